@@ -6,6 +6,7 @@
 #include "platform/core/Errors.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/paint/MeshWriter.h"
+#include "platform/ui/style/Cascade.h"
 #include "platform/ui/style/StyleProperties.h"
 
 namespace platform::ui {
@@ -153,16 +154,136 @@ void Element::SetStyle(std::string_view property, std::string_view value) {
   std::string text(property);
   text += ": ";
   text += value;
-  for (StyleDeclaration& d : ParseDeclarations(Path(), text)) {
-    ClearStyle(d.Property);
-    _inline.push_back(std::move(d));
-  }
-  MarkStyleDirty();
+  for (StyleDeclaration& d : ParseDeclarations(Path(), text)) KeepInline(std::move(d));
 }
 
 void Element::SetStyleText(std::string_view declarations) {
-  _inline = ParseDeclarations(Path(), declarations);
+  _inline.clear();
   MarkStyleDirty();
+  for (StyleDeclaration& d : ParseDeclarations(Path(), declarations)) KeepInline(std::move(d));
+}
+
+// A typed property's text is read once, into the store typed writes use.
+void Element::KeepInline(StyleDeclaration d) {
+  StyleValue value;
+  std::string error;
+  if (d.Def != nullptr && d.Def->Typed() && !d.HasVar &&
+      ParseValue(*d.Def, d.Value, value, error)) {
+    SetTyped(*d.Def, value);
+    return;
+  }
+  ClearStyle(d.Property);
+  _inline.push_back(std::move(d));
+  MarkStyleDirty();
+}
+
+namespace {
+
+// The property of that name and kind (AnimatedKind::None: a keyword).
+const PropertyDef& TypedProperty(std::string_view name, AnimatedKind kind) {
+  const PropertyDef* def = FindProperty(name);
+  if (def == nullptr || !def->Typed() || def->Animated != kind)
+    throw ArgumentError("Not a style property of that kind.");
+  return *def;
+}
+
+StyleValue Numbers(float a, float b = 0.0f, float c = 0.0f, float d = 0.0f) {
+  StyleValue v;
+  v.Numbers = {a, b, c, d};
+  return v;
+}
+
+template <typename E>
+StyleValue KeywordValue(E keyword) {
+  StyleValue v;
+  v.Keyword = static_cast<std::uint8_t>(keyword);
+  return v;
+}
+
+}  // namespace
+
+void Element::SetStyle(std::string_view property, const StyleValue& value) {
+  const PropertyDef* def = FindProperty(property);
+  if (def == nullptr || !def->Typed()) throw ArgumentError("Not a typed style property.");
+  SetTyped(*def, value);
+}
+
+void Element::SetStyle(std::string_view property, Length value) {
+  StyleValue v = Numbers(value.IsAuto() ? 0.0f : value.Value);
+  v.Unit = value.Kind;
+  SetTyped(TypedProperty(property, AnimatedKind::Length), v);
+}
+
+void Element::SetStyle(std::string_view property, float number) {
+  // A bare number is a pixel length where the property takes a length.
+  const PropertyDef* def = FindProperty(property);
+  if (def != nullptr && def->Animated == AnimatedKind::Length)
+    return SetStyle(property, Length::Px(number));
+  SetTyped(TypedProperty(property, AnimatedKind::Number), Numbers(number));
+}
+
+void Element::SetStyle(std::string_view property, Color colour) {
+  SetTyped(TypedProperty(property, AnimatedKind::Color),
+           Numbers(colour.r, colour.g, colour.b, colour.a));
+}
+
+void Element::SetStyle(std::string_view property, Vector2 pair) {
+  SetTyped(TypedProperty(property, AnimatedKind::Pair), Numbers(pair.x, pair.y));
+}
+
+void Element::SetStyle(std::string_view property, Display keyword) {
+  if (property != "display") throw ArgumentError("Not a style property of that kind.");
+  SetTyped(TypedProperty(property, AnimatedKind::None), KeywordValue(keyword));
+}
+
+void Element::SetStyle(std::string_view property, Position keyword) {
+  if (property != "position") throw ArgumentError("Not a style property of that kind.");
+  SetTyped(TypedProperty(property, AnimatedKind::None), KeywordValue(keyword));
+}
+
+void Element::SetStyle(std::string_view property, Visibility keyword) {
+  if (property != "visibility") throw ArgumentError("Not a style property of that kind.");
+  SetTyped(TypedProperty(property, AnimatedKind::None), KeywordValue(keyword));
+}
+
+void Element::SetTyped(const PropertyDef& def, const StyleValue& value) {
+  // The declaration goes last, as a new inline value of the property would,
+  // so it wins over every other; its entry and name are reused.
+  auto found = std::find_if(_inline.begin(), _inline.end(), [&](const StyleDeclaration& d) {
+    return d.Def == &def || d.Property == def.Name;
+  });
+  if (found != _inline.end()) {
+    // Typed values write their own field alone, so only a later text value
+    // (a shorthand) could override this one.
+    const bool last =
+        std::all_of(found + 1, _inline.end(), [](const StyleDeclaration& d) { return d.HasTyped; });
+    if (last && found->HasTyped && found->Typed == value) return;
+    if (!last) found = std::rotate(found, found + 1, _inline.end());
+    StyleDeclaration& d = *found;
+    d.Value.clear();
+    d.HasVar = false;
+    d.HasTyped = true;
+    d.Typed = value;
+    d.Def = &def;
+  } else {
+    StyleDeclaration& d = _inline.emplace_back();
+    d.Property.assign(def.Name);
+    d.Def = &def;
+    d.HasTyped = true;
+    d.Typed = value;
+  }
+  // With a resolved style to go on, the inline value is the last word on its
+  // field, so the cascade's answer is known without running it.
+  if (_panel == nullptr || !_styled || _styleDirty || Cascade::Transitions(_target, def)) {
+    MarkStyleDirty();
+    return;
+  }
+  StoreValue(def, _target, value);
+  StoreValue(def, _resolved, value);
+  if (def.Inherited)
+    for (auto& child : _children) child->MarkStyleDirty();
+  if (!_onStyle.empty()) _panel->NoteRestyled(*this);
+  _panel->MarkDirty();
 }
 
 void Element::ClearStyle(std::string_view property) {

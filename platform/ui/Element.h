@@ -112,6 +112,20 @@ class Element {
   // The inline style wins over every sheet rule. A fault is reported under
   // this element's path.
   void SetStyle(std::string_view property, std::string_view value);
+  // The same inline style written as data, without text, for values set
+  // every frame: allocation-free once the property has been set once, free
+  // when unchanged, and, when the value neither transitions nor waits for a
+  // restyle anyway, written straight into the resolved style. Throws
+  // ArgumentError for an unknown property or one of another kind; values
+  // are taken as given (the text form checks ranges).
+  void SetStyle(std::string_view property, const StyleValue& value);
+  void SetStyle(std::string_view property, Length value);
+  void SetStyle(std::string_view property, float number);
+  void SetStyle(std::string_view property, Color colour);
+  void SetStyle(std::string_view property, Vector2 pair);
+  void SetStyle(std::string_view property, Display keyword);
+  void SetStyle(std::string_view property, Position keyword);
+  void SetStyle(std::string_view property, Visibility keyword);
   void SetStyleText(std::string_view declarations);
   void ClearStyle(std::string_view property);
 
@@ -183,6 +197,8 @@ class Element {
   void MarkStyleDirty() noexcept;
   void MarkLayoutDirty() noexcept;
   void SetState(PseudoState state, bool on);
+  void SetTyped(const PropertyDef& property, const StyleValue& value);
+  void KeepInline(StyleDeclaration declaration);
 
   std::string _name;
   std::vector<std::string> _classes;
@@ -202,6 +218,7 @@ class Element {
 
   bool _styleDirty = true;
   bool _styled = false;
+  bool _noted = false;      // in the panel's list of style changes without a restyle
   ResolvedStyle _target;    // the cascade's answer
   ResolvedStyle _resolved;  // with running transitions
   std::vector<ActiveTransition> _transitions;

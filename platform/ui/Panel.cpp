@@ -37,6 +37,37 @@ std::string_view TextOf(const Element& e, std::string& scratch) {
 
 Color Faded(Color c, float opacity) { return {c.r, c.g, c.b, c.a * opacity}; }
 
+// The shadow's glyphs, in screen pixels: one copy at its offset, or, with a
+// blur, a centre and two rings of eight copies spread over the radius, each
+// so faint that four overlapping reach the shadow's alpha.
+void PlaceShadow(const TextLayout& run, const TextShadow& shadow, Vector2 origin, float opacity,
+                 float k, std::vector<OverlayGlyph>& out) {
+  out.clear();
+  const bool blurred = shadow.Blur > 0.0f;
+  const int copies = blurred ? 17 : 1;
+  const float alpha =
+      blurred ? 1.0f - std::pow(1.0f - std::min(shadow.Colour.a, 1.0f), 0.25f) : shadow.Colour.a;
+  for (int c = 0; c < copies; ++c) {
+    Vector2 at = origin + shadow.Offset;
+    if (c > 0) {
+      const int ring = (c - 1) / 8;
+      const float angle =
+          (static_cast<float>((c - 1) % 8) * 45.0f + static_cast<float>(ring) * 22.5f) *
+          0.017453292519943295f;
+      const float radius = shadow.Blur * (ring == 0 ? 0.35f : 0.7f);
+      at += Vector2{std::cos(angle), std::sin(angle)} * radius;
+    }
+    for (const PlacedGlyph& g : run.Glyphs)
+      out.push_back(
+          {.Min = (g.Min + at) * k,
+           .Max = (g.Max + at) * k,
+           .UvMin = g.UvMin,
+           .UvMax = g.UvMax,
+           .Tint = Faded({shadow.Colour.r, shadow.Colour.g, shadow.Colour.b, alpha * g.Tint.a},
+                         opacity)});
+  }
+}
+
 }  // namespace
 
 Panel::Panel(std::string name, PanelSettings settings)
@@ -151,6 +182,11 @@ void Panel::Refresh() {
   Cascade::Restyle(*_root, _sheets, _force, _restyled, _started);
   _force = false;
   for (Element* e : _started) _animating.insert(e);
+  for (Element* e : _noted) {
+    e->_noted = false;
+    if (std::find(_restyled.begin(), _restyled.end(), e) == _restyled.end()) _restyled.push_back(e);
+  }
+  _noted.clear();
 
   _changed.clear();
   FlexLayout layout(
@@ -160,16 +196,19 @@ void Panel::Refresh() {
         const ResolvedStyle& s = e._resolved;
         if (m._measureSize == s.FontSize && m._measureWidth == maxWidth && m._measureBold == s.Bold)
           return m._measured;
-        std::string scratch;
-        m._measured = MeasureText(Atlas(), TextOf(e, scratch), SettingsFor(e, maxWidth));
+        // Measuring lays the text out; the run is kept, and placing reuses it
+        // when it wraps at the same width (zero and below: not at all).
+        LayOut(TextOf(e, _textScratch), SettingsFor(e, maxWidth), m._run);
+        m._runSize = s.FontSize;
+        m._runWidth = std::max(maxWidth, 0.0f);
+        m._measured = m._run.Size;
         m._measureSize = s.FontSize;
         m._measureWidth = maxWidth;
         m._measureBold = s.Bold;
         return m._measured;
       },
-      [this](const Element& e, float width) {
-        std::string scratch;
-        return LayOutText(Atlas(), TextOf(e, scratch), SettingsFor(e, width));
+      [this](const Element& e, float width, TextLayout& out) {
+        LayOut(TextOf(e, _textScratch), SettingsFor(e, width), out);
       },
       _changed);
   // A run's uv rectangles hold for the atlas's size when laid out; a pass
@@ -178,11 +217,15 @@ void Panel::Refresh() {
     const Texture2D& t = *Atlas().Texture();
     return static_cast<long>(t.Width()) * t.Height();
   };
-  if (atlasArea() != _atlasArea) InvalidateRuns(*_root);
+  if (atlasArea() != _atlasArea) {
+    _runs.clear();
+    InvalidateRuns(*_root);
+  }
   for (int pass = 0; pass < 4; ++pass) {
     _atlasArea = atlasArea();
     layout.Run(*_root, {0.0f, 0.0f, size.x, size.y});
     if (atlasArea() == _atlasArea) break;
+    _runs.clear();
     InvalidateRuns(*_root);
   }
   _laidOutSize = size;
@@ -193,6 +236,37 @@ void Panel::Refresh() {
   for (auto [e, before] : _changed)
     for (auto& handler : e->_onLayout) handler(*e, before, e->_layout);
   if (_pointerIn) SetHover(Pick(_pointer));
+}
+
+void Panel::LayOut(std::string_view text, const TextSettings& settings, TextLayout& out) {
+  std::uint64_t key = std::hash<std::string_view>{}(text);
+  auto mix = [&key](float value) { key = (key ^ std::hash<float>{}(value)) * 0x100000001b3ull; };
+  mix(settings.Size);
+  mix(settings.MaxWidth);
+  mix(static_cast<float>(settings.Alignment));
+  mix(settings.Tint.r);
+  mix(settings.Tint.g);
+  mix(settings.Tint.b);
+  mix(settings.Tint.a);
+  mix(settings.LineSpacing);
+  mix(settings.Rich ? 1.0f : 0.0f);
+  ++_runClock;
+  CachedRun* oldest = nullptr;
+  for (CachedRun& run : _runs) {
+    if (run.Key == key && run.Settings == settings && run.Text == text) {
+      run.Used = _runClock;
+      out = run.Run;
+      return;
+    }
+    if (oldest == nullptr || run.Used < oldest->Used) oldest = &run;
+  }
+  CachedRun& slot = _runs.size() < CachedRuns ? _runs.emplace_back() : *oldest;
+  slot.Key = key;
+  slot.Used = _runClock;
+  slot.Text.assign(text);
+  slot.Settings = settings;
+  slot.Run = LayOutText(Atlas(), text, settings);
+  out = slot.Run;
 }
 
 void Panel::InvalidateRuns(Element& e) noexcept {
@@ -229,10 +303,20 @@ void Panel::RunTimers(float dt) {
 
 void Panel::Track(Element& element) { _timed.insert(&element); }
 
+void Panel::NoteRestyled(Element& element) {
+  if (element._noted) return;
+  element._noted = true;
+  _noted.push_back(&element);
+}
+
 void Panel::Forget(Element& element) noexcept {
   _timed.erase(&element);
   _animating.erase(&element);
   std::erase(_restyled, &element);
+  if (element._noted) {
+    element._noted = false;
+    std::erase(_noted, &element);
+  }
   std::erase_if(_changed, [&](const auto& c) { return c.first == &element; });
   for (DueWork& due : _due)
     if (due.Owner == &element) due = DueWork{};
@@ -358,17 +442,22 @@ void Panel::Paint(OverlayFrame& frame, Element& e, float opacity, float k,
       const float spare = content.Width - e._run.Size.x;
       shift = s.TextAlignment == TextAlign::Center ? spare * 0.5f : spare;
     }
+    const Vector2 origin{content.X + shift, content.Y};
+    const Rect textBox{content.X * k, content.Y * k, content.Width * k, content.Height * k};
+    if (s.Shadow.Colour.a > 0.0f) {
+      PlaceShadow(e._run, s.Shadow, origin, opacity, k, _glyphs);
+      frame.AddText(_path, Atlas().Texture(), e._text, textBox, _glyphs);
+    }
     _glyphs.clear();
     for (const PlacedGlyph& g : e._run.Glyphs) {
       const Color tint = g.Tint * s.TextColor;
-      _glyphs.push_back({.Min = (g.Min + Vector2{content.X + shift, content.Y}) * k,
-                         .Max = (g.Max + Vector2{content.X + shift, content.Y}) * k,
+      _glyphs.push_back({.Min = (g.Min + origin) * k,
+                         .Max = (g.Max + origin) * k,
                          .UvMin = g.UvMin,
                          .UvMax = g.UvMax,
                          .Tint = Faded(tint, opacity)});
     }
-    frame.AddText(_path, Atlas().Texture(), e._text,
-                  {content.X * k, content.Y * k, content.Width * k, content.Height * k}, _glyphs);
+    frame.AddText(_path, Atlas().Texture(), e._text, textBox, _glyphs);
   }
   const Rect outerClip = frame.CurrentClip();
   if (e._clips) {

@@ -127,11 +127,17 @@ class Panel final : public OverlaySource {
   void Forget(Element& element) noexcept;
   void ForgetPointer(Element& element) noexcept;
   void Leaving(Element& element);
+  // An element whose style changed without a restyle; its style handlers
+  // run after the next layout as a restyled one's do.
+  void NoteRestyled(Element& element);
 
  private:
   void SetHover(Element* target);
   void RunTimers(float dt);
   void InvalidateRuns(Element& e) noexcept;
+  // The text's run into `out`, copied from a recent one of the same text
+  // and settings where there is one.
+  void LayOut(std::string_view text, const TextSettings& settings, TextLayout& out);
   // `outer`: the ancestors' transforms, in panel units.
   void Paint(OverlayFrame& frame, Element& e, float opacity, float scale,
              const OverlayTransform& outer);
@@ -150,6 +156,21 @@ class Panel final : public OverlaySource {
   std::unordered_set<Element*> _animating;
   std::vector<Element*> _restyled;
   std::vector<Element*> _started;
+  std::vector<Element*> _noted;
+  std::string _textScratch;  // bold text wrapped in its tag, kept for its room
+  // Texts laid out lately: one that comes back (a merged hit's total, a
+  // timer's second) is copied, not laid out again. Cleared when the atlas
+  // grows, as the runs' uv rectangles then move.
+  struct CachedRun {
+    std::uint64_t Key = 0;
+    std::uint64_t Used = 0;
+    std::string Text;
+    TextSettings Settings;
+    TextLayout Run;
+  };
+  static constexpr std::size_t CachedRuns = 512;
+  std::vector<CachedRun> _runs;
+  std::uint64_t _runClock = 0;
   std::vector<std::pair<Element*, Rect>> _changed;
   struct DueWork {
     Element* Owner = nullptr;

@@ -154,9 +154,9 @@ void Show(ShapeElement* rim, bool counting, float opacity) {
   bool* shown = std::any_cast<bool>(&rim->UserData());
   if (shown == nullptr || *shown != counting) {
     rim->UserData() = counting;
-    rim->SetStyle("display", counting ? "flex" : "none");
+    rim->SetStyle("display", counting ? platform::ui::Display::Flex : platform::ui::Display::None);
   }
-  if (counting) rim->SetStyle("opacity", Invariant(std::clamp(opacity, 0.0f, 1.0f)));
+  if (counting) rim->SetStyle("opacity", std::clamp(opacity, 0.0f, 1.0f));
 }
 
 }  // namespace VoteRim

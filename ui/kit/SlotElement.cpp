@@ -209,7 +209,8 @@ void SlotElement::Apply(const SlotLook& look) {
     _timerBucket = bucket;
     _timer->SetText(bucket == 0 ? std::string() : HudModel::CooldownText(look.SecondsLeft));
   }
-  if (look.State == SlotState::Active) _drainFill->SetStyle("width", Percent(look.ActiveLeft));
+  if (look.State == SlotState::Active)
+    _drainFill->SetStyle("width", platform::ui::Length::Percent(look.ActiveLeft * 100.0f));
   if (look.Recast != _recast) {
     _recast = look.Recast;
     _tag->EnableClass("slot-tag--on", _recast);

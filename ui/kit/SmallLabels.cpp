@@ -147,7 +147,7 @@ void UltimateSlot::Show(const SlotInput& input, const IconImage& icon, sim::Elem
                                                         : 0.0f;
   if (share != _chargeShown) {
     _chargeShown = share;
-    _charge->SetStyle("height", Percent(share));
+    _charge->SetStyle("height", platform::ui::Length::Percent(share * 100.0f));
   }
 }
 

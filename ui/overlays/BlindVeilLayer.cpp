@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -72,10 +71,9 @@ std::unique_ptr<Element> BlindVeilLayer::Absolute() {
 void BlindVeilLayer::Set(Element& element, float x, float y, float width, float height) {
   float l = OverlayWrite::Unset, t = OverlayWrite::Unset;
   OverlayWrite::LeftTop(element, x, y, l, t);
-  char buffer[32];
-  const auto px = [&buffer](float value) {
-    const int n = std::snprintf(buffer, sizeof buffer, "%.2fpx", static_cast<double>(value));
-    return std::string_view(buffer, static_cast<std::size_t>(std::max(n, 0)));
+  // Hundredths of a pixel, as the positions are written.
+  const auto px = [](float value) {
+    return platform::ui::Length::Px(std::round(value * 100.0f) / 100.0f);
   };
   element.SetStyle("width", px(width));
   element.SetStyle("height", px(height));

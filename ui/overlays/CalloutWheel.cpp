@@ -159,8 +159,8 @@ CalloutWheel::CalloutWheel() {
 }
 
 void CalloutWheel::Show(Vector2 panelCentre, Colour) {
-  SetStyle("left", Px(panelCentre.x - Centre));
-  SetStyle("top", Px(panelCentre.y - Centre));
+  SetStyle("left", platform::ui::Length::Px(panelCentre.x - Centre));
+  SetStyle("top", platform::ui::Length::Px(panelCentre.y - Centre));
   if (!_shown) {
     _shown = true;
     Display(*this, true);

@@ -66,12 +66,12 @@ void Publish(const std::shared_ptr<Texture2D>& texture) {
 
 std::string Px(float v) { return Invariant(v) + "px"; }
 
-std::string Css(Colour c) {
+// A tint in whole bytes of red, green and blue, as the sheets write colours.
+Colour Tint(Colour c) {
   const auto byte = [](float v) {
-    return Invariant(static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)));
+    return static_cast<float>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)) / 255.0f;
   };
-  return "rgba(" + byte(c.r) + ", " + byte(c.g) + ", " + byte(c.b) + ", " +
-         Invariant(std::clamp(c.a, 0.0f, 1.0f)) + ")";
+  return {byte(c.r), byte(c.g), byte(c.b), std::clamp(c.a, 0.0f, 1.0f)};
 }
 
 platform::ui::Element& View(platform::ui::Element& parent, const char* name) {
@@ -306,14 +306,14 @@ void CursorHighlight::Tick(platform::Vector2 panelPointer, float time, Colour ti
   const platform::Vector2 moved = panelPointer - _pointer;
   if (!(moved.x * moved.x + moved.y * moved.y < 1e-10f)) {
     _pointer = panelPointer;
-    SetStyle("translate", Px(panelPointer.x) + " " + Px(panelPointer.y));
+    SetStyle("translate", panelPointer);
   }
   bool tintChanged = false;
   if (!_tinted || DistanceSquared(tint, _tint) >= 1e-10f) {
     _tint = tint;
     _tinted = true;
     tintChanged = true;
-    _haloView->SetStyle("background-image-tint", Css({tint.r, tint.g, tint.b, HaloAlpha}));
+    _haloView->SetStyle("background-image-tint", Tint({tint.r, tint.g, tint.b, HaloAlpha}));
   }
   float t = time - std::floor(time / PulseSeconds) * PulseSeconds;
   t = std::clamp(t, 0.0f, PulseSeconds);
@@ -324,7 +324,7 @@ void CursorHighlight::Tick(platform::Vector2 panelPointer, float time, Colour ti
   }
   if (tintChanged || alpha != _alpha) {
     _alpha = alpha;
-    _pulseView->SetStyle("background-image-tint", Css({_tint.r, _tint.g, _tint.b, alpha}));
+    _pulseView->SetStyle("background-image-tint", Tint({_tint.r, _tint.g, _tint.b, alpha}));
   }
 }
 

@@ -323,12 +323,13 @@ void EnemyOverlay::Draw(const game::GameLoop& loop, int localId, const platform:
   for (const auto& e : world.Enemies) {
     const sim::EnemyState& enemy = *e;
     if (!enemy.Alive()) continue;
-    _seen.insert(enemy.Id);
+    _seen.push_back(enemy.Id);
     DrawEnemy(enemy, loop, camera, tick, timerTick, now, deltaTime);
   }
+  std::sort(_seen.begin(), _seen.end());
   _stale.clear();
   for (const auto& [id, panel] : _shown)
-    if (!_seen.contains(id)) _stale.push_back(id);
+    if (!std::binary_search(_seen.begin(), _seen.end(), id)) _stale.push_back(id);
   for (int id : _stale) {
     Release(id);
     _tracker.Forget(id);

@@ -165,7 +165,7 @@ class EnemyOverlay : public platform::Component {
   std::unordered_map<int, std::unique_ptr<Panel>> _shown;
   std::vector<std::unique_ptr<Panel>> _free;
   std::vector<int> _stale;
-  std::unordered_set<int> _seen;
+  std::vector<int> _seen;  // sorted; a vector keeps its room across frames
   DamageNumberMerger _numbers;
   std::vector<DamageNumberMerger::Number*> _expired;
   std::unordered_map<const DamageNumberMerger::Number*, NumberView> _views;

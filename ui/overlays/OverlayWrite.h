@@ -1,7 +1,7 @@
 #pragma once
 // The overlays' cached style writes: each element remembers the value it was
-// last given and is restyled only when the value changes. Numbers are
-// formatted into a stack buffer, so an unchanged frame allocates nothing.
+// last given, and a changed value is written as typed data (no text), so a
+// frame allocates nothing.
 #include <cstdint>
 #include <limits>
 #include <string_view>
@@ -16,9 +16,9 @@ inline constexpr float Unset = std::numeric_limits<float>::quiet_NaN();
 void Display(platform::ui::Element& element, bool shown, int& cache);
 void Visible(platform::ui::Element& element, bool visible, int& cache);
 void Class(platform::ui::Element& element, std::string_view name, bool on, int& cache);
-// "translate: x px y px"; `cx`, `cy` hold the last pair.
+// translate x, y in pixels; `cx`, `cy` hold the last pair.
 void Translate(platform::ui::Element& element, float x, float y, float& cx, float& cy);
-// "scale: x y".
+// scale x, y.
 void Scale(platform::ui::Element& element, float x, float y, float& cx, float& cy);
 void Opacity(platform::ui::Element& element, float value, float& cache);
 // "left" and "top" in pixels.

@@ -208,7 +208,8 @@ void PlayerBars::ShowName(Bar& bar, const std::string* name) {
   bar.NameSet = true;
   bar.ShownName = name != nullptr ? *name : std::string();
   bar.Name->SetText(bar.ShownName);
-  bar.Name->SetStyle("display", name != nullptr ? "flex" : "none");
+  bar.Name->SetStyle("display",
+                     name != nullptr ? platform::ui::Display::Flex : platform::ui::Display::None);
 }
 
 PlayerBars::Bar& PlayerBars::Take(int playerId) {
@@ -288,14 +289,14 @@ void PlayerBars::Draw(const game::GameLoop& loop, int localId, const platform::C
       loop.OwnsSimulation() ? static_cast<float>(world.Tick) : loop.WarningTick();
   for (const auto& p : world.Players) {
     const sim::PlayerState& player = *p;
-    _seen.insert(player.Id);
+    _seen.push_back(player.Id);
     Vector3 feet{};
     const platform::Transform* t = view != nullptr ? view->PlayerTransform(player.Id) : nullptr;
     if (t != nullptr)
       feet = t->Position();
     else
       feet = game::SimSpace::ToWorld(loop.Interpolated(player.Id, player.Position), 0.0f);
-    _feet[player.Id] = feet;
+    _feet.emplace_back(player.Id, feet);
     Bar& bar = Take(player.Id);
     const bool local = player.Id == localId;
     if (local) {
@@ -334,7 +335,7 @@ void PlayerBars::Draw(const game::GameLoop& loop, int localId, const platform::C
               unscaledDeltaTime);
   _stale.clear();
   for (const auto& [id, bar] : _bars)
-    if (!_seen.contains(id)) _stale.push_back(id);
+    if (std::find(_seen.begin(), _seen.end(), id) == _seen.end()) _stale.push_back(id);
   for (int id : _stale) {
     auto it = _bars.find(id);
     Bar& bar = *it->second;
@@ -433,9 +434,8 @@ void PlayerBars::DrawRevives(const sim::SimWorld& world,
                             *_reviveLayer, _icons != nullptr ? &_icons->Revive() : nullptr))
                .first;
     }
-    auto feet = _feet.find(player.Id);
-    Vector3 point =
-        feet != _feet.end() ? feet->second : game::SimSpace::ToWorld(player.Position, 0.0f);
+    const Vector3* feet = Feet(player.Id);
+    Vector3 point = feet != nullptr ? *feet : game::SimSpace::ToWorld(player.Position, 0.0f);
     point.y += ReviveMarker::Height;
     // Behind the camera the projection mirrors through the screen's centre;
     // the anchor is turned back and pushed far out, so the pin points the
@@ -467,12 +467,17 @@ void PlayerBars::AddTaken(const sim::SimEvent& hit, bool status, bool blocked, b
     return;
   const float amount = sim::ToSingle(hit.Amount);
   if (amount <= 0.0f && !blocked && !dodged) return;
-  auto feet = _feet.find(hit.Subject);
-  const Vector3 anchor =
-      feet != _feet.end() ? feet->second : game::SimSpace::ToWorld(hit.Position, 0.0f);
+  const Vector3* feet = Feet(hit.Subject);
+  const Vector3 anchor = feet != nullptr ? *feet : game::SimSpace::ToWorld(hit.Position, 0.0f);
   const float drift = 2.0f * _takenDrift.Value() - 1.0f;
   _taken.AddPlayerHit(hit.Subject, hit.Other, amount, now, anchor, drift, hit.Subject != localId,
                       status, blocked, dodged);
+}
+
+const Vector3* PlayerBars::Feet(int playerId) const noexcept {
+  for (const auto& [id, at] : _feet)
+    if (id == playerId) return &at;
+  return nullptr;
 }
 
 void PlayerBars::DrawTaken(const sim::SimWorld& world, const platform::Camera& camera, float now) {
@@ -500,8 +505,8 @@ void PlayerBars::DrawTaken(const sim::SimWorld& world, const platform::Camera& c
     OverlayWrite::Class(*view.Label, "taken-number--message", number.Dodged || number.Blocked,
                         view.MessageClass);
     OverlayWrite::Colour(*view.Label, "color", DamageNumberMerger::ColourOf(number), view.Colour);
-    auto feet = _feet.find(number.EnemyId);
-    const Vector3 anchor = feet != _feet.end() ? feet->second : number.Anchor;
+    const Vector3* feet = Feet(number.EnemyId);
+    const Vector3 anchor = feet != nullptr ? *feet : number.Anchor;
     Vector2 p{};
     if (!Project(camera, anchor, p)) {
       OverlayWrite::Display(*view.Label, false, view.Shown);

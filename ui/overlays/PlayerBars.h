@@ -157,7 +157,7 @@ class PlayerBars : public platform::Component {
   const StatusIcons* _icons;
   std::unordered_map<int, std::unique_ptr<Bar>> _bars;
   std::vector<int> _stale;
-  std::unordered_set<int> _seen;
+  std::vector<int> _seen;  // sorted; a vector keeps its room across frames
   platform::ui::Element* _layer = nullptr;
   platform::ui::Element* _reviveLayer = nullptr;
   platform::ui::Element* _nameLayer = nullptr;
@@ -171,7 +171,8 @@ class PlayerBars : public platform::Component {
   DamageNumberMerger _taken;
   std::vector<platform::Rect> _takenBounds;
   std::vector<DamageNumberMerger::Number*> _takenExpired;
-  std::unordered_map<int, platform::Vector3> _feet;
+  std::vector<std::pair<int, platform::Vector3>> _feet;
+  const platform::Vector3* Feet(int playerId) const noexcept;
   platform::Random _takenDrift{TakenDriftSeed};
   platform::ui::Element* _takenLayer = nullptr;
   BlockedPairing _blocked;

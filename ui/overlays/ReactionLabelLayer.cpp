@@ -35,6 +35,8 @@ void ReactionLabelLayer::Spawn(const sim::SimEvent& e) {
   label->AddClass("tier-reaction");
   label->AddClass("t-display");
   label->SetStyle("position", "absolute");
+  if (const std::string shadow = Look::TextShadow(e.Reaction); !shadow.empty())
+    label->SetStyle("text-shadow", shadow);
   std::uint32_t colour = 0;
   OverlayWrite::Colour(*label, "color", HudModel::ReactionLabelColour(e.Reaction), colour);
   label->SetStyle("opacity", "0");

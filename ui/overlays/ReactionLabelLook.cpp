@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 #include "presentation/core/ElementPalette.h"
 #include "sim/core/SimScalarFloat.h"
@@ -92,6 +93,15 @@ std::string Markup(sim::ReactedState state, float age) {
     out += "</color>";
   }
   return out;
+}
+
+std::string TextShadow(sim::ReactedState state) {
+  if (state != sim::ReactedState::Velmora) return {};
+  const presentation::Colour glow = presentation::UiPalette::Velmora.Glow;
+  char text[96];
+  const int n = std::snprintf(text, sizeof text, "0 0 %gpx rgba(%g, %g, %g, %g)", TripleGlowBlur,
+                              glow.r * 255.0f, glow.g * 255.0f, glow.b * 255.0f, TripleGlowAlpha);
+  return std::string(text, static_cast<std::size_t>(std::max(n, 0)));
 }
 
 float Pop(float age) noexcept {

@@ -25,6 +25,9 @@ inline constexpr float SlotStepX = 46.0f;
 inline constexpr float SlotWindowSeconds = 0.3f;
 inline constexpr float SlotRadiusMetres = 3.0f;
 inline constexpr float CycleStepSeconds = 0.15f;
+// The triple reaction's word glows: its tone's glow at this alpha, no offset.
+inline constexpr float TripleGlowAlpha = 0.9f;
+inline constexpr float TripleGlowBlur = 10.0f;
 inline constexpr std::array<sim::Element, 3> Cycle{sim::Element::Fire, sim::Element::Frost,
                                                    sim::Element::Storm};
 
@@ -36,6 +39,9 @@ presentation::Colour SplitColour(sim::ReactedState state, int index, int count) 
 presentation::Colour VelmoraColour(int index, float age) noexcept;
 // The word with each letter in a "<color=#RRGGBB>" tag.
 std::string Markup(sim::ReactedState state, float age);
+// The label's "text-shadow" value: the triple reaction's glow, empty for
+// the others.
+std::string TextShadow(sim::ReactedState state);
 float Pop(float age) noexcept;
 int Hash(sim::Vec2 position, int subject, int other, int salt) noexcept;
 float Signed(int hash, int channel) noexcept;

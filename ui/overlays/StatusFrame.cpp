@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <memory>
 
 #include "ui/kit/Invariant.h"
@@ -95,12 +96,8 @@ void StatusFrame::Set(float left, int stacks) {
   left = std::clamp(left, 0.0f, 1.0f);
   if (!(left == _left)) {
     _left = left;
-    char buffer[24];
-    auto r = std::to_chars(buffer, buffer + sizeof buffer - 4, left, std::chars_format::fixed, 3);
-    *r.ptr++ = ' ';
-    *r.ptr++ = '1';
-    _edgeFill->SetStyle("scale",
-                        std::string_view(buffer, static_cast<std::size_t>(r.ptr - buffer)));
+    // Thousandths are finer than the edge's pixels.
+    _edgeFill->SetStyle("scale", platform::Vector2{std::round(left * 1000.0f) / 1000.0f, 1.0f});
   }
   if (stacks != _stacks) {
     _stacks = stacks;

@@ -79,10 +79,12 @@ void FlexLayout::Place(Element& e, Rect box) {
     if (e._runSize != s.FontSize || e._runWidth != wrap) {
       e._runSize = s.FontSize;
       e._runWidth = wrap;
-      e._run = _layOut(e, wrap);
+      _layOut(e, wrap, e._run);
     }
   } else {
-    e._run = TextLayout{};
+    e._run.Glyphs.clear();
+    e._run.Size = Vector2{0.0f};
+    e._run.Lines = 0;
   }
   Children(e, {box.X + in.Left, box.Y + in.Top}, innerW, innerH, true);
 }

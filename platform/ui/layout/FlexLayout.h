@@ -24,8 +24,8 @@ class FlexLayout {
   using TextMeasure = std::function<Vector2(const Element&, float maxWidth)>;
 
   // The element's text laid out in its content box (wrapped at `width`
-  // when above 0).
-  using TextRun = std::function<TextLayout(const Element&, float width)>;
+  // when above 0), into `out`, whose room it may keep.
+  using TextRun = std::function<void(const Element&, float width, TextLayout& out)>;
 
   FlexLayout(TextMeasure measure, TextRun layOut, std::vector<std::pair<Element*, Rect>>& changed)
       : _measure(std::move(measure)), _layOut(std::move(layOut)), _changed(changed) {}

@@ -23,6 +23,7 @@ void Inherit(ResolvedStyle& style, const ResolvedStyle* parent) {
   style.Bold = parent->Bold;
   style.TextAlignment = parent->TextAlignment;
   style.WhiteSpaceMode = parent->WhiteSpaceMode;
+  style.Shadow = parent->Shadow;
   style.Custom = parent->Custom;
 }
 
@@ -62,6 +63,10 @@ class Applier {
   void Regular(const StyleDeclaration& d) {
     const PropertyDef* def = d.Def;
     if (def == nullptr) return;
+    if (d.HasTyped) {
+      StoreValue(*def, _style, d.Typed);
+      return;
+    }
     std::string_view value = d.Value;
     if (d.HasVar) {
       if (!SubstituteVars(d.Value, _style.Custom.get(), _scratch, _error)) {
@@ -117,6 +122,17 @@ bool TransitionFor(const ResolvedStyle& style, const PropertyDef& def, float& du
   }
   return found && duration > 0.0f;
 }
+
+}  // namespace
+
+bool Cascade::Transitions(const ResolvedStyle& style, const PropertyDef& property) {
+  float duration = 0.0f, delay = 0.0f;
+  Ease ease{};
+  return property.Animated != AnimatedKind::None &&
+         TransitionFor(style, property, duration, delay, ease);
+}
+
+namespace {
 
 void StartTransitions(const ResolvedStyle& before, const ResolvedStyle& shown,
                       const ResolvedStyle& after, std::vector<ActiveTransition>& running) {

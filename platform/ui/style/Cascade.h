@@ -26,6 +26,8 @@ class Cascade {
   // Moves running transitions on by dt; false once none runs. Children of
   // an element whose inherited values move are marked for restyle.
   static bool Advance(Element& element, float dt);
+  // Whether a change of `property` under `style` would start a transition.
+  static bool Transitions(const ResolvedStyle& style, const PropertyDef& property);
 };
 
 }  // namespace platform::ui

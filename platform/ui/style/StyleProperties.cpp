@@ -200,22 +200,34 @@ const std::vector<PropertyDef>& Table() {
     auto plain = [&t](std::string_view name, ApplyFn apply) {
       t.push_back({.Name = name, .Apply = apply});
     };
+    auto keyword = [&t](std::string_view name, ApplyFn apply, std::uint8_t* (*at)(ResolvedStyle&)) {
+      t.push_back({.Name = name, .Apply = apply, .KeywordAt = at});
+    };
 
-    plain("display", [](ResolvedStyle& s, std::string_view v, std::string& e) {
-      static constexpr std::array<std::pair<std::string_view, Display>, 2> w{
-          {{"flex", Display::Flex}, {"none", Display::None}}};
-      return Keyword(v, w, s.DisplayMode, e);
-    });
-    plain("position", [](ResolvedStyle& s, std::string_view v, std::string& e) {
-      static constexpr std::array<std::pair<std::string_view, Position>, 2> w{
-          {{"relative", Position::Relative}, {"absolute", Position::Absolute}}};
-      return Keyword(v, w, s.PositionMode, e);
-    });
-    plain("visibility", [](ResolvedStyle& s, std::string_view v, std::string& e) {
-      static constexpr std::array<std::pair<std::string_view, Visibility>, 2> w{
-          {{"visible", Visibility::Visible}, {"hidden", Visibility::Hidden}}};
-      return Keyword(v, w, s.VisibilityMode, e);
-    });
+    keyword(
+        "display",
+        [](ResolvedStyle& s, std::string_view v, std::string& e) {
+          static constexpr std::array<std::pair<std::string_view, Display>, 2> w{
+              {{"flex", Display::Flex}, {"none", Display::None}}};
+          return Keyword(v, w, s.DisplayMode, e);
+        },
+        [](ResolvedStyle& s) { return reinterpret_cast<std::uint8_t*>(&s.DisplayMode); });
+    keyword(
+        "position",
+        [](ResolvedStyle& s, std::string_view v, std::string& e) {
+          static constexpr std::array<std::pair<std::string_view, Position>, 2> w{
+              {{"relative", Position::Relative}, {"absolute", Position::Absolute}}};
+          return Keyword(v, w, s.PositionMode, e);
+        },
+        [](ResolvedStyle& s) { return reinterpret_cast<std::uint8_t*>(&s.PositionMode); });
+    keyword(
+        "visibility",
+        [](ResolvedStyle& s, std::string_view v, std::string& e) {
+          static constexpr std::array<std::pair<std::string_view, Visibility>, 2> w{
+              {{"visible", Visibility::Visible}, {"hidden", Visibility::Hidden}}};
+          return Keyword(v, w, s.VisibilityMode, e);
+        },
+        [](ResolvedStyle& s) { return reinterpret_cast<std::uint8_t*>(&s.VisibilityMode); });
     length("left", VELMORA_LENGTH(Inset.Left, true),
            [](ResolvedStyle& s) { return &s.Inset.Left; });
     length("top", VELMORA_LENGTH(Inset.Top, true), [](ResolvedStyle& s) { return &s.Inset.Top; });
@@ -303,19 +315,25 @@ const std::vector<PropertyDef>& Table() {
           return ApplyPixels(s.BorderRadius, v, e);
         },
         [](ResolvedStyle& s) { return &s.BorderRadius; });
-    plain("flex-direction", [](ResolvedStyle& s, std::string_view v, std::string& e) {
-      static constexpr std::array<std::pair<std::string_view, FlexDirection>, 4> w{
-          {{"row", FlexDirection::Row},
-           {"row-reverse", FlexDirection::RowReverse},
-           {"column", FlexDirection::Column},
-           {"column-reverse", FlexDirection::ColumnReverse}}};
-      return Keyword(v, w, s.Direction, e);
-    });
-    plain("flex-wrap", [](ResolvedStyle& s, std::string_view v, std::string& e) {
-      static constexpr std::array<std::pair<std::string_view, FlexWrap>, 2> w{
-          {{"nowrap", FlexWrap::NoWrap}, {"wrap", FlexWrap::Wrap}}};
-      return Keyword(v, w, s.Wrap, e);
-    });
+    keyword(
+        "flex-direction",
+        [](ResolvedStyle& s, std::string_view v, std::string& e) {
+          static constexpr std::array<std::pair<std::string_view, FlexDirection>, 4> w{
+              {{"row", FlexDirection::Row},
+               {"row-reverse", FlexDirection::RowReverse},
+               {"column", FlexDirection::Column},
+               {"column-reverse", FlexDirection::ColumnReverse}}};
+          return Keyword(v, w, s.Direction, e);
+        },
+        [](ResolvedStyle& s) { return reinterpret_cast<std::uint8_t*>(&s.Direction); });
+    keyword(
+        "flex-wrap",
+        [](ResolvedStyle& s, std::string_view v, std::string& e) {
+          static constexpr std::array<std::pair<std::string_view, FlexWrap>, 2> w{
+              {{"nowrap", FlexWrap::NoWrap}, {"wrap", FlexWrap::Wrap}}};
+          return Keyword(v, w, s.Wrap, e);
+        },
+        [](ResolvedStyle& s) { return reinterpret_cast<std::uint8_t*>(&s.Wrap); });
     number(
         "flex-grow",
         [](ResolvedStyle& s, std::string_view v, std::string& e) {
@@ -352,29 +370,38 @@ const std::vector<PropertyDef>& Table() {
       s.Basis = basis;
       return true;
     });
-    plain("justify-content", [](ResolvedStyle& s, std::string_view v, std::string& e) {
-      static constexpr std::array<std::pair<std::string_view, Justify>, 6> w{
-          {{"flex-start", Justify::FlexStart},
-           {"flex-end", Justify::FlexEnd},
-           {"center", Justify::Center},
-           {"space-between", Justify::SpaceBetween},
-           {"space-around", Justify::SpaceAround},
-           {"space-evenly", Justify::SpaceEvenly}}};
-      return Keyword(v, w, s.JustifyContent, e);
-    });
+    keyword(
+        "justify-content",
+        [](ResolvedStyle& s, std::string_view v, std::string& e) {
+          static constexpr std::array<std::pair<std::string_view, Justify>, 6> w{
+              {{"flex-start", Justify::FlexStart},
+               {"flex-end", Justify::FlexEnd},
+               {"center", Justify::Center},
+               {"space-between", Justify::SpaceBetween},
+               {"space-around", Justify::SpaceAround},
+               {"space-evenly", Justify::SpaceEvenly}}};
+          return Keyword(v, w, s.JustifyContent, e);
+        },
+        [](ResolvedStyle& s) { return reinterpret_cast<std::uint8_t*>(&s.JustifyContent); });
     static constexpr std::array<std::pair<std::string_view, Align>, 5> aligns{
         {{"auto", Align::Auto},
          {"flex-start", Align::FlexStart},
          {"flex-end", Align::FlexEnd},
          {"center", Align::Center},
          {"stretch", Align::Stretch}}};
-    plain("align-items", [](ResolvedStyle& s, std::string_view v, std::string& e) {
-      return Keyword(v, aligns, s.AlignItems, e) &&
-             (s.AlignItems != Align::Auto || Fail(e, "not an alignment", Trim(v)));
-    });
-    plain("align-self", [](ResolvedStyle& s, std::string_view v, std::string& e) {
-      return Keyword(v, aligns, s.AlignSelf, e);
-    });
+    keyword(
+        "align-items",
+        [](ResolvedStyle& s, std::string_view v, std::string& e) {
+          return Keyword(v, aligns, s.AlignItems, e) &&
+                 (s.AlignItems != Align::Auto || Fail(e, "not an alignment", Trim(v)));
+        },
+        [](ResolvedStyle& s) { return reinterpret_cast<std::uint8_t*>(&s.AlignItems); });
+    keyword(
+        "align-self",
+        [](ResolvedStyle& s, std::string_view v, std::string& e) {
+          return Keyword(v, aligns, s.AlignSelf, e);
+        },
+        [](ResolvedStyle& s) { return reinterpret_cast<std::uint8_t*>(&s.AlignSelf); });
     colour(
         "background-color",
         [](ResolvedStyle& s, std::string_view v, std::string& e) {
@@ -531,15 +558,50 @@ const std::vector<PropertyDef>& Table() {
           {{"normal", false}, {"bold", true}}};
       return Keyword(v, w, s.Bold, e);
     });
-    plain("text-align", [](ResolvedStyle& s, std::string_view v, std::string& e) {
-      static constexpr std::array<std::pair<std::string_view, TextAlign>, 3> w{
-          {{"left", TextAlign::Left}, {"center", TextAlign::Center}, {"right", TextAlign::Right}}};
-      return Keyword(v, w, s.TextAlignment, e);
-    });
-    plain("white-space", [](ResolvedStyle& s, std::string_view v, std::string& e) {
-      static constexpr std::array<std::pair<std::string_view, WhiteSpace>, 2> w{
-          {{"normal", WhiteSpace::Normal}, {"nowrap", WhiteSpace::NoWrap}}};
-      return Keyword(v, w, s.WhiteSpaceMode, e);
+    keyword(
+        "text-align",
+        [](ResolvedStyle& s, std::string_view v, std::string& e) {
+          static constexpr std::array<std::pair<std::string_view, TextAlign>, 3> w{
+              {{"left", TextAlign::Left},
+               {"center", TextAlign::Center},
+               {"right", TextAlign::Right}}};
+          return Keyword(v, w, s.TextAlignment, e);
+        },
+        [](ResolvedStyle& s) { return reinterpret_cast<std::uint8_t*>(&s.TextAlignment); });
+    keyword(
+        "white-space",
+        [](ResolvedStyle& s, std::string_view v, std::string& e) {
+          static constexpr std::array<std::pair<std::string_view, WhiteSpace>, 2> w{
+              {{"normal", WhiteSpace::Normal}, {"nowrap", WhiteSpace::NoWrap}}};
+          return Keyword(v, w, s.WhiteSpaceMode, e);
+        },
+        [](ResolvedStyle& s) { return reinterpret_cast<std::uint8_t*>(&s.WhiteSpaceMode); });
+    // "none", or x y [blur] and a colour (first or last), lengths in pixels.
+    plain("text-shadow", [](ResolvedStyle& s, std::string_view v, std::string& e) {
+      if (Trim(v) == "none") {
+        s.Shadow = TextShadow{};
+        return true;
+      }
+      const auto words = Words(v);
+      if (words.size() < 3 || words.size() > 4)
+        return Fail(e, "expected x y [blur] and a colour", Trim(v));
+      TextShadow shadow;
+      const bool colourFirst = ParseColor(words.front(), shadow.Colour);
+      if (!colourFirst && !ParseColor(words.back(), shadow.Colour))
+        return Fail(e, "not a colour", words.back());
+      const std::size_t first = colourFirst ? 1 : 0;
+      float n[3] = {0.0f, 0.0f, 0.0f};
+      for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+        Length l;
+        if (!ParseLength(words[first + i], l, false) || l.Kind != Length::Unit::Px)
+          return Fail(e, "not a pixel length", words[first + i]);
+        n[i] = l.Value;
+      }
+      if (n[2] < 0.0f) return Fail(e, "a negative blur", Trim(v));
+      shadow.Offset = Vector2{n[0], n[1]};
+      shadow.Blur = n[2];
+      s.Shadow = shadow;
+      return true;
     });
     plain("transition-property", [](ResolvedStyle& s, std::string_view v, std::string& e) {
       std::vector<std::string> names;
@@ -615,6 +677,10 @@ const std::vector<PropertyDef>& Table() {
       s.TransitionDelay = std::move(delays);
       return true;
     });
+    for (PropertyDef& d : t)
+      for (std::string_view inherited :
+           {"color", "font-size", "font-weight", "text-align", "white-space", "text-shadow"})
+        if (d.Name == inherited) d.Inherited = true;
     std::sort(t.begin(), t.end(),
               [](const PropertyDef& a, const PropertyDef& b) { return a.Name < b.Name; });
     return t;
@@ -631,6 +697,70 @@ const PropertyDef* FindProperty(std::string_view name) noexcept {
   auto at = std::lower_bound(table.begin(), table.end(), name,
                              [](const PropertyDef& d, std::string_view n) { return d.Name < n; });
   return at != table.end() && at->Name == name ? &*at : nullptr;
+}
+
+StyleValue ReadValue(const PropertyDef& property, const ResolvedStyle& style) noexcept {
+  auto& s = const_cast<ResolvedStyle&>(style);  // the accessors only read here
+  StyleValue v;
+  switch (property.Animated) {
+    case AnimatedKind::Number:
+      v.Numbers[0] = *property.NumberAt(s);
+      break;
+    case AnimatedKind::Length: {
+      const Length l = *property.LengthAt(s);
+      v.Numbers[0] = l.Value;
+      v.Unit = l.Kind;
+      break;
+    }
+    case AnimatedKind::Color: {
+      const Color c = *property.ColourAt(s);
+      v.Numbers = {c.r, c.g, c.b, c.a};
+      break;
+    }
+    case AnimatedKind::Pair: {
+      const Vector2 p = *property.PairAt(s);
+      v.Numbers[0] = p.x;
+      v.Numbers[1] = p.y;
+      break;
+    }
+    case AnimatedKind::None:
+      if (property.KeywordAt != nullptr) v.Keyword = *property.KeywordAt(s);
+      break;
+  }
+  return v;
+}
+
+void StoreValue(const PropertyDef& property, ResolvedStyle& style,
+                const StyleValue& value) noexcept {
+  const auto& n = value.Numbers;
+  switch (property.Animated) {
+    case AnimatedKind::Number:
+      *property.NumberAt(style) = n[0];
+      break;
+    case AnimatedKind::Length:
+      *property.LengthAt(style) =
+          Length{value.Unit, value.Unit == Length::Unit::Auto ? 0.0f : n[0]};
+      break;
+    case AnimatedKind::Color:
+      *property.ColourAt(style) = Color{n[0], n[1], n[2], n[3]};
+      break;
+    case AnimatedKind::Pair:
+      *property.PairAt(style) = Vector2{n[0], n[1]};
+      break;
+    case AnimatedKind::None:
+      if (property.KeywordAt != nullptr) *property.KeywordAt(style) = value.Keyword;
+      break;
+  }
+}
+
+bool ParseValue(const PropertyDef& property, std::string_view text, StyleValue& out,
+                std::string& error) {
+  if (!property.Typed()) return Fail(error, "not a typed property", property.Name);
+  // The property's own reader decides; only its field is read back.
+  ResolvedStyle scratch;
+  if (!property.Apply(scratch, text, error)) return false;
+  out = ReadValue(property, scratch);
+  return true;
 }
 
 bool ParseLength(std::string_view text, Length& out, bool allowAuto) {

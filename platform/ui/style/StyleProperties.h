@@ -2,6 +2,7 @@
 // The style properties the toolkit knows, by their sheet names: how each
 // value is read into a resolved style, and which ones transition (numbers,
 // lengths and colours).
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,15 @@
 namespace platform::ui {
 
 enum class AnimatedKind : std::uint8_t { None = 0, Number = 1, Length = 2, Color = 3, Pair = 4 };
+
+// A property's value as data, without text: up to four numbers (a number,
+// a length with its unit, a colour, a pair) or a keyword's enumerator.
+struct StyleValue {
+  std::array<float, 4> Numbers{};
+  Length::Unit Unit = Length::Unit::Px;
+  std::uint8_t Keyword = 0;
+  friend bool operator==(const StyleValue&, const StyleValue&) = default;
+};
 
 struct PropertyDef {
   std::string_view Name;
@@ -20,7 +30,23 @@ struct PropertyDef {
   Length* (*LengthAt)(ResolvedStyle&) = nullptr;
   Color* (*ColourAt)(ResolvedStyle&) = nullptr;
   Vector2* (*PairAt)(ResolvedStyle&) = nullptr;
+  // A keyword property's enumerator (one byte).
+  std::uint8_t* (*KeywordAt)(ResolvedStyle&) = nullptr;
+  bool Inherited = false;
+
+  // Whether the value can be written as a StyleValue.
+  bool Typed() const noexcept { return Animated != AnimatedKind::None || KeywordAt != nullptr; }
 };
+
+// A typed property's value in `style`, and the write of one: the field of
+// the property alone, as its text would set it.
+StyleValue ReadValue(const PropertyDef& property, const ResolvedStyle& style) noexcept;
+void StoreValue(const PropertyDef& property, ResolvedStyle& style,
+                const StyleValue& value) noexcept;
+// A typed property's text (without var()) as a value; false, with a reason,
+// where Apply would refuse it.
+bool ParseValue(const PropertyDef& property, std::string_view text, StyleValue& out,
+                std::string& error);
 
 // Null for a name the toolkit does not know. Custom properties ("--x") are
 // not in the table.

@@ -165,8 +165,14 @@ std::vector<StyleDeclaration> Declarations(Reader& in, bool block) {
       in.Report(line, column, error);
       continue;
     }
-    out.push_back(
-        {name, value, value.find("var(") != std::string::npos, FindProperty(name), line, column});
+    out.push_back({name,
+                   value,
+                   value.find("var(") != std::string::npos,
+                   FindProperty(name),
+                   line,
+                   column,
+                   false,
+                   {}});
   }
 }
 

@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "platform/ui/style/Selector.h"
+#include "platform/ui/style/StyleProperties.h"
 
 namespace platform::ui {
-
-struct PropertyDef;
 
 struct StyleDeclaration {
   std::string Property;  // a known property or "--custom"
@@ -22,6 +21,10 @@ struct StyleDeclaration {
   const PropertyDef* Def = nullptr;  // null for a custom property
   int Line = 0;
   int Column = 0;
+  // A typed property's value as data (an element's inline style); Value is
+  // then unused.
+  bool HasTyped = false;
+  StyleValue Typed;
 };
 
 struct StyleRule {

@@ -50,6 +50,15 @@ enum class Ease : std::uint8_t { Linear = 0, Ease = 1, EaseIn = 2, EaseOut = 3, 
 // The eased share of a transition at share t of its duration (0..1).
 float Eased(Ease ease, float t) noexcept;
 
+// A copy of the text drawn beneath it, moved by Offset, in Colour; a Blur
+// radius above 0 spreads it into a soft glow. None while Colour is clear.
+struct TextShadow {
+  Vector2 Offset{0.0f};
+  float Blur = 0.0f;
+  Color Colour = Colors::Clear;
+  friend bool operator==(const TextShadow&, const TextShadow&) = default;
+};
+
 struct Edges {
   Length Left, Top, Right, Bottom;
   friend bool operator==(const Edges&, const Edges&) = default;
@@ -98,6 +107,7 @@ struct ResolvedStyle {
   bool Bold = false;
   TextAlign TextAlignment = TextAlign::Left;
   WhiteSpace WhiteSpaceMode = WhiteSpace::Normal;
+  TextShadow Shadow;
   std::shared_ptr<const CustomProperties> Custom;
   // Transitions: parallel lists, repeated to the length of the names; an
   // empty list means its default (0 s, ease, 0 s).

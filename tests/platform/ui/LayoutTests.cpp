@@ -184,5 +184,32 @@ TEST_F(UiTest, AutoSizedContainersWrapTheirChildren) {
   EXPECT_THAT(row.Layout(), IsRect(0.0f, 0.0f, 80.0f, 28.0f));
 }
 
+TEST_F(UiTest, AReturningTextGetsTheRunOfAFreshLayoutAtItsOwnSizeAndWidth) {
+  Sheet(".big { font-size: 30px; } .wrap { width: 40px; }");
+  auto& label = Root().Make<Label>("12 34 56");
+  auto& big = Root().Make<Label>("12 34 56");
+  big.AddClass("big");
+  auto& wrapped = Root().Make<Label>("12 34 56");
+  wrapped.AddClass("wrap");
+  Ui.Update(0.0f);
+  const TextLayout first = label.TextRun();
+  EXPECT_GT(big.TextRun().Size.y, first.Size.y);  // not the small label's run
+  EXPECT_GT(wrapped.TextRun().Lines, first.Lines);
+  // Away and back: the same glyphs where a fresh label lays them out.
+  label.SetText("7");
+  Ui.Update(0.0f);
+  EXPECT_EQ(label.TextRun().Glyphs.size(), 1u);
+  label.SetText("12 34 56");
+  Ui.Update(0.0f);
+  auto& fresh = Root().Make<Label>("12 34 56");
+  Ui.Update(0.0f);
+  ASSERT_EQ(label.TextRun().Glyphs.size(), first.Glyphs.size());
+  for (std::size_t i = 0; i < first.Glyphs.size(); ++i) {
+    EXPECT_EQ(label.TextRun().Glyphs[i].Min, fresh.TextRun().Glyphs[i].Min);
+    EXPECT_EQ(label.TextRun().Glyphs[i].UvMin, fresh.TextRun().Glyphs[i].UvMin);
+  }
+  EXPECT_EQ(label.TextRun().Size, first.Size);
+}
+
 }  // namespace
 }  // namespace velmora::testing

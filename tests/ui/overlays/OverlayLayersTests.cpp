@@ -7,8 +7,10 @@
 #include "platform/assets/Assets.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/render/Texture.h"
+#include "platform/ui/Panel.h"
 #include "sim/core/SimEvent.h"
 #include "ui/overlays/BlindVeilLayer.h"
+#include "ui/overlays/OverlayWrite.h"
 #include "ui/overlays/ReactionLabelLayer.h"
 #include "ui/overlays/UltimateName.h"
 
@@ -149,6 +151,35 @@ TEST(ReactionLabelLayer, CrowdedLabelsTakeSlotsAndDieAtTheirLifetime) {
   EXPECT_EQ(labels.LiveCount(), 1);
   labels.Update(0.1f, nullptr, nullptr);
   EXPECT_EQ(labels.LiveCount(), 0);
+}
+
+TEST(ReactionLabelLayer, WordsAndNumbersAreOutlinedAndTheTripleReactionGlows) {
+  platform::Platform host;
+  platform::ui::Panel panel{"Overlays", {.Mode = platform::ui::PanelScale::ConstantPixelSize}};
+  auto& layer = panel.Root().Make<platform::ui::Element>("reaction-labels");
+  ui::OverlayWrite::UseOverlayStyles(layer);
+  ReactionLabelLayer labels(layer);
+  labels.Spawn(Reaction(sim::ReactedState::Steam, {1, 1}));
+  labels.Spawn(Reaction(sim::ReactedState::Velmora, {4, 4}));
+  auto& number = layer.Make<platform::ui::Label>("12");
+  number.AddClass("damage-number");
+  panel.Update(0.0f);
+  const platform::Color outline{0.0f, 0.0f, 0.0f, 0.85f};
+  const platform::ui::TextShadow steam = labels.Live()[0].Label->Resolved().Shadow;
+  EXPECT_EQ(steam.Offset, Vector2(0.0f, 2.0f));
+  EXPECT_EQ(steam.Blur, 3.0f);
+  EXPECT_EQ(steam.Colour, outline);
+  EXPECT_EQ(number.Resolved().Shadow.Colour, outline);
+  // The glow of the triple reaction's tone at 0.9, centred, blurred 10 px.
+  const platform::ui::TextShadow triple = labels.Live()[1].Label->Resolved().Shadow;
+  const platform::Color glow = presentation::UiPalette::Velmora.Glow;
+  EXPECT_EQ(triple.Offset, Vector2(0.0f, 0.0f));
+  EXPECT_EQ(triple.Blur, 10.0f);
+  EXPECT_NEAR(triple.Colour.r, glow.r, 1e-5f);
+  EXPECT_NEAR(triple.Colour.g, glow.g, 1e-5f);
+  EXPECT_NEAR(triple.Colour.b, glow.b, 1e-5f);
+  EXPECT_NEAR(triple.Colour.a, 0.9f, 1e-6f);
+  labels.Clear();
 }
 
 }  // namespace

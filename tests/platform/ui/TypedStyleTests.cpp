@@ -1,0 +1,142 @@
+// Inline styles written as typed values: the same answer as their text, over
+// the sheets, through transitions, inheritance and later shorthands.
+#include <gmock/gmock.h>
+
+#include <functional>
+
+#include "platform/core/Errors.h"
+#include "platform/ui/style/StyleProperties.h"
+#include "tests/platform/ui/UiFixture.h"
+
+namespace velmora::testing {
+namespace {
+
+using namespace platform;
+using namespace platform::ui;
+
+TEST_F(UiTest, ATypedValueResolvesAsItsText) {
+  struct Case {
+    const char* Property;
+    const char* Text;
+    std::function<void(Element&)> Typed;
+  };
+  const Case cases[] = {
+      {"left", "12.5px", [](Element& e) { e.SetStyle("left", Length::Px(12.5f)); }},
+      {"top", "7px", [](Element& e) { e.SetStyle("top", 7.0f); }},
+      {"width", "40%", [](Element& e) { e.SetStyle("width", Length::Percent(40.0f)); }},
+      {"height", "auto", [](Element& e) { e.SetStyle("height", Length::Auto()); }},
+      {"opacity", "0.25", [](Element& e) { e.SetStyle("opacity", 0.25f); }},
+      {"rotate", "90deg", [](Element& e) { e.SetStyle("rotate", 90.0f); }},
+      {"color", "#ff800040",
+       [](Element& e) { e.SetStyle("color", Hex(0xff8000, 64.0f / 255.0f)); }},
+      {"background-color", "#102030",
+       [](Element& e) { e.SetStyle("background-color", Hex(0x102030)); }},
+      {"translate", "3px -4px",
+       [](Element& e) {
+         e.SetStyle("translate", Vector2{3.0f, -4.0f});
+       }},
+      {"scale", "0.5 2",
+       [](Element& e) {
+         e.SetStyle("scale", Vector2{0.5f, 2.0f});
+       }},
+      {"display", "none", [](Element& e) { e.SetStyle("display", Display::None); }},
+      {"visibility", "hidden", [](Element& e) { e.SetStyle("visibility", Visibility::Hidden); }},
+      {"position", "absolute", [](Element& e) { e.SetStyle("position", Position::Absolute); }},
+  };
+  Sheet(".box { width: 10px; height: 10px; opacity: 0.5; color: #000000; }");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Property);
+    // Side by side in one place, so their layouts can be compared too.
+    auto& left = Box(Root(), "a");
+    auto& right = Box(Root(), "b");
+    for (Element* holder : {&left, &right})
+      holder->SetStyleText("position: absolute; width: 200px");
+    auto& byText = Box(left, "text", {"box"});
+    auto& byValue = Box(right, "value", {"box"});
+    // Once before the first restyle, once after it (written straight in).
+    for (int pass = 0; pass < 2; ++pass) {
+      byText.SetStyle(c.Property, c.Text);
+      c.Typed(byValue);
+      Ui.Update(0.0f);
+      const PropertyDef& def = *FindProperty(c.Property);
+      EXPECT_EQ(ReadValue(def, byValue.Resolved()), ReadValue(def, byText.Resolved()));
+      EXPECT_EQ(byValue.Layout(), byText.Layout());
+      byText.ClearStyle(c.Property);
+      byValue.ClearStyle(c.Property);
+      Ui.Update(0.0f);
+      EXPECT_EQ(ReadValue(def, byValue.Resolved()), ReadValue(def, byText.Resolved()));
+    }
+    left.RemoveFromParent();
+    right.RemoveFromParent();
+  }
+}
+
+TEST_F(UiTest, AWriteStraightIntoTheStyleMatchesAFullRestyleAndMovesTheLayout) {
+  Sheet(".bar { width: 100px; height: 8px; } .bar.wide { height: 9px; }");
+  auto& bar = Box(Root(), "bar", {"bar"});
+  int restyles = 0;
+  bar.OnStyleResolved([&](Element&) { ++restyles; });
+  Ui.Update(0.0f);
+  ASSERT_EQ(restyles, 1);
+  bar.SetStyle("width", 30.0f);
+  bar.SetStyle("translate", Vector2{5.0f, 0.0f});
+  Ui.Update(0.0f);
+  EXPECT_EQ(bar.Layout().Width, 30.0f);
+  EXPECT_EQ(bar.Resolved().Translate, (Vector2{5.0f, 0.0f}));
+  EXPECT_EQ(restyles, 2);  // heard once, as a restyle would be
+  // The same value again changes nothing and is not heard.
+  bar.SetStyle("width", 30.0f);
+  Ui.Update(0.0f);
+  EXPECT_EQ(restyles, 2);
+  // A full restyle (a class) gives the same answer.
+  bar.AddClass("wide");
+  Ui.Update(0.0f);
+  EXPECT_EQ(bar.Layout().Width, 30.0f);
+  EXPECT_EQ(bar.Layout().Height, 9.0f);
+  EXPECT_EQ(bar.Resolved().Translate, (Vector2{5.0f, 0.0f}));
+}
+
+TEST_F(UiTest, ATypedValueOfATransitioningPropertyStartsTheTransition) {
+  Sheet(".fade { opacity: 0; transition: opacity 0.2s linear; }");
+  auto& fader = Box(Root(), "fader", {"fade"});
+  Ui.Update(0.0f);
+  fader.SetStyle("opacity", 1.0f);
+  Ui.Update(0.1f);
+  EXPECT_FLOAT_EQ(fader.Resolved().Opacity, 0.5f);
+  Ui.Update(0.1f);
+  EXPECT_EQ(fader.Resolved().Opacity, 1.0f);
+}
+
+TEST_F(UiTest, ATypedInheritedValueReachesTheChildren) {
+  auto& card = Box(Root(), "card");
+  auto& text = card.Make<Label>("hp");
+  Ui.Update(0.0f);
+  card.SetStyle("color", Hex(0x00ff00));
+  Ui.Update(0.0f);
+  EXPECT_EQ(text.Resolved().TextColor, Hex(0x00ff00));
+}
+
+TEST_F(UiTest, TheLastInlineValueWinsOverALaterShorthandText) {
+  auto& box = Box(Root(), "box");
+  box.SetStyle("margin-left", 5.0f);
+  box.SetStyle("margin", "1px");
+  Ui.Update(0.0f);
+  EXPECT_EQ(box.Resolved().Margin.Left, Length::Px(1.0f));
+  // Written again after the shorthand, the typed value goes last and wins.
+  box.SetStyle("margin-left", 5.0f);
+  Ui.Update(0.0f);
+  EXPECT_EQ(box.Resolved().Margin.Left, Length::Px(5.0f));
+  EXPECT_EQ(box.Resolved().Margin.Top, Length::Px(1.0f));
+}
+
+TEST_F(UiTest, ATypedValueOfAnUnknownPropertyOrAnotherKindThrows) {
+  auto& box = Box(Root(), "box");
+  EXPECT_THROW(box.SetStyle("wobble", 1.0f), ArgumentError);
+  EXPECT_THROW(box.SetStyle("color", 1.0f), ArgumentError);
+  EXPECT_THROW(box.SetStyle("opacity", Hex(0xffffff)), ArgumentError);
+  EXPECT_THROW(box.SetStyle("visibility", Display::None), ArgumentError);
+  EXPECT_THROW(box.SetStyle("transition", StyleValue{}), ArgumentError);
+}
+
+}  // namespace
+}  // namespace velmora::testing
