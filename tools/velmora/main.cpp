@@ -56,6 +56,7 @@
 #include "tools/common/NumberOption.h"
 #include "tools/common/Output.h"
 #include "tools/velmora/PartyDriver.h"
+#include "ui/hub/HubView.h"
 #include "ui/hud/HudView.h"
 #include "ui/kit/guide/UiKitView.h"
 #include "ui/overlays/GameCursor.h"
@@ -173,6 +174,7 @@ void RegisterGame(const Options& options, bool window) {
   }
   game::GameScenes::SetInterfaceDressing([](platform::GameObject& runner) {
     ui::AddHudView(runner);
+    ui::AddHubView(runner);
     ui::AddScreensView(runner, [] { return std::make_unique<presentation::CardPreviewSet>(); });
   });
   // The style guide's scene, for reviewing the sheets; the game never loads it.

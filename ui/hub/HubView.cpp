@@ -235,6 +235,10 @@ void HubView::Teardown() {
 HubFrame HubView::Gather() {
   HubFrame f;
   game::SimRunner* runner = Runner();
+  // The flow joins the runner's object with the scene's dressing, which
+  // may come after the interface's.
+  if (_setup.Flow == nullptr && runner != nullptr)
+    _setup.Flow = runner->GameObject().GetComponent<presentation::IHubFlow>();
   if (runner != nullptr) {
     if (runner->Loop() != nullptr) f.World = &runner->Loop()->World();
     f.LocalId = runner->PlayerId();

@@ -26,6 +26,7 @@
 #include "platform/core/Rect.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Element.h"
+#include "sim/core/Vec2.h"
 #include "ui/kit/IconCatalogs.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/UiLayers.h"
@@ -101,7 +102,7 @@ class HubView : public platform::Component {
   static constexpr std::string_view WorldObjectName = "Waystone Party Panel";
   // The waystone's world panel in panel units, and how many make a metre.
   static constexpr platform::Vector2 WorldPanelSize{720.0f, 640.0f};
-  static constexpr float WorldPixelsPerUnit = 400.0f;
+  static constexpr float WorldPixelsPerUnit = 110.0f;
 
   struct Setup {
     game::SimRunner* Runner = nullptr;
@@ -179,6 +180,8 @@ class HubView : public platform::Component {
   std::string ShowVoteCard(const HubFrame& f);
   void ShowStationLabels(const HubFrame& f, const std::string& card);
   const IconImage* IconFor(int station) const;
+  // A station's point from the hub's layout, for a station without anchor.
+  std::optional<sim::Vec2> StationPoint(int station, const game::HubData* hub);
   platform::Transform* PortalAnchor(int zone) const;
 
   // The waystone party panel.
@@ -237,6 +240,8 @@ class HubView : public platform::Component {
   platform::GameObject* _worldObject = nullptr;
   platform::ui::WorldPanel* _worldPanel = nullptr;
   std::unique_ptr<platform::ui::Element> _pendingPanel;
+  const game::HubData* _pointsOf = nullptr;
+  std::vector<sim::Vec2> _pedestals;
   // Lives as long as the view; a failure callback of a join checks it.
   std::shared_ptr<HubView*> _alive;
 };

@@ -1,6 +1,7 @@
 // The station labels, markers, the vote card and the "No class" reasons.
 #include <cstddef>
 
+#include "game/hub/HubData.h"
 #include "game/hub/HubStations.h"
 #include "game/overlays/Overlays.h"
 #include "game/profile/Achievements.h"
@@ -143,6 +144,36 @@ std::string HubView::ShowVoteCard(const HubFrame& f) {
   return text;
 }
 
+std::optional<sim::Vec2> HubView::StationPoint(int station, const game::HubData* hub) {
+  if (hub == nullptr) return std::nullopt;
+  if (_pointsOf != hub) {
+    _pointsOf = hub;
+    _pedestals = hub->ToPoints().Pedestals;
+  }
+  const auto& s = game::HubStations::All()[static_cast<std::size_t>(station)];
+  switch (s.Kind) {
+    case HubPromptKind::Pedestal: {
+      const auto index = static_cast<std::size_t>(s.Class);
+      if (index < _pedestals.size()) return _pedestals[index];
+      return std::nullopt;
+    }
+    case HubPromptKind::Waystone:
+      if (hub->HasWaystone()) return hub->Waystone();
+      return std::nullopt;
+    case HubPromptKind::Ledger:
+      if (hub->HasLedger()) return hub->Ledger();
+      return std::nullopt;
+    case HubPromptKind::Companions:
+      if (hub->HasCompanions()) return hub->Companions();
+      return std::nullopt;
+    case HubPromptKind::Wardrobe:
+      if (hub->HasWardrobe()) return hub->Wardrobe();
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
 void HubView::ShowStationLabels(const HubFrame& f, const std::string& card) {
   const auto stations = game::HubStations::All();
   std::span<platform::Transform* const> anchors;
@@ -179,9 +210,21 @@ void HubView::ShowStationLabels(const HubFrame& f, const std::string& card) {
         continue;
       }
       std::string text;
-      if (game::HubCallouts::For(station, prompt, voteCard) == game::Callout::Prompt)
-        text = _setup.Flow->PromptFor(prompt, f.Role);
-      const sim::Vec2 point = anchor != nullptr ? PlanePoint(anchor->Position()) : prompt.Point;
+      const bool prompted =
+          game::HubCallouts::For(station, prompt, voteCard) == game::Callout::Prompt;
+      if (prompted) text = _setup.Flow->PromptFor(prompt, f.Role);
+      // Without an anchor the layout's station point stands in; with
+      // neither, only a prompted station has a place (the prompt's).
+      std::optional<sim::Vec2> point;
+      if (anchor != nullptr)
+        point = PlanePoint(anchor->Position());
+      else
+        point = StationPoint(static_cast<int>(i), f.Hub);
+      if (!point && prompted) point = prompt.Point;
+      if (!point) {
+        marker->Hide();
+        continue;
+      }
       const bool high = station.Kind == HubPromptKind::Ledger ||
                         station.Kind == HubPromptKind::Companions ||
                         station.Kind == HubPromptKind::Wardrobe;
@@ -192,8 +235,8 @@ void HubView::ShowStationLabels(const HubFrame& f, const std::string& card) {
       marker->SetPinToEdge(false);
       InteractableMarker::Showing s;
       s.Camera = _camera;
-      s.Point = point;
-      s.PromptPoint = high ? point : prompt.Point;
+      s.Point = *point;
+      s.PromptPoint = high || !prompted ? *point : prompt.Point;
       s.State = MarkerState::Ready;
       if (icon != nullptr) s.Icon = *icon;
       s.Name = station.Kind == HubPromptKind::Pedestal ? station.Name : std::string_view{};
