@@ -11,6 +11,7 @@
 #include "game/profile/AchievementSync.h"
 #include "game/profile/Achievements.h"
 #include "game/profile/Cosmetics.h"
+#include "game/profile/PlayerNames.h"
 #include "game/session/GameLoop.h"
 #include "game/session/RunLaunch.h"
 #include "game/session/SimRunner.h"
@@ -23,6 +24,8 @@
 #include "platform/ui/ScreenPanel.h"
 #include "platform/ui/style/StyleSheet.h"
 #include "presentation/core/HubSeams.h"
+#include "sim/bots/seats/BotConfiguration.h"
+#include "ui/hub/BotPartyPanel.h"
 #include "ui/hub/CodeDisplay.h"
 #include "ui/hub/CodeEntry.h"
 #include "ui/hub/HubPanels.h"
@@ -42,10 +45,6 @@ using platform::ui::Label;
 using platform::ui::PickingMode;
 
 namespace {
-
-void Display(Element* e, bool shown) {
-  if (e != nullptr) e->SetStyle("display", shown ? "flex" : "none");
-}
 
 std::string_view SlotName(game::CosmeticSlot slot) {
   switch (slot) {
@@ -118,7 +117,7 @@ void HubView::Build(Element& root) {
   BuildStations();
   for (auto& reason : _reasons) {
     auto label = Kit::Text("vote-reason", NoClassText);
-    Display(label.get(), false);
+    _shown.Set(label.get(), false);
     reason = label.get();
     _labelHost->Add(std::move(label));
   }
@@ -136,14 +135,14 @@ void HubView::Build(Element& root) {
 
   auto code = std::make_unique<Element>("waystone-party-code");
   code->AddClass("hub-waystone-code");
-  Display(code.get(), false);
+  _shown.Set(code.get(), false);
   _codeDisplay = &code->Make<CodeDisplay>([] {
     if (game::RunLaunch::ActiveTransport() == nullptr) return;
     std::optional<std::string> joined = game::RunLaunch::JoinCode();
     if (!joined || joined->empty()) joined = game::RunLaunch::ActiveTransport()->JoinCode();
     if (joined && !joined->empty()) platform::Clipboard::SetText(*joined);
   });
-  Display(&_codeDisplay->Caption(), false);
+  _shown.Set(&_codeDisplay->Caption(), false);
   _pendingPanel = std::move(code);
   BuildWaystonePanel();
 
@@ -156,9 +155,11 @@ void HubView::Build(Element& root) {
 
   auto message = MenuKit::Text("hub-message", "");
   message->SetPicking(PickingMode::Ignore);
-  Display(message.get(), false);
+  _shown.Set(message.get(), false);
   _message = message.get();
   _container->Add(std::move(message));
+
+  BuildCompanions();
 
   auto version = VersionLabel::New();
   _version = version.get();
@@ -183,12 +184,12 @@ void HubView::Build(Element& root) {
   _activity = &track.Make<Element>();
   _activity->AddClass("hub-connection-activity");
   overlay->Add(MenuKit::Text("m-muted", "This may take a few seconds."));
-  Display(overlay.get(), false);
+  _shown.Set(overlay.get(), false);
   _connection = &_container->Add(std::move(overlay));
 
   _fadeAlpha = game::PartyDoor::Transitioning() ? 1.0f : 0.0f;
   _fade->SetStyle("opacity", Invariant(_fadeAlpha));
-  Display(_fade, _fadeAlpha > 0.0f);
+  _shown.Set(_fade, _fadeAlpha > 0.0f);
   game::PartyDoor::Arrived();
 }
 
@@ -227,9 +228,13 @@ void HubView::Teardown() {
   _voteRim = nullptr;
   _codePanel = nullptr;
   _codeDisplay = nullptr;
+  _companions = nullptr;
+  _companionsHost = nullptr;
+  _companionsShown = false;
   _message = _version = _connectionTitle = nullptr;
   _fade = _connection = _activity = nullptr;
   _root = nullptr;
+  _shown.Forget();
 }
 
 HubFrame HubView::Gather() {
@@ -275,13 +280,14 @@ void HubView::Refresh(const HubFrame& f) {
   _role = f.Role;
   if (f.Camera != nullptr) _camera = f.Camera;
   _container->EnableClass("hub-content--touch", f.Touch);
-  Display(_container, !f.ScreenOpen);
-  Display(_version, !f.MenuOpen);
+  _shown.Set(_container, !f.ScreenOpen);
+  _shown.Set(_version, !f.MenuOpen);
+  ShowCompanions(f);
   ShowMessageAndOverlay(f);
   _codeDisplay->SetCode(f.Code);
-  Display(&_codeDisplay->Caption(), !f.Code.empty());
+  _shown.Set(&_codeDisplay->Caption(), !f.Code.empty());
   if (_setup.Flow == nullptr) {
-    Display(_codePanel, false);
+    _shown.Set(_codePanel, false);
     return;
   }
   const std::string card = ShowVoteCard(f);
@@ -299,15 +305,73 @@ void HubView::Refresh(const HubFrame& f) {
     InteractPrompt::Hide(_prompt);
 }
 
+void HubView::BuildCompanions() {
+  // Solo play chooses through the launch state's companion configuration,
+  // which the run's bots take at departure.
+  auto panel = std::make_unique<BotPartyPanel>(
+      [this](int seat) {
+        return Runner() != nullptr ? game::RunLaunch::LocalBotChoices().For(seat)
+                                   : sim::BotChoice{};
+      },
+      [this] {
+        game::SimRunner* runner = Runner();
+        return runner != nullptr && runner->Mode() == game::SceneMode::Hub &&
+               _role == game::HubRole::Solo;
+      },
+      [this](int seat, int cls, sim::BotTheme theme) {
+        game::SimRunner* runner = Runner();
+        if (runner == nullptr || runner->Mode() != game::SceneMode::Hub ||
+            _role != game::HubRole::Solo || seat < 2 || seat > 4 || cls < -1 || cls > 2)
+          return false;
+        return game::RunLaunch::LocalBotChoices().Select(seat, cls, theme, 0);
+      },
+      [this](int seat) {
+        if (game::SimRunner* runner = Runner()) return runner->BotNameForSeat(seat);
+        return std::string(game::PlayerNames::BotName(1, seat, {}));
+      });
+  panel->SetStyleText(
+      "position: absolute; right: 20px; top: 0; max-height: 100%; width: 420px; max-width: 90%;");
+  _companions = panel.get();
+  auto host = std::make_unique<Element>("companions-station-panel");
+  host->SetStyleText("position: absolute; left: 0; right: 0; top: 64px; bottom: 20px;");
+  host->SetPicking(PickingMode::Ignore);
+  _shown.Set(host.get(), false);
+  host->Add(std::move(panel));
+  _companionsHost = &_container->Add(std::move(host));
+  // "Close" that leaves the panel folded closes the station's panel.
+  auto& toggle = _companions->ToggleButton();
+  auto toggled = toggle.Clicked;
+  toggle.Clicked = [this, toggled] {
+    if (toggled) toggled();
+    if (!_companions->Expanded())
+      if (game::Overlays* flags = Flags()) flags->CompanionsPanel = false;
+  };
+}
+
+void HubView::ShowCompanions(const HubFrame& f) {
+  _companions->Refresh();
+  const game::Overlays* flags = Flags();
+  const bool wanted = flags != nullptr && flags->CompanionsPanel && _setup.Flow != nullptr &&
+                      _setup.Flow->Prompt().Kind == game::HubPromptKind::Companions &&
+                      !f.ScreenOpen && !f.MenuOpen;
+  if (wanted == _companionsShown) return;
+  _companionsShown = wanted;
+  _shown.Set(_companionsHost, wanted);
+  if (wanted)
+    _companions->SetExpanded(true);
+  else
+    HubPanels::BlurWithin(_companionsHost);
+}
+
 void HubView::ShowMessageAndOverlay(const HubFrame& f) {
   if (f.HomeMessage && !f.HomeMessage->empty()) {
     _message->SetText(*f.HomeMessage);
     _message->RemoveClass("hub-message--earned");
     _messageUntil = f.Unscaled + MessageSeconds;
   }
-  Display(_message, f.Unscaled < _messageUntil);
+  _shown.Set(_message, f.Unscaled < _messageUntil);
 
-  Display(_connection, f.Busy);
+  _shown.Set(_connection, f.Busy);
   if (f.Busy) {
     const std::string title = f.Status.empty() ? std::string(ConnectingText) : f.Status;
     if (_connectionTitle->Text() != title) _connectionTitle->SetText(title);
@@ -320,7 +384,7 @@ void HubView::ShowMessageAndOverlay(const HubFrame& f) {
   else
     _fadeAlpha += target > _fadeAlpha ? step : -step;
   _fade->SetStyle("opacity", Invariant(_fadeAlpha));
-  Display(_fade, _fadeAlpha > 0.0f);
+  _shown.Set(_fade, _fadeAlpha > 0.0f);
 }
 
 void HubView::AnnounceEarned(const std::vector<std::string>& ids) {

@@ -27,6 +27,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Element.h"
 #include "sim/core/Vec2.h"
+#include "ui/hub/ShownMemo.h"
 #include "ui/kit/IconCatalogs.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/UiLayers.h"
@@ -53,6 +54,7 @@ class SimWorld;
 
 namespace ui {
 
+class BotPartyPanel;
 class CodeDisplay;
 class CodeEntry;
 class HudView;
@@ -150,6 +152,8 @@ class HubView : public platform::Component {
   platform::ui::Label* JoinCodeLabel() const;
   std::string ShownCode() const;
   int CardZone() const noexcept { return _cardZone; }
+  BotPartyPanel* Companions() const noexcept { return _companions; }
+  platform::ui::Element* CompanionsHost() const noexcept { return _companionsHost; }
 
   // The waystone party panel.
   platform::ui::Element* WaystonePanel() const noexcept { return _waystone; }
@@ -197,10 +201,13 @@ class HubView : public platform::Component {
   void ShowCodePanel(const HubFrame& f);
   bool ShowJoinFailure(const std::string& code, const std::string& text);
 
+  void BuildCompanions();
+  void ShowCompanions(const HubFrame& f);
   void ShowMessageAndOverlay(const HubFrame& f);
   void AnnounceEarned(const std::vector<std::string>& ids);
 
   Setup _setup;
+  ShownMemo _shown;
   platform::ui::Element* _root = nullptr;
   platform::ui::Element* _container = nullptr;
   platform::ui::Element* _labelHost = nullptr;
@@ -234,12 +241,16 @@ class HubView : public platform::Component {
   std::array<KitButton*, 9> _buttons{};
   std::unique_ptr<OpeningKeyGuard> _codeGuard;
   bool _waystoneShown = false;
+  bool _codeShown = false;
   game::HubRole _pageRole = game::HubRole::Solo;
   std::optional<game::HubRole> _keyedRole;
   game::HubRole _role = game::HubRole::Solo;
   platform::GameObject* _worldObject = nullptr;
   platform::ui::WorldPanel* _worldPanel = nullptr;
   std::unique_ptr<platform::ui::Element> _pendingPanel;
+  BotPartyPanel* _companions = nullptr;
+  platform::ui::Element* _companionsHost = nullptr;
+  bool _companionsShown = false;
   const game::HubData* _pointsOf = nullptr;
   std::vector<sim::Vec2> _pedestals;
   // Lives as long as the view; a failure callback of a join checks it.

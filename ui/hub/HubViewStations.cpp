@@ -31,10 +31,6 @@ bool HasMarker(const game::HubStations::Station& station) {
   return station.Kind != HubPromptKind::Rift && station.Kind != HubPromptKind::Practice;
 }
 
-void Display(Element* e, bool shown) {
-  if (e != nullptr) e->SetStyle("display", shown ? "flex" : "none");
-}
-
 sim::Vec2 PlanePoint(const platform::Vector3& world) {
   return {sim::FromSingle(world.x), sim::FromSingle(world.z)};
 }
@@ -60,7 +56,7 @@ void HubView::BuildStations() {
       label = std::move(text);
     }
     label->SetPicking(platform::ui::PickingMode::Ignore);
-    Display(label.get(), false);
+    _shown.Set(label.get(), false);
     _labels[i] = &_labelHost->Add(std::move(label));
     if (HasMarker(station))
       _markers[i] = std::make_unique<InteractableMarker>(&Transform(), *_labelHost, nullptr);
@@ -202,7 +198,7 @@ void HubView::ShowStationLabels(const HubFrame& f, const std::string& card) {
     InteractableMarker* marker = _markers[i].get();
     Element* label = _labels[i];
     if (marker != nullptr) {
-      Display(label, false);
+      _shown.Set(label, false);
       const bool hidden =
           f.ScreenOpen || (station.Kind == HubPromptKind::Waystone && _waystoneShown);
       if (hidden) {
@@ -255,14 +251,18 @@ void HubView::ShowStationLabels(const HubFrame& f, const std::string& card) {
         anchor != nullptr &&
         game::HubCallouts::For(station, portalPrompt, voteCard) == game::Callout::Label;
     if (!shown) {
-      Display(label, false);
+      // Key prompts keep their own display.
+      if (dynamic_cast<KeyPrompt*>(label) != nullptr)
+        InteractPrompt::Hide(label);
+      else
+        _shown.Set(label, false);
       continue;
     }
     const platform::Vector3 at = anchor->Position();
     if (auto* keyPrompt = dynamic_cast<KeyPrompt*>(label))
       InteractPrompt::Show(keyPrompt, _labelHost, _camera, PlanePoint(at), station.Name, at.y);
     else {
-      Display(label, true);
+      _shown.Set(label, true);
       InteractPrompt::Place(label, _labelHost, _camera, at);
     }
   }
@@ -275,7 +275,7 @@ void HubView::ShowStationLabels(const HubFrame& f, const std::string& card) {
                        seat < static_cast<int>(states.size()) &&
                        states[static_cast<std::size_t>(seat)] == game::VoteMarkerState::NoClass;
     Element* reason = _reasons[static_cast<std::size_t>(seat)];
-    Display(reason, shown);
+    _shown.Set(reason, shown);
     if (shown) {
       platform::Vector3 at = marker->Position();
       at.y += ReasonHeight;
@@ -289,7 +289,7 @@ void HubView::ShowStationLabels(const HubFrame& f, const std::string& card) {
     if (game::PlayerAchievements::Unseen(id)) unseen = true;
   for (int station : {LedgerStation, WardrobeStation})
     if (InteractableMarker* marker = MarkerAt(station))
-      Display(marker->Badge().Find("station-new-dot"), unseen);
+      _shown.Set(marker->Badge().Find("station-new-dot"), unseen);
 }
 
 }  // namespace ui

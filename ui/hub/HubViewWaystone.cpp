@@ -33,10 +33,6 @@ constexpr WaystoneAction ButtonOrder[] = {
     WaystoneAction::CloseParty, WaystoneAction::JoinAnother,  WaystoneAction::CloseAndJoin,
     WaystoneAction::LeaveParty, WaystoneAction::ConfirmLeave, WaystoneAction::ConfirmClose};
 
-void Display(Element* e, bool shown) {
-  if (e != nullptr) e->SetStyle("display", shown ? "flex" : "none");
-}
-
 bool Contains(std::span<const WaystoneAction> actions, WaystoneAction action) {
   for (WaystoneAction a : actions)
     if (a == action) return true;
@@ -59,7 +55,7 @@ KitButton* HubView::ActionButton(WaystoneAction action) const {
 
 void HubView::BuildWaystonePanel() {
   auto panel = MenuKit::Panel("hub-waystone-panel");
-  Display(panel.get(), false);
+  _shown.Set(panel.get(), false);
   _waystone = panel.get();
   auto title = MenuKit::Title("");
   _waystoneTitle = title.get();
@@ -147,14 +143,15 @@ void HubView::SetPage(game::HubRole role, int step) {
   _waystoneTitle->SetText(game::WaystoneMenu::Title(role));
   const std::string_view note = game::WaystoneMenu::Note(role, step);
   _waystoneNote->SetText(note);
-  Display(_waystoneNote, !note.empty());
+  _shown.Set(_waystoneNote, !note.empty());
   _waystoneNote->EnableClass("m-warning", step != 0);
   _waystoneNote->EnableClass("m-muted", step == 0);
   for (WaystoneAction action : ButtonOrder)
-    Display(ActionButton(action), Contains(actions, action));
+    _shown.Set(ActionButton(action), Contains(actions, action));
   const bool code = game::WaystoneMenu::ShowsCode(actions);
-  Display(_entry, code);
-  Display(_codeStatus, code);
+  _codeShown = code;
+  _shown.Set(_entry, code);
+  _shown.Set(_codeStatus, code);
   if (code) {
     _entry->Clear();
     _codeGuard->Arm(game::KeyNames::Interact());
@@ -247,9 +244,7 @@ void HubView::SetCodeEditing(bool editing) {
   game::Overlays* flags = Flags();
   if (flags == nullptr) return;
   flags->HubCodeEditing = editing && flags->HubPanel && _waystone != nullptr && _waystoneShown &&
-                          _entry != nullptr &&
-                          _entry->Resolved().DisplayMode != platform::ui::Display::None &&
-                          _entry->Field().OwnerPanel() != nullptr;
+                          _entry != nullptr && _codeShown;
 }
 
 void HubView::ShowWaystonePanel(const HubFrame& f) {
@@ -263,19 +258,19 @@ void HubView::ShowWaystonePanel(const HubFrame& f) {
   if (_waystoneShown == wanted) return;
   _waystoneShown = wanted;
   if (!wanted) {
-    Display(_waystone, false);
+    _shown.Set(_waystone, false);
     HubPanels::BlurWithin(_waystone);
     SetCodeEditing(false);
     return;
   }
-  Display(_waystone, true);
+  _shown.Set(_waystone, true);
   _keyedRole = f.Role;
   SetPage(f.Role, 0);
   Motion::Enter(_waystone);
 }
 
 void HubView::ShowCodePanel(const HubFrame& f) {
-  Display(_codePanel, !f.Code.empty() && f.Hub != nullptr && f.Hub->HasWaystone());
+  _shown.Set(_codePanel, !f.Code.empty() && f.Hub != nullptr && f.Hub->HasWaystone());
 }
 
 void HubView::StageWaystonePanel(game::HubRole role, int step, std::string_view code) {
