@@ -28,6 +28,7 @@
 #include "ui/hub/BotPartyPanel.h"
 #include "ui/hub/CodeDisplay.h"
 #include "ui/hub/CodeEntry.h"
+#include "ui/hub/HubLedger.h"
 #include "ui/hub/HubPanels.h"
 #include "ui/hud/HudView.h"
 #include "ui/kit/Invariant.h"
@@ -145,6 +146,7 @@ void HubView::Build(Element& root) {
   _shown.Set(&_codeDisplay->Caption(), false);
   _pendingPanel = std::move(code);
   BuildWaystonePanel();
+  BuildNamePanel();
 
   if (_earnedSubscribed) game::AchievementSync::RemoveEarned(_earnedToken);
   _earnedToken =
@@ -228,6 +230,18 @@ void HubView::Teardown() {
   _voteRim = nullptr;
   _codePanel = nullptr;
   _codeDisplay = nullptr;
+  if (_archiveOpen && _setup.Ledger != nullptr) _setup.Ledger->Hide();
+  if (_setup.Ledger != nullptr) _setup.Ledger->Closed = nullptr;
+  _archiveOpen = false;
+  HubPanels::BlurWithin(_namePanel);
+  _namePanel = _titleList = nullptr;
+  _nameBody = nullptr;
+  _nameField = nullptr;
+  _nameReason = nullptr;
+  _save = _ledgerButton = _titleField = nullptr;
+  _titleChoices.clear();
+  _nameGuard.reset();
+  _nameShown = false;
   _companions = nullptr;
   _companionsHost = nullptr;
   _companionsShown = false;
@@ -294,7 +308,11 @@ void HubView::Refresh(const HubFrame& f) {
   ShowWaystonePanel(f);
   ShowStationLabels(f, card);
   ShowCodePanel(f);
-  if (f.HasInput && !f.InteractHeld && _codeGuard != nullptr) _codeGuard->Release();
+  ShowNamePanel(f);
+  if (f.HasInput && !f.InteractHeld) {
+    if (_codeGuard != nullptr) _codeGuard->Release();
+    if (_nameGuard != nullptr) _nameGuard->Release();
+  }
 
   const game::Overlays* flags = Flags();
   const std::string refusal = _setup.Flow->Message();

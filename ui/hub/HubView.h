@@ -55,6 +55,7 @@ class SimWorld;
 namespace ui {
 
 class BotPartyPanel;
+class IHubLedger;
 class CodeDisplay;
 class CodeEntry;
 class HudView;
@@ -112,6 +113,8 @@ class HubView : public platform::Component {
     presentation::IHubStations* Stations = nullptr;
     const RunIcons* Icons = nullptr;
     HudView* Hud = nullptr;
+    // The expedition ledger's screen; none leaves its button without a screen.
+    IHubLedger* Ledger = nullptr;
     // The runner's flags; tests give their own.
     game::Overlays* Overlays = nullptr;
     std::vector<std::string> Styles{"styles/Kit", "styles/Hub"};
@@ -152,6 +155,25 @@ class HubView : public platform::Component {
   platform::ui::Label* JoinCodeLabel() const;
   std::string ShownCode() const;
   int CardZone() const noexcept { return _cardZone; }
+  // The name panel.
+  platform::ui::Element* NamePanel() const noexcept { return _namePanel; }
+  bool NameShown() const noexcept { return _nameShown; }
+  platform::ui::TextField* NameField() const noexcept { return _nameField; }
+  platform::ui::Label* NameReason() const noexcept { return _nameReason; }
+  KitButton* SaveButton() const noexcept { return _save; }
+  KitButton* LedgerButton() const noexcept { return _ledgerButton; }
+  KitButton* TitleField() const noexcept { return _titleField; }
+  platform::ui::Element* TitleList() const noexcept { return _titleList; }
+  // The title choices: "" (none) first, then every achievement in order.
+  KitButton* TitleChoice(std::string_view id) const;
+  bool ArchiveOpen() const noexcept { return _archiveOpen; }
+  void CheckName();
+  void RollName();
+  void SaveName();
+  void CloseNamePanel();
+  void ChooseTitle(std::string_view id);
+  void ShowTitleList(bool open);
+  void StageNamePanel(std::string_view text);
   BotPartyPanel* Companions() const noexcept { return _companions; }
   platform::ui::Element* CompanionsHost() const noexcept { return _companionsHost; }
 
@@ -201,6 +223,11 @@ class HubView : public platform::Component {
   void ShowCodePanel(const HubFrame& f);
   bool ShowJoinFailure(const std::string& code, const std::string& text);
 
+  void BuildNamePanel();
+  void BuildTitleSection(platform::ui::Element& body);
+  void ShowNamePanel(const HubFrame& f);
+  void RefreshTitles();
+  void OpenLedger();
   void BuildCompanions();
   void ShowCompanions(const HubFrame& f);
   void ShowMessageAndOverlay(const HubFrame& f);
@@ -248,6 +275,20 @@ class HubView : public platform::Component {
   platform::GameObject* _worldObject = nullptr;
   platform::ui::WorldPanel* _worldPanel = nullptr;
   std::unique_ptr<platform::ui::Element> _pendingPanel;
+  platform::ui::Element* _namePanel = nullptr;
+  platform::ui::ScrollView* _nameBody = nullptr;
+  platform::ui::TextField* _nameField = nullptr;
+  platform::ui::Label* _nameReason = nullptr;
+  KitButton* _save = nullptr;
+  KitButton* _ledgerButton = nullptr;
+  KitButton* _titleField = nullptr;
+  platform::ui::Element* _titleList = nullptr;
+  std::vector<std::pair<std::string, KitButton*>> _titleChoices;
+  std::unique_ptr<OpeningKeyGuard> _nameGuard;
+  bool _nameShown = false;
+  bool _archiveOpen = false;
+  std::string _nameClean;
+  bool _nameValid = false;
   BotPartyPanel* _companions = nullptr;
   platform::ui::Element* _companionsHost = nullptr;
   bool _companionsShown = false;

@@ -12,6 +12,8 @@
 #include "game/hub/HubData.h"
 #include "game/overlays/Overlays.h"
 #include "game/party/PartyDoor.h"
+#include "game/profile/Achievements.h"
+#include "game/profile/Preferences.h"
 #include "game/session/RunLaunch.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scenes.h"
@@ -507,6 +509,100 @@ TEST_F(HubViewTest, WithoutAFlowThePanelsStayHidden) {
   EXPECT_FALSE(view.WaystoneShown());
   EXPECT_TRUE(Hidden(view.CodePanel()));
   EXPECT_FALSE(Hidden(view.Container()));
+}
+
+}  // namespace
+}  // namespace velmora::testing
+
+namespace velmora::testing {
+namespace {
+
+class HubNameTest : public HubViewTest {
+ protected:
+  HubNameTest() {
+    game::Preferences::Use(nullptr);
+    _token = game::Preferences::AddChanged([this] { ++Changes; });
+  }
+  ~HubNameTest() override {
+    game::Preferences::RemoveChanged(_token);
+    game::Preferences::Use(nullptr);
+  }
+  int Changes = 0;
+
+ private:
+  std::size_t _token = 0;
+};
+
+TEST_F(HubNameTest, NamesAreCleanedAndRefusedWithThePlayerNameTexts) {
+  ui::HubView& view = Make();
+  struct Case {
+    const char* Typed;
+    const char* Reason;
+  };
+  const Case cases[] = {
+      {"  Ash   Wren ", ""},
+      {"Ab", "Use 3 to 16 characters"},
+      {"Ash!", "Use letters, numbers, spaces, - and ' only"},
+      {"Abcdefghijklmnopq", "Use 3 to 16 characters"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    view.StageNamePanel(c.Typed);
+    EXPECT_EQ(view.NameReason()->Text(), c.Reason);
+    EXPECT_EQ(view.SaveButton()->EnabledSelf(), std::string(c.Reason).empty());
+  }
+  view.StageNamePanel("  Ash   Wren ");
+  view.SaveName();
+  EXPECT_EQ(game::Preferences::PlayerName(), "Ash Wren");
+  EXPECT_FALSE(Flags.NamePanel);
+  Step();
+  EXPECT_FALSE(view.NameShown());
+}
+
+TEST_F(HubNameTest, SavingTheUnchangedNameClosesWithoutWritingTheProfile) {
+  ui::HubView& view = Make();
+  Flags.NamePanel = true;
+  Step();
+  ASSERT_TRUE(view.NameShown());
+  EXPECT_EQ(view.NameField()->Value(), game::Preferences::PlayerName());
+  const int before = Changes;
+  view.SaveName();
+  EXPECT_EQ(Changes, before);
+  EXPECT_FALSE(Flags.NamePanel);
+}
+
+TEST_F(HubNameTest, LockedTitlesAreDisabledAndOpeningMarksEarnedAchievementsSeen) {
+  game::PlayerAchievements::Apply("me", std::vector<std::string>{"flame-adept"});
+  ui::HubView& view = Make();
+  Step();
+  // The "!" over the ledger while an earned achievement is unseen.
+  const platform::ui::Element* dot = view.MarkerAt(4)->Badge().Find("station-new-dot");
+  EXPECT_EQ(dot->Resolved().DisplayMode, Display::Flex);
+  Flags.NamePanel = true;
+  Step();
+  EXPECT_FALSE(game::PlayerAchievements::Unseen("flame-adept"));
+  Step();
+  EXPECT_EQ(dot->Resolved().DisplayMode, Display::None);
+  ui::KitButton* locked = view.TitleChoice("frost-adept");
+  ASSERT_NE(locked, nullptr);
+  EXPECT_FALSE(locked->EnabledSelf());
+  bool found = false;
+  for (const auto& child : locked->Children())
+    if (child->HasClass("hub-title-locked"))
+      for (const auto& part : child->Children())
+        if (part->Text() == "Clear floor 4 as a Cryomancer") found = true;
+  EXPECT_TRUE(found);
+  EXPECT_TRUE(view.TitleChoice("flame-adept")->EnabledSelf());
+  const std::string before = game::PlayerAchievements::Title();
+  view.ChooseTitle("frost-adept");  // refused: not earned
+  EXPECT_EQ(game::PlayerAchievements::Title(), before);
+  view.ChooseTitle("flame-adept");
+  EXPECT_EQ(game::PlayerAchievements::Title(), "flame-adept");
+  EXPECT_TRUE(view.TitleChoice("flame-adept")->HasClass("hub-title-choice--worn"));
+  EXPECT_EQ(view.TitleField()->Text(), "Flame Adept");
+  view.ChooseTitle("");
+  EXPECT_EQ(view.TitleField()->Text(), "None");
+  EXPECT_TRUE(view.TitleChoice("")->HasClass("hub-title-choice--worn"));
 }
 
 }  // namespace
