@@ -147,6 +147,7 @@ void HubView::Build(Element& root) {
   _pendingPanel = std::move(code);
   BuildWaystonePanel();
   BuildNamePanel();
+  BuildWardrobePanel();
 
   if (_earnedSubscribed) game::AchievementSync::RemoveEarned(_earnedToken);
   _earnedToken =
@@ -242,6 +243,10 @@ void HubView::Teardown() {
   _titleChoices.clear();
   _nameGuard.reset();
   _nameShown = false;
+  _wardrobe = nullptr;
+  _wardrobeTabs = {};
+  _wardrobeRows = {};
+  _wardrobeShown = false;
   _companions = nullptr;
   _companionsHost = nullptr;
   _companionsShown = false;
@@ -309,6 +314,7 @@ void HubView::Refresh(const HubFrame& f) {
   ShowStationLabels(f, card);
   ShowCodePanel(f);
   ShowNamePanel(f);
+  ShowWardrobePanel(f);
   if (f.HasInput && !f.InteractHeld) {
     if (_codeGuard != nullptr) _codeGuard->Release();
     if (_nameGuard != nullptr) _nameGuard->Release();

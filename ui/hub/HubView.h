@@ -21,12 +21,14 @@
 #include "game/hub/HubTypes.h"
 #include "game/hub/WaystoneMenu.h"
 #include "game/party/HubRole.h"
+#include "game/profile/ProfileData.h"
 #include "platform/core/Component.h"
 #include "platform/core/MathTypes.h"
 #include "platform/core/Rect.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Element.h"
 #include "sim/core/Vec2.h"
+#include "sim/core/catalogs/ClassId.h"
 #include "ui/hub/ShownMemo.h"
 #include "ui/kit/IconCatalogs.h"
 #include "ui/kit/Kit.h"
@@ -174,6 +176,28 @@ class HubView : public platform::Component {
   void ChooseTitle(std::string_view id);
   void ShowTitleList(bool open);
   void StageNamePanel(std::string_view text);
+  // The wardrobe.
+  struct WardrobeRow {
+    platform::ui::Element* Row = nullptr;
+    platform::ui::Label* Position = nullptr;
+    KitButton* Previous = nullptr;
+    KitButton* Next = nullptr;
+    platform::ui::Element* Lock = nullptr;
+    platform::ui::Label* Item = nullptr;
+    platform::ui::Label* Status = nullptr;
+  };
+  platform::ui::Element* WardrobePanel() const noexcept { return _wardrobe; }
+  bool WardrobeShown() const noexcept { return _wardrobeShown; }
+  sim::ClassId WardrobeClass() const noexcept { return _wardrobeClass; }
+  const WardrobeRow& WardrobeRowAt(game::CosmeticSlot slot) const {
+    return _wardrobeRows.at(static_cast<std::size_t>(slot));
+  }
+  KitButton* WardrobeTab(sim::ClassId cls) const {
+    return _wardrobeTabs.at(static_cast<std::size_t>(cls));
+  }
+  void StepWardrobe(game::CosmeticSlot slot, int step);
+  void BrowseWardrobe(sim::ClassId cls);
+  void CloseWardrobe();
   BotPartyPanel* Companions() const noexcept { return _companions; }
   platform::ui::Element* CompanionsHost() const noexcept { return _companionsHost; }
 
@@ -228,6 +252,9 @@ class HubView : public platform::Component {
   void ShowNamePanel(const HubFrame& f);
   void RefreshTitles();
   void OpenLedger();
+  void BuildWardrobePanel();
+  void ShowWardrobePanel(const HubFrame& f);
+  void RefreshWardrobe();
   void BuildCompanions();
   void ShowCompanions(const HubFrame& f);
   void ShowMessageAndOverlay(const HubFrame& f);
@@ -289,6 +316,12 @@ class HubView : public platform::Component {
   bool _archiveOpen = false;
   std::string _nameClean;
   bool _nameValid = false;
+  platform::ui::Element* _wardrobe = nullptr;
+  std::array<KitButton*, 3> _wardrobeTabs{};
+  std::array<WardrobeRow, 3> _wardrobeRows{};
+  std::array<std::optional<std::string>, 3> _browsed{};
+  sim::ClassId _wardrobeClass = sim::ClassId::Pyromancer;
+  bool _wardrobeShown = false;
   BotPartyPanel* _companions = nullptr;
   platform::ui::Element* _companionsHost = nullptr;
   bool _companionsShown = false;

@@ -607,3 +607,62 @@ TEST_F(HubNameTest, LockedTitlesAreDisabledAndOpeningMarksEarnedAchievementsSeen
 
 }  // namespace
 }  // namespace velmora::testing
+
+namespace velmora::testing {
+namespace {
+
+class HubWardrobeTest : public HubNameTest {
+ protected:
+  void Open() {
+    Flow.Reach = {game::HubPromptKind::Wardrobe, sim::ClassId::Pyromancer, At(9, 0)};
+    Flags.WardrobePanel = true;
+    Step();
+  }
+};
+
+TEST_F(HubWardrobeTest, WithNothingClaimedThePyromancerIsBrowsedAndALockedCapeIsNotWorn) {
+  ui::HubView& view = Make();
+  Open();
+  ASSERT_TRUE(view.WardrobeShown());
+  EXPECT_EQ(view.WardrobeClass(), sim::ClassId::Pyromancer);
+  EXPECT_EQ(presentation::WardrobeMannequin::Previewing(), sim::ClassId::Pyromancer);
+  EXPECT_TRUE(view.WardrobeTab(sim::ClassId::Pyromancer)->HasClass("k-button--main"));
+  const auto& cape = view.WardrobeRowAt(game::CosmeticSlot::Cape);
+  EXPECT_EQ(cape.Item->Text(), "Default");
+  EXPECT_EQ(cape.Position->Text(), "1 / 2");
+  EXPECT_EQ(cape.Status->Text(), "Equipped");
+  view.StepWardrobe(game::CosmeticSlot::Cape, 1);
+  EXPECT_EQ(cape.Position->Text(), "2 / 2");
+  EXPECT_EQ(cape.Status->Text(), "Locked \u00b7 Clear floor 4 as a Pyromancer");
+  EXPECT_TRUE(cape.Status->HasClass("wardrobe-status--locked"));
+  EXPECT_EQ(game::PlayerAchievements::Equipped(sim::ClassId::Pyromancer, game::CosmeticSlot::Cape),
+            "");
+  view.StepWardrobe(game::CosmeticSlot::Cape, 1);  // wraps to Default
+  EXPECT_EQ(cape.Item->Text(), "Default");
+  EXPECT_EQ(cape.Status->Text(), "Equipped");
+  // Closing gives the mannequin back its standing class.
+  Flags.WardrobePanel = false;
+  Step();
+  EXPECT_FALSE(view.WardrobeShown());
+  EXPECT_EQ(presentation::WardrobeMannequin::Previewing(), std::nullopt);
+}
+
+TEST_F(HubWardrobeTest, SteppingOntoAnEarnedItemWearsAndSavesIt) {
+  game::PlayerAchievements::Apply("me", std::vector<std::string>{"frost-adept"});
+  game::PlayerAchievements::Equip(sim::ClassId::Cryomancer, game::CosmeticSlot::Cape, "");
+  ui::HubView& view = Make();
+  Open();
+  view.BrowseWardrobe(sim::ClassId::Cryomancer);
+  EXPECT_TRUE(view.WardrobeTab(sim::ClassId::Cryomancer)->HasClass("k-button--main"));
+  const int before = Changes;
+  view.StepWardrobe(game::CosmeticSlot::Cape, 1);
+  const auto& cape = view.WardrobeRowAt(game::CosmeticSlot::Cape);
+  EXPECT_EQ(cape.Status->Text(), "Equipped");
+  EXPECT_EQ(cape.Item->Text(), "Frost Adept Cape");
+  EXPECT_EQ(game::PlayerAchievements::Equipped(sim::ClassId::Cryomancer, game::CosmeticSlot::Cape),
+            "frost-adept-cape");
+  EXPECT_GT(Changes, before);  // saved in the profile
+}
+
+}  // namespace
+}  // namespace velmora::testing
