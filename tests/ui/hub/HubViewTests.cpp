@@ -397,6 +397,27 @@ TEST_F(HubViewTest, HostingFromThePanelThroughTheCameraRay) {
   platform::ui::UiInput::Reset();
 }
 
+TEST_F(HubViewTest, APartysCodeShowsInTheHostsPanelWithItsCaption) {
+  ui::HubView& view = Make();
+  Role = game::HubRole::Host;
+  OpenWaystone();
+  EXPECT_TRUE(Hidden(view.CodePanel()));  // no party code yet
+  EXPECT_TRUE(Hidden(view.JoinCodeLabel()));
+  ui::HubFrame f = Frame();
+  f.Code = "K7QX2M";
+  view.Refresh(f);
+  Layout();
+  EXPECT_EQ(view.ShownCode(), "K7QX2M");
+  EXPECT_FALSE(Hidden(view.CodePanel()));
+  EXPECT_FALSE(Hidden(view.JoinCodeLabel()));
+  EXPECT_EQ(view.JoinCodeLabel()->Text(), "JOIN CODE");
+  EXPECT_EQ(view.Code()->Caps().ChildCount(), 6u);
+  f.Hub = nullptr;  // a hub without a waystone shows no code panel
+  view.Refresh(f);
+  Layout();
+  EXPECT_TRUE(Hidden(view.CodePanel()));
+}
+
 TEST_F(HubViewTest, InTheRiftWithATeammateElsewhereTheCardWaitsAndTheRiftLabelStepsAside) {
   ui::HubView& view = Make();
   sim::PlayerState& local = World.AddPlayer(At(0, 8), sim::AbilityId::None, sim::AbilityId::None);
