@@ -29,6 +29,7 @@
 #include "tests/ui/hud/HudFixture.h"
 #include "ui/hub/CodeDisplay.h"
 #include "ui/hub/CodeEntry.h"
+#include "ui/hub/HubLedger.h"
 #include "ui/hub/HubView.h"
 #include "ui/kit/ShapeElement.h"
 #include "ui/kit/icons/KitIcons.h"
@@ -590,6 +591,48 @@ TEST_F(HubNameTest, SavingTheUnchangedNameClosesWithoutWritingTheProfile) {
   view.SaveName();
   EXPECT_EQ(Changes, before);
   EXPECT_FALSE(Flags.NamePanel);
+}
+
+class FakeLedger : public ui::IHubLedger {
+ public:
+  void Open() override { ++Opens; }
+  void Hide() override { ++Hides; }
+  int Opens = 0;
+  int Hides = 0;
+};
+
+TEST_F(HubNameTest, ClosingTheLedgerReturnsToThePanelWithTheStoredName) {
+  FakeLedger ledger;
+  View = &platform::GameObject::Create("Hub View")
+              .AddComponent<ui::HubView>(ui::HubView::Setup{
+                  .Flow = &Flow,
+                  .Stations = &Stations,
+                  .Icons = &ui::KitIcons::Run(),
+                  .Ledger = &ledger,
+                  .Overlays = &Flags,
+                  .Frames = [this] { return Frame(); },
+              });
+  View->Build(Root());
+  Flags.NamePanel = true;
+  Step();
+  View->NameField()->SetValue("Half typed");
+  View->LedgerButton()->Clicked();
+  EXPECT_EQ(ledger.Opens, 1);
+  EXPECT_TRUE(View->ArchiveOpen());
+  Step();
+  EXPECT_TRUE(Hidden(View->NamePanel()));  // under the archive while it shows
+  ASSERT_TRUE(ledger.Closed);
+  ledger.Closed();
+  Step();
+  EXPECT_FALSE(Hidden(View->NamePanel()));
+  EXPECT_EQ(View->NameField()->Value(), game::Preferences::PlayerName());
+  // The flag cleared while the archive shows hides the archive too.
+  View->LedgerButton()->Clicked();
+  Flags.NamePanel = false;
+  Step();
+  EXPECT_FALSE(View->ArchiveOpen());
+  EXPECT_GE(ledger.Hides, 2);
+  View->Teardown();
 }
 
 TEST_F(HubNameTest, LockedTitlesAreDisabledAndOpeningMarksEarnedAchievementsSeen) {
