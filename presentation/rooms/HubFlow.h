@@ -19,6 +19,7 @@
 #include "game/hub/HubTypes.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "presentation/core/HubSeams.h"
 #include "presentation/core/PlayerView.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/catalogs/ClassId.h"
@@ -36,9 +37,9 @@ namespace presentation {
 
 class WorldView;
 
-enum class HubRole : int { Solo = 0, Host = 1, Guest = 2 };
+using HubRole = game::HubRole;
 
-class HubFlow final : public platform::Component {
+class HubFlow final : public platform::Component, public IHubFlow {
  public:
   // After the world view, which binds the local player's view first.
   static constexpr int ExecutionOrder = 20;
@@ -60,13 +61,13 @@ class HubFlow final : public platform::Component {
 
   explicit HubFlow(Setup setup);
 
-  const game::HubPrompt& Prompt() const noexcept { return _prompt; }
-  sim::Vec2 MessagePoint() const noexcept { return _messagePoint; }
-  const game::HubPrompt& MessagePrompt() const noexcept { return _messagePrompt; }
+  const game::HubPrompt& Prompt() const noexcept override { return _prompt; }
+  sim::Vec2 MessagePoint() const noexcept override { return _messagePoint; }
+  const game::HubPrompt& MessagePrompt() const noexcept override { return _messagePrompt; }
   // The refusal message while it shows, else empty.
-  std::string Message() const;
-  HubRole Role() const noexcept { return HubRole::Solo; }
-  game::SimRunner* Runner() const noexcept { return _setup.Runner; }
+  std::string Message() const override;
+  HubRole Role() const noexcept override { return HubRole::Solo; }
+  game::SimRunner* Runner() const noexcept override { return _setup.Runner; }
   // The class this peer has claimed under a player id.
   std::optional<sim::ClassId> ClaimOf(int playerId) const;
   // True once the run scene was asked for.
@@ -75,6 +76,9 @@ class HubFlow final : public platform::Component {
   // The interact prompt of a station; empty for the rift, the practice
   // portal, beacons and teleporters.
   static std::string PromptText(const game::HubPrompt& prompt, HubRole role);
+  std::string PromptFor(const game::HubPrompt& prompt, HubRole role) const override {
+    return PromptText(prompt, role);
+  }
   void Refuse(std::string text);
 
   // The per-frame step; the frame hook runs it.

@@ -56,6 +56,7 @@
 #include "tools/common/NumberOption.h"
 #include "tools/common/Output.h"
 #include "tools/velmora/PartyDriver.h"
+#include "ui/hub/HubView.h"
 #include "ui/hud/HudView.h"
 #include "ui/kit/guide/UiKitView.h"
 #include "ui/overlays/GameCursor.h"
@@ -171,8 +172,11 @@ void RegisterGame(const Options& options, bool window) {
   } else {
     game::GameScenes::SetSceneDressing(presentation::AddScenePresentation);
   }
-  game::GameScenes::SetInterfaceDressing([](platform::GameObject& runner) {
+  game::GameScenes::SetInterfaceDressing([window](platform::GameObject& runner) {
     ui::AddHudView(runner);
+    // Headless, the party driver reads the home message the hub view would
+    // take.
+    if (window) ui::AddHubView(runner);
     ui::AddScreensView(runner, [] { return std::make_unique<presentation::CardPreviewSet>(); });
   });
   // The style guide's scene, for reviewing the sheets; the game never loads it.

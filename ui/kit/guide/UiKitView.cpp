@@ -18,6 +18,9 @@
 #include "sim/core/records/RunState.h"
 #include "sim/core/stats/Modifier.h"
 #include "sim/core/stats/StatSheet.h"
+#include "ui/hub/CodeDisplay.h"
+#include "ui/hub/CodeEntry.h"
+#include "ui/hub/ConfirmRow.h"
 #include "ui/hud/HudModel.h"
 #include "ui/hud/HudVitals.h"
 #include "ui/hud/HudWrite.h"
@@ -42,6 +45,8 @@
 #include "ui/skilltext/SkillTooltip.h"
 
 namespace ui {
+
+void RegisterHubStyles();
 
 void RegisterKitStyles();
 void RegisterHudStyles();
@@ -121,8 +126,7 @@ void UiKitView::Build(Element& documentRoot) {
   AddPage("Skill tree");
   BuildTooltipPages();
   BuildSummary(AddPage("Run summary"));
-  // The hub's code and confirm widgets are not in this build.
-  AddPage("Hub");
+  BuildHub(AddPage("Hub"));
   BuildRack(AddPage("Equipment rack"));
   BuildWard(AddPage("Ward bar and Dodged"));
   Show(0);
@@ -696,6 +700,24 @@ void UiKitView::BuildSummary(Element& page) {
   screen.OpenBreakdown(1, true);
 }
 
+void UiKitView::BuildHub(Element& page) {
+  Element& entries = Heading(page, "Party code entry");
+  auto typing = std::make_unique<CodeEntry>(CodeEntry::JoinAction{}, true);
+  typing->Field().SetValue("k7q");
+  Cell(entries, std::move(typing), "three typed, with its Join button");
+  auto full = std::make_unique<CodeEntry>();
+  full->Field().SetValue("K7QX2M");
+  Cell(entries, std::move(full), "a complete code");
+  Element& shown = Heading(page, "Party code readout and a confirmation");
+  auto display = std::make_unique<CodeDisplay>();
+  display->SetCode("K7QX2M");
+  Cell(shown, std::move(display), "the host's code");
+  auto confirm = std::make_unique<ConfirmRow>("Your party will close for everyone.",
+                                              "Close the party", nullptr, nullptr, "Cancel");
+  confirm->Show();
+  Cell(shown, std::move(confirm), "a warning before a danger action");
+}
+
 void UiKitView::RegisterStyles() { RegisterUiKitStyles(); }
 
 void UiKitView::RegisterScene() {
@@ -707,6 +729,7 @@ void UiKitView::RegisterScene() {
     RegisterOverlayStyles();
     RegisterScreenStyles();
     RegisterReportStyles();
+    RegisterHubStyles();
     RegisterStyles();
     auto& camera = platform::GameObject::Create("Main Camera").AddComponent<platform::Camera>();
     camera.SetBackground(presentation::UiPalette::Page);
@@ -722,7 +745,7 @@ void UiKitView::RegisterScene() {
         .Statuses = &KitIcons::Statuses(),
         .Run = &KitIcons::Run(),
         .Styles = {"styles/Kit", "styles/Hud", "styles/SkillText", "styles/Overlays",
-                   "styles/RunScreens", "styles/Summary", "styles/UiKit"},
+                   "styles/RunScreens", "styles/Summary", "styles/Hub", "styles/UiKit"},
     });
   });
 }

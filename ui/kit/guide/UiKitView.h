@@ -62,6 +62,8 @@ class UiKitView : public platform::Component {
   void Show(int page);
 
   platform::ui::Element& AddPage(std::string_view title);
+  // The party code widgets and the confirmation row.
+  void BuildHub(platform::ui::Element& page);
   static platform::ui::Element& Heading(platform::ui::Element& page, std::string_view text);
   static platform::ui::Element& Cell(platform::ui::Element& row,
                                      std::unique_ptr<platform::ui::Element> content,

@@ -1,0 +1,58 @@
+#pragma once
+// What the hub's interface reads of the hub's scene pieces, so it needs
+// neither the room views nor the hub flow's own header: the flow (prompt in
+// reach, refusal message, the runner), the stations' anchors and vote
+// markers, and the wardrobe mannequin's preview class.
+#include <optional>
+#include <span>
+#include <string>
+
+#include "game/hub/HubTypes.h"
+#include "game/party/HubRole.h"
+#include "game/session/DoorVoteLook.h"
+#include "sim/core/Vec2.h"
+#include "sim/core/catalogs/ClassId.h"
+
+namespace game {
+class SimRunner;
+}
+namespace platform {
+class Transform;
+}
+
+namespace presentation {
+
+// The hub scene driver as the interface sees it.
+class IHubFlow {
+ public:
+  virtual ~IHubFlow() = default;
+  // The station prompt in the local player's reach; None when none.
+  virtual const game::HubPrompt& Prompt() const noexcept = 0;
+  // The refusal message while it shows, else empty.
+  virtual std::string Message() const = 0;
+  virtual sim::Vec2 MessagePoint() const noexcept = 0;
+  virtual const game::HubPrompt& MessagePrompt() const noexcept = 0;
+  virtual game::HubRole Role() const noexcept = 0;
+  virtual game::SimRunner* Runner() const noexcept = 0;
+  // "[key] label" of a station for the role; empty for kinds without one.
+  virtual std::string PromptFor(const game::HubPrompt& prompt, game::HubRole role) const = 0;
+};
+
+// The station props as the labels find them.
+class IHubStations {
+ public:
+  virtual ~IHubStations() = default;
+  // One anchor per station in HubStations::All order (fewer, or none).
+  virtual std::span<platform::Transform* const> LabelAnchors() const noexcept = 0;
+  // A seat's vote marker (0 to 3); none when absent.
+  virtual platform::Transform* MarkerAt(int seat) const noexcept = 0;
+  virtual std::span<const game::VoteMarkerState> MarkerStates() const noexcept = 0;
+};
+
+namespace WardrobeMannequin {
+// While set, the wardrobe's mannequin wears this class instead of the
+// standing one. Main thread only.
+std::optional<sim::ClassId>& Previewing() noexcept;
+}  // namespace WardrobeMannequin
+
+}  // namespace presentation

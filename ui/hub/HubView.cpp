@@ -1,0 +1,467 @@
+#include "ui/hub/HubView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/hub/HubData.h"
+#include "game/input/LocalPlayerInput.h"
+#include "game/input/MobileInputMode.h"
+#include "game/overlays/Overlays.h"
+#include "game/party/PartyDoor.h"
+#include "game/profile/AchievementSync.h"
+#include "game/profile/Achievements.h"
+#include "game/profile/Cosmetics.h"
+#include "game/profile/PlayerNames.h"
+#include "game/session/GameLoop.h"
+#include "game/session/RunLaunch.h"
+#include "game/session/SimRunner.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Objects.h"
+#include "platform/core/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/sys/Clipboard.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/ScreenPanel.h"
+#include "platform/ui/style/StyleSheet.h"
+#include "presentation/core/HubSeams.h"
+#include "sim/bots/seats/BotConfiguration.h"
+#include "ui/hub/BotPartyPanel.h"
+#include "ui/hub/CodeDisplay.h"
+#include "ui/hub/CodeEntry.h"
+#include "ui/hub/HubLedger.h"
+#include "ui/hub/HubPanels.h"
+#include "ui/hud/HudView.h"
+#include "ui/kit/Invariant.h"
+#include "ui/kit/SmallLabels.h"
+#include "ui/kit/icons/KitIcons.h"
+#include "ui/overlays/InteractableMarker.h"
+#include "ui/overlays/KeyPrompt.h"
+
+namespace ui {
+
+void RegisterHubStyles();
+
+using platform::ui::Element;
+using platform::ui::Label;
+using platform::ui::PickingMode;
+
+namespace {
+
+std::string_view SlotName(game::CosmeticSlot slot) {
+  switch (slot) {
+    case game::CosmeticSlot::Cape:
+      return "Cape";
+    case game::CosmeticSlot::Hat:
+      return "Hat";
+    case game::CosmeticSlot::Staff:
+      return "Staff";
+  }
+  return "";
+}
+
+void FillParent(Element& e) {
+  e.SetStyleText("position: absolute; left: 0; top: 0; right: 0; bottom: 0;");
+  e.SetPicking(PickingMode::Ignore);
+}
+
+}  // namespace
+
+HubView::HubView(Setup setup)
+    : _setup(std::move(setup)), _alive(std::make_shared<HubView*>(this)) {}
+
+HubView::~HubView() {
+  *_alive = nullptr;
+  Teardown();
+}
+
+game::SimRunner* HubView::Runner() const {
+  if (_setup.Runner != nullptr) return _setup.Runner;
+  return _setup.Flow != nullptr ? _setup.Flow->Runner() : nullptr;
+}
+
+game::Overlays* HubView::Flags() const {
+  if (_setup.Overlays != nullptr) return _setup.Overlays;
+  game::SimRunner* runner = Runner();
+  return runner != nullptr ? &runner->Overlays() : nullptr;
+}
+
+void HubView::OnEnable() {
+  if (auto* panel = GameObject().GetComponent<platform::ui::ScreenPanel>()) Build(panel->Root());
+}
+
+void HubView::OnDisable() { Teardown(); }
+
+void HubView::OnAfterFrame() {
+  if (!Built()) return;
+  Refresh(_setup.Frames ? _setup.Frames() : Gather());
+}
+
+void HubView::Build(Element& root) {
+  if (Built()) return;
+  _root = &root;
+  if (platform::ui::Panel* panel = root.OwnerPanel()) {
+    for (const std::string& name : _setup.Styles) {
+      auto sheet = platform::ui::StyleSheet::Load(name);
+      if (sheet == nullptr) continue;
+      const auto attached = panel->StyleSheets();
+      if (std::find(attached.begin(), attached.end(), sheet) == attached.end())
+        panel->AddStyleSheet(std::move(sheet));
+    }
+  }
+  auto container = std::make_unique<Element>("hub");
+  FillParent(*container);
+  _container = &UiLayers::Add(root, std::move(container), UiLayer::Screens);
+  auto labels = std::make_unique<Element>("hub-labels");
+  FillParent(*labels);
+  _labelHost = &UiLayers::Add(root, std::move(labels), UiLayer::StationLabels);
+
+  BuildStations();
+  for (auto& reason : _reasons) {
+    auto label = Kit::Text("vote-reason", NoClassText);
+    _shown.Set(label.get(), false);
+    reason = label.get();
+    _labelHost->Add(std::move(label));
+  }
+
+  auto prompt = InteractPrompt::New();
+  _prompt = prompt.get();
+  _container->Add(std::move(prompt));
+  InteractPrompt::Hide(_prompt);
+  auto card = InteractPrompt::New();
+  card->AddClass("portal-countdown");
+  _voteCard = card.get();
+  _container->Add(std::move(card));
+  InteractPrompt::Hide(_voteCard);
+  _voteRim = &VoteRim::Add(*_voteCard);
+
+  auto code = std::make_unique<Element>("waystone-party-code");
+  code->AddClass("hub-waystone-code");
+  _shown.Set(code.get(), false);
+  _codeDisplay = &code->Make<CodeDisplay>([] {
+    if (game::RunLaunch::ActiveTransport() == nullptr) return;
+    std::optional<std::string> joined = game::RunLaunch::JoinCode();
+    if (!joined || joined->empty()) joined = game::RunLaunch::ActiveTransport()->JoinCode();
+    if (joined && !joined->empty()) platform::Clipboard::SetText(*joined);
+  });
+  _shown.Set(&_codeDisplay->Caption(), false);
+  _pendingPanel = std::move(code);
+  BuildWaystonePanel();
+  BuildNamePanel();
+  BuildWardrobePanel();
+
+  if (_earnedSubscribed) game::AchievementSync::RemoveEarned(_earnedToken);
+  _earnedToken =
+      game::AchievementSync::AddEarned([alive = _alive](const std::vector<std::string>& ids) {
+        if (*alive != nullptr) (*alive)->AnnounceEarned(ids);
+      });
+  _earnedSubscribed = true;
+
+  auto message = MenuKit::Text("hub-message", "");
+  message->SetPicking(PickingMode::Ignore);
+  _shown.Set(message.get(), false);
+  _message = message.get();
+  _container->Add(std::move(message));
+
+  BuildCompanions();
+
+  auto version = VersionLabel::New();
+  _version = version.get();
+  _container->Add(std::move(version));
+
+  auto fade = std::make_unique<Element>();
+  fade->AddClass("hub-fade");
+  fade->SetPicking(PickingMode::Ignore);
+  _fade = &_container->Add(std::move(fade));
+
+  auto overlay = MenuKit::Panel("hub-connection");
+  overlay->SetName("party-connection");
+  overlay->SetStyleText(
+      "position: absolute; left: 50%; top: 50%; translate: -140px -70px; min-width: 280px; "
+      "max-width: 90%; align-items: center;");
+  auto title = MenuKit::Title(ConnectingText);
+  _connectionTitle = title.get();
+  overlay->Add(std::move(title));
+  auto& track = overlay->Make<Element>();
+  track.AddClass("hub-connection-track");
+  track.SetPicking(PickingMode::Ignore);
+  _activity = &track.Make<Element>();
+  _activity->AddClass("hub-connection-activity");
+  overlay->Add(MenuKit::Text("m-muted", "This may take a few seconds."));
+  _shown.Set(overlay.get(), false);
+  _connection = &_container->Add(std::move(overlay));
+
+  _fadeAlpha = game::PartyDoor::Transitioning() ? 1.0f : 0.0f;
+  _fade->SetStyle("opacity", Invariant(_fadeAlpha));
+  _shown.Set(_fade, _fadeAlpha > 0.0f);
+  game::PartyDoor::Arrived();
+}
+
+void HubView::Teardown() {
+  if (_earnedSubscribed) {
+    game::AchievementSync::RemoveEarned(_earnedToken);
+    _earnedSubscribed = false;
+  }
+  presentation::WardrobeMannequin::Previewing().reset();
+  if (!Built()) return;
+  SetCodeEditing(false);
+  HubPanels::BlurWithin(_waystone);
+  _codeGuard.reset();
+  if (_worldObject != nullptr) {
+    _worldObject->SetActive(false);
+    platform::Destroy(*_worldObject);
+  } else if (_waystone != nullptr && _waystone->Parent() != nullptr) {
+    _waystone->RemoveFromParent();
+  }
+  _worldObject = nullptr;
+  _worldPanel = nullptr;
+  _waystone = nullptr;
+  _entry = nullptr;
+  _buttons = {};
+  _waystoneShown = false;
+  _keyedRole.reset();
+  for (auto& marker : _markers)
+    if (marker != nullptr) marker->Dispose();
+  _markers.clear();
+  _labels.clear();
+  _reasons = {};
+  if (_container->Parent() != nullptr) _container->RemoveFromParent();
+  if (_labelHost->Parent() != nullptr) _labelHost->RemoveFromParent();
+  _container = _labelHost = nullptr;
+  _prompt = _voteCard = nullptr;
+  _voteRim = nullptr;
+  _codePanel = nullptr;
+  _codeDisplay = nullptr;
+  if (_archiveOpen && _setup.Ledger != nullptr) _setup.Ledger->Hide();
+  if (_setup.Ledger != nullptr) _setup.Ledger->Closed = nullptr;
+  _archiveOpen = false;
+  HubPanels::BlurWithin(_namePanel);
+  _namePanel = _titleList = nullptr;
+  _nameBody = nullptr;
+  _nameField = nullptr;
+  _nameReason = nullptr;
+  _save = _ledgerButton = _titleField = nullptr;
+  _titleChoices.clear();
+  _nameGuard.reset();
+  _nameShown = false;
+  _wardrobe = nullptr;
+  _wardrobeTabs = {};
+  _wardrobeRows = {};
+  _wardrobeShown = false;
+  _companions = nullptr;
+  _companionsHost = nullptr;
+  _companionsShown = false;
+  _message = _version = _connectionTitle = nullptr;
+  _fade = _connection = _activity = nullptr;
+  _root = nullptr;
+  _shown.Forget();
+}
+
+HubFrame HubView::Gather() {
+  HubFrame f;
+  game::SimRunner* runner = Runner();
+  // The flow joins the runner's object with the scene's dressing, which
+  // may come after the interface's.
+  if (_setup.Flow == nullptr && runner != nullptr)
+    _setup.Flow = runner->GameObject().GetComponent<presentation::IHubFlow>();
+  if (runner != nullptr) {
+    if (runner->Loop() != nullptr) f.World = &runner->Loop()->World();
+    f.LocalId = runner->PlayerId();
+    f.ScreenOpen = runner->ScreenOpen();
+    f.Hub = runner->Hub();
+    if (runner->Input() != nullptr) {
+      f.HasInput = true;
+      if (const auto* input = dynamic_cast<const game::LocalPlayerInput*>(runner->Input()))
+        f.InteractHeld = input->InteractHeld();
+    }
+  }
+  if (const game::Overlays* flags = Flags()) f.MenuOpen = flags->Menu().IsOpen();
+  f.Touch = game::MobileInputMode::Enabled();
+  if (_camera == nullptr) _camera = platform::Cameras::Main();
+  f.Camera = _camera;
+  f.Role = game::PartyDoor::Role();
+  f.Busy = game::PartyDoor::Busy();
+  f.Transitioning = game::PartyDoor::Transitioning();
+  f.Status = game::PartyDoor::ConnectionStatus().value_or("");
+  if (const auto& transport = game::RunLaunch::ActiveTransport()) {
+    std::optional<std::string> code = game::RunLaunch::JoinCode();
+    if (!code || code->empty()) code = transport->JoinCode();
+    f.Code = code.value_or("");
+  }
+  f.HomeMessage = game::RunLaunch::TakeHomeMessage();
+  f.Unscaled = platform::Time::UnscaledTime();
+  f.UnscaledDelta = platform::Time::UnscaledDeltaTime();
+  return f;
+}
+
+void HubView::Refresh(const HubFrame& f) {
+  if (!Built()) return;
+  _now = f.Unscaled;
+  _role = f.Role;
+  if (f.Camera != nullptr) _camera = f.Camera;
+  _container->EnableClass("hub-content--touch", f.Touch);
+  _shown.Set(_container, !f.ScreenOpen);
+  _shown.Set(_version, !f.MenuOpen);
+  ShowCompanions(f);
+  ShowMessageAndOverlay(f);
+  _codeDisplay->SetCode(f.Code);
+  _shown.Set(&_codeDisplay->Caption(), !f.Code.empty());
+  if (_setup.Flow == nullptr) {
+    _shown.Set(_codePanel, false);
+    return;
+  }
+  const std::string card = ShowVoteCard(f);
+  ShowWaystonePanel(f);
+  ShowStationLabels(f, card);
+  ShowCodePanel(f);
+  ShowNamePanel(f);
+  ShowWardrobePanel(f);
+  if (f.HasInput && !f.InteractHeld) {
+    if (_codeGuard != nullptr) _codeGuard->Release();
+    if (_nameGuard != nullptr) _nameGuard->Release();
+  }
+
+  const game::Overlays* flags = Flags();
+  const std::string refusal = _setup.Flow->Message();
+  if ((flags == nullptr || !flags->Any()) && !refusal.empty())
+    InteractPrompt::Show(_prompt, _container, _camera, _setup.Flow->MessagePoint(), refusal,
+                         PromptHeight);
+  else
+    InteractPrompt::Hide(_prompt);
+}
+
+void HubView::BuildCompanions() {
+  // Solo play chooses through the launch state's companion configuration,
+  // which the run's bots take at departure.
+  auto panel = std::make_unique<BotPartyPanel>(
+      [this](int seat) {
+        return Runner() != nullptr ? game::RunLaunch::LocalBotChoices().For(seat)
+                                   : sim::BotChoice{};
+      },
+      [this] {
+        game::SimRunner* runner = Runner();
+        return runner != nullptr && runner->Mode() == game::SceneMode::Hub &&
+               _role == game::HubRole::Solo;
+      },
+      [this](int seat, int cls, sim::BotTheme theme) {
+        game::SimRunner* runner = Runner();
+        if (runner == nullptr || runner->Mode() != game::SceneMode::Hub ||
+            _role != game::HubRole::Solo || seat < 2 || seat > 4 || cls < -1 || cls > 2)
+          return false;
+        return game::RunLaunch::LocalBotChoices().Select(seat, cls, theme, 0);
+      },
+      [this](int seat) {
+        if (game::SimRunner* runner = Runner()) return runner->BotNameForSeat(seat);
+        return std::string(game::PlayerNames::BotName(1, seat, {}));
+      });
+  panel->SetStyleText(
+      "position: absolute; right: 20px; top: 0; max-height: 100%; width: 420px; max-width: 90%;");
+  _companions = panel.get();
+  auto host = std::make_unique<Element>("companions-station-panel");
+  host->SetStyleText("position: absolute; left: 0; right: 0; top: 64px; bottom: 20px;");
+  host->SetPicking(PickingMode::Ignore);
+  _shown.Set(host.get(), false);
+  host->Add(std::move(panel));
+  _companionsHost = &_container->Add(std::move(host));
+  // "Close" that leaves the panel folded closes the station's panel.
+  auto& toggle = _companions->ToggleButton();
+  auto toggled = toggle.Clicked;
+  toggle.Clicked = [this, toggled] {
+    if (toggled) toggled();
+    if (!_companions->Expanded())
+      if (game::Overlays* flags = Flags()) flags->CompanionsPanel = false;
+  };
+}
+
+void HubView::ShowCompanions(const HubFrame& f) {
+  _companions->Refresh();
+  const game::Overlays* flags = Flags();
+  const bool wanted = flags != nullptr && flags->CompanionsPanel && _setup.Flow != nullptr &&
+                      _setup.Flow->Prompt().Kind == game::HubPromptKind::Companions &&
+                      !f.ScreenOpen && !f.MenuOpen;
+  if (wanted == _companionsShown) return;
+  _companionsShown = wanted;
+  _shown.Set(_companionsHost, wanted);
+  if (wanted)
+    _companions->SetExpanded(true);
+  else
+    HubPanels::BlurWithin(_companionsHost);
+}
+
+void HubView::ShowMessageAndOverlay(const HubFrame& f) {
+  if (f.HomeMessage && !f.HomeMessage->empty()) {
+    _message->SetText(*f.HomeMessage);
+    _message->RemoveClass("hub-message--earned");
+    _messageUntil = f.Unscaled + MessageSeconds;
+  }
+  _shown.Set(_message, f.Unscaled < _messageUntil);
+
+  _shown.Set(_connection, f.Busy);
+  if (f.Busy) {
+    const std::string title = f.Status.empty() ? std::string(ConnectingText) : f.Status;
+    if (_connectionTitle->Text() != title) _connectionTitle->SetText(title);
+    _activity->SetStyle("left", Invariant(Motion::Pulse(f.Unscaled) * 70.0f) + "%");
+  }
+  const float target = f.Transitioning ? 1.0f : 0.0f;
+  const float step = 2.0f * f.UnscaledDelta;
+  if (std::abs(target - _fadeAlpha) <= step + 1e-5f)
+    _fadeAlpha = target;
+  else
+    _fadeAlpha += target > _fadeAlpha ? step : -step;
+  _fade->SetStyle("opacity", Invariant(_fadeAlpha));
+  _shown.Set(_fade, _fadeAlpha > 0.0f);
+}
+
+void HubView::AnnounceEarned(const std::vector<std::string>& ids) {
+  if (!Built()) return;
+  std::string lines;
+  for (const std::string& id : ids) {
+    const game::AchievementDef* achievement = game::AchievementCatalog::Get(id);
+    if (achievement == nullptr) continue;
+    for (std::string_view item : achievement->Items) {
+      const game::CosmeticDef* cosmetic = game::CosmeticCatalog::Get(item);
+      if (cosmetic == nullptr) continue;
+      if (!lines.empty()) lines += '\n';
+      lines +=
+          std::string(achievement->Name) + " earned: new " + std::string(SlotName(cosmetic->Slot));
+    }
+  }
+  if (lines.empty()) return;
+  _message->SetText(lines);
+  _message->AddClass("hub-message--earned");
+  _messageUntil = _now + MessageSeconds;
+}
+
+Label* HubView::JoinCodeLabel() const {
+  return _codeDisplay != nullptr ? &_codeDisplay->Caption() : nullptr;
+}
+
+std::string HubView::ShownCode() const {
+  return _codeDisplay != nullptr ? _codeDisplay->Code() : std::string();
+}
+
+std::string HubView::CountText(int length) {
+  return "Party code \u00b7 " + std::to_string(length) + " of " +
+         std::to_string(CodeEntry::Length) + " characters";
+}
+
+void AddHubView(platform::GameObject& runnerObject) {
+  auto* runner = runnerObject.GetComponent<game::SimRunner>();
+  if (runner == nullptr || runner->Mode() != game::SceneMode::Hub) return;
+  auto* flow = runnerObject.GetComponent<presentation::IHubFlow>();
+  // The HUD's interface object carries the hub's interface too.
+  HudView* hud = platform::Objects::FindFirst<HudView>();
+  if (hud == nullptr) return;
+  RegisterHubStyles();
+  hud->GameObject().AddComponent<HubView>(HubView::Setup{
+      .Runner = runner,
+      .Flow = flow,
+      .Stations = platform::Objects::FindFirst<presentation::IHubStations>(),
+      .Icons = &KitIcons::Run(),
+      .Hud = hud,
+      .Overlays = nullptr,
+      .Styles = {"styles/Kit", "styles/Hub"},
+      .Frames = {},
+  });
+}
+
+}  // namespace ui
