@@ -263,8 +263,7 @@ platform::Vector2 WardenView::WallInShapeAxes(Vec2 centre, float yaw, Vec2 wall)
   return {c * dx - s * dy, s * dx + c * dy};
 }
 
-void WardenView::ArenaDisc(const sim::SimWorld& world, Vec2 rift, Vec2& centre,
-                           SimScalar& radius) {
+void WardenView::ArenaDisc(const sim::SimWorld& world, Vec2 rift, Vec2& centre, SimScalar& radius) {
   if (world.Room() != nullptr && world.Room()->Bound.has_value()) {
     centre = world.Room()->Bound->Centre;
     radius = world.Room()->Bound->Radius;
@@ -290,7 +289,9 @@ platform::Vector2 WardenView::GlacialPathDrawn(SimScalar to) {
   return {outer - d.Corner, outer};
 }
 
-platform::Vector2 WardenView::GlacialPathDrawn() { return GlacialPathDrawn(sim::Tuning::GlacialRingTo); }
+platform::Vector2 WardenView::GlacialPathDrawn() {
+  return GlacialPathDrawn(sim::Tuning::GlacialRingTo);
+}
 
 // ----- Binding and entry points -----
 
@@ -441,8 +442,7 @@ void WardenView::Paint(const Quad& quad, const Desc& d, Color colour, float prog
   shape();
   _block.SetFloat(kPart, DangerLook::PartRim);
   _block.SetFloat(kRing, DangerLook::RimWidth * rimWidthScale);
-  _block.SetFloat(kRimLevel,
-                  (d.BubbleFill > 0.0f ? 1.6f : DangerLook::RimLevel) * rimLevelScale);
+  _block.SetFloat(kRimLevel, (d.BubbleFill > 0.0f ? 1.6f : DangerLook::RimLevel) * rimLevelScale);
   rimRenderer->SwapPropertyBlock(_block);
 }
 
@@ -471,8 +471,8 @@ void WardenView::DrawQuads(std::vector<Quad>& pool, std::span<const Desc> shapes
   for (std::size_t i = shapes.size(); i < pool.size(); ++i) pool[i].SetActive(false);
 }
 
-void WardenView::DrawQuads(std::span<const Desc> shapes, Color colour, float progress,
-                           float flash, float fade, Color rimColour) {
+void WardenView::DrawQuads(std::span<const Desc> shapes, Color colour, float progress, float flash,
+                           float fade, Color rimColour) {
   DrawQuads(_quads, shapes, colour, progress, flash, fade, rimColour);
 }
 
@@ -546,12 +546,13 @@ void WardenView::Describe(const sim::SimWorld& world, const sim::WardenState& s,
       for (int k = 0; k < static_cast<int>(s.Marks.size()); ++k) {
         if (tick >= sim::WardenAttacks::ThunderLandTick(s, k)) continue;
         if (first < 0) first = k;
-        into.push_back(Circle(s.Marks[static_cast<std::size_t>(k)], sim::Tuning::ThunderCallRadius));
+        into.push_back(
+            Circle(s.Marks[static_cast<std::size_t>(k)], sim::Tuning::ThunderCallRadius));
       }
       if (first >= 0)
-        progress = TelegraphView::Progress(sim::WardenAttacks::ThunderLockTick(s, first),
-                                           sim::WardenAttacks::ThunderLandTick(s, first), tick,
-                                           alpha);
+        progress =
+            TelegraphView::Progress(sim::WardenAttacks::ThunderLockTick(s, first),
+                                    sim::WardenAttacks::ThunderLandTick(s, first), tick, alpha);
       break;
     }
     case WardenAttack::ArcLines: {
@@ -666,7 +667,8 @@ void WardenView::DrawTelegraph(const sim::SimWorld& world, const sim::WardenStat
       WardenLook::Winding(state.Ai) ? WardenLook::SecondsLeft(state.Ai, renderTick) : 1.0f;
   float flash = DangerLook::Flash(TelegraphView::CommitFlash(left), FlashSetting());
   if (attack == WardenAttack::VelmoraNova && WardenLook::Winding(state.Ai))
-    flash = std::max(flash, DangerLook::Flash(WardenLook::NovaPulse(progress, now), FlashSetting()));
+    flash =
+        std::max(flash, DangerLook::Flash(WardenLook::NovaPulse(progress, now), FlashSetting()));
   TelegraphFlash = flash;
   DrawQuads(_live, colour, progress, flash, 1.0f, DangerLook::HostileRim);
 }
@@ -718,7 +720,8 @@ void WardenView::DrawArcMark(const sim::SimWorld& world, const sim::WardenState&
   }
   _arcMark.SetActive(true);
   Desc d;
-  d.Centre = _loop != nullptr ? _loop->Interpolated(target->Id, target->Position) : target->Position;
+  d.Centre =
+      _loop != nullptr ? _loop->Interpolated(target->Id, target->Position) : target->Position;
   const SimScalar size = S(2.0f * WardenLook::ArcMarkRadius);
   d.Size = Vec2(size, size);
   d.Shape = DangerLook::ShapeRing;
@@ -745,9 +748,8 @@ void WardenView::Vacant() {
 }
 
 float WardenView::Dissolve(const sim::WardenState& record, int tick, float warning) {
-  const sim::EnemyState* enemy = record.EnemyId == _enemyId && _loop != nullptr
-                                     ? _loop->FindEventEnemy(_enemyId)
-                                     : nullptr;
+  const sim::EnemyState* enemy =
+      record.EnemyId == _enemyId && _loop != nullptr ? _loop->FindEventEnemy(_enemyId) : nullptr;
   const WardenLook::WardenClip clip = WardenLook::Clip(record.Ai.State);
   const bool gone =
       clip == WardenLook::WardenClip::Teleport ||

@@ -96,8 +96,7 @@ class WardenView final : public platform::Component, public IBossPresence {
   static Desc Sector(sim::Vec2 centre, sim::Vec2 direction, sim::SimScalar reach,
                      float halfArcDegrees);
   static Desc Ring(sim::Vec2 centre, sim::SimScalar radius, sim::SimScalar thickness);
-  static Desc Annulus(sim::Vec2 centre, sim::SimScalar inner, sim::SimScalar outer,
-                      float fillMode);
+  static Desc Annulus(sim::Vec2 centre, sim::SimScalar inner, sim::SimScalar outer, float fillMode);
   static Desc FlameBand(sim::Vec2 centre, sim::Vec2 facing, float inner, float outer);
   static Desc GlacialPath(sim::Vec2 centre, sim::SimScalar to);
   static Desc Arena(sim::Vec2 centre, sim::SimScalar radius, std::span<const sim::Vec2> safe);

@@ -181,8 +181,8 @@ TEST_F(WardenShapes, ShapeBuildersTable) {
   EXPECT_NEAR(WardenView::GlacialPathDrawn().y, 16.9257f, 1e-4f);
   // Six bands 2.5 m thick with 2 m gaps, the last cut at the reach.
   const auto& bands = presentation::WardenLook::FlameBands(SimScalar(2));
-  const float expected[][2] = {{0, 2.5f},    {4.5f, 7},     {9, 11.5f},
-                               {13.5f, 16},  {18, 20.5f},   {22.5f, 24.9257f}};
+  const float expected[][2] = {{0, 2.5f},   {4.5f, 7},   {9, 11.5f},
+                               {13.5f, 16}, {18, 20.5f}, {22.5f, 24.9257f}};
   ASSERT_EQ(bands.size(), 6u);
   for (std::size_t i = 0; i < 6; ++i) {
     EXPECT_NEAR(bands[i].Inner, expected[i][0], 1e-4f) << i;
@@ -233,8 +233,8 @@ TEST_F(WardenShapes, ArcLanesAreEvenlySpreadFromTheRimAndCutAtTheWall) {
   }
   // The target stands at 90 degrees: the lane nearest it leads.
   EXPECT_EQ(leads, 1);
-  EXPECT_TRUE(into[static_cast<std::size_t>(presentation::WardenLook::NearestLane(0.0f, n, 90.0f))]
-                  .Lead);
+  EXPECT_TRUE(
+      into[static_cast<std::size_t>(presentation::WardenLook::NearestLane(0.0f, n, 90.0f))].Lead);
   // A lane whose end falls short of the wall keeps its capsule.
   const Desc shortLane = WardenView::ArcLane(V(0, 0), Vec2(SimScalar(1), SimScalar(0)), V(10, 0),
                                              SimScalar(1), V(0, 0), SimScalar(16));
