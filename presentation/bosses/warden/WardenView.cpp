@@ -319,6 +319,10 @@ void WardenView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibra
   view->SetEnabled(false);
   _footprint = view->FootprintRenderer();
   _arcMark = Quad(*_footprint, _shapes->Transform());
+  const Color rim = DangerLook::HostileRim;
+  Paint(_arcMark, Desc{}, rim, 0.0f, 0.0f, 0.0f, 0.0f, false, 1.0f, 1.0f, &rim);
+  // Room for the largest warning (ten arc lanes) and its fades.
+  for (std::vector<Desc>* list : {&_live, &_last, &_outgoing}) list->reserve(16);
   for (platform::MeshRenderer* r : {_arcMark.Fill.Get(), _arcMark.Rim.Get()})
     if (r != nullptr) r->SetSortingOrder(8);
 }
@@ -452,7 +456,11 @@ void WardenView::DrawQuads(std::vector<Quad>& pool, std::span<const Desc> shapes
   platform::GameObject* parent = _shapes.Get();
   if (footprint == nullptr || parent == nullptr) return;
   for (std::size_t i = 0; i < shapes.size(); ++i) {
-    while (pool.size() <= i) pool.emplace_back(*footprint, parent->Transform());
+    while (pool.size() <= i) {
+      pool.emplace_back(*footprint, parent->Transform());
+      // Every property once now, so later paints only overwrite.
+      Paint(pool.back(), Desc{}, colour, 0.0f, 0.0f, 0.0f, 0.0f, false, 1.0f, 1.0f, &rimColour);
+    }
     const Quad& quad = pool[i];
     quad.SetActive(true);
     const Desc& d = shapes[i];

@@ -44,7 +44,9 @@ TEST_F(WardenViewRun, Seed3FightDrawsEveryWindUpsWarningUntilItsStrike) {
   StartRun(presentation::DressGameScene, nullptr, 3);
   Backend->SetStrict(true);
   Present(false);
-  FastForward([&] { return World().Warden == nullptr && (World().Run == nullptr || !World().Run->Over); }, 40000);
+  FastForward(
+      [&] { return World().Warden == nullptr && (World().Run == nullptr || !World().Run->Over); },
+      40000);
   const sim::SimWorld* w = &World();
   ASSERT_NE(w->Warden, nullptr) << "seed 3 reaches the Warden";
   int wardenId = w->Warden->EnemyId;
@@ -55,7 +57,7 @@ TEST_F(WardenViewRun, Seed3FightDrawsEveryWindUpsWarningUntilItsStrike) {
   WardenView* view = nullptr;
   std::map<WardenAttack, int> windUps;
   int cancels = 0, drawnFrames = 0, undrawn = 0, slamFrames = 0, lastTick = fightFrom;
-  bool winding = false;   // a wind-up announced in an earlier frame
+  bool winding = false;  // a wind-up announced in an earlier frame
   int windStart = 0;
   std::size_t pool = 0;
   std::vector<platform::Ref<platform::GameObject>> roots;
