@@ -307,6 +307,8 @@ void WardenView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibra
   const int floor = world != nullptr && world->Warden != nullptr ? world->Warden->Floor : 1;
   _windTicks = std::max(1, sim::Tuning::Ticks(sim::WardenRules::EmberWindUp(floor)));
   if (_shapes.Get() == nullptr) _shapes = &platform::GameObject::Create("WardenTelegraphs");
+  if (_strikes == nullptr) _strikes = std::make_unique<WardenStrikes>(effects);
+  _strikes->Shake = _onShake;
   if (effects == nullptr || effects->Telegraph.empty() || _prototype.Get() != nullptr) return;
   if (!platform::Assets::Detail::HasTemplate(effects->Telegraph)) return;
   platform::GameObject* prototype =
@@ -350,6 +352,7 @@ void WardenView::Discard() {
   _onShake = nullptr;
   _discarded = true;
   ClearShapes();
+  if (_strikes != nullptr) _strikes->Clear();
   platform::Destroy(GameObject());
 }
 
@@ -369,10 +372,12 @@ void WardenView::OnWindowTick() {}
 
 void WardenView::ClearCombatPresentation() {
   ClearShapes();
+  if (_strikes != nullptr) _strikes->Clear();
   _arcMark.SetActive(false);
 }
 
 void WardenView::OnDestroy() {
+  _strikes.reset();
   if (platform::GameObject* shapes = _shapes.Get()) platform::Destroy(*shapes);
   _shapes = nullptr;
 }
@@ -752,6 +757,7 @@ void WardenView::OnAfterFrame() { Draw(); }
 
 void WardenView::Vacant() {
   ClearShapes();
+  if (_strikes != nullptr) _strikes->Clear();
   _wasWinding = false;
 }
 
@@ -804,6 +810,7 @@ void WardenView::Draw() {
   const float frac = warning - static_cast<float>(tick);
   ArenaDisc(world, record->Rift, _wallCentre, _wallRadiusSim);
   _wallRadius = F(_wallRadiusSim);
+  if (_strikes != nullptr) _strikes->Wall(_wallCentre, _wallRadius);
   _presence = 1.0f - Dissolve(*record, tick, warning);
   _settled = true;
   DrawTelegraph(world, *record, *enemy, tick, frac);
@@ -817,19 +824,30 @@ void WardenView::Draw() {
     _windStart = ai.StateStartTick;
   }
   if (winding) {
+    _windFacing = record->Facing;
+    _windAim = record->Aim;
     _windTicks = WardenLook::WindTicks(*record, _windTicks);
     _windAttack = record->Attack();
+    if (_strikes != nullptr)
+      _strikes->Winding(*record, *enemy, tick, frac, _wallCentre, _wallRadius);
   }
   _wasWinding = winding;
+  if (_strikes != nullptr) _strikes->Thunder(*record, tick);
   DrawArcMark(world, *record, winding);
 }
 
 void WardenView::WindEnded(const sim::WardenState& state) {
   if (!WardenLook::Struck(state.Ai.State, _windAttack) || _cancelSeen) {
     ++_cancelEnds;
+    if (_strikes != nullptr) _strikes->Cancelled();
     return;
   }
   ++_struckEnds;
+  if (state.Attack() == _windAttack) {
+    _windFacing = state.Facing;
+    _windAim = state.Aim;
+  }
+  if (_strikes != nullptr) _strikes->Resolved(_windFacing, _windAim);
 }
 
 // ----- Copies -----

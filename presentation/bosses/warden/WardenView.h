@@ -21,6 +21,7 @@
 #include "platform/render/RenderTypes.h"
 #include "platform/render/Renderer.h"
 #include "presentation/bosses/staging/IBossPresence.h"
+#include "presentation/bosses/staging/WardenStrikes.h"
 #include "presentation/core/FeedbackRules.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
@@ -168,6 +169,7 @@ class WardenView final : public platform::Component, public IBossPresence {
   float LastFlashStart() const noexcept { return _flashStart; }
   float PhaseAt() const noexcept { return _phaseAt; }
   float StaggerAccentAt() const noexcept { return _staggerAccentAt; }
+  const WardenStrikes* Strikes() const noexcept { return _strikes.get(); }
 
   float LockedYaw = std::numeric_limits<float>::quiet_NaN();
   float TelegraphFlash = 0.0f;
@@ -179,6 +181,9 @@ class WardenView final : public platform::Component, public IBossPresence {
  private:
   void Vacant();
   void WindEnded(const sim::WardenState& state);
+  std::unique_ptr<WardenStrikes> _strikes;
+  sim::Vec2 _windFacing{};
+  sim::Vec2 _windAim{};
   float Dissolve(const sim::WardenState& record, int tick, float warning);
   void DrawShadow(const sim::EnemyState& enemy, float dissolve);
 
