@@ -101,7 +101,8 @@ TEST_F(WardenStrikesTest, SixEmberMarksFallForTheirOwnTimes) {
   // 0.76 and 0.80 have.
   strikes.Winding(s, body, 109, 0.0f, V(0, 0), 16.9257f);
   const bool shown[] = {false, false, true, false, true, true};
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(strikes.Meteors()[static_cast<std::size_t>(i)]->Shown, shown[i]) << i;
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(strikes.Meteors()[static_cast<std::size_t>(i)]->Shown, shown[i]) << i;
   // Landed: the rock sits 0.576 over its root and the shadow at 2.0592.
   strikes.Winding(s, body, 130, 0.0f, V(0, 0), 16.9257f);
   const WardenStrikes::Meteor& m = *strikes.Meteors()[0];
@@ -163,8 +164,8 @@ TEST_F(WardenStrikesTest, AThunderCallsUnfiredStrikesFireOnlyPastItsLastLanding)
     int StopAfterLast;  // ticks after the last landing tick T when the call stops
     bool Fires;
   };
-  for (const Case c : {Case{"at T + 1", 1, true}, {"later", 5, true}, {"at T", 0, false},
-                       {"early", -10, false}}) {
+  for (const Case c :
+       {Case{"at T + 1", 1, true}, {"later", 5, true}, {"at T", 0, false}, {"early", -10, false}}) {
     WardenStrikes thunder(&library);
     int fired = 0;
     thunder.Shake = [&](Vec2, presentation::FeedbackRules::ShakeTier) { ++fired; };
