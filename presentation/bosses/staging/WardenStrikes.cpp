@@ -130,14 +130,16 @@ void WardenStrikes::MakeMeteor(Vec2 mark, int index) {
   if (platform::Transform* blast = t.Find("Blast"))
     m.Blast = blast->GameObject().GetComponent<platform::ParticleSystem>();
   m.Light = root->GetComponent<platform::Light>();
-  if (platform::Transform* footprint = t.Find("Footprint")) footprint->GameObject().SetActive(false);
+  if (platform::Transform* footprint = t.Find("Footprint"))
+    footprint->GameObject().SetActive(false);
   ShowRock(m, false);
 }
 
 void WardenStrikes::ShowRock(Meteor& meteor, bool shown) {
   platform::Transform* rock = meteor.Rock.Get();
   if (rock == nullptr) return;
-  EachInTree<platform::MeshRenderer>(*rock, [&](platform::MeshRenderer& r) { r.SetEnabled(shown); });
+  EachInTree<platform::MeshRenderer>(*rock,
+                                     [&](platform::MeshRenderer& r) { r.SetEnabled(shown); });
   EachInTree<platform::ParticleSystem>(*rock, [&](platform::ParticleSystem& p) {
     p.Stop(false);
     p.Clear(false);
@@ -163,13 +165,15 @@ void WardenStrikes::FallMeteor(Meteor& meteor, float secondsLeft) {
   if (platform::Transform* stone = meteor.Stone.Get()) {
     stone->SetLocalScale(platform::Vector3(1.152f));
     const float dt = platform::Time::DeltaTime();
-    stone->SetLocalRotation(stone->LocalRotation() * platform::Euler(300.0f * dt, 180.0f * dt, 0.0f));
+    stone->SetLocalRotation(stone->LocalRotation() *
+                            platform::Euler(300.0f * dt, 180.0f * dt, 0.0f));
   }
   if (platform::MeshRenderer* shadow = meteor.Shadow.Get()) {
     const float s = 1.872f * (0.3f + 0.8f * t);
     shadow->Transform().SetLocalScale(platform::Vector3(s, s, 1.0f));
     shadow->SwapPropertyBlock(meteor.Block);
-    meteor.Block.SetColor("_Color", platform::Color(0.03f, 0.01f, 0.01f, 0.85f * (0.25f + 0.75f * t)));
+    meteor.Block.SetColor("_Color",
+                          platform::Color(0.03f, 0.01f, 0.01f, 0.85f * (0.25f + 0.75f * t)));
     meteor.Block.SetVector("_Size", platform::Vector4(s, s, 0.0f, 0.0f));
     shadow->SwapPropertyBlock(meteor.Block);
   }
@@ -179,7 +183,8 @@ void WardenStrikes::LandMeteor(Meteor& meteor) {
   platform::GameObject* root = meteor.Root.Get();
   if (root == nullptr) return;
   if (platform::Transform* rock = meteor.Rock.Get()) {
-    EachInTree<platform::MeshRenderer>(*rock, [](platform::MeshRenderer& r) { r.SetEnabled(false); });
+    EachInTree<platform::MeshRenderer>(*rock,
+                                       [](platform::MeshRenderer& r) { r.SetEnabled(false); });
     EachInTree<platform::ParticleSystem>(*rock, [](platform::ParticleSystem& p) { p.Stop(false); });
   }
   if (platform::MeshRenderer* shadow = meteor.Shadow.Get()) shadow->SetEnabled(false);
@@ -230,7 +235,8 @@ void WardenStrikes::Resolved(Vec2 facing, Vec2 aim) {
         const float exit = WardenLook::RayExit(from, d, _wallCentre, wall);
         Vec2 to = far;
         if (!std::isnan(exit)) {
-          const float along = std::max(0.0f, std::min(exit, sim::ToSingle(Vec2::Dot(d, far - from))));
+          const float along =
+              std::max(0.0f, std::min(exit, sim::ToSingle(Vec2::Dot(d, far - from))));
           to = from + d * sim::FromSingle(along);
         }
         _lanes.push_back({from, to});

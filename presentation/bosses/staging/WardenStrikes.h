@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/GameObject.h"
 #include "platform/core/MathTypes.h"
 #include "platform/core/Ref.h"
-#include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Light.h"
