@@ -207,6 +207,7 @@ void WorldView::DispatchFrame() {
     const EventBinding bound(_boundEvent, static_cast<int>(i));
     HandleAttackEvent(*loop, e);
     HandleBossStaging(*loop, e);
+    HandleBossViews(*loop, e);
     HandleEnemyEvent(*loop, e);
     HandleEvent(*loop, e);
     if (e.Type == SimEventType::PlayerRevived || e.Type == SimEventType::ReviveReset)
@@ -620,8 +621,7 @@ void WorldView::SpawnEnemy(const game::GameLoop& loop, int enemyId, sim::Vec2 at
   if (view == nullptr) view = &body->AddComponent<EnemyView>();
   view->Bind(&loop, enemyId);
   _enemies[enemyId] = view;
-  // Boss views ride on these bodies once they exist; until then a boss is
-  // drawn as its plain body.
+  BindBossViews(loop, enemyId, *body, enemy->Kind);
 }
 
 void WorldView::HandleEnemyEvent(const game::GameLoop& loop, const SimEvent& e) {
@@ -741,12 +741,14 @@ void WorldView::RetireEnemies(const game::GameLoop& loop) {
     if (view.Get() == nullptr || loop.FindEventEnemy(id) == nullptr) _retired.push_back(id);
   for (const int id : _retired) {
     _pings.EndAttack(id);
+    DiscardBossView(id);
     if (EnemyView* view = EnemyViewOf(id)) view->Discard();
     _enemies.erase(id);
   }
 }
 
 void WorldView::EndEnemies() {
+  while (!_wardens.empty()) DiscardBossView(_wardens.begin()->first);
   for (auto& [id, view] : _enemies)
     if (view.Get() != nullptr) view->Discard();
   for (auto& [id, view] : _swelling)

@@ -18,6 +18,7 @@
 #include "platform/core/Ref.h"
 #include "presentation/bosses/staging/BossSeat.h"
 #include "presentation/bosses/staging/TelegraphView.h"
+#include "presentation/bosses/warden/WardenView.h"
 #include "presentation/core/AimLine.h"
 #include "presentation/core/AttackOneShotPool.h"
 #include "presentation/core/FeedbackRules.h"
@@ -97,6 +98,8 @@ class WorldView final : public platform::Component {
   // Makes the body of a spawned enemy once; a second call for a live body
   // does nothing.
   void SpawnEnemy(const game::GameLoop& loop, int enemyId, sim::Vec2 at);
+  // The Warden view bound to an enemy id, or none.
+  WardenView* WardenOf(int enemyId) const;
   EnemySpawnReserve* Reserve() const noexcept { return _reserve.get(); }
   DeathShards* Shards() const noexcept { return _shards.Get(); }
   HitSparks* Sparks() const noexcept { return _sparks.Get(); }
@@ -256,6 +259,12 @@ class WorldView final : public platform::Component {
   void HandleBossStaging(const game::GameLoop& loop, const sim::SimEvent& e);
   void StepBossOpening(const game::GameLoop& loop);
   void ClearBossStaging();
+  // The boss views of a new body, in the order Warden, Forge, Library, Lich;
+  // then the frame's events routed to them.
+  void BindBossViews(const game::GameLoop& loop, int enemyId, platform::GameObject& body,
+                     sim::EnemyKind kind);
+  void HandleBossViews(const game::GameLoop& loop, const sim::SimEvent& e);
+  void DiscardBossView(int enemyId);
   const platform::MeshRenderer* TelegraphFootprint() const;
   void ShowTelegraph(const game::GameLoop& loop, int enemyId);
   void EndTelegraph(int enemyId);
@@ -337,6 +346,7 @@ class WorldView final : public platform::Component {
   double _nextEnemyEffectAt = 0.0;
   bool _enemyEffectsPending = false;
   std::map<int, platform::Ref<TelegraphView>> _telegraphs;
+  std::map<int, platform::Ref<WardenView>> _wardens;
   std::map<int, platform::Ref<HostileView>> _shots;
   std::vector<int> _staleAttackViews;
   std::vector<platform::GameObject*> _attackMade;

@@ -3,8 +3,11 @@
 // that give its clip family, turning, lanes and lit cores, with its timings
 // and colours.
 #include <optional>
+#include <vector>
 
 #include "platform/render/RenderTypes.h"
+#include "sim/core/SimScalar.h"
+#include "sim/core/Vec2.h"
 #include "sim/core/records/AiTypes.h"
 #include "sim/core/records/WardenState.h"
 
@@ -66,5 +69,40 @@ int GlowCount(const sim::WardenState* s, sim::WardenPhase phase);
 // none while the body shimmers or steps.
 bool IsLit(const sim::WardenState* s, int tick, int index,
            std::optional<sim::WardenPhase> shown = std::nullopt);
+
+// Arc lines: the target ring and the lead lane.
+inline constexpr float ArcMarkRadius = 1.25f;
+inline constexpr float ArcMarkWidth = 0.3f;
+inline constexpr float ArcMarkGain = 1.5f;
+inline constexpr float ArcLeadGain = 1.5f;
+inline constexpr float ArcLeadFlash = 0.3f;
+inline constexpr platform::Color ArcMarkRed{0.95f, 0.18f, 0.14f, 1.0f};
+
+// The stage is WindUp.
+bool Winding(const sim::AiState& ai) noexcept;
+// Active in that attack's state, before the state's end tick.
+bool Running(const sim::AiState& ai, sim::WardenAttack attack, int tick) noexcept;
+// Whether the wind-up of `wound` ended in its strike, by the state after it.
+bool Struck(sim::StateId after, sim::WardenAttack wound) noexcept;
+// Seconds to the state's end; 0 for an open state, negative once past.
+float SecondsLeft(const sim::AiState& ai, float renderTick) noexcept;
+int WindTicks(const sim::WardenState& s, int fallback) noexcept;
+
+// One band of the flame sweep, radii in metres.
+struct FlameBand {
+  float Inner = 0.0f;
+  float Outer = 0.0f;
+};
+// The bands from the band start, each 2.5 m thick with `gap` between them,
+// up to the sweep's reach; kept per gap.
+const std::vector<FlameBand>& FlameBands(sim::SimScalar gap);
+// Half the arc line's width; the lead lane is as wide as the others.
+float ArcLaneHalfWidth(bool lead) noexcept;
+// How far along a unit direction the ray from `from` leaves the circle;
+// NaN when its line misses it.
+float RayExit(sim::Vec2 from, sim::Vec2 direction, sim::Vec2 centre,
+              sim::SimScalar radius) noexcept;
+// The nova wind-up's pulse, quickening from 1.5 to 6 Hz with progress.
+float NovaPulse(float progress, float time) noexcept;
 
 }  // namespace presentation::WardenLook

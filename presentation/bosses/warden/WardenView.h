@@ -1,0 +1,257 @@
+#pragma once
+// The Rift Warden's view: rides the Warden's body beside its enemy view and
+// redraws after every frame's updates from the loop's event world and its
+// warning clock, so a simulating peer and an authority guest draw alike. It
+// owns the Warden's ground warnings (discs, banded cones, lanes, a cone, an
+// annulus, the arena with safe holes), their endings (pop, shatter, fade of a
+// replaced warning) and the arc lines' target ring, all on pooled quads
+// cloned from the telegraph footprint and painted through one property block.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/MathTypes.h"
+#include "platform/core/Ref.h"
+#include "platform/render/Properties.h"
+#include "platform/render/RenderTypes.h"
+#include "platform/render/Renderer.h"
+#include "presentation/bosses/staging/IBossPresence.h"
+#include "presentation/bosses/staging/WardenStrikes.h"
+#include "presentation/core/FeedbackRules.h"
+#include "sim/core/SimScalar.h"
+#include "sim/core/Vec2.h"
+#include "sim/core/records/WardenState.h"
+
+namespace game {
+class GameLoop;
+}
+
+namespace platform {
+class GameObject;
+class Transform;
+}  // namespace platform
+
+namespace sim {
+class SimWorld;
+struct EnemyState;
+}  // namespace sim
+
+namespace presentation {
+
+struct EffectLibrary;
+
+class WardenView final : public platform::Component, public IBossPresence {
+ public:
+  using ImpactCallback = std::function<void(sim::Vec2, FeedbackRules::ShakeTier, float)>;
+  using ShakeCallback = std::function<void(sim::Vec2, FeedbackRules::ShakeTier)>;
+
+  // One ground shape: where its quad lies and what the footprint shader is
+  // told about it. Offsets in Radii, the holes and Wall are metres from
+  // Centre.
+  struct Desc {
+    sim::Vec2 Centre{};
+    sim::Vec2 Size{};
+    float Yaw = 0.0f;
+    float Shape = 0.0f;
+    float ArcCos = 0.0f;
+    float Corner = 0.0f;
+    float FillMode = 0.0f;
+    platform::Vector4 Radii{0.0f};
+    platform::Vector4 HoleA{0.0f};
+    platform::Vector4 HoleB{0.0f};
+    platform::Vector4 HoleC{0.0f};
+    platform::Vector4 Wall{0.0f};
+    float BubbleFill = 0.0f;
+    bool Lead = false;
+  };
+
+  // One pooled ground quad: a "WardenShape" root with a "Fill" and a "Rim".
+  struct Quad {
+    platform::Ref<platform::GameObject> Root;
+    platform::Ref<platform::MeshRenderer> Fill;
+    platform::Ref<platform::MeshRenderer> Rim;
+
+    Quad() = default;
+    Quad(const platform::MeshRenderer& prototype, platform::Transform& parent);
+    static platform::MeshRenderer* Make(const platform::MeshRenderer& prototype,
+                                        platform::Transform& root, const char* name,
+                                        platform::MaterialPtr material);
+    bool Exists() const noexcept { return Root.Get() != nullptr; }
+    void SetActive(bool active) const;
+  };
+
+  enum class Ending : std::int32_t { None = 0, Pop = 1, Shatter = 2 };
+
+  static float ShardHalfWidth();
+
+  // ----- Shape builders (pure) -----
+  static Desc Circle(sim::Vec2 centre, sim::SimScalar radius);
+  static Desc Lane(sim::Vec2 from, sim::Vec2 to, sim::SimScalar halfWidth);
+  static Desc ArcLane(sim::Vec2 from, sim::Vec2 direction, sim::Vec2 simEnd,
+                      sim::SimScalar halfWidth, sim::Vec2 wallCentre, sim::SimScalar wallRadius);
+  static Desc Sector(sim::Vec2 centre, sim::Vec2 direction, sim::SimScalar reach,
+                     float halfArcDegrees);
+  static Desc Ring(sim::Vec2 centre, sim::SimScalar radius, sim::SimScalar thickness);
+  static Desc Annulus(sim::Vec2 centre, sim::SimScalar inner, sim::SimScalar outer, float fillMode);
+  static Desc FlameBand(sim::Vec2 centre, sim::Vec2 facing, float inner, float outer);
+  static Desc GlacialPath(sim::Vec2 centre, sim::SimScalar to);
+  static Desc Arena(sim::Vec2 centre, sim::SimScalar radius, std::span<const sim::Vec2> safe);
+  static sim::Vec2 Rotate(sim::Vec2 direction, float degrees);
+  static platform::Vector2 WallInShapeAxes(sim::Vec2 centre, float yaw, sim::Vec2 wall);
+  static void ArenaDisc(const sim::SimWorld& world, sim::Vec2 rift, sim::Vec2& centre,
+                        sim::SimScalar& radius);
+
+  // ----- What the warnings draw (read-outs) -----
+  static platform::Vector3 FlameBandDrawn(float inner, float outer);
+  static platform::Vector2 GlacialBandDrawn(float radius, float thickness);
+  static platform::Vector2 GlacialPathDrawn(sim::SimScalar to);
+  static platform::Vector2 GlacialPathDrawn();
+
+  // ----- Binding and the world view's entry points -----
+  void Bind(const game::GameLoop* loop, int enemyId, const EffectLibrary* effects,
+            ImpactCallback onImpact, ShakeCallback onShake);
+  void Hit();
+  void ShellHit(sim::SimScalar amount);
+  void Staggered();
+  void PhaseChanged();
+  void Die();
+  void Discard();
+  void OnTelegraphStarted(float seconds);
+  void OnTelegraphCancelled();
+  void OnWindowTick();
+  void ClearCombatPresentation();
+
+  // ----- Drawing -----
+  Desc Walled(const Desc& d) const;
+  static Desc Walled(const Desc& d, sim::Vec2 wallCentre, float wallRadius);
+  void Place(const Quad& quad, const Desc& d, float height) const;
+  void Paint(const Quad& quad, const Desc& d, platform::Color colour, float progress, float flash,
+             float bodyOpacity, float bodyLevel, bool shadow, float rimWidthScale,
+             float rimLevelScale, const platform::Color* rim);
+  void DrawQuads(std::vector<Quad>& pool, std::span<const Desc> shapes, platform::Color colour,
+                 float progress, float flash, float fade, platform::Color rimColour);
+  void DrawQuads(std::span<const Desc> shapes, platform::Color colour, float progress, float flash,
+                 float fade, platform::Color rimColour);
+  void HideQuads(int from);
+  void Describe(const sim::SimWorld& world, const sim::WardenState& s, const sim::EnemyState& body,
+                int tick, float alpha, std::vector<Desc>& into, float& progress);
+  void DrawTelegraph(const sim::SimWorld& world, const sim::WardenState& state,
+                     const sim::EnemyState& enemy, int tick, float alpha);
+  void DrawOutgoing();
+  void ClearShapes();
+  void DrawArcMark(const sim::SimWorld& world, const sim::WardenState& state, bool winding);
+  // Redraws the frame now (the engine calls it after every frame's updates).
+  void Draw();
+
+  // ----- Read-outs -----
+  float Presence() const noexcept override { return _presence; }
+  int EnemyId() const noexcept { return _enemyId; }
+  bool Dead() const noexcept { return _dead; }
+  bool Discarded() const noexcept { return _discarded; }
+  int WindTicks() const noexcept { return _windTicks; }
+  Ending CurrentEnding() const noexcept { return _ending; }
+  sim::WardenAttack WindAttack() const noexcept { return _windAttack; }
+  std::span<const Desc> Live() const noexcept { return _live; }
+  std::span<const Desc> Outgoing() const noexcept { return _outgoing; }
+  std::span<const Quad> Quads() const noexcept { return _quads; }
+  std::span<const Quad> OutQuads() const noexcept { return _outQuads; }
+  const Quad& ArcMark() const noexcept { return _arcMark; }
+  platform::Transform* Shapes() const;
+  sim::Vec2 WallCentre() const noexcept { return _wallCentre; }
+  float WallRadius() const noexcept { return _wallRadius; }
+  // Wind-ups seen to end, by whether they ended in their strike.
+  int WindUpsEnded(bool struck) const noexcept { return struck ? _struckEnds : _cancelEnds; }
+  float LastFlashStart() const noexcept { return _flashStart; }
+  float PhaseAt() const noexcept { return _phaseAt; }
+  float StaggerAccentAt() const noexcept { return _staggerAccentAt; }
+  const WardenStrikes* Strikes() const noexcept { return _strikes.get(); }
+
+  float LockedYaw = std::numeric_limits<float>::quiet_NaN();
+  float TelegraphFlash = 0.0f;
+
+ protected:
+  void OnAfterFrame() override;
+  void OnDestroy() override;
+
+ private:
+  void Vacant();
+  void WindEnded(const sim::WardenState& state);
+  std::unique_ptr<WardenStrikes> _strikes;
+  sim::Vec2 _windFacing{};
+  sim::Vec2 _windAim{};
+  float Dissolve(const sim::WardenState& record, int tick, float warning);
+  void DrawShadow(const sim::EnemyState& enemy, float dissolve);
+
+  float _presence = 1.0f;
+  int _enemyId = 0;
+  const game::GameLoop* _loop = nullptr;
+  const EffectLibrary* _fx = nullptr;
+  ImpactCallback _onImpact;
+  ShakeCallback _onShake;
+  platform::PropertyBlock _block;
+  platform::Ref<platform::GameObject> _prototype;
+  platform::Ref<platform::MeshRenderer> _footprint;
+  platform::Ref<platform::GameObject> _shapes;
+  std::vector<Quad> _quads;
+  std::vector<Quad> _outQuads;
+  Quad _shadow;
+  Quad _contact;
+  Quad _arcMark;
+  sim::Vec2 _wallCentre{};
+  float _wallRadius = 0.0f;
+  sim::SimScalar _wallRadiusSim{};
+  bool _settled = false;
+  float _clock = 0.0f;
+  float _clockOffset = 0.0f;
+  sim::WardenAttack _windAttack = sim::WardenAttack::None;
+  bool _wasWinding = false;
+  int _windStart = std::numeric_limits<int>::min();
+  int _windTicks = 1;
+  int _emergeTick = std::numeric_limits<int>::min();
+  float _emergeSeconds = 0.0f;
+  bool _wasTeleporting = false;
+  bool _wasInRift = false;
+  float _born = 0.0f;
+  float _flashStart = -std::numeric_limits<float>::infinity();
+  float _staggerAccentAt = -std::numeric_limits<float>::infinity();
+  float _phaseAt = -std::numeric_limits<float>::infinity();
+  bool _dead = false;
+  float _deadAt = 0.0f;
+  bool _discarded = false;
+  int _arcTick = -1;
+  sim::Vec2 _arcFrom{};
+  sim::Vec2 _arcTo{};
+  int _struckEnds = 0;
+  int _cancelEnds = 0;
+
+  // Warnings.
+  std::vector<Desc> _live;
+  std::vector<Desc> _last;
+  std::vector<Desc> _outgoing;
+  bool _hadLive = false;
+  sim::WardenAttack _liveAttack = sim::WardenAttack::None;
+  Ending _ending = Ending::None;
+  float _endingStart = 0.0f;
+  platform::Color _lastTint{1.0f};
+  float _lastProgress = 0.0f;
+  bool _lastWasLash = false;
+  bool _lastWasNova = false;
+  platform::Color _outgoingTint{1.0f};
+  float _outgoingAt = 0.0f;
+  bool _outgoingShatter = false;
+  float _outgoingProgress = 0.0f;
+  bool _cancelled = false;
+  bool _cancelSeen = false;
+
+  float ArcDrawDegrees(sim::Vec2 aim, int tick, float alpha);
+};
+
+// The copy hook of the view, for templates that carry one.
+void RegisterWardenViewCopyHook();
+
+}  // namespace presentation

@@ -1,0 +1,132 @@
+// The Warden fight of seed 3 played through the game's loop on the headless
+// backend in strict mode, the world view binding the Warden view: every
+// wind-up shows its warning quads in the draw records from the frame after
+// its telegraph started until it strikes or is cancelled, the rift slam's
+// cone carries the arena wall, the pools only grow, and no draw writes a
+// property outside its shader's schema (strict drawing throws on one).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Objects.h"
+#include "presentation/bosses/warden/WardenView.h"
+#include "presentation/core/WorldView.h"
+#include "presentation/rooms/GameSceneDressing.h"
+#include "sim/core/SimScalarFloat.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/records/WardenState.h"
+#include "sim/core/tuning/TuningSpells.h"
+#include "tests/support/BotRunLoop.h"
+
+namespace {
+
+using presentation::WardenView;
+using sim::SimEventType;
+using sim::WardenAttack;
+
+class WardenViewRun : public velmora_testing::BotRunLoopTest {};
+
+int WarningDraws(const std::vector<platform::DrawRecord>& draws) {
+  int n = 0;
+  for (const platform::DrawRecord& d : draws)
+    if (d.Path.find("WardenTelegraphs/WardenShape/") != std::string::npos) ++n;
+  return n;
+}
+
+TEST_F(WardenViewRun, Seed3FightDrawsEveryWindUpsWarningUntilItsStrike) {
+  StartRun(presentation::DressGameScene, nullptr, 3);
+  Backend->SetStrict(true);
+  Present(false);
+  FastForward(
+      [&] { return World().Warden == nullptr && (World().Run == nullptr || !World().Run->Over); },
+      40000);
+  const sim::SimWorld* w = &World();
+  ASSERT_NE(w->Warden, nullptr) << "seed 3 reaches the Warden";
+  int wardenId = w->Warden->EnemyId;
+  const int fightFrom = w->Tick;
+  Present(true);
+
+  platform::Ref<WardenView> ref;
+  WardenView* view = nullptr;
+  std::map<WardenAttack, int> windUps;
+  int cancels = 0, drawnFrames = 0, undrawn = 0, slamFrames = 0, lastTick = fightFrom;
+  bool winding = false;  // a wind-up announced in an earlier frame
+  int windStart = 0;
+  std::size_t pool = 0;
+  std::vector<platform::Ref<platform::GameObject>> roots;
+  bool died = false;
+  constexpr double kFrame = 1.0 / 30.0;
+  for (int f = 0; f < 20000 && !died && (w->Run == nullptr || !w->Run->Over); ++f) {
+    Backend->Step(kFrame);
+    w = &World();
+    if (ref.Get() == nullptr) ref = platform::Objects::FindFirst<WardenView>();
+    view = ref.Get();
+    lastTick = w->Tick;
+    const sim::WardenState* s = w->Warden.get();
+    const bool over = s == nullptr && wardenId != 0;
+    if (s != nullptr) wardenId = s->EnemyId;
+    // Until the strike or the cancel: the AI is still in that wind-up.
+    if (winding && s != nullptr && s->Ai.State.Stage == sim::AiStage::WindUp &&
+        s->Ai.StateStartTick == windStart && w->FindEnemy(wardenId) != nullptr) {
+      if (WarningDraws(Backend->DrawRecords()) > 0) {
+        ++drawnFrames;
+      } else {
+        ++undrawn;
+        ADD_FAILURE() << "no warning drawn at tick " << w->Tick << " in "
+                      << sim::ToString(s->Attack());
+      }
+      if (view != nullptr && s->Attack() == WardenAttack::RiftSlam) {
+        ASSERT_EQ(view->Live().size(), 1u);
+        const WardenView::Desc& cone = view->Live()[0];
+        // The cone reaches past the wall and is cut by it.
+        EXPECT_NEAR(sim::ToSingle(cone.Size.X) * 0.5f, 24.9257f, 1e-3f);
+        EXPECT_NEAR(cone.Wall.z, view->WallRadius(), 1e-6f);
+        EXPECT_GT(cone.Wall.z, 1.0f);
+        // In the cone's own axes (x along the facing) the Warden stands
+        // inside the wall and the cone's tip lies beyond it.
+        const float reach = 24.9257f;
+        EXPECT_LT(std::hypot(cone.Wall.x, cone.Wall.y), cone.Wall.z);
+        EXPECT_GT(std::hypot(reach - cone.Wall.x, cone.Wall.y), cone.Wall.z);
+        ++slamFrames;
+      }
+    } else {
+      winding = false;
+    }
+    for (const sim::SimEvent& e : Loop().FrameEvents()) {
+      if (e.Subject != wardenId) continue;
+      if (e.Type == SimEventType::TelegraphStarted && s != nullptr) {
+        ++windUps[s->Attack()];
+        winding = true;
+        windStart = s->Ai.StateStartTick;
+      }
+      if (e.Type == SimEventType::TelegraphCancelled) ++cancels;
+      if (e.Type == SimEventType::EnemyDied) died = true;
+    }
+    if (view != nullptr) {
+      EXPECT_GE(view->Quads().size(), pool);
+      pool = view->Quads().size();
+      while (roots.size() < pool) roots.emplace_back(view->Quads()[roots.size()].Root);
+      for (const auto& root : roots) ASSERT_NE(root.Get(), nullptr) << "a quad was destroyed";
+    }
+    if (over) break;
+  }
+  ASSERT_GT(pool, 0u) << "the world view bound a Warden view";
+  EXPECT_TRUE(died);
+  std::printf("Warden fight of seed 3 through the loop: ticks %d to %d, %d cancels, pool %zu\n",
+              fightFrom, lastTick, cancels, pool);
+  for (const auto& [attack, n] : windUps)
+    std::printf("  %s: %d wind-ups\n", sim::ToString(attack).c_str(), n);
+  EXPECT_GT(drawnFrames, 0);
+  EXPECT_EQ(undrawn, 0);
+  EXPECT_GT(slamFrames, 0);
+  EXPECT_GE(windUps[WardenAttack::RiftSlam], 1);
+}
+
+}  // namespace
