@@ -1,4 +1,4 @@
-#include "ui/screens/TreeScreenModel.h"
+#include "ui/screens/tree/TreeScreenModel.h"
 
 #include <array>
 #include <string_view>
