@@ -1,0 +1,232 @@
+// The tree screen over the run of seed 1, hosted as the run screens'
+// switcher hosts it: planning changes nothing in the world, Confirm raises
+// the learn actions, and the next ticks learn them and prune the plan.
+#include "ui/screens/tree/TreeScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "net/wire/WorldHash.h"
+#include "sim/Simulation.h"
+#include "sim/core/SimScalarFloat.h"
+#include "sim/core/SimWorld.h"
+#include "tests/platform/ui/UiFixture.h"
+#include "ui/hud/HudBadges.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/SlotElement.h"
+#include "ui/screens/CardScreen.h"
+#include "ui/screens/tree/TreeScreenModel.h"
+#include "ui/skilltext/SkillTooltip.h"
+
+namespace ui {
+void RegisterKitStyles();
+void RegisterHudStyles();
+}  // namespace ui
+
+namespace ui {
+namespace {
+
+using Ids = std::vector<std::int32_t>;
+
+bool Hidden(const platform::ui::Element& e) {
+  return e.Resolved().DisplayMode == platform::ui::Display::None;
+}
+
+class TreeScreenRun : public velmora::testing::UiTest {
+ protected:
+  sim::Simulation simulation{nullptr, 1};
+  TreePlan plan;
+  TreeScreen* screen = nullptr;
+  sim::RunState* run = nullptr;
+  sim::RunPlayer* member = nullptr;
+  std::vector<sim::PlayerAction> queued;
+  double clock = 100.0;
+
+  void SetUp() override {
+    Host.SetStrict(true);
+    RegisterKitStyles();
+    RegisterHudStyles();
+    RegisterSkillTextStyles();
+    RegisterScreenStyles();
+    for (const char* sheet : {"styles/Kit", "styles/Hud", "styles/SkillText", "tree/styles/Tree"})
+      ASSERT_TRUE(Ui.AddStyleSheet(sheet)) << sheet;
+    const std::array<sim::ClassId, 1> classes{sim::ClassId::Pyromancer};
+    run = &simulation.StartRun(1, classes);
+    member = run->For(1);
+    ASSERT_NE(member, nullptr);
+    member->Points = 2;  // two points to spend before the next card
+    screen = &Root().Make<TreeScreen>(run->Tree, nullptr, nullptr, &plan);
+    screen->RealClock = [this] { return clock; };
+    screen->Act = [this](const std::vector<sim::PlayerAction>& actions) {
+      queued.insert(queued.end(), actions.begin(), actions.end());
+    };
+    screen->Opened(*member, Player(), true);
+    Frame();
+    // The whole tree in view, so that every node can be clicked.
+    screen->Graph().ZoomBy(0.001f, {640.0f, 360.0f});
+    Frame();
+  }
+
+  const sim::PlayerState* Player() const { return simulation.World().FindPlayer(1); }
+
+  void Frame() {
+    screen->Show(&simulation.World(), run, *member, Player());
+    Ui.Update(1.0f / 60.0f);
+  }
+
+  void Tick(int ticks) {
+    for (int i = 0; i < ticks; ++i) {
+      std::optional<std::vector<sim::PlayerAction>> actions;
+      if (!queued.empty()) actions = std::move(queued);
+      queued.clear();
+      const std::array<sim::PlayerCommand, 1> commands{
+          sim::PlayerCommand(1, {}, {}, sim::Buttons::None, std::move(actions), {})};
+      simulation.Step(commands);
+    }
+  }
+
+  // The first node whose path from the learned set has `links` nodes and
+  // which may be planned.
+  std::int32_t NodeAtDistance(std::size_t links) const {
+    const sim::SkillTree& tree = *run->Tree;
+    for (const sim::SkillNode& node : tree.Nodes()) {
+      if (node.Kind == sim::NodeKind::Keystone) continue;
+      std::vector<std::int32_t> path;
+      if (plan.Check(tree, member->Learned, TreeScreenModel::PlanBudget, member->Class, node.Id,
+                     path) == PlanRefusal::None &&
+          path.size() == links)
+        return node.Id;
+    }
+    return -1;
+  }
+
+  void ClickNode(std::int32_t id) {
+    const sim::SkillNode& node = *run->Tree->Get(id);
+    const TreeGraph& g = screen->Graph();
+    const platform::Vector2 at =
+        platform::Vector2(g.Layout().X, g.Layout().Y) + g.Offset() +
+        platform::Vector2(sim::ToSingle(node.Layout.X), sim::ToSingle(node.Layout.Y)) * g.Zoom;
+    Ui.PointerDown(0, at);
+    Ui.PointerUp(0, at);
+  }
+
+  void ClickCentre(const platform::ui::Element& e) {
+    const platform::Rect r = e.Layout();
+    const platform::Vector2 at{r.X + r.Width / 2.0f, r.Y + r.Height / 2.0f};
+    Ui.PointerDown(0, at);
+    Ui.PointerUp(0, at);
+  }
+};
+
+TEST_F(TreeScreenRun, PlansThreeLinksOutAndLearnsWhatThePointsAllow) {
+  ASSERT_EQ(TreeScreenModel::PlanPoints(run, *member), 2);
+  const std::int32_t target = NodeAtDistance(3);
+  ASSERT_GE(target, 0);
+  const Ids path = run->Tree->PathTo(target, member->Learned);
+  const Ids learnedBefore = member->Learned;
+  const std::uint64_t hash = net::WorldHash::Of(simulation.World());
+
+  ClickNode(target);
+  Frame();
+  EXPECT_EQ(plan.Nodes(), path);
+  EXPECT_EQ(net::WorldHash::Of(simulation.World()), hash);  // planning alone changes nothing
+  EXPECT_TRUE(screen->Graph().NodeElement(path[0])->HasClass("node--planned"));
+  EXPECT_EQ(screen->ConfirmButton().Text(), "Confirm (2)");
+  EXPECT_TRUE(screen->ConfirmButton().EnabledSelf());
+
+  ClickCentre(screen->ConfirmButton());
+  ASSERT_EQ(queued.size(), 2U);
+  EXPECT_EQ(queued[0], sim::PlayerAction::Learn(path[0]));
+  EXPECT_EQ(queued[1], sim::PlayerAction::Learn(path[1]));
+
+  Tick(3);
+  Frame();
+  Ids expected = learnedBefore;
+  expected.push_back(path[0]);
+  expected.push_back(path[1]);
+  EXPECT_EQ(member->Learned, expected);
+  EXPECT_EQ(plan.Nodes(), (Ids{path[2]}));  // pruned of what was learned
+  EXPECT_EQ(screen->ConfirmButton().Text(), "Confirm");
+  EXPECT_FALSE(screen->ConfirmButton().EnabledSelf());
+}
+
+TEST_F(TreeScreenRun, ConfirmSendsOnlyWhatThePointsAllow) {
+  const std::int32_t target = NodeAtDistance(5);
+  ASSERT_GE(target, 0);
+  ClickNode(target);
+  Frame();
+  ASSERT_EQ(plan.Count(), 5);
+  EXPECT_EQ(screen->ConfirmButton().Text(), "Confirm (2)");
+  screen->Confirm();
+  EXPECT_EQ(queued.size(), 2U);
+  EXPECT_EQ(plan.Count(), 5);  // the rest stays planned
+
+  // With no point to spend before the next card, Confirm is off.
+  queued.clear();
+  member->Points = 0;
+  Frame();
+  EXPECT_FALSE(screen->ConfirmButton().EnabledSelf());
+  screen->Confirm();
+  EXPECT_TRUE(queued.empty());
+}
+
+TEST_F(TreeScreenRun, RefusalsAndMessages) {
+  // Clicking a planned node unplans it; a refused plan shows its text.
+  const std::int32_t target = NodeAtDistance(1);
+  ClickNode(target);
+  EXPECT_TRUE(plan.Contains(target));
+  ClickNode(target);
+  EXPECT_FALSE(plan.Contains(target));
+
+  screen->Refused(sim::RefuseReason::WrongPhase, clock);
+  Frame();
+  EXPECT_EQ(screen->MessageText().Text(), "Clear the room first");
+  EXPECT_FALSE(Hidden(screen->MessageText()));
+  clock += 2.0;
+  screen->ShowMessage("Not here");  // a later message restarts the 3 s
+  clock += 2.5;
+  Frame();
+  EXPECT_FALSE(Hidden(screen->MessageText()));
+  clock += 0.6;
+  Frame();
+  EXPECT_TRUE(Hidden(screen->MessageText()));
+
+  // The run is over, even for a player who is down.
+  ClickNode(target);
+  auto over = run->Clone();
+  over->Over = true;
+  sim::PlayerState& down = *simulation.World().FindPlayer(1);
+  down.Health = sim::SimScalar::Zero;
+  screen->Show(&simulation.World(), over.get(), *member, &down);
+  screen->Confirm();
+  EXPECT_TRUE(queued.empty());
+  EXPECT_EQ(screen->MessageText().Text(), "The run is over");
+  Frame();
+}
+
+TEST_F(TreeScreenRun, BrowseOnlyHidesConfirmBadgeAndDock) {
+  screen->SetBrowseOnly(true);
+  Frame();
+  EXPECT_TRUE(Hidden(screen->ConfirmButton()));
+  EXPECT_TRUE(Hidden(screen->Badge()));
+  EXPECT_TRUE(Hidden(screen->Dock()));
+  EXPECT_TRUE(Hidden(screen->ClearButton()));  // nothing planned yet
+  EXPECT_EQ(screen->Title().Text(), "Pyromancer · Browsing");
+  ClickNode(NodeAtDistance(1));
+  Frame();
+  EXPECT_FALSE(Hidden(screen->ClearButton()));
+  screen->Confirm();
+  EXPECT_TRUE(queued.empty());
+  // A click on the empty background clears the plan.
+  const platform::Vector2 empty{20.0f, 200.0f};
+  ASSERT_EQ(screen->Graph().NodeAt(empty, TreeGraph::HitGrace), -1);
+  Ui.PointerDown(0, empty);
+  Ui.PointerUp(0, empty);
+  EXPECT_EQ(plan.Count(), 0);
+}
+
+}  // namespace
+}  // namespace ui

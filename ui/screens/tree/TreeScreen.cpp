@@ -1,0 +1,577 @@
+#include "ui/screens/tree/TreeScreen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "game/input/MobileInputMode.h"
+#include "game/overlays/UiSounds.h"
+#include "platform/core/Time.h"
+#include "platform/ui/Panel.h"
+#include "sim/combat/MomentumRules.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/PracticeRules.h"
+#include "sim/core/tuning/TuningSpells.h"
+#include "sim/runs/progression/Kits.h"
+#include "ui/hud/HudBadges.h"
+#include "ui/hud/HudModel.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/SlotElement.h"
+#include "ui/screens/tree/TreeScreenModel.h"
+#include "ui/skilltext/SkillText.h"
+
+namespace ui {
+
+using platform::Rect;
+using platform::ui::Element;
+using platform::ui::Event;
+using platform::ui::EventType;
+using platform::ui::Label;
+using platform::ui::PickingMode;
+namespace M = TreeScreenModel;
+
+namespace {
+
+constexpr std::int64_t Dirty = std::numeric_limits<std::int32_t>::min();
+
+// Any fold that changes when its inputs do.
+struct Hash {
+  std::uint64_t h = 1469598103934665603ULL;
+  Hash& Add(std::int64_t v) {
+    h ^= static_cast<std::uint64_t>(v);
+    h *= 1099511628211ULL;
+    return *this;
+  }
+  std::int64_t Value() const {
+    const auto v = static_cast<std::int64_t>(h & 0x7FFFFFFFFFFFFFFFULL);
+    return v == Dirty ? v + 1 : v;
+  }
+};
+
+void Shown(Element& element, bool on) { element.SetStyle("display", on ? "flex" : "none"); }
+
+bool Holds(std::span<const std::int32_t> ids, std::int32_t id) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+bool InPractice(const sim::RunState* run) { return run != nullptr && run->Practice != nullptr; }
+
+constexpr std::array<const char*, 4> SlotKeys{"LMB", "RMB", "Q", "E"};
+
+}  // namespace
+
+Element& TreeScreen::Child(Element& parent, std::string_view cls) {
+  Element& e = parent.Make<Element>();
+  e.AddClass(cls);
+  return e;
+}
+
+Label& TreeScreen::Text(Element& parent, std::string_view cls) {
+  Label& l = parent.Make<Label>();
+  l.AddClass(cls);
+  return l;
+}
+
+TreeScreen::TreeScreen(std::shared_ptr<const sim::SkillTree> tree, const AbilityIcons* abilities,
+                       const RunIcons* runIcons, TreePlan* plan)
+    : _tree(std::move(tree)),
+      _abilities(abilities),
+      _runIcons(runIcons),
+      _tipKey(Dirty),
+      _messageUntil(-std::numeric_limits<double>::infinity()),
+      _titleKey(Dirty),
+      _plannedKey(Dirty),
+      _previewKey(Dirty) {
+  if (plan == nullptr) {
+    _ownPlan = std::make_unique<TreePlan>();
+    plan = _ownPlan.get();
+  }
+  _plan = plan;
+  SetPicking(PickingMode::Ignore);
+  AddClass("tree-screen");
+  SetStyleText("position: absolute; left: 0; top: 0; right: 0; bottom: 0;");
+
+  // 1. The graph.
+  _graph = &Make<TreeGraph>(_tree, _runIcons);
+  _graph->Hovered = [this](std::int32_t id) { OnHovered(id); };
+  _graph->Clicked = [this](std::int32_t id) { Click(id); };
+  _graph->BackgroundClicked = [this] { ClearPlan(); };
+  for (const sim::SkillNode& node : _tree->Nodes()) {
+    const std::int32_t id = node.Id;
+    _graph->NodeElement(id)->On(EventType::PointerDown, [this, id](Event& e) {
+      if (e.Button == 1) {
+        RightClick(e.Button, id);
+        e.StopPropagation();
+      }
+    });
+  }
+
+  // 2. The header.
+  Element& header = Child(*this, "tree-header");
+  header.SetPicking(PickingMode::Ignore);
+  _title = &Text(header, "tree-title");
+  _title->AddClass("t-display");
+  _title->SetPicking(PickingMode::Ignore);
+  Child(header, "tree-spacer").SetPicking(PickingMode::Ignore);
+  _hint = &Text(header, "tree-hint");
+  _hint->SetPicking(PickingMode::Ignore);
+  _hint->SetText(HintText);
+  _touchToolbar = &Child(header, "tree-touch-toolbar");
+  _touchToolbar->SetPicking(PickingMode::Ignore);
+  Shown(*_touchToolbar, false);
+  _touchToolbar->Add(Kit::Button("Centre", [this] {
+    if (_member != nullptr)
+      _graph->Frame(_member->Learned,
+                    _tree->Nodes().empty() ? -1 : _tree->StartFor(_member->Class));
+  }));
+  _touchToolbar->Add(Kit::Button("Close", [this] {
+    _graph->CancelTouchNavigation();
+    if (CloseRequested) CloseRequested();
+  }));
+
+  // 3. The footer message.
+  _message = &Text(*this, "tree-message");
+  _message->AddClass("k-warning");
+  _message->SetPicking(PickingMode::Ignore);
+  Shown(*_message, false);
+
+  // 4. The bottom row: plan bar and dock.
+  Element& bottom = Child(*this, "tree-bottom");
+  bottom.SetPicking(PickingMode::Ignore);
+  bottom.OnLayoutChanged([this](Element&, Rect, Rect after) {
+    const float height = Layout().Height;
+    _graph->SetBottomInset(after.Height > 0.0f ? std::max(0.0f, height - (after.Y - Layout().Y))
+                                               : 0.0f);
+  });
+  _planCluster = &Child(bottom, "tree-plan");
+  _planCluster->SetPicking(PickingMode::Ignore);
+  _badge = &_planCluster->Make<PointsBadge>();
+  _badge->AddClass("tree-points");
+  _confirm = &static_cast<KitButton&>(_planCluster->Add(Kit::Button(
+      M::ConfirmText(0), [this] { Confirm(); }, true)));
+  _confirm->AddClass("tree-confirm");
+  _clear =
+      &static_cast<KitButton&>(_planCluster->Add(Kit::Button("Clear", [this] { ClearPlan(); })));
+  _dock = &Child(bottom, "tree-dock");
+  _dock->SetPicking(PickingMode::Ignore);
+  for (std::size_t i = 0; i < _slots.size(); ++i)
+    _slots[i] = &_dock->Make<SlotElement>(SlotKeys[i]);
+  _ult = &_dock->Make<SlotElement>("R");
+  _ult->AddClass("tree-dock-ultimate");
+
+  // 6. The tooltip, in front.
+  _tooltip = &Make<TreeTooltip>();
+  _tooltip->SetStyle("position", "absolute");
+  _tooltip->SetStyle("width", "380px");
+  _tooltip->OnLayoutChanged([this](Element&, Rect, Rect) { PlaceTooltip(); });
+
+  _stateOf = [this](const sim::SkillNode& node) {
+    if (_member == nullptr) return NodeState::Locked;
+    return M::StateOf(_run, *_member, node, _plan);
+  };
+}
+
+TreeScreen::~TreeScreen() = default;
+
+double TreeScreen::Now() const { return RealClock ? RealClock() : platform::Time::RealTime(); }
+
+TreeScreen::Ids TreeScreen::PlanningLearned() {
+  if (_member == nullptr) return {};
+  if (_touchUnlearn.empty()) return _member->Learned;
+  _planningLearned.clear();
+  for (std::int32_t id : _member->Learned)
+    if (!Holds(_touchUnlearn, id)) _planningLearned.push_back(id);
+  return _planningLearned;
+}
+
+int TreeScreen::SendCount() const noexcept {
+  return std::min(_plan->Count(), std::max(0, _owed)) + static_cast<int>(_touchUnlearn.size());
+}
+
+void TreeScreen::ShowStartClass(sim::ClassId cls) {
+  if (_startShown == cls) return;
+  _startShown = cls;
+  _graph->ShowStartClass(cls);
+  _tipKey = Dirty;
+}
+
+void TreeScreen::Opened(const sim::RunPlayer& member, const sim::PlayerState*, bool) {
+  ClearPlan();
+  _graph->CancelTouchNavigation();
+  Shown(*_message, false);
+  _messageUntil = -std::numeric_limits<double>::infinity();
+  _tipWanted = false;
+  _tipKey = Dirty;
+  _tooltip->Hide();
+  ShowStartClass(member.Class);
+  if (!_tree->Nodes().empty()) _graph->Frame(member.Learned, _tree->StartFor(member.Class));
+  _badge->Reset();
+  _pulseOnShow = sim::Kits::OwedPoints(member, *_tree) > 0;
+}
+
+void TreeScreen::ClearStaged() {
+  for (std::int32_t id : _touchUnlearn)
+    if (Element* e = _graph->NodeElement(id)) e->RemoveClass("tree-node--unlearning");
+  _touchUnlearn.clear();
+  _plannedKey = _tipKey = Dirty;
+}
+
+void TreeScreen::ResetPreview() {
+  _hovered = -1;
+  _preview.clear();
+  _previewRefusal = PlanRefusal::None;
+  _tipWanted = false;
+  _tipKey = _previewKey = Dirty;
+  _tooltip->Hide();
+}
+
+void TreeScreen::ClearPlan() {
+  _plan->Clear();
+  ClearStaged();
+  ResetPreview();
+}
+
+void TreeScreen::CancelPointerInteractions() {
+  _graph->CancelNavigation();
+  platform::ui::Panel* panel = OwnerPanel();
+  if (panel == nullptr) return;
+  for (int id = 0; id < 32; ++id) {
+    Element* capturing = panel->Capturing(id);
+    for (Element* e = capturing; e != nullptr; e = e->Parent())
+      if (e == this) {
+        panel->ReleasePointer(id);
+        break;
+      }
+  }
+}
+
+void TreeScreen::ShowMessage(std::string_view text) {
+  _message->SetText(text);
+  Shown(*_message, true);
+  _messageUntil = Now() + MessageSeconds;
+}
+
+void TreeScreen::Refused(sim::RefuseReason reason, double now) {
+  _message->SetText(M::RefuseText(reason));
+  Shown(*_message, true);
+  _messageUntil = now + MessageSeconds;
+}
+
+void TreeScreen::SetBrowseOnly(bool browseOnly) {
+  if (browseOnly) {
+    ClearStaged();
+    _graph->CancelTouchNavigation();
+  }
+  _browseOnly = browseOnly;
+  Shown(*_confirm, !browseOnly);
+  Shown(*_badge, !browseOnly);
+  Shown(*_dock, !browseOnly);
+  Shown(*_clear, true);
+  _hint->SetText(HintText);
+  _titleKey = _plannedKey = Dirty;
+}
+
+void TreeScreen::OnHovered(std::int32_t id) {
+  if (game::MobileInputMode::Enabled()) return;
+  if (id >= 0) game::UiSounds::Play(game::UiCue::TreeHover);
+  Hover(id);
+}
+
+void TreeScreen::Hover(std::int32_t id) {
+  _hovered = id;
+  _tipKey = Dirty;
+  _tipWanted = id >= 0;
+}
+
+void TreeScreen::Click(std::int32_t id) {
+  _hovered = id;
+  _tipKey = Dirty;
+  _tipWanted = id >= 0;
+  if (_member != nullptr && id >= 0 && !Holds(_member->Learned, id)) Toggle(id);
+}
+
+void TreeScreen::Toggle(std::int32_t id) {
+  _hovered = id;
+  if (_run == nullptr || _member == nullptr) return;
+  const sim::SkillTree& tree = *_run->Tree;
+  const Ids learned = PlanningLearned();
+  if (_plan->Contains(id)) {
+    _plan->Unplan(tree, learned, id);
+    game::UiSounds::Play(game::UiCue::Back);
+    return;
+  }
+  std::vector<std::int32_t> path;
+  PlanRefusal refusal = _plan->Check(tree, learned, M::PlanBudget, _member->Class, id, path);
+  for (std::int32_t step : path)
+    if (Holds(_touchUnlearn, step)) {
+      ShowMessage("This path needs a skill queued for unlearning. Keep that skill first.");
+      return;
+    }
+  if (refusal == PlanRefusal::None)
+    refusal = _plan->Plan(tree, learned, M::PlanBudget, _member->Class, id);
+  if (refusal == PlanRefusal::None) {
+    game::UiSounds::Play(game::UiCue::TreePlan);
+    return;
+  }
+  game::UiSounds::Play(game::UiCue::Refused);
+  ShowMessage(M::PlanText(refusal, tree, *_plan, learned, tree.Get(id), M::PlanBudget));
+}
+
+void TreeScreen::RightClick(int button, std::int32_t id) {
+  if (button != 1 || _browseOnly || !InPractice(_run) || _member == nullptr) return;
+  if (!Holds(_member->Learned, id)) return;
+  game::UiSounds::Play(game::UiCue::Back);
+  if (Act) Act({sim::PlayerAction::Unlearn(id)});
+}
+
+void TreeScreen::Confirm() {
+  if (_browseOnly || _run == nullptr || _member == nullptr || _player == nullptr) return;
+  if (_plan->Count() == 0 && _touchUnlearn.empty()) return;
+  const int points = M::PlanPoints(_run, *_member);
+  if (_touchUnlearn.empty() && points <= 0) return;
+  if (_run->Over) {
+    ShowMessage("The run is over");
+    return;
+  }
+  if (!_player->Alive()) {
+    ShowMessage("You are down");
+    return;
+  }
+  const sim::SkillTree& tree = *_run->Tree;
+  std::vector<sim::PlayerAction> actions;
+  std::vector<std::int32_t> learned = _member->Learned;
+  if (InPractice(_run)) {
+    std::vector<std::int32_t> pending = _touchUnlearn;
+    const std::int32_t start = tree.StartFor(_member->Class);
+    while (!pending.empty()) {
+      auto next = std::find_if(pending.begin(), pending.end(), [&](std::int32_t id) {
+        return !Holds(learned, id) || sim::PracticeRules::StaysConnected(tree, learned, id, start);
+      });
+      if (next == pending.end()) {
+        ShowMessage("Unlearn dependent skills too, or keep their connecting skill.");
+        return;
+      }
+      const std::int32_t id = *next;
+      pending.erase(next);
+      const auto at = std::find(learned.begin(), learned.end(), id);
+      if (at != learned.end()) {
+        learned.erase(at);
+        actions.push_back(sim::PlayerAction::Unlearn(id));
+      }
+    }
+  }
+  const std::vector<sim::PlayerAction> learn = _plan->ConfirmActions(tree, learned);
+  if (static_cast<int>(learn.size()) != _plan->Count()) {
+    ShowMessage("Planned skills depend on a skill queued for unlearning. Adjust the draft first.");
+    return;
+  }
+  const std::size_t take = std::min(learn.size(), static_cast<std::size_t>(std::max(0, points)));
+  actions.insert(actions.end(), learn.begin(), learn.begin() + static_cast<std::ptrdiff_t>(take));
+  if (!actions.empty() && Act) Act(actions);
+}
+
+void TreeScreen::Show(const sim::SimWorld* world, const sim::RunState* run,
+                      const sim::RunPlayer& member, const sim::PlayerState* player) {
+  // 1. Leaving the room cancels what the pointer was doing.
+  if (run != nullptr) {
+    const auto room = std::make_tuple(run->RunSeed, run->Floor, run->Room);
+    if (_interactionRoom && *_interactionRoom != room) CancelPointerInteractions();
+    _interactionRoom = room;
+  }
+  // 2. Touch or desktop.
+  const bool touch = game::MobileInputMode::Enabled();
+  if (touch != HasClass("tree-screen--touch")) ResetPreview();
+  EnableClass("tree-screen--touch", touch);
+  EnableClass("tree-screen--desktop-inspector", !touch);
+  Shown(*_touchToolbar, touch);
+  // 3. Hint.
+  const char* hint = touch         ? TouchHintText
+                     : _browseOnly ? BrowseHintText
+                     : PointOwed   ? OwedHintText
+                                   : HintText;
+  if (_hint->Text() != hint) _hint->SetText(hint);
+  // 4. What this frame shows.
+  _world = world;
+  _run = run;
+  _member = &member;
+  _player = player;
+  ShowStartClass(member.Class);
+  // 5. Points and the plan against the learned set.
+  _owed = M::PlanPoints(run, member);
+  _badgeOwed = InPractice(run) ? _owed : sim::Kits::OwedPoints(member, *_tree);
+  _plan->Prune(*_tree, PlanningLearned(), M::PlanBudget);
+  // 6. Title.
+  const std::int64_t titleKey =
+      Hash().Add(static_cast<int>(member.Class)).Add(member.Level).Add(_browseOnly).Value();
+  if (titleKey != _titleKey) {
+    _titleKey = titleKey;
+    _title->SetText(_browseOnly ? M::BrowseHeader(member) : M::Header(member));
+  }
+  // 7. Staged unlearns stay only in practice while still learned.
+  for (std::size_t i = _touchUnlearn.size(); i-- > 0;) {
+    const std::int32_t id = _touchUnlearn[i];
+    if (InPractice(run) && Holds(member.Learned, id)) continue;
+    if (Element* e = _graph->NodeElement(id)) e->RemoveClass("tree-node--unlearning");
+    _touchUnlearn.erase(_touchUnlearn.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  // 8. Plan bar.
+  const std::int64_t plannedKey = Hash()
+                                      .Add(_plan->Count())
+                                      .Add(static_cast<std::int64_t>(_touchUnlearn.size()))
+                                      .Add(_owed)
+                                      .Add(_badgeOwed)
+                                      .Value();
+  if (plannedKey != _plannedKey) {
+    _plannedKey = plannedKey;
+    _badge->Label().SetText(InPractice(run) ? std::string(M::PracticePill)
+                                            : HudModel::PointsCount(_badgeOwed));
+    Shown(*_badge, !_browseOnly);
+    _badge->EnableClass("tree-points--empty", _badgeOwed == 0 && !InPractice(run));
+    _confirm->SetText(M::ConfirmText(SendCount()));
+    _confirm->SetEnabled(SendCount() > 0);
+    const int held = _plan->Count() + static_cast<int>(_touchUnlearn.size());
+    _clear->SetEnabled(held > 0);
+    if (_browseOnly) Shown(*_clear, _plan->Count() > 0);
+  }
+  // 9. Badge.
+  _badge->Track(InPractice(run) ? member.Points : _badgeOwed, run,
+                static_cast<float>(platform::Time::UnscaledTime()));
+  if (_pulseOnShow) {
+    _pulseOnShow = false;
+    _badge->PulseFrom(static_cast<float>(platform::Time::UnscaledTime()));
+  }
+  // 10. Path preview of the hovered node.
+  const std::int64_t previewKey = Hash()
+                                      .Add(_hovered)
+                                      .Add(_plan->Version)
+                                      .Add(static_cast<std::int64_t>(member.Learned.size()))
+                                      .Add(member.Points)
+                                      .Add(static_cast<int>(member.Class))
+                                      .Add(static_cast<std::int64_t>(_touchUnlearn.size()))
+                                      .Value();
+  if (previewKey != _previewKey) {
+    _previewKey = previewKey;
+    _preview.clear();
+    _previewRefusal = PlanRefusal::None;
+    if (_hovered >= 0 && !_plan->Contains(_hovered) && !Holds(member.Learned, _hovered)) {
+      std::vector<std::int32_t> path;
+      _previewRefusal =
+          _plan->Check(*_tree, PlanningLearned(), M::PlanBudget, member.Class, _hovered, path);
+      if (_previewRefusal == PlanRefusal::None) _preview = std::move(path);
+    }
+  }
+  // 11. The graph.
+  _graph->Refresh(_stateOf, {}, member.Learned, _plan);
+  _graph->Pulse(static_cast<float>(Now()));
+  // 13. Tooltip.
+  if (_tipWanted) {
+    std::int64_t sheet = 0;
+    if (member.Sheet != nullptr) sheet = reinterpret_cast<std::intptr_t>(member.Sheet.get());
+    const std::int64_t tipKey = Hash()
+                                    .Add(_previewKey)
+                                    .Add(sheet)
+                                    .Add(player != nullptr && player->Alive())
+                                    .Add(run != nullptr ? static_cast<int>(run->Phase) : -1)
+                                    .Value();
+    if (tipKey != _tipKey) {
+      _tipKey = tipKey;
+      ShowTooltip();
+    }
+  } else {
+    _tooltip->Hide();
+  }
+  PlaceTooltip();
+  // 15. Dock.
+  if (!_browseOnly) RefreshDock();
+  // 16. The message's deadline.
+  if (Now() > _messageUntil) Shown(*_message, false);
+}
+
+void TreeScreen::ShowTooltip() {
+  const sim::SkillNode* node = _tree->Get(_hovered);
+  if (node == nullptr || _member == nullptr) {
+    _tooltip->Hide();
+    return;
+  }
+  const bool practice = InPractice(_run);
+  const bool touch = game::MobileInputMode::Enabled();
+  const NodeState state = M::StateOf(_run, *_member, *node, _plan);
+  std::string cost;
+  if (state == NodeState::Learned) {
+    cost = "Learned";
+    if (practice && node->Kind != sim::NodeKind::Start) cost += "\nRight-click to unlearn";
+  } else if (state == NodeState::Planned) {
+    cost = touch ? "Planned · tap to remove" : "Planned · click to remove";
+  } else if (_preview.size() == 1) {
+    cost = "Plan · 1 point";
+  } else if (!_preview.empty()) {
+    cost = "Plan · " + std::to_string(_preview.size()) + " points";
+  }
+  if (Holds(_touchUnlearn, node->Id)) cost = "Unlearning staged · confirm to apply";
+  std::string reason;
+  const bool open = state != NodeState::Learned && state != NodeState::Planned;
+  if (open && _previewRefusal != PlanRefusal::None) {
+    reason = M::PlanText(_previewRefusal, *_tree, *_plan, PlanningLearned(), node, M::PlanBudget);
+  } else if (open && !practice && !_preview.empty()) {
+    const std::int64_t missing = static_cast<std::int64_t>(_plan->Count()) +
+                                 static_cast<std::int64_t>(_preview.size()) - _owed;
+    if (missing >= 1) reason = M::MissingPointsText(static_cast<int>(missing));
+  } else if (state == NodeState::Planned && !practice && _plan->Count() - _owed > 0) {
+    reason = M::MissingPointsText(_plan->Count() - _owed);
+  }
+  std::string warning;
+  if (state != NodeState::Learned) warning = M::LockWarning(_run, *_member, *node, _plan);
+  const std::string name = node->Name;
+  std::string kind = M::Label(*node, _member->Class);
+  std::transform(kind.begin(), kind.end(), kind.begin(),
+                 [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
+  std::string effect = node->Kind == sim::NodeKind::Start
+                           ? node->Text
+                           : SkillText::Node(*node, _member->Sheet.get(), -1).Text;
+  const std::string price = node->Price;
+  _tooltip->Show(
+      &name, &kind, &effect, node->Kind == sim::NodeKind::Start ? nullptr : &price, &cost, &reason,
+      &warning,
+      _tooltip->Layout().Width > 0.0f
+          ? platform::Vector2(_tooltip->Layout().X - Layout().X, _tooltip->Layout().Y - Layout().Y)
+          : platform::Vector2(8.0f, 8.0f),
+      nullptr, nullptr, nullptr, nullptr);
+}
+
+void TreeScreen::PlaceTooltip() {
+  if (game::MobileInputMode::Enabled() || OwnerPanel() == nullptr) return;
+  if (_tooltip->Resolved().DisplayMode == platform::ui::Display::None) return;
+  const Element* anchor = _graph->NodeElement(_hovered);
+  if (anchor == nullptr) return;
+  // The node's box as drawn: the content's translation and zoom applied.
+  const Rect n = anchor->Layout();
+  const Rect g = _graph->Layout();
+  const float zoom = _graph->Zoom;
+  const platform::Vector2 off = _graph->Offset();
+  const Rect r{g.X + off.x + (n.X - g.X) * zoom, g.Y + off.y + (n.Y - g.Y) * zoom, n.Width * zoom,
+               n.Height * zoom};
+  const float w = _tooltip->Layout().Width > 0.0f ? _tooltip->Layout().Width : 380.0f;
+  const float h = _tooltip->Layout().Height;
+  float x = r.X + r.Width + 12.0f;
+  if (x + w > g.X + g.Width) x = r.X - w - 12.0f;
+  float y = r.Y + r.Height * 0.5f - 14.0f;
+  const Rect screen = Layout();
+  x = std::clamp(std::max(x, 8.0f), 8.0f, std::max(8.0f, screen.Width - w - 8.0f));
+  y = std::clamp(std::max(y, 8.0f), 8.0f, std::max(8.0f, screen.Height - h - 8.0f));
+  const std::string left = std::to_string(static_cast<int>(std::lround(x))) + "px";
+  const std::string top = std::to_string(static_cast<int>(std::lround(y))) + "px";
+  _tooltip->SetStyle("left", left);
+  _tooltip->SetStyle("top", top);
+}
+
+void TreeScreen::RefreshDock() {
+  if (_player == nullptr || _abilities == nullptr) return;
+  for (std::size_t i = 0; i < _slots.size(); ++i) {
+    const IconImage& icon = _abilities->For(_player->Slots[i], 0);
+    if (icon == _slotIcons[i]) continue;
+    _slotIcons[i] = icon;
+    _slots[i]->SetIcon(icon);
+  }
+}
+
+}  // namespace ui

@@ -1,0 +1,153 @@
+#pragma once
+// The full-screen skill tree of one run member: the graph, a header, the plan
+// bar with the unspent-points badge and Confirm and Clear, the ability dock,
+// a node tooltip and a footer message. The plan lives on the client; the
+// screen never writes the world and raises learn actions through Act.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/Element.h"
+#include "sim/core/PlayerCommand.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/stats/SkillTree.h"
+#include "sim/runs/RunActions.h"
+#include "ui/kit/IconCatalogs.h"
+#include "ui/screens/tree/TreeGraph.h"
+#include "ui/screens/tree/TreePlan.h"
+#include "ui/screens/tree/TreeTooltip.h"
+
+namespace sim {
+class SimWorld;
+}
+
+namespace ui {
+
+class KitButton;
+class PointsBadge;
+class SlotElement;
+
+class TreeScreen : public platform::ui::Element {
+ public:
+  static constexpr float MessageSeconds = 3.0f;
+  static constexpr int UltimateDockIndex = 4;
+  static constexpr const char* HintText =
+      "Scroll zoom · drag pan · click a node to plan · Tab close";
+  static constexpr const char* OwedHintText =
+      "Scroll zoom · drag pan · click a node to plan · Tab close · spend your point to open the "
+      "doors";
+  static constexpr const char* BrowseHintText = HintText;
+  static constexpr const char* TouchHintText = "Pinch to zoom · tap a node to plan";
+  static constexpr const char* EquipGuideText =
+      "Drag a slotted spell onto another slot to swap them, or off the dock to unequip it.";
+
+  // A null plan makes one of the screen's own.
+  TreeScreen(std::shared_ptr<const sim::SkillTree> tree, const AbilityIcons* abilities,
+             const RunIcons* runIcons, TreePlan* plan);
+  ~TreeScreen() override;
+
+  void Opened(const sim::RunPlayer& member, const sim::PlayerState* player, bool firstTimeThisRun);
+  // Every frame while open; world may be null.
+  void Show(const sim::SimWorld* world, const sim::RunState* run, const sim::RunPlayer& member,
+            const sim::PlayerState* player);
+
+  bool BrowseOnly() const noexcept { return _browseOnly; }
+  void SetBrowseOnly(bool browseOnly);
+  bool PointOwed = false;
+  void ClearPlan();
+  void CancelPointerInteractions();
+  void ShowMessage(std::string_view text);
+  void Refused(sim::RefuseReason reason, double now);
+  void Hover(std::int32_t id);
+  void Confirm();
+  // The desktop click of the graph.
+  void Click(std::int32_t id);
+  void RightClick(int button, std::int32_t id);
+
+  std::function<void(const std::vector<sim::PlayerAction>&)> Act;
+  std::function<void()> CloseRequested;
+  // Real time in seconds (messages and pulses); the platform's unless set.
+  std::function<double()> RealClock;
+
+  TreeGraph& Graph() const noexcept { return *_graph; }
+  TreePlan& Plan() const noexcept { return *_plan; }
+  platform::ui::Label& MessageText() const noexcept { return *_message; }
+  TreeTooltip& Tooltip() const noexcept { return *_tooltip; }
+  SlotElement& Slot(int slot) const { return *_slots.at(static_cast<std::size_t>(slot)); }
+  SlotElement& DockUltimate() const noexcept { return *_ult; }
+  PointsBadge& Badge() const noexcept { return *_badge; }
+  KitButton& ConfirmButton() const noexcept { return *_confirm; }
+  KitButton& ClearButton() const noexcept { return *_clear; }
+  platform::ui::Label& Title() const noexcept { return *_title; }
+  platform::ui::Label& Hint() const noexcept { return *_hint; }
+  platform::ui::Element& Dock() const noexcept { return *_dock; }
+  // min(plan count, points owed) plus staged unlearns.
+  int SendCount() const noexcept;
+
+  static platform::ui::Element& Child(platform::ui::Element& parent, std::string_view cls);
+  static platform::ui::Label& Text(platform::ui::Element& parent, std::string_view cls);
+
+ private:
+  using Ids = std::span<const std::int32_t>;
+  double Now() const;
+  Ids PlanningLearned();
+  void Toggle(std::int32_t id);
+  void OnHovered(std::int32_t id);
+  void ShowStartClass(sim::ClassId cls);
+  void ShowTooltip();
+  void PlaceTooltip();
+  void RefreshDock();
+  void ClearStaged();
+  void ResetPreview();
+
+  std::shared_ptr<const sim::SkillTree> _tree;
+  std::optional<std::tuple<std::int32_t, std::int32_t, std::int32_t>> _interactionRoom;
+  const AbilityIcons* _abilities;
+  const RunIcons* _runIcons;
+  TreeGraph* _graph = nullptr;
+  platform::ui::Label* _title = nullptr;
+  platform::ui::Label* _hint = nullptr;
+  platform::ui::Element* _touchToolbar = nullptr;
+  PointsBadge* _badge = nullptr;
+  KitButton* _confirm = nullptr;
+  KitButton* _clear = nullptr;
+  platform::ui::Element* _planCluster = nullptr;
+  std::unique_ptr<TreePlan> _ownPlan;
+  TreePlan* _plan = nullptr;
+  TreeGraph::StateFunction _stateOf;
+  platform::ui::Label* _message = nullptr;
+  TreeTooltip* _tooltip = nullptr;
+  platform::ui::Element* _dock = nullptr;
+  std::array<SlotElement*, 4> _slots{};
+  SlotElement* _ult = nullptr;
+  std::array<std::string, 5> _slotIcons{};
+  std::optional<sim::ClassId> _startShown;
+  int _owed = 0;
+  int _badgeOwed = 0;
+  std::vector<std::int32_t> _touchUnlearn;
+  std::vector<std::int32_t> _planningLearned;
+  std::int32_t _hovered = -1;
+  bool _tipWanted = false;
+  std::int64_t _tipKey;
+  bool _pulseOnShow = false;
+  double _messageUntil;
+  const sim::SimWorld* _world = nullptr;
+  const sim::RunState* _run = nullptr;
+  const sim::RunPlayer* _member = nullptr;
+  const sim::PlayerState* _player = nullptr;
+  std::int64_t _titleKey;
+  std::int64_t _plannedKey;
+  std::int64_t _previewKey;
+  std::vector<std::int32_t> _preview;
+  PlanRefusal _previewRefusal = PlanRefusal::None;
+  bool _browseOnly = false;
+};
+
+}  // namespace ui
