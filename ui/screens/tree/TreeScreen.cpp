@@ -11,12 +11,16 @@
 #include "sim/combat/MomentumRules.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PracticeRules.h"
+#include "sim/core/stats/KitsQueries.h"
 #include "sim/core/tuning/TuningSpells.h"
 #include "sim/runs/progression/Kits.h"
+#include "ui/hud/HudAbilities.h"
 #include "ui/hud/HudBadges.h"
 #include "ui/hud/HudModel.h"
+#include "ui/kit/Invariant.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/SlotElement.h"
+#include "ui/screens/tree/SpellbookModel.h"
 #include "ui/screens/tree/TreeScreenModel.h"
 #include "ui/skilltext/SkillText.h"
 
@@ -82,6 +86,7 @@ TreeScreen::TreeScreen(std::shared_ptr<const sim::SkillTree> tree, const Ability
       _titleKey(Dirty),
       _plannedKey(Dirty),
       _previewKey(Dirty) {
+  _dockShown.fill(static_cast<sim::AbilityId>(-1));
   if (plan == nullptr) {
     _ownPlan = std::make_unique<TreePlan>();
     plan = _ownPlan.get();
@@ -157,13 +162,30 @@ TreeScreen::TreeScreen(std::shared_ptr<const sim::SkillTree> tree, const Ability
   for (std::size_t i = 0; i < _slots.size(); ++i)
     _slots[i] = &_dock->Make<SlotElement>(SlotKeys[i]);
   _ult = &_dock->Make<SlotElement>("R");
+  _ult->AddClass("slot--ult");
   _ult->AddClass("tree-dock-ultimate");
+  // Dock slots take the pointer (the HUD's let it through).
+  for (SlotElement* slot : _slots) slot->SetPicking(PickingMode::Position);
+  _ult->SetPicking(PickingMode::Position);
+  for (int i = 1; i <= 3; ++i)
+    _gestures.push_back(std::make_unique<DragGesture>(
+        *this, *_slots[static_cast<std::size_t>(i)],
+        [this, i] {
+          return _player != nullptr ? _player->Slots[static_cast<std::size_t>(i)]
+                                    : sim::AbilityId::None;
+        },
+        i));
 
   // 6. The tooltip, in front.
   _tooltip = &Make<TreeTooltip>();
   _tooltip->SetStyle("position", "absolute");
   _tooltip->SetStyle("width", "380px");
   _tooltip->OnLayoutChanged([this](Element&, Rect, Rect) { PlaceTooltip(); });
+
+  // 7. The drag ghost.
+  _ghost = &Child(*this, "tree-drag-ghost");
+  _ghost->SetPicking(PickingMode::Ignore);
+  Shown(*_ghost, false);
 
   _stateOf = [this](const sim::SkillNode& node) {
     if (_member == nullptr) return NodeState::Locked;
@@ -198,6 +220,7 @@ void TreeScreen::ShowStartClass(sim::ClassId cls) {
 void TreeScreen::Opened(const sim::RunPlayer& member, const sim::PlayerState*, bool) {
   ClearPlan();
   _graph->CancelTouchNavigation();
+  CancelDrag();
   Shown(*_message, false);
   _messageUntil = -std::numeric_limits<double>::infinity();
   _tipWanted = false;
@@ -233,6 +256,7 @@ void TreeScreen::ClearPlan() {
 
 void TreeScreen::CancelPointerInteractions() {
   _graph->CancelNavigation();
+  CancelDrag();
   platform::ui::Panel* panel = OwnerPanel();
   if (panel == nullptr) return;
   for (int id = 0; id < 32; ++id) {
@@ -261,6 +285,7 @@ void TreeScreen::SetBrowseOnly(bool browseOnly) {
   if (browseOnly) {
     ClearStaged();
     _graph->CancelTouchNavigation();
+    CancelDrag();
   }
   _browseOnly = browseOnly;
   Shown(*_confirm, !browseOnly);
@@ -464,7 +489,9 @@ void TreeScreen::Show(const sim::SimWorld* world, const sim::RunState* run,
   _graph->Refresh(_stateOf, {}, member.Learned, _plan);
   _graph->Pulse(static_cast<float>(Now()));
   // 13. Tooltip.
-  if (_tipWanted) {
+  if (Dragging()) {
+    _tooltip->Hide();
+  } else if (_tipWanted) {
     std::int64_t sheet = 0;
     if (member.Sheet != nullptr) sheet = reinterpret_cast<std::intptr_t>(member.Sheet.get());
     const std::int64_t tipKey = Hash()
@@ -564,14 +591,175 @@ void TreeScreen::PlaceTooltip() {
   _tooltip->SetStyle("top", top);
 }
 
-void TreeScreen::RefreshDock() {
-  if (_player == nullptr || _abilities == nullptr) return;
-  for (std::size_t i = 0; i < _slots.size(); ++i) {
-    const IconImage& icon = _abilities->For(_player->Slots[i], 0);
-    if (icon == _slotIcons[i]) continue;
-    _slotIcons[i] = icon;
-    _slots[i]->SetIcon(icon);
+// --- the dock ---------------------------------------------------------------
+
+TreeScreen::DragGesture::DragGesture(TreeScreen& screen, Element& slot,
+                                     std::function<sim::AbilityId()> payload, int fromSlot)
+    : _screen(&screen), _slot(&slot), _payload(std::move(payload)), _fromSlot(fromSlot) {
+  slot.On(EventType::PointerDown, [this](Event& e) {
+    if (game::MobileInputMode::Enabled()) return;
+    e.StopPropagation();
+    if (_pointer >= 0 && e.Button == 1) {
+      _screen->CancelDrag();
+      return;
+    }
+    if (e.Button != 0 || e.Shift || e.Control || _payload() == sim::AbilityId::None) return;
+    _pointer = e.PointerId;
+    _start = e.Position;
+    _dragging = false;
+    if (platform::ui::Panel* panel = _slot->OwnerPanel()) panel->CapturePointer(_pointer, *_slot);
+  });
+  slot.On(EventType::PointerMove, [this](Event& e) {
+    if (e.PointerId != _pointer || _pointer < 0) return;
+    e.StopPropagation();
+    if (_dragging) {
+      _screen->MoveDrag(e.Position.x, e.Position.y);
+      return;
+    }
+    const platform::Vector2 d = e.Position - _start;
+    if (d.x * d.x + d.y * d.y < Threshold * Threshold) return;
+    const sim::AbilityId ability = _payload();
+    if (ability == sim::AbilityId::None) {
+      Release();
+      return;
+    }
+    _dragging = true;
+    _screen->BeginDrag(ability, _fromSlot, e.Position.x, e.Position.y);
+  });
+  slot.On(EventType::PointerUp, [this](Event& e) {
+    if (e.PointerId != _pointer || _pointer < 0) return;
+    e.StopPropagation();
+    const bool dragging = _dragging;
+    Release();
+    if (dragging) _screen->Drop(e.Position.x, e.Position.y);
+  });
+  slot.On(EventType::PointerCaptureLost, [this](Event&) {
+    if (_pointer < 0) return;
+    _pointer = -1;
+    if (_dragging) _screen->CancelDrag();
+    _dragging = false;
+  });
+}
+
+void TreeScreen::DragGesture::Release() {
+  const int pointer = _pointer;
+  _dragging = false;
+  _pointer = -1;
+  platform::ui::Panel* panel = _slot->OwnerPanel();
+  if (pointer >= 0 && panel != nullptr && panel->Capturing(pointer) == _slot)
+    panel->ReleasePointer(pointer);
+}
+
+void TreeScreen::BeginDrag(sim::AbilityId ability, int from, float x, float y) {
+  if (ability == sim::AbilityId::None || _browseOnly) return;
+  _dragAbility = ability;
+  _dragFrom = from;
+  _dragHot = -1;
+  _dockTip = -1;
+  _tooltip->Hide();
+  const IconImage* icon = _abilities != nullptr ? &_abilities->Large(ability, 0) : nullptr;
+  _ghost->SetStyle("background-image",
+                   icon != nullptr && !icon->empty() ? ImageUrl(*icon) : std::string("none"));
+  Shown(*_ghost, true);
+  for (int i = 1; i <= 3; ++i) _slots[static_cast<std::size_t>(i)]->AddClass("dock-slot--target");
+  MoveDrag(x, y);
+}
+
+void TreeScreen::MoveDrag(float x, float y) {
+  if (!Dragging()) return;
+  _ghost->SetStyle("left", std::to_string(static_cast<int>(std::lround(x - Layout().X))) + "px");
+  _ghost->SetStyle("top", std::to_string(static_cast<int>(std::lround(y - Layout().Y))) + "px");
+  _dragHot = SlotAt(x, y);
+  for (int i = 1; i <= 3; ++i)
+    _slots[static_cast<std::size_t>(i)]->EnableClass("dock-slot--hot", i == _dragHot);
+}
+
+int TreeScreen::SlotAt(float x, float y) const {
+  for (int i = 1; i <= 3; ++i)
+    if (_slots[static_cast<std::size_t>(i)]->Layout().Contains(x, y)) return i;
+  return -1;
+}
+
+bool TreeScreen::CancelDrag() {
+  const bool was = Dragging();
+  if (was) {
+    _dockTip = _dockHover;
+    _tipKey = Dirty;
   }
+  _dragAbility = sim::AbilityId::None;
+  _dragFrom = _dragHot = -1;
+  Shown(*_ghost, false);
+  for (int i = 1; i <= 3; ++i) {
+    _slots[static_cast<std::size_t>(i)]->RemoveClass("dock-slot--target");
+    _slots[static_cast<std::size_t>(i)]->RemoveClass("dock-slot--hot");
+  }
+  return was;
+}
+
+void TreeScreen::Drop(float x, float y) {
+  if (!Dragging()) return;
+  const int target = SlotAt(x, y);
+  _dockHover = -1;
+  for (int i = 0; i <= 3; ++i)
+    if (_slots[static_cast<std::size_t>(i)]->Layout().Contains(x, y)) _dockHover = i;
+  if (_ult->Layout().Contains(x, y)) _dockHover = UltimateDockIndex;
+  const bool onDock = _dock->Layout().Contains(x, y) || _ult->Layout().Contains(x, y);
+  const sim::AbilityId ability = _dragAbility;
+  const int from = _dragFrom;
+  CancelDrag();
+  DropOn(ability, from, target, onDock);
+}
+
+void TreeScreen::DropOn(sim::AbilityId ability, int from, int target, bool onDock) {
+  if (_browseOnly || ability == sim::AbilityId::None || _player == nullptr) return;
+  std::optional<sim::PlayerAction> action;
+  if (target >= 1 && target <= 3) {
+    action = SpellbookModel::EquipAction(*_player, ability, target);
+  } else if (from >= 1 && from <= 3 && !onDock &&
+             _player->Slots[static_cast<std::size_t>(from)] == ability) {
+    action = sim::PlayerAction::Equip(from, sim::AbilityId::None);
+  }
+  if (!action) return;
+  std::optional<std::string> blocked =
+      _world != nullptr
+          ? SpellbookModel::EquipBlocked(*_world, _run, *_player, action->Value, action->Ability)
+          : SpellbookModel::EquipBlocked(_run, *_player);
+  if (blocked) {
+    ShowMessage(*blocked);
+    return;
+  }
+  if (Act) Act({*action});
+}
+
+void TreeScreen::RefreshDock() {
+  if (_player == nullptr || _member == nullptr) return;
+  const bool touch = game::MobileInputMode::Enabled();
+  for (std::size_t i = 0; i < _slots.size(); ++i) {
+    const sim::AbilityId id = _player->Slots[i];
+    const std::string key =
+        touch ? (i == 0 ? std::string("ATK") : std::to_string(i)) : std::string(SlotKeys[i]);
+    if (_slots[i]->Key().Key() != key) _slots[i]->SetKey(key);
+    if (id == _dockShown[i]) continue;
+    _dockShown[i] = id;
+    const sim::Element element =
+        id != sim::AbilityId::None ? sim::KitsQueries::ElementOf(*_member, id) : sim::Element::None;
+    HudAbilities::ShowKit(*_slots[i], _member, id, element, _abilities);
+    SlotLook look;
+    look.State = id != sim::AbilityId::None ? SlotState::Ready : SlotState::Empty;
+    _slots[i]->Apply(look);
+  }
+  const std::string ultKey = touch ? "ULT" : "R";
+  if (_ult->Key().Key() != ultKey) _ult->SetKey(ultKey);
+  const sim::AbilityId ultimate = _member->Ultimate;
+  if (ultimate == _dockShown[UltimateDockIndex]) return;
+  _dockShown[UltimateDockIndex] = ultimate;
+  const bool chosen = ultimate != sim::AbilityId::None;
+  _ult->SetElement(chosen ? sim::KitsQueries::ElementOf(*_member, ultimate) : sim::Element::None);
+  _ult->SetIcon(chosen && _abilities != nullptr ? _abilities->For(ultimate, _member->UltimateFacet)
+                                                : IconImage());
+  SlotLook look;
+  look.State = chosen ? SlotState::Ready : SlotState::Empty;
+  _ult->Apply(look);
 }
 
 }  // namespace ui

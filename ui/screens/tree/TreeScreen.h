@@ -91,6 +91,37 @@ class TreeScreen : public platform::ui::Element {
   // min(plan count, points owed) plus staged unlearns.
   int SendCount() const noexcept;
 
+  // The ability drag of the dock; coordinates are panel coordinates.
+  bool Dragging() const noexcept { return _dragAbility != sim::AbilityId::None; }
+  void BeginDrag(sim::AbilityId ability, int from, float x, float y);
+  void MoveDrag(float x, float y);
+  // Whether a drag was in progress.
+  bool CancelDrag();
+  void Drop(float x, float y);
+  void DropOn(sim::AbilityId ability, int from, int target, bool onDock);
+  // Slot 1-3 under the point, or -1.
+  int SlotAt(float x, float y) const;
+  platform::ui::Element& Ghost() const noexcept { return *_ghost; }
+
+  // The mouse manipulator on dock slots 1-3: a press that moves 6 px drags
+  // the slot's ability.
+  class DragGesture {
+   public:
+    static constexpr float Threshold = 6.0f;
+    DragGesture(TreeScreen& screen, platform::ui::Element& slot,
+                std::function<sim::AbilityId()> payload, int fromSlot);
+
+   private:
+    void Release();
+    TreeScreen* _screen;
+    platform::ui::Element* _slot;
+    std::function<sim::AbilityId()> _payload;
+    int _fromSlot;
+    int _pointer = -1;
+    platform::Vector2 _start{0.0f};
+    bool _dragging = false;
+  };
+
   static platform::ui::Element& Child(platform::ui::Element& parent, std::string_view cls);
   static platform::ui::Label& Text(platform::ui::Element& parent, std::string_view cls);
 
@@ -127,7 +158,15 @@ class TreeScreen : public platform::ui::Element {
   platform::ui::Element* _dock = nullptr;
   std::array<SlotElement*, 4> _slots{};
   SlotElement* _ult = nullptr;
-  std::array<std::string, 5> _slotIcons{};
+  // What the dock last showed; a value no slot holds until the first frame.
+  std::array<sim::AbilityId, 5> _dockShown;
+  std::vector<std::unique_ptr<DragGesture>> _gestures;
+  platform::ui::Element* _ghost = nullptr;
+  int _dockTip = -1;
+  int _dockHover = -1;
+  sim::AbilityId _dragAbility = sim::AbilityId::None;
+  int _dragFrom = -1;
+  int _dragHot = -1;
   std::optional<sim::ClassId> _startShown;
   int _owed = 0;
   int _badgeOwed = 0;

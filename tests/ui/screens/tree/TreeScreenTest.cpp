@@ -18,6 +18,7 @@
 #include "ui/kit/Kit.h"
 #include "ui/kit/SlotElement.h"
 #include "ui/screens/CardScreen.h"
+#include "ui/screens/tree/SpellbookModel.h"
 #include "ui/screens/tree/TreeScreenModel.h"
 #include "ui/skilltext/SkillTooltip.h"
 
@@ -226,6 +227,85 @@ TEST_F(TreeScreenRun, BrowseOnlyHidesConfirmBadgeAndDock) {
   Ui.PointerDown(0, empty);
   Ui.PointerUp(0, empty);
   EXPECT_EQ(plan.Count(), 0);
+}
+
+}  // namespace
+}  // namespace ui
+
+namespace ui {
+namespace {
+
+class TreeDock : public TreeScreenRun {
+ protected:
+  platform::Vector2 Centre(const platform::ui::Element& e) const {
+    const platform::Rect r = e.Layout();
+    return {r.X + r.Width / 2.0f, r.Y + r.Height / 2.0f};
+  }
+  void Drag(platform::Vector2 from, platform::Vector2 to) {
+    Ui.PointerDown(0, from);
+    Ui.PointerMove(0, (from + to) / 2.0f);
+    Ui.PointerMove(0, to);
+    Ui.PointerUp(0, to);
+  }
+};
+
+TEST_F(TreeDock, DropsBecomeOneEquipAction) {
+  sim::PlayerState& player = *simulation.World().FindPlayer(1);
+  player.Slots[2] = sim::AbilityId::Fireball;
+  Frame();
+  const platform::Vector2 two = Centre(screen->Slot(2));
+
+  Drag(two, Centre(screen->Slot(3)));
+  EXPECT_EQ(
+      queued,
+      (std::vector<sim::PlayerAction>{sim::PlayerAction::Equip(3, sim::AbilityId::Fireball)}));
+  EXPECT_FALSE(screen->Dragging());
+  Frame();
+  EXPECT_TRUE(Hidden(screen->Ghost()));
+
+  queued.clear();
+  Drag(two, {640.0f, 200.0f});  // off the dock
+  EXPECT_EQ(queued,
+            (std::vector<sim::PlayerAction>{sim::PlayerAction::Equip(2, sim::AbilityId::None)}));
+
+  queued.clear();
+  const platform::Rect ult = screen->DockUltimate().Layout();
+  Drag(two, {ult.X - 3.0f, ult.Y + ult.Height / 2.0f});  // the dock between slots
+  Drag(two, two);                                        // back onto its own slot
+  Ui.PointerDown(0, two);                                // moves 5 px: no drag
+  Ui.PointerMove(0, two + platform::Vector2(5.0f, 0.0f));
+  EXPECT_FALSE(screen->Dragging());
+  Ui.PointerUp(0, two + platform::Vector2(5.0f, 0.0f));
+  EXPECT_TRUE(queued.empty());
+  Frame();
+  EXPECT_TRUE(Hidden(screen->MessageText()));  // and no message
+
+  // The equip rule refuses while the slot channels.
+  player.ChannelEffectId = 1;
+  player.ChannelSlot = 2;
+  Drag(two, Centre(screen->Slot(3)));
+  EXPECT_TRUE(queued.empty());
+  EXPECT_EQ(screen->MessageText().Text(), "Stop channelling first");
+}
+
+TEST(SpellbookModel, TheRunIsOverEvenForTheDown) {
+  sim::Simulation simulation(nullptr, 1);
+  const std::array<sim::ClassId, 1> classes{sim::ClassId::Pyromancer};
+  sim::RunState& run = simulation.StartRun(1, classes);
+  sim::PlayerState& player = *simulation.World().FindPlayer(1);
+  EXPECT_FALSE(SpellbookModel::CanDrop(0));
+  EXPECT_TRUE(SpellbookModel::CanDrop(3));
+  EXPECT_FALSE(SpellbookModel::EquipAction(player, player.Slots[1], 1).has_value());
+  EXPECT_EQ(SpellbookModel::EquipAction(player, sim::AbilityId::Fireball, 1),
+            sim::PlayerAction::Equip(1, sim::AbilityId::Fireball));
+  EXPECT_EQ(
+      SpellbookModel::EquipBlocked(simulation.World(), &run, player, 1, sim::AbilityId::Fireball),
+      std::nullopt);
+  player.Health = sim::SimScalar::Zero;
+  EXPECT_EQ(SpellbookModel::EquipBlocked(&run, player), "You are down");
+  run.Over = true;
+  EXPECT_EQ(SpellbookModel::EquipBlocked(&run, player), "The run is over");
+  EXPECT_EQ(SpellbookModel::EquipBlocked(nullptr, player), "The run is over");
 }
 
 }  // namespace
