@@ -176,6 +176,14 @@ TreeScreen::TreeScreen(std::shared_ptr<const sim::SkillTree> tree, const Ability
         },
         i));
 
+  // 5. The inspector with the stats list.
+  Element& inspector = Child(*this, "tree-inspector");
+  inspector.SetPicking(PickingMode::Ignore);
+  Element& statsPanel = inspector.Add(Kit::Panel("tree-stats-panel"));
+  auto& scroll = statsPanel.Make<platform::ui::ScrollView>();
+  scroll.AddClass("tree-stats-scroll");
+  _stats = &Child(scroll.Content(), "tree-stats");
+
   // 6. The tooltip, in front.
   _tooltip = &Make<TreeTooltip>();
   _tooltip->SetStyle("position", "absolute");
@@ -488,6 +496,8 @@ void TreeScreen::Show(const sim::SimWorld* world, const sim::RunState* run,
   // 11. The graph.
   _graph->Refresh(_stateOf, {}, member.Learned, _plan);
   _graph->Pulse(static_cast<float>(Now()));
+  // 12. Stats, with the hovered node when a node tip is wanted.
+  RefreshStats(member, _dockTip < 0 && _tipWanted && !Dragging() ? _tree->Get(_hovered) : nullptr);
   // 13. Tooltip.
   if (Dragging()) {
     _tooltip->Hide();

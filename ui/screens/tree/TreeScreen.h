@@ -18,6 +18,8 @@
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/stats/SkillTree.h"
+#include "sim/core/stats/StatContext.h"
+#include "sim/core/stats/StatSheet.h"
 #include "sim/runs/RunActions.h"
 #include "ui/kit/IconCatalogs.h"
 #include "ui/screens/tree/TreeGraph.h"
@@ -91,6 +93,15 @@ class TreeScreen : public platform::ui::Element {
   // min(plan count, points owed) plus staged unlearns.
   int SendCount() const noexcept;
 
+  // The "Character stats" list, with the inspected node's values beside.
+  void RefreshStats(const sim::RunPlayer& member, const sim::SkillNode* node);
+  static std::string StatValue(const sim::StatSheet& sheet, sim::StatId stat,
+                               const sim::StatContext& context, sim::SimScalar health);
+  static std::array<int, 4> StatRowOrder(sim::StatId stat, const sim::StatContext& context);
+  void AddStatRow(std::string_view name, const std::string& current, const std::string* after);
+  static sim::StatContext ElementContext(sim::StatId stat, sim::Element element);
+  platform::ui::Element& Stats() const noexcept { return *_stats; }
+
   // The ability drag of the dock; coordinates are panel coordinates.
   bool Dragging() const noexcept { return _dragAbility != sim::AbilityId::None; }
   void BeginDrag(sim::AbilityId ability, int from, float x, float y);
@@ -162,6 +173,11 @@ class TreeScreen : public platform::ui::Element {
   std::array<sim::AbilityId, 5> _dockShown;
   std::vector<std::unique_ptr<DragGesture>> _gestures;
   platform::ui::Element* _ghost = nullptr;
+  platform::ui::Element* _stats = nullptr;
+  const sim::StatSheet* _statsSheet = nullptr;
+  std::int64_t _statsNode = -2147483648LL;  // dirty
+  int _statsLevel = 0;
+  int _statsHearts = 0;
   int _dockTip = -1;
   int _dockHover = -1;
   sim::AbilityId _dragAbility = sim::AbilityId::None;

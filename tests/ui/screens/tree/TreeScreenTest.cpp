@@ -20,6 +20,7 @@
 #include "ui/screens/CardScreen.h"
 #include "ui/screens/tree/SpellbookModel.h"
 #include "ui/screens/tree/TreeScreenModel.h"
+#include "ui/skilltext/SkillText.h"
 #include "ui/skilltext/SkillTooltip.h"
 
 namespace ui {
@@ -306,6 +307,63 @@ TEST(SpellbookModel, TheRunIsOverEvenForTheDown) {
   run.Over = true;
   EXPECT_EQ(SpellbookModel::EquipBlocked(&run, player), "The run is over");
   EXPECT_EQ(SpellbookModel::EquipBlocked(nullptr, player), "The run is over");
+}
+
+}  // namespace
+}  // namespace ui
+
+namespace ui {
+namespace {
+
+std::vector<std::pair<std::string, std::string>> StatRows(const platform::ui::Element& stats) {
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (const auto& row : stats.Children())
+    if (row->HasClass("tree-stat-row"))
+      rows.emplace_back(row->Child(0).Text(), row->Child(1).Text());
+  return rows;
+}
+
+TEST_F(TreeScreenRun, StatsListTheSheetAndTheInspectedNode) {
+  member->Sheet = std::make_shared<const sim::StatSheet>(std::span<const sim::Modifier>(),
+                                                         std::span<const sim::RuleId>());
+  screen->RefreshStats(*member, nullptr);
+  ASSERT_GE(screen->Stats().ChildCount(), 1U);
+  EXPECT_EQ(screen->Stats().Child(0).Text(), "Character stats");
+  using Rows = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(StatRows(screen->Stats()), (Rows{{"Max health", "100"},
+                                             {"Base movement speed", "7 m/s"},
+                                             {"Dash recharge", "5 s"},
+                                             {"Dash charges", "2"}}));
+
+  sim::SkillNode node = *run->Tree->Get(NodeAtDistance(1));
+  sim::Modifier fire;
+  fire.Stat = sim::StatId::Damage;
+  fire.Kind = sim::ModKind::Increased;
+  fire.Value = sim::SimScalar::FromRaw(sim::SimScalar::Scale / 10);
+  fire.Scope = sim::ScopeKind::Element;
+  fire.Element = sim::Element::Fire;
+  node.Modifiers = {fire, fire};  // the same stat and context twice: one row
+  screen->RefreshStats(*member, &node);
+  const Rows rows = StatRows(screen->Stats());
+  // The Pyromancer's bolt and ultimate are fire too: their rows change with it.
+  ASSERT_EQ(rows.size(), 7U);
+  EXPECT_EQ(rows[4].first, "Basic attack damage");
+  EXPECT_EQ(rows[5].first, "Ultimate damage");
+  EXPECT_EQ(rows[6].first, "Fire damage");
+  EXPECT_EQ(rows[6].second, "100%\u00A0" + SkillText::Ember("(120%)"));
+  EXPECT_TRUE(screen->Stats().Child(7).HasClass("tree-stat-row--changed"));
+
+  node.Modifiers = {fire};
+  node.Id = -5;  // another node: the list is rebuilt
+  screen->RefreshStats(*member, &node);
+  EXPECT_EQ(StatRows(screen->Stats())[6].second, "100%\u00A0" + SkillText::Ember("(110%)"));
+
+  // A learned node shows no comparison.
+  member->Learned.push_back(node.Id);
+  node.Id = -6;
+  member->Learned.push_back(-6);
+  screen->RefreshStats(*member, &node);
+  EXPECT_EQ(StatRows(screen->Stats()).size(), 4U);
 }
 
 }  // namespace
