@@ -183,6 +183,15 @@ TreeScreen::TreeScreen(std::shared_ptr<const sim::SkillTree> tree, const Ability
   auto& scroll = statsPanel.Make<platform::ui::ScrollView>();
   scroll.AddClass("tree-stats-scroll");
   _stats = &Child(scroll.Content(), "tree-stats");
+  _details = &inspector.Add(Kit::Panel("tree-touch-details"));
+  Shown(*_details, false);
+  _touchScroll = &_details->Make<platform::ui::ScrollView>();
+  _touchScroll->AddClass("tree-touch-scroll");
+  _touchActions = &Child(*_details, "tree-touch-actions");
+  _touchPlan = &static_cast<KitButton&>(
+      _touchActions->Add(Kit::Button("Unlearn", [this] { PlanTouchNode(); })));
+  _touchUnequip = &static_cast<KitButton&>(
+      _touchActions->Add(Kit::Button("Unequip", [this] { ClearTouchSlot(); })));
 
   // 6. The tooltip, in front.
   _tooltip = &Make<TreeTooltip>();
@@ -194,6 +203,30 @@ TreeScreen::TreeScreen(std::shared_ptr<const sim::SkillTree> tree, const Ability
   _ghost = &Child(*this, "tree-drag-ghost");
   _ghost->SetPicking(PickingMode::Ignore);
   Shown(*_ghost, false);
+
+  // Touch gestures: heard on the way down, before the children.
+  const auto down = [this](Event& e) { FingerDown(e); };
+  On(EventType::PointerDown, down, platform::ui::EventPhase::TrickleDown);
+  _graph->On(EventType::PointerDown, down, platform::ui::EventPhase::TrickleDown);
+  On(
+      EventType::PointerMove, [this](Event& e) { FingerMove(e); },
+      platform::ui::EventPhase::TrickleDown);
+  On(
+      EventType::PointerUp, [this](Event& e) { FingerUp(e); },
+      platform::ui::EventPhase::TrickleDown);
+  const auto lost = [this](Event& e) {
+    if (_fingers.contains(e.PointerId)) CancelTouchGestures();
+  };
+  On(EventType::PointerCancel, lost);
+  On(EventType::PointerCaptureLost, lost);
+  On(EventType::DetachFromPanel, [this](Event&) { CancelTouchGestures(); });
+  for (int i = 0; i <= UltimateDockIndex; ++i) {
+    Element& slot = i < 4 ? static_cast<Element&>(*_slots[static_cast<std::size_t>(i)])
+                          : static_cast<Element&>(*_ult);
+    slot.On(EventType::Click, [this, i](Event&) {
+      if (game::MobileInputMode::Enabled()) SelectTouchSlot(i);
+    });
+  }
 
   _stateOf = [this](const sim::SkillNode& node) {
     if (_member == nullptr) return NodeState::Locked;
@@ -227,8 +260,7 @@ void TreeScreen::ShowStartClass(sim::ClassId cls) {
 
 void TreeScreen::Opened(const sim::RunPlayer& member, const sim::PlayerState*, bool) {
   ClearPlan();
-  _graph->CancelTouchNavigation();
-  CancelDrag();
+  CancelTouchGestures();
   Shown(*_message, false);
   _messageUntil = -std::numeric_limits<double>::infinity();
   _tipWanted = false;
@@ -249,6 +281,10 @@ void TreeScreen::ClearStaged() {
 
 void TreeScreen::ResetPreview() {
   _hovered = -1;
+  _lastTapNode = -1;
+  _selectedNode = -1;
+  _touchSlot = -1;
+  _dockTip = -1;
   _preview.clear();
   _previewRefusal = PlanRefusal::None;
   _tipWanted = false;
@@ -260,9 +296,12 @@ void TreeScreen::ClearPlan() {
   _plan->Clear();
   ClearStaged();
   ResetPreview();
+  Shown(*_details, false);
+  RefreshInspector();
 }
 
 void TreeScreen::CancelPointerInteractions() {
+  CancelTouchGestures();
   _graph->CancelNavigation();
   CancelDrag();
   platform::ui::Panel* panel = OwnerPanel();
@@ -292,8 +331,7 @@ void TreeScreen::Refused(sim::RefuseReason reason, double now) {
 void TreeScreen::SetBrowseOnly(bool browseOnly) {
   if (browseOnly) {
     ClearStaged();
-    _graph->CancelTouchNavigation();
-    CancelDrag();
+    CancelTouchGestures();
   }
   _browseOnly = browseOnly;
   Shown(*_confirm, !browseOnly);
@@ -317,6 +355,10 @@ void TreeScreen::Hover(std::int32_t id) {
 }
 
 void TreeScreen::Click(std::int32_t id) {
+  if (game::MobileInputMode::Enabled()) {
+    TapTouchNode(id, platform::Time::RealTime());
+    return;
+  }
   _hovered = id;
   _tipKey = Dirty;
   _tipWanted = id >= 0;
@@ -415,6 +457,15 @@ void TreeScreen::Show(const sim::SimWorld* world, const sim::RunState* run,
   const bool touch = game::MobileInputMode::Enabled();
   if (touch != HasClass("tree-screen--touch")) ResetPreview();
   EnableClass("tree-screen--touch", touch);
+  if (touch && _tooltip->Parent() == this) {
+    _touchScroll->Content().Add(_tooltip->RemoveFromParent());
+    _tooltip->SetStyle("position", "relative");
+    _tooltip->SetStyle("width", "auto");
+  } else if (!touch && _tooltip->Parent() != this) {
+    Add(_tooltip->RemoveFromParent());
+    _tooltip->SetStyle("position", "absolute");
+    _tooltip->SetStyle("width", "380px");
+  }
   EnableClass("tree-screen--desktop-inspector", !touch);
   Shown(*_touchToolbar, touch);
   // 3. Hint.
@@ -493,7 +544,8 @@ void TreeScreen::Show(const sim::SimWorld* world, const sim::RunState* run,
       if (_previewRefusal == PlanRefusal::None) _preview = std::move(path);
     }
   }
-  // 11. The graph.
+  // 11. The touch inspector, then the graph.
+  RefreshInspector();
   _graph->Refresh(_stateOf, {}, member.Learned, _plan);
   _graph->Pulse(static_cast<float>(Now()));
   // 12. Stats, with the hovered node when a node tip is wanted.
@@ -517,7 +569,13 @@ void TreeScreen::Show(const sim::SimWorld* world, const sim::RunState* run,
   } else {
     _tooltip->Hide();
   }
-  PlaceTooltip();
+  // 14. Touch details show with the tooltip; on the desktop the tooltip is placed.
+  if (touch)
+    Shown(*_details, _tooltip->Resolved().DisplayMode != platform::ui::Display::None ||
+                         _tipWanted || _touchSlot >= 0);
+  else
+    Shown(*_details, false);
+  if (!touch) PlaceTooltip();
   // 15. Dock.
   if (!_browseOnly) RefreshDock();
   // 16. The message's deadline.
@@ -770,6 +828,204 @@ void TreeScreen::RefreshDock() {
   SlotLook look;
   look.State = chosen ? SlotState::Ready : SlotState::Empty;
   _ult->Apply(look);
+}
+
+// --- touch -----------------------------------------------------------------
+
+int TreeScreen::DockIndexAt(const Element* target) const {
+  int index = -1;
+  for (const Element* e = target; e != nullptr; e = e->Parent()) {
+    for (int i = 0; i < 4; ++i)
+      if (e == _slots[static_cast<std::size_t>(i)]) index = i;
+    if (e == _ult) index = UltimateDockIndex;
+  }
+  return index;
+}
+
+void TreeScreen::FingerDown(Event& e) {
+  if (!game::MobileInputMode::Enabled() || e.Button != 0 || _fingers.contains(e.PointerId)) return;
+  bool onGraph = false;
+  for (const Element* t = e.Target; t != nullptr; t = t->Parent())
+    if (t == _graph) onGraph = true;
+  const int dock = DockIndexAt(e.Target);
+  if (_fingers.empty() && !onGraph && dock < 0) return;
+  _fingers[e.PointerId] = e.Position;
+  const platform::Vector2 local =
+      e.Position - platform::Vector2(_graph->Layout().X, _graph->Layout().Y);
+  if (_fingers.size() == 1) {
+    _fingerStart = e.Position;
+    _firstFinger = e.PointerId;
+    _navigating = _fingerMoved = _pinched = false;
+    _fingerNode = onGraph ? _graph->NodeAt(local, TreeGraph::HitGrace) : -1;
+    _fingerSlot = dock;
+    _fingerAbility = dock >= 1 && dock <= 3 && !_browseOnly && _player != nullptr
+                         ? _player->Slots[static_cast<std::size_t>(dock)]
+                         : sim::AbilityId::None;
+    if (onGraph) {
+      _navigating = _fingerAbility == sim::AbilityId::None;
+      _graph->BeginTouchNavigation(e.PointerId, local, _fingerNode);
+    }
+  } else {
+    _lastTapNode = -1;
+    CancelDrag();
+    _pinched = _navigating = true;
+    _graph->CancelTouchNavigation();
+    int started = 0;
+    for (const auto& [id, at] : _fingers) {
+      if (started++ == 2) break;
+      _graph->BeginTouchNavigation(
+          id, at - platform::Vector2(_graph->Layout().X, _graph->Layout().Y), -1);
+    }
+  }
+  if (platform::ui::Panel* panel = OwnerPanel()) panel->CapturePointer(e.PointerId, *this);
+  e.StopImmediatePropagation();
+}
+
+void TreeScreen::FingerMove(Event& e) {
+  const auto it = _fingers.find(e.PointerId);
+  if (it == _fingers.end()) return;
+  const platform::Vector2 d = e.Position - _fingerStart;
+  const bool far = d.x * d.x + d.y * d.y >= 100.0f;
+  if (far) _lastTapNode = -1;
+  it->second = e.Position;
+  if (_navigating) {
+    _graph->MoveTouchNavigation(
+        e.PointerId, e.Position - platform::Vector2(_graph->Layout().X, _graph->Layout().Y));
+  } else if (e.PointerId == _firstFinger) {
+    _fingerMoved = _fingerMoved || far;
+    if (_fingerMoved && _fingerAbility != sim::AbilityId::None) {
+      if (!Dragging())
+        BeginDrag(_fingerAbility, _fingerSlot, e.Position.x, e.Position.y);
+      else
+        MoveDrag(e.Position.x, e.Position.y);
+    }
+  }
+  e.StopImmediatePropagation();
+}
+
+void TreeScreen::FingerUp(Event& e) {
+  if (!_fingers.erase(e.PointerId)) return;
+  if (_navigating) {
+    _graph->EndTouchNavigation(e.PointerId);
+  } else if (e.PointerId == _firstFinger && !_pinched) {
+    if (Dragging()) {
+      Drop(e.Position.x, e.Position.y);
+    } else if (!_fingerMoved) {
+      if (_fingerNode >= 0)
+        TapTouchNode(_fingerNode, platform::Time::RealTime());
+      else if (_fingerSlot >= 0)
+        SelectTouchSlot(_fingerSlot);
+    }
+  }
+  platform::ui::Panel* panel = OwnerPanel();
+  if (panel != nullptr && panel->Capturing(e.PointerId) == this) panel->ReleasePointer(e.PointerId);
+  if (_fingers.empty()) CancelTouchGestures();
+  e.StopImmediatePropagation();
+}
+
+void TreeScreen::CancelTouchGestures() {
+  std::vector<int> pointers;
+  for (const auto& [id, at] : _fingers) pointers.push_back(id);
+  _fingers.clear();
+  _graph->CancelTouchNavigation();
+  CancelDrag();
+  _firstFinger = -1;
+  _pinched = _navigating = false;
+  platform::ui::Panel* panel = OwnerPanel();
+  for (int id : pointers)
+    if (panel != nullptr && panel->Capturing(id) == this) panel->ReleasePointer(id);
+}
+
+void TreeScreen::TapTouchNode(std::int32_t id, double now) {
+  if (!game::MobileInputMode::Enabled() || _tree->Get(id) == nullptr) return;
+  const bool twice = id == _lastTapNode && now >= _lastTapTime && now - _lastTapTime <= 0.35;
+  SelectTouchNode(id);
+  _lastTapNode = twice ? -1 : id;
+  _lastTapTime = now;
+  if (_member == nullptr) return;
+  if (!Holds(_member->Learned, id))
+    Toggle(id);
+  else if (twice)
+    PlanTouchNode();
+}
+
+void TreeScreen::SelectTouchNode(std::int32_t id) {
+  if (_tree->Get(id) == nullptr) return;
+  _selectedNode = id;
+  _dockTip = _touchSlot = -1;
+  _tipWanted = true;
+  _hovered = id;
+  _tipKey = Dirty;
+  _touchScroll->SetOffset(0.0f);
+  RefreshInspector();
+}
+
+void TreeScreen::SelectTouchSlot(int index) {
+  if (index < 0 || index > UltimateDockIndex || _browseOnly) return;
+  _touchSlot = index;
+  _selectedNode = -1;
+  _dockTip = index;
+  _touchScroll->SetOffset(0.0f);
+  RefreshInspector();
+}
+
+bool TreeScreen::CanTouchForget() const {
+  if (_browseOnly || !InPractice(_run) || _member == nullptr) return false;
+  if (!Holds(_member->Learned, _selectedNode)) return false;
+  const sim::SkillNode* node = _tree->Get(_selectedNode);
+  return node == nullptr || node->Kind != sim::NodeKind::Start;
+}
+
+void TreeScreen::PlanTouchNode() {
+  if (_selectedNode < 0 || _member == nullptr) return;
+  if (Holds(_member->Learned, _selectedNode)) {
+    if (!CanTouchForget()) return;
+    const auto at = std::find(_touchUnlearn.begin(), _touchUnlearn.end(), _selectedNode);
+    const bool staged = at == _touchUnlearn.end();
+    if (staged)
+      _touchUnlearn.push_back(_selectedNode);
+    else
+      _touchUnlearn.erase(at);
+    if (Element* e = _graph->NodeElement(_selectedNode))
+      e->EnableClass("tree-node--unlearning", staged);
+    _plannedKey = _tipKey = Dirty;
+  } else {
+    Toggle(_selectedNode);
+  }
+  RefreshInspector();
+}
+
+sim::AbilityId TreeScreen::InspectedAbility() const {
+  if (_member == nullptr || _player == nullptr || _touchSlot < 1 || _touchSlot > 3)
+    return sim::AbilityId::None;
+  return _player->Slots[static_cast<std::size_t>(_touchSlot)];
+}
+
+void TreeScreen::ClearTouchSlot() {
+  if (!game::MobileInputMode::Enabled() || _touchSlot < 1 || _touchSlot > 3) return;
+  DropOn(InspectedAbility(), _touchSlot, -1, false);
+}
+
+void TreeScreen::RefreshInspector() {
+  _confirm->SetText(M::ConfirmText(SendCount()));
+  const bool touch = game::MobileInputMode::Enabled();
+  const bool forget = touch && CanTouchForget();
+  Shown(*_touchPlan, forget);
+  _touchPlan->SetText(Holds(_touchUnlearn, _selectedNode) ? "Keep skill" : "Unlearn");
+  const sim::AbilityId ability = InspectedAbility();
+  bool blocked = true;
+  if (!_browseOnly && ability != sim::AbilityId::None && _player != nullptr)
+    blocked = SpellbookModel::EquipBlocked(_run, *_player).has_value();
+  const bool canUnequip = touch && !_browseOnly && SpellbookModel::CanDrop(_touchSlot) &&
+                          ability != sim::AbilityId::None;
+  Shown(*_touchUnequip, canUnequip);
+  bool enabled = !blocked;
+  if (canUnequip && !blocked && _world != nullptr && _player != nullptr)
+    enabled =
+        !SpellbookModel::EquipBlocked(*_world, _run, *_player, _touchSlot, sim::AbilityId::None)
+             .has_value();
+  _touchUnequip->SetEnabled(enabled);
+  Shown(*_touchActions, forget || canUnequip);
 }
 
 }  // namespace ui

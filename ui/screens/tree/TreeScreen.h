@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -102,6 +103,24 @@ class TreeScreen : public platform::ui::Element {
   static sim::StatContext ElementContext(sim::StatId stat, sim::Element element);
   platform::ui::Element& Stats() const noexcept { return *_stats; }
 
+  // Touch: the finger tracker, taps and the inspector's selection.
+  void CancelTouchGestures();
+  void TapTouchNode(std::int32_t id, double now);
+  void SelectTouchNode(std::int32_t id);
+  void SelectTouchSlot(int index);
+  void PlanTouchNode();
+  void ClearTouchSlot();
+  sim::AbilityId InspectedAbility() const;
+  bool CanTouchForget() const;
+  void RefreshInspector();
+  void ClearTouchUnlearn() { ClearStaged(); }
+  const std::vector<std::int32_t>& StagedUnlearns() const noexcept { return _touchUnlearn; }
+  std::int32_t SelectedNode() const noexcept { return _selectedNode; }
+  int TouchSlot() const noexcept { return _touchSlot; }
+  KitButton& TouchPlanButton() const noexcept { return *_touchPlan; }
+  KitButton& TouchUnequipButton() const noexcept { return *_touchUnequip; }
+  platform::ui::Element& Details() const noexcept { return *_details; }
+
   // The ability drag of the dock; coordinates are panel coordinates.
   bool Dragging() const noexcept { return _dragAbility != sim::AbilityId::None; }
   void BeginDrag(sim::AbilityId ability, int from, float x, float y);
@@ -148,6 +167,10 @@ class TreeScreen : public platform::ui::Element {
   void RefreshDock();
   void ClearStaged();
   void ResetPreview();
+  void FingerDown(platform::ui::Event& e);
+  void FingerMove(platform::ui::Event& e);
+  void FingerUp(platform::ui::Event& e);
+  int DockIndexAt(const platform::ui::Element* target) const;
 
   std::shared_ptr<const sim::SkillTree> _tree;
   std::optional<std::tuple<std::int32_t, std::int32_t, std::int32_t>> _interactionRoom;
@@ -174,6 +197,24 @@ class TreeScreen : public platform::ui::Element {
   std::vector<std::unique_ptr<DragGesture>> _gestures;
   platform::ui::Element* _ghost = nullptr;
   platform::ui::Element* _stats = nullptr;
+  platform::ui::Element* _details = nullptr;
+  platform::ui::ScrollView* _touchScroll = nullptr;
+  platform::ui::Element* _touchActions = nullptr;
+  KitButton* _touchPlan = nullptr;
+  KitButton* _touchUnequip = nullptr;
+  std::map<int, platform::Vector2> _fingers;
+  int _firstFinger = -1;
+  std::int32_t _fingerNode = -1;
+  int _fingerSlot = -1;
+  platform::Vector2 _fingerStart{0.0f};
+  sim::AbilityId _fingerAbility = sim::AbilityId::None;
+  bool _fingerMoved = false;
+  bool _pinched = false;
+  bool _navigating = false;
+  std::int32_t _lastTapNode = -1;
+  double _lastTapTime = 0.0;
+  std::int32_t _selectedNode = -1;
+  int _touchSlot = -1;
   const sim::StatSheet* _statsSheet = nullptr;
   std::int64_t _statsNode = -2147483648LL;  // dirty
   int _statsLevel = 0;

@@ -9,10 +9,12 @@
 #include <memory>
 #include <vector>
 
+#include "game/input/MobileInputMode.h"
 #include "net/wire/WorldHash.h"
 #include "sim/Simulation.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/PracticeState.h"
 #include "tests/platform/ui/UiFixture.h"
 #include "ui/hud/HudBadges.h"
 #include "ui/kit/Kit.h"
@@ -364,6 +366,79 @@ TEST_F(TreeScreenRun, StatsListTheSheetAndTheInspectedNode) {
   member->Learned.push_back(-6);
   screen->RefreshStats(*member, &node);
   EXPECT_EQ(StatRows(screen->Stats()).size(), 4U);
+}
+
+}  // namespace
+}  // namespace ui
+
+namespace ui {
+namespace {
+
+class TreeTouch : public TreeScreenRun {
+ protected:
+  void SetUp() override {
+    game::MobileInputMode::SetPreview(true);
+    TreeScreenRun::SetUp();
+  }
+  void TearDown() override { game::MobileInputMode::Reset(); }
+
+  platform::Vector2 NodePoint(std::int32_t id) const {
+    const sim::SkillNode& node = *run->Tree->Get(id);
+    const TreeGraph& g = screen->Graph();
+    return platform::Vector2(g.Layout().X, g.Layout().Y) + g.Offset() +
+           platform::Vector2(sim::ToSingle(node.Layout.X), sim::ToSingle(node.Layout.Y)) * g.Zoom;
+  }
+};
+
+TEST_F(TreeTouch, TapsPlanAndASecondTapUnplans) {
+  const std::int32_t target = NodeAtDistance(1);
+  screen->TapTouchNode(target, 10.0);
+  EXPECT_TRUE(plan.Contains(target));
+  EXPECT_EQ(screen->SelectedNode(), target);
+  screen->TapTouchNode(target, 10.3);
+  EXPECT_FALSE(plan.Contains(target));
+
+  // A finger's tap through the panel plans too.
+  const platform::Vector2 at = NodePoint(target);
+  Ui.PointerDown(3, at);
+  Ui.PointerUp(3, at);
+  EXPECT_TRUE(plan.Contains(target));
+}
+
+TEST_F(TreeTouch, ASecondFingerPinchesAndTapsNothing) {
+  const std::int32_t target = NodeAtDistance(1);
+  const platform::Vector2 at = NodePoint(target);
+  const float zoom = screen->Graph().Zoom;
+  Ui.PointerDown(3, at);
+  Ui.PointerDown(4, at + platform::Vector2(120.0f, 0.0f));
+  Ui.PointerMove(4, at + platform::Vector2(200.0f, 0.0f));
+  Ui.PointerUp(3, at);
+  Ui.PointerUp(4, at + platform::Vector2(200.0f, 0.0f));
+  EXPECT_EQ(plan.Count(), 0);
+  EXPECT_GT(screen->Graph().Zoom, zoom);
+}
+
+TEST_F(TreeTouch, KeyCapsAndStagedUnlearns) {
+  Frame();
+  EXPECT_EQ(screen->Slot(0).Key().Key(), "ATK");
+  EXPECT_EQ(screen->Slot(2).Key().Key(), "2");
+  EXPECT_EQ(screen->DockUltimate().Key().Key(), "ULT");
+  EXPECT_TRUE(screen->HasClass("tree-screen--touch"));
+  EXPECT_EQ(screen->Hint().Text(), "Pinch to zoom · tap a node to plan");
+
+  run->Practice = std::make_unique<sim::PracticeState>();
+  const std::int32_t learned = NodeAtDistance(1);
+  member->Learned.push_back(learned);
+  Frame();
+  screen->TapTouchNode(learned, 20.0);
+  EXPECT_TRUE(screen->StagedUnlearns().empty());  // one tap only selects
+  screen->TapTouchNode(learned, 20.2);
+  EXPECT_EQ(screen->StagedUnlearns(), (Ids{learned}));
+  EXPECT_TRUE(screen->Graph().NodeElement(learned)->HasClass("tree-node--unlearning"));
+  EXPECT_EQ(screen->TouchPlanButton().Text(), "Keep skill");
+  screen->PlanTouchNode();
+  EXPECT_TRUE(screen->StagedUnlearns().empty());
+  EXPECT_FALSE(screen->Graph().NodeElement(learned)->HasClass("tree-node--unlearning"));
 }
 
 }  // namespace
