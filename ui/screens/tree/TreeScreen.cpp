@@ -9,7 +9,9 @@
 #include "platform/core/Time.h"
 #include "platform/ui/Panel.h"
 #include "sim/combat/MomentumRules.h"
+#include "sim/combat/UltimateRules.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/ClassCatalog.h"
 #include "sim/core/records/PracticeRules.h"
 #include "sim/core/stats/KitsQueries.h"
 #include "sim/core/tuning/TuningSpells.h"
@@ -22,6 +24,8 @@
 #include "ui/kit/SlotElement.h"
 #include "ui/screens/tree/SpellbookModel.h"
 #include "ui/screens/tree/TreeScreenModel.h"
+#include "ui/skilltext/BuildText.h"
+#include "ui/skilltext/SkillTags.h"
 #include "ui/skilltext/SkillText.h"
 
 namespace ui {
@@ -226,6 +230,8 @@ TreeScreen::TreeScreen(std::shared_ptr<const sim::SkillTree> tree, const Ability
     slot.On(EventType::Click, [this, i](Event&) {
       if (game::MobileInputMode::Enabled()) SelectTouchSlot(i);
     });
+    slot.On(EventType::PointerEnter, [this, i](Event&) { EnterSlot(i); });
+    slot.On(EventType::PointerLeave, [this, i](Event&) { LeaveSlot(i); });
   }
 
   _stateOf = [this](const sim::SkillNode& node) {
@@ -475,6 +481,12 @@ void TreeScreen::Show(const sim::SimWorld* world, const sim::RunState* run,
                                    : HintText;
   if (_hint->Text() != hint) _hint->SetText(hint);
   // 4. What this frame shows.
+  _comboPercent = 0;
+  if (world != nullptr) {
+    const int tier = std::clamp(sim::MomentumRules::Tier(*world), 0,
+                                static_cast<int>(sim::Tuning::MomentumRecoveryPercent.size()) - 1);
+    _comboPercent = sim::Tuning::MomentumRecoveryPercent[static_cast<std::size_t>(tier)];
+  }
   _world = world;
   _run = run;
   _member = &member;
@@ -551,8 +563,25 @@ void TreeScreen::Show(const sim::SimWorld* world, const sim::RunState* run,
   // 12. Stats, with the hovered node when a node tip is wanted.
   RefreshStats(member, _dockTip < 0 && _tipWanted && !Dragging() ? _tree->Get(_hovered) : nullptr);
   // 13. Tooltip.
+  const auto slotHash = [&] {
+    Hash h;
+    if (player != nullptr)
+      for (sim::AbilityId a : player->Slots) h.Add(static_cast<int>(a));
+    return h.Add(static_cast<int>(member.Ultimate)).Add(member.UltimateFacet).Value();
+  };
   if (Dragging()) {
     _tooltip->Hide();
+  } else if (_dockTip >= 0) {
+    const std::int64_t key = Hash()
+                                 .Add(_dockTip)
+                                 .Add(slotHash())
+                                 .Add(reinterpret_cast<std::intptr_t>(member.Sheet.get()))
+                                 .Add(_comboPercent)
+                                 .Value();
+    if (key != _dockTipKey && ShowSlotTooltip(_dockTip)) {
+      _dockTipKey = key;
+      _tipKey = Dirty;
+    }
   } else if (_tipWanted) {
     std::int64_t sheet = 0;
     if (member.Sheet != nullptr) sheet = reinterpret_cast<std::intptr_t>(member.Sheet.get());
@@ -636,6 +665,22 @@ void TreeScreen::ShowTooltip() {
 void TreeScreen::PlaceTooltip() {
   if (game::MobileInputMode::Enabled() || OwnerPanel() == nullptr) return;
   if (_tooltip->Resolved().DisplayMode == platform::ui::Display::None) return;
+  if (_dockTip >= 0) {
+    const Element& slot =
+        _dockTip == UltimateDockIndex
+            ? static_cast<const Element&>(*_ult)
+            : static_cast<const Element&>(*_slots[static_cast<std::size_t>(_dockTip)]);
+    const Rect r = slot.Layout();
+    const float w = _tooltip->Layout().Width > 0.0f ? _tooltip->Layout().Width : 380.0f;
+    const float h = _tooltip->Layout().Height;
+    const Rect screen = Layout();
+    const float x = std::clamp(std::max(r.X, 8.0f), 8.0f, std::max(8.0f, screen.Width - w - 8.0f));
+    const float y =
+        std::clamp(std::max(r.Y - h - 10.0f, 8.0f), 8.0f, std::max(8.0f, screen.Height - h - 8.0f));
+    _tooltip->SetStyle("left", std::to_string(static_cast<int>(std::lround(x))) + "px");
+    _tooltip->SetStyle("top", std::to_string(static_cast<int>(std::lround(y))) + "px");
+    return;
+  }
   const Element* anchor = _graph->NodeElement(_hovered);
   if (anchor == nullptr) return;
   // The node's box as drawn: the content's translation and zoom applied.
@@ -716,6 +761,86 @@ void TreeScreen::DragGesture::Release() {
   platform::ui::Panel* panel = _slot->OwnerPanel();
   if (pointer >= 0 && panel != nullptr && panel->Capturing(pointer) == _slot)
     panel->ReleasePointer(pointer);
+}
+
+void TreeScreen::EnterSlot(int index) {
+  if (game::MobileInputMode::Enabled()) return;
+  _dockHover = index;
+  if (Dragging()) return;
+  _dockTip = index;
+  _dockTipKey = Dirty;
+}
+
+void TreeScreen::LeaveSlot(int index) {
+  if (game::MobileInputMode::Enabled()) return;
+  if (_dockHover == index) _dockHover = -1;
+  if (_dockTip != index) return;
+  _dockTip = -1;
+  _tipKey = Dirty;
+  _tooltip->Hide();
+}
+
+void TreeScreen::HoverSlot(int slot) {
+  _dockTip = slot;
+  _dockTipKey = Dirty;
+}
+
+bool TreeScreen::ShowSlotTooltip(int slot) {
+  if (_member == nullptr || _player == nullptr || slot < 0 || slot > UltimateDockIndex)
+    return false;
+  const bool touch = game::MobileInputMode::Enabled();
+  const sim::StatSheet* sheet = _member->Sheet.get();
+  const sim::Element classElement = sim::ClassCatalog::Get(_member->Class).Element;
+  const platform::Vector2 at{0.0f, 0.0f};
+  if (slot == UltimateDockIndex) {
+    const sim::AbilityId ultimate = _member->Ultimate;
+    if (ultimate == sim::AbilityId::None) {
+      const std::string name = "Empty";
+      const std::string kind = std::string(touch ? "ULT" : "R") + " · ULTIMATE";
+      const std::string cost = HudModel::EmptyUltimateTip(_member);
+      _tooltip->Show(&name, &kind, nullptr, nullptr, &cost, nullptr, nullptr, at, nullptr, nullptr,
+                     nullptr, nullptr);
+      return true;
+    }
+    const std::string name = BuildText::AbilityName(ultimate);
+    const std::string effect = SkillText::Ability(ultimate, sheet, -1, sim::Element::None).Text;
+    const std::string cost = SkillText::UltimateRow();
+    const std::vector<SkillTag> tags = SkillTags::For(ultimate, sheet);
+    const std::string fork = SkillText::UltimateFacetSegment(
+        ultimate, _member->UltimateFacet, sheet, sim::UltimateRules::FacetTier(_run, _member));
+    const IconImage* icon =
+        _abilities != nullptr ? &_abilities->Large(ultimate, _member->UltimateFacet) : nullptr;
+    _tooltip->Show(&name, nullptr, &effect, nullptr, &cost, nullptr, nullptr, at, nullptr, &tags,
+                   &fork, icon);
+    return true;
+  }
+  const std::string key = touch ? (slot == 0 ? std::string("ATK") : std::to_string(slot))
+                                : std::string(SlotKeys[static_cast<std::size_t>(slot)]);
+  const sim::AbilityId ability = _player->Slots[static_cast<std::size_t>(slot)];
+  if (ability == sim::AbilityId::None) {
+    const std::string name = "Empty";
+    const std::string kind = key + " · SLOT";
+    const std::string cost = "Drag a learned ability here";
+    _tooltip->Show(&name, &kind, nullptr, nullptr, &cost, nullptr, nullptr, at, nullptr, nullptr,
+                   nullptr, nullptr);
+    return true;
+  }
+  const std::string name = BuildText::AbilityName(ability);
+  const std::string effect = SkillText::Ability(ability, sheet, slot, classElement).Text;
+  std::string cost;
+  if (touch)
+    cost =
+        slot == 0 ? "Basic attack" : "Drag to another slot to swap · drag off the dock to unequip";
+  else
+    cost = slot == 0 ? "The class's basic attack stays on " + key
+                     : "Drag onto a slot to swap · off the dock to unequip";
+  const std::string cooldown =
+      SkillText::CooldownRow(ability, sheet, slot, _comboPercent, classElement);
+  const std::vector<SkillTag> tags = SkillTags::For(ability, sheet);
+  _tooltip->Show(&name, nullptr, &effect, nullptr, &cost, nullptr, nullptr, at, &cooldown, &tags,
+                 nullptr, nullptr);
+  _tooltip->ShowFacets(_member, ability, sheet, slot);
+  return true;
 }
 
 void TreeScreen::BeginDrag(sim::AbilityId ability, int from, float x, float y) {

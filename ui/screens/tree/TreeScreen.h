@@ -121,6 +121,12 @@ class TreeScreen : public platform::ui::Element {
   KitButton& TouchUnequipButton() const noexcept { return *_touchUnequip; }
   platform::ui::Element& Details() const noexcept { return *_details; }
 
+  // Dock tooltips: the mouse over a slot (0-3, the ultimate 4).
+  void EnterSlot(int index);
+  void LeaveSlot(int index);
+  void HoverSlot(int slot);
+  bool ShowSlotTooltip(int slot);
+
   // The ability drag of the dock; coordinates are panel coordinates.
   bool Dragging() const noexcept { return _dragAbility != sim::AbilityId::None; }
   void BeginDrag(sim::AbilityId ability, int from, float x, float y);
@@ -220,6 +226,8 @@ class TreeScreen : public platform::ui::Element {
   int _statsLevel = 0;
   int _statsHearts = 0;
   int _dockTip = -1;
+  std::int64_t _dockTipKey = -2147483648LL;  // dirty
+  int _comboPercent = 0;
   int _dockHover = -1;
   sim::AbilityId _dragAbility = sim::AbilityId::None;
   int _dragFrom = -1;

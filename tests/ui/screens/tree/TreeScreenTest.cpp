@@ -22,6 +22,7 @@
 #include "ui/screens/CardScreen.h"
 #include "ui/screens/tree/SpellbookModel.h"
 #include "ui/screens/tree/TreeScreenModel.h"
+#include "ui/skilltext/BuildText.h"
 #include "ui/skilltext/SkillText.h"
 #include "ui/skilltext/SkillTooltip.h"
 
@@ -439,6 +440,41 @@ TEST_F(TreeTouch, KeyCapsAndStagedUnlearns) {
   screen->PlanTouchNode();
   EXPECT_TRUE(screen->StagedUnlearns().empty());
   EXPECT_FALSE(screen->Graph().NodeElement(learned)->HasClass("tree-node--unlearning"));
+}
+
+}  // namespace
+}  // namespace ui
+
+namespace ui {
+namespace {
+
+TEST_F(TreeScreenRun, DockSlotsShowTheirTooltips) {
+  screen->EnterSlot(0);
+  Frame();
+  EXPECT_FALSE(Hidden(screen->Tooltip()));
+  EXPECT_EQ(screen->Tooltip().Name().Text(), BuildText::AbilityName(Player()->Slots[0]));
+  EXPECT_EQ(screen->Tooltip().Cost().Text(), "The class's basic attack stays on LMB");
+  // The card sits above its slot.
+  EXPECT_LT(screen->Tooltip().Layout().YMax(), screen->Slot(0).Layout().Y);
+
+  screen->LeaveSlot(0);
+  screen->EnterSlot(1);
+  Frame();
+  EXPECT_EQ(screen->Tooltip().Name().Text(), "Empty");
+  EXPECT_EQ(screen->Tooltip().Kind().Text(), "RMB · SLOT");
+  EXPECT_EQ(screen->Tooltip().Cost().Text(), "Drag a learned ability here");
+
+  screen->LeaveSlot(1);
+  screen->EnterSlot(TreeScreen::UltimateDockIndex);
+  const sim::AbilityId ultimate = member->Ultimate;
+  member->Ultimate = sim::AbilityId::None;
+  Frame();
+  EXPECT_EQ(screen->Tooltip().Name().Text(), "Empty");
+  EXPECT_EQ(screen->Tooltip().Kind().Text(), "R · ULTIMATE");
+  member->Ultimate = ultimate;
+  screen->LeaveSlot(TreeScreen::UltimateDockIndex);
+  Frame();
+  EXPECT_TRUE(Hidden(screen->Tooltip()));
 }
 
 }  // namespace
