@@ -660,6 +660,29 @@ void TreeScreen::ShowTooltip() {
           ? platform::Vector2(_tooltip->Layout().X - Layout().X, _tooltip->Layout().Y - Layout().Y)
           : platform::Vector2(8.0f, 8.0f),
       nullptr, nullptr, nullptr, nullptr);
+  if (node->Kind != sim::NodeKind::Start) return;
+  // A start node lists what the class brings: its basic attack, the ultimate and its facet.
+  const sim::ClassDef& cls = sim::ClassCatalog::Get(_member->Class);
+  const sim::StatSheet* sheet = _member->Sheet.get();
+  const sim::AbilityId basic = cls.Basic;
+  if (basic != sim::AbilityId::None) {
+    const IconImage* icon = _abilities != nullptr
+                                ? &_abilities->Large(AbilityIcons::Art(basic, cls.Element), 0)
+                                : nullptr;
+    _tooltip->AddSkill(BuildText::AbilityName(basic), touch ? "ATK" : SlotKeys[0],
+                       SkillText::Ability(basic, sheet, 0, cls.Element).Text, icon);
+  }
+  const sim::AbilityId ultimate = _member->Ultimate;
+  if (ultimate == sim::AbilityId::None) return;
+  const IconImage* ultIcon =
+      _abilities != nullptr ? &_abilities->Large(ultimate, _member->UltimateFacet) : nullptr;
+  _tooltip->AddSkill(BuildText::AbilityName(ultimate), touch ? "ULT" : "R",
+                     SkillText::Ability(ultimate, sheet, -1, sim::Element::None).Text, ultIcon);
+  if (_member->UltimateFacet <= 0) return;
+  const int tier = sim::UltimateRules::FacetTier(_run, _member);
+  _tooltip->AddSkill(
+      SkillText::UltimateFacetName(ultimate, _member->UltimateFacet), BuildText::TierName(tier),
+      SkillText::UltimateFacetEffect(ultimate, _member->UltimateFacet, sheet, tier).Text, nullptr);
 }
 
 void TreeScreen::PlaceTooltip() {

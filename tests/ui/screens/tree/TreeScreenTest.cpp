@@ -14,6 +14,7 @@
 #include "sim/Simulation.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/ClassCatalog.h"
 #include "sim/core/records/PracticeState.h"
 #include "tests/platform/ui/UiFixture.h"
 #include "ui/hud/HudBadges.h"
@@ -475,6 +476,25 @@ TEST_F(TreeScreenRun, DockSlotsShowTheirTooltips) {
   screen->LeaveSlot(TreeScreen::UltimateDockIndex);
   Frame();
   EXPECT_TRUE(Hidden(screen->Tooltip()));
+}
+
+}  // namespace
+}  // namespace ui
+
+namespace ui {
+namespace {
+
+TEST_F(TreeScreenRun, TheStartNodesTooltipListsTheClassSkills) {
+  const std::int32_t start = run->Tree->StartFor(member->Class);
+  screen->Hover(start);
+  Frame();
+  EXPECT_EQ(screen->Tooltip().Kind().Text(), "START · PYROMANCER");
+  EXPECT_EQ(screen->Tooltip().Cost().Text(), "Learned");
+  EXPECT_TRUE(Hidden(screen->Tooltip().Price()));
+  ASSERT_GE(screen->Tooltip().Skills().ChildCount(), 2U);  // the basic attack's row and text
+  const auto& row = screen->Tooltip().Skills().Child(0);
+  EXPECT_EQ(row.Child(row.ChildCount() - 1).Text(),
+            BuildText::AbilityName(sim::ClassCatalog::Get(member->Class).Basic));
 }
 
 }  // namespace
