@@ -197,6 +197,21 @@ TreeScreen::TreeScreen(std::shared_ptr<const sim::SkillTree> tree, const Ability
   _touchUnequip = &static_cast<KitButton&>(
       _touchActions->Add(Kit::Button("Unequip", [this] { ClearTouchSlot(); })));
 
+  // Where the inspector sits beside the plan bar and the dock decides its placement classes.
+  Element* placed = &inspector;
+  const auto place = [this, placed](Element&, Rect, Rect) {
+    const float left = placed->Layout().X;
+    const Rect clear = _clear->Layout();
+    const Rect ult = _ult->Layout();
+    const bool above = clear.Width > 0.0f && left < clear.XMax() + 16.0f;
+    placed->EnableClass("tree-inspector--above-plan", above);
+    placed->EnableClass("tree-inspector--beside-dock",
+                        ult.Width > 0.0f && left >= ult.XMax() + 16.0f && !above);
+  };
+  inspector.OnLayoutChanged(place);
+  _ult->OnLayoutChanged(place);
+  _clear->OnLayoutChanged(place);
+
   // 6. The tooltip, in front.
   _tooltip = &Make<TreeTooltip>();
   _tooltip->SetStyle("position", "absolute");

@@ -499,3 +499,19 @@ TEST_F(TreeScreenRun, TheStartNodesTooltipListsTheClassSkills) {
 
 }  // namespace
 }  // namespace ui
+
+namespace ui {
+namespace {
+
+TEST_F(TreeScreenRun, TheInspectorSitsBesideTheDock) {
+  // At 1280 px the inspector's column starts right of the ultimate slot.
+  const platform::ui::Element* inspector = screen->Stats().Parent();
+  while (inspector != nullptr && !inspector->HasClass("tree-inspector"))
+    inspector = inspector->Parent();
+  ASSERT_NE(inspector, nullptr);
+  EXPECT_TRUE(inspector->HasClass("tree-inspector--beside-dock"));
+  EXPECT_FALSE(inspector->HasClass("tree-inspector--above-plan"));
+}
+
+}  // namespace
+}  // namespace ui
