@@ -5,6 +5,8 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/assets/Assets.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/paint/MeshWriter.h"
@@ -198,6 +200,36 @@ TEST(TreeGraph, APinchTapsNothing) {
   graph.EndTouchNavigation(1);
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(background, 0);
+}
+
+}  // namespace
+}  // namespace ui
+
+namespace ui {
+namespace {
+
+TEST(TreeGraph, GlowAndMissingArt) {
+  auto texture = std::dynamic_pointer_cast<platform::Texture2D>(
+      platform::Assets::Find<platform::Texture>(TreeGraph::Glow()));
+  ASSERT_NE(texture, nullptr);
+  const auto alpha = [&](int x, int y) {
+    return texture
+        ->Pixels()[(static_cast<std::size_t>(y) * 64 + static_cast<std::size_t>(x)) * 4 + 3];
+  };
+  for (const auto& [x, y] :
+       std::vector<std::pair<int, int>>{{31, 31}, {32, 31}, {31, 32}, {32, 32}})
+    EXPECT_EQ(alpha(x, y), 62);
+  EXPECT_EQ(alpha(0, 0), 0);
+  EXPECT_EQ(alpha(32, 32 - 28), 0);  // past 85 % of the half width
+
+  // Without an icon table the start node shows no icon, and the class is kept.
+  TreeGraph graph(testing::SmallTree(), nullptr);
+  graph.ShowStartClass(sim::ClassId::Stormcaller);
+  EXPECT_EQ(graph.StartClass(), sim::ClassId::Stormcaller);
+  const platform::ui::Element* start = graph.NodeElement(0);
+  bool slot = false;
+  for (const auto& child : start->Children()) slot = slot || child->HasClass("node-icon");
+  EXPECT_TRUE(slot);  // start nodes keep their icon slot
 }
 
 }  // namespace
