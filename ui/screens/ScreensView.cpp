@@ -33,7 +33,7 @@
 #include "ui/screens/RackScreen.h"
 #include "ui/screens/ShopScreen.h"
 #include "ui/screens/SpawnerScreen.h"
-#include "ui/screens/TreeScreenModel.h"
+#include "ui/screens/tree/TreeScreenModel.h"
 
 namespace ui {
 

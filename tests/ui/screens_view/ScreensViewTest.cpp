@@ -42,7 +42,7 @@
 #include "ui/screens/ScreensView.h"
 #include "ui/screens/ShopScreen.h"
 #include "ui/screens/SpawnerScreen.h"
-#include "ui/screens/TreeScreenModel.h"
+#include "ui/screens/tree/TreeScreenModel.h"
 
 namespace {
 
