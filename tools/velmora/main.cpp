@@ -58,6 +58,7 @@
 #include "tools/velmora/PartyDriver.h"
 #include "ui/hud/HudView.h"
 #include "ui/kit/guide/UiKitView.h"
+#include "ui/menu/MenuView.h"
 #include "ui/overlays/GameCursor.h"
 #include "ui/screens/ScreensView.h"
 
@@ -174,7 +175,9 @@ void RegisterGame(const Options& options, bool window) {
   game::GameScenes::SetInterfaceDressing([](platform::GameObject& runner) {
     ui::AddHudView(runner);
     ui::AddScreensView(runner, [] { return std::make_unique<presentation::CardPreviewSet>(); });
+    ui::AddMenuView(runner);
   });
+  ui::MenuView::AddStartUpHooks();
   // The style guide's scene, for reviewing the sheets; the game never loads it.
   ui::UiKitView::RegisterScene();
   game::GameScenes::Register(
