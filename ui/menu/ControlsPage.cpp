@@ -58,7 +58,8 @@ ControlsPage::ControlsPage(InputGetter input, std::function<void()> back,
   conflict->AddClass("m-conflict");
   _conflictText = &static_cast<Label&>(conflict->Add(MenuKit::Text("m-warning", "")));
   std::vector<std::unique_ptr<Element>> choices;
-  auto swap = MenuKit::ButtonFor("Swap", [this] { Swap(); }, true);
+  auto swap = MenuKit::ButtonFor(
+      "Swap", [this] { Swap(); }, true);
   _swap = swap.get();
   choices.push_back(std::move(swap));
   choices.push_back(MenuKit::ButtonFor("Pick again", [this] { PickAgain(); }));

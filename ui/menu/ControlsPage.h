@@ -28,8 +28,7 @@ class ControlsPage final : public platform::ui::Element {
   static constexpr std::string_view ListeningText = "...";
   static constexpr std::string_view NoInputText = "?";
 
-  ControlsPage(InputGetter input, std::function<void()> back,
-               std::function<void(SettingsTab)> tab);
+  ControlsPage(InputGetter input, std::function<void()> back, std::function<void(SettingsTab)> tab);
 
   void Refresh();
   void Tick();

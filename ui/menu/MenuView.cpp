@@ -13,8 +13,8 @@
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
-#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
+#include "platform/input/Control.h"
 #include "platform/input/Keyboard.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Panel.h"
@@ -87,23 +87,28 @@ void MenuView::AddStartUpHooks() {
   });
 }
 
-game::PauseMenu* MenuView::Menu() const noexcept {
-  return _runner != nullptr ? &_runner->Overlays().Menu() : nullptr;
+game::SimRunner* MenuView::Runner() const noexcept {
+  return static_cast<game::SimRunner*>(_runner.Get());
 }
 
-HubRole MenuView::Role() const {
-  return _setup.Role ? _setup.Role() : game::PartyDoor::Role();
+game::PauseMenu* MenuView::Menu() const noexcept {
+  game::SimRunner* runner = Runner();
+  return runner != nullptr ? &runner->Overlays().Menu() : nullptr;
 }
+
+HubRole MenuView::Role() const { return _setup.Role ? _setup.Role() : game::PartyDoor::Role(); }
 
 bool MenuView::Live() const {
-  if (_runner == nullptr || _runner->Mode() != game::SceneMode::Run) return false;
-  const sim::RunState* run = _runner->Run();
+  game::SimRunner* runner = Runner();
+  if (runner == nullptr || runner->Mode() != game::SceneMode::Run) return false;
+  const sim::RunState* run = runner->Run();
   return run != nullptr && !run->Over;
 }
 
 game::LocalPlayerInput* MenuView::LocalInput() const {
-  if (_runner == nullptr) return nullptr;
-  return _runner->GameObject().GetComponent<game::LocalPlayerInput>();
+  game::SimRunner* runner = Runner();
+  if (runner == nullptr) return nullptr;
+  return runner->GameObject().GetComponent<game::LocalPlayerInput>();
 }
 
 void MenuView::OnEnable() {
@@ -119,9 +124,9 @@ void MenuView::Build(Element& root) {
   _root = &root;
   if (platform::ui::Panel* panel = root.OwnerPanel()) {
     RegisterMenuStyles();
-    const bool present =
-        std::any_of(panel->StyleSheets().begin(), panel->StyleSheets().end(),
-                    [this](const auto& sheet) { return sheet && sheet->Name() == _setup.StyleSheet; });
+    const bool present = std::any_of(
+        panel->StyleSheets().begin(), panel->StyleSheets().end(),
+        [this](const auto& sheet) { return sheet && sheet->Name() == _setup.StyleSheet; });
     if (!present) panel->AddStyleSheet(_setup.StyleSheet);
   }
 
@@ -134,8 +139,9 @@ void MenuView::Build(Element& root) {
   _content = &_layer->Make<Element>("menu-content");
   _content->AddClass("m-safe-content");
   _content->SetPicking(PickingMode::Ignore);
-  _layer->On(platform::ui::EventType::PointerDown, [this](platform::ui::Event& e) { PointerDown(e); },
-             platform::ui::EventPhase::TrickleDown);
+  _layer->On(
+      platform::ui::EventType::PointerDown, [this](platform::ui::Event& e) { PointerDown(e); },
+      platform::ui::EventPhase::TrickleDown);
   BootFade::AttachOnce(&root);
 
   // The title card.
@@ -146,7 +152,8 @@ void MenuView::Build(Element& root) {
   _titleWord->AddClass("t-display");
   _titleWord->SetPicking(PickingMode::Ignore);
   _title->Make<Element>("title-rule").AddClass("m-title-rule");
-  _titleEnter = &Added(*_title, MenuKit::ButtonFor("Enter", [this] { DismissTitle(); }, true));
+  _titleEnter = &Added(*_title, MenuKit::ButtonFor(
+                                    "Enter", [this] { DismissTitle(); }, true));
   _titleEnter->AddClass("m-title-button");
   _titleSettings = &Added(*_title, MenuKit::ButtonFor("Settings", [this] {
     if (game::PauseMenu* menu = Menu()) menu->Go(MenuPage::Settings);
@@ -167,9 +174,12 @@ void MenuView::Build(Element& root) {
   header.AddClass("m-main-header");
   header.Add(MenuKit::Title("Menu"));
   _mainNote = &Added(header, MenuKit::Text("m-muted", MainNote));
-  _main->Add(MenuKit::ButtonFor("Resume", [this] {
-    if (game::PauseMenu* menu = Menu()) menu->Close();
-  }, true));
+  _main->Add(MenuKit::ButtonFor(
+      "Resume",
+      [this] {
+        if (game::PauseMenu* menu = Menu()) menu->Close();
+      },
+      true));
   auto& options = _main->Make<platform::ui::ScrollView>("main-options");
   options.AddClass("m-main-options");
   _mainOptions = &options;
@@ -177,11 +187,12 @@ void MenuView::Build(Element& root) {
     if (game::PauseMenu* menu = Menu()) menu->Go(MenuPage::Settings);
   }));
   _recoveryReopen = &Added(options.Content(), MenuKit::ButtonFor("Reconnect to party", [] {
-    game::PartyPump::ShowRecoveryOffer();
-  }));
+                             game::PartyPump::ShowRecoveryOffer();
+                           }));
   _party = &Added(options.Content(), MenuKit::ButtonFor("Leave party", [this] { OnParty(); }));
   _abandon = &Added(options.Content(), MenuKit::ButtonFor("Abandon run", [this] { OnAbandon(); }));
-  options.Content().Add(MenuKit::ButtonFor("Quit to desktop", [] { platform::Application::Quit(); }));
+  options.Content().Add(
+      MenuKit::ButtonFor("Quit to desktop", [] { platform::Application::Quit(); }));
 
   const auto back = [this] {
     if (game::PauseMenu* menu = Menu()) menu->Back();
@@ -206,8 +217,10 @@ void MenuView::Build(Element& root) {
   {
     std::vector<std::unique_ptr<KitButton>> row;
     row.push_back(backButton());
-    row.push_back(MenuKit::ButtonFor("End run", [this] { Abandon(); }, false, true));
-    row.push_back(MenuKit::ButtonFor("Disband", [this] { CloseParty(); }, false, true));
+    row.push_back(MenuKit::ButtonFor(
+        "End run", [this] { Abandon(); }, false, true));
+    row.push_back(MenuKit::ButtonFor(
+        "Disband", [this] { CloseParty(); }, false, true));
     _confirmAbandon->Add(ConfirmRow(std::move(row)));
   }
 
@@ -221,7 +234,8 @@ void MenuView::Build(Element& root) {
   {
     std::vector<std::unique_ptr<KitButton>> row;
     row.push_back(backButton());
-    row.push_back(MenuKit::ButtonFor("Leave party", [this] { LeaveParty(); }, false, true));
+    row.push_back(MenuKit::ButtonFor(
+        "Leave party", [this] { LeaveParty(); }, false, true));
     _confirmLeave->Add(ConfirmRow(std::move(row)));
   }
 
@@ -229,12 +243,14 @@ void MenuView::Build(Element& root) {
   _settings = &Added(*_content, std::make_unique<SettingsPage>(back, [this] {
     if (game::PauseMenu* menu = Menu()) menu->Go(MenuPage::Controls);
   }));
-  _controls = &Added(
-      *_content, std::make_unique<ControlsPage>([this] { return LocalInput(); }, back,
-                                                [this](SettingsTab tab) {
-                                                  if (game::PauseMenu* menu = Menu()) menu->Back();
-                                                  if (_settings != nullptr) _settings->ShowTab(tab);
-                                                }));
+  _controls =
+      &Added(*_content, std::make_unique<ControlsPage>([this] { return LocalInput(); }, back,
+                                                       [this](SettingsTab tab) {
+                                                         if (game::PauseMenu* menu = Menu())
+                                                           menu->Back();
+                                                         if (_settings != nullptr)
+                                                           _settings->ShowTab(tab);
+                                                       }));
   _content->Add(VersionLabel::New());
   for (Element* page : {static_cast<Element*>(_title), _main, _confirmAbandon, _confirmLeave,
                         static_cast<Element*>(_settings), static_cast<Element*>(_controls)})
@@ -258,7 +274,8 @@ void MenuView::Build(Element& root) {
     auto dismiss = MenuKit::ButtonFor("Not now", [] { game::PartyPump::DismissRecovery(); });
     _recoveryDismiss = dismiss.get();
     row.push_back(std::move(dismiss));
-    auto accept = MenuKit::ButtonFor("Reconnect", [] { game::PartyPump::AcceptRecovery(); }, true);
+    auto accept = MenuKit::ButtonFor(
+        "Reconnect", [] { game::PartyPump::AcceptRecovery(); }, true);
     _recoveryAccept = accept.get();
     row.push_back(std::move(accept));
     card.Add(ConfirmRow(std::move(row)));
@@ -304,9 +321,8 @@ void MenuView::Step() {
   const float now = platform::Time::UnscaledTime();
   Announcements(now);
   Fit();
-  Show(_recoveryReopen,
-       Role() == HubRole::Solo && game::PartyPump::HasRecoveryTarget());
-  if (!titleOffered && _runner->Mode() == game::SceneMode::Hub) {
+  Show(_recoveryReopen, Role() == HubRole::Solo && game::PartyPump::HasRecoveryTarget());
+  if (!titleOffered && Runner()->Mode() == game::SceneMode::Hub) {
     titleOffered = true;
     menu->ShowTitle();
   }
@@ -322,7 +338,10 @@ void MenuView::Step() {
 
 void MenuView::Announcements(float now) {
   std::string text;
-  if (now >= _partyNoticeUntil && game::PartyPump::TryTakeAnnouncement(text)) {
+  const bool taken = now >= _partyNoticeUntil &&
+                     (_setup.TakeAnnouncement ? _setup.TakeAnnouncement(text)
+                                              : game::PartyPump::TryTakeAnnouncement(text));
+  if (taken) {
     _partyNoticeText->SetText(text);
     _partyNoticeUntil = now + AnnouncementSeconds;
   }
@@ -330,9 +349,11 @@ void MenuView::Announcements(float now) {
   Show(_partyNotice, shown);
   if (!shown) return;
   float top = 22.0f;
-  const float status = _hud != nullptr ? _hud->TopStatusBottom() : 0.0f;
+  const auto* hud = static_cast<const HudView*>(_hud.Get());
+  const float status = hud != nullptr ? hud->TopStatusBottom() : 0.0f;
   if (status > 0.0f) {
-    const float parentTop = _partyNotice->Parent() != nullptr ? _partyNotice->Parent()->Layout().Y : 0.0f;
+    const float parentTop =
+        _partyNotice->Parent() != nullptr ? _partyNotice->Parent()->Layout().Y : 0.0f;
     top = std::max(top, status - parentTop + 12.0f);
   }
   if (top != _noticeTop) {
@@ -346,13 +367,8 @@ void MenuView::Fit() {
   if (panel == nullptr) return;
   const platform::Vector2 size = panel->Size();
   platform::Rect bounds{0.0f, 0.0f, size.x, size.y};
-  if (game::MobileInputMode::Enabled()) {
-    const platform::Rect area = platform::Screen::SafeArea();
-    const float sw = static_cast<float>(std::max(1, platform::Screen::Width()));
-    const float sh = static_cast<float>(std::max(1, platform::Screen::Height()));
-    bounds = {area.X * size.x / sw, (sh - (area.Y + area.Height)) * size.y / sh,
-              area.Width * size.x / sw, area.Height * size.y / sh};
-  }
+  // On touch the pages keep to the device's safe area, in panel units.
+  if (game::MobileInputMode::Enabled()) bounds = panel->SafeArea();
   if (bounds == _fitted) return;
   _fitted = bounds;
   for (Element* content : {_content, _recoveryContent}) {
@@ -435,9 +451,9 @@ void MenuView::RunTitle(float delta) {
   _titleBackdrop->Tick(platform::Time::UnscaledTime(), _titleFading ? 1.0f - _titleAlpha : 0.0f);
   if (!_titleFading) {
     if (platform::Time::FrameCount() == _titleShownFrame) return;
-    const platform::Keyboard& keyboard = platform::Keyboard::Current();
-    for (const platform::Key key : keyboard.PressedKeys())
-      if (keyboard.WasPressedThisFrame(key)) {
+    // Pressed this frame, even when already let go again.
+    for (const platform::Control& key : platform::Keyboard::Current().Controls())
+      if (key.WasPressedThisFrame()) {
         DismissTitle();
         break;
       }
@@ -526,8 +542,9 @@ void MenuView::CloseParty() {
 
 void MenuView::Abandon() {
   game::PauseMenu* menu = Menu();
-  if (menu == nullptr || _runner == nullptr) return;
-  if (_runner->Queue(sim::PlayerAction::Abandon())) {
+  game::SimRunner* runner = Runner();
+  if (menu == nullptr || runner == nullptr) return;
+  if (runner->Queue(sim::PlayerAction::Abandon())) {
     menu->Close();
     return;
   }

@@ -15,6 +15,7 @@
 #include "game/party/HubRole.h"
 #include "platform/core/Component.h"
 #include "platform/core/Rect.h"
+#include "platform/core/Ref.h"
 #include "platform/ui/Element.h"
 #include "ui/kit/Kit.h"
 
@@ -45,6 +46,8 @@ class MenuView final : public platform::Component {
     std::string StyleSheet = std::string(StyleSheetName);
     // The local party role; PartyDoor's by default (tests stand in a role).
     std::function<game::HubRole()> Role;
+    // Takes the oldest queued announcement; the party pump's by default.
+    std::function<bool(std::string&)> TakeAnnouncement;
   };
 
   explicit MenuView(Setup setup);
@@ -109,6 +112,8 @@ class MenuView final : public platform::Component {
   void OnAfterFrame() override;
 
  private:
+  // Null once the runner is gone (a scene unload may take it first).
+  game::SimRunner* Runner() const noexcept;
   game::HubRole Role() const;
   bool Live() const;
   game::LocalPlayerInput* LocalInput() const;
@@ -121,8 +126,8 @@ class MenuView final : public platform::Component {
   void PointerDown(platform::ui::Event& e);
 
   Setup _setup;
-  game::SimRunner* _runner = nullptr;
-  HudView* _hud = nullptr;
+  platform::Ref<platform::Component> _runner;
+  platform::Ref<platform::Component> _hud;
   platform::ui::Element* _root = nullptr;
   platform::ui::Element* _layer = nullptr;
   TitleBackdrop* _titleBackdrop = nullptr;

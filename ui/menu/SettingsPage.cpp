@@ -92,18 +92,22 @@ SettingsPage::SettingsPage(std::function<void()> back, std::function<void()> con
   _touch->SetName("mobile-touch-settings");
   _touch->Add(MenuKit::Text("m-muted", TouchNoteText));
 
-  _window = &Choice(*_display, "Window mode", Strings(Modes), [this](int i) { ChooseWindowMode(i); });
+  _window =
+      &Choice(*_display, "Window mode", Strings(Modes), [this](int i) { ChooseWindowMode(i); });
   _sizes = presentation::DisplayOptions::Resolutions();
   std::vector<std::string> sizes;
   for (const auto& [w, h] : _sizes) sizes.push_back(SizeText(w, h));
-  _resolution = &Choice(*_display, "Resolution", std::move(sizes),
-                        [this](int i) { ChooseResolution(i); });
+  _resolution =
+      &Choice(*_display, "Resolution", std::move(sizes), [this](int i) { ChooseResolution(i); });
 
   _shake = &Choice(*_readability, "Screen shake", Strings(ShakeLabels), [this](int i) {
-    Change([i](game::ProfileData& p) { p.shake = ShakeOrder[static_cast<std::size_t>(std::clamp(i, 0, 4))]; });
+    Change([i](game::ProfileData& p) {
+      p.shake = ShakeOrder[static_cast<std::size_t>(std::clamp(i, 0, 4))];
+    });
   });
-  _numbers = &VisibilityChoice(*_readability, "Damage numbers", "damage-number-visibility",
-                               [this](int v) { Change([v](game::ProfileData& p) { p.damageNumberVisibility = v; }); });
+  _numbers = &VisibilityChoice(
+      *_readability, "Damage numbers", "damage-number-visibility",
+      [this](int v) { Change([v](game::ProfileData& p) { p.damageNumberVisibility = v; }); });
   _reactions = &VisibilityChoice(
       *_readability, "Reaction labels", "reaction-label-visibility", [this](int v) {
         Change([v](game::ProfileData& p) {
@@ -121,7 +125,8 @@ SettingsPage::SettingsPage(std::function<void()> back, std::function<void()> con
     });
   });
   _outline = &Choice(*_readability, "Enemy outline", Strings(OutlineLabels), [this](int i) {
-    Change([i](game::ProfileData& p) { p.enemyOutline = static_cast<game::EnemyOutlineColour>(i); });
+    Change(
+        [i](game::ProfileData& p) { p.enemyOutline = static_cast<game::EnemyOutlineColour>(i); });
   });
   _shadows = &Switch(*_readability, "Shadows", [this](bool on) {
     Change([on](game::ProfileData& p) { p.disableShadows = !on; });
@@ -129,18 +134,27 @@ SettingsPage::SettingsPage(std::function<void()> back, std::function<void()> con
   });
   _shadows->SetName("shadows");
 
-  _touchScale = &Volume(*_touch, "Touch control size", [this](int v) {
-    Preview([v](game::ProfileData& p) { p.touchScalePercent = v; });
-    SetSliderLabel(*_touchScale, TouchScaleFormat, v);
-  }, 75, 150);
-  _touchOpacity = &Volume(*_touch, "Touch control opacity", [this](int v) {
-    Preview([v](game::ProfileData& p) { p.touchOpacityPercent = v; });
-    SetSliderLabel(*_touchOpacity, TouchOpacityFormat, v);
-  }, 35, 100);
-  _touchAimSensitivity = &Volume(*_touch, "Ground aim sensitivity", [this](int v) {
-    Preview([v](game::ProfileData& p) { p.touchAimSensitivityPercent = v; });
-    SetSliderLabel(*_touchAimSensitivity, AimFormat, v);
-  }, 50, 400);
+  _touchScale = &Volume(
+      *_touch, "Touch control size",
+      [this](int v) {
+        Preview([v](game::ProfileData& p) { p.touchScalePercent = v; });
+        SetSliderLabel(*_touchScale, TouchScaleFormat, v);
+      },
+      75, 150);
+  _touchOpacity = &Volume(
+      *_touch, "Touch control opacity",
+      [this](int v) {
+        Preview([v](game::ProfileData& p) { p.touchOpacityPercent = v; });
+        SetSliderLabel(*_touchOpacity, TouchOpacityFormat, v);
+      },
+      35, 100);
+  _touchAimSensitivity = &Volume(
+      *_touch, "Ground aim sensitivity",
+      [this](int v) {
+        Preview([v](game::ProfileData& p) { p.touchAimSensitivityPercent = v; });
+        SetSliderLabel(*_touchAimSensitivity, AimFormat, v);
+      },
+      50, 400);
   _touchAimSensitivity->SetTooltip(
       "Adjusts ground-target drag distance. Higher values use a smaller aim wheel. Directional "
       "spell turning is unaffected.");
@@ -153,18 +167,21 @@ SettingsPage::SettingsPage(std::function<void()> back, std::function<void()> con
   guide.Add(MenuKit::Text("m-muted",
                           "Tap a skill to quick cast. Drag to aim, then release to cast. Release "
                           "over Cancel to back out."));
-  guide.Add(MenuKit::Text("m-muted",
-                          "Tap Ping, then tap the ground to mark a spot. Hold on the ground to open "
-                          "the callout wheel, then drag and release to choose."));
+  guide.Add(
+      MenuKit::Text("m-muted",
+                    "Tap Ping, then tap the ground to mark a spot. Hold on the ground to open "
+                    "the callout wheel, then drag and release to choose."));
 
-  _mobileGraphics = &Choice(*_performance, "Graphics quality", Strings(GraphicsLabels), [this](int i) {
-    Change([i](game::ProfileData& p) {
-      p.mobileGraphicsQuality = presentation::MobileGraphicsOptions::Normalize(i);
-    });
-    presentation::MobileGraphicsOptions::Apply(game::Preferences::Current());
-  });
+  _mobileGraphics =
+      &Choice(*_performance, "Graphics quality", Strings(GraphicsLabels), [this](int i) {
+        Change([i](game::ProfileData& p) {
+          p.mobileGraphicsQuality = presentation::MobileGraphicsOptions::Normalize(i);
+        });
+        presentation::MobileGraphicsOptions::Apply(game::Preferences::Current());
+      });
   _mobileGraphics->SetName("mobile-graphics-quality");
-  _graphicsNote = &static_cast<Label&>(_performance->Add(MenuKit::Text("m-muted", GraphicsNoteText)));
+  _graphicsNote =
+      &static_cast<Label&>(_performance->Add(MenuKit::Text("m-muted", GraphicsNoteText)));
   _vsync = &Switch(*_performance, "Vsync", [this](bool on) {
     Change([on](game::ProfileData& p) { p.vsync = on; });
     presentation::DisplayOptions::ApplyFrame(game::Preferences::Current());
@@ -180,9 +197,8 @@ SettingsPage::SettingsPage(std::function<void()> back, std::function<void()> con
   _overlay = &Switch(*_performance, "Performance overlay", [this](bool on) {
     Change([on](game::ProfileData& p) { p.performanceOverlay = on; });
   });
-  _captureToggle = &Switch(*_performance, "Hitch capture", [](bool on) {
-    game::DevelopmentDiagnostics::SetHitchCapture(on);
-  });
+  _captureToggle = &Switch(*_performance, "Hitch capture",
+                           [](bool on) { game::DevelopmentDiagnostics::SetHitchCapture(on); });
   _captureStatus = &static_cast<Label&>(
       _performance->Add(MenuKit::Text("m-muted", game::DevelopmentDiagnostics::FrameStatus())));
   _shownStatus = game::DevelopmentDiagnostics::FrameStatus();
@@ -202,17 +218,21 @@ SettingsPage::SettingsPage(std::function<void()> back, std::function<void()> con
   keep->AddClass("m-keep");
   _keepText = &static_cast<Label&>(keep->Add(MenuKit::Text("m-warning", "")));
   std::vector<std::unique_ptr<Element>> keepButtons;
-  keepButtons.push_back(MenuKit::ButtonFor("Keep", [this] { KeepResolution(); }, true));
+  keepButtons.push_back(MenuKit::ButtonFor(
+      "Keep", [this] { KeepResolution(); }, true));
   keepButtons.push_back(MenuKit::ButtonFor("Revert", [this] { RevertResolution(); }));
   keep->Add(MenuKit::Row(std::move(keepButtons)));
   _keep = &Add(std::move(keep));
   Shown(*_keep, false);
 
   std::vector<std::unique_ptr<Element>> backRow;
-  auto backButton = MenuKit::ButtonFor("Back", [this] {
-    Leave();
-    if (_back) _back();
-  }, true);
+  auto backButton = MenuKit::ButtonFor(
+      "Back",
+      [this] {
+        Leave();
+        if (_back) _back();
+      },
+      true);
   backButton->Cue = game::UiCue::Back;
   backRow.push_back(std::move(backButton));
   Add(MenuKit::Row(std::move(backRow)));
@@ -263,7 +283,8 @@ RadioButtonGroup& SettingsPage::VisibilityChoice(Element& parent, std::string_vi
                                                  std::string name,
                                                  std::function<void(int)> chosen) {
   Element& row = SettingRow(parent, label);
-  auto& group = row.Make<RadioButtonGroup>(std::vector<std::string>{"Off", "Self", "On"}, std::move(name));
+  auto& group =
+      row.Make<RadioButtonGroup>(std::vector<std::string>{"Off", "Self", "On"}, std::move(name));
   group.AddClass("m-choice");
   group.AddClass("m-radio");
   group.SetFocusable(false);
@@ -300,9 +321,8 @@ SliderInt& SettingsPage::Volume(Element& parent, std::string_view label,
     changed(value);
   };
   // The drag previews; letting go writes the file once.
-  slider.On(platform::ui::EventType::PointerUp, [](platform::ui::Event&) {
-    game::Preferences::Save();
-  });
+  slider.On(platform::ui::EventType::PointerUp,
+            [](platform::ui::Event&) { game::Preferences::Save(); });
   return slider;
 }
 
@@ -319,8 +339,8 @@ void SettingsPage::SetSliderLabel(SliderInt& slider, std::string_view format, in
 }
 
 void SettingsPage::SetFrameCapChoices(bool touch) {
-  const std::span<const int> caps =
-      touch ? std::span<const int>(MobileFrameCaps) : std::span<const int>(game::ProfileData::FrameCaps);
+  const std::span<const int> caps = touch ? std::span<const int>(MobileFrameCaps)
+                                          : std::span<const int>(game::ProfileData::FrameCaps);
   _frameCaps = caps;
   std::vector<std::string> labels = touch ? Strings(MobileCapLabels) : Strings(DesktopCapLabels);
   if (_frameCap->Choices() == labels) return;
@@ -378,9 +398,8 @@ void SettingsPage::Refresh() {
   ApplyTouchMode();
   const game::ProfileData& p = game::Preferences::Current();
   _quiet = true;
-  Set(*_mobileGraphics,
-      static_cast<int>(presentation::MobileGraphicsOptions::Normalize(
-          static_cast<int>(p.mobileGraphicsQuality))));
+  Set(*_mobileGraphics, static_cast<int>(presentation::MobileGraphicsOptions::Normalize(
+                            static_cast<int>(p.mobileGraphicsQuality))));
   _shadows->SetValue(!p.disableShadows);
   Set(*_shake, PositionOf(ShakeOrder, p.shake));
   const game::WindowMode mode =
@@ -451,7 +470,8 @@ void SettingsPage::ChooseResolution(int index) {
     _previousMode = platform::Display::Mode();
   }
   _chosenSize = _sizes[static_cast<std::size_t>(index)];
-  platform::Display::SetResolution(_chosenSize.first, _chosenSize.second, platform::Display::Mode());
+  platform::Display::SetResolution(_chosenSize.first, _chosenSize.second,
+                                   platform::Display::Mode());
   _keepUntil = platform::Time::UnscaledTime() + KeepSeconds;
   Shown(*_keep, true);
   Tick();
@@ -461,7 +481,8 @@ void SettingsPage::KeepResolution() {
   Shown(*_keep, false);
   _keepUntil = -1.0f;
   const auto size = _chosenSize;
-  const game::WindowMode mode = presentation::DisplayOptions::WindowModeOf(platform::Display::Mode());
+  const game::WindowMode mode =
+      presentation::DisplayOptions::WindowModeOf(platform::Display::Mode());
   Change([size, mode](game::ProfileData& p) {
     p.width = size.first;
     p.height = size.second;

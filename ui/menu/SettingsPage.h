@@ -27,8 +27,8 @@ namespace ui {
 class SettingsPage final : public platform::ui::Element {
  public:
   static constexpr float KeepSeconds = 10.0f;
-  static constexpr std::array<std::string_view, 5> FlashLabels{
-      "Off", "Low (25%)", "Medium (50%)", "High (75%)", "Full (100%)"};
+  static constexpr std::array<std::string_view, 5> FlashLabels{"Off", "Low (25%)", "Medium (50%)",
+                                                               "High (75%)", "Full (100%)"};
   static constexpr std::array<game::FlashLevel, 5> FlashOrder{
       game::FlashLevel::Off, game::FlashLevel::Low, game::FlashLevel::Medium,
       game::FlashLevel::High, game::FlashLevel::Full};
@@ -45,8 +45,8 @@ class SettingsPage final : public platform::ui::Element {
                                                                     "Unlimited"};
   static constexpr std::array<std::string_view, 4> EffectLabels{"Low (25%)", "Medium (50%)",
                                                                 "High (75%)", "Full (100%)"};
-  static constexpr std::array<std::string_view, 5> OutlineLabels{"Cream", "White", "Yellow",
-                                                                 "Cyan", "Off"};
+  static constexpr std::array<std::string_view, 5> OutlineLabels{"Cream", "White", "Yellow", "Cyan",
+                                                                 "Off"};
   static constexpr std::array<std::string_view, 3> GraphicsLabels{"High", "Balanced",
                                                                   "Battery saver"};
   static constexpr std::string_view CapNoteText = "Ignored while vsync is on.";

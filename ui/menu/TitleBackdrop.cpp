@@ -56,11 +56,10 @@ constexpr std::array<Ring, 2> Rings{{
 }};
 
 constexpr std::array<Vector2, TitleBackdrop::StoneFace::PointCount> StonePoints{{
-    {1267.5f, 186.0f}, {1307.0f, 199.5f}, {1331.0f, 261.0f}, {1324.0f, 271.0f},
-    {1343.5f, 297.0f}, {1353.5f, 351.5f}, {1344.5f, 363.0f}, {1368.0f, 387.0f},
-    {1371.0f, 418.0f}, {1384.0f, 493.0f}, {1389.0f, 535.5f}, {1376.0f, 560.5f},
-    {1362.0f, 573.5f}, {1319.0f, 576.5f}, {1275.5f, 558.5f}, {1275.5f, 480.0f},
-    {1283.5f, 441.0f}, {1284.5f, 384.0f}, {1286.0f, 354.5f}, {1286.0f, 308.5f},
+    {1267.5f, 186.0f}, {1307.0f, 199.5f}, {1331.0f, 261.0f}, {1324.0f, 271.0f}, {1343.5f, 297.0f},
+    {1353.5f, 351.5f}, {1344.5f, 363.0f}, {1368.0f, 387.0f}, {1371.0f, 418.0f}, {1384.0f, 493.0f},
+    {1389.0f, 535.5f}, {1376.0f, 560.5f}, {1362.0f, 573.5f}, {1319.0f, 576.5f}, {1275.5f, 558.5f},
+    {1275.5f, 480.0f}, {1283.5f, 441.0f}, {1284.5f, 384.0f}, {1286.0f, 354.5f}, {1286.0f, 308.5f},
     {1257.0f, 275.0f}, {1247.5f, 256.5f}, {1252.0f, 194.0f},
 }};
 
@@ -119,9 +118,11 @@ void TitleBackdrop::CrystalMotes::Paint(Painter& painter) const {
     const float d = Fraction(0.183f * fi + t / (4.5f + 3.0f * q));
     const float e = std::sin(Pi * d);
     const float f = std::sin(2.4f * fi + 0.9f * t);
-    const Vector2 centre = k * Vector2(70.0f + 180.0f * q + f * (9.0f + 9.0f * d), 335.0f - 285.0f * d);
+    const Vector2 centre =
+        k * Vector2(70.0f + 180.0f * q + f * (9.0f + 9.0f * d), 335.0f - 285.0f * d);
     Circle(painter, centre, k * (3.5f + q), WithAlpha(UiPalette::Ember, 0.1f * e));
-    const Color core = WithAlpha(i % 3 == 0 ? UiPalette::IntroGlint : UiPalette::CritText, 0.42f * e);
+    const Color core =
+        WithAlpha(i % 3 == 0 ? UiPalette::IntroGlint : UiPalette::CritText, 0.42f * e);
     Circle(painter, centre, k * (0.85f + 0.8f * q), core);
     if (i % 4 == 0 && core.a > 0.0f) {
       painter.StrokeColor = core;
@@ -148,10 +149,11 @@ TitleBackdrop::SoftLight::SoftLight() : Element("title-light") {
     std::array<std::uint32_t, RimVertices> rim{};
     for (int i = 0; i < RimVertices; ++i) {
       const float a = TwoPi * static_cast<float>(i) / RimVertices;
-      rim[static_cast<std::size_t>(i)] =
-          out.Vertex({cx + cx * std::cos(a), cy + cy * std::sin(a)}, WithAlpha(UiPalette::Ember, 0.0f));
+      rim[static_cast<std::size_t>(i)] = out.Vertex({cx + cx * std::cos(a), cy + cy * std::sin(a)},
+                                                    WithAlpha(UiPalette::Ember, 0.0f));
     }
-    for (std::size_t i = 0; i < rim.size(); ++i) out.Triangle(centre, rim[i], rim[(i + 1) % rim.size()]);
+    for (std::size_t i = 0; i < rim.size(); ++i)
+      out.Triangle(centre, rim[i], rim[(i + 1) % rim.size()]);
   });
 }
 
@@ -232,7 +234,7 @@ void TitleBackdrop::BannerCloth::Tick(float time) {
 }
 
 TitleBackdrop::Mesh TitleBackdrop::BannerCloth::Build(float width, float height, float phase,
-                                                     float time) {
+                                                      float time) {
   Mesh mesh;
   if (width <= 0.0f || height <= 0.0f) return mesh;
   mesh.Vertices.reserve(Rows * Columns);
@@ -260,7 +262,8 @@ TitleBackdrop::Mesh TitleBackdrop::BannerCloth::Build(float width, float height,
   for (int r = 0; r < Rows - 1; ++r)
     for (int c = 0; c < Columns - 1; ++c) {
       const auto a = static_cast<std::uint32_t>(Columns * r + c);
-      mesh.Indices.insert(mesh.Indices.end(), {a, a + 1, a + Columns, a + 1, a + Columns + 1, a + Columns});
+      mesh.Indices.insert(mesh.Indices.end(),
+                          {a, a + 1, a + Columns, a + 1, a + Columns + 1, a + Columns});
     }
   return mesh;
 }
@@ -280,7 +283,8 @@ TitleBackdrop::Mesh TitleBackdrop::StoneFace::Build(float width, float height) {
         .Uv = {p.x / ArtWidth, 1.0f - p.y / ArtHeight},
         .Tint = UiPalette::IntroGlint,
     });
-  for (const auto& tri : StoneTriangles) mesh.Indices.insert(mesh.Indices.end(), tri.begin(), tri.end());
+  for (const auto& tri : StoneTriangles)
+    mesh.Indices.insert(mesh.Indices.end(), tri.begin(), tri.end());
   return mesh;
 }
 
@@ -307,7 +311,8 @@ TitleBackdrop::TitleBackdrop() : Element("title-art") {
   _stone = &Place(art.Make<StoneFace>(art), 0.0f, 0.0f, ArtWidth, ArtHeight);
   for (int i = 0; i < LightCount; ++i) {
     const LightPlace& p = LightPlaces[static_cast<std::size_t>(i)];
-    _lights[static_cast<std::size_t>(i)] = &Place(art.Make<SoftLight>(), p.Left, p.Top, p.Size, p.Size);
+    _lights[static_cast<std::size_t>(i)] =
+        &Place(art.Make<SoftLight>(), p.Left, p.Top, p.Size, p.Size);
   }
   _lightOpacity.fill(0.12f);
   _lightScale.fill(1.0f);

@@ -118,11 +118,10 @@ TEST_F(BackdropTest, WithoutPicturesTheClothAndStoneDrawNothingWhileTheCodedPiec
   backdrop.Tick(3.0f, 0.0f);
   EXPECT_FALSE(backdrop.Banner(0).Painted());
   EXPECT_FALSE(backdrop.Stone().Painted());
-  for (platform::ui::Element* piece :
-       {static_cast<platform::ui::Element*>(&backdrop.FrontOrbit()),
-        static_cast<platform::ui::Element*>(&backdrop.BackOrbit()),
-        static_cast<platform::ui::Element*>(&backdrop.Motes()),
-        static_cast<platform::ui::Element*>(&backdrop.Light(1))})
+  for (platform::ui::Element* piece : {static_cast<platform::ui::Element*>(&backdrop.FrontOrbit()),
+                                       static_cast<platform::ui::Element*>(&backdrop.BackOrbit()),
+                                       static_cast<platform::ui::Element*>(&backdrop.Motes()),
+                                       static_cast<platform::ui::Element*>(&backdrop.Light(1))})
     EXPECT_TRUE(piece->Painted());
   // The two orbit halves split the 48 segments between them.
   int front = 0;
