@@ -94,6 +94,84 @@ void Circle(Painter& painter, Vector2 centre, float radius, Color colour) {
 
 float Fraction(float x) noexcept { return x - std::floor(x); }
 
+bool HasPicture(const Element& element) { return !element.Resolved().BackgroundImage.empty(); }
+
+Color Mix(Color a, Color b, float t) noexcept { return a + (b - a) * t; }
+
+// Stand-ins for the artwork and crystal pictures while the sheet gives none:
+// a night sky over a dark ridge with the stone pillar, and a faceted amber
+// crystal.
+void PaintArtStandIn(Painter& painter, float w, float h) {
+  platform::ui::MeshWriter& out = painter.Output();
+  const Color top = UiPalette::Hex(0x0B0E1C);
+  const Color horizon = UiPalette::Hex(0x2A2436);
+  const auto a = out.Vertex({0.0f, 0.0f}, top);
+  const auto b = out.Vertex({w, 0.0f}, top);
+  const auto c = out.Vertex({w, h}, horizon);
+  const auto d = out.Vertex({0.0f, h}, horizon);
+  out.Triangle(a, b, c);
+  out.Triangle(a, c, d);
+  // The ridge and the ground.
+  const float sx = w / TitleBackdrop::ArtWidth;
+  const float sy = h / TitleBackdrop::ArtHeight;
+  painter.FillColor = UiPalette::Hex(0x141220);
+  painter.BeginPath();
+  painter.MoveTo({0.0f, 700.0f * sy});
+  const std::array<Vector2, 8> ridge{{{180, 640},
+                                      {420, 690},
+                                      {640, 610},
+                                      {900, 660},
+                                      {1120, 590},
+                                      {1380, 640},
+                                      {1560, 600},
+                                      {1672, 650}}};
+  for (const Vector2 p : ridge) painter.LineTo({p.x * sx, p.y * sy});
+  painter.LineTo({w, h});
+  painter.LineTo({0.0f, h});
+  painter.ClosePath();
+  painter.Fill();
+  // The stone pillar beside the crystal.
+  painter.FillColor = UiPalette::Hex(0x1E1B27);
+  painter.BeginPath();
+  painter.MoveTo({StonePoints[0].x * sx, StonePoints[0].y * sy});
+  for (std::size_t i = 1; i < StonePoints.size(); ++i)
+    painter.LineTo({StonePoints[i].x * sx, StonePoints[i].y * sy});
+  painter.ClosePath();
+  painter.Fill();
+  painter.StrokeColor = WithAlpha(UiPalette::StoneHi, 0.18f);
+  painter.LineWidth = std::max(1.0f, 1.5f * sx);
+  painter.Stroke();
+}
+
+void PaintCrystalStandIn(Painter& painter, float w, float h) {
+  platform::ui::MeshWriter& out = painter.Output();
+  const Vector2 centre{0.5f * w, 0.45f * h};
+  const std::array<Vector2, 6> rim{{{0.5f * w, 0.06f * h},
+                                    {0.72f * w, 0.3f * h},
+                                    {0.66f * w, 0.7f * h},
+                                    {0.5f * w, 0.94f * h},
+                                    {0.34f * w, 0.7f * h},
+                                    {0.28f * w, 0.3f * h}}};
+  const Color bright = UiPalette::CritText;
+  const Color deep = UiPalette::Hex(0x8A4A12);
+  const std::array<float, 6> light{0.85f, 0.45f, 0.2f, 0.35f, 0.6f, 0.95f};
+  const auto mid = out.Vertex(centre, WithAlpha(UiPalette::IntroGlint, 0.95f));
+  for (std::size_t i = 0; i < rim.size(); ++i) {
+    const std::size_t j = (i + 1) % rim.size();
+    const Color face = Mix(deep, bright, light[i]);
+    const auto p = out.Vertex(rim[i], WithAlpha(face, 0.92f));
+    const auto q = out.Vertex(rim[j], WithAlpha(Mix(deep, bright, light[i] * 0.7f), 0.92f));
+    out.Triangle(mid, p, q);
+  }
+  painter.StrokeColor = WithAlpha(UiPalette::Bone, 0.5f);
+  painter.LineWidth = std::max(1.0f, 0.01f * w);
+  painter.BeginPath();
+  painter.MoveTo(rim[0]);
+  for (std::size_t i = 1; i < rim.size(); ++i) painter.LineTo(rim[i]);
+  painter.ClosePath();
+  painter.Stroke();
+}
+
 }  // namespace
 
 // ---- motes ----
@@ -300,12 +378,19 @@ TitleBackdrop::TitleBackdrop() : Element("title-art") {
   art.SetPicking(PickingMode::Ignore);
   art.SetStyle("position", "absolute");
   art.SetStyle("transform-origin", "73.8% 39%");
+  art.OnPaint([&art](Painter& painter) {
+    if (!HasPicture(art)) PaintArtStandIn(painter, art.Layout().Width, art.Layout().Height);
+  });
   _banners[0] = &Place(art.Make<BannerCloth>(0.0f), 835.0f, 16.0f, 95.0f, 295.0f);
   _banners[1] = &Place(art.Make<BannerCloth>(2.3f), 1592.0f, 220.0f, 124.0f, 450.0f);
   _magic = &Place(art.Make<Element>("title-magic"), 0.0f, 0.0f, ArtWidth, ArtHeight);
   _backOrbit = &Place(_magic->Make<CrystalOrbit>(false), 1104.0f, 276.0f, 260.0f, 220.0f);
   _crystal = &Place(_magic->Make<Element>("title-crystal"), 1116.0f, 243.0f, 238.0f, 238.0f);
   _crystal->AddClass("m-title-crystal");
+  _crystal->OnPaint([crystal = _crystal](Painter& painter) {
+    if (!HasPicture(*crystal))
+      PaintCrystalStandIn(painter, crystal->Layout().Width, crystal->Layout().Height);
+  });
   _frontOrbit = &Place(_magic->Make<CrystalOrbit>(true), 1104.0f, 276.0f, 260.0f, 220.0f);
   _motes = &Place(_magic->Make<CrystalMotes>(), 1074.0f, 180.0f, 320.0f, 360.0f);
   _stone = &Place(art.Make<StoneFace>(art), 0.0f, 0.0f, ArtWidth, ArtHeight);
