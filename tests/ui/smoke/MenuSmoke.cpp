@@ -53,8 +53,7 @@ int main(int argc, char** argv) {
       window.Frame();
     }
     const ui::MenuView* view = platform::Objects::FindFirst<ui::MenuView>();
-    if (view == nullptr || view->Menu() == nullptr ||
-        view->Menu()->Page() != game::MenuPage::Title)
+    if (view == nullptr || view->Menu() == nullptr || view->Menu()->Page() != game::MenuPage::Title)
       throw std::runtime_error("the hub does not show the title card");
     const auto& pixels = window.CapturedPixels();
     if (pixels.empty()) throw std::runtime_error("no frame was captured");
@@ -62,9 +61,10 @@ int main(int argc, char** argv) {
     std::set<std::array<int, 3>> colours;
     for (int y = 0; y < window.Height(); y += 8)
       for (int x = 0; x < window.Width(); x += 8) {
-        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(window.Width()) +
-                               static_cast<std::size_t>(x)) *
-                              4;
+        const std::size_t i =
+            (static_cast<std::size_t>(y) * static_cast<std::size_t>(window.Width()) +
+             static_cast<std::size_t>(x)) *
+            4;
         colours.insert({pixels[i], pixels[i + 1], pixels[i + 2]});
       }
     std::printf("distinct colours on the grid: %zu\n", colours.size());
