@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
 
+#include "game/diagnostics/DevelopmentDiagnostics.h"
 #include "game/input/MobileInputMode.h"
 #include "game/profile/Preferences.h"
 #include "game/profile/ProfileStore.h"
@@ -15,6 +17,7 @@
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/render/Display.h"
+#include "platform/sys/Log.h"
 #include "tests/platform/sys/TempFolder.h"
 #include "tests/ui/menu/MenuFixture.h"
 #include "ui/kit/Kit.h"
@@ -299,6 +302,45 @@ TEST_F(SettingsFileTest, ASliderWritesTheProfileOnlyWhenItsDragEnds) {
   // A switch saves at once.
   page.MirrorSwitch().SetValue(true);
   EXPECT_TRUE(game::ProfileStore(Path).Load().touchMirrored);
+}
+
+TEST_F(SettingsFileTest, SwitchesFollowChangesMadeElsewhereAndHitchCaptureGoesToThePlatform) {
+  SettingsPage& page = Make();
+  page.ShowTab(SettingsTab::Performance);
+  EXPECT_FALSE(page.OverlaySwitch().Value());
+  // F3 flips the overlay through the preferences; the page follows.
+  game::Preferences::Change([](game::ProfileData& p) { p.performanceOverlay = true; });
+  page.Tick(0.0f);
+  EXPECT_TRUE(page.OverlaySwitch().Value());
+  EXPECT_EQ(page.CaptureStatus().Text(), game::DevelopmentDiagnostics::FrameStatus());
+
+  page.CaptureSwitch().SetValue(true);
+  EXPECT_TRUE(game::Preferences::Current().hitchCapture);
+  EXPECT_TRUE(game::ProfileStore(Path).Load().hitchCapture);
+  page.Tick(0.0f);
+  EXPECT_EQ(page.CaptureStatus().Text(), game::DevelopmentDiagnostics::FrameStatus());
+  page.CaptureSwitch().SetValue(false);
+  EXPECT_FALSE(game::Preferences::Current().hitchCapture);
+  game::DevelopmentDiagnostics::ResetState();
+}
+
+TEST_F(SettingsFileTest, AFailedSaveKeepsTheEditForTheSession) {
+  std::vector<std::string> logged;
+  const auto previous = platform::Log::SetSink([&](const platform::LogEntry& entry) {
+    if (entry.Level != platform::LogLevel::Info) logged.push_back(entry.Line());
+  });
+  // A profile whose folder is a file cannot be written.
+  const std::filesystem::path blocked = Folder.Path() / "blocked";
+  { std::ofstream(blocked) << "x"; }
+  game::Preferences::Use(std::make_unique<game::ProfileStore>(blocked / "profile.json"));
+  logged.clear();
+  SettingsPage& page = Make();
+  page.ShakeChoice().SetIndex(1);
+  platform::Log::SetSink(previous);
+  EXPECT_EQ(game::Preferences::Current().shake, game::ShakeLevel::Low);
+  ASSERT_FALSE(logged.empty());
+  EXPECT_NE(logged.back().find("[Profile] could not save ("), std::string::npos);
+  EXPECT_NE(logged.back().find("); the change holds for this session only"), std::string::npos);
 }
 
 }  // namespace
