@@ -9,13 +9,17 @@
 #include <string>
 
 #include "game/input/MobileInputMode.h"
+#include "game/party/Party.h"
+#include "game/party/PartyDoor.h"
 #include "game/party/PartyPump.h"
 #include "game/profile/Preferences.h"
 #include "game/session/GameScenes.h"
 #include "game/session/LocalInput.h"
 #include "game/session/RunLaunch.h"
 #include "game/session/SimRunner.h"
+#include "net/transport/LoopbackParty.h"
 #include "net/transport/PartyPreferences.h"
+#include "net/transport/RelayTransport.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
@@ -56,6 +60,22 @@ class IdleInput final : public game::LocalInput {
   }
 };
 
+// A party backend whose wire is one end of an in-process party.
+class LoopBackend final : public net::IPartyBackend {
+ public:
+  explicit LoopBackend(net::LoopbackEnd& end) : _end(end) {}
+  net::IPartyWire* Wire() const override { return &_end; }
+  void SignInAsync(net::PartyDone done) override { done(std::nullopt); }
+  void HostAsync(int, net::PartyWireDone done) override { done(&_end, std::nullopt); }
+  void JoinAsync(const std::string&, net::PartyWireDone done) override {
+    done(&_end, std::nullopt);
+  }
+  void Dispose() override { _end.Dispose(); }
+
+ private:
+  net::LoopbackEnd& _end;
+};
+
 class MenuScene : public platform::test::TempFolderTest {
  protected:
   static inline HubRole RoleNow = HubRole::Solo;
@@ -67,9 +87,14 @@ class MenuScene : public platform::test::TempFolderTest {
     Queued.clear();
     net::PartyPreferences::Use(
         std::make_unique<platform::PreferenceStore>(Folder() / "preferences.json"));
+    Launch();
+  }
+  // What a start of the process does: the start-up resets and the scenes.
+  void Launch() {
     MenuView::ResetTitleOffer();
     ui::BootFade::ResetForDomainReloadOff();
     game::PartyPump::ResetRecoveryOffer();
+    game::PartyDoor::ResetOnLoad();
     Backend = std::make_unique<platform::Platform>();
     Script = std::make_unique<game::test::KeyMouseScript>(*Backend);
     game::GameScenes::SetSceneDressing(nullptr);
@@ -92,8 +117,10 @@ class MenuScene : public platform::test::TempFolderTest {
     game::GameScenes::AddStartUpHooks({});
   }
   void TearDown() override {
+    game::PartyPump::StopLive();
     Script.reset();
     Backend.reset();
+    game::RunLaunch::ClearActiveTransport();
     game::MobileInputMode::Reset();
     game::GameScenes::SetInterfaceDressing(nullptr);
     game::RunLaunch::Reset();
@@ -434,6 +461,56 @@ TEST_F(MenuScene, LeavingSettingsWithAnUnconfirmedResolutionRevertsIt) {
   request = platform::Display::TakeRequest();
   ASSERT_TRUE(request.has_value());
   EXPECT_EQ(request->Width, 1280);
+}
+
+TEST_F(MenuScene, AGuestOfALoopbackPartyStartedAgainIsOfferedItsPartyAfterTheTitle) {
+  StartHub();
+  PassTitle();
+  auto party = std::make_unique<net::LoopbackParty>(2);
+  party->Connect(1);
+  auto hostRoster = std::make_unique<game::Party>(&party->End(0), 1);
+  const auto savedJoin = game::PartyDoor::Join();
+  game::PartyDoor::Join() = [&party](const std::string&, net::PartyConnectDone done) {
+    done(net::PartyConnectResult::Success(std::make_shared<net::RelayTransport>(
+        std::make_unique<LoopBackend>(party->End(1)), &party->End(1))));
+  };
+  game::PartyDoor::BeginJoin(std::string("code12"));
+  for (int f = 0; f < 8; ++f) {
+    Frames(1);
+    for (int end = 0; end < party->Ends(); ++end) party->End(end).Poll();
+  }
+  game::PartyDoor::Join() = savedJoin;
+  ASSERT_EQ(game::PartyDoor::Role(), HubRole::Guest);
+  ASSERT_EQ(game::PartyPump::SavedRecoveryCode(), "CODE12");
+
+  // Killed without leaving; started again with the same profile.
+  Script.reset();
+  Backend.reset();
+  hostRoster.reset();
+  party.reset();
+  game::RunLaunch::Reset();
+  game::RunLaunch::ClearActiveTransport();
+  Launch();
+  StartHub();
+  MenuView& view = View();
+  ASSERT_EQ(Menu().Page(), MenuPage::Title);
+  ASSERT_TRUE(game::PartyPump::HasRecoveryTarget());
+  Frames(3);
+  EXPECT_FALSE(SettingsPage::IsShown(*view.RecoveryLayer()));
+  PassTitle();
+  Frames(1);
+  ASSERT_TRUE(SettingsPage::IsShown(*view.RecoveryLayer()));
+  EXPECT_EQ(view.RecoveryTitle()->Text(), "Reconnect to party?");
+  // Not now: hidden until the pause page's entry asks again.
+  view.RecoveryDismiss()->Clicked();
+  Frames(2);
+  EXPECT_FALSE(SettingsPage::IsShown(*view.RecoveryLayer()));
+  Menu().Open();
+  Frames(1);
+  ASSERT_TRUE(SettingsPage::IsShown(*view.RecoveryReopen()));
+  view.RecoveryReopen()->Clicked();
+  Frames(1);
+  EXPECT_TRUE(SettingsPage::IsShown(*view.RecoveryLayer()));
 }
 
 }  // namespace
