@@ -486,10 +486,11 @@ TEST_F(MenuScene, AGuestOfALoopbackPartyStartedAgainIsOfferedItsPartyAfterTheTit
   // Killed without leaving; started again with the same profile.
   Script.reset();
   Backend.reset();
+  // The transport reads the party's end: it goes first.
+  game::RunLaunch::ClearActiveTransport();
+  game::RunLaunch::Reset();
   hostRoster.reset();
   party.reset();
-  game::RunLaunch::Reset();
-  game::RunLaunch::ClearActiveTransport();
   Launch();
   StartHub();
   MenuView& view = View();
