@@ -59,6 +59,7 @@
 #include "ui/hub/HubView.h"
 #include "ui/hud/HudView.h"
 #include "ui/kit/guide/UiKitView.h"
+#include "ui/menu/MenuView.h"
 #include "ui/overlays/GameCursor.h"
 #include "ui/screens/ScreensView.h"
 
@@ -178,7 +179,9 @@ void RegisterGame(const Options& options, bool window) {
     // take.
     if (window) ui::AddHubView(runner);
     ui::AddScreensView(runner, [] { return std::make_unique<presentation::CardPreviewSet>(); });
+    ui::AddMenuView(runner);
   });
+  ui::MenuView::AddStartUpHooks();
   // The style guide's scene, for reviewing the sheets; the game never loads it.
   ui::UiKitView::RegisterScene();
   game::GameScenes::Register(
