@@ -162,8 +162,7 @@ bool Slam(platform::Window& window, const std::string& out, int maxFrames) {
     }
     const double redIn = in[0] - 0.5 * (in[1] + in[2]);
     const double redOut = outside[0] - 0.5 * (outside[1] + outside[2]);
-    const Pixel centre =
-        Project(*camera, game::SimSpace::ToWorld(body->Position, 1.5f), w, h);
+    const Pixel centre = Project(*camera, game::SimSpace::ToWorld(body->Position, 1.5f), w, h);
     const platform::Color clear = camera->Background();
     int centreRgb[3] = {0, 0, 0};
     bool isClear = false;
@@ -172,7 +171,8 @@ bool Slam(platform::Window& window, const std::string& out, int maxFrames) {
       isClear = true;
       for (int k = 0; k < 3; ++k) {
         centreRgb[k] = rgba[at + k];
-        isClear = isClear && std::abs(rgba[at + k] - static_cast<int>(std::lround(clear[k] * 255.0f))) <= 2;
+        isClear = isClear &&
+                  std::abs(rgba[at + k] - static_cast<int>(std::lround(clear[k] * 255.0f))) <= 2;
       }
     }
     std::printf(
