@@ -28,6 +28,7 @@
 #include "ui/hub/BotPartyPanel.h"
 #include "ui/hub/CodeDisplay.h"
 #include "ui/hub/CodeEntry.h"
+#include "ui/hub/HubArchiveLedger.h"
 #include "ui/hub/HubLedger.h"
 #include "ui/hub/HubPanels.h"
 #include "ui/hud/HudView.h"
@@ -36,6 +37,7 @@
 #include "ui/kit/icons/KitIcons.h"
 #include "ui/overlays/InteractableMarker.h"
 #include "ui/overlays/KeyPrompt.h"
+#include "ui/reports/RunReportView.h"
 
 namespace ui {
 
@@ -114,6 +116,11 @@ void HubView::Build(Element& root) {
   auto labels = std::make_unique<Element>("hub-labels");
   FillParent(*labels);
   _labelHost = &UiLayers::Add(root, std::move(labels), UiLayer::StationLabels);
+  if (_setup.Ledger == nullptr && _setup.ArchiveLedger) {
+    _ownLedger = std::make_unique<HubArchiveLedger>(*_container, &KitIcons::Abilities(),
+                                                    _setup.Icons, &KitIcons::Statuses());
+    _setup.Ledger = _ownLedger.get();
+  }
 
   BuildStations();
   for (auto& reason : _reasons) {
@@ -233,6 +240,8 @@ void HubView::Teardown() {
   _codeDisplay = nullptr;
   if (_archiveOpen && _setup.Ledger != nullptr) _setup.Ledger->Hide();
   if (_setup.Ledger != nullptr) _setup.Ledger->Closed = nullptr;
+  if (_ownLedger != nullptr && _setup.Ledger == _ownLedger.get()) _setup.Ledger = nullptr;
+  _ownLedger.reset();
   _archiveOpen = false;
   HubPanels::BlurWithin(_namePanel);
   _namePanel = _titleList = nullptr;
@@ -452,14 +461,17 @@ void AddHubView(platform::GameObject& runnerObject) {
   HudView* hud = platform::Objects::FindFirst<HudView>();
   if (hud == nullptr) return;
   RegisterHubStyles();
+  RegisterReportStyles();
   hud->GameObject().AddComponent<HubView>(HubView::Setup{
       .Runner = runner,
       .Flow = flow,
       .Stations = platform::Objects::FindFirst<presentation::IHubStations>(),
       .Icons = &KitIcons::Run(),
       .Hud = hud,
+      .ArchiveLedger = true,
       .Overlays = nullptr,
-      .Styles = {"styles/Kit", "styles/Hub"},
+      .Styles = {"styles/Kit", "styles/Hub", "styles/RunReport", "styles/Ledger",
+                 "tree/styles/Tree"},
       .Frames = {},
   });
 }

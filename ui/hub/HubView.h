@@ -58,6 +58,7 @@ namespace ui {
 
 class BotPartyPanel;
 class IHubLedger;
+class HubArchiveLedger;
 class CodeDisplay;
 class CodeEntry;
 class HudView;
@@ -115,8 +116,10 @@ class HubView : public platform::Component {
     presentation::IHubStations* Stations = nullptr;
     const RunIcons* Icons = nullptr;
     HudView* Hud = nullptr;
-    // The expedition ledger's screen; none leaves its button without a screen.
+    // The expedition ledger's screen; none leaves its button without a screen
+    // unless the view makes the run archive's own (ArchiveLedger).
     IHubLedger* Ledger = nullptr;
+    bool ArchiveLedger = false;
     // The runner's flags; tests give their own.
     game::Overlays* Overlays = nullptr;
     std::vector<std::string> Styles{"styles/Kit", "styles/Hub"};
@@ -329,6 +332,9 @@ class HubView : public platform::Component {
   std::vector<sim::Vec2> _pedestals;
   // Lives as long as the view; a failure callback of a join checks it.
   std::shared_ptr<HubView*> _alive;
+  // The run archive's ledger the view made itself; its screen lives in the
+  // container.
+  std::unique_ptr<HubArchiveLedger> _ownLedger;
 };
 
 // Puts the hub view on the hub scene's interface object (the one the HUD

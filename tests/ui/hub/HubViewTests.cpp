@@ -35,6 +35,7 @@
 #include "ui/kit/icons/KitIcons.h"
 #include "ui/overlays/InteractableMarker.h"
 #include "ui/overlays/KeyPrompt.h"
+#include "ui/reports/RunArchiveView.h"
 
 namespace ui {
 void RegisterHubStyles();
@@ -632,6 +633,36 @@ TEST_F(HubNameTest, ClosingTheLedgerReturnsToThePanelWithTheStoredName) {
   Step();
   EXPECT_FALSE(View->ArchiveOpen());
   EXPECT_GE(ledger.Hides, 2);
+  View->Teardown();
+}
+
+TEST_F(HubNameTest, TheArchiveLedgerOpensOverTheHubAndItsCloseReturnsToThePanel) {
+  View = &platform::GameObject::Create("Hub View")
+              .AddComponent<ui::HubView>(ui::HubView::Setup{
+                  .Flow = &Flow,
+                  .Stations = &Stations,
+                  .Icons = &ui::KitIcons::Run(),
+                  .ArchiveLedger = true,
+                  .Overlays = &Flags,
+                  .Frames = [this] { return Frame(); },
+              });
+  View->Build(Root());
+  ui::RunArchiveView* ledger = nullptr;
+  for (const auto& child : View->Container()->Children())
+    if (auto* found = dynamic_cast<ui::RunArchiveView*>(child.get())) ledger = found;
+  ASSERT_NE(ledger, nullptr);
+  EXPECT_FALSE(ledger->Visible());
+  Flags.NamePanel = true;
+  Step();
+  View->LedgerButton()->Clicked();
+  Step();
+  EXPECT_TRUE(ledger->Visible());
+  EXPECT_TRUE(Hidden(View->NamePanel()));
+  ASSERT_TRUE(ledger->Closed);
+  ledger->Closed();
+  Step();
+  EXPECT_FALSE(ledger->Visible());
+  EXPECT_FALSE(Hidden(View->NamePanel()));
   View->Teardown();
 }
 
