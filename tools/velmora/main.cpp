@@ -61,6 +61,7 @@
 #include "ui/kit/guide/UiKitView.h"
 #include "ui/menu/MenuView.h"
 #include "ui/overlays/GameCursor.h"
+#include "ui/screens/ReportTreeGraph.h"
 #include "ui/screens/ScreensView.h"
 
 namespace {
@@ -182,6 +183,8 @@ void RegisterGame(const Options& options, bool window) {
     ui::AddMenuView(runner);
   });
   ui::MenuView::AddStartUpHooks();
+  // The run report draws its learned tree with the tree screen's graph.
+  ui::InstallReportTreeGraph();
   // The style guide's scene, for reviewing the sheets; the game never loads it.
   ui::UiKitView::RegisterScene();
   game::GameScenes::Register(

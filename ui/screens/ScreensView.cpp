@@ -79,6 +79,8 @@ void ScreensView::Build(Element& root) {
     RegisterScreenStyles();
     root.OwnerPanel()->AddStyleSheet("styles/CardScreen");
     root.OwnerPanel()->AddStyleSheet("styles/RunScreens");
+    // The report's learned tree is the tree screen's graph.
+    root.OwnerPanel()->AddStyleSheet("tree/styles/Tree");
   }
   auto screens = std::make_unique<Element>("screens");
   screens->AddClass("screens-root");
