@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "game/input/KeyNames.h"
 #include "game/input/MobileInputMode.h"
 #include "game/overlays/UiSounds.h"
 #include "platform/core/Time.h"
@@ -63,8 +64,6 @@ bool Holds(std::span<const std::int32_t> ids, std::int32_t id) {
 }
 
 bool InPractice(const sim::RunState* run) { return run != nullptr && run->Practice != nullptr; }
-
-constexpr std::array<const char*, 4> SlotKeys{"LMB", "RMB", "Q", "E"};
 
 }  // namespace
 
@@ -164,8 +163,8 @@ TreeScreen::TreeScreen(std::shared_ptr<const sim::SkillTree> tree, const Ability
   _dock = &Child(bottom, "tree-dock");
   _dock->SetPicking(PickingMode::Ignore);
   for (std::size_t i = 0; i < _slots.size(); ++i)
-    _slots[i] = &_dock->Make<SlotElement>(SlotKeys[i]);
-  _ult = &_dock->Make<SlotElement>("R");
+    _slots[i] = &_dock->Make<SlotElement>(game::KeyNames::Slot(static_cast<int>(i)));
+  _ult = &_dock->Make<SlotElement>(game::KeyNames::Ultimate());
   _ult->AddClass("slot--ult");
   _ult->AddClass("tree-dock-ultimate");
   // Dock slots take the pointer (the HUD's let it through).
@@ -684,14 +683,16 @@ void TreeScreen::ShowTooltip() {
     const IconImage* icon = _abilities != nullptr
                                 ? &_abilities->Large(AbilityIcons::Art(basic, cls.Element), 0)
                                 : nullptr;
-    _tooltip->AddSkill(BuildText::AbilityName(basic), touch ? "ATK" : SlotKeys[0],
+    _tooltip->AddSkill(BuildText::AbilityName(basic),
+                       touch ? std::string("ATK") : game::KeyNames::Slot(0),
                        SkillText::Ability(basic, sheet, 0, cls.Element).Text, icon);
   }
   const sim::AbilityId ultimate = _member->Ultimate;
   if (ultimate == sim::AbilityId::None) return;
   const IconImage* ultIcon =
       _abilities != nullptr ? &_abilities->Large(ultimate, _member->UltimateFacet) : nullptr;
-  _tooltip->AddSkill(BuildText::AbilityName(ultimate), touch ? "ULT" : "R",
+  _tooltip->AddSkill(BuildText::AbilityName(ultimate),
+                     touch ? std::string("ULT") : game::KeyNames::Ultimate(),
                      SkillText::Ability(ultimate, sheet, -1, sim::Element::None).Text, ultIcon);
   if (_member->UltimateFacet <= 0) return;
   const int tier = sim::UltimateRules::FacetTier(_run, _member);
@@ -717,6 +718,7 @@ void TreeScreen::PlaceTooltip() {
         std::clamp(std::max(r.Y - h - 10.0f, 8.0f), 8.0f, std::max(8.0f, screen.Height - h - 8.0f));
     _tooltip->SetStyle("left", std::to_string(static_cast<int>(std::lround(x))) + "px");
     _tooltip->SetStyle("top", std::to_string(static_cast<int>(std::lround(y))) + "px");
+    ShowWhenPlaced(x, y, h);
     return;
   }
   const Element* anchor = _graph->NodeElement(_hovered);
@@ -740,6 +742,16 @@ void TreeScreen::PlaceTooltip() {
   const std::string top = std::to_string(static_cast<int>(std::lround(y))) + "px";
   _tooltip->SetStyle("left", left);
   _tooltip->SetStyle("top", top);
+  ShowWhenPlaced(x, y, h);
+}
+
+void TreeScreen::ShowWhenPlaced(float x, float y, float h) {
+  // A card placed before it had a height, or not yet moved to its place,
+  // would flash in the wrong spot: it shows once its layout stands there.
+  const Rect now = _tooltip->Layout();
+  const bool placed =
+      h > 0.0f && std::abs(now.X - std::round(x)) < 0.5f && std::abs(now.Y - std::round(y)) < 0.5f;
+  _tooltip->SetStyle("visibility", placed ? "visible" : "hidden");
 }
 
 // --- the dock ---------------------------------------------------------------
@@ -834,7 +846,8 @@ bool TreeScreen::ShowSlotTooltip(int slot) {
     const sim::AbilityId ultimate = _member->Ultimate;
     if (ultimate == sim::AbilityId::None) {
       const std::string name = "Empty";
-      const std::string kind = std::string(touch ? "ULT" : "R") + " · ULTIMATE";
+      const std::string kind =
+          (touch ? std::string("ULT") : game::KeyNames::Ultimate()) + " · ULTIMATE";
       const std::string cost = HudModel::EmptyUltimateTip(_member);
       _tooltip->Show(&name, &kind, nullptr, nullptr, &cost, nullptr, nullptr, at, nullptr, nullptr,
                      nullptr, nullptr);
@@ -852,8 +865,8 @@ bool TreeScreen::ShowSlotTooltip(int slot) {
                    &fork, icon);
     return true;
   }
-  const std::string key = touch ? (slot == 0 ? std::string("ATK") : std::to_string(slot))
-                                : std::string(SlotKeys[static_cast<std::size_t>(slot)]);
+  const std::string key =
+      touch ? (slot == 0 ? std::string("ATK") : std::to_string(slot)) : game::KeyNames::Slot(slot);
   const sim::AbilityId ability = _player->Slots[static_cast<std::size_t>(slot)];
   if (ability == sim::AbilityId::None) {
     const std::string name = "Empty";
@@ -967,8 +980,8 @@ void TreeScreen::RefreshDock() {
   const bool touch = game::MobileInputMode::Enabled();
   for (std::size_t i = 0; i < _slots.size(); ++i) {
     const sim::AbilityId id = _player->Slots[i];
-    const std::string key =
-        touch ? (i == 0 ? std::string("ATK") : std::to_string(i)) : std::string(SlotKeys[i]);
+    const std::string key = touch ? (i == 0 ? std::string("ATK") : std::to_string(i))
+                                  : game::KeyNames::Slot(static_cast<int>(i));
     if (_slots[i]->Key().Key() != key) _slots[i]->SetKey(key);
     if (id == _dockShown[i]) continue;
     _dockShown[i] = id;
@@ -979,7 +992,7 @@ void TreeScreen::RefreshDock() {
     look.State = id != sim::AbilityId::None ? SlotState::Ready : SlotState::Empty;
     _slots[i]->Apply(look);
   }
-  const std::string ultKey = touch ? "ULT" : "R";
+  const std::string ultKey = touch ? std::string("ULT") : game::KeyNames::Ultimate();
   if (_ult->Key().Key() != ultKey) _ult->SetKey(ultKey);
   const sim::AbilityId ultimate = _member->Ultimate;
   if (ultimate == _dockShown[UltimateDockIndex]) return;

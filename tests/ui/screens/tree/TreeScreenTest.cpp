@@ -455,7 +455,11 @@ TEST_F(TreeScreenRun, DockSlotsShowTheirTooltips) {
   EXPECT_FALSE(Hidden(screen->Tooltip()));
   EXPECT_EQ(screen->Tooltip().Name().Text(), BuildText::AbilityName(Player()->Slots[0]));
   EXPECT_EQ(screen->Tooltip().Cost().Text(), "The class's basic attack stays on LMB");
-  // The card sits above its slot.
+  // Placed before it had a height, the card stays unseen for that frame and
+  // shows above its slot from the next.
+  EXPECT_EQ(screen->Tooltip().Resolved().VisibilityMode, platform::ui::Visibility::Hidden);
+  Frame();
+  EXPECT_EQ(screen->Tooltip().Resolved().VisibilityMode, platform::ui::Visibility::Visible);
   EXPECT_LT(screen->Tooltip().Layout().YMax(), screen->Slot(0).Layout().Y);
 
   screen->LeaveSlot(0);
