@@ -13,10 +13,12 @@
 #include "platform/ui/style/StyleSheet.h"
 #include "presentation/core/ElementPalette.h"
 #include "presentation/core/UiPalette.h"
+#include "sim/core/catalogs/ClassCatalog.h"
 #include "sim/core/catalogs/FacetCatalog.h"
 #include "sim/core/catalogs/UltimateCatalog.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/stats/Modifier.h"
+#include "sim/core/stats/SkillTree.h"
 #include "sim/core/stats/StatSheet.h"
 #include "ui/hub/CodeDisplay.h"
 #include "ui/hub/CodeEntry.h"
@@ -40,8 +42,12 @@
 #include "ui/reports/SummaryScreen.h"
 #include "ui/screens/CardScreen.h"
 #include "ui/screens/RackScreen.h"
+#include "ui/screens/tree/TreeGraph.h"
+#include "ui/screens/tree/TreeScreenModel.h"
+#include "ui/screens/tree/TreeTooltip.h"
 #include "ui/skilltext/BuildText.h"
 #include "ui/skilltext/CardText.h"
+#include "ui/skilltext/SkillText.h"
 #include "ui/skilltext/SkillTooltip.h"
 
 namespace ui {
@@ -122,8 +128,7 @@ void UiKitView::Build(Element& documentRoot) {
   BuildIcons(AddPage("Icons"));
   BuildHudPieces(AddPage("HUD pieces"));
   BuildWorld(AddPage("In the world"));
-  // The skill tree's node and tooltip widgets are not in this build.
-  AddPage("Skill tree");
+  BuildSkillTree(AddPage("Skill tree"));
   BuildTooltipPages();
   BuildSummary(AddPage("Run summary"));
   BuildHub(AddPage("Hub"));
@@ -646,6 +651,118 @@ void UiKitView::BuildWard(Element& page) {
   }
 }
 
+void UiKitView::BuildSkillTree(Element& page) {
+  using sim::NodeKind;
+  const RunIcons* run = _setup.Run;
+  const IconImage* wildfire = run != nullptr ? &run->Large(sim::RuleId::Wildfire) : nullptr;
+  struct StateRow {
+    NodeState State;
+    const char* Name;
+  };
+  const StateRow states[] = {{NodeState::Learned, "Learned"},
+                             {NodeState::Available, "Available"},
+                             {NodeState::Reachable, "Reachable"},
+                             {NodeState::Locked, "Locked"},
+                             {NodeState::Planned, "Planned"}};
+  Element& rows = Heading(page, "Node states");
+  for (const StateRow& state : states) {
+    auto row = std::make_unique<Element>();
+    row->AddClass("kit-row");
+    const auto add = [&](NodeKind kind, TreeRegion region, const IconImage* icon) {
+      auto node = TreeGraph::SampleNode(kind, region, state.State, icon);
+      node->SetStyle("margin-right", "16px");
+      row->Add(std::move(node));
+    };
+    add(NodeKind::Small, TreeRegion::Fire, nullptr);
+    add(NodeKind::Notable, TreeRegion::Frost, nullptr);
+    add(NodeKind::Keystone, TreeRegion::Burst, wildfire);
+    Cell(rows, std::move(row), state.Name);
+  }
+
+  struct Ink {
+    TreeRegion Region;
+    const char* Name;
+  };
+  const Ink inks[] = {{TreeRegion::Fire, "Fire"},    {TreeRegion::Zone, "Zone"},
+                      {TreeRegion::Frost, "Frost"},  {TreeRegion::Sustained, "Sustained"},
+                      {TreeRegion::Storm, "Storm"},  {TreeRegion::Projectile, "Projectile"},
+                      {TreeRegion::Burst, "Burst"},  {TreeRegion::Survival, "Survival"},
+                      {TreeRegion::Arcane, "Arcane"}};
+  Element& regions = Heading(page, "Region inks (learned)");
+  for (const Ink& ink : inks)
+    Cell(regions, TreeGraph::SampleNode(NodeKind::Notable, ink.Region, NodeState::Learned, nullptr),
+         ink.Name);
+
+  const sim::SkillTree& tree = *sim::SkillTree::Full();
+  const auto upper = [](std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
+    return text;
+  };
+  Element& tips = Heading(page, "Tooltip");
+  const auto nodeTip = [&](const char* nodeName, const std::string* cost, const std::string* reason,
+                           const char* caption) {
+    const sim::SkillNode* node = tree.Find(nodeName);
+    if (node == nullptr) return;
+    auto tip = std::make_unique<TreeTooltip>();
+    tip->SetStyle("position", "relative");
+    const std::string name = node->Name;
+    const std::string kind = upper(TreeScreenModel::Label(*node));
+    const std::string effect = SkillText::Node(*node, nullptr, -1).Text;
+    const std::string price = node->Price;
+    tip->Show(&name, &kind, &effect, &price, cost, reason, nullptr, {0.0f, 0.0f}, nullptr, nullptr,
+              nullptr, nullptr);
+    Cell(tips, std::move(tip), caption);
+  };
+  const std::string plan = "Click to plan \u00B7 11 points";
+  nodeTip("Wildfire", &plan, nullptr, "keystone: the cost");
+  const std::string missing = TreeScreenModel::MissingPointsText(3);
+  nodeTip("Lingering Flames", nullptr, &missing, "notable: the reason");
+  const std::string learned = "Learned";
+  nodeTip("Fire Damage", &learned, nullptr, "minor: learned");
+
+  const sim::ClassId pyromancer = sim::ClassId::Pyromancer;
+  if (const sim::SkillNode* start = tree.Get(tree.StartFor(pyromancer))) {
+    auto tip = std::make_unique<TreeTooltip>();
+    tip->SetStyle("position", "relative");
+    const std::string name = start->Name;
+    const std::string kind = upper(TreeScreenModel::Label(*start, pyromancer));
+    const std::string effect = start->Text;
+    tip->Show(&name, &kind, &effect, nullptr, &learned, nullptr, nullptr, {0.0f, 0.0f}, nullptr,
+              nullptr, nullptr, nullptr);
+    const sim::ClassDef& cls = sim::ClassCatalog::Get(pyromancer);
+    const IconImage* basicIcon =
+        _setup.Abilities != nullptr
+            ? &_setup.Abilities->Large(AbilityIcons::Art(cls.Basic, cls.Element), 0)
+            : nullptr;
+    tip->AddSkill(BuildText::AbilityName(cls.Basic), "LMB",
+                  SkillText::Ability(cls.Basic, nullptr, 0, cls.Element).Text, basicIcon);
+    const sim::AbilityId inferno = sim::AbilityId::Inferno;
+    const IconImage* infernoIcon =
+        _setup.Abilities != nullptr ? &_setup.Abilities->Large(inferno, 0) : nullptr;
+    tip->AddSkill(BuildText::AbilityName(inferno), "R",
+                  SkillText::Ability(inferno, nullptr, -1, sim::Element::None).Text, infernoIcon);
+    tip->AddSkill(SkillText::UltimateFacetName(inferno, 1), BuildText::TierName(1),
+                  SkillText::UltimateFacetEffect(inferno, 1, nullptr, 1).Text, nullptr);
+    Cell(tips, std::move(tip), "the start: Bolt, the ultimate and its facet");
+  }
+
+  auto ultimates = std::make_unique<TreeTooltip>();
+  ultimates->SetStyle("position", "relative");
+  const std::string title = "Ultimates";
+  const std::string ultimateKind = "ULTIMATE \u00B7 R";
+  const std::string note = "Chosen after the floor 1 boss; facet after floor 4";
+  ultimates->Show(&title, &ultimateKind, &note, nullptr, nullptr, nullptr, nullptr, {0.0f, 0.0f},
+                  nullptr, nullptr, nullptr, nullptr);
+  for (const sim::AbilityId ultimate : sim::UltimateCatalog::All()) {
+    const IconImage* icon =
+        _setup.Abilities != nullptr ? &_setup.Abilities->Large(ultimate, 0) : nullptr;
+    ultimates->AddSkill(BuildText::AbilityName(ultimate), "R",
+                        SkillText::Ability(ultimate, nullptr, -1, sim::Element::None).Text, icon);
+  }
+  Cell(tips, std::move(ultimates), "the three ultimates, with the note");
+}
+
 void UiKitView::BuildSummary(Element& page) {
   using net::DamageSection;
   using sim::AbilityId;
@@ -745,7 +862,8 @@ void UiKitView::RegisterScene() {
         .Statuses = &KitIcons::Statuses(),
         .Run = &KitIcons::Run(),
         .Styles = {"styles/Kit", "styles/Hud", "styles/SkillText", "styles/Overlays",
-                   "styles/RunScreens", "styles/Summary", "styles/Hub", "styles/UiKit"},
+                   "styles/RunScreens", "styles/Summary", "styles/Hub", "tree/styles/Tree",
+                   "styles/UiKit"},
     });
   });
 }

@@ -109,6 +109,7 @@ class UiKitView : public platform::Component {
   void BuildTooltipPages();
   void BuildRack(platform::ui::Element& page);
   void BuildWard(platform::ui::Element& page);
+  void BuildSkillTree(platform::ui::Element& page);
   void BuildSummary(platform::ui::Element& page);
   // Burning shows three stacks on enemies, one on players.
   void StatusRow(platform::ui::Element& parent,

@@ -107,7 +107,7 @@ void TreeTooltip::AddSkill(std::string_view name, std::string_view key, std::str
   Label& label = AddLabel(row, {"tree-tooltip-skill-name", "t-display"});
   label.SetText(name);
   if (!hasKey && !hasIcon) label.AddClass("tree-tooltip-skill-name--flush");
-  AddLabel(*_skills, {"k-body"}).SetText(text);
+  AddLabel(*_skills, {"k-body", "tree-tooltip-skill-text"}).SetText(text);
   Shown(*_skills, true);
 }
 
