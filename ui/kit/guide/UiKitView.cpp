@@ -5,6 +5,7 @@
 #include <tuple>
 #include <utility>
 
+#include "game/hub/WaystoneMenu.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scenes.h"
 #include "platform/render/Camera.h"
@@ -818,21 +819,49 @@ void UiKitView::BuildSummary(Element& page) {
 }
 
 void UiKitView::BuildHub(Element& page) {
-  Element& entries = Heading(page, "Party code entry");
-  auto typing = std::make_unique<CodeEntry>(CodeEntry::JoinAction{}, true);
-  typing->Field().SetValue("k7q");
-  Cell(entries, std::move(typing), "three typed, with its Join button");
-  auto full = std::make_unique<CodeEntry>();
-  full->Field().SetValue("K7QX2M");
-  Cell(entries, std::move(full), "a complete code");
-  Element& shown = Heading(page, "Party code readout and a confirmation");
-  auto display = std::make_unique<CodeDisplay>();
-  display->SetCode("K7QX2M");
-  Cell(shown, std::move(display), "the host's code");
-  auto confirm = std::make_unique<ConfirmRow>("Your party will close for everyone.",
-                                              "Close the party", nullptr, nullptr, "Cancel");
+  constexpr std::string_view sample = "K7QX2M";
+  Element& waystone = Heading(page, "Waystone code, markers, panel");
+  auto codePanel = MenuKit::Panel("hub-code-panel");
+  codePanel->Make<CodeDisplay>().SetCode(std::string(sample));
+  Cell(waystone, std::move(codePanel), "code display");
+  const auto card = [](std::string_view text, bool counting) {
+    auto prompt = std::make_unique<KeyPrompt>();
+    Relative(*prompt);
+    prompt->AddClass("portal-countdown");
+    prompt->EnableClass("vote-counting", counting);
+    prompt->Set(text);
+    prompt->SetStyle("display", "flex");
+    if (counting) VoteRim::Show(&VoteRim::Add(*prompt), true, 1.0f);
+    return prompt;
+  };
+  Cell(waystone, card("Waiting for 1 more", false), "vote card");
+  Cell(waystone, card("Rift", true), "countdown");
+
+  Element& join = Heading(page, "Join pieces");
+  auto entry = std::make_unique<CodeEntry>(CodeEntry::JoinAction{}, true);
+  entry->Field().SetValue(std::string(sample));
+  entry->SetStyle("width", "420px");
+  Cell(join, std::move(entry), "code entry");
+  auto confirm =
+      std::make_unique<ConfirmRow>("Joining closes your own party. Everyone in it goes home.",
+                                   "Close my party and join", nullptr, nullptr, "Cancel");
+  confirm->SetStyle("width", "440px");
   confirm->Show();
-  Cell(shown, std::move(confirm), "a warning before a danger action");
+  Cell(join, std::move(confirm), "confirm row");
+  auto panel = MenuKit::Panel("hub-waystone-panel");
+  panel->AddClass("hub-panel");
+  panel->Add(MenuKit::Title(game::WaystoneMenu::Title(game::HubRole::Solo)));
+  panel->Add(MenuKit::Text("m-note", game::WaystoneMenu::Note(game::HubRole::Solo, 0)));
+  panel->Make<CodeEntry>();
+  std::vector<std::unique_ptr<Element>> buttons;
+  for (const game::WaystoneAction action : game::WaystoneMenu::For(game::HubRole::Solo, 0))
+    buttons.push_back(MenuKit::ButtonFor(game::WaystoneMenu::Label(action), nullptr,
+                                         game::WaystoneMenu::IsMain(action),
+                                         game::WaystoneMenu::IsDanger(action)));
+  auto row = MenuKit::Row(std::move(buttons));
+  row->AddClass("hub-join-row");
+  panel->Add(std::move(row));
+  Cell(join, std::move(panel), "Waystone panel");
 }
 
 void UiKitView::RegisterStyles() { RegisterUiKitStyles(); }
