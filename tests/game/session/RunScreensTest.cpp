@@ -23,6 +23,7 @@
 #include "sim/bots/seats/BotConfiguration.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/records/PracticeState.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomShape.h"
 #include "tests/game/session/OpenHub.h"
@@ -288,6 +289,51 @@ TEST_F(RunScreensTest, AFinishedPracticeRunLoadsTheHubExactlyOnce) {
   Backend->Step(kFrame, 10);
   EXPECT_EQ(platform::Scenes::ActiveName(), SimRunner::HubSceneName);
   EXPECT_EQ(Builds, before + 1);
+}
+
+TEST_F(RunScreensTest, PracticePropsInReachArePromptedAndTheInteractKeyUsesThem) {
+  game::RunLaunch::Claim(ClassId::Pyromancer);
+  game::RunLaunch::StartPractice();
+  platform::Scenes::Load(SimRunner::RunSceneName);
+  Backend->Step(kFrame, 1);
+  SimRunner& practice = Runner();
+  PastTheIntro(practice);
+  // Past the room's first tick, whose start closes service screens.
+  Backend->Step(kFrame, 4);
+  sim::SimWorld& world = practice.Loop()->World();
+  const game::PracticeInteract::Geometry& props =
+      game::PracticeInteract::GeometryFor(practice.Run()->Layout);
+  const auto standAt = [&](int prop) {
+    world.FindPlayer(practice.PlayerId())->Position = props.Position(prop);
+    Backend->Step(kFrame, 1);
+  };
+  constexpr int kLever = 4, kSpawner = 5, kRack = 6;
+  standAt(kSpawner);
+  EXPECT_EQ(practice.PracticePrompt().Prop, game::PracticeProp::Spawner);
+  EXPECT_EQ(practice.Prompt(), game::Service::Spawner);
+  Keys->Interact = true;
+  Backend->Step(kFrame, 1);
+  EXPECT_FALSE(Keys->Interact);
+  EXPECT_EQ(practice.Prompt(), game::Service::Spawner);
+  EXPECT_EQ(practice.Screens().Current(), RunScreen::Spawner);
+  // The tree key shows the bench in practice.
+  Keys->Tree = true;
+  Backend->Step(kFrame, 1);
+  EXPECT_EQ(practice.Screens().Current(), RunScreen::Bench);
+  Keys->Tree = true;
+  Backend->Step(kFrame, 1);
+  EXPECT_EQ(practice.Screens().Current(), RunScreen::None);
+
+  standAt(kRack);
+  EXPECT_EQ(practice.Prompt(), game::Service::Rack);
+  standAt(kLever);
+  EXPECT_EQ(practice.PracticePrompt().Prop, game::PracticeProp::Lever);
+  EXPECT_EQ(practice.Prompt(), game::Service::None);
+  const bool before = practice.Run()->Practice->NoCooldowns;
+  Keys->Interact = true;
+  Backend->Step(kFrame, 4);
+  EXPECT_NE(practice.Run()->Practice->NoCooldowns, before);
+  EXPECT_EQ(practice.Screens().Current(), RunScreen::None);
 }
 
 TEST_F(RunScreensTest, ASoloRunRestartsOnANewSeedOrTheSameOne) {
