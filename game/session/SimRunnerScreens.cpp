@@ -45,7 +45,8 @@ sim::Vec2 SimRunner::ServicePoint() const {
 Footprint SimRunner::ServiceFootprint() const {
   const sim::RunState* run = Run();
   if (run != nullptr)
-    if (const std::optional<sim::Box> bounds = run->ServiceBounds()) return Footprint::Rect(*bounds);
+    if (const std::optional<sim::Box> bounds = run->ServiceBounds())
+      return Footprint::Rect(*bounds);
   return Footprint::Circle(ServicePoint(), 0.5f);
 }
 
@@ -91,8 +92,7 @@ int SimRunner::WatchAfter(const sim::SimWorld& world, int current) {
 
 void SimRunner::HandleSpectatePress() {
   if (!_setup.Input || !Observing() || _overlays.Any() || FloorIntroHeld() || ScreenOpen()) return;
-  if ((_setup.Input->PressedThisFrame() & sim::Buttons::Primary) != sim::Buttons::None)
-    WatchNext();
+  if ((_setup.Input->PressedThisFrame() & sim::Buttons::Primary) != sim::Buttons::None) WatchNext();
 }
 
 void SimRunner::CloseHubOverlays() {
@@ -163,8 +163,8 @@ void SimRunner::UpdateScreens() {
     const bool serviceShown =
         run->Phase == sim::RoomPhase::Cleared && _clearBeats.Shown(ClearBeat::Service);
     _prompt = player != nullptr && player->Alive()
-                  ? Interactables::PromptFor(run->Type(), run->Over, serviceShown,
-                                             player->Position, ServiceFootprint())
+                  ? Interactables::PromptFor(run->Type(), run->Over, serviceShown, player->Position,
+                                             ServiceFootprint())
                   : Service::None;
     if (run->Over) {
       if (run->Practice == nullptr) {
@@ -199,8 +199,7 @@ void SimRunner::UpdateScreens() {
       return;
     }
   }
-  _screens.Owe(
-      ScreenFlow::OwedPick(run, member, _clearBeats.PayShownFor(&world), Spectating()));
+  _screens.Owe(ScreenFlow::OwedPick(run, member, _clearBeats.PayShownFor(&world), Spectating()));
   if (!_overlays.Any() && input != nullptr) {
     if (input->TakeTree()) _screens.Apply(ScreenInput::Tree, _prompt);
     if (input->TakeInteract()) {
