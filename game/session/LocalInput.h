@@ -37,6 +37,10 @@ class LocalInput {
   // What a press of a slot would recast, asked when the key goes down; an
   // input that carries no recasts ignores it.
   virtual void SetRecastResolver(RecastResolver /*resolve*/) {}
+  // The tree, interact and cancel keys: true in the frame they went down.
+  virtual bool TakeTree() { return false; }
+  virtual bool TakeInteract() { return false; }
+  virtual bool TakeCancel() { return false; }
 
   // The neutral command.
   static sim::PlayerCommand Neutral(int playerId, sim::Vec2 currentAim);

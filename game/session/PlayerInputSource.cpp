@@ -65,4 +65,19 @@ bool PlayerInputSource::TouchEnabled() const {
   return input != nullptr && input->TouchEnabled();
 }
 
+bool PlayerInputSource::TakeTree() {
+  LocalPlayerInput* input = _input.Get();
+  return input != nullptr && input->TakeTree();
+}
+
+bool PlayerInputSource::TakeInteract() {
+  LocalPlayerInput* input = _input.Get();
+  return input != nullptr && input->TakeInteract();
+}
+
+bool PlayerInputSource::TakeCancel() {
+  LocalPlayerInput* input = _input.Get();
+  return input != nullptr && input->TakeCancel();
+}
+
 }  // namespace game

@@ -32,6 +32,9 @@ class PlayerInputSource final : public LocalInput {
   void SetTouchCasterPosition(sim::Vec2 position) override;
   bool TouchEnabled() const override;
   void SetRecastResolver(RecastResolver resolve) override;
+  bool TakeTree() override;
+  bool TakeInteract() override;
+  bool TakeCancel() override;
 
  private:
   platform::Ref<LocalPlayerInput> _input;

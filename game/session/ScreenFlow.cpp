@@ -1,13 +1,11 @@
 #include "game/session/ScreenFlow.h"
 
+#include "sim/core/records/RunState.h"
+#include "sim/runs/progression/Kits.h"
+
 namespace game {
 
 namespace {
-
-bool IsCardPick(sim::PickKind pick) noexcept {
-  return pick == sim::PickKind::Card || pick == sim::PickKind::Ultimate ||
-         pick == sim::PickKind::UltimateFacet;
-}
 
 bool IsServiceScreen(RunScreen screen) noexcept {
   return screen == RunScreen::Shop || screen == RunScreen::Spawner || screen == RunScreen::Rack;
@@ -41,68 +39,86 @@ std::string_view NameOf(RunScreen screen) noexcept {
   return "";
 }
 
-void ScreenFlow::Apply(ScreenInput input, Service prompt) {
-  if (input == ScreenInput::RunOver) {
-    _current = RunScreen::Summary;
-    return;
-  }
-  if (_current == RunScreen::Summary) {
-    if (input == ScreenInput::SummaryClosed) _current = RunScreen::None;
-    return;
-  }
-  if (_current == RunScreen::Cards) {
-    if (input == ScreenInput::Tree || input == ScreenInput::Cancel) _current = RunScreen::None;
-    return;
-  }
+RunScreen ScreenFlow::Apply(ScreenInput input, Service prompt) {
+  _current = Next(input, prompt);
+  return _current;
+}
+
+RunScreen ScreenFlow::Next(ScreenInput input, Service prompt) const noexcept {
+  if (input == ScreenInput::RunOver) return RunScreen::Summary;
+  if (_current == RunScreen::Summary)
+    return input == ScreenInput::SummaryClosed ? RunScreen::None : _current;
+  if (_current == RunScreen::Cards)
+    return input == ScreenInput::Tree || input == ScreenInput::Cancel ? RunScreen::None : _current;
   switch (input) {
     case ScreenInput::Tree:
-      if (_current == RunScreen::Tree)
-        _current = RunScreen::None;
-      else
-        _current = IsCardPick(_owed) ? RunScreen::Cards : RunScreen::Tree;
-      return;
+      if (_current == RunScreen::Tree) return RunScreen::None;
+      return OnCards(_owed) ? RunScreen::Cards : RunScreen::Tree;
     case ScreenInput::Interact:
-      if (IsServiceScreen(_current)) {
-        _current = RunScreen::None;
-      } else if (prompt == Service::Shop) {
-        _current = RunScreen::Shop;
-      } else if (prompt == Service::Rack) {
-        _current = RunScreen::Rack;
-      } else if (prompt == Service::Spawner) {
-        _current = RunScreen::Spawner;
+      if (IsServiceScreen(_current)) return RunScreen::None;
+      switch (prompt) {
+        case Service::Shop:
+          return RunScreen::Shop;
+        case Service::Rack:
+          return RunScreen::Rack;
+        case Service::Spawner:
+          return RunScreen::Spawner;
+        default:
+          return _current;
       }
-      return;
     case ScreenInput::LeftRange:
     case ScreenInput::RoomChanged:
-      if (IsServiceScreen(_current)) _current = RunScreen::None;
-      return;
+      return IsServiceScreen(_current) ? RunScreen::None : _current;
     case ScreenInput::Cancel:
-      _current = RunScreen::None;
-      return;
+      return RunScreen::None;
     case ScreenInput::Bench:
-      _current = _current == RunScreen::Tree || _current == RunScreen::Bench ? RunScreen::None
-                                                                             : RunScreen::Bench;
-      return;
+      return _current == RunScreen::Tree || _current == RunScreen::Bench ? RunScreen::None
+                                                                         : RunScreen::Bench;
     default:
-      return;
+      return _current;
   }
 }
 
-void ScreenFlow::Owe(sim::PickKind next) {
+RunScreen ScreenFlow::Owe(sim::PickKind next) {
   const sim::PickKind before = _owed;
   _owed = next;
-  if (_current == RunScreen::Summary) return;
+  const RunScreen target = OnCards(next)                  ? RunScreen::Cards
+                           : next == sim::PickKind::Point ? RunScreen::Tree
+                                                          : RunScreen::None;
+  if (_current == RunScreen::Summary) return _current;
   if (_current == RunScreen::Cards) {
-    if (IsCardPick(next)) return;
-    _current = next == sim::PickKind::Point ? RunScreen::Tree : RunScreen::None;
-    return;
+    _current = target;
+  } else if (next != sim::PickKind::None &&
+             (before == sim::PickKind::None ||
+              (_current == RunScreen::Tree && before == sim::PickKind::Point))) {
+    _current = target;
   }
-  if (IsCardPick(next) && !IsCardPick(before)) {
-    _current = RunScreen::Cards;
-  } else if (next == sim::PickKind::Point &&
-             (before == sim::PickKind::None || _current == RunScreen::Tree)) {
-    _current = RunScreen::Tree;
-  }
+  return _current;
+}
+
+sim::PickKind ScreenFlow::OwedPick(const sim::RunState* run, const sim::RunPlayer* member,
+                                   bool clearedAndShown, bool spectating) {
+  if (spectating || run == nullptr || member == nullptr || run->Over || run->Practice != nullptr ||
+      !clearedAndShown || run->Tree == nullptr)
+    return sim::PickKind::None;
+  return sim::Kits::NextPick(*member, *run->Tree);
+}
+
+bool ScreenFlow::OnCards(sim::PickKind pick) noexcept {
+  return pick == sim::PickKind::Card || pick == sim::PickKind::Ultimate ||
+         pick == sim::PickKind::UltimateFacet;
+}
+
+void ScreenFlow::CloseServiceScreens() noexcept {
+  if (IsServiceScreen(_current)) _current = RunScreen::None;
+}
+
+void ScreenFlow::CloseAllButSummary() noexcept {
+  if (_current != RunScreen::Summary) _current = RunScreen::None;
+}
+
+void ScreenFlow::Close(RunScreen screen) noexcept {
+  if (_current == screen) _current = RunScreen::None;
 }
 
 }  // namespace game

@@ -10,6 +10,11 @@
 #include "game/hub/Interactables.h"
 #include "sim/core/records/Card.h"
 
+namespace sim {
+class RunPlayer;
+class RunState;
+}  // namespace sim
+
 namespace game {
 
 enum class RunScreen : std::int32_t {
@@ -44,12 +49,30 @@ class ScreenFlow {
   sim::PickKind Owed() const noexcept { return _owed; }
 
   // `prompt` is the service in reach (None when there is none).
-  void Apply(ScreenInput input, Service prompt);
-  // Records the pick owed now; a new card pick opens the cards, a new point
-  // the tree, unless the summary is up.
-  void Owe(sim::PickKind next);
+  RunScreen Apply(ScreenInput input, Service prompt);
+  // Records the pick owed now (every frame of a run scene). A pick that has
+  // just become owed opens its screen; a player who closed the cards keeps
+  // them closed until another pick becomes owed. The summary holds.
+  RunScreen Owe(sim::PickKind next);
+
+  // What the local member owes now: nothing while spectating, without a
+  // run or member, once the run is over, in practice, or before the room
+  // clear's pay beat was shown.
+  static sim::PickKind OwedPick(const sim::RunState* run, const sim::RunPlayer* member,
+                                bool clearedAndShown, bool spectating);
+  // Card, Ultimate and UltimateFacet are picked on the Cards screen.
+  static bool OnCards(sim::PickKind pick) noexcept;
+
+  // The runner's direct closes: a lost prompt, a new room or the floor
+  // intro close the service screens; a run still ending closes all but the
+  // summary; the hub closes the tree of a player without a class.
+  void CloseServiceScreens() noexcept;
+  void CloseAllButSummary() noexcept;
+  void Close(RunScreen screen) noexcept;
 
  private:
+  RunScreen Next(ScreenInput input, Service prompt) const noexcept;
+
   RunScreen _current = RunScreen::None;
   sim::PickKind _owed = sim::PickKind::None;
 };

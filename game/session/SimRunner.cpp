@@ -117,10 +117,6 @@ int SimRunner::BotSeatForActor(std::int32_t actor) const noexcept {
   return _bots && _bots->Contains(actor) ? actor : 0;
 }
 
-std::string SimRunner::BotNameForSeat(int seat) const {
-  return PlayerNames::PartyBotName(PlayerNames::SoloBotNameSeed(), seat);
-}
-
 void SimRunner::OnCreate() { SetUp(); }
 
 void SimRunner::SetUp() {
@@ -342,10 +338,7 @@ void SimRunner::ClearLocalInput() {
   if (_setup.Input) _setup.Input->ClearAllInput();
 }
 
-bool SimRunner::FloorIntroHolds() const {
-  const sim::SimWorld& world = _loop->World();
-  return sim::FloorIntroRules::Active(&world, sim::SimScalar(world.Tick));
-}
+bool SimRunner::FloorIntroHolds() const { return FloorIntroHeld(); }
 
 bool SimRunner::InputBlocked() const {
   return !_setup.Input || _stress || !_loop || _overlays.BlocksInput();
@@ -425,27 +418,30 @@ void SimRunner::RunFrame(float deltaTime) {
     _loop->CatchUp(0, _readCommands, true);
     return;
   }
-  UpdateScreens();
   if (_session && !RunLockstepSession()) return;
   const sim::RunState* run = Run();
   if (run != nullptr && run->Over && !_stress) {
     ReleaseRunWire();
+    UpdateMenusAndScreens();
     _loop->Advance(0.0f, [] { return std::optional<std::span<const sim::PlayerCommand>>(); });
     return;
   }
+  if (_setup.Input && Observing()) HandleSpectatePress();
   if (!_actions.empty()) _choiceClosed = true;
   if (_pendingTick != -1 && _pendingTick < _loop->World().Tick) _pendingTick = -1;
+  UpdateMenusAndScreens();
   _loop->Advance(deltaTime, _readCommands);
+  if (_setup.Mode == SceneMode::Run) CloseScreensOnNewRoom();
   _clearBeats.Observe(_loop.get());
 }
 
-// The least of the runner's screen logic: a finished run that is not
-// practice shows its summary.
-void SimRunner::UpdateScreens() {
-  const sim::RunState* run = Run();
-  if (run == nullptr || _stress) return;
-  if (run->Over && run->Practice == nullptr && _screens.Current() != RunScreen::Summary)
-    _screens.Apply(ScreenInput::RunOver, Service::None);
+void SimRunner::UpdateMenusAndScreens() {
+  if (_stress) return;
+  UpdateMenu();
+  if (_setup.Mode == SceneMode::Hub)
+    UpdateHubTree();
+  else if (_setup.Mode == SceneMode::Run)
+    UpdateScreens();
 }
 
 bool SimRunner::TryTakeReport(net::RunReport& report) const {
@@ -453,8 +449,6 @@ bool SimRunner::TryTakeReport(net::RunReport& report) const {
   report = _report->Report();
   return true;
 }
-
-void SimRunner::ReturnToHub() { platform::Scenes::Load(HubSceneName); }
 
 std::shared_ptr<const sim::RoomLayout> SimRunner::Layout() const noexcept {
   const sim::RunState* run = Run();

@@ -25,6 +25,7 @@
 
 #include "game/callouts/CalloutRunner.h"
 #include "game/hub/HubData.h"
+#include "game/hub/Interactables.h"
 #include "game/overlays/Overlays.h"
 #include "game/session/AuthorityGameLoop.h"
 #include "game/session/ClearBeats.h"
@@ -32,6 +33,7 @@
 #include "game/session/LocalInput.h"
 #include "game/session/ScreenFlow.h"
 #include "platform/core/Component.h"
+#include "sim/bots/seats/BotLoadout.h"
 #include "sim/core/PlayerCommand.h"
 
 namespace sim {
@@ -157,6 +159,8 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   bool TryGetBotLoadout(std::int32_t actor, sim::BotLoadout& loadout) const noexcept;
   // The bot's seat (in solo play its player id), 0 for no bot.
   int BotSeatForActor(std::int32_t actor) const noexcept;
+  // The companion's name: seeded by the authority session, else this
+  // process's solo seed.
   std::string BotNameForSeat(int seat) const;
 
   // The tick's command source: the local command, with the bots' commands
@@ -182,11 +186,50 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   // The run screen that is open, followed by the run screen switcher.
   ScreenFlow& Screens() noexcept { return _screens; }
   const ScreenFlow& Screens() const noexcept { return _screens; }
+  // The service the local player is prompted for this frame.
+  Service Prompt() const noexcept { return _prompt; }
+  // The practice prop in reach (with a pedestal's class); None outside
+  // practice.
+  const game::PracticePrompt& PracticePrompt() const noexcept { return _practicePrompt; }
   // Lent by the run screen switcher: asked before a cancel input closes the
   // open screen or opens the pause menu; true consumes the input.
   std::function<bool()> ClaimCancel;
+  // Set by the run-end presentation; the summary opens once it answers
+  // true (unset counts as ready).
+  std::function<bool()> RunEndPresentationReady;
+
+  // The run's service point (zero without a run) and the reach shape over
+  // its service box (a 0.5 m circle about the point without one).
+  sim::Vec2 ServicePoint() const;
+  Footprint ServiceFootprint() const;
+  bool FloorIntroHeld() const;
+
+  // This machine watches a run it joins; joins are not built, so never.
+  bool Spectating() const noexcept { return false; }
+  // The local player lies dead in a run while somebody still lives.
+  bool Fallen() const;
+  bool Observing() const { return Spectating() || Fallen(); }
+  // The player the camera follows while observing, re-chosen on each read:
+  // the current one while it exists and lives (or nobody lives), else the
+  // next candidate after id 0; 0 without a world or players.
+  int Watching() const;
+  void WatchNext();
+  // The smallest candidate id above current, wrapping; candidates are the
+  // living players, or all of them when none lives; 0 without players.
+  static int WatchAfter(const sim::SimWorld& world, int current);
+
+  void CloseHubOverlays();
   // Leaves the run for the hub scene.
   void ReturnToHub();
+  // Solo only: restart on a new seed, or on the last one, by reloading the
+  // scene; a party run logs why not and does nothing.
+  void NewRun();
+  void SameSeed();
+
+  // Companions of seats 2 to 4, configured in the hub.
+  bool CanConfigureBots() const;
+  sim::BotChoice BotChoiceFor(std::int32_t seat) const;
+  bool SelectBot(std::int32_t seat, std::int32_t cls, std::int32_t theme);
 
   // None, zero or false while input is blocked.
   sim::Buttons LocalPresses() const;
@@ -310,7 +353,14 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   void GiveUpWith(const std::string& message);
   void ReleaseRunWire();
   void LeaveLockstep();
+  void UpdateMenusAndScreens();
   void UpdateScreens();
+  void UpdateMenu();
+  void UpdateHubTree();
+  void HandleSpectatePress();
+  void CloseScreensOnNewRoom();
+  void SyncLocalBotHumans() const;
+  bool SoloDecision(std::string_view operation) const;
 
   SceneSetup _setup;
   bool _awakeRan = false;
@@ -340,6 +390,13 @@ class SimRunner final : public platform::Component, public CalloutRunner {
 
   game::Overlays _overlays;
   ScreenFlow _screens;
+  Service _prompt = Service::None;
+  Service _lastPrompt = Service::None;
+  game::PracticePrompt _practicePrompt = game::PracticePrompt::None;
+  mutable int _watching = 0;
+  bool _leftPractice = false;
+  bool _visitSent = false;
+  mutable std::vector<std::int32_t> _localHumans;
   ClearBeatClock _clearBeats;
   double _lastNetworkFrame = -1.0;
   bool _applicationPaused = false;

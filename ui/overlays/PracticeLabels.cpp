@@ -165,11 +165,7 @@ PracticeLabels::Frame PracticeLabels::Gather() const {
   f.Run = runner->Run();
   f.ScreenOpen = runner->Screens().Current() != game::RunScreen::None;
   if (const game::GameLoop* loop = runner->Loop()) f.World = &loop->World();
-  // What the runner will hold as its reach prompt, worked out the same way.
-  if (f.World != nullptr && f.Run != nullptr) {
-    const sim::PlayerState* player = f.World->FindPlayer(runner->PlayerId());
-    f.Reach = game::PracticeInteract::PromptFor(f.Run, player, f.Run->For(runner->PlayerId()));
-  }
+  f.Reach = runner->PracticePrompt();
   return f;
 }
 

@@ -379,6 +379,12 @@ void CardScreen::SetPreview(int index, std::shared_ptr<const platform::Texture> 
   _live[n] = std::move(texture);
 }
 
+std::shared_ptr<const platform::Texture> CardScreen::LiveImage(std::string_view name) const {
+  for (const auto& live : _live)
+    if (live && live->Name() == name) return live;
+  return nullptr;
+}
+
 void CardScreen::Unlock() {
   _locked = false;
   _reroll->SetEnabled(_canReroll);

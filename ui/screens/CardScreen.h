@@ -71,6 +71,8 @@ class CardScreen : public ScreenPanel {
   void Reset();
   // A live texture on the card, or (null) its static art again.
   void SetPreview(int index, std::shared_ptr<const platform::Texture> texture);
+  // The live preview shown under that image name; null for any other name.
+  std::shared_ptr<const platform::Texture> LiveImage(std::string_view name) const;
 
   // Card clicks, Confirm and the reroll, as the buttons call them.
   void Select(int index);

@@ -81,6 +81,16 @@ void ScreensView::Build(Element& root) {
     root.OwnerPanel()->AddStyleSheet("styles/RunScreens");
     // The report's learned tree is the tree screen's graph.
     root.OwnerPanel()->AddStyleSheet("tree/styles/Tree");
+    // The card screen names its live previews as background images; they
+    // are render textures, not assets, so the panel asks the cards first.
+    root.OwnerPanel()->SetImageSource(
+        [self = _self, icons = KitIcons::ImageSource()](std::string_view name) {
+          const ScreensView* view = *self;
+          if (view != nullptr && view->_cards != nullptr)
+            if (auto live = view->_cards->LiveImage(name))
+              return std::const_pointer_cast<platform::Texture>(live);
+          return icons(name);
+        });
   }
   auto screens = std::make_unique<Element>("screens");
   screens->AddClass("screens-root");

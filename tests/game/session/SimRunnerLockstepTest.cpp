@@ -344,3 +344,27 @@ TEST_F(SimRunnerLockstepTest, APartyIsHandedInBeforeTheSetUpAndItsIdsAreChecked)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SimRunnerLockstepTest, APartyRunRestartsNeitherOnANewSeedNorTheSameOne) {
+  const std::vector<sim::ClassId> classes{sim::ClassId::Pyromancer, sim::ClassId::Cryomancer};
+  SimRunner& runner =
+      LoadParty(SimRunner::RunSceneName, MakeSession(1, 2, {0, 1}), classes, nullptr);
+  ASSERT_NE(runner.Run(), nullptr);
+  const std::int32_t seed = game::RunLaunch::LastSeed();
+  runner.NewRun();
+  runner.SameSeed();
+  const std::string why =
+      " is not available in a party run. Reloading the run scene would take the queued party "
+      "with it \u2014 RunLaunch.TakeParty has already been used \u2014 and this machine would "
+      "silently carry on alone, on a seed nobody else has. Return to the hub and start the next "
+      "run from the rift.";
+  EXPECT_EQ(Count("New run" + why), 1);
+  EXPECT_EQ(Count("Same seed" + why), 1);
+  Backend->Step(1.0 / 60.0, 2);
+  EXPECT_EQ(&Runner(), &runner);
+  EXPECT_EQ(game::RunLaunch::LastSeed(), seed);
+}
+
+}  // namespace
