@@ -1,5 +1,5 @@
 // The hub in a real window with the waystone party panel open: the player
-// arrives beside the waystone, the hub flow opens its panel, and hub.png is
+// arrives beside the waystone, the hub flow opens its panel, and hub-waystone.png is
 // written once the panel's world document has painted. The picture must be
 // neither one colour nor only the clear colour, and the panel's stretch of
 // the screen must hold more than one colour.
@@ -82,13 +82,13 @@ int main(int argc, char** argv) {
     Check(view != nullptr && view->WaystoneShown(), "the waystone panel opens in its reach");
     window.CaptureNextFrame();
     window.Frame();
-    const std::string path = out + "/hub.png";
+    const std::string path = out + "/hub-waystone.png";
     Check(
         platform::Capture::WritePng(path, window.Width(), window.Height(), window.CapturedPixels()),
-        "hub.png is written");
+        "hub-waystone.png is written");
     int w = 0, h = 0;
     std::vector<std::uint8_t> png;
-    Check(platform::Capture::ReadPng(path, w, h, png), "hub.png reads back");
+    Check(platform::Capture::ReadPng(path, w, h, png), "hub-waystone.png reads back");
     if (!png.empty() && view != nullptr && view->WorldDocument() != nullptr) {
       std::set<std::uint32_t> all;
       for (int y = 0; y < h; y += 4)
