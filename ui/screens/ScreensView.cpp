@@ -33,6 +33,7 @@
 #include "ui/screens/RackScreen.h"
 #include "ui/screens/ShopScreen.h"
 #include "ui/screens/SpawnerScreen.h"
+#include "ui/screens/tree/TreeScreen.h"
 #include "ui/screens/tree/TreeScreenModel.h"
 
 namespace ui {
@@ -136,6 +137,8 @@ void ScreensView::Teardown() {
   _bench = nullptr;
   _summary = nullptr;
   _cards = nullptr;
+  _tree = nullptr;
+  _treeRun = nullptr;
   _docRoot = nullptr;
   _shown = -1;
 }
@@ -197,6 +200,28 @@ void ScreensView::BuildPanels() {
   _cards = static_cast<CardScreen*>(placed[5]);
 }
 
+void ScreensView::BuildTree(const sim::RunState& run) {
+  game::SimRunner* runner = _setup.Runner;
+  auto tree = std::make_unique<TreeScreen>(run.Tree, _setup.Icons, _setup.Run, nullptr);
+  // Learn actions go in order; once the queue refuses one, the rest wait for
+  // the player's next confirm.
+  tree->Act = [runner, self = _self](const std::vector<sim::PlayerAction>& actions) {
+    if (runner == nullptr) return;
+    for (const sim::PlayerAction& action : actions) {
+      if (runner->Queue(action)) continue;
+      if (ScreensView* view = *self; view != nullptr && view->_tree != nullptr)
+        view->_tree->ShowMessage(game::SimRunner::ChoiceBusyText);
+      return;
+    }
+  };
+  tree->CloseRequested = [runner] {
+    if (runner != nullptr) runner->Screens().Apply(ScreenInput::Tree, game::Service::None);
+  };
+  tree->AddClass("motion");
+  ui::Display(*tree, false);
+  _tree = static_cast<TreeScreen*>(&_root->Add(std::move(tree)));
+}
+
 ScreenPanel* ScreensView::OpenPanel(int screen) const {
   switch (static_cast<RunScreen>(screen)) {
     case RunScreen::Shop:
@@ -222,6 +247,12 @@ void ScreensView::Leave(int screen) {
       break;
     case RunScreen::Bench:
       if (_bench != nullptr) _bench->HideTip();
+      break;
+    case RunScreen::Tree:
+      if (_tree != nullptr) {
+        _tree->CancelPointerInteractions();
+        _tree->ClearPlan();
+      }
       break;
     default:
       break;
@@ -288,11 +319,17 @@ void ScreensView::Refresh() {
     return;
   }
   BuildPanels();
+  if (_tree == nullptr && run->Tree != nullptr) BuildTree(*run);
   const RunScreen current = runner->Screens().Current();
   if (AsInt(current) != _shown) {
     Leave(_shown);
     Open(AsInt(current));
     _shown = AsInt(current);
+    if (current == RunScreen::Tree && _tree != nullptr && member != nullptr) {
+      Motion::Enter(_tree);
+      _tree->Opened(*member, player, _treeRun != run);
+      _treeRun = run;
+    }
   }
   const bool hide = current == RunScreen::Tree;
   if (hide != _worldHidden) {
@@ -307,6 +344,7 @@ void ScreensView::Refresh() {
   Display(_rack, current == RunScreen::Rack);
   Display(_bench, current == RunScreen::Bench);
   Display(_summary, current == RunScreen::Summary);
+  Display(_tree, current == RunScreen::Tree);
 
   switch (current) {
     case RunScreen::Shop:
@@ -326,6 +364,14 @@ void ScreensView::Refresh() {
     case RunScreen::Bench:
       if (member != nullptr) _bench->Show(*member, sim::UltimateRules::FacetTier(run, member));
       break;
+    case RunScreen::Tree:
+      if (_tree != nullptr && member != nullptr) {
+        _tree->PointOwed =
+            game::ScreenFlow::OwedPick(run, member, runner->ClearBeats().PayShownFor(&world),
+                                       runner->Spectating()) == sim::PickKind::Point;
+        _tree->Show(&world, run, *member, player);
+      }
+      break;
     default:
       break;
   }
@@ -336,6 +382,8 @@ void ScreensView::Refresh() {
     if (e.Type != sim::SimEventType::ActionRefused || e.Subject != localId) continue;
     if (current == RunScreen::Cards)
       _cards->Refused();
+    else if (current == RunScreen::Tree && _tree != nullptr)
+      _tree->Refused(static_cast<sim::RefuseReason>(e.Other), now);
     else if (open != nullptr)
       open->Message(TreeScreenModel::RefuseText(e.Other), now + MessageSeconds);
   }

@@ -46,6 +46,7 @@ class RunReportView;
 class ScreenPanel;
 class ShopScreen;
 class SpawnerScreen;
+class TreeScreen;
 
 class ScreensView final : public platform::Component {
  public:
@@ -82,6 +83,7 @@ class ScreensView final : public platform::Component {
   KitBenchScreen* Bench() const noexcept { return _bench; }
   RunReportView* Summary() const noexcept { return _summary; }
   CardScreen* Cards() const noexcept { return _cards; }
+  TreeScreen* Tree() const noexcept { return _tree; }
   const std::optional<net::RunReport>& Report() const noexcept { return _report; }
   int Shown() const noexcept { return _shown; }
   bool WorldHidden() const noexcept { return _worldHidden; }
@@ -100,6 +102,7 @@ class ScreensView final : public platform::Component {
 
  private:
   void BuildPanels();
+  void BuildTree(const sim::RunState& run);
   void EnsureRecorder();
   void CaptureReport(const sim::RunState& run);
   void Leave(int screen);
@@ -134,6 +137,9 @@ class ScreensView final : public platform::Component {
   KitBenchScreen* _bench = nullptr;
   RunReportView* _summary = nullptr;
   CardScreen* _cards = nullptr;
+  TreeScreen* _tree = nullptr;
+  // The run the tree screen was last opened in.
+  const sim::RunState* _treeRun = nullptr;
   std::unique_ptr<presentation::CardPreviews> _previews;
   int _previewKey = 0;
   std::array<bool, 3> _previewLive{};

@@ -4,6 +4,7 @@
 // that ends shows its report on the summary, saved to the ledger.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <functional>
@@ -31,6 +32,7 @@
 #include "sim/core/records/Card.h"
 #include "sim/core/records/PracticeState.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/stats/SkillTree.h"
 #include "tests/game/archive/StubService.h"
 #include "tests/game/session/OpenHub.h"
 #include "tests/platform/sys/TempFolder.h"
@@ -42,6 +44,7 @@
 #include "ui/screens/ScreensView.h"
 #include "ui/screens/ShopScreen.h"
 #include "ui/screens/SpawnerScreen.h"
+#include "ui/screens/tree/TreeScreen.h"
 #include "ui/screens/tree/TreeScreenModel.h"
 
 namespace {
@@ -248,6 +251,45 @@ TEST_F(ScreensRun, TheTreeHidesTheWorldLayersUntilItIsLeftOrTheViewGoes) {
   View->SetEnabled(false);
   Backend->Step(kFrame, 2);
   EXPECT_TRUE(shown());
+}
+
+// The tree key's screen is the skill tree: a node planned and confirmed on
+// it is learned through the runner's queue.
+TEST_F(ScreensRun, TheTreeScreenShowsOverThePracticeRunAndLearnsWhatIsConfirmed) {
+  Start(true);
+  SimRunner& runner = *Runner();
+  Backend->Step(kFrame, 2);
+  ASSERT_NE(View->Tree(), nullptr);
+  const auto displayed = [this] {
+    return View->Tree()->Resolved().DisplayMode != platform::ui::Display::None;
+  };
+  EXPECT_FALSE(displayed());
+  runner.Screens().Apply(game::ScreenInput::Tree, game::Service::None);
+  Backend->Step(kFrame, 2);
+  EXPECT_TRUE(displayed());
+
+  const sim::RunState* run = runner.Loop()->World().Run.get();
+  const sim::RunPlayer* member = sim::RunState::For(run, runner.PlayerId());
+  ASSERT_NE(member, nullptr);
+  const sim::SkillTree& tree = *run->Tree;
+  const sim::SkillNode* start = tree.Get(tree.StartFor(member->Class));
+  ASSERT_NE(start, nullptr);
+  std::int32_t next = -1;
+  for (std::int32_t id : start->Neighbours)
+    if (std::find(member->Learned.begin(), member->Learned.end(), id) == member->Learned.end()) {
+      next = id;
+      break;
+    }
+  ASSERT_NE(next, -1);
+  View->Tree()->Click(next);
+  View->Tree()->Confirm();
+  Backend->Step(kFrame, 6);
+  member = sim::RunState::For(runner.Loop()->World().Run.get(), runner.PlayerId());
+  EXPECT_NE(std::find(member->Learned.begin(), member->Learned.end(), next), member->Learned.end());
+
+  runner.Screens().Apply(game::ScreenInput::Tree, game::Service::None);
+  Backend->Step(kFrame, 2);
+  EXPECT_FALSE(displayed());
 }
 
 // A scene unload may destroy the runner before the interface: the view's
