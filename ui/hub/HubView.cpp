@@ -69,7 +69,10 @@ void FillParent(Element& e) {
 }  // namespace
 
 HubView::HubView(Setup setup)
-    : _setup(std::move(setup)), _alive(std::make_shared<HubView*>(this)) {}
+    : _setup(std::move(setup)),
+      _alive(std::make_shared<HubView*>(this)),
+      _runnerAlive(_setup.Runner),
+      _flowAlive(dynamic_cast<platform::Component*>(_setup.Flow)) {}
 
 HubView::~HubView() {
   *_alive = nullptr;
@@ -77,8 +80,10 @@ HubView::~HubView() {
 }
 
 game::SimRunner* HubView::Runner() const {
-  if (_setup.Runner != nullptr) return _setup.Runner;
-  return _setup.Flow != nullptr ? _setup.Flow->Runner() : nullptr;
+  // A scene unload may destroy the runner and its flow before this view.
+  if (_setup.Runner != nullptr) return _runnerAlive ? _setup.Runner : nullptr;
+  if (_setup.Flow == nullptr || (_flowAlive.Assigned() && !_flowAlive)) return nullptr;
+  return _setup.Flow->Runner();
 }
 
 game::Overlays* HubView::Flags() const {
@@ -211,11 +216,15 @@ void HubView::Teardown() {
   presentation::WardrobeMannequin::Previewing().reset();
   if (!Built()) return;
   SetCodeEditing(false);
-  HubPanels::BlurWithin(_waystone);
+  // The waystone's world object may have gone with the scene already.
+  const bool worldGone = _worldObject != nullptr && !_worldAlive;
+  if (!worldGone) HubPanels::BlurWithin(_waystone);
   _codeGuard.reset();
   if (_worldObject != nullptr) {
-    _worldObject->SetActive(false);
-    platform::Destroy(*_worldObject);
+    if (!worldGone) {
+      _worldObject->SetActive(false);
+      platform::Destroy(*_worldObject);
+    }
   } else if (_waystone != nullptr && _waystone->Parent() != nullptr) {
     _waystone->RemoveFromParent();
   }
@@ -231,6 +240,14 @@ void HubView::Teardown() {
   _markers.clear();
   _labels.clear();
   _reasons = {};
+  // The ledger's screen and the name panel live in the container: they are
+  // let go of before it goes.
+  if (_archiveOpen && _setup.Ledger != nullptr) _setup.Ledger->Hide();
+  if (_setup.Ledger != nullptr) _setup.Ledger->Closed = nullptr;
+  if (_ownLedger != nullptr && _setup.Ledger == _ownLedger.get()) _setup.Ledger = nullptr;
+  _ownLedger.reset();
+  _archiveOpen = false;
+  HubPanels::BlurWithin(_namePanel);
   if (_container->Parent() != nullptr) _container->RemoveFromParent();
   if (_labelHost->Parent() != nullptr) _labelHost->RemoveFromParent();
   _container = _labelHost = nullptr;
@@ -238,12 +255,6 @@ void HubView::Teardown() {
   _voteRim = nullptr;
   _codePanel = nullptr;
   _codeDisplay = nullptr;
-  if (_archiveOpen && _setup.Ledger != nullptr) _setup.Ledger->Hide();
-  if (_setup.Ledger != nullptr) _setup.Ledger->Closed = nullptr;
-  if (_ownLedger != nullptr && _setup.Ledger == _ownLedger.get()) _setup.Ledger = nullptr;
-  _ownLedger.reset();
-  _archiveOpen = false;
-  HubPanels::BlurWithin(_namePanel);
   _namePanel = _titleList = nullptr;
   _nameBody = nullptr;
   _nameField = nullptr;
@@ -270,8 +281,10 @@ HubFrame HubView::Gather() {
   game::SimRunner* runner = Runner();
   // The flow joins the runner's object with the scene's dressing, which
   // may come after the interface's.
-  if (_setup.Flow == nullptr && runner != nullptr)
+  if (_setup.Flow == nullptr && runner != nullptr) {
     _setup.Flow = runner->GameObject().GetComponent<presentation::IHubFlow>();
+    _flowAlive = dynamic_cast<platform::Component*>(_setup.Flow);
+  }
   if (runner != nullptr) {
     if (runner->Loop() != nullptr) f.World = &runner->Loop()->World();
     f.LocalId = runner->PlayerId();

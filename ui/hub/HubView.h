@@ -23,8 +23,10 @@
 #include "game/party/HubRole.h"
 #include "game/profile/ProfileData.h"
 #include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/MathTypes.h"
 #include "platform/core/Rect.h"
+#include "platform/core/Ref.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Element.h"
 #include "sim/core/Vec2.h"
@@ -303,6 +305,7 @@ class HubView : public platform::Component {
   std::optional<game::HubRole> _keyedRole;
   game::HubRole _role = game::HubRole::Solo;
   platform::GameObject* _worldObject = nullptr;
+  platform::Ref<platform::GameObject> _worldAlive;
   platform::ui::WorldPanel* _worldPanel = nullptr;
   std::unique_ptr<platform::ui::Element> _pendingPanel;
   platform::ui::Element* _namePanel = nullptr;
@@ -332,6 +335,8 @@ class HubView : public platform::Component {
   std::vector<sim::Vec2> _pedestals;
   // Lives as long as the view; a failure callback of a join checks it.
   std::shared_ptr<HubView*> _alive;
+  platform::Ref<platform::Component> _runnerAlive;
+  platform::Ref<platform::Component> _flowAlive;
   // The run archive's ledger the view made itself; its screen lives in the
   // container.
   std::unique_ptr<HubArchiveLedger> _ownLedger;

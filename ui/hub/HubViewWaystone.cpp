@@ -107,6 +107,7 @@ void HubView::BuildWaystoneWorldDocument(Element& panel) {
   _worldPanel = &object.AddComponent<platform::ui::WorldPanel>("Waystone World Panel (runtime)",
                                                                WorldPanelSize, WorldPixelsPerUnit);
   _worldObject = &object;
+  _worldAlive = &object;
   platform::ui::Panel& document = _worldPanel->Panel();
   // The world document reads the same sheets as the screen's.
   if (platform::ui::Panel* screen = _root->OwnerPanel()) {
