@@ -8,6 +8,7 @@
 
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/catalogs/ClassCatalog.h"
+#include "sim/core/catalogs/RelicCatalog.h"
 #include "sim/core/catalogs/UltimateCatalog.h"
 #include "sim/core/stats/KitsQueries.h"
 #include "sim/core/tuning/TuningCore.h"
@@ -133,15 +134,15 @@ std::string TreeScreen::StatValue(const sim::StatSheet& sheet, StatId stat,
 std::array<int, 4> TreeScreen::StatRowOrder(StatId stat, const StatContext& context) {
   switch (stat) {
     case StatId::MaxHealth:
-      return {0, 0, 0, 1};
+      return {0, 0, 0, 0};
     case StatId::MoveSpeed:
-      return {0, 0, 0, 2};
+      return {0, 0, 1, 0};
     case StatId::DashRecharge:
-      return {0, 0, 0, 3};
+      return {0, 0, 2, 0};
     case StatId::DashCharges:
-      return {0, 0, 0, 4};
+      return {0, 0, 3, 0};
     case StatId::DamageTaken:
-      return {0, 0, 0, 5};
+      return {0, 0, 4, 0};
     default:
       break;
   }
@@ -302,6 +303,24 @@ void TreeScreen::RefreshStats(const sim::RunPlayer& member, const sim::SkillNode
     return a.Label < b.Label;
   });
   for (const Row& row : rows) AddStatRow(row.Label, row.Current, row.After ? &*row.After : nullptr);
+
+  // Relic chances have no stat of their own: they follow as plain rows.
+  const auto tierOf = [&](sim::RelicId relic, sim::RuleId rule) -> const sim::TierDef* {
+    const int tier = member.TierOf(relic);
+    if (tier <= 0 || !sheet->Has(rule)) return nullptr;
+    return &sim::RelicCatalog::Get(relic).Tier(tier);
+  };
+  const auto percent = [](sim::SimScalar value) {
+    return Fixed(sim::ToDouble(value) * 100.0, 1) + "%";
+  };
+  if (const sim::TierDef* t = tierOf(sim::RelicId::PhantomVeil, sim::RuleId::PhantomVeil))
+    AddStatRow("Dodge chance", percent(t->A), nullptr);
+  if (const sim::TierDef* t = tierOf(sim::RelicId::OverchargeRod, sim::RuleId::OverchargeCrit)) {
+    AddStatRow("Ability crit chance", percent(t->A), nullptr);
+    AddStatRow("Ability crit damage", percent(sim::Tuning::CritMultiplier), nullptr);
+  }
+  if (const sim::TierDef* t = tierOf(sim::RelicId::SigilOfRecovery, sim::RuleId::WandReset))
+    AddStatRow("Active spell cooldown reset chance", percent(t->A), nullptr);
 }
 
 }  // namespace ui

@@ -370,6 +370,122 @@ TEST_F(TreeScreenRun, StatsListTheSheetAndTheInspectedNode) {
   EXPECT_EQ(StatRows(screen->Stats()).size(), 4U);
 }
 
+// Relic rows follow the sorted rows, each only with the relic equipped and
+// its rule on the sheet, at the equipped tier's numbers.
+TEST_F(TreeScreenRun, RelicRowsFollowAtTheEquippedTiersNumbers) {
+  using R = sim::RelicId;
+  using Rule = sim::RuleId;
+  using Rows = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
+    std::vector<std::pair<R, int>> equipped;
+    std::vector<Rule> rules;
+    Rows relicRows;
+  };
+  const Case cases[] = {
+      {{{R::PhantomVeil, 1}}, {Rule::PhantomVeil}, {{"Dodge chance", "10%"}}},
+      {{{R::PhantomVeil, 3}}, {Rule::PhantomVeil}, {{"Dodge chance", "30%"}}},
+      {{{R::OverchargeRod, 3}},
+       {Rule::OverchargeCrit},
+       {{"Ability crit chance", "30%"}, {"Ability crit damage", "200%"}}},
+      {{{R::SigilOfRecovery, 3}},
+       {Rule::WandReset},
+       {{"Active spell cooldown reset chance", "20%"}}},
+      // Equipped below the tier that grants the rule, or the rule without
+      // the relic: no row.
+      {{{R::OverchargeRod, 2}}, {}, {}},
+      {{}, {Rule::PhantomVeil, Rule::OverchargeCrit, Rule::WandReset}, {}},
+      // All three, in their fixed order whatever the slots.
+      {{{R::SigilOfRecovery, 3}, {R::OverchargeRod, 3}, {R::PhantomVeil, 2}},
+       {Rule::WandReset, Rule::OverchargeCrit, Rule::PhantomVeil},
+       {{"Dodge chance", "20%"},
+        {"Ability crit chance", "30%"},
+        {"Ability crit damage", "200%"},
+        {"Active spell cooldown reset chance", "20%"}}},
+  };
+  const Rows base{{"Max health", "100"},
+                  {"Base movement speed", "7 m/s"},
+                  {"Dash recharge", "5 s"},
+                  {"Dash charges", "2"}};
+  for (const Case& c : cases) {
+    member->Equipped = {};
+    member->Tiers = {};
+    for (std::size_t slot = 0; slot < c.equipped.size(); ++slot) {
+      member->Equipped[slot] = c.equipped[slot].first;
+      member->Tiers[slot] = c.equipped[slot].second;
+    }
+    member->Sheet = std::make_shared<const sim::StatSheet>(std::span<const sim::Modifier>(),
+                                                           std::span<const sim::RuleId>(c.rules));
+    screen->RefreshStats(*member, nullptr);
+    Rows expected = base;
+    expected.insert(expected.end(), c.relicRows.begin(), c.relicRows.end());
+    EXPECT_EQ(StatRows(screen->Stats()), expected) << c.rules.size() << " rules";
+  }
+
+  // Relic rows come after every sorted row, however the sheet sorts, and
+  // never compare.
+  const std::array<sim::Modifier, 1> storm{
+      sim::Modifier::More(sim::StatId::Damage, sim::SimScalar(2)).ForElement(sim::Element::Storm)};
+  const std::array<sim::RuleId, 1> veil{Rule::PhantomVeil};
+  member->Equipped = {};
+  member->Tiers = {};
+  member->Equipped[3] = R::PhantomVeil;
+  member->Tiers[3] = 1;
+  member->Sheet = std::make_shared<const sim::StatSheet>(storm, veil);
+  sim::SkillNode node = *run->Tree->Get(NodeAtDistance(1));
+  node.Modifiers = {storm[0]};
+  screen->RefreshStats(*member, &node);
+  const Rows rows = StatRows(screen->Stats());
+  ASSERT_EQ(rows.size(), 6U);
+  EXPECT_EQ(rows[4], (std::pair<std::string, std::string>{
+                         "Storm damage", "200%\u00A0" + SkillText::Ember("(400%)")}));
+  EXPECT_EQ(rows[5], (std::pair<std::string, std::string>{"Dodge chance", "10%"}));
+  EXPECT_FALSE(screen->Stats().Child(6).HasClass("tree-stat-row--changed"));
+}
+
+// The sort key of a row: character rows, basic attack, ultimate, elements,
+// reactions, statuses, the rest.
+TEST(TreeScreenStats, RowOrderKeys) {
+  using sim::StatId;
+  using Key = std::array<int, 4>;
+  const auto context = [](sim::Element e, sim::AbilityId a, int slot) {
+    return sim::StatContext(e, a, slot, sim::ReactedState::None, sim::StatusKind::None);
+  };
+  const sim::StatContext none = sim::StatContext::None;
+  const sim::AbilityId ultimate = sim::ClassCatalog::Get(sim::ClassId::Pyromancer).Ultimate;
+  const struct {
+    StatId stat;
+    sim::StatContext context;
+    Key key;
+  } cases[] = {
+      {StatId::MaxHealth, none, {0, 0, 0, 0}},
+      {StatId::DashCharges, none, {0, 0, 3, 0}},
+      {StatId::DamageTaken, none, {0, 0, 4, 0}},
+      {StatId::Damage, context(sim::Element::Fire, sim::AbilityId::Bolt, 0), {0, 0, 5, 0}},
+      {StatId::CooldownRecovery,
+       context(sim::Element::Fire, sim::AbilityId::Bolt, 0),
+       {0, 0, 6, 0}},
+      {StatId::UltimateCooldownRecovery, none, {1, 0, 1, 0}},
+      {StatId::Damage, context(sim::Element::Fire, ultimate, -1), {1, 0, 0, 0}},
+      {StatId::Duration, context(sim::Element::Fire, ultimate, -1), {1, 0, 2, 0}},
+      {StatId::CooldownRecovery,
+       context(sim::Element::Frost, sim::AbilityId::None, 1),
+       {2, static_cast<int>(sim::Element::Frost), 2, 1}},
+      {StatId::Area,
+       context(sim::Element::Storm, sim::AbilityId::None, -1),
+       {2, static_cast<int>(sim::Element::Storm), 1, -1}},
+      {StatId::Damage,
+       sim::StatContext::ForReaction(sim::ReactedState::Plasma),
+       {3, static_cast<int>(sim::ReactedState::Plasma), static_cast<int>(StatId::Damage), 0}},
+      {StatId::HitDamageVsStatus,
+       sim::StatContext::ForStatus(sim::StatusKind::Burn),
+       {4, static_cast<int>(sim::StatusKind::Burn), static_cast<int>(StatId::HitDamageVsStatus),
+        0}},
+      {StatId::GoldGain, none, {5, 0, static_cast<int>(StatId::GoldGain), 0}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TreeScreen::StatRowOrder(c.stat, c.context), c.key) << static_cast<int>(c.stat);
+}
+
 }  // namespace
 }  // namespace ui
 
