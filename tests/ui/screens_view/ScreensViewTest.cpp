@@ -292,6 +292,48 @@ TEST_F(ScreensRun, TheTreeScreenShowsOverThePracticeRunAndLearnsWhatIsConfirmed)
   EXPECT_FALSE(displayed());
 }
 
+// When the runner's queue refuses a learn action, the screen says so and
+// nothing is sent later: the plan waits for the next confirm.
+TEST_F(ScreensRun, ARefusedQueueLeavesThePlanAndAsksToTryAgain) {
+  Start(true);
+  SimRunner& runner = *Runner();
+  Backend->Step(kFrame, 2);
+  runner.Screens().Apply(game::ScreenInput::Tree, game::Service::None);
+  Backend->Step(kFrame, 2);
+  ui::TreeScreen& tree = *View->Tree();
+  const auto learned = [&](std::int32_t id) {
+    const sim::RunPlayer* member =
+        sim::RunState::For(runner.Loop()->World().Run.get(), runner.PlayerId());
+    return std::find(member->Learned.begin(), member->Learned.end(), id) != member->Learned.end();
+  };
+  const sim::RunState* run = runner.Loop()->World().Run.get();
+  const sim::RunPlayer* member = sim::RunState::For(run, runner.PlayerId());
+  const sim::SkillNode* start = run->Tree->Get(run->Tree->StartFor(member->Class));
+  ASSERT_NE(start, nullptr);
+  std::int32_t next = -1;
+  for (std::int32_t id : start->Neighbours)
+    if (!learned(id)) {
+      next = id;
+      break;
+    }
+  ASSERT_NE(next, -1);
+  tree.Click(next);
+
+  runner.SetApplicationPaused(true);
+  tree.Confirm();
+  EXPECT_EQ(tree.MessageText().Text(), "One moment, then try again");
+  EXPECT_NE(tree.MessageText().Resolved().DisplayMode, platform::ui::Display::None);
+  runner.SetApplicationPaused(false);
+  Backend->Step(kFrame, 6);
+  EXPECT_FALSE(learned(next));
+  ASSERT_EQ(View->Tree(), &tree);
+  EXPECT_TRUE(tree.Plan().Contains(next));
+
+  tree.Confirm();
+  Backend->Step(kFrame, 6);
+  EXPECT_TRUE(learned(next));
+}
+
 // A scene unload may destroy the runner before the interface: the view's
 // teardown then leaves the runner alone.
 TEST_F(ScreensRun, AViewTornDownAfterItsRunnerIsGoneLeavesTheRunnerAlone) {
