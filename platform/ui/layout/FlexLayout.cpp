@@ -149,9 +149,18 @@ Vector2 FlexLayout::Children(Element& e, Vector2 origin, float innerW, float inn
     float basis = cs.Basis.Resolve(mainInner, Unknown);
     if (basis < 0.0f) basis = mainLen.Resolve(mainInner, Unknown);
     if (basis < 0.0f) {
-      const Vector2 size = row ? Intrinsic(c, Unknown, fixedCross, innerW - item.Margin.H())
-                               : Intrinsic(c, fixedCross >= 0.0f ? fixedCross : Unknown, Unknown,
-                                           innerW >= 0.0f ? innerW - item.Margin.H() : Unknown);
+      Vector2 size;
+      if (row) {
+        size = Intrinsic(c, Unknown, fixedCross, innerW - item.Margin.H());
+      } else {
+        // A stretched child will be placed at the column's width: measure its
+        // height there, or wrapped text and rows inside it lose lines.
+        float width = fixedCross;
+        if (width < 0.0f && item.Alignment == Align::Stretch && s.Wrap == FlexWrap::NoWrap &&
+            crossInner >= 0.0f)
+          width = Clamp(crossInner - item.Margin.H(), item.MinCross, item.MaxCross);
+        size = Intrinsic(c, width, Unknown, innerW >= 0.0f ? innerW - item.Margin.H() : Unknown);
+      }
       basis = row ? size.x : size.y;
     }
     item.Basis = basis;

@@ -184,6 +184,43 @@ TEST_F(UiTest, AutoSizedContainersWrapTheirChildren) {
   EXPECT_THAT(row.Layout(), IsRect(0.0f, 0.0f, 80.0f, 28.0f));
 }
 
+// A stretched child of a column without a width of its own is measured at
+// the column's width: its wrapped text and wrapped rows count every line,
+// so what follows it starts below them.
+TEST_F(UiTest, AStretchedChildOfAColumnIsMeasuredAtTheColumnsWidth) {
+  Sheet(
+      ".column { width: 200px; padding: 5px; } .card { padding: 4px; flex-direction: column; }"
+      " .caption { font-size: 24px; } .grid { flex-direction: row; flex-wrap: wrap; }"
+      " .cell { width: 80px; height: 30px; } .after { height: 10px; }");
+  auto& column = Box(Root(), "column", {"column"});
+  auto& card = Box(column, "card", {"card"});
+  auto& text = card.Make<Label>("Ember and frost and storm together", "caption");
+  text.AddClass("caption");
+  auto& grid = Box(column, "grid", {"grid"});
+  for (const char* name : {"a", "b", "c"}) Box(grid, name, {"cell"});
+  auto& after = Box(column, "after", {"after"});
+  Ui.Update(0.0f);
+
+  TextSettings at24;
+  at24.Size = 24.0f;
+  at24.MaxWidth = 182.0f;  // 200 less the column's and the card's padding
+  const Vector2 wrapped = MeasureText(Ui.Atlas(), "Ember and frost and storm together", at24);
+  ASSERT_GT(text.TextRun().Lines, 1);
+  EXPECT_EQ(text.Layout().Height, wrapped.y);
+  EXPECT_THAT(card.Layout(), IsRect(5.0f, 5.0f, 190.0f, wrapped.y + 8.0f));
+  // Two cells fit in 190 px: the third wraps, and the grid is two rows tall.
+  EXPECT_THAT(grid.Layout(), IsRect(5.0f, 5.0f + card.Layout().Height, 190.0f, 60.0f));
+  EXPECT_EQ(after.Layout().Y, grid.Layout().Y + 60.0f);
+  EXPECT_EQ(column.Layout().Height, 10.0f + card.Layout().Height + 60.0f + 10.0f);
+
+  // A child that is not stretched keeps its own width.
+  card.SetStyle("align-self", "flex-start");
+  text.SetText("Ember");
+  Ui.Update(0.0f);
+  EXPECT_LT(card.Layout().Width, 190.0f);
+  EXPECT_EQ(text.TextRun().Lines, 1);
+}
+
 TEST_F(UiTest, AReturningTextGetsTheRunOfAFreshLayoutAtItsOwnSizeAndWidth) {
   Sheet(".big { font-size: 30px; } .wrap { width: 40px; }");
   auto& label = Root().Make<Label>("12 34 56");
