@@ -38,6 +38,13 @@ Element& Eyebrow(Element& parent, std::string_view text) {
   return parent.Add(Kit::Text("report-eyebrow", text));
 }
 
+// A keystone or relic pill reads icon, then name, on one line.
+void IconFirst(KitButton& item, std::string_view image) {
+  if (image.empty()) return;
+  Element& icon = ScreenPanel::Icon(item, "report-build-item-icon", image);
+  item.Insert(static_cast<std::size_t>(item.IndexOf(item.TextLabel())), icon.RemoveFromParent());
+}
+
 KitButton& TileButton(Element& parent, std::function<void()> press) {
   auto& button = static_cast<KitButton&>(parent.Add(Kit::Button("", std::move(press))));
   button.TextLabel().SetVisible(false);
@@ -168,8 +175,7 @@ void RunReportView::Builds() {
         keystones.Add(Kit::Button(node->Name, [this, id] { SelectKeystone(id); })));
     item.AddClass("report-build-item");
     item.UserData() = static_cast<int>(id);
-    if (_icons != nullptr)
-      ScreenPanel::Icon(item, "report-build-item-icon", _icons->For(node->Rule));
+    if (_icons != nullptr) IconFirst(item, _icons->For(node->Rule));
     if (id == requestedNode) action = [this, id] { SelectKeystone(id); };
   }
   if (!anyKeystone) Note(keystones, "No keystones taken");
@@ -192,8 +198,7 @@ void RunReportView::Builds() {
     item.AddClass("report-build-item");
     item.UserData() = slot;
     item.SetTooltip(std::string(sim::NameOf(relic->Slot)));
-    if (_icons != nullptr)
-      ScreenPanel::Icon(item, "report-build-item-icon", _icons->For(relic->Id));
+    if (_icons != nullptr) IconFirst(item, _icons->For(relic->Id));
     if (slot == requestedEquipment) action = [this, slot] { SelectEquipment(slot); };
   }
   if (!anyRelic) Note(equipment, "No equipment recorded");

@@ -5,6 +5,7 @@
 #include "sim/core/catalogs/RelicId.h"
 #include "sim/core/stats/SkillTree.h"
 #include "tests/ui/reports/ReportFixture.h"
+#include "ui/kit/icons/KitIcons.h"
 #include "ui/reports/RunReportTree.h"
 
 namespace velmora::testing {
@@ -280,6 +281,29 @@ TEST_F(ReportBuildsTest, LoadoutKeystonesAndEquipment) {
   EXPECT_NE(std::find(after.begin(), after.end(), "No keystones taken"), after.end());
   EXPECT_NE(std::find(after.begin(), after.end(), "No equipment recorded"), after.end());
   for (const auto& t : after) EXPECT_EQ(t.find("learned nodes \u00B7"), std::string::npos) << t;
+}
+
+// A relic pill reads icon, then name, on one line inside the pill.
+TEST_F(ReportBuildsTest, ARelicPillShowsItsIconBeforeItsName) {
+  const RunReport r = Builders();
+  View->Show(&r, 1, nullptr, &ui::KitIcons::Run(), false, nullptr);
+  View->ShowTab(1);
+  Ui.Update(0.0f);
+  const auto items = All(View->Content(), "report-build-item");
+  ASSERT_EQ(items.size(), 3u);
+  auto& pill = static_cast<ui::KitButton&>(*items[2]);
+  const auto icons = All(pill, "report-build-item-icon");
+  ASSERT_EQ(icons.size(), 1u);
+  EXPECT_LT(pill.IndexOf(*icons[0]), pill.IndexOf(pill.TextLabel()));
+  const platform::Rect box = pill.Layout(), icon = icons[0]->Layout(),
+                       name = pill.TextLabel().Layout();
+  EXPECT_EQ(icon.Width, 18.0f);
+  EXPECT_EQ(icon.Height, 18.0f);
+  EXPECT_GE(icon.Y, box.Y);
+  EXPECT_LE(icon.Y + icon.Height, box.Y + box.Height);
+  EXPECT_GE(name.X, icon.X + icon.Width);
+  EXPECT_GE(name.Y, box.Y);
+  EXPECT_LE(name.Y + name.Height, box.Y + box.Height);
 }
 
 TEST_F(ReportBuildsTest, RequestedSpellsAndTheCompareJump) {
