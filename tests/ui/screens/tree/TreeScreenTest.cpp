@@ -615,6 +615,14 @@ TEST_F(TreeScreenRun, TheStartNodesTooltipListsTheClassSkills) {
   const auto& row = screen->Tooltip().Skills().Child(0);
   EXPECT_EQ(row.Child(row.ChildCount() - 1).Text(),
             BuildText::AbilityName(sim::ClassCatalog::Get(member->Class).Basic));
+  // The skill's text wraps at the tooltip's width and is laid out tall
+  // enough for every line, inside the tooltip.
+  const auto& text = screen->Tooltip().Skills().Child(1);
+  EXPECT_EQ(text.Layout().Width, screen->Tooltip().Skills().Layout().Width);
+  EXPECT_GT(text.TextRun().Lines, 1);
+  EXPECT_GE(text.Layout().Height, text.TextRun().Size.y);
+  const platform::Rect tip = screen->Tooltip().Layout();
+  EXPECT_LE(text.Layout().Y + text.Layout().Height, tip.Y + tip.Height);
 }
 
 }  // namespace
