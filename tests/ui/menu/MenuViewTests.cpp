@@ -4,6 +4,7 @@
 // revert when it is left.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <string>
@@ -183,6 +184,11 @@ TEST_F(MenuScene, TheTitleCardShowsInTheHubOncePerProcessAndNeverInARun) {
   EXPECT_TRUE(SettingsPage::IsShown(*view.Backdrop()));
   EXPECT_TRUE(view.Layer()->HasClass("m-layer--title"));
   EXPECT_EQ(view.TitleWord()->Text(), "VELMORA");
+  // The word is 14.5 % of the card's width (36 to 112 px), spaced 8 % of that.
+  Frames(1);
+  const float size = std::clamp(view.TitleCard()->Layout().Width * 0.145f, 36.0f, 112.0f);
+  EXPECT_NEAR(view.TitleWord()->Resolved().FontSize, size, 1e-3f);
+  EXPECT_NEAR(view.TitleWord()->Resolved().LetterSpacing, 0.08f * size, 1e-3f);
   EXPECT_FALSE(SettingsPage::IsShown(*view.MainPage()));
   // The cancel key's back on the title keeps the title.
   Menu().Back();
