@@ -229,10 +229,10 @@ void PartyPump::CollectAnnouncements() {
 void PartyPump::CollectRosterAnnouncements() {
   Party* party = RunLaunch::CurrentParty();
   if (party == nullptr || !_transport || !party->Identified()) return;
-  const bool baseline = _membersOf != _transport.get();
+  const bool baseline = _membersOf.lock() != _transport;
   if (baseline) {
     _members.clear();
-    _membersOf = _transport.get();
+    _membersOf = _transport;
   }
   const double now = platform::Time::UnscaledTime();
   const std::int32_t local = _transport->LocalId();

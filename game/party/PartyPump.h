@@ -118,7 +118,7 @@ class PartyPump final : public platform::Component {
   std::array<std::string, 5> _presenceNames{};
   std::array<std::int32_t, 5> _presenceNameOccupants{};
   // The roster's other members as last seen, over the transport they were
-  // seen on.
+  // seen on (held weakly: a new transport may take a freed one's address).
   struct Member {
     std::int32_t Id = 0;
     std::string Name;
@@ -127,7 +127,7 @@ class PartyPump final : public platform::Component {
   };
   std::vector<Member> _members;
   std::vector<std::int32_t> _memberIds;
-  const net::RelayTransport* _membersOf = nullptr;
+  std::weak_ptr<const net::RelayTransport> _membersOf;
   std::optional<std::string> _loadNext;
   std::optional<platform::Async<platform::Unit>> _sceneLoad;
   // Continuations of a reconnect reach the pump only while it lives.
