@@ -31,6 +31,7 @@ Party::Party(net::IPartyTransport* transport, std::int32_t seed)
     : _transport(transport), _seed(seed) {
   if (transport == nullptr) throw sim::ArgumentNullException("transport");
   _localName = Preferences::PlayerName();
+  _localLook = PlayerLook::Local();
   _joinedToken = _transport->Joined.Subscribe([this](int id) { OnJoined(id); });
   _leftToken = _transport->Left.Subscribe([this](int id) { OnLeft(id); });
   _receivedToken =
@@ -69,6 +70,7 @@ void Party::Add(std::int32_t transportId) {
   _countedDown.insert(_countedDown.begin() + at, false);
   _names.insert(_names.begin() + at, local ? std::optional(_localName) : std::nullopt);
   _auths.insert(_auths.begin() + at, local ? _localAuthId : std::nullopt);
+  _looks.insert(_looks.begin() + at, local ? _localLook : PlayerLook::Default());
 }
 
 void Party::Remove(std::int32_t transportId) {
@@ -79,6 +81,7 @@ void Party::Remove(std::int32_t transportId) {
   _countedDown.erase(_countedDown.begin() + index);
   _names.erase(_names.begin() + index);
   _auths.erase(_auths.begin() + index);
+  _looks.erase(_looks.begin() + index);
 }
 
 bool Party::IsHost() {
@@ -133,6 +136,11 @@ std::optional<std::string> Party::AuthIdOf(std::int32_t transportId) {
   return rank == Unranked ? std::nullopt : _auths[rank - 1];
 }
 
+PlayerLook Party::LookOf(std::int32_t transportId) {
+  const int rank = RankOf(transportId);
+  return rank == Unranked ? PlayerLook::Default() : _looks[rank - 1];
+}
+
 int Party::CountedDownCount() {
   Sync();
   return static_cast<int>(std::count(_countedDown.begin(), _countedDown.end(), true));
@@ -175,6 +183,17 @@ void Party::SetLocalName(std::string_view name) {
   _localName = std::string(name);
   if (const int index = LocalIndex(); index >= 0) {
     _names[index] = _localName;
+    BroadcastState();
+  }
+}
+
+void Party::SetLocalLook(const PlayerLook* look) {
+  Sync();
+  const PlayerLook& next = look != nullptr ? *look : PlayerLook::Default();
+  if (next == _localLook) return;
+  _localLook = next;
+  if (const int index = LocalIndex(); index >= 0) {
+    _looks[index] = _localLook;
     BroadcastState();
   }
 }
@@ -240,6 +259,9 @@ void Party::BroadcastState() {
   const std::string auth = _localAuthId.value_or(std::string());
   out[at++] = static_cast<std::uint8_t>(auth.size());
   for (const char c : auth) out[at++] = static_cast<std::uint8_t>(c);
+  auto offset = static_cast<std::size_t>(at);
+  PlayerLookWire::Write(&_localLook, _outbox, offset);
+  at = static_cast<int>(offset);
   _transport->Send(std::span<const std::uint8_t>(_outbox.data(), static_cast<std::size_t>(at)), at);
 }
 
@@ -305,6 +327,8 @@ void Party::ReadState(int from, std::span<const std::uint8_t> data, int length) 
   std::optional<std::string> auth(std::string(reinterpret_cast<const char*>(data.data() + at),
                                               static_cast<std::size_t>(authLength)));
   _auths[index] = IsSendableAuthId(auth) ? auth : std::nullopt;
+  auto offset = static_cast<std::size_t>(at + authLength);
+  _looks[index] = PlayerLookWire::Read(data, offset, static_cast<std::size_t>(length));
 }
 
 void Party::ReadStart(int from, std::span<const std::uint8_t> data, int length) {

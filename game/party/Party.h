@@ -7,10 +7,11 @@
 //
 // State (each member about itself): 1, claim i32 (-1 none), counted down u8,
 //   then optionally: name length u8 (0..16), name, auth id length u8 (0..64),
-//   auth id.
+//   auth id, the member's look in its 22-byte wire form.
 // Start (host to all): 2, seed i32, count i32, count x (transport id i32,
 //   claim i32), practice u8.
 // Close (host to all): 12.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -20,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/profile/PlayerLook.h"
 #include "net/transport/PartyTransport.h"
 #include "sim/core/catalogs/ClassId.h"
 
@@ -61,6 +63,8 @@ class Party {
   bool CountedDown(std::int32_t transportId);
   std::optional<std::string> NameOf(std::int32_t transportId);
   std::optional<std::string> AuthIdOf(std::int32_t transportId);
+  // The member's look; the default look for a non-member.
+  PlayerLook LookOf(std::int32_t transportId);
   int CountedDownCount();
   int ClaimedCount();
   bool EveryoneCountedDown();
@@ -71,6 +75,9 @@ class Party {
   static bool IsSendableAuthId(const std::optional<std::string>& id);
 
   void SetLocalName(std::string_view name);
+  // None is the default look; an equal look changes and sends nothing.
+  void SetLocalLook(const PlayerLook* look);
+  const PlayerLook& LocalLook() const noexcept { return _localLook; }
   void SetLocalClass(std::int32_t cls);
   void SetLocalCountedDown(bool countedDown);
   void EnteredHub();
@@ -105,11 +112,14 @@ class Party {
   std::vector<bool> _countedDown;
   bool _localStateIsReal = false;
   std::int32_t _seed;
-  std::array<std::uint8_t, 88> _outbox{};
+  // A start for 8 members (74 bytes), or the longest state with its look.
+  std::array<std::uint8_t, std::max<std::size_t>(74, PlayerLookWire::Bytes + 88)> _outbox{};
   std::vector<std::optional<std::string>> _auths;
   std::optional<std::string> _localAuthId;
   std::vector<std::optional<std::string>> _names;
   std::string _localName;
+  std::vector<PlayerLook> _looks;
+  PlayerLook _localLook;
   bool _startArrived = false;
   bool _begun = false;
   std::int32_t _startSeed = 0;

@@ -1,12 +1,16 @@
 #include "game/party/PartyPump.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "game/diagnostics/FrameSpikeProbe.h"
 #include "game/party/GameVersion.h"
 #include "game/party/Party.h"
 #include "game/party/PartyDoor.h"
+#include "game/profile/PlayerNames.h"
 #include "game/session/RunLaunch.h"
+#include "game/session/RunnerNames.h"
+#include "net/authority/AuthorityGameNetwork.h"
 #include "net/transport/PartyPreferences.h"
 #include "net/transport/ServicesAuthentication.h"
 #include "platform/core/Application.h"
@@ -170,6 +174,95 @@ void PartyPump::PollFromAuthorityFrame(net::RelayTransport* transport) {
   transport->Poll();
 }
 
+void PartyPump::Announce(std::string text) {
+  auto& queue = S().Announcements;
+  while (queue.size() >= MaxAnnouncements) queue.pop_front();
+  queue.push_back(std::move(text));
+}
+
+void PartyPump::CachePresenceNames() {
+  const auto& network = RunLaunch::AuthorityNetwork();
+  if (!network) return;
+  Party* party = RunLaunch::CurrentParty();
+  for (int seat = 1; seat <= 4; ++seat) {
+    const auto at = static_cast<std::size_t>(seat);
+    std::string name;
+    net::AuthoritySeatView view;
+    const net::AuthorityGameHostSession* host = network->HostSession();
+    if (host != nullptr && host->Seats().TryGetSeat(seat, view) && view.Bound) {
+      if (view.OccupantGeneration != _presenceNameOccupants[at]) _presenceNames[at].clear();
+      _presenceNameOccupants[at] = view.OccupantGeneration;
+      if (party != nullptr) name = party->NameOf(view.Wire.Peer).value_or(std::string());
+    } else if (const net::AuthorityGameAdmissionClient* admission = network->Admission()) {
+      const net::AuthorityGameRosterSeat& entry = admission->Welcome().Roster[at - 1];
+      if ((entry.Flags & net::AuthorityGameRosterSeat::BoundFlag) != 0) {
+        if (entry.Occupant != _presenceNameOccupants[at]) _presenceNames[at].clear();
+        _presenceNameOccupants[at] = entry.Occupant;
+        if (entry.Actor >= 1) {
+          std::string known = PlayerNames::For(entry.Actor);
+          if (known != PlayerNames::Fallback(entry.Actor)) name = std::move(known);
+        }
+      }
+    }
+    if (!name.empty()) _presenceNames[at] = std::move(name);
+  }
+}
+
+void PartyPump::CollectAnnouncements() {
+  const auto& network = RunLaunch::AuthorityNetwork();
+  if (!network) return;
+  net::AuthorityGameNetwork::PresenceChange change;
+  while (network->TryTakePresenceChange(change)) {
+    std::string name;
+    if (change.Seat >= 1 && change.Seat <= 4)
+      name = _presenceNames[static_cast<std::size_t>(change.Seat)];
+    if (name.empty()) name = PlayerNames::Fallback(change.Actor >= 1 ? change.Actor : change.Seat);
+    using Kind = net::AuthorityGameNetwork::PresenceKind;
+    const char* verb = change.Kind == Kind::Joined         ? "joined the party"
+                       : change.Kind == Kind::Disconnected ? "lost connection"
+                       : change.Kind == Kind::Reconnected  ? "reconnected"
+                                                           : "left the party";
+    Announce(name + " " + verb + ".");
+  }
+}
+
+void PartyPump::CollectRosterAnnouncements() {
+  Party* party = RunLaunch::CurrentParty();
+  if (party == nullptr || !_transport || !party->Identified()) return;
+  const bool baseline = _membersOf.lock() != _transport;
+  if (baseline) {
+    _members.clear();
+    _membersOf = _transport;
+  }
+  const double now = platform::Time::UnscaledTime();
+  const std::int32_t local = _transport->LocalId();
+  const auto ids = party->MemberIds();
+  _memberIds.assign(ids.begin(), ids.end());
+  for (const std::int32_t id : _memberIds) {
+    if (id == local) continue;
+    const bool known =
+        std::any_of(_members.begin(), _members.end(), [id](const Member& m) { return m.Id == id; });
+    if (!known) _members.push_back(Member{id, {}, now, baseline});
+  }
+  for (auto it = _members.begin(); it != _members.end();) {
+    const bool present =
+        std::find(_memberIds.begin(), _memberIds.end(), it->Id) != _memberIds.end();
+    if (!present) {
+      if (it->Announced) Announce(it->Name + " left the party.");
+      it = _members.erase(it);
+      continue;
+    }
+    if (auto name = party->NameOf(it->Id); name && !name->empty()) it->Name = std::move(*name);
+    if (it->Name.empty() && (it->Announced || now >= it->Since + NameWaitSeconds))
+      it->Name = PlayerNames::Fallback(party->RankOf(it->Id));
+    if (!it->Announced && !it->Name.empty()) {
+      Announce(it->Name + " joined the party.");
+      it->Announced = true;
+    }
+    ++it;
+  }
+}
+
 bool PartyPump::TryTakeAnnouncement(std::string& text) {
   if (S().Announcements.empty()) {
     text.clear();
@@ -260,6 +353,7 @@ void PartyPump::Step() {
     return;
   }
   if (_transport) {
+    CachePresenceNames();
     const auto scope = FrameSpikeProbe::Measure(FrameKind::Network);
     const bool runnerPolled = _lastAuthorityPollFrame == frame;
     if (!runnerPolled) _transport->Poll();
@@ -269,6 +363,12 @@ void PartyPump::Step() {
       return;
     }
     if (runnerPolled) _transport->FlushSends();
+    if (RunLaunch::AuthorityNetwork()) {
+      CachePresenceNames();
+      CollectAnnouncements();
+    } else {
+      CollectRosterAnnouncements();
+    }
   }
   // The recovery offer and the following of the host's phase read the
   // authority network, which this build does not make yet.

@@ -5,7 +5,13 @@
 // notices that the host closed or was lost, loads the party's scenes and goes
 // home with a message when the party ends. It keeps the party code in the
 // preferences store so that a dropped party can be rejoined, and runs the
-// reconnection itself. Main thread only.
+// reconnection itself. It turns the party's comings and goings into join and
+// leave announcements: from the authority network's presence changes when
+// there is one, else from the roster's members (a newcomer is announced once
+// its name arrives, or after NameWaitSeconds by its fallback name; the
+// members found with a new connection are the party as it was). Main thread
+// only.
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -13,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "net/transport/RelayTransport.h"
 #include "platform/core/Async.h"
@@ -26,6 +33,7 @@ class PartyPump final : public platform::Component {
 
   static constexpr std::string_view HostClosedText = "The host closed the party";
   static constexpr std::size_t MaxAnnouncements = 8;
+  static constexpr double NameWaitSeconds = 1.0;
   // After the session runner's update.
   static constexpr int ExecutionOrder = 100;
 
@@ -48,6 +56,8 @@ class PartyPump final : public platform::Component {
   static void ResetRecoveryOffer();
   static void PollFromAuthorityFrame(net::RelayTransport* transport);
   static bool TryTakeAnnouncement(std::string& text);
+  // Queues one; the ninth drops the oldest.
+  static void Announce(std::string text);
   static platform::Async<platform::Unit> LoadPartySceneAsync(const std::string& scene);
 
   static bool RecoveryBusy();
@@ -87,6 +97,9 @@ class PartyPump final : public platform::Component {
   void Step();
   void ReconnectCore(std::string code, bool recovery, double started, std::function<void()> done);
   void SaveRecoveryCode(const std::string& code);
+  void CachePresenceNames();
+  void CollectAnnouncements();
+  void CollectRosterAnnouncements();
   bool Gone() const { return _stopped || Destroying(); }
 
   float _homeAt = 0.0f;
@@ -100,6 +113,21 @@ class PartyPump final : public platform::Component {
   double _baselineStarted = 0.0;
   double _recoverySceneStarted = -1.0;
   double _foregroundAt = -1.0;
+  // Last known name of each seat's player (by seat 1 to 4) and the occupant
+  // it belongs to.
+  std::array<std::string, 5> _presenceNames{};
+  std::array<std::int32_t, 5> _presenceNameOccupants{};
+  // The roster's other members as last seen, over the transport they were
+  // seen on (held weakly: a new transport may take a freed one's address).
+  struct Member {
+    std::int32_t Id = 0;
+    std::string Name;
+    double Since = 0.0;
+    bool Announced = false;
+  };
+  std::vector<Member> _members;
+  std::vector<std::int32_t> _memberIds;
+  std::weak_ptr<const net::RelayTransport> _membersOf;
   std::optional<std::string> _loadNext;
   std::optional<platform::Async<platform::Unit>> _sceneLoad;
   // Continuations of a reconnect reach the pump only while it lives.

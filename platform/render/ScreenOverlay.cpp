@@ -64,9 +64,10 @@ void OverlayFrame::AddBox(std::string_view path, const OverlayBox& box) {
 }
 
 void OverlayFrame::AddMesh(std::string_view path, Rect box, std::span<const OverlayVertex> vertices,
-                           std::span<const std::uint32_t> indices) {
+                           std::span<const std::uint32_t> indices, const TexturePtr& picture) {
   OverlayItem& item = Next();
   item.Kind = OverlayKind::Mesh;
+  item.Atlas = picture;
   item.Path.assign(path);
   item.Box = OverlayBox{};
   item.Box.Box = box;

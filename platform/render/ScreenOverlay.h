@@ -53,10 +53,12 @@ struct OverlayGlyph {
   }
 };
 
-// A coloured vertex of a painted mesh, in screen pixels.
+// A coloured vertex of a painted mesh, in screen pixels; a textured mesh
+// samples its picture at Uv (v up) and tints it.
 struct OverlayVertex {
   Vector2 Position{};
   Color Tint = Colors::White;
+  Vector2 Uv{0.5f, 0.5f};
 };
 
 enum class OverlayKind : std::int32_t { Box = 0, Text = 1, Mesh = 2 };
@@ -93,6 +95,8 @@ struct OverlayItem {
   // already in screen pixels.
   OverlayTransform Transform;
   OverlayBox Box;  // for text: Box.Box is the run's content box
+  // For text the glyph atlas; for a mesh the picture it samples (none: plain
+  // vertex colours).
   TexturePtr Atlas;
   std::string Text;
   std::size_t FirstGlyph = 0;
@@ -119,7 +123,7 @@ class OverlayFrame {
                std::span<const OverlayGlyph> glyphs);
   // Triangles by index triples; Box.Box is the painting element's box.
   void AddMesh(std::string_view path, Rect box, std::span<const OverlayVertex> vertices,
-               std::span<const std::uint32_t> indices);
+               std::span<const std::uint32_t> indices, const TexturePtr& picture = nullptr);
   std::span<const OverlayItem> Items() const noexcept { return {_items.data(), _count}; }
   std::span<const OverlayGlyph> Glyphs() const noexcept { return _glyphs; }
   std::span<const OverlayGlyph> GlyphsOf(const OverlayItem& item) const noexcept {

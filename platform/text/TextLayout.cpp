@@ -23,8 +23,9 @@ class Liner {
         _settings(settings),
         _scale(settings.Size / static_cast<float>(atlas.PixelSize())) {}
 
+  // With the spacing after it; a line's width leaves out its last letter's.
   float Advance(const Letter& letter) {
-    return _atlas.Get(letter.Code, letter.Bold).Advance * _scale;
+    return _atlas.Get(letter.Code, letter.Bold).Advance * _scale + _settings.LetterSpacing;
   }
 
   // Splits one paragraph (no '\n') into lines, each a range of letters whose
@@ -44,16 +45,17 @@ class Liner {
       std::size_t wordEnd = i;
       float word = 0.0f;
       while (wordEnd < end && !IsSpace(letters[wordEnd].Code)) word += Advance(letters[wordEnd++]);
-      if (limit > 0.0f && pen + word > limit && width > 0.0f) {
+      const float spacing = _settings.LetterSpacing;
+      if (limit > 0.0f && pen + word - spacing > limit && width > 0.0f) {
         Line(lineBegin, i, width);
         lineBegin = i;
         pen = width = 0.0f;
       }
-      if (limit > 0.0f && word > limit && width == 0.0f) {
+      if (limit > 0.0f && word - spacing > limit && width == 0.0f) {
         // A word wider than the box breaks between letters, at least one a line.
         for (std::size_t k = i; k < wordEnd; ++k) {
           const float step = Advance(letters[k]);
-          if (pen + step > limit && k > lineBegin) {
+          if (pen + step - spacing > limit && k > lineBegin) {
             Line(lineBegin, k, pen);
             lineBegin = k;
             pen = 0.0f;
@@ -78,6 +80,7 @@ class Liner {
 
  private:
   void Line(std::size_t begin, std::size_t end, float width) {
+    if (width > 0.0f) width -= _settings.LetterSpacing;
     Lines.push_back(Range{begin, end, width});
   }
 
@@ -137,7 +140,7 @@ TextLayout LayOutText(GlyphAtlas& atlas, std::string_view text, const TextSettin
         placed.Tint = letter.Tint;
         layout.Glyphs.push_back(placed);
       }
-      pen += glyph.Advance * scale;
+      pen += glyph.Advance * scale + settings.LetterSpacing;
     }
   }
   layout.Lines = static_cast<int>(liner.Lines.size());

@@ -20,6 +20,8 @@ struct TextSettings {
   Color Tint = Colors::White;
   bool Rich = true;
   float LineSpacing = 1.0f;
+  // Pixels added after every letter but a line's last (negative tightens).
+  float LetterSpacing = 0.0f;
   bool operator==(const TextSettings&) const = default;
 };
 

@@ -167,6 +167,10 @@ class Element {
   // from the border box's top left (the painter's fringe is one pixel). The
   // triangles are kept until MarkDirtyRepaint, a resize or a new scale.
   void OnPaint(std::function<void(Painter&)> paint);
+  // The background picture is the painter's to sample (a textured mesh), so
+  // the panel does not also stretch it over the box.
+  void SetPaintsPicture(bool paints) noexcept { _paintsPicture = paints; }
+  bool PaintsPicture() const noexcept { return _paintsPicture; }
   void MarkDirtyRepaint() noexcept;
   bool Painted() const noexcept { return static_cast<bool>(_paint); }
 
@@ -209,6 +213,7 @@ class Element {
   bool _visible = true;
   bool _focusable = false;
   bool _clips = false;
+  bool _paintsPicture = false;
   PickingMode _picking = PickingMode::Position;
   std::uint8_t _states = StateNone;
   std::any _userData;
@@ -225,11 +230,13 @@ class Element {
   Rect _layout;
   TextLayout _run;
   float _runSize = -1.0f;
+  float _runSpacing = 0.0f;
   float _runWidth = -1.0f;
-  // The last measure: font size (negative: none), wrap width, bold.
+  // The last measure: font size (negative: none), wrap width, bold, spacing.
   float _measureSize = -1.0f;
   float _measureWidth = 0.0f;
   bool _measureBold = false;
+  float _measureSpacing = 0.0f;
   Vector2 _measured{0.0f};
   std::vector<std::function<void(Element&)>> _onStyle;
   std::vector<std::function<void(Element&, Rect, Rect)>> _onLayout;

@@ -19,6 +19,7 @@ TextSettings SettingsFor(const Element& e, float width) {
   const ResolvedStyle& s = e.Resolved();
   TextSettings settings;
   settings.Size = s.FontSize;
+  settings.LetterSpacing = s.LetterSpacing;
   settings.MaxWidth = width > 0.0f ? width : 0.0f;
   settings.Alignment = s.TextAlignment == TextAlign::Center  ? TextAlignment::Center
                        : s.TextAlignment == TextAlign::Right ? TextAlignment::Right
@@ -194,17 +195,20 @@ void Panel::Refresh() {
         // A pass measures an element more than once; the text decides alone.
         auto& m = const_cast<Element&>(e);
         const ResolvedStyle& s = e._resolved;
-        if (m._measureSize == s.FontSize && m._measureWidth == maxWidth && m._measureBold == s.Bold)
+        if (m._measureSize == s.FontSize && m._measureWidth == maxWidth &&
+            m._measureBold == s.Bold && m._measureSpacing == s.LetterSpacing)
           return m._measured;
         // Measuring lays the text out; the run is kept, and placing reuses it
         // when it wraps at the same width (zero and below: not at all).
         LayOut(TextOf(e, _textScratch), SettingsFor(e, maxWidth), m._run);
         m._runSize = s.FontSize;
+        m._runSpacing = s.LetterSpacing;
         m._runWidth = std::max(maxWidth, 0.0f);
         m._measured = m._run.Size;
         m._measureSize = s.FontSize;
         m._measureWidth = maxWidth;
         m._measureBold = s.Bold;
+        m._measureSpacing = s.LetterSpacing;
         return m._measured;
       },
       [this](const Element& e, float width, TextLayout& out) {
@@ -249,6 +253,7 @@ void Panel::LayOut(std::string_view text, const TextSettings& settings, TextLayo
   mix(settings.Tint.b);
   mix(settings.Tint.a);
   mix(settings.LineSpacing);
+  mix(settings.LetterSpacing);
   mix(settings.Rich ? 1.0f : 0.0f);
   ++_runClock;
   CachedRun* oldest = nullptr;
@@ -422,7 +427,8 @@ void Panel::Paint(OverlayFrame& frame, Element& e, float opacity, float k,
   const bool border = (s.BorderLeft + s.BorderTop + s.BorderRight + s.BorderBottom) > 0.0f &&
                       s.BorderColor.a > 0.0f;
   TexturePtr image;
-  if (!s.BackgroundImage.empty() && _images) image = _images(s.BackgroundImage);
+  if (!s.BackgroundImage.empty() && _images && !e._paintsPicture)
+    image = _images(s.BackgroundImage);
   if (s.BackgroundColor.a > 0.0f || border || image) {
     frame.AddBox(
         _path, OverlayBox{.Box = box,
@@ -495,11 +501,36 @@ void Panel::PaintMesh(OverlayFrame& frame, Element& e, Rect box, float opacity, 
       Log::Error("UI", "The painter of " + e.Path() + " threw: " + fault.what());
     }
   }
-  _meshVertices.clear();
+  const MeshWriter& mesh = *e._mesh;
   const Vector2 origin{e._layout.X, e._layout.Y};
-  for (const RasterVertex& v : e._mesh->Vertices())
-    _meshVertices.push_back({(v.Position + origin) * k, Faded(v.Tint, opacity)});
-  if (!e._mesh->Indices().empty()) frame.AddMesh(_path, box, _meshVertices, e._mesh->Indices());
+  const auto vertices = mesh.Vertices();
+  const auto uvs = mesh.Uvs();
+  const auto indices = mesh.Indices();
+  for (const MeshWriter::Section& section : mesh.Sections()) {
+    if (section.IndexCount == 0) continue;
+    TexturePtr picture;
+    if (!section.Picture.empty()) {
+      if (_images) picture = _images(section.Picture);
+      if (!picture) continue;
+    }
+    _meshVertices.clear();
+    for (std::uint32_t i = 0; i < section.VertexCount; ++i) {
+      const std::size_t at = section.FirstVertex + i;
+      _meshVertices.push_back(
+          {(vertices[at].Position + origin) * k, Faded(vertices[at].Tint, opacity), uvs[at]});
+    }
+    // A section's indices are counted from its first vertex.
+    _meshIndices.clear();
+    for (std::size_t i = 0; i + 2 < section.IndexCount; i += 3) {
+      const std::uint32_t a = indices[section.FirstIndex + i];
+      const std::uint32_t b = indices[section.FirstIndex + i + 1];
+      const std::uint32_t c = indices[section.FirstIndex + i + 2];
+      const std::uint32_t lo = section.FirstVertex, hi = section.FirstVertex + section.VertexCount;
+      if (a < lo || b < lo || c < lo || a >= hi || b >= hi || c >= hi) continue;
+      _meshIndices.insert(_meshIndices.end(), {a - lo, b - lo, c - lo});
+    }
+    if (!_meshIndices.empty()) frame.AddMesh(_path, box, _meshVertices, _meshIndices, picture);
+  }
 }
 
 }  // namespace platform::ui

@@ -201,6 +201,7 @@ class Panel final : public OverlaySource {
   bool _pointerIn = false;
   std::vector<OverlayGlyph> _glyphs;
   std::vector<OverlayVertex> _meshVertices;
+  std::vector<std::uint32_t> _meshIndices;
   std::string _path;
   long _atlasArea = 0;
 };

@@ -194,14 +194,14 @@ void PanelMesh::Build(const OverlayFrame& frame) {
           Quad(g.Min, g.Max, g.UvMin, g.UvMax, g.Tint);
         break;
       case OverlayKind::Mesh: {
-        Begin(nullptr, false);
+        Begin(item.Atlas, false);
         const auto v = frame.VerticesOf(item);
         const auto ix = frame.IndicesOf(item);
         for (std::size_t i = 0; i + 2 < ix.size(); i += 3) {
           if (ix[i] >= v.size() || ix[i + 1] >= v.size() || ix[i + 2] >= v.size()) continue;
-          Triangle({v[ix[i]].Position, v[ix[i]].Tint, {0.5f, 0.5f}},
-                   {v[ix[i + 1]].Position, v[ix[i + 1]].Tint, {0.5f, 0.5f}},
-                   {v[ix[i + 2]].Position, v[ix[i + 2]].Tint, {0.5f, 0.5f}});
+          Triangle({v[ix[i]].Position, v[ix[i]].Tint, v[ix[i]].Uv},
+                   {v[ix[i + 1]].Position, v[ix[i + 1]].Tint, v[ix[i + 1]].Uv},
+                   {v[ix[i + 2]].Position, v[ix[i + 2]].Tint, v[ix[i + 2]].Uv});
         }
         break;
       }

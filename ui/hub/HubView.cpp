@@ -352,24 +352,20 @@ void HubView::Refresh(const HubFrame& f) {
 }
 
 void HubView::BuildCompanions() {
-  // Solo play chooses through the launch state's companion configuration,
-  // which the run's bots take at departure.
+  // The runner decides who may choose and where the choice goes: the launch
+  // state for solo play, the host session for a party's host.
   auto panel = std::make_unique<BotPartyPanel>(
       [this](int seat) {
-        return Runner() != nullptr ? game::RunLaunch::LocalBotChoices().For(seat)
-                                   : sim::BotChoice{};
+        const game::SimRunner* runner = Runner();
+        return runner != nullptr ? runner->BotChoiceFor(seat) : sim::BotChoice{};
       },
       [this] {
-        game::SimRunner* runner = Runner();
-        return runner != nullptr && runner->Mode() == game::SceneMode::Hub &&
-               _role == game::HubRole::Solo;
+        const game::SimRunner* runner = Runner();
+        return runner != nullptr && runner->CanConfigureBots();
       },
       [this](int seat, int cls, sim::BotTheme theme) {
         game::SimRunner* runner = Runner();
-        if (runner == nullptr || runner->Mode() != game::SceneMode::Hub ||
-            _role != game::HubRole::Solo || seat < 2 || seat > 4 || cls < -1 || cls > 2)
-          return false;
-        return game::RunLaunch::LocalBotChoices().Select(seat, cls, theme, 0);
+        return runner != nullptr && runner->SelectBot(seat, cls, static_cast<int>(theme));
       },
       [this](int seat) {
         if (game::SimRunner* runner = Runner()) return runner->BotNameForSeat(seat);

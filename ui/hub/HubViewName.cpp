@@ -213,7 +213,11 @@ void HubView::ShowTitleList(bool open) {
 
 void HubView::ChooseTitle(std::string_view id) {
   if (!game::PlayerAchievements::SetTitle(id)) return;
-  // The party learns the title with the look, which is not carried yet.
+  // The title travels with the look.
+  if (game::Party* party = game::RunLaunch::CurrentParty()) {
+    const game::PlayerLook look = game::PlayerLook::Local();
+    party->SetLocalLook(&look);
+  }
   RefreshTitles();
   ShowTitleList(false);
 }

@@ -2,8 +2,10 @@
 // worn the moment the player steps to it; a locked one shows its
 // requirement and is not worn. The mannequin wears the class browsed.
 #include "game/overlays/Overlays.h"
+#include "game/party/Party.h"
 #include "game/profile/Achievements.h"
 #include "game/profile/Cosmetics.h"
+#include "game/profile/PlayerLook.h"
 #include "game/profile/Preferences.h"
 #include "game/session/RunLaunch.h"
 #include "presentation/core/HubSeams.h"
@@ -140,9 +142,12 @@ void HubView::StepWardrobe(CosmeticSlot slot, int step) {
   const std::string shown = _browsed[index].value_or(worn);
   const std::string next = game::WardrobeModel::Next(_wardrobeClass, slot, shown, step);
   if (game::PlayerAchievements::Equip(_wardrobeClass, slot, next)) {
-    // The party would hear of the new look here; the look does not travel
-    // with the party state yet.
     _browsed[index].reset();
+    // The party sees the new look; the roster sends only a change.
+    if (game::Party* party = game::RunLaunch::CurrentParty(); party != nullptr && next != worn) {
+      const game::PlayerLook look = game::PlayerLook::Local();
+      party->SetLocalLook(&look);
+    }
   } else {
     _browsed[index] = next;
   }

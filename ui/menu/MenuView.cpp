@@ -164,6 +164,7 @@ void MenuView::Build(Element& root) {
   _title->OnLayoutChanged([this](Element&, platform::Rect, platform::Rect after) {
     const float size = std::clamp(after.Width * 0.145f, 36.0f, 112.0f);
     _titleWord->SetStyle("font-size", Px(size));
+    _titleWord->SetStyle("letter-spacing", Px(size * 0.08f));
   });
 
   // The pause page.

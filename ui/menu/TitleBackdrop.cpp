@@ -8,6 +8,7 @@
 #include "platform/ui/paint/MeshWriter.h"
 #include "platform/ui/paint/Painter.h"
 #include "presentation/core/UiPalette.h"
+#include "ui/menu/TitleArt.h"
 
 namespace ui {
 
@@ -96,80 +97,16 @@ float Fraction(float x) noexcept { return x - std::floor(x); }
 
 bool HasPicture(const Element& element) { return !element.Resolved().BackgroundImage.empty(); }
 
-Color Mix(Color a, Color b, float t) noexcept { return a + (b - a) * t; }
-
-// Stand-ins for the artwork and crystal pictures while the sheet gives none:
-// a night sky over a dark ridge with the stone pillar, and a faceted amber
-// crystal.
-void PaintArtStandIn(Painter& painter, float w, float h) {
+// A mesh sampling a picture, in the painter's units.
+void PaintTextured(Painter& painter, const std::string& picture, const TitleBackdrop::Mesh& mesh) {
+  if (picture.empty() || mesh.Indices.empty()) return;
   platform::ui::MeshWriter& out = painter.Output();
-  const Color top = UiPalette::Hex(0x0B0E1C);
-  const Color horizon = UiPalette::Hex(0x2A2436);
-  const auto a = out.Vertex({0.0f, 0.0f}, top);
-  const auto b = out.Vertex({w, 0.0f}, top);
-  const auto c = out.Vertex({w, h}, horizon);
-  const auto d = out.Vertex({0.0f, h}, horizon);
-  out.Triangle(a, b, c);
-  out.Triangle(a, c, d);
-  // The ridge and the ground.
-  const float sx = w / TitleBackdrop::ArtWidth;
-  const float sy = h / TitleBackdrop::ArtHeight;
-  painter.FillColor = UiPalette::Hex(0x141220);
-  painter.BeginPath();
-  painter.MoveTo({0.0f, 700.0f * sy});
-  const std::array<Vector2, 8> ridge{{{180, 640},
-                                      {420, 690},
-                                      {640, 610},
-                                      {900, 660},
-                                      {1120, 590},
-                                      {1380, 640},
-                                      {1560, 600},
-                                      {1672, 650}}};
-  for (const Vector2 p : ridge) painter.LineTo({p.x * sx, p.y * sy});
-  painter.LineTo({w, h});
-  painter.LineTo({0.0f, h});
-  painter.ClosePath();
-  painter.Fill();
-  // The stone pillar beside the crystal.
-  painter.FillColor = UiPalette::Hex(0x1E1B27);
-  painter.BeginPath();
-  painter.MoveTo({StonePoints[0].x * sx, StonePoints[0].y * sy});
-  for (std::size_t i = 1; i < StonePoints.size(); ++i)
-    painter.LineTo({StonePoints[i].x * sx, StonePoints[i].y * sy});
-  painter.ClosePath();
-  painter.Fill();
-  painter.StrokeColor = WithAlpha(UiPalette::StoneHi, 0.18f);
-  painter.LineWidth = std::max(1.0f, 1.5f * sx);
-  painter.Stroke();
-}
-
-void PaintCrystalStandIn(Painter& painter, float w, float h) {
-  platform::ui::MeshWriter& out = painter.Output();
-  const Vector2 centre{0.5f * w, 0.45f * h};
-  const std::array<Vector2, 6> rim{{{0.5f * w, 0.06f * h},
-                                    {0.72f * w, 0.3f * h},
-                                    {0.66f * w, 0.7f * h},
-                                    {0.5f * w, 0.94f * h},
-                                    {0.34f * w, 0.7f * h},
-                                    {0.28f * w, 0.3f * h}}};
-  const Color bright = UiPalette::CritText;
-  const Color deep = UiPalette::Hex(0x8A4A12);
-  const std::array<float, 6> light{0.85f, 0.45f, 0.2f, 0.35f, 0.6f, 0.95f};
-  const auto mid = out.Vertex(centre, WithAlpha(UiPalette::IntroGlint, 0.95f));
-  for (std::size_t i = 0; i < rim.size(); ++i) {
-    const std::size_t j = (i + 1) % rim.size();
-    const Color face = Mix(deep, bright, light[i]);
-    const auto p = out.Vertex(rim[i], WithAlpha(face, 0.92f));
-    const auto q = out.Vertex(rim[j], WithAlpha(Mix(deep, bright, light[i] * 0.7f), 0.92f));
-    out.Triangle(mid, p, q);
-  }
-  painter.StrokeColor = WithAlpha(UiPalette::Bone, 0.5f);
-  painter.LineWidth = std::max(1.0f, 0.01f * w);
-  painter.BeginPath();
-  painter.MoveTo(rim[0]);
-  for (std::size_t i = 1; i < rim.size(); ++i) painter.LineTo(rim[i]);
-  painter.ClosePath();
-  painter.Stroke();
+  out.UsePicture(picture);
+  const std::uint32_t first = out.VertexCount();
+  for (const TitleBackdrop::MeshVertex& v : mesh.Vertices) out.Vertex(v.Position, v.Tint, v.Uv);
+  for (std::size_t i = 0; i + 2 < mesh.Indices.size(); i += 3)
+    out.Triangle(first + mesh.Indices[i], first + mesh.Indices[i + 1], first + mesh.Indices[i + 2]);
+  out.UsePicture({});
 }
 
 }  // namespace
@@ -304,6 +241,13 @@ void TitleBackdrop::CrystalOrbit::Paint(Painter& painter) const {
 TitleBackdrop::BannerCloth::BannerCloth(float phase) : Element("title-banner"), _phase(phase) {
   AddClass("m-title-banner");
   SetPicking(PickingMode::Ignore);
+  // The picture is the cloth's texture, not a flat background.
+  SetPaintsPicture(true);
+  OnPaint([this](Painter& painter) {
+    const platform::Rect box = Layout();
+    Build(box.Width, box.Height, _phase, _time, _mesh);
+    PaintTextured(painter, Resolved().BackgroundImage, _mesh);
+  });
 }
 
 void TitleBackdrop::BannerCloth::Tick(float time) {
@@ -314,7 +258,15 @@ void TitleBackdrop::BannerCloth::Tick(float time) {
 TitleBackdrop::Mesh TitleBackdrop::BannerCloth::Build(float width, float height, float phase,
                                                       float time) {
   Mesh mesh;
-  if (width <= 0.0f || height <= 0.0f) return mesh;
+  Build(width, height, phase, time, mesh);
+  return mesh;
+}
+
+void TitleBackdrop::BannerCloth::Build(float width, float height, float phase, float time,
+                                       Mesh& mesh) {
+  mesh.Vertices.clear();
+  mesh.Indices.clear();
+  if (width <= 0.0f || height <= 0.0f) return;
   mesh.Vertices.reserve(Rows * Columns);
   for (int r = 0; r < Rows; ++r) {
     const float v = static_cast<float>(r) / (Rows - 1);
@@ -343,13 +295,16 @@ TitleBackdrop::Mesh TitleBackdrop::BannerCloth::Build(float width, float height,
       mesh.Indices.insert(mesh.Indices.end(),
                           {a, a + 1, a + Columns, a + 1, a + Columns + 1, a + Columns});
     }
-  return mesh;
 }
 
 // ---- stone ----
 
 TitleBackdrop::StoneFace::StoneFace(Element& art) : Element("title-stone"), _art(&art) {
   SetPicking(PickingMode::Ignore);
+  OnPaint([this](Painter& painter) {
+    const platform::Rect box = Layout();
+    PaintTextured(painter, _art->Resolved().BackgroundImage, Build(box.Width, box.Height));
+  });
 }
 
 TitleBackdrop::Mesh TitleBackdrop::StoneFace::Build(float width, float height) {
@@ -369,6 +324,7 @@ TitleBackdrop::Mesh TitleBackdrop::StoneFace::Build(float width, float height) {
 // ---- the backdrop ----
 
 TitleBackdrop::TitleBackdrop() : Element("title-art") {
+  TitleArt::Register();
   AddClass("m-title-backdrop");
   SetPicking(PickingMode::Ignore);
   SetClipsChildren(true);
@@ -379,7 +335,8 @@ TitleBackdrop::TitleBackdrop() : Element("title-art") {
   art.SetStyle("position", "absolute");
   art.SetStyle("transform-origin", "73.8% 39%");
   art.OnPaint([&art](Painter& painter) {
-    if (!HasPicture(art)) PaintArtStandIn(painter, art.Layout().Width, art.Layout().Height);
+    // Without the sheet's picture the same art is drawn live.
+    if (!HasPicture(art)) TitleArt::PaintArt(painter, art.Layout().Width, art.Layout().Height);
   });
   _banners[0] = &Place(art.Make<BannerCloth>(0.0f), 835.0f, 16.0f, 95.0f, 295.0f);
   _banners[1] = &Place(art.Make<BannerCloth>(2.3f), 1592.0f, 220.0f, 124.0f, 450.0f);
@@ -389,7 +346,7 @@ TitleBackdrop::TitleBackdrop() : Element("title-art") {
   _crystal->AddClass("m-title-crystal");
   _crystal->OnPaint([crystal = _crystal](Painter& painter) {
     if (!HasPicture(*crystal))
-      PaintCrystalStandIn(painter, crystal->Layout().Width, crystal->Layout().Height);
+      TitleArt::PaintCrystal(painter, crystal->Layout().Width, crystal->Layout().Height);
   });
   _frontOrbit = &Place(_magic->Make<CrystalOrbit>(true), 1104.0f, 276.0f, 260.0f, 220.0f);
   _motes = &Place(_magic->Make<CrystalMotes>(), 1074.0f, 180.0f, 320.0f, 360.0f);

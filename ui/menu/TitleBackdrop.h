@@ -87,10 +87,13 @@ class TitleBackdrop final : public platform::ui::Element {
     float Time() const noexcept { return _time; }
     // The cloth grid for a banner of width x height at a time.
     static Mesh Build(float width, float height, float phase, float time);
+    // The same into a kept mesh, so a repaint allocates nothing once warm.
+    static void Build(float width, float height, float phase, float time, Mesh& out);
 
    private:
     float _phase;
     float _time = 0.0f;
+    Mesh _mesh;
   };
 
   class StoneFace final : public platform::ui::Element {

@@ -457,7 +457,7 @@ struct GlRenderer::State {
         for (std::uint32_t index : overlayFrame.IndicesOf(item)) {
           if (index >= vertices.size()) continue;
           const OverlayVertex& v = vertices[index];
-          overlayVertices.insert(overlayVertices.end(), {v.Position.x, v.Position.y, 0.5f, 0.5f,
+          overlayVertices.insert(overlayVertices.end(), {v.Position.x, v.Position.y, v.Uv.x, v.Uv.y,
                                                          v.Tint.r, v.Tint.g, v.Tint.b, v.Tint.a});
         }
       } else {
@@ -511,12 +511,12 @@ struct GlRenderer::State {
         glDrawArrays(GL_TRIANGLES, first, 6);
         first += 6;
       } else if (item.Kind == OverlayKind::Mesh) {
-        // Vertex colours over the white texture.
+        // Vertex colours times the picture, or over the white texture.
         GLint count = 0;
         for (std::uint32_t index : overlayFrame.IndicesOf(item))
           if (index < item.VertexCount) ++count;
-        glUniform1i(overlay.At("uMode"), 1);
-        glBindTexture(GL_TEXTURE_2D, TextureOf(nullptr));
+        glUniform1i(overlay.At("uMode"), 2);
+        glBindTexture(GL_TEXTURE_2D, TextureOf(item.Atlas));
         if (count > 0) glDrawArrays(GL_TRIANGLES, first, count);
         first += count;
       } else {

@@ -1,11 +1,11 @@
 #version 330 core
-// Interface boxes (fill, image, border, rounded corners by a signed distance)
-// and glyph runs; out premultiplied.
+// Interface boxes (fill, image, border, rounded corners by a signed distance),
+// glyph runs and painted meshes; out premultiplied.
 in vec2 vPixel;
 in vec2 vUv;
 in vec4 vColor;
 
-uniform int uMode;       // 0 box, 1 glyphs
+uniform int uMode;       // 0 box, 1 glyphs, 2 meshes (vertex colour x texture)
 uniform vec4 uRect;      // x, y, width, height
 uniform vec4 uBorder;    // left, top, right, bottom
 uniform float uRadius;
@@ -25,6 +25,10 @@ float RoundedBox(vec2 p, vec2 halfSize, float radius) {
 vec4 Premultiplied(vec4 c) { return vec4(c.rgb * c.a, c.a); }
 
 void main() {
+  if (uMode == 2) {
+    fragColor = Premultiplied(vColor * texture(uTexture, vUv));
+    return;
+  }
   if (uMode == 1) {
     fragColor = Premultiplied(vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r));
     return;

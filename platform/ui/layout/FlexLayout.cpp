@@ -76,8 +76,9 @@ void FlexLayout::Place(Element& e, Rect box) {
   const float innerH = std::max(0.0f, box.Height - in.V());
   if (!e._text.empty()) {
     const float wrap = s.WhiteSpaceMode == WhiteSpace::Normal ? innerW : 0.0f;
-    if (e._runSize != s.FontSize || e._runWidth != wrap) {
+    if (e._runSize != s.FontSize || e._runSpacing != s.LetterSpacing || e._runWidth != wrap) {
       e._runSize = s.FontSize;
+      e._runSpacing = s.LetterSpacing;
       e._runWidth = wrap;
       _layOut(e, wrap, e._run);
     }

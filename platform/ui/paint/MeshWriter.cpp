@@ -4,18 +4,49 @@ namespace platform::ui {
 
 void MeshWriter::Clear() noexcept {
   _vertices.clear();
+  _uvs.clear();
   _indices.clear();
+  _sectionCount = 0;
+  _picture.clear();
+}
+
+MeshWriter::Section& MeshWriter::Current() {
+  if (_sectionCount > 0 && _sections[_sectionCount - 1].Picture == _picture)
+    return _sections[_sectionCount - 1];
+  if (_sectionCount == _sections.size()) _sections.emplace_back();
+  Section& s = _sections[_sectionCount++];
+  s.Picture.assign(_picture);
+  s.FirstVertex = static_cast<std::uint32_t>(_vertices.size());
+  s.VertexCount = 0;
+  s.FirstIndex = _indices.size();
+  s.IndexCount = 0;
+  return s;
 }
 
 std::uint32_t MeshWriter::Vertex(Vector2 position, Color tint) {
+  return Vertex(position, tint, {0.5f, 0.5f});
+}
+
+std::uint32_t MeshWriter::Vertex(Vector2 position, Color tint, Vector2 uv) {
+  ++Current().VertexCount;
   _vertices.push_back({position, tint});
+  _uvs.push_back(uv);
   return static_cast<std::uint32_t>(_vertices.size() - 1);
 }
 
 void MeshWriter::Triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+  Current().IndexCount += 3;
   _indices.push_back(a);
   _indices.push_back(b);
   _indices.push_back(c);
+}
+
+void MeshWriter::UsePicture(std::string_view picture) { _picture.assign(picture); }
+
+bool MeshWriter::Textured() const noexcept {
+  for (std::size_t i = 0; i < _sectionCount; ++i)
+    if (!_sections[i].Picture.empty()) return true;
+  return false;
 }
 
 void MeshWriter::Bake(Rasteriser& canvas) const {

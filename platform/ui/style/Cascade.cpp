@@ -20,6 +20,7 @@ void Inherit(ResolvedStyle& style, const ResolvedStyle* parent) {
   if (parent == nullptr) return;
   style.TextColor = parent->TextColor;
   style.FontSize = parent->FontSize;
+  style.LetterSpacing = parent->LetterSpacing;
   style.Bold = parent->Bold;
   style.TextAlignment = parent->TextAlignment;
   style.WhiteSpaceMode = parent->WhiteSpaceMode;

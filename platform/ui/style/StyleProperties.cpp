@@ -553,6 +553,21 @@ const std::vector<PropertyDef>& Table() {
           return true;
         },
         [](ResolvedStyle& s) { return &s.FontSize; });
+    // "normal" or pixels, which may be negative.
+    number(
+        "letter-spacing",
+        [](ResolvedStyle& s, std::string_view v, std::string& e) {
+          if (Trim(v) == "normal") {
+            s.LetterSpacing = 0.0f;
+            return true;
+          }
+          Length l;
+          if (!ParseLength(v, l, false) || l.Kind != Length::Unit::Px)
+            return Fail(e, "not a letter spacing", Trim(v));
+          s.LetterSpacing = l.Value;
+          return true;
+        },
+        [](ResolvedStyle& s) { return &s.LetterSpacing; });
     plain("font-weight", [](ResolvedStyle& s, std::string_view v, std::string& e) {
       static constexpr std::array<std::pair<std::string_view, bool>, 2> w{
           {{"normal", false}, {"bold", true}}};
@@ -678,8 +693,8 @@ const std::vector<PropertyDef>& Table() {
       return true;
     });
     for (PropertyDef& d : t)
-      for (std::string_view inherited :
-           {"color", "font-size", "font-weight", "text-align", "white-space", "text-shadow"})
+      for (std::string_view inherited : {"color", "font-size", "letter-spacing", "font-weight",
+                                         "text-align", "white-space", "text-shadow"})
         if (d.Name == inherited) d.Inherited = true;
     std::sort(t.begin(), t.end(),
               [](const PropertyDef& a, const PropertyDef& b) { return a.Name < b.Name; });

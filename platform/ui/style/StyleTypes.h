@@ -104,6 +104,7 @@ struct ResolvedStyle {
   // Inherited.
   Color TextColor = Colors::White;
   float FontSize = 16.0f;
+  float LetterSpacing = 0.0f;  // pixels
   bool Bold = false;
   TextAlign TextAlignment = TextAlign::Left;
   WhiteSpace WhiteSpaceMode = WhiteSpace::Normal;

@@ -154,6 +154,22 @@ TEST(PartyDoorText, EachFailureReadsAsItsSentence) {
   EXPECT_EQ(game::PartyDoor::StageWord(static_cast<PartyStage>(9)), "Connection");
 }
 
+TEST(PartyPumpAnnouncements, ANinthDropsTheOldestAndTheyAreTakenInOrder) {
+  game::PartyPump::ResetRecoveryOffer();
+  for (int i = 1; i <= 9; ++i) game::PartyPump::Announce("news " + std::to_string(i));
+  std::string text;
+  for (int i = 2; i <= 9; ++i) {
+    ASSERT_TRUE(game::PartyPump::TryTakeAnnouncement(text));
+    EXPECT_EQ(text, "news " + std::to_string(i));
+  }
+  EXPECT_FALSE(game::PartyPump::TryTakeAnnouncement(text));
+  EXPECT_TRUE(text.empty());
+  // A start of the process empties the queue.
+  game::PartyPump::Announce("stale");
+  game::PartyPump::ResetRecoveryOffer();
+  EXPECT_FALSE(game::PartyPump::TryTakeAnnouncement(text));
+}
+
 TEST_F(Door, AJoinGoesInTrimmedAndUpperCasedAndAFailureWaitsForTheHub) {
   std::vector<std::string> asked;
   game::PartyDoor::Join() = [&asked](const std::string& code, net::PartyConnectDone done) {

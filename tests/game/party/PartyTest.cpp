@@ -207,4 +207,49 @@ TEST_F(Roster, MembersSeeEachOthersNamesAndClaims) {
   EXPECT_EQ(guests[0]->HubSession(), nullptr);
 }
 
+TEST_F(Roster, LooksTravelWithTheStateAndOnlyAChangeIsSent) {
+  using game::PlayerLook;
+  game::Party& guest = *Rosters[1];
+  PlayerLook look("frost-master");
+  look.Set(sim::ClassId::Stormcaller, game::CosmeticSlot::Hat, "storm-master-hat");
+  // Before its state is real a member sends nothing, its look included.
+  guest.SetLocalLook(&look);
+  Pump();
+  EXPECT_EQ(HostParty->LookOf(1), PlayerLook::Default());
+  EXPECT_EQ(guest.LookOf(1), look);
+  // The longest state: a full name, a 64-character auth id and the look.
+  guest.SetLocalName("Abcdefghijklmnop");
+  guest.SetLocalAuthId(std::string(64, 'x'));
+  guest.EnteredHub();
+  Pump();
+  for (int end : {0, 2, 3}) {
+    EXPECT_EQ(Rosters[static_cast<std::size_t>(end)]->LookOf(1), look) << end;
+    EXPECT_EQ(Rosters[static_cast<std::size_t>(end)]->NameOf(1), "Abcdefghijklmnop");
+    EXPECT_EQ(Rosters[static_cast<std::size_t>(end)]->AuthIdOf(1), std::string(64, 'x'));
+  }
+  EXPECT_EQ(HostParty->LookOf(9), PlayerLook::Default());
+  // Six bytes leave the look; a state without look bytes is the default.
+  Bytes six{1};
+  I32(six, 0);
+  six.push_back(0);
+  From(1, six);
+  EXPECT_EQ(HostParty->LookOf(1), look);
+  From(1, State(0, 0, "Abcdefghijklmnop", "id"));
+  EXPECT_EQ(HostParty->LookOf(1), PlayerLook::Default());
+  // The same look again is not sent, so the host keeps what it last heard.
+  const PlayerLook same = look;
+  guest.SetLocalLook(&same);
+  Pump();
+  EXPECT_EQ(HostParty->LookOf(1), PlayerLook::Default());
+  // A change is; none is the default look.
+  const PlayerLook adept("storm-adept");
+  guest.SetLocalLook(&adept);
+  Pump();
+  EXPECT_EQ(HostParty->LookOf(1), adept);
+  guest.SetLocalLook(nullptr);
+  Pump();
+  EXPECT_EQ(HostParty->LookOf(1), PlayerLook::Default());
+  EXPECT_EQ(guest.LocalLook(), PlayerLook::Default());
+}
+
 }  // namespace

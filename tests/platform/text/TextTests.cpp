@@ -123,6 +123,28 @@ TEST_F(Atlas, LayoutWrapsAtSpacesAndBreaksLongWords) {
   EXPECT_GT(Width("<b>ab</b>"), Width("ab"));
 }
 
+TEST_F(Atlas, LetterSpacingOpensTheGapsBetweenLettersButNotAfterTheLast) {
+  TextSettings spaced = Settings();
+  spaced.LetterSpacing = 5.0f;
+  const TextLayout plain = LayOutText(*atlas, "VELMORA", Settings());
+  const TextLayout wide = LayOutText(*atlas, "VELMORA", spaced);
+  ASSERT_EQ(wide.Glyphs.size(), 7u);
+  EXPECT_FLOAT_EQ(wide.Size.x, plain.Size.x + 6 * 5.0f);
+  for (std::size_t i = 0; i < 7; ++i)
+    EXPECT_NEAR(wide.Glyphs[i].Min.x, plain.Glyphs[i].Min.x + 5.0f * static_cast<float>(i), 1e-3f);
+  // Centred on the spaced width; a box as wide as the spaced word keeps it
+  // on one line, one pixel less breaks it.
+  spaced.Alignment = TextAlignment::Center;
+  spaced.MaxWidth = wide.Size.x + 40.0f;
+  EXPECT_NEAR(LayOutText(*atlas, "VELMORA", spaced).Glyphs[0].Min.x, wide.Glyphs[0].Min.x + 20.0f,
+              1e-3f);
+  spaced.MaxWidth = Width("ab") + 5.0f;
+  EXPECT_EQ(LayOutText(*atlas, "ab ab", spaced).Lines, 2);
+  EXPECT_FLOAT_EQ(LayOutText(*atlas, "ab ab", spaced).Size.x, Width("ab") + 5.0f);
+  spaced.MaxWidth = Width("ab") + 4.0f;
+  EXPECT_EQ(LayOutText(*atlas, "ab", spaced).Lines, 2);
+}
+
 TEST_F(Atlas, LinesAlignInTheirBox) {
   const float box = 400.0f;
   const float word = Width("ab");

@@ -173,6 +173,27 @@ TEST_F(UiTest, ATextElementMeasuresAsTheTextLayoutAtItsFontSize) {
   EXPECT_GT(text.TextRun().Lines, 1);
 }
 
+TEST_F(UiTest, LetterSpacingIsInheritedWidensTheTextAndChangingItLaysItOutAgain) {
+  Sheet(
+      ".column { align-items: flex-start; font-size: 24px; } .spaced { letter-spacing: 6px; }"
+      " .tight { letter-spacing: normal; }");
+  auto& column = Box(Root(), "column", {"column"});
+  auto& text = column.Make<Label>("VELMORA");
+  Ui.Update(0.0f);
+  const float plain = text.Layout().Width;
+  column.AddClass("spaced");
+  Ui.Update(0.0f);
+  EXPECT_FLOAT_EQ(text.Resolved().LetterSpacing, 6.0f);
+  EXPECT_NEAR(text.Layout().Width, plain + 6 * 6.0f, 1e-3f);
+  text.SetStyle("letter-spacing", "-1px");
+  Ui.Update(0.0f);
+  EXPECT_NEAR(text.Layout().Width, plain - 6.0f, 1e-3f);
+  text.SetStyleText("");
+  text.AddClass("tight");
+  Ui.Update(0.0f);
+  EXPECT_NEAR(text.Layout().Width, plain, 1e-3f);
+}
+
 TEST_F(UiTest, AutoSizedContainersWrapTheirChildren) {
   Sheet(
       ".row { flex-direction: row; align-self: flex-start; padding: 4px; }"

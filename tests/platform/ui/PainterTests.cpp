@@ -250,4 +250,63 @@ TEST_F(UiTest, APaintedElementDrawsItsTrianglesThroughTheOverlayAtItsPlace) {
   EXPECT_EQ(paints, 2);
 }
 
+TEST_F(UiTest, ATexturedSectionSamplesItsPictureAndAMissingPictureDrawsNothing) {
+  const auto cloth = std::make_shared<Texture2D>("cloth", 4, 4);
+  Ui.SetImageSource([cloth](std::string_view name) -> TexturePtr {
+    return name == "cloth" ? std::static_pointer_cast<Texture>(cloth) : nullptr;
+  });
+  auto& banner = Box(Root(), "banner");
+  banner.SetStyleText(
+      "position: absolute; left: 10px; top: 5px; width: 20px; height: 40px;"
+      " background-image: url(\"cloth\")");
+  banner.SetPaintsPicture(true);
+  banner.OnPaint([](Painter& p) {
+    MeshWriter& out = p.Output();
+    // A plain triangle, the picture's quad, then a section whose picture is
+    // unknown.
+    out.Triangle(out.Vertex({0, 0}, Hex(0xff0000)), out.Vertex({1, 0}, Hex(0xff0000)),
+                 out.Vertex({0, 1}, Hex(0xff0000)));
+    out.UsePicture("cloth");
+    const auto a = out.Vertex({0, 0}, Hex(0xffffff), {0, 1});
+    const auto b = out.Vertex({20, 0}, Hex(0xffffff), {1, 1});
+    const auto c = out.Vertex({20, 40}, Hex(0xffffff), {1, 0});
+    const auto d = out.Vertex({0, 40}, Hex(0xffffff), {0, 0});
+    out.Triangle(a, b, c);
+    out.Triangle(a, c, d);
+    out.UsePicture("missing");
+    out.Triangle(out.Vertex({0, 0}, Hex(0xffffff)), out.Vertex({1, 0}, Hex(0xffffff)),
+                 out.Vertex({0, 1}, Hex(0xffffff)));
+    out.UsePicture({});
+  });
+  OverlayFrame frame;
+  Ui.PaintOverlay(frame, 1280, 720);
+  // The picture is the mesh's, not stretched over the box as well.
+  ASSERT_EQ(frame.Items().size(), 2u);
+  const OverlayItem& plain = frame.Items()[0];
+  EXPECT_EQ(plain.Kind, OverlayKind::Mesh);
+  EXPECT_EQ(plain.Atlas, nullptr);
+  EXPECT_EQ(plain.IndexCount, 3u);
+  const OverlayItem& textured = frame.Items()[1];
+  EXPECT_EQ(textured.Kind, OverlayKind::Mesh);
+  EXPECT_EQ(textured.Atlas, cloth);
+  ASSERT_EQ(textured.VertexCount, 4u);
+  // Counted from the section's own first vertex.
+  const auto ix = frame.IndicesOf(textured);
+  EXPECT_EQ(std::vector<std::uint32_t>(ix.begin(), ix.end()),
+            (std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3}));
+  const auto v = frame.VerticesOf(textured);
+  EXPECT_EQ(v[0].Position, (Vector2{10, 5}));
+  EXPECT_EQ(v[0].Uv, (Vector2{0, 1}));
+  EXPECT_EQ(v[2].Position, (Vector2{30, 45}));
+  EXPECT_EQ(v[2].Uv, (Vector2{1, 0}));
+  // Without a painter taking it, the same picture is the box's.
+  banner.SetPaintsPicture(false);
+  banner.MarkDirtyRepaint();
+  frame.Clear();
+  Ui.PaintOverlay(frame, 1280, 720);
+  ASSERT_GE(frame.Items().size(), 1u);
+  EXPECT_EQ(frame.Items()[0].Kind, OverlayKind::Box);
+  EXPECT_EQ(frame.Items()[0].Box.Image, cloth);
+}
+
 }  // namespace velmora::testing

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
@@ -123,6 +125,28 @@ TEST(WorldPanelTest, APanelDrawsInTheTransparentPassBlendedAndNotOverTheScreen) 
   scene.Board->SetVisible(false);
   scene.Host.Step(1.0 / 60.0);
   EXPECT_EQ(scene.Drawn(), nullptr);
+}
+
+TEST(PanelMeshPictures, ATexturedMeshIsARunOverItsPictureWithItsUvs) {
+  const auto picture = std::make_shared<Texture2D>("cloth", 2, 2);
+  const std::vector<OverlayVertex> vertices{{{0, 0}, Colors::White, {0, 1}},
+                                            {{10, 0}, Colors::White, {1, 1}},
+                                            {{10, 20}, Colors::White, {1, 0}}};
+  const std::vector<std::uint32_t> indices{0, 1, 2};
+  OverlayFrame frame;
+  frame.AddMesh("plain", {0, 0, 10, 20}, vertices, indices);
+  frame.AddMesh("cloth", {0, 0, 10, 20}, vertices, indices, picture);
+  PanelMesh mesh;
+  mesh.Build(frame);
+  const auto runs = mesh.Runs();
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0].Texture, nullptr);
+  EXPECT_EQ(runs[1].Texture, picture);
+  EXPECT_FALSE(runs[1].Glyphs);
+  const auto ix = mesh.Indices();
+  const auto uv = mesh.Uvs();
+  EXPECT_EQ(uv[ix[runs[1].FirstIndex]], (Vector2{0, 1}));
+  EXPECT_EQ(uv[ix[runs[1].FirstIndex + 2]], (Vector2{1, 0}));
 }
 
 TEST_F(UiTest, APanelMeshKeepsPaintingOrderClipsAndTransforms) {

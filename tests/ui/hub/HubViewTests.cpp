@@ -6,15 +6,19 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "game/hub/HubData.h"
 #include "game/overlays/Overlays.h"
+#include "game/party/Party.h"
 #include "game/party/PartyDoor.h"
 #include "game/profile/Achievements.h"
 #include "game/profile/Preferences.h"
 #include "game/session/RunLaunch.h"
+#include "net/transport/LoopbackParty.h"
+#include "net/transport/RelayTransport.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Transform.h"
@@ -757,6 +761,81 @@ TEST_F(HubWardrobeTest, SteppingOntoAnEarnedItemWearsAndSavesIt) {
   EXPECT_EQ(game::PlayerAchievements::Equipped(sim::ClassId::Cryomancer, game::CosmeticSlot::Cape),
             "frost-adept-cape");
   EXPECT_GT(Changes, before);  // saved in the profile
+}
+
+// The party's other end, a host roster over a loopback party, counting the
+// state messages this machine sends it.
+class HubLookTest : public HubWardrobeTest {
+ protected:
+  class Backend final : public net::IPartyBackend {
+   public:
+    explicit Backend(net::LoopbackEnd& end) : _end(end) {}
+    net::IPartyWire* Wire() const override { return &_end; }
+    void SignInAsync(net::PartyDone done) override { done(std::nullopt); }
+    void HostAsync(int, net::PartyWireDone done) override { done(&_end, std::nullopt); }
+    void JoinAsync(const std::string&, net::PartyWireDone done) override {
+      done(&_end, std::nullopt);
+    }
+    void Dispose() override { _end.Dispose(); }
+
+   private:
+    net::LoopbackEnd& _end;
+  };
+
+  HubLookTest() {
+    Net.Connect(1);
+    Host.EnteredHub();
+    _token = Net.End(0).Received.Subscribe(
+        [this](int, std::span<const std::uint8_t> data, int) { States += data[0] == 1 ? 1 : 0; });
+    game::RunLaunch::SetActiveTransport(
+        std::make_shared<net::RelayTransport>(std::make_unique<Backend>(Net.End(1)), &Net.End(1)),
+        std::nullopt);
+    Exchange();
+    game::RunLaunch::CurrentParty()->EnteredHub();
+    Exchange();
+    States = 0;
+  }
+  ~HubLookTest() override {
+    Net.End(0).Received.Unsubscribe(_token);
+    game::RunLaunch::ClearActiveTransport();
+  }
+  void Exchange() {
+    for (int round = 0; round < 3; ++round) {
+      game::RunLaunch::ActiveTransport()->Poll();
+      Net.End(0).Poll();
+    }
+  }
+  net::LoopbackParty Net{2};
+  game::Party Host{&Net.End(0), 1};
+  int States = 0;
+
+ private:
+  int _token = 0;
+};
+
+TEST_F(HubLookTest, InAPartyANewCapeAndANewTitleAreEachSentOnce) {
+  game::PlayerAchievements::Apply("me", std::vector<std::string>{"frost-adept"});
+  game::PlayerAchievements::Equip(sim::ClassId::Cryomancer, game::CosmeticSlot::Cape, "");
+  ASSERT_TRUE(game::PlayerAchievements::SetTitle(""));
+  ui::HubView& view = Make();
+  Open();
+  view.BrowseWardrobe(sim::ClassId::Cryomancer);
+  view.StepWardrobe(game::CosmeticSlot::Cape, 1);
+  Exchange();
+  EXPECT_EQ(States, 1);
+  EXPECT_EQ(Host.LookOf(1).Title(), "");
+  EXPECT_EQ(Host.LookOf(1).Item(sim::ClassId::Cryomancer, game::CosmeticSlot::Cape),
+            "frost-adept-cape");
+  // The title rides with the same look; choosing it again sends nothing.
+  view.ChooseTitle("frost-adept");
+  Exchange();
+  EXPECT_EQ(States, 2);
+  EXPECT_EQ(Host.LookOf(1).Title(), "frost-adept");
+  EXPECT_EQ(Host.LookOf(1).Item(sim::ClassId::Cryomancer, game::CosmeticSlot::Cape),
+            "frost-adept-cape");
+  view.ChooseTitle("frost-adept");
+  Exchange();
+  EXPECT_EQ(States, 2);
 }
 
 }  // namespace

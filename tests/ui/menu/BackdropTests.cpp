@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string_view>
+#include <vector>
 
+#include "platform/assets/Assets.h"
 #include "platform/audio/Audio.h"
+#include "platform/render/ScreenOverlay.h"
 #include "platform/ui/paint/MeshWriter.h"
 #include "platform/ui/paint/Painter.h"
 #include "presentation/audio/SoundRules.h"
@@ -13,6 +17,7 @@
 #include "tests/ui/menu/MenuFixture.h"
 #include "ui/kit/UiLayers.h"
 #include "ui/menu/BootFade.h"
+#include "ui/menu/TitleArt.h"
 #include "ui/menu/TitleBackdrop.h"
 
 namespace {
@@ -113,23 +118,74 @@ TEST_F(BackdropTest, AtDepartureOneTheArtworkGrowsByTheZoomAboutTheCrystal) {
   EXPECT_FLOAT_EQ(backdrop.NextTick(), 0.0f);
 }
 
-TEST_F(BackdropTest, WithoutPicturesTheClothAndStoneDrawNothingWhileTheCodedPiecesDraw) {
+// The overlay items the panel paints for pieces whose path ends so.
+std::vector<platform::OverlayItem> Items(platform::ui::Panel& panel, std::string_view piece) {
+  platform::OverlayFrame frame;
+  panel.PaintOverlay(frame, 1280, 720);
+  std::vector<platform::OverlayItem> out;
+  for (const auto& item : frame.Items())
+    if (item.Path.ends_with(piece)) out.push_back(item);
+  return out;
+}
+
+TEST_F(BackdropTest, TheClothAndTheStoneAreMeshesTexturedWithTheSheetsPictures) {
+  Ui.SetImageSource([](std::string_view name) -> platform::TexturePtr {
+    if (!platform::Assets::Has(platform::AssetKind::Texture, name)) return nullptr;
+    return platform::Assets::Find<platform::Texture>(name);
+  });
   TitleBackdrop& backdrop = Make(1672.0f, 940.0f);
   backdrop.Tick(3.0f, 0.0f);
-  EXPECT_FALSE(backdrop.Banner(0).Painted());
-  EXPECT_FALSE(backdrop.Stone().Painted());
-  for (platform::ui::Element* piece : {static_cast<platform::ui::Element*>(&backdrop.FrontOrbit()),
-                                       static_cast<platform::ui::Element*>(&backdrop.BackOrbit()),
-                                       static_cast<platform::ui::Element*>(&backdrop.Motes()),
-                                       static_cast<platform::ui::Element*>(&backdrop.Light(1))})
-    EXPECT_TRUE(piece->Painted());
+  const auto banner = platform::Assets::Find<platform::Texture>(ui::TitleArt::BannerPicture);
+  const auto art = platform::Assets::Find<platform::Texture>(ui::TitleArt::ArtPicture);
+  ASSERT_NE(banner, nullptr);
+  ASSERT_NE(art, nullptr);
+  EXPECT_EQ(banner->Width(), ui::TitleArt::BannerWidth);
+  // Each banner is one cloth mesh over its picture, never a flat box of it.
+  const auto cloth = Items(Ui, "/title-banner");
+  ASSERT_EQ(cloth.size(), 2u);
+  for (const auto& item : cloth) {
+    EXPECT_EQ(item.Kind, platform::OverlayKind::Mesh);
+    EXPECT_EQ(item.Atlas, banner);
+    EXPECT_EQ(item.VertexCount, 225u);
+    EXPECT_EQ(item.IndexCount, 1152u);
+  }
+  // The stone repeats the artwork's picture in front of the rings.
+  const auto stone = Items(Ui, "/title-stone");
+  ASSERT_EQ(stone.size(), 1u);
+  EXPECT_EQ(stone[0].Atlas, art);
+  EXPECT_EQ(stone[0].VertexCount, 23u);
+  EXPECT_EQ(stone[0].IndexCount, 63u);
+  // The artwork itself is its box's picture.
+  const auto artwork = Items(Ui, "/title-artwork");
+  ASSERT_FALSE(artwork.empty());
+  EXPECT_EQ(artwork[0].Kind, platform::OverlayKind::Box);
+  EXPECT_EQ(artwork[0].Box.Image, art);
+}
+
+TEST_F(BackdropTest, WithoutPicturesTheClothAndStoneDrawNothingWhileTheCodedPiecesDraw) {
+  TitleBackdrop& backdrop = Make(1672.0f, 940.0f);
+  // A sheet without the pictures.
+  backdrop.Art().SetStyle("background-image", "none");
+  backdrop.Banner(0).SetStyle("background-image", "none");
+  backdrop.Banner(1).SetStyle("background-image", "none");
+  Ui.Update(0.0f);
+  backdrop.Tick(3.0f, 0.0f);
+  EXPECT_TRUE(Items(Ui, "/title-banner").empty());
+  EXPECT_TRUE(Items(Ui, "/title-stone").empty());
+  for (std::string_view piece :
+       {"/title-orbit-front", "/title-orbit-back", "/title-motes", "/title-light"})
+    EXPECT_FALSE(Items(Ui, piece).empty()) << piece;
+  // The artwork is then drawn live by the same painter.
+  const auto artwork = Items(Ui, "/title-artwork");
+  ASSERT_FALSE(artwork.empty());
+  EXPECT_EQ(artwork.back().Kind, platform::OverlayKind::Mesh);
   // The two orbit halves split the 48 segments between them.
   int front = 0;
   for (int j = 0; j < TitleBackdrop::CrystalOrbit::Segments; ++j)
     front += TitleBackdrop::CrystalOrbit::FrontSegment(j) ? 1 : 0;
   EXPECT_GT(front, 0);
   EXPECT_LT(front, 48);
-  // The meshes the pictures would be drawn on.
+  // The meshes the pictures are drawn on.
   const auto cloth = TitleBackdrop::BannerCloth::Build(95.0f, 295.0f, 0.0f, 0.0f);
   EXPECT_EQ(cloth.Vertices.size(), 225u);
   EXPECT_EQ(cloth.Indices.size(), 1152u);

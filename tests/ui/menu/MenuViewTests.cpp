@@ -4,14 +4,17 @@
 // revert when it is left.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/input/MobileInputMode.h"
 #include "game/party/Party.h"
 #include "game/party/PartyDoor.h"
 #include "game/party/PartyPump.h"
+#include "game/profile/PlayerNames.h"
 #include "game/profile/Preferences.h"
 #include "game/session/GameScenes.h"
 #include "game/session/LocalInput.h"
@@ -80,11 +83,14 @@ class MenuScene : public platform::test::TempFolderTest {
  protected:
   static inline HubRole RoleNow = HubRole::Solo;
   static inline std::deque<std::string> Queued;
+  // The view takes the party pump's announcements instead of the test's.
+  static inline bool FromPump = false;
 
   void SetUp() override {
     TempFolderTest::SetUp();
     RoleNow = HubRole::Solo;
     Queued.clear();
+    FromPump = false;
     net::PartyPreferences::Use(
         std::make_unique<platform::PreferenceStore>(Folder() / "preferences.json"));
     Launch();
@@ -105,6 +111,7 @@ class MenuScene : public platform::test::TempFolderTest {
       setup.Runner = runner.GetComponent<SimRunner>();
       setup.Role = [] { return RoleNow; };
       setup.TakeAnnouncement = [](std::string& text) {
+        if (FromPump) return game::PartyPump::TryTakeAnnouncement(text);
         if (Queued.empty()) return false;
         text = Queued.front();
         Queued.pop_front();
@@ -183,6 +190,11 @@ TEST_F(MenuScene, TheTitleCardShowsInTheHubOncePerProcessAndNeverInARun) {
   EXPECT_TRUE(SettingsPage::IsShown(*view.Backdrop()));
   EXPECT_TRUE(view.Layer()->HasClass("m-layer--title"));
   EXPECT_EQ(view.TitleWord()->Text(), "VELMORA");
+  // The word is 14.5 % of the card's width (36 to 112 px), spaced 8 % of that.
+  Frames(1);
+  const float size = std::clamp(view.TitleCard()->Layout().Width * 0.145f, 36.0f, 112.0f);
+  EXPECT_NEAR(view.TitleWord()->Resolved().FontSize, size, 1e-3f);
+  EXPECT_NEAR(view.TitleWord()->Resolved().LetterSpacing, 0.08f * size, 1e-3f);
   EXPECT_FALSE(SettingsPage::IsShown(*view.MainPage()));
   // The cancel key's back on the title keeps the title.
   Menu().Back();
@@ -512,6 +524,74 @@ TEST_F(MenuScene, AGuestOfALoopbackPartyStartedAgainIsOfferedItsPartyAfterTheTit
   view.RecoveryReopen()->Clicked();
   Frames(1);
   EXPECT_TRUE(SettingsPage::IsShown(*view.RecoveryLayer()));
+}
+
+TEST_F(MenuScene, AGuestOfALoopbackPartyIsToldWhoJoinsAndLeaves) {
+  StartHub();
+  PassTitle();
+  FromPump = true;
+  auto party = std::make_unique<net::LoopbackParty>(4);
+  party->Connect(1);
+  std::vector<std::unique_ptr<game::Party>> others;
+  others.push_back(std::make_unique<game::Party>(&party->End(0), 1));
+  others[0]->SetLocalName("Ashen Wren");
+  others[0]->EnteredHub();
+  const auto savedJoin = game::PartyDoor::Join();
+  game::PartyDoor::Join() = [&party](const std::string&, net::PartyConnectDone done) {
+    done(net::PartyConnectResult::Success(std::make_shared<net::RelayTransport>(
+        std::make_unique<LoopBackend>(party->End(1)), &party->End(1))));
+  };
+  const auto frames = [&](int count) {
+    for (int f = 0; f < count; ++f) {
+      Frames(1);
+      for (int end = 0; end < party->Ends(); ++end)
+        if (end != 1) party->End(end).Poll();
+    }
+  };
+  game::PartyDoor::BeginJoin(std::string("code12"));
+  frames(8);
+  game::PartyDoor::Join() = savedJoin;
+  ASSERT_EQ(game::PartyDoor::Role(), HubRole::Guest);
+  // The host was there before this guest: no news of it.
+  frames(90);
+  MenuView& view = View();
+  EXPECT_FALSE(SettingsPage::IsShown(*view.PartyNotice()));
+
+  // A newcomer that never says its name is announced by its fallback after
+  // a second; one that does, by its name; both one after the other.
+  party->Connect(2);
+  others.push_back(std::make_unique<game::Party>(&party->End(2), 3));
+  frames(2);
+  party->Connect(3);
+  others.push_back(std::make_unique<game::Party>(&party->End(3), 4));
+  frames(1);
+  others[2]->SetLocalName("Rime Owl");
+  others[2]->EnteredHub();
+  std::vector<std::string> shown;
+  const auto watch = [&](int count) {
+    for (int f = 0; f < count; ++f) {
+      frames(1);
+      if (SettingsPage::IsShown(*view.PartyNotice()) &&
+          (shown.empty() || shown.back() != view.PartyNoticeText()->Text()))
+        shown.push_back(view.PartyNoticeText()->Text());
+    }
+  };
+  watch(30);
+  ASSERT_EQ(shown, (std::vector<std::string>{"Rime Owl joined the party."}));
+  watch(4 * 60);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1], game::PlayerNames::Fallback(3) + " joined the party.");
+  // Leaving names the member, still by the name it had.
+  others[2].reset();
+  party->Disconnect(3);
+  watch(4 * 60);
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[2], "Rime Owl left the party.");
+  std::string rest;
+  EXPECT_FALSE(game::PartyPump::TryTakeAnnouncement(rest));
+
+  game::PartyPump::StopLive();
+  others.clear();
 }
 
 }  // namespace
