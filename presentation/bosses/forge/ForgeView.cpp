@@ -107,9 +107,16 @@ void Switch(platform::ParticleSystem* system, bool on) {
   if (system != nullptr && system->Emission().Enabled != on) system->SetEmissionEnabled(on);
 }
 
-void SetRate(platform::ParticleSystem* system, float rate) {
+// A trail's rate is carried as emitted particles with the fraction owed to
+// the next frame: setting a system's rate revalidates its emission, which
+// allocates every frame the glow moves.
+void EmitAt(platform::ParticleSystem* system, float rate, float dt, float& debt) {
   if (system == nullptr) return;
-  system->SetRateOverTime(platform::MinMaxCurve(rate));
+  if (system->Emission().Enabled) system->SetEmissionEnabled(false);
+  debt += std::max(0.0f, rate) * dt;
+  const int count = static_cast<int>(debt);
+  debt -= static_cast<float>(count);
+  if (count > 0) system->Emit(count);
 }
 
 }  // namespace
@@ -830,8 +837,9 @@ void ForgeView::Grip(Vector3 pommel, Vector3 direction, Quaternion yaw) {
 
 void ForgeView::Trail(float glow) {
   const float a = Clamp01((glow - 0.6f) / 0.9f);
-  SetRate(_parts.HeadEmbers.Get(), 70.0f * a);
-  SetRate(_parts.Shimmer.Get(), 18.0f * a);
+  const float dt = platform::Time::DeltaTime();
+  EmitAt(_parts.HeadEmbers.Get(), 70.0f * a, dt, _headDebt);
+  EmitAt(_parts.Shimmer.Get(), 18.0f * a, dt, _shimmerDebt);
 }
 
 void ForgeView::Furnace(float sink) {

@@ -271,6 +271,8 @@ class ForgeView final : public platform::Component, public IBossPresence {
   int _introBeatsPlayed = 0;
   float _furnaceStrength = 0.0f;
   int _rimSparksEmitted = 0;
+  float _headDebt = 0.0f;
+  float _shimmerDebt = 0.0f;
 };
 
 // The copy hook of the view, for templates that carry one.
