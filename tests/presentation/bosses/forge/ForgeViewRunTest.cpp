@@ -70,7 +70,7 @@ TEST_F(ForgeViewRun, Seed8FightWarnsWalksAndSinksThroughTheLoop) {
   int windFrames = 0, undrawn = 0, followed = 0, landings = 0, planted = 0, alternated = 0;
   int sinks = 0, risen = 0, lastTick = fightFrom;
   std::vector<int> sinkTicks;
-  bool wasWinding = false, sunkSeen = false, wasSunk = false;
+  bool wasWinding = false, sunkSeen = false, wasSunk = false, anvilLanded = false, sucked = false;
   int windStart = 0;
   int lastFoot = 0, lastLanding = -1000, steps = 0;
   bool died = false;
@@ -124,6 +124,12 @@ TEST_F(ForgeViewRun, Seed8FightWarnsWalksAndSinksThroughTheLoop) {
       ++followed;
     }
 
+    // Routed by the world view: struck anvils land in the view's memory, and
+    // the vent's wind-up pulls.
+    for (const auto& [hazard, seen] : view->Memory()) anvilLanded = anvilLanded || seen.Landed;
+    sim::Vec2 pull{};
+    sucked = sucked || view->VentSucking(pull);
+
     // Sinking and rising.
     const bool sunk = boss->InRift();
     if (sunk && !wasSunk) {
@@ -170,6 +176,8 @@ TEST_F(ForgeViewRun, Seed8FightWarnsWalksAndSinksThroughTheLoop) {
   for (const auto& [attack, n] : windUps)
     std::printf("  %s: %d wind-ups\n", sim::ToString(attack).c_str(), n);
   EXPECT_TRUE(died);
+  EXPECT_TRUE(anvilLanded);
+  EXPECT_TRUE(sucked);
   EXPECT_GT(windFrames, 0);
   EXPECT_EQ(undrawn, 0);
   EXPECT_GT(followed, 0);
