@@ -220,6 +220,7 @@ void WorldView::DispatchFrame() {
     _pings.ReconcileAttackTargets(world);
   }
   StepBossOpening(*loop);
+  StepForgeViews(*loop);
   _revives.SetParent(&Transform());
   _revives.Sync(
       &world, loop->MotionTick() + 1.0f - static_cast<float>(world.Tick),
@@ -749,6 +750,7 @@ void WorldView::RetireEnemies(const game::GameLoop& loop) {
 
 void WorldView::EndEnemies() {
   while (!_wardens.empty()) DiscardBossView(_wardens.begin()->first);
+  while (!_forges.empty()) DiscardBossView(_forges.begin()->first);
   for (auto& [id, view] : _enemies)
     if (view.Get() != nullptr) view->Discard();
   for (auto& [id, view] : _swelling)

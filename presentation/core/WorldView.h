@@ -16,6 +16,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/MathTypes.h"
 #include "platform/core/Ref.h"
+#include "presentation/bosses/forge/ForgeView.h"
 #include "presentation/bosses/staging/BossSeat.h"
 #include "presentation/bosses/staging/TelegraphView.h"
 #include "presentation/bosses/warden/WardenView.h"
@@ -100,6 +101,8 @@ class WorldView final : public platform::Component {
   void SpawnEnemy(const game::GameLoop& loop, int enemyId, sim::Vec2 at);
   // The Warden view bound to an enemy id, or none.
   WardenView* WardenOf(int enemyId) const;
+  // The Forge view bound to an enemy id, or none.
+  ForgeView* ForgeOf(int enemyId) const;
   EnemySpawnReserve* Reserve() const noexcept { return _reserve.get(); }
   DeathShards* Shards() const noexcept { return _shards.Get(); }
   HitSparks* Sparks() const noexcept { return _sparks.Get(); }
@@ -265,6 +268,13 @@ class WorldView final : public platform::Component {
                      sim::EnemyKind kind);
   void HandleBossViews(const game::GameLoop& loop, const sim::SimEvent& e);
   void DiscardBossView(int enemyId);
+  // Once a frame: the Forge's vent pulls the camera while it sucks.
+  void StepForgeViews(const game::GameLoop& loop);
+  void BindForgeView(const game::GameLoop& loop, int enemyId, platform::GameObject& body,
+                     sim::EnemyKind kind);
+  void HandleForgeViews(const sim::SimEvent& e);
+  // A boss's landing: slam dust at the point when dust is above 0, then the shake.
+  void BossImpact(sim::Vec2 at, FeedbackRules::ShakeTier tier, float dust);
   const platform::MeshRenderer* TelegraphFootprint() const;
   void ShowTelegraph(const game::GameLoop& loop, int enemyId);
   void EndTelegraph(int enemyId);
@@ -347,6 +357,7 @@ class WorldView final : public platform::Component {
   bool _enemyEffectsPending = false;
   std::map<int, platform::Ref<TelegraphView>> _telegraphs;
   std::map<int, platform::Ref<WardenView>> _wardens;
+  std::map<int, platform::Ref<ForgeView>> _forges;
   std::map<int, platform::Ref<HostileView>> _shots;
   std::vector<int> _staleAttackViews;
   std::vector<platform::GameObject*> _attackMade;

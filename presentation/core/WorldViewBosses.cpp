@@ -2,14 +2,17 @@
 // events, the Warden's intro rift, and the opening view stepped every frame
 // with its camera values handed to the rig.
 #include "game/session/GameLoop.h"
+#include "game/world/SimSpace.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/GameObject.h"
+#include "presentation/bosses/forge/ForgeView.h"
 #include "presentation/bosses/staging/BossSeat.h"
 #include "presentation/bosses/staging/TelegraphView.h"
 #include "presentation/bosses/warden/WardenView.h"
 #include "presentation/core/CameraRig.h"
 #include "presentation/core/WorldView.h"
 #include "presentation/effects/EffectLibrary.h"
+#include "presentation/enemies/hazards/HazardLook.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
@@ -40,6 +43,8 @@ void WorldView::ClearBossStaging() {
   _opening.Clear();
   for (auto& [id, view] : _wardens)
     if (WardenView* warden = view.Get()) warden->ClearCombatPresentation();
+  for (auto& [id, view] : _forges)
+    if (ForgeView* forge = view.Get()) forge->ClearCombatPresentation();
   if (BossSeat* seat = BossSeat::Current()) seat->RemoveNow();
 }
 
@@ -53,7 +58,7 @@ void WorldView::BindBossViews(const game::GameLoop& loop, int enemyId, platform:
   WardenView* warden = body.GetComponent<WardenView>();
   if (warden == nullptr && kind == sim::EnemyKind::Warden)
     warden = &body.AddComponent<WardenView>();
-  if (warden == nullptr) return;
+  if (warden == nullptr) return BindForgeView(loop, enemyId, body, kind);
   warden->Bind(
       &loop, enemyId, _setup.Effects.get(),
       [this](sim::Vec2 at, FeedbackRules::ShakeTier tier, float) {
@@ -65,7 +70,87 @@ void WorldView::BindBossViews(const game::GameLoop& loop, int enemyId, platform:
   _wardens[enemyId] = warden;
 }
 
+ForgeView* WorldView::ForgeOf(int enemyId) const {
+  const auto found = _forges.find(enemyId);
+  return found != _forges.end() ? found->second.Get() : nullptr;
+}
+
+void WorldView::BindForgeView(const game::GameLoop& loop, int enemyId, platform::GameObject& body,
+                              sim::EnemyKind kind) {
+  ForgeView* forge = body.GetComponent<ForgeView>();
+  if (forge == nullptr && kind == sim::EnemyKind::ForgeBoss)
+    forge = &body.AddComponent<ForgeView>();
+  if (forge == nullptr) return;
+  forge->Bind(
+      &loop, enemyId, _setup.Effects.get(),
+      [this](sim::Vec2 at, FeedbackRules::ShakeTier tier, float dust) {
+        BossImpact(at, tier, dust);
+      },
+      [this](sim::Vec2 at, FeedbackRules::ShakeTier tier) { BossShakeAs(at, tier, "boss"); });
+  _forges[enemyId] = forge;
+  BossSeat::ReconcileSunkSeat(loop.World(), loop.PresentationTick());
+}
+
+void WorldView::BossImpact(sim::Vec2 at, FeedbackRules::ShakeTier tier, float dust) {
+  if (dust > 0.0f && _setup.Effects != nullptr && !_setup.Effects->SlamDust.empty() &&
+      platform::Assets::Detail::HasTemplate(_setup.Effects->SlamDust))
+    if (platform::GameObject* made = platform::Assets::Instantiate(_setup.Effects->SlamDust))
+      made->Transform().SetPosition(game::SimSpace::ToWorld(at, 0.04f));
+  BossShakeAs(at, tier, "boss-impact");
+}
+
+void WorldView::StepForgeViews(const game::GameLoop& loop) {
+  if (loop.PresentationSuppressed()) return;
+  for (const auto& [id, view] : _forges) {
+    sim::Vec2 at{};
+    if (ForgeView* forge = view.Get(); forge != nullptr && forge->VentSucking(at))
+      BossShakeAs(at, FeedbackRules::ShakeTier::Small, "vent-suck");
+  }
+}
+
+void WorldView::HandleForgeViews(const SimEvent& e) {
+  if (e.Type == sim::SimEventType::HazardStruck &&
+      HazardLook::DrawnByBoss(static_cast<sim::HazardKind>(e.Other))) {
+    for (const auto& [id, view] : _forges)
+      if (ForgeView* forge = view.Get()) forge->OnHazardStruck(e.Subject, e.Other, e.Position);
+    return;
+  }
+  if (e.Type == sim::SimEventType::EnemyDied) {
+    const EnemyView* died = EnemyViewOf(e.Subject);
+    if (died != nullptr && died->Kind() == sim::EnemyKind::Anvil)
+      for (const auto& [id, view] : _forges)
+        if (ForgeView* forge = view.Get()) forge->OnAnvilBroke(e.Position);
+  }
+  ForgeView* forge = ForgeOf(e.Subject);
+  if (forge == nullptr) return;
+  switch (e.Type) {
+    case sim::SimEventType::EnemyHit:
+      if (FeedbackRules::BossPartFlares(e)) forge->Hit();
+      if (e.Amount == sim::SimScalar::Zero) forge->ConeStruck();
+      break;
+    case sim::SimEventType::EnemyDied:
+      _forges.erase(e.Subject);
+      forge->Die();
+      break;
+    case sim::SimEventType::TelegraphStarted:
+      forge->OnTelegraphStarted();
+      break;
+    case sim::SimEventType::TelegraphCancelled:
+      forge->OnTelegraphCancelled();
+      break;
+    case sim::SimEventType::BossWindowTick:
+      forge->OnWindowTick(e.Position);
+      break;
+    case sim::SimEventType::BossExhaustBurst:
+      forge->OnExhaustBurst();
+      break;
+    default:
+      break;
+  }
+}
+
 void WorldView::HandleBossViews(const game::GameLoop& loop, const SimEvent& e) {
+  HandleForgeViews(e);
   WardenView* warden = WardenOf(e.Subject);
   if (warden == nullptr) return;
   switch (e.Type) {
@@ -101,6 +186,11 @@ void WorldView::HandleBossViews(const game::GameLoop& loop, const SimEvent& e) {
 }
 
 void WorldView::DiscardBossView(int enemyId) {
+  if (const auto forge = _forges.find(enemyId); forge != _forges.end()) {
+    ForgeView* view = forge->second.Get();
+    _forges.erase(forge);
+    if (view != nullptr) view->Discard();
+  }
   const auto found = _wardens.find(enemyId);
   if (found == _wardens.end()) return;
   WardenView* warden = found->second.Get();

@@ -20,6 +20,7 @@
 #include "platform/render/MeshBuilders.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
+#include "presentation/bosses/forge/ForgeTemplate.h"
 #include "presentation/core/CharacterAnimator.h"
 #include "presentation/core/ElementPalette.h"
 #include "presentation/core/templates/MageMeshes.h"
@@ -920,6 +921,7 @@ void BuildKind(GameObject& root, const KindSpec& spec) {
   b.Finish(spec.Height * EnemyLook::Scale(spec.Kind) * EnemyLook::BodyScale(spec.Kind),
            spec.Width * EnemyLook::Scale(spec.Kind));
   root.AddComponent<EnemyView>(std::move(b.Parts));
+  if (spec.Kind == sim::EnemyKind::ForgeBoss) ForgeTemplate::Dress(root);
 }
 
 template <class T>

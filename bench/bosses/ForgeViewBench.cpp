@@ -1,0 +1,167 @@
+// The Forge view's after-frame redraw over seed 8's whole Forge fight (the
+// run velmora-headless plays), one tick a frame, on the Colossus's template:
+// median and 99th percentile in microseconds and heap allocations per frame
+// after warm-up (the first 120 frames of the fight, and frames in which the
+// painter's pools grow); then the rig's Pose and its two arm Reach solves in
+// nanoseconds.
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "game/session/GameLoop.h"
+#include "game/world/SimSpace.h"
+#include "platform/assets/StandInAssets.h"
+#include "platform/assets/Templates.h"
+#include "platform/backend/headless/Platform.h"
+#include "platform/core/GameObject.h"
+#include "presentation/bosses/forge/ColossusRig.h"
+#include "presentation/bosses/forge/ForgeView.h"
+#include "presentation/bosses/staging/TelegraphView.h"
+#include "presentation/effects/EffectLibrary.h"
+#include "presentation/enemies/EnemyView.h"
+#include "presentation/enemies/templates/EnemyBodies.h"
+#include "sim/Simulation.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/BossState.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/RunState.h"
+#include "tools/common/SeatDriver.h"
+
+namespace {
+bool counting = false;
+std::uint64_t allocations = 0;
+using Clock = std::chrono::steady_clock;
+double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (counting) ++allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+int PoolSize(const presentation::BossTelegraphs* t) {
+  if (t == nullptr) return 0;
+  return static_cast<int>(t->LiveQuads().size() + t->OutgoingQuads().size() +
+                          t->PaintedQuads().size() + t->ShadowQuads().size());
+}
+
+void RigSolves(presentation::ColossusRig& rig) {
+  constexpr int kRuns = 200000;
+  presentation::ColossusRig::Body body;
+  body.Walk = 0.8f;
+  body.Stride = 2.85f;
+  body.Crouch = 0.3f;
+  const platform::Vector3 target = rig.Shoulder(true) + platform::Vector3{1.0f, -3.0f, 2.0f};
+  const platform::Vector3 left = rig.Shoulder(false) + platform::Vector3{-0.5f, -2.5f, 1.5f};
+  float sink = 0.0f;
+  auto start = Clock::now();
+  for (int i = 0; i < kRuns; ++i) {
+    body.Phase = static_cast<float>(i % 100) * 0.01f;
+    rig.Pose(body);
+  }
+  const double pose = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+  start = Clock::now();
+  for (int i = 0; i < kRuns; ++i) {
+    const float wobble = static_cast<float>(i % 7) * 0.01f;
+    sink += rig.Reach(true, target + platform::Vector3(wobble), {1.0f, -0.5f, -0.6f},
+                      {0.0f, -0.7f, 0.7f})
+                .y;
+    sink += rig.Reach(false, left, {-1.0f, -0.5f, -0.6f}, {0.0f, 1.0f, 0.0f}).y;
+  }
+  const double reach = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+  std::printf("Colossus rig: Pose %.0f ns, two Reach solves %.0f ns (%d runs, %.1f)\n",
+              pose / kRuns, reach / kRuns, kRuns, static_cast<double>(sink) * 0.0);
+}
+
+}  // namespace
+
+int main() {
+  constexpr double kTick = 1.0 / 30.0;
+  platform::Platform host;
+  platform::StandInAssets::Register();
+  presentation::RegisterTelegraphTemplate();
+  presentation::RegisterEnemyTemplates();
+  host.Step(kTick);
+  presentation::EffectLibrary library;
+  library.Telegraph = presentation::TelegraphTemplateName;
+  sim::Simulation simulation(nullptr, 8);
+  headless::SeatDriver driver(4);
+  std::vector<sim::ClassId> classes;
+  for (int i = 0; i < 4; ++i) classes.push_back(static_cast<sim::ClassId>(i % 3));
+  simulation.StartRun(8, classes);
+  game::GameLoop loop(&simulation.World(), nullptr);
+
+  presentation::ForgeView* view = nullptr;
+  std::vector<double> micros;
+  std::uint64_t afterWarmUp = 0;
+  int allocatingFrames = 0, frames = 0, from = 0, id = 0;
+  int pools = 0;
+  bool fought = false;
+  for (int t = 0; t < 12000; ++t) {
+    const sim::SimWorld& world = simulation.World();
+    if (world.Run != nullptr && world.Run->Over) break;
+    simulation.Step(driver.Commands(world));
+    loop.SetGuestPresentationClocks(world.Tick, world.Tick, world.Tick);
+    const sim::BossState* s = world.Boss.get();
+    const bool forge = s != nullptr && s->Kind == sim::EnemyKind::ForgeBoss;
+    if (!forge && fought) break;
+    if (forge && view == nullptr && world.FindEnemy(s->EnemyId) != nullptr) {
+      fought = true;
+      from = world.Tick;
+      id = s->EnemyId;
+      platform::GameObject* body =
+          platform::Assets::Instantiate(presentation::EnemyTemplateName(sim::EnemyKind::ForgeBoss));
+      if (auto* enemy = body->GetComponent<presentation::EnemyView>()) enemy->SetEnabled(false);
+      view = body->GetComponent<presentation::ForgeView>();
+      view->Bind(&loop, id, &library, {}, {});
+      view->SetEnabled(false);  // drawn below, under the clock
+    }
+    if (view != nullptr && !view->Dead()) {
+      if (const sim::EnemyState* e = world.FindEnemy(id))
+        view->Transform().SetPosition(game::SimSpace::ToWorld(e->Position, 0.0f));
+      const std::uint64_t before = allocations;
+      counting = true;
+      const auto start = Clock::now();
+      view->Draw();
+      const auto end = Clock::now();
+      counting = false;
+      micros.push_back(Micros(end - start));
+      const int grown = PoolSize(view->Telegraphs());
+      if (++frames > 120 && grown == pools) {
+        afterWarmUp += allocations - before;
+        if (allocations != before) ++allocatingFrames;
+      }
+      pools = grown;
+    }
+    host.Step(kTick);
+  }
+  if (micros.empty() || view == nullptr) {
+    std::printf("no Forge fight in seed 8\n");
+    return 1;
+  }
+  std::sort(micros.begin(), micros.end());
+  const double median = micros[micros.size() / 2];
+  const double p99 = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+  std::printf("Forge view after-frame, seed 8 fight from tick %d, %zu frames\n", from,
+              micros.size());
+  std::printf("  median %.2f us, p99 %.2f us, max %.2f us\n", median, p99, micros.back());
+  std::printf("  heap allocations after warm-up: %llu in %d frames (%.4f per frame)\n",
+              static_cast<unsigned long long>(afterWarmUp), allocatingFrames,
+              frames > 120 ? static_cast<double>(afterWarmUp) / (frames - 120) : 0.0);
+  platform::GameObject& model = platform::GameObject::Create("Bench Colossus");
+  platform::GameObject* body = platform::Assets::Instantiate(
+      presentation::EnemyTemplateName(sim::EnemyKind::ForgeBoss), &model.Transform());
+  const presentation::ForgeView* fresh = body->GetComponent<presentation::ForgeView>();
+  if (platform::Transform* m = fresh->TemplateParts().Model.Get())
+    if (auto rig = presentation::ColossusRig::Find(*m)) RigSolves(*rig);
+  return 0;
+}

@@ -1,0 +1,201 @@
+#include "presentation/bosses/forge/ForgeTemplate.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshBuilders.h"
+#include "platform/render/Renderer.h"
+#include "presentation/bosses/forge/ColossusRig.h"
+#include "presentation/bosses/forge/ForgeLook.h"
+#include "presentation/bosses/forge/ForgeView.h"
+
+namespace presentation::ForgeTemplate {
+
+namespace {
+
+using platform::Color;
+using platform::GameObject;
+using platform::MaterialPtr;
+using platform::MeshPtr;
+using platform::Transform;
+using platform::Vector3;
+namespace Build = platform::MeshBuilders;
+
+// Soot-black iron, warmer plates, rivets and the forge's orange.
+constexpr Color Iron{0.16f, 0.14f, 0.13f, 1.0f};
+constexpr Color Plate{0.32f, 0.24f, 0.2f, 1.0f};
+constexpr Color Rivet{0.5f, 0.42f, 0.34f, 1.0f};
+constexpr Color Molten{1.0f, 0.42f, 0.08f, 1.0f};
+
+MaterialPtr Lit(const std::string& name, Color colour, float gloss) {
+  auto material = std::make_shared<platform::Material>("Velmora/Lit", name);
+  material->SetColor("_Color", colour);
+  material->SetFloat("_Glossiness", gloss);
+  return material;
+}
+
+MaterialPtr Hot(const std::string& name, Color colour) {
+  auto material = Lit(name, colour, 0.6f);
+  material->EnableKeyword("_EMISSION");
+  material->SetColor("_EmissionColor", Color(Vector3(colour) * 1.5f, 1.0f));
+  return material;
+}
+
+MaterialPtr Additive(const std::string& name) {
+  auto material = std::make_shared<platform::Material>("Velmora/Particle", name);
+  material->SetFloat("_SrcBlend", static_cast<float>(platform::BlendFactor::SrcAlpha));
+  material->SetFloat("_DstBlend", static_cast<float>(platform::BlendFactor::One));
+  material->SetFloat("_ZWrite", 0.0f);
+  return material;
+}
+
+platform::MeshRenderer& Part(const std::string& name, Transform& bone, MeshPtr mesh,
+                             MaterialPtr material, Vector3 at, Vector3 scale = Vector3(1.0f)) {
+  GameObject& part = GameObject::Create(name, &bone);
+  part.Transform().SetLocalPosition(at);
+  part.Transform().SetLocalScale(scale);
+  return part.AddComponent<platform::MeshRenderer>(std::move(mesh), std::move(material));
+}
+
+platform::ParticleSystem& Emitter(const std::string& name, Transform& parent, Color colour,
+                                  float rate, float size, float life, float speed, Vector3 at,
+                                  float radius, int max, float gravity) {
+  GameObject& object = GameObject::Create(name, &parent);
+  object.Transform().SetLocalPosition(at);
+  auto& system = object.AddComponent<platform::ParticleSystem>();
+  platform::ParticleSettings settings = system.Settings();
+  settings.Main.PlayOnAwake = true;
+  settings.Main.Space = platform::SimulationSpace::World;
+  settings.Main.StartLifetime = platform::MinMaxCurve{life * 0.6f, life};
+  settings.Main.StartSpeed = platform::MinMaxCurve{speed * 0.5f, speed};
+  settings.Main.StartSize = platform::MinMaxCurve{size * 0.6f, size};
+  settings.Main.StartColor = platform::MinMaxGradient{colour};
+  settings.Main.GravityModifier = gravity;
+  settings.Main.MaxParticles = max;
+  settings.Emission.RateOverTime = platform::MinMaxCurve{rate};
+  settings.Shape.Type = platform::ShapeType::Sphere;
+  settings.Shape.Radius = radius;
+  settings.SizeOverLifetime.Enabled = true;
+  settings.SizeOverLifetime.Size =
+      platform::MinMaxCurve(1.0f, platform::KeyCurve::Linear(1.0f, 0.15f));
+  settings.ColorOverLifetime.Enabled = true;
+  settings.ColorOverLifetime.Color = platform::MinMaxGradient(
+      platform::Gradient(platform::Colors::White, Color(1.0f, 0.5f, 0.2f, 0.0f)));
+  system.SetSettings(settings);
+  system.SetMaterial(Additive(name));
+  return system;
+}
+
+// A limb's segment hangs down its bone's -y axis.
+void Limb(const std::string& name, Transform& bone, float length, float radius,
+          const MaterialPtr& material) {
+  Part(name, bone, Build::Capsule(radius, length + radius, 12, 4), material,
+       {0.0f, -0.5f * length, 0.0f});
+}
+
+}  // namespace
+
+void Dress(GameObject& root) {
+  RegisterForgeViewCopyHook();
+  // The stand-in figure steps aside for the Colossus.
+  if (Transform* figure = root.Transform().Find("Model")) figure->GameObject().SetActive(false);
+
+  const MaterialPtr iron = Lit("Forge Iron", Iron, 0.35f);
+  const MaterialPtr plate = Lit("Forge Plate", Plate, 0.5f);
+  const MaterialPtr rivet = Lit("Forge Rivet", Rivet, 0.7f);
+  const MaterialPtr furnaceMat = Hot("Forge Furnace", Molten);
+  const MaterialPtr headMat = Hot("Forge Hammer Head", Color{0.45f, 0.2f, 0.1f, 1.0f});
+
+  Transform& model = GameObject::Create("Colossus", &root.Transform()).Transform();
+  model.SetLocalScale(Vector3(RigScale / ForgeLook::Scale));
+  std::array<Transform*, ColossusRig::BoneCount> bones{};
+  for (int i = 0; i < ColossusRig::BoneCount; ++i) {
+    const std::string_view name = ColossusRig::Bones[static_cast<std::size_t>(i)];
+    const int parent = ColossusRig::ParentOf[static_cast<std::size_t>(i)];
+    Transform& under = parent < 0 ? model : *bones[static_cast<std::size_t>(parent)];
+    Transform& bone = GameObject::Create(std::string(name), &under).Transform();
+    bone.SetLocalPosition(ColossusRig::RestOffset(name));
+    bones[static_cast<std::size_t>(i)] = &bone;
+  }
+  const auto B = [&bones](std::string_view name) -> Transform& {
+    return *bones[static_cast<std::size_t>(ColossusRig::Index(name))];
+  };
+
+  ForgeView::Parts parts;
+  parts.Model = &model;
+
+  // Torso: a heavy pelvis, a banded waist and a barrel chest of plates with
+  // the furnace glowing through its front grate.
+  Part("Pelvis", B("Hips"), Build::Box({2.1f, 0.7f, 1.2f}), iron, {0.0f, -0.05f, 0.0f});
+  Part("Waist", B("Spine"), Build::Cylinder(0.8f, 0.6f, 14), plate, {0.0f, 0.25f, 0.0f});
+  Part("Chest", B("Chest"), Build::Box({3.0f, 1.7f, 1.8f}), iron, {0.0f, 0.5f, 0.0f});
+  Part("Chest Plate", B("Chest"), Build::Box({2.4f, 1.2f, 0.2f}), plate, {0.0f, 0.55f, 0.92f});
+  for (const float x : {-1.05f, 1.05f})
+    Part("Pauldron", B("Chest"), Build::Sphere(0.75f, 14, 10), plate, {x * 1.5f, 0.85f, 0.0f});
+  for (const float x : {-0.95f, 0.95f})
+    for (const float y : {0.1f, 1.0f})
+      Part("Rivet", B("Chest"), Build::Sphere(0.09f, 8, 6), rivet, {x, y, 1.03f});
+  parts.Furnace.emplace_back(&Part("Furnace", B("Chest"), Build::Box({1.1f, 0.75f, 0.1f}),
+                                   furnaceMat, {0.0f, 0.5f, 1.04f}));
+  parts.Furnace.emplace_back(&Part("Chimney Mouth", B("Chest"), Build::Cylinder(0.18f, 0.1f, 10),
+                                   furnaceMat, {0.7f, 1.42f, -0.55f}));
+  Part("Chimney", B("Chest"), Build::Cylinder(0.22f, 0.8f, 10), iron, {0.7f, 1.1f, -0.55f});
+  Part("Head", B("Head"), Build::Box({0.9f, 0.8f, 0.95f}), iron, {0.0f, 0.35f, 0.0f});
+  parts.Furnace.emplace_back(
+      &Part("Visor", B("Head"), Build::Box({0.7f, 0.12f, 0.08f}), furnaceMat, {0.0f, 0.42f, 0.5f}));
+
+  // Limbs: iron segments with rounded joints; fists and flat feet.
+  for (const char* side : {".R", ".L"}) {
+    const std::string s(side);
+    Limb("Upper Arm", B("UpperArm" + s), ColossusRig::UpperArm, 0.36f, iron);
+    Limb("Forearm", B("Forearm" + s), ColossusRig::Forearm, 0.4f, plate);
+    Part("Fist", B("Hand" + s), Build::Box({0.7f, 0.6f, 0.7f}), iron, {0.0f, -0.25f, 0.0f});
+    Limb("Thigh", B("Thigh" + s), ColossusRig::Thigh, 0.45f, plate);
+    Limb("Shin", B("Shin" + s), ColossusRig::Shin, 0.42f, iron);
+    Part("Foot", B("Foot" + s), Build::Box({0.8f, 0.3f, 1.2f}), iron, {0.0f, -0.1f, 0.2f});
+  }
+
+  // The hammer: a haft from the grip and a head 2.6 m along it, in metres.
+  GameObject& hammer = GameObject::Create("Hammer", &root.Transform());
+  parts.Hammer = &hammer.Transform();
+  Part("Haft", hammer.Transform(), Build::Cylinder(0.12f, 3.1f, 10), plate, {0.0f, 1.3f, 0.0f});
+  parts.HammerHead.emplace_back(&Part("Hammer Head", hammer.Transform(),
+                                      Build::Box({1.3f, 0.9f, 0.9f}), headMat,
+                                      {0.0f, ForgeLook::HeadDistance, 0.0f}));
+
+  // Glow cards: the furnace's halo and the hammer head's.
+  auto glowCard = [&](const char* name, Transform& on, Vector3 at, float size, Color colour,
+                      bool onHammer) {
+    auto material = Additive(std::string(name) + " Card");
+    material->SetColor("_Color", colour);
+    platform::MeshRenderer& card = Part(name, on, Build::Quad({size, size}), material, at);
+    parts.GlowCards.emplace_back(&card);
+    parts.GlowColours.push_back(colour);
+    parts.GlowOnHammer.push_back(onHammer ? 1.0f : 0.0f);
+  };
+  glowCard("GlowFurnace", B("Chest"), {0.0f, 0.5f, 1.3f}, 2.6f, Color{1.0f, 0.45f, 0.12f, 0.8f},
+           false);
+  glowCard("GlowHammer", hammer.Transform(), {0.0f, ForgeLook::HeadDistance, 0.0f}, 2.4f,
+           Color{1.0f, 0.55f, 0.2f, 0.7f}, true);
+
+  // Sparks and embers.
+  parts.RimSparks = &Emitter("Rim Sparks", root.Transform(), Color{1.6f, 0.7f, 0.2f, 1.0f}, 0.0f,
+                             0.16f, 0.6f, 0.0f, {}, 0.0f, 600, 0.6f);
+  parts.RimSparks->SetEmissionEnabled(false);
+  parts.Embers = &Emitter("Embers", B("Chest"), ForgeLook::Ember, 14.0f, 0.22f, 1.6f, 1.2f,
+                          {0.0f, 0.6f, 0.9f}, 0.6f, 120, -0.05f);
+  parts.Chimneys.emplace_back(&Emitter("Chimney Smoke", B("Chest"), Color{0.25f, 0.22f, 0.2f, 0.5f},
+                                       6.0f, 0.7f, 2.2f, 1.5f, {0.7f, 1.6f, -0.55f}, 0.15f, 60,
+                                       -0.1f));
+  parts.HeadEmbers = &Emitter("Hammer Embers", hammer.Transform(), ForgeLook::Ember, 0.0f, 0.14f,
+                              0.7f, 0.8f, {0.0f, ForgeLook::HeadDistance, 0.0f}, 0.45f, 160, 0.3f);
+
+  root.AddComponent<ForgeView>(std::move(parts));
+}
+
+}  // namespace presentation::ForgeTemplate

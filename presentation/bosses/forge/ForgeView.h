@@ -1,0 +1,281 @@
+#pragma once
+// The Forge Colossus's view: rides the boss's body beside its enemy view and
+// redraws after every frame from the loop's event world and warning clock.
+// It turns and places the body, sinks it into its seat and raises it, walks
+// the rig's feet, poses the torso, the hammer and the left hand, lights the
+// furnace and glow cards, and paints every attack's ground warning with
+// sparks along its edges, the vent's suction rings and the overheat shudder
+// and exhaust pulse. Strike and crack effects, anvils, back plates, vents,
+// the vent shield, the crack network and the break-up are drawn elsewhere;
+// their steps draw nothing here yet.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/MathTypes.h"
+#include "platform/core/Ref.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/render/Properties.h"
+#include "platform/render/RenderTypes.h"
+#include "platform/render/Renderer.h"
+#include "presentation/bosses/forge/ColossusRig.h"
+#include "presentation/bosses/forge/ForgeFootfalls.h"
+#include "presentation/bosses/forge/ForgeLook.h"
+#include "presentation/bosses/staging/BossLook.h"
+#include "presentation/bosses/staging/BossTelegraphs.h"
+#include "presentation/bosses/staging/IBossPresence.h"
+#include "presentation/core/FeedbackRules.h"
+#include "presentation/enemies/EnemyView.h"
+#include "sim/core/Vec2.h"
+#include "sim/core/catalogs/BossEnums.h"
+#include "sim/core/records/AiTypes.h"
+
+namespace game {
+class GameLoop;
+}
+
+namespace sim {
+class SimWorld;
+struct BossState;
+struct EnemyState;
+}  // namespace sim
+
+namespace presentation {
+
+struct EffectLibrary;
+
+class ForgeView final : public platform::Component, public IBossPresence {
+ public:
+  using ImpactCallback = std::function<void(sim::Vec2, FeedbackRules::ShakeTier, float)>;
+  using ShakeCallback = std::function<void(sim::Vec2, FeedbackRules::ShakeTier)>;
+
+  // What the template hands the view; every part may be missing.
+  struct Parts {
+    platform::Ref<platform::Transform> Model;
+    platform::Ref<platform::Transform> Hammer;
+    std::vector<platform::Ref<platform::Renderer>> Furnace;
+    std::vector<platform::Ref<platform::Renderer>> HammerHead;
+    platform::Ref<platform::ParticleSystem> HeadEmbers;
+    platform::Ref<platform::ParticleSystem> Shimmer;
+    platform::Ref<platform::ParticleSystem> Embers;
+    std::vector<platform::Ref<platform::ParticleSystem>> Chimneys;
+    std::vector<platform::Ref<platform::Renderer>> GlowCards;
+    std::vector<platform::Color> GlowColours;
+    std::vector<float> GlowOnHammer;
+    platform::Ref<platform::ParticleSystem> RimSparks;
+    std::vector<platform::Ref<platform::ParticleSystem>> VentSmoke;
+    platform::Ref<platform::ParticleSystem> Drip;
+    // One-shot templates by name.
+    std::string SlamFx, StompFx, SweepFx, VentFx, CrushFx, BurstFx;
+  };
+
+  // One remembered hazard.
+  struct Seen {
+    int Kind = 0;
+    sim::Vec2 From{};
+    sim::Vec2 To{};
+    float Radius = 0.0f;
+    int LiveTick = 0;
+    int ForgetTick = 0;
+    platform::Vector3 Launch{0.0f};
+    platform::Quaternion LaunchTurn{1.0f, 0.0f, 0.0f, 0.0f};
+    bool HasLaunchTurn = false;
+    bool Landed = false;
+  };
+
+  // One telegraph edge that sparks: 0 a circle, 1 a sector.
+  struct Rim {
+    int Kind = 0;
+    sim::Vec2 Centre{};
+    sim::Vec2 Direction{};
+    sim::Vec2 To{};
+    float Radius = 0.0f;
+    float HalfDegrees = 0.0f;
+  };
+
+  static constexpr float StompFxRadius = 5.0f;
+  static constexpr float VentFxRadius = 7.0f;
+  static constexpr float IntroBeatLate = 0.25f;
+  static constexpr int MaxRimSparks = 40;
+  static constexpr std::array<float, 6> LeftGrips{0.85f, 0.7f, 1.0f, 0.55f, 1.2f, 1.45f};
+  static float SinkSeconds();
+  static float IntroBeatAt(int beat);
+
+  ForgeView() = default;
+  explicit ForgeView(Parts parts) : _parts(std::move(parts)) {}
+  const Parts& TemplateParts() const noexcept { return _parts; }
+  void SetParts(Parts parts) { _parts = std::move(parts); }
+
+  // ----- Binding and the world view's entry points -----
+  void Bind(const game::GameLoop* loop, int enemyId, const EffectLibrary* effects,
+            ImpactCallback onImpact, ShakeCallback onShake);
+  void Hit();
+  void ConeStruck();
+  void OnTelegraphStarted();
+  void OnTelegraphCancelled();
+  void OnWindowTick(sim::Vec2 at);
+  void OnExhaustBurst();
+  void OnAnvilBroke(sim::Vec2 at);
+  void OnHazardStruck(int hazardId, int kind, sim::Vec2 at);
+  bool VentSucking(sim::Vec2& at) const;
+  void Die();
+  void ClearCombatPresentation();
+  void Discard();
+  // Redraws the frame now (the engine calls it after every frame's updates).
+  void Draw();
+
+  platform::GameObject* Play(const std::string& effect, sim::Vec2 at, sim::Vec2 facing, float scale,
+                             float height);
+  void Remember(const sim::SimWorld& world);
+
+  // ----- Pure steps -----
+  static float SettledSink(sim::StateId state, float since, bool inRift, bool opening);
+  static bool Planted(sim::StateId state) noexcept;
+  static float VentLevel(const sim::AiState& ai, float fine) noexcept;
+  static sim::Vec2 Rotate(sim::Vec2 direction, float degrees);
+  static int RimSparkCount(float progress, float secondsLeft, float dt, float u) noexcept;
+
+  // ----- Read-outs -----
+  float Presence() const noexcept override { return _presence; }
+  int EnemyId() const noexcept { return _enemyId; }
+  bool Dead() const noexcept { return _dead; }
+  bool Discarded() const noexcept { return _discarded; }
+  float Sunk() const noexcept { return _sunk; }
+  const ForgeLook::HammerPose& ShownPose() const noexcept { return _pose; }
+  const ForgeFootfalls::Gait& Gait() const noexcept { return _gait; }
+  const ColossusRig* Rig() const noexcept { return _rig.get(); }
+  const BossTelegraphs* Telegraphs() const noexcept { return _tele.get(); }
+  const std::vector<BossTelegraphs::Shape>& Live() const noexcept { return _live; }
+  const std::vector<Rim>& Rims() const noexcept { return _rims; }
+  const std::unordered_map<int, Seen>& Memory() const noexcept { return _seen; }
+  sim::BossAttack WindAttack() const noexcept { return _windAttack; }
+  bool ClipStarted() const noexcept { return _clipStarted; }
+  int AttackClips() const noexcept { return _attackClips; }
+  int IntroBeat() const noexcept { return _introBeat; }
+  int IntroBeatsPlayed() const noexcept { return _introBeatsPlayed; }
+  float TurnSideShown() const noexcept { return _turnSide; }
+  float FurnaceStrength() const noexcept { return _furnaceStrength; }
+  float LastHitAt() const noexcept { return _hitAt; }
+  int RimSparksLastFrame() const noexcept { return _rimSparksEmitted; }
+  platform::Transform* Shapes() const;
+
+ protected:
+  void OnAfterFrame() override { Draw(); }
+  void OnDestroy() override;
+
+ private:
+  void Vacant(float dt);
+  void DrawDeath(float dt);
+  sim::Vec2 WalkFacing(const sim::BossState& boss, const sim::EnemyState& body) const;
+  float TurnSide(const sim::SimWorld& world, const sim::BossState& boss,
+                 const sim::EnemyState& body, const sim::AiState& ai);
+  void Edges(const sim::BossState& boss, const sim::EnemyState& body, bool staggered, bool inRift);
+  float StompBeat(const sim::SimWorld& world, float fine) const;
+  void IntroBeats(const sim::BossState& boss, const sim::EnemyState& body, float since);
+  void Accents(ForgeLook::HammerPose& target, float M, float L, bool tell, bool pulsing, float J,
+               float K) const;
+  void Smooth(const ForgeLook::HammerPose& target, float dt);
+  void Stride(platform::Vector3 floor, float dt, bool held, bool quiet, float extra);
+  platform::Vector3 FootAt(bool right, platform::Vector3 floor) const;
+  void SetEmbers(bool on);
+  void PoseBody(float lean, float crouch);
+  void PlaceHammer(float sink);
+  void Grip(platform::Vector3 pommel, platform::Vector3 direction, platform::Quaternion yaw);
+  void Trail(float glow);
+  void Furnace(float sink);
+  void Light(const std::vector<platform::Ref<platform::Renderer>>& renderers, float strength);
+  void Light(platform::Renderer* renderer, float strength);
+  void Heat(const std::vector<platform::Ref<platform::Renderer>>& renderers, float heat);
+  void Glow(float chest, float hammer, float sink);
+  void DrawShadow(const sim::EnemyState& body, float sink);
+
+  void Circle(std::vector<BossTelegraphs::Shape>& into, sim::Vec2 centre, sim::SimScalar radius);
+  void Describe(const sim::BossState& boss, sim::BossAttack attack, sim::Vec2 centre, int tier,
+                std::vector<BossTelegraphs::Shape>& into);
+  void ExhaustTell(const sim::BossState& boss, sim::Vec2 centre, float phase, float fine,
+                   std::vector<BossTelegraphs::Shape>& into, float& progress, float& secondsLeft);
+  void Landing(const sim::SimWorld& world, const sim::BossState& boss, float fine,
+               std::vector<BossTelegraphs::Shape>& into, float& progress, float& secondsLeft);
+  void AnvilLandings(const sim::SimWorld& world, const sim::BossState& boss, float fine,
+                     std::vector<BossTelegraphs::Shape>& into, float& progress, float& secondsLeft);
+  void HammerChain(const sim::SimWorld& world, const sim::BossState& boss, float fine,
+                   std::vector<BossTelegraphs::Shape>& into, float& progress);
+  int ChainTell(const sim::BossState* boss) const;
+  void RimSparks(float progress, float secondsLeft, float dt);
+  void PaintLive(const sim::BossState& boss, const sim::EnemyState& body, sim::Vec2 centre,
+                 bool winding, float wind, float fine);
+  void PulsePaint(const sim::BossState& boss, sim::Vec2 centre, bool tell, bool pulsing,
+                  float phase, float level, float jolt, float kick, float fine);
+  static float PulseFade(const sim::BossState& boss, sim::Vec2 centre, float front);
+  static bool Struck(sim::StateId now, sim::BossAttack wound);
+
+  Parts _parts;
+  float _presence = 1.0f;
+  const game::GameLoop* _loop = nullptr;
+  const EffectLibrary* _fx = nullptr;
+  ImpactCallback _onImpact;
+  ShakeCallback _onShake;
+  platform::Ref<EnemyView> _enemy;
+  std::unique_ptr<BossTelegraphs> _tele;
+  platform::Ref<platform::GameObject> _shapes;
+  BossAttackVfx _attackVfx;
+  platform::PropertyBlock _block;
+  platform::Vector3 _baseScale{1.0f};
+  std::unique_ptr<ColossusRig> _rig;
+  ForgeFootfalls::Gait _gait;
+  platform::Vector3 _lastFloor{0.0f};
+  bool _hadFloor = false;
+  float _leftHold = 0.0f;
+  float _leftAlong = ForgeLook::LeftGrip;
+  std::vector<BossTelegraphs::Shape> _live;
+  bool _dead = false;
+  bool _discarded = false;
+  float _deadAt = 0.0f;
+  ForgeLook::HammerPose _deathFrom;
+  bool _wasWinding = false;
+  bool _cancelSeen = false;
+  sim::BossAttack _windAttack = sim::BossAttack::None;
+  int _windStart = std::numeric_limits<int>::min();
+  sim::Vec2 _windFacing{sim::SimScalar(0), sim::SimScalar(-1)};
+  ForgeLook::HammerPose _carryFrom;
+  bool _carrySet = false;
+  bool _clipStarted = false;
+  int _attackClips = 0;
+  bool _settled = false;
+  bool _gripSettled = false;
+  float _sunk = 0.0f;
+  float _hitAt = -std::numeric_limits<float>::infinity();
+  float _burstAt = -std::numeric_limits<float>::infinity();
+  bool _poseSeeded = false;
+  ForgeLook::HammerPose _pose;
+  int _phaseSeen = 0;
+  bool _phaseSeeded = false;
+  bool _wasStaggered = false;
+  bool _wasInRift = false;
+  std::vector<Rim> _rims;
+  std::unordered_map<int, Seen> _seen;
+  std::vector<int> _gone;
+  std::vector<std::pair<sim::Vec2, sim::Vec2>> _blown;
+  int _enemyId = 0;
+  int _anvilReleaseCount = 0;
+  int _turnStart = std::numeric_limits<int>::min();
+  float _turnSide = 1.0f;
+  int _introBeat = -1;
+  int _introBeatsPlayed = 0;
+  float _furnaceStrength = 0.0f;
+  int _rimSparksEmitted = 0;
+  float _headDebt = 0.0f;
+  float _shimmerDebt = 0.0f;
+};
+
+// The copy hook of the view, for templates that carry one.
+void RegisterForgeViewCopyHook();
+
+}  // namespace presentation

@@ -1,0 +1,285 @@
+// The Forge view's frame against a hand-made world shown through a loop:
+// the sink it starts at, the attack clip once before the blow, the opening
+// beats of a view bound late, the turn side held for a state, the hammer
+// hidden while sunk, the furnace's hit flare, the telegraphs in the rift,
+// a landed anvil's circle, the rim spark cap and a world without the boss.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "game/session/GameLoop.h"
+#include "platform/assets/StandInAssets.h"
+#include "platform/backend/headless/Platform.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/particles/ParticleSystem.h"
+#include "presentation/bosses/forge/ForgeView.h"
+#include "presentation/bosses/staging/TelegraphView.h"
+#include "presentation/effects/EffectLibrary.h"
+#include "sim/bosses/BossFights.h"
+#include "sim/core/SimScalarFloat.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/BossState.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/HazardState.h"
+#include "sim/core/records/PlayerState.h"
+
+namespace {
+
+using presentation::ForgeView;
+using sim::AiAttack;
+using sim::AiStage;
+using Tier = presentation::FeedbackRules::ShakeTier;
+
+constexpr double kTick = 1.0 / 30.0;
+
+class ForgeFrame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sim::RegisterBossFights();
+    host.SetStrict(true);
+    platform::StandInAssets::Register();
+    presentation::RegisterTelegraphTemplate();
+    host.Step(kTick);
+    library.Telegraph = presentation::TelegraphTemplateName;
+    sim::EnemyState& body =
+        world.SpawnEnemy(sim::EnemyKind::ForgeBoss, sim::Vec2{}, sim::EnemyModifier::None);
+    id = body.Id;
+    world.Boss = std::make_unique<sim::BossState>();
+    Boss().Kind = sim::EnemyKind::ForgeBoss;
+    Boss().EnemyId = id;
+    Boss().Encounter = 1;
+    Boss().Floor = 1;
+    Boss().PhaseChanges = 1;  // past the opening unless a test says so
+    world.Tick = 100;
+    object = &platform::GameObject::Create("Colossus");
+    hammer = &platform::GameObject::Create("Hammer", &object->Transform());
+    furnace = &platform::GameObject::Create("Furnace", &object->Transform())
+                   .AddComponent<platform::MeshRenderer>();
+    sparks = &platform::GameObject::Create("Sparks").AddComponent<platform::ParticleSystem>();
+    ForgeView::Parts parts;
+    parts.Hammer = &hammer->Transform();
+    parts.Furnace.emplace_back(furnace);
+    parts.RimSparks = sparks;
+    view = &object->AddComponent<ForgeView>(std::move(parts));
+  }
+  void Bind() {
+    view->Bind(
+        &loop, id, &library, [this](sim::Vec2, Tier, float dust) { impacts.push_back(dust); },
+        [this](sim::Vec2, Tier tier) { shakes.push_back(tier); });
+  }
+
+  sim::BossState& Boss() { return *world.Boss; }
+  void State(AiAttack attack, AiStage stage, int start, int end) {
+    Boss().Ai.State = sim::StateId(attack, stage);
+    Boss().Ai.StateStartTick = start;
+    Boss().Ai.StateEndTick = end;
+  }
+  void Frame(int tick) {
+    world.Tick = tick;
+    loop.SetGuestPresentationClocks(tick, tick, tick);
+    host.Step(kTick);
+  }
+  sim::HazardState& Hazard(sim::HazardKind kind, sim::Vec2 at, float radius, int live) {
+    auto h = std::make_shared<sim::HazardState>();
+    h->Id = nextHazard++;
+    h->Kind = kind;
+    h->Position = at;
+    h->Radius = sim::FromSingle(radius);
+    h->LiveTick = live;
+    h->EndTick = live + 1;
+    world.Hazards.push_back(h);
+    return *h;
+  }
+
+  platform::Platform host;
+  presentation::EffectLibrary library;
+  sim::SimWorld world{nullptr, 1};
+  game::GameLoop loop{&world, nullptr};
+  int id = 0;
+  int nextHazard = 500;
+  platform::GameObject* object = nullptr;
+  platform::GameObject* hammer = nullptr;
+  platform::MeshRenderer* furnace = nullptr;
+  platform::ParticleSystem* sparks = nullptr;
+  ForgeView* view = nullptr;
+  std::vector<float> impacts;
+  std::vector<Tier> shakes;
+};
+
+TEST_F(ForgeFrame, ABoundViewStartsAtTheSinkItMeets) {
+  State(AiAttack::None, AiStage::Sunk, 90, 0);
+  Bind();
+  Frame(100);
+  // 10 ticks into a 0.6 s sink, moved one frame further toward sunk.
+  const float sunk = std::min(1.0f, 10.0f / 30.0f / 0.6f + static_cast<float>(kTick) / 0.6f);
+  EXPECT_NEAR(view->Sunk(), sunk, 1e-3f);
+  EXPECT_NEAR(view->Presence(), 1.0f - sunk * sunk * (3.0f - 2.0f * sunk), 1e-3f);
+  // Sunk past 0.97: the hammer hides; rising it shows again.
+  for (int t = 101; t < 120; ++t) Frame(t);
+  EXPECT_EQ(view->Presence(), 0.0f);
+  EXPECT_FALSE(hammer->ActiveSelf());
+  State(AiAttack::None, AiStage::Idle, 120, 0);
+  for (int t = 120; t < 170; ++t) Frame(t);
+  EXPECT_EQ(view->Presence(), 1.0f);
+  EXPECT_TRUE(hammer->ActiveSelf());
+}
+
+TEST_F(ForgeFrame, TheAttackClipFiresOnceShortlyBeforeTheBlow) {
+  Bind();
+  struct Case {
+    AiAttack Attack;
+    int Clips;
+  };
+  int start = 100;
+  for (const Case c :
+       {Case{AiAttack::HammerSlam, 1}, Case{AiAttack::Stomp, 0}, Case{AiAttack::ForgeSweep, 1},
+        Case{AiAttack::SlagPour, 0}, Case{AiAttack::FurnaceVent, 1}}) {
+    const int before = view->AttackClips();
+    const int end = start + 30;
+    State(c.Attack, AiStage::WindUp, start, end);
+    int firstClip = -1;
+    for (int t = start; t < end; ++t) {
+      Frame(t);
+      if (firstClip < 0 && view->ClipStarted()) firstClip = t;
+    }
+    EXPECT_EQ(view->AttackClips() - before, c.Clips) << static_cast<int>(c.Attack);
+    EXPECT_GE(firstClip, end - 8);  // at most 0.28 s: the last 8 ticks
+    State(AiAttack::None, AiStage::Idle, end, 0);
+    Frame(end);
+    start = end + 1;
+  }
+}
+
+TEST_F(ForgeFrame, ASecondDeathDoesNothing) {
+  Bind();
+  State(AiAttack::None, AiStage::Idle, 90, 0);
+  Frame(100);
+  view->Die();
+  EXPECT_TRUE(view->Dead());
+  const float shown = view->ShownPose().Lean;
+  view->Die();
+  view->Hit();
+  view->OnHazardStruck(1, static_cast<int>(sim::HazardKind::StompArea), sim::Vec2{});
+  view->OnWindowTick(sim::Vec2{});
+  Frame(101);
+  EXPECT_TRUE(impacts.empty());
+  EXPECT_TRUE(shakes.empty());
+  EXPECT_EQ(view->ShownPose().Lean, shown);
+  EXPECT_EQ(view->LastHitAt(), -std::numeric_limits<float>::infinity());
+}
+
+TEST_F(ForgeFrame, ALateBindingSkipsOldBeatsAndPlaysTheSlam) {
+  Boss().PhaseChanges = 0;
+  // 0.4 s into the rift's close: 1.6 s into the opening, both early beats old.
+  State(AiAttack::None, AiStage::RiftClosing, 88, 118);
+  Bind();
+  Frame(100);
+  EXPECT_EQ(view->IntroBeat(), 2);
+  EXPECT_EQ(view->IntroBeatsPlayed(), 0);
+  State(AiAttack::None, AiStage::Intro, 118, 193);
+  // The slam falls 3.6 s into the opening: 1.4 s into the intro.
+  for (int t = 118; t <= 160; ++t) Frame(t);
+  EXPECT_EQ(view->IntroBeat(), 3);
+  EXPECT_EQ(view->IntroBeatsPlayed(), 1);
+  ASSERT_EQ(shakes.size(), 1u);
+  EXPECT_EQ(shakes[0], Tier::Heavy);
+  EXPECT_EQ(impacts, std::vector<float>{1.0f});
+}
+
+TEST_F(ForgeFrame, ATurnKeepsItsSideForTheWholeState) {
+  sim::PlayerState& player =
+      world.AddPlayer(sim::Vec2{5, 0}, sim::AbilityId::Fireball, sim::AbilityId::FrostNova);
+  Boss().TargetId = player.Id;
+  Boss().Facing = sim::Vec2{0, 1};
+  Bind();
+  State(AiAttack::None, AiStage::Turn, 100, 110);
+  Frame(100);
+  Frame(101);
+  const float side = view->TurnSideShown();
+  player.Position = sim::Vec2{-5, 0};  // crosses over
+  for (int t = 102; t < 110; ++t) Frame(t);
+  EXPECT_EQ(view->TurnSideShown(), side);
+  State(AiAttack::None, AiStage::Turn, 110, 120);
+  Frame(111);
+  Frame(112);
+  EXPECT_EQ(view->TurnSideShown(), -side);
+}
+
+TEST_F(ForgeFrame, AHitFlaresTheFurnaceForItsFlareTime) {
+  Bind();
+  State(AiAttack::None, AiStage::Idle, 90, 0);
+  for (int t = 100; t < 110; ++t) Frame(t);
+  // Risen and calm, the furnace burns at the chest value.
+  EXPECT_FLOAT_EQ(view->FurnaceStrength(), view->ShownPose().Chest);
+  view->Hit();
+  Frame(110);
+  EXPECT_GT(view->FurnaceStrength(), view->ShownPose().Chest + 0.3f);
+  for (int t = 111; t < 115; ++t) Frame(t);  // 0.17 s later: still flaring
+  EXPECT_GT(view->FurnaceStrength(), view->ShownPose().Chest);
+  Frame(116);
+  Frame(117);  // past 0.18 s
+  EXPECT_FLOAT_EQ(view->FurnaceStrength(), view->ShownPose().Chest);
+  EXPECT_TRUE(furnace->GetPropertyBlock().Get("_EmissionColor").has_value());
+}
+
+TEST_F(ForgeFrame, WarningsLeaveInTheRiftAndAWorldWithoutTheBoss) {
+  Bind();
+  State(AiAttack::Stomp, AiStage::WindUp, 100, 130);
+  Frame(100);
+  ASSERT_EQ(view->Live().size(), 1u);
+  EXPECT_EQ(view->Rims().size(), 1u);
+  EXPECT_GT(view->Telegraphs()->DrawnQuads(), 0);
+  State(AiAttack::Stomp, AiStage::Sunk, 101, 130);
+  Frame(101);
+  EXPECT_TRUE(view->Live().empty());
+
+  State(AiAttack::ForgeSweep, AiStage::WindUp, 102, 140);
+  Frame(103);
+  ASSERT_EQ(view->Live().size(), 1u);
+  const std::unique_ptr<sim::BossState> away = std::move(world.Boss);
+  Frame(104);
+  EXPECT_EQ(view->Telegraphs()->DrawnQuads(), 0);
+  world.Boss = std::unique_ptr<sim::BossState>(away->Clone());
+  Frame(105);
+  EXPECT_EQ(view->Live().size(), 1u);
+  EXPECT_GT(view->Telegraphs()->DrawnQuads(), 0);
+}
+
+TEST_F(ForgeFrame, ALandedAnvilsCircleFadesForItsPop) {
+  Bind();
+  State(AiAttack::AnvilToss, AiStage::Flight, 100, 140);
+  const sim::HazardState& crush = Hazard(sim::HazardKind::AnvilCrush, sim::Vec2{6, 0}, 3.5f, 120);
+  const int crushId = crush.Id;
+  Frame(100);
+  ASSERT_EQ(view->Live().size(), 1u);
+  EXPECT_TRUE(view->Live()[0].Own);
+  world.Hazards.clear();
+  view->OnHazardStruck(crushId, static_cast<int>(sim::HazardKind::AnvilCrush), sim::Vec2{6, 0});
+  EXPECT_TRUE(view->Memory().at(crushId).Landed);
+  // 0.15 s after landing is 4.5 ticks: shown at 120 to 124, gone at 125.
+  for (int t = 120; t <= 124; ++t) {
+    Frame(t);
+    ASSERT_EQ(view->Live().size(), 1u) << t;
+    EXPECT_NEAR(view->Live()[0].Fade, 1.0f - (t - 120) / 30.0f / 0.15f, 1e-4f) << t;
+  }
+  Frame(125);
+  EXPECT_TRUE(view->Live().empty());
+  EXPECT_EQ(shakes, std::vector<Tier>{Tier::Medium});
+}
+
+TEST_F(ForgeFrame, NeverMoreThanFortyRimSparksAFrame) {
+  EXPECT_EQ(ForgeView::RimSparkCount(1.0f, 0.1f, 1.0f, 0.0f), 40);
+  EXPECT_EQ(ForgeView::RimSparkCount(0.0f, 1.0f, 1.0f / 60.0f, 0.0f), 0);
+  EXPECT_EQ(ForgeView::RimSparkCount(0.0f, 0.2f, 1.0f / 60.0f, 0.0f), 4);  // 278 a second
+  Bind();
+  State(AiAttack::Stomp, AiStage::WindUp, 100, 103);
+  for (int t = 100; t < 103; ++t) {
+    Frame(t);
+    EXPECT_LE(view->RimSparksLastFrame(), 40);
+  }
+  EXPECT_GT(sparks->ParticleCount(), 0);
+}
+
+}  // namespace
