@@ -64,7 +64,9 @@ Vector2 Polar(float radius, float degrees) noexcept {
   return {320.0f + std::cos(r) * radius, 320.0f + std::sin(r) * radius};
 }
 
-Vector2 Mirror(Vector2 p, bool mirrored) noexcept { return mirrored ? Vector2{460.0f - p.x, p.y} : p; }
+Vector2 Mirror(Vector2 p, bool mirrored) noexcept {
+  return mirrored ? Vector2{460.0f - p.x, p.y} : p;
+}
 
 bool Positive(const Rect& r) noexcept { return r.Width > 0.0f && r.Height > 0.0f; }
 
@@ -113,8 +115,9 @@ std::function<double()> MobileControls::DefaultClock() {
 }
 
 std::size_t MobileControls::Checked(int index) {
-  if (index < 0 || index > 5) throw platform::ArgumentOutOfRangeError("index", std::to_string(index),
-                                                 "an action index is 0 to 5");
+  if (index < 0 || index > 5)
+    throw platform::ArgumentOutOfRangeError("index", std::to_string(index),
+                                            "an action index is 0 to 5");
   return static_cast<std::size_t>(index);
 }
 
@@ -130,9 +133,11 @@ MobileControls::MobileControls(game::LocalPlayerInput* input, std::function<doub
       _input(input),
       _aimTime(std::move(aimTime)),
       _pingGesture(game::CalloutThresholds::Touch(1.0f)) {
-  if (input == nullptr) throw platform::ArgumentError(
+  if (input == nullptr)
+    throw platform::ArgumentError(
         "input: the on-screen controls need the local input they write touches into");
-  if (!_aimTime) throw platform::ArgumentError(
+  if (!_aimTime)
+    throw platform::ArgumentError(
         "aimTime: the on-screen controls need a clock for the ping's gesture and cool-down");
   AddClass("mobile-controls");
   SetPicking(PickingMode::Ignore);
@@ -153,14 +158,14 @@ MobileControls::MobileControls(game::LocalPlayerInput* input, std::function<doub
   _movement->Hit = hit(*_movement);
   _stick = &Child(*_movement, "mobile-stick");
   _stick->SetName("mobile-stick");
-  _stick->SetStyle("background-color", platform::Color{UiPalette::SlateGlass.r,
-                                                       UiPalette::SlateGlass.g,
-                                                       UiPalette::SlateGlass.b, 0.35f});
+  _stick->SetStyle("background-color",
+                   platform::Color{UiPalette::SlateGlass.r, UiPalette::SlateGlass.g,
+                                   UiPalette::SlateGlass.b, 0.35f});
   _thumb = &Child(*_stick, "mobile-thumb");
   _thumb->SetName("mobile-thumb");
-  _thumb->SetStyle("background-color", platform::Color{UiPalette::Sandstone.r,
-                                                       UiPalette::Sandstone.g,
-                                                       UiPalette::Sandstone.b, 0.32f});
+  _thumb->SetStyle("background-color",
+                   platform::Color{UiPalette::Sandstone.r, UiPalette::Sandstone.g,
+                                   UiPalette::Sandstone.b, 0.32f});
   {
     Element& caption = _stick->Add(Kit::Card("mobile-move-caption"));
     caption.SetPicking(PickingMode::Ignore);
@@ -229,9 +234,7 @@ MobileControls::MobileControls(game::LocalPlayerInput* input, std::function<doub
   };
   Show(*_surface, false);
   _surface->OnBegan([this](int pointer, Vector2 at) { SurfaceBegin(pointer, at); });
-  _surface->OnMoved([this](int, Vector2 at) {
-    _pingGesture.Move({at.x, -at.y}, _aimTime());
-  });
+  _surface->OnMoved([this](int, Vector2 at) { _pingGesture.Move({at.x, -at.y}, _aimTime()); });
   _surface->OnEnded([this](int pointer, Vector2 at) { SurfaceEnd(pointer, at); });
   _surface->OnCancelled([this](int, Vector2) { _pingGesture.Cancel(); });
 
@@ -247,12 +250,18 @@ MobileControls::MobileControls(game::LocalPlayerInput* input, std::function<doub
 
   _navigation = &Child(*_safe, "mobile-navigation");
   _navigation->SetName("mobile-navigation");
-  SkillsButton = &AddNavigation("SKILLS", [this] {
-    if (game::LocalPlayerInput* in = _input.Get()) in->RequestTree();
-  }, false);
-  AddNavigation("MENU", [this] {
-    if (game::LocalPlayerInput* in = _input.Get()) in->RequestCancel();
-  }, true);
+  SkillsButton = &AddNavigation(
+      "SKILLS",
+      [this] {
+        if (game::LocalPlayerInput* in = _input.Get()) in->RequestTree();
+      },
+      false);
+  AddNavigation(
+      "MENU",
+      [this] {
+        if (game::LocalPlayerInput* in = _input.Get()) in->RequestCancel();
+      },
+      true);
 
   auto interaction = Kit::Button("Interact", [this] {
     if (game::LocalPlayerInput* in = _input.Get()) in->RequestInteract();
@@ -385,7 +394,8 @@ std::span<const Rect> MobileControls::DeviceCutouts() {
   // The platform keeps its storage while the cut-outs stand, so new storage
   // is a new set even within a frame (or in a restarted process).
   const std::span<const Rect> device = platform::Screen::Cutouts();
-  if (cache.Frame != frame || device.data() != cache.Storage || device.size() != cache.Device.size()) {
+  if (cache.Frame != frame || device.data() != cache.Storage ||
+      device.size() != cache.Device.size()) {
     cache.Frame = frame;
     cache.Storage = device.data();
     cache.Device.assign(device.begin(), device.end());
@@ -405,10 +415,10 @@ std::shared_ptr<const std::vector<Rect>> MobileControls::PanelCutouts(Vector2 pa
   CutoutCache& cache = Cache();
   const Vector2 screen{static_cast<float>(platform::Screen::Width()),
                        static_cast<float>(platform::Screen::Height())};
-  const bool same = SquaredDistance(panelSize, cache.PanelSize) <= 1e-10f &&
-                    SquaredDistance(screen, cache.ScreenSize) <= 1e-10f &&
-                    std::equal(device.begin(), device.end(), cache.Source.begin(),
-                               cache.Source.end());
+  const bool same =
+      SquaredDistance(panelSize, cache.PanelSize) <= 1e-10f &&
+      SquaredDistance(screen, cache.ScreenSize) <= 1e-10f &&
+      std::equal(device.begin(), device.end(), cache.Source.begin(), cache.Source.end());
   if (same) return cache.Panel;
   cache.PanelSize = panelSize;
   cache.ScreenSize = screen;
@@ -462,8 +472,8 @@ MobileControls::Insets MobileControls::ControlInsetsWithCutouts(Rect safe, Vecto
   pieces[0] = {{0.0f, 0.0f}, StickHalf * s, false};
   for (int i = 0; i < 6; ++i)
     pieces[static_cast<std::size_t>(i) + 1] = {
-        (OrbitCentre(i, false) - Vector2{320.0f, 320.0f}) * s, Halves[static_cast<std::size_t>(i)] * s,
-        true};
+        (OrbitCentre(i, false) - Vector2{320.0f, 320.0f}) * s,
+        Halves[static_cast<std::size_t>(i)] * s, true};
   pieces[7] = {(InteractionCentre(false) - Vector2{320.0f, 320.0f}) * s, InteractionHalf * s, true};
   pieces[8] = {(PingCentre(false) - Vector2{320.0f, 320.0f}) * s, PingRadius * s, true};
   const float gap = 24.0f * s;
@@ -477,8 +487,8 @@ MobileControls::Insets MobileControls::ControlInsetsWithCutouts(Rect safe, Vecto
         // On the left the frame is mirrored, so the offset flips.
         const float cx = right ? panelSize.x - r + dx : r - dx;
         const float cy = baseY + dy;
-        const bool overlaps = cx + o > c.X - gap && cx - o < c.XMax() + gap &&
-                              cy + o > c.Y - gap && cy - o < c.YMax() + gap;
+        const bool overlaps = cx + o > c.X - gap && cx - o < c.XMax() + gap && cy + o > c.Y - gap &&
+                              cy - o < c.YMax() + gap;
         if (!overlaps) continue;
         r = right ? panelSize.x - c.X + dx + o + gap : c.XMax() + dx + o + gap;
       }
@@ -496,8 +506,8 @@ Rect MobileControls::CornerBounds(Rect safe, Vector2 panelSize, Rect footprint,
                      footprint.Height + 24.0f};
     for (const Rect& c : cutouts) {
       if (!Positive(c)) continue;
-      const bool overlaps = c.X < grown.XMax() && c.XMax() > grown.X && c.Y < grown.YMax() &&
-                            c.YMax() > grown.Y;
+      const bool overlaps =
+          c.X < grown.XMax() && c.XMax() > grown.X && c.Y < grown.YMax() && c.YMax() > grown.Y;
       if (!overlaps) continue;
       if (c.X + c.Width * 0.5f < panelSize.x * 0.5f)
         left = std::max(left, std::max(safe.X, c.XMax()));
@@ -582,8 +592,8 @@ void MobileControls::RestStick() {
 
 void MobileControls::StickBegin(Vector2 at) {
   _moveStart = at;
-  const Vector2 local = _movement->PanelToLocal(at) -
-                        Vector2{_movement->Layout().X, _movement->Layout().Y};
+  const Vector2 local =
+      _movement->PanelToLocal(at) - Vector2{_movement->Layout().X, _movement->Layout().Y};
   Place(*_stick, local - Vector2{StickHalf, StickHalf});
   StickMove(at);
 }
@@ -798,8 +808,8 @@ void MobileControls::PulseNotHere(sim::Buttons pressed) {
   slot.Schedule(0.12f, [&slot] { slot.RemoveClass("slot--not-here"); });
 }
 
-void MobileControls::RefreshInteraction(const sim::SimWorld* world,
-                                        const sim::PlayerState* player, bool blocked) {
+void MobileControls::RefreshInteraction(const sim::SimWorld* world, const sim::PlayerState* player,
+                                        bool blocked) {
   game::SimRunner* runner = _runner.Get();
   std::optional<std::string> label;
   if (runner != nullptr && player != nullptr) {
@@ -943,7 +953,8 @@ void MobileControls::RefreshPingLook() {
 }
 
 void MobileControls::SurfaceBegin(int, Vector2 at) {
-  _pingGesture = game::CalloutGesture(game::CalloutThresholds::Touch(game::Preferences::TouchScale()));
+  _pingGesture =
+      game::CalloutGesture(game::CalloutThresholds::Touch(game::Preferences::TouchScale()));
   sim::Vec2 point{};
   if (_armed && TryPingGround(at, point)) {
     _pingPoint = point;

@@ -21,13 +21,13 @@
 #include "game/hub/Interactables.h"
 #include "game/input/LocalPlayerInput.h"
 #include "game/session/SimRunner.h"
+#include "platform/core/Component.h"
 #include "platform/core/MathTypes.h"
 #include "platform/core/Rect.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/Element.h"
 #include "sim/core/PlayerCommand.h"
 #include "sim/core/Vec2.h"
-#include "platform/core/Component.h"
 #include "sim/core/catalogs/AbilityId.h"
 
 namespace platform {
@@ -159,12 +159,9 @@ class MobileControls : public platform::ui::Element {
   void Dispose();
   sim::AbilityId Ability(int index) const;
   void RefreshSlots(const sim::SimWorld& world, const sim::PlayerState& player);
-  void RefreshInteraction(const sim::SimWorld* world, const sim::PlayerState* player,
-                          bool blocked);
-  static std::optional<std::string> InteractionLabel(game::Service service,
-                                                     game::HubPromptKind hub,
-                                                     game::PracticeProp practice,
-                                                     bool unavailable);
+  void RefreshInteraction(const sim::SimWorld* world, const sim::PlayerState* player, bool blocked);
+  static std::optional<std::string> InteractionLabel(game::Service service, game::HubPromptKind hub,
+                                                     game::PracticeProp practice, bool unavailable);
   bool Shown() const noexcept { return _shown; }
   bool Pingable() const noexcept { return _pingable; }
   bool Downed() const noexcept { return _downed; }

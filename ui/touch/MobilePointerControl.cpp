@@ -7,9 +7,9 @@
 namespace ui {
 
 using platform::Vector2;
-using platform::ui::Panel;
 using platform::ui::Event;
 using platform::ui::EventType;
+using platform::ui::Panel;
 
 MobilePointerControl::MobilePointerControl(std::string name) : Element(std::move(name)) {
   On(EventType::PointerDown, [this](Event& e) {

@@ -15,12 +15,9 @@ using platform::Vector2;
 using ui::MobileControls;
 
 TEST(MobileControlsGeometry, OrbitCentresFollowTheCluster) {
-  const std::pair<int, Vector2> cases[] = {{0, {320.0f, 320.0f}},
-                                           {1, {167.74f, 249.00f}},
-                                           {2, {249.00f, 167.74f}},
-                                           {3, {363.48f, 157.72f}},
-                                           {4, {157.72f, 363.48f}},
-                                           {5, {296.468f, 51.027f}}};
+  const std::pair<int, Vector2> cases[] = {{0, {320.0f, 320.0f}},   {1, {167.74f, 249.00f}},
+                                           {2, {249.00f, 167.74f}}, {3, {363.48f, 157.72f}},
+                                           {4, {157.72f, 363.48f}}, {5, {296.468f, 51.027f}}};
   for (const auto& [index, centre] : cases) {
     const Vector2 at = MobileControls::OrbitCentre(index, false);
     EXPECT_NEAR(at.x, centre.x, 0.01f) << index;

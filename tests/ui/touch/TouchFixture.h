@@ -25,8 +25,8 @@ class TouchTest : public HudTest {
     ui::MobileControls::RegisterStyles();
     EXPECT_TRUE(Ui.AddStyleSheet(ui::MobileControls::StyleSheetName));
     RunnerObject = &platform::GameObject::Create("Runner");
-    Input = &RunnerObject->AddComponent<game::LocalPlayerInput>(game::PlayerControls::Default(),
-                                                                0.0f);
+    Input =
+        &RunnerObject->AddComponent<game::LocalPlayerInput>(game::PlayerControls::Default(), 0.0f);
     Host.Step(1.0 / 60.0);
   }
   ~TouchTest() override {
