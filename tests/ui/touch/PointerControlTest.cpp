@@ -25,8 +25,9 @@ class PointerControlTest : public UiTest {
  public:
   PointerControlTest() {
     Host.SetPlatformKind(platform::PlatformKind::IPhone);
-    Sheet(".round { position: absolute; left: 100px; top: 100px; width: 100px; height: 100px; }"
-          ".under { position: absolute; left: 0; top: 0; width: 400px; height: 400px; }");
+    Sheet(
+        ".round { position: absolute; left: 100px; top: 100px; width: 100px; height: 100px; }"
+        ".under { position: absolute; left: 0; top: 0; width: 400px; height: 400px; }");
     Under = &Box(Root(), "under", {"under"});
     Control = &Root().Make<MobilePointerControl>("button");
     Control->AddClass("round");
