@@ -7,7 +7,9 @@
 // The owning view refreshes it once per frame after the simulation's
 // updates; it writes the touch state the local input reads each tick.
 #include <array>
+#include <climits>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -20,6 +22,7 @@
 #include "game/hub/HubTypes.h"
 #include "game/hub/Interactables.h"
 #include "game/input/LocalPlayerInput.h"
+#include "game/input/touch/TouchAimGesture.h"
 #include "game/session/SimRunner.h"
 #include "platform/core/Component.h"
 #include "platform/core/MathTypes.h"
@@ -28,6 +31,7 @@
 #include "platform/ui/Element.h"
 #include "sim/core/PlayerCommand.h"
 #include "sim/core/Vec2.h"
+#include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/AbilityId.h"
 
 namespace platform {
@@ -166,6 +170,64 @@ class MobileControls : public platform::ui::Element {
   bool Pingable() const noexcept { return _pingable; }
   bool Downed() const noexcept { return _downed; }
 
+  // --- Aiming with the action buttons ---
+  // One finger on an action button.
+  struct AimGesture {
+    bool UntargetedRecast = false;
+    bool Steers = false;
+    bool Cancelled = false;
+    int RecastId = 0;
+    int Index = 0;
+    int Pointer = -1;
+    sim::Buttons Action = sim::Buttons::None;
+    platform::Vector2 Landing{0.0f};
+    platform::Vector2 Current{0.0f};
+    sim::AbilityDef Ability{};
+    sim::AbilityDef Targeting{};
+    const sim::SimWorld* CachedWorld = nullptr;
+    const sim::PlayerState* CachedPlayer = nullptr;
+    int TargetingTick = INT_MIN;
+    int AssistedTick = INT_MIN;
+    sim::Vec2 AssistedPoint{};
+    int TargetId = 0;
+    bool Dragged = false;
+    bool Ground = false;
+    float Scale = 1.0f;
+    float WheelTravel = 44.0f;
+    float WheelRadius = 64.0f;
+    platform::Vector2 InitialPin{0.0f};
+    platform::Vector2 WheelCentre{0.0f};
+    sim::Vec2 ScreenRight{sim::SimScalar(1), sim::SimScalar(0)};
+    sim::Vec2 ScreenUp{sim::SimScalar(0), sim::SimScalar(1)};
+    game::TouchAimGesture Adjustment{};
+    // What the gesture started on, for the release check.
+    const sim::SimWorld* StartWorld = nullptr;
+    const sim::PlayerState* StartPlayer = nullptr;
+    // The last aim pushed into the touch state.
+    sim::Vec2 Aim{};
+  };
+  void AimBegin(int index, int pointer, platform::Vector2 position);
+  void AimMove(int pointer, platform::Vector2 position);
+  void AimEnd(int pointer, platform::Vector2 position);
+  void UpdateAim(AimGesture& gesture);
+  void RefreshTargeting(AimGesture& gesture);
+  sim::Vec2 Resolve(AimGesture& gesture);
+  void PlaceCancel(platform::Vector2 panelPosition, float wheelRadius);
+  static platform::Rect CancelBounds(platform::Vector2 origin, platform::Rect viewport,
+                                     std::span<const platform::Rect> occupied, bool mirrored,
+                                     float scale, float wheelRadius);
+  bool InCancel(platform::Vector2 position) const;
+  const AimGesture* AimFor(int pointer) const;
+  bool Aiming() const noexcept { return !_aims.empty(); }
+  sim::Vec2 LastDirection() const noexcept { return _lastDirection; }
+  platform::ui::Element& CancelZone() const noexcept { return *_cancel; }
+  // The ability behind a button as the aim uses it; false when none.
+  bool AbilityDefFor(int index, sim::AbilityDef& out) const;
+  // Where a ground footprint would be drawn for the gesture's aim.
+  static sim::Vec2 PreviewAim(const game::GameLoop* loop, const sim::SimWorld& world,
+                              const sim::PlayerState& caster, const sim::AbilityDef& targeting,
+                              int targetId, bool manual, sim::Vec2 aim);
+
   // --- Ping ---
   void TogglePing();
   void DisarmPing();
@@ -262,6 +324,9 @@ class MobileControls : public platform::ui::Element {
   bool _armed = false;
   Room _armedRoom{};
   bool _disposed = false;
+  std::map<int, AimGesture> _aims;
+  // The cancel zone in panel units, as last placed.
+  platform::Rect _cancelZone{};
 };
 
 }  // namespace ui

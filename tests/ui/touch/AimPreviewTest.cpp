@@ -24,13 +24,13 @@ using sim_testing::CasterArena;
 TEST(AimPreview, AnAimOnTheCasterPreviewsAlongItsFacing) {
   CasterArena a;
   a.Player.Facing = Vec2(0, 1);
-  const auto preview = EffectLook::TargetPreview(a.World, a.Player, AbilityCatalog::Get(AbilityId::Bolt),
-                                                 0, a.Player.Position);
+  const auto preview = EffectLook::TargetPreview(
+      a.World, a.Player, AbilityCatalog::Get(AbilityId::Bolt), 0, a.Player.Position);
   ASSERT_NE(preview, nullptr);
   EXPECT_EQ(preview->Direction, Vec2(0, 1));
   // Aimed elsewhere, it turns to the aim.
-  const auto turned = EffectLook::TargetPreview(
-      a.World, a.Player, AbilityCatalog::Get(AbilityId::Bolt), 0, At(-4, 0));
+  const auto turned = EffectLook::TargetPreview(a.World, a.Player,
+                                                AbilityCatalog::Get(AbilityId::Bolt), 0, At(-4, 0));
   EXPECT_EQ(turned->Direction, Vec2(-1, 0));
   EXPECT_TRUE(a.World.Effects.empty()) << "nothing joins the world";
 }
@@ -78,7 +78,8 @@ TEST(AimPreview, AStandingWallKeepsItsReachAndASweepingOneTravels) {
   EXPECT_EQ(aim.Id, AbilityId::FlameWall);
   EXPECT_EQ(aim.MaxRange, wall.MaxRange);
   // In an open room the sweep runs its whole distance.
-  const auto preview = EffectLook::TargetPreview(sweeping.World, sweeping.Player, wall, 1, At(5, 0));
+  const auto preview =
+      EffectLook::TargetPreview(sweeping.World, sweeping.Player, wall, 1, At(5, 0));
   ASSERT_NE(preview, nullptr);
   const Vec2 end = EffectLook::SweptWallPreviewEnd(sweeping.World, *preview);
   EXPECT_NEAR(sim::ToSingle((end - preview->Position).Length()),

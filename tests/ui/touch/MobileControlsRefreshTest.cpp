@@ -15,12 +15,6 @@ namespace {
 using platform::Vector2;
 using ui::MobileControls;
 
-bool Displayed(const platform::ui::Element& e) {
-  for (const platform::ui::Element* at = &e; at != nullptr; at = at->Parent())
-    if (at->Resolved().DisplayMode == platform::ui::Display::None) return false;
-  return true;
-}
-
 float Length(sim::Vec2 v) {
   const float x = sim::ToSingle(v.X), y = sim::ToSingle(v.Y);
   return std::sqrt(x * x + y * y);

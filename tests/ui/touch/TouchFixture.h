@@ -52,6 +52,12 @@ class TouchTest : public HudTest {
   sim::SimWorld& World() { return Sim->World(); }
   sim::PlayerState& Player() { return *World().Players.front(); }
 
+  static bool Displayed(const platform::ui::Element& e) {
+    for (const platform::ui::Element* at = &e; at != nullptr; at = at->Parent())
+      if (at->Resolved().DisplayMode == platform::ui::Display::None) return false;
+    return true;
+  }
+
   // Where a control's box centre is drawn, in panel units.
   static platform::Vector2 Centre(const platform::ui::Element& e) {
     const platform::Rect r = e.Layout();
