@@ -46,9 +46,7 @@ class AimGestureTest : public TouchTest {
   void Lift(int index, int pointer, Vector2 by = {0.0f, 0.0f}) {
     Ui.PointerUp(pointer, Centre(Controls->Control(index)) + by);
   }
-  sim::PlayerCommand Read() {
-    return Input->Touch().Read(1, Player().Position, Player().AimPoint);
-  }
+  sim::PlayerCommand Read() { return Input->Touch().Read(1, Player().Position, Player().AimPoint); }
   sim::Vec2 EnemyAt() { return World().Enemies.front()->Position; }
 };
 
@@ -63,7 +61,8 @@ TEST_F(AimGestureTest, AQuickTapOnSkillOneCastsOnceAtTheAssistedTarget) {
   const sim::PlayerCommand command = Read();
   EXPECT_TRUE(sim::HasAny(command.Held & Buttons::Secondary));
   const game::TouchTarget target = game::TouchTargeting::Resolve(
-      World(), Player(), sim::AbilityCatalog::Get(AbilityId::Fireball), {sim::SimScalar(0), sim::SimScalar(1)});
+      World(), Player(), sim::AbilityCatalog::Get(AbilityId::Fireball),
+      {sim::SimScalar(0), sim::SimScalar(1)});
   EXPECT_EQ(target.EnemyId, World().Enemies.front()->Id);
   EXPECT_EQ(command.AimPoint, target.AimPoint);
   EXPECT_EQ(Input->Touch().PendingCount(), 0) << "once";
@@ -88,9 +87,8 @@ TEST_F(AimGestureTest, ADragPastTheDeadZoneTurnsToManualAim) {
     if (c.Manual) {
       // Along the drag (screen left is ground -x without a camera) at full range.
       const sim::AbilityDef& ability = sim::AbilityCatalog::Get(AbilityId::Fireball);
-      const sim::Vec2 expected =
-          game::TouchTargeting::Along(Player().Position, {sim::SimScalar(-1), sim::SimScalar(0)},
-                                      ability);
+      const sim::Vec2 expected = game::TouchTargeting::Along(
+          Player().Position, {sim::SimScalar(-1), sim::SimScalar(0)}, ability);
       EXPECT_LT(Distance(gesture->Aim, expected), 1e-3f);
     }
     Lift(1, pointer, {-c.Drag, 0.0f});
@@ -180,12 +178,12 @@ TEST(CancelBounds, WithTheClusterLowerRightTheZoneGoesUpLeftFirst) {
   EXPECT_NEAR(left.X + 36.0f, origin.x - d, 1e-3f);
   EXPECT_NEAR(left.Y + 36.0f, origin.y, 1e-3f);
   // Mirrored, up-right first.
-  const Rect mirrored = MobileControls::CancelBounds({200.0f, 500.0f}, viewport, {}, true, 1.0f,
-                                                     64.0f);
+  const Rect mirrored =
+      MobileControls::CancelBounds({200.0f, 500.0f}, viewport, {}, true, 1.0f, 64.0f);
   EXPECT_GT(mirrored.X, 200.0f);
   // No room anywhere: no zone.
-  const Rect none = MobileControls::CancelBounds(origin, {990.0f, 490.0f, 20.0f, 20.0f}, {}, false,
-                                                 1.0f, 64.0f);
+  const Rect none =
+      MobileControls::CancelBounds(origin, {990.0f, 490.0f, 20.0f, 20.0f}, {}, false, 1.0f, 64.0f);
   EXPECT_EQ(none.Width, 0.0f);
 }
 

@@ -5,8 +5,12 @@
 #include <cmath>
 #include <vector>
 
+#include "game/session/GameLoop.h"
+#include "game/session/SimRunner.h"
 #include "platform/ui/style/StyleTypes.h"
+#include "presentation/core/HubSeams.h"
 #include "sim/core/PlayerCommand.h"
+#include "tests/game/session/OpenHub.h"
 #include "tests/ui/touch/TouchFixture.h"
 
 namespace velmora::testing {
@@ -135,6 +139,57 @@ TEST(MobileControlsInteraction, TheLabelFollowsTheFirstMatch) {
     else
       EXPECT_EQ(label.value_or("-"), c.Label);
   }
+}
+
+// A hub driver that offers the waystone.
+class WaystoneFlow final : public platform::Component, public presentation::IHubFlow {
+ public:
+  const game::HubPrompt& Prompt() const noexcept override { return _prompt; }
+  std::string Message() const override { return {}; }
+  sim::Vec2 MessagePoint() const noexcept override { return {}; }
+  const game::HubPrompt& MessagePrompt() const noexcept override { return _prompt; }
+  game::HubRole Role() const noexcept override { return {}; }
+  game::SimRunner* Runner() const noexcept override { return nullptr; }
+  std::string PromptFor(const game::HubPrompt&, game::HubRole) const override { return {}; }
+
+ private:
+  game::HubPrompt _prompt{.Kind = game::HubPromptKind::Waystone};
+};
+
+class StillInput final : public game::LocalInput {
+ public:
+  sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
+    return sim::PlayerCommand(playerId, {}, currentAim, sim::Buttons::None, std::nullopt, {});
+  }
+};
+
+TEST_F(TouchTest, NextToTheWaystoneTheInteractionReadsPartyAndATapAsksToInteract) {
+  RunnerObject->AddComponent<WaystoneFlow>();
+  game::SimRunner& runner = RunnerObject->AddComponent<game::SimRunner>(
+      game::SceneSetup{.Input = std::make_shared<StillInput>(),
+                       .Mode = game::SceneMode::Hub,
+                       .Hub = game_testing::OpenHub()});
+  Host.Step(1.0 / 60.0, 3);
+  ASSERT_NE(runner.Loop(), nullptr);
+  const sim::SimWorld& world = runner.Loop()->World();
+  ASSERT_FALSE(world.Players.empty());
+  Make();
+  Layout();
+  Controls->BindLoop(runner.Loop());
+  Controls->Refresh(&world, world.Players.front().get(), false, false);
+  Layout();
+  ASSERT_TRUE(Displayed(Controls->Interaction()));
+  EXPECT_EQ(Controls->Interaction().Tooltip(), "Party");
+  EXPECT_FALSE(Input->TakeInteract());
+  const Vector2 at = Centre(Controls->Interaction());
+  Ui.PointerDown(70, at);
+  Ui.PointerUp(70, at);
+  EXPECT_TRUE(Input->TakeInteract());
+  EXPECT_FALSE(Input->TakeInteract()) << "once per tap";
+  // Blocked, the button goes.
+  Controls->Refresh(&world, world.Players.front().get(), true, false);
+  Layout();
+  EXPECT_FALSE(Displayed(Controls->Interaction()));
 }
 
 // --- Ping ---
