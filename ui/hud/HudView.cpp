@@ -283,6 +283,14 @@ void HudView::BuildTouchControls(Element& root) {
 }
 
 void HudView::DriveTouchControls(const HudFrame& frame, bool hidden, int player) {
+  // The touch preview can turn on and off while the HUD lives.
+  const bool touch = game::MobileInputMode::Enabled();
+  if (touch && _touchControls == nullptr && _root != nullptr) BuildTouchControls(*_root);
+  if (!touch && _touchControls != nullptr) {
+    _touchControls->Dispose();
+    if (_touchControls->Parent() != nullptr) _touchControls->RemoveFromParent();
+    _touchControls = nullptr;
+  }
   if (_touchControls == nullptr || _setup.Runner == nullptr) return;
   const sim::PlayerState* local = nullptr;
   if (frame.World != nullptr)

@@ -19,6 +19,7 @@
 #include "presentation/core/HubSeams.h"
 #include "presentation/core/UiPalette.h"
 #include "presentation/effects/EffectLook.h"
+#include "sim/combat/UltimateRules.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
@@ -802,6 +803,12 @@ void MobileControls::RefreshSlots(const sim::SimWorld& world, const sim::PlayerS
   if (!hasUltimate) ult.CancelPointer();
   SlotElement& ultSlot = *_slots[5];
   if (hasUltimate) {
+    if (Icons != nullptr) ultSlot.SetIcon(Icons->For(ultimate, member->UltimateFacet));
+    if (Icons != nullptr && member->UltimateFacet != 0)
+      ultSlot.SetUltimateFacet(Icons->For(ultimate, member->UltimateFacet),
+                               sim::UltimateRules::FacetTier(world.Run.get(), member));
+    else
+      ultSlot.SetUltimateFacet({}, 0);
     ultSlot.SetElement(sim::KitsQueries::ElementOf(*member, ultimate));
     const float left = HudModel::UltimateAuraLeft(world, player.Id, renderTick);
     const SlotLook look = SlotStates::Pick(HudModel::UltimateInput(player, member, false, left));
