@@ -128,8 +128,8 @@ AbilityDef Targeting(const SimWorld& world, const PlayerState& caster, const Abi
   const std::shared_ptr<EffectState> preview =
       TargetPreview(world, caster, ability, slot, caster.Position + caster.Facing, recastId);
   const bool isThrow = ability.Id == AbilityId::CinderOrbit && Throws(world, caster, recastId);
-  const bool sweep = ability.Id == AbilityId::FlameWall && preview != nullptr &&
-                     Velocity(*preview) != Vec2::Zero;
+  const bool sweep =
+      ability.Id == AbilityId::FlameWall && preview != nullptr && Velocity(*preview) != Vec2::Zero;
   AbilityDef out;
   out.Id = ability.Id;
   out.Element = ability.Element;
@@ -163,10 +163,10 @@ AbilityDef Targeting(const SimWorld& world, const PlayerState& caster, const Abi
 Vec2 ProjectilePreviewEnd(const SimWorld& world, const PlayerState& caster,
                           const AbilityDef& ability, const EffectState& preview) {
   Vec2 start = preview.Position;
-  SimScalar travel =
-      ability.Reach > SimScalar::Zero
-          ? ability.TravelBudget(preview.Radius)
-          : preview.Speed * SimScalar(preview.EndTick - preview.StartTick) * sim::Tuning::TickSeconds;
+  SimScalar travel = ability.Reach > SimScalar::Zero
+                         ? ability.TravelBudget(preview.Radius)
+                         : preview.Speed * SimScalar(preview.EndTick - preview.StartTick) *
+                               sim::Tuning::TickSeconds;
   if (ability.Id == AbilityId::CinderOrbit) {
     start = sim::CastingSystem::ProjectileSpawn(world, caster, preview.Direction, preview.Radius);
     travel = sim::Tuning::SlingshotSpeed * sim::Tuning::SlingshotSeconds;
@@ -179,12 +179,13 @@ Vec2 ProjectilePreviewEnd(const SimWorld& world, const PlayerState& caster,
 }
 
 Vec2 SweptWallPreviewEnd(const SimWorld& world, const EffectState& preview) {
-  const Vec2 end = preview.Position + Velocity(preview).Normalized() * sim::Tuning::FiresweepDistance;
+  const Vec2 end =
+      preview.Position + Velocity(preview).Normalized() * sim::Tuning::FiresweepDistance;
   if (preview.Radius <= SimScalar::Zero) return end;
   const Vec2 half = preview.LineHalf * SimScalar::Decimal("0.5");
   const SimScalar length = (half * SimScalar(2)).Length();
-  const int n = std::max(
-      1, static_cast<int>(sim::SimMath::Ceiling(length / (preview.Radius * SimScalar::Decimal("0.5")))));
+  const int n = std::max(1, static_cast<int>(sim::SimMath::Ceiling(
+                                length / (preview.Radius * SimScalar::Decimal("0.5")))));
   Vec2 best = end;
   SimScalar bestDistance = (end - preview.Position).Length();
   for (int i = 0; i <= n; ++i) {
