@@ -73,6 +73,22 @@ TEST_F(MobileControlsRefresh, EmptySlotsHideExceptTheAttack) {
   EXPECT_TRUE(Displayed(Controls->Control(4))) << "the dash always shows";
 }
 
+TEST_F(MobileControlsRefresh, TheDashLetsGoWithoutAChargeOrDuringADash) {
+  Ui.PointerDown(4, Centre(Controls->Control(4)));
+  ASSERT_TRUE(Controls->Control(4).Captured());
+  Player().DashCharges = 0;
+  Frame();
+  EXPECT_FALSE(Controls->Control(4).Captured());
+  EXPECT_FALSE(Controls->Control(4).EnabledSelf());
+  Player().DashCharges = 1;
+  Player().DashEndTick = World().Tick + 5;
+  Frame();
+  EXPECT_FALSE(Controls->Control(4).EnabledSelf());
+  Player().DashEndTick = World().Tick;
+  Frame();
+  EXPECT_TRUE(Controls->Control(4).EnabledSelf());
+}
+
 TEST_F(MobileControlsRefresh, WhileDownOnlyThePingAndTheNavigationRemain) {
   Ui.PointerDown(3, Open);
   ASSERT_TRUE(Controls->Movement().Captured());
