@@ -87,6 +87,8 @@ TOP_ALLOWED = {
            "net/recording/RunReport.h", "net/recording/RunTally.h",
            "net/recording/RunServiceWire.h",
            "presentation/enemies/EnemyStatusLook.h",
+           # The touch controls ask the effect rules what a release would do.
+           "presentation/effects/EffectLook.h",
            "platform"},
     # The world overlays read the enemies' status and head-height looks, the
     # room's raised floors, and the floor rings and marker glow of the hub.

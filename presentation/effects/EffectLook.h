@@ -6,6 +6,8 @@
 // functions of the record, the world and the players' sheets; a missing
 // world makes every rule that needs it false.
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "sim/core/catalogs/FacetId.h"
 
 namespace sim {
+struct AbilityDef;
 class RunPlayer;
 class SimWorld;
 class StatSheet;
@@ -127,6 +130,27 @@ presentation::CastWeight CastWeight(sim::AbilityId ability) noexcept;
 PreviewLayout PreviewLayoutOf(sim::AbilityId ability) noexcept;
 // Option 0 is the ultimate itself.
 PreviewLayout UltimatePreviewLayoutOf(sim::AbilityId ultimate, int option) noexcept;
+
+// The touch aim: what a release would do now. Slot -1 is a press outside
+// the four ability slots (the ultimate).
+// The live effect, orbit or effigy a recast of the slot acts on, or 0 when
+// none lives on at the command tick.
+int RecastId(const sim::SimWorld& world, const sim::PlayerState& caster, int slot, int commandTick);
+bool UntargetedRecast(const sim::SimWorld& world, const sim::PlayerState& caster, int slot);
+bool SteersChannel(const sim::PlayerState& caster, int slot) noexcept;
+// The aim's shape: a description, not a catalogue entry.
+sim::AbilityDef Targeting(const sim::SimWorld& world, const sim::PlayerState& caster,
+                          const sim::AbilityDef& ability, int slot,
+                          std::optional<int> recastId = std::nullopt);
+// A throw-away effect of the cast aimed at `aim`; the caller owns it.
+std::shared_ptr<sim::EffectState> TargetPreview(const sim::SimWorld& world,
+                                                const sim::PlayerState& caster,
+                                                const sim::AbilityDef& ability, int slot,
+                                                sim::Vec2 aim,
+                                                std::optional<int> recastId = std::nullopt);
+sim::Vec2 ProjectilePreviewEnd(const sim::SimWorld& world, const sim::PlayerState& caster,
+                               const sim::AbilityDef& ability, const sim::EffectState& preview);
+sim::Vec2 SweptWallPreviewEnd(const sim::SimWorld& world, const sim::EffectState& preview);
 
 // Ramping areas.
 bool DeepensCold(const sim::EffectState* effect) noexcept;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/callouts/CalloutInput.h"
+#include "game/input/LocalPlayerInput.h"
 #include "game/input/MobileInputMode.h"
 #include "game/session/ClearBeats.h"
 #include "game/session/GameLoop.h"
@@ -44,6 +45,7 @@
 #include "ui/overlays/PracticeLabels.h"
 #include "ui/overlays/ReactionLabels.h"
 #include "ui/skilltext/SkillTooltip.h"
+#include "ui/touch/MobileControls.h"
 
 namespace ui {
 
@@ -106,13 +108,21 @@ void HudView::DriveCallouts(const HudFrame& frame) {
                  presentation::PingBoard::Now(), frame.Camera, SafeRect(frame.Touch), &blockers,
                  hidden, PinnedCalloutBlockers(blockers), frame.UnscaledSeconds);
   }
+  DriveTouchControls(frame, hidden, player);
   if (_wheelHost != nullptr) {
-    // The touch controls' ping button is not in this build: on touch the
-    // wheel finds no controls and stays hidden.
-    if (game::MobileInputMode::Enabled())
-      _wheelHost->UpdateTouch(nullptr, frame.World, player, hidden);
-    else
+    if (game::MobileInputMode::Enabled()) {
+      CalloutWheelHost::TouchState state;
+      if (_touchControls != nullptr) {
+        state.PingWheelOpen = _touchControls->PingWheelOpen();
+        state.PingWheelCentre = _touchControls->PingWheelCentre();
+        state.PingHighlighted = _touchControls->PingHighlighted();
+        state.PingCooling = _touchControls->PingCooling();
+      }
+      _wheelHost->UpdateTouch(_touchControls != nullptr ? &state : nullptr, frame.World, player,
+                              hidden);
+    } else {
       _wheelHost->Update(input, frame.World, player, hidden);
+    }
   }
   if (_highlight != nullptr)
     _highlight->Drive(frame.World != nullptr, hidden, frame.Camera, player);
@@ -196,6 +206,7 @@ void HudView::Build(Element& root) {
 
   _pings = std::make_unique<PingMarkers>(root);
   _wheelHost = std::make_unique<CalloutWheelHost>(root);
+  BuildTouchControls(root);
   auto highlight = std::make_unique<CursorHighlight>();
   _highlight = highlight.get();
   UiLayers::Add(root, std::move(highlight), UiLayer::Boot);
@@ -223,6 +234,11 @@ void HudView::Teardown() {
   _pings.reset();
   if (_wheelHost != nullptr) _wheelHost->Dispose();
   _wheelHost.reset();
+  if (_touchControls != nullptr) {
+    _touchControls->Dispose();
+    if (_touchControls->Parent() != nullptr) _touchControls->RemoveFromParent();
+    _touchControls = nullptr;
+  }
   if (_highlight != nullptr) _highlight->Dispose();
   _highlight = nullptr;
   _root = nullptr;
@@ -249,6 +265,42 @@ void HudView::Teardown() {
   _vignetteOpacity = -1.0f;
   _fitted = -1;
   _partyTop.clear();
+}
+
+void HudView::BuildTouchControls(Element& root) {
+  if (!game::MobileInputMode::Enabled() || _setup.Runner == nullptr) return;
+  game::LocalPlayerInput* input =
+      _setup.Runner->GameObject().GetComponent<game::LocalPlayerInput>();
+  if (input == nullptr) return;
+  MobileControls::RegisterStyles();
+  if (root.OwnerPanel() != nullptr)
+    root.OwnerPanel()->AddStyleSheet(MobileControls::StyleSheetName);
+  auto controls = std::make_unique<MobileControls>(input);
+  controls->Icons = _setup.Icons;
+  controls->RunIconTable = _setup.RunIcons;
+  _touchControls = controls.get();
+  UiLayers::Add(root, std::move(controls), UiLayer::TouchControls);
+}
+
+void HudView::DriveTouchControls(const HudFrame& frame, bool hidden, int player) {
+  // The touch preview can turn on and off while the HUD lives.
+  const bool touch = game::MobileInputMode::Enabled();
+  if (touch && _touchControls == nullptr && _root != nullptr) BuildTouchControls(*_root);
+  if (!touch && _touchControls != nullptr) {
+    _touchControls->Dispose();
+    if (_touchControls->Parent() != nullptr) _touchControls->RemoveFromParent();
+    _touchControls = nullptr;
+  }
+  if (_touchControls == nullptr || _setup.Runner == nullptr) return;
+  const sim::PlayerState* local = nullptr;
+  if (frame.World != nullptr)
+    for (const auto& p : frame.World->Players)
+      if (p->Id == player) local = p.get();
+  _touchControls->ViewCamera = frame.Camera;
+  _touchControls->BindLoop(_setup.Runner->Loop());
+  _touchControls->Refresh(frame.World, local, hidden, false);
+  _touchControls->FlashCastPresses(static_cast<sim::Buttons>(frame.CastPresses));
+  _touchControls->PulseNotHere(static_cast<sim::Buttons>(frame.LocalPresses));
 }
 
 HudFrame HudView::Gather() const {

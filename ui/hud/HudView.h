@@ -50,6 +50,7 @@ namespace ui {
 
 class CalloutWheelHost;
 class CursorHighlight;
+class MobileControls;
 class PingMarkers;
 
 // One frame of what the HUD reads, gathered from the runner (or made by a
@@ -136,6 +137,8 @@ class HudView : public platform::Component {
   FloorIntroTitle* Title() const noexcept { return _title; }
   DoorInfo* Doors() const noexcept { return _doors.get(); }
   CalloutWheelHost* WheelHost() const noexcept { return _wheelHost.get(); }
+  // The on-screen controls while touch input is on; null otherwise.
+  MobileControls* TouchControls() const noexcept { return _touchControls; }
   CursorHighlight* Highlight() const noexcept { return _highlight; }
   PingMarkers* Pings() const noexcept { return _pings.get(); }
   float FlashUntil(int slot) const { return _flashUntil.at(static_cast<std::size_t>(slot)); }
@@ -224,6 +227,9 @@ class HudView : public platform::Component {
   FloorIntroTitle* _title = nullptr;
   std::unique_ptr<DoorInfo> _doors;
   std::unique_ptr<CalloutWheelHost> _wheelHost;
+  MobileControls* _touchControls = nullptr;
+  void BuildTouchControls(platform::ui::Element& root);
+  void DriveTouchControls(const HudFrame& frame, bool hidden, int player);
   CursorHighlight* _highlight = nullptr;
   std::unique_ptr<PingMarkers> _pings;
 

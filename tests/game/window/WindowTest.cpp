@@ -9,7 +9,8 @@
 // the overview. Then it times frames in the hub and in room 1 of seed 1,
 // writes enemies.png once three enemy bodies stand in that room,
 // spells.png once it draws two live effect views, hud.png once the intro
-// is over and the HUD shows the local player's vitals, and overlays.png once
+// is over and the HUD shows the local player's vitals, touch.png with the
+// touch preview's on-screen controls around an inset safe area, and overlays.png once
 // damage numbers and the local player's bar show over the fight; then
 // revive-ring.png with a revive ring staged at the local player's feet, drawn
 // by its own shader, its sweep ember-red where it has filled.
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "game/hub/HubCourtyard.h"
+#include "game/input/MobileInputMode.h"
 #include "game/session/GameLoop.h"
 #include "game/session/GameScenes.h"
 #include "game/session/PlayerInputSource.h"
@@ -38,6 +40,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
 #include "platform/core/Scenes.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
@@ -60,6 +63,7 @@
 #include "ui/hud/HudView.h"
 #include "ui/overlays/EnemyOverlay.h"
 #include "ui/overlays/PlayerBars.h"
+#include "ui/touch/MobileControls.h"
 
 namespace {
 
@@ -325,6 +329,22 @@ int main(int argc, char** argv) {
             "the party list shows three bot rows (" + std::to_string(hud->Party()->Shown()) + ")");
     }
     Check(Capture(window, backend, out + "/hud.png", draws), "hud.png is written");
+
+    // The touch preview: the HUD hosts the on-screen controls, laid out
+    // around a phone-like safe area with a gap on each side.
+    game::MobileInputMode::SetPreview(true);
+    platform::Screen::SetSafeArea(platform::Rect{60.0f, 30.0f,
+                                                 static_cast<float>(window.Width()) - 120.0f,
+                                                 static_cast<float>(window.Height()) - 30.0f});
+    script.Frames(4);
+    Check(hud != nullptr && hud->TouchControls() != nullptr && hud->TouchControls()->Shown(),
+          "the touch preview shows the on-screen controls");
+    Check(Capture(window, backend, out + "/touch.png", draws), "touch.png is written");
+    platform::Screen::SetSafeArea(std::nullopt);
+    game::MobileInputMode::Reset();
+    script.Frames(2);
+    Check(hud == nullptr || hud->TouchControls() == nullptr,
+          "the controls go when the preview ends");
 
     // The overlays over room 1's fight: overlays.png on a frame with live
     // damage numbers and the local player's bar, whose box is not one colour.
