@@ -8,6 +8,7 @@
 
 #include "presentation/core/ElementPalette.h"
 #include "presentation/core/ViewClocks.h"
+#include "sim/bosses/warden/WardenDomes.h"
 #include "sim/bosses/warden/WardenRules.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/catalogs/AiAttacks.h"
@@ -404,5 +405,66 @@ platform::Vector3 CoreOffset(int index, float degrees) noexcept {
 }
 
 float OrbitAngle(float time) noexcept { return OrbitDegreesPerSecond * time; }
+
+}  // namespace presentation::WardenLook
+
+namespace presentation::WardenLook {
+
+bool ShellUp(const sim::WardenState* s) noexcept { return s != nullptr && s->InHold(); }
+
+bool AllDomesHeld(const sim::WardenState* s) noexcept {
+  if (s == nullptr) return false;
+  const std::size_t n = s->HoldDomes.size();
+  if (n < 1 || n > 30) return false;
+  return s->DomesHeld == (1 << n) - 1;
+}
+
+bool ShellOpen(const sim::WardenState* s) noexcept { return ShellUp(s) && AllDomesHeld(s); }
+
+bool ShellFlares(const sim::WardenState* s, sim::SimScalar amount) noexcept {
+  return s != nullptr && s->InHold() && amount == sim::SimScalar(0);
+}
+
+namespace {
+float Smooth01(float t) noexcept {
+  const float x = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+  return x * x * (3.0f - 2.0f * x);
+}
+}  // namespace
+
+float ShellAlpha(float open) noexcept { return 0.5f * (1.0f - Smooth01(open)); }
+float ShellBase(float open) noexcept { return 0.2f * (1.0f - Smooth01(open)); }
+float ShellRingAlpha(float open) noexcept { return 0.8f * (1.0f - Smooth01(open)); }
+
+platform::Color TetherTone() noexcept {
+  return platform::Color(DomeGold.r * 1.25f, DomeGold.g * 1.25f, DomeGold.b * 1.25f, 1.0f);
+}
+
+platform::Color Saturated(sim::Element element) noexcept {
+  if (static_cast<int>(element) > static_cast<int>(sim::Element::Storm))
+    return platform::Color(1.0f, 0.55f, 0.16f, 1.0f);
+  const platform::Color c = Core(element);
+  const float lo = 0.8f * std::min({c.r, c.g, c.b});
+  const float span = std::max(std::max({c.r, c.g, c.b}) - lo, 1e-4f);
+  return platform::Color((c.r - lo) / span, (c.g - lo) / span, (c.b - lo) / span, 1.0f);
+}
+
+platform::Color CollapseBand(sim::Element element) noexcept {
+  const platform::Color c = Saturated(element);
+  return platform::Color(c.r * 1.25f, c.g * 1.25f, c.b * 1.25f, 1.0f);
+}
+
+platform::Color CollapseHot(sim::Element element) noexcept {
+  const platform::Color c = Saturated(element);
+  return platform::Color(c.r * 3.4f, c.g * 3.4f, c.b * 3.4f, 1.0f);
+}
+
+float CollapseFront(const sim::WardenState& s, float fine) {
+  const int k = static_cast<int>(std::floor(fine));
+  const float a = sim::ToSingle(sim::WardenDomes::CollapseRadius(s, k));
+  const float b = sim::ToSingle(sim::WardenDomes::CollapseRadius(s, k + 1));
+  const float t = std::clamp(fine - static_cast<float>(k), 0.0f, 1.0f);
+  return a + (b - a) * t;
+}
 
 }  // namespace presentation::WardenLook

@@ -155,4 +155,22 @@ float SeamWidth(float health01) noexcept;
 platform::Vector3 CoreOffset(int index, float degrees) noexcept;
 float OrbitAngle(float time) noexcept;
 
+// ----- The hold: domes, shell, tethers and collapse -----
+inline constexpr platform::Color DomeGold{0.62f, 0.36f, 0.08f, 1.0f};
+inline constexpr platform::Color CollapseEdge{4.0f, 3.4f, 2.8f, 1.0f};
+inline constexpr float ShellRadius = 5.5f;
+bool ShellUp(const sim::WardenState* s) noexcept;
+bool AllDomesHeld(const sim::WardenState* s) noexcept;
+bool ShellOpen(const sim::WardenState* s) noexcept;
+bool ShellFlares(const sim::WardenState* s, sim::SimScalar amount) noexcept;
+float ShellAlpha(float open) noexcept;
+float ShellBase(float open) noexcept;
+float ShellRingAlpha(float open) noexcept;
+platform::Color TetherTone() noexcept;
+platform::Color Saturated(sim::Element element) noexcept;
+platform::Color CollapseBand(sim::Element element) noexcept;
+platform::Color CollapseHot(sim::Element element) noexcept;
+// The collapse ring's radius between ticks.
+float CollapseFront(const sim::WardenState& s, float fine);
+
 }  // namespace presentation::WardenLook

@@ -105,7 +105,8 @@ struct Builder {
   void Seam(const std::string& name, Transform& bone, const MeshPtr& mesh, Vector3 at,
             Vector3 scale, Vector3 euler = Vector3(0.0f)) {
     Piece("Seam " + name, bone, mesh, stone, at, scale, euler);
-    const float grow = 1.0f + 2.0f * outline / std::max(0.2f, std::min({scale.x, scale.y, scale.z}));
+    const float grow =
+        1.0f + 2.0f * outline / std::max(0.2f, std::min({scale.x, scale.y, scale.z}));
     auto& h = Piece("Hull " + name, bone, mesh, hull, at, scale * grow, euler);
     h.SetCastShadows(false);
     h.SetReceiveShadows(false);
@@ -163,8 +164,8 @@ void BuildChips(Builder& b, Transform& body) {
 void RegisterAssets() {
   platform::WardenShaders::Register();
   platform::Assets::Register<platform::Material>("WardenNovaDome", [] {
-    auto m = std::make_shared<platform::Material>(platform::WardenShaders::NovaDome,
-                                                  "WardenNovaDome");
+    auto m =
+        std::make_shared<platform::Material>(platform::WardenShaders::NovaDome, "WardenNovaDome");
     m->SetColor("_Color", WardenLook::RiftTone);
     return m;
   });
@@ -192,45 +193,6 @@ MeshPtr HeartMesh() {
   return mesh;
 }
 
-MeshPtr ShellMesh() {
-  constexpr int around = 48;
-  constexpr int up = 12;
-  std::vector<Vector3> p, n;
-  std::vector<platform::Vector2> uv;
-  std::vector<std::uint32_t> idx;
-  for (int r = 0; r <= up; ++r) {
-    const float polar = 0.5f * kPi * static_cast<float>(r) / up;
-    for (int c = 0; c <= around; ++c) {
-      const float azimuth = 2.0f * kPi * static_cast<float>(c) / around;
-      const Vector3 d(std::cos(polar) * std::sin(azimuth), std::sin(polar),
-                      std::cos(polar) * std::cos(azimuth));
-      p.push_back(0.5f * d);
-      n.push_back(d);
-      uv.emplace_back(static_cast<float>(c) / around, static_cast<float>(r) / up);
-    }
-  }
-  const std::uint32_t stride = around + 1;
-  auto tri = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-    const Vector3 face = glm::cross(p[b] - p[a], p[c] - p[a]);
-    if (glm::dot(face, n[a] + n[b] + n[c]) < 0.0f) std::swap(b, c);
-    idx.insert(idx.end(), {a, b, c});
-  };
-  for (std::uint32_t r = 0; r < up; ++r)
-    for (std::uint32_t c = 0; c < around; ++c) {
-      const std::uint32_t i = r * stride + c;
-      tri(i, i + stride, i + 1);
-      // The top row meets at the pole: its second triangle has no area.
-      if (r + 1 < up) tri(i + 1, i + stride, i + stride + 1);
-    }
-  auto mesh = std::make_shared<platform::Mesh>("ForgeVentShell");
-  mesh->SetPositions(std::move(p));
-  mesh->SetNormals(std::move(n));
-  mesh->SetUv0(std::move(uv));
-  mesh->SetIndices(0, std::move(idx));
-  mesh->RecalculateBounds();
-  return mesh;
-}
-
 GameObject& Build(GameObject& owner) {
   RegisterAssets();
   Builder b{owner};
@@ -246,8 +208,10 @@ GameObject& Build(GameObject& owner) {
   // Legs: thick pillars under the hips.
   for (const float s : {-1.0f, 1.0f}) {
     const char* side = s < 0.0f ? "L" : "R";
-    b.Seam(std::string("Thigh.") + side, model, rock, {s * 0.75f, 1.35f, 0.0f}, {0.95f, 1.5f, 0.95f});
-    b.Seam(std::string("Shin.") + side, model, rock, {s * 0.85f, 0.45f, 0.1f}, {1.05f, 0.95f, 1.2f});
+    b.Seam(std::string("Thigh.") + side, model, rock, {s * 0.75f, 1.35f, 0.0f},
+           {0.95f, 1.5f, 0.95f});
+    b.Seam(std::string("Shin.") + side, model, rock, {s * 0.85f, 0.45f, 0.1f},
+           {1.05f, 0.95f, 1.2f});
   }
   Transform& abdomen = b.Bone("Abdomen", model, {0.0f, 2.1f, 0.0f});
   b.Seam("Hips", abdomen, rock, {0.0f, 0.15f, 0.0f}, {2.1f, 1.1f, 1.5f});
@@ -263,9 +227,11 @@ GameObject& Build(GameObject& owner) {
   for (int i = 0; i < 2; ++i) {
     const float s = i == 0 ? -1.0f : 1.0f;
     const std::string side = i == 0 ? "L" : "R";
-    Transform& shoulder = b.Bone(i == 0 ? "Shoulder.L" : "Shoulder.R", torso, {s * 1.75f, 1.2f, 0.0f});
+    Transform& shoulder =
+        b.Bone(i == 0 ? "Shoulder.L" : "Shoulder.R", torso, {s * 1.75f, 1.2f, 0.0f});
     b.Plate("Pauldron." + side, shoulder, rock, {s * 0.15f, 0.35f, 0.0f}, {1.5f, 0.9f, 1.4f});
-    b.Crystal("Shoulder." + side, shoulder, {s * 0.3f, 0.9f, -0.2f}, 1.1f, {-10.0f, 0.0f, -s * 20.0f});
+    b.Crystal("Shoulder." + side, shoulder, {s * 0.3f, 0.9f, -0.2f}, 1.1f,
+              {-10.0f, 0.0f, -s * 20.0f});
     b.Seam("UpperArm." + side, shoulder, rock, {s * 0.2f, -0.7f, 0.0f}, {0.9f, 1.6f, 0.9f});
     b.Seam("Forearm." + side, shoulder, rock, {s * 0.3f, -1.85f, 0.15f}, {1.0f, 1.3f, 1.0f});
     Transform& fist = b.Bone(i == 0 ? "Fist.L" : "Fist.R", shoulder, {s * 0.35f, -2.75f, 0.2f});
@@ -273,8 +239,9 @@ GameObject& Build(GameObject& owner) {
     (void)fist;
   }
   for (int i = 0; i < 3; ++i)
-    b.Crystal("Back." + std::to_string(i), torso, {(static_cast<float>(i) - 1.0f) * 0.7f, 1.1f, -0.9f},
-              0.9f + 0.3f * (i == 1), {-35.0f, 0.0f, (static_cast<float>(i) - 1.0f) * -20.0f});
+    b.Crystal("Back." + std::to_string(i), torso,
+              {(static_cast<float>(i) - 1.0f) * 0.7f, 1.1f, -0.9f}, 0.9f + 0.3f * (i == 1),
+              {-35.0f, 0.0f, (static_cast<float>(i) - 1.0f) * -20.0f});
 
   auto& heart = b.Piece("Heart", torso, HeartMesh(), b.gem, {0.0f, 0.8f, 1.05f}, Vector3(1.0f));
   heart.SetCastShadows(false);

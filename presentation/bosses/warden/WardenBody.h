@@ -50,8 +50,5 @@ platform::GameObject& Build(platform::GameObject& owner);
 Parts Find(const platform::GameObject& owner);
 // The heart: a bipyramid on the up axis whose six sides are its facets.
 platform::MeshPtr HeartMesh();
-// The dome-patch of the hold's hemispheres: 48 around by 12 up, unit
-// diameter, normals outward.
-platform::MeshPtr ShellMesh();
 
 }  // namespace presentation::WardenBody

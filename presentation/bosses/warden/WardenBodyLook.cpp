@@ -208,8 +208,8 @@ void WardenView::PlaceCores(const sim::WardenState& state, int tick, float time,
     const platform::Transform* holder = ct.Parent() != nullptr ? ct.Parent() : &self;
     const float scale = (1.0f - edge) * CoreSize / std::max(holder->LossyScale().x, 0.0001f);
     ct.SetPosition(pos);
-    ct.SetRotation(
-        platform::Euler(8.0f * std::sin(2.0f * time + static_cast<float>(i)), 2.0f * orbit + 40.0f * i, 0.0f));
+    ct.SetRotation(platform::Euler(8.0f * std::sin(2.0f * time + static_cast<float>(i)),
+                                   2.0f * orbit + 40.0f * i, 0.0f));
     ct.SetLocalScale(Vector3(scale));
     const Color c = WardenLook::Core(WardenLook::CoreElement(i));
     if (lit) {
@@ -287,7 +287,8 @@ void WardenView::DrawHeart(const sim::WardenState& state, int tick, float time, 
   float pulse = WardenLook::HeartPulse(state.Phase, time, g * g);
   if (state.Staggered(tick)) pulse *= 0.75f + 0.12f * std::sin(26.0f * time);
   const bool rising = state.Phase == sim::WardenPhase::Rising;
-  SetWorldSize(heart->Transform(), size * (rising ? 0.4f * pulse : pulse) * (1.0f + 0.22f * _stanceGlow));
+  SetWorldSize(heart->Transform(),
+               size * (rising ? 0.4f * pulse : pulse) * (1.0f + 0.22f * _stanceGlow));
   const float flare = FeedbackRules::BossFlare(now - _flashStart, 0.18f, Flash());
   EnsureHeartFacets();
   const float k = (0.8f + 0.5f * g + 0.7f * _stanceGlow) * HeartIntensity *
@@ -412,8 +413,8 @@ void WardenView::DrawShadow(const sim::EnemyState& enemy, float dissolve) {
   const Desc contact = Circle(enemy.Position, r * sim::FromSingle(0.82f));
   Place(_shadow, shadow, 0.04f);
   Place(_contact, contact, 0.04f);
-  Paint(_shadow, shadow, Color(0.0f, 0.0f, 0.0f, 0.3f * v), 0.0f, 0.0f, 0.3f * v, 0.0f, true,
-        1.0f, 1.0f, nullptr);
+  Paint(_shadow, shadow, Color(0.0f, 0.0f, 0.0f, 0.3f * v), 0.0f, 0.0f, 0.3f * v, 0.0f, true, 1.0f,
+        1.0f, nullptr);
   Paint(_contact, contact, Color(0.0f, 0.0f, 0.0f, 0.67f * v), 0.0f, 0.0f, 0.67f * v, 0.0f, true,
         1.0f, 1.0f, nullptr);
 }
@@ -458,7 +459,8 @@ void WardenView::Slump(float slump, float time) {
   platform::Transform* model = _parts.Model.Get();
   if (model != nullptr && (slump > 0.01f || _posed || std::fabs(tilt) > 0.01f))
     model->SetLocalRotation(
-        _modelRest * platform::Euler(slump * 22.0f, 0.0f, slump * 4.0f * std::sin(2.3f * time) + tilt));
+        _modelRest *
+        platform::Euler(slump * 22.0f, 0.0f, slump * 4.0f * std::sin(2.3f * time) + tilt));
   if (enemy != nullptr) {
     if (slump > 0.01f)
       enemy->HoldPose(CharacterAnimator::PoseDuck, Clamp01(1.4f * slump) * 0.5f);

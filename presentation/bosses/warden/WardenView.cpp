@@ -328,6 +328,15 @@ void WardenView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibra
     Paint(*q, Desc{}, Color(0.0f, 0.0f, 0.0f, 0.0f), 0.0f, 0.0f, 0.0f, 0.0f, true, 1.0f, 1.0f,
           nullptr);
   _arcMark = Quad(*_footprint, _shapes->Transform());
+  if (_hold == nullptr) {
+    auto arc = std::make_shared<platform::Material>("Velmora/Line", "Warden Arc");
+    arc->SetFloat("_SrcBlend", static_cast<float>(platform::BlendFactor::SrcAlpha));
+    arc->SetFloat("_DstBlend", static_cast<float>(platform::BlendFactor::One));
+    arc->SetFloat("_ZWrite", 0.0f);
+    arc->SetFloat("_Cull", 0.0f);
+    arc->SetQueue(platform::Queues::Transparent);
+    _hold = std::make_unique<WardenHoldView>(_footprint.Get(), _shapes->Transform(), arc);
+  }
   const Color rim = DangerLook::HostileRim;
   Paint(_arcMark, Desc{}, rim, 0.0f, 0.0f, 0.0f, 0.0f, false, 1.0f, 1.0f, &rim);
   // Room for the largest warning (ten arc lanes) and its fades.
@@ -337,6 +346,7 @@ void WardenView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibra
 }
 
 void WardenView::BindBody() {
+  WardenBody::RegisterAssets();
   platform::GameObject& self = GameObject();
   auto* enemy = self.GetComponent<EnemyView>();
   // The stand-in body replaces the plain enemy body the template carries.
@@ -353,9 +363,12 @@ void WardenView::BindBody() {
 
 void WardenView::Hit() { _flashStart = platform::Time::ScaledTime(); }
 
-void WardenView::ShellHit(SimScalar) {
-  // The hold's domes flare from a shell hit; a dead Warden has no shell.
-  if (_dead) return;
+void WardenView::ShellHit(SimScalar amount) {
+  // A dead Warden has no shell.
+  if (_dead || _loop == nullptr || _hold == nullptr) return;
+  const sim::SimWorld* eventWorld = _loop->EventWorld();
+  const sim::SimWorld& world = eventWorld != nullptr ? *eventWorld : _loop->World();
+  if (WardenLook::ShellFlares(world.Warden.get(), amount)) _hold->Struck();
 }
 
 void WardenView::Staggered() { _staggerAccentAt = platform::Time::ScaledTime(); }
@@ -377,6 +390,7 @@ void WardenView::Discard() {
   _discarded = true;
   ClearShapes();
   if (_strikes != nullptr) _strikes->Clear();
+  if (_hold != nullptr) _hold->Clear();
   platform::Destroy(GameObject());
 }
 
@@ -397,11 +411,14 @@ void WardenView::OnWindowTick() {}
 void WardenView::ClearCombatPresentation() {
   ClearShapes();
   if (_strikes != nullptr) _strikes->Clear();
+  if (_hold != nullptr) _hold->Clear();
   _arcMark.SetActive(false);
 }
 
 void WardenView::OnDestroy() {
   _strikes.reset();
+  if (_hold != nullptr) _hold->Destroy();
+  _hold.reset();
   if (platform::GameObject* shapes = _shapes.Get()) platform::Destroy(*shapes);
   _shapes = nullptr;
 }
@@ -782,6 +799,7 @@ void WardenView::OnAfterFrame() { Draw(); }
 void WardenView::Vacant() {
   ClearShapes();
   if (_strikes != nullptr) _strikes->Clear();
+  if (_hold != nullptr) _hold->Clear();
   _wasWinding = false;
   for (int i = 0; i < static_cast<int>(_halos.size()); ++i)
     Halo(i, platform::Vector3(0.0f), 0.0f, Color(0.0f));
@@ -898,6 +916,9 @@ void WardenView::Draw() {
   _wasWinding = winding;
   if (_strikes != nullptr) _strikes->Thunder(*record, tick);
   DrawArcMark(world, *record, winding);
+  if (_hold != nullptr)
+    _hold->Step(*record, record->Rift, warning, platform::Time::DeltaTime(), _wallCentre,
+                _wallRadius);
 }
 
 void WardenView::WindEnded(const sim::WardenState& state) {

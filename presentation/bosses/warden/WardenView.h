@@ -24,6 +24,7 @@
 #include "presentation/bosses/staging/IBossPresence.h"
 #include "presentation/bosses/staging/WardenStrikes.h"
 #include "presentation/bosses/warden/WardenBody.h"
+#include "presentation/bosses/warden/WardenHoldView.h"
 #include "presentation/core/FeedbackRules.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
@@ -179,6 +180,7 @@ class WardenView final : public platform::Component, public IBossPresence {
   float PhaseAt() const noexcept { return _phaseAt; }
   float StaggerAccentAt() const noexcept { return _staggerAccentAt; }
   const WardenStrikes* Strikes() const noexcept { return _strikes.get(); }
+  const WardenHoldView* Hold() const noexcept { return _hold.get(); }
   // The body's pieces, as found at bind.
   const WardenBody::Parts& Body() const noexcept { return _parts; }
   bool HullsHidden() const noexcept { return _hullsHidden; }
@@ -223,6 +225,7 @@ class WardenView final : public platform::Component, public IBossPresence {
   void Vacant();
   void WindEnded(const sim::WardenState& state);
   std::unique_ptr<WardenStrikes> _strikes;
+  std::unique_ptr<WardenHoldView> _hold;
   sim::Vec2 _windFacing{};
   sim::Vec2 _windAim{};
   float Dissolve(const sim::WardenState& record, const sim::EnemyState& enemy, int tick,

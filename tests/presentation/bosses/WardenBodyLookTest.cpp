@@ -13,6 +13,7 @@
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "presentation/bosses/staging/ForgeVentShield.h"
 #include "presentation/bosses/staging/TelegraphView.h"
 #include "presentation/bosses/staging/WardenLook.h"
 #include "presentation/bosses/warden/WardenBody.h"
@@ -102,9 +103,9 @@ TEST_F(WardenBodyLook, TheBodyHasItsPiecesAndAFacetedHeart) {
   EXPECT_FALSE(p.Crystals.empty());
   EXPECT_EQ(p.Cores.size(), 3u);
   ASSERT_NE(p.Heart.Get(), nullptr);
-  for (const auto* bone : {p.Abdomen.Get(), p.Torso.Get(), p.Neck.Get(), p.ShoulderL.Get(),
-                           p.ShoulderR.Get(), p.Fists[0].Get(), p.Fists[1].Get(),
-                           p.StunStars.Get(), p.Model.Get()})
+  for (const auto* bone :
+       {p.Abdomen.Get(), p.Torso.Get(), p.Neck.Get(), p.ShoulderL.Get(), p.ShoulderR.Get(),
+        p.Fists[0].Get(), p.Fists[1].Get(), p.StunStars.Get(), p.Model.Get()})
     EXPECT_NE(bone, nullptr);
   EXPECT_EQ(view->Halos().size(), 3u);
   Frame();
@@ -205,8 +206,8 @@ TEST_F(WardenBodyLook, RisingShowsASmallerDimmerHeartAndDimCrystals) {
   Frame();
   const float time = 100.0f / 30.0f;
   const float pulse = Look::HeartPulse(sim::WardenPhase::Rising, time, 0.0f);
-  EXPECT_NEAR(view->Body().Heart->Transform().LossyScale().x,
-              WardenView::HeartSize * 0.4f * pulse, 1e-4f);
+  EXPECT_NEAR(view->Body().Heart->Transform().LossyScale().x, WardenView::HeartSize * 0.4f * pulse,
+              1e-4f);
   const platform::Color core = Look::Core(Warden().Current);
   EXPECT_NEAR(view->HeartSlots()[0]->GetVector("_FlashColor").x,
               core.r * 0.8f * WardenView::HeartIntensity * 0.35f, 1e-4f);
@@ -234,7 +235,7 @@ TEST_F(WardenBodyLook, AnEmergenceKeepsTheCoresDarkUntil60PercentHasPassed) {
 }
 
 TEST_F(WardenBodyLook, TheHoldShellIsAUnitHalfDomeOf48By12) {
-  const platform::MeshPtr shell = presentation::WardenBody::ShellMesh();
+  const platform::MeshPtr shell = presentation::ForgeVentShield::ShellMesh(180.0f);
   EXPECT_EQ(shell->VertexCount(), 49 * 13);
   const platform::Bounds b = shell->Bounds();
   EXPECT_NEAR(b.Extents.x, 0.5f, 1e-4f);
