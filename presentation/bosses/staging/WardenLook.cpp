@@ -468,3 +468,36 @@ float CollapseFront(const sim::WardenState& s, float fine) {
 }
 
 }  // namespace presentation::WardenLook
+
+namespace presentation::WardenLook {
+
+namespace {
+float Smooth01b(float t) noexcept {
+  const float x = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+  return x * x * (3.0f - 2.0f * x);
+}
+}  // namespace
+
+float SpikeScale(float thickness) noexcept {
+  static const float first = sim::ToSingle(sim::Tuning::GlacialRingThicknessTier[0]);
+  return thickness / first;
+}
+
+float SpikeHeight(float age, float speed, float thickness) noexcept {
+  const float x = age * speed - SpikeLead;
+  if (x <= -SpikeLead || x >= thickness + SpikeLead) return 0.0f;
+  if (x < 0.0f) return Smooth01b((x + SpikeLead) / SpikeLead);
+  if (x <= thickness - SpikeLead) return 1.0f;
+  return Smooth01b(1.0f - (x - (thickness - SpikeLead)) / 0.7f);
+}
+
+float SpikeLaidAge(float radius, float row, float speed, float thickness) noexcept {
+  return std::max(0.0f, (radius - (row - SpikeLead - 0.5f * thickness)) / speed);
+}
+
+float NovaWaveRadius(float age, float reach) noexcept {
+  const float u = 1.0f - std::clamp(age / 0.6f, 0.0f, 1.0f);
+  return reach * (1.0f - u * u * u);
+}
+
+}  // namespace presentation::WardenLook

@@ -155,6 +155,15 @@ float SeamWidth(float health01) noexcept;
 platform::Vector3 CoreOffset(int index, float degrees) noexcept;
 float OrbitAngle(float time) noexcept;
 
+// ----- Ice spikes and the nova wave -----
+inline constexpr platform::Color NovaFlashColour{2.6f, 2.15f, 1.3f, 1.0f};
+inline constexpr float SpikeLead = 0.35f;
+float SpikeScale(float thickness) noexcept;
+// The height share of an ice spike `age` seconds after the front reached it.
+float SpikeHeight(float age, float speed, float thickness) noexcept;
+float SpikeLaidAge(float radius, float row, float speed, float thickness) noexcept;
+float NovaWaveRadius(float age, float reach) noexcept;
+
 // ----- The hold: domes, shell, tethers and collapse -----
 inline constexpr platform::Color DomeGold{0.62f, 0.36f, 0.08f, 1.0f};
 inline constexpr platform::Color CollapseEdge{4.0f, 3.4f, 2.8f, 1.0f};

@@ -146,8 +146,8 @@ void WardenHoldView::Step(const sim::WardenState& state, Vec2 centre, float fine
   _floor.EndPaint();
 }
 
-void WardenHoldView::Tell(const sim::WardenState& state, float fine, float charge,
-                          Vec2 wallCentre, float wallRadius) {
+void WardenHoldView::Tell(const sim::WardenState& state, float fine, float charge, Vec2 wallCentre,
+                          float wallRadius) {
   _tell.clear();
   float secondsLeft = 1.0f;
   if (Is(state.Ai, sim::AiStage::WindUp)) {
@@ -170,10 +170,10 @@ void WardenHoldView::Tell(const sim::WardenState& state, float fine, float charg
 void WardenHoldView::Domes(const sim::WardenState& state, float fine, float dt, float charge,
                            bool bursting) {
   const float fade = Smooth(_rise);
-  const float kick =
-      bursting
-          ? Clamp01(1.0f - (fine - static_cast<float>(state.Ai.StateStartTick)) * TickSeconds() / 0.2f)
-          : 0.0f;
+  const float kick = bursting
+                         ? Clamp01(1.0f - (fine - static_cast<float>(state.Ai.StateStartTick)) *
+                                              TickSeconds() / 0.2f)
+                         : 0.0f;
   const float flash = Flash();
   const float c = std::min(charge, 1.0f);
   const float gain = 1.0f + 2.2f * c * c;
@@ -224,8 +224,9 @@ void WardenHoldView::DrawDome(int i, Vec2 at, bool visible, float diameter, floa
   t.SetPosition(game::SimSpace::ToWorld(at, 0.04f));
   t.SetLocalScale(Vector3(diameter, std::max(fade, 0.01f) * diameter, diameter));
   dome->SwapPropertyBlock(_block);
-  _block.SetColor(kColor, Gained(WardenLook::DomeGold,
-                                 (1.0f + 0.25f * held + 2.6f * flare + charge) * 1.7f, 0.85f * fade));
+  _block.SetColor(kColor,
+                  Gained(WardenLook::DomeGold, (1.0f + 0.25f * held + 2.6f * flare + charge) * 1.7f,
+                         0.85f * fade));
   _block.SetFloat(kFlash, 0.0f);
   _block.SetFloat(kBase, 0.12f * charge + 0.45f * flare + 0.15f * Clamp01(held) + 0.05f);
   _block.SetFloat(kFresnel, 2.4f);
@@ -283,7 +284,8 @@ void WardenHoldView::DrawShell(Vec2 centre) {
   shell->Transform().SetPosition(game::SimSpace::ToWorld(centre, 0.04f));
   shell->Transform().SetLocalScale(Vector3(d, std::max(fade, 0.01f) * d, d));
   shell->SwapPropertyBlock(_block);
-  _block.SetColor(kColor, Gained(WardenLook::DomeGold, (1.0f + 3.0f * flash) * 1.15f, fade * alpha));
+  _block.SetColor(kColor,
+                  Gained(WardenLook::DomeGold, (1.0f + 3.0f * flash) * 1.15f, fade * alpha));
   _block.SetFloat(kFlash, 0.0f);
   _block.SetFloat(kBase, 0.45f * flash + WardenLook::ShellBase(_open));
   _block.SetFloat(kFresnel, 2.4f);
@@ -300,7 +302,8 @@ void WardenHoldView::Collapse(const sim::WardenState& state, float fine, Vec2 wa
                               float wallRadius) {
   const float radius = WardenLook::CollapseFront(state, fine);
   const float band = sim::ToSingle(sim::Tuning::ExhaustPulseBand);
-  const float fade = Clamp01((static_cast<float>(state.Ai.StateEndTick) - fine) * TickSeconds() * 4.0f);
+  const float fade =
+      Clamp01((static_cast<float>(state.Ai.StateEndTick) - fine) * TickSeconds() * 4.0f);
   const float kick =
       Clamp01(1.0f - (fine - static_cast<float>(state.Ai.StateStartTick)) * TickSeconds() / 0.2f);
   const Color bandColour = WardenLook::CollapseBand(state.Current);
@@ -320,7 +323,8 @@ void WardenHoldView::Collapse(const sim::WardenState& state, float fine, Vec2 wa
     _floor.Paint(BossTelegraphs::RingWalled(origin, sim::FromSingle(radius + 0.5f * band - 0.11f),
                                             sim::FromSingle(0.22f), wallCentre, wall),
                  WardenLook::CollapseEdge, 0.0f, fade, false);
-    WallAlong(origin, radius + 0.5f * band, TickSeconds() * fine, fade, hot, wallCentre, wallRadius);
+    WallAlong(origin, radius + 0.5f * band, TickSeconds() * fine, fade, hot, wallCentre,
+              wallRadius);
   }
   if (_wallMesh == nullptr) return;
   platform::Bounds bounds;
@@ -354,9 +358,10 @@ void WardenHoldView::WallAlong(Vec2 origin, float radius, float clock, float fad
       continue;
     }
     const auto n = static_cast<std::uint32_t>(_wallPoints.size());
-    const float h =
-        0.04f + 2.8f * (0.65f + 0.35f * std::sin(5.0f * a - 11.0f * clock) * std::sin(19.0f * clock + 13.0f * a));
-    _wallPoints.push_back(game::SimSpace::ToWorld(Vec2(sim::FromSingle(x), sim::FromSingle(z)), 0.04f));
+    const float h = 0.04f + 2.8f * (0.65f + 0.35f * std::sin(5.0f * a - 11.0f * clock) *
+                                                std::sin(19.0f * clock + 13.0f * a));
+    _wallPoints.push_back(
+        game::SimSpace::ToWorld(Vec2(sim::FromSingle(x), sim::FromSingle(z)), 0.04f));
     _wallPoints.push_back(game::SimSpace::ToWorld(Vec2(sim::FromSingle(x), sim::FromSingle(z)), h));
     _wallColours.emplace_back(hot.r * 2.6f, hot.g * 2.6f, hot.b * 2.6f, fade);
     _wallColours.emplace_back(hot.r, hot.g, hot.b, 0.0f);

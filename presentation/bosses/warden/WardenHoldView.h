@@ -69,8 +69,8 @@ class WardenHoldView {
   void Domes(const sim::WardenState& state, float fine, float dt, float charge, bool bursting);
   void DrawDome(int i, sim::Vec2 at, bool visible, float diameter, float fade, float held,
                 float flare, float charge);
-  void DrawTether(int i, const sim::WardenState& state, sim::Vec2 centre, sim::Vec2 dome,
-                  bool held, float fade, float flare, float fine, float dt);
+  void DrawTether(int i, const sim::WardenState& state, sim::Vec2 centre, sim::Vec2 dome, bool held,
+                  float fade, float flare, float fine, float dt);
   void DrawShell(sim::Vec2 centre);
   void Collapse(const sim::WardenState& state, float fine, sim::Vec2 wallCentre, float wallRadius);
   void WallAlong(sim::Vec2 origin, float radius, float clock, float fade, platform::Color hot,

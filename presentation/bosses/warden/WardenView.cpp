@@ -899,7 +899,7 @@ void WardenView::Draw() {
   const sim::AiState& ai = record->Ai;
   const bool winding = WardenLook::Winding(ai);
   const bool fresh = winding && (!_wasWinding || ai.StateStartTick != _windStart);
-  if (_wasWinding && (!winding || fresh)) WindEnded(*record);
+  if (_wasWinding && (!winding || fresh)) WindEnded(world, *record, *enemy, tick);
   if (fresh) {
     if (!_loop->OwnsSimulation())
       OnTelegraphStarted(TickSeconds() * static_cast<float>(ai.StateEndTick - ai.StateStartTick));
@@ -914,14 +914,33 @@ void WardenView::Draw() {
       _strikes->Winding(*record, *enemy, tick, frac, _wallCentre, _wallRadius);
   }
   _wasWinding = winding;
-  if (_strikes != nullptr) _strikes->Thunder(*record, tick);
+  if (_strikes != nullptr) {
+    _strikes->Thunder(*record, tick);
+    const bool running = sim::WardenAttacks::RingFrontRunning(*record, tick, 0);
+    float radius = 0.0f;
+    if (running) {
+      const int k = static_cast<int>(std::floor(warning));
+      const float a = F(sim::WardenAttacks::RingRadius(*record, k, 0));
+      const float b = F(sim::WardenAttacks::RingRadius(*record, k + 1, 0));
+      radius = a + (b - a) * Clamp01(warning - static_cast<float>(k));
+    }
+    const float speed = F(sim::WardenRules::RingSpeed(record->Floor));
+    const float thickness = F(sim::WardenRules::RingThickness(record->Encounter));
+    _strikes->Ring(running, record->RingCentre, radius, speed, thickness,
+                   F(sim::WardenAttacks::RingTo(*record)));
+    _strikes->DrawSpikes(speed, thickness);
+    const bool charging = winding && record->Attack() == WardenAttack::GlacialRing;
+    _strikes->FrostCharge(enemy->Position, F(enemy->Radius),
+                          charging ? std::max(0.0f, StateClock::Phase(ai, warning)) : -1.0f);
+  }
   DrawArcMark(world, *record, winding);
   if (_hold != nullptr)
     _hold->Step(*record, record->Rift, warning, platform::Time::DeltaTime(), _wallCentre,
                 _wallRadius);
 }
 
-void WardenView::WindEnded(const sim::WardenState& state) {
+void WardenView::WindEnded(const sim::SimWorld& world, const sim::WardenState& state,
+                           const sim::EnemyState& enemy, int tick) {
   if (!WardenLook::Struck(state.Ai.State, _windAttack) || _cancelSeen) {
     ++_cancelEnds;
     if (_strikes != nullptr) _strikes->Cancelled();
@@ -932,7 +951,43 @@ void WardenView::WindEnded(const sim::WardenState& state) {
     _windFacing = state.Facing;
     _windAim = state.Aim;
   }
-  if (_strikes != nullptr) _strikes->Resolved(_windFacing, _windAim);
+  if (_strikes == nullptr) return;
+  _strikes->Resolved(_windFacing, _windAim);
+  const Vec2 p = enemy.Position;
+  switch (_windAttack) {
+    case WardenAttack::GlacialRing:
+      _strikes->RingBurst(
+          p, F(enemy.Radius),
+          WardenLook::SpikeScale(F(sim::WardenRules::RingThickness(state.Encounter))));
+      break;
+    case WardenAttack::RiftSlam: {
+      const Vec2 facing =
+          Vec2::Dot(_windFacing, _windFacing).Raw > 4294 ? _windFacing : state.Facing;
+      _strikes->SlamSweep(p, facing, state.Encounter);
+      break;
+    }
+    case WardenAttack::RimLash: {
+      const Color hot = WardenLook::Crack(&state, tick, std::nullopt, 0.0f);
+      _strikes->LashEmbers(p, Glow(), Color(hot.r, hot.g, hot.b, 1.0f), &Transform());
+      break;
+    }
+    case WardenAttack::VelmoraNova: {
+      Vec2 centre{};
+      SimScalar reach{};
+      ArenaDisc(world, state.Rift, centre, reach);
+      _flashStart = platform::Time::ScaledTime();
+      _strikes->NovaBurst(p, centre, F(reach), state.Marks, Glow(), &Transform());
+      break;
+    }
+    default:
+      break;
+  }
+  (void)tick;
+}
+
+platform::MaterialPtr WardenView::Glow() const {
+  const platform::ParticleSystem* chips = _parts.Chips.Get();
+  return chips != nullptr ? chips->SharedMaterial() : nullptr;
 }
 
 // ----- Copies -----

@@ -223,7 +223,9 @@ class WardenView final : public platform::Component, public IBossPresence {
 
  private:
   void Vacant();
-  void WindEnded(const sim::WardenState& state);
+  void WindEnded(const sim::SimWorld& world, const sim::WardenState& state,
+                 const sim::EnemyState& enemy, int tick);
+  platform::MaterialPtr Glow() const;
   std::unique_ptr<WardenStrikes> _strikes;
   std::unique_ptr<WardenHoldView> _hold;
   sim::Vec2 _windFacing{};

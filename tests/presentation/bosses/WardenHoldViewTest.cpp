@@ -49,7 +49,8 @@ class WardenHold : public ::testing::Test {
     world.Tick = 100;
     view = &platform::GameObject::Create("Warden").AddComponent<WardenView>();
     view->Bind(&loop, id, &library, {}, {});
-    for (int i = 0; i < 5; ++i) Warden().HoldDomes.emplace_back(sim::SimScalar(2 * i - 4), sim::SimScalar(8));
+    for (int i = 0; i < 5; ++i)
+      Warden().HoldDomes.emplace_back(sim::SimScalar(2 * i - 4), sim::SimScalar(8));
     Warden().Ai.State = sim::StateId(AiAttack::RiftHold, AiStage::Stand);
     Warden().Ai.StateStartTick = 90;
     Warden().Ai.StateEndTick = 400;
