@@ -261,7 +261,11 @@ void WardenHoldView::DrawTether(int i, const sim::WardenState&, Vec2 centre, Vec
   }
   line->SetWidthMultiplier(0.32f + 0.28f * Clamp01(flare));
   const Color tone = Gained(WardenLook::TetherTone(), (1.0f + 2.6f * flare) * 2.4f, fade);
-  line->SetColors(tone, tone);
+  // A new gradient allocates: only when the colour changes.
+  if (tone != _tetherTone[k]) {
+    _tetherTone[k] = tone;
+    line->SetColors(tone, tone);
+  }
 }
 
 void WardenHoldView::DrawShell(Vec2 centre) {

@@ -87,6 +87,7 @@ class WardenHoldView {
   std::vector<BossTelegraphs::Shape> _tell;
   std::array<platform::Ref<platform::LineRenderer>, Slots> _tethers{};
   std::array<float, Slots> _tether{};
+  std::array<platform::Color, Slots> _tetherTone{};
   std::vector<platform::Vector3> _tetherPoints;
   platform::MeshPtr _wallMesh;
   platform::Ref<platform::MeshRenderer> _wall;
