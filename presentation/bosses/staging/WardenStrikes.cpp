@@ -20,9 +20,13 @@
 #include "platform/render/Renderer.h"
 #include "presentation/bosses/staging/WardenEffect.h"
 #include "presentation/bosses/staging/WardenLook.h"
+#include "presentation/core/BoltLines.h"
+#include "presentation/core/Lightning.h"
 #include "presentation/core/ParticleSizes.h"
 #include "presentation/effects/EffectLibrary.h"
 #include "presentation/effects/EffectLook.h"
+#include "presentation/effects/EffectView.h"
+#include "presentation/enemies/hazards/HazardLook.h"
 #include "sim/bosses/warden/WardenAttacks.h"
 #include "sim/bosses/warden/WardenRules.h"
 #include "sim/core/SimScalarFloat.h"
@@ -248,6 +252,7 @@ void WardenStrikes::Resolved(Vec2 facing, Vec2 aim) {
           to = from + d * sim::FromSingle(along);
         }
         _lanes.push_back({from, to});
+        LanceLane(_fx, from, to, sim::ToSingle(sim::Tuning::ArcLineWidth), LanceWidth, &_visuals);
       }
       break;
     }
@@ -300,6 +305,7 @@ void WardenStrikes::FireThunder(int tick, bool ended) {
     if (ended ? !(land < tick) : tick < land) continue;
     _thunderFired |= bit;
     if (Shake) Shake(_thunderMarks[k], FeedbackRules::ShakeTier::Small);
+    SkyBolt(game::SimSpace::ToWorld(_thunderMarks[k], 0.04f));
   }
 }
 
@@ -357,6 +363,14 @@ void Tint(platform::Transform& t, Color tint) {
     system->SetMain(main);
   }
   for (int i = 0; i < t.ChildCount(); ++i) Tint(t.Child(i), tint);
+}
+
+void StopAll(platform::Transform& t) {
+  if (auto* system = t.GameObject().GetComponent<platform::ParticleSystem>()) {
+    system->Stop();
+    system->Clear();
+  }
+  for (int i = 0; i < t.ChildCount(); ++i) StopAll(t.Child(i));
 }
 
 }  // namespace
@@ -671,6 +685,117 @@ void WardenStrikes::SlamSweep(Vec2 at, Vec2 facing, int encounter) {
     }
     return *fired < SweepColumns;
   });
+}
+
+}  // namespace presentation
+
+namespace presentation {
+
+void WardenStrikes::SkyBolt(platform::Vector3 foot) {
+  if (_fx == nullptr || _fx->ArcMaterial() == nullptr) return;
+  platform::GameObject& root = platform::GameObject::Create("WardenThunder");
+  _visuals.Own(&root);
+  root.Transform().SetPosition(foot);
+  ++_bolts;
+  auto bolt =
+      std::make_shared<BoltLines>(root.Transform(), _fx->ArcMaterial(), _fx->ArcHalo(), 17, 3, 9);
+  auto glow = std::make_shared<BoltLines>(root.Transform(), _fx->ArcMaterial(), nullptr, 17, 0, 5);
+  const platform::Vector3 bottom = foot + platform::Axes::Up * 0.05f;
+  const platform::Vector2 r = platform::Random::Global().InsideUnitCircle();
+  const platform::Vector3 top = bottom + platform::Vector3(1.8f * r.x, BoltHeight, 1.8f * r.y);
+  auto nextJag = std::make_shared<float>(0.0f);
+  WardenEffect::Run(root, [bolt, glow, nextJag, top, bottom](float age) {
+    const float a = age / BoltSeconds;
+    if (a >= 1.0f) return false;
+    if (age >= *nextJag) {
+      bolt->Jag(top, bottom, 1.0f, 3.6f, 0.0f);
+      glow->Jag(top, bottom, 1.3f, 0.0f, 0.0f);
+      *nextJag += 0.08f;
+    }
+    platform::Color c = Lightning::Fading(HazardLook::Crackle, Clamp01s((a - 0.35f) / 0.65f));
+    c.a *= age >= 0.05f && age < 0.09f ? 0.3f : 1.0f;
+    bolt->Show(BoltWidth * (1.1f - 0.5f * Clamp01s(a)), c, true);
+    glow->Show(0.52f, platform::Color(c.r, c.g, c.b, c.a * 0.55f), false);
+    return true;
+  });
+  if (!_fx->Impact.empty())
+    Flash(_fx->Impact, foot + platform::Axes::Up * 0.3f, 1.7f, &HazardLook::Crackle);
+}
+
+platform::GameObject* WardenStrikes::LanceLane(const EffectLibrary* effects, Vec2 from, Vec2 to,
+                                               float footprintWidth, float boltWidth,
+                                               BossAttackVfx* owner) {
+  if (effects == nullptr || effects->ArcMaterial() == nullptr) return nullptr;
+  const platform::Vector3 a = game::SimSpace::ToWorld(from, LanceHeight);
+  const platform::Vector3 b = game::SimSpace::ToWorld(to, LanceHeight);
+  const platform::Vector3 mid = 0.5f * (a + b);
+  platform::GameObject& root = platform::GameObject::Create("StormLanceDischarge");
+  if (owner != nullptr) owner->Own(&root);
+  root.Transform().SetPosition(mid);
+  const std::string& lance =
+      effects->ElementalView(sim::Element::Storm, EffectLook::ElementView::Lance);
+  if (!lance.empty() && platform::Assets::Detail::HasTemplate(lance)) {
+    if (const platform::GameObject* original = platform::Assets::Template(lance)) {
+      const platform::Quaternion yaw =
+          platform::AngleAxis(EffectView::FootprintYaw(to - from), platform::Axes::Up);
+      platform::GameObject* copy = Inert(*original, platform::Vector3(mid.x, 0.04f, mid.z), yaw);
+      copy->Transform().SetParent(&root.Transform(), true);
+      StopAll(copy->Transform());
+      const float length = glm::length(b - a);
+      for (const char* part : {"CrackScorch", "CrackGlow"}) {
+        platform::Transform* t = copy->Transform().Find(part);
+        auto* system =
+            t != nullptr ? t->GameObject().GetComponent<platform::ParticleSystem>() : nullptr;
+        if (system == nullptr) continue;
+        // No per-axis start size here: the scorch is as wide as the lane
+        // footprint and its object stretches it along the lane.
+        platform::MainModule main = system->Main();
+        main.StartSize = platform::MinMaxCurve{footprintWidth};
+        system->SetMain(main);
+        t->SetLocalScale(platform::Vector3(length / std::max(footprintWidth, 0.01f), 1.0f, 1.0f));
+        system->Play();
+      }
+      for (const char* part : {"Hand", "Release", "Footprint"})
+        if (platform::Transform* t = copy->Transform().Find(part)) t->GameObject().SetActive(false);
+    }
+  }
+  auto spear = std::make_shared<BoltLines>(root.Transform(), effects->ArcMaterial(),
+                                           effects->ArcHalo(), 17, 3, 9);
+  auto second =
+      std::make_shared<BoltLines>(root.Transform(), effects->ArcMaterial(), nullptr, 17, 0, 5);
+  auto nextJag = std::make_shared<float>(0.0f);
+  platform::Ref<platform::GameObject> self = &root;
+  WardenEffect::Run(root, [spear, second, nextJag, a, b, boltWidth, self](float age) {
+    const float t = age / LanceSeconds;
+    if (age >= *nextJag) {
+      if (t < 1.0f) {
+        spear->Jag(a, b, 0.45f, 2.2f, 0.0f);
+        second->Jag(a, b, 0.7f, 0.0f, 0.0f);
+      }
+      *nextJag += 0.07f;
+    }
+    if (t >= 1.0f) {
+      spear->Hide();
+      second->Hide();
+    } else {
+      platform::Color c = Lightning::Fading(Lightning::Glow, Clamp01s((t - 0.3f) / 0.7f));
+      c.a *= age >= 0.05f && age < 0.08f ? 0.35f : 1.0f;
+      spear->Show(boltWidth * (1.15f - 0.6f * Clamp01s(t)), c, true);
+      second->Show(boltWidth * 0.5f, platform::Color(c.r, c.g, c.b, c.a * 0.6f), false);
+    }
+    if (age < 1.3f) return true;
+    if (platform::GameObject* r = self.Get()) platform::Destroy(*r);
+    return false;
+  });
+  if (!effects->Impact.empty() && platform::Assets::Detail::HasTemplate(effects->Impact)) {
+    if (platform::GameObject* impact = platform::Assets::Instantiate(effects->Impact, nullptr)) {
+      impact->Transform().SetPosition(mid - platform::Axes::Up * 0.75f);
+      impact->Transform().SetParent(&root.Transform(), true);
+      Tint(impact->Transform(), HazardLook::Crackle);
+      ScaleParticles(*impact, 1.2f);
+    }
+  }
+  return &root;
 }
 
 }  // namespace presentation

@@ -43,6 +43,10 @@ class WardenStrikes {
   static constexpr float CraterScale = 0.62f;
   static constexpr float BoltSeconds = 0.42f;
   static constexpr float LanceSeconds = 0.42f;
+  static constexpr float BoltHeight = 13.0f;
+  static constexpr float BoltWidth = 0.8f;
+  static constexpr float LanceWidth = 0.75f;
+  static constexpr float LanceHeight = 1.05f;
   static constexpr float EmberLife = 1.1f;
   // Where a meteor's rock falls from, over its root.
   static constexpr platform::Vector3 FallFrom{-2.8f, 10.0f, 1.4f};
@@ -118,6 +122,12 @@ class WardenStrikes {
   void SlamSweep(sim::Vec2 at, sim::Vec2 facing, int encounter);
   // Start sizes and shape radii of every particle system under root, scaled.
   static void ScaleParticles(platform::GameObject& root, float scale);
+  // A storm lance discharging along a lane; its root ends itself after
+  // 1.3 s and is handed to `owner` when there is one. Null without the
+  // library's arc material.
+  static platform::GameObject* LanceLane(const EffectLibrary* effects, sim::Vec2 from, sim::Vec2 to,
+                                         float footprintWidth, float boltWidth,
+                                         BossAttackVfx* owner);
   // Spikes in a row of that radius: one a half metre, at least 8.
   static int RowSpikes(float rho) noexcept;
   // A one-shot copy of a template at a world point, scaled, owned here.
@@ -141,6 +151,8 @@ class WardenStrikes {
   int ThunderFired() const noexcept { return _thunderFired; }
   int ThunderStart() const noexcept { return _thunderStart; }
   int Owned() const noexcept { return _visuals.Count(); }
+  // Sky bolts struck so far.
+  int Bolts() const noexcept { return _bolts; }
 
  private:
   bool InsideWall(sim::Vec2 point) const;
@@ -169,6 +181,7 @@ class WardenStrikes {
   std::vector<int> _thunderLand;
   std::vector<LaneSpan> _lanes;
 
+  void SkyBolt(platform::Vector3 foot);
   void LayRow(sim::Vec2 centre, float rho, float laidAge, float speed, float thickness);
   bool SpikeLook();
   platform::ParticleSystem* Embers(const char* name, bool nova, platform::MaterialPtr glow,
@@ -185,6 +198,7 @@ class WardenStrikes {
   float _ringLast = 0.0f;
   float _puffAt = 0.0f;
   int _flashes = 0;
+  int _bolts = 0;
   int _embers = 0;
   platform::Ref<platform::ParticleSystem> _lastEmbers;
   std::vector<sim::Vec2> _novaMarks;

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "platform/assets/Assets.h"
 #include "platform/assets/CopyHooks.h"
 #include "platform/assets/Templates.h"
 #include "platform/backend/headless/Platform.h"
@@ -57,6 +58,9 @@ class WardenSpikes : public ::testing::Test {
     library.ElementImpacts.push_back(
         {sim::Element::Frost, ElementView::ElementView::Projectile, "Test/Puff"});
     library.Impact = "Test/Puff";
+    platform::Assets::Register<platform::Material>(
+        "Test/Arc", [] { return std::make_shared<platform::Material>("Velmora/Line", "Arc"); });
+    library.LightningMaterial = "Test/Arc";
     library.SlamDust = "Test/Puff";
     host.Step(kTick);
     strikes = std::make_unique<WardenStrikes>(&library);
@@ -147,6 +151,21 @@ TEST_F(WardenSpikes, TheLashEmits300EmbersAndTheSlamLays54Dusts) {
   strikes->SlamSweep(Vec2{}, At(1.0f, 0.0f), 1);
   for (int i = 0; i < 10; ++i) host.Step(kTick);
   EXPECT_EQ(strikes->Flashes() - before, 9 * 6);
+}
+
+TEST_F(WardenSpikes, ALanceWithoutAnOwnerEndsItselfAfter13Seconds) {
+  platform::GameObject* root =
+      WardenStrikes::LanceLane(&library, Vec2{}, At(8.0f, 0.0f), 2.0f, 0.42f, nullptr);
+  ASSERT_NE(root, nullptr);
+  const platform::Ref<platform::GameObject> ref = root;
+  const float from = platform::Time::ScaledTime();
+  while (platform::Time::ScaledTime() - from < 1.2f) host.Step(kTick);
+  EXPECT_NE(ref.Get(), nullptr);
+  while (platform::Time::ScaledTime() - from < 1.45f) host.Step(kTick);
+  EXPECT_EQ(ref.Get(), nullptr);
+  // Without the arc material there is no lance.
+  presentation::EffectLibrary bare;
+  EXPECT_EQ(WardenStrikes::LanceLane(&bare, Vec2{}, At(8.0f, 0.0f), 2.0f, 0.42f, nullptr), nullptr);
 }
 
 }  // namespace
