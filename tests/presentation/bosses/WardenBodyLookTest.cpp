@@ -79,6 +79,7 @@ class WardenBodyLook : public ::testing::Test {
     loop.SetGuestPresentationClocks(world.Tick, world.Tick, world.Tick);
     host.Step(kTick);
   }
+  void Frames(float seconds) { Until(platform::Time::ScaledTime(), seconds); }
   // Frames until `seconds` of game time have passed since `from`.
   void Until(float from, float seconds) {
     while (platform::Time::ScaledTime() - from < seconds) Frame();
@@ -241,6 +242,23 @@ TEST_F(WardenBodyLook, TheHoldShellIsAUnitHalfDomeOf48By12) {
   EXPECT_NEAR(b.Extents.x, 0.5f, 1e-4f);
   EXPECT_NEAR(b.Center.y + b.Extents.y, 0.5f, 1e-4f);
   EXPECT_NEAR(b.Center.y - b.Extents.y, 0.0f, 1e-4f);
+}
+
+TEST_F(WardenBodyLook, AStaggerSlumpsTheBodyShowsTheStarsAndFlaresTheHeart) {
+  // The first frame takes the slump's target at once: sunk by 0.95.
+  State(AiAttack::None, AiStage::Staggered, 95, 200);
+  Frame();
+  EXPECT_FLOAT_EQ(view->SlumpAmount(), 1.0f);
+  EXPECT_NEAR(view->Sink(), 0.95f, 1e-5f);
+  EXPECT_NEAR(object->Transform().Position().y, -0.95f, 1e-5f);
+  EXPECT_TRUE(view->Body().StunStars->GameObject().ActiveSelf());
+  // Later frames ease back at 5 a second once it ends.
+  State(AiAttack::None, AiStage::Idle, 201, 0);
+  world.Tick = 201;
+  Frame();
+  EXPECT_NEAR(view->SlumpAmount(), 1.0f - 5.0f / 30.0f, 1e-3f);
+  Frames(0.3f);
+  EXPECT_FALSE(view->Body().StunStars->GameObject().ActiveSelf());
 }
 
 }  // namespace
