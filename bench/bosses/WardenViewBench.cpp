@@ -17,6 +17,7 @@
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
 #include "presentation/bosses/staging/TelegraphView.h"
+#include "presentation/bosses/warden/WardenBody.h"
 #include "presentation/bosses/warden/WardenView.h"
 #include "presentation/effects/EffectLibrary.h"
 #include "sim/Simulation.h"
@@ -60,7 +61,8 @@ int main() {
   presentation::WardenView* view = nullptr;
   std::vector<double> micros;
   std::uint64_t afterWarmUp = 0;
-  int allocatingFrames = 0, frames = 0, from = 0;
+  int allocatingFrames = 0, frames = 0, from = 0, spawnFrames = 0;
+  std::uint64_t spawnAllocations = 0;
   std::size_t pools = 0;
   bool fought = false;
   for (int t = 0; t < 12000; ++t) {
@@ -73,22 +75,47 @@ int main() {
     if (s != nullptr && view == nullptr && world.FindEnemy(s->EnemyId) != nullptr) {
       fought = true;
       from = world.Tick;
-      view = &platform::GameObject::Create("Warden").AddComponent<presentation::WardenView>();
+      platform::GameObject& body = platform::GameObject::Create("Warden");
+      presentation::WardenBody::Build(body);
+      view = &body.AddComponent<presentation::WardenView>();
       view->Bind(&loop, s->EnemyId, &library, {}, {});
       view->SetEnabled(false);  // drawn below, under the clock
     }
     if (view != nullptr && !view->Dead()) {
       const std::uint64_t before = allocations;
+      const int spawnedBefore = view->Strikes() != nullptr ? view->Strikes()->Flashes() : 0;
+      const std::size_t spikesBefore =
+          view->Strikes() != nullptr ? view->Strikes()->Spikes().size() : 0;
+      const int ownedBefore = view->Strikes() != nullptr ? view->Strikes()->Owned() : 0;
+      const int embersBefore = view->Strikes() != nullptr ? view->Strikes()->EmbersEmitted() : 0;
       counting = true;
       const auto start = Clock::now();
       view->Draw();
       const auto end = Clock::now();
       counting = false;
       micros.push_back(Micros(end - start));
-      const std::size_t grown = view->Quads().size() + view->OutQuads().size();
+      std::size_t grown = view->Quads().size() + view->OutQuads().size();
+      if (const presentation::WardenHoldView* hold = view->Hold())
+        grown += hold->Floor().PaintedQuads().size() + hold->Floor().LiveQuads().size() +
+                 hold->Floor().OutgoingQuads().size();
+      // Frames that spawn one-shots or lay spike rows make scene objects.
+      const bool spawned =
+          view->Strikes() != nullptr &&
+          (view->Strikes()->Flashes() != spawnedBefore || view->Strikes()->Owned() != ownedBefore ||
+           view->Strikes()->EmbersEmitted() != embersBefore ||
+           view->Strikes()->Spikes().size() > spikesBefore);
       if (++frames > 120 && grown == pools) {
-        afterWarmUp += allocations - before;
-        if (allocations != before) ++allocatingFrames;
+        if (spawned) {
+          spawnAllocations += allocations - before;
+          ++spawnFrames;
+        } else {
+          afterWarmUp += allocations - before;
+          if (allocations != before) ++allocatingFrames;
+          if (allocations != before && std::getenv("BENCH_TRACE") != nullptr)
+            std::printf("tick %d attack %d stage %d allocs %llu\n", world.Tick,
+                        static_cast<int>(s->Ai.State.Attack), static_cast<int>(s->Ai.State.Stage),
+                        static_cast<unsigned long long>(allocations - before));
+        }
       }
       pools = grown;
     }
@@ -107,5 +134,7 @@ int main() {
   std::printf("  heap allocations after warm-up: %llu in %d frames (%.4f per frame)\n",
               static_cast<unsigned long long>(afterWarmUp), allocatingFrames,
               frames > 120 ? static_cast<double>(afterWarmUp) / (frames - 120) : 0.0);
+  std::printf("  frames that spawn one-shots or spike rows: %d, %llu allocations\n", spawnFrames,
+              static_cast<unsigned long long>(spawnAllocations));
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "platform/core/Lifecycle.h"
 
 #include <algorithm>
+#include <deque>
 #include <exception>
 #include <string>
 #include <utility>
@@ -181,8 +182,21 @@ void Lifecycle::Refresh(Component& component) {
 }
 
 void Lifecycle::RefreshTree(GameObject& root) {
-  std::vector<GameObject*> tree;
+  // One kept buffer a nesting level (a hook may switch another tree on), so
+  // switching objects on and off allocates nothing once warm.
+  static std::deque<std::vector<GameObject*>> buffers;
+  static std::size_t depth = 0;
+  if (buffers.size() <= depth) buffers.emplace_back();
+  std::vector<GameObject*>& tree = buffers[depth];
+  tree.clear();
   CollectTree(root, tree);
+  struct Level {
+    std::size_t& Depth;
+    explicit Level(std::size_t& d) : Depth(d) { ++Depth; }
+    ~Level() { --Depth; }
+    Level(const Level&) = delete;
+    Level& operator=(const Level&) = delete;
+  } level(depth);
   for (GameObject* object : tree) {
     if (object->Destroying()) continue;
     for (std::size_t i = 0; i < object->_components.size(); ++i) Refresh(*object->_components[i]);

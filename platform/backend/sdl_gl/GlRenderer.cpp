@@ -22,6 +22,7 @@
 #include "platform/render/ScreenOverlay.h"
 #include "platform/render/shaders/DangerShaders.h"
 #include "platform/render/shaders/EffectShaders.h"
+#include "platform/render/shaders/WardenShaders.h"
 
 namespace platform {
 
@@ -179,7 +180,8 @@ GLenum BlendOf(BlendFactor factor) {
 
 struct GlRenderer::State {
   Program lit, toon, unlit, text, particle, groundFx, boltLine, groundLayer, calloutGround,
-      reviveRing, dangerLine, telegraph, particleTex, shadow, post, bloom, fxaa, overlay;
+      reviveRing, dangerLine, telegraph, particleTex, wardenBody, wardenGem, wardenHull, novaDome,
+      shadow, post, bloom, fxaa, overlay;
   GLuint emptyVao = 0;
   GLuint overlayVao = 0, overlayVbo = 0;
   OverlayFrame overlayFrame;
@@ -207,6 +209,10 @@ struct GlRenderer::State {
     if (shader == DangerShaders::DangerLine) return dangerLine;
     if (shader == DangerShaders::Telegraph) return telegraph;
     if (shader == DangerShaders::ParticleTex) return particleTex;
+    if (shader == WardenShaders::Body) return wardenBody;
+    if (shader == WardenShaders::Gem) return wardenGem;
+    if (shader == WardenShaders::Hull) return wardenHull;
+    if (shader == WardenShaders::NovaDome) return novaDome;
     return unlit;
   }
 
@@ -373,6 +379,15 @@ struct GlRenderer::State {
           glBindTexture(GL_TEXTURE_2D, TextureOf(*t));
           glUniform1i(at, unit++);
         }
+      }
+      if (&program == &wardenBody || &program == &wardenGem || &program == &novaDome) {
+        const Vector3 dir = key != nullptr ? key->Direction() : -Axes::Up;
+        const Vector3 color =
+            key != nullptr ? Vector3(key->LightColor()) * key->Intensity() : Vector3(0.0f);
+        glUniform3fv(program.At("uEye"), 1, glm::value_ptr(eye));
+        glUniform3fv(program.At("uKeyDirection"), 1, glm::value_ptr(dir));
+        glUniform3fv(program.At("uKeyColor"), 1, glm::value_ptr(color));
+        glUniform1i(program.At("uPointCount"), 0);
       }
       if (&program == &lit) {
         glUniform1i(program.At("uAlphaTest"), item.Keywords.contains("_ALPHATEST_ON") ? 1 : 0);
@@ -680,6 +695,10 @@ GlRenderer::GlRenderer(std::string dir) : _state(std::make_unique<State>()) {
   s.dangerLine = Link(dir, "Mesh.vert", "DangerLine.frag");
   s.telegraph = Link(dir, "Mesh.vert", "Telegraph.frag");
   s.particleTex = Link(dir, "Mesh.vert", "ParticleTex.frag");
+  s.wardenBody = Link(dir, "Mesh.vert", "WardenBody.frag");
+  s.wardenGem = Link(dir, "Mesh.vert", "WardenGem.frag");
+  s.wardenHull = Link(dir, "Mesh.vert", "WardenHull.frag");
+  s.novaDome = Link(dir, "Mesh.vert", "WardenNovaDome.frag");
   s.shadow = Link(dir, "Mesh.vert", "Shadow.frag");
   s.post = Link(dir, "Post.vert", "Post.frag");
   s.bloom = Link(dir, "Post.vert", "Bloom.frag");

@@ -105,4 +105,81 @@ float RayExit(sim::Vec2 from, sim::Vec2 direction, sim::Vec2 centre,
 // The nova wind-up's pulse, quickening from 1.5 to 6 Hz with progress.
 float NovaPulse(float progress, float time) noexcept;
 
+// ----- Element colours, cores, seams and heart -----
+inline constexpr platform::Color NovaWhiteGold{1.0f, 0.88f, 0.5f, 1.0f};
+inline constexpr float OrbitRadius = 3.3f;
+inline constexpr float OrbitHeight = 3.7f;
+inline constexpr float OrbitDegreesPerSecond = 38.0f;
+inline constexpr float LitPulseDepth = 0.12f;
+inline constexpr float LitPulseHertz = 1.6f;
+inline constexpr float HaloSize = 2.1f;
+inline constexpr float HaloAlpha = 0.28f;
+
+// Dissolves of rift moves from their 0..1 progress.
+float StepDissolve(float progress) noexcept;
+float TeleportDissolve(float progress) noexcept;
+float SinkDissolve(float progress) noexcept;
+// A step or teleport is under way (a sink, until its state's end).
+bool Stepping(const sim::AiState& ai, int tick) noexcept;
+// The 0..1 progress of that move at a render tick.
+float StepOut(const sim::AiState& ai, float tick) noexcept;
+// Gone until it lands: teleporting, or stepping away from the rift.
+bool GoneUntilLanding(sim::StateId state, sim::Vec2 position, sim::Vec2 rift) noexcept;
+// The body's roll against a turn, degrees.
+float TurnTilt(float yawVelocity) noexcept;
+// smoothstep of x from a to b.
+float Edge(float a, float b, float x) noexcept;
+// The elapsed share of an emergence at a render tick; -1 when none.
+float Emerge(int emergeTick, float tick, float seconds) noexcept;
+// The share of a rift step spent sinking.
+float SinkShare() noexcept;
+platform::Color Core(sim::Element element) noexcept;
+platform::Color UnlitCore(sim::Element element) noexcept;
+sim::Element CoreElement(int index) noexcept;
+float CoreGlow(const sim::WardenState* s, int tick, int index,
+               std::optional<sim::WardenPhase> shown = std::nullopt);
+float LitPulse(float time, int index) noexcept;
+platform::Color LitBlend(sim::Element current, int count, float fine, float around) noexcept;
+float SeamGlow(const sim::WardenState& s, int tick) noexcept;
+platform::Color Seam(sim::WardenPhase phase, platform::Color colour, float glow) noexcept;
+platform::Color Crack(const sim::WardenState* s, int tick, std::optional<sim::WardenPhase> shown,
+                      float alpha);
+int CrackChase(const sim::WardenState* s, int tick, std::optional<sim::WardenPhase> shown,
+               float alpha, platform::Color& a, platform::Color& b, platform::Color& c,
+               float& chase);
+platform::Color HeartFacet(const sim::WardenState& s, int tick, sim::WardenPhase shown, int facet);
+float HeartPulse(sim::WardenPhase phase, float time, float flare) noexcept;
+float SeamStrength(float health01) noexcept;
+float SeamWidth(float health01) noexcept;
+// A core's offset from the body at an orbit angle in degrees.
+platform::Vector3 CoreOffset(int index, float degrees) noexcept;
+float OrbitAngle(float time) noexcept;
+
+// ----- Ice spikes and the nova wave -----
+inline constexpr platform::Color NovaFlashColour{2.6f, 2.15f, 1.3f, 1.0f};
+inline constexpr float SpikeLead = 0.35f;
+float SpikeScale(float thickness) noexcept;
+// The height share of an ice spike `age` seconds after the front reached it.
+float SpikeHeight(float age, float speed, float thickness) noexcept;
+float SpikeLaidAge(float radius, float row, float speed, float thickness) noexcept;
+float NovaWaveRadius(float age, float reach) noexcept;
+
+// ----- The hold: domes, shell, tethers and collapse -----
+inline constexpr platform::Color DomeGold{0.62f, 0.36f, 0.08f, 1.0f};
+inline constexpr platform::Color CollapseEdge{4.0f, 3.4f, 2.8f, 1.0f};
+inline constexpr float ShellRadius = 5.5f;
+bool ShellUp(const sim::WardenState* s) noexcept;
+bool AllDomesHeld(const sim::WardenState* s) noexcept;
+bool ShellOpen(const sim::WardenState* s) noexcept;
+bool ShellFlares(const sim::WardenState* s, sim::SimScalar amount) noexcept;
+float ShellAlpha(float open) noexcept;
+float ShellBase(float open) noexcept;
+float ShellRingAlpha(float open) noexcept;
+platform::Color TetherTone() noexcept;
+platform::Color Saturated(sim::Element element) noexcept;
+platform::Color CollapseBand(sim::Element element) noexcept;
+platform::Color CollapseHot(sim::Element element) noexcept;
+// The collapse ring's radius between ticks.
+float CollapseFront(const sim::WardenState& s, float fine);
+
 }  // namespace presentation::WardenLook

@@ -2,19 +2,31 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
+
+#include <glm/gtc/quaternion.hpp>
 
 #include "game/world/SimSpace.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
+#include "platform/render/Graphics.h"
 #include "platform/render/Light.h"
+#include "platform/render/MeshBuilders.h"
 #include "platform/render/Renderer.h"
 #include "presentation/bosses/staging/WardenEffect.h"
 #include "presentation/bosses/staging/WardenLook.h"
+#include "presentation/core/BoltLines.h"
+#include "presentation/core/Lightning.h"
+#include "presentation/core/ParticleSizes.h"
 #include "presentation/effects/EffectLibrary.h"
 #include "presentation/effects/EffectLook.h"
+#include "presentation/effects/EffectView.h"
+#include "presentation/enemies/hazards/HazardLook.h"
 #include "sim/bosses/warden/WardenAttacks.h"
 #include "sim/bosses/warden/WardenRules.h"
 #include "sim/core/SimScalarFloat.h"
@@ -240,6 +252,7 @@ void WardenStrikes::Resolved(Vec2 facing, Vec2 aim) {
           to = from + d * sim::FromSingle(along);
         }
         _lanes.push_back({from, to});
+        LanceLane(_fx, from, to, sim::ToSingle(sim::Tuning::ArcLineWidth), LanceWidth, &_visuals);
       }
       break;
     }
@@ -292,15 +305,497 @@ void WardenStrikes::FireThunder(int tick, bool ended) {
     if (ended ? !(land < tick) : tick < land) continue;
     _thunderFired |= bit;
     if (Shake) Shake(_thunderMarks[k], FeedbackRules::ShakeTier::Small);
+    SkyBolt(game::SimSpace::ToWorld(_thunderMarks[k], 0.04f));
   }
 }
 
 void WardenStrikes::Clear() {
   Cancelled();
   _visuals.Clear();
+  _spikes.clear();
+  _nextRow = -1.0f;
   _thunderMarks.clear();
   _thunderLand.clear();
   _thunderStart = -1;
+}
+
+}  // namespace presentation
+
+namespace presentation {
+
+namespace {
+
+using platform::Color;
+using platform::Vector3;
+
+float Clamp01s(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+platform::Random& Dice() { return platform::Random::Global(); }
+float NowS() { return platform::Time::ScaledTime(); }
+Vec2 Unit(float degrees) {
+  const float r = degrees * 0.017453292f;
+  return Vec2(sim::FromSingle(std::cos(r)), sim::FromSingle(std::sin(r)));
+}
+Vector3 InsideUnitSphere() {
+  for (int i = 0; i < 16; ++i) {
+    const Vector3 v(Dice().Range(-1.0f, 1.0f), Dice().Range(-1.0f, 1.0f),
+                    Dice().Range(-1.0f, 1.0f));
+    if (glm::dot(v, v) <= 1.0f) return v;
+  }
+  return Vector3(0.0f);
+}
+
+void ForSystems(platform::Transform& t, float scale) {
+  if (auto* system = t.GameObject().GetComponent<platform::ParticleSystem>()) {
+    platform::MainModule main = system->Main();
+    main.StartSize = ParticleSizes::Scaled(main.StartSize, scale);
+    system->SetMain(main);
+    platform::ShapeModule shape = system->Shape();
+    shape.Radius *= scale;
+    system->SetShape(shape);
+  }
+  for (int i = 0; i < t.ChildCount(); ++i) ForSystems(t.Child(i), scale);
+}
+
+void Tint(platform::Transform& t, Color tint) {
+  if (auto* system = t.GameObject().GetComponent<platform::ParticleSystem>()) {
+    platform::MainModule main = system->Main();
+    main.StartColor = platform::MinMaxGradient{tint};
+    system->SetMain(main);
+  }
+  for (int i = 0; i < t.ChildCount(); ++i) Tint(t.Child(i), tint);
+}
+
+void StopAll(platform::Transform& t) {
+  if (auto* system = t.GameObject().GetComponent<platform::ParticleSystem>()) {
+    system->Stop();
+    system->Clear();
+  }
+  for (int i = 0; i < t.ChildCount(); ++i) StopAll(t.Child(i));
+}
+
+}  // namespace
+
+void WardenStrikes::ScaleParticles(platform::GameObject& root, float scale) {
+  ForSystems(root.Transform(), scale);
+}
+
+int WardenStrikes::RowSpikes(float rho) noexcept {
+  return std::max(8, static_cast<int>(std::nearbyint(4.0f * 3.14159265f * rho)));
+}
+
+platform::GameObject* WardenStrikes::Flash(const std::string& name, Vector3 at, float scale,
+                                           const Color* tint) {
+  if (name.empty() || !platform::Assets::Detail::HasTemplate(name)) return nullptr;
+  platform::GameObject* copy = platform::Assets::Instantiate(name, nullptr);
+  if (copy == nullptr) return nullptr;
+  copy->Transform().SetPosition(at);
+  ScaleParticles(*copy, scale);
+  if (tint != nullptr) Tint(copy->Transform(), *tint);
+  _visuals.Own(copy);
+  ++_flashes;
+  return copy;
+}
+
+bool WardenStrikes::SpikeLook() {
+  if (_spikeMesh != nullptr && _ice != nullptr) return true;
+  if (_spikeLookSought) return false;
+  _spikeLookSought = true;
+  if (_fx == nullptr) return false;
+  const std::string& name =
+      _fx->ElementalView(sim::Element::Frost, EffectLook::ElementView::Piercing);
+  if (name.empty() || !platform::Assets::Detail::HasTemplate(name)) return false;
+  const platform::GameObject* original = platform::Assets::Template(name);
+  const platform::Transform* shard =
+      original != nullptr ? original->Transform().Find("Shard") : nullptr;
+  const auto* renderer =
+      shard != nullptr ? shard->GameObject().GetComponent<platform::MeshRenderer>() : nullptr;
+  if (renderer == nullptr) return false;
+  _spikeMesh = renderer->SharedMesh();
+  _ice = renderer->SharedMaterial();
+  return _spikeMesh != nullptr && _ice != nullptr;
+}
+
+void WardenStrikes::Ring(bool running, Vec2 centre, float radius, float speed, float thickness,
+                         float to) {
+  if (!running) {
+    if (!_spikes.empty() && _ringEndedAt < 0.0f) _ringEndedAt = NowS();
+    _nextRow = -1.0f;
+    return;
+  }
+  if (_nextRow < 0.0f) _nextRow = sim::ToSingle(sim::Tuning::GlacialRingFrom);
+  _ringLast = radius;
+  _ringEndedAt = -1.0f;
+  const float limit = radius + 0.5f * thickness + WardenLook::SpikeLead;
+  const float step = std::max(0.25f * thickness, 0.01f);
+  while (_nextRow <= to && _nextRow <= limit) {
+    LayRow(centre, _nextRow, WardenLook::SpikeLaidAge(radius, _nextRow, speed, thickness), speed,
+           thickness);
+    _nextRow += step;
+  }
+}
+
+void WardenStrikes::LayRow(Vec2 centre, float rho, float laidAge, float speed, float thickness) {
+  if (!SpikeLook() || speed <= 0.0f || laidAge >= (thickness + 0.7f) / speed) return;
+  const int n = RowSpikes(rho);
+  const std::string* flash =
+      _fx != nullptr ? &_fx->ImpactOf(sim::Element::Frost, EffectLook::ElementView::Projectile)
+                     : nullptr;
+  const float phase = Dice().Range(0.0f, 360.0f);
+  const float now = NowS();
+  const float slice = 360.0f / static_cast<float>(n);
+  for (int i = 0; i < n; ++i) {
+    const float jitter = Dice().Range(-0.3f, 0.3f);
+    const Vec2 d = Unit(phase + (static_cast<float>(i) + 0.5f) * slice + jitter * slice);
+    const Vec2 p = centre + d * sim::FromSingle(rho);
+    if (!InsideWall(p)) continue;
+    const Vector3 o = game::SimSpace::ToWorld(d, 0.0f);
+    const Vector3 r = 0.15f * InsideUnitSphere();
+    const Vector3 lean = r - o * std::max(0.0f, glm::dot(o, r));
+    Vector3 axis = platform::Axes::Up - SpikeLeanIn * o + lean;
+    const float len = glm::length(axis);
+    axis = len > 1e-5f ? axis / len : Vector3(0.0f);
+    Spike spike;
+    spike.Base = game::SimSpace::ToWorld(p, 0.0f);
+    spike.Rotation = len > 1e-5f ? glm::quatLookAtLH(axis, o) : platform::IdentityRotation;
+    spike.Size = Dice().Range(SpikeSize.x, SpikeSize.y) * (i % 3 == 0 ? 1.15f : 1.0f);
+    spike.Born = now - laidAge;
+    _spikes.push_back(spike);
+    if (i % 24 == 0 && flash != nullptr)
+      Flash(*flash, game::SimSpace::ToWorld(p, 0.4f), 1.1f, nullptr);
+  }
+}
+
+void WardenStrikes::DrawSpikes(float speed, float thickness) {
+  if (_spikeMesh == nullptr || _ice == nullptr || speed <= 0.0f) {
+    _spikes.clear();
+    return;
+  }
+  const float life = (thickness + 0.7f) / speed;
+  const float now = NowS();
+  for (std::size_t k = _spikes.size(); k-- > 0;) {
+    const Spike& spike = _spikes[k];
+    const float age = now - spike.Born;
+    if (age >= life) {
+      _spikes[k] = _spikes.back();
+      _spikes.pop_back();
+      continue;
+    }
+    const float h = WardenLook::SpikeHeight(age, speed, thickness);
+    if (h <= 0.001f) continue;
+    const float w = 0.25f + 0.75f * Clamp01s(h);
+    const Vector3 scale(spike.Size * SpikeWidth * w, spike.Size * SpikeWidth * w, spike.Size * h);
+    const Vector3 at = spike.Base - platform::Axes::Up * (0.2f * (1.0f - h));
+    const platform::Matrix4 m = glm::translate(platform::Matrix4(1.0f), at) *
+                                glm::mat4_cast(spike.Rotation) *
+                                glm::scale(platform::Matrix4(1.0f), scale);
+    platform::Graphics::DrawMesh(_spikeMesh, m, _ice, 0);
+  }
+}
+
+void WardenStrikes::FrostCharge(Vec2 at, float bodyRadius, float progress) {
+  if (progress < 0.0f || _fx == nullptr) return;
+  const std::string& name = _fx->ImpactOf(sim::Element::Frost, EffectLook::ElementView::Projectile);
+  if (name.empty() || !platform::Assets::Detail::HasTemplate(name)) return;
+  const float now = NowS();
+  if (now < _puffAt) return;
+  const float p = std::min(progress, 1.0f);
+  _puffAt =
+      now + Dice().Range(0.7f, 1.3f) * (ChargePuffStart - (ChargePuffStart - ChargePuffEnd) * p);
+  const Vec2 d = Unit(Dice().Range(0.0f, 360.0f));
+  const Vec2 point = at + d * sim::FromSingle(bodyRadius * Dice().Range(0.8f, 1.15f));
+  Flash(name, game::SimSpace::ToWorld(point, 0.3f), 0.5f + 0.4f * p, nullptr);
+}
+
+void WardenStrikes::RingBurst(Vec2 at, float bodyRadius, float scale) {
+  if (_fx == nullptr) return;
+  const std::string& name = _fx->ImpactOf(sim::Element::Frost, EffectLook::ElementView::Projectile);
+  if (name.empty() || !platform::Assets::Detail::HasTemplate(name)) return;
+  const int count = static_cast<int>(std::nearbyint(10.0f * scale));
+  for (int i = 0; i < count; ++i) {
+    const Vec2 d = Unit(static_cast<float>(i) * 360.0f / static_cast<float>(count) +
+                        Dice().Range(-6.0f, 6.0f));
+    Flash(name, game::SimSpace::ToWorld(at + d * sim::FromSingle(bodyRadius + 0.6f), 0.4f),
+          1.5f * scale, nullptr);
+  }
+}
+
+platform::ParticleSystem* WardenStrikes::Embers(const char* name, bool nova,
+                                                platform::MaterialPtr glow,
+                                                platform::Transform* parent) {
+  platform::GameObject& root = platform::GameObject::Create(name);
+  _visuals.Own(&root);
+  if (parent != nullptr) root.Transform().SetParent(parent, true);
+  auto& system = root.AddComponent<platform::ParticleSystem>();
+  system.Stop();
+  system.Clear();
+  platform::ParticleSettings settings = system.Settings();
+  settings.Main.Loop = false;
+  settings.Main.PlayOnAwake = false;
+  settings.Main.MaxParticles = 600;
+  settings.Main.Space = platform::SimulationSpace::World;
+  settings.Main.StartLifetime = platform::MinMaxCurve{nova ? EmberLife : 1.25f};
+  settings.Main.GravityModifier = 0.0f;
+  settings.Emission.Enabled = false;
+  settings.Shape.Enabled = false;
+  settings.SizeOverLifetime.Enabled = true;
+  settings.SizeOverLifetime.Size =
+      platform::MinMaxCurve(1.0f, platform::KeyCurve::Linear(1.0f, nova ? 0.15f : 0.1f));
+  settings.ColorOverLifetime.Enabled = true;
+  settings.ColorOverLifetime.Color = platform::MinMaxGradient(
+      platform::Gradient(platform::Colors::White, Color(1.0f, 1.0f, 1.0f, 0.0f)));
+  settings.Renderer.Mode = platform::ParticleRenderMode::Stretched;
+  settings.Renderer.LengthScale = nova ? 7.0f : 2.5f;
+  settings.Renderer.VelocityScale = nova ? 0.2f : 0.15f;
+  system.SetSettings(settings);
+  system.SetMaterial(std::move(glow));
+  system.SetCastShadows(false);
+  system.SetReceiveShadows(false);
+  system.Play();
+  _embers = 0;
+  _lastEmbers = &system;
+  return &system;
+}
+
+void WardenStrikes::Ember(platform::ParticleSystem& system, Vector3 at, Vector3 velocity,
+                          Color colour, float size, float life) {
+  platform::EmitParams params;
+  params.Position = at;
+  params.Velocity = velocity;
+  params.StartColor = platform::Color32::From(colour);
+  params.StartSize = size;
+  params.StartLifetime = life;
+  system.Emit(params, 1);
+  ++_embers;
+}
+
+void WardenStrikes::NovaBurst(Vec2 at, Vec2 centre, float reach, std::span<const Vec2> marks,
+                              platform::MaterialPtr glow, platform::Transform* parent) {
+  if (_fx != nullptr && !_fx->Impact.empty())
+    Flash(_fx->Impact, game::SimSpace::ToWorld(at, 1.2f), 3.4f, &WardenLook::NovaWhiteGold);
+  if (glow == nullptr) return;
+  platform::ParticleSystem* system = Embers("WardenNovaEmbers", true, std::move(glow), parent);
+  const Vector3 base = game::SimSpace::ToWorld(at, 0.1f);
+  for (int i = 0; i < 90; ++i) {
+    const platform::Vector2 u = Dice().InsideUnitCircle();
+    Ember(*system, base + Vector3(1.4f * u.x, 0.0f, 1.4f * u.y),
+          Vector3(Dice().Range(-0.4f, 0.4f), Dice().Range(3.5f, 6.5f), Dice().Range(-0.4f, 0.4f)),
+          Color(WardenLook::NovaFlashColour.r, WardenLook::NovaFlashColour.g,
+                WardenLook::NovaFlashColour.b, 1.0f),
+          Dice().Range(0.4f, 0.7f), Dice().Range(0.8f, 1.1f) * EmberLife);
+  }
+  _novaMarks.assign(marks.begin(), marks.end());
+  auto index = std::make_shared<int>(0);
+  auto carry = std::make_shared<float>(0.0f);
+  auto last = std::make_shared<float>(0.0f);
+  platform::Ref<platform::ParticleSystem> ref = system;
+  const float safe = sim::ToSingle(sim::Tuning::NovaSafeRadius) + 0.5f;
+  WardenEffect::Run(system->GameObject(),
+                    [this, ref, index, carry, last, centre, reach, safe](float age) {
+                      platform::ParticleSystem* s = ref.Get();
+                      if (s == nullptr) return false;
+                      if (age < 0.6f) {
+                        const float radius = WardenLook::NovaWaveRadius(age, reach);
+                        *carry += (age - *last) * 220.0f;
+                        *last = age;
+                        while (*carry >= 1.0f) {
+                          const float angle = Dice().Value() * 6.2831853f;
+                          const Vec2 p = centre + Vec2(sim::FromSingle(std::cos(angle) * radius),
+                                                       sim::FromSingle(std::sin(angle) * radius));
+                          bool spared = false;
+                          for (const Vec2 mark : _novaMarks)
+                            if (sim::ToSingle((p - mark).Length()) < safe) spared = true;
+                          if (!spared) {
+                            static constexpr sim::Element cycle[3] = {
+                                sim::Element::Fire, sim::Element::Frost, sim::Element::Storm};
+                            const Color c = WardenLook::Core(cycle[*index % 3]);
+                            *index += 1;
+                            Ember(*s, game::SimSpace::ToWorld(p, 0.1f),
+                                  Vector3(Dice().Range(-0.5f, 0.5f), Dice().Range(2.3f, 3.6f),
+                                          Dice().Range(-0.5f, 0.5f)),
+                                  Color(c.r * 0.85f, c.g * 0.85f, c.b * 0.85f, 0.85f),
+                                  Dice().Range(0.28f, 0.42f), Dice().Range(0.8f, 1.1f) * EmberLife);
+                          }
+                          *carry -= 1.0f;
+                        }
+                      }
+                      if (age < 1.865f) return true;
+                      platform::Destroy(s->GameObject());
+                      return false;
+                    });
+}
+
+void WardenStrikes::LashEmbers(Vec2 centre, platform::MaterialPtr glow, Color hot,
+                               platform::Transform* parent) {
+  if (_fx != nullptr && !_fx->Impact.empty())
+    Flash(_fx->Impact, game::SimSpace::ToWorld(centre, 0.6f), 3.2f, &WardenLook::NovaWhiteGold);
+  if (glow == nullptr) return;
+  (void)hot;
+  platform::ParticleSystem* system = Embers("WardenLashEmbers", false, std::move(glow), parent);
+  platform::Ref<platform::ParticleSystem> ref = system;
+  const float inner = sim::ToSingle(sim::Tuning::RimLashInner);
+  WardenEffect::Run(system->GameObject(), [this, ref, centre, inner](float age) {
+    platform::ParticleSystem* s = ref.Get();
+    if (s == nullptr) return false;
+    const float t = age / 0.42f;
+    const int target = std::min(static_cast<int>(std::floor(300.0f * t)) + 1, 300);
+    if (_embers < target) {
+      const float k = Clamp01s(t);
+      const float sm = k * k * (3.0f - 2.0f * k);
+      while (_embers < target) {
+        const float a = Dice().Value() * 6.2831853f;
+        const Vec2 d(sim::FromSingle(std::cos(a)), sim::FromSingle(std::sin(a)));
+        float wall = WardenLook::RayExit(centre, d, _wallCentre, sim::FromSingle(_wallRadius));
+        if (std::isnan(wall)) wall = sim::ToSingle(sim::Tuning::BossArenaRadius);
+        float r = Dice().Range(-0.7f, 0.7f) + (wall - 1.0f) + ((inner + 0.7f) - (wall - 1.0f)) * sm;
+        r = std::clamp(r, inner + 0.5f, std::max(inner + 0.5f, wall - 0.4f));
+        Ember(*s, game::SimSpace::ToWorld(centre + d * sim::FromSingle(r), 0.1f),
+              Vector3(Dice().Range(-0.35f, 0.35f), Dice().Range(0.9f, 2.2f),
+                      Dice().Range(-0.35f, 0.35f)),
+              Color(1.0f, 0.85f, 0.6f, 1.0f), Dice().Range(0.55f, 1.1f),
+              Dice().Range(0.6f, 1.0f) * 1.25f);
+      }
+    }
+    return age < 1.67f;
+  });
+}
+
+void WardenStrikes::SlamSweep(Vec2 at, Vec2 facing, int encounter) {
+  if (_fx == nullptr || _fx->SlamDust.empty() ||
+      !platform::Assets::Detail::HasTemplate(_fx->SlamDust))
+    return;
+  platform::GameObject& root = platform::GameObject::Create("WardenSlamSweep");
+  _visuals.Own(&root);
+  const sim::SimScalar coverage = sim::WardenRules::SlamDegrees(encounter);
+  const float half = sim::ToSingle(coverage * sim::SimScalar::FromRaw(1LL << 31));
+  auto fired = std::make_shared<int>(0);
+  WardenEffect::Run(root, [this, fired, coverage, half, at, facing](float age) {
+    const int target =
+        std::min(static_cast<int>(std::floor(age / SweepSeconds * SweepColumns)) + 1, SweepColumns);
+    while (*fired < target) {
+      const float angle =
+          sim::ToSingle(coverage * sim::SimScalar(*fired) / sim::SimScalar(8)) - half;
+      const Vec2 d = Rotate(facing, angle);
+      for (const float r : SweepRings) {
+        const std::string& dust = _fx->SlamDust;
+        if (platform::GameObject* copy = Flash(
+                dust, game::SimSpace::ToWorld(at + d * sim::FromSingle(r), 0.04f), 1.0f, nullptr))
+          ScaleParticles(*copy, 0.7f);
+      }
+      *fired += 1;
+    }
+    return *fired < SweepColumns;
+  });
+}
+
+}  // namespace presentation
+
+namespace presentation {
+
+void WardenStrikes::SkyBolt(platform::Vector3 foot) {
+  if (_fx == nullptr || _fx->ArcMaterial() == nullptr) return;
+  platform::GameObject& root = platform::GameObject::Create("WardenThunder");
+  _visuals.Own(&root);
+  root.Transform().SetPosition(foot);
+  ++_bolts;
+  auto bolt =
+      std::make_shared<BoltLines>(root.Transform(), _fx->ArcMaterial(), _fx->ArcHalo(), 17, 3, 9);
+  auto glow = std::make_shared<BoltLines>(root.Transform(), _fx->ArcMaterial(), nullptr, 17, 0, 5);
+  const platform::Vector3 bottom = foot + platform::Axes::Up * 0.05f;
+  const platform::Vector2 r = platform::Random::Global().InsideUnitCircle();
+  const platform::Vector3 top = bottom + platform::Vector3(1.8f * r.x, BoltHeight, 1.8f * r.y);
+  auto nextJag = std::make_shared<float>(0.0f);
+  WardenEffect::Run(root, [bolt, glow, nextJag, top, bottom](float age) {
+    const float a = age / BoltSeconds;
+    if (a >= 1.0f) return false;
+    if (age >= *nextJag) {
+      bolt->Jag(top, bottom, 1.0f, 3.6f, 0.0f);
+      glow->Jag(top, bottom, 1.3f, 0.0f, 0.0f);
+      *nextJag += 0.08f;
+    }
+    platform::Color c = Lightning::Fading(HazardLook::Crackle, Clamp01s((a - 0.35f) / 0.65f));
+    c.a *= age >= 0.05f && age < 0.09f ? 0.3f : 1.0f;
+    bolt->Show(BoltWidth * (1.1f - 0.5f * Clamp01s(a)), c, true);
+    glow->Show(0.52f, platform::Color(c.r, c.g, c.b, c.a * 0.55f), false);
+    return true;
+  });
+  if (!_fx->Impact.empty())
+    Flash(_fx->Impact, foot + platform::Axes::Up * 0.3f, 1.7f, &HazardLook::Crackle);
+}
+
+platform::GameObject* WardenStrikes::LanceLane(const EffectLibrary* effects, Vec2 from, Vec2 to,
+                                               float footprintWidth, float boltWidth,
+                                               BossAttackVfx* owner) {
+  if (effects == nullptr || effects->ArcMaterial() == nullptr) return nullptr;
+  const platform::Vector3 a = game::SimSpace::ToWorld(from, LanceHeight);
+  const platform::Vector3 b = game::SimSpace::ToWorld(to, LanceHeight);
+  const platform::Vector3 mid = 0.5f * (a + b);
+  platform::GameObject& root = platform::GameObject::Create("StormLanceDischarge");
+  if (owner != nullptr) owner->Own(&root);
+  root.Transform().SetPosition(mid);
+  const std::string& lance =
+      effects->ElementalView(sim::Element::Storm, EffectLook::ElementView::Lance);
+  if (!lance.empty() && platform::Assets::Detail::HasTemplate(lance)) {
+    if (const platform::GameObject* original = platform::Assets::Template(lance)) {
+      const platform::Quaternion yaw =
+          platform::AngleAxis(EffectView::FootprintYaw(to - from), platform::Axes::Up);
+      platform::GameObject* copy = Inert(*original, platform::Vector3(mid.x, 0.04f, mid.z), yaw);
+      copy->Transform().SetParent(&root.Transform(), true);
+      StopAll(copy->Transform());
+      const float length = glm::length(b - a);
+      for (const char* part : {"CrackScorch", "CrackGlow"}) {
+        platform::Transform* t = copy->Transform().Find(part);
+        auto* system =
+            t != nullptr ? t->GameObject().GetComponent<platform::ParticleSystem>() : nullptr;
+        if (system == nullptr) continue;
+        // No per-axis start size here: the scorch is as wide as the lane
+        // footprint and its object stretches it along the lane.
+        platform::MainModule main = system->Main();
+        main.StartSize = platform::MinMaxCurve{footprintWidth};
+        system->SetMain(main);
+        t->SetLocalScale(platform::Vector3(length / std::max(footprintWidth, 0.01f), 1.0f, 1.0f));
+        system->Play();
+      }
+      for (const char* part : {"Hand", "Release", "Footprint"})
+        if (platform::Transform* t = copy->Transform().Find(part)) t->GameObject().SetActive(false);
+    }
+  }
+  auto spear = std::make_shared<BoltLines>(root.Transform(), effects->ArcMaterial(),
+                                           effects->ArcHalo(), 17, 3, 9);
+  auto second =
+      std::make_shared<BoltLines>(root.Transform(), effects->ArcMaterial(), nullptr, 17, 0, 5);
+  auto nextJag = std::make_shared<float>(0.0f);
+  platform::Ref<platform::GameObject> self = &root;
+  WardenEffect::Run(root, [spear, second, nextJag, a, b, boltWidth, self](float age) {
+    const float t = age / LanceSeconds;
+    if (age >= *nextJag) {
+      if (t < 1.0f) {
+        spear->Jag(a, b, 0.45f, 2.2f, 0.0f);
+        second->Jag(a, b, 0.7f, 0.0f, 0.0f);
+      }
+      *nextJag += 0.07f;
+    }
+    if (t >= 1.0f) {
+      spear->Hide();
+      second->Hide();
+    } else {
+      platform::Color c = Lightning::Fading(Lightning::Glow, Clamp01s((t - 0.3f) / 0.7f));
+      c.a *= age >= 0.05f && age < 0.08f ? 0.35f : 1.0f;
+      spear->Show(boltWidth * (1.15f - 0.6f * Clamp01s(t)), c, true);
+      second->Show(boltWidth * 0.5f, platform::Color(c.r, c.g, c.b, c.a * 0.6f), false);
+    }
+    if (age < 1.3f) return true;
+    if (platform::GameObject* r = self.Get()) platform::Destroy(*r);
+    return false;
+  });
+  if (!effects->Impact.empty() && platform::Assets::Detail::HasTemplate(effects->Impact)) {
+    if (platform::GameObject* impact = platform::Assets::Instantiate(effects->Impact, nullptr)) {
+      impact->Transform().SetPosition(mid - platform::Axes::Up * 0.75f);
+      impact->Transform().SetParent(&root.Transform(), true);
+      Tint(impact->Transform(), HazardLook::Crackle);
+      ScaleParticles(*impact, 1.2f);
+    }
+  }
+  return &root;
 }
 
 }  // namespace presentation

@@ -5,9 +5,11 @@
 // lanes from the body's rim, cut at the arena wall. Everything it spawns is
 // owned by one attack-effect list so a fight's effects clear at once. Plain
 // object, driven by the Warden view every frame and at every wind-up's end.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -16,6 +18,8 @@
 #include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/Properties.h"
 #include "platform/render/Renderer.h"
 #include "presentation/bosses/staging/BossLook.h"
@@ -39,10 +43,33 @@ class WardenStrikes {
   static constexpr float CraterScale = 0.62f;
   static constexpr float BoltSeconds = 0.42f;
   static constexpr float LanceSeconds = 0.42f;
+  static constexpr float BoltHeight = 13.0f;
+  static constexpr float BoltWidth = 0.8f;
+  static constexpr float LanceWidth = 0.75f;
+  static constexpr float LanceHeight = 1.05f;
   static constexpr float EmberLife = 1.1f;
   // Where a meteor's rock falls from, over its root.
   static constexpr platform::Vector3 FallFrom{-2.8f, 10.0f, 1.4f};
   static constexpr float RockLift = 0.576f;
+
+  // Ice spikes, frost puffs and flashes, embers and the slam sweep.
+  static constexpr float SpikeSpacing = 0.5f;
+  static constexpr float SpikeLeanIn = 0.12f;
+  static constexpr float SpikeWidth = 0.55f;
+  static constexpr float ChargePuffStart = 0.16f;
+  static constexpr float ChargePuffEnd = 0.05f;
+  static constexpr float SweepSeconds = 0.2f;
+  static constexpr int SweepColumns = 9;
+  static constexpr platform::Vector2 SpikeSize{1.0f, 1.7f};
+  static constexpr std::array<float, 6> SweepRings{2.8f, 5.0f, 7.2f, 9.6f, 12.0f, 14.2f};
+
+  // One live ice spike, drawn each frame without a scene object.
+  struct Spike {
+    platform::Vector3 Base{0.0f};
+    platform::Quaternion Rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    float Size = 1.0f;
+    float Born = 0.0f;
+  };
 
   struct Meteor {
     platform::Ref<platform::GameObject> Root;
@@ -84,6 +111,37 @@ class WardenStrikes {
   void Thunder(const sim::WardenState& s, int tick);
   void Clear();
 
+  void Ring(bool running, sim::Vec2 centre, float radius, float speed, float thickness, float to);
+  void DrawSpikes(float speed, float thickness);
+  void FrostCharge(sim::Vec2 at, float bodyRadius, float progress);
+  void RingBurst(sim::Vec2 at, float bodyRadius, float scale);
+  void NovaBurst(sim::Vec2 at, sim::Vec2 centre, float reach, std::span<const sim::Vec2> marks,
+                 platform::MaterialPtr glow, platform::Transform* parent);
+  void LashEmbers(sim::Vec2 centre, platform::MaterialPtr glow, platform::Color hot,
+                  platform::Transform* parent);
+  void SlamSweep(sim::Vec2 at, sim::Vec2 facing, int encounter);
+  // Start sizes and shape radii of every particle system under root, scaled.
+  static void ScaleParticles(platform::GameObject& root, float scale);
+  // A storm lance discharging along a lane; its root ends itself after
+  // 1.3 s and is handed to `owner` when there is one. Null without the
+  // library's arc material.
+  static platform::GameObject* LanceLane(const EffectLibrary* effects, sim::Vec2 from, sim::Vec2 to,
+                                         float footprintWidth, float boltWidth,
+                                         BossAttackVfx* owner);
+  // Spikes in a row of that radius: one a half metre, at least 8.
+  static int RowSpikes(float rho) noexcept;
+  // A one-shot copy of a template at a world point, scaled, owned here.
+  platform::GameObject* Flash(const std::string& name, platform::Vector3 at, float scale,
+                              const platform::Color* tint);
+
+  const std::vector<Spike>& Spikes() const noexcept { return _spikes; }
+  // One-shots spawned so far (frost flashes, impacts and dust).
+  int Flashes() const noexcept { return _flashes; }
+  // Embers emitted into the last ember system.
+  int EmbersEmitted() const noexcept { return _embers; }
+  const platform::ParticleSystem* LastEmbers() const { return _lastEmbers.Get(); }
+  float NextRow() const noexcept { return _nextRow; }
+
   std::function<void(sim::Vec2, FeedbackRules::ShakeTier)> Shake;
 
   const std::vector<std::unique_ptr<Meteor>>& Meteors() const noexcept { return _meteors; }
@@ -93,6 +151,8 @@ class WardenStrikes {
   int ThunderFired() const noexcept { return _thunderFired; }
   int ThunderStart() const noexcept { return _thunderStart; }
   int Owned() const noexcept { return _visuals.Count(); }
+  // Sky bolts struck so far.
+  int Bolts() const noexcept { return _bolts; }
 
  private:
   bool InsideWall(sim::Vec2 point) const;
@@ -120,6 +180,28 @@ class WardenStrikes {
   std::vector<sim::Vec2> _thunderMarks;
   std::vector<int> _thunderLand;
   std::vector<LaneSpan> _lanes;
+
+  void SkyBolt(platform::Vector3 foot);
+  void LayRow(sim::Vec2 centre, float rho, float laidAge, float speed, float thickness);
+  bool SpikeLook();
+  platform::ParticleSystem* Embers(const char* name, bool nova, platform::MaterialPtr glow,
+                                   platform::Transform* parent);
+  void Ember(platform::ParticleSystem& system, platform::Vector3 at, platform::Vector3 velocity,
+             platform::Color colour, float size, float life);
+
+  platform::MeshPtr _spikeMesh;
+  platform::MaterialPtr _ice;
+  bool _spikeLookSought = false;
+  std::vector<Spike> _spikes;
+  float _nextRow = -1.0f;
+  float _ringEndedAt = -1.0f;
+  float _ringLast = 0.0f;
+  float _puffAt = 0.0f;
+  int _flashes = 0;
+  int _bolts = 0;
+  int _embers = 0;
+  platform::Ref<platform::ParticleSystem> _lastEmbers;
+  std::vector<sim::Vec2> _novaMarks;
 };
 
 }  // namespace presentation

@@ -19,6 +19,7 @@
 #include "presentation/effects/EffectLibrary.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/enemies/EnemyLook.h"
+#include "presentation/enemies/EnemyView.h"
 #include "sim/bosses/warden/WardenAttacks.h"
 #include "sim/bosses/warden/WardenRules.h"
 #include "sim/core/SimScalarFloat.h"
@@ -309,6 +310,7 @@ void WardenView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibra
   if (_shapes.Get() == nullptr) _shapes = &platform::GameObject::Create("WardenTelegraphs");
   if (_strikes == nullptr) _strikes = std::make_unique<WardenStrikes>(effects);
   _strikes->Shake = _onShake;
+  BindBody();
   if (effects == nullptr || effects->Telegraph.empty() || _prototype.Get() != nullptr) return;
   if (!platform::Assets::Detail::HasTemplate(effects->Telegraph)) return;
   platform::GameObject* prototype =
@@ -320,7 +322,21 @@ void WardenView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibra
   if (view == nullptr || view->FootprintRenderer() == nullptr) return;
   view->SetEnabled(false);
   _footprint = view->FootprintRenderer();
+  _shadow = Quad(*_footprint, _shapes->Transform());
+  _contact = Quad(*_footprint, _shapes->Transform());
+  for (const Quad* q : {&_shadow, &_contact})
+    Paint(*q, Desc{}, Color(0.0f, 0.0f, 0.0f, 0.0f), 0.0f, 0.0f, 0.0f, 0.0f, true, 1.0f, 1.0f,
+          nullptr);
   _arcMark = Quad(*_footprint, _shapes->Transform());
+  if (_hold == nullptr) {
+    auto arc = std::make_shared<platform::Material>("Velmora/Line", "Warden Arc");
+    arc->SetFloat("_SrcBlend", static_cast<float>(platform::BlendFactor::SrcAlpha));
+    arc->SetFloat("_DstBlend", static_cast<float>(platform::BlendFactor::One));
+    arc->SetFloat("_ZWrite", 0.0f);
+    arc->SetFloat("_Cull", 0.0f);
+    arc->SetQueue(platform::Queues::Transparent);
+    _hold = std::make_unique<WardenHoldView>(_footprint.Get(), _shapes->Transform(), arc);
+  }
   const Color rim = DangerLook::HostileRim;
   Paint(_arcMark, Desc{}, rim, 0.0f, 0.0f, 0.0f, 0.0f, false, 1.0f, 1.0f, &rim);
   // Room for the largest warning (ten arc lanes) and its fades.
@@ -329,11 +345,30 @@ void WardenView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibra
     if (r != nullptr) r->SetSortingOrder(8);
 }
 
+void WardenView::BindBody() {
+  WardenBody::RegisterAssets();
+  platform::GameObject& self = GameObject();
+  auto* enemy = self.GetComponent<EnemyView>();
+  // The stand-in body replaces the plain enemy body the template carries.
+  if (enemy != nullptr && self.Transform().Find(WardenBody::Root) == nullptr) {
+    WardenBody::Build(self);
+    if (platform::Transform* model = enemy->Model())
+      if (model->GameObject().ActiveSelf()) model->GameObject().SetActive(false);
+  }
+  if (enemy != nullptr) enemy->ExternalFacing = true;
+  _parts = WardenBody::Find(self);
+  if (platform::Transform* model = _parts.Model.Get()) _modelRest = model->LocalRotation();
+  MakeHalos();
+}
+
 void WardenView::Hit() { _flashStart = platform::Time::ScaledTime(); }
 
-void WardenView::ShellHit(SimScalar) {
-  // The hold's domes flare from a shell hit; a dead Warden has no shell.
-  if (_dead) return;
+void WardenView::ShellHit(SimScalar amount) {
+  // A dead Warden has no shell.
+  if (_dead || _loop == nullptr || _hold == nullptr) return;
+  const sim::SimWorld* eventWorld = _loop->EventWorld();
+  const sim::SimWorld& world = eventWorld != nullptr ? *eventWorld : _loop->World();
+  if (WardenLook::ShellFlares(world.Warden.get(), amount)) _hold->Struck();
 }
 
 void WardenView::Staggered() { _staggerAccentAt = platform::Time::ScaledTime(); }
@@ -345,6 +380,8 @@ void WardenView::Die() {
   _dead = true;
   _deadAt = platform::Time::ScaledTime();
   ClearCombatPresentation();
+  _shadow.SetActive(false);
+  _contact.SetActive(false);
 }
 
 void WardenView::Discard() {
@@ -353,6 +390,7 @@ void WardenView::Discard() {
   _discarded = true;
   ClearShapes();
   if (_strikes != nullptr) _strikes->Clear();
+  if (_hold != nullptr) _hold->Clear();
   platform::Destroy(GameObject());
 }
 
@@ -373,11 +411,14 @@ void WardenView::OnWindowTick() {}
 void WardenView::ClearCombatPresentation() {
   ClearShapes();
   if (_strikes != nullptr) _strikes->Clear();
+  if (_hold != nullptr) _hold->Clear();
   _arcMark.SetActive(false);
 }
 
 void WardenView::OnDestroy() {
   _strikes.reset();
+  if (_hold != nullptr) _hold->Destroy();
+  _hold.reset();
   if (platform::GameObject* shapes = _shapes.Get()) platform::Destroy(*shapes);
   _shapes = nullptr;
 }
@@ -758,41 +799,67 @@ void WardenView::OnAfterFrame() { Draw(); }
 void WardenView::Vacant() {
   ClearShapes();
   if (_strikes != nullptr) _strikes->Clear();
+  if (_hold != nullptr) _hold->Clear();
   _wasWinding = false;
+  for (int i = 0; i < static_cast<int>(_halos.size()); ++i)
+    Halo(i, platform::Vector3(0.0f), 0.0f, Color(0.0f));
+  if (auto* enemy = GetComponent<EnemyView>()) enemy->Dazed = false;
 }
 
-float WardenView::Dissolve(const sim::WardenState& record, int tick, float warning) {
-  const sim::EnemyState* enemy =
-      record.EnemyId == _enemyId && _loop != nullptr ? _loop->FindEventEnemy(_enemyId) : nullptr;
-  const WardenLook::WardenClip clip = WardenLook::Clip(record.Ai.State);
-  const bool gone =
-      clip == WardenLook::WardenClip::Teleport ||
-      (clip == WardenLook::WardenClip::Step && enemy != nullptr && enemy->Position != record.Rift);
+float WardenView::Dissolve(const sim::WardenState& record, const sim::EnemyState& enemy, int tick,
+                           float warning) {
+  const sim::AiState& ai = record.Ai;
+  const WardenLook::WardenClip clip = WardenLook::Clip(ai.State);
+  const bool gone = WardenLook::GoneUntilLanding(ai.State, enemy.Position, record.Rift);
   if (_wasTeleporting && !gone) {
+    // Landed: the emergence starts over and the facing snaps again.
     _emergeTick = tick;
+    _faced = false;
     _emergeSeconds = 0.4f;
   }
   _wasTeleporting = gone;
+  const float target = record.Staggered(tick) ? 1.0f : 0.0f;
+  if (!_settled) {
+    _slump = target;
+  } else {
+    const float step = 5.0f * platform::Time::DeltaTime();
+    _slump = _slump < target ? std::min(target, _slump + step) : std::max(target, _slump - step);
+  }
+  const float s = Clamp01(_slump);
+  const float slumpEase = s * s * (3.0f - 2.0f * s);
   float dissolve = 0.0f;
+  if (clip == WardenLook::WardenClip::Sink && ai.StateStartTick >= record.SinkEndTick) {
+    _stepping = false;
+    dissolve = gone ? WardenLook::TeleportDissolve(0.0f) : WardenLook::StepDissolve(0.0f);
+  } else {
+    _stepping = WardenLook::Stepping(ai, tick);
+    const float progress = _stepping ? WardenLook::StepOut(ai, warning) : 0.0f;
+    dissolve = gone                                   ? WardenLook::TeleportDissolve(progress)
+               : clip == WardenLook::WardenClip::Sink ? WardenLook::SinkDissolve(progress)
+                                                      : WardenLook::StepDissolve(progress);
+  }
   if (record.InRift()) {
     _wasInRift = true;
-    dissolve = 1.0f;
+    if (!_stepping) dissolve = 1.0f;
+    if (!_shownSeeded) _shown = record.Phase;
   } else {
     _wasInRift = false;
+    _shown = record.Phase;
   }
+  _shownSeeded = true;
+  float sink = 0.95f * slumpEase + 1.6f * dissolve;
   if (clip == WardenLook::WardenClip::Emerge) {
-    _emergeTick = record.Ai.StateStartTick;
-    const float seconds = StateClock::Seconds(record.Ai);
+    _emergeTick = ai.StateStartTick;
+    const float seconds = StateClock::Seconds(ai);
     _emergeSeconds = seconds > 0.0f ? seconds : WardenLook::EmergeSeconds();
   }
-  if (_emergeTick != std::numeric_limits<int>::min()) {
-    const float e = (warning - static_cast<float>(_emergeTick)) * TickSeconds() /
-                    std::max(_emergeSeconds, 0.01f);
-    if (e >= 0.0f && e < 1.0f) {
-      const float x = Clamp01(e / 0.8f);
-      dissolve = std::max(dissolve, 1.0f - x * x * (3.0f - 2.0f * x));
-    }
+  const float e = WardenLook::Emerge(_emergeTick, warning, _emergeSeconds);
+  if (e >= 0.0f && e < 1.0f) {
+    sink += 4.2f * std::pow(1.0f - e, 2.2f);
+    dissolve = std::max(dissolve, 1.0f - WardenLook::Edge(0.0f, 0.8f, e));
   }
+  _sink = sink;
+  _slumpEase = slumpEase;
   return dissolve;
 }
 
@@ -811,13 +878,28 @@ void WardenView::Draw() {
   ArenaDisc(world, record->Rift, _wallCentre, _wallRadiusSim);
   _wallRadius = F(_wallRadiusSim);
   if (_strikes != nullptr) _strikes->Wall(_wallCentre, _wallRadius);
-  _presence = 1.0f - Dissolve(*record, tick, warning);
+  const float dissolve = Dissolve(*record, *enemy, tick, warning);
+  _presence = 1.0f - dissolve;
+  platform::Transform& self = Transform();
+  const platform::Vector3 at = self.Position();
+  self.SetPosition(platform::Vector3(at.x, _baseHeight - _sink, at.z));
+  Face(*record);
+  Slump(_slumpEase, _clock);
+  const float health =
+      enemy->MaxHealth > SimScalar(0) ? Clamp01(F(enemy->Health) / F(enemy->MaxHealth)) : 1.0f;
+  const Color crack = WardenLook::Crack(record, tick, _shown, frac);
+  DetectFlare(*record, tick);
+  PaintBody(*record, tick, frac, _clock, dissolve, -_sink, health, crack);
+  PlaceCores(*record, tick, _clock, dissolve);
+  DrawHeart(*record, tick, _clock, dissolve);
+  DrawCrystals(crack, dissolve, *record, tick, _clock);
+  DrawShadow(*enemy, dissolve);
   _settled = true;
   DrawTelegraph(world, *record, *enemy, tick, frac);
   const sim::AiState& ai = record->Ai;
   const bool winding = WardenLook::Winding(ai);
   const bool fresh = winding && (!_wasWinding || ai.StateStartTick != _windStart);
-  if (_wasWinding && (!winding || fresh)) WindEnded(*record);
+  if (_wasWinding && (!winding || fresh)) WindEnded(world, *record, *enemy, tick);
   if (fresh) {
     if (!_loop->OwnsSimulation())
       OnTelegraphStarted(TickSeconds() * static_cast<float>(ai.StateEndTick - ai.StateStartTick));
@@ -832,11 +914,33 @@ void WardenView::Draw() {
       _strikes->Winding(*record, *enemy, tick, frac, _wallCentre, _wallRadius);
   }
   _wasWinding = winding;
-  if (_strikes != nullptr) _strikes->Thunder(*record, tick);
+  if (_strikes != nullptr) {
+    _strikes->Thunder(*record, tick);
+    const bool running = sim::WardenAttacks::RingFrontRunning(*record, tick, 0);
+    float radius = 0.0f;
+    if (running) {
+      const int k = static_cast<int>(std::floor(warning));
+      const float a = F(sim::WardenAttacks::RingRadius(*record, k, 0));
+      const float b = F(sim::WardenAttacks::RingRadius(*record, k + 1, 0));
+      radius = a + (b - a) * Clamp01(warning - static_cast<float>(k));
+    }
+    const float speed = F(sim::WardenRules::RingSpeed(record->Floor));
+    const float thickness = F(sim::WardenRules::RingThickness(record->Encounter));
+    _strikes->Ring(running, record->RingCentre, radius, speed, thickness,
+                   F(sim::WardenAttacks::RingTo(*record)));
+    _strikes->DrawSpikes(speed, thickness);
+    const bool charging = winding && record->Attack() == WardenAttack::GlacialRing;
+    _strikes->FrostCharge(enemy->Position, F(enemy->Radius),
+                          charging ? std::max(0.0f, StateClock::Phase(ai, warning)) : -1.0f);
+  }
   DrawArcMark(world, *record, winding);
+  if (_hold != nullptr)
+    _hold->Step(*record, record->Rift, warning, platform::Time::DeltaTime(), _wallCentre,
+                _wallRadius);
 }
 
-void WardenView::WindEnded(const sim::WardenState& state) {
+void WardenView::WindEnded(const sim::SimWorld& world, const sim::WardenState& state,
+                           const sim::EnemyState& enemy, int tick) {
   if (!WardenLook::Struck(state.Ai.State, _windAttack) || _cancelSeen) {
     ++_cancelEnds;
     if (_strikes != nullptr) _strikes->Cancelled();
@@ -847,7 +951,43 @@ void WardenView::WindEnded(const sim::WardenState& state) {
     _windFacing = state.Facing;
     _windAim = state.Aim;
   }
-  if (_strikes != nullptr) _strikes->Resolved(_windFacing, _windAim);
+  if (_strikes == nullptr) return;
+  _strikes->Resolved(_windFacing, _windAim);
+  const Vec2 p = enemy.Position;
+  switch (_windAttack) {
+    case WardenAttack::GlacialRing:
+      _strikes->RingBurst(
+          p, F(enemy.Radius),
+          WardenLook::SpikeScale(F(sim::WardenRules::RingThickness(state.Encounter))));
+      break;
+    case WardenAttack::RiftSlam: {
+      const Vec2 facing =
+          Vec2::Dot(_windFacing, _windFacing).Raw > 4294 ? _windFacing : state.Facing;
+      _strikes->SlamSweep(p, facing, state.Encounter);
+      break;
+    }
+    case WardenAttack::RimLash: {
+      const Color hot = WardenLook::Crack(&state, tick, std::nullopt, 0.0f);
+      _strikes->LashEmbers(p, Glow(), Color(hot.r, hot.g, hot.b, 1.0f), &Transform());
+      break;
+    }
+    case WardenAttack::VelmoraNova: {
+      Vec2 centre{};
+      SimScalar reach{};
+      ArenaDisc(world, state.Rift, centre, reach);
+      _flashStart = platform::Time::ScaledTime();
+      _strikes->NovaBurst(p, centre, F(reach), state.Marks, Glow(), &Transform());
+      break;
+    }
+    default:
+      break;
+  }
+  (void)tick;
+}
+
+platform::MaterialPtr WardenView::Glow() const {
+  const platform::ParticleSystem* chips = _parts.Chips.Get();
+  return chips != nullptr ? chips->SharedMaterial() : nullptr;
 }
 
 // ----- Copies -----

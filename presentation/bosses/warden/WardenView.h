@@ -17,11 +17,14 @@
 #include "platform/core/Component.h"
 #include "platform/core/MathTypes.h"
 #include "platform/core/Ref.h"
+#include "platform/particles/Particle.h"
 #include "platform/render/Properties.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/render/Renderer.h"
 #include "presentation/bosses/staging/IBossPresence.h"
 #include "presentation/bosses/staging/WardenStrikes.h"
+#include "presentation/bosses/warden/WardenBody.h"
+#include "presentation/bosses/warden/WardenHoldView.h"
 #include "presentation/core/FeedbackRules.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
@@ -88,6 +91,13 @@ class WardenView final : public platform::Component, public IBossPresence {
   enum class Ending : std::int32_t { None = 0, Pop = 1, Shatter = 2 };
 
   static float ShardHalfWidth();
+
+  static constexpr float CoreIntensity = 1.7f;
+  static constexpr float SeamIntensity = 2.1f;
+  static constexpr float CoreSize = 1.4f;
+  static constexpr float HeartSize = 1.7f;
+  static constexpr float HeartIntensity = 1.3f;
+  static constexpr float FlareSeconds = 0.9f;
 
   // ----- Shape builders (pure) -----
   static Desc Circle(sim::Vec2 centre, sim::SimScalar radius);
@@ -170,6 +180,39 @@ class WardenView final : public platform::Component, public IBossPresence {
   float PhaseAt() const noexcept { return _phaseAt; }
   float StaggerAccentAt() const noexcept { return _staggerAccentAt; }
   const WardenStrikes* Strikes() const noexcept { return _strikes.get(); }
+  const WardenHoldView* Hold() const noexcept { return _hold.get(); }
+  // The body's pieces, as found at bind.
+  const WardenBody::Parts& Body() const noexcept { return _parts; }
+  bool HullsHidden() const noexcept { return _hullsHidden; }
+  const platform::MeshPtr& HeartFacets() const noexcept { return _heartFacets; }
+  // The heart's per-facet materials (this view's copies).
+  std::span<const platform::MaterialPtr> HeartSlots() const noexcept { return _heartSlots; }
+  std::span<const platform::Ref<platform::ParticleSystem>> Halos() const noexcept { return _halos; }
+  float SlumpAmount() const noexcept { return _slump; }
+  float Sink() const noexcept { return _sink; }
+  float FlareStart() const noexcept { return _flareStart; }
+  float BodyYaw() const;
+  std::array<bool, 3> LitAtDeath() const noexcept { return _litAtDeath; }
+
+  // ----- The body look -----
+  void PaintBody(const sim::WardenState& state, int tick, float alpha, float time, float dissolve,
+                 float baseY, float health, platform::Color crack);
+  void PaintBodies(platform::Color crack, float strength, float width, platform::Color rim,
+                   float dissolveAmount, float baseY, float rimStrength, int colours,
+                   platform::Color chaseA, platform::Color chaseB, platform::Color chaseC,
+                   float chase);
+  void FadeHulls(float scale);
+  void PlaceCores(const sim::WardenState& state, int tick, float time, float dissolve);
+  void MakeHalos();
+  void Halo(int index, platform::Vector3 at, float size, platform::Color colour);
+  void DrawHeart(const sim::WardenState& state, int tick, float time, float dissolve);
+  void EnsureHeartFacets();
+  void DrawCrystals(platform::Color crack, float dissolve, const sim::WardenState& state, int tick,
+                    float time);
+  void SetGem(platform::MeshRenderer* gem, platform::Color colour, float amount, int materialIndex);
+  void SetLitGem(platform::MeshRenderer* gem, platform::Color colour);
+  void SetDarkGem(platform::MeshRenderer* gem, platform::Color colour);
+  static void SetWorldSize(platform::Transform& t, float size);
 
   float LockedYaw = std::numeric_limits<float>::quiet_NaN();
   float TelegraphFlash = 0.0f;
@@ -180,12 +223,48 @@ class WardenView final : public platform::Component, public IBossPresence {
 
  private:
   void Vacant();
-  void WindEnded(const sim::WardenState& state);
+  void WindEnded(const sim::SimWorld& world, const sim::WardenState& state,
+                 const sim::EnemyState& enemy, int tick);
+  platform::MaterialPtr Glow() const;
   std::unique_ptr<WardenStrikes> _strikes;
+  std::unique_ptr<WardenHoldView> _hold;
   sim::Vec2 _windFacing{};
   sim::Vec2 _windAim{};
-  float Dissolve(const sim::WardenState& record, int tick, float warning);
+  float Dissolve(const sim::WardenState& record, const sim::EnemyState& enemy, int tick,
+                 float warning);
   void DrawShadow(const sim::EnemyState& enemy, float dissolve);
+  void Face(const sim::WardenState& state);
+  void Slump(float slump, float time);
+  void DetectFlare(const sim::WardenState& state, int tick);
+  void BindBody();
+
+  WardenBody::Parts _parts;
+  bool _hullsHidden = false;
+  std::vector<bool> _hullWas;
+  std::vector<platform::Ref<platform::ParticleSystem>> _halos;
+  std::array<platform::Particle, 1> _haloParticle{};
+  std::array<bool, 3> _litAtDeath{};
+  platform::MeshPtr _heartFacets;
+  std::vector<platform::MaterialPtr> _heartSlots;
+  sim::WardenPhase _shown = sim::WardenPhase::Rising;
+  bool _shownSeeded = false;
+  float _coreLag = 0.0f;
+  float _stanceGlow = 0.0f;
+  float _flareStart = -std::numeric_limits<float>::infinity();
+  int _lastPhase = 0;
+  int _lastCurrent = 0;
+  bool _flareSeeded = false;
+  bool _wasStaggered = false;
+  float _slump = 0.0f;
+  bool _posed = false;
+  platform::Quaternion _modelRest{1.0f, 0.0f, 0.0f, 0.0f};
+  float _yawVelocity = 0.0f;
+  float _turnLean = 0.0f;
+  bool _faced = false;
+  bool _stepping = false;
+  float _sink = 0.0f;
+  float _baseHeight = 0.0f;
+  float _slumpEase = 0.0f;
 
   float _presence = 1.0f;
   int _enemyId = 0;
