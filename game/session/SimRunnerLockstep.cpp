@@ -531,6 +531,11 @@ void SimRunner::TakeTheRunJoin() {
 void SimRunner::StartListening() {
   net::IPartyTransport* transport =
       _transport != nullptr ? _transport : RunLaunch::ActiveTransport().get();
+  // A party given up since is nobody to listen through.
+  if (_listenThrough != RunLaunch::CurrentParty()) {
+    _listenThrough = nullptr;
+    return;
+  }
   if (transport == nullptr) return;
   const int host = _listenThrough->HostTransportId();
   if (host == Party::NoHost) return;
