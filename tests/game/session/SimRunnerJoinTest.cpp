@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "game/hub/HubData.h"
+#include "game/party/GameVersion.h"
 #include "game/session/GameScenes.h"
 #include "game/session/RunLaunch.h"
 #include "game/session/SimRunner.h"
@@ -22,7 +23,6 @@
 #include "net/transport/LoopbackParty.h"
 #include "net/transport/RelayTransport.h"
 #include "net/wire/WorldHash.h"
-#include "game/party/GameVersion.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/Objects.h"
 #include "platform/core/Scenes.h"
@@ -267,8 +267,8 @@ TEST_F(SimRunnerJoinTest, AHubGuestListensThroughItsPartyAndStepsTheHostsHub) {
   Backend->Start(SimRunner::HubSceneName);
   SimRunner& runner = Runner();
   EXPECT_EQ(runner.Net(), nullptr);
-  for (int f = 0; f < 200 && (runner.Join() == nullptr || runner.Join()->State() != JoinState::Live);
-       ++f)
+  for (int f = 0;
+       f < 200 && (runner.Join() == nullptr || runner.Join()->State() != JoinState::Live); ++f)
     Frame();
   ASSERT_NE(runner.Join(), nullptr);
   ASSERT_EQ(runner.Join()->State(), JoinState::Live) << runner.Join()->Failure().value_or("");
@@ -358,8 +358,8 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, SimRunnerRefusalTest,
     ::testing::Values(
         // Going home with the join's text; leaving the party resets the count.
-        RefusalCase{JoinAdmission::PartyFull, "[Join] Party is full: going home",
-                    "Party is full", 0, false, false},
+        RefusalCase{JoinAdmission::PartyFull, "[Join] Party is full: going home", "Party is full",
+                    0, false, false},
         // Waiting, quietly listening, for the party's next hub.
         RefusalCase{JoinAdmission::RunEnding,
                     "[Join] Run is ending \xE2\x80\x94 join from the hub: waiting for the "
