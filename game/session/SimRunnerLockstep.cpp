@@ -434,7 +434,13 @@ void SimRunner::SeatInTheRun(std::int32_t playerId) {
         std::to_string(caster.Id) +
         "; the run seats a joiner under the id the host announced, and every command it files "
         "would be matched to nobody");
-  if (playerId == _session->LocalPlayerId()) _playerId = playerId;
+  if (playerId != _session->LocalPlayerId()) return;
+  _playerId = playerId;
+  // A newcomer sees its skill tree, or the practice bench.
+  const RunScreen open = _screens.Current();
+  if (record.Kind == net::lockstep::ArrivalKind::New && open != RunScreen::Tree &&
+      open != RunScreen::Bench)
+    _screens.Apply(run->Practice ? ScreenInput::Bench : ScreenInput::Tree, _prompt);
 }
 
 void SimRunner::ArriveAfterStep(std::span<const sim::SimEvent> events) {

@@ -12,6 +12,7 @@
 
 #include "game/hub/HubData.h"
 #include "game/party/GameVersion.h"
+#include "game/profile/Preferences.h"
 #include "game/session/GameScenes.h"
 #include "game/session/RunLaunch.h"
 #include "game/session/SimRunner.h"
@@ -32,9 +33,11 @@
 #include "sim/core/Errors.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RunState.h"
 #include "sim/runs/SpawnPlacement.h"
 #include "tests/game/session/OpenHub.h"
 #include "tests/platform/sys/TempFolder.h"
+#include "tools/common/SeatDriver.h"
 
 namespace {
 
@@ -176,6 +179,66 @@ struct HubHost {
   sim::Simulation World;
   sim::Vec2 Spawn;
   std::optional<JoinAdmission> Refusal;
+  std::map<std::int32_t, int> Answered;
+  std::vector<sim::PlayerCommand> Read;
+  std::map<int, std::uint64_t> Hashes;
+};
+
+// The party host mid-run: its one seat played by a seat bot, listeners let
+// in to watch and seated at the next room's start.
+struct RunHost {
+  explicit RunHost(net::LoopbackEnd& end)
+      : Session(HubHost::HostSession(end.LocalId())),
+        Loop(Session, std::make_shared<net::lockstep::TickBarrier>(3)),
+        Wire(&Loop, Session, &end, Clock),
+        World(nullptr, 1) {
+    Session->Heard(1, 0.0f);
+    Wire.SetVersion(Version);
+    const std::vector<sim::ClassId> classes{sim::ClassId::Cryomancer};
+    World.StartRun(1, classes);
+    Session->Arrived.push_back([this](std::int32_t id) {
+      net::lockstep::NetLoop::ArrivalRecord record;
+      Loop.TryGetArrival(id, record);
+      World.Arrive(id, record.Class);
+    });
+  }
+
+  void Frame() {
+    Wire.Pump();
+    const std::vector<std::int32_t> listening(Wire.Listening().begin(), Wire.Listening().end());
+    for (const std::int32_t t : listening) {
+      if (Answered[t] == Wire.TimesAsked(t)) continue;
+      const JoinAdmission answer = Wire.Admit(t, Loop.EarliestArrivalTick(), World.World(), {});
+      if (answer != JoinAdmission::NotYet) Answered[t] = Wire.TimesAsked(t);
+    }
+    for (int step = 0; step < 2; ++step) {
+      const std::int32_t target = Loop.Tick() + Loop.InputDelayTicks();
+      if (Filed < target) {
+        sim::PlayerCommand mine;
+        mine.PlayerId = 1;
+        for (const sim::PlayerCommand& c : Bots.Commands(World.World()))
+          if (c.PlayerId == 1) mine = c;
+        Wire.SubmitLocal(mine);
+        Filed = target;
+      }
+      std::int32_t tick = 0;
+      std::uint64_t hash = 0;
+      if (Loop.TakeHashDue(World.World(), tick, hash)) {
+        Hashes[tick] = hash;
+        Wire.SendHash(tick, hash);
+      }
+      if (!Loop.TryRead(Read)) break;
+      const auto events = World.Step(Read);
+      Wire.ArriveAfterStep(World.World(), events);
+    }
+  }
+
+  std::shared_ptr<net::lockstep::Session> Session;
+  net::lockstep::NetLoop Loop;
+  net::lockstep::RunWire Wire;
+  sim::Simulation World;
+  headless::SeatDriver Bots{4};
+  std::int32_t Filed = -1;
   std::map<std::int32_t, int> Answered;
   std::vector<sim::PlayerCommand> Read;
   std::map<int, std::uint64_t> Hashes;
@@ -421,4 +484,69 @@ TEST_F(SimRunnerJoinTest, SetJoinTakesOnlyARestoredJoinOfTheScenesKindBeforeTheS
             "SetJoin was handed a hub's join in Run mode; a hub takes a hub's join and a run "
             "takes a join into a run in progress");
   game::GameScenes::SetSceneDressing({});
+}
+
+TEST_F(SimRunnerJoinTest, AGuestFindingThePartyMidRunWatchesItAndIsSeatedAtTheNextRoom) {
+  Host.reset();
+  RunHost host(Party->End(0));
+  net::RelayTransport::SetSignedInPlayerId(std::string("joiner"));
+  const auto frame = [&] {
+    Party->Advance(16);
+    Party->End(0).Poll();
+    Party->End(1).Poll();
+    host.Frame();
+    Backend->Step(1.0 / 60.0, 1);
+  };
+  for (int f = 0; f < 300; ++f) host.Frame();
+  const int firstRoom = host.World.World().Run->Room;
+  Backend->Start(SimRunner::HubSceneName);
+  // The preferred class, once the profile is loaded, for the hub that asks.
+  game::Preferences::SetClass(sim::ClassId::Stormcaller);
+  platform::Scenes::Load(SimRunner::HubSceneName);
+  Backend->Step(1.0 / 60.0, 1);
+  const std::string watching =
+      "[Join] the party is mid-run; watching until the next room (held "
+      "seat 0)";
+  for (int f = 0; f < 120 && Count(watching) == 0; ++f) frame();
+  ASSERT_EQ(Count(watching), 1);
+  frame();
+  SimRunner& runner = Runner();
+  ASSERT_EQ(runner.Mode(), game::SceneMode::Run);
+  ASSERT_NE(runner.Net(), nullptr);
+  EXPECT_TRUE(runner.Spectating());
+  EXPECT_TRUE(runner.Observing());
+  EXPECT_EQ(runner.PlayerId(), 0);
+  EXPECT_EQ(runner.RunRecordingId(), std::nullopt);
+  bool caughtUpFrames = false;
+  std::map<int, std::uint64_t> guest;
+  runner.Loop()->BeforeStep.Add([&](sim::SimWorld& world) {
+    if (world.Tick % net::lockstep::NetLoop::HashEveryTicks == 0)
+      guest[world.Tick] = net::WorldHash::Of(world);
+  });
+  for (int f = 0; f < 60 * 240 && runner.Spectating(); ++f) {
+    frame();
+    caughtUpFrames = caughtUpFrames || runner.ObserverCatchingUp();
+  }
+  EXPECT_TRUE(caughtUpFrames) << "the watcher made up the run with presentation held back";
+  ASSERT_FALSE(runner.Spectating());
+  ASSERT_EQ(runner.Join()->State(), JoinState::Live) << runner.Join()->Failure().value_or("");
+  EXPECT_EQ(runner.PlayerId(), 2);
+  EXPECT_EQ(game::RunLaunch::FailedJoins(), 0);
+  const sim::SimWorld& world = runner.Loop()->World();
+  ASSERT_EQ(world.Players.size(), 2u);
+  ASSERT_NE(world.Run->For(2), nullptr);
+  EXPECT_EQ(world.Run->For(2)->Class, sim::ClassId::Stormcaller);
+  EXPECT_GT(world.Run->Room, firstRoom);
+  EXPECT_EQ(runner.Screens().Current(), game::RunScreen::Tree) << "a newcomer sees its tree";
+  for (int f = 0; f < 600; ++f) frame();
+  int compared = 0;
+  for (const auto& [tick, hash] : guest)
+    if (host.Hashes.contains(tick)) {
+      EXPECT_EQ(host.Hashes[tick], hash) << "tick " << tick;
+      ++compared;
+    }
+  EXPECT_GE(compared, 10);
+  EXPECT_FALSE(runner.SessionOver());
+  for (const std::string& line : Logged) EXPECT_EQ(line.find("[Desync]"), std::string::npos);
+  net::RelayTransport::SetSignedInPlayerId(std::nullopt);
 }
