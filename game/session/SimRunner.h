@@ -7,9 +7,8 @@
 // view reads the runner and writes to the game only through it. Main
 // thread only.
 //
-// The solo, lockstep and host-authority drivers are built (the last while
-// RunLaunch holds an authority network); the worst-room stress scene is
-// not, and a scene that asks for it is refused at set-up.
+// The solo, lockstep (with its joins) and host-authority drivers are built
+// (the last while RunLaunch holds an authority network).
 //
 // Each frame turns the local input into the tick's command, adds the bots'
 // commands, lets one batch of player choices be in flight at a time, and
