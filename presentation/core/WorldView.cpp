@@ -758,6 +758,7 @@ void WorldView::EndEnemies() {
 }
 
 void WorldView::OnDestroy() {
+  DropConfirmedEndViews();
   if (_ready) DiscardEffectViews();
   if (_grounds != nullptr) _grounds->Dispose();
   _pings.Clear();
