@@ -245,6 +245,7 @@ void WorldView::DispatchFrame() {
     _hazards->Frame(*loop, owns ? events : std::span<const SimEvent>(_guestHazardEvents),
                     _marks.Get());
   }
+  if (!owns) DrawConfirmedSpawnWarnings(*loop);
   PlayLevelUps(events);
   ShowFloorIntro(*loop);
 }

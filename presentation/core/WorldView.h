@@ -214,6 +214,10 @@ class WorldView final : public platform::Component {
   void RetireMissingSplits(const game::GameLoop& loop);
   void ReconcileOrbMarkers(const game::GameLoop& loop);
   void ReconcilePlayerStatuses(const sim::SimWorld& world, double playbackTick, bool newBaseline);
+  // A guest's enemy spawn warnings from the confirmed wave director, each
+  // drawn once, a late one part-way through its one-shot.
+  void DrawConfirmedSpawnWarnings(const game::GameLoop& loop);
+  int WarnedSpawnCount() const noexcept { return static_cast<int>(_warnedSpawns.size()); }
   // Drops every view of a confirmed end, and a guest's views of effects
   // with confirmed ends; a simulating peer's views stay.
   void ClearConfirmedBursts();
@@ -417,6 +421,14 @@ class WorldView final : public platform::Component {
   double _lastBurstPlaybackTick = std::numeric_limits<double>::quiet_NaN();
   platform::Ref<platform::GameObject> _confirmedImpactRoot;
   int _confirmedImpactShakes = 0;
+  struct WarnedSpawn {
+    int AppearTick = 0;
+    sim::EnemyKind Kind{};
+    sim::Vec2 Point{};
+    bool operator==(const WarnedSpawn&) const = default;
+  };
+  std::vector<WarnedSpawn> _warnedSpawns;
+  int _prunedSpawnWarningsAt = -1;
   // The hazard strikes and ends due this frame, for the hazard views.
   std::vector<sim::SimEvent> _guestHazardEvents;
 };

@@ -8,13 +8,17 @@
 #include <string>
 
 #include "game/session/GameLoop.h"
+#include "game/world/SimSpace.h"
+#include "platform/assets/Templates.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "presentation/bosses/staging/BossSeat.h"
+#include "presentation/core/OneShotEffect.h"
 #include "presentation/core/WorldView.h"
 #include "presentation/effects/EffectLook.h"
 #include "presentation/effects/EffectMoments.h"
 #include "presentation/effects/EffectView.h"
+#include "presentation/enemies/EnemyLook.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
@@ -24,6 +28,7 @@
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/tuning/Tuning.h"
+#include "sim/runs/waves/WaveDirector.h"
 
 namespace presentation {
 
@@ -83,6 +88,8 @@ void WorldView::ObserveConfirmedRoom(const game::GameLoop& loop) {
   // The host numbers a new room's outcomes from 1 again.
   _playedRoomOutcome = 0;
   _roomOutcomeBaseline = -1;
+  _warnedSpawns.clear();
+  _prunedSpawnWarningsAt = -1;
   // The last room's confirmed impacts and ends do not carry over.
   ClearConfirmedBursts();
 }
@@ -456,6 +463,42 @@ void WorldView::DropConfirmedEndViews() {
   _confirmedBurstIds.clear();
   _lastBurstPlaybackTick = std::numeric_limits<double>::quiet_NaN();
   _retiredEffectIds.clear();
+}
+
+}  // namespace presentation
+
+namespace presentation {
+
+void WorldView::DrawConfirmedSpawnWarnings(const game::GameLoop& loop) {
+  const sim::WaveDirector* director = loop.World().Director();
+  const std::string& name = _setup.Effects->SpawnWarning;
+  if (director == nullptr || name.empty() || !platform::Assets::Detail::HasTemplate(name)) return;
+  const float tick = loop.WarningTick();
+  const int whole = static_cast<int>(std::floor(tick));
+  if (whole != _prunedSpawnWarningsAt) {
+    _prunedSpawnWarningsAt = whole;
+    std::erase_if(_warnedSpawns, [whole](const WarnedSpawn& w) { return w.AppearTick <= whole; });
+  }
+  const int lead = sim::Tuning::Ticks(sim::Tuning::SpawnWarningSeconds);
+  for (int i = 0; i < director->WarnedSpawnCount(); ++i) {
+    const sim::WaveDirector::WarnedSpawn spawn = director->WarnedSpawnAt(i);
+    if (spawn.OrbitalDrop) continue;
+    const float since = tick - static_cast<float>(spawn.AppearTick - lead);
+    if (since < 0.0f || tick >= static_cast<float>(spawn.AppearTick)) continue;
+    const WarnedSpawn key{spawn.AppearTick, spawn.Kind, spawn.Point};
+    if (std::find(_warnedSpawns.begin(), _warnedSpawns.end(), key) != _warnedSpawns.end()) continue;
+    _warnedSpawns.push_back(key);
+    if (_reserve != nullptr) _reserve->Prepare(spawn.Kind);
+    platform::GameObject* warning = platform::Assets::Instantiate(name, &ConfirmedImpactRoot());
+    if (warning == nullptr) continue;
+    warning->Transform().SetPosition(game::SimSpace::ToWorld(spawn.Point, 0.04f));
+    warning->SetActive(true);
+    if (auto* shot = warning->GetComponent<OneShotEffect>()) {
+      shot->Tint(EnemyLook::TelegraphColour);
+      // A warning seen late starts part-way through.
+      shot->Seek(since * TickSeconds());
+    }
+  }
 }
 
 }  // namespace presentation

@@ -4,6 +4,7 @@
 // start, and orb markers kept until the clock reaches the pickup's loss.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -14,17 +15,25 @@
 #include "game/session/RunLaunch.h"
 #include "game/session/SimRunner.h"
 #include "net/authority/AuthorityConfirmedOutcomes.h"
+#include "platform/assets/CopyHooks.h"
 #include "platform/assets/Templates.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
+#include "platform/core/Transform.h"
+#include "platform/particles/ParticleSystem.h"
+#include "presentation/core/OneShotEffect.h"
 #include "presentation/core/WorldView.h"
 #include "presentation/effects/EffectLibrary.h"
 #include "presentation/enemies/EnemyTemplates.h"
+#include "presentation/enemies/templates/AttackTemplates.h"
+#include "sim/Simulation.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/PickupState.h"
+#include "sim/core/tuning/Tuning.h"
+#include "sim/runs/waves/WaveDirector.h"
 #include "tests/game/session/OpenHub.h"
 #include "tests/platform/sys/TempFolder.h"
 
@@ -70,6 +79,16 @@ class ConfirmedEffectsTest : public platform::test::TempFolderTest {
     effects->BurstBody = "Test/Effect";
     effects->ProjectileBody = "Test/Effect";
     effects->Reticle = "Test/Reticle";
+    presentation::RegisterOneShotCopyHook();
+    platform::CopyHooks::Register<platform::ParticleSystem>(
+        [](const platform::ParticleSystem& from, platform::GameObject& to,
+           const platform::CopyMap&) -> platform::ParticleSystem& {
+          auto& copy = to.AddComponent<platform::ParticleSystem>();
+          copy.SetSettings(from.Settings());
+          return copy;
+        });
+    presentation::RegisterAttackTemplates();
+    effects->SpawnWarning = presentation::SpawnWarningTemplateName;
     View = &platform::GameObject::Create("Guest World")
                 .AddComponent<WorldView>(WorldView::Setup{
                     .Runner = platform::Objects::FindAll<game::SimRunner>(true).front(),
@@ -104,8 +123,8 @@ class ConfirmedEffectsTest : public platform::test::TempFolderTest {
 };
 
 TEST_F(ConfirmedEffectsTest, AMeteorPlaysItsConfirmedImpactWithOneShakeOnlyWhenSeenLanding) {
-  Ends.emplace_back(
-      Effect(40, sim::AbilityId::Meteor, sim::Body::Burst, 80, sim::EndReason::Fired), 100);
+  Ends.emplace_back(Effect(40, sim::AbilityId::Meteor, sim::Body::Burst, 80, sim::EndReason::Fired),
+                    100);
   Frame(104, 79.0);
   EXPECT_EQ(View->EffectViewCount(), 0) << "not started at the playback clock";
   Frame(104, 99.0);
@@ -152,10 +171,9 @@ TEST_F(ConfirmedEffectsTest, AFiredBurstEndsFromItsStateWhenFreshAndIsDiscardedW
   };
   for (const auto& c : cases) {
     Ends.clear();
-    Ends.emplace_back(
-        Effect(c.Id, sim::AbilityId::Fireball, sim::Body::Burst, c.EndTick - 5,
-               sim::EndReason::Fired),
-        c.EndTick);
+    Ends.emplace_back(Effect(c.Id, sim::AbilityId::Fireball, sim::Body::Burst, c.EndTick - 5,
+                             sim::EndReason::Fired),
+                      c.EndTick);
     Frame(c.EndTick - 2, c.EndTick - 3.0);
     ASSERT_NE(View->EffectViewOf(c.Id), nullptr) << c.Id;
     Frame(c.EndTick + 6, c.FirstSeen);
@@ -200,6 +218,44 @@ TEST_F(ConfirmedEffectsTest, AnOrbMarkerStaysUntilThePlaybackClockReachesItsPick
   EXPECT_EQ(View->OrbMarkerCount(), 1);
   Frame(104, 102.0);
   EXPECT_EQ(View->OrbMarkerCount(), 0);
+}
+
+TEST_F(ConfirmedEffectsTest, ASpawnWarningIsDrawnOnceFromTheConfirmedDirectorUntilItsEnemyAppears) {
+  sim::Simulation run(nullptr, 1);
+  const std::vector<sim::ClassId> classes{sim::ClassId::Pyromancer};
+  run.StartRun(1, classes);
+  const std::vector<sim::PlayerCommand> idle{
+      sim::PlayerCommand(1, {}, {}, sim::Buttons::None, std::nullopt, {})};
+  const sim::WaveDirector* director = nullptr;
+  for (int t = 0; t < 3000; ++t) {
+    director = run.World().Director();
+    if (director != nullptr && director->WarnedSpawnCount() > 0 &&
+        !director->WarnedSpawnAt(0).OrbitalDrop)
+      break;
+    run.Step(idle);
+  }
+  ASSERT_NE(director, nullptr);
+  ASSERT_GT(director->WarnedSpawnCount(), 0);
+  const sim::WaveDirector::WarnedSpawn first = director->WarnedSpawnAt(0);
+  const int lead = sim::Tuning::Ticks(sim::Tuning::SpawnWarningSeconds);
+  auto guest = game::GameLoop::Presentation(run.World());
+  const auto at = [&](double warning) {
+    const double motion = std::min(warning, static_cast<double>(run.World().Tick));
+    guest->SetGuestPresentationClocks(motion, warning, static_cast<int>(motion));
+    View->DrawConfirmedSpawnWarnings(*guest);
+  };
+  at(first.AppearTick - lead - 1.0);
+  EXPECT_EQ(View->WarnedSpawnCount(), 0) << "before its lead";
+  // Seen half a second into its lead: drawn once, part-way through.
+  at(first.AppearTick - lead + 15.0);
+  const int warned = View->WarnedSpawnCount();
+  EXPECT_GE(warned, 1);
+  at(first.AppearTick - lead + 16.0);
+  EXPECT_EQ(View->WarnedSpawnCount(), warned);
+  EXPECT_EQ(View->ConfirmedImpactRoot().ChildCount(), warned);
+  // Forgotten once the warning tick passes the appear tick.
+  at(first.AppearTick + 0.5);
+  EXPECT_LT(View->WarnedSpawnCount(), warned);
 }
 
 }  // namespace
