@@ -117,6 +117,7 @@ void QueueRunJoin(std::unique_ptr<net::lockstep::JoinClient> join) {
   Current().RunJoin = std::move(join);
 }
 std::unique_ptr<net::lockstep::JoinClient> TakeRunJoin() { return std::move(Current().RunJoin); }
+void DropRunJoin() { Current().RunJoin.reset(); }
 
 void ArriveAtWaystone() { Current().ArriveAtWaystone = true; }
 bool TakeWaystoneArrival() { return std::exchange(Current().ArriveAtWaystone, false); }

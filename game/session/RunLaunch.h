@@ -78,6 +78,8 @@ void SetWaitingForHub(bool waiting);
 // mid-run to the run scene that watches it; taken once.
 void QueueRunJoin(std::unique_ptr<net::lockstep::JoinClient> join);
 std::unique_ptr<net::lockstep::JoinClient> TakeRunJoin();
+// Disposes a queued run join; its transport is going.
+void DropRunJoin();
 
 void ArriveAtWaystone();
 bool TakeWaystoneArrival();
