@@ -46,6 +46,7 @@ std::string ClaimKey(const std::string& code) {
 void SetActiveTransport(std::shared_ptr<net::RelayTransport> transport,
                         std::optional<std::string> joinCode) {
   auto& state = Current();
+  if (state.Transport != transport) DropRunJoin();
   state.Roster.reset();
   state.Transport = std::move(transport);
   if (!state.Transport) {
@@ -63,6 +64,8 @@ void SetActiveTransport(std::shared_ptr<net::RelayTransport> transport,
 
 void ClearActiveTransport() {
   auto& state = Current();
+  // A queued run join listens on the transport that goes now.
+  DropRunJoin();
   state.Roster.reset();
   state.Transport.reset();
   state.JoinCode.reset();

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "net/authority/AuthorityGameNetwork.h"
+#include "net/lockstep/JoinClient.h"
 #include "platform/sys/Clock.h"
 #include "sim/bots/seats/BotConfiguration.h"
 #include "sim/core/Errors.h"
@@ -26,6 +27,7 @@ struct State {
   std::int32_t FailedJoins = 0;
   bool WaitingForHub = false;
   std::shared_ptr<net::AuthorityGameNetwork> Authority;
+  std::unique_ptr<net::lockstep::JoinClient> RunJoin;
 };
 
 State& Current() {
@@ -110,6 +112,12 @@ std::string JoinGaveUpReason() {
 
 bool WaitingForHub() { return Current().WaitingForHub; }
 void SetWaitingForHub(bool waiting) { Current().WaitingForHub = waiting; }
+
+void QueueRunJoin(std::unique_ptr<net::lockstep::JoinClient> join) {
+  Current().RunJoin = std::move(join);
+}
+std::unique_ptr<net::lockstep::JoinClient> TakeRunJoin() { return std::move(Current().RunJoin); }
+void DropRunJoin() { Current().RunJoin.reset(); }
 
 void ArriveAtWaystone() { Current().ArriveAtWaystone = true; }
 bool TakeWaystoneArrival() { return std::exchange(Current().ArriveAtWaystone, false); }

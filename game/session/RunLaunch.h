@@ -22,8 +22,9 @@ class AuthorityGameNetwork;
 class RelayTransport;
 }  // namespace net
 namespace net::lockstep {
+class JoinClient;
 class Session;
-}
+}  // namespace net::lockstep
 namespace game {
 class Party;
 }
@@ -72,6 +73,13 @@ void SetFailedJoins(std::int32_t count);
 std::string JoinGaveUpReason();
 bool WaitingForHub();
 void SetWaitingForHub(bool waiting);
+
+// A join into a run in progress, handed from the hub that found the party
+// mid-run to the run scene that watches it; taken once.
+void QueueRunJoin(std::unique_ptr<net::lockstep::JoinClient> join);
+std::unique_ptr<net::lockstep::JoinClient> TakeRunJoin();
+// Disposes a queued run join; its transport is going.
+void DropRunJoin();
 
 void ArriveAtWaystone();
 bool TakeWaystoneArrival();

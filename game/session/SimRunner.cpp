@@ -5,22 +5,27 @@
 #include <utility>
 
 #include "game/diagnostics/FrameSpikeProbe.h"
+#include "game/diagnostics/StallLog.h"
 #include "game/diagnostics/StallOverlay.h"
 #include "game/diagnostics/StressMode.h"
 #include "game/diagnostics/StressPilot.h"
 #include "game/diagnostics/WorstRoomStress.h"
 #include "game/input/LocalPlayerInput.h"
+#include "game/party/Party.h"
 #include "game/profile/PlayerNames.h"
 #include "game/recording/RunRecorder.h"
 #include "game/recording/RunRecordingFiles.h"
 #include "game/session/RunLaunch.h"
 #include "game/session/RunnerNames.h"
+#include "game/session/TimeStretch.h"
 #include "net/authority/AuthorityGameNetwork.h"
+#include "net/lockstep/JoinClient.h"
 #include "net/lockstep/NetLoop.h"
 #include "net/lockstep/RunWire.h"
 #include "net/lockstep/Session.h"
 #include "net/lockstep/TickBarrier.h"
 #include "net/recording/RunReportRecorder.h"
+#include "net/transport/RelayTransport.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
@@ -130,11 +135,30 @@ void SimRunner::SetUp() {
   }
   const std::span<const std::string> args = StressMode::Arguments();
   const std::shared_ptr<net::AuthorityGameNetwork>& network = RunLaunch::AuthorityNetwork();
-  if (network == nullptr && !_session && _setup.Mode == SceneMode::Run) {
-    if (std::optional<RunLaunch::QueuedParty> party = RunLaunch::TakeParty()) {
-      _session = std::move(party->Session);
-      _partyClasses = std::move(party->Classes);
-      _seatAuthIds = std::move(party->AuthIds);
+  const bool stressAsked =
+      _setup.Mode != SceneMode::Hub &&
+      (_setup.Mode == SceneMode::Stress || StressMode::Requested(args, _setup.Mode));
+  if (network == nullptr && !_session && !_join) {
+    if (_setup.Mode == SceneMode::Hub) {
+      // A party whose transport carries authority datagrams is driven by
+      // its authority network, never in lockstep.
+      Party* party = RunLaunch::CurrentParty();
+      const auto& relay = RunLaunch::ActiveTransport();
+      if (party != nullptr && (!relay || !relay->SupportsAuthorityDatagrams())) {
+        if (std::shared_ptr<net::lockstep::Session> own = party->HubSession())
+          _session = std::move(own);
+        else if (RunLaunch::FailedJoins() <= RunLaunch::MaxJoinAttempts - 1)
+          _listenThrough = party;
+      }
+    } else if (!stressAsked) {
+      _join = RunLaunch::TakeRunJoin();
+      if (!_join) {
+        if (std::optional<RunLaunch::QueuedParty> party = RunLaunch::TakeParty()) {
+          _session = std::move(party->Session);
+          _partyClasses = std::move(party->Classes);
+          _seatAuthIds = std::move(party->AuthIds);
+        }
+      }
     }
   }
   const SceneDriver driver =
@@ -142,7 +166,8 @@ void SimRunner::SetUp() {
                                  .StressOption = StressMode::Requested(args, _setup.Mode),
                                  .WorstRoomOption = StressMode::WorstRequested(args),
                                  .AuthorityNetwork = network != nullptr,
-                                 .LockstepSession = _session != nullptr});
+                                 .LockstepSession = _session != nullptr,
+                                 .LockstepJoin = _join != nullptr});
   _driver = driver;
   _stress = driver == SceneDriver::StressSandbox || driver == SceneDriver::WorstRoomStress;
   if (_stress) {
@@ -171,7 +196,15 @@ void SimRunner::SetUp() {
     return;
   }
   if (driver == SceneDriver::LockstepParty) {
-    AwakeLockstep();
+    if (_join) {
+      if (_setup.Mode == SceneMode::Hub)
+        TakeTheJoin();
+      else
+        TakeTheRunJoin();
+    } else {
+      AwakeLockstep();
+    }
+    _readCommands = [this] { return ReadCommands(); };
     return;
   }
   const bool hub = _setup.Mode == SceneMode::Hub;
@@ -191,6 +224,7 @@ void SimRunner::SetUp() {
         [](int id) -> std::optional<std::string> { return PlayerNames::For(id); });
   }
   _readCommands = [this] { return ReadCommands(); };
+  if (_listenThrough != nullptr) StartListening();
 }
 
 void SimRunner::StartStressSandbox() {
@@ -361,7 +395,8 @@ bool SimRunner::QueuePing(const sim::PlayerAction& action) {
     return false;
   const sim::RunState* run = Run();
   if (run != nullptr && run->Over) return false;
-  // Without a party session this machine always has a player to ping for.
+  // An observer without a player has nobody to ping for.
+  if (_session && _session->LocalPlayerId() == 0) return false;
   _pings.push_back(action);
   return true;
 }
@@ -390,10 +425,6 @@ void SimRunner::SetApplicationPaused(bool paused) {
   if (!paused) BeginForegroundRecovery();
 }
 
-void SimRunner::BeginForegroundRecovery() {}
-
-std::string SimRunner::CoopReport() const { return "no session"; }
-
 void SimRunner::OnFrame() {
   const auto timing = FrameSpikeProbe::Measure(FrameSpikeProbe::Timing::Runner);
   if (_overlay == nullptr) {
@@ -410,6 +441,7 @@ void SimRunner::OnFrame() {
 
 void SimRunner::RunFrame(float deltaTime) {
   if (!_loop) return;
+  _observerCatchingUp = false;
   if (_authorityLoop) {
     RunAuthorityFrame(deltaTime);
     return;
@@ -418,7 +450,7 @@ void SimRunner::RunFrame(float deltaTime) {
     _loop->CatchUp(0, _readCommands, true);
     return;
   }
-  if (_session && !RunLockstepSession()) return;
+  if (!FollowTheParty()) return;
   const sim::RunState* run = Run();
   if (run != nullptr && run->Over && !_stress) {
     ReleaseRunWire();
@@ -426,13 +458,31 @@ void SimRunner::RunFrame(float deltaTime) {
     _loop->Advance(0.0f, [] { return std::optional<std::span<const sim::PlayerCommand>>(); });
     return;
   }
+  if (_net && !RunLockstepSession()) return;
   if (_setup.Input && Observing()) HandleSpectatePress();
   if (!_actions.empty()) _choiceClosed = true;
   if (_pendingTick != -1 && _pendingTick < _loop->World().Tick) _pendingTick = -1;
-  UpdateMenusAndScreens();
-  _loop->Advance(deltaTime, _readCommands);
+  _observerCatchingUp = _foregroundRecovery || (_net && _net->IsObserver() && !_net->CaughtUp());
+  if (!_observerCatchingUp) UpdateMenusAndScreens();
+  float frameTime = deltaTime;
+  if (_net) {
+    const int delay = _net->InputDelayTicks();
+    _inputLead = _net->InputLead(delay + TimeStretch::AheadMarginTicks);
+    _stretch = TimeStretch::Step(_stretch, TimeStretch::Target(_inputLead, delay), deltaTime);
+    frameTime = deltaTime * _stretch;
+  }
+  if (_observerCatchingUp) {
+    const int stepped = _loop->CatchUp(CatchUpTicksPerFrame, _readCommands, true);
+    const sim::RunState* after = Run();
+    if (stepped < CatchUpTicksPerFrame || (after != nullptr && after->Over))
+      _foregroundRecovery = false;
+    ClearLocalInput();
+  } else {
+    _loop->Advance(frameTime, _readCommands);
+  }
   if (_setup.Mode == SceneMode::Run) CloseScreensOnNewRoom();
   _clearBeats.Observe(_loop.get());
+  if (_net) WatchStalls(_loop->Stalled());
 }
 
 void SimRunner::UpdateMenusAndScreens() {

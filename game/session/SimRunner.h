@@ -7,13 +7,13 @@
 // view reads the runner and writes to the game only through it. Main
 // thread only.
 //
-// The solo, lockstep and host-authority drivers are built (the last while
-// RunLaunch holds an authority network); the worst-room stress scene is
-// not, and a scene that asks for it is refused at set-up.
+// The solo, lockstep (with its joins) and host-authority drivers are built
+// (the last while RunLaunch holds an authority network).
 //
 // Each frame turns the local input into the tick's command, adds the bots'
 // commands, lets one batch of player choices be in flight at a time, and
 // steps nothing while the application is in the background.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "game/callouts/CalloutRunner.h"
+#include "game/diagnostics/StallWatch.h"
 #include "game/hub/HubData.h"
 #include "game/hub/Interactables.h"
 #include "game/overlays/Overlays.h"
@@ -50,6 +51,7 @@ class AuthorityGameNetwork;
 class IPartyTransport;
 class RunReportRecorder;
 namespace lockstep {
+class JoinClient;
 class NetLoop;
 class RunWire;
 class Session;
@@ -61,8 +63,10 @@ struct RunReport;
 
 namespace game {
 
+class Party;
 class Sandbox;
 class WorstRoomStress;
+class StallLog;
 class StallOverlay;
 
 class RunRecorder;
@@ -144,8 +148,9 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   // The scene's room-clear beats, observed once a frame after the loop
   // advanced.
   const ClearBeatClock& ClearBeats() const noexcept { return _clearBeats; }
-  // Only a lockstep join watching a run catches up, and joins are not built.
-  bool ObserverCatchingUp() const noexcept { return false; }
+  // This frame steps as a catching-up observer: back from the background,
+  // or watching a run it has not caught up with.
+  bool ObserverCatchingUp() const noexcept { return _observerCatchingUp; }
   // The current recording's run id; none while nothing is recorded.
   const std::optional<std::string>& RunRecordingId() const noexcept { return _runRecordingId; }
 
@@ -204,8 +209,9 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   Footprint ServiceFootprint() const;
   bool FloorIntroHeld() const;
 
-  // This machine watches a run it joins; joins are not built, so never.
-  bool Spectating() const noexcept { return false; }
+  // This machine's join is into a run and still restored: it watches and
+  // is not seated yet.
+  bool Spectating() const noexcept;
   // The local player lies dead in a run while somebody still lives.
   bool Fallen() const;
   bool Observing() const { return Spectating() || Fallen(); }
@@ -237,17 +243,20 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   // The ground point under the pointer; aim is always set.
   bool TryLocalAim(sim::Vec2& aim) const;
 
-  // Views skip effects and sounds while this holds. Lockstep recovery and
-  // catching-up observers are not built, so here only the background
-  // suppresses presentation.
-  bool PresentationSuppressed() const noexcept { return _applicationPaused; }
+  // Views skip effects and sounds while this holds: in the background,
+  // recovering from it, or catching up as an observer.
+  bool PresentationSuppressed() const noexcept {
+    return _applicationPaused || _foregroundRecovery || _observerCatchingUp;
+  }
   bool ApplicationPaused() const noexcept { return _applicationPaused; }
   // Called by the application's lifecycle on going to or returning from
   // the background.
   void SetApplicationPaused(bool paused);
-  // Only a lockstep party has remote ticks to make up after the
-  // background; that catch-up is not built, so it does nothing.
+  // Lockstep only, in a run not over: the ticks the party stepped while this
+  // machine was away are made up, at most 60 a frame, showing nothing.
   void BeginForegroundRecovery();
+  bool ForegroundRecovery() const noexcept { return _foregroundRecovery; }
+  bool RecoveryExpired() const noexcept { return _recoveryExpired; }
   // The one-line co-op diagnostics.
   std::string CoopReport() const;
 
@@ -289,10 +298,28 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   void SetParty(std::shared_ptr<net::lockstep::Session> session, std::vector<sim::ClassId> classes,
                 net::IPartyTransport* transport, std::function<void()> reconnect,
                 std::function<void(const std::string&)> giveUp, std::string version = {});
+  // Hands a restored join to the runner before its set-up: a hub's join to
+  // a hub scene, a join into a run in progress to a run scene. Throws
+  // InvalidOperationException after set-up or for the wrong kind, and
+  // ArgumentException for a join that is not restored.
+  void SetJoin(std::unique_ptr<net::lockstep::JoinClient> join);
+  // This machine's join, if any.
+  const net::lockstep::JoinClient* Join() const noexcept { return _join.get(); }
+  // This scene is leaving to reconnect or to watch a run.
+  bool Rejoining() const noexcept { return _rejoining; }
   // Null outside a lockstep scene; the wire also without a transport and
   // once the run is over.
   net::lockstep::NetLoop* Net() const noexcept { return _net.get(); }
   net::lockstep::RunWire* Wire() const noexcept { return _wire.get(); }
+  // The pacing readouts: the frame-time factor and the remote lead.
+  float Stretch() const noexcept { return _stretch; }
+  std::int32_t InputLead() const noexcept { return _inputLead; }
+  // The network clock as this frame read it.
+  float NetClock() const noexcept { return _netClock; }
+  float InputDelaySeconds() const noexcept;
+  int LocalInputDelayTicks() const noexcept;
+  // The aim point filed for tick NetLoop tick + ahead - 1.
+  bool TrySentAim(int ahead, sim::Vec2& aim) const noexcept;
   // The session's player of a transport id; 0 without a session or mapping.
   int PlayerIdOf(std::int32_t transportId) const noexcept;
   // A hub host whose loop has an arrival still within its input delay.
@@ -307,6 +334,10 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   // Why a listener was not let in, for the host's log.
   static std::string WhyNot(net::lockstep::JoinAdmission answer);
   static constexpr std::string_view HostClosedText = "The host closed the party";
+  static constexpr std::string_view RecoveryExpiredText =
+      "Your connection expired while the app was away. Rejoin the party.";
+  // Ticks a catching-up frame makes up at most.
+  static constexpr int CatchUpTicksPerFrame = 60;
 
   game::Overlays& Overlays() noexcept { return _overlays; }
   const game::Overlays& Overlays() const noexcept { return _overlays; }
@@ -326,7 +357,9 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   void ClearLocalInput();
   void DropQueuedChoices();
   bool FloorIntroHolds() const;
-  bool HaltedForNow() const noexcept { return _applicationPaused; }
+  bool HaltedForNow() const noexcept {
+    return _applicationPaused || _foregroundRecovery || _observerCatchingUp;
+  }
   bool InputBlocked() const;
   void BeginRunRecording(std::int32_t seed, const std::vector<sim::ClassId>& classes);
   void AwakeAuthority(const std::shared_ptr<net::AuthorityGameNetwork>& network);
@@ -339,11 +372,15 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   void ReturnAfterExpedition();
   void EndRunRecording();
   void AwakeLockstep();
+  void SubscribeSession(bool adopted);
   void SeatLockstepHub(sim::SimWorld& world);
   void RequireIdSpace(std::span<const std::int32_t> casters, bool hub) const;
   std::optional<std::span<const sim::PlayerCommand>> ReadLockstepCommands();
-  // Steps 3 and 6 of a lockstep frame; false when the frame stops there.
+  // The lockstep network's share of a frame; false when the frame stops.
   bool RunLockstepSession();
+  // Leaving once the session is over, listening and following a join;
+  // false when the frame stops there.
+  bool FollowTheParty();
   void LetInWhoIsListening(float now);
   bool StillHasItsPlayer(std::int32_t transportId) const;
   void OnPlayerDropped(std::int32_t playerId);
@@ -351,6 +388,17 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   void SeatInTheRun(std::int32_t playerId);
   void ArriveAfterStep(std::span<const sim::SimEvent> events);
   void GiveUpWith(const std::string& message);
+  void AdoptJoin();
+  void TakeTheJoin();
+  void TakeTheRunJoin();
+  void StartListening();
+  void WatchTheJoin();
+  void GoWatchTheRun();
+  void JoinFailed(const std::string& why, bool reconnectWouldHelp);
+  void DisposeJoin();
+  void Reconnect();
+  void WatchStalls(bool stalled);
+  void RememberSentAim(std::int32_t tick, sim::Vec2 aim);
   void ReleaseRunWire();
   void LeaveLockstep();
   void UpdateMenusAndScreens();
@@ -424,8 +472,27 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   std::function<void()> _reconnect;
   std::function<void(const std::string&)> _giveUp;
   std::shared_ptr<net::lockstep::TickBarrier> _barrier;
-  std::unique_ptr<net::lockstep::NetLoop> _net;
-  std::unique_ptr<net::lockstep::RunWire> _wire;
+  // Shared with an adopted join, which restored them.
+  std::shared_ptr<net::lockstep::NetLoop> _net;
+  std::shared_ptr<net::lockstep::RunWire> _wire;
+  std::unique_ptr<net::lockstep::JoinClient> _join;
+  // The party through which this hub still has to start listening.
+  Party* _listenThrough = nullptr;
+  bool _droppedHere = false;
+  bool _wentLive = false;
+  bool _rejoining = false;
+  bool _recoveryExpired = false;
+  bool _foregroundRecovery = false;
+  bool _observerCatchingUp = false;
+  float _netClock = 0.0f;
+  float _stretch = 1.0f;
+  std::int32_t _inputLead = 0;
+  StallWatch _stallWatch;
+  std::unique_ptr<StallLog> _stallLog;
+  bool _stallLogOpened = false;
+  std::array<std::int32_t, 8> _sentAimTick{-1, -1, -1, -1, -1, -1, -1, -1};
+  std::array<sim::Vec2, 8> _sentAim{};
+  const net::lockstep::NetLoop* _sentAimNet = nullptr;
   // The session's handlers hold this and do nothing once it is gone.
   std::shared_ptr<SimRunner*> _sessionHandle;
   int _desyncToken = 0;

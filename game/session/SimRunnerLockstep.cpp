@@ -7,13 +7,21 @@
 #include <string>
 #include <utility>
 
+#include "game/diagnostics/StallLog.h"
+#include "game/party/GameVersion.h"
+#include "game/party/Party.h"
+#include "game/party/PartyPump.h"
+#include "game/profile/Preferences.h"
 #include "game/session/RunLaunch.h"
 #include "game/session/SimRunner.h"
+#include "game/session/TimeStretch.h"
+#include "net/lockstep/JoinClient.h"
 #include "net/lockstep/LockstepText.h"
 #include "net/lockstep/NetLoop.h"
 #include "net/lockstep/RunWire.h"
 #include "net/lockstep/Session.h"
 #include "net/lockstep/TickBarrier.h"
+#include "net/transport/RelayTransport.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
@@ -30,13 +38,29 @@ namespace game {
 namespace {
 
 using net::lockstep::JoinAdmission;
+using net::lockstep::JoinClient;
+using net::lockstep::JoinState;
 using net::lockstep::NetLoop;
 
 constexpr std::int32_t kInputDelay = 3;
 constexpr float kHubOpenEverySeconds = 3.0f;
 constexpr int kPartySeats = 4;
 
-float NetClock() { return static_cast<float>(platform::Time::RealTime()); }
+float ReadNetClock() { return static_cast<float>(platform::Time::RealTime()); }
+
+std::string_view NameOf(JoinState state) {
+  switch (state) {
+    case JoinState::Listening:
+      return "Listening";
+    case JoinState::Restored:
+      return "Restored";
+    case JoinState::Live:
+      return "Live";
+    case JoinState::Failed:
+      return "Failed";
+  }
+  return "Unknown";
+}
 
 std::string Hex16(std::uint64_t value) {
   char text[17];
@@ -88,10 +112,7 @@ void SimRunner::SetParty(std::shared_ptr<net::lockstep::Session> session,
   _partyVersion = std::move(version);
 }
 
-void SimRunner::AwakeLockstep() {
-  const bool hub = _setup.Mode == SceneMode::Hub;
-  _barrier = std::make_shared<net::lockstep::TickBarrier>(kInputDelay);
-  _net = std::make_unique<NetLoop>(_session, _barrier);
+void SimRunner::SubscribeSession(bool adopted) {
   _sessionHandle = std::make_shared<SimRunner*>(this);
   const std::weak_ptr<SimRunner*> handle = _sessionHandle;
   _session->Dropped.push_back([handle](std::int32_t id) {
@@ -112,7 +133,17 @@ void SimRunner::AwakeLockstep() {
                              this);
         EndSession(false);
       });
+  if (adopted) {
+    // The next frame's join watch reports it.
+    _localDropToken =
+        _net->LocalPlayerDropped.Subscribe([this](std::int32_t) { _droppedHere = true; });
+    return;
+  }
   _localDropToken = _net->LocalPlayerDropped.Subscribe([this](std::int32_t tick) {
+    if (_foregroundRecovery) {
+      _foregroundRecovery = false;
+      _recoveryExpired = true;
+    }
     platform::Log::Warning({},
                            "[Session] the host dropped this machine's player " +
                                std::to_string(_session->LocalPlayerId()) + " (announced on tick " +
@@ -122,16 +153,26 @@ void SimRunner::AwakeLockstep() {
                            this);
     EndSession(false);
   });
+}
+
+void SimRunner::AwakeLockstep() {
+  const bool hub = _setup.Mode == SceneMode::Hub;
+  _barrier = std::make_shared<net::lockstep::TickBarrier>(kInputDelay);
+  _net = std::make_shared<NetLoop>(_session, _barrier);
+  SubscribeSession(false);
   for (const std::int32_t id : _session->Players()) _session->Heard(id, 0.0f);
   if (hub) _letsPeopleIn = _session->IsHost();
+  if (_transport == nullptr) _transport = RunLaunch::ActiveTransport().get();
   if (_transport != nullptr) {
-    _wire = std::make_unique<net::lockstep::RunWire>(_net.get(), _session, _transport, NetClock);
-    _wire->SetVersion(_partyVersion);
+    _netClock = ReadNetClock();
+    _wire = std::make_shared<net::lockstep::RunWire>(_net.get(), _session, _transport,
+                                                     [this] { return _netClock; });
+    _wire->SetVersion(_partyVersion.empty() ? GameVersion::Current() : _partyVersion);
     _refusedToken = _wire->Refused.Subscribe(
         [this](const std::string& why) { platform::Log::Warning({}, "[RunWire] " + why, this); });
     if (_letsPeopleIn) {
       _wire->OpenHub();
-      _nextHubOpen = NetClock() + kHubOpenEverySeconds;
+      _nextHubOpen = _netClock + kHubOpenEverySeconds;
     }
     if (!hub && _session->IsHost()) {
       _letsJoinersIn = true;
@@ -141,11 +182,11 @@ void SimRunner::AwakeLockstep() {
   }
 
   if (hub) {
-    _sim = std::make_unique<sim::Simulation>(_setup.Hub->ToShape(), _setup.Seed);
+    _sim = std::make_shared<sim::Simulation>(_setup.Hub->ToShape(), _setup.Seed);
     SeatLockstepHub(_sim->World());
   } else {
     const std::int32_t seed = RunLaunch::SeedFor(_setup.Seed);
-    _sim = std::make_unique<sim::Simulation>(sim::RoomShape::Empty(), seed);
+    _sim = std::make_shared<sim::Simulation>(sim::RoomShape::Empty(), seed);
     const bool practice = RunLaunch::TakePractice();
     sim::RunState& run =
         practice ? _sim->StartPractice(_partyClasses) : _sim->StartRun(seed, _partyClasses);
@@ -205,10 +246,13 @@ void SimRunner::RequireIdSpace(std::span<const std::int32_t> casters, bool hub) 
 }
 
 std::optional<std::span<const sim::PlayerCommand>> SimRunner::ReadLockstepCommands() {
+  // A joiner watching a run is seated under the id the session gives it.
+  if (_join && _join->JoinsARun()) _playerId = _session->LocalPlayerId();
   const std::int32_t target = _net->Tick() + _net->InputDelayTicks();
   if (_session->LocalPlayerId() != 0 && target != _filedTick) {
     const sim::PlayerCommand command = TakeLocalCommand();
     _filedTick = target;
+    RememberSentAim(target, command.AimPoint);
     if (_wire)
       _wire->SubmitLocal(command);
     else
@@ -222,23 +266,43 @@ std::optional<std::span<const sim::PlayerCommand>> SimRunner::ReadLockstepComman
   return std::span<const sim::PlayerCommand>(_commands);
 }
 
-bool SimRunner::RunLockstepSession() {
+bool SimRunner::FollowTheParty() {
   if (_sessionOver) {
     if (_leftForHub) return false;
     _leftForHub = true;
-    if (_hostGone)
+    if (_recoveryExpired)
+      GiveUpWith(std::string(RecoveryExpiredText));
+    else if (_hostGone)
       GiveUpWith(std::string(HostClosedText));
     else
       platform::Scenes::Load(HubSceneName);
     return false;
   }
-  // A finished run's frame only releases the wire.
-  const sim::RunState* run = Run();
-  if (!_net || (run != nullptr && run->Over)) return true;
-  const float now = NetClock();
+  if (_rejoining) return false;
+  if (_listenThrough != nullptr) StartListening();
+  if (_join) {
+    WatchTheJoin();
+    if (_rejoining || _sessionOver) return false;
+  }
+  return true;
+}
+
+bool SimRunner::RunLockstepSession() {
+  _netClock = ReadNetClock();
+  const float now = _netClock;
   if (_wire) {
     _wire->Pump();
     if (_sessionOver) return false;
+    const Party* party = RunLaunch::CurrentParty();
+    const bool partyLostHost = party != nullptr && party->HostGone;
+    if (_recoveryExpired || (_foregroundRecovery && (_wire->SendFailed() || partyLostHost))) {
+      _foregroundRecovery = false;
+      _recoveryExpired = true;
+      _sessionOver = true;
+      _leftForHub = true;
+      GiveUpWith(std::string(RecoveryExpiredText));
+      return false;
+    }
     if (_wire->SendFailed()) {
       platform::Log::Error({}, "[RunWire] " + _wire->SendFailure().value_or(std::string()), this);
       EndSession(false);
@@ -247,6 +311,10 @@ bool SimRunner::RunLockstepSession() {
   }
   _net->AnnounceSilentPlayers(now);
   if (_net->HostHasGone(now)) {
+    if (_foregroundRecovery) {
+      _foregroundRecovery = false;
+      _recoveryExpired = true;
+    }
     platform::Log::Warning(
         {},
         net::lockstep::Format("[Session] the host has not been heard from for {0} s while this "
@@ -366,7 +434,13 @@ void SimRunner::SeatInTheRun(std::int32_t playerId) {
         std::to_string(caster.Id) +
         "; the run seats a joiner under the id the host announced, and every command it files "
         "would be matched to nobody");
-  if (playerId == _session->LocalPlayerId()) _playerId = playerId;
+  if (playerId != _session->LocalPlayerId()) return;
+  _playerId = playerId;
+  // A newcomer sees its skill tree, or the practice bench.
+  const RunScreen open = _screens.Current();
+  if (record.Kind == net::lockstep::ArrivalKind::New && open != RunScreen::Tree &&
+      open != RunScreen::Bench)
+    _screens.Apply(run->Practice ? ScreenInput::Bench : ScreenInput::Tree, _prompt);
 }
 
 void SimRunner::ArriveAfterStep(std::span<const sim::SimEvent> events) {
@@ -401,13 +475,211 @@ std::int32_t SimRunner::NextLocalCommandTick() const noexcept {
   return _net ? _net->Tick() + kInputDelay : 0;
 }
 
+void SimRunner::SetJoin(std::unique_ptr<JoinClient> join) {
+  if (_awakeRan)
+    throw sim::InvalidOperationException(
+        "SetJoin must be called before the set-up runs: the set-up has already built this "
+        "runner's own world, so the joined one would be stored and never stepped.");
+  if (!join) throw sim::ArgumentNullException("join");
+  if (join->State() != JoinState::Restored)
+    throw sim::ArgumentException("this join is " + std::string(NameOf(join->State())) +
+                                     ", not Restored: there is no world, session or loop to "
+                                     "step yet",
+                                 "join");
+  const bool fits =
+      join->JoinsARun() ? _setup.Mode == SceneMode::Run : _setup.Mode == SceneMode::Hub;
+  if (!fits)
+    throw sim::InvalidOperationException(
+        "SetJoin was handed a " + std::string(join->JoinsARun() ? "run's" : "hub's") + " join in " +
+        std::string(game::NameOf(_setup.Mode)) +
+        " mode; a hub takes a hub's join and a run takes a join into a run in progress");
+  _join = std::move(join);
+}
+
+bool SimRunner::Spectating() const noexcept {
+  return _join && _join->JoinsARun() && _join->State() == JoinState::Restored;
+}
+
+void SimRunner::AdoptJoin() {
+  _session = _join->RestoredSession();
+  _net = _join->Net();
+  SubscribeSession(true);
+  _wire = _join->Wire();
+  _netClock = ReadNetClock();
+  _join->Adopt(
+      [this] { return _netClock; },
+      [this](const std::string& why) { platform::Log::Warning({}, "[RunWire] " + why, this); });
+}
+
+void SimRunner::TakeTheJoin() {
+  AdoptJoin();
+  _sim = _join->Simulation();
+  std::vector<std::int32_t> casters;
+  for (const auto& player : _sim->World().Players) casters.push_back(player->Id);
+  RequireIdSpace(casters, true);
+  _playerId = _session->LocalPlayerId();
+  _loop = std::make_shared<GameLoop>(_sim.get());
+  _pendingTick = -1;
+  _filedTick = -1;
+  DropQueuedChoices();
+}
+
+void SimRunner::TakeTheRunJoin() {
+  AdoptJoin();
+  _sim = _join->Simulation();
+  _playerId = _session->LocalPlayerId();
+  _loop = std::make_shared<GameLoop>(_sim.get());
+  _pendingTick = -1;
+  _filedTick = -1;
+  DropQueuedChoices();
+}
+
+void SimRunner::StartListening() {
+  net::IPartyTransport* transport =
+      _transport != nullptr ? _transport : RunLaunch::ActiveTransport().get();
+  // A party given up since is nobody to listen through.
+  if (_listenThrough != RunLaunch::CurrentParty()) {
+    _listenThrough = nullptr;
+    return;
+  }
+  if (transport == nullptr) return;
+  const int host = _listenThrough->HostTransportId();
+  if (host == Party::NoHost) return;
+  _listenThrough = nullptr;
+  std::optional<net::JoinEnvelope::Identity> identity;
+  if (const std::optional<std::string>& id = net::RelayTransport::SignedInPlayerId()) {
+    const std::optional<sim::ClassId> cls = Preferences::Class();
+    identity = net::JoinEnvelope::Identity{
+        id, cls ? *cls : RunLaunch::Claimed().value_or(RunLaunch::LastClass())};
+  }
+  // A machine waiting for the party's next hub stays quiet until the host
+  // announces an open hub.
+  _join = std::make_unique<JoinClient>(
+      transport, host, _setup.Hub->ToShape(), _setup.Hub->PlayerSpawn(), kInputDelay,
+      GameVersion::Current(), identity, !RunLaunch::WaitingForHub());
+}
+
+void SimRunner::WatchTheJoin() {
+  JoinClient& join = *_join;
+  if (!_net) {
+    switch (join.State()) {
+      case JoinState::Failed:
+        JoinFailed(join.Failure().value_or(std::string()), join.ReconnectWouldHelp());
+        return;
+      case JoinState::Restored:
+        if (join.JoinsARun())
+          GoWatchTheRun();
+        else
+          TakeTheJoin();
+        return;
+      default:
+        return;
+    }
+  }
+  if (join.State() == JoinState::Failed) {
+    JoinFailed(join.Failure().value_or(std::string()), join.ReconnectWouldHelp());
+    return;
+  }
+  if (_droppedHere) {
+    JoinFailed(net::lockstep::Format("the host dropped this machine's player {0}, after it had "
+                                     "gone live; its transport id is spent in the host's session",
+                                     {_playerId}),
+               true);
+    return;
+  }
+  if (!_wentLive && join.State() == JoinState::Live) {
+    _wentLive = true;
+    RunLaunch::JoinWentLive();
+    RunLaunch::SetWaitingForHub(false);
+  }
+}
+
+void SimRunner::GoWatchTheRun() {
+  const std::int32_t held = _join->HeldSeat();
+  RunLaunch::QueueRunJoin(std::move(_join));
+  RunLaunch::SetWaitingForHub(false);
+  platform::Log::Info({},
+                      "[Join] the party is mid-run; watching until the next room (held seat " +
+                          std::to_string(held) + ")",
+                      this);
+  _rejoining = true;
+  platform::Scenes::Load(RunSceneName);
+}
+
+void SimRunner::JoinFailed(const std::string& why, bool reconnectWouldHelp) {
+  const std::optional<JoinAdmission> refused = _join->RefusedWith();
+  if (refused == JoinAdmission::PartyFull) {
+    platform::Log::Warning({}, "[Join] " + why + ": going home", this);
+    DisposeJoin();
+    _rejoining = true;
+    GiveUpWith(why);
+    return;
+  }
+  if (refused == JoinAdmission::TooLarge || refused == JoinAdmission::RunEnding) {
+    platform::Log::Warning({}, "[Join] " + why + ": waiting for the party's next hub", this);
+    RunLaunch::SetHomeMessage(why);
+    RunLaunch::SetWaitingForHub(true);
+    if (_net) {
+      EndSession(false);
+    } else {
+      DisposeJoin();
+      _listenThrough = RunLaunch::CurrentParty();
+    }
+    return;
+  }
+  if (reconnectWouldHelp) {
+    if (RunLaunch::NoteFailedJoin()) {
+      platform::Log::Warning({},
+                             "[Join] " + why +
+                                 ". Reconnecting under a fresh transport id (attempt " +
+                                 std::to_string(RunLaunch::FailedJoins() + 1) + " of " +
+                                 std::to_string(RunLaunch::MaxJoinAttempts) + ").",
+                             this);
+      _rejoining = true;
+      Reconnect();
+      return;
+    }
+    platform::Log::Warning({},
+                           "[Join] stopped asking to be let into the host's hub: " + why +
+                               ". That was attempt " + std::to_string(RunLaunch::MaxJoinAttempts) +
+                               " of " + std::to_string(RunLaunch::MaxJoinAttempts) +
+                               ". Going home.",
+                           this);
+    DisposeJoin();
+    GiveUpWith(RunLaunch::JoinGaveUpReason());
+    return;
+  }
+  RunLaunch::StopJoining();
+  platform::Log::Warning({},
+                         "[Join] stopped asking to be let into the host's hub: " + why +
+                             ". A reconnect could not change that. This machine stays in its own "
+                             "hub, and in the party's next run.",
+                         this);
+  if (_net)
+    EndSession(false);
+  else
+    DisposeJoin();
+}
+
+void SimRunner::DisposeJoin() {
+  if (!_join) return;
+  _join->Dispose();
+  _join.reset();
+}
+
+void SimRunner::Reconnect() {
+  if (_reconnect)
+    _reconnect();
+  else
+    PartyPump::Reconnect();
+}
+
 void SimRunner::GiveUpWith(const std::string& message) {
   if (_giveUp) {
     _giveUp(message);
     return;
   }
-  RunLaunch::SetHomeMessage(message);
-  platform::Scenes::Load(HubSceneName);
+  PartyPump::GoHome(message);
 }
 
 void SimRunner::ReleaseRunWire() {
@@ -423,7 +695,67 @@ void SimRunner::LeaveLockstep() {
     _net->Desynced.Unsubscribe(_desyncToken);
     _net->LocalPlayerDropped.Unsubscribe(_localDropToken);
   }
+  DisposeJoin();
   ReleaseRunWire();
+  if (_stallLog) _stallLog->Dispose();
+  _stallLog.reset();
 }
+
+void SimRunner::BeginForegroundRecovery() {
+  const sim::RunState* run = Run();
+  if (!_net || !_loop || run == nullptr || run->Over) return;
+  _foregroundRecovery = true;
+  ClearLocalInput();
+  DropQueuedChoices();
+}
+
+void SimRunner::WatchStalls(bool stalled) {
+  if (_applicationPaused) return;
+  if (!_stallLogOpened) {
+    _stallLogOpened = true;
+    _stallLog = StallLog::Open(_session->LocalPlayerId(), kInputDelay);
+  }
+  StallRecord ended;
+  const std::int32_t waitingOn = stalled ? _net->WaitingOn() : 0;
+  if (_stallWatch.Frame(_netClock, stalled, _net->Tick(), waitingOn, ended) && _stallLog)
+    _stallLog->Stall(ended, _inputLead, _stretch);
+  if (_stallLog && _stallLog->StatusDue(_netClock)) _stallLog->Status(_netClock, CoopReport());
+}
+
+std::string SimRunner::CoopReport() const {
+  if (!_net) return "no session";
+  std::vector<net::LinkRoundTrip> links;
+  if (const auto* relay = dynamic_cast<const net::RelayTransport*>(_transport))
+    relay->CopyRoundTrips(links);
+  return _stallWatch.Report(_netClock, _net->Tick(), _inputLead, _stretch,
+                            _loop ? _loop->OwedTicks() : 0, links,
+                            [this](std::int32_t transport) { return PlayerIdOf(transport); });
+}
+
+void SimRunner::RememberSentAim(std::int32_t tick, sim::Vec2 aim) {
+  if (_sentAimNet != _net.get()) {
+    _sentAimTick.fill(-1);
+    _sentAimNet = _net.get();
+  }
+  const std::size_t slot = static_cast<std::size_t>(tick) % _sentAimTick.size();
+  _sentAimTick[slot] = tick;
+  _sentAim[slot] = aim;
+}
+
+bool SimRunner::TrySentAim(int ahead, sim::Vec2& aim) const noexcept {
+  aim = sim::Vec2::Zero;
+  if (!_net || ahead < 1 || _sentAimNet != _net.get()) return false;
+  const std::int32_t tick = _net->Tick() + ahead - 1;
+  const std::size_t slot = static_cast<std::size_t>(tick) % _sentAimTick.size();
+  if (_sentAimTick[slot] != tick) return false;
+  aim = _sentAim[slot];
+  return true;
+}
+
+float SimRunner::InputDelaySeconds() const noexcept {
+  return _net ? static_cast<float>(_net->InputDelayTicks()) / 30.0f : 0.0f;
+}
+
+int SimRunner::LocalInputDelayTicks() const noexcept { return _net ? _net->InputDelayTicks() : 0; }
 
 }  // namespace game

@@ -246,6 +246,7 @@ void WorldView::DispatchFrame() {
     _hazards->Frame(*loop, owns ? events : std::span<const SimEvent>(_guestHazardEvents),
                     _marks.Get());
   }
+  if (!owns) DrawConfirmedSpawnWarnings(*loop);
   PlayLevelUps(events);
   ShowFloorIntro(*loop);
 }
@@ -760,6 +761,7 @@ void WorldView::EndEnemies() {
 }
 
 void WorldView::OnDestroy() {
+  DropConfirmedEndViews();
   if (_ready) DiscardEffectViews();
   if (_grounds != nullptr) _grounds->Dispose();
   _pings.Clear();

@@ -5,6 +5,7 @@
 // bindings, and after the frame's updates one camera shake. It never writes
 // the simulation. Views of kinds that are not built yet are skipped.
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -209,6 +210,29 @@ class WorldView final : public platform::Component {
   void ReconcileRoomOutcomes(const game::GameLoop& loop);
   // The highest confirmed outcome id played in this room; 0 after a new one.
   int PlayedRoomOutcome() const noexcept { return _playedRoomOutcome; }
+  // Effects, splitting corpses, orb markers and player statuses against the
+  // confirmed world (the retirement rule, and the host's confirmed ends).
+  void ReconcileConfirmedEffects(const game::GameLoop& loop);
+  void RetireMissingEffects(const game::GameLoop& loop);
+  void RetireMissingSplits(const game::GameLoop& loop);
+  void ReconcileOrbMarkers(const game::GameLoop& loop);
+  void ReconcilePlayerStatuses(const sim::SimWorld& world, double playbackTick, bool newBaseline);
+  // A guest's enemy spawn warnings from the confirmed wave director, each
+  // drawn once, a late one part-way through its one-shot.
+  void DrawConfirmedSpawnWarnings(const game::GameLoop& loop);
+  int WarnedSpawnCount() const noexcept { return static_cast<int>(_warnedSpawns.size()); }
+  // Drops every view of a confirmed end, and a guest's views of effects
+  // with confirmed ends; a simulating peer's views stay.
+  void ClearConfirmedBursts();
+  // The parent of confirmed impacts, made on first use.
+  platform::Transform& ConfirmedImpactRoot();
+  int ConfirmedBurstCount() const noexcept { return static_cast<int>(_confirmedBurstViews.size()); }
+  int ConfirmedMovingEndCount() const noexcept {
+    return static_cast<int>(_confirmedMovingEnds.size());
+  }
+  int SwellingCount() const noexcept { return static_cast<int>(_swelling.size()); }
+  // Meteor landings that shook the camera as they were first seen.
+  int ConfirmedImpactShakes() const noexcept { return _confirmedImpactShakes; }
 
   // The objects the last strike started.
   const std::vector<platform::GameObject*>& LastAttackEffects() const noexcept {
@@ -390,6 +414,32 @@ class WorldView final : public platform::Component {
   std::map<int, int> _firstMissingTelegraphTick;
   std::map<int, int> _firstMissingShotTick;
   std::vector<int> _retiredViewIds;
+  // The confirmed impacts and moving ends and their root, and the pass's
+  // memory of them; also on destruction, when the loops may be gone.
+  void DropConfirmedEndViews();
+  void ResolveConfirmedMovingEffect(const game::GameLoop& loop, const sim::EffectState& state,
+                                    double age);
+  std::map<int, int> _firstMissingEffectTick;
+  std::map<int, int> _firstMissingSplitTick;
+  std::map<int, int> _firstMissingOrbTick;
+  std::map<int, platform::Ref<EffectView>> _confirmedBurstViews;
+  std::map<int, platform::Ref<EffectView>> _confirmedMovingEnds;
+  std::vector<int> _confirmedBurstIds;
+  std::vector<int> _finishedConfirmedEffects;
+  std::vector<int> _confirmedOrbIds;
+  std::vector<int> _retiredEffectIds;
+  // NaN until the first confirmed-effect pass after a reset.
+  double _lastBurstPlaybackTick = std::numeric_limits<double>::quiet_NaN();
+  platform::Ref<platform::GameObject> _confirmedImpactRoot;
+  int _confirmedImpactShakes = 0;
+  struct WarnedSpawn {
+    int AppearTick = 0;
+    sim::EnemyKind Kind{};
+    sim::Vec2 Point{};
+    bool operator==(const WarnedSpawn&) const = default;
+  };
+  std::vector<WarnedSpawn> _warnedSpawns;
+  int _prunedSpawnWarningsAt = -1;
   // The hazard strikes and ends due this frame, for the hazard views.
   std::vector<sim::SimEvent> _guestHazardEvents;
 };

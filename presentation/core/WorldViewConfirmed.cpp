@@ -2,15 +2,33 @@
 // confirmed world runs ahead of the playback clock, so views are made for
 // what it holds, its room outcomes are played once as the clock reaches
 // them, and views of ids it lost stay until the clock reaches the loss.
+#include <algorithm>
 #include <climits>
+#include <cmath>
+#include <string>
 
 #include "game/session/GameLoop.h"
+#include "game/world/SimSpace.h"
+#include "platform/assets/Templates.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
 #include "presentation/bosses/staging/BossSeat.h"
+#include "presentation/core/OneShotEffect.h"
 #include "presentation/core/WorldView.h"
+#include "presentation/effects/EffectLook.h"
+#include "presentation/effects/EffectMoments.h"
+#include "presentation/effects/EffectView.h"
+#include "presentation/enemies/EnemyLook.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HostileState.h"
+#include "sim/core/records/PendingSplit.h"
+#include "sim/core/records/PickupState.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/tuning/Tuning.h"
+#include "sim/runs/waves/WaveDirector.h"
 
 namespace presentation {
 
@@ -20,6 +38,26 @@ using sim::SimEvent;
 using sim::SimEventType;
 
 constexpr int kLateOutcomeTicks = 5;
+// A confirmed end shows this long after it; a meteor's impact longer.
+constexpr int kEndVisibleTicks = 60;
+// Ends first met within these many ticks still play their feedback.
+constexpr double kFreshEndTicks = 3.0;
+constexpr double kShakingImpactTicks = 2.0;
+constexpr float kLateBoulderSeconds = 0.75f;
+
+float TickSeconds() { return sim::ToSingle(sim::Tuning::TickSeconds); }
+
+bool Contains(const std::vector<int>& ids, int id) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+void AddOnce(std::vector<int>& ids, int id) {
+  if (!Contains(ids, id)) ids.push_back(id);
+}
+
+bool FiredBurst(const sim::EffectState& state) {
+  return state.Body == sim::Body::Burst && state.EndReason == sim::EndReason::Fired;
+}
 
 }  // namespace
 
@@ -50,6 +88,10 @@ void WorldView::ObserveConfirmedRoom(const game::GameLoop& loop) {
   // The host numbers a new room's outcomes from 1 again.
   _playedRoomOutcome = 0;
   _roomOutcomeBaseline = -1;
+  _warnedSpawns.clear();
+  _prunedSpawnWarningsAt = -1;
+  // The last room's confirmed impacts and ends do not carry over.
+  ClearConfirmedBursts();
 }
 
 void WorldView::SeedCurrentWorld(const game::GameLoop& loop) {
@@ -67,18 +109,23 @@ void WorldView::SeedCurrentWorld(const game::GameLoop& loop) {
 
 void WorldView::ReconcileConfirmedWorld(const game::GameLoop& loop) {
   const sim::SimWorld& world = loop.World();
-  if (_confirmedViewGeneration != loop.PresentationGeneration() ||
-      _confirmedViewTick != world.Tick || _confirmedViewSequence != loop.ConfirmedStateSequence ||
-      !loop.FrameEvents().empty()) {
+  const bool newGeneration = _confirmedViewGeneration != loop.PresentationGeneration();
+  if (newGeneration || _confirmedViewTick != world.Tick ||
+      _confirmedViewSequence != loop.ConfirmedStateSequence || !loop.FrameEvents().empty()) {
     SeedCurrentWorld(loop);
     _confirmedViewGeneration = loop.PresentationGeneration();
     _confirmedViewTick = world.Tick;
     _confirmedViewSequence = loop.ConfirmedStateSequence;
   }
   ReconcileRoomOutcomes(loop);
+  ReconcileConfirmedEffects(loop);
+  RetireMissingEffects(loop);
+  RetireMissingSplits(loop);
   // A sinking the guest saw may be over in the confirmed world without the
   // rift-closing outcome ever playing.
   BossSeat::ReconcileSunkSeat(world, loop.PresentationTick());
+  ReconcileOrbMarkers(loop);
+  ReconcilePlayerStatuses(world, loop.PresentationTick(), newGeneration);
 }
 
 void WorldView::ReconcileRoomOutcomes(const game::GameLoop& loop) {
@@ -172,6 +219,285 @@ void WorldView::RetireConfirmedAttackViews(const game::GameLoop& loop) {
     const auto found = _shots.find(id);
     if (HostileView* view = found->second.Get(); view != nullptr && !view->Ended()) view->Cancel();
     _shots.erase(found);
+  }
+}
+
+}  // namespace presentation
+
+namespace presentation {
+
+platform::Transform& WorldView::ConfirmedImpactRoot() {
+  if (platform::GameObject* root = _confirmedImpactRoot.Get()) return root->Transform();
+  platform::GameObject& root =
+      platform::GameObject::Create("Confirmed spell impacts", &Transform());
+  _confirmedImpactRoot = &root;
+  return root.Transform();
+}
+
+void WorldView::ReconcileConfirmedEffects(const game::GameLoop& loop) {
+  const double tick = loop.PresentationTick();
+  _confirmedBurstIds.clear();
+  if (loop.ConfirmedEffectEnds != nullptr) {
+    for (const net::ConfirmedEffectEnd& end : *loop.ConfirmedEffectEnds) {
+      if (end.State == nullptr) continue;
+      const sim::EffectState& state = *end.State;
+      const int id = state.Id;
+      const double age = tick - end.Tick;
+      const bool meteor = net::ConfirmedEffectEnd::IsMeteor(&state);
+      if (age >= (meteor ? net::ConfirmedEffectEnd::MeteorVisibleTicks : kEndVisibleTicks))
+        continue;
+      AddOnce(_confirmedBurstIds, id);
+      if (age < 0.0) {
+        // Not ended yet at the playback clock: shown from its confirmed state.
+        if ((state.IsBoulder() || FiredBurst(state)) && tick >= state.StartTick)
+          ShowEffect(loop, id, true, &state);
+        continue;
+      }
+      if (meteor && state.EndReason == sim::EndReason::Fired) {
+        if (!_confirmedBurstViews.contains(id)) {
+          ShowEffect(loop, id, true, &state);
+          const auto found = _effectViews.find(id);
+          if (found == _effectViews.end()) continue;
+          EffectView* view = found->second.Get();
+          _effectViews.erase(found);
+          if (view == nullptr) continue;
+          _firstMissingEffectTick.erase(id);
+          _overlapMarksTick = -1;
+          view->StartConfirmedBurstImpact(state);
+          _confirmedBurstViews[id] = view;
+          // One shake for a landing seen as it happens, none for a late one.
+          if (age < kShakingImpactTicks &&
+              (std::isnan(_lastBurstPlaybackTick) || end.Tick > _lastBurstPlaybackTick)) {
+            const std::string label = "attack:" + std::string(sim::NameOf(state.Source));
+            ShakeAt(state.Position, EffectLook::ImpactTier(&state, false, &loop.World()),
+                    label.c_str());
+            ++_confirmedImpactShakes;
+          }
+        }
+        if (EffectView* view = _confirmedBurstViews[id].Get())
+          view->DrawConfirmedBurstImpact(static_cast<float>(age) * TickSeconds());
+        continue;
+      }
+      if (meteor) {
+        if (const auto found = _effectViews.find(id); found != _effectViews.end()) {
+          EffectView* view = found->second.Get();
+          _effectViews.erase(found);
+          if (view != nullptr) view->DiscardConfirmedBurst();
+        }
+        _firstMissingEffectTick.erase(id);
+        _overlapMarksTick = -1;
+        continue;
+      }
+      if (Contains(_finishedConfirmedEffects, id)) continue;
+      _finishedConfirmedEffects.push_back(id);
+      ResolveConfirmedMovingEffect(loop, state, age);
+    }
+  }
+  _lastBurstPlaybackTick = tick;
+  // Effects appear when the playback clock reaches their start.
+  for (const auto& effect : loop.World().Effects)
+    if (effect != nullptr && !effect->Dead && net::ConfirmedEffectEnd::Owns(effect.get()) &&
+        effect->StartTick <= tick)
+      ShowEffect(loop, effect->Id, true, effect.get());
+  for (auto it = _confirmedBurstViews.begin(); it != _confirmedBurstViews.end();) {
+    if (Contains(_confirmedBurstIds, it->first)) {
+      ++it;
+      continue;
+    }
+    if (EffectView* view = it->second.Get()) view->DiscardConfirmedBurst();
+    it = _confirmedBurstViews.erase(it);
+  }
+  std::erase_if(_finishedConfirmedEffects,
+                [this](int id) { return !Contains(_confirmedBurstIds, id); });
+  for (auto it = _confirmedMovingEnds.begin(); it != _confirmedMovingEnds.end();) {
+    const EffectView* view = it->second.Get();
+    if (view != nullptr && view->State() != nullptr && view->State()->Id == it->first)
+      ++it;
+    else
+      it = _confirmedMovingEnds.erase(it);
+  }
+}
+
+void WorldView::ResolveConfirmedMovingEffect(const game::GameLoop& loop,
+                                             const sim::EffectState& state, double age) {
+  const int id = state.Id;
+  const float elapsed = static_cast<float>(age) * TickSeconds();
+  // An end met on the first pass after a reset is never fresh.
+  const bool fresh = age < kFreshEndTicks && !std::isnan(_lastBurstPlaybackTick);
+  const bool lateBoulder =
+      state.IsBoulder() && elapsed < kLateBoulderSeconds &&
+      (state.EndReason == sim::EndReason::Expired || state.EndReason == sim::EndReason::Wall);
+  const bool firedBurst = FiredBurst(state);
+  if (lateBoulder || (fresh && firedBurst)) ShowEffect(loop, id, !firedBurst, &state);
+  std::erase(_waveViews, id);
+  _firstMissingEffectTick.erase(id);
+  EffectView* view = nullptr;
+  if (const auto found = _effectViews.find(id); found != _effectViews.end()) {
+    view = found->second.Get();
+    _effectViews.erase(found);
+  }
+  if (view != nullptr) {
+    if (state.EndReason == sim::EndReason::OwnerGone || (firedBurst && !fresh)) {
+      view->DiscardConfirmedBurst();
+      view = nullptr;
+    } else {
+      view->EndFromConfirmedState(state);
+      _confirmedMovingEnds[id] = view;
+    }
+  }
+  _overlapMarksTick = -1;
+  if (fresh)
+    ShowEffectEndFeedback(loop, id, &state, view, &ConfirmedImpactRoot(), elapsed);
+  else
+    (void)EffectMoments::EndMark(state, OwnerAlpha(&state), elapsed);
+}
+
+void WorldView::RetireMissingEffects(const game::GameLoop& loop) {
+  const sim::SimWorld& world = loop.World();
+  _retiredEffectIds.clear();
+  for (const auto& [id, view] : _effectViews) {
+    const bool live = world.FindEffect(id) != nullptr || Contains(_confirmedBurstIds, id);
+    if (RetirementDue(loop, id, live, _firstMissingEffectTick)) _retiredEffectIds.push_back(id);
+  }
+  for (const int id : _waveViews)
+    if (RetirementDue(loop, id, world.FindEffect(id) != nullptr, _firstMissingEffectTick))
+      AddOnce(_retiredEffectIds, id);
+  for (const int id : _retiredEffectIds) {
+    _firstMissingEffectTick.erase(id);
+    std::erase(_waveViews, id);
+    const auto found = _effectViews.find(id);
+    if (found == _effectViews.end()) continue;
+    EffectView* view = found->second.Get();
+    _effectViews.erase(found);
+    if (view == nullptr) continue;
+    const sim::EffectState* state = view->State();
+    if (net::ConfirmedEffectEnd::IsMeteor(state) || (state != nullptr && state->IsBoulder())) {
+      view->DiscardConfirmedBurst();
+    } else {
+      view->End();
+      if (!loop.OwnsSimulation() && net::ConfirmedEffectEnd::Owns(state))
+        _confirmedMovingEnds[id] = view;
+    }
+    _overlapMarksTick = -1;
+  }
+}
+
+void WorldView::RetireMissingSplits(const game::GameLoop& loop) {
+  if (_swelling.empty()) return;
+  const sim::SimWorld& world = loop.World();
+  _retiredViewIds.clear();
+  for (const auto& [id, view] : _swelling) {
+    bool live = false;
+    for (const auto& split : world.PendingSplits) live = live || split->ParentId == id;
+    if (view.Get() == nullptr || RetirementDue(loop, id, live, _firstMissingSplitTick))
+      _retiredViewIds.push_back(id);
+  }
+  for (const int id : _retiredViewIds) {
+    const auto found = _swelling.find(id);
+    if (EnemyView* view = found->second.Get()) view->Discard();
+    _swelling.erase(found);
+    _firstMissingSplitTick.erase(id);
+  }
+}
+
+void WorldView::ReconcileOrbMarkers(const game::GameLoop& loop) {
+  const sim::SimWorld& world = loop.World();
+  if (world.Pickups.empty() && _orbs.empty() && _endedOrbIds.empty()) return;
+  _confirmedOrbIds.clear();
+  for (const auto& pickup : world.Pickups) {
+    _confirmedOrbIds.push_back(pickup->Id);
+    ShowOrbMarker(pickup->Id, pickup->Position);
+  }
+  std::erase_if(_endedOrbIds, [this](int id) { return !Contains(_confirmedOrbIds, id); });
+  _retiredViewIds.clear();
+  for (const auto& [id, marker] : _orbs)
+    if (RetirementDue(loop, id, Contains(_confirmedOrbIds, id), _firstMissingOrbTick))
+      _retiredViewIds.push_back(id);
+  for (const int id : _retiredViewIds) {
+    _firstMissingOrbTick.erase(id);
+    EndOrbMarker(id);
+  }
+}
+
+void WorldView::ReconcilePlayerStatuses(const sim::SimWorld& world, double playbackTick,
+                                        bool newBaseline) {
+  for (const auto& player : world.Players)
+    if (PlayerView* view = PlayerViewOf(player->Id))
+      view->ReconcileConfirmedStatuses(*player, world.Tick, static_cast<int>(playbackTick),
+                                       newBaseline, _setup.Effects->ArcMaterial());
+}
+
+void WorldView::ClearConfirmedBursts() {
+  DropConfirmedEndViews();
+  // Only a guest's views: a view bound to another loop than the one drawn
+  // belongs to a loop that is gone.
+  for (auto it = _effectViews.begin(); it != _effectViews.end();) {
+    EffectView* view = it->second.Get();
+    const game::GameLoop* bound = view != nullptr ? view->Loop() : nullptr;
+    if (bound != nullptr && net::ConfirmedEffectEnd::Owns(view->State()) &&
+        (bound != _drawn || !bound->OwnsSimulation())) {
+      view->DiscardConfirmedBurst();
+      _firstMissingEffectTick.erase(it->first);
+      it = _effectViews.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void WorldView::DropConfirmedEndViews() {
+  for (auto& [id, ref] : _confirmedBurstViews)
+    if (EffectView* view = ref.Get()) view->DiscardConfirmedBurst();
+  _confirmedBurstViews.clear();
+  for (auto& [id, ref] : _confirmedMovingEnds)
+    if (EffectView* view = ref.Get();
+        view != nullptr && view->State() != nullptr && view->State()->Id == id)
+      view->DiscardConfirmedBurst();
+  _confirmedMovingEnds.clear();
+  if (platform::GameObject* root = _confirmedImpactRoot.Get()) {
+    root->SetActive(false);
+    platform::Destroy(*root);
+  }
+  _confirmedImpactRoot = nullptr;
+  _finishedConfirmedEffects.clear();
+  _confirmedBurstIds.clear();
+  _lastBurstPlaybackTick = std::numeric_limits<double>::quiet_NaN();
+  _retiredEffectIds.clear();
+}
+
+}  // namespace presentation
+
+namespace presentation {
+
+void WorldView::DrawConfirmedSpawnWarnings(const game::GameLoop& loop) {
+  const sim::WaveDirector* director = loop.World().Director();
+  const std::string& name = _setup.Effects->SpawnWarning;
+  if (director == nullptr || name.empty() || !platform::Assets::Detail::HasTemplate(name)) return;
+  const float tick = loop.WarningTick();
+  const int whole = static_cast<int>(std::floor(tick));
+  if (whole != _prunedSpawnWarningsAt) {
+    _prunedSpawnWarningsAt = whole;
+    std::erase_if(_warnedSpawns, [whole](const WarnedSpawn& w) { return w.AppearTick <= whole; });
+  }
+  const int lead = sim::Tuning::Ticks(sim::Tuning::SpawnWarningSeconds);
+  for (int i = 0; i < director->WarnedSpawnCount(); ++i) {
+    const sim::WaveDirector::WarnedSpawn spawn = director->WarnedSpawnAt(i);
+    if (spawn.OrbitalDrop) continue;
+    const float since = tick - static_cast<float>(spawn.AppearTick - lead);
+    if (since < 0.0f || tick >= static_cast<float>(spawn.AppearTick)) continue;
+    const WarnedSpawn key{spawn.AppearTick, spawn.Kind, spawn.Point};
+    if (std::find(_warnedSpawns.begin(), _warnedSpawns.end(), key) != _warnedSpawns.end()) continue;
+    _warnedSpawns.push_back(key);
+    if (_reserve != nullptr) _reserve->Prepare(spawn.Kind);
+    platform::GameObject* warning = platform::Assets::Instantiate(name, &ConfirmedImpactRoot());
+    if (warning == nullptr) continue;
+    warning->Transform().SetPosition(game::SimSpace::ToWorld(spawn.Point, 0.04f));
+    warning->SetActive(true);
+    if (auto* shot = warning->GetComponent<OneShotEffect>()) {
+      shot->Tint(EnemyLook::TelegraphColour);
+      // A warning seen late starts part-way through.
+      shot->Seek(since * TickSeconds());
+    }
   }
 }
 

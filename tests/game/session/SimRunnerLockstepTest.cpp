@@ -2,6 +2,7 @@
 // session host stepping seed 1 with a bare peer that plays the other seat,
 // both hashing the same worlds; a hub host answering listeners; a member
 // whose host drops going home with the host's message.
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -365,6 +366,92 @@ TEST_F(SimRunnerLockstepTest, APartyRunRestartsNeitherOnANewSeedNorTheSameOne) {
   Backend->Step(1.0 / 60.0, 2);
   EXPECT_EQ(&Runner(), &runner);
   EXPECT_EQ(game::RunLaunch::LastSeed(), seed);
+}
+
+}  // namespace
+
+namespace {
+
+// A two-machine lockstep run of seed 1: the runner is player `local` on
+// one end, the bare peer the other player on the other.
+struct TwoMachines {
+  TwoMachines(net::LoopbackParty& party, int local) : Party(party) {
+    party.Connect(1);
+    party.End(0).Poll();
+    party.End(1).Poll();
+    Transports = {party.End(0).LocalId(), party.End(1).LocalId()};
+    PeerOf.emplace(party.End(local == 1 ? 1 : 0), MakeSession(local == 1 ? 2 : 1, 2, Transports), 1,
+                   Classes);
+  }
+  std::vector<std::int32_t> Transports;
+  const std::vector<sim::ClassId> Classes{sim::ClassId{}, static_cast<sim::ClassId>(1)};
+  net::LoopbackParty& Party;
+  std::optional<Peer> PeerOf;
+};
+
+TEST_F(SimRunnerLockstepTest, AClockGapMakesUpOnlyWhatThePeerHasFiledShowingNothing) {
+  TwoMachines machines(Party.emplace(2), 1);
+  SimRunner& runner = LoadParty(SimRunner::RunSceneName, MakeSession(1, 2, machines.Transports),
+                                machines.Classes, &Party->End(0));
+  const auto frame = [&](double dt, bool peer) {
+    Party->Advance(16);
+    Party->End(0).Poll();
+    Party->End(1).Poll();
+    Backend->Step(dt, 1);
+    if (peer) machines.PeerOf->Frame();
+  };
+  for (int f = 0; f < 90; ++f) frame(1.0 / 60.0, true);
+  EXPECT_FALSE(runner.ObserverCatchingUp());
+  EXPECT_FALSE(runner.PresentationSuppressed());
+  EXPECT_GE(runner.Stretch(), 0.9f);
+  EXPECT_LE(runner.Stretch(), 1.05f);
+  EXPECT_EQ(runner.InputDelaySeconds(), 0.1f);
+  const int before = runner.Loop()->World().Tick;
+  // 0.6 s between two frames: back from the background.
+  frame(0.6, false);
+  EXPECT_TRUE(runner.ObserverCatchingUp());
+  EXPECT_TRUE(runner.PresentationSuppressed());
+  EXPECT_TRUE(runner.Loop()->FrameEvents().empty());
+  EXPECT_FALSE(runner.ForegroundRecovery()) << "fewer than 60 ticks were there to make up";
+  EXPECT_GT(runner.Loop()->World().Tick, before);
+  EXPECT_LE(runner.Loop()->World().Tick, machines.PeerOf->Filed + 1);
+  frame(1.0 / 60.0, true);
+  EXPECT_FALSE(runner.ObserverCatchingUp());
+  EXPECT_FALSE(runner.SessionOver());
+}
+
+TEST_F(SimRunnerLockstepTest, ARecoveryThatFindsTheHostSilentGivesUpWithTheExpiredText) {
+  TwoMachines machines(Party.emplace(2), 2);
+  SimRunner& runner = LoadParty(SimRunner::RunSceneName, MakeSession(2, 2, machines.Transports),
+                                machines.Classes, &Party->End(1));
+  EXPECT_EQ(runner.PlayerId(), 2);
+  const auto frame = [&](bool host) {
+    Party->Advance(16);
+    Party->End(0).Poll();
+    Party->End(1).Poll();
+    Backend->Step(1.0 / 60.0, 1);
+    if (host) machines.PeerOf->Frame();
+  };
+  for (int f = 0; f < 60; ++f) frame(true);
+  // The host falls silent: the guest stalls on it and its report says so.
+  for (int f = 0; f < 20; ++f) frame(false);
+  EXPECT_TRUE(runner.Loop()->Stalled());
+  EXPECT_NE(runner.CoopReport().find("stalled now: "), std::string::npos) << runner.CoopReport();
+  runner.SetApplicationPaused(true);
+  Backend->Step(21.0, 1);
+  runner.SetApplicationPaused(false);
+  EXPECT_TRUE(runner.ForegroundRecovery());
+  frame(false);
+  EXPECT_TRUE(runner.SessionOver());
+  EXPECT_TRUE(runner.RecoveryExpired());
+  frame(false);
+  EXPECT_EQ(GaveUp, std::vector<std::string>{std::string(SimRunner::RecoveryExpiredText)});
+  EXPECT_EQ(GaveUp.front(), "Your connection expired while the app was away. Rejoin the party.");
+  // The stall log of the session was written, with its status line.
+  int logs = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(Folder() / "data" / "StallLogs"))
+    logs += entry.is_regular_file() && entry.file_size() > 0;
+  EXPECT_EQ(logs, 1);
 }
 
 }  // namespace
