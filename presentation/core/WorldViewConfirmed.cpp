@@ -47,9 +47,7 @@ void WorldView::ObserveConfirmedRoom(const game::GameLoop& loop) {
                            .Room = run != nullptr ? run->Room : 0};
   if (room == _confirmedRoom) return;
   _confirmedRoom = room;
-  // The host numbers a new room's outcomes from 1 again.
-  _playedRoomOutcome = 0;
-  _roomOutcomeBaseline = -1;
+  ResetRoomPresentation();
 }
 
 void WorldView::SeedCurrentWorld(const game::GameLoop& loop) {
