@@ -78,8 +78,8 @@ bool Script(const platform::Component& c) {
 
 void FreezeTree(platform::GameObject& object) {
   for (const auto& component : object.Components())
-    if (component != nullptr && (Script(*component) ||
-                                 dynamic_cast<const platform::Animator*>(component.get()) != nullptr))
+    if (component != nullptr &&
+        (Script(*component) || dynamic_cast<const platform::Animator*>(component.get()) != nullptr))
       component->SetEnabled(false);
   platform::Transform& transform = object.Transform();
   for (int i = 0; i < transform.ChildCount(); ++i) FreezeTree(transform.Child(i).GameObject());
@@ -197,9 +197,9 @@ void WorldView::BeginShockPresentation(std::span<const SimEvent> events) {
 void WorldView::ShareKillPieces() {
   for (std::size_t i = _breakingUp.size(); i-- > 0;) {
     EnemyView* view = _breakingUp[i].Get();
-    const bool swelling = std::any_of(_swelling.begin(), _swelling.end(), [view](const auto& entry) {
-      return entry.second.Get() == view;
-    });
+    const bool swelling =
+        std::any_of(_swelling.begin(), _swelling.end(),
+                    [view](const auto& entry) { return entry.second.Get() == view; });
     if (view == nullptr || swelling) {
       _breakingUp.erase(_breakingUp.begin() + static_cast<std::ptrdiff_t>(i));
       _breakingKinds.erase(_breakingKinds.begin() + static_cast<std::ptrdiff_t>(i));

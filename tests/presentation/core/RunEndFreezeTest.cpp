@@ -85,9 +85,9 @@ class RunEndFreezeTest : public platform::test::TempFolderTest {
 
   // A body of the kind, bound to a new enemy of the world far off the party.
   static EnemyView* Body(EnemyKind kind, float x) {
-    sim::EnemyState& enemy = World().SpawnEnemy(kind, sim::Vec2(sim::SimScalar(static_cast<int>(x)),
-                                                                sim::SimScalar(30)),
-                                                 sim::EnemyModifier::None);
+    sim::EnemyState& enemy =
+        World().SpawnEnemy(kind, sim::Vec2(sim::SimScalar(static_cast<int>(x)), sim::SimScalar(30)),
+                           sim::EnemyModifier::None);
     View().SpawnEnemy(Loop(), enemy.Id, enemy.Position);
     return View().EnemyViewOf(enemy.Id);
   }
@@ -167,7 +167,8 @@ TEST_F(RunEndFreezeTest, TheRunsEndFreezesTheCombatOnceAndSparesWhatOutlivesLoad
   EnemyView* body = Body(EnemyKind::Bruiser, 40.0f);
   ASSERT_NE(body, nullptr);
   std::vector<presentation::EffectView*> spells;
-  for (auto* spell : platform::Objects::FindAll<presentation::EffectView>()) spells.push_back(spell);
+  for (auto* spell : platform::Objects::FindAll<presentation::EffectView>())
+    spells.push_back(spell);
   ASSERT_FALSE(spells.empty());
 
   auto& line = platform::GameObject::Create("Scene Line").AddComponent<platform::LineRenderer>();
