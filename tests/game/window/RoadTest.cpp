@@ -251,8 +251,14 @@ int main(int argc, char** argv) {
     Script script(backend);
     std::vector<platform::DrawItem> draws;
 
-    // 1. The hub.
-    script.Frames(59);
+    // 1. The hub, once a key has let the title card go and its fade ran out.
+    script.Frames(30);
+    auto* title = platform::Objects::FindFirst<ui::MenuView>();
+    const bool titled = title != nullptr && title->Menu() != nullptr &&
+                        title->Menu()->Page() == game::MenuPage::Title;
+    script.Tap(platform::Key::Enter).Frames(60);
+    Check(titled && title->Menu()->Page() == game::MenuPage::Closed,
+          "a key lets the title card go");
     Capture(window, backend, out + "/road-hub.png", draws);
     Check(CountDraws(draws, kMageRoot) > 0 && CountDraws(draws, kCourtyardRoot) > 0,
           "road-hub.png draws the mage and the courtyard");
