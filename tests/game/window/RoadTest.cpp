@@ -93,8 +93,8 @@ class RoadInput final : public game::LocalInput {
     if (!Bots) return _player->Read(playerId, currentAim);
     return Bot(playerId, currentAim);
   }
-  sim::PlayerCommand ReadCommand(int playerId, const platform::Camera* camera,
-                                 sim::Vec2 currentAim, bool blockCombat, bool neutral) override {
+  sim::PlayerCommand ReadCommand(int playerId, const platform::Camera* camera, sim::Vec2 currentAim,
+                                 bool blockCombat, bool neutral) override {
     if (!Bots) return _player->ReadCommand(playerId, camera, currentAim, blockCombat, neutral);
     if (neutral) return Neutral(playerId, currentAim);
     return Bot(playerId, currentAim);
@@ -232,8 +232,7 @@ int main(int argc, char** argv) {
     game::GameScenes::SetInterfaceDressing([](platform::GameObject& runner) {
       ui::AddHudView(runner);
       ui::AddHubView(runner);
-      ui::AddScreensView(runner,
-                         [] { return std::make_unique<presentation::CardPreviewSet>(); });
+      ui::AddScreensView(runner, [] { return std::make_unique<presentation::CardPreviewSet>(); });
       ui::AddMenuView(runner);
     });
     ui::MenuView::AddStartUpHooks();
@@ -303,10 +302,9 @@ int main(int argc, char** argv) {
     Capture(window, backend, out + "/road-run.png", draws);
     Check(CountDraws(draws, kMageRoot) > 0 && View() != nullptr && View()->PlayerViewCount() == 4,
           "road-run.png draws the four mages");
-    Check(LiveBodies() >= 3 && live >= 2, "road-run.png has three bodies (" +
-                                              std::to_string(LiveBodies()) +
-                                              ") and two live effects (" + std::to_string(live) +
-                                              ")");
+    Check(LiveBodies() >= 3 && live >= 2,
+          "road-run.png has three bodies (" + std::to_string(LiveBodies()) +
+              ") and two live effects (" + std::to_string(live) + ")");
 
     // 4. The local player walks into the enemies, casting nothing, until
     // fallen while the bots still stand; between fights the bots' controller
@@ -344,22 +342,22 @@ int main(int argc, char** argv) {
     script.ReleaseAll();
     RoadInput::Bots = false;
     Draw(true);
-    Check(Runner()->Fallen(), "the local player falls while a bot stands (tick " +
-                                  std::to_string(fallenAt) + ")");
+    Check(Runner()->Fallen(),
+          "the local player falls while a bot stands (tick " + std::to_string(fallenAt) + ")");
     if (Runner()->Fallen()) {
       script.Frames(30);
       Capture(window, backend, out + "/road-watch.png", draws);
       const int watched = Runner()->Watching();
       auto* rig = platform::Objects::FindFirst<presentation::CameraRig>();
       const presentation::PlayerView* view = View()->PlayerViewOf(watched);
-      Check(watched != me && rig != nullptr && view != nullptr &&
-                rig->Target() == &view->Transform(),
-            "the camera follows the watched player " + std::to_string(watched));
+      Check(
+          watched != me && rig != nullptr && view != nullptr && rig->Target() == &view->Transform(),
+          "the camera follows the watched player " + std::to_string(watched));
       script.Point({640.0f, 360.0f}).Frames().Press().Frames(2).Lift().Frames(2);
       const int next = Runner()->Watching();
       const presentation::PlayerView* nextView = View()->PlayerViewOf(next);
-      Check(!Runner()->Fallen() || (next != watched && nextView != nullptr &&
-                                    rig->Target() == &nextView->Transform()),
+      Check(!Runner()->Fallen() ||
+                (next != watched && nextView != nullptr && rig->Target() == &nextView->Transform()),
             "a primary press watches the next player " + std::to_string(next));
     }
 
@@ -371,10 +369,8 @@ int main(int argc, char** argv) {
     Check(menu != nullptr && menu->Menu() != nullptr && menu->Menu()->IsOpen(),
           "Escape opens the pause page");
     Capture(window, backend, out + "/road-pause.png", draws);
-    if (menu != nullptr && menu->AbandonEntry() != nullptr)
-      ClickOn(script, *menu->AbandonEntry());
-    for (int f = 0; f < 120 && !(World().Run != nullptr && World().Run->Over); ++f)
-      script.Frames();
+    if (menu != nullptr && menu->AbandonEntry() != nullptr) ClickOn(script, *menu->AbandonEntry());
+    for (int f = 0; f < 120 && !(World().Run != nullptr && World().Run->Over); ++f) script.Frames();
     Check(World().Run != nullptr && World().Run->Over, "\"Abandon run\" ends the run");
 
     // 6. The report over the frozen room; "Return to hub".
