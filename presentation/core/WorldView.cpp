@@ -180,8 +180,7 @@ void WorldView::DispatchFrame() {
     // The combat presentation stops once per loop with the run-end freeze.
     if (_terminalDrawn != loop) {
       _terminalDrawn = loop;
-      ClearBossStaging();
-      _pings.Clear();
+      StopCombatPresentation(world);
       if (_grounds != nullptr) _grounds->Show(nullptr, PingBoard::Now(), nullptr);
     }
     return;
@@ -199,19 +198,16 @@ void WorldView::DispatchFrame() {
   _hitThisFrame.clear();
   _flashedThisFrame.clear();
   _diedThisFrame.clear();
+  _breakingUp.clear();
+  _breakingKinds.clear();
+  BeginShockPresentation(events);
   const bool owns = loop->OwnsSimulation();
   if (!owns) ObserveConfirmedRoom(*loop);
   for (std::size_t i = 0; i < events.size(); ++i) {
     const SimEvent& e = events[i];
     if (!owns && GuestSkips(e.Type)) continue;
     const EventBinding bound(_boundEvent, static_cast<int>(i));
-    HandleAttackEvent(*loop, e);
-    HandleBossStaging(*loop, e);
-    HandleBossViews(*loop, e);
-    HandleEnemyEvent(*loop, e);
-    HandleEvent(*loop, e);
-    if (e.Type == SimEventType::PlayerRevived || e.Type == SimEventType::ReviveReset)
-      _revives.Handle(e, platform::Time::ScaledTime(), [this](int id) { return PlayerViewOf(id); });
+    Handle(*loop, e);
   }
   if (!owns) {
     _guestHazardEvents.clear();
@@ -372,8 +368,8 @@ void WorldView::HandleEvent(const game::GameLoop& loop, const SimEvent& e) {
       _pings.EndBarrelAttacks();
       break;
     case SimEventType::RoomStarted:
-      // Pings belong to the room they were put in.
-      _pings.Clear();
+      // A guest resets on the confirmed room's change instead.
+      if (loop.OwnsSimulation()) ResetRoomPresentation();
       break;
     case SimEventType::EnemyAttacked:
       if (e.Amount <= sim::SimScalar::Zero)
@@ -457,6 +453,14 @@ void WorldView::DrawPlayers() {
       _aimLine->Bind(loop, local, _setup.Runner);
       if (_setup.Rig != nullptr) _setup.Rig->SetTarget(&view->Transform());
     }
+  }
+  // A fallen local player's camera follows the watched player.
+  if (_setup.Rig != nullptr) {
+    PlayerView* followed = _player.Get();
+    if (_setup.Runner->Observing())
+      if (PlayerView* watched = PlayerViewOf(_setup.Runner->Watching())) followed = watched;
+    if (followed != nullptr && _setup.Rig->Target() != &followed->Transform())
+      _setup.Rig->SetTarget(&followed->Transform());
   }
 }
 
@@ -698,10 +702,6 @@ void WorldView::HandleEnemyEvent(const game::GameLoop& loop, const SimEvent& e) 
         if (view.Get() != nullptr) view->Discard();
       _swelling.clear();
       break;
-    case SimEventType::RoomStarted:
-      if (_reserve != nullptr) _reserve->BeginRoom();
-      if (_marks.Get() != nullptr) _marks->Clear();
-      break;
     default:
       break;
   }
@@ -709,12 +709,19 @@ void WorldView::HandleEnemyEvent(const game::GameLoop& loop, const SimEvent& e) 
 
 void WorldView::DieEnemies(const game::GameLoop& loop) {
   if (_diedThisFrame.empty()) return;
-  _deathKinds.clear();
-  for (const int id : _diedThisFrame) _deathKinds.push_back(EnemyViewOf(id)->Kind());
-  KillLook::PiecesFor(_deathKinds, _deathPieces);
   const std::span<const SimEvent> events = loop.FrameEvents();
-  for (std::size_t i = 0; i < _diedThisFrame.size(); ++i) {
-    const int id = _diedThisFrame[i];
+  _breakingUp.clear();
+  _breakingKinds.clear();
+  // A body swelling toward a split is known before the shares are made.
+  for (const int id : _diedThisFrame) {
+    EnemyView* view = EnemyViewOf(id);
+    _breakingUp.emplace_back(view);
+    _breakingKinds.push_back(view->Kind());
+    for (const SimEvent& e : events)
+      if (e.Subject == id && e.Type == SimEventType::SplitPending) _swelling[id] = view;
+  }
+  ShareKillPieces();
+  for (const int id : _diedThisFrame) {
     EnemyView* view = EnemyViewOf(id);
     int killer = 0;
     float swell = -1.0f;
@@ -723,16 +730,12 @@ void WorldView::DieEnemies(const game::GameLoop& loop) {
       if (e.Type == SimEventType::EnemyDied) killer = e.Other;
       if (e.Type == SimEventType::SplitPending) swell = sim::ToSingle(e.Amount);
     }
-    view->AssignPieces(_deathPieces[i]);
     view->Die(_shards.Get(), _sparks.Get(), PlayerAlpha(killer));
     // A credited kill lights up while the party's streak is escalated.
     const int tier = sim::MomentumRules::Tier(loop.World());
     if (killer > 0 && tier >= 1 && _killPulse.Get() != nullptr)
       _killPulse->Pulse(view->Chest(), ElementPalette::For(view->LastElement()), tier, 1.0f);
-    if (swell >= 0.0f) {
-      view->Swell(swell);
-      _swelling[id] = view;
-    }
+    if (swell >= 0.0f) view->Swell(swell);
     _enemies.erase(id);
   }
 }

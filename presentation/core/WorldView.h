@@ -125,6 +125,24 @@ class WorldView final : public platform::Component {
 
   // The per-frame step; the frame hook runs it.
   void DispatchFrame();
+  // One event through the dispatch, with no confirmed strike.
+  void Handle(const game::GameLoop& loop, const sim::SimEvent& e);
+  // Drops the previous room's shots, hazards, grates, marks and pings; the
+  // spawn reserve plans for the new room.
+  void ResetRoomPresentation();
+  // The run-end freeze: combat effects gone, bodies stopped where they
+  // stand, the scene's particles, lines, trails and ground effects off.
+  // Objects that outlive scene loads are left alone.
+  void StopCombatPresentation(const sim::SimWorld& world);
+  // Every script component and animator of the view and its children off.
+  static void FreezeCombatBody(EnemyView* view);
+  // Counts the frame's shock spreads, up to the dense mark.
+  void BeginShockPresentation(std::span<const sim::SimEvent> events);
+  static constexpr int DenseShockSpreads = 64;
+  bool DenseShockSpread() const noexcept { return _denseShockSpread; }
+  // The frame's breaking enemies share the frame's shard budget; a body
+  // swelling toward a split keeps its own count.
+  void ShareKillPieces();
   // The step after all of the frame's updates.
   void AfterFrame();
   float PlayerAlpha(int playerId) const;
@@ -362,8 +380,9 @@ class WorldView final : public platform::Component {
   // (enemy id, colour) of the frame's hit flashes: one per colour.
   std::vector<std::pair<int, Colour>> _flashedThisFrame;
   std::vector<int> _diedThisFrame;
-  std::vector<sim::EnemyKind> _deathKinds;
-  std::vector<int> _deathPieces;
+  std::vector<platform::Ref<EnemyView>> _breakingUp;
+  std::vector<sim::EnemyKind> _breakingKinds;
+  std::vector<int> _pieceShares;
   std::vector<int> _retired;
 
   std::unique_ptr<ViewPool<TelegraphView>> _telegraphPool;

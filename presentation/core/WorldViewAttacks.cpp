@@ -295,9 +295,6 @@ void WorldView::HandleAttackEvent(const game::GameLoop& loop, const SimEvent& e)
     case SimEventType::HostileEnded:
       EndShot(loop.World(), e, true);
       break;
-    case SimEventType::RoomStarted:
-      ResetAttackViews();
-      break;
     default:
       break;
   }

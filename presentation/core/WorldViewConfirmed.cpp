@@ -85,9 +85,7 @@ void WorldView::ObserveConfirmedRoom(const game::GameLoop& loop) {
                            .Room = run != nullptr ? run->Room : 0};
   if (room == _confirmedRoom) return;
   _confirmedRoom = room;
-  // The host numbers a new room's outcomes from 1 again.
-  _playedRoomOutcome = 0;
-  _roomOutcomeBaseline = -1;
+  ResetRoomPresentation();
   _warnedSpawns.clear();
   _prunedSpawnWarningsAt = -1;
   // The last room's confirmed impacts and ends do not carry over.

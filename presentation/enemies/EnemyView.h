@@ -119,6 +119,8 @@ class EnemyView final : public platform::Component {
   void ConfigureAffinityMaterials(std::vector<AffinityMaterial> materials);
   void Die(DeathShards* shards, HitSparks* sparks, float alpha);
   void AssignPieces(int pieces) noexcept { _pieces = pieces; }
+  // -1 while the body keeps its kind's own count.
+  int AssignedPieces() const noexcept { return _pieces; }
   void Swell(float seconds);
   void Burst();
 
