@@ -10,6 +10,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Objects.h"
+#include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "presentation/rooms/RoomClusterLighting.h"
 #include "presentation/rooms/RoomKeyLighting.h"
@@ -112,6 +113,10 @@ void RoomView::FrameStep() {
         current && runner->Loop() != nullptr ? &runner->Loop()->World().Grates : nullptr;
     Build(layout, frost, grates);
   }
+  const game::GameLoop* loop = runner->Loop();
+  const sim::RunState* run = runner->Run();
+  if (_frostShown && loop != nullptr && run != nullptr && run->Phase == sim::RoomPhase::Cleared)
+    FadeFrost(platform::Time::DeltaTime());
 }
 
 void RoomView::OnEnable() {
@@ -177,7 +182,6 @@ const ThemeKit* RoomView::KitFor(sim::RoomTheme theme) const {
 
 void RoomView::Draw(const sim::RoomLayout& layout, const std::vector<std::uint8_t>* frost,
                     const std::vector<sim::Vec2>* grates, const ThemeKit* kitOverride) {
-  (void)frost;  // the frost surface comes with the room dressing
   Init();
   _pieces->ReleaseAll();
   const ThemeKit* kit = kitOverride;
@@ -250,6 +254,7 @@ void RoomView::Draw(const sim::RoomLayout& layout, const std::vector<std::uint8_
   for (std::size_t i = _bays.size(); i < _doorAnchors.size(); ++i)
     if (platform::GameObject* anchor = _doorAnchors[i].Get()) anchor->SetActive(false);
   if (_clusterLighting != nullptr) _clusterLighting->Commit(MaxPropLights - _lights);
+  DrawFrost(grid, frost);
   _drawing = nullptr;
 }
 

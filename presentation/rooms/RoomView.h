@@ -19,7 +19,10 @@
 #include "platform/core/Component.h"
 #include "platform/core/MathTypes.h"
 #include "platform/core/Ref.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/Properties.h"
+#include "platform/render/Renderer.h"
+#include "presentation/bosses/staging/DangerLook.h"
 #include "presentation/rooms/RoomPieces.h"
 #include "presentation/rooms/ThemeKit.h"
 #include "sim/core/Vec2.h"
@@ -149,8 +152,32 @@ class RoomView final : public platform::Component {
   // Draws the hub's courtyard.
   void BuildHub(const game::HubData& hub);
 
-  // The per-frame step: rebuilds when the runner's room changed.
+  // The per-frame step: rebuilds when the runner's room changed, then fades
+  // the frost of a cleared room.
   void FrameStep();
+
+  // Frost: one mesh over the frozen cells, drawn once per mesh renderer of
+  // the kit's frost decal, with an outline strip; it fades after a clear.
+  static constexpr float FrostLift = 0.012f;
+  static constexpr float FrostRimHalfWidth = 0.05f;
+  static constexpr float FrostRimHeight = 0.04f;
+  static constexpr std::array<float, 17> FineSteps{0.0f,  0.05f, 0.10f, 0.15f, 0.20f, 0.25f,
+                                                   0.30f, 0.35f, 0.40f, 0.45f, 0.50f, 0.55f,
+                                                   0.60f, 0.65f, 0.70f, 0.85f, 1.0f};
+  static constexpr std::array<float, 3> StraightSteps{0.0f, 0.05f, 1.0f};
+  static constexpr std::array<float, 2> WholeSteps{0.0f, 1.0f};
+  void DrawFrost(const sim::RoomGrid& grid, const std::vector<std::uint8_t>* frost);
+  void BuildFrostMesh(const sim::RoomGrid& grid, std::span<const std::uint8_t> frost);
+  void DrawFrostRim(const sim::RoomGrid& grid, std::span<const std::uint8_t> frost);
+  static platform::Vector2 FrostUv(platform::Vector2 offset, int turn) noexcept;
+  platform::Vector3 Local(platform::Vector2 point) const;
+  void FadeFrostLayer(platform::Renderer& renderer, float opacity);
+  // One frame of the fade after the room is cleared.
+  void FadeFrost(float frameTime);
+  bool FrostShown() const noexcept { return _frostShown; }
+  const platform::MeshPtr& FrostSurface() const noexcept { return _frostMesh; }
+  platform::MeshRenderer* FrostRim() const noexcept { return _frostRim.Get(); }
+  std::vector<platform::MeshRenderer*> FrostLayers() const;
 
   // Milliseconds since an arbitrary start; tests inject their own.
   void SetClock(std::function<double()> clock) { _clock = std::move(clock); }
@@ -247,6 +274,10 @@ class RoomView final : public platform::Component {
   void DrawThreshold(const sim::DoorSlot& slot);
   void FitGate(int index, const sim::DoorSlot& slot);
   bool Gated(int index) const;
+  // Frost.
+  void FrostTile(const sim::RoomGrid& grid, std::span<const std::uint8_t> frost,
+                 platform::Vector2 corner, int k, platform::Vector2 cellCentre,
+                 std::span<const float> steps, bool solid);
   // Hub.
   void DrawHubStations(const game::HubData& hub, const ThemeKit& kit);
 
@@ -299,6 +330,22 @@ class RoomView final : public platform::Component {
   RoomClusterLighting* _clusterLighting = nullptr;
   float _lastBuildMs = 0.0f;
   std::function<double()> _clock;
+  platform::MeshPtr _frostMesh;
+  std::vector<platform::Vector3> _frostVertices;
+  std::vector<platform::Vector2> _frostUvs;
+  std::vector<platform::Color> _frostColours;
+  std::vector<platform::Vector3> _frostNormals;
+  std::vector<std::uint32_t> _frostTriangles;
+  std::array<float, 17 * 17> _frostAlpha{};
+  std::array<int, 17 * 17> _frostIndex{};
+  std::vector<platform::Ref<platform::MeshRenderer>> _frostLayers;
+  platform::Ref<platform::MeshRenderer> _frostRim;
+  platform::MeshPtr _frostRimMesh;
+  std::vector<DangerLook::Segment> _frostEdges;
+  std::vector<platform::Renderer*> _frostScratch;
+  bool _frostShown = false;
+  float _frostFade = 0.0f;
+  platform::PropertyBlock _frostFadeBlock;
 };
 
 }  // namespace presentation

@@ -292,6 +292,28 @@ std::shared_ptr<ThemeKit> MakeKit(const Theme& t, const std::string& prefix, con
                                         {"Box", m.Metal, {0.0f, -0.1f, 0.0f}, {3.6f, 0.12f, 0.12f}},
                                         {"Box", m.Metal, {0.0f, -0.1f, 0.0f}, {0.12f, 0.12f, 3.6f}},
                                         {"Box", m.Coal, {0.0f, -0.3f, 0.0f}, {3.6f, 0.1f, 3.6f}}});
+  // Frost: a pale ice sheet with a bright rime over it; the room view lays
+  // the frozen cells' mesh once per layer.
+  const auto ground = [&](const char* name, Color colour, bool additive) {
+    auto material = std::make_shared<platform::Material>("Velmora/Unlit", prefix + name);
+    material->SetColor("_Color", colour);
+    material->SetTexture("_MainTex", Grain());
+    material->SetFloat("_SrcBlend", static_cast<float>(platform::BlendFactor::SrcAlpha));
+    material->SetFloat("_DstBlend",
+                       static_cast<float>(additive ? platform::BlendFactor::One
+                                                   : platform::BlendFactor::OneMinusSrcAlpha));
+    material->SetFloat("_ZWrite", 0.0f);
+    material->SetQueue(platform::Queues::Transparent);
+    return material;
+  };
+  kit->FrostDecal =
+      Piece(prefix + "Frost Decal",
+            {{"Disc", ground("Frost Sheet", {0.78f, 0.93f, 1.0f, 0.7f}, false), {}, {2, 1, 2}},
+             {"Disc",
+              ground("Frost Rime", {0.55f, 0.9f, 1.0f, 0.5f}, true),
+              {0.0f, 0.004f, 0.0f},
+              {2, 1, 2}}});
+  kit->FrostRim = ground("Frost Rim", {0.9f, 0.98f, 1.0f, 0.85f}, false);
   kit->LavaCrust = Lit(prefix + "Lava Crust", {0.17f, 0.105f, 0.07f, 1.0f}, 0.3f);
   kit->LavaGlow =
       Glowing(prefix + "Lava Glow", {0.9f, 0.35f, 0.08f, 1.0f}, {2.4f, 0.7f, 0.12f, 1.0f});
