@@ -7,13 +7,20 @@
 #include "game/hub/HubData.h"
 #include "game/session/GameLoop.h"
 #include "game/session/SimRunner.h"
+#include "game/world/SimSpace.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Objects.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "presentation/rooms/RoomAmbience.h"
+#include "presentation/rooms/RoomBackdrop.h"
 #include "presentation/rooms/RoomClusterLighting.h"
+#include "presentation/rooms/RoomComposition.h"
+#include "presentation/rooms/RoomFloorMaterials.h"
+#include "presentation/rooms/RoomFloorTreatments.h"
 #include "presentation/rooms/RoomKeyLighting.h"
+#include "presentation/rooms/SanctumComposition.h"
 #include "sim/core/Errors.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
@@ -122,12 +129,29 @@ void RoomView::FrameStep() {
 void RoomView::OnEnable() {
   if (_clusterLighting != nullptr) _clusterLighting->SetEnabled(true);
   if (_lighting != nullptr) _lighting->SetEnabled(true);
+  if (_floorTreatments != nullptr) _floorTreatments->SetEnabled(true);
+  if (_ambience != nullptr) _ambience->SetEnabled(true);
+  if (_backdrop != nullptr) _backdrop->SetEnabled(true);
 }
 
 void RoomView::OnDisable() {
   if (_clusterLighting != nullptr) _clusterLighting->SetEnabled(false);
   if (_lighting != nullptr) _lighting->SetEnabled(false);
+  if (_floorTreatments != nullptr) _floorTreatments->SetEnabled(false);
+  if (_ambience != nullptr) _ambience->SetEnabled(false);
+  if (_backdrop != nullptr) _backdrop->SetEnabled(false);
 }
+
+template <class T>
+T& RoomView::Companion(T*& slot) {
+  if (slot == nullptr) {
+    slot = GameObject().GetComponent<T>();
+    if (slot == nullptr) slot = &GameObject().AddComponent<T>();
+  }
+  return *slot;
+}
+
+template RoomBackdrop& RoomView::Companion(RoomBackdrop*&);
 
 RoomKeyLighting& RoomView::KeyLighting() {
   if (_lighting == nullptr) {
@@ -149,10 +173,23 @@ void RoomView::Build(std::shared_ptr<const sim::RoomLayout> layout,
   if (layout == nullptr) throw sim::ArgumentNullException("layout");
   Init();
   const double started = _clock();
+  Companion(_floorMaterials);
   _floorAnchors.clear();
   Draw(*layout, frost, grates, nullptr);
-  // Floor treatments, ambience and the backdrop come with the room dressing.
+  const bool practice = IsPracticeLayout(*layout);
+  RoomFloorTreatments& treatments = Companion(_floorTreatments);
+  treatments.SetEnabled(Live());
+  treatments.Apply(*layout, practice ? std::span<const platform::Vector4>() : _floorAnchors);
   ApplyLighting();
+  RoomAmbience& ambience = Companion(_ambience);
+  ambience.SetEnabled(Live());
+  ambience.Apply(_kit,
+                 _clusterLighting != nullptr ? _clusterLighting->SelectedPositions()
+                                             : std::span<const platform::Vector3>(),
+                 layout->Seed);
+  RoomBackdrop& backdrop = Companion(_backdrop);
+  backdrop.SetEnabled(Live());
+  backdrop.ApplyLayout(*layout, practice);
   const double elapsed = _clock() - started;
   _built = std::move(layout);
   _builtHub = nullptr;
@@ -196,8 +233,9 @@ void RoomView::Draw(const sim::RoomLayout& layout, const std::vector<std::uint8_
     throw sim::InvalidOperationException(std::string(NoKitText));
   }
   _drawing = &layout;
-  _focalSlot = -1;  // the focal slot choice comes with the floor materials
+  _focalSlot = kit->InteriorFocals.size() == 3 ? RoomComposition::InteriorSlot(&layout) : -1;
   _focal = nullptr;
+  const platform::Vector4 frame = SanctumComposition::FloorFrame(layout);
   if (kit->ClusterLighting && _clusterLighting == nullptr) {
     _clusterLighting = GameObject().GetComponent<RoomClusterLighting>();
     if (_clusterLighting == nullptr)
@@ -205,7 +243,19 @@ void RoomView::Draw(const sim::RoomLayout& layout, const std::vector<std::uint8_
   }
   if (_clusterLighting != nullptr) {
     _clusterLighting->SetEnabled(Live());
-    _clusterLighting->Begin(kit, static_cast<std::uint32_t>(layout.Seed), {0.0f, 0.0f, 0.0f});
+    _clusterLighting->Begin(
+        kit, static_cast<std::uint32_t>(layout.Seed),
+        kit->ClusterLighting ? platform::Vector3(frame.x, 0.0f, frame.y) : platform::Vector3(0.0f));
+  }
+  if (kit->CeremonialFloor && _floorMaterials != nullptr) {
+    platform::Vector3 axis(0.0f, 0.0f, 1.0f);
+    if (_focalSlot >= 0)
+      axis = game::SimSpace::ToWorld(
+          layout.Dressing[static_cast<std::size_t>(_focalSlot)].Direction, 0.0f);
+    axis = Transform().TransformDirection(axis);
+    _floorMaterials->Begin(Transform().TransformPoint({frame.x, 0.0f, frame.y}), frame.z,
+                           layout.Archetype == sim::RoomArchetype::Round ? 3 : kit->FloorPattern,
+                           {axis.x, axis.z});
   }
   _bays.clear();
   _bays.push_back(layout.Entry);

@@ -44,7 +44,11 @@ class Transform;
 
 namespace presentation {
 
+class RoomAmbience;
+class RoomBackdrop;
 class RoomClusterLighting;
+class RoomFloorMaterials;
+class RoomFloorTreatments;
 class RoomKeyLighting;
 
 class RoomView final : public platform::Component {
@@ -132,6 +136,12 @@ class RoomView final : public platform::Component {
   }
   float GrateLip() const;
   int Torches() const noexcept { return _torches; }
+  int FocalSlot() const noexcept { return _focalSlot; }
+  // The companions, once a build made them.
+  RoomFloorMaterials* FloorMaterials() const noexcept { return _floorMaterials; }
+  RoomFloorTreatments* FloorTreatments() const noexcept { return _floorTreatments; }
+  RoomAmbience* Ambience() const noexcept { return _ambience; }
+  RoomBackdrop* Backdrop() const noexcept { return _backdrop; }
   int PropLights() const noexcept { return _lights; }
 
   // Door bays: anchor 0 is the entry, anchor k door slot k - 1.
@@ -229,6 +239,8 @@ class RoomView final : public platform::Component {
   bool IsPracticeLayout(const sim::RoomLayout& layout) const;
   const ThemeKit* KitFor(sim::RoomTheme theme) const;
   RoomKeyLighting& KeyLighting();
+  template <class T>
+  T& Companion(T*& slot);
   void ApplyLighting();
 
   // Floor.
@@ -275,6 +287,7 @@ class RoomView final : public platform::Component {
   void FitGate(int index, const sim::DoorSlot& slot);
   bool Gated(int index) const;
   // Frost.
+  void HideFrost();
   void FrostTile(const sim::RoomGrid& grid, std::span<const std::uint8_t> frost,
                  platform::Vector2 corner, int k, platform::Vector2 cellCentre,
                  std::span<const float> steps, bool solid);
@@ -328,6 +341,10 @@ class RoomView final : public platform::Component {
   const sim::RoomLayout* _drawing = nullptr;
   RoomKeyLighting* _lighting = nullptr;
   RoomClusterLighting* _clusterLighting = nullptr;
+  RoomFloorMaterials* _floorMaterials = nullptr;
+  RoomFloorTreatments* _floorTreatments = nullptr;
+  RoomAmbience* _ambience = nullptr;
+  RoomBackdrop* _backdrop = nullptr;
   float _lastBuildMs = 0.0f;
   std::function<double()> _clock;
   platform::MeshPtr _frostMesh;

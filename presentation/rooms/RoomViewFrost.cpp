@@ -70,7 +70,7 @@ Vector3 RoomView::Local(Vector2 point) const {
       game::SimSpace::ToWorld(ToSimPoint(point), FrostRimHeight));
 }
 
-void RoomView::DrawFrost(const sim::RoomGrid& grid, const std::vector<std::uint8_t>* frost) {
+void RoomView::HideFrost() {
   _frostShown = false;
   _frostFade = 0.0f;
   for (const auto& layer : _frostLayers)
@@ -82,6 +82,10 @@ void RoomView::DrawFrost(const sim::RoomGrid& grid, const std::vector<std::uint8
     rim->ClearPropertyBlock();
     rim->SetEnabled(false);
   }
+}
+
+void RoomView::DrawFrost(const sim::RoomGrid& grid, const std::vector<std::uint8_t>* frost) {
+  HideFrost();
   if (frost == nullptr || frost->empty() || _kit == nullptr || !_kit->FrostDecal.IsSet()) return;
   if (frost->size() < static_cast<std::size_t>(grid.Columns) * static_cast<std::size_t>(grid.Rows))
     return;

@@ -6,8 +6,13 @@
 
 #include "game/diagnostics/FrameSpikeProbe.h"
 #include "game/hub/HubData.h"
+#include "platform/assets/Assets.h"
 #include "platform/core/GameObject.h"
+#include "presentation/rooms/RoomAmbience.h"
+#include "presentation/rooms/RoomAssets.h"
+#include "presentation/rooms/RoomBackdrop.h"
 #include "presentation/rooms/RoomClusterLighting.h"
+#include "presentation/rooms/RoomFloorTreatments.h"
 #include "presentation/rooms/RoomView.h"
 #include "presentation/rooms/RoomViewParts.h"
 #include "sim/core/Errors.h"
@@ -34,6 +39,7 @@ void RoomView::BuildHub(const game::HubData& hub) {
   _kit = kit;
   if (kit == nullptr) throw sim::InvalidOperationException(std::string(NoKitText));
   const double started = _clock();
+  HideFrost();
   if (kit->ClusterLighting && _clusterLighting == nullptr)
     _clusterLighting = &GameObject().AddComponent<RoomClusterLighting>();
   if (_clusterLighting != nullptr) _clusterLighting->Begin(kit, HubSeed, {0.0f, 0.0f, 0.0f});
@@ -105,6 +111,16 @@ void RoomView::BuildHub(const game::HubData& hub) {
   for (const auto& anchor : _doorAnchors)
     if (platform::GameObject* a = anchor.Get()) a->SetActive(false);
   ApplyLighting();
+  // The courtyard has no fitted floors or motes of a room; its backdrop is
+  // the valley pair.
+  if (_floorTreatments != nullptr) _floorTreatments->Clear();
+  if (_ambience != nullptr) _ambience->Apply(kit, {}, HubSeed);
+  RoomBackdrop& backdrop = Companion(_backdrop);
+  backdrop.SetEnabled(Live());
+  RoomAssets::Register();
+  backdrop.ConfigureCourtyard(
+      platform::Assets::Find<platform::Texture>("RoomBackdrops/ValleyFar"),
+      platform::Assets::Find<platform::Texture>("RoomBackdrops/ValleyNear"));
   _lastBuildMs = static_cast<float>(_clock() - started);
   _built = nullptr;
   _builtHub = &hub;

@@ -313,6 +313,8 @@ std::shared_ptr<ThemeKit> MakeKit(const Theme& t, const std::string& prefix, con
               ground("Frost Rime", {0.55f, 0.9f, 1.0f, 0.5f}, true),
               {0.0f, 0.004f, 0.0f},
               {2, 1, 2}}});
+  kit->AmbientMaterial =
+      Additive(prefix + "Ambient Motes", "Velmora/Particle", {1.0f, 1.0f, 1.0f, 1.0f});
   kit->FrostRim = ground("Frost Rim", {0.9f, 0.98f, 1.0f, 0.85f}, false);
   kit->LavaCrust = Lit(prefix + "Lava Crust", {0.17f, 0.105f, 0.07f, 1.0f}, 0.3f);
   kit->LavaGlow =
