@@ -56,6 +56,20 @@ void RegisterShaders() {
             {"_DstBlend", PropertyType::Float, 10.0f},
             {"_ZWrite", PropertyType::Float, 0.0f}}),
       std::vector<std::string>{}, 2450));
+  // The lava ring's values over the font atlas: drawn as colour times atlas.
+  Register(std::make_shared<const platform::Shader>(
+      std::string(EngraveShader),
+      std::vector<ShaderProperty>{{"_Core", PropertyType::Rgba, Color(1.0f)},
+                                  {"_Color", PropertyType::Rgba, Color(1.0f)},
+                                  {"_Crust", PropertyType::Rgba, Color(0.0f, 0.0f, 0.0f, 1.0f)},
+                                  {"_Glow", PropertyType::Rgba, Color(1.0f)},
+                                  {"_BandWidth", PropertyType::Float, 0.9f},
+                                  {"_LineWidth", PropertyType::Float, 0.16f},
+                                  {"_MainTex", PropertyType::Texture, platform::TexturePtr{}},
+                                  {"_SrcBlend", PropertyType::Float, 5.0f},
+                                  {"_DstBlend", PropertyType::Float, 1.0f},
+                                  {"_ZWrite", PropertyType::Float, 0.0f}},
+      std::vector<std::string>{}, 3000));
   Register(std::make_shared<const platform::Shader>(
       std::string(CeremonialShader),
       Base({{"_CeremonialFloor", PropertyType::Float, 1.0f},
