@@ -1,7 +1,9 @@
 #include "presentation/rooms/RoomView.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <exception>
 
 #include "game/diagnostics/FrameSpikeProbe.h"
 #include "game/hub/HubData.h"
@@ -24,7 +26,12 @@
 #include "sim/core/Errors.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/RoomSpec.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/tuning/TuningSpells.h"
+#include "sim/runs/RoomHazards.h"
+#include "sim/runs/rooms/RoomAssembly.h"
+#include "sim/runs/rooms/RoomGen.h"
 #include "sim/runs/rooms/StampFootprints.h"
 
 namespace presentation {
@@ -85,8 +92,82 @@ void RoomView::Init() {
 }
 
 void RoomView::OnCreate() {
-  // Kits are warmed by the later warm-up; pools fill as rooms are drawn.
   Init();
+  if (!_setup.WarmKits) return;
+  try {
+    Warm();
+  } catch (const std::exception& e) {
+    // Without warming the pools fill during play.
+    platform::Log::Warning("Rooms", std::string("RoomView: warming stopped: ") + e.what(), this);
+  }
+}
+
+std::vector<const ThemeKit*> RoomView::WarmKits() const {
+  std::vector<const ThemeKit*> kits;
+  const auto add = [&](const ThemeKit* kit) {
+    if (kit != nullptr && std::find(kits.begin(), kits.end(), kit) == kits.end())
+      kits.push_back(kit);
+  };
+  add(_setup.PracticeTheme.get());
+  for (const auto& entry : _setup.Themes) {
+    if (entry == nullptr) continue;
+    add(entry.get());
+    for (const auto& identity : entry->IdentityKits)
+      if (identity != nullptr && identity->Theme == entry->Theme) add(identity.get());
+  }
+  return kits;
+}
+
+void RoomView::Warm() {
+  Init();
+  const double started = _clock();
+  const sim::RunState* run = _setup.Runner != nullptr ? _setup.Runner->Run() : nullptr;
+  if (run != nullptr && run->Practice != nullptr && run->Layout != nullptr) {
+    Draw(*run->Layout, nullptr, nullptr, nullptr);
+    FinishWarm(0.0f);
+    _lastWarmMs = static_cast<float>(_clock() - started);
+    return;
+  }
+  if (_setup.Themes.empty()) return;
+  const sim::RoomSpec shop(sim::RoomReward::Shop);
+  constexpr sim::RoomArchetype Archetypes[] = {
+      sim::RoomArchetype::Arena, sim::RoomArchetype::LongHall, sim::RoomArchetype::LShape,
+      sim::RoomArchetype::Cross, sim::RoomArchetype::Round};
+  bool drawn = false;
+  for (const ThemeKit* kit : WarmKits())
+    for (const sim::RoomArchetype archetype : Archetypes)
+      for (const int runSeed : {1, 2}) {
+        const std::int32_t sub = sim::RoomGen::SubSeed(runSeed, 1, 6, shop, 0);
+        sim::RoomGen::Attempt attempt;
+        attempt.SubSeed = sub;
+        attempt.Archetype = archetype;
+        attempt.Size = sim::RoomSize::Large;
+        attempt.Reward = sim::RoomReward::Shop;
+        attempt.Stamps = true;
+        attempt.Theme = kit->Theme;
+        attempt.ExitCount = 3;
+        attempt.RequireKitingCircle = true;
+        std::shared_ptr<const sim::RoomLayout> layout = sim::RoomGen::BuildWith(attempt);
+        if (layout == nullptr)
+          layout = sim::RoomGen::Plain(sub, sim::RoomSize::Large, sim::RoomReward::Shop, kit->Theme,
+                                       3, false);
+        std::vector<sim::Vec2> grates;
+        if (runSeed == 2)
+          grates = sim::RoomHazards::Grates(*layout, sim::RoomHazards::GrateSeed(sub),
+                                            sim::Tuning::GrateSharePercent[4], {});
+        Draw(*layout, nullptr, runSeed == 2 ? &grates : nullptr, kit);
+        drawn = true;
+      }
+  if (drawn) FinishWarm(WarmPadding);
+  _lastWarmMs = static_cast<float>(_clock() - started);
+}
+
+void RoomView::FinishWarm(float share) {
+  _pieces->ReleaseAll();
+  if (_clusterLighting != nullptr) _clusterLighting->Clear();
+  _pieces->Pad(share);
+  for (const auto& anchor : _doorAnchors)
+    if (platform::GameObject* a = anchor.Get()) a->SetActive(false);
 }
 
 bool RoomView::RoomStartedThisFrame() const {

@@ -106,6 +106,9 @@ class RoomView final : public platform::Component {
     // The kit of the hub courtyard; the first theme when absent.
     std::shared_ptr<const ThemeKit> HubTheme;
     std::shared_ptr<const HubPieces> Hub;
+    // Scenes that must be up at once (a test of one room) skip warming the
+    // kits at creation.
+    bool WarmKits = true;
   };
 
   explicit RoomView(Setup setup);
@@ -161,6 +164,14 @@ class RoomView final : public platform::Component {
             const std::vector<sim::Vec2>* grates, const ThemeKit* kitOverride);
   // Draws the hub's courtyard.
   void BuildHub(const game::HubData& hub);
+
+  // Draws sample rooms with every kit it may need so later rooms take their
+  // pieces from the pools, then pads every pool by a quarter.
+  void Warm();
+  // The kits warming draws, each once.
+  std::vector<const ThemeKit*> WarmKits() const;
+  void FinishWarm(float share);
+  float LastWarmMs() const noexcept { return _lastWarmMs; }
 
   // The per-frame step: rebuilds when the runner's room changed, then fades
   // the frost of a cleared room.
@@ -346,6 +357,7 @@ class RoomView final : public platform::Component {
   RoomAmbience* _ambience = nullptr;
   RoomBackdrop* _backdrop = nullptr;
   float _lastBuildMs = 0.0f;
+  float _lastWarmMs = 0.0f;
   std::function<double()> _clock;
   platform::MeshPtr _frostMesh;
   std::vector<platform::Vector3> _frostVertices;

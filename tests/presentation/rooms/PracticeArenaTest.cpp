@@ -26,7 +26,9 @@
 #include "presentation/rooms/PracticeDummyMotion.h"
 #include "presentation/rooms/PracticeProps.h"
 #include "presentation/rooms/PracticeRings.h"
+#include "presentation/rooms/RoomPieces.h"
 #include "presentation/rooms/RoomScene.h"
+#include "presentation/rooms/RoomView.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/records/RunState.h"
 #include "sim/runs/practice/PracticeArena.h"
@@ -132,6 +134,12 @@ TEST_F(PracticeSceneTest, RingsAndPropsStandAroundTheArenaDuringPractice) {
   StartPractice();
   const sim::RunState* run = Runner().Run();
   ASSERT_TRUE(PracticeRings::Showing(run));
+  // A practice scene warms its own room only, with no copies: its build took
+  // every holder it made.
+  const presentation::RoomView* view = presentation::RoomView::Find();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->Built());
+  EXPECT_EQ(view->PiecesMade(), view->Pool()->InUse());
   auto* rings = platform::Objects::FindFirst<PracticeRings>();
   ASSERT_NE(rings, nullptr);
   const auto shown = rings->Rings();
