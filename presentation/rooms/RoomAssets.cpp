@@ -56,6 +56,11 @@ void RegisterShaders() {
             {"_DstBlend", PropertyType::Float, 10.0f},
             {"_ZWrite", PropertyType::Float, 0.0f}}),
       std::vector<std::string>{}, 2450));
+  Register(std::make_shared<const platform::Shader>(
+      std::string(CrystalShader),
+      Base({{"_GlowStrength", PropertyType::Float, 1.0f},
+            {"_Honey", PropertyType::Rgba, Color(1.0f, 0.85f, 0.5f, 1.0f)}}),
+      std::vector<std::string>{}, 2000));
   // The lava ring's values over the font atlas: drawn as colour times atlas.
   Register(std::make_shared<const platform::Shader>(
       std::string(EngraveShader),

@@ -11,6 +11,7 @@ namespace presentation::RoomAssets {
 inline constexpr std::string_view FoundationShader = "Velmora/RoomFoundation";
 inline constexpr std::string_view BackdropShader = "Velmora/RoomBackdrop";
 inline constexpr std::string_view TreatmentShader = "Velmora/FloorTreatments";
+inline constexpr std::string_view CrystalShader = "Velmora/SanctuaryCrystal";
 inline constexpr std::string_view EngraveShader = "Velmora/PracticeEngrave";
 inline constexpr std::string_view CeremonialShader = "Velmora/CeremonialFloor";
 

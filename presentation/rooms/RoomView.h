@@ -24,6 +24,7 @@
 #include "platform/render/Renderer.h"
 #include "presentation/bosses/staging/DangerLook.h"
 #include "presentation/rooms/RoomPieces.h"
+#include "presentation/rooms/SanctuaryHubView.h"
 #include "presentation/rooms/ThemeKit.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/space/DoorSlots.h"
@@ -145,6 +146,7 @@ class RoomView final : public platform::Component {
   RoomFloorTreatments* FloorTreatments() const noexcept { return _floorTreatments; }
   RoomAmbience* Ambience() const noexcept { return _ambience; }
   RoomBackdrop* Backdrop() const noexcept { return _backdrop; }
+  SanctuaryHubView* Sanctuary() const noexcept { return _sanctuary.Get(); }
   int PropLights() const noexcept { return _lights; }
 
   // Door bays: anchor 0 is the entry, anchor k door slot k - 1.
@@ -304,6 +306,7 @@ class RoomView final : public platform::Component {
                  std::span<const float> steps, bool solid);
   // Hub.
   void DrawHubStations(const game::HubData& hub, const ThemeKit& kit);
+  void DressSanctuary(const game::HubData& hub);
 
   // Made-callbacks.
   static void DressTorch(void* view, platform::GameObject& holder);
@@ -356,6 +359,7 @@ class RoomView final : public platform::Component {
   RoomFloorTreatments* _floorTreatments = nullptr;
   RoomAmbience* _ambience = nullptr;
   RoomBackdrop* _backdrop = nullptr;
+  platform::Ref<SanctuaryHubView> _sanctuary;
   float _lastBuildMs = 0.0f;
   float _lastWarmMs = 0.0f;
   std::function<double()> _clock;
