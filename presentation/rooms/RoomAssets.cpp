@@ -171,7 +171,10 @@ void Register() {
   if (platform::Assets::Has(platform::AssetKind::Material, "RoomFoundation")) return;
   RegisterTextures();
   platform::Assets::Register<platform::Material>("RoomFoundation", [] {
-    return std::make_shared<platform::Material>(FoundationShader, "RoomFoundation");
+    auto material = std::make_shared<platform::Material>(FoundationShader, "RoomFoundation");
+    // Drawn unlit, the shell would outshine the lit floor above it.
+    material->SetColor("_Color", Color(0.55f, 0.55f, 0.6f, 1.0f));
+    return material;
   });
   platform::Assets::Register<platform::Material>("RoomBackdrop", [] {
     return std::make_shared<platform::Material>(BackdropShader, "RoomBackdrop");

@@ -19,6 +19,7 @@
 #include "presentation/rooms/RoomFloorMaterials.h"
 #include "presentation/rooms/RoomFloorTreatments.h"
 #include "presentation/rooms/RoomFoundation.h"
+#include "presentation/rooms/SanctumComposition.h"
 #include "sim/core/SimScalarFloat.h"
 #include "tests/presentation/rooms/RoomFixture.h"
 
@@ -79,6 +80,25 @@ TEST(RoomCompositionTest, TheFocalSlotIsTheBestWeightedStampNearTheCentre) {
   EXPECT_EQ(InteriorSlot(nullptr), -1);
   EXPECT_EQ(presentation::RoomComposition::Footprint(K::LowWall), Vector2(6.0f, 1.0f));
   EXPECT_EQ(presentation::RoomComposition::Form(K::Large), 0);
+}
+
+TEST(SanctumCompositionTest, TheFloorFrameCentresOnTheDeepestOpenCell) {
+  platform::Platform host;
+  using presentation::SanctumComposition::FloorFrame;
+  // A round room: the bound's centre, its radius less 1.8 m.
+  EXPECT_EQ(FloorFrame(*Custom(10, 10, 1, sim::RoomTheme::Sanctum, {},
+                               sim::Circle(sim::Vec2(2, -1), sim::SimScalar(9)))),
+            Vector4(2.0f, -1.0f, 7.2f, 0.0f));
+  // 5 x 5 floor: the middle cell holds two rings, so 2 x 2 + 0.8.
+  EXPECT_EQ(FloorFrame(*Open(5, 5, sim::RoomTheme::Sanctum)), Vector4(0.0f, 0.0f, 4.8f, 0.0f));
+  // A wide floor: never beyond 7.4 m; of the equally deep cells the one
+  // nearest the origin, and of the two middles of an even width the
+  // earlier.
+  const Vector4 wide = FloorFrame(*Open(24, 9, sim::RoomTheme::Sanctum));
+  EXPECT_FLOAT_EQ(wide.z, 7.4f);
+  EXPECT_EQ(Vector2(wide.x, wide.y), Vector2(-1.0f, 0.0f));
+  const Vector4 even = FloorFrame(*Open(6, 5, sim::RoomTheme::Sanctum));
+  EXPECT_EQ(Vector2(even.x, even.y), Vector2(-1.0f, 0.0f));
 }
 
 TEST(RoomFloorMaterialsTest, CeremonialMaterialsGetOneSharedRoomCopy) {
