@@ -1,5 +1,8 @@
 #include "presentation/rooms/RoomScene.h"
 
+#include <exception>
+#include <memory>
+
 #include "game/session/SimRunner.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
@@ -29,8 +32,14 @@ void AddPracticeArena(game::SimRunner* runner) {
                                                    "Practice Ring Lava");
   auto engrave =
       std::make_shared<platform::Material>(RoomAssets::EngraveShader, "Practice Ring Numbers");
-  static std::shared_ptr<platform::GlyphAtlas> font;
-  if (font == nullptr) font = platform::GlyphAtlas::LoadDefault(48);
+  // The rings' own atlas: it stops growing once their numbers are in it.
+  // Without a font the rings go unnumbered.
+  std::shared_ptr<platform::GlyphAtlas> font;
+  try {
+    font = platform::GlyphAtlas::LoadDefault(48);
+  } catch (const std::exception&) {
+    font = nullptr;
+  }
   auto& rings = platform::GameObject::Create("Practice Rings");
   rings.AddComponent<PracticeRings>(PracticeRings::Setup{runner, ring, engrave, font});
   auto& propsRoot = platform::GameObject::Create("Practice Props");
