@@ -1,6 +1,6 @@
 // The room view's build time over the 24 rooms of seed 1, floors 1 to 4,
-// against its 50 ms budget: once as a run meets them (pools filling as new
-// pieces are needed) and again with the pools filled. Each build runs inside
+// against its 50 ms budget: once as a run meets them on an unwarmed view
+// (pools filling as new pieces are needed) and again with the pools filled. Each build runs inside
 // a frame, as in the game.
 //   velmora_bench_rooms [--passes N]
 #include <algorithm>
@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
                                       .Themes = kits.Themes,
                                       .PracticeTheme = kits.Practice,
                                       .HubTheme = nullptr,
-                                      .Hub = nullptr});
+                                      .Hub = nullptr,
+                                      .WarmKits = false});
     auto& builder = object.AddComponent<Builder>(view);
     const auto build = [&](std::size_t i) {
       builder.Next = layouts[i];

@@ -73,6 +73,12 @@ void RoomPieces::Pad(float share) {
   }
 }
 
+std::vector<int> RoomPieces::PoolSizes() const {
+  std::vector<int> sizes;
+  for (const auto& pool : _pools) sizes.push_back(static_cast<int>(pool->Items.size()));
+  return sizes;
+}
+
 void RoomPieces::ReleaseAll() {
   for (const auto& pool : _pools) {
     for (int i = 0; i < pool->Used; ++i) {

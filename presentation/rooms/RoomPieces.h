@@ -51,6 +51,8 @@ class RoomPieces {
   int InUse() const noexcept;
   int Made() const noexcept { return _made; }
   std::size_t PoolCount() const noexcept { return _pools.size(); }
+  // Holders per pool, in creation order.
+  std::vector<int> PoolSizes() const;
 
  private:
   using Key =

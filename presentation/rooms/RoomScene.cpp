@@ -1,21 +1,53 @@
 #include "presentation/rooms/RoomScene.h"
 
+#include <exception>
+#include <memory>
+
 #include "game/session/SimRunner.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/shaders/EffectShaders.h"
+#include "platform/text/GlyphAtlas.h"
 #include "presentation/audio/AudioView.h"
 #include "presentation/core/CameraRig.h"
 #include "presentation/core/WorldScene.h"
 #include "presentation/core/WorldView.h"
 #include "presentation/rooms/DoorView.h"
+#include "presentation/rooms/PracticeProps.h"
+#include "presentation/rooms/PracticeRings.h"
+#include "presentation/rooms/RoomAssets.h"
 #include "presentation/rooms/RoomKeyLighting.h"
 #include "presentation/rooms/RoomView.h"
 #include "presentation/rooms/kits/RoomKits.h"
 
 namespace presentation {
+
+void AddPracticeArena(game::SimRunner* runner) {
+  RoomAssets::Register();
+  platform::EffectShaders::Register();
+  auto ring = std::make_shared<platform::Material>(platform::EffectShaders::CalloutGround,
+                                                   "Practice Ring Lava");
+  auto engrave =
+      std::make_shared<platform::Material>(RoomAssets::EngraveShader, "Practice Ring Numbers");
+  // The rings' own atlas: it stops growing once their numbers are in it.
+  // Without a font the rings go unnumbered.
+  std::shared_ptr<platform::GlyphAtlas> font;
+  try {
+    font = platform::GlyphAtlas::LoadDefault(48);
+  } catch (const std::exception&) {
+    font = nullptr;
+  }
+  auto& rings = platform::GameObject::Create("Practice Rings");
+  rings.AddComponent<PracticeRings>(PracticeRings::Setup{runner, ring, engrave, font});
+  auto& propsRoot = platform::GameObject::Create("Practice Props");
+  const RoomKits::PracticePropObjects made = RoomKits::MakePracticeProps(nullptr);
+  propsRoot.AddComponent<PracticeProps>(
+      PracticeProps::Setup{runner, made.Shrine, made.Lever, made.LeverLit, made.LeverUnlit,
+                           made.Spawner, made.Rack, made.Pedestals});
+}
 
 RoomView& AddRoomPresentation(platform::GameObject& runnerObject) {
   const RoomKits::Set& kits = RoomKits::Build();
@@ -34,6 +66,7 @@ RoomView& AddRoomPresentation(platform::GameObject& runnerObject) {
       .Hub = kits.Hub,
   });
   object.AddComponent<DoorView>(runner, &room);
+  AddPracticeArena(runner);
   return room;
 }
 

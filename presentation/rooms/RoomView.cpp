@@ -1,22 +1,37 @@
 #include "presentation/rooms/RoomView.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <exception>
 
 #include "game/diagnostics/FrameSpikeProbe.h"
 #include "game/hub/HubData.h"
 #include "game/session/GameLoop.h"
 #include "game/session/SimRunner.h"
+#include "game/world/SimSpace.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Objects.h"
+#include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "presentation/rooms/RoomAmbience.h"
+#include "presentation/rooms/RoomBackdrop.h"
 #include "presentation/rooms/RoomClusterLighting.h"
+#include "presentation/rooms/RoomComposition.h"
+#include "presentation/rooms/RoomFloorMaterials.h"
+#include "presentation/rooms/RoomFloorTreatments.h"
 #include "presentation/rooms/RoomKeyLighting.h"
+#include "presentation/rooms/SanctumComposition.h"
 #include "sim/core/Errors.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/RoomSpec.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/tuning/TuningSpells.h"
+#include "sim/runs/RoomHazards.h"
+#include "sim/runs/rooms/RoomAssembly.h"
+#include "sim/runs/rooms/RoomGen.h"
 #include "sim/runs/rooms/StampFootprints.h"
 
 namespace presentation {
@@ -77,8 +92,82 @@ void RoomView::Init() {
 }
 
 void RoomView::OnCreate() {
-  // Kits are warmed by the later warm-up; pools fill as rooms are drawn.
   Init();
+  if (!_setup.WarmKits) return;
+  try {
+    Warm();
+  } catch (const std::exception& e) {
+    // Without warming the pools fill during play.
+    platform::Log::Warning("Rooms", std::string("RoomView: warming stopped: ") + e.what(), this);
+  }
+}
+
+std::vector<const ThemeKit*> RoomView::WarmKits() const {
+  std::vector<const ThemeKit*> kits;
+  const auto add = [&](const ThemeKit* kit) {
+    if (kit != nullptr && std::find(kits.begin(), kits.end(), kit) == kits.end())
+      kits.push_back(kit);
+  };
+  add(_setup.PracticeTheme.get());
+  for (const auto& entry : _setup.Themes) {
+    if (entry == nullptr) continue;
+    add(entry.get());
+    for (const auto& identity : entry->IdentityKits)
+      if (identity != nullptr && identity->Theme == entry->Theme) add(identity.get());
+  }
+  return kits;
+}
+
+void RoomView::Warm() {
+  Init();
+  const double started = _clock();
+  const sim::RunState* run = _setup.Runner != nullptr ? _setup.Runner->Run() : nullptr;
+  if (run != nullptr && run->Practice != nullptr && run->Layout != nullptr) {
+    Draw(*run->Layout, nullptr, nullptr, nullptr);
+    FinishWarm(0.0f);
+    _lastWarmMs = static_cast<float>(_clock() - started);
+    return;
+  }
+  if (_setup.Themes.empty()) return;
+  const sim::RoomSpec shop(sim::RoomReward::Shop);
+  constexpr sim::RoomArchetype Archetypes[] = {
+      sim::RoomArchetype::Arena, sim::RoomArchetype::LongHall, sim::RoomArchetype::LShape,
+      sim::RoomArchetype::Cross, sim::RoomArchetype::Round};
+  bool drawn = false;
+  for (const ThemeKit* kit : WarmKits())
+    for (const sim::RoomArchetype archetype : Archetypes)
+      for (const int runSeed : {1, 2}) {
+        const std::int32_t sub = sim::RoomGen::SubSeed(runSeed, 1, 6, shop, 0);
+        sim::RoomGen::Attempt attempt;
+        attempt.SubSeed = sub;
+        attempt.Archetype = archetype;
+        attempt.Size = sim::RoomSize::Large;
+        attempt.Reward = sim::RoomReward::Shop;
+        attempt.Stamps = true;
+        attempt.Theme = kit->Theme;
+        attempt.ExitCount = 3;
+        attempt.RequireKitingCircle = true;
+        std::shared_ptr<const sim::RoomLayout> layout = sim::RoomGen::BuildWith(attempt);
+        if (layout == nullptr)
+          layout = sim::RoomGen::Plain(sub, sim::RoomSize::Large, sim::RoomReward::Shop, kit->Theme,
+                                       3, false);
+        std::vector<sim::Vec2> grates;
+        if (runSeed == 2)
+          grates = sim::RoomHazards::Grates(*layout, sim::RoomHazards::GrateSeed(sub),
+                                            sim::Tuning::GrateSharePercent[4], {});
+        Draw(*layout, nullptr, runSeed == 2 ? &grates : nullptr, kit);
+        drawn = true;
+      }
+  if (drawn) FinishWarm(WarmPadding);
+  _lastWarmMs = static_cast<float>(_clock() - started);
+}
+
+void RoomView::FinishWarm(float share) {
+  _pieces->ReleaseAll();
+  if (_clusterLighting != nullptr) _clusterLighting->Clear();
+  _pieces->Pad(share);
+  for (const auto& anchor : _doorAnchors)
+    if (platform::GameObject* a = anchor.Get()) a->SetActive(false);
 }
 
 bool RoomView::RoomStartedThisFrame() const {
@@ -112,17 +201,38 @@ void RoomView::FrameStep() {
         current && runner->Loop() != nullptr ? &runner->Loop()->World().Grates : nullptr;
     Build(layout, frost, grates);
   }
+  const game::GameLoop* loop = runner->Loop();
+  const sim::RunState* run = runner->Run();
+  if (_frostShown && loop != nullptr && run != nullptr && run->Phase == sim::RoomPhase::Cleared)
+    FadeFrost(platform::Time::DeltaTime());
 }
 
 void RoomView::OnEnable() {
   if (_clusterLighting != nullptr) _clusterLighting->SetEnabled(true);
   if (_lighting != nullptr) _lighting->SetEnabled(true);
+  if (_floorTreatments != nullptr) _floorTreatments->SetEnabled(true);
+  if (_ambience != nullptr) _ambience->SetEnabled(true);
+  if (_backdrop != nullptr) _backdrop->SetEnabled(true);
 }
 
 void RoomView::OnDisable() {
   if (_clusterLighting != nullptr) _clusterLighting->SetEnabled(false);
   if (_lighting != nullptr) _lighting->SetEnabled(false);
+  if (_floorTreatments != nullptr) _floorTreatments->SetEnabled(false);
+  if (_ambience != nullptr) _ambience->SetEnabled(false);
+  if (_backdrop != nullptr) _backdrop->SetEnabled(false);
 }
+
+template <class T>
+T& RoomView::Companion(T*& slot) {
+  if (slot == nullptr) {
+    slot = GameObject().GetComponent<T>();
+    if (slot == nullptr) slot = &GameObject().AddComponent<T>();
+  }
+  return *slot;
+}
+
+template RoomBackdrop& RoomView::Companion(RoomBackdrop*&);
 
 RoomKeyLighting& RoomView::KeyLighting() {
   if (_lighting == nullptr) {
@@ -144,10 +254,23 @@ void RoomView::Build(std::shared_ptr<const sim::RoomLayout> layout,
   if (layout == nullptr) throw sim::ArgumentNullException("layout");
   Init();
   const double started = _clock();
+  Companion(_floorMaterials);
   _floorAnchors.clear();
   Draw(*layout, frost, grates, nullptr);
-  // Floor treatments, ambience and the backdrop come with the room dressing.
+  const bool practice = IsPracticeLayout(*layout);
+  RoomFloorTreatments& treatments = Companion(_floorTreatments);
+  treatments.SetEnabled(Live());
+  treatments.Apply(*layout, practice ? std::span<const platform::Vector4>() : _floorAnchors);
   ApplyLighting();
+  RoomAmbience& ambience = Companion(_ambience);
+  ambience.SetEnabled(Live());
+  ambience.Apply(_kit,
+                 _clusterLighting != nullptr ? _clusterLighting->SelectedPositions()
+                                             : std::span<const platform::Vector3>(),
+                 layout->Seed);
+  RoomBackdrop& backdrop = Companion(_backdrop);
+  backdrop.SetEnabled(Live());
+  backdrop.ApplyLayout(*layout, practice);
   const double elapsed = _clock() - started;
   _built = std::move(layout);
   _builtHub = nullptr;
@@ -177,7 +300,6 @@ const ThemeKit* RoomView::KitFor(sim::RoomTheme theme) const {
 
 void RoomView::Draw(const sim::RoomLayout& layout, const std::vector<std::uint8_t>* frost,
                     const std::vector<sim::Vec2>* grates, const ThemeKit* kitOverride) {
-  (void)frost;  // the frost surface comes with the room dressing
   Init();
   _pieces->ReleaseAll();
   const ThemeKit* kit = kitOverride;
@@ -192,8 +314,9 @@ void RoomView::Draw(const sim::RoomLayout& layout, const std::vector<std::uint8_
     throw sim::InvalidOperationException(std::string(NoKitText));
   }
   _drawing = &layout;
-  _focalSlot = -1;  // the focal slot choice comes with the floor materials
+  _focalSlot = kit->InteriorFocals.size() == 3 ? RoomComposition::InteriorSlot(&layout) : -1;
   _focal = nullptr;
+  const platform::Vector4 frame = SanctumComposition::FloorFrame(layout);
   if (kit->ClusterLighting && _clusterLighting == nullptr) {
     _clusterLighting = GameObject().GetComponent<RoomClusterLighting>();
     if (_clusterLighting == nullptr)
@@ -201,7 +324,19 @@ void RoomView::Draw(const sim::RoomLayout& layout, const std::vector<std::uint8_
   }
   if (_clusterLighting != nullptr) {
     _clusterLighting->SetEnabled(Live());
-    _clusterLighting->Begin(kit, static_cast<std::uint32_t>(layout.Seed), {0.0f, 0.0f, 0.0f});
+    _clusterLighting->Begin(
+        kit, static_cast<std::uint32_t>(layout.Seed),
+        kit->ClusterLighting ? platform::Vector3(frame.x, 0.0f, frame.y) : platform::Vector3(0.0f));
+  }
+  if (kit->CeremonialFloor && _floorMaterials != nullptr) {
+    platform::Vector3 axis(0.0f, 0.0f, 1.0f);
+    if (_focalSlot >= 0)
+      axis = game::SimSpace::ToWorld(
+          layout.Dressing[static_cast<std::size_t>(_focalSlot)].Direction, 0.0f);
+    axis = Transform().TransformDirection(axis);
+    _floorMaterials->Begin(Transform().TransformPoint({frame.x, 0.0f, frame.y}), frame.z,
+                           layout.Archetype == sim::RoomArchetype::Round ? 3 : kit->FloorPattern,
+                           {axis.x, axis.z});
   }
   _bays.clear();
   _bays.push_back(layout.Entry);
@@ -250,6 +385,7 @@ void RoomView::Draw(const sim::RoomLayout& layout, const std::vector<std::uint8_
   for (std::size_t i = _bays.size(); i < _doorAnchors.size(); ++i)
     if (platform::GameObject* anchor = _doorAnchors[i].Get()) anchor->SetActive(false);
   if (_clusterLighting != nullptr) _clusterLighting->Commit(MaxPropLights - _lights);
+  DrawFrost(grid, frost);
   _drawing = nullptr;
 }
 

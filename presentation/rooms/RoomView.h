@@ -19,8 +19,12 @@
 #include "platform/core/Component.h"
 #include "platform/core/MathTypes.h"
 #include "platform/core/Ref.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/Properties.h"
+#include "platform/render/Renderer.h"
+#include "presentation/bosses/staging/DangerLook.h"
 #include "presentation/rooms/RoomPieces.h"
+#include "presentation/rooms/SanctuaryHubView.h"
 #include "presentation/rooms/ThemeKit.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/space/DoorSlots.h"
@@ -41,7 +45,11 @@ class Transform;
 
 namespace presentation {
 
+class RoomAmbience;
+class RoomBackdrop;
 class RoomClusterLighting;
+class RoomFloorMaterials;
+class RoomFloorTreatments;
 class RoomKeyLighting;
 
 class RoomView final : public platform::Component {
@@ -99,6 +107,9 @@ class RoomView final : public platform::Component {
     // The kit of the hub courtyard; the first theme when absent.
     std::shared_ptr<const ThemeKit> HubTheme;
     std::shared_ptr<const HubPieces> Hub;
+    // Scenes that must be up at once (a test of one room) skip warming the
+    // kits at creation.
+    bool WarmKits = true;
   };
 
   explicit RoomView(Setup setup);
@@ -129,6 +140,13 @@ class RoomView final : public platform::Component {
   }
   float GrateLip() const;
   int Torches() const noexcept { return _torches; }
+  int FocalSlot() const noexcept { return _focalSlot; }
+  // The companions, once a build made them.
+  RoomFloorMaterials* FloorMaterials() const noexcept { return _floorMaterials; }
+  RoomFloorTreatments* FloorTreatments() const noexcept { return _floorTreatments; }
+  RoomAmbience* Ambience() const noexcept { return _ambience; }
+  RoomBackdrop* Backdrop() const noexcept { return _backdrop; }
+  SanctuaryHubView* Sanctuary() const noexcept { return _sanctuary.Get(); }
   int PropLights() const noexcept { return _lights; }
 
   // Door bays: anchor 0 is the entry, anchor k door slot k - 1.
@@ -149,8 +167,40 @@ class RoomView final : public platform::Component {
   // Draws the hub's courtyard.
   void BuildHub(const game::HubData& hub);
 
-  // The per-frame step: rebuilds when the runner's room changed.
+  // Draws sample rooms with every kit it may need so later rooms take their
+  // pieces from the pools, then pads every pool by a quarter.
+  void Warm();
+  // The kits warming draws, each once.
+  std::vector<const ThemeKit*> WarmKits() const;
+  void FinishWarm(float share);
+  float LastWarmMs() const noexcept { return _lastWarmMs; }
+
+  // The per-frame step: rebuilds when the runner's room changed, then fades
+  // the frost of a cleared room.
   void FrameStep();
+
+  // Frost: one mesh over the frozen cells, drawn once per mesh renderer of
+  // the kit's frost decal, with an outline strip; it fades after a clear.
+  static constexpr float FrostLift = 0.012f;
+  static constexpr float FrostRimHalfWidth = 0.05f;
+  static constexpr float FrostRimHeight = 0.04f;
+  static constexpr std::array<float, 17> FineSteps{0.0f,  0.05f, 0.10f, 0.15f, 0.20f, 0.25f,
+                                                   0.30f, 0.35f, 0.40f, 0.45f, 0.50f, 0.55f,
+                                                   0.60f, 0.65f, 0.70f, 0.85f, 1.0f};
+  static constexpr std::array<float, 3> StraightSteps{0.0f, 0.05f, 1.0f};
+  static constexpr std::array<float, 2> WholeSteps{0.0f, 1.0f};
+  void DrawFrost(const sim::RoomGrid& grid, const std::vector<std::uint8_t>* frost);
+  void BuildFrostMesh(const sim::RoomGrid& grid, std::span<const std::uint8_t> frost);
+  void DrawFrostRim(const sim::RoomGrid& grid, std::span<const std::uint8_t> frost);
+  static platform::Vector2 FrostUv(platform::Vector2 offset, int turn) noexcept;
+  platform::Vector3 Local(platform::Vector2 point) const;
+  void FadeFrostLayer(platform::Renderer& renderer, float opacity);
+  // One frame of the fade after the room is cleared.
+  void FadeFrost(float frameTime);
+  bool FrostShown() const noexcept { return _frostShown; }
+  const platform::MeshPtr& FrostSurface() const noexcept { return _frostMesh; }
+  platform::MeshRenderer* FrostRim() const noexcept { return _frostRim.Get(); }
+  std::vector<platform::MeshRenderer*> FrostLayers() const;
 
   // Milliseconds since an arbitrary start; tests inject their own.
   void SetClock(std::function<double()> clock) { _clock = std::move(clock); }
@@ -202,6 +252,8 @@ class RoomView final : public platform::Component {
   bool IsPracticeLayout(const sim::RoomLayout& layout) const;
   const ThemeKit* KitFor(sim::RoomTheme theme) const;
   RoomKeyLighting& KeyLighting();
+  template <class T>
+  T& Companion(T*& slot);
   void ApplyLighting();
 
   // Floor.
@@ -247,8 +299,14 @@ class RoomView final : public platform::Component {
   void DrawThreshold(const sim::DoorSlot& slot);
   void FitGate(int index, const sim::DoorSlot& slot);
   bool Gated(int index) const;
+  // Frost.
+  void HideFrost();
+  void FrostTile(const sim::RoomGrid& grid, std::span<const std::uint8_t> frost,
+                 platform::Vector2 corner, int k, platform::Vector2 cellCentre,
+                 std::span<const float> steps, bool solid);
   // Hub.
   void DrawHubStations(const game::HubData& hub, const ThemeKit& kit);
+  void DressSanctuary(const game::HubData& hub);
 
   // Made-callbacks.
   static void DressTorch(void* view, platform::GameObject& holder);
@@ -297,8 +355,30 @@ class RoomView final : public platform::Component {
   const sim::RoomLayout* _drawing = nullptr;
   RoomKeyLighting* _lighting = nullptr;
   RoomClusterLighting* _clusterLighting = nullptr;
+  RoomFloorMaterials* _floorMaterials = nullptr;
+  RoomFloorTreatments* _floorTreatments = nullptr;
+  RoomAmbience* _ambience = nullptr;
+  RoomBackdrop* _backdrop = nullptr;
+  platform::Ref<SanctuaryHubView> _sanctuary;
   float _lastBuildMs = 0.0f;
+  float _lastWarmMs = 0.0f;
   std::function<double()> _clock;
+  platform::MeshPtr _frostMesh;
+  std::vector<platform::Vector3> _frostVertices;
+  std::vector<platform::Vector2> _frostUvs;
+  std::vector<platform::Color> _frostColours;
+  std::vector<platform::Vector3> _frostNormals;
+  std::vector<std::uint32_t> _frostTriangles;
+  std::array<float, 17 * 17> _frostAlpha{};
+  std::array<int, 17 * 17> _frostIndex{};
+  std::vector<platform::Ref<platform::MeshRenderer>> _frostLayers;
+  platform::Ref<platform::MeshRenderer> _frostRim;
+  platform::MeshPtr _frostRimMesh;
+  std::vector<DangerLook::Segment> _frostEdges;
+  std::vector<platform::Renderer*> _frostScratch;
+  bool _frostShown = false;
+  float _frostFade = 0.0f;
+  platform::PropertyBlock _frostFadeBlock;
 };
 
 }  // namespace presentation

@@ -10,6 +10,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/Renderer.h"
 #include "presentation/rooms/RoomClusterLighting.h"
+#include "presentation/rooms/RoomFloorMaterials.h"
 #include "presentation/rooms/RoomView.h"
 #include "presentation/rooms/RoomViewParts.h"
 #include "sim/core/SimScalarFloat.h"
@@ -94,6 +95,8 @@ platform::GameObject* RoomView::Put(const ThemePiece& piece, Vector2 centre, flo
     const Vector3 anchor = platform::AngleAxis(piece.Yaw, platform::Axes::Up) * piece.LightAnchor;
     _clusterLighting->Add(t.LocalPosition() + r * (scale * anchor), piece.LightPriority);
   }
+  if (_kit != nullptr && _kit->CeremonialFloor && _floorMaterials != nullptr)
+    _floorMaterials->Apply(holder);
   return &holder;
 }
 

@@ -6,10 +6,21 @@
 
 #include "game/diagnostics/FrameSpikeProbe.h"
 #include "game/hub/HubData.h"
+#include "platform/assets/Assets.h"
 #include "platform/core/GameObject.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/render/Light.h"
+#include "platform/render/shaders/EffectShaders.h"
+#include "presentation/rooms/HubLook.h"
+#include "presentation/rooms/RoomAmbience.h"
+#include "presentation/rooms/RoomAssets.h"
+#include "presentation/rooms/RoomBackdrop.h"
 #include "presentation/rooms/RoomClusterLighting.h"
+#include "presentation/rooms/RoomFloorTreatments.h"
 #include "presentation/rooms/RoomView.h"
 #include "presentation/rooms/RoomViewParts.h"
+#include "presentation/rooms/SanctuaryHubView.h"
+#include "presentation/rooms/VoteRing.h"
 #include "sim/core/Errors.h"
 
 namespace presentation {
@@ -25,6 +36,104 @@ constexpr std::int32_t HubSeed = 0x48554221;
 
 }  // namespace
 
+void RoomView::DressSanctuary(const game::HubData& hub) {
+  if (_sanctuary.Get() != nullptr) return;
+  RoomAssets::Register();
+  platform::EffectShaders::Register();
+  auto& root = platform::GameObject::Create("Sanctuary", &Transform());
+  const Vector2 portal = ToV2(hub.Portal());
+  // The crystal floats over the courtyard's middle, between the pedestals
+  // and the run portal.
+  const Vector2 middle = portal * 0.45f;
+  auto& crystal = platform::GameObject::Create("Sanctuary Crystal", &root.Transform());
+  crystal.Transform().SetLocalPosition({middle.x, 2.4f, middle.y});
+  auto crystalMaterial =
+      std::make_shared<platform::Material>(RoomAssets::CrystalShader, "Sanctuary Crystal");
+  crystalMaterial->SetColor("_Color", {0.72f, 0.86f, 1.0f, 0.9f});
+  crystalMaterial->SetFloat("_GlowStrength", 0.6f);
+  auto& gem = platform::GameObject::Create("Crystal Body", &crystal.Transform());
+  gem.Transform().SetLocalScale({0.55f, 1.1f, 0.55f});
+  gem.Transform().SetLocalRotation(platform::Euler(0.0f, 45.0f, 0.0f));
+  gem.AddComponent<platform::MeshRenderer>(platform::Assets::Find<platform::Mesh>("Sphere"),
+                                           crystalMaterial);
+  auto& glow = platform::GameObject::Create("Crystal Light", &crystal.Transform());
+  auto& crystalLight = glow.AddComponent<platform::Light>(platform::LightType::Point);
+  crystalLight.SetColor({0.7f, 0.85f, 1.0f, 1.0f});
+  crystalLight.SetIntensity(1.2f);
+  crystalLight.SetRange(6.0f);
+
+  std::vector<platform::Light*> lanterns;
+  for (const float side : {-1.0f, 1.0f}) {
+    auto& lantern = platform::GameObject::Create("Lantern Light", &root.Transform());
+    lantern.Transform().SetLocalPosition({portal.x + side * 4.6f, 2.2f, portal.y - 0.5f});
+    auto& light = lantern.AddComponent<platform::Light>(platform::LightType::Point);
+    light.SetColor(HubLook::Ember());
+    light.SetIntensity(4.0f);
+    light.SetRange(5.0f);
+    lanterns.push_back(&light);
+  }
+
+  const auto lava = [](const char* name) {
+    return std::make_shared<platform::Material>(platform::EffectShaders::CalloutGround, name);
+  };
+  platform::Renderer* inlay = nullptr;
+  platform::Light* waystoneLight = nullptr;
+  platform::ParticleSystem* motes = nullptr;
+  if (hub.HasWaystone()) {
+    const Vector2 w = ToV2(hub.Waystone());
+    auto ring = std::make_shared<platform::Mesh>("Waystone Inlay");
+    VoteRing::Loop(*ring, 1.2f, 1.2f, 0.5f, 0.2f);
+    inlay = &VoteRing::Flat(root.Transform(), "Waystone Inlay", ring, lava("Waystone Inlay"),
+                            {w.x, 0.015f, w.y});
+    auto& light = platform::GameObject::Create("Waystone Light", &root.Transform());
+    light.Transform().SetLocalPosition({w.x, 1.6f, w.y});
+    waystoneLight = &light.AddComponent<platform::Light>(platform::LightType::Point);
+    waystoneLight->SetRange(5.0f);
+    auto& moteObject = platform::GameObject::Create("Waystone Motes", &root.Transform());
+    moteObject.Transform().SetLocalPosition({w.x, 0.2f, w.y});
+    moteObject.Transform().SetLocalRotation(platform::Euler(-90.0f, 0.0f, 0.0f));
+    motes = &moteObject.AddComponent<platform::ParticleSystem>();
+    platform::ParticleSettings s = motes->Settings();
+    s.Main.PlayOnAwake = false;
+    s.Main.StartLifetime = platform::MinMaxCurve(1.2f, 2.0f);
+    s.Main.StartSpeed = platform::MinMaxCurve(0.4f, 0.9f);
+    s.Main.StartSize = platform::MinMaxCurve(0.05f, 0.1f);
+    s.Main.MaxParticles = 64;
+    s.Shape.Type = platform::ShapeType::Circle;
+    s.Shape.Radius = 0.9f;
+    motes->SetSettings(s);
+    auto moteMaterial = std::make_shared<platform::Material>("Velmora/Particle", "Waystone Motes");
+    moteMaterial->SetFloat("_SrcBlend", 5.0f);
+    moteMaterial->SetFloat("_DstBlend", 1.0f);
+    moteMaterial->SetFloat("_ZWrite", 0.0f);
+    motes->SetMaterial(moteMaterial);
+  }
+  auto& arcHolder = platform::GameObject::Create("Sanctuary Countdown", &root.Transform());
+  arcHolder.Transform().SetLocalPosition({portal.x, 0.02f, portal.y - 2.8f});
+  auto arcMaterial = lava("Sanctuary Countdown");
+  arcMaterial->SetColor("_Color", HubLook::MarkerRim);
+  auto& arc = arcHolder.AddComponent<platform::MeshRenderer>(nullptr, arcMaterial);
+  arc.SetCastShadows(false);
+  arc.SetReceiveShadows(false);
+  auto& head = platform::GameObject::Create("Countdown Head", &arcHolder.Transform());
+  auto headMaterial = std::make_shared<platform::Material>("Velmora/Unlit", "Countdown Head");
+  headMaterial->SetColor("_Color", HubLook::MarkerShine);
+  head.AddComponent<platform::MeshRenderer>(platform::Assets::Find<platform::Mesh>("Sphere"),
+                                            headMaterial);
+  head.Transform().SetLocalScale(platform::Vector3(0.28f));
+
+  _sanctuary = &root.AddComponent<SanctuaryHubView>();
+  _sanctuary->Bind(_setup.Runner);
+  _sanctuary->Configure({.Crystal = &crystal.Transform(),
+                         .Lanterns = lanterns,
+                         .Inlay = inlay,
+                         .WaystoneLight = waystoneLight,
+                         .Motes = motes,
+                         .Countdown = &arc,
+                         .CountdownHead = &head.Transform(),
+                         .RiftRunes = {}});
+}
+
 void RoomView::BuildHub(const game::HubData& hub) {
   const auto scope = game::FrameSpikeProbe::Measure(game::FrameKind::RoomBuild);
   Init();
@@ -34,6 +143,7 @@ void RoomView::BuildHub(const game::HubData& hub) {
   _kit = kit;
   if (kit == nullptr) throw sim::InvalidOperationException(std::string(NoKitText));
   const double started = _clock();
+  HideFrost();
   if (kit->ClusterLighting && _clusterLighting == nullptr)
     _clusterLighting = &GameObject().AddComponent<RoomClusterLighting>();
   if (_clusterLighting != nullptr) _clusterLighting->Begin(kit, HubSeed, {0.0f, 0.0f, 0.0f});
@@ -105,6 +215,17 @@ void RoomView::BuildHub(const game::HubData& hub) {
   for (const auto& anchor : _doorAnchors)
     if (platform::GameObject* a = anchor.Get()) a->SetActive(false);
   ApplyLighting();
+  DressSanctuary(hub);
+  // The courtyard has no fitted floors or motes of a room; its backdrop is
+  // the valley pair.
+  if (_floorTreatments != nullptr) _floorTreatments->Clear();
+  if (_ambience != nullptr) _ambience->Apply(kit, {}, HubSeed);
+  RoomBackdrop& backdrop = Companion(_backdrop);
+  backdrop.SetEnabled(Live());
+  RoomAssets::Register();
+  backdrop.ConfigureCourtyard(
+      platform::Assets::Find<platform::Texture>("RoomBackdrops/ValleyFar"),
+      platform::Assets::Find<platform::Texture>("RoomBackdrops/ValleyNear"));
   _lastBuildMs = static_cast<float>(_clock() - started);
   _built = nullptr;
   _builtHub = &hub;

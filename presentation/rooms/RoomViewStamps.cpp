@@ -9,6 +9,7 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
+#include "presentation/rooms/RoomComposition.h"
 #include "presentation/rooms/RoomView.h"
 #include "presentation/rooms/RoomViewParts.h"
 
@@ -263,22 +264,8 @@ void RoomView::FillShelves(const StampSkin& skin, const ThemePiece& piece, Vecto
 }
 
 void RoomView::DrawInteriorFocal(const sim::RoomGrid& grid, const sim::DressingSlot& slot) {
-  int entry = 2;
-  Vector2 footprint(1.2f, 1.2f);
-  switch (slot.Stamp) {
-    case sim::StampKind::LowWall:
-      entry = 1, footprint = {6.0f, 1.0f};
-      break;
-    case sim::StampKind::Rubble:
-      entry = 1, footprint = {6.0f, 1.2f};
-      break;
-    case sim::StampKind::Dais:
-    case sim::StampKind::Large:
-      entry = 0, footprint = {3.4f, 3.4f};
-      break;
-    default:
-      break;
-  }
+  const int entry = RoomComposition::Form(slot.Stamp);
+  const Vector2 footprint = RoomComposition::Footprint(slot.Stamp);
   const ThemePiece& piece = _kit->InteriorFocals[static_cast<std::size_t>(entry)];
   if (!piece.IsSet()) {
     DrawStamp(grid, slot);

@@ -292,6 +292,30 @@ std::shared_ptr<ThemeKit> MakeKit(const Theme& t, const std::string& prefix, con
                                         {"Box", m.Metal, {0.0f, -0.1f, 0.0f}, {3.6f, 0.12f, 0.12f}},
                                         {"Box", m.Metal, {0.0f, -0.1f, 0.0f}, {0.12f, 0.12f, 3.6f}},
                                         {"Box", m.Coal, {0.0f, -0.3f, 0.0f}, {3.6f, 0.1f, 3.6f}}});
+  // Frost: a pale ice sheet with a bright rime over it; the room view lays
+  // the frozen cells' mesh once per layer.
+  const auto ground = [&](const char* name, Color colour, bool additive) {
+    auto material = std::make_shared<platform::Material>("Velmora/Unlit", prefix + name);
+    material->SetColor("_Color", colour);
+    material->SetTexture("_MainTex", Grain());
+    material->SetFloat("_SrcBlend", static_cast<float>(platform::BlendFactor::SrcAlpha));
+    material->SetFloat("_DstBlend",
+                       static_cast<float>(additive ? platform::BlendFactor::One
+                                                   : platform::BlendFactor::OneMinusSrcAlpha));
+    material->SetFloat("_ZWrite", 0.0f);
+    material->SetQueue(platform::Queues::Transparent);
+    return material;
+  };
+  kit->FrostDecal =
+      Piece(prefix + "Frost Decal",
+            {{"Disc", ground("Frost Sheet", {0.78f, 0.93f, 1.0f, 0.7f}, false), {}, {2, 1, 2}},
+             {"Disc",
+              ground("Frost Rime", {0.55f, 0.9f, 1.0f, 0.5f}, true),
+              {0.0f, 0.004f, 0.0f},
+              {2, 1, 2}}});
+  kit->AmbientMaterial =
+      Additive(prefix + "Ambient Motes", "Velmora/Particle", {1.0f, 1.0f, 1.0f, 1.0f});
+  kit->FrostRim = ground("Frost Rim", {0.9f, 0.98f, 1.0f, 0.85f}, false);
   kit->LavaCrust = Lit(prefix + "Lava Crust", {0.17f, 0.105f, 0.07f, 1.0f}, 0.3f);
   kit->LavaGlow =
       Glowing(prefix + "Lava Glow", {0.9f, 0.35f, 0.08f, 1.0f}, {2.4f, 0.7f, 0.12f, 1.0f});
@@ -815,6 +839,74 @@ Set Make() {
 }
 
 }  // namespace
+
+PracticePropObjects MakePracticeProps(platform::Transform* parent) {
+  platform::StandInAssets::Register();
+  const Color stoneColour{0.58f, 0.6f, 0.64f, 1.0f};
+  const MaterialPtr stone = Lit("Rooms/Practice Props/Stone", stoneColour);
+  const MaterialPtr trim = Lit("Rooms/Practice Props/Trim", {0.42f, 0.44f, 0.5f, 1.0f});
+  const MaterialPtr wood = Lit("Rooms/Practice Props/Wood", {0.45f, 0.3f, 0.18f, 1.0f}, 0.2f);
+  const MaterialPtr iron =
+      Lit("Rooms/Practice Props/Iron", {0.25f, 0.25f, 0.28f, 1.0f}, 0.6f, false);
+  const MaterialPtr gold =
+      Glowing("Rooms/Practice Props/Shrine Glow", {0.95f, 0.8f, 0.4f, 1.0f}, {1.4f, 1.1f, 0.5f, 1});
+  const MaterialPtr lit = Glowing("Rooms/Practice Props/Lever Lit", {0.56f, 0.7f, 0.26f, 1.0f},
+                                  {0.8f, 1.25f, 0.35f, 1.0f});
+  const MaterialPtr unlit = Lit("Rooms/Practice Props/Lever Unlit", {0.2f, 0.2f, 0.22f, 1.0f});
+  const MaterialPtr rift = Glowing("Rooms/Practice Props/Spawner Glow", {0.5f, 0.12f, 0.1f, 1.0f},
+                                   {1.5f, 0.35f, 0.15f, 1.0f});
+  const auto make = [&](const char* name, const std::vector<Part>& parts) {
+    GameObject& object = GameObject::Create(name, parent);
+    AddParts(object, parts);
+    object.SetActive(false);
+    return &object;
+  };
+  PracticePropObjects props;
+  const Color classes[3] = {
+      {1.0f, 0.42f, 0.18f, 1.0f}, {0.45f, 0.75f, 1.0f, 1.0f}, {0.78f, 0.55f, 1.0f, 1.0f}};
+  const char* names[3] = {"Practice Pedestal Fire", "Practice Pedestal Frost",
+                          "Practice Pedestal Storm"};
+  for (int i = 0; i < 3; ++i) {
+    const MaterialPtr crystal =
+        Glowing(std::string("Rooms/Practice Props/Crystal ") + std::to_string(i), classes[i],
+                classes[i] * 1.2f);
+    props.Pedestals[static_cast<std::size_t>(i)] =
+        make(names[i], {{"Box", trim, {0.0f, 0.15f, 0.0f}, {1.0f, 0.3f, 1.0f}},
+                        {"Cylinder", stone, {0.0f, 0.55f, 0.0f}, {0.6f, 0.5f, 0.6f}},
+                        {"Sphere", crystal, {0.0f, 1.05f, 0.0f}, {0.32f, 0.5f, 0.32f}}});
+  }
+  props.Shrine =
+      make("Practice Shrine", {{"Box", trim, {0.0f, 0.15f, 0.0f}, {1.8f, 0.3f, 1.2f}},
+                               {"Box", stone, {-0.65f, 0.9f, 0.0f}, {0.3f, 1.2f, 0.3f}},
+                               {"Box", stone, {0.65f, 0.9f, 0.0f}, {0.3f, 1.2f, 0.3f}},
+                               {"Box", trim, {0.0f, 1.6f, 0.0f}, {1.7f, 0.2f, 0.5f}},
+                               {"Sphere", gold, {0.0f, 0.85f, 0.0f}, {0.45f, 0.45f, 0.45f}}});
+  props.Lever =
+      make("Practice Lever",
+           {{"Box", iron, {0.0f, 0.12f, 0.0f}, {1.0f, 0.24f, 0.7f}},
+            {"Cylinder", iron, {0.0f, 0.6f, 0.0f}, {0.08f, 0.8f, 0.08f}, {0.0f, 0.0f, 25.0f}}});
+  props.LeverLit = &GameObject::Create("Lever Lit", &props.Lever->Transform());
+  AddParts(*props.LeverLit, {{"Sphere", lit, {-0.18f, 1.0f, 0.0f}, {0.22f, 0.22f, 0.22f}}});
+  props.LeverUnlit = &GameObject::Create("Lever Unlit", &props.Lever->Transform());
+  AddParts(*props.LeverUnlit, {{"Sphere", unlit, {-0.18f, 1.0f, 0.0f}, {0.22f, 0.22f, 0.22f}}});
+  props.Spawner =
+      make("Practice Spawner", {{"Cylinder", iron, {0.0f, 0.08f, 0.0f}, {1.2f, 0.16f, 1.2f}},
+                                {"Cylinder", rift, {0.0f, 0.17f, 0.0f}, {0.9f, 0.02f, 0.9f}},
+                                {"Box", iron, {0.0f, 0.5f, 0.0f}, {0.16f, 0.7f, 0.16f}},
+                                {"Sphere", rift, {0.0f, 0.95f, 0.0f}, {0.25f, 0.25f, 0.25f}}});
+  std::vector<Part> rack{{"Box", wood, {-0.95f, 0.7f, 0.0f}, {0.12f, 1.4f, 0.12f}},
+                         {"Box", wood, {0.95f, 0.7f, 0.0f}, {0.12f, 1.4f, 0.12f}},
+                         {"Box", wood, {0.0f, 1.25f, 0.0f}, {2.0f, 0.1f, 0.14f}},
+                         {"Box", wood, {0.0f, 0.3f, 0.0f}, {2.0f, 0.1f, 0.5f}}};
+  for (int i = 0; i < 5; ++i)
+    rack.push_back({"Cylinder",
+                    i % 2 == 0 ? wood : iron,
+                    {-0.6f + 0.3f * static_cast<float>(i), 0.8f, 0.08f},
+                    {0.06f, 1.1f, 0.06f},
+                    {8.0f, 0.0f, 0.0f}});
+  props.Rack = make("Practice Rack", rack);
+  return props;
+}
 
 ThemePiece PieceOf(const platform::GameObject* templateRoot) {
   ThemePiece piece;

@@ -35,7 +35,8 @@ class RoomTest : public ::testing::Test {
                                       .Themes = kits.Themes,
                                       .PracticeTheme = kits.Practice,
                                       .HubTheme = nullptr,
-                                      .Hub = kits.Hub});
+                                      .Hub = kits.Hub,
+                                      .WarmKits = false});
   }
 
   // Pieces in use by holder name.

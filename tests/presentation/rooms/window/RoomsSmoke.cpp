@@ -1,0 +1,104 @@
+// The dressed rooms in a real window: the hub courtyard with its masonry
+// foundation, written as rooms-courtyard.png, then the practice arena with
+// its lava distance rings and props, as rooms-practice.png.
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/hub/HubCourtyard.h"
+#include "game/session/GameScenes.h"
+#include "game/session/PlayerInputSource.h"
+#include "game/session/RunLaunch.h"
+#include "game/session/SimRunner.h"
+#include "platform/backend/sdl_gl/Window.h"
+#include "platform/capture/Capture.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Objects.h"
+#include "platform/core/Scenes.h"
+#include "presentation/rooms/GameSceneDressing.h"
+#include "presentation/rooms/PracticeProps.h"
+#include "presentation/rooms/PracticeRings.h"
+#include "presentation/rooms/RoomBackdrop.h"
+#include "presentation/rooms/RoomView.h"
+#include "sim/core/catalogs/ClassId.h"
+
+namespace {
+
+int failures = 0;
+
+void Check(bool ok, const std::string& what) {
+  std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
+  if (!ok) ++failures;
+}
+
+// Writes the next frame and answers how many colours it holds.
+std::size_t Shoot(platform::Window& window, const std::string& path) {
+  window.CaptureNextFrame();
+  window.Frame();
+  const bool written =
+      platform::Capture::WritePng(path, window.Width(), window.Height(), window.CapturedPixels());
+  Check(written, path + " is written");
+  int w = 0, h = 0;
+  std::vector<std::uint8_t> png;
+  if (!written || !platform::Capture::ReadPng(path, w, h, png)) return 0;
+  std::set<std::uint32_t> colours;
+  for (std::size_t i = 0; i + 3 < png.size(); i += 4 * 7)
+    colours.insert((std::uint32_t{png[i]} << 16) | (std::uint32_t{png[i + 1]} << 8) | png[i + 2]);
+  return colours.size();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string out = ".";
+  for (int i = 1; i + 1 < argc; i += 2)
+    if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
+  try {
+    platform::Window window({.Title = "Velmora rooms smoke",
+                             .Width = 1280,
+                             .Height = 720,
+                             .ShaderDirectory = VELMORA_SHADER_DIR});
+    game::GameScenes::SetSceneDressing(presentation::DressGameScene);
+    game::GameScenes::Register(
+        std::make_shared<const game::HubData>(game::HubCourtyard()),
+        [](platform::GameObject& runner) { return game::PlayerInputSource::AddTo(runner); });
+    game::GameScenes::AddStartUpHooks({});
+    platform::Capture::SetFrameRate(60);
+    window.Start(std::string(game::SimRunner::HubSceneName));
+    for (int f = 0; f < 90; ++f) window.Frame();
+    const presentation::RoomView* hub = presentation::RoomView::Find();
+    Check(hub != nullptr && hub->BuiltHub() != nullptr, "the courtyard is built");
+    Check(hub != nullptr && hub->Backdrop() != nullptr &&
+              hub->Backdrop()->Foundation() != nullptr &&
+              hub->Backdrop()->Foundation()->Faces() == 4,
+          "the courtyard stands on its foundation");
+    const std::size_t courtyard = Shoot(window, out + "/rooms-courtyard.png");
+    Check(courtyard > 50, "the courtyard shows " + std::to_string(courtyard) + " colours");
+
+    game::RunLaunch::Claim(sim::ClassId::Cryomancer);
+    game::RunLaunch::StartPractice();
+    platform::Scenes::Load(game::SimRunner::RunSceneName);
+    const presentation::PracticeRings* rings = nullptr;
+    for (int f = 0; f < 600; ++f) {
+      window.Frame();
+      rings = platform::Objects::FindFirst<presentation::PracticeRings>();
+      if (rings != nullptr && !rings->Rings().empty() && rings->Rings().front()->Enabled()) break;
+    }
+    for (int f = 0; f < 60; ++f) window.Frame();
+    Check(rings != nullptr && rings->Rings().size() == 5, "five distance rings are laid");
+    Check(rings != nullptr && rings->Numbers().size() == 5, "each ring has its number");
+    const auto* props = platform::Objects::FindFirst<presentation::PracticeProps>();
+    Check(props != nullptr && props->Shrine() != nullptr && props->Shrine()->ActiveSelf(),
+          "the shrine stands in the arena");
+    const std::size_t practice = Shoot(window, out + "/rooms-practice.png");
+    Check(practice > 50, "the practice arena shows " + std::to_string(practice) + " colours");
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "rooms smoke: %s\n", e.what());
+    return 1;
+  }
+  std::printf("%s\n", failures == 0 ? "rooms smoke passed" : "rooms smoke FAILED");
+  return failures == 0 ? 0 : 1;
+}
