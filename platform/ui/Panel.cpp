@@ -265,12 +265,15 @@ void Panel::LayOut(std::string_view text, const TextSettings& settings, TextLayo
     }
     if (oldest == nullptr || run.Used < oldest->Used) oldest = &run;
   }
+  // The table is made whole at once so it never moves; an evicted slot's
+  // room takes the new run.
+  if (_runs.empty()) _runs.reserve(CachedRuns);
   CachedRun& slot = _runs.size() < CachedRuns ? _runs.emplace_back() : *oldest;
   slot.Key = key;
   slot.Used = _runClock;
   slot.Text.assign(text);
   slot.Settings = settings;
-  slot.Run = LayOutText(Atlas(), text, settings);
+  LayOutText(Atlas(), text, settings, slot.Run, _layoutScratch);
   out = slot.Run;
 }
 

@@ -170,6 +170,7 @@ class Panel final : public OverlaySource {
   };
   static constexpr std::size_t CachedRuns = 512;
   std::vector<CachedRun> _runs;
+  TextScratch _layoutScratch;
   std::uint64_t _runClock = 0;
   std::vector<std::pair<Element*, Rect>> _changed;
   struct DueWork {
