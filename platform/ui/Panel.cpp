@@ -177,7 +177,15 @@ void Panel::Update(float dt) {
 void Panel::Refresh() {
   const Vector2 size = Size();
   if (!_dirty && size == _laidOutSize) return;
-  _dirty = false;
+  LayOutPass(size);
+  // Styles the handlers wrote go in at once, so an element a handler placed
+  // stands at its place in this frame; what the second pass's handlers
+  // change waits for the next.
+  if (_relayout) LayOutPass(Size());
+}
+
+void Panel::LayOutPass(Vector2 size) {
+  _dirty = _relayout = false;
   _restyled.clear();
   _started.clear();
   Cascade::Restyle(*_root, _sheets, _force, _restyled, _started);
@@ -234,7 +242,7 @@ void Panel::Refresh() {
   }
   _laidOutSize = size;
 
-  // Handlers may change the tree; what they dirty waits for the next pass.
+  // Handlers may change the tree.
   for (Element* e : _restyled)
     for (auto& handler : e->_onStyle) handler(*e);
   for (auto [e, before] : _changed)
