@@ -3,7 +3,9 @@
 // the enemy overlay, the player bars and the reaction labels, with the
 // panel's restyle and layout measured apart. Prints microseconds per frame
 // (mean and 99th percentile) and the heap allocations per frame after a
-// warm-up, which should be 0.
+// warm-up, which should be 0 but for the panel's table of recent runs
+// filling: each text new to it takes a slot of its own until the 512 are in
+// use (about 600 allocations in all, so 0.2 a frame over 3000 frames).
 #include <algorithm>
 #include <chrono>
 #include <cstdint>

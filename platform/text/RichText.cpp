@@ -32,6 +32,12 @@ std::optional<Color> ParseHexColor(std::u32string_view text) {
 
 std::u32string DecodeUtf8(std::string_view utf8) {
   std::u32string out;
+  DecodeUtf8(utf8, out);
+  return out;
+}
+
+void DecodeUtf8(std::string_view utf8, std::u32string& out) {
+  out.clear();
   out.reserve(utf8.size());
   std::size_t i = 0;
   while (i < utf8.size()) {
@@ -65,50 +71,31 @@ std::u32string DecodeUtf8(std::string_view utf8) {
     out.push_back(value);
     i += static_cast<std::size_t>(length);
   }
-  return out;
 }
 
-std::vector<TextRun> PlainText(std::string_view utf8, Color base) {
-  return {TextRun{DecodeUtf8(utf8), base, false}};
-}
-
-std::vector<TextRun> ParseRichText(std::string_view utf8, Color base) {
-  const std::u32string text = DecodeUtf8(utf8);
-  std::vector<TextRun> runs;
-  std::vector<Color> tints{base};
+void ParseRichLetters(std::u32string_view text, Color base, std::vector<RichLetter>& out,
+                      std::vector<Color>& tints) {
+  out.clear();
+  tints.assign(1, base);
   int bold = 0;
-  std::u32string pending;
-  const auto flush = [&] {
-    if (pending.empty()) return;
-    if (!runs.empty() && runs.back().Tint == tints.back() && runs.back().Bold == (bold > 0))
-      runs.back().Text += pending;
-    else
-      runs.push_back(TextRun{pending, tints.back(), bold > 0});
-    pending.clear();
-  };
   std::size_t i = 0;
   while (i < text.size()) {
     if (text[i] == U'<') {
       const std::size_t close = text.find(U'>', i + 1);
-      if (close != std::u32string::npos) {
-        const std::u32string_view tag(text.data() + i + 1, close - i - 1);
+      if (close != std::u32string_view::npos) {
+        const std::u32string_view tag = text.substr(i + 1, close - i - 1);
         bool known = true;
         if (tag == U"b") {
-          flush();
           ++bold;
         } else if (tag == U"/b") {
-          flush();
           if (bold > 0) --bold;
         } else if (tag == U"/color") {
-          flush();
           if (tints.size() > 1) tints.pop_back();
         } else if (tag.starts_with(U"color=")) {
-          if (const auto tint = ParseHexColor(tag.substr(6))) {
-            flush();
+          if (const auto tint = ParseHexColor(tag.substr(6)))
             tints.push_back(Color{tint->r, tint->g, tint->b, base.a});
-          } else {
+          else
             known = false;
-          }
         } else {
           known = false;
         }
@@ -118,10 +105,26 @@ std::vector<TextRun> ParseRichText(std::string_view utf8, Color base) {
         }
       }
     }
-    pending.push_back(text[i]);
+    out.push_back(RichLetter{text[i], tints.back(), bold > 0});
     ++i;
   }
-  flush();
+}
+
+std::vector<TextRun> PlainText(std::string_view utf8, Color base) {
+  return {TextRun{DecodeUtf8(utf8), base, false}};
+}
+
+std::vector<TextRun> ParseRichText(std::string_view utf8, Color base) {
+  const std::u32string text = DecodeUtf8(utf8);
+  std::vector<RichLetter> letters;
+  std::vector<Color> tints;
+  ParseRichLetters(text, base, letters, tints);
+  std::vector<TextRun> runs;
+  for (const RichLetter& letter : letters) {
+    if (runs.empty() || runs.back().Tint != letter.Tint || runs.back().Bold != letter.Bold)
+      runs.push_back(TextRun{{}, letter.Tint, letter.Bold});
+    runs.back().Text.push_back(letter.Code);
+  }
   return runs;
 }
 

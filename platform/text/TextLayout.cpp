@@ -8,18 +8,15 @@ namespace platform {
 
 namespace {
 
-struct Letter {
-  char32_t Code;
-  Color Tint;
-  bool Bold;
-};
+using Letter = RichLetter;
 
 bool IsSpace(char32_t c) { return c == U' ' || c == U'\t'; }
 
 class Liner {
  public:
-  Liner(GlyphAtlas& atlas, const TextSettings& settings)
-      : _atlas(atlas),
+  Liner(GlyphAtlas& atlas, const TextSettings& settings, std::vector<TextLineRange>& lines)
+      : Lines(lines),
+        _atlas(atlas),
         _settings(settings),
         _scale(settings.Size / static_cast<float>(atlas.PixelSize())) {}
 
@@ -72,16 +69,12 @@ class Liner {
     Line(lineBegin, end, width);
   }
 
-  struct Range {
-    std::size_t Begin, End;
-    float Width;
-  };
-  std::vector<Range> Lines;
+  std::vector<TextLineRange>& Lines;
 
  private:
   void Line(std::size_t begin, std::size_t end, float width) {
     if (width > 0.0f) width -= _settings.LetterSpacing;
-    Lines.push_back(Range{begin, end, width});
+    Lines.push_back(TextLineRange{begin, end, width});
   }
 
   GlyphAtlas& _atlas;
@@ -93,14 +86,28 @@ class Liner {
 
 TextLayout LayOutText(GlyphAtlas& atlas, std::string_view text, const TextSettings& settings) {
   TextLayout layout;
-  if (text.empty()) return layout;
-  std::vector<Letter> letters;
-  const std::vector<TextRun> runs =
-      settings.Rich ? ParseRichText(text, settings.Tint) : PlainText(text, settings.Tint);
-  for (const TextRun& run : runs)
-    for (char32_t c : run.Text) letters.push_back(Letter{c, run.Tint, run.Bold});
+  TextScratch scratch;
+  LayOutText(atlas, text, settings, layout, scratch);
+  return layout;
+}
 
-  Liner liner(atlas, settings);
+void LayOutText(GlyphAtlas& atlas, std::string_view text, const TextSettings& settings,
+                TextLayout& layout, TextScratch& scratch) {
+  layout.Glyphs.clear();
+  layout.Size = {};
+  layout.Lines = 0;
+  if (text.empty()) return;
+  std::vector<Letter>& letters = scratch.Letters;
+  DecodeUtf8(text, scratch.Decoded);
+  if (settings.Rich) {
+    ParseRichLetters(scratch.Decoded, settings.Tint, letters, scratch.Tints);
+  } else {
+    letters.clear();
+    for (char32_t c : scratch.Decoded) letters.push_back(Letter{c, settings.Tint, false});
+  }
+
+  scratch.Lines.clear();
+  Liner liner(atlas, settings, scratch.Lines);
   std::size_t begin = 0;
   for (std::size_t i = 0; i <= letters.size(); ++i)
     if (i == letters.size() || letters[i].Code == U'\n') {
@@ -145,7 +152,6 @@ TextLayout LayOutText(GlyphAtlas& atlas, std::string_view text, const TextSettin
   }
   layout.Lines = static_cast<int>(liner.Lines.size());
   layout.Size = {widest, static_cast<float>(layout.Lines) * lineHeight};
-  return layout;
 }
 
 Vector2 MeasureText(GlyphAtlas& atlas, std::string_view text, const TextSettings& settings) {

@@ -8,6 +8,7 @@
 
 #include "platform/render/RenderTypes.h"
 #include "platform/text/GlyphAtlas.h"
+#include "platform/text/RichText.h"
 
 namespace platform {
 
@@ -39,8 +40,27 @@ struct TextLayout {
   int Lines = 0;
 };
 
+// One line of a layout: a range of its letters and the width they fill.
+struct TextLineRange {
+  std::size_t Begin = 0;
+  std::size_t End = 0;
+  float Width = 0.0f;
+};
+
+// The room a layout works in. A caller that lays text out often keeps one,
+// so a text no longer than one laid out before allocates nothing.
+struct TextScratch {
+  std::u32string Decoded;
+  std::vector<RichLetter> Letters;
+  std::vector<Color> Tints;
+  std::vector<TextLineRange> Lines;
+};
+
 // Adds any glyph it meets to the atlas.
 TextLayout LayOutText(GlyphAtlas& atlas, std::string_view text, const TextSettings& settings);
+// The same layout into `out` (replaced, its room kept), working in `scratch`.
+void LayOutText(GlyphAtlas& atlas, std::string_view text, const TextSettings& settings,
+                TextLayout& out, TextScratch& scratch);
 Vector2 MeasureText(GlyphAtlas& atlas, std::string_view text, const TextSettings& settings);
 
 }  // namespace platform

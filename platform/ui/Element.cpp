@@ -407,7 +407,7 @@ void Element::OnPaint(std::function<void(Painter&)> paint) {
 
 void Element::MarkDirtyRepaint() noexcept {
   _repaint = true;
-  if (_panel != nullptr) _panel->MarkDirty();
+  if (_panel != nullptr) _panel->MarkRepaint();
 }
 
 int Element::On(EventType type, EventHandler handler, EventPhase phase) {

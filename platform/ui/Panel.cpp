@@ -177,7 +177,15 @@ void Panel::Update(float dt) {
 void Panel::Refresh() {
   const Vector2 size = Size();
   if (!_dirty && size == _laidOutSize) return;
-  _dirty = false;
+  LayOutPass(size);
+  // Styles the handlers wrote go in at once, so an element a handler placed
+  // stands at its place in this frame; what the second pass's handlers
+  // change waits for the next.
+  if (_relayout) LayOutPass(Size());
+}
+
+void Panel::LayOutPass(Vector2 size) {
+  _dirty = _relayout = false;
   _restyled.clear();
   _started.clear();
   Cascade::Restyle(*_root, _sheets, _force, _restyled, _started);
@@ -234,7 +242,7 @@ void Panel::Refresh() {
   }
   _laidOutSize = size;
 
-  // Handlers may change the tree; what they dirty waits for the next pass.
+  // Handlers may change the tree.
   for (Element* e : _restyled)
     for (auto& handler : e->_onStyle) handler(*e);
   for (auto [e, before] : _changed)
@@ -265,12 +273,15 @@ void Panel::LayOut(std::string_view text, const TextSettings& settings, TextLayo
     }
     if (oldest == nullptr || run.Used < oldest->Used) oldest = &run;
   }
+  // The table is made whole at once so it never moves; an evicted slot's
+  // room takes the new run.
+  if (_runs.empty()) _runs.reserve(CachedRuns);
   CachedRun& slot = _runs.size() < CachedRuns ? _runs.emplace_back() : *oldest;
   slot.Key = key;
   slot.Used = _runClock;
   slot.Text.assign(text);
   slot.Settings = settings;
-  slot.Run = LayOutText(Atlas(), text, settings);
+  LayOutText(Atlas(), text, settings, slot.Run, _layoutScratch);
   out = slot.Run;
 }
 

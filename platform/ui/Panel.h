@@ -122,7 +122,9 @@ class Panel final : public OverlaySource {
   void PaintOverlay(OverlayFrame& frame, int screenWidth, int screenHeight) override;
 
   // For elements.
-  void MarkDirty() noexcept { _dirty = true; }
+  void MarkDirty() noexcept { _dirty = _relayout = true; }
+  // A repaint alone: laid out with the next change, never in a pass of its own.
+  void MarkRepaint() noexcept { _dirty = true; }
   void Track(Element& element);
   void Forget(Element& element) noexcept;
   void ForgetPointer(Element& element) noexcept;
@@ -135,6 +137,8 @@ class Panel final : public OverlaySource {
   void SetHover(Element* target);
   void RunTimers(float dt);
   void InvalidateRuns(Element& e) noexcept;
+  // One restyle and layout, then the handlers of what it changed.
+  void LayOutPass(Vector2 size);
   // The text's run into `out`, copied from a recent one of the same text
   // and settings where there is one.
   void LayOut(std::string_view text, const TextSettings& settings, TextLayout& out);
@@ -150,6 +154,7 @@ class Panel final : public OverlaySource {
   std::shared_ptr<GlyphAtlas> _atlas;
   std::function<TexturePtr(std::string_view)> _images;
   bool _dirty = true;
+  bool _relayout = false;  // a style or the tree changed since the pass began
   bool _force = true;
   Vector2 _laidOutSize{-1.0f};
   std::unordered_set<Element*> _timed;
@@ -170,6 +175,7 @@ class Panel final : public OverlaySource {
   };
   static constexpr std::size_t CachedRuns = 512;
   std::vector<CachedRun> _runs;
+  TextScratch _layoutScratch;
   std::uint64_t _runClock = 0;
   std::vector<std::pair<Element*, Rect>> _changed;
   struct DueWork {

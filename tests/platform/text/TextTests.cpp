@@ -123,6 +123,43 @@ TEST_F(Atlas, LayoutWrapsAtSpacesAndBreaksLongWords) {
   EXPECT_GT(Width("<b>ab</b>"), Width("ab"));
 }
 
+// Kept room holds nothing of the text before: each layout into it equals a
+// fresh one, after longer, wrapped, rich, plain and empty texts alike.
+TEST_F(Atlas, LayingOutIntoKeptRoomMatchesAFreshLayout) {
+  const float word = Width("aaaa");
+  TextSettings plain = Settings(word * 2.2f, TextAlignment::Right);
+  plain.Rich = false;
+  plain.Tint = Orange;
+  TextSettings spaced = Settings(0.0f, TextAlignment::Center);
+  spaced.LetterSpacing = 3.0f;
+  const std::pair<const char*, TextSettings> texts[] = {
+      {"<color=#FFB040>hot <b>and</b></color> cold\nagain and again", Settings(word * 2.2f)},
+      {"12", Settings()},
+      {"", Settings()},
+      {"<b>x</b> <b>y</b>", plain},
+      {"aaaaaaaaaaaa", Settings(word)},
+      {"<b>1024</b>", spaced},
+      {"<b>", Settings()},
+      {"7", Settings()},
+  };
+  TextLayout kept;
+  TextScratch scratch;
+  for (const auto& [text, settings] : texts) {
+    LayOutText(*atlas, text, settings, kept, scratch);
+    const TextLayout fresh = LayOutText(*atlas, text, settings);
+    EXPECT_EQ(kept.Lines, fresh.Lines) << text;
+    EXPECT_EQ(kept.Size, fresh.Size) << text;
+    ASSERT_EQ(kept.Glyphs.size(), fresh.Glyphs.size()) << text;
+    for (std::size_t i = 0; i < fresh.Glyphs.size(); ++i) {
+      const PlacedGlyph& a = kept.Glyphs[i];
+      const PlacedGlyph& b = fresh.Glyphs[i];
+      EXPECT_TRUE(a.Min == b.Min && a.Max == b.Max && a.UvMin == b.UvMin && a.UvMax == b.UvMax &&
+                  a.Tint == b.Tint)
+          << text << " glyph " << i;
+    }
+  }
+}
+
 TEST_F(Atlas, LetterSpacingOpensTheGapsBetweenLettersButNotAfterTheLast) {
   TextSettings spaced = Settings();
   spaced.LetterSpacing = 5.0f;

@@ -160,6 +160,39 @@ TEST_F(UiTest, LayoutChangesAreNotifiedOnce) {
   EXPECT_EQ(seen[1].second, (Rect{0.0f, 0.0f, 150.0f, 10.0f}));
 }
 
+// A style a layout handler writes is laid out in the same frame, once: a tip
+// placed from its anchor's box stands there in the first frame, and a
+// handler that moves its own element every pass gets one pass more, not a
+// loop.
+TEST_F(UiTest, StylesWrittenByLayoutHandlersAreLaidOutOnceMoreInTheSameFrame) {
+  Sheet(
+      ".anchor { position: absolute; left: 40px; top: 30px; width: 100px; height: 20px; }"
+      ".tip { position: absolute; width: 60px; height: 10px; }"
+      ".grows { width: 10px; height: 5px; }");
+  auto& anchor = Box(Root(), "anchor", {"anchor"});
+  auto& tip = Box(Root(), "tip", {"tip"});
+  anchor.OnLayoutChanged([&](Element&, Rect, Rect box) {
+    tip.SetStyle("left", box.X + box.Width);
+    tip.SetStyle("top", box.Y + box.Height);
+  });
+  Ui.Update(0.0f);
+  EXPECT_EQ(tip.Layout(), (Rect{140.0f, 50.0f, 60.0f, 10.0f}));
+
+  auto& grows = Box(Root(), "grows", {"grows"});
+  int heard = 0;
+  grows.OnLayoutChanged([&](Element& e, Rect, Rect box) {
+    ++heard;
+    e.SetStyle("width", box.Width + 1.0f);
+  });
+  Ui.Update(0.0f);
+  EXPECT_EQ(heard, 2);
+  EXPECT_EQ(grows.Layout().Width, 11.0f);
+  Ui.Update(0.0f);
+  EXPECT_EQ(heard, 4);
+  EXPECT_EQ(grows.Layout().Width, 13.0f);
+  EXPECT_EQ(tip.Layout(), (Rect{140.0f, 50.0f, 60.0f, 10.0f}));
+}
+
 TEST_F(UiTest, ThePanelScalesWithTheScreenAndReportsTheSafeArea) {
   Host.SetScreenSize(2560, 1440);
   Host.SetSafeArea({80.0f, 40.0f, 2400.0f, 1360.0f});

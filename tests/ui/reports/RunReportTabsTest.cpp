@@ -176,8 +176,10 @@ TEST_F(ReportCombatTest, ChartFitsTheViewportHeight) {
   EXPECT_EQ(View->Chart()->Height(), 208.0f);
   View->ResizeChart(0.0f);
   EXPECT_EQ(View->ChartScrollHeight(), 228.0f);
+  // A frame fits the chart to the panel's real viewport, and what its layout
+  // handler writes is laid out in that frame.
   Ui.Update(0.0f);
-  EXPECT_EQ(View->ChartScroll()->Layout().Height, 228.0f);
+  EXPECT_EQ(View->ChartScroll()->Layout().Height, View->ChartScrollHeight());
 }
 
 }  // namespace

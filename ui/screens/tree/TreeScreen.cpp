@@ -718,7 +718,6 @@ void TreeScreen::PlaceTooltip() {
         std::clamp(std::max(r.Y - h - 10.0f, 8.0f), 8.0f, std::max(8.0f, screen.Height - h - 8.0f));
     _tooltip->SetStyle("left", std::to_string(static_cast<int>(std::lround(x))) + "px");
     _tooltip->SetStyle("top", std::to_string(static_cast<int>(std::lround(y))) + "px");
-    ShowWhenPlaced(x, y, h);
     return;
   }
   const Element* anchor = _graph->NodeElement(_hovered);
@@ -742,16 +741,6 @@ void TreeScreen::PlaceTooltip() {
   const std::string top = std::to_string(static_cast<int>(std::lround(y))) + "px";
   _tooltip->SetStyle("left", left);
   _tooltip->SetStyle("top", top);
-  ShowWhenPlaced(x, y, h);
-}
-
-void TreeScreen::ShowWhenPlaced(float x, float y, float h) {
-  // A card placed before it had a height, or not yet moved to its place,
-  // would flash in the wrong spot: it shows once its layout stands there.
-  const Rect now = _tooltip->Layout();
-  const bool placed =
-      h > 0.0f && std::abs(now.X - std::round(x)) < 0.5f && std::abs(now.Y - std::round(y)) < 0.5f;
-  _tooltip->SetStyle("visibility", placed ? "visible" : "hidden");
 }
 
 // --- the dock ---------------------------------------------------------------

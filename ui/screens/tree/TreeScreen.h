@@ -170,7 +170,6 @@ class TreeScreen : public platform::ui::Element {
   void ShowStartClass(sim::ClassId cls);
   void ShowTooltip();
   void PlaceTooltip();
-  void ShowWhenPlaced(float x, float y, float h);
   void RefreshDock();
   void ClearStaged();
   void ResetPreview();

@@ -571,12 +571,11 @@ TEST_F(TreeScreenRun, DockSlotsShowTheirTooltips) {
   EXPECT_FALSE(Hidden(screen->Tooltip()));
   EXPECT_EQ(screen->Tooltip().Name().Text(), BuildText::AbilityName(Player()->Slots[0]));
   EXPECT_EQ(screen->Tooltip().Cost().Text(), "The class's basic attack stays on LMB");
-  // Placed before it had a height, the card stays unseen for that frame and
-  // shows above its slot from the next.
-  EXPECT_EQ(screen->Tooltip().Resolved().VisibilityMode, platform::ui::Visibility::Hidden);
-  Frame();
+  // Placed once it has a height, the card stands above its slot in its first
+  // frame.
   EXPECT_EQ(screen->Tooltip().Resolved().VisibilityMode, platform::ui::Visibility::Visible);
   EXPECT_LT(screen->Tooltip().Layout().YMax(), screen->Slot(0).Layout().Y);
+  EXPECT_GE(screen->Tooltip().Layout().Y, 8.0f);
 
   screen->LeaveSlot(0);
   screen->EnterSlot(1);
