@@ -33,7 +33,8 @@ struct Row {
   float FootTurn = 0.0f;
 
   HoundPose Pose() const noexcept {
-    return HoundPose{Body, Angles, Head, Tail, LeftPaw, Jaw, Tuck, Airborne, Energy, Drive, FootTurn};
+    return HoundPose{Body, Angles,   Head,   Tail,  LeftPaw, Jaw,
+                     Tuck, Airborne, Energy, Drive, FootTurn};
   }
 };
 
@@ -118,9 +119,7 @@ HoundPose LashFollowThrough() noexcept {
 HoundPose SwipeFollowThrough() noexcept {
   return P({0, -0.2f, 0}, {5, 27, 3}, {0, -8, 0}, O, {-0.45f, 0.12f, 0.3f}, 4, 0, 0, 0);
 }
-HoundPose Stagger() noexcept {
-  return P({0, -0.52f, 0}, {3, 0, 6}, {24, 0, 0}, O, O, 13, 0, 0, 0);
-}
+HoundPose Stagger() noexcept { return P({0, -0.52f, 0}, {3, 0, 6}, {24, 0, 0}, O, O, 13, 0, 0, 0); }
 HoundPose IntroLeft() noexcept {
   return P({-0.08f, -0.26f, -0.08f}, {5, 0, -2}, {8, -6, 0}, {10, 0, 0}, O, 12, 0, 0, 0.45f);
 }
@@ -336,7 +335,8 @@ HoundPose Recovery(BossAttack attack, float seconds) noexcept {
   const HoundPose rest = HoundPose::Rest();
   switch (attack) {
     case BossAttack::BoltLines:
-      if (t < 0.14f) return EaseBlend(Active(BossAttack::BoltLines, 1.0f), BoltLanding(), t / 0.14f);
+      if (t < 0.14f)
+        return EaseBlend(Active(BossAttack::BoltLines, 1.0f), BoltLanding(), t / 0.14f);
       return EaseBlend(BoltLanding(), RestTurned({-360.0f, 0.0f, 0.0f}), (t - 0.14f) / 0.28f);
     case BossAttack::ChainLash:
       if (t < 0.1f) return EaseBlend(ContactChainLash(), LashFollowThrough(), t / 0.1f);
@@ -379,7 +379,8 @@ HoundPose StagePose(AiStage stage, BossAttack attack, float progress, float d) n
     case AiStage::WindUp:
       return Wind(attack, progress, d);
     case AiStage::Active:
-      return attack == BossAttack::ThunderCharge ? ChargeDrive(remaining) : Active(attack, progress);
+      return attack == BossAttack::ThunderCharge ? ChargeDrive(remaining)
+                                                 : Active(attack, progress);
     case AiStage::Recovery: {
       const float t = d * progress;
       if (attack == BossAttack::StormCircuit || attack == BossAttack::ThunderCharge) {

@@ -41,8 +41,12 @@ TEST(HoundPoseCurves, RestAndTheMixTakeTheShorterWay) {
   struct Case {
     float A, B, T, Want;
   };
-  for (const Case c : {Case{350, 10, 0.5f, 360}, {10, 350, 0.5f, 0}, {60, 300, 1, -60},
-                       {-332, -360, 1, -360}, {0, 180, 1, 180}, {20, 20, 0.7f, 20}})
+  for (const Case c : {Case{350, 10, 0.5f, 360},
+                       {10, 350, 0.5f, 0},
+                       {60, 300, 1, -60},
+                       {-332, -360, 1, -360},
+                       {0, 180, 1, 180},
+                       {20, 20, 0.7f, 20}})
     EXPECT_NEAR(HoundPose::MixAngles(c.A, c.B, c.T), c.Want, 1e-4f) << c.A << " " << c.B;
   // t is clamped.
   EXPECT_EQ(HoundPose::Blend(rest, M::Howl(), 2.0f), M::Howl());
@@ -94,7 +98,8 @@ TEST(HoundPoseCurves, TheStrikeOverlayAppliesOnlyInTheLocomotionStagesAndItsWind
   const HoundPose recovering = M::Recovery(BossAttack::HoundBite, 0.0f);
   // At the strike the struck attack's recovery shows in full.
   for (const AiStage stage : {AiStage::WindUp, AiStage::Idle, AiStage::Chase, AiStage::Turn}) {
-    const HoundPose at = Eval(stage, BossAttack::ChainLash, 0.0f, 1.0f, 0.0f, BossAttack::HoundBite);
+    const HoundPose at =
+        Eval(stage, BossAttack::ChainLash, 0.0f, 1.0f, 0.0f, BossAttack::HoundBite);
     ExpectNear(at, recovering);
   }
   // Never in the stages that pose the new attack, nor for the same attack.
@@ -164,12 +169,12 @@ TEST(HoundPoseCurves, TheChargeRunsUntilItsLast005SecondsThenBrakes) {
   EXPECT_EQ(Eval(AiStage::Active, BossAttack::ThunderCharge, 0.975f, 2.0f).Drive, 1.0f);
   EXPECT_EQ(Eval(AiStage::Active, BossAttack::ThunderCharge, 1.0f, 2.0f).Drive, 0.0f);
   // The frenzy's dash coils from the brake before it runs.
-  EXPECT_EQ(M::Evaluate(AiStage::Bursting, BossAttack::None, 0.5f, 1.0f, -1, BossAttack::None,
-                        -1.0f),
-            brake);
-  EXPECT_EQ(M::Evaluate(AiStage::Bursting, BossAttack::None, 0.5f, 1.0f, -1, BossAttack::None,
-                        0.0f),
-            run);
+  EXPECT_EQ(
+      M::Evaluate(AiStage::Bursting, BossAttack::None, 0.5f, 1.0f, -1, BossAttack::None, -1.0f),
+      brake);
+  EXPECT_EQ(
+      M::Evaluate(AiStage::Bursting, BossAttack::None, 0.5f, 1.0f, -1, BossAttack::None, 0.0f),
+      run);
   // A charge's recovery brakes, dips at 0.06 s and rests 0.3 s in.
   EXPECT_EQ(Eval(AiStage::Recovery, BossAttack::StormCircuit, 0.0f, 1.0f), brake);
   EXPECT_NEAR(Eval(AiStage::Recovery, BossAttack::ThunderCharge, 0.06f, 1.0f).Body.y, -0.31f,
