@@ -214,7 +214,8 @@ void HoundRig::Pose(float distance, float time, sim::AiStage stage, sim::BossAtt
   const float swing = std::max(bound, walk);
   if (_tail != nullptr)
     _tail->SetLocalRotation(_tailRotation *
-                            platform::Euler(pose.Tail.x, pose.Tail.y + swing * 3.0f * (ts + (bs - ts) * hold),
+                            platform::Euler(pose.Tail.x,
+                                            pose.Tail.y + swing * 3.0f * (ts + (bs - ts) * hold),
                                             pose.Tail.z));
   const float wag = 1.5f * pose.Energy + 5.0f * pose.Drive + 3.0f * swing;
   const auto wave = [&](float lag) {
@@ -272,9 +273,9 @@ void HoundRig::PoseLegs(const HoundPose& pose, float walk, float bound, float bo
     const float a1 = fore ? -45.0f : 45.0f;
     const float s1 = fore ? 165.0f : -135.0f;
     leg.Thigh->SetLocalPosition(_rests[i]);
-    leg.Thigh->SetLocalRotation(
-        _legRot[i] * platform::Euler(fold * (a0 + (a1 - a0) * air), 0.0f,
-                                     fold * (i == 0 || i == 2 ? -7.0f : 7.0f)));
+    leg.Thigh->SetLocalRotation(_legRot[i] *
+                                platform::Euler(fold * (a0 + (a1 - a0) * air), 0.0f,
+                                                fold * (i == 0 || i == 2 ? -7.0f : 7.0f)));
     leg.Shin->SetLocalRotation(_shinRot[i] *
                                platform::Euler(fold * (72.0f + (s1 - 72.0f) * air), 0.0f, 0.0f));
     leg.Paw->SetLocalRotation(platform::Euler(fold * air * (fore ? -95.0f : 90.0f), 0.0f, 0.0f));
@@ -287,8 +288,8 @@ void HoundRig::PoseLegs(const HoundPose& pose, float walk, float bound, float bo
     const Vector3 walkStroke = FootStroke(trot + offset, 0.405f, 0.18f);
     const Vector3 runStroke = FootStroke(run + offset, 0.72f, 0.3f);
     const Vector3 boundStroke = BoundStroke(fore, boundPhase);
-    const Vector3 local = base + walk * (1.0f - bound) * walkStroke + bound * boundStroke +
-                          pose.Drive * runStroke;
+    const Vector3 local =
+        base + walk * (1.0f - bound) * walkStroke + bound * boundStroke + pose.Drive * runStroke;
     PlantFoot(i, rig.TransformPoint(local), 1.0f - std::max(pose.Tuck, pose.Airborne), footTurn);
   }
 }

@@ -59,8 +59,8 @@ class HoundRigTest : public ::testing::Test {
       const platform::Bounds b = renderer->SharedMesh()->Bounds();
       for (int c = 0; c < 8; ++c) {
         const Vector3 e = b.Extents;
-        const Vector3 p = b.Center + Vector3{c & 1 ? e.x : -e.x, c & 2 ? e.y : -e.y,
-                                             c & 4 ? e.z : -e.z};
+        const Vector3 p =
+            b.Center + Vector3{c & 1 ? e.x : -e.x, c & 2 ? e.y : -e.y, c & 4 ? e.z : -e.z};
         lowest = std::min(lowest, at->TransformPoint(p).y);
       }
     }
@@ -78,8 +78,12 @@ TEST_F(HoundRigTest, WalkIsFullAt3MetresASecondAndTheGallopRisesFrom25To6) {
     float Speed, Walk, Bound;
   };
   float time = 0.0f;
-  for (const Case c : {Case{0.0f, 0.0f, 0.0f}, {1.5f, 0.5f, 0.0f}, {2.5f, 2.5f / 3.0f, 0.0f},
-                       {3.0f, 1.0f, Ease(0.5f / 3.5f)}, {4.25f, 1.0f, 0.5f}, {6.0f, 1.0f, 1.0f},
+  for (const Case c : {Case{0.0f, 0.0f, 0.0f},
+                       {1.5f, 0.5f, 0.0f},
+                       {2.5f, 2.5f / 3.0f, 0.0f},
+                       {3.0f, 1.0f, Ease(0.5f / 3.5f)},
+                       {4.25f, 1.0f, 0.5f},
+                       {6.0f, 1.0f, 1.0f},
                        {9.0f, 1.0f, 1.0f}}) {
     // A second apart, so no gallop is held.
     time += 1.0f;
@@ -118,8 +122,7 @@ TEST_F(HoundRigTest, AGapOfMoreThanAQuarterSecondOrLeavingTheChaseDropsTheGallop
   EXPECT_EQ(rig->Bound(), 0.0f);
   Pose(2.0f, 1.0f, AiStage::Chase, BossAttack::None, 0.0f, 6.0f);
   Pose(2.1f, 1.03f, AiStage::Idle, BossAttack::None, 0.0f, 3.0f);
-  EXPECT_NEAR(rig->Bound(), 1.0f - Ease(0.03f / 0.12f) * (1.0f - Ease(0.5f / 3.5f)),
-              1e-5f);
+  EXPECT_NEAR(rig->Bound(), 1.0f - Ease(0.03f / 0.12f) * (1.0f - Ease(0.5f / 3.5f)), 1e-5f);
   Pose(2.2f, 1.06f, AiStage::WindUp, BossAttack::HoundBite, 0.1f, 3.0f);
   EXPECT_EQ(rig->Bound(), 0.0f);
 }
@@ -142,9 +145,8 @@ TEST_F(HoundRigTest, AttackStagesPlantEveryFootOnItsSpotAndStandingStillLeavesTh
                        {AiStage::Staggered, BossAttack::None, 0.5f}}) {
     Pose(0.0f, 0.0f, c.Stage, c.Attack, c.Progress, 0.0f);
     const HoundPose pose = rig->LastPose();
-    const platform::Quaternion turn =
-        glm::slerp(platform::IdentityRotation, platform::Euler(0.0f, pose.Angles.y, 0.0f),
-                   pose.FootTurn);
+    const platform::Quaternion turn = glm::slerp(
+        platform::IdentityRotation, platform::Euler(0.0f, pose.Angles.y, 0.0f), pose.FootTurn);
     for (int i = 0; i < 4; ++i) {
       const Vector3 spot = turn * (restPaws[i] + (i == 0 ? pose.LeftPaw : Vector3{0.0f}));
       EXPECT_LT(glm::length(rig->PawBone(i)->Position() - spot), 0.01f)
@@ -165,10 +167,9 @@ TEST_F(HoundRigTest, AStretchedLegStops0001ShortAndATooCloseTargetIsPushedOut) {
   const float h = glm::length(rig->PawBone(1)->Position() - knee.Position());
   rig->PlantFoot(1, hip.Position() + Vector3{0.0f, -5.0f, 0.3f}, 1.0f, platform::IdentityRotation);
   EXPECT_NEAR(glm::length(rig->PawBone(1)->Position() - hip.Position()), c + h - 0.001f, 2e-4f);
-  rig->PlantFoot(1, hip.Position() + Vector3{0.0f, -0.01f, 0.0f}, 1.0f,
-                 platform::IdentityRotation);
-  EXPECT_NEAR(glm::length(rig->PawBone(1)->Position() - hip.Position()),
-              std::abs(c - h) + 0.001f, 2e-4f);
+  rig->PlantFoot(1, hip.Position() + Vector3{0.0f, -0.01f, 0.0f}, 1.0f, platform::IdentityRotation);
+  EXPECT_NEAR(glm::length(rig->PawBone(1)->Position() - hip.Position()), std::abs(c - h) + 0.001f,
+              2e-4f);
   // A weight of 0 leaves the leg where it is.
   const Vector3 paw = rig->PawBone(1)->Position();
   rig->PlantFoot(1, Vector3{3.0f, 0.0f, 0.0f}, 0.0f, platform::IdentityRotation);
@@ -197,8 +198,8 @@ TEST_F(HoundRigTest, TheMouthIsAheadOfTheHeadOr2MetresAheadWithout) {
   EXPECT_NEAR(mouth.z, 2.0f, 1e-5f);
   // Without a spine the rig leaves the model alone.
   EXPECT_FALSE(alone.FindBones());
-  alone.Pose(1.0f, 1.0f, AiStage::Chase, BossAttack::None, 0.0f, 4.0f, -1.0f, BossAttack::None, 1.0f,
-             -1.0f, -1.0f);
+  alone.Pose(1.0f, 1.0f, AiStage::Chase, BossAttack::None, 0.0f, 4.0f, -1.0f, BossAttack::None,
+             1.0f, -1.0f, -1.0f);
   EXPECT_EQ(bare.Transform().Position(), Vector3(1.0f, 0.0f, 2.0f));
   platform::Destroy(bare);
 }
