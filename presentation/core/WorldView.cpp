@@ -205,6 +205,7 @@ void WorldView::DispatchFrame() {
     const SimEvent& e = events[i];
     if (!owns && GuestSkips(e.Type)) continue;
     const EventBinding bound(_boundEvent, static_cast<int>(i));
+    HandleLibraryEvent(e);
     HandleAttackEvent(*loop, e);
     HandleBossStaging(*loop, e);
     HandleBossViews(*loop, e);
@@ -749,6 +750,7 @@ void WorldView::RetireEnemies(const game::GameLoop& loop) {
 
 void WorldView::EndEnemies() {
   while (!_wardens.empty()) DiscardBossView(_wardens.begin()->first);
+  while (!_libraries.empty()) DiscardBossView(_libraries.begin()->first);
   for (auto& [id, view] : _enemies)
     if (view.Get() != nullptr) view->Discard();
   for (auto& [id, view] : _swelling)

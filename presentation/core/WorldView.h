@@ -16,6 +16,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/MathTypes.h"
 #include "platform/core/Ref.h"
+#include "presentation/bosses/hound/LibraryView.h"
 #include "presentation/bosses/staging/BossSeat.h"
 #include "presentation/bosses/staging/TelegraphView.h"
 #include "presentation/bosses/warden/WardenView.h"
@@ -264,6 +265,10 @@ class WorldView final : public platform::Component {
   void BindBossViews(const game::GameLoop& loop, int enemyId, platform::GameObject& body,
                      sim::EnemyKind kind);
   void HandleBossViews(const game::GameLoop& loop, const sim::SimEvent& e);
+  // The Library view sees its eight event types before any other handling.
+  void HandleLibraryEvent(const sim::SimEvent& e);
+  void BindLibraryView(const game::GameLoop& loop, int enemyId, platform::GameObject& body,
+                       sim::EnemyKind kind);
   void DiscardBossView(int enemyId);
   const platform::MeshRenderer* TelegraphFootprint() const;
   void ShowTelegraph(const game::GameLoop& loop, int enemyId);
@@ -347,6 +352,7 @@ class WorldView final : public platform::Component {
   bool _enemyEffectsPending = false;
   std::map<int, platform::Ref<TelegraphView>> _telegraphs;
   std::map<int, platform::Ref<WardenView>> _wardens;
+  std::map<int, platform::Ref<LibraryView>> _libraries;
   std::map<int, platform::Ref<HostileView>> _shots;
   std::vector<int> _staleAttackViews;
   std::vector<platform::GameObject*> _attackMade;

@@ -117,21 +117,21 @@ void HoundAttackEffects::LiveShapes(const sim::BossState& state, const sim::Enem
   if (stage == AiStage::WindUp) {
     switch (attack) {
       case BossAttack::ThunderCharge:
-        out.push_back(BossTelegraphs::LaneClip(hound.Origin,
-                                               HR::FrenzyWallPoint(seat, hound.Origin, hound.MoveTo),
-                                               HR::RushHalfWidth, seat, arena));
+        out.push_back(BossTelegraphs::LaneClip(
+            hound.Origin, HR::FrenzyWallPoint(seat, hound.Origin, hound.MoveTo), HR::RushHalfWidth,
+            seat, arena));
         break;
       case BossAttack::DoubleBack: {
         if (marks.size() < 2) break;
         const Vec2 m0 = marks[0];
-        out.push_back(Clock(BossTelegraphs::SectorClip(m0, state.Aim,
-                                                       sim::ToSingle(HR::StormStepHalfArc),
-                                                       HR::StormStepHalfWidth, seat, arena),
-                            tick, windStart, stageEnd));
+        out.push_back(
+            Clock(BossTelegraphs::SectorClip(m0, state.Aim, sim::ToSingle(HR::StormStepHalfArc),
+                                             HR::StormStepHalfWidth, seat, arena),
+                  tick, windStart, stageEnd));
         const SimScalar thin = sim::FromSingle(0.11f);
-        out.push_back(StepCue(BossTelegraphs::LaneClip(m0, StepEnd(state, SimScalar::Zero, room),
-                                                       thin, seat, arena),
-                              tick, windStart, stageEnd));
+        out.push_back(StepCue(
+            BossTelegraphs::LaneClip(m0, StepEnd(state, SimScalar::Zero, room), thin, seat, arena),
+            tick, windStart, stageEnd));
         // The arrow lies 4.5 m out across the sweep and points the way the beam turns.
         const Vec2 p =
             Along(m0, HR::StormStepSweepDirection(state.Aim, sim::FromSingle(0.18f)), 4.5f);
@@ -168,17 +168,16 @@ void HoundAttackEffects::LiveShapes(const sim::BossState& state, const sim::Enem
   if (attack == BossAttack::Cutoff && (stage == AiStage::WindUp || stage == AiStage::Active) &&
       !marks.empty()) {
     const float end =
-        stageEnd + (stage == AiStage::WindUp ? static_cast<float>(sim::Tuning::Ticks(
-                                                   SimScalar(3) / SimScalar(10)))
-                                             : 0.0f);
-    out.push_back(Clock(BossTelegraphs::Circle(marks[0], HR::CutoffRadius), tick, windStart,
-                        end - 1.0f));
+        stageEnd + (stage == AiStage::WindUp
+                        ? static_cast<float>(sim::Tuning::Ticks(SimScalar(3) / SimScalar(10)))
+                        : 0.0f);
+    out.push_back(
+        Clock(BossTelegraphs::Circle(marks[0], HR::CutoffRadius), tick, windStart, end - 1.0f));
   }
 
   if (stage == AiStage::WindUp && attack == BossAttack::PageStorm)
     for (const Vec2 book : hound.Books)
-      out.push_back(
-          Clock(BossTelegraphs::Circle(book, HR::BookRadius), tick, windStart, stageEnd));
+      out.push_back(Clock(BossTelegraphs::Circle(book, HR::BookRadius), tick, windStart, stageEnd));
 
   if (PageHoldIn(state, AiStage::WindUp))
     for (const Vec2 mark : marks)
@@ -189,16 +188,14 @@ void HoundAttackEffects::LiveShapes(const sim::BossState& state, const sim::Enem
   if (attack == BossAttack::StormCircuit &&
       (stage == AiStage::Gathering || stage == AiStage::Bursting)) {
     const bool bursting = stage == AiStage::Bursting;
-    const int k = bursting
-                      ? HR::FrenzyLeg(sim::FromSingle(tick - stageStart), state.Floor) + 1
-                      : 0;
+    const int k = bursting ? HR::FrenzyLeg(sim::FromSingle(tick - stageStart), state.Floor) + 1 : 0;
     if (static_cast<std::size_t>(k) + 1 < marks.size()) {
       const float start =
           bursting ? stageStart + static_cast<float>(HR::FrenzyDashStart(k - 1, state.Floor))
                    : stageStart;
-      const float hit =
-          bursting ? stageStart + static_cast<float>(HR::FrenzyDashStart(k, state.Floor))
-                   : stageEnd;
+      const float hit = bursting
+                            ? stageStart + static_cast<float>(HR::FrenzyDashStart(k, state.Floor))
+                            : stageEnd;
       const Vec2 from = k == 0 ? marks[0] : HR::FrenzyWallPoint(seat, marks[k + 1], marks[k]);
       const Vec2 to = HR::FrenzyWallPoint(seat, marks[k], marks[k + 1]);
       out.push_back(Clock(BossTelegraphs::LaneClip(from, to, HR::RushHalfWidth, seat, arena), tick,
