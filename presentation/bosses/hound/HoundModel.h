@@ -1,10 +1,13 @@
 #pragma once
 // The Library Hound's stand-in body, built in code: the bones its rig poses
 // and plain meshes on them.
+#include <functional>
+
 #include "platform/render/Material.h"
 
 namespace platform {
 class GameObject;
+class MeshRenderer;
 }  // namespace platform
 
 namespace presentation::HoundModel {
@@ -13,6 +16,8 @@ struct Look {
   platform::MaterialPtr Hide;
   platform::MaterialPtr Dark;
   platform::MaterialPtr Glow;
+  // Told of every body renderer made, so the enemy view can flash it.
+  std::function<void(platform::MeshRenderer&)> Added;
 };
 
 // The height of the stand-in's hips; its paws rest on the floor of root.

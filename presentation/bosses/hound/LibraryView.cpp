@@ -140,8 +140,7 @@ void LibraryView::OnEvent(const sim::SimEvent& e) {
   if (e.Type == SimEventType::BossStackToppled && e.Other >= 0 && e.Other < 4) {
     // During the frenzy a rack falls at once.
     _rackAwaitContact[e.Other] = _loop != nullptr && current != BossAttack::StormCircuit;
-    _rackContactDeadline[e.Other] =
-        (_loop != nullptr ? EventTick() : 0) + ContactWaitTicks;
+    _rackContactDeadline[e.Other] = (_loop != nullptr ? EventTick() : 0) + ContactWaitTicks;
   }
   if (e.Type == SimEventType::EnemyAttacked) Strike(static_cast<BossAttack>(e.Other));
   if (e.Type == SimEventType::BossCharged) {
@@ -162,7 +161,9 @@ void LibraryView::OnEvent(const sim::SimEvent& e) {
   }
 }
 
-void LibraryView::OnAfterFrame() { Redraw(platform::Time::ScaledTime(), platform::Time::DeltaTime()); }
+void LibraryView::OnAfterFrame() {
+  Redraw(platform::Time::ScaledTime(), platform::Time::DeltaTime());
+}
 
 void LibraryView::OnDestroy() { Discard(); }
 
@@ -190,7 +191,8 @@ void LibraryView::Redraw(float now, float deltaTime) {
   platform::Transform& self = Transform();
 
   if (_head.Get() != nullptr && _stunStars.Get() != nullptr) {
-    _stunStars->SetPosition(_head->Position() + platform::Vector3{0.0f, BossLook::HoundStunLift, 0.0f});
+    _stunStars->SetPosition(_head->Position() +
+                            platform::Vector3{0.0f, BossLook::HoundStunLift, 0.0f});
     _stunStars->SetLocalScale(platform::Vector3{BossLook::HoundStunScale});
   }
 
@@ -226,8 +228,9 @@ void LibraryView::Redraw(float now, float deltaTime) {
   if (stage == AiStage::Emerging)
     _presence = p;
   else if (stage == AiStage::Sunk)
-    _presence = 1.0f - Clamp01((tick - static_cast<float>(ai.StateStartTick)) /
-                               static_cast<float>(sim::Tuning::Ticks(sim::Tuning::BossSinkSeconds)));
+    _presence =
+        1.0f - Clamp01((tick - static_cast<float>(ai.StateStartTick)) /
+                       static_cast<float>(sim::Tuning::Ticks(sim::Tuning::BossSinkSeconds)));
   else
     _presence = state->InRift() ? 0.0f : 1.0f;
   if (_model.Get() != nullptr)
@@ -258,9 +261,8 @@ void LibraryView::Redraw(float now, float deltaTime) {
       (stage == AiStage::WindUp || stage == AiStage::Active || stage == AiStage::Recovery))
     facing = World(state->Aim);
   if (glm::dot(facing, facing) > 0.001f) {
-    const platform::Quaternion target =
-        ViewMotion::Facing(sim::Vec2{sim::FromSingle(facing.x), sim::FromSingle(facing.z)},
-                           self.Rotation());
+    const platform::Quaternion target = ViewMotion::Facing(
+        sim::Vec2{sim::FromSingle(facing.x), sim::FromSingle(facing.z)}, self.Rotation());
     self.SetRotation(_loop->OwnsSimulation()
                          ? target
                          : ViewMotion::Turn(self.Rotation(), target, 24.0f, deltaTime));
@@ -269,7 +271,8 @@ void LibraryView::Redraw(float now, float deltaTime) {
   if (HoundRig* rig = _rig.Get()) {
     const float sinceStrike = (tick - static_cast<float>(_strikeTick)) * secondsPerTick;
     const float fraction = sinceStrike / 0.22f;
-    rig->Pose(_distance, tick * secondsPerTick, stage, attack, p, step / std::max(deltaTime, 0.001f),
+    rig->Pose(_distance, tick * secondsPerTick, stage, attack, p,
+              step / std::max(deltaTime, 0.001f),
               fraction >= 0.0f && fraction < 1.0f ? fraction : -1.0f, _struck,
               std::max(secondsPerTick, static_cast<float>(span) * secondsPerTick), sinceStrike,
               burstPhase);
@@ -291,11 +294,10 @@ void LibraryView::Redraw(float now, float deltaTime) {
   // A toppled rack stays standing until the drawn body reaches it.
   for (int i = 0; i < 4; ++i) {
     const int returns = state->Hound.RackReturnTick[i];
-    _rackWarning[i] =
-        returns >= 1 ? Clamp01(1.0f - (static_cast<float>(returns) - tick) /
-                                          static_cast<float>(sim::Tuning::Ticks(
-                                              SimScalar(3) / SimScalar(4))))
-                     : -1.0f;
+    _rackWarning[i] = returns >= 1 ? Clamp01(1.0f - (static_cast<float>(returns) - tick) /
+                                                        static_cast<float>(sim::Tuning::Ticks(
+                                                            SimScalar(3) / SimScalar(4))))
+                                   : -1.0f;
     const bool standing = state->StackDownUntilTick[i] == 0;
     if (standing) {
       _rackAwaitContact[i] = false;
@@ -307,10 +309,10 @@ void LibraryView::Redraw(float now, float deltaTime) {
       continue;
     }
     SimScalar t{};
-    const bool touched = sim::Geometry::SegmentHitsObb(
-        game::SimSpace::ToSim(_last), game::SimSpace::ToSim(at),
-        body->Radius + SimScalar::FromRaw(64424508), sim::HoundRules::RackFootprint(state->Seat, i),
-        t);
+    const bool touched =
+        sim::Geometry::SegmentHitsObb(game::SimSpace::ToSim(_last), game::SimSpace::ToSim(at),
+                                      body->Radius + SimScalar::FromRaw(64424508),
+                                      sim::HoundRules::RackFootprint(state->Seat, i), t);
     if (touched || tick >= static_cast<float>(_rackContactDeadline[i])) {
       _rackAwaitContact[i] = false;
       _rackDown[i] = true;

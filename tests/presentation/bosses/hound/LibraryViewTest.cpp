@@ -75,8 +75,7 @@ class LibraryViewTest : public ::testing::Test {
     model.AddComponent<presentation::HoundRig>();
     view = &root->AddComponent<LibraryView>();
     view->Bind(
-        &loop, id, &library,
-        [this](sim::Vec2, Tier tier, float) { impacts.push_back(tier); },
+        &loop, id, &library, [this](sim::Vec2, Tier tier, float) { impacts.push_back(tier); },
         [this](sim::Vec2, Tier tier) { shakes.push_back(tier); });
   }
   void TearDown() override { platform::Destroy(*root); }
@@ -92,9 +91,7 @@ class LibraryViewTest : public ::testing::Test {
     loop.SetGuestPresentationClocks(tick, tick, tick);
     host.Step(kTick);
   }
-  float ModelHeight() const {
-    return root->Transform().Find("Model")->LocalPosition().y;
-  }
+  float ModelHeight() const { return root->Transform().Find("Model")->LocalPosition().y; }
 
   platform::Platform host;
   presentation::EffectLibrary library;
@@ -235,8 +232,7 @@ TEST_F(LibraryViewTest, AWindUpPaintsHoundTellQuadsUntilItsStrikeAndTheFeetStayP
   EXPECT_EQ(tell->DrawnQuads(), 1);
   ASSERT_FALSE(tell->LiveQuads().empty());
   EXPECT_EQ(tell->LiveQuads()[0].Root->Name(), "HoundTell");
-  for (int i = 0; i < 4; ++i)
-    EXPECT_NEAR(view->Rig()->PawBone(i)->Position().y, 0.0f, 0.01f) << i;
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(view->Rig()->PawBone(i)->Position().y, 0.0f, 0.01f) << i;
   State(BossAttack::HoundBite, AiStage::Active, 130, 140);
   // The strike ends the warning: its quads pop and are gone.
   for (int t = 131; t < 141; ++t) Frame(t);
