@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/session/GameLoop.h"
 #include "presentation/enemies/EnemyLook.h"
 #include "sim/bosses/hound/HoundRules.h"
 #include "sim/combat/Collision.h"
@@ -96,7 +97,8 @@ int HoundAttackEffects::KeyOf(const sim::BossState& state, float tick) {
   return key;
 }
 
-Vec2 HoundAttackEffects::OrbAt(const sim::HoundOrb& orb, float tick) {
+Vec2 HoundAttackEffects::OrbAt(const sim::HoundOrb& orb, float tick, const game::GameLoop* loop) {
+  if (loop != nullptr && !loop->OwnsSimulation()) return loop->InterpolatedHoundOrb(orb);
   const float f = std::clamp(tick - std::floor(tick), 0.0f, 1.0f);
   return orb.PreviousPosition + (orb.Position - orb.PreviousPosition) * sim::FromSingle(f);
 }
@@ -206,7 +208,7 @@ void HoundAttackEffects::LiveShapes(const sim::BossState& state, const sim::Enem
 
 void HoundAttackEffects::Show(const sim::BossState& state, const sim::EnemyState& body,
                               std::vector<Shape>& shapes, BossTelegraphs* ground, float tick,
-                              const sim::RoomShape* room) {
+                              const sim::RoomShape* room, const game::GameLoop* loop) {
   const BossAttack attack = state.Attack();
   const AiStage stage = state.Ai.State.Stage;
   const bool circuit = attack == BossAttack::StormCircuit &&
@@ -230,7 +232,7 @@ void HoundAttackEffects::Show(const sim::BossState& state, const sim::EnemyState
       const sim::HoundOrb& orb = state.Hound.Orbs[i];
       if (tick >= static_cast<float>(orb.EndTick)) continue;
       const float breathe = 0.26f + 0.035f * std::sin(7.0f * now + static_cast<float>(i));
-      ground->Paint(BossTelegraphs::Circle(OrbAt(orb, tick), HR::OrbRadius),
+      ground->Paint(BossTelegraphs::Circle(OrbAt(orb, tick, loop), HR::OrbRadius),
                     {0.4f, 0.19f, 0.9f, breathe}, 0.0f, 1.0f, true);
     }
   }

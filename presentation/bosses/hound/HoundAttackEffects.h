@@ -10,6 +10,10 @@
 #include "sim/core/Vec2.h"
 #include "sim/core/catalogs/BossEnums.h"
 
+namespace game {
+class GameLoop;
+}  // namespace game
+
 namespace sim {
 struct BossState;
 struct EnemyState;
@@ -37,13 +41,15 @@ class HoundAttackEffects {
   // The live shapes of this frame, appended in their order.
   static void LiveShapes(const sim::BossState& state, const sim::EnemyState& body, float tick,
                          const sim::RoomShape* room, std::vector<Shape>& out);
-  // The drawn position of a storm orb between its last two ticks.
-  static sim::Vec2 OrbAt(const sim::HoundOrb& orb, float tick);
+  // The drawn position of a storm orb: the loop's interpolation on an
+  // authority guest, else between its last two ticks.
+  static sim::Vec2 OrbAt(const sim::HoundOrb& orb, float tick, const game::GameLoop* loop);
 
   // Sets WarningKey, latches the attack, appends the live shapes and paints
   // the orb discs on ground.
   void Show(const sim::BossState& state, const sim::EnemyState& body, std::vector<Shape>& shapes,
-            BossTelegraphs* ground, float tick, const sim::RoomShape* room);
+            BossTelegraphs* ground, float tick, const sim::RoomShape* room,
+            const game::GameLoop* loop);
 
   int WarningKey = 0;
   sim::BossAttack LatchedAttack() const noexcept { return _attack; }

@@ -281,7 +281,7 @@ void LibraryView::Redraw(float now, float deltaTime) {
 
   _shapes.clear();
   if (_attacks != nullptr)
-    _attacks->Show(*state, *body, _shapes, _telegraphs.get(), tick, world->Room().get());
+    _attacks->Show(*state, *body, _shapes, _telegraphs.get(), tick, world->Room().get(), _loop);
   if (_telegraphs != nullptr) {
     const bool cancelled =
         stage == AiStage::Sunk || stage == AiStage::Staggered || stage == AiStage::Dazed;

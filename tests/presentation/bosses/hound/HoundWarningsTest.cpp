@@ -153,4 +153,14 @@ TEST_F(HoundWarningsTest, TheFrenzyShowsTheNextDashAndNothingOnItsLastLeg) {
   EXPECT_EQ(Live(100.0f + static_cast<float>(HR::FrenzyDashStart(2, 1))).size(), 0u);
 }
 
+TEST_F(HoundWarningsTest, WithoutALoopAnOrbIsDrawnBetweenItsLastTwoTicks) {
+  sim::HoundOrb orb;
+  orb.PreviousPosition = V(0, 0);
+  orb.Position = V(2, -4);
+  const Vec2 at = HoundAttackEffects::OrbAt(orb, 10.25f, nullptr);
+  EXPECT_NEAR(sim::ToSingle(at.X), 0.5f, 1e-5f);
+  EXPECT_NEAR(sim::ToSingle(at.Y), -1.0f, 1e-5f);
+  EXPECT_EQ(HoundAttackEffects::OrbAt(orb, 10.0f, nullptr), orb.PreviousPosition);
+}
+
 }  // namespace
