@@ -83,11 +83,13 @@ int main() {
     }
     if (view != nullptr) {
       if (!view->Bound()) break;
-      if (enemy != nullptr) body->Transform().SetPosition(game::SimSpace::ToWorld(enemy->Position, 0.0f));
+      if (enemy != nullptr)
+        body->Transform().SetPosition(game::SimSpace::ToWorld(enemy->Position, 0.0f));
       const std::uint64_t before = allocations;
       counting = true;
       const auto start = Clock::now();
-      view->Redraw(static_cast<float>(world.Tick) * static_cast<float>(kTick), static_cast<float>(kTick));
+      view->Redraw(static_cast<float>(world.Tick) * static_cast<float>(kTick),
+                   static_cast<float>(kTick));
       const auto end = Clock::now();
       counting = false;
       micros.push_back(Micros(end - start));
