@@ -18,6 +18,7 @@
 #include "platform/core/MathTypes.h"
 #include "platform/core/Ref.h"
 #include "presentation/bosses/forge/ForgeView.h"
+#include "presentation/bosses/hound/LibraryView.h"
 #include "presentation/bosses/staging/BossSeat.h"
 #include "presentation/bosses/staging/TelegraphView.h"
 #include "presentation/bosses/warden/WardenView.h"
@@ -309,6 +310,10 @@ class WorldView final : public platform::Component {
   void BindBossViews(const game::GameLoop& loop, int enemyId, platform::GameObject& body,
                      sim::EnemyKind kind);
   void HandleBossViews(const game::GameLoop& loop, const sim::SimEvent& e);
+  // The Library view sees its eight event types before any other handling.
+  void HandleLibraryEvent(const sim::SimEvent& e);
+  void BindLibraryView(const game::GameLoop& loop, int enemyId, platform::GameObject& body,
+                       sim::EnemyKind kind);
   void DiscardBossView(int enemyId);
   // Once a frame: the Forge's vent pulls the camera while it sucks.
   void StepForgeViews(const game::GameLoop& loop);
@@ -401,6 +406,7 @@ class WorldView final : public platform::Component {
   std::map<int, platform::Ref<TelegraphView>> _telegraphs;
   std::map<int, platform::Ref<WardenView>> _wardens;
   std::map<int, platform::Ref<ForgeView>> _forges;
+  std::map<int, platform::Ref<LibraryView>> _libraries;
   std::map<int, platform::Ref<HostileView>> _shots;
   std::vector<int> _staleAttackViews;
   std::vector<platform::GameObject*> _attackMade;

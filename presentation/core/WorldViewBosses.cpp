@@ -55,6 +55,7 @@ WardenView* WorldView::WardenOf(int enemyId) const {
 
 void WorldView::BindBossViews(const game::GameLoop& loop, int enemyId, platform::GameObject& body,
                               sim::EnemyKind kind) {
+  BindLibraryView(loop, enemyId, body, kind);
   WardenView* warden = body.GetComponent<WardenView>();
   if (warden == nullptr && kind == sim::EnemyKind::Warden)
     warden = &body.AddComponent<WardenView>();
@@ -185,10 +186,59 @@ void WorldView::HandleBossViews(const game::GameLoop& loop, const SimEvent& e) {
   (void)loop;
 }
 
+void WorldView::BindLibraryView(const game::GameLoop& loop, int enemyId, platform::GameObject& body,
+                                sim::EnemyKind kind) {
+  LibraryView* library = body.GetComponent<LibraryView>();
+  if (library == nullptr && kind == sim::EnemyKind::LibraryBoss)
+    library = &body.AddComponent<LibraryView>();
+  if (library == nullptr) return;
+  library->Bind(
+      &loop, enemyId, _setup.Effects.get(),
+      [this](sim::Vec2 at, FeedbackRules::ShakeTier tier, float) {
+        BossShakeAs(at, tier, "hound-impact");
+      },
+      [this](sim::Vec2 at, FeedbackRules::ShakeTier tier) {
+        BossShakeAs(at, tier, "hound-shake");
+      });
+  _libraries[enemyId] = library;
+}
+
+void WorldView::HandleLibraryEvent(const SimEvent& e) {
+  const auto found = _libraries.find(e.Subject);
+  LibraryView* library = found != _libraries.end() ? found->second.Get() : nullptr;
+  if (library == nullptr) return;
+  switch (e.Type) {
+    case sim::SimEventType::TelegraphCancelled:
+    case sim::SimEventType::EnemyAttacked:
+    case sim::SimEventType::BossCharged:
+    case sim::SimEventType::BossStackToppled:
+    case sim::SimEventType::BossWindowTick:
+    case sim::SimEventType::BossPursuitZap:
+    case sim::SimEventType::BossStormWallImpact:
+    case sim::SimEventType::HoundZoneMoment:
+      library->OnEvent(e);
+      break;
+    case sim::SimEventType::EnemyHit:
+      if (e.Amount == sim::SimScalar::Zero) library->ShieldStruck();
+      break;
+    case sim::SimEventType::EnemyDied:
+      _libraries.erase(found);
+      library->Die();
+      break;
+    default:
+      break;
+  }
+}
+
 void WorldView::DiscardBossView(int enemyId) {
   if (const auto forge = _forges.find(enemyId); forge != _forges.end()) {
     ForgeView* view = forge->second.Get();
     _forges.erase(forge);
+    if (view != nullptr) view->Discard();
+  }
+  if (const auto library = _libraries.find(enemyId); library != _libraries.end()) {
+    LibraryView* view = library->second.Get();
+    _libraries.erase(library);
     if (view != nullptr) view->Discard();
   }
   const auto found = _wardens.find(enemyId);

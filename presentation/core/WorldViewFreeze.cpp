@@ -92,6 +92,7 @@ bool InOwnScene(const platform::Component& c) {
 }  // namespace
 
 void WorldView::Handle(const game::GameLoop& loop, const SimEvent& e) {
+  HandleLibraryEvent(e);
   HandleAttackEvent(loop, e);
   HandleBossStaging(loop, e);
   HandleBossViews(loop, e);

@@ -21,6 +21,8 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
 #include "presentation/bosses/forge/ForgeTemplate.h"
+#include "presentation/bosses/hound/HoundModel.h"
+#include "presentation/bosses/hound/HoundRig.h"
 #include "presentation/core/CharacterAnimator.h"
 #include "presentation/core/ElementPalette.h"
 #include "presentation/core/templates/MageMeshes.h"
@@ -170,6 +172,12 @@ class Body {
     Parts.Body.emplace_back(&renderer);
     Parts.Outline.emplace_back(nullptr);
     return renderer;
+  }
+
+  // A renderer made elsewhere that flashes with the body.
+  void Flashes(platform::MeshRenderer& renderer) {
+    Parts.Body.emplace_back(&renderer);
+    Parts.Outline.emplace_back(nullptr);
   }
 
   Transform& Bone(const std::string& name, Transform& parent, Vector3 at) {
@@ -711,17 +719,14 @@ void BuildLich(Body& b) {
   Limbs(b, 0.05f, 0.34f, 0.0f, 0.0f, b.HideMat, b.HideMat);
 }
 
+// The Hound's body is posed in code by its own rig; the animator's bones
+// stay bare.
 void BuildHound(Body& b) {
   Rig(b, 0.7f, 0.4f, 0.3f, 0.3f);
-  b.Hips->SetLocalRotation(Lean(80.0f));
-  b.Part("Torso", *b.Torso, Build::Capsule(0.3f, 1.3f, 16, 6), b.HideMat, {0.0f, 0.3f, 0.0f});
-  b.Part("Head", *b.Head, Build::Box({0.3f, 0.26f, 0.44f}), b.HideMat, {0.0f, 0.2f, 0.2f},
-         Lean(-70.0f));
-  b.Eyes(*b.Head, 0.1f, 0.25f, 0.1f, 0.06f);
-  for (int i = 0; i < 4; ++i)
-    b.Trim("Mane Spark", *b.Torso, Build::Cone(0.05f, 0.3f, 6), b.GlowMat,
-           {0.0f, 0.6f - 0.22f * i, -0.25f}, Euler(-40.0f, 0.0f, 0.0f));
-  Limbs(b, 0.08f, 0.3f, 0.1f, 0.7f, b.SecondMat, b.SecondMat);
+  GameObject& hound = GameObject::Create("Hound Rig", b.Model);
+  HoundModel::Build(hound, {b.HideMat, b.DarkMat, b.GlowMat,
+                            [&b](platform::MeshRenderer& part) { b.Flashes(part); }});
+  hound.AddComponent<HoundRig>();
 }
 
 void BuildAnvil(Body& b) {
@@ -935,6 +940,10 @@ std::vector<platform::Ref<T>> MapAll(const std::vector<platform::Ref<T>>& from,
 
 void RegisterCopyHooks() {
   using platform::CopyHooks::Register;
+  // The rig finds its bones on its first pose, in the copy.
+  Register<HoundRig>([](const HoundRig&, GameObject& to, const platform::CopyMap&) -> HoundRig& {
+    return to.AddComponent<HoundRig>();
+  });
   Register<EnemyView>(
       [](const EnemyView&, GameObject& to, const platform::CopyMap&) -> EnemyView& {
         return to.AddComponent<EnemyView>();

@@ -1,0 +1,117 @@
+// The Library view's after-frame redraw over seed 2's whole Hound fight (the
+// run velmora-headless plays with four seats), one tick a frame, the body
+// placed where the simulation has it: median and 99th percentile in
+// microseconds, and heap allocations per frame after warm-up (the first 120
+// frames of the fight). Frames that switch warning quads on or off allocate
+// in the platform's activation of the objects.
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "game/session/GameLoop.h"
+#include "game/world/SimSpace.h"
+#include "platform/assets/StandInAssets.h"
+#include "platform/backend/headless/Platform.h"
+#include "platform/core/GameObject.h"
+#include "presentation/bosses/hound/HoundModel.h"
+#include "presentation/bosses/hound/HoundRig.h"
+#include "presentation/bosses/hound/LibraryView.h"
+#include "presentation/bosses/staging/TelegraphView.h"
+#include "presentation/effects/EffectLibrary.h"
+#include "sim/Simulation.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/BossState.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/RunState.h"
+#include "tools/common/SeatDriver.h"
+
+namespace {
+bool counting = false;
+std::uint64_t allocations = 0;
+using Clock = std::chrono::steady_clock;
+double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (counting) ++allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+int main() {
+  constexpr double kTick = 1.0 / 30.0;
+  platform::Platform host;
+  platform::StandInAssets::Register();
+  presentation::RegisterTelegraphTemplate();
+  host.Step(kTick);
+  presentation::EffectLibrary library;
+  library.Telegraph = presentation::TelegraphTemplateName;
+  sim::Simulation simulation(nullptr, 2);
+  headless::SeatDriver driver(4);
+  std::vector<sim::ClassId> classes;
+  for (int i = 0; i < 4; ++i) classes.push_back(static_cast<sim::ClassId>(i % 3));
+  simulation.StartRun(2, classes);
+  game::GameLoop loop(&simulation.World(), nullptr);
+  platform::GameObject* body = nullptr;
+  presentation::LibraryView* view = nullptr;
+  std::vector<double> micros;
+  std::uint64_t afterWarmUp = 0;
+  int allocatingFrames = 0, frames = 0, from = 0;
+  for (int t = 0; t < 20000; ++t) {
+    const sim::SimWorld& world = simulation.World();
+    if (world.Run != nullptr && world.Run->Over) break;
+    simulation.Step(driver.Commands(world));
+    loop.SetGuestPresentationClocks(world.Tick, world.Tick, world.Tick);
+    const sim::BossState* s = world.Boss.get();
+    const bool hound = s != nullptr && s->Kind == sim::EnemyKind::LibraryBoss;
+    const sim::EnemyState* enemy = hound ? world.FindEnemy(s->EnemyId) : nullptr;
+    if (enemy != nullptr && view == nullptr) {
+      from = world.Tick;
+      body = &platform::GameObject::Create("Hound");
+      platform::GameObject& model = platform::GameObject::Create("Model", &body->Transform());
+      presentation::HoundModel::Build(model, {});
+      model.AddComponent<presentation::HoundRig>();
+      view = &body->AddComponent<presentation::LibraryView>();
+      view->Bind(&loop, s->EnemyId, &library, {}, {});
+      view->SetEnabled(false);  // drawn below, under the clock
+    }
+    if (view != nullptr) {
+      if (!view->Bound()) break;
+      if (enemy != nullptr)
+        body->Transform().SetPosition(game::SimSpace::ToWorld(enemy->Position, 0.0f));
+      const std::uint64_t before = allocations;
+      counting = true;
+      const auto start = Clock::now();
+      view->Redraw(static_cast<float>(world.Tick) * static_cast<float>(kTick),
+                   static_cast<float>(kTick));
+      const auto end = Clock::now();
+      counting = false;
+      micros.push_back(Micros(end - start));
+      if (++frames > 120) {
+        afterWarmUp += allocations - before;
+        if (allocations != before) ++allocatingFrames;
+      }
+    }
+    host.Step(kTick);
+  }
+  if (micros.empty()) {
+    std::printf("no Hound fight in seed 2\n");
+    return 1;
+  }
+  std::sort(micros.begin(), micros.end());
+  const double median = micros[micros.size() / 2];
+  const double p99 = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+  std::printf("Library view after-frame, seed 2 fight from tick %d, %zu frames\n", from,
+              micros.size());
+  std::printf("  median %.2f us, p99 %.2f us, max %.2f us\n", median, p99, micros.back());
+  std::printf("  heap allocations after warm-up: %llu in %d frames (%.4f per frame)\n",
+              static_cast<unsigned long long>(afterWarmUp), allocatingFrames,
+              frames > 120 ? static_cast<double>(afterWarmUp) / (frames - 120) : 0.0);
+  return 0;
+}

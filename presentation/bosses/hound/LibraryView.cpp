@@ -1,0 +1,366 @@
+#include "presentation/bosses/hound/LibraryView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "game/session/GameLoop.h"
+#include "game/world/SimSpace.h"
+#include "platform/assets/Templates.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "presentation/bosses/hound/HoundRig.h"
+#include "presentation/bosses/staging/BossLook.h"
+#include "presentation/bosses/staging/BossSeat.h"
+#include "presentation/bosses/staging/TelegraphView.h"
+#include "presentation/core/ViewClocks.h"
+#include "presentation/effects/EffectLibrary.h"
+#include "presentation/enemies/EnemyLook.h"
+#include "presentation/enemies/EnemyView.h"
+#include "sim/bosses/hound/HoundRules.h"
+#include "sim/combat/BossRules.h"
+#include "sim/core/Geometry.h"
+#include "sim/core/SimScalarFloat.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/BossState.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/tuning/Tuning.h"
+
+namespace presentation {
+
+using sim::AiStage;
+using sim::BossAttack;
+using sim::SimEventType;
+using sim::SimScalar;
+using Tier = FeedbackRules::ShakeTier;
+
+namespace {
+
+constexpr int NoStrike = -1000000;
+// A toppled rack waits 0.15 s at most for the drawn body.
+constexpr int ContactWaitTicks = 5;
+
+float TickSeconds() { return sim::ToSingle(sim::Tuning::TickSeconds); }
+float Clamp01(float x) { return std::clamp(x, 0.0f, 1.0f); }
+
+platform::MeshRenderer* Footprint(const EffectLibrary* effects) {
+  if (effects == nullptr || effects->Telegraph.empty()) return nullptr;
+  if (!platform::Assets::Detail::HasTemplate(effects->Telegraph)) return nullptr;
+  platform::GameObject* root = platform::Assets::Template(effects->Telegraph);
+  const TelegraphView* view = root != nullptr ? root->GetComponent<TelegraphView>() : nullptr;
+  return view != nullptr ? view->FootprintRenderer() : nullptr;
+}
+
+platform::Vector3 World(sim::Vec2 direction) {
+  return {sim::ToSingle(direction.X), 0.0f, sim::ToSingle(direction.Y)};
+}
+
+}  // namespace
+
+bool LibraryView::Moving(BossAttack attack) noexcept {
+  return attack == BossAttack::ThunderCharge || attack == BossAttack::BoltLines ||
+         attack == BossAttack::HoundBite || attack == BossAttack::Cutoff;
+}
+
+Tier LibraryView::StrikeShake(const sim::SimEvent& e, BossAttack movingAttack) noexcept {
+  switch (e.Type) {
+    case SimEventType::EnemyAttacked:
+      switch (static_cast<BossAttack>(e.Other)) {
+        case BossAttack::DoubleBack:
+        case BossAttack::BoltLines:
+          return Tier::Medium;
+        case BossAttack::ThunderHowl:
+        case BossAttack::ChainLash:
+        case BossAttack::ChargedSwipe:
+        case BossAttack::Cutoff:
+          return Tier::Small;
+        default:
+          return Tier::None;
+      }
+    case SimEventType::BossCharged:
+      return e.Other != 0 && movingAttack == BossAttack::HoundBite ? Tier::Medium : Tier::None;
+    case SimEventType::BossWindowTick:
+      // A page-storm book lands; the frenzy's ticks (21) stay still.
+      return sim::ToSingle(e.Amount) == 18.0f ? Tier::Small : Tier::None;
+    case SimEventType::BossStormWallImpact:
+      return Tier::Heavy;
+    default:
+      return Tier::None;
+  }
+}
+
+void LibraryView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibrary* effects,
+                       ImpactCallback onImpact, ShakeCallback onShake) {
+  _loop = loop;
+  _id = enemyId;
+  _effects = effects;
+  _onImpact = std::move(onImpact);
+  _onShake = std::move(onShake);
+  platform::GameObject& object = GameObject();
+  HoundRig* rig = object.GetComponentInChildren<HoundRig>(true);
+  _rig = rig;
+  _model = rig != nullptr ? &rig->Transform() : nullptr;
+  EnemyView* enemy = object.GetComponent<EnemyView>();
+  _enemy = enemy;
+  if (enemy != nullptr) enemy->ExternalFacing = true;
+  _last = object.Transform().Position();
+  platform::Transform* parent = object.Transform().Parent();
+  platform::Transform& holder = parent != nullptr ? *parent : object.Transform();
+  if (_telegraphs == nullptr)
+    _telegraphs = std::make_unique<BossTelegraphs>(Footprint(effects), holder, TellName);
+  if (_attacks == nullptr) _attacks = std::make_unique<HoundAttackEffects>();
+  _shapes.reserve(16);
+  _head = _model.Get() != nullptr ? _model->Find("Spine/Head") : nullptr;
+  _stunStars = object.Transform().Find("StunStars");
+  _presence = 1.0f;
+}
+
+const sim::SimWorld* LibraryView::EventWorld() const {
+  if (_loop == nullptr) return nullptr;
+  const sim::SimWorld* world = _loop->EventWorld();
+  return world != nullptr ? world : &_loop->World();
+}
+
+int LibraryView::EventTick() const {
+  const sim::SimWorld* world = EventWorld();
+  return world != nullptr ? world->Tick : 0;
+}
+
+void LibraryView::Strike(BossAttack attack) {
+  _struck = attack;
+  _strikeTick = _loop != nullptr ? EventTick() : NoStrike;
+}
+
+void LibraryView::OnEvent(const sim::SimEvent& e) {
+  const sim::SimWorld* world = EventWorld();
+  const sim::BossState* state = world != nullptr ? world->Boss.get() : nullptr;
+  const BossAttack current = state != nullptr ? state->Attack() : BossAttack::None;
+  if (e.Type == SimEventType::BossStackToppled && e.Other >= 0 && e.Other < 4) {
+    // During the frenzy a rack falls at once.
+    _rackAwaitContact[e.Other] = _loop != nullptr && current != BossAttack::StormCircuit;
+    _rackContactDeadline[e.Other] = (_loop != nullptr ? EventTick() : 0) + ContactWaitTicks;
+  }
+  if (e.Type == SimEventType::EnemyAttacked) Strike(static_cast<BossAttack>(e.Other));
+  if (e.Type == SimEventType::BossCharged) {
+    if (e.Other != 0) {
+      if (_movingAttack == BossAttack::HoundBite || _movingAttack == BossAttack::ThunderCharge)
+        Strike(_movingAttack);
+    } else if (Moving(current)) {
+      _movingAttack = current;
+    } else {
+      _movingAttack = Moving(_lastAttack) ? _lastAttack : BossAttack::None;
+    }
+  }
+  const Tier tier = StrikeShake(e, _movingAttack);
+  if (tier != Tier::None && _onShake) _onShake(e.Position, tier);
+  if (e.Type == SimEventType::TelegraphCancelled) {
+    _movingAttack = BossAttack::None;
+    _strikeTick = NoStrike;
+  }
+}
+
+void LibraryView::OnAfterFrame() {
+  Redraw(platform::Time::ScaledTime(), platform::Time::DeltaTime());
+}
+
+void LibraryView::OnDestroy() { Discard(); }
+
+void LibraryView::Redraw(float now, float deltaTime) {
+  if (_dying) {
+    DrawDeath(now - _deathAt);
+    return;
+  }
+  if (_loop == nullptr) return;
+  EnemyView* enemy = _enemy.Get();
+  if (enemy != nullptr && enemy->IsDying()) {
+    Die();
+    DrawDeath(0.0f);
+    return;
+  }
+  const sim::SimWorld* world = EventWorld();
+  const sim::BossState* state = world != nullptr ? world->Boss.get() : nullptr;
+  const sim::EnemyState* body = world != nullptr ? world->FindEnemy(_id) : nullptr;
+  if (state == nullptr || state->EnemyId != _id || body == nullptr || !body->Alive()) {
+    Discard();
+    return;
+  }
+  const float tick = _loop->WarningTick();
+  const float secondsPerTick = TickSeconds();
+  platform::Transform& self = Transform();
+
+  if (_head.Get() != nullptr && _stunStars.Get() != nullptr) {
+    _stunStars->SetPosition(_head->Position() +
+                            platform::Vector3{0.0f, BossLook::HoundStunLift, 0.0f});
+    _stunStars->SetLocalScale(platform::Vector3{BossLook::HoundStunScale});
+  }
+
+  const sim::AiState& ai = state->Ai;
+  const AiStage stage = ai.State.Stage;
+  const BossAttack attack = state->Attack();
+  const int span = ai.StateEndTick - ai.StateStartTick;
+  float p = Clamp01((tick - static_cast<float>(ai.StateStartTick)) /
+                    (span < 2 ? 1.0f : static_cast<float>(span)));
+  if (attack == BossAttack::DoubleBack && stage == AiStage::Active)
+    p = sim::ToSingle(sim::HoundRules::StormStepSweepProgress(
+        sim::FromSingle(tick - static_cast<float>(ai.StateStartTick)), span));
+
+  if (!state->InRift() && stage != AiStage::RiftOpening && stage != AiStage::Emerging &&
+      stage != AiStage::Sunk && stage != AiStage::RiftClosing)
+    BossSeat::CloseFor(sim::EnemyKind::LibraryBoss);
+
+  bool dashing = false;
+  float burstPhase = -1.0f;
+  if (stage == AiStage::Bursting && attack == BossAttack::StormCircuit) {
+    const SimScalar elapsed = sim::FromSingle(tick - static_cast<float>(ai.StateStartTick));
+    const int leg = sim::HoundRules::FrenzyLeg(elapsed, state->Floor);
+    const float part = sim::ToSingle(sim::HoundRules::FrenzyPart(elapsed, state->Floor));
+    // The last leg has no next mark: it dashes for one tick.
+    const float legSpan = static_cast<std::size_t>(leg) + 1 < state->Marks.size()
+                              ? static_cast<float>(sim::HoundRules::DashTicks(state->Floor))
+                              : 1.0f;
+    dashing = part >= 0.0f && part < legSpan;
+    burstPhase = part / std::max(legSpan, 1.0f);
+  }
+  if (enemy != nullptr) enemy->Dazed = stage == AiStage::Staggered || stage == AiStage::Dazed;
+
+  if (stage == AiStage::Emerging)
+    _presence = p;
+  else if (stage == AiStage::Sunk)
+    _presence =
+        1.0f - Clamp01((tick - static_cast<float>(ai.StateStartTick)) /
+                       static_cast<float>(sim::Tuning::Ticks(sim::Tuning::BossSinkSeconds)));
+  else
+    _presence = state->InRift() ? 0.0f : 1.0f;
+  if (_model.Get() != nullptr)
+    _model->SetLocalPosition(
+        {0.0f, -(1.0f - _presence) * BossLook::HeadHeight(sim::EnemyKind::LibraryBoss), 0.0f});
+
+  const platform::Vector3 at = self.Position();
+  const float step = glm::length(at - _last);
+  _distance += step;
+
+  // Facing: the body follows its own run while it charges or dashes.
+  platform::Vector3 facing{0.0f};
+  const bool runs = dashing || (stage == AiStage::Active && attack == BossAttack::ThunderCharge) ||
+                    (stage == AiStage::Dash && attack == BossAttack::DoubleBack);
+  if (runs) {
+    const platform::Vector3 flat{at.x - _last.x, 0.0f, at.z - _last.z};
+    if (glm::dot(flat, flat) > 1e-6f) {
+      const float length = glm::length(flat);
+      _movementFacing = length > 1e-5f ? flat / length : platform::Vector3{0.0f};
+    }
+    facing = _movementFacing;
+    if (glm::dot(facing, facing) <= 0.001f) facing = World(state->Facing);
+  } else {
+    _movementFacing = platform::Vector3{0.0f};
+    facing = World(state->Facing);
+  }
+  if (attack == BossAttack::DoubleBack &&
+      (stage == AiStage::WindUp || stage == AiStage::Active || stage == AiStage::Recovery))
+    facing = World(state->Aim);
+  if (glm::dot(facing, facing) > 0.001f) {
+    const platform::Quaternion target = ViewMotion::Facing(
+        sim::Vec2{sim::FromSingle(facing.x), sim::FromSingle(facing.z)}, self.Rotation());
+    self.SetRotation(_loop->OwnsSimulation()
+                         ? target
+                         : ViewMotion::Turn(self.Rotation(), target, 24.0f, deltaTime));
+  }
+
+  if (HoundRig* rig = _rig.Get()) {
+    const float sinceStrike = (tick - static_cast<float>(_strikeTick)) * secondsPerTick;
+    const float fraction = sinceStrike / 0.22f;
+    rig->Pose(_distance, tick * secondsPerTick, stage, attack, p,
+              step / std::max(deltaTime, 0.001f),
+              fraction >= 0.0f && fraction < 1.0f ? fraction : -1.0f, _struck,
+              std::max(secondsPerTick, static_cast<float>(span) * secondsPerTick), sinceStrike,
+              burstPhase);
+  }
+  _lastAttack = attack;
+
+  _shapes.clear();
+  if (_attacks != nullptr)
+    _attacks->Show(*state, *body, _shapes, _telegraphs.get(), tick, world->Room().get(), _loop);
+  if (_telegraphs != nullptr) {
+    const bool cancelled =
+        stage == AiStage::Sunk || stage == AiStage::Staggered || stage == AiStage::Dazed;
+    _telegraphs->Telegraph(_shapes, EnemyLook::TelegraphColour,
+                           stage == AiStage::Bursting ? 1.0f : p,
+                           (static_cast<float>(ai.StateEndTick) - tick) * secondsPerTick, cancelled,
+                           _attacks != nullptr ? _attacks->WarningKey : 0);
+  }
+
+  // A toppled rack stays standing until the drawn body reaches it.
+  for (int i = 0; i < 4; ++i) {
+    const int returns = state->Hound.RackReturnTick[i];
+    _rackWarning[i] = returns >= 1 ? Clamp01(1.0f - (static_cast<float>(returns) - tick) /
+                                                        static_cast<float>(sim::Tuning::Ticks(
+                                                            SimScalar(3) / SimScalar(4))))
+                                   : -1.0f;
+    const bool standing = state->StackDownUntilTick[i] == 0;
+    if (standing) {
+      _rackAwaitContact[i] = false;
+      _rackDown[i] = false;
+      continue;
+    }
+    if (!_rackAwaitContact[i]) {
+      _rackDown[i] = true;
+      continue;
+    }
+    SimScalar t{};
+    const bool touched =
+        sim::Geometry::SegmentHitsObb(game::SimSpace::ToSim(_last), game::SimSpace::ToSim(at),
+                                      body->Radius + SimScalar::FromRaw(64424508),
+                                      sim::HoundRules::RackFootprint(state->Seat, i), t);
+    if (touched || tick >= static_cast<float>(_rackContactDeadline[i])) {
+      _rackAwaitContact[i] = false;
+      _rackDown[i] = true;
+    } else {
+      _rackDown[i] = false;
+    }
+  }
+  _last = at;
+}
+
+void LibraryView::ClearEncounter() {
+  _loop = nullptr;
+  if (EnemyView* enemy = _enemy.Get()) enemy->Dazed = false;
+  _attacks.reset();
+  if (_telegraphs != nullptr) {
+    _telegraphs->Clear();
+    _telegraphs->Destroy();
+    _telegraphs.reset();
+  }
+  _presence = 0.0f;
+}
+
+void LibraryView::Discard() {
+  ClearEncounter();
+  SetEnabled(false);
+}
+
+void LibraryView::Die() {
+  if (_dying) return;
+  _dying = true;
+  _deathAt = platform::Time::ScaledTime();
+  if (_rig.Get() == nullptr) _rig = GameObject().GetComponentInChildren<HoundRig>(true);
+  if (_enemy.Get() == nullptr) _enemy = GameObject().GetComponent<EnemyView>();
+  ClearEncounter();
+}
+
+void LibraryView::DrawDeath(float age) {
+  const sim::Vec2 at = game::SimSpace::ToSim(Transform().Position());
+  // Every threshold a skipped frame passed fires, in order.
+  if (!_deathImpacted && age >= DeathImpactSeconds) {
+    _deathImpacted = true;
+    if (_onImpact) _onImpact(at, Tier::Heavy, 0.0f);
+  }
+  if (!_deathBroken && age >= DeathCrackSeconds) _deathCracked = true;
+  if (!_deathBroken && age >= DeathBreakSeconds) {
+    _deathBroken = true;
+    if (_onImpact) _onImpact(at, Tier::Medium, 0.0f);
+  }
+}
+
+}  // namespace presentation

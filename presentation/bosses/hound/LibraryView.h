@@ -1,0 +1,124 @@
+#pragma once
+// The Library Hound's view: rides the boss body beside its enemy view and
+// redraws after every frame's updates from the loop's event world and its
+// warning clock. It poses the rig, sinks and raises the body, turns it, paints
+// the attack warnings under "HoundTell", shakes on strikes, holds a toppled
+// rack standing until the drawn body reaches it, and times the death.
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/MathTypes.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Transform.h"
+#include "presentation/bosses/hound/HoundAttackEffects.h"
+#include "presentation/bosses/hound/HoundRig.h"
+#include "presentation/bosses/staging/BossTelegraphs.h"
+#include "presentation/bosses/staging/IBossPresence.h"
+#include "presentation/core/FeedbackRules.h"
+#include "presentation/enemies/EnemyView.h"
+#include "sim/core/SimEvent.h"
+#include "sim/core/Vec2.h"
+#include "sim/core/catalogs/BossEnums.h"
+
+namespace game {
+class GameLoop;
+}  // namespace game
+
+namespace sim {
+class SimWorld;
+}  // namespace sim
+
+namespace presentation {
+
+struct EffectLibrary;
+
+class LibraryView final : public platform::Component, public IBossPresence {
+ public:
+  using ImpactCallback = std::function<void(sim::Vec2, FeedbackRules::ShakeTier, float)>;
+  using ShakeCallback = std::function<void(sim::Vec2, FeedbackRules::ShakeTier)>;
+
+  static constexpr float DeathSeconds = 5.3f;
+  static constexpr float DeathImpactSeconds = 1.1f;
+  static constexpr float DeathCrackSeconds = 2.05f;
+  static constexpr float DeathBreakSeconds = 2.6f;
+  static constexpr const char* TellName = "HoundTell";
+
+  void Bind(const game::GameLoop* loop, int enemyId, const EffectLibrary* effects,
+            ImpactCallback onImpact, ShakeCallback onShake);
+  float Presence() const noexcept override { return _presence; }
+  void Die();
+  void Discard();
+  void OnEvent(const sim::SimEvent& e);
+  // A hit on the tome shield; the shield draws nothing yet.
+  void ShieldStruck() {}
+  // Redraws as the enemy view would at engine time now; OnAfterFrame calls it.
+  void Redraw(float now, float deltaTime);
+
+  static bool Moving(sim::BossAttack attack) noexcept;
+  static FeedbackRules::ShakeTier StrikeShake(const sim::SimEvent& e,
+                                              sim::BossAttack movingAttack) noexcept;
+
+  bool Bound() const noexcept { return _loop != nullptr; }
+  bool Dying() const noexcept { return _dying; }
+  // Whether rack i is drawn down this frame.
+  bool RackShownDown(int i) const noexcept { return i >= 0 && i < 4 && _rackDown[i]; }
+  // The rack's return tell, -1 for none.
+  float RackWarning(int i) const noexcept { return i >= 0 && i < 4 ? _rackWarning[i] : -1.0f; }
+  const BossTelegraphs* Telegraphs() const noexcept { return _telegraphs.get(); }
+  const HoundAttackEffects* Attacks() const noexcept { return _attacks.get(); }
+  HoundRig* Rig() const noexcept { return _rig.Get(); }
+  int StrikeTick() const noexcept { return _strikeTick; }
+  sim::BossAttack MovingAttack() const noexcept { return _movingAttack; }
+  // The death thresholds passed: impact, cracks begun, broken.
+  int DeathSteps() const noexcept {
+    return (_deathImpacted ? 1 : 0) + (_deathCracked ? 1 : 0) + (_deathBroken ? 1 : 0);
+  }
+
+ protected:
+  void OnAfterFrame() override;
+  void OnDestroy() override;
+
+ private:
+  void ClearEncounter();
+  void DrawDeath(float age);
+  void Strike(sim::BossAttack attack);
+  // The loop's event world, else its world.
+  const sim::SimWorld* EventWorld() const;
+  int EventTick() const;
+
+  float _presence = 1.0f;
+  const game::GameLoop* _loop = nullptr;
+  const EffectLibrary* _effects = nullptr;
+  int _id = 0;
+  ImpactCallback _onImpact;
+  ShakeCallback _onShake;
+  platform::Ref<HoundRig> _rig;
+  platform::Ref<EnemyView> _enemy;
+  platform::Ref<platform::Transform> _model;
+  platform::Ref<platform::Transform> _head;
+  platform::Ref<platform::Transform> _stunStars;
+  std::unique_ptr<BossTelegraphs> _telegraphs;
+  std::unique_ptr<HoundAttackEffects> _attacks;
+  std::vector<BossTelegraphs::Shape> _shapes;
+  platform::Vector3 _last{0.0f};
+  float _distance = 0.0f;
+  int _strikeTick = -1000000;
+  sim::BossAttack _struck = sim::BossAttack::None;
+  sim::BossAttack _movingAttack = sim::BossAttack::None;
+  sim::BossAttack _lastAttack = sim::BossAttack::None;
+  std::array<bool, 4> _rackAwaitContact{};
+  std::array<int, 4> _rackContactDeadline{};
+  std::array<bool, 4> _rackDown{};
+  std::array<float, 4> _rackWarning{-1.0f, -1.0f, -1.0f, -1.0f};
+  platform::Vector3 _movementFacing{0.0f};
+  bool _dying = false;
+  bool _deathImpacted = false;
+  bool _deathCracked = false;
+  bool _deathBroken = false;
+  float _deathAt = 0.0f;
+};
+
+}  // namespace presentation

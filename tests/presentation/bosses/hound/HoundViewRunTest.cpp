@@ -1,0 +1,140 @@
+// The Library Hound fight of seed 2 with four seats played through the game's
+// loop on the headless backend in strict mode, the world view binding the
+// Library view: every wind-up that puts shapes on the floor draws "HoundTell"
+// quads from the frame after it began until it strikes or is cancelled, the
+// paws stand on the floor in attack stages, and the view never throws.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Objects.h"
+#include "presentation/bosses/hound/HoundRig.h"
+#include "presentation/bosses/hound/LibraryView.h"
+#include "presentation/core/WorldView.h"
+#include "presentation/rooms/GameSceneDressing.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/BossState.h"
+#include "sim/core/records/RunState.h"
+#include "tests/support/BotRunLoop.h"
+
+namespace {
+
+using presentation::LibraryView;
+using sim::AiStage;
+using sim::BossAttack;
+using sim::SimEventType;
+
+class HoundViewRun : public velmora_testing::BotRunLoopTest {};
+
+int TellDraws(const std::vector<platform::DrawRecord>& draws) {
+  int n = 0;
+  for (const platform::DrawRecord& d : draws)
+    if (d.Path.find("HoundTell") != std::string::npos) ++n;
+  return n;
+}
+
+// Whether this wind-up puts live shapes on the floor.
+bool Told(const sim::BossState& s) {
+  switch (s.Attack()) {
+    case BossAttack::ThunderCharge:
+    case BossAttack::BoltLines:
+    case BossAttack::ChainLash:
+    case BossAttack::HoundBite:
+    case BossAttack::ChargedSwipe:
+    case BossAttack::Cutoff:
+      return true;
+    case BossAttack::DoubleBack:
+      return s.Marks.size() >= 2;
+    case BossAttack::PageStorm:
+      return !s.Hound.Books.empty();
+    default:
+      return false;
+  }
+}
+
+TEST_F(HoundViewRun, Seed2FightTellsEveryWindUpAndPlantsThePaws) {
+  StartRun(presentation::DressGameScene, nullptr, 2);
+  Backend->SetStrict(true);
+  Present(false);
+  const auto houndHere = [&] {
+    const sim::SimWorld& w = World();
+    return w.Boss != nullptr && w.Boss->Kind == sim::EnemyKind::LibraryBoss && w.Boss->EnemyId != 0;
+  };
+  FastForward([&] { return !houndHere() && (World().Run == nullptr || !World().Run->Over); },
+              40000);
+  ASSERT_TRUE(houndHere()) << "seed 2 reaches the Library Hound";
+  const sim::SimWorld* w = &World();
+  const int houndId = w->Boss->EnemyId;
+  const int fightFrom = w->Tick;
+  Present(true);
+
+  platform::Ref<LibraryView> ref;
+  std::map<std::string, int> events;
+  std::map<BossAttack, int> windUps;
+  int toldFrames = 0, untold = 0, plantedFrames = 0, lastTick = fightFrom;
+  int windStart = -1;
+  BossAttack windAttack = BossAttack::None;
+  bool died = false;
+  constexpr double kFrame = 1.0 / 30.0;
+  for (int f = 0; f < 12000 && !died && (w->Run == nullptr || !w->Run->Over); ++f) {
+    Backend->Step(kFrame);
+    w = &World();
+    lastTick = w->Tick;
+    if (ref.Get() == nullptr) ref = platform::Objects::FindFirst<LibraryView>(true);
+    LibraryView* view = ref.Get();
+    const sim::BossState* s = w->Boss.get();
+    const bool live = s != nullptr && s->EnemyId == houndId && w->FindEnemy(houndId) != nullptr;
+    if (live && s->Ai.State.Stage == AiStage::WindUp) {
+      if (s->Ai.StateStartTick != windStart || s->Attack() != windAttack) {
+        windStart = s->Ai.StateStartTick;
+        windAttack = s->Attack();
+        ++windUps[windAttack];
+      } else if (Told(*s)) {
+        if (TellDraws(Backend->DrawRecords()) > 0) {
+          ++toldFrames;
+        } else {
+          ++untold;
+          ADD_FAILURE() << "no HoundTell at tick " << w->Tick << " in "
+                        << sim::ToString(s->Attack());
+        }
+      }
+    }
+    if (live && view != nullptr && view->Rig() != nullptr && view->Presence() == 1.0f) {
+      const AiStage stage = s->Ai.State.Stage;
+      const presentation::HoundPose& pose = view->Rig()->LastPose();
+      const bool attackStage =
+          stage == AiStage::WindUp || stage == AiStage::Active || stage == AiStage::Recovery;
+      if (attackStage && pose.Tuck < 0.01f && pose.Airborne < 0.001f && pose.Drive < 0.01f) {
+        const float floor = view->Rig()->Transform().Position().y;
+        for (int i = 0; i < 4; ++i) {
+          if (i == 0 && pose.LeftPaw.y != 0.0f) continue;
+          EXPECT_NEAR(view->Rig()->PawBone(i)->Position().y, floor, 0.01f)
+              << "tick " << w->Tick << " leg " << i << " " << sim::ToString(s->Attack());
+        }
+        ++plantedFrames;
+      }
+    }
+    for (const sim::SimEvent& e : Loop().FrameEvents()) {
+      if (e.Subject != houndId) continue;
+      ++events[std::string(sim::NameOf(e.Type))];
+      if (e.Type == SimEventType::EnemyDied) died = true;
+    }
+  }
+  ASSERT_NE(ref.Get(), nullptr) << "the world view bound a Library view";
+  EXPECT_TRUE(died);
+  std::printf("Hound fight of seed 2 through the loop: ticks %d to %d\n", fightFrom, lastTick);
+  for (const auto& [attack, n] : windUps)
+    std::printf("  %s: %d wind-ups\n", sim::ToString(attack).c_str(), n);
+  for (const auto& [name, n] : events) std::printf("  %s: %d\n", name.c_str(), n);
+  std::printf("  told frames %d, planted frames %d\n", toldFrames, plantedFrames);
+  EXPECT_GT(toldFrames, 0);
+  EXPECT_EQ(untold, 0);
+  EXPECT_GT(plantedFrames, 0);
+}
+
+}  // namespace
