@@ -132,15 +132,12 @@ constexpr sim::SimScalar Point2 = sim::SimScalar::FromRaw(0x33333340);   // 0.2
 
 const float ShadowFoot = F(sim::Tuning::GravePillarHalf);
 const float ShadowWhole = F(sim::Tuning::GravePillarHalf + Point65);
-const float ShadowAlongStations[5] = {
-    0.0f, ShadowFoot, ShadowWhole,
-    F(sim::Tuning::WinterShadowLength - Point2),
-    F(sim::Tuning::WinterShadowLength)};
+const float ShadowAlongStations[5] = {0.0f, ShadowFoot, ShadowWhole,
+                                      F(sim::Tuning::WinterShadowLength - Point2),
+                                      F(sim::Tuning::WinterShadowLength)};
 const float ShadowAcrossStations[4] = {
-    F(-sim::Tuning::WinterShadowWidth / 2),
-    F(-sim::Tuning::WinterShadowWidth / 2 + Point2),
-    F(sim::Tuning::WinterShadowWidth / 2 - Point2),
-    F(sim::Tuning::WinterShadowWidth / 2)};
+    F(-sim::Tuning::WinterShadowWidth / 2), F(-sim::Tuning::WinterShadowWidth / 2 + Point2),
+    F(sim::Tuning::WinterShadowWidth / 2 - Point2), F(sim::Tuning::WinterShadowWidth / 2)};
 const float IntroPoseSince = F(sim::Tuning::BossEmergeSeconds) +
                              F(sim::Tuning::BossRiftCloseSeconds) +
                              F(sim::Tuning::BossZoomInSeconds);
@@ -279,9 +276,9 @@ Pose Active(AiAttack attack, float t) noexcept {
 }
 
 Pose WinterGather(float phase, float t) noexcept {
-  const Pose g = Make({0.45f, 1.0f, 0.15f}, {0.35f, 1.0f, -0.1f}, {-0.45f, 1.0f, 0.15f},
-                      {-0.35f, 1.0f, -0.1f}, -18.0f, -0.55f, 3.4f + 0.4f * std::sin(11.0f * t),
-                      -38.0f);
+  const Pose g =
+      Make({0.45f, 1.0f, 0.15f}, {0.35f, 1.0f, -0.1f}, {-0.45f, 1.0f, 0.15f}, {-0.35f, 1.0f, -0.1f},
+           -18.0f, -0.55f, 3.4f + 0.4f * std::sin(11.0f * t), -38.0f);
   return Blend(Raised(t), g, Smooth(phase));
 }
 
@@ -293,8 +290,7 @@ Pose For(const Inputs& in) noexcept {
   const bool conducts =
       in.State.Attack == AiAttack::None ||
       (in.State.Attack == AiAttack::FrostTornado && in.State.Stage == AiStage::Recovery);
-  if (conducts && in.Conduct > 0.001f)
-    return Blend(core, Conducting(in.Time), Clamp01(in.Conduct));
+  if (conducts && in.Conduct > 0.001f) return Blend(core, Conducting(in.Time), Clamp01(in.Conduct));
   return core;
 }
 
@@ -424,8 +420,8 @@ float SpiralTurn(int activeStart, int tier, float renderTick) {
   while (k + 1 < n && static_cast<float>(SpiralTick(activeStart, tier, k + 1)) <= renderTick) ++k;
   const int lk = SpiralTick(activeStart, tier, k);
   const int gap = std::max(SpiralTick(activeStart, tier, k + 1) - lk, 1);
-  return step * (static_cast<float>(k) + (renderTick - static_cast<float>(lk)) /
-                                             static_cast<float>(gap));
+  return step *
+         (static_cast<float>(k) + (renderTick - static_cast<float>(lk)) / static_cast<float>(gap));
 }
 
 float SpiralLauncher(int activeStart, int tier, float renderTick, int crystals, int i,
@@ -461,10 +457,9 @@ float ShadowAlpha(float along, float across) noexcept {
   static const float h = F(sim::Tuning::WinterShadowWidth) * 0.5f;
   const float a = std::abs(across);
   if (along < 0.0f || along > length || a > h) return 0.0f;
-  const float e =
-      along < ShadowFoot
-          ? 0.35f + 0.25f * Clamp01(along / ShadowFoot)
-          : 0.6f + 0.4f * Clamp01((along - ShadowFoot) / (ShadowWhole - ShadowFoot));
+  const float e = along < ShadowFoot
+                      ? 0.35f + 0.25f * Clamp01(along / ShadowFoot)
+                      : 0.6f + 0.4f * Clamp01((along - ShadowFoot) / (ShadowWhole - ShadowFoot));
   return Clamp01((h - a) / ShadowFeather) * Clamp01((length - along) / ShadowFeather) * e;
 }
 

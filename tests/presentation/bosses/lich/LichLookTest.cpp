@@ -205,10 +205,14 @@ TEST(LichRules, ShakeTiersAndTheVolleysRelease) {
     AiAttack Attack;
     Tier Want;
   } shakes[] = {
-      {AiAttack::IceSpearVolley, Tier::Small}, {AiAttack::ShardRing, Tier::None},
-      {AiAttack::GraveWail, Tier::None},       {AiAttack::Shatter, Tier::Medium},
-      {AiAttack::AbsoluteWinter, Tier::Heavy}, {AiAttack::RimeTrace, Tier::Small},
-      {AiAttack::RimeStand, Tier::Medium},     {AiAttack::RimeWall, Tier::Medium},
+      {AiAttack::IceSpearVolley, Tier::Small},
+      {AiAttack::ShardRing, Tier::None},
+      {AiAttack::GraveWail, Tier::None},
+      {AiAttack::Shatter, Tier::Medium},
+      {AiAttack::AbsoluteWinter, Tier::Heavy},
+      {AiAttack::RimeTrace, Tier::Small},
+      {AiAttack::RimeStand, Tier::Medium},
+      {AiAttack::RimeWall, Tier::Medium},
       {AiAttack::None, Tier::None},
   };
   for (const auto& c : shakes) EXPECT_EQ(L::ShakeOf(c.Attack), c.Want);
