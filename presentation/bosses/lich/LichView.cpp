@@ -61,8 +61,7 @@ bool LichView::Blocked(Vec2 from, Vec2 dir, float d, float radius, Vec2 seat,
   return false;
 }
 
-float LichView::Reach(const sim::BossState& state, Vec2 from, Vec2 dir, float limit,
-                      float radius) {
+float LichView::Reach(const sim::BossState& state, Vec2 from, Vec2 dir, float limit, float radius) {
   if (limit <= 0.1f) return limit;
   const std::span<const Vec2> pillars =
       state.Pillars ? Pillars(state.Seat) : std::span<const Vec2>();
@@ -92,10 +91,9 @@ void LichView::Describe(const sim::BossState& s, sim::StateId state, const sim::
       const int n = T::Tier(T::IceSpearCountTier, tier);
       const float radius = F(T::IceSpearRadius);
       for (int i = 0; i < n; ++i) {
-        const float angle =
-            n == 1 ? 0.0f
-                   : F(-T::IceSpearFanDegrees / 2 + T::IceSpearFanDegrees * SimScalar(i) /
-                                                        SimScalar(n - 1));
+        const float angle = n == 1 ? 0.0f
+                                   : F(-T::IceSpearFanDegrees / 2 +
+                                       T::IceSpearFanDegrees * SimScalar(i) / SimScalar(n - 1));
         const Vec2 dir = Rotate(s.Facing, angle);
         const Vec2 from = centre + dir * body.Radius;
         const float reach = Reach(s, from, dir, limit, radius);
@@ -139,8 +137,8 @@ void LichView::TraceTelegraph(const sim::BossState& s, std::vector<Shape>& into)
     const int count = static_cast<int>(_ahead.size());
     for (int first = 0; first < count - 1; first += BossTelegraphs::PolyMax - 1) {
       if (k == _tracePoly.size()) _tracePoly.emplace_back();
-      into.push_back(BossTelegraphs::Polyline(_ahead, _aheadAt, first, half, 0.0f, reach,
-                                              _tracePoly[k]));
+      into.push_back(
+          BossTelegraphs::Polyline(_ahead, _aheadAt, first, half, 0.0f, reach, _tracePoly[k]));
       ++k;
     }
   }
