@@ -80,6 +80,9 @@ void ScreensView::Build(Element& root) {
     RegisterScreenStyles();
     root.OwnerPanel()->AddStyleSheet("styles/CardScreen");
     root.OwnerPanel()->AddStyleSheet("styles/RunScreens");
+    // The end of a run shows the expedition report over the room.
+    RegisterReportStyles();
+    root.OwnerPanel()->AddStyleSheet("styles/RunReport");
     // The report's learned tree is the tree screen's graph.
     root.OwnerPanel()->AddStyleSheet("tree/styles/Tree");
     // The card screen names its live previews as background images; they

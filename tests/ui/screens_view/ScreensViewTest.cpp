@@ -434,6 +434,11 @@ TEST_F(ScreensRun, AnAbandonedRunShowsItsReportAndTheServiceVerdict) {
   EXPECT_EQ(runner.Screens().Current(), RunScreen::Summary);
   EXPECT_EQ(View->Shown(), static_cast<int>(RunScreen::Summary));
   ASSERT_TRUE(View->Summary() != nullptr && View->Summary()->Visible());
+  // Drawn in the report's own sheet, not the toolkit's bare look.
+  const auto reportSheet = platform::ui::StyleSheet::Load("styles/RunReport");
+  ASSERT_NE(reportSheet, nullptr);
+  const auto sheets = View->Summary()->OwnerPanel()->StyleSheets();
+  EXPECT_NE(std::find(sheets.begin(), sheets.end(), reportSheet), sheets.end());
   EXPECT_TRUE(runner.ScreenOpen());
   ASSERT_TRUE(View->Report().has_value());
   EXPECT_TRUE(View->Report()->RankedEligible);
