@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <set>
+#include <string>
 #include <thread>
 
 #include "ArchiveClient.h"
@@ -25,25 +26,35 @@ std::string StatusOf(const Answer& answer) {
   return json && json->is_object() ? json->value("status", "") : "";
 }
 
-TEST(ArchiveRestart, KilledWithFivePendingVerifiesAllFiveAfterARestart) {
+// What the service's last start logged: "queued N pending runs; removed M unfinished files".
+std::string LastStart(const std::filesystem::path& service) {
+  const std::string log = platform::Files::ReadAll(service / "services.log");
+  const std::size_t at = log.rfind("queued ");
+  return at == std::string::npos ? std::string() : log.substr(at, log.find('\n', at) - at);
+}
+
+TEST(ArchiveRestart, KilledWithRunsPendingVerifiesThemAllAfterARestart) {
   const std::filesystem::path service(Environment("VELMORA_SERVICES_DIR"));
   const auto folder = TempFolder("restart");
   std::vector<Recorded> runs(5);
   {
-    // Long enough that one worker is still busy when the last upload is answered.
     std::vector<std::thread> recorders;
     for (int i = 0; i < 5; ++i)
       recorders.emplace_back([&, i] { runs[i] = Record(folder, 500 + i, 1 + i % 3, 60'000); });
     for (auto& recorder : recorders) recorder.join();
   }
   {
+    // Killed as soon as the last upload is answered: one worker verifies the
+    // five in turn, each for longer than the uploads after it take, so at
+    // least the later ones are still pending. Asking their status first would
+    // only give the worker time to finish them.
     ArchiveClient client;
     const std::string host = client.SignIn(std::string(64, '7'));
-    for (const Recorded& run : runs)
-      ASSERT_EQ(client.Upload(run.Id, run.Recording, run.Report, "", host).Status, 200);
-    for (const Recorded& run : runs)
-      ASSERT_EQ(StatusOf(client.Send("GET", "/runs/" + run.Id + "/status", "", "", host)),
-                "pending");
+    for (const Recorded& run : runs) {
+      const Answer answer = client.Upload(run.Id, run.Recording, run.Report, "", host);
+      ASSERT_EQ(answer.Status, 200);
+      ASSERT_EQ(StatusOf(answer), "pending");
+    }
   }
   const pid_t pid = std::stoi(platform::Files::ReadAll(service / "services.pid"));
   ASSERT_EQ(::kill(pid, SIGKILL), 0);
@@ -58,6 +69,11 @@ TEST(ArchiveRestart, KilledWithFivePendingVerifiesAllFiveAfterARestart) {
                              Environment("VELMORA_SERVICES_FIXTURE") + "' resume '" +
                              service.string() + "' > /dev/null";
   ASSERT_EQ(std::system(resume.c_str()), 0);
+  const std::string started = LastStart(service);
+  ASSERT_EQ(started.substr(started.find(';')), "; removed 2 unfinished files") << started;
+  const int queued = std::stoi(started.substr(std::string("queued ").size()));
+  EXPECT_GE(queued, 1) << "every run was verified before the kill: nothing was left pending";
+  EXPECT_LE(queued, 5);
   ArchiveClient client;
   const std::string host = client.SignIn(std::string(64, '7'));
   for (const Recorded& run : runs)
