@@ -305,6 +305,8 @@ class WorldView final : public platform::Component {
   void HandleBossStaging(const game::GameLoop& loop, const sim::SimEvent& e);
   void StepBossOpening(const game::GameLoop& loop);
   void ClearBossStaging();
+  // The boss views' own telegraphs and attack effects, with their seats left standing.
+  void ClearBossViews();
   // The boss views of a new body, in the order Warden, Forge, Library, Lich;
   // then the frame's events routed to them.
   void BindBossViews(const game::GameLoop& loop, int enemyId, platform::GameObject& body,

@@ -39,12 +39,16 @@ void WorldView::StepBossOpening(const game::GameLoop& loop) {
     _setup.Rig->Cue.Drive(_opening.Zoom, _opening.Focus, _opening.Point);
 }
 
-void WorldView::ClearBossStaging() {
-  _opening.Clear();
+void WorldView::ClearBossViews() {
   for (auto& [id, view] : _wardens)
     if (WardenView* warden = view.Get()) warden->ClearCombatPresentation();
   for (auto& [id, view] : _forges)
     if (ForgeView* forge = view.Get()) forge->ClearCombatPresentation();
+}
+
+void WorldView::ClearBossStaging() {
+  _opening.Clear();
+  ClearBossViews();
   if (BossSeat* seat = BossSeat::Current()) seat->RemoveNow();
 }
 

@@ -138,8 +138,7 @@ void WorldView::StopCombatPresentation(const sim::SimWorld& world) {
         view->ReconcileConfirmedStatuses(*player, world.Tick, world.Tick, true,
                                          _setup.Effects->ArcMaterial());
   if (_reserve != nullptr) _reserve->Clear();
-  for (auto& [id, view] : _wardens)
-    if (WardenView* warden = view.Get()) warden->ClearCombatPresentation();
+  ClearBossViews();
   for (auto& [id, view] : _enemies) FreezeCombatBody(view.Get());
   _revives.Clear();
   _pings.Clear();

@@ -205,6 +205,21 @@ TEST_F(RunEndFreezeTest, TheRunsEndFreezesTheCombatOnceAndSparesWhatOutlivesLoad
   platform::Destroy(kept);
 }
 
+TEST_F(RunEndFreezeTest, TheRunsEndClearsTheWardensAndTheForgesCombatLooksAlike) {
+  EnemyView* forge = Body(EnemyKind::ForgeBoss, 40.0f);
+  EnemyView* warden = Body(EnemyKind::Warden, 50.0f);
+  ASSERT_NE(forge, nullptr);
+  ASSERT_NE(warden, nullptr);
+  ASSERT_NE(View().ForgeOf(forge->EnemyId()), nullptr);
+  ASSERT_NE(View().WardenOf(warden->EnemyId()), nullptr);
+  // The Forge's stagger look is its view's own: only the view's clear takes it off.
+  forge->Dazed = true;
+  World().Run->Over = true;
+  Present({});
+  EXPECT_FALSE(forge->Dazed);
+  EXPECT_TRUE(View().ForgeOf(forge->EnemyId())->Live().empty());
+}
+
 TEST_F(RunEndFreezeTest, AFallenPlayersCameraFollowsTheWatchedPlayer) {
   presentation::CameraRig* rig = View().Settings().Rig;
   ASSERT_NE(rig, nullptr);
