@@ -20,7 +20,11 @@
 #include "presentation/core/WorldView.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EffectState.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/space/RoomLayout.h"
+#include "sim/runs/waves/WaveDirector.h"
 
 namespace presentation {
 
@@ -141,6 +145,12 @@ void AudioView::OnCreate() {
       platform::Log::Warning("Audio",
                              "mixer group 'Music' not found; the music bypasses the mixer.", this);
   }
+  auto& music = platform::GameObject::Create("Music", &Transform());
+  _musicPlayer = &music.AddComponent<MusicPlayer>();
+  _musicPlayer->Clock = [view = platform::Ref<AudioView>(this)] {
+    return view ? view->Now() : platform::Time::UnscaledTimeAsDouble();
+  };
+  _musicPlayer->Build(_setup.Bank.get(), _music);
 }
 
 void AudioView::OnEnable() {
@@ -228,14 +238,13 @@ Mix AudioView::MixAt(CueMix mix, std::optional<platform::Vector3> at, int ownerI
   return SoundRules::For(mix, ownerId, local, viewportX, distance);
 }
 
-Voice AudioView::Start(VoicePool& pool, bool /*duck*/, const CueSpec& spec,
+Voice AudioView::Start(VoicePool& pool, bool duck, const CueSpec& spec,
                        const SoundBank::Entry& entry, const Mix& mix, float pitchScale,
                        float gainDb) {
   const float level = Spread(entry.VolumeJitterDb);
   const float pitch = Spread(entry.PitchJitter);
   const int variant = _variants.Pick(entry.Key, static_cast<int>(entry.Clips.size()));
-  // Ducking the music under a sting belongs to the music player, which
-  // comes with the music.
+  if (duck && spec.Group == CueGroup::Sting && _musicPlayer != nullptr) _musicPlayer->Duck();
   return pool.Play(spec, entry.Clips[static_cast<std::size_t>(variant)], GroupFor(spec.Group),
                    SoundRules::ToLinear(mix.GainDb + entry.VolumeDb + gainDb + level),
                    (1.0f + pitch) * pitchScale, mix.Pan);
@@ -347,6 +356,7 @@ void AudioView::StepFrame() {
       _payHeld = false;
       _frame.clear();
       _calls.clear();
+      if (_musicPlayer != nullptr) _musicPlayer->Director.RunEnded();
     }
     if (eventsNew && !catchingUp) {
       _frame.clear();
@@ -366,6 +376,7 @@ void AudioView::StepFrame() {
     _reseed = true;
     _calls.clear();
   } else {
+    if (fresh || _reseed) SeedMusic(world);
     _reseed = false;
     if (eventsNew) PlayEvents(*loop, world);
   }
@@ -388,6 +399,15 @@ void AudioView::PlayEvents(game::GameLoop& loop, const sim::SimWorld& world) {
       _loops->Revived(e.Subject);
     }
     InterruptSource(e);
+    if (_musicPlayer != nullptr && (world.Run == nullptr || world.Run->Practice == nullptr)) {
+      MusicDirector& director = _musicPlayer->Director;
+      if (e.Type == sim::SimEventType::RoomCleared)
+        director.RoomCleared();
+      else if (e.Type == sim::SimEventType::RunEnded)
+        director.RunEnded();
+      else if (e.Type == sim::SimEventType::RoomStarted)
+        director.RoomStarted(ThemeOf(world));
+    }
     _calls.clear();
     _cues.For(e, &world, find, local, _calls);
     // The loop keeps no tick per event: every event of a frame is as old
@@ -492,13 +512,61 @@ void AudioView::ClearScheduled() {
   _holds.clear();
 }
 
-void AudioView::EveryFrame(game::GameLoop& loop, const sim::SimWorld& /*world*/, double now) {
+void AudioView::EveryFrame(game::GameLoop& loop, const sim::SimWorld& world, double now) {
   const bool catchingUp = Runner() != nullptr && Runner()->ObserverCatchingUp();
   _loops->Update(loop, catchingUp);
   if (catchingUp)
     ClearScheduled();
   else
     RunScheduled(now);
+  if (!catchingUp) TickMusic(world, now);
+}
+
+sim::RoomTheme AudioView::ThemeOf(const sim::SimWorld& world) noexcept {
+  if (world.Run == nullptr || world.Run->Layout == nullptr) return sim::RoomTheme::Sanctum;
+  return world.Run->Layout->Theme;
+}
+
+void AudioView::SeedMusic(const sim::SimWorld& world) {
+  if (_musicPlayer == nullptr) return;
+  MusicDirector& director = _musicPlayer->Director;
+  if (Runner() != nullptr && Runner()->Mode() == game::SceneMode::Hub) {
+    director.SeedHub();
+    return;
+  }
+  const sim::RunState* run = world.Run.get();
+  if (run == nullptr) return;
+  if (run->Practice != nullptr) {
+    director.SeedHub();
+    return;
+  }
+  director.SeedRun(ThemeOf(world), run->Phase, run->Over);
+}
+
+void AudioView::TickMusic(const sim::SimWorld& world, double now) {
+  if (_musicPlayer == nullptr) return;
+  MusicDirector& director = _musicPlayer->Director;
+  director.SetBoss(world.Warden != nullptr || world.Boss != nullptr);
+  const sim::RunState* run = world.Run.get();
+  if (run == nullptr) return;
+  bool pressured = false;
+  if (run->Phase == sim::RoomPhase::Fighting) {
+    int living = 0;
+    for (const auto& enemy : world.Enemies)
+      if (enemy != nullptr && enemy->Alive()) living += enemy->Price;
+    int budget = 0;
+    if (const sim::WaveDirector* waves = world.Director()) {
+      const int wave = waves->Wave();
+      if (wave >= 0 && wave < waves->WaveCount())
+        budget = waves->WaveBudgets()[static_cast<std::size_t>(wave)];
+    }
+    double lowest = 1.0;
+    for (const auto& player : world.Players)
+      if (player != nullptr && player->Alive() && player->MaxHealth > sim::SimScalar::Zero)
+        lowest = std::min(lowest, sim::ToDouble(player->Health) / sim::ToDouble(player->MaxHealth));
+    pressured = MusicDirector::Pressured(living, budget, lowest);
+  }
+  director.Tick(now, pressured);
 }
 
 AudioView& AddAudioPresentation(game::SimRunner* runner, WorldView* world,

@@ -25,6 +25,7 @@
 #include "presentation/audio/CueMap.h"
 #include "presentation/audio/ICueVoices.h"
 #include "presentation/audio/LoopTracker.h"
+#include "presentation/audio/MusicPlayer.h"
 #include "presentation/audio/SoundBank.h"
 #include "presentation/audio/SoundRules.h"
 #include "presentation/core/ClearRollup.h"
@@ -101,7 +102,14 @@ class AudioView final : public platform::Component, public ICueVoices {
   platform::AudioGroup GroupFor(CueGroup group) const noexcept;
   void ApplyVolumes();
 
+  // The music's two inputs: its state seeded from the world, and the
+  // pressure measured every frame.
+  void SeedMusic(const sim::SimWorld& world);
+  void TickMusic(const sim::SimWorld& world, double now);
+  static sim::RoomTheme ThemeOf(const sim::SimWorld& world) noexcept;
+
   LoopTracker& Loops() noexcept { return *_loops; }
+  MusicPlayer* Music() const noexcept { return _musicPlayer; }
   CueMap& Map() noexcept { return _cues; }
   // What the frame driver holds between frames (tests and diagnostics).
   std::size_t PendingCount() const noexcept { return _pending.size(); }
@@ -144,6 +152,7 @@ class AudioView final : public platform::Component, public ICueVoices {
   VoicePool* _pool = nullptr;
   VoicePool* _previewPool = nullptr;
   std::unique_ptr<LoopTracker> _loops;
+  MusicPlayer* _musicPlayer = nullptr;
   platform::GameObject* _listener = nullptr;
   platform::AudioGroup _sfx, _stings, _ui, _music;
   platform::Random _jitter;

@@ -93,6 +93,23 @@ TEST_F(AudioScenes, OneLiveInstanceFollowsTheScenesAndGoesWithASceneWithoutOne) 
   EXPECT_TRUE(platform::Objects::FindAll<AudioView>(true).empty());
 }
 
+TEST_F(AudioScenes, TheHubHoldsItsLoopingAmbienceInTheMusicGroup) {
+  // As `velmora --headless --frames 600` runs it.
+  StartHub();
+  ASSERT_NE(AudioView::Instance(), nullptr);
+  for (int frame = 0; frame < 600; ++frame) Backend->Step(kFrame);
+  const auto voices = Backend->Voices();
+  const auto hub = std::find_if(voices.begin(), voices.end(), [](const platform::VoiceInfo& v) {
+    return v.Clip == "Sounds/music.hub";
+  });
+  ASSERT_NE(hub, voices.end());
+  EXPECT_EQ(hub->Group, "Music");
+  EXPECT_TRUE(hub->Loop);
+  EXPECT_TRUE(hub->Playing);
+  EXPECT_FLOAT_EQ(hub->Volume, 1.0f);
+  EXPECT_EQ(AudioView::Instance()->Music()->Director.State, presentation::MusicState::Hub);
+}
+
 // The first room of `velmora-headless --seed 1 --seats 4`, every seat a
 // bot, through a loop the audio view plays from.
 struct FirstRoom {
@@ -130,7 +147,11 @@ FirstRoom PlayFirstRoom(bool withBank, int sfxPercent) {
                        .Camera = &camera,
                        .Bank = withBank ? presentation::StandInSounds::Bank() : nullptr,
                        .Mixer = presentation::StandInSounds::Mixer()});
-  game::Preferences::Preview([sfxPercent](game::ProfileData& p) { p.sfxVolume = sfxPercent; });
+  // The room's music plays beside the effects and follows the same level here.
+  game::Preferences::Preview([sfxPercent](game::ProfileData& p) {
+    p.sfxVolume = sfxPercent;
+    p.musicVolume = sfxPercent;
+  });
 
   const std::vector<sim::ClassId> classes = {sim::ClassId::Pyromancer, sim::ClassId::Cryomancer,
                                              sim::ClassId::Stormcaller, sim::ClassId::Pyromancer};
@@ -199,7 +220,7 @@ TEST(AudioFirstRoom, TheMixIsBoundedCatalogedAndAudible) {
       static_cast<double>(peak));
 }
 
-TEST(AudioFirstRoom, EffectsAtZeroPercentAreSilentWhileTheInterfaceSounds) {
+TEST(AudioFirstRoom, EffectsAndMusicAtZeroPercentAreSilentWhileTheInterfaceSounds) {
   const FirstRoom room = PlayFirstRoom(true, 0);
   ASSERT_NE(room.ClearedTick, 0);
   EXPECT_FALSE(room.Started.empty());
