@@ -119,6 +119,7 @@ void AudioView::OnCreate() {
   _previewPool = &preview.AddComponent<VoicePool>();
   _previewPool->Build(PreviewVoices);
   _loops = std::make_unique<LoopTracker>(*this);
+  _pay = std::make_unique<PayAudio>(*this);
   _listener = &platform::GameObject::Create("Listener", &Transform());
   _sfx = Group("Sfx");
   _stings = Group("Stings");
@@ -329,6 +330,7 @@ void AudioView::StepFrame() {
   if (runner->PresentationSuppressed()) {
     _reseed = true;
     StopForQuiet();
+    _pay->Stop();
     _payHeld = false;
     return;
   }
@@ -344,6 +346,7 @@ void AudioView::StepFrame() {
   if (fresh) {
     _terminal = false;
     _payHeld = false;
+    _pay->Stop();
     _cues.Reset();
     ClearScheduled();
     _loops->Reset();
@@ -354,6 +357,7 @@ void AudioView::StepFrame() {
       _terminal = true;
       StopForQuiet();
       _payHeld = false;
+      _pay->Stop();
       _frame.clear();
       _calls.clear();
       if (_musicPlayer != nullptr) _musicPlayer->Director.RunEnded();
@@ -520,6 +524,22 @@ void AudioView::EveryFrame(game::GameLoop& loop, const sim::SimWorld& world, dou
   else
     RunScheduled(now);
   if (!catchingUp) TickMusic(world, now);
+  PlayClearBeats(world, now, catchingUp);
+  _pay->Update(now);
+}
+
+void AudioView::PlayClearBeats(const sim::SimWorld& world, double now, bool quiet) {
+  if (Runner() == nullptr) return;
+  const game::ClearBeatClock& beats = Runner()->ClearBeats();
+  if (_payHeld && beats.PayShownFor(&world)) {
+    _payHeld = false;
+    if (!quiet) _pay->Begin(_payRoll, now);
+  }
+  if (quiet) return;
+  if (beats.Started(game::ClearBeat::Doors)) Play(Cues::RunDoorsOpen, std::nullopt, 0, 1.0f, 0.0f);
+  if (beats.Started(game::ClearBeat::Service) && world.Run != nullptr)
+    Play(world.Run->Type() == sim::RoomType::Shop ? "run.merchant_open" : "run.campfire_lit",
+         std::nullopt, 0, 1.0f, 0.0f);
 }
 
 sim::RoomTheme AudioView::ThemeOf(const sim::SimWorld& world) noexcept {

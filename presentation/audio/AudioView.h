@@ -26,6 +26,7 @@
 #include "presentation/audio/ICueVoices.h"
 #include "presentation/audio/LoopTracker.h"
 #include "presentation/audio/MusicPlayer.h"
+#include "presentation/audio/PayAudio.h"
 #include "presentation/audio/SoundBank.h"
 #include "presentation/audio/SoundRules.h"
 #include "presentation/core/ClearRollup.h"
@@ -107,9 +108,12 @@ class AudioView final : public platform::Component, public ICueVoices {
   void SeedMusic(const sim::SimWorld& world);
   void TickMusic(const sim::SimWorld& world, double now);
   static sim::RoomTheme ThemeOf(const sim::SimWorld& world) noexcept;
+  // The beats of a room clear: the pay roll-up's start, the doors, the service.
+  void PlayClearBeats(const sim::SimWorld& world, double now, bool quiet);
 
   LoopTracker& Loops() noexcept { return *_loops; }
   MusicPlayer* Music() const noexcept { return _musicPlayer; }
+  PayAudio* Pay() const noexcept { return _pay.get(); }
   CueMap& Map() noexcept { return _cues; }
   // What the frame driver holds between frames (tests and diagnostics).
   std::size_t PendingCount() const noexcept { return _pending.size(); }
@@ -153,6 +157,7 @@ class AudioView final : public platform::Component, public ICueVoices {
   VoicePool* _previewPool = nullptr;
   std::unique_ptr<LoopTracker> _loops;
   MusicPlayer* _musicPlayer = nullptr;
+  std::unique_ptr<PayAudio> _pay;
   platform::GameObject* _listener = nullptr;
   platform::AudioGroup _sfx, _stings, _ui, _music;
   platform::Random _jitter;
