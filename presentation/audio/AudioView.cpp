@@ -345,6 +345,7 @@ void AudioView::StepFrame() {
   const double now = Now();
   if (fresh) {
     _terminal = false;
+    _pulses.Clear();
     _payHeld = false;
     _pay->Stop();
     _cues.Reset();
@@ -379,6 +380,8 @@ void AudioView::StepFrame() {
   if (catchingUp) {
     _reseed = true;
     _calls.clear();
+    // Counts keep pace without a sound, so no burst follows the catch-up.
+    _pulses.Step(world.Effects, world.Tick, true, _calls, 0, &world);
   } else {
     if (fresh || _reseed) SeedMusic(world);
     _reseed = false;
@@ -418,6 +421,10 @@ void AudioView::PlayEvents(game::GameLoop& loop, const sim::SimWorld& world) {
     // as the frame.
     for (const CueCall& call : _calls) _frame.push_back(call.AtAge(0.0f));
   }
+  _pulses.Step(world.Effects, world.Tick, false, _frame,
+               PulseTracker::GuestLag(loop.OwnsSimulation(), world.Tick, loop.FriendlyTick()),
+               &world);
+  for (const int id : _pulses.Cancelled()) DropScheduled(id);
   PlayFrame();
   const sim::RunPlayer* member = world.Run != nullptr ? world.Run->For(local) : nullptr;
   RollupStart roll;

@@ -27,6 +27,7 @@
 #include "presentation/audio/LoopTracker.h"
 #include "presentation/audio/MusicPlayer.h"
 #include "presentation/audio/PayAudio.h"
+#include "presentation/audio/PulseTracker.h"
 #include "presentation/audio/SoundBank.h"
 #include "presentation/audio/SoundRules.h"
 #include "presentation/core/ClearRollup.h"
@@ -114,6 +115,7 @@ class AudioView final : public platform::Component, public ICueVoices {
   LoopTracker& Loops() noexcept { return *_loops; }
   MusicPlayer* Music() const noexcept { return _musicPlayer; }
   PayAudio* Pay() const noexcept { return _pay.get(); }
+  PulseTracker& Pulses() noexcept { return _pulses; }
   CueMap& Map() noexcept { return _cues; }
   // What the frame driver holds between frames (tests and diagnostics).
   std::size_t PendingCount() const noexcept { return _pending.size(); }
@@ -165,6 +167,7 @@ class AudioView final : public platform::Component, public ICueVoices {
   CueMap _cues;
   std::vector<CueCall> _frame;
   std::vector<CueCall> _calls;
+  PulseTracker _pulses;
   std::vector<std::pair<double, CueCall>> _pending;
   std::vector<Held> _holds;
   game::PresentationFrameGate _eventFrames;

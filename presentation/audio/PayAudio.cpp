@@ -39,8 +39,7 @@ void PayAudio::Update(double now) {
       _landed = true;
     } else {
       const int n = std::min(gain, MaxCoins);
-      const int due =
-          gain > 0 ? static_cast<int>(static_cast<std::int64_t>(n) * shown / gain) : 0;
+      const int due = gain > 0 ? static_cast<int>(static_cast<std::int64_t>(n) * shown / gain) : 0;
       // Several clinks due in one frame sound as one, pitched for the last.
       if (due > _coins) {
         _coins = due;
@@ -50,8 +49,8 @@ void PayAudio::Update(double now) {
     }
   }
   if (_roll.XpGain > 0) {
-    const double end =
-        ClearRollup::XpSeconds(_roll.LevelBefore, _roll.XpBefore, _roll.XpGain) + ClearRollup::XpDelay;
+    const double end = ClearRollup::XpSeconds(_roll.LevelBefore, _roll.XpBefore, _roll.XpGain) +
+                       ClearRollup::XpDelay;
     if (age >= ClearRollup::XpDelay && age < end) {
       std::int32_t level = 0;
       double fill = 0.0;

@@ -220,5 +220,14 @@ void EntombCue(const sim::SimWorld* world, const sim::SimEvent& e, const sim::Ef
                std::vector<CueCall>& into);
 std::string_view LoopCue(const sim::EffectState* effect) noexcept;
 float LoopGainDb(const sim::EffectState* effect) noexcept;
+// The periodic one-shots of live effects: a discharging orb's build-up, a
+// boulder's thumps and the Inferno's pulse.
+std::string_view DischargeBuildCue(const sim::SimWorld* world, const sim::EffectState* orb);
+// The next strike at or after lastTick + 19, due once the heard tick is
+// within 18 ticks of it and the orb lives to it.
+bool DischargeBuildDue(const sim::EffectState& orb, int lastTick, int tick, int& strike);
+float DischargeBuildGainDb(const sim::EffectState& orb, int strike);
+std::string_view RollCue(const sim::EffectState* effect) noexcept;
+std::string_view PulseCue(const sim::EffectState* effect) noexcept;
 
 }  // namespace presentation::EffectLook

@@ -156,4 +156,31 @@ float LoopGainDb(const sim::EffectState* effect) noexcept {
   return effect != nullptr && effect->IsOrb() ? -3.0f : 0.0f;
 }
 
+std::string_view DischargeBuildCue(const sim::SimWorld* world, const sim::EffectState* orb) {
+  if (orb == nullptr || orb->Dead || !orb->IsOrb() ||
+      !HoldsFacet(world, orb->OwnerId, sim::FacetId::Discharge))
+    return {};
+  return Cues::FacetDischargeCharge;
+}
+
+bool DischargeBuildDue(const sim::EffectState& orb, int lastTick, int tick, int& strike) {
+  strike = NextDischargeTick(orb, lastTick + 19);
+  return lastTick < tick && strike - 18 <= tick && tick < strike && orb.EndTick >= strike;
+}
+
+float DischargeBuildGainDb(const sim::EffectState& orb, int strike) {
+  return strike - orb.StartTick > DischargeIntervalTicks() ? 5.0f : 4.0f;
+}
+
+std::string_view RollCue(const sim::EffectState* effect) noexcept {
+  return effect != nullptr && !effect->Dead && effect->IsBoulder() ? Cues::RollBoulder
+                                                                   : std::string_view{};
+}
+
+std::string_view PulseCue(const sim::EffectState* effect) noexcept {
+  return effect != nullptr && effect->Source == AbilityId::Inferno && effect->HoldsUltimateCooldown
+             ? Cues::PulseInferno
+             : std::string_view{};
+}
+
 }  // namespace presentation::EffectLook
