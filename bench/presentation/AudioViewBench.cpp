@@ -20,6 +20,7 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "presentation/audio/AudioView.h"
+#include "presentation/audio/PulseTracker.h"
 #include "presentation/audio/StandInSounds.h"
 #include "sim/Simulation.h"
 #include "sim/core/SimWorld.h"
@@ -150,5 +151,70 @@ int main(int argc, char** argv) {
       "LoopTracker.Update, 200 live effects (%d held loops): %.2f us, %.3f allocations a frame\n",
       loops.EffectLoops(), us, static_cast<double>(allocations) / Rounds);
   loops.StopAll();
+
+  // PulseTracker.Step with 200 live effects: Inferno rings, rolling boulders
+  // and discharging orbs, one step per tick.
+  sim::SimWorld pulsing(nullptr, 1);
+  pulsing.Run = std::make_unique<sim::RunState>(nullptr, nullptr);
+  for (int p = 1; p <= 4; ++p) {
+    auto member = std::make_unique<sim::RunPlayer>();
+    member->PlayerId = p;
+    member->Spellbook = {sim::AbilityId::LightningOrb};
+    member->Facets[2] = sim::FacetId::Discharge;
+    member->FacetTiers[2] = 1;
+    pulsing.Run->Players.push_back(std::move(member));
+  }
+  for (int i = 0; i < 200; ++i) {
+    auto effect = std::make_shared<sim::EffectState>();
+    effect->Id = 5000 + i;
+    effect->OwnerId = 1 + i % 4;
+    effect->Body = sim::Body::Zone;
+    effect->EndTick = 1 << 30;
+    effect->Position = sim::Vec2(sim::SimScalar(i % 20), sim::SimScalar(i / 20));
+    switch (i % 3) {
+      case 0:
+        effect->Source = sim::AbilityId::Inferno;
+        effect->Body = sim::Body::Aura;
+        effect->HoldsUltimateCooldown = true;
+        effect->TickIntervalTicks = 15;
+        break;
+      case 1:
+        effect->Source = sim::AbilityId::Meteor;
+        effect->Speed = sim::SimScalar(6);
+        effect->Radius = sim::SimScalar(3);
+        break;
+      default:
+        effect->Source = sim::AbilityId::LightningOrb;
+        effect->Speed = sim::SimScalar(4);
+        break;
+    }
+    pulsing.Effects.push_back(effect);
+  }
+  presentation::PulseTracker pulses;
+  std::vector<presentation::CueCall> calls;
+  calls.reserve(512);
+  const sim::SimScalar roll = sim::SimScalar(1) / 5;
+  auto stepPulses = [&](int tick) {
+    for (const auto& effect : pulsing.Effects)
+      if (effect->Source == sim::AbilityId::Meteor) effect->Position.X += roll;
+    calls.clear();
+    pulses.Step(pulsing.Effects, tick, false, calls, 0, &pulsing);
+  };
+  int tick = 0;
+  for (; tick < 300; ++tick) stepPulses(tick);
+  allocations = 0;
+  counting = true;
+  std::size_t heard = 0;
+  const auto pulseStart = Clock::now();
+  for (int i = 0; i < Rounds; ++i, ++tick) {
+    stepPulses(tick);
+    heard += calls.size();
+  }
+  const double pulseUs = Micros(Clock::now() - pulseStart) / Rounds;
+  counting = false;
+  std::printf(
+      "PulseTracker.Step, 200 live effects: %.2f us, %.3f allocations a frame, %.1f calls a "
+      "frame\n",
+      pulseUs, static_cast<double>(allocations) / Rounds, static_cast<double>(heard) / Rounds);
   return 0;
 }
