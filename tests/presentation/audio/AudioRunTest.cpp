@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/profile/Preferences.h"
+#include "game/session/ClearBeats.h"
 #include "game/session/GameLoop.h"
 #include "game/session/GameScenes.h"
 #include "game/session/LocalInput.h"
@@ -108,6 +109,35 @@ TEST_F(AudioScenes, TheHubHoldsItsLoopingAmbienceInTheMusicGroup) {
   EXPECT_TRUE(hub->Playing);
   EXPECT_FLOAT_EQ(hub->Volume, 1.0f);
   EXPECT_EQ(AudioView::Instance()->Music()->Director.State, presentation::MusicState::Hub);
+}
+
+TEST_F(AudioScenes, TheFirstRoomClearPaysTheLocalPlayersGainInClinksOnThePayBeat) {
+  StartHub();
+  EnterRun(sim::ClassId::Pyromancer, 1);
+  AudioView* view = AudioView::Instance();
+  ASSERT_NE(view, nullptr);
+  bool cleared = false;
+  for (int frame = 0; frame < 4000 && !cleared; ++frame) {
+    Backend->Step(kFrame);
+    cleared = Has(sim::SimEventType::RoomCleared);
+  }
+  ASSERT_TRUE(cleared);
+  // The roll is held until the pay beat shows, then the clinks follow it.
+  ASSERT_TRUE(view->PayHeld());
+  const presentation::RollupStart roll = view->PayRoll();
+  ASSERT_GT(roll.GoldGain, 0);
+  int began = -1;
+  int frame = 0;
+  for (; frame < 400 && (began < 0 || view->Pay()->Rolling()); ++frame) {
+    Backend->Step(kFrame);
+    if (began < 0 && view->Pay()->Rolling()) began = frame + 1;
+  }
+  EXPECT_FALSE(view->PayHeld());
+  EXPECT_NEAR(began * kFrame, game::ClearBeats::At(game::ClearBeat::Pay, sim::RoomType::Combat),
+              2 * kFrame);
+  EXPECT_EQ(view->Pay()->Coins(), std::min(roll.GoldGain, 12));
+  EXPECT_TRUE(view->Pay()->Landed());
+  EXPECT_FALSE(view->Pay()->Rolling());
 }
 
 // The first room of `velmora-headless --seed 1 --seats 4`, every seat a

@@ -50,7 +50,8 @@ class PulseTrackerTest : public testing::Test {
     return rock;
   }
   void Roll(sim::EffectState& rock, int tick) {
-    rock.Position = Vec2(sim::FromSingle(static_cast<float>(6.0 * Share * tick / 30.0)), SimScalar::Zero);
+    rock.Position =
+        Vec2(sim::FromSingle(static_cast<float>(6.0 * Share * tick / 30.0)), SimScalar::Zero);
   }
 
   sim::SimWorld World{nullptr, 1};
@@ -71,7 +72,7 @@ TEST_F(PulseTrackerTest, AnInfernoPulsesOncePerLaterDamageTickAndNotOnFirstSight
   EXPECT_EQ(pulse[0].Key, "pulse.inferno");
   EXPECT_TRUE(pulse[0].Positional);
   EXPECT_EQ(pulse[0].Owner, 1);
-  EXPECT_EQ(Step(150).size(), 1u);  // two ticks in one frame: one pulse
+  EXPECT_EQ(Step(150).size(), 1u);       // two ticks in one frame: one pulse
   EXPECT_TRUE(Step(160, true).empty());  // quiet, yet counted
   EXPECT_TRUE(Step(161).empty());
   EXPECT_EQ(Step(175).size(), 1u);
