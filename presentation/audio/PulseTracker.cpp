@@ -65,9 +65,8 @@ sim::Vec2 PulseTracker::RollAt(const sim::EffectState& zone, int tick, int behin
   // A rolling boulder's previous position stays its starting point.
   const int ticks = std::max(0, tick - behind - zone.StartTick);
   const sim::Vec2 p = zone.PreviousPosition + zone.Velocity * (sim::Tuning::TickSeconds * ticks);
-  if (zone.Dead &&
-      (p - zone.PreviousPosition).LengthSquared() >
-          (zone.Position - zone.PreviousPosition).LengthSquared())
+  if (zone.Dead && (p - zone.PreviousPosition).LengthSquared() >
+                       (zone.Position - zone.PreviousPosition).LengthSquared())
     return zone.Position;
   return p;
 }
@@ -106,7 +105,8 @@ void PulseTracker::Step(Effects effects, int tick, bool quiet, std::vector<CueCa
     }
     if (const std::string_view key = EffectLook::RollCue(&effect); !key.empty()) {
       _seen.push_back(effect.Id);
-      if (h >= effect.StartTick) RollThumps(effect, key, h, quiet, into, RollAt(effect, tick, behind));
+      if (h >= effect.StartTick)
+        RollThumps(effect, key, h, quiet, into, RollAt(effect, tick, behind));
       continue;
     }
     if (const std::string_view key = EffectLook::PulseCue(&effect); !key.empty()) {
@@ -115,10 +115,8 @@ void PulseTracker::Step(Effects effects, int tick, bool quiet, std::vector<CueCa
       const auto held = _counts.find(effect.Id);
       // A first sighting only counts; several ticks in one frame pulse once.
       if (held != _counts.end() && held->second < n && !quiet && !effect.Dead)
-        into.push_back(CueCall{.Key = key,
-                               .Position = effect.Position,
-                               .Positional = true,
-                               .Owner = effect.OwnerId});
+        into.push_back(CueCall{
+            .Key = key, .Position = effect.Position, .Positional = true, .Owner = effect.OwnerId});
       _counts.insert_or_assign(effect.Id, n);
     }
   }
@@ -190,8 +188,8 @@ void PulseTracker::CancelStrikes(int worldTick, int h) {
     if (!drop) {
       const sim::EffectState* orb = strike.Orb.get();
       const bool expires =
-          orb != nullptr && (Seen(it->first) ||
-                             (orb->Dead && orb->EndReason == sim::EndReason::Expired));
+          orb != nullptr &&
+          (Seen(it->first) || (orb->Dead && orb->EndReason == sim::EndReason::Expired));
       const int end = expires ? orb->EndTick : worldTick;
       if (end < strike.Tick) {
         _cancelled.push_back(it->first);
