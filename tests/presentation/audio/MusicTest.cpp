@@ -13,6 +13,10 @@
 #include "presentation/audio/AudioView.h"
 #include "presentation/audio/CueCatalog.h"
 #include "presentation/audio/StandInSounds.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/records/WardenState.h"
 
 namespace presentation {
 namespace {
@@ -220,6 +224,43 @@ TEST_F(MusicPlayerTest, AStingDucksTheHubAndTheRoomMusicForSixTenthsOfASecond) {
   View->Play(Cues::StingLevelUp, std::nullopt, 0, 1.0f, 0.0f);
   Run(1.0 / 60.0);
   EXPECT_FLOAT_EQ(VolumeOf(pair.Normal), ducked);
+}
+
+TEST_F(MusicPlayerTest, ThePressureMeasureReadsTheLowestLivingPlayerWhileTheRoomIsFought) {
+  sim::SimWorld world{nullptr, 1};
+  world.Run = std::make_unique<sim::RunState>(nullptr, nullptr);
+  sim::PlayerState& alive =
+      world.AddPlayer({}, sim::AbilityId::Fireball, sim::AbilityId::FrostNova);
+  sim::PlayerState& down = world.AddPlayer({}, sim::AbilityId::Fireball, sim::AbilityId::FrostNova);
+  down.Health = sim::SimScalar::Zero;
+  MusicDirector& director = Player->Director;
+  View->SeedMusic(world);
+  ASSERT_EQ(director.State, MusicState::Normal);
+  // A downed player is not a player below 30 %.
+  View->TickMusic(world, 1.0);
+  EXPECT_EQ(director.State, MusicState::Normal);
+  alive.Health = alive.MaxHealth / sim::SimScalar(5);
+  View->TickMusic(world, 2.0);
+  EXPECT_EQ(director.State, MusicState::Tense);
+  // A cleared room is never pressured: calm from 3 s, normal at 7 s.
+  world.Run->Phase = sim::RoomPhase::Cleared;
+  View->TickMusic(world, 3.0);
+  View->TickMusic(world, 6.9);
+  EXPECT_EQ(director.State, MusicState::Tense);
+  View->TickMusic(world, 7.0);
+  EXPECT_EQ(director.State, MusicState::Normal);
+  // The boss flag follows the world's Warden fight, whatever the room.
+  EXPECT_FALSE(director.Boss);
+  world.Warden = std::make_unique<sim::WardenState>();
+  View->TickMusic(world, 8.0);
+  EXPECT_TRUE(director.Boss);
+  EXPECT_EQ(director.Track(), "music.boss.warden");
+  // Seeded again in a fought room while tense, it stays tense.
+  world.Run->Phase = sim::RoomPhase::Fighting;
+  View->TickMusic(world, 9.0);
+  ASSERT_EQ(director.State, MusicState::Tense);
+  View->SeedMusic(world);
+  EXPECT_EQ(director.State, MusicState::Tense);
 }
 
 TEST_F(MusicPlayerTest, LeavingTheHubFadesItsAmbienceOutInOneSecond) {
