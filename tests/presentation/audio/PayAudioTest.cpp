@@ -75,7 +75,8 @@ TEST_F(PayAudioTest, FiveGoldClinkFiveTimesUpToOnePointOneTwoThenLandAtOnePointT
     EXPECT_EQ(clinks[static_cast<std::size_t>(i)].Coins, i + 1);
     EXPECT_FLOAT_EQ(clinks[static_cast<std::size_t>(i)].Pitch, 1.0f + 0.12f * (i + 1) / 5.0f);
     if (i > 0) {
-      EXPECT_GT(clinks[static_cast<std::size_t>(i)].Age, clinks[i - 1u].Age);
+      EXPECT_GT(clinks[static_cast<std::size_t>(i)].Age,
+                clinks[static_cast<std::size_t>(i - 1)].Age);
     }
   }
   EXPECT_LT(clinks.back().Age, 1.2);
