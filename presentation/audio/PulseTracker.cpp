@@ -6,7 +6,7 @@
 
 #include "presentation/effects/EffectLook.h"
 #include "presentation/effects/InfernoRing.h"
-#include "presentation/effects/RollingRock.h"
+#include "presentation/looks/RollingRock.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EffectState.h"

@@ -1,4 +1,4 @@
-#include "presentation/effects/RollingRock.h"
+#include "presentation/looks/RollingRock.h"
 
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
