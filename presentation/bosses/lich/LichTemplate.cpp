@@ -150,7 +150,8 @@ void Dress(GameObject& root) {
   const MaterialPtr trim = Lit("Lich Trim", RobeTrim, 0.35f);
   const MaterialPtr bone = Lit("Lich Bone", Bone, 0.45f);
   auto ice = std::make_shared<platform::Material>(IceShader, "Lich Ice");
-  const MaterialPtr eyes = Additive("Lich Eyes", LichLook::EyeGlow);
+  const MaterialPtr eyes = Lit("Lich Eyes", Color(0.1f, 0.2f, 0.35f, 1.0f), 0.9f);
+  const MaterialPtr eyeCard = Additive("Lich Eye Card", LichLook::EyeGlow);
   const MaterialPtr core = Additive("Lich Core", LichLook::FrostGlow);
 
   // Built in metres under a model that undoes the root's scale.
@@ -168,18 +169,21 @@ void Dress(GameObject& root) {
   parts.Cape = &capeBone;
 
   // The robe falls from the chest to a ragged hem just off the floor.
-  parts.Skin.emplace_back(&Part(
-      "Robe", robeBone,
-      MageMeshes::Lathe("Lich Robe Body",
-                        {{1.25f, -1.65f}, {1.05f, -1.1f}, {0.78f, 0.0f}, {0.62f, 1.2f},
-                         {0.78f, 2.1f}, {0.55f, 2.5f}, {0.0f, 2.55f}},
-                        22),
-      robe, {0.0f, 0.0f, 0.0f}));
+  parts.Skin.emplace_back(&Part("Robe", robeBone,
+                                MageMeshes::Lathe("Lich Robe Body",
+                                                  {{1.25f, -1.65f},
+                                                   {1.05f, -1.1f},
+                                                   {0.78f, 0.0f},
+                                                   {0.62f, 1.2f},
+                                                   {0.78f, 2.1f},
+                                                   {0.55f, 2.5f},
+                                                   {0.0f, 2.55f}},
+                                                  22),
+                                robe, {0.0f, 0.0f, 0.0f}));
   for (int i = 0; i < 9; ++i) {
     const float a = 6.2831853f * static_cast<float>(i) / 9.0f;
     Part("Hem Tatter", robeBone, Build::Cone(0.22f, 0.6f, 5), robe,
-         {1.12f * std::sin(a), -1.75f, 1.12f * std::cos(a)}, Vector3(1.0f),
-         {180.0f, 0.0f, 0.0f});
+         {1.12f * std::sin(a), -1.75f, 1.12f * std::cos(a)}, Vector3(1.0f), {180.0f, 0.0f, 0.0f});
   }
   Part("Belt", spine, Build::Cylinder(0.7f, 0.18f, 18), trim, {0.0f, 0.45f, 0.0f});
   Part("Mantle", chest, Build::Sphere(0.95f, 18, 10), trim, {0.0f, 0.75f, -0.05f},
@@ -204,16 +208,15 @@ void Dress(GameObject& root) {
     parts.Eyes.emplace_back(
         &Part("Eye", head, Build::Sphere(0.08f, 8, 6), eyes, {s * 0.15f, 0.38f, 0.42f}));
     parts.GlowCards.emplace_back(
-        &Part("Eye Card", head, Build::Quad({0.5f, 0.5f}), eyes, {s * 0.15f, 0.38f, 0.5f}));
+        &Part("Eye Card", head, Build::Quad({0.5f, 0.5f}), eyeCard, {s * 0.15f, 0.38f, 0.5f}));
     parts.GlowColours.push_back(LichLook::EyeGlow);
     parts.GlowKinds.push_back(0.0f);
   }
   for (int i = 0; i < 5; ++i) {
     const float a = -0.9f + 0.45f * static_cast<float>(i);
-    parts.Ice.emplace_back(&Part("Crown Shard", head, Shard(), ice,
-                                 {0.36f * std::sin(a), 0.95f, 0.3f * std::cos(a)},
-                                 {0.7f, i == 2 ? 0.9f : 0.6f, 0.7f},
-                                 {-20.0f * std::cos(a), 0.0f, -30.0f * std::sin(a)}));
+    parts.Ice.emplace_back(&Part(
+        "Crown Shard", head, Shard(), ice, {0.36f * std::sin(a), 0.95f, 0.3f * std::cos(a)},
+        {0.7f, i == 2 ? 0.9f : 0.6f, 0.7f}, {-20.0f * std::cos(a), 0.0f, -30.0f * std::sin(a)}));
   }
 
   // Cape: a long tattered sheet down the back.
@@ -240,8 +243,7 @@ void Dress(GameObject& root) {
 
   // The orbiting crystals; they leave the model when the view binds.
   for (int i = 0; i < CrystalCount; ++i)
-    parts.Crystals.emplace_back(
-        &Part("Crystal", model, Shard(), ice, {0.0f, 2.5f, 0.0f}));
+    parts.Crystals.emplace_back(&Part("Crystal", model, Shard(), ice, {0.0f, 2.5f, 0.0f}));
 
   // Halo under the body and the lantern light.
   parts.GlowCards.emplace_back(&Part("Floor Glow", model, Build::Quad({5.0f, 5.0f}),

@@ -110,8 +110,8 @@ void LichView::Wake(const sim::BossState& state, Vec2 centre, float shown, bool 
     const Vector3 u = InsideUnitSphere();
     const float k = Dice().Range(0.4f, 1.1f);
     p.Position = base + Vector3(0.9f * u.x, 0.35f * std::abs(u.y), 0.9f * u.z);
-    p.Velocity = Vector3(0.4f * u.x - k * d.x, 0.25f + 0.3f * std::abs(u.y) - k * d.y,
-                         0.4f * u.z - k * d.z);
+    p.Velocity =
+        Vector3(0.4f * u.x - k * d.x, 0.25f + 0.3f * std::abs(u.y) - k * d.y, 0.4f * u.z - k * d.z);
     burst->Emit(p, 1);
   }
   _wakeEmitted = n;
@@ -169,8 +169,8 @@ void LichView::Glow(float frost, float shown, float time) {
   const float now = Now();
   const float flare = FeedbackRules::BossFlare(now - _hitAt, 0.18f, 1.0f);
   const float pulse = Clamp01(1.0f - (now - _pulseAt) / 0.35f);
-  const float eye =
-      (1.1f + 0.25f * std::sin(3.1f * time) + 0.6f * pulse) * shown * (0.4f + 0.6f * Clamp01(frost));
+  const float eye = (1.1f + 0.25f * std::sin(3.1f * time) + 0.6f * pulse) * shown *
+                    (0.4f + 0.6f * Clamp01(frost));
   const platform::Color eyeColour(LichLook::EyeGlow.r * eye, LichLook::EyeGlow.g * eye,
                                   LichLook::EyeGlow.b * eye, LichLook::EyeGlow.a * eye);
   for (const auto& r : _parts.Eyes) Paint(r.Get(), _block, "_EmissionColor", eyeColour);
@@ -216,9 +216,9 @@ void LichView::Glow(float frost, float shown, float time) {
 
 // ----- Crystal orbit -----
 
-void LichView::Orbit(const sim::BossState& state, const sim::EnemyState& body,
-                     sim::StateId stateId, float phase, float since, float seconds, int tier,
-                     float tick, float time, float dt, float shown, float introSince) {
+void LichView::Orbit(const sim::BossState& state, const sim::EnemyState& body, sim::StateId stateId,
+                     float phase, float since, float seconds, int tier, float tick, float time,
+                     float dt, float shown, float introSince) {
   if (_parts.Crystals.empty() || _crystalAt.size() != _parts.Crystals.size()) return;
   const Vector3 P = Transform().Position();
   const int n = static_cast<int>(_parts.Crystals.size());
@@ -242,7 +242,8 @@ void LichView::Orbit(const sim::BossState& state, const sim::EnemyState& body,
   }
   if (introSince >= 0.0f) {
     const float s = introSince - LichLook::IntroPoseSince;
-    const float o = s >= 0.0f ? Smooth((s - 0.1f) / 0.8f) * (1.0f - Smooth((s - 0.9f) / 0.3f)) : 0.0f;
+    const float o =
+        s >= 0.0f ? Smooth((s - 0.1f) / 0.8f) * (1.0f - Smooth((s - 0.9f) / 0.3f)) : 0.0f;
     const float b = LichLook::IntroBurst(introSince);
     speed *= 1.0f + 5.0f * o + 3.0f * b;
     radius *= 1.0f - 0.4f * Clamp01(o) + 1.4f * b;
@@ -318,21 +319,20 @@ void LichView::Orbit(const sim::BossState& state, const sim::EnemyState& body,
     float reformScale = 1.0f;
     if (_launch > 0.0f) {
       float reform = 1.0f;
-      const float angle = LichLook::SpiralLauncher(_launchStart, _launchTier, launchTick, n, i, reform);
-      const Vector3 d =
-          WorldDir(Rotate(_launchFrom, angle * static_cast<float>(_launchSign)));
+      const float angle =
+          LichLook::SpiralLauncher(_launchStart, _launchTier, launchTick, n, i, reform);
+      const Vector3 d = WorldDir(Rotate(_launchFrom, angle * static_cast<float>(_launchSign)));
       const Vector3 point = Vector3(P.x, 1.0f, P.z) + d * (bodyRadius + LaunchOut);
       position = MoveToward(position, point, _launch);
-      rotation = glm::slerp(rotation, platform::FromToRotation(platform::Axes::Up, d),
-                            Clamp01(_launch));
+      rotation =
+          glm::slerp(rotation, platform::FromToRotation(platform::Axes::Up, d), Clamp01(_launch));
       reformScale = 1.0f + Clamp01(_launch) * (reform - 1.0f);
     }
     _crystalAt[static_cast<std::size_t>(i)] = position;
     crystal->Transform().SetPosition(position);
     crystal->Transform().SetRotation(rotation);
-    const float size = hidden ? 0.0f
-                              : reformScale * regrow * std::max(k, shown) *
-                                    (i % 2 == 0 ? 1.35f : 1.05f);
+    const float size =
+        hidden ? 0.0f : reformScale * regrow * std::max(k, shown) * (i % 2 == 0 ? 1.35f : 1.05f);
     crystal->Transform().SetLocalScale(Vector3(std::max(size, 0.001f)));
     const bool on = size > 0.01f;
     if (crystal->Enabled() != on) crystal->SetEnabled(on);

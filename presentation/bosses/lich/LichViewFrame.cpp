@@ -41,9 +41,9 @@ namespace {
 
 constexpr float Pi = std::numbers::pi_v<float>;
 constexpr int MinSpinRaw = 4294;
-constexpr std::array<std::string_view, 9> BoneNames{
-    "spine", "chest", "head", "upperarm.l", "upperarm.r", "lowerarm.l", "lowerarm.r", "wrist.l",
-    "wrist.r"};
+constexpr std::array<std::string_view, 9> BoneNames{"spine",      "chest",      "head",
+                                                    "upperarm.l", "upperarm.r", "lowerarm.l",
+                                                    "lowerarm.r", "wrist.l",    "wrist.r"};
 
 float F(SimScalar v) { return sim::ToSingle(v); }
 float Clamp01(float v) noexcept { return std::clamp(v, 0.0f, 1.0f); }
@@ -131,7 +131,8 @@ void LichView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibrary
         prototype = view->FootprintRenderer();
   platform::Transform& shapes = _shapes->Transform();
   if (_tele == nullptr) _tele = std::make_unique<BossTelegraphs>(prototype, shapes, ShapeName);
-  if (_winter == nullptr) _winter = std::make_unique<BossTelegraphs>(prototype, shapes, "LichWinter");
+  if (_winter == nullptr)
+    _winter = std::make_unique<BossTelegraphs>(prototype, shapes, "LichWinter");
   if (_guide == nullptr) _guide = std::make_unique<BossTelegraphs>(prototype, shapes, "LichGuide");
   _live.reserve(32);
   _spikes.reserve(MaxLiveSpikes);
@@ -153,7 +154,7 @@ platform::Transform* LichView::Shapes() const {
 
 platform::Transform* LichView::Bone(int i) const noexcept {
   return i >= 0 && i < static_cast<int>(_bones.size()) ? _bones[static_cast<std::size_t>(i)].Get()
-                                                        : nullptr;
+                                                       : nullptr;
 }
 
 Vector3 LichView::HandsAt() const {
@@ -311,7 +312,8 @@ void LichView::Face(const sim::BossState& state, const sim::AiState& clock, int 
                        stage == AiStage::Turn ? 30.0f : 10.0f, dt);
   if (spin && stage == AiStage::WindUp && seconds - since < LichLook::SpiralTurnInSeconds) {
     const float u = Clamp01(1.0f - (seconds - since) / LichLook::SpiralTurnInSeconds);
-    turned = glm::slerp(turned, ViewMotion::Facing(lich.SpinStart, turned), u * u * (3.0f - 2.0f * u));
+    turned =
+        glm::slerp(turned, ViewMotion::Facing(lich.SpinStart, turned), u * u * (3.0f - 2.0f * u));
   }
   self.SetRotation(turned);
 }
@@ -358,9 +360,10 @@ void LichView::PlaceBody(const sim::AiState& clock, float tick, float time, floa
   _shown = Smooth(_presence) * (1.0f - Smooth(shownSink));
   platform::Transform& self = Transform();
   Vector3 at = self.Position();
-  at.y = LichLook::Hover +
-         LichLook::Bob * std::sin(2.0f * Pi * time / LichLook::BobSeconds) * (1.0f - 0.6f * _glide) -
-         _pose.Sink - LichLook::IntroDepth * shownSink - 0.8f * (1.0f - _presence);
+  at.y =
+      LichLook::Hover +
+      LichLook::Bob * std::sin(2.0f * Pi * time / LichLook::BobSeconds) * (1.0f - 0.6f * _glide) -
+      _pose.Sink - LichLook::IntroDepth * shownSink - 0.8f * (1.0f - _presence);
   self.SetPosition(at);
   if (platform::Transform* model = _parts.Model.Get()) {
     const float e = Smooth(_presence);
@@ -433,12 +436,11 @@ void LichView::Draw() {
   Wake(state, centre, _shown, inRift);
   DrawShadow(centre, body, _shown);
 
-  const bool wallFuse = !inRift && stateId.Attack == AiAttack::RimeWall &&
-                        stateId.Stage == AiStage::Fuse;
+  const bool wallFuse =
+      !inRift && stateId.Attack == AiAttack::RimeWall && stateId.Stage == AiStage::Fuse;
   _live.clear();
-  const float secondsLeft = windUp || wallFuse
-                                ? (static_cast<float>(clock.StateEndTick) - tick) * tickSeconds
-                                : 1.0f;
+  const float secondsLeft =
+      windUp || wallFuse ? (static_cast<float>(clock.StateEndTick) - tick) * tickSeconds : 1.0f;
   if (windUp && !inRift) Describe(state, stateId, body, centre, tier, _live);
   if (_tele != nullptr)
     _tele->Telegraph(_live, platform::Color(EnemyLook::TelegraphColour),

@@ -225,8 +225,9 @@ TEST_F(LichFrame, MomentsShakeByTheirAttack) {
   view->OnMoment(sim::LichMoment::TornadoEnded, Vec2{});
   view->OnMoment(sim::LichMoment::Shattered, Vec2{});
   view->OnWindowTick(Vec2{}, 0);
-  EXPECT_EQ(shakes, (std::vector<Tier>{Tier::Small, presentation::LichLook::ShakeOf(AiAttack::Shatter),
-                                       Tier::Heavy}));
+  EXPECT_EQ(shakes,
+            (std::vector<Tier>{Tier::Small, presentation::LichLook::ShakeOf(AiAttack::Shatter),
+                               Tier::Heavy}));
   // After the death moments are ignored; the winter's ticks still shake.
   view->Die();
   shakes.clear();
