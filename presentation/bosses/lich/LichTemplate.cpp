@@ -190,8 +190,9 @@ void Dress(GameObject& root) {
        {1.25f, 0.55f, 0.9f});
   // Ribs under the open chest, with the cold core behind them.
   for (int i = 0; i < 4; ++i)
-    Part("Rib", chest, Build::Box({0.9f - 0.1f * static_cast<float>(i), 0.07f, 0.12f}), bone,
-         {0.0f, 0.1f + 0.2f * static_cast<float>(i), 0.6f});
+    parts.Skin.emplace_back(&Part("Rib", chest,
+                                  Build::Box({0.9f - 0.1f * static_cast<float>(i), 0.07f, 0.12f}),
+                                  bone, {0.0f, 0.1f + 0.2f * static_cast<float>(i), 0.6f}));
   parts.GlowCards.emplace_back(
       &Part("Core Card", chest, Build::Quad({1.5f, 1.5f}), core, {0.0f, 0.4f, 0.75f}));
   parts.GlowColours.push_back(LichLook::FrostGlow);

@@ -7,8 +7,9 @@
 // glides, lays its two ground shadows, warns every wind-up on the floor
 // under "LichShape", and keeps the pool of grave spikes with their queue.
 // The death break-up, one-off state effects, tornado funnel, trace waves,
-// winter storm and shadows, move guides, stand dome, chain orb, rime walls
-// and the frost floor draw nothing here yet.
+// winter storm and shadows, move guides, stand dome, chain orb and rime
+// walls draw nothing here yet; the frost floor keeps its fields but draws
+// nothing yet either.
 #include <array>
 #include <functional>
 #include <limits>
@@ -26,6 +27,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/Properties.h"
 #include "platform/render/Renderer.h"
+#include "presentation/bosses/lich/LichFrostView.h"
 #include "presentation/bosses/lich/LichLook.h"
 #include "presentation/bosses/staging/BossLook.h"
 #include "presentation/bosses/staging/BossTelegraphs.h"
@@ -187,6 +189,7 @@ class LichView final : public platform::Component, public IBossPresence {
   const LichLook::Pose& ShownPose() const noexcept { return _pose; }
   const std::vector<Shape>& Live() const noexcept { return _live; }
   const BossTelegraphs* Telegraphs() const noexcept { return _tele.get(); }
+  const LichFrostView* Frost() const noexcept { return _frost.get(); }
   const std::vector<Spike>& Spikes() const noexcept { return _spikes; }
   const std::vector<QueuedSpike>& SpikeQueue() const noexcept { return _spikeQueue; }
   std::span<const platform::Vector3> CrystalAt() const noexcept { return _crystalAt; }
@@ -234,6 +237,7 @@ class LichView final : public platform::Component, public IBossPresence {
   std::unique_ptr<BossTelegraphs> _winter;
   std::unique_ptr<BossTelegraphs> _guide;
   BossAttackVfx _attackVfx;
+  std::unique_ptr<LichFrostView> _frost;
   // spine, chest, head, upper l/r, fore l/r, wrist l/r.
   std::array<platform::Ref<platform::Transform>, 9> _bones;
   std::array<platform::Quaternion, 9> _rest{};

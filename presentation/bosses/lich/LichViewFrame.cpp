@@ -134,6 +134,7 @@ void LichView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibrary
   if (_winter == nullptr)
     _winter = std::make_unique<BossTelegraphs>(prototype, shapes, "LichWinter");
   if (_guide == nullptr) _guide = std::make_unique<BossTelegraphs>(prototype, shapes, "LichGuide");
+  if (_frost == nullptr) _frost = std::make_unique<LichFrostView>();
   _live.reserve(32);
   _spikes.reserve(MaxLiveSpikes);
   _spareSpikes.reserve(MaxLiveSpikes);
@@ -219,6 +220,7 @@ void LichView::OnMoment(sim::LichMoment moment, Vec2 at) {
       Pulse();
       return Shake(AiAttack::RimeWall, at);
     case M::Shattered:
+      if (_frost != nullptr) _frost->OnShattered(Now());
       Pulse();
       return Shake(AiAttack::Shatter, at);
     case M::StandStarted:
@@ -249,6 +251,7 @@ void LichView::Die() {
 }
 
 void LichView::ClearAttackResidue() {
+  if (_frost != nullptr) _frost->Clear();
   for (Spike& spike : _spikes)
     if (platform::Transform* t = spike.T.Get()) t->GameObject().SetActive(false);
   for (Spike& spike : _spikes)
@@ -381,6 +384,7 @@ void LichView::Draw() {
   DrawSpikes();
   if (_dead) return;
   const sim::SimWorld& world = *EventWorld();
+  if (_frost != nullptr) _frost->Draw(world, _loop->VisualTick(), Now());
   const sim::BossState* stateRecord = world.Boss.get();
   const sim::EnemyState* bodyRecord = world.FindEnemy(_enemyId);
   if (stateRecord == nullptr || bodyRecord == nullptr || stateRecord->EnemyId != _enemyId)

@@ -110,8 +110,8 @@ TEST_F(LichViewRun, Seed1FightWarnsEveryWindUpThroughTheLoop) {
     EXPECT_NEAR(at.z, placed.z, 1e-3f) << w.Tick;
     ++followed;
   }
-  std::printf("Lich fight of seed 1 through the loop: ticks %d to %d, most spikes %d\n",
-              fightFrom, lastTick, mostSpikes);
+  std::printf("Lich fight of seed 1 through the loop: ticks %d to %d, most spikes %d\n", fightFrom,
+              lastTick, mostSpikes);
   for (const auto& [attack, n] : windUps)
     std::printf("  %s: %d wind-ups\n", sim::ToString(attack).c_str(), n);
   EXPECT_GT(windFrames, 0);
