@@ -6,9 +6,9 @@
 
 #include "presentation/core/ViewClocks.h"
 #include "sim/combat/LichFrost.h"
+#include "sim/core/Shapes.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/Shapes.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/space/RoomGrid.h"
 #include "sim/core/tuning/Tuning.h"
@@ -218,9 +218,9 @@ void LichFrostView::Stamp(const FrostPatch& patch, int c0, int c1, int r0, int r
         const float along = F(_boxXX[ks] + ry * axis.Y);
         const float across = F(_boxXY[ks] - ry * axis.X);
         const float qa = std::abs(along) - half, qc = std::abs(across) - hw;
-        value = std::min(std::max(qa, qc), 0.0f) +
-                std::sqrt(std::max(qa, 0.0f) * std::max(qa, 0.0f) +
-                          std::max(qc, 0.0f) * std::max(qc, 0.0f));
+        value =
+            std::min(std::max(qa, qc), 0.0f) + std::sqrt(std::max(qa, 0.0f) * std::max(qa, 0.0f) +
+                                                         std::max(qc, 0.0f) * std::max(qc, 0.0f));
       }
       const std::size_t at = js * static_cast<std::size_t>(_n) + ks;
       if (value < _frost[at]) {
@@ -239,7 +239,8 @@ void LichFrostView::Stamp(const FrostPatch& patch, int c0, int c1, int r0, int r
     if (!mark) continue;
     if (frostLo <= frostHi) MarkBlocks(frostLo, j, frostHi, j);
     if (blastLo <= blastHi) {
-      const int bc0 = std::max(0, (blastLo - 1) / Block), bc1 = std::min(_blocks - 1, blastHi / Block);
+      const int bc0 = std::max(0, (blastLo - 1) / Block),
+                bc1 = std::min(_blocks - 1, blastHi / Block);
       const int br0 = std::max(0, (j - 1) / Block), br1 = std::min(_blocks - 1, j / Block);
       for (int br = br0; br <= br1; ++br)
         for (int bc = bc0; bc <= bc1; ++bc)

@@ -169,17 +169,17 @@ void Dress(GameObject& root) {
   parts.Cape = &capeBone;
 
   // The robe falls from the chest to a ragged hem just off the floor.
-  parts.Skin.emplace_back(&Part("Robe", robeBone,
-                                MageMeshes::Lathe("Lich Robe Body",
-                                                  {{1.25f, -1.65f},
-                                                   {1.05f, -1.1f},
-                                                   {0.78f, 0.0f},
-                                                   {0.62f, 1.2f},
-                                                   {0.78f, 2.1f},
-                                                   {0.55f, 2.5f},
-                                                   {0.0f, 2.55f}},
-                                                  22),
-                                robe, {0.0f, 0.0f, 0.0f}));
+  Part("Robe", robeBone,
+       MageMeshes::Lathe("Lich Robe Body",
+                         {{1.25f, -1.65f},
+                          {1.05f, -1.1f},
+                          {0.78f, 0.0f},
+                          {0.62f, 1.2f},
+                          {0.78f, 2.1f},
+                          {0.55f, 2.5f},
+                          {0.0f, 2.55f}},
+                         22),
+       robe, {0.0f, 0.0f, 0.0f});
   for (int i = 0; i < 9; ++i) {
     const float a = 6.2831853f * static_cast<float>(i) / 9.0f;
     Part("Hem Tatter", robeBone, Build::Cone(0.22f, 0.6f, 5), robe,
@@ -194,8 +194,8 @@ void Dress(GameObject& root) {
                                   Build::Box({0.9f - 0.1f * static_cast<float>(i), 0.07f, 0.12f}),
                                   bone, {0.0f, 0.1f + 0.2f * static_cast<float>(i), 0.6f}));
   parts.GlowCards.emplace_back(
-      &Part("Core Card", chest, Build::Quad({1.5f, 1.5f}), core, {0.0f, 0.4f, 0.75f}));
-  parts.GlowColours.push_back(LichLook::FrostGlow);
+      &Part("Core Card", chest, Build::Quad({0.8f, 0.8f}), core, {0.0f, 0.4f, 0.75f}));
+  parts.GlowColours.push_back(Color(0.3f, 0.6f, 1.3f, 0.55f));
   parts.GlowKinds.push_back(1.0f);
   Part("Core", chest, Build::Sphere(0.28f, 12, 8), core, {0.0f, 0.4f, 0.45f});
 
@@ -246,12 +246,11 @@ void Dress(GameObject& root) {
   for (int i = 0; i < CrystalCount; ++i)
     parts.Crystals.emplace_back(&Part("Crystal", model, Shard(), ice, {0.0f, 2.5f, 0.0f}));
 
-  // Halo under the body and the lantern light.
-  parts.GlowCards.emplace_back(&Part("Floor Glow", model, Build::Quad({5.0f, 5.0f}),
-                                     Additive("Lich Floor Glow", LichLook::Swirl),
-                                     {0.0f, 0.3f, 0.0f}));
+  // A faint cold halo about the chest and the lantern light.
+  parts.GlowCards.emplace_back(&Part("Halo", chest, Build::Quad({1.8f, 1.8f}),
+                                     Additive("Lich Halo", LichLook::Swirl), {0.0f, 0.3f, 0.2f}));
   parts.GlowColours.push_back(LichLook::Swirl);
-  parts.GlowKinds.push_back(3.0f);
+  parts.GlowKinds.push_back(2.0f);
   GameObject& lamp = GameObject::Create("Lich Light", &chest);
   lamp.Transform().SetLocalPosition({0.0f, 0.6f, 0.8f});
   auto& light = lamp.AddComponent<platform::Light>();
@@ -261,11 +260,11 @@ void Dress(GameObject& root) {
   light.SetIntensity(1.6f);
   parts.Light = &light;
 
-  parts.Mist = &Emitter("Mist", model, Color(0.55f, 0.75f, 1.0f, 0.25f), 10.0f, 1.6f, 2.4f, 0.3f,
-                        {0.0f, 0.2f, 0.0f}, 1.2f, 80, -0.02f);
+  parts.Mist = &Emitter("Mist", model, Color(0.35f, 0.55f, 0.9f, 0.12f), 6.0f, 0.9f, 2.0f, 0.3f,
+                        {0.0f, 0.1f, 0.0f}, 1.3f, 40, -0.02f);
   parts.Motes = &Emitter("Motes", model, LichLook::LiveIce, 8.0f, 0.16f, 2.0f, 0.6f,
                          {0.0f, 2.5f, 0.0f}, 1.8f, 60, -0.1f);
-  parts.Burst = &Emitter("Burst", root.Transform(), Color(0.6f, 0.82f, 1.0f, 0.45f), 0.0f, 1.1f,
+  parts.Burst = &Emitter("Burst", root.Transform(), Color(0.45f, 0.65f, 1.0f, 0.22f), 0.0f, 0.8f,
                          1.1f, 0.0f, {}, 0.0f, 400, 0.0f);
   parts.Burst->SetEmissionEnabled(false);
   parts.Glints = &Emitter("Glints", root.Transform(), Color(1.4f, 1.8f, 2.4f, 1.0f), 0.0f, 0.14f,

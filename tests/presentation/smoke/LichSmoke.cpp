@@ -193,7 +193,8 @@ bool Volley(platform::Window& window, const std::string& out, int maxFrames) {
     }
     std::printf("screenshot %s\n", out.c_str());
     if (!(redIn > redOut)) {
-      std::fprintf(stderr, "lich smoke: the spear lanes are not redder than the floor beside them\n");
+      std::fprintf(stderr,
+                   "lich smoke: the spear lanes are not redder than the floor beside them\n");
       return false;
     }
     if (!chest.On || isClear) {
