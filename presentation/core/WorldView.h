@@ -19,6 +19,7 @@
 #include "platform/core/Ref.h"
 #include "presentation/bosses/forge/ForgeView.h"
 #include "presentation/bosses/hound/LibraryView.h"
+#include "presentation/bosses/lich/LichView.h"
 #include "presentation/bosses/staging/BossSeat.h"
 #include "presentation/bosses/staging/TelegraphView.h"
 #include "presentation/bosses/warden/WardenView.h"
@@ -105,6 +106,8 @@ class WorldView final : public platform::Component {
   WardenView* WardenOf(int enemyId) const;
   // The Forge view bound to an enemy id, or none.
   ForgeView* ForgeOf(int enemyId) const;
+  // The Lich view bound to an enemy id, or none.
+  LichView* LichOf(int enemyId) const;
   EnemySpawnReserve* Reserve() const noexcept { return _reserve.get(); }
   DeathShards* Shards() const noexcept { return _shards.Get(); }
   HitSparks* Sparks() const noexcept { return _sparks.Get(); }
@@ -322,6 +325,9 @@ class WorldView final : public platform::Component {
   void BindForgeView(const game::GameLoop& loop, int enemyId, platform::GameObject& body,
                      sim::EnemyKind kind);
   void HandleForgeViews(const sim::SimEvent& e);
+  void BindLichView(const game::GameLoop& loop, int enemyId, platform::GameObject& body,
+                    sim::EnemyKind kind);
+  void HandleLichViews(const sim::SimEvent& e);
   // A boss's landing: slam dust at the point when dust is above 0, then the shake.
   void BossImpact(sim::Vec2 at, FeedbackRules::ShakeTier tier, float dust);
   const platform::MeshRenderer* TelegraphFootprint() const;
@@ -409,6 +415,7 @@ class WorldView final : public platform::Component {
   std::map<int, platform::Ref<WardenView>> _wardens;
   std::map<int, platform::Ref<ForgeView>> _forges;
   std::map<int, platform::Ref<LibraryView>> _libraries;
+  std::map<int, platform::Ref<LichView>> _liches;
   std::map<int, platform::Ref<HostileView>> _shots;
   std::vector<int> _staleAttackViews;
   std::vector<platform::GameObject*> _attackMade;

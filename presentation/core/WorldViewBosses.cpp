@@ -44,6 +44,8 @@ void WorldView::ClearBossViews() {
     if (WardenView* warden = view.Get()) warden->ClearCombatPresentation();
   for (auto& [id, view] : _forges)
     if (ForgeView* forge = view.Get()) forge->ClearCombatPresentation();
+  for (auto& [id, view] : _liches)
+    if (LichView* lich = view.Get()) lich->ClearCombatPresentation();
 }
 
 void WorldView::ClearBossStaging() {
@@ -85,7 +87,7 @@ void WorldView::BindForgeView(const game::GameLoop& loop, int enemyId, platform:
   ForgeView* forge = body.GetComponent<ForgeView>();
   if (forge == nullptr && kind == sim::EnemyKind::ForgeBoss)
     forge = &body.AddComponent<ForgeView>();
-  if (forge == nullptr) return;
+  if (forge == nullptr) return BindLichView(loop, enemyId, body, kind);
   forge->Bind(
       &loop, enemyId, _setup.Effects.get(),
       [this](sim::Vec2 at, FeedbackRules::ShakeTier tier, float dust) {
@@ -154,8 +156,62 @@ void WorldView::HandleForgeViews(const SimEvent& e) {
   }
 }
 
+LichView* WorldView::LichOf(int enemyId) const {
+  const auto found = _liches.find(enemyId);
+  return found != _liches.end() ? found->second.Get() : nullptr;
+}
+
+void WorldView::BindLichView(const game::GameLoop& loop, int enemyId, platform::GameObject& body,
+                             sim::EnemyKind kind) {
+  if (body.GetComponent<LibraryView>() != nullptr) return;
+  LichView* lich = body.GetComponent<LichView>();
+  if (lich == nullptr && kind == sim::EnemyKind::CatacombBoss)
+    lich = &body.AddComponent<LichView>();
+  if (lich == nullptr) return;
+  lich->Bind(
+      &loop, enemyId, _setup.Effects.get(),
+      [this](sim::Vec2 at, FeedbackRules::ShakeTier tier, float dust) {
+        BossImpact(at, tier, dust);
+      },
+      [this](sim::Vec2 at, FeedbackRules::ShakeTier tier) { BossShakeAs(at, tier, "lich"); });
+  _liches[enemyId] = lich;
+}
+
+void WorldView::HandleLichViews(const SimEvent& e) {
+  LichView* lich = LichOf(e.Subject);
+  if (lich == nullptr) return;
+  switch (e.Type) {
+    case sim::SimEventType::EnemyHit:
+      if (FeedbackRules::BossPartFlares(e)) lich->Hit();
+      if (e.Amount == sim::SimScalar::Zero) lich->DomeStruck();
+      break;
+    case sim::SimEventType::EnemyDied:
+      _liches.erase(e.Subject);
+      lich->Die();
+      break;
+    case sim::SimEventType::TelegraphStarted:
+      lich->OnTelegraphStarted();
+      break;
+    case sim::SimEventType::TelegraphCancelled:
+      lich->OnTelegraphCancelled();
+      break;
+    case sim::SimEventType::BossBlinked:
+      lich->OnBlinked(e.Other, e.Position);
+      break;
+    case sim::SimEventType::BossWindowTick:
+      lich->OnWindowTick(e.Position, e.Other);
+      break;
+    case sim::SimEventType::LichMoment:
+      lich->OnMoment(static_cast<sim::LichMoment>(e.Other), e.Position);
+      break;
+    default:
+      break;
+  }
+}
+
 void WorldView::HandleBossViews(const game::GameLoop& loop, const SimEvent& e) {
   HandleForgeViews(e);
+  HandleLichViews(e);
   WardenView* warden = WardenOf(e.Subject);
   if (warden == nullptr) return;
   switch (e.Type) {
@@ -238,6 +294,11 @@ void WorldView::DiscardBossView(int enemyId) {
   if (const auto forge = _forges.find(enemyId); forge != _forges.end()) {
     ForgeView* view = forge->second.Get();
     _forges.erase(forge);
+    if (view != nullptr) view->Discard();
+  }
+  if (const auto lich = _liches.find(enemyId); lich != _liches.end()) {
+    LichView* view = lich->second.Get();
+    _liches.erase(lich);
     if (view != nullptr) view->Discard();
   }
   if (const auto library = _libraries.find(enemyId); library != _libraries.end()) {

@@ -1,19 +1,49 @@
 #pragma once
-// The Catacomb Lich's view. So far only its ground geometry: the wind-up
-// shapes every attack warns with, ray reach against the arena wall and the
-// grave pillars, the pillar ring it caches, and the simplified trace paths.
-// The body, events and frost floor are still to come.
+// The Catacomb Lich's view: rides the boss body beside its enemy view and
+// redraws after every frame from the loop's event world and warning clock.
+// It sinks, hovers, turns and poses the body, lights its eyes, skin, ice,
+// light and glow cards, orbits its crystals (gathered into the spear fan,
+// launched by the spiral, sunk while staggered), trails mist while it
+// glides, lays its two ground shadows, warns every wind-up on the floor
+// under "LichShape", and keeps the pool of grave spikes with their queue.
+// The death break-up, one-off state effects, tornado funnel, trace waves,
+// winter storm and shadows, move guides, stand dome, chain orb and rime
+// walls draw nothing here yet; the frost floor keeps its fields but draws
+// nothing yet either.
 #include <array>
+#include <functional>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
+#include "platform/core/Component.h"
 #include "platform/core/MathTypes.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Transform.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/render/Light.h"
+#include "platform/render/Properties.h"
+#include "platform/render/Renderer.h"
+#include "presentation/bosses/lich/LichFrostView.h"
+#include "presentation/bosses/lich/LichLook.h"
+#include "presentation/bosses/staging/BossLook.h"
 #include "presentation/bosses/staging/BossTelegraphs.h"
+#include "presentation/bosses/staging/IBossPresence.h"
+#include "presentation/core/FeedbackRules.h"
+#include "presentation/enemies/EnemyView.h"
+#include "sim/core/SimEvent.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/records/AiTypes.h"
 
+namespace game {
+class GameLoop;
+}
+
 namespace sim {
+class SimWorld;
 struct BossState;
 struct EnemyState;
 struct TracePath;
@@ -21,10 +51,99 @@ struct TracePath;
 
 namespace presentation {
 
-class LichView {
+struct EffectLibrary;
+
+class LichView final : public platform::Component, public IBossPresence {
  public:
   using Shape = BossTelegraphs::Shape;
+  using ImpactCallback = std::function<void(sim::Vec2, FeedbackRules::ShakeTier, float)>;
+  using ShakeCallback = std::function<void(sim::Vec2, FeedbackRules::ShakeTier)>;
 
+  // What the template hands the view; every part may be missing.
+  struct Parts {
+    platform::Ref<platform::Transform> Model;
+    std::vector<platform::Ref<platform::Renderer>> Skin;
+    std::vector<platform::Ref<platform::Renderer>> Eyes;
+    std::vector<platform::Ref<platform::Renderer>> Ice;
+    platform::Ref<platform::Transform> Robe;
+    platform::Ref<platform::Transform> Cape;
+    std::vector<platform::Ref<platform::MeshRenderer>> Crystals;
+    std::vector<platform::Ref<platform::Renderer>> GlowCards;
+    std::vector<platform::Color> GlowColours;
+    std::vector<float> GlowKinds;
+    platform::Ref<platform::ParticleSystem> Mist;
+    platform::Ref<platform::ParticleSystem> Motes;
+    std::vector<platform::Ref<platform::ParticleSystem>> HandFrost;
+    platform::Ref<platform::ParticleSystem> Burst;
+    platform::Ref<platform::ParticleSystem> Glints;
+    platform::Ref<platform::Light> Light;
+  };
+
+  // One live grave spike, pooled.
+  struct Spike {
+    platform::Ref<platform::Transform> T;
+    platform::Ref<platform::MeshRenderer> Renderer;
+    float Born = 0.0f;
+    float Height = 0.0f;
+    float Life = 0.0f;
+    float Rise = 0.02f;
+    float Width = 0.0f;
+    float Flash = 0.0f;
+    bool Rooted = false;
+    platform::Quaternion Turn{1.0f, 0.0f, 0.0f, 0.0f};
+  };
+
+  // A spike waiting for its time.
+  struct QueuedSpike {
+    sim::Vec2 At{};
+    platform::Vector3 Lean{0.0f, 1.0f, 0.0f};
+    float Height = 0.0f;
+    float Life = 0.0f;
+    float Due = 0.0f;
+    bool Rooted = false;
+  };
+
+  static constexpr float WakePerMetre = 9.0f;
+  static constexpr float GlideEase = 6.0f;
+  static constexpr float LaunchOut = 0.45f;
+  static constexpr int WakeMax = 12;
+  static constexpr int MaxLiveSpikes = 220;
+  static constexpr int SpikesPerFrame = 40;
+  static constexpr float StrikeRiseSeconds = 0.09f;
+  static constexpr float StrikeSpikeWidth = 1.3f;
+  static constexpr float StrikeSpikeFlash = 0.55f;
+  static constexpr float CreepShatterRadius = 3.0f;
+  static constexpr const char* ShapeName = "LichShape";
+  static float SinkSeconds();
+
+  LichView() = default;
+  explicit LichView(Parts parts) : _parts(std::move(parts)) {}
+  const Parts& TemplateParts() const noexcept { return _parts; }
+  void SetParts(Parts parts) { _parts = std::move(parts); }
+
+  // ----- Binding and the world view's entry points -----
+  void Bind(const game::GameLoop* loop, int enemyId, const EffectLibrary* effects,
+            ImpactCallback onImpact, ShakeCallback onShake);
+  void Hit();
+  // The stand dome that flashes here is drawn with the dome.
+  void DomeStruck() {}
+  void OnTelegraphStarted() { _cancelSeen = false; }
+  void OnTelegraphCancelled() { _cancelSeen = true; }
+  // Blink effects are drawn with the one-off state effects.
+  void OnBlinked(int stage, sim::Vec2 at);
+  void OnWindowTick(sim::Vec2 at, int index);
+  void OnMoment(sim::LichMoment moment, sim::Vec2 at);
+  void OnPatchShattered(sim::Vec2 at, float radius);
+  void Die();
+  void ClearCombatPresentation();
+  void Discard();
+  // Redraws the frame at the engine's clock (after every frame's updates).
+  void Draw();
+
+  // ----- Pure steps -----
+  static float SettledSink(sim::StateId state, float since, bool inRift, bool opening);
+
+  // ----- Ground geometry -----
   // Appends the ground shapes of the attack being wound up in state.
   void Describe(const sim::BossState& s, sim::StateId state, const sim::EnemyState& body,
                 sim::Vec2 centre, int tier, std::vector<Shape>& into);
@@ -40,9 +159,127 @@ class LichView {
   std::span<const sim::Vec2> Ahead() const noexcept { return _ahead; }
   std::span<const float> AheadAt() const noexcept { return _aheadAt; }
 
+  // ----- Body steps -----
+  void MeasureGlide(const sim::BossState& state, sim::StateId stateId, sim::Vec2 centre, float dt);
+  void Wake(const sim::BossState& state, sim::Vec2 centre, float shown, bool inRift);
+
+  // ----- Spikes and bursts -----
+  void AddSpike(sim::Vec2 at, float height, platform::Vector3 lean, float life, bool shadows,
+                bool rooted, float rise, float width, float flash);
+  void QueueSpike(const QueuedSpike& spike) { _spikeQueue.push_back(spike); }
+  void ReleaseQueuedSpikes();
+  void DrawSpikes();
+  void Glints(platform::Vector3 at, int count, float radius, float speed);
+  void Mist(platform::Vector3 at, int count, float radius, float speed);
+
+  // ----- Read-outs -----
+  float Presence() const noexcept override { return _shown; }
+  int EnemyId() const noexcept { return _enemyId; }
+  bool Bound() const noexcept { return _loop != nullptr; }
+  bool Dead() const noexcept { return _dead; }
+  bool Discarded() const noexcept { return _discarded; }
+  bool Settled() const noexcept { return _settled; }
+  float Sunk() const noexcept { return _sunk; }
+  bool CancelSeen() const noexcept { return _cancelSeen; }
+  float Glide() const noexcept { return _glide; }
+  float WakeCarry() const noexcept { return _wakeCarry; }
+  int WakeEmitted() const noexcept { return _wakeEmitted; }
+  float Launch() const noexcept { return _launch; }
+  float LastHitAt() const noexcept { return _hitAt; }
+  const LichLook::Pose& ShownPose() const noexcept { return _pose; }
+  const std::vector<Shape>& Live() const noexcept { return _live; }
+  const BossTelegraphs* Telegraphs() const noexcept { return _tele.get(); }
+  const LichFrostView* Frost() const noexcept { return _frost.get(); }
+  const std::vector<Spike>& Spikes() const noexcept { return _spikes; }
+  const std::vector<QueuedSpike>& SpikeQueue() const noexcept { return _spikeQueue; }
+  std::span<const platform::Vector3> CrystalAt() const noexcept { return _crystalAt; }
+  platform::Transform* Shapes() const;
+  platform::Transform* Bone(int i) const noexcept;
+  platform::Vector3 HandsAt() const;
+
+ protected:
+  void OnAfterFrame() override { Draw(); }
+  void OnDestroy() override;
+
  private:
   bool Blocked(sim::Vec2 from, sim::Vec2 dir, float d, float radius, sim::Vec2 seat,
                std::span<const sim::Vec2> pillars, float half) const;
+  const sim::SimWorld* EventWorld() const;
+  void ClearAttackResidue();
+  void Face(const sim::BossState& state, const sim::AiState& clock, int tier, float tick,
+            float since, float seconds, float dt);
+  void PoseStep(const sim::BossState& state, const sim::AiState& clock, float phase, float since,
+                float seconds, float time, float introSince, bool windUp, float dt);
+  void PlaceBody(const sim::AiState& clock, float tick, float time, float introSince, float dt);
+  void PoseRig(const LichLook::Pose& pose);
+  void Arm(int upper, int fore, int hand, platform::Vector3 upperDir, platform::Vector3 foreDir);
+  void Glow(float frost, float shown, float time);
+  void Orbit(const sim::BossState& state, const sim::EnemyState& body, sim::StateId stateId,
+             float phase, float since, float seconds, int tier, float tick, float time, float dt,
+             float shown, float introSince);
+  void Particles(float shown, float frost, bool inRift);
+  void DrawShadow(sim::Vec2 centre, const sim::EnemyState& body, float shown);
+  void Pulse();
+  void Shake(sim::AiAttack attack, sim::Vec2 at);
+
+  Parts _parts;
+  const game::GameLoop* _loop = nullptr;
+  const EffectLibrary* _fx = nullptr;
+  int _enemyId = 0;
+  ImpactCallback _onImpact;
+  ShakeCallback _onShake;
+  platform::Ref<EnemyView> _enemy;
+  platform::PropertyBlock _block;
+  float _born = 0.0f;
+  platform::Vector3 _baseScale{1.0f};
+  platform::Ref<platform::GameObject> _shapes;
+  std::unique_ptr<BossTelegraphs> _tele;
+  std::unique_ptr<BossTelegraphs> _winter;
+  std::unique_ptr<BossTelegraphs> _guide;
+  BossAttackVfx _attackVfx;
+  std::unique_ptr<LichFrostView> _frost;
+  // spine, chest, head, upper l/r, fore l/r, wrist l/r.
+  std::array<platform::Ref<platform::Transform>, 9> _bones;
+  std::array<platform::Quaternion, 9> _rest{};
+  platform::Quaternion _robeRest{1.0f, 0.0f, 0.0f, 0.0f};
+  platform::Quaternion _capeRest{1.0f, 0.0f, 0.0f, 0.0f};
+  platform::MaterialPtr _iceMaterial;
+  platform::MeshPtr _spikeMesh;
+  std::vector<platform::Vector3> _crystalAt;
+
+  bool _dead = false;
+  bool _discarded = false;
+  bool _settled = false;
+  float _sunk = 0.0f;
+  float _presence = 1.0f;
+  float _shown = 1.0f;
+  bool _wasInRift = false;
+  int _phaseSeen = 0;
+  bool _cancelSeen = false;
+  int _confirmedWindStart = -1;
+  float _hitAt = -std::numeric_limits<float>::infinity();
+  float _pulseAt = -std::numeric_limits<float>::infinity();
+  LichLook::Pose _pose;
+  LichLook::Pose _castEntry;
+  bool _poseSeeded = false;
+  sim::StateId _castEntryState{};
+  int _castEntryTick = std::numeric_limits<int>::min();
+  float _conduct = 0.0f;
+  float _glide = 0.0f;
+  sim::Vec2 _lastCentre{};
+  bool _hadCentre = false;
+  float _wakeCarry = 0.0f;
+  int _wakeEmitted = 0;
+  std::vector<Shape> _live;
+  float _orbitTurn = 0.0f;
+  float _launch = 0.0f;
+  int _launchStart = 0;
+  int _launchSign = 1;
+  int _launchTier = 1;
+  sim::Vec2 _launchFrom{sim::SimScalar(1), sim::SimScalar(0)};
+  std::vector<Spike> _spikes;
+  std::vector<Spike> _spareSpikes;
+  std::vector<QueuedSpike> _spikeQueue;
 
   std::optional<std::array<sim::Vec2, 6>> _pillarsAt;
   sim::Vec2 _pillarSeat{};
@@ -52,5 +289,8 @@ class LichView {
   // Lent to the polylines; only grows, reused every frame.
   std::vector<std::array<platform::Vector4, BossTelegraphs::PolyMax>> _tracePoly;
 };
+
+// The copy hook of the view, for templates that carry one.
+void RegisterLichViewCopyHook();
 
 }  // namespace presentation

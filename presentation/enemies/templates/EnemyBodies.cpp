@@ -23,6 +23,7 @@
 #include "presentation/bosses/forge/ForgeTemplate.h"
 #include "presentation/bosses/hound/HoundModel.h"
 #include "presentation/bosses/hound/HoundRig.h"
+#include "presentation/bosses/lich/LichTemplate.h"
 #include "presentation/core/CharacterAnimator.h"
 #include "presentation/core/ElementPalette.h"
 #include "presentation/core/templates/MageMeshes.h"
@@ -927,6 +928,7 @@ void BuildKind(GameObject& root, const KindSpec& spec) {
            spec.Width * EnemyLook::Scale(spec.Kind));
   root.AddComponent<EnemyView>(std::move(b.Parts));
   if (spec.Kind == sim::EnemyKind::ForgeBoss) ForgeTemplate::Dress(root);
+  if (spec.Kind == sim::EnemyKind::CatacombBoss) LichTemplate::Dress(root);
 }
 
 template <class T>

@@ -1,0 +1,490 @@
+// The Lich view's body steps: the glide measurement, the rig, the glow, the
+// crystal orbit, the ambient particles, the glide wake and the two ground
+// shadows; and the pool of grave spikes with the glint and mist bursts.
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "game/session/GameLoop.h"
+#include "game/world/SimSpace.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/render/Camera.h"
+#include "presentation/bosses/lich/LichView.h"
+#include "sim/core/SimScalarFloat.h"
+#include "sim/core/records/BossState.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/LichState.h"
+#include "sim/core/tuning/Tuning.h"
+
+namespace presentation {
+
+using platform::Quaternion;
+using platform::Vector3;
+using sim::AiAttack;
+using sim::AiStage;
+using sim::SimScalar;
+using sim::Vec2;
+namespace T = sim::Tuning;
+
+namespace {
+
+constexpr int MinSpinRaw = 4294;
+
+float F(SimScalar v) { return sim::ToSingle(v); }
+float Clamp01(float v) noexcept { return std::clamp(v, 0.0f, 1.0f); }
+float Smooth(float x) noexcept {
+  const float c = Clamp01(x);
+  return c * c * (3.0f - 2.0f * c);
+}
+float Now() { return platform::Time::ScaledTime(); }
+platform::Random& Dice() { return platform::Random::Global(); }
+
+Vector3 Normalised(Vector3 v, float floor = 1e-5f) noexcept {
+  const float length = glm::length(v);
+  return length <= floor ? Vector3(0.0f) : v / length;
+}
+
+Vector3 InsideUnitSphere() {
+  for (int i = 0; i < 16; ++i) {
+    const Vector3 v(Dice().Range(-1.0f, 1.0f), Dice().Range(-1.0f, 1.0f),
+                    Dice().Range(-1.0f, 1.0f));
+    if (glm::dot(v, v) <= 1.0f) return v;
+  }
+  return Vector3(0.0f);
+}
+
+Vector3 MoveToward(Vector3 from, Vector3 to, float t) { return from + (to - from) * Clamp01(t); }
+
+Vector3 WorldDir(Vec2 d) { return Normalised(game::SimSpace::ToWorld(d, 0.0f)); }
+
+void Switch(platform::ParticleSystem* system, bool on) {
+  if (system == nullptr) return;
+  if (system->Emission().Enabled != on) system->SetEmissionEnabled(on);
+  if (on && !system->IsPlaying()) system->Play(false);
+}
+
+void Paint(platform::Renderer* renderer, platform::PropertyBlock& block, const char* name,
+           platform::Color colour) {
+  if (renderer == nullptr) return;
+  renderer->SwapPropertyBlock(block);
+  block.SetColor(name, colour);
+  renderer->SwapPropertyBlock(block);
+}
+
+}  // namespace
+
+// ----- Glide and wake -----
+
+void LichView::MeasureGlide(const sim::BossState& state, sim::StateId stateId, Vec2 centre,
+                            float dt) {
+  const bool gliding = stateId.Attack == AiAttack::None &&
+                       (stateId.Stage == AiStage::Idle || stateId.Stage == AiStage::Chase) &&
+                       state.Lich.Gliding;
+  float target = 0.0f;
+  const float speed = F(T::LichGlideSpeed);
+  if (_hadCentre && gliding) {
+    const float d = F(Vec2::Distance(centre, _lastCentre));
+    if (dt > 0.0001f && d / dt < 3.0f * speed) target = Clamp01(d / dt / speed);
+    if (d < 1.0f) _wakeCarry += d;
+  }
+  _lastCentre = centre;
+  _hadCentre = true;
+  _glide += std::clamp(target - _glide, -GlideEase * dt, GlideEase * dt);
+}
+
+void LichView::Wake(const sim::BossState& state, Vec2 centre, float shown, bool inRift) {
+  _wakeEmitted = 0;
+  const int m = static_cast<int>(std::floor(WakePerMetre * _wakeCarry));
+  _wakeCarry -= static_cast<float>(m) / WakePerMetre;
+  platform::ParticleSystem* burst = _parts.Burst.Get();
+  if (inRift || m < 1 || _glide < 0.15f || shown < 0.5f || burst == nullptr) return;
+  const Vector3 d = WorldDir(state.Facing);
+  const Vector3 base = game::SimSpace::ToWorld(centre, 0.35f) - 0.9f * d;
+  platform::EmitParams p;
+  const int n = std::min(m, WakeMax);
+  for (int i = 0; i < n; ++i) {
+    const Vector3 u = InsideUnitSphere();
+    const float k = Dice().Range(0.4f, 1.1f);
+    p.Position = base + Vector3(0.9f * u.x, 0.35f * std::abs(u.y), 0.9f * u.z);
+    p.Velocity =
+        Vector3(0.4f * u.x - k * d.x, 0.25f + 0.3f * std::abs(u.y) - k * d.y, 0.4f * u.z - k * d.z);
+    burst->Emit(p, 1);
+  }
+  _wakeEmitted = n;
+  if (Dice().Value() < 0.35f * _glide) Glints(base + platform::Axes::Up * 0.3f, 2, 0.6f, 0.8f);
+}
+
+// ----- Rig -----
+
+namespace {
+
+void Aim(platform::Transform* bone, Vector3 child, Vector3 direction) {
+  if (bone == nullptr) return;
+  const Vector3 v = child - bone->Position();
+  if (glm::dot(v, v) < 1e-8f || glm::dot(direction, direction) < 1e-8f) return;
+  const Vector3 d = Normalised(direction);
+  bone->SetRotation(platform::FromToRotation(v, d) * bone->Rotation());
+}
+
+}  // namespace
+
+void LichView::Arm(int upper, int fore, int hand, Vector3 upperDir, Vector3 foreDir) {
+  platform::Transform* u = Bone(upper);
+  platform::Transform* f = Bone(fore);
+  if (u == nullptr || f == nullptr) return;
+  u->SetLocalRotation(_rest[static_cast<std::size_t>(upper)]);
+  f->SetLocalRotation(_rest[static_cast<std::size_t>(fore)]);
+  Aim(u, f->Position(), upperDir);
+  if (platform::Transform* h = Bone(hand)) Aim(f, h->Position(), foreDir);
+}
+
+void LichView::PoseRig(const LichLook::Pose& pose) {
+  platform::Transform* chest = Bone(1);
+  if (chest == nullptr) return;
+  const Quaternion R = Transform().Rotation();
+  const Vector3 right = R * platform::Axes::Right;
+  for (int i = 0; i < 3; ++i)
+    if (platform::Transform* b = Bone(i)) b->SetLocalRotation(_rest[static_cast<std::size_t>(i)]);
+  if (platform::Transform* spine = Bone(0))
+    spine->SetRotation(platform::AngleAxis(0.4f * pose.Lean, right) * spine->Rotation());
+  chest->SetRotation(platform::AngleAxis(0.6f * pose.Lean, right) * chest->Rotation());
+  if (platform::Transform* head = Bone(2))
+    head->SetRotation(platform::AngleAxis(pose.HeadTilt, right) * head->Rotation());
+  Arm(4, 6, 8, R * pose.RightUpper, R * pose.RightFore);
+  Arm(3, 5, 7, R * pose.LeftUpper, R * pose.LeftFore);
+  if (platform::Transform* robe = _parts.Robe.Get())
+    robe->SetLocalRotation(_robeRest * platform::Euler(-0.25f * pose.Lean, 0.0f,
+                                                       2.5f * std::sin(1.7f * (Now() - _born))));
+  if (platform::Transform* cape = _parts.Cape.Get())
+    cape->SetLocalRotation(_capeRest * platform::Euler(-0.15f * pose.Lean, 0.0f, 0.0f));
+}
+
+// ----- Glow -----
+
+void LichView::Glow(float frost, float shown, float time) {
+  const float now = Now();
+  const float flare = FeedbackRules::BossFlare(now - _hitAt, 0.18f, 1.0f);
+  const float pulse = Clamp01(1.0f - (now - _pulseAt) / 0.35f);
+  const float eye = (1.1f + 0.25f * std::sin(3.1f * time) + 0.6f * pulse) * shown *
+                    (0.4f + 0.6f * Clamp01(frost));
+  const platform::Color eyeColour(LichLook::EyeGlow.r * eye, LichLook::EyeGlow.g * eye,
+                                  LichLook::EyeGlow.b * eye, LichLook::EyeGlow.a * eye);
+  for (const auto& r : _parts.Eyes) Paint(r.Get(), _block, "_EmissionColor", eyeColour);
+  const float f = frost * shown;
+  const float c = 0.6f + 0.5f * f + pulse;
+  for (const auto& r : _parts.Skin)
+    Paint(r.Get(), _block, "_EmissionColor", platform::Color(0.7f * c, c, 1.4f * c, 1.0f));
+  const float flash = Clamp01(0.08f * (f - 1.0f) + 0.5f * flare + 0.5f * pulse);
+  for (const auto& ref : _parts.Ice)
+    if (platform::Renderer* r = ref.Get()) {
+      r->SwapPropertyBlock(_block);
+      _block.SetFloat("_Flash", flash);
+      r->SwapPropertyBlock(_block);
+    }
+  if (platform::Light* light = _parts.Light.Get()) {
+    const bool on = shown > 0.05f;
+    if (light->Enabled() != on) light->SetEnabled(on);
+    light->SetIntensity((1.6f + 0.9f * f + 2.5f * pulse) * shown);
+  }
+  if (_parts.GlowCards.empty()) return;
+  const platform::Camera* camera = platform::Cameras::Main();
+  const Quaternion facing =
+      camera != nullptr ? camera->Transform().Rotation() : platform::Euler(55.0f, 0.0f, 0.0f);
+  for (std::size_t i = 0; i < _parts.GlowCards.size(); ++i) {
+    platform::Renderer* card = _parts.GlowCards[i].Get();
+    if (card == nullptr) continue;
+    const float k = i < _parts.GlowKinds.size() ? _parts.GlowKinds[i] : 1.0f;
+    float l = k < 0.5f   ? 0.8f * eye
+              : k < 1.5f ? 0.45f + 0.35f * f
+              : k < 2.5f ? 0.25f + 0.45f * f
+                         : 0.5f + 0.25f * f;
+    l *= shown;
+    const bool on = l > 0.01f && card->GameObject().ActiveInHierarchy();
+    if (card->Enabled() != on) card->SetEnabled(on);
+    if (!on) continue;
+    card->Transform().SetRotation(facing);
+    platform::Color colour =
+        i < _parts.GlowColours.size() ? _parts.GlowColours[i] : platform::Color(1.0f);
+    colour.a *= Clamp01(l);
+    Paint(card, _block, "_Color", colour);
+  }
+}
+
+// ----- Crystal orbit -----
+
+void LichView::Orbit(const sim::BossState& state, const sim::EnemyState& body, sim::StateId stateId,
+                     float phase, float since, float seconds, int tier, float tick, float time,
+                     float dt, float shown, float introSince) {
+  if (_parts.Crystals.empty() || _crystalAt.size() != _parts.Crystals.size()) return;
+  const Vector3 P = Transform().Position();
+  const int n = static_cast<int>(_parts.Crystals.size());
+  const float p = Clamp01(phase);
+  const AiAttack attack = stateId.Attack;
+  const AiStage stage = stateId.Stage;
+  float speed = LichLook::OrbitDegrees;
+  float radius = 2.5f;
+  float height = 2.5f;
+  float g = 0.0f;
+  if (attack == AiAttack::RimeSpiral && (stage == AiStage::WindUp || stage == AiStage::Active)) {
+    const float s = stage == AiStage::WindUp ? p : 1.0f;
+    speed = LichLook::OrbitDegrees * (1.0f + 7.0f * s);
+    radius = 2.5f * (1.0f + 0.5f * s);
+  } else if (attack == AiAttack::AbsoluteWinter && stage != AiStage::Recovery) {
+    speed = 152.0f;
+    radius = 0.9f;
+    height = 6.0f;
+  } else if (attack == AiAttack::IceSpearVolley && stage == AiStage::WindUp) {
+    g = Smooth(1.6f * phase);
+  }
+  if (introSince >= 0.0f) {
+    const float s = introSince - LichLook::IntroPoseSince;
+    const float o =
+        s >= 0.0f ? Smooth((s - 0.1f) / 0.8f) * (1.0f - Smooth((s - 0.9f) / 0.3f)) : 0.0f;
+    const float b = LichLook::IntroBurst(introSince);
+    speed *= 1.0f + 5.0f * o + 3.0f * b;
+    radius *= 1.0f - 0.4f * Clamp01(o) + 1.4f * b;
+    height += 2.0f * o;
+  }
+  float k = 0.0f;
+  float slump = 0.0f;
+  if (stage == AiStage::Staggered) {
+    k = LichLook::SlumpShare(since, seconds);
+    speed *= 1.0f - 0.85f * k;
+    slump = Clamp01(k);
+  }
+  _orbitTurn += speed * dt;
+  bool hidden = false;
+  float r = 1.0f;
+  if (stage == AiStage::Recovery && attack == AiAttack::IceSpearVolley) {
+    r = Clamp01((since - 0.2f) / 0.9f);
+    hidden = since < 0.2f;
+  }
+  const float regrow = Smooth(r);
+  const int c = T::Tier(T::IceSpearCountTier, tier);
+
+  const sim::LichState& lich = state.Lich;
+  float target = 0.0f;
+  const int spiralTicks = T::Ticks(T::LichSpiralSeconds);
+  if (attack == AiAttack::RimeSpiral && lich.SpinSign != 0 &&
+      lich.SpinStart.LengthSquared().Raw > MinSpinRaw) {
+    if (stage == AiStage::WindUp) {
+      target = Smooth((phase - 0.3f) / 0.6f);
+      _launchStart = state.Ai.StateEndTick;
+    } else if (stage == AiStage::Active) {
+      target = 1.0f;
+      _launchStart = state.Ai.StateStartTick;
+    } else if (stage == AiStage::Recovery) {
+      target = 1.0f - Smooth(2.0f * since);
+      _launchStart = state.Ai.StateStartTick - spiralTicks;
+    }
+    if (target > 0.0f) {
+      _launchFrom = lich.SpinStart.Normalized();
+      _launchTier = tier;
+      _launchSign = lich.SpinSign;
+    }
+  }
+  _launch = target >= _launch ? target : std::max(target, _launch - dt / 0.4f);
+  const float launchTick =
+      std::min(tick, static_cast<float>(_launchStart + spiralTicks + T::Ticks(SimScalar(1))));
+
+  radius += (1.9f - radius) * slump;
+  const float tilt = 48.0f + 34.0f * std::min(k, 1.0f);
+  const float spin = 90.0f * time * (1.0f - k);
+  const float bodyRadius = F(body.Radius);
+  const SimScalar fan = T::IceSpearFanDegrees;
+  for (int i = 0; i < n; ++i) {
+    platform::MeshRenderer* crystal = _parts.Crystals[static_cast<std::size_t>(i)].Get();
+    if (crystal == nullptr) continue;
+    const float a = 360.0f * static_cast<float>(i) / static_cast<float>(n) + _orbitTurn;
+    const float ar = glm::radians(a);
+    float y = P.y + height + 0.2f * std::sin(1.8f * time + 1.3f * static_cast<float>(i));
+    y += (0.35f + 0.08f * static_cast<float>(i % 3) - y) * slump;
+    Vector3 position(P.x + radius * std::sin(ar), y, P.z + radius * std::cos(ar));
+    Quaternion rotation = platform::Euler(0.0f, a, 0.0f) * platform::Euler(tilt, 0.0f, 0.0f) *
+                          platform::Euler(0.0f, spin + 40.0f * static_cast<float>(i), 0.0f);
+    if (g > 0.0f) {
+      float angle = 0.0f;
+      if (c >= 2)
+        angle = F(-fan / SimScalar(2) + fan * SimScalar(std::min(i, c - 1)) / SimScalar(c - 1));
+      const Vector3 d = WorldDir(Rotate(state.Facing, angle));
+      const Vector3 point = Vector3(P.x, 0.0f, P.z) + platform::Axes::Up * 2.4f +
+                            d * (bodyRadius + 0.9f + (i >= c ? 0.5f : 0.0f));
+      position = MoveToward(position, point, g);
+      rotation = glm::slerp(rotation, platform::FromToRotation(platform::Axes::Up, d), Clamp01(g));
+    }
+    float reformScale = 1.0f;
+    if (_launch > 0.0f) {
+      float reform = 1.0f;
+      const float angle =
+          LichLook::SpiralLauncher(_launchStart, _launchTier, launchTick, n, i, reform);
+      const Vector3 d = WorldDir(Rotate(_launchFrom, angle * static_cast<float>(_launchSign)));
+      const Vector3 point = Vector3(P.x, 1.0f, P.z) + d * (bodyRadius + LaunchOut);
+      position = MoveToward(position, point, _launch);
+      rotation =
+          glm::slerp(rotation, platform::FromToRotation(platform::Axes::Up, d), Clamp01(_launch));
+      reformScale = 1.0f + Clamp01(_launch) * (reform - 1.0f);
+    }
+    _crystalAt[static_cast<std::size_t>(i)] = position;
+    crystal->Transform().SetPosition(position);
+    crystal->Transform().SetRotation(rotation);
+    const float size =
+        hidden ? 0.0f : reformScale * regrow * std::max(k, shown) * (i % 2 == 0 ? 1.35f : 1.05f);
+    crystal->Transform().SetLocalScale(Vector3(std::max(size, 0.001f)));
+    const bool on = size > 0.01f;
+    if (crystal->Enabled() != on) crystal->SetEnabled(on);
+  }
+}
+
+// ----- Particles and shadows -----
+
+void LichView::Particles(float shown, float frost, bool inRift) {
+  const bool on = shown > 0.3f;
+  Switch(_parts.Mist.Get(), on && !inRift);
+  Switch(_parts.Motes.Get(), on);
+  const float rate = 10.0f + 16.0f * std::max(frost, 0.0f);
+  for (const auto& ref : _parts.HandFrost) {
+    platform::ParticleSystem* system = ref.Get();
+    Switch(system, on);
+    // Setting the rate rebuilds the emission; a small drift is not worth it.
+    if (system != nullptr && on &&
+        std::abs(system->Emission().RateOverTime.Evaluate(0.0f, 0.0f) - rate) > 0.5f)
+      system->SetRateOverTime(platform::MinMaxCurve{rate});
+  }
+}
+
+void LichView::DrawShadow(Vec2 centre, const sim::EnemyState& body, float shown) {
+  if (_tele == nullptr) return;
+  _tele->Shadow(0, BossTelegraphs::Circle(centre, body.Radius * SimScalar::FromRaw(0x166666666)),
+                0.22f * shown);
+  _tele->Shadow(1, BossTelegraphs::Circle(centre, body.Radius * SimScalar::FromRaw(0xCCCCCCCD)),
+                0.24f * shown);
+}
+
+// ----- Spikes -----
+
+void LichView::AddSpike(Vec2 at, float height, Vector3 lean, float life, bool shadows, bool rooted,
+                        float rise, float width, float flash) {
+  platform::Transform* holder = Shapes();
+  if (_spikeMesh == nullptr || _iceMaterial == nullptr || holder == nullptr) return;
+  Spike spike;
+  if (static_cast<int>(_spikes.size()) > MaxLiveSpikes - 1) {
+    spike = std::move(_spikes.front());
+    _spikes.erase(_spikes.begin());
+  } else if (!_spareSpikes.empty()) {
+    spike = std::move(_spareSpikes.back());
+    _spareSpikes.pop_back();
+  } else {
+    platform::GameObject& object = platform::GameObject::Create("GraveSpike", holder);
+    spike.T = &object.Transform();
+    spike.Renderer = &object.AddComponent<platform::MeshRenderer>(_spikeMesh, _iceMaterial);
+  }
+  platform::Transform* t = spike.T.Get();
+  platform::MeshRenderer* renderer = spike.Renderer.Get();
+  if (t == nullptr || renderer == nullptr) return;
+  t->GameObject().SetActive(true);
+  t->SetPosition(game::SimSpace::ToWorld(at, -0.1f));
+  t->SetLocalScale(Vector3(0.001f));
+  renderer->SetCastShadows(shadows);
+  spike.Rooted = rooted;
+  spike.Born = Now();
+  spike.Height = height;
+  spike.Width = width;
+  spike.Flash = flash;
+  spike.Life = life;
+  spike.Rise = std::max(rise, 0.02f);
+  if (flash <= 0.0f) renderer->ClearPropertyBlock();
+  spike.Turn = platform::FromToRotation(platform::Axes::Up, Normalised(lean)) *
+               platform::AngleAxis(Dice().Range(0.0f, 360.0f), platform::Axes::Up);
+  _spikes.push_back(std::move(spike));
+}
+
+void LichView::ReleaseQueuedSpikes() {
+  const float now = Now();
+  int started = 0;
+  for (std::size_t i = 0; i < _spikeQueue.size() && started < SpikesPerFrame;) {
+    const QueuedSpike q = _spikeQueue[i];
+    if (q.Due > now) {
+      ++i;
+      continue;
+    }
+    _spikeQueue.erase(_spikeQueue.begin() + static_cast<std::ptrdiff_t>(i));
+    if (q.Rooted)
+      AddSpike(q.At, q.Height, q.Lean, q.Life, false, true, StrikeRiseSeconds, StrikeSpikeWidth,
+               StrikeSpikeFlash);
+    else
+      AddSpike(q.At, q.Height, q.Lean, q.Life, false, false, 0.1f, 0.55f, 0.0f);
+    ++started;
+  }
+}
+
+void LichView::DrawSpikes() {
+  ReleaseQueuedSpikes();
+  const float now = Now();
+  for (std::size_t j = _spikes.size(); j-- > 0;) {
+    Spike& s = _spikes[j];
+    const float age = now - s.Born;
+    platform::Transform* t = s.T.Get();
+    platform::MeshRenderer* renderer = s.Renderer.Get();
+    if (t == nullptr || renderer == nullptr || age > s.Life + 0.3f) {
+      if (t != nullptr) {
+        t->GameObject().SetActive(false);
+        _spareSpikes.push_back(std::move(s));
+      }
+      _spikes.erase(_spikes.begin() + static_cast<std::ptrdiff_t>(j));
+      continue;
+    }
+    const float a = Clamp01(age / s.Rise);
+    const float b = Clamp01((age - s.Life) / 0.3f);
+    t->SetRotation(s.Turn);
+    Vector3 at = t->Position();
+    if (!s.Rooted) {
+      const float h = s.Height * (1.0f - (1.0f - a) * (1.0f - a) * (1.0f - a)) * (1.0f - b);
+      t->SetLocalScale({0.55f * h, h, 0.55f * h});
+      at.y = 0.5f * h - 0.15f;
+    } else {
+      const float d = a - 1.0f;
+      const float tall =
+          std::max((1.0f - b) * s.Height * (1.0f + d * d + 2.0f * d * d * d) / 0.6f, 0.001f);
+      const float wide = std::max((1.0f - 0.4f * b) * s.Width * Clamp01(2.5f * a), 0.001f);
+      t->SetLocalScale({wide, tall, wide});
+      at.y = 0.1f * tall;
+      renderer->SwapPropertyBlock(_block);
+      _block.SetColor("_Mid", platform::Color(LichLook::TraceSpikeMid));
+      _block.SetColor("_Deep", platform::Color(LichLook::TraceSpikeDeep));
+      _block.SetFloat("_Flash", (0.35f + 0.65f * (1.0f - a)) * s.Flash);
+      renderer->SwapPropertyBlock(_block);
+    }
+    t->SetPosition(at);
+  }
+}
+
+void LichView::Glints(Vector3 at, int count, float radius, float speed) {
+  platform::ParticleSystem* system = _parts.Glints.Get();
+  if (system == nullptr) return;
+  platform::EmitParams p;
+  for (int i = 0; i < count; ++i) {
+    const Vector3 u = InsideUnitSphere();
+    p.Position = at + u * radius;
+    p.Velocity = Normalised(u) * speed * Dice().Range(0.4f, 1.0f) + platform::Axes::Up * 0.6f;
+    system->Emit(p, 1);
+  }
+}
+
+void LichView::Mist(Vector3 at, int count, float radius, float speed) {
+  platform::ParticleSystem* system = _parts.Burst.Get();
+  if (system == nullptr) return;
+  platform::EmitParams p;
+  for (int i = 0; i < count; ++i) {
+    const Vector3 u = InsideUnitSphere();
+    const float a = std::abs(u.y);
+    p.Position = at + Vector3(u.x * radius, a * radius, u.z * radius);
+    p.Velocity = Vector3(u.x * speed, (0.5f * a + 0.2f) * speed, u.z * speed);
+    system->Emit(p, 1);
+  }
+}
+
+}  // namespace presentation

@@ -1,0 +1,489 @@
+// The Lich view's binding, event entry points, clearing and its frame: the
+// sink and presence, facing, pose, hover and the ground warnings.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string_view>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "game/session/GameLoop.h"
+#include "game/world/SimSpace.h"
+#include "platform/assets/CopyHooks.h"
+#include "platform/assets/Templates.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Objects.h"
+#include "platform/core/Time.h"
+#include "presentation/bosses/lich/LichView.h"
+#include "presentation/bosses/staging/TelegraphView.h"
+#include "presentation/core/ViewClocks.h"
+#include "presentation/effects/EffectLibrary.h"
+#include "presentation/enemies/EnemyLook.h"
+#include "sim/bosses/warden/WardenRules.h"
+#include "sim/core/SimScalarFloat.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/BossState.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/LichState.h"
+#include "sim/core/tuning/Tuning.h"
+
+namespace presentation {
+
+using platform::Quaternion;
+using platform::Vector3;
+using sim::AiAttack;
+using sim::AiStage;
+using sim::SimScalar;
+using sim::Vec2;
+using ShakeTier = FeedbackRules::ShakeTier;
+
+namespace {
+
+constexpr float Pi = std::numbers::pi_v<float>;
+constexpr int MinSpinRaw = 4294;
+constexpr std::array<std::string_view, 9> BoneNames{"spine",      "chest",      "head",
+                                                    "upperarm.l", "upperarm.r", "lowerarm.l",
+                                                    "lowerarm.r", "wrist.l",    "wrist.r"};
+
+float F(SimScalar v) { return sim::ToSingle(v); }
+float Clamp01(float v) noexcept { return std::clamp(v, 0.0f, 1.0f); }
+float Smooth(float x) noexcept {
+  const float c = Clamp01(x);
+  return c * c * (3.0f - 2.0f * c);
+}
+float Now() { return platform::Time::ScaledTime(); }
+float Toward(float value, float target, float step) noexcept {
+  return value + std::clamp(target - value, -step, step);
+}
+
+platform::Transform* FindNamed(platform::Transform& at, std::string_view name) {
+  if (at.GameObject().Name() == name) return &at;
+  for (int i = 0; i < at.ChildCount(); ++i)
+    if (platform::Transform* found = FindNamed(at.Child(i), name)) return found;
+  return nullptr;
+}
+
+bool Spinning(const sim::BossState& state) {
+  const sim::LichState& lich = state.Lich;
+  return state.Ai.State.Attack == AiAttack::RimeSpiral && lich.SpinSign != 0 &&
+         lich.SpinStart.LengthSquared().Raw > MinSpinRaw;
+}
+
+void StopAll(platform::GameObject& root) {
+  if (auto* system = root.GetComponent<platform::ParticleSystem>()) {
+    system->Stop(false, platform::ParticleStopBehavior::StopEmitting);
+    system->Clear(false);
+  }
+  for (int i = 0; i < root.Transform().ChildCount(); ++i)
+    StopAll(root.Transform().Child(i).GameObject());
+}
+
+}  // namespace
+
+float LichView::SinkSeconds() {
+  static const float seconds = F(sim::Tuning::BossSinkSeconds);
+  return seconds;
+}
+
+float LichView::SettledSink(sim::StateId state, float since, bool inRift, bool opening) {
+  if (state.Stage == AiStage::Sunk) return Clamp01(since / SinkSeconds());
+  if (inRift || state.Stage != AiStage::Emerging || opening) return inRift ? 1.0f : 0.0f;
+  return 1.0f - Clamp01(since / F(sim::Tuning::BossEmergeSeconds));
+}
+
+// ----- Binding -----
+
+void LichView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibrary* effects,
+                    ImpactCallback onImpact, ShakeCallback onShake) {
+  _loop = loop;
+  _fx = effects;
+  _enemyId = enemyId;
+  _onImpact = std::move(onImpact);
+  _onShake = std::move(onShake);
+  _born = Now();
+  _block.Clear();
+  if (_enemy.Get() == nullptr) _enemy = GameObject().GetComponent<EnemyView>();
+  if (EnemyView* enemy = _enemy.Get()) enemy->ExternalFacing = true;
+  if (platform::Transform* model = _parts.Model.Get()) {
+    _baseScale = model->LocalScale();
+    for (std::size_t i = 0; i < BoneNames.size(); ++i) {
+      _bones[i] = FindNamed(*model, BoneNames[i]);
+      if (platform::Transform* bone = _bones[i].Get()) _rest[i] = bone->LocalRotation();
+    }
+  }
+  if (platform::Transform* robe = _parts.Robe.Get()) _robeRest = robe->LocalRotation();
+  if (platform::Transform* cape = _parts.Cape.Get()) _capeRest = cape->LocalRotation();
+  if (!_parts.Ice.empty())
+    if (platform::Renderer* ice = _parts.Ice.front().Get()) _iceMaterial = ice->SharedMaterial();
+  if (!_parts.Crystals.empty()) {
+    if (platform::MeshRenderer* first = _parts.Crystals.front().Get())
+      _spikeMesh = first->SharedMesh();
+    _crystalAt.assign(_parts.Crystals.size(), Vector3(0.0f));
+    for (const auto& crystal : _parts.Crystals)
+      if (platform::MeshRenderer* c = crystal.Get()) c->Transform().SetParent(nullptr, true);
+  }
+  if (_shapes.Get() == nullptr) _shapes = &platform::GameObject::Create("LichShapes");
+  platform::MeshRenderer* prototype = nullptr;
+  if (effects != nullptr && !effects->Telegraph.empty() &&
+      platform::Assets::Detail::HasTemplate(effects->Telegraph))
+    if (const platform::GameObject* root = platform::Assets::Template(effects->Telegraph))
+      if (const auto* view = root->GetComponent<TelegraphView>())
+        prototype = view->FootprintRenderer();
+  platform::Transform& shapes = _shapes->Transform();
+  if (_tele == nullptr) _tele = std::make_unique<BossTelegraphs>(prototype, shapes, ShapeName);
+  if (_winter == nullptr)
+    _winter = std::make_unique<BossTelegraphs>(prototype, shapes, "LichWinter");
+  if (_guide == nullptr) _guide = std::make_unique<BossTelegraphs>(prototype, shapes, "LichGuide");
+  if (_frost == nullptr) _frost = std::make_unique<LichFrostView>();
+  _live.reserve(32);
+  _spikes.reserve(MaxLiveSpikes);
+  _spareSpikes.reserve(MaxLiveSpikes);
+  if (const sim::SimWorld* world = EventWorld(); world != nullptr && world->Boss != nullptr)
+    Transform().SetRotation(ViewMotion::Facing(world->Boss->Facing, Transform().Rotation()));
+}
+
+const sim::SimWorld* LichView::EventWorld() const {
+  if (_loop == nullptr) return nullptr;
+  const sim::SimWorld* world = _loop->EventWorld();
+  return world != nullptr ? world : &_loop->World();
+}
+
+platform::Transform* LichView::Shapes() const {
+  platform::GameObject* shapes = _shapes.Get();
+  return shapes != nullptr ? &shapes->Transform() : nullptr;
+}
+
+platform::Transform* LichView::Bone(int i) const noexcept {
+  return i >= 0 && i < static_cast<int>(_bones.size()) ? _bones[static_cast<std::size_t>(i)].Get()
+                                                       : nullptr;
+}
+
+Vector3 LichView::HandsAt() const {
+  const platform::Transform* l = Bone(7);
+  const platform::Transform* r = Bone(8);
+  if (l != nullptr && r != nullptr) return 0.5f * (l->Position() + r->Position());
+  return Transform().Position() + platform::Axes::Up * 2.5f;
+}
+
+// ----- Events -----
+
+void LichView::Hit() {
+  if (_dead || _discarded) return;
+  _hitAt = Now();
+}
+
+void LichView::OnBlinked(int stage, Vec2 at) {
+  (void)stage;
+  (void)at;
+}
+
+void LichView::OnWindowTick(Vec2 at, int index) {
+  (void)index;
+  const sim::SimWorld* world = EventWorld();
+  if (world == nullptr || world->Boss == nullptr) return;
+  if (_onShake) _onShake(at, LichLook::ShakeOf(AiAttack::AbsoluteWinter));
+}
+
+void LichView::Pulse() {
+  _pulseAt = Now();
+  Glints(Transform().Position() + platform::Axes::Up * 3.0f, 50, 1.5f, 4.0f);
+}
+
+void LichView::Shake(AiAttack attack, Vec2 at) {
+  if (_onShake) _onShake(at, LichLook::ShakeOf(attack));
+}
+
+void LichView::OnMoment(sim::LichMoment moment, Vec2 at) {
+  if (_dead || _loop == nullptr) return;
+  const auto handGlints = [this] { Glints(HandsAt(), 24, 0.5f, 3.5f); };
+  using M = sim::LichMoment;
+  switch (moment) {
+    case M::SpiralStarted:
+      handGlints();
+      return Shake(AiAttack::RimeSpiral, at);
+    case M::TornadoSpawned:
+      handGlints();
+      return Shake(AiAttack::FrostTornado, at);
+    case M::TornadoEnded:
+      return;
+    case M::TraceStarted:
+      handGlints();
+      return Shake(AiAttack::RimeTrace, at);
+    case M::WebStruck:
+      Pulse();
+      return Shake(AiAttack::PillarWeb, at);
+    case M::WallsRaised:
+      handGlints();
+      if (_onShake) _onShake(at, static_cast<ShakeTier>(LichLook::WallRaiseShake));
+      return;
+    case M::WallsBurst:
+      Pulse();
+      return Shake(AiAttack::RimeWall, at);
+    case M::Shattered:
+      if (_frost != nullptr) _frost->OnShattered(Now());
+      Pulse();
+      return Shake(AiAttack::Shatter, at);
+    case M::StandStarted:
+      Mist(Transform().Position(), 14, 1.2f, 2.2f);
+      handGlints();
+      return Shake(AiAttack::RimeStand, at);
+    case M::StandFailed:
+      Glints(HandsAt(), 30, 0.5f, 4.0f);
+      return Shake(AiAttack::RimeStand, at);
+    case M::ChainLaunched:
+      handGlints();
+      return;
+    default:
+      return;
+  }
+}
+
+// The erupting ice of a struck patch comes with the one-off effects.
+void LichView::OnPatchShattered(Vec2 at, float radius) {
+  (void)at;
+  (void)radius;
+}
+
+void LichView::Die() {
+  if (_dead) return;
+  _dead = true;
+  ClearCombatPresentation();
+}
+
+void LichView::ClearAttackResidue() {
+  if (_frost != nullptr) _frost->Clear();
+  for (Spike& spike : _spikes)
+    if (platform::Transform* t = spike.T.Get()) t->GameObject().SetActive(false);
+  for (Spike& spike : _spikes)
+    if (spike.T.Get() != nullptr) _spareSpikes.push_back(std::move(spike));
+  _spikes.clear();
+  StopAll(GameObject());
+}
+
+void LichView::ClearCombatPresentation() {
+  _attackVfx.Clear();
+  ClearAttackResidue();
+  if (_tele != nullptr) _tele->Clear();
+  if (_winter != nullptr) _winter->Clear();
+  if (_guide != nullptr) _guide->Clear();
+  _spikeQueue.clear();
+  _live.clear();
+  if (EnemyView* enemy = _enemy.Get()) enemy->Dazed = false;
+}
+
+void LichView::Discard() {
+  _onImpact = nullptr;
+  _onShake = nullptr;
+  _discarded = true;
+  _attackVfx.Clear();
+  ClearAttackResidue();
+  platform::Destroy(GameObject());
+}
+
+void LichView::OnDestroy() {
+  _attackVfx.Clear();
+  for (BossTelegraphs* painter : {_tele.get(), _winter.get(), _guide.get()})
+    if (painter != nullptr) painter->Destroy();
+  _tele.reset();
+  _winter.reset();
+  _guide.reset();
+  for (const auto& crystal : _parts.Crystals)
+    if (platform::MeshRenderer* c = crystal.Get()) platform::Destroy(c->GameObject());
+  if (platform::GameObject* shapes = _shapes.Get()) platform::Destroy(*shapes);
+  _shapes = nullptr;
+  _spikes.clear();
+  _spareSpikes.clear();
+}
+
+// ----- The frame -----
+
+void LichView::Face(const sim::BossState& state, const sim::AiState& clock, int tier, float tick,
+                    float since, float seconds, float dt) {
+  platform::Transform& self = Transform();
+  const sim::LichState& lich = state.Lich;
+  const bool spin = Spinning(state);
+  const AiStage stage = clock.State.Stage;
+  if (spin && stage == AiStage::Active) {
+    const float offset =
+        LichLook::SpiralTurn(clock.StateStartTick, tier, tick) * static_cast<float>(lich.SpinSign);
+    const Vec2 dir = Rotate(lich.SpinStart.Normalized(), offset);
+    self.SetRotation(ViewMotion::Facing(dir, self.Rotation()));
+    return;
+  }
+  Quaternion turned =
+      ViewMotion::Turn(self.Rotation(), ViewMotion::Facing(state.Facing, self.Rotation()),
+                       stage == AiStage::Turn ? 30.0f : 10.0f, dt);
+  if (spin && stage == AiStage::WindUp && seconds - since < LichLook::SpiralTurnInSeconds) {
+    const float u = Clamp01(1.0f - (seconds - since) / LichLook::SpiralTurnInSeconds);
+    turned =
+        glm::slerp(turned, ViewMotion::Facing(lich.SpinStart, turned), u * u * (3.0f - 2.0f * u));
+  }
+  self.SetRotation(turned);
+}
+
+void LichView::PoseStep(const sim::BossState& state, const sim::AiState& clock, float phase,
+                        float since, float seconds, float time, float introSince, bool windUp,
+                        float dt) {
+  (void)state;
+  LichLook::Pose target;
+  bool snap = !_poseSeeded;
+  if (introSince >= 0.0f) {
+    target = LichLook::IntroPose(introSince, time);
+    snap = true;
+  } else {
+    LichLook::Inputs in;
+    in.State = clock.State;
+    in.Phase = phase;
+    in.Since = since;
+    in.Seconds = seconds;
+    in.Glide = _glide;
+    in.Time = time;
+    in.Conduct = _conduct;
+    target = LichLook::For(in);
+    const AiStage stage = clock.State.Stage;
+    if (windUp || stage == AiStage::Gathering || stage == AiStage::Fuse) {
+      if (_castEntryTick != clock.StateStartTick || !(_castEntryState == clock.State)) {
+        _castEntryState = clock.State;
+        _castEntry = _poseSeeded ? _pose : target;
+        _castEntryTick = clock.StateStartTick;
+      }
+      target = LichLook::CastEntry(_castEntry, target, phase, seconds);
+      snap = true;
+    }
+  }
+  _pose = snap ? target : LichLook::Blend(_pose, target, 1.0f - std::exp(-8.0f * dt));
+  _poseSeeded = true;
+}
+
+void LichView::PlaceBody(const sim::AiState& clock, float tick, float time, float introSince,
+                         float dt) {
+  _presence = Toward(_presence, LichLook::Presence(clock, tick), 8.0f * dt);
+  const float shownSink =
+      std::max(Smooth(_sunk), introSince >= 0.0f ? LichLook::IntroSunk(introSince) : 0.0f);
+  _shown = Smooth(_presence) * (1.0f - Smooth(shownSink));
+  platform::Transform& self = Transform();
+  Vector3 at = self.Position();
+  at.y =
+      LichLook::Hover +
+      LichLook::Bob * std::sin(2.0f * Pi * time / LichLook::BobSeconds) * (1.0f - 0.6f * _glide) -
+      _pose.Sink - LichLook::IntroDepth * shownSink - 0.8f * (1.0f - _presence);
+  self.SetPosition(at);
+  if (platform::Transform* model = _parts.Model.Get()) {
+    const float e = Smooth(_presence);
+    const float p = Clamp01(_presence);
+    model->SetLocalScale({_baseScale.x * (0.25f + 0.75f * e), _baseScale.y * (1.25f - 0.25f * p),
+                          _baseScale.z * (0.25f + 0.75f * e)});
+    const bool active = shownSink < 0.995f && _presence > 0.04f;
+    if (model->GameObject().ActiveSelf() != active) model->GameObject().SetActive(active);
+  }
+}
+
+void LichView::Draw() {
+  if (_loop == nullptr || _discarded) return;
+  const float dt = platform::Time::DeltaTime();
+  DrawSpikes();
+  if (_dead) return;
+  const sim::SimWorld& world = *EventWorld();
+  if (_frost != nullptr) _frost->Draw(world, _loop->VisualTick(), Now());
+  const sim::BossState* stateRecord = world.Boss.get();
+  const sim::EnemyState* bodyRecord = world.FindEnemy(_enemyId);
+  if (stateRecord == nullptr || bodyRecord == nullptr || stateRecord->EnemyId != _enemyId)
+    return ClearCombatPresentation();
+  const sim::BossState& state = *stateRecord;
+  const sim::EnemyState& body = *bodyRecord;
+
+  const float tick = _loop->WarningTick();
+  const int tier = sim::WardenRules::BossTier(state.Encounter);
+  const sim::AiState& clock = state.Ai;
+  const sim::StateId stateId = clock.State;
+  const float phase = StateClock::Phase(clock, tick);
+  const float since = StateClock::Since(clock, tick);
+  const float seconds = StateClock::Seconds(clock);
+  const float tickSeconds = F(sim::Tuning::TickSeconds);
+  const sim::LichState& lich = state.Lich;
+
+  Face(state, clock, tier, tick, since, seconds, dt);
+  const bool inRift = state.InRift();
+  if (!_settled) {
+    _settled = true;
+    _sunk = SettledSink(stateId, since, inRift, state.OpeningIntro());
+    _presence = LichLook::Presence(clock, tick);
+    _wasInRift = inRift;
+    _phaseSeen = static_cast<int>(state.Phase);
+  }
+  // Rift and phase edges feed the one-off effects.
+  _wasInRift = inRift;
+  _phaseSeen = static_cast<int>(state.Phase);
+  const float sinkRate = inRift ? 1.0f / SinkSeconds() : 1.0f / F(sim::Tuning::BossEmergeSeconds);
+  _sunk = Toward(_sunk, inRift ? 1.0f : 0.0f, sinkRate * dt);
+  if (EnemyView* enemy = _enemy.Get()) enemy->Dazed = stateId.Stage == AiStage::Staggered;
+  const Vec2 centre = _loop->Interpolated(body.Id, body.Position);
+  MeasureGlide(state, stateId, centre, dt);
+
+  const bool windUp = stateId.Stage == AiStage::WindUp && stateId.Attack != AiAttack::None;
+  if (windUp && !_loop->OwnsSimulation() && clock.StateStartTick != _confirmedWindStart) {
+    _confirmedWindStart = clock.StateStartTick;
+    _cancelSeen = false;
+  }
+  const float time = tick * tickSeconds;
+  const float introSince = LichLook::IntroSince(clock, state.OpeningIntro(), tick);
+  PoseStep(state, clock, phase, since, seconds, time, introSince, windUp, dt);
+  _conduct = Toward(_conduct, lich.TornadoAlive() ? 1.0f : 0.0f, dt / 0.3f);
+  PlaceBody(clock, tick, time, introSince, dt);
+  const float burst = introSince >= 0.0f ? LichLook::IntroBurst(introSince) * 1.5f : 0.0f;
+
+  PoseRig(_pose);
+  Glow(burst + _pose.Frost, _shown, time);
+  Orbit(state, body, stateId, phase, since, seconds, tier, tick, time, dt, _shown,
+        introSince >= 0.0f ? introSince : -1.0f);
+  Particles(_shown, _pose.Frost, inRift);
+  Wake(state, centre, _shown, inRift);
+  DrawShadow(centre, body, _shown);
+
+  const bool wallFuse =
+      !inRift && stateId.Attack == AiAttack::RimeWall && stateId.Stage == AiStage::Fuse;
+  _live.clear();
+  const float secondsLeft =
+      windUp || wallFuse ? (static_cast<float>(clock.StateEndTick) - tick) * tickSeconds : 1.0f;
+  if (windUp && !inRift) Describe(state, stateId, body, centre, tier, _live);
+  if (_tele != nullptr)
+    _tele->Telegraph(_live, platform::Color(EnemyLook::TelegraphColour),
+                     windUp || wallFuse ? phase : 1.0f, secondsLeft, _cancelSeen && !windUp,
+                     static_cast<int>(stateId.Attack));
+  if (_guide != nullptr) {
+    _guide->BeginPaint();
+    _guide->EndPaint();
+  }
+}
+
+// ----- The copy hook -----
+
+void RegisterLichViewCopyHook() {
+  platform::CopyHooks::Register<LichView>(
+      [](const LichView&, platform::GameObject& to, const platform::CopyMap&) -> LichView& {
+        return to.AddComponent<LichView>();
+      },
+      [](const LichView& from, LichView& to, const platform::CopyMap& map) {
+        LichView::Parts parts = from.TemplateParts();
+        const auto all = [&map](auto& list) {
+          for (auto& ref : list) ref = map.Map(ref.Get());
+        };
+        parts.Model = map.Map(parts.Model.Get());
+        all(parts.Skin);
+        all(parts.Eyes);
+        all(parts.Ice);
+        parts.Robe = map.Map(parts.Robe.Get());
+        parts.Cape = map.Map(parts.Cape.Get());
+        all(parts.Crystals);
+        all(parts.GlowCards);
+        parts.Mist = map.Map(parts.Mist.Get());
+        parts.Motes = map.Map(parts.Motes.Get());
+        all(parts.HandFrost);
+        parts.Burst = map.Map(parts.Burst.Get());
+        parts.Glints = map.Map(parts.Glints.Get());
+        parts.Light = map.Map(parts.Light.Get());
+        to.SetParts(std::move(parts));
+      });
+}
+
+}  // namespace presentation

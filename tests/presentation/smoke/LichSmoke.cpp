@@ -1,0 +1,230 @@
+// An ice-spear volley's wind-up of seed 1's Lich fight through the real
+// backend, written as a PNG:
+//   velmora_lich_smoke [--out PATH] [--frames N]
+// The run is played by the bots (the local seat too), fast until the
+// Catacomb Lich rises, then one tick a frame under a camera close over the
+// Lich. At the first volley past 50 % of its wind-up the frame is written;
+// the floor along the five spear lanes must be redder than the floor beside
+// them, and the pixel at the Lich's chest must not be the clear colour.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/hub/HubCourtyard.h"
+#include "game/session/GameLoop.h"
+#include "game/session/GameScenes.h"
+#include "game/session/LocalInput.h"
+#include "game/session/RunLaunch.h"
+#include "game/session/SimRunner.h"
+#include "game/world/SimSpace.h"
+#include "platform/backend/sdl_gl/Window.h"
+#include "platform/capture/Capture.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/MathTypes.h"
+#include "platform/core/Objects.h"
+#include "platform/core/Scenes.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "presentation/bosses/lich/LichView.h"
+#include "presentation/core/CameraRig.h"
+#include "presentation/core/WorldScene.h"
+#include "sim/bots/seats/BotConfiguration.h"
+#include "sim/core/BotTheme.h"
+#include "sim/core/SimScalarFloat.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/BossState.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/tuning/Tuning.h"
+#include "tools/common/SeatDriver.h"
+
+namespace {
+
+game::SimRunner* Runner() {
+  auto runners = platform::Objects::FindAll<game::SimRunner>(false);
+  return runners.empty() ? nullptr : runners.front();
+}
+
+// The local seat played by the bots, as the other three are.
+class BotInput final : public game::LocalInput {
+ public:
+  sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
+    game::SimRunner* runner = Runner();
+    if (runner != nullptr && runner->Loop() != nullptr && runner->Run() != nullptr)
+      for (const sim::PlayerCommand& c : _driver.Commands(runner->Loop()->World())) {
+        if (c.PlayerId != playerId) continue;
+        if (c.Actions)
+          for (const sim::PlayerAction& action : *c.Actions) runner->Queue(action);
+        return c;
+      }
+    return sim::PlayerCommand(playerId, {}, currentAim, sim::Buttons::None, std::nullopt, {});
+  }
+
+ private:
+  headless::SeatDriver _driver{4};
+};
+
+struct Pixel {
+  int X = 0, Y = 0;
+  bool On = false;
+};
+
+Pixel Project(const platform::Camera& camera, platform::Vector3 world, int width, int height) {
+  const platform::Vector3 s = camera.WorldToScreenPoint(world);
+  Pixel p{static_cast<int>(s.x), height - 1 - static_cast<int>(s.y), s.z > 0.0f};
+  p.On = p.On && p.X >= 0 && p.X < width && p.Y >= 0 && p.Y < height;
+  return p;
+}
+
+bool Volley(platform::Window& window, const std::string& out, int maxFrames) {
+  game::GameScenes::SetSceneDressing([](platform::GameObject& runner) {
+    presentation::AddWorldPresentation(runner);
+    auto& sun = platform::GameObject::Create("Sun");
+    sun.Transform().SetRotation(platform::Euler(55.0f, -30.0f, 0.0f));
+    sun.AddComponent<platform::Light>().SetType(platform::LightType::Directional);
+  });
+  game::GameScenes::Register(std::make_shared<const game::HubData>(game::HubCourtyard()),
+                             [] { return std::make_shared<BotInput>(); });
+  window.Start(std::string(game::SimRunner::HubSceneName));
+  platform::Time::SetCaptureRate(5);
+  window.Frame();
+  game::RunLaunch::Claim(sim::ClassId::Pyromancer);
+  game::RunLaunch::StartRun();
+  game::RunLaunch::QueueNew(1);
+  sim::BotConfiguration& choices = game::RunLaunch::LocalBotChoices();
+  choices = sim::BotConfiguration(1);
+  for (int seat = 2; seat <= 4; ++seat)
+    choices.Select(seat, (seat - 1) % sim::BotConfiguration::ClassCount, sim::BotTheme::None, 1);
+  platform::Scenes::Load(game::SimRunner::RunSceneName);
+  bool fighting = false;
+  for (int f = 0; f < maxFrames; ++f) {
+    if (fighting) window.CaptureNextFrame();
+    window.Frame();
+    game::SimRunner* runner = Runner();
+    if (runner == nullptr || runner->Loop() == nullptr) continue;
+    const sim::SimWorld& world = runner->Loop()->World();
+    const sim::BossState* s = world.Boss.get();
+    const sim::EnemyState* body = s != nullptr && s->Kind == sim::EnemyKind::CatacombBoss
+                                      ? world.FindEnemy(s->EnemyId)
+                                      : nullptr;
+    platform::Camera* camera = platform::Cameras::Main();
+    if (body == nullptr || camera == nullptr) continue;
+    const sim::Vec2 drawn = runner->Loop()->Interpolated(body->Id, body->Position);
+    if (!fighting) {
+      fighting = true;
+      platform::Time::SetCaptureRate(30);
+      if (auto* rig = camera->GetComponent<presentation::CameraRig>()) rig->SetEnabled(false);
+      camera->SetFieldOfView(55.0f);
+    }
+    // Follow the Lich from the south, close enough to read its body.
+    const platform::Vector3 focus = game::SimSpace::ToWorld(drawn, 0.0f);
+    camera->Transform().SetPosition(focus + platform::Vector3(0.0f, 17.0f, -13.0f));
+    camera->Transform().SetRotation(platform::Euler(50.0f, 0.0f, 0.0f));
+    const auto views = platform::Objects::FindAll<presentation::LichView>(false);
+    if (views.empty() || s->Ai.State.Attack != sim::AiAttack::IceSpearVolley ||
+        s->Ai.State.Stage != sim::AiStage::WindUp || views.front()->Live().empty())
+      continue;
+    const float phase = (static_cast<float>(world.Tick - s->Ai.StateStartTick)) /
+                        std::max(1, s->Ai.StateEndTick - s->Ai.StateStartTick);
+    if (phase < 0.5f) continue;
+    const presentation::LichView& view = *views.front();
+    const std::vector<std::uint8_t>& rgba = window.CapturedPixels();
+    const int w = window.Width(), h = window.Height();
+    const float cx = sim::ToSingle(drawn.X), cy = sim::ToSingle(drawn.Y);
+    const float facing = std::atan2(sim::ToSingle(s->Facing.Y), sim::ToSingle(s->Facing.X));
+    double in[3] = {0, 0, 0}, outside[3] = {0, 0, 0};
+    long nIn = 0, nOut = 0;
+    for (float y = cy - 10.0f; y <= cy + 10.0f; y += 0.2f)
+      for (float x = cx - 10.0f; x <= cx + 10.0f; x += 0.2f) {
+        const float dx = x - cx, dy = y - cy, d = std::hypot(dx, dy);
+        if (d < sim::ToSingle(body->Radius) + 1.5f || d > 7.0f) continue;
+        float off = std::atan2(dy, dx) - facing;
+        off = std::remainder(off, 6.2831853f) * 57.29578f;
+        // Lanes every 10 degrees across the fan; the gaps wide of it.
+        const float lane = std::abs(off - 10.0f * std::round(off / 10.0f));
+        const bool inside = std::abs(off) <= 20.5f && lane * d / 57.3f < 0.2f;
+        const bool clearOut = std::abs(off) > 40.0f;
+        if (!inside && !clearOut) continue;
+        const Pixel p = Project(*camera, platform::Vector3(x, 0.0f, y), w, h);
+        if (!p.On) continue;
+        const std::size_t at = (static_cast<std::size_t>(p.Y) * w + p.X) * 4;
+        double* sum = inside ? in : outside;
+        for (int k = 0; k < 3; ++k) sum[k] += rgba[at + k];
+        (inside ? nIn : nOut) += 1;
+      }
+    for (int k = 0; k < 3; ++k) {
+      in[k] /= std::max(1L, nIn);
+      outside[k] /= std::max(1L, nOut);
+    }
+    const double redIn = in[0] - 0.5 * (in[1] + in[2]);
+    const double redOut = outside[0] - 0.5 * (outside[1] + outside[2]);
+    const platform::Transform* chestBone = view.Bone(1);
+    const platform::Vector3 chestAt = chestBone != nullptr
+                                          ? chestBone->Position() + platform::Vector3(0, 0.4f, 0)
+                                          : game::SimSpace::ToWorld(drawn, 3.5f);
+    const Pixel chest = Project(*camera, chestAt, w, h);
+    const platform::Color clear = camera->Background();
+    int chestRgb[3] = {0, 0, 0};
+    bool isClear = false;
+    if (chest.On) {
+      const std::size_t at = (static_cast<std::size_t>(chest.Y) * w + chest.X) * 4;
+      isClear = true;
+      for (int k = 0; k < 3; ++k) {
+        chestRgb[k] = rgba[at + k];
+        isClear = isClear &&
+                  std::abs(rgba[at + k] - static_cast<int>(std::lround(clear[k] * 255.0f))) <= 2;
+      }
+    }
+    std::printf(
+        "lich volley at tick %d, wind-up %.0f %%: along the lanes mean (%.1f, %.1f, %.1f) "
+        "redness %.1f over %ld points, beside them (%.1f, %.1f, %.1f) redness %.1f over %ld; "
+        "chest pixel (%d, %d) = (%d, %d, %d)%s\n",
+        world.Tick, 100.0f * phase, in[0], in[1], in[2], redIn, nIn, outside[0], outside[1],
+        outside[2], redOut, nOut, chest.X, chest.Y, chestRgb[0], chestRgb[1], chestRgb[2],
+        isClear ? " (clear colour)" : "");
+    if (!platform::Capture::WritePng(out, w, h, rgba)) {
+      std::fprintf(stderr, "lich smoke: cannot write %s\n", out.c_str());
+      return false;
+    }
+    std::printf("screenshot %s\n", out.c_str());
+    if (!(redIn > redOut)) {
+      std::fprintf(stderr,
+                   "lich smoke: the spear lanes are not redder than the floor beside them\n");
+      return false;
+    }
+    if (!chest.On || isClear) {
+      std::fprintf(stderr, "lich smoke: nothing drawn at the Lich's chest\n");
+      return false;
+    }
+    return true;
+  }
+  std::fprintf(stderr, "lich smoke: no ice-spear volley seen\n");
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string out = "lich.png";
+  int frames = 12000;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
+    if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(2, std::atoi(argv[i + 1]));
+  }
+  try {
+    platform::Window window({.Title = "Velmora Lich smoke",
+                             .Width = 1280,
+                             .Height = 720,
+                             .ShaderDirectory = VELMORA_SHADER_DIR});
+    if (!Volley(window, out, frames)) return 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "lich smoke: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
