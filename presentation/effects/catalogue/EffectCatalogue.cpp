@@ -22,6 +22,7 @@
 #include "presentation/effects/EffectView.h"
 #include "presentation/enemies/hazards/HazardAssets.h"
 #include "presentation/enemies/templates/AttackTemplates.h"
+#include "presentation/looks/storm/StormBeam.h"
 
 namespace presentation {
 
@@ -322,15 +323,23 @@ void BuildEffect(GameObject& root, Element element, Kind kind, ElementView view,
       break;
     }
     case Kind::Beam: {
-      GameObject& line = GameObject::Create("Beam", &at);
-      auto& beam = line.AddComponent<platform::LineRenderer>();
-      beam.SetMaterial(Find(LightningName));
-      beam.SetPositionCount(2);
-      beam.SetColors(p.Core, p.Glow);
-      beam.SetWidth(1.0f, 0.7f);
-      beam.SetCastShadows(false);
-      beam.SetReceiveShadows(false);
-      a.Beam = &beam;
+      // Storm beams are drawn as lightning in place of the plain line.
+      StormBeam* storm = nullptr;
+      if (element == Element::Storm) {
+        storm = &root.AddComponent<StormBeam>();
+        storm->Core = Find(LightningName);
+        storm->Halo = Find(HaloName);
+      } else {
+        GameObject& line = GameObject::Create("Beam", &at);
+        auto& beam = line.AddComponent<platform::LineRenderer>();
+        beam.SetMaterial(Find(LightningName));
+        beam.SetPositionCount(2);
+        beam.SetColors(p.Core, p.Glow);
+        beam.SetWidth(1.0f, 0.7f);
+        beam.SetCastShadows(false);
+        beam.SetReceiveShadows(false);
+        a.Beam = &beam;
+      }
       ParticleSystem& sparks = System(at, {.Name = "Sparks",
                                            .Colour = p.Glow,
                                            .Rate = 10.0f,
@@ -345,6 +354,7 @@ void BuildEffect(GameObject& root, Element element, Kind kind, ElementView view,
       a.AreaEmitters = {&sparks};
       a.AreaRates = {6.0f};
       a.Light = &AddLight(root, p.Glow, 6.0f, 0.0f);
+      if (storm != nullptr) storm->Light = a.Light.Get();
       a.LingerSeconds = 0.3f;
       break;
     }
@@ -621,6 +631,7 @@ void RegisterTemplates() {
   platform::StandInAssets::Register();
   RegisterOneShotCopyHook();
   RegisterEffectViewCopyHook();
+  StormBeam::RegisterCopyHook();
   // Particle systems copy their settings and share their materials.
   platform::CopyHooks::Register<ParticleSystem>(
       [](const ParticleSystem& from, GameObject& to, const platform::CopyMap&) -> ParticleSystem& {

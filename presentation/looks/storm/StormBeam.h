@@ -2,16 +2,29 @@
 // The storm beam drawn as lightning: a jagged spine from the hand to the
 // tip with thinner strands that join as the beam surges, or a fan of forked
 // filaments when the scattering facet spreads it. These are the counting and
-// heat rules the drawing follows.
+// heat rules the drawing follows. It sits beside the beam's effect view,
+// which places its object at the middle of the beam facing along it.
+#include <array>
+#include <memory>
 #include <optional>
 
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/render/Gradient.h"
+#include "platform/render/Light.h"
 #include "platform/render/Material.h"
+#include "presentation/core/BoltLines.h"
+#include "presentation/effects/EffectView.h"
 #include "sim/core/SimScalar.h"
+#include "sim/core/records/EffectState.h"
 
 namespace presentation {
 
-class StormBeam {
+class StormBeam final : public platform::Component {
  public:
+  // After the effect views have placed their objects.
+  static constexpr int ExecutionOrder = 30;
   static constexpr int BaseStrands = 3;
   static constexpr int Strands = 5;
   static constexpr int MaxScatterStrands = 12;
@@ -49,6 +62,53 @@ class StormBeam {
   static float AfterSeconds(bool handOff, float afterSeconds) noexcept {
     return handOff ? HandOffSeconds : afterSeconds;
   }
+
+  // Authored on the template.
+  platform::Ref<EffectView> View;
+  platform::MaterialPtr Core;
+  platform::MaterialPtr Halo;
+  platform::Ref<platform::ParticleSystem> Hand;
+  platform::Ref<platform::ParticleSystem> Tip;
+  platform::Ref<platform::Light> Light;
+  float CoreWidth = 0.13f;
+  float StrandWidth = 0.17f;
+  float StrandJag = 0.32f;
+  float FadeSeconds = 0.18f;
+
+  // 0 while the effect lives; then the fade it ends with.
+  float AfterSeconds() const noexcept;
+  const BoltLines* Spine() const noexcept { return _spine.get(); }
+  const BoltLines* Strand(int slot, bool filament) const noexcept;
+  int LiveStrands() const noexcept { return _liveStrands; }
+
+  static void RegisterCopyHook();
+
+ protected:
+  void OnCreate() override;
+  void OnAfterFrame() override;
+
+ private:
+  void Fade(float delta, bool scatters);
+  void LayStrands(const sim::EffectState& state, float delta, float surge, bool scatters,
+                  platform::Vector3 hand, platform::Vector3 forward, platform::Vector3 right,
+                  float length);
+  BoltLines& Filament(int slot);
+  void Paint(BoltLines& line, bool braided, float surge);
+  static void Tint(platform::ParticleSystem* rig, platform::Color colour, float alpha);
+
+  std::unique_ptr<BoltLines> _spine;
+  std::array<std::unique_ptr<BoltLines>, Strands> _strands;
+  std::array<std::unique_ptr<BoltLines>, MaxScatterStrands> _scatterStrands;
+  std::array<float, MaxScatterStrands> _strandClock{};
+  std::array<float, MaxScatterStrands> _strandStrength{};
+  int _liveStrands = BaseStrands;
+  float _spineClock = 0.0f;
+  float _deadFor = -1.0f;
+  bool _handOff = false;
+  Heat _coreHeat;
+  bool _coreHeatRead = false;
+  int _scatterTier = 1;
+  platform::Gradient _scatterHalo;
 };
 
 }  // namespace presentation

@@ -38,9 +38,9 @@ class StormGroundSparks {
   // The end of an arc from start along direction: turned back when it
   // leaves the area, then pulled halfway in up to three times; none when it
   // still leaves.
-  static std::optional<platform::Vector3> ArcEnd(Spine spine, float radius,
-                                                 platform::Vector3 start,
-                                                 platform::Vector3 direction, float length) noexcept;
+  static std::optional<platform::Vector3> ArcEnd(Spine spine, float radius, platform::Vector3 start,
+                                                 platform::Vector3 direction,
+                                                 float length) noexcept;
 };
 
 }  // namespace presentation

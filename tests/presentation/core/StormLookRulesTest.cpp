@@ -76,8 +76,8 @@ TEST(SkyBolt, RampFollowsTheRodStage) {
     int Stage;
     float Ramp;
   };
-  for (const Case c : {Case{-3, 1.0f}, Case{0, 1.0f}, Case{1, 1.0f}, Case{2, 1.55f},
-                       Case{4, 2.65f}, Case{5, 2.65f}})
+  for (const Case c : {Case{-3, 1.0f}, Case{0, 1.0f}, Case{1, 1.0f}, Case{2, 1.55f}, Case{4, 2.65f},
+                       Case{5, 2.65f}})
     EXPECT_NEAR(SkyBolt::Ramp(c.Stage), c.Ramp, 1e-6f) << "stage " << c.Stage;
   SkyBolt bolt;
   EXPECT_FLOAT_EQ(bolt.FlashLifetime(), 0.36f);
@@ -94,11 +94,10 @@ TEST(SkyBolt, FlashFlickersJustAfterTheStrikeThenFades) {
     float Age;
     float Strength;
   };
-  for (const Case c : {Case{0.0f, 1.0f}, Case{0.049f, 1.0f}, Case{0.05f, 0.3f},
-                       Case{0.084f, 0.3f}, Case{0.085f, 1.0f}, Case{0.126f, 1.0f},
-                       Case{0.243f, 0.75f}, Case{0.36f, 0.0f}, Case{0.5f, 0.0f}})
-    EXPECT_NEAR(SkyBolt::FlashStrength(c.Age, seconds, hold), c.Strength, 1e-5f)
-        << "age " << c.Age;
+  for (const Case c : {Case{0.0f, 1.0f}, Case{0.049f, 1.0f}, Case{0.05f, 0.3f}, Case{0.084f, 0.3f},
+                       Case{0.085f, 1.0f}, Case{0.126f, 1.0f}, Case{0.243f, 0.75f},
+                       Case{0.36f, 0.0f}, Case{0.5f, 0.0f}})
+    EXPECT_NEAR(SkyBolt::FlashStrength(c.Age, seconds, hold), c.Strength, 1e-5f) << "age " << c.Age;
   // A hold as long as the flash keeps full strength to the end.
   EXPECT_FLOAT_EQ(SkyBolt::FlashStrength(0.35f, seconds, seconds), 1.0f);
   EXPECT_FLOAT_EQ(SkyBolt::FlashStrength(0.06f, seconds, seconds), 0.3f);
@@ -188,8 +187,7 @@ TEST(StormGroundSparks, SamplesStayInsideTheArea) {
     for (const float v : {0.0f, 0.25f, 0.5f, 0.99f})
       for (const float w : {0.0f, 0.5f, 1.0f}) {
         const Vector3 p = StormGroundSparks::Sample(trail, 1.5f, u, v, w);
-        EXPECT_TRUE(StormGroundSparks::Inside(trail, 1.5f + 1e-4f, p))
-            << u << " " << v << " " << w;
+        EXPECT_TRUE(StormGroundSparks::Inside(trail, 1.5f + 1e-4f, p)) << u << " " << v << " " << w;
       }
   // A side sample a quarter along sits on the first segment, offset across.
   const Vector3 side = StormGroundSparks::Sample(trail, 1.0f, 0.0f, 2.0f / 7.0f, 1.0f);

@@ -1,0 +1,149 @@
+// The storm beam's lightning on the catalogue's storm beam template: the
+// spine runs from the hand to the tip and follows the beam, strands join by
+// surge, a scattering beam fans its filaments, and an ended beam fades out.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+#include "game/session/GameLoop.h"
+#include "game/world/SimSpace.h"
+#include "platform/assets/Assets.h"
+#include "platform/assets/Templates.h"
+#include "platform/backend/headless/Platform.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+#include "platform/render/LineRenderer.h"
+#include "presentation/effects/EffectView.h"
+#include "presentation/effects/catalogue/EffectCatalogue.h"
+#include "presentation/looks/storm/StormBeam.h"
+#include "sim/core/records/EffectState.h"
+#include "tests/support/WorldBuilder.h"
+
+namespace {
+
+using namespace presentation;
+using platform::Vector3;
+using sim::AbilityId;
+using sim::Body;
+using sim::EffectState;
+using sim::Element;
+
+constexpr double kFrame = 1.0 / 60.0;
+
+void ExpectNear(Vector3 expected, Vector3 actual, float tolerance = 0.001f) {
+  EXPECT_NEAR(glm::length(expected - actual), 0.0f, tolerance)
+      << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") for (" << expected.x
+      << ", " << expected.y << ", " << expected.z << ")";
+}
+
+bool Shown(const BoltLines* line) { return line != nullptr && line->Core()->Enabled(); }
+
+class StormBeamViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterEffectAssets();
+    simulation = sim_testing::WorldBuilder().Player(sim_testing::At(0, 0)).Build();
+    loop = std::make_unique<game::GameLoop>(simulation.get());
+    host.Step(kFrame);
+  }
+
+  EffectState& Beam(int length) {
+    auto effect = std::make_shared<EffectState>();
+    effect->Source = AbilityId::ArcBeam;
+    effect->Body = Body::Beam;
+    effect->Element = Element::Storm;
+    effect->OwnerId = 1;
+    effect->Radius = 1;
+    effect->Length = length;
+    effect->Direction = sim::Vec2(1, 0);
+    effect->Position = sim_testing::At(1, 2);
+    return simulation->World().AddEffect(effect);
+  }
+
+  StormBeam& Show(EffectState& beam) {
+    auto* view =
+        platform::Assets::Instantiate("Effects/Storm/Beam")->GetComponent<EffectView>();
+    view->Show(loop.get(), beam, 1.0f);
+    host.Step(kFrame);
+    return *view->GetComponent<StormBeam>();
+  }
+
+  static Vector3 At(sim::Vec2 point) {
+    return game::SimSpace::ToWorld(point, EffectView::BeamHeight);
+  }
+
+  platform::Platform host;
+  std::unique_ptr<sim::Simulation> simulation;
+  std::unique_ptr<game::GameLoop> loop;
+};
+
+TEST_F(StormBeamViewTest, TheSpineRunsFromTheHandToTheTipAndFollowsTheBeam) {
+  EffectState& beam = Beam(6);
+  StormBeam& storm = Show(beam);
+  ASSERT_NE(storm.Spine(), nullptr);
+  EXPECT_TRUE(Shown(storm.Spine()));
+  ExpectNear(At(beam.Position), storm.Spine()->From());
+  ExpectNear(At(sim_testing::At(7, 2)), storm.Spine()->To());
+  // No surge: the three base strands only, each from the hand to the tip.
+  EXPECT_EQ(storm.LiveStrands(), 3);
+  for (int i = 0; i < StormBeam::Strands; ++i)
+    EXPECT_EQ(Shown(storm.Strand(i, false)), i < 3) << "strand " << i;
+  ExpectNear(At(sim_testing::At(7, 2)), storm.Strand(2, false)->To());
+  EXPECT_EQ(storm.Strand(0, true), nullptr);
+  // The caster walks and the beam grows: the lines follow on the next frame.
+  beam.Position = sim_testing::At(2, -1);
+  beam.Length = 8;
+  host.Step(kFrame);
+  ExpectNear(At(beam.Position), storm.Spine()->From());
+  ExpectNear(At(sim_testing::At(10, -1)), storm.Spine()->To());
+  ExpectNear(At(sim_testing::At(10, -1)), storm.Strand(1, false)->To());
+  EXPECT_FLOAT_EQ(storm.AfterSeconds(), 0.0f);
+}
+
+TEST_F(StormBeamViewTest, AScatteringBeamFansItsFilamentsInsteadOfTheSpine) {
+  EffectState& beam = Beam(5);
+  beam.BeamSpread = 60;  // tier 3: ten filaments without surge
+  StormBeam& storm = Show(beam);
+  EXPECT_FALSE(Shown(storm.Spine()));
+  EXPECT_EQ(storm.LiveStrands(), 10);
+  for (int i = 0; i < StormBeam::MaxScatterStrands; ++i)
+    EXPECT_EQ(Shown(storm.Strand(i, true)), i < 10) << "filament " << i;
+  for (int i = 0; i < StormBeam::Strands; ++i) EXPECT_FALSE(Shown(storm.Strand(i, false)));
+  // The outer filaments open 30 degrees either side from a metre aside;
+  // facing +x the beam's right is the world's -z, and the first filament is
+  // the leftmost.
+  const float turn = 30.0f * std::numbers::pi_v<float> / 180.0f;
+  const Vector3 hand = At(beam.Position);
+  ExpectNear(hand, storm.Strand(0, true)->From());
+  ExpectNear(hand + Vector3(0, 0, 1) + Vector3(std::cos(turn), 0.0f, std::sin(turn)) * 5.0f,
+             storm.Strand(0, true)->To());
+  ExpectNear(hand + Vector3(0, 0, -1) + Vector3(std::cos(turn), 0.0f, -std::sin(turn)) * 5.0f,
+             storm.Strand(9, true)->To());
+  EXPECT_TRUE(storm.Strand(0, true)->HasHalo());
+}
+
+TEST_F(StormBeamViewTest, AnEndedBeamFadesForItsAfterSecondsThenStops) {
+  EffectState& beam = Beam(4);
+  StormBeam& storm = Show(beam);
+  const platform::Ref<StormBeam> ref(&storm);
+  beam.Dead = true;
+  host.Step(kFrame);
+  EXPECT_FLOAT_EQ(storm.AfterSeconds(), 0.18f);
+  EXPECT_TRUE(Shown(storm.Spine()));
+  for (int frame = 0; frame < 12; ++frame) host.Step(kFrame);
+  ASSERT_NE(ref.Get(), nullptr);
+  EXPECT_FALSE(storm.Enabled());
+  EXPECT_FALSE(Shown(storm.Spine()));
+  EXPECT_FALSE(Shown(storm.Strand(0, false)));
+}
+
+TEST_F(StormBeamViewTest, ABeamOfLengthZeroDrawsAtTheHand) {
+  EffectState& beam = Beam(0);
+  StormBeam& storm = Show(beam);
+  ExpectNear(At(beam.Position), storm.Spine()->From());
+  ExpectNear(At(beam.Position), storm.Spine()->To());
+}
+
+}  // namespace
