@@ -22,6 +22,7 @@
 #include "presentation/effects/EffectView.h"
 #include "presentation/enemies/hazards/HazardAssets.h"
 #include "presentation/enemies/templates/AttackTemplates.h"
+#include "presentation/looks/storm/SkyBolt.h"
 #include "presentation/looks/storm/StormBeam.h"
 
 namespace presentation {
@@ -486,6 +487,11 @@ void BuildEffect(GameObject& root, Element element, Kind kind, ElementView view,
       a.Light = &AddLight(root, p.Glow, 6.0f * w, 0.6f);
       a.LightIntensity = 1.2f;
       a.LingerSeconds = 1.2f;
+      if (element == Element::Storm && view == ElementView::Burst) {
+        auto& sky = root.AddComponent<SkyBolt>();
+        sky.Core = Find(LightningName);
+        sky.Halo = Find(HaloName);
+      }
       break;
     }
   }
@@ -632,6 +638,7 @@ void RegisterTemplates() {
   RegisterOneShotCopyHook();
   RegisterEffectViewCopyHook();
   StormBeam::RegisterCopyHook();
+  SkyBolt::RegisterCopyHook();
   // Particle systems copy their settings and share their materials.
   platform::CopyHooks::Register<ParticleSystem>(
       [](const ParticleSystem& from, GameObject& to, const platform::CopyMap&) -> ParticleSystem& {

@@ -79,10 +79,8 @@ TEST(SkyBolt, RampFollowsTheRodStage) {
   for (const Case c : {Case{-3, 1.0f}, Case{0, 1.0f}, Case{1, 1.0f}, Case{2, 1.55f}, Case{4, 2.65f},
                        Case{5, 2.65f}})
     EXPECT_NEAR(SkyBolt::Ramp(c.Stage), c.Ramp, 1e-6f) << "stage " << c.Stage;
-  SkyBolt bolt;
-  EXPECT_FLOAT_EQ(bolt.FlashLifetime(), 0.36f);
-  bolt.SetRamp(5);
-  EXPECT_FLOAT_EQ(bolt.FlashLifetime(), 0.36f * 1.4f);
+  EXPECT_FLOAT_EQ(SkyBolt::FlashLifetime(SkyBolt::FlashSeconds, SkyBolt::Ramp(0)), 0.36f);
+  EXPECT_FLOAT_EQ(SkyBolt::FlashLifetime(SkyBolt::FlashSeconds, SkyBolt::Ramp(5)), 0.36f * 1.4f);
 }
 
 TEST(SkyBolt, FlashFlickersJustAfterTheStrikeThenFades) {

@@ -17,6 +17,7 @@
 #include "platform/render/LineRenderer.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
+#include "presentation/looks/storm/SkyBolt.h"
 #include "presentation/looks/storm/StormBeam.h"
 #include "sim/core/records/EffectState.h"
 #include "tests/support/WorldBuilder.h"
@@ -34,8 +35,8 @@ constexpr double kFrame = 1.0 / 60.0;
 
 void ExpectNear(Vector3 expected, Vector3 actual, float tolerance = 0.001f) {
   EXPECT_NEAR(glm::length(expected - actual), 0.0f, tolerance)
-      << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") for (" << expected.x
-      << ", " << expected.y << ", " << expected.z << ")";
+      << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") for (" << expected.x << ", "
+      << expected.y << ", " << expected.z << ")";
 }
 
 bool Shown(const BoltLines* line) { return line != nullptr && line->Core()->Enabled(); }
@@ -63,8 +64,7 @@ class StormBeamViewTest : public ::testing::Test {
   }
 
   StormBeam& Show(EffectState& beam) {
-    auto* view =
-        platform::Assets::Instantiate("Effects/Storm/Beam")->GetComponent<EffectView>();
+    auto* view = platform::Assets::Instantiate("Effects/Storm/Beam")->GetComponent<EffectView>();
     view->Show(loop.get(), beam, 1.0f);
     host.Step(kFrame);
     return *view->GetComponent<StormBeam>();
@@ -144,6 +144,44 @@ TEST_F(StormBeamViewTest, ABeamOfLengthZeroDrawsAtTheHand) {
   StormBeam& storm = Show(beam);
   ExpectNear(At(beam.Position), storm.Spine()->From());
   ExpectNear(At(beam.Position), storm.Spine()->To());
+}
+
+TEST_F(StormBeamViewTest, AFiredStormBurstStrikesFromTheSkyOnceAndFades) {
+  auto make = [&](sim::EndReason reason) -> SkyBolt& {
+    auto effect = std::make_shared<EffectState>();
+    effect->Source = AbilityId::Tempest;
+    effect->Body = Body::Burst;
+    effect->Element = Element::Storm;
+    effect->OwnerId = 1;
+    effect->Radius = 2;
+    effect->Position = sim_testing::At(3, 1);
+    EffectState& burst = simulation->World().AddEffect(effect);
+    auto* view = platform::Assets::Instantiate("Effects/Storm/Burst")->GetComponent<EffectView>();
+    view->Show(loop.get(), burst, 1.0f);
+    host.Step(kFrame);
+    auto* sky = view->GetComponent<SkyBolt>();
+    EXPECT_EQ(sky->Age(), -1.0f);  // waits while the burst lives
+    burst.EndReason = reason;
+    burst.Dead = true;
+    host.Step(kFrame);
+    return *sky;
+  };
+  SkyBolt& fizzled = make(sim::EndReason::Expired);
+  EXPECT_FALSE(fizzled.Enabled());
+  EXPECT_EQ(fizzled.Bolt(), nullptr);
+
+  SkyBolt& sky = make(sim::EndReason::Fired);
+  ASSERT_NE(sky.Bolt(), nullptr);
+  EXPECT_TRUE(Shown(sky.Bolt()));
+  EXPECT_TRUE(Shown(sky.Glow()));
+  // From high above down to the ground under the burst.
+  const Vector3 foot = game::SimSpace::ToWorld(sim_testing::At(3, 1), 0.0f);
+  EXPECT_NEAR(sky.Bolt()->To().x, foot.x, 1e-3f);
+  EXPECT_NEAR(sky.Bolt()->To().z, foot.z, 1e-3f);
+  EXPECT_NEAR(sky.Bolt()->From().y - sky.Bolt()->To().y, 12.0f, 1e-3f);
+  for (int frame = 0; frame < 30; ++frame) host.Step(kFrame);
+  EXPECT_FALSE(sky.Enabled());
+  EXPECT_FALSE(Shown(sky.Bolt()));
 }
 
 }  // namespace
