@@ -1,4 +1,5 @@
 #include "presentation/core/WorldView.h"
+#include "presentation/looks/CooldownReadout.h"
 
 #include <algorithm>
 
@@ -130,6 +131,7 @@ void WorldView::Start() {
   for (EffectViewPool* pool : {&_fieldViews, &_orbViews, &_meteorViews, &_dischargeViews})
     pool->SetParent(&Transform());
   MakeSharedEffects();
+  CooldownReadout::Prepare();
   platform::GameObject& reserveRoot = platform::GameObject::Create("Enemy Reserve", &Transform());
   _reserve = std::make_unique<EnemySpawnReserve>(*_setup.Enemies, reserveRoot.Transform(),
                                                  [this](int ready) { PrepareEnemyEffects(ready); });
@@ -244,6 +246,9 @@ void WorldView::DispatchFrame() {
   }
   if (!owns) DrawConfirmedSpawnWarnings(*loop);
   PlayLevelUps(events);
+  for (const SimEvent& e : events)
+    if (e.Type == SimEventType::PassiveProc)
+      CooldownReadout::PlayPassive(e, PlayerAlpha(e.Subject));
   ShowFloorIntro(*loop);
 }
 
