@@ -24,6 +24,7 @@
 #include "presentation/enemies/templates/AttackTemplates.h"
 #include "presentation/looks/storm/SkyBolt.h"
 #include "presentation/looks/storm/StormBeam.h"
+#include "presentation/looks/storm/StormGroundSparks.h"
 
 namespace presentation {
 
@@ -44,6 +45,7 @@ constexpr const char* SoftParticles = "Effects/Particles Soft";
 constexpr const char* GroundMaterial = "Effects/Ground";
 constexpr const char* LightningName = "Effects/Lightning";
 constexpr const char* HaloName = "Effects/Lightning Halo";
+constexpr const char* StormSparksName = "Effects/StormGroundSparks";
 constexpr const char* CalloutGroundName = "Effects/Callout Ground";
 
 // The look of one element: a hot core, its glow, and a darker ember.
@@ -633,12 +635,40 @@ void BuildReticle(GameObject& root) {
   renderer.SetCastShadows(false);
 }
 
+// Crackle and sparks a storm ground throws with its floor arcs; both only
+// emit when an arc asks.
+void BuildStormSparks(GameObject& root) {
+  const Palette p = PaletteOf(Element::Storm);
+  ParticleSystem& crackle = System(root.Transform(), {.Name = "Crackle",
+                                                      .Colour = p.Core,
+                                                      .Rate = 0.0f,
+                                                      .Life = 0.12f,
+                                                      .Speed = 0.0f,
+                                                      .Size = 0.4f,
+                                                      .World = true});
+  ParticleSystem& sparks = System(root.Transform(), {.Name = "Sparks",
+                                                     .Colour = p.Glow,
+                                                     .Rate = 0.0f,
+                                                     .Life = 0.35f,
+                                                     .Speed = 0.0f,
+                                                     .Size = 0.05f,
+                                                     .World = true,
+                                                     .Gravity = 2.5f,
+                                                     .Stretched = true});
+  auto& look = root.AddComponent<StormGroundSparks>();
+  look.Crackle = &crackle;
+  look.Sparks = &sparks;
+  look.Core = Find(LightningName);
+  look.Halo = Find(HaloName);
+}
+
 void RegisterTemplates() {
   platform::StandInAssets::Register();
   RegisterOneShotCopyHook();
   RegisterEffectViewCopyHook();
   StormBeam::RegisterCopyHook();
   SkyBolt::RegisterCopyHook();
+  StormGroundSparks::RegisterCopyHook();
   // Particle systems copy their settings and share their materials.
   platform::CopyHooks::Register<ParticleSystem>(
       [](const ParticleSystem& from, GameObject& to, const platform::CopyMap&) -> ParticleSystem& {
@@ -680,6 +710,7 @@ void RegisterTemplates() {
   RegisterImpact("Effects/FreezeBurst", {0.9f, 0.98f, 1.0f, 1.0f}, ElementPalette::Frost,
                  {0.6f, 0.85f, 1.0f, 0.7f}, 1.4f, 1.5f);
   platform::Assets::RegisterTemplate("Effects/Reticle", BuildReticle);
+  platform::Assets::RegisterTemplate(StormSparksName, BuildStormSparks);
 }
 
 }  // namespace
@@ -708,6 +739,7 @@ std::shared_ptr<const EffectLibrary> EffectCatalogue() {
   library->ConfigureLevelUp(std::string(LevelUpTemplateName));
   library->ConfigureVelmora("Effects/Reactions/Velmora", {});
   library->ConfigureStorm(LightningName, HaloName);
+  library->StormGroundSparks = StormSparksName;
   library->ConfigureFreezeBurst("Effects/FreezeBurst");
   library->CalloutRing = CalloutGroundName;
   ConfigureAttackTemplates(*library);

@@ -1,16 +1,21 @@
 #pragma once
 // Short arcs thrown across a storm area on the floor, at a rate set by the
 // area's size. The area is a spine of world points (one for a circle,
-// several for a trail) widened by a radius. These are its rate, sampling
-// and arc rules.
+// several for a trail) widened by a radius. The effect view of a storm
+// ground plays it every frame while the effect lives.
 #include <optional>
 #include <span>
+#include <vector>
 
+#include "platform/core/Component.h"
 #include "platform/core/MathTypes.h"
+#include "platform/core/Ref.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/render/Material.h"
 
 namespace presentation {
 
-class StormGroundSparks {
+class StormGroundSparks final : public platform::Component {
  public:
   static constexpr float ArcsPerSquareMetre = 0.13f;
   static constexpr float MinArcsPerSecond = 1.5f;
@@ -20,6 +25,8 @@ class StormGroundSparks {
   static constexpr float SparkShare = 0.45f;
   static constexpr float EdgeShare = 0.79f;
   static constexpr float MaxOwed = 2.0f;
+  // Over the storm ground's glow, under the other floor looks.
+  static constexpr int RenderQueue = 2982;
 
   using Spine = std::span<const platform::Vector3>;
 
@@ -41,6 +48,31 @@ class StormGroundSparks {
   static std::optional<platform::Vector3> ArcEnd(Spine spine, float radius, platform::Vector3 start,
                                                  platform::Vector3 direction,
                                                  float length) noexcept;
+  // The storm glow moved toward white and brightened, at the alpha.
+  static platform::Color CoreColour(float alpha) noexcept;
+
+  // Authored on the template.
+  platform::Ref<platform::ParticleSystem> Crackle;
+  platform::Ref<platform::ParticleSystem> Sparks;
+  platform::MaterialPtr Core;
+  platform::MaterialPtr Halo;
+
+  // Throws the arcs a frame of `seconds` owes over the area.
+  void Play(Spine spine, float radius, float seconds, float alpha);
+  void Rest() noexcept { _due = 0.0f; }
+  // Moves the arc and particle materials to a render queue.
+  void SetRenderQueue(int queue);
+  int Fired() const noexcept { return _fired; }
+  float Due() const noexcept { return _due; }
+
+  static void RegisterCopyHook();
+
+ private:
+  void Fire(float radius, float alpha);
+
+  float _due = 0.0f;
+  std::vector<platform::Vector3> _spine;
+  int _fired = 0;
 };
 
 }  // namespace presentation

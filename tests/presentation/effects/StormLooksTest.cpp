@@ -1,6 +1,7 @@
-// The storm beam's lightning on the catalogue's storm beam template: the
-// spine runs from the hand to the tip and follows the beam, strands join by
-// surge, a scattering beam fans its filaments, and an ended beam fades out.
+// The storm looks on the catalogue's templates: the beam's spine runs from
+// the hand to the tip and follows the beam, strands join by surge, a
+// scattering beam fans its filaments and an ended beam fades out; a fired
+// burst strikes from the sky; a storm ground throws arcs by its area.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,10 +16,12 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/render/LineRenderer.h"
+#include "presentation/effects/EffectLibrary.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "presentation/looks/storm/SkyBolt.h"
 #include "presentation/looks/storm/StormBeam.h"
+#include "presentation/looks/storm/StormGroundSparks.h"
 #include "sim/core/records/EffectState.h"
 #include "tests/support/WorldBuilder.h"
 
@@ -41,7 +44,7 @@ void ExpectNear(Vector3 expected, Vector3 actual, float tolerance = 0.001f) {
 
 bool Shown(const BoltLines* line) { return line != nullptr && line->Core()->Enabled(); }
 
-class StormBeamViewTest : public ::testing::Test {
+class StormLooksTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterEffectAssets();
@@ -79,7 +82,7 @@ class StormBeamViewTest : public ::testing::Test {
   std::unique_ptr<game::GameLoop> loop;
 };
 
-TEST_F(StormBeamViewTest, TheSpineRunsFromTheHandToTheTipAndFollowsTheBeam) {
+TEST_F(StormLooksTest, TheSpineRunsFromTheHandToTheTipAndFollowsTheBeam) {
   EffectState& beam = Beam(6);
   StormBeam& storm = Show(beam);
   ASSERT_NE(storm.Spine(), nullptr);
@@ -102,7 +105,7 @@ TEST_F(StormBeamViewTest, TheSpineRunsFromTheHandToTheTipAndFollowsTheBeam) {
   EXPECT_FLOAT_EQ(storm.AfterSeconds(), 0.0f);
 }
 
-TEST_F(StormBeamViewTest, AScatteringBeamFansItsFilamentsInsteadOfTheSpine) {
+TEST_F(StormLooksTest, AScatteringBeamFansItsFilamentsInsteadOfTheSpine) {
   EffectState& beam = Beam(5);
   beam.BeamSpread = 60;  // tier 3: ten filaments without surge
   StormBeam& storm = Show(beam);
@@ -124,7 +127,7 @@ TEST_F(StormBeamViewTest, AScatteringBeamFansItsFilamentsInsteadOfTheSpine) {
   EXPECT_TRUE(storm.Strand(0, true)->HasHalo());
 }
 
-TEST_F(StormBeamViewTest, AnEndedBeamFadesForItsAfterSecondsThenStops) {
+TEST_F(StormLooksTest, AnEndedBeamFadesForItsAfterSecondsThenStops) {
   EffectState& beam = Beam(4);
   StormBeam& storm = Show(beam);
   const platform::Ref<StormBeam> ref(&storm);
@@ -139,14 +142,14 @@ TEST_F(StormBeamViewTest, AnEndedBeamFadesForItsAfterSecondsThenStops) {
   EXPECT_FALSE(Shown(storm.Strand(0, false)));
 }
 
-TEST_F(StormBeamViewTest, ABeamOfLengthZeroDrawsAtTheHand) {
+TEST_F(StormLooksTest, ABeamOfLengthZeroDrawsAtTheHand) {
   EffectState& beam = Beam(0);
   StormBeam& storm = Show(beam);
   ExpectNear(At(beam.Position), storm.Spine()->From());
   ExpectNear(At(beam.Position), storm.Spine()->To());
 }
 
-TEST_F(StormBeamViewTest, AFiredStormBurstStrikesFromTheSkyOnceAndFades) {
+TEST_F(StormLooksTest, AFiredStormBurstStrikesFromTheSkyOnceAndFades) {
   auto make = [&](sim::EndReason reason) -> SkyBolt& {
     auto effect = std::make_shared<EffectState>();
     effect->Source = AbilityId::Tempest;
@@ -182,6 +185,58 @@ TEST_F(StormBeamViewTest, AFiredStormBurstStrikesFromTheSkyOnceAndFades) {
   for (int frame = 0; frame < 30; ++frame) host.Step(kFrame);
   EXPECT_FALSE(sky.Enabled());
   EXPECT_FALSE(Shown(sky.Bolt()));
+}
+
+TEST_F(StormLooksTest, AStormGroundThrowsArcsByItsArea) {
+  const auto library = EffectCatalogue();
+  auto ground = [&](int radius) -> EffectView& {
+    auto effect = std::make_shared<EffectState>();
+    effect->Source = AbilityId::Thunderclap;
+    effect->Body = Body::Zone;
+    effect->Element = Element::Storm;
+    effect->OwnerId = 1;
+    effect->Radius = radius;
+    EffectState& zone = simulation->World().AddEffect(effect);
+    auto* view = platform::Assets::Instantiate("Effects/Storm/Round")->GetComponent<EffectView>();
+    view->BindGround(library.get());
+    view->Show(loop.get(), zone, 1.0f);
+    return *view;
+  };
+  EffectView& small = ground(1);  // π m²: the least rate, 1.5 a second
+  EffectView& large = ground(5);  // above 70 m²: the greatest, 9 a second
+  for (int frame = 0; frame < 120; ++frame) host.Step(kFrame);
+  const auto sparksOf = [](EffectView& view) {
+    platform::Transform* child = view.Transform().Find("Storm ground sparks");
+    return child != nullptr ? child->GameObject().GetComponent<StormGroundSparks>() : nullptr;
+  };
+  StormGroundSparks* few = sparksOf(small);
+  StormGroundSparks* many = sparksOf(large);
+  ASSERT_NE(few, nullptr);
+  ASSERT_NE(many, nullptr);
+  // An arc that still leaves the area after three pulls is dropped.
+  EXPECT_GE(few->Fired(), 2);
+  EXPECT_LE(few->Fired(), 3);
+  EXPECT_GE(many->Fired(), 15);
+  EXPECT_LE(many->Fired(), 18);
+  EXPECT_EQ(few->Core->Queue(), StormGroundSparks::RenderQueue);
+  // A two-second frame fires no more than two.
+  const int before = many->Fired();
+  const platform::Vector3 centre(0.0f);
+  many->Rest();
+  many->Play(std::span<const Vector3>(&centre, 1), 5.0f, 2.0f, 1.0f);
+  EXPECT_LE(many->Fired() - before, 2);
+  EXPECT_LT(many->Due(), 1.0f);
+  // Without the ground library's template a storm ground has no sparks.
+  auto effect = std::make_shared<EffectState>();
+  effect->Source = AbilityId::Thunderclap;
+  effect->Body = Body::Zone;
+  effect->Element = Element::Storm;
+  effect->Radius = 2;
+  EffectState& bare = simulation->World().AddEffect(effect);
+  auto* plain = platform::Assets::Instantiate("Effects/Storm/Round")->GetComponent<EffectView>();
+  plain->Show(loop.get(), bare, 1.0f);
+  host.Step(kFrame);
+  EXPECT_EQ(sparksOf(*plain), nullptr);
 }
 
 }  // namespace
