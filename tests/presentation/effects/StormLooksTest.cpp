@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <variant>
 
 #include "game/session/GameLoop.h"
 #include "game/world/SimSpace.h"
@@ -125,6 +126,47 @@ TEST_F(StormLooksTest, AScatteringBeamFansItsFilamentsInsteadOfTheSpine) {
   ExpectNear(hand + Vector3(0, 0, -1) + Vector3(std::cos(turn), 0.0f, -std::sin(turn)) * 5.0f,
              storm.Strand(9, true)->To());
   EXPECT_TRUE(storm.Strand(0, true)->HasHalo());
+}
+
+TEST_F(StormLooksTest, AFullySurgedBeamShowsEveryStrandAndRunsHot) {
+  auto surged = [&](int spread) -> EffectState& {
+    EffectState& beam = Beam(6);
+    beam.BeamSpread = spread;
+    beam.Ramps = true;
+    beam.RampCapTicks = 1;
+    beam.StartTick = -100;
+    return beam;
+  };
+  StormBeam& plain = Show(surged(0));
+  EXPECT_EQ(plain.LiveStrands(), 5);
+  for (int i = 0; i < StormBeam::Strands; ++i) EXPECT_TRUE(Shown(plain.Strand(i, false)));
+  // The lightning material's own intensity of 2.2, grown by 1.9.
+  const auto heat = plain.Spine()->Core()->GetPropertyBlock().Get("_Intensity");
+  ASSERT_TRUE(heat.has_value());
+  EXPECT_NEAR(std::get<float>(*heat), 2.2f * 1.9f, 1e-5f);
+  StormBeam& scattering = Show(surged(60));
+  EXPECT_EQ(scattering.LiveStrands(), 12);
+  for (int i = 0; i < StormBeam::MaxScatterStrands; ++i)
+    EXPECT_TRUE(Shown(scattering.Strand(i, true))) << "filament " << i;
+}
+
+TEST_F(StormLooksTest, AHeatedBoltKeepsItsOwnerOpacity) {
+  auto& holder = platform::GameObject::Create("Bolt holder");
+  auto material = std::make_shared<platform::Material>("Velmora/Line");
+  BoltLines bolt(holder.Transform(), material, nullptr, 9, 1, 5);
+  bolt.SetOpacity(0.5f);
+  bolt.SetHeat(2.0f, 0.25f);
+  auto value = [&](const char* name) { return bolt.Core()->GetPropertyBlock().Get(name); };
+  ASSERT_TRUE(value("_Color").has_value());
+  EXPECT_FLOAT_EQ(std::get<platform::Color>(*value("_Color")).a, 0.5f);
+  ASSERT_TRUE(value("_Intensity").has_value());
+  EXPECT_FLOAT_EQ(std::get<float>(*value("_Intensity")), 2.0f);
+  EXPECT_FLOAT_EQ(std::get<float>(*bolt.ForkLine(0)->GetPropertyBlock().Get("_Core")), 0.25f);
+  bolt.ClearHeat();
+  EXPECT_FALSE(value("_Intensity").has_value());
+  ASSERT_TRUE(value("_Color").has_value());
+  EXPECT_FLOAT_EQ(std::get<platform::Color>(*value("_Color")).a, 0.5f);
+  platform::Destroy(holder);
 }
 
 TEST_F(StormLooksTest, AnEndedBeamFadesForItsAfterSecondsThenStops) {
