@@ -111,7 +111,8 @@ void StormGroundOf70SquareMetres(benchmark::State& state) {
   Measure(state, arena);
   platform::Transform* child = view.Transform().Find("Storm ground sparks");
   if (child != nullptr)
-    state.counters["arcs"] = child->GameObject().GetComponent<presentation::StormGroundSparks>()->Fired();
+    state.counters["arcs"] =
+        child->GameObject().GetComponent<presentation::StormGroundSparks>()->Fired();
 }
 BENCHMARK(StormGroundOf70SquareMetres)->Unit(benchmark::kMicrosecond);
 

@@ -24,6 +24,7 @@
 #include "presentation/enemies/templates/AttackTemplates.h"
 #include "presentation/looks/storm/SkyBolt.h"
 #include "presentation/looks/storm/StormBeam.h"
+#include "presentation/looks/storm/StormBolt.h"
 #include "presentation/looks/storm/StormGroundSparks.h"
 
 namespace presentation {
@@ -323,6 +324,13 @@ void BuildEffect(GameObject& root, Element element, Kind kind, ElementView view,
       a.Light = &AddLight(root, p.Glow, 4.5f * w, 0.0f);
       a.LightIntensity = 2.5f * w;
       a.LingerSeconds = 0.6f;
+      if (element == Element::Storm &&
+          (view == ElementView::Projectile || view == ElementView::Focused ||
+           view == ElementView::Forked)) {
+        auto& bolt = root.AddComponent<StormBolt>();
+        bolt.Core = Find(LightningName);
+        bolt.Halo = Find(HaloName);
+      }
       break;
     }
     case Kind::Beam: {
@@ -668,6 +676,7 @@ void RegisterTemplates() {
   RegisterEffectViewCopyHook();
   StormBeam::RegisterCopyHook();
   SkyBolt::RegisterCopyHook();
+  StormBolt::RegisterCopyHook();
   StormGroundSparks::RegisterCopyHook();
   // Particle systems copy their settings and share their materials.
   platform::CopyHooks::Register<ParticleSystem>(

@@ -8,6 +8,7 @@
 #include "presentation/looks/CooldownReadout.h"
 #include "presentation/looks/storm/SkyBolt.h"
 #include "presentation/looks/storm/StormBeam.h"
+#include "presentation/looks/storm/StormBolt.h"
 #include "presentation/looks/storm/StormGroundSparks.h"
 
 namespace {
@@ -69,6 +70,42 @@ TEST(StormBeam, ABeamWithoutLengthMeasuresSpansOverACentimetre) {
   EXPECT_EQ(StormBeam::MaterialHeat(nullptr), (StormBeam::Heat{1.0f, 0.0f}));
   EXPECT_FLOAT_EQ(StormBeam::AfterSeconds(true, 0.18f), 0.05f);
   EXPECT_FLOAT_EQ(StormBeam::AfterSeconds(false, 0.18f), 0.18f);
+}
+
+TEST(StormBolt, ProfilesFollowTheBoltRule) {
+  using V = EffectLook::ElementView;
+  EXPECT_EQ(StormBolt::ProfileFor(V::Focused),
+            (StormBolt::ArcProfile{0.4f, 2.5f, 0.5f, 2, 0.4f, 0.04f, 0.16f}));
+  EXPECT_EQ(StormBolt::ProfileFor(V::Forked),
+            (StormBolt::ArcProfile{0.3f, 2.8f, 0.4f, 4, 1.5f, 0.065f, 0.16f}));
+  for (const V other : {V::None, V::Projectile, V::Beam})
+    EXPECT_EQ(StormBolt::ProfileFor(other),
+              (StormBolt::ArcProfile{0.32f, 2.5f, 0.6f, 2, 0.5f, 0.04f, 0.16f}));
+  EXPECT_FLOAT_EQ(StormBolt::Bolt.Reach, 1.0f);
+  EXPECT_FLOAT_EQ(StormBolt::Bolt.AfterSeconds, 0.12f);
+}
+
+TEST(StormBolt, TrailsAtMostItsReach) {
+  const Vector3 head(10.0f, 1.0f, 0.0f);
+  const Vector3 forward(1.0f, 0.0f, 0.0f);
+  // Beyond the reach: exactly the reach behind, toward the origin.
+  const Vector3 far = StormBolt::Tail(head, Vector3(0.0f, 1.0f, 0.0f), 2.5f, false, forward);
+  EXPECT_NEAR(far.x, 7.5f, 1e-5f);
+  EXPECT_NEAR(glm::length(head - far), 2.5f, 1e-5f);
+  // Nearer: all the way to the origin.
+  const Vector3 origin(9.0f, 1.0f, 1.0f);
+  EXPECT_EQ(StormBolt::Tail(head, origin, 2.5f, false, forward), origin);
+  // Homing: straight back along the facing, however the origin lies.
+  const Vector3 homing = StormBolt::Tail(head, Vector3(10.0f, 1.0f, 8.0f), 2.5f, true, forward);
+  EXPECT_NEAR(homing.x, 7.5f, 1e-5f);
+  EXPECT_NEAR(homing.z, 0.0f, 1e-5f);
+  // A bolt shorter than 3 is calmer; forks never outgrow the bolt.
+  EXPECT_FLOAT_EQ(StormBolt::Amplitude(1.5f, 0.6f), 0.3f);
+  EXPECT_FLOAT_EQ(StormBolt::Amplitude(6.0f, 0.6f), 0.6f);
+  EXPECT_FLOAT_EQ(StormBolt::ForkLength(1.0f, 1.5f, 4, true), 0.65f);
+  EXPECT_FLOAT_EQ(StormBolt::ForkLength(1.0f, 1.5f, 4, false), 0.4f);
+  EXPECT_FLOAT_EQ(StormBolt::ForkLength(10.0f, 1.5f, 4, true), 1.5f);
+  EXPECT_FLOAT_EQ(StormBolt::ForkLength(10.0f, 1.5f, 0, true), 0.0f);
 }
 
 TEST(SkyBolt, RampFollowsTheRodStage) {

@@ -22,6 +22,7 @@
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "presentation/looks/storm/SkyBolt.h"
 #include "presentation/looks/storm/StormBeam.h"
+#include "presentation/looks/storm/StormBolt.h"
 #include "presentation/looks/storm/StormGroundSparks.h"
 #include "sim/core/records/EffectState.h"
 #include "tests/support/WorldBuilder.h"
@@ -148,6 +149,40 @@ TEST_F(StormLooksTest, AFullySurgedBeamShowsEveryStrandAndRunsHot) {
   EXPECT_EQ(scattering.LiveStrands(), 12);
   for (int i = 0; i < StormBeam::MaxScatterStrands; ++i)
     EXPECT_TRUE(Shown(scattering.Strand(i, true))) << "filament " << i;
+}
+
+TEST_F(StormLooksTest, ABoltTrailsTowardItsCasterAtMostItsReach) {
+  auto bolt = [&](AbilityId source, sim::Vec2 at) -> StormBolt& {
+    auto effect = std::make_shared<EffectState>();
+    effect->Source = source;
+    effect->Body = Body::Projectile;
+    effect->Element = Element::Storm;
+    effect->OwnerId = 1;
+    effect->Radius = 1;
+    effect->Direction = sim::Vec2(1, 0);
+    effect->Position = at;
+    EffectState& added = simulation->World().AddEffect(effect);
+    auto* view =
+        platform::Assets::Instantiate("Effects/Storm/Projectile")->GetComponent<EffectView>();
+    view->Show(loop.get(), added, 1.0f);
+    host.Step(kFrame);
+    return *view->GetComponent<StormBolt>();
+  };
+  // The caster's hand: its drawn position at 1.15, 0.45 along the cast.
+  const Vector3 hand = game::SimSpace::ToWorld(sim_testing::At(0, 0), StormBolt::HandHeight) +
+                       game::SimSpace::ToWorld(sim::Vec2(1, 0), 0.0f) * 0.45f;
+  StormBolt& far = bolt(AbilityId::ArcLightning, sim_testing::At(6, 0));
+  ASSERT_NE(far.Line(), nullptr);
+  EXPECT_TRUE(Shown(far.Line()));
+  const Vector3 head = game::SimSpace::ToWorld(sim_testing::At(6, 0), EffectView::ProjectileHeight);
+  ExpectNear(head, far.Line()->To());
+  EXPECT_NEAR(glm::length(far.Line()->To() - far.Line()->From()), 2.5f, 1e-3f);
+  StormBolt& near = bolt(AbilityId::ArcLightning, sim_testing::At(1, 0));
+  ExpectNear(hand, near.Line()->From());
+  // The basic bolt keeps its compact profile.
+  StormBolt& basic = bolt(AbilityId::Bolt, sim_testing::At(6, 0));
+  EXPECT_EQ(basic.Profile(), StormBolt::Bolt);
+  EXPECT_NEAR(glm::length(basic.Line()->To() - basic.Line()->From()), 1.0f, 1e-3f);
 }
 
 TEST_F(StormLooksTest, AHeatedBoltKeepsItsOwnerOpacity) {
