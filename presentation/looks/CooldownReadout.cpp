@@ -28,9 +28,11 @@ struct Shared {
   platform::MaterialPtr Line;
 };
 
+// Never destroyed: the font it holds must not outlive the font library,
+// whose teardown at exit comes in no fixed order.
 Shared& Kit() {
-  static Shared kit;
-  return kit;
+  static Shared* kit = new Shared();
+  return *kit;
 }
 
 constexpr const char* Glyphs = "-0123456789.s cooldown %+Cooldowns \u2212dash charge duration";

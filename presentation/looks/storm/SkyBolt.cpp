@@ -83,10 +83,19 @@ void SkyBolt::OnAfterFrame() {
   const EffectView* view = View.Get();
   if (view == nullptr || Core == nullptr) return;
   const sim::EffectState* state = view->State();
-  if (state == nullptr || !(state->Dead || view->Ended())) return;
+  // A pooled view bound to a new burst strikes again.
+  const int id = state != nullptr ? state->Id : 0;
+  if (state != _struck || id != _struckId) {
+    _struck = state;
+    _struckId = id;
+    _done = false;
+    _age = -1.0f;
+    _nextJag = 0.0f;
+  }
+  if (state == nullptr || _done || !(state->Dead || view->Ended())) return;
   if (_age < 0.0f) {
     if (!EffectLook::StrikesFromSky(state)) {
-      SetEnabled(false);
+      _done = true;
       return;
     }
     _age = 0.0f;
@@ -106,7 +115,7 @@ void SkyBolt::OnAfterFrame() {
     _bolt->Hide();
     _glow->Hide();
     GroundStrength(0.0f);
-    SetEnabled(false);
+    _done = true;
     return;
   }
   if (_age >= _nextJag) {

@@ -4,7 +4,8 @@
 // every 0.08 s, flickering once just after the strike and fading, with a
 // flash of the ground ring particles beneath it. A lightning rod's stage
 // ramps it wider, more jagged and longer lived. It sits beside the burst's
-// effect view and strikes once the burst has ended by firing.
+// effect view and strikes once the burst has ended by firing, again for
+// each burst a pooled view is bound to.
 #include <memory>
 #include <vector>
 
@@ -57,6 +58,8 @@ class SkyBolt final : public platform::Component {
   void GroundStrength(float strength);
   // -1 until the strike.
   float Age() const noexcept { return _age; }
+  // Struck and faded, or ended without firing.
+  bool Done() const noexcept { return _done; }
   const BoltLines* Bolt() const noexcept { return _bolt.get(); }
   const BoltLines* Glow() const noexcept { return _glow.get(); }
 
@@ -74,6 +77,9 @@ class SkyBolt final : public platform::Component {
   float _age = -1.0f;
   float _nextJag = 0.0f;
   float _ramp = 1.0f;
+  const sim::EffectState* _struck = nullptr;
+  int _struckId = 0;
+  bool _done = false;
   std::vector<platform::Ref<platform::ParticleSystem>> _groundRenderers;
   std::vector<platform::MinMaxCurve> _groundGrowth;
   platform::PropertyBlock _groundBlock;

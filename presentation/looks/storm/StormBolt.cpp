@@ -33,7 +33,9 @@ bool Homes(const sim::EffectState& state) noexcept {
          state.HomingHeading.Y != sim::SimScalar::Zero;
 }
 
-Color WithAlpha(Color colour, float share) { return {colour.r, colour.g, colour.b, colour.a * share}; }
+Color WithAlpha(Color colour, float share) {
+  return {colour.r, colour.g, colour.b, colour.a * share};
+}
 
 }  // namespace
 

@@ -247,7 +247,7 @@ TEST_F(StormLooksTest, AFiredStormBurstStrikesFromTheSkyOnceAndFades) {
     return *sky;
   };
   SkyBolt& fizzled = make(sim::EndReason::Expired);
-  EXPECT_FALSE(fizzled.Enabled());
+  EXPECT_TRUE(fizzled.Done());
   EXPECT_EQ(fizzled.Bolt(), nullptr);
 
   SkyBolt& sky = make(sim::EndReason::Fired);
@@ -260,7 +260,7 @@ TEST_F(StormLooksTest, AFiredStormBurstStrikesFromTheSkyOnceAndFades) {
   EXPECT_NEAR(sky.Bolt()->To().z, foot.z, 1e-3f);
   EXPECT_NEAR(sky.Bolt()->From().y - sky.Bolt()->To().y, 12.0f, 1e-3f);
   for (int frame = 0; frame < 30; ++frame) host.Step(kFrame);
-  EXPECT_FALSE(sky.Enabled());
+  EXPECT_TRUE(sky.Done());
   EXPECT_FALSE(Shown(sky.Bolt()));
 }
 
