@@ -25,6 +25,22 @@ Gradient::Gradient(Color color) : _colors{{Vector3(color), 0.0f}}, _alphas{{colo
 Gradient::Gradient(Color from, Color to)
     : _colors{{Vector3(from), 0.0f}, {Vector3(to), 1.0f}}, _alphas{{from.a, 0.0f}, {to.a, 1.0f}} {}
 
+void Gradient::Set(Color color) {
+  _colors.clear();
+  _colors.push_back({Vector3(color), 0.0f});
+  _alphas.clear();
+  _alphas.push_back({color.a, 0.0f});
+}
+
+void Gradient::Set(Color from, Color to) {
+  _colors.clear();
+  _colors.push_back({Vector3(from), 0.0f});
+  _colors.push_back({Vector3(to), 1.0f});
+  _alphas.clear();
+  _alphas.push_back({from.a, 0.0f});
+  _alphas.push_back({to.a, 1.0f});
+}
+
 void Gradient::SetKeys(std::vector<GradientColorKey> colors, std::vector<GradientAlphaKey> alphas) {
   auto byTime = [](const auto& a, const auto& b) { return a.Time < b.Time; };
   std::stable_sort(colors.begin(), colors.end(), byTime);

@@ -24,6 +24,10 @@ class Gradient {
   // From `from` at 0 to `to` at 1.
   Gradient(Color from, Color to);
   void SetKeys(std::vector<GradientColorKey> colors, std::vector<GradientAlphaKey> alphas);
+  // The same as the constructors, in place: the key buffers are kept, so
+  // a gradient recoloured every frame allocates nothing.
+  void Set(Color color);
+  void Set(Color from, Color to);
   Color Evaluate(float time) const noexcept;
   const std::vector<GradientColorKey>& ColorKeys() const noexcept { return _colors; }
   const std::vector<GradientAlphaKey>& AlphaKeys() const noexcept { return _alphas; }

@@ -44,7 +44,9 @@ class LineRenderer : public Renderer {
   float WidthMultiplier() const noexcept { return _widthMultiplier; }
   void SetWidthMultiplier(float multiplier) noexcept { _widthMultiplier = multiplier; }
   void SetColors(Color start, Color end) { _gradient = Gradient(start, end); }
-  void SetGradient(Gradient gradient) { _gradient = std::move(gradient); }
+  // A copy reuses the line's key buffers.
+  void SetGradient(const Gradient& gradient) { _gradient = gradient; }
+  void SetGradient(Gradient&& gradient) { _gradient = std::move(gradient); }
   const Gradient& ColorGradient() const noexcept { return _gradient; }
 
   const Mesh* FrameMesh(Vector3 eye) override;

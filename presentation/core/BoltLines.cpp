@@ -43,7 +43,13 @@ Color Times(Color colour, float alpha) noexcept {
   return {colour.r, colour.g, colour.b, colour.a * alpha};
 }
 
-void Flat(LineRenderer& line, Color colour) { line.SetGradient(Gradient(colour)); }
+// One scratch gradient for every flat line; the copy into the line keeps
+// the line's own buffers.
+void Flat(LineRenderer& line, Color colour) {
+  static Gradient flat;
+  flat.Set(colour);
+  line.SetGradient(flat);
+}
 
 }  // namespace
 
@@ -223,7 +229,8 @@ void BoltLines::ShowForks(float width, Color colour, bool forks) {
     fork->SetEnabled(on);
     if (!on) continue;
     fork->SetWidthMultiplier(_forkWidth * width);
-    fork->SetGradient(Gradient(_shownFork, Times(_shownFork, 0.0f)));
+    _forkGradient.Set(_shownFork, Times(_shownFork, 0.0f));
+    fork->SetGradient(_forkGradient);
   }
 }
 
@@ -253,11 +260,19 @@ void BoltLines::Taper(bool atStart) {
 }
 
 void BoltLines::SetHeat(float intensity, float core) {
-  _heat.SetFloat("_Intensity", intensity);
-  _heat.SetFloat("_Core", core);
+  if (_heated && intensity == _heatIntensity && core == _heatCore) return;
   _heated = true;
-  _core->SetPropertyBlock(_heat);
-  for (LineRenderer* fork : _forks) fork->SetPropertyBlock(_heat);
+  _heatIntensity = intensity;
+  _heatCore = core;
+  // Written into each line's own block, so the opacity stays with it.
+  auto heat = [this](LineRenderer& line) {
+    line.SwapPropertyBlock(_heat);
+    _heat.SetFloat("_Intensity", _heatIntensity);
+    _heat.SetFloat("_Core", _heatCore);
+    line.SwapPropertyBlock(_heat);
+  };
+  heat(*_core);
+  for (LineRenderer* fork : _forks) heat(*fork);
 }
 
 void BoltLines::ClearHeat() {
@@ -265,6 +280,10 @@ void BoltLines::ClearHeat() {
   _heated = false;
   _core->ClearPropertyBlock();
   for (LineRenderer* fork : _forks) fork->ClearPropertyBlock();
+  // The opacity goes back on the cleared lines.
+  const float opacity = _opacity;
+  _opacity = -1.0f;
+  if (opacity >= 0.0f) SetOpacity(opacity);
 }
 
 void BoltLines::Hide() {

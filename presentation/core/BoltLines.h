@@ -91,6 +91,9 @@ class BoltLines {
   platform::Color _shownFork{1.0f};
   platform::PropertyBlock _heat;
   bool _heated = false;
+  float _heatIntensity = 0.0f;
+  float _heatCore = 0.0f;
+  platform::Gradient _forkGradient;
   std::vector<platform::Vector3> _clip;
   std::vector<float> _lengths;
 };

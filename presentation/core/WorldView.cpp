@@ -1,4 +1,5 @@
 #include "presentation/core/WorldView.h"
+#include "presentation/looks/CooldownReadout.h"
 
 #include <algorithm>
 
@@ -26,6 +27,7 @@
 #include "sim/combat/MomentumRules.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/FacetId.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
@@ -130,6 +132,7 @@ void WorldView::Start() {
   for (EffectViewPool* pool : {&_fieldViews, &_orbViews, &_meteorViews, &_dischargeViews})
     pool->SetParent(&Transform());
   MakeSharedEffects();
+  CooldownReadout::Prepare();
   platform::GameObject& reserveRoot = platform::GameObject::Create("Enemy Reserve", &Transform());
   _reserve = std::make_unique<EnemySpawnReserve>(*_setup.Enemies, reserveRoot.Transform(),
                                                  [this](int ready) { PrepareEnemyEffects(ready); });
@@ -244,6 +247,7 @@ void WorldView::DispatchFrame() {
   }
   if (!owns) DrawConfirmedSpawnWarnings(*loop);
   PlayLevelUps(events);
+  PlayReadouts(events);
   ShowFloorIntro(*loop);
 }
 
@@ -504,6 +508,17 @@ void WorldView::PlayLevelUps(std::span<const SimEvent> events) {
   // The room-clear rollup holds rewarded level-ups back with the clear beats;
   // until it does they play at once.
   for (const auto& [player, levels] : _levelsThisFrame) PlayLevelUp(player, levels);
+}
+
+void WorldView::PlayReadouts(std::span<const SimEvent> events) {
+  for (const SimEvent& e : events) {
+    if (e.Type == SimEventType::PassiveProc)
+      CooldownReadout::PlayPassive(e, PlayerAlpha(e.Subject));
+    // A Feedback clap's refund, in seconds.
+    if (e.Type == SimEventType::FacetMoment && e.Other == static_cast<int>(sim::FacetId::Feedback))
+      CooldownReadout::Play(game::SimSpace::ToWorld(e.Position, 0.0f),
+                            sim::ToSingle(e.ReactionAmount), PlayerAlpha(e.Subject));
+  }
 }
 
 void WorldView::PlayLevelUp(int playerId, int levels) {

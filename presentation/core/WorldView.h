@@ -287,6 +287,7 @@ class WorldView final : public platform::Component {
   void StartNewWorld(const game::GameLoop* loop);
   void DressHubClaims();
   void PlayLevelUps(std::span<const sim::SimEvent> events);
+  void PlayReadouts(std::span<const sim::SimEvent> events);
   void PlayLevelUp(int playerId, int levels);
   void PlayRevival(int playerId, sim::Vec2 at);
   void ShakeAt(sim::Vec2 at, FeedbackRules::ShakeTier tier, const char* label);

@@ -7,6 +7,7 @@
 #include "game/session/GameLoop.h"
 #include "game/world/SimSpace.h"
 #include "platform/assets/CopyHooks.h"
+#include "platform/assets/Templates.h"
 #include "platform/core/Application.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
@@ -181,6 +182,7 @@ void EffectView::Show(const game::GameLoop* loop, const sim::EffectState& state,
         if (effect != nullptr && effect.get() == &state) _state = effect;
   }
   if (_state == nullptr) _state = state.Clone();
+  if (StormGroundSparks* sparks = _stormSparks.Get()) sparks->Rest();
   const sim::SimWorld* world = World();
   _look = EffectLook::Elemental(*_state, world);
   _block.Clear();
@@ -526,6 +528,7 @@ void EffectView::StopParticles(bool cut) {
 void EffectView::End(bool confirmedBurst) {
   if (_ended) return;
   _ended = true;
+  if (StormGroundSparks* sparks = _stormSparks.Get()) sparks->Rest();
   // Ground-leaving areas stay long enough for their ground to fade.
   if (EffectLook::PersistentGround(_state.get()))
     _authored.LingerSeconds = std::max(_authored.LingerSeconds, 0.4f);
@@ -777,6 +780,7 @@ void EffectView::DrawFrame() {
     if (share >= 1.0f) _fadedInDone = true;
   }
   Place();
+  PlayStormSparks(s, dt);
   if (light != nullptr) {
     float ramp = 0.0f;
     if (_loop != nullptr && (EffectLook::DeepensCold(&s) || EffectLook::EscalatesBurn(&s)))
@@ -800,6 +804,26 @@ void EffectView::DrawFrame() {
         WriteFootprint();
       }
     }
+}
+
+void EffectView::PlayStormSparks(const sim::EffectState& state, float dt) {
+  StormGroundSparks* sparks = _stormSparks.Get();
+  if (sparks == nullptr) {
+    if (_groundLibrary == nullptr || _groundLibrary->StormGroundSparks.empty() ||
+        !EffectLook::StormGroundExtras(&state))
+      return;
+    platform::GameObject* made =
+        platform::Assets::Instantiate(_groundLibrary->StormGroundSparks, &Transform());
+    if (made == nullptr || (sparks = made->GetComponent<StormGroundSparks>()) == nullptr) return;
+    made->SetName("Storm ground sparks");
+    made->SetActive(true);
+    sparks->SetRenderQueue(StormGroundSparks::RenderQueue);
+    _stormSparks = sparks;
+  }
+  if (!EffectLook::StormGroundExtras(&state)) return;
+  const platform::Vector3 centre = Transform().Position();
+  sparks->Play(std::span<const platform::Vector3>(&centre, 1), sim::ToSingle(state.Radius), dt,
+               _ownerAlpha);
 }
 
 void EffectView::OnDestroy() { _snapshot.reset(); }

@@ -20,6 +20,7 @@
 #include "presentation/core/PulseTimeline.h"
 #include "presentation/core/ViewClocks.h"
 #include "presentation/effects/EffectLook.h"
+#include "presentation/looks/storm/StormGroundSparks.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/records/EffectState.h"
@@ -154,6 +155,7 @@ class EffectView final : public platform::Component {
   void SwitchRig(const Systems& rig, bool on);
   void WriteFootprint();
   void WriteOverlap();
+  void PlayStormSparks(const sim::EffectState& state, float dt);
   void Recycle();
   void StopParticles(bool cut);
   void End(bool confirmedBurst);
@@ -166,6 +168,7 @@ class EffectView final : public platform::Component {
   int _actorId = 0;
   game::SimRunner* _local = nullptr;
   const EffectLibrary* _groundLibrary = nullptr;
+  platform::Ref<StormGroundSparks> _stormSparks;
   EffectLook::ElementView _look = EffectLook::ElementView::None;
   float _ownerAlpha = 1.0f;
   platform::PropertyBlock _block;

@@ -22,6 +22,10 @@
 #include "presentation/effects/EffectView.h"
 #include "presentation/enemies/hazards/HazardAssets.h"
 #include "presentation/enemies/templates/AttackTemplates.h"
+#include "presentation/looks/storm/SkyBolt.h"
+#include "presentation/looks/storm/StormBeam.h"
+#include "presentation/looks/storm/StormBolt.h"
+#include "presentation/looks/storm/StormGroundSparks.h"
 
 namespace presentation {
 
@@ -42,6 +46,7 @@ constexpr const char* SoftParticles = "Effects/Particles Soft";
 constexpr const char* GroundMaterial = "Effects/Ground";
 constexpr const char* LightningName = "Effects/Lightning";
 constexpr const char* HaloName = "Effects/Lightning Halo";
+constexpr const char* StormSparksName = "Effects/StormGroundSparks";
 constexpr const char* CalloutGroundName = "Effects/Callout Ground";
 
 // The look of one element: a hot core, its glow, and a darker ember.
@@ -319,18 +324,33 @@ void BuildEffect(GameObject& root, Element element, Kind kind, ElementView view,
       a.Light = &AddLight(root, p.Glow, 4.5f * w, 0.0f);
       a.LightIntensity = 2.5f * w;
       a.LingerSeconds = 0.6f;
+      if (element == Element::Storm &&
+          (view == ElementView::Projectile || view == ElementView::Focused ||
+           view == ElementView::Forked)) {
+        auto& bolt = root.AddComponent<StormBolt>();
+        bolt.Core = Find(LightningName);
+        bolt.Halo = Find(HaloName);
+      }
       break;
     }
     case Kind::Beam: {
-      GameObject& line = GameObject::Create("Beam", &at);
-      auto& beam = line.AddComponent<platform::LineRenderer>();
-      beam.SetMaterial(Find(LightningName));
-      beam.SetPositionCount(2);
-      beam.SetColors(p.Core, p.Glow);
-      beam.SetWidth(1.0f, 0.7f);
-      beam.SetCastShadows(false);
-      beam.SetReceiveShadows(false);
-      a.Beam = &beam;
+      // Storm beams are drawn as lightning in place of the plain line.
+      StormBeam* storm = nullptr;
+      if (element == Element::Storm) {
+        storm = &root.AddComponent<StormBeam>();
+        storm->Core = Find(LightningName);
+        storm->Halo = Find(HaloName);
+      } else {
+        GameObject& line = GameObject::Create("Beam", &at);
+        auto& beam = line.AddComponent<platform::LineRenderer>();
+        beam.SetMaterial(Find(LightningName));
+        beam.SetPositionCount(2);
+        beam.SetColors(p.Core, p.Glow);
+        beam.SetWidth(1.0f, 0.7f);
+        beam.SetCastShadows(false);
+        beam.SetReceiveShadows(false);
+        a.Beam = &beam;
+      }
       ParticleSystem& sparks = System(at, {.Name = "Sparks",
                                            .Colour = p.Glow,
                                            .Rate = 10.0f,
@@ -345,6 +365,7 @@ void BuildEffect(GameObject& root, Element element, Kind kind, ElementView view,
       a.AreaEmitters = {&sparks};
       a.AreaRates = {6.0f};
       a.Light = &AddLight(root, p.Glow, 6.0f, 0.0f);
+      if (storm != nullptr) storm->Light = a.Light.Get();
       a.LingerSeconds = 0.3f;
       break;
     }
@@ -476,6 +497,11 @@ void BuildEffect(GameObject& root, Element element, Kind kind, ElementView view,
       a.Light = &AddLight(root, p.Glow, 6.0f * w, 0.6f);
       a.LightIntensity = 1.2f;
       a.LingerSeconds = 1.2f;
+      if (element == Element::Storm && view == ElementView::Burst) {
+        auto& sky = root.AddComponent<SkyBolt>();
+        sky.Core = Find(LightningName);
+        sky.Halo = Find(HaloName);
+      }
       break;
     }
   }
@@ -617,10 +643,41 @@ void BuildReticle(GameObject& root) {
   renderer.SetCastShadows(false);
 }
 
+// Crackle and sparks a storm ground throws with its floor arcs; both only
+// emit when an arc asks.
+void BuildStormSparks(GameObject& root) {
+  const Palette p = PaletteOf(Element::Storm);
+  ParticleSystem& crackle = System(root.Transform(), {.Name = "Crackle",
+                                                      .Colour = p.Core,
+                                                      .Rate = 0.0f,
+                                                      .Life = 0.12f,
+                                                      .Speed = 0.0f,
+                                                      .Size = 0.4f,
+                                                      .World = true});
+  ParticleSystem& sparks = System(root.Transform(), {.Name = "Sparks",
+                                                     .Colour = p.Glow,
+                                                     .Rate = 0.0f,
+                                                     .Life = 0.35f,
+                                                     .Speed = 0.0f,
+                                                     .Size = 0.05f,
+                                                     .World = true,
+                                                     .Gravity = 2.5f,
+                                                     .Stretched = true});
+  auto& look = root.AddComponent<StormGroundSparks>();
+  look.Crackle = &crackle;
+  look.Sparks = &sparks;
+  look.Core = Find(LightningName);
+  look.Halo = Find(HaloName);
+}
+
 void RegisterTemplates() {
   platform::StandInAssets::Register();
   RegisterOneShotCopyHook();
   RegisterEffectViewCopyHook();
+  StormBeam::RegisterCopyHook();
+  SkyBolt::RegisterCopyHook();
+  StormBolt::RegisterCopyHook();
+  StormGroundSparks::RegisterCopyHook();
   // Particle systems copy their settings and share their materials.
   platform::CopyHooks::Register<ParticleSystem>(
       [](const ParticleSystem& from, GameObject& to, const platform::CopyMap&) -> ParticleSystem& {
@@ -662,6 +719,7 @@ void RegisterTemplates() {
   RegisterImpact("Effects/FreezeBurst", {0.9f, 0.98f, 1.0f, 1.0f}, ElementPalette::Frost,
                  {0.6f, 0.85f, 1.0f, 0.7f}, 1.4f, 1.5f);
   platform::Assets::RegisterTemplate("Effects/Reticle", BuildReticle);
+  platform::Assets::RegisterTemplate(StormSparksName, BuildStormSparks);
 }
 
 }  // namespace
@@ -690,6 +748,7 @@ std::shared_ptr<const EffectLibrary> EffectCatalogue() {
   library->ConfigureLevelUp(std::string(LevelUpTemplateName));
   library->ConfigureVelmora("Effects/Reactions/Velmora", {});
   library->ConfigureStorm(LightningName, HaloName);
+  library->StormGroundSparks = StormSparksName;
   library->ConfigureFreezeBurst("Effects/FreezeBurst");
   library->CalloutRing = CalloutGroundName;
   ConfigureAttackTemplates(*library);

@@ -1,0 +1,319 @@
+// The storm looks on the catalogue's templates: the beam's spine runs from
+// the hand to the tip and follows the beam, strands join by surge, a
+// scattering beam fans its filaments and an ended beam fades out; a fired
+// burst strikes from the sky; a storm ground throws arcs by its area.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <variant>
+
+#include "game/session/GameLoop.h"
+#include "game/world/SimSpace.h"
+#include "platform/assets/Assets.h"
+#include "platform/assets/Templates.h"
+#include "platform/backend/headless/Platform.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+#include "platform/render/LineRenderer.h"
+#include "presentation/effects/EffectLibrary.h"
+#include "presentation/effects/EffectView.h"
+#include "presentation/effects/catalogue/EffectCatalogue.h"
+#include "presentation/looks/storm/SkyBolt.h"
+#include "presentation/looks/storm/StormBeam.h"
+#include "presentation/looks/storm/StormBolt.h"
+#include "presentation/looks/storm/StormGroundSparks.h"
+#include "sim/core/records/EffectState.h"
+#include "tests/support/WorldBuilder.h"
+
+namespace {
+
+using namespace presentation;
+using platform::Vector3;
+using sim::AbilityId;
+using sim::Body;
+using sim::EffectState;
+using sim::Element;
+
+constexpr double kFrame = 1.0 / 60.0;
+
+void ExpectNear(Vector3 expected, Vector3 actual, float tolerance = 0.001f) {
+  EXPECT_NEAR(glm::length(expected - actual), 0.0f, tolerance)
+      << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") for (" << expected.x << ", "
+      << expected.y << ", " << expected.z << ")";
+}
+
+bool Shown(const BoltLines* line) { return line != nullptr && line->Core()->Enabled(); }
+
+class StormLooksTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterEffectAssets();
+    simulation = sim_testing::WorldBuilder().Player(sim_testing::At(0, 0)).Build();
+    loop = std::make_unique<game::GameLoop>(simulation.get());
+    host.Step(kFrame);
+  }
+
+  EffectState& Beam(int length) {
+    auto effect = std::make_shared<EffectState>();
+    effect->Source = AbilityId::ArcBeam;
+    effect->Body = Body::Beam;
+    effect->Element = Element::Storm;
+    effect->OwnerId = 1;
+    effect->Radius = 1;
+    effect->Length = length;
+    effect->Direction = sim::Vec2(1, 0);
+    effect->Position = sim_testing::At(1, 2);
+    return simulation->World().AddEffect(effect);
+  }
+
+  StormBeam& Show(EffectState& beam) {
+    auto* view = platform::Assets::Instantiate("Effects/Storm/Beam")->GetComponent<EffectView>();
+    view->Show(loop.get(), beam, 1.0f);
+    host.Step(kFrame);
+    return *view->GetComponent<StormBeam>();
+  }
+
+  static Vector3 At(sim::Vec2 point) {
+    return game::SimSpace::ToWorld(point, EffectView::BeamHeight);
+  }
+
+  platform::Platform host;
+  std::unique_ptr<sim::Simulation> simulation;
+  std::unique_ptr<game::GameLoop> loop;
+};
+
+TEST_F(StormLooksTest, TheSpineRunsFromTheHandToTheTipAndFollowsTheBeam) {
+  EffectState& beam = Beam(6);
+  StormBeam& storm = Show(beam);
+  ASSERT_NE(storm.Spine(), nullptr);
+  EXPECT_TRUE(Shown(storm.Spine()));
+  ExpectNear(At(beam.Position), storm.Spine()->From());
+  ExpectNear(At(sim_testing::At(7, 2)), storm.Spine()->To());
+  // No surge: the three base strands only, each from the hand to the tip.
+  EXPECT_EQ(storm.LiveStrands(), 3);
+  for (int i = 0; i < StormBeam::Strands; ++i)
+    EXPECT_EQ(Shown(storm.Strand(i, false)), i < 3) << "strand " << i;
+  ExpectNear(At(sim_testing::At(7, 2)), storm.Strand(2, false)->To());
+  EXPECT_EQ(storm.Strand(0, true), nullptr);
+  // The caster walks and the beam grows: the lines follow on the next frame.
+  beam.Position = sim_testing::At(2, -1);
+  beam.Length = 8;
+  host.Step(kFrame);
+  ExpectNear(At(beam.Position), storm.Spine()->From());
+  ExpectNear(At(sim_testing::At(10, -1)), storm.Spine()->To());
+  ExpectNear(At(sim_testing::At(10, -1)), storm.Strand(1, false)->To());
+  EXPECT_FLOAT_EQ(storm.AfterSeconds(), 0.0f);
+}
+
+TEST_F(StormLooksTest, AScatteringBeamFansItsFilamentsInsteadOfTheSpine) {
+  EffectState& beam = Beam(5);
+  beam.BeamSpread = 60;  // tier 3: ten filaments without surge
+  StormBeam& storm = Show(beam);
+  EXPECT_FALSE(Shown(storm.Spine()));
+  EXPECT_EQ(storm.LiveStrands(), 10);
+  for (int i = 0; i < StormBeam::MaxScatterStrands; ++i)
+    EXPECT_EQ(Shown(storm.Strand(i, true)), i < 10) << "filament " << i;
+  for (int i = 0; i < StormBeam::Strands; ++i) EXPECT_FALSE(Shown(storm.Strand(i, false)));
+  // The outer filaments open 30 degrees either side from a metre aside;
+  // facing +x the beam's right is the world's -z, and the first filament is
+  // the leftmost.
+  const float turn = 30.0f * std::numbers::pi_v<float> / 180.0f;
+  const Vector3 hand = At(beam.Position);
+  ExpectNear(hand, storm.Strand(0, true)->From());
+  ExpectNear(hand + Vector3(0, 0, 1) + Vector3(std::cos(turn), 0.0f, std::sin(turn)) * 5.0f,
+             storm.Strand(0, true)->To());
+  ExpectNear(hand + Vector3(0, 0, -1) + Vector3(std::cos(turn), 0.0f, -std::sin(turn)) * 5.0f,
+             storm.Strand(9, true)->To());
+  EXPECT_TRUE(storm.Strand(0, true)->HasHalo());
+}
+
+TEST_F(StormLooksTest, AFullySurgedBeamShowsEveryStrandAndRunsHot) {
+  auto surged = [&](int spread) -> EffectState& {
+    EffectState& beam = Beam(6);
+    beam.BeamSpread = spread;
+    beam.Ramps = true;
+    beam.RampCapTicks = 1;
+    beam.StartTick = -100;
+    return beam;
+  };
+  StormBeam& plain = Show(surged(0));
+  EXPECT_EQ(plain.LiveStrands(), 5);
+  for (int i = 0; i < StormBeam::Strands; ++i) EXPECT_TRUE(Shown(plain.Strand(i, false)));
+  // The lightning material's own intensity of 2.2, grown by 1.9.
+  const auto heat = plain.Spine()->Core()->GetPropertyBlock().Get("_Intensity");
+  ASSERT_TRUE(heat.has_value());
+  EXPECT_NEAR(std::get<float>(*heat), 2.2f * 1.9f, 1e-5f);
+  StormBeam& scattering = Show(surged(60));
+  EXPECT_EQ(scattering.LiveStrands(), 12);
+  for (int i = 0; i < StormBeam::MaxScatterStrands; ++i)
+    EXPECT_TRUE(Shown(scattering.Strand(i, true))) << "filament " << i;
+}
+
+TEST_F(StormLooksTest, ABoltTrailsTowardItsCasterAtMostItsReach) {
+  auto bolt = [&](AbilityId source, sim::Vec2 at) -> StormBolt& {
+    auto effect = std::make_shared<EffectState>();
+    effect->Source = source;
+    effect->Body = Body::Projectile;
+    effect->Element = Element::Storm;
+    effect->OwnerId = 1;
+    effect->Radius = 1;
+    effect->Direction = sim::Vec2(1, 0);
+    effect->Position = at;
+    EffectState& added = simulation->World().AddEffect(effect);
+    auto* view =
+        platform::Assets::Instantiate("Effects/Storm/Projectile")->GetComponent<EffectView>();
+    view->Show(loop.get(), added, 1.0f);
+    host.Step(kFrame);
+    return *view->GetComponent<StormBolt>();
+  };
+  // The caster's hand: its drawn position at 1.15, 0.45 along the cast.
+  const Vector3 hand = game::SimSpace::ToWorld(sim_testing::At(0, 0), StormBolt::HandHeight) +
+                       game::SimSpace::ToWorld(sim::Vec2(1, 0), 0.0f) * 0.45f;
+  StormBolt& far = bolt(AbilityId::ArcLightning, sim_testing::At(6, 0));
+  ASSERT_NE(far.Line(), nullptr);
+  EXPECT_TRUE(Shown(far.Line()));
+  const Vector3 head = game::SimSpace::ToWorld(sim_testing::At(6, 0), EffectView::ProjectileHeight);
+  ExpectNear(head, far.Line()->To());
+  EXPECT_NEAR(glm::length(far.Line()->To() - far.Line()->From()), 2.5f, 1e-3f);
+  StormBolt& near = bolt(AbilityId::ArcLightning, sim_testing::At(1, 0));
+  ExpectNear(hand, near.Line()->From());
+  // The basic bolt keeps its compact profile.
+  StormBolt& basic = bolt(AbilityId::Bolt, sim_testing::At(6, 0));
+  EXPECT_EQ(basic.Profile(), StormBolt::Bolt);
+  EXPECT_NEAR(glm::length(basic.Line()->To() - basic.Line()->From()), 1.0f, 1e-3f);
+}
+
+TEST_F(StormLooksTest, AHeatedBoltKeepsItsOwnerOpacity) {
+  auto& holder = platform::GameObject::Create("Bolt holder");
+  auto material = std::make_shared<platform::Material>("Velmora/Line");
+  BoltLines bolt(holder.Transform(), material, nullptr, 9, 1, 5);
+  bolt.SetOpacity(0.5f);
+  bolt.SetHeat(2.0f, 0.25f);
+  auto value = [&](const char* name) { return bolt.Core()->GetPropertyBlock().Get(name); };
+  ASSERT_TRUE(value("_Color").has_value());
+  EXPECT_FLOAT_EQ(std::get<platform::Color>(*value("_Color")).a, 0.5f);
+  ASSERT_TRUE(value("_Intensity").has_value());
+  EXPECT_FLOAT_EQ(std::get<float>(*value("_Intensity")), 2.0f);
+  EXPECT_FLOAT_EQ(std::get<float>(*bolt.ForkLine(0)->GetPropertyBlock().Get("_Core")), 0.25f);
+  bolt.ClearHeat();
+  EXPECT_FALSE(value("_Intensity").has_value());
+  ASSERT_TRUE(value("_Color").has_value());
+  EXPECT_FLOAT_EQ(std::get<platform::Color>(*value("_Color")).a, 0.5f);
+  platform::Destroy(holder);
+}
+
+TEST_F(StormLooksTest, AnEndedBeamFadesForItsAfterSecondsThenStops) {
+  EffectState& beam = Beam(4);
+  StormBeam& storm = Show(beam);
+  const platform::Ref<StormBeam> ref(&storm);
+  beam.Dead = true;
+  host.Step(kFrame);
+  EXPECT_FLOAT_EQ(storm.AfterSeconds(), 0.18f);
+  EXPECT_TRUE(Shown(storm.Spine()));
+  for (int frame = 0; frame < 12; ++frame) host.Step(kFrame);
+  ASSERT_NE(ref.Get(), nullptr);
+  EXPECT_FALSE(storm.Enabled());
+  EXPECT_FALSE(Shown(storm.Spine()));
+  EXPECT_FALSE(Shown(storm.Strand(0, false)));
+}
+
+TEST_F(StormLooksTest, ABeamOfLengthZeroDrawsAtTheHand) {
+  EffectState& beam = Beam(0);
+  StormBeam& storm = Show(beam);
+  ExpectNear(At(beam.Position), storm.Spine()->From());
+  ExpectNear(At(beam.Position), storm.Spine()->To());
+}
+
+TEST_F(StormLooksTest, AFiredStormBurstStrikesFromTheSkyOnceAndFades) {
+  auto make = [&](sim::EndReason reason) -> SkyBolt& {
+    auto effect = std::make_shared<EffectState>();
+    effect->Source = AbilityId::Tempest;
+    effect->Body = Body::Burst;
+    effect->Element = Element::Storm;
+    effect->OwnerId = 1;
+    effect->Radius = 2;
+    effect->Position = sim_testing::At(3, 1);
+    EffectState& burst = simulation->World().AddEffect(effect);
+    auto* view = platform::Assets::Instantiate("Effects/Storm/Burst")->GetComponent<EffectView>();
+    view->Show(loop.get(), burst, 1.0f);
+    host.Step(kFrame);
+    auto* sky = view->GetComponent<SkyBolt>();
+    EXPECT_EQ(sky->Age(), -1.0f);  // waits while the burst lives
+    burst.EndReason = reason;
+    burst.Dead = true;
+    host.Step(kFrame);
+    return *sky;
+  };
+  SkyBolt& fizzled = make(sim::EndReason::Expired);
+  EXPECT_TRUE(fizzled.Done());
+  EXPECT_EQ(fizzled.Bolt(), nullptr);
+
+  SkyBolt& sky = make(sim::EndReason::Fired);
+  ASSERT_NE(sky.Bolt(), nullptr);
+  EXPECT_TRUE(Shown(sky.Bolt()));
+  EXPECT_TRUE(Shown(sky.Glow()));
+  // From high above down to the ground under the burst.
+  const Vector3 foot = game::SimSpace::ToWorld(sim_testing::At(3, 1), 0.0f);
+  EXPECT_NEAR(sky.Bolt()->To().x, foot.x, 1e-3f);
+  EXPECT_NEAR(sky.Bolt()->To().z, foot.z, 1e-3f);
+  EXPECT_NEAR(sky.Bolt()->From().y - sky.Bolt()->To().y, 12.0f, 1e-3f);
+  for (int frame = 0; frame < 30; ++frame) host.Step(kFrame);
+  EXPECT_TRUE(sky.Done());
+  EXPECT_FALSE(Shown(sky.Bolt()));
+}
+
+TEST_F(StormLooksTest, AStormGroundThrowsArcsByItsArea) {
+  const auto library = EffectCatalogue();
+  auto ground = [&](int radius) -> EffectView& {
+    auto effect = std::make_shared<EffectState>();
+    effect->Source = AbilityId::Thunderclap;
+    effect->Body = Body::Zone;
+    effect->Element = Element::Storm;
+    effect->OwnerId = 1;
+    effect->Radius = radius;
+    EffectState& zone = simulation->World().AddEffect(effect);
+    auto* view = platform::Assets::Instantiate("Effects/Storm/Round")->GetComponent<EffectView>();
+    view->BindGround(library.get());
+    view->Show(loop.get(), zone, 1.0f);
+    return *view;
+  };
+  EffectView& small = ground(1);  // π m²: the least rate, 1.5 a second
+  EffectView& large = ground(5);  // above 70 m²: the greatest, 9 a second
+  for (int frame = 0; frame < 120; ++frame) host.Step(kFrame);
+  const auto sparksOf = [](EffectView& view) {
+    platform::Transform* child = view.Transform().Find("Storm ground sparks");
+    return child != nullptr ? child->GameObject().GetComponent<StormGroundSparks>() : nullptr;
+  };
+  StormGroundSparks* few = sparksOf(small);
+  StormGroundSparks* many = sparksOf(large);
+  ASSERT_NE(few, nullptr);
+  ASSERT_NE(many, nullptr);
+  // An arc that still leaves the area after three pulls is dropped.
+  EXPECT_GE(few->Fired(), 2);
+  EXPECT_LE(few->Fired(), 3);
+  EXPECT_GE(many->Fired(), 15);
+  EXPECT_LE(many->Fired(), 18);
+  EXPECT_EQ(few->Core->Queue(), StormGroundSparks::RenderQueue);
+  // A two-second frame fires no more than two.
+  const int before = many->Fired();
+  const platform::Vector3 centre(0.0f);
+  many->Rest();
+  many->Play(std::span<const Vector3>(&centre, 1), 5.0f, 2.0f, 1.0f);
+  EXPECT_LE(many->Fired() - before, 2);
+  EXPECT_LT(many->Due(), 1.0f);
+  // Without the ground library's template a storm ground has no sparks.
+  auto effect = std::make_shared<EffectState>();
+  effect->Source = AbilityId::Thunderclap;
+  effect->Body = Body::Zone;
+  effect->Element = Element::Storm;
+  effect->Radius = 2;
+  EffectState& bare = simulation->World().AddEffect(effect);
+  auto* plain = platform::Assets::Instantiate("Effects/Storm/Round")->GetComponent<EffectView>();
+  plain->Show(loop.get(), bare, 1.0f);
+  host.Step(kFrame);
+  EXPECT_EQ(sparksOf(*plain), nullptr);
+}
+
+}  // namespace
