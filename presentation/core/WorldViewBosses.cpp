@@ -3,11 +3,13 @@
 // with its camera values handed to the rig.
 #include "game/session/GameLoop.h"
 #include "game/world/SimSpace.h"
+#include "platform/assets/Assets.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/GameObject.h"
 #include "presentation/bosses/forge/ForgeView.h"
 #include "presentation/bosses/staging/BossSeat.h"
 #include "presentation/bosses/staging/TelegraphView.h"
+#include "presentation/bosses/staging/UntouchableShell.h"
 #include "presentation/bosses/warden/WardenView.h"
 #include "presentation/core/CameraRig.h"
 #include "presentation/core/WorldView.h"
@@ -57,8 +59,20 @@ WardenView* WorldView::WardenOf(int enemyId) const {
   return found != _wardens.end() ? found->second.Get() : nullptr;
 }
 
+void WorldView::AttachShell(const game::GameLoop& loop, platform::GameObject& body,
+                            PlayerView* player) {
+  if (body.GetComponent<UntouchableShell>() != nullptr || _setup.Effects == nullptr ||
+      _setup.Effects->Untouchable.empty() ||
+      !platform::Assets::Has(platform::AssetKind::Material, _setup.Effects->Untouchable))
+    return;
+  const auto material = platform::Assets::Find<platform::Material>(_setup.Effects->Untouchable);
+  if (player != nullptr) UntouchableShell::Attach(player, &loop, material);
+  else UntouchableShell::Attach(body.GetComponent<EnemyView>(), &loop, material);
+}
+
 void WorldView::BindBossViews(const game::GameLoop& loop, int enemyId, platform::GameObject& body,
                               sim::EnemyKind kind) {
+  AttachShell(loop, body, nullptr);
   BindLibraryView(loop, enemyId, body, kind);
   WardenView* warden = body.GetComponent<WardenView>();
   if (warden == nullptr && kind == sim::EnemyKind::Warden)
