@@ -66,8 +66,10 @@ void WorldView::AttachShell(const game::GameLoop& loop, platform::GameObject& bo
       !platform::Assets::Has(platform::AssetKind::Material, _setup.Effects->Untouchable))
     return;
   const auto material = platform::Assets::Find<platform::Material>(_setup.Effects->Untouchable);
-  if (player != nullptr) UntouchableShell::Attach(player, &loop, material);
-  else UntouchableShell::Attach(body.GetComponent<EnemyView>(), &loop, material);
+  if (player != nullptr)
+    UntouchableShell::Attach(player, &loop, material);
+  else
+    UntouchableShell::Attach(body.GetComponent<EnemyView>(), &loop, material);
 }
 
 void WorldView::BindBossViews(const game::GameLoop& loop, int enemyId, platform::GameObject& body,

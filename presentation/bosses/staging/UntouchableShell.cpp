@@ -48,7 +48,9 @@ float Smooth(float x) noexcept {
 }
 
 // Ticks to seconds in fixed point, as the simulation would count them.
-float TickTime(int tick) noexcept { return sim::ToSingle(sim::SimScalar(tick) * sim::Tuning::TickSeconds); }
+float TickTime(int tick) noexcept {
+  return sim::ToSingle(sim::SimScalar(tick) * sim::Tuning::TickSeconds);
+}
 
 bool Excluded(const platform::Renderer& r) {
   return dynamic_cast<const platform::ParticleSystem*>(&r) != nullptr ||
@@ -56,8 +58,8 @@ bool Excluded(const platform::Renderer& r) {
          dynamic_cast<const platform::LineRenderer*>(&r) != nullptr;
 }
 
-void Enclose(const platform::Transform& t, const platform::Renderer* shell, bool& any,
-             Vector3& lo, Vector3& hi) {
+void Enclose(const platform::Transform& t, const platform::Renderer* shell, bool& any, Vector3& lo,
+             Vector3& hi) {
   for (const auto& component : t.GameObject().Components()) {
     const auto* mesh = dynamic_cast<const platform::MeshRenderer*>(component.get());
     if (mesh == nullptr || mesh == shell || Excluded(*mesh) || mesh->SharedMesh() == nullptr)
@@ -293,7 +295,8 @@ float UntouchableShell::BossSource::Presence() const {
 platform::Vector3 UntouchableShell::BossSource::Size() const {
   const EnemyView* view = _view.Get();
   const float radius = view != nullptr ? view->Radius() : 0.0f;
-  const float r = std::max(BossLook::ShellRadiusOverBody * radius, BossLook::ShellMinWidth * _height);
+  const float r =
+      std::max(BossLook::ShellRadiusOverBody * radius, BossLook::ShellMinWidth * _height);
   const float a = std::max(_across, r);
   return Vector3(2.0f * a, BossLook::ShellOverHeight * _height, 2.0f * a);
 }
@@ -341,10 +344,10 @@ bool UntouchableShell::PlayerSource::Shielded(const sim::SimWorld& world, float 
   if (record == nullptr) return false;
   const int end = sim::ReviveRules::ImmunityEndTick(record, *player);
   if (world.Tick >= end) return false;
-  const int start =
-      record->ImmuneEndTick != 0
-          ? sim::ReviveRules::ShieldFromTick(*record)
-          : player->UnyieldingEndTick - sim::Tuning::Ticks(sim::Tuning::UnyieldingInvulnerableSeconds);
+  const int start = record->ImmuneEndTick != 0
+                        ? sim::ReviveRules::ShieldFromTick(*record)
+                        : player->UnyieldingEndTick -
+                              sim::Tuning::Ticks(sim::Tuning::UnyieldingInvulnerableSeconds);
   return TickTime(start) <= time && time < TickTime(end) - BossLook::ShellFadeSeconds;
 }
 
@@ -399,18 +402,19 @@ bool UntouchableShell::PlayerSource::Pose(Vector3& centre, Quaternion& rotation,
   const Vector3 along = crown - base;
   if (glm::dot(along, along) < 0.0001f) return true;
   const Vector3 axis = glm::normalize(along);
-  const float upright =
-      Smooth((glm::dot(axis, up) - ReviveLook::ShellUprightFrom) /
-             (ReviveLook::ShellUprightAt - ReviveLook::ShellUprightFrom));
+  const float upright = Smooth((glm::dot(axis, up) - ReviveLook::ShellUprightFrom) /
+                               (ReviveLook::ShellUprightAt - ReviveLook::ShellUprightFrom));
   if (upright >= 1.0f) return true;
   const Vector3 bottom = base - axis * ReviveLook::ShellFootReach;
   const Vector3 top = crown + axis * ReviveLook::ShellCrownMargin;
   const float length = glm::length(top - bottom);
   const Vector3 mid = 0.5f * (bottom + top);
-  const Vector3 brim = head->Position() + head->Up() * ReviveLook::ShellBrimUp * head->LossyScale().y;
-  const float n = std::clamp(glm::dot(axis, brim - mid) / std::max(length * 0.5f, 0.0001f), -0.9f, 0.9f);
-  const float width = std::max(ReviveLook::ShellBrimRadius / std::sqrt(1.0f - n * n),
-                               ReviveLook::ShellRadius);
+  const Vector3 brim =
+      head->Position() + head->Up() * ReviveLook::ShellBrimUp * head->LossyScale().y;
+  const float n =
+      std::clamp(glm::dot(axis, brim - mid) / std::max(length * 0.5f, 0.0001f), -0.9f, 0.9f);
+  const float width =
+      std::max(ReviveLook::ShellBrimRadius / std::sqrt(1.0f - n * n), ReviveLook::ShellRadius);
   const Quaternion lying = platform::FromToRotation(up, axis);
   const Vector3 lyingSize(2.0f * width, length, 2.0f * width);
   centre = mid + (centre - mid) * upright;

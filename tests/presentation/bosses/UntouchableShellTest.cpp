@@ -66,7 +66,7 @@ TEST(UntouchableSphere, IsOneSharedMeshOf24RingsBy36Segments) {
   EXPECT_EQ(std::vector<std::uint32_t>(idx.begin() + q, idx.begin() + q + 6),
             (std::vector<std::uint32_t>{192, 193, 229, 229, 193, 230}));
   for (const Vector3& p : sphere->Positions()) EXPECT_NEAR(glm::length(p), 0.5f, 1e-5f);
-  EXPECT_NEAR(sphere->Positions()[0].y, 0.5f, 1e-6f);          // the top pole first
+  EXPECT_NEAR(sphere->Positions()[0].y, 0.5f, 1e-6f);             // the top pole first
   EXPECT_NEAR(sphere->Positions()[25 * 37 - 1].y, -0.5f, 1e-6f);  // the bottom pole last
   EXPECT_NEAR(sphere->Bounds().Extents.x, 0.5f, 1e-5f);
 }
@@ -101,11 +101,11 @@ TEST_F(ShellTest, OnlyBossKindsWithALoopAndAMaterialGetAShell) {
   presentation::EnemyView& warden = Body(sim::EnemyKind::Warden, arena.Body().Id);
   EXPECT_EQ(UntouchableShell::Attach(&warden, nullptr, material), nullptr);
   EXPECT_EQ(UntouchableShell::Attach(&warden, &loop, nullptr), nullptr);
-  EXPECT_EQ(UntouchableShell::Attach(static_cast<presentation::EnemyView*>(nullptr), &loop,
-                                     material),
-            nullptr);
-  const sim::EnemyState& runner = arena.World().SpawnEnemy(sim::EnemyKind::Runner, sim::Vec2{},
-                                                           sim::EnemyModifier::None);
+  EXPECT_EQ(
+      UntouchableShell::Attach(static_cast<presentation::EnemyView*>(nullptr), &loop, material),
+      nullptr);
+  const sim::EnemyState& runner =
+      arena.World().SpawnEnemy(sim::EnemyKind::Runner, sim::Vec2{}, sim::EnemyModifier::None);
   presentation::EnemyView& plain = Body(sim::EnemyKind::Runner, runner.Id);
   EXPECT_EQ(UntouchableShell::Attach(&plain, &loop, material), nullptr);
 
@@ -215,8 +215,8 @@ TEST_F(PlayerShellTest, AReviveShieldRunsFromShieldFromTickToAQuarterSecondBefor
     bool Shielded;
   };
   // The drop comes 7.5 ticks (0.25 s) before the end.
-  for (const Case c : {Case{339.95, false}, {340.05, true}, {392.4, true}, {392.6, false},
-                       {399.0, false}}) {
+  for (const Case c :
+       {Case{339.95, false}, {340.05, true}, {392.4, true}, {392.6, false}, {399.0, false}}) {
     arena.World().Tick = static_cast<int>(c.Time);
     EXPECT_EQ(shell->Source()->Shielded(world, time(c.Time)), c.Shielded) << c.Time;
   }
@@ -232,8 +232,8 @@ TEST_F(PlayerShellTest, AReviveShieldRunsFromShieldFromTickToAQuarterSecondBefor
     double Tick;
     float Value;
   };
-  for (const Strength s : {Strength{350.0, 0.3f}, {364.0, 0.3f}, {367.0, 0.45f}, {370.0, 0.6f},
-                           {390.0, 0.6f}})
+  for (const Strength s :
+       {Strength{350.0, 0.3f}, {364.0, 0.3f}, {367.0, 0.45f}, {370.0, 0.6f}, {390.0, 0.6f}})
     EXPECT_NEAR(shell->Source()->Strength(world, time(s.Tick)), s.Value, 1e-4f) << s.Tick;
 }
 
