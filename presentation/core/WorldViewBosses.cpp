@@ -15,6 +15,7 @@
 #include "presentation/core/WorldView.h"
 #include "presentation/effects/EffectLibrary.h"
 #include "presentation/enemies/hazards/HazardLook.h"
+#include "sim/bosses/warden/WardenAttacks.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
@@ -89,6 +90,15 @@ void WorldView::BindBossViews(const game::GameLoop& loop, int enemyId, platform:
         BossShakeAs(at, tier, "warden-shake");
       });
   _wardens[enemyId] = warden;
+  const sim::WardenState* state = loop.World().Warden.get();
+  if (state != nullptr && state->EnemyId == enemyId && sim::WardenAttacks::NovaWindBlows(state))
+    warden->OnWind(true, sim::ToSingle(state->NovaWindAngle));
+}
+
+void WorldView::ReconcileBossWinds(const game::GameLoop& loop, const sim::SimWorld& confirmed) {
+  if (confirmed.Warden == nullptr) return;
+  if (WardenView* warden = WardenOf(confirmed.Warden->EnemyId))
+    warden->ReconcileWind(*confirmed.Warden, confirmed.Tick, loop.PresentationTick());
 }
 
 ForgeView* WorldView::ForgeOf(int enemyId) const {
@@ -200,10 +210,12 @@ void WorldView::HandleBossViews(const game::GameLoop& loop, const SimEvent& e) {
     case sim::SimEventType::BossWindowTick:
       warden->OnWindowTick();
       break;
+    case sim::SimEventType::WardenWind:
+      if (loop.OwnsSimulation()) warden->OnWind(e.Other != 0, sim::ToSingle(e.Amount));
+      break;
     default:
       break;
   }
-  (void)loop;
 }
 
 void WorldView::BindLibraryView(const game::GameLoop& loop, int enemyId, platform::GameObject& body,

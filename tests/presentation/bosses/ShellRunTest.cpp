@@ -83,9 +83,10 @@ TEST(ShellRun, Seed1LichFightShowsARevivedPlayersShellOnlyWhileProtected) {
     }
     if (world.Tick > immuneEnd + 15) break;
   }
-  std::printf("player %d revived at tick %d, shielded from %d, protected until %d; "
-              "shell drawn from tick %d to %d\n",
-              kRevived, revivedAt, shieldFrom, immuneEnd, first, last);
+  std::printf(
+      "player %d revived at tick %d, shielded from %d, protected until %d; "
+      "shell drawn from tick %d to %d\n",
+      kRevived, revivedAt, shieldFrom, immuneEnd, first, last);
   ASSERT_GT(revivedAt, 0);
   EXPECT_EQ(first, shieldFrom) << "shown from the shield's first tick";
   // Shown until a quarter second before the end, then faded out by the end.
