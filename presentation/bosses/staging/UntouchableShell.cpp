@@ -97,7 +97,7 @@ class UntouchableShell::BossSource final : public IShellSource {
  private:
   platform::Ref<EnemyView> _view;
   // Looked up on first use: the boss views are bound after the shell.
-  mutable IBossPresence* _presence = nullptr;
+  mutable platform::Ref<platform::Component> _presence;
   mutable bool _presenceLooked = false;
   float _height = 0.0f;
   float _across = 0.0f;
@@ -286,10 +286,12 @@ float UntouchableShell::BossSource::Presence() const {
   const EnemyView* view = _view.Get();
   if (view == nullptr) return 0.0f;
   if (!_presenceLooked) {
-    _presence = view->GameObject().GetComponent<IBossPresence>();
+    _presence =
+        dynamic_cast<platform::Component*>(view->GameObject().GetComponent<IBossPresence>());
     _presenceLooked = true;
   }
-  return _presence != nullptr ? _presence->Presence() : 1.0f;
+  const auto* presence = dynamic_cast<const IBossPresence*>(_presence.Get());
+  return presence != nullptr ? presence->Presence() : 1.0f;
 }
 
 platform::Vector3 UntouchableShell::BossSource::Size() const {

@@ -160,14 +160,15 @@ void WardenView::Stance(const sim::WardenState& state, int tick, float alpha, bo
       pose = WardenLook::ThunderPose(winding, since, windSeconds);
       close = 0.5f;
     } else {
-      close = std::max(WardenLook::ClipTime(WardenLook::Clip(ai.State),
-                                            StateClock::Phase(ai, renderTick)),
-                       0.0f);
+      close = std::max(
+          WardenLook::ClipTime(WardenLook::Clip(ai.State), StateClock::Phase(ai, renderTick)),
+          0.0f);
       pose = WardenLook::WindPose(kind, close, windSeconds);
     }
     _stanceLast = pose;
     if (WardenLook::ChainEases(winding, _chainCarry, since, WardenLook::ChainBlendSeconds))
-      pose = Pose::Lerp(_chainFrom, pose, WardenStance::Ease(since / WardenLook::ChainBlendSeconds));
+      pose =
+          Pose::Lerp(_chainFrom, pose, WardenStance::Ease(since / WardenLook::ChainBlendSeconds));
   } else if (_stanceKind != WardenStance::Kind::None) {
     const float now = platform::Time::ScaledTime();
     if (std::isnan(_stanceEndAt)) {

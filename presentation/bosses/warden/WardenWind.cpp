@@ -31,7 +31,8 @@ float U(float a, float b) { return Dice().Range(a, b); }
 float Clamp01(float x) noexcept { return std::clamp(x, 0.0f, 1.0f); }
 float WindSpeed() { return sim::ToSingle(sim::Tuning::NovaWindSpeed); }
 float LongestSeconds() {
-  return sim::ToSingle(sim::BossLadder::UltimateWindUpBase + sim::Tuning::UltimateWindowSeconds) + 1.0f;
+  return sim::ToSingle(sim::BossLadder::UltimateWindUpBase + sim::Tuning::UltimateWindowSeconds) +
+         1.0f;
 }
 
 Vector3 World(Vector2 at, float height) { return Vector3(at.x, height, at.y); }
@@ -119,8 +120,8 @@ platform::MeshPtr WardenWind::ChevronMesh() {
 
 Vector3 WardenWind::Direction(float degrees) {
   const float r = degrees * kPi / 180.0f;
-  return game::SimSpace::ToWorld(sim::Vec2(sim::FromSingle(std::cos(r)), sim::FromSingle(std::sin(r))),
-                                 0.0f);
+  return game::SimSpace::ToWorld(
+      sim::Vec2(sim::FromSingle(std::cos(r)), sim::FromSingle(std::sin(r))), 0.0f);
 }
 
 Vector2 WardenWind::Point(float along, float across) const noexcept {
@@ -208,8 +209,8 @@ void WardenWind::Draw(float dt) {
       const float jitter = U(-1.6f, 1.6f);
       const float speed = U(0.95f, 1.05f) * GustSpeed;
       const float life = U(0.55f, 0.8f);
-      const float along = front + 0.9f * wobble - 0.7f * std::fabs(across) / std::max(1.0f, half) +
-                          jitter;
+      const float along =
+          front + 0.9f * wobble - 0.7f * std::fabs(across) / std::max(1.0f, half) + jitter;
       Streak(along, across, speed, life, StreakColour, U(0.07f, 0.11f));
       _frontCarry[k] -= 1.0f;
     }
@@ -253,8 +254,7 @@ void WardenWind::DrawChevrons(float dt, float rise) {
   while (_chevronCarry >= 1.0f) {
     const Vector2 p = Dice().InsideUnitCircle();
     const Vector2 at = Point(p.x * (_radius - Margin), p.y * (_radius - Margin));
-    const float life =
-        std::min(U(0.85f, 1.15f) * ChevronLife, (Exit(at) - 0.8f) / WindSpeed());
+    const float life = std::min(U(0.85f, 1.15f) * ChevronLife, (Exit(at) - 0.8f) / WindSpeed());
     if (life >= 0.5f && chevrons != nullptr) {
       platform::EmitParams params;
       params.Position = World(at, 0.07f);
@@ -281,7 +281,8 @@ void WardenWind::Cut(platform::ParticleSystem* system) {
     p.StartLifetime = std::max(0.01f, FadeSeconds / p.RemainingLifetime * p.StartLifetime);
     p.RemainingLifetime = FadeSeconds;
   }
-  system->SetParticles(std::span<const platform::Particle>(_buffer.data(), static_cast<std::size_t>(n)));
+  system->SetParticles(
+      std::span<const platform::Particle>(_buffer.data(), static_cast<std::size_t>(n)));
 }
 
 void WardenWind::End() {

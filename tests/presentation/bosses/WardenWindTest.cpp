@@ -170,8 +170,8 @@ class GuestWind : public ::testing::Test {
 TEST_F(GuestWind, StartsAtTheConfirmedStartTickAndEndsAtTheFirstStillTick) {
   ASSERT_NE(view->Wind(), nullptr);
   sim::WardenState confirmed;
-  confirmed.Ai = sim::AiState{sim::StateId(sim::AiAttack::VelmoraNova, sim::AiStage::WindUp), 200,
-                              350};
+  confirmed.Ai =
+      sim::AiState{sim::StateId(sim::AiAttack::VelmoraNova, sim::AiStage::WindUp), 200, 350};
   confirmed.NovaWindAngle = sim::SimScalar(45);
   // The confirmed world already blows, but the warning clock is short of it.
   Clocks(190.0, 199.5);
