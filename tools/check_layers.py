@@ -71,8 +71,10 @@ TOP_ALLOWED = {
     "game": {"game", "sim", "net", "platform"},
     "presentation": {"presentation", "game", "sim", "platform"},
     # The boss staging kit: telegraphs and their painters, over the enemy views.
+    # The untouchable shell sizes a revived player's sphere by the revive look.
     "presentation/bosses/staging": {"presentation/bosses/staging", "presentation/core",
-                                    "presentation/effects", "presentation/enemies", "game", "sim",
+                                    "presentation/effects", "presentation/enemies",
+                                    "presentation/looks/ReviveLook.h", "game", "sim",
                                     "platform"},
     # The status flags are shared by enemy bodies and the HUD's status row.
     "ui": {"ui", "game", "presentation/core", "presentation/enemies/StatusVisual.h",

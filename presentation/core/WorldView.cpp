@@ -438,6 +438,7 @@ void WorldView::DrawPlayers() {
     if (view == nullptr) view = &object->AddComponent<PlayerView>();
     const int id = player->Id;
     view->Bind(loop, id, [this, id] { return PlayerAlpha(id); });
+    AttachShell(*loop, *object, view);
     if (_bursts.Get() == nullptr) _bursts = &CastBursts::Build(Transform());
     view->Bursts = _bursts;
     view->SeedStatuses(*player, _setup.Effects->ArcMaterial());

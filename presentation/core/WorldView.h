@@ -313,6 +313,10 @@ class WorldView final : public platform::Component {
   void ClearBossViews();
   // The boss views of a new body, in the order Warden, Forge, Library, Lich;
   // then the frame's events routed to them.
+  // A guest's nova wind follows the confirmed world.
+  void ReconcileBossWinds(const game::GameLoop& loop, const sim::SimWorld& confirmed);
+  // The untouchable shell of a boss body or a player; once per view.
+  void AttachShell(const game::GameLoop& loop, platform::GameObject& body, PlayerView* player);
   void BindBossViews(const game::GameLoop& loop, int enemyId, platform::GameObject& body,
                      sim::EnemyKind kind);
   void HandleBossViews(const game::GameLoop& loop, const sim::SimEvent& e);

@@ -3,16 +3,19 @@
 // with its camera values handed to the rig.
 #include "game/session/GameLoop.h"
 #include "game/world/SimSpace.h"
+#include "platform/assets/Assets.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/GameObject.h"
 #include "presentation/bosses/forge/ForgeView.h"
 #include "presentation/bosses/staging/BossSeat.h"
 #include "presentation/bosses/staging/TelegraphView.h"
+#include "presentation/bosses/staging/UntouchableShell.h"
 #include "presentation/bosses/warden/WardenView.h"
 #include "presentation/core/CameraRig.h"
 #include "presentation/core/WorldView.h"
 #include "presentation/effects/EffectLibrary.h"
 #include "presentation/enemies/hazards/HazardLook.h"
+#include "sim/bosses/warden/WardenAttacks.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
@@ -59,8 +62,22 @@ WardenView* WorldView::WardenOf(int enemyId) const {
   return found != _wardens.end() ? found->second.Get() : nullptr;
 }
 
+void WorldView::AttachShell(const game::GameLoop& loop, platform::GameObject& body,
+                            PlayerView* player) {
+  if (body.GetComponent<UntouchableShell>() != nullptr || _setup.Effects == nullptr ||
+      _setup.Effects->Untouchable.empty() ||
+      !platform::Assets::Has(platform::AssetKind::Material, _setup.Effects->Untouchable))
+    return;
+  const auto material = platform::Assets::Find<platform::Material>(_setup.Effects->Untouchable);
+  if (player != nullptr)
+    UntouchableShell::Attach(player, &loop, material);
+  else
+    UntouchableShell::Attach(body.GetComponent<EnemyView>(), &loop, material);
+}
+
 void WorldView::BindBossViews(const game::GameLoop& loop, int enemyId, platform::GameObject& body,
                               sim::EnemyKind kind) {
+  AttachShell(loop, body, nullptr);
   BindLibraryView(loop, enemyId, body, kind);
   WardenView* warden = body.GetComponent<WardenView>();
   if (warden == nullptr && kind == sim::EnemyKind::Warden)
@@ -75,6 +92,15 @@ void WorldView::BindBossViews(const game::GameLoop& loop, int enemyId, platform:
         BossShakeAs(at, tier, "warden-shake");
       });
   _wardens[enemyId] = warden;
+  const sim::WardenState* state = loop.World().Warden.get();
+  if (state != nullptr && state->EnemyId == enemyId && sim::WardenAttacks::NovaWindBlows(state))
+    warden->OnWind(true, sim::ToSingle(state->NovaWindAngle));
+}
+
+void WorldView::ReconcileBossWinds(const game::GameLoop& loop, const sim::SimWorld& confirmed) {
+  if (confirmed.Warden == nullptr) return;
+  if (WardenView* warden = WardenOf(confirmed.Warden->EnemyId))
+    warden->ReconcileWind(*confirmed.Warden, confirmed.Tick, loop.PresentationTick());
 }
 
 ForgeView* WorldView::ForgeOf(int enemyId) const {
@@ -240,10 +266,12 @@ void WorldView::HandleBossViews(const game::GameLoop& loop, const SimEvent& e) {
     case sim::SimEventType::BossWindowTick:
       warden->OnWindowTick();
       break;
+    case sim::SimEventType::WardenWind:
+      if (loop.OwnsSimulation()) warden->OnWind(e.Other != 0, sim::ToSingle(e.Amount));
+      break;
     default:
       break;
   }
-  (void)loop;
 }
 
 void WorldView::BindLibraryView(const game::GameLoop& loop, int enemyId, platform::GameObject& body,

@@ -122,6 +122,7 @@ void WorldView::ReconcileConfirmedWorld(const game::GameLoop& loop) {
   // A sinking the guest saw may be over in the confirmed world without the
   // rift-closing outcome ever playing.
   BossSeat::ReconcileSunkSeat(world, loop.PresentationTick());
+  ReconcileBossWinds(loop, world);
   ReconcileOrbMarkers(loop);
   ReconcilePlayerStatuses(world, loop.PresentationTick(), newGeneration);
 }

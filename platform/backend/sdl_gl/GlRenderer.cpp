@@ -181,7 +181,7 @@ GLenum BlendOf(BlendFactor factor) {
 struct GlRenderer::State {
   Program lit, toon, unlit, text, particle, groundFx, boltLine, groundLayer, calloutGround,
       reviveRing, dangerLine, telegraph, particleTex, wardenBody, wardenGem, wardenHull, novaDome,
-      shadow, post, bloom, fxaa, overlay;
+      untouchable, shadow, post, bloom, fxaa, overlay;
   GLuint emptyVao = 0;
   GLuint overlayVao = 0, overlayVbo = 0;
   OverlayFrame overlayFrame;
@@ -203,6 +203,7 @@ struct GlRenderer::State {
     if (shader == EffectShaders::BoltLine) return boltLine;
     if (shader == EffectShaders::CalloutGround) return calloutGround;
     if (shader == EffectShaders::ReviveRing) return reviveRing;
+    if (shader == EffectShaders::Untouchable) return untouchable;
     if (shader == EffectShaders::Molten || shader == EffectShaders::LavaGlow ||
         shader == EffectShaders::GroundLayer)
       return groundLayer;
@@ -380,7 +381,8 @@ struct GlRenderer::State {
           glUniform1i(at, unit++);
         }
       }
-      if (&program == &wardenBody || &program == &wardenGem || &program == &novaDome) {
+      if (&program == &wardenBody || &program == &wardenGem || &program == &novaDome ||
+          &program == &untouchable) {
         const Vector3 dir = key != nullptr ? key->Direction() : -Axes::Up;
         const Vector3 color =
             key != nullptr ? Vector3(key->LightColor()) * key->Intensity() : Vector3(0.0f);
@@ -699,6 +701,7 @@ GlRenderer::GlRenderer(std::string dir) : _state(std::make_unique<State>()) {
   s.wardenGem = Link(dir, "Mesh.vert", "WardenGem.frag");
   s.wardenHull = Link(dir, "Mesh.vert", "WardenHull.frag");
   s.novaDome = Link(dir, "Mesh.vert", "WardenNovaDome.frag");
+  s.untouchable = Link(dir, "Mesh.vert", "Untouchable.frag");
   s.shadow = Link(dir, "Mesh.vert", "Shadow.frag");
   s.post = Link(dir, "Post.vert", "Post.frag");
   s.bloom = Link(dir, "Post.vert", "Bloom.frag");

@@ -131,6 +131,13 @@ void Register() {
                                               {"_Head", PropertyType::Float, 0.7f},
                                               {"_Alpha", PropertyType::Float, 1.0f}}),
                                      std::vector<std::string>{}, ReviveRingQueue));
+  Shaders::Register(
+      std::make_shared<const Shader>(Untouchable,
+                                     Blended({{"_Color", PropertyType::Rgba, Colors::White},
+                                              {"_Strength", PropertyType::Float, 0.0f},
+                                              {"_Pulse", PropertyType::Float, 1.0f},
+                                              {"_Sweep", PropertyType::Float, -0.25f}}),
+                                     std::vector<std::string>{}, UntouchableQueue));
   Shaders::Register(std::make_shared<const Shader>(
       Outline,
       std::vector<ShaderProperty>{color,

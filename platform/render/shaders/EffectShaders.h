@@ -34,6 +34,11 @@
 //                       (_FillColor, _FillWidth wide, _Glow halo, _Head
 //                       brightness at its lead) on a quad of _Size metres,
 //                       times _Alpha; alpha blended, queue 2992.
+//   "Velmora/Untouchable" the shell of a body that cannot be hurt: a glassy
+//                       sphere of _Color, its silhouette breathing by _Pulse,
+//                       a band of light climbing it at _Sweep (-0.25 below
+//                       the bottom .. 1.25 above the top), all times
+//                       _Strength; alpha blended, both sides, queue 3002.
 //   "Velmora/Outline"   an inverted-hull silhouette: _OutlineColor,
 //                       _OutlineWidth metres (or pixels when _ScreenAligned),
 //                       _Smooth hull normals from the tangents.
@@ -53,6 +58,8 @@ inline constexpr const char* Outline = "Velmora/Outline";
 inline constexpr const char* CalloutGround = "Velmora/CalloutGround";
 inline constexpr const char* ReviveRing = "Velmora/ReviveRing";
 inline constexpr int ReviveRingQueue = 2992;
+inline constexpr const char* Untouchable = "Velmora/Untouchable";
+inline constexpr int UntouchableQueue = 3002;
 
 // Adds the shaders to the registry (again after a reset).
 void Register();

@@ -145,6 +145,54 @@ bool Struck(sim::StateId after, sim::WardenAttack wound) noexcept {
   return !(after.Attack == sim::AiAttack::VelmoraNova && wound != sim::WardenAttack::VelmoraNova);
 }
 
+bool InIntro(const sim::WardenState* s, float renderTick, float& poseSince) noexcept {
+  poseSince = 0.0f;
+  if (s == nullptr || !s->InOpening() || s->Ai.State.Stage != sim::AiStage::Intro) return false;
+  poseSince = StateClock::Since(s->Ai, renderTick) - sim::ToSingle(sim::Tuning::BossZoomInSeconds);
+  return true;
+}
+
+WardenStance::Pose IntroPose(float t) noexcept {
+  using Pose = WardenStance::Pose;
+  const float b = sim::ToSingle(sim::Tuning::BossIntroPoseSeconds);
+  const auto smooth = [](float x) {
+    const float k = std::clamp(x, 0.0f, 1.0f);
+    return k * k * (3.0f - 2.0f * k);
+  };
+  if (t <= 0.0f || t >= b) return Pose::Rest;
+  if (t < 0.63f) return Pose::Lerp(Pose::Rest, IntroGather, smooth(t / 0.5f));
+  if (t < 0.75f) {
+    const float k = smooth((t - 0.63f) / 0.12f);
+    return Pose::Lerp(IntroGather, IntroRoar, k * k);
+  }
+  if (t <= 1.1f) return IntroRoar;
+  return Pose::Lerp(IntroRoar, Pose::Rest, smooth((t - 1.1f) / (b - 1.1f)));
+}
+
+WardenStance::Pose ThunderPose(bool winding, float since, float windSeconds) noexcept {
+  if (!winding) return ThunderCall;
+  const float w = std::min(windSeconds * 0.45f, 0.4f);
+  const float k = std::clamp(since / std::max(w, 0.01f), 0.0f, 1.0f);
+  return WardenStance::Pose::Lerp(WardenStance::Pose::Rest, ThunderCall, k * k * (3.0f - 2.0f * k));
+}
+
+WardenStance::Pose WindPose(WardenStance::Kind kind, float clipTime, float seconds) noexcept {
+  return WardenStance::At(kind, (1.0f - std::clamp(clipTime, 0.0f, 1.0f)) * seconds, seconds);
+}
+
+bool ChainEases(bool winding, bool carry, float since, float blendSeconds) noexcept {
+  return winding && carry && since < blendSeconds;
+}
+
+WardenStance::Pose AddTurn(WardenStance::Pose pose, float p) noexcept {
+  const float a = std::fabs(p);
+  pose.Crouch = std::max(pose.Crouch, 0.18f * a);
+  pose.TorsoYaw += 22.0f * p;
+  pose.AbdomenYaw += 10.0f * p;
+  pose.TorsoPitch += 8.0f * a;
+  return pose;
+}
+
 float SecondsLeft(const sim::AiState& ai, float renderTick) noexcept {
   if (ai.StateEndTick == 0) return 0.0f;
   static const float tickSeconds = sim::ToSingle(sim::Tuning::TickSeconds);

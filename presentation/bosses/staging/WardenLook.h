@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/render/RenderTypes.h"
+#include "presentation/bosses/staging/WardenStance.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/records/AiTypes.h"
@@ -87,6 +88,28 @@ bool Struck(sim::StateId after, sim::WardenAttack wound) noexcept;
 // Seconds to the state's end; 0 for an open state, negative once past.
 float SecondsLeft(const sim::AiState& ai, float renderTick) noexcept;
 int WindTicks(const sim::WardenState& s, int fallback) noexcept;
+
+// ----- Stance choices -----
+// A wind-up chained onto a shown stance blends from it for this long.
+inline constexpr float ChainBlendSeconds = 0.35f;
+inline constexpr WardenStance::Pose IntroGather{
+    5.0f, 0.0f, 10.0f, 0.0f, -18.0f, {25.0f, 0.0f, 8.0f}, {25.0f, 0.0f, 8.0f}, 0.5f, 0.0f, 0.9f};
+inline constexpr WardenStance::Pose IntroRoar{
+    -3.0f, 0.0f,  -8.0f, 0.0f, -16.0f, {-12.0f, 0.0f, 92.0f}, {-12.0f, 0.0f, 92.0f},
+    0.0f,  0.08f, 0.25f};
+inline constexpr WardenStance::Pose ThunderCall{
+    -6.0f, 0.0f, -16.0f, 0.0f, -34.0f, {-15.0f, 0.0f, 160.0f}, {-15.0f, 0.0f, 160.0f},
+    0.0f,  0.0f, 0.6f};
+// In the opening's intro stage; poseSince counts from the end of the
+// camera's zoom (0 when false).
+bool InIntro(const sim::WardenState* s, float renderTick, float& poseSince) noexcept;
+WardenStance::Pose IntroPose(float poseSince) noexcept;
+// The arms rise within the first 45 % of the wind-up (at most 0.4 s).
+WardenStance::Pose ThunderPose(bool winding, float since, float windSeconds) noexcept;
+WardenStance::Pose WindPose(WardenStance::Kind kind, float clipTime, float seconds) noexcept;
+bool ChainEases(bool winding, bool carry, float since, float blendSeconds) noexcept;
+// The lean of a turn by a signed pivot.
+WardenStance::Pose AddTurn(WardenStance::Pose pose, float signedPivot) noexcept;
 
 // One band of the flame sweep, radii in metres.
 struct FlameBand {

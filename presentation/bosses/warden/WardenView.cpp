@@ -311,6 +311,7 @@ void WardenView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibra
   if (_strikes == nullptr) _strikes = std::make_unique<WardenStrikes>(effects);
   _strikes->Shake = _onShake;
   BindBody();
+  if (_wind == nullptr) _wind = std::make_unique<WardenWind>(Glow(), &_shapes->Transform());
   if (effects == nullptr || effects->Telegraph.empty() || _prototype.Get() != nullptr) return;
   if (!platform::Assets::Detail::HasTemplate(effects->Telegraph)) return;
   platform::GameObject* prototype =
@@ -379,6 +380,8 @@ void WardenView::Die() {
   if (_dead) return;
   _dead = true;
   _deadAt = platform::Time::ScaledTime();
+  if (platform::Transform* model = _parts.Model.Get(); model != nullptr && _bonesFound)
+    model->SetLocalScale(_modelScale0);
   ClearCombatPresentation();
   _shadow.SetActive(false);
   _contact.SetActive(false);
@@ -408,8 +411,41 @@ void WardenView::OnTelegraphCancelled() {
 
 void WardenView::OnWindowTick() {}
 
+void WardenView::OnWind(bool blowing, float degrees) {
+  _confirmedWindStopTick.reset();
+  if (_wind == nullptr) return;
+  if (!blowing) return _wind->End();
+  if (_loop == nullptr) return;
+  const sim::SimWorld* eventWorld = _loop->EventWorld();
+  const sim::SimWorld* world = eventWorld != nullptr ? eventWorld : &_loop->World();
+  Vec2 point{};
+  if (world->Warden != nullptr)
+    point = world->Warden->Rift;
+  else if (const sim::EnemyState* enemy = world->FindEnemy(_enemyId))
+    point = enemy->Position;
+  Vec2 centre{};
+  SimScalar radius{};
+  ArenaDisc(*world, point, centre, radius);
+  _wind->Begin(centre, F(radius), degrees);
+}
+
+void WardenView::ReconcileWind(const sim::WardenState& state, int confirmedTick,
+                               double presentationTick) {
+  if (sim::WardenAttacks::NovaWindBlows(&state)) {
+    _confirmedWindStopTick.reset();
+    if (_wind != nullptr && !_wind->Blowing() && _loop != nullptr &&
+        _loop->WarningTick() >= static_cast<float>(state.Ai.StateStartTick))
+      OnWind(true, F(state.NovaWindAngle));
+    return;
+  }
+  if (_wind == nullptr || !_wind->Blowing()) return;
+  if (!_confirmedWindStopTick.has_value()) _confirmedWindStopTick = confirmedTick;
+  if (presentationTick >= static_cast<double>(*_confirmedWindStopTick)) _wind->End();
+}
+
 void WardenView::ClearCombatPresentation() {
   ClearShapes();
+  if (_wind != nullptr) _wind->Clear();
   if (_strikes != nullptr) _strikes->Clear();
   if (_hold != nullptr) _hold->Clear();
   _arcMark.SetActive(false);
@@ -417,6 +453,8 @@ void WardenView::ClearCombatPresentation() {
 
 void WardenView::OnDestroy() {
   _strikes.reset();
+  if (_wind != nullptr) _wind->Destroy();
+  _wind.reset();
   if (_hold != nullptr) _hold->Destroy();
   _hold.reset();
   if (platform::GameObject* shapes = _shapes.Get()) platform::Destroy(*shapes);
@@ -800,6 +838,7 @@ void WardenView::Vacant() {
   ClearShapes();
   if (_strikes != nullptr) _strikes->Clear();
   if (_hold != nullptr) _hold->Clear();
+  if (_wind != nullptr) _wind->Clear();
   _wasWinding = false;
   for (int i = 0; i < static_cast<int>(_halos.size()); ++i)
     Halo(i, platform::Vector3(0.0f), 0.0f, Color(0.0f));
@@ -904,6 +943,8 @@ void WardenView::Draw() {
     if (!_loop->OwnsSimulation())
       OnTelegraphStarted(TickSeconds() * static_cast<float>(ai.StateEndTick - ai.StateStartTick));
     _windStart = ai.StateStartTick;
+    _chainFrom = _stancePose;
+    _chainCarry = _stanceSeeded;
   }
   if (winding) {
     _windFacing = record->Facing;
@@ -914,6 +955,9 @@ void WardenView::Draw() {
       _strikes->Winding(*record, *enemy, tick, frac, _wallCentre, _wallRadius);
   }
   _wasWinding = winding;
+  float turn = StateClock::TurnPivot(ai, warning);
+  turn = turn > 0.0f ? turn * TurnSide(world, *record, *enemy) : 0.0f;
+  Stance(*record, tick, frac, winding, std::max(_slumpEase, Clamp01(2.0f * dissolve)), turn);
   if (_strikes != nullptr) {
     _strikes->Thunder(*record, tick);
     const bool running = sim::WardenAttacks::RingFrontRunning(*record, tick, 0);
@@ -937,6 +981,7 @@ void WardenView::Draw() {
   if (_hold != nullptr)
     _hold->Step(*record, record->Rift, warning, platform::Time::DeltaTime(), _wallCentre,
                 _wallRadius);
+  if (_wind != nullptr) _wind->Draw(platform::Time::DeltaTime());
 }
 
 void WardenView::WindEnded(const sim::SimWorld& world, const sim::WardenState& state,

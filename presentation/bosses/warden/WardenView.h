@@ -11,7 +11,9 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -22,9 +24,11 @@
 #include "platform/render/RenderTypes.h"
 #include "platform/render/Renderer.h"
 #include "presentation/bosses/staging/IBossPresence.h"
+#include "presentation/bosses/staging/WardenStance.h"
 #include "presentation/bosses/staging/WardenStrikes.h"
 #include "presentation/bosses/warden/WardenBody.h"
 #include "presentation/bosses/warden/WardenHoldView.h"
+#include "presentation/bosses/warden/WardenWind.h"
 #include "presentation/core/FeedbackRules.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
@@ -90,6 +94,15 @@ class WardenView final : public platform::Component, public IBossPresence {
 
   enum class Ending : std::int32_t { None = 0, Pop = 1, Shatter = 2 };
 
+  // A bone slot: its rest rotation (the animated one offsets go on top of)
+  // and the local rotation last written.
+  struct BoneRef {
+    platform::Ref<platform::Transform> T;
+    platform::Quaternion Base{1.0f, 0.0f, 0.0f, 0.0f};
+    platform::Quaternion Applied{1.0f, 0.0f, 0.0f, 0.0f};
+    bool Seeded = false;
+  };
+
   static float ShardHalfWidth();
 
   static constexpr float CoreIntensity = 1.7f;
@@ -134,6 +147,12 @@ class WardenView final : public platform::Component, public IBossPresence {
   void OnTelegraphStarted(float seconds);
   void OnTelegraphCancelled();
   void OnWindowTick();
+  // Starts or ends the nova's wind (a simulating peer, from the event).
+  void OnWind(bool blowing, float degrees);
+  // A guest: starts the wind once the warning clock reaches the confirmed
+  // blowing state's start, ends it once the presentation clock reaches the
+  // first confirmed tick without it.
+  void ReconcileWind(const sim::WardenState& state, int confirmedTick, double presentationTick);
   void ClearCombatPresentation();
 
   // ----- Drawing -----
@@ -158,6 +177,22 @@ class WardenView final : public platform::Component, public IBossPresence {
   // Redraws the frame now (the engine calls it after every frame's updates).
   void Draw();
 
+  // ----- The stance -----
+  // The first transform under root (root and inactive ones included) named
+  // exactly `name`, or an empty slot.
+  static BoneRef FindBone(platform::Transform& root, std::string_view name);
+  static bool Same(platform::Quaternion a, platform::Quaternion b) noexcept;
+  // Turns a bone by degrees about the view's right, up and forward axes on
+  // top of its rest rotation, re-taken whenever something else moved it.
+  void Offset(BoneRef& bone, float pitch, float yaw, float roll) const;
+  // How far the farthest fist reaches in front of the view; -inf without.
+  float FistReach();
+  float StanceGlow() const noexcept { return _stanceGlow; }
+  bool StanceApplied() const noexcept { return _stanceApplied; }
+  WardenStance::Kind StanceKind() const noexcept { return _stanceKind; }
+  const WardenStance::Pose& StancePose() const noexcept { return _stancePose; }
+  bool CrouchPosed() const noexcept { return _crouchPosed; }
+
   // ----- Read-outs -----
   float Presence() const noexcept override { return _presence; }
   int EnemyId() const noexcept { return _enemyId; }
@@ -181,6 +216,7 @@ class WardenView final : public platform::Component, public IBossPresence {
   float StaggerAccentAt() const noexcept { return _staggerAccentAt; }
   const WardenStrikes* Strikes() const noexcept { return _strikes.get(); }
   const WardenHoldView* Hold() const noexcept { return _hold.get(); }
+  const WardenWind* Wind() const noexcept { return _wind.get(); }
   // The body's pieces, as found at bind.
   const WardenBody::Parts& Body() const noexcept { return _parts; }
   bool HullsHidden() const noexcept { return _hullsHidden; }
@@ -228,6 +264,8 @@ class WardenView final : public platform::Component, public IBossPresence {
   platform::MaterialPtr Glow() const;
   std::unique_ptr<WardenStrikes> _strikes;
   std::unique_ptr<WardenHoldView> _hold;
+  std::unique_ptr<WardenWind> _wind;
+  std::optional<int> _confirmedWindStopTick;
   sim::Vec2 _windFacing{};
   sim::Vec2 _windAim{};
   float Dissolve(const sim::WardenState& record, const sim::EnemyState& enemy, int tick,
@@ -237,6 +275,31 @@ class WardenView final : public platform::Component, public IBossPresence {
   void Slump(float slump, float time);
   void DetectFlare(const sim::WardenState& state, int tick);
   void BindBody();
+  void Stance(const sim::WardenState& state, int tick, float alpha, bool winding, float suppress,
+              float turn);
+  void ApplyStance(const WardenStance::Pose& p, float close, float fade);
+  float TurnSide(const sim::SimWorld& world, const sim::WardenState& state,
+                 const sim::EnemyState& enemy);
+
+  // The stance.
+  std::vector<platform::Ref<platform::Transform>> _fists;
+  bool _fistsFound = false;
+  BoneRef _abdomen, _torso, _neck, _shoulderL, _shoulderR;
+  bool _bonesFound = false;
+  WardenStance::Kind _stanceKind = WardenStance::Kind::None;
+  WardenStance::Pose _stanceLast{};
+  float _stanceEndAt = std::numeric_limits<float>::quiet_NaN();
+  bool _stanceStruck = false;
+  bool _stanceChainHeld = false;
+  bool _crouchPosed = false;
+  platform::Vector3 _modelScale0{1.0f};
+  bool _stanceApplied = false;
+  WardenStance::Pose _chainFrom{};
+  WardenStance::Pose _stancePose{};
+  bool _chainCarry = false;
+  bool _stanceSeeded = false;
+  int _turnStart = std::numeric_limits<int>::min();
+  float _turnSide = 1.0f;
 
   WardenBody::Parts _parts;
   bool _hullsHidden = false;

@@ -45,6 +45,7 @@ constexpr const char* AdditiveParticles = "Effects/Particles Additive";
 constexpr const char* SoftParticles = "Effects/Particles Soft";
 constexpr const char* GroundMaterial = "Effects/Ground";
 constexpr const char* LightningName = "Effects/Lightning";
+constexpr const char* UntouchableName = "Effects/Untouchable";
 constexpr const char* HaloName = "Effects/Lightning Halo";
 constexpr const char* StormSparksName = "Effects/StormGroundSparks";
 constexpr const char* CalloutGroundName = "Effects/Callout Ground";
@@ -116,6 +117,10 @@ void RegisterMaterials() {
         std::make_shared<platform::Material>(platform::EffectShaders::BoltLine, "Lightning");
     material->SetFloat("_Intensity", 2.2f);
     return material;
+  });
+  platform::Assets::Register<platform::Material>(UntouchableName, [] {
+    return std::make_shared<platform::Material>(platform::EffectShaders::Untouchable,
+                                                "Untouchable");
   });
   platform::Assets::Register<platform::Material>(CalloutGroundName, [] {
     return std::make_shared<platform::Material>(platform::EffectShaders::CalloutGround,
@@ -751,6 +756,7 @@ std::shared_ptr<const EffectLibrary> EffectCatalogue() {
   library->StormGroundSparks = StormSparksName;
   library->ConfigureFreezeBurst("Effects/FreezeBurst");
   library->CalloutRing = CalloutGroundName;
+  library->Untouchable = UntouchableName;
   ConfigureAttackTemplates(*library);
   ConfigureHazards(*library);
   for (const Element element : {Element::Fire, Element::Frost, Element::Storm}) {

@@ -3,7 +3,8 @@
 // wind-up shows its warning quads in the draw records from the frame after
 // its telegraph started until it strikes or is cancelled, the rift slam's
 // cone carries the arena wall, the pools only grow, and no draw writes a
-// property outside its shader's schema (strict drawing throws on one).
+// property outside its shader's schema (strict drawing throws on one); the
+// nova's wind shows while it blows and fades within 0.35 s once it stops.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,7 +15,9 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
+#include "platform/particles/ParticleSystem.h"
 #include "presentation/bosses/warden/WardenView.h"
+#include "presentation/bosses/warden/WardenWind.h"
 #include "presentation/core/WorldView.h"
 #include "presentation/rooms/GameSceneDressing.h"
 #include "sim/core/SimScalarFloat.h"
@@ -62,6 +65,9 @@ TEST_F(WardenViewRun, Seed3FightDrawsEveryWindUpsWarningUntilItsStrike) {
   std::size_t pool = 0;
   std::vector<platform::Ref<platform::GameObject>> roots;
   bool died = false;
+  std::vector<int> windEvents;
+  bool windBlowing = false;
+  int windEndFrame = -1, windFrames = 0;
   constexpr double kFrame = 1.0 / 30.0;
   for (int f = 0; f < 20000 && !died && (w->Run == nullptr || !w->Run->Over); ++f) {
     Backend->Step(kFrame);
@@ -108,6 +114,27 @@ TEST_F(WardenViewRun, Seed3FightDrawsEveryWindUpsWarningUntilItsStrike) {
       }
       if (e.Type == SimEventType::TelegraphCancelled) ++cancels;
       if (e.Type == SimEventType::EnemyDied) died = true;
+      if (e.Type == SimEventType::WardenWind) {
+        windEvents.push_back(w->Tick);
+        windBlowing = e.Other != 0;
+        windEndFrame = windBlowing ? -1 : f;
+      }
+    }
+    // The wind shows from the frame of its start; once it stops nothing in
+    // the air lives past 0.35 s.
+    if (const presentation::WardenWind* wind = view != nullptr ? view->Wind() : nullptr) {
+      if (windBlowing) {
+        EXPECT_TRUE(wind->Blowing()) << "tick " << w->Tick;
+        if (wind->Streaks()->ParticleCount() > 0) ++windFrames;
+      } else if (windEndFrame >= 0) {
+        EXPECT_FALSE(wind->Blowing());
+        const float limit =
+            0.35f - static_cast<float>(f - windEndFrame) * static_cast<float>(kFrame);
+        for (const platform::ParticleSystem* sys :
+             {wind->Streaks(), wind->Dust(), wind->Chevrons()})
+          for (const platform::Particle& p : sys->Particles())
+            ASSERT_LE(p.RemainingLifetime, limit + 1e-4f) << "tick " << w->Tick;
+      }
     }
     if (view != nullptr) {
       EXPECT_GE(view->Quads().size(), pool);
@@ -127,6 +154,11 @@ TEST_F(WardenViewRun, Seed3FightDrawsEveryWindUpsWarningUntilItsStrike) {
   EXPECT_EQ(undrawn, 0);
   EXPECT_GT(slamFrames, 0);
   EXPECT_GE(windUps[WardenAttack::RiftSlam], 1);
+  std::printf("  the wind blew at ticks");
+  for (const int t : windEvents) std::printf(" %d", t);
+  std::printf(", streaks seen on %d frames\n", windFrames);
+  ASSERT_GE(windEvents.size(), 2u) << "the nova's wind starts and stops";
+  EXPECT_GT(windFrames, 100);
 }
 
 }  // namespace
