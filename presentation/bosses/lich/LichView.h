@@ -11,6 +11,7 @@
 // walls draw nothing here yet; the frost floor keeps its fields but draws
 // nothing yet either.
 #include <array>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -286,8 +287,10 @@ class LichView final : public platform::Component, public IBossPresence {
   std::vector<sim::Vec2> _ahead;
   std::vector<float> _aheadAt;
   std::vector<sim::Vec2> _dropped;
-  // Lent to the polylines; only grows, reused every frame.
-  std::vector<std::array<platform::Vector4, BossTelegraphs::PolyMax>> _tracePoly;
+  // Lent to the polylines; only grows, reused every frame. A deque, since
+  // shapes already built this frame point into its arrays and a vector's
+  // growth would move them.
+  std::deque<std::array<platform::Vector4, BossTelegraphs::PolyMax>> _tracePoly;
 };
 
 // The copy hook of the view, for templates that carry one.
