@@ -13,6 +13,7 @@
 #include "presentation/bosses/forge/ColossusRig.h"
 #include "presentation/bosses/forge/ForgeLook.h"
 #include "presentation/bosses/forge/ForgeView.h"
+#include "presentation/bosses/staging/BossParts.h"
 
 namespace presentation::ForgeTemplate {
 
@@ -46,13 +47,7 @@ MaterialPtr Hot(const std::string& name, Color colour) {
   return material;
 }
 
-MaterialPtr Additive(const std::string& name) {
-  auto material = std::make_shared<platform::Material>("Velmora/Particle", name);
-  material->SetFloat("_SrcBlend", static_cast<float>(platform::BlendFactor::SrcAlpha));
-  material->SetFloat("_DstBlend", static_cast<float>(platform::BlendFactor::One));
-  material->SetFloat("_ZWrite", 0.0f);
-  return material;
-}
+using BossParts::Additive;
 
 platform::MeshRenderer& Part(const std::string& name, Transform& bone, MeshPtr mesh,
                              MaterialPtr material, Vector3 at, Vector3 scale = Vector3(1.0f)) {
@@ -62,33 +57,14 @@ platform::MeshRenderer& Part(const std::string& name, Transform& bone, MeshPtr m
   return part.AddComponent<platform::MeshRenderer>(std::move(mesh), std::move(material));
 }
 
+// Embers and smoke shrink as they rise and cool to a dull orange.
 platform::ParticleSystem& Emitter(const std::string& name, Transform& parent, Color colour,
                                   float rate, float size, float life, float speed, Vector3 at,
                                   float radius, int max, float gravity) {
-  GameObject& object = GameObject::Create(name, &parent);
-  object.Transform().SetLocalPosition(at);
-  auto& system = object.AddComponent<platform::ParticleSystem>();
-  platform::ParticleSettings settings = system.Settings();
-  settings.Main.PlayOnAwake = true;
-  settings.Main.Space = platform::SimulationSpace::World;
-  settings.Main.StartLifetime = platform::MinMaxCurve{life * 0.6f, life};
-  settings.Main.StartSpeed = platform::MinMaxCurve{speed * 0.5f, speed};
-  settings.Main.StartSize = platform::MinMaxCurve{size * 0.6f, size};
-  settings.Main.StartColor = platform::MinMaxGradient{colour};
-  settings.Main.GravityModifier = gravity;
-  settings.Main.MaxParticles = max;
-  settings.Emission.RateOverTime = platform::MinMaxCurve{rate};
-  settings.Shape.Type = platform::ShapeType::Sphere;
-  settings.Shape.Radius = radius;
-  settings.SizeOverLifetime.Enabled = true;
-  settings.SizeOverLifetime.Size =
-      platform::MinMaxCurve(1.0f, platform::KeyCurve::Linear(1.0f, 0.15f));
-  settings.ColorOverLifetime.Enabled = true;
-  settings.ColorOverLifetime.Color = platform::MinMaxGradient(
-      platform::Gradient(platform::Colors::White, Color(1.0f, 0.5f, 0.2f, 0.0f)));
-  system.SetSettings(settings);
-  system.SetMaterial(Additive(name));
-  return system;
+  return BossParts::Emitter(name, parent,
+                            {colour, rate, size, life, speed, at, radius, max, gravity, 1.0f, 0.15f,
+                             Color(1.0f, 0.5f, 0.2f, 0.0f)},
+                            Additive(name));
 }
 
 // A limb's segment hangs down its bone's -y axis.

@@ -17,6 +17,7 @@
 #include "platform/render/Shader.h"
 #include "presentation/bosses/lich/LichLook.h"
 #include "presentation/bosses/lich/LichView.h"
+#include "presentation/bosses/staging/BossParts.h"
 #include "presentation/core/templates/MageMeshes.h"
 
 namespace presentation::LichTemplate {
@@ -46,11 +47,8 @@ MaterialPtr Lit(const std::string& name, Color colour, float gloss) {
 }
 
 MaterialPtr Additive(const std::string& name, Color colour) {
-  auto material = std::make_shared<platform::Material>("Velmora/Particle", name);
+  auto material = BossParts::Additive(name);
   material->SetColor("_Color", colour);
-  material->SetFloat("_SrcBlend", static_cast<float>(platform::BlendFactor::SrcAlpha));
-  material->SetFloat("_DstBlend", static_cast<float>(platform::BlendFactor::One));
-  material->SetFloat("_ZWrite", 0.0f);
   return material;
 }
 
@@ -98,33 +96,14 @@ MeshPtr Shard() {
   return mesh;
 }
 
+// Frost swells as it drifts and fades to a clear blue.
 platform::ParticleSystem& Emitter(const std::string& name, Transform& parent, Color colour,
                                   float rate, float size, float life, float speed, Vector3 at,
                                   float radius, int max, float gravity) {
-  GameObject& object = GameObject::Create(name, &parent);
-  object.Transform().SetLocalPosition(at);
-  auto& system = object.AddComponent<platform::ParticleSystem>();
-  platform::ParticleSettings settings = system.Settings();
-  settings.Main.PlayOnAwake = true;
-  settings.Main.Space = platform::SimulationSpace::World;
-  settings.Main.StartLifetime = platform::MinMaxCurve{life * 0.6f, life};
-  settings.Main.StartSpeed = platform::MinMaxCurve{speed * 0.5f, speed};
-  settings.Main.StartSize = platform::MinMaxCurve{size * 0.6f, size};
-  settings.Main.StartColor = platform::MinMaxGradient{colour};
-  settings.Main.GravityModifier = gravity;
-  settings.Main.MaxParticles = max;
-  settings.Emission.RateOverTime = platform::MinMaxCurve{rate};
-  settings.Shape.Type = platform::ShapeType::Sphere;
-  settings.Shape.Radius = radius;
-  settings.SizeOverLifetime.Enabled = true;
-  settings.SizeOverLifetime.Size =
-      platform::MinMaxCurve(1.0f, platform::KeyCurve::Linear(0.6f, 1.4f));
-  settings.ColorOverLifetime.Enabled = true;
-  settings.ColorOverLifetime.Color = platform::MinMaxGradient(
-      platform::Gradient(platform::Colors::White, Color(0.5f, 0.8f, 1.0f, 0.0f)));
-  system.SetSettings(settings);
-  system.SetMaterial(Additive(name, platform::Colors::White));
-  return system;
+  return BossParts::Emitter(name, parent,
+                            {colour, rate, size, life, speed, at, radius, max, gravity, 0.6f, 1.4f,
+                             Color(0.5f, 0.8f, 1.0f, 0.0f)},
+                            Additive(name, platform::Colors::White));
 }
 
 }  // namespace

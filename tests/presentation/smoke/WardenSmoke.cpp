@@ -15,11 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "game/hub/HubCourtyard.h"
 #include "game/session/GameLoop.h"
-#include "game/session/GameScenes.h"
-#include "game/session/LocalInput.h"
-#include "game/session/RunLaunch.h"
 #include "game/session/SimRunner.h"
 #include "game/world/SimSpace.h"
 #include "platform/backend/sdl_gl/Window.h"
@@ -27,80 +23,26 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/MathTypes.h"
 #include "platform/core/Objects.h"
-#include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Light.h"
 #include "presentation/bosses/warden/WardenView.h"
 #include "presentation/core/CameraRig.h"
-#include "presentation/core/WorldScene.h"
-#include "sim/bots/seats/BotConfiguration.h"
-#include "sim/core/BotTheme.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/WardenState.h"
-#include "tools/common/SeatDriver.h"
+
+#include "tests/presentation/smoke/BossFightSmoke.h"
 
 namespace {
 
-game::SimRunner* Runner() {
-  auto runners = platform::Objects::FindAll<game::SimRunner>(false);
-  return runners.empty() ? nullptr : runners.front();
-}
-
-// The local seat played by the bots, as the other three are.
-class BotInput final : public game::LocalInput {
- public:
-  sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
-    game::SimRunner* runner = Runner();
-    if (runner != nullptr && runner->Loop() != nullptr && runner->Run() != nullptr)
-      for (const sim::PlayerCommand& c : _driver.Commands(runner->Loop()->World())) {
-        if (c.PlayerId != playerId) continue;
-        if (c.Actions)
-          for (const sim::PlayerAction& action : *c.Actions) runner->Queue(action);
-        return c;
-      }
-    return sim::PlayerCommand(playerId, {}, currentAim, sim::Buttons::None, std::nullopt, {});
-  }
-
- private:
-  headless::SeatDriver _driver{4};
-};
-
-struct Pixel {
-  int X = 0, Y = 0;
-  bool On = false;
-};
-
-Pixel Project(const platform::Camera& camera, platform::Vector3 world, int width, int height) {
-  const platform::Vector3 s = camera.WorldToScreenPoint(world);
-  Pixel p{static_cast<int>(s.x), height - 1 - static_cast<int>(s.y), s.z > 0.0f};
-  p.On = p.On && p.X >= 0 && p.X < width && p.Y >= 0 && p.Y < height;
-  return p;
-}
+using boss_smoke::Pixel;
+using boss_smoke::Project;
+using boss_smoke::Runner;
 
 bool Slam(platform::Window& window, const std::string& out, int maxFrames) {
-  game::GameScenes::SetSceneDressing([](platform::GameObject& runner) {
-    presentation::AddWorldPresentation(runner);
-    auto& sun = platform::GameObject::Create("Sun");
-    sun.Transform().SetRotation(platform::Euler(55.0f, -30.0f, 0.0f));
-    sun.AddComponent<platform::Light>().SetType(platform::LightType::Directional);
-  });
-  game::GameScenes::Register(std::make_shared<const game::HubData>(game::HubCourtyard()),
-                             [] { return std::make_shared<BotInput>(); });
-  window.Start(std::string(game::SimRunner::HubSceneName));
-  platform::Time::SetCaptureRate(5);
-  window.Frame();
-  game::RunLaunch::Claim(sim::ClassId::Pyromancer);
-  game::RunLaunch::StartRun();
-  game::RunLaunch::QueueNew(3);
-  sim::BotConfiguration& choices = game::RunLaunch::LocalBotChoices();
-  choices = sim::BotConfiguration(3);
-  for (int seat = 2; seat <= 4; ++seat)
-    choices.Select(seat, (seat - 1) % sim::BotConfiguration::ClassCount, sim::BotTheme::None, 1);
-  platform::Scenes::Load(game::SimRunner::RunSceneName);
+  boss_smoke::StartBotRun(window, 3, 3);
   bool fighting = false;
   for (int f = 0; f < maxFrames; ++f) {
     if (fighting) window.CaptureNextFrame();

@@ -1,0 +1,91 @@
+#pragma once
+// What the boss fight smokes share: a run of one seed played by the bots in
+// all four seats through the real backend, and the projection of a world
+// point to a pixel of the written frame.
+#include <memory>
+#include <string>
+
+#include "game/hub/HubCourtyard.h"
+#include "game/session/GameLoop.h"
+#include "game/session/GameScenes.h"
+#include "game/session/LocalInput.h"
+#include "game/session/RunLaunch.h"
+#include "game/session/SimRunner.h"
+#include "platform/backend/sdl_gl/Window.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/MathTypes.h"
+#include "platform/core/Objects.h"
+#include "platform/core/Scenes.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "presentation/core/WorldScene.h"
+#include "sim/bots/seats/BotConfiguration.h"
+#include "sim/core/BotTheme.h"
+#include "tools/common/SeatDriver.h"
+
+namespace boss_smoke {
+
+inline game::SimRunner* Runner() {
+  auto runners = platform::Objects::FindAll<game::SimRunner>(false);
+  return runners.empty() ? nullptr : runners.front();
+}
+
+// The local seat played by the bots, as the other three are.
+class BotInput final : public game::LocalInput {
+ public:
+  sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
+    game::SimRunner* runner = Runner();
+    if (runner != nullptr && runner->Loop() != nullptr && runner->Run() != nullptr)
+      for (const sim::PlayerCommand& c : _driver.Commands(runner->Loop()->World())) {
+        if (c.PlayerId != playerId) continue;
+        if (c.Actions)
+          for (const sim::PlayerAction& action : *c.Actions) runner->Queue(action);
+        return c;
+      }
+    return sim::PlayerCommand(playerId, {}, currentAim, sim::Buttons::None, std::nullopt, {});
+  }
+
+ private:
+  headless::SeatDriver _driver{4};
+};
+
+struct Pixel {
+  int X = 0, Y = 0;
+  bool On = false;
+};
+
+inline Pixel Project(const platform::Camera& camera, platform::Vector3 world, int width,
+                     int height) {
+  const platform::Vector3 s = camera.WorldToScreenPoint(world);
+  Pixel p{static_cast<int>(s.x), height - 1 - static_cast<int>(s.y), s.z > 0.0f};
+  p.On = p.On && p.X >= 0 && p.X < width && p.Y >= 0 && p.Y < height;
+  return p;
+}
+
+// The hub under a sun, then the run scene of the seed with the bots' own
+// choices of botSeed for every seat.
+inline void StartBotRun(platform::Window& window, int seed, int botSeed) {
+  game::GameScenes::SetSceneDressing([](platform::GameObject& runner) {
+    presentation::AddWorldPresentation(runner);
+    auto& sun = platform::GameObject::Create("Sun");
+    sun.Transform().SetRotation(platform::Euler(55.0f, -30.0f, 0.0f));
+    sun.AddComponent<platform::Light>().SetType(platform::LightType::Directional);
+  });
+  game::GameScenes::Register(std::make_shared<const game::HubData>(game::HubCourtyard()),
+                             [] { return std::make_shared<BotInput>(); });
+  window.Start(std::string(game::SimRunner::HubSceneName));
+  platform::Time::SetCaptureRate(5);
+  window.Frame();
+  game::RunLaunch::Claim(sim::ClassId::Pyromancer);
+  game::RunLaunch::StartRun();
+  game::RunLaunch::QueueNew(seed);
+  sim::BotConfiguration& choices = game::RunLaunch::LocalBotChoices();
+  choices = sim::BotConfiguration(botSeed);
+  for (int s = 2; s <= 4; ++s)
+    choices.Select(s, (s - 1) % sim::BotConfiguration::ClassCount, sim::BotTheme::None, 1);
+  platform::Scenes::Load(game::SimRunner::RunSceneName);
+}
+
+}  // namespace boss_smoke
