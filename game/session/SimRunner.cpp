@@ -11,6 +11,7 @@
 #include "game/diagnostics/StressPilot.h"
 #include "game/diagnostics/WorstRoomStress.h"
 #include "game/input/LocalPlayerInput.h"
+#include "game/party/GameVersion.h"
 #include "game/party/Party.h"
 #include "game/profile/PlayerNames.h"
 #include "game/recording/RunRecorder.h"
@@ -218,9 +219,8 @@ void SimRunner::SetUp() {
   }
   _loop = std::make_unique<GameLoop>(_sim.get());
   if (!hub && !_stress && net::RunReportRecorder::CanRecord(_loop->World().Run.get())) {
-    // There is no application version yet, so the report carries none.
     _report = std::make_unique<net::RunReportRecorder>(
-        _loop.get(), std::string(), _runRecordingId.value_or(platform::NewRandomId()),
+        _loop.get(), GameVersion::Current(), _runRecordingId.value_or(platform::NewRandomId()),
         [](int id) -> std::optional<std::string> { return PlayerNames::For(id); });
   }
   _readCommands = [this] { return ReadCommands(); };

@@ -12,6 +12,7 @@
 #include "game/diagnostics/StressMode.h"
 #include "game/diagnostics/WorstRoomStress.h"
 #include "game/input/LocalPlayerInput.h"
+#include "game/party/GameVersion.h"
 #include "game/profile/PlayerNames.h"
 #include "game/profile/Preferences.h"
 #include "game/recording/RunRecordingFiles.h"
@@ -242,8 +243,8 @@ TEST_F(SimRunnerTest, TheHubsInputAsksTheHubsWorldWhatAPressRecasts) {
   EXPECT_EQ(input.RecastIdForSlot(1), 0);
 }
 
-// The runner's report of a solo run is the one a recorder made on the
-// world, as the headless tool makes it, writes for the same ticks; the
+// The runner's report of a solo run, stamped with the build's version, is
+// the one a recorder made on the world writes for the same ticks; the
 // frame-by-frame tally of the loop agrees with it.
 TEST_F(SimRunnerTest, ASoloRunKeepsItsReportUntilTheRunIsOver) {
   Start();
@@ -254,7 +255,7 @@ TEST_F(SimRunnerTest, ASoloRunKeepsItsReportUntilTheRunIsOver) {
   game::GameLoop& loop = *runner.Loop();
   const sim::SimWorld& world = loop.World();
   net::RunReportRecorder direct(
-      &world, std::string(), "direct-run",
+      &world, game::GameVersion::Current(), "direct-run",
       [](int id) -> std::optional<std::string> { return game::PlayerNames::For(id); },
       [&world](int id) { return headless::FindEffect(world, id); });
   loop.AfterStep.Add([&direct](std::span<const sim::SimEvent> events) { direct.Read(events); });
@@ -271,6 +272,7 @@ TEST_F(SimRunnerTest, ASoloRunKeepsItsReportUntilTheRunIsOver) {
   EXPECT_TRUE(direct.Closed());
   net::RunReport kept = runner.RunReport()->Snapshot();
   net::RunReport made = direct.Report();
+  EXPECT_EQ(kept.Version, VELMORA_VERSION);
   made.RunId = kept.RunId;
   made.EndedUtc = kept.EndedUtc;
   EXPECT_EQ(from, 0);
