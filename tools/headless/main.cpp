@@ -189,8 +189,8 @@ int Run(const Options& options) {
   if (!options.Report.empty()) {
     if (!WritableReport(options.Report)) return 1;
     const sim::SimWorld& world = simulation.World();
-    // There is no application version yet, so the report carries none.
-    recorder.emplace(&world, std::string(), runId, nullptr,
+    // The project's version, as the game's own reports carry it.
+    recorder.emplace(&world, VELMORA_VERSION, runId, nullptr,
                      [&world](int id) { return headless::FindEffect(world, id); });
   }
 #endif

@@ -63,7 +63,10 @@ TEST_F(HeadlessReportTool, WritesTheFinalReportOfTheRunItPlayed) {
   EXPECT_THAT(
       written.EndedUtc,
       testing::MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{7}Z"));
+  // The report carries the project's version, as the game's own do.
+  EXPECT_EQ(written.Version, VELMORA_VERSION);
   net::RunReport expected = net_testing::PlayBotRun(7882, 1, 20000).Report;
+  expected.Version = written.Version;
   expected.RunId = written.RunId;
   expected.EndedUtc = written.EndedUtc;
   EXPECT_EQ(written, expected);
