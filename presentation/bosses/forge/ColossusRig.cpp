@@ -180,11 +180,15 @@ void ColossusRig::Pose(const Body& body) {
       platform::Euler(body.Lean * 0.75f, body.Twist * 0.75f + 7.0f * w * s, -2.5f * w * c));
   B("Chest").SetLocalRotation(platform::IdentityRotation);
   B("Head").SetLocalRotation(platform::Euler(body.Lean * -0.6f, body.Twist * -0.5f, 0.0f));
+  // A long stride puts the feet past the legs' reach at its ends: the hips
+  // come down until both feet touch their targets instead of dangling short.
+  const float drop = std::max(ReachDrop(true, body, w), ReachDrop(false, body, w));
+  if (drop > 0.0f) hips.SetLocalPosition(hips.LocalPosition() - Vector3{0.0f, drop, 0.0f});
   Leg(true, body, w);
   Leg(false, body, w);
 }
 
-void ColossusRig::Leg(bool right, const Body& body, float w) {
+Vector3 ColossusRig::FootTarget(bool right, const Body& body, float w) {
   const float p = Clamp01(Frac(body.Phase + (right ? 0.0f : 0.5f)));
   const float hold = std::clamp(right ? body.HoldRight : body.HoldLeft, 0.0f, 0.5f);
   const float half = body.Stride * 0.5f * w;
@@ -202,7 +206,22 @@ void ColossusRig::Leg(bool right, const Body& body, float w) {
   }
   const float sign = right ? 1.0f : -1.0f;
   if (right) lift += body.LiftRight;
-  const Vector3 target{sign * (HipAt.x + 0.08f + body.Spread), lift + AnkleHeight, z + 0.1f};
+  return {sign * (HipAt.x + 0.08f + body.Spread), lift + AnkleHeight, z + 0.1f};
+}
+
+float ColossusRig::ReachDrop(bool right, const Body& body, float w) const {
+  const Vector3 root = ToModel(B(right ? "Thigh.R" : "Thigh.L").Position());
+  const Vector3 target = FootTarget(right, body, w);
+  const float dx = target.x - root.x;
+  const float dz = target.z - root.z;
+  // Just inside the solve's own limit, so the foot lands on its target.
+  const float reach = (Thigh + Shin) * PlantedReach;
+  const float down = std::sqrt(std::max(reach * reach - dx * dx - dz * dz, 0.0f));
+  return std::max(0.0f, root.y - target.y - down);
+}
+
+void ColossusRig::Leg(bool right, const Body& body, float w) {
+  const Vector3 target = FootTarget(right, body, w);
   Transform& thigh = B(right ? "Thigh.R" : "Thigh.L");
   Transform& shin = B(right ? "Shin.R" : "Shin.L");
   const Vector3 hipsForward = DirToModel(B("Hips").Forward());

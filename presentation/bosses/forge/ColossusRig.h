@@ -35,6 +35,8 @@ class ColossusRig {
   static constexpr platform::Vector3 ShoulderAt{1.65f, 0.7f, 0.0f};
   static constexpr platform::Vector3 HipAt{0.9f, -0.15f, 0.0f};
   static constexpr float AnkleHeight = HipHeight + HipAt.y - Thigh - Shin;
+  // Share of a straight leg that a planted foot may be asked to reach.
+  static constexpr float PlantedReach = 0.998f;
 
   // What the view drives the skeleton with each frame (see the field notes
   // in the view: degrees, model units and shares of a stride cycle).
@@ -85,6 +87,10 @@ class ColossusRig {
   void Solve(platform::Transform& upper, platform::Transform& lower, platform::Vector3 root,
              platform::Vector3 target, float a, float b, platform::Vector3 hint) const;
   void Leg(bool right, const Body& body, float w);
+  // Where a foot goes in model space, and how far the hips must come down
+  // for the leg to reach it.
+  static platform::Vector3 FootTarget(bool right, const Body& body, float w);
+  float ReachDrop(bool right, const Body& body, float w) const;
   platform::Vector3 ToModel(platform::Vector3 world) const;
   platform::Vector3 DirToModel(platform::Vector3 world) const;
 

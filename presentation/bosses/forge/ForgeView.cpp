@@ -103,6 +103,16 @@ bool DrawnHere(HazardKind kind) noexcept {
          kind == HazardKind::DormantCrack || kind == HazardKind::HammerCircle;
 }
 
+bool ById(const std::pair<int, ForgeView::Seen>& entry, int id) noexcept {
+  return entry.first < id;
+}
+
+template <typename Memory>
+auto SeenAt(Memory& memory, int id) {
+  const auto at = std::lower_bound(memory.begin(), memory.end(), id, ById);
+  return at != memory.end() && at->first == id ? at : memory.end();
+}
+
 void Switch(platform::ParticleSystem* system, bool on) {
   if (system != nullptr && system->Emission().Enabled != on) system->SetEmissionEnabled(on);
 }
@@ -163,8 +173,7 @@ void ForgeView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibrar
     _tele = std::make_unique<BossTelegraphs>(prototype, _shapes->Transform(), "ForgeShape");
   _live.reserve(16);
   _rims.reserve(16);
-  _gone.reserve(16);
-  _seen.reserve(32);
+  _seen.reserve(256);
 }
 
 void ForgeView::Hit() {
@@ -208,7 +217,7 @@ void ForgeView::OnHazardStruck(int hazardId, int kind, Vec2 at) {
   const sim::SimWorld* world = _loop->EventWorld();
   if (world == nullptr) world = &_loop->World();
   Remember(*world);
-  const auto found = _seen.find(hazardId);
+  const auto found = SeenAt(_seen, hazardId);
   const Seen record = found != _seen.end() ? found->second : Seen{};
   const sim::BossState* boss = world->Boss.get();
   const Vec2 facing = boss != nullptr ? boss->Facing : Vec2{SimScalar(0), SimScalar(-1)};
@@ -325,7 +334,9 @@ platform::GameObject* ForgeView::Play(const std::string& effect, Vec2 at, Vec2 f
 
 void ForgeView::Remember(const sim::SimWorld& world) {
   for (const auto& h : world.Hazards) {
-    if (h == nullptr || !DrawnHere(h->Kind) || _seen.contains(h->Id)) continue;
+    if (h == nullptr || !DrawnHere(h->Kind)) continue;
+    const auto at = std::lower_bound(_seen.begin(), _seen.end(), h->Id, ById);
+    if (at != _seen.end() && at->first == h->Id) continue;
     Seen s;
     s.Kind = static_cast<int>(h->Kind);
     s.From = h->Position;
@@ -340,12 +351,15 @@ void ForgeView::Remember(const sim::SimWorld& world) {
       s.LaunchTurn = platform::IdentityRotation;
       s.HasLaunchTurn = false;
     }
-    _seen.emplace(h->Id, s);
+    _seen.emplace(at, h->Id, s);
   }
-  _gone.clear();
-  for (const auto& [id, s] : _seen)
-    if (s.ForgetTick < world.Tick) _gone.push_back(id);
-  for (const int id : _gone) _seen.erase(id);
+  std::erase_if(_seen,
+                [&world](const auto& entry) { return entry.second.ForgetTick < world.Tick; });
+}
+
+const ForgeView::Seen* ForgeView::Remembered(int hazardId) const noexcept {
+  const auto found = SeenAt(_seen, hazardId);
+  return found != _seen.end() ? &found->second : nullptr;
 }
 
 // ----- Pure steps -----
@@ -758,7 +772,9 @@ void ForgeView::PoseBody(float lean, float crouch) {
   b.Crouch = crouch;
   b.Phase = _gait.Phase;
   b.Walk = _gait.Walk;
-  b.Stride = ForgeLook::StrideLength;
+  // The stride is walked in metres and drawn in model units: at full walk
+  // the planted foot then keeps pace with the ground.
+  b.Stride = ForgeLook::StrideLength / std::max(_rig->Model().LossyScale().z, 1e-4f);
   b.LiftRight = _pose.Lift;
   b.Spread = 0.25f * Clamp01(crouch / 0.8f);
   b.HoldRight = _gait.HoldRight;

@@ -8,13 +8,13 @@
 // and exhaust pulse. Strike and crack effects, anvils, back plates, vents,
 // the vent shield, the crack network and the break-up are drawn elsewhere;
 // their steps draw nothing here yet.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -154,7 +154,9 @@ class ForgeView final : public platform::Component, public IBossPresence {
   const BossTelegraphs* Telegraphs() const noexcept { return _tele.get(); }
   const std::vector<BossTelegraphs::Shape>& Live() const noexcept { return _live; }
   const std::vector<Rim>& Rims() const noexcept { return _rims; }
-  const std::unordered_map<int, Seen>& Memory() const noexcept { return _seen; }
+  // Remembered hazards by id, in id order.
+  const std::vector<std::pair<int, Seen>>& Memory() const noexcept { return _seen; }
+  const Seen* Remembered(int hazardId) const noexcept;
   sim::BossAttack WindAttack() const noexcept { return _windAttack; }
   bool ClipStarted() const noexcept { return _clipStarted; }
   int AttackClips() const noexcept { return _attackClips; }
@@ -260,8 +262,9 @@ class ForgeView final : public platform::Component, public IBossPresence {
   bool _wasStaggered = false;
   bool _wasInRift = false;
   std::vector<Rim> _rims;
-  std::unordered_map<int, Seen> _seen;
-  std::vector<int> _gone;
+  // Kept sorted by id, its capacity kept, so a crack network's hundred
+  // hazards are remembered without a node each.
+  std::vector<std::pair<int, Seen>> _seen;
   std::vector<std::pair<sim::Vec2, sim::Vec2>> _blown;
   int _enemyId = 0;
   int _anvilReleaseCount = 0;

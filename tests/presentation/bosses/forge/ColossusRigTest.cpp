@@ -116,6 +116,46 @@ TEST_F(Rig, AStandingBodyPlantsItsFeet) {
   ExpectNear(rig->Bone("Foot.L").Up(), {0.0f, 1.0f, 0.0f}, 1e-4f);
 }
 
+TEST_F(Rig, ALongStrideBringsTheHipsDownToPlantTheFeet) {
+  platform::GameObject& model = Skeleton();
+  model.Transform().SetLocalScale(Vector3(5.4f / 4.65f));
+  const auto rig = ColossusRig::Find(model.Transform());
+  ASSERT_NE(rig, nullptr);
+  const float scale = 5.4f / 4.65f;
+  ColossusRig::Body body;
+  body.Walk = 1.0f;
+  body.Stride = 2.85f / scale;  // the Forge's stride in metres, in model units
+  const float half = body.Stride * 0.5f;
+  struct Case {
+    float phase;
+    bool right;    // the foot on the ground at its stride's end
+    float z;       // its place along the stride
+    bool lowered;  // whether the feet are past a straight leg
+    float hips;    // the hips' height when they stay where the pose puts them
+  };
+  const Case cases[] = {
+      {0.0f, true, half + 0.1f, true, 0.0f},      // right lands in front, left behind
+      {0.5f, false, half + 0.1f, true, 0.0f},     // and the other way round
+      {0.25f, true, 0.1f, false, 2.35f - 0.14f},  // mid stance: under the hip, no drop
+  };
+  for (const Case& c : cases) {
+    body.Phase = c.phase;
+    rig->Pose(body);
+    const Vector3 foot = rig->Bone(c.right ? "Foot.R" : "Foot.L").Position() / scale;
+    const float x = (c.right ? 1.0f : -1.0f) * (0.9f + 0.08f);
+    ExpectNear(foot, {x, ColossusRig::AnkleHeight, c.z}, 1e-3f);
+    const Vector3 back = rig->Bone(c.right ? "Foot.L" : "Foot.R").Position() / scale;
+    if (c.lowered) {
+      // Both ends of the stride stand on the floor; the hips came down.
+      EXPECT_NEAR(back.y, ColossusRig::AnkleHeight, 1e-3f) << c.phase;
+      EXPECT_NEAR(back.z, -half + 0.1f, 1e-3f) << c.phase;
+      EXPECT_LT(rig->Bone("Hips").LocalPosition().y, 2.35f - 0.3f) << c.phase;
+    } else {
+      EXPECT_NEAR(rig->Bone("Hips").LocalPosition().y, c.hips, 1e-5f) << c.phase;
+    }
+  }
+}
+
 TEST_F(Rig, AHeldRightFootStaysAtTheFrontThroughStance) {
   platform::GameObject& model = Skeleton();
   const auto rig = ColossusRig::Find(model.Transform());

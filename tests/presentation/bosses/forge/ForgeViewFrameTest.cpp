@@ -257,7 +257,8 @@ TEST_F(ForgeFrame, ALandedAnvilsCircleFadesForItsPop) {
   EXPECT_TRUE(view->Live()[0].Own);
   world.Hazards.clear();
   view->OnHazardStruck(crushId, static_cast<int>(sim::HazardKind::AnvilCrush), sim::Vec2{6, 0});
-  EXPECT_TRUE(view->Memory().at(crushId).Landed);
+  ASSERT_NE(view->Remembered(crushId), nullptr);
+  EXPECT_TRUE(view->Remembered(crushId)->Landed);
   // 0.15 s after landing is 4.5 ticks: shown at 120 to 124, gone at 125.
   for (int t = 120; t <= 124; ++t) {
     Frame(t);

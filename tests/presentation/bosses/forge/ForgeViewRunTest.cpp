@@ -2,8 +2,8 @@
 // backend in strict mode, the world view binding the Forge view on the
 // Colossus's template: every wind-up shows "ForgeShape" quads in the draw
 // records until its strike, the walking body lands its feet in turn with
-// the landing foot planted, the body is drawn where the loop interpolates
-// the boss, and it is gone while sunk and back after each emergence.
+// the landing foot standing on the floor where it is told, the body is drawn where the loop
+// interpolates the boss, and it is gone while sunk and back after each emergence.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -153,12 +153,16 @@ TEST_F(ForgeViewRun, Seed8FightWarnsWalksAndSinksThroughTheLoop) {
       const float dr = glm::length(platform::Vector3{right.x - at.x, 0.0f, right.z - at.z});
       const float dl = glm::length(platform::Vector3{left.x - at.x, 0.0f, left.z - at.z});
       const int foot = dr <= dl ? 1 : 2;
-      // The landing is told at the named foot's ground point.
-      if (std::min(dr, dl) <= 0.01f)
+      // The landing is told at the named foot's ground point, and that foot
+      // stands on the floor: its bone at ankle height, the sole under it
+      // touching the ground.
+      const float ankle = presentation::ColossusRig::AnkleHeight * rig->Model().LossyScale().y;
+      const float height = (foot == 1 ? right : left).y - ankle;
+      if (std::min(dr, dl) <= 0.01f && std::abs(height) <= 0.01f)
         ++planted;
       else
-        ADD_FAILURE() << "landing " << std::min(dr, dl) << " m from foot " << foot << " at tick "
-                      << w.Tick;
+        ADD_FAILURE() << "landing " << std::min(dr, dl) << " m from foot " << foot << ", " << height
+                      << " m above the floor at tick " << w.Tick;
       // A walk that stopped starts again on the left foot.
       if (w.Tick - lastLanding > 45) lastFoot = 0;
       lastLanding = w.Tick;
