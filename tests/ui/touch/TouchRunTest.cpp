@@ -56,9 +56,8 @@ class TouchRunTest : public ScriptedRun {};
 TEST_F(TouchRunTest, FingersOnTheControlsPlayIntoTheSecondRoomAndTheRecordingReplays) {
   Backend = std::make_unique<platform::Platform>();
   Backend->SetPlatformKind(platform::PlatformKind::Android);
-  game::GameScenes::SetInterfaceDressing([](platform::GameObject& runner) {
-    ui::AddHudView(runner);
-  });
+  game::GameScenes::SetInterfaceDressing(
+      [](platform::GameObject& runner) { ui::AddHudView(runner); });
   OnScreenDevice device;
   ExpectTheWholeWay(device);
   EXPECT_TRUE(device.Rested) << "the attack button held its finger";

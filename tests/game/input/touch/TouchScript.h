@@ -33,6 +33,7 @@ class TouchScript {
   // Past the stick's rim, so a full stick is pinned there.
   static constexpr float StickDrag = 70.0f;
   static constexpr int StickFinger = 90;
+  static constexpr int TapFinger = 91;
 
   explicit TouchScript(ui::MobileControls& controls) : _controls(controls) {}
 
@@ -95,6 +96,15 @@ class TouchScript {
     Press(sim::Buttons::Dash);
     Drag(sim::Buttons::Dash, direction);
     Lift(sim::Buttons::Dash);
+  }
+
+  // A finger lands on any shown control (the interaction button, a
+  // navigation button) and lifts at once; false when it was not shown.
+  bool TapOn(const platform::ui::Element& control) {
+    if (!Usable(control)) return false;
+    Down(TapFinger, Centre(control));
+    Up(TapFinger);
+    return true;
   }
 
   bool Holding(sim::Buttons action) const {
