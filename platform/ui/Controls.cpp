@@ -5,6 +5,7 @@
 
 #include "platform/sys/Clipboard.h"
 #include "platform/ui/Panel.h"
+#include "platform/ui/TouchKeyboard.h"
 
 namespace platform::ui {
 
@@ -220,7 +221,12 @@ TextField::TextField(std::string name) : Element(std::move(name)) {
     if (EnabledInHierarchy()) Insert(e.Text);
   });
   On(EventType::KeyDown, [this](Event& e) { OnKey(e); });
+  On(EventType::FocusIn, [this](Event&) { TouchKeyboard::Open(*this); });
+  On(EventType::FocusOut, [this](Event&) { TouchKeyboard::Close(*this); });
+  On(EventType::DetachFromPanel, [this](Event&) { TouchKeyboard::Close(*this); });
 }
+
+TextField::~TextField() { TouchKeyboard::Close(*this); }
 
 void TextField::SetValue(std::string_view value) {
   std::string next(value);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/Element.h"
+#include "platform/ui/TouchKeyboard.h"
 
 namespace platform::ui {
 
@@ -128,6 +129,7 @@ class ScrollView : public Element {
 class TextField : public Element {
  public:
   explicit TextField(std::string name = {});
+  ~TextField() override;
   std::string_view TypeName() const noexcept override { return "TextField"; }
   const std::string& Value() const noexcept { return _value; }
   void SetValue(std::string_view value);
@@ -146,6 +148,12 @@ class TextField : public Element {
   void Cut();
   void Paste();
   std::function<void(const std::string&)> ValueChanged;
+
+  // What the phone's keyboard offers while the field has the focus.
+  KeyboardKind Keyboard = KeyboardKind::Default;
+  bool Autocorrection = true;
+  bool Multiline = false;
+  bool HideKeyboardInput = false;
 
  private:
   void OnKey(Event& e);

@@ -20,6 +20,10 @@ CodeEntry::CodeEntry(JoinAction join, bool withJoinButton) : _joinAction(std::mo
   _field = &_boxes->Make<platform::ui::TextField>();
   _field->SetMaxLength(FieldMaxLength);
   _field->AddClass("code-entry-field");
+  _field->Keyboard = platform::ui::KeyboardKind::AsciiCapable;
+  _field->Autocorrection = false;
+  _field->Multiline = false;
+  _field->HideKeyboardInput = false;
   _field->ValueChanged = [this](const std::string&) { Normalise(); };
   _field->On(
       EventType::KeyDown,

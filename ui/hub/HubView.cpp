@@ -7,6 +7,7 @@
 #include "game/input/LocalPlayerInput.h"
 #include "game/input/MobileInputMode.h"
 #include "game/overlays/Overlays.h"
+#include "game/overlays/PauseMenu.h"
 #include "game/party/PartyDoor.h"
 #include "game/profile/AchievementSync.h"
 #include "game/profile/Achievements.h"
@@ -25,6 +26,8 @@
 #include "platform/ui/style/StyleSheet.h"
 #include "presentation/core/HubSeams.h"
 #include "sim/bots/seats/BotConfiguration.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/PlayerState.h"
 #include "ui/hub/BotPartyPanel.h"
 #include "ui/hub/CodeDisplay.h"
 #include "ui/hub/CodeEntry.h"
@@ -38,6 +41,7 @@
 #include "ui/overlays/InteractableMarker.h"
 #include "ui/overlays/KeyPrompt.h"
 #include "ui/reports/RunReportView.h"
+#include "ui/touch/MobileControls.h"
 
 namespace ui {
 
@@ -115,6 +119,7 @@ void HubView::Build(Element& root) {
         panel->AddStyleSheet(std::move(sheet));
     }
   }
+  BuildTouchControls(root);
   auto container = std::make_unique<Element>("hub");
   FillParent(*container);
   _container = &UiLayers::Add(root, std::move(container), UiLayer::Screens);
@@ -272,8 +277,48 @@ void HubView::Teardown() {
   _companionsShown = false;
   _message = _version = _connectionTitle = nullptr;
   _fade = _connection = _activity = nullptr;
+  if (_touchControls != nullptr) {
+    _touchControls->Dispose();
+    if (_touchControls->Parent() != nullptr) _touchControls->RemoveFromParent();
+    _touchControls = nullptr;
+  }
   _root = nullptr;
   _shown.Forget();
+}
+
+void HubView::BuildTouchControls(Element& root) {
+  game::SimRunner* runner = Runner();
+  if (runner == nullptr) return;
+  auto* input = runner->GameObject().GetComponent<game::LocalPlayerInput>();
+  if (input == nullptr) return;
+  MobileControls::RegisterStyles();
+  if (platform::ui::Panel* panel = root.OwnerPanel()) {
+    auto sheet = platform::ui::StyleSheet::Load(MobileControls::StyleSheetName);
+    const auto attached = panel->StyleSheets();
+    if (sheet != nullptr && std::find(attached.begin(), attached.end(), sheet) == attached.end())
+      panel->AddStyleSheet(std::move(sheet));
+  }
+  auto controls = std::make_unique<MobileControls>(input);
+  controls->Icons = _setup.Abilities;
+  controls->RunIconTable = _setup.Icons;
+  _touchControls = controls.get();
+  UiLayers::Add(root, std::move(controls), UiLayer::TouchControls);
+}
+
+void HubView::DriveTouchControls(const HubFrame& f) {
+  if (_touchControls == nullptr) return;
+  game::SimRunner* runner = Runner();
+  const game::Overlays* flags = Flags();
+  const sim::PlayerState* local = nullptr;
+  if (f.World != nullptr)
+    for (const auto& p : f.World->Players)
+      if (p->Id == f.LocalId) local = p.get();
+  _touchControls->ViewCamera = _camera;
+  _touchControls->BindLoop(runner != nullptr ? runner->Loop() : nullptr);
+  _touchControls->PingBlocked = flags != nullptr && flags->Any();
+  const bool blocked = f.ScreenOpen || (flags != nullptr && flags->BlocksInput());
+  const bool settings = flags != nullptr && flags->Menu().Page() == game::MenuPage::Settings;
+  _touchControls->Refresh(f.World, local, blocked, settings);
 }
 
 HubFrame HubView::Gather() {
@@ -320,6 +365,7 @@ void HubView::Refresh(const HubFrame& f) {
   _now = f.Unscaled;
   _role = f.Role;
   if (f.Camera != nullptr) _camera = f.Camera;
+  DriveTouchControls(f);
   _container->EnableClass("hub-content--touch", f.Touch);
   _shown.Set(_container, !f.ScreenOpen);
   _shown.Set(_version, !f.MenuOpen);
@@ -476,6 +522,7 @@ void AddHubView(platform::GameObject& runnerObject) {
       .Flow = flow,
       .Stations = platform::Objects::FindFirst<presentation::IHubStations>(),
       .Icons = &KitIcons::Run(),
+      .Abilities = &KitIcons::Abilities(),
       .Hud = hud,
       .ArchiveLedger = true,
       .Overlays = nullptr,

@@ -66,7 +66,9 @@ class CodeEntry;
 class HudView;
 class InteractableMarker;
 class KeyPrompt;
+class MobileControls;
 class ShapeElement;
+class AbilityIcons;
 
 // One frame of what the hub view reads, gathered from the runner, the party
 // door and the launch state (or made by a test).
@@ -117,6 +119,8 @@ class HubView : public platform::Component {
     presentation::IHubFlow* Flow = nullptr;
     presentation::IHubStations* Stations = nullptr;
     const RunIcons* Icons = nullptr;
+    // The on-screen controls' skill faces.
+    const AbilityIcons* Abilities = nullptr;
     HudView* Hud = nullptr;
     // The expedition ledger's screen; none leaves its button without a screen
     // unless the view makes the run archive's own (ArchiveLedger).
@@ -144,6 +148,9 @@ class HubView : public platform::Component {
   static std::string CountText(int length);
 
   platform::ui::Element* Container() const noexcept { return _container; }
+  // The on-screen controls, built with the view when the runner has a local
+  // input; they hide themselves while touch input is off.
+  MobileControls* TouchControls() const noexcept { return _touchControls; }
   platform::ui::Element* LabelHost() const noexcept { return _labelHost; }
   KeyPrompt* Prompt() const noexcept { return _prompt; }
   platform::ui::Label* Message() const noexcept { return _message; }
@@ -268,6 +275,9 @@ class HubView : public platform::Component {
   Setup _setup;
   ShownMemo _shown;
   platform::ui::Element* _root = nullptr;
+  MobileControls* _touchControls = nullptr;
+  void BuildTouchControls(platform::ui::Element& root);
+  void DriveTouchControls(const HubFrame& frame);
   platform::ui::Element* _container = nullptr;
   platform::ui::Element* _labelHost = nullptr;
   KeyPrompt* _prompt = nullptr;

@@ -54,6 +54,10 @@ void HubView::BuildNamePanel() {
   auto& field = body.Make<platform::ui::TextField>();
   field.SetMaxLength(NameMaxLength);
   field.AddClass("k-field");
+  field.Keyboard = platform::ui::KeyboardKind::Default;
+  field.Autocorrection = false;
+  field.Multiline = false;
+  field.HideKeyboardInput = false;
   field.ValueChanged = [this](const std::string&) { CheckName(); };
   field.On(
       EventType::KeyDown,

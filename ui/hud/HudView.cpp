@@ -269,6 +269,8 @@ void HudView::Teardown() {
 
 void HudView::BuildTouchControls(Element& root) {
   if (!game::MobileInputMode::Enabled() || _setup.Runner == nullptr) return;
+  // In the hub the hub view hosts them.
+  if (_setup.Runner->Mode() == game::SceneMode::Hub) return;
   game::LocalPlayerInput* input =
       _setup.Runner->GameObject().GetComponent<game::LocalPlayerInput>();
   if (input == nullptr) return;

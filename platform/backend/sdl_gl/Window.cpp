@@ -27,6 +27,7 @@
 #include "platform/render/Display.h"
 #include "platform/render/DrawList.h"
 #include "platform/sys/Clipboard.h"
+#include "platform/ui/TouchKeyboard.h"
 #include "platform/ui/UiInput.h"
 
 namespace platform {
@@ -138,6 +139,14 @@ Window::Window(const WindowOptions& options) : _width(options.Width), _height(op
   }
   _lastTicks = SDL_GetPerformanceCounter();
   ui::UiInput::Reset();
+  // A phone's keyboard shows while a text field has the focus; SDL has no
+  // kinds of keyboard, so every field gets the device's default.
+  ui::TouchKeyboard::SetPresenter([](const ui::KeyboardRequest* shown) {
+    if (shown != nullptr)
+      SDL_StartTextInput();
+    else
+      SDL_StopTextInput();
+  });
 }
 
 void Window::ApplyCursor() {
@@ -190,6 +199,7 @@ Window::~Window() {
   _cursor = nullptr;
   Capture::SetAudioOutput({});
   ui::UiInput::Reset();
+  ui::TouchKeyboard::SetPresenter({});
   Clipboard::Install({});
   Runtime::Quit();
   DevGui::Uninstall();

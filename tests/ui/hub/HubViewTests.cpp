@@ -23,6 +23,7 @@
 #include "platform/core/Scenes.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/TouchKeyboard.h"
 #include "platform/ui/UiInput.h"
 #include "platform/ui/WorldPanel.h"
 #include "presentation/core/HubSeams.h"
@@ -379,6 +380,37 @@ TEST_F(HubViewTest, TheInteractKeyThatOpenedThePanelNeverTypesIntoTheField) {
   document.Focus(&view.Entry()->Field());
   document.TextInput("f");
   EXPECT_EQ(view.Entry()->Value(), "F");
+}
+
+TEST_F(HubViewTest, OnAPhoneTheFieldsOpenTheirKeyboardsAndAClosingPanelTakesThemAway) {
+  namespace TouchKeyboard = platform::ui::TouchKeyboard;
+  Host.SetPlatformKind(platform::PlatformKind::Android);
+  ui::HubView& view = Make();
+  OpenWaystone();
+  platform::ui::TextField& code = view.Entry()->Field();
+  View->WorldDocument()->Panel().Focus(&code);
+  ASSERT_EQ(TouchKeyboard::Owner(), &code);
+  EXPECT_EQ(TouchKeyboard::Request().Kind, platform::ui::KeyboardKind::AsciiCapable);
+  EXPECT_FALSE(TouchKeyboard::Request().Autocorrection);
+  EXPECT_FALSE(TouchKeyboard::Request().Multiline);
+  EXPECT_FALSE(TouchKeyboard::Request().HideInput);
+  View->WorldDocument()->Panel().TextInput("k7");
+  EXPECT_EQ(view.Entry()->Value(), "K7");
+  Flags.HubPanel = false;
+  Step();
+  EXPECT_FALSE(TouchKeyboard::Visible());
+
+  Flags.NamePanel = true;
+  Step();
+  ASSERT_TRUE(view.NameShown());
+  Ui.Focus(view.NameField());
+  ASSERT_EQ(TouchKeyboard::Owner(), view.NameField());
+  EXPECT_EQ(TouchKeyboard::Request().Kind, platform::ui::KeyboardKind::Default);
+  EXPECT_FALSE(TouchKeyboard::Request().Autocorrection);
+  EXPECT_FALSE(TouchKeyboard::Request().HideInput);
+  Flags.NamePanel = false;
+  Step();
+  EXPECT_FALSE(TouchKeyboard::Visible());
 }
 
 TEST_F(HubViewTest, HostingFromThePanelThroughTheCameraRay) {

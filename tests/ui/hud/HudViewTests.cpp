@@ -238,7 +238,17 @@ TEST_F(HudViewTest, TouchMovesTheComboAndPutsThePartyUnderTheVitals) {
   EXPECT_TRUE(View.Container()->HasClass("hud-root--touch"));
   View.Refresh(frame);
   Layout();
-  EXPECT_FLOAT_EQ(View.Party()->Layout().Y, View.Vitals()->Layout().YMax() + 4.0f);
+  // Written in whole pixels.
+  EXPECT_NEAR(View.Party()->Layout().Y, View.Vitals()->Layout().YMax() + 4.0f, 0.5f);
+  // On the panel too: the vitals stand in the top left, the stick's corner
+  // stays free, and the party list starts just under them.
+  const auto onPanel = [](const platform::ui::Element& e, float y) {
+    return e.PanelTransform().Apply({e.Layout().X, y}).y;
+  };
+  const float vitalsTop = onPanel(*View.Vitals(), View.Vitals()->Layout().Y);
+  const float vitalsBottom = onPanel(*View.Vitals(), View.Vitals()->Layout().YMax());
+  EXPECT_FLOAT_EQ(vitalsTop, 24.0f);
+  EXPECT_NEAR(onPanel(*View.Party(), View.Party()->Layout().Y), vitalsBottom + 4.0f, 0.5f);
   frame.Touch = false;
   View.Refresh(frame);
   Layout();

@@ -2,7 +2,8 @@
 // arrives beside the waystone, the hub flow opens its panel, and hub-waystone.png is
 // written once the panel's world document has painted. The picture must be
 // neither one colour nor only the clear colour, and the panel's stretch of
-// the screen must hold more than one colour.
+// the screen must hold more than one colour. Then, with the touch preview on
+// and the panel closed, hub-touch.png shows the hub's on-screen controls.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "game/hub/HubCourtyard.h"
+#include "game/input/MobileInputMode.h"
+#include "game/overlays/Overlays.h"
 #include "game/session/GameScenes.h"
 #include "game/session/PlayerInputSource.h"
 #include "game/session/RunLaunch.h"
@@ -24,6 +27,7 @@
 #include "presentation/rooms/GameSceneDressing.h"
 #include "ui/hub/HubView.h"
 #include "ui/hud/HudView.h"
+#include "ui/touch/MobileControls.h"
 
 namespace {
 
@@ -113,6 +117,24 @@ int main(int argc, char** argv) {
             "the waystone panel's stretch has " + std::to_string(inside.size()) + " colours");
       Check(view->WaystoneTitle()->Text() == "Waystone", "the panel reads \"Waystone\"");
     }
+
+    // The touch preview in the hub: the hub view's controls, with the
+    // waystone's interaction offered once its panel is closed.
+    game::MobileInputMode::SetPreview(true);
+    if (auto* runner = platform::Objects::FindFirst<game::SimRunner>())
+      runner->Overlays().HubPanel = false;
+    for (int f = 0; f < 6; ++f) window.Frame();
+    const ui::MobileControls* controls = view != nullptr ? view->TouchControls() : nullptr;
+    Check(controls != nullptr && controls->Shown(), "the hub shows the on-screen controls");
+    Check(controls != nullptr && controls->Interaction().Tooltip() == "Party",
+          "the interaction button offers the party");
+    window.CaptureNextFrame();
+    window.Frame();
+    const std::string touchPath = out + "/hub-touch.png";
+    Check(platform::Capture::WritePng(touchPath, window.Width(), window.Height(),
+                                      window.CapturedPixels()),
+          "hub-touch.png is written");
+    game::MobileInputMode::Reset();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "hub smoke: %s\n", e.what());
     return 1;
