@@ -438,9 +438,9 @@ void ScreensView::DriveMarker(const sim::RunState& run, const sim::RunPlayer* me
     _marker->Hide();
     return;
   }
-  if (!_lookedForHud) {
-    _lookedForHud = true;
-    _camera = platform::Cameras::Main();
+  // Looked up on first use, again while missing.
+  if (!_camera) _camera = platform::Cameras::Main();
+  if (!_hud) {
     _hud = GameObject().GetComponent<HudView>();
     if (!_hud) _hud = platform::Objects::FindFirst<HudView>();
   }

@@ -145,7 +145,6 @@ class ScreensView final : public platform::Component {
   MarkerState _markerShown = MarkerState::Hidden;
   platform::Ref<platform::Component> _hud;
   platform::Ref<platform::Component> _camera;
-  bool _lookedForHud = false;
   // The room whose theme glow was last looked for: run, floor, room.
   std::optional<std::tuple<const sim::RunState*, int, int>> _glowLookedFor;
   std::optional<std::pair<int, int>> _shopUsed;
