@@ -1,6 +1,7 @@
 #include "ui/screens/ScreensView.h"
 
 #include <algorithm>
+#include <span>
 
 #include "game/archive/RunArchiveCloud.h"
 #include "game/hub/Interactables.h"
@@ -126,6 +127,7 @@ void ScreensView::Build(Element& root) {
   markers->SetPicking(PickingMode::Ignore);
   _markerLayer = &UiLayers::Add(root, std::move(markers), UiLayer::StationLabels);
   _marker = std::make_unique<InteractableMarker>(&Transform(), *_markerLayer, nullptr);
+  _markerAlive = _marker->Root();
   _markerShown = MarkerState::Hidden;
   _version = static_cast<platform::ui::Label*>(&_root->Add(VersionLabel::New()));
   ui::Display(*_version, false);
@@ -143,8 +145,10 @@ void ScreensView::Teardown() {
   _worldHidden = false;
   _root->RemoveFromParent();
   _backdrop->RemoveFromParent();
-  _marker->Dispose();
+  // Without its world object the marker's elements go with their layer.
+  if (_markerAlive) _marker->Dispose();
   _marker.reset();
+  _markerAlive = nullptr;
   if (_markerLayer->Parent() != nullptr) _markerLayer->RemoveFromParent();
   _markerLayer = nullptr;
   _markerShown = MarkerState::Hidden;

@@ -39,7 +39,7 @@ namespace presentation {
 class CardPreviews;
 }
 namespace sim {
-class PlayerState;
+struct PlayerState;
 class RunState;
 class RunPlayer;
 }  // namespace sim
@@ -142,6 +142,8 @@ class ScreensView final : public platform::Component {
   platform::ui::Element* _backdrop = nullptr;
   platform::ui::Element* _markerLayer = nullptr;
   std::unique_ptr<InteractableMarker> _marker;
+  // The marker's world object, a child of this one, may go first on unload.
+  platform::Ref<platform::GameObject> _markerAlive;
   MarkerState _markerShown = MarkerState::Hidden;
   platform::Ref<platform::Component> _hud;
   platform::Ref<platform::Component> _camera;
