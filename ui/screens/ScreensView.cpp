@@ -1,27 +1,35 @@
 #include "ui/screens/ScreensView.h"
 
 #include <algorithm>
+#include <span>
 
 #include "game/archive/RunArchiveCloud.h"
+#include "game/hub/Interactables.h"
 #include "game/input/MobileInputMode.h"
 #include "game/party/GameVersion.h"
 #include "game/profile/AchievementSync.h"
 #include "game/profile/Achievements.h"
 #include "game/session/GameLoop.h"
+#include "game/session/RunnerNames.h"
 #include "game/session/SimRunner.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
 #include "platform/core/Time.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/ScreenPanel.h"
 #include "presentation/core/CardPreviews.h"
+#include "presentation/rooms/RoomView.h"
 #include "sim/combat/UltimateRules.h"
 #include "sim/core/SimEvent.h"
+#include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/UltimateCatalog.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/tuning/Tuning.h"
 #include "sim/runs/progression/Kits.h"
+#include "ui/hud/HudView.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/SmallLabels.h"
 #include "ui/kit/UiLayers.h"
@@ -114,6 +122,13 @@ void ScreensView::Build(Element& root) {
   _summaryVeil->On(platform::ui::EventType::PointerDown, [this](platform::ui::Event&) {
     if (_summary != nullptr) _summary->Unpin();
   });
+  auto markers = std::make_unique<Element>("service-marker-layer");
+  markers->SetStyleText("position: absolute; left: 0; top: 0; right: 0; bottom: 0;");
+  markers->SetPicking(PickingMode::Ignore);
+  _markerLayer = &UiLayers::Add(root, std::move(markers), UiLayer::StationLabels);
+  _marker = std::make_unique<InteractableMarker>(&Transform(), *_markerLayer, nullptr);
+  _markerAlive = _marker->Root();
+  _markerShown = MarkerState::Hidden;
   _version = static_cast<platform::ui::Label*>(&_root->Add(VersionLabel::New()));
   ui::Display(*_version, false);
   if (!_claim) _claim = [this] { return ClaimCancel(); };
@@ -130,6 +145,14 @@ void ScreensView::Teardown() {
   _worldHidden = false;
   _root->RemoveFromParent();
   _backdrop->RemoveFromParent();
+  // Without its world object the marker's elements go with their layer.
+  if (_markerAlive) _marker->Dispose();
+  _marker.reset();
+  _markerAlive = nullptr;
+  if (_markerLayer->Parent() != nullptr) _markerLayer->RemoveFromParent();
+  _markerLayer = nullptr;
+  _markerShown = MarkerState::Hidden;
+  _glowLookedFor.reset();
   _root = nullptr;
   _backdrop = nullptr;
   _summaryVeil = nullptr;
@@ -304,6 +327,8 @@ void ScreensView::Refresh() {
                         !runner->Overlays().Menu().IsOpen());
   if (run == nullptr) {
     MutePreviews();
+    _marker->Hide();
+    _markerShown = MarkerState::Hidden;
     if (_shown == AsInt(RunScreen::Summary)) {
       Display(_summaryVeil, false);
       Display(_summary, false);
@@ -391,6 +416,99 @@ void ScreensView::Refresh() {
       open->Message(TreeScreenModel::RefuseText(e.Other), now + MessageSeconds);
   }
   if (open != nullptr) open->Expire(now);
+  DriveMarker(*run, member, player, current);
+}
+
+MarkerState ScreensView::ServiceMarkerState(const sim::RunState& run, const sim::RunPlayer* member,
+                                            bool serviceBeatShown,
+                                            const std::optional<std::pair<int, int>>& shopUsed) {
+  const game::Service service = game::Interactables::ServiceOf(run.Type());
+  if (service == game::Service::None || run.Over || run.Phase != sim::RoomPhase::Cleared ||
+      !serviceBeatShown)
+    return MarkerState::Hidden;
+  const bool used = service == game::Service::Rest
+                        ? member != nullptr && member->Rested
+                        : shopUsed == std::make_pair(run.Floor, run.Room);
+  return used ? MarkerState::Used : MarkerState::Ready;
+}
+
+void ScreensView::DriveMarker(const sim::RunState& run, const sim::RunPlayer* member,
+                              const sim::PlayerState* player, RunScreen current) {
+  game::SimRunner* runner = _setup.Runner;
+  const MarkerState state = ServiceMarkerState(
+      run, member, runner->ClearBeats().Shown(game::ClearBeat::Service), _shopUsed);
+  _markerShown = state;
+  if (state == MarkerState::Hidden) {
+    _marker->Hide();
+    return;
+  }
+  // Looked up on first use, again while missing.
+  if (!_camera) _camera = platform::Cameras::Main();
+  if (!_hud) {
+    _hud = GameObject().GetComponent<HudView>();
+    if (!_hud) _hud = platform::Objects::FindFirst<HudView>();
+  }
+  if (_marker->Glow() == nullptr) {
+    const auto room =
+        std::make_tuple(&run, static_cast<int>(run.Floor), static_cast<int>(run.Room));
+    if (_glowLookedFor != room) {
+      _glowLookedFor = room;
+      const presentation::RoomView* view = presentation::RoomView::Find();
+      if (view != nullptr && view->Kit() != nullptr) _marker->SetGlow(view->Kit()->MarkerGlow);
+    }
+  }
+  const game::Service service = game::Interactables::ServiceOf(run.Type());
+  platform::Vector2 half;
+  if (const auto bounds = run.ServiceBounds()) {
+    half = {sim::ToSingle(bounds->Max.X - bounds->Min.X) * 0.5f,
+            sim::ToSingle(bounds->Max.Y - bounds->Min.Y) * 0.5f};
+  } else if (service == game::Service::Shop) {
+    half = {sim::ToSingle(sim::Tuning::StallWidth) * 0.5f,
+            sim::ToSingle(sim::Tuning::StallDepth) * 0.5f};
+  } else {
+    half = {sim::ToSingle(sim::Tuning::CampfireWidth) * 0.5f,
+            sim::ToSingle(sim::Tuning::CampfireDepth) * 0.5f};
+  }
+  std::string prompt;
+  if (runner->Prompt() == service) {
+    if (service == game::Service::Rest) {
+      prompt = game::Interactables::RestPrompt(player, member != nullptr && member->Rested)
+                   .value_or(std::string());
+    } else {
+      prompt = game::Interactables::Prompt("Shop");
+    }
+  }
+  auto* hud = static_cast<HudView*>(_hud.Get());
+  const bool touch = game::MobileInputMode::Enabled();
+  bool revive = false;
+  std::span<const platform::Rect> blockers;
+  platform::Rect safe{};
+  if (hud != nullptr) {
+    blockers = hud->ServiceMarkerBlockers(revive, touch);
+    safe = hud->SafeRect(touch);
+  }
+  const std::string progress =
+      game::ServiceGateLook::Readout(&runner->Loop()->World(), game::PlayerNames::For)
+          .value_or(std::string());
+  InteractableMarker::Showing s;
+  s.Camera = static_cast<const platform::Camera*>(_camera.Get());
+  s.Point = run.ServicePoint();
+  s.PromptPoint = runner->ServicePoint();
+  s.State = state;
+  if (_setup.Run != nullptr) s.Icon = _setup.Run->For(run.Type());
+  s.Half = half;
+  s.Safe = safe;
+  s.PromptHeight = 1.6f;
+  s.IconHeight = 3.8f;
+  s.Prompt = prompt;
+  s.Overlays = current == RunScreen::None;
+  s.Blockers = &blockers;
+  s.Progress = progress;
+  s.ImmediateDodge = revive;
+  s.RingWidth = 0.1f;
+  s.DeltaTime = platform::Time::UnscaledDeltaTime();
+  s.Time = platform::Time::UnscaledTime();
+  _marker->Show(s);
 }
 
 void ScreensView::EnsureRecorder() {

@@ -7,10 +7,12 @@
 // end-of-run report once to save and publish it, with its status on the
 // summary. It is the only road by which the run screens act on the world.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "game/archive/RunArchiveStore.h"
@@ -18,14 +20,17 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "ui/kit/IconCatalogs.h"
+#include "ui/overlays/InteractableMarker.h"
 
 namespace game {
+enum class RunScreen : std::int32_t;
 class GameLoop;
 class SimRunner;
 }  // namespace game
 namespace platform {
+class Camera;
 class GameObject;
-}
+}  // namespace platform
 namespace platform::ui {
 class Element;
 class Label;
@@ -34,12 +39,15 @@ namespace presentation {
 class CardPreviews;
 }
 namespace sim {
+struct PlayerState;
 class RunState;
-}
+class RunPlayer;
+}  // namespace sim
 
 namespace ui {
 
 class CardScreen;
+class HudView;
 class KitBenchScreen;
 class RackScreen;
 class RunReportView;
@@ -90,6 +98,15 @@ class ScreensView final : public platform::Component {
   // The summary's archive line as last written.
   const std::string& ArchiveStatus() const noexcept { return _archiveStatus; }
   const std::optional<std::pair<int, int>>& ShopUsed() const noexcept { return _shopUsed; }
+  // The shop or rest room's service marker; null while not built.
+  InteractableMarker* Marker() const noexcept { return _marker.get(); }
+  MarkerState MarkerShown() const noexcept { return _markerShown; }
+  // Hidden outside a cleared shop or rest room, before the clear's service
+  // beat and once the run is over; used once the member has rested, or once
+  // the shop screen was opened in this floor and room.
+  static MarkerState ServiceMarkerState(const sim::RunState& run, const sim::RunPlayer* member,
+                                        bool serviceBeatShown,
+                                        const std::optional<std::pair<int, int>>& shopUsed);
 
   // Fire and forget: saves the report, publishes it when it may, and writes
   // the status lines while the report is still the held one.
@@ -112,6 +129,8 @@ class ScreensView final : public platform::Component {
   void EndPreviews();
   void MutePreviews();
   void SetStatus(std::string_view text);
+  void DriveMarker(const sim::RunState& run, const sim::RunPlayer* member,
+                   const sim::PlayerState* player, game::RunScreen current);
 
   Setup _setup;
   // A scene unload may destroy the runner before this view is torn down.
@@ -121,6 +140,15 @@ class ScreensView final : public platform::Component {
   platform::ui::Label* _version = nullptr;
   platform::ui::Element* _summaryVeil = nullptr;
   platform::ui::Element* _backdrop = nullptr;
+  platform::ui::Element* _markerLayer = nullptr;
+  std::unique_ptr<InteractableMarker> _marker;
+  // The marker's world object, a child of this one, may go first on unload.
+  platform::Ref<platform::GameObject> _markerAlive;
+  MarkerState _markerShown = MarkerState::Hidden;
+  platform::Ref<platform::Component> _hud;
+  platform::Ref<platform::Component> _camera;
+  // The room whose theme glow was last looked for: run, floor, room.
+  std::optional<std::tuple<const sim::RunState*, int, int>> _glowLookedFor;
   std::optional<std::pair<int, int>> _shopUsed;
   int _shown = -1;
   bool _worldHidden = false;

@@ -11,6 +11,9 @@ namespace platform::ui {
 namespace {
 
 constexpr float Unknown = -1.0f;
+// A box sized by its text gets that width back through its padding and
+// borders, which can round a hair short of it; text wraps only past this.
+constexpr float WrapSlack = 1.0f / 64.0f;
 
 struct Insets {
   float Left = 0.0f, Top = 0.0f, Right = 0.0f, Bottom = 0.0f;
@@ -75,7 +78,9 @@ void FlexLayout::Place(Element& e, Rect box) {
   const float innerW = std::max(0.0f, box.Width - in.H());
   const float innerH = std::max(0.0f, box.Height - in.V());
   if (!e._text.empty()) {
-    const float wrap = s.WhiteSpaceMode == WhiteSpace::Normal ? innerW : 0.0f;
+    // Zero wraps nowhere, and stays zero.
+    const float wrap =
+        s.WhiteSpaceMode == WhiteSpace::Normal && innerW > 0.0f ? innerW + WrapSlack : 0.0f;
     if (e._runSize != s.FontSize || e._runSpacing != s.LetterSpacing || e._runWidth != wrap) {
       e._runSize = s.FontSize;
       e._runSpacing = s.LetterSpacing;
@@ -103,6 +108,7 @@ Vector2 FlexLayout::Intrinsic(Element& e, float width, float height, float avail
   } else if (!e._text.empty()) {
     float wrap =
         innerW >= 0.0f ? innerW : (availW >= 0.0f ? std::max(0.0f, availW - in.H()) : Unknown);
+    if (wrap > 0.0f) wrap += WrapSlack;
     if (s.WhiteSpaceMode == WhiteSpace::NoWrap) wrap = Unknown;
     content = _measure(e, wrap);
   }

@@ -2,6 +2,9 @@
 // insets, box edges, size limits and measured text.
 #include <gmock/gmock.h>
 
+#include <vector>
+
+#include "platform/text/GlyphAtlas.h"
 #include "platform/text/TextLayout.h"
 #include "tests/platform/ui/UiFixture.h"
 
@@ -267,6 +270,32 @@ TEST_F(UiTest, AReturningTextGetsTheRunOfAFreshLayoutAtItsOwnSizeAndWidth) {
     EXPECT_EQ(label.TextRun().Glyphs[i].UvMin, fresh.TextRun().Glyphs[i].UvMin);
   }
   EXPECT_EQ(label.TextRun().Size, first.Size);
+}
+
+// A box sized by its one-line text keeps the text on one line: the width
+// that comes back through its padding may be a rounding short of the text's
+// own, as a 48 px atlas's advances at 14 px are not binary fractions.
+TEST_F(UiTest, ATextBoxSizedByItsTextKeepsItOnOneLine) {
+  Ui.SetAtlas(GlyphAtlas::LoadDefault(48));
+  Sheet(
+      ".strip { flex-direction: row; align-self: flex-start; }"
+      " .tab { min-width: 140px; padding: 0 22px; margin-right: 6px; }"
+      " .tab-text { font-size: 14px; } .wide { padding: 0 37px; }");
+  auto& strip = Box(Root(), "strip", {"strip"});
+  std::vector<Label*> texts;
+  for (const char* name : {"Team overview", "Player builds", "Combat analysis", "Rift"})
+    for (bool wide : {false, true}) {
+      auto& tab = Box(strip, name, {"tab"});
+      if (wide) tab.AddClass("wide");
+      auto& text = tab.Make<Label>(name);
+      text.AddClass("tab-text");
+      texts.push_back(&text);
+    }
+  Ui.Update(0.0f);
+  for (const Label* text : texts) {
+    EXPECT_EQ(text->TextRun().Lines, 1) << text->Text();
+    EXPECT_GE(text->Parent()->Layout().Width, 140.0f) << text->Text();
+  }
 }
 
 }  // namespace

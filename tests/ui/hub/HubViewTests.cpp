@@ -456,6 +456,38 @@ TEST_F(HubViewTest, APartysCodeShowsInTheHostsPanelWithItsCaption) {
   EXPECT_TRUE(Hidden(view.CodePanel()));
 }
 
+// Over the waystone a document unit is under half a screen pixel, so the
+// panel takes the document's width; with the host's code showing, its
+// tallest page, it still fits inside the document, every text on its lines.
+TEST_F(HubViewTest, TheWaystonePanelFillsItsWorldDocumentAndFitsInIt) {
+  ui::HubView& view = Make();
+  Role = game::HubRole::Host;
+  OpenWaystone();
+  ui::HubFrame f = Frame();
+  f.Code = "K7QX2M";
+  view.Refresh(f);
+  Layout();
+  ASSERT_FALSE(Hidden(view.CodePanel()));
+  const platform::Rect panel = view.WaystonePanel()->Layout();
+  const platform::Vector2 size = ui::HubView::WorldPanelSize;
+  EXPECT_GE(panel.Width, 0.9f * size.x);
+  EXPECT_GE(panel.X, 0.0f);
+  EXPECT_LE(panel.XMax(), size.x);
+  EXPECT_GE(panel.Y, 0.0f);
+  EXPECT_LE(panel.YMax(), size.y);
+  const platform::Rect note = view.WaystoneNote()->Layout();
+  EXPECT_LE(note.XMax(), panel.XMax());
+  int buttons = 0;
+  for (int a = 0; a <= static_cast<int>(WaystoneAction::ConfirmClose); ++a) {
+    const auto* button = view.ActionButton(static_cast<WaystoneAction>(a));
+    if (Hidden(button)) continue;
+    ++buttons;
+    EXPECT_LE(button->Layout().YMax(), panel.YMax());
+    EXPECT_LE(button->Layout().XMax(), panel.XMax());
+  }
+  EXPECT_GT(buttons, 0);
+}
+
 TEST_F(HubViewTest, InTheRiftWithATeammateElsewhereTheCardWaitsAndTheRiftLabelStepsAside) {
   ui::HubView& view = Make();
   sim::PlayerState& local = World.AddPlayer(At(0, 8), sim::AbilityId::None, sim::AbilityId::None);

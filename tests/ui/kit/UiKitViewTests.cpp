@@ -3,6 +3,7 @@
 // page holds.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -224,6 +225,31 @@ TEST_F(UiKitViewTest, TheRunSummarySampleOpensPlayerOnesBreakdownPinned) {
   EXPECT_TRUE(HasText(screen->Breakdown(), "18.7k"));
   EXPECT_TRUE(HasText(screen->Breakdown(), "direct 7260 \u00B7 reaction 830 (Plasma, Steam)"));
   EXPECT_TRUE(HasText(screen->Players(), "9310"));
+}
+
+// The rack is drawn at the game panel's scale: all of it, its clear buttons
+// and its footer under its last row, on the page below the page's title.
+TEST_F(UiKitViewTest, TheRackPageHoldsTheWholeRackWithItsFooterUnderTheLastRow) {
+  ui::UiKitView& view = Make(true);
+  view.Show(15);
+  Layout();
+  const Element& page = *view.Pages()[15];
+  auto* rack = dynamic_cast<ui::RackScreen*>(&page.Child(1));
+  ASSERT_NE(rack, nullptr);
+  const auto drawn = [](const Element& e) { return e.PanelTransform().Bounds(e.Layout()); };
+  const platform::Rect title = drawn(page.Child(0));
+  const platform::Rect panel = drawn(*rack);
+  EXPECT_GT(title.Height, 20.0f);
+  EXPECT_GE(panel.Y, title.YMax());
+  EXPECT_LE(panel.YMax(), 720.0f);
+  float lastRow = 0.0f;
+  for (const ui::KitButton* button : rack->TierButtons())
+    lastRow = std::max(lastRow, drawn(*button).YMax());
+  const platform::Rect clear = drawn(*rack->ClearButton(0));
+  EXPECT_GE(clear.Y, lastRow);
+  const platform::Rect footer = drawn(rack->Footer());
+  EXPECT_GE(footer.Y, clear.YMax());
+  EXPECT_LE(footer.YMax(), panel.YMax());
 }
 
 TEST_F(UiKitViewTest, TheRacksSampleTipOpensAfterItsDelay) {

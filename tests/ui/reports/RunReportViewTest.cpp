@@ -58,6 +58,12 @@ TEST_F(ReportSeed7Test, HeaderTabsAndTeamTabOfARealRun) {
   EXPECT_EQ(TabButton(1).Text(), "Player builds");
   EXPECT_EQ(TabButton(2).Text(), "Combat analysis");
   EXPECT_TRUE(TabButton(0).HasClass("report-tab--active"));
+  EXPECT_EQ(View->Corner().Text(), "Expedition report \u00B7 v0.9.0");
+  // Each tab keeps its 140 px floor and its name on one line.
+  for (int tab = 0; tab < 3; ++tab) {
+    EXPECT_GE(TabButton(tab).Layout().Width, 140.0f) << tab;
+    EXPECT_EQ(TabButton(tab).TextLabel().TextRun().Lines, 1) << TabButton(tab).Text();
+  }
   const auto metrics = All(View->Metrics(), "report-metric-value");
   ASSERT_EQ(metrics.size(), 3u);
   EXPECT_EQ(metrics[0]->Text(), "11:06");  // 20,000 ticks

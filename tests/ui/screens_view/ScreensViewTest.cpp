@@ -475,3 +475,57 @@ TEST_F(ScreensRun, AServiceThatIsDownLeavesTheRunQueued) {
 }
 
 }  // namespace
+
+// The service marker of a shop or rest room: shown once the room is cleared
+// and its service beat has shown; the shop's turns used once its screen was
+// opened in that floor and room, so the next room is ready again.
+TEST(ScreensMarker, TheShopMarkerIsUsedOnlyInTheRoomItsScreenWasOpenedIn) {
+  using ui::MarkerState;
+  sim::RunState run(nullptr, nullptr);
+  run.Current.Reward = sim::RoomReward::Shop;
+  run.Phase = sim::RoomPhase::Cleared;
+  run.Floor = 2;
+  run.Room = 3;
+  sim::RunPlayer member;
+  const std::optional<std::pair<int, int>> here = std::make_pair(2, 3);
+  const std::optional<std::pair<int, int>> earlier = std::make_pair(2, 1);
+  const auto state = [&](bool beat, const std::optional<std::pair<int, int>>& used) {
+    return ui::ScreensView::ServiceMarkerState(run, &member, beat, used);
+  };
+  EXPECT_EQ(state(true, std::nullopt), MarkerState::Ready);
+  EXPECT_EQ(state(true, here), MarkerState::Used);
+  EXPECT_EQ(state(true, earlier), MarkerState::Ready);
+  EXPECT_EQ(state(false, here), MarkerState::Hidden);
+  run.Room = 4;
+  EXPECT_EQ(state(true, here), MarkerState::Ready);
+  run.Phase = sim::RoomPhase::Fighting;
+  EXPECT_EQ(state(true, std::nullopt), MarkerState::Hidden);
+  run.Phase = sim::RoomPhase::Cleared;
+  run.Over = true;
+  EXPECT_EQ(state(true, std::nullopt), MarkerState::Hidden);
+  run.Over = false;
+
+  // A rest room is used once the member rested; the shop mark means nothing.
+  run.Current.Reward = sim::RoomReward::Rest;
+  run.Room = 3;
+  EXPECT_EQ(state(true, here), MarkerState::Ready);
+  member.Rested = true;
+  EXPECT_EQ(state(true, std::nullopt), MarkerState::Used);
+  EXPECT_EQ(ui::ScreensView::ServiceMarkerState(run, nullptr, true, std::nullopt),
+            MarkerState::Ready);
+  run.Current.Reward = sim::RoomReward::None;
+  run.Room = 1;
+  EXPECT_EQ(state(true, here), MarkerState::Hidden);
+}
+
+TEST_F(ScreensRun, APracticeRoomShowsNoServiceMarkerEvenOnceTheShopWasOpened) {
+  Start(true);
+  SimRunner& runner = *Runner();
+  Backend->Step(kFrame, 30);
+  ASSERT_NE(View->Marker(), nullptr);
+  EXPECT_EQ(View->MarkerShown(), ui::MarkerState::Hidden);
+  runner.Screens().Apply(game::ScreenInput::Interact, game::Service::Shop);
+  Backend->Step(kFrame);
+  ASSERT_TRUE(View->ShopUsed().has_value());
+  EXPECT_EQ(View->MarkerShown(), ui::MarkerState::Hidden);
+}

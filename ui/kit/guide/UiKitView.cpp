@@ -557,6 +557,7 @@ void UiKitView::BuildRack(Element& page) {
   }
   auto rack = std::make_unique<RackScreen>(_setup.Run);
   Relative(*rack);
+  rack->AddClass("kit-rack");
   rack->Show(*_rackPlayer);
   RackScreen& shown = static_cast<RackScreen&>(page.Add(std::move(rack)));
   // Tier III of the third relic of the last row: three tier buttons an item.
