@@ -141,7 +141,12 @@ void SlotElement::SetKey(std::string_view key) {
   const int hidden = game::MobileInputMode::Enabled() ? 1 : 0;
   if (hidden == _keyHidden) return;
   _keyHidden = hidden;
-  _key->SetStyle("display", hidden != 0 ? "none" : "flex");
+  // Shown, the sheets decide: the on-screen controls hide their slots' keys
+  // even while a desktop previews them.
+  if (hidden != 0)
+    _key->SetStyle("display", "none");
+  else
+    _key->ClearStyle("display");
 }
 
 void SlotElement::SetIcon(const IconImage& icon) {

@@ -116,6 +116,19 @@ TEST_F(MobileControlsRefresh, BlockingHidesAndSettingsPreviewKeepsThemVisibleBut
   EXPECT_FALSE(Input->TouchBlocked());
 }
 
+// A desktop previewing the controls built them with keys in the slots; the
+// buttons still show no key caps.
+TEST_F(TouchTest, ControlsBuiltOnADesktopShowNoKeyCaps) {
+  Host.SetPlatformKind(platform::PlatformKind::Linux);
+  ASSERT_FALSE(game::MobileInputMode::Enabled());
+  Make();
+  Frame(false, true);
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Controls->Slot(i).Key().Resolved().DisplayMode, platform::ui::Display::None);
+  }
+}
+
 TEST_F(MobileControlsRefresh, ADroppedReleaseShowsTheMessageForOneSecond) {
   EXPECT_EQ(Controls->Feedback().Text(), "");
   ++Input->Touch().RejectedReleases;
