@@ -272,6 +272,9 @@ void ForgeView::Die() {
   _dead = true;
   _deadAt = Now();
   _deathFrom = _pose;
+  const platform::Vector3 placed = Transform().Position();
+  _deadFloor = {placed.x, 0.0f, placed.z};
+  _deadSim = game::SimSpace::ToSim(_deadFloor);
   ForgeFootfalls::Raise(_gait.Die(), FootAt(true, Transform().Position()),
                         FootAt(false, Transform().Position()), 0.0f);
   ClearCombatPresentation();
@@ -401,14 +404,6 @@ void ForgeView::Vacant(float dt) {
   Light(_parts.Furnace, 0.0f);
   Light(_parts.HammerHead, 0.0f);
   if (EnemyView* enemy = _enemy.Get()) enemy->Dazed = false;
-}
-
-// The fall and the break-up are drawn with the break-up pieces; until then
-// the body keeps still where it died.
-void ForgeView::DrawDeath(float dt) {
-  (void)dt;
-  SetEmbers(false);
-  Light(_parts.Furnace, 0.0f);
 }
 
 void ForgeView::Draw() {

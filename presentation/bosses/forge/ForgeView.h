@@ -6,7 +6,7 @@
 // furnace and glow cards, and paints every attack's ground warning with
 // sparks along its edges, the vent's suction rings and the overheat shudder
 // and exhaust pulse. Strike and crack effects, anvils, back plates, vents,
-// the vent shield, the crack network and the break-up are drawn elsewhere;
+// the vent shield and the crack network are drawn elsewhere;
 // their steps draw nothing here yet.
 #include <array>
 #include <cstdint>
@@ -26,6 +26,7 @@
 #include "platform/render/RenderTypes.h"
 #include "platform/render/Renderer.h"
 #include "presentation/bosses/forge/ColossusRig.h"
+#include "presentation/bosses/forge/ForgeBreakUp.h"
 #include "presentation/bosses/forge/ForgeFootfalls.h"
 #include "presentation/bosses/forge/ForgeLook.h"
 #include "presentation/bosses/staging/BossLook.h"
@@ -100,6 +101,8 @@ class ForgeView final : public platform::Component, public IBossPresence {
     float HalfDegrees = 0.0f;
   };
 
+  using Piece = ForgeBreakUp::Piece;
+
   static constexpr float StompFxRadius = 5.0f;
   static constexpr float VentFxRadius = 7.0f;
   static constexpr float IntroBeatLate = 0.25f;
@@ -164,6 +167,9 @@ class ForgeView final : public platform::Component, public IBossPresence {
   float FurnaceStrength() const noexcept { return _furnaceStrength; }
   float LastHitAt() const noexcept { return _hitAt; }
   int RimSparksLastFrame() const noexcept { return _rimSparksEmitted; }
+  int DeathBurstsPlayed() const noexcept { return _deathBursts; }
+  bool Broken() const noexcept { return _broken; }
+  const std::vector<Piece>& Pieces() const noexcept { return _pieces; }
   platform::Transform* Shapes() const;
 
  protected:
@@ -173,6 +179,8 @@ class ForgeView final : public platform::Component, public IBossPresence {
  private:
   void Vacant(float dt);
   void DrawDeath(float dt);
+  void Break();
+  void DrawPieces(float dt);
   sim::Vec2 WalkFacing(const sim::BossState& boss, const sim::EnemyState& body) const;
   float TurnSide(const sim::SimWorld& world, const sim::BossState& boss,
                  const sim::EnemyState& body, const sim::AiState& ai);
@@ -273,6 +281,12 @@ class ForgeView final : public platform::Component, public IBossPresence {
   int _rimSparksEmitted = 0;
   float _headDebt = 0.0f;
   float _shimmerDebt = 0.0f;
+  sim::Vec2 _deadSim{};
+  platform::Vector3 _deadFloor{0.0f};
+  int _deathBursts = 0;
+  bool _broken = false;
+  std::vector<Piece> _pieces;
+  float _brokenAt = 0.0f;
 };
 
 // The copy hook of the view, for templates that carry one.

@@ -53,8 +53,7 @@ std::vector<ForgeBreak::Part> ForgeBreak::Cut(const platform::Mesh& source,
   const std::size_t count = positions.size();
 
   std::vector<Vector3> world(count);
-  for (std::size_t i = 0; i < count; ++i)
-    world[i] = Vector3(toWorld * Vector4(positions[i], 1.0f));
+  for (std::size_t i = 0; i < count; ++i) world[i] = Vector3(toWorld * Vector4(positions[i], 1.0f));
   const glm::mat3 directions = glm::transpose(glm::inverse(glm::mat3(toWorld)));
 
   std::vector<std::uint32_t> triangles;

@@ -99,8 +99,7 @@ TEST(ForgeBreak, UnusedVerticesJoinNoPieceAndAMeshWithoutTrianglesGivesNone) {
 TEST(ForgeBreak, ATextureSeamKeepsItsSidesApartUnlessATriangleJoinsThem) {
   // Two triangles over one diagonal, their clump centres in cells (0,0,0)
   // and (1,0,1); the diagonal's vertices doubled (a seam) or shared.
-  const std::vector<Vector3> seam{{0, 0, 0}, {2, 0, 0}, {0, 0, 2},
-                                  {2, 0, 0}, {0, 0, 2}, {2, 0, 2}};
+  const std::vector<Vector3> seam{{0, 0, 0}, {2, 0, 0}, {0, 0, 2}, {2, 0, 0}, {0, 0, 2}, {2, 0, 2}};
   struct Case {
     std::vector<std::uint32_t> Indices;
     std::size_t Pieces;
