@@ -161,6 +161,7 @@ void ForgeView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibrar
         prototype = view->FootprintRenderer();
   if (_tele == nullptr)
     _tele = std::make_unique<BossTelegraphs>(prototype, _shapes->Transform(), "ForgeShape");
+  if (_shield == nullptr) _shield = std::make_unique<ForgeVentShield>(&_shapes->Transform());
   _live.reserve(16);
   _rims.reserve(16);
   _gone.reserve(16);
@@ -172,8 +173,9 @@ void ForgeView::Hit() {
   _hitAt = Now();
 }
 
-// The vent shield that flashes here is drawn with the vents.
-void ForgeView::ConeStruck() {}
+void ForgeView::ConeStruck() {
+  if (_shield != nullptr) _shield->Struck();
+}
 
 void ForgeView::OnTelegraphStarted() { _cancelSeen = false; }
 
@@ -300,6 +302,8 @@ void ForgeView::OnDestroy() {
   _attackVfx.Clear();
   if (_tele != nullptr) _tele->Destroy();
   _tele.reset();
+  if (_shield != nullptr) _shield->Destroy();
+  _shield.reset();
   _rig.reset();
   if (platform::GameObject* shapes = _shapes.Get()) platform::Destroy(*shapes);
   _shapes = nullptr;
@@ -589,6 +593,7 @@ void ForgeView::Draw() {
     _tele->BeginPaint();
     PaintLive(boss, body, centre, winding, wind, fine);
     if (!inRift) PulsePaint(boss, centre, tell, pulsing, phase, M, J, K, fine);
+    if (_shield != nullptr) _shield->Step(boss.BackConeOnly(), centre, boss.Facing, dt);
     _tele->EndPaint();
   }
   _blown.clear();

@@ -31,6 +31,7 @@
 #include "presentation/bosses/forge/ForgeLook.h"
 #include "presentation/bosses/staging/BossLook.h"
 #include "presentation/bosses/staging/BossTelegraphs.h"
+#include "presentation/bosses/staging/ForgeVentShield.h"
 #include "presentation/bosses/staging/IBossPresence.h"
 #include "presentation/core/FeedbackRules.h"
 #include "presentation/enemies/EnemyView.h"
@@ -155,6 +156,7 @@ class ForgeView final : public platform::Component, public IBossPresence {
   const ForgeFootfalls::Gait& Gait() const noexcept { return _gait; }
   const ColossusRig* Rig() const noexcept { return _rig.get(); }
   const BossTelegraphs* Telegraphs() const noexcept { return _tele.get(); }
+  const ForgeVentShield* Shield() const noexcept { return _shield.get(); }
   const std::vector<BossTelegraphs::Shape>& Live() const noexcept { return _live; }
   const std::vector<Rim>& Rims() const noexcept { return _rims; }
   const std::unordered_map<int, Seen>& Memory() const noexcept { return _seen; }
@@ -232,6 +234,7 @@ class ForgeView final : public platform::Component, public IBossPresence {
   ShakeCallback _onShake;
   platform::Ref<EnemyView> _enemy;
   std::unique_ptr<BossTelegraphs> _tele;
+  std::unique_ptr<ForgeVentShield> _shield;
   platform::Ref<platform::GameObject> _shapes;
   BossAttackVfx _attackVfx;
   platform::PropertyBlock _block;

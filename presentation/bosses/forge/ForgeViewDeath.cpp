@@ -69,7 +69,8 @@ void ForgeView::DrawDeath(float dt) {
       hammerPlaced = true;
     }
     if (_rig != nullptr && _rig->Alive()) {
-      const Quaternion y = platform::AngleAxis(YawDegrees(Transform().Rotation()), platform::Axes::Up);
+      const Quaternion y =
+          platform::AngleAxis(YawDegrees(Transform().Rotation()), platform::Axes::Up);
       const Vector3 down = y * Vector3(0.0f, -1.0f, 0.0f);
       if (!hammerPlaced)
         _rig->Reach(true, _rig->Shoulder(true) + y * Vector3(0.5f, -2.6f, 0.9f),
@@ -100,6 +101,8 @@ void ForgeView::DrawDeath(float dt) {
     }
     if (t >= ForgeBreakUp::BreakSeconds) Break();
   }
+  // A shell standing at death sinks away.
+  if (_shield != nullptr) _shield->Step(false, _deadSim, Down, dt);
   DrawPieces(dt);
   for (const auto& smoke : _parts.VentSmoke)
     if (platform::ParticleSystem* system = smoke.Get();
