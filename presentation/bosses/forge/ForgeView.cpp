@@ -596,6 +596,8 @@ void ForgeView::Draw() {
     if (_shield != nullptr) _shield->Step(boss.BackConeOnly(), centre, boss.Facing, dt);
     _tele->EndPaint();
   }
+  // 18. Furnace effects.
+  VentEffects(boss, centre, winding, wind, M, L, J, tell, pulsing, staggered, fine, dt);
   _blown.clear();
 }
 

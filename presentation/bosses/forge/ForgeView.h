@@ -29,6 +29,7 @@
 #include "presentation/bosses/forge/ForgeBreakUp.h"
 #include "presentation/bosses/forge/ForgeFootfalls.h"
 #include "presentation/bosses/forge/ForgeLook.h"
+#include "presentation/bosses/forge/ForgeVents.h"
 #include "presentation/bosses/staging/BossLook.h"
 #include "presentation/bosses/staging/BossTelegraphs.h"
 #include "presentation/bosses/staging/ForgeVentShield.h"
@@ -74,6 +75,7 @@ class ForgeView final : public platform::Component, public IBossPresence {
     platform::Ref<platform::ParticleSystem> RimSparks;
     std::vector<platform::Ref<platform::ParticleSystem>> VentSmoke;
     platform::Ref<platform::ParticleSystem> Drip;
+    platform::Ref<platform::ParticleSystem> Inhale, CrackSmoke, CrackFire, ExhaustFlame;
     // One-shot templates by name.
     std::string SlamFx, StompFx, SweepFx, VentFx, CrushFx, BurstFx;
   };
@@ -183,6 +185,8 @@ class ForgeView final : public platform::Component, public IBossPresence {
   void DrawDeath(float dt);
   void Break();
   void DrawPieces(float dt);
+  void VentEffects(const sim::BossState& boss, sim::Vec2 centre, bool winding, float wind, float M,
+                   float L, float J, bool tell, bool pulsing, bool staggered, float fine, float dt);
   sim::Vec2 WalkFacing(const sim::BossState& boss, const sim::EnemyState& body) const;
   float TurnSide(const sim::SimWorld& world, const sim::BossState& boss,
                  const sim::EnemyState& body, const sim::AiState& ai);
@@ -235,6 +239,7 @@ class ForgeView final : public platform::Component, public IBossPresence {
   platform::Ref<EnemyView> _enemy;
   std::unique_ptr<BossTelegraphs> _tele;
   std::unique_ptr<ForgeVentShield> _shield;
+  ForgeVents _vents;
   platform::Ref<platform::GameObject> _shapes;
   BossAttackVfx _attackVfx;
   platform::PropertyBlock _block;
