@@ -170,8 +170,8 @@ int ForgeVents::PulseFront(const Systems& s, sim::Vec2 centre, sim::Vec2 seat, f
     platform::ParticleSystem* system = flame ? s.ExhaustFlame : spark ? s.RimSparks : s.CrackSmoke;
     if (system == nullptr) continue;
     const sim::Vec2 at{sim::FromSingle(point.x), sim::FromSingle(point.y)};
-    const Vector3 w = Normalised(game::SimSpace::ToWorld(
-        sim::Vec2{sim::FromSingle(d.x), sim::FromSingle(d.y)}, 0.0f));
+    const Vector3 w = Normalised(
+        game::SimSpace::ToWorld(sim::Vec2{sim::FromSingle(d.x), sim::FromSingle(d.y)}, 0.0f));
     _emit = {};
     if (flame) {
       _emit.Position = game::SimSpace::ToWorld(at, 0.09f);

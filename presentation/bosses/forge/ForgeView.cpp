@@ -19,6 +19,7 @@
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Camera.h"
 #include "presentation/bosses/staging/TelegraphView.h"
+#include "presentation/bosses/warden/WardenBody.h"
 #include "presentation/core/ViewClocks.h"
 #include "presentation/effects/EffectLibrary.h"
 #include "presentation/enemies/EnemyLook.h"
@@ -161,7 +162,10 @@ void ForgeView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibrar
         prototype = view->FootprintRenderer();
   if (_tele == nullptr)
     _tele = std::make_unique<BossTelegraphs>(prototype, _shapes->Transform(), "ForgeShape");
-  if (_shield == nullptr) _shield = std::make_unique<ForgeVentShield>(&_shapes->Transform());
+  if (_shield == nullptr) {
+    WardenBody::RegisterAssets();  // the shield's "WardenNovaDome"
+    _shield = std::make_unique<ForgeVentShield>(&_shapes->Transform());
+  }
   _live.reserve(16);
   _rims.reserve(16);
   _gone.reserve(16);

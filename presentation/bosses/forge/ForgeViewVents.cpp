@@ -18,9 +18,8 @@ void ForgeView::VentEffects(const sim::BossState& boss, sim::Vec2 centre, bool w
                             float fine, float dt) {
   using sim::AiAttack;
   using sim::AiStage;
-  const ForgeVents::Systems fx{_parts.Inhale.Get(), _parts.CrackSmoke.Get(),
-                               _parts.CrackFire.Get(), _parts.RimSparks.Get(),
-                               _parts.ExhaustFlame.Get()};
+  const ForgeVents::Systems fx{_parts.Inhale.Get(), _parts.CrackSmoke.Get(), _parts.CrackFire.Get(),
+                               _parts.RimSparks.Get(), _parts.ExhaustFlame.Get()};
   const sim::StateId state = boss.Ai.State;
   const float tickSeconds = sim::ToSingle(sim::Tuning::TickSeconds);
   const platform::Vector3 at = Transform().Position();
@@ -30,8 +29,8 @@ void ForgeView::VentEffects(const sim::BossState& boss, sim::Vec2 centre, bool w
   if (winding && state.Attack == AiAttack::FurnaceVent) {
     const int tier = sim::WardenRules::BossTier(boss.Encounter);
     const auto& pulls = sim::Tuning::VentPullRangeTier;
-    const float pull = sim::ToSingle(sim::Tuning::Tier(
-        pulls, std::clamp(tier, 1, static_cast<int>(pulls.size()))));
+    const float pull = sim::ToSingle(
+        sim::Tuning::Tier(pulls, std::clamp(tier, 1, static_cast<int>(pulls.size()))));
     _vents.Inhale(fx, at, yaw, wind, pull, dt);
   }
   const bool venting = M > 0.0f || state == sim::StateId(AiAttack::Overheat, AiStage::Stand);

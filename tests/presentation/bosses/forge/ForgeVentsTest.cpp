@@ -20,9 +20,9 @@ TEST(ForgeVents, DebtsCarryFractionsAndCapsHold) {
     int Cap, Taken;
     float Left;
   };
-  for (const Case c : {Case{0.0f, 0.6f, 30, 0, 0.6f}, Case{0.6f, 0.6f, 30, 1, 0.2f},
-                       Case{0.0f, 3.5f, 30, 3, 0.5f}, Case{0.0f, 50.25f, 30, 30, 20.25f},
-                       Case{0.5f, -2.0f, 30, 0, 0.5f}}) {
+  for (const Case c :
+       {Case{0.0f, 0.6f, 30, 0, 0.6f}, Case{0.6f, 0.6f, 30, 1, 0.2f}, Case{0.0f, 3.5f, 30, 3, 0.5f},
+        Case{0.0f, 50.25f, 30, 30, 20.25f}, Case{0.5f, -2.0f, 30, 0, 0.5f}}) {
     float debt = c.Debt;
     EXPECT_EQ(ForgeVents::Take(debt, c.Owed, c.Cap), c.Taken) << c.Owed;
     EXPECT_NEAR(debt, c.Left, 1e-5f) << c.Owed;
@@ -83,8 +83,8 @@ TEST_F(Pulse, TheJetsStopGrowing03SecondsAfterVentingEnds) {
   chest.Transform().SetPosition({0.0f, 4.0f, 0.0f});
   EXPECT_EQ(vents.Vent(fx, true, 0.8f, 0.0f, 1.0f / 30.0f, &chest.Transform(), {}, 0.1f), 0.8f);
   EXPECT_GT(soot.Particles().size(), 0u);
-  EXPECT_NEAR(vents.Vent(fx, false, 1.0f, 3.0f, 1.0f / 30.0f, &chest.Transform(), {}, 0.15f),
-              0.3f, 1e-5f);
+  EXPECT_NEAR(vents.Vent(fx, false, 1.0f, 3.0f, 1.0f / 30.0f, &chest.Transform(), {}, 0.15f), 0.3f,
+              1e-5f);
   EXPECT_EQ(vents.Vent(fx, false, 1.0f, 6.0f, 1.0f / 30.0f, &chest.Transform(), {}, 0.15f), 0.0f);
   const std::size_t before = soot.Particles().size();
   vents.Vent(fx, false, 1.0f, 9.0f, 1.0f / 30.0f, &chest.Transform(), {}, 0.15f);
