@@ -24,6 +24,8 @@ class ForgeBreakUp {
       platform::Vector4{-1.9f, 3.9f, 0.4f, 0.45f}, platform::Vector4{1.7f, 2.6f, 0.6f, 0.5f},
       platform::Vector4{0.0f, 3.4f, 1.3f, 0.6f}, platform::Vector4{0.9f, 1.2f, 0.8f, 0.45f}};
   static constexpr float Cell = 1.15f;
+  // The body outlives the break-up's longest-lived piece.
+  static constexpr float CorpseSeconds = 5.5f;
   static constexpr float Gravity = 18.0f;
   static constexpr float Floor = 0.25f;
   static constexpr float CoolSeconds = 1.8f;

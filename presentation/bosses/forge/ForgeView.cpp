@@ -148,7 +148,10 @@ void ForgeView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibrar
   _onShake = std::move(onShake);
   _enemyId = enemyId;
   if (_enemy.Get() == nullptr) _enemy = GameObject().GetComponent<EnemyView>();
-  if (EnemyView* enemy = _enemy.Get()) enemy->ExternalFacing = true;
+  if (EnemyView* enemy = _enemy.Get()) {
+    enemy->ExternalFacing = true;
+    enemy->ProceduralDeathSeconds = ForgeBreakUp::CorpseSeconds;
+  }
   if (platform::Transform* model = _parts.Model.Get()) {
     _baseScale = model->LocalScale();
     _rig = ColossusRig::Find(*model);
