@@ -294,6 +294,7 @@ void ForgeView::ClearCombatPresentation() {
   if (_tele != nullptr) _tele->Clear();
   _live.clear();
   _rims.clear();
+  HideAnvils();
   if (EnemyView* enemy = _enemy.Get()) enemy->Dazed = false;
 }
 
@@ -353,6 +354,13 @@ void ForgeView::Remember(const sim::SimWorld& world) {
       s.Launch = Transform().Position() + platform::Axes::Up * 5.5f;
       s.LaunchTurn = platform::IdentityRotation;
       s.HasLaunchTurn = false;
+      // It leaves from the hand that held it up.
+      if (platform::Transform* held = _held.Get();
+          held != nullptr && held->GameObject().ActiveSelf()) {
+        s.Launch = held->Position();
+        s.LaunchTurn = held->Rotation();
+        s.HasLaunchTurn = true;
+      }
     }
     _seen.emplace(h->Id, s);
   }
@@ -412,6 +420,7 @@ void ForgeView::Vacant(float dt) {
   (void)dt;
   _attackVfx.Clear();
   if (_tele != nullptr) _tele->Clear();
+  HideAnvils();
   Light(_parts.Furnace, 0.0f);
   Light(_parts.HammerHead, 0.0f);
   if (EnemyView* enemy = _enemy.Get()) enemy->Dazed = false;
@@ -573,6 +582,7 @@ void ForgeView::Draw() {
   PlaceHammer(sink);
   Furnace(sink);
   DrawShadow(body, sink);
+  Anvils(world, boss, winding, wind, fine);
 
   // 15. Telegraphs.
   _live.clear();

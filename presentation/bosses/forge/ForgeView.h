@@ -76,6 +76,8 @@ class ForgeView final : public platform::Component, public IBossPresence {
     std::vector<platform::Ref<platform::ParticleSystem>> VentSmoke;
     platform::Ref<platform::ParticleSystem> Drip;
     platform::Ref<platform::ParticleSystem> Inhale, CrackSmoke, CrackFire, ExhaustFlame;
+    // The anvil model the toss copies.
+    platform::Ref<platform::Transform> Anvil;
     // One-shot templates by name.
     std::string SlamFx, StompFx, SweepFx, VentFx, CrushFx, BurstFx;
   };
@@ -105,6 +107,13 @@ class ForgeView final : public platform::Component, public IBossPresence {
   };
 
   using Piece = ForgeBreakUp::Piece;
+  // An anvil copy's renderers: "Glow..." cards and the iron.
+  struct AnvilParts {
+    std::vector<platform::Ref<platform::MeshRenderer>> Glows;
+    std::vector<platform::Ref<platform::MeshRenderer>> Iron;
+  };
+  static constexpr float AnvilArcHeight = 4.5f;
+  static constexpr float AnvilTumble = 360.0f;
 
   static constexpr float StompFxRadius = 5.0f;
   static constexpr float VentFxRadius = 7.0f;
@@ -174,6 +183,10 @@ class ForgeView final : public platform::Component, public IBossPresence {
   int DeathBurstsPlayed() const noexcept { return _deathBursts; }
   bool Broken() const noexcept { return _broken; }
   const std::vector<Piece>& Pieces() const noexcept { return _pieces; }
+  platform::Transform* HeldAnvil() const noexcept { return _held.Get(); }
+  const std::vector<platform::Ref<platform::Transform>>& FlyingAnvils() const noexcept {
+    return _anvils;
+  }
   platform::Transform* Shapes() const;
 
  protected:
@@ -185,6 +198,13 @@ class ForgeView final : public platform::Component, public IBossPresence {
   void DrawDeath(float dt);
   void Break();
   void DrawPieces(float dt);
+  void Anvils(const sim::SimWorld& world, const sim::BossState& boss, bool winding, float wind,
+              float fine);
+  void HideAnvils();
+  platform::Transform* Copy(const char* name);
+  const AnvilParts& PartsOf(platform::Transform& anvil);
+  void LightAnvil(platform::Transform& anvil, float glow);
+  static bool Exists(const sim::SimWorld& world, int hazardId);
   void VentEffects(const sim::BossState& boss, sim::Vec2 centre, bool winding, float wind, float M,
                    float L, float J, bool tell, bool pulsing, bool staggered, float fine, float dt);
   sim::Vec2 WalkFacing(const sim::BossState& boss, const sim::EnemyState& body) const;
@@ -240,6 +260,9 @@ class ForgeView final : public platform::Component, public IBossPresence {
   std::unique_ptr<BossTelegraphs> _tele;
   std::unique_ptr<ForgeVentShield> _shield;
   ForgeVents _vents;
+  platform::Ref<platform::Transform> _held;
+  std::vector<platform::Ref<platform::Transform>> _anvils;
+  std::unordered_map<const platform::Transform*, AnvilParts> _anvilParts;
   platform::Ref<platform::GameObject> _shapes;
   BossAttackVfx _attackVfx;
   platform::PropertyBlock _block;
