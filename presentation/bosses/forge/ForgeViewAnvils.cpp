@@ -66,8 +66,8 @@ void ForgeView::LightAnvil(platform::Transform& anvil, float glow) {
   const AnvilParts& parts = PartsOf(anvil);
   if (!parts.Glows.empty()) {
     const platform::Camera* camera = platform::Cameras::Main();
-    const Quaternion turn = camera != nullptr ? camera->Transform().Rotation()
-                                              : platform::Euler(55.0f, 0.0f, 0.0f);
+    const Quaternion turn =
+        camera != nullptr ? camera->Transform().Rotation() : platform::Euler(55.0f, 0.0f, 0.0f);
     for (const auto& ref : parts.Glows)
       if (platform::MeshRenderer* r = ref.Get()) {
         r->Transform().SetRotation(turn);
@@ -101,7 +101,8 @@ void ForgeView::Anvils(const sim::SimWorld& world, const sim::BossState& boss, b
   if (_parts.Anvil.Get() == nullptr) return;
   const sim::StateId state = boss.Ai.State;
   const bool tossing = state.Attack == sim::AiAttack::AnvilToss;
-  const Quaternion yaw = platform::AngleAxis(YawDegrees(Transform().Rotation()), platform::Axes::Up);
+  const Quaternion yaw =
+      platform::AngleAxis(YawDegrees(Transform().Rotation()), platform::Axes::Up);
   if (winding && tossing && _rig != nullptr && _rig->Alive()) {
     if (_held.Get() == nullptr) _held = Copy("HeldAnvil");
     if (platform::Transform* held = _held.Get()) {

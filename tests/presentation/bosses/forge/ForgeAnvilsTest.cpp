@@ -71,7 +71,8 @@ class ForgeAnvils : public ::testing::Test {
   }
   int Flying() const {
     int n = 0;
-    for (const auto& a : view->FlyingAnvils()) n += a.Get() != nullptr && a->GameObject().ActiveSelf();
+    for (const auto& a : view->FlyingAnvils())
+      n += a.Get() != nullptr && a->GameObject().ActiveSelf();
     return n;
   }
 

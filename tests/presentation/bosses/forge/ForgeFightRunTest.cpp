@@ -1,9 +1,11 @@
 // The Forge fight of seed 8 through the loop on the headless backend: the
 // vent shield stands exactly while only the back can be hit, the exhaust
-// bursts are counted from the run's own events, and the death breaks the
+// bursts are counted from the run's own events, each toss flies its anvils,
+// and the death breaks the
 // stand-in Colossus into burning pieces that rest on the ground.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -37,7 +39,9 @@ TEST_F(ForgeFightRun, Seed8ShieldStandsWithTheVentAndTheDeathBreaksTheBody) {
   Present(true);
 
   platform::Ref<ForgeView> ref;
-  int stands = 0, bursts = 0, shieldFrames = 0, wrong = 0, deathTick = -1;
+  int stands = 0, bursts = 0, shieldFrames = 0, wrong = 0, deathTick = -1, tosses = 0;
+  int flyingFrames = 0, mostFlying = 0;
+  bool wasTossing = false;
   bool wasStanding = false;
   float lastRise = 0.0f;
   constexpr double kFrame = 1.0 / 30.0;
@@ -53,6 +57,14 @@ TEST_F(ForgeFightRun, Seed8ShieldStandsWithTheVentAndTheDeathBreaksTheBody) {
     ForgeView* view = ref.Get();
     if (view == nullptr || w.Boss == nullptr || deathTick >= 0 || view->Shield() == nullptr)
       continue;
+    const bool tossing = w.Boss->Ai.State.Attack == sim::AiAttack::AnvilToss;
+    if (tossing && !wasTossing) ++tosses;
+    wasTossing = tossing;
+    int flying = 0;
+    for (const auto& a : view->FlyingAnvils())
+      flying += a.Get() != nullptr && a->GameObject().ActiveInHierarchy();
+    if (flying > 0) ++flyingFrames;
+    mostFlying = std::max(mostFlying, flying);
     const bool standing = w.Boss->BackConeOnly();
     if (standing && !wasStanding) ++stands;
     wasStanding = standing;
@@ -67,8 +79,12 @@ TEST_F(ForgeFightRun, Seed8ShieldStandsWithTheVentAndTheDeathBreaksTheBody) {
     lastRise = rise;
   }
   ASSERT_GE(deathTick, 0) << "the Colossus dies";
-  std::printf("Forge fight of seed 8: %d vent stands (%d frames), %d exhaust bursts, death at %d\n",
-              stands, shieldFrames, bursts, deathTick);
+  std::printf(
+      "Forge fight of seed 8: %d vent stands (%d frames), %d exhaust bursts, %d tosses "
+      "(%d frames with anvils flying, at most %d), death at %d\n",
+      stands, shieldFrames, bursts, tosses, flyingFrames, mostFlying, deathTick);
+  EXPECT_GT(tosses, 0);
+  EXPECT_GT(flyingFrames, 0);
   EXPECT_GT(stands, 0);
   EXPECT_EQ(wrong, 0);
   EXPECT_GT(bursts, 0);
