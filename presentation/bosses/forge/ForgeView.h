@@ -5,9 +5,10 @@
 // the rig's feet, poses the torso, the hammer and the left hand, lights the
 // furnace and glow cards, and paints every attack's ground warning with
 // sparks along its edges, the vent's suction rings and the overheat shudder
-// and exhaust pulse. Strike and crack effects, anvils, back plates, vents,
-// the vent shield and the crack network are drawn elsewhere;
-// their steps draw nothing here yet.
+// and exhaust pulse. The vent shield, the furnace's particles
+// (ForgeViewVents.cpp), the anvils (ForgeViewAnvils.cpp) and the death's
+// break-up (ForgeViewDeath.cpp) are drawn beside it; strike and crack
+// effects, back plates and the crack network draw nothing yet.
 #include <array>
 #include <cstdint>
 #include <functional>
