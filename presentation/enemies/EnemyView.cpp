@@ -291,6 +291,8 @@ void EnemyView::DrawFrame() {
       SwellStep(now);
     else if (_crumbling)
       Crumble(now);
+    else if (ProceduralDeathSeconds > 0.0f && now - _dieTime >= _goneAt)
+      Gone();
     return;
   }
   ApplyOutline();
@@ -961,6 +963,11 @@ void EnemyView::Die(DeathShards* shards, HitSparks* sparks, float alpha) {
     _flightHeight = 0.0f;
   }
   _dieTime = Now();
+  // A boss view that plays its own death keeps the body until it is done.
+  if (ProceduralDeathSeconds > 0.0f) {
+    _goneAt = ProceduralDeathSeconds;
+    return;
+  }
   _crumbling = true;
   if (_elite) {
     if (_parts.Animator.Get() != nullptr) _parts.Animator->SetDead(true);

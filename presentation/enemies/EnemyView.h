@@ -129,6 +129,9 @@ class EnemyView final : public platform::Component {
   void PlayAttack();
   bool Dazed = false;
   bool ExternalFacing = false;
+  // Above 0: a boss view plays the death and the body is destroyed this
+  // long after it, uncrumbled.
+  float ProceduralDeathSeconds = 0.0f;
 
   platform::Vector3 Chest() const;
   platform::Vector3 CastOrigin() const;

@@ -159,6 +159,21 @@ void Dress(GameObject& root) {
   glowCard("GlowHammer", hammer.Transform(), {0.0f, ForgeLook::HeadDistance, 0.0f}, 2.4f,
            Color{1.0f, 0.55f, 0.2f, 0.7f}, true);
 
+  // The anvil the toss copies: a hot iron block with a horn and its halo,
+  // kept hidden on the template.
+  GameObject& anvil = GameObject::Create("Anvil", &root.Transform());
+  const MaterialPtr anvilMat = Hot("Forge Anvil", Color{0.4f, 0.18f, 0.08f, 1.0f});
+  Part("Anvil Base", anvil.Transform(), Build::Box({0.9f, 0.5f, 0.7f}), anvilMat,
+       {0.0f, -0.3f, 0.0f});
+  Part("Anvil Face", anvil.Transform(), Build::Box({1.4f, 0.45f, 0.8f}), anvilMat, {});
+  Part("Anvil Horn", anvil.Transform(), Build::Cylinder(0.22f, 0.7f, 10), anvilMat,
+       {0.0f, 0.05f, 0.75f}, {1.0f, 1.0f, 1.0f});
+  auto anvilGlow = Additive("Forge Anvil Card");
+  anvilGlow->SetColor("_Color", Color{1.0f, 0.45f, 0.1f, 0.55f});
+  Part("GlowAnvil", anvil.Transform(), Build::Quad({2.2f, 2.2f}), anvilGlow, {});
+  anvil.SetActive(false);
+  parts.Anvil = &anvil.Transform();
+
   // Sparks and embers.
   parts.RimSparks = &Emitter("Rim Sparks", root.Transform(), Color{1.6f, 0.7f, 0.2f, 1.0f}, 0.0f,
                              0.16f, 0.6f, 0.0f, {}, 0.0f, 600, 0.6f);

@@ -19,6 +19,7 @@
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Camera.h"
 #include "presentation/bosses/staging/TelegraphView.h"
+#include "presentation/bosses/warden/WardenBody.h"
 #include "presentation/core/ViewClocks.h"
 #include "presentation/effects/EffectLibrary.h"
 #include "presentation/enemies/EnemyLook.h"
@@ -157,7 +158,10 @@ void ForgeView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibrar
   _onShake = std::move(onShake);
   _enemyId = enemyId;
   if (_enemy.Get() == nullptr) _enemy = GameObject().GetComponent<EnemyView>();
-  if (EnemyView* enemy = _enemy.Get()) enemy->ExternalFacing = true;
+  if (EnemyView* enemy = _enemy.Get()) {
+    enemy->ExternalFacing = true;
+    enemy->ProceduralDeathSeconds = ForgeBreakUp::CorpseSeconds;
+  }
   if (platform::Transform* model = _parts.Model.Get()) {
     _baseScale = model->LocalScale();
     _rig = ColossusRig::Find(*model);
@@ -171,6 +175,10 @@ void ForgeView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibrar
         prototype = view->FootprintRenderer();
   if (_tele == nullptr)
     _tele = std::make_unique<BossTelegraphs>(prototype, _shapes->Transform(), "ForgeShape");
+  if (_shield == nullptr) {
+    WardenBody::RegisterAssets();  // the shield's "WardenNovaDome"
+    _shield = std::make_unique<ForgeVentShield>(&_shapes->Transform());
+  }
   _live.reserve(16);
   _rims.reserve(16);
   _seen.reserve(256);
@@ -181,8 +189,9 @@ void ForgeView::Hit() {
   _hitAt = Now();
 }
 
-// The vent shield that flashes here is drawn with the vents.
-void ForgeView::ConeStruck() {}
+void ForgeView::ConeStruck() {
+  if (_shield != nullptr) _shield->Struck();
+}
 
 void ForgeView::OnTelegraphStarted() { _cancelSeen = false; }
 
@@ -281,6 +290,9 @@ void ForgeView::Die() {
   _dead = true;
   _deadAt = Now();
   _deathFrom = _pose;
+  const platform::Vector3 placed = Transform().Position();
+  _deadFloor = {placed.x, 0.0f, placed.z};
+  _deadSim = game::SimSpace::ToSim(_deadFloor);
   ForgeFootfalls::Raise(_gait.Die(), FootAt(true, Transform().Position()),
                         FootAt(false, Transform().Position()), 0.0f);
   ClearCombatPresentation();
@@ -291,6 +303,7 @@ void ForgeView::ClearCombatPresentation() {
   if (_tele != nullptr) _tele->Clear();
   _live.clear();
   _rims.clear();
+  HideAnvils();
   if (EnemyView* enemy = _enemy.Get()) enemy->Dazed = false;
 }
 
@@ -306,6 +319,8 @@ void ForgeView::OnDestroy() {
   _attackVfx.Clear();
   if (_tele != nullptr) _tele->Destroy();
   _tele.reset();
+  if (_shield != nullptr) _shield->Destroy();
+  _shield.reset();
   _rig.reset();
   if (platform::GameObject* shapes = _shapes.Get()) platform::Destroy(*shapes);
   _shapes = nullptr;
@@ -350,6 +365,13 @@ void ForgeView::Remember(const sim::SimWorld& world) {
       s.Launch = Transform().Position() + platform::Axes::Up * 5.5f;
       s.LaunchTurn = platform::IdentityRotation;
       s.HasLaunchTurn = false;
+      // It leaves from the hand that held it up.
+      if (platform::Transform* held = _held.Get();
+          held != nullptr && held->GameObject().ActiveSelf()) {
+        s.Launch = held->Position();
+        s.LaunchTurn = held->Rotation();
+        s.HasLaunchTurn = true;
+      }
     }
     _seen.emplace(at, h->Id, s);
   }
@@ -412,17 +434,10 @@ void ForgeView::Vacant(float dt) {
   (void)dt;
   _attackVfx.Clear();
   if (_tele != nullptr) _tele->Clear();
+  HideAnvils();
   Light(_parts.Furnace, 0.0f);
   Light(_parts.HammerHead, 0.0f);
   if (EnemyView* enemy = _enemy.Get()) enemy->Dazed = false;
-}
-
-// The fall and the break-up are drawn with the break-up pieces; until then
-// the body keeps still where it died.
-void ForgeView::DrawDeath(float dt) {
-  (void)dt;
-  SetEmbers(false);
-  Light(_parts.Furnace, 0.0f);
 }
 
 void ForgeView::Draw() {
@@ -581,6 +596,7 @@ void ForgeView::Draw() {
   PlaceHammer(sink);
   Furnace(sink);
   DrawShadow(body, sink);
+  Anvils(world, boss, winding, wind, fine);
 
   // 15. Telegraphs.
   _live.clear();
@@ -608,8 +624,11 @@ void ForgeView::Draw() {
     _tele->BeginPaint();
     PaintLive(boss, body, centre, winding, wind, fine);
     if (!inRift) PulsePaint(boss, centre, tell, pulsing, phase, M, J, K, fine);
+    if (_shield != nullptr) _shield->Step(boss.BackConeOnly(), centre, boss.Facing, dt);
     _tele->EndPaint();
   }
+  // 18. Furnace effects.
+  VentEffects(boss, centre, winding, wind, M, L, J, tell, pulsing, staggered, fine, dt);
   _blown.clear();
 }
 

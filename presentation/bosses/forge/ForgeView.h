@@ -5,9 +5,10 @@
 // the rig's feet, poses the torso, the hammer and the left hand, lights the
 // furnace and glow cards, and paints every attack's ground warning with
 // sparks along its edges, the vent's suction rings and the overheat shudder
-// and exhaust pulse. Strike and crack effects, anvils, back plates, vents,
-// the vent shield, the crack network and the break-up are drawn elsewhere;
-// their steps draw nothing here yet.
+// and exhaust pulse. The vent shield, the furnace's particles
+// (ForgeViewVents.cpp), the anvils (ForgeViewAnvils.cpp) and the death's
+// break-up (ForgeViewDeath.cpp) are drawn beside it; strike and crack
+// effects, back plates and the crack network draw nothing yet.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -26,10 +28,13 @@
 #include "platform/render/RenderTypes.h"
 #include "platform/render/Renderer.h"
 #include "presentation/bosses/forge/ColossusRig.h"
+#include "presentation/bosses/forge/ForgeBreakUp.h"
 #include "presentation/bosses/forge/ForgeFootfalls.h"
 #include "presentation/bosses/forge/ForgeLook.h"
+#include "presentation/bosses/forge/ForgeVents.h"
 #include "presentation/bosses/staging/BossLook.h"
 #include "presentation/bosses/staging/BossTelegraphs.h"
+#include "presentation/bosses/staging/ForgeVentShield.h"
 #include "presentation/bosses/staging/IBossPresence.h"
 #include "presentation/core/FeedbackRules.h"
 #include "presentation/enemies/EnemyView.h"
@@ -72,6 +77,9 @@ class ForgeView final : public platform::Component, public IBossPresence {
     platform::Ref<platform::ParticleSystem> RimSparks;
     std::vector<platform::Ref<platform::ParticleSystem>> VentSmoke;
     platform::Ref<platform::ParticleSystem> Drip;
+    platform::Ref<platform::ParticleSystem> Inhale, CrackSmoke, CrackFire, ExhaustFlame;
+    // The anvil model the toss copies.
+    platform::Ref<platform::Transform> Anvil;
     // One-shot templates by name.
     std::string SlamFx, StompFx, SweepFx, VentFx, CrushFx, BurstFx;
   };
@@ -99,6 +107,15 @@ class ForgeView final : public platform::Component, public IBossPresence {
     float Radius = 0.0f;
     float HalfDegrees = 0.0f;
   };
+
+  using Piece = ForgeBreakUp::Piece;
+  // An anvil copy's renderers: "Glow..." cards and the iron.
+  struct AnvilParts {
+    std::vector<platform::Ref<platform::MeshRenderer>> Glows;
+    std::vector<platform::Ref<platform::MeshRenderer>> Iron;
+  };
+  static constexpr float AnvilArcHeight = 4.5f;
+  static constexpr float AnvilTumble = 360.0f;
 
   static constexpr float StompFxRadius = 5.0f;
   static constexpr float VentFxRadius = 7.0f;
@@ -152,6 +169,7 @@ class ForgeView final : public platform::Component, public IBossPresence {
   const ForgeFootfalls::Gait& Gait() const noexcept { return _gait; }
   const ColossusRig* Rig() const noexcept { return _rig.get(); }
   const BossTelegraphs* Telegraphs() const noexcept { return _tele.get(); }
+  const ForgeVentShield* Shield() const noexcept { return _shield.get(); }
   const std::vector<BossTelegraphs::Shape>& Live() const noexcept { return _live; }
   const std::vector<Rim>& Rims() const noexcept { return _rims; }
   // Remembered hazards by id, in id order.
@@ -166,6 +184,13 @@ class ForgeView final : public platform::Component, public IBossPresence {
   float FurnaceStrength() const noexcept { return _furnaceStrength; }
   float LastHitAt() const noexcept { return _hitAt; }
   int RimSparksLastFrame() const noexcept { return _rimSparksEmitted; }
+  int DeathBurstsPlayed() const noexcept { return _deathBursts; }
+  bool Broken() const noexcept { return _broken; }
+  const std::vector<Piece>& Pieces() const noexcept { return _pieces; }
+  platform::Transform* HeldAnvil() const noexcept { return _held.Get(); }
+  const std::vector<platform::Ref<platform::Transform>>& FlyingAnvils() const noexcept {
+    return _anvils;
+  }
   platform::Transform* Shapes() const;
 
  protected:
@@ -175,6 +200,17 @@ class ForgeView final : public platform::Component, public IBossPresence {
  private:
   void Vacant(float dt);
   void DrawDeath(float dt);
+  void Break();
+  void DrawPieces(float dt);
+  void Anvils(const sim::SimWorld& world, const sim::BossState& boss, bool winding, float wind,
+              float fine);
+  void HideAnvils();
+  platform::Transform* Copy(const char* name);
+  const AnvilParts& PartsOf(platform::Transform& anvil);
+  void LightAnvil(platform::Transform& anvil, float glow);
+  static bool Exists(const sim::SimWorld& world, int hazardId);
+  void VentEffects(const sim::BossState& boss, sim::Vec2 centre, bool winding, float wind, float M,
+                   float L, float J, bool tell, bool pulsing, bool staggered, float fine, float dt);
   sim::Vec2 WalkFacing(const sim::BossState& boss, const sim::EnemyState& body) const;
   float TurnSide(const sim::SimWorld& world, const sim::BossState& boss,
                  const sim::EnemyState& body, const sim::AiState& ai);
@@ -226,6 +262,11 @@ class ForgeView final : public platform::Component, public IBossPresence {
   ShakeCallback _onShake;
   platform::Ref<EnemyView> _enemy;
   std::unique_ptr<BossTelegraphs> _tele;
+  std::unique_ptr<ForgeVentShield> _shield;
+  ForgeVents _vents;
+  platform::Ref<platform::Transform> _held;
+  std::vector<platform::Ref<platform::Transform>> _anvils;
+  std::unordered_map<const platform::Transform*, AnvilParts> _anvilParts;
   platform::Ref<platform::GameObject> _shapes;
   BossAttackVfx _attackVfx;
   platform::PropertyBlock _block;
@@ -276,6 +317,12 @@ class ForgeView final : public platform::Component, public IBossPresence {
   int _rimSparksEmitted = 0;
   float _headDebt = 0.0f;
   float _shimmerDebt = 0.0f;
+  sim::Vec2 _deadSim{};
+  platform::Vector3 _deadFloor{0.0f};
+  int _deathBursts = 0;
+  bool _broken = false;
+  std::vector<Piece> _pieces;
+  float _brokenAt = 0.0f;
 };
 
 // The copy hook of the view, for templates that carry one.
