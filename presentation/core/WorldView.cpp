@@ -246,6 +246,7 @@ void WorldView::DispatchFrame() {
                     _marks.Get());
   }
   if (!owns) DrawConfirmedSpawnWarnings(*loop);
+  UpdateOverlapMarks(*loop);
   PlayLevelUps(events);
   PlayReadouts(events);
   ShowFloorIntro(*loop);

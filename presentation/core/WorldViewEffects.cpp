@@ -121,7 +121,33 @@ void WorldView::SeedEffects(const game::GameLoop& loop) {
     if (effect != nullptr && !effect->Dead) ShowEffect(loop, effect->Id, true);
 }
 
+void WorldView::UpdateOverlapMarks(const game::GameLoop& loop) {
+  if (_setup.Effects == nullptr) return;
+  if (!_overlapAlpha) _overlapAlpha = [this](int id) { return id == 0 ? 1.0f : PlayerAlpha(id); };
+  const int tick = loop.World().Tick;
+  if (tick != _overlapTick || loop.ConfirmedStateSequence != _overlapSequence ||
+      _effectViews.size() != _overlapViews) {
+    _overlapTick = tick;
+    _overlapSequence = loop.ConfirmedStateSequence;
+    _overlapViews = _effectViews.size();
+    OverlapMarks::Update(&loop, _setup.Effects.get(), _effectViews, _overlapMarks, _overlapStale,
+                         _overlapLive, _overlapAlpha);
+  } else {
+    OverlapMarks::Refresh(&loop, _overlapMarks);
+  }
+  OverlapMarks::UpdateWorld(&loop, _setup.Effects.get(), _worldOverlapMarks, _overlapScratch,
+                            _overlapAlpha);
+}
+
+void WorldView::ClearOverlapMarks() {
+  OverlapMarks::Clear(_overlapMarks);
+  OverlapMarks::ResetWorld(_worldOverlapMarks, _overlapScratch);
+  _overlapTick = -1;
+  _overlapViews = 0;
+}
+
 void WorldView::DiscardEffectViews() {
+  ClearOverlapMarks();
   for (auto& [id, ref] : _effectViews)
     if (EffectView* view = ref.Get()) {
       if (view->Pooled()) continue;

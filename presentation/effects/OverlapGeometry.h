@@ -35,8 +35,9 @@ struct OverlapStamp {
   float BoxMode = 0.0f;
 
   OverlapStamp() = default;
-  OverlapStamp(sim::Vec2 centre, const sim::Capsule& a, const sim::Capsule& b, const sim::Capsule& c,
-               bool hasC, float hollow, float boxX, float boxY, float boxBevel, float boxMode)
+  OverlapStamp(sim::Vec2 centre, const sim::Capsule& a, const sim::Capsule& b,
+               const sim::Capsule& c, bool hasC, float hollow, float boxX, float boxY,
+               float boxBevel, float boxMode)
       : Centre(centre),
         A(a),
         B(b),
@@ -51,7 +52,8 @@ struct OverlapStamp {
   static bool Differs(const sim::Capsule& x, const sim::Capsule& y) noexcept {
     return x.A != y.A || x.B != y.B || x.Radius != y.Radius;
   }
-  static bool NeedsRewrite(bool written, const OverlapStamp& last, const OverlapStamp& now) noexcept;
+  static bool NeedsRewrite(bool written, const OverlapStamp& last,
+                           const OverlapStamp& now) noexcept;
 };
 
 }  // namespace presentation

@@ -186,8 +186,8 @@ void OverlapMarks::Update(const game::GameLoop* loop, const EffectLibrary* libra
       if (reaction == sim::ReactedState::None) continue;
       const sim::Capsule cj = Drawn(loop, sj);
       if (!OverlapGeometry::TryGetRegion(ci, cj, min, max)) continue;
-      const MarkKey key{std::min(live[i].first, live[j].first), std::max(live[i].first, live[j].first),
-                    0};
+      const MarkKey key{std::min(live[i].first, live[j].first),
+                        std::max(live[i].first, live[j].first), 0};
       unstale(key);
       const float opacity = std::max(Alpha(alphaOf, si.OwnerId), Alpha(alphaOf, sj.OwnerId));
       Show(loop, library, marks, key, reaction, min, 0.0f, platform::Vector4(0.0f),
@@ -209,12 +209,11 @@ void OverlapMarks::Update(const game::GameLoop* loop, const EffectLibrary* libra
         std::sort(ids.begin(), ids.end());
         const MarkKey key{ids[0], ids[1], ids[2]};
         unstale(key);
-        const float opacity = std::max({Alpha(alphaOf, si.OwnerId), Alpha(alphaOf, sj.OwnerId),
-                                        Alpha(alphaOf, sk.OwnerId)});
+        const float opacity = std::max(
+            {Alpha(alphaOf, si.OwnerId), Alpha(alphaOf, sj.OwnerId), Alpha(alphaOf, sk.OwnerId)});
         Show(loop, library, marks, key, sim::ReactedState::Velmora, min, 0.0f,
              platform::Vector4(0.0f), platform::Vector2(0.0f), opacity, max, ci, cj, ck,
-             shared(live[i].second), shared(live[j].second), shared(live[k].second),
-             std::nullopt);
+             shared(live[i].second), shared(live[j].second), shared(live[k].second), std::nullopt);
       }
   for (const MarkKey& key : stale) {
     const auto found = marks.find(key);
@@ -241,9 +240,9 @@ void OverlapMarks::Refresh(const game::GameLoop* loop, Marks& marks) {
 }
 
 void OverlapMarks::Show(const game::GameLoop* loop, const EffectLibrary* library, Marks& marks,
-                        const MarkKey& key, sim::ReactedState reaction, sim::Vec2 min, float hollowB,
-                        platform::Vector4 boxA, platform::Vector2 rimInset, float opacity,
-                        sim::Vec2 max, const sim::Capsule& a, const sim::Capsule& b,
+                        const MarkKey& key, sim::ReactedState reaction, sim::Vec2 min,
+                        float hollowB, platform::Vector4 boxA, platform::Vector2 rimInset,
+                        float opacity, sim::Vec2 max, const sim::Capsule& a, const sim::Capsule& b,
                         const std::optional<sim::Capsule>& third,
                         std::shared_ptr<const sim::EffectState> areaA,
                         std::shared_ptr<const sim::EffectState> areaB,

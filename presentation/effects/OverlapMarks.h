@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/Ref.h"
 #include "platform/core/MathTypes.h"
+#include "platform/core/Ref.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/OverlapGeometry.h"
 #include "sim/core/Shapes.h"
@@ -42,7 +42,13 @@ class OverlapMarks {
   using MarkKey = std::array<int, 3>;
   using AlphaOf = std::function<float(int)>;
 
-  enum class WorldKind : std::int32_t { Hazard = 0, Frost = 1, PlayerArea = 2, Attack = 3, Cinder = 4 };
+  enum class WorldKind : std::int32_t {
+    Hazard = 0,
+    Frost = 1,
+    PlayerArea = 2,
+    Attack = 3,
+    Cinder = 4
+  };
   using AreaRef = std::pair<WorldKind, int>;
 
   class Mark {
@@ -147,8 +153,8 @@ class OverlapMarks {
   static void Refresh(const game::GameLoop* loop, Marks& marks);
   static void Show(const game::GameLoop* loop, const EffectLibrary* library, Marks& marks,
                    const MarkKey& key, sim::ReactedState reaction, sim::Vec2 min, float hollowB,
-                   platform::Vector4 boxA, platform::Vector2 rimInset, float opacity,
-                   sim::Vec2 max, const sim::Capsule& a, const sim::Capsule& b,
+                   platform::Vector4 boxA, platform::Vector2 rimInset, float opacity, sim::Vec2 max,
+                   const sim::Capsule& a, const sim::Capsule& b,
                    const std::optional<sim::Capsule>& third,
                    std::shared_ptr<const sim::EffectState> areaA,
                    std::shared_ptr<const sim::EffectState> areaB,
@@ -189,8 +195,7 @@ class OverlapMarks {
                            const sim::Capsule& shape);
   static bool FrostCovered(const sim::SimWorld& world, const WorldArea& a,
                            const sim::EnemyAttackDecl& decl);
-  static bool Place(WorldScratch& scratch, const WorldArea& a, const WorldArea& b,
-                    WorldPair& into);
+  static bool Place(WorldScratch& scratch, const WorldArea& a, const WorldArea& b, WorldPair& into);
   static bool PlaceTriple(const WorldArea& x, const WorldArea& y, const WorldArea& z,
                           WorldPair& into);
   static bool TrioAllowed(const WorldArea& x, const WorldArea& y, const WorldArea& z) noexcept;

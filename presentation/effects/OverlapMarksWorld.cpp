@@ -38,10 +38,12 @@ void OverlapMarks::FrostRect(const sim::RoomGrid& grid, WorldArea& area) {
   const float fy = h + std::fabs(sim::ToSingle(c.Y - b.Y)) * 0.5f;
   if (fx >= fy) {
     const sim::SimScalar d = sim::FromSingle(fx - fy);
-    area.Shape = sim::Capsule(sim::Vec2(m.X - d, m.Y), sim::Vec2(m.X + d, m.Y), sim::FromSingle(fy));
+    area.Shape =
+        sim::Capsule(sim::Vec2(m.X - d, m.Y), sim::Vec2(m.X + d, m.Y), sim::FromSingle(fy));
   } else {
     const sim::SimScalar d = sim::FromSingle(fy - fx);
-    area.Shape = sim::Capsule(sim::Vec2(m.X, m.Y - d), sim::Vec2(m.X, m.Y + d), sim::FromSingle(fx));
+    area.Shape =
+        sim::Capsule(sim::Vec2(m.X, m.Y - d), sim::Vec2(m.X, m.Y + d), sim::FromSingle(fx));
   }
   area.Box = platform::Vector4(fx, fy, 0.0f, 2.0f);
 }
@@ -60,8 +62,8 @@ OverlapMarks::WorldArea OverlapMarks::Bound(WorldArea area) {
   const float r = sim::ToSingle(area.Shape.Radius) + 0.05f;
   const float ax = sim::ToSingle(area.Shape.A.X), ay = sim::ToSingle(area.Shape.A.Y);
   const float bx = sim::ToSingle(area.Shape.B.X), by = sim::ToSingle(area.Shape.B.Y);
-  area.Bounds = platform::Vector4(std::min(ax, bx) - r, std::min(ay, by) - r,
-                                  std::max(ax, bx) + r, std::max(ay, by) + r);
+  area.Bounds = platform::Vector4(std::min(ax, bx) - r, std::min(ay, by) - r, std::max(ax, bx) + r,
+                                  std::max(ay, by) + r);
   area.Bounded = true;
   return area;
 }
@@ -81,8 +83,8 @@ void OverlapMarks::CollectAttacks(const sim::SimWorld&, float, std::vector<World
   // The Warden's ring fronts and Absolute Winter join with the boss views.
 }
 
-void OverlapMarks::CollectAreas(const sim::SimWorld& world, float alpha,
-                                const game::GameLoop* loop, std::vector<WorldArea>& into) {
+void OverlapMarks::CollectAreas(const sim::SimWorld& world, float alpha, const game::GameLoop* loop,
+                                std::vector<WorldArea>& into) {
   into.clear();
   const int tick = world.Tick;
   const float share = std::clamp(alpha, 0.0f, 1.0f);
@@ -339,7 +341,7 @@ bool OverlapMarks::TrioAllowed(const WorldArea& x, const WorldArea& y,
 }
 
 OverlapMarks::MarkKey OverlapMarks::TrioKey(const WorldArea& x, const WorldArea& y,
-                                        const WorldArea& z) noexcept {
+                                            const WorldArea& z) noexcept {
   std::array<int, 3> v{static_cast<int>(x.Kind) + x.Key * 8, static_cast<int>(y.Kind) + y.Key * 8,
                        static_cast<int>(z.Kind) + z.Key * 8};
   std::sort(v.begin(), v.end());

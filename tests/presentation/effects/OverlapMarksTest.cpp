@@ -18,6 +18,9 @@
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/HazardState.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/space/RoomGrid.h"
+#include "sim/core/space/RoomLayout.h"
 #include "sim/core/tuning/TuningSpells.h"
 #include "tests/support/WorldBuilder.h"
 
@@ -29,9 +32,9 @@ using sim::SimScalar;
 using sim::Vec2;
 
 Capsule Circle(double x, double y, double r) {
-  return Capsule::Circle(Vec2(sim::FromSingle(static_cast<float>(x)),
-                              sim::FromSingle(static_cast<float>(y))),
-                         sim::FromSingle(static_cast<float>(r)));
+  return Capsule::Circle(
+      Vec2(sim::FromSingle(static_cast<float>(x)), sim::FromSingle(static_cast<float>(y))),
+      sim::FromSingle(static_cast<float>(r)));
 }
 
 Vec2 P(double x, double y) {
@@ -97,13 +100,14 @@ TEST(OverlapGeometryTest, RectDistanceMeasuresToTheRectangleWithoutCaps) {
     float Distance;
   };
   const Case cases[] = {
-      {P(2, -3), P(2, 3), 0.0f},    // crossing
-      {P(1, 0.5), P(3, 0.5), 0.0f}, // inside
-      {P(0, 3), P(4, 3), 2.0f},     // parallel beside the long side
-      {P(6, 0), P(7, 0), 2.0f},     // beyond the end: no cap
+      {P(2, -3), P(2, 3), 0.0f},     // crossing
+      {P(1, 0.5), P(3, 0.5), 0.0f},  // inside
+      {P(0, 3), P(4, 3), 2.0f},      // parallel beside the long side
+      {P(6, 0), P(7, 0), 2.0f},      // beyond the end: no cap
       {P(5, 2), P(6, 3), std::sqrt(2.0f)},
   };
-  for (const Case& c : cases) EXPECT_NEAR(OverlapMarks::RectDistance(rect, c.P, c.Q), c.Distance, 1e-5f);
+  for (const Case& c : cases)
+    EXPECT_NEAR(OverlapMarks::RectDistance(rect, c.P, c.Q), c.Distance, 1e-5f);
   // A degenerate rectangle lies along x with length 0.
   EXPECT_NEAR(OverlapMarks::RectDistance(Circle(0, 0, 1), P(0, 3), P(0, 4)), 2.0f, 1e-5f);
   EXPECT_NEAR(OverlapMarks::RectDistance(Circle(0, 0, 1), P(2, 1), P(3, 1)), 2.0f, 1e-5f);
@@ -170,8 +174,7 @@ class OverlapMarksTest : public ::testing::Test {
     return added;
   }
 
-  void Update(const EffectLibrary* with = nullptr,
-              const OverlapMarks::AlphaOf& alphaOf = nullptr) {
+  void Update(const EffectLibrary* with = nullptr, const OverlapMarks::AlphaOf& alphaOf = nullptr) {
     OverlapMarks::Update(loop.get(), with != nullptr ? with : library.get(), views, marks, stale,
                          live, alphaOf);
   }
@@ -273,7 +276,8 @@ TEST_F(OverlapMarksTest, AFrostZoneOnALavaGrateGetsASteamMarkDrawnAsTheBevelledS
   ASSERT_EQ(scratch.Pairs.size(), 1u);
   const OverlapMarks::WorldPair& pair = scratch.Pairs.front();
   EXPECT_EQ(pair.Reaction, sim::ReactedState::Steam);
-  EXPECT_FALSE(OverlapStamp::Differs(pair.A, sim::Partners::ShapeOf(*grate, simulation->World().Tick)));
+  EXPECT_FALSE(
+      OverlapStamp::Differs(pair.A, sim::Partners::ShapeOf(*grate, simulation->World().Tick)));
   EXPECT_EQ(pair.BoxA, platform::Vector4(1.0f, 1.0f, sim::ToSingle(sim::Tuning::GrateBevel), 1.0f));
   const OverlapMarks::MarkKey key{2 + 0 * 8 + 1, 40, frost};
   EXPECT_EQ(pair.Key, key);
@@ -291,6 +295,94 @@ TEST(OverlapWorldAreasTest, RimInsetsAndPairingRules) {
   EXPECT_FALSE(OverlapMarks::Pairs(K::Attack, K::Cinder));
   EXPECT_TRUE(OverlapMarks::Pairs(K::Attack, K::Frost));
   EXPECT_TRUE(OverlapMarks::Pairs(K::Hazard, K::PlayerArea));
+}
+
+}  // namespace
+
+namespace {
+
+// A fought room of 16 x 16 floor (18 x 18 with the rock border) whose frost
+// cells are set by the test.
+class PermafrostAreasTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    grid = std::make_shared<const sim::RoomGrid>(16, 16, std::vector<std::uint8_t>(256, 1));
+    auto run = std::make_unique<sim::RunState>(nullptr, nullptr);
+    run->Layout = std::make_shared<const sim::RoomLayout>(sim::RoomLayout::Parts{.Grid = grid});
+    run->Frost.assign(static_cast<std::size_t>(grid->Columns * grid->Rows), 0);
+    world.Run = std::move(run);
+  }
+  void Freeze(int column, int row) {
+    world.Run->Frost[static_cast<std::size_t>(column + row * grid->Columns)] = 1;
+  }
+  std::vector<OverlapMarks::WorldArea> Frost() {
+    std::vector<OverlapMarks::WorldArea> areas, frost;
+    OverlapMarks::CollectAreas(world, 0.0f, nullptr, areas);
+    for (const auto& area : areas)
+      if (area.Kind == OverlapMarks::WorldKind::Frost) frost.push_back(area);
+    return frost;
+  }
+  void AddZone(sim::Element element, Vec2 at, SimScalar radius) {
+    auto effect = std::make_shared<sim::EffectState>();
+    effect->Body = sim::Body::Zone;
+    effect->Element = element;
+    effect->OwnerId = 1;
+    effect->Radius = radius;
+    effect->Position = at;
+    world.AddEffect(effect);
+  }
+
+  std::shared_ptr<const sim::RoomGrid> grid;
+  sim::SimWorld world{nullptr, 7};
+};
+
+TEST_F(PermafrostAreasTest, StackedEqualRunsMergeIntoRectangles) {
+  for (int c = 2; c <= 4; ++c) {
+    Freeze(c, 1);
+    Freeze(c, 2);
+  }
+  for (int c = 2; c <= 5; ++c) Freeze(c, 3);
+  auto frost = Frost();
+  ASSERT_EQ(frost.size(), 2u);
+  EXPECT_EQ(frost[0].Key, OverlapMarks::FrostRunKeyBase + 1 * grid->Columns + 2);
+  EXPECT_EQ(frost[0].FirstRow, 1);
+  EXPECT_EQ(frost[0].LastRow, 2);
+  EXPECT_EQ(frost[1].FirstRow, 3);
+  EXPECT_EQ(frost[1].LastColumn, 5);
+  // Three cells by two of 2 m: half extents 3 and 2, so a capsule of half length 1 along x.
+  const Vec2 m = (grid->Centre(2, 1) + grid->Centre(4, 2)) * SimScalar::Decimal("0.5");
+  EXPECT_EQ(frost[0].Box, platform::Vector4(3.0f, 2.0f, 0.0f, 2.0f));
+  EXPECT_EQ(frost[0].Shape.A, Vec2(m.X - SimScalar(1), m.Y));
+  EXPECT_EQ(frost[0].Shape.B, Vec2(m.X + SimScalar(1), m.Y));
+  EXPECT_EQ(frost[0].Shape.Radius, SimScalar(2));
+}
+
+TEST_F(PermafrostAreasTest, AnLShapeIsTwoRectanglesAndAClearedRoomHasNone) {
+  for (int c = 2; c <= 4; ++c) Freeze(c, 1);
+  Freeze(2, 2);
+  EXPECT_EQ(Frost().size(), 2u);
+  world.Run->Phase = sim::RoomPhase::Cleared;
+  EXPECT_TRUE(Frost().empty());
+}
+
+TEST_F(PermafrostAreasTest, AFireAreaOnNineRectanglesIsMarkedWithTheFirstEight) {
+  for (int r : {7, 9, 11})
+    for (int c : {7, 9, 11}) Freeze(c, r);
+  AddZone(sim::Element::Fire, grid->Centre(9, 9), SimScalar(5));
+  AddZone(sim::Element::None, grid->Centre(9, 9), SimScalar(5));
+  OverlapMarks::WorldScratch scratch;
+  OverlapMarks::WorldPairs(world, 0.0f, nullptr, scratch);
+  int players = 0;
+  for (const auto& area : scratch.Areas)
+    players += area.Kind == OverlapMarks::WorldKind::PlayerArea ? 1 : 0;
+  EXPECT_EQ(players, 1);  // the element-less zone is not collected
+  ASSERT_EQ(scratch.Pairs.size(), 8u);
+  for (std::size_t i = 0; i < 8; ++i) {
+    EXPECT_EQ(scratch.Pairs[i].Reaction, sim::ReactedState::Steam);
+    EXPECT_EQ(scratch.Pairs[i].AreaA,
+              OverlapMarks::AreaRef(OverlapMarks::WorldKind::Frost, scratch.Areas[i].Key));
+    EXPECT_EQ(scratch.Pairs[i].BoxA.w, 2.0f);
+  }
 }
 
 }  // namespace
