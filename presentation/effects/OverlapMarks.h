@@ -209,6 +209,16 @@ class OverlapMarks {
   }
   static float WorldOpacity(const WorldPair& pair, const WorldScratch& scratch,
                             const AlphaOf& alphaOf);
+
+  // Strike marks: half a second over each newly labelled reaction strike.
+  static const sim::SimScalar BurstMarkSeconds;
+  static void ShowStrikes(const game::GameLoop* loop, const EffectLibrary* library,
+                          WorldScratch& scratch);
+  static void EndStrikes(const sim::SimWorld& world, WorldScratch& scratch);
+  static bool TryStrike(WorldScratch& scratch, const sim::BurstLabel& label, WorldPair& into);
+  static bool TryStrike(const sim::StrikeLabel& label, WorldPair& into);
+  static void ShowStrike(const game::GameLoop* loop, const EffectLibrary* library,
+                         WorldScratch& scratch, const WorldPair& pair, int endTick);
 };
 
 }  // namespace presentation

@@ -5,19 +5,28 @@
 #include "presentation/effects/EffectLibrary.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/OverlapMarks.h"
+#include "sim/bosses/warden/WardenAttacks.h"
+#include "sim/bosses/warden/WardenRules.h"
 #include "sim/combat/HazardMaking.h"
 #include "sim/combat/HazardSystem.h"
 #include "sim/combat/LichFrost.h"
+#include "sim/combat/OrbitSystem.h"
 #include "sim/combat/Partners.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/ReactionRules.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/records/WardenState.h"
 #include "sim/core/space/RoomGrid.h"
 #include "sim/core/space/RoomLayout.h"
+#include "sim/core/tuning/TuningBosses.h"
+#include "sim/core/tuning/TuningCore.h"
+#include "sim/core/tuning/TuningFunctions.h"
 #include "sim/core/tuning/TuningSpells.h"
+#include "sim/runs/rooms/RoomGen.h"
 
 namespace presentation {
 
@@ -79,8 +88,35 @@ void OverlapMarks::AddAttack(std::vector<WorldArea>& into, int key,
   into.push_back(area);
 }
 
-void OverlapMarks::CollectAttacks(const sim::SimWorld&, float, std::vector<WorldArea>&) {
-  // The Warden's ring fronts and Absolute Winter join with the boss views.
+void OverlapMarks::CollectAttacks(const sim::SimWorld& world, float alpha,
+                                  std::vector<WorldArea>& into) {
+  const int tick = world.Tick;
+  const float share = std::clamp(alpha, 0.0f, 1.0f);
+  if (const sim::WardenState* warden = world.Warden.get();
+      warden != nullptr && world.FindEnemy(warden->EnemyId) != nullptr &&
+      sim::WardenAttacks::RingRunning(*warden, tick)) {
+    const sim::SimScalar half = sim::FromSingle(sim::ToSingle(
+        sim::WardenAttacks::RingBandHalfWidth(warden->Encounter) - sim::Tuning::PlayerRadius));
+    const int fronts = sim::WardenRules::RingCount(warden->Encounter);
+    for (int front = 0; front < fronts; ++front) {
+      if (!sim::WardenAttacks::RingFrontRunning(*warden, tick, front)) continue;
+      const float r0 = sim::ToSingle(sim::WardenAttacks::RingRadius(*warden, tick, front));
+      const float r1 = sim::ToSingle(sim::WardenAttacks::RingRadius(*warden, tick + 1, front));
+      AddAttack(into, front,
+                sim::EnemyAttackDecl::Ring(warden->EnemyId, sim::Element::Frost, warden->RingCentre,
+                                           sim::FromSingle(r0 + (r1 - r0) * share), half,
+                                           sim::SimScalar::Zero));
+    }
+  }
+  const sim::BossState* boss = world.Boss.get();
+  if (boss != nullptr && world.FindEnemy(boss->EnemyId) != nullptr &&
+      boss->Kind == sim::EnemyKind::CatacombBoss &&
+      boss->Ai.State.Attack == sim::AiAttack::AbsoluteWinter &&
+      boss->Ai.State.Stage == sim::AiStage::Bursting)
+    AddAttack(into, 101,
+              sim::EnemyAttackDecl::Winter(boss->EnemyId, sim::Element::Frost, boss->Seat,
+                                           boss->Lich.WinterSeat, boss->Pillars,
+                                           sim::SimScalar::Zero, sim::SimScalar::Zero));
 }
 
 void OverlapMarks::CollectAreas(const sim::SimWorld& world, float alpha, const game::GameLoop* loop,
@@ -172,6 +208,26 @@ void OverlapMarks::CollectAreas(const sim::SimWorld& world, float alpha, const g
     area.Element = effect->Element;
     area.Shape = Drawn(loop, *effect);
     into.push_back(area);
+  }
+  const float motion = loop != nullptr ? loop->MotionTick() : static_cast<float>(tick);
+  for (const auto& orbit : world.Orbits) {
+    const sim::PlayerState* owner = nullptr;
+    if (orbit == nullptr || !sim::OrbitSystem::Live(world, *orbit, owner) || owner == nullptr)
+      continue;
+    const sim::Vec2 centre =
+        loop != nullptr ? loop->Interpolated(owner->Id, owner->Position) : owner->Position;
+    for (int orb = 0; orb < orbit->OrbCount; ++orb) {
+      if (sim::OrbitSystem::Thrown(*orbit, orb)) continue;
+      WorldArea area;
+      area.Kind = WorldKind::Cinder;
+      area.Key = orbit->Id * 8 + orb;
+      area.OwnerId = owner->Id;
+      area.Element = sim::Element::Fire;
+      area.Shape = sim::Capsule::Circle(
+          sim::OrbitSystem::OrbPosition(*orbit, orb, sim::FromSingle(motion), centre),
+          orbit->HitRadius);
+      into.push_back(area);
+    }
   }
   CollectAttacks(world, alpha, into);
   if (world.Boss != nullptr && world.Boss->Kind == sim::EnemyKind::CatacombBoss) {
@@ -278,10 +334,28 @@ bool OverlapMarks::FrostCovered(const sim::SimWorld& world, const WorldArea& a,
   return false;
 }
 
-std::optional<sim::Capsule> OverlapMarks::Shadow(WorldScratch&, const sim::EnemyAttackDecl& winter,
-                                                 const sim::Capsule&) {
+std::optional<sim::Capsule> OverlapMarks::Shadow(WorldScratch& scratch,
+                                                 const sim::EnemyAttackDecl& winter,
+                                                 const sim::Capsule& footprint) {
   if (!winter.Flag) return std::nullopt;
-  // The pillars' shelters join with the winter attack area.
+  if (!scratch.Shelters || scratch.ShelterSeat != winter.Origin ||
+      scratch.ShelterLight != winter.Light) {
+    const std::array<sim::Vec2, 6> pillars = sim::RoomGen::GravePillars(winter.Origin);
+    const sim::SimScalar radius = sim::FromSingle(
+        sim::ToSingle(sim::Tuning::WinterShadowWidth * sim::SimScalar::Decimal("0.5")));
+    std::array<sim::Capsule, 6> shelters;
+    for (std::size_t i = 0; i < pillars.size(); ++i)
+      shelters[i] = sim::Capsule(
+          pillars[i],
+          pillars[i] + (pillars[i] - winter.Light).Normalized() * sim::Tuning::WinterShadowLength,
+          radius);
+    scratch.Shelters = shelters;
+    scratch.ShelterSeat = winter.Origin;
+    scratch.ShelterLight = winter.Light;
+  }
+  const float reach = sim::ToSingle(footprint.Radius);
+  for (const sim::Capsule& shelter : *scratch.Shelters)
+    if (RectDistance(shelter, footprint.A, footprint.B) <= reach) return shelter;
   return std::nullopt;
 }
 
@@ -447,6 +521,105 @@ void OverlapMarks::WorldTriples(const sim::SimWorld& world, WorldScratch& scratc
   }
 }
 
+const sim::SimScalar OverlapMarks::BurstMarkSeconds = sim::SimScalar::Decimal("0.5");
+
+bool OverlapMarks::TryStrike(WorldScratch& scratch, const sim::BurstLabel& label, WorldPair& into) {
+  into = WorldPair{};
+  into.Reaction = label.Reaction;
+  into.A = label.Footprint;
+  into.B = label.Attack.Shape;
+  if (label.Frost)
+    into.BoxA = LichBox(*label.Frost);
+  else if (label.Hazard != nullptr)
+    into.BoxA = GrateBox(*label.Hazard);
+  const sim::EnemyAttackDecl& decl = label.Attack;
+  switch (decl.Cover) {
+    case sim::CoverKind::Annulus:
+      into.HollowB = std::max(sim::ToSingle(decl.Radius - decl.HalfWidth), 0.001f);
+      if (!label.HasThird) return BandRegion(decl, label.Footprint, into.Min, into.Max);
+      break;
+    case sim::CoverKind::ArenaMinusShadows:
+      into.Cut = Shadow(scratch, decl, label.Footprint);
+      break;
+    case sim::CoverKind::FlameSweep: {
+      const sim::Capsule& f = label.Footprint;
+      const sim::Vec2 nearest = sim::Geometry::ClosestPointOnSegment(f.A, f.B, decl.Origin);
+      const sim::SimScalar near = (nearest - decl.Origin).Length();
+      const sim::SimScalar far =
+          std::max((f.A - decl.Origin).Length(), (f.B - decl.Origin).Length());
+      sim::SimScalar inner, outer;
+      if (!sim::WardenAttacks::FlameBandAt(near, far, f.Radius, decl.Gap, inner, outer))
+        return false;
+      into.B = sim::Capsule::Circle(decl.Origin, outer);
+      into.HollowB = std::max(sim::ToSingle(inner), 0.001f);
+      break;
+    }
+    default:
+      break;
+  }
+  if (!label.HasThird) return OverlapGeometry::TryGetBounds(into.A, into.B, into.Min, into.Max);
+  into.Third = label.Third;
+  return TryGetTripleRegion(into.A, into.B, label.Third, into.Min, into.Max);
+}
+
+bool OverlapMarks::TryStrike(const sim::StrikeLabel& label, WorldPair& into) {
+  into = WorldPair{};
+  into.Reaction = label.Reaction;
+  into.A = label.A;
+  into.B = label.B;
+  if (label.Frost)
+    into.BoxA = LichBox(*label.Frost);
+  else if (label.Grate != nullptr)
+    into.BoxA = GrateBox(*label.Grate);
+  if (!label.HasThird) return OverlapGeometry::TryGetBounds(into.A, into.B, into.Min, into.Max);
+  into.Third = label.Third;
+  return TryGetTripleRegion(into.A, into.B, label.Third, into.Min, into.Max);
+}
+
+void OverlapMarks::ShowStrike(const game::GameLoop* loop, const EffectLibrary* library,
+                              WorldScratch& scratch, const WorldPair& pair, int endTick) {
+  scratch.One.clear();
+  const MarkKey key{0, 0, 0};
+  Show(loop, library, scratch.One, key, pair.Reaction, pair.Min, pair.HollowB, pair.BoxA,
+       platform::Vector2(0.0f), 1.0f, pair.Max, pair.A, pair.B, pair.Third, nullptr, nullptr,
+       nullptr, pair.Cut);
+  const auto found = scratch.One.find(key);
+  if (found != scratch.One.end()) scratch.Bursts.emplace_back(std::move(found->second), endTick);
+  scratch.One.clear();
+}
+
+void OverlapMarks::ShowStrikes(const game::GameLoop* loop, const EffectLibrary* library,
+                               WorldScratch& scratch) {
+  if (loop == nullptr) return;
+  const auto bursts = loop->FrameBurstLabels();
+  const auto strikes = loop->FrameStrikeLabels();
+  if (bursts.empty() && strikes.empty()) return;
+  const int hold = std::max(1, sim::Tuning::Ticks(BurstMarkSeconds));
+  const int now = loop->World().Tick;
+  const int struck = scratch.StruckTick;
+  WorldPair pair;
+  for (const sim::BurstLabel& label : bursts) {
+    if (label.Tick <= struck || now >= label.Tick + hold) continue;
+    if (TryStrike(scratch, label, pair))
+      ShowStrike(loop, library, scratch, pair, label.Tick + hold);
+  }
+  for (const sim::StrikeLabel& label : strikes) {
+    if (label.Tick <= struck || now >= label.Tick + hold) continue;
+    if (TryStrike(label, pair)) ShowStrike(loop, library, scratch, pair, label.Tick + hold);
+  }
+  if (!bursts.empty()) scratch.StruckTick = std::max(scratch.StruckTick, bursts.back().Tick);
+  if (!strikes.empty()) scratch.StruckTick = std::max(scratch.StruckTick, strikes.back().Tick);
+}
+
+void OverlapMarks::EndStrikes(const sim::SimWorld& world, WorldScratch& scratch) {
+  for (std::size_t i = scratch.Bursts.size(); i-- > 0;) {
+    auto& [mark, end] = scratch.Bursts[i];
+    if (world.Tick < end && mark.View.Get() != nullptr) continue;
+    End(mark);
+    scratch.Bursts.erase(scratch.Bursts.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
 void OverlapMarks::ResetWorld(Marks& marks, WorldScratch& scratch) {
   Clear(marks);
   for (auto& [mark, end] : scratch.Bursts) Discard(mark);
@@ -519,6 +692,8 @@ void OverlapMarks::UpdateWorld(const game::GameLoop* loop, const EffectLibrary* 
                             pair.BoxA, pair.Cut);
     }
   }
+  ShowStrikes(loop, library, scratch);
+  EndStrikes(world, scratch);
 }
 
 }  // namespace presentation

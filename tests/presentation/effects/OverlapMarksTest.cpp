@@ -386,3 +386,56 @@ TEST_F(PermafrostAreasTest, AFireAreaOnNineRectanglesIsMarkedWithTheFirstEight) 
 }
 
 }  // namespace
+
+namespace {
+
+class StrikeMarksTest : public OverlapMarksTest {
+ protected:
+  sim::StrikeLabel Label(int tick) const {
+    sim::StrikeLabel label;
+    label.Tick = tick;
+    label.Reaction = sim::ReactedState::Steam;
+    label.A = Circle(0, 0, 1);
+    label.B = Circle(1.5, 0, 1);
+    return label;
+  }
+  // One frame at the world tick with these labels.
+  void Frame(int tick, const std::vector<sim::StrikeLabel>& labels) {
+    simulation->World().Tick = tick;
+    loop->ClearFrame(false);
+    loop->AppendPresentation({}, {}, {}, labels);
+    OverlapMarks::UpdateWorld(loop.get(), library.get(), worldMarks, scratch,
+                              [](int) { return 0.3f; });
+  }
+};
+
+TEST_F(StrikeMarksTest, EachNewLabelShowsOneOpaqueMarkForHalfASecond) {
+  Frame(10, {Label(10), Label(10)});
+  ASSERT_EQ(scratch.Bursts.size(), 2u);  // two labels of one tick
+  for (const auto& [mark, end] : scratch.Bursts) {
+    EXPECT_EQ(end, 25);
+    EXPECT_FLOAT_EQ(mark.View.Get()->OwnerAlpha(), 1.0f);
+    EXPECT_EQ(mark.State->Reacted, sim::ReactedState::Steam);
+  }
+  // The same labels buffered into the next frame are not shown again.
+  Frame(11, {Label(10), Label(10)});
+  EXPECT_EQ(scratch.Bursts.size(), 2u);
+  Frame(24, {});
+  EXPECT_EQ(scratch.Bursts.size(), 2u);
+  Frame(25, {});
+  EXPECT_TRUE(scratch.Bursts.empty());
+  EXPECT_TRUE(worldMarks.empty());
+}
+
+TEST_F(StrikeMarksTest, ALabelFifteenTicksOldIsNotShownUnlessAfterAReset) {
+  Frame(40, {Label(25)});
+  EXPECT_TRUE(scratch.Bursts.empty());
+  Frame(41, {Label(27)});
+  EXPECT_EQ(scratch.Bursts.size(), 1u);
+  OverlapMarks::ResetWorld(worldMarks, scratch);
+  EXPECT_TRUE(scratch.Bursts.empty());
+  Frame(41, {Label(27)});
+  EXPECT_EQ(scratch.Bursts.size(), 1u);
+}
+
+}  // namespace
