@@ -214,8 +214,11 @@ void EffectView::Begin(float ownerAlpha) {
   if (EffectLook::IsDischarge(world, _state.get())) {
     const ParticleSizes::PulseTimeline pulse = EffectMoments::DischargePulse;
     Retime(&pulse);
+    EffectMoments::Discharge(_groundLibrary, _state.get(), _ownerAlpha);
   } else {
     Retime(nullptr);
+    if (EffectLook::IsDetonation(world, _state.get()))
+      EffectMoments::Detonation(_groundLibrary, _state.get(), _ownerAlpha);
   }
   const ParticleSystem* explosion = _authored.Explosion.Get();
   Walk(Transform(), [&](platform::GameObject& object) {

@@ -9,7 +9,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -114,10 +113,16 @@ class OverlapMarks {
     std::vector<WorldPair> Pairs;
     std::vector<WorldPair> Triples;
     std::vector<std::pair<int, int>> PairAreas;
-    std::set<MarkKey> TripleKeys;
-    std::set<MarkKey> Stale;
-    std::map<AreaRef, WorldArea> ByKey;
-    std::map<int, int> FrostPerPartner;
+    // Flat and reused, so that a frame allocates nothing once warm.
+    std::vector<MarkKey> TripleKeys;
+    std::vector<MarkKey> Stale;
+    // (kind, key) -> index into Areas, sorted; a later area of a key wins.
+    std::vector<std::pair<AreaRef, int>> ByKey;
+    std::vector<std::pair<int, int>> FrostPerPartner;
+
+    const WorldArea* Find(const AreaRef& ref) const;
+    void RebuildByKey();
+    int& FrostCount(int partnerKey);
     Marks One;
     std::vector<std::pair<Mark, int>> Bursts;
     int ScannedTick = -1;

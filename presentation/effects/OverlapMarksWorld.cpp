@@ -32,6 +32,35 @@ namespace presentation {
 
 using WorldKind = OverlapMarks::WorldKind;
 
+const OverlapMarks::WorldArea* OverlapMarks::WorldScratch::Find(const AreaRef& ref) const {
+  const auto found = std::lower_bound(
+      ByKey.begin(), ByKey.end(), ref,
+      [](const std::pair<AreaRef, int>& entry, const AreaRef& key) { return entry.first < key; });
+  if (found == ByKey.end() || found->first != ref) return nullptr;
+  return &Areas[static_cast<std::size_t>(found->second)];
+}
+
+void OverlapMarks::WorldScratch::RebuildByKey() {
+  ByKey.clear();
+  for (std::size_t i = 0; i < Areas.size(); ++i)
+    ByKey.emplace_back(AreaRef(Areas[i].Kind, Areas[i].Key), static_cast<int>(i));
+  // Ties go by index, so the last of each run is the later area.
+  std::sort(ByKey.begin(), ByKey.end());
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < ByKey.size(); ++i) {
+    if (i + 1 < ByKey.size() && ByKey[i + 1].first == ByKey[i].first) continue;
+    ByKey[kept++] = ByKey[i];
+  }
+  ByKey.resize(kept);
+}
+
+int& OverlapMarks::WorldScratch::FrostCount(int partnerKey) {
+  for (auto& [key, count] : FrostPerPartner)
+    if (key == partnerKey) return count;
+  FrostPerPartner.emplace_back(partnerKey, 0);
+  return FrostPerPartner.back().second;
+}
+
 platform::Vector4 OverlapMarks::GrateBox(const sim::HazardState& hazard) {
   if (hazard.Kind != sim::HazardKind::Lava) return platform::Vector4(0.0f);
   const float r = sim::ToSingle(hazard.Radius);
@@ -432,9 +461,9 @@ float OverlapMarks::WorldOpacity(const WorldPair& pair, const WorldScratch& scra
   if (!alphaOf) return 1.0f;
   float best = -1.0f;
   auto consider = [&](const AreaRef& ref) {
-    const auto found = scratch.ByKey.find(ref);
-    if (found == scratch.ByKey.end() || !Friendly(found->second.Kind)) return;
-    best = std::max(best, alphaOf(found->second.OwnerId));
+    const WorldArea* found = scratch.Find(ref);
+    if (found == nullptr || !Friendly(found->Kind)) return;
+    best = std::max(best, alphaOf(found->OwnerId));
   };
   consider(pair.AreaA);
   consider(pair.AreaB);
@@ -471,13 +500,11 @@ void OverlapMarks::WorldPairs(const sim::SimWorld& world, float alpha, const gam
       WorldArea b = scratch.Areas[static_cast<std::size_t>(j)];
       Order(a, b);
       if (a.Kind == WorldKind::Frost) {
-        const auto found = scratch.FrostPerPartner.find(PartnerKey(b));
-        if (found != scratch.FrostPerPartner.end() && found->second >= MaxFrostMarksPerPartner)
-          continue;
+        if (scratch.FrostCount(PartnerKey(b)) >= MaxFrostMarksPerPartner) continue;
       }
       WorldPair pair;
       if (!TouchOrdered(world, a, b) || !Place(scratch, a, b, pair)) continue;
-      if (a.Kind == WorldKind::Frost) ++scratch.FrostPerPartner[PartnerKey(b)];
+      if (a.Kind == WorldKind::Frost) ++scratch.FrostCount(PartnerKey(b));
       pair.Key = MarkKey{static_cast<int>(b.Kind) + static_cast<int>(a.Kind) * 8 + 1, a.Key, b.Key};
       pair.Reaction = reaction;
       pair.AreaA = {a.Kind, a.Key};
@@ -509,9 +536,11 @@ void OverlapMarks::WorldTriples(const sim::SimWorld& world, WorldScratch& scratc
         continue;
       if (!TrioAllowed(ai, aj, ak)) continue;
       const MarkKey key = TrioKey(ai, aj, ak);
-      if (scratch.TripleKeys.contains(key)) continue;
+      if (std::find(scratch.TripleKeys.begin(), scratch.TripleKeys.end(), key) !=
+          scratch.TripleKeys.end())
+        continue;
       if (!Touch(world, ai, ak) || !Touch(world, aj, ak)) continue;
-      scratch.TripleKeys.insert(key);
+      scratch.TripleKeys.push_back(key);
       WorldPair trio;
       if (!PlaceTriple(ai, aj, ak, trio)) continue;
       trio.Key = key;
@@ -636,10 +665,6 @@ void OverlapMarks::UpdateWorld(const game::GameLoop* loop, const EffectLibrary* 
   if (loop != scratch.ScannedLoop || loop->PresentationGeneration() != scratch.ScannedGeneration ||
       world.Tick < scratch.ScannedTick)
     ResetWorld(marks, scratch);
-  auto rebuildByKey = [&scratch]() {
-    scratch.ByKey.clear();
-    for (const WorldArea& area : scratch.Areas) scratch.ByKey[{area.Kind, area.Key}] = area;
-  };
   if (world.Tick != scratch.ScannedTick ||
       loop->ConfirmedStateSequence != scratch.ScannedSequence) {
     scratch.ScannedTick = world.Tick;
@@ -647,11 +672,12 @@ void OverlapMarks::UpdateWorld(const game::GameLoop* loop, const EffectLibrary* 
     scratch.ScannedGeneration = loop->PresentationGeneration();
     scratch.ScannedLoop = loop;
     scratch.Stale.clear();
-    for (const auto& entry : marks) scratch.Stale.insert(entry.first);
+    for (const auto& entry : marks) scratch.Stale.push_back(entry.first);
     WorldPairs(world, loop->Alpha(), loop, scratch);
-    rebuildByKey();
+    scratch.RebuildByKey();
     auto show = [&](const WorldPair& pair) {
-      scratch.Stale.erase(pair.Key);
+      const auto stale = std::lower_bound(scratch.Stale.begin(), scratch.Stale.end(), pair.Key);
+      if (stale != scratch.Stale.end() && *stale == pair.Key) scratch.Stale.erase(stale);
       Show(loop, library, marks, pair.Key, pair.Reaction, pair.Min, pair.HollowB, pair.BoxA,
            RimInset(pair.AreaA.first, pair.AreaB.first), WorldOpacity(pair, scratch, alphaOf),
            pair.Max, pair.A, pair.B, pair.Third, nullptr, nullptr, nullptr, pair.Cut);
@@ -673,19 +699,19 @@ void OverlapMarks::UpdateWorld(const game::GameLoop* loop, const EffectLibrary* 
     }
   } else if (!marks.empty()) {
     CollectAreas(world, loop->Alpha(), loop, scratch.Areas);
-    rebuildByKey();
+    scratch.RebuildByKey();
     for (auto& [key, mark] : marks) {
-      const auto a = scratch.ByKey.find(mark.WorldA);
-      const auto b = scratch.ByKey.find(mark.WorldB);
-      if (a == scratch.ByKey.end() || b == scratch.ByKey.end()) continue;
+      const WorldArea* a = scratch.Find(mark.WorldA);
+      const WorldArea* b = scratch.Find(mark.WorldB);
+      if (a == nullptr || b == nullptr) continue;
       WorldPair pair;
       bool placed = false;
       if (mark.HasWorldC) {
-        const auto c = scratch.ByKey.find(mark.WorldC);
-        if (c == scratch.ByKey.end()) continue;
-        placed = PlaceTriple(a->second, b->second, c->second, pair);
+        const WorldArea* c = scratch.Find(mark.WorldC);
+        if (c == nullptr) continue;
+        placed = PlaceTriple(*a, *b, *c, pair);
       } else {
-        placed = Place(scratch, a->second, b->second, pair);
+        placed = Place(scratch, *a, *b, pair);
       }
       if (placed)
         OverlapMarks::Place(mark, pair.Min, pair.Max, pair.A, pair.B, pair.Third, pair.HollowB,
