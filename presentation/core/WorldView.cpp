@@ -247,6 +247,7 @@ void WorldView::DispatchFrame() {
   }
   if (!owns) DrawConfirmedSpawnWarnings(*loop);
   UpdateOverlapMarks(*loop);
+  StepOrbitalDrops(*loop, events);
   PlayLevelUps(events);
   PlayReadouts(events);
   ShowFloorIntro(*loop);

@@ -38,6 +38,7 @@
 #include "presentation/effects/HitSparks.h"
 #include "presentation/effects/KillPulse.h"
 #include "presentation/effects/LevelUpBurst.h"
+#include "presentation/effects/OrbitalDropView.h"
 #include "presentation/effects/OverlapMarks.h"
 #include "presentation/enemies/DeathShards.h"
 #include "presentation/enemies/EnemyDeliveryView.h"
@@ -387,6 +388,8 @@ class WorldView final : public platform::Component {
   int _overlapSequence = -1;
   std::size_t _overlapViews = 0;
   void UpdateOverlapMarks(const game::GameLoop& loop);
+  platform::Ref<OrbitalDropView> _orbitalDrops;
+  void StepOrbitalDrops(const game::GameLoop& loop, std::span<const sim::SimEvent> events);
   void ClearOverlapMarks();
   EffectViewPool _fieldViews{8};
   EffectViewPool _orbViews{24};

@@ -20,6 +20,8 @@
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EffectState.h"
+#include "sim/core/records/HazardState.h"
+#include "sim/core/records/RunState.h"
 #include "sim/core/tuning/Tuning.h"
 
 namespace presentation {
@@ -139,6 +141,27 @@ void WorldView::UpdateOverlapMarks(const game::GameLoop& loop) {
                             _overlapAlpha);
 }
 
+void WorldView::StepOrbitalDrops(const game::GameLoop& loop,
+                                 std::span<const sim::SimEvent> events) {
+  const sim::SimWorld& world = loop.World();
+  if (_orbitalDrops.Get() == nullptr) {
+    const bool dropping =
+        world.Run != nullptr && world.Run->Current.Has(sim::RoomModifier::OrbitalDrop);
+    if (!dropping) return;
+    _orbitalDrops = &GameObject().AddComponent<OrbitalDropView>();
+  }
+  OrbitalDropView& drops = *_orbitalDrops.Get();
+  for (const sim::SimEvent& e : events) {
+    if (static_cast<sim::HazardKind>(e.Other) != sim::HazardKind::OrbitalDrop) continue;
+    if (e.Type == sim::SimEventType::HazardStruck)
+      drops.Impact(e, loop.MotionTick(), _setup.Effects.get());
+    else if (e.Type == sim::SimEventType::HazardEnded)
+      drops.End(e.Subject);
+  }
+  if (!loop.OwnsSimulation()) drops.Reconcile(loop);
+  drops.Show(loop, _setup.Enemies.get());
+}
+
 void WorldView::ClearOverlapMarks() {
   OverlapMarks::Clear(_overlapMarks);
   OverlapMarks::ResetWorld(_worldOverlapMarks, _overlapScratch);
@@ -148,6 +171,7 @@ void WorldView::ClearOverlapMarks() {
 
 void WorldView::DiscardEffectViews() {
   ClearOverlapMarks();
+  if (OrbitalDropView* drops = _orbitalDrops.Get()) drops->Clear();
   for (auto& [id, ref] : _effectViews)
     if (EffectView* view = ref.Get()) {
       if (view->Pooled()) continue;

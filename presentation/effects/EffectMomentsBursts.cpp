@@ -60,9 +60,8 @@ StormBurstPattern Pattern(const sim::EffectState& burst, const PatternRules& rul
   const float base = 360.0f * random.Value();
   for (int i = 0; i < p.Bolts; ++i) {
     const float j = random.Value(), k = random.Value(), side = random.Value(), v = random.Value();
-    const float theta =
-        base + ((j - 0.5f) * rules.Jitter + static_cast<float>(i)) * 360.0f /
-                   static_cast<float>(p.Bolts);
+    const float theta = base + ((j - 0.5f) * rules.Jitter + static_cast<float>(i)) * 360.0f /
+                                   static_cast<float>(p.Bolts);
     StormBurstPattern::Bolt& bolt = p.Strikes[static_cast<std::size_t>(i)];
     bolt.From = Around(p.Hub, theta, rules.StartShare * s);
     bolt.To = Around(p.Centre, theta, r * (rules.ReachBase + rules.ReachSpread * k));

@@ -45,8 +45,7 @@ TEST(StormBurstMomentsTest, ADischargeIsTheSameForItsIdAndScalesWithItsRadius) {
   EXPECT_FLOAT_EQ(standard.Hub.y - standard.Centre.y, 1.0f);
   EXPECT_FLOAT_EQ(standard.Centre.y, 0.04f);
   EXPECT_EQ(standard.InnerArcs, 4);
-  const auto twice =
-      EffectMoments::DischargePattern(Burst(37, sim::Tuning::DischargeRadius * 2));
+  const auto twice = EffectMoments::DischargePattern(Burst(37, sim::Tuning::DischargeRadius * 2));
   EXPECT_FLOAT_EQ(twice.Hub.y - twice.Centre.y, 2.0f);
   for (int i = 0; i < standard.Bolts; ++i)
     EXPECT_NEAR(twice.Strikes[i].Bend, 2.0f * standard.Strikes[i].Bend, 1e-5f);
