@@ -246,6 +246,8 @@ void WorldView::DispatchFrame() {
                     _marks.Get());
   }
   if (!owns) DrawConfirmedSpawnWarnings(*loop);
+  UpdateOverlapMarks(*loop);
+  StepOrbitalDrops(*loop, events);
   PlayLevelUps(events);
   PlayReadouts(events);
   ShowFloorIntro(*loop);

@@ -38,6 +38,8 @@
 #include "presentation/effects/HitSparks.h"
 #include "presentation/effects/KillPulse.h"
 #include "presentation/effects/LevelUpBurst.h"
+#include "presentation/effects/OrbitalDropView.h"
+#include "presentation/effects/OverlapMarks.h"
 #include "presentation/enemies/DeathShards.h"
 #include "presentation/enemies/EnemyDeliveryView.h"
 #include "presentation/enemies/EnemySpawnReserve.h"
@@ -374,6 +376,21 @@ class WorldView final : public platform::Component {
   int _boundEvent = -1;
 
   std::map<int, platform::Ref<EffectView>> _effectViews;
+  // Overlap marks: the player pass runs once per tick, confirmed state or
+  // change of views; the world pass runs every frame.
+  OverlapMarks::Marks _overlapMarks;
+  OverlapMarks::Marks _worldOverlapMarks;
+  OverlapMarks::WorldScratch _overlapScratch;
+  std::vector<OverlapMarks::MarkKey> _overlapStale;
+  OverlapMarks::LiveList _overlapLive;
+  OverlapMarks::AlphaOf _overlapAlpha;
+  int _overlapTick = -1;
+  int _overlapSequence = -1;
+  std::size_t _overlapViews = 0;
+  void UpdateOverlapMarks(const game::GameLoop& loop);
+  platform::Ref<OrbitalDropView> _orbitalDrops;
+  void StepOrbitalDrops(const game::GameLoop& loop, std::span<const sim::SimEvent> events);
+  void ClearOverlapMarks();
   EffectViewPool _fieldViews{8};
   EffectViewPool _orbViews{24};
   EffectViewPool _meteorViews{8};

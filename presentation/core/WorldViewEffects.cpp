@@ -20,6 +20,8 @@
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EffectState.h"
+#include "sim/core/records/HazardState.h"
+#include "sim/core/records/RunState.h"
 #include "sim/core/tuning/Tuning.h"
 
 namespace presentation {
@@ -121,7 +123,55 @@ void WorldView::SeedEffects(const game::GameLoop& loop) {
     if (effect != nullptr && !effect->Dead) ShowEffect(loop, effect->Id, true);
 }
 
+void WorldView::UpdateOverlapMarks(const game::GameLoop& loop) {
+  if (_setup.Effects == nullptr) return;
+  if (!_overlapAlpha) _overlapAlpha = [this](int id) { return id == 0 ? 1.0f : PlayerAlpha(id); };
+  const int tick = loop.World().Tick;
+  if (tick != _overlapTick || loop.ConfirmedStateSequence != _overlapSequence ||
+      _effectViews.size() != _overlapViews) {
+    _overlapTick = tick;
+    _overlapSequence = loop.ConfirmedStateSequence;
+    _overlapViews = _effectViews.size();
+    OverlapMarks::Update(&loop, _setup.Effects.get(), _effectViews, _overlapMarks, _overlapStale,
+                         _overlapLive, _overlapAlpha);
+  } else {
+    OverlapMarks::Refresh(&loop, _overlapMarks);
+  }
+  OverlapMarks::UpdateWorld(&loop, _setup.Effects.get(), _worldOverlapMarks, _overlapScratch,
+                            _overlapAlpha);
+}
+
+void WorldView::StepOrbitalDrops(const game::GameLoop& loop,
+                                 std::span<const sim::SimEvent> events) {
+  const sim::SimWorld& world = loop.World();
+  if (_orbitalDrops.Get() == nullptr) {
+    const bool dropping =
+        world.Run != nullptr && world.Run->Current.Has(sim::RoomModifier::OrbitalDrop);
+    if (!dropping) return;
+    _orbitalDrops = &GameObject().AddComponent<OrbitalDropView>();
+  }
+  OrbitalDropView& drops = *_orbitalDrops.Get();
+  for (const sim::SimEvent& e : events) {
+    if (static_cast<sim::HazardKind>(e.Other) != sim::HazardKind::OrbitalDrop) continue;
+    if (e.Type == sim::SimEventType::HazardStruck)
+      drops.Impact(e, loop.MotionTick(), _setup.Effects.get());
+    else if (e.Type == sim::SimEventType::HazardEnded)
+      drops.End(e.Subject);
+  }
+  if (!loop.OwnsSimulation()) drops.Reconcile(loop);
+  drops.Show(loop, _setup.Enemies.get());
+}
+
+void WorldView::ClearOverlapMarks() {
+  OverlapMarks::Clear(_overlapMarks);
+  OverlapMarks::ResetWorld(_worldOverlapMarks, _overlapScratch);
+  _overlapTick = -1;
+  _overlapViews = 0;
+}
+
 void WorldView::DiscardEffectViews() {
+  ClearOverlapMarks();
+  if (OrbitalDropView* drops = _orbitalDrops.Get()) drops->Clear();
   for (auto& [id, ref] : _effectViews)
     if (EffectView* view = ref.Get()) {
       if (view->Pooled()) continue;

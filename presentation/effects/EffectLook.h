@@ -205,6 +205,41 @@ bool GroundMark(const sim::EffectState& effect, GroundMarkKind& kind, float& siz
 // Sounds: which cue keys a cast, an effect's spawn and end, an area's hit
 // and a lasting effect make ("" for none). The calls go into the audio
 // view's frame.
+inline constexpr float ForkChildPitch = 1.25f;
+inline constexpr float ForkChildGainDb = -6.0f;
+inline constexpr float BastionRisePitch = 0.8f;
+inline constexpr float BastionRiseGainDb = -5.0f;
+inline constexpr float FreezeCrashPitch = 0.85f;
+inline constexpr float FreezeHoldSeconds = 0.4f;
+inline constexpr float EntombAfterShatter = 0.08f;
+inline constexpr float EchoPitch = 0.9f;
+inline constexpr float EchoGainDb = 0.0f;
+inline constexpr float BreakGainDb = -6.0f;
+inline constexpr float BoulderTickGainDb = -12.0f;
+inline constexpr float RollingLandingGainDb = -7.0f;
+inline constexpr float RollingCraterLandingGainDb = -11.0f;
+inline constexpr float DetonationImpactDb = -7.0f;
+inline constexpr float DetonationClapDb = -3.5f;
+inline constexpr float FiringLinePitch = 1.35f;
+inline constexpr float DischargePitch = 0.9f;
+inline constexpr float DischargeBodyPitch = 0.8f;
+inline constexpr float DischargeStrikeDb = -2.5f;
+inline constexpr float DischargeFirstStrikeDb = -2.0f;
+inline constexpr float DetonationBoomPitch = 0.75f;
+inline constexpr float DetonationBoomDb = -1.0f;
+inline constexpr float DischargeBuildPitch = 1.75f;
+inline constexpr float DischargeBuildDb = 5.0f;
+inline constexpr float DischargeFirstBuildDb = -1.0f;
+inline constexpr int DischargeBuildLeadTicks = 18;
+inline constexpr float OrbCastGainDb = -5.0f;
+inline constexpr float OrbLoopGainDb = -3.0f;
+inline constexpr float FrostStepArrivalDelay = 0.06f;
+inline constexpr float FrostStepArrivalGainDb = -9.0f;
+inline constexpr float ExplosivePitch = 1.1f;
+inline constexpr float RefundChimeGainDb = -6.0f;
+inline constexpr float RefundChimeDelay = 0.12f;
+// "cast.bolt.fire", "cast.bolt.frost" or "cast.bolt.storm"; none for None.
+std::string_view BoltCast(sim::Element element) noexcept;
 std::string_view CastCue(const sim::SimWorld* world, const sim::SimEvent& cast);
 float CastGainDb(const sim::SimEvent& cast) noexcept;
 bool SpawnCue(const sim::SimWorld* world, const sim::EffectState* effect, CueCall& call);
@@ -212,7 +247,11 @@ std::string_view EndCue(const sim::EffectState* effect, const sim::SimWorld* wor
 float EndGainDb(const sim::SimWorld* world, const sim::EffectState* effect);
 void EndLayers(const sim::SimWorld* world, const sim::EffectState* effect,
                std::vector<CueCall>& into);
-bool OrbHit(const sim::SimEvent& hit, const sim::EffectState* effect) noexcept;
+// -4.5 dB for an orb's first discharge strike, else -2.5 dB.
+float DischargeStrikeGainDb(const sim::SimWorld* world, const sim::EffectState* strike);
+// "freeze.burst" and "freeze.crash", each held 0.4 s.
+void FreezeBurstCalls(sim::Vec2 at, int owner, float delay, std::vector<CueCall>& into);
+bool OrbHit(const sim::SimEvent& hit, const sim::EffectState* other) noexcept;
 std::string_view AreaHitCue(const sim::EffectState* effect) noexcept;
 float AreaHitGainDb(const sim::EffectState* effect, std::span<const int> boulderTrails) noexcept;
 void FacetCue(const sim::SimEvent& e, int localPlayerId, std::vector<CueCall>& into);

@@ -5,6 +5,7 @@
 // an entombing effigy, and the electric arcs of chain lightning and shock
 // spreads. Every moment does nothing when the catalogue or its slot is
 // empty. One-shots release themselves; arcs are pooled.
+#include <array>
 #include <optional>
 
 #include "platform/core/MathTypes.h"
@@ -75,6 +76,39 @@ ArcHopView* PlayerShockSpread(const EffectLibrary* library, platform::Vector3 so
 bool IsHazardPair(const sim::SimWorld& world, const sim::SimEvent& e);
 bool EffigyEnded(const EffectLibrary* library, const sim::SimWorld* world, const sim::SimEvent& e,
                  const sim::EffigyState* effigy, float alpha, platform::Transform* parent);
+
+// Explosions of one frame: the first at full strength, the rest (and the
+// first, once the second arrives) dimmed.
+inline constexpr float ExplosiveVolleyDim = 0.6f;
+inline const ParticleSizes::PulseTimeline DetonationPulse{0.2f, 0.3f, 0.8f};
+inline constexpr int DischargeBoltsMin = 6;
+inline constexpr int DischargeBoltsMax = 9;
+inline constexpr int DischargeInnerArcs = 4;
+inline constexpr int DetonationBolts = 11;
+// The fade of the next explosion in `frame`; dimFirst when it is the second.
+float ExplosiveVolley(int frame, bool& dimFirst) noexcept;
+
+// The lightning pattern of an orb's discharge or detonation burst, the same
+// for the same burst id on every peer.
+struct StormBurstPattern {
+  struct Bolt {
+    platform::Vector3 From{0.0f};
+    platform::Vector3 To{0.0f};
+    float Bend = 0.0f;
+  };
+  platform::Vector3 Centre{0.0f};
+  platform::Vector3 Hub{0.0f};
+  float Radius = 0.0f;
+  float Width = 0.0f;
+  int Bolts = 0;
+  std::array<Bolt, DetonationBolts> Strikes{};
+  int InnerArcs = 0;
+  std::array<platform::Vector3, DischargeInnerArcs> Inner{};
+};
+StormBurstPattern DischargePattern(const sim::EffectState& burst);
+StormBurstPattern DetonationPattern(const sim::EffectState& burst);
+void Discharge(const EffectLibrary* library, const sim::EffectState* burst, float alpha);
+void Detonation(const EffectLibrary* library, const sim::EffectState* burst, float alpha);
 
 // A one-shot of the catalogue at a world point, or none without one.
 OneShotEffect* PlayOneShot(const std::string& name, platform::Vector3 at,

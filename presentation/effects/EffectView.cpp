@@ -182,6 +182,19 @@ void EffectView::Show(const game::GameLoop* loop, const sim::EffectState& state,
         if (effect != nullptr && effect.get() == &state) _state = effect;
   }
   if (_state == nullptr) _state = state.Clone();
+  Begin(ownerAlpha);
+}
+
+void EffectView::ShowOverlap(const game::GameLoop* loop,
+                             std::shared_ptr<const sim::EffectState> state, float ownerAlpha) {
+  _loop = loop;
+  _actorId = state != nullptr ? state->Id : 0;
+  _state = std::move(state);
+  if (_state == nullptr) return;
+  Begin(ownerAlpha);
+}
+
+void EffectView::Begin(float ownerAlpha) {
   if (StormGroundSparks* sparks = _stormSparks.Get()) sparks->Rest();
   const sim::SimWorld* world = World();
   _look = EffectLook::Elemental(*_state, world);
@@ -201,8 +214,11 @@ void EffectView::Show(const game::GameLoop* loop, const sim::EffectState& state,
   if (EffectLook::IsDischarge(world, _state.get())) {
     const ParticleSizes::PulseTimeline pulse = EffectMoments::DischargePulse;
     Retime(&pulse);
+    EffectMoments::Discharge(_groundLibrary, _state.get(), _ownerAlpha);
   } else {
     Retime(nullptr);
+    if (EffectLook::IsDetonation(world, _state.get()))
+      EffectMoments::Detonation(_groundLibrary, _state.get(), _ownerAlpha);
   }
   const ParticleSystem* explosion = _authored.Explosion.Get();
   Walk(Transform(), [&](platform::GameObject& object) {
@@ -511,6 +527,14 @@ void EffectView::WriteOverlap() {
   _block.SetVector("_RimInset",
                    platform::Vector4(_overlapRimInset.x, _overlapRimInset.y, 0.0f, 0.0f));
   _overlapWritten = true;
+  _overlapStamp = OverlapStampNow();
+}
+
+OverlapStamp EffectView::OverlapStampNow() const {
+  const sim::EffectState& s = *_state;
+  const std::optional<sim::Capsule>& c = _overlapThird ? _overlapThird : _overlapCut;
+  return OverlapStamp(s.Position, s.OverlapA, s.OverlapB, c.value_or(sim::Capsule{}), c.has_value(),
+                      _overlapHollow, _overlapBox.x, _overlapBox.y, _overlapBox.z, _overlapBox.w);
 }
 
 void EffectView::StopParticles(bool cut) {
@@ -769,6 +793,11 @@ void EffectView::DrawFrame() {
   if (!_shapedOnce || sim::ToSingle(s.Radius) != _shapedRadius || s.LineHalf != _shapedLineHalf ||
       s.Length != _shapedLength)
     Shape();
+  else if (s.IsOverlapRegion && _authored.Footprint.Get() != nullptr &&
+           OverlapStamp::NeedsRewrite(_overlapWritten, _overlapStamp, OverlapStampNow())) {
+    WriteOverlap();
+    WriteFootprint();
+  }
   if (!_fadedInDone) {
     const float share = std::clamp((Now() - _shownAt) / _authored.FadeInSeconds, 0.0f, 1.0f);
     if (_authored.Footprint.Get() != nullptr) {

@@ -20,6 +20,7 @@
 #include "presentation/core/PulseTimeline.h"
 #include "presentation/core/ViewClocks.h"
 #include "presentation/effects/EffectLook.h"
+#include "presentation/effects/OverlapGeometry.h"
 #include "presentation/looks/storm/StormGroundSparks.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/Vec2.h"
@@ -86,6 +87,9 @@ class EffectView final : public platform::Component {
   void BindLocal(game::SimRunner* runner) noexcept { _local = runner; }
   void BindGround(const EffectLibrary* library) noexcept { _groundLibrary = library; }
   void Show(const game::GameLoop* loop, const sim::EffectState& state, float ownerAlpha);
+  // An overlap mark's view follows the mark's own state, never the world's.
+  void ShowOverlap(const game::GameLoop* loop, std::shared_ptr<const sim::EffectState> state,
+                   float ownerAlpha);
   void End() { End(false); }
   void EndFromConfirmedState(const sim::EffectState& state);
   // A guest's burst ended from its confirmed state; the caller then draws
@@ -103,6 +107,7 @@ class EffectView final : public platform::Component {
   bool Pooled() const noexcept { return _reusable; }
 
   const sim::EffectState* State() const noexcept { return _state.get(); }
+  const std::shared_ptr<const sim::EffectState>& SharedState() const noexcept { return _state; }
   bool Ended() const noexcept { return _ended; }
   float OwnerAlpha() const noexcept { return _ownerAlpha; }
   EffectLook::ElementView Look() const noexcept { return _look; }
@@ -145,6 +150,7 @@ class EffectView final : public platform::Component {
   struct Snapshot;
 
   const sim::SimWorld* World() const;
+  void Begin(float ownerAlpha);
   void RememberAuthored();
   void Shape();
   void SizeByRadius();
@@ -155,6 +161,7 @@ class EffectView final : public platform::Component {
   void SwitchRig(const Systems& rig, bool on);
   void WriteFootprint();
   void WriteOverlap();
+  OverlapStamp OverlapStampNow() const;
   void PlayStormSparks(const sim::EffectState& state, float dt);
   void Recycle();
   void StopParticles(bool cut);
@@ -213,6 +220,7 @@ class EffectView final : public platform::Component {
   platform::Vector2 _overlapRimInset{0.0f};
   platform::Vector4 _overlapBox{0.0f};
   bool _overlapWritten = false;
+  OverlapStamp _overlapStamp;
 };
 
 // Registers the copy hook of effect views; idempotent.

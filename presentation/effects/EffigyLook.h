@@ -15,4 +15,13 @@ inline std::string_view EndCue(const sim::SimEvent& end) noexcept {
   return "effigy.melt";
 }
 
+enum class Ending { Shatter = 0, Melt = 1, Vanish = 2 };
+
+// The ending of an EffigyEnded event, as its end cue tells it.
+inline Ending EndingOf(const sim::SimEvent& end) noexcept {
+  if (end.Amount > sim::SimScalar::Zero) return Ending::Shatter;
+  if (static_cast<sim::EndReason>(end.Other) == sim::EndReason::OwnerGone) return Ending::Vanish;
+  return Ending::Melt;
+}
+
 }  // namespace presentation::EffigyLook

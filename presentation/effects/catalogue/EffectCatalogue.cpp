@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -513,6 +514,31 @@ void BuildEffect(GameObject& root, Element element, Kind kind, ElementView view,
   root.AddComponent<EffectView>(std::move(a));
 }
 
+// A mark where two or three areas overlap: a ground patch clipped to the
+// areas, with a low breath of the reaction's colour rising from it.
+void BuildOverlapMark(GameObject& root, Color colour, float rise) {
+  EffectView::Authored a;
+  Transform& at = root.Transform();
+  a.Footprint = &AddFootprint(root);
+  a.FadeInSeconds = 0.2f;
+  ParticleSystem& motes = System(at, {.Name = "Motes",
+                                      .Colour = colour,
+                                      .Rate = 10.0f,
+                                      .Life = 1.1f,
+                                      .Speed = 0.12f,
+                                      .Size = 0.1f,
+                                      .SizeMax = 0.26f,
+                                      .Radius = 0.5f,
+                                      .Shape = platform::ShapeType::Box,
+                                      .World = true,
+                                      .Rise = rise});
+  a.Tinted = {&motes};
+  a.AreaEmitters = {&motes};
+  a.AreaEmissionRate = 6.0f;
+  a.LingerSeconds = 0.6f;
+  root.AddComponent<EffectView>(std::move(a));
+}
+
 void RegisterView(const std::string& name, Element element, Kind kind, ElementView view,
                   bool elementLook) {
   platform::Assets::RegisterTemplate(
@@ -725,6 +751,15 @@ void RegisterTemplates() {
                  {0.6f, 0.85f, 1.0f, 0.7f}, 1.4f, 1.5f);
   platform::Assets::RegisterTemplate("Effects/Reticle", BuildReticle);
   platform::Assets::RegisterTemplate(StormSparksName, BuildStormSparks);
+  const std::tuple<const char*, Color, float> overlaps[] = {
+      {"Effects/Overlap/Steam", ElementPalette::Steam, 0.6f},
+      {"Effects/Overlap/Plasma", ElementPalette::Plasma, 0.35f},
+      {"Effects/Overlap/Blizzard", ElementPalette::Blizzard, 0.1f},
+      {"Effects/Overlap/Velmora", ElementPalette::Velmora, 0.4f}};
+  for (const auto& [name, colour, rise] : overlaps)
+    platform::Assets::RegisterTemplate(name, [colour = colour, rise = rise](GameObject& root) {
+      BuildOverlapMark(root, colour, rise);
+    });
 }
 
 }  // namespace
@@ -751,7 +786,9 @@ std::shared_ptr<const EffectLibrary> EffectCatalogue() {
   library->GroundMarks = GroundMarksTemplateName;
   library->DeathShards = DeathShardsTemplateName;
   library->ConfigureLevelUp(std::string(LevelUpTemplateName));
-  library->ConfigureVelmora("Effects/Reactions/Velmora", {});
+  library->ConfigureVelmora("Effects/Reactions/Velmora", "Effects/Overlap/Velmora");
+  library->ConfigureOverlapMarks("Effects/Overlap/Steam", "Effects/Overlap/Plasma",
+                                 "Effects/Overlap/Blizzard");
   library->ConfigureStorm(LightningName, HaloName);
   library->StormGroundSparks = StormSparksName;
   library->ConfigureFreezeBurst("Effects/FreezeBurst");

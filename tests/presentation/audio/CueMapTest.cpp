@@ -27,14 +27,14 @@ class CueMapTest : public testing::Test {
     auto fire = std::make_shared<sim::EffectState>();
     fire->Id = 50;
     fire->Source = sim::AbilityId::Fireball;
-    fire->Body = sim::Body::Burst;
+    fire->Body = sim::Body::Zone;
     fire->Element = sim::Element::Fire;
     fire->OwnerId = 2;
     fire->Position = At(6);
     World.Effects.push_back(fire);
     auto frost = std::make_shared<sim::EffectState>();
     frost->Id = 51;
-    frost->Body = sim::Body::Burst;
+    frost->Body = sim::Body::Zone;
     frost->OwnerId = 2;
     frost->Position = At(6);
     frost->Source = sim::AbilityId::FrostNova;

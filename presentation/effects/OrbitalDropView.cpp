@@ -1,0 +1,194 @@
+#include "presentation/effects/OrbitalDropView.h"
+
+#include <algorithm>
+
+#include "game/session/GameLoop.h"
+#include "game/world/SimSpace.h"
+#include "platform/assets/Assets.h"
+#include "platform/assets/Templates.h"
+#include "platform/core/Transform.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/render/Renderer.h"
+#include "presentation/core/OneShotEffect.h"
+#include "presentation/core/ParticleSizes.h"
+#include "presentation/effects/EffectLibrary.h"
+#include "presentation/rooms/FloorHeights.h"
+#include "sim/core/SimScalarFloat.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/HazardState.h"
+#include "sim/core/tuning/TuningCore.h"
+#include "sim/core/tuning/TuningFunctions.h"
+
+namespace presentation {
+
+namespace {
+
+using platform::Vector3;
+
+// A lifeless model: only what draws stays on.
+void Still(platform::Transform& t) {
+  for (platform::Component* component : t.GameObject().GetComponents<platform::Component>())
+    if (dynamic_cast<platform::Renderer*>(component) == nullptr &&
+        dynamic_cast<platform::Transform*>(component) == nullptr)
+      component->SetEnabled(false);
+  for (int i = 0; i < t.ChildCount(); ++i) Still(t.Child(i));
+}
+
+void ScaleParticles(platform::Transform& t, float scale) {
+  if (auto* system = t.GameObject().GetComponent<platform::ParticleSystem>()) {
+    platform::MainModule main = system->Main();
+    main.StartSize = ParticleSizes::Scaled(main.StartSize, scale);
+    system->SetMain(main);
+    platform::ShapeModule shape = system->Shape();
+    shape.Radius *= scale;
+    system->SetShape(shape);
+  }
+  for (int i = 0; i < t.ChildCount(); ++i) ScaleParticles(t.Child(i), scale);
+}
+
+platform::GameObject* Spawn(const std::string& name, Vector3 at, platform::Transform* parent) {
+  if (name.empty() || !platform::Assets::Detail::HasTemplate(name)) return nullptr;
+  platform::GameObject* copy = platform::Assets::Instantiate(name, parent);
+  if (copy == nullptr) return nullptr;
+  copy->Transform().SetPosition(at);
+  copy->Transform().SetRotation(platform::IdentityRotation);
+  return copy;
+}
+
+void Remove(platform::GameObject* object) {
+  if (object == nullptr) return;
+  object->SetActive(false);
+  platform::Destroy(*object);
+}
+
+}  // namespace
+
+std::optional<float> OrbitalDropView::BodyHeight(int liveTick, float t, int warning) noexcept {
+  const float half = static_cast<float>(warning) * 0.5f;
+  if (half <= 0.0f || t >= static_cast<float>(liveTick)) return std::nullopt;
+  const float m = 1.0f - (static_cast<float>(liveTick) - t) / half;
+  if (m <= 0.0f) return std::nullopt;
+  return (1.0f - m * m) * DropHeight;
+}
+
+OrbitalDropView::RingLook OrbitalDropView::RingAt(float age) noexcept {
+  const float w = std::max(0.0f, age / RingTicks);
+  const float grown = std::clamp(1.0f - (1.0f - w) * (1.0f - w), 0.0f, 1.0f);
+  return {0.15f + 0.85f * grown, 1.0f - w * w, 0.27f * (1.0f - w)};
+}
+
+void OrbitalDropView::Show(const game::GameLoop& loop, const EnemyTemplates* templates) {
+  const sim::SimWorld& world = loop.World();
+  const float t = loop.MotionTick();
+  const int warning = sim::Tuning::Ticks(sim::Tuning::SpawnWarningSeconds);
+  for (const auto& hazard : world.Hazards) {
+    if (hazard == nullptr || hazard->Kind != sim::HazardKind::OrbitalDrop) continue;
+    if (static_cast<float>(hazard->LiveTick - warning) > t ||
+        t >= static_cast<float>(hazard->LiveTick) || _drops.contains(hazard->Id))
+      continue;
+    Drop drop;
+    drop.Position = hazard->Position;
+    drop.LiveTick = hazard->LiveTick;
+    drop.Kind = hazard->DropEnemy;
+    _drops.emplace(hazard->Id, std::move(drop));
+  }
+  _finished.clear();
+  for (auto& [id, drop] : _drops) {
+    if (t >= static_cast<float>(drop.LiveTick) ||
+        (drop.MissingSinceTick && t >= static_cast<float>(*drop.MissingSinceTick))) {
+      _finished.push_back(id);
+      continue;
+    }
+    const std::optional<float> height = BodyHeight(drop.LiveTick, t, warning);
+    if (!height) continue;
+    if (drop.Body.Get() == nullptr) {
+      if (templates == nullptr) continue;
+      const auto found = templates->ByKind.find(drop.Kind);
+      if (found == templates->ByKind.end()) continue;
+      platform::GameObject* body = Spawn(found->second, Vector3(0.0f), &Transform());
+      if (body == nullptr) continue;
+      Still(body->Transform());
+      drop.Body = body;
+    }
+    const Vector3 ground = game::SimSpace::ToWorld(drop.Position, 0.0f);
+    const float floor = FloorHeights::At(ground);
+    drop.Body.Get()->Transform().SetPosition(Vector3(ground.x, floor + *height, ground.z));
+  }
+  for (const int id : _finished) End(id);
+  for (std::size_t i = _impacts.size(); i-- > 0;) {
+    Landing& ring = _impacts[i];
+    const float age = static_cast<float>(static_cast<double>(t) - ring.StartTick);
+    EnemyTrajectoryView* view = ring.View.Get();
+    if (age >= RingTicks || view == nullptr) {
+      if (view != nullptr) Remove(&view->GameObject());
+      _impacts.erase(_impacts.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    const RingLook look = RingAt(age);
+    platform::Color colour = Shock;
+    colour.a = look.Alpha;
+    view->Circle(ring.Point, ring.Radius * look.RadiusShare, colour, look.Width);
+  }
+}
+
+void OrbitalDropView::End(int id) {
+  const auto found = _drops.find(id);
+  if (found == _drops.end()) return;
+  platform::GameObject* body = found->second.Body.Get();
+  _drops.erase(found);
+  Remove(body);
+}
+
+void OrbitalDropView::Clear() {
+  while (!_drops.empty()) End(_drops.begin()->first);
+  for (Landing& ring : _impacts)
+    if (EnemyTrajectoryView* view = ring.View.Get()) Remove(&view->GameObject());
+  _impacts.clear();
+}
+
+void OrbitalDropView::Reconcile(const game::GameLoop& loop) {
+  const sim::SimWorld& world = loop.World();
+  for (auto& [id, drop] : _drops)
+    if (!drop.MissingSinceTick) drop.MissingSinceTick = world.Tick;
+  for (const auto& hazard : world.Hazards)
+    if (hazard != nullptr && hazard->Kind == sim::HazardKind::OrbitalDrop)
+      if (const auto found = _drops.find(hazard->Id); found != _drops.end())
+        found->second.MissingSinceTick.reset();
+}
+
+EnemyTrajectoryView* OrbitalDropView::Ring(const std::string& label) {
+  platform::GameObject& object = platform::GameObject::Create(label, &Transform());
+  return &object.AddComponent<EnemyTrajectoryView>();
+}
+
+void OrbitalDropView::Impact(const sim::SimEvent& landed, double tick,
+                             const EffectLibrary* effects) {
+  End(landed.Subject);
+  const float r = sim::ToSingle(landed.ReactionAmount);
+  Vector3 point = game::SimSpace::ToWorld(landed.Position, 0.0f);
+  point.y = FloorHeights::At(point) + 0.07f;
+  Landing ring;
+  ring.View = Ring("Orbital shock ring");
+  ring.Point = point;
+  ring.Radius = r;
+  ring.StartTick = tick;
+  _impacts.push_back(ring);
+  if (effects == nullptr) return;
+  if (platform::GameObject* dust = Spawn(effects->SlamDust, point, &Transform()))
+    ScaleParticles(dust->Transform(), r * 1.35f / 2.0f);
+  if (platform::GameObject* kick = Spawn(effects->AttackKickUp, point, &Transform()))
+    ScaleParticles(kick->Transform(), r / sim::ToSingle(sim::Tuning::SlamRadius));
+  if (platform::GameObject* flash =
+          Spawn(effects->Impact, point + Vector3(0.0f, 0.14f, 0.0f), &Transform())) {
+    if (auto* shot = flash->GetComponent<OneShotEffect>()) shot->Tint(Shock);
+    ScaleParticles(flash->Transform(), r * 1.05f / 2.0f);
+  }
+}
+
+// The bodies and rings are children and go with this object.
+void OrbitalDropView::OnDestroy() {
+  _drops.clear();
+  _impacts.clear();
+}
+
+}  // namespace presentation

@@ -1,0 +1,441 @@
+// Overlap marks: the region geometry and its stamp, the player pass over
+// shown area views, and the world pass over hazards and players' areas.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "game/session/GameLoop.h"
+#include "platform/assets/Assets.h"
+#include "platform/assets/Templates.h"
+#include "platform/backend/headless/Platform.h"
+#include "platform/core/GameObject.h"
+#include "presentation/effects/EffectLibrary.h"
+#include "presentation/effects/EffectView.h"
+#include "presentation/effects/OverlapGeometry.h"
+#include "presentation/effects/OverlapMarks.h"
+#include "presentation/effects/catalogue/EffectCatalogue.h"
+#include "sim/combat/Partners.h"
+#include "sim/core/SimScalarFloat.h"
+#include "sim/core/records/EffectState.h"
+#include "sim/core/records/HazardState.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/space/RoomGrid.h"
+#include "sim/core/space/RoomLayout.h"
+#include "sim/core/tuning/TuningSpells.h"
+#include "tests/support/WorldBuilder.h"
+
+namespace {
+
+using namespace presentation;
+using sim::Capsule;
+using sim::SimScalar;
+using sim::Vec2;
+
+Capsule Circle(double x, double y, double r) {
+  return Capsule::Circle(
+      Vec2(sim::FromSingle(static_cast<float>(x)), sim::FromSingle(static_cast<float>(y))),
+      sim::FromSingle(static_cast<float>(r)));
+}
+
+Vec2 P(double x, double y) {
+  return Vec2(sim::FromSingle(static_cast<float>(x)), sim::FromSingle(static_cast<float>(y)));
+}
+
+TEST(OverlapGeometryTest, RegionsExistOnlyWhereCapsulesTouchAndTheRectangleHasArea) {
+  Vec2 min, max;
+  // Rectangles overlap at the corner, but the circles are 2.83 m apart with radii 1.2.
+  EXPECT_TRUE(OverlapGeometry::TryGetBounds(Circle(0, 0, 1.2), Circle(2, 2, 1.2), min, max));
+  EXPECT_FALSE(OverlapGeometry::TryGetRegion(Circle(0, 0, 1.2), Circle(2, 2, 1.2), min, max));
+  EXPECT_EQ(min, Vec2::Zero);
+  EXPECT_EQ(max, Vec2::Zero);
+  // Touching exactly: the rectangles meet along an edge only.
+  EXPECT_FALSE(OverlapGeometry::TryGetRegion(Circle(0, 0, 1), Circle(2, 0, 1), min, max));
+  ASSERT_TRUE(OverlapGeometry::TryGetRegion(Circle(0, 0, 1), Circle(1.5, 0, 1), min, max));
+  EXPECT_FLOAT_EQ(sim::ToSingle(min.X), 0.5f);
+  EXPECT_FLOAT_EQ(sim::ToSingle(max.X), 1.0f);
+  EXPECT_FLOAT_EQ(sim::ToSingle(min.Y), -1.0f);
+  EXPECT_FLOAT_EQ(sim::ToSingle(max.Y), 1.0f);
+}
+
+TEST(OverlapGeometryTest, ATripleNeedsEveryPairToTouchAndLiesInTheThird) {
+  Vec2 min, max;
+  // The third touches A only, though its rectangle overlaps the pair's.
+  EXPECT_FALSE(OverlapMarks::TryGetTripleRegion(Circle(0, 0, 1), Circle(1.5, 0, 1),
+                                                Circle(-1.2, 1.2, 0.8), min, max));
+  ASSERT_TRUE(OverlapMarks::TryGetTripleRegion(Circle(0, 0, 1), Circle(1.5, 0, 1),
+                                               Circle(0.75, 0.9, 0.5), min, max));
+  EXPECT_FLOAT_EQ(sim::ToSingle(min.X), 0.5f);
+  EXPECT_FLOAT_EQ(sim::ToSingle(max.X), 1.0f);
+  EXPECT_FLOAT_EQ(sim::ToSingle(min.Y), 0.4f);
+  EXPECT_FLOAT_EQ(sim::ToSingle(max.Y), 1.0f);
+}
+
+TEST(OverlapGeometryTest, ABandRegionNarrowsARoundHazardToTheChord) {
+  const sim::EnemyAttackDecl ring = sim::EnemyAttackDecl::Ring(
+      1, sim::Element::Frost, Vec2::Zero, SimScalar(6), SimScalar::Decimal("0.5"), SimScalar::Zero);
+  Vec2 plainMin, plainMax, min, max;
+  const Capsule hazard = Circle(6, 0, 1);
+  ASSERT_TRUE(OverlapGeometry::TryGetRegion(hazard, ring.Shape, plainMin, plainMax));
+  ASSERT_TRUE(OverlapMarks::BandRegion(ring, hazard, min, max));
+  // The chord's half length is 1.5 and its sag 6 - sqrt(36 - 2.25) + 0.5.
+  EXPECT_FLOAT_EQ(sim::ToSingle(min.Y), -1.0f);
+  EXPECT_FLOAT_EQ(sim::ToSingle(max.Y), 1.0f);
+  EXPECT_NEAR(sim::ToSingle(min.X), 6.0f - (6.0f - std::sqrt(33.75f) + 0.5f), 1e-5f);
+  EXPECT_FLOAT_EQ(sim::ToSingle(max.X), 6.5f);
+  EXPECT_GT(min.X, plainMin.X);
+  // Non-circular, centred on the origin, or wider than the ring: the plain rectangle.
+  for (const Capsule& plain :
+       {Capsule(P(5.5, 0), P(6.5, 0), SimScalar(1)), Circle(0, 0, 1), Circle(6, 0, 6)}) {
+    ASSERT_TRUE(OverlapGeometry::TryGetRegion(plain, ring.Shape, plainMin, plainMax));
+    ASSERT_TRUE(OverlapMarks::BandRegion(ring, plain, min, max));
+    EXPECT_EQ(min, plainMin);
+    EXPECT_EQ(max, plainMax);
+  }
+}
+
+TEST(OverlapGeometryTest, RectDistanceMeasuresToTheRectangleWithoutCaps) {
+  const Capsule rect(P(0, 0), P(4, 0), SimScalar(1));
+  struct Case {
+    Vec2 P, Q;
+    float Distance;
+  };
+  const Case cases[] = {
+      {P(2, -3), P(2, 3), 0.0f},     // crossing
+      {P(1, 0.5), P(3, 0.5), 0.0f},  // inside
+      {P(0, 3), P(4, 3), 2.0f},      // parallel beside the long side
+      {P(6, 0), P(7, 0), 2.0f},      // beyond the end: no cap
+      {P(5, 2), P(6, 3), std::sqrt(2.0f)},
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(OverlapMarks::RectDistance(rect, c.P, c.Q), c.Distance, 1e-5f);
+  // A degenerate rectangle lies along x with length 0.
+  EXPECT_NEAR(OverlapMarks::RectDistance(Circle(0, 0, 1), P(0, 3), P(0, 4)), 2.0f, 1e-5f);
+  EXPECT_NEAR(OverlapMarks::RectDistance(Circle(0, 0, 1), P(2, 1), P(3, 1)), 2.0f, 1e-5f);
+}
+
+TEST(OverlapGeometryTest, ClipNarrowsOneSlab) {
+  float t0 = 0.0f, t1 = 1.0f;
+  EXPECT_TRUE(OverlapMarks::Clip(-1.0f, 4.0f, 0.0f, 2.0f, t0, t1));
+  EXPECT_FLOAT_EQ(t0, 0.25f);
+  EXPECT_FLOAT_EQ(t1, 0.75f);
+  EXPECT_FALSE(OverlapMarks::Clip(3.0f, 0.0f, 0.0f, 2.0f, t0, t1));
+}
+
+TEST(OverlapGeometryTest, AStampNeedsARewriteOnAnyChange) {
+  const OverlapStamp stamp(P(1, 1), Circle(0, 0, 1), Circle(1, 0, 1), Capsule{}, false, 0.0f, 0.0f,
+                           0.0f, 0.0f, 0.0f);
+  EXPECT_TRUE(OverlapStamp::NeedsRewrite(false, stamp, stamp));
+  EXPECT_FALSE(OverlapStamp::NeedsRewrite(true, stamp, stamp));
+  OverlapStamp moved = stamp;
+  moved.B.Radius = SimScalar::FromRaw(moved.B.Radius.Raw + 1);
+  EXPECT_TRUE(OverlapStamp::NeedsRewrite(true, stamp, moved));
+  OverlapStamp boxed = stamp;
+  boxed.BoxMode = 1.0f;
+  EXPECT_TRUE(OverlapStamp::NeedsRewrite(true, stamp, boxed));
+  // C counts only while it is set.
+  OverlapStamp c = stamp;
+  c.C = Circle(5, 5, 1);
+  EXPECT_FALSE(OverlapStamp::NeedsRewrite(true, stamp, c));
+  c.HasC = true;
+  EXPECT_TRUE(OverlapStamp::NeedsRewrite(true, stamp, c));
+}
+
+class OverlapMarksTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    library = EffectCatalogue();
+    simulation = sim_testing::WorldBuilder().Player(sim_testing::At(0, 0)).Build();
+    loop = std::make_unique<game::GameLoop>(simulation.get());
+  }
+  void TearDown() override {
+    OverlapMarks::Clear(marks);
+    OverlapMarks::ResetWorld(worldMarks, scratch);
+    for (auto& [id, view] : views)
+      if (EffectView* v = view.Get()) platform::Destroy(v->GameObject());
+    views.clear();
+    host.Step(1.0 / 60.0);
+  }
+
+  sim::EffectState& Zone(sim::Element element, double x, double y, int owner = 1,
+                         bool shown = true) {
+    auto effect = std::make_shared<sim::EffectState>();
+    effect->Body = sim::Body::Zone;
+    effect->Element = element;
+    effect->OwnerId = owner;
+    effect->Radius = SimScalar(1);
+    effect->Position = P(x, y);
+    sim::EffectState& added = simulation->World().AddEffect(effect);
+    if (shown) {
+      EffectView* view =
+          platform::Assets::Instantiate("Effects/Body/Zone")->GetComponent<EffectView>();
+      view->Show(loop.get(), added, 1.0f);
+      views[added.Id] = view;
+    }
+    return added;
+  }
+
+  void Update(const EffectLibrary* with = nullptr, const OverlapMarks::AlphaOf& alphaOf = nullptr) {
+    OverlapMarks::Update(loop.get(), with != nullptr ? with : library.get(), views, marks, stale,
+                         live, alphaOf);
+  }
+
+  int CountOf(sim::ReactedState reaction) const {
+    int n = 0;
+    for (const auto& [key, mark] : marks) n += mark.State->Reacted == reaction ? 1 : 0;
+    return n;
+  }
+
+  platform::Platform host;
+  std::shared_ptr<const EffectLibrary> library;
+  std::unique_ptr<sim::Simulation> simulation;
+  std::unique_ptr<game::GameLoop> loop;
+  std::map<int, platform::Ref<EffectView>> views;
+  OverlapMarks::Marks marks;
+  std::vector<OverlapMarks::MarkKey> stale;
+  OverlapMarks::LiveList live;
+  OverlapMarks::Marks worldMarks;
+  OverlapMarks::WorldScratch scratch;
+};
+
+TEST_F(OverlapMarksTest, ThreeElementsGiveThreePairMarksAndATripleAndOneElementNone) {
+  Zone(sim::Element::Fire, 5, 5);
+  Zone(sim::Element::Fire, 5.5, 5);
+  Update();
+  EXPECT_TRUE(marks.empty());
+  const int fire = Zone(sim::Element::Fire, 0, 0).Id;
+  const int frost = Zone(sim::Element::Frost, 1, 0).Id;
+  const int storm = Zone(sim::Element::Storm, 0.5, 0.8).Id;
+  Update();
+  EXPECT_EQ(CountOf(sim::ReactedState::Steam), 1);
+  EXPECT_EQ(CountOf(sim::ReactedState::Plasma), 1);
+  EXPECT_EQ(CountOf(sim::ReactedState::Blizzard), 1);
+  EXPECT_EQ(CountOf(sim::ReactedState::Velmora), 1);
+  ASSERT_TRUE(marks.contains({fire, frost, 0}));
+  ASSERT_TRUE(marks.contains({fire, frost, storm}));
+  const OverlapMarks::Mark& steam = marks.at({fire, frost, 0});
+  EXPECT_TRUE(steam.State->IsOverlapRegion);
+  EXPECT_EQ(steam.State->Body, sim::Body::Zone);
+  // The region of two unit circles one metre apart: x 0..1, y -1..1.
+  EXPECT_FLOAT_EQ(sim::ToSingle(steam.State->Position.X), 0.5f);
+  EXPECT_FLOAT_EQ(sim::ToSingle(steam.State->LineHalf.X), 0.5f);
+  EXPECT_FLOAT_EQ(sim::ToSingle(steam.State->LineHalf.Y), 1.0f);
+  ASSERT_NE(steam.View.Get(), nullptr);
+  EXPECT_EQ(steam.View.Get()->State(), steam.State.get());
+}
+
+TEST_F(OverlapMarksTest, TheLocalPlayersMarkIsOpaqueAndAnAreaWithoutAViewTakesNoPart) {
+  Zone(sim::Element::Fire, 0, 0, 1);
+  Zone(sim::Element::Frost, 1, 0, 2);
+  Zone(sim::Element::Storm, 0.5, 0.5, 2, false);
+  Update(nullptr, [](int owner) { return owner == 1 ? 1.0f : 0.3f; });
+  ASSERT_EQ(marks.size(), 1u);
+  EXPECT_FLOAT_EQ(marks.begin()->second.View.Get()->OwnerAlpha(), 1.0f);
+}
+
+TEST_F(OverlapMarksTest, AMissingTemplateShowsNothingForItsReaction) {
+  EffectLibrary without = *library;
+  without.OverlapBlizzard.clear();
+  without.OverlapVelmora.clear();
+  Zone(sim::Element::Fire, 0, 0);
+  Zone(sim::Element::Frost, 1, 0);
+  Zone(sim::Element::Storm, 0.5, 0.8);
+  Update(&without);
+  EXPECT_EQ(CountOf(sim::ReactedState::Steam), 1);
+  EXPECT_EQ(CountOf(sim::ReactedState::Plasma), 1);
+  EXPECT_EQ(marks.size(), 2u);
+}
+
+TEST_F(OverlapMarksTest, AnEndedOverlapStaysUntilTheNextUpdate) {
+  sim::EffectState& frost = Zone(sim::Element::Frost, 1, 0);
+  Zone(sim::Element::Fire, 0, 0);
+  Update();
+  ASSERT_EQ(marks.size(), 1u);
+  frost.Position = P(8, 0);
+  OverlapMarks::Refresh(loop.get(), marks);
+  ASSERT_EQ(marks.size(), 1u);
+  EXPECT_FLOAT_EQ(sim::ToSingle(marks.begin()->second.State->Position.X), 0.5f);
+  Update();
+  EXPECT_TRUE(marks.empty());
+}
+
+TEST_F(OverlapMarksTest, AFrostZoneOnALavaGrateGetsASteamMarkDrawnAsTheBevelledSquare) {
+  auto grate = std::make_shared<sim::HazardState>();
+  grate->Id = 40;
+  grate->Kind = sim::HazardKind::Lava;
+  grate->Position = P(3, 3);
+  grate->Radius = SimScalar(1);
+  grate->LiveTick = 0;
+  grate->EndTick = 100000;
+  simulation->World().Hazards.push_back(grate);
+  Zone(sim::Element::Fire, 3.5, 3, 1, false);
+  OverlapMarks::UpdateWorld(loop.get(), library.get(), worldMarks, scratch, nullptr);
+  EXPECT_TRUE(worldMarks.empty());
+  const int frost = Zone(sim::Element::Frost, 2.2, 3, 1, false).Id;
+  OverlapMarks::ResetWorld(worldMarks, scratch);
+  OverlapMarks::UpdateWorld(loop.get(), library.get(), worldMarks, scratch, nullptr);
+  ASSERT_EQ(scratch.Pairs.size(), 1u);
+  const OverlapMarks::WorldPair& pair = scratch.Pairs.front();
+  EXPECT_EQ(pair.Reaction, sim::ReactedState::Steam);
+  EXPECT_FALSE(
+      OverlapStamp::Differs(pair.A, sim::Partners::ShapeOf(*grate, simulation->World().Tick)));
+  EXPECT_EQ(pair.BoxA, platform::Vector4(1.0f, 1.0f, sim::ToSingle(sim::Tuning::GrateBevel), 1.0f));
+  const OverlapMarks::MarkKey key{2 + 0 * 8 + 1, 40, frost};
+  EXPECT_EQ(pair.Key, key);
+  ASSERT_TRUE(worldMarks.contains(key));
+  EXPECT_FLOAT_EQ(worldMarks.at(key).View.Get()->OwnerAlpha(), 1.0f);
+}
+
+TEST(OverlapWorldAreasTest, RimInsetsAndPairingRules) {
+  using K = OverlapMarks::WorldKind;
+  EXPECT_EQ(OverlapMarks::RimInset(K::Hazard, K::Hazard), platform::Vector2(0.0f));
+  EXPECT_EQ(OverlapMarks::RimInset(K::Hazard, K::Frost), platform::Vector2(0.1f, 0.1f));
+  EXPECT_EQ(OverlapMarks::RimInset(K::Hazard, K::PlayerArea), platform::Vector2(0.1f, 0.0f));
+  EXPECT_FALSE(OverlapMarks::Pairs(K::PlayerArea, K::PlayerArea));
+  EXPECT_FALSE(OverlapMarks::Pairs(K::PlayerArea, K::Attack));
+  EXPECT_FALSE(OverlapMarks::Pairs(K::Attack, K::Cinder));
+  EXPECT_TRUE(OverlapMarks::Pairs(K::Attack, K::Frost));
+  EXPECT_TRUE(OverlapMarks::Pairs(K::Hazard, K::PlayerArea));
+}
+
+}  // namespace
+
+namespace {
+
+// A fought room of 16 x 16 floor (18 x 18 with the rock border) whose frost
+// cells are set by the test.
+class PermafrostAreasTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    grid = std::make_shared<const sim::RoomGrid>(16, 16, std::vector<std::uint8_t>(256, 1));
+    auto run = std::make_unique<sim::RunState>(nullptr, nullptr);
+    run->Layout = std::make_shared<const sim::RoomLayout>(sim::RoomLayout::Parts{.Grid = grid});
+    run->Frost.assign(static_cast<std::size_t>(grid->Columns * grid->Rows), 0);
+    world.Run = std::move(run);
+  }
+  void Freeze(int column, int row) {
+    world.Run->Frost[static_cast<std::size_t>(column + row * grid->Columns)] = 1;
+  }
+  std::vector<OverlapMarks::WorldArea> Frost() {
+    std::vector<OverlapMarks::WorldArea> areas, frost;
+    OverlapMarks::CollectAreas(world, 0.0f, nullptr, areas);
+    for (const auto& area : areas)
+      if (area.Kind == OverlapMarks::WorldKind::Frost) frost.push_back(area);
+    return frost;
+  }
+  void AddZone(sim::Element element, Vec2 at, SimScalar radius) {
+    auto effect = std::make_shared<sim::EffectState>();
+    effect->Body = sim::Body::Zone;
+    effect->Element = element;
+    effect->OwnerId = 1;
+    effect->Radius = radius;
+    effect->Position = at;
+    world.AddEffect(effect);
+  }
+
+  std::shared_ptr<const sim::RoomGrid> grid;
+  sim::SimWorld world{nullptr, 7};
+};
+
+TEST_F(PermafrostAreasTest, StackedEqualRunsMergeIntoRectangles) {
+  for (int c = 2; c <= 4; ++c) {
+    Freeze(c, 1);
+    Freeze(c, 2);
+  }
+  for (int c = 2; c <= 5; ++c) Freeze(c, 3);
+  auto frost = Frost();
+  ASSERT_EQ(frost.size(), 2u);
+  EXPECT_EQ(frost[0].Key, OverlapMarks::FrostRunKeyBase + 1 * grid->Columns + 2);
+  EXPECT_EQ(frost[0].FirstRow, 1);
+  EXPECT_EQ(frost[0].LastRow, 2);
+  EXPECT_EQ(frost[1].FirstRow, 3);
+  EXPECT_EQ(frost[1].LastColumn, 5);
+  // Three cells by two of 2 m: half extents 3 and 2, so a capsule of half length 1 along x.
+  const Vec2 m = (grid->Centre(2, 1) + grid->Centre(4, 2)) * SimScalar::Decimal("0.5");
+  EXPECT_EQ(frost[0].Box, platform::Vector4(3.0f, 2.0f, 0.0f, 2.0f));
+  EXPECT_EQ(frost[0].Shape.A, Vec2(m.X - SimScalar(1), m.Y));
+  EXPECT_EQ(frost[0].Shape.B, Vec2(m.X + SimScalar(1), m.Y));
+  EXPECT_EQ(frost[0].Shape.Radius, SimScalar(2));
+}
+
+TEST_F(PermafrostAreasTest, AnLShapeIsTwoRectanglesAndAClearedRoomHasNone) {
+  for (int c = 2; c <= 4; ++c) Freeze(c, 1);
+  Freeze(2, 2);
+  EXPECT_EQ(Frost().size(), 2u);
+  world.Run->Phase = sim::RoomPhase::Cleared;
+  EXPECT_TRUE(Frost().empty());
+}
+
+TEST_F(PermafrostAreasTest, AFireAreaOnNineRectanglesIsMarkedWithTheFirstEight) {
+  for (int r : {7, 9, 11})
+    for (int c : {7, 9, 11}) Freeze(c, r);
+  AddZone(sim::Element::Fire, grid->Centre(9, 9), SimScalar(5));
+  AddZone(sim::Element::None, grid->Centre(9, 9), SimScalar(5));
+  OverlapMarks::WorldScratch scratch;
+  OverlapMarks::WorldPairs(world, 0.0f, nullptr, scratch);
+  int players = 0;
+  for (const auto& area : scratch.Areas)
+    players += area.Kind == OverlapMarks::WorldKind::PlayerArea ? 1 : 0;
+  EXPECT_EQ(players, 1);  // the element-less zone is not collected
+  ASSERT_EQ(scratch.Pairs.size(), 8u);
+  for (std::size_t i = 0; i < 8; ++i) {
+    EXPECT_EQ(scratch.Pairs[i].Reaction, sim::ReactedState::Steam);
+    EXPECT_EQ(scratch.Pairs[i].AreaA,
+              OverlapMarks::AreaRef(OverlapMarks::WorldKind::Frost, scratch.Areas[i].Key));
+    EXPECT_EQ(scratch.Pairs[i].BoxA.w, 2.0f);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+class StrikeMarksTest : public OverlapMarksTest {
+ protected:
+  sim::StrikeLabel Label(int tick) const {
+    sim::StrikeLabel label;
+    label.Tick = tick;
+    label.Reaction = sim::ReactedState::Steam;
+    label.A = Circle(0, 0, 1);
+    label.B = Circle(1.5, 0, 1);
+    return label;
+  }
+  // One frame at the world tick with these labels.
+  void Frame(int tick, const std::vector<sim::StrikeLabel>& labels) {
+    simulation->World().Tick = tick;
+    loop->ClearFrame(false);
+    loop->AppendPresentation({}, {}, {}, labels);
+    OverlapMarks::UpdateWorld(loop.get(), library.get(), worldMarks, scratch,
+                              [](int) { return 0.3f; });
+  }
+};
+
+TEST_F(StrikeMarksTest, EachNewLabelShowsOneOpaqueMarkForHalfASecond) {
+  Frame(10, {Label(10), Label(10)});
+  ASSERT_EQ(scratch.Bursts.size(), 2u);  // two labels of one tick
+  for (const auto& [mark, end] : scratch.Bursts) {
+    EXPECT_EQ(end, 25);
+    EXPECT_FLOAT_EQ(mark.View.Get()->OwnerAlpha(), 1.0f);
+    EXPECT_EQ(mark.State->Reacted, sim::ReactedState::Steam);
+  }
+  // The same labels buffered into the next frame are not shown again.
+  Frame(11, {Label(10), Label(10)});
+  EXPECT_EQ(scratch.Bursts.size(), 2u);
+  Frame(24, {});
+  EXPECT_EQ(scratch.Bursts.size(), 2u);
+  Frame(25, {});
+  EXPECT_TRUE(scratch.Bursts.empty());
+  EXPECT_TRUE(worldMarks.empty());
+}
+
+TEST_F(StrikeMarksTest, ALabelFifteenTicksOldIsNotShownUnlessAfterAReset) {
+  Frame(40, {Label(25)});
+  EXPECT_TRUE(scratch.Bursts.empty());
+  Frame(41, {Label(27)});
+  EXPECT_EQ(scratch.Bursts.size(), 1u);
+  OverlapMarks::ResetWorld(worldMarks, scratch);
+  EXPECT_TRUE(scratch.Bursts.empty());
+  Frame(41, {Label(27)});
+  EXPECT_EQ(scratch.Bursts.size(), 1u);
+}
+
+}  // namespace
