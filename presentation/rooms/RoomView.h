@@ -23,6 +23,7 @@
 #include "platform/render/Properties.h"
 #include "platform/render/Renderer.h"
 #include "presentation/bosses/staging/DangerLook.h"
+#include "presentation/rooms/HubStationsView.h"
 #include "presentation/rooms/RoomPieces.h"
 #include "presentation/rooms/SanctuaryHubView.h"
 #include "presentation/rooms/ThemeKit.h"
@@ -147,6 +148,7 @@ class RoomView final : public platform::Component {
   RoomAmbience* Ambience() const noexcept { return _ambience; }
   RoomBackdrop* Backdrop() const noexcept { return _backdrop; }
   SanctuaryHubView* Sanctuary() const noexcept { return _sanctuary.Get(); }
+  HubStationsView* Stations() const noexcept { return _stations.Get(); }
   int PropLights() const noexcept { return _lights; }
 
   // Door bays: anchor 0 is the entry, anchor k door slot k - 1.
@@ -307,6 +309,7 @@ class RoomView final : public platform::Component {
   // Hub.
   void DrawHubStations(const game::HubData& hub, const ThemeKit& kit);
   void DressSanctuary(const game::HubData& hub);
+  void DressStations(const game::HubData& hub, const ThemeKit& kit);
 
   // Made-callbacks.
   static void DressTorch(void* view, platform::GameObject& holder);
@@ -360,6 +363,7 @@ class RoomView final : public platform::Component {
   RoomAmbience* _ambience = nullptr;
   RoomBackdrop* _backdrop = nullptr;
   platform::Ref<SanctuaryHubView> _sanctuary;
+  platform::Ref<HubStationsView> _stations;
   float _lastBuildMs = 0.0f;
   float _lastWarmMs = 0.0f;
   std::function<double()> _clock;

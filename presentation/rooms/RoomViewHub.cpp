@@ -6,12 +6,14 @@
 
 #include "game/diagnostics/FrameSpikeProbe.h"
 #include "game/hub/HubData.h"
+#include "game/hub/HubStations.h"
 #include "platform/assets/Assets.h"
 #include "platform/core/GameObject.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Light.h"
 #include "platform/render/shaders/EffectShaders.h"
 #include "presentation/rooms/HubLook.h"
+#include "presentation/rooms/HubStationsView.h"
 #include "presentation/rooms/RoomAmbience.h"
 #include "presentation/rooms/RoomAssets.h"
 #include "presentation/rooms/RoomBackdrop.h"
@@ -31,6 +33,8 @@ using platform::Vector3;
 namespace {
 
 constexpr Vector3 One{1.0f, 1.0f, 1.0f};
+// As at the doors: the seat plates stand this far apart.
+constexpr float MarkerSpacing = 0.6f;
 // The courtyard's dressing picks are fixed: it is the same for everyone.
 constexpr std::int32_t HubSeed = 0x48554221;
 
@@ -134,6 +138,121 @@ void RoomView::DressSanctuary(const game::HubData& hub) {
                          .RiftRunes = {}});
 }
 
+void RoomView::DressStations(const game::HubData& hub, const ThemeKit& kit) {
+  if (_stations.Get() != nullptr) return;
+  auto& root = platform::GameObject::Create("Hub Stations", &Transform());
+  HubStationsView::Parts parts;
+  // One label anchor per station, over the station; none for an absent one.
+  const game::HubPoints points = hub.ToPoints();
+  const auto stations = game::HubStations::All();
+  int pedestal = 0;
+  for (const auto& station : stations) {
+    std::optional<sim::Vec2> at;
+    switch (station.Kind) {
+      case game::HubPromptKind::Pedestal:
+        if (pedestal < static_cast<int>(points.Pedestals.size()))
+          at = points.Pedestals[static_cast<std::size_t>(pedestal)];
+        ++pedestal;
+        break;
+      case game::HubPromptKind::Rift:
+        at = hub.Portal();
+        break;
+      case game::HubPromptKind::Practice:
+        if (hub.HasPracticePortal()) at = hub.PracticePortal();
+        break;
+      case game::HubPromptKind::Waystone:
+        if (hub.HasWaystone()) at = hub.Waystone();
+        break;
+      case game::HubPromptKind::Ledger:
+        if (hub.HasLedger()) at = hub.Ledger();
+        break;
+      case game::HubPromptKind::Companions:
+        if (hub.HasCompanions()) at = hub.Companions();
+        break;
+      case game::HubPromptKind::Wardrobe:
+        if (hub.HasWardrobe()) at = hub.Wardrobe();
+        break;
+      default:
+        break;
+    }
+    if (!at) {
+      parts.LabelAnchors.push_back(nullptr);
+      continue;
+    }
+    auto& anchor =
+        platform::GameObject::Create(std::string(station.Name) + " Label", &root.Transform());
+    const Vector2 p = ToV2(*at);
+    anchor.Transform().SetLocalPosition({p.x, 2.4f, p.y});
+    parts.LabelAnchors.push_back(&anchor.Transform());
+    if (station.Kind == game::HubPromptKind::Ledger) {
+      auto& page = platform::GameObject::Create("Ledger Page", &root.Transform());
+      page.Transform().SetLocalPosition({p.x, 1.1f, p.y});
+      parts.LedgerPage = &page.Transform();
+    }
+  }
+  // A row of four seat plates: the run portal's before the gate, the
+  // practice portal's before its face.
+  const auto row = [&](const char* name, Vector2 centre, Vector2 across,
+                       std::vector<platform::Renderer*>& markers,
+                       std::vector<platform::Renderer*>& rims) {
+    if (!kit.MarkerPlate.IsSet()) return;
+    auto& holder = platform::GameObject::Create(name, &root.Transform());
+    const ThemePiece& piece = kit.MarkerPlate;
+    for (int i = 0; i < 4; ++i) {
+      const Vector2 at = centre + across * (MarkerSpacing * (static_cast<float>(i) - 1.5f));
+      auto& seat = platform::GameObject::Create("Marker " + std::to_string(i), &holder.Transform());
+      seat.Transform().SetLocalPosition({at.x, 0.0f, at.y});
+      auto& fit = platform::GameObject::Create("Fit", &seat.Transform());
+      fit.Transform().SetLocalScale(piece.Scale);
+      fit.Transform().SetLocalPosition({-piece.Centre.x * piece.Scale.x,
+                                        0.03f - piece.Scale.y * (piece.Size.y + piece.Bottom),
+                                        -piece.Centre.z * piece.Scale.z});
+      platform::GameObject& plate =
+          platform::Assets::Instantiate(*piece.Template.Get(), &fit.Transform());
+      plate.SetActive(true);
+      auto* renderer = plate.GetComponentInChildren<platform::MeshRenderer>(true);
+      if (renderer != nullptr) {
+        if (kit.MarkerMaterial != nullptr) renderer->SetMaterial(kit.MarkerMaterial);
+        renderer->SetCastShadows(false);
+        renderer->SetEnabled(false);
+      }
+      markers.push_back(renderer);
+      rims.push_back(kit.MarkerRimMesh != nullptr && kit.MarkerGlow != nullptr
+                         ? &VoteRing::Flat(seat.Transform(), "Rim", kit.MarkerRimMesh,
+                                           kit.MarkerGlow, {0.0f, 0.01f, 0.0f})
+                         : nullptr);
+    }
+  };
+  const Vector2 rift = ToV2(hub.Portal());
+  row("Rift Markers", rift + Vector2(0.0f, -(sim::ToSingle(hub.RunGateRadius()) + 0.8f)),
+      {1.0f, 0.0f}, parts.Markers, parts.MarkerRims);
+  if (hub.HasPracticePortal()) {
+    const Vector2 facing = ToV2(hub.PracticeFacing());
+    const Vector2 across(-facing.y, facing.x);
+    row("Practice Markers", ToV2(hub.PracticePortal()) + facing * 1.3f, across,
+        parts.PracticeMarkers, parts.PracticeMarkerRims);
+  }
+  // The guide trail's dots: soft additive sprites placed by the view.
+  auto& dotsObject = platform::GameObject::Create("Guide Dots", &root.Transform());
+  auto& dots = dotsObject.AddComponent<platform::ParticleSystem>();
+  platform::ParticleSettings s = dots.Settings();
+  s.Main.PlayOnAwake = false;
+  s.Main.Loop = false;
+  s.Main.MaxParticles = 96;
+  s.Emission.RateOverTime = platform::MinMaxCurve(0.0f);
+  dots.SetSettings(s);
+  auto dotMaterial = std::make_shared<platform::Material>("Velmora/Particle", "Guide Dots");
+  dotMaterial->SetFloat("_SrcBlend", 5.0f);
+  dotMaterial->SetFloat("_DstBlend", 1.0f);
+  dotMaterial->SetFloat("_ZWrite", 0.0f);
+  dots.SetMaterial(dotMaterial);
+  parts.GuideDots = &dots;
+
+  _stations = &root.AddComponent<HubStationsView>();
+  _stations->Configure(parts);
+  _stations->Bind(_setup.Runner, nullptr, _sanctuary.Get());
+}
+
 void RoomView::BuildHub(const game::HubData& hub) {
   const auto scope = game::FrameSpikeProbe::Measure(game::FrameKind::RoomBuild);
   Init();
@@ -216,6 +335,7 @@ void RoomView::BuildHub(const game::HubData& hub) {
     if (platform::GameObject* a = anchor.Get()) a->SetActive(false);
   ApplyLighting();
   DressSanctuary(hub);
+  DressStations(hub, *kit);
   // The courtyard has no fitted floors or motes of a room; its backdrop is
   // the valley pair.
   if (_floorTreatments != nullptr) _floorTreatments->Clear();
