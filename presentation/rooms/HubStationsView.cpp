@@ -70,8 +70,7 @@ void HubStationsView::Configure(const Parts& parts) {
   ReleaseRows();
 }
 
-void HubStationsView::Bind(game::SimRunner* runner, WorldView* world,
-                           SanctuaryHubView* courtyard) {
+void HubStationsView::Bind(game::SimRunner* runner, WorldView* world, SanctuaryHubView* courtyard) {
   _runner = runner;
   _world = world;
   _courtyard = courtyard;
@@ -87,8 +86,8 @@ void HubStationsView::StageMarkers(std::span<const VoteMarkerState> states) {
 
 platform::Transform* HubStationsView::MarkerAt(int seat) const noexcept {
   if (seat < 0 || seat >= 4) return nullptr;
-  const auto pick = [seat](const std::vector<platform::Ref<platform::Renderer>>& row)
-      -> platform::Transform* {
+  const auto pick =
+      [seat](const std::vector<platform::Ref<platform::Renderer>>& row) -> platform::Transform* {
     if (seat >= static_cast<int>(row.size())) return nullptr;
     platform::Renderer* r = row[static_cast<std::size_t>(seat)].Get();
     return r != nullptr ? &r->Transform() : nullptr;
@@ -168,8 +167,7 @@ void HubStationsView::Markers(const sim::SimWorld* world) {
 
 void HubStationsView::ShowRow(PlateRow& row, const sim::SimWorld* world, float pulse) {
   const sim::HubState* hub = world != nullptr ? world->Hub() : nullptr;
-  const bool hasZone =
-      hub != nullptr && row.Zone < static_cast<int>(hub->Zones().size());
+  const bool hasZone = hub != nullptr && row.Zone < static_cast<int>(hub->Zones().size());
   const bool courtyardRow = _hasCourtyard && row.Zone == 0;
   const int count = std::min(static_cast<int>(row.Markers.size()), 4);
   int shown = 0;
@@ -187,7 +185,7 @@ void HubStationsView::ShowRow(PlateRow& row, const sim::SimWorld* world, float p
     if (platform::Renderer* marker = row.Markers[static_cast<std::size_t>(i)].Get()) {
       marker->SetEnabled(state != VoteMarkerState::Hidden && !courtyardRow);
       const bool voting = state == VoteMarkerState::Voting;
-      const Color base = voting ? HubLook::MarkerVoting * pulse
+      const Color base = voting                              ? HubLook::MarkerVoting * pulse
                          : state == VoteMarkerState::NoClass ? HubLook::MarkerNoClass
                                                              : HubLook::MarkerWaiting;
       _block.Clear();
@@ -255,8 +253,7 @@ void HubStationsView::ShowRing(PlateRow& row, const sim::SimWorld* world, float 
 
 bool HubStationsView::MakeRing(PlateRow& row) {
   platform::Renderer* firstRim = row.Rims.empty() ? nullptr : row.Rims.front().Get();
-  const platform::MaterialPtr material =
-      firstRim != nullptr ? firstRim->SharedMaterial() : nullptr;
+  const platform::MaterialPtr material = firstRim != nullptr ? firstRim->SharedMaterial() : nullptr;
   if (material == nullptr || row.Home.empty()) return false;
   Vector3 centre = (row.Home.front() + row.Home.back()) * 0.5f;
   const float height = FloorHeights::At(centre);
@@ -281,10 +278,10 @@ bool HubStationsView::MakeRing(PlateRow& row) {
   VoteRing::Arc(*row.TrackMesh, 1.0f);
   row.FillMesh = std::make_shared<platform::Mesh>(name + " Fill");
   row.FillMesh->MarkDynamic();
-  row.Track = &VoteRing::Flat(ring.Transform(), "Ring Track", row.TrackMesh, material,
-                              {0.0f, 0.02f, 0.0f});
-  row.Fill = &VoteRing::Flat(ring.Transform(), "Ring Fill", row.FillMesh, material,
-                             {0.0f, 0.022f, 0.0f});
+  row.Track =
+      &VoteRing::Flat(ring.Transform(), "Ring Track", row.TrackMesh, material, {0.0f, 0.02f, 0.0f});
+  row.Fill =
+      &VoteRing::Flat(ring.Transform(), "Ring Fill", row.FillMesh, material, {0.0f, 0.022f, 0.0f});
   row.Drawn = -1.0f;
   return true;
 }
@@ -303,11 +300,10 @@ void HubStationsView::Guide(const sim::SimWorld* world, const sim::PlayerState* 
   if (room.get() != _pathRoom) {
     _pathRoom = room.get();
     _pathRoomHeld = room;
-    _pathfinder = room != nullptr
-                      ? std::make_unique<HubPathfinder>(&room->Walls,
-                                                        sim::ToSingle(sim::Tuning::PlayerRadius),
-                                                        HubPathfinder::DefaultCell)
-                      : nullptr;
+    _pathfinder = room != nullptr ? std::make_unique<HubPathfinder>(
+                                        &room->Walls, sim::ToSingle(sim::Tuning::PlayerRadius),
+                                        HubPathfinder::DefaultCell)
+                                  : nullptr;
     _pathCell = -2;
   }
   if (_pathfinder == nullptr || hub->Zones().empty()) {
@@ -348,7 +344,8 @@ void HubStationsView::HideGuide(bool drop) {
     _path.clear();
     _pathCell = -2;
   }
-  if (platform::ParticleSystem* dots = _guideDots.Get(); dots != nullptr && dots->ParticleCount() > 0)
+  if (platform::ParticleSystem* dots = _guideDots.Get();
+      dots != nullptr && dots->ParticleCount() > 0)
     dots->Clear();
 }
 
@@ -368,8 +365,9 @@ void HubStationsView::PlaceDots(Color tint) {
   for (float a = phase; a <= length - HubLook::GuideSkip && n < _dots.size();
        a += HubLook::GuideSpacing) {
     const float along = length - a;
-    const float alpha = std::clamp((along - HubLook::GuideSkip) / HubLook::GuideFadeIn, 0.0f, 1.0f) *
-                        std::clamp(a / HubLook::GuideFadeOut, 0.0f, 1.0f);
+    const float alpha =
+        std::clamp((along - HubLook::GuideSkip) / HubLook::GuideFadeIn, 0.0f, 1.0f) *
+        std::clamp(a / HubLook::GuideFadeOut, 0.0f, 1.0f);
     if (alpha <= 0.0f) continue;
     // Walk the trail to the point `along` from its start.
     platform::Vector2 at = ToV2(_path.back());

@@ -25,6 +25,7 @@
 #include "presentation/bosses/staging/DangerLook.h"
 #include "presentation/rooms/HubStationsView.h"
 #include "presentation/rooms/RoomPieces.h"
+#include "presentation/rooms/RunProps.h"
 #include "presentation/rooms/SanctuaryHubView.h"
 #include "presentation/rooms/ThemeKit.h"
 #include "sim/core/Vec2.h"
@@ -149,6 +150,7 @@ class RoomView final : public platform::Component {
   RoomBackdrop* Backdrop() const noexcept { return _backdrop; }
   SanctuaryHubView* Sanctuary() const noexcept { return _sanctuary.Get(); }
   HubStationsView* Stations() const noexcept { return _stations.Get(); }
+  RunProps* ServiceProps() const noexcept { return _runProps.Get(); }
   int PropLights() const noexcept { return _lights; }
 
   // Door bays: anchor 0 is the entry, anchor k door slot k - 1.
@@ -310,6 +312,7 @@ class RoomView final : public platform::Component {
   void DrawHubStations(const game::HubData& hub, const ThemeKit& kit);
   void DressSanctuary(const game::HubData& hub);
   void DressStations(const game::HubData& hub, const ThemeKit& kit);
+  void DressServiceProps();
 
   // Made-callbacks.
   static void DressTorch(void* view, platform::GameObject& holder);
@@ -364,6 +367,7 @@ class RoomView final : public platform::Component {
   RoomBackdrop* _backdrop = nullptr;
   platform::Ref<SanctuaryHubView> _sanctuary;
   platform::Ref<HubStationsView> _stations;
+  platform::Ref<RunProps> _runProps;
   float _lastBuildMs = 0.0f;
   float _lastWarmMs = 0.0f;
   std::function<double()> _clock;

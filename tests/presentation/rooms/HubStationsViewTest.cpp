@@ -68,8 +68,8 @@ TEST(HubStationsViewTest, TwoVisibleMarkersOfFourSitCentredOneSpacingApart) {
   EXPECT_EQ(states[2], VoteMarkerState::Hidden);
   // A voting plate glows over-bright; a waiting one is flat grey.
   const auto flash = [&](int i) {
-    return std::get<float>(*row.Plates[static_cast<std::size_t>(i)]->GetPropertyBlock().Get(
-        "_FlashAmount"));
+    return std::get<float>(
+        *row.Plates[static_cast<std::size_t>(i)]->GetPropertyBlock().Get("_FlashAmount"));
   };
   EXPECT_FLOAT_EQ(flash(0), 0.5f);
   EXPECT_GT(flash(1), 0.0f);
@@ -79,8 +79,8 @@ TEST(HubStationsViewTest, TwoVisibleMarkersOfFourSitCentredOneSpacingApart) {
   EXPECT_EQ(row.View.MarkerAt(4), nullptr);
 
   // All four shown: back on their homes.
-  const std::array all{VoteMarkerState::Waiting, VoteMarkerState::Waiting,
-                       VoteMarkerState::Waiting, VoteMarkerState::Waiting};
+  const std::array all{VoteMarkerState::Waiting, VoteMarkerState::Waiting, VoteMarkerState::Waiting,
+                       VoteMarkerState::Waiting};
   row.View.StageMarkers(all);
   row.View.Draw();
   for (int i = 0; i < 4; ++i)
@@ -157,8 +157,7 @@ TEST_F(HubStationsSceneTest, OnlyAClassedPlayerWithNoPanelOpenSeesTheGuideDots) 
   const sim::SimWorld& world = runner->Loop()->World();
   const sim::PlayerState* me = world.FindPlayer(runner->PlayerId());
   ASSERT_NE(me, nullptr);
-  const auto* dots =
-      stations->GameObject().GetComponentInChildren<platform::ParticleSystem>(true);
+  const auto* dots = stations->GameObject().GetComponentInChildren<platform::ParticleSystem>(true);
   ASSERT_NE(dots, nullptr);
   ASSERT_EQ(me->HubClass, sim::PlayerState::NoClass);
   EXPECT_TRUE(stations->GuidePath().empty());
