@@ -11,7 +11,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/shaders/EffectShaders.h"
+#include "presentation/looks/ClassLook.h"
 #include "presentation/rooms/HubLook.h"
 #include "presentation/rooms/HubStationsView.h"
 #include "presentation/rooms/RoomAmbience.h"
@@ -23,6 +25,7 @@
 #include "presentation/rooms/RoomViewParts.h"
 #include "presentation/rooms/SanctuaryHubView.h"
 #include "presentation/rooms/VoteRing.h"
+#include "presentation/rooms/WardrobeMannequin.h"
 #include "sim/core/Errors.h"
 
 namespace presentation {
@@ -112,6 +115,80 @@ void RoomView::DressSanctuary(const game::HubData& hub) {
     moteMaterial->SetFloat("_ZWrite", 0.0f);
     motes->SetMaterial(moteMaterial);
   }
+  // Banners hang either side of the rift, outside the lanterns, in the
+  // sanctuary's violet with gold trim and a gold rune.
+  std::vector<SanctuaryHubView::Cloth> banners;
+  {
+    auto clothMaterial = std::make_shared<platform::Material>("Velmora/Lit", "Sanctuary Banner");
+    clothMaterial->SetColor("_Color", {0.30f, 0.14f, 0.42f, 1.0f});
+    clothMaterial->SetFloat("_Glossiness", 0.1f);
+    auto poleMaterial = std::make_shared<platform::Material>("Velmora/Lit", "Banner Pole");
+    poleMaterial->SetColor("_Color", {0.32f, 0.22f, 0.14f, 1.0f});
+    auto goldLine = std::make_shared<platform::Material>("Velmora/Unlit", "Banner Gold");
+    goldLine->SetColor("_Color", HubLook::HostGold() * 1.2f);
+    constexpr int Rows = SanctuaryHubView::ClothRows, Cols = SanctuaryHubView::ClothColumns;
+    constexpr float Width = 1.3f, Top = 4.45f, Bottom = 1.75f;
+    std::vector<Vector3> rest;
+    std::vector<Vector2> uv;
+    for (int r = 0; r < Rows; ++r)
+      for (int c = 0; c < Cols; ++c) {
+        const float u = static_cast<float>(c) / (Cols - 1), v = static_cast<float>(r) / (Rows - 1);
+        // The hem ends in a point at the middle.
+        const float hem = 0.35f * (1.0f - std::abs(2.0f * u - 1.0f)) * v * v;
+        rest.emplace_back((u - 0.5f) * Width, Top - (Top - Bottom) * v - hem, 0.0f);
+        uv.emplace_back(u, 1.0f - v);
+      }
+    std::vector<std::uint32_t> triangles;
+    for (int r = 0; r + 1 < Rows; ++r)
+      for (int c = 0; c + 1 < Cols; ++c) {
+        const auto a = static_cast<std::uint32_t>(r * Cols + c), b = a + 1,
+                   d = a + static_cast<std::uint32_t>(Cols), e = d + 1;
+        // Both faces: the cloth is seen from either side as it sways.
+        triangles.insert(triangles.end(), {a, d, b, b, d, e, a, b, d, b, e, d});
+      }
+    auto cloth = std::make_shared<platform::Mesh>("Sanctuary Banner");
+    cloth->SetPositions(rest);
+    cloth->SetUv0(uv);
+    cloth->SetIndices(0, triangles);
+    cloth->RecalculateNormals();
+    cloth->RecalculateBounds();
+    const std::vector<Vector3> glyph{{0.0f, 3.5f, -0.02f}, {0.32f, 3.05f, -0.02f},
+                                     {0.0f, 2.6f, -0.02f}, {-0.32f, 3.05f, -0.02f},
+                                     {0.0f, 3.5f, -0.02f}, {0.0f, 2.35f, -0.02f}};
+    const auto line = [&](platform::Transform& parent, const char* name, float width) {
+      auto& o = platform::GameObject::Create(name, &parent);
+      auto& l = o.AddComponent<platform::LineRenderer>();
+      l.SetMaterial(goldLine);
+      l.SetUseWorldSpace(false);
+      l.SetWidth(width, width);
+      l.SetCastShadows(false);
+      l.SetReceiveShadows(false);
+      return &l;
+    };
+    int index = 0;
+    for (const float side : {-1.0f, 1.0f}) {
+      auto& holder = platform::GameObject::Create("Sanctuary Banner", &root.Transform());
+      holder.Transform().SetLocalPosition({portal.x + side * 6.2f, 0.0f, portal.y - 0.2f});
+      auto& pole = platform::GameObject::Create("Banner Pole", &holder.Transform());
+      pole.Transform().SetLocalPosition({0.0f, Top + 0.05f, 0.0f});
+      pole.Transform().SetLocalRotation(platform::Euler(0.0f, 0.0f, 90.0f));
+      pole.Transform().SetLocalScale({0.07f, 0.8f, 0.07f});
+      pole.AddComponent<platform::MeshRenderer>(platform::Assets::Find<platform::Mesh>("Cylinder"),
+                                                poleMaterial);
+      auto& body = platform::GameObject::Create("Banner Cloth", &holder.Transform());
+      auto& filter = body.AddComponent<platform::MeshRenderer>(cloth, clothMaterial);
+      SanctuaryHubView::Cloth banner;
+      banner.Filter = &filter;
+      banner.Rest = rest;
+      banner.Origin = Vector3(0.0f);
+      banner.Trim = {line(holder.Transform(), "Banner Trim", 0.06f),
+                     line(holder.Transform(), "Banner Trim", 0.06f)};
+      banner.Emblem = line(holder.Transform(), "Banner Emblem", 0.05f);
+      banner.Glyph = glyph;
+      banner.Phase = 1.9f * static_cast<float>(index++);
+      banners.push_back(std::move(banner));
+    }
+  }
   auto& arcHolder = platform::GameObject::Create("Sanctuary Countdown", &root.Transform());
   arcHolder.Transform().SetLocalPosition({portal.x, 0.02f, portal.y - 2.8f});
   auto arcMaterial = lava("Sanctuary Countdown");
@@ -129,6 +206,7 @@ void RoomView::DressSanctuary(const game::HubData& hub) {
   _sanctuary = &root.AddComponent<SanctuaryHubView>();
   _sanctuary->Bind(_setup.Runner);
   _sanctuary->Configure({.Crystal = &crystal.Transform(),
+                         .Banners = std::move(banners),
                          .Lanterns = lanterns,
                          .Inlay = inlay,
                          .WaystoneLight = waystoneLight,
@@ -136,6 +214,46 @@ void RoomView::DressSanctuary(const game::HubData& hub) {
                          .Countdown = &arc,
                          .CountdownHead = &head.Transform(),
                          .RiftRunes = {}});
+}
+
+void RoomView::DressMannequin(const game::HubData& hub) {
+  if (_mannequin.Get() != nullptr || !hub.HasWardrobe()) return;
+  const Vector2 w = ToV2(hub.Wardrobe());
+  // Beside the wardrobe, on the courtyard's side of it.
+  const float side = w.x > 0.0f ? -1.0f : 1.0f;
+  auto& figure = platform::GameObject::Create("Wardrobe Mannequin", &Transform());
+  figure.Transform().SetLocalPosition({w.x + side * 1.4f, 0.0f, w.y + 0.2f});
+  const auto lit = [](const std::string& name, platform::Color c) {
+    auto m = std::make_shared<platform::Material>("Velmora/Lit", name);
+    m->SetColor("_Color", c);
+    m->SetFloat("_Glossiness", 0.2f);
+    return m;
+  };
+  const auto part = [&](const char* name, const char* mesh, const platform::MaterialPtr& m,
+                        Vector3 at, Vector3 scale) -> platform::Renderer& {
+    auto& o = platform::GameObject::Create(name, &figure.Transform());
+    o.Transform().SetLocalPosition(at);
+    o.Transform().SetLocalScale(scale);
+    return o.AddComponent<platform::MeshRenderer>(platform::Assets::Find<platform::Mesh>(mesh), m);
+  };
+  const auto timber = lit("Mannequin Stand", {0.30f, 0.20f, 0.12f, 1.0f});
+  const auto linen = lit("Mannequin Form", {0.86f, 0.80f, 0.68f, 1.0f});
+  part("Stand Base", "Cylinder", timber, {0.0f, 0.04f, 0.0f}, {0.7f, 0.04f, 0.7f});
+  part("Stand Pole", "Cylinder", timber, {0.0f, 0.3f, 0.0f}, {0.08f, 0.28f, 0.08f});
+  std::vector<platform::Renderer*> worn;
+  worn.push_back(&part("Robe", "Cone", linen, {0.0f, 1.0f, 0.0f}, {0.8f, 1.3f, 0.8f}));
+  worn.push_back(&part("Mantle", "Sphere", linen, {0.0f, 1.58f, 0.0f}, {0.56f, 0.3f, 0.5f}));
+  part("Head", "Sphere", linen, {0.0f, 1.86f, 0.0f}, Vector3(0.3f));
+  worn.push_back(&part("Hat", "Cone", linen, {0.0f, 2.18f, 0.0f}, {0.44f, 0.5f, 0.44f}));
+  std::vector<platform::MaterialPtr> robes;
+  for (const sim::ClassId cls :
+       {sim::ClassId::Pyromancer, sim::ClassId::Cryomancer, sim::ClassId::Stormcaller}) {
+    const platform::Color c = ClassLook::RobeColor(cls);
+    robes.push_back(lit(ClassLook::MaterialName(cls), c));
+  }
+  _mannequin = &figure.AddComponent<WardrobeMannequin>();
+  _mannequin->Configure(worn, std::move(robes));
+  _mannequin->Step();
 }
 
 void RoomView::DressStations(const game::HubData& hub, const ThemeKit& kit) {
@@ -336,6 +454,7 @@ void RoomView::BuildHub(const game::HubData& hub) {
   ApplyLighting();
   DressSanctuary(hub);
   DressStations(hub, *kit);
+  DressMannequin(hub);
   // The courtyard has no fitted floors or motes of a room; its backdrop is
   // the valley pair.
   if (_floorTreatments != nullptr) _floorTreatments->Clear();

@@ -52,8 +52,8 @@ platform::MeshRenderer& Part(platform::Transform& parent, const char* name, cons
   object.Transform().SetLocalPosition(at);
   object.Transform().SetLocalScale(scale);
   object.Transform().SetLocalRotation(platform::Euler(angles.x, angles.y, angles.z));
-  auto& r = object.AddComponent<platform::MeshRenderer>(platform::Assets::Find<platform::Mesh>(mesh),
-                                                        material);
+  auto& r = object.AddComponent<platform::MeshRenderer>(
+      platform::Assets::Find<platform::Mesh>(mesh), material);
   return r;
 }
 
@@ -79,8 +79,8 @@ platform::GameObject& MakeStall(platform::Transform& parent) {
   }
   std::vector<ServiceIdle::Motion> motions;
   // Goods hanging from the awning's front edge swing on their strings.
-  const Color goods[] = {{0.30f, 0.52f, 0.24f, 1.0f}, {0.62f, 0.44f, 0.20f, 1.0f},
-                         {0.36f, 0.30f, 0.58f, 1.0f}};
+  const Color goods[] = {
+      {0.30f, 0.52f, 0.24f, 1.0f}, {0.62f, 0.44f, 0.20f, 1.0f}, {0.36f, 0.30f, 0.58f, 1.0f}};
   const auto string = Surface("Stall String", {0.75f, 0.70f, 0.55f, 1.0f});
   for (int i = 0; i < 3; ++i) {
     auto& hook = platform::GameObject::Create("Hanging Goods", &t);
@@ -89,8 +89,8 @@ platform::GameObject& MakeStall(platform::Transform& parent) {
     Part(hook.Transform(), "Goods", i == 1 ? "Box" : "Sphere",
          Surface("Stall Goods " + std::to_string(i), goods[i]), {0.0f, -0.52f, 0.0f},
          i == 1 ? Vector3(0.22f, 0.3f, 0.22f) : Vector3(0.28f, 0.34f, 0.28f));
-    motions.emplace_back(&hook.Transform(), Vector3(0.0f), Vector3(7.0f, 0.0f, 5.0f),
-                         Vector3(0.0f), Vector3(0.0f), 1.6f + 0.3f * static_cast<float>(i),
+    motions.emplace_back(&hook.Transform(), Vector3(0.0f), Vector3(7.0f, 0.0f, 5.0f), Vector3(0.0f),
+                         Vector3(0.0f), 1.6f + 0.3f * static_cast<float>(i),
                          1.9f * static_cast<float>(i));
   }
   // Coin stacks and potions on the counter.
@@ -103,8 +103,8 @@ platform::GameObject& MakeStall(platform::Transform& parent) {
                          {0.22f, h / 2.0f, 0.22f}));
   }
   std::vector<platform::Renderer*> potions;
-  const Color brews[] = {{0.95f, 0.22f, 0.25f, 1.0f}, {0.25f, 0.55f, 1.0f, 1.0f},
-                         {0.35f, 0.95f, 0.45f, 1.0f}};
+  const Color brews[] = {
+      {0.95f, 0.22f, 0.25f, 1.0f}, {0.25f, 0.55f, 1.0f, 1.0f}, {0.35f, 0.95f, 0.45f, 1.0f}};
   for (int i = 0; i < 3; ++i) {
     const Color c = brews[i];
     auto brew = Shining("Stall Potion " + std::to_string(i), c);

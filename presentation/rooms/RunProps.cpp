@@ -23,7 +23,8 @@ void RunProps::Configure(game::SimRunner* runner, platform::GameObject* stall,
 
 sim::Vec2 RunProps::PointOf(const sim::RunState& run) {
   if (run.Layout != nullptr && run.Layout->HasService)
-    return (run.Layout->ServiceBox.Min + run.Layout->ServiceBox.Max) * sim::SimScalar::Decimal("0.5");
+    return (run.Layout->ServiceBox.Min + run.Layout->ServiceBox.Max) *
+           sim::SimScalar::Decimal("0.5");
   return run.ServicePoint();
 }
 

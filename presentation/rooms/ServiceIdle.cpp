@@ -14,7 +14,12 @@ using platform::Vector3;
 
 ServiceIdle::Motion::Motion(platform::Transform* target, Vector3 move, Vector3 turn,
                             Vector3 breathe, Vector3 spin, float rate, float phase)
-    : Target(target), Move(move), Turn(turn), Breathe(breathe), Spin(spin), Rate(rate),
+    : Target(target),
+      Move(move),
+      Turn(turn),
+      Breathe(breathe),
+      Spin(spin),
+      Rate(rate),
       Phase(phase) {
   if (target != nullptr) {
     Position = target->LocalPosition();
@@ -87,16 +92,17 @@ void ServiceIdle::Sample(float t) {
     _glowBlock.SetFloat("_ServicePotion",
                         0.32f + 0.025f * std::sin(1.25f * t + 1.8f * static_cast<float>(i)));
     platform::Bounds bounds{};
-    if (const auto* mr = dynamic_cast<platform::MeshRenderer*>(r); mr != nullptr && mr->SharedMesh())
+    if (const auto* mr = dynamic_cast<platform::MeshRenderer*>(r);
+        mr != nullptr && mr->SharedMesh())
       bounds = mr->SharedMesh()->Bounds();
     const float s = r->Transform().LossyScale().y;
     _glowBlock.SetVector("_ServiceBody", {(bounds.Center.y - bounds.Extents.y) * s,
-                                         (bounds.Center.y + bounds.Extents.y) * s, 0.0f, 0.0f});
+                                          (bounds.Center.y + bounds.Extents.y) * s, 0.0f, 0.0f});
     r->SetPropertyBlock(_glowBlock);
   }
   if (platform::Light* light = _light.Get())
-    light->SetIntensity(_lightIntensity * (1.0f + 0.09f * std::sin(9.3f * t) +
-                                           0.06f * std::sin(15.7f * t + 1.3f)));
+    light->SetIntensity(_lightIntensity *
+                        (1.0f + 0.09f * std::sin(9.3f * t) + 0.06f * std::sin(15.7f * t + 1.3f)));
 }
 
 }  // namespace presentation

@@ -18,9 +18,11 @@
 #include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Renderer.h"
+#include "presentation/looks/ClassLook.h"
 #include "presentation/rooms/HubStationsView.h"
 #include "presentation/rooms/RoomScene.h"
 #include "presentation/rooms/RoomView.h"
+#include "presentation/rooms/WardrobeMannequin.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
 #include "tests/platform/sys/TempFolder.h"
@@ -181,6 +183,32 @@ TEST_F(HubStationsSceneTest, OnlyAClassedPlayerWithNoPanelOpenSeesTheGuideDots) 
   runner->Overlays().WardrobePanel = false;
   Backend->Step(1.0 / 60.0, 1);
   EXPECT_GE(stations->GuidePath().size(), 2u);
+}
+
+TEST_F(HubStationsSceneTest, TheMannequinFollowsThePreviewedClassAndReturnsToTheStandingOne) {
+  ASSERT_NE(Start(), nullptr);
+  presentation::WardrobeMannequin* mannequin = presentation::RoomView::Find()->Mannequin();
+  ASSERT_NE(mannequin, nullptr);
+  const auto robe = [&] {
+    const auto* r = mannequin->GameObject().GetComponentInChildren<platform::MeshRenderer>(true);
+    for (int i = 0; i < mannequin->Transform().ChildCount(); ++i)
+      if (mannequin->Transform().Child(i).GameObject().Name() == "Robe")
+        r = mannequin->Transform().Child(i).GameObject().GetComponent<platform::MeshRenderer>();
+    return r->SharedMaterial()->Name();
+  };
+  const sim::ClassId standing = presentation::WardrobeMannequin::Standing();
+  EXPECT_EQ(mannequin->Dressed(), standing);
+  EXPECT_EQ(robe(), presentation::ClassLook::MaterialName(standing));
+  const sim::ClassId other =
+      standing == sim::ClassId::Stormcaller ? sim::ClassId::Cryomancer : sim::ClassId::Stormcaller;
+  presentation::WardrobeMannequin::Previewing() = other;
+  Backend->Step(1.0 / 60.0, 1);
+  EXPECT_EQ(mannequin->Dressed(), other);
+  EXPECT_EQ(robe(), presentation::ClassLook::MaterialName(other));
+  presentation::WardrobeMannequin::Previewing().reset();
+  Backend->Step(1.0 / 60.0, 1);
+  EXPECT_EQ(mannequin->Dressed(), standing);
+  EXPECT_EQ(robe(), presentation::ClassLook::MaterialName(standing));
 }
 
 }  // namespace
