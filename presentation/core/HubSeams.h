@@ -2,7 +2,8 @@
 // What the hub's interface reads of the hub's scene pieces, so it needs
 // neither the room views nor the hub flow's own header: the flow (prompt in
 // reach, refusal message, the runner), the stations' anchors and vote
-// markers, and the wardrobe mannequin's preview class.
+// markers, and (through its own header) the wardrobe mannequin's preview
+// class.
 #include <optional>
 #include <span>
 #include <string>
@@ -10,6 +11,7 @@
 #include "game/hub/HubTypes.h"
 #include "game/party/HubRole.h"
 #include "game/session/DoorVoteLook.h"
+#include "presentation/rooms/WardrobeMannequin.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/catalogs/ClassId.h"
 
@@ -48,11 +50,5 @@ class IHubStations {
   virtual platform::Transform* MarkerAt(int seat) const noexcept = 0;
   virtual std::span<const game::VoteMarkerState> MarkerStates() const noexcept = 0;
 };
-
-namespace WardrobeMannequin {
-// While set, the wardrobe's mannequin wears this class instead of the
-// standing one. Main thread only.
-std::optional<sim::ClassId>& Previewing() noexcept;
-}  // namespace WardrobeMannequin
 
 }  // namespace presentation

@@ -26,6 +26,7 @@
 #include "presentation/enemies/HeldShieldView.h"
 #include "presentation/enemies/MortarParts.h"
 #include "presentation/rooms/FloorHeights.h"
+#include "presentation/rooms/PracticeDummyMotion.h"
 #include "sim/combat/EffectMovers.h"
 #include "sim/combat/UltimateSystem.h"
 #include "sim/core/SimEvent.h"
@@ -193,6 +194,11 @@ void EnemyView::Bind(const game::GameLoop* loop, int enemyId) {
   }
   if (enemy == nullptr) return;
   _kind = enemy->Kind;
+  if (_kind == sim::EnemyKind::Dummy) {
+    auto* motion = GetComponent<PracticeDummyMotion>();
+    if (motion == nullptr) motion = &GameObject().AddComponent<PracticeDummyMotion>();
+    motion->Bind(_model.Get());
+  }
   if (auto* shield = GetComponent<HeldShieldView>()) shield->Bind(loop, enemyId);
   _affinity = enemy->ElementalAffinity;
   ApplyAffinityMaterials();
@@ -811,7 +817,13 @@ void EnemyView::Hit(Colour flash, float flashSeconds) {
   DecayFlash(now);
 }
 
-void EnemyView::Hit(const sim::SimEvent& hit) { Hit(FeedbackRules::HitFlashColour(hit), 0.08f); }
+void EnemyView::Hit(const sim::SimEvent& hit) {
+  Hit(FeedbackRules::HitFlashColour(hit), 0.08f);
+  // The practice dummy tips away from what hit it.
+  if (_kind == sim::EnemyKind::Dummy)
+    if (auto* motion = GetComponent<PracticeDummyMotion>())
+      motion->Hit(PracticeDummyMotion::Incoming(_loop, hit));
+}
 
 void EnemyView::StatusFlicker(Colour colour) {
   if (_dead) return;

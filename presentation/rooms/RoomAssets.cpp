@@ -82,6 +82,12 @@ void RegisterShaders() {
             {"_CeremonyData", PropertyType::Vector, Vector4(0.0f)},
             {"_Glossiness", PropertyType::Float, 0.2f}}),
       std::vector<std::string>{}, 2000));
+  Register(std::make_shared<const platform::Shader>(
+      std::string(ServiceGlowShader),
+      Base({{"_ServicePhase", PropertyType::Float, 0.0f},
+            {"_ServicePotion", PropertyType::Float, 0.32f},
+            {"_ServiceBody", PropertyType::Vector, Vector4(0.0f)}}),
+      std::vector<std::string>{}, 2000));
 }
 
 // A seamless sky band: a vertical gradient with soft noise, ridges of

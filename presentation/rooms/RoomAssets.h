@@ -14,6 +14,8 @@ inline constexpr std::string_view TreatmentShader = "Velmora/FloorTreatments";
 inline constexpr std::string_view CrystalShader = "Velmora/SanctuaryCrystal";
 inline constexpr std::string_view EngraveShader = "Velmora/PracticeEngrave";
 inline constexpr std::string_view CeremonialShader = "Velmora/CeremonialFloor";
+// The service stall's glinting gold and sloshing potions, drawn unlit.
+inline constexpr std::string_view ServiceGlowShader = "Velmora/ServiceGlow";
 
 // Registers the shaders and the resources once per platform start.
 void Register();

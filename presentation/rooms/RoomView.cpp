@@ -253,6 +253,7 @@ void RoomView::Build(std::shared_ptr<const sim::RoomLayout> layout,
   const auto scope = game::FrameSpikeProbe::Measure(game::FrameKind::RoomBuild);
   if (layout == nullptr) throw sim::ArgumentNullException("layout");
   Init();
+  DressServiceProps();
   const double started = _clock();
   Companion(_floorMaterials);
   _floorAnchors.clear();

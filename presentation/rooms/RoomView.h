@@ -23,9 +23,12 @@
 #include "platform/render/Properties.h"
 #include "platform/render/Renderer.h"
 #include "presentation/bosses/staging/DangerLook.h"
+#include "presentation/rooms/HubStationsView.h"
 #include "presentation/rooms/RoomPieces.h"
+#include "presentation/rooms/RunProps.h"
 #include "presentation/rooms/SanctuaryHubView.h"
 #include "presentation/rooms/ThemeKit.h"
+#include "presentation/rooms/WardrobeMannequin.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/space/DoorSlots.h"
 #include "sim/core/space/RoomLayout.h"
@@ -147,6 +150,9 @@ class RoomView final : public platform::Component {
   RoomAmbience* Ambience() const noexcept { return _ambience; }
   RoomBackdrop* Backdrop() const noexcept { return _backdrop; }
   SanctuaryHubView* Sanctuary() const noexcept { return _sanctuary.Get(); }
+  HubStationsView* Stations() const noexcept { return _stations.Get(); }
+  RunProps* ServiceProps() const noexcept { return _runProps.Get(); }
+  WardrobeMannequin* Mannequin() const noexcept { return _mannequin.Get(); }
   int PropLights() const noexcept { return _lights; }
 
   // Door bays: anchor 0 is the entry, anchor k door slot k - 1.
@@ -307,6 +313,9 @@ class RoomView final : public platform::Component {
   // Hub.
   void DrawHubStations(const game::HubData& hub, const ThemeKit& kit);
   void DressSanctuary(const game::HubData& hub);
+  void DressStations(const game::HubData& hub, const ThemeKit& kit);
+  void DressServiceProps();
+  void DressMannequin(const game::HubData& hub);
 
   // Made-callbacks.
   static void DressTorch(void* view, platform::GameObject& holder);
@@ -360,6 +369,9 @@ class RoomView final : public platform::Component {
   RoomAmbience* _ambience = nullptr;
   RoomBackdrop* _backdrop = nullptr;
   platform::Ref<SanctuaryHubView> _sanctuary;
+  platform::Ref<HubStationsView> _stations;
+  platform::Ref<RunProps> _runProps;
+  platform::Ref<WardrobeMannequin> _mannequin;
   float _lastBuildMs = 0.0f;
   float _lastWarmMs = 0.0f;
   std::function<double()> _clock;

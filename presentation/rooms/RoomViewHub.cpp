@@ -6,12 +6,16 @@
 
 #include "game/diagnostics/FrameSpikeProbe.h"
 #include "game/hub/HubData.h"
+#include "game/hub/HubStations.h"
 #include "platform/assets/Assets.h"
 #include "platform/core/GameObject.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/shaders/EffectShaders.h"
+#include "presentation/looks/ClassLook.h"
 #include "presentation/rooms/HubLook.h"
+#include "presentation/rooms/HubStationsView.h"
 #include "presentation/rooms/RoomAmbience.h"
 #include "presentation/rooms/RoomAssets.h"
 #include "presentation/rooms/RoomBackdrop.h"
@@ -21,6 +25,7 @@
 #include "presentation/rooms/RoomViewParts.h"
 #include "presentation/rooms/SanctuaryHubView.h"
 #include "presentation/rooms/VoteRing.h"
+#include "presentation/rooms/WardrobeMannequin.h"
 #include "sim/core/Errors.h"
 
 namespace presentation {
@@ -31,6 +36,8 @@ using platform::Vector3;
 namespace {
 
 constexpr Vector3 One{1.0f, 1.0f, 1.0f};
+// As at the doors: the seat plates stand this far apart.
+constexpr float MarkerSpacing = 0.6f;
 // The courtyard's dressing picks are fixed: it is the same for everyone.
 constexpr std::int32_t HubSeed = 0x48554221;
 
@@ -108,6 +115,80 @@ void RoomView::DressSanctuary(const game::HubData& hub) {
     moteMaterial->SetFloat("_ZWrite", 0.0f);
     motes->SetMaterial(moteMaterial);
   }
+  // Banners hang either side of the rift, outside the lanterns, in the
+  // sanctuary's violet with gold trim and a gold rune.
+  std::vector<SanctuaryHubView::Cloth> banners;
+  {
+    auto clothMaterial = std::make_shared<platform::Material>("Velmora/Lit", "Sanctuary Banner");
+    clothMaterial->SetColor("_Color", {0.30f, 0.14f, 0.42f, 1.0f});
+    clothMaterial->SetFloat("_Glossiness", 0.1f);
+    auto poleMaterial = std::make_shared<platform::Material>("Velmora/Lit", "Banner Pole");
+    poleMaterial->SetColor("_Color", {0.32f, 0.22f, 0.14f, 1.0f});
+    auto goldLine = std::make_shared<platform::Material>("Velmora/Unlit", "Banner Gold");
+    goldLine->SetColor("_Color", HubLook::HostGold() * 1.2f);
+    constexpr int Rows = SanctuaryHubView::ClothRows, Cols = SanctuaryHubView::ClothColumns;
+    constexpr float Width = 1.3f, Top = 4.45f, Bottom = 1.75f;
+    std::vector<Vector3> rest;
+    std::vector<Vector2> uv;
+    for (int r = 0; r < Rows; ++r)
+      for (int c = 0; c < Cols; ++c) {
+        const float u = static_cast<float>(c) / (Cols - 1), v = static_cast<float>(r) / (Rows - 1);
+        // The hem ends in a point at the middle.
+        const float hem = 0.35f * (1.0f - std::abs(2.0f * u - 1.0f)) * v * v;
+        rest.emplace_back((u - 0.5f) * Width, Top - (Top - Bottom) * v - hem, 0.0f);
+        uv.emplace_back(u, 1.0f - v);
+      }
+    std::vector<std::uint32_t> triangles;
+    for (int r = 0; r + 1 < Rows; ++r)
+      for (int c = 0; c + 1 < Cols; ++c) {
+        const auto a = static_cast<std::uint32_t>(r * Cols + c), b = a + 1,
+                   d = a + static_cast<std::uint32_t>(Cols), e = d + 1;
+        // Both faces: the cloth is seen from either side as it sways.
+        triangles.insert(triangles.end(), {a, d, b, b, d, e, a, b, d, b, e, d});
+      }
+    auto cloth = std::make_shared<platform::Mesh>("Sanctuary Banner");
+    cloth->SetPositions(rest);
+    cloth->SetUv0(uv);
+    cloth->SetIndices(0, triangles);
+    cloth->RecalculateNormals();
+    cloth->RecalculateBounds();
+    const std::vector<Vector3> glyph{{0.0f, 3.5f, -0.02f}, {0.32f, 3.05f, -0.02f},
+                                     {0.0f, 2.6f, -0.02f}, {-0.32f, 3.05f, -0.02f},
+                                     {0.0f, 3.5f, -0.02f}, {0.0f, 2.35f, -0.02f}};
+    const auto line = [&](platform::Transform& parent, const char* name, float width) {
+      auto& o = platform::GameObject::Create(name, &parent);
+      auto& l = o.AddComponent<platform::LineRenderer>();
+      l.SetMaterial(goldLine);
+      l.SetUseWorldSpace(false);
+      l.SetWidth(width, width);
+      l.SetCastShadows(false);
+      l.SetReceiveShadows(false);
+      return &l;
+    };
+    int index = 0;
+    for (const float side : {-1.0f, 1.0f}) {
+      auto& holder = platform::GameObject::Create("Sanctuary Banner", &root.Transform());
+      holder.Transform().SetLocalPosition({portal.x + side * 6.2f, 0.0f, portal.y - 0.2f});
+      auto& pole = platform::GameObject::Create("Banner Pole", &holder.Transform());
+      pole.Transform().SetLocalPosition({0.0f, Top + 0.05f, 0.0f});
+      pole.Transform().SetLocalRotation(platform::Euler(0.0f, 0.0f, 90.0f));
+      pole.Transform().SetLocalScale({0.07f, 0.8f, 0.07f});
+      pole.AddComponent<platform::MeshRenderer>(platform::Assets::Find<platform::Mesh>("Cylinder"),
+                                                poleMaterial);
+      auto& body = platform::GameObject::Create("Banner Cloth", &holder.Transform());
+      auto& filter = body.AddComponent<platform::MeshRenderer>(cloth, clothMaterial);
+      SanctuaryHubView::Cloth banner;
+      banner.Filter = &filter;
+      banner.Rest = rest;
+      banner.Origin = Vector3(0.0f);
+      banner.Trim = {line(holder.Transform(), "Banner Trim", 0.06f),
+                     line(holder.Transform(), "Banner Trim", 0.06f)};
+      banner.Emblem = line(holder.Transform(), "Banner Emblem", 0.05f);
+      banner.Glyph = glyph;
+      banner.Phase = 1.9f * static_cast<float>(index++);
+      banners.push_back(std::move(banner));
+    }
+  }
   auto& arcHolder = platform::GameObject::Create("Sanctuary Countdown", &root.Transform());
   arcHolder.Transform().SetLocalPosition({portal.x, 0.02f, portal.y - 2.8f});
   auto arcMaterial = lava("Sanctuary Countdown");
@@ -125,6 +206,7 @@ void RoomView::DressSanctuary(const game::HubData& hub) {
   _sanctuary = &root.AddComponent<SanctuaryHubView>();
   _sanctuary->Bind(_setup.Runner);
   _sanctuary->Configure({.Crystal = &crystal.Transform(),
+                         .Banners = std::move(banners),
                          .Lanterns = lanterns,
                          .Inlay = inlay,
                          .WaystoneLight = waystoneLight,
@@ -132,6 +214,161 @@ void RoomView::DressSanctuary(const game::HubData& hub) {
                          .Countdown = &arc,
                          .CountdownHead = &head.Transform(),
                          .RiftRunes = {}});
+}
+
+void RoomView::DressMannequin(const game::HubData& hub) {
+  if (_mannequin.Get() != nullptr || !hub.HasWardrobe()) return;
+  const Vector2 w = ToV2(hub.Wardrobe());
+  // Beside the wardrobe, on the courtyard's side of it.
+  const float side = w.x > 0.0f ? -1.0f : 1.0f;
+  auto& figure = platform::GameObject::Create("Wardrobe Mannequin", &Transform());
+  figure.Transform().SetLocalPosition({w.x + side * 1.4f, 0.0f, w.y + 0.2f});
+  const auto lit = [](const std::string& name, platform::Color c) {
+    auto m = std::make_shared<platform::Material>("Velmora/Lit", name);
+    m->SetColor("_Color", c);
+    m->SetFloat("_Glossiness", 0.2f);
+    return m;
+  };
+  const auto part = [&](const char* name, const char* mesh, const platform::MaterialPtr& m,
+                        Vector3 at, Vector3 scale) -> platform::Renderer& {
+    auto& o = platform::GameObject::Create(name, &figure.Transform());
+    o.Transform().SetLocalPosition(at);
+    o.Transform().SetLocalScale(scale);
+    return o.AddComponent<platform::MeshRenderer>(platform::Assets::Find<platform::Mesh>(mesh), m);
+  };
+  const auto timber = lit("Mannequin Stand", {0.30f, 0.20f, 0.12f, 1.0f});
+  const auto linen = lit("Mannequin Form", {0.86f, 0.80f, 0.68f, 1.0f});
+  part("Stand Base", "Cylinder", timber, {0.0f, 0.04f, 0.0f}, {0.7f, 0.04f, 0.7f});
+  part("Stand Pole", "Cylinder", timber, {0.0f, 0.3f, 0.0f}, {0.08f, 0.28f, 0.08f});
+  std::vector<platform::Renderer*> worn;
+  worn.push_back(&part("Robe", "Cone", linen, {0.0f, 1.0f, 0.0f}, {0.8f, 1.3f, 0.8f}));
+  worn.push_back(&part("Mantle", "Sphere", linen, {0.0f, 1.58f, 0.0f}, {0.56f, 0.3f, 0.5f}));
+  part("Head", "Sphere", linen, {0.0f, 1.86f, 0.0f}, Vector3(0.3f));
+  worn.push_back(&part("Hat", "Cone", linen, {0.0f, 2.18f, 0.0f}, {0.44f, 0.5f, 0.44f}));
+  std::vector<platform::MaterialPtr> robes;
+  for (const sim::ClassId cls :
+       {sim::ClassId::Pyromancer, sim::ClassId::Cryomancer, sim::ClassId::Stormcaller}) {
+    const platform::Color c = ClassLook::RobeColor(cls);
+    robes.push_back(lit(ClassLook::MaterialName(cls), c));
+  }
+  _mannequin = &figure.AddComponent<WardrobeMannequin>();
+  _mannequin->Configure(worn, std::move(robes));
+  _mannequin->Step();
+}
+
+void RoomView::DressStations(const game::HubData& hub, const ThemeKit& kit) {
+  if (_stations.Get() != nullptr) return;
+  auto& root = platform::GameObject::Create("Hub Stations", &Transform());
+  HubStationsView::Parts parts;
+  // One label anchor per station, over the station; none for an absent one.
+  const game::HubPoints points = hub.ToPoints();
+  const auto stations = game::HubStations::All();
+  int pedestal = 0;
+  for (const auto& station : stations) {
+    std::optional<sim::Vec2> at;
+    switch (station.Kind) {
+      case game::HubPromptKind::Pedestal:
+        if (pedestal < static_cast<int>(points.Pedestals.size()))
+          at = points.Pedestals[static_cast<std::size_t>(pedestal)];
+        ++pedestal;
+        break;
+      case game::HubPromptKind::Rift:
+        at = hub.Portal();
+        break;
+      case game::HubPromptKind::Practice:
+        if (hub.HasPracticePortal()) at = hub.PracticePortal();
+        break;
+      case game::HubPromptKind::Waystone:
+        if (hub.HasWaystone()) at = hub.Waystone();
+        break;
+      case game::HubPromptKind::Ledger:
+        if (hub.HasLedger()) at = hub.Ledger();
+        break;
+      case game::HubPromptKind::Companions:
+        if (hub.HasCompanions()) at = hub.Companions();
+        break;
+      case game::HubPromptKind::Wardrobe:
+        if (hub.HasWardrobe()) at = hub.Wardrobe();
+        break;
+      default:
+        break;
+    }
+    if (!at) {
+      parts.LabelAnchors.push_back(nullptr);
+      continue;
+    }
+    auto& anchor =
+        platform::GameObject::Create(std::string(station.Name) + " Label", &root.Transform());
+    const Vector2 p = ToV2(*at);
+    anchor.Transform().SetLocalPosition({p.x, 2.4f, p.y});
+    parts.LabelAnchors.push_back(&anchor.Transform());
+    if (station.Kind == game::HubPromptKind::Ledger) {
+      auto& page = platform::GameObject::Create("Ledger Page", &root.Transform());
+      page.Transform().SetLocalPosition({p.x, 1.1f, p.y});
+      parts.LedgerPage = &page.Transform();
+    }
+  }
+  // A row of four seat plates: the run portal's before the gate, the
+  // practice portal's before its face.
+  const auto row = [&](const char* name, Vector2 centre, Vector2 across,
+                       std::vector<platform::Renderer*>& markers,
+                       std::vector<platform::Renderer*>& rims) {
+    if (!kit.MarkerPlate.IsSet()) return;
+    auto& holder = platform::GameObject::Create(name, &root.Transform());
+    const ThemePiece& piece = kit.MarkerPlate;
+    for (int i = 0; i < 4; ++i) {
+      const Vector2 at = centre + across * (MarkerSpacing * (static_cast<float>(i) - 1.5f));
+      auto& seat = platform::GameObject::Create("Marker " + std::to_string(i), &holder.Transform());
+      seat.Transform().SetLocalPosition({at.x, 0.0f, at.y});
+      auto& fit = platform::GameObject::Create("Fit", &seat.Transform());
+      fit.Transform().SetLocalScale(piece.Scale);
+      fit.Transform().SetLocalPosition({-piece.Centre.x * piece.Scale.x,
+                                        0.03f - piece.Scale.y * (piece.Size.y + piece.Bottom),
+                                        -piece.Centre.z * piece.Scale.z});
+      platform::GameObject& plate =
+          platform::Assets::Instantiate(*piece.Template.Get(), &fit.Transform());
+      plate.SetActive(true);
+      auto* renderer = plate.GetComponentInChildren<platform::MeshRenderer>(true);
+      if (renderer != nullptr) {
+        if (kit.MarkerMaterial != nullptr) renderer->SetMaterial(kit.MarkerMaterial);
+        renderer->SetCastShadows(false);
+        renderer->SetEnabled(false);
+      }
+      markers.push_back(renderer);
+      rims.push_back(kit.MarkerRimMesh != nullptr && kit.MarkerGlow != nullptr
+                         ? &VoteRing::Flat(seat.Transform(), "Rim", kit.MarkerRimMesh,
+                                           kit.MarkerGlow, {0.0f, 0.01f, 0.0f})
+                         : nullptr);
+    }
+  };
+  const Vector2 rift = ToV2(hub.Portal());
+  row("Rift Markers", rift + Vector2(0.0f, -(sim::ToSingle(hub.RunGateRadius()) + 0.8f)),
+      {1.0f, 0.0f}, parts.Markers, parts.MarkerRims);
+  if (hub.HasPracticePortal()) {
+    const Vector2 facing = ToV2(hub.PracticeFacing());
+    const Vector2 across(-facing.y, facing.x);
+    row("Practice Markers", ToV2(hub.PracticePortal()) + facing * 1.3f, across,
+        parts.PracticeMarkers, parts.PracticeMarkerRims);
+  }
+  // The guide trail's dots: soft additive sprites placed by the view.
+  auto& dotsObject = platform::GameObject::Create("Guide Dots", &root.Transform());
+  auto& dots = dotsObject.AddComponent<platform::ParticleSystem>();
+  platform::ParticleSettings s = dots.Settings();
+  s.Main.PlayOnAwake = false;
+  s.Main.Loop = false;
+  s.Main.MaxParticles = 96;
+  s.Emission.RateOverTime = platform::MinMaxCurve(0.0f);
+  dots.SetSettings(s);
+  auto dotMaterial = std::make_shared<platform::Material>("Velmora/Particle", "Guide Dots");
+  dotMaterial->SetFloat("_SrcBlend", 5.0f);
+  dotMaterial->SetFloat("_DstBlend", 1.0f);
+  dotMaterial->SetFloat("_ZWrite", 0.0f);
+  dots.SetMaterial(dotMaterial);
+  parts.GuideDots = &dots;
+
+  _stations = &root.AddComponent<HubStationsView>();
+  _stations->Configure(parts);
+  _stations->Bind(_setup.Runner, nullptr, _sanctuary.Get());
 }
 
 void RoomView::BuildHub(const game::HubData& hub) {
@@ -216,6 +453,8 @@ void RoomView::BuildHub(const game::HubData& hub) {
     if (platform::GameObject* a = anchor.Get()) a->SetActive(false);
   ApplyLighting();
   DressSanctuary(hub);
+  DressStations(hub, *kit);
+  DressMannequin(hub);
   // The courtyard has no fitted floors or motes of a room; its backdrop is
   // the valley pair.
   if (_floorTreatments != nullptr) _floorTreatments->Clear();

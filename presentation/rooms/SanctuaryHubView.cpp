@@ -36,6 +36,7 @@ std::optional<platform::Color> ColourOf(const platform::Material& m, std::string
 
 void SanctuaryHubView::Configure(const Parts& parts) {
   _crystal = parts.Crystal;
+  _cloth = parts.Banners;
   _lanterns.clear();
   for (platform::Light* l : parts.Lanterns) _lanterns.emplace_back(l);
   _inlay = parts.Inlay;
@@ -79,6 +80,25 @@ void SanctuaryHubView::Initialise() {
     const platform::MaterialPtr m = r != nullptr ? r->SharedMaterial() : nullptr;
     _runeColors.push_back(m != nullptr ? ColourOf(*m, "_BaseColor").value_or(platform::Color(1.0f))
                                        : platform::Color(1.0f));
+  }
+  _clothNormals.assign(_cloth.size(), {});
+  _clothBounds.assign(_cloth.size(), {});
+  for (std::size_t b = 0; b < _cloth.size(); ++b) {
+    Cloth& banner = _cloth[b];
+    platform::MeshRenderer* filter = banner.Filter.Get();
+    if (filter == nullptr || filter->SharedMesh() == nullptr ||
+        filter->SharedMesh()->VertexCount() != static_cast<int>(banner.Rest.size()))
+      continue;
+    banner.Mesh = std::make_shared<platform::Mesh>(*filter->SharedMesh());
+    banner.Mesh->MarkDynamic();
+    filter->SetMesh(banner.Mesh);
+    banner.Drawn.resize(banner.Rest.size());
+    const auto normals = banner.Mesh->Normals();
+    _clothNormals[b].assign(normals.begin(), normals.end());
+    platform::Bounds bounds = banner.Mesh->Bounds();
+    // The sway reaches 0.05 m across and 0.15 m out.
+    bounds.Extents += platform::Vector3(0.05f, 0.0f, 0.15f);
+    _clothBounds[b] = bounds;
   }
   if (platform::MeshRenderer* countdown = _countdown.Get()) {
     _arc = std::make_shared<platform::Mesh>("Live sanctuary countdown");
@@ -242,6 +262,28 @@ void SanctuaryHubView::Animate(float seconds, float dt) {
                                          base.b + (0.8f - base.b) * v, 1.0f});
       rune->SetPropertyBlock(_runeBlock);
     }
+  for (std::size_t b = 0; b < _cloth.size(); ++b) {
+    Cloth& banner = _cloth[b];
+    if (banner.Mesh != nullptr && banner.Drawn.size() == banner.Rest.size()) {
+      for (std::size_t i = 0; i < banner.Rest.size(); ++i)
+        banner.Drawn[i] = Wind(banner, banner.Rest[i], seconds);
+      banner.Mesh->WriteVertices(banner.Drawn, _clothNormals[b], {}, _clothBounds[b]);
+    }
+    for (std::size_t k = 0; k < banner.Trim.size(); ++k) {
+      platform::LineRenderer* trim = banner.Trim[k].Get();
+      if (trim == nullptr) continue;
+      trim->SetPositionCount(ClothRows);
+      for (int l = 0; l < ClothRows; ++l) {
+        const std::size_t at = k * (ClothColumns - 1) + static_cast<std::size_t>(ClothColumns * l);
+        if (at < banner.Rest.size()) trim->SetPosition(l, Wind(banner, banner.Rest[at], seconds));
+      }
+    }
+    if (platform::LineRenderer* emblem = banner.Emblem.Get()) {
+      emblem->SetPositionCount(static_cast<int>(banner.Glyph.size()));
+      for (std::size_t i = 0; i < banner.Glyph.size(); ++i)
+        emblem->SetPosition(static_cast<int>(i), Wind(banner, banner.Glyph[i], seconds));
+    }
+  }
   for (std::size_t i = 0; i < _lanterns.size(); ++i)
     if (platform::Light* lantern = _lanterns[i].Get())
       lantern->SetIntensity(
@@ -250,7 +292,17 @@ void SanctuaryHubView::Animate(float seconds, float dt) {
     light->SetIntensity(2.1f * (1.0f + 0.14f * std::sin(0.85f * seconds)));
 }
 
+platform::Vector3 SanctuaryHubView::Wind(const Cloth& banner, platform::Vector3 p, float seconds) {
+  const float w0 = std::clamp((banner.Origin.y + 4.45f - p.y) / 2.7f, 0.0f, 1.0f);
+  const float w = w0 * w0;
+  return {p.x + w * 0.05f * std::sin(0.8f * seconds + banner.Phase), p.y,
+          p.z + w * 0.15f *
+                    std::sin(banner.Phase + 2.0f * w + 1.1f * seconds +
+                             3.0f * (p.x - banner.Origin.x))};
+}
+
 void SanctuaryHubView::OnDestroy() {
+  for (Cloth& banner : _cloth) banner.Mesh = nullptr;
   _arc = nullptr;
   _inlayMaterial = nullptr;
 }

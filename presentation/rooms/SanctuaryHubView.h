@@ -4,6 +4,7 @@
 // arc on the ground with its moving head, glowing rift runes, flickering
 // lanterns, and the waystone inlay, light and motes in this peer's party
 // role. Reads the simulation only.
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/core/Ref.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Properties.h"
@@ -31,8 +33,26 @@ class SanctuaryHubView final : public platform::Component {
   static constexpr float ArcInner = 2.07f;
   static constexpr float ArcMiddle = 2.25f;
 
+  // Banner cloth: 17 rows of 13 rest vertices, top row first.
+  static constexpr int ClothRows = 17;
+  static constexpr int ClothColumns = 13;
+
+  // One banner.
+  struct Cloth {
+    platform::Ref<platform::MeshRenderer> Filter;
+    std::vector<platform::Vector3> Rest;
+    platform::Vector3 Origin{0.0f};
+    std::array<platform::Ref<platform::LineRenderer>, 2> Trim{};
+    platform::Ref<platform::LineRenderer> Emblem;
+    std::vector<platform::Vector3> Glyph;
+    float Phase = 0.0f;
+    platform::MeshPtr Mesh;
+    std::vector<platform::Vector3> Drawn;
+  };
+
   struct Parts {
     platform::Transform* Crystal = nullptr;
+    std::vector<Cloth> Banners;
     std::vector<platform::Light*> Lanterns;
     platform::Renderer* Inlay = nullptr;
     platform::Light* WaystoneLight = nullptr;
@@ -49,6 +69,9 @@ class SanctuaryHubView final : public platform::Component {
   // For previews: set up, take the role and fill, and animate at that time.
   void Sample(float seconds, game::HubRole role, float fill, float deltaSeconds);
   void Animate(float seconds, float deltaSeconds);
+  // Where the wind moves a banner's point at a time.
+  static platform::Vector3 Wind(const Cloth& banner, platform::Vector3 p, float seconds);
+  const std::vector<Cloth>& Banners() const noexcept { return _cloth; }
   // The fill of the party's departure countdown to a run, 0 without one.
   float CountdownFill() const;
 
@@ -67,6 +90,10 @@ class SanctuaryHubView final : public platform::Component {
 
   game::SimRunner* _runner = nullptr;
   platform::Ref<platform::Transform> _crystal;
+  std::vector<Cloth> _cloth;
+  // Per banner: its rest normals and the bounds the wind stays within.
+  std::vector<std::vector<platform::Vector3>> _clothNormals;
+  std::vector<platform::Bounds> _clothBounds;
   std::vector<platform::Ref<platform::Light>> _lanterns;
   platform::Ref<platform::Renderer> _inlay;
   platform::Ref<platform::Light> _waystoneLight;

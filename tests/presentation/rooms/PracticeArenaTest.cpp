@@ -23,6 +23,8 @@
 #include "platform/render/Mesh.h"
 #include "platform/text/GlyphAtlas.h"
 #include "presentation/core/WorldScene.h"
+#include "presentation/core/WorldView.h"
+#include "presentation/enemies/EnemyView.h"
 #include "presentation/rooms/PracticeDummyMotion.h"
 #include "presentation/rooms/PracticeProps.h"
 #include "presentation/rooms/PracticeRings.h"
@@ -30,6 +32,8 @@
 #include "presentation/rooms/RoomScene.h"
 #include "presentation/rooms/RoomView.h"
 #include "sim/core/SimEvent.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/EnemyState.h"
 #include "sim/core/records/RunState.h"
 #include "sim/runs/practice/PracticeArena.h"
 #include "tests/platform/sys/TempFolder.h"
@@ -185,6 +189,26 @@ TEST_F(PracticeSceneTest, RingsAndPropsStandAroundTheArenaDuringPractice) {
   const platform::Transform& lever = props->Lever()->Transform();
   EXPECT_TRUE(lever.Child(lever.ChildCount() - 2).GameObject().ActiveSelf());   // lit
   EXPECT_FALSE(lever.Child(lever.ChildCount() - 1).GameObject().ActiveSelf());  // unlit
+}
+
+TEST_F(PracticeSceneTest, EveryDummysEnemyViewWobblesWhenHit) {
+  StartPractice();
+  auto* world = platform::Objects::FindFirst<presentation::WorldView>();
+  ASSERT_NE(world, nullptr);
+  int dummies = 0;
+  for (const auto& enemy : Runner().Loop()->World().Enemies) {
+    if (enemy->Kind != sim::EnemyKind::Dummy) continue;
+    presentation::EnemyView* view = world->EnemyViewOf(enemy->Id);
+    ASSERT_NE(view, nullptr);
+    auto* motion = view->GetComponent<PracticeDummyMotion>();
+    ASSERT_NE(motion, nullptr);
+    EXPECT_FALSE(motion->Reacting());
+    view->Hit(sim::SimEvent{});
+    EXPECT_TRUE(motion->Reacting());
+    EXPECT_EQ(motion->Age(), 0.0f);
+    ++dummies;
+  }
+  EXPECT_GT(dummies, 0);
 }
 
 // A dummy model: body and head parts, the body's hull.

@@ -16,6 +16,7 @@
 #include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
 #include "presentation/rooms/RoomScene.h"
@@ -44,6 +45,7 @@ struct Sanctuary {
     Motes.AddComponent<platform::ParticleSystem>();
     Arc.AddComponent<platform::MeshRenderer>(nullptr, lava);
     View.Configure({.Crystal = &Crystal.Transform(),
+                    .Banners = {},
                     .Lanterns = {},
                     .Inlay = Inlay.GetComponent<platform::Renderer>(),
                     .WaystoneLight = Light.GetComponent<platform::Light>(),
@@ -118,6 +120,29 @@ TEST(SanctuaryHubViewTest, AMomentOfTheCountdownChargesAndTurnsTheCrystal) {
   EXPECT_NEAR(glm::length(s.Crystal.Transform().Position() - rest), 0.0f, 1e-5f);
 }
 
+TEST(SanctuaryHubViewTest, TheWindSwaysABannerFromBelowItsTop) {
+  SanctuaryHubView::Cloth banner;
+  banner.Origin = {2.0f, 1.0f, 0.0f};
+  banner.Phase = 0.4f;
+  const float t = 1.3f;
+  // 4.45 m or more above the origin: still.
+  for (const float y : {5.45f, 6.0f}) {
+    const Vector3 p{2.5f, y, 0.3f};
+    EXPECT_EQ(SanctuaryHubView::Wind(banner, p, t), p);
+  }
+  // 1.75 m above the origin and below: the full sway.
+  for (const float y : {2.75f, 1.5f}) {
+    const Vector3 p{2.5f, y, 0.3f};
+    const Vector3 moved = SanctuaryHubView::Wind(banner, p, t);
+    EXPECT_NEAR(moved.x, 2.5f + 0.05f * std::sin(0.8f * t + 0.4f), 1e-6f);
+    EXPECT_EQ(moved.y, y);
+    EXPECT_NEAR(moved.z, 0.3f + 0.15f * std::sin(0.4f + 2.0f + 1.1f * t + 1.5f), 1e-6f);
+  }
+  // Halfway down the sway's reach: a quarter of it.
+  const Vector3 half = SanctuaryHubView::Wind(banner, {2.0f, 1.0f + 4.45f - 1.35f, 0.0f}, t);
+  EXPECT_NEAR(half.x, 2.0f + 0.25f * 0.05f * std::sin(0.8f * t + 0.4f), 1e-6f);
+}
+
 class StillInput final : public game::LocalInput {
  public:
   sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
@@ -150,6 +175,22 @@ TEST_F(SanctuarySceneTest, ASoloCourtyardShowsNoInlayLightOrMotes) {
   ASSERT_NE(view, nullptr);
   const SanctuaryHubView* sanctuary = view->Sanctuary();
   ASSERT_NE(sanctuary, nullptr);
+  // Two banners, each on its own moving copy of the cloth, hung still at
+  // the top and swaying below, their trims following the side edges.
+  ASSERT_EQ(sanctuary->Banners().size(), 2u);
+  for (const SanctuaryHubView::Cloth& banner : sanctuary->Banners()) {
+    ASSERT_NE(banner.Mesh, nullptr);
+    EXPECT_EQ(banner.Filter.Get()->SharedMesh(), banner.Mesh);
+    ASSERT_EQ(banner.Rest.size(), 221u);
+    const auto drawn = banner.Mesh->Positions();
+    ASSERT_EQ(drawn.size(), 221u);
+    EXPECT_EQ(drawn[6], banner.Rest[6]);
+    EXPECT_NE(drawn[16 * 13 + 6], banner.Rest[16 * 13 + 6]);
+    const platform::LineRenderer* trim = banner.Trim[1].Get();
+    ASSERT_NE(trim, nullptr);
+    ASSERT_EQ(trim->PositionCount(), 17);
+    EXPECT_EQ(trim->Positions()[16], drawn[16 * 13 + 12]);
+  }
   EXPECT_EQ(sanctuary->Role(), game::HubRole::Solo);
   const platform::GameObject& root = sanctuary->GameObject();
   int found = 0;
