@@ -90,7 +90,11 @@ void Register() {
                       {"_RimInset", PropertyType::Vector, zero},
                       {"_ColorA", PropertyType::Rgba, Colors::White},
                       {"_ColorB", PropertyType::Rgba, Colors::White},
-                      {"_ColorC", PropertyType::Rgba, Colors::White}})),
+                      {"_ColorC", PropertyType::Rgba, Colors::White},
+                      {"_Shape", PropertyType::Float, 0.0f},
+                      {"_Corner", PropertyType::Float, 0.0f},
+                      {"_Part", PropertyType::Float, 0.0f},
+                      {"_Pulse", PropertyType::Float, 0.0f}})),
       std::vector<std::string>{}, Queues::Transparent));
   Shaders::Register(
       std::make_shared<const Shader>(BoltLine,
