@@ -147,8 +147,8 @@ void SkillAimPreview::BuildFootprint(platform::Mesh& mesh, Vector3 centre, Vecto
   _zs.push_back(origin.z - hz);
   _zs.push_back(origin.z + hz);
   for (const FloorHeights::Box& box : FloorHeights::ActiveBoxes()) {
-    const bool overlaps = box.Max.x > _xs[0] && box.Min.x < _xs[1] && box.Max.y > _zs[0] &&
-                          box.Min.y < _zs[1];
+    const bool overlaps =
+        box.Max.x > _xs[0] && box.Min.x < _xs[1] && box.Max.y > _zs[0] && box.Min.y < _zs[1];
     if (!overlaps) continue;
     AddCut(_xs, box.Min.x);
     AddCut(_xs, box.Max.x);
@@ -186,8 +186,7 @@ void SkillAimPreview::BuildFootprint(platform::Mesh& mesh, Vector3 centre, Vecto
     low = glm::min(low, p);
     high = glm::max(high, p);
   }
-  mesh.SwapDynamic(_vertices, _colours, _uv, _triangles,
-                   platform::Bounds::FromMinMax(low, high));
+  mesh.SwapDynamic(_vertices, _colours, _uv, _triangles, platform::Bounds::FromMinMax(low, high));
 }
 
 std::vector<platform::MeshRenderer*> SkillAimPreview::Renderers() const {

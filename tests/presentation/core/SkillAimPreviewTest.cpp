@@ -60,10 +60,8 @@ TEST_F(SkillAimPreviewTest, ACapsuleOnFlatFloorIsOneQuadOverItsRectangle) {
   ASSERT_EQ(mesh.VertexCount(), 4);
   const std::vector<std::uint32_t> triangles(mesh.Indices(0).begin(), mesh.Indices(0).end());
   EXPECT_EQ(triangles, (std::vector<std::uint32_t>{0, 2, 1, 1, 2, 3}));
-  const std::vector<Vector3> corners{{-0.5f, 0.025f, -0.5f},
-                                     {4.5f, 0.025f, -0.5f},
-                                     {-0.5f, 0.025f, 0.5f},
-                                     {4.5f, 0.025f, 0.5f}};
+  const std::vector<Vector3> corners{
+      {-0.5f, 0.025f, -0.5f}, {4.5f, 0.025f, -0.5f}, {-0.5f, 0.025f, 0.5f}, {4.5f, 0.025f, 0.5f}};
   const std::vector<Vector2> uvs{{0, 0}, {1, 0}, {0, 1}, {1, 1}};
   for (int k = 0; k < 4; ++k) {
     EXPECT_NEAR(mesh.Positions()[k].x, corners[k].x, 1e-5f) << k;
@@ -171,8 +169,7 @@ TEST_F(SkillAimPreviewTest, SweptLinesAreRoundedRectanglesOrACapsuleAcrossTheLin
   };
   for (const Case& c : cases) {
     Preview.Clear();
-    Preview.ShowSweptLine(c.Start, c.End, c.Half, S(c.Radius),
-                          SkillAimPreview::Colour);
+    Preview.ShowSweptLine(c.Start, c.End, c.Half, S(c.Radius), SkillAimPreview::Colour);
     const platform::MeshRenderer& r = *Preview.Renderers()[0];
     const platform::Vector4 size = Vector(r, "_Size");
     EXPECT_NEAR(size.x, c.Size.x, 1e-4f);
