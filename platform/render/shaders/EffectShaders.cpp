@@ -101,7 +101,11 @@ void Register() {
                                      Additive(Floor({color,
                                                      mainTex,
                                                      {"_Intensity", PropertyType::Float, 1.0f},
-                                                     {"_Core", PropertyType::Float, 0.35f}})),
+                                                     {"_Core", PropertyType::Float, 0.35f},
+                                                     {"_Length", PropertyType::Float, 0.0f},
+                                                     {"_Speed", PropertyType::Float, 0.0f},
+                                                     {"_Frequency", PropertyType::Float, 0.0f},
+                                                     {"_Tightness", PropertyType::Float, 0.0f}})),
                                      std::vector<std::string>{}, Queues::Transparent));
   Shaders::Register(std::make_shared<const Shader>(
       Molten, Blended(LavaValues(color, mainTex, 1.0f)), std::vector<std::string>{}, 2987));

@@ -751,6 +751,7 @@ std::shared_ptr<const EffectLibrary> EffectCatalogue() {
   library->GroundMarks = GroundMarksTemplateName;
   library->DeathShards = DeathShardsTemplateName;
   library->ConfigureLevelUp(std::string(LevelUpTemplateName));
+  library->ConfigureReviveRise(std::string(ReviveRiseTemplateName));
   library->ConfigureVelmora("Effects/Reactions/Velmora", {});
   library->ConfigureStorm(LightningName, HaloName);
   library->StormGroundSparks = StormSparksName;
