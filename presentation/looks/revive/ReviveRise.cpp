@@ -116,7 +116,8 @@ void ReviveRise::DrawShaft(bool playing) {
   const platform::Vector3 base = Transform().Position();
   for (int i = 0; i < ShaftPoints; ++i) {
     const float s = static_cast<float>(i) / static_cast<float>(ShaftPoints - 1);
-    shaft->SetPosition(i, base + platform::Vector3(0.0f, ShaftTop + (_bottom - ShaftTop) * s, 0.0f));
+    shaft->SetPosition(i,
+                       base + platform::Vector3(0.0f, ShaftTop + (_bottom - ShaftTop) * s, 0.0f));
   }
   shaft->SetWidthMultiplier(std::max(_width, 0.001f));
   // The column's alpha keys keep their 0.3 : 0.8 : 1 shape from top to bottom;

@@ -48,8 +48,8 @@ class ReviveRiseTest : public ::testing::Test {
   void SetUp() override {
     Host.Step(kFrame);
     presentation::RegisterEnemyEffectTemplates();
-    platform::GameObject* made = platform::Assets::Instantiate(
-        std::string(presentation::ReviveRiseTemplateName), nullptr);
+    platform::GameObject* made =
+        platform::Assets::Instantiate(std::string(presentation::ReviveRiseTemplateName), nullptr);
     ASSERT_NE(made, nullptr);
     made->Transform().SetPosition({2.0f, 0.0f, 3.0f});
     Rise = made->GetComponent<ReviveRise>();
