@@ -367,11 +367,9 @@ void DashLook::StepPuffs(float now) {
 }
 
 void DashLook::Dispose() {
-  for (Ghost& ghost : _ghosts) {
-    if (platform::GameObject* object = ghost.Root.Get()) platform::Destroy(*object);
-    ghost = Ghost{};
-  }
+  // The ghosts and both meshes' objects go with the root they hang under.
   if (platform::GameObject* root = _root.Get()) platform::Destroy(*root);
+  for (Ghost& ghost : _ghosts) ghost = Ghost{};
   _root = nullptr;
   _shadowRenderer = nullptr;
   _puffRenderer = nullptr;

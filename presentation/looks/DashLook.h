@@ -69,6 +69,7 @@ class DashLook {
 
   bool Active() const noexcept { return _active; }
   bool Built() const noexcept { return _root.Get() != nullptr; }
+  platform::GameObject* Root() const noexcept { return _root.Get(); }
   const std::array<Ghost, GhostPool>& Ghosts() const noexcept { return _ghosts; }
   const std::array<Puff, PuffPool>& Puffs() const noexcept { return _puffs; }
   int Spawned() const noexcept { return _spawned; }
