@@ -109,10 +109,11 @@ bool DashFrame(platform::Window& window, const std::string& out, int maxFrames) 
       const std::size_t i = (static_cast<std::size_t>(px.Y) * w + px.X) * 4;
       int d = 0;
       for (int k = 0; k < 3; ++k) d += std::abs(shown[i + k] - hidden[i + k]);
-      std::printf("ghost part at (%.2f, %.2f, %.2f) -> pixel (%d, %d): (%d, %d, %d) vs (%d, %d, "
-                  "%d) hidden\n",
-                  at.x, at.y, at.z, px.X, px.Y, shown[i], shown[i + 1], shown[i + 2], hidden[i],
-                  hidden[i + 1], hidden[i + 2]);
+      std::printf(
+          "ghost part at (%.2f, %.2f, %.2f) -> pixel (%d, %d): (%d, %d, %d) vs (%d, %d, "
+          "%d) hidden\n",
+          at.x, at.y, at.z, px.X, px.Y, shown[i], shown[i + 1], shown[i + 2], hidden[i],
+          hidden[i + 1], hidden[i + 2]);
       if (d > 6) ++differ;
     }
     if (!platform::Capture::WritePng(out, w, h, shown)) {
