@@ -120,9 +120,10 @@ TEST_F(MageLooksRun, Seed1LichFightDropsGhostsOnEveryDashAndPlaysTheRevivesRise)
     if (rise != nullptr && riseSeconds < 0.0f && !rise->Playing())
       riseSeconds = Loop().VisualTick() * tickSeconds - riseFrom;
   }
-  std::printf("lich fight: %d dashes, %d first ghosts at the feet, %d ghosts on the path "
-              "(%d off), %d revives, rise of %.3f s\n",
-              dashes, firstGhosts, pathGhosts, offPath, revives, riseSeconds);
+  std::printf(
+      "lich fight: %d dashes, %d first ghosts at the feet, %d ghosts on the path "
+      "(%d off), %d revives, rise of %.3f s\n",
+      dashes, firstGhosts, pathGhosts, offPath, revives, riseSeconds);
   EXPECT_GT(dashes, 0);
   EXPECT_EQ(firstGhosts, dashes);
   EXPECT_GT(pathGhosts, dashes) << "longer dashes drop more than one";
