@@ -555,7 +555,12 @@ void WorldView::PlayRevival(int playerId, sim::Vec2 at) {
       made->SetActive(true);
       rise = made->GetComponent<ReviveRise>();
     }
-  if (ReviveRise* playing = rise.Get()) playing->Play(strength, [this] { return VisualSeconds(); });
+  // The clock observes this view: a rise that outlives it stands still.
+  if (ReviveRise* playing = rise.Get())
+    playing->Play(strength, [self = platform::Ref<WorldView>(this)] {
+      const WorldView* owner = self.Get();
+      return owner != nullptr ? owner->VisualSeconds() : 0.0f;
+    });
 }
 
 float WorldView::VisualSeconds() const {

@@ -34,9 +34,7 @@ class StaffGlowTest : public ::testing::Test {
 };
 
 TEST_F(StaffGlowTest, AShortPlayLastsTwoTenthsOfASecond) {
-  const struct {
-    float Asked, Lasts;
-  } cases[] = {{0.05f, 0.2f}, {0.0f, 0.2f}, {0.954f, 0.954f}};
+  const struct { float Asked, Lasts; } cases[] = {{0.05f, 0.2f}, {0.0f, 0.2f}, {0.954f, 0.954f}};
   for (const auto& c : cases) {
     Glow->Play(Fire, CastWeight::Medium, c.Asked);
     EXPECT_FLOAT_EQ(Glow->Seconds(), c.Lasts);
