@@ -89,8 +89,9 @@ TOP_ALLOWED = {
            "net/recording/RunReport.h", "net/recording/RunTally.h",
            "net/recording/RunServiceWire.h",
            "presentation/enemies/EnemyStatusLook.h",
-           # The touch controls ask the effect rules what a release would do.
-           "presentation/effects/EffectLook.h",
+           # The touch controls ask the effect rules what a release would do,
+           # and draw the aim's footprints on the ground.
+           "presentation/effects/EffectLook.h", "presentation/looks/mage/SkillAimPreview.h",
            "platform"},
     # The world overlays read the enemies' status and head-height looks, the
     # room's raised floors, and the floor rings and marker glow of the hub.

@@ -446,12 +446,13 @@ void PlayerView::DashDodge(float alpha) {
 }
 
 void PlayerView::Dash(float alpha) {
-  if (_dashLook == nullptr) _dashLook = std::make_unique<DashLook>(_parts.DashMaterial);
+  if (_dashLook == nullptr)
+    _dashLook = std::make_unique<DashLook>(_parts.Body, _parts.ShellMaterial, _parts.DashMaterial);
   const float now = Now();
   _dashFaceUntil = now + DashFaceSeconds;
   Colour tint = _classRim.value_or(PhantomAfterimage::Tint);
-  tint.a = 1.0f;
-  _dashLook->Play(Transform().Position(), tint, alpha, now);
+  tint.a = alpha;
+  _dashLook->Play(Transform().Position(), tint, now);
   DashPose();
 }
 

@@ -480,6 +480,7 @@ void WorldView::StartNewWorld(const game::GameLoop* loop) {
     if (view.Get() != nullptr) Discard(*view);
   _players.clear();
   _levelUps.clear();
+  _rises.clear();
   _player = nullptr;
   if (_aimLine.Get() != nullptr) _aimLine->Bind(nullptr, 0, nullptr);
   if (_setup.Rig != nullptr) _setup.Rig->Cue.Clear();
@@ -546,7 +547,27 @@ void WorldView::PlayRevival(int playerId, sim::Vec2 at) {
   PlayerView* view = PlayerViewOf(playerId);
   if (view == nullptr) return;
   view->Transform().SetPosition(game::SimSpace::ToWorld(at, 0.0f));
-  view->Rise(PlayerAlpha(playerId));
+  const float strength = PlayerAlpha(playerId);
+  view->Rise(strength);
+  if (_setup.Effects == nullptr || _setup.Effects->ReviveRise.empty()) return;
+  platform::Ref<ReviveRise>& rise = _rises[playerId];
+  if (rise.Get() == nullptr)
+    if (platform::GameObject* made =
+            platform::Assets::Instantiate(_setup.Effects->ReviveRise, &view->Transform())) {
+      made->SetActive(true);
+      rise = made->GetComponent<ReviveRise>();
+    }
+  // The clock observes this view: a rise that outlives it stands still.
+  if (ReviveRise* playing = rise.Get())
+    playing->Play(strength, [self = platform::Ref<WorldView>(this)] {
+      const WorldView* owner = self.Get();
+      return owner != nullptr ? owner->VisualSeconds() : 0.0f;
+    });
+}
+
+float WorldView::VisualSeconds() const {
+  const game::GameLoop* loop = _setup.Runner != nullptr ? _setup.Runner->Loop() : nullptr;
+  return loop != nullptr ? loop->VisualTick() * sim::ToSingle(sim::Tuning::TickSeconds) : 0.0f;
 }
 
 platform::Camera* WorldView::ShakeCamera() {

@@ -48,6 +48,7 @@
 #include "presentation/enemies/HostileView.h"
 #include "presentation/enemies/RushTrail.h"
 #include "presentation/enemies/hazards/HazardBindings.h"
+#include "presentation/looks/revive/ReviveRise.h"
 #include "presentation/looks/revive/ReviveViews.h"
 #include "sim/core/SimEvent.h"
 
@@ -292,6 +293,8 @@ class WorldView final : public platform::Component {
   void PlayReadouts(std::span<const sim::SimEvent> events);
   void PlayLevelUp(int playerId, int levels);
   void PlayRevival(int playerId, sim::Vec2 at);
+  // The current loop's visual tick in seconds; 0 without a loop.
+  float VisualSeconds() const;
   void ShakeAt(sim::Vec2 at, FeedbackRules::ShakeTier tier, const char* label);
   void BossShakeAs(sim::Vec2 at, FeedbackRules::ShakeTier tier, const char* label);
   void ClearFrameShake();
@@ -412,6 +415,8 @@ class WorldView final : public platform::Component {
   platform::Ref<GroundMarks> _marks;
   platform::Ref<KillPulse> _killPulse;
   std::map<int, platform::Ref<LevelUpBurst>> _levelUps;
+  // One revive rise per player, made on its first revive.
+  std::map<int, platform::Ref<ReviveRise>> _rises;
   // (enemy id, colour) of the frame's hit flashes: one per colour.
   std::vector<std::pair<int, Colour>> _flashedThisFrame;
   std::vector<int> _diedThisFrame;

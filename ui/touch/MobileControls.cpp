@@ -29,6 +29,7 @@
 #include "sim/core/records/RunState.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/core/stats/KitsQueries.h"
+#include "sim/core/tuning/TuningCore.h"
 #include "ui/hud/HudAbilities.h"
 #include "ui/hud/HudModel.h"
 #include "ui/kit/Kit.h"
@@ -737,6 +738,7 @@ void MobileControls::Refresh(const sim::SimWorld* world, const sim::PlayerState*
   in->SetTouchCasterPosition(player->Position);
   RefreshSlots(*world, *player);
   bool needsCancel = false, live = false;
+  _aimPreview.Clear();
   for (auto& [pointer, gesture] : _aims) {
     UpdateAim(gesture);
     if (gesture.Cancelled) continue;
@@ -897,6 +899,7 @@ void MobileControls::ClearCombatPointers() {
     c->RemoveClass("mobile-control--aiming");
   }
   _aims.clear();
+  _aimPreview.Clear();
   for (Element* ring : _aimRings) Show(*ring, false);
   Show(*_cancel, false);
 }
@@ -922,6 +925,7 @@ void MobileControls::Dispose() {
     in->Interrupted = nullptr;
   }
   ClearPointers();
+  _aimPreview.Dispose();
 }
 
 // --- Aiming ---
@@ -1191,6 +1195,36 @@ void MobileControls::UpdateAim(AimGesture& gesture) {
   gesture.Aim = aim;
   _lastDirection = UnitOr(aim - player.Position, _lastDirection);
   _cancel->EnableClass("mobile-cancel--active", cancel);
+  if (cancel)
+    _aimPreview.Clear();
+  else
+    ShowAimPreview(gesture);
+}
+
+void MobileControls::ShowAimPreview(const AimGesture& gesture) {
+  _aimPreview.Clear();
+  if (gesture.Cancelled || _world == nullptr || _player == nullptr) return;
+  const sim::PlayerState& player = *_player;
+  const sim::Vec2 caster = _boundLoop != nullptr
+                               ? _boundLoop->Interpolated(player.Id, player.Position)
+                               : player.Position;
+  const sim::AbilityDef& targeting = gesture.Targeting;
+  const bool selfCentred = game::TouchTargeting::SelfCentred(targeting);
+  if (!selfCentred) _aimPreview.ShowRange(caster, game::TouchTargeting::Range(targeting));
+  const sim::Vec2 aim = PreviewAim(_boundLoop, *_world, player, targeting, gesture.TargetId,
+                                   gesture.Adjustment.Manual, gesture.Aim);
+  const sim::SimScalar least = sim::FromSingle(0.12f);
+  if (gesture.Index == 4) {
+    _aimPreview.ShowCapsule(caster, aim, sim::Tuning::PlayerRadius,
+                            presentation::SkillAimPreview::Colour);
+  } else if (game::TouchTargeting::Directional(targeting)) {
+    _aimPreview.ShowCapsule(caster, aim, std::max(targeting.Radius, least),
+                            presentation::SkillAimPreview::Colour);
+  } else {
+    // A placed or self-centred area: its reach around the point it lands on.
+    const sim::SimScalar radius = std::max({targeting.Radius, targeting.SplashRadius, least});
+    _aimPreview.ShowCapsule(aim, aim, radius, presentation::SkillAimPreview::Colour);
+  }
 }
 
 Rect MobileControls::CancelBounds(Vector2 origin, Rect viewport, std::span<const Rect> occupied,

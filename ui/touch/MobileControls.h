@@ -29,6 +29,7 @@
 #include "platform/core/Rect.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/Element.h"
+#include "presentation/looks/mage/SkillAimPreview.h"
 #include "sim/core/PlayerCommand.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
@@ -227,6 +228,8 @@ class MobileControls : public platform::ui::Element {
   static sim::Vec2 PreviewAim(const game::GameLoop* loop, const sim::SimWorld& world,
                               const sim::PlayerState& caster, const sim::AbilityDef& targeting,
                               int targetId, bool manual, sim::Vec2 aim);
+  // The ground footprints of the aim being shown.
+  const presentation::SkillAimPreview& AimPreview() const noexcept { return _aimPreview; }
 
   // --- Ping ---
   void TogglePing();
@@ -267,6 +270,7 @@ class MobileControls : public platform::ui::Element {
   platform::Vector2 PanelSize() const noexcept;
   bool HitAllowed(const platform::ui::Element& control, platform::Vector2 local) const;
   void OnTouchCleared();
+  void ShowAimPreview(const AimGesture& gesture);
 
   platform::Ref<game::LocalPlayerInput> _input;
   std::function<double()> _aimTime;
@@ -325,6 +329,7 @@ class MobileControls : public platform::ui::Element {
   Room _armedRoom{};
   bool _disposed = false;
   std::map<int, AimGesture> _aims;
+  presentation::SkillAimPreview _aimPreview;
   // The cancel zone in panel units, as last placed.
   platform::Rect _cancelZone{};
 };

@@ -7,6 +7,9 @@
 // hotter with _Flash, and a feathered outer edge when _SoftEdge is 1.
 // With _Intersect 1 the shape is instead where the overlap capsules meet
 // (capsules are end a xy, end b xy, relative to the quad's centre).
+// _Shape 1 draws a rectangle with corners of radius _Corner instead of the
+// capsule; _Part 2 keeps the fill to a glow just inside the rim, so wide
+// outlines read as outlines. Nothing here pulses (_Pulse stays 0).
 // Blending comes from the material.
 in vec3 vWorld;
 in vec3 vNormal;
@@ -35,6 +38,9 @@ uniform vec4 _RimInset;
 uniform vec4 _ColorA;
 uniform vec4 _ColorB;
 uniform vec4 _ColorC;
+uniform float _Shape;
+uniform float _Corner;
+uniform float _Part;
 
 out vec4 fragColor;
 
@@ -105,6 +111,10 @@ void main() {
   // Signed distance to the outline (negative inside), and to the rim's own
   // outline, which the overlap rim insets may pull inward.
   float edge = spine - radius;
+  if (_Shape > 0.5) {
+    float corner = clamp(_Corner, 0.0, radius);
+    edge = Box(p, 0.5 * size - vec2(corner)) - corner;
+  }
   float rimEdge = edge;
   vec3 tint = _Color.rgb;
   if (_Intersect > 0.5) {
@@ -157,6 +167,7 @@ void main() {
   if (progress <= 0.0) revealed = 0.0;
   float front = progress < 1.0 && progress > 0.0 ? exp(-abs(reach - progress) / (band * 2.5)) : 0.0;
   float fill = _Fill * inside * (revealed * (0.7 + 0.3 * reach) + front * 1.6);
+  if (_Part > 1.5) fill *= exp(-max(depth, 0.0) / 0.35);
 
   // The body: a wash strongest in the middle that the flash heats toward white.
   float centre = clamp(spine / max(radius, 1e-3), 0.0, 1.0);

@@ -786,6 +786,7 @@ std::shared_ptr<const EffectLibrary> EffectCatalogue() {
   library->GroundMarks = GroundMarksTemplateName;
   library->DeathShards = DeathShardsTemplateName;
   library->ConfigureLevelUp(std::string(LevelUpTemplateName));
+  library->ConfigureReviveRise(std::string(ReviveRiseTemplateName));
   library->ConfigureVelmora("Effects/Reactions/Velmora", "Effects/Overlap/Velmora");
   library->ConfigureOverlapMarks("Effects/Overlap/Steam", "Effects/Overlap/Plasma",
                                  "Effects/Overlap/Blizzard");

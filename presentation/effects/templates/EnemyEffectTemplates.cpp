@@ -9,6 +9,7 @@
 #include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilders.h"
 #include "platform/render/Renderer.h"
@@ -19,6 +20,8 @@
 #include "presentation/effects/HitSparks.h"
 #include "presentation/effects/LevelUpBurst.h"
 #include "presentation/enemies/DeathShards.h"
+#include "presentation/looks/ReviveLook.h"
+#include "presentation/looks/revive/ReviveRise.h"
 
 namespace presentation {
 
@@ -172,6 +175,62 @@ void BuildLevelUp(GameObject& root) {
   root.AddComponent<LevelUpBurst>(parts);
 }
 
+void BuildReviveRise(GameObject& root) {
+  platform::EffectShaders::Register();
+  ReviveRise::Parts parts;
+  GameObject& column = GameObject::Create("Shaft", &root.Transform());
+  auto& shaft = column.AddComponent<platform::LineRenderer>();
+  auto beam =
+      std::make_shared<platform::Material>(platform::EffectShaders::BoltLine, "Revive shaft");
+  shaft.SetMaterial(beam);
+  shaft.SetUseWorldSpace(true);
+  shaft.SetPositionCount(ReviveRise::ShaftPoints);
+  shaft.SetCastShadows(false);
+  shaft.SetReceiveShadows(false);
+  shaft.SetEnabled(false);
+  parts.Shaft = &shaft;
+  // Light falls from the column, blooms at the peak, then motes and wisps
+  // drift up from the body.
+  parts.Fall = &System("Fall", root,
+                       {.Gravity = 1.6f,
+                        .Life = 0.5f,
+                        .Speed = 0.5f,
+                        .Size = 0.12f,
+                        .Max = 32,
+                        .Radius = 0.5f,
+                        .Streaks = true});
+  parts.Fall->Transform().SetLocalPosition({0.0f, 4.0f, 0.0f});
+  parts.Bloom = &System("Bloom", root, {.Life = 0.45f, .Size = 2.6f, .Max = 2});
+  parts.Bloom->Transform().SetLocalPosition({0.0f, 1.0f, 0.0f});
+  parts.Flare = &System("Flare", root, {.Life = 0.3f, .Size = 1.4f, .Max = 2});
+  parts.Flare->Transform().SetLocalPosition({0.0f, 1.1f, 0.0f});
+  parts.Motes = &System(
+      "Motes", root,
+      {.Gravity = -0.35f, .Life = 1.0f, .Speed = 1.4f, .Size = 0.08f, .Max = 64, .Radius = 0.6f});
+  parts.Wisps = &System(
+      "Wisps", root,
+      {.Gravity = -0.6f, .Life = 0.9f, .Speed = 0.5f, .Size = 0.3f, .Max = 16, .Radius = 0.4f});
+  parts.Wisps->Transform().SetLocalPosition({0.0f, 0.6f, 0.0f});
+  GameObject& quad = GameObject::Create("Pool", &root.Transform());
+  quad.Transform().SetLocalPosition({0.0f, 0.05f, 0.0f});
+  quad.Transform().SetLocalRotation(platform::Euler(90.0f, 0.0f, 0.0f));
+  auto ground = std::make_shared<platform::Material>(platform::EffectShaders::GroundFx, "Pool");
+  auto& pool = quad.AddComponent<platform::MeshRenderer>(platform::MeshBuilders::Quad(), ground);
+  pool.SetCastShadows(false);
+  pool.SetReceiveShadows(false);
+  pool.SetEnabled(false);
+  parts.Pool = &pool;
+  GameObject& light = GameObject::Create("Light", &root.Transform());
+  light.Transform().SetLocalPosition({0.0f, 1.4f, 0.0f});
+  auto& point = light.AddComponent<platform::Light>();
+  point.SetType(platform::LightType::Point);
+  point.SetRange(7.0f);
+  point.SetColor(ReviveLook::RiseColour);
+  point.SetEnabled(false);
+  parts.Light = &point;
+  root.AddComponent<ReviveRise>(parts);
+}
+
 void RegisterCopyHooks() {
   using platform::CopyHooks::Register;
   Register<DeathShards>(
@@ -215,6 +274,22 @@ void RegisterCopyHooks() {
         p.Light = map.Map(p.Light);
         to.SetParts(p);
       });
+  Register<ReviveRise>(
+      [](const ReviveRise&, GameObject& to, const platform::CopyMap&) -> ReviveRise& {
+        return to.AddComponent<ReviveRise>();
+      },
+      [](const ReviveRise& from, ReviveRise& to, const platform::CopyMap& map) {
+        ReviveRise::Parts p = from.TemplateParts();
+        p.Shaft = map.Map(p.Shaft);
+        p.Fall = map.Map(p.Fall);
+        p.Bloom = map.Map(p.Bloom);
+        p.Flare = map.Map(p.Flare);
+        p.Motes = map.Map(p.Motes);
+        p.Wisps = map.Map(p.Wisps);
+        p.Pool = map.Map(p.Pool);
+        p.Light = map.Map(p.Light);
+        to.SetParts(p);
+      });
 }
 
 }  // namespace
@@ -228,6 +303,7 @@ void RegisterEnemyEffectTemplates() {
   platform::Assets::RegisterTemplate(std::string(HitSparksTemplateName), BuildSparks);
   platform::Assets::RegisterTemplate(std::string(GroundMarksTemplateName), BuildMarks);
   platform::Assets::RegisterTemplate(std::string(LevelUpTemplateName), BuildLevelUp);
+  platform::Assets::RegisterTemplate(std::string(ReviveRiseTemplateName), BuildReviveRise);
 }
 
 }  // namespace presentation

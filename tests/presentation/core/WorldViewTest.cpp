@@ -34,6 +34,7 @@
 #include "presentation/core/templates/MageTemplate.h"
 #include "presentation/effects/LevelUpBurst.h"
 #include "presentation/effects/templates/EnemyEffectTemplates.h"
+#include "presentation/looks/revive/ReviveRise.h"
 #include "sim/bots/seats/BotConfiguration.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
@@ -107,7 +108,7 @@ class WorldViewTest : public platform::test::TempFolderTest {
   }
 
   // A world view of our own over the hub's runner, drawing recording views.
-  WorldView& RecordingWorld(bool withRig, std::string levelUp = "") {
+  WorldView& RecordingWorld(bool withRig, std::string levelUp = "", std::string rise = "") {
     platform::CopyHooks::Register<RecordingView>([](const RecordingView&, platform::GameObject& to,
                                                     const platform::CopyMap&) -> RecordingView& {
       return to.AddComponent<RecordingView>();
@@ -122,6 +123,7 @@ class WorldViewTest : public platform::test::TempFolderTest {
     }
     auto effects = std::make_shared<presentation::EffectLibrary>();
     effects->LevelUp = std::move(levelUp);
+    effects->ReviveRise = std::move(rise);
     auto& object = platform::GameObject::Create("Recording World");
     auto& view = object.AddComponent<WorldView>(WorldView::Setup{
         .Runner = &Runner(),
@@ -297,6 +299,40 @@ TEST_F(WorldViewTest, ALevelUpPlaysItsBurstOnTheMage) {
   Present(view, {SimEvent{.Type = SimEventType::LevelUp, .Subject = me}});
   ASSERT_EQ(bursts().size(), 1u);
   EXPECT_EQ(bursts()[0], first);
+}
+
+TEST_F(WorldViewTest, ARevivePlaysOneRiseOnTheLoopsVisualClock) {
+  StartHub(true);
+  Backend->Step(kFrame, 10);
+  presentation::RegisterEnemyEffectTemplates();
+  WorldView& view = RecordingWorld(true, "", std::string(presentation::ReviveRiseTemplateName));
+  view.DispatchFrame();
+  const int me = Runner().PlayerId();
+  PlayerView* mage = view.PlayerViewOf(me);
+  ASSERT_NE(mage, nullptr);
+  const auto rises = [&] {
+    std::vector<presentation::ReviveRise*> found;
+    const platform::Transform& root = mage->Transform();
+    for (int i = 0; i < root.ChildCount(); ++i)
+      if (auto* rise = root.Child(i).GameObject().GetComponent<presentation::ReviveRise>())
+        found.push_back(rise);
+    return found;
+  };
+  const SimEvent revived{.Type = SimEventType::PlayerRevived, .Subject = me};
+  Present(view, {revived});
+  ASSERT_EQ(rises().size(), 1u);
+  presentation::ReviveRise* rise = rises()[0];
+  EXPECT_TRUE(rise->Playing());
+  EXPECT_FLOAT_EQ(rise->Age(), 0.0f);
+  // The hub's loop runs on: the rise follows its visual tick, not the frame.
+  Backend->Step(kFrame, 15);
+  EXPECT_NEAR(rise->Age(), 0.25f, 0.04f);
+  Backend->Step(kFrame, 60);
+  EXPECT_FALSE(rise->Playing());
+  Present(view, {revived});
+  ASSERT_EQ(rises().size(), 1u) << "the same copy plays again";
+  EXPECT_EQ(rises()[0], rise);
+  EXPECT_TRUE(rise->Playing());
 }
 
 TEST_F(WorldViewTest, WithoutALevelUpTemplateLevelUpsRaiseNothingButRestsDo) {

@@ -2,7 +2,10 @@
 // range clamp, the cancel zone, the attack's fire and channel steering.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <variant>
+#include <vector>
 
 #include "game/input/touch/TouchTargeting.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
@@ -162,6 +165,46 @@ TEST_F(AimGestureTest, ALiveChannelSteersByDragAndATapPresses) {
   EXPECT_EQ(Controls->LastDirection(), (sim::Vec2{sim::SimScalar(1), sim::SimScalar(0)}));
   Lift(1, 61, {80.0f, 0.0f});
   EXPECT_EQ(Input->Touch().PendingCount(), 0) << "a drag only steers";
+}
+
+float SizeOf(const platform::MeshRenderer& r, int axis) {
+  const auto v = r.GetPropertyBlock().Get("_Size");
+  return v ? std::get<platform::Vector4>(*v)[axis] : -1.0f;
+}
+
+TEST_F(AimGestureTest, AnAimShowsItsRangeAndFootprintUntilCancelledOrLifted) {
+  const presentation::SkillAimPreview& preview = Controls->AimPreview();
+  ASSERT_NE(Land(1, 70), nullptr);
+  Drag(1, 70, {-30.0f, 0.0f});
+  Frame();
+  ASSERT_EQ(preview.Used(), 2);
+  const std::vector<platform::MeshRenderer*> shown = preview.Renderers();
+  const auto* gesture = Controls->AimFor(70);
+  const float range = sim::ToSingle(game::TouchTargeting::Range(gesture->Targeting));
+  EXPECT_NEAR(SizeOf(*shown[0], 0), 2.0f * range, 1e-3f) << "the range rim";
+  const float radius = std::max(sim::ToSingle(gesture->Targeting.Radius), 0.12f);
+  EXPECT_NEAR(SizeOf(*shown[1], 0), Distance(Player().Position, gesture->Aim) + 2.0f * radius,
+              1e-3f);
+  EXPECT_NEAR(SizeOf(*shown[1], 1), 2.0f * radius, 1e-4f);
+
+  const Rect zone = Controls->CancelZone().Layout();
+  Ui.PointerMove(70, {zone.X + zone.Width * 0.5f, zone.Y + zone.Height * 0.5f});
+  EXPECT_EQ(preview.Used(), 0) << "a cancelling aim shows nothing";
+  EXPECT_FALSE(shown[1]->Enabled());
+  Ui.PointerUp(70, {zone.X + zone.Width * 0.5f, zone.Y + zone.Height * 0.5f});
+  Frame();
+  EXPECT_EQ(preview.Used(), 0);
+
+  // The dash: a capsule of the player's width from the caster to its end.
+  ASSERT_NE(Land(4, 71), nullptr);
+  Drag(4, 71, {-60.0f, 0.0f});
+  Frame();
+  ASSERT_EQ(preview.Used(), 2);
+  EXPECT_NEAR(SizeOf(*preview.Renderers()[1], 1), 1.0f, 1e-4f);
+  EXPECT_TRUE(preview.Renderers()[1]->Enabled());
+  Lift(4, 71, {-60.0f, 0.0f});
+  Frame();
+  EXPECT_EQ(preview.Used(), 0);
 }
 
 TEST(CancelBounds, WithTheClusterLowerRightTheZoneGoesUpLeftFirst) {

@@ -1,0 +1,138 @@
+// The Lich fight of seed 1 with four bot seats played through the game's
+// loop on the headless backend: every dash drops its first ghost at its
+// player's feet and the rest along the path, and the revive in the fight
+// plays one rise of 1 s on the loop's visual clock. Counts and ticks come
+// from the run's own events.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "presentation/core/PlayerView.h"
+#include "presentation/core/WorldView.h"
+#include "presentation/looks/DashLook.h"
+#include "presentation/looks/revive/ReviveRise.h"
+#include "presentation/rooms/GameSceneDressing.h"
+#include "sim/core/SimEvent.h"
+#include "sim/core/SimScalarFloat.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/BossState.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/tuning/Tuning.h"
+#include "tests/support/BotRunLoop.h"
+
+namespace {
+
+using sim::SimEventType;
+
+class MageLooksRun : public velmora_testing::BotRunLoopTest {
+ protected:
+  static presentation::WorldView& View() {
+    return *platform::Objects::FindAll<presentation::WorldView>(true).front();
+  }
+  static presentation::ReviveRise* RiseOf(presentation::PlayerView& view) {
+    const platform::Transform& root = view.Transform();
+    for (int i = 0; i < root.ChildCount(); ++i)
+      if (auto* rise = root.Child(i).GameObject().GetComponent<presentation::ReviveRise>())
+        return rise;
+    return nullptr;
+  }
+};
+
+float Flat(platform::Vector3 a, platform::Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+TEST_F(MageLooksRun, Seed1LichFightDropsGhostsOnEveryDashAndPlaysTheRevivesRise) {
+  StartRun(presentation::DressGameScene, nullptr, 1);
+  Present(false);
+  const auto lichUp = [] {
+    const sim::SimWorld& w = World();
+    return w.Boss != nullptr && w.Boss->Kind == sim::EnemyKind::CatacombBoss;
+  };
+  FastForward([&] { return !lichUp() && (World().Run == nullptr || !World().Run->Over); }, 40000);
+  ASSERT_TRUE(lichUp()) << "seed 1 reaches the Catacomb Lich";
+  const float tickSeconds = sim::ToSingle(sim::Tuning::TickSeconds);
+
+  struct Dash {
+    int Player = 0;
+    platform::Vector3 From{0.0f};
+  };
+  std::vector<Dash> open;
+  int dashes = 0, firstGhosts = 0, pathGhosts = 0, offPath = 0, revives = 0, rises = 0;
+  presentation::ReviveRise* rise = nullptr;
+  float riseFrom = 0.0f, riseSeconds = -1.0f;
+  for (int f = 0; f < 9000; ++f) {
+    Backend->Step(1.0 / 30.0);
+    const sim::SimWorld& w = World();
+    if (w.Run != nullptr && w.Run->Over) break;
+    if (!lichUp() && dashes > 0) break;  // the fight is over
+    for (const sim::SimEvent& e : Loop().FrameEvents()) {
+      if (e.Type == SimEventType::PlayerDashed) {
+        presentation::PlayerView* view = View().PlayerViewOf(e.Subject);
+        if (view == nullptr || view->DashLookOf() == nullptr) continue;
+        ++dashes;
+        const presentation::DashLook& look = *view->DashLookOf();
+        // The first ghost drops on the dash's own frame, at the feet.
+        const int slot = (look.NextGhost() + presentation::DashLook::GhostPool - 1) %
+                         presentation::DashLook::GhostPool;
+        const presentation::DashLook::Ghost& g = look.Ghosts()[static_cast<std::size_t>(slot)];
+        const platform::Vector3 feet = view->Transform().Position();
+        if (look.Spawned() >= 1 && g.Root.Get() != nullptr && g.Root->ActiveSelf() &&
+            !g.Parts.empty() && Flat(g.Parts[0]->Transform().Position(), feet) < 0.6f)
+          ++firstGhosts;
+        open.push_back({e.Subject, feet});
+      } else if (e.Type == SimEventType::PlayerRevived) {
+        ++revives;
+        presentation::PlayerView* view = View().PlayerViewOf(e.Subject);
+        rise = view != nullptr ? RiseOf(*view) : nullptr;
+        if (rise != nullptr && rise->Playing()) {
+          ++rises;
+          riseFrom = Loop().VisualTick() * tickSeconds;
+          EXPECT_FLOAT_EQ(rise->Age(), 0.0f);
+        }
+      }
+    }
+    // Later ghosts of a dash lie between its start and where the mage is.
+    std::map<int, bool> seen;  // a player's latest dash only
+    for (auto it = open.rbegin(); it != open.rend(); ++it) {
+      const Dash& d = *it;
+      if (seen[d.Player]) continue;
+      seen[d.Player] = true;
+      presentation::PlayerView* view = View().PlayerViewOf(d.Player);
+      if (view == nullptr || view->DashLookOf() == nullptr) continue;
+      const platform::Vector3 now = view->Transform().Position();
+      for (const presentation::DashLook::Ghost& g : view->DashLookOf()->Ghosts()) {
+        if (g.Root.Get() == nullptr || !g.Root->ActiveSelf() || g.Parts.empty()) continue;
+        if (std::abs(g.Born - platform::Time::ScaledTime()) > 1e-4f) continue;  // not new
+        const platform::Vector3 at = g.Parts[0]->Transform().Position();
+        const float along = Flat(d.From, at) + Flat(at, now) - Flat(d.From, now);
+        (along < 0.6f ? pathGhosts : offPath) += 1;
+      }
+    }
+    std::erase_if(open, [&](const Dash& d) {
+      presentation::PlayerView* view = View().PlayerViewOf(d.Player);
+      return view == nullptr || view->DashLookOf() == nullptr || !view->DashLookOf()->Active();
+    });
+    if (rise != nullptr && riseSeconds < 0.0f && !rise->Playing())
+      riseSeconds = Loop().VisualTick() * tickSeconds - riseFrom;
+  }
+  std::printf(
+      "lich fight: %d dashes, %d first ghosts at the feet, %d ghosts on the path "
+      "(%d off), %d revives, rise of %.3f s\n",
+      dashes, firstGhosts, pathGhosts, offPath, revives, riseSeconds);
+  EXPECT_GT(dashes, 0);
+  EXPECT_EQ(firstGhosts, dashes);
+  EXPECT_GT(pathGhosts, dashes) << "longer dashes drop more than one";
+  EXPECT_EQ(offPath, 0);
+  EXPECT_EQ(revives, 1) << "player 3 is revived once in the fight";
+  EXPECT_EQ(rises, revives);
+  // Ended within the frame after its second.
+  EXPECT_GE(riseSeconds, 1.0f - 1e-4f);
+  EXPECT_LT(riseSeconds, 1.0f + tickSeconds + 1e-4f);
+}
+
+}  // namespace
