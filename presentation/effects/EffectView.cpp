@@ -11,6 +11,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "presentation/core/AimLine.h"
 #include "presentation/core/ElementPalette.h"
 #include "presentation/core/ParticleSizes.h"
 #include "presentation/effects/EffectLibrary.h"
@@ -19,6 +20,7 @@
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 
 namespace presentation {
@@ -139,6 +141,12 @@ const sim::SimWorld* EffectView::World() const {
   return _loop != nullptr ? &_loop->World() : nullptr;
 }
 
+const sim::SimWorld* EffectView::EventWorld() const {
+  if (_loop == nullptr) return nullptr;
+  const sim::SimWorld* bound = _loop->EventWorld();
+  return bound != nullptr ? bound : &_loop->World();
+}
+
 sim::Vec2 EffectView::FootprintSize(const sim::EffectState& e) {
   if (e.IsOverlapRegion) return {e.LineHalf.X * 2, e.LineHalf.Y * 2};
   const sim::SimScalar half = e.LineHalf.Length();
@@ -194,6 +202,9 @@ void EffectView::Show(const game::GameLoop* loop, const sim::EffectState& state,
   RememberAuthored();
   _ownerAlpha = std::clamp(ownerAlpha, 0.0f, 1.0f);
   _facing.Reset();
+  _lance = EffectLook::ChargedLance(_state.get());
+  _lanceTurn.Reset();
+  _beamSpans.Clear();
   Shape();
   Tint();
   DimUntinted();
@@ -316,7 +327,10 @@ void EffectView::Shape() {
     light->SetRange(std::max({_authoredLightRange, reach, beam}));
   }
   if (platform::LineRenderer* beam = _authored.Beam.Get()) {
-    beam->SetWidthMultiplier(std::max(2.0f * sim::ToSingle(s.Radius), 0.05f));
+    beam->SetWidthMultiplier(std::max(2.0f * sim::ToSingle(s.Radius), 0.2f));
+    platform::PropertyBlock block = beam->GetPropertyBlock();
+    block.SetFloat("_Length", sim::ToSingle(s.Length));
+    beam->SetPropertyBlock(std::move(block));
   }
 }
 
@@ -370,6 +384,8 @@ void EffectView::Tint() {
     _block.SetColor("_Color", written);
     WriteFootprint();
   }
+  // A beam's rigs follow its spans, placed with it.
+  if (s.Body == Body::Beam) return;
   SwitchRig(_authored.SteamRig, s.Reacted == sim::ReactedState::Steam);
   SwitchRig(_authored.PlasmaRig, s.Reacted == sim::ReactedState::Plasma);
   SwitchRig(_authored.BlizzardRig, s.Reacted == sim::ReactedState::Blizzard);
@@ -399,6 +415,10 @@ void EffectView::DimUntinted() {
 
 void EffectView::Place() {
   const sim::EffectState& s = *_state;
+  if (_lance && _loop != nullptr) {
+    PlaceLance();
+    return;
+  }
   sim::Vec2 point = s.Position;
   const bool still = _ended || (s.Body == Body::Zone && !_moving) ||
                      (s.Body == Body::Burst && !sim::PulseRules::FollowsCaster(s));
@@ -424,12 +444,7 @@ void EffectView::Place() {
       const Vector3 end = origin + axis * sim::ToSingle(s.Length);
       Transform().SetPosition((origin + end) * 0.5f);
       Transform().SetRotation(ViewMotion::Facing(facing, Transform().Rotation()));
-      if (platform::LineRenderer* beam = _authored.Beam.Get()) {
-        beam->SetUseWorldSpace(true);
-        if (beam->PositionCount() != 2) beam->SetPositionCount(2);
-        beam->SetPosition(0, origin);
-        beam->SetPosition(1, end);
-      }
+      PlaceBeam(origin, axis, end);
       break;
     }
     default: {
@@ -439,6 +454,75 @@ void EffectView::Place() {
       break;
     }
   }
+}
+
+void EffectView::BeamColours(const BeamSpan& span, Color& start, Color& end) {
+  if (span.State == sim::ReactedState::Velmora) {
+    ElementPalette::Braid(span.First, span.Second, start, end);
+    return;
+  }
+  start = end = ElementPalette::For(span.State);
+}
+
+void EffectView::PlaceBeam(Vector3 origin, Vector3 axis, Vector3 end) {
+  const sim::EffectState& s = *_state;
+  const float length = std::max(sim::ToSingle(s.Length), 0.01f);
+  const std::vector<BeamSpan>& spans =
+      _loop != nullptr ? _beamSpans.Read(EventWorld(), &s) : _beamSpans.Spans();
+  if (platform::LineRenderer* beam = _authored.Beam.Get()) {
+    BeamSpans::EdgePoints(spans, length, BeamEdge, _beamEdges);
+    const int count = static_cast<int>(_beamEdges.size()) + 2;
+    beam->SetUseWorldSpace(true);
+    if (beam->PositionCount() != count) beam->SetPositionCount(count);
+    beam->SetPosition(0, origin);
+    for (int i = 0; i + 2 < count; ++i)
+      beam->SetPosition(i + 1, origin + axis * _beamEdges[static_cast<std::size_t>(i)]);
+    beam->SetPosition(count - 1, end);
+    BeamPaint::Fill(_beamGradient, spans, length, ElementPalette::For(s.Element), &BeamColours);
+    beam->SetGradient(_beamGradient);
+  }
+  PlaceRig(_authored.SteamRig, sim::ReactedState::Steam, length);
+  PlaceRig(_authored.PlasmaRig, sim::ReactedState::Plasma, length);
+  PlaceRig(_authored.BlizzardRig, sim::ReactedState::Blizzard, length);
+  PlaceRig(_authored.VelmoraRig, sim::ReactedState::Velmora, length);
+}
+
+void EffectView::PlaceRig(const Systems& rig, sim::ReactedState state, float length) {
+  BeamSpan span;
+  const bool on = BeamSpans::Longest(_beamSpans.Spans(), state, span);
+  SwitchRig(rig, on);
+  if (!on) return;
+  const float z = (span.From + span.To) * 0.5f - length * 0.5f;
+  for (const auto& ref : rig)
+    if (ParticleSystem* system = ref.Get()) {
+      Vector3 local = system->Transform().LocalPosition();
+      local.z = z;
+      system->Transform().SetLocalPosition(local);
+    }
+}
+
+void EffectView::PlaceLance() {
+  const sim::EffectState& s = *_state;
+  const sim::SimScalar length = s.LineHalf.Length();
+  sim::Vec2 direction{};
+  if (length > sim::FromSingle(1e-6f)) direction = s.LineHalf.NormalizedBy(length);
+  sim::Vec2 start = s.Position - s.LineHalf;
+  if (!_ended && !s.Dead) {
+    const sim::SimWorld* world = EventWorld();
+    const sim::PlayerState* owner = world != nullptr ? world->FindPlayer(s.OwnerId) : nullptr;
+    if (owner != nullptr && owner->Alive()) start = _loop->Interpolated(owner->Id, owner->Position);
+    sim::Vec2 aim;
+    if (LanceAim::TryLocal(_loop, _local, &s, 0, {}, aim))
+      direction = aim;
+    else if (_loop->OwnsSimulation())
+      direction = _lanceTurn.At(direction, world != nullptr ? world->Tick : 0, _loop->Alpha());
+    else
+      direction = _loop->InterpolatedFacing(s.Id, direction);
+  }
+  _lanceStart = start;
+  _lanceDirection = direction;
+  Transform().SetPosition(game::SimSpace::ToWorld(start + direction * length, GroundHeight));
+  Transform().SetRotation(platform::AngleAxis(FootprintYaw(direction), platform::Axes::Up));
 }
 
 void EffectView::Retime(const ParticleSizes::PulseTimeline* pulse) {

@@ -19,6 +19,7 @@
 #include "platform/render/Renderer.h"
 #include "presentation/core/PulseTimeline.h"
 #include "presentation/core/ViewClocks.h"
+#include "presentation/effects/BeamSpans.h"
 #include "presentation/effects/EffectLook.h"
 #include "presentation/looks/storm/StormGroundSparks.h"
 #include "sim/core/Shapes.h"
@@ -47,6 +48,8 @@ class EffectView final : public platform::Component {
   static constexpr float EdgeOnlyRing = 0.22f;
   static constexpr float OverlapSoftPadMargin = 0.1f;
   static constexpr float GlowBodyOpacity = 0.4f;
+  // Half width of the colour seam at each span edge of a beam.
+  static constexpr float BeamEdge = 0.02f;
 
   using Systems = std::vector<platform::Ref<platform::ParticleSystem>>;
 
@@ -115,6 +118,13 @@ class EffectView final : public platform::Component {
   void SetReactionPoint(platform::Vector3 point);
   // Reaction rigs of an effect template on a hostile body.
   void ShowReacted(sim::Element element, sim::ReactedState reacted, platform::Transform& root);
+  // The beam's spans as last read, for the looks that ride on it.
+  const std::vector<BeamSpan>& BeamStretches() const noexcept { return _beamSpans.Spans(); }
+  // A charged lance's start and unit direction on the ground as last placed.
+  sim::Vec2 LanceStart() const noexcept { return _lanceStart; }
+  sim::Vec2 LanceDirection() const noexcept { return _lanceDirection; }
+  // A span's start and end colours: a braid runs between its two strands.
+  static void BeamColours(const BeamSpan& span, platform::Color& start, platform::Color& end);
   // The colour the footprint is drawn in, owner alpha applied.
   platform::Color FootprintColour() const noexcept { return _footprintColour; }
 
@@ -145,12 +155,17 @@ class EffectView final : public platform::Component {
   struct Snapshot;
 
   const sim::SimWorld* World() const;
+  // The world of the event being dispatched, else the loop's.
+  const sim::SimWorld* EventWorld() const;
   void RememberAuthored();
   void Shape();
   void SizeByRadius();
   void Tint();
   void DimUntinted();
   void Place();
+  void PlaceBeam(platform::Vector3 origin, platform::Vector3 axis, platform::Vector3 end);
+  void PlaceLance();
+  void PlaceRig(const Systems& rig, sim::ReactedState state, float length);
   void Retime(const ParticleSizes::PulseTimeline* pulse);
   void SwitchRig(const Systems& rig, bool on);
   void WriteFootprint();
@@ -192,6 +207,14 @@ class EffectView final : public platform::Component {
   sim::SimScalar _shapedLength{};
   bool _moving = false;
   TickTurn _facing;
+  // Beam and lance.
+  BeamSpanReader _beamSpans;
+  platform::Gradient _beamGradient;
+  std::vector<float> _beamEdges;
+  bool _lance = false;
+  TickTurn _lanceTurn;
+  sim::Vec2 _lanceStart{};
+  sim::Vec2 _lanceDirection{};
   bool _authoredRead = false;
   platform::Color _authoredLightColour{1.0f};
   float _authoredLightRange = 0.0f;
