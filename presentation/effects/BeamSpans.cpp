@@ -58,7 +58,8 @@ void BeamSpans::Read(const sim::SimWorld* world, const sim::EffectState* beam,
   const int chunks = std::max(1, static_cast<int>(std::ceil(s_length / ChunkLength)));
   s_chunkFrom.resize(static_cast<std::size_t>(chunks), -1);
   s_chunkTo.resize(static_cast<std::size_t>(chunks), -1);
-  Build(s_length, [](float distance) { return SampleThroughChunks(distance); }, into);
+  Build(
+      s_length, [](float distance) { return SampleThroughChunks(distance); }, into);
 }
 
 BeamSample BeamSpans::SampleThroughChunks(float distance) {
@@ -152,8 +153,7 @@ BeamSample BeamSpans::Classify(const sim::SimWorld& world, const sim::EffectStat
   return Sample(beam, first, third);
 }
 
-void BeamSpans::Close(std::vector<BeamSpan>& into, float from, float to,
-                      const BeamSample& sample) {
+void BeamSpans::Close(std::vector<BeamSpan>& into, float from, float to, const BeamSample& sample) {
   if (from >= to || sample.State == ReactedState::None) return;
   into.push_back({from, to, sample.State, sample.First, sample.Second});
 }
@@ -274,8 +274,8 @@ bool SameColour(platform::Color a, platform::Color b) {
 
 }  // namespace
 
-void BeamPaint::Fill(platform::Gradient& gradient, const std::vector<BeamSpan>& spans,
-                     float length, platform::Color plain, Colours colours) {
+void BeamPaint::Fill(platform::Gradient& gradient, const std::vector<BeamSpan>& spans, float length,
+                     platform::Color plain, Colours colours) {
   s_working.assign(spans.begin(), spans.end());
   while (!Keys(length, plain, colours) && !s_working.empty()) {
     auto shortest = s_working.begin();

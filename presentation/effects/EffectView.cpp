@@ -205,6 +205,7 @@ void EffectView::Show(const game::GameLoop* loop, const sim::EffectState& state,
   _lance = EffectLook::ChargedLance(_state.get());
   _lanceTurn.Reset();
   _beamSpans.Clear();
+  ShowDome();
   Shape();
   Tint();
   DimUntinted();
@@ -233,6 +234,11 @@ void EffectView::Show(const game::GameLoop* loop, const sim::EffectState& state,
 void EffectView::RememberAuthored() {
   if (_authoredRead) return;
   _authoredRead = true;
+  if (const platform::Renderer* dome = _authored.Dome.Get()) {
+    const platform::MaterialPtr material = dome->SharedMaterial();
+    _domeAuthoredOpacity = material != nullptr ? material->GetFloat("_Opacity") : 1.0f;
+    _domeAuthoredScale = dome->Transform().LocalScale();
+  }
   if (const platform::Light* light = _authored.Light.Get()) {
     _authoredLightColour = light->LightColor();
     _authoredLightRange = light->Range();
@@ -612,6 +618,7 @@ void EffectView::StopParticles(bool cut) {
 void EffectView::End(bool confirmedBurst) {
   if (_ended) return;
   _ended = true;
+  _domeEndAt = Now();
   if (StormGroundSparks* sparks = _stormSparks.Get()) sparks->Rest();
   // Ground-leaving areas stay long enough for their ground to fade.
   if (EffectLook::PersistentGround(_state.get()))
@@ -837,6 +844,7 @@ void EffectView::DrawFrame() {
       _state = *found;
   }
   if (_state == nullptr) return;
+  DrawDome();
   const float dt = platform::Time::DeltaTime();
   platform::Light* light = _authored.Light.Get();
   if (_ended) {
@@ -926,6 +934,7 @@ void RegisterEffectViewCopyHook() {
         a.Light = map.Map(a.Light);
         a.Footprint = map.Map(a.Footprint);
         a.Beam = map.Map(a.Beam);
+        a.Dome = map.Map(a.Dome);
         to.SetAuthoring(std::move(a));
       });
 }

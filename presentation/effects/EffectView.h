@@ -48,6 +48,10 @@ class EffectView final : public platform::Component {
   static constexpr float EdgeOnlyRing = 0.22f;
   static constexpr float OverlapSoftPadMargin = 0.1f;
   static constexpr float GlowBodyOpacity = 0.4f;
+  static constexpr float DomeRiseSeconds = 0.4f;
+  static constexpr float DomeFadeSeconds = 0.5f;
+  static constexpr float DomeMistSpread = 0.06f;
+  static constexpr int DomeMistPuffs = 14;
   // Half width of the colour seam at each span edge of a beam.
   static constexpr float BeamEdge = 0.02f;
 
@@ -77,6 +81,8 @@ class EffectView final : public platform::Component {
     float LightIntensity = 3.0f;
     platform::Ref<platform::Renderer> Footprint;
     platform::Ref<platform::LineRenderer> Beam;
+    // A bastion field's dome over it.
+    platform::Ref<platform::Renderer> Dome;
     float LingerSeconds = 1.5f;
   };
 
@@ -125,6 +131,11 @@ class EffectView final : public platform::Component {
   sim::Vec2 LanceDirection() const noexcept { return _lanceDirection; }
   // A span's start and end colours: a braid runs between its two strands.
   static void BeamColours(const BeamSpan& span, platform::Color& start, platform::Color& end);
+  // A shot struck the dome at this world point: a ripple in the next slot.
+  void TriggerDomeRipple(platform::Vector3 worldPoint);
+  bool DomeActive() const noexcept { return _domeActive; }
+  static float DomeReveal(float sinceShown) noexcept;
+  static float DomeMistFade(float sinceEnd) noexcept;
   // The colour the footprint is drawn in, owner alpha applied.
   platform::Color FootprintColour() const noexcept { return _footprintColour; }
 
@@ -165,6 +176,9 @@ class EffectView final : public platform::Component {
   void Place();
   void PlaceBeam(platform::Vector3 origin, platform::Vector3 axis, platform::Vector3 end);
   void PlaceLance();
+  void ShowDome();
+  void DrawDome();
+  void PlayDomeMist();
   void PlaceRig(const Systems& rig, sim::ReactedState state, float length);
   void Retime(const ParticleSizes::PulseTimeline* pulse);
   void SwitchRig(const Systems& rig, bool on);
@@ -207,6 +221,14 @@ class EffectView final : public platform::Component {
   sim::SimScalar _shapedLength{};
   bool _moving = false;
   TickTurn _facing;
+  // Bastion dome.
+  bool _domeActive = false;
+  float _domeAuthoredOpacity = 1.0f;
+  platform::Vector3 _domeAuthoredScale{1.0f};
+  float _domeEndAt = -1.0f;
+  bool _domeMisted = false;
+  int _nextRippleSlot = 0;
+  platform::PropertyBlock _domeBlock;
   // Beam and lance.
   BeamSpanReader _beamSpans;
   platform::Gradient _beamGradient;

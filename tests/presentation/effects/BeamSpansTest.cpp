@@ -42,7 +42,8 @@ BeamSample SteamBetween2And5(float d) {
 
 TEST(BeamSpans, BuildSplitsWhereTheReactionChangesAndOnlyThere) {
   std::vector<BeamSpan> spans;
-  BeamSpans::Build(10.0f, [](float) { return BeamSample{}; }, spans);
+  BeamSpans::Build(
+      10.0f, [](float) { return BeamSample{}; }, spans);
   EXPECT_TRUE(spans.empty());
 
   BeamSpans::Build(10.0f, SteamBetween2And5, spans);
@@ -79,20 +80,22 @@ TEST(BeamSpans, OrderBraidsContinuesTheNeighbouringPairs) {
       // After a fire pair span: the braid starts in fire.
       {{{0, 2, ReactedState::Steam, Element::Fire, Element::None},
         {2.0005f, 4, ReactedState::Velmora, Element::Frost, Element::Fire}},
-       Element::Fire, Element::Frost},
+       Element::Fire,
+       Element::Frost},
       // Only a storm pair span after it: the braid ends in storm.
       {{{0, 2, ReactedState::Velmora, Element::Storm, Element::Fire},
         {2, 4, ReactedState::Plasma, Element::Storm, Element::None}},
-       Element::Fire, Element::Storm},
+       Element::Fire,
+       Element::Storm},
       // A gap on both sides: kept as it is.
       {{{0, 2, ReactedState::Steam, Element::Fire, Element::None},
         {2.1f, 4, ReactedState::Velmora, Element::Frost, Element::Fire}},
-       Element::Frost, Element::Fire},
+       Element::Frost,
+       Element::Fire},
   };
   for (Case c : cases) {
     BeamSpans::OrderBraids(c.spans);
-    const BeamSpan& braid =
-        c.spans[0].State == ReactedState::Velmora ? c.spans[0] : c.spans[1];
+    const BeamSpan& braid = c.spans[0].State == ReactedState::Velmora ? c.spans[0] : c.spans[1];
     EXPECT_EQ(braid.First, c.first);
     EXPECT_EQ(braid.Second, c.second);
   }
@@ -117,8 +120,10 @@ TEST(BeamSpans, QueriesOverASpanList) {
   EXPECT_EQ(BeamSpans::Coverage(spans, 0.0f), 0.0f);
   EXPECT_EQ(BeamSpans::Other(spans[0], Element::Frost), Element::None);
 
-  const std::vector<BeamSpan> under = {{0, 4.9f, ReactedState::Velmora, Element::Fire, Element::Frost}};
-  const std::vector<BeamSpan> half = {{0, 5.0f, ReactedState::Velmora, Element::Fire, Element::Frost}};
+  const std::vector<BeamSpan> under = {
+      {0, 4.9f, ReactedState::Velmora, Element::Fire, Element::Frost}};
+  const std::vector<BeamSpan> half = {
+      {0, 5.0f, ReactedState::Velmora, Element::Fire, Element::Frost}};
   EXPECT_FALSE(BeamSpans::Braided(under, 10.0f));
   EXPECT_TRUE(BeamSpans::Braided(half, 10.0f));
   EXPECT_FALSE(BeamSpans::Braided(half, 0.0f));
@@ -126,8 +131,8 @@ TEST(BeamSpans, QueriesOverASpanList) {
 
 TEST(BeamSpans, EdgePointsSeamEachInnerSpanEdge) {
   std::vector<float> points{99.0f};
-  BeamSpans::EdgePoints({{2, 5, ReactedState::Steam, Element::Frost, Element::None}}, 10.0f,
-                        0.02f, points);
+  BeamSpans::EdgePoints({{2, 5, ReactedState::Steam, Element::Frost, Element::None}}, 10.0f, 0.02f,
+                        points);
   ASSERT_EQ(points.size(), 4u);
   const float expected[] = {1.98f, 2.02f, 4.98f, 5.02f};
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(points[i], expected[i], kNear);
@@ -191,7 +196,8 @@ TEST(BeamPaint, KeysFollowTheSpansAndFitInEight) {
   EXPECT_EQ(gradient.Evaluate(0.15f), plain);
 
   // At reads a braid from its start to its end colour.
-  const std::vector<BeamSpan> braid = {{2, 6, ReactedState::Velmora, Element::Fire, Element::Frost}};
+  const std::vector<BeamSpan> braid = {
+      {2, 6, ReactedState::Velmora, Element::Fire, Element::Frost}};
   const Color mid = BeamPaint::At(braid, 4.0f, plain, &EffectView::BeamColours);
   const Color expected = (ElementPalette::Fire + ElementPalette::Frost) * 0.5f;
   for (int c = 0; c < 4; ++c) EXPECT_NEAR(mid[c], expected[c], kNear);
@@ -248,7 +254,8 @@ TEST_F(BeamViewTest, ABeamIsPaintedByTheAreasItCrossesAndPlacesTheirRigs) {
   auto& object = *platform::Assets::Instantiate("Test/Beam");
   EffectView& view = *object.GetComponent<EffectView>();
   auto* line = object.Transform().Find("Line")->GameObject().GetComponent<platform::LineRenderer>();
-  auto* steam = object.Transform().Find("Steam")->GameObject().GetComponent<platform::ParticleSystem>();
+  auto* steam =
+      object.Transform().Find("Steam")->GameObject().GetComponent<platform::ParticleSystem>();
   auto* plasma =
       object.Transform().Find("Plasma")->GameObject().GetComponent<platform::ParticleSystem>();
 
