@@ -16,6 +16,7 @@
 #include "presentation/core/ParticleSizes.h"
 #include "presentation/effects/EffectLibrary.h"
 #include "presentation/effects/EffectMoments.h"
+#include "presentation/effects/MeteorFall.h"
 #include "sim/combat/RecastRules.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
@@ -667,6 +668,7 @@ void EffectView::StartConfirmedBurstImpact(const sim::EffectState& state) {
   _confirmedBurstAge = -1.0f;
   _confirmedBurstImpact = true;
   End(true);
+  if (MeteorFall* fall = GameObject().GetComponent<MeteorFall>()) fall->ConfirmLanding(state);
 }
 
 void EffectView::DrawConfirmedBurstImpact(float age) {
@@ -781,6 +783,7 @@ void EffectView::Recycle() {
   _local = nullptr;
   _groundLibrary = nullptr;
   _reuseReady = true;
+  if (MeteorFall* fall = GameObject().GetComponent<MeteorFall>()) fall->ResetForReuse();
   GameObject().SetActive(false);
 }
 
@@ -806,6 +809,7 @@ void EffectView::RestoreForReuse() {
         renderer->SetPropertyBlock(entry.Block);
       }
   }
+  if (MeteorFall* fall = GameObject().GetComponent<MeteorFall>()) fall->ResetForReuse();
   _returnAt = -1.0f;
   _destroyAt = -1.0f;
   _reuseReady = false;

@@ -68,9 +68,9 @@ void EffectView::PlayDomeMist() {
   for (int i = 0; i < DomeMistPuffs; ++i) {
     const float azimuth = (137.5f * i + 23.0f * static_cast<float>(_state->Id)) * Degrees;
     const float elevation = (i >= 12 ? 80.0f : i % 2 == 0 ? 25.0f : 50.0f) * Degrees;
-    const Vector3 at = centre + r * Vector3(std::cos(elevation) * std::cos(azimuth),
-                                            std::sin(elevation),
-                                            std::cos(elevation) * std::sin(azimuth));
+    const Vector3 at =
+        centre + r * Vector3(std::cos(elevation) * std::cos(azimuth), std::sin(elevation),
+                             std::cos(elevation) * std::sin(azimuth));
     platform::GameObject* made = platform::Assets::Instantiate(puff);
     if (made == nullptr) continue;
     made->Transform().SetPosition(at);

@@ -20,6 +20,7 @@
 #include "presentation/core/Lightning.h"
 #include "presentation/core/OneShotEffect.h"
 #include "presentation/effects/EffectView.h"
+#include "presentation/effects/MeteorFall.h"
 #include "presentation/enemies/hazards/HazardAssets.h"
 #include "presentation/enemies/templates/AttackTemplates.h"
 #include "presentation/looks/storm/SkyBolt.h"
@@ -228,6 +229,52 @@ platform::Renderer& AddFootprint(GameObject& root) {
   quad.SetCastShadows(false);
   quad.SetReceiveShadows(false);
   return quad;
+}
+
+// A meteor's falling rock: a dark glowing stone trailing fire and smoke,
+// over a soft shadow that darkens as it comes down. The effect view is
+// added after it, so the fall finds it by its object.
+void AddMeteorRock(GameObject& root, const Palette& p) {
+  GameObject& rock = GameObject::Create("Rock", &root.Transform());
+  GameObject& stone = GameObject::Create("Stone", &rock.Transform());
+  auto material = std::make_shared<platform::Material>("Velmora/Lit", "Meteor Stone");
+  material->SetColor("_Color", Color(0.16f, 0.07f, 0.05f, 1.0f));
+  material->SetColor("_EmissionColor", Color(p.Glow.r * 0.9f, p.Glow.g * 0.35f, 0.05f, 1.0f));
+  auto& mesh = stone.AddComponent<platform::MeshRenderer>(
+      platform::Assets::Find<platform::Mesh>("Sphere"), material);
+  mesh.SetCastShadows(false);
+  ParticleSystem& flames = System(rock.Transform(), {.Name = "Flames",
+                                                     .Colour = p.Core,
+                                                     .Rate = 70.0f,
+                                                     .Life = 0.35f,
+                                                     .Speed = 0.6f,
+                                                     .Size = 1.1f,
+                                                     .SizeMax = 1.7f,
+                                                     .Radius = 0.5f,
+                                                     .World = true});
+  ParticleSystem& smoke = System(rock.Transform(), {.Name = "Trail",
+                                                    .Colour = p.Ember,
+                                                    .Rate = 30.0f,
+                                                    .Life = 0.8f,
+                                                    .Speed = 0.3f,
+                                                    .Size = 0.9f,
+                                                    .SizeMax = 1.5f,
+                                                    .Radius = 0.5f,
+                                                    .World = true,
+                                                    .Rise = 0.4f,
+                                                    .Soft = true});
+  GameObject& shade = GameObject::Create("Shadow", &root.Transform());
+  shade.Transform().SetLocalPosition(Vector3(0.0f, 0.03f, 0.0f));
+  shade.Transform().SetLocalRotation(platform::Euler(90.0f, 0.0f, 0.0f));
+  auto& shadow = shade.AddComponent<platform::MeshRenderer>(
+      platform::Assets::Find<platform::Mesh>("Quad"), Find(SoftParticles));
+  shadow.SetCastShadows(false);
+  shadow.SetReceiveShadows(false);
+  auto& fall = root.AddComponent<MeteorFall>();
+  fall.Rock = &rock.Transform();
+  fall.Stone = &stone.Transform();
+  fall.Shadow = &shadow;
+  fall.Sized = {&flames, &smoke};
 }
 
 // The kinds of template the builder makes.
@@ -502,6 +549,7 @@ void BuildEffect(GameObject& root, Element element, Kind kind, ElementView view,
       a.Light = &AddLight(root, p.Glow, 6.0f * w, 0.6f);
       a.LightIntensity = 1.2f;
       a.LingerSeconds = 1.2f;
+      if (view == ElementView::Meteor) AddMeteorRock(root, p);
       if (element == Element::Storm && view == ElementView::Burst) {
         auto& sky = root.AddComponent<SkyBolt>();
         sky.Core = Find(LightningName);
@@ -510,7 +558,8 @@ void BuildEffect(GameObject& root, Element element, Kind kind, ElementView view,
       break;
     }
   }
-  root.AddComponent<EffectView>(std::move(a));
+  EffectView& made = root.AddComponent<EffectView>(std::move(a));
+  if (auto* fall = root.GetComponent<MeteorFall>()) fall->View = &made;
 }
 
 void RegisterView(const std::string& name, Element element, Kind kind, ElementView view,
@@ -680,6 +729,7 @@ void RegisterTemplates() {
   RegisterOneShotCopyHook();
   RegisterEffectViewCopyHook();
   StormBeam::RegisterCopyHook();
+  MeteorFall::RegisterCopyHook();
   SkyBolt::RegisterCopyHook();
   StormBolt::RegisterCopyHook();
   StormGroundSparks::RegisterCopyHook();

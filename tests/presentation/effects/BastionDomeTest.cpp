@@ -52,9 +52,8 @@ class BastionDomeTest : public ::testing::Test {
       a.AuthoredRadius = 1.0f;
       root.AddComponent<EffectView>(std::move(a));
     });
-    platform::Assets::RegisterTemplate("Test/MistPuff", [](platform::GameObject& root) {
-      root.AddComponent<OneShotEffect>();
-    });
+    platform::Assets::RegisterTemplate(
+        "Test/MistPuff", [](platform::GameObject& root) { root.AddComponent<OneShotEffect>(); });
     library.ElementImpacts.push_back(
         {sim::Element::Frost, EffectLook::ElementView::Projectile, "Test/MistPuff"});
     simulation = sim_testing::WorldBuilder().Player(sim_testing::At(0, 0)).Build();
@@ -126,7 +125,8 @@ TEST_F(BastionDomeTest, TheDomeRisesRipplesInTwoSlotsThenSwellsFadesAndMists) {
   Steps(15);  // 0.25 s after the end
   EXPECT_NEAR(Float(dome, "_Fade"), 0.25f * 0.8f, 0.02f);
   EXPECT_NEAR(dome.Transform().LocalScale().x, 4.0f * 1.03f, 0.005f);
-  EXPECT_EQ(platform::Objects::FindAll<OneShotEffect>().size(), puffsBefore + EffectView::DomeMistPuffs);
+  EXPECT_EQ(platform::Objects::FindAll<OneShotEffect>().size(),
+            puffsBefore + EffectView::DomeMistPuffs);
   Steps(16);
   EXPECT_FALSE(dome.Enabled());
   EXPECT_EQ(EffectView::DomeMistFade(-1.0f), 1.0f);
