@@ -88,6 +88,7 @@ void MeteorFall::ResetForReuse() {
   _aimedFor = -1;
   _placed = false;
   _landed = false;
+  HidePull();
   SizeLanding(1.0f);
   platform::Transform* rock = Rock.Get();
   if (rock != nullptr)
@@ -102,9 +103,61 @@ void MeteorFall::ConfirmLanding(const sim::EffectState& state) {
   Land();
 }
 
+void MeteorFall::HidePull() {
+  if (EffectRibbon* pull = _pull.Get()) pull->SetVisible(false);
+}
+
+void MeteorFall::DrawPull(const sim::EffectState& state, const game::GameLoop& loop) {
+  EffectView* view = View.Get();
+  const float age = (loop.FriendlyTick() - static_cast<float>(state.StartTick)) * TickSeconds() *
+                    (1.0f / PullVisualSeconds);
+  if (!_showsPolarity || age >= 1.0f || view == nullptr || view->OwnerAlpha() <= 0.0f) {
+    HidePull();
+    return;
+  }
+  EffectRibbon* pull = _pull.Get();
+  if (pull == nullptr) {
+    pull = &EffectRibbon::Create(&Transform(), "Meteor Polarity", PullStreaks * PullSamples, 3);
+    _pull = pull;
+  }
+  pull->SetVisible(true);
+  const float a = std::clamp(age, 0.0f, 1.0f);
+  const float c = 1.0f - (1.0f - a) * (1.0f - a);
+  const float inner = 0.86f - 0.71f * c;
+  const float outer = std::min(1.0f, inner + 0.38f - 0.19f * a);
+  const float e = std::clamp((a - 0.45f) / 0.55f, 0.0f, 1.0f);
+  const float strength = (1.0f - (3.0f * e * e - 2.0f * e * e * e)) * view->OwnerAlpha();
+  constexpr float Tau = 6.28318531f;
+  const Vector3 centre = Transform().Position() + Vector3(0.0f, 0.08f, 0.0f);
+  for (int i = 0; i < PullStreaks; ++i)
+    for (int j = 0; j < PullSamples; ++j) {
+      const float o = static_cast<float>(j) / static_cast<float>(PullSamples - 1);
+      const float angle = 0.24f * a +
+                          (0.15f * std::sin(2.4f * static_cast<float>(i)) + static_cast<float>(i)) *
+                              Tau / static_cast<float>(PullStreaks) +
+                          0.46f * (1.0f - o);
+      const float radius = _pullRadius * (inner + (outer - inner) * o);
+      const Vector3 point = centre + Vector3(std::cos(angle), 0.0f, std::sin(angle)) * radius;
+      const float w =
+          j == 0 || j == PullSamples - 1 ? 0.0f : std::sin(3.14159265f * o) * (1.0f - 0.55f * o);
+      const platform::Color colour(1.5f - 0.4f * o, 0.83f - 0.6f * o, 0.3f - 0.24f * o,
+                                   strength * w);
+      platform::Color edge = colour;
+      edge.a = 0.0f;
+      const Vector3 tangent =
+          Vector3(std::sin(angle), 0.0f, -std::cos(angle)) * (_pullRadius * (0.029f - 0.017f * o));
+      const int row = i * PullSamples + j;
+      pull->Set(row, 0, point - tangent, edge);
+      pull->Set(row, 1, point, colour);
+      pull->Set(row, 2, point + tangent, edge);
+    }
+  pull->Draw();
+}
+
 void MeteorFall::Land() {
   if (_landed) return;
   _landed = true;
+  HidePull();
   Prune();
   if (platform::Transform* rock = Rock.Get())
     Walk(*rock, [](platform::GameObject& object) {
@@ -132,6 +185,8 @@ void MeteorFall::OnAfterFrame() {
     _aimedFor = state.Id;
     sim::Vec2 direction{};
     _rolls = EffectLook::RollsBoulder(&loop->World(), &state, direction);
+    _showsPolarity = EffectLook::ShowsPolarity(&loop->World(), &state);
+    _pullRadius = _showsPolarity ? EffectLook::PolarityRadius(loop->World(), state) : 0.0f;
     _way = platform::Axes::Right;
     if (_rolls) {
       const Vector3 way(sim::ToSingle(direction.X), 0.0f, sim::ToSingle(direction.Y));
@@ -139,14 +194,16 @@ void MeteorFall::OnAfterFrame() {
       _way = length >= 1e-5f ? way / length : Vector3(0.0f);
     }
   }
+  DrawPull(state, *loop);
   Vector3 offset{0.0f};
   if (EffectLook::MeteorFragment(&state)) {
     const sim::Vec2 back = state.PreviousPosition - state.Position;
     offset = FragmentOffset(Vector3(sim::ToSingle(back.X), 0.0f, sim::ToSingle(back.Y)), p, s);
   } else if (_rolls) {
     const float fall = static_cast<float>(EffectView::BurstFallTicks(state)) * TickSeconds();
-    offset = RollOffset(_way, fall, s * 4.4f,
-                        (loop->FriendlyTick() - static_cast<float>(state.FireTick)) * TickSeconds());
+    offset =
+        RollOffset(_way, fall, s * 4.4f,
+                   (loop->FriendlyTick() - static_cast<float>(state.FireTick)) * TickSeconds());
   } else {
     offset = RockOffset(p, s);
   }
@@ -167,9 +224,9 @@ void MeteorFall::OnAfterFrame() {
           stone->SetRotation(platform::AngleAxis(degrees, axis) * stone->Rotation());
         }
       } else {
-        stone->SetLocalRotation(stone->LocalRotation() *
-                                platform::Euler(SpinDegreesPerSecond * dt,
-                                                0.6f * SpinDegreesPerSecond * dt, 0.0f));
+        stone->SetLocalRotation(
+            stone->LocalRotation() *
+            platform::Euler(SpinDegreesPerSecond * dt, 0.6f * SpinDegreesPerSecond * dt, 0.0f));
       }
     }
     if (EffectLook::FallingRock(state.Source)) Record(state, loop);

@@ -12,6 +12,7 @@
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Properties.h"
 #include "platform/render/Renderer.h"
+#include "presentation/effects/EffectRibbon.h"
 #include "presentation/effects/EffectView.h"
 #include "sim/core/records/EffectState.h"
 
@@ -32,6 +33,9 @@ class MeteorFall final : public platform::Component {
   static constexpr platform::Vector3 FallFrom{-2.4f, 4.4f, 0.6f};
   static constexpr float LandingKeptSeconds = 0.5f;
   static constexpr float LandingReach = 0.4f;
+  static constexpr int PullStreaks = 10;
+  static constexpr int PullSamples = 8;
+  static constexpr float PullVisualSeconds = 0.5f;
 
   struct Landing {
     platform::Vector3 Ground{0.0f};
@@ -55,6 +59,8 @@ class MeteorFall final : public platform::Component {
   // A guest's confirmed impact: sized for the state and landed at once.
   void ConfirmLanding(const sim::EffectState& state);
   bool Landed() const noexcept { return _landed; }
+  // The polarity pull streaks, made on first use.
+  const EffectRibbon* Pull() const noexcept { return _pull.Get(); }
 
   // The latest landing of loop's meteors, by effect id or, with 0, the one
   // nearest in time within LandingReach of ground; taken out of the record.
@@ -78,6 +84,8 @@ class MeteorFall final : public platform::Component {
 
  private:
   void Land();
+  void DrawPull(const sim::EffectState& state, const game::GameLoop& loop);
+  void HidePull();
   void SizeLanding(float scale);
   void ReadAuthored();
   void Record(const sim::EffectState& state, const game::GameLoop* loop);
@@ -91,6 +99,9 @@ class MeteorFall final : public platform::Component {
   bool _aimed = false;
   int _aimedFor = -1;
   bool _rolls = false;
+  bool _showsPolarity = false;
+  float _pullRadius = 0.0f;
+  platform::Ref<EffectRibbon> _pull;
   platform::Vector3 _way{1.0f, 0.0f, 0.0f};
   platform::Vector3 _lastCentre{0.0f};
   bool _hasLastCentre = false;

@@ -72,8 +72,8 @@ TEST_F(MeteorFallTest, AMeteorOfRadiusThreeDrawsItsRockAndAGrowingShadow) {
   EXPECT_NEAR(fall.Shadow.Get()->Transform().LocalScale().x, 2.4f * 1.625f * (0.3f + 0.7f * p),
               1e-4f);
   // Rock above its landing by the eased fall offset plus half its size.
-  const Vector3 expected = object.Transform().Position() + MeteorFall::RockOffset(p, 1.0f) +
-                           Vector3(0.0f, 1.2f, 0.0f);
+  const Vector3 expected =
+      object.Transform().Position() + MeteorFall::RockOffset(p, 1.0f) + Vector3(0.0f, 1.2f, 0.0f);
   EXPECT_NEAR(glm::length(fall.Rock.Get()->Position() - expected), 0.0f, 1e-4f);
 
   // Across the fall the shadow grows from 1.17 to 3.9 across.
@@ -83,9 +83,10 @@ TEST_F(MeteorFallTest, AMeteorOfRadiusThreeDrawsItsRockAndAGrowingShadow) {
   simulation->World().Tick = meteor.FireTick;
   host.Step(kFrame);
   EXPECT_NEAR(fall.Shadow.Get()->Transform().LocalScale().x, 3.9f, 1e-4f);
-  EXPECT_NEAR(std::get<platform::Vector4>(
-                  *fall.Shadow.Get()->GetPropertyBlock().Get("_Size")).x,
+  EXPECT_NEAR(std::get<platform::Vector4>(*fall.Shadow.Get()->GetPropertyBlock().Get("_Size")).x,
               3.9f, 1e-4f);
+  // Its owner lacks the polarity facet: no pull streaks are ever made.
+  EXPECT_EQ(fall.Pull(), nullptr);
   EXPECT_EQ(MeteorFall::RockOffset(1.0f, 1.0f), Vector3(0.0f));
   EXPECT_EQ(MeteorFall::RockOffset(0.0f, 2.0f), MeteorFall::FallFrom * 2.0f);
   platform::Destroy(object);
@@ -107,16 +108,15 @@ TEST_F(MeteorFallTest, ALandedRockIsHandedToTheBoulderOnceWithinHalfASecond) {
   // Another loop's boulder (a card preview's) never takes it.
   game::GameLoop other(simulation.get());
   EXPECT_FALSE(MeteorFall::TryTakeLanding(&other, object.Transform().Position(), landing, 0));
-  EXPECT_FALSE(MeteorFall::TryTakeLanding(loop.get(),
-                                          object.Transform().Position() + Vector3(0.5f, 0, 0),
-                                          landing, 0));
+  EXPECT_FALSE(MeteorFall::TryTakeLanding(
+      loop.get(), object.Transform().Position() + Vector3(0.5f, 0, 0), landing, 0));
   ASSERT_TRUE(MeteorFall::TryTakeLanding(
       loop.get(), object.Transform().Position() + Vector3(0.3f, 5.0f, 0.0f), landing, 0));
   EXPECT_NEAR(glm::length(landing.Centre - centre), 0.0f, 1e-4f);
   EXPECT_NEAR(glm::dot(landing.Stone, turned), 1.0f, 1e-4f);
   EXPECT_EQ(landing.EffectId, meteor.Id);
-  EXPECT_FALSE(MeteorFall::TryTakeLanding(loop.get(), object.Transform().Position(), landing,
-                                          meteor.Id));
+  EXPECT_FALSE(
+      MeteorFall::TryTakeLanding(loop.get(), object.Transform().Position(), landing, meteor.Id));
   platform::Destroy(object);
 }
 
