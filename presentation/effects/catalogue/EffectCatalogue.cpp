@@ -416,6 +416,32 @@ void BuildEffect(GameObject& root, Element element, Kind kind, ElementView view,
       a.Tinted = {&sparks};
       a.AreaEmitters = {&sparks};
       a.AreaRates = {6.0f};
+      // One rig per reaction, placed over the longest stretch of it.
+      auto rig = [&at](const char* name, Color colour, float speed, float rise, bool soft,
+                       bool stretched) {
+        ParticleSystem& system = System(at, {.Name = name,
+                                             .Colour = colour,
+                                             .Rate = 28.0f,
+                                             .Life = soft ? 0.7f : 0.3f,
+                                             .Speed = speed,
+                                             .Size = soft ? 0.35f : 0.07f,
+                                             .SizeMax = soft ? 0.6f : 0.12f,
+                                             .Radius = 0.4f,
+                                             .Shape = platform::ShapeType::Box,
+                                             .World = true,
+                                             .Rise = rise,
+                                             .Soft = soft,
+                                             .Stretched = stretched});
+        platform::ParticleSettings settings = system.Settings();
+        settings.Main.PlayOnAwake = false;
+        settings.Shape.Scale = Vector3(0.3f, 0.3f, 2.0f);
+        system.SetSettings(settings);
+        return EffectView::Systems{&system};
+      };
+      a.SteamRig = rig("Steam", ElementPalette::Steam, 0.3f, 0.8f, true, false);
+      a.PlasmaRig = rig("Plasma", ElementPalette::Plasma, 2.2f, 0.0f, false, true);
+      a.BlizzardRig = rig("Blizzard", ElementPalette::Blizzard, 0.9f, -0.2f, false, false);
+      a.VelmoraRig = rig("Velmora", ElementPalette::Velmora, 1.4f, 0.3f, false, true);
       a.Light = &AddLight(root, p.Glow, 6.0f, 0.0f);
       if (storm != nullptr) storm->Light = a.Light.Get();
       a.LingerSeconds = 0.3f;

@@ -298,4 +298,17 @@ TEST_F(BeamViewTest, ABeamIsPaintedByTheAreasItCrossesAndPlacesTheirRigs) {
   platform::Destroy(object);
 }
 
+TEST_F(BeamViewTest, TheCataloguesBeamsCarryAQuietRigForEachReaction) {
+  for (const char* name : {"Effects/Storm/Beam", "Effects/Body/Beam"}) {
+    platform::GameObject& object = *platform::Assets::Instantiate(name);
+    const EffectView::Authored& a = object.GetComponent<EffectView>()->Authoring();
+    for (const EffectView::Systems* rig :
+         {&a.SteamRig, &a.PlasmaRig, &a.BlizzardRig, &a.VelmoraRig}) {
+      ASSERT_EQ(rig->size(), 1u) << name;
+      EXPECT_FALSE((*rig)[0].Get()->Main().PlayOnAwake) << name;
+    }
+    platform::Destroy(object);
+  }
+}
+
 }  // namespace
