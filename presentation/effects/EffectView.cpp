@@ -206,6 +206,8 @@ void EffectView::Show(const game::GameLoop* loop, const sim::EffectState& state,
   _lance = EffectLook::ChargedLance(_state.get());
   _lanceTurn.Reset();
   _beamSpans.Clear();
+  _pending.clear();
+  _flashRunning = false;
   ShowDome();
   Shape();
   Tint();
@@ -327,6 +329,7 @@ void EffectView::Shape() {
     emitter->SetRateOverTime(platform::MinMaxCurve(std::max(rate, 0.0f)));
   }
   SizeByRadius();
+  ShapeExplosion(sizeX, sizeY, HasLine(s.LineHalf));
   (void)before;
   if (platform::Light* light = _authored.Light.Get()) {
     const float reach = std::max(sizeX, sizeY) + 2.0f;
@@ -656,6 +659,7 @@ void EffectView::End(bool confirmedBurst) {
       light->SetEnabled(true);
     }
   }
+  if (_state->EndReason == sim::EndReason::Fired && _state->Body == Body::Burst) EmitBlastFill();
   if (confirmedBurst) return;
   if (_reusable)
     _returnAt = Now() + _authored.LingerSeconds;
@@ -849,6 +853,8 @@ void EffectView::DrawFrame() {
   }
   if (_state == nullptr) return;
   DrawDome();
+  PumpEruption();
+  DrawBlastFlash();
   const float dt = platform::Time::DeltaTime();
   platform::Light* light = _authored.Light.Get();
   if (_ended) {

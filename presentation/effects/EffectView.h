@@ -20,6 +20,7 @@
 #include "presentation/core/PulseTimeline.h"
 #include "presentation/core/ViewClocks.h"
 #include "presentation/effects/BeamSpans.h"
+#include "presentation/effects/BlastFill.h"
 #include "presentation/effects/EffectLook.h"
 #include "presentation/looks/storm/StormGroundSparks.h"
 #include "sim/core/Shapes.h"
@@ -136,6 +137,14 @@ class EffectView final : public platform::Component {
   bool DomeActive() const noexcept { return _domeActive; }
   static float DomeReveal(float sinceShown) noexcept;
   static float DomeMistFade(float sinceEnd) noexcept;
+  // The fill particles still waiting for their delay.
+  int PendingEruption() const noexcept { return static_cast<int>(_pending.size()); }
+  // The fill count shaping gave explosion system i (0 without a fill).
+  int FillCount(int system) const noexcept {
+    return system >= 0 && system < static_cast<int>(_fillCounts.size()) ? _fillCounts[system] : 0;
+  }
+  const Systems& ExplosionSystems() const noexcept { return _explosionSystems; }
+  bool BlastFlashRunning() const noexcept { return _flashRunning; }
   // The colour the footprint is drawn in, owner alpha applied.
   platform::Color FootprintColour() const noexcept { return _footprintColour; }
 
@@ -176,6 +185,11 @@ class EffectView final : public platform::Component {
   void Place();
   void PlaceBeam(platform::Vector3 origin, platform::Vector3 axis, platform::Vector3 end);
   void PlaceLance();
+  void RememberExplosion();
+  void ShapeExplosion(float length, float width, bool line);
+  void EmitBlastFill();
+  void PumpEruption();
+  void DrawBlastFlash();
   void ShowDome();
   void DrawDome();
   void PlayDomeMist();
@@ -221,6 +235,25 @@ class EffectView final : public platform::Component {
   sim::SimScalar _shapedLength{};
   bool _moving = false;
   TickTurn _facing;
+  // Explosion shaping and the blast fill.
+  struct ExplosionAuthored {
+    float Speed = 0.0f;
+    platform::Vector3 Scale{1.0f};
+    platform::ShapeType Type = platform::ShapeType::Sphere;
+    float Radius = 0.0f;
+    float Burst = 0.0f;
+    bool Drift = false;
+    float Gravity = 0.0f;
+    bool Noise = false;
+  };
+  Systems _explosionSystems;
+  std::vector<ExplosionAuthored> _explosionAuthored;
+  std::vector<int> _fillCounts;
+  std::vector<BlastFill::PendingEmit> _pending;
+  bool _fills = false;
+  float _fillStart = 0.0f;
+  bool _flashRunning = false;
+  float _flashStart = 0.0f;
   // Bastion dome.
   bool _domeActive = false;
   float _domeAuthoredOpacity = 1.0f;

@@ -538,7 +538,9 @@ void BuildEffect(GameObject& root, Element element, Kind kind, ElementView view,
                         .Colour = p.Glow,
                         .Rate = 0.0f,
                         .Life = p.Life,
-                        .Speed = 5.0f * p.Speed * w,
+                        // A share of the footprint: the view turns it into a
+                        // speed by the burst's reach and the shards' life.
+                        .Speed = 0.9f * w,
                         .Size = 0.1f,
                         .SizeMax = 0.22f,
                         .Radius = 0.3f,
