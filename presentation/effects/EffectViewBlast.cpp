@@ -92,8 +92,7 @@ void EffectView::ShapeExplosion(float length, float width, bool line) {
     const bool licks = role == EruptionRole::Tongue || role == EruptionRole::Fireball;
     if (!authored.Noise && settings.Noise.Enabled != licks) {
       settings.Noise.Enabled = licks;
-      settings.Noise.Strength =
-          platform::MinMaxCurve(role == EruptionRole::Tongue ? 1.1f : 0.6f);
+      settings.Noise.Strength = platform::MinMaxCurve(role == EruptionRole::Tongue ? 1.1f : 0.6f);
       settings.Noise.Frequency = 0.9f;
       settings.Noise.ScrollSpeed = 0.8f;
     }

@@ -569,8 +569,28 @@ void BuildEffect(GameObject& root, Element element, Kind kind, ElementView view,
         main.PlayOnAwake = false;
         system->SetMain(main);
       }
+      // Fire bursts lick up in standing tongues of flame, a fire wall's
+      // eruption along its whole length.
+      if (element == Element::Fire) {
+        ParticleSystem& tongues = System(explosion.Transform(), {.Name = "Tongues",
+                                                                 .Colour = p.Core,
+                                                                 .Rate = 0.0f,
+                                                                 .Life = 0.5f,
+                                                                 .Speed = 0.5f,
+                                                                 .Size = 0.9f,
+                                                                 .SizeMax = 1.4f * w,
+                                                                 .Radius = 0.5f,
+                                                                 .World = true,
+                                                                 .Loop = false,
+                                                                 .Burst = 8});
+        platform::ParticleSettings settings = tongues.Settings();
+        settings.Main.PlayOnAwake = false;
+        settings.Renderer.Mode = platform::ParticleRenderMode::Vertical;
+        tongues.SetSettings(settings);
+        a.Tinted.push_back(&tongues);
+      }
       a.Explosion = &explosion;
-      a.Tinted = {&gather, &debris};
+      a.Tinted.insert(a.Tinted.begin(), {&gather, &debris});
       a.RadiusRings = {&gather};
       a.RadiusSized = {&explosion};
       a.AuthoredRadius = 1.0f;

@@ -106,7 +106,7 @@ TEST_F(BlastFillViewTest, AFireWallBurstFillsItsCapsuleWithARippleAndFlashesItsF
   EffectView& view = *object.GetComponent<EffectView>();
   view.Show(loop.get(), wall, 1.0f);
   const EffectView::Systems& systems = view.ExplosionSystems();
-  ASSERT_EQ(systems.size(), 3u);  // the blast, its shards and smoke
+  ASSERT_EQ(systems.size(), 4u);  // the blast, its shards, smoke and tongues
   const float multiplier = BlastFillMultiplier(Vector2(10.0f, 2.0f));
   int filled = 0;
   for (std::size_t i = 0; i < systems.size(); ++i) {
@@ -119,14 +119,20 @@ TEST_F(BlastFillViewTest, AFireWallBurstFillsItsCapsuleWithARippleAndFlashesItsF
       EXPECT_FLOAT_EQ(system.Settings().Shape.Scale.x, 9.0f);
     }
   }
-  EXPECT_EQ(filled, 3);
+  EXPECT_EQ(filled, 4);
+  EXPECT_EQ(RoleOf(*systems[0].Get()), EruptionRole::Fireball);
+  EXPECT_EQ(RoleOf(*systems[1].Get()), EruptionRole::Ember);
+  EXPECT_EQ(RoleOf(*systems[3].Get()), EruptionRole::Tongue);
+  EXPECT_EQ(systems[3].Get()->Main().GravityModifier, 0.9f);
+  EXPECT_TRUE(systems[3].Get()->Settings().Noise.Enabled);
   EXPECT_EQ(view.FillCount(2), RoundHalfEven(multiplier * 10.0f));  // the smoke's 10
 
   wall.End(sim::EndReason::Fired);
   view.End();
   EXPECT_GT(view.PendingEruption(), 0);
   EXPECT_TRUE(view.BlastFlashRunning());
-  auto& footprint = *object.Transform().Find("Footprint")->GameObject().GetComponent<platform::Renderer>();
+  auto& footprint =
+      *object.Transform().Find("Footprint")->GameObject().GetComponent<platform::Renderer>();
   EXPECT_TRUE(footprint.Enabled());
   EXPECT_FLOAT_EQ(std::get<float>(*footprint.GetPropertyBlock().Get("_Body")), 0.3f);
   for (int i = 0; i < 12; ++i) host.Step(kFrame);  // 0.2 s: every delay (at most 0.185) passed
