@@ -338,9 +338,13 @@ void EffectView::Shape() {
   }
   if (platform::LineRenderer* beam = _authored.Beam.Get()) {
     beam->SetWidthMultiplier(std::max(2.0f * sim::ToSingle(s.Radius), 0.2f));
-    platform::PropertyBlock block = beam->GetPropertyBlock();
-    block.SetFloat("_Length", sim::ToSingle(s.Length));
-    beam->SetPropertyBlock(std::move(block));
+    // Only a line material that reads its length is told it.
+    if (const platform::MaterialPtr material = beam->SharedMaterial();
+        material != nullptr && material->HasProperty("_Length")) {
+      platform::PropertyBlock block = beam->GetPropertyBlock();
+      block.SetFloat("_Length", sim::ToSingle(s.Length));
+      beam->SetPropertyBlock(std::move(block));
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/assets/Templates.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Material.h"
 #include "presentation/core/OneShotEffect.h"
 #include "presentation/effects/EffectLibrary.h"
 #include "presentation/effects/EffectView.h"
@@ -15,6 +16,16 @@
 namespace presentation {
 
 using platform::Vector3;
+
+namespace {
+
+// Strict drawing refuses a value the dome's shader does not declare.
+bool Declares(const platform::Renderer& dome, const char* name) {
+  const platform::MaterialPtr material = dome.SharedMaterial();
+  return material != nullptr && material->HasProperty(name);
+}
+
+}  // namespace
 
 float EffectView::DomeReveal(float sinceShown) noexcept {
   const float rest = 1.0f - std::clamp(sinceShown / DomeRiseSeconds, 0.0f, 1.0f);
@@ -50,9 +61,9 @@ void EffectView::DrawDome() {
   const float grow = radius / std::max(_authored.AuthoredRadius, 0.01f);
   dome->Transform().SetLocalScale(_domeAuthoredScale * grow *
                                   (1.0f + DomeMistSpread * (1.0f - fade)));
-  _domeBlock.SetFloat("_Opacity", _domeAuthoredOpacity);
-  _domeBlock.SetFloat("_Reveal", DomeReveal(Now() - _shownAt));
-  _domeBlock.SetFloat("_Fade", fade * fade * _ownerAlpha);
+  if (Declares(*dome, "_Opacity")) _domeBlock.SetFloat("_Opacity", _domeAuthoredOpacity);
+  if (Declares(*dome, "_Reveal")) _domeBlock.SetFloat("_Reveal", DomeReveal(Now() - _shownAt));
+  if (Declares(*dome, "_Fade")) _domeBlock.SetFloat("_Fade", fade * fade * _ownerAlpha);
   dome->SetPropertyBlock(_domeBlock);
 }
 
@@ -95,9 +106,11 @@ void EffectView::TriggerDomeRipple(Vector3 worldPoint) {
   const float length = glm::length(direction);
   direction = length > 1e-5f ? direction / length : Vector3(0.0f);
   const bool first = _nextRippleSlot == 0;
-  _domeBlock.SetVector(first ? "_RippleDir0" : "_RippleDir1",
-                       platform::Vector4(direction.x, direction.y, direction.z, 0.0f));
-  _domeBlock.SetFloat(first ? "_RippleStart0" : "_RippleStart1", Now());
+  const char* dir = first ? "_RippleDir0" : "_RippleDir1";
+  const char* start = first ? "_RippleStart0" : "_RippleStart1";
+  if (Declares(*dome, dir))
+    _domeBlock.SetVector(dir, platform::Vector4(direction.x, direction.y, direction.z, 0.0f));
+  if (Declares(*dome, start)) _domeBlock.SetFloat(start, Now());
   dome->SetPropertyBlock(_domeBlock);
   _nextRippleSlot = 1 - _nextRippleSlot;
 }

@@ -8,6 +8,7 @@
 #include "platform/assets/CopyHooks.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/render/Material.h"
 #include "presentation/core/ParticleSizes.h"
 #include "presentation/effects/EffectLook.h"
 #include "presentation/effects/EffectView.h"
@@ -253,7 +254,10 @@ void MeteorFall::OnAfterFrame() {
       platform::Color colour = ShadowColour;
       colour.a *= 0.25f + 0.75f * q;
       _block.SetColor("_Color", colour);
-      _block.SetVector("_Size", platform::Vector4(l, l, 0.0f, 0.0f));
+      // Strict drawing refuses a size the shadow's shader does not read.
+      if (const platform::MaterialPtr material = shadow->SharedMaterial();
+          material != nullptr && material->HasProperty("_Size"))
+        _block.SetVector("_Size", platform::Vector4(l, l, 0.0f, 0.0f));
       shadow->SetPropertyBlock(_block);
     }
   }

@@ -38,7 +38,14 @@ class BastionDomeTest : public ::testing::Test {
     // The dome's shell shader is an asset; a stand-in declares its opacity.
     platform::Shaders::Register(std::make_shared<const platform::Shader>(
         "Test/DomeShell",
-        std::vector<platform::ShaderProperty>{{"_Opacity", platform::PropertyType::Float, 1.0f}},
+        std::vector<platform::ShaderProperty>{
+            {"_Opacity", platform::PropertyType::Float, 1.0f},
+            {"_Reveal", platform::PropertyType::Float, 0.0f},
+            {"_Fade", platform::PropertyType::Float, 1.0f},
+            {"_RippleDir0", platform::PropertyType::Vector, Vector4(0.0f)},
+            {"_RippleStart0", platform::PropertyType::Float, -1.0f},
+            {"_RippleDir1", platform::PropertyType::Vector, Vector4(0.0f)},
+            {"_RippleStart1", platform::PropertyType::Float, -1.0f}},
         std::vector<std::string>{}, 3000));
     platform::Assets::RegisterTemplate("Test/DomeField", [](platform::GameObject& root) {
       auto material = std::make_shared<platform::Material>("Test/DomeShell");
