@@ -266,8 +266,10 @@ void AddMeteorRock(GameObject& root, const Palette& p) {
   GameObject& shade = GameObject::Create("Shadow", &root.Transform());
   shade.Transform().SetLocalPosition(Vector3(0.0f, 0.03f, 0.0f));
   shade.Transform().SetLocalRotation(platform::Euler(90.0f, 0.0f, 0.0f));
+  // On the ground-effect shader, which reads the colour and size the fall
+  // writes (the Warden's meteors reuse this rock and shadow).
   auto& shadow = shade.AddComponent<platform::MeshRenderer>(
-      platform::Assets::Find<platform::Mesh>("Quad"), Find(SoftParticles));
+      platform::Assets::Find<platform::Mesh>("Quad"), Find(GroundMaterial));
   shadow.SetCastShadows(false);
   shadow.SetReceiveShadows(false);
   auto& fall = root.AddComponent<MeteorFall>();

@@ -83,6 +83,8 @@ TEST_F(MeteorFallTest, AMeteorOfRadiusThreeDrawsItsRockAndAGrowingShadow) {
   simulation->World().Tick = meteor.FireTick;
   host.Step(kFrame);
   EXPECT_NEAR(fall.Shadow.Get()->Transform().LocalScale().x, 3.9f, 1e-4f);
+  EXPECT_NEAR(std::get<platform::Vector4>(*fall.Shadow.Get()->GetPropertyBlock().Get("_Size")).x,
+              3.9f, 1e-4f);
   // Landing-dark: the shadow colour at its full alpha.
   EXPECT_NEAR(std::get<platform::Color>(*fall.Shadow.Get()->GetPropertyBlock().Get("_Color")).a,
               0.85f, 1e-5f);
