@@ -49,6 +49,15 @@ void Gradient::SetKeys(std::vector<GradientColorKey> colors, std::vector<Gradien
   _alphas = std::move(alphas);
 }
 
+void Gradient::AssignKeys(std::span<const GradientColorKey> colors,
+                          std::span<const GradientAlphaKey> alphas) {
+  auto byTime = [](const auto& a, const auto& b) { return a.Time < b.Time; };
+  _colors.assign(colors.begin(), colors.end());
+  _alphas.assign(alphas.begin(), alphas.end());
+  std::stable_sort(_colors.begin(), _colors.end(), byTime);
+  std::stable_sort(_alphas.begin(), _alphas.end(), byTime);
+}
+
 Color Gradient::Evaluate(float time) const noexcept {
   const Vector3 rgb =
       Sample<GradientColorKey, Vector3>(_colors, time, [](const auto& k) { return k.Rgb; });

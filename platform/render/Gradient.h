@@ -1,6 +1,7 @@
 #pragma once
 // A colour over 0..1 from colour keys and alpha keys, each linear between
 // keys and held flat beyond the first and last.
+#include <span>
 #include <vector>
 
 #include "platform/render/RenderTypes.h"
@@ -24,6 +25,9 @@ class Gradient {
   // From `from` at 0 to `to` at 1.
   Gradient(Color from, Color to);
   void SetKeys(std::vector<GradientColorKey> colors, std::vector<GradientAlphaKey> alphas);
+  // SetKeys into the kept key buffers, for a gradient rekeyed every frame.
+  void AssignKeys(std::span<const GradientColorKey> colors,
+                  std::span<const GradientAlphaKey> alphas);
   // The same as the constructors, in place: the key buffers are kept, so
   // a gradient recoloured every frame allocates nothing.
   void Set(Color color);

@@ -403,6 +403,10 @@ void WorldView::HandleEvent(const game::GameLoop& loop, const SimEvent& e) {
       if (e.Amount > sim::SimScalar::Zero)
         BossShakeAs(e.Position, FeedbackRules::WardenStaggerShake, "warden-stagger");
       break;
+    case SimEventType::ShotBlocked:
+      if (EffectView* field = EffectViewOf(e.Other))
+        field->TriggerDomeRipple(game::SimSpace::ToWorld(e.Position, EffectView::GroundHeight));
+      break;
     case SimEventType::OrbThrown:
       if (PlayerView* view = PlayerViewOf(e.Other))
         view->CastFeedback(static_cast<int>(sim::Element::Fire),

@@ -11,14 +11,17 @@
 #include "platform/core/Application.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "presentation/core/AimLine.h"
 #include "presentation/core/ElementPalette.h"
 #include "presentation/core/ParticleSizes.h"
 #include "presentation/effects/EffectLibrary.h"
 #include "presentation/effects/EffectMoments.h"
+#include "presentation/effects/MeteorFall.h"
 #include "sim/combat/RecastRules.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 
 namespace presentation {
@@ -139,6 +142,12 @@ const sim::SimWorld* EffectView::World() const {
   return _loop != nullptr ? &_loop->World() : nullptr;
 }
 
+const sim::SimWorld* EffectView::EventWorld() const {
+  if (_loop == nullptr) return nullptr;
+  const sim::SimWorld* bound = _loop->EventWorld();
+  return bound != nullptr ? bound : &_loop->World();
+}
+
 sim::Vec2 EffectView::FootprintSize(const sim::EffectState& e) {
   if (e.IsOverlapRegion) return {e.LineHalf.X * 2, e.LineHalf.Y * 2};
   const sim::SimScalar half = e.LineHalf.Length();
@@ -207,6 +216,12 @@ void EffectView::Begin(float ownerAlpha) {
   RememberAuthored();
   _ownerAlpha = std::clamp(ownerAlpha, 0.0f, 1.0f);
   _facing.Reset();
+  _lance = EffectLook::ChargedLance(_state.get());
+  _lanceTurn.Reset();
+  _beamSpans.Clear();
+  _pending.clear();
+  _flashRunning = false;
+  ShowDome();
   Shape();
   Tint();
   DimUntinted();
@@ -238,6 +253,11 @@ void EffectView::Begin(float ownerAlpha) {
 void EffectView::RememberAuthored() {
   if (_authoredRead) return;
   _authoredRead = true;
+  if (const platform::Renderer* dome = _authored.Dome.Get()) {
+    const platform::MaterialPtr material = dome->SharedMaterial();
+    _domeAuthoredOpacity = material != nullptr ? material->GetFloat("_Opacity") : 1.0f;
+    _domeAuthoredScale = dome->Transform().LocalScale();
+  }
   if (const platform::Light* light = _authored.Light.Get()) {
     _authoredLightColour = light->LightColor();
     _authoredLightRange = light->Range();
@@ -325,6 +345,7 @@ void EffectView::Shape() {
     emitter->SetRateOverTime(platform::MinMaxCurve(std::max(rate, 0.0f)));
   }
   SizeByRadius();
+  ShapeExplosion(sizeX, sizeY, HasLine(s.LineHalf));
   (void)before;
   if (platform::Light* light = _authored.Light.Get()) {
     const float reach = std::max(sizeX, sizeY) + 2.0f;
@@ -332,7 +353,14 @@ void EffectView::Shape() {
     light->SetRange(std::max({_authoredLightRange, reach, beam}));
   }
   if (platform::LineRenderer* beam = _authored.Beam.Get()) {
-    beam->SetWidthMultiplier(std::max(2.0f * sim::ToSingle(s.Radius), 0.05f));
+    beam->SetWidthMultiplier(std::max(2.0f * sim::ToSingle(s.Radius), 0.2f));
+    // Only a line material that reads its length is told it.
+    if (const platform::MaterialPtr material = beam->SharedMaterial();
+        material != nullptr && material->HasProperty("_Length")) {
+      platform::PropertyBlock block = beam->GetPropertyBlock();
+      block.SetFloat("_Length", sim::ToSingle(s.Length));
+      beam->SetPropertyBlock(std::move(block));
+    }
   }
 }
 
@@ -386,6 +414,8 @@ void EffectView::Tint() {
     _block.SetColor("_Color", written);
     WriteFootprint();
   }
+  // A beam's rigs follow its spans, placed with it.
+  if (s.Body == Body::Beam) return;
   SwitchRig(_authored.SteamRig, s.Reacted == sim::ReactedState::Steam);
   SwitchRig(_authored.PlasmaRig, s.Reacted == sim::ReactedState::Plasma);
   SwitchRig(_authored.BlizzardRig, s.Reacted == sim::ReactedState::Blizzard);
@@ -415,6 +445,10 @@ void EffectView::DimUntinted() {
 
 void EffectView::Place() {
   const sim::EffectState& s = *_state;
+  if (_lance && _loop != nullptr) {
+    PlaceLance();
+    return;
+  }
   sim::Vec2 point = s.Position;
   const bool still = _ended || (s.Body == Body::Zone && !_moving) ||
                      (s.Body == Body::Burst && !sim::PulseRules::FollowsCaster(s));
@@ -440,12 +474,7 @@ void EffectView::Place() {
       const Vector3 end = origin + axis * sim::ToSingle(s.Length);
       Transform().SetPosition((origin + end) * 0.5f);
       Transform().SetRotation(ViewMotion::Facing(facing, Transform().Rotation()));
-      if (platform::LineRenderer* beam = _authored.Beam.Get()) {
-        beam->SetUseWorldSpace(true);
-        if (beam->PositionCount() != 2) beam->SetPositionCount(2);
-        beam->SetPosition(0, origin);
-        beam->SetPosition(1, end);
-      }
+      PlaceBeam(origin, axis, end);
       break;
     }
     default: {
@@ -455,6 +484,75 @@ void EffectView::Place() {
       break;
     }
   }
+}
+
+void EffectView::BeamColours(const BeamSpan& span, Color& start, Color& end) {
+  if (span.State == sim::ReactedState::Velmora) {
+    ElementPalette::Braid(span.First, span.Second, start, end);
+    return;
+  }
+  start = end = ElementPalette::For(span.State);
+}
+
+void EffectView::PlaceBeam(Vector3 origin, Vector3 axis, Vector3 end) {
+  const sim::EffectState& s = *_state;
+  const float length = std::max(sim::ToSingle(s.Length), 0.01f);
+  const std::vector<BeamSpan>& spans =
+      _loop != nullptr ? _beamSpans.Read(EventWorld(), &s) : _beamSpans.Spans();
+  if (platform::LineRenderer* beam = _authored.Beam.Get()) {
+    BeamSpans::EdgePoints(spans, length, BeamEdge, _beamEdges);
+    const int count = static_cast<int>(_beamEdges.size()) + 2;
+    beam->SetUseWorldSpace(true);
+    if (beam->PositionCount() != count) beam->SetPositionCount(count);
+    beam->SetPosition(0, origin);
+    for (int i = 0; i + 2 < count; ++i)
+      beam->SetPosition(i + 1, origin + axis * _beamEdges[static_cast<std::size_t>(i)]);
+    beam->SetPosition(count - 1, end);
+    BeamPaint::Fill(_beamGradient, spans, length, ElementPalette::For(s.Element), &BeamColours);
+    beam->SetGradient(_beamGradient);
+  }
+  PlaceRig(_authored.SteamRig, sim::ReactedState::Steam, length);
+  PlaceRig(_authored.PlasmaRig, sim::ReactedState::Plasma, length);
+  PlaceRig(_authored.BlizzardRig, sim::ReactedState::Blizzard, length);
+  PlaceRig(_authored.VelmoraRig, sim::ReactedState::Velmora, length);
+}
+
+void EffectView::PlaceRig(const Systems& rig, sim::ReactedState state, float length) {
+  BeamSpan span;
+  const bool on = BeamSpans::Longest(_beamSpans.Spans(), state, span);
+  SwitchRig(rig, on);
+  if (!on) return;
+  const float z = (span.From + span.To) * 0.5f - length * 0.5f;
+  for (const auto& ref : rig)
+    if (ParticleSystem* system = ref.Get()) {
+      Vector3 local = system->Transform().LocalPosition();
+      local.z = z;
+      system->Transform().SetLocalPosition(local);
+    }
+}
+
+void EffectView::PlaceLance() {
+  const sim::EffectState& s = *_state;
+  const sim::SimScalar length = s.LineHalf.Length();
+  sim::Vec2 direction{};
+  if (length > sim::FromSingle(1e-6f)) direction = s.LineHalf.NormalizedBy(length);
+  sim::Vec2 start = s.Position - s.LineHalf;
+  if (!_ended && !s.Dead) {
+    const sim::SimWorld* world = EventWorld();
+    const sim::PlayerState* owner = world != nullptr ? world->FindPlayer(s.OwnerId) : nullptr;
+    if (owner != nullptr && owner->Alive()) start = _loop->Interpolated(owner->Id, owner->Position);
+    sim::Vec2 aim;
+    if (LanceAim::TryLocal(_loop, _local, &s, 0, {}, aim))
+      direction = aim;
+    else if (_loop->OwnsSimulation())
+      direction = _lanceTurn.At(direction, world != nullptr ? world->Tick : 0, _loop->Alpha());
+    else
+      direction = _loop->InterpolatedFacing(s.Id, direction);
+  }
+  _lanceStart = start;
+  _lanceDirection = direction;
+  Transform().SetPosition(game::SimSpace::ToWorld(start + direction * length, GroundHeight));
+  Transform().SetRotation(platform::AngleAxis(FootprintYaw(direction), platform::Axes::Up));
 }
 
 void EffectView::Retime(const ParticleSizes::PulseTimeline* pulse) {
@@ -552,6 +650,7 @@ void EffectView::StopParticles(bool cut) {
 void EffectView::End(bool confirmedBurst) {
   if (_ended) return;
   _ended = true;
+  _domeEndAt = Now();
   if (StormGroundSparks* sparks = _stormSparks.Get()) sparks->Rest();
   // Ground-leaving areas stay long enough for their ground to fade.
   if (EffectLook::PersistentGround(_state.get()))
@@ -588,6 +687,7 @@ void EffectView::End(bool confirmedBurst) {
       light->SetEnabled(true);
     }
   }
+  if (_state->EndReason == sim::EndReason::Fired && _state->Body == Body::Burst) EmitBlastFill();
   if (confirmedBurst) return;
   if (_reusable)
     _returnAt = Now() + _authored.LingerSeconds;
@@ -600,6 +700,7 @@ void EffectView::StartConfirmedBurstImpact(const sim::EffectState& state) {
   _confirmedBurstAge = -1.0f;
   _confirmedBurstImpact = true;
   End(true);
+  if (MeteorFall* fall = GameObject().GetComponent<MeteorFall>()) fall->ConfirmLanding(state);
 }
 
 void EffectView::DrawConfirmedBurstImpact(float age) {
@@ -714,6 +815,7 @@ void EffectView::Recycle() {
   _local = nullptr;
   _groundLibrary = nullptr;
   _reuseReady = true;
+  if (MeteorFall* fall = GameObject().GetComponent<MeteorFall>()) fall->ResetForReuse();
   GameObject().SetActive(false);
 }
 
@@ -739,6 +841,7 @@ void EffectView::RestoreForReuse() {
         renderer->SetPropertyBlock(entry.Block);
       }
   }
+  if (MeteorFall* fall = GameObject().GetComponent<MeteorFall>()) fall->ResetForReuse();
   _returnAt = -1.0f;
   _destroyAt = -1.0f;
   _reuseReady = false;
@@ -777,6 +880,9 @@ void EffectView::DrawFrame() {
       _state = *found;
   }
   if (_state == nullptr) return;
+  DrawDome();
+  PumpEruption();
+  DrawBlastFlash();
   const float dt = platform::Time::DeltaTime();
   platform::Light* light = _authored.Light.Get();
   if (_ended) {
@@ -871,6 +977,7 @@ void RegisterEffectViewCopyHook() {
         a.Light = map.Map(a.Light);
         a.Footprint = map.Map(a.Footprint);
         a.Beam = map.Map(a.Beam);
+        a.Dome = map.Map(a.Dome);
         to.SetAuthoring(std::move(a));
       });
 }

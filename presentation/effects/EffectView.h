@@ -19,6 +19,8 @@
 #include "platform/render/Renderer.h"
 #include "presentation/core/PulseTimeline.h"
 #include "presentation/core/ViewClocks.h"
+#include "presentation/effects/BeamSpans.h"
+#include "presentation/effects/BlastFill.h"
 #include "presentation/effects/EffectLook.h"
 #include "presentation/effects/OverlapGeometry.h"
 #include "presentation/looks/storm/StormGroundSparks.h"
@@ -48,6 +50,12 @@ class EffectView final : public platform::Component {
   static constexpr float EdgeOnlyRing = 0.22f;
   static constexpr float OverlapSoftPadMargin = 0.1f;
   static constexpr float GlowBodyOpacity = 0.4f;
+  static constexpr float DomeRiseSeconds = 0.4f;
+  static constexpr float DomeFadeSeconds = 0.5f;
+  static constexpr float DomeMistSpread = 0.06f;
+  static constexpr int DomeMistPuffs = 14;
+  // Half width of the colour seam at each span edge of a beam.
+  static constexpr float BeamEdge = 0.02f;
 
   using Systems = std::vector<platform::Ref<platform::ParticleSystem>>;
 
@@ -75,6 +83,8 @@ class EffectView final : public platform::Component {
     float LightIntensity = 3.0f;
     platform::Ref<platform::Renderer> Footprint;
     platform::Ref<platform::LineRenderer> Beam;
+    // A bastion field's dome over it.
+    platform::Ref<platform::Renderer> Dome;
     float LingerSeconds = 1.5f;
   };
 
@@ -120,6 +130,26 @@ class EffectView final : public platform::Component {
   void SetReactionPoint(platform::Vector3 point);
   // Reaction rigs of an effect template on a hostile body.
   void ShowReacted(sim::Element element, sim::ReactedState reacted, platform::Transform& root);
+  // The beam's spans as last read, for the looks that ride on it.
+  const std::vector<BeamSpan>& BeamStretches() const noexcept { return _beamSpans.Spans(); }
+  // A charged lance's start and unit direction on the ground as last placed.
+  sim::Vec2 LanceStart() const noexcept { return _lanceStart; }
+  sim::Vec2 LanceDirection() const noexcept { return _lanceDirection; }
+  // A span's start and end colours: a braid runs between its two strands.
+  static void BeamColours(const BeamSpan& span, platform::Color& start, platform::Color& end);
+  // A shot struck the dome at this world point: a ripple in the next slot.
+  void TriggerDomeRipple(platform::Vector3 worldPoint);
+  bool DomeActive() const noexcept { return _domeActive; }
+  static float DomeReveal(float sinceShown) noexcept;
+  static float DomeMistFade(float sinceEnd) noexcept;
+  // The fill particles still waiting for their delay.
+  int PendingEruption() const noexcept { return static_cast<int>(_pending.size()); }
+  // The fill count shaping gave explosion system i (0 without a fill).
+  int FillCount(int system) const noexcept {
+    return system >= 0 && system < static_cast<int>(_fillCounts.size()) ? _fillCounts[system] : 0;
+  }
+  const Systems& ExplosionSystems() const noexcept { return _explosionSystems; }
+  bool BlastFlashRunning() const noexcept { return _flashRunning; }
   // The colour the footprint is drawn in, owner alpha applied.
   platform::Color FootprintColour() const noexcept { return _footprintColour; }
 
@@ -151,12 +181,25 @@ class EffectView final : public platform::Component {
 
   const sim::SimWorld* World() const;
   void Begin(float ownerAlpha);
+  // The world of the event being dispatched, else the loop's.
+  const sim::SimWorld* EventWorld() const;
   void RememberAuthored();
   void Shape();
   void SizeByRadius();
   void Tint();
   void DimUntinted();
   void Place();
+  void PlaceBeam(platform::Vector3 origin, platform::Vector3 axis, platform::Vector3 end);
+  void PlaceLance();
+  void RememberExplosion();
+  void ShapeExplosion(float length, float width, bool line);
+  void EmitBlastFill();
+  void PumpEruption();
+  void DrawBlastFlash();
+  void ShowDome();
+  void DrawDome();
+  void PlayDomeMist();
+  void PlaceRig(const Systems& rig, sim::ReactedState state, float length);
   void Retime(const ParticleSizes::PulseTimeline* pulse);
   void SwitchRig(const Systems& rig, bool on);
   void WriteFootprint();
@@ -199,6 +242,41 @@ class EffectView final : public platform::Component {
   sim::SimScalar _shapedLength{};
   bool _moving = false;
   TickTurn _facing;
+  // Explosion shaping and the blast fill.
+  struct ExplosionAuthored {
+    float Speed = 0.0f;
+    platform::Vector3 Scale{1.0f};
+    platform::ShapeType Type = platform::ShapeType::Sphere;
+    float Radius = 0.0f;
+    float Burst = 0.0f;
+    bool Drift = false;
+    float Gravity = 0.0f;
+    bool Noise = false;
+  };
+  Systems _explosionSystems;
+  std::vector<ExplosionAuthored> _explosionAuthored;
+  std::vector<int> _fillCounts;
+  std::vector<BlastFill::PendingEmit> _pending;
+  bool _fills = false;
+  float _fillStart = 0.0f;
+  bool _flashRunning = false;
+  float _flashStart = 0.0f;
+  // Bastion dome.
+  bool _domeActive = false;
+  float _domeAuthoredOpacity = 1.0f;
+  platform::Vector3 _domeAuthoredScale{1.0f};
+  float _domeEndAt = -1.0f;
+  bool _domeMisted = false;
+  int _nextRippleSlot = 0;
+  platform::PropertyBlock _domeBlock;
+  // Beam and lance.
+  BeamSpanReader _beamSpans;
+  platform::Gradient _beamGradient;
+  std::vector<float> _beamEdges;
+  bool _lance = false;
+  TickTurn _lanceTurn;
+  sim::Vec2 _lanceStart{};
+  sim::Vec2 _lanceDirection{};
   bool _authoredRead = false;
   platform::Color _authoredLightColour{1.0f};
   float _authoredLightRange = 0.0f;

@@ -21,6 +21,7 @@
 #include "presentation/core/Lightning.h"
 #include "presentation/core/OneShotEffect.h"
 #include "presentation/effects/EffectView.h"
+#include "presentation/effects/MeteorFall.h"
 #include "presentation/enemies/hazards/HazardAssets.h"
 #include "presentation/enemies/templates/AttackTemplates.h"
 #include "presentation/looks/storm/SkyBolt.h"
@@ -231,6 +232,54 @@ platform::Renderer& AddFootprint(GameObject& root) {
   return quad;
 }
 
+// A meteor's falling rock: a dark glowing stone trailing fire and smoke,
+// over a soft shadow that darkens as it comes down. The effect view is
+// added after it, so the fall finds it by its object.
+void AddMeteorRock(GameObject& root, const Palette& p) {
+  GameObject& rock = GameObject::Create("Rock", &root.Transform());
+  GameObject& stone = GameObject::Create("Stone", &rock.Transform());
+  auto material = std::make_shared<platform::Material>("Velmora/Lit", "Meteor Stone");
+  material->SetColor("_Color", Color(0.16f, 0.07f, 0.05f, 1.0f));
+  material->SetColor("_EmissionColor", Color(p.Glow.r * 0.9f, p.Glow.g * 0.35f, 0.05f, 1.0f));
+  auto& mesh = stone.AddComponent<platform::MeshRenderer>(
+      platform::Assets::Find<platform::Mesh>("Sphere"), material);
+  mesh.SetCastShadows(false);
+  ParticleSystem& flames = System(rock.Transform(), {.Name = "Flames",
+                                                     .Colour = p.Core,
+                                                     .Rate = 70.0f,
+                                                     .Life = 0.35f,
+                                                     .Speed = 0.6f,
+                                                     .Size = 1.1f,
+                                                     .SizeMax = 1.7f,
+                                                     .Radius = 0.5f,
+                                                     .World = true});
+  ParticleSystem& smoke = System(rock.Transform(), {.Name = "Trail",
+                                                    .Colour = p.Ember,
+                                                    .Rate = 30.0f,
+                                                    .Life = 0.8f,
+                                                    .Speed = 0.3f,
+                                                    .Size = 0.9f,
+                                                    .SizeMax = 1.5f,
+                                                    .Radius = 0.5f,
+                                                    .World = true,
+                                                    .Rise = 0.4f,
+                                                    .Soft = true});
+  GameObject& shade = GameObject::Create("Shadow", &root.Transform());
+  shade.Transform().SetLocalPosition(Vector3(0.0f, 0.03f, 0.0f));
+  shade.Transform().SetLocalRotation(platform::Euler(90.0f, 0.0f, 0.0f));
+  // On the ground-effect shader, which reads the colour and size the fall
+  // writes (the Warden's meteors reuse this rock and shadow).
+  auto& shadow = shade.AddComponent<platform::MeshRenderer>(
+      platform::Assets::Find<platform::Mesh>("Quad"), Find(GroundMaterial));
+  shadow.SetCastShadows(false);
+  shadow.SetReceiveShadows(false);
+  auto& fall = root.AddComponent<MeteorFall>();
+  fall.Rock = &rock.Transform();
+  fall.Stone = &stone.Transform();
+  fall.Shadow = &shadow;
+  fall.Sized = {&flames, &smoke};
+}
+
 // The kinds of template the builder makes.
 enum class Kind { Projectile, Beam, Zone, Aura, Burst };
 
@@ -370,6 +419,32 @@ void BuildEffect(GameObject& root, Element element, Kind kind, ElementView view,
       a.Tinted = {&sparks};
       a.AreaEmitters = {&sparks};
       a.AreaRates = {6.0f};
+      // One rig per reaction, placed over the longest stretch of it.
+      auto rig = [&at](const char* name, Color colour, float speed, float rise, bool soft,
+                       bool stretched) {
+        ParticleSystem& system = System(at, {.Name = name,
+                                             .Colour = colour,
+                                             .Rate = 28.0f,
+                                             .Life = soft ? 0.7f : 0.3f,
+                                             .Speed = speed,
+                                             .Size = soft ? 0.35f : 0.07f,
+                                             .SizeMax = soft ? 0.6f : 0.12f,
+                                             .Radius = 0.4f,
+                                             .Shape = platform::ShapeType::Box,
+                                             .World = true,
+                                             .Rise = rise,
+                                             .Soft = soft,
+                                             .Stretched = stretched});
+        platform::ParticleSettings settings = system.Settings();
+        settings.Main.PlayOnAwake = false;
+        settings.Shape.Scale = Vector3(0.3f, 0.3f, 2.0f);
+        system.SetSettings(settings);
+        return EffectView::Systems{&system};
+      };
+      a.SteamRig = rig("Steam", ElementPalette::Steam, 0.3f, 0.8f, true, false);
+      a.PlasmaRig = rig("Plasma", ElementPalette::Plasma, 2.2f, 0.0f, false, true);
+      a.BlizzardRig = rig("Blizzard", ElementPalette::Blizzard, 0.9f, -0.2f, false, false);
+      a.VelmoraRig = rig("Velmora", ElementPalette::Velmora, 1.4f, 0.3f, false, true);
       a.Light = &AddLight(root, p.Glow, 6.0f, 0.0f);
       if (storm != nullptr) storm->Light = a.Light.Get();
       a.LingerSeconds = 0.3f;
@@ -466,7 +541,9 @@ void BuildEffect(GameObject& root, Element element, Kind kind, ElementView view,
                         .Colour = p.Glow,
                         .Rate = 0.0f,
                         .Life = p.Life,
-                        .Speed = 5.0f * p.Speed * w,
+                        // A share of the footprint: the view turns it into a
+                        // speed by the burst's reach and the shards' life.
+                        .Speed = 0.9f * w,
                         .Size = 0.1f,
                         .SizeMax = 0.22f,
                         .Radius = 0.3f,
@@ -495,14 +572,35 @@ void BuildEffect(GameObject& root, Element element, Kind kind, ElementView view,
         main.PlayOnAwake = false;
         system->SetMain(main);
       }
+      // Fire bursts lick up in standing tongues of flame, a fire wall's
+      // eruption along its whole length.
+      if (element == Element::Fire) {
+        ParticleSystem& tongues = System(explosion.Transform(), {.Name = "Tongues",
+                                                                 .Colour = p.Core,
+                                                                 .Rate = 0.0f,
+                                                                 .Life = 0.5f,
+                                                                 .Speed = 0.5f,
+                                                                 .Size = 0.9f,
+                                                                 .SizeMax = 1.4f * w,
+                                                                 .Radius = 0.5f,
+                                                                 .World = true,
+                                                                 .Loop = false,
+                                                                 .Burst = 8});
+        platform::ParticleSettings settings = tongues.Settings();
+        settings.Main.PlayOnAwake = false;
+        settings.Renderer.Mode = platform::ParticleRenderMode::Vertical;
+        tongues.SetSettings(settings);
+        a.Tinted.push_back(&tongues);
+      }
       a.Explosion = &explosion;
-      a.Tinted = {&gather, &debris};
+      a.Tinted.insert(a.Tinted.begin(), {&gather, &debris});
       a.RadiusRings = {&gather};
       a.RadiusSized = {&explosion};
       a.AuthoredRadius = 1.0f;
       a.Light = &AddLight(root, p.Glow, 6.0f * w, 0.6f);
       a.LightIntensity = 1.2f;
       a.LingerSeconds = 1.2f;
+      if (view == ElementView::Meteor) AddMeteorRock(root, p);
       if (element == Element::Storm && view == ElementView::Burst) {
         auto& sky = root.AddComponent<SkyBolt>();
         sky.Core = Find(LightningName);
@@ -511,7 +609,8 @@ void BuildEffect(GameObject& root, Element element, Kind kind, ElementView view,
       break;
     }
   }
-  root.AddComponent<EffectView>(std::move(a));
+  EffectView& made = root.AddComponent<EffectView>(std::move(a));
+  if (auto* fall = root.GetComponent<MeteorFall>()) fall->View = &made;
 }
 
 // A mark where two or three areas overlap: a ground patch clipped to the
@@ -706,6 +805,7 @@ void RegisterTemplates() {
   RegisterOneShotCopyHook();
   RegisterEffectViewCopyHook();
   StormBeam::RegisterCopyHook();
+  MeteorFall::RegisterCopyHook();
   SkyBolt::RegisterCopyHook();
   StormBolt::RegisterCopyHook();
   StormGroundSparks::RegisterCopyHook();
