@@ -16,26 +16,7 @@ PhantomAfterimage::PhantomAfterimage(const std::vector<platform::Ref<platform::R
   _ringMesh = RingMesh();
   for (Ghost& ghost : _pool) {
     platform::GameObject& root = platform::GameObject::Create("PhantomAfterimage");
-    ghost.Root = &root;
-    for (const auto& ref : body) {
-      platform::Renderer* source = ref.Get();
-      auto* skinned = dynamic_cast<platform::SkinnedMeshRenderer*>(source);
-      auto* plain = dynamic_cast<platform::MeshRenderer*>(source);
-      if (skinned == nullptr && (plain == nullptr || plain->SharedMesh() == nullptr)) continue;
-      platform::GameObject& part = platform::GameObject::Create("Part", &root.Transform());
-      auto& renderer = part.AddComponent<platform::MeshRenderer>(nullptr, shell);
-      renderer.SetCastShadows(false);
-      renderer.SetReceiveShadows(false);
-      platform::MeshPtr baked;
-      if (skinned != nullptr) {
-        baked = std::make_shared<platform::Mesh>("PhantomBaked");
-        baked->MarkDynamic();
-      }
-      ghost.Sources.emplace_back(source);
-      ghost.Parts.emplace_back(&part);
-      ghost.Renderers.emplace_back(&renderer);
-      ghost.Baked.push_back(std::move(baked));
-    }
+    ghost.Build(root, body, shell, "PhantomBaked");
     platform::GameObject& ring = platform::GameObject::Create("Ring", &root.Transform());
     auto& ringRenderer = ring.AddComponent<platform::MeshRenderer>(_ringMesh, shell);
     ringRenderer.SetCastShadows(false);
@@ -103,30 +84,7 @@ void PhantomAfterimage::Play(platform::Vector3 feet, platform::Vector3 facing, f
   root.SetRotation(platform::IdentityRotation);
   root.SetLocalScale(platform::Vector3(1.0f));
   ghost.Root->SetActive(true);
-  for (std::size_t i = 0; i < ghost.Sources.size(); ++i) {
-    platform::Renderer* source = ghost.Sources[i].Get();
-    platform::MeshRenderer* part = ghost.Renderers[i].Get();
-    if (part == nullptr) continue;
-    if (source == nullptr || !source->Enabled()) {
-      part->SetEnabled(false);
-      continue;
-    }
-    const bool active = source->GameObject().ActiveInHierarchy();
-    part->SetEnabled(active);
-    if (!active) continue;
-    platform::Transform& at = ghost.Parts[i]->Transform();
-    const platform::Transform& from = source->Transform();
-    at.SetPosition(from.Position());
-    at.SetRotation(from.Rotation());
-    if (auto* skinned = dynamic_cast<platform::SkinnedMeshRenderer*>(source)) {
-      skinned->BakeMesh(*ghost.Baked[i], true);
-      part->SetMesh(ghost.Baked[i]);
-      at.SetLocalScale(platform::Vector3(1.0f));
-    } else if (auto* plain = dynamic_cast<platform::MeshRenderer*>(source)) {
-      part->SetMesh(plain->SharedMesh());
-      at.SetLocalScale(from.LossyScale());
-    }
-  }
+  ghost.Take();
   if (ghost.Ring.Get() != nullptr)
     ghost.Ring->Transform().SetPosition(feet + platform::Axes::Up * 0.06f);
   Paint(ghost, 0.0f);

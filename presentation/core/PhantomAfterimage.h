@@ -13,6 +13,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/Properties.h"
 #include "platform/render/Renderer.h"
+#include "presentation/core/BodyCopy.h"
 #include "presentation/core/UiPalette.h"
 
 namespace presentation {
@@ -26,12 +27,7 @@ class PhantomAfterimage {
   static constexpr float RingFrom = 0.4f;
   static constexpr float RingTo = 1.0f;
 
-  struct Ghost {
-    platform::Ref<platform::GameObject> Root;
-    std::vector<platform::Ref<platform::Renderer>> Sources;
-    std::vector<platform::Ref<platform::GameObject>> Parts;
-    std::vector<platform::Ref<platform::MeshRenderer>> Renderers;
-    std::vector<platform::MeshPtr> Baked;
+  struct Ghost : BodyCopy {
     platform::Ref<platform::GameObject> Ring;
     platform::Ref<platform::MeshRenderer> RingRenderer;
     float Born = -std::numeric_limits<float>::infinity();

@@ -103,23 +103,7 @@ void DashLook::Build() {
   if (_shell == nullptr || _body.empty()) return;
   for (Ghost& ghost : _ghosts) {
     platform::GameObject& object = platform::GameObject::Create("DashGhost", &root.Transform());
-    ghost.Root = &object;
-    for (const auto& ref : _body) {
-      platform::Renderer* source = ref.Get();
-      auto* skinned = dynamic_cast<platform::SkinnedMeshRenderer*>(source);
-      auto* plain = dynamic_cast<platform::MeshRenderer*>(source);
-      if (skinned == nullptr && (plain == nullptr || plain->SharedMesh() == nullptr)) continue;
-      platform::GameObject& part = platform::GameObject::Create("Part", &object.Transform());
-      auto& renderer = part.AddComponent<platform::MeshRenderer>(nullptr, _shell);
-      renderer.SetCastShadows(false);
-      renderer.SetReceiveShadows(false);
-      auto baked = std::make_shared<platform::Mesh>("DashGhostBaked");
-      baked->MarkDynamic();
-      ghost.Sources.emplace_back(source);
-      ghost.Parts.emplace_back(&part);
-      ghost.Renderers.emplace_back(&renderer);
-      ghost.Baked.push_back(std::move(baked));
-    }
+    ghost.Build(object, _body, _shell, "DashGhostBaked");
     object.SetActive(false);
   }
 }
@@ -216,30 +200,7 @@ void DashLook::Drop(float now) {
   root.SetRotation(platform::IdentityRotation);
   ghost.Root->SetActive(true);
   _lastSpawnIndex = _spawned;
-  for (std::size_t i = 0; i < ghost.Sources.size(); ++i) {
-    platform::Renderer* source = ghost.Sources[i].Get();
-    platform::MeshRenderer* part = ghost.Renderers[i].Get();
-    if (part == nullptr) continue;
-    if (source == nullptr || !source->Enabled()) {
-      part->SetEnabled(false);
-      continue;
-    }
-    const bool active = source->GameObject().ActiveInHierarchy();
-    part->SetEnabled(active);
-    if (!active) continue;
-    platform::Transform& at = ghost.Parts[i]->Transform();
-    const platform::Transform& from = source->Transform();
-    at.SetPosition(from.Position());
-    at.SetRotation(from.Rotation());
-    if (auto* skinned = dynamic_cast<platform::SkinnedMeshRenderer*>(source)) {
-      skinned->BakeMesh(*ghost.Baked[i], true);
-      part->SetMesh(ghost.Baked[i]);
-      at.SetLocalScale(Vector3(1.0f));
-    } else if (auto* plain = dynamic_cast<platform::MeshRenderer*>(source)) {
-      part->SetMesh(plain->SharedMesh());
-      at.SetLocalScale(from.LossyScale());
-    }
-  }
+  ghost.Take();
   float top = 0.0f;
   const bool measured = MeasureTop(ghost.Renderers, top);
   const float lift = measured ? _feetY + _standTop - top : 0.0f;

@@ -18,6 +18,7 @@
 #include "platform/render/Properties.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
+#include "presentation/core/BodyCopy.h"
 #include "presentation/core/UiPalette.h"
 
 namespace presentation {
@@ -37,12 +38,7 @@ class DashLook {
   static constexpr int PuffPool = 10;
   static constexpr float PuffLife = 0.5f;
 
-  struct Ghost {
-    platform::Ref<platform::GameObject> Root;
-    std::vector<platform::Ref<platform::Renderer>> Sources;
-    std::vector<platform::Ref<platform::GameObject>> Parts;
-    std::vector<platform::Ref<platform::MeshRenderer>> Renderers;
-    std::vector<platform::MeshPtr> Baked;
+  struct Ghost : BodyCopy {
     float Born = -std::numeric_limits<float>::infinity();
   };
   struct Puff {
