@@ -1213,18 +1213,39 @@ void MobileControls::ShowAimPreview(const AimGesture& gesture) {
   if (!selfCentred) _aimPreview.ShowRange(caster, game::TouchTargeting::Range(targeting));
   const sim::Vec2 aim = PreviewAim(_boundLoop, *_world, player, targeting, gesture.TargetId,
                                    gesture.Adjustment.Manual, gesture.Aim);
-  const sim::SimScalar least = sim::FromSingle(0.12f);
+  const platform::Color colour = presentation::SkillAimPreview::Colour;
   if (gesture.Index == 4) {
-    _aimPreview.ShowCapsule(caster, aim, sim::Tuning::PlayerRadius,
-                            presentation::SkillAimPreview::Colour);
-  } else if (game::TouchTargeting::Directional(targeting)) {
-    _aimPreview.ShowCapsule(caster, aim, std::max(targeting.Radius, least),
-                            presentation::SkillAimPreview::Colour);
-  } else {
-    // A placed or self-centred area: its reach around the point it lands on.
-    const sim::SimScalar radius = std::max({targeting.Radius, targeting.SplashRadius, least});
-    _aimPreview.ShowCapsule(aim, aim, radius, presentation::SkillAimPreview::Colour);
+    _aimPreview.ShowCapsule(caster, aim, sim::Tuning::PlayerRadius, colour);
+    return;
   }
+  // The footprint is the effect the cast would make, from the drawn caster.
+  _previewCaster = player;
+  _previewCaster.Position = caster;
+  const int slot = gesture.Index < 4 ? gesture.Index : -1;
+  const std::shared_ptr<sim::EffectState> effect = EffectLook::TargetPreview(
+      *_world, _previewCaster, gesture.Ability, slot, aim,
+      gesture.RecastId != 0 ? std::optional<int>(gesture.RecastId) : std::nullopt);
+  if (effect == nullptr) return;
+  const sim::EffectState& e = *effect;
+  const bool line = e.LineHalf != sim::Vec2::Zero;
+  if (line && e.Velocity != sim::Vec2::Zero) {
+    _aimPreview.ShowSweptLine(e.Position, EffectLook::SweptWallPreviewEnd(*_world, e), e.LineHalf,
+                              e.Radius, colour);
+    return;
+  }
+  const sim::SimScalar radius = std::max(e.Radius, sim::FromSingle(0.12f));
+  sim::Vec2 from = e.Position, to = e.Position;
+  if (line) {
+    from = e.Position - e.LineHalf;
+    to = e.Position + e.LineHalf;
+  } else if (e.Body == sim::Body::Projectile) {
+    to = EffectLook::ProjectilePreviewEnd(*_world, _previewCaster, gesture.Ability, e);
+  } else if (e.Body == sim::Body::Beam) {
+    to = e.Position + e.Direction * e.Length;
+  } else if (game::TouchTargeting::Directional(targeting)) {
+    to = game::TouchTargeting::Along(caster, aim - caster, targeting);
+  }
+  _aimPreview.ShowCapsule(from, to, radius, colour);
 }
 
 Rect MobileControls::CancelBounds(Vector2 origin, Rect viewport, std::span<const Rect> occupied,

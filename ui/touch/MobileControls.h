@@ -34,6 +34,7 @@
 #include "sim/core/Vec2.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/AbilityId.h"
+#include "sim/core/records/PlayerState.h"
 
 namespace platform {
 class Camera;
@@ -280,6 +281,9 @@ class MobileControls : public platform::ui::Element {
   const presentation::IHubFlow* HubFlow() const;
   const sim::SimWorld* _world = nullptr;
   const sim::PlayerState* _player = nullptr;
+  // The caster a ground preview builds its effect from, kept so its room is
+  // reused while a finger aims.
+  sim::PlayerState _previewCaster;
   const game::GameLoop* _boundLoop = nullptr;
 
   std::array<MobilePointerControl*, 6> _controls{};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/input/touch/TouchTargeting.h"
+#include "presentation/effects/EffectLook.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
@@ -182,9 +183,15 @@ TEST_F(AimGestureTest, AnAimShowsItsRangeAndFootprintUntilCancelledOrLifted) {
   const auto* gesture = Controls->AimFor(70);
   const float range = sim::ToSingle(game::TouchTargeting::Range(gesture->Targeting));
   EXPECT_NEAR(SizeOf(*shown[0], 0), 2.0f * range, 1e-3f) << "the range rim";
-  const float radius = std::max(sim::ToSingle(gesture->Targeting.Radius), 0.12f);
-  EXPECT_NEAR(SizeOf(*shown[1], 0), Distance(Player().Position, gesture->Aim) + 2.0f * radius,
-              1e-3f);
+  // The footprint is the cast's own projectile, from where it starts to
+  // where it would stop.
+  const auto effect =
+      presentation::EffectLook::TargetPreview(World(), Player(), gesture->Ability, 1, gesture->Aim);
+  ASSERT_NE(effect, nullptr);
+  const sim::Vec2 end =
+      presentation::EffectLook::ProjectilePreviewEnd(World(), Player(), gesture->Ability, *effect);
+  const float radius = std::max(sim::ToSingle(effect->Radius), 0.12f);
+  EXPECT_NEAR(SizeOf(*shown[1], 0), Distance(effect->Position, end) + 2.0f * radius, 1e-3f);
   EXPECT_NEAR(SizeOf(*shown[1], 1), 2.0f * radius, 1e-4f);
 
   const Rect zone = Controls->CancelZone().Layout();
