@@ -1219,8 +1219,9 @@ void MobileControls::ShowAimPreview(const AimGesture& gesture) {
     return;
   }
   // The footprint is the effect the cast would make, from the drawn caster.
-  _previewCaster = player;
+  _previewCaster.Id = player.Id;
   _previewCaster.Position = caster;
+  _previewCaster.Facing = player.Facing;
   const int slot = gesture.Index < 4 ? gesture.Index : -1;
   const std::shared_ptr<sim::EffectState> effect = EffectLook::TargetPreview(
       *_world, _previewCaster, gesture.Ability, slot, aim,

@@ -281,8 +281,8 @@ class MobileControls : public platform::ui::Element {
   const presentation::IHubFlow* HubFlow() const;
   const sim::SimWorld* _world = nullptr;
   const sim::PlayerState* _player = nullptr;
-  // The caster a ground preview builds its effect from, kept so its room is
-  // reused while a finger aims.
+  // The caster a ground preview builds its effect from: the player's id and
+  // facing at the position drawn this frame, all the preview reads.
   sim::PlayerState _previewCaster;
   const game::GameLoop* _boundLoop = nullptr;
 
