@@ -21,7 +21,9 @@ def run(velmora, address, folder, data, solo=False):
         args += ["-velmora-smoke-solo-run", folder, "-velmora-smoke-class", "2"]
     else:
         args += ["-velmora-smoke-run-status", folder]
-    done = subprocess.run(args, env=env, capture_output=True, text=True, timeout=300)
+    # The solo run plays the whole game for minutes under the sanitizers.
+    done = subprocess.run(args, env=env, capture_output=True, text=True,
+                          timeout=840 if solo else 120)
     path = os.path.join(folder, "solo-result.txt" if solo else "run-status.txt")
     text = open(path, encoding="utf-8").read() if os.path.exists(path) else None
     return done.returncode, text, done.stderr
