@@ -7,8 +7,9 @@
 // sparks along its edges, the vent's suction rings and the overheat shudder
 // and exhaust pulse. The vent shield, the furnace's particles
 // (ForgeViewVents.cpp), the anvils (ForgeViewAnvils.cpp) and the death's
-// break-up (ForgeViewDeath.cpp) are drawn beside it; strike and crack
-// effects, back plates and the crack network draw nothing yet.
+// break-up (ForgeViewDeath.cpp) are drawn beside it, and the Great
+// Forging's crack network with its detonations (ForgeViewCracks.cpp); strike
+// effects and back plates draw nothing yet.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -32,6 +33,7 @@
 #include "presentation/bosses/forge/ForgeFootfalls.h"
 #include "presentation/bosses/forge/ForgeLook.h"
 #include "presentation/bosses/forge/ForgeVents.h"
+#include "presentation/bosses/forge/ForgingCracks.h"
 #include "presentation/bosses/staging/BossLook.h"
 #include "presentation/bosses/staging/BossTelegraphs.h"
 #include "presentation/bosses/staging/ForgeVentShield.h"
@@ -119,6 +121,7 @@ class ForgeView final : public platform::Component, public IBossPresence {
 
   static constexpr float StompFxRadius = 5.0f;
   static constexpr float VentFxRadius = 7.0f;
+  static constexpr std::uint64_t DetonationSeed = 3847;
   static constexpr float IntroBeatLate = 0.25f;
   static constexpr int MaxRimSparks = 40;
   static constexpr std::array<float, 6> LeftGrips{0.85f, 0.7f, 1.0f, 0.55f, 1.2f, 1.45f};
@@ -170,6 +173,13 @@ class ForgeView final : public platform::Component, public IBossPresence {
   const ColossusRig* Rig() const noexcept { return _rig.get(); }
   const BossTelegraphs* Telegraphs() const noexcept { return _tele.get(); }
   const ForgeVentShield* Shield() const noexcept { return _shield.get(); }
+  const ForgingCracks* Cracks() const noexcept { return _net.get(); }
+  // Detonations of the current burst, and the blast points of the last.
+  int Pulses() const noexcept { return _pulses; }
+  int LastBlastPoints() const noexcept { return _blastPoints; }
+  float FlashAt() const noexcept { return _flashAt; }
+  // Blast points along a struck crack: one every 1.1 m, at least one.
+  static int BlastPoints(sim::Vec2 from, sim::Vec2 to);
   const std::vector<BossTelegraphs::Shape>& Live() const noexcept { return _live; }
   const std::vector<Rim>& Rims() const noexcept { return _rims; }
   // Remembered hazards by id, in id order.
@@ -199,6 +209,11 @@ class ForgeView final : public platform::Component, public IBossPresence {
 
  private:
   void Vacant(float dt);
+  void Detonate(const sim::EnemyState& body);
+  void Blow(bool first);
+  void Burn(const sim::SimWorld& world, float dt);
+  void CrackTips(float dt);
+  void Tips(const std::vector<platform::Vector3>& tips, float dt);
   void DrawDeath(float dt);
   void Break();
   void DrawPieces(float dt);
@@ -263,6 +278,7 @@ class ForgeView final : public platform::Component, public IBossPresence {
   platform::Ref<EnemyView> _enemy;
   std::unique_ptr<BossTelegraphs> _tele;
   std::unique_ptr<ForgeVentShield> _shield;
+  std::unique_ptr<ForgingCracks> _net;
   ForgeVents _vents;
   platform::Ref<platform::Transform> _held;
   std::vector<platform::Ref<platform::Transform>> _anvils;
@@ -307,6 +323,9 @@ class ForgeView final : public platform::Component, public IBossPresence {
   // hazards are remembered without a node each.
   std::vector<std::pair<int, Seen>> _seen;
   std::vector<std::pair<sim::Vec2, sim::Vec2>> _blown;
+  float _flashAt = -std::numeric_limits<float>::infinity();
+  int _pulses = 0;
+  int _blastPoints = 0;
   int _enemyId = 0;
   int _anvilReleaseCount = 0;
   int _turnStart = std::numeric_limits<int>::min();
