@@ -98,8 +98,9 @@ platform::TexturePtr Make(const char* name, int w, int h, Color (*pixel)(float u
   texture->SetWrap(platform::WrapMode::Repeat);
   for (int i = 0; i < h; ++i)
     for (int j = 0; j < w; ++j)
-      texture->SetPixel(j, i, pixel((static_cast<float>(j) + 0.5f) / static_cast<float>(w),
-                                    (static_cast<float>(i) + 0.5f) / static_cast<float>(h)));
+      texture->SetPixel(j, i,
+                        pixel((static_cast<float>(j) + 0.5f) / static_cast<float>(w),
+                              (static_cast<float>(i) + 0.5f) / static_cast<float>(h)));
   return texture;
 }
 
@@ -107,9 +108,7 @@ Color BandPixel(float u, float) {
   return {0.0f, 0.0f, 0.0f, std::max(CrackRibbons::BandEdge(u), 0.3f)};
 }
 Color RimPixel(float u, float) { return {0.0f, 0.0f, 0.0f, CrackRibbons::BandEdge(u)}; }
-Color SeamPixel(float u, float) {
-  return {std::pow(Clamp01(Centre(u)), 1.15f), 1.0f, 0.0f, 1.0f};
-}
+Color SeamPixel(float u, float) { return {std::pow(Clamp01(Centre(u)), 1.15f), 1.0f, 0.0f, 1.0f}; }
 Color CharPixel(float u, float v) {
   const float wave =
       Centre(u) + 0.12f * std::sin(6.0f * Pi * v) + 0.07f * std::sin(14.0f * Pi * v + 1.3f);
@@ -259,6 +258,17 @@ void CrackRibbons::Builder::Clear() noexcept {
   _triangles.clear();
 }
 
+void CrackRibbons::Builder::Reserve(platform::Mesh& mesh, std::size_t points) {
+  for (int twice = 0; twice < 2; ++twice) {
+    Clear();
+    _vertices.reserve(4 * points);
+    _colours.reserve(4 * points);
+    _uvs.reserve(4 * points);
+    _triangles.reserve(18 * points);
+    To(mesh);
+  }
+}
+
 void CrackRibbons::Builder::To(platform::Mesh& mesh) {
   Vector3 lo(0.0f);
   Vector3 hi(0.0f);
@@ -271,8 +281,7 @@ void CrackRibbons::Builder::To(platform::Mesh& mesh) {
   }
   // Trading lists: the mesh takes this frame's, the builder keeps the old
   // storage to refill.
-  mesh.SwapDynamic(_vertices, _colours, _uvs, _triangles,
-                   platform::Bounds::FromMinMax(lo, hi));
+  mesh.SwapDynamic(_vertices, _colours, _uvs, _triangles, platform::Bounds::FromMinMax(lo, hi));
 }
 
 void CrackRibbons::Tint(platform::Renderer* renderer, platform::PropertyBlock& block, float heat,
@@ -283,8 +292,8 @@ void CrackRibbons::Tint(platform::Renderer* renderer, platform::PropertyBlock& b
   renderer->SwapPropertyBlock(block);
 }
 
-void CrackRibbons::Paint(platform::Renderer* renderer, platform::PropertyBlock& block,
-                         Color colour, float alpha) {
+void CrackRibbons::Paint(platform::Renderer* renderer, platform::PropertyBlock& block, Color colour,
+                         float alpha) {
   if (renderer == nullptr) return;
   renderer->SwapPropertyBlock(block);
   block.SetColor("_Color", Color(colour.r, colour.g, colour.b, alpha));

@@ -33,6 +33,9 @@ class CrackRibbons {
     void Add(std::span<const sim::Vec2> points, std::span<const float> halves,
              std::span<const float> alphas);
     void Clear() noexcept;
+    // Room for `points` chain points in the builder's lists and in the
+    // mesh's, which the two trade every frame.
+    void Reserve(platform::Mesh& mesh, std::size_t points);
     // Rewrites the mesh (cleared when the builder is empty), trading lists.
     void To(platform::Mesh& mesh);
 

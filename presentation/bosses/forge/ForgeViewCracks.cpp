@@ -118,8 +118,7 @@ void ForgeView::Burn(const sim::SimWorld& world, float dt) {
     for (int i = 0; i < count; ++i) {
       const float t = R().Value();
       const Vector3 at(fx + dx * t + Pm(0.4f), 0.19f, fy + dy * t + Pm(0.4f));
-      EmitOne(*fire, at, Vector3(Pm(0.4f), R().Range(1.5f, 3.5f), Pm(0.4f)),
-              R().Range(0.7f, 1.2f));
+      EmitOne(*fire, at, Vector3(Pm(0.4f), R().Range(1.5f, 3.5f), Pm(0.4f)), R().Range(0.7f, 1.2f));
     }
   }
 }

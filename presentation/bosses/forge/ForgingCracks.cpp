@@ -58,9 +58,16 @@ ForgingCracks::ForgingCracks(const EffectLibrary* effects, platform::Transform* 
   _glow = Layer("Glow", m.Seam, _glowMesh, 0.006f);
   _char = Layer("Char", m.Char, _charMesh, 0.001f);
   _glint = Layer("Glint", m.Glints, _glintMesh, 0.0045f);
-  _points.reserve(64);
-  for (auto* list : {&_bandHalves, &_halves, &_alphas, &_glintHalves}) list->reserve(64);
-  _tips.reserve(32);
+  // Room for a whole forging's network, so its frames never grow a list.
+  constexpr std::size_t Points = 320;
+  _bandBuild.Reserve(*_bandMesh, Points);
+  _moltenBuild.Reserve(*_moltenMesh, Points);
+  _glowBuild.Reserve(*_glowMesh, Points);
+  _charBuild.Reserve(*_charMesh, Points);
+  _glintBuild.Reserve(*_glintMesh, Points);
+  _points.reserve(Points);
+  for (auto* list : {&_bandHalves, &_halves, &_alphas, &_glintHalves}) list->reserve(Points);
+  _tips.reserve(128);
   root.SetActive(false);
 }
 
@@ -122,8 +129,8 @@ bool ForgingCracks::Draw(const sim::SimWorld& world, float tick, float fuse, flo
   const float tickSeconds = sim::ToSingle(sim::Tuning::TickSeconds);
   const float growSpeed = sim::ToSingle(sim::Tuning::GreatForgingGrowSpeed);
   _tips.clear();
-  for (CrackRibbons::Builder* b : {&_bandBuild, &_moltenBuild, &_glowBuild, &_charBuild,
-                                   &_glintBuild})
+  for (CrackRibbons::Builder* b :
+       {&_bandBuild, &_moltenBuild, &_glowBuild, &_charBuild, &_glintBuild})
     b->Clear();
   Flush(false);
   const float burn = sim::ToSingle(sim::Tuning::GreatForgingBurnWidth) * 0.5f;
@@ -156,8 +163,7 @@ bool ForgingCracks::Draw(const sim::SimWorld& world, float tick, float fuse, flo
       _halves.push_back(burn);
       _alphas.push_back(1.0f);
     }
-    const sim::Vec2 end =
-        g >= 1.0f ? h->SegmentEnd : h->Position + seg * sim::FromSingle(g);
+    const sim::Vec2 end = g >= 1.0f ? h->SegmentEnd : h->Position + seg * sim::FromSingle(g);
     _points.push_back(end);
     _bandHalves.push_back(sim::ToSingle(h->Radius));
     _halves.push_back(burn);
@@ -205,8 +211,8 @@ bool ForgingCracks::Draw(const sim::SimWorld& world, float tick, float fuse, flo
     const float w = 0.25f * (0.5f + 0.5f * std::cos(2.0f * Pi * s * 3.0f));
     const float r = flash >= 0.0f && flash < 1.0f ? 1.0f - flash : 0.0f;
     const float k = Clamp01(0.5f * r * r);
-    const Color hot = Mix(Scaled(EnemyLook::TelegraphColour, 1.25f + w),
-                          Scaled(ForgeLook::Flare, 2.2f), k);
+    const Color hot =
+        Mix(Scaled(EnemyLook::TelegraphColour, 1.25f + w), Scaled(ForgeLook::Flare, 2.2f), k);
     CrackRibbons::Paint(_band.Get(), _block, hot, 0.75f + 0.2f * r);
     CrackRibbons::Paint(_bandRim.Get(), _block, rim, 1.0f);
     CrackRibbons::Tint(_molten.Get(), _block, 1.6f + 0.8f * r, 1.0f);

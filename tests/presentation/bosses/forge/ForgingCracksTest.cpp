@@ -121,8 +121,8 @@ TEST(CrackRibbons, TexturesAndSpecksFollowTheirRules) {
     ASSERT_NE(t, nullptr) << name;
     EXPECT_EQ(t->Width(), 64) << name;
   }
-  const auto glints = std::static_pointer_cast<platform::Texture2D>(
-      CrackRibbons::Texture("EmberGlints"));
+  const auto glints =
+      std::static_pointer_cast<platform::Texture2D>(CrackRibbons::Texture("EmberGlints"));
   ASSERT_EQ(glints->Height(), 64);
   // The glint column's centre holds its row's speck (red; 0.45 green).
   const auto& px = glints->Pixels();
