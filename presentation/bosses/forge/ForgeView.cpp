@@ -309,6 +309,7 @@ void ForgeView::ClearCombatPresentation() {
   _live.clear();
   _rims.clear();
   HideAnvils();
+  BackPlates(0.0f, 0.0f);
   if (EnemyView* enemy = _enemy.Get()) enemy->Dazed = false;
 }
 
@@ -438,11 +439,12 @@ bool ForgeView::Struck(sim::StateId now, BossAttack wound) {
 // ----- The frame -----
 
 void ForgeView::Vacant(float dt) {
-  (void)dt;
   _attackVfx.Clear();
   if (_tele != nullptr) _tele->Clear();
   if (_net != nullptr) _net->Clear();
   HideAnvils();
+  BackPlates(0.0f, 0.0f);
+  PlateHeat(false, dt);
   Light(_parts.Furnace, 0.0f);
   Light(_parts.HammerHead, 0.0f);
   if (EnemyView* enemy = _enemy.Get()) enemy->Dazed = false;
@@ -492,6 +494,8 @@ void ForgeView::Draw() {
     _settled = true;
     _sunk = SettledSink(state, since, inRift, boss.OpeningIntro());
     _pulses = bursting && fine > static_cast<float>(ai.StateStartTick) ? 1 : 0;
+    _plateHeat =
+        state == sim::StateId(AiAttack::Overheat, AiStage::Stand) ? Clamp01(2.0f * since) : 0.0f;
   }
   const float rate = inRift ? 1.0f / SinkSeconds() : 1.0f / F(sim::Tuning::BossEmergeSeconds);
   const float sinkTarget = inRift ? 1.0f : 0.0f;

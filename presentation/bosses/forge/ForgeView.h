@@ -118,6 +118,18 @@ class ForgeView final : public platform::Component, public IBossPresence {
   };
   static constexpr float AnvilArcHeight = 4.5f;
   static constexpr float AnvilTumble = 360.0f;
+  static constexpr std::array<float, 3> LouvreHeights{3.62f, 3.9f, 4.18f};
+  static constexpr float LouvreDepth = -0.965f;
+  static constexpr float LouvreLength = 1.35f;
+  static constexpr float LouvreThickness = 0.16f;
+  static constexpr platform::Vector3 CoreAt{0.0f, 3.9f, -1.35f};
+  static constexpr float CoreSize = 2.4f;
+  static constexpr platform::Color LouvreHot{2.8f, 1.6f, 0.62f, 1.0f};
+  static constexpr platform::Color CoreHot{1.0f, 0.72f, 0.36f, 0.9f};
+  static constexpr platform::Color PlateHot{2.5f, 0.36f, 0.07f, 1.0f};
+  static constexpr platform::Color PlateEdge{0.7f, 0.05f, 0.015f, 1.0f};
+  static constexpr float PlateHeatInSeconds = 0.5f;
+  static constexpr float PlateHeatOutSeconds = 0.8f;
 
   static constexpr float StompFxRadius = 5.0f;
   static constexpr float VentFxRadius = 7.0f;
@@ -202,6 +214,11 @@ class ForgeView final : public platform::Component, public IBossPresence {
     return _anvils;
   }
   platform::Transform* Shapes() const;
+  float PlateHeatLevel() const noexcept { return _plateHeat; }
+  const std::vector<platform::Ref<platform::MeshRenderer>>& Louvres() const noexcept {
+    return _louvres;
+  }
+  platform::MeshRenderer* Core() const noexcept { return _core.Get(); }
 
  protected:
   void OnAfterFrame() override { Draw(); }
@@ -220,6 +237,8 @@ class ForgeView final : public platform::Component, public IBossPresence {
   void Anvils(const sim::SimWorld& world, const sim::BossState& boss, bool winding, float wind,
               float fine);
   void HideAnvils();
+  void BackPlates(float level, float flare);
+  void PlateHeat(bool venting, float dt);
   platform::Transform* Copy(const char* name);
   const AnvilParts& PartsOf(platform::Transform& anvil);
   void LightAnvil(platform::Transform& anvil, float glow);
@@ -325,6 +344,9 @@ class ForgeView final : public platform::Component, public IBossPresence {
   std::vector<std::pair<sim::Vec2, sim::Vec2>> _blown;
   float _flashAt = -std::numeric_limits<float>::infinity();
   int _pulses = 0;
+  std::vector<platform::Ref<platform::MeshRenderer>> _louvres;
+  platform::Ref<platform::MeshRenderer> _core;
+  float _plateHeat = 0.0f;
   int _blastPoints = 0;
   int _enemyId = 0;
   int _anvilReleaseCount = 0;
