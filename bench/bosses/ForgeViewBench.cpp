@@ -2,8 +2,9 @@
 // run velmora-headless plays), one tick a frame, on the Colossus's template:
 // median and 99th percentile in microseconds and heap allocations per frame
 // after warm-up (the first 120 frames of the fight, and frames in which the
-// painter's pools grow); then the rig's Pose and its two arm Reach solves in
-// nanoseconds.
+// painter's pools grow); the crack network's frame while the Great Forging's
+// cracks lie on the floor (its own instance over the same worlds); then the
+// rig's Pose and its two arm Reach solves in nanoseconds.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -28,6 +29,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/HazardState.h"
 #include "sim/core/records/RunState.h"
 #include "tools/common/SeatDriver.h"
 
@@ -106,6 +108,10 @@ int main() {
   int allocatingFrames = 0, frames = 0, from = 0, id = 0;
   int pools = 0;
   bool fought = false;
+  presentation::ForgingCracks net(&library, nullptr);
+  std::vector<double> crackMicros;
+  std::uint64_t crackAllocations = 0;
+  int crackCount = 0, mostVertices = 0;
   for (int t = 0; t < 12000; ++t) {
     const sim::SimWorld& world = simulation.World();
     if (world.Run != nullptr && world.Run->Over) break;
@@ -124,6 +130,25 @@ int main() {
       view = body->GetComponent<presentation::ForgeView>();
       view->Bind(&loop, id, &library, {}, {});
       view->SetEnabled(false);  // drawn below, under the clock
+    }
+    int cracks = 0;
+    for (const auto& h : world.Hazards)
+      cracks += h != nullptr && h->Kind == sim::HazardKind::DormantCrack;
+    if (cracks > 0 && s != nullptr) {
+      const bool bursting =
+          s->Ai.State == sim::StateId(sim::AiAttack::GreatForging, sim::AiStage::Bursting);
+      const std::uint64_t before = allocations;
+      counting = true;
+      const auto start = Clock::now();
+      net.Draw(world, static_cast<float>(world.Tick), 0.5f, 0.3f, bursting,
+               static_cast<float>(kTick));
+      const auto end = Clock::now();
+      counting = false;
+      // Warm-up: the lists grow over the network's first second.
+      if (crackMicros.size() >= 30) crackAllocations += allocations - before;
+      crackMicros.push_back(Micros(end - start));
+      crackCount = std::max(crackCount, cracks);
+      mostVertices = std::max(mostVertices, net.BandMesh()->VertexCount());
     }
     if (view != nullptr && !view->Dead()) {
       if (const sim::EnemyState* e = world.FindEnemy(id))
@@ -157,6 +182,17 @@ int main() {
   std::printf("  heap allocations after warm-up: %llu in %d frames (%.4f per frame)\n",
               static_cast<unsigned long long>(afterWarmUp), allocatingFrames,
               frames > 120 ? static_cast<double>(afterWarmUp) / (frames - 120) : 0.0);
+  if (!crackMicros.empty()) {
+    std::vector<double> sorted = crackMicros;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf(
+        "Crack network frame, %zu frames with up to %d cracks (%d band vertices): median "
+        "%.2f us, p99 %.2f us, max %.2f us; %llu allocations after the first 30 frames\n",
+        sorted.size(), crackCount, mostVertices, sorted[sorted.size() / 2],
+        sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)], sorted.back(),
+        static_cast<unsigned long long>(crackAllocations));
+  }
+  net.Destroy();
   platform::GameObject& model = platform::GameObject::Create("Bench Colossus");
   platform::GameObject* body = platform::Assets::Instantiate(
       presentation::EnemyTemplateName(sim::EnemyKind::ForgeBoss), &model.Transform());

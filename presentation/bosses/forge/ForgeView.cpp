@@ -179,6 +179,10 @@ void ForgeView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibrar
     WardenBody::RegisterAssets();  // the shield's "WardenNovaDome"
     _shield = std::make_unique<ForgeVentShield>(&_shapes->Transform());
   }
+  if (_net == nullptr) _net = std::make_unique<ForgingCracks>(effects, &_shapes->Transform());
+  if (platform::ParticleSystem* fire = _parts.CrackFire.Get();
+      fire != nullptr && fire->Main().MaxParticles <= 3999)
+    fire->SetMaxParticles(4000);
   _live.reserve(16);
   _rims.reserve(16);
   _seen.reserve(256);
@@ -301,9 +305,11 @@ void ForgeView::Die() {
 void ForgeView::ClearCombatPresentation() {
   _attackVfx.Clear();
   if (_tele != nullptr) _tele->Clear();
+  if (_net != nullptr) _net->Clear();
   _live.clear();
   _rims.clear();
   HideAnvils();
+  BackPlates(0.0f, 0.0f);
   if (EnemyView* enemy = _enemy.Get()) enemy->Dazed = false;
 }
 
@@ -321,6 +327,8 @@ void ForgeView::OnDestroy() {
   _tele.reset();
   if (_shield != nullptr) _shield->Destroy();
   _shield.reset();
+  if (_net != nullptr) _net->Destroy();
+  _net.reset();
   _rig.reset();
   if (platform::GameObject* shapes = _shapes.Get()) platform::Destroy(*shapes);
   _shapes = nullptr;
@@ -431,10 +439,12 @@ bool ForgeView::Struck(sim::StateId now, BossAttack wound) {
 // ----- The frame -----
 
 void ForgeView::Vacant(float dt) {
-  (void)dt;
   _attackVfx.Clear();
   if (_tele != nullptr) _tele->Clear();
+  if (_net != nullptr) _net->Clear();
   HideAnvils();
+  BackPlates(0.0f, 0.0f);
+  PlateHeat(false, dt);
   Light(_parts.Furnace, 0.0f);
   Light(_parts.HammerHead, 0.0f);
   if (EnemyView* enemy = _enemy.Get()) enemy->Dazed = false;
@@ -479,9 +489,13 @@ void ForgeView::Draw() {
 
   // 5-7. Sink.
   const bool inRift = boss.InRift();
+  const bool bursting = state == sim::StateId(AiAttack::GreatForging, AiStage::Bursting);
   if (!_settled) {
     _settled = true;
     _sunk = SettledSink(state, since, inRift, boss.OpeningIntro());
+    _pulses = bursting && fine > static_cast<float>(ai.StateStartTick) ? 1 : 0;
+    _plateHeat =
+        state == sim::StateId(AiAttack::Overheat, AiStage::Stand) ? Clamp01(2.0f * since) : 0.0f;
   }
   const float rate = inRift ? 1.0f / SinkSeconds() : 1.0f / F(sim::Tuning::BossEmergeSeconds);
   const float sinkTarget = inRift ? 1.0f : 0.0f;
@@ -627,8 +641,17 @@ void ForgeView::Draw() {
     if (_shield != nullptr) _shield->Step(boss.BackConeOnly(), centre, boss.Facing, dt);
     _tele->EndPaint();
   }
+  // 17. Crack network.
+  if (_net != nullptr) {
+    const float fuse = state == sim::StateId(AiAttack::GreatForging, AiStage::Fuse) ? phase : 0.0f;
+    _net->Draw(world, fine, fuse, (Now() - _flashAt) / ForgeLook::FlareSeconds, bursting, dt);
+    CrackTips(dt);
+  }
   // 18. Furnace effects.
   VentEffects(boss, centre, winding, wind, M, L, J, tell, pulsing, staggered, fine, dt);
+  if (!bursting) _pulses = 0;
+  Detonate(body);
+  if (bursting) Burn(world, dt);
   _blown.clear();
 }
 

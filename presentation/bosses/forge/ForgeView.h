@@ -7,8 +7,9 @@
 // sparks along its edges, the vent's suction rings and the overheat shudder
 // and exhaust pulse. The vent shield, the furnace's particles
 // (ForgeViewVents.cpp), the anvils (ForgeViewAnvils.cpp) and the death's
-// break-up (ForgeViewDeath.cpp) are drawn beside it; strike and crack
-// effects, back plates and the crack network draw nothing yet.
+// break-up (ForgeViewDeath.cpp) are drawn beside it, and the Great
+// Forging's crack network with its detonations (ForgeViewCracks.cpp); strike
+// effects and back plates draw nothing yet.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -32,6 +33,7 @@
 #include "presentation/bosses/forge/ForgeFootfalls.h"
 #include "presentation/bosses/forge/ForgeLook.h"
 #include "presentation/bosses/forge/ForgeVents.h"
+#include "presentation/bosses/forge/ForgingCracks.h"
 #include "presentation/bosses/staging/BossLook.h"
 #include "presentation/bosses/staging/BossTelegraphs.h"
 #include "presentation/bosses/staging/ForgeVentShield.h"
@@ -116,9 +118,22 @@ class ForgeView final : public platform::Component, public IBossPresence {
   };
   static constexpr float AnvilArcHeight = 4.5f;
   static constexpr float AnvilTumble = 360.0f;
+  static constexpr std::array<float, 3> LouvreHeights{3.62f, 3.9f, 4.18f};
+  static constexpr float LouvreDepth = -0.965f;
+  static constexpr float LouvreLength = 1.35f;
+  static constexpr float LouvreThickness = 0.16f;
+  static constexpr platform::Vector3 CoreAt{0.0f, 3.9f, -1.35f};
+  static constexpr float CoreSize = 2.4f;
+  static constexpr platform::Color LouvreHot{2.8f, 1.6f, 0.62f, 1.0f};
+  static constexpr platform::Color CoreHot{1.0f, 0.72f, 0.36f, 0.9f};
+  static constexpr platform::Color PlateHot{2.5f, 0.36f, 0.07f, 1.0f};
+  static constexpr platform::Color PlateEdge{0.7f, 0.05f, 0.015f, 1.0f};
+  static constexpr float PlateHeatInSeconds = 0.5f;
+  static constexpr float PlateHeatOutSeconds = 0.8f;
 
   static constexpr float StompFxRadius = 5.0f;
   static constexpr float VentFxRadius = 7.0f;
+  static constexpr std::uint64_t DetonationSeed = 3847;
   static constexpr float IntroBeatLate = 0.25f;
   static constexpr int MaxRimSparks = 40;
   static constexpr std::array<float, 6> LeftGrips{0.85f, 0.7f, 1.0f, 0.55f, 1.2f, 1.45f};
@@ -170,6 +185,13 @@ class ForgeView final : public platform::Component, public IBossPresence {
   const ColossusRig* Rig() const noexcept { return _rig.get(); }
   const BossTelegraphs* Telegraphs() const noexcept { return _tele.get(); }
   const ForgeVentShield* Shield() const noexcept { return _shield.get(); }
+  const ForgingCracks* Cracks() const noexcept { return _net.get(); }
+  // Detonations of the current burst, and the blast points of the last.
+  int Pulses() const noexcept { return _pulses; }
+  int LastBlastPoints() const noexcept { return _blastPoints; }
+  float FlashAt() const noexcept { return _flashAt; }
+  // Blast points along a struck crack: one every 1.1 m, at least one.
+  static int BlastPoints(sim::Vec2 from, sim::Vec2 to);
   const std::vector<BossTelegraphs::Shape>& Live() const noexcept { return _live; }
   const std::vector<Rim>& Rims() const noexcept { return _rims; }
   // Remembered hazards by id, in id order.
@@ -192,6 +214,11 @@ class ForgeView final : public platform::Component, public IBossPresence {
     return _anvils;
   }
   platform::Transform* Shapes() const;
+  float PlateHeatLevel() const noexcept { return _plateHeat; }
+  const std::vector<platform::Ref<platform::MeshRenderer>>& Louvres() const noexcept {
+    return _louvres;
+  }
+  platform::MeshRenderer* Core() const noexcept { return _core.Get(); }
 
  protected:
   void OnAfterFrame() override { Draw(); }
@@ -199,12 +226,19 @@ class ForgeView final : public platform::Component, public IBossPresence {
 
  private:
   void Vacant(float dt);
+  void Detonate(const sim::EnemyState& body);
+  void Blow(bool first);
+  void Burn(const sim::SimWorld& world, float dt);
+  void CrackTips(float dt);
+  void Tips(const std::vector<platform::Vector3>& tips, float dt);
   void DrawDeath(float dt);
   void Break();
   void DrawPieces(float dt);
   void Anvils(const sim::SimWorld& world, const sim::BossState& boss, bool winding, float wind,
               float fine);
   void HideAnvils();
+  void BackPlates(float level, float flare);
+  void PlateHeat(bool venting, float dt);
   platform::Transform* Copy(const char* name);
   const AnvilParts& PartsOf(platform::Transform& anvil);
   void LightAnvil(platform::Transform& anvil, float glow);
@@ -263,6 +297,7 @@ class ForgeView final : public platform::Component, public IBossPresence {
   platform::Ref<EnemyView> _enemy;
   std::unique_ptr<BossTelegraphs> _tele;
   std::unique_ptr<ForgeVentShield> _shield;
+  std::unique_ptr<ForgingCracks> _net;
   ForgeVents _vents;
   platform::Ref<platform::Transform> _held;
   std::vector<platform::Ref<platform::Transform>> _anvils;
@@ -307,6 +342,12 @@ class ForgeView final : public platform::Component, public IBossPresence {
   // hazards are remembered without a node each.
   std::vector<std::pair<int, Seen>> _seen;
   std::vector<std::pair<sim::Vec2, sim::Vec2>> _blown;
+  float _flashAt = -std::numeric_limits<float>::infinity();
+  int _pulses = 0;
+  std::vector<platform::Ref<platform::MeshRenderer>> _louvres;
+  platform::Ref<platform::MeshRenderer> _core;
+  float _plateHeat = 0.0f;
+  int _blastPoints = 0;
   int _enemyId = 0;
   int _anvilReleaseCount = 0;
   int _turnStart = std::numeric_limits<int>::min();

@@ -1,12 +1,13 @@
 // A sweep's wind-up of seed 8's Forge fight through the real backend,
 // written as a PNG:
-//   velmora_forge_smoke [--out PATH] [--frames N]
+//   velmora_forge_smoke [--out PATH] [--frames N] [--cracks PATH]
 // The run is played by the bots (the local seat too), fast until the Forge
 // Colossus rises, then one tick a frame under a fixed camera over the arena.
 // At the first forge sweep past 40 % of its wind-up the frame is written;
 // the mean colour of the floor inside the sweep's half disc must be redder
 // than outside it, and the pixel at the Colossus's chest must not be the
-// clear colour.
+// clear colour. With --cracks the run goes on to the Great Forging and
+// writes a second frame late in its fuse, its crack network on the floor.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -43,7 +44,9 @@ using boss_smoke::Pixel;
 using boss_smoke::Project;
 using boss_smoke::Runner;
 
-bool Sweep(platform::Window& window, const std::string& out, int maxFrames) {
+bool Sweep(platform::Window& window, const std::string& out, int maxFrames,
+           const std::string& cracksOut) {
+  bool swept = false;
   boss_smoke::StartBotRun(window, 8, 3);
   bool fighting = false;
   for (int f = 0; f < maxFrames; ++f) {
@@ -69,6 +72,22 @@ bool Sweep(platform::Window& window, const std::string& out, int maxFrames) {
       continue;
     }
     const auto views = platform::Objects::FindAll<presentation::ForgeView>(false);
+    if (swept) {
+      const presentation::ForgingCracks* net = views.empty() ? nullptr : views.front()->Cracks();
+      if (net == nullptr ||
+          s->Ai.State != sim::StateId(sim::AiAttack::GreatForging, sim::AiStage::Fuse))
+        continue;
+      const float fuse = static_cast<float>(world.Tick - s->Ai.StateStartTick) /
+                         std::max(1, s->Ai.StateEndTick - s->Ai.StateStartTick);
+      if (fuse < 0.6f || !net->Root()->GameObject().ActiveInHierarchy()) continue;
+      std::printf("great forging fuse %.0f %% at tick %d: %d band vertices\n", 100.0f * fuse,
+                  world.Tick, net->BandMesh()->VertexCount());
+      if (!platform::Capture::WritePng(cracksOut, window.Width(), window.Height(),
+                                       window.CapturedPixels()))
+        return false;
+      std::printf("screenshot %s\n", cracksOut.c_str());
+      return true;
+    }
     if (views.empty() || s->Ai.State.Attack != sim::AiAttack::ForgeSweep ||
         s->Ai.State.Stage != sim::AiStage::WindUp || views.front()->Live().empty())
       continue;
@@ -146,9 +165,11 @@ bool Sweep(platform::Window& window, const std::string& out, int maxFrames) {
       std::fprintf(stderr, "forge smoke: nothing drawn at the Colossus's chest\n");
       return false;
     }
-    return true;
+    if (cracksOut.empty()) return true;
+    swept = true;
   }
-  std::fprintf(stderr, "forge smoke: no forge sweep seen\n");
+  std::fprintf(stderr, swept ? "forge smoke: no great forging seen\n"
+                             : "forge smoke: no forge sweep seen\n");
   return false;
 }
 
@@ -156,9 +177,11 @@ bool Sweep(platform::Window& window, const std::string& out, int maxFrames) {
 
 int main(int argc, char** argv) {
   std::string out = "forge.png";
+  std::string cracks;
   int frames = 12000;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
+    if (std::strcmp(argv[i], "--cracks") == 0) cracks = argv[i + 1];
     if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(2, std::atoi(argv[i + 1]));
   }
   try {
@@ -166,7 +189,7 @@ int main(int argc, char** argv) {
                              .Width = 1280,
                              .Height = 720,
                              .ShaderDirectory = VELMORA_SHADER_DIR});
-    if (!Sweep(window, out, frames)) return 1;
+    if (!Sweep(window, out, frames, cracks)) return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "forge smoke: %s\n", e.what());
     return 1;

@@ -1,12 +1,14 @@
 // The Forge fight of seed 8 through the loop on the headless backend: the
 // vent shield stands exactly while only the back can be hit, the exhaust
 // bursts are counted from the run's own events, each toss flies its anvils,
-// and the death breaks the
+// the Great Forging's cracks are drawn as ribbons and blow when struck, and
+// the death breaks the
 // stand-in Colossus into burning pieces that rest on the ground.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "presentation/rooms/GameSceneDressing.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
+#include "sim/core/records/HazardState.h"
 #include "sim/core/records/RunState.h"
 #include "tests/support/BotRunLoop.h"
 
@@ -42,6 +45,9 @@ TEST_F(ForgeFightRun, Seed8ShieldStandsWithTheVentAndTheDeathBreaksTheBody) {
   int stands = 0, bursts = 0, shieldFrames = 0, wrong = 0, deathTick = -1, tosses = 0;
   int flyingFrames = 0, mostFlying = 0;
   bool wasTossing = false;
+  int forgings = 0, crackFrames = 0, bareFrames = 0, moltenFrames = 0, blasts = 0;
+  bool wasForging = false;
+  float lastFlash = -std::numeric_limits<float>::infinity();
   bool wasStanding = false;
   float lastRise = 0.0f;
   constexpr double kFrame = 1.0 / 30.0;
@@ -57,6 +63,23 @@ TEST_F(ForgeFightRun, Seed8ShieldStandsWithTheVentAndTheDeathBreaksTheBody) {
     ForgeView* view = ref.Get();
     if (view == nullptr || w.Boss == nullptr || deathTick >= 0 || view->Shield() == nullptr)
       continue;
+    const bool forging = w.Boss->Ai.State.Attack == sim::AiAttack::GreatForging;
+    if (forging && !wasForging) ++forgings;
+    wasForging = forging;
+    if (const presentation::ForgingCracks* net = view->Cracks()) {
+      bool dormant = false;
+      for (const auto& h : w.Hazards)
+        dormant = dormant || (h != nullptr && h->Kind == sim::HazardKind::DormantCrack &&
+                              h->AppearTick < w.Tick);
+      if (dormant) {
+        const bool drawn = net->Root()->GameObject().ActiveInHierarchy() &&
+                           net->BandMesh()->VertexCount() > 0 && net->Band()->Enabled();
+        ++(drawn ? crackFrames : bareFrames);
+      }
+      if (net->Molten()->Enabled() && net->Root()->GameObject().ActiveInHierarchy()) ++moltenFrames;
+    }
+    if (view->FlashAt() != lastFlash) ++blasts;
+    lastFlash = view->FlashAt();
     const bool tossing = w.Boss->Ai.State.Attack == sim::AiAttack::AnvilToss;
     if (tossing && !wasTossing) ++tosses;
     wasTossing = tossing;
@@ -83,6 +106,14 @@ TEST_F(ForgeFightRun, Seed8ShieldStandsWithTheVentAndTheDeathBreaksTheBody) {
       "Forge fight of seed 8: %d vent stands (%d frames), %d exhaust bursts, %d tosses "
       "(%d frames with anvils flying, at most %d), death at %d\n",
       stands, shieldFrames, bursts, tosses, flyingFrames, mostFlying, deathTick);
+  std::printf(
+      "  %d Great Forging, cracks drawn %d frames (%d not), %d detonations, molten %d frames\n",
+      forgings, crackFrames, bareFrames, blasts, moltenFrames);
+  EXPECT_GT(forgings, 0);
+  EXPECT_GT(crackFrames, 0);
+  EXPECT_EQ(bareFrames, 0);
+  EXPECT_GT(blasts, 0);
+  EXPECT_GT(moltenFrames, 0);
   EXPECT_GT(tosses, 0);
   EXPECT_GT(flyingFrames, 0);
   EXPECT_GT(stands, 0);

@@ -2,7 +2,8 @@
 // the sink it starts at, the attack clip once before the blow, the opening
 // beats of a view bound late, the turn side held for a state, the hammer
 // hidden while sunk, the furnace's hit flare, the telegraphs in the rift,
-// a landed anvil's circle, the rim spark cap and a world without the boss.
+// a landed anvil's circle, the rim spark cap, a world without the boss and
+// the detonation of struck cracks.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -62,6 +63,12 @@ class ForgeFrame : public ::testing::Test {
     parts.Hammer = &hammer->Transform();
     parts.Furnace.emplace_back(furnace);
     parts.RimSparks = sparks;
+    fire = &platform::GameObject::Create("CrackFire").AddComponent<platform::ParticleSystem>();
+    smoke = &platform::GameObject::Create("CrackSmoke").AddComponent<platform::ParticleSystem>();
+    parts.CrackFire = fire;
+    parts.CrackSmoke = smoke;
+    fire->SetEmissionEnabled(false);
+    smoke->SetEmissionEnabled(false);
     view = &object->AddComponent<ForgeView>(std::move(parts));
   }
   void Bind() {
@@ -103,6 +110,8 @@ class ForgeFrame : public ::testing::Test {
   platform::GameObject* hammer = nullptr;
   platform::MeshRenderer* furnace = nullptr;
   platform::ParticleSystem* sparks = nullptr;
+  platform::ParticleSystem* fire = nullptr;
+  platform::ParticleSystem* smoke = nullptr;
   ForgeView* view = nullptr;
   std::vector<float> impacts;
   std::vector<Tier> shakes;
@@ -281,6 +290,69 @@ TEST_F(ForgeFrame, NeverMoreThanFortyRimSparksAFrame) {
     EXPECT_LE(view->RimSparksLastFrame(), 40);
   }
   EXPECT_GT(sparks->ParticleCount(), 0);
+}
+
+TEST_F(ForgeFrame, CracksStruckInOneFrameBlowTogetherAndLaterBlastsRepeatOnePattern) {
+  EXPECT_EQ(ForgeView::BlastPoints(sim::Vec2{3, 0}, sim::Vec2{3, 0}), 1);
+  EXPECT_EQ(ForgeView::BlastPoints(sim::Vec2{0, 0}, sim::Vec2{3, 0}), 3);
+  EXPECT_EQ(fire->Main().MaxParticles, 1000);
+  Bind();
+  EXPECT_EQ(fire->Main().MaxParticles, 4000);
+  State(AiAttack::GreatForging, AiStage::Bursting, 100, 200);
+  std::vector<int> ids;
+  const auto crack = [&](sim::Vec2 from, sim::Vec2 to) {
+    sim::HazardState& h = Hazard(sim::HazardKind::DormantCrack, from, 1.5f, 100);
+    h.SegmentEnd = to;
+    h.AppearTick = 0;
+    ids.push_back(h.Id);
+  };
+  crack(sim::Vec2{0, 0}, sim::Vec2{3, 0});
+  crack(sim::Vec2{3, 0}, sim::Vec2{3, 0});  // no length: one blast point
+  crack(sim::Vec2{0, 4}, sim::Vec2{2, 4});
+  crack(sim::Vec2{0, 4}, sim::Vec2{2, 4});
+  Frame(100);
+  EXPECT_EQ(view->Pulses(), 0);
+  ASSERT_NE(view->Cracks(), nullptr);
+  world.Hazards.clear();  // gone from the world: nothing left burning
+  fire->Clear();
+  smoke->Clear();
+  const auto strike = [&](std::size_t i, sim::Vec2 at) {
+    view->OnHazardStruck(ids[i], static_cast<int>(sim::HazardKind::DormantCrack), at);
+  };
+  strike(0, sim::Vec2{1, 0});
+  strike(1, sim::Vec2{3, 0});
+  impacts.clear();
+  Frame(101);
+  // One blow: 3 + 1 points, two fires a point, the burst's impact.
+  EXPECT_EQ(view->Pulses(), 1);
+  EXPECT_EQ(view->LastBlastPoints(), 4);
+  EXPECT_EQ(fire->ParticleCount(), 8);
+  for (const auto& p : fire->Particles()) EXPECT_GE(p.StartSize(), 1.6f - 1e-5f);
+  EXPECT_EQ(impacts, std::vector<float>{1.6f});
+  EXPECT_NEAR(view->FlashAt(), platform::Time::ScaledTime(), 1e-5f);
+  // Later blows are dimmer (one fire a point, no smoke, no impact) and alike.
+  std::vector<std::vector<float>> sizes;
+  for (std::size_t i : {2u, 3u}) {
+    fire->Clear();
+    smoke->Clear();
+    strike(i, sim::Vec2{1, 4});
+    impacts.clear();
+    Frame(102 + static_cast<int>(i));
+    EXPECT_EQ(fire->ParticleCount(), 2) << i;
+    EXPECT_EQ(smoke->ParticleCount(), 0) << i;
+    EXPECT_TRUE(impacts.empty()) << i;
+    sizes.emplace_back();
+    for (const auto& p : fire->Particles()) {
+      EXPECT_LE(p.StartSize(), 0.9f * 2.6f + 1e-4f);
+      sizes.back().push_back(p.StartSize());
+    }
+  }
+  EXPECT_EQ(view->Pulses(), 3);
+  EXPECT_EQ(sizes[0], sizes[1]);
+  // Out of the burst the count starts again.
+  State(AiAttack::None, AiStage::Idle, 110, 0);
+  Frame(110);
+  EXPECT_EQ(view->Pulses(), 0);
 }
 
 }  // namespace
