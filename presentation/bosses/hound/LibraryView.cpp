@@ -165,7 +165,11 @@ void LibraryView::OnAfterFrame() {
   Redraw(platform::Time::ScaledTime(), platform::Time::DeltaTime());
 }
 
-void LibraryView::OnDestroy() { Discard(); }
+void LibraryView::OnDestroy() {
+  Discard();
+  if (_shatter != nullptr) _shatter->Destroy();
+  _shatter.reset();
+}
 
 void LibraryView::Redraw(float now, float deltaTime) {
   if (_dying) {
@@ -346,21 +350,31 @@ void LibraryView::Die() {
   _deathAt = platform::Time::ScaledTime();
   if (_rig.Get() == nullptr) _rig = GameObject().GetComponentInChildren<HoundRig>(true);
   if (_enemy.Get() == nullptr) _enemy = GameObject().GetComponent<EnemyView>();
+  if (HoundRig* rig = _rig.Get()) rig->BeginDeath();
   ClearEncounter();
 }
 
 void LibraryView::DrawDeath(float age) {
   const sim::Vec2 at = game::SimSpace::ToSim(Transform().Position());
+  HoundRig* rig = _rig.Get();
+  if (rig != nullptr && !_deathBroken) rig->PoseDeath(std::max(age, 0.0f));
   // Every threshold a skipped frame passed fires, in order.
   if (!_deathImpacted && age >= DeathImpactSeconds) {
     _deathImpacted = true;
     if (_onImpact) _onImpact(at, Tier::Heavy, 0.0f);
   }
-  if (!_deathBroken && age >= DeathCrackSeconds) _deathCracked = true;
+  if (!_deathBroken && age >= DeathCrackSeconds) {
+    _deathCracked = true;
+    if (rig != nullptr)
+      rig->DeathCracks((age - DeathCrackSeconds) / (DeathBreakSeconds - DeathCrackSeconds));
+  }
   if (!_deathBroken && age >= DeathBreakSeconds) {
     _deathBroken = true;
+    if (rig != nullptr)
+      _shatter = std::make_unique<HoundDeathShatter>(*rig, Transform().Parent(), _effects);
     if (_onImpact) _onImpact(at, Tier::Medium, 0.0f);
   }
+  if (_shatter != nullptr) _shatter->Draw(age - DeathBreakSeconds);
 }
 
 }  // namespace presentation

@@ -14,6 +14,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 #include "presentation/bosses/hound/HoundAttackEffects.h"
+#include "presentation/bosses/hound/HoundDeathShatter.h"
 #include "presentation/bosses/hound/HoundRig.h"
 #include "presentation/bosses/staging/BossTelegraphs.h"
 #include "presentation/bosses/staging/IBossPresence.h"
@@ -69,6 +70,7 @@ class LibraryView final : public platform::Component, public IBossPresence {
   float RackWarning(int i) const noexcept { return i >= 0 && i < 4 ? _rackWarning[i] : -1.0f; }
   const BossTelegraphs* Telegraphs() const noexcept { return _telegraphs.get(); }
   const HoundAttackEffects* Attacks() const noexcept { return _attacks.get(); }
+  const HoundDeathShatter* Shatter() const noexcept { return _shatter.get(); }
   HoundRig* Rig() const noexcept { return _rig.Get(); }
   int StrikeTick() const noexcept { return _strikeTick; }
   sim::BossAttack MovingAttack() const noexcept { return _movingAttack; }
@@ -102,6 +104,7 @@ class LibraryView final : public platform::Component, public IBossPresence {
   platform::Ref<platform::Transform> _stunStars;
   std::unique_ptr<BossTelegraphs> _telegraphs;
   std::unique_ptr<HoundAttackEffects> _attacks;
+  std::unique_ptr<HoundDeathShatter> _shatter;
   std::vector<BossTelegraphs::Shape> _shapes;
   platform::Vector3 _last{0.0f};
   float _distance = 0.0f;
