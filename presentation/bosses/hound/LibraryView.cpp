@@ -104,7 +104,11 @@ void LibraryView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibr
   _model = rig != nullptr ? &rig->Transform() : nullptr;
   EnemyView* enemy = object.GetComponent<EnemyView>();
   _enemy = enemy;
-  if (enemy != nullptr) enemy->ExternalFacing = true;
+  if (enemy != nullptr) {
+    enemy->ExternalFacing = true;
+    // The body stays whole for the view's own death, then goes.
+    enemy->ProceduralDeathSeconds = DeathSeconds;
+  }
   _last = object.Transform().Position();
   platform::Transform* parent = object.Transform().Parent();
   platform::Transform& holder = parent != nullptr ? *parent : object.Transform();

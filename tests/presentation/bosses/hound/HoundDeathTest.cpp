@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <glm/gtc/quaternion.hpp>
+#include <memory>
 
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
@@ -118,7 +118,8 @@ TEST_F(HoundDeathTest, AtZeroThePoseIsThePoseAtDeathAndAtLandingTheSpineHasFalle
 
 TEST_F(HoundDeathTest, CracksAboveOneActAsOne) {
   HoundRig& rig = Hound();
-  const auto* chest = rig.Transform().Find("Spine/Chest")->GameObject().GetComponent<platform::MeshRenderer>();
+  const auto* chest =
+      rig.Transform().Find("Spine/Chest")->GameObject().GetComponent<platform::MeshRenderer>();
   rig.DeathCracks(3.0f);
   const auto crack = chest->GetPropertyBlock().Get("_Crack");
   const auto flash = chest->GetPropertyBlock().Get("_FlashAmount");
@@ -154,7 +155,11 @@ TEST_F(HoundDeathTest, TheSameDeathGivesTheSameChunks) {
     }
   }
   // The body is drawn by its pieces now.
-  EXPECT_FALSE(a.Transform().Find("Spine/Chest")->GameObject().GetComponent<platform::MeshRenderer>()->Enabled());
+  EXPECT_FALSE(a.Transform()
+                   .Find("Spine/Chest")
+                   ->GameObject()
+                   .GetComponent<platform::MeshRenderer>()
+                   ->Enabled());
 }
 
 TEST_F(HoundDeathTest, FixedStepsDoNotDependOnTheFrameRate) {

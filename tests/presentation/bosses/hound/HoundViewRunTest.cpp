@@ -127,11 +127,35 @@ TEST_F(HoundViewRun, Seed2FightTellsEveryWindUpAndPlantsThePaws) {
   }
   ASSERT_NE(ref.Get(), nullptr) << "the world view bound a Library view";
   EXPECT_TRUE(died);
+  // The death poses, lies down and breaks at 2.6 s into chunks.
+  int posedFrames = 0, brokenFrames = 0, pieces = 0;
+  bool lying = false;
+  for (int f = 1; died && f <= 110 && ref.Get() != nullptr; ++f) {
+    Backend->Step(kFrame);
+    const LibraryView* view = ref.Get();
+    if (view == nullptr) break;
+    const float age = static_cast<float>(f * kFrame);
+    if (age < LibraryView::DeathBreakSeconds - 0.05f) {
+      EXPECT_EQ(view->Shatter(), nullptr) << age;
+      ++posedFrames;
+      const platform::Transform* spine = view->Rig()->Transform().Find("Spine");
+      if (age > 1.4f && std::abs((spine->Rotation() * platform::Axes::Up).y) < 0.5f) lying = true;
+    } else if (age > LibraryView::DeathBreakSeconds + 0.05f) {
+      ASSERT_NE(view->Shatter(), nullptr) << age;
+      pieces = view->Shatter()->Pieces();
+      ++brokenFrames;
+    }
+  }
+  EXPECT_GT(posedFrames, 70);
+  EXPECT_TRUE(lying);
+  EXPECT_GT(brokenFrames, 30);
+  EXPECT_GT(pieces, 8);
   std::printf("Hound fight of seed 2 through the loop: ticks %d to %d\n", fightFrom, lastTick);
   for (const auto& [attack, n] : windUps)
     std::printf("  %s: %d wind-ups\n", sim::ToString(attack).c_str(), n);
   for (const auto& [name, n] : events) std::printf("  %s: %d\n", name.c_str(), n);
-  std::printf("  told frames %d, planted frames %d\n", toldFrames, plantedFrames);
+  std::printf("  told frames %d, planted frames %d, shatter pieces %d\n", toldFrames, plantedFrames,
+              pieces);
   EXPECT_GT(toldFrames, 0);
   EXPECT_EQ(untold, 0);
   EXPECT_GT(plantedFrames, 0);
