@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include <glm/geometric.hpp>
 
@@ -11,6 +12,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Renderer.h"
 #include "presentation/bosses/hound/HoundRig.h"
 #include "presentation/bosses/staging/BossLook.h"
 #include "presentation/bosses/staging/BossSeat.h"
@@ -118,6 +120,17 @@ void LibraryView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibr
   _shapes.reserve(16);
   _head = _model.Get() != nullptr ? _model->Find("Spine/Head") : nullptr;
   _stunStars = object.Transform().Find("StunStars");
+  platform::MaterialPtr surface;
+  if (_model.Get() != nullptr)
+    if (const platform::Transform* seal = _model->Find("Spine/ArchiveSeal0"))
+      if (const auto* r = seal->GameObject().GetComponent<platform::MeshRenderer>())
+        surface = r->SharedMaterial();
+  for (int i = 0; i < 4; ++i) {
+    if (_rackModels[i].Get() != nullptr) continue;
+    LibraryRackModel& rack = LibraryRackModel::Create(parent, effects, surface);
+    rack.GameObject().SetName("Library archive rack " + std::to_string(i + 1));
+    _rackModels[i] = rack;
+  }
   _presence = 1.0f;
 }
 
@@ -145,6 +158,8 @@ void LibraryView::OnEvent(const sim::SimEvent& e) {
     // During the frenzy a rack falls at once.
     _rackAwaitContact[e.Other] = _loop != nullptr && current != BossAttack::StormCircuit;
     _rackContactDeadline[e.Other] = (_loop != nullptr ? EventTick() : 0) + ContactWaitTicks;
+    if (LibraryRackModel* rack = _rackModels[e.Other].Get())
+      rack->ContactDirection(Transform().Forward());
   }
   if (e.Type == SimEventType::EnemyAttacked) Strike(static_cast<BossAttack>(e.Other));
   if (e.Type == SimEventType::BossCharged) {
@@ -328,6 +343,14 @@ void LibraryView::Redraw(float now, float deltaTime) {
       _rackDown[i] = false;
     }
   }
+  for (int i = 0; i < 4; ++i) {
+    LibraryRackModel* rack = _rackModels[i].Get();
+    if (rack == nullptr) continue;
+    platform::Transform& placed = rack->Transform();
+    placed.SetPosition(game::SimSpace::ToWorld(sim::BossRules::StackCentre(state->Seat, i), 0.0f));
+    placed.SetRotation(platform::Euler(0.0f, 225.0f - 90.0f * static_cast<float>(i), 0.0f));
+    rack->Show(!_rackDown[i], _rackWarning[i], tick * secondsPerTick);
+  }
   _last = at;
 }
 
@@ -335,6 +358,12 @@ void LibraryView::ClearEncounter() {
   _loop = nullptr;
   if (EnemyView* enemy = _enemy.Get()) enemy->Dazed = false;
   _attacks.reset();
+  for (auto& slot : _rackModels) {
+    if (LibraryRackModel* rack = slot.Get()) {
+      rack->GameObject().SetActive(false);
+      platform::Destroy(rack->GameObject());
+    }
+  }
   if (_telegraphs != nullptr) {
     _telegraphs->Clear();
     _telegraphs->Destroy();

@@ -16,6 +16,7 @@
 #include "presentation/bosses/hound/HoundAttackEffects.h"
 #include "presentation/bosses/hound/HoundDeathShatter.h"
 #include "presentation/bosses/hound/HoundRig.h"
+#include "presentation/bosses/hound/LibraryRackModel.h"
 #include "presentation/bosses/staging/BossTelegraphs.h"
 #include "presentation/bosses/staging/IBossPresence.h"
 #include "presentation/core/FeedbackRules.h"
@@ -71,6 +72,9 @@ class LibraryView final : public platform::Component, public IBossPresence {
   const BossTelegraphs* Telegraphs() const noexcept { return _telegraphs.get(); }
   const HoundAttackEffects* Attacks() const noexcept { return _attacks.get(); }
   const HoundDeathShatter* Shatter() const noexcept { return _shatter.get(); }
+  LibraryRackModel* Rack(int i) const noexcept {
+    return i >= 0 && i < 4 ? _rackModels[i].Get() : nullptr;
+  }
   HoundRig* Rig() const noexcept { return _rig.Get(); }
   int StrikeTick() const noexcept { return _strikeTick; }
   sim::BossAttack MovingAttack() const noexcept { return _movingAttack; }
@@ -112,6 +116,7 @@ class LibraryView final : public platform::Component, public IBossPresence {
   sim::BossAttack _struck = sim::BossAttack::None;
   sim::BossAttack _movingAttack = sim::BossAttack::None;
   sim::BossAttack _lastAttack = sim::BossAttack::None;
+  std::array<platform::Ref<LibraryRackModel>, 4> _rackModels{};
   std::array<bool, 4> _rackAwaitContact{};
   std::array<int, 4> _rackContactDeadline{};
   std::array<bool, 4> _rackDown{};

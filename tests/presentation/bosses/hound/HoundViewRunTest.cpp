@@ -5,6 +5,7 @@
 // paws stand on the floor in attack stages, and the view never throws.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -13,7 +14,9 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
+#include "platform/render/LineRenderer.h"
 #include "presentation/bosses/hound/HoundRig.h"
+#include "presentation/bosses/hound/LibraryRackModel.h"
 #include "presentation/bosses/hound/LibraryView.h"
 #include "presentation/core/WorldView.h"
 #include "presentation/rooms/GameSceneDressing.h"
@@ -80,6 +83,8 @@ TEST_F(HoundViewRun, Seed2FightTellsEveryWindUpAndPlantsThePaws) {
   int windStart = -1;
   BossAttack windAttack = BossAttack::None;
   bool died = false;
+  std::array<bool, 4> wasDown{};
+  int toppledRacks = 0, warnedFrames = 0;
   constexpr double kFrame = 1.0 / 30.0;
   for (int f = 0; f < 12000 && !died && (w->Run == nullptr || !w->Run->Over); ++f) {
     Backend->Step(kFrame);
@@ -119,6 +124,26 @@ TEST_F(HoundViewRun, Seed2FightTellsEveryWindUpAndPlantsThePaws) {
         ++plantedFrames;
       }
     }
+    // A rack drawn down lies as loose pieces; its outline shows while it warns.
+    for (int i = 0; live && view != nullptr && i < 4; ++i) {
+      const presentation::LibraryRackModel* rack = view->Rack(i);
+      if (rack == nullptr) {
+        ADD_FAILURE() << "rack " << i << " missing at tick " << w->Tick;
+        continue;
+      }
+      const bool down = view->RackShownDown(i);
+      if (down && !wasDown[i]) ++toppledRacks;
+      wasDown[i] = down;
+      if (down) {
+        EXPECT_FALSE(rack->Rubble()->GameObject().ActiveSelf()) << w->Tick;
+        if (view->RackWarning(i) >= 0.0f) {
+          EXPECT_TRUE(rack->Warning()->Enabled()) << w->Tick;
+          ++warnedFrames;
+        }
+      } else {
+        EXPECT_TRUE(rack->Standing()->GameObject().ActiveSelf()) << w->Tick;
+      }
+    }
     for (const sim::SimEvent& e : Loop().FrameEvents()) {
       if (e.Subject != houndId) continue;
       ++events[std::string(sim::NameOf(e.Type))];
@@ -146,6 +171,9 @@ TEST_F(HoundViewRun, Seed2FightTellsEveryWindUpAndPlantsThePaws) {
       ++brokenFrames;
     }
   }
+  std::printf("  toppled racks %d, warned rack frames %d\n", toppledRacks, warnedFrames);
+  EXPECT_EQ(toppledRacks, events["BossStackToppled"]);
+  EXPECT_GT(warnedFrames, 0);
   EXPECT_GT(posedFrames, 70);
   EXPECT_TRUE(lying);
   EXPECT_GT(brokenFrames, 30);
