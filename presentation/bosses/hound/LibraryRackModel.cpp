@@ -28,25 +28,25 @@ float BookWidth(int j) { return 0.15f + (j % 2 == 1 ? 0.02f : 0.0f); }
 
 }  // namespace
 
-const std::array<Vector3, 6> LibraryRackModel::Batch::Normals{
-    Vector3{1, 0, 0}, Vector3{-1, 0, 0}, Vector3{0, 1, 0},
-    Vector3{0, -1, 0}, Vector3{0, 0, 1}, Vector3{0, 0, -1}};
-const std::array<Vector3, 6> LibraryRackModel::Batch::Across{
-    Vector3{0, 0, -1}, Vector3{0, 0, 1}, Vector3{1, 0, 0},
-    Vector3{1, 0, 0},  Vector3{1, 0, 0}, Vector3{-1, 0, 0}};
-const std::array<Vector3, 6> LibraryRackModel::Batch::Up{
-    Vector3{0, 1, 0}, Vector3{0, 1, 0}, Vector3{0, 0, -1},
-    Vector3{0, 0, 1}, Vector3{0, 1, 0}, Vector3{0, 1, 0}};
+const std::array<Vector3, 6> LibraryRackModel::Batch::Normals{Vector3{1, 0, 0}, Vector3{-1, 0, 0},
+                                                              Vector3{0, 1, 0}, Vector3{0, -1, 0},
+                                                              Vector3{0, 0, 1}, Vector3{0, 0, -1}};
+const std::array<Vector3, 6> LibraryRackModel::Batch::Across{Vector3{0, 0, -1}, Vector3{0, 0, 1},
+                                                             Vector3{1, 0, 0},  Vector3{1, 0, 0},
+                                                             Vector3{1, 0, 0},  Vector3{-1, 0, 0}};
+const std::array<Vector3, 6> LibraryRackModel::Batch::Up{Vector3{0, 1, 0},  Vector3{0, 1, 0},
+                                                         Vector3{0, 0, -1}, Vector3{0, 0, 1},
+                                                         Vector3{0, 1, 0},  Vector3{0, 1, 0}};
 
 const std::array<Vector3, 4> LibraryRackModel::Corners{
     Vector3{-0.73f, 0.04f, -0.36f}, Vector3{0.73f, 0.04f, -0.36f}, Vector3{0.73f, 0.04f, 0.36f},
     Vector3{-0.73f, 0.04f, 0.36f}};
 
 const std::array<platform::Color, LibraryRackModel::MaterialCount> LibraryRackModel::Colours{
-    platform::Color{0.25f, 0.145f, 0.11f, 1.0f},  platform::Color{0.095f, 0.075f, 0.105f, 1.0f},
-    platform::Color{0.66f, 0.47f, 0.23f, 1.0f},   platform::Color{0.8f, 0.72f, 0.53f, 1.0f},
-    platform::Color{0.34f, 0.15f, 0.36f, 1.0f},   platform::Color{0.19f, 0.34f, 0.36f, 1.0f},
-    platform::Color{0.51f, 0.22f, 0.15f, 1.0f},   platform::Color{0.23f, 0.25f, 0.44f, 1.0f},
+    platform::Color{0.25f, 0.145f, 0.11f, 1.0f}, platform::Color{0.095f, 0.075f, 0.105f, 1.0f},
+    platform::Color{0.66f, 0.47f, 0.23f, 1.0f},  platform::Color{0.8f, 0.72f, 0.53f, 1.0f},
+    platform::Color{0.34f, 0.15f, 0.36f, 1.0f},  platform::Color{0.19f, 0.34f, 0.36f, 1.0f},
+    platform::Color{0.51f, 0.22f, 0.15f, 1.0f},  platform::Color{0.23f, 0.25f, 0.44f, 1.0f},
     platform::Color{0.34f, 0.39f, 0.22f, 1.0f}};
 
 void LibraryRackModel::Batch::Box(int material, Vector3 centre, Vector3 size, Quaternion rotation) {
@@ -118,13 +118,14 @@ platform::Transform& LibraryRackModel::Finish(const Batch& batch, const std::str
   return object.Transform();
 }
 
-void LibraryRackModel::Build(const platform::MaterialPtr& surface, const platform::MaterialPtr& arc) {
+void LibraryRackModel::Build(const platform::MaterialPtr& surface,
+                             const platform::MaterialPtr& arc) {
   if (_built) return;
   _built = true;
   for (int i = 0; i < MaterialCount; ++i) {
-    platform::MaterialPtr m =
-        surface != nullptr ? std::make_shared<platform::Material>(*surface)
-                           : std::make_shared<platform::Material>("Velmora/Toon");
+    platform::MaterialPtr m = surface != nullptr
+                                  ? std::make_shared<platform::Material>(*surface)
+                                  : std::make_shared<platform::Material>("Velmora/Toon");
     m->SetName("Archive rack " + std::to_string(i));
     const platform::Color c = Colours[i];
     if (m->HasProperty("_BaseColor")) m->SetColor("_BaseColor", c);
@@ -170,11 +171,11 @@ void LibraryRackModel::Build(const platform::MaterialPtr& surface, const platfor
   for (int i = 0; i < 8; ++i) {
     const int e = i % 3;
     const float fi = static_cast<float>(i);
-    heap.Box(e == 0 ? 1 : 0,
-             {0.35f * Sin(47.0f * fi), 0.12f + 0.045f * static_cast<float>(e),
-              0.3f * Cos(47.0f * fi)},
-             {0.09f, 0.075f, 0.52f + 0.12f * static_cast<float>(e)},
-             Euler(i % 2 == 1 ? 8.0f : 0.0f, 47.0f * fi, 5.0f * static_cast<float>(e)));
+    heap.Box(
+        e == 0 ? 1 : 0,
+        {0.35f * Sin(47.0f * fi), 0.12f + 0.045f * static_cast<float>(e), 0.3f * Cos(47.0f * fi)},
+        {0.09f, 0.075f, 0.52f + 0.12f * static_cast<float>(e)},
+        Euler(i % 2 == 1 ? 8.0f : 0.0f, 47.0f * fi, 5.0f * static_cast<float>(e)));
   }
   for (int i = 0; i < 10; ++i) {
     const float fi = static_cast<float>(i);
@@ -275,9 +276,8 @@ void LibraryRackModel::Show(bool standing, float warningProgress, float time) {
   const bool standingShown = standing || (toppling && since < StandingHold);
   if (_standing->GameObject().ActiveSelf() != standingShown)
     _standing->GameObject().SetActive(standingShown);
-  _standing->SetLocalRotation(
-      toppling ? Euler(70.0f * since * dir.z, 0.0f, -70.0f * since * dir.x)
-               : platform::IdentityRotation);
+  _standing->SetLocalRotation(toppling ? Euler(70.0f * since * dir.z, 0.0f, -70.0f * since * dir.x)
+                                       : platform::IdentityRotation);
   const bool heap = !standing && !warned && _breakAt < -1.0f;
   if (_rubble->GameObject().ActiveSelf() != heap) _rubble->GameObject().SetActive(heap);
   const bool loose = !standing && (warned || (_breakAt >= -1.0f && since >= StandingHold));

@@ -17,6 +17,7 @@
 #include "presentation/bosses/staging/BossLook.h"
 #include "presentation/bosses/staging/BossSeat.h"
 #include "presentation/bosses/staging/TelegraphView.h"
+#include "presentation/bosses/warden/WardenBody.h"
 #include "presentation/core/ViewClocks.h"
 #include "presentation/effects/EffectLibrary.h"
 #include "presentation/enemies/EnemyLook.h"
@@ -117,6 +118,11 @@ void LibraryView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibr
   if (_telegraphs == nullptr)
     _telegraphs = std::make_unique<BossTelegraphs>(Footprint(effects), holder, TellName);
   if (_attacks == nullptr) _attacks = std::make_unique<HoundAttackEffects>();
+  if (_tomes == nullptr) {
+    WardenBody::RegisterAssets();  // the dome's "WardenNovaDome"
+    _tomes = std::make_unique<HoundTomeView>(Footprint(effects), parent,
+                                             effects != nullptr ? effects->ArcMaterial() : nullptr);
+  }
   _shapes.reserve(16);
   _head = _model.Get() != nullptr ? _model->Find("Spine/Head") : nullptr;
   _stunStars = object.Transform().Find("StunStars");
@@ -161,6 +167,7 @@ void LibraryView::OnEvent(const sim::SimEvent& e) {
     if (LibraryRackModel* rack = _rackModels[e.Other].Get())
       rack->ContactDirection(Transform().Forward());
   }
+  if (e.Type == SimEventType::HoundZoneMoment && _tomes != nullptr) _tomes->Moment(e);
   if (e.Type == SimEventType::EnemyAttacked) Strike(static_cast<BossAttack>(e.Other));
   if (e.Type == SimEventType::BossCharged) {
     if (e.Other != 0) {
@@ -303,6 +310,7 @@ void LibraryView::Redraw(float now, float deltaTime) {
   _lastAttack = attack;
 
   _shapes.clear();
+  if (_tomes != nullptr) _tomes->Step(state, body->Position, tick, deltaTime);
   if (_attacks != nullptr)
     _attacks->Show(*state, *body, _shapes, _telegraphs.get(), tick, world->Room().get(), _loop);
   if (_telegraphs != nullptr) {
@@ -358,6 +366,8 @@ void LibraryView::ClearEncounter() {
   _loop = nullptr;
   if (EnemyView* enemy = _enemy.Get()) enemy->Dazed = false;
   _attacks.reset();
+  if (_tomes != nullptr) _tomes->Destroy();
+  _tomes.reset();
   for (auto& slot : _rackModels) {
     if (LibraryRackModel* rack = slot.Get()) {
       rack->GameObject().SetActive(false);

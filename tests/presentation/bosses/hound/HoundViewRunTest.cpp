@@ -5,6 +5,7 @@
 // paws stand on the floor in attack stages, and the view never throws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -84,7 +85,7 @@ TEST_F(HoundViewRun, Seed2FightTellsEveryWindUpAndPlantsThePaws) {
   BossAttack windAttack = BossAttack::None;
   bool died = false;
   std::array<bool, 4> wasDown{};
-  int toppledRacks = 0, warnedFrames = 0;
+  int toppledRacks = 0, warnedFrames = 0, tomeHits = 0, domeFrames = 0;
   constexpr double kFrame = 1.0 / 30.0;
   for (int f = 0; f < 12000 && !died && (w->Run == nullptr || !w->Run->Over); ++f) {
     Backend->Step(kFrame);
@@ -144,6 +145,20 @@ TEST_F(HoundViewRun, Seed2FightTellsEveryWindUpAndPlantsThePaws) {
         EXPECT_TRUE(rack->Standing()->GameObject().ActiveSelf()) << w->Tick;
       }
     }
+    int hitsNow = 0;
+    for (const sim::SimEvent& e : Loop().FrameEvents())
+      if (e.Subject == houndId && e.Type == SimEventType::HoundZoneMoment &&
+          e.Other == static_cast<int>(sim::HoundZoneMoment::TomeHit))
+        ++hitsNow;
+    if (hitsNow > 0 && view != nullptr && view->Tomes() != nullptr) {
+      tomeHits += hitsNow;
+      int lit = 0;
+      for (int k = 0; k < presentation::HoundTomeView::ArcPool; ++k)
+        if (view->Tomes()->Arc(k).Core->Enabled()) ++lit;
+      EXPECT_GE(lit, std::min(hitsNow, presentation::HoundTomeView::ArcPool)) << w->Tick;
+    }
+    if (live && view != nullptr && view->Tomes() != nullptr && s->InTomeWindow())
+      domeFrames += view->Tomes()->Shell()->GameObject().ActiveSelf() ? 1 : 0;
     for (const sim::SimEvent& e : Loop().FrameEvents()) {
       if (e.Subject != houndId) continue;
       ++events[std::string(sim::NameOf(e.Type))];
@@ -173,6 +188,9 @@ TEST_F(HoundViewRun, Seed2FightTellsEveryWindUpAndPlantsThePaws) {
   }
   std::printf("  toppled racks %d, warned rack frames %d\n", toppledRacks, warnedFrames);
   EXPECT_EQ(toppledRacks, events["BossStackToppled"]);
+  std::printf("  tome hits with arcs %d, dome frames %d\n", tomeHits, domeFrames);
+  EXPECT_GT(tomeHits, 0);
+  EXPECT_GT(domeFrames, 0);
   EXPECT_GT(warnedFrames, 0);
   EXPECT_GT(posedFrames, 70);
   EXPECT_TRUE(lying);
