@@ -170,31 +170,35 @@ HoundTomeView::~HoundTomeView() { Destroy(); }
 HoundTomeView::Glow HoundTomeView::MakeGlow(const std::string& name,
                                             const platform::MaterialPtr& material, int points) {
   Glow glow;
-  glow.Halo = &Lightning::Line(*_root, name + " halo", material, points);
-  glow.Core = &Lightning::Line(*_root, name, material, points);
+  glow.Halo = Lightning::Line(*_root, name + " halo", material, points);
+  glow.Core = Lightning::Line(*_root, name, material, points);
   return glow;
 }
 
 void HoundTomeView::ShowGlow(const Glow& glow, int count, float width, float alpha,
                              float haloFactor) {
-  for (platform::LineRenderer* line : {glow.Halo, glow.Core}) {
+  platform::LineRenderer* core = glow.Core.Get();
+  platform::LineRenderer* halo = glow.Halo.Get();
+  // Lines destroyed with their parent are skipped.
+  if (core == nullptr || halo == nullptr) return;
+  for (platform::LineRenderer* line : {halo, core}) {
     if (!line->Enabled()) line->SetEnabled(true);
     if (line->PositionCount() != count) line->SetPositionCount(count);
     for (int i = 0; i < count; ++i) line->SetPosition(i, _points[i]);
   }
-  glow.Core->SetWidthMultiplier(width);
-  glow.Halo->SetWidthMultiplier(HaloWidth * width);
+  core->SetWidthMultiplier(width);
+  halo->SetWidthMultiplier(HaloWidth * width);
   // A kept gradient copied in keeps each line's own key buffers.
   _gradient.Set(Tone(CoreTone, alpha), Tone(CoreTone, alpha));
-  glow.Core->SetGradient(_gradient);
+  core->SetGradient(_gradient);
   const float haloAlpha = std::min(1.0f, HaloTone.a * alpha * haloFactor);
   _gradient.Set(Tone(HaloTone, haloAlpha), Tone(HaloTone, haloAlpha));
-  glow.Halo->SetGradient(_gradient);
+  halo->SetGradient(_gradient);
 }
 
 void HoundTomeView::HideGlow(const Glow& glow) {
-  if (glow.Core->Enabled()) glow.Core->SetEnabled(false);
-  if (glow.Halo->Enabled()) glow.Halo->SetEnabled(false);
+  for (platform::LineRenderer* line : {glow.Core.Get(), glow.Halo.Get()})
+    if (line != nullptr && line->Enabled()) line->SetEnabled(false);
 }
 
 void HoundTomeView::Step(const sim::BossState* state, sim::Vec2 centre, float tick, float dt) {

@@ -71,8 +71,8 @@ class HoundTomeView {
   static constexpr const char* DomeMaterial = "WardenNovaDome";
 
   struct Glow {
-    platform::LineRenderer* Core = nullptr;
-    platform::LineRenderer* Halo = nullptr;
+    platform::Ref<platform::LineRenderer> Core;
+    platform::Ref<platform::LineRenderer> Halo;
   };
 
   struct Shard {
