@@ -1,16 +1,20 @@
 // The Hound's rig: one Pose of its stand-in model a frame, galloping in the
 // chase and planting its feet in a wind-up, and the heap allocations a pose
-// makes once its bones are found.
+// makes once its bones are found; one frame of the death pose, and one frame
+// of the death shatter over its first two seconds.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <new>
 
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
+#include "presentation/bosses/hound/HoundDeathShatter.h"
 #include "presentation/bosses/hound/HoundModel.h"
 #include "presentation/bosses/hound/HoundRig.h"
+#include "presentation/effects/catalogue/EffectCatalogue.h"
 
 namespace {
 bool counting = false;
@@ -71,6 +75,66 @@ void PlantedWindUp(benchmark::State& state) {
 void AirborneBolt(benchmark::State& state) {
   RigPose(state, AiStage::Active, BossAttack::BoltLines, 0.0f);
 }
+void DeathPose(benchmark::State& state) {
+  platform::Platform backend;
+  backend.SetStrict(false);
+  backend.Step(1.0 / 60.0);
+  platform::GameObject& root = platform::GameObject::Create("Hound");
+  presentation::HoundModel::Build(root, {});
+  HoundRig& rig = root.AddComponent<HoundRig>();
+  rig.PoseDeath(0.0f);
+  float t = 0.0f;
+  std::uint64_t frames = 0;
+  allocations = 0;
+  counting = true;
+  for (auto _ : state) {
+    t = t >= 2.6f ? 0.0f : t + 1.0f / 60.0f;
+    rig.PoseDeath(t);
+    ++frames;
+  }
+  counting = false;
+  state.counters["allocs/frame"] =
+      frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+  platform::Destroy(root);
+}
+
+void ShatterFrame(benchmark::State& state) {
+  platform::Platform backend;
+  backend.SetStrict(false);
+  backend.Step(1.0 / 60.0);
+  const auto effects = presentation::EffectCatalogue();
+  platform::GameObject* root = nullptr;
+  std::unique_ptr<presentation::HoundDeathShatter> shatter;
+  const auto make = [&] {
+    if (root != nullptr) {
+      shatter.reset();
+      platform::Destroy(*root);
+    }
+    root = &platform::GameObject::Create("Hound");
+    presentation::HoundModel::Build(*root, {});
+    HoundRig& rig = root->AddComponent<HoundRig>();
+    shatter = std::make_unique<presentation::HoundDeathShatter>(rig, nullptr, effects.get());
+  };
+  make();
+  float since = 0.0f;
+  int pieces = shatter->Pieces();
+  for (auto _ : state) {
+    since += 1.0f / 60.0f;
+    if (since > 2.0f) {
+      state.PauseTiming();
+      make();
+      since = 1.0f / 60.0f;
+      state.ResumeTiming();
+    }
+    shatter->Draw(since);
+  }
+  state.counters["pieces"] = pieces;
+  shatter.reset();
+  platform::Destroy(*root);
+}
+
+BENCHMARK(DeathPose)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ShatterFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Gallop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PlantedWindUp)->Unit(benchmark::kMicrosecond);
 BENCHMARK(AirborneBolt)->Unit(benchmark::kMicrosecond);

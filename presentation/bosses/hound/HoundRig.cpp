@@ -11,6 +11,7 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
+#include "presentation/bosses/hound/HoundDeathShatter.h"
 
 namespace presentation {
 
@@ -80,6 +81,7 @@ bool HoundRig::FindBones() {
     _legRot[i] = leg.Thigh->LocalRotation();
     if (leg.Shin != nullptr) _shinRot[i] = leg.Shin->LocalRotation();
     if (leg.Paw != nullptr) {
+      _pawLocal[i] = leg.Paw->LocalRotation();
       _pawRot[i] = rigInverse * leg.Paw->Rotation();
       _footRest[i] = rig.InverseTransformPoint(leg.Paw->Position());
     }
@@ -356,6 +358,233 @@ void HoundRig::ClearFloor() {
     Vector3 at = _spine->LocalPosition();
     at.y += 0.06f - lowest;
     _spine->SetLocalPosition(at);
+  }
+}
+
+namespace {
+
+using platform::Euler;
+
+void CollectParts(Transform& at, std::vector<platform::MeshRenderer*>& out) {
+  if (auto* renderer = at.GameObject().GetComponent<platform::MeshRenderer>())
+    out.push_back(renderer);
+  for (int i = 0; i < at.ChildCount(); ++i) CollectParts(at.Child(i), out);
+}
+
+bool UsesBeam(const platform::MeshRenderer& r) {
+  const platform::MaterialPtr m = r.SharedMaterial();
+  return m != nullptr && m->Shader().Name() == HoundRig::BeamShader;
+}
+
+}  // namespace
+
+float HoundRig::Fall(float t, float from, float land) noexcept {
+  return std::pow(Clamp01((t - from) / (land - from)), 2.4f);
+}
+
+float HoundRig::Bounce(float since, float scale) noexcept {
+  if (since <= 0.0f) return 0.0f;
+  return std::exp(-8.0f * since) * std::sin(Pi * since / 0.16f) * scale;
+}
+
+float HoundRig::Bump(float t, float at, float length) noexcept {
+  const float u = (t - at) / length;
+  return u > 0.0f && u < 1.0f ? std::sin(Pi * u) : 0.0f;
+}
+
+float HoundRig::DeathLight(float t) noexcept {
+  if (t < DeathRecoil) {
+    const float r = Ease(t / DeathRecoil);
+    return 1.0f + 0.6f * r * r;
+  }
+  return Clamp01(1.0f - (t - DeathRecoil) / 0.98f);
+}
+
+void HoundRig::BeginDeath() {
+  if (!_deathBones.empty() || !FindBones()) return;
+  _chaseSampled = false;
+  _releasingBound = false;
+  _deathBones = {_spine, _head, _jaw, _tail, _tailMid, _tailTip};
+  for (const Leg& leg : _legs) {
+    _deathBones.push_back(leg.Thigh);
+    _deathBones.push_back(leg.Shin);
+    _deathBones.push_back(leg.Paw);
+  }
+  _deathRotations.clear();
+  _deathPositions.clear();
+  for (platform::Transform* bone : _deathBones) {
+    _deathRotations.push_back(bone != nullptr ? bone->LocalRotation() : platform::IdentityRotation);
+    _deathPositions.push_back(bone != nullptr ? bone->LocalPosition() : Vector3{0.0f});
+  }
+  const platform::Transform& rig = Transform();
+  for (int i = 0; i < LegCount; ++i) {
+    if (_legs[i].Paw == nullptr) continue;
+    Vector3 plant = rig.InverseTransformPoint(_legs[i].Paw->Position());
+    plant.y = _footRest[i].y;
+    _deathPlants[i] = plant;
+  }
+  _deathParts.clear();
+  CollectParts(*_spine, _deathParts);
+  _deathLights.clear();
+  _deathColours.clear();
+  _deathIntensities.clear();
+  for (platform::MeshRenderer* part : _deathParts) {
+    if (!UsesBeam(*part)) continue;
+    const platform::MaterialPtr m = part->SharedMaterial();
+    _deathLights.push_back(part);
+    const auto colour = m->Get("_Color");
+    _deathColours.push_back(colour && std::holds_alternative<platform::Vector4>(*colour)
+                                ? std::get<platform::Vector4>(*colour)
+                                : platform::Color{1.0f});
+    _deathIntensities.push_back(m->HasProperty("_Intensity") ? m->GetFloat("_Intensity") : 1.0f);
+  }
+}
+
+void HoundRig::Bone(int index, Quaternion rest, float fall, float kneel, Vector3 knelt,
+                    Vector3 fallen, Vector3 extra) {
+  platform::Transform* bone = _deathBones[index];
+  if (bone == nullptr) return;
+  bone->SetLocalPosition(_deathPositions[index]);
+  const Quaternion a = glm::slerp(_deathRotations[index], rest * Euler(knelt), kneel);
+  const Quaternion b = glm::slerp(a, rest * Euler(fallen), fall);
+  bone->SetLocalRotation(b * Euler(extra));
+}
+
+void HoundRig::PoseDeath(float t) {
+  BeginDeath();
+  if (_deathBones.empty()) return;
+  float r = t < DeathRecoil ? Ease(t / DeathRecoil) : Clamp01(1.0f - (t - DeathRecoil) / 0.23f);
+  const float r2 = r * r;
+  const float k = Ease((t - 0.14f) / 0.48f);
+  const float kh = Ease((t - 0.4f) * 2.0f);
+  const float f0 = Fall(t, 0.54f, DeathLand);
+  const float f1 = Fall(t, DeathKneel, 1.19f);
+  const float f2 = Fall(t, 0.68f, 1.27f);
+  const float b1 = Bounce(t - DeathLand, 1.0f);
+  const float b2 = Bounce(t - 1.19f, 1.3f);
+  const float b3 = Bounce(t - 1.27f, 1.6f);
+  const float h = Bump(t, 1.75f, 0.7f);
+
+  Bone(0, _spineRotation, f0, k, {17.0f, 0.0f, -7.0f}, {8.0f, -4.0f, 78.0f},
+       {-9.0f * r2 - 1.5f * h, 0.0f, -4.5f * b1});
+  Bone(1, _headRotation, f1, k, {28.0f, 0.0f, 0.0f}, {38.0f, -8.0f, -14.0f},
+       {7.0f * b2 - 26.0f * r2, 0.0f, 0.0f});
+  Bone(2, _jawRotation, f1, k, {10.0f, 0.0f, 0.0f}, {14.0f, 0.0f, 0.0f},
+       {30.0f * r2 + 4.0f * b2, 0.0f, 0.0f});
+  Bone(3, _tailRotation, f2, k, {6.0f, 0.0f, 4.0f}, {-10.0f, 0.0f, 20.0f},
+       {-22.0f * r2 - 10.0f * b3, 0.0f, 0.0f});
+  Bone(4, _tailMidRotation, f2, k, {8.0f, 0.0f, 0.0f}, {-10.0f, 0.0f, -10.0f},
+       {16.0f * b3 - 14.0f * r2, 0.0f, 0.0f});
+  Bone(5, _tailTipRotation, f2, k, {10.0f, 0.0f, 0.0f}, {-16.0f, 0.0f, 8.0f},
+       {22.0f * b3 - 10.0f * r2, 0.0f, 0.0f});
+  for (int i = 0; i < LegCount; ++i) {
+    const bool fore = i < 2;
+    const float side = i == 0 || i == 2 ? 1.0f : -1.0f;
+    const float kneel = fore ? k : kh;
+    const int at = 6 + 3 * i;
+    if (fore) {
+      Bone(at, _legRot[i], f0, kneel, {-48.0f, 0.0f, -8.0f * side}, {-66.0f, 0.0f, 26.0f * side},
+           {-6.0f * b1, 0.0f, 0.0f});
+      Bone(at + 1, _shinRot[i], f0, kneel, {105.0f, 0.0f, 0.0f}, {118.0f, 0.0f, 0.0f},
+           Vector3{0.0f});
+      Bone(at + 2, _pawLocal[i], f0, kneel, {-25.0f, 0.0f, 0.0f}, {-58.0f, 0.0f, 0.0f},
+           Vector3{0.0f});
+    } else {
+      Bone(at, _legRot[i], f0, kneel, {30.0f, 0.0f, -8.0f * side}, {46.0f, 0.0f, 26.0f * side},
+           {10.0f * b1, 0.0f, 0.0f});
+      Bone(at + 1, _shinRot[i], f0, kneel, {-75.0f, 0.0f, 0.0f}, {-100.0f, 0.0f, 0.0f},
+           Vector3{0.0f});
+      Bone(at + 2, _pawLocal[i], f0, kneel, {22.0f, 0.0f, 0.0f}, {44.0f, 0.0f, 0.0f},
+           Vector3{0.0f});
+    }
+  }
+
+  // The spine turns about its pivot and drops as it kneels and falls.
+  const Quaternion turn = _spine->LocalRotation() * glm::inverse(_spineRotation);
+  const float kc = Clamp01(k);
+  const float fc = Clamp01(f0);
+  float qy = -0.6f * kc;
+  float qz = 0.12f * kc;
+  qy += (-1.02f - qy) * fc;
+  qz += (0.14f - qz) * fc;
+  const Vector3 pivot{0.0f, SpinePivot, 0.0f};
+  const Vector3 target = _spinePosition +
+                         Vector3{0.1f * fc, qy + 0.05f * r2 + 0.16f * b1, qz - 0.12f * r2} + pivot -
+                         turn * pivot;
+  const Vector3 from = _deathPositions[0];
+  _spine->SetLocalPosition(from + (target - from) * Ease(t / 0.1f));
+
+  const float w = Clamp01((t - 0.52f) / 0.48f);
+  const platform::Transform& rig = Transform();
+  for (int i = 0; i < LegCount; ++i) {
+    const float d = i < 2 ? w : Clamp01(1.15f * w - 0.15f);
+    PlantFoot(i, rig.TransformPoint(_deathPlants[i]), 1.0f - d * d * d, platform::IdentityRotation);
+  }
+
+  FloorDeath(f0 >= 1.0f ? 1.0f : 0.0f, (1.0f - f0) * 0.35f * Clamp01((t - DeathKneel) / 0.15f));
+
+  const float light = DeathLight(t);
+  for (std::size_t i = 0; i < _deathLights.size(); ++i) {
+    platform::MeshRenderer* part = _deathLights[i];
+    const platform::MaterialPtr m = part->SharedMaterial();
+    part->SwapPropertyBlock(_deathBlock);
+    if (m->HasProperty("_Color")) _deathBlock.SetColor("_Color", _deathColours[i] * light);
+    if (m->HasProperty("_Intensity"))
+      _deathBlock.SetFloat("_Intensity", _deathIntensities[i] * light);
+    part->SwapPropertyBlock(_deathBlock);
+  }
+}
+
+void HoundRig::FloorDeath(float settle, float sink) {
+  if (_spine == nullptr) return;
+  if (!_deathVerticesRead) {
+    _deathVerticesRead = true;
+    if (_deathParts.empty()) CollectParts(*_spine, _deathParts);
+    _deathVertices.clear();
+    _deathVertexStart.clear();
+    for (const platform::MeshRenderer* part : _deathParts) {
+      _deathVertexStart.push_back(_deathVertices.size());
+      if (const platform::Mesh* mesh = part->SharedMesh().get())
+        _deathVertices.insert(_deathVertices.end(), mesh->Positions().begin(),
+                              mesh->Positions().end());
+    }
+    _deathVertexStart.push_back(_deathVertices.size());
+  }
+  if (_deathVertices.empty()) return;
+  const platform::Matrix4 toRig = Transform().WorldToLocal();
+  float lowest = std::numeric_limits<float>::max();
+  for (std::size_t p = 0; p < _deathParts.size(); ++p) {
+    const platform::Matrix4 m = toRig * _deathParts[p]->Transform().LocalToWorld();
+    for (std::size_t v = _deathVertexStart[p]; v < _deathVertexStart[p + 1]; ++v)
+      lowest = std::min(lowest, (m * platform::Vector4(_deathVertices[v], 1.0f)).y);
+  }
+  const float gap = 0.02f - lowest;
+  Vector3 at = _spine->LocalPosition();
+  if (sink < gap)
+    at.y += gap - sink;
+  else if (settle > 0.0f && gap < 0.0f)
+    at.y -= -gap * settle;
+  else
+    return;
+  _spine->SetLocalPosition(at);
+}
+
+void HoundRig::DeathCracks(float amount) {
+  if (!FindBones()) return;
+  if (_deathParts.empty()) CollectParts(*_spine, _deathParts);
+  const float a = Clamp01(amount);
+  const float c = Ease(a);
+  for (platform::MeshRenderer* part : _deathParts) {
+    const platform::MaterialPtr m = part->SharedMaterial();
+    if (m == nullptr || UsesBeam(*part)) continue;
+    part->SwapPropertyBlock(_deathBlock);
+    if (m->HasProperty("_CrackColor"))
+      _deathBlock.SetColor("_CrackColor", HoundDeathShatter::CrackColour);
+    if (m->HasProperty("_Crack")) _deathBlock.SetFloat("_Crack", c);
+    if (m->HasProperty("_FlashColor"))
+      _deathBlock.SetColor("_FlashColor", HoundDeathShatter::FlashColour);
+    if (m->HasProperty("_FlashAmount")) _deathBlock.SetFloat("_FlashAmount", 0.3f * a * a * a);
+    part->SwapPropertyBlock(_deathBlock);
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/MathTypes.h"
+#include "platform/render/Properties.h"
 #include "presentation/bosses/hound/HoundPose.h"
 #include "sim/core/catalogs/BossEnums.h"
 #include "sim/core/records/AiTypes.h"
@@ -51,6 +52,32 @@ class HoundRig final : public platform::Component {
   // False without a "Spine".
   bool FindBones();
 
+  static constexpr float DeathRecoil = 0.12f;
+  static constexpr float DeathKneel = 0.62f;
+  static constexpr float DeathLand = 1.1f;
+  static constexpr int DeathBoneCount = 18;
+  static constexpr const char* BeamShader = "Velmora/Beam";
+
+  // Takes the pose at the moment of death once; nothing without a spine.
+  void BeginDeath();
+  // Recoil, kneel, keel over, bounce and heave for seconds since death.
+  void PoseDeath(float seconds);
+  // Opens the glowing cracks; amount 0..1.
+  void DeathCracks(float amount);
+  void FloorDeath(float settle, float sink);
+  static float Fall(float t, float from, float land) noexcept;
+  static float Bounce(float since, float scale) noexcept;
+  static float Bump(float t, float at, float length) noexcept;
+  // The body lights' brightness share at t.
+  static float DeathLight(float t) noexcept;
+  bool DeathBegun() const noexcept { return !_deathBones.empty(); }
+  platform::Transform* DeathBone(int index) const noexcept {
+    return index >= 0 && index < static_cast<int>(_deathBones.size()) ? _deathBones[index]
+                                                                      : nullptr;
+  }
+  platform::Quaternion DeathRotation(int index) const { return _deathRotations[index]; }
+  platform::Vector3 DeathPosition(int index) const { return _deathPositions[index]; }
+
   // The last pose's gait weights and stage pose.
   float Walk() const noexcept { return _walk; }
   float Bound() const noexcept { return _bound; }
@@ -68,6 +95,9 @@ class HoundRig final : public platform::Component {
 
   void PoseLegs(const HoundPose& pose, float walk, float bound, float boundPhase, float trot,
                 float run, bool chase);
+
+  void Bone(int index, platform::Quaternion rest, float fall, float kneel, platform::Vector3 knelt,
+            platform::Vector3 fallen, platform::Vector3 extra);
 
   bool _searched = false;
   platform::Transform* _spine = nullptr;
@@ -108,6 +138,21 @@ class HoundRig final : public platform::Component {
   float _releaseAt = 0.0f;
   float _releaseFrom = 0.0f;
   float _releasePhase = 0.0f;
+
+  std::array<platform::Quaternion, LegCount> _pawLocal{};
+  std::vector<platform::Transform*> _deathBones;
+  std::vector<platform::Quaternion> _deathRotations;
+  std::vector<platform::Vector3> _deathPositions;
+  std::array<platform::Vector3, LegCount> _deathPlants{};
+  std::vector<platform::MeshRenderer*> _deathLights;
+  std::vector<platform::Color> _deathColours;
+  std::vector<float> _deathIntensities;
+  std::vector<platform::MeshRenderer*> _deathParts;
+  platform::PropertyBlock _deathBlock;
+  // Each body part's vertices, read once; parts[i] owns [start[i], start[i+1]).
+  std::vector<platform::Vector3> _deathVertices;
+  std::vector<std::size_t> _deathVertexStart;
+  bool _deathVerticesRead = false;
 
   float _walk = 0.0f;
   float _bound = 0.0f;

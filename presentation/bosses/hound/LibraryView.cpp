@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include <glm/geometric.hpp>
 
@@ -11,10 +12,12 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Renderer.h"
 #include "presentation/bosses/hound/HoundRig.h"
 #include "presentation/bosses/staging/BossLook.h"
 #include "presentation/bosses/staging/BossSeat.h"
 #include "presentation/bosses/staging/TelegraphView.h"
+#include "presentation/bosses/warden/WardenBody.h"
 #include "presentation/core/ViewClocks.h"
 #include "presentation/effects/EffectLibrary.h"
 #include "presentation/enemies/EnemyLook.h"
@@ -104,16 +107,36 @@ void LibraryView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibr
   _model = rig != nullptr ? &rig->Transform() : nullptr;
   EnemyView* enemy = object.GetComponent<EnemyView>();
   _enemy = enemy;
-  if (enemy != nullptr) enemy->ExternalFacing = true;
+  if (enemy != nullptr) {
+    enemy->ExternalFacing = true;
+    // The body stays whole for the view's own death, then goes.
+    enemy->ProceduralDeathSeconds = DeathSeconds;
+  }
   _last = object.Transform().Position();
   platform::Transform* parent = object.Transform().Parent();
   platform::Transform& holder = parent != nullptr ? *parent : object.Transform();
   if (_telegraphs == nullptr)
     _telegraphs = std::make_unique<BossTelegraphs>(Footprint(effects), holder, TellName);
   if (_attacks == nullptr) _attacks = std::make_unique<HoundAttackEffects>();
+  if (_tomes == nullptr) {
+    WardenBody::RegisterAssets();  // the dome's "WardenNovaDome"
+    _tomes = std::make_unique<HoundTomeView>(Footprint(effects), parent,
+                                             effects != nullptr ? effects->ArcMaterial() : nullptr);
+  }
   _shapes.reserve(16);
   _head = _model.Get() != nullptr ? _model->Find("Spine/Head") : nullptr;
   _stunStars = object.Transform().Find("StunStars");
+  platform::MaterialPtr surface;
+  if (_model.Get() != nullptr)
+    if (const platform::Transform* seal = _model->Find("Spine/ArchiveSeal0"))
+      if (const auto* r = seal->GameObject().GetComponent<platform::MeshRenderer>())
+        surface = r->SharedMaterial();
+  for (int i = 0; i < 4; ++i) {
+    if (_rackModels[i].Get() != nullptr) continue;
+    LibraryRackModel& rack = LibraryRackModel::Create(parent, effects, surface);
+    rack.GameObject().SetName("Library archive rack " + std::to_string(i + 1));
+    _rackModels[i] = rack;
+  }
   _presence = 1.0f;
 }
 
@@ -141,7 +164,10 @@ void LibraryView::OnEvent(const sim::SimEvent& e) {
     // During the frenzy a rack falls at once.
     _rackAwaitContact[e.Other] = _loop != nullptr && current != BossAttack::StormCircuit;
     _rackContactDeadline[e.Other] = (_loop != nullptr ? EventTick() : 0) + ContactWaitTicks;
+    if (LibraryRackModel* rack = _rackModels[e.Other].Get())
+      rack->ContactDirection(Transform().Forward());
   }
+  if (e.Type == SimEventType::HoundZoneMoment && _tomes != nullptr) _tomes->Moment(e);
   if (e.Type == SimEventType::EnemyAttacked) Strike(static_cast<BossAttack>(e.Other));
   if (e.Type == SimEventType::BossCharged) {
     if (e.Other != 0) {
@@ -165,7 +191,11 @@ void LibraryView::OnAfterFrame() {
   Redraw(platform::Time::ScaledTime(), platform::Time::DeltaTime());
 }
 
-void LibraryView::OnDestroy() { Discard(); }
+void LibraryView::OnDestroy() {
+  Discard();
+  if (_shatter != nullptr) _shatter->Destroy();
+  _shatter.reset();
+}
 
 void LibraryView::Redraw(float now, float deltaTime) {
   if (_dying) {
@@ -280,6 +310,7 @@ void LibraryView::Redraw(float now, float deltaTime) {
   _lastAttack = attack;
 
   _shapes.clear();
+  if (_tomes != nullptr) _tomes->Step(state, body->Position, tick, deltaTime);
   if (_attacks != nullptr)
     _attacks->Show(*state, *body, _shapes, _telegraphs.get(), tick, world->Room().get(), _loop);
   if (_telegraphs != nullptr) {
@@ -320,6 +351,14 @@ void LibraryView::Redraw(float now, float deltaTime) {
       _rackDown[i] = false;
     }
   }
+  for (int i = 0; i < 4; ++i) {
+    LibraryRackModel* rack = _rackModels[i].Get();
+    if (rack == nullptr) continue;
+    platform::Transform& placed = rack->Transform();
+    placed.SetPosition(game::SimSpace::ToWorld(sim::BossRules::StackCentre(state->Seat, i), 0.0f));
+    placed.SetRotation(platform::Euler(0.0f, 225.0f - 90.0f * static_cast<float>(i), 0.0f));
+    rack->Show(!_rackDown[i], _rackWarning[i], tick * secondsPerTick);
+  }
   _last = at;
 }
 
@@ -327,6 +366,14 @@ void LibraryView::ClearEncounter() {
   _loop = nullptr;
   if (EnemyView* enemy = _enemy.Get()) enemy->Dazed = false;
   _attacks.reset();
+  if (_tomes != nullptr) _tomes->Destroy();
+  _tomes.reset();
+  for (auto& slot : _rackModels) {
+    if (LibraryRackModel* rack = slot.Get()) {
+      rack->GameObject().SetActive(false);
+      platform::Destroy(rack->GameObject());
+    }
+  }
   if (_telegraphs != nullptr) {
     _telegraphs->Clear();
     _telegraphs->Destroy();
@@ -346,21 +393,31 @@ void LibraryView::Die() {
   _deathAt = platform::Time::ScaledTime();
   if (_rig.Get() == nullptr) _rig = GameObject().GetComponentInChildren<HoundRig>(true);
   if (_enemy.Get() == nullptr) _enemy = GameObject().GetComponent<EnemyView>();
+  if (HoundRig* rig = _rig.Get()) rig->BeginDeath();
   ClearEncounter();
 }
 
 void LibraryView::DrawDeath(float age) {
   const sim::Vec2 at = game::SimSpace::ToSim(Transform().Position());
+  HoundRig* rig = _rig.Get();
+  if (rig != nullptr && !_deathBroken) rig->PoseDeath(std::max(age, 0.0f));
   // Every threshold a skipped frame passed fires, in order.
   if (!_deathImpacted && age >= DeathImpactSeconds) {
     _deathImpacted = true;
     if (_onImpact) _onImpact(at, Tier::Heavy, 0.0f);
   }
-  if (!_deathBroken && age >= DeathCrackSeconds) _deathCracked = true;
+  if (!_deathBroken && age >= DeathCrackSeconds) {
+    _deathCracked = true;
+    if (rig != nullptr)
+      rig->DeathCracks((age - DeathCrackSeconds) / (DeathBreakSeconds - DeathCrackSeconds));
+  }
   if (!_deathBroken && age >= DeathBreakSeconds) {
     _deathBroken = true;
+    if (rig != nullptr)
+      _shatter = std::make_unique<HoundDeathShatter>(*rig, Transform().Parent(), _effects);
     if (_onImpact) _onImpact(at, Tier::Medium, 0.0f);
   }
+  if (_shatter != nullptr) _shatter->Draw(age - DeathBreakSeconds);
 }
 
 }  // namespace presentation

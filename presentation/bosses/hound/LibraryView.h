@@ -14,7 +14,10 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 #include "presentation/bosses/hound/HoundAttackEffects.h"
+#include "presentation/bosses/hound/HoundDeathShatter.h"
 #include "presentation/bosses/hound/HoundRig.h"
+#include "presentation/bosses/hound/HoundTomeView.h"
+#include "presentation/bosses/hound/LibraryRackModel.h"
 #include "presentation/bosses/staging/BossTelegraphs.h"
 #include "presentation/bosses/staging/IBossPresence.h"
 #include "presentation/core/FeedbackRules.h"
@@ -52,8 +55,10 @@ class LibraryView final : public platform::Component, public IBossPresence {
   void Die();
   void Discard();
   void OnEvent(const sim::SimEvent& e);
-  // A hit on the tome shield; the shield draws nothing yet.
-  void ShieldStruck() {}
+  // A hit the tome shield absorbed.
+  void ShieldStruck() {
+    if (_tomes != nullptr) _tomes->Struck();
+  }
   // Redraws as the enemy view would at engine time now; OnAfterFrame calls it.
   void Redraw(float now, float deltaTime);
 
@@ -69,6 +74,11 @@ class LibraryView final : public platform::Component, public IBossPresence {
   float RackWarning(int i) const noexcept { return i >= 0 && i < 4 ? _rackWarning[i] : -1.0f; }
   const BossTelegraphs* Telegraphs() const noexcept { return _telegraphs.get(); }
   const HoundAttackEffects* Attacks() const noexcept { return _attacks.get(); }
+  const HoundDeathShatter* Shatter() const noexcept { return _shatter.get(); }
+  const HoundTomeView* Tomes() const noexcept { return _tomes.get(); }
+  LibraryRackModel* Rack(int i) const noexcept {
+    return i >= 0 && i < 4 ? _rackModels[i].Get() : nullptr;
+  }
   HoundRig* Rig() const noexcept { return _rig.Get(); }
   int StrikeTick() const noexcept { return _strikeTick; }
   sim::BossAttack MovingAttack() const noexcept { return _movingAttack; }
@@ -102,6 +112,8 @@ class LibraryView final : public platform::Component, public IBossPresence {
   platform::Ref<platform::Transform> _stunStars;
   std::unique_ptr<BossTelegraphs> _telegraphs;
   std::unique_ptr<HoundAttackEffects> _attacks;
+  std::unique_ptr<HoundDeathShatter> _shatter;
+  std::unique_ptr<HoundTomeView> _tomes;
   std::vector<BossTelegraphs::Shape> _shapes;
   platform::Vector3 _last{0.0f};
   float _distance = 0.0f;
@@ -109,6 +121,7 @@ class LibraryView final : public platform::Component, public IBossPresence {
   sim::BossAttack _struck = sim::BossAttack::None;
   sim::BossAttack _movingAttack = sim::BossAttack::None;
   sim::BossAttack _lastAttack = sim::BossAttack::None;
+  std::array<platform::Ref<LibraryRackModel>, 4> _rackModels{};
   std::array<bool, 4> _rackAwaitContact{};
   std::array<int, 4> _rackContactDeadline{};
   std::array<bool, 4> _rackDown{};

@@ -5,6 +5,8 @@
 // paws stand on the floor in attack stages, and the view never throws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -13,7 +15,9 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
+#include "platform/render/LineRenderer.h"
 #include "presentation/bosses/hound/HoundRig.h"
+#include "presentation/bosses/hound/LibraryRackModel.h"
 #include "presentation/bosses/hound/LibraryView.h"
 #include "presentation/core/WorldView.h"
 #include "presentation/rooms/GameSceneDressing.h"
@@ -80,6 +84,8 @@ TEST_F(HoundViewRun, Seed2FightTellsEveryWindUpAndPlantsThePaws) {
   int windStart = -1;
   BossAttack windAttack = BossAttack::None;
   bool died = false;
+  std::array<bool, 4> wasDown{};
+  int toppledRacks = 0, warnedFrames = 0, tomeHits = 0, domeFrames = 0;
   constexpr double kFrame = 1.0 / 30.0;
   for (int f = 0; f < 12000 && !died && (w->Run == nullptr || !w->Run->Over); ++f) {
     Backend->Step(kFrame);
@@ -119,6 +125,40 @@ TEST_F(HoundViewRun, Seed2FightTellsEveryWindUpAndPlantsThePaws) {
         ++plantedFrames;
       }
     }
+    // A rack drawn down lies as loose pieces; its outline shows while it warns.
+    for (int i = 0; live && view != nullptr && i < 4; ++i) {
+      const presentation::LibraryRackModel* rack = view->Rack(i);
+      if (rack == nullptr) {
+        ADD_FAILURE() << "rack " << i << " missing at tick " << w->Tick;
+        continue;
+      }
+      const bool down = view->RackShownDown(i);
+      if (down && !wasDown[i]) ++toppledRacks;
+      wasDown[i] = down;
+      if (down) {
+        EXPECT_FALSE(rack->Rubble()->GameObject().ActiveSelf()) << w->Tick;
+        if (view->RackWarning(i) >= 0.0f) {
+          EXPECT_TRUE(rack->Warning()->Enabled()) << w->Tick;
+          ++warnedFrames;
+        }
+      } else {
+        EXPECT_TRUE(rack->Standing()->GameObject().ActiveSelf()) << w->Tick;
+      }
+    }
+    int hitsNow = 0;
+    for (const sim::SimEvent& e : Loop().FrameEvents())
+      if (e.Subject == houndId && e.Type == SimEventType::HoundZoneMoment &&
+          e.Other == static_cast<int>(sim::HoundZoneMoment::TomeHit))
+        ++hitsNow;
+    if (hitsNow > 0 && view != nullptr && view->Tomes() != nullptr) {
+      tomeHits += hitsNow;
+      int lit = 0;
+      for (int k = 0; k < presentation::HoundTomeView::ArcPool; ++k)
+        if (view->Tomes()->Arc(k).Core->Enabled()) ++lit;
+      EXPECT_GE(lit, std::min(hitsNow, presentation::HoundTomeView::ArcPool)) << w->Tick;
+    }
+    if (live && view != nullptr && view->Tomes() != nullptr && s->InTomeWindow())
+      domeFrames += view->Tomes()->Shell()->GameObject().ActiveSelf() ? 1 : 0;
     for (const sim::SimEvent& e : Loop().FrameEvents()) {
       if (e.Subject != houndId) continue;
       ++events[std::string(sim::NameOf(e.Type))];
@@ -127,11 +167,41 @@ TEST_F(HoundViewRun, Seed2FightTellsEveryWindUpAndPlantsThePaws) {
   }
   ASSERT_NE(ref.Get(), nullptr) << "the world view bound a Library view";
   EXPECT_TRUE(died);
+  // The death poses, lies down and breaks at 2.6 s into chunks.
+  int posedFrames = 0, brokenFrames = 0, pieces = 0;
+  bool lying = false;
+  for (int f = 1; died && f <= 110 && ref.Get() != nullptr; ++f) {
+    Backend->Step(kFrame);
+    const LibraryView* view = ref.Get();
+    if (view == nullptr) break;
+    const float age = static_cast<float>(f * kFrame);
+    if (age < LibraryView::DeathBreakSeconds - 0.05f) {
+      EXPECT_EQ(view->Shatter(), nullptr) << age;
+      ++posedFrames;
+      const platform::Transform* spine = view->Rig()->Transform().Find("Spine");
+      if (age > 1.4f && std::abs((spine->Rotation() * platform::Axes::Up).y) < 0.5f) lying = true;
+    } else if (age > LibraryView::DeathBreakSeconds + 0.05f) {
+      ASSERT_NE(view->Shatter(), nullptr) << age;
+      pieces = view->Shatter()->Pieces();
+      ++brokenFrames;
+    }
+  }
+  std::printf("  toppled racks %d, warned rack frames %d\n", toppledRacks, warnedFrames);
+  EXPECT_EQ(toppledRacks, events["BossStackToppled"]);
+  std::printf("  tome hits with arcs %d, dome frames %d\n", tomeHits, domeFrames);
+  EXPECT_GT(tomeHits, 0);
+  EXPECT_GT(domeFrames, 0);
+  EXPECT_GT(warnedFrames, 0);
+  EXPECT_GT(posedFrames, 70);
+  EXPECT_TRUE(lying);
+  EXPECT_GT(brokenFrames, 30);
+  EXPECT_GT(pieces, 8);
   std::printf("Hound fight of seed 2 through the loop: ticks %d to %d\n", fightFrom, lastTick);
   for (const auto& [attack, n] : windUps)
     std::printf("  %s: %d wind-ups\n", sim::ToString(attack).c_str(), n);
   for (const auto& [name, n] : events) std::printf("  %s: %d\n", name.c_str(), n);
-  std::printf("  told frames %d, planted frames %d\n", toldFrames, plantedFrames);
+  std::printf("  told frames %d, planted frames %d, shatter pieces %d\n", toldFrames, plantedFrames,
+              pieces);
   EXPECT_GT(toldFrames, 0);
   EXPECT_EQ(untold, 0);
   EXPECT_GT(plantedFrames, 0);
