@@ -6,11 +6,12 @@
 // launched by the spiral, sunk while staggered), trails mist while it
 // glides, lays its two ground shadows, warns every wind-up on the floor
 // under "LichShape", and keeps the pool of grave spikes with their queue.
-// The death break-up, one-off state effects, tornado funnel, trace waves,
-// winter storm and shadows, move guides, stand dome, chain orb and rime
-// walls draw nothing here yet; the frost floor keeps its fields but draws
-// nothing yet either.
+// After death it rears, trembles and bursts into thrown mesh pieces. The
+// one-off state effects, tornado funnel, trace waves, winter storm and
+// shadows, move guides, stand dome, chain orb and rime walls draw nothing
+// here yet; the frost floor keeps its fields but draws nothing yet either.
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <limits>
@@ -107,6 +108,21 @@ class LichView final : public platform::Component, public IBossPresence {
   static constexpr float WakePerMetre = 9.0f;
   static constexpr float GlideEase = 6.0f;
   static constexpr float LaunchOut = 0.45f;
+  // One thrown piece of the broken body; its mesh is its own.
+  struct Piece {
+    platform::Ref<platform::Transform> T;
+    platform::MeshPtr Mesh;
+    platform::Vector3 Velocity{0.0f};
+    platform::Vector3 Spin{0.0f};
+    float Life = 0.0f;
+    bool Landed = false;
+  };
+
+  static constexpr float RearSeconds = 0.9f;
+  static constexpr float ShatterSeconds = 1.7f;
+  static constexpr float PieceCell = 0.55f;
+  static constexpr float PieceFloor = 0.15f;
+  static constexpr const char* PieceName = "LichPiece";
   static constexpr int WakeMax = 12;
   static constexpr int MaxLiveSpikes = 220;
   static constexpr int SpikesPerFrame = 40;
@@ -172,12 +188,28 @@ class LichView final : public platform::Component, public IBossPresence {
   void DrawSpikes();
   void Glints(platform::Vector3 at, int count, float radius, float speed);
   void Mist(platform::Vector3 at, int count, float radius, float speed);
+  void RingOfSpikes(sim::Vec2 at, float radius, int count, float height, float life);
+
+  // ----- Death -----
+  void DrawDeath(float dt, float time);
+  void Shatter();
+  void DrawPieces(float dt);
+  // One step of a thrown piece: falls, lands and bounces at the floor.
+  static platform::Vector3 Fly(Piece& piece, platform::Vector3 at, float dt);
+  static std::uint64_t PieceSeed(int enemyId) noexcept {
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(enemyId) * 7919 + 77);
+  }
 
   // ----- Read-outs -----
   float Presence() const noexcept override { return _shown; }
   int EnemyId() const noexcept { return _enemyId; }
   bool Bound() const noexcept { return _loop != nullptr; }
   bool Dead() const noexcept { return _dead; }
+  bool Shattered() const noexcept { return _shattered; }
+  float DeadAt() const noexcept { return _deadAt; }
+  sim::Vec2 DeadSim() const noexcept { return _deadSim; }
+  const std::vector<Piece>& Pieces() const noexcept { return _pieces; }
+  float PulseAt() const noexcept { return _pulseAt; }
   bool Discarded() const noexcept { return _discarded; }
   bool Settled() const noexcept { return _settled; }
   float Sunk() const noexcept { return _sunk; }
@@ -249,6 +281,13 @@ class LichView final : public platform::Component, public IBossPresence {
   std::vector<platform::Vector3> _crystalAt;
 
   bool _dead = false;
+  float _deadAt = 0.0f;
+  platform::Vector3 _deadFloor{0.0f};
+  float _deadY = 0.0f;
+  sim::Vec2 _deadSim{};
+  bool _shattered = false;
+  float _shatteredAt = 0.0f;
+  std::vector<Piece> _pieces;
   bool _discarded = false;
   bool _settled = false;
   float _sunk = 0.0f;

@@ -247,6 +247,13 @@ void LichView::OnPatchShattered(Vec2 at, float radius) {
 void LichView::Die() {
   if (_dead) return;
   _dead = true;
+  _deadAt = Now();
+  const Vector3 at = Transform().Position();
+  _deadFloor = Vector3(at.x, 0.0f, at.z);
+  _deadY = at.y;
+  const sim::SimWorld* world = EventWorld();
+  const sim::EnemyState* body = world != nullptr ? world->FindEnemy(_enemyId) : nullptr;
+  _deadSim = body != nullptr ? body->Position : game::SimSpace::ToSim(at);
   ClearCombatPresentation();
 }
 
@@ -289,6 +296,9 @@ void LichView::OnDestroy() {
   _guide.reset();
   for (const auto& crystal : _parts.Crystals)
     if (platform::MeshRenderer* c = crystal.Get()) platform::Destroy(c->GameObject());
+  for (Piece& piece : _pieces)
+    if (platform::Transform* t = piece.T.Get()) platform::Destroy(t->GameObject());
+  _pieces.clear();
   if (platform::GameObject* shapes = _shapes.Get()) platform::Destroy(*shapes);
   _shapes = nullptr;
   _spikes.clear();
@@ -382,7 +392,7 @@ void LichView::Draw() {
   if (_loop == nullptr || _discarded) return;
   const float dt = platform::Time::DeltaTime();
   DrawSpikes();
-  if (_dead) return;
+  if (_dead) return DrawDeath(dt, Now() - _born);
   const sim::SimWorld& world = *EventWorld();
   if (_frost != nullptr) _frost->Draw(world, _loop->VisualTick(), Now());
   const sim::BossState* stateRecord = world.Boss.get();
