@@ -6,10 +6,12 @@
 // launched by the spiral, sunk while staggered), trails mist while it
 // glides, lays its two ground shadows, warns every wind-up on the floor
 // under "LichShape", and keeps the pool of grave spikes with their queue.
-// After death it rears, trembles and bursts into thrown mesh pieces. The
-// one-off state effects, tornado funnel, trace waves, winter storm and
-// shadows, move guides, stand dome, chain orb and rime walls draw nothing
-// here yet; the frost floor keeps its fields but draws nothing yet either.
+// A live frost tornado is drawn on the floor and as a twisting funnel of
+// shards. After death it rears, trembles and bursts into thrown mesh
+// pieces. The one-off state effects, trace waves, winter storm and
+// shadows, the other move guides, stand dome, chain orb and rime walls draw
+// nothing here yet; the frost floor keeps its fields but draws nothing yet
+// either.
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -118,6 +120,12 @@ class LichView final : public platform::Component, public IBossPresence {
     bool Landed = false;
   };
 
+  static constexpr float FunnelHeight = 4.6f;
+  static constexpr float FunnelWaist = 0.4f;
+  static constexpr float FunnelMouth = 1.7f;
+  static constexpr int FunnelShards = 36;
+  static constexpr int FunnelStrands = 3;
+  static constexpr const char* FunnelShardName = "TornadoShard";
   static constexpr float RearSeconds = 0.9f;
   static constexpr float ShatterSeconds = 1.7f;
   static constexpr float PieceCell = 0.55f;
@@ -190,6 +198,22 @@ class LichView final : public platform::Component, public IBossPresence {
   void Mist(platform::Vector3 at, int count, float radius, float speed);
   void RingOfSpikes(sim::Vec2 at, float radius, int count, float height, float life);
 
+  // ----- Tornado -----
+  void Tornado(const sim::SimWorld& world, const sim::BossState& s, float alpha, float time,
+               float dt);
+  void TornadoSpawned(sim::Vec2 at);
+  void TornadoEnded(sim::Vec2 at);
+  static bool TornadoTimedOut(int endTickSeen, int tickNow, bool bossThere) noexcept {
+    return endTickSeen > 0 && bossThere && tickNow >= endTickSeen;
+  }
+  void BuildFunnel();
+  void DrawFunnel(sim::Vec2 at, float time, float dt, float grow, float pullRange);
+  void FunnelFade(float dt);
+  // Takes rate x dt into carry and gives back the whole particles owed.
+  static int Owed(float& carry, float rate, float dt) noexcept;
+  // What the moves left behind: queued spikes and the tornado's drawing.
+  void ClearMoves();
+
   // ----- Death -----
   void DrawDeath(float dt, float time);
   void Shatter();
@@ -206,6 +230,15 @@ class LichView final : public platform::Component, public IBossPresence {
   bool Bound() const noexcept { return _loop != nullptr; }
   bool Dead() const noexcept { return _dead; }
   bool Shattered() const noexcept { return _shattered; }
+  int TornadoId() const noexcept { return _tornadoId; }
+  sim::Vec2 TornadoPrev() const noexcept { return _tornadoPrev; }
+  sim::Vec2 TornadoCur() const noexcept { return _tornadoCur; }
+  int TornadoEndTickSeen() const noexcept { return _tornadoEndTickSeen; }
+  bool TornadoQuiet() const noexcept { return _tornadoQuiet; }
+  float TornadoHitAt() const noexcept { return _tornadoHitAt; }
+  float MistCarry() const noexcept { return _mistCarry; }
+  float SwirlCarry() const noexcept { return _swirlCarry; }
+  const std::vector<platform::Ref<platform::Transform>>& Funnel() const noexcept { return _funnel; }
   float DeadAt() const noexcept { return _deadAt; }
   sim::Vec2 DeadSim() const noexcept { return _deadSim; }
   const std::vector<Piece>& Pieces() const noexcept { return _pieces; }
@@ -222,6 +255,7 @@ class LichView final : public platform::Component, public IBossPresence {
   const LichLook::Pose& ShownPose() const noexcept { return _pose; }
   const std::vector<Shape>& Live() const noexcept { return _live; }
   const BossTelegraphs* Telegraphs() const noexcept { return _tele.get(); }
+  const BossTelegraphs* Guide() const noexcept { return _guide.get(); }
   const LichFrostView* Frost() const noexcept { return _frost.get(); }
   const std::vector<Spike>& Spikes() const noexcept { return _spikes; }
   const std::vector<QueuedSpike>& SpikeQueue() const noexcept { return _spikeQueue; }
@@ -279,6 +313,21 @@ class LichView final : public platform::Component, public IBossPresence {
   platform::MaterialPtr _iceMaterial;
   platform::MeshPtr _spikeMesh;
   std::vector<platform::Vector3> _crystalAt;
+
+  int _tornadoId = 0;
+  int _tornadoTick = -1;
+  sim::Vec2 _tornadoPrev{};
+  sim::Vec2 _tornadoCur{};
+  int _tornadoNextSeen = 0;
+  float _tornadoHitAt = -std::numeric_limits<float>::infinity();
+  float _tornadoBorn = 0.0f;
+  float _tornadoEndAt = -std::numeric_limits<float>::infinity();
+  float _mistCarry = 0.0f;
+  float _swirlCarry = 0.0f;
+  platform::Vector3 _tornadoLast{0.0f};
+  int _tornadoEndTickSeen = 0;
+  bool _tornadoQuiet = false;
+  std::vector<platform::Ref<platform::Transform>> _funnel;
 
   bool _dead = false;
   float _deadAt = 0.0f;

@@ -95,8 +95,7 @@ void LichView::DrawDeath(float dt, float time) {
     if (t > 0.6f && dt > std::fmod(t, 0.25f)) _pulseAt = now;
     Glow(_pose.Frost, 1.0f, time);
     if (Dice().Value() < 0.6f)
-      Glints(Transform().Position() + platform::Axes::Up * Dice().Range(1.5f, 4.0f), 3, 0.8f,
-             2.0f);
+      Glints(Transform().Position() + platform::Axes::Up * Dice().Range(1.5f, 4.0f), 3, 0.8f, 2.0f);
     if (t >= ShatterSeconds) Shatter();
   }
   DrawPieces(dt);
@@ -110,8 +109,7 @@ void LichView::Shatter() {
   Mist(c, 80, 1.8f, 3.5f);
   Glints(c, 160, 1.6f, 8.0f);
   if (_fx != nullptr) {
-    const std::string& name =
-        _fx->ImpactOf(sim::Element::Frost, EffectLibrary::ElementView::Heavy);
+    const std::string& name = _fx->ImpactOf(sim::Element::Frost, EffectLibrary::ElementView::Heavy);
     if (!name.empty() && platform::Assets::Detail::HasTemplate(name)) {
       const Vector3 up = platform::Axes::Up;
       const Vector3 right = platform::Axes::Right;
@@ -137,7 +135,8 @@ void LichView::Shatter() {
       mesh = std::make_shared<platform::Mesh>("LichBaked");
       skinned->BakeMesh(*mesh, true);
       const platform::Transform& t = skinned->Transform();
-      toWorld = glm::translate(platform::Matrix4(1.0f), t.Position()) * glm::mat4_cast(t.Rotation());
+      toWorld =
+          glm::translate(platform::Matrix4(1.0f), t.Position()) * glm::mat4_cast(t.Rotation());
     } else if (auto* plain = dynamic_cast<platform::MeshRenderer*>(source)) {
       mesh = plain->SharedMesh();
       toWorld = plain->Transform().LocalToWorld();
@@ -154,11 +153,10 @@ void LichView::Shatter() {
       piece.T = &object.Transform();
       piece.Mesh = std::move(part.Mesh);
       const Vector3 h(part.Centre.x - c.x, 0.0f, part.Centre.z - c.z);
-      const Vector3 dir =
-          glm::dot(h, h) > 0.001f
-              ? glm::normalize(h)
-              : platform::AngleAxis(draw(0.0f, 360.0f), platform::Axes::Up) *
-                    platform::Axes::Forward;
+      const Vector3 dir = glm::dot(h, h) > 0.001f
+                              ? glm::normalize(h)
+                              : platform::AngleAxis(draw(0.0f, 360.0f), platform::Axes::Up) *
+                                    platform::Axes::Forward;
       piece.Velocity = dir * draw(2.0f, 6.5f);
       piece.Velocity += platform::Axes::Up * draw(1.5f, 5.5f);
       const float sx = draw(-1.0f, 1.0f);
@@ -225,8 +223,7 @@ void LichView::RingOfSpikes(Vec2 at, float radius, int count, float height, floa
     const Vec2 point = at + Vec2(sim::FromSingle(ux * reach), sim::FromSingle(uy * reach));
     const Vec2 u(sim::FromSingle(ux), sim::FromSingle(uy));
     const Vector3 lean = game::SimSpace::ToWorld(u, 0.0f) * 0.55f + platform::Axes::Up;
-    AddSpike(point, height * Dice().Range(0.8f, 1.2f), lean, life, true, false, 0.1f, 0.55f,
-             0.0f);
+    AddSpike(point, height * Dice().Range(0.8f, 1.2f), lean, life, true, false, 0.1f, 0.55f, 0.0f);
   }
   AddSpike(at, 1.3f * height, platform::Axes::Up, life, true, false, 0.1f, 0.55f, 0.0f);
 }

@@ -203,9 +203,10 @@ void LichView::OnMoment(sim::LichMoment moment, Vec2 at) {
       return Shake(AiAttack::RimeSpiral, at);
     case M::TornadoSpawned:
       handGlints();
+      TornadoSpawned(at);
       return Shake(AiAttack::FrostTornado, at);
     case M::TornadoEnded:
-      return;
+      return TornadoEnded(at);
     case M::TraceStarted:
       handGlints();
       return Shake(AiAttack::RimeTrace, at);
@@ -273,7 +274,7 @@ void LichView::ClearCombatPresentation() {
   if (_tele != nullptr) _tele->Clear();
   if (_winter != nullptr) _winter->Clear();
   if (_guide != nullptr) _guide->Clear();
-  _spikeQueue.clear();
+  ClearMoves();
   _live.clear();
   if (EnemyView* enemy = _enemy.Get()) enemy->Dazed = false;
 }
@@ -462,6 +463,10 @@ void LichView::Draw() {
                      static_cast<int>(stateId.Attack));
   if (_guide != nullptr) {
     _guide->BeginPaint();
+    // Of the move guides only the tornado is drawn so far; it keeps turning
+    // on the warning clock while its caster is in the rift.
+    const float moveTime = inRift ? time : _loop->VisualTick() * tickSeconds;
+    Tornado(world, state, _loop->Alpha(), moveTime, dt);
     _guide->EndPaint();
   }
 }

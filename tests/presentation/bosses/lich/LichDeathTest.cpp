@@ -51,8 +51,8 @@ class LichDeath : public ::testing::Test {
     presentation::RegisterTelegraphTemplate();
     host.Step(kTick);
     library.Telegraph = presentation::TelegraphTemplateName;
-    sim::EnemyState& body = world.SpawnEnemy(sim::EnemyKind::CatacombBoss, Vec2(3, -2),
-                                             sim::EnemyModifier::None);
+    sim::EnemyState& body =
+        world.SpawnEnemy(sim::EnemyKind::CatacombBoss, Vec2(3, -2), sim::EnemyModifier::None);
     id = body.Id;
     world.Boss = std::make_unique<sim::BossState>();
     world.Boss->Kind = sim::EnemyKind::CatacombBoss;
@@ -71,7 +71,10 @@ class LichDeath : public ::testing::Test {
     presentation::LichTemplate::Dress(object);
     auto* view = object.GetComponent<LichView>();
     view->Bind(
-        &loop, id, &library, [this](Vec2 p, Tier t, float d) { impacts.push_back({p, t, d}); },
+        &loop, id, &library,
+        [this](Vec2 p, Tier t, float d) {
+          impacts.push_back({p, t, d});
+        },
         [](Vec2, Tier) {});
     return view;
   }
