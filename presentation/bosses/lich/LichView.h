@@ -150,8 +150,8 @@ class LichView final : public platform::Component, public IBossPresence {
   void Bind(const game::GameLoop* loop, int enemyId, const EffectLibrary* effects,
             ImpactCallback onImpact, ShakeCallback onShake);
   void Hit();
-  // The stand dome that flashes here is drawn with the dome.
-  void DomeStruck() {}
+  // A hit the stand dome absorbed flashes the dome while it shows.
+  void DomeStruck();
   void OnTelegraphStarted() { _cancelSeen = false; }
   void OnTelegraphCancelled() { _cancelSeen = true; }
   // Blink effects are drawn with the one-off state effects.
@@ -211,6 +211,17 @@ class LichView final : public platform::Component, public IBossPresence {
   void FunnelFade(float dt);
   // Takes rate x dt into carry and gives back the whole particles owed.
   static int Owed(float& carry, float rate, float dt) noexcept;
+  // ----- Stand dome -----
+  static constexpr const char* DomeName = "LichStandDome";
+  static constexpr const char* DomeMeshChild = "Dome";
+  static constexpr const char* DomeMaterialName = "WardenNovaDome";
+  void BuildDome();
+  void Dome(const sim::BossState& s, sim::Vec2 centre, float dt);
+  void HideDome();
+  platform::Transform* DomeObject() const noexcept { return _dome.Get(); }
+  float DomeRise() const noexcept { return _domeRise; }
+  float DomeFlashAt() const noexcept { return _domeFlashAt; }
+
   // What the moves left behind: queued spikes and the tornado's drawing.
   void ClearMoves();
 
@@ -328,6 +339,12 @@ class LichView final : public platform::Component, public IBossPresence {
   int _tornadoEndTickSeen = 0;
   bool _tornadoQuiet = false;
   std::vector<platform::Ref<platform::Transform>> _funnel;
+
+  platform::Ref<platform::Transform> _dome;
+  platform::Ref<platform::MeshRenderer> _domeRenderer;
+  platform::PropertyBlock _domeBlock;
+  float _domeRise = 0.0f;
+  float _domeFlashAt = -std::numeric_limits<float>::infinity();
 
   bool _dead = false;
   float _deadAt = 0.0f;

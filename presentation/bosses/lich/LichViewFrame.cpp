@@ -463,8 +463,13 @@ void LichView::Draw() {
                      static_cast<int>(stateId.Attack));
   if (_guide != nullptr) {
     _guide->BeginPaint();
-    // Of the move guides only the tornado is drawn so far; it keeps turning
-    // on the warning clock while its caster is in the rift.
+    // Of the move guides the stand dome and the tornado are drawn so far;
+    // the tornado keeps turning on the warning clock while its caster is in
+    // the rift.
+    if (inRift || stateId.Attack == AiAttack::AbsoluteWinter)
+      HideDome();
+    else
+      Dome(state, centre, dt);
     const float moveTime = inRift ? time : _loop->VisualTick() * tickSeconds;
     Tornado(world, state, _loop->Alpha(), moveTime, dt);
     _guide->EndPaint();

@@ -51,8 +51,8 @@ int LichView::Owed(float& carry, float rate, float dt) noexcept {
   return n;
 }
 
-void LichView::Tornado(const sim::SimWorld& world, const sim::BossState& s, float alpha,
-                       float time, float dt) {
+void LichView::Tornado(const sim::SimWorld& world, const sim::BossState& s, float alpha, float time,
+                       float dt) {
   const sim::LichState& lich = s.Lich;
   if (!lich.TornadoAlive()) return FunnelFade(dt);
   const float now = Now();
@@ -98,18 +98,16 @@ void LichView::Tornado(const sim::SimWorld& world, const sim::BossState& s, floa
     const platform::Color swirl(LichLook::Swirl);
     guide->Paint(BossTelegraphs::Circle(p, core), platform::Color(EnemyLook::TelegraphColour),
                  0.5f * pulse, 0.5f * e, true);
-    guide->Paint(BossTelegraphs::Ring(p, pull, SimScalar(1) / SimScalar(10)), swirl, 0.0f, e,
-                 true);
+    guide->Paint(BossTelegraphs::Ring(p, pull, SimScalar(1) / SimScalar(10)), swirl, 0.0f, e, true);
     const SimScalar a = pull - SimScalar(45) / SimScalar(100);
     const SimScalar b = core + SimScalar(3) / SimScalar(4);
     platform::Color arc = swirl;
     arc.a = std::min(1.0f, 1.7f * swirl.a);
     for (int i = 0; i < 3; ++i) {
       const SimScalar radius = i == 0 ? a : i == 1 ? a + (b - a) / SimScalar(2) : b;
-      BossTelegraphs::Shape shape =
-          BossTelegraphs::Ring(p, radius, SimScalar(22) / SimScalar(100));
-      shape.Yaw = Wrap360(120.0f * static_cast<float>(i) -
-                          (110.0f + 70.0f * static_cast<float>(i)) * time);
+      BossTelegraphs::Shape shape = BossTelegraphs::Ring(p, radius, SimScalar(22) / SimScalar(100));
+      shape.Yaw =
+          Wrap360(120.0f * static_cast<float>(i) - (110.0f + 70.0f * static_cast<float>(i)) * time);
       shape.ArcCos = -0.70710677f;
       guide->Paint(shape, arc, 0.0f, e, false);
     }
@@ -117,8 +115,8 @@ void LichView::Tornado(const sim::SimWorld& world, const sim::BossState& s, floa
       BossTelegraphs::Shape shape =
           BossTelegraphs::Ring(p, SimScalar(9) / SimScalar(10) + SimScalar(6 * j) / SimScalar(10),
                                SimScalar(18) / SimScalar(100));
-      shape.Yaw = Wrap360(180.0f * static_cast<float>(j) -
-                          (420.0f - 90.0f * static_cast<float>(j)) * time);
+      shape.Yaw =
+          Wrap360(180.0f * static_cast<float>(j) - (420.0f - 90.0f * static_cast<float>(j)) * time);
       shape.ArcCos = -0.5f;
       guide->Paint(shape, platform::Color(LichLook::LiveIce), 0.3f * pulse, 0.8f * e, false);
     }
@@ -164,8 +162,7 @@ void LichView::DrawFunnel(Vec2 at, float time, float dt, float grow, float pullR
                         Radians;
     t->SetPosition(base + Vector3(rho * std::cos(theta), h, rho * std::sin(theta)));
     t->SetRotation(platform::FromToRotation(
-        platform::Axes::Up,
-        glm::normalize(Vector3(-std::sin(theta), 0.55f, std::cos(theta)))));
+        platform::Axes::Up, glm::normalize(Vector3(-std::sin(theta), 0.55f, std::cos(theta)))));
     const float m = (i % 4 == 0 ? 1.45f : 1.05f) * (0.8f + 0.35f * Clamp01(r)) * grow;
     t->SetLocalScale({0.5f * m, m, 0.5f * m});
   }
@@ -254,6 +251,7 @@ void LichView::ClearMoves() {
     if (platform::Transform* t = ref.Get()) t->GameObject().SetActive(false);
   _tornadoId = 0;
   _tornadoEndTickSeen = 0;
+  HideDome();
 }
 
 }  // namespace presentation

@@ -121,7 +121,7 @@ TEST_F(LichTornado, SamplesTicksWithoutLerpingAcrossASkippedOne) {
 TEST_F(LichTornado, DrawsTheGuidesAndATwistingFunnel) {
   Spawn(3, Vec2(1, 2), 400);
   for (int i = 0; i < 12; ++i) Frame();  // grown in after 0.3 s
-  EXPECT_EQ(PaintedQuads(), 7);  // disc, pull ring, three swirl and two ice arcs
+  EXPECT_EQ(PaintedQuads(), 7);          // disc, pull ring, three swirl and two ice arcs
   ASSERT_EQ(static_cast<int>(view->Funnel().size()), LichView::FunnelShards);
   EXPECT_EQ(ShownShards(), LichView::FunnelShards);
   for (int i = 0; i < LichView::FunnelShards; ++i) {
@@ -156,7 +156,8 @@ TEST_F(LichTornado, ATimedOutEndThrowsTheShardsOutAndAnEarlyOneShrinksThem) {
   Spawn(5, Vec2(0, 3), 110);
   for (int i = 0; i < 10; ++i) Frame();  // tick 110: its time is up
   std::vector<float> reach;
-  for (const auto& t : view->Funnel()) reach.push_back(std::hypot(t->Position().x, t->Position().z - 3.0f));
+  for (const auto& t : view->Funnel())
+    reach.push_back(std::hypot(t->Position().x, t->Position().z - 3.0f));
   Lich().TornadoId = 0;
   view->OnMoment(sim::LichMoment::TornadoEnded, Vec2(0, 3));
   EXPECT_FALSE(view->TornadoQuiet());
