@@ -28,6 +28,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Properties.h"
 #include "platform/render/Renderer.h"
@@ -222,6 +223,26 @@ class LichView final : public platform::Component, public IBossPresence {
   float DomeRise() const noexcept { return _domeRise; }
   float DomeFlashAt() const noexcept { return _domeFlashAt; }
 
+  // ----- Chain orb -----
+  static constexpr const char* OrbTrailName = "ChainOrbTrail";
+  void Chain(const sim::SimWorld& world, const sim::BossState& s, float alpha, float time);
+  void BuildOrb();
+  platform::Transform* OrbDisc(const char* name, const platform::MeshPtr& quad,
+                               const platform::MaterialPtr& material, platform::Color tint);
+  void HideOrb();
+  void LayTrail(platform::Vector3 at);
+  void ChainJumped(sim::Vec2 at);
+  void ChainHit(sim::Vec2 at);
+  void ChainEnded(sim::Vec2 at);
+  // HideDome and HideOrb together.
+  void ClearStand();
+  int ChainId() const noexcept { return _chainId; }
+  platform::Transform* OrbCore() const noexcept { return _orbCore.Get(); }
+  platform::Transform* OrbHalo() const noexcept { return _orbHalo.Get(); }
+  platform::ParticleSystem* OrbTrail() const noexcept { return _orbTrail.Get(); }
+  platform::Vector3 OrbTrailAt() const noexcept { return _orbTrailAt; }
+  void SetOrbTrailAt(platform::Vector3 at) noexcept { _orbTrailAt = at; }
+
   // What the moves left behind: queued spikes and the tornado's drawing.
   void ClearMoves();
 
@@ -345,6 +366,18 @@ class LichView final : public platform::Component, public IBossPresence {
   platform::PropertyBlock _domeBlock;
   float _domeRise = 0.0f;
   float _domeFlashAt = -std::numeric_limits<float>::infinity();
+
+  platform::Ref<platform::Transform> _orbCore;
+  platform::Ref<platform::Transform> _orbHalo;
+  platform::Ref<platform::ParticleSystem> _orbTrail;
+  platform::Ref<platform::Camera> _orbCamera;
+  bool _orbCameraSought = false;
+  platform::Vector3 _orbTrailAt{0.0f};
+  int _chainId = 0;
+  int _chainTick = -1;
+  sim::Vec2 _chainPrev{};
+  sim::Vec2 _chainCur{};
+  float _chainBorn = 0.0f;
 
   bool _dead = false;
   float _deadAt = 0.0f;

@@ -42,7 +42,8 @@ void LichView::BuildDome() {
   const platform::MeshPtr mesh = source != nullptr ? source->SharedMesh() : nullptr;
   if (mesh == nullptr || !platform::Assets::Has(platform::AssetKind::Material, DomeMaterialName))
     return;
-  const platform::MaterialPtr material = platform::Assets::Find<platform::Material>(DomeMaterialName);
+  const platform::MaterialPtr material =
+      platform::Assets::Find<platform::Material>(DomeMaterialName);
   if (material == nullptr) return;
   platform::GameObject& object = platform::GameObject::Create(DomeName, holder);
   auto& renderer = object.AddComponent<platform::MeshRenderer>(mesh, material);
@@ -88,8 +89,8 @@ void LichView::Dome(const sim::BossState& s, Vec2 centre, float dt) {
   if (renderer == nullptr) return;
   // Traded in and out, so the renderer's block keeps its entries.
   renderer->SwapPropertyBlock(_domeBlock);
-  _domeBlock.SetColor("_Color",
-                      platform::Color(frost.r * gain, frost.g * gain, frost.b * gain, frost.a * fade));
+  _domeBlock.SetColor(
+      "_Color", platform::Color(frost.r * gain, frost.g * gain, frost.b * gain, frost.a * fade));
   _domeBlock.SetFloat("_Flash", 0.0f);
   _domeBlock.SetFloat("_Base", LichLook::DomeBase + 0.45f * f);
   _domeBlock.SetFloat("_FresnelPower", LichLook::DomeFresnel);

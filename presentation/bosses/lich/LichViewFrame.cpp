@@ -229,11 +229,18 @@ void LichView::OnMoment(sim::LichMoment moment, Vec2 at) {
       handGlints();
       return Shake(AiAttack::RimeStand, at);
     case M::StandFailed:
+      _domeFlashAt = Now();
       Glints(HandsAt(), 30, 0.5f, 4.0f);
       return Shake(AiAttack::RimeStand, at);
     case M::ChainLaunched:
       handGlints();
       return;
+    case M::ChainJumped:
+      return ChainJumped(at);
+    case M::ChainHit:
+      return ChainHit(at);
+    case M::ChainEnded:
+      return ChainEnded(at);
     default:
       return;
   }
@@ -463,13 +470,19 @@ void LichView::Draw() {
                      static_cast<int>(stateId.Attack));
   if (_guide != nullptr) {
     _guide->BeginPaint();
-    // Of the move guides the stand dome and the tornado are drawn so far;
-    // the tornado keeps turning on the warning clock while its caster is in
-    // the rift.
-    if (inRift || stateId.Attack == AiAttack::AbsoluteWinter)
+    // Of the move guides the stand dome, the chain orb and the tornado are
+    // drawn so far; the tornado keeps turning on the warning clock while
+    // its caster is in the rift.
+    if (inRift) {
       HideDome();
-    else
-      Dome(state, centre, dt);
+      HideOrb();
+    } else {
+      if (stateId.Attack == AiAttack::AbsoluteWinter)
+        HideDome();
+      else
+        Dome(state, centre, dt);
+      Chain(world, state, _loop->Alpha(), _loop->VisualTick() * tickSeconds);
+    }
     const float moveTime = inRift ? time : _loop->VisualTick() * tickSeconds;
     Tornado(world, state, _loop->Alpha(), moveTime, dt);
     _guide->EndPaint();

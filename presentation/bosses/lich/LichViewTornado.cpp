@@ -251,7 +251,7 @@ void LichView::ClearMoves() {
     if (platform::Transform* t = ref.Get()) t->GameObject().SetActive(false);
   _tornadoId = 0;
   _tornadoEndTickSeen = 0;
-  HideDome();
+  ClearStand();
 }
 
 }  // namespace presentation

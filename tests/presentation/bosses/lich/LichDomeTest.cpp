@@ -10,8 +10,8 @@
 #include <variant>
 
 #include "game/session/GameLoop.h"
-#include "platform/assets/StandInAssets.h"
 #include "platform/assets/Assets.h"
+#include "platform/assets/StandInAssets.h"
 #include "platform/assets/Templates.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
@@ -90,8 +90,11 @@ class LichDome : public ::testing::Test {
     host.Step(kTick);
   }
   float BlockFloat(const char* name) const {
-    const auto value =
-        view->DomeObject()->GameObject().GetComponent<platform::MeshRenderer>()->GetPropertyBlock().Get(name);
+    const auto value = view->DomeObject()
+                           ->GameObject()
+                           .GetComponent<platform::MeshRenderer>()
+                           ->GetPropertyBlock()
+                           .Get(name);
     return value ? std::get<float>(*value) : -1.0f;
   }
 
