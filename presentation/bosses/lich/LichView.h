@@ -129,6 +129,9 @@ class LichView final : public platform::Component, public IBossPresence {
   static constexpr const char* FunnelShardName = "TornadoShard";
   static constexpr float RearSeconds = 0.9f;
   static constexpr float ShatterSeconds = 1.7f;
+  // The enemy view keeps the body this long: the break-up and its
+  // longest-lived piece.
+  static constexpr float CorpseSeconds = 5.0f;
   static constexpr float PieceCell = 0.55f;
   static constexpr float PieceFloor = 0.15f;
   static constexpr const char* PieceName = "LichPiece";

@@ -98,7 +98,8 @@ void LichView::BuildOrb() {
   settings.SizeOverLifetime.Size =
       platform::MinMaxCurve(1.0f, platform::KeyCurve::Linear(1.0f, 0.12f));
   platform::Gradient fade;
-  fade.SetKeys({{Vector3(1.0f), 0.0f}, {Vector3(0.5f, 0.78f, 1.0f), 0.4f},
+  fade.SetKeys({{Vector3(1.0f), 0.0f},
+                {Vector3(0.5f, 0.78f, 1.0f), 0.4f},
                 {Vector3(0.18f, 0.42f, 1.0f), 1.0f}},
                {{1.0f, 0.0f}, {0.7f, 0.5f}, {0.0f, 1.0f}});
   settings.ColorOverLifetime.Enabled = true;
@@ -147,8 +148,7 @@ void LichView::LayTrail(Vector3 at) {
   if (Dice().Value() < 0.6f) Glints(at, 1, 0.6f, 1.6f);
 }
 
-void LichView::Chain(const sim::SimWorld& world, const sim::BossState& s, float alpha,
-                     float time) {
+void LichView::Chain(const sim::SimWorld& world, const sim::BossState& s, float alpha, float time) {
   const sim::LichState& lich = s.Lich;
   if (!lich.ChainAlive()) return HideOrb();
   const float now = Now();
@@ -182,11 +182,11 @@ void LichView::Chain(const sim::SimWorld& world, const sim::BossState& s, float 
   if (BossTelegraphs* guide = _guide.get()) {
     const platform::Color red(EnemyLook::TelegraphColour);
     guide->Paint(
-        BossTelegraphs::Circle(q, sim::Tuning::LichChainRadius + SimScalar(1) / SimScalar(10)),
-        red, 0.5f * b, 0.4f * d, true);
-    guide->Paint(BossTelegraphs::Ring(q, sim::Tuning::LichChainJumpRange,
-                                      SimScalar(35) / SimScalar(100)),
-                 red, 0.0f, d * (0.6f + 0.4f * b), true);
+        BossTelegraphs::Circle(q, sim::Tuning::LichChainRadius + SimScalar(1) / SimScalar(10)), red,
+        0.5f * b, 0.4f * d, true);
+    guide->Paint(
+        BossTelegraphs::Ring(q, sim::Tuning::LichChainJumpRange, SimScalar(35) / SimScalar(100)),
+        red, 0.0f, d * (0.6f + 0.4f * b), true);
   }
   platform::Transform* core = _orbCore.Get();
   if (core == nullptr) return;

@@ -103,7 +103,10 @@ void LichView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibrary
   _born = Now();
   _block.Clear();
   if (_enemy.Get() == nullptr) _enemy = GameObject().GetComponent<EnemyView>();
-  if (EnemyView* enemy = _enemy.Get()) enemy->ExternalFacing = true;
+  if (EnemyView* enemy = _enemy.Get()) {
+    enemy->ExternalFacing = true;
+    enemy->ProceduralDeathSeconds = CorpseSeconds;
+  }
   if (platform::Transform* model = _parts.Model.Get()) {
     _baseScale = model->LocalScale();
     for (std::size_t i = 0; i < BoneNames.size(); ++i) {

@@ -20,6 +20,7 @@
 #include "presentation/bosses/lich/LichView.h"
 #include "presentation/bosses/staging/TelegraphView.h"
 #include "presentation/effects/EffectLibrary.h"
+#include "presentation/enemies/EnemyView.h"
 #include "sim/bosses/BossFights.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
@@ -159,6 +160,16 @@ TEST_F(LichDeath, RearsTremblesThenBreaksIntoItsOwnPieces) {
   for (platform::MeshRenderer* r : platform::Objects::FindAll<platform::MeshRenderer>(true))
     if (r->GameObject().Name() == "LichPiece") ++left;
   EXPECT_EQ(left, 0);
+}
+
+TEST_F(LichDeath, TheEnemyViewKeepsTheBodyUntilThePiecesAreGone) {
+  platform::GameObject& object = platform::GameObject::Create("Lich Body");
+  auto& enemy = object.AddComponent<presentation::EnemyView>();
+  object.AddComponent<LichView>().Bind(
+      &loop, id, &library, [](Vec2, Tier, float) {}, [](Vec2, Tier) {});
+  EXPECT_FLOAT_EQ(enemy.ProceduralDeathSeconds, LichView::CorpseSeconds);
+  EXPECT_GE(LichView::CorpseSeconds, LichView::ShatterSeconds + 3.2f);
+  platform::Destroy(object);
 }
 
 TEST_F(LichDeath, TheSameEnemyBreaksTheSameWay) {
