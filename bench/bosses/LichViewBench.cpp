@@ -79,8 +79,8 @@ void AfterFrame(benchmark::State& state) {
   view.Bind(
       &loop, body.Id, &library, [](Vec2, Tier, float) {}, [](Vec2, Tier) {});
   for (int i = 0; i < 200; ++i)
-    view.AddSpike(Vec2(i % 20 - 10, i / 20 - 5), 1.0f, {0.0f, 1.0f, 0.0f}, 1e6f, false, false,
-                  0.1f, 0.55f, 0.0f);
+    view.AddSpike(Vec2(i % 20 - 10, i / 20 - 5), 1.0f, {0.0f, 1.0f, 0.0f}, 1e6f, false, false, 0.1f,
+                  0.55f, 0.0f);
   int x = 0;
   const auto frame = [&] {
     ++world.Tick;
