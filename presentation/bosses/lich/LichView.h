@@ -6,11 +6,14 @@
 // launched by the spiral, sunk while staggered), trails mist while it
 // glides, lays its two ground shadows, warns every wind-up on the floor
 // under "LichShape", and keeps the pool of grave spikes with their queue.
-// The death break-up, one-off state effects, tornado funnel, trace waves,
-// winter storm and shadows, move guides, stand dome, chain orb and rime
-// walls draw nothing here yet; the frost floor keeps its fields but draws
-// nothing yet either.
+// A live frost tornado is drawn on the floor and as a twisting funnel of
+// shards. After death it rears, trembles and bursts into thrown mesh
+// pieces. The one-off state effects, trace waves, winter storm and
+// shadows, the other move guides, stand dome, chain orb and rime walls draw
+// nothing here yet; the frost floor keeps its fields but draws nothing yet
+// either.
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <limits>
@@ -25,6 +28,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Properties.h"
 #include "platform/render/Renderer.h"
@@ -107,6 +111,30 @@ class LichView final : public platform::Component, public IBossPresence {
   static constexpr float WakePerMetre = 9.0f;
   static constexpr float GlideEase = 6.0f;
   static constexpr float LaunchOut = 0.45f;
+  // One thrown piece of the broken body; its mesh is its own.
+  struct Piece {
+    platform::Ref<platform::Transform> T;
+    platform::MeshPtr Mesh;
+    platform::Vector3 Velocity{0.0f};
+    platform::Vector3 Spin{0.0f};
+    float Life = 0.0f;
+    bool Landed = false;
+  };
+
+  static constexpr float FunnelHeight = 4.6f;
+  static constexpr float FunnelWaist = 0.4f;
+  static constexpr float FunnelMouth = 1.7f;
+  static constexpr int FunnelShards = 36;
+  static constexpr int FunnelStrands = 3;
+  static constexpr const char* FunnelShardName = "TornadoShard";
+  static constexpr float RearSeconds = 0.9f;
+  static constexpr float ShatterSeconds = 1.7f;
+  // The enemy view keeps the body this long: the break-up and its
+  // longest-lived piece.
+  static constexpr float CorpseSeconds = 5.0f;
+  static constexpr float PieceCell = 0.55f;
+  static constexpr float PieceFloor = 0.15f;
+  static constexpr const char* PieceName = "LichPiece";
   static constexpr int WakeMax = 12;
   static constexpr int MaxLiveSpikes = 220;
   static constexpr int SpikesPerFrame = 40;
@@ -126,8 +154,8 @@ class LichView final : public platform::Component, public IBossPresence {
   void Bind(const game::GameLoop* loop, int enemyId, const EffectLibrary* effects,
             ImpactCallback onImpact, ShakeCallback onShake);
   void Hit();
-  // The stand dome that flashes here is drawn with the dome.
-  void DomeStruck() {}
+  // A hit the stand dome absorbed flashes the dome while it shows.
+  void DomeStruck();
   void OnTelegraphStarted() { _cancelSeen = false; }
   void OnTelegraphCancelled() { _cancelSeen = true; }
   // Blink effects are drawn with the one-off state effects.
@@ -172,12 +200,84 @@ class LichView final : public platform::Component, public IBossPresence {
   void DrawSpikes();
   void Glints(platform::Vector3 at, int count, float radius, float speed);
   void Mist(platform::Vector3 at, int count, float radius, float speed);
+  void RingOfSpikes(sim::Vec2 at, float radius, int count, float height, float life);
+
+  // ----- Tornado -----
+  void Tornado(const sim::SimWorld& world, const sim::BossState& s, float alpha, float time,
+               float dt);
+  void TornadoSpawned(sim::Vec2 at);
+  void TornadoEnded(sim::Vec2 at);
+  static bool TornadoTimedOut(int endTickSeen, int tickNow, bool bossThere) noexcept {
+    return endTickSeen > 0 && bossThere && tickNow >= endTickSeen;
+  }
+  void BuildFunnel();
+  void DrawFunnel(sim::Vec2 at, float time, float dt, float grow, float pullRange);
+  void FunnelFade(float dt);
+  // Takes rate x dt into carry and gives back the whole particles owed.
+  static int Owed(float& carry, float rate, float dt) noexcept;
+  // ----- Stand dome -----
+  static constexpr const char* DomeName = "LichStandDome";
+  static constexpr const char* DomeMeshChild = "Dome";
+  static constexpr const char* DomeMaterialName = "WardenNovaDome";
+  void BuildDome();
+  void Dome(const sim::BossState& s, sim::Vec2 centre, float dt);
+  void HideDome();
+  platform::Transform* DomeObject() const noexcept { return _dome.Get(); }
+  float DomeRise() const noexcept { return _domeRise; }
+  float DomeFlashAt() const noexcept { return _domeFlashAt; }
+
+  // ----- Chain orb -----
+  static constexpr const char* OrbTrailName = "ChainOrbTrail";
+  void Chain(const sim::SimWorld& world, const sim::BossState& s, float alpha, float time);
+  void BuildOrb();
+  platform::Transform* OrbDisc(const char* name, const platform::MeshPtr& quad,
+                               const platform::MaterialPtr& material, platform::Color tint);
+  void HideOrb();
+  void LayTrail(platform::Vector3 at);
+  void ChainJumped(sim::Vec2 at);
+  void ChainHit(sim::Vec2 at);
+  void ChainEnded(sim::Vec2 at);
+  // HideDome and HideOrb together.
+  void ClearStand();
+  int ChainId() const noexcept { return _chainId; }
+  platform::Transform* OrbCore() const noexcept { return _orbCore.Get(); }
+  platform::Transform* OrbHalo() const noexcept { return _orbHalo.Get(); }
+  platform::ParticleSystem* OrbTrail() const noexcept { return _orbTrail.Get(); }
+  platform::Vector3 OrbTrailAt() const noexcept { return _orbTrailAt; }
+  void SetOrbTrailAt(platform::Vector3 at) noexcept { _orbTrailAt = at; }
+
+  // What the moves left behind: queued spikes and the tornado's drawing.
+  void ClearMoves();
+
+  // ----- Death -----
+  void DrawDeath(float dt, float time);
+  void Shatter();
+  void DrawPieces(float dt);
+  // One step of a thrown piece: falls, lands and bounces at the floor.
+  static platform::Vector3 Fly(Piece& piece, platform::Vector3 at, float dt);
+  static std::uint64_t PieceSeed(int enemyId) noexcept {
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(enemyId) * 7919 + 77);
+  }
 
   // ----- Read-outs -----
   float Presence() const noexcept override { return _shown; }
   int EnemyId() const noexcept { return _enemyId; }
   bool Bound() const noexcept { return _loop != nullptr; }
   bool Dead() const noexcept { return _dead; }
+  bool Shattered() const noexcept { return _shattered; }
+  int TornadoId() const noexcept { return _tornadoId; }
+  sim::Vec2 TornadoPrev() const noexcept { return _tornadoPrev; }
+  sim::Vec2 TornadoCur() const noexcept { return _tornadoCur; }
+  int TornadoEndTickSeen() const noexcept { return _tornadoEndTickSeen; }
+  bool TornadoQuiet() const noexcept { return _tornadoQuiet; }
+  float TornadoHitAt() const noexcept { return _tornadoHitAt; }
+  float MistCarry() const noexcept { return _mistCarry; }
+  float SwirlCarry() const noexcept { return _swirlCarry; }
+  const std::vector<platform::Ref<platform::Transform>>& Funnel() const noexcept { return _funnel; }
+  float DeadAt() const noexcept { return _deadAt; }
+  sim::Vec2 DeadSim() const noexcept { return _deadSim; }
+  const std::vector<Piece>& Pieces() const noexcept { return _pieces; }
+  float PulseAt() const noexcept { return _pulseAt; }
   bool Discarded() const noexcept { return _discarded; }
   bool Settled() const noexcept { return _settled; }
   float Sunk() const noexcept { return _sunk; }
@@ -190,6 +290,7 @@ class LichView final : public platform::Component, public IBossPresence {
   const LichLook::Pose& ShownPose() const noexcept { return _pose; }
   const std::vector<Shape>& Live() const noexcept { return _live; }
   const BossTelegraphs* Telegraphs() const noexcept { return _tele.get(); }
+  const BossTelegraphs* Guide() const noexcept { return _guide.get(); }
   const LichFrostView* Frost() const noexcept { return _frost.get(); }
   const std::vector<Spike>& Spikes() const noexcept { return _spikes; }
   const std::vector<QueuedSpike>& SpikeQueue() const noexcept { return _spikeQueue; }
@@ -248,7 +349,47 @@ class LichView final : public platform::Component, public IBossPresence {
   platform::MeshPtr _spikeMesh;
   std::vector<platform::Vector3> _crystalAt;
 
+  int _tornadoId = 0;
+  int _tornadoTick = -1;
+  sim::Vec2 _tornadoPrev{};
+  sim::Vec2 _tornadoCur{};
+  int _tornadoNextSeen = 0;
+  float _tornadoHitAt = -std::numeric_limits<float>::infinity();
+  float _tornadoBorn = 0.0f;
+  float _tornadoEndAt = -std::numeric_limits<float>::infinity();
+  float _mistCarry = 0.0f;
+  float _swirlCarry = 0.0f;
+  platform::Vector3 _tornadoLast{0.0f};
+  int _tornadoEndTickSeen = 0;
+  bool _tornadoQuiet = false;
+  std::vector<platform::Ref<platform::Transform>> _funnel;
+
+  platform::Ref<platform::Transform> _dome;
+  platform::Ref<platform::MeshRenderer> _domeRenderer;
+  platform::PropertyBlock _domeBlock;
+  float _domeRise = 0.0f;
+  float _domeFlashAt = -std::numeric_limits<float>::infinity();
+
+  platform::Ref<platform::Transform> _orbCore;
+  platform::Ref<platform::Transform> _orbHalo;
+  platform::Ref<platform::ParticleSystem> _orbTrail;
+  platform::Ref<platform::Camera> _orbCamera;
+  bool _orbCameraSought = false;
+  platform::Vector3 _orbTrailAt{0.0f};
+  int _chainId = 0;
+  int _chainTick = -1;
+  sim::Vec2 _chainPrev{};
+  sim::Vec2 _chainCur{};
+  float _chainBorn = 0.0f;
+
   bool _dead = false;
+  float _deadAt = 0.0f;
+  platform::Vector3 _deadFloor{0.0f};
+  float _deadY = 0.0f;
+  sim::Vec2 _deadSim{};
+  bool _shattered = false;
+  float _shatteredAt = 0.0f;
+  std::vector<Piece> _pieces;
   bool _discarded = false;
   bool _settled = false;
   float _sunk = 0.0f;

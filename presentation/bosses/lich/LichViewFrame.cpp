@@ -103,7 +103,10 @@ void LichView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibrary
   _born = Now();
   _block.Clear();
   if (_enemy.Get() == nullptr) _enemy = GameObject().GetComponent<EnemyView>();
-  if (EnemyView* enemy = _enemy.Get()) enemy->ExternalFacing = true;
+  if (EnemyView* enemy = _enemy.Get()) {
+    enemy->ExternalFacing = true;
+    enemy->ProceduralDeathSeconds = CorpseSeconds;
+  }
   if (platform::Transform* model = _parts.Model.Get()) {
     _baseScale = model->LocalScale();
     for (std::size_t i = 0; i < BoneNames.size(); ++i) {
@@ -203,9 +206,10 @@ void LichView::OnMoment(sim::LichMoment moment, Vec2 at) {
       return Shake(AiAttack::RimeSpiral, at);
     case M::TornadoSpawned:
       handGlints();
+      TornadoSpawned(at);
       return Shake(AiAttack::FrostTornado, at);
     case M::TornadoEnded:
-      return;
+      return TornadoEnded(at);
     case M::TraceStarted:
       handGlints();
       return Shake(AiAttack::RimeTrace, at);
@@ -228,11 +232,18 @@ void LichView::OnMoment(sim::LichMoment moment, Vec2 at) {
       handGlints();
       return Shake(AiAttack::RimeStand, at);
     case M::StandFailed:
+      _domeFlashAt = Now();
       Glints(HandsAt(), 30, 0.5f, 4.0f);
       return Shake(AiAttack::RimeStand, at);
     case M::ChainLaunched:
       handGlints();
       return;
+    case M::ChainJumped:
+      return ChainJumped(at);
+    case M::ChainHit:
+      return ChainHit(at);
+    case M::ChainEnded:
+      return ChainEnded(at);
     default:
       return;
   }
@@ -247,6 +258,13 @@ void LichView::OnPatchShattered(Vec2 at, float radius) {
 void LichView::Die() {
   if (_dead) return;
   _dead = true;
+  _deadAt = Now();
+  const Vector3 at = Transform().Position();
+  _deadFloor = Vector3(at.x, 0.0f, at.z);
+  _deadY = at.y;
+  const sim::SimWorld* world = EventWorld();
+  const sim::EnemyState* body = world != nullptr ? world->FindEnemy(_enemyId) : nullptr;
+  _deadSim = body != nullptr ? body->Position : game::SimSpace::ToSim(at);
   ClearCombatPresentation();
 }
 
@@ -266,7 +284,7 @@ void LichView::ClearCombatPresentation() {
   if (_tele != nullptr) _tele->Clear();
   if (_winter != nullptr) _winter->Clear();
   if (_guide != nullptr) _guide->Clear();
-  _spikeQueue.clear();
+  ClearMoves();
   _live.clear();
   if (EnemyView* enemy = _enemy.Get()) enemy->Dazed = false;
 }
@@ -289,6 +307,9 @@ void LichView::OnDestroy() {
   _guide.reset();
   for (const auto& crystal : _parts.Crystals)
     if (platform::MeshRenderer* c = crystal.Get()) platform::Destroy(c->GameObject());
+  for (Piece& piece : _pieces)
+    if (platform::Transform* t = piece.T.Get()) platform::Destroy(t->GameObject());
+  _pieces.clear();
   if (platform::GameObject* shapes = _shapes.Get()) platform::Destroy(*shapes);
   _shapes = nullptr;
   _spikes.clear();
@@ -382,7 +403,7 @@ void LichView::Draw() {
   if (_loop == nullptr || _discarded) return;
   const float dt = platform::Time::DeltaTime();
   DrawSpikes();
-  if (_dead) return;
+  if (_dead) return DrawDeath(dt, Now() - _born);
   const sim::SimWorld& world = *EventWorld();
   if (_frost != nullptr) _frost->Draw(world, _loop->VisualTick(), Now());
   const sim::BossState* stateRecord = world.Boss.get();
@@ -452,6 +473,21 @@ void LichView::Draw() {
                      static_cast<int>(stateId.Attack));
   if (_guide != nullptr) {
     _guide->BeginPaint();
+    // Of the move guides the stand dome, the chain orb and the tornado are
+    // drawn so far; the tornado keeps turning on the warning clock while
+    // its caster is in the rift.
+    if (inRift) {
+      HideDome();
+      HideOrb();
+    } else {
+      if (stateId.Attack == AiAttack::AbsoluteWinter)
+        HideDome();
+      else
+        Dome(state, centre, dt);
+      Chain(world, state, _loop->Alpha(), _loop->VisualTick() * tickSeconds);
+    }
+    const float moveTime = inRift ? time : _loop->VisualTick() * tickSeconds;
+    Tornado(world, state, _loop->Alpha(), moveTime, dt);
     _guide->EndPaint();
   }
 }

@@ -1,0 +1,113 @@
+// The Lich view's after-frame redraw with a live tornado, a chain orb, the
+// stand dome's ring and 200 live grave spikes, and the heap allocations a
+// redraw makes once warmed up.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "game/session/GameLoop.h"
+#include "platform/assets/StandInAssets.h"
+#include "platform/backend/headless/Platform.h"
+#include "platform/core/GameObject.h"
+#include "presentation/bosses/lich/LichLook.h"
+#include "presentation/bosses/lich/LichTemplate.h"
+#include "presentation/bosses/lich/LichView.h"
+#include "presentation/bosses/staging/TelegraphView.h"
+#include "presentation/effects/EffectLibrary.h"
+#include "sim/bosses/BossFights.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/BossState.h"
+#include "sim/core/records/EnemyState.h"
+
+namespace {
+bool counting = false;
+std::uint64_t allocations = 0;
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (counting) ++allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+// The counting new above is malloc, so free is its match.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using presentation::LichView;
+using sim::Vec2;
+using Tier = presentation::FeedbackRules::ShakeTier;
+
+void AfterFrame(benchmark::State& state) {
+  sim::RegisterBossFights();
+  platform::Platform host;
+  host.SetStrict(false);
+  platform::StandInAssets::Register();
+  presentation::RegisterTelegraphTemplate();
+  host.Step(1.0 / 30.0);
+  presentation::EffectLibrary library;
+  library.Telegraph = presentation::TelegraphTemplateName;
+  sim::SimWorld world{nullptr, 1};
+  game::GameLoop loop{&world, nullptr};
+  sim::EnemyState& body =
+      world.SpawnEnemy(sim::EnemyKind::CatacombBoss, Vec2{}, sim::EnemyModifier::None);
+  world.Boss = std::make_unique<sim::BossState>();
+  sim::BossState& boss = *world.Boss;
+  boss.Kind = sim::EnemyKind::CatacombBoss;
+  boss.EnemyId = body.Id;
+  boss.Encounter = 1;
+  boss.Floor = 1;
+  boss.PhaseChanges = 1;
+  boss.Ai.State = sim::StateId(sim::AiAttack::None, sim::AiStage::Idle);
+  world.Tick = 100;
+  boss.Lich.TornadoId = 5;
+  boss.Lich.TornadoAt = Vec2(2, 1);
+  boss.Lich.TornadoEndTick = 1 << 30;
+  boss.Lich.ChainId = 6;
+  boss.Lich.ChainAt = Vec2(-3, 2);
+  platform::GameObject& object = platform::GameObject::Create("Lich Body");
+  object.Transform().SetLocalScale(platform::Vector3(presentation::LichLook::Scale));
+  presentation::LichTemplate::Dress(object);
+  LichView& view = *object.GetComponent<LichView>();
+  view.Bind(
+      &loop, body.Id, &library, [](Vec2, Tier, float) {}, [](Vec2, Tier) {});
+  for (int i = 0; i < 200; ++i)
+    view.AddSpike(Vec2(i % 20 - 10, i / 20 - 5), 1.0f, {0.0f, 1.0f, 0.0f}, 1e6f, false, false, 0.1f,
+                  0.55f, 0.0f);
+  int x = 0;
+  const auto frame = [&] {
+    ++world.Tick;
+    x = (x + 1) % 40;
+    boss.Lich.TornadoAt = Vec2(x / 10, 1);
+    boss.Lich.ChainAt = Vec2(-3, x / 8);
+    loop.SetGuestPresentationClocks(world.Tick, world.Tick, world.Tick);
+    host.Step(1.0 / 30.0);
+  };
+  for (int i = 0; i < 120; ++i) frame();
+  std::uint64_t frames = 0;
+  allocations = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    frame();
+    state.ResumeTiming();
+    counting = true;
+    view.Draw();
+    counting = false;
+    ++frames;
+  }
+  state.counters["spikes"] = static_cast<double>(view.Spikes().size());
+  state.counters["allocs/frame"] =
+      frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+  platform::Destroy(object);
+  host.Step(1.0 / 30.0);
+}
+BENCHMARK(AfterFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

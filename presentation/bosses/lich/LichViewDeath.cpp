@@ -1,0 +1,231 @@
+// The Lich view after death: the body rears and trembles, glowing brighter,
+// then bursts into frost and breaks into its own mesh pieces, which fly,
+// bounce, tumble and shrink away. The same death always breaks the same
+// way: the pieces draw from a generator seeded by the enemy id.
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "game/world/SimSpace.h"
+#include "platform/assets/Templates.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Objects.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+#include "presentation/bosses/lich/LichView.h"
+#include "presentation/bosses/staging/ForgeBreak.h"
+#include "presentation/bosses/staging/WardenStrikes.h"
+#include "presentation/effects/EffectLibrary.h"
+#include "sim/core/SimScalarFloat.h"
+
+namespace presentation {
+
+using platform::Vector3;
+using sim::Vec2;
+
+namespace {
+
+float Clamp01(float v) noexcept { return std::clamp(v, 0.0f, 1.0f); }
+float Smooth(float x) noexcept {
+  const float c = Clamp01(x);
+  return c * c * (3.0f - 2.0f * c);
+}
+float Now() { return platform::Time::ScaledTime(); }
+platform::Random& Dice() { return platform::Random::Global(); }
+
+void Stop(platform::ParticleSystem* system) {
+  if (system != nullptr && system->Emission().Enabled) system->SetEmissionEnabled(false);
+}
+
+bool Excluded(std::string_view name) {
+  return name.starts_with("OutlineHull") || name.starts_with("Glow");
+}
+
+// The model's enabled mesh renderers on active objects, in hierarchy order.
+void Sources(platform::Transform& at, std::vector<platform::Renderer*>& into) {
+  if (!at.GameObject().ActiveSelf()) return;
+  if (!Excluded(at.GameObject().Name()))
+    for (platform::Renderer* r : at.GameObject().GetComponents<platform::Renderer>())
+      if (r->Enabled() && (dynamic_cast<platform::SkinnedMeshRenderer*>(r) != nullptr ||
+                           dynamic_cast<platform::MeshRenderer*>(r) != nullptr))
+        into.push_back(r);
+  for (int i = 0; i < at.ChildCount(); ++i) Sources(at.Child(i), into);
+}
+
+void DisableRenderers(platform::Transform& at) {
+  for (platform::Renderer* r : at.GameObject().GetComponents<platform::Renderer>())
+    if (dynamic_cast<platform::ParticleSystem*>(r) == nullptr && r->Enabled()) r->SetEnabled(false);
+  for (int i = 0; i < at.ChildCount(); ++i) DisableRenderers(at.Child(i));
+}
+
+const LichLook::Pose& DeathPose() {
+  static const LichLook::Pose pose = [] {
+    LichLook::Pose p;
+    p.RightUpper = {0.8f, 0.6f, 0.1f};
+    p.RightFore = {0.4f, 1.0f, 0.0f};
+    p.LeftUpper = {-0.8f, 0.6f, 0.1f};
+    p.LeftFore = {-0.4f, 1.0f, 0.0f};
+    p.Lean = -18.0f;
+    p.Sink = 0.0f;
+    p.HeadTilt = -32.0f;
+    return p;
+  }();
+  return pose;
+}
+
+}  // namespace
+
+void LichView::DrawDeath(float dt, float time) {
+  if (!_shattered) {
+    const float now = Now();
+    const float t = now - _deadAt;
+    const float d = Smooth(t / RearSeconds);
+    const float e = 0.05f * d;
+    Transform().SetPosition({_deadFloor.x + e * std::sin(53.0f * t), _deadY + 0.7f * d,
+                             _deadFloor.z + e * std::cos(47.0f * t)});
+    LichLook::Pose target = DeathPose();
+    target.Frost = 1.0f + 2.5f * d;
+    _pose = LichLook::Blend(_pose, target, 1.0f - std::exp(-6.0f * dt));
+    PoseRig(_pose);
+    if (t > 0.6f && dt > std::fmod(t, 0.25f)) _pulseAt = now;
+    Glow(_pose.Frost, 1.0f, time);
+    if (Dice().Value() < 0.6f)
+      Glints(Transform().Position() + platform::Axes::Up * Dice().Range(1.5f, 4.0f), 3, 0.8f, 2.0f);
+    if (t >= ShatterSeconds) Shatter();
+  }
+  DrawPieces(dt);
+}
+
+void LichView::Shatter() {
+  _shattered = true;
+  _shatteredAt = Now();
+  const Vector3 at = Transform().Position();
+  const Vector3 c = at + platform::Axes::Up * 2.4f;
+  Mist(c, 80, 1.8f, 3.5f);
+  Glints(c, 160, 1.6f, 8.0f);
+  if (_fx != nullptr) {
+    const std::string& name = _fx->ImpactOf(sim::Element::Frost, EffectLibrary::ElementView::Heavy);
+    if (!name.empty() && platform::Assets::Detail::HasTemplate(name)) {
+      const Vector3 up = platform::Axes::Up;
+      const Vector3 right = platform::Axes::Right;
+      for (const Vector3& offset : {up * 3.2f, up * 1.6f - right * 0.8f, up * 1.4f + right * 0.8f})
+        if (platform::GameObject* copy = platform::Assets::Instantiate(name, nullptr)) {
+          copy->Transform().SetPosition(at + offset);
+          WardenStrikes::ScaleParticles(*copy, 2.6f);
+        }
+    }
+  }
+  if (_onImpact) _onImpact(_deadSim, FeedbackRules::ShakeTier::Heavy, 1.0f);
+  RingOfSpikes(_deadSim, 2.2f, 12, 1.4f, 1.6f);
+
+  platform::Random random(PieceSeed(_enemyId));
+  const auto draw = [&random](float a, float b) { return a + (b - a) * random.Value(); };
+  std::vector<platform::Renderer*> sources;
+  if (platform::Transform* model = _parts.Model.Get()) Sources(*model, sources);
+  platform::Transform* holder = Shapes();
+  for (platform::Renderer* source : sources) {
+    platform::MeshPtr mesh;
+    platform::Matrix4 toWorld(1.0f);
+    if (auto* skinned = dynamic_cast<platform::SkinnedMeshRenderer*>(source)) {
+      mesh = std::make_shared<platform::Mesh>("LichBaked");
+      skinned->BakeMesh(*mesh, true);
+      const platform::Transform& t = skinned->Transform();
+      toWorld =
+          glm::translate(platform::Matrix4(1.0f), t.Position()) * glm::mat4_cast(t.Rotation());
+    } else if (auto* plain = dynamic_cast<platform::MeshRenderer*>(source)) {
+      mesh = plain->SharedMesh();
+      toWorld = plain->Transform().LocalToWorld();
+    }
+    if (mesh == nullptr || mesh->VertexCount() == 0) continue;
+    for (ForgeBreak::Part& part : ForgeBreak::Cut(*mesh, toWorld, PieceCell)) {
+      platform::GameObject& object = platform::GameObject::Create(PieceName, holder);
+      object.Transform().SetPosition(part.Centre);
+      auto& renderer = object.AddComponent<platform::MeshRenderer>();
+      renderer.SetMesh(part.Mesh);
+      renderer.SetMaterials(source->Materials());
+      renderer.SetCastShadows(true);
+      Piece piece;
+      piece.T = &object.Transform();
+      piece.Mesh = std::move(part.Mesh);
+      const Vector3 h(part.Centre.x - c.x, 0.0f, part.Centre.z - c.z);
+      const Vector3 dir = glm::dot(h, h) > 0.001f
+                              ? glm::normalize(h)
+                              : platform::AngleAxis(draw(0.0f, 360.0f), platform::Axes::Up) *
+                                    platform::Axes::Forward;
+      piece.Velocity = dir * draw(2.0f, 6.5f);
+      piece.Velocity += platform::Axes::Up * draw(1.5f, 5.5f);
+      const float sx = draw(-1.0f, 1.0f);
+      const float sy = draw(-1.0f, 1.0f);
+      const float sz = draw(-1.0f, 1.0f);
+      piece.Spin = Vector3(sx, sy, sz) * draw(120.0f, 480.0f);
+      piece.Life = draw(2.2f, 3.2f);
+      _pieces.push_back(std::move(piece));
+    }
+  }
+
+  DisableRenderers(Transform());
+  for (const auto& crystal : _parts.Crystals)
+    if (platform::MeshRenderer* r = crystal.Get()) r->SetEnabled(false);
+  if (platform::Light* light = _parts.Light.Get()) light->SetEnabled(false);
+  Stop(_parts.Mist.Get());
+  Stop(_parts.Motes.Get());
+  for (const auto& frost : _parts.HandFrost) Stop(frost.Get());
+}
+
+Vector3 LichView::Fly(Piece& piece, Vector3 at, float dt) {
+  piece.Velocity.y -= 16.0f * dt;
+  const float vx = piece.Velocity.x;
+  const float vz = piece.Velocity.z;
+  float y = at.y + piece.Velocity.y * dt;
+  if (y < PieceFloor) {
+    if (!piece.Landed) {
+      piece.Landed = true;
+      piece.Velocity = {0.4f * vx, 0.25f * std::abs(piece.Velocity.y), 0.4f * vz};
+    } else {
+      piece.Velocity = {0.85f * vx, 0.0f, 0.85f * vz};
+    }
+    y = PieceFloor;
+  }
+  return {at.x + vx * dt, y, at.z + vz * dt};
+}
+
+void LichView::DrawPieces(float dt) {
+  if (_pieces.empty()) return;
+  const float a = Now() - _shatteredAt;
+  for (std::size_t i = _pieces.size(); i-- > 0;) {
+    Piece& piece = _pieces[i];
+    platform::Transform* t = piece.T.Get();
+    if (t == nullptr || a >= piece.Life) {
+      if (t != nullptr) platform::Destroy(t->GameObject());
+      _pieces.erase(_pieces.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    t->SetPosition(Fly(piece, t->Position(), dt));
+    const float slow = piece.Landed ? 0.2f : 1.0f;
+    t->SetLocalRotation(t->LocalRotation() * platform::Euler(piece.Spin * (dt * slow)));
+    t->SetLocalScale(Vector3(Smooth((piece.Life - a) / 0.6f)));
+  }
+}
+
+void LichView::RingOfSpikes(Vec2 at, float radius, int count, float height, float life) {
+  const float start = Dice().Value() * 360.0f;
+  for (int i = 0; i < count; ++i) {
+    const float angle =
+        (start + 360.0f * static_cast<float>(i) / static_cast<float>(count)) * 0.0174532925f;
+    const float ux = std::cos(angle);
+    const float uy = std::sin(angle);
+    const float reach = radius * Dice().Range(0.7f, 1.0f);
+    const Vec2 point = at + Vec2(sim::FromSingle(ux * reach), sim::FromSingle(uy * reach));
+    const Vec2 u(sim::FromSingle(ux), sim::FromSingle(uy));
+    const Vector3 lean = game::SimSpace::ToWorld(u, 0.0f) * 0.55f + platform::Axes::Up;
+    AddSpike(point, height * Dice().Range(0.8f, 1.2f), lean, life, true, false, 0.1f, 0.55f, 0.0f);
+  }
+  AddSpike(at, 1.3f * height, platform::Axes::Up, life, true, false, 0.1f, 0.55f, 0.0f);
+}
+
+}  // namespace presentation
