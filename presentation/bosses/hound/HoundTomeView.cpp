@@ -129,8 +129,8 @@ HoundTomeView::HoundTomeView(platform::MeshRenderer* prototype, platform::Transf
   _boltAt.fill(-std::numeric_limits<float>::infinity());
   platform::Transform& root = platform::GameObject::Create("Hound tomes", parent).Transform();
   _root = root;
-  _floor = std::make_unique<BossTelegraphs>(prototype, parent != nullptr ? *parent : root,
-                                            "HoundTomes");
+  _floor =
+      std::make_unique<BossTelegraphs>(prototype, parent != nullptr ? *parent : root, "HoundTomes");
   if (arc != nullptr) {
     for (int i = 0; i < ArcPool; ++i) _arcs.push_back(MakeGlow("Hound tome arc", arc, ArcPoints));
     for (int i = 0; i < Bolts; ++i)
@@ -294,9 +294,9 @@ void HoundTomeView::Paint(const sim::BossState* state, float now) {
   const float pulse = std::clamp(1.0f - 4.0f * (now - _flashAt), 0.0f, 1.0f);
   if (state != nullptr && _rise > 0.0f && pulse > 0.0f) {
     for (const sim::Vec2 book : state->Hound.Books)
-      _floor->Paint(BossTelegraphs::Ring(book, sim::FromSingle(2.2f - 1.2f * pulse),
-                                         sim::FromSingle(0.2f)),
-                    TomePulse, 0.0f, pulse, false);
+      _floor->Paint(
+          BossTelegraphs::Ring(book, sim::FromSingle(2.2f - 1.2f * pulse), sim::FromSingle(0.2f)),
+          TomePulse, 0.0f, pulse, false);
   }
   const float u = now - _shatteredAt;
   if (u >= 0.0f && u < ShockSeconds) {
@@ -322,10 +322,10 @@ void HoundTomeView::DrawArc(int k, float age, float tick) {
   const Vector3 side{-dir.z, 0.0f, dir.x};
   const float slot = std::floor(tick / 2.0f) * 5.0f;
   for (int i = 0; i < ArcPoints; ++i) {
-    const float j = i == 0 || i == ArcPoints - 1
-                        ? 0.0f
-                        : std::sin(slot + 11.0f * static_cast<float>(i) + static_cast<float>(k)) *
-                              0.32f;
+    const float j =
+        i == 0 || i == ArcPoints - 1
+            ? 0.0f
+            : std::sin(slot + 11.0f * static_cast<float>(i) + static_cast<float>(k)) * 0.32f;
     const float t = std::min(static_cast<float>(i) / 13.0f, grow);
     _points[i] = from + (to - from) * t + side * j + Up * (0.5f * std::sin(Pi * t) + 0.4f * j);
   }
@@ -360,8 +360,8 @@ void HoundTomeView::DrawDome(float eased, int broken, float tick, float now) {
   const float flash = std::clamp(1.0f - (now - _flashAt) / FlashSeconds, 0.0f, 1.0f);
   platform::Transform& t = shell->Transform();
   t.SetPosition(_centreWorld + Vector3{0.0f, 0.04f, 0.0f});
-  t.SetLocalScale({2.0f * ShieldRadius, std::max(eased, 0.01f) * 2.0f * ShieldRadius,
-                   2.0f * ShieldRadius});
+  t.SetLocalScale(
+      {2.0f * ShieldRadius, std::max(eased, 0.01f) * 2.0f * ShieldRadius, 2.0f * ShieldRadius});
   float flicker = 1.0f;
   if (broken >= 1 && Noise(std::floor(tick / 3.0f) * 1.91f) > 0.82f) flicker = 0.55f;
   const float opacity = ShieldOpacity(broken);
@@ -394,8 +394,7 @@ void HoundTomeView::DrawShards(float u) {
     Vector3 out = s.Centre + Up * 0.35f;
     const float length = glm::length(out);
     out = length > 1e-5f ? out / length : Vector3{0.0f};
-    const platform::Quaternion turn =
-        glm::angleAxis(glm::radians(s.Spin * ShardSpin * u), s.Axis);
+    const platform::Quaternion turn = glm::angleAxis(glm::radians(s.Spin * ShardSpin * u), s.Axis);
     const Vector3 at = s.Centre * ShieldRadius + out * (s.Speed * ShardSpeed * u) -
                        Up * (0.5f * ShardFall * u * u);
     const Vector3 a = at + turn * s.A * shrink;

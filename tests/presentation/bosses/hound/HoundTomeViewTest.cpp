@@ -79,8 +79,7 @@ TEST_F(HoundTomeViewTest, PureCurvesKeepTheirValues) {
   EXPECT_FALSE(HoundTomeView::ArcShows(0.3f));
   const sim::Vec2 o{};
   EXPECT_FLOAT_EQ(HoundTomeView::AzimuthTo(o, {sim::SimScalar(0), sim::SimScalar(2)}), 0.0f);
-  EXPECT_FLOAT_EQ(HoundTomeView::AzimuthTo(o, {sim::SimScalar(2), sim::SimScalar(0)}),
-                  1.5707964f);
+  EXPECT_FLOAT_EQ(HoundTomeView::AzimuthTo(o, {sim::SimScalar(2), sim::SimScalar(0)}), 1.5707964f);
   const float n = HoundTomeView::Noise(1.0f);
   EXPECT_GE(n, 0.0f);
   EXPECT_LT(n, 1.0f);
