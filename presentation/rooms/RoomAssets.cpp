@@ -11,6 +11,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/Shader.h"
 #include "platform/render/Texture.h"
+#include "platform/render/shaders/RoomShaders.h"
 
 namespace presentation::RoomAssets {
 namespace {
@@ -75,13 +76,7 @@ void RegisterShaders() {
                                   {"_DstBlend", PropertyType::Float, 1.0f},
                                   {"_ZWrite", PropertyType::Float, 0.0f}},
       std::vector<std::string>{}, 3000));
-  Register(std::make_shared<const platform::Shader>(
-      std::string(CeremonialShader),
-      Base({{"_CeremonialFloor", PropertyType::Float, 1.0f},
-            {"_CeremonyOrigin", PropertyType::Vector, Vector4(0.0f)},
-            {"_CeremonyData", PropertyType::Vector, Vector4(0.0f)},
-            {"_Glossiness", PropertyType::Float, 0.2f}}),
-      std::vector<std::string>{}, 2000));
+  platform::RoomShaders::Register();
   Register(std::make_shared<const platform::Shader>(
       std::string(ServiceGlowShader),
       Base({{"_ServicePhase", PropertyType::Float, 0.0f},

@@ -6,6 +6,8 @@
 // practice room and the hub).
 #include <string_view>
 
+#include "platform/render/shaders/RoomShaders.h"
+
 namespace presentation::RoomAssets {
 
 inline constexpr std::string_view FoundationShader = "Velmora/RoomFoundation";
@@ -13,7 +15,7 @@ inline constexpr std::string_view BackdropShader = "Velmora/RoomBackdrop";
 inline constexpr std::string_view TreatmentShader = "Velmora/FloorTreatments";
 inline constexpr std::string_view CrystalShader = "Velmora/SanctuaryCrystal";
 inline constexpr std::string_view EngraveShader = "Velmora/PracticeEngrave";
-inline constexpr std::string_view CeremonialShader = "Velmora/CeremonialFloor";
+inline constexpr std::string_view CeremonialShader = platform::RoomShaders::CeremonialFloor;
 // The service stall's glinting gold and sloshing potions, drawn unlit.
 inline constexpr std::string_view ServiceGlowShader = "Velmora/ServiceGlow";
 

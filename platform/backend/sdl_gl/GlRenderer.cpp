@@ -22,6 +22,7 @@
 #include "platform/render/ScreenOverlay.h"
 #include "platform/render/shaders/DangerShaders.h"
 #include "platform/render/shaders/EffectShaders.h"
+#include "platform/render/shaders/RoomShaders.h"
 #include "platform/render/shaders/WardenShaders.h"
 
 namespace platform {
@@ -63,9 +64,14 @@ struct Program {
   }
 };
 
-Program Link(const std::string& dir, const char* vert, const char* frag) {
+// A variant's define goes right after the source's #version line.
+Program Link(const std::string& dir, const char* vert, const char* frag,
+             const char* define = nullptr) {
   const GLuint v = Compile(GL_VERTEX_SHADER, ReadText(dir + "/" + vert), vert);
-  const GLuint f = Compile(GL_FRAGMENT_SHADER, ReadText(dir + "/" + frag), frag);
+  std::string source = ReadText(dir + "/" + frag);
+  if (define != nullptr)
+    source.insert(source.find('\n') + 1, std::string("#define ") + define + "\n");
+  const GLuint f = Compile(GL_FRAGMENT_SHADER, source, frag);
   Program program;
   program.id = glCreateProgram();
   glAttachShader(program.id, v);
@@ -179,9 +185,9 @@ GLenum BlendOf(BlendFactor factor) {
 }  // namespace
 
 struct GlRenderer::State {
-  Program lit, toon, unlit, text, particle, groundFx, boltLine, groundLayer, calloutGround,
-      reviveRing, dangerLine, telegraph, particleTex, wardenBody, wardenGem, wardenHull, novaDome,
-      untouchable, shadow, post, bloom, fxaa, overlay;
+  Program lit, ceremonial, toon, unlit, text, particle, groundFx, boltLine, groundLayer,
+      calloutGround, reviveRing, dangerLine, telegraph, particleTex, wardenBody, wardenGem,
+      wardenHull, novaDome, untouchable, shadow, post, bloom, fxaa, overlay;
   GLuint emptyVao = 0;
   GLuint overlayVao = 0, overlayVbo = 0;
   OverlayFrame overlayFrame;
@@ -196,6 +202,7 @@ struct GlRenderer::State {
 
   Program& ProgramFor(const std::string& shader) {
     if (shader == "Velmora/Lit") return lit;
+    if (shader == RoomShaders::CeremonialFloor) return ceremonial;
     if (shader == "Velmora/Toon") return toon;
     if (shader == "Velmora/Text") return text;
     if (shader == "Velmora/Particle") return particle;
@@ -391,7 +398,7 @@ struct GlRenderer::State {
         glUniform3fv(program.At("uKeyColor"), 1, glm::value_ptr(color));
         glUniform1i(program.At("uPointCount"), 0);
       }
-      if (&program == &lit) {
+      if (&program == &lit || &program == &ceremonial) {
         glUniform1i(program.At("uAlphaTest"), item.Keywords.contains("_ALPHATEST_ON") ? 1 : 0);
         glUniform1i(program.At("uEmission"), item.Keywords.contains("_EMISSION") ? 1 : 0);
         glUniform3fv(program.At("uEye"), 1, glm::value_ptr(eye));
@@ -685,6 +692,7 @@ struct GlRenderer::State {
 GlRenderer::GlRenderer(std::string dir) : _state(std::make_unique<State>()) {
   State& s = *_state;
   s.lit = Link(dir, "Mesh.vert", "Lit.frag");
+  s.ceremonial = Link(dir, "Mesh.vert", "Lit.frag", "CEREMONY");
   s.unlit = Link(dir, "Mesh.vert", "Unlit.frag");
   s.toon = Link(dir, "Mesh.vert", "Toon.frag");
   s.text = Link(dir, "Mesh.vert", "Text.frag");

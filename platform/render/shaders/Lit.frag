@@ -46,6 +46,62 @@ uniform vec3 uPointColor[8];
 
 out vec4 fragColor;
 
+#ifdef CEREMONY
+// The ceremonial floor: a brass inlay laid out in metres round the room's
+// frame, so its lines keep one width whatever the room's size.
+uniform float _CeremonialFloor;
+uniform vec4 _CeremonyOrigin;
+uniform vec4 _CeremonyData;  // radius, pattern, axis x, axis z
+
+float InlayLine(float distance, float halfWidth) {
+  float w = max(fwidth(distance), 1e-4);
+  return 1.0 - smoothstep(halfWidth - w, halfWidth + w, abs(distance));
+}
+
+float Inlay() {
+  float radius = _CeremonyData.x;
+  if (radius <= 0.5 || _CeremonialFloor <= 0.0) return 0.0;
+  vec2 d = vWorld.xz - _CeremonyOrigin.xz;
+  vec2 forward = _CeremonyData.zw;
+  vec2 q = vec2(dot(d, vec2(forward.y, -forward.x)), dot(d, forward));
+  float r = length(q);
+  if (r > radius + 0.2) return 0.0;
+  float band = radius - 0.28;
+  float inner = radius * 0.3;
+  float lines = InlayLine(r - radius, 0.08) + InlayLine(r - band, 0.03) +
+                InlayLine(r - inner, 0.045) + step(r, radius * 0.07);
+  int pattern = int(_CeremonyData.y + 0.5);
+  float between = step(inner, r) * step(r, band);
+  float angle = atan(q.x, q.y);
+  if (pattern == 0) {
+    // Eight spokes from the medallion to the band.
+    float sector = 3.14159265 / 4.0;
+    float off = abs(mod(angle + sector * 0.5, sector) - sector * 0.5);
+    lines += InlayLine(r * sin(off), 0.04) * between;
+  } else if (pattern == 1) {
+    // A diamond on the axis, crossed by the axis and its normal.
+    float k = 0.7 * radius;
+    lines += InlayLine((abs(q.x) + abs(q.y) - k) * 0.70710678, 0.04) * step(r, band);
+    lines += (InlayLine(q.x, 0.025) + InlayLine(q.y, 0.025)) * between;
+  } else if (pattern == 2) {
+    // A six-pointed star whose points touch the band: each edge is the
+    // chord of its triangle's circumcircle.
+    float ri = band * 0.5;
+    for (int k = 0; k < 6; ++k) {
+      float a = 1.5707963 + 1.0471976 * float(k);
+      lines += InlayLine(dot(q, vec2(cos(a), sin(a))) - ri, 0.04) * step(r, band);
+    }
+  } else {
+    // A round room: two more rings and sixteen ticks under the band.
+    lines += InlayLine(r - radius * 0.5, 0.025) + InlayLine(r - radius * 0.62, 0.025);
+    float sector = 3.14159265 / 8.0;
+    float off = abs(mod(angle + sector * 0.5, sector) - sector * 0.5);
+    lines += InlayLine(r * sin(off), 0.025) * step(band - 0.45, r) * step(r, band);
+  }
+  return clamp(lines, 0.0, 1.0) * clamp(_CeremonialFloor, 0.0, 1.0);
+}
+#endif
+
 // Distance to the nearest edge between cells of a jittered 3D grid, and a
 // per-cell value that decides in which order the cells split open.
 vec2 CellEdge(vec3 p) {
@@ -90,11 +146,17 @@ void main() {
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   vec3 toEye = normalize(uEye - vWorld);
-  float shininess = mix(4.0, 128.0, _Glossiness);
+  float gloss = _Glossiness;
+#ifdef CEREMONY
+  float inlay = Inlay();
+  albedo.rgb = mix(albedo.rgb, vec3(0.72, 0.5, 0.2), inlay * 0.92);
+  gloss = mix(gloss, 0.75, inlay);
+#endif
+  float shininess = mix(4.0, 128.0, gloss);
 
   vec3 l = -uKeyDirection;
   float diffuse = max(dot(n, l), 0.0);
-  float specular = pow(max(dot(n, normalize(l + toEye)), 0.0), shininess) * _Glossiness;
+  float specular = pow(max(dot(n, normalize(l + toEye)), 0.0), shininess) * gloss;
   vec3 light = uKeyColor * (diffuse + specular) * Shadow(n);
 
   for (int i = 0; i < uPointCount; ++i) {
@@ -105,13 +167,16 @@ void main() {
     fade *= fade;
     vec3 pl = d / max(distance, 1e-4);
     float pd = max(dot(n, pl), 0.0);
-    float ps = pow(max(dot(n, normalize(pl + toEye)), 0.0), shininess) * _Glossiness;
+    float ps = pow(max(dot(n, normalize(pl + toEye)), 0.0), shininess) * gloss;
     light += uPointColor[i] * (pd + ps) * fade;
   }
 
   vec3 base = mix(albedo.rgb, albedo.rgb * _TintColor.rgb * 1.2, clamp(_TintStrength, 0.0, 1.0));
   vec3 color = base * (light + _RoomAmbientFill.rgb);
   if (uEmission != 0) color += _EmissionColor.rgb;
+#ifdef CEREMONY
+  color += vec3(0.72, 0.5, 0.2) * 0.06 * inlay;
+#endif
   if (_RimStrength > 0.0) {
     float rim = pow(1.0 - max(dot(n, toEye), 0.0), max(_RimPower, 0.01));
     color += _RimColor.rgb * rim * _RimStrength;

@@ -18,6 +18,7 @@
 #include "platform/render/MeshBuilders.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Shader.h"
+#include "presentation/rooms/RoomAssets.h"
 #include "presentation/rooms/RoomViewParts.h"
 
 namespace presentation::RoomKits {
@@ -58,6 +59,14 @@ MaterialPtr Lit(const std::string& name, Color colour, float gloss = 0.15f, bool
   material->SetColor("_Color", colour);
   material->SetFloat("_Glossiness", gloss);
   if (grain) material->SetTexture("_MainTex", Grain());
+  return material;
+}
+
+// The same surface with the room's ceremonial inlay laid into it.
+MaterialPtr Ceremonial(const MaterialPtr& lit) {
+  auto material = lit->Clone();
+  material->SetShader(platform::Shaders::Find(RoomAssets::CeremonialShader));
+  material->SetFloat("_CeremonialFloor", 1.0f);
   return material;
 }
 
@@ -715,6 +724,7 @@ std::shared_ptr<RoomView::HubPieces> HubStations(const Materials& m) {
 
 Set Make() {
   platform::StandInAssets::Register();
+  platform::RoomShaders::Register();
   // Flames and motes are copied with their pieces.
   platform::CopyHooks::Register<platform::ParticleSystem>(
       [](const platform::ParticleSystem& from, GameObject& to,
@@ -796,9 +806,17 @@ Set Make() {
   Materials sanctum{};
   for (const Theme& t : themes) {
     const std::string prefix = std::string("Rooms/") + t.Colours.Name + "/";
-    const Materials m = MaterialsOf(t.Colours);
-    if (t.Which == sim::RoomTheme::Sanctum) sanctum = m;
+    Materials m = MaterialsOf(t.Colours);
+    const bool ceremonial = t.Which == sim::RoomTheme::Sanctum;
+    if (ceremonial) {
+      sanctum = m;
+      m.Floor = Ceremonial(m.Floor);
+      m.FloorAlt = Ceremonial(m.FloorAlt);
+    }
     auto kit = MakeKit(t, prefix, m, flame, portal);
+    // The Sanctum's halls are laid with a star of inlaid brass.
+    kit->CeremonialFloor = ceremonial;
+    kit->FloorPattern = ceremonial ? 2 : 0;
     Dress(*kit, t.Which, prefix, m);
     // The theme's other two looks: the same pieces under a warmer and a
     // cooler cast, so neighbouring rooms of a floor differ.

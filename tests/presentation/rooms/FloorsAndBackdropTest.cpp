@@ -19,6 +19,7 @@
 #include "presentation/rooms/RoomFloorMaterials.h"
 #include "presentation/rooms/RoomFloorTreatments.h"
 #include "presentation/rooms/RoomFoundation.h"
+#include "presentation/rooms/RoomViewParts.h"
 #include "presentation/rooms/SanctumComposition.h"
 #include "sim/core/SimScalarFloat.h"
 #include "tests/presentation/rooms/RoomFixture.h"
@@ -136,6 +137,57 @@ TEST(RoomFloorMaterialsTest, CeremonialMaterialsGetOneSharedRoomCopy) {
   // A new room updates the copy it already has.
   materials.Begin({0.0f, 0.0f, 0.0f}, 3.0f, 3, {3.0f, 4.0f});
   EXPECT_EQ(copy->GetVector("_CeremonyData"), Vector4(3.0f, 3.0f, 0.6f, 0.8f));
+}
+
+// The ceremonial materials a built room's pieces draw with, and how many
+// pieces carry one.
+struct Inlays {
+  std::vector<platform::MaterialPtr> Materials;
+  int Pieces = 0;
+};
+
+Inlays InlaysOf(const presentation::RoomView& view) {
+  Inlays found;
+  std::vector<platform::Renderer*> renderers;
+  for (platform::GameObject* piece : view.Pieces()) {
+    renderers.clear();
+    presentation::CollectRenderers(*piece, renderers);
+    bool any = false;
+    for (platform::Renderer* renderer : renderers)
+      for (const platform::MaterialPtr& material : renderer->Materials())
+        if (material != nullptr &&
+            material->Shader().Name() == presentation::RoomAssets::CeremonialShader) {
+          found.Materials.push_back(material);
+          any = true;
+        }
+    found.Pieces += any ? 1 : 0;
+  }
+  return found;
+}
+
+TEST_F(RoomTest, SanctumFloorsAreLaidWithTheRoomsOwnInlay) {
+  // An arena lays the Sanctum's star, a round room its rings, both round
+  // the floor frame; other themes have plain floors.
+  const auto arena = Open(14, 12, sim::RoomTheme::Sanctum);
+  const auto round = rooms_testing::Custom(14, 14, 5, sim::RoomTheme::Sanctum, {},
+                                           sim::Circle(sim::Vec2(0, 0), sim::SimScalar(6)));
+  const std::pair<std::shared_ptr<const sim::RoomLayout>, float> cases[] = {{arena, 2.0f},
+                                                                            {round, 3.0f}};
+  for (const auto& [layout, pattern] : cases) {
+    View->Build(layout, nullptr, nullptr);
+    const Vector4 frame = presentation::SanctumComposition::FloorFrame(*layout);
+    const Inlays inlays = InlaysOf(*View);
+    EXPECT_GT(inlays.Pieces, 10) << pattern;
+    for (const platform::MaterialPtr& material : inlays.Materials) {
+      EXPECT_TRUE(material->Name().ends_with(" (room)")) << material->Name();
+      const Vector4 data = material->GetVector("_CeremonyData");
+      EXPECT_FLOAT_EQ(data.x, frame.z);
+      EXPECT_EQ(data.y, pattern);
+      EXPECT_EQ(material->GetVector("_CeremonyOrigin"), Vector4(frame.x, 0.0f, frame.y, 0.0f));
+    }
+  }
+  View->Build(Open(14, 12, sim::RoomTheme::Catacomb), nullptr, nullptr);
+  EXPECT_EQ(InlaysOf(*View).Pieces, 0);
 }
 
 class TreatmentTest : public RoomTest {
