@@ -9,13 +9,17 @@
 #include <memory>
 #include <vector>
 
+#include "game/world/SimSpace.h"
 #include "platform/render/MeshBuilders.h"
 #include "presentation/looks/RollingRock.h"
+#include "sim/core/PlayerCommand.h"
 #include "sim/core/SimScalarFloat.h"
+#include "sim/core/catalogs/RuleId.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/space/RoomShape.h"
 #include "sim/core/tuning/TuningCore.h"
 #include "sim/core/tuning/TuningSpells.h"
+#include "tests/support/CasterArena.h"
 
 namespace {
 
@@ -315,5 +319,70 @@ TEST(RollingRockTest, ShardsShrinkAwayAndRestOnTheFloor) {
   const auto late = RollingRock::ShardAt(s, centre, 0.0f, 0.2f);
   EXPECT_NEAR(late.Position.x, 6.0f * (1.0f - std::exp(-0.6f)) / 3.0f, 1e-5f);
 }
+
+namespace wall_run {
+
+using sim::AbilityId;
+using sim::EffectState;
+using sim::SimScalar;
+
+// The simulation's boulder, cast at several aims in a walled room: the
+// drawn rock's last centre lies the pull-back short of where the simulation
+// stopped the boulder against the wall.
+TEST(RollingRockTest, TheBoulderStopsWhereTheSimulationMeetsTheWall) {
+  const sim::Vec2 aims[] = {sim_testing::At(5, 0), sim_testing::At(4, 3), sim_testing::At(0, -5),
+                            sim_testing::At(-4, 2)};
+  for (const sim::Vec2& aim : aims) {
+    SCOPED_TRACE(::testing::Message() << sim::ToSingle(aim.X) << ", " << sim::ToSingle(aim.Y));
+    // A square room whose inner faces are 7.5 m from the caster.
+    const SimScalar in = SimScalar::Decimal("7.5"), out = SimScalar(12);
+    auto room = std::make_shared<const sim::RoomShape>(
+        std::vector<Box>{Box(Vec2(in, -out), Vec2(out, out)), Box(Vec2(-out, -out), Vec2(-in, out)),
+                         Box(Vec2(-out, in), Vec2(out, out)),
+                         Box(Vec2(-out, -out), Vec2(out, -in))},
+        std::nullopt, std::vector<Box>{}, -1);
+    sim_testing::CasterArena a(
+        sim_testing::WorldBuilder()
+            .Room(room)
+            .Player(sim_testing::At(0, 0), AbilityId::Bolt, AbilityId::Meteor)
+            .Build());
+    a.Rules({sim::RuleId::RollingBoulder});
+    a.Player.AimPoint = aim;
+    const float d = RollingRock::Diameter(sim::ToSingle(sim::Tuning::RollingBoulderRadius));
+    int id = 0;
+    RollingRock::Path path;
+    Vector3 stopped(0.0f);
+    bool wall = false;
+    for (int tick = 0; tick < 300 && !wall; ++tick) {
+      const sim::PlayerCommand press(a.Player.Id, Vec2::Zero, aim,
+                                     tick == 0 ? sim::Buttons::Secondary : sim::Buttons::None,
+                                     std::nullopt, {});
+      const auto events = a.Sim->Step(std::span<const sim::PlayerCommand>(&press, 1));
+      for (const sim::SimEvent& ev : events)
+        if (id != 0 && ev.Type == sim::SimEventType::EffectEnded && ev.Subject == id) {
+          wall = ev.Other == static_cast<int>(sim::EndReason::Wall);
+          stopped = game::SimSpace::ToWorld(ev.Position, 0.0f);
+        }
+      for (const auto& e : a.World.Effects) {
+        if (e->Source != AbilityId::Meteor || e->Body != sim::Body::Zone || e->ParentEffectId == 0)
+          continue;
+        if (id == 0) {
+          id = e->Id;
+          path = RollingRock::PathOf(*e, room.get(), 0.0f);
+        }
+      }
+    }
+    ASSERT_NE(id, 0) << "no boulder rolled";
+    ASSERT_TRUE(wall) << "the boulder never met the wall";
+    EXPECT_TRUE(path.Wall);
+    const Vector3 way = glm::normalize(path.Step);
+    const Vector3 drawn = path.At(path.StopTick());
+    const Vector3 expected = stopped - way * RollingRock::WallPullBack(d / 2.0f);
+    EXPECT_LT(glm::distance(drawn, expected), 0.001f)
+        << drawn.x << " " << drawn.z << " vs " << expected.x << " " << expected.z;
+  }
+}
+
+}  // namespace wall_run
 
 }  // namespace
