@@ -202,9 +202,9 @@ void MeteorFall::OnAfterFrame() {
     offset = FragmentOffset(Vector3(sim::ToSingle(back.X), 0.0f, sim::ToSingle(back.Y)), p, s);
   } else if (_rolls) {
     const float fall = static_cast<float>(EffectView::BurstFallTicks(state)) * TickSeconds();
-    offset =
-        RollOffset(_way, fall, s * 4.4f,
-                   (loop->FriendlyTick() - static_cast<float>(state.FireTick)) * TickSeconds());
+    offset = RollOffset(
+        _way, fall, s * 4.4f,
+        (loop->FriendlyTick() - static_cast<float>(state.FireTick)) * TickSeconds() - fall);
   } else {
     offset = RockOffset(p, s);
   }

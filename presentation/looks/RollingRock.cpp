@@ -1,12 +1,69 @@
 #include "presentation/looks/RollingRock.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
 
+#include "game/world/SimSpace.h"
+#include "platform/core/Random.h"
+#include "sim/combat/Collision.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
+#include "sim/core/records/EffectState.h"
+#include "sim/core/tuning/TuningCore.h"
 #include "sim/core/tuning/TuningSpells.h"
 
 namespace presentation {
+
+using platform::Vector3;
+
+namespace {
+
+float TickSeconds() { return sim::ToSingle(sim::Tuning::TickSeconds); }
+
+Vector3 UnitOrZero(Vector3 v) {
+  const float length = glm::length(v);
+  return length <= 1e-5f ? Vector3(0.0f) : v / length;
+}
+
+float Lerp(float a, float b, float r) { return a + (b - a) * std::clamp(r, 0.0f, 1.0f); }
+
+// Never cleared: every boulder of a mesh shares its pieces. Each entry holds
+// its source mesh, so no later mesh can take a cut one's address.
+struct CutMesh {
+  platform::MeshPtr Source;
+  std::vector<RollingRock::Chunk> Chunks;
+};
+std::map<const platform::Mesh*, CutMesh>& ChunkCache() {
+  static std::map<const platform::Mesh*, CutMesh> cache;
+  return cache;
+}
+
+using EdgeKey = std::array<std::int64_t, 6>;
+
+std::array<std::int64_t, 3> Quantized(Vector3 v) {
+  // lrint rounds halves to even in the default rounding mode.
+  return {std::lrint(static_cast<double>(v.x) * 10000.0),
+          std::lrint(static_cast<double>(v.y) * 10000.0),
+          std::lrint(static_cast<double>(v.z) * 10000.0)};
+}
+
+EdgeKey KeyOf(Vector3 a, Vector3 b) {
+  auto p = Quantized(a), q = Quantized(b);
+  if (q < p) std::swap(p, q);
+  return {p[0], p[1], p[2], q[0], q[1], q[2]};
+}
+
+}  // namespace
+
+Vector3 RollingRock::Path::At(float clock) const {
+  return Start + Step * std::clamp(clock - static_cast<float>(StartTick), 0.0f, Ticks);
+}
+
+Vector3 RollingRock::Path::Velocity() const { return Step / TickSeconds(); }
 
 float RollingRock::Diameter(float radius) {
   const float meteor = sim::ToSingle(sim::AbilityCatalog::Get(sim::AbilityId::Meteor).Radius);
@@ -14,12 +71,251 @@ float RollingRock::Diameter(float radius) {
   return radius * 0.8f * meteor / nominal;
 }
 
-platform::Vector3 RollingRock::Fall(platform::Vector3 way, float speed, float fallSeconds,
-                                    float height, float seconds) {
-  if (seconds >= fallSeconds) return way * (speed * (seconds - fallSeconds));
-  const float u = std::clamp(fallSeconds > 0.0f ? seconds / fallSeconds : 1.0f, 0.0f, 1.0f);
-  const float left = 1.0f - (u + u * u) * 0.5f;
-  return platform::Vector3(0.0f, height * left, 0.0f) - way * (speed * fallSeconds * 0.5f * left);
+float RollingRock::WallPullBack(float rockRadius) {
+  return std::max(0.0f, rockRadius - sim::ToSingle(sim::Tuning::OrbCollisionRadius));
+}
+
+float RollingRock::TravelTicks(const sim::RoomShape* room, const sim::EffectState& zone,
+                               bool& wall) {
+  wall = false;
+  const int n = std::max(0, zone.EndTick - zone.StartTick);
+  if (room == nullptr) return static_cast<float>(n);
+  sim::Vec2 p = zone.PreviousPosition;
+  const sim::Vec2 step = zone.Velocity * sim::Tuning::TickSeconds;
+  const sim::SimScalar radius = sim::Tuning::OrbCollisionRadius;
+  for (int k = 0; k + 1 <= n; ++k) {
+    sim::SimScalar tw{}, tb{};
+    bool flipX = false, flipY = false;
+    sim::Vec2 inward{};
+    const bool hitWall =
+        sim::Collision::FirstWallEntry(*room, p, step, tw, flipX, flipY, radius, true);
+    const bool hitBound = sim::Collision::FirstBoundEntry(*room, p, step, radius, tb, inward);
+    if (hitBound) {
+      wall = true;
+      const sim::SimScalar t = hitWall && tw < tb ? tw : tb;
+      return static_cast<float>(k) + sim::ToSingle(t);
+    }
+    if (hitWall) {
+      wall = true;
+      return static_cast<float>(k) + sim::ToSingle(tw);
+    }
+    p += step;
+  }
+  return static_cast<float>(n);
+}
+
+RollingRock::Path RollingRock::PathOf(const sim::EffectState& zone, const sim::RoomShape* room,
+                                      float floorY) {
+  bool wall = false;
+  float ticks = TravelTicks(room, zone, wall);
+  const Vector3 step = game::SimSpace::ToWorld(zone.Velocity * sim::Tuning::TickSeconds, 0.0f);
+  const float squared = glm::dot(step, step);
+  if (wall && squared > 1e-10f)
+    ticks = std::max(0.0f, ticks - WallPullBack(Diameter(sim::ToSingle(zone.Radius)) / 2.0f) /
+                                       std::sqrt(squared));
+  Path path;
+  path.Start = game::SimSpace::ToWorld(zone.PreviousPosition, floorY);
+  path.Step = step;
+  path.StartTick = zone.StartTick;
+  path.Ticks = ticks;
+  path.Wall = wall;
+  return path;
+}
+
+void RollingRock::Reported(Path& path, const sim::EffectState& state, float clock, float diameter) {
+  const float squared = glm::dot(path.Step, path.Step);
+  if (squared < 1e-10f) return;
+  const Vector3 at = game::SimSpace::ToWorld(state.Position, path.Start.y);
+  float c = glm::dot(at - path.Start, path.Step) / squared;
+  const bool wall = state.EndReason == sim::EndReason::Wall;
+  if (wall) c -= WallPullBack(diameter / 2.0f) / std::sqrt(squared);
+  if (c < path.Ticks - 0.001f) {
+    const float drawn = std::clamp(clock - static_cast<float>(path.StartTick), 0.0f, path.Ticks);
+    path.Wall = wall;
+    path.Ticks = std::max(c, drawn);
+  }
+}
+
+Vector3 RollingRock::Fall(Vector3 way, float speed, float fallSeconds, float height,
+                          float seconds) {
+  if (fallSeconds <= 1e-5f) return Vector3(0.0f);
+  if (seconds > 0.0f) return way * (speed * seconds);
+  const float a = std::clamp(seconds / fallSeconds + 1.0f, 0.0f, 1.0f);
+  const float b = 1.0f - (a + a * a) / 2.0f;
+  return (platform::Axes::Up * height - way * (speed * fallSeconds / 1.5f)) * b;
+}
+
+RollingRock::Chunk RollingRock::Cut(std::span<const Face> triangles,
+                                    std::span<const Vector3> vertices,
+                                    std::span<const Vector3> normals, bool flat, float depth,
+                                    int index) {
+  Chunk chunk;
+  chunk.Flat = flat;
+  if (triangles.empty()) return chunk;
+  Vector3 centre(0.0f);
+  for (const Face& f : triangles) centre += vertices[f.A] + vertices[f.B] + vertices[f.C];
+  centre /= 3.0f * static_cast<float>(triangles.size());
+
+  std::map<EdgeKey, int> edges;
+  for (const Face& f : triangles) {
+    ++edges[KeyOf(vertices[f.A], vertices[f.B])];
+    ++edges[KeyOf(vertices[f.B], vertices[f.C])];
+    ++edges[KeyOf(vertices[f.C], vertices[f.A])];
+  }
+  float hand = 1.0f;
+  {
+    const Face& f = triangles.front();
+    const Vector3 n = glm::cross(vertices[f.B] - vertices[f.A], vertices[f.C] - vertices[f.A]);
+    if (f.A < normals.size() && glm::dot(n, normals[f.A]) < 0.0f) hand = -1.0f;
+  }
+  const Vector3 apex = centre * depth;
+
+  std::vector<Vector3> positions, faceNormals;
+  std::vector<std::uint32_t> outer, cracks;
+  const auto face = [&](std::vector<std::uint32_t>& list, Vector3 p, Vector3 q, Vector3 r) {
+    const Vector3 normal = UnitOrZero(hand * glm::cross(q - p, r - p));
+    for (const Vector3& v : {p, q, r}) {
+      list.push_back(static_cast<std::uint32_t>(positions.size()));
+      positions.push_back(v);
+      faceNormals.push_back(normal);
+    }
+  };
+  for (const Face& f : triangles) {
+    const Vector3 a = vertices[f.A], b = vertices[f.B], c = vertices[f.C];
+    face(f.Submesh == 1 ? cracks : outer, a, b, c);
+    for (const auto& [p, q] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, a}})
+      if (edges[KeyOf(p, q)] == 1) face(outer, q, p, apex);
+  }
+
+  Vector3 low = positions.front(), high = positions.front();
+  for (const Vector3& v : positions) {
+    low = glm::min(low, v);
+    high = glm::max(high, v);
+  }
+  const Vector3 boxCentre = (low + high) * 0.5f;
+  const Vector3 half = (high - low) * 0.5f;
+  for (Vector3& v : positions) v -= boxCentre;
+
+  auto mesh = std::make_shared<platform::Mesh>("RockChunk" + std::to_string(index));
+  mesh->SetPositions(std::move(positions));
+  mesh->SetNormals(std::move(faceNormals));
+  mesh->SetIndices(0, std::move(outer));
+  mesh->SetIndices(1, std::move(cracks));
+  mesh->RecalculateBounds();
+  chunk.Mesh = std::move(mesh);
+  chunk.Centre = boxCentre;
+  chunk.Size = (2.0f * half.x + 2.0f * half.y + 2.0f * half.z) / 3.0f;
+  chunk.Cracks = static_cast<int>(chunk.Mesh->Indices(1).size() / 3);
+  return chunk;
+}
+
+std::span<const RollingRock::Chunk> RollingRock::ChunksOf(const platform::MeshPtr& mesh) {
+  if (mesh == nullptr || mesh->VertexCount() == 0 || mesh->SubmeshCount() == 0) return {};
+  auto& cache = ChunkCache();
+  if (auto found = cache.find(mesh.get()); found != cache.end()) return found->second.Chunks;
+
+  platform::Random random(4271);
+  std::array<Vector3, ShardCount> dirs{};
+  std::array<float, ShardCount> bias{};
+  for (int i = 0; i < ShardCount; ++i) {
+    const float r1 = random.Value(), r2 = random.Value(), r3 = random.Value(), r4 = random.Value(),
+                r5 = random.Value();
+    const float y = 1.0f - 2.0f * (static_cast<float>(i) + 0.5f) / ShardCount;
+    const float ring = std::sqrt(std::max(0.0f, 1.0f - y * y));
+    const float theta = 2.39996f * static_cast<float>(i) + 0.6f * r1;
+    dirs[i] =
+        UnitOrZero(Vector3(ring * std::cos(theta) + 0.25f * (r2 - 0.5f), y + 0.25f * (r3 - 0.5f),
+                           ring * std::sin(theta) + 0.25f * (r4 - 0.5f)));
+    bias[i] = Lerp(-0.2f, 0.2f, r5);
+  }
+
+  const auto vertices = mesh->Positions();
+  const auto normals = mesh->Normals();
+  std::array<std::vector<Face>, ShardCount> pieces;
+  for (int s = 0; s < std::min(mesh->SubmeshCount(), 2); ++s) {
+    const auto indices = mesh->Indices(s);
+    for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+      const Face f{s, indices[t], indices[t + 1], indices[t + 2]};
+      const Vector3 cdir = UnitOrZero(vertices[f.A] + vertices[f.B] + vertices[f.C]);
+      int best = 0;
+      float score = glm::dot(cdir, dirs[0]) + bias[0];
+      for (int k = 1; k < ShardCount; ++k) {
+        const float candidate = glm::dot(cdir, dirs[k]) + bias[k];
+        if (candidate > score) {
+          score = candidate;
+          best = k;
+        }
+      }
+      pieces[best].push_back(f);
+    }
+  }
+  std::vector<Chunk> chunks;
+  chunks.reserve(ShardCount);
+  for (int k = 0; k < ShardCount; ++k) {
+    const float r = random.Value();
+    const bool flat = k % 3 == 1;
+    const float depth = flat ? Lerp(0.55f, 0.70f, r) : Lerp(0.05f, 0.30f, r);
+    chunks.push_back(Cut(pieces[k], vertices, normals, flat, depth, k));
+  }
+  return cache.emplace(mesh.get(), CutMesh{mesh, std::move(chunks)}).first->second.Chunks;
+}
+
+Vector3 RollingRock::ClampBehindFront(Vector3 offset, Vector3 forward, float diameter, float size) {
+  const float a = glm::dot(offset, forward);
+  const float limit = diameter / 2.0f - size / 2.0f;
+  return a > limit ? offset - forward * (a - limit) : offset;
+}
+
+void RollingRock::Shards(int seed, std::span<const Vector3> offsets, std::span<const float> sizes,
+                         platform::Quaternion rotation, float diameter, Vector3 carry, bool wall,
+                         std::vector<Shard>& into) {
+  platform::Random random(static_cast<std::uint64_t>(static_cast<std::int64_t>(seed) * 7919 + 17));
+  const float h = std::hypot(carry.x, carry.z);
+  const Vector3 fwd = h > 1e-4f ? Vector3(carry.x, 0.0f, carry.z) / h : platform::Axes::Right;
+  const Vector3 side = glm::cross(platform::Axes::Up, fwd);
+  const float r = std::max(diameter / 2.0f, 1e-4f);
+  into.clear();
+  for (std::size_t i = 0; i < offsets.size(); ++i) {
+    const bool odd = i % 2 == 1;
+    const float lat = std::clamp(glm::dot(side, offsets[i]) / r, -1.0f, 1.0f);
+    const float k = odd ? Lerp(0.85f, 1.1f, random.Value()) : Lerp(0.5f, 0.8f, random.Value());
+    Vector3 v(0.0f);
+    if (wall) {
+      const float sign = std::abs(lat) > 0.15f ? (lat < 0.0f ? -1.0f : 1.0f) : (odd ? -1.0f : 1.0f);
+      const float lateral = k * h * sign * Lerp(0.55f, 1.0f, random.Value());
+      const float back = h * Lerp(0.15f, 0.4f, random.Value());
+      v = side * lateral - fwd * back;
+    } else {
+      const float angle =
+          std::clamp(35.0f * lat + Lerp(-12.0f, 12.0f, random.Value()), -BreakCone, BreakCone);
+      v = (platform::AngleAxis(angle, platform::Axes::Up) * fwd) * (h * k);
+    }
+    v += platform::Axes::Up * (diameter * Lerp(0.2f, 0.8f, random.Value()));
+    const float a = random.Value(), b = random.Value(), c = random.Value();
+    const Vector3 axis = UnitOrZero(Vector3(a - 0.5f, b - 0.5f, c - 0.5f));
+    float spin = Lerp(200.0f, 540.0f, random.Value());
+    if (random.Value() < 0.5f) spin = -spin;
+    into.push_back(Shard{offsets[i], v, axis, rotation, i < sizes.size() ? sizes[i] : 0.0f, spin});
+  }
+}
+
+RollingRock::ShardPose RollingRock::ShardAt(const Shard& shard, Vector3 centre, float floorY,
+                                            float t) {
+  t = std::max(t, 0.0f);
+  const float f =
+      std::clamp((t / BreakSeconds - BreakFadeFrom) / (1.0f - BreakFadeFrom), 0.0f, 1.0f);
+  ShardPose pose;
+  pose.Scale = 1.0f - f * f * (3.0f - 2.0f * f);
+  const float g = (1.0f - std::exp(-ShardDrag * t)) / ShardDrag;
+  pose.Rotation = glm::dot(shard.Axis, shard.Axis) > 0.0f
+                      ? platform::AngleAxis(g * shard.Spin, shard.Axis) * shard.Start
+                      : shard.Start;
+  pose.Position.x = centre.x + shard.Offset.x + g * shard.Velocity.x;
+  pose.Position.z = centre.z + shard.Offset.z + g * shard.Velocity.z;
+  pose.Position.y =
+      std::max(centre.y + shard.Offset.y + t * shard.Velocity.y - ShardGravity / 2.0f * t * t,
+               floorY + 0.35f * shard.Size * pose.Scale);
+  return pose;
 }
 
 }  // namespace presentation

@@ -24,6 +24,8 @@
 #include "presentation/effects/MeteorFall.h"
 #include "presentation/enemies/hazards/HazardAssets.h"
 #include "presentation/enemies/templates/AttackTemplates.h"
+#include "presentation/looks/CinderOrbLook.h"
+#include "presentation/looks/UltimateStages.h"
 #include "presentation/looks/storm/SkyBolt.h"
 #include "presentation/looks/storm/StormBeam.h"
 #include "presentation/looks/storm/StormBolt.h"
@@ -809,6 +811,8 @@ void RegisterTemplates() {
   SkyBolt::RegisterCopyHook();
   StormBolt::RegisterCopyHook();
   StormGroundSparks::RegisterCopyHook();
+  UltimateStages::RegisterCopyHook();
+  CinderOrbLook::RegisterCopyHook();
   // Particle systems copy their settings and share their materials.
   platform::CopyHooks::Register<ParticleSystem>(
       [](const ParticleSystem& from, GameObject& to, const platform::CopyMap&) -> ParticleSystem& {
