@@ -13,6 +13,7 @@
 #include "presentation/core/FeedbackRules.h"
 #include "presentation/core/PulseTimeline.h"
 #include "presentation/effects/EffectLook.h"
+#include "presentation/effects/EffectRibbon.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/Vec2.h"
 
@@ -109,6 +110,21 @@ StormBurstPattern DischargePattern(const sim::EffectState& burst);
 StormBurstPattern DetonationPattern(const sim::EffectState& burst);
 void Discharge(const EffectLibrary* library, const sim::EffectState* burst, float alpha);
 void Detonation(const EffectLibrary* library, const sim::EffectState* burst, float alpha);
+
+// Ribbon moments, each on a ribbon of the chain effect pool at its point and
+// played until its step ends it. The ice pillar of a Sharp Edge hit faces
+// the camera; the ground charge of an Eye of the Storm strike lasts
+// `seconds` (none with no radius or opacity); the wake of a frost-imbued
+// bolt follows its view while it shows the same live effect.
+EffectRibbon* SharpEdge(platform::Vector3 ground, float opacity);
+EffectRibbon* StormEye(platform::Vector3 ground, float radius, float opacity, float seconds);
+EffectRibbon* FrostImbueTrail(const EffectView* bolt);
+// The steps the moments play, drawing `ribbon` at an age in seconds.
+EffectRibbon::Step SharpEdgeStep(EffectRibbon& ribbon, platform::Vector3 ground, float opacity,
+                                 platform::Vector3 across);
+EffectRibbon::Step StormEyeStep(EffectRibbon& ribbon, platform::Vector3 ground, float radius,
+                                float opacity, float seconds);
+EffectRibbon::Step FrostImbueStep(EffectRibbon& ribbon, const EffectView& bolt);
 
 // A one-shot of the catalogue at a world point, or none without one.
 OneShotEffect* PlayOneShot(const std::string& name, platform::Vector3 at,
