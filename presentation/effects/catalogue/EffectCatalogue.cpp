@@ -601,7 +601,9 @@ void BuildEffect(GameObject& root, Element element, Kind kind, ElementView view,
       a.LightIntensity = 1.2f;
       a.LingerSeconds = 1.2f;
       if (view == ElementView::Meteor) AddMeteorRock(root, p);
-      if (element == Element::Storm && view == ElementView::Burst) {
+      // Storm bursts and Thunderclap's own view strike from the sky.
+      if (element == Element::Storm &&
+          (view == ElementView::Burst || view == ElementView::Thunderclap)) {
         auto& sky = root.AddComponent<SkyBolt>();
         sky.Core = Find(LightningName);
         sky.Halo = Find(HaloName);
