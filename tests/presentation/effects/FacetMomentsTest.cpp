@@ -13,6 +13,7 @@
 #include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
 #include "presentation/core/ElementPalette.h"
+#include "presentation/core/OneShotEffect.h"
 #include "presentation/effects/ArcHopView.h"
 #include "presentation/effects/EffectLibrary.h"
 #include "presentation/effects/EffectMoments.h"
@@ -124,6 +125,23 @@ TEST_F(FacetMomentsTest, AVolleyPlaysItsFirstExplosionFullUntilTheSecondAndTheRe
   EXPECT_NEAR(Start(flashes[3]).a, 0.5f, 1e-5f);
   EXPECT_NEAR(Start(rings[3]).a, fire * 0.5f, 1e-5f);
   EXPECT_NEAR(Start(flashes[0]).a, 0.6f, 1e-5f);  // earlier ones untouched
+}
+
+TEST_F(FacetMomentsTest, TheCatalogueHoldsTheVolleyRingAndTheFiringLineFlare) {
+  for (const std::string& name : {catalogue->ExplosiveRing, catalogue->FireFlare}) {
+    ASSERT_TRUE(platform::Assets::Detail::HasTemplate(name)) << name;
+    OneShotEffect* played = EffectMoments::PlayOneShot(name, Vector3(1.0f, 0.0f, 2.0f), nullptr);
+    ASSERT_NE(played, nullptr) << name;
+    played->SizeToSplash(3.0f);
+    played->Tint(ElementPalette::For(sim::Element::Frost));
+    const platform::Transform& root = played->Transform();
+    int systems = 0;
+    for (int i = 0; i < root.ChildCount(); ++i)
+      systems += root.Child(i).GameObject().GetComponent<platform::ParticleSystem>() != nullptr;
+    EXPECT_GE(systems, 2) << name;  // a flash and a ring at least
+    host.Step(kTick);
+    platform::Destroy(played->GameObject());
+  }
 }
 
 TEST_F(FacetMomentsTest, PuffsAndFlaresLandWhereTheirFacetsSay) {
