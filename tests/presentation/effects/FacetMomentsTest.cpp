@@ -173,6 +173,21 @@ TEST_F(FacetMomentsTest, PuffsAndFlaresLandWhereTheirFacetsSay) {
   EXPECT_EQ(Copies("Test flare").size(), 1u);
 }
 
+TEST_F(FacetMomentsTest, FeedbackWithoutACasterShowsOnlyItsReadout) {
+  const int arcs = ChainEffectPool::At(Vector3(0.0f)).Made();
+  sim::SimEvent feedback = Facet(FacetId::Feedback, 1, 6.0);
+  feedback.ReactionAmount = sim::SimScalar::Decimal("1.5");
+  Play(feedback);
+  EXPECT_EQ(Copies("Cooldown readout").size(), 1u);
+  EXPECT_EQ(ChainEffectPool::At(Vector3(0.0f)).Made(), arcs);
+  // Undying Flame reads its added seconds; none for nothing added.
+  Play(Facet(FacetId::UndyingFlame, 1, 0.0));
+  EXPECT_EQ(Copies("Cooldown readout").size(), 1u);
+  Play(Facet(FacetId::UndyingFlame, 1, 0.5));
+  EXPECT_EQ(Copies("Cooldown readout").size(), 2u);
+  for (platform::GameObject* readout : Copies("Cooldown readout")) platform::Destroy(*readout);
+}
+
 TEST_F(FacetMomentsTest, RibbonFacetsPlayThePillarAndAGroundChargeOnlyWithAReach) {
   EXPECT_FLOAT_EQ(EffectMoments::StormEyeSeconds(nullptr), SkyBolt::FlashSeconds);
   const std::string& clap =
