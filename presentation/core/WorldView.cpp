@@ -249,7 +249,7 @@ void WorldView::DispatchFrame() {
   UpdateOverlapMarks(*loop);
   StepOrbitalDrops(*loop, events);
   PlayLevelUps(events);
-  PlayReadouts(events);
+  PlayReadouts(world, events);
   ShowFloorIntro(*loop);
 }
 
@@ -518,14 +518,14 @@ void WorldView::PlayLevelUps(std::span<const SimEvent> events) {
   for (const auto& [player, levels] : _levelsThisFrame) PlayLevelUp(player, levels);
 }
 
-void WorldView::PlayReadouts(std::span<const SimEvent> events) {
+void WorldView::PlayReadouts(const sim::SimWorld& world, std::span<const SimEvent> events) {
   for (const SimEvent& e : events) {
     if (e.Type == SimEventType::PassiveProc)
       CooldownReadout::PlayPassive(e, PlayerAlpha(e.Subject));
-    // A Feedback clap's refund, in seconds.
-    if (e.Type == SimEventType::FacetMoment && e.Other == static_cast<int>(sim::FacetId::Feedback))
-      CooldownReadout::Play(game::SimSpace::ToWorld(e.Position, 0.0f),
-                            sim::ToSingle(e.ReactionAmount), PlayerAlpha(e.Subject));
+    // Facet moments, a Feedback clap's refund readout among them.
+    if (e.Type == SimEventType::FacetMoment)
+      EffectMoments::FacetMoment(_setup.Effects.get(), &world, e, PlayerViewOf(e.Subject),
+                                 &_enemies, PlayerAlpha(e.Subject));
   }
 }
 

@@ -290,7 +290,7 @@ class WorldView final : public platform::Component {
   void StartNewWorld(const game::GameLoop* loop);
   void DressHubClaims();
   void PlayLevelUps(std::span<const sim::SimEvent> events);
-  void PlayReadouts(std::span<const sim::SimEvent> events);
+  void PlayReadouts(const sim::SimWorld& world, std::span<const sim::SimEvent> events);
   void PlayLevelUp(int playerId, int levels);
   void PlayRevival(int playerId, sim::Vec2 at);
   // The current loop's visual tick in seconds; 0 without a loop.

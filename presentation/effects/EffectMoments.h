@@ -6,13 +6,16 @@
 // spreads. Every moment does nothing when the catalogue or its slot is
 // empty. One-shots release themselves; arcs are pooled.
 #include <array>
+#include <map>
 #include <optional>
 
 #include "platform/core/MathTypes.h"
+#include "platform/core/Ref.h"
 #include "platform/render/RenderTypes.h"
 #include "presentation/core/FeedbackRules.h"
 #include "presentation/core/PulseTimeline.h"
 #include "presentation/effects/EffectLook.h"
+#include "presentation/effects/EffectRibbon.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/Vec2.h"
 
@@ -30,6 +33,8 @@ namespace presentation {
 
 struct EffectLibrary;
 class ArcHopView;
+class EnemyView;
+class PlayerView;
 class EffectView;
 class OneShotEffect;
 
@@ -80,6 +85,8 @@ bool EffigyEnded(const EffectLibrary* library, const sim::SimWorld* world, const
 // Explosions of one frame: the first at full strength, the rest (and the
 // first, once the second arrives) dimmed.
 inline constexpr float ExplosiveVolleyDim = 0.6f;
+inline constexpr float FiringLineFlare = 0.6f;
+inline constexpr float FrostStepPuff = 1.4f;
 inline const ParticleSizes::PulseTimeline DetonationPulse{0.2f, 0.3f, 0.8f};
 inline constexpr int DischargeBoltsMin = 6;
 inline constexpr int DischargeBoltsMax = 9;
@@ -87,6 +94,15 @@ inline constexpr int DischargeInnerArcs = 4;
 inline constexpr int DetonationBolts = 11;
 // The fade of the next explosion in `frame`; dimFirst when it is the second.
 float ExplosiveVolley(int frame, bool& dimFirst) noexcept;
+
+// The visual of one triggered facet effect. `caster` is the event's player's
+// view and `enemies` the enemy views by id, either of them optional.
+using EnemyViews = std::map<int, platform::Ref<EnemyView>>;
+void FacetMoment(const EffectLibrary* library, const sim::SimWorld* world, const sim::SimEvent& e,
+                 const PlayerView* caster, const EnemyViews* enemies, float alpha);
+// The seconds an Eye of the Storm ground charge lasts: the catalogue's storm
+// clap flash, else the sky bolt's default.
+float StormEyeSeconds(const EffectLibrary* library);
 
 // The lightning pattern of an orb's discharge or detonation burst, the same
 // for the same burst id on every peer.
@@ -109,6 +125,21 @@ StormBurstPattern DischargePattern(const sim::EffectState& burst);
 StormBurstPattern DetonationPattern(const sim::EffectState& burst);
 void Discharge(const EffectLibrary* library, const sim::EffectState* burst, float alpha);
 void Detonation(const EffectLibrary* library, const sim::EffectState* burst, float alpha);
+
+// Ribbon moments, each on a ribbon of the chain effect pool at its point and
+// played until its step ends it. The ice pillar of a Sharp Edge hit faces
+// the camera; the ground charge of an Eye of the Storm strike lasts
+// `seconds` (none with no radius or opacity); the wake of a frost-imbued
+// bolt follows its view while it shows the same live effect.
+EffectRibbon* SharpEdge(platform::Vector3 ground, float opacity);
+EffectRibbon* StormEye(platform::Vector3 ground, float radius, float opacity, float seconds);
+EffectRibbon* FrostImbueTrail(const EffectView* bolt);
+// The steps the moments play, drawing `ribbon` at an age in seconds.
+EffectRibbon::Step SharpEdgeStep(EffectRibbon& ribbon, platform::Vector3 ground, float opacity,
+                                 platform::Vector3 across);
+EffectRibbon::Step StormEyeStep(EffectRibbon& ribbon, platform::Vector3 ground, float radius,
+                                float opacity, float seconds);
+EffectRibbon::Step FrostImbueStep(EffectRibbon& ribbon, const EffectView& bolt);
 
 // A one-shot of the catalogue at a world point, or none without one.
 OneShotEffect* PlayOneShot(const std::string& name, platform::Vector3 at,

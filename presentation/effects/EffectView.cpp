@@ -192,6 +192,8 @@ void EffectView::Show(const game::GameLoop* loop, const sim::EffectState& state,
   }
   if (_state == nullptr) _state = state.Clone();
   Begin(ownerAlpha);
+  if (_ownerAlpha > 0.0f && _state->ImbuedFreezeSeconds > sim::SimScalar::Zero && !_state->Dead)
+    EffectMoments::FrostImbueTrail(this);
 }
 
 void EffectView::ShowOverlap(const game::GameLoop* loop,

@@ -603,7 +603,9 @@ void BuildEffect(GameObject& root, Element element, Kind kind, ElementView view,
       a.LightIntensity = 1.2f;
       a.LingerSeconds = 1.2f;
       if (view == ElementView::Meteor) AddMeteorRock(root, p);
-      if (element == Element::Storm && view == ElementView::Burst) {
+      // Storm bursts and Thunderclap's own view strike from the sky.
+      if (element == Element::Storm &&
+          (view == ElementView::Burst || view == ElementView::Thunderclap)) {
         auto& sky = root.AddComponent<SkyBolt>();
         sky.Core = Find(LightningName);
         sky.Halo = Find(HaloName);
@@ -704,6 +706,43 @@ void BuildImpact(GameObject& root, Color core, Color glow, Color ember, float sc
   platform::Light& light = AddLight(root, glow, 5.0f * scale, 0.0f);
   light.SetIntensity(3.0f * scale);
   a.Light = &light;
+  root.AddComponent<OneShotEffect>(std::move(a));
+}
+
+// The ring an Explosive bolt's blast throws across the floor, tinted by its
+// element when played: a flat flash under a ring of embers rushing outwards.
+void BuildExplosiveRing(GameObject& root) {
+  OneShotEffect::Authored a;
+  a.Lifetime = 0.6f;
+  a.AuthoredSplash = 1.0f;
+  Transform& at = root.Transform();
+  ParticleSystem& flash = System(at, {.Name = "Flash",
+                                      .Colour = {1.0f, 0.9f, 0.7f, 0.8f},
+                                      .Rate = 0.0f,
+                                      .Life = 0.22f,
+                                      .Speed = 0.0f,
+                                      .Size = 2.0f,
+                                      .Radius = 0.05f,
+                                      .Loop = false,
+                                      .Burst = 1,
+                                      .Soft = true,
+                                      .Flat = true});
+  ParticleSystem& ring = System(at, {.Name = "Ring",
+                                     .Colour = {1.0f, 0.85f, 0.6f, 1.0f},
+                                     .Rate = 0.0f,
+                                     .Life = 0.4f,
+                                     .Speed = 4.5f,
+                                     .Size = 0.16f,
+                                     .SizeMax = 0.3f,
+                                     .Radius = 0.25f,
+                                     .Shape = platform::ShapeType::Circle,
+                                     .World = true,
+                                     .Loop = false,
+                                     .Burst = 36,
+                                     .Stretched = true});
+  a.SplashSized = {platform::Ref<ParticleSystem>(&flash)};
+  a.SplashRings = {platform::Ref<ParticleSystem>(&ring)};
+  a.SplashSpeeds = {platform::Ref<ParticleSystem>(&ring)};
   root.AddComponent<OneShotEffect>(std::move(a));
 }
 
@@ -851,6 +890,8 @@ void RegisterTemplates() {
       {"Effects/Reactions/Velmora", ElementPalette::Velmora}};
   for (const auto& [name, colour] : reactions)
     RegisterImpact(name, {1.0f, 1.0f, 1.0f, 1.0f}, colour, colour * 0.6f, 1.8f, 1.5f);
+  platform::Assets::RegisterTemplate("Effects/ExplosiveRing", BuildExplosiveRing);
+  RegisterImpact("Effects/FireFlare", fire.Core, fire.Glow, fire.Ember, 1.2f, 0.5f);
   RegisterImpact("Effects/FreezeBurst", {0.9f, 0.98f, 1.0f, 1.0f}, ElementPalette::Frost,
                  {0.6f, 0.85f, 1.0f, 0.7f}, 1.4f, 1.5f);
   platform::Assets::RegisterTemplate("Effects/Reticle", BuildReticle);
@@ -897,6 +938,8 @@ std::shared_ptr<const EffectLibrary> EffectCatalogue() {
   library->ConfigureStorm(LightningName, HaloName);
   library->StormGroundSparks = StormSparksName;
   library->ConfigureFreezeBurst("Effects/FreezeBurst");
+  library->ConfigureExplosiveRing("Effects/ExplosiveRing");
+  library->FireFlare = "Effects/FireFlare";
   library->CalloutRing = CalloutGroundName;
   library->Untouchable = UntouchableName;
   ConfigureAttackTemplates(*library);

@@ -14,11 +14,19 @@
 #include "presentation/effects/OverlapGeometry.h"
 #include "presentation/effects/OverlapMarks.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
+#include "sim/bosses/warden/WardenAttacks.h"
+#include "sim/bosses/warden/WardenRules.h"
+#include "sim/combat/OrbitSystem.h"
 #include "sim/combat/Partners.h"
 #include "sim/core/SimScalarFloat.h"
+#include "sim/core/records/BossState.h"
 #include "sim/core/records/EffectState.h"
+#include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HazardState.h"
+#include "sim/core/records/OrbitState.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/records/WardenState.h"
 #include "sim/core/space/RoomGrid.h"
 #include "sim/core/space/RoomLayout.h"
 #include "sim/core/tuning/TuningSpells.h"
@@ -436,6 +444,150 @@ TEST_F(StrikeMarksTest, ALabelFifteenTicksOldIsNotShownUnlessAfterAReset) {
   EXPECT_TRUE(scratch.Bursts.empty());
   Frame(41, {Label(27)});
   EXPECT_EQ(scratch.Bursts.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The boss attack areas, cinders and bosses' ground partners of the world
+// pass's list, with the keys by which marks follow them.
+class WorldAttackAreasTest : public ::testing::Test {
+ protected:
+  std::vector<OverlapMarks::WorldArea> Of(OverlapMarks::WorldKind kind, float alpha = 0.0f) {
+    std::vector<OverlapMarks::WorldArea> areas, found;
+    OverlapMarks::CollectAreas(world, alpha, nullptr, areas);
+    for (const auto& area : areas)
+      if (area.Kind == kind) found.push_back(area);
+    return found;
+  }
+  sim::BossState& Boss(sim::EnemyKind kind, sim::AiAttack attack, sim::AiStage stage) {
+    const int id = world.SpawnEnemy(kind, P(0, 0), sim::EnemyModifier::None).Id;
+    world.Boss = std::make_unique<sim::BossState>();
+    world.Boss->EnemyId = id;
+    world.Boss->Kind = kind;
+    world.Boss->Encounter = 1;
+    world.Boss->Floor = 1;
+    world.Boss->Ai.State = sim::StateId(attack, stage);
+    return *world.Boss;
+  }
+
+  sim::SimWorld world{nullptr, 7};
+};
+
+TEST_F(WorldAttackAreasTest, ARunningRingFrontIsAnUnboundedAttackKeyedByItsIndex) {
+  const int id = world.SpawnEnemy(sim::EnemyKind::Runner, P(0, 0), sim::EnemyModifier::None).Id;
+  world.Warden = std::make_unique<sim::WardenState>();
+  sim::WardenState& warden = *world.Warden;
+  warden.EnemyId = id;
+  warden.Encounter = 1;
+  warden.Floor = 1;
+  warden.RingCentre = P(2, -1);
+  world.Tick = 200;
+  EXPECT_TRUE(Of(OverlapMarks::WorldKind::Attack).empty());  // no ring
+  warden.RingStartTick = 190;
+  const auto fronts = Of(OverlapMarks::WorldKind::Attack, 0.5f);
+  ASSERT_EQ(fronts.size(), static_cast<std::size_t>(sim::WardenRules::RingCount(1)));
+  const OverlapMarks::WorldArea& front = fronts.front();
+  EXPECT_EQ(front.Key, 0);
+  EXPECT_EQ(front.OwnerId, 0);
+  EXPECT_EQ(front.Element, sim::Element::Frost);
+  EXPECT_EQ(front.Attack.Cover, sim::CoverKind::Annulus);
+  EXPECT_EQ(front.Attack.Origin, warden.RingCentre);
+  // Halfway between this tick's radius and the next's.
+  const float r0 = sim::ToSingle(sim::WardenAttacks::RingRadius(warden, 200, 0));
+  const float r1 = sim::ToSingle(sim::WardenAttacks::RingRadius(warden, 201, 0));
+  EXPECT_GT(r1, r0);
+  EXPECT_NEAR(sim::ToSingle(front.Attack.Radius), (r0 + r1) * 0.5f, 1e-5f);
+  // The band without the player radius the hit test adds: half the ring's thickness.
+  EXPECT_NEAR(sim::ToSingle(front.Attack.HalfWidth),
+              sim::ToSingle(sim::WardenRules::RingThickness(1)) * 0.5f, 1e-5f);
+  EXPECT_FALSE(OverlapMarks::Bound(front).Bounded);
+  // Without its body the Warden adds nothing.
+  world.Enemies.clear();
+  EXPECT_TRUE(Of(OverlapMarks::WorldKind::Attack).empty());
+}
+
+TEST_F(WorldAttackAreasTest, AbsoluteWinterIsKey101OnlyWhileBursting) {
+  sim::BossState& boss =
+      Boss(sim::EnemyKind::CatacombBoss, sim::AiAttack::AbsoluteWinter, sim::AiStage::WindUp);
+  boss.Seat = P(1, 2);
+  boss.Lich.WinterSeat = P(-3, 4);
+  boss.Pillars = true;
+  EXPECT_TRUE(Of(OverlapMarks::WorldKind::Attack).empty());
+  boss.Ai.State.Stage = sim::AiStage::Bursting;
+  const auto winter = Of(OverlapMarks::WorldKind::Attack);
+  ASSERT_EQ(winter.size(), 1u);
+  EXPECT_EQ(winter[0].Key, 101);
+  EXPECT_EQ(winter[0].Element, sim::Element::Frost);
+  EXPECT_EQ(winter[0].Attack.Cover, sim::CoverKind::ArenaMinusShadows);
+  EXPECT_EQ(winter[0].Attack.Origin, P(1, 2));
+  EXPECT_EQ(winter[0].Attack.Light, P(-3, 4));
+  EXPECT_FALSE(OverlapStamp::Differs(winter[0].Shape, winter[0].Attack.Shape));
+  // The Hound in the same state is no Lich.
+  boss.Kind = sim::EnemyKind::LibraryBoss;
+  EXPECT_TRUE(Of(OverlapMarks::WorldKind::Attack).empty());
+}
+
+TEST_F(WorldAttackAreasTest, AnOrbitWithTwoOfThreeOrbsThrownGivesOneCinder) {
+  sim::PlayerState& owner =
+      world.AddPlayer(P(3, 1), sim::AbilityId::Fireball, sim::AbilityId::FrostNova);
+  auto orbit = std::make_shared<sim::OrbitState>();
+  orbit->Id = 5;
+  orbit->OwnerId = owner.Id;
+  orbit->EndTick = 1000;
+  orbit->OrbCount = 3;
+  orbit->ThrownMask = 0b101;
+  orbit->HitRadius = SimScalar::Decimal("0.375");
+  world.Orbits.push_back(orbit);
+  world.Tick = 20;
+  const auto cinders = Of(OverlapMarks::WorldKind::Cinder);
+  ASSERT_EQ(cinders.size(), 1u);
+  EXPECT_EQ(cinders[0].Key, 5 * 8 + 1);
+  EXPECT_EQ(cinders[0].OwnerId, owner.Id);
+  EXPECT_EQ(cinders[0].Element, sim::Element::Fire);
+  EXPECT_EQ(cinders[0].Shape.Radius, SimScalar::Decimal("0.375"));
+  const Vec2 at = sim::OrbitSystem::OrbPosition(*orbit, 1, SimScalar(20), owner.Position);
+  EXPECT_NEAR(sim::ToSingle(cinders[0].Shape.A.X), sim::ToSingle(at.X), 1e-5f);
+  EXPECT_NEAR(sim::ToSingle(cinders[0].Shape.A.Y), sim::ToSingle(at.Y), 1e-5f);
+  // Every orb thrown: the orbit is over.
+  orbit->ThrownMask = 0b111;
+  EXPECT_TRUE(Of(OverlapMarks::WorldKind::Cinder).empty());
+}
+
+TEST_F(WorldAttackAreasTest, TheHoundsTrailIsKeyedByIndexAndTheForgesCracksById) {
+  sim::BossState& hound =
+      Boss(sim::EnemyKind::LibraryBoss, sim::AiAttack::None, sim::AiStage::Idle);
+  hound.Hound.TrailLiveTick = 10;
+  hound.Hound.TrailEndTick = 100;
+  hound.Hound.TrailStarts = {P(0, 0), P(4, 0)};
+  hound.Hound.TrailEnds = {P(4, 0), P(4, 4)};
+  world.Tick = 50;
+  auto trail = Of(OverlapMarks::WorldKind::Hazard);
+  ASSERT_EQ(trail.size(), 2u);
+  EXPECT_EQ(trail[0].Key, OverlapMarks::HoundTrailKeyBase);
+  EXPECT_EQ(trail[1].Key, OverlapMarks::HoundTrailKeyBase + 1);
+  EXPECT_EQ(trail[1].Element, sim::Element::Storm);
+  EXPECT_EQ(trail[1].Shape.A, P(4, 0));
+  EXPECT_EQ(trail[1].Shape.B, P(4, 4));
+  world.Tick = 100;  // the trail has faded
+  EXPECT_TRUE(Of(OverlapMarks::WorldKind::Hazard).empty());
+
+  world.Enemies.clear();
+  Boss(sim::EnemyKind::ForgeBoss, sim::AiAttack::GreatForging, sim::AiStage::Bursting);
+  auto crack = std::make_shared<sim::HazardState>();
+  crack->Id = 77;
+  crack->Kind = sim::HazardKind::DormantCrack;
+  crack->Position = P(1, 1);
+  crack->SegmentEnd = P(6, 1);
+  crack->LiveTick = 0;
+  crack->EndTick = 1000;
+  world.Hazards.push_back(crack);
+  trail = Of(OverlapMarks::WorldKind::Hazard);
+  ASSERT_EQ(trail.size(), 1u);
+  EXPECT_EQ(trail[0].Key, 77);
+  EXPECT_EQ(trail[0].Element, sim::Element::Fire);
+  EXPECT_EQ(trail[0].Box, platform::Vector4(0.0f));
 }
 
 }  // namespace
