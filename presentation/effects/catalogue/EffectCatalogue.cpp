@@ -446,7 +446,42 @@ void BuildEffect(GameObject& root, Element element, Kind kind, ElementView view,
       a.BlizzardRig = rig("Blizzard", ElementPalette::Blizzard, 0.9f, -0.2f, false, false);
       a.VelmoraRig = rig("Velmora", ElementPalette::Velmora, 1.4f, 0.3f, false, true);
       a.Light = &AddLight(root, p.Glow, 6.0f, 0.0f);
-      if (storm != nullptr) storm->Light = a.Light.Get();
+      if (storm != nullptr) {
+        storm->Light = a.Light.Get();
+        // Hand and tip glows, and crackle thrown where the beam touches.
+        auto end = [&at](const char* name, float rate, float size) -> ParticleSystem& {
+          return System(at, {.Name = name,
+                             .Colour = Lightning::PlainBeam,
+                             .Rate = rate,
+                             .Life = 0.18f,
+                             .Speed = 1.6f,
+                             .Size = size,
+                             .SizeMax = size * 1.8f,
+                             .Radius = 0.12f,
+                             .World = true,
+                             .Stretched = true});
+        };
+        storm->Hand = &end("Hand", 30.0f, 0.05f);
+        storm->Tip = &end("Tip", 40.0f, 0.07f);
+        auto contact = [&at](const char* name, float size, bool stretched) -> ParticleSystem& {
+          ParticleSystem& system = System(at, {.Name = name,
+                                               .Colour = Lightning::Core,
+                                               .Rate = 0.0f,
+                                               .Life = 0.22f,
+                                               .Speed = 3.0f,
+                                               .Size = size,
+                                               .SizeMax = size * 2.0f,
+                                               .Radius = 0.15f,
+                                               .World = true,
+                                               .Stretched = stretched});
+          platform::ParticleSettings settings = system.Settings();
+          settings.Main.MaxParticles = 48;
+          system.SetSettings(settings);
+          return system;
+        };
+        storm->ContactCrackle = &contact("Contact crackle", 0.09f, true);
+        storm->ContactSparks = &contact("Contact sparks", 0.04f, false);
+      }
       a.LingerSeconds = 0.3f;
       break;
     }

@@ -17,6 +17,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/render/LineRenderer.h"
+#include "presentation/core/ElementPalette.h"
+#include "presentation/core/Lightning.h"
 #include "presentation/effects/EffectLibrary.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
@@ -25,6 +27,7 @@
 #include "presentation/looks/storm/StormBolt.h"
 #include "presentation/looks/storm/StormGroundSparks.h"
 #include "sim/core/records/EffectState.h"
+#include "sim/core/records/EnemyState.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace {
@@ -149,6 +152,107 @@ TEST_F(StormLooksTest, AFullySurgedBeamShowsEveryStrandAndRunsHot) {
   EXPECT_EQ(scattering.LiveStrands(), 12);
   for (int i = 0; i < StormBeam::MaxScatterStrands; ++i)
     EXPECT_TRUE(Shown(scattering.Strand(i, true))) << "filament " << i;
+}
+
+TEST(StormBeamColours, SpansTakeTheirReactionsToneAndTripleSpansBraid) {
+  using platform::Color;
+  using sim::ReactedState;
+  Color fire{}, frost{};
+  ElementPalette::Braid(Element::Fire, Element::Frost, fire, frost);
+  struct Case {
+    BeamSpan Span;
+    Color Tone, Start, End;
+  };
+  const Case cases[] = {
+      {{0, 1, ReactedState::Blizzard, Element::Frost, Element::None},
+       Lightning::BlizzardBeam,
+       Lightning::BlizzardBeam,
+       Lightning::BlizzardBeam},
+      {{0, 1, ReactedState::Plasma, Element::Fire, Element::None},
+       ElementPalette::For(ReactedState::Plasma),
+       ElementPalette::For(ReactedState::Plasma),
+       ElementPalette::For(ReactedState::Plasma)},
+      {{0, 1, ReactedState::Velmora, Element::Fire, Element::Frost},
+       ElementPalette::For(ReactedState::Velmora),
+       fire,
+       frost},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Span.State));
+    EXPECT_EQ(StormBeam::Tone(c.Span), c.Tone);
+    Color start{}, end{};
+    StormBeam::CoreColours(c.Span, start, end);
+    EXPECT_EQ(start, c.Start);
+    EXPECT_EQ(end, c.End);
+    StormBeam::HaloColours(c.Span, start, end);
+    EXPECT_FLOAT_EQ(start.a, 0.8f);
+    EXPECT_FLOAT_EQ(end.a, 0.8f);
+    EXPECT_FLOAT_EQ(start.r, c.Start.r);
+    StormBeam::ScatterHaloColours(c.Span, start, end);
+    EXPECT_FLOAT_EQ(start.a, 0.24f);
+    EXPECT_FLOAT_EQ(end.a, 0.24f);
+  }
+  // Neighbouring strands split a braid: even ones the first element, odd
+  // ones the second, each at its own strength.
+  const BeamSpan braid{0, 1, ReactedState::Velmora, Element::Fire, Element::Frost};
+  Color start{}, end{};
+  StormBeam::StrandColours(2, 0.5f, braid, start, end);
+  EXPECT_EQ(start, end);
+  EXPECT_FLOAT_EQ(start.g, fire.g);
+  EXPECT_FLOAT_EQ(start.a, fire.a * 0.5f);
+  StormBeam::StrandColours(3, 1.0f, braid, start, end);
+  EXPECT_EQ(start, frost);
+  EXPECT_EQ(end, frost);
+  // A pair span is the same on every strand.
+  StormBeam::StrandColours(1, 1.0f, cases[0].Span, start, end);
+  EXPECT_EQ(start, Lightning::BlizzardBeam);
+  // The light leans toward the tone by coverage.
+  EXPECT_EQ(StormBeam::LightColour(Lightning::BlizzardBeam, 0.0f), Lightning::PlainBeam);
+  const Color full = StormBeam::LightColour(Lightning::BlizzardBeam, 2.0f);
+  EXPECT_NEAR(full.r, Lightning::BlizzardBeam.r, 1e-6f);
+  EXPECT_NEAR(full.g, Lightning::BlizzardBeam.g, 1e-6f);
+}
+
+TEST_F(StormLooksTest, ABeamThroughAFrostFieldTurnsBlizzardThereAndCracklesOnEnemies) {
+  EffectState& beam = Beam(6);
+  auto field = std::make_shared<EffectState>();
+  field->Source = AbilityId::GlacialField;
+  field->Body = Body::Zone;
+  field->Element = Element::Frost;
+  field->OwnerId = 1;
+  field->Position = sim_testing::At(4, 2);
+  field->Radius = 1;
+  simulation->World().AddEffect(field);
+  simulation->World().SpawnEnemy(sim::EnemyKind::Runner, sim_testing::At(4, 2),
+                                 sim::EnemyModifier::None);
+  simulation->World().SpawnEnemy(sim::EnemyKind::Runner, sim_testing::At(4, 9),
+                                 sim::EnemyModifier::None);
+  StormBeam& storm = Show(beam);
+  const auto& spans = storm.View->BeamStretches();
+  ASSERT_EQ(spans.size(), 1u);
+  EXPECT_EQ(spans[0].State, sim::ReactedState::Blizzard);
+  // The spine is blizzard blue over the field and plain beyond it.
+  const platform::Gradient& core = storm.Spine()->Core()->ColorGradient();
+  EXPECT_EQ(core.Evaluate(0.5f), Lightning::BlizzardBeam);
+  EXPECT_EQ(core.Evaluate(0.0f), Lightning::PlainBeam);
+  EXPECT_EQ(core.Evaluate(1.0f), Lightning::PlainBeam);
+  EXPECT_FLOAT_EQ(storm.Spine()->HaloLine()->ColorGradient().Evaluate(0.5f).a, 0.8f);
+  EXPECT_EQ(storm.Strand(1, false)->Core()->ColorGradient().Evaluate(0.5f).b,
+            Lightning::BlizzardBeam.b);
+  const float coverage = BeamSpans::Coverage(spans, 6.0f);
+  ASSERT_GT(coverage, 0.0f);
+  EXPECT_EQ(storm.Light->LightColor(), StormBeam::LightColour(Lightning::BlizzardBeam, coverage));
+  // Contacts are tested every 0.09 s: the enemy on the beam, not the far one.
+  EXPECT_TRUE(storm.Contacts().empty());
+  for (int i = 0; i < 6; ++i) host.Step(kFrame);
+  ASSERT_EQ(storm.Contacts().size(), 1u);
+  EXPECT_NEAR(storm.ContactFractions()[0], 0.5f, 1e-4f);
+  ExpectNear(At(sim_testing::At(4, 2)), storm.Contacts()[0]);
+  const platform::ParticleSystem* sparks = storm.ContactSparks.Get();
+  ASSERT_NE(sparks, nullptr);
+  ASSERT_EQ(sparks->ParticleCount(), StormBeam::ContactSparksCount);
+  EXPECT_EQ(sparks->Particles()[0].StartColor, platform::Color32::From(Lightning::BlizzardBeam));
+  EXPECT_EQ(storm.ContactCrackle->ParticleCount(), StormBeam::ContactCrackleCount);
 }
 
 TEST_F(StormLooksTest, ABoltTrailsTowardItsCasterAtMostItsReach) {
