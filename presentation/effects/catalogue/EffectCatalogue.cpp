@@ -28,6 +28,7 @@
 #include "presentation/looks/storm/StormBeam.h"
 #include "presentation/looks/storm/StormBolt.h"
 #include "presentation/looks/storm/StormGroundSparks.h"
+#include "presentation/looks/storm/StormLance.h"
 
 namespace presentation {
 
@@ -636,6 +637,36 @@ void BuildEffect(GameObject& root, Element element, Kind kind, ElementView view,
       a.LightIntensity = 1.2f;
       a.LingerSeconds = 1.2f;
       if (view == ElementView::Meteor) AddMeteorRock(root, p);
+      if (element == Element::Storm && view == ElementView::Lance) {
+        auto& lance = root.AddComponent<StormLance>();
+        lance.Core = Find(LightningName);
+        lance.Halo = Find(HaloName);
+        lance.Gather = {&gather};
+        lance.GatherRates = {18.0f * w};
+        lance.Hand = &GameObject::Create("Hand", &at).Transform();
+        lance.Glow = &System(*lance.Hand.Get(), {.Name = "Charge glow",
+                                                 .Colour = Lightning::Core,
+                                                 .Rate = 24.0f,
+                                                 .Life = 0.25f,
+                                                 .Speed = 0.1f,
+                                                 .Size = 0.6f,
+                                                 .SizeMax = 0.9f,
+                                                 .Radius = 0.1f});
+        ParticleSystem& crack = System(at, {.Name = "Crack",
+                                            .Colour = p.Glow,
+                                            .Rate = 0.0f,
+                                            .Life = 0.5f,
+                                            .Speed = 0.0f,
+                                            .Size = 1.0f,
+                                            .Radius = 0.01f,
+                                            .World = true,
+                                            .Loop = false,
+                                            .Flat = true});
+        platform::MainModule main = crack.Main();
+        main.PlayOnAwake = false;
+        crack.SetMain(main);
+        lance.Crack = {&crack};
+      }
       if (element == Element::Storm && view == ElementView::Burst) {
         auto& sky = root.AddComponent<SkyBolt>();
         sky.Core = Find(LightningName);
@@ -843,6 +874,7 @@ void RegisterTemplates() {
   MeteorFall::RegisterCopyHook();
   SkyBolt::RegisterCopyHook();
   StormBolt::RegisterCopyHook();
+  StormLance::RegisterCopyHook();
   StormGroundSparks::RegisterCopyHook();
   // Particle systems copy their settings and share their materials.
   platform::CopyHooks::Register<ParticleSystem>(

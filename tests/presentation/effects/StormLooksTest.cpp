@@ -26,6 +26,7 @@
 #include "presentation/looks/storm/StormBeam.h"
 #include "presentation/looks/storm/StormBolt.h"
 #include "presentation/looks/storm/StormGroundSparks.h"
+#include "presentation/looks/storm/StormLance.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "tests/support/WorldBuilder.h"
@@ -253,6 +254,62 @@ TEST_F(StormLooksTest, ABeamThroughAFrostFieldTurnsBlizzardThereAndCracklesOnEne
   ASSERT_EQ(sparks->ParticleCount(), StormBeam::ContactSparksCount);
   EXPECT_EQ(sparks->Particles()[0].StartColor, platform::Color32::From(Lightning::BlizzardBeam));
   EXPECT_EQ(storm.ContactCrackle->ParticleCount(), StormBeam::ContactCrackleCount);
+}
+
+TEST(StormLanceRules, ChargeBoostsCapAndTheStrikeFlickersThenThins) {
+  EXPECT_FLOAT_EQ(StormLance::GatherRate(20.0f, 0.0f), 6.0f);
+  EXPECT_FLOAT_EQ(StormLance::GatherRate(20.0f, 0.5f), 20.0f * (0.3f + 1.1f * 0.25f));
+  EXPECT_FLOAT_EQ(StormLance::GatherRate(20.0f, 3.0f), 28.0f);
+  EXPECT_FLOAT_EQ(StormLance::GlowSize(0.0f), 0.3f);
+  EXPECT_FLOAT_EQ(StormLance::GlowSize(2.0f), 1.3f);
+  for (const auto& [at, factor] : {std::pair{0.049f, 1.0f}, std::pair{0.05f, 0.35f},
+                                   std::pair{0.079f, 0.35f}, std::pair{0.08f, 1.0f}})
+    EXPECT_FLOAT_EQ(StormLance::Flicker(at), factor) << at;
+  EXPECT_FLOAT_EQ(StormLance::SpearWidth(0.42f, 0.0f), 0.42f * 1.15f);
+  EXPECT_FLOAT_EQ(StormLance::SpearWidth(0.42f, 5.0f), 0.42f * 0.55f);
+}
+
+TEST_F(StormLooksTest, AFiredLanceStrikesAlongItsLineAndAnUnfiredOneNever) {
+  auto lance = [&](sim::EndReason reason) -> StormLance& {
+    auto effect = std::make_shared<EffectState>();
+    effect->Source = AbilityId::ArcBeam;
+    effect->Body = Body::Burst;
+    effect->Element = Element::Storm;
+    effect->OwnerId = 1;
+    effect->Radius = 1;
+    effect->Position = sim_testing::At(4, 0);
+    effect->LineHalf = sim::Vec2(3, 0);
+    effect->FireTick = simulation->World().Tick + 10;
+    EffectState& state = simulation->World().AddEffect(effect);
+    auto* view = platform::Assets::Instantiate("Effects/Storm/Lance")->GetComponent<EffectView>();
+    view->Show(loop.get(), state, 1.0f);
+    host.Step(kFrame);
+    StormLance& look = *view->GetComponent<StormLance>();
+    EXPECT_FALSE(Shown(look.Spear()));
+    EXPECT_LT(look.FiredFor(), 0.0f);
+    state.End(reason);
+    host.Step(kFrame);
+    return look;
+  };
+  StormLance& fired = lance(sim::EndReason::Fired);
+  ASSERT_TRUE(Shown(fired.Spear()));
+  EXPECT_TRUE(Shown(fired.Second()));
+  EXPECT_TRUE(fired.Spear()->HasHalo());
+  EXPECT_FALSE(fired.Second()->HasHalo());
+  // Along the whole fired line, at lance height.
+  const Vector3 start = game::SimSpace::ToWorld(sim_testing::At(1, 0), StormLance::Height);
+  ExpectNear(start, fired.Spear()->From());
+  ExpectNear(start + Vector3(6.0f, 0.0f, 0.0f), fired.Spear()->To());
+  EXPECT_EQ(fired.Crack[0]->ParticleCount(), 1);
+  for (int i = 0; i < 30 && fired.Enabled(); ++i) host.Step(kFrame);
+  EXPECT_FALSE(fired.Enabled());
+  EXPECT_FALSE(Shown(fired.Spear()));
+  EXPECT_GE(fired.FiredFor(), fired.BoltSeconds - 2.0f * static_cast<float>(kFrame));
+
+  StormLance& cancelled = lance(sim::EndReason::Expired);
+  EXPECT_FALSE(cancelled.Enabled());
+  EXPECT_FALSE(Shown(cancelled.Spear()));
+  EXPECT_EQ(cancelled.Crack[0]->ParticleCount(), 0);
 }
 
 TEST_F(StormLooksTest, ABoltTrailsTowardItsCasterAtMostItsReach) {
