@@ -17,6 +17,7 @@
 #include "presentation/effects/EffectLibrary.h"
 #include "presentation/effects/EffectMoments.h"
 #include "presentation/effects/MeteorFall.h"
+#include "presentation/looks/storm/StormOrb.h"
 #include "sim/combat/RecastRules.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
@@ -816,6 +817,7 @@ void EffectView::Recycle() {
   _groundLibrary = nullptr;
   _reuseReady = true;
   if (MeteorFall* fall = GameObject().GetComponent<MeteorFall>()) fall->ResetForReuse();
+  if (StormOrb* orb = GameObject().GetComponent<StormOrb>()) orb->ResetForReuse();
   GameObject().SetActive(false);
 }
 
@@ -842,6 +844,7 @@ void EffectView::RestoreForReuse() {
       }
   }
   if (MeteorFall* fall = GameObject().GetComponent<MeteorFall>()) fall->ResetForReuse();
+  if (StormOrb* orb = GameObject().GetComponent<StormOrb>()) orb->ResetForReuse();
   _returnAt = -1.0f;
   _destroyAt = -1.0f;
   _reuseReady = false;

@@ -29,6 +29,7 @@
 #include "presentation/looks/storm/StormBolt.h"
 #include "presentation/looks/storm/StormGroundSparks.h"
 #include "presentation/looks/storm/StormLance.h"
+#include "presentation/looks/storm/StormOrb.h"
 
 namespace presentation {
 
@@ -543,6 +544,41 @@ void BuildEffect(GameObject& root, Element element, Kind kind, ElementView view,
         ball.Transform().SetLocalPosition(Vector3(0.0f, 1.0f, 0.0f));
         a.RadiusSized = {&ball};
         a.Tinted.push_back(&ball);
+        if (element == Element::Storm) {
+          auto& orb = root.AddComponent<StormOrb>();
+          orb.Core = Find(LightningName);
+          orb.Halo = Find(HaloName);
+          orb.Ball = &ball.Transform();
+          auto glow = [&ball](const char* name, Color colour, float size) -> Transform& {
+            ParticleSystem& system = System(ball.Transform(), {.Name = name,
+                                                               .Colour = colour,
+                                                               .Rate = 30.0f,
+                                                               .Life = 0.15f,
+                                                               .Speed = 0.0f,
+                                                               .Size = size,
+                                                               .Radius = 0.05f});
+            return system.Transform();
+          };
+          orb.CoreGlow = &glow("Core glow", Lightning::Core, 0.5f);
+          orb.Glow = &glow("Outer glow", Lightning::Halo, 1.6f);
+          ParticleSystem& burst = System(at, {.Name = "Burst",
+                                              .Colour = Lightning::Core,
+                                              .Rate = 0.0f,
+                                              .Life = 0.3f,
+                                              .Speed = 4.0f,
+                                              .Size = 0.06f,
+                                              .SizeMax = 0.12f,
+                                              .Radius = 0.3f,
+                                              .World = true,
+                                              .Stretched = true});
+          platform::ParticleSettings settings = burst.Settings();
+          settings.Main.MaxParticles = 64;
+          settings.Main.PlayOnAwake = false;
+          burst.SetSettings(settings);
+          orb.Burst = {&burst};
+          orb.BurstCounts = {16};
+          orb.AuthoredRadius = 3.0f;
+        }
       }
       break;
     }
@@ -875,6 +911,7 @@ void RegisterTemplates() {
   SkyBolt::RegisterCopyHook();
   StormBolt::RegisterCopyHook();
   StormLance::RegisterCopyHook();
+  StormOrb::RegisterCopyHook();
   StormGroundSparks::RegisterCopyHook();
   // Particle systems copy their settings and share their materials.
   platform::CopyHooks::Register<ParticleSystem>(

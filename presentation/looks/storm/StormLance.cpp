@@ -148,9 +148,8 @@ void StormLance::OnAfterFrame() {
     _spear->Follow(from, to, Vector3(0.0f));
     _second->Follow(from, to, Vector3(0.0f));
   }
-  const Color base =
-      state->Reacted != sim::ReactedState::None ? ElementPalette::For(state->Reacted)
-                                                : Lightning::Glow;
+  const Color base = state->Reacted != sim::ReactedState::None ? ElementPalette::For(state->Reacted)
+                                                               : Lightning::Glow;
   Color colour = Lightning::Fading(base, std::clamp((k - 0.3f) / 0.7f, 0.0f, 1.0f));
   colour.a *= Flicker(_firedFor);
   _spear->Show(SpearWidth(Width, k), colour, true);
@@ -161,7 +160,8 @@ void StormLance::OnAfterFrame() {
 
 void StormLance::RegisterCopyHook() {
   platform::CopyHooks::Register<StormLance>(
-      [](const StormLance& from, platform::GameObject& to, const platform::CopyMap&) -> StormLance& {
+      [](const StormLance& from, platform::GameObject& to,
+         const platform::CopyMap&) -> StormLance& {
         auto& made = to.AddComponent<StormLance>();
         made.Core = from.Core;
         made.Halo = from.Halo;

@@ -27,6 +27,8 @@
 #include "presentation/looks/storm/StormBolt.h"
 #include "presentation/looks/storm/StormGroundSparks.h"
 #include "presentation/looks/storm/StormLance.h"
+#include "presentation/looks/storm/StormOrb.h"
+#include "sim/core/SimScalarFloat.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "tests/support/WorldBuilder.h"
@@ -310,6 +312,93 @@ TEST_F(StormLooksTest, AFiredLanceStrikesAlongItsLineAndAnUnfiredOneNever) {
   EXPECT_FALSE(cancelled.Enabled());
   EXPECT_FALSE(Shown(cancelled.Spear()));
   EXPECT_EQ(cancelled.Crack[0]->ParticleCount(), 0);
+}
+
+TEST(StormOrbRules, SizeChargeAndBounces) {
+  EXPECT_FLOAT_EQ(StormOrb::ScaleFor(0.0f, 3.0f), 0.05f);
+  EXPECT_FLOAT_EQ(StormOrb::ScaleFor(1.5f, 3.0f), 0.5f);
+  EXPECT_FLOAT_EQ(StormOrb::ScaleFor(2.0f, 0.0f), 1.0f);
+  EXPECT_FLOAT_EQ(StormOrb::ScaleFor(2.0f, -1.0f), 1.0f);
+  const StormOrb::Crackle calm = StormOrb::CrackleAt(0.0f);
+  EXPECT_FLOAT_EQ(calm.Beat, 1.0f);
+  EXPECT_FLOAT_EQ(calm.FloorChance, 0.45f);
+  EXPECT_FLOAT_EQ(calm.Floor, 0.0f);
+  const StormOrb::Crackle full = StormOrb::CrackleAt(1.0f);
+  EXPECT_FLOAT_EQ(full.Beat, 0.6f);
+  EXPECT_FLOAT_EQ(full.Reach, 0.4f);
+  EXPECT_FLOAT_EQ(full.Floor, 1.0f);
+  EXPECT_FLOAT_EQ(full.FloorChance, 0.09f);
+  // Past full charge the caps hold, the width and whiteness still grow.
+  const StormOrb::Crackle over = StormOrb::CrackleAt(2.0f);
+  EXPECT_FLOAT_EQ(over.Beat, 0.6f);
+  EXPECT_FLOAT_EQ(over.Width, 1.0f + 0.3f * 4.0f);
+  EXPECT_FLOAT_EQ(over.White, 2.0f);
+  auto turned = [](float degrees) {
+    const float r = degrees * std::numbers::pi_v<float> / 180.0f;
+    return sim::Vec2(sim::FromSingle(std::cos(r) * 4.0f), sim::FromSingle(std::sin(r) * 4.0f));
+  };
+  const sim::Vec2 last(4, 0);
+  struct Case {
+    bool Seen;
+    sim::Vec2 Now;
+    bool Bursts;
+  };
+  const Case cases[] = {{true, sim::Vec2(-4, 0), true},   {true, turned(10.0f), false},
+                        {true, turned(15.0f), true},      {true, sim::Vec2(0, 0), false},
+                        {false, sim::Vec2(-4, 0), false}, {true, last, false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(StormOrb::Bounced(c.Seen, last, c.Now), c.Bursts)
+        << sim::ToSingle(c.Now.X) << ", " << sim::ToSingle(c.Now.Y);
+}
+
+TEST_F(StormLooksTest, AnOrbCracklesAtItsSizeBurstsOnBouncesAndFizzlesOut) {
+  auto effect = std::make_shared<EffectState>();
+  effect->Source = AbilityId::LightningOrb;
+  effect->Body = Body::Zone;
+  effect->Element = Element::Storm;
+  effect->OwnerId = 1;
+  effect->Radius = 0;
+  effect->Speed = 4;
+  effect->Velocity = sim::Vec2(4, 0);
+  effect->Position = sim_testing::At(3, 1);
+  EffectState& state = simulation->World().AddEffect(effect);
+  auto* view = platform::Assets::Instantiate("Effects/Storm/Orb")->GetComponent<EffectView>();
+  view->Show(loop.get(), state, 1.0f);
+  host.Step(kFrame);
+  StormOrb* orb = view->GetComponent<StormOrb>();
+  ASSERT_NE(orb, nullptr);
+  EXPECT_FLOAT_EQ(orb->Scale(), 0.05f);
+  EXPECT_FLOAT_EQ(orb->Ball->LocalScale().x, 0.05f);
+  ExpectNear(game::SimSpace::ToWorld(loop->Interpolated(state.Id, state.Position),
+                                     EffectView::GroundHeight) +
+                 Vector3(0.0f, 0.05f, 0.0f),
+             orb->Centre(), 0.01f);
+  ASSERT_EQ(orb->ArcCount(), 3);
+  // Without a discharge due there is no charge and no wind-up.
+  EXPECT_FLOAT_EQ(orb->Charge(), 0.0f);
+  EXPECT_EQ(orb->WindupArc(0), nullptr);
+  for (int i = 0; i < 6; ++i) host.Step(kFrame);
+  for (int i = 0; i < orb->ArcCount(); ++i) EXPECT_TRUE(Shown(orb->Arc(i))) << "arc " << i;
+  EXPECT_EQ(orb->Bursts(), 0);
+  // A head-on bounce bursts once, with the template's count.
+  state.Velocity = sim::Vec2(-4, 0);
+  host.Step(kFrame);
+  EXPECT_EQ(orb->Bursts(), 1);
+  EXPECT_EQ(orb->Burst[0]->ParticleCount(), 16);
+  host.Step(kFrame);
+  EXPECT_EQ(orb->Bursts(), 1);
+  // Its end bursts, fades the arcs for a tenth of a second, then stops.
+  state.End(sim::EndReason::Expired);
+  host.Step(kFrame);
+  EXPECT_EQ(orb->Bursts(), 2);
+  for (int i = 0; i < 12 && orb->Enabled(); ++i) host.Step(kFrame);
+  EXPECT_FALSE(orb->Enabled());
+  for (int i = 0; i < orb->ArcCount(); ++i) EXPECT_FALSE(Shown(orb->Arc(i)));
+  // A reused view comes back live and calm.
+  orb->ResetForReuse();
+  EXPECT_TRUE(orb->Enabled());
+  EXPECT_FLOAT_EQ(orb->Scale(), 1.0f);
+  EXPECT_FALSE(Shown(orb->Arc(0)));
 }
 
 TEST_F(StormLooksTest, ABoltTrailsTowardItsCasterAtMostItsReach) {
