@@ -18,6 +18,7 @@
 #include "presentation/effects/EffectMoments.h"
 #include "presentation/effects/MeteorFall.h"
 #include "presentation/looks/storm/StormOrb.h"
+#include "presentation/looks/storm/StrikeSplash.h"
 #include "sim/combat/RecastRules.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
@@ -653,6 +654,9 @@ void EffectView::End(bool confirmedBurst) {
   _ended = true;
   _domeEndAt = Now();
   if (StormGroundSparks* sparks = _stormSparks.Get()) sparks->Rest();
+  if (_state != nullptr)
+    if (StrikeSplash* splash = GameObject().GetComponent<StrikeSplash>())
+      splash->SizePulse(*_state);
   // Ground-leaving areas stay long enough for their ground to fade.
   if (EffectLook::PersistentGround(_state.get()))
     _authored.LingerSeconds = std::max(_authored.LingerSeconds, 0.4f);

@@ -30,6 +30,8 @@
 #include "presentation/looks/storm/StormGroundSparks.h"
 #include "presentation/looks/storm/StormLance.h"
 #include "presentation/looks/storm/StormOrb.h"
+#include "presentation/looks/storm/StrikeSplash.h"
+#include "presentation/looks/storm/TempestReach.h"
 
 namespace presentation {
 
@@ -912,6 +914,8 @@ void RegisterTemplates() {
   StormBolt::RegisterCopyHook();
   StormLance::RegisterCopyHook();
   StormOrb::RegisterCopyHook();
+  StrikeSplash::RegisterCopyHook();
+  TempestReach::RegisterCopyHook();
   StormGroundSparks::RegisterCopyHook();
   // Particle systems copy their settings and share their materials.
   platform::CopyHooks::Register<ParticleSystem>(

@@ -53,8 +53,8 @@ Vector3 InsideUnitSphere() {
 }
 
 Color Toward(Color from, Color to, float t) {
-  return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t,
-          from.b + (to.b - from.b) * t, from.a};
+  return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t,
+          from.a};
 }
 
 float Length(Vector3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
@@ -85,9 +85,7 @@ bool StormOrb::Bounced(bool seen, sim::Vec2 last, sim::Vec2 now) noexcept {
          now.LengthSquared() > sim::SimScalar::Zero;
 }
 
-Vector3 StormOrb::Centre() const {
-  return Transform().Position() + Vector3(0.0f, _scale, 0.0f);
-}
+Vector3 StormOrb::Centre() const { return Transform().Position() + Vector3(0.0f, _scale, 0.0f); }
 
 const BoltLines* StormOrb::Arc(int i) const {
   return i >= 0 && i < ArcCount() ? _lines[static_cast<std::size_t>(i)].get() : nullptr;
@@ -156,8 +154,8 @@ void StormOrb::ArcTo(Vector3 chest) {
 }
 
 Color StormOrb::OrbColour(const EffectView& view, const sim::EffectState& state) const {
-  Color colour =
-      state.Reacted != sim::ReactedState::None ? ElementPalette::For(state.Reacted) : Lightning::Glow;
+  Color colour = state.Reacted != sim::ReactedState::None ? ElementPalette::For(state.Reacted)
+                                                          : Lightning::Glow;
   colour.a *= view.OwnerAlpha();
   return colour;
 }
@@ -334,9 +332,8 @@ void StormOrb::Windup(const sim::EffectState& state, Color colour, float ownerAl
                       std::sin(h + 12.1f * static_cast<float>(j) + flicker) * 0.18f;
       const float F = rho + (0.35f * _scale - rho) * B + E;
       const float a = u + (w - 1.0f) * sweep;
-      _windupPoints[static_cast<std::size_t>(j)] =
-          Vector3(p.x + std::cos(a) * F, p.y + E + (_scale - 0.12f) * B + 0.12f,
-                  p.z + std::sin(a) * F);
+      _windupPoints[static_cast<std::size_t>(j)] = Vector3(
+          p.x + std::cos(a) * F, p.y + E + (_scale - 0.12f) * B + 0.12f, p.z + std::sin(a) * F);
     }
     PaintWindup(*_windupGlows[static_cast<std::size_t>(i)], _windupGradient, colour, colour,
                 alpha * 0.49f, 0.21f * _scale);

@@ -105,8 +105,8 @@ class StormOrb final : public platform::Component {
   void Windup(const sim::EffectState& state, platform::Color colour, float alpha);
   void HideWindup();
   void CrackleArcs(const sim::EffectState& state, platform::Color colour, float delta);
-  void PaintWindup(platform::LineRenderer& line, platform::Gradient& gradient,
-                   platform::Color tail, platform::Color head, float alpha, float width);
+  void PaintWindup(platform::LineRenderer& line, platform::Gradient& gradient, platform::Color tail,
+                   platform::Color head, float alpha, float width);
 
   bool _initialized = false;
   float _scale = 1.0f;

@@ -17,9 +17,11 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/render/Renderer.h"
 #include "presentation/core/ElementPalette.h"
 #include "presentation/core/Lightning.h"
 #include "presentation/effects/EffectLibrary.h"
+#include "presentation/effects/EffectLook.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "presentation/looks/storm/SkyBolt.h"
@@ -28,9 +30,12 @@
 #include "presentation/looks/storm/StormGroundSparks.h"
 #include "presentation/looks/storm/StormLance.h"
 #include "presentation/looks/storm/StormOrb.h"
+#include "presentation/looks/storm/StrikeSplash.h"
+#include "presentation/looks/storm/TempestReach.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PlayerState.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace {
@@ -399,6 +404,121 @@ TEST_F(StormLooksTest, AnOrbCracklesAtItsSizeBurstsOnBouncesAndFizzlesOut) {
   EXPECT_TRUE(orb->Enabled());
   EXPECT_FLOAT_EQ(orb->Scale(), 1.0f);
   EXPECT_FALSE(Shown(orb->Arc(0)));
+}
+
+TEST(StormGroundRules, SplashStrengthAndReachFade) {
+  for (const auto& [age, strength] :
+       {std::pair{-0.01f, 0.0f}, std::pair{0.0f, 1.0f}, std::pair{0.1f, 1.0f},
+        std::pair{0.2f, 0.5f}, std::pair{0.3f, 0.0f}, std::pair{1.0f, 0.0f}})
+    EXPECT_NEAR(StrikeSplash::Strength(age), strength, 1e-6f) << age;
+  EXPECT_FLOAT_EQ(TempestReach::Toward(0.0f, 1.0f, 0.125f), 0.5f);
+  EXPECT_FLOAT_EQ(TempestReach::Toward(0.9f, 1.0f, 0.125f), 1.0f);
+  EXPECT_FLOAT_EQ(TempestReach::Toward(1.0f, 0.0f, 0.1f), 0.75f);
+  EXPECT_FLOAT_EQ(TempestReach::Toward(0.1f, 0.0f, 0.1f), 0.0f);
+}
+
+class StormGroundLooksTest : public StormLooksTest {
+ protected:
+  void SetUp() override {
+    StormLooksTest::SetUp();
+    platform::Assets::RegisterTemplate("Test/StormStrike", [](platform::GameObject& root) {
+      auto& ring = platform::GameObject::Create("Ring", &root.Transform())
+                       .AddComponent<platform::MeshRenderer>(
+                           platform::Assets::Find<platform::Mesh>("Quad"),
+                           platform::Assets::Find<platform::Material>("Effects/Ground"));
+      auto& pulse = platform::GameObject::Create("Pulse", &root.Transform())
+                        .AddComponent<platform::ParticleSystem>();
+      platform::MainModule main = pulse.Main();
+      main.StartSize.Multiplier = 0.5f;
+      pulse.SetMain(main);
+      auto& splash = root.AddComponent<StrikeSplash>();
+      splash.Ring = &ring;
+      splash.Pulse = &pulse;
+      splash.AuthoredRadius = 2.0f;
+      root.AddComponent<EffectView>(EffectView::Authored{});
+    });
+  }
+
+  StrikeSplash& Strike(int splashRadius, EffectState*& out) {
+    auto effect = std::make_shared<EffectState>();
+    effect->Source = AbilityId::Tempest;
+    effect->Body = Body::Burst;
+    effect->Element = Element::Storm;
+    effect->OwnerId = 1;
+    effect->Radius = 0;
+    effect->SplashRadius = splashRadius;
+    effect->Position = sim_testing::At(2, 2);
+    out = &simulation->World().AddEffect(effect);
+    auto* view = platform::Assets::Instantiate("Test/StormStrike")->GetComponent<EffectView>();
+    view->Show(loop.get(), *out, 0.5f);
+    host.Step(kFrame);
+    return *view->GetComponent<StrikeSplash>();
+  }
+};
+
+TEST_F(StormGroundLooksTest, AStrikeSplashesARingAndSizesItsPulse) {
+  EffectState* state = nullptr;
+  StrikeSplash& splash = Strike(3, state);
+  EXPECT_FALSE(splash.Ring->Enabled());
+  EXPECT_LT(splash.Age(), 0.0f);
+  splash.View->End();
+  state->End(sim::EndReason::Expired);
+  EXPECT_FLOAT_EQ(splash.Pulse->Main().StartSize.Multiplier, 0.5f * 3.0f / 2.0f);
+  host.Step(kFrame);
+  ASSERT_TRUE(splash.Ring->Enabled());
+  EXPECT_FLOAT_EQ(splash.Radius(), 3.0f);
+  EXPECT_FLOAT_EQ(splash.Ring->Transform().LocalScale().x, 6.0f);
+  const auto colour = splash.Ring->GetPropertyBlock().Get("_Color");
+  ASSERT_TRUE(colour.has_value());
+  EXPECT_FLOAT_EQ(std::get<platform::Color>(*colour).a, 0.5f);
+  for (int i = 0; i < 30 && splash.Enabled(); ++i) host.Step(kFrame);
+  EXPECT_FALSE(splash.Enabled());
+  EXPECT_FALSE(splash.Ring->Enabled());
+  EXPECT_GE(splash.Age(), StrikeSplash::Seconds - 0.02f);
+  // Without a splash ring it stops on its first dead frame, unpainted.
+  EffectState* bare = nullptr;
+  StrikeSplash& none = Strike(0, bare);
+  none.View->End();
+  host.Step(kFrame);
+  EXPECT_FALSE(none.Enabled());
+  EXPECT_FALSE(none.Ring->Enabled());
+  EXPECT_FALSE(none.Ring->GetPropertyBlock().Get("_Color").has_value());
+}
+
+TEST_F(StormGroundLooksTest, ATempestReachFadesInAndOutAtItsLastRadius) {
+  platform::GameObject& object = platform::GameObject::Create("Reach");
+  auto& outline = platform::GameObject::Create("Outline", &object.Transform())
+                      .AddComponent<platform::MeshRenderer>(
+                          platform::Assets::Find<platform::Mesh>("Quad"),
+                          platform::Assets::Find<platform::Material>("Effects/Ground"));
+  auto& reach = object.AddComponent<TempestReach>();
+  reach.Outline = &outline;
+  reach.Bind(loop.get(), 1, 1.7f);
+  EXPECT_FLOAT_EQ(reach.OwnerAlpha(), 1.0f);
+  host.Step(kFrame);
+  EXPECT_FALSE(outline.Enabled());
+  sim::PlayerState& player = *simulation->World().FindPlayer(1);
+  player.TempestEndTick = simulation->World().Tick + 1000;
+  const float radius = EffectLook::Reach(simulation->World(), player);
+  ASSERT_GT(radius, 0.0f);
+  reach.Step(0.125f);
+  EXPECT_TRUE(outline.Enabled());
+  EXPECT_FLOAT_EQ(reach.Fade(), 0.5f);
+  EXPECT_FLOAT_EQ(reach.ShownAlpha(), 0.75f * 0.5f);
+  EXPECT_FLOAT_EQ(outline.Transform().LocalScale().x, 2.0f * radius);
+  reach.Step(0.2f);
+  EXPECT_FLOAT_EQ(reach.Fade(), 1.0f);
+  // The Tempest ends: the outline fades over 0.4 s at the last radius.
+  player.TempestEndTick = 0;
+  reach.Step(0.2f);
+  EXPECT_FLOAT_EQ(reach.Fade(), 0.5f);
+  EXPECT_TRUE(outline.Enabled());
+  EXPECT_FLOAT_EQ(reach.Radius(), radius);
+  EXPECT_FLOAT_EQ(outline.Transform().LocalScale().x, 2.0f * radius);
+  reach.Step(0.2f);
+  EXPECT_FLOAT_EQ(reach.Fade(), 0.0f);
+  EXPECT_FALSE(outline.Enabled());
+  platform::Destroy(object);
 }
 
 TEST_F(StormLooksTest, ABoltTrailsTowardItsCasterAtMostItsReach) {
