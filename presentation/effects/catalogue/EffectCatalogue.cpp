@@ -24,6 +24,7 @@
 #include "presentation/effects/MeteorFall.h"
 #include "presentation/enemies/hazards/HazardAssets.h"
 #include "presentation/enemies/templates/AttackTemplates.h"
+#include "presentation/looks/BraidRig.h"
 #include "presentation/looks/storm/SkyBolt.h"
 #include "presentation/looks/storm/StormBeam.h"
 #include "presentation/looks/storm/StormBolt.h"
@@ -916,6 +917,7 @@ void RegisterTemplates() {
   StormOrb::RegisterCopyHook();
   StrikeSplash::RegisterCopyHook();
   TempestReach::RegisterCopyHook();
+  BraidRig::RegisterCopyHook();
   StormGroundSparks::RegisterCopyHook();
   // Particle systems copy their settings and share their materials.
   platform::CopyHooks::Register<ParticleSystem>(

@@ -24,6 +24,7 @@
 #include "presentation/effects/EffectLook.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
+#include "presentation/looks/BraidRig.h"
 #include "presentation/looks/storm/SkyBolt.h"
 #include "presentation/looks/storm/StormBeam.h"
 #include "presentation/looks/storm/StormBolt.h"
@@ -518,6 +519,32 @@ TEST_F(StormGroundLooksTest, ATempestReachFadesInAndOutAtItsLastRadius) {
   reach.Step(0.2f);
   EXPECT_FLOAT_EQ(reach.Fade(), 0.0f);
   EXPECT_FALSE(outline.Enabled());
+  platform::Destroy(object);
+}
+
+TEST(BraidRig, StreamsCircleEvenlySpacedAtTheirTurnRate) {
+  struct Case {
+    int Index, Count;
+    float Seconds;
+    Vector3 Offset;
+  };
+  const Case cases[] = {
+      {0, 2, 0.0f, {0.34f, 0.0f, 0.0f}},  {1, 2, 0.0f, {-0.34f, 0.0f, 0.0f}},
+      {1, 4, 0.0f, {0.0f, 0.34f, 0.0f}},  {0, 3, 0.1f, {0.0f, 0.34f, 0.0f}},
+      {0, 1, 0.2f, {-0.34f, 0.0f, 0.0f}}, {2, 0, 0.0f, {0.34f, 0.0f, 0.0f}},
+  };
+  for (const Case& c : cases)
+    ExpectNear(c.Offset, BraidRig::Offset(c.Index, c.Count, c.Seconds, 0.34f, 2.5f), 1e-5f);
+  // On an object, the streams sit opposite each other on the circle.
+  platform::Platform host;
+  platform::GameObject& object = platform::GameObject::Create("Braid");
+  auto& rig = object.AddComponent<BraidRig>();
+  platform::Transform& a = platform::GameObject::Create("A", &object.Transform()).Transform();
+  platform::Transform& b = platform::GameObject::Create("B", &object.Transform()).Transform();
+  rig.Streams = {&a, &b};
+  host.Step(kFrame);
+  EXPECT_NEAR(glm::length(a.LocalPosition()), 0.34f, 1e-5f);
+  ExpectNear(-a.LocalPosition(), b.LocalPosition(), 1e-5f);
   platform::Destroy(object);
 }
 
