@@ -12,8 +12,9 @@ namespace presentation {
 platform::Vector3 BraidRig::Offset(int index, int count, float seconds, float radius,
                                    float turnsPerSecond) noexcept {
   const int n = count >= 2 ? count : 1;
-  const float theta = 2.0f * std::numbers::pi_v<float> *
-                      (static_cast<float>(index) / static_cast<float>(n) + seconds * turnsPerSecond);
+  const float theta =
+      2.0f * std::numbers::pi_v<float> *
+      (static_cast<float>(index) / static_cast<float>(n) + seconds * turnsPerSecond);
   return {radius * std::cos(theta), radius * std::sin(theta), 0.0f};
 }
 

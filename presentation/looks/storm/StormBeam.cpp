@@ -193,8 +193,10 @@ void StormBeam::Paint(BoltLines& line, bool braided, float surge) {
 void StormBeam::Tint(platform::ParticleSystem* rig, Color colour, float alpha) {
   if (rig == nullptr) return;
   const Color tint = colour * alpha;
+  // Read in place: a copy of the settings allocates.
+  const platform::MinMaxGradient& current = rig->Main().StartColor;
+  if (current.Mode == platform::GradientMode::OneColor && current.ColorMax == tint) return;
   platform::MainModule main = rig->Main();
-  if (main.StartColor.ColorMax == tint && main.StartColor.ColorMin == tint) return;
   main.StartColor = platform::MinMaxGradient(tint);
   rig->SetMain(main);
 }
