@@ -54,8 +54,11 @@ void Gradient::AssignKeys(std::span<const GradientColorKey> colors,
   auto byTime = [](const auto& a, const auto& b) { return a.Time < b.Time; };
   _colors.assign(colors.begin(), colors.end());
   _alphas.assign(alphas.begin(), alphas.end());
-  std::stable_sort(_colors.begin(), _colors.end(), byTime);
-  std::stable_sort(_alphas.begin(), _alphas.end(), byTime);
+  // stable_sort takes a heap buffer even for sorted keys.
+  if (!std::is_sorted(_colors.begin(), _colors.end(), byTime))
+    std::stable_sort(_colors.begin(), _colors.end(), byTime);
+  if (!std::is_sorted(_alphas.begin(), _alphas.end(), byTime))
+    std::stable_sort(_alphas.begin(), _alphas.end(), byTime);
 }
 
 Color Gradient::Evaluate(float time) const noexcept {

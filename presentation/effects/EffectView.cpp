@@ -17,6 +17,8 @@
 #include "presentation/effects/EffectLibrary.h"
 #include "presentation/effects/EffectMoments.h"
 #include "presentation/effects/MeteorFall.h"
+#include "presentation/looks/storm/StormOrb.h"
+#include "presentation/looks/storm/StrikeSplash.h"
 #include "sim/combat/RecastRules.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
@@ -654,6 +656,9 @@ void EffectView::End(bool confirmedBurst) {
   _ended = true;
   _domeEndAt = Now();
   if (StormGroundSparks* sparks = _stormSparks.Get()) sparks->Rest();
+  if (_state != nullptr)
+    if (StrikeSplash* splash = GameObject().GetComponent<StrikeSplash>())
+      splash->SizePulse(*_state);
   // Ground-leaving areas stay long enough for their ground to fade.
   if (EffectLook::PersistentGround(_state.get()))
     _authored.LingerSeconds = std::max(_authored.LingerSeconds, 0.4f);
@@ -818,6 +823,7 @@ void EffectView::Recycle() {
   _groundLibrary = nullptr;
   _reuseReady = true;
   if (MeteorFall* fall = GameObject().GetComponent<MeteorFall>()) fall->ResetForReuse();
+  if (StormOrb* orb = GameObject().GetComponent<StormOrb>()) orb->ResetForReuse();
   GameObject().SetActive(false);
 }
 
@@ -844,6 +850,7 @@ void EffectView::RestoreForReuse() {
       }
   }
   if (MeteorFall* fall = GameObject().GetComponent<MeteorFall>()) fall->ResetForReuse();
+  if (StormOrb* orb = GameObject().GetComponent<StormOrb>()) orb->ResetForReuse();
   _returnAt = -1.0f;
   _destroyAt = -1.0f;
   _reuseReady = false;

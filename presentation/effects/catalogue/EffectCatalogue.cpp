@@ -24,12 +24,17 @@
 #include "presentation/effects/MeteorFall.h"
 #include "presentation/enemies/hazards/HazardAssets.h"
 #include "presentation/enemies/templates/AttackTemplates.h"
+#include "presentation/looks/BraidRig.h"
 #include "presentation/looks/CinderOrbLook.h"
 #include "presentation/looks/UltimateStages.h"
 #include "presentation/looks/storm/SkyBolt.h"
 #include "presentation/looks/storm/StormBeam.h"
 #include "presentation/looks/storm/StormBolt.h"
 #include "presentation/looks/storm/StormGroundSparks.h"
+#include "presentation/looks/storm/StormLance.h"
+#include "presentation/looks/storm/StormOrb.h"
+#include "presentation/looks/storm/StrikeSplash.h"
+#include "presentation/looks/storm/TempestReach.h"
 
 namespace presentation {
 
@@ -448,7 +453,42 @@ void BuildEffect(GameObject& root, Element element, Kind kind, ElementView view,
       a.BlizzardRig = rig("Blizzard", ElementPalette::Blizzard, 0.9f, -0.2f, false, false);
       a.VelmoraRig = rig("Velmora", ElementPalette::Velmora, 1.4f, 0.3f, false, true);
       a.Light = &AddLight(root, p.Glow, 6.0f, 0.0f);
-      if (storm != nullptr) storm->Light = a.Light.Get();
+      if (storm != nullptr) {
+        storm->Light = a.Light.Get();
+        // Hand and tip glows, and crackle thrown where the beam touches.
+        auto end = [&at](const char* name, float rate, float size) -> ParticleSystem& {
+          return System(at, {.Name = name,
+                             .Colour = Lightning::PlainBeam,
+                             .Rate = rate,
+                             .Life = 0.18f,
+                             .Speed = 1.6f,
+                             .Size = size,
+                             .SizeMax = size * 1.8f,
+                             .Radius = 0.12f,
+                             .World = true,
+                             .Stretched = true});
+        };
+        storm->Hand = &end("Hand", 30.0f, 0.05f);
+        storm->Tip = &end("Tip", 40.0f, 0.07f);
+        auto contact = [&at](const char* name, float size, bool stretched) -> ParticleSystem& {
+          ParticleSystem& system = System(at, {.Name = name,
+                                               .Colour = Lightning::Core,
+                                               .Rate = 0.0f,
+                                               .Life = 0.22f,
+                                               .Speed = 3.0f,
+                                               .Size = size,
+                                               .SizeMax = size * 2.0f,
+                                               .Radius = 0.15f,
+                                               .World = true,
+                                               .Stretched = stretched});
+          platform::ParticleSettings settings = system.Settings();
+          settings.Main.MaxParticles = 48;
+          system.SetSettings(settings);
+          return system;
+        };
+        storm->ContactCrackle = &contact("Contact crackle", 0.09f, true);
+        storm->ContactSparks = &contact("Contact sparks", 0.04f, false);
+      }
       a.LingerSeconds = 0.3f;
       break;
     }
@@ -509,6 +549,41 @@ void BuildEffect(GameObject& root, Element element, Kind kind, ElementView view,
         ball.Transform().SetLocalPosition(Vector3(0.0f, 1.0f, 0.0f));
         a.RadiusSized = {&ball};
         a.Tinted.push_back(&ball);
+        if (element == Element::Storm) {
+          auto& orb = root.AddComponent<StormOrb>();
+          orb.Core = Find(LightningName);
+          orb.Halo = Find(HaloName);
+          orb.Ball = &ball.Transform();
+          auto glow = [&ball](const char* name, Color colour, float size) -> Transform& {
+            ParticleSystem& system = System(ball.Transform(), {.Name = name,
+                                                               .Colour = colour,
+                                                               .Rate = 30.0f,
+                                                               .Life = 0.15f,
+                                                               .Speed = 0.0f,
+                                                               .Size = size,
+                                                               .Radius = 0.05f});
+            return system.Transform();
+          };
+          orb.CoreGlow = &glow("Core glow", Lightning::Core, 0.5f);
+          orb.Glow = &glow("Outer glow", Lightning::Halo, 1.6f);
+          ParticleSystem& burst = System(at, {.Name = "Burst",
+                                              .Colour = Lightning::Core,
+                                              .Rate = 0.0f,
+                                              .Life = 0.3f,
+                                              .Speed = 4.0f,
+                                              .Size = 0.06f,
+                                              .SizeMax = 0.12f,
+                                              .Radius = 0.3f,
+                                              .World = true,
+                                              .Stretched = true});
+          platform::ParticleSettings settings = burst.Settings();
+          settings.Main.MaxParticles = 64;
+          settings.Main.PlayOnAwake = false;
+          burst.SetSettings(settings);
+          orb.Burst = {&burst};
+          orb.BurstCounts = {16};
+          orb.AuthoredRadius = 3.0f;
+        }
       }
       break;
     }
@@ -603,6 +678,36 @@ void BuildEffect(GameObject& root, Element element, Kind kind, ElementView view,
       a.LightIntensity = 1.2f;
       a.LingerSeconds = 1.2f;
       if (view == ElementView::Meteor) AddMeteorRock(root, p);
+      if (element == Element::Storm && view == ElementView::Lance) {
+        auto& lance = root.AddComponent<StormLance>();
+        lance.Core = Find(LightningName);
+        lance.Halo = Find(HaloName);
+        lance.Gather = {&gather};
+        lance.GatherRates = {18.0f * w};
+        lance.Hand = &GameObject::Create("Hand", &at).Transform();
+        lance.Glow = &System(*lance.Hand.Get(), {.Name = "Charge glow",
+                                                 .Colour = Lightning::Core,
+                                                 .Rate = 24.0f,
+                                                 .Life = 0.25f,
+                                                 .Speed = 0.1f,
+                                                 .Size = 0.6f,
+                                                 .SizeMax = 0.9f,
+                                                 .Radius = 0.1f});
+        ParticleSystem& crack = System(at, {.Name = "Crack",
+                                            .Colour = p.Glow,
+                                            .Rate = 0.0f,
+                                            .Life = 0.5f,
+                                            .Speed = 0.0f,
+                                            .Size = 1.0f,
+                                            .Radius = 0.01f,
+                                            .World = true,
+                                            .Loop = false,
+                                            .Flat = true});
+        platform::MainModule main = crack.Main();
+        main.PlayOnAwake = false;
+        crack.SetMain(main);
+        lance.Crack = {&crack};
+      }
       // Storm bursts and Thunderclap's own view strike from the sky.
       if (element == Element::Storm &&
           (view == ElementView::Burst || view == ElementView::Thunderclap)) {
@@ -849,6 +954,11 @@ void RegisterTemplates() {
   MeteorFall::RegisterCopyHook();
   SkyBolt::RegisterCopyHook();
   StormBolt::RegisterCopyHook();
+  StormLance::RegisterCopyHook();
+  StormOrb::RegisterCopyHook();
+  StrikeSplash::RegisterCopyHook();
+  TempestReach::RegisterCopyHook();
+  BraidRig::RegisterCopyHook();
   StormGroundSparks::RegisterCopyHook();
   UltimateStages::RegisterCopyHook();
   CinderOrbLook::RegisterCopyHook();

@@ -5,17 +5,21 @@
 #include <numbers>
 
 #include "game/session/GameLoop.h"
+#include "game/world/SimSpace.h"
 #include "platform/assets/CopyHooks.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/LineRenderer.h"
+#include "presentation/core/ElementPalette.h"
 #include "presentation/core/Lightning.h"
 #include "presentation/effects/EffectLook.h"
 #include "presentation/effects/EffectView.h"
 #include "sim/core/SimScalarFloat.h"
+#include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/FacetCatalog.h"
+#include "sim/core/records/EnemyState.h"
 
 namespace presentation {
 
@@ -29,7 +33,6 @@ constexpr int ForkPoints = 5;
 constexpr float SpineEvery = 0.045f;
 constexpr float FilamentWidth = 1.22f;
 constexpr float FilamentAlpha = 0.84f;
-constexpr float ScatterHaloAlpha = 0.24f;
 constexpr std::array<float, StormBeam::Strands> StrandBeat{0.035f, 0.05f, 0.065f, 0.042f, 0.058f};
 // Unlaid lines are due at once.
 constexpr float Due = 1.0f;
@@ -38,7 +41,65 @@ float Uniform(float a, float b) { return platform::Random::Global().Range(a, b);
 
 Color WithAlpha(Color colour, float alpha) { return {colour.r, colour.g, colour.b, alpha}; }
 
+// The strand BeamPaint is filling; painting is one at a time.
+int s_paintStrand = 0;
+float s_paintStrength = 1.0f;
+
 }  // namespace
+
+Color StormBeam::PairTone(sim::ReactedState state) noexcept {
+  return state == sim::ReactedState::Blizzard ? Lightning::BlizzardBeam
+                                              : ElementPalette::For(state);
+}
+
+Color StormBeam::Tone(const BeamSpan& span) noexcept {
+  if (span.State == sim::ReactedState::Velmora)
+    return ElementPalette::For(sim::ReactedState::Velmora);
+  return PairTone(span.State);
+}
+
+void StormBeam::CoreColours(const BeamSpan& span, Color& start, Color& end) {
+  if (span.State == sim::ReactedState::Velmora) {
+    ElementPalette::Braid(span.First, span.Second, start, end);
+    return;
+  }
+  start = end = PairTone(span.State);
+}
+
+void StormBeam::HaloColours(const BeamSpan& span, Color& start, Color& end) {
+  CoreColours(span, start, end);
+  const float alpha = Lightning::Halo.a * 0.8f / 0.6f;
+  start.a = alpha;
+  end.a = alpha;
+}
+
+void StormBeam::ScatterHaloColours(const BeamSpan& span, Color& start, Color& end) {
+  CoreColours(span, start, end);
+  start.a = ScatterHaloAlpha;
+  end.a = ScatterHaloAlpha;
+}
+
+void StormBeam::StrandColours(int strand, float strength, const BeamSpan& span, Color& start,
+                              Color& end) {
+  CoreColours(span, start, end);
+  if (span.State == sim::ReactedState::Velmora) {
+    if (strand % 2 == 0)
+      end = start;
+    else
+      start = end;
+  }
+  start.a *= strength;
+  end.a *= strength;
+}
+
+void StormBeam::PaintStrand(const BeamSpan& span, Color& start, Color& end) {
+  StrandColours(s_paintStrand, s_paintStrength, span, start, end);
+}
+
+Color StormBeam::LightColour(Color tone, float coverage) noexcept {
+  const Color plain = Lightning::PlainBeam;
+  return plain + (tone - plain) * std::clamp(coverage, 0.0f, 1.0f);
+}
 
 float StormBeam::SpanLength(float length) noexcept { return std::max(length, MinSpanLength); }
 
@@ -103,8 +164,8 @@ void StormBeam::OnCreate() {
   _strandClock.fill(Due);
   _spineClock = Due;
   _strandStrength.fill(1.0f);
-  _scatterHalo = platform::Gradient(WithAlpha(Lightning::PlainBeam, ScatterHaloAlpha),
-                                    WithAlpha(Lightning::PlainBeam, ScatterHaloAlpha));
+  _contacts.reserve(16);
+  _contactFractions.reserve(16);
 }
 
 BoltLines& StormBeam::Filament(int slot) {
@@ -132,8 +193,10 @@ void StormBeam::Paint(BoltLines& line, bool braided, float surge) {
 void StormBeam::Tint(platform::ParticleSystem* rig, Color colour, float alpha) {
   if (rig == nullptr) return;
   const Color tint = colour * alpha;
+  // Read in place: a copy of the settings allocates.
+  const platform::MinMaxGradient& current = rig->Main().StartColor;
+  if (current.Mode == platform::GradientMode::OneColor && current.ColorMax == tint) return;
   platform::MainModule main = rig->Main();
-  if (main.StartColor.ColorMax == tint && main.StartColor.ColorMin == tint) return;
   main.StartColor = platform::MinMaxGradient(tint);
   rig->SetMain(main);
 }
@@ -160,11 +223,20 @@ void StormBeam::OnAfterFrame() {
   if (state == nullptr) return;
   // 3. Geometry.
   const float length = sim::ToSingle(state->Length);
+  const float measured = SpanLength(length);
   const Vector3 p = Transform().Position();
   const Vector3 f = Transform().Forward();
   const Vector3 r = Transform().Right();
   const Vector3 hand = p - f * (length * 0.5f);
   const Vector3 tip = p + f * (length * 0.5f);
+  // 4. The reaction spans along the beam.
+  const std::vector<BeamSpan>& spans = view->BeamStretches();
+  const bool braided = BeamSpans::Braided(spans, measured);
+  BeamSpan dominant;
+  const bool hasDominant = BeamSpans::Longest(spans, sim::ReactedState::None, dominant);
+  const Color plain = Lightning::PlainBeam;
+  const Color tone = hasDominant ? Tone(dominant) : plain;
+  const float coverage = BeamSpans::Coverage(spans, measured);
   // 5. Plain strands or filaments; the other set is hidden.
   const bool scatters = state->BeamSpread > sim::SimScalar::Zero;
   if (scatters)
@@ -180,16 +252,12 @@ void StormBeam::OnAfterFrame() {
       _deadFor = 0.0f;
       _handOff = loop != nullptr && EffectLook::HandsOffToLance(loop->EventWorld(), state);
     }
-    Fade(delta, scatters);
+    Fade(delta, scatters, tone);
     return;
   }
   // 7. Surge.
   const float surge = loop != nullptr ? EffectLook::Surge01(state, loop->VisualTick()) : 0.0f;
   const float widthFactor = 1.0f + SurgeWidth * surge;
-  // The spans of reactions along the beam are not drawn yet: the beam is
-  // plain along its whole length and never braided.
-  const bool braided = false;
-  const Color plain = Lightning::PlainBeam;
   // 8. The spine, on plain beams.
   if (scatters) {
     _spine->Hide();
@@ -204,26 +272,101 @@ void StormBeam::OnAfterFrame() {
       _spine->Follow(hand, tip, Vector3(0.0f));
     }
     Paint(*_spine, braided, surge);
-    _spine->Show(widthFactor * CoreWidth * Uniform(0.9f, 1.1f), plain, true);
+    BeamPaint::Fill(_coreGradient, spans, measured, plain, &CoreColours);
+    BeamPaint::Fill(_haloGradient, spans, measured, Lightning::Halo, &HaloColours);
+    _spine->Show(widthFactor * CoreWidth * Uniform(0.9f, 1.1f), _coreGradient, &_haloGradient,
+                 plain, true);
   }
   // 9. and 10. The strands.
-  LayStrands(*state, delta, surge, scatters, hand, f, r, length);
+  LayStrands(*state, spans, delta, surge, braided, scatters, hand, f, r, length);
   // 11. to 13. Rigs and light.
-  Tint(Hand.Get(), plain, alpha);
-  Tint(Tip.Get(), plain, alpha);
+  const Color atHand = BeamPaint::At(spans, 0.0f, plain, &CoreColours);
+  const Color atTip = BeamPaint::At(spans, measured, plain, &CoreColours);
+  Tint(Hand.Get(), atHand, alpha);
+  Tint(HandSparks.Get(), atHand, alpha);
+  Tint(Tip.Get(), atTip, alpha);
+  Tint(TipSparks.Get(), atTip, alpha);
+  Color alongStart = plain, alongEnd = plain;
+  if (coverage >= 0.5f && hasDominant) CoreColours(dominant, alongStart, alongEnd);
+  Tint(AlongSparks.Get(), alongStart, alpha);
+  Tint(AlongCrackle.Get(), alongEnd, alpha);
+  if (platform::Light* light = Light.Get()) light->SetColor(LightColour(tone, coverage));
   if (platform::ParticleSystem* rig = Hand.Get()) rig->Transform().SetPosition(hand);
   if (platform::ParticleSystem* rig = Tip.Get()) rig->Transform().SetPosition(tip);
-  if (platform::Light* light = Light.Get()) light->SetColor(plain);
+  // 14. Crackle where the beam touches enemies, at a fixed beat.
+  _contactClock += delta;
+  if (_contactClock >= ContactEverySeconds) {
+    _contactClock = 0.0f;
+    if (loop != nullptr) TestContacts(*loop, *state, spans, hand, tip, alpha);
+  }
 }
 
-void StormBeam::LayStrands(const sim::EffectState& state, float delta, float surge, bool scatters,
-                           Vector3 hand, Vector3 f, Vector3 r, float length) {
+void StormBeam::TestContacts(const game::GameLoop& loop, const sim::EffectState& state,
+                             const std::vector<BeamSpan>& spans, Vector3 hand, Vector3 tip,
+                             float alpha) {
+  _contacts.clear();
+  _contactFractions.clear();
+  const sim::SimWorld& world = loop.World();
+  const sim::Vec2 a = game::SimSpace::ToSim(hand);
+  const sim::Vec2 b = game::SimSpace::ToSim(tip);
+  const float ax = sim::ToSingle(a.X), ay = sim::ToSingle(a.Y);
+  const float dx = sim::ToSingle(b.X) - ax, dy = sim::ToSingle(b.Y) - ay;
+  const float dd = dx * dx + dy * dy;
+  const bool scatters = state.BeamSpread > sim::SimScalar::Zero;
+  const bool outlined = scatters && state.Length > sim::SimScalar::Zero;
+  std::array<sim::Vec2, sim::EffectState::ScatteringOutlinePoints> outline{};
+  if (outlined) state.ScatteringOutline(outline);
+  const float radius = sim::ToSingle(state.Radius);
+  for (const auto& enemy : world.Enemies) {
+    if (enemy == nullptr || !enemy->Alive()) continue;
+    const sim::Vec2 drawn = loop.Interpolated(enemy->Id, enemy->Position);
+    const float qx = sim::ToSingle(drawn.X), qy = sim::ToSingle(drawn.Y);
+    const float t =
+        std::clamp(((qx - ax) * dx + (qy - ay) * dy) / std::max(dd, 0.0001f), 0.0f, 1.0f);
+    const float er = sim::ToSingle(enemy->Radius);
+    Vector3 point;
+    if (!scatters) {
+      const float nx = qx - (ax + dx * t), ny = qy - (ay + dy * t);
+      if (nx * nx + ny * ny > (radius + er) * (radius + er)) continue;
+      point = hand + (tip - hand) * t;
+    } else {
+      const sim::Capsule body = sim::Capsule::Circle(drawn, enemy->Radius);
+      sim::Vec2 contact;
+      const bool touches = outlined
+                               ? sim::EffectState::OverlapsScatteringOutline(body, outline, contact)
+                               : state.OverlapsShape(body, contact);
+      if (!touches) continue;
+      point = game::SimSpace::ToWorld(drawn, hand.y);
+    }
+    _contacts.push_back(point);
+    _contactFractions.push_back(t);
+  }
+  const float length = sim::ToSingle(state.Length);
+  for (std::size_t i = 0; i < _contacts.size(); ++i) {
+    BeamSpan span;
+    const Color colour = BeamSpans::At(spans, _contactFractions[i] * length, span)
+                             ? Tone(span)
+                             : Lightning::PlainBeam;
+    platform::EmitParams emit;
+    emit.Position = _contacts[i];
+    emit.ApplyShapeToPosition = true;
+    emit.StartColor = platform::Color32::From(colour * alpha);
+    if (platform::ParticleSystem* rig = ContactCrackle.Get()) rig->Emit(emit, ContactCrackleCount);
+    if (platform::ParticleSystem* rig = ContactSparks.Get()) rig->Emit(emit, ContactSparksCount);
+  }
+}
+
+void StormBeam::LayStrands(const sim::EffectState& state, const std::vector<BeamSpan>& spans,
+                           float delta, float surge, bool braided, bool scatters, Vector3 hand,
+                           Vector3 f, Vector3 r, float length) {
   float reach = 0.0f;
   float half = 0.0f;
   int count = Strands;
   float widthShare = 1.0f;
   float alphaShare = 1.0f;
   int tier = 1;
+  const float measured = SpanLength(length);
+  const Color plain = Lightning::PlainBeam;
   if (scatters) {
     reach = sim::ToSingle(state.Radius);
     half = 0.5f * sim::ToSingle(state.BeamSpread) * std::numbers::pi_v<float> / 180.0f;
@@ -231,9 +374,10 @@ void StormBeam::LayStrands(const sim::EffectState& state, float delta, float sur
     tier = ScatterTier(state.BeamSpread);
     widthShare = FilamentWidth;
     alphaShare = FilamentAlpha;
+    BeamPaint::Fill(_scatterHaloGradient, spans, measured, WithAlpha(plain, ScatterHaloAlpha),
+                    &ScatterHaloColours);
   }
   const float widthFactor = 1.0f + SurgeWidth * surge;
-  const Color plain = Lightning::PlainBeam;
   const int slots = scatters ? MaxScatterStrands : Strands;
   _liveStrands = 0;
   for (int i = 0; i < slots; ++i) {
@@ -267,15 +411,18 @@ void StormBeam::LayStrands(const sim::EffectState& state, float delta, float sur
     } else {
       line.Follow(hand, end, inward);
     }
-    Paint(line, false, surge);
-    const Color colour = WithAlpha(plain, plain.a * alphaShare * _strandStrength[i]);
-    line.Show(widthFactor * widthShare * StrandWidth, colour, forked);
-    if (scatters)
-      if (platform::LineRenderer* halo = line.HaloLine()) halo->SetGradient(_scatterHalo);
+    Paint(line, braided, surge);
+    _paintStrand = i;
+    s_paintStrand = i;
+    s_paintStrength = _strandStrength[i];
+    const Color strandPlain = WithAlpha(plain, plain.a * alphaShare * _strandStrength[i]);
+    BeamPaint::Fill(_strandGradient, spans, measured, strandPlain, &PaintStrand);
+    line.Show(widthFactor * widthShare * StrandWidth, _strandGradient,
+              scatters ? &_scatterHaloGradient : nullptr, strandPlain, forked);
   }
 }
 
-void StormBeam::Fade(float delta, bool scatters) {
+void StormBeam::Fade(float delta, bool scatters, Color tone) {
   _deadFor += delta;
   const float k = _deadFor / AfterSeconds(_handOff, FadeSeconds);
   const int slots = scatters ? MaxScatterStrands : Strands;
@@ -289,7 +436,7 @@ void StormBeam::Fade(float delta, bool scatters) {
     SetEnabled(false);
     return;
   }
-  const Color colour = Lightning::Fading(Lightning::PlainBeam, k);
+  const Color colour = Lightning::Fading(tone, k);
   if (!scatters) _spine->Show(CoreWidth, colour, false);
   for (int i = 0; i < std::min(_liveStrands, slots); ++i)
     if (BoltLines* line = strand(i)) line->Show((1.0f - 0.5f * k) * StrandWidth, colour, false);
@@ -312,6 +459,12 @@ void StormBeam::RegisterCopyHook() {
         to.Hand = map.Map(from.Hand);
         to.Tip = map.Map(from.Tip);
         to.Light = map.Map(from.Light);
+        to.ContactCrackle = map.Map(from.ContactCrackle);
+        to.ContactSparks = map.Map(from.ContactSparks);
+        to.HandSparks = map.Map(from.HandSparks);
+        to.TipSparks = map.Map(from.TipSparks);
+        to.AlongSparks = map.Map(from.AlongSparks);
+        to.AlongCrackle = map.Map(from.AlongCrackle);
       });
 }
 

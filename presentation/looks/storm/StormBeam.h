@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -15,6 +16,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "presentation/core/BoltLines.h"
+#include "presentation/effects/BeamSpans.h"
 #include "presentation/effects/EffectView.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/records/EffectState.h"
@@ -35,6 +37,9 @@ class StormBeam final : public platform::Component {
   static constexpr float ContactEverySeconds = 0.09f;
   static constexpr float HandOffSeconds = 0.05f;
   static constexpr float MinSpanLength = 0.01f;
+  static constexpr float ScatterHaloAlpha = 0.24f;
+  static constexpr int ContactCrackleCount = 2;
+  static constexpr int ContactSparksCount = 3;
 
   // Heat shader values of one line: intensity and core.
   struct Heat {
@@ -58,6 +63,20 @@ class StormBeam final : public platform::Component {
   static std::optional<Heat> HeatFor(bool braided, float surge, Heat material) noexcept;
   // "_Intensity" (1 when missing) and "_Core" (0 when missing) of a material.
   static Heat MaterialHeat(const platform::Material* core);
+  // Colours along the reaction spans. The triple reaction keeps its own
+  // tone; the blizzard is drawn in the lightning's own blue.
+  static platform::Color Tone(const BeamSpan& span) noexcept;
+  static platform::Color PairTone(sim::ReactedState state) noexcept;
+  static void CoreColours(const BeamSpan& span, platform::Color& start, platform::Color& end);
+  static void HaloColours(const BeamSpan& span, platform::Color& start, platform::Color& end);
+  static void ScatterHaloColours(const BeamSpan& span, platform::Color& start,
+                                 platform::Color& end);
+  // Neighbouring strands braid a triple span's two elements: even strands
+  // take the first colour, odd ones the second; strength scales the alpha.
+  static void StrandColours(int strand, float strength, const BeamSpan& span,
+                            platform::Color& start, platform::Color& end);
+  // The light's colour: plain moved toward the dominant tone by coverage.
+  static platform::Color LightColour(platform::Color tone, float coverage) noexcept;
   // The fade-out after the effect ends.
   static float AfterSeconds(bool handOff, float afterSeconds) noexcept {
     return handOff ? HandOffSeconds : afterSeconds;
@@ -69,6 +88,12 @@ class StormBeam final : public platform::Component {
   platform::MaterialPtr Halo;
   platform::Ref<platform::ParticleSystem> Hand;
   platform::Ref<platform::ParticleSystem> Tip;
+  platform::Ref<platform::ParticleSystem> ContactCrackle;
+  platform::Ref<platform::ParticleSystem> ContactSparks;
+  platform::Ref<platform::ParticleSystem> HandSparks;
+  platform::Ref<platform::ParticleSystem> TipSparks;
+  platform::Ref<platform::ParticleSystem> AlongSparks;
+  platform::Ref<platform::ParticleSystem> AlongCrackle;
   platform::Ref<platform::Light> Light;
   float CoreWidth = 0.13f;
   float StrandWidth = 0.17f;
@@ -80,6 +105,9 @@ class StormBeam final : public platform::Component {
   const BoltLines* Spine() const noexcept { return _spine.get(); }
   const BoltLines* Strand(int slot, bool filament) const noexcept;
   int LiveStrands() const noexcept { return _liveStrands; }
+  // The last contact test's points along the beam (world) and fractions.
+  const std::vector<platform::Vector3>& Contacts() const noexcept { return _contacts; }
+  const std::vector<float>& ContactFractions() const noexcept { return _contactFractions; }
 
   static void RegisterCopyHook();
 
@@ -88,12 +116,16 @@ class StormBeam final : public platform::Component {
   void OnAfterFrame() override;
 
  private:
-  void Fade(float delta, bool scatters);
-  void LayStrands(const sim::EffectState& state, float delta, float surge, bool scatters,
-                  platform::Vector3 hand, platform::Vector3 forward, platform::Vector3 right,
-                  float length);
+  void Fade(float delta, bool scatters, platform::Color tone);
+  void LayStrands(const sim::EffectState& state, const std::vector<BeamSpan>& spans, float delta,
+                  float surge, bool braided, bool scatters, platform::Vector3 hand,
+                  platform::Vector3 forward, platform::Vector3 right, float length);
   BoltLines& Filament(int slot);
   void Paint(BoltLines& line, bool braided, float surge);
+  void TestContacts(const game::GameLoop& loop, const sim::EffectState& state,
+                    const std::vector<BeamSpan>& spans, platform::Vector3 hand,
+                    platform::Vector3 tip, float alpha);
+  static void PaintStrand(const BeamSpan& span, platform::Color& start, platform::Color& end);
   static void Tint(platform::ParticleSystem* rig, platform::Color colour, float alpha);
 
   std::unique_ptr<BoltLines> _spine;
@@ -103,12 +135,19 @@ class StormBeam final : public platform::Component {
   std::array<float, MaxScatterStrands> _strandStrength{};
   int _liveStrands = BaseStrands;
   float _spineClock = 0.0f;
+  float _contactClock = 0.0f;
+  std::vector<platform::Vector3> _contacts;
+  std::vector<float> _contactFractions;
+  platform::Gradient _coreGradient;
+  platform::Gradient _haloGradient;
+  platform::Gradient _strandGradient;
+  int _paintStrand = 0;
   float _deadFor = -1.0f;
   bool _handOff = false;
   Heat _coreHeat;
   bool _coreHeatRead = false;
   int _scatterTier = 1;
-  platform::Gradient _scatterHalo;
+  platform::Gradient _scatterHaloGradient;
 };
 
 }  // namespace presentation

@@ -17,14 +17,26 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/render/Renderer.h"
+#include "presentation/core/ElementPalette.h"
+#include "presentation/core/Lightning.h"
 #include "presentation/effects/EffectLibrary.h"
+#include "presentation/effects/EffectLook.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
+#include "presentation/looks/BraidRig.h"
 #include "presentation/looks/storm/SkyBolt.h"
 #include "presentation/looks/storm/StormBeam.h"
 #include "presentation/looks/storm/StormBolt.h"
 #include "presentation/looks/storm/StormGroundSparks.h"
+#include "presentation/looks/storm/StormLance.h"
+#include "presentation/looks/storm/StormOrb.h"
+#include "presentation/looks/storm/StrikeSplash.h"
+#include "presentation/looks/storm/TempestReach.h"
+#include "sim/core/SimScalarFloat.h"
 #include "sim/core/records/EffectState.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PlayerState.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace {
@@ -149,6 +161,391 @@ TEST_F(StormLooksTest, AFullySurgedBeamShowsEveryStrandAndRunsHot) {
   EXPECT_EQ(scattering.LiveStrands(), 12);
   for (int i = 0; i < StormBeam::MaxScatterStrands; ++i)
     EXPECT_TRUE(Shown(scattering.Strand(i, true))) << "filament " << i;
+}
+
+TEST(StormBeamColours, SpansTakeTheirReactionsToneAndTripleSpansBraid) {
+  using platform::Color;
+  using sim::ReactedState;
+  Color fire{}, frost{};
+  ElementPalette::Braid(Element::Fire, Element::Frost, fire, frost);
+  struct Case {
+    BeamSpan Span;
+    Color Tone, Start, End;
+  };
+  const Case cases[] = {
+      {{0, 1, ReactedState::Blizzard, Element::Frost, Element::None},
+       Lightning::BlizzardBeam,
+       Lightning::BlizzardBeam,
+       Lightning::BlizzardBeam},
+      {{0, 1, ReactedState::Plasma, Element::Fire, Element::None},
+       ElementPalette::For(ReactedState::Plasma),
+       ElementPalette::For(ReactedState::Plasma),
+       ElementPalette::For(ReactedState::Plasma)},
+      {{0, 1, ReactedState::Velmora, Element::Fire, Element::Frost},
+       ElementPalette::For(ReactedState::Velmora),
+       fire,
+       frost},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Span.State));
+    EXPECT_EQ(StormBeam::Tone(c.Span), c.Tone);
+    Color start{}, end{};
+    StormBeam::CoreColours(c.Span, start, end);
+    EXPECT_EQ(start, c.Start);
+    EXPECT_EQ(end, c.End);
+    StormBeam::HaloColours(c.Span, start, end);
+    EXPECT_FLOAT_EQ(start.a, 0.8f);
+    EXPECT_FLOAT_EQ(end.a, 0.8f);
+    EXPECT_FLOAT_EQ(start.r, c.Start.r);
+    StormBeam::ScatterHaloColours(c.Span, start, end);
+    EXPECT_FLOAT_EQ(start.a, 0.24f);
+    EXPECT_FLOAT_EQ(end.a, 0.24f);
+  }
+  // Neighbouring strands split a braid: even ones the first element, odd
+  // ones the second, each at its own strength.
+  const BeamSpan braid{0, 1, ReactedState::Velmora, Element::Fire, Element::Frost};
+  Color start{}, end{};
+  StormBeam::StrandColours(2, 0.5f, braid, start, end);
+  EXPECT_EQ(start, end);
+  EXPECT_FLOAT_EQ(start.g, fire.g);
+  EXPECT_FLOAT_EQ(start.a, fire.a * 0.5f);
+  StormBeam::StrandColours(3, 1.0f, braid, start, end);
+  EXPECT_EQ(start, frost);
+  EXPECT_EQ(end, frost);
+  // A pair span is the same on every strand.
+  StormBeam::StrandColours(1, 1.0f, cases[0].Span, start, end);
+  EXPECT_EQ(start, Lightning::BlizzardBeam);
+  // The light leans toward the tone by coverage.
+  EXPECT_EQ(StormBeam::LightColour(Lightning::BlizzardBeam, 0.0f), Lightning::PlainBeam);
+  const Color full = StormBeam::LightColour(Lightning::BlizzardBeam, 2.0f);
+  EXPECT_NEAR(full.r, Lightning::BlizzardBeam.r, 1e-6f);
+  EXPECT_NEAR(full.g, Lightning::BlizzardBeam.g, 1e-6f);
+}
+
+TEST_F(StormLooksTest, ABeamThroughAFrostFieldTurnsBlizzardThereAndCracklesOnEnemies) {
+  EffectState& beam = Beam(6);
+  auto field = std::make_shared<EffectState>();
+  field->Source = AbilityId::GlacialField;
+  field->Body = Body::Zone;
+  field->Element = Element::Frost;
+  field->OwnerId = 1;
+  field->Position = sim_testing::At(4, 2);
+  field->Radius = 1;
+  simulation->World().AddEffect(field);
+  simulation->World().SpawnEnemy(sim::EnemyKind::Runner, sim_testing::At(4, 2),
+                                 sim::EnemyModifier::None);
+  simulation->World().SpawnEnemy(sim::EnemyKind::Runner, sim_testing::At(4, 9),
+                                 sim::EnemyModifier::None);
+  StormBeam& storm = Show(beam);
+  const auto& spans = storm.View->BeamStretches();
+  ASSERT_EQ(spans.size(), 1u);
+  EXPECT_EQ(spans[0].State, sim::ReactedState::Blizzard);
+  // The spine is blizzard blue over the field and plain beyond it.
+  const platform::Gradient& core = storm.Spine()->Core()->ColorGradient();
+  EXPECT_EQ(core.Evaluate(0.5f), Lightning::BlizzardBeam);
+  EXPECT_EQ(core.Evaluate(0.0f), Lightning::PlainBeam);
+  EXPECT_EQ(core.Evaluate(1.0f), Lightning::PlainBeam);
+  EXPECT_FLOAT_EQ(storm.Spine()->HaloLine()->ColorGradient().Evaluate(0.5f).a, 0.8f);
+  EXPECT_EQ(storm.Strand(1, false)->Core()->ColorGradient().Evaluate(0.5f).b,
+            Lightning::BlizzardBeam.b);
+  const float coverage = BeamSpans::Coverage(spans, 6.0f);
+  ASSERT_GT(coverage, 0.0f);
+  EXPECT_EQ(storm.Light->LightColor(), StormBeam::LightColour(Lightning::BlizzardBeam, coverage));
+  // Contacts are tested every 0.09 s: the enemy on the beam, not the far one.
+  EXPECT_TRUE(storm.Contacts().empty());
+  for (int i = 0; i < 6; ++i) host.Step(kFrame);
+  ASSERT_EQ(storm.Contacts().size(), 1u);
+  EXPECT_NEAR(storm.ContactFractions()[0], 0.5f, 1e-4f);
+  ExpectNear(At(sim_testing::At(4, 2)), storm.Contacts()[0]);
+  const platform::ParticleSystem* sparks = storm.ContactSparks.Get();
+  ASSERT_NE(sparks, nullptr);
+  ASSERT_EQ(sparks->ParticleCount(), StormBeam::ContactSparksCount);
+  EXPECT_EQ(sparks->Particles()[0].StartColor, platform::Color32::From(Lightning::BlizzardBeam));
+  EXPECT_EQ(storm.ContactCrackle->ParticleCount(), StormBeam::ContactCrackleCount);
+}
+
+TEST(StormLanceRules, ChargeBoostsCapAndTheStrikeFlickersThenThins) {
+  EXPECT_FLOAT_EQ(StormLance::GatherRate(20.0f, 0.0f), 6.0f);
+  EXPECT_FLOAT_EQ(StormLance::GatherRate(20.0f, 0.5f), 20.0f * (0.3f + 1.1f * 0.25f));
+  EXPECT_FLOAT_EQ(StormLance::GatherRate(20.0f, 3.0f), 28.0f);
+  EXPECT_FLOAT_EQ(StormLance::GlowSize(0.0f), 0.3f);
+  EXPECT_FLOAT_EQ(StormLance::GlowSize(2.0f), 1.3f);
+  for (const auto& [at, factor] : {std::pair{0.049f, 1.0f}, std::pair{0.05f, 0.35f},
+                                   std::pair{0.079f, 0.35f}, std::pair{0.08f, 1.0f}})
+    EXPECT_FLOAT_EQ(StormLance::Flicker(at), factor) << at;
+  EXPECT_FLOAT_EQ(StormLance::SpearWidth(0.42f, 0.0f), 0.42f * 1.15f);
+  EXPECT_FLOAT_EQ(StormLance::SpearWidth(0.42f, 5.0f), 0.42f * 0.55f);
+}
+
+TEST_F(StormLooksTest, AFiredLanceStrikesAlongItsLineAndAnUnfiredOneNever) {
+  auto lance = [&](sim::EndReason reason) -> StormLance& {
+    auto effect = std::make_shared<EffectState>();
+    effect->Source = AbilityId::ArcBeam;
+    effect->Body = Body::Burst;
+    effect->Element = Element::Storm;
+    effect->OwnerId = 1;
+    effect->Radius = 1;
+    effect->Position = sim_testing::At(4, 0);
+    effect->LineHalf = sim::Vec2(3, 0);
+    effect->FireTick = simulation->World().Tick + 10;
+    EffectState& state = simulation->World().AddEffect(effect);
+    auto* view = platform::Assets::Instantiate("Effects/Storm/Lance")->GetComponent<EffectView>();
+    view->Show(loop.get(), state, 1.0f);
+    host.Step(kFrame);
+    StormLance& look = *view->GetComponent<StormLance>();
+    EXPECT_FALSE(Shown(look.Spear()));
+    EXPECT_LT(look.FiredFor(), 0.0f);
+    state.End(reason);
+    host.Step(kFrame);
+    return look;
+  };
+  StormLance& fired = lance(sim::EndReason::Fired);
+  ASSERT_TRUE(Shown(fired.Spear()));
+  EXPECT_TRUE(Shown(fired.Second()));
+  EXPECT_TRUE(fired.Spear()->HasHalo());
+  EXPECT_FALSE(fired.Second()->HasHalo());
+  // Along the whole fired line, at lance height.
+  const Vector3 start = game::SimSpace::ToWorld(sim_testing::At(1, 0), StormLance::Height);
+  ExpectNear(start, fired.Spear()->From());
+  ExpectNear(start + Vector3(6.0f, 0.0f, 0.0f), fired.Spear()->To());
+  EXPECT_EQ(fired.Crack[0]->ParticleCount(), 1);
+  for (int i = 0; i < 30 && fired.Enabled(); ++i) host.Step(kFrame);
+  EXPECT_FALSE(fired.Enabled());
+  EXPECT_FALSE(Shown(fired.Spear()));
+  EXPECT_GE(fired.FiredFor(), fired.BoltSeconds - 2.0f * static_cast<float>(kFrame));
+
+  StormLance& cancelled = lance(sim::EndReason::Expired);
+  EXPECT_FALSE(cancelled.Enabled());
+  EXPECT_FALSE(Shown(cancelled.Spear()));
+  EXPECT_EQ(cancelled.Crack[0]->ParticleCount(), 0);
+}
+
+TEST(StormOrbRules, SizeChargeAndBounces) {
+  EXPECT_FLOAT_EQ(StormOrb::ScaleFor(0.0f, 3.0f), 0.05f);
+  EXPECT_FLOAT_EQ(StormOrb::ScaleFor(1.5f, 3.0f), 0.5f);
+  EXPECT_FLOAT_EQ(StormOrb::ScaleFor(2.0f, 0.0f), 1.0f);
+  EXPECT_FLOAT_EQ(StormOrb::ScaleFor(2.0f, -1.0f), 1.0f);
+  const StormOrb::Crackle calm = StormOrb::CrackleAt(0.0f);
+  EXPECT_FLOAT_EQ(calm.Beat, 1.0f);
+  EXPECT_FLOAT_EQ(calm.FloorChance, 0.45f);
+  EXPECT_FLOAT_EQ(calm.Floor, 0.0f);
+  const StormOrb::Crackle full = StormOrb::CrackleAt(1.0f);
+  EXPECT_FLOAT_EQ(full.Beat, 0.6f);
+  EXPECT_FLOAT_EQ(full.Reach, 0.4f);
+  EXPECT_FLOAT_EQ(full.Floor, 1.0f);
+  EXPECT_FLOAT_EQ(full.FloorChance, 0.09f);
+  // Past full charge the caps hold, the width and whiteness still grow.
+  const StormOrb::Crackle over = StormOrb::CrackleAt(2.0f);
+  EXPECT_FLOAT_EQ(over.Beat, 0.6f);
+  EXPECT_FLOAT_EQ(over.Width, 1.0f + 0.3f * 4.0f);
+  EXPECT_FLOAT_EQ(over.White, 2.0f);
+  auto turned = [](float degrees) {
+    const float r = degrees * std::numbers::pi_v<float> / 180.0f;
+    return sim::Vec2(sim::FromSingle(std::cos(r) * 4.0f), sim::FromSingle(std::sin(r) * 4.0f));
+  };
+  const sim::Vec2 last(4, 0);
+  struct Case {
+    bool Seen;
+    sim::Vec2 Now;
+    bool Bursts;
+  };
+  const Case cases[] = {{true, sim::Vec2(-4, 0), true},   {true, turned(10.0f), false},
+                        {true, turned(15.0f), true},      {true, sim::Vec2(0, 0), false},
+                        {false, sim::Vec2(-4, 0), false}, {true, last, false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(StormOrb::Bounced(c.Seen, last, c.Now), c.Bursts)
+        << sim::ToSingle(c.Now.X) << ", " << sim::ToSingle(c.Now.Y);
+}
+
+TEST_F(StormLooksTest, AnOrbCracklesAtItsSizeBurstsOnBouncesAndFizzlesOut) {
+  auto effect = std::make_shared<EffectState>();
+  effect->Source = AbilityId::LightningOrb;
+  effect->Body = Body::Zone;
+  effect->Element = Element::Storm;
+  effect->OwnerId = 1;
+  effect->Radius = 0;
+  effect->Speed = 4;
+  effect->Velocity = sim::Vec2(4, 0);
+  effect->Position = sim_testing::At(3, 1);
+  EffectState& state = simulation->World().AddEffect(effect);
+  auto* view = platform::Assets::Instantiate("Effects/Storm/Orb")->GetComponent<EffectView>();
+  view->Show(loop.get(), state, 1.0f);
+  host.Step(kFrame);
+  StormOrb* orb = view->GetComponent<StormOrb>();
+  ASSERT_NE(orb, nullptr);
+  EXPECT_FLOAT_EQ(orb->Scale(), 0.05f);
+  EXPECT_FLOAT_EQ(orb->Ball->LocalScale().x, 0.05f);
+  ExpectNear(game::SimSpace::ToWorld(loop->Interpolated(state.Id, state.Position),
+                                     EffectView::GroundHeight) +
+                 Vector3(0.0f, 0.05f, 0.0f),
+             orb->Centre(), 0.01f);
+  ASSERT_EQ(orb->ArcCount(), 3);
+  // Without a discharge due there is no charge and no wind-up.
+  EXPECT_FLOAT_EQ(orb->Charge(), 0.0f);
+  EXPECT_EQ(orb->WindupArc(0), nullptr);
+  for (int i = 0; i < 6; ++i) host.Step(kFrame);
+  for (int i = 0; i < orb->ArcCount(); ++i) EXPECT_TRUE(Shown(orb->Arc(i))) << "arc " << i;
+  EXPECT_EQ(orb->Bursts(), 0);
+  // A head-on bounce bursts once, with the template's count.
+  state.Velocity = sim::Vec2(-4, 0);
+  host.Step(kFrame);
+  EXPECT_EQ(orb->Bursts(), 1);
+  EXPECT_EQ(orb->Burst[0]->ParticleCount(), 16);
+  host.Step(kFrame);
+  EXPECT_EQ(orb->Bursts(), 1);
+  // Its end bursts, fades the arcs for a tenth of a second, then stops.
+  state.End(sim::EndReason::Expired);
+  host.Step(kFrame);
+  EXPECT_EQ(orb->Bursts(), 2);
+  for (int i = 0; i < 12 && orb->Enabled(); ++i) host.Step(kFrame);
+  EXPECT_FALSE(orb->Enabled());
+  for (int i = 0; i < orb->ArcCount(); ++i) EXPECT_FALSE(Shown(orb->Arc(i)));
+  // A reused view comes back live and calm.
+  orb->ResetForReuse();
+  EXPECT_TRUE(orb->Enabled());
+  EXPECT_FLOAT_EQ(orb->Scale(), 1.0f);
+  EXPECT_FALSE(Shown(orb->Arc(0)));
+}
+
+TEST(StormGroundRules, SplashStrengthAndReachFade) {
+  for (const auto& [age, strength] :
+       {std::pair{-0.01f, 0.0f}, std::pair{0.0f, 1.0f}, std::pair{0.1f, 1.0f},
+        std::pair{0.2f, 0.5f}, std::pair{0.3f, 0.0f}, std::pair{1.0f, 0.0f}})
+    EXPECT_NEAR(StrikeSplash::Strength(age), strength, 1e-6f) << age;
+  EXPECT_FLOAT_EQ(TempestReach::Toward(0.0f, 1.0f, 0.125f), 0.5f);
+  EXPECT_FLOAT_EQ(TempestReach::Toward(0.9f, 1.0f, 0.125f), 1.0f);
+  EXPECT_FLOAT_EQ(TempestReach::Toward(1.0f, 0.0f, 0.1f), 0.75f);
+  EXPECT_FLOAT_EQ(TempestReach::Toward(0.1f, 0.0f, 0.1f), 0.0f);
+}
+
+class StormGroundLooksTest : public StormLooksTest {
+ protected:
+  void SetUp() override {
+    StormLooksTest::SetUp();
+    platform::Assets::RegisterTemplate("Test/StormStrike", [](platform::GameObject& root) {
+      auto& ring = platform::GameObject::Create("Ring", &root.Transform())
+                       .AddComponent<platform::MeshRenderer>(
+                           platform::Assets::Find<platform::Mesh>("Quad"),
+                           platform::Assets::Find<platform::Material>("Effects/Ground"));
+      auto& pulse = platform::GameObject::Create("Pulse", &root.Transform())
+                        .AddComponent<platform::ParticleSystem>();
+      platform::MainModule main = pulse.Main();
+      main.StartSize.Multiplier = 0.5f;
+      pulse.SetMain(main);
+      auto& splash = root.AddComponent<StrikeSplash>();
+      splash.Ring = &ring;
+      splash.Pulse = &pulse;
+      splash.AuthoredRadius = 2.0f;
+      root.AddComponent<EffectView>(EffectView::Authored{});
+    });
+  }
+
+  StrikeSplash& Strike(int splashRadius, EffectState*& out) {
+    auto effect = std::make_shared<EffectState>();
+    effect->Source = AbilityId::Tempest;
+    effect->Body = Body::Burst;
+    effect->Element = Element::Storm;
+    effect->OwnerId = 1;
+    effect->Radius = 0;
+    effect->SplashRadius = splashRadius;
+    effect->Position = sim_testing::At(2, 2);
+    out = &simulation->World().AddEffect(effect);
+    auto* view = platform::Assets::Instantiate("Test/StormStrike")->GetComponent<EffectView>();
+    view->Show(loop.get(), *out, 0.5f);
+    host.Step(kFrame);
+    return *view->GetComponent<StrikeSplash>();
+  }
+};
+
+TEST_F(StormGroundLooksTest, AStrikeSplashesARingAndSizesItsPulse) {
+  EffectState* state = nullptr;
+  StrikeSplash& splash = Strike(3, state);
+  EXPECT_FALSE(splash.Ring->Enabled());
+  EXPECT_LT(splash.Age(), 0.0f);
+  splash.View->End();
+  state->End(sim::EndReason::Expired);
+  EXPECT_FLOAT_EQ(splash.Pulse->Main().StartSize.Multiplier, 0.5f * 3.0f / 2.0f);
+  host.Step(kFrame);
+  ASSERT_TRUE(splash.Ring->Enabled());
+  EXPECT_FLOAT_EQ(splash.Radius(), 3.0f);
+  EXPECT_FLOAT_EQ(splash.Ring->Transform().LocalScale().x, 6.0f);
+  const auto colour = splash.Ring->GetPropertyBlock().Get("_Color");
+  ASSERT_TRUE(colour.has_value());
+  EXPECT_FLOAT_EQ(std::get<platform::Color>(*colour).a, 0.5f);
+  for (int i = 0; i < 30 && splash.Enabled(); ++i) host.Step(kFrame);
+  EXPECT_FALSE(splash.Enabled());
+  EXPECT_FALSE(splash.Ring->Enabled());
+  EXPECT_GE(splash.Age(), StrikeSplash::Seconds - 0.02f);
+  // Without a splash ring it stops on its first dead frame, unpainted.
+  EffectState* bare = nullptr;
+  StrikeSplash& none = Strike(0, bare);
+  none.View->End();
+  host.Step(kFrame);
+  EXPECT_FALSE(none.Enabled());
+  EXPECT_FALSE(none.Ring->Enabled());
+  EXPECT_FALSE(none.Ring->GetPropertyBlock().Get("_Color").has_value());
+}
+
+TEST_F(StormGroundLooksTest, ATempestReachFadesInAndOutAtItsLastRadius) {
+  platform::GameObject& object = platform::GameObject::Create("Reach");
+  auto& outline = platform::GameObject::Create("Outline", &object.Transform())
+                      .AddComponent<platform::MeshRenderer>(
+                          platform::Assets::Find<platform::Mesh>("Quad"),
+                          platform::Assets::Find<platform::Material>("Effects/Ground"));
+  auto& reach = object.AddComponent<TempestReach>();
+  reach.Outline = &outline;
+  reach.Bind(loop.get(), 1, 1.7f);
+  EXPECT_FLOAT_EQ(reach.OwnerAlpha(), 1.0f);
+  host.Step(kFrame);
+  EXPECT_FALSE(outline.Enabled());
+  sim::PlayerState& player = *simulation->World().FindPlayer(1);
+  player.TempestEndTick = simulation->World().Tick + 1000;
+  const float radius = EffectLook::Reach(simulation->World(), player);
+  ASSERT_GT(radius, 0.0f);
+  reach.Step(0.125f);
+  EXPECT_TRUE(outline.Enabled());
+  EXPECT_FLOAT_EQ(reach.Fade(), 0.5f);
+  EXPECT_FLOAT_EQ(reach.ShownAlpha(), 0.75f * 0.5f);
+  EXPECT_FLOAT_EQ(outline.Transform().LocalScale().x, 2.0f * radius);
+  reach.Step(0.2f);
+  EXPECT_FLOAT_EQ(reach.Fade(), 1.0f);
+  // The Tempest ends: the outline fades over 0.4 s at the last radius.
+  player.TempestEndTick = 0;
+  reach.Step(0.2f);
+  EXPECT_FLOAT_EQ(reach.Fade(), 0.5f);
+  EXPECT_TRUE(outline.Enabled());
+  EXPECT_FLOAT_EQ(reach.Radius(), radius);
+  EXPECT_FLOAT_EQ(outline.Transform().LocalScale().x, 2.0f * radius);
+  reach.Step(0.2f);
+  EXPECT_FLOAT_EQ(reach.Fade(), 0.0f);
+  EXPECT_FALSE(outline.Enabled());
+  platform::Destroy(object);
+}
+
+TEST(BraidRig, StreamsCircleEvenlySpacedAtTheirTurnRate) {
+  struct Case {
+    int Index, Count;
+    float Seconds;
+    Vector3 Offset;
+  };
+  const Case cases[] = {
+      {0, 2, 0.0f, {0.34f, 0.0f, 0.0f}},  {1, 2, 0.0f, {-0.34f, 0.0f, 0.0f}},
+      {1, 4, 0.0f, {0.0f, 0.34f, 0.0f}},  {0, 3, 0.1f, {0.0f, 0.34f, 0.0f}},
+      {0, 1, 0.2f, {-0.34f, 0.0f, 0.0f}}, {2, 0, 0.0f, {0.34f, 0.0f, 0.0f}},
+  };
+  for (const Case& c : cases)
+    ExpectNear(c.Offset, BraidRig::Offset(c.Index, c.Count, c.Seconds, 0.34f, 2.5f), 1e-5f);
+  // On an object, the streams sit opposite each other on the circle.
+  platform::Platform host;
+  platform::GameObject& object = platform::GameObject::Create("Braid");
+  auto& rig = object.AddComponent<BraidRig>();
+  platform::Transform& a = platform::GameObject::Create("A", &object.Transform()).Transform();
+  platform::Transform& b = platform::GameObject::Create("B", &object.Transform()).Transform();
+  rig.Streams = {&a, &b};
+  host.Step(kFrame);
+  EXPECT_NEAR(glm::length(a.LocalPosition()), 0.34f, 1e-5f);
+  ExpectNear(-a.LocalPosition(), b.LocalPosition(), 1e-5f);
+  platform::Destroy(object);
 }
 
 TEST_F(StormLooksTest, ABoltTrailsTowardItsCasterAtMostItsReach) {
