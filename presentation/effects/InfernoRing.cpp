@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "game/session/GameLoop.h"
-#include "sim/core/SimWorld.h"
 #include "platform/assets/CopyHooks.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Noise.h"
@@ -14,6 +13,7 @@
 #include "platform/render/Material.h"
 #include "presentation/core/ParticleSizes.h"
 #include "sim/core/SimScalarFloat.h"
+#include "sim/core/SimWorld.h"
 
 namespace presentation {
 
@@ -49,8 +49,8 @@ float LavaFloor::Hash(std::uint32_t x) noexcept {
 const platform::MeshPtr& LavaFloor::Quad() {
   static const platform::MeshPtr quad = [] {
     auto mesh = std::make_shared<platform::Mesh>("LavaFloorQuad");
-    mesh->SetPositions({{-0.5f, 0.0f, -0.5f}, {0.5f, 0.0f, -0.5f}, {-0.5f, 0.0f, 0.5f},
-                        {0.5f, 0.0f, 0.5f}});
+    mesh->SetPositions(
+        {{-0.5f, 0.0f, -0.5f}, {0.5f, 0.0f, -0.5f}, {-0.5f, 0.0f, 0.5f}, {0.5f, 0.0f, 0.5f}});
     mesh->SetUv0({{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}});
     mesh->SetColors(std::vector<platform::Color>(4, platform::Color(1.0f)));
     mesh->SetNormals(std::vector<platform::Vector3>(4, platform::Axes::Up));
@@ -98,8 +98,7 @@ void LavaFloor::OnAfterFrame() {
 
 void LavaFloor::RegisterCopyHook() {
   platform::CopyHooks::Register<LavaFloor>(
-      [](const LavaFloor& from, platform::GameObject& to,
-         const platform::CopyMap&) -> LavaFloor& {
+      [](const LavaFloor& from, platform::GameObject& to, const platform::CopyMap&) -> LavaFloor& {
         auto& made = to.AddComponent<LavaFloor>();
         made.CrustColour = from.CrustColour;
         made.GlowColour = from.GlowColour;
@@ -164,9 +163,8 @@ void InfernoRing::Open(const sim::EffectState& state, int tick) {
     shape.Radius = radius * EmberReach;
     embers->SetShape(shape);
   }
-  const float chord =
-      SectorReach * radius *
-      std::sin(Pi / static_cast<float>(std::max<std::size_t>(1, Sectors.size())));
+  const float chord = SectorReach * radius *
+                      std::sin(Pi / static_cast<float>(std::max<std::size_t>(1, Sectors.size())));
   for (const auto& ref : Sectors)
     if (platform::ParticleSystem* sector = ref.Get()) {
       platform::ShapeModule shape = sector->Shape();
@@ -187,8 +185,7 @@ void InfernoRing::PulseFor(const sim::EffectState& state, int tick, bool live) {
   _pulses = n;
 }
 
-void InfernoRing::DrawSectors(const sim::EffectState& state, platform::Vector2 centre,
-                              bool live) {
+void InfernoRing::DrawSectors(const sim::EffectState& state, platform::Vector2 centre, bool live) {
   const int n = static_cast<int>(Sectors.size());
   const float radius = sim::ToSingle(state.Radius) * _swell;
   const float height = Transform().Position().y;
@@ -211,7 +208,8 @@ void InfernoRing::DrawSectors(const sim::EffectState& state, platform::Vector2 c
     // Flames lean with the ring's turn.
     const float lean = -LeanDegrees * Pi / 180.0f * dir.x;
     platform::MainModule main = sector->Main();
-    main.StartRotation = platform::MinMaxCurve(random.Range(lean - 0.12f, lean + 0.12f) * 180.0f / Pi);
+    main.StartRotation =
+        platform::MinMaxCurve(random.Range(lean - 0.12f, lean + 0.12f) * 180.0f / Pi);
     sector->SetMain(main);
   }
 }

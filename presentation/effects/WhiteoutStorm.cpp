@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "game/session/GameLoop.h"
-#include "sim/core/SimWorld.h"
 #include "platform/assets/CopyHooks.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -12,6 +11,7 @@
 #include "platform/render/Material.h"
 #include "presentation/effects/InfernoRing.h"
 #include "sim/core/SimScalarFloat.h"
+#include "sim/core/SimWorld.h"
 #include "sim/core/tuning/TuningCore.h"
 
 namespace presentation {
@@ -36,9 +36,10 @@ WhiteoutStorm::Floor WhiteoutStorm::FloorAt(const sim::EffectState* effect, int 
                                             float layer, float max) noexcept {
   const int w = WavesBy(effect, tick, everyTicks);
   if (w < 1) return {0.0f, -1.0f};
-  const int start = effect->StartTick + (w - 1) * std::max(1, everyTicks) * effect->TickIntervalTicks;
-  const float age = (static_cast<float>(tick - start) + Clamp01(alpha)) *
-                    sim::ToSingle(sim::Tuning::TickSeconds);
+  const int start =
+      effect->StartTick + (w - 1) * std::max(1, everyTicks) * effect->TickIntervalTicks;
+  const float age =
+      (static_cast<float>(tick - start) + Clamp01(alpha)) * sim::ToSingle(sim::Tuning::TickSeconds);
   const bool fresh = age < waveSeconds * SettleRuns;
   Floor floor;
   floor.Settled = std::min(max, static_cast<float>(fresh ? w - 1 : w) * layer);
@@ -53,7 +54,8 @@ float WhiteoutStorm::FrontAt(float age01) noexcept {
 
 int WhiteoutStorm::BurstCount(float ownerAlpha, int count) noexcept {
   // nearbyint under the default rounding mode takes ties to even.
-  return std::max(0, static_cast<int>(std::nearbyint(ownerAlpha * static_cast<float>(count) + 0.49f)));
+  return std::max(0,
+                  static_cast<int>(std::nearbyint(ownerAlpha * static_cast<float>(count) + 0.49f)));
 }
 
 float WhiteoutStorm::SwellAt(float age, float seconds) noexcept {
@@ -125,7 +127,8 @@ void WhiteoutStorm::DrawFloor(const sim::EffectState& state, const game::GameLoo
     return material == nullptr || material->HasProperty(name);
   };
   renderer->SwapPropertyBlock(_block);
-  if (reads("_Color")) _block.SetColor("_Color", platform::Color(0.9f, 0.97f, 1.0f, _fade * _owner));
+  if (reads("_Color"))
+    _block.SetColor("_Color", platform::Color(0.9f, 0.97f, 1.0f, _fade * _owner));
   if (reads("_Spread"))
     _block.SetVector("_Spread", platform::Vector4(-0.25f, 1.2f, 0.06f, floor.Settled));
   if (reads("_Fresh")) _block.SetVector("_Fresh", fresh);

@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "game/session/GameLoop.h"
+#include "platform/assets/Assets.h"
+#include "platform/assets/Templates.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -196,6 +198,112 @@ TEST_F(UltimateViewTest, ARingSeenLatePulsesOnlyForLaterTicksAndWithoutSectors) 
   for (int i = 0; i < 24; ++i) host.Step(kFrame);
   EXPECT_FLOAT_EQ(ring.Fade(), 0.0f);
   platform::Destroy(root);
+}
+
+TEST_F(UltimateViewTest, TheCatalogueDrawsTheInfernoWithItsRingAndAFloorTurnedByItsId) {
+  const auto library = EffectCatalogue();
+  const int now = simulation->World().Tick;
+  sim::EffectState& a = Effect(sim::AbilityId::Inferno, now, 15);
+  sim::EffectState& b = Effect(sim::AbilityId::Inferno, now, 15);
+  ASSERT_EQ(library->For(a, &simulation->World()), "Effects/Ultimates/Inferno");
+  platform::GameObject& one = *platform::Assets::Instantiate(library->For(a, &simulation->World()));
+  platform::GameObject& two = *platform::Assets::Instantiate(library->For(b, &simulation->World()));
+  one.GetComponent<EffectView>()->Show(loop.get(), a, 1.0f);
+  two.GetComponent<EffectView>()->Show(loop.get(), b, 1.0f);
+  InfernoRing& ring = *one.GetComponent<InfernoRing>();
+  LavaFloor& floor = *one.GetComponent<LavaFloor>();
+  ASSERT_EQ(ring.View.Get(), one.GetComponent<EffectView>());
+  ASSERT_EQ(ring.Floor.Get(), &floor);
+  ASSERT_NE(floor.Crust.Get(), nullptr);
+  ASSERT_NE(floor.Glow.Get(), nullptr);
+  EXPECT_EQ(ring.Sectors.size(), 10u);
+  host.Step(kFrame);
+  // The first damage tick is on as it opens: no pulse replayed.
+  EXPECT_EQ(ring.Pulses(), 1);
+  EXPECT_FLOAT_EQ(floor.Yaw(), LavaFloor::Hash(static_cast<std::uint32_t>(a.Id)) * 360.0f);
+  EXPECT_NE(floor.Yaw(), two.GetComponent<LavaFloor>()->Yaw());
+  EXPECT_EQ(floor.Crust.Get()->SharedMesh(), LavaFloor::Quad());
+  EXPECT_FLOAT_EQ(floor.Spread, ring.Swell());
+  EXPECT_GT(ring.Swell(), 0.15f);
+  EXPECT_LT(ring.Swell(), 1.0f);
+  for (int i = 0; i < 30; ++i) host.Step(kFrame);
+  EXPECT_FLOAT_EQ(ring.Swell(), 1.0f);
+  EXPECT_FLOAT_EQ(floor.Fade(), 1.0f);
+  const float size = floor.DiameterFor(5.0f);
+  EXPECT_FLOAT_EQ(floor.Crust.Get()->Transform().LocalScale().x, size);
+  // Every sector emits while live and stands on the turned ring.
+  for (const auto& sector : ring.Sectors) EXPECT_TRUE(sector.Get()->Emission().Enabled);
+  const platform::Vector2 first = InfernoRing::SectorAt({0.0f, 0.0f}, 5.0f, 0, 10, ring.Turn());
+  const platform::Vector3 at = ring.Sectors[0].Get()->Transform().Position();
+  const platform::Vector3 centre = one.Transform().Position();
+  EXPECT_NEAR(at.x - centre.x, first.x, 1e-3f);
+  EXPECT_NEAR(at.z - centre.z, first.y, 1e-3f);
+  simulation->World().FindEffect(a.Id)->Dead = true;
+  host.Step(kFrame);
+  for (const auto& sector : ring.Sectors) EXPECT_FALSE(sector.Get()->Emission().Enabled);
+  platform::Destroy(one);
+  platform::Destroy(two);
+}
+
+TEST_F(UltimateViewTest, AStormBurstsItsWavesFaintlyForAFaintOwnerAndFreezesItsFloorAtTheEnd) {
+  const auto library = EffectCatalogue();
+  const int now = simulation->World().Tick;
+  sim::EffectState& effect = Effect(sim::AbilityId::Whiteout, now, 2);
+  ASSERT_EQ(library->For(effect, &simulation->World()), "Effects/Ultimates/Whiteout");
+  platform::GameObject& object =
+      *platform::Assets::Instantiate(library->For(effect, &simulation->World()));
+  object.GetComponent<EffectView>()->Show(loop.get(), effect, 0.3f);
+  WhiteoutStorm& storm = *object.GetComponent<WhiteoutStorm>();
+  ASSERT_NE(storm.FloorRenderer.Get(), nullptr);
+  ASSERT_NE(storm.WaveRing.Get(), nullptr);
+  ASSERT_EQ(storm.WaveBursts.size(), 2u);
+  platform::ParticleSystem& gust = *storm.WaveBursts[0].Get();
+  platform::ParticleSystem& ring = *storm.WaveRing.Get();
+  host.Step(kFrame);
+  // The first wave opens with its bursts but without its ring.
+  EXPECT_EQ(storm.WavesSeen(), 1);
+  EXPECT_EQ(gust.ParticleCount(), WhiteoutStorm::BurstCount(0.3f, 40));
+  EXPECT_EQ(gust.ParticleCount(), 12);
+  EXPECT_EQ(storm.WaveBursts[1].Get()->ParticleCount(), 5);
+  EXPECT_EQ(ring.ParticleCount(), 0);
+  // Three damage ticks later the second wave bursts with its ring.
+  simulation->World().Tick += 6;
+  host.Step(kFrame);
+  EXPECT_EQ(storm.WavesSeen(), 2);
+  EXPECT_EQ(ring.ParticleCount(), 1);
+  EXPECT_EQ(gust.ParticleCount(), 24);
+  simulation->World().FindEffect(effect.Id)->Dead = true;
+  host.Step(kFrame);
+  const int end = storm.EndTick();
+  EXPECT_EQ(end, simulation->World().Tick);
+  const WhiteoutStorm::Floor frozen = storm.Drawn();
+  // Waves that arrive after the end burst nothing.
+  simulation->World().Tick += 20;
+  host.Step(kFrame);
+  EXPECT_EQ(ring.ParticleCount(), 1);
+  EXPECT_EQ(gust.ParticleCount(), 24);
+  for (int i = 0; i < 60; ++i) host.Step(kFrame);
+  EXPECT_EQ(storm.EndTick(), end);
+  EXPECT_FLOAT_EQ(storm.Drawn().Settled, frozen.Settled);
+  EXPECT_FLOAT_EQ(storm.Drawn().WaveAge, frozen.WaveAge);
+  EXPECT_FLOAT_EQ(storm.Fade(), 0.0f);
+  platform::Destroy(object);
+}
+
+TEST_F(UltimateViewTest, AStormSeenLateReplaysNoPastWave) {
+  const auto library = EffectCatalogue();
+  const int now = simulation->World().Tick;
+  // Seven damage ticks past: the third wave is on.
+  sim::EffectState& effect = Effect(sim::AbilityId::Whiteout, now - 12, 2);
+  platform::GameObject& object =
+      *platform::Assets::Instantiate(library->For(effect, &simulation->World()));
+  object.GetComponent<EffectView>()->Show(loop.get(), effect, 1.0f);
+  WhiteoutStorm& storm = *object.GetComponent<WhiteoutStorm>();
+  host.Step(kFrame);
+  EXPECT_EQ(storm.WavesSeen(), 3);
+  for (const auto& burst : storm.WaveBursts) EXPECT_EQ(burst.Get()->ParticleCount(), 0);
+  EXPECT_EQ(storm.WaveRing.Get()->ParticleCount(), 0);
+  platform::Destroy(object);
 }
 
 }  // namespace
