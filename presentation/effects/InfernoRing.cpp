@@ -7,7 +7,6 @@
 #include "platform/assets/CopyHooks.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Noise.h"
-#include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Material.h"
@@ -22,6 +21,8 @@ namespace {
 constexpr float Pi = 3.14159265f;
 // A lingering ring's curtain and flames die down within this.
 constexpr float RingFadeSeconds = 0.4f;
+// Radians a sector's lean moves before its start rotation is rewritten.
+constexpr float LeanStep = 0.01f;
 
 float Clamp01(float v) noexcept { return std::clamp(v, 0.0f, 1.0f); }
 
@@ -187,10 +188,10 @@ void InfernoRing::PulseFor(const sim::EffectState& state, int tick, bool live) {
 
 void InfernoRing::DrawSectors(const sim::EffectState& state, platform::Vector2 centre, bool live) {
   const int n = static_cast<int>(Sectors.size());
+  if (_leans.size() != Sectors.size()) _leans.assign(Sectors.size(), 1e9f);
   const float radius = sim::ToSingle(state.Radius) * _swell;
   const float height = Transform().Position().y;
   const float time = platform::Time::ScaledTime();
-  platform::Random& random = platform::Random::Global();
   for (int i = 0; i < n; ++i) {
     platform::ParticleSystem* sector = Sectors[static_cast<std::size_t>(i)].Get();
     if (sector == nullptr) continue;
@@ -205,12 +206,17 @@ void InfernoRing::DrawSectors(const sim::EffectState& state, platform::Vector2 c
     const float noise = platform::Noise::Perlin(time * 5.0f, static_cast<float>(i) * 3.1f);
     sector->SetRateOverTime(
         platform::MinMaxCurve(SectorRate * (noise * Flicker + 1.0f - Flicker * 0.5f)));
-    // Flames lean with the ring's turn.
+    // Flames lean with the ring's turn; each particle takes its own start
+    // rotation between the two, rewritten only once the lean has moved.
     const float lean = -LeanDegrees * Pi / 180.0f * dir.x;
-    platform::MainModule main = sector->Main();
-    main.StartRotation =
-        platform::MinMaxCurve(random.Range(lean - 0.12f, lean + 0.12f) * 180.0f / Pi);
-    sector->SetMain(main);
+    float& shown = _leans[static_cast<std::size_t>(i)];
+    if (std::fabs(lean - shown) > LeanStep) {
+      shown = lean;
+      platform::MainModule main = sector->Main();
+      main.StartRotation =
+          platform::MinMaxCurve((lean - 0.12f) * 180.0f / Pi, (lean + 0.12f) * 180.0f / Pi);
+      sector->SetMain(main);
+    }
   }
 }
 

@@ -118,6 +118,7 @@ class InfernoRing final : public platform::Component {
   void DrawSectors(const sim::EffectState& state, platform::Vector2 centre, bool live);
 
   std::vector<platform::MinMaxCurve> _sizedAuthored;
+  std::vector<float> _leans;
   float _turn = 0.0f;
   float _age = 0.0f;
   float _fade = 1.0f;

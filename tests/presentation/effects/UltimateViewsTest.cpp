@@ -238,6 +238,11 @@ TEST_F(UltimateViewTest, TheCatalogueDrawsTheInfernoWithItsRingAndAFloorTurnedBy
   const platform::Vector3 centre = one.Transform().Position();
   EXPECT_NEAR(at.x - centre.x, first.x, 1e-3f);
   EXPECT_NEAR(at.z - centre.z, first.y, 1e-3f);
+  // Its flames lean 14 degrees with the turn, at most 0.24 rad either way.
+  const platform::MinMaxCurve& spin = ring.Sectors[0].Get()->Main().StartRotation;
+  const float lean = -14.0f * first.x / 5.0f;
+  EXPECT_NEAR((spin.ConstantMin + spin.ConstantMax) * 0.5f, lean, 0.6f);
+  EXPECT_NEAR(spin.ConstantMax - spin.ConstantMin, 0.24f * 180.0f / 3.14159265f, 1e-3f);
   simulation->World().FindEffect(a.Id)->Dead = true;
   host.Step(kFrame);
   for (const auto& sector : ring.Sectors) EXPECT_FALSE(sector.Get()->Emission().Enabled);
