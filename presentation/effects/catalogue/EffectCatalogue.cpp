@@ -666,6 +666,7 @@ platform::MeshRenderer* LavaLayer(GameObject& root, const char* name, const char
 // The Inferno: a fire area whose ring of flame sectors turns round a molten
 // floor, throwing embers and a heat pulse on every damage tick.
 void BuildInferno(GameObject& root) {
+  RegisterHazardAssets();
   BuildEffect(root, Element::Fire, Kind::Zone, ElementView::Round, true);
   EffectView* view = root.GetComponent<EffectView>();
   const Palette p = PaletteOf(Element::Fire);
@@ -721,6 +722,7 @@ void BuildInferno(GameObject& root) {
 // The Whiteout: waves of snow bursting out to the area's edge with a ring on
 // the ground, over a snow floor that settles a layer a wave.
 void BuildWhiteout(GameObject& root) {
+  RegisterHazardAssets();
   BuildEffect(root, Element::Frost, Kind::Zone, ElementView::Round, true);
   EffectView* view = root.GetComponent<EffectView>();
   const Palette p = PaletteOf(Element::Frost);
