@@ -14,6 +14,7 @@
 #include "presentation/core/AimLine.h"
 #include "presentation/core/ElementPalette.h"
 #include "presentation/core/ParticleSizes.h"
+#include "presentation/effects/BodyAreaMark.h"
 #include "presentation/effects/EffectLibrary.h"
 #include "presentation/effects/EffectMoments.h"
 #include "presentation/effects/MeteorFall.h"
@@ -217,6 +218,10 @@ void EffectView::Begin(float ownerAlpha) {
   _fadedInDone = _authored.FadeInSeconds <= 0.0f;
   _ended = false;
   _destroyAt = -1.0f;
+  _groundFadeAt = -1.0f;
+  _groundCut = false;
+  _areaMarkOn = false;
+  if (_areaMark != nullptr) _areaMark->Hide();
   RememberAuthored();
   _ownerAlpha = std::clamp(ownerAlpha, 0.0f, 1.0f);
   _facing.Reset();
@@ -676,6 +681,10 @@ void EffectView::End(bool confirmedBurst) {
   // lance leaves nothing behind.
   const bool cut = _loop != nullptr && (EffectLook::Backdrafts(World(), _state.get()) ||
                                         EffectLook::HandsOffToLance(World(), _state.get()));
+  _groundFadeAt = Now();
+  _groundCut = cut;
+  // A shown area mark fades with the ground before the view goes.
+  if (_areaMarkOn) _authored.LingerSeconds = std::max(_authored.LingerSeconds, GroundFadeSeconds);
   StopParticles(cut);
   if (cut)
     if (platform::Light* light = _authored.Light.Get()) {
@@ -873,6 +882,38 @@ void EffectView::RestoreForReuse() {
 
 void EffectView::OnAfterFrame() { DrawFrame(); }
 
+const BodyAreaMark* EffectView::AreaMark() const noexcept {
+  return _areaMarkOn && _areaMark != nullptr && _areaMark->Shown() ? _areaMark.get() : nullptr;
+}
+
+float EffectView::GroundOpacity() const noexcept {
+  if (!_ended || _groundFadeAt < 0.0f) return 1.0f;
+  if (_groundCut) return 0.0f;
+  return 1.0f - std::clamp((Now() - _groundFadeAt) / GroundFadeSeconds, 0.0f, 1.0f);
+}
+
+void EffectView::DrawAreaMark(const sim::EffectState& state) {
+  _areaMarkOn = _groundLibrary != nullptr && EffectLook::BodyCarriesArea(&state);
+  if (!_areaMarkOn) {
+    if (_areaMark != nullptr) _areaMark->Hide();
+    return;
+  }
+  if (_areaMark == nullptr) _areaMark = std::make_unique<BodyAreaMark>(Transform(), _groundLibrary);
+  _areaMark->Element = state.Element;
+  if (platform::Renderer* footprint = _authored.Footprint.Get()) footprint->SetEnabled(false);
+  const sim::Vec2 half = state.LineHalf;
+  const float hx = sim::ToSingle(half.X);
+  const float hy = sim::ToSingle(half.Y);
+  _areaMark->Size(sim::ToSingle(state.Radius), 2.0f * std::sqrt(hx * hx + hy * hy));
+  float opacity = GroundOpacity();
+  if (_authored.FadeInSeconds > 0.0f)
+    opacity *= std::clamp((Now() - _shownAt) / _authored.FadeInSeconds, 0.0f, 1.0f);
+  const float heat = EffectLook::EscalatesBurn(&state) && _loop != nullptr
+                         ? EffectLook::DeepeningColdRamp01(&state, _loop->VisualTick())
+                         : 0.0f;
+  _areaMark->Draw(opacity, _ownerAlpha, heat);
+}
+
 void EffectView::DrawFrame() {
   if (_reusable) Recycle();
   if (_reuseReady) return;
@@ -892,6 +933,7 @@ void EffectView::DrawFrame() {
   DrawDome();
   PumpEruption();
   DrawBlastFlash();
+  if (!_confirmedBurstImpact) DrawAreaMark(*_state);
   const float dt = platform::Time::DeltaTime();
   platform::Light* light = _authored.Light.Get();
   if (_ended) {
@@ -970,7 +1012,10 @@ void EffectView::PlayStormSparks(const sim::EffectState& state, float dt) {
                _ownerAlpha);
 }
 
-void EffectView::OnDestroy() { _snapshot.reset(); }
+void EffectView::OnDestroy() {
+  _snapshot.reset();
+  if (_areaMark != nullptr) _areaMark->Dispose();
+}
 
 void RegisterEffectViewCopyHook() {
   platform::CopyHooks::Register<EffectView>(

@@ -36,6 +36,7 @@ class SimRunner;
 namespace presentation {
 
 struct EffectLibrary;
+class BodyAreaMark;
 
 class EffectView final : public platform::Component {
  public:
@@ -140,6 +141,12 @@ class EffectView final : public platform::Component {
   // A shot struck the dome at this world point: a ripple in the next slot.
   void TriggerDomeRipple(platform::Vector3 worldPoint);
   bool DomeActive() const noexcept { return _domeActive; }
+  // The mark of an area its body carries, while shown.
+  const BodyAreaMark* AreaMark() const noexcept;
+  // 1 while live; after the end it fades out over GroundFadeSeconds, or
+  // at once when the ground was cut.
+  float GroundOpacity() const noexcept;
+  static constexpr float GroundFadeSeconds = 0.4f;
   static float DomeReveal(float sinceShown) noexcept;
   static float DomeMistFade(float sinceEnd) noexcept;
   // The fill particles still waiting for their delay.
@@ -206,6 +213,7 @@ class EffectView final : public platform::Component {
   void WriteOverlap();
   OverlapStamp OverlapStampNow() const;
   void PlayStormSparks(const sim::EffectState& state, float dt);
+  void DrawAreaMark(const sim::EffectState& state);
   void Recycle();
   void StopParticles(bool cut);
   void End(bool confirmedBurst);
@@ -219,6 +227,10 @@ class EffectView final : public platform::Component {
   game::SimRunner* _local = nullptr;
   const EffectLibrary* _groundLibrary = nullptr;
   platform::Ref<StormGroundSparks> _stormSparks;
+  std::unique_ptr<BodyAreaMark> _areaMark;
+  bool _areaMarkOn = false;
+  float _groundFadeAt = -1.0f;
+  bool _groundCut = false;
   EffectLook::ElementView _look = EffectLook::ElementView::None;
   float _ownerAlpha = 1.0f;
   platform::PropertyBlock _block;

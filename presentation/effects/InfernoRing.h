@@ -1,16 +1,130 @@
 #pragma once
-// The Inferno's ring: the damage ticks its look and its pulse sound follow.
+// The Inferno's look beside its effect view: flame sectors turning slowly
+// round the ring, embers, one heat pulse for every damage tick, and the
+// molten floor disc under it that swells with the ring.
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/MathTypes.h"
+#include "platform/core/Ref.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Properties.h"
+#include "platform/render/Renderer.h"
+#include "presentation/effects/EffectView.h"
 #include "sim/core/records/EffectState.h"
 
 namespace presentation {
 
-class InfernoRing {
+// The molten disc under the ring: a crust and a glow layer on one shared
+// quad, turned by a hash of the effect's id so neighbours differ.
+class LavaFloor final : public platform::Component {
  public:
+  static constexpr int ExecutionOrder = 30;
+
+  platform::Ref<EffectView> View;
+  platform::Ref<platform::MeshRenderer> Crust;
+  platform::Ref<platform::MeshRenderer> Glow;
+  platform::Color CrustColour{0.17f, 0.105f, 0.07f, 1.0f};
+  platform::Color GlowColour{1.0f, 1.0f, 1.0f, 1.0f};
+  float Reach = 0.94f;
+  float TextureReach = 0.92f;
+  float FadeInSeconds = 0.3f;
+  float FadeOutSeconds = 0.4f;
+  // Horizontal spread, 1 at full size; the ring sets it every frame.
+  float Spread = 1.0f;
+
+  float DiameterFor(float radius) const noexcept;
+  float Fade() const noexcept { return _fade; }
+  float Yaw() const noexcept { return _yaw; }
+  // A number in [0, 1) from a 32-bit integer (lowbias32, low 24 bits).
+  static float Hash(std::uint32_t x) noexcept;
+  // Made once and shared by every floor.
+  static const platform::MeshPtr& Quad();
+
+  static void RegisterCopyHook();
+
+ protected:
+  void OnAfterFrame() override;
+
+ private:
+  void Paint(platform::MeshRenderer* layer, platform::Color colour, float size);
+
+  platform::PropertyBlock _block;
+  float _age = 0.0f;
+  float _fade = 0.0f;
+  float _yaw = 0.0f;
+  bool _placed = false;
+};
+
+class InfernoRing final : public platform::Component {
+ public:
+  static constexpr int ExecutionOrder = 30;
+  static constexpr float Lean = 0.45f;
+  static constexpr float CurtainHeight = 1.5f;
+  static constexpr float TongueWidth = 0.9f;
+  static constexpr int Segments = 96;
+  static constexpr int Rows = 3;
+  // The share of the radius the flame sectors stand on.
+  static constexpr float SectorReach = 0.9f;
+
+  using Systems = std::vector<platform::Ref<platform::ParticleSystem>>;
+
+  // Authored on the template; every part is optional.
+  platform::Ref<EffectView> View;
+  Systems Sectors;
+  float SectorRate = 12.0f;
+  float TurnDegreesPerSecond = 8.0f;
+  float Flicker = 0.5f;
+  float LeanDegrees = 14.0f;
+  float SwellSeconds = 0.35f;
+  Systems Sized;
+  platform::Ref<LavaFloor> Floor;
+  platform::Ref<platform::ParticleSystem> Embers;
+  float EmberReach = 0.6f;
+  platform::Ref<platform::Renderer> Haze;
+  platform::Ref<platform::ParticleSystem> Pulse;
+  float PulseDiameter = 2.0f;
+  float PulseSeconds = 0.3f;
+
   // Damage ticks dealt by `tick`, counting the one at the start tick.
   static int DamageTicksBy(const sim::EffectState* effect, int tick) noexcept {
     if (effect == nullptr || effect->TickIntervalTicks <= 0 || tick < effect->StartTick) return 0;
     return (tick - effect->StartTick) / effect->TickIntervalTicks + 1;
   }
+  // Sector `index` of `count` round centre (x cos, y sin on the ground).
+  static platform::Vector2 SectorAt(platform::Vector2 centre, float radius, int index, int count,
+                                    float turnDegrees) noexcept;
+  // Flame tongues round a curtain of that radius, never fewer than 8.
+  static int Tongues(float radius) noexcept;
+  // From 15 % to full size over the swell time.
+  static float SwellAt(float age, float seconds) noexcept;
+
+  float Turn() const noexcept { return _turn; }
+  float Fade() const noexcept { return _fade; }
+  float Swell() const noexcept { return _swell; }
+  // The damage ticks already pulsed (-1 before opening).
+  int Pulses() const noexcept { return _pulses; }
+
+  static void RegisterCopyHook();
+
+ protected:
+  void OnEnable() override;
+  void OnAfterFrame() override;
+
+ private:
+  void Open(const sim::EffectState& state, int tick);
+  void PulseFor(const sim::EffectState& state, int tick, bool live);
+  void DrawSectors(const sim::EffectState& state, platform::Vector2 centre, bool live);
+
+  std::vector<platform::MinMaxCurve> _sizedAuthored;
+  std::vector<float> _leans;
+  float _turn = 0.0f;
+  float _age = 0.0f;
+  float _fade = 1.0f;
+  float _swell = 0.15f;
+  int _pulses = -1;
+  bool _opened = false;
 };
 
 }  // namespace presentation

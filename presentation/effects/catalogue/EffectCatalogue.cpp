@@ -2,6 +2,7 @@
 #include "presentation/effects/templates/EnemyEffectTemplates.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -21,7 +22,9 @@
 #include "presentation/core/Lightning.h"
 #include "presentation/core/OneShotEffect.h"
 #include "presentation/effects/EffectView.h"
+#include "presentation/effects/InfernoRing.h"
 #include "presentation/effects/MeteorFall.h"
+#include "presentation/effects/WhiteoutStorm.h"
 #include "presentation/enemies/hazards/HazardAssets.h"
 #include "presentation/enemies/templates/AttackTemplates.h"
 #include "presentation/looks/BraidRig.h"
@@ -58,6 +61,8 @@ constexpr const char* UntouchableName = "Effects/Untouchable";
 constexpr const char* HaloName = "Effects/Lightning Halo";
 constexpr const char* StormSparksName = "Effects/StormGroundSparks";
 constexpr const char* CalloutGroundName = "Effects/Callout Ground";
+constexpr const char* InfernoTemplate = "Effects/Ultimates/Inferno";
+constexpr const char* WhiteoutTemplate = "Effects/Ultimates/Whiteout";
 
 // The look of one element: a hot core, its glow, and a darker ember.
 struct Palette {
@@ -722,6 +727,170 @@ void BuildEffect(GameObject& root, Element element, Kind kind, ElementView view,
   if (auto* fall = root.GetComponent<MeteorFall>()) fall->View = &made;
 }
 
+// A round feathered disc of unit diameter in its own xy plane, laid flat
+// like the footprint quad.
+platform::MeshPtr FeatheredDisc(const char* name) {
+  constexpr int Around = 48;
+  std::vector<Vector3> positions;
+  std::vector<Color> colours;
+  std::vector<platform::Vector2> uv;
+  for (int ring = 0; ring < 2; ++ring)
+    for (int j = 0; j < Around; ++j) {
+      const float angle = static_cast<float>(j) * 6.28318531f / Around;
+      const float r = ring == 0 ? 0.5f : 0.44f;
+      positions.emplace_back(std::cos(angle) * r, std::sin(angle) * r, 0.0f);
+      colours.emplace_back(1.0f, 1.0f, 1.0f, ring == 0 ? 0.0f : 1.0f);
+    }
+  positions.emplace_back(0.0f);
+  colours.emplace_back(1.0f);
+  for (const Vector3& q : positions) uv.emplace_back(q.x + 0.5f, q.y + 0.5f);
+  std::vector<std::uint32_t> indices;
+  for (std::uint32_t j = 0; j < Around; ++j) {
+    const std::uint32_t k = (j + 1) % Around;
+    indices.insert(indices.end(), {j, k, Around + j, k, Around + k, Around + j});
+    indices.insert(indices.end(), {Around + j, Around + k, 2 * Around});
+  }
+  auto mesh = std::make_shared<platform::Mesh>(name);
+  mesh->SetPositions(std::move(positions));
+  mesh->SetColors(std::move(colours));
+  mesh->SetUv0(std::move(uv));
+  mesh->SetIndices(0, std::move(indices));
+  mesh->RecalculateBounds();
+  return mesh;
+}
+
+platform::MeshRenderer* LavaLayer(GameObject& root, const char* name, const char* material,
+                                  float height) {
+  const platform::MaterialPtr found =
+      platform::Assets::Has(platform::AssetKind::Material, material) ? Find(material) : nullptr;
+  if (found == nullptr) return nullptr;
+  GameObject& object = GameObject::Create(name, &root.Transform());
+  object.Transform().SetLocalPosition(Vector3(0.0f, height, 0.0f));
+  auto& layer = object.AddComponent<platform::MeshRenderer>(LavaFloor::Quad(), found);
+  layer.SetCastShadows(false);
+  layer.SetReceiveShadows(false);
+  return &layer;
+}
+
+// The Inferno: a fire area whose ring of flame sectors turns round a molten
+// floor, throwing embers and a heat pulse on every damage tick.
+void BuildInferno(GameObject& root) {
+  RegisterHazardAssets();
+  BuildEffect(root, Element::Fire, Kind::Zone, ElementView::Round, true);
+  EffectView* view = root.GetComponent<EffectView>();
+  const Palette p = PaletteOf(Element::Fire);
+  auto& ring = root.AddComponent<InfernoRing>();
+  ring.View = view;
+  GameObject& sectors = GameObject::Create("Sectors", &root.Transform());
+  for (int i = 0; i < 10; ++i) {
+    ParticleSystem& flame = System(sectors.Transform(), {.Name = "Sector",
+                                                         .Colour = i % 2 == 0 ? p.Core : p.Glow,
+                                                         .Rate = ring.SectorRate,
+                                                         .Life = 0.7f,
+                                                         .Speed = 1.6f,
+                                                         .Size = 0.7f,
+                                                         .SizeMax = 1.2f,
+                                                         .Radius = 0.5f,
+                                                         .Shape = platform::ShapeType::Edge,
+                                                         .World = true,
+                                                         .Rise = 1.2f});
+    platform::ParticleSettings settings = flame.Settings();
+    settings.Renderer.Mode = platform::ParticleRenderMode::Vertical;
+    flame.SetSettings(settings);
+    ring.Sectors.push_back(&flame);
+  }
+  ParticleSystem& embers = System(root.Transform(), {.Name = "Embers",
+                                                     .Colour = p.Ember,
+                                                     .Rate = 26.0f,
+                                                     .Life = 1.4f,
+                                                     .Speed = 0.4f,
+                                                     .Size = 0.05f,
+                                                     .SizeMax = 0.12f,
+                                                     .Radius = 1.0f,
+                                                     .Shape = platform::ShapeType::Circle,
+                                                     .World = true,
+                                                     .Rise = 1.4f});
+  ring.Embers = &embers;
+  ParticleSystem& pulse = System(root.Transform(), {.Name = "Pulse",
+                                                    .Colour = p.Glow,
+                                                    .Rate = 0.0f,
+                                                    .Life = 0.3f,
+                                                    .Speed = 0.0f,
+                                                    .Size = 1.0f,
+                                                    .Radius = 0.01f,
+                                                    .Loop = false,
+                                                    .Flat = true});
+  ring.Pulse = &pulse;
+  auto& floor = root.AddComponent<LavaFloor>();
+  floor.View = view;
+  floor.Crust = LavaLayer(root, "LavaCrust", "Hazards/LavaCrust", 0.025f);
+  floor.Glow = LavaLayer(root, "LavaGlow", "Hazards/LavaGlow", 0.03f);
+  ring.Floor = &floor;
+}
+
+// The Whiteout: waves of snow bursting out to the area's edge with a ring on
+// the ground, over a snow floor that settles a layer a wave.
+void BuildWhiteout(GameObject& root) {
+  RegisterHazardAssets();
+  BuildEffect(root, Element::Frost, Kind::Zone, ElementView::Round, true);
+  EffectView* view = root.GetComponent<EffectView>();
+  const Palette p = PaletteOf(Element::Frost);
+  auto& storm = root.AddComponent<WhiteoutStorm>();
+  storm.View = view;
+  if (platform::Assets::Has(platform::AssetKind::Material, "Hazards/FrostSheet")) {
+    GameObject& object = GameObject::Create("SnowFloor", &root.Transform());
+    object.Transform().SetLocalPosition(Vector3(0.0f, 0.03f, 0.0f));
+    object.Transform().SetLocalRotation(platform::Euler(90.0f, 0.0f, 0.0f));
+    static const platform::MeshPtr disc = FeatheredDisc("WhiteoutSnowDisc");
+    auto& snow = object.AddComponent<platform::MeshRenderer>(disc, Find("Hazards/FrostSheet"));
+    snow.SetCastShadows(false);
+    snow.SetReceiveShadows(false);
+    storm.FloorRenderer = &snow;
+  }
+  ParticleSystem& ring = System(root.Transform(), {.Name = "WaveRing",
+                                                   .Colour = p.Glow,
+                                                   .Rate = 0.0f,
+                                                   .Life = 1.0f,
+                                                   .Speed = 0.0f,
+                                                   .Size = 1.0f,
+                                                   .Radius = 0.01f,
+                                                   .Loop = false,
+                                                   .Flat = true});
+  storm.WaveRing = &ring;
+  ParticleSystem& gust = System(root.Transform(), {.Name = "WaveGust",
+                                                   .Colour = p.Core,
+                                                   .Rate = 0.0f,
+                                                   .Life = 0.6f,
+                                                   .Speed = 6.0f,
+                                                   .Size = 0.12f,
+                                                   .SizeMax = 0.3f,
+                                                   .Radius = 0.3f,
+                                                   .Shape = platform::ShapeType::Circle,
+                                                   .World = true,
+                                                   .Loop = false,
+                                                   .Stretched = true});
+  ParticleSystem& flurry = System(root.Transform(), {.Name = "WaveFlurry",
+                                                     .Colour = Color(0.95f, 0.98f, 1.0f, 0.8f),
+                                                     .Rate = 0.0f,
+                                                     .Life = 0.6f,
+                                                     .Speed = 5.0f,
+                                                     .Size = 0.5f,
+                                                     .SizeMax = 1.1f,
+                                                     .Radius = 0.4f,
+                                                     .Shape = platform::ShapeType::Circle,
+                                                     .World = true,
+                                                     .Loop = false,
+                                                     .Rise = 0.3f,
+                                                     .Soft = true});
+  for (ParticleSystem* burst : {&gust, &flurry}) {
+    platform::MainModule main = burst->Main();
+    main.MaxParticles = 240;
+    burst->SetMain(main);
+  }
+  storm.WaveBursts = {&gust, &flurry};
+  storm.WaveBurstCounts = {40, 14};
+}
+
 // A mark where two or three areas overlap: a ground patch clipped to the
 // areas, with a low breath of the reaction's colour rising from it.
 void BuildOverlapMark(GameObject& root, Color colour, float rise) {
@@ -952,6 +1121,9 @@ void RegisterTemplates() {
   RegisterEffectViewCopyHook();
   StormBeam::RegisterCopyHook();
   MeteorFall::RegisterCopyHook();
+  InfernoRing::RegisterCopyHook();
+  LavaFloor::RegisterCopyHook();
+  WhiteoutStorm::RegisterCopyHook();
   SkyBolt::RegisterCopyHook();
   StormBolt::RegisterCopyHook();
   StormLance::RegisterCopyHook();
@@ -1005,6 +1177,8 @@ void RegisterTemplates() {
   RegisterImpact("Effects/FreezeBurst", {0.9f, 0.98f, 1.0f, 1.0f}, ElementPalette::Frost,
                  {0.6f, 0.85f, 1.0f, 0.7f}, 1.4f, 1.5f);
   platform::Assets::RegisterTemplate("Effects/Reticle", BuildReticle);
+  platform::Assets::RegisterTemplate(InfernoTemplate, BuildInferno);
+  platform::Assets::RegisterTemplate(WhiteoutTemplate, BuildWhiteout);
   platform::Assets::RegisterTemplate(StormSparksName, BuildStormSparks);
   const std::tuple<const char*, Color, float> overlaps[] = {
       {"Effects/Overlap/Steam", ElementPalette::Steam, 0.6f},
@@ -1046,6 +1220,7 @@ std::shared_ptr<const EffectLibrary> EffectCatalogue() {
   library->ConfigureOverlapMarks("Effects/Overlap/Steam", "Effects/Overlap/Plasma",
                                  "Effects/Overlap/Blizzard");
   library->ConfigureStorm(LightningName, HaloName);
+  library->ConfigureUltimates(InfernoTemplate, WhiteoutTemplate, {});
   library->StormGroundSparks = StormSparksName;
   library->ConfigureFreezeBurst("Effects/FreezeBurst");
   library->ConfigureExplosiveRing("Effects/ExplosiveRing");

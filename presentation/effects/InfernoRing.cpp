@@ -1,0 +1,269 @@
+#include "presentation/effects/InfernoRing.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/session/GameLoop.h"
+#include "platform/assets/CopyHooks.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Noise.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Material.h"
+#include "presentation/core/ParticleSizes.h"
+#include "sim/core/SimScalarFloat.h"
+#include "sim/core/SimWorld.h"
+
+namespace presentation {
+
+namespace {
+
+constexpr float Pi = 3.14159265f;
+// A lingering ring's curtain and flames die down within this.
+constexpr float RingFadeSeconds = 0.4f;
+// Radians a sector's lean moves before its start rotation is rewritten.
+constexpr float LeanStep = 0.01f;
+
+float Clamp01(float v) noexcept { return std::clamp(v, 0.0f, 1.0f); }
+
+float Toward(float value, float target, float step) noexcept {
+  return value > target ? std::max(target, value - step) : std::min(target, value + step);
+}
+
+}  // namespace
+
+// ---- LavaFloor ----
+
+float LavaFloor::DiameterFor(float radius) const noexcept {
+  return 2.0f * radius * Reach / std::max(0.01f, TextureReach);
+}
+
+float LavaFloor::Hash(std::uint32_t x) noexcept {
+  x ^= x >> 16;
+  x *= 2146121005u;
+  x ^= x >> 15;
+  x *= 2221713035u;
+  x ^= x >> 16;
+  return static_cast<float>(x & 0xFFFFFFu) / 16777216.0f;
+}
+
+const platform::MeshPtr& LavaFloor::Quad() {
+  static const platform::MeshPtr quad = [] {
+    auto mesh = std::make_shared<platform::Mesh>("LavaFloorQuad");
+    mesh->SetPositions(
+        {{-0.5f, 0.0f, -0.5f}, {0.5f, 0.0f, -0.5f}, {-0.5f, 0.0f, 0.5f}, {0.5f, 0.0f, 0.5f}});
+    mesh->SetUv0({{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}});
+    mesh->SetColors(std::vector<platform::Color>(4, platform::Color(1.0f)));
+    mesh->SetNormals(std::vector<platform::Vector3>(4, platform::Axes::Up));
+    mesh->SetIndices(0, {0, 2, 1, 1, 2, 3});
+    mesh->RecalculateBounds();
+    return mesh;
+  }();
+  return quad;
+}
+
+void LavaFloor::Paint(platform::MeshRenderer* layer, platform::Color colour, float size) {
+  if (layer == nullptr) return;
+  layer->SetEnabled(true);
+  layer->Transform().SetLocalScale(platform::Vector3(size, 1.0f, size));
+  colour.a *= _fade;
+  // Strict drawing refuses a property the layer's shader does not read.
+  const platform::MaterialPtr material = layer->SharedMaterial();
+  layer->SwapPropertyBlock(_block);
+  if (material == nullptr || material->HasProperty("_Color")) _block.SetColor("_Color", colour);
+  if (material == nullptr || material->HasProperty("_Age")) _block.SetFloat("_Age", _age);
+  layer->SwapPropertyBlock(_block);
+}
+
+void LavaFloor::OnAfterFrame() {
+  EffectView* view = View.Get();
+  if (view == nullptr || view->State() == nullptr) return;
+  const sim::EffectState& state = *view->State();
+  if (!_placed) {
+    _placed = true;
+    _yaw = Hash(static_cast<std::uint32_t>(state.Id)) * 360.0f;
+    for (platform::MeshRenderer* layer : {Crust.Get(), Glow.Get()})
+      if (layer != nullptr) {
+        layer->SetMesh(Quad());
+        layer->Transform().SetLocalRotation(platform::AngleAxis(_yaw, platform::Axes::Up));
+      }
+  }
+  const float dt = platform::Time::DeltaTime();
+  _age += dt;
+  _fade = state.Dead ? Toward(_fade, 0.0f, dt / std::max(0.01f, FadeOutSeconds))
+                     : std::min(1.0f, _age / std::max(0.01f, FadeInSeconds));
+  const float size = DiameterFor(sim::ToSingle(state.Radius)) * std::max(0.01f, Spread);
+  Paint(Crust.Get(), CrustColour, size);
+  Paint(Glow.Get(), GlowColour, size);
+}
+
+void LavaFloor::RegisterCopyHook() {
+  platform::CopyHooks::Register<LavaFloor>(
+      [](const LavaFloor& from, platform::GameObject& to, const platform::CopyMap&) -> LavaFloor& {
+        auto& made = to.AddComponent<LavaFloor>();
+        made.CrustColour = from.CrustColour;
+        made.GlowColour = from.GlowColour;
+        made.Reach = from.Reach;
+        made.TextureReach = from.TextureReach;
+        made.FadeInSeconds = from.FadeInSeconds;
+        made.FadeOutSeconds = from.FadeOutSeconds;
+        return made;
+      },
+      [](const LavaFloor& from, LavaFloor& to, const platform::CopyMap& map) {
+        to.View = map.Map(from.View);
+        to.Crust = map.Map(from.Crust);
+        to.Glow = map.Map(from.Glow);
+      });
+}
+
+// ---- InfernoRing ----
+
+platform::Vector2 InfernoRing::SectorAt(platform::Vector2 centre, float radius, int index,
+                                        int count, float turnDegrees) noexcept {
+  const float degrees =
+      (static_cast<float>(index) + 0.5f) * 360.0f / static_cast<float>(std::max(1, count)) +
+      turnDegrees;
+  const float a = degrees * Pi / 180.0f;
+  return centre + platform::Vector2(std::cos(a), std::sin(a)) * radius;
+}
+
+int InfernoRing::Tongues(float radius) noexcept {
+  // nearbyint under the default rounding mode takes ties to even.
+  const float around = std::nearbyint(radius * 2.0f * Pi / TongueWidth);
+  return std::max(8, static_cast<int>(around));
+}
+
+float InfernoRing::SwellAt(float age, float seconds) noexcept {
+  const float grown = seconds <= 0.0f ? 1.0f : Clamp01(age / seconds);
+  return grown * 0.85f + 0.15f;
+}
+
+void InfernoRing::OnEnable() {
+  if (platform::Renderer* haze = Haze.Get()) haze->SetEnabled(false);
+}
+
+void InfernoRing::Open(const sim::EffectState& state, int tick) {
+  _opened = true;
+  _pulses = DamageTicksBy(&state, tick);
+  const float radius = sim::ToSingle(state.Radius);
+  if (_sizedAuthored.size() != Sized.size()) {
+    _sizedAuthored.clear();
+    for (const auto& ref : Sized)
+      _sizedAuthored.push_back(ref.Get() != nullptr ? ref.Get()->Main().StartSize
+                                                    : platform::MinMaxCurve(1.0f));
+  }
+  for (std::size_t i = 0; i < Sized.size(); ++i)
+    if (platform::ParticleSystem* system = Sized[i].Get()) {
+      platform::MainModule main = system->Main();
+      main.StartSize = ParticleSizes::Scaled(_sizedAuthored[i], radius);
+      system->SetMain(main);
+      system->Play(false);
+    }
+  if (platform::ParticleSystem* embers = Embers.Get()) {
+    platform::ShapeModule shape = embers->Shape();
+    shape.Radius = radius * EmberReach;
+    embers->SetShape(shape);
+  }
+  const float chord = SectorReach * radius *
+                      std::sin(Pi / static_cast<float>(std::max<std::size_t>(1, Sectors.size())));
+  for (const auto& ref : Sectors)
+    if (platform::ParticleSystem* sector = ref.Get()) {
+      platform::ShapeModule shape = sector->Shape();
+      shape.Radius = chord;
+      sector->SetShape(shape);
+    }
+}
+
+void InfernoRing::PulseFor(const sim::EffectState& state, int tick, bool live) {
+  const int n = DamageTicksBy(&state, tick);
+  if (live && _pulses < n)
+    if (platform::ParticleSystem* pulse = Pulse.Get()) {
+      platform::EmitParams params;
+      params.StartSize = PulseDiameter * sim::ToSingle(state.Radius);
+      params.StartLifetime = PulseSeconds;
+      pulse->Emit(params, 1);
+    }
+  _pulses = n;
+}
+
+void InfernoRing::DrawSectors(const sim::EffectState& state, platform::Vector2 centre, bool live) {
+  const int n = static_cast<int>(Sectors.size());
+  if (_leans.size() != Sectors.size()) _leans.assign(Sectors.size(), 1e9f);
+  const float radius = sim::ToSingle(state.Radius) * _swell;
+  const float height = Transform().Position().y;
+  const float time = platform::Time::ScaledTime();
+  for (int i = 0; i < n; ++i) {
+    platform::ParticleSystem* sector = Sectors[static_cast<std::size_t>(i)].Get();
+    if (sector == nullptr) continue;
+    const platform::Vector2 point = SectorAt(centre, radius, i, n, _turn);
+    platform::Vector2 dir = point - centre;
+    const float length = std::sqrt(dir.x * dir.x + dir.y * dir.y);
+    dir = length > 1e-6f ? dir / length : platform::Vector2(1.0f, 0.0f);
+    platform::Transform& at = sector->Transform();
+    at.SetPosition(platform::Vector3(point.x, height, point.y));
+    at.SetRotation(platform::AngleAxis(std::atan2(dir.x, dir.y) * 180.0f / Pi, platform::Axes::Up));
+    sector->SetEmissionEnabled(live);
+    const float noise = platform::Noise::Perlin(time * 5.0f, static_cast<float>(i) * 3.1f);
+    sector->SetRateOverTime(
+        platform::MinMaxCurve(SectorRate * (noise * Flicker + 1.0f - Flicker * 0.5f)));
+    // Flames lean with the ring's turn; each particle takes its own start
+    // rotation between the two, rewritten only once the lean has moved.
+    const float lean = -LeanDegrees * Pi / 180.0f * dir.x;
+    float& shown = _leans[static_cast<std::size_t>(i)];
+    if (std::fabs(lean - shown) > LeanStep) {
+      shown = lean;
+      platform::MainModule main = sector->Main();
+      main.StartRotation =
+          platform::MinMaxCurve((lean - 0.12f) * 180.0f / Pi, (lean + 0.12f) * 180.0f / Pi);
+      sector->SetMain(main);
+    }
+  }
+}
+
+void InfernoRing::OnAfterFrame() {
+  EffectView* view = View.Get();
+  if (view == nullptr || view->State() == nullptr || view->Loop() == nullptr) return;
+  const sim::EffectState& state = *view->State();
+  const int tick = view->Loop()->World().Tick;
+  if (!_opened) Open(state, tick);
+  const float dt = platform::Time::DeltaTime();
+  _age += dt;
+  _turn += TurnDegreesPerSecond * dt;
+  _fade = state.Dead ? Toward(_fade, 0.0f, dt / RingFadeSeconds) : 1.0f;
+  _swell = SwellAt(_age, SwellSeconds);
+  if (LavaFloor* floor = Floor.Get()) floor->Spread = _swell;
+  const bool live = !state.Dead;
+  PulseFor(state, tick, live);
+  const platform::Vector3 at = Transform().Position();
+  DrawSectors(state, platform::Vector2(at.x, at.z), live);
+}
+
+void InfernoRing::RegisterCopyHook() {
+  platform::CopyHooks::Register<InfernoRing>(
+      [](const InfernoRing& from, platform::GameObject& to,
+         const platform::CopyMap&) -> InfernoRing& {
+        auto& made = to.AddComponent<InfernoRing>();
+        made.SectorRate = from.SectorRate;
+        made.TurnDegreesPerSecond = from.TurnDegreesPerSecond;
+        made.Flicker = from.Flicker;
+        made.LeanDegrees = from.LeanDegrees;
+        made.SwellSeconds = from.SwellSeconds;
+        made.EmberReach = from.EmberReach;
+        made.PulseDiameter = from.PulseDiameter;
+        made.PulseSeconds = from.PulseSeconds;
+        return made;
+      },
+      [](const InfernoRing& from, InfernoRing& to, const platform::CopyMap& map) {
+        to.View = map.Map(from.View);
+        to.Floor = map.Map(from.Floor);
+        to.Embers = map.Map(from.Embers);
+        to.Haze = map.Map(from.Haze);
+        to.Pulse = map.Map(from.Pulse);
+        to.Sectors.clear();
+        for (const auto& ref : from.Sectors) to.Sectors.push_back(map.Map(ref));
+        to.Sized.clear();
+        for (const auto& ref : from.Sized) to.Sized.push_back(map.Map(ref));
+      });
+}
+
+}  // namespace presentation

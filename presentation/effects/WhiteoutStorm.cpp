@@ -1,0 +1,184 @@
+#include "presentation/effects/WhiteoutStorm.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/session/GameLoop.h"
+#include "platform/assets/CopyHooks.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Material.h"
+#include "presentation/effects/InfernoRing.h"
+#include "sim/core/SimScalarFloat.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/tuning/TuningCore.h"
+
+namespace presentation {
+
+namespace {
+
+// A lingering storm's floor and curtain die down within this.
+constexpr float StormFadeSeconds = 0.8f;
+
+float Clamp01(float v) noexcept { return std::clamp(v, 0.0f, 1.0f); }
+
+}  // namespace
+
+int WhiteoutStorm::WavesBy(const sim::EffectState* effect, int tick, int everyTicks) noexcept {
+  const int n = InfernoRing::DamageTicksBy(effect, tick);
+  if (n < 1) return 0;
+  return (n - 1) / std::max(1, everyTicks) + 1;
+}
+
+WhiteoutStorm::Floor WhiteoutStorm::FloorAt(const sim::EffectState* effect, int tick,
+                                            int everyTicks, float alpha, float waveSeconds,
+                                            float layer, float max) noexcept {
+  const int w = WavesBy(effect, tick, everyTicks);
+  if (w < 1) return {0.0f, -1.0f};
+  const int start =
+      effect->StartTick + (w - 1) * std::max(1, everyTicks) * effect->TickIntervalTicks;
+  const float age =
+      (static_cast<float>(tick - start) + Clamp01(alpha)) * sim::ToSingle(sim::Tuning::TickSeconds);
+  const bool fresh = age < waveSeconds * SettleRuns;
+  Floor floor;
+  floor.Settled = std::min(max, static_cast<float>(fresh ? w - 1 : w) * layer);
+  floor.WaveAge = fresh ? age : -1.0f;
+  return floor;
+}
+
+float WhiteoutStorm::FrontAt(float age01) noexcept {
+  const float a = Clamp01(age01);
+  return (1.0f - (1.0f - a) * (1.0f - a)) * 0.95f + 0.05f;
+}
+
+int WhiteoutStorm::BurstCount(float ownerAlpha, int count) noexcept {
+  // nearbyint under the default rounding mode takes ties to even.
+  return std::max(0,
+                  static_cast<int>(std::nearbyint(ownerAlpha * static_cast<float>(count) + 0.49f)));
+}
+
+float WhiteoutStorm::SwellAt(float age, float seconds) noexcept {
+  const float s = seconds <= 0.0f ? 1.0f : Clamp01(age / seconds);
+  return (3.0f * s * s - 2.0f * s * s * s) * 0.85f + 0.15f;
+}
+
+void WhiteoutStorm::Open(const sim::EffectState& state, int tick) {
+  _opened = true;
+  const float radius = sim::ToSingle(state.Radius);
+  if (platform::Renderer* floor = FloorRenderer.Get())
+    floor->Transform().SetLocalScale(platform::Vector3(2.0f * radius, 2.0f * radius, 1.0f));
+  // A burst reaches the wall within one wave.
+  const float v = radius * 0.97f / std::max(0.05f, WaveSeconds);
+  for (const auto& ref : WaveBursts)
+    if (platform::ParticleSystem* burst = ref.Get()) {
+      platform::MainModule main = burst->Main();
+      main.StartSpeed = platform::MinMaxCurve(0.8f * v, v);
+      main.StartLifetime = platform::MinMaxCurve(WaveSeconds);
+      burst->SetMain(main);
+    }
+  _wavesSeen = WavesBy(&state, tick, WaveEveryTicks);
+  // Only the first wave is replayed; a storm seen late skips the past ones.
+  if (_wavesSeen == 1) Burst(state, false);
+}
+
+void WhiteoutStorm::Burst(const sim::EffectState& state, bool ring) {
+  const float radius = sim::ToSingle(state.Radius);
+  if (ring)
+    if (platform::ParticleSystem* system = WaveRing.Get()) {
+      platform::EmitParams params;
+      params.StartSize = WaveRingDiameter * radius;
+      params.StartLifetime = WaveRingSeconds;
+      system->Emit(params, 1);
+    }
+  for (std::size_t i = 0; i < WaveBursts.size(); ++i)
+    if (platform::ParticleSystem* system = WaveBursts[i].Get()) {
+      const int count = i < WaveBurstCounts.size() ? WaveBurstCounts[i] : DefaultBurstCount;
+      const int n = BurstCount(_owner, count);
+      if (n > 0) system->Emit(n);
+    }
+}
+
+void WhiteoutStorm::DrawFloor(const sim::EffectState& state, const game::GameLoop& loop,
+                              bool live) {
+  platform::Renderer* renderer = FloorRenderer.Get();
+  if (renderer == nullptr) return;
+  float t = loop.VisualTick();
+  if (!live) {
+    // The floor freezes where the storm ended.
+    if (_endTick < 0) _endTick = loop.World().Tick;
+    t = static_cast<float>(_endTick);
+  }
+  const float whole = std::floor(t);
+  const Floor floor = FloorAt(&state, static_cast<int>(whole), WaveEveryTicks, t - whole,
+                              WaveSeconds, LayerDensity, MaxDensity);
+  _drawn = floor;
+  platform::Vector4 fresh(0.0f, 0.0f, 0.0f, 0.1f);
+  if (floor.WaveAge >= 0.0f) {
+    const float u = floor.WaveAge / std::max(0.05f, WaveSeconds);
+    const float front = u >= 1.0f ? 1.3f : FrontAt(u);
+    const float density = std::min(LayerDensity, std::max(0.0f, MaxDensity - floor.Settled));
+    fresh = platform::Vector4(front, density, Clamp01(1.3f - u) * 0.6f, 0.07f);
+  }
+  renderer->SetEnabled(true);
+  // Strict drawing refuses a property the floor's shader does not read.
+  const platform::MaterialPtr material = renderer->SharedMaterial();
+  const auto reads = [&](const char* name) {
+    return material == nullptr || material->HasProperty(name);
+  };
+  renderer->SwapPropertyBlock(_block);
+  if (reads("_Color"))
+    _block.SetColor("_Color", platform::Color(0.9f, 0.97f, 1.0f, _fade * _owner));
+  if (reads("_Spread"))
+    _block.SetVector("_Spread", platform::Vector4(-0.25f, 1.2f, 0.06f, floor.Settled));
+  if (reads("_Fresh")) _block.SetVector("_Fresh", fresh);
+  if (reads("_Metres")) _block.SetFloat("_Metres", 2.0f * sim::ToSingle(state.Radius));
+  renderer->SwapPropertyBlock(_block);
+}
+
+void WhiteoutStorm::OnAfterFrame() {
+  EffectView* view = View.Get();
+  if (view == nullptr || view->State() == nullptr || view->Loop() == nullptr) return;
+  const sim::EffectState& state = *view->State();
+  const game::GameLoop& loop = *view->Loop();
+  const int tick = loop.World().Tick;
+  _owner = view->OwnerAlpha();
+  if (!_opened) Open(state, tick);
+  const float dt = platform::Time::DeltaTime();
+  _age += dt;
+  _fade = state.Dead ? std::max(0.0f, _fade - dt / StormFadeSeconds) : 1.0f;
+  _swell = SwellAt(_age, SwellSeconds);
+  const bool live = !state.Dead;
+  const int n = WavesBy(&state, tick, WaveEveryTicks);
+  if (live && _wavesSeen < n) Burst(state, true);
+  _wavesSeen = std::max(_wavesSeen, n);
+  DrawFloor(state, loop, live);
+}
+
+void WhiteoutStorm::RegisterCopyHook() {
+  platform::CopyHooks::Register<WhiteoutStorm>(
+      [](const WhiteoutStorm& from, platform::GameObject& to,
+         const platform::CopyMap&) -> WhiteoutStorm& {
+        auto& made = to.AddComponent<WhiteoutStorm>();
+        made.CurtainHeight = from.CurtainHeight;
+        made.CurtainLean = from.CurtainLean;
+        made.SwellSeconds = from.SwellSeconds;
+        made.WaveEveryTicks = from.WaveEveryTicks;
+        made.WaveSeconds = from.WaveSeconds;
+        made.LayerDensity = from.LayerDensity;
+        made.MaxDensity = from.MaxDensity;
+        made.WaveRingDiameter = from.WaveRingDiameter;
+        made.WaveRingSeconds = from.WaveRingSeconds;
+        made.WaveBurstCounts = from.WaveBurstCounts;
+        return made;
+      },
+      [](const WhiteoutStorm& from, WhiteoutStorm& to, const platform::CopyMap& map) {
+        to.View = map.Map(from.View);
+        to.FloorRenderer = map.Map(from.FloorRenderer);
+        to.WaveRing = map.Map(from.WaveRing);
+        to.WaveBursts.clear();
+        for (const auto& ref : from.WaveBursts) to.WaveBursts.push_back(map.Map(ref));
+      });
+}
+
+}  // namespace presentation
