@@ -42,7 +42,8 @@ bool RayHit(Vector3 origin, Vector3 dir, Vector3 a, Vector3 b, Vector3 c, float&
   return t >= 0.0f;
 }
 
-void Nearest(platform::Transform& bone, const platform::Transform& part, Vector3 origin, Vector3 dir, float& best) {
+void Nearest(platform::Transform& bone, const platform::Transform& part, Vector3 origin,
+             Vector3 dir, float& best) {
   const auto* renderer = part.GameObject().GetComponent<platform::MeshRenderer>();
   if (renderer == nullptr || renderer->SharedMesh() == nullptr) return;
   const platform::Mesh& mesh = *renderer->SharedMesh();
@@ -88,11 +89,12 @@ Vector3 HoundBodyElectricity::SampleVector(const std::vector<Vector3>& values, f
   const float s = std::clamp(t, 0.0f, 1.0f) * static_cast<float>(n - 1);
   const int a = std::min(static_cast<int>(std::floor(s)), n - 2);
   const auto i = static_cast<std::size_t>(a);
-  return values[i] + (values[i + 1] - values[i]) * std::clamp(s - static_cast<float>(a), 0.0f, 1.0f);
+  return values[i] +
+         (values[i + 1] - values[i]) * std::clamp(s - static_cast<float>(a), 0.0f, 1.0f);
 }
 
-HoundBodyElectricity::Anchor HoundBodyElectricity::SurfaceAnchor(platform::Transform& bone, Vector3 point,
-                                                                 Vector3 outward,
+HoundBodyElectricity::Anchor HoundBodyElectricity::SurfaceAnchor(platform::Transform& bone,
+                                                                 Vector3 point, Vector3 outward,
                                                                  float clearance) {
   const Vector3 origin = point + 6.0f * outward;
   const Vector3 dir = -outward;
@@ -181,7 +183,8 @@ bool HoundBodyElectricity::Build() {
   _routes.reserve(RouteSlots);
   _back = static_cast<int>(_routes.size());
   const Vector3 forward{0.0f, 0.0f, 1.0f};
-  const auto at = [&](platform::Transform& bone, float x, float y, float z, Vector3 outward = {0, 1, 0}) {
+  const auto at = [&](platform::Transform& bone, float x, float y, float z,
+                      Vector3 outward = {0, 1, 0}) {
     const float clearance = &bone == spine ? 0.22f : 0.055f;
     return SurfaceAnchor(bone, {x, y, z}, outward, clearance);
   };
@@ -227,7 +230,8 @@ bool HoundBodyElectricity::Build() {
 
 void HoundBodyElectricity::Paint(platform::LineRenderer& line, const Route& route, float width,
                                  float alpha) {
-  if (!line.Enabled()) line.SetEnabled(true);
+  // Switched on or off once by the caller: a toggle each frame costs a
+  // lifecycle pass.
   line.SetWidthMultiplier(width);
   _gradient.Set({Arc.r, Arc.g, Arc.b, alpha}, {Arc.r, Arc.g, Arc.b, alpha});
   line.SetGradient(_gradient);
@@ -249,9 +253,24 @@ void HoundBodyElectricity::Tick(float time, float energy, float opacity) {
     Route& route = _routes[r];
     const auto i = static_cast<std::int64_t>(r);
     const bool back = static_cast<int>(r) == _back;
+    // Anchors on one bone share its placement, read once.
+    const platform::Transform* bone = nullptr;
+    platform::Matrix4 place(1.0f);
+    platform::Quaternion turn = platform::IdentityRotation;
     for (std::size_t a = 0; a < route.Anchors.size(); ++a) {
-      route.Knots[a] = route.Anchors[a].Position();
-      route.Normals[a] = route.Anchors[a].Outward();
+      const Anchor& anchor = route.Anchors[a];
+      if (anchor.Bone == nullptr) {
+        route.Knots[a] = anchor.Position();
+        route.Normals[a] = anchor.Outward();
+        continue;
+      }
+      if (anchor.Bone != bone) {
+        bone = anchor.Bone;
+        place = bone->LocalToWorld();
+        turn = bone->Rotation();
+      }
+      route.Knots[a] = Vector3(place * platform::Vector4(anchor.Offset, 1.0f));
+      route.Normals[a] = Normalised(turn * anchor.Normal);
     }
     const float b = 14.0f * time + 0.137f * static_cast<float>(r);
     const float floored = std::floor(b);
@@ -261,7 +280,8 @@ void HoundBodyElectricity::Tick(float time, float energy, float opacity) {
     float length = 1.0f;
     if (route.Branch) {
       const Route& spine = _routes[static_cast<std::size_t>(_back)];
-      route.Knots[0] = spine.Points[static_cast<std::size_t>(std::clamp(route.Join, 0, Points - 1))];
+      route.Knots[0] =
+          spine.Points[static_cast<std::size_t>(std::clamp(route.Join, 0, Points - 1))];
     } else {
       length = 0.78f + 0.18f * (0.5f + 0.5f * Noise(d, 31 * i));
       start = (0.5f + 0.5f * Noise(d, 17 * i)) * (1.0f - length);
@@ -269,8 +289,8 @@ void HoundBodyElectricity::Tick(float time, float energy, float opacity) {
     for (int k = 0; k < Points; ++k) {
       const float o = start + length * static_cast<float>(k) / 16.0f;
       const Vector3 p = Sample(route, o);
-      const Vector3 tangent = Sample(route, std::min(o + 0.01f, 1.0f)) -
-                              Sample(route, std::max(o - 0.01f, 0.0f));
+      const Vector3 tangent =
+          Sample(route, std::min(o + 0.01f, 1.0f)) - Sample(route, std::max(o - 0.01f, 0.0f));
       const Vector3 n = Normalised(SampleVector(route.Normals, o));
       Vector3 side = Normalised(glm::cross(tangent, n));
       if (glm::dot(side, side) < 0.001f) side = right;
@@ -284,8 +304,8 @@ void HoundBodyElectricity::Tick(float time, float energy, float opacity) {
     const float life = std::clamp(1.0f - 0.85f * c, 0.0f, 1.0f);
     bool visible = back ? c < 0.86f : c < 0.76f && Noise(d, 43 * i) > 0.05f - 0.65f * energy;
     if (route.Branch) visible = visible && backShown;
-    const float width = (0.06f + 0.012f * energy + 0.01f * life) *
-                        (back ? 1.6f : (route.Branch ? 1.25f : 1.0f));
+    const float width =
+        (0.06f + 0.012f * energy + 0.01f * life) * (back ? 1.6f : (route.Branch ? 1.25f : 1.0f));
     const float alpha =
         (0.55f + 0.4f * life + 0.1f * energy) * (route.Branch ? 0.75f : 1.0f) * opacity;
     platform::LineRenderer* core = route.Core.Get();

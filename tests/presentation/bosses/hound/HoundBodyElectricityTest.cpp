@@ -64,8 +64,14 @@ TEST_F(HoundBodyElectricityTest, SurfaceAnchorsSitTheClearanceAboveTheOutermostM
   // Two quads over each other on a child; the upper one at local y 0.5 wins.
   platform::GameObject& part = platform::GameObject::Create("Part", &bone.Transform());
   auto mesh = std::make_shared<platform::Mesh>("Quads");
-  mesh->SetPositions({{-1, 0.2f, -1}, {1, 0.2f, -1}, {1, 0.2f, 1}, {-1, 0.2f, 1},
-                      {-1, 0.5f, -1}, {1, 0.5f, -1}, {1, 0.5f, 1}, {-1, 0.5f, 1}});
+  mesh->SetPositions({{-1, 0.2f, -1},
+                      {1, 0.2f, -1},
+                      {1, 0.2f, 1},
+                      {-1, 0.2f, 1},
+                      {-1, 0.5f, -1},
+                      {1, 0.5f, -1},
+                      {1, 0.5f, 1},
+                      {-1, 0.5f, 1}});
   mesh->SetIndices(0, {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6});
   part.AddComponent<platform::MeshRenderer>(mesh, nullptr);
   const auto a = HoundBodyElectricity::SurfaceAnchor(bone.Transform(), {0.3f, 0.0f, 0.1f},
@@ -87,10 +93,20 @@ TEST_F(HoundBodyElectricityTest, TheStandInGetsFourteenRoutesOnTheFallbackBeam) 
   ASSERT_NE(electricity->Material(), nullptr);
   EXPECT_EQ(electricity->Material()->Shader().Name(), "Velmora/Beam");
   EXPECT_EQ(electricity->Pool()->GameObject().Name(), "BodyElectricity");
-  const std::array<const char*, 14> names{
-      "Back",       "HeadLeft",  "FlankLeft", "TailLeft",  "ShoulderBranchLeft",
-      "HeadRight",  "FlankRight", "TailRight", "ShoulderBranchRight", "Leg0",
-      "Leg1",       "Leg2",      "Leg3",      "RumpBranch"};
+  const std::array<const char*, 14> names{"Back",
+                                          "HeadLeft",
+                                          "FlankLeft",
+                                          "TailLeft",
+                                          "ShoulderBranchLeft",
+                                          "HeadRight",
+                                          "FlankRight",
+                                          "TailRight",
+                                          "ShoulderBranchRight",
+                                          "Leg0",
+                                          "Leg1",
+                                          "Leg2",
+                                          "Leg3",
+                                          "RumpBranch"};
   ASSERT_EQ(electricity->RouteCount(), 14);
   for (int r = 0; r < 14; ++r) {
     const auto& route = electricity->RouteAt(r);
@@ -99,9 +115,10 @@ TEST_F(HoundBodyElectricityTest, TheStandInGetsFourteenRoutesOnTheFallbackBeam) 
     const std::string name = route.Name;
     const bool spine = name.rfind("Back", 0) == 0 || name.rfind("Flank", 0) == 0 ||
                        name.find("Branch") != std::string::npos;
-    const std::size_t anchors = spine ? 17 : name.rfind("Head", 0) == 0   ? 3
-                                         : name.rfind("Tail", 0) == 0 ? 4
-                                                                       : 5;
+    const std::size_t anchors = spine                        ? 17
+                                : name.rfind("Head", 0) == 0 ? 3
+                                : name.rfind("Tail", 0) == 0 ? 4
+                                                             : 5;
     EXPECT_EQ(route.Anchors.size(), anchors);
     EXPECT_EQ(route.Knots.size(), anchors);
     EXPECT_EQ(route.Branch, name.find("Branch") != std::string::npos);
