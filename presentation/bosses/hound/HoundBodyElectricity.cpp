@@ -19,9 +19,21 @@ namespace {
 
 using platform::Vector3;
 
-Vector3 Normalised(Vector3 v) noexcept {
-  const float length = glm::length(v);
-  return length > 1e-5f ? v / length : Vector3{0.0f};
+inline Vector3 Normalised(Vector3 v) noexcept {
+  const float squared = v.x * v.x + v.y * v.y + v.z * v.z;
+  if (squared <= 1e-10f) return Vector3{0.0f};
+  const float length = std::sqrt(squared);
+  return {v.x / length, v.y / length, v.z / length};
+}
+
+// Along a polyline of n >= 2 values at share t.
+inline Vector3 Along(const Vector3* values, int n, float t) noexcept {
+  const float s = std::clamp(t, 0.0f, 1.0f) * static_cast<float>(n - 1);
+  const int a = std::min(static_cast<int>(s), n - 2);
+  const float f = std::clamp(s - static_cast<float>(a), 0.0f, 1.0f);
+  const Vector3 p = values[a];
+  const Vector3 q = values[a + 1];
+  return {p.x + (q.x - p.x) * f, p.y + (q.y - p.y) * f, p.z + (q.z - p.z) * f};
 }
 
 // The nearest hit at distance >= 0 of a ray against a triangle, both faces.
@@ -86,11 +98,7 @@ Vector3 HoundBodyElectricity::SampleVector(const std::vector<Vector3>& values, f
   const int n = static_cast<int>(values.size());
   if (n == 0) return Vector3{0.0f};
   if (n == 1) return values[0];
-  const float s = std::clamp(t, 0.0f, 1.0f) * static_cast<float>(n - 1);
-  const int a = std::min(static_cast<int>(std::floor(s)), n - 2);
-  const auto i = static_cast<std::size_t>(a);
-  return values[i] +
-         (values[i + 1] - values[i]) * std::clamp(s - static_cast<float>(a), 0.0f, 1.0f);
+  return Along(values.data(), n, t);
 }
 
 HoundBodyElectricity::Anchor HoundBodyElectricity::SurfaceAnchor(platform::Transform& bone,
@@ -286,12 +294,15 @@ void HoundBodyElectricity::Tick(float time, float energy, float opacity) {
       length = 0.78f + 0.18f * (0.5f + 0.5f * Noise(d, 31 * i));
       start = (0.5f + 0.5f * Noise(d, 17 * i)) * (1.0f - length);
     }
+    const Vector3* knots = route.Knots.data();
+    const Vector3* normals = route.Normals.data();
+    const int count = static_cast<int>(route.Knots.size());
     for (int k = 0; k < Points; ++k) {
       const float o = start + length * static_cast<float>(k) / 16.0f;
-      const Vector3 p = Sample(route, o);
-      const Vector3 tangent =
-          Sample(route, std::min(o + 0.01f, 1.0f)) - Sample(route, std::max(o - 0.01f, 0.0f));
-      const Vector3 n = Normalised(SampleVector(route.Normals, o));
+      const Vector3 p = Along(knots, count, o);
+      const Vector3 tangent = Along(knots, count, std::min(o + 0.01f, 1.0f)) -
+                              Along(knots, count, std::max(o - 0.01f, 0.0f));
+      const Vector3 n = Normalised(Along(normals, count, o));
       Vector3 side = Normalised(glm::cross(tangent, n));
       if (glm::dot(side, side) < 0.001f) side = right;
       Vector3 point = p;
