@@ -1,7 +1,8 @@
 // The Hound's rig: one Pose of its stand-in model a frame, galloping in the
 // chase and planting its feet in a wind-up, and the heap allocations a pose
 // makes once its bones are found; one frame of the death pose, and one frame
-// of the death shatter over its first two seconds.
+// of the death shatter over its first two seconds; building the body
+// electricity's routes (its first tick) on the stand-in.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
+#include "presentation/bosses/hound/HoundBodyElectricity.h"
 #include "presentation/bosses/hound/HoundDeathShatter.h"
 #include "presentation/bosses/hound/HoundModel.h"
 #include "presentation/bosses/hound/HoundRig.h"
@@ -133,6 +135,28 @@ void ShatterFrame(benchmark::State& state) {
   platform::Destroy(*root);
 }
 
+void ElectricityBuild(benchmark::State& state) {
+  platform::Platform backend;
+  backend.SetStrict(false);
+  backend.Step(1.0 / 60.0);
+  int routes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    platform::GameObject& root = platform::GameObject::Create("Hound");
+    presentation::HoundModel::Build(root, {});
+    auto& electricity = root.AddComponent<presentation::HoundBodyElectricity>();
+    state.ResumeTiming();
+    electricity.Tick(0.5f, 1.0f, 1.0f);
+    state.PauseTiming();
+    routes = electricity.RouteCount();
+    platform::Destroy(root);
+    backend.Step(1.0 / 60.0);
+    state.ResumeTiming();
+  }
+  state.counters["routes"] = routes;
+}
+
+BENCHMARK(ElectricityBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(DeathPose)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ShatterFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Gallop)->Unit(benchmark::kMicrosecond);

@@ -207,7 +207,7 @@ struct GlRenderer::State {
     if (shader == "Velmora/Text") return text;
     if (shader == "Velmora/Particle") return particle;
     if (shader == EffectShaders::GroundFx) return groundFx;
-    if (shader == EffectShaders::BoltLine) return boltLine;
+    if (shader == EffectShaders::BoltLine || shader == EffectShaders::Beam) return boltLine;
     if (shader == EffectShaders::CalloutGround) return calloutGround;
     if (shader == EffectShaders::ReviveRing) return reviveRing;
     if (shader == EffectShaders::Untouchable) return untouchable;

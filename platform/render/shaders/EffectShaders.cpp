@@ -96,17 +96,18 @@ void Register() {
                       {"_Part", PropertyType::Float, 0.0f},
                       {"_Pulse", PropertyType::Float, 0.0f}})),
       std::vector<std::string>{}, Queues::Transparent));
-  Shaders::Register(
-      std::make_shared<const Shader>(BoltLine,
-                                     Additive(Floor({color,
-                                                     mainTex,
-                                                     {"_Intensity", PropertyType::Float, 1.0f},
-                                                     {"_Core", PropertyType::Float, 0.35f},
-                                                     {"_Length", PropertyType::Float, 0.0f},
-                                                     {"_Speed", PropertyType::Float, 0.0f},
-                                                     {"_Frequency", PropertyType::Float, 0.0f},
-                                                     {"_Tightness", PropertyType::Float, 0.0f}})),
-                                     std::vector<std::string>{}, Queues::Transparent));
+  for (const char* name : {BoltLine, Beam})
+    Shaders::Register(
+        std::make_shared<const Shader>(name,
+                                       Additive(Floor({color,
+                                                       mainTex,
+                                                       {"_Intensity", PropertyType::Float, 1.0f},
+                                                       {"_Core", PropertyType::Float, 0.35f},
+                                                       {"_Length", PropertyType::Float, 0.0f},
+                                                       {"_Speed", PropertyType::Float, 0.0f},
+                                                       {"_Frequency", PropertyType::Float, 0.0f},
+                                                       {"_Tightness", PropertyType::Float, 0.0f}})),
+                                       std::vector<std::string>{}, Queues::Transparent));
   Shaders::Register(std::make_shared<const Shader>(
       Molten, Blended(LavaValues(color, mainTex, 1.0f)), std::vector<std::string>{}, 2987));
   Shaders::Register(std::make_shared<const Shader>(

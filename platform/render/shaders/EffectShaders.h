@@ -11,6 +11,8 @@
 //   "Velmora/BoltLine"  the lines of electric arcs: vertex colours times
 //                       _Color, with a white-hot centre of _Core share and an
 //                       overall _Intensity.
+//   "Velmora/Beam"      the same lines and program under the beam name that
+//                       body lightning falls back to.
 //   "Velmora/Molten"    lava ground layers (the molten pool and its crust): a
 //                       crack texture (_MainTex, _MainTex_ST) drifting by
 //                       _Drift, breathing by _Breath over _Age, the molten
@@ -51,6 +53,7 @@ namespace platform::EffectShaders {
 
 inline constexpr const char* GroundFx = "Velmora/GroundFx";
 inline constexpr const char* BoltLine = "Velmora/BoltLine";
+inline constexpr const char* Beam = "Velmora/Beam";
 inline constexpr const char* Molten = "Velmora/Molten";
 inline constexpr const char* LavaGlow = "Velmora/LavaGlow";
 inline constexpr const char* GroundLayer = "Velmora/GroundLayer";

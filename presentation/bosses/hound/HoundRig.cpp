@@ -41,6 +41,15 @@ void CollectMeshes(const Transform& at, std::vector<const platform::MeshRenderer
   for (int i = 0; i < at.ChildCount(); ++i) CollectMeshes(at.Child(i), out);
 }
 
+// Lines placed on the body lend the electricity their material.
+void ConfigureLines(Transform& at, HoundBodyElectricity& electricity) {
+  if (auto* line = at.GameObject().GetComponent<platform::LineRenderer>()) {
+    electricity.Configure(line->SharedMaterial());
+    line->SetEnabled(false);
+  }
+  for (int i = 0; i < at.ChildCount(); ++i) ConfigureLines(at.Child(i), electricity);
+}
+
 }  // namespace
 
 bool HoundRig::FindBones() {
@@ -94,6 +103,10 @@ bool HoundRig::FindBones() {
   }
   _bodyParts.clear();
   CollectMeshes(*_spine, _bodyParts);
+  auto* electricity = GameObject().GetComponent<HoundBodyElectricity>();
+  if (electricity == nullptr) electricity = &GameObject().AddComponent<HoundBodyElectricity>();
+  _electricity = *electricity;
+  ConfigureLines(*_spine, *electricity);
   return true;
 }
 
@@ -257,6 +270,8 @@ void HoundRig::Pose(float distance, float time, sim::AiStage stage, sim::BossAtt
   }
 
   if (pose.Airborne > 0.001f || (pose.Tuck > 0.01f && pose.Drive < 0.01f)) ClearFloor();
+  if (HoundBodyElectricity* electricity = _electricity.Get())
+    electricity->Tick(time, pose.Energy, 1.0f);
 }
 
 void HoundRig::PoseLegs(const HoundPose& pose, float walk, float bound, float boundPhase,
@@ -532,6 +547,12 @@ void HoundRig::PoseDeath(float t) {
     if (m->HasProperty("_Intensity"))
       _deathBlock.SetFloat("_Intensity", _deathIntensities[i] * light);
     part->SwapPropertyBlock(_deathBlock);
+  }
+  if (HoundBodyElectricity* electricity = _electricity.Get()) {
+    if (t < 1.05f)
+      electricity->Tick(1.9f * t + 0.137f, 1.0f, Clamp01((1.05f - t) / 0.55f));
+    else if (electricity->Enabled())
+      electricity->Stop();
   }
 }
 

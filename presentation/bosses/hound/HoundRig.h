@@ -9,7 +9,9 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/MathTypes.h"
+#include "platform/core/Ref.h"
 #include "platform/render/Properties.h"
+#include "presentation/bosses/hound/HoundBodyElectricity.h"
 #include "presentation/bosses/hound/HoundPose.h"
 #include "sim/core/catalogs/BossEnums.h"
 #include "sim/core/records/AiTypes.h"
@@ -85,6 +87,7 @@ class HoundRig final : public platform::Component {
   const HoundPose& LastPose() const noexcept { return _pose; }
   platform::Transform* PawBone(int leg) const noexcept;
   platform::Transform* LegBone(int leg) const noexcept;
+  HoundBodyElectricity* Electricity() const noexcept { return _electricity.Get(); }
 
  private:
   struct Leg {
@@ -110,6 +113,7 @@ class HoundRig final : public platform::Component {
   std::array<Leg, LegCount> _legs{};
   std::array<platform::Transform*, ManeCount> _mane{};
   std::vector<const platform::MeshRenderer*> _bodyParts;
+  platform::Ref<HoundBodyElectricity> _electricity;
 
   platform::Vector3 _spineScale{1.0f};
   platform::Vector3 _spinePosition{0.0f};

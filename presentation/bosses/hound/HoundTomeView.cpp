@@ -11,10 +11,12 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "presentation/bosses/hound/HoundOpenBook.h"
 #include "presentation/bosses/staging/ForgeVentShield.h"
 #include "presentation/core/Lightning.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/records/BossState.h"
+#include "sim/core/tuning/TuningCore.h"
 
 namespace presentation {
 
@@ -123,6 +125,113 @@ std::vector<HoundTomeView::Shard> HoundTomeView::ShardSet() {
   return set;
 }
 
+Vector3 HoundTomeView::Rim(float along) noexcept {
+  float s = (along - std::floor(along)) * 5.68f;
+  float x = 0.0f;
+  float z = 0.0f;
+  if (s < 1.72f) {
+    x = s - 0.86f;
+    z = -0.56f;
+  } else if ((s -= 1.72f) < 1.12f) {
+    x = 0.86f;
+    z = s - 0.56f;
+  } else if ((s -= 1.12f) < 1.72f) {
+    x = 0.86f - s;
+    z = 0.56f;
+  } else {
+    s -= 1.72f;
+    x = -0.86f;
+    z = 0.56f - s;
+  }
+  return {x, 0.04f + 0.3f * std::fabs(x), z};
+}
+
+Vector3 HoundTomeView::SparkPoint(int p, float n) noexcept {
+  const Vector3 start = Rim(Noise(n));
+  const Vector3 end = Noise(n + 2.0f) < 0.35f
+                          ? Vector3{0.0f, 0.06f, std::clamp(start.z, -0.5f, 0.5f)}
+                          : Rim(Noise(n) + 0.08f + 0.12f * Noise(n + 1.0f));
+  const float t = std::clamp(static_cast<float>(p) * 0.25f, 0.0f, 1.0f);
+  Vector3 point = start + (end - start) * t;
+  if (p >= 1 && p <= 3) {
+    const float q = static_cast<float>(p);
+    point.x = std::clamp(point.x + 0.14f * (Noise(n + 3.0f + q) - 0.5f), -0.95f, 0.95f);
+    point.z = std::clamp(point.z + 0.14f * (Noise(n + 7.0f + q) - 0.5f), -0.65f, 0.65f);
+    point.y += std::sin(Pi * t) * (0.05f + 0.12f * Noise(n + 11.0f + q));
+  }
+  return point;
+}
+
+std::vector<HoundTomeView::Branch> HoundTomeView::Plan(int index,
+                                                       const platform::MaterialPtr& material) {
+  std::vector<Branch> lines;
+  lines.reserve(BranchesPerCrack);
+  platform::Random random(7919u * static_cast<std::uint64_t>(index + 1));
+  const auto grow = [&](platform::Vector2 p0, float heading, int n, float step, float turn,
+                        bool split, float from, float width) {
+    Branch b;
+    b.Count = n;
+    b.Split = split;
+    b.From = from;
+    b.Width = width;
+    b.Path[0] = p0;
+    for (int k = 1; k < n; ++k) {
+      const float a = random.Value();
+      const float c = random.Value();
+      heading += (a - 0.5f) * turn;
+      b.Path[k] = b.Path[k - 1] + platform::Vector2{std::cos(heading), std::sin(heading)} *
+                                      (step * (0.7f + 0.6f * c));
+    }
+    lines.push_back(b);
+  };
+  const float base = random.Value() * TwoPi;
+  for (int k = 0; k < 3; ++k) {
+    const float heading =
+        base + TwoPi * static_cast<float>(k) / 3.0f + (random.Value() - 0.5f) * 0.6f;
+    grow({0.0f, 0.0f}, heading, 7, 0.085f, 0.9f, false, 0.0f, 1.0f);
+    const int j = random.Range(0, 3);
+    const float side = random.Value();
+    const float amount = random.Value() * 0.5f + 0.6f;
+    const platform::Vector2 at = lines.back().Path[j + 2];
+    grow(at, side < 0.5f ? heading - amount : heading + amount, 4, 0.07f, 0.8f, false,
+         static_cast<float>(j + 2) / 6.0f, 0.6f);
+  }
+  const float base2 = base + Pi / 3.0f;
+  for (int k = 0; k < 2; ++k) {
+    const float heading = base2 + static_cast<float>(k) * Pi + (random.Value() - 0.5f) * 0.5f;
+    grow({0.0f, 0.0f}, heading, 9, 0.15f, 0.7f, true, 0.0f, 1.3f);
+    const int j = random.Range(0, 3);
+    const float side = random.Value();
+    const float amount = random.Value() * 0.5f + 0.5f;
+    const platform::Vector2 at = lines.back().Path[j + 3];
+    grow(at, side < 0.5f ? heading - amount : heading + amount, 5, 0.1f, 0.8f, true,
+         static_cast<float>(j + 3) / 8.0f, 0.8f);
+  }
+  if (material != nullptr) {
+    const platform::WidthCurve taper(1.0f, 0.15f);
+    for (Branch& b : lines) {
+      b.Line = MakeGlow("Hound shield crack", material, BranchPoints);
+      b.Line.Core->SetWidthCurve(taper);
+      b.Line.Halo->SetWidthCurve(taper);
+    }
+  }
+  return lines;
+}
+
+HoundTomeView::Crack* HoundTomeView::CrackFor(sim::Vec2 tome) {
+  for (Crack& c : _cracks)
+    if (c.Live && c.Tome == tome) return &c;
+  for (Crack& c : _cracks) {
+    if (c.Live) continue;
+    c.Tome = tome;
+    c.Live = true;
+    c.Target = 0.0f;
+    c.Shown = 0.0f;
+    return &c;
+  }
+  return nullptr;
+}
+
 HoundTomeView::HoundTomeView(platform::MeshRenderer* prototype, platform::Transform* parent,
                              const platform::MaterialPtr& arc) {
   _arcAt.fill(-std::numeric_limits<float>::infinity());
@@ -131,10 +240,13 @@ HoundTomeView::HoundTomeView(platform::MeshRenderer* prototype, platform::Transf
   _root = root;
   _floor =
       std::make_unique<BossTelegraphs>(prototype, parent != nullptr ? *parent : root, "HoundTomes");
+  for (int i = 0; i < Tomes; ++i) _cracks[i].Branches = Plan(i, arc);
   if (arc != nullptr) {
     for (int i = 0; i < ArcPool; ++i) _arcs.push_back(MakeGlow("Hound tome arc", arc, ArcPoints));
     for (int i = 0; i < Bolts; ++i)
       _bolts.push_back(MakeGlow("Hound tome sky bolt", arc, ArcPoints));
+    for (int i = 0; i < Tomes * SparksPerBook; ++i)
+      _sparks.push_back(MakeGlow("Hound tome spark", arc, SparkPoints));
   }
   if (!platform::Assets::Has(platform::AssetKind::Material, DomeMaterial)) return;
   const platform::MaterialPtr dome = platform::Assets::Find<platform::Material>(DomeMaterial);
@@ -175,8 +287,8 @@ HoundTomeView::Glow HoundTomeView::MakeGlow(const std::string& name,
   return glow;
 }
 
-void HoundTomeView::ShowGlow(const Glow& glow, int count, float width, float alpha,
-                             float haloFactor) {
+void HoundTomeView::ShowGlow(const Glow& glow, const Vector3* points, int count, float width,
+                             float alpha, float haloFactor) {
   platform::LineRenderer* core = glow.Core.Get();
   platform::LineRenderer* halo = glow.Halo.Get();
   // Lines destroyed with their parent are skipped.
@@ -184,7 +296,7 @@ void HoundTomeView::ShowGlow(const Glow& glow, int count, float width, float alp
   for (platform::LineRenderer* line : {halo, core}) {
     if (!line->Enabled()) line->SetEnabled(true);
     if (line->PositionCount() != count) line->SetPositionCount(count);
-    for (int i = 0; i < count; ++i) line->SetPosition(i, _points[i]);
+    for (int i = 0; i < count; ++i) line->SetPosition(i, points[i]);
   }
   core->SetWidthMultiplier(width);
   halo->SetWidthMultiplier(HaloWidth * width);
@@ -217,21 +329,41 @@ void HoundTomeView::Moment(const sim::SimEvent& e, float now) {
   if (e.Type != sim::SimEventType::HoundZoneMoment) return;
   const auto moment = static_cast<sim::HoundZoneMoment>(e.Other);
   if (moment == sim::HoundZoneMoment::TomeHit) {
-    Hit(WorldAt(e.Position, BookHeight), now);
+    Hit(e.Position, now);
   } else if (moment == sim::HoundZoneMoment::TomeDestroyed) {
-    if (_rise > 0.0f) _flashAt = now;
+    Split(e.Position, now);
   } else if (moment == sim::HoundZoneMoment::TomeBurned) {
     SkyBolt(WorldAt(e.Position, BookHeight), now);
   }
 }
 
-void HoundTomeView::Hit(Vector3 at, float now) {
+void HoundTomeView::Hit(sim::Vec2 at, float now) {
   const int k = _nextArc % ArcPool;
   ++_nextArc;
-  const float azimuth = std::atan2(at.x - _centreWorld.x, at.z - _centreWorld.z);
-  _arcFrom[k] = at;
+  const float azimuth = AzimuthTo(_centre, at);
+  _arcFrom[k] = WorldAt(at, BookHeight);
   _arcTo[k] = OnShield(azimuth, LandElevation, 1.0f);
   _arcAt[k] = now;
+  if (Crack* crack = CrackFor(at)) {
+    crack->Azimuth = azimuth;
+    crack->Target = std::min(crack->Target + CrackStep, 1.0f);
+  }
+}
+
+void HoundTomeView::Split(sim::Vec2 at, float now) {
+  if (Crack* crack = CrackFor(at)) {
+    crack->Azimuth = AzimuthTo(_centre, at);
+    crack->Target = CrackBroken;
+  }
+  if (_rise > 0.0f) _flashAt = now;
+}
+
+void HoundTomeView::Raise() {
+  _shatteredAt = -std::numeric_limits<float>::infinity();
+  for (Crack& crack : _cracks) {
+    crack.Live = false;
+    for (const Branch& b : crack.Branches) HideGlow(b.Line);
+  }
 }
 
 void HoundTomeView::SkyBolt(Vector3 at, float now) {
@@ -249,7 +381,7 @@ void HoundTomeView::Step(const sim::BossState* state, sim::Vec2 centre, float ti
   float target = 0.0f;
   if (state != nullptr && state->InTomeWindow()) {
     // A new window starts clean: any burst still in flight ends.
-    if (!_wasUp) _shatteredAt = -std::numeric_limits<float>::infinity();
+    if (!_wasUp) Raise();
     _wasUp = true;
     target = 1.0f;
   } else if (state != nullptr) {
@@ -284,9 +416,82 @@ void HoundTomeView::Step(const sim::BossState* state, sim::Vec2 centre, float ti
       HideGlow(_bolts[k]);
     }
   }
-  // The dome's fractures are not drawn yet, so none counts as broken.
-  DrawDome(eased, 0, tick, now);
+  int broken = 0;
+  for (const Crack& crack : _cracks)
+    if (crack.Live && crack.Target >= CrackBroken) ++broken;
+  DrawDome(eased, broken, tick, now);
   DrawShards(now - _shatteredAt);
+  const bool up = ShieldUp(state);
+  for (Crack& crack : _cracks) DrawCrack(crack, up, eased, dt, tick);
+  Spark(state, tick);
+}
+
+void HoundTomeView::DrawCrack(Crack& crack, bool up, float eased, float dt, float tick) {
+  if (!crack.Live || !up) {
+    for (const Branch& b : crack.Branches) HideGlow(b.Line);
+    return;
+  }
+  const float reach = CrackGrowRate * dt;
+  crack.Shown = crack.Shown < crack.Target ? std::min(crack.Target, crack.Shown + reach)
+                                           : std::max(crack.Target, crack.Shown - reach);
+  const float main = std::clamp(crack.Shown, 0.0f, 1.0f);
+  const float split = std::clamp((crack.Shown - 1.0f) / 1.2f, 0.0f, 1.0f);
+  const float n = Noise(std::floor(tick / static_cast<float>(SparkFrames)) * 3.7f + crack.Azimuth);
+  for (const Branch& b : crack.Branches) {
+    if (b.Line.Core.Get() == nullptr) continue;
+    if (b.From >= 1.0f) {
+      HideGlow(b.Line);
+      continue;
+    }
+    float g = ((b.Split ? split : main) - b.From) / (1.0f - b.From);
+    if (g <= 0.0f) {
+      HideGlow(b.Line);
+      continue;
+    }
+    g = std::min(g, 1.0f) * static_cast<float>(b.Count - 1);
+    const int e = std::min(static_cast<int>(std::floor(g)), b.Count - 2);
+    const auto place = [&](platform::Vector2 p) {
+      const float elevation = std::clamp(p.y + LandElevation, 0.04f, 1.45f);
+      return OnShield(crack.Azimuth + p.x / std::cos(elevation), elevation, CrackLift);
+    };
+    for (int k = 0; k <= e; ++k) _crackPoints[k] = place(b.Path[k]);
+    const float f = std::clamp(g - static_cast<float>(e), 0.0f, 1.0f);
+    _crackPoints[e + 1] = place(b.Path[e] + (b.Path[e + 1] - b.Path[e]) * f);
+    ShowGlow(b.Line, _crackPoints.data(), e + 2, (1.0f + 0.5f * split) * b.Width * CrackCore,
+             (0.8f + 0.2f * n) * eased, 1.0f);
+  }
+}
+
+void HoundTomeView::Spark(const sim::BossState* state, float tick) {
+  if (_sparks.empty()) return;
+  const bool charged = TomesCharged(state);
+  const bool squall = charged && !state->InTomeWindow();
+  const float seconds = tick * sim::ToSingle(sim::Tuning::TickSeconds);
+  const float slot = std::floor(tick / static_cast<float>(SparkFrames));
+  for (int i = 0; i < Tomes; ++i) {
+    int count = 0;
+    Vector3 at{0.0f};
+    if (charged && i < static_cast<int>(state->Hound.Books.size())) {
+      at = WorldAt(state->Hound.Books[static_cast<std::size_t>(i)], BookLift(seconds, i));
+      count = Sparks(squall, i == 0);
+    }
+    const bool lead = squall && i == 0;
+    const platform::Quaternion rotation =
+        count > 0 ? HoundOpenBook::Rotation(i, seconds) : platform::Quaternion{};
+    for (int s = 0; s < SparksPerBook; ++s) {
+      const Glow& glow = _sparks[static_cast<std::size_t>(SparksPerBook * i + s)];
+      const float e = slot * 7.31f + 13.7f * static_cast<float>(i) + 3.13f * static_cast<float>(s);
+      if (s >= count || Noise(e) < 0.25f) {
+        HideGlow(glow);
+        continue;
+      }
+      for (int p = 0; p < SparkPoints; ++p)
+        _sparkPoints[p] = at + rotation * (0.68f * SparkPoint(p, e + 1.0f));
+      ShowGlow(glow, _sparkPoints.data(), SparkPoints,
+               (lead ? 0.07f : SparkCore) * (0.7f + 0.6f * Noise(e + 9.0f)), lead ? 1.0f : 0.85f,
+               SparkHalo);
+    }
+  }
 }
 
 void HoundTomeView::Paint(const sim::BossState* state, float now) {
@@ -330,7 +535,7 @@ void HoundTomeView::DrawArc(int k, float age, float tick) {
     _points[i] = from + (to - from) * t + side * j + Up * (0.5f * std::sin(Pi * t) + 0.4f * j);
   }
   const float alpha = 1.0f - std::clamp(age / ArcSeconds, 0.0f, 1.0f);
-  ShowGlow(_arcs[k], ArcPoints, 0.03f + 0.05f * alpha, alpha, 1.0f);
+  ShowGlow(_arcs[k], _points.data(), ArcPoints, 0.03f + 0.05f * alpha, alpha, 1.0f);
 }
 
 void HoundTomeView::DrawBolt(int k, Vector3 from, Vector3 to, float life, float tick) {
@@ -347,8 +552,8 @@ void HoundTomeView::DrawBolt(int k, Vector3 from, Vector3 to, float life, float 
     const float t = static_cast<float>(i) / 13.0f;
     _points[i] = from + (to - from) * t + side * j + Up * (0.4f * j);
   }
-  ShowGlow(_bolts[k], ArcPoints, (0.03f + 0.07f * std::clamp(life, 0.0f, 1.0f)) * SkyBoltWidth,
-           life, 1.0f);
+  ShowGlow(_bolts[k], _points.data(), ArcPoints,
+           (0.03f + 0.07f * std::clamp(life, 0.0f, 1.0f)) * SkyBoltWidth, life, 1.0f);
 }
 
 void HoundTomeView::DrawDome(float eased, int broken, float tick, float now) {
@@ -441,6 +646,8 @@ void HoundTomeView::Destroy() {
   }
   _arcs.clear();
   _bolts.clear();
+  _sparks.clear();
+  for (Crack& crack : _cracks) crack.Branches.clear();
   if (platform::Transform* root = _root.Get()) platform::Destroy(root->GameObject());
   _root = nullptr;
   _shellMesh.reset();

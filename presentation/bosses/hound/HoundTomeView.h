@@ -1,7 +1,8 @@
 #pragma once
 // The Library Hound's tome shield: a dome that rises over the Hound while it
 // holds its pages, arcs thrown from struck tomes onto it, sky bolts from
-// burned tomes, pulse rings from absorbed hits, and a burst into falling
+// burned tomes, pulse rings from absorbed hits, fractures growing in the dome
+// above struck tomes, sparks over the charged books, and a burst into falling
 // shards with a shock ring when the window ends with every tome gone. All of
 // it hangs under "Hound tomes" and its own ground painter.
 #include <array>
@@ -69,10 +70,42 @@ class HoundTomeView {
   static constexpr int ShardCount = 90;
   static constexpr unsigned ShardSeed = 4241;
   static constexpr const char* DomeMaterial = "WardenNovaDome";
+  static constexpr float CrackStep = 0.45f;
+  static constexpr float CrackBroken = 2.2f;
+  static constexpr float CrackGrowRate = 6.0f;
+  static constexpr float CrackLift = 1.012f;
+  static constexpr float CrackCore = 0.05f;
+  static constexpr int SparkFrames = 2;
+  static constexpr float SparkCore = 0.05f;
+  static constexpr float SparkHalo = 1.8f;
+  static constexpr int SparksPerBook = 6;
+  static constexpr int BranchPoints = 9;
+  static constexpr int SparkPoints = 5;
+  static constexpr int BranchesPerCrack = 10;
 
   struct Glow {
     platform::Ref<platform::LineRenderer> Core;
     platform::Ref<platform::LineRenderer> Halo;
+  };
+
+  // One planned fracture line: points on the unit dome around the crack's
+  // origin (x sideways, y up, radians).
+  struct Branch {
+    std::array<platform::Vector2, BranchPoints> Path{};
+    int Count = 0;
+    bool Split = false;
+    float From = 0.0f;
+    float Width = 1.0f;
+    Glow Line;
+  };
+
+  struct Crack {
+    bool Live = false;
+    sim::Vec2 Tome{};
+    float Azimuth = 0.0f;
+    float Target = 0.0f;
+    float Shown = 0.0f;
+    std::vector<Branch> Branches;
   };
 
   struct Shard {
@@ -108,6 +141,14 @@ class HoundTomeView {
   static float AzimuthTo(sim::Vec2 from, sim::Vec2 to) noexcept;
   platform::Vector3 OnShield(float azimuth, float elevation, float lift) const noexcept;
   static std::vector<Shard> ShardSet();
+  // The seeded fracture plan of tome `index`; glows only with a material.
+  std::vector<Branch> Plan(int index, const platform::MaterialPtr& material);
+  // The crack of a tome position, claiming a free one; none for a fifth tome.
+  Crack* CrackFor(sim::Vec2 tome);
+  static int Sparks(bool squall, bool next) noexcept { return squall ? (next ? 6 : 4) : 3; }
+  // A point on the outline of the open pages, which follows their V.
+  static platform::Vector3 Rim(float along) noexcept;
+  static platform::Vector3 SparkPoint(int p, float n) noexcept;
 
   platform::Transform* Root() const noexcept { return _root.Get(); }
   const BossTelegraphs* Floor() const noexcept { return _floor.get(); }
@@ -124,12 +165,19 @@ class HoundTomeView {
   platform::Vector3 ArcTo(int k) const { return _arcTo[k]; }
   float BoltAt(int k) const { return _boltAt[k]; }
   bool HasGlows() const noexcept { return !_arcs.empty(); }
+  const Crack& CrackAt(int i) const { return _cracks[i]; }
+  const Glow& SparkGlow(int k) const { return _sparks[k]; }
 
  private:
   Glow MakeGlow(const std::string& name, const platform::MaterialPtr& material, int points);
-  void ShowGlow(const Glow& glow, int count, float width, float alpha, float haloFactor);
+  void ShowGlow(const Glow& glow, const platform::Vector3* points, int count, float width,
+                float alpha, float haloFactor);
   static void HideGlow(const Glow& glow);
-  void Hit(platform::Vector3 at, float now);
+  void Hit(sim::Vec2 at, float now);
+  void Split(sim::Vec2 at, float now);
+  void Raise();
+  void DrawCrack(Crack& crack, bool up, float eased, float dt, float tick);
+  void Spark(const sim::BossState* state, float tick);
   void SkyBolt(platform::Vector3 at, float now);
   void DrawArc(int k, float age, float tick);
   void DrawBolt(int k, platform::Vector3 from, platform::Vector3 to, float life, float tick);
@@ -157,6 +205,10 @@ class HoundTomeView {
   std::array<platform::Vector3, Bolts> _boltTo{};
   std::array<float, Bolts> _boltAt{};
   std::array<platform::Vector3, ArcPoints> _points{};
+  std::vector<Glow> _sparks;
+  std::array<platform::Vector3, SparkPoints> _sparkPoints{};
+  std::array<Crack, Tomes> _cracks{};
+  std::array<platform::Vector3, BranchPoints> _crackPoints{};
   sim::Vec2 _centre{};
   platform::Vector3 _centreWorld{0.0f};
   int _nextArc = 0;

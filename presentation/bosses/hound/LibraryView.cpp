@@ -105,6 +105,9 @@ void LibraryView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibr
   HoundRig* rig = object.GetComponentInChildren<HoundRig>(true);
   _rig = rig;
   _model = rig != nullptr ? &rig->Transform() : nullptr;
+  if (rig != nullptr)
+    if (auto* electricity = rig->GameObject().GetComponent<HoundBodyElectricity>())
+      electricity->SetEnabled(true);
   EnemyView* enemy = object.GetComponent<EnemyView>();
   _enemy = enemy;
   if (enemy != nullptr) {
@@ -383,6 +386,8 @@ void LibraryView::ClearEncounter() {
 }
 
 void LibraryView::Discard() {
+  if (HoundRig* rig = _rig.Get())
+    if (HoundBodyElectricity* electricity = rig->Electricity()) electricity->Stop();
   ClearEncounter();
   SetEnabled(false);
 }

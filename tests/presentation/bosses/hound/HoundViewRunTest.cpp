@@ -86,6 +86,7 @@ TEST_F(HoundViewRun, Seed2FightTellsEveryWindUpAndPlantsThePaws) {
   bool died = false;
   std::array<bool, 4> wasDown{};
   int toppledRacks = 0, warnedFrames = 0, tomeHits = 0, domeFrames = 0;
+  int crackedFrames = 0, electricFrames = 0;
   constexpr double kFrame = 1.0 / 30.0;
   for (int f = 0; f < 12000 && !died && (w->Run == nullptr || !w->Run->Over); ++f) {
     Backend->Step(kFrame);
@@ -159,6 +160,20 @@ TEST_F(HoundViewRun, Seed2FightTellsEveryWindUpAndPlantsThePaws) {
     }
     if (live && view != nullptr && view->Tomes() != nullptr && s->InTomeWindow())
       domeFrames += view->Tomes()->Shell()->GameObject().ActiveSelf() ? 1 : 0;
+    if (view != nullptr && view->Tomes() != nullptr) {
+      int cracked = 0;
+      for (int i = 0; i < presentation::HoundTomeView::Tomes; ++i) {
+        bool shows = false;
+        for (const auto& b : view->Tomes()->CrackAt(i).Branches)
+          shows = shows || b.Line.Core->Enabled();
+        cracked += shows ? 1 : 0;
+      }
+      EXPECT_LE(cracked, 4);
+      crackedFrames += cracked > 0 ? 1 : 0;
+    }
+    if (live && view != nullptr && view->Rig() != nullptr &&
+        view->Rig()->Electricity() != nullptr && view->Rig()->Electricity()->Built())
+      electricFrames += view->Rig()->Electricity()->Pool()->GameObject().ActiveSelf() ? 1 : 0;
     for (const sim::SimEvent& e : Loop().FrameEvents()) {
       if (e.Subject != houndId) continue;
       ++events[std::string(sim::NameOf(e.Type))];
@@ -191,6 +206,9 @@ TEST_F(HoundViewRun, Seed2FightTellsEveryWindUpAndPlantsThePaws) {
   std::printf("  tome hits with arcs %d, dome frames %d\n", tomeHits, domeFrames);
   EXPECT_GT(tomeHits, 0);
   EXPECT_GT(domeFrames, 0);
+  std::printf("  cracked frames %d, electric frames %d\n", crackedFrames, electricFrames);
+  EXPECT_GT(crackedFrames, 0);
+  EXPECT_GT(electricFrames, 0);
   EXPECT_GT(warnedFrames, 0);
   EXPECT_GT(posedFrames, 70);
   EXPECT_TRUE(lying);
