@@ -275,6 +275,24 @@ class LichView final : public platform::Component, public IBossPresence {
   void Footprints(const sim::BossState& s, float phase);
   void Arrowhead(sim::Vec2 tip, sim::Vec2 dir, float length, float spread, platform::Color colour,
                  float fade);
+  // ----- Trace fronts -----
+  static constexpr float WaveSpikeEvery = 0.55f;
+  static constexpr float TraceRiseSeconds = 0.3f;
+  // One front along a recorded path, sampled per world tick.
+  struct Front {
+    int Tick = 0;
+    float Prev = 0.0f;
+    float Cur = 0.0f;
+    float Spiked = -0.275f;
+    int Stations = 0;
+  };
+  // How far ahead of the drawn front spikes may already stand.
+  static float TraceLead();
+  void Waves(const sim::SimWorld& world, const sim::BossState& s, sim::StateId state, float alpha,
+             float dt);
+  void TraceCluster(sim::Vec2 p, sim::Vec2 dir, int station);
+  const std::vector<std::pair<int, Front>>& Fronts() const noexcept { return _fronts; }
+
   // ----- Pillar web -----
   static constexpr float WebSpikeEvery = 0.8f;
   static constexpr int WebSpikes = 150;
@@ -501,6 +519,8 @@ class LichView final : public platform::Component, public IBossPresence {
   sim::Vec2 _laneReachAt{};
   sim::Vec2 _laneReachFrom{};
 
+  std::vector<std::pair<int, Front>> _fronts;
+  std::vector<int> _frontSeen;
   std::array<sim::Vec2, WebStrands> _webFrom{};
   std::array<sim::Vec2, WebStrands> _webTo{};
   int _webLines = 0;

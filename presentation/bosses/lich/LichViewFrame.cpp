@@ -142,6 +142,8 @@ void LichView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibrary
   _lineSpiked.reserve(32);
   _lineReach.reserve(32);
   _lineSeen.reserve(32);
+  _fronts.reserve(8);
+  _frontSeen.reserve(8);
   _spikes.reserve(MaxLiveSpikes);
   _fragments.reserve(MaxFragments);
   _spareFragments.reserve(MaxFragments);

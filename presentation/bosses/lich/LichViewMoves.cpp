@@ -77,6 +77,7 @@ void LichView::Moves(const sim::SimWorld& world, const sim::BossState& s, sim::S
     Dome(s, centre, dt);
   Chain(world, s, alpha, time);
   if (state.Attack == AiAttack::RimeTrace && winding) Footprints(s, phase);
+  Waves(world, s, state, alpha, dt);
   if (state.Attack == AiAttack::PillarWeb && winding) CacheWeb(s);
   WebFlash();
   WallFlash();
@@ -84,9 +85,8 @@ void LichView::Moves(const sim::SimWorld& world, const sim::BossState& s, sim::S
 
 // ----- The spiral -----
 
-void LichView::SpiralLanes(const sim::BossState& s, sim::StateId state,
-                           const sim::EnemyState& body, Vec2 centre, int tier,
-                           float warningTick) {
+void LichView::SpiralLanes(const sim::BossState& s, sim::StateId state, const sim::EnemyState& body,
+                           Vec2 centre, int tier, float warningTick) {
   const sim::LichState& lich = s.Lich;
   if (lich.SpinSign == 0 || lich.SpinStart.LengthSquared() < MinSpin || _guide == nullptr) return;
   const Vec2 start = lich.SpinStart.Normalized();
@@ -117,8 +117,7 @@ void LichView::SpiralLanes(const sim::BossState& s, sim::StateId state,
     const Vec2 from = centre + dir * body.Radius;
     const float reach = LaneReach(s, activeStart, centre, start, k, F(half), from, dir);
     colour.a = baseAlpha * (SpiralLaneFaint + (1.0f - SpiralLaneFaint) * e);
-    _guide->Paint(BossTelegraphs::Lane(from, At(from, dir, reach), half), colour, 0.0f, 1.0f,
-                  true);
+    _guide->Paint(BossTelegraphs::Lane(from, At(from, dir, reach), half), colour, 0.0f, 1.0f, true);
   }
 }
 
@@ -150,7 +149,8 @@ void LichView::SpiralLines(const sim::SimWorld& world, const sim::BossState& s) 
     _lineSeen.push_back(shot.Id);
     const Vec2 dir = shot.Direction;
     const Vec2 origin = shot.Position - dir * shot.Travelled;
-    const Vec2 drawn = _loop != nullptr ? _loop->Interpolated(shot.Id, shot.Position) : shot.Position;
+    const Vec2 drawn =
+        _loop != nullptr ? _loop->Interpolated(shot.Id, shot.Position) : shot.Position;
     const float t = std::max(0.0f, F(Vec2::Dot(drawn - origin, dir)));
     float* spiked = Entry(_lineSpiked, shot.Id);
     float m = spiked != nullptr ? *spiked : -0.6f;
@@ -161,8 +161,7 @@ void LichView::SpiralLines(const sim::SimWorld& world, const sim::BossState& s) 
       const Vec2 p = At(At(origin, dir, m), perp, Dice().Range(-LineSpikeSide, LineSpikeSide));
       const float height = Dice().Range(0.75f, 1.15f);
       const float life = Dice().Range(0.45f, 0.6f);
-      AddSpike(p, height, dirW * 0.45f + platform::Axes::Up, life, false, false, 0.1f, 0.55f,
-               0.0f);
+      AddSpike(p, height, dirW * 0.45f + platform::Axes::Up, life, false, false, 0.1f, 0.55f, 0.0f);
       if (Dice().Value() < 0.5f) Glints(game::SimSpace::ToWorld(p, 0.4f), 4, 0.35f, 2.5f);
       --budget;
     }
@@ -177,8 +176,8 @@ void LichView::SpiralLines(const sim::SimWorld& world, const sim::BossState& s) 
     if (known == nullptr) _lineReach.emplace_back(shot.Id, reach);
     const float flight = shot.Speed > SimScalar(0) ? t / F(shot.Speed) : 1.0f;
     if (reach > t + 0.05f && _guide != nullptr)
-      _guide->Paint(BossTelegraphs::Lane(At(origin, dir, t), At(origin, dir, reach), half),
-                    colour, 0.0f, 1.0f - 0.45f * Clamp01(flight / 0.3f), true);
+      _guide->Paint(BossTelegraphs::Lane(At(origin, dir, t), At(origin, dir, reach), half), colour,
+                    0.0f, 1.0f - 0.45f * Clamp01(flight / 0.3f), true);
   }
   const auto gone = [this](const std::pair<int, float>& e) {
     return std::find(_lineSeen.begin(), _lineSeen.end(), e.first) == _lineSeen.end();
@@ -247,8 +246,8 @@ void LichView::Arrowhead(Vec2 tip, Vec2 dir, float length, float spread, platfor
   const SimScalar half = SimScalar(11) / SimScalar(100);
   guide->Paint(BossTelegraphs::Lane(tip, At(back, l, spread), half), colour, 0.0f, Clamp01(fade),
                false);
-  guide->Paint(BossTelegraphs::Lane(tip, At(back, l, -spread), half), colour, 0.0f,
-               Clamp01(fade), false);
+  guide->Paint(BossTelegraphs::Lane(tip, At(back, l, -spread), half), colour, 0.0f, Clamp01(fade),
+               false);
 }
 
 }  // namespace presentation

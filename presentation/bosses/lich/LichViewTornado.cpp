@@ -255,6 +255,7 @@ void LichView::ClearMoves() {
   _lineSpiked.clear();
   _lineReach.clear();
   _laneReachStart = std::numeric_limits<int>::min();
+  _fronts.clear();
   _webLines = 0;
   _webStruckAt = -std::numeric_limits<float>::infinity();
   DispelWalls();

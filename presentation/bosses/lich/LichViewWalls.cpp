@@ -140,14 +140,11 @@ const platform::MeshPtr& LichView::WallMesh(int variant) {
   }
   for (const int i : {0, 8}) {
     const Station& s = st[static_cast<std::size_t>(i)];
-    const std::array<Vector3, 8> ring{Vector3(b, 0.0f, s.Z),
-                                      Vector3(s.W[0], 0.55f * s.H, s.Z),
-                                      Vector3(s.Top[0], s.H, s.Z),
-                                      Vector3(s.X, s.C, s.Z),
-                                      Vector3(-s.Top[1], s.H, s.Z),
-                                      Vector3(-s.W[1], 0.55f * s.H, s.Z),
-                                      Vector3(-b, 0.0f, s.Z),
-                                      Vector3(b, 0.0f, s.Z)};
+    const std::array<Vector3, 8> ring{
+        Vector3(b, 0.0f, s.Z),        Vector3(s.W[0], 0.55f * s.H, s.Z),
+        Vector3(s.Top[0], s.H, s.Z),  Vector3(s.X, s.C, s.Z),
+        Vector3(-s.Top[1], s.H, s.Z), Vector3(-s.W[1], 0.55f * s.H, s.Z),
+        Vector3(-b, 0.0f, s.Z),       Vector3(b, 0.0f, s.Z)};
     const Vector3 hub(0.0f, 0.5f * s.H, s.Z);
     for (std::size_t k = 0; k + 1 < ring.size(); ++k) tri(hub, ring[k], ring[k + 1]);
   }
@@ -298,9 +295,9 @@ void LichView::DrawStanding(WallSlot& slot, int i, float time, float dt) {
     const Vector3 local = glm::inverse(WallTurn(slot.Axis)) * shake;
     body->SetLocalPosition(local + Vector3(0.0f, -WallPeak * h, 0.0f));
   }
-  const float flash = Clamp01(0.5f * std::max(h, 0.0f) + 0.3f * std::pow(c, 2.5f) + 0.04f +
-                              0.3f * g * (0.5f + 0.5f * std::sin((30.0f * c + 14.0f) * time +
-                                                                 slot.Seed)));
+  const float flash =
+      Clamp01(0.5f * std::max(h, 0.0f) + 0.3f * std::pow(c, 2.5f) + 0.04f +
+              0.3f * g * (0.5f + 0.5f * std::sin((30.0f * c + 14.0f) * time + slot.Seed)));
   SetFlash(slot, flash);
   const float L = Length();
   if (_tele != nullptr) {
@@ -325,8 +322,7 @@ void LichView::SinkWalls() {
   const float dt = platform::Time::DeltaTime();
   for (std::size_t i = 0; i < _wallSlots.size(); ++i) {
     WallSlot& slot = _wallSlots[i];
-    if (!slot.Standing && _tele != nullptr)
-      _tele->Shadow(static_cast<int>(i) + 2, Shape{}, 0.0f);
+    if (!slot.Standing && _tele != nullptr) _tele->Shadow(static_cast<int>(i) + 2, Shape{}, 0.0f);
     if (!slot.Sinking) continue;
     const float t = (now - slot.SinkAt) / WallSinkSeconds;
     platform::Transform* body = slot.Body.Get();
@@ -337,8 +333,7 @@ void LichView::SinkWalls() {
     body->SetLocalPosition(Vector3(0.0f, -1.05f * WallPeak * t * t, 0.0f));
     SetFlash(slot, (1.0f - t) * 0.15f);
     if (Dice().Value() < 10.0f * dt)
-      Mist(Flat(At(slot.Centre, slot.Axis, Dice().Range(-2.0f, 2.0f))) +
-               platform::Axes::Up * 0.15f,
+      Mist(Flat(At(slot.Centre, slot.Axis, Dice().Range(-2.0f, 2.0f))) + platform::Axes::Up * 0.15f,
            2, 0.3f, 0.4f);
   }
 }
@@ -413,8 +408,8 @@ void LichView::OnWallsRaised() {
     const Vec2 q(-wall.Axis.Y, wall.Axis.X);
     const Vector3 q3 = Flat(q);
     for (int k = 0; k < 4; ++k) {
-      const float along = (static_cast<float>(k) + 0.5f) * L * 0.25f - L / 2.0f +
-                          Dice().Range(-0.2f, 0.2f);
+      const float along =
+          (static_cast<float>(k) + 0.5f) * L * 0.25f - L / 2.0f + Dice().Range(-0.2f, 0.2f);
       for (const float s : {-1.0f, 1.0f}) {
         const Vec2 at = At(At(wall.Centre, wall.Axis, along), q, s * (b + 0.12f));
         const float height = Dice().Range(0.45f, 0.75f);
@@ -459,8 +454,8 @@ void LichView::OnWallsBurst() {
       const float up = Dice().Range(3.0f, 6.5f);
       const float size = Dice().Range(0.35f, 0.75f);
       const float life = Dice().Range(0.8f, 1.15f);
-      const Vector3 at = game::SimSpace::ToWorld(At(wall.Centre, wall.Axis, s), height) +
-                         q3 * (0.2f * side);
+      const Vector3 at =
+          game::SimSpace::ToWorld(At(wall.Centre, wall.Axis, s), height) + q3 * (0.2f * side);
       AddFragment(at, q3 * side * out + a3 * along + platform::Axes::Up * up, size, life);
     }
     for (float d = 0.3f - L / 2.0f; d <= L / 2.0f - 0.3f + 0.001f; d += 0.62f)
@@ -527,8 +522,7 @@ void LichView::AddFragment(Vector3 at, Vector3 velocity, float size, float life)
                                  Dice().Range(0.0f, 360.0f)));
   Vector3 ball(1.0f);
   while (glm::dot(ball, ball) > 1.0f)
-    ball = Vector3(Dice().Range(-1.0f, 1.0f), Dice().Range(-1.0f, 1.0f),
-                   Dice().Range(-1.0f, 1.0f));
+    ball = Vector3(Dice().Range(-1.0f, 1.0f), Dice().Range(-1.0f, 1.0f), Dice().Range(-1.0f, 1.0f));
   f.Spin = ball * Dice().Range(300.0f, 700.0f);
   f.Velocity = velocity;
   f.Born = Now();

@@ -65,8 +65,8 @@ void LichView::WebStrike() {
   const float rw = F(T::LichWebWidth) * 0.5f;
   float total = 0.0f;
   for (int k = 0; k < _webLines; ++k)
-    total += F(Vec2::Distance(_webFrom[static_cast<std::size_t>(k)],
-                              _webTo[static_cast<std::size_t>(k)]));
+    total += F(
+        Vec2::Distance(_webFrom[static_cast<std::size_t>(k)], _webTo[static_cast<std::size_t>(k)]));
   const float spacing = std::max(WebSpikeEvery, total / static_cast<float>(WebSpikes));
   int queued = 0;
   for (int k = 0; k < _webLines; ++k) {
@@ -81,14 +81,15 @@ void LichView::WebStrike() {
       for (float d = spacing / 2.0f;; d += spacing) {
         float off = Dice().Range(0.06f, 0.3f);
         if (made % 2 == 1) off = -off;
-        const Vector3 side = game::SimSpace::ToWorld(off < 0.0f ? perp * SimScalar(-1) : perp, 0.0f);
+        const Vector3 side =
+            game::SimSpace::ToWorld(off < 0.0f ? perp * SimScalar(-1) : perp, 0.0f);
         const float jitter = Dice().Range(-0.15f, 0.15f);
         QueuedSpike spike;
         spike.At = At(At(a, e, d + spacing * jitter), perp, off);
         spike.Height = Dice().Range(1.5f, 2.1f);
         spike.Life = Dice().Range(0.55f, 0.7f);
-        spike.Lean = side * (0.15f + 0.35f * std::min(1.0f, std::abs(off) / 0.3f)) +
-                     platform::Axes::Up;
+        spike.Lean =
+            side * (0.15f + 0.35f * std::min(1.0f, std::abs(off) / 0.3f)) + platform::Axes::Up;
         spike.Due = now + std::abs(d - c / 2.0f) * WebEruptSeconds / std::max(c / 2.0f, 0.001f);
         spike.Rooted = true;
         QueueSpike(spike);

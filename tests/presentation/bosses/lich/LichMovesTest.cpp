@@ -2,7 +2,8 @@
 // raise their spikes within one frame budget shared by every line and
 // drop what is owed past it, and the trace's wind-up lays footprints (at
 // most 64 a path), dashes and an arrowhead; the web strike spaces its
-// rooted spikes over at most 15 strands and 150 spikes.
+// rooted spikes over at most 15 strands and 150 spikes; a trace front
+// raises at most 14 stations a frame.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -111,6 +112,24 @@ TEST_F(LichMoves, LinesFlownTwelveMetresShareTheFramesFortySpikes) {
   EXPECT_EQ(view->LineReach().size(), 3u);
 }
 
+TEST_F(LichMoves, TheSpiralsWindUpShowsTheLanesDueWithinHalfASecond) {
+  // 45 lines over the 2 s spiral: line k fires k x 60 / 45 ticks in.
+  struct Case {
+    int ticksToActive;
+    int lanes;
+  };
+  const Case cases[] = {{14, 1}, {13, 2}, {0, 11}, {30, 0}};
+  world.Boss->Lich.SpinSign = 1;
+  world.Boss->Lich.SpinStart = Vec2(1, 0);
+  for (const Case& c : cases) {
+    world.Boss->Ai.State = sim::StateId(AiAttack::RimeSpiral, AiStage::WindUp);
+    world.Boss->Ai.StateStartTick = world.Tick - 10;
+    world.Boss->Ai.StateEndTick = world.Tick + 1 + c.ticksToActive;
+    Frame();
+    EXPECT_EQ(Painted(), c.lanes) << c.ticksToActive << " ticks before the spiral";
+  }
+}
+
 TEST_F(LichMoves, TraceFootprintsDashesAndArrowhead) {
   struct Case {
     const char* name;
@@ -140,6 +159,33 @@ TEST_F(LichMoves, TraceFootprintsDashesAndArrowhead) {
   }
 }
 
+TEST_F(LichMoves, AFrontJumpingTenMetresRaisesFourteenStationsAndSkipsTheRest) {
+  sim::TracePath path;
+  path.PlayerId = 1;
+  path.SourceId = 77;
+  path.Points = {Vec2(-15, 0), Vec2(15, 0)};
+  path.Front = SimScalar(0);
+  world.Boss->Lich.Paths = {path};
+  world.Boss->Ai.State = sim::StateId(AiAttack::RimeTrace, AiStage::Active);
+  world.Boss->Ai.StateStartTick = world.Tick + 1;
+  world.Boss->Ai.StateEndTick = world.Tick + 90;
+  Frame();
+  // From 0.275 m every 0.55 m up to the lead of 2.8 m: five stations.
+  ASSERT_EQ(view->Fronts().size(), 1u);
+  EXPECT_FLOAT_EQ(LichView::TraceLead(), 2.8f);
+  EXPECT_EQ(view->Fronts()[0].second.Stations, 5);
+  EXPECT_NEAR(view->Fronts()[0].second.Spiked, 2.475f, 1e-4f);
+  world.Boss->Lich.Paths[0].Front = SimScalar(10);
+  Frame();
+  // Eighteen owed, fourteen raised; the mark moves to 0.55 m behind 12.8.
+  EXPECT_EQ(view->Fronts()[0].second.Stations, 19);
+  EXPECT_NEAR(view->Fronts()[0].second.Spiked, 12.8f - 0.55f, 1e-4f);
+  // Outside the Active stage the front is forgotten.
+  world.Boss->Ai.State = sim::StateId(AiAttack::None, AiStage::Idle);
+  Frame();
+  EXPECT_TRUE(view->Fronts().empty());
+}
+
 TEST_F(LichMoves, TheWebStrikeSpacesItsSpikesAndUsesTheFirstFifteenStrands) {
   struct Case {
     const char* name;
@@ -154,8 +200,10 @@ TEST_F(LichMoves, TheWebStrikeSpacesItsSpikesAndUsesTheFirstFifteenStrands) {
   std::vector<Vec2> many;
   for (int i = 0; i < 41; ++i) many.push_back(Vec2(i % 2 == 0 ? -1 : 1, i / 2));
   const Case cases[] = {
-      {"three", {Vec2(-10, 0), Vec2(10, 0), Vec2(-10, 3), Vec2(10, 3), Vec2(0, -10), Vec2(0, 10)},
-       3, 75},
+      {"three",
+       {Vec2(-10, 0), Vec2(10, 0), Vec2(-10, 3), Vec2(10, 3), Vec2(0, -10), Vec2(0, 10)},
+       3,
+       75},
       {"long", {Vec2(-100, 0), Vec2(100, 0)}, 1, 150},
       {"short", {Vec2(0, 0), Vec2(SimScalar(3) / SimScalar(10), 0)}, 1, 0},
       {"twenty", many, 15, 30},

@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <string>
-#include <vector>
 #include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <glm/geometric.hpp>
 
@@ -124,8 +124,8 @@ TEST_F(LichWalls, SlabsAreSeededFacedOutwardAndCrestedAtThePeaks) {
     for (const platform::Color& c : mesh->Colors()) EXPECT_EQ(c, platform::Color(1.0f));
     // Peaks at stations 1, 4, 7 for variant 0 and 3, 6 for variant 1.
     const auto crests = view->WallCrests(variant);
-    const std::vector<int> stations = variant == 0 ? std::vector<int>{1, 4, 7}
-                                                   : std::vector<int>{3, 6};
+    const std::vector<int> stations =
+        variant == 0 ? std::vector<int>{1, 4, 7} : std::vector<int>{3, 6};
     ASSERT_EQ(crests.size(), stations.size());
     for (std::size_t k = 0; k < crests.size(); ++k) {
       EXPECT_NEAR(crests[k].z, L * static_cast<float>(stations[k]) / 8.0f - L / 2, 0.08f);
@@ -198,8 +198,8 @@ TEST_F(LichWalls, WallsRiseWithAnOvershootThenStandAtFullHeight) {
   EXPECT_NEAR(a.Body->LocalPosition().y, -LichView::WallPeak, 1e-5f);
   // The wall's forward is its axis: wall 1 runs along sim y, the world's z.
   EXPECT_NEAR(a.Root->Position().x, -3.0f, 1e-5f);
-  EXPECT_NEAR(glm::dot(b.Root->Rotation() * platform::Axes::Forward, platform::Axes::Forward),
-              1.0f, 1e-5f);
+  EXPECT_NEAR(glm::dot(b.Root->Rotation() * platform::Axes::Forward, platform::Axes::Forward), 1.0f,
+              1e-5f);
   EXPECT_NEAR(glm::dot(a.Root->Rotation() * platform::Axes::Forward, platform::Axes::Right), 1.0f,
               1e-5f);
   // A third of the rise: a = 1 + 2.6 r^3 + 1.6 r^2 with r = -2/3.
