@@ -1,6 +1,7 @@
 // The Lich view's after-frame redraw with a live tornado, a chain orb, the
-// stand dome's ring and 200 live grave spikes, and the heap allocations a
-// redraw makes once warmed up.
+// stand dome's ring, a charging pair of rime walls with their V band and
+// 200 live grave spikes, and the heap allocations a redraw makes once
+// warmed up.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -72,6 +73,10 @@ void AfterFrame(benchmark::State& state) {
   boss.Lich.TornadoEndTick = 1 << 30;
   boss.Lich.ChainId = 6;
   boss.Lich.ChainAt = Vec2(-3, 2);
+  boss.Lich.Walls = {sim::RimeWall{Vec2(-3, 4), Vec2(1, 0)}, sim::RimeWall{Vec2(0, 7), Vec2(0, 1)}};
+  boss.Ai.State = sim::StateId(sim::AiAttack::RimeWall, sim::AiStage::Fuse);
+  boss.Ai.StateStartTick = 100;
+  boss.Ai.StateEndTick = 1 << 30;
   platform::GameObject& object = platform::GameObject::Create("Lich Body");
   object.Transform().SetLocalScale(platform::Vector3(presentation::LichLook::Scale));
   presentation::LichTemplate::Dress(object);

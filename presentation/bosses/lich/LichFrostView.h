@@ -13,6 +13,7 @@
 #include <span>
 #include <vector>
 
+#include "presentation/bosses/lich/LichLook.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/records/LichState.h"
@@ -32,6 +33,8 @@ class LichFrostView {
   static constexpr float GoneSeconds = 0.4f;
   static constexpr float ShatteredGrace = 0.3f;
   static constexpr float ChargeGlow = 0.7f;
+  // The over-bright ice a strike flash passes through.
+  static constexpr Colour BlastFlash{1.9f, 2.3f, 2.8f, 1.0f};
   static constexpr int MaxDirty = 48;
   static constexpr float Margin = 0.25f;
   static constexpr float Far = 10000.0f;

@@ -5,6 +5,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "presentation/bosses/lich/LichFrostView.h"
 #include "presentation/bosses/staging/BossIntroClock.h"
 #include "presentation/core/ViewClocks.h"
 #include "sim/bosses/common/UltimateWindow.h"
@@ -487,6 +488,12 @@ float WinterPulse(float elapsed) {
   static const float tickSeconds = F(sim::Tuning::TickSeconds);
   const float since = (elapsed - static_cast<float>(W::OffsetOf(n, window, count))) * tickSeconds;
   return 1.0f - Smooth(since / 0.2f);
+}
+
+Colour StrikeFlash(float t) noexcept {
+  const Colour blast = LichFrostView::BlastFlash;
+  const Colour mid = blast + (LiveIce - blast) * Smooth(1.5f * t);
+  return StrikeHot + (mid - StrikeHot) * Smooth(t / 0.22f);
 }
 
 }  // namespace presentation::LichLook

@@ -79,6 +79,9 @@ inline constexpr Colour OrbCore{2.4f, 2.8f, 3.2f, 1.0f};
 inline constexpr Colour OrbHalo{0.4f, 0.7f, 1.2f, 0.6f};
 inline constexpr Colour ChainTrail{1.0f, 1.0f, 1.0f, 0.17f};
 
+// Hot at 0, through the blast colour, settling to live ice by 2/3.
+Colour StrikeFlash(float t) noexcept;
+
 // ----- Poses -----
 
 // Arm directions in the body's frame (x right, y up, z forward), any length;

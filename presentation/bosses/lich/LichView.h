@@ -7,11 +7,12 @@
 // glides, lays its two ground shadows, warns every wind-up on the floor
 // under "LichShape", and keeps the pool of grave spikes with their queue.
 // A live frost tornado is drawn on the floor and as a twisting funnel of
-// shards. After death it rears, trembles and bursts into thrown mesh
-// pieces. The one-off state effects, trace waves, winter storm and
-// shadows, the other move guides, stand dome, chain orb and rime walls draw
-// nothing here yet; the frost floor keeps its fields but draws nothing yet
-// either.
+// shards; the stand raises its dome, the chain lash its orb, the rime
+// walls rise, charge, burst or sink, and the spiral's lanes and lines and
+// the trace's footprints are guided on the floor. After death it rears,
+// trembles and bursts into thrown mesh pieces. The one-off state effects,
+// trace waves and web strike, winter storm and shadows draw nothing here
+// yet; the frost floor keeps its fields but draws nothing yet either.
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -21,6 +22,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -42,6 +44,7 @@
 #include "sim/core/SimEvent.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/records/AiTypes.h"
+#include "sim/core/records/LichState.h"
 
 namespace game {
 class GameLoop;
@@ -246,8 +249,134 @@ class LichView final : public platform::Component, public IBossPresence {
   platform::Vector3 OrbTrailAt() const noexcept { return _orbTrailAt; }
   void SetOrbTrailAt(platform::Vector3 at) noexcept { _orbTrailAt = at; }
 
-  // What the moves left behind: queued spikes and the tornado's drawing.
+  // What the moves left behind: queued spikes, the spiral's lines, the
+  // tornado's drawing, the walls and their flash, the dome and the orb.
   void ClearMoves();
+
+  // ----- Move guides -----
+  static constexpr float LineSpikeEvery = 1.0f;
+  static constexpr float LineSpikeSide = 0.3f;
+  static constexpr float SpiralLaneLead = 0.5f;
+  static constexpr float SpiralLaneFaint = 0.12f;
+  static constexpr float FootEvery = 0.8f;
+  static constexpr float FootStride = 0.25f;
+  static constexpr int MaxFootprints = 64;
+  static constexpr int LaneReachSlots = 28;
+  // Once a frame between the guide painter's begin and end, in a fixed
+  // order; winding: a wind-up of an attack.
+  void Moves(const sim::SimWorld& world, const sim::BossState& s, sim::StateId state,
+             const sim::EnemyState& body, sim::Vec2 centre, int tier, float phase, float dt,
+             bool winding);
+  void SpiralLanes(const sim::BossState& s, sim::StateId state, const sim::EnemyState& body,
+                   sim::Vec2 centre, int tier, float warningTick);
+  float LaneReach(const sim::BossState& s, int activeStart, sim::Vec2 centre, sim::Vec2 start,
+                  int k, float half, sim::Vec2 from, sim::Vec2 dir);
+  void SpiralLines(const sim::SimWorld& world, const sim::BossState& s);
+  void Footprints(const sim::BossState& s, float phase);
+  void Arrowhead(sim::Vec2 tip, sim::Vec2 dir, float length, float spread, platform::Color colour,
+                 float fade);
+  // ----- Trace fronts -----
+  static constexpr float WaveSpikeEvery = 0.55f;
+  static constexpr float TraceRiseSeconds = 0.3f;
+  // One front along a recorded path, sampled per world tick.
+  struct Front {
+    int Tick = 0;
+    float Prev = 0.0f;
+    float Cur = 0.0f;
+    float Spiked = -0.275f;
+    int Stations = 0;
+  };
+  // How far ahead of the drawn front spikes may already stand.
+  static float TraceLead();
+  void Waves(const sim::SimWorld& world, const sim::BossState& s, sim::StateId state, float alpha,
+             float dt);
+  void TraceCluster(sim::Vec2 p, sim::Vec2 dir, int station);
+  const std::vector<std::pair<int, Front>>& Fronts() const noexcept { return _fronts; }
+
+  // ----- Pillar web -----
+  static constexpr float WebSpikeEvery = 0.8f;
+  static constexpr int WebSpikes = 150;
+  static constexpr float WebEruptSeconds = 0.14f;
+  static constexpr float WebFlashSeconds = 0.5f;
+  static constexpr int WebStrands = 15;
+  void CacheWeb(const sim::BossState& s);
+  void WebStrike();
+  void WebFlash();
+  int WebLines() const noexcept { return _webLines; }
+  float WebStruckAt() const noexcept { return _webStruckAt; }
+
+  // Flat maps of the spiral lines in flight: id and value.
+  const std::vector<std::pair<int, float>>& LineSpiked() const noexcept { return _lineSpiked; }
+  const std::vector<std::pair<int, float>>& LineReach() const noexcept { return _lineReach; }
+
+  // ----- Rime walls -----
+  static constexpr float WallRiseSeconds = 0.1f;
+  static constexpr float WallSinkSeconds = 0.4f;
+  static constexpr float WallPeak = 2.45f;
+  static constexpr float WallShoulder = 1.8f;
+  static constexpr int WallShards = 10;
+  static constexpr int MaxFragments = 120;
+  static constexpr float WallFlashSeconds = 0.5f;
+  static constexpr const char* WallName = "RimeWall";
+  static constexpr const char* WallShardName = "WallShard";
+  // One wall's objects, made once per index and reused.
+  struct WallSlot {
+    platform::Ref<platform::Transform> Root;
+    platform::Ref<platform::Transform> Body;
+    platform::Ref<platform::MeshRenderer> Slab;
+    std::vector<platform::Ref<platform::MeshRenderer>> Crystals;
+    sim::Vec2 Centre{};
+    sim::Vec2 Axis{};
+    bool Standing = false;
+    bool Sinking = false;
+    float SinkAt = 0.0f;
+    float Seed = 0.0f;
+  };
+  // One flying shard of a burst wall, reused.
+  struct Fragment {
+    platform::Ref<platform::Transform> T;
+    platform::Ref<platform::MeshRenderer> Renderer;
+    platform::Vector3 Velocity{0.0f};
+    platform::Vector3 Spin{0.0f};
+    float Born = 0.0f;
+    float Life = 0.0f;
+    float Size = 1.0f;
+    bool Landed = false;
+  };
+  using BandBuffer = std::array<platform::Vector4, BossTelegraphs::PolyMax>;
+  // True on the frame the walls went without a burst.
+  bool TrackWalls(const sim::BossState& s, const sim::AiState& shown, float tick, float time,
+                  float dt);
+  void WallBands(const sim::BossState& s, std::vector<Shape>& into);
+  Shape VBand(std::span<const sim::RimeWall> walls, int first, std::deque<BandBuffer>& pool,
+              int slot);
+  void OnWallsRaised();
+  void OnWallsBurst();
+  void SinkWalls();
+  void DrawFragments(float dt);
+  void Hide(WallSlot& slot);
+  void DestroyWalls();
+  // Slot i, made on first use (Slot alone is the object's own).
+  WallSlot& WallSlotAt(int i);
+  void Stand(WallSlot& slot, const sim::RimeWall& wall, int i);
+  void DrawStanding(WallSlot& slot, int i, float time, float dt);
+  void SetFlash(WallSlot& slot, float flash);
+  void AddFragment(platform::Vector3 at, platform::Vector3 velocity, float size, float life);
+  const platform::MeshPtr& WallMesh(int variant);
+  bool SameWalls(std::span<const sim::RimeWall> walls) const;
+  // Standing walls start sinking; the seen walls are forgotten.
+  void DispelWalls();
+  void WallFlash();
+  std::span<const platform::Vector3> WallCrests(int variant) const {
+    return _wallCrests[static_cast<std::size_t>(variant & 1)];
+  }
+  const std::vector<WallSlot>& WallSlots() const noexcept { return _wallSlots; }
+  const std::vector<Fragment>& Fragments() const noexcept { return _fragments; }
+  const std::vector<sim::RimeWall>& WallsSeen() const noexcept { return _wallsSeen; }
+  const std::vector<sim::RimeWall>& WallsFlash() const noexcept { return _wallsFlash; }
+  float WallsBurstAt() const noexcept { return _wallsBurstAt; }
+  float WallRise() const noexcept { return _wallRise; }
+  float WallCharge() const noexcept { return _wallCharge; }
 
   // ----- Death -----
   void DrawDeath(float dt, float time);
@@ -381,6 +510,38 @@ class LichView final : public platform::Component, public IBossPresence {
   sim::Vec2 _chainPrev{};
   sim::Vec2 _chainCur{};
   float _chainBorn = 0.0f;
+
+  std::vector<std::pair<int, float>> _lineSpiked;
+  std::vector<std::pair<int, float>> _lineReach;
+  std::vector<int> _lineSeen;
+  std::array<float, LaneReachSlots> _laneReach{};
+  int _laneReachStart = std::numeric_limits<int>::min();
+  sim::Vec2 _laneReachAt{};
+  sim::Vec2 _laneReachFrom{};
+
+  std::vector<std::pair<int, Front>> _fronts;
+  std::vector<int> _frontSeen;
+  std::array<sim::Vec2, WebStrands> _webFrom{};
+  std::array<sim::Vec2, WebStrands> _webTo{};
+  int _webLines = 0;
+  int _webStartSeen = std::numeric_limits<int>::min();
+  float _webStruckAt = -std::numeric_limits<float>::infinity();
+
+  std::vector<WallSlot> _wallSlots;
+  std::vector<sim::RimeWall> _wallsSeen;
+  std::vector<sim::RimeWall> _wallsFlash;
+  float _wallsBurstAt = -std::numeric_limits<float>::infinity();
+  float _wallRise = 1.0f;
+  float _wallCharge = 0.0f;
+  std::array<platform::MeshPtr, 2> _wallMeshes;
+  std::array<std::vector<platform::Vector3>, 2> _wallCrests;
+  std::array<sim::Vec2, 3> _vPoints{};
+  std::array<float, 3> _vAt{};
+  // Deques: shapes built this frame point into their buffers.
+  std::deque<BandBuffer> _vBands;
+  std::deque<BandBuffer> _vFlashes;
+  std::vector<Fragment> _fragments;
+  std::vector<Fragment> _spareFragments;
 
   bool _dead = false;
   float _deadAt = 0.0f;

@@ -139,7 +139,14 @@ void LichView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibrary
   if (_guide == nullptr) _guide = std::make_unique<BossTelegraphs>(prototype, shapes, "LichGuide");
   if (_frost == nullptr) _frost = std::make_unique<LichFrostView>();
   _live.reserve(32);
+  _lineSpiked.reserve(32);
+  _lineReach.reserve(32);
+  _lineSeen.reserve(32);
+  _fronts.reserve(8);
+  _frontSeen.reserve(8);
   _spikes.reserve(MaxLiveSpikes);
+  _fragments.reserve(MaxFragments);
+  _spareFragments.reserve(MaxFragments);
   _spareSpikes.reserve(MaxLiveSpikes);
   if (const sim::SimWorld* world = EventWorld(); world != nullptr && world->Boss != nullptr)
     Transform().SetRotation(ViewMotion::Facing(world->Boss->Facing, Transform().Rotation()));
@@ -214,13 +221,16 @@ void LichView::OnMoment(sim::LichMoment moment, Vec2 at) {
       handGlints();
       return Shake(AiAttack::RimeTrace, at);
     case M::WebStruck:
+      WebStrike();
       Pulse();
       return Shake(AiAttack::PillarWeb, at);
     case M::WallsRaised:
       handGlints();
+      OnWallsRaised();
       if (_onShake) _onShake(at, static_cast<ShakeTier>(LichLook::WallRaiseShake));
       return;
     case M::WallsBurst:
+      OnWallsBurst();
       Pulse();
       return Shake(AiAttack::RimeWall, at);
     case M::Shattered:
@@ -275,6 +285,13 @@ void LichView::ClearAttackResidue() {
   for (Spike& spike : _spikes)
     if (spike.T.Get() != nullptr) _spareSpikes.push_back(std::move(spike));
   _spikes.clear();
+  for (WallSlot& slot : _wallSlots) Hide(slot);
+  for (Fragment& f : _fragments)
+    if (platform::Transform* t = f.T.Get()) {
+      t->GameObject().SetActive(false);
+      _spareFragments.push_back(std::move(f));
+    }
+  _fragments.clear();
   StopAll(GameObject());
 }
 
@@ -314,6 +331,7 @@ void LichView::OnDestroy() {
   _shapes = nullptr;
   _spikes.clear();
   _spareSpikes.clear();
+  DestroyWalls();
 }
 
 // ----- The frame -----
@@ -402,6 +420,8 @@ void LichView::PlaceBody(const sim::AiState& clock, float tick, float time, floa
 void LichView::Draw() {
   if (_loop == nullptr || _discarded) return;
   const float dt = platform::Time::DeltaTime();
+  SinkWalls();
+  DrawFragments(dt);
   DrawSpikes();
   if (_dead) return DrawDeath(dt, Now() - _born);
   const sim::SimWorld& world = *EventWorld();
@@ -460,6 +480,7 @@ void LichView::Draw() {
   Particles(_shown, _pose.Frost, inRift);
   Wake(state, centre, _shown, inRift);
   DrawShadow(centre, body, _shown);
+  if (TrackWalls(state, clock, tick, Now(), dt)) _cancelSeen = true;
 
   const bool wallFuse =
       !inRift && stateId.Attack == AiAttack::RimeWall && stateId.Stage == AiStage::Fuse;
@@ -467,27 +488,21 @@ void LichView::Draw() {
   const float secondsLeft =
       windUp || wallFuse ? (static_cast<float>(clock.StateEndTick) - tick) * tickSeconds : 1.0f;
   if (windUp && !inRift) Describe(state, stateId, body, centre, tier, _live);
+  if (wallFuse) WallBands(state, _live);
   if (_tele != nullptr)
     _tele->Telegraph(_live, platform::Color(EnemyLook::TelegraphColour),
                      windUp || wallFuse ? phase : 1.0f, secondsLeft, _cancelSeen && !windUp,
                      static_cast<int>(stateId.Attack));
   if (_guide != nullptr) {
     _guide->BeginPaint();
-    // Of the move guides the stand dome, the chain orb and the tornado are
-    // drawn so far; the tornado keeps turning on the warning clock while
-    // its caster is in the rift.
+    // In the rift only the tornado keeps turning, on the warning clock.
     if (inRift) {
       HideDome();
       HideOrb();
+      Tornado(world, state, _loop->Alpha(), time, dt);
     } else {
-      if (stateId.Attack == AiAttack::AbsoluteWinter)
-        HideDome();
-      else
-        Dome(state, centre, dt);
-      Chain(world, state, _loop->Alpha(), _loop->VisualTick() * tickSeconds);
+      Moves(world, state, stateId, body, centre, tier, phase, dt, windUp);
     }
-    const float moveTime = inRift ? time : _loop->VisualTick() * tickSeconds;
-    Tornado(world, state, _loop->Alpha(), moveTime, dt);
     _guide->EndPaint();
   }
 }

@@ -3,6 +3,7 @@
 // inward swirl and glints; and its bursts when it spawns and ends.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include <glm/geometric.hpp>
@@ -251,6 +252,15 @@ void LichView::ClearMoves() {
     if (platform::Transform* t = ref.Get()) t->GameObject().SetActive(false);
   _tornadoId = 0;
   _tornadoEndTickSeen = 0;
+  _lineSpiked.clear();
+  _lineReach.clear();
+  _laneReachStart = std::numeric_limits<int>::min();
+  _fronts.clear();
+  _webLines = 0;
+  _webStruckAt = -std::numeric_limits<float>::infinity();
+  DispelWalls();
+  _wallsBurstAt = -std::numeric_limits<float>::infinity();
+  _wallsFlash.clear();
   ClearStand();
 }
 

@@ -190,7 +190,8 @@ void RegisterTemplates() {
   });
   platform::Assets::RegisterTemplate(DomeTemplate, [](platform::GameObject& root) {
     auto& dome = root.AddComponent<BlastDome>();
-    auto& shell = platform::GameObject::Create("Shell", &root.Transform());
+    // The stand dome of the Lich takes this child's mesh by its name.
+    auto& shell = platform::GameObject::Create("Dome", &root.Transform());
     auto& renderer = shell.AddComponent<platform::MeshRenderer>(
         platform::Assets::Find<platform::Mesh>("Sphere"), FindMaterial(DomeMaterial));
     renderer.SetCastShadows(false);

@@ -23,6 +23,7 @@
 #include "presentation/bosses/staging/TelegraphView.h"
 #include "presentation/bosses/warden/WardenBody.h"
 #include "presentation/effects/EffectLibrary.h"
+#include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "sim/bosses/BossFights.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
@@ -136,6 +137,19 @@ TEST_F(LichDome, RisesOverAThirdOfASecondAndFlaresOnlyWhileShown) {
   const float before = view->DomeFlashAt();
   view->DomeStruck();
   EXPECT_EQ(view->DomeFlashAt(), before);
+}
+
+TEST_F(LichDome, TheGamesDeathBlastGivesTheStandItsDome) {
+  // The game's own catalogue, whose death blast comes from the hazards.
+  library.DeathBlast = presentation::EffectCatalogue()->DeathBlast;
+  ASSERT_EQ(library.DeathBlast, "Hazards/DeathBlast");
+  Bind();
+  Frame();
+  Stand();
+  for (int i = 0; i < 12; ++i) Frame();
+  ASSERT_NE(view->DomeObject(), nullptr);
+  EXPECT_TRUE(view->DomeObject()->GameObject().ActiveSelf());
+  EXPECT_NEAR(view->DomeObject()->LocalScale().y, 12.0f, 1e-4f);
 }
 
 TEST_F(LichDome, AShortStandTurnsBackBeforeFullHeight) {
