@@ -52,6 +52,7 @@ std::vector<ShaderProperty> LavaValues(const ShaderProperty& color, const Shader
                 {"_Drift", PropertyType::Vector, zero},
                 {"_Breath", PropertyType::Vector, zero},
                 {"_Flow", PropertyType::Float, 0.0f},
+                {"_Glow", PropertyType::Float, 1.0f},
                 {"_FlowLook", PropertyType::Vector, zero},
                 {"_PopA", PropertyType::Vector, zero},
                 {"_PopB", PropertyType::Vector, zero},

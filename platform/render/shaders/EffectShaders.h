@@ -15,7 +15,9 @@
 //                       crack texture (_MainTex, _MainTex_ST) drifting by
 //                       _Drift, breathing by _Breath over _Age, the molten
 //                       flow (_Flow, _FlowLook) under a char colour (_Char),
-//                       four pops (_PopA.._PopD), alpha blended.
+//                       four pops (_PopA.._PopD), alpha blended; the
+//                       texture's alpha cuts its shape, and a crust with
+//                       _Glow 0 is charred: _Color times _Char.
 //   "Velmora/LavaGlow"  the glow over lava cracks, the same values, additive.
 //   "Velmora/GroundLayer" a plain elemental ground layer (frost sheets, storm
 //                       glow, heat haze): texture times colour, times the
