@@ -510,6 +510,8 @@ void ForgeView::Draw() {
   const bool winding = ForgeLook::Winding(state);
   const float wind = winding ? phase : 1.0f;
   const bool fresh = winding && (!_wasWinding || ai.StateStartTick != _windStart);
+  if (_wasWinding && (!winding || ai.StateStartTick != _windStart) && Struck(state, _windAttack))
+    Resolved(body, boss, tier);
   if (!winding) {
     _clipStarted = false;
     _wasWinding = false;
@@ -641,6 +643,7 @@ void ForgeView::Draw() {
     if (_shield != nullptr) _shield->Step(boss.BackConeOnly(), centre, boss.Facing, dt);
     _tele->EndPaint();
   }
+  StuckCue(state);
   // 17. Crack network.
   if (_net != nullptr) {
     const float fuse = state == sim::StateId(AiAttack::GreatForging, AiStage::Fuse) ? phase : 0.0f;

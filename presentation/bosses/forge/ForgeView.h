@@ -8,8 +8,8 @@
 // and exhaust pulse. The vent shield, the furnace's particles
 // (ForgeViewVents.cpp), the anvils (ForgeViewAnvils.cpp) and the death's
 // break-up (ForgeViewDeath.cpp) are drawn beside it, and the Great
-// Forging's crack network with its detonations (ForgeViewCracks.cpp); strike
-// effects and back plates draw nothing yet.
+// Forging's crack network with its detonations (ForgeViewCracks.cpp) and the
+// blows' strike effects (ForgeViewStrikes.cpp).
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -173,6 +173,12 @@ class ForgeView final : public platform::Component, public IBossPresence {
   static float VentLevel(const sim::AiState& ai, float fine) noexcept;
   static sim::Vec2 Rotate(sim::Vec2 direction, float degrees);
   static int RimSparkCount(float progress, float secondsLeft, float dt, float u) noexcept;
+  // The hammer stays in the floor after a slam: `HammerSlam` in `Recovery`.
+  static bool Stuck(sim::StateId state) noexcept;
+  // Shapes a played sweep one-shot to the sweep: every circle-shaped system
+  // under it (inactive ones too) spans `degrees` at the reach, its first
+  // burst scaled with reach and arc, and is restarted.
+  static void FitSweep(platform::GameObject& played, float reach, float degrees);
 
   // ----- Read-outs -----
   float Presence() const noexcept override { return _presence; }
@@ -226,6 +232,8 @@ class ForgeView final : public platform::Component, public IBossPresence {
 
  private:
   void Vacant(float dt);
+  void Resolved(const sim::EnemyState& body, const sim::BossState& boss, int tier);
+  void StuckCue(sim::StateId state);
   void Detonate(const sim::EnemyState& body);
   void Blow(bool first);
   void Burn(const sim::SimWorld& world, float dt);
