@@ -1,6 +1,7 @@
 #version 330 core
 // Elemental ground layers. _Mode 0: a plain layer (frost sheets, storm glow,
-// heat haze), texture times colour times the mesh's feathered vertex alpha.
+// heat haze), texture times colour times the mesh's feathered vertex alpha;
+// with _Edge above 0 only a ring of haze across the quad.
 // _Mode 1: lava crust, dark plates parted by the bright cracks of _MainTex
 // (drifting by _Drift over _Age), the cracks left open to the molten layer.
 // The crust and the glow take the texture's alpha too, so a texture can cut
@@ -24,6 +25,11 @@ uniform vec4 _Drift;
 uniform vec4 _Breath;
 uniform float _Flow;
 uniform float _Glow;
+uniform float _Inner;
+uniform float _InnerFull;
+uniform float _Edge;
+uniform float _Strength;
+uniform float _Warmth;
 uniform float _Mode;
 uniform float _NovaClear;
 uniform float _NovaClearCount;
@@ -64,5 +70,14 @@ void main() {
   } else {
     vec4 t = texture(_MainTex, vUv * _MainTex_ST.xy + _MainTex_ST.zw);
     fragColor = _Color * t * vec4(1.0, 1.0, 1.0, vColor.a);
+    if (_Edge > 0.0) {
+      // A ring of shimmering air: rises over the inner band, thins to the
+      // front and ripples with the world position.
+      float r = length(vUv * 2.0 - 1.0);
+      float ring = smoothstep(_Inner, max(_InnerFull, _Inner + 0.001), r) *
+                   (1.0 - smoothstep(_Edge, 1.0, r));
+      float ripple = 0.75 + 0.25 * sin(r * 60.0 - _Age * 9.0 + vWorld.x * 1.7 + vWorld.z * 1.3);
+      fragColor.a *= ring * ripple * (_Warmth + 20.0 * _Strength);
+    }
   }
 }

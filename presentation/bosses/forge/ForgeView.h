@@ -25,6 +25,8 @@
 #include "platform/core/MathTypes.h"
 #include "platform/core/Ref.h"
 #include "platform/particles/ParticleSystem.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/Properties.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/render/Renderer.h"
@@ -225,6 +227,8 @@ class ForgeView final : public platform::Component, public IBossPresence {
     return _louvres;
   }
   platform::MeshRenderer* Core() const noexcept { return _core.Get(); }
+  // The exhaust pulse's heat haze, made on the first pulse that needs it.
+  platform::GameObject* Haze() const noexcept { return _haze.Get(); }
 
  protected:
   void OnAfterFrame() override { Draw(); }
@@ -247,6 +251,8 @@ class ForgeView final : public platform::Component, public IBossPresence {
   void HideAnvils();
   void BackPlates(float level, float flare);
   void PlateHeat(bool venting, float dt);
+  void PulseHaze(const sim::BossState& boss, sim::Vec2 centre, bool on, float fine);
+  void HideHaze();
   platform::Transform* Copy(const char* name);
   const AnvilParts& PartsOf(platform::Transform& anvil);
   void LightAnvil(platform::Transform& anvil, float glow);
@@ -355,6 +361,9 @@ class ForgeView final : public platform::Component, public IBossPresence {
   std::vector<platform::Ref<platform::MeshRenderer>> _louvres;
   platform::Ref<platform::MeshRenderer> _core;
   float _plateHeat = 0.0f;
+  platform::Ref<platform::GameObject> _haze;
+  platform::MaterialPtr _hazeMaterial;
+  platform::MeshPtr _hazeMesh;
   int _blastPoints = 0;
   int _enemyId = 0;
   int _anvilReleaseCount = 0;

@@ -4,19 +4,24 @@
 // hidden while sunk, the furnace's hit flare, the telegraphs in the rift,
 // a landed anvil's circle, the rim spark cap, a world without the boss,
 // the detonation of struck cracks, the blows' strikes, the sweep one-shot's
-// fitting and the drip under a stuck hammer.
+// fitting, the drip under a stuck hammer and the exhaust pulse's heat haze.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "game/session/GameLoop.h"
+#include "platform/assets/Assets.h"
 #include "platform/assets/StandInAssets.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/particles/ParticleSystem.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/shaders/EffectShaders.h"
 #include "presentation/bosses/forge/ForgeView.h"
 #include "presentation/bosses/staging/TelegraphView.h"
 #include "presentation/effects/EffectLibrary.h"
@@ -475,4 +480,54 @@ TEST_F(ForgeFrame, TheDripHangsUnderAStuckHammerHead) {
     EXPECT_EQ(at.y, 0.6f);
     EXPECT_NEAR(at.z, grip.z + 2.6f * up.z, 1e-4f);
   }
+}
+
+TEST_F(ForgeFrame, TheExhaustPulseCarriesARingOfHeatHazeOutWithItsFront) {
+  platform::EffectShaders::Register();
+  platform::Assets::Register<platform::Material>("Test/HeatHaze", [] {
+    return std::make_shared<platform::Material>(platform::EffectShaders::GroundLayer, "HeatHaze");
+  });
+  library.HeatHaze = "Test/HeatHaze";
+  Bind();
+  State(AiAttack::Overheat, AiStage::Bursting, 100, 160);
+  const auto value = [&](const char* name) {
+    const auto v =
+        view->Haze()->GetComponent<platform::MeshRenderer>()->GetPropertyBlock().Get(name);
+    return v.has_value() && std::holds_alternative<float>(*v) ? std::get<float>(*v) : -1.0f;
+  };
+  const float half = 0.5f * sim::ToSingle(sim::Tuning::ExhaustPulseBand);
+  const float arena = sim::ToSingle(sim::Tuning::BossArenaRadius);
+  for (const int t : {104, 112}) {
+    Frame(t);
+    ASSERT_NE(view->Haze(), nullptr);
+    EXPECT_TRUE(view->Haze()->ActiveSelf());
+    EXPECT_EQ(view->Haze()->Name(), "PulseHaze");
+    const float front = presentation::ForgeLook::PulseRadius(Boss(), static_cast<float>(t - 1));
+    const float outer = front + half;
+    const float fade = std::clamp((arena - (front - half)) / 1.5f, 0.0f, 1.0f);
+    ASSERT_GT(fade, 0.0f);
+    EXPECT_NEAR(view->Haze()->Transform().LocalScale().x, 2.0f * outer, 1e-4f);
+    EXPECT_EQ(view->Haze()->Transform().Position().y, 0.07f);
+    EXPECT_NEAR(value("_Inner"), std::max(0.0f, front - half - 3.0f) / outer, 1e-5f);
+    EXPECT_NEAR(value("_InnerFull"), std::max(0.001f, (front - half) / outer), 1e-5f);
+    EXPECT_NEAR(value("_Edge"), front / outer, 1e-5f);
+    EXPECT_NEAR(value("_Strength"), 0.02f * fade, 1e-6f);
+    EXPECT_NEAR(value("_Warmth"), 0.25f * fade, 1e-6f);
+  }
+  const platform::GameObject* made = view->Haze();
+  State(AiAttack::None, AiStage::Idle, 113, 0);
+  Frame(113);
+  EXPECT_FALSE(view->Haze()->ActiveSelf());
+  // The next pulse shows the same object again.
+  State(AiAttack::Overheat, AiStage::Bursting, 120, 160);
+  Frame(121);
+  EXPECT_EQ(view->Haze(), made);
+  EXPECT_TRUE(view->Haze()->ActiveSelf());
+}
+
+TEST_F(ForgeFrame, WithoutAHeatHazeMaterialThePulseHasNoHaze) {
+  Bind();
+  State(AiAttack::Overheat, AiStage::Bursting, 100, 160);
+  for (int t = 100; t < 106; ++t) Frame(t);
+  EXPECT_EQ(view->Haze(), nullptr);
 }
