@@ -17,11 +17,16 @@
 //                       crack texture (_MainTex, _MainTex_ST) drifting by
 //                       _Drift, breathing by _Breath over _Age, the molten
 //                       flow (_Flow, _FlowLook) under a char colour (_Char),
-//                       four pops (_PopA.._PopD), alpha blended.
+//                       four pops (_PopA.._PopD), alpha blended; the
+//                       texture's alpha cuts its shape, and a crust with
+//                       _Glow 0 is charred: _Color times _Char.
 //   "Velmora/LavaGlow"  the glow over lava cracks, the same values, additive.
 //   "Velmora/GroundLayer" a plain elemental ground layer (frost sheets, storm
 //                       glow, heat haze): texture times colour, times the
-//                       mesh's feathered vertex alpha. The three ground
+//                       mesh's feathered vertex alpha; with _Edge above 0
+//                       a heat-haze ring across the quad's radius, rising
+//                       from _Inner to _InnerFull, gone past _Edge, as
+//                       strong as _Warmth and _Strength. The three ground
 //                       shaders share one program and the lava values, and
 //                       pick their look by _Mode (0 plain, 1 crust, 2
 //                       molten, 3 glow).

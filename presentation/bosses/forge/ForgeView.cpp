@@ -308,6 +308,7 @@ void ForgeView::ClearCombatPresentation() {
   if (_net != nullptr) _net->Clear();
   _live.clear();
   _rims.clear();
+  HideHaze();
   HideAnvils();
   BackPlates(0.0f, 0.0f);
   if (EnemyView* enemy = _enemy.Get()) enemy->Dazed = false;
@@ -332,6 +333,9 @@ void ForgeView::OnDestroy() {
   _rig.reset();
   if (platform::GameObject* shapes = _shapes.Get()) platform::Destroy(*shapes);
   _shapes = nullptr;
+  _haze = nullptr;
+  _hazeMaterial.reset();
+  _hazeMesh.reset();
 }
 
 platform::Transform* ForgeView::Shapes() const {
@@ -442,6 +446,7 @@ void ForgeView::Vacant(float dt) {
   _attackVfx.Clear();
   if (_tele != nullptr) _tele->Clear();
   if (_net != nullptr) _net->Clear();
+  HideHaze();
   HideAnvils();
   BackPlates(0.0f, 0.0f);
   PlateHeat(false, dt);
@@ -510,6 +515,8 @@ void ForgeView::Draw() {
   const bool winding = ForgeLook::Winding(state);
   const float wind = winding ? phase : 1.0f;
   const bool fresh = winding && (!_wasWinding || ai.StateStartTick != _windStart);
+  if (_wasWinding && (!winding || ai.StateStartTick != _windStart) && Struck(state, _windAttack))
+    Resolved(body, boss, tier);
   if (!winding) {
     _clipStarted = false;
     _wasWinding = false;
@@ -641,6 +648,7 @@ void ForgeView::Draw() {
     if (_shield != nullptr) _shield->Step(boss.BackConeOnly(), centre, boss.Facing, dt);
     _tele->EndPaint();
   }
+  StuckCue(state);
   // 17. Crack network.
   if (_net != nullptr) {
     const float fuse = state == sim::StateId(AiAttack::GreatForging, AiStage::Fuse) ? phase : 0.0f;

@@ -8,8 +8,8 @@
 // and exhaust pulse. The vent shield, the furnace's particles
 // (ForgeViewVents.cpp), the anvils (ForgeViewAnvils.cpp) and the death's
 // break-up (ForgeViewDeath.cpp) are drawn beside it, and the Great
-// Forging's crack network with its detonations (ForgeViewCracks.cpp); strike
-// effects and back plates draw nothing yet.
+// Forging's crack network with its detonations (ForgeViewCracks.cpp) and the
+// blows' strike effects (ForgeViewStrikes.cpp).
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -25,6 +25,8 @@
 #include "platform/core/MathTypes.h"
 #include "platform/core/Ref.h"
 #include "platform/particles/ParticleSystem.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/Properties.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/render/Renderer.h"
@@ -173,6 +175,12 @@ class ForgeView final : public platform::Component, public IBossPresence {
   static float VentLevel(const sim::AiState& ai, float fine) noexcept;
   static sim::Vec2 Rotate(sim::Vec2 direction, float degrees);
   static int RimSparkCount(float progress, float secondsLeft, float dt, float u) noexcept;
+  // The hammer stays in the floor after a slam: `HammerSlam` in `Recovery`.
+  static bool Stuck(sim::StateId state) noexcept;
+  // Shapes a played sweep one-shot to the sweep: every circle-shaped system
+  // under it (inactive ones too) spans `degrees` at the reach, its first
+  // burst scaled with reach and arc, and is restarted.
+  static void FitSweep(platform::GameObject& played, float reach, float degrees);
 
   // ----- Read-outs -----
   float Presence() const noexcept override { return _presence; }
@@ -219,6 +227,8 @@ class ForgeView final : public platform::Component, public IBossPresence {
     return _louvres;
   }
   platform::MeshRenderer* Core() const noexcept { return _core.Get(); }
+  // The exhaust pulse's heat haze, made on the first pulse that needs it.
+  platform::GameObject* Haze() const noexcept { return _haze.Get(); }
 
  protected:
   void OnAfterFrame() override { Draw(); }
@@ -226,6 +236,8 @@ class ForgeView final : public platform::Component, public IBossPresence {
 
  private:
   void Vacant(float dt);
+  void Resolved(const sim::EnemyState& body, const sim::BossState& boss, int tier);
+  void StuckCue(sim::StateId state);
   void Detonate(const sim::EnemyState& body);
   void Blow(bool first);
   void Burn(const sim::SimWorld& world, float dt);
@@ -239,6 +251,8 @@ class ForgeView final : public platform::Component, public IBossPresence {
   void HideAnvils();
   void BackPlates(float level, float flare);
   void PlateHeat(bool venting, float dt);
+  void PulseHaze(const sim::BossState& boss, sim::Vec2 centre, bool on, float fine);
+  void HideHaze();
   platform::Transform* Copy(const char* name);
   const AnvilParts& PartsOf(platform::Transform& anvil);
   void LightAnvil(platform::Transform& anvil, float glow);
@@ -347,6 +361,9 @@ class ForgeView final : public platform::Component, public IBossPresence {
   std::vector<platform::Ref<platform::MeshRenderer>> _louvres;
   platform::Ref<platform::MeshRenderer> _core;
   float _plateHeat = 0.0f;
+  platform::Ref<platform::GameObject> _haze;
+  platform::MaterialPtr _hazeMaterial;
+  platform::MeshPtr _hazeMesh;
   int _blastPoints = 0;
   int _enemyId = 0;
   int _anvilReleaseCount = 0;

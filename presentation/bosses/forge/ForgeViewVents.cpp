@@ -4,11 +4,15 @@
 #include <cmath>
 #include <string>
 
+#include "game/world/SimSpace.h"
+#include "platform/assets/Assets.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/MathTypes.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
 #include "presentation/bosses/forge/ForgeView.h"
+#include "presentation/effects/EffectLibrary.h"
 #include "sim/bosses/forge/ForgeAttacks.h"
 #include "sim/bosses/warden/WardenRules.h"
 #include "sim/core/SimScalarFloat.h"
@@ -53,6 +57,7 @@ void ForgeView::VentEffects(const sim::BossState& boss, sim::Vec2 centre, bool w
                         sim::ToSingle(sim::Tuning::BossArenaRadius),
                         sim::ToSingle(sim::ForgeAttacks::ExhaustPulseSpeed(boss)), dt);
   }
+  PulseHaze(boss, centre, pulsing && !boss.InRift(), fine);
 }
 
 namespace {
@@ -161,6 +166,63 @@ void ForgeView::BackPlates(float level, float flare) {
     if (Declares(*core, "_Intensity")) _block.SetFloat("_Intensity", 1.8f);
     core->SwapPropertyBlock(_block);
   }
+}
+
+void ForgeView::HideHaze() {
+  if (platform::GameObject* haze = _haze.Get(); haze != nullptr && haze->ActiveSelf())
+    haze->SetActive(false);
+}
+
+void ForgeView::PulseHaze(const sim::BossState& boss, sim::Vec2 centre, bool on, float fine) {
+  const float front = on ? ForgeLook::PulseRadius(boss, fine - 1.0f) : 0.0f;
+  const float fade = on ? PulseFade(boss, centre, front) : 0.0f;
+  platform::MaterialPtr source;
+  if (fade > 0.0f && _fx != nullptr && !_fx->HeatHaze.empty() &&
+      platform::Assets::Has(platform::AssetKind::Material, _fx->HeatHaze))
+    source = platform::Assets::Find<platform::Material>(_fx->HeatHaze);
+  platform::Transform* shapes = Shapes();
+  if (source == nullptr || (_haze.Get() == nullptr && shapes == nullptr)) return HideHaze();
+  if (_haze.Get() == nullptr) {
+    if (_hazeMesh == nullptr) {
+      _hazeMesh = std::make_shared<platform::Mesh>("PulseHaze");
+      _hazeMesh->SetPositions(
+          {{-0.5f, 0.0f, -0.5f}, {0.5f, 0.0f, -0.5f}, {-0.5f, 0.0f, 0.5f}, {0.5f, 0.0f, 0.5f}});
+      _hazeMesh->SetUv0({{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}});
+      _hazeMesh->SetIndices(0, {0, 2, 1, 1, 2, 3});
+      _hazeMesh->RecalculateBounds();
+    }
+    if (_hazeMaterial == nullptr) {
+      _hazeMaterial = std::make_shared<platform::Material>(*source);
+      _hazeMaterial->SetName("PulseHaze");
+    }
+    platform::GameObject& haze = platform::GameObject::Create("PulseHaze");
+    haze.Transform().SetParent(shapes, false);
+    auto& renderer = haze.AddComponent<platform::MeshRenderer>();
+    renderer.SetMesh(_hazeMesh);
+    renderer.SetMaterial(_hazeMaterial);
+    renderer.SetCastShadows(false);
+    renderer.SetReceiveShadows(false);
+    _haze = &haze;
+  }
+  platform::GameObject& haze = *_haze.Get();
+  if (!haze.ActiveSelf()) haze.SetActive(true);
+  const float half = 0.5f * sim::ToSingle(sim::Tuning::ExhaustPulseBand);
+  const float outer = front + half;
+  haze.Transform().SetPosition(game::SimSpace::ToWorld(centre, 0.07f));
+  haze.Transform().SetRotation(platform::IdentityRotation);
+  haze.Transform().SetLocalScale(platform::Vector3(2.0f * outer, 1.0f, 2.0f * outer));
+  auto* renderer = haze.GetComponent<platform::MeshRenderer>();
+  if (renderer == nullptr) return;
+  renderer->SwapPropertyBlock(_block);
+  const auto set = [&](const char* name, float value) {
+    if (Declares(*renderer, name)) _block.SetFloat(name, value);
+  };
+  set("_Inner", std::max(0.0f, front - half - 3.0f) / outer);
+  set("_InnerFull", std::max(0.001f, (front - half) / outer));
+  set("_Edge", front / outer);
+  set("_Strength", 0.02f * fade);
+  set("_Warmth", 0.25f * fade);
+  renderer->SwapPropertyBlock(_block);
 }
 
 }  // namespace presentation

@@ -46,6 +46,7 @@ TEST_F(ForgeFightRun, Seed8ShieldStandsWithTheVentAndTheDeathBreaksTheBody) {
   int flyingFrames = 0, mostFlying = 0;
   bool wasTossing = false;
   int forgings = 0, crackFrames = 0, bareFrames = 0, moltenFrames = 0, blasts = 0;
+  int hazeFrames = 0;
   bool wasForging = false;
   float lastFlash = -std::numeric_limits<float>::infinity();
   bool wasStanding = false;
@@ -78,6 +79,7 @@ TEST_F(ForgeFightRun, Seed8ShieldStandsWithTheVentAndTheDeathBreaksTheBody) {
       }
       if (net->Molten()->Enabled() && net->Root()->GameObject().ActiveInHierarchy()) ++moltenFrames;
     }
+    if (view->Haze() != nullptr && view->Haze()->ActiveInHierarchy()) ++hazeFrames;
     if (view->FlashAt() != lastFlash) ++blasts;
     lastFlash = view->FlashAt();
     const bool tossing = w.Boss->Ai.State.Attack == sim::AiAttack::AnvilToss;
@@ -119,6 +121,7 @@ TEST_F(ForgeFightRun, Seed8ShieldStandsWithTheVentAndTheDeathBreaksTheBody) {
   EXPECT_GT(stands, 0);
   EXPECT_EQ(wrong, 0);
   EXPECT_GT(bursts, 0);
+  EXPECT_GT(hazeFrames, 0) << "the exhaust pulses carry their haze";
 
   // The death plays 2.1 s, then the pieces fly; 1 s on they rest above the floor.
   ForgeView* view = ref.Get();

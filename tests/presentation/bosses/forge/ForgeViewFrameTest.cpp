@@ -2,19 +2,26 @@
 // the sink it starts at, the attack clip once before the blow, the opening
 // beats of a view bound late, the turn side held for a state, the hammer
 // hidden while sunk, the furnace's hit flare, the telegraphs in the rift,
-// a landed anvil's circle, the rim spark cap, a world without the boss and
-// the detonation of struck cracks.
+// a landed anvil's circle, the rim spark cap, a world without the boss,
+// the detonation of struck cracks, the blows' strikes, the sweep one-shot's
+// fitting, the drip under a stuck hammer and the exhaust pulse's heat haze.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <variant>
 #include <vector>
 
 #include "game/session/GameLoop.h"
+#include "platform/assets/Assets.h"
 #include "platform/assets/StandInAssets.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/particles/ParticleSystem.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/shaders/EffectShaders.h"
 #include "presentation/bosses/forge/ForgeView.h"
 #include "presentation/bosses/staging/TelegraphView.h"
 #include "presentation/effects/EffectLibrary.h"
@@ -25,6 +32,7 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace {
 
@@ -67,13 +75,19 @@ class ForgeFrame : public ::testing::Test {
     smoke = &platform::GameObject::Create("CrackSmoke").AddComponent<platform::ParticleSystem>();
     parts.CrackFire = fire;
     parts.CrackSmoke = smoke;
+    drip = &platform::GameObject::Create("Drip").AddComponent<platform::ParticleSystem>();
+    parts.Drip = drip;
     fire->SetEmissionEnabled(false);
     smoke->SetEmissionEnabled(false);
     view = &object->AddComponent<ForgeView>(std::move(parts));
   }
   void Bind() {
     view->Bind(
-        &loop, id, &library, [this](sim::Vec2, Tier, float dust) { impacts.push_back(dust); },
+        &loop, id, &library,
+        [this](sim::Vec2 at, Tier, float dust) {
+          impacts.push_back(dust);
+          impactAt.push_back(at);
+        },
         [this](sim::Vec2, Tier tier) { shakes.push_back(tier); });
   }
 
@@ -112,8 +126,10 @@ class ForgeFrame : public ::testing::Test {
   platform::ParticleSystem* sparks = nullptr;
   platform::ParticleSystem* fire = nullptr;
   platform::ParticleSystem* smoke = nullptr;
+  platform::ParticleSystem* drip = nullptr;
   ForgeView* view = nullptr;
   std::vector<float> impacts;
+  std::vector<sim::Vec2> impactAt;
   std::vector<Tier> shakes;
 };
 
@@ -356,3 +372,162 @@ TEST_F(ForgeFrame, CracksStruckInOneFrameBlowTogetherAndLaterBlastsRepeatOnePatt
 }
 
 }  // namespace
+
+TEST_F(ForgeFrame, AFinishedWindUpPlaysItsStrikeOnce) {
+  Bind();
+  const sim::Vec2 mark{sim::SimScalar(3), sim::SimScalar(-4)};
+  const sim::Vec2 ahead{sim::SimScalar(0), -sim::Tuning::HammerSlamAhead};
+  const sim::Vec2 hammerAt{sim::SimScalar(0), -sim::Tuning::HammerCircleAhead[0]};
+  struct Case {
+    AiAttack Attack;
+    AiStage Next;
+    bool Marked;
+    std::vector<float> Impacts;
+    std::vector<sim::Vec2> At;
+    std::vector<Tier> Shakes;
+  };
+  const std::vector<Case> cases{
+      {AiAttack::HammerSlam, AiStage::Recovery, false, {1.0f}, {hammerAt}, {Tier::Medium}},
+      {AiAttack::GreatForging, AiStage::Fuse, false, {1.0f}, {ahead}, {Tier::Heavy}},
+      {AiAttack::GreatForging, AiStage::Fuse, true, {1.0f}, {mark}, {Tier::Heavy}},
+      // Without the sweep one-shot the sweep only shakes.
+      {AiAttack::ForgeSweep, AiStage::Recovery, false, {}, {}, {Tier::Medium}},
+      {AiAttack::FurnaceVent, AiStage::Recovery, false, {1.0f}, {sim::Vec2{}}, {Tier::Medium}},
+      {AiAttack::Stomp, AiStage::Active, false, {}, {}, {}},
+      // A wind-up that ends without striking plays nothing.
+      {AiAttack::HammerSlam, AiStage::Idle, false, {}, {}, {}},
+  };
+  Boss().Facing = sim::Vec2{sim::SimScalar(0), sim::SimScalar(-1)};
+  int start = 100;
+  for (const Case& c : cases) {
+    Boss().Marks.clear();
+    if (c.Marked) Boss().Marks = {mark, sim::Vec2{}};
+    State(c.Attack, AiStage::WindUp, start, start + 10);
+    for (int t = start; t < start + 10; ++t) Frame(t);
+    impacts.clear();
+    impactAt.clear();
+    shakes.clear();
+    State(c.Next == AiStage::Idle ? AiAttack::None : c.Attack, c.Next, start + 10, start + 20);
+    for (int t = start + 10; t < start + 14; ++t) Frame(t);
+    const std::string name = std::to_string(static_cast<int>(c.Attack));
+    EXPECT_EQ(impacts, c.Impacts) << name;
+    ASSERT_EQ(impactAt.size(), c.At.size()) << name;
+    for (std::size_t i = 0; i < c.At.size(); ++i) {
+      EXPECT_NEAR(sim::ToSingle(impactAt[i].X), sim::ToSingle(c.At[i].X), 1e-4) << name;
+      EXPECT_NEAR(sim::ToSingle(impactAt[i].Y), sim::ToSingle(c.At[i].Y), 1e-4) << name;
+    }
+    EXPECT_EQ(shakes, c.Shakes) << name;
+    State(AiAttack::None, AiStage::Idle, start + 20, 0);
+    Frame(start + 20);
+    start += 21;
+  }
+}
+
+TEST_F(ForgeFrame, ASweepOneShotSpansTheSweepsReachAndArc) {
+  platform::GameObject& played = platform::GameObject::Create("SweepFx");
+  const auto circle = [&](const char* name, float burst, bool active) {
+    auto& system = platform::GameObject::Create(name, &played.Transform())
+                       .AddComponent<platform::ParticleSystem>();
+    platform::ShapeModule shape;
+    shape.Type = platform::ShapeType::Circle;
+    system.SetShape(shape);
+    platform::EmissionModule emission;
+    if (burst > 0.0f) emission.Bursts.push_back(platform::Burst{0.0f, burst, 1, 0.01f});
+    system.SetEmission(emission);
+    system.GameObject().SetActive(active);
+    return &system;
+  };
+  platform::ParticleSystem* fitted = circle("Sparks", 40.0f, true);
+  platform::ParticleSystem* dust = circle("Dust", 0.0f, false);
+  auto& cone = platform::GameObject::Create("Cone", &played.Transform())
+                   .AddComponent<platform::ParticleSystem>();
+  ForgeView::FitSweep(played, 10.0f, 120.0f);
+  EXPECT_EQ(fitted->Shape().Arc, 120.0f);
+  EXPECT_EQ(fitted->Shape().Rotation, platform::Vector3(0.0f, 0.0f, 30.0f));
+  EXPECT_FLOAT_EQ(fitted->Shape().Radius, 8.2f);
+  EXPECT_FLOAT_EQ(fitted->Shape().RadiusThickness, 0.55f);
+  ASSERT_EQ(fitted->Emission().Bursts.size(), 1u);
+  EXPECT_NEAR(fitted->Emission().Bursts[0].Count.ConstantMax, 2.0f * (120.0f / 180.0f) * 40.0f,
+              1e-4f);
+  EXPECT_TRUE(fitted->IsPlaying());
+  // Inactive systems are fitted too; another name takes the body's radius.
+  EXPECT_EQ(dust->Shape().Arc, 120.0f);
+  EXPECT_FLOAT_EQ(dust->Shape().Radius, 8.6f);
+  EXPECT_FLOAT_EQ(dust->Shape().RadiusThickness, 0.86f);
+  EXPECT_TRUE(dust->Emission().Bursts.empty());
+  // A system of another shape is left alone.
+  EXPECT_EQ(cone.Shape().Arc, 360.0f);
+  EXPECT_EQ(cone.Shape().Radius, 1.0f);
+  platform::Destroy(played);
+}
+
+TEST_F(ForgeFrame, TheDripHangsUnderAStuckHammerHead) {
+  Bind();
+  const platform::Vector3 parked(40.0f, 7.0f, 40.0f);
+  drip->Transform().SetPosition(parked);
+  State(AiAttack::HammerSlam, AiStage::Active, 100, 110);
+  Frame(100);
+  EXPECT_EQ(drip->Transform().Position(), parked);
+  EXPECT_FALSE(ForgeView::Stuck(Boss().Ai.State));
+  State(AiAttack::HammerSlam, AiStage::Recovery, 101, 140);
+  EXPECT_TRUE(ForgeView::Stuck(Boss().Ai.State));
+  for (int t = 101; t < 110; ++t) {
+    Frame(t);
+    const platform::Vector3 grip = hammer->Transform().Position();
+    const platform::Vector3 up = hammer->Transform().Up();
+    const platform::Vector3 at = drip->Transform().Position();
+    EXPECT_NEAR(at.x, grip.x + 2.6f * up.x, 1e-4f);
+    EXPECT_EQ(at.y, 0.6f);
+    EXPECT_NEAR(at.z, grip.z + 2.6f * up.z, 1e-4f);
+  }
+}
+
+TEST_F(ForgeFrame, TheExhaustPulseCarriesARingOfHeatHazeOutWithItsFront) {
+  platform::EffectShaders::Register();
+  platform::Assets::Register<platform::Material>("Test/HeatHaze", [] {
+    return std::make_shared<platform::Material>(platform::EffectShaders::GroundLayer, "HeatHaze");
+  });
+  library.HeatHaze = "Test/HeatHaze";
+  Bind();
+  State(AiAttack::Overheat, AiStage::Bursting, 100, 160);
+  const auto value = [&](const char* name) {
+    const auto v =
+        view->Haze()->GetComponent<platform::MeshRenderer>()->GetPropertyBlock().Get(name);
+    return v.has_value() && std::holds_alternative<float>(*v) ? std::get<float>(*v) : -1.0f;
+  };
+  const float half = 0.5f * sim::ToSingle(sim::Tuning::ExhaustPulseBand);
+  const float arena = sim::ToSingle(sim::Tuning::BossArenaRadius);
+  for (const int t : {104, 112}) {
+    Frame(t);
+    ASSERT_NE(view->Haze(), nullptr);
+    EXPECT_TRUE(view->Haze()->ActiveSelf());
+    EXPECT_EQ(view->Haze()->Name(), "PulseHaze");
+    const float front = presentation::ForgeLook::PulseRadius(Boss(), static_cast<float>(t - 1));
+    const float outer = front + half;
+    const float fade = std::clamp((arena - (front - half)) / 1.5f, 0.0f, 1.0f);
+    ASSERT_GT(fade, 0.0f);
+    EXPECT_NEAR(view->Haze()->Transform().LocalScale().x, 2.0f * outer, 1e-4f);
+    EXPECT_EQ(view->Haze()->Transform().Position().y, 0.07f);
+    EXPECT_NEAR(value("_Inner"), std::max(0.0f, front - half - 3.0f) / outer, 1e-5f);
+    EXPECT_NEAR(value("_InnerFull"), std::max(0.001f, (front - half) / outer), 1e-5f);
+    EXPECT_NEAR(value("_Edge"), front / outer, 1e-5f);
+    EXPECT_NEAR(value("_Strength"), 0.02f * fade, 1e-6f);
+    EXPECT_NEAR(value("_Warmth"), 0.25f * fade, 1e-6f);
+  }
+  const platform::GameObject* made = view->Haze();
+  State(AiAttack::None, AiStage::Idle, 113, 0);
+  Frame(113);
+  EXPECT_FALSE(view->Haze()->ActiveSelf());
+  // The next pulse shows the same object again.
+  State(AiAttack::Overheat, AiStage::Bursting, 120, 160);
+  Frame(121);
+  EXPECT_EQ(view->Haze(), made);
+  EXPECT_TRUE(view->Haze()->ActiveSelf());
+}
+
+TEST_F(ForgeFrame, WithoutAHeatHazeMaterialThePulseHasNoHaze) {
+  Bind();
+  State(AiAttack::Overheat, AiStage::Bursting, 100, 160);
+  for (int t = 100; t < 106; ++t) Frame(t);
+  EXPECT_EQ(view->Haze(), nullptr);
+}

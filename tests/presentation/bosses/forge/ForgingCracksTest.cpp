@@ -280,6 +280,11 @@ TEST(CrackRibbonsMaterials, RunTimeCopiesAreMadeOnceWithTheirQueues) {
     EXPECT_EQ(c.M->Queue(), c.Queue) << c.Name;
   }
   EXPECT_EQ(CrackRibbons::For(&library).Band, m.Band);
+  // The crust copies are charred (their colour times "_Char"); the shared
+  // crust keeps its glow.
+  for (const platform::MaterialPtr& crust : {m.Band, m.BandRim, m.Char})
+    EXPECT_EQ(crust->GetFloat("_Glow"), 0.0f) << crust->Name();
+  EXPECT_EQ(platform::Assets::Find<platform::Material>(library.LavaCrust)->GetFloat("_Glow"), 1.0f);
 }
 
 }  // namespace
