@@ -35,10 +35,9 @@ RallyBuffUp* WorldView::BuffUpOf(int playerId, PlayerView& view) {
 void WorldView::PlayTeamLooks(const game::GameLoop& loop, std::span<const sim::SimEvent> events) {
   const sim::SimWorld& world = loop.World();
   if (_wardPulse.Get() == nullptr) {
-    const platform::MaterialPtr ring =
-        _setup.Effects != nullptr ? ReviveRing::Material() : nullptr;
-    _wardPulse = &WardBreakPulse::Create(ring, &Transform(), WardBreakPulse::Ward(),
-                                         "WardBreakPulse");
+    const platform::MaterialPtr ring = _setup.Effects != nullptr ? ReviveRing::Material() : nullptr;
+    _wardPulse =
+        &WardBreakPulse::Create(ring, &Transform(), WardBreakPulse::Ward(), "WardBreakPulse");
     _rallyPulse =
         &WardBreakPulse::Create(ring, &Transform(), WardBreakPulse::Rally(), "RallyPulse");
   }
@@ -52,8 +51,8 @@ void WorldView::PlayTeamLooks(const game::GameLoop& loop, std::span<const sim::S
         break;
       case sim::SimEventType::CardPicked:
         if (PlayerView* view = PlayerViewOf(e.Subject))
-          BuffUpOf(e.Subject, *view)->Play(PlayerAlpha(e.Subject), view,
-                                           PickColour(world, e.Subject));
+          BuffUpOf(e.Subject, *view)
+              ->Play(PlayerAlpha(e.Subject), view, PickColour(world, e.Subject));
         break;
       default:
         break;

@@ -27,8 +27,9 @@ Colour Mix(Colour a, Colour b, float t) noexcept {
 }  // namespace
 
 WardBreakPulse::Look WardBreakPulse::Ward() noexcept {
-  return {StartRadius, sim::ToSingle(sim::Tuning::WardStunRadius), 1.0f, 0.0f, RaceColour,
-          RimColour,   DiscColour};
+  return {
+      StartRadius, sim::ToSingle(sim::Tuning::WardStunRadius), 1.0f, 0.0f, RaceColour, RimColour,
+      DiscColour};
 }
 
 WardBreakPulse::Look WardBreakPulse::Rally() noexcept {
@@ -46,9 +47,8 @@ WardBreakPulse& WardBreakPulse::Create(platform::MaterialPtr material,
   return Create(std::move(material), parent, Ward(), "WardBreakPulse");
 }
 
-WardBreakPulse& WardBreakPulse::Create(platform::MaterialPtr material,
-                                       platform::Transform* parent, const Look& look,
-                                       const char* name) {
+WardBreakPulse& WardBreakPulse::Create(platform::MaterialPtr material, platform::Transform* parent,
+                                       const Look& look, const char* name) {
   platform::GameObject& object = platform::GameObject::Create(name, parent);
   auto& pulse = object.AddComponent<WardBreakPulse>();
   pulse._material = std::move(material);
@@ -127,9 +127,8 @@ void WardBreakPulse::Draw(PulseSlot& slot, int, float age) {
             (radius + 3.0f * width + 0.2f) * 2.0f, _look.Softness, 0.0f);
   const float discAlpha = (1.0f - std::min(after / DiscFadeSeconds, 1.0f)) * slot.Alpha * DiscAlpha;
   const float fade = _look.Softness;
-  PaintBand(slot.Disc.Get(), _block, slot.Centre, (radius - 0.5f) / 2.0f, radius + 0.5f,
-            _look.Disc, 0.0f, discAlpha, (radius + 0.1f) * 2.0f, fade > 0.0f ? 0.0f : fade,
-            fade);
+  PaintBand(slot.Disc.Get(), _block, slot.Centre, (radius - 0.5f) / 2.0f, radius + 0.5f, _look.Disc,
+            0.0f, discAlpha, (radius + 0.1f) * 2.0f, fade > 0.0f ? 0.0f : fade, fade);
 }
 
 void WardBreakPulse::PaintBand(platform::MeshRenderer* quad, platform::PropertyBlock& block,

@@ -192,8 +192,10 @@ TEST_F(TeamPulsesTest, WithoutARingMaterialOrOpacityNoRingIsDrawn) {
 TEST_F(TeamPulsesTest, AnEnemysRingIsSizedToItsBody) {
   presentation::RegisterEnemyTemplates();
   for (const sim::EnemyKind kind : {sim::EnemyKind::SmallRunner, sim::EnemyKind::Bruiser}) {
-    auto simulation =
-        sim_testing::WorldBuilder().Player(sim_testing::At(0, 0)).Enemy(kind, sim_testing::At(2, 3)).Build();
+    auto simulation = sim_testing::WorldBuilder()
+                          .Player(sim_testing::At(0, 0))
+                          .Enemy(kind, sim_testing::At(2, 3))
+                          .Build();
     game::GameLoop loop(simulation.get());
     platform::GameObject* object =
         platform::Assets::Instantiate(presentation::EnemyTemplateName(kind));
