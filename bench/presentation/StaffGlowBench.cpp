@@ -83,8 +83,8 @@ struct Staffs {
         glow.Play({0.6f, 0.4f, 1.0f, 1.0f}, presentation::CastWeight::Heavy, 1.2f,
                   sim::Element::Storm, false, true);
       const float a = 6.0f * t + static_cast<float>(i);
-      glow.Step(dt, Vector3(2.0f * static_cast<float>(i) + 0.4f * std::cos(a), 1.2f,
-                            0.4f * std::sin(a)));
+      glow.Step(
+          dt, Vector3(2.0f * static_cast<float>(i) + 0.4f * std::cos(a), 1.2f, 0.4f * std::sin(a)));
     }
     backend.Step(dt);
   }
