@@ -218,6 +218,7 @@ void WorldView::DispatchFrame() {
     // A guest's pings follow only what the confirmed world still holds.
     _pings.ReconcileAttackTargets(world);
   }
+  PlayTeamLooks(*loop, events);
   StepBossOpening(*loop);
   StepForgeViews(*loop);
   _revives.SetParent(&Transform());

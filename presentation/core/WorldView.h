@@ -48,8 +48,10 @@
 #include "presentation/enemies/HostileView.h"
 #include "presentation/enemies/RushTrail.h"
 #include "presentation/enemies/hazards/HazardBindings.h"
+#include "presentation/looks/RallyBuffUp.h"
 #include "presentation/looks/revive/ReviveRise.h"
 #include "presentation/looks/revive/ReviveViews.h"
+#include "presentation/looks/revive/WardBreakPulse.h"
 #include "sim/core/SimEvent.h"
 
 namespace game {
@@ -348,6 +350,9 @@ class WorldView final : public platform::Component {
   void RetireAttackViews(const game::GameLoop& loop);
   void ResetAttackViews();
   void ShowDeliveries(const game::GameLoop& loop);
+  // Ward-break and rally pulses, and buff-ups on rallied players and card picks.
+  void PlayTeamLooks(const game::GameLoop& loop, std::span<const sim::SimEvent> events);
+  RallyBuffUp* BuffUpOf(int playerId, PlayerView& view);
 
   Setup _setup;
   bool _ready = false;
@@ -375,6 +380,11 @@ class WorldView final : public platform::Component {
   std::map<int, int> _levelsThisFrame;
   std::vector<std::pair<int, std::function<void(int, int)>>> _levelUpPlayed;
   ReviveViews _revives;
+  platform::Ref<WardBreakPulse> _wardPulse;
+  platform::Ref<WardBreakPulse> _rallyPulse;
+  RallyBuffUps _rallied;
+  std::vector<int> _ralliedNow;
+  std::map<int, platform::Ref<RallyBuffUp>> _buffUps;
   int _lastLevelUpHandler = 0;
   int _boundEvent = -1;
 

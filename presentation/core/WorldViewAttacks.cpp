@@ -323,7 +323,8 @@ void WorldView::ShowDeliveries(const game::GameLoop& loop) {
   if (platform::Assets::Detail::HasTemplate(_setup.Effects->Telegraph))
     if (platform::GameObject* root = platform::Assets::Template(_setup.Effects->Telegraph))
       prototype = root->GetComponent<TelegraphView>();
-  _deliveries->Show(loop, &_enemies, nullptr, prototype);
+  _deliveries->Show(loop, &_enemies, _setup.Effects != nullptr ? ReviveRing::Material() : nullptr,
+                    prototype);
 }
 
 void WorldView::ResetAttackViews() {

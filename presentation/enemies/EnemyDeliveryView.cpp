@@ -445,7 +445,7 @@ void EnemyDeliveryView::Arrived(const sim::SimWorld& world, const sim::SimEvent&
         ring = &RallyBuffUp::Create(_buffRing, view->Transform());
         _buffUps[e.Other] = ring;
       }
-      ring->Play(1.0f, view->Transform(), ElementPalette::For(e.Element));
+      ring->Play(1.0f, view, ElementPalette::For(e.Element));
       return;
     }
     const sim::EnemyState* target = world.FindEnemy(e.Other);

@@ -2,14 +2,20 @@
 // The light at a staff's head while a spell is cast: a flickering orb of two
 // stacked particles, motes drifting off it and a short trail while the staff
 // swings. A holdable glow stays lit while the mage channels. Signature staffs
-// add their bursts, shapes and bolts over this.
+// add a burst at the cast (three for an ultimate), a stream of element shapes,
+// three orbiters and, on storm staffs, four bolts and a crackling arc.
+#include <array>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/MathTypes.h"
 #include "platform/core/Random.h"
 #include "platform/core/Ref.h"
 #include "platform/particles/ParticleSystem.h"
+#include "platform/render/Material.h"
+#include "presentation/core/BoltLines.h"
 #include "presentation/core/FeedbackRules.h"
 #include "sim/core/SimEnums.h"
 
@@ -19,6 +25,32 @@ class StaffGlow final : public platform::Component {
  public:
   static constexpr float SwingTail = 0.12f;
   static constexpr float ShapeFloor = 0.08f;
+  static constexpr int Orbiters = 3;
+  static constexpr float OrbitRadius = 0.34f;
+  static constexpr float OrbitSpeed = 9.0f;
+  static constexpr std::array<float, 3> PulseShares{0.0f, 0.28f, 0.56f};
+  static constexpr float UltimateScale = 1.35f;
+  static constexpr float TrickleRate = 24.0f;
+  static constexpr int Bolts = 4;
+  static constexpr float BoltSeconds = 0.3f;
+  static constexpr float UltimateBoltSeconds = 0.375f;
+  static constexpr float BoltJag = 0.045f;
+  static constexpr float FlashSize = 1.9f;
+  static constexpr float FlashLife = 0.16f;
+  static constexpr float RingSize = 3.4f;
+  static constexpr float RingLife = 0.32f;
+
+  // The particle systems of a signature staff's bursts, shapes and orbiters;
+  // any may be missing.
+  struct SignatureSystems {
+    platform::ParticleSystem* Flash = nullptr;
+    platform::ParticleSystem* Ring = nullptr;
+    platform::ParticleSystem* Shards = nullptr;
+    platform::ParticleSystem* Embers = nullptr;
+    platform::ParticleSystem* Tongues = nullptr;
+    platform::ParticleSystem* Mist = nullptr;
+    platform::ParticleSystem* Flourish = nullptr;
+  };
 
   StaffGlow() = default;
   StaffGlow(platform::ParticleSystem* orb, platform::ParticleSystem* motes,
@@ -31,6 +63,19 @@ class StaffGlow final : public platform::Component {
     _orb = orb;
     _motes = motes;
     _trail = trail;
+  }
+  // Emits by its own settings; only cut on release.
+  void SetSparks(platform::ParticleSystem* sparks) { _sparks = sparks; }
+  // None (the default) is a staff without signature.
+  void SetSignature(sim::Element signature, float orbScale = 1.0f) {
+    _signature = signature;
+    _orbScale = orbScale;
+  }
+  void SetSignatureSystems(const SignatureSystems& systems);
+  // No bolts without a core material.
+  void SetBoltMaterials(platform::MaterialPtr core, platform::MaterialPtr halo) {
+    _boltCore = std::move(core);
+    _boltHalo = std::move(halo);
   }
 
   void Play(Colour colour, CastWeight weight, float seconds, sim::Element element, bool holdable,
@@ -52,20 +97,62 @@ class StaffGlow final : public platform::Component {
   Colour GlowColour() const noexcept { return _colour; }
   // The orb's brightness of the last drawn step.
   float LastLit() const noexcept { return _lastLit; }
+  bool Ultimate() const noexcept { return _ultimate; }
+  sim::Element Signature() const noexcept { return _signature; }
+  float OrbScale() const noexcept { return _orbScale; }
+  sim::Element CastElement() const noexcept { return _element; }
+  // Bursts done since the last Play.
+  int Pulses() const noexcept { return _pulse; }
+  bool BoltsShown() const noexcept { return _boltsShown; }
+  // Made on the first storm burst; null before.
+  const BoltLines* Bolt(int i) const noexcept { return _bolts[static_cast<std::size_t>(i)].get(); }
+  const BoltLines* Arc() const noexcept { return _arc.get(); }
+  platform::Vector3 BoltReach(int i) const noexcept {
+    return _boltReach[static_cast<std::size_t>(i)];
+  }
+  float Scaled(float share) const noexcept { return _seconds * share; }
+  static Colour Alpha(Colour colour, float a) noexcept {
+    colour.a *= a;
+    return colour;
+  }
+  void HideBolts();
 
   platform::ParticleSystem* Orb() const noexcept { return _orb.Get(); }
   platform::ParticleSystem* Motes() const noexcept { return _motes.Get(); }
   platform::ParticleSystem* Trail() const noexcept { return _trail.Get(); }
+  platform::ParticleSystem* Sparks() const noexcept { return _sparks.Get(); }
+  SignatureSystems Systems() const noexcept;
+  const platform::MaterialPtr& BoltCore() const noexcept { return _boltCore; }
+  const platform::MaterialPtr& BoltHalo() const noexcept { return _boltHalo; }
 
  private:
   static constexpr float Infinity = std::numeric_limits<float>::infinity();
   void Release(float fade);
   float LifeLeft() const noexcept;
   void Cut(platform::ParticleSystem* system, float fade);
+  void SignatureStep(platform::Vector3 head, float lit, float dt);
+  void Burst(platform::Vector3 head, float s);
+  void Strike(float s);
+  void BoltStep(platform::Vector3 head, float lit);
+  // One particle into `system` at the smaller of its own life and the life left.
+  void Shape(platform::ParticleSystem* system, platform::Vector3 at, platform::Vector3 velocity,
+             float size, float life, Colour colour);
+  Colour TowardWhiteAlpha(Colour c, float w) const noexcept;
 
   platform::Ref<platform::ParticleSystem> _orb;
   platform::Ref<platform::ParticleSystem> _motes;
   platform::Ref<platform::ParticleSystem> _trail;
+  platform::Ref<platform::ParticleSystem> _sparks;
+  platform::Ref<platform::ParticleSystem> _flash;
+  platform::Ref<platform::ParticleSystem> _ring;
+  platform::Ref<platform::ParticleSystem> _shards;
+  platform::Ref<platform::ParticleSystem> _embers;
+  platform::Ref<platform::ParticleSystem> _tongues;
+  platform::Ref<platform::ParticleSystem> _mist;
+  platform::Ref<platform::ParticleSystem> _flourish;
+  sim::Element _signature = sim::Element::None;
+  platform::MaterialPtr _boltCore;
+  platform::MaterialPtr _boltHalo;
   Colour _colour{1.0f};
   Colour _core{1.0f};
   sim::Element _element = sim::Element::None;
@@ -82,6 +169,17 @@ class StaffGlow final : public platform::Component {
   platform::Vector3 _last{0.0f};
   float _moteDebt = 0.0f;
   float _lastLit = 0.0f;
+  float _shapeDebt = 0.0f;
+  int _pulse = 0;
+  std::array<std::unique_ptr<BoltLines>, Bolts> _bolts;
+  std::unique_ptr<BoltLines> _arc;
+  std::array<platform::Vector3, Bolts> _boltReach{};
+  float _boltAt = -Infinity;
+  float _jagAt = 0.0f;
+  float _boltScale = 1.0f;
+  platform::Vector3 _across{0.0f};
+  bool _boltsShown = false;
+  float _life = 0.0f;
   std::vector<platform::Particle> _cut;
 };
 

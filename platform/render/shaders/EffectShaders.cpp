@@ -144,6 +144,8 @@ void Register() {
                                               {"_Fill", PropertyType::Float, 0.0f},
                                               {"_Glow", PropertyType::Float, 0.45f},
                                               {"_Head", PropertyType::Float, 0.7f},
+                                              {"_Softness", PropertyType::Float, 0.0f},
+                                              {"_RadialFade", PropertyType::Float, 0.0f},
                                               {"_Alpha", PropertyType::Float, 1.0f}}),
                                      std::vector<std::string>{}, ReviveRingQueue));
   Shaders::Register(

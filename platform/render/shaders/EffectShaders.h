@@ -40,7 +40,9 @@
 //                       (_Color over _Crust) and a fill sweep of _Fill turns
 //                       (_FillColor, _FillWidth wide, _Glow halo, _Head
 //                       brightness at its lead) on a quad of _Size metres,
-//                       times _Alpha; alpha blended, queue 2992.
+//                       _Softness feathering the sweep's inner edge and
+//                       _RadialFade fading it toward the centre, times
+//                       _Alpha; alpha blended, queue 2992.
 //   "Velmora/Untouchable" the shell of a body that cannot be hurt: a glassy
 //                       sphere of _Color, its silhouette breathing by _Pulse,
 //                       a band of light climbing it at _Sweep (-0.25 below

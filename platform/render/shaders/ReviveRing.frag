@@ -2,7 +2,9 @@
 // A revive ring on a flat quad of _Size metres: a thin ring of _Radius and
 // _Width in _Color over a darker crust, and a fill sweep clockwise from the
 // top of _Fill of a turn, _FillWidth wide in _FillColor, haloed by _Glow and
-// brightest at its leading head (_Head); all times _Alpha.
+// brightest at its leading head (_Head); all times _Alpha. _Softness (0..1)
+// feathers the sweep's inner edge toward the centre; _RadialFade (0..1) fades
+// the sweep out toward the quad's centre.
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
@@ -20,6 +22,8 @@ uniform float _Fill;
 uniform float _Glow;
 uniform float _Head;
 uniform float _Alpha;
+uniform float _Softness;
+uniform float _RadialFade;
 
 out vec4 fragColor;
 
@@ -41,12 +45,15 @@ void main() {
   float fill = clamp(_Fill, 0.0, 1.0);
   float inSweep = fill >= 1.0 ? 1.0 : step(turn, fill) * step(1e-4, fill);
   float sweepHalf = 0.5 * _FillWidth;
-  float band = 1.0 - smoothstep(sweepHalf - aa, sweepHalf + aa, d);
+  float feather = r < _Radius ? clamp(_Softness, 0.0, 1.0) * _FillWidth * 1.5 : 0.0;
+  float band = 1.0 - smoothstep(sweepHalf - aa - feather, sweepHalf + aa, d);
   float halo = exp(-pow(d / max(_FillWidth * 1.6, 1e-3), 2.0)) * _Glow;
   // The head: metres along the ring behind the sweep's leading edge.
   float behind = (fill - turn) * TAU * max(_Radius, 1e-3);
   float head = fill < 1.0 ? exp(-pow(max(behind, 0.0) / 0.35, 2.0)) * _Head : 0.0;
   float sweep = inSweep * clamp(band + halo, 0.0, 1.0);
+  float outer = max(_Radius + sweepHalf, 1e-3);
+  sweep *= mix(1.0, smoothstep(0.0, outer, r), clamp(_RadialFade, 0.0, 1.0));
   vec3 lit = _FillColor.rgb * (1.0 + head * band * 2.0);
   c.rgb = mix(c.rgb, lit, sweep);
   c.a = max(c.a, sweep * _FillColor.a);

@@ -142,6 +142,43 @@ platform::ParticleSystem& Emitter(const std::string& name, Transform& parent, in
   return system;
 }
 
+// The archmage staffs carry their class's element: its bursts, shapes,
+// orbiters and, on storm staffs, the bolts.
+void SignatureStaff(StaffGlow& glow, Transform& root, sim::ClassId owner) {
+  const sim::Element signature = owner == sim::ClassId::Pyromancer   ? sim::Element::Fire
+                                 : owner == sim::ClassId::Cryomancer ? sim::Element::Frost
+                                                                     : sim::Element::Storm;
+  glow.SetSignature(signature);
+  const auto additive = [&](const char* name, int max) {
+    auto& system = Emitter(name, root, max);
+    system.SetMaterial(Additive(name));
+    return &system;
+  };
+  StaffGlow::SignatureSystems systems;
+  systems.Flash = additive("Glow Flash", 8);
+  systems.Ring = additive("Glow Ring", 8);
+  systems.Flourish = additive("Glow Orbiters", 48);
+  if (signature == sim::Element::Fire) {
+    systems.Tongues = additive("Glow Tongues", 96);
+    systems.Embers = additive("Glow Embers", 64);
+  } else {
+    systems.Shards = additive("Glow Shards", 128);
+  }
+  if (signature == sim::Element::Frost) systems.Mist = additive("Glow Mist", 32);
+  glow.SetSignatureSystems(systems);
+  if (signature != sim::Element::Storm) return;
+  const auto line = [](const char* name) {
+    auto material = std::make_shared<platform::Material>("Velmora/Line", name);
+    material->SetFloat("_SrcBlend", static_cast<float>(platform::BlendFactor::SrcAlpha));
+    material->SetFloat("_DstBlend", static_cast<float>(platform::BlendFactor::One));
+    material->SetFloat("_ZWrite", 0.0f);
+    material->SetFloat("_Cull", 0.0f);
+    material->SetQueue(platform::Queues::Transparent);
+    return material;
+  };
+  glow.SetBoltMaterials(line("Staff Bolt"), line("Staff Bolt Halo"));
+}
+
 platform::ClipPtr Clip(const char* name, bool loop, const char* bone,
                        std::vector<platform::Keyframe<Quaternion>> keys) {
   auto clip = std::make_shared<platform::AnimationClip>(name, loop);
@@ -464,6 +501,7 @@ void BuildPieces(Built& b, Transform& chest, Transform& head, Transform& staff) 
       auto& glowMotes = Emitter("Glow Motes", root.Transform(), 96);
       auto& glowTrail = Emitter("Glow Trail", root.Transform(), 64);
       piece.Cast = &root.AddComponent<StaffGlow>(&glowOrb, &glowMotes, &glowTrail);
+      SignatureStaff(*piece.Cast, root.Transform(), c.Class);
       piece.Head = &headObject.Transform();
       auto& ambient = Particles("Staff Motes", headObject.Transform(), c.Glow, 8.0f, {0.03f, 0.07f},
                                 0.7f, 0.3f);
@@ -698,6 +736,15 @@ void RegisterCopyHooks() {
       },
       [](const StaffGlow& from, StaffGlow& to, const platform::CopyMap& map) {
         to.SetSystems(map.Map(from.Orb()), map.Map(from.Motes()), map.Map(from.Trail()));
+        to.SetSparks(map.Map(from.Sparks()));
+        to.SetSignature(from.Signature(), from.OrbScale());
+        StaffGlow::SignatureSystems systems = from.Systems();
+        for (platform::ParticleSystem** system :
+             {&systems.Flash, &systems.Ring, &systems.Shards, &systems.Embers, &systems.Tongues,
+              &systems.Mist, &systems.Flourish})
+          *system = map.Map(*system);
+        to.SetSignatureSystems(systems);
+        to.SetBoltMaterials(from.BoltCore(), from.BoltHalo());
       });
   Register<MageProps>(
       [](const MageProps&, GameObject& to, const platform::CopyMap&) -> MageProps& {

@@ -48,6 +48,10 @@ TEST_F(CosmeticWearTest, MisplacedUnknownOrForeignItemsShowTheDefaults) {
   EXPECT_TRUE(DefaultShown(CosmeticSlot::Hat));
   EXPECT_TRUE(DefaultShown(CosmeticSlot::Staff));
   EXPECT_EQ(wear->Worn(CosmeticSlot::Hat), "storm-adept-cape");
+  // Another class's hat in the hat slot.
+  wear->Wear(sim::ClassId::Pyromancer, "", "storm-master-hat", "", true);
+  EXPECT_TRUE(DefaultShown(CosmeticSlot::Hat));
+  EXPECT_FALSE(PieceOf("storm-master-hat").Root->ActiveSelf());
   wear->Wear(sim::ClassId::Pyromancer, nullptr, true);
   EXPECT_EQ(wear->Worn(CosmeticSlot::Cape), "");
   EXPECT_EQ(wear->CastGlow(), nullptr);
@@ -82,6 +86,24 @@ TEST_F(CosmeticWearTest, WornPiecesReplaceTheDefaultsAndReachTheProps) {
   EXPECT_EQ(hatRenderer->Materials()[CosmeticWear::GlowSlot], calm);
   EXPECT_FALSE(wear->UltimateOn());
   EXPECT_TRUE(DefaultShown(CosmeticSlot::Hat));
+}
+
+TEST_F(CosmeticWearTest, ArchmageStaffsGlowInTheirClassElement) {
+  const struct {
+    const char* Id;
+    sim::Element Signature;
+    bool Bolts;
+  } cases[] = {{"flame-archmage-staff", sim::Element::Fire, false},
+               {"frost-archmage-staff", sim::Element::Frost, false},
+               {"storm-archmage-staff", sim::Element::Storm, true}};
+  for (const auto& c : cases) {
+    const presentation::StaffGlow& glow = *PieceOf(c.Id).Cast.Get();
+    EXPECT_EQ(glow.Signature(), c.Signature) << c.Id;
+    EXPECT_EQ(glow.BoltCore() != nullptr, c.Bolts) << c.Id;
+    // The copy's own systems, under the copy's staff.
+    ASSERT_NE(glow.Systems().Flash, nullptr) << c.Id;
+    EXPECT_TRUE(glow.Systems().Flash->Transform().IsChildOf(glow.Transform())) << c.Id;
+  }
 }
 
 TEST(ClassLookRules, NamesAndRobes) {

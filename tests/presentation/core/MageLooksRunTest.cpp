@@ -1,8 +1,9 @@
 // The Lich fight of seed 1 with four bot seats played through the game's
 // loop on the headless backend: every dash drops its first ghost at its
 // player's feet and the rest along the path, and the revive in the fight
-// plays one rise of 1 s on the loop's visual clock. Counts and ticks come
-// from the run's own events.
+// plays one rise of 1 s on the loop's visual clock, and every rally pulses
+// at its point and lifts a buff-up on each newly rallied player. Counts and
+// ticks come from the run's own events.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,18 +11,22 @@
 #include <map>
 #include <vector>
 
+#include "game/world/SimSpace.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "presentation/core/PlayerView.h"
 #include "presentation/core/WorldView.h"
 #include "presentation/looks/DashLook.h"
+#include "presentation/looks/RallyBuffUp.h"
 #include "presentation/looks/revive/ReviveRise.h"
+#include "presentation/looks/revive/WardBreakPulse.h"
 #include "presentation/rooms/GameSceneDressing.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "tests/support/BotRunLoop.h"
@@ -40,6 +45,18 @@ class MageLooksRun : public velmora_testing::BotRunLoopTest {
     for (int i = 0; i < root.ChildCount(); ++i)
       if (auto* rise = root.Child(i).GameObject().GetComponent<presentation::ReviveRise>())
         return rise;
+    return nullptr;
+  }
+  static presentation::RallyBuffUp* BuffUpOf(presentation::PlayerView& view) {
+    const platform::Transform& root = view.Transform();
+    for (int i = 0; i < root.ChildCount(); ++i)
+      if (auto* buff = root.Child(i).GameObject().GetComponent<presentation::RallyBuffUp>())
+        return buff;
+    return nullptr;
+  }
+  static presentation::WardBreakPulse* RallyPulse() {
+    for (auto* pulse : platform::Objects::FindAll<presentation::WardBreakPulse>(true))
+      if (pulse->GameObject().Name() == "RallyPulse") return pulse;
     return nullptr;
   }
 };
@@ -65,9 +82,40 @@ TEST_F(MageLooksRun, Seed1LichFightDropsGhostsOnEveryDashAndPlaysTheRevivesRise)
   int dashes = 0, firstGhosts = 0, pathGhosts = 0, offPath = 0, revives = 0, rises = 0;
   presentation::ReviveRise* rise = nullptr;
   float riseFrom = 0.0f, riseSeconds = -1.0f;
+  int rallies = 0, pulsed = 0, rallied = 0, buffed = 0;
+  std::map<int, int> ends;
   for (int f = 0; f < 9000; ++f) {
     Backend->Step(1.0 / 30.0);
     const sim::SimWorld& w = World();
+    bool rallyFrame = false;
+    for (const sim::SimEvent& e : Loop().FrameEvents()) {
+      if (e.Type != SimEventType::RallyGiven) continue;
+      rallyFrame = true;
+      ++rallies;
+      const platform::Vector3 at = game::SimSpace::ToWorld(e.Position, 0.0f);
+      if (presentation::WardBreakPulse* pulse = RallyPulse())
+        for (int i = 0; i < presentation::WardBreakPulse::PoolSize; ++i) {
+          const auto& slot = pulse->SlotAt(i);
+          if (slot.Live && Flat(slot.Centre, at) < 1e-3f) {
+            ++pulsed;
+            break;
+          }
+        }
+    }
+    for (std::size_t i = 0; i < w.Players.size(); ++i) {
+      const sim::PlayerState& p = *w.Players[i];
+      const auto seen = ends.find(p.Id);
+      if (rallyFrame && seen != ends.end() && p.Alive() && p.RallyEndTick > seen->second &&
+          w.Tick < p.RallyEndTick) {
+        ++rallied;
+        presentation::PlayerView* view = View().PlayerViewOf(p.Id);
+        presentation::RallyBuffUp* buff = view != nullptr ? BuffUpOf(*view) : nullptr;
+        if (buff != nullptr && buff->Playing() &&
+            std::abs(buff->Start() - platform::Time::ScaledTime()) < 1e-4f)
+          ++buffed;
+      }
+      ends[p.Id] = p.RallyEndTick;
+    }
     if (w.Run != nullptr && w.Run->Over) break;
     if (!lichUp() && dashes > 0) break;  // the fight is over
     for (const sim::SimEvent& e : Loop().FrameEvents()) {
@@ -122,14 +170,20 @@ TEST_F(MageLooksRun, Seed1LichFightDropsGhostsOnEveryDashAndPlaysTheRevivesRise)
   }
   std::printf(
       "lich fight: %d dashes, %d first ghosts at the feet, %d ghosts on the path "
-      "(%d off), %d revives, rise of %.3f s\n",
-      dashes, firstGhosts, pathGhosts, offPath, revives, riseSeconds);
+      "(%d off), %d revives, rise of %.3f s, %d rallies (%d pulsed), %d rallied players "
+      "(%d buffed up)\n",
+      dashes, firstGhosts, pathGhosts, offPath, revives, riseSeconds, rallies, pulsed, rallied,
+      buffed);
   EXPECT_GT(dashes, 0);
   EXPECT_EQ(firstGhosts, dashes);
   EXPECT_GT(pathGhosts, dashes) << "longer dashes drop more than one";
   EXPECT_EQ(offPath, 0);
   EXPECT_EQ(revives, 1) << "player 3 is revived once in the fight";
   EXPECT_EQ(rises, revives);
+  // Every rally the fight gives (none on this seed's fight at present).
+  EXPECT_EQ(pulsed, rallies);
+  EXPECT_GE(rallied, rallies) << "a rally lifts at least its giver";
+  EXPECT_EQ(buffed, rallied);
   // Ended within the frame after its second.
   EXPECT_GE(riseSeconds, 1.0f - 1e-4f);
   EXPECT_LT(riseSeconds, 1.0f + tickSeconds + 1e-4f);

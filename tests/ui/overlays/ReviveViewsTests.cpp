@@ -53,9 +53,10 @@ TEST(ReviveRingLook, TheRingShaderNamesExactlyItsValuesInQueue2992OnTheFlatQuad)
   std::set<std::string> names;
   for (const platform::ShaderProperty& p : material->Shader().Properties()) names.insert(p.Name);
   // The ring's values and the render state every schema carries.
-  const std::set<std::string> expected{"_Color", "_Crust",     "_FillColor", "_Size",   "_Radius",
-                                       "_Width", "_FillWidth", "_Fill",      "_Glow",   "_Head",
-                                       "_Alpha", "_SrcBlend",  "_DstBlend",  "_ZWrite", "_Cull"};
+  const std::set<std::string> expected{
+      "_Color",     "_Crust",    "_FillColor", "_Size",   "_Radius",   "_Width",
+      "_FillWidth", "_Fill",     "_Glow",      "_Head",   "_Softness", "_RadialFade",
+      "_Alpha",     "_SrcBlend", "_DstBlend",  "_ZWrite", "_Cull"};
   EXPECT_EQ(names, expected);
 
   const std::shared_ptr<platform::Mesh> quad = ReviveRing::Quad();
