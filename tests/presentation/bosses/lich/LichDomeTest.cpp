@@ -28,6 +28,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
+#include "tests/presentation/bosses/lich/LichStage.h"
 
 namespace {
 
@@ -40,13 +41,9 @@ using Tier = presentation::FeedbackRules::ShakeTier;
 constexpr double kTick = 1.0 / 30.0;
 constexpr const char* Blast = "LichDomeTest/Blast";
 
-class LichDome : public ::testing::Test {
+class LichDome : public lich_testing::LichStage {
  protected:
-  void SetUp() override {
-    sim::RegisterBossFights();
-    host.SetStrict(true);
-    platform::StandInAssets::Register();
-    presentation::RegisterTelegraphTemplate();
+  void RegisterAssets() override {
     presentation::WardenBody::RegisterAssets();
     if (!platform::Assets::Detail::HasTemplate(Blast))
       platform::Assets::RegisterTemplate(Blast, [](platform::GameObject& root) {
@@ -55,26 +52,6 @@ class LichDome : public ::testing::Test {
             platform::Assets::Find<platform::Mesh>("Sphere"),
             platform::Assets::Find<platform::Material>(LichView::DomeMaterialName));
       });
-    host.Step(kTick);
-    library.Telegraph = presentation::TelegraphTemplateName;
-    sim::EnemyState& body =
-        world.SpawnEnemy(sim::EnemyKind::CatacombBoss, Vec2{}, sim::EnemyModifier::None);
-    world.Boss = std::make_unique<sim::BossState>();
-    world.Boss->Kind = sim::EnemyKind::CatacombBoss;
-    world.Boss->EnemyId = body.Id;
-    world.Boss->Encounter = 1;
-    world.Boss->Floor = 1;
-    world.Boss->PhaseChanges = 1;
-    Idle();
-    world.Tick = 100;
-    object = &platform::GameObject::Create("Lich Body");
-    object->Transform().SetLocalScale(platform::Vector3(presentation::LichLook::Scale));
-    presentation::LichTemplate::Dress(*object);
-    view = object->GetComponent<LichView>();
-  }
-  void Bind() {
-    view->Bind(
-        &loop, world.Boss->EnemyId, &library, [](Vec2, Tier, float) {}, [](Vec2, Tier) {});
   }
   void Stand() {
     world.Boss->Ai.State = sim::StateId(AiAttack::RimeStand, AiStage::Stand);
@@ -85,11 +62,6 @@ class LichDome : public ::testing::Test {
     world.Boss->Ai.State = sim::StateId(AiAttack::None, AiStage::Idle);
     world.Boss->Ai.StateStartTick = world.Tick;
   }
-  void Frame() {
-    ++world.Tick;
-    loop.SetGuestPresentationClocks(world.Tick, world.Tick, world.Tick);
-    host.Step(kTick);
-  }
   float BlockFloat(const char* name) const {
     const auto value = view->DomeObject()
                            ->GameObject()
@@ -98,13 +70,6 @@ class LichDome : public ::testing::Test {
                            .Get(name);
     return value ? std::get<float>(*value) : -1.0f;
   }
-
-  platform::Platform host;
-  presentation::EffectLibrary library;
-  sim::SimWorld world{nullptr, 1};
-  game::GameLoop loop{&world, nullptr};
-  platform::GameObject* object = nullptr;
-  LichView* view = nullptr;
 };
 
 TEST_F(LichDome, RisesOverAThirdOfASecondAndFlaresOnlyWhileShown) {

@@ -24,6 +24,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
+#include "tests/presentation/bosses/lich/LichStage.h"
 
 namespace {
 
@@ -35,38 +36,11 @@ using Tier = presentation::FeedbackRules::ShakeTier;
 
 constexpr double kTick = 1.0 / 30.0;
 
-class LichTornado : public ::testing::Test {
+class LichTornado : public lich_testing::LichStage {
  protected:
   void SetUp() override {
-    sim::RegisterBossFights();
-    host.SetStrict(true);
-    platform::StandInAssets::Register();
-    presentation::RegisterTelegraphTemplate();
-    host.Step(kTick);
-    library.Telegraph = presentation::TelegraphTemplateName;
-    sim::EnemyState& body =
-        world.SpawnEnemy(sim::EnemyKind::CatacombBoss, Vec2{}, sim::EnemyModifier::None);
-    world.Boss = std::make_unique<sim::BossState>();
-    world.Boss->Kind = sim::EnemyKind::CatacombBoss;
-    world.Boss->EnemyId = body.Id;
-    world.Boss->Encounter = 1;
-    world.Boss->Floor = 1;
-    world.Boss->PhaseChanges = 1;
-    world.Boss->Ai.State = sim::StateId(AiAttack::None, AiStage::Idle);
-    world.Boss->Ai.StateStartTick = 90;
-    world.Tick = 100;
-    object = &platform::GameObject::Create("Lich Body");
-    object->Transform().SetLocalScale(platform::Vector3(presentation::LichLook::Scale));
-    presentation::LichTemplate::Dress(*object);
-    view = object->GetComponent<LichView>();
-    view->Bind(
-        &loop, body.Id, &library, [](Vec2, Tier, float) {}, [](Vec2, Tier) {});
-  }
-  sim::LichState& Lich() { return world.Boss->Lich; }
-  void Frame(int ticks = 1) {
-    world.Tick += ticks;
-    loop.SetGuestPresentationClocks(world.Tick, world.Tick, world.Tick);
-    host.Step(kTick);
+    LichStage::SetUp();
+    Bind();
   }
   int ShownShards() const {
     int n = 0;
@@ -86,13 +60,6 @@ class LichTornado : public ::testing::Test {
     Lich().TornadoEndTick = endTick;
     Lich().TornadoNextHitTick = world.Tick + 15;
   }
-
-  platform::Platform host;
-  presentation::EffectLibrary library;
-  sim::SimWorld world{nullptr, 1};
-  game::GameLoop loop{&world, nullptr};
-  platform::GameObject* object = nullptr;
-  LichView* view = nullptr;
 };
 
 TEST_F(LichTornado, SamplesTicksWithoutLerpingAcrossASkippedOne) {

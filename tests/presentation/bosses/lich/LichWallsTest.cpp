@@ -31,6 +31,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
+#include "tests/presentation/bosses/lich/LichStage.h"
 
 namespace {
 
@@ -44,35 +45,9 @@ using Tier = presentation::FeedbackRules::ShakeTier;
 constexpr double kTick = 1.0 / 30.0;
 constexpr float L = 4.0f;
 
-class LichWalls : public ::testing::Test {
+class LichWalls : public lich_testing::LichStage {
  protected:
-  void SetUp() override {
-    sim::RegisterBossFights();
-    host.SetStrict(true);
-    platform::StandInAssets::Register();
-    presentation::RegisterTelegraphTemplate();
-    host.Step(kTick);
-    library.Telegraph = presentation::TelegraphTemplateName;
-    sim::EnemyState& body =
-        world.SpawnEnemy(sim::EnemyKind::CatacombBoss, Vec2(0, 8), sim::EnemyModifier::None);
-    world.Boss = std::make_unique<sim::BossState>();
-    world.Boss->Kind = sim::EnemyKind::CatacombBoss;
-    world.Boss->EnemyId = body.Id;
-    world.Boss->Encounter = 1;
-    world.Boss->Floor = 1;
-    world.Boss->PhaseChanges = 1;
-    world.Boss->Ai.State = sim::StateId(AiAttack::None, AiStage::Idle);
-    world.Boss->Ai.StateStartTick = 90;
-    world.Tick = 100;
-    object = &platform::GameObject::Create("Lich Body");
-    object->Transform().SetLocalScale(Vector3(presentation::LichLook::Scale));
-    presentation::LichTemplate::Dress(*object);
-    view = object->GetComponent<LichView>();
-  }
-  void Bind() {
-    view->Bind(
-        &loop, world.Boss->EnemyId, &library, [](Vec2, Tier, float) {}, [](Vec2, Tier) {});
-  }
+  sim::Vec2 BodyAt() const override { return Vec2(0, 8); }
   // A pair along x and along y, as the attack raises them.
   void Raise() {
     world.Boss->Lich.Walls = {sim::RimeWall{Vec2(-3, 0), Vec2(1, 0)},
@@ -83,11 +58,6 @@ class LichWalls : public ::testing::Test {
     world.Boss->Ai.StateStartTick = world.Tick + 1;
     world.Boss->Ai.StateEndTick = world.Tick + 61;
   }
-  void Frame() {
-    ++world.Tick;
-    loop.SetGuestPresentationClocks(world.Tick, world.Tick, world.Tick);
-    host.Step(kTick);
-  }
   int Named(const char* name) const {
     platform::Transform* shapes = view->Shapes();
     int n = 0;
@@ -95,13 +65,6 @@ class LichWalls : public ::testing::Test {
       if (shapes->Child(i).GameObject().Name() == name) ++n;
     return n;
   }
-
-  platform::Platform host;
-  presentation::EffectLibrary library;
-  sim::SimWorld world{nullptr, 1};
-  game::GameLoop loop{&world, nullptr};
-  platform::GameObject* object = nullptr;
-  LichView* view = nullptr;
 };
 
 TEST_F(LichWalls, SlabsAreSeededFacedOutwardAndCrestedAtThePeaks) {
