@@ -17,6 +17,7 @@
 #include <new>
 #include <vector>
 
+#include "bench/support/CountingNew.h"
 #include "net/authority/AuthorityGamePublisher.h"
 #include "net/authority/AuthorityGameStateClient.h"
 #include "sim/Simulation.h"
@@ -25,9 +26,6 @@
 #include "tools/common/SeatDriver.h"
 
 namespace {
-
-bool counting = false;
-std::uint64_t allocations = 0;
 
 std::int64_t CpuNanos() {
   timespec t{};
@@ -53,14 +51,6 @@ struct Steady {
 };
 
 }  // namespace
-
-void* operator new(std::size_t size) {
-  if (counting) ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 int main(int argc, char** argv) {
   int ticks = 20000;
@@ -102,26 +92,26 @@ int main(int argc, char** argv) {
     Room& room = rooms.back();
     const bool inSteady = ++sinceRoom > 60;
     net::AuthorityGameFailure failure{};
-    allocations = 0;
-    counting = inSteady;
+    bench::Allocations = 0;
+    bench::Counting = inSteady;
     const std::int64_t a = CpuNanos();
     const bool published = publisher.TryPublish(&world, 1, metadata, metadata, failure);
     const std::int64_t b = CpuNanos();
     int deltaLength = 0, fullLength = 0;
     bool ok = published && publisher.TryWrite(delta, body, deltaLength, failure);
     const std::int64_t c = CpuNanos();
-    const std::uint64_t hostDelta = allocations;
-    counting = false;
-    allocations = 0;
-    counting = inSteady;
+    const std::uint64_t hostDelta = bench::Allocations;
+    bench::Counting = false;
+    bench::Allocations = 0;
+    bench::Counting = inSteady;
     const std::int64_t d = CpuNanos();
     // A guest refuses a frame it cannot take (a Lich trace path longer
     // than it accepts) and stays on its older state.
     net::AuthorityGameFailure refusal{};
     const bool applied = ok && deltaGuest.TryReceive(true, body, deltaLength, refusal);
     const std::int64_t e = CpuNanos();
-    counting = false;
-    const std::uint64_t guestDelta = allocations;
+    bench::Counting = false;
+    const std::uint64_t guestDelta = bench::Allocations;
     const int acked = applied ? deltaGuest.WriteAcknowledgement(ack) : 0;
     if (applied) publisher.TryAcknowledge(delta, ack, acked);
     refused += ok && !applied ? 1 : 0;

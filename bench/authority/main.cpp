@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/CountingNew.h"
 #include "net/authority/AuthorityGameDeltaCodec.h"
 #include "net/authority/AuthorityGameProjection.h"
 #include "sim/Simulation.h"
@@ -26,9 +27,6 @@
 #include "tools/common/SeatDriver.h"
 
 namespace {
-
-bool counting = false;
-std::uint64_t allocations = 0;
 
 std::int64_t CpuNanos() {
   timespec t{};
@@ -48,14 +46,6 @@ struct Room {
 };
 
 }  // namespace
-
-void* operator new(std::size_t size) {
-  if (counting) ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 int main(int argc, char** argv) {
   int ticks = 20000;
@@ -98,7 +88,7 @@ int main(int argc, char** argv) {
     int fullWritten = 0, deltaWritten = 0;
     net::AuthorityGameFailure failure{};
     const bool steady = sequence > 60;
-    counting = steady;
+    bench::Counting = steady;
     const std::int64_t a = CpuNanos();
     bool ok = codec.TryEncode(&now, base, base ? base->Sequence : 0, delta, deltaWritten, failure);
     const std::int64_t b = CpuNanos();
@@ -107,7 +97,7 @@ int main(int argc, char** argv) {
         sequence == 1 ? nullptr : &decoded[(sequence + 1) % 2];
     ok = ok && codec.TryDecode(delta, deltaWritten, decodedBase, &into, failure);
     const std::int64_t c = CpuNanos();
-    counting = false;
+    bench::Counting = false;
     ok = ok && codec.TryEncode(&now, nullptr, 0, full, fullWritten, failure);
     if (!ok) {
       std::fprintf(stderr, "coding failed with %d at tick %d\n", static_cast<int>(failure),
@@ -122,7 +112,7 @@ int main(int argc, char** argv) {
     room.DecodeNanos += c - b;
     room.Records += now.RecordCount();
   }
-  steadyAllocations = allocations;
+  steadyAllocations = bench::Allocations;
   std::printf("floor room frames records full_bytes delta_bytes encode_us decode_us\n");
   for (const Room& r : rooms) {
     const double n = static_cast<double>(r.Frames);

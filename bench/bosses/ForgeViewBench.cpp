@@ -13,6 +13,7 @@
 #include <new>
 #include <vector>
 
+#include "bench/support/CountingNew.h"
 #include "game/session/GameLoop.h"
 #include "game/world/SimSpace.h"
 #include "platform/assets/StandInAssets.h"
@@ -34,19 +35,9 @@
 #include "tools/common/SeatDriver.h"
 
 namespace {
-bool counting = false;
-std::uint64_t allocations = 0;
 using Clock = std::chrono::steady_clock;
 double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 }  // namespace
-
-void* operator new(std::size_t size) {
-  if (counting) ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -137,15 +128,15 @@ int main() {
     if (cracks > 0 && s != nullptr) {
       const bool bursting =
           s->Ai.State == sim::StateId(sim::AiAttack::GreatForging, sim::AiStage::Bursting);
-      const std::uint64_t before = allocations;
-      counting = true;
+      const std::uint64_t before = bench::Allocations;
+      bench::Counting = true;
       const auto start = Clock::now();
       net.Draw(world, static_cast<float>(world.Tick), 0.5f, 0.3f, bursting,
                static_cast<float>(kTick));
       const auto end = Clock::now();
-      counting = false;
+      bench::Counting = false;
       // Warm-up: the lists grow over the network's first second.
-      if (crackMicros.size() >= 30) crackAllocations += allocations - before;
+      if (crackMicros.size() >= 30) crackAllocations += bench::Allocations - before;
       crackMicros.push_back(Micros(end - start));
       crackCount = std::max(crackCount, cracks);
       mostVertices = std::max(mostVertices, net.BandMesh()->VertexCount());
@@ -153,17 +144,17 @@ int main() {
     if (view != nullptr && !view->Dead()) {
       if (const sim::EnemyState* e = world.FindEnemy(id))
         view->Transform().SetPosition(game::SimSpace::ToWorld(e->Position, 0.0f));
-      const std::uint64_t before = allocations;
-      counting = true;
+      const std::uint64_t before = bench::Allocations;
+      bench::Counting = true;
       const auto start = Clock::now();
       view->Draw();
       const auto end = Clock::now();
-      counting = false;
+      bench::Counting = false;
       micros.push_back(Micros(end - start));
       const int grown = PoolSize(view->Telegraphs());
       if (++frames > 120 && grown == pools) {
-        afterWarmUp += allocations - before;
-        if (allocations != before) ++allocatingFrames;
+        afterWarmUp += bench::Allocations - before;
+        if (bench::Allocations != before) ++allocatingFrames;
       }
       pools = grown;
     }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 
+#include "bench/support/CountingNew.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
 #include "presentation/bosses/hound/HoundBodyElectricity.h"
@@ -17,23 +18,6 @@
 #include "presentation/bosses/hound/HoundModel.h"
 #include "presentation/bosses/hound/HoundRig.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
-
-namespace {
-bool counting = false;
-std::uint64_t allocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (counting) ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-// The counting new above is malloc, so free is its match.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -58,15 +42,15 @@ void RigPose(benchmark::State& state, AiStage stage, BossAttack attack, float sp
   };
   pose();
   std::uint64_t frames = 0;
-  allocations = 0;
-  counting = true;
+  bench::Allocations = 0;
+  bench::Counting = true;
   for (auto _ : state) {
     pose();
     ++frames;
   }
-  counting = false;
+  bench::Counting = false;
   state.counters["allocs/pose"] =
-      frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+      frames > 0 ? static_cast<double>(bench::Allocations) / static_cast<double>(frames) : 0.0;
   platform::Destroy(root);
 }
 
@@ -87,16 +71,16 @@ void DeathPose(benchmark::State& state) {
   rig.PoseDeath(0.0f);
   float t = 0.0f;
   std::uint64_t frames = 0;
-  allocations = 0;
-  counting = true;
+  bench::Allocations = 0;
+  bench::Counting = true;
   for (auto _ : state) {
     t = t >= 2.6f ? 0.0f : t + 1.0f / 60.0f;
     rig.PoseDeath(t);
     ++frames;
   }
-  counting = false;
+  bench::Counting = false;
   state.counters["allocs/frame"] =
-      frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+      frames > 0 ? static_cast<double>(bench::Allocations) / static_cast<double>(frames) : 0.0;
   platform::Destroy(root);
 }
 

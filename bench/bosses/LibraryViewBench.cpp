@@ -12,6 +12,7 @@
 #include <new>
 #include <vector>
 
+#include "bench/support/CountingNew.h"
 #include "game/session/GameLoop.h"
 #include "game/world/SimSpace.h"
 #include "platform/assets/StandInAssets.h"
@@ -30,19 +31,9 @@
 #include "tools/common/SeatDriver.h"
 
 namespace {
-bool counting = false;
-std::uint64_t allocations = 0;
 using Clock = std::chrono::steady_clock;
 double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 }  // namespace
-
-void* operator new(std::size_t size) {
-  if (counting) ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 int main() {
   constexpr double kTick = 1.0 / 30.0;
@@ -85,17 +76,17 @@ int main() {
       if (!view->Bound()) break;
       if (enemy != nullptr)
         body->Transform().SetPosition(game::SimSpace::ToWorld(enemy->Position, 0.0f));
-      const std::uint64_t before = allocations;
-      counting = true;
+      const std::uint64_t before = bench::Allocations;
+      bench::Counting = true;
       const auto start = Clock::now();
       view->Redraw(static_cast<float>(world.Tick) * static_cast<float>(kTick),
                    static_cast<float>(kTick));
       const auto end = Clock::now();
-      counting = false;
+      bench::Counting = false;
       micros.push_back(Micros(end - start));
       if (++frames > 120) {
-        afterWarmUp += allocations - before;
-        if (allocations != before) ++allocatingFrames;
+        afterWarmUp += bench::Allocations - before;
+        if (bench::Allocations != before) ++allocatingFrames;
       }
     }
     host.Step(kTick);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 
+#include "bench/support/CountingNew.h"
 #include "game/session/GameLoop.h"
 #include "platform/assets/StandInAssets.h"
 #include "platform/backend/headless/Platform.h"
@@ -22,23 +23,6 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
-
-namespace {
-bool counting = false;
-std::uint64_t allocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (counting) ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-// The counting new above is malloc, so free is its match.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -97,19 +81,19 @@ void AfterFrame(benchmark::State& state) {
   };
   for (int i = 0; i < 120; ++i) frame();
   std::uint64_t frames = 0;
-  allocations = 0;
+  bench::Allocations = 0;
   for (auto _ : state) {
     state.PauseTiming();
     frame();
     state.ResumeTiming();
-    counting = true;
+    bench::Counting = true;
     view.Draw();
-    counting = false;
+    bench::Counting = false;
     ++frames;
   }
   state.counters["spikes"] = static_cast<double>(view.Spikes().size());
   state.counters["allocs/frame"] =
-      frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+      frames > 0 ? static_cast<double>(bench::Allocations) / static_cast<double>(frames) : 0.0;
   platform::Destroy(object);
   host.Step(1.0 / 30.0);
 }

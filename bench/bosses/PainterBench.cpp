@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "bench/support/CountingNew.h"
 #include "platform/assets/StandInAssets.h"
 #include "platform/assets/Templates.h"
 #include "platform/backend/headless/Platform.h"
@@ -16,23 +17,6 @@
 #include "presentation/bosses/staging/TelegraphView.h"
 #include "presentation/enemies/EnemyLook.h"
 #include "sim/core/SimScalarFloat.h"
-
-namespace {
-bool counting = false;
-std::uint64_t allocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (counting) ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-// The counting new above is malloc, so free is its match.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -62,16 +46,16 @@ void PainterFrame(benchmark::State& state) {
   // Warm: both pools reach 64 quads and every block holds its names.
   for (int i = 0; i < 3; ++i) painter.Telegraph(shapes, red, 0.5f, 1.0f, false, ++key);
   std::uint64_t frames = 0;
-  allocations = 0;
-  counting = true;
+  bench::Allocations = 0;
+  bench::Counting = true;
   for (auto _ : state) {
     painter.Telegraph(shapes, red, 0.5f, 0.05f, false, ++key);
     ++frames;
   }
-  counting = false;
+  bench::Counting = false;
   state.counters["quads"] = painter.DrawnQuads();
   state.counters["allocs/frame"] =
-      frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+      frames > 0 ? static_cast<double>(bench::Allocations) / static_cast<double>(frames) : 0.0;
   painter.Destroy();
 }
 BENCHMARK(PainterFrame)->Unit(benchmark::kMicrosecond);

@@ -12,6 +12,7 @@
 #include <new>
 #include <vector>
 
+#include "bench/support/CountingNew.h"
 #include "game/session/GameLoop.h"
 #include "platform/assets/StandInAssets.h"
 #include "platform/backend/headless/Platform.h"
@@ -28,19 +29,9 @@
 #include "tools/common/SeatDriver.h"
 
 namespace {
-bool counting = false;
-std::uint64_t allocations = 0;
 using Clock = std::chrono::steady_clock;
 double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 }  // namespace
-
-void* operator new(std::size_t size) {
-  if (counting) ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 int main() {
   constexpr double kTick = 1.0 / 30.0;
@@ -82,17 +73,17 @@ int main() {
       view->SetEnabled(false);  // drawn below, under the clock
     }
     if (view != nullptr && !view->Dead()) {
-      const std::uint64_t before = allocations;
+      const std::uint64_t before = bench::Allocations;
       const int spawnedBefore = view->Strikes() != nullptr ? view->Strikes()->Flashes() : 0;
       const std::size_t spikesBefore =
           view->Strikes() != nullptr ? view->Strikes()->Spikes().size() : 0;
       const int ownedBefore = view->Strikes() != nullptr ? view->Strikes()->Owned() : 0;
       const int embersBefore = view->Strikes() != nullptr ? view->Strikes()->EmbersEmitted() : 0;
-      counting = true;
+      bench::Counting = true;
       const auto start = Clock::now();
       view->Draw();
       const auto end = Clock::now();
-      counting = false;
+      bench::Counting = false;
       micros.push_back(Micros(end - start));
       std::size_t grown = view->Quads().size() + view->OutQuads().size();
       if (const presentation::WardenHoldView* hold = view->Hold())
@@ -106,15 +97,15 @@ int main() {
            view->Strikes()->Spikes().size() > spikesBefore);
       if (++frames > 120 && grown == pools) {
         if (spawned) {
-          spawnAllocations += allocations - before;
+          spawnAllocations += bench::Allocations - before;
           ++spawnFrames;
         } else {
-          afterWarmUp += allocations - before;
-          if (allocations != before) ++allocatingFrames;
-          if (allocations != before && std::getenv("BENCH_TRACE") != nullptr)
+          afterWarmUp += bench::Allocations - before;
+          if (bench::Allocations != before) ++allocatingFrames;
+          if (bench::Allocations != before && std::getenv("BENCH_TRACE") != nullptr)
             std::printf("tick %d attack %d stage %d allocs %llu\n", world.Tick,
                         static_cast<int>(s->Ai.State.Attack), static_cast<int>(s->Ai.State.Stage),
-                        static_cast<unsigned long long>(allocations - before));
+                        static_cast<unsigned long long>(bench::Allocations - before));
         }
       }
       pools = grown;

@@ -14,6 +14,7 @@
 #include <span>
 #include <vector>
 
+#include "bench/support/CountingNew.h"
 #include "game/session/GameLoop.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
@@ -29,20 +30,10 @@
 #include "tools/common/SeatDriver.h"
 
 namespace {
-bool counting = false;
-std::uint64_t allocations = 0;
 using Clock = std::chrono::steady_clock;
 
 double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 }  // namespace
-
-void* operator new(std::size_t size) {
-  if (counting) ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 int main(int argc, char** argv) {
   int ticks = 60000;
@@ -90,14 +81,14 @@ int main(int argc, char** argv) {
     loop.Advance(static_cast<float>(dt), commands);
     const bool fight = world.Warden != nullptr;
     const bool measured = fight && ++fightFrames > 60;
-    const std::uint64_t before = allocations;
-    counting = frame > WarmUp;
+    const std::uint64_t before = bench::Allocations;
+    bench::Counting = frame > WarmUp;
     const auto start = Clock::now();
     view.PlayEvents(loop, world);
     view.EveryFrame(loop, world, view.Now());
     const double us = Micros(Clock::now() - start);
-    counting = false;
-    const std::uint64_t made = allocations - before;
+    bench::Counting = false;
+    const std::uint64_t made = bench::Allocations - before;
     if (measured) {
       times.push_back(us);
       fightAllocations += made;
@@ -141,15 +132,15 @@ int main(int argc, char** argv) {
   for (const auto& effect : crowd.Effects) loops.Spawned(*effect);
   for (int i = 0; i < 100; ++i) loops.Update(*still, false);
   constexpr int Rounds = 2000;
-  allocations = 0;
-  counting = true;
+  bench::Allocations = 0;
+  bench::Counting = true;
   const auto start = Clock::now();
   for (int i = 0; i < Rounds; ++i) loops.Update(*still, false);
   const double us = Micros(Clock::now() - start) / Rounds;
-  counting = false;
+  bench::Counting = false;
   std::printf(
       "LoopTracker.Update, 200 live effects (%d held loops): %.2f us, %.3f allocations a frame\n",
-      loops.EffectLoops(), us, static_cast<double>(allocations) / Rounds);
+      loops.EffectLoops(), us, static_cast<double>(bench::Allocations) / Rounds);
   loops.StopAll();
 
   // PulseTracker.Step with 200 live effects: Inferno rings, rolling boulders
@@ -202,8 +193,8 @@ int main(int argc, char** argv) {
   };
   int tick = 0;
   for (; tick < 300; ++tick) stepPulses(tick);
-  allocations = 0;
-  counting = true;
+  bench::Allocations = 0;
+  bench::Counting = true;
   std::size_t heard = 0;
   const auto pulseStart = Clock::now();
   for (int i = 0; i < Rounds; ++i, ++tick) {
@@ -211,10 +202,11 @@ int main(int argc, char** argv) {
     heard += calls.size();
   }
   const double pulseUs = Micros(Clock::now() - pulseStart) / Rounds;
-  counting = false;
+  bench::Counting = false;
   std::printf(
       "PulseTracker.Step, 200 live effects: %.2f us, %.3f allocations a frame, %.1f calls a "
       "frame\n",
-      pulseUs, static_cast<double>(allocations) / Rounds, static_cast<double>(heard) / Rounds);
+      pulseUs, static_cast<double>(bench::Allocations) / Rounds,
+      static_cast<double>(heard) / Rounds);
   return 0;
 }

@@ -9,25 +9,13 @@
 #include <memory>
 #include <new>
 
+#include "bench/support/CountingNew.h"
 #include "platform/assets/Templates.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
 #include "presentation/core/PlayerView.h"
 #include "presentation/core/templates/MageTemplate.h"
 #include "presentation/looks/DashLook.h"
-
-namespace {
-bool counting = false;
-std::uint64_t allocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (counting) ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -71,17 +59,17 @@ void DashFrame(benchmark::State& state) {
   for (int f = 0; f < 40; ++f) mage.look->Update(now += 1.0f / 60.0f, Vector3(0.05f * f, 0, 0));
   mage.look->Play(Vector3(0.0f), {0.7f, 0.6f, 1.0f, 1.0f}, now);
   for (int f = 0; f < 3; ++f) mage.look->Update(now += 1.0f / 60.0f, Vector3(0.05f * f, 0, 0));
-  allocations = 0;
+  bench::Allocations = 0;
   std::uint64_t frames = 0;
-  counting = true;
+  bench::Counting = true;
   for (auto _ : state) {
     // One frame within the dash's streak and puffs, the ghosts all dropped.
     mage.look->Update(now + 0.1f, Vector3(0.6f, 0.0f, 0.0f));
     ++frames;
   }
-  counting = false;
+  bench::Counting = false;
   state.counters["allocations/frame"] =
-      frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+      frames > 0 ? static_cast<double>(bench::Allocations) / static_cast<double>(frames) : 0.0;
 }
 BENCHMARK(DashFrame)->Unit(benchmark::kMicrosecond);
 

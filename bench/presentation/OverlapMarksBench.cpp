@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 
+#include "bench/support/CountingNew.h"
 #include "game/session/GameLoop.h"
 #include "platform/backend/headless/Platform.h"
 #include "presentation/effects/EffectLibrary.h"
@@ -18,19 +19,6 @@
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/HazardState.h"
 #include "tests/support/WorldBuilder.h"
-
-namespace {
-bool counting = false;
-std::uint64_t allocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (counting) ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -83,16 +71,16 @@ void Measure(benchmark::State& state, bool rescan) {
     ++world.Tick;
     room.Frame();
   }
-  allocations = 0;
+  bench::Allocations = 0;
   for (auto _ : state) {
     if (rescan) ++world.Tick;
-    counting = true;
+    bench::Counting = true;
     room.Frame();
-    counting = false;
+    bench::Counting = false;
   }
   state.counters["marks"] = static_cast<double>(room.marks.size());
   state.counters["allocs/frame"] =
-      static_cast<double>(allocations) / static_cast<double>(state.iterations());
+      static_cast<double>(bench::Allocations) / static_cast<double>(state.iterations());
 }
 
 void BM_WorldOverlapRescan(benchmark::State& state) { Measure(state, true); }

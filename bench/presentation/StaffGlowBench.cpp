@@ -11,24 +11,12 @@
 #include <new>
 #include <vector>
 
+#include "bench/support/CountingNew.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Material.h"
 #include "presentation/looks/StaffGlow.h"
-
-namespace {
-bool counting = false;
-std::uint64_t allocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (counting) ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -94,16 +82,16 @@ void FourGlowingStaffs(benchmark::State& state) {
   Staffs staffs;
   // Warm-up: two whole glows each, so every buffer and bolt has its size.
   for (int f = 0; f < 180; ++f) staffs.Frame();
-  allocations = 0;
+  bench::Allocations = 0;
   std::uint64_t frames = 0;
-  counting = true;
+  bench::Counting = true;
   for (auto _ : state) {
     staffs.Frame();
     ++frames;
   }
-  counting = false;
+  bench::Counting = false;
   state.counters["allocations/frame"] =
-      frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+      frames > 0 ? static_cast<double>(bench::Allocations) / static_cast<double>(frames) : 0.0;
 }
 BENCHMARK(FourGlowingStaffs)->Unit(benchmark::kMicrosecond);
 

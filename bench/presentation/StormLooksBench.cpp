@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 
+#include "bench/support/CountingNew.h"
 #include "game/session/GameLoop.h"
 #include "platform/assets/Templates.h"
 #include "platform/backend/headless/Platform.h"
@@ -22,19 +23,6 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EffectState.h"
 #include "tests/support/WorldBuilder.h"
-
-namespace {
-bool counting = false;
-std::uint64_t allocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (counting) ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -60,16 +48,16 @@ struct Arena {
 
 void Measure(benchmark::State& state, Arena& arena) {
   for (int frame = 0; frame < 120; ++frame) arena.backend.Step(kFrame);
-  allocations = 0;
+  bench::Allocations = 0;
   std::uint64_t frames = 0;
-  counting = true;
+  bench::Counting = true;
   for (auto _ : state) {
     arena.backend.Step(kFrame);
     ++frames;
   }
-  counting = false;
+  bench::Counting = false;
   state.counters["allocations/frame"] =
-      frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+      frames > 0 ? static_cast<double>(bench::Allocations) / static_cast<double>(frames) : 0.0;
 }
 
 // The backend's own frame with no look, for the difference.

@@ -10,25 +10,13 @@
 #include <new>
 #include <vector>
 
+#include "bench/support/CountingNew.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshBuilders.h"
 #include "presentation/looks/RollingRock.h"
 #include "presentation/looks/TrailStrip.h"
-
-namespace {
-bool counting = false;
-std::uint64_t allocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (counting) ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -47,17 +35,17 @@ void TrailBuild64(benchmark::State& state) {
   std::vector<Vector3> scratch;
   for (int warm = 0; warm < 3; ++warm)
     presentation::TrailStrip::Build(mesh, path, 0.6f, frame.Transform(), scratch);
-  allocations = 0;
+  bench::Allocations = 0;
   std::uint64_t builds = 0;
-  counting = true;
+  bench::Counting = true;
   for (auto _ : state) {
     presentation::TrailStrip::Build(mesh, path, 0.6f, frame.Transform(), scratch);
     ++builds;
   }
-  counting = false;
+  bench::Counting = false;
   state.counters["vertices"] = mesh.VertexCount();
   state.counters["allocations/build"] =
-      builds > 0 ? static_cast<double>(allocations) / static_cast<double>(builds) : 0.0;
+      builds > 0 ? static_cast<double>(bench::Allocations) / static_cast<double>(builds) : 0.0;
 }
 BENCHMARK(TrailBuild64)->Unit(benchmark::kMicrosecond);
 
@@ -100,18 +88,18 @@ void BreakFrame(benchmark::State& state) {
   RollingRock::Shards(1234, offsets, sizes, platform::IdentityRotation, 1.8f, {6.0f, 0.0f, 0.0f},
                       true, shards);
   float t = 0.0f;
-  allocations = 0;
+  bench::Allocations = 0;
   std::uint64_t frames = 0;
-  counting = true;
+  bench::Counting = true;
   for (auto _ : state) {
     for (const auto& s : shards)
       benchmark::DoNotOptimize(RollingRock::ShardAt(s, Vector3(0.0f, 0.9f, 0.0f), 0.0f, t));
     t = t > 0.75f ? 0.0f : t + 1.0f / 60.0f;
     ++frames;
   }
-  counting = false;
+  bench::Counting = false;
   state.counters["allocations/frame"] =
-      frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+      frames > 0 ? static_cast<double>(bench::Allocations) / static_cast<double>(frames) : 0.0;
 }
 BENCHMARK(BreakFrame)->Unit(benchmark::kMicrosecond);
 

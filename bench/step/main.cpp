@@ -32,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/support/CountingNew.h"
 #include "sim/Simulation.h"
 #include "sim/combat/RoomSolids.h"
 #include "sim/core/Errors.h"
@@ -45,23 +46,6 @@
 #include "tools/common/NumberOption.h"
 #include "tools/common/SeatDriver.h"
 #include "tools/headless/EventDigest.h"
-
-namespace {
-
-// Heap allocations made while a step runs: one increment per call, so the
-// count costs the timed part next to nothing.
-bool counting = false;
-std::uint64_t allocations = 0;
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (counting) ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -217,14 +201,14 @@ RunResult PlayOnce(const Staging& staging, std::int32_t seed, std::int64_t ticks
     const bool solids = WithSolids(simulation.World());
     const bool crowded = alive >= 16 && alive <= 30;
     const auto step = !crowded ? StepOther : solids ? StepCrowdedWithSolids : StepCrowdedWithout;
-    const std::uint64_t before = allocations;
-    counting = true;
+    const std::uint64_t before = bench::Allocations;
+    bench::Counting = true;
     const double started = CpuMicros();
     const std::vector<sim::SimEvent> events = step(simulation, commands);
     const double micros = std::max(0.0, CpuMicros() - started - clockCost);
-    counting = false;
+    bench::Counting = false;
     // The returned event list is the step's own result, not scratch.
-    const std::uint64_t made = allocations - before - (events.capacity() > 0 ? 1 : 0);
+    const std::uint64_t made = bench::Allocations - before - (events.capacity() > 0 ? 1 : 0);
     result.Allocations += made;
     if (made > 0) ++result.AllocatingTicks;
     result.Times.push_back(TickTime{alive, solids, micros});

@@ -16,6 +16,7 @@
 #include <new>
 #include <vector>
 
+#include "bench/support/CountingNew.h"
 #include "game/session/GameLoop.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
@@ -38,19 +39,9 @@ void RegisterKitStyles();
 }
 
 namespace {
-bool counting = false;
-std::uint64_t allocations = 0;
 using Clock = std::chrono::steady_clock;
 double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 }  // namespace
-
-void* operator new(std::size_t size) {
-  if (counting) ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 int main(int argc, char** argv) {
   int frames = 3000;
@@ -120,8 +111,8 @@ int main(int argc, char** argv) {
     }
     loop->BeginPresentationFrame(1.0f, false);
     loop->AppendPresentation(events, {}, {}, {});
-    counting = frame >= WarmUp;
-    const std::uint64_t before = allocations;
+    bench::Counting = frame >= WarmUp;
+    const std::uint64_t before = bench::Allocations;
     const auto start = Clock::now();
     enemies.ReadEvents(*loop, 1, now);
     reactions.ReadEvents(*loop, 1);
@@ -129,15 +120,15 @@ int main(int argc, char** argv) {
     players.Draw(*loop, 1, camera, nullptr, nullptr, nullptr, now, dt, dt);
     reactions.Labels()->Update(dt, &camera, nullptr);
     const auto drawn = Clock::now();
-    const std::uint64_t made = allocations - before;
+    const std::uint64_t made = bench::Allocations - before;
     panel.Update(dt);
     const auto laid = Clock::now();
-    counting = false;
+    bench::Counting = false;
     if (frame < WarmUp) continue;
     own.push_back(Micros(drawn - start));
     withPanel.push_back(Micros(laid - start));
     ownAllocations += made;
-    panelAllocations += allocations - before - made;
+    panelAllocations += bench::Allocations - before - made;
   }
   const auto report = [&](const char* what, std::vector<double>& times, std::uint64_t made) {
     std::sort(times.begin(), times.end());
