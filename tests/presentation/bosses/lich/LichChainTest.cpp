@@ -33,8 +33,6 @@ using sim::AiStage;
 using sim::Vec2;
 using Tier = presentation::FeedbackRules::ShakeTier;
 
-constexpr double kTick = 1.0 / 30.0;
-
 class LichChain : public lich_testing::LichStage {
  protected:
   int Glints() const { return view->TemplateParts().Glints->ParticleCount(); }

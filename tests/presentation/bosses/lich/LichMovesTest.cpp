@@ -35,8 +35,6 @@ using sim::SimScalar;
 using sim::Vec2;
 using Tier = presentation::FeedbackRules::ShakeTier;
 
-constexpr double kTick = 1.0 / 30.0;
-
 class LichMoves : public lich_testing::LichStage {
  protected:
   void SetUp() override {

@@ -42,7 +42,6 @@ using sim::AiStage;
 using sim::Vec2;
 using Tier = presentation::FeedbackRules::ShakeTier;
 
-constexpr double kTick = 1.0 / 30.0;
 constexpr float L = 4.0f;
 
 class LichWalls : public lich_testing::LichStage {
