@@ -45,9 +45,12 @@ void CheckCount(std::span<const CollisionBody> bodies, int count) {
   return rel.X > lim || rel.X < -lim || rel.Y > lim || rel.Y < -lim;
 }
 
-// Sub-steps of at most half a radius; a zero radius divides by zero. A move
-// whose two axes together come to no more than half the radius is one step
-// without its root: its length, the rounded-down root, is no longer.
+constexpr int kMostSteps = 256;
+
+// Sub-steps of at most half a radius, and at most kMostSteps of them; a zero
+// radius divides by zero. A move whose two axes together come to no more
+// than half the radius is one step without its root: its length, the
+// rounded-down root, is no longer.
 [[gnu::always_inline]] inline int StepCount(Vec2 move, SimScalar radius) {
   // Below this neither the half radius nor the move's square can overflow.
   constexpr std::uint64_t kShort = std::uint64_t{1} << 40;
@@ -59,7 +62,13 @@ void CheckCount(std::span<const CollisionBody> bodies, int count) {
     const std::uint64_t y = ScalarWide::Magnitude(move.Y.Raw);
     if (x <= kShort && y <= kShort && x + y <= static_cast<std::uint64_t>(half.Raw)) return 1;
   }
-  return SimMath::Max(1, static_cast<int>(SimMath::Ceiling(move.Length() / half)));
+  const SimScalar length = move.Length();
+  // No play moves a body this many half radii in a tick; a world read from
+  // bytes may, and its tick's work stays bounded.
+  if (half.Raw > 0 && static_cast<ScalarWide::U128>(length.Raw) >
+                          static_cast<ScalarWide::U128>(half.Raw) * kMostSteps)
+    return kMostSteps;
+  return SimMath::Max(1, static_cast<int>(SimMath::Ceiling(length / half)));
 }
 
 int PlainStepCount(SimScalar distance, SimScalar radius) {

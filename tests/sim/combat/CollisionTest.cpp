@@ -206,6 +206,32 @@ TEST(Collision, MoveCircleTakesAsManySubStepsAsItsLengthNeeds) {
   }
 }
 
+// A move of more than 256 half radii takes 256 sub-steps: no play moves that
+// far in a tick, and a world read from bytes that does still steps in bounded
+// time. 300 raw of the move's remainder shows the count in the truncation.
+TEST(Collision, MoveCircleTakesAtMost256SubSteps) {
+  const std::array<Body, 1> far = {Body(Vec2(100000, 100000), 1)};
+  const struct {
+    std::int64_t DeltaRaw;
+    std::int64_t EndRaw;
+  } cases[] = {
+      {1000 * kOne + 300, 1000 * kOne + 300 - 300 % 256},
+      {64 * kOne + 300, 64 * kOne + 300 - 300 % 256},
+      // Exactly 256 half radii needs no cap; below it, the length's count
+      // (129 here).
+      {64 * kOne, 64 * kOne},
+      {32 * kOne + 300, 32 * kOne + 300 - 38},
+      {std::int64_t{500'000'000} * kOne + 1, std::int64_t{500'000'000} * kOne},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.DeltaRaw);
+    const Vec2 delta(Raw(c.DeltaRaw), 0);
+    EXPECT_THAT(Collision::MoveCircle(Open(), Vec2(0, 0), delta, Half), HasRaw(c.EndRaw, 0));
+    EXPECT_THAT(Collision::MoveCircleAmong(Open(), Vec2(0, 0), delta, Half, far, 1),
+                HasRaw(c.EndRaw, 0));
+  }
+}
+
 // The quick miss for every centre near a point holds at each one of them:
 // the far corners of the reach, points inside it, and just past the
 // distance where it starts to hold.
