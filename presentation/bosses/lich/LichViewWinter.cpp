@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/session/GameLoop.h"
 #include "game/world/SimSpace.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
@@ -17,7 +18,6 @@
 #include "platform/render/RenderTypes.h"
 #include "platform/render/Shader.h"
 #include "platform/render/shaders/DangerShaders.h"
-#include "game/session/GameLoop.h"
 #include "presentation/bosses/lich/LichView.h"
 #include "presentation/core/ViewClocks.h"
 #include "presentation/rooms/RoomView.h"
@@ -84,7 +84,8 @@ void LichView::WinterShadows(std::span<const Vec2> pillars, Vec2 light, float st
   }
   if (_shadowMaterial == nullptr) {
     platform::DangerShaders::Register();
-    const platform::ShaderPtr shader = platform::Shaders::Find(platform::DangerShaders::ParticleTex);
+    const platform::ShaderPtr shader =
+        platform::Shaders::Find(platform::DangerShaders::ParticleTex);
     if (shader == nullptr) return;
     _shadowMaterial = std::make_shared<platform::Material>(shader, WinterShadowMaterialName);
     _shadowMaterial->SetQueue(WinterShadowQueue);
@@ -168,7 +169,8 @@ void LichView::BuildShadow(platform::Mesh& mesh, platform::Transform& at, Vec2 p
     const float h = from.x * d.x + from.y * d.y;
     const float l = to.x * d.x + to.y * d.y;
     if (h >= 0.0f) kept[static_cast<std::size_t>(m++)] = from;
-    if ((h >= 0.0f) != (l >= 0.0f)) kept[static_cast<std::size_t>(m++)] = from + (to - from) * (h / (h - l));
+    if ((h >= 0.0f) != (l >= 0.0f))
+      kept[static_cast<std::size_t>(m++)] = from + (to - from) * (h / (h - l));
   }
   if (m > 2) {
     Vector2 centre(0.0f);

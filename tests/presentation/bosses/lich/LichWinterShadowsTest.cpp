@@ -26,10 +26,10 @@
 
 namespace {
 
+using presentation::LichView;
 using presentation::LichLook::ShadowAcrossStations;
 using presentation::LichLook::ShadowAlongStations;
 using presentation::LichLook::WinterShadow;
-using presentation::LichView;
 using sim::AiAttack;
 using sim::AiStage;
 using sim::SimScalar;
@@ -46,9 +46,7 @@ class LichWinterShadows : public lich_testing::LichStage {
     world.Boss->Ai.StateStartTick = world.Tick - sinceTicks;
     world.Boss->Ai.StateEndTick = world.Tick + 300;
   }
-  float Strength() const {
-    return view->ShadowMaterial()->GetVector(LichView::ShadowColourId).a;
-  }
+  float Strength() const { return view->ShadowMaterial()->GetVector(LichView::ShadowColourId).a; }
   int Shown() const {
     int n = 0;
     for (int i = 0; i < LichView::WinterShadowCount; ++i)
@@ -146,7 +144,8 @@ TEST_F(LichWinterShadows, RebuiltOnlyWhenTheLightOrSeatMoves) {
   std::array<std::uint64_t, 6> before{};
   const auto versions = [&] {
     std::array<std::uint64_t, 6> v{};
-    for (int i = 0; i < 6; ++i) v[static_cast<std::size_t>(i)] = view->WinterShadowMesh(i)->Version();
+    for (int i = 0; i < 6; ++i)
+      v[static_cast<std::size_t>(i)] = view->WinterShadowMesh(i)->Version();
     return v;
   };
   before = versions();
@@ -155,12 +154,14 @@ TEST_F(LichWinterShadows, RebuiltOnlyWhenTheLightOrSeatMoves) {
   // One fixed-point step of the light rebuilds every mesh at once.
   view->WinterShadows(ring, {light.X + SimScalar::FromRaw(1), light.Y}, 0.7f);
   for (int i = 0; i < 6; ++i)
-    EXPECT_EQ(versions()[static_cast<std::size_t>(i)], before[static_cast<std::size_t>(i)] + 1) << i;
+    EXPECT_EQ(versions()[static_cast<std::size_t>(i)], before[static_cast<std::size_t>(i)] + 1)
+        << i;
   before = versions();
   world.Boss->Seat = V(0.5f, 0);
   view->WinterShadows(ring, {light.X + SimScalar::FromRaw(1), light.Y}, 0.7f);
   for (int i = 0; i < 6; ++i)
-    EXPECT_EQ(versions()[static_cast<std::size_t>(i)], before[static_cast<std::size_t>(i)] + 1) << i;
+    EXPECT_EQ(versions()[static_cast<std::size_t>(i)], before[static_cast<std::size_t>(i)] + 1)
+        << i;
 }
 
 TEST_F(LichWinterShadows, GatheringGrowsThemOverItsFirstThirdAndTheyGoWithTheWinter) {

@@ -13,14 +13,13 @@
 #include "platform/core/Ref.h"
 #include "platform/render/Renderer.h"
 #include "presentation/bosses/lich/LichView.h"
-#include "presentation/rooms/GameSceneDressing.h"
 #include "presentation/rooms/RoomView.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/RunState.h"
+#include "tests/presentation/bosses/lich/LichFightRun.h"
 #include "tests/presentation/bosses/lich/WinterShelter.h"
-#include "tests/support/BotRunLoop.h"
 
 namespace {
 
@@ -28,7 +27,7 @@ using presentation::LichView;
 using sim::AiAttack;
 using sim::AiStage;
 
-class LichWinterViewRun : public velmora_testing::BotRunLoopTest {};
+class LichWinterViewRun : public lich_testing::LichFightRun {};
 
 using Casting = std::vector<std::pair<platform::Ref<platform::Renderer>, bool>>;
 
@@ -53,17 +52,7 @@ bool InWinter(const sim::SimWorld& w) {
 }
 
 TEST_F(LichWinterViewRun, Seed1WinterShadowsShelterWhereTheSimulationDoes) {
-  StartRun(presentation::DressGameScene, nullptr, 1);
-  Backend->SetStrict(true);
-  Present(false);
-  const auto lichUp = [] {
-    const sim::SimWorld& w = World();
-    return w.Boss != nullptr && w.Boss->Kind == sim::EnemyKind::CatacombBoss &&
-           w.Boss->EnemyId != 0;
-  };
-  const auto over = [] { return World().Run != nullptr && World().Run->Over; };
-  FastForward([&] { return !lichUp() && !over(); }, 40000);
-  ASSERT_TRUE(lichUp()) << "seed 1 reaches the Catacomb Lich";
+  ASSERT_TRUE(ReachLich()) << "seed 1 reaches the Catacomb Lich";
   const Casting before = PillarCasting();
   ASSERT_FALSE(before.empty());
   ASSERT_TRUE(FramesUntil(
@@ -85,10 +74,11 @@ TEST_F(LichWinterViewRun, Seed1WinterShadowsShelterWhereTheSimulationDoes) {
   ASSERT_TRUE(boss.Pillars);
   EXPECT_FLOAT_EQ(view->ShadowMaterial()->GetVector(LichView::ShadowColourId).a, 1.0f);
   const lich_testing::ShelterCount n = lich_testing::CheckShelter(*view, boss);
-  std::printf("seed 1 winter gathering from tick %d, light (%.3f, %.3f): %d points inside, "
-              "%d outside checked\n",
-              gatherFrom, sim::ToSingle(boss.Lich.WinterSeat.X),
-              sim::ToSingle(boss.Lich.WinterSeat.Y), n.Inside, n.Outside);
+  std::printf(
+      "seed 1 winter gathering from tick %d, light (%.3f, %.3f): %d points inside, "
+      "%d outside checked\n",
+      gatherFrom, sim::ToSingle(boss.Lich.WinterSeat.X), sim::ToSingle(boss.Lich.WinterSeat.Y),
+      n.Inside, n.Outside);
   EXPECT_EQ(n.Inside, 6 * 45);
   EXPECT_GT(n.Outside, 6 * 20);
 

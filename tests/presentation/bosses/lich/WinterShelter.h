@@ -69,8 +69,7 @@ inline ShelterCount CheckShelter(const presentation::LichView& view, const sim::
   const std::vector<DrawnStrip> strips = DrawnStrips(view);
   EXPECT_EQ(strips.size(), 6u);
   const auto sheltered = [&boss](platform::Vector2 p) {
-    return sim::CatacombAttacks::InWinterShadow(
-        boss, {sim::FromSingle(p.x), sim::FromSingle(p.y)});
+    return sim::CatacombAttacks::InWinterShadow(boss, {sim::FromSingle(p.x), sim::FromSingle(p.y)});
   };
   for (const DrawnStrip& s : strips) {
     for (int i = 0; i <= 8; ++i)
