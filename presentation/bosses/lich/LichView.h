@@ -11,8 +11,11 @@
 // walls rise, charge, burst or sink, and the spiral's lanes and lines and
 // the trace's footprints are guided on the floor. After death it rears,
 // trembles and bursts into thrown mesh pieces. The one-off state effects,
-// trace waves and web strike, winter storm and shadows draw nothing here
-// yet; the frost floor keeps its fields but draws nothing yet either.
+// trace waves and web strike and the winter storm draw nothing here yet;
+// the frost floor keeps its fields but draws nothing yet either. While
+// Absolute Winter gathers and bursts, soft shadows lie behind the grave
+// pillars where the simulation shelters players, and the pillars' own cast
+// shadows are switched off.
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -378,6 +381,40 @@ class LichView final : public platform::Component, public IBossPresence {
   float WallRise() const noexcept { return _wallRise; }
   float WallCharge() const noexcept { return _wallCharge; }
 
+  // ----- Winter pillar shadows -----
+  static constexpr int WinterShadowCount = 6;
+  static constexpr const char* WinterShadowName = "LichWinterShadow";
+  static constexpr const char* WinterShadowMaterialName = "LichWinterShadow (run time)";
+  static constexpr int WinterShadowQueue = 2995;
+  static constexpr int PillarLookEvery = 30;
+  static constexpr float ShadowLift = 0.015f;
+  static constexpr float FootLift = 0.017f;
+  static constexpr const char* ShadowColourId = "_Color";
+  // The pillar-shadow hand-over of Absolute Winter, on the shown AI state
+  // at the warning tick.
+  void Winter(const sim::BossState& s, const sim::AiState& shown, float tick);
+  // Shows, rebuilds and tints the shadows behind up to six pillars away from
+  // the light, or hides them all (no pillars, or strength 0.001 or less).
+  void WinterShadows(std::span<const sim::Vec2> pillars, sim::Vec2 light, float strength);
+  // One pillar's shadow: a feathered strip from the pillar away from the
+  // light and the half of its foot that faces away, around `at`.
+  static void BuildShadow(platform::Mesh& mesh, platform::Transform& at, sim::Vec2 pillar,
+                          sim::Vec2 light);
+  // Switches the room's pillars' own shadows off, or gives them back.
+  void HidePillarShadows(bool hide);
+  void EndWinterShadows();
+  void DestroyWinterShadows();
+  const platform::MaterialPtr& ShadowMaterial() const noexcept { return _shadowMaterial; }
+  platform::MeshRenderer* WinterShadow(int i) const noexcept {
+    return i >= 0 && i < WinterShadowCount ? _shadows[static_cast<std::size_t>(i)].Get() : nullptr;
+  }
+  const platform::MeshPtr& WinterShadowMesh(int i) const noexcept {
+    return _shadowMeshes[static_cast<std::size_t>(i)];
+  }
+  bool PillarShadowsHidden() const noexcept { return _pillarShadowsHidden; }
+  int PillarLookFrame() const noexcept { return _pillarLookFrame; }
+  std::size_t PillarCasters() const noexcept { return _pillarCasters.size(); }
+
   // ----- Death -----
   void DrawDeath(float dt, float time);
   void Shatter();
@@ -583,6 +620,16 @@ class LichView final : public platform::Component, public IBossPresence {
   std::vector<Spike> _spikes;
   std::vector<Spike> _spareSpikes;
   std::vector<QueuedSpike> _spikeQueue;
+
+  platform::MaterialPtr _shadowMaterial;
+  std::array<platform::Ref<platform::MeshRenderer>, WinterShadowCount> _shadows{};
+  std::array<platform::MeshPtr, WinterShadowCount> _shadowMeshes{};
+  sim::Vec2 _shadowLight{};
+  sim::Vec2 _shadowSeat{};
+  // Each pillar renderer whose shadows are off, with the casting it had.
+  std::vector<std::pair<platform::Ref<platform::Renderer>, bool>> _pillarCasters;
+  bool _pillarShadowsHidden = false;
+  int _pillarLookFrame = -1000;
 
   std::optional<std::array<sim::Vec2, 6>> _pillarsAt;
   sim::Vec2 _pillarSeat{};

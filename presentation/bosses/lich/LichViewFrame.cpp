@@ -302,6 +302,7 @@ void LichView::ClearCombatPresentation() {
   if (_winter != nullptr) _winter->Clear();
   if (_guide != nullptr) _guide->Clear();
   ClearMoves();
+  EndWinterShadows();
   _live.clear();
   if (EnemyView* enemy = _enemy.Get()) enemy->Dazed = false;
 }
@@ -331,6 +332,7 @@ void LichView::OnDestroy() {
   _shapes = nullptr;
   _spikes.clear();
   _spareSpikes.clear();
+  DestroyWinterShadows();
   DestroyWalls();
 }
 
@@ -505,6 +507,7 @@ void LichView::Draw() {
     }
     _guide->EndPaint();
   }
+  Winter(state, clock, tick);
 }
 
 // ----- The copy hook -----

@@ -1,11 +1,14 @@
 // An ice-spear volley's wind-up of seed 1's Lich fight through the real
-// backend, written as a PNG:
-//   velmora_lich_smoke [--out PATH] [--frames N]
+// backend, written as a PNG, and with --winter a frame of the same fight's
+// Absolute Winter gathering, 2 s in:
+//   velmora_lich_smoke [--out PATH] [--frames N] [--winter PATH]
 // The run is played by the bots (the local seat too), fast until the
 // Catacomb Lich rises, then one tick a frame under a camera close over the
 // Lich. At the first volley past 50 % of its wind-up the frame is written;
 // the floor along the five spear lanes must be redder than the floor beside
-// them, and the pixel at the Lich's chest must not be the clear colour.
+// them, and the pixel at the Lich's chest must not be the clear colour. In
+// the winter frame the floor inside the pillars' shadows must be darker than
+// the arena's floor around them.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -32,6 +35,7 @@
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/tuning/Tuning.h"
+#include "sim/runs/rooms/RoomGen.h"
 
 #include "tests/presentation/smoke/BossFightSmoke.h"
 
@@ -149,13 +153,112 @@ bool Volley(platform::Window& window, const std::string& out, int maxFrames) {
   return false;
 }
 
+// Mean brightness of the floor points, projected.
+double Brightness(const platform::Camera& camera, const std::vector<std::uint8_t>& rgba, int w,
+                  int h, const std::vector<platform::Vector2>& points, long& n) {
+  double sum = 0.0;
+  n = 0;
+  for (const platform::Vector2 q : points) {
+    const Pixel p = Project(camera, platform::Vector3(q.x, 0.0f, q.y), w, h);
+    if (!p.On || p.X < 0 || p.Y < 0 || p.X >= w || p.Y >= h) continue;
+    const std::size_t at = (static_cast<std::size_t>(p.Y) * w + p.X) * 4;
+    sum += (rgba[at] + rgba[at + 1] + rgba[at + 2]) / 3.0;
+    ++n;
+  }
+  return n > 0 ? sum / static_cast<double>(n) : 0.0;
+}
+
+bool Winter(platform::Window& window, const std::string& out, int maxFrames) {
+  const float length = sim::ToSingle(sim::Tuning::WinterShadowLength);
+  const float half = sim::ToSingle(sim::Tuning::WinterShadowWidth) * 0.5f;
+  const float pillarHalf = sim::ToSingle(sim::Tuning::GravePillarHalf);
+  for (int f = 0; f < maxFrames; ++f) {
+    window.CaptureNextFrame();
+    window.Frame();
+    game::SimRunner* runner = Runner();
+    if (runner == nullptr || runner->Loop() == nullptr) continue;
+    const sim::SimWorld& world = runner->Loop()->World();
+    const sim::BossState* s = world.Boss.get();
+    platform::Camera* camera = platform::Cameras::Main();
+    if (s == nullptr || camera == nullptr || s->Kind != sim::EnemyKind::CatacombBoss) continue;
+    // The whole ring of pillars from high in the south.
+    const platform::Vector3 seat = game::SimSpace::ToWorld(s->Seat, 0.0f);
+    camera->Transform().SetPosition(seat + platform::Vector3(0.0f, 24.0f, -15.0f));
+    camera->Transform().SetRotation(platform::Euler(58.0f, 0.0f, 0.0f));
+    if (s->Ai.State.Attack != sim::AiAttack::AbsoluteWinter ||
+        s->Ai.State.Stage != sim::AiStage::Gathering || world.Tick < s->Ai.StateStartTick + 60 ||
+        !s->Pillars)
+      continue;
+    // Points well inside each shadow (past the pillar), and arena floor clear
+    // of every shadow, pillar and the Lich's body.
+    const platform::Vector2 light(sim::ToSingle(s->Lich.WinterSeat.X),
+                                  sim::ToSingle(s->Lich.WinterSeat.Y));
+    const platform::Vector2 centre(sim::ToSingle(s->Seat.X), sim::ToSingle(s->Seat.Y));
+    std::vector<platform::Vector2> pillars, dirs;
+    for (const sim::Vec2& p : sim::RoomGen::GravePillars(s->Seat)) {
+      const platform::Vector2 at(sim::ToSingle(p.X), sim::ToSingle(p.Y));
+      pillars.push_back(at);
+      dirs.push_back(glm::normalize(at - light));
+    }
+    const auto nearShadow = [&](platform::Vector2 q, float margin) {
+      for (std::size_t i = 0; i < pillars.size(); ++i) {
+        const platform::Vector2 d = q - pillars[i], u = dirs[i];
+        const float a = d.x * u.x + d.y * u.y, c = std::abs(d.x * u.y - d.y * u.x);
+        if (a > -margin - pillarHalf && a < length + margin && c < half + margin) return true;
+      }
+      return false;
+    };
+    std::vector<platform::Vector2> in, around;
+    for (std::size_t i = 0; i < pillars.size(); ++i)
+      for (float a = pillarHalf + 0.5f; a <= length - 0.4f; a += 0.25f)
+        for (float c = -half + 0.4f; c <= half - 0.4f; c += 0.2f)
+          in.push_back(pillars[i] + dirs[i] * a + platform::Vector2(-dirs[i].y, dirs[i].x) * c);
+    const sim::EnemyState* body = world.FindEnemy(s->EnemyId);
+    const platform::Vector2 bodyAt =
+        body != nullptr
+            ? platform::Vector2(sim::ToSingle(body->Position.X), sim::ToSingle(body->Position.Y))
+            : centre;
+    for (float y = -13.0f; y <= 13.0f; y += 0.4f)
+      for (float x = -13.0f; x <= 13.0f; x += 0.4f) {
+        const platform::Vector2 q = centre + platform::Vector2(x, y);
+        if (glm::length(q - centre) > 13.0f || glm::length(q - bodyAt) < 3.0f) continue;
+        if (nearShadow(q, 0.6f)) continue;
+        around.push_back(q);
+      }
+    const std::vector<std::uint8_t>& rgba = window.CapturedPixels();
+    const int w = window.Width(), h = window.Height();
+    long nIn = 0, nAround = 0;
+    const double inside = Brightness(*camera, rgba, w, h, in, nIn);
+    const double outside = Brightness(*camera, rgba, w, h, around, nAround);
+    std::printf(
+        "lich winter gathering at tick %d (%d in), light (%.2f, %.2f): inside the pillar "
+        "shadows mean brightness %.1f over %ld points, the arena around them %.1f over %ld\n",
+        world.Tick, world.Tick - s->Ai.StateStartTick, light.x, light.y, inside, nIn, outside,
+        nAround);
+    if (!platform::Capture::WritePng(out, w, h, rgba)) {
+      std::fprintf(stderr, "lich smoke: cannot write %s\n", out.c_str());
+      return false;
+    }
+    std::printf("screenshot %s\n", out.c_str());
+    if (nIn == 0 || nAround == 0 || !(inside < outside)) {
+      std::fprintf(stderr, "lich smoke: the pillar shadows are not darker than the arena\n");
+      return false;
+    }
+    return true;
+  }
+  std::fprintf(stderr, "lich smoke: no Absolute Winter gathering seen\n");
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string out = "lich.png";
+  std::string winter;
   int frames = 12000;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
+    if (std::strcmp(argv[i], "--winter") == 0) winter = argv[i + 1];
     if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(2, std::atoi(argv[i + 1]));
   }
   try {
@@ -164,6 +267,7 @@ int main(int argc, char** argv) {
                              .Height = 720,
                              .ShaderDirectory = VELMORA_SHADER_DIR});
     if (!Volley(window, out, frames)) return 1;
+    if (!winter.empty() && !Winter(window, winter, frames)) return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "lich smoke: %s\n", e.what());
     return 1;

@@ -16,13 +16,12 @@
 #include "platform/core/Objects.h"
 #include "presentation/bosses/lich/LichView.h"
 #include "presentation/core/WorldView.h"
-#include "presentation/rooms/GameSceneDressing.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AiAttacks.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/RunState.h"
-#include "tests/support/BotRunLoop.h"
+#include "tests/presentation/bosses/lich/LichFightRun.h"
 
 namespace {
 
@@ -30,7 +29,7 @@ using presentation::LichView;
 using sim::AiAttack;
 using sim::SimEventType;
 
-class LichViewRun : public velmora_testing::BotRunLoopTest {};
+class LichViewRun : public lich_testing::LichFightRun {};
 
 int WarningDraws(const std::vector<platform::DrawRecord>& draws) {
   int n = 0;
@@ -47,16 +46,7 @@ bool Warned(AiAttack attack) {
 }
 
 TEST_F(LichViewRun, Seed1FightWarnsEveryWindUpThroughTheLoop) {
-  StartRun(presentation::DressGameScene, nullptr, 1);
-  Backend->SetStrict(true);
-  Present(false);
-  const auto lichUp = [] {
-    const sim::SimWorld& w = World();
-    return w.Boss != nullptr && w.Boss->Kind == sim::EnemyKind::CatacombBoss &&
-           w.Boss->EnemyId != 0;
-  };
-  FastForward([&] { return !lichUp() && (World().Run == nullptr || !World().Run->Over); }, 40000);
-  ASSERT_TRUE(lichUp()) << "seed 1 reaches the Catacomb Lich";
+  ASSERT_TRUE(ReachLich()) << "seed 1 reaches the Catacomb Lich";
   const int fightFrom = World().Tick;
   const int bossId = World().Boss->EnemyId;
   // Drawn only while a wind-up is under way: the rest of the fight needs no
