@@ -53,8 +53,7 @@ class HoundOpenBookTest : public ::testing::Test {
 };
 
 TEST_F(HoundOpenBookTest, ABookIsBuiltFromItsBoxesInTheirPlacesAndLeftInactive) {
-  const auto cover = Toon("cover"), pages = Toon("pages"), brass = Toon("brass"),
-             ink = Toon("ink");
+  const auto cover = Toon("cover"), pages = Toon("pages"), brass = Toon("brass"), ink = Toon("ink");
   platform::GameObject& holder = platform::GameObject::Create("holder");
   const HoundOpenBook book(&holder.Transform(), 2, cover, pages, brass, ink);
   Transform* root = book.Root();
@@ -276,9 +275,9 @@ TEST_F(HoundBooksTest, LiveBooksFloatOverTheTomesAndOpenWithThePageStormsTell) {
   Show();
   for (int i = 0; i < 5; ++i) EXPECT_EQ(Shown(i), i < 3) << i;
   const sim::Vec2 at = state.Hound.Books[1];
-  ExpectNear(Book(1).Position(), {sim::ToSingle(at.X),
-                                  presentation::HoundTomeView::BookLift(Now(), 1),
-                                  sim::ToSingle(at.Y)});
+  ExpectNear(
+      Book(1).Position(),
+      {sim::ToSingle(at.X), presentation::HoundTomeView::BookLift(Now(), 1), sim::ToSingle(at.Y)});
   EXPECT_TRUE(Same(Book(1).Rotation(), HoundOpenBook::Rotation(1, Now())));
   ExpectNear(Book(1).LocalScale(), Vector3{0.68f});
 
