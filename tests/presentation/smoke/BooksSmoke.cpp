@@ -4,7 +4,6 @@
 // charge 0, 0.5 and 1, seen from the front and a little above.
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,37 +11,9 @@
 #include "platform/capture/Capture.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/MathTypes.h"
-#include "platform/core/Time.h"
 #include "platform/core/Transform.h"
-#include "platform/render/Camera.h"
-#include "platform/render/Light.h"
-#include "platform/render/Material.h"
-#include "platform/render/MeshBuilders.h"
-#include "platform/render/Renderer.h"
 #include "presentation/bosses/hound/HoundAttackEffects.h"
-
-namespace {
-
-void Stage() {
-  using platform::GameObject;
-  auto& cameraObject = GameObject::Create("Main Camera");
-  cameraObject.Transform().SetPosition({0.0f, 3.4f, -3.6f});
-  cameraObject.Transform().SetRotation(platform::Euler(25.0f, 0.0f, 0.0f));
-  auto& camera = cameraObject.AddComponent<platform::Camera>();
-  camera.SetFieldOfView(45.0f);
-  camera.SetBackground({0.08f, 0.08f, 0.1f, 1.0f});
-  auto& sun = GameObject::Create("Sun");
-  sun.Transform().SetRotation(platform::Euler(50.0f, -30.0f, 0.0f));
-  sun.AddComponent<platform::Light>().SetType(platform::LightType::Directional);
-  auto& floor = GameObject::Create("Floor");
-  floor.Transform().SetRotation(platform::Euler(90.0f, 0.0f, 0.0f));
-  floor.Transform().SetLocalScale({14.0f, 14.0f, 1.0f});
-  auto stone = std::make_shared<platform::Material>("Velmora/Lit", "Floor");
-  stone->SetColor("_Color", {0.3f, 0.28f, 0.27f, 1.0f});
-  floor.AddComponent<platform::MeshRenderer>(platform::MeshBuilders::Quad(), stone);
-}
-
-}  // namespace
+#include "tests/presentation/smoke/StillStage.h"
 
 int main(int argc, char** argv) {
   int frames = 30;
@@ -57,7 +28,7 @@ int main(int argc, char** argv) {
                              .Height = 720,
                              .ShaderDirectory = VELMORA_SHADER_DIR});
     window.Start();
-    Stage();
+    still_smoke::Stage({0.0f, 3.4f, -3.6f}, 25.0f, 45.0f, {0.3f, 0.28f, 0.27f, 1.0f});
     // The effects' own books stay hidden; these share their materials.
     const presentation::HoundAttackEffects effects(nullptr, nullptr);
     std::vector<presentation::HoundOpenBook> books;
