@@ -5,6 +5,9 @@
 #include <cstdint>
 
 #include "game/session/GameLoop.h"
+#include "game/world/SimSpace.h"
+#include "platform/core/GameObject.h"
+#include "presentation/bosses/hound/HoundTomeView.h"
 #include "presentation/enemies/EnemyLook.h"
 #include "sim/bosses/hound/HoundRules.h"
 #include "sim/combat/Collision.h"
@@ -35,7 +38,69 @@ bool PageHoldIn(const sim::BossState& state, AiStage stage) {
   return state.Ai.State == sim::StateId(sim::AiAttack::PageHold, stage);
 }
 
+float Clamp01(float x) { return std::clamp(x, 0.0f, 1.0f); }
+
+platform::MaterialPtr BookMaterial(const platform::MaterialPtr& surface, const char* name,
+                                   platform::Color colour) {
+  auto m = surface != nullptr ? std::make_shared<platform::Material>(*surface)
+                              : std::make_shared<platform::Material>("Velmora/Toon");
+  m->SetName(name);
+  // A glowing seal lends its surface, not its glow.
+  m->DisableKeyword("_EMISSION");
+  for (const char* property : {"_BaseColor", "_Color"})
+    if (m->HasProperty(property)) m->SetColor(property, colour);
+  if (m->HasProperty("_RimStrength")) m->SetFloat("_RimStrength", 0.12f);
+  if (m->HasProperty("_TintStrength")) m->SetFloat("_TintStrength", 0.0f);
+  return m;
+}
+
 }  // namespace
+
+HoundAttackEffects::HoundAttackEffects(platform::Transform* parent,
+                                       const platform::MaterialPtr& surface) {
+  platform::Transform& root =
+      platform::GameObject::Create("Hound attack effects", parent).Transform();
+  _root = root;
+  _owned = {BookMaterial(surface, "Hound archive leather", Leather),
+            BookMaterial(surface, "Hound archive parchment", Parchment),
+            BookMaterial(surface, "Hound archive brass", Brass),
+            BookMaterial(surface, "Hound archive ink", Ink)};
+  EnsureBooks(BookViews);
+}
+
+HoundAttackEffects::~HoundAttackEffects() { Destroy(); }
+
+void HoundAttackEffects::EnsureBooks(int count) {
+  if (_root.Get() == nullptr) return;
+  while (static_cast<int>(_books.size()) < count)
+    _books.emplace_back(_root.Get(), static_cast<int>(_books.size()), _owned[0], _owned[1],
+                        _owned[2], _owned[3]);
+}
+
+void HoundAttackEffects::OnEvent(const sim::SimEvent& e, float engineNow) {
+  if (e.Type != sim::SimEventType::HoundZoneMoment) return;
+  if (static_cast<sim::HoundZoneMoment>(e.Other & 0xFF) != sim::HoundZoneMoment::TomeBurned) return;
+  _burned.push_back(e.Position);
+  _burnedAt.push_back(engineNow);
+}
+
+void HoundAttackEffects::Hide() {
+  for (const HoundOpenBook& book : _books)
+    if (platform::Transform* root = book.Root()) root->GameObject().SetActive(false);
+  _burned.clear();
+  _burnedAt.clear();
+}
+
+void HoundAttackEffects::Destroy() {
+  Hide();
+  _books.clear();
+  if (platform::Transform* root = _root.Get()) {
+    root->GameObject().SetActive(false);
+    platform::Destroy(root->GameObject());
+  }
+  _root = nullptr;
+  _owned = {};
+}
 
 HoundAttackEffects::Shape HoundAttackEffects::Clock(Shape shape, float tick, float start,
                                                     float hit) {
@@ -95,6 +160,54 @@ int HoundAttackEffects::KeyOf(const sim::BossState& state, float tick) {
     key = Wrap(static_cast<std::int64_t>(key) * 17 + leg);
   }
   return key;
+}
+
+void HoundAttackEffects::PlaceBooks(const sim::BossState& state, float now, float progress,
+                                    float engineNow) {
+  const BossAttack attack = state.Attack();
+  const AiStage stage = state.Ai.State.Stage;
+  for (std::size_t j = _burned.size(); j-- > 0;)
+    if (engineNow - _burnedAt[j] >= BurnSeconds) {
+      _burned.erase(_burned.begin() + static_cast<std::ptrdiff_t>(j));
+      _burnedAt.erase(_burnedAt.begin() + static_cast<std::ptrdiff_t>(j));
+    }
+  const std::vector<Vec2>& live = state.Hound.Books;
+  const int count = static_cast<int>(live.size());
+  EnsureBooks(count + static_cast<int>(_burned.size()));
+  if (stage == AiStage::Dead) {
+    for (const HoundOpenBook& book : _books)
+      if (platform::Transform* root = book.Root()) root->GameObject().SetActive(false);
+    return;
+  }
+  const bool tell = stage == AiStage::WindUp && attack == BossAttack::PageStorm;
+  const bool gathering = stage == AiStage::Gathering && attack == BossAttack::PageStorm;
+  const float c = Clamp01(progress);
+  const float grown = 3.0f * c * c - 2.0f * c * c * c;
+  for (int i = 0; i < static_cast<int>(_books.size()); ++i) {
+    HoundOpenBook& book = _books[static_cast<std::size_t>(i)];
+    platform::Transform* root = book.Root();
+    if (root == nullptr) continue;
+    root->GameObject().SetActive(i < count);
+    if (i >= count) continue;
+    root->SetPosition(game::SimSpace::ToWorld(live[static_cast<std::size_t>(i)],
+                                              HoundTomeView::BookLift(now, i)));
+    book.Pose(now, i, tell ? progress : 0.0f);
+    // The summoned books grow out of the floor as the gathering runs.
+    if (gathering && i >= count - 4) {
+      root->SetLocalScale(root->LocalScale() * std::max(grown, 0.001f));
+      root->SetPosition(root->Position() - platform::Vector3{0.0f, (1.0f - grown) * 0.65f, 0.0f});
+    }
+  }
+  for (std::size_t j = 0; j < _burned.size(); ++j) {
+    platform::Transform* root = _books[static_cast<std::size_t>(count) + j].Root();
+    if (root == nullptr) continue;
+    const float t = Clamp01((engineNow - _burnedAt[j]) / BurnSeconds);
+    const float q = t * t;
+    root->GameObject().SetActive(true);
+    root->SetPosition(game::SimSpace::ToWorld(_burned[j], 2.0f + 3.0f * q));
+    _books[static_cast<std::size_t>(count) + j].Pose(now, static_cast<int>(j), 0.0f);
+    root->SetLocalScale(root->LocalScale() * std::max(1.0f - q, 0.001f));
+  }
 }
 
 Vec2 HoundAttackEffects::OrbAt(const sim::HoundOrb& orb, float tick, const game::GameLoop* loop) {
@@ -208,7 +321,8 @@ void HoundAttackEffects::LiveShapes(const sim::BossState& state, const sim::Enem
 
 void HoundAttackEffects::Show(const sim::BossState& state, const sim::EnemyState& body,
                               std::vector<Shape>& shapes, BossTelegraphs* ground, float tick,
-                              const sim::RoomShape* room, const game::GameLoop* loop) {
+                              float progress, const sim::RoomShape* room,
+                              const game::GameLoop* loop, float engineNow) {
   const BossAttack attack = state.Attack();
   const AiStage stage = state.Ai.State.Stage;
   const bool circuit = attack == BossAttack::StormCircuit &&
@@ -224,10 +338,11 @@ void HoundAttackEffects::Show(const sim::BossState& state, const sim::EnemyState
     _locked.assign(state.Marks.begin(), state.Marks.end());
   }
   LiveShapes(state, body, tick, room, shapes);
+  const float now = tick * TickSeconds();
+  PlaceBooks(state, now, progress, engineNow);
   if (ground == nullptr) return;
   ground->BeginPaint();
   if (stage != AiStage::Dead) {
-    const float now = tick * TickSeconds();
     for (std::size_t i = 0; i < state.Hound.Orbs.size(); ++i) {
       const sim::HoundOrb& orb = state.Hound.Orbs[i];
       if (tick >= static_cast<float>(orb.EndTick)) continue;

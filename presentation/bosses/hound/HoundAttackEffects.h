@@ -1,11 +1,18 @@
 #pragma once
 // The Library Hound's attack presentation, made and owned by its view: the
 // key of the warning now told, the ground shapes each attack puts on the floor
-// with their own clocks, the attack latched while it is told or runs, and the
-// faint discs painted under live storm orbs.
+// with their own clocks, the attack latched while it is told or runs, the open
+// books the boss summons (and those that burn away), and the faint discs
+// painted under live storm orbs. Its objects hang under "Hound attack effects".
+#include <array>
 #include <vector>
 
+#include "platform/core/Ref.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Material.h"
+#include "presentation/bosses/hound/HoundOpenBook.h"
 #include "presentation/bosses/staging/BossTelegraphs.h"
+#include "sim/core/SimEvent.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/catalogs/BossEnums.h"
@@ -27,6 +34,20 @@ class HoundAttackEffects {
  public:
   using Shape = BossTelegraphs::Shape;
 
+  static constexpr int BookViews = 5;
+  static constexpr float BurnSeconds = 0.55f;
+  static constexpr platform::Color Leather{0.12f, 0.3f, 0.45f, 1.0f};
+  static constexpr platform::Color Parchment{0.98f, 0.91f, 0.69f, 1.0f};
+  static constexpr platform::Color Brass{0.86f, 0.63f, 0.25f, 1.0f};
+  static constexpr platform::Color Ink{0.15f, 0.19f, 0.27f, 1.0f};
+
+  // The book materials are copies of surface (the body's archive seal), or of
+  // the toon surface without one.
+  HoundAttackEffects(platform::Transform* parent, const platform::MaterialPtr& surface);
+  ~HoundAttackEffects();
+  HoundAttackEffects(const HoundAttackEffects&) = delete;
+  HoundAttackEffects& operator=(const HoundAttackEffects&) = delete;
+
   // The shape on its own clock from start to hit (ticks).
   static Shape Clock(Shape shape, float tick, float start, float hit);
   // Clock, with an accent of the warning colour 60 % toward white.
@@ -45,22 +66,40 @@ class HoundAttackEffects {
   // authority guest, else between its last two ticks.
   static sim::Vec2 OrbAt(const sim::HoundOrb& orb, float tick, const game::GameLoop* loop);
 
-  // Sets WarningKey, latches the attack, appends the live shapes and paints
-  // the orb discs on ground.
+  // Sets WarningKey, latches the attack, appends the live shapes, places and
+  // poses the books and paints the orb discs on ground. progress is the
+  // stage's; engineNow the engine's game time, which alone times burned books.
   void Show(const sim::BossState& state, const sim::EnemyState& body, std::vector<Shape>& shapes,
-            BossTelegraphs* ground, float tick, const sim::RoomShape* room,
-            const game::GameLoop* loop);
+            BossTelegraphs* ground, float tick, float progress, const sim::RoomShape* room,
+            const game::GameLoop* loop, float engineNow);
+  // A burned tome's book rises from where it stood and shrinks away.
+  void OnEvent(const sim::SimEvent& e, float engineNow);
+  void EnsureBooks(int count);
+  void Hide();
+  void Destroy();
+
+  platform::Transform* Root() const noexcept { return _root.Get(); }
+  const std::vector<HoundOpenBook>& Books() const noexcept { return _books; }
+  const std::vector<sim::Vec2>& Burned() const noexcept { return _burned; }
+  const platform::MaterialPtr& Owned(int i) const { return _owned[i]; }
 
   int WarningKey = 0;
   sim::BossAttack LatchedAttack() const noexcept { return _attack; }
   const std::vector<sim::Vec2>& Locked() const noexcept { return _locked; }
 
  private:
+  void PlaceBooks(const sim::BossState& state, float now, float progress, float engineNow);
+
   sim::BossAttack _attack = sim::BossAttack::None;
   sim::Vec2 _origin{};
   sim::Vec2 _aim{};
   float _reach = 0.0f;
   std::vector<sim::Vec2> _locked;
+  platform::Ref<platform::Transform> _root;
+  std::array<platform::MaterialPtr, 4> _owned{};
+  std::vector<HoundOpenBook> _books;
+  std::vector<sim::Vec2> _burned;
+  std::vector<float> _burnedAt;
 };
 
 }  // namespace presentation

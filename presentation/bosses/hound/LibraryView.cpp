@@ -120,7 +120,6 @@ void LibraryView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibr
   platform::Transform& holder = parent != nullptr ? *parent : object.Transform();
   if (_telegraphs == nullptr)
     _telegraphs = std::make_unique<BossTelegraphs>(Footprint(effects), holder, TellName);
-  if (_attacks == nullptr) _attacks = std::make_unique<HoundAttackEffects>();
   if (_tomes == nullptr) {
     WardenBody::RegisterAssets();  // the dome's "WardenNovaDome"
     _tomes = std::make_unique<HoundTomeView>(Footprint(effects), parent,
@@ -134,6 +133,7 @@ void LibraryView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibr
     if (const platform::Transform* seal = _model->Find("Spine/ArchiveSeal0"))
       if (const auto* r = seal->GameObject().GetComponent<platform::MeshRenderer>())
         surface = r->SharedMaterial();
+  if (_attacks == nullptr) _attacks = std::make_unique<HoundAttackEffects>(parent, surface);
   for (int i = 0; i < 4; ++i) {
     if (_rackModels[i].Get() != nullptr) continue;
     LibraryRackModel& rack = LibraryRackModel::Create(parent, effects, surface);
@@ -171,6 +171,7 @@ void LibraryView::OnEvent(const sim::SimEvent& e) {
       rack->ContactDirection(Transform().Forward());
   }
   if (e.Type == SimEventType::HoundZoneMoment && _tomes != nullptr) _tomes->Moment(e);
+  if (_loop != nullptr && _attacks != nullptr) _attacks->OnEvent(e, platform::Time::ScaledTime());
   if (e.Type == SimEventType::EnemyAttacked) Strike(static_cast<BossAttack>(e.Other));
   if (e.Type == SimEventType::BossCharged) {
     if (e.Other != 0) {
@@ -315,7 +316,8 @@ void LibraryView::Redraw(float now, float deltaTime) {
   _shapes.clear();
   if (_tomes != nullptr) _tomes->Step(state, body->Position, tick, deltaTime);
   if (_attacks != nullptr)
-    _attacks->Show(*state, *body, _shapes, _telegraphs.get(), tick, world->Room().get(), _loop);
+    _attacks->Show(*state, *body, _shapes, _telegraphs.get(), tick, p, world->Room().get(), _loop,
+                   now);
   if (_telegraphs != nullptr) {
     const bool cancelled =
         stage == AiStage::Sunk || stage == AiStage::Staggered || stage == AiStage::Dazed;
@@ -368,6 +370,7 @@ void LibraryView::Redraw(float now, float deltaTime) {
 void LibraryView::ClearEncounter() {
   _loop = nullptr;
   if (EnemyView* enemy = _enemy.Get()) enemy->Dazed = false;
+  if (_attacks != nullptr) _attacks->Destroy();
   _attacks.reset();
   if (_tomes != nullptr) _tomes->Destroy();
   _tomes.reset();

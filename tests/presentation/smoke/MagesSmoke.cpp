@@ -23,26 +23,13 @@
 #include "platform/render/Renderer.h"
 #include "presentation/core/PlayerView.h"
 #include "presentation/core/templates/MageTemplate.h"
+#include "tests/presentation/smoke/StillStage.h"
 
 namespace {
 
 void Scene(bool fallen) {
   using platform::GameObject;
-  auto& cameraObject = GameObject::Create("Main Camera");
-  cameraObject.Transform().SetPosition({0.0f, 4.2f, -6.4f});
-  cameraObject.Transform().SetRotation(platform::Euler(30.0f, 0.0f, 0.0f));
-  auto& camera = cameraObject.AddComponent<platform::Camera>();
-  camera.SetFieldOfView(40.0f);
-  camera.SetBackground({0.08f, 0.08f, 0.1f, 1.0f});
-  auto& sun = GameObject::Create("Sun");
-  sun.Transform().SetRotation(platform::Euler(50.0f, -30.0f, 0.0f));
-  sun.AddComponent<platform::Light>().SetType(platform::LightType::Directional);
-  auto& floor = GameObject::Create("Floor");
-  floor.Transform().SetRotation(platform::Euler(90.0f, 0.0f, 0.0f));
-  floor.Transform().SetLocalScale({14.0f, 14.0f, 1.0f});
-  auto stone = std::make_shared<platform::Material>("Velmora/Lit", "Floor");
-  stone->SetColor("_Color", {0.36f, 0.34f, 0.31f, 1.0f});
-  floor.AddComponent<platform::MeshRenderer>(platform::MeshBuilders::Quad(), stone);
+  still_smoke::Stage({0.0f, 4.2f, -6.4f}, 30.0f, 40.0f, {0.36f, 0.34f, 0.31f, 1.0f});
 
   presentation::RegisterMageTemplate();
   const float xs[] = {-2.4f, -0.8f, 0.8f, 2.4f};

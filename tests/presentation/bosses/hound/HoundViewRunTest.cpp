@@ -21,6 +21,7 @@
 #include "presentation/bosses/hound/LibraryView.h"
 #include "presentation/core/WorldView.h"
 #include "presentation/rooms/GameSceneDressing.h"
+#include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/RunState.h"
@@ -86,7 +87,7 @@ TEST_F(HoundViewRun, Seed2FightTellsEveryWindUpAndPlantsThePaws) {
   bool died = false;
   std::array<bool, 4> wasDown{};
   int toppledRacks = 0, warnedFrames = 0, tomeHits = 0, domeFrames = 0;
-  int crackedFrames = 0, electricFrames = 0;
+  int crackedFrames = 0, electricFrames = 0, bookFrames = 0, burningFrames = 0;
   constexpr double kFrame = 1.0 / 30.0;
   for (int f = 0; f < 12000 && !died && (w->Run == nullptr || !w->Run->Over); ++f) {
     Backend->Step(kFrame);
@@ -174,6 +175,26 @@ TEST_F(HoundViewRun, Seed2FightTellsEveryWindUpAndPlantsThePaws) {
     if (live && view != nullptr && view->Rig() != nullptr &&
         view->Rig()->Electricity() != nullptr && view->Rig()->Electricity()->Built())
       electricFrames += view->Rig()->Electricity()->Pool()->GameObject().ActiveSelf() ? 1 : 0;
+    // Every summoned tome carries its open book; the views past them only
+    // ever show books burning away, above the floor.
+    if (live && view != nullptr && view->Attacks() != nullptr &&
+        s->Ai.State.Stage != AiStage::Dead) {
+      const auto& books = view->Attacks()->Books();
+      const std::size_t count = s->Hound.Books.size();
+      EXPECT_GE(books.size(), count);
+      for (std::size_t i = 0; i < books.size(); ++i) {
+        const platform::Transform& root = *books[i].Root();
+        if (i < count) {
+          EXPECT_TRUE(root.GameObject().ActiveSelf()) << w->Tick << " book " << i;
+          EXPECT_NEAR(root.Position().x, sim::ToSingle(s->Hound.Books[i].X), 1e-3f) << w->Tick;
+          EXPECT_NEAR(root.Position().z, sim::ToSingle(s->Hound.Books[i].Y), 1e-3f) << w->Tick;
+        } else if (root.GameObject().ActiveSelf()) {
+          EXPECT_GE(root.Position().y, 2.0f) << w->Tick << " book " << i;
+          ++burningFrames;
+        }
+      }
+      bookFrames += count > 0 ? 1 : 0;
+    }
     for (const sim::SimEvent& e : Loop().FrameEvents()) {
       if (e.Subject != houndId) continue;
       ++events[std::string(sim::NameOf(e.Type))];
@@ -210,6 +231,8 @@ TEST_F(HoundViewRun, Seed2FightTellsEveryWindUpAndPlantsThePaws) {
   EXPECT_GT(crackedFrames, 0);
   EXPECT_GT(electricFrames, 0);
   EXPECT_GT(warnedFrames, 0);
+  std::printf("  book frames %d, burning book frames %d\n", bookFrames, burningFrames);
+  EXPECT_GT(bookFrames, 0);
   EXPECT_GT(posedFrames, 70);
   EXPECT_TRUE(lying);
   EXPECT_GT(brokenFrames, 30);
