@@ -1,6 +1,7 @@
 // The rolling boulder's own frame on the catalogue's template: rolling along
 // its path, and breaking with its nine shards in flight, with the heap
-// allocations each frame makes once warm.
+// allocations each frame makes once warm; and the cut of the template's own
+// stone into its nine pieces (paid once per mesh).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -12,6 +13,8 @@
 #include "platform/assets/Templates.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Renderer.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "presentation/looks/RollingRock.h"
@@ -93,5 +96,24 @@ void BoulderBreakFrame(benchmark::State& state) {
   state.counters["shards"] = static_cast<double>(stage.rock->Launched().size());
 }
 BENCHMARK(BoulderBreakFrame)->Unit(benchmark::kMicrosecond);
+
+void BoulderStoneCut(benchmark::State& state) {
+  Stage stage;
+  const platform::Mesh& stone =
+      *stage.rock->Rock.Get()->GameObject().GetComponent<platform::MeshRenderer>()->SharedMesh();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto copy = std::make_shared<platform::Mesh>("Stone copy");
+    copy->SetPositions({stone.Positions().begin(), stone.Positions().end()});
+    copy->SetNormals({stone.Normals().begin(), stone.Normals().end()});
+    for (int s = 0; s < stone.SubmeshCount(); ++s)
+      copy->SetIndices(s, {stone.Indices(s).begin(), stone.Indices(s).end()});
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(RollingRock::ChunksOf(copy).data());
+  }
+  state.counters["triangles"] = static_cast<double>(stone.IndexCount() / 3);
+}
+// Every cut stays cached with its mesh, so the runs are few.
+BENCHMARK(BoulderStoneCut)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

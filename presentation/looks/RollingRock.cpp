@@ -18,9 +18,9 @@
 #include "platform/render/Renderer.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/MeteorFall.h"
-#include "sim/core/SimWorld.h"
 #include "sim/combat/Collision.h"
 #include "sim/core/SimScalarFloat.h"
+#include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/tuning/TuningCore.h"
@@ -378,9 +378,9 @@ void RollingRock::MakeShardViews() {
   _shardViewsMade = true;
   _shardViews = {};
   platform::Transform* rock = Rock.Get();
-  auto* stone =
-      rock != nullptr ? rock->GameObject().GetComponentInChildren<platform::MeshRenderer>(true)
-                      : nullptr;
+  auto* stone = rock != nullptr
+                    ? rock->GameObject().GetComponentInChildren<platform::MeshRenderer>(true)
+                    : nullptr;
   if (stone == nullptr) return;
   _stone = &stone->Transform();
   _chunks = ChunksOf(stone->SharedMesh());
@@ -542,8 +542,9 @@ void RollingRock::Puff(const char* name, Vector3 at, int count, float lifetime, 
   if (system == nullptr) return;
   if (!system->IsPlaying()) system->Play(false);
   platform::EmitParams emit;
-  emit.Position =
-      system->Main().Space == platform::SimulationSpace::World ? at : child->InverseTransformPoint(at);
+  emit.Position = system->Main().Space == platform::SimulationSpace::World
+                      ? at
+                      : child->InverseTransformPoint(at);
   emit.ApplyShapeToPosition = true;
   emit.StartLifetime = lifetime;
   if (size > 0.0f) emit.StartSize = size;

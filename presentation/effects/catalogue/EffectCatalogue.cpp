@@ -771,15 +771,15 @@ platform::MeshPtr BoulderMesh() {
   std::vector<Vector3> points;
   std::vector<std::uint32_t> faces;
   const float t = (1.0f + std::sqrt(5.0f)) / 2.0f;
-  for (const Vector3& v : {Vector3(-1, t, 0), Vector3(1, t, 0), Vector3(-1, -t, 0),
-                           Vector3(1, -t, 0), Vector3(0, -1, t), Vector3(0, 1, t),
-                           Vector3(0, -1, -t), Vector3(0, 1, -t), Vector3(t, 0, -1),
-                           Vector3(t, 0, 1), Vector3(-t, 0, -1), Vector3(-t, 0, 1)})
+  for (const Vector3& v :
+       {Vector3(-1, t, 0), Vector3(1, t, 0), Vector3(-1, -t, 0), Vector3(1, -t, 0),
+        Vector3(0, -1, t), Vector3(0, 1, t), Vector3(0, -1, -t), Vector3(0, 1, -t),
+        Vector3(t, 0, -1), Vector3(t, 0, 1), Vector3(-t, 0, -1), Vector3(-t, 0, 1)})
     points.push_back(glm::normalize(v));
-  faces = {0, 11, 5, 0, 5,  1,  0, 1, 7, 0, 7,  10, 0, 10, 11, 1, 5, 9, 5, 11,
-           4, 11, 10, 2, 10, 7, 6, 7, 1, 8, 3, 9,  4, 3,  4,  2, 3, 2, 6, 3, 6,
-           8, 3,  8,  9, 4,  9, 5, 2, 4, 11, 6, 2, 10, 8, 6, 7, 9, 8, 1};
-  for (int level = 0; level < 2; ++level) {
+  faces = {0, 11, 5,  0, 5,  1, 0, 1, 7, 0, 7,  10, 0, 10, 11, 1, 5, 9, 5, 11,
+           4, 11, 10, 2, 10, 7, 6, 7, 1, 8, 3,  9,  4, 3,  4,  2, 3, 2, 6, 3,
+           6, 8,  3,  8, 9,  4, 9, 5, 2, 4, 11, 6,  2, 10, 8,  6, 7, 9, 8, 1};
+  for (int level = 0; level < 3; ++level) {
     std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> middles;
     const auto middle = [&](std::uint32_t a, std::uint32_t b) {
       const auto key = std::minmax(a, b);
@@ -814,7 +814,7 @@ platform::MeshPtr BoulderMesh() {
     const Vector3 centre =
         glm::normalize(points[faces[f]] + points[faces[f + 1]] + points[faces[f + 2]]);
     bool crack = false;
-    for (const Vector3& seam : seams) crack = crack || std::abs(glm::dot(centre, seam)) < 0.07f;
+    for (const Vector3& seam : seams) crack = crack || std::abs(glm::dot(centre, seam)) < 0.05f;
     auto& to = crack ? cracks : surface;
     to.insert(to.end(), {faces[f], faces[f + 1], faces[f + 2]});
   }
@@ -833,11 +833,11 @@ void AddBoulderRock(GameObject& root, const Palette& p) {
   static const platform::MeshPtr mesh = BoulderMesh();
   GameObject& rock = GameObject::Create("Rock", &root.Transform());
   auto stone = std::make_shared<platform::Material>("Velmora/Lit", "Boulder Stone");
-  stone->SetColor("_Color", Color(0.23f, 0.17f, 0.14f, 1.0f));
-  stone->SetColor("_EmissionColor", Color(0.08f, 0.025f, 0.01f, 1.0f));
+  stone->SetColor("_Color", Color(0.11f, 0.085f, 0.075f, 1.0f));
+  stone->SetColor("_EmissionColor", Color(0.05f, 0.015f, 0.005f, 1.0f));
   auto seam = std::make_shared<platform::Material>("Velmora/Lit", "Boulder Cracks");
-  seam->SetColor("_Color", Color(0.3f, 0.1f, 0.03f, 1.0f));
-  seam->SetColor("_EmissionColor", Color(p.Glow.r * 1.6f, p.Glow.g * 0.7f, 0.08f, 1.0f));
+  seam->SetColor("_Color", Color(0.5f, 0.16f, 0.04f, 1.0f));
+  seam->SetColor("_EmissionColor", Color(p.Glow.r * 2.2f, p.Glow.g * 1.1f, 0.12f, 1.0f));
   auto& renderer = rock.AddComponent<platform::MeshRenderer>(mesh, stone);
   renderer.SetMaterials({stone, seam});
   renderer.SetCastShadows(false);

@@ -444,7 +444,10 @@ class RollingRockView : public ::testing::Test {
     host.Step(kFrame);
   }
   int Particles(const char* name) const {
-    return object->Transform().Find(name)->GameObject().GetComponent<platform::ParticleSystem>()
+    return object->Transform()
+        .Find(name)
+        ->GameObject()
+        .GetComponent<platform::ParticleSystem>()
         ->ParticleCount();
   }
   int ShownShards() const {
@@ -508,12 +511,17 @@ TEST_F(RollingRockView, RollsToTheWallTurningByDistanceAndBreaksIntoItsPieces) {
   EXPECT_FALSE(stone.GameObject().ActiveSelf());
   EXPECT_EQ(rock->Launched().size(), 9u);
   EXPECT_EQ(ShownShards(), 9);
-  for (int i = 0; i < 9; ++i) ExpectClosed(*rock->ShardView(i)->GetComponent<platform::MeshRenderer>()->SharedMesh(), i);
+  for (int i = 0; i < 9; ++i)
+    ExpectClosed(*rock->ShardView(i)->GetComponent<platform::MeshRenderer>()->SharedMesh(), i);
   // Stopped by the wall, every piece bounces back.
   for (const auto& s : rock->Launched()) EXPECT_LT(s.Velocity.x, 0.0f);
   EXPECT_EQ(Particles("Dust"), 18);
   EXPECT_EQ(Particles("Embers"), 18);
-  const auto dust = object->Transform().Find("Dust")->GameObject().GetComponent<platform::ParticleSystem>()->Particles()[0];
+  const auto dust = object->Transform()
+                        .Find("Dust")
+                        ->GameObject()
+                        .GetComponent<platform::ParticleSystem>()
+                        ->Particles()[0];
   EXPECT_EQ(dust.StartColor, platform::Color32::From(platform::Color(0.33f, 0.3f, 0.27f, 0.375f)));
   // The shadow is gone by 0.375 s, the shards by 0.75 s.
   for (int frame = 0; frame < 12; ++frame) host.Step(kFrame);
