@@ -562,6 +562,22 @@ TEST_F(RollingRockView, AnEarlierEndStopsTheRockWhereItIsDrawnAndAStillBreakHasN
   }
 }
 
+TEST_F(RollingRockView, ABreakFirstShownLateStartsPartWayIntoTheFlight) {
+  Show();
+  At(0);
+  const float stop = rock->CurrentPath().StopTick();
+  // The next frame the view draws is 0.2 s past the stop.
+  At(static_cast<int>(std::ceil(stop)) + 6);
+  ASSERT_TRUE(rock->Breaking());
+  const float since = (std::ceil(stop) + 6.0f - stop) / 30.0f;
+  const Vector3 centre = rock->Rock.Get()->Position();
+  const float floorY = object->Transform().Position().y;
+  for (int i = 0; i < RollingRock::ShardCount; ++i) {
+    const auto pose = RollingRock::ShardAt(rock->Launched()[i], centre, floorY, since);
+    EXPECT_LT(glm::distance(rock->ShardView(i)->Transform().Position(), pose.Position), 1e-4f) << i;
+  }
+}
+
 TEST_F(RollingRockView, ResizesOncePerRadiusChange) {
   Show();
   At(0);
