@@ -578,6 +578,20 @@ TEST_F(RollingRockView, ABreakFirstShownLateStartsPartWayIntoTheFlight) {
   }
 }
 
+TEST_F(RollingRockView, AGuestHoldsAFallenBoulderUntilItsEndArrives) {
+  const auto guest = game::GameLoop::Presentation(simulation->World());
+  state->ParentEffectId = 3;
+  view->Show(guest.get(), *state, 1.0f);
+  At(0);
+  const int past = static_cast<int>(std::ceil(rock->CurrentPath().StopTick())) + 4;
+  At(past);
+  EXPECT_FALSE(rock->Breaking());
+  EXPECT_NEAR(rock->Rock.Get()->Position().x, rock->CurrentPath().At(past).x, 1e-4f);
+  End(sim::EndReason::Wall, Vec2(19, 0));
+  At(past + 1);
+  EXPECT_TRUE(rock->Breaking());
+}
+
 TEST_F(RollingRockView, ResizesOncePerRadiusChange) {
   Show();
   At(0);
