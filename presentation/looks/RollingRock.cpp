@@ -7,10 +7,20 @@
 #include <memory>
 #include <string>
 
+#include "game/session/GameLoop.h"
 #include "game/world/SimSpace.h"
+#include "platform/assets/CopyHooks.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/render/Material.h"
+#include "platform/render/Renderer.h"
+#include "presentation/effects/EffectView.h"
+#include "presentation/effects/MeteorFall.h"
 #include "sim/combat/Collision.h"
 #include "sim/core/SimScalarFloat.h"
+#include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/tuning/TuningCore.h"
@@ -316,6 +326,266 @@ RollingRock::ShardPose RollingRock::ShardAt(const Shard& shard, Vector3 centre, 
       std::max(centre.y + shard.Offset.y + t * shard.Velocity.y - ShardGravity / 2.0f * t * t,
                floorY + 0.35f * shard.Size * pose.Scale);
   return pose;
+}
+
+platform::GameObject* RollingRock::ShardView(int i) const noexcept {
+  return i >= 0 && i < ShardCount ? _shardViews[static_cast<std::size_t>(i)].Get() : nullptr;
+}
+
+// A reused view starts afresh.
+void RollingRock::OnEnable() { _stateId = -1; }
+
+float RollingRock::FloorY() const { return Transform().Position().y; }
+
+void RollingRock::Size(const sim::EffectState& state) {
+  const float radius = sim::ToSingle(state.Radius);
+  if (std::abs(radius - _sizedFor) <= 1e-6f * std::max(std::abs(radius), std::abs(_sizedFor)))
+    return;
+  _sizedFor = radius;
+  _diameter = Diameter(radius);
+  if (platform::Transform* rock = Rock.Get()) {
+    rock->SetLocalScale(Vector3(_diameter / RockSize));
+    Vector3 local = rock->LocalPosition();
+    local.y = _diameter / 2.0f;
+    rock->SetLocalPosition(local);
+  }
+  platform::Transform* shadow = _shadow.Get();
+  if (shadow == nullptr) return;
+  const float across = ShadowShare * _diameter;
+  shadow->SetLocalScale(Vector3(across, across, shadow->LocalScale().z));
+  if (auto* renderer = shadow->GameObject().GetComponent<platform::Renderer>()) {
+    // Strict drawing refuses a value the shadow's shader does not read.
+    if (const platform::MaterialPtr material = renderer->SharedMaterial();
+        material != nullptr && material->HasProperty("_Size")) {
+      _block.SetVector("_Size", platform::Vector4(across, across, 0.0f, 0.0f));
+      renderer->SetPropertyBlock(_block);
+    }
+  }
+}
+
+void RollingRock::Capture() {
+  _captured = true;
+  _parts.clear();
+  _partsLocal.clear();
+  for (int i = 0; i < Transform().ChildCount(); ++i) {
+    platform::Transform& child = Transform().Child(i);
+    _parts.emplace_back(&child);
+    _partsLocal.push_back(child.LocalPosition());
+  }
+}
+
+void RollingRock::MakeShardViews() {
+  _shardViewsMade = true;
+  _shardViews = {};
+  platform::Transform* rock = Rock.Get();
+  auto* stone = rock != nullptr
+                    ? rock->GameObject().GetComponentInChildren<platform::MeshRenderer>(true)
+                    : nullptr;
+  if (stone == nullptr) return;
+  _stone = &stone->Transform();
+  _chunks = ChunksOf(stone->SharedMesh());
+  for (std::size_t j = 0; j < _chunks.size() && j < _shardViews.size(); ++j) {
+    if (_chunks[j].Mesh == nullptr) continue;
+    platform::GameObject& shard = platform::GameObject::Create("Shard", &Transform());
+    auto& renderer = shard.AddComponent<platform::MeshRenderer>();
+    renderer.SetMesh(_chunks[j].Mesh);
+    renderer.SetMaterials(stone->Materials());
+    renderer.SetCastShadows(false);
+    renderer.SetReceiveShadows(false);
+    shard.SetActive(false);
+    _shardViews[j] = &shard;
+  }
+}
+
+void RollingRock::Begin(const sim::EffectState& state) {
+  platform::Transform& rock = *Rock.Get();
+  _stateId = state.Id;
+  _breaking = false;
+  rock.GameObject().SetActive(true);
+  _sizedFor = -1.0f;
+  Size(state);
+  if (!_captured) Capture();
+  if (!_shardViewsMade) MakeShardViews();
+  for (const auto& view : _shardViews)
+    if (platform::GameObject* shard = view.Get()) shard->SetActive(false);
+  const game::GameLoop* loop = _view->Loop();
+  _path = PathOf(state, loop != nullptr ? loop->World().Room().get() : nullptr, FloorY());
+  _clock = loop != nullptr ? loop->FriendlyTick() : static_cast<float>(state.StartTick);
+  _lastRock = _path.At(_clock) + platform::Axes::Up * (_diameter / 2.0f);
+  MeteorFall::Landing landing;
+  if (loop != nullptr &&
+      MeteorFall::TryTakeLanding(loop, Transform().Position(), landing, state.ParentEffectId)) {
+    rock.SetRotation(landing.Stone);
+    _lastRock = landing.Centre;
+  } else if (state.ParentEffectId != 0) {
+    // Shown after its start: turned as far as it has already rolled.
+    Vector3 rolled = _path.At(_clock) - _path.Start;
+    rolled.y = 0.0f;
+    const float distance = glm::length(rolled);
+    if (distance > 1e-5f)
+      rock.SetRotation(platform::AngleAxis(distance / (_diameter / 2.0f) * 180.0f / 3.14159265f,
+                                           glm::cross(platform::Axes::Up, rolled / distance)) *
+                       rock.Rotation());
+  }
+}
+
+void RollingRock::PlaceRig() {
+  const Vector3 p = _path.At(_clock);
+  const Vector3 b = Transform().Position();
+  const platform::Transform* rock = Rock.Get();
+  for (std::size_t i = 0; i < _parts.size(); ++i) {
+    platform::Transform* part = _parts[i].Get();
+    if (part == nullptr) continue;
+    Vector3 local = _partsLocal[i];
+    if (part == rock) local.y = _diameter / 2.0f;
+    const Vector3 w = Transform().TransformPoint(local);
+    part->SetPosition(Vector3(p.x - b.x + w.x, w.y, p.z - b.z + w.z));
+  }
+}
+
+void RollingRock::Roll() {
+  platform::Transform& rock = *Rock.Get();
+  const Vector3 now = rock.Position();
+  Vector3 moved = now - _lastRock;
+  moved.y = 0.0f;
+  _lastRock = now;
+  const float distance = glm::length(moved);
+  if (distance <= 1e-5f) return;
+  const float degrees = distance / (_diameter / 2.0f) * 180.0f / 3.14159265f;
+  rock.SetRotation(platform::AngleAxis(degrees, glm::cross(platform::Axes::Up, moved / distance)) *
+                   rock.Rotation());
+}
+
+void RollingRock::OnAfterFrame() { DrawFrame(); }
+
+void RollingRock::DrawFrame() {
+  if (!_lookedUp) {
+    _lookedUp = true;
+    _view = GameObject().GetComponent<EffectView>();
+    _shadow = Transform().Find("Shadow");
+  }
+  if (Rock.Get() == nullptr || _view == nullptr || _view->State() == nullptr) return;
+  const sim::EffectState& state = *_view->State();
+  Size(state);
+  if (state.Id != _stateId) Begin(state);
+  const game::GameLoop* loop = _view->Loop();
+  if (loop != nullptr) _clock = std::max(_clock, loop->FriendlyTick());
+  if (_breaking) {
+    Break();
+    return;
+  }
+  const bool ended = _view->Ended();
+  const bool stopped =
+      state.EndReason == sim::EndReason::Expired || state.EndReason == sim::EndReason::Wall;
+  const bool still = ended && !stopped;
+  if ((ended || state.Dead) && stopped) Reported(_path, state, _clock, _diameter);
+  PlaceRig();
+  Roll();
+  // A guest hears of a fallen boulder's end late: it holds the rock until then.
+  if (state.ParentEffectId != 0 && loop != nullptr && !loop->OwnsSimulation() && !ended) return;
+  if (still)
+    StartBreak(state, 0.0f, true);
+  else if (_clock >= _path.StopTick())
+    StartBreak(state, (_clock - _path.StopTick()) * TickSeconds(), false);
+}
+
+void RollingRock::StartBreak(const sim::EffectState& state, float since, bool still) {
+  platform::Transform& rock = *Rock.Get();
+  _breaking = true;
+  _brokeAt = platform::Time::ScaledTime() - std::max(since, 0.0f);
+  _partsAt.resize(_parts.size());
+  for (std::size_t i = 0; i < _parts.size(); ++i) {
+    const platform::Transform* part = _parts[i].Get();
+    _partsAt[i] = part != nullptr ? part->Position() : Vector3(0.0f);
+  }
+  _brokeCentre = rock.Position();
+  Vector3 fwd = _path.Velocity();
+  fwd.y = 0.0f;
+  const float squared = glm::dot(fwd, fwd);
+  fwd = squared <= 1e-8f ? Vector3(0.0f) : UnitOrZero(fwd);
+
+  const platform::Transform* stone = _stone.Get();
+  const float stoneScale = stone != nullptr ? stone->LossyScale().x : 1.0f;
+  const bool wall = !still && _path.Wall;
+  _offsets.clear();
+  _sizes.clear();
+  for (const Chunk& chunk : _chunks) {
+    const Vector3 at = stone != nullptr ? stone->TransformPoint(chunk.Centre) : _brokeCentre;
+    Vector3 offset = at - _brokeCentre;
+    const float size = stoneScale * chunk.Size;
+    if (wall) offset = ClampBehindFront(offset, fwd, _diameter, size);
+    _offsets.push_back(offset);
+    _sizes.push_back(size);
+  }
+  Shards(state.Id, _offsets, _sizes, (stone != nullptr ? stone : &rock)->Rotation(), _diameter,
+         still ? Vector3(0.0f) : _path.Velocity(), wall, _shards);
+
+  rock.GameObject().SetActive(false);
+  if (const platform::Transform* shadow = _shadow.Get()) _shadowScale = shadow->LocalScale();
+  const float alpha = _view->OwnerAlpha();
+  const platform::Color dust(BreakDust.r * alpha, BreakDust.g * alpha, BreakDust.b * alpha,
+                             BreakDust.a * alpha);
+  const float floorY = FloorY();
+  Puff("Dust", Vector3(_brokeCentre.x, floorY + 0.3f, _brokeCentre.z), 10, 0.9f, 1.1f * _diameter,
+       &dust);
+  Puff("Dust", Vector3(_brokeCentre.x, floorY + 0.5f, _brokeCentre.z), 8, 1.1f, 1.6f * _diameter,
+       &dust);
+  Puff("Embers", _brokeCentre, 18, 0.5f, 0.0f, nullptr);
+  Break();
+}
+
+void RollingRock::Puff(const char* name, Vector3 at, int count, float lifetime, float size,
+                       const platform::Color* colour) {
+  platform::Transform* child = Transform().Find(name);
+  auto* system =
+      child != nullptr ? child->GameObject().GetComponent<platform::ParticleSystem>() : nullptr;
+  if (system == nullptr) return;
+  if (!system->IsPlaying()) system->Play(false);
+  platform::EmitParams emit;
+  emit.Position = system->Main().Space == platform::SimulationSpace::World
+                      ? at
+                      : child->InverseTransformPoint(at);
+  emit.ApplyShapeToPosition = true;
+  emit.StartLifetime = lifetime;
+  if (size > 0.0f) emit.StartSize = size;
+  if (colour != nullptr) emit.StartColor = platform::Color32::From(*colour);
+  system->Emit(emit, count);
+}
+
+void RollingRock::Break() {
+  const float age = platform::Time::ScaledTime() - _brokeAt;
+  for (std::size_t i = 0; i < _parts.size() && i < _partsAt.size(); ++i)
+    if (platform::Transform* part = _parts[i].Get()) part->SetPosition(_partsAt[i]);
+  const platform::Transform* stone = _stone.Get();
+  const float stoneScale = stone != nullptr ? stone->LossyScale().x : 1.0f;
+  const float own = std::max(Transform().LossyScale().x, 1e-4f);
+  const float floorY = FloorY();
+  for (std::size_t i = 0; i < _shardViews.size() && i < _shards.size(); ++i) {
+    platform::GameObject* shard = _shardViews[i].Get();
+    if (shard == nullptr) continue;
+    const ShardPose pose = ShardAt(_shards[i], _brokeCentre, floorY, age);
+    const bool shown = pose.Scale > 0.001f;
+    if (shard->ActiveSelf() != shown) shard->SetActive(shown);
+    if (!shown) continue;
+    shard->Transform().SetPosition(pose.Position);
+    shard->Transform().SetRotation(pose.Rotation);
+    shard->Transform().SetLocalScale(Vector3(stoneScale * pose.Scale / own));
+  }
+  if (platform::Transform* shadow = _shadow.Get()) {
+    const float c = std::clamp(age / 0.375f, 0.0f, 1.0f);
+    shadow->SetLocalScale(
+        Vector3((1.0f - c) * _shadowScale.x, (1.0f - c) * _shadowScale.y, _shadowScale.z));
+  }
+}
+
+void RollingRock::RegisterCopyHook() {
+  platform::CopyHooks::Register<RollingRock>(
+      [](const RollingRock&, platform::GameObject& to, const platform::CopyMap&) -> RollingRock& {
+        return to.AddComponent<RollingRock>();
+      },
+      [](const RollingRock& from, RollingRock& to, const platform::CopyMap& map) {
+        to.Rock = map.Map(from.Rock);
+      });
 }
 
 }  // namespace presentation

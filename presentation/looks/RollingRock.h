@@ -1,15 +1,22 @@
 #pragma once
-// The rolling boulder: its drawn size (which the sound of its thumps also
-// follows), its straight path to the wall the simulation will stop it at,
-// the fall from the sky onto that path, and its break into nine shards cut
-// from the rock's own mesh. The cut and every break draw from generators of
-// their own with fixed seeds, so a break looks the same on every peer.
+// The rolling boulder, on the template beside its effect view: its drawn
+// size (which the sound of its thumps also follows), its straight path to
+// the wall the simulation will stop it at, the roll by distance, the fall
+// from the sky onto that path, and its break into nine shards cut from the
+// rock's own mesh. The cut and every break draw from generators of their own
+// with fixed seeds, so a break looks the same on every peer.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "platform/core/Component.h"
 #include "platform/core/MathTypes.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Transform.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/Properties.h"
+#include "platform/render/RenderTypes.h"
 
 namespace sim {
 class RoomShape;
@@ -18,8 +25,12 @@ struct EffectState;
 
 namespace presentation {
 
-class RollingRock {
+class EffectView;
+
+class RollingRock final : public platform::Component {
  public:
+  // After the effect view has placed its object for the frame.
+  static constexpr int ExecutionOrder = 30;
   static constexpr float RockSize = 1.8f;
   static constexpr float ShadowShare = 1.3f;
   static constexpr int ShardCount = 9;
@@ -28,6 +39,7 @@ class RollingRock {
   static constexpr float BreakCone = 35.0f;
   static constexpr float ShardDrag = 3.0f;
   static constexpr float ShardGravity = 28.0f;
+  static constexpr platform::Color BreakDust{0.66f, 0.6f, 0.54f, 0.75f};
 
   // Where the boulder is at a presentation tick (fractional).
   struct Path {
@@ -111,6 +123,68 @@ class RollingRock {
   // Keeps a piece of a rock stopped by a wall behind the rock's front.
   static platform::Vector3 ClampBehindFront(platform::Vector3 offset, platform::Vector3 forward,
                                             float diameter, float size);
+
+  // Authored on the template: the rock object, whose first mesh renderer
+  // (its own or a child's) is the stone that breaks.
+  platform::Ref<platform::Transform> Rock;
+
+  const Path& CurrentPath() const noexcept { return _path; }
+  float DrawnDiameter() const noexcept { return _diameter; }
+  float Clock() const noexcept { return _clock; }
+  bool Breaking() const noexcept { return _breaking; }
+  std::span<const Shard> Launched() const noexcept { return _shards; }
+  // Slot i of the shard objects; null where the piece has no mesh.
+  platform::GameObject* ShardView(int i) const noexcept;
+
+  // The step after every frame's updates: size, path, roll and break.
+  void DrawFrame();
+
+  static void RegisterCopyHook();
+
+ protected:
+  void OnEnable() override;
+  void OnAfterFrame() override;
+
+ private:
+  void Size(const sim::EffectState& state);
+  void Begin(const sim::EffectState& state);
+  void Capture();
+  void MakeShardViews();
+  void PlaceRig();
+  void Roll();
+  void StartBreak(const sim::EffectState& state, float since, bool still);
+  void Break();
+  void Puff(const char* name, platform::Vector3 at, int count, float lifetime, float size,
+            const platform::Color* colour);
+  float FloorY() const;
+
+  EffectView* _view = nullptr;
+  bool _lookedUp = false;
+  platform::Ref<platform::Transform> _shadow;
+  platform::PropertyBlock _block;
+  float _diameter = RockSize;
+  float _sizedFor = -1.0f;
+  bool _captured = false;
+  std::vector<platform::Ref<platform::Transform>> _parts;
+  std::vector<platform::Vector3> _partsLocal;
+  int _stateId = -1;
+  platform::Vector3 _lastRock{0.0f};
+  Path _path;
+  float _clock = 0.0f;
+  // The break.
+  bool _breaking = false;
+  float _brokeAt = 0.0f;
+  std::vector<platform::Vector3> _partsAt;
+  platform::Vector3 _brokeCentre{0.0f};
+  platform::Vector3 _shadowScale{1.0f};
+  std::vector<Shard> _shards;
+  bool _shardViewsMade = false;
+  std::array<platform::Ref<platform::GameObject>, ShardCount> _shardViews{};
+  platform::Ref<platform::Transform> _stone;
+  std::span<const Chunk> _chunks;
+  // Scratch of a break start, kept so a break allocates nothing once grown.
+  std::vector<platform::Vector3> _offsets;
+  std::vector<float> _sizes;
 };
 
 }  // namespace presentation

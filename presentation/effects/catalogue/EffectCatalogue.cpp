@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -29,6 +30,7 @@
 #include "presentation/enemies/templates/AttackTemplates.h"
 #include "presentation/looks/BraidRig.h"
 #include "presentation/looks/CinderOrbLook.h"
+#include "presentation/looks/RollingRock.h"
 #include "presentation/looks/UltimateStages.h"
 #include "presentation/looks/storm/SkyBolt.h"
 #include "presentation/looks/storm/StormBeam.h"
@@ -342,6 +344,8 @@ float Weight(ElementView view) {
   }
 }
 
+void AddBoulderRock(GameObject& root, const Palette& p);
+
 void BuildEffect(GameObject& root, Element element, Kind kind, ElementView view, bool elementLook) {
   const Palette p = PaletteOf(element);
   const float w = Weight(view);
@@ -590,6 +594,7 @@ void BuildEffect(GameObject& root, Element element, Kind kind, ElementView view,
           orb.AuthoredRadius = 3.0f;
         }
       }
+      if (view == ElementView::Boulder) AddBoulderRock(root, p);
       break;
     }
     case Kind::Burst: {
@@ -757,6 +762,125 @@ platform::MeshPtr FeatheredDisc(const char* name) {
   mesh->SetIndices(0, std::move(indices));
   mesh->RecalculateBounds();
   return mesh;
+}
+
+// The boulder's stone: a lumpy ball of the rock's authored 1.8 m whose
+// glowing cracks, three seams round it, are its second submesh, so its
+// shards carry them.
+platform::MeshPtr BoulderMesh() {
+  std::vector<Vector3> points;
+  std::vector<std::uint32_t> faces;
+  const float t = (1.0f + std::sqrt(5.0f)) / 2.0f;
+  for (const Vector3& v :
+       {Vector3(-1, t, 0), Vector3(1, t, 0), Vector3(-1, -t, 0), Vector3(1, -t, 0),
+        Vector3(0, -1, t), Vector3(0, 1, t), Vector3(0, -1, -t), Vector3(0, 1, -t),
+        Vector3(t, 0, -1), Vector3(t, 0, 1), Vector3(-t, 0, -1), Vector3(-t, 0, 1)})
+    points.push_back(glm::normalize(v));
+  faces = {0, 11, 5,  0, 5,  1, 0, 1, 7, 0, 7,  10, 0, 10, 11, 1, 5, 9, 5, 11,
+           4, 11, 10, 2, 10, 7, 6, 7, 1, 8, 3,  9,  4, 3,  4,  2, 3, 2, 6, 3,
+           6, 8,  3,  8, 9,  4, 9, 5, 2, 4, 11, 6,  2, 10, 8,  6, 7, 9, 8, 1};
+  for (int level = 0; level < 3; ++level) {
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> middles;
+    const auto middle = [&](std::uint32_t a, std::uint32_t b) {
+      const auto key = std::minmax(a, b);
+      auto [it, made] = middles.try_emplace({key.first, key.second}, 0u);
+      if (made) {
+        it->second = static_cast<std::uint32_t>(points.size());
+        points.push_back(glm::normalize(points[a] + points[b]));
+      }
+      return it->second;
+    };
+    std::vector<std::uint32_t> finer;
+    for (std::size_t f = 0; f < faces.size(); f += 3) {
+      const std::uint32_t a = faces[f], b = faces[f + 1], c = faces[f + 2];
+      const std::uint32_t ab = middle(a, b), bc = middle(b, c), ca = middle(c, a);
+      finer.insert(finer.end(), {a, ab, ca, b, bc, ab, c, ca, bc, ab, bc, ca});
+    }
+    faces = std::move(finer);
+  }
+  // Lumps from a few fixed waves over the sphere, a little squat.
+  for (Vector3& v : points) {
+    const float lump = 0.07f * std::sin(3.1f * v.x + 1.3f) * std::cos(2.7f * v.z - 0.4f) +
+                       0.05f * std::sin(4.3f * v.y + 2.1f * v.x) +
+                       0.04f * std::cos(5.9f * v.z + 3.7f * v.y + 0.8f);
+    v = v * (0.9f * (1.0f + lump));
+    v.y *= 0.92f;
+  }
+  const Vector3 seams[] = {glm::normalize(Vector3(0.3f, 1.0f, 0.2f)),
+                           glm::normalize(Vector3(1.0f, -0.2f, 0.5f)),
+                           glm::normalize(Vector3(-0.4f, 0.3f, 1.0f))};
+  std::vector<std::uint32_t> surface, cracks;
+  for (std::size_t f = 0; f < faces.size(); f += 3) {
+    const Vector3 centre =
+        glm::normalize(points[faces[f]] + points[faces[f + 1]] + points[faces[f + 2]]);
+    bool crack = false;
+    for (const Vector3& seam : seams) crack = crack || std::abs(glm::dot(centre, seam)) < 0.05f;
+    auto& to = crack ? cracks : surface;
+    to.insert(to.end(), {faces[f], faces[f + 1], faces[f + 2]});
+  }
+  auto mesh = std::make_shared<platform::Mesh>("BoulderRock");
+  mesh->SetPositions(std::move(points));
+  mesh->SetIndices(0, std::move(surface));
+  mesh->SetIndices(1, std::move(cracks));
+  mesh->RecalculateNormals();
+  mesh->RecalculateBounds();
+  return mesh;
+}
+
+// The rolling boulder: the stone with its cracks, a soft shadow, and the
+// dust and embers its break throws out.
+void AddBoulderRock(GameObject& root, const Palette& p) {
+  static const platform::MeshPtr mesh = BoulderMesh();
+  GameObject& rock = GameObject::Create("Rock", &root.Transform());
+  auto stone = std::make_shared<platform::Material>("Velmora/Lit", "Boulder Stone");
+  stone->SetColor("_Color", Color(0.11f, 0.085f, 0.075f, 1.0f));
+  stone->SetColor("_EmissionColor", Color(0.05f, 0.015f, 0.005f, 1.0f));
+  auto seam = std::make_shared<platform::Material>("Velmora/Lit", "Boulder Cracks");
+  seam->SetColor("_Color", Color(0.5f, 0.16f, 0.04f, 1.0f));
+  seam->SetColor("_EmissionColor", Color(p.Glow.r * 2.2f, p.Glow.g * 1.1f, 0.12f, 1.0f));
+  auto& renderer = rock.AddComponent<platform::MeshRenderer>(mesh, stone);
+  renderer.SetMaterials({stone, seam});
+  renderer.SetCastShadows(false);
+  renderer.SetReceiveShadows(false);
+  GameObject& shade = GameObject::Create("Shadow", &root.Transform());
+  shade.Transform().SetLocalPosition(Vector3(0.0f, 0.03f, 0.0f));
+  shade.Transform().SetLocalRotation(platform::Euler(90.0f, 0.0f, 0.0f));
+  static const platform::MeshPtr disc = FeatheredDisc("BoulderShadowDisc");
+  auto shadowMaterial = Blended("Velmora/Unlit", "Boulder Shadow", false);
+  shadowMaterial->SetColor("_Color", Color(0.03f, 0.02f, 0.02f, 0.55f));
+  auto& shadow = shade.AddComponent<platform::MeshRenderer>(disc, shadowMaterial);
+  shadow.SetCastShadows(false);
+  shadow.SetReceiveShadows(false);
+  ParticleSystem& dust = System(root.Transform(), {.Name = "Dust",
+                                                   .Colour = RollingRock::BreakDust,
+                                                   .Rate = 0.0f,
+                                                   .Life = 0.9f,
+                                                   .Speed = 1.6f,
+                                                   .Size = 1.0f,
+                                                   .Radius = 0.6f,
+                                                   .World = true,
+                                                   .Loop = false,
+                                                   .Rise = 0.35f,
+                                                   .Soft = true});
+  ParticleSystem& embers = System(root.Transform(), {.Name = "Embers",
+                                                     .Colour = p.Core,
+                                                     .Rate = 0.0f,
+                                                     .Life = 0.5f,
+                                                     .Speed = 4.5f,
+                                                     .Size = 0.07f,
+                                                     .SizeMax = 0.15f,
+                                                     .Radius = 0.5f,
+                                                     .World = true,
+                                                     .Loop = false,
+                                                     .Gravity = 0.8f,
+                                                     .Stretched = true});
+  for (ParticleSystem* puff : {&dust, &embers}) {
+    platform::MainModule main = puff->Main();
+    main.PlayOnAwake = false;
+    main.MaxParticles = 48;
+    puff->SetMain(main);
+  }
+  root.AddComponent<RollingRock>().Rock = &rock.Transform();
 }
 
 platform::MeshRenderer* LavaLayer(GameObject& root, const char* name, const char* material,
@@ -1134,6 +1258,7 @@ void RegisterTemplates() {
   StormGroundSparks::RegisterCopyHook();
   UltimateStages::RegisterCopyHook();
   CinderOrbLook::RegisterCopyHook();
+  RollingRock::RegisterCopyHook();
   // Particle systems copy their settings and share their materials.
   platform::CopyHooks::Register<ParticleSystem>(
       [](const ParticleSystem& from, GameObject& to, const platform::CopyMap&) -> ParticleSystem& {

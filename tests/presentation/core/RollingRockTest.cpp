@@ -9,8 +9,18 @@
 #include <memory>
 #include <vector>
 
+#include "game/session/GameLoop.h"
 #include "game/world/SimSpace.h"
+#include "platform/assets/Assets.h"
+#include "platform/assets/Templates.h"
+#include "platform/backend/headless/Platform.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/render/MeshBuilders.h"
+#include "platform/render/Renderer.h"
+#include "presentation/effects/EffectView.h"
+#include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "presentation/looks/RollingRock.h"
 #include "sim/core/PlayerCommand.h"
 #include "sim/core/SimScalarFloat.h"
@@ -171,6 +181,26 @@ platform::MeshPtr Rock() {
   return mesh;
 }
 
+// Closed: every edge of the piece is shared by exactly two faces.
+void ExpectClosed(const platform::Mesh& mesh, int piece) {
+  std::map<std::array<long, 6>, int> edges;
+  const auto p = mesh.Positions();
+  const auto q = [](Vector3 v) {
+    return std::array<long, 3>{std::lround(v.x * 1e4f), std::lround(v.y * 1e4f),
+                               std::lround(v.z * 1e4f)};
+  };
+  for (int s = 0; s < mesh.SubmeshCount(); ++s) {
+    const auto idx = mesh.Indices(s);
+    for (std::size_t t = 0; t < idx.size(); t += 3)
+      for (int e = 0; e < 3; ++e) {
+        auto a = q(p[idx[t + e]]), b = q(p[idx[t + (e + 1) % 3]]);
+        if (b < a) std::swap(a, b);
+        ++edges[{a[0], a[1], a[2], b[0], b[1], b[2]}];
+      }
+  }
+  for (const auto& [key, count] : edges) ASSERT_EQ(count, 2) << "piece " << piece;
+}
+
 TEST(RollingRockTest, AMeshIsCutOnceIntoNineClosedPiecesTheSameEveryTime) {
   const auto rock = Rock();
   const auto chunks = RollingRock::ChunksOf(rock);
@@ -193,23 +223,7 @@ TEST(RollingRockTest, AMeshIsCutOnceIntoNineClosedPiecesTheSameEveryTime) {
     EXPECT_EQ(twin[k].Centre, c.Centre);
     for (int v = 0; v < c.Mesh->VertexCount(); ++v)
       ASSERT_EQ(twin[k].Mesh->Positions()[v], c.Mesh->Positions()[v]);
-    // Closed: every edge of the piece is shared by exactly two faces.
-    std::map<std::array<long, 6>, int> edges;
-    const auto p = c.Mesh->Positions();
-    const auto q = [](Vector3 v) {
-      return std::array<long, 3>{std::lround(v.x * 1e4f), std::lround(v.y * 1e4f),
-                                 std::lround(v.z * 1e4f)};
-    };
-    for (int s = 0; s < 2; ++s) {
-      const auto idx = c.Mesh->Indices(s);
-      for (std::size_t t = 0; t < idx.size(); t += 3)
-        for (int e = 0; e < 3; ++e) {
-          auto a = q(p[idx[t + e]]), b = q(p[idx[t + (e + 1) % 3]]);
-          if (b < a) std::swap(a, b);
-          ++edges[{a[0], a[1], a[2], b[0], b[1], b[2]}];
-        }
-    }
-    for (const auto& [key, count] : edges) ASSERT_EQ(count, 2) << "piece " << k;
+    ExpectClosed(*c.Mesh, k);
     // Centred on its box.
     EXPECT_NEAR(glm::length(c.Mesh->Bounds().Center), 0.0f, 1e-4f);
   }
@@ -326,10 +340,12 @@ using sim::AbilityId;
 using sim::EffectState;
 using sim::SimScalar;
 
-// The simulation's boulder, cast at several aims in a walled room: the
-// drawn rock's last centre lies the pull-back short of where the simulation
-// stopped the boulder against the wall.
+// The simulation's boulder, cast at several aims in a walled room and drawn
+// by the catalogue's boulder view: the drawn rock's last centre lies the
+// pull-back short of where the simulation stopped the boulder at the wall.
 TEST(RollingRockTest, TheBoulderStopsWhereTheSimulationMeetsTheWall) {
+  platform::Platform host;
+  presentation::RegisterEffectAssets();
   const sim::Vec2 aims[] = {sim_testing::At(5, 0), sim_testing::At(4, 3), sim_testing::At(0, -5),
                             sim_testing::At(-4, 2)};
   for (const sim::Vec2& aim : aims) {
@@ -348,41 +364,261 @@ TEST(RollingRockTest, TheBoulderStopsWhereTheSimulationMeetsTheWall) {
             .Build());
     a.Rules({sim::RuleId::RollingBoulder});
     a.Player.AimPoint = aim;
+    game::GameLoop loop(a.Sim.get());
     const float d = RollingRock::Diameter(sim::ToSingle(sim::Tuning::RollingBoulderRadius));
     int id = 0;
-    RollingRock::Path path;
+    platform::GameObject* object = nullptr;
+    presentation::EffectView* view = nullptr;
+    RollingRock* rock = nullptr;
     Vector3 stopped(0.0f);
     bool wall = false;
-    for (int tick = 0; tick < 300 && !wall; ++tick) {
+    for (int tick = 0; tick < 300 && !(wall && rock != nullptr && rock->Breaking()); ++tick) {
       const sim::PlayerCommand press(a.Player.Id, Vec2::Zero, aim,
                                      tick == 0 ? sim::Buttons::Secondary : sim::Buttons::None,
                                      std::nullopt, {});
       const auto events = a.Sim->Step(std::span<const sim::PlayerCommand>(&press, 1));
+      for (const auto& e : a.World.Effects)
+        if (id == 0 && e->Source == AbilityId::Meteor && e->Body == sim::Body::Zone &&
+            e->ParentEffectId != 0) {
+          id = e->Id;
+          object = platform::Assets::Instantiate("Effects/Fire/Boulder");
+          view = object->GetComponent<presentation::EffectView>();
+          rock = object->GetComponent<RollingRock>();
+          view->Show(&loop, *e, 1.0f);
+        }
       for (const sim::SimEvent& ev : events)
         if (id != 0 && ev.Type == sim::SimEventType::EffectEnded && ev.Subject == id) {
           wall = ev.Other == static_cast<int>(sim::EndReason::Wall);
           stopped = game::SimSpace::ToWorld(ev.Position, 0.0f);
+          view->End();
         }
-      for (const auto& e : a.World.Effects) {
-        if (e->Source != AbilityId::Meteor || e->Body != sim::Body::Zone || e->ParentEffectId == 0)
-          continue;
-        if (id == 0) {
-          id = e->Id;
-          path = RollingRock::PathOf(*e, room.get(), 0.0f);
-        }
-      }
+      host.Step(1.0 / 30.0);
     }
     ASSERT_NE(id, 0) << "no boulder rolled";
     ASSERT_TRUE(wall) << "the boulder never met the wall";
-    EXPECT_TRUE(path.Wall);
-    const Vector3 way = glm::normalize(path.Step);
-    const Vector3 drawn = path.At(path.StopTick());
+    ASSERT_TRUE(rock->Breaking());
+    EXPECT_TRUE(rock->CurrentPath().Wall);
+    const Vector3 way = glm::normalize(rock->CurrentPath().Step);
+    const Vector3 drawn = rock->Rock.Get()->Position();
     const Vector3 expected = stopped - way * RollingRock::WallPullBack(d / 2.0f);
-    EXPECT_LT(glm::distance(drawn, expected), 0.001f)
+    EXPECT_LT(std::hypot(drawn.x - expected.x, drawn.z - expected.z), 0.001f)
         << drawn.x << " " << drawn.z << " vs " << expected.x << " " << expected.z;
+    platform::Destroy(*object);
   }
 }
 
 }  // namespace wall_run
+
+// The catalogue's boulder on its effect view, rolling at 6 m/s from the
+// origin toward an outer wall whose face is at x = 20.
+class RollingRockView : public ::testing::Test {
+ protected:
+  static constexpr double kFrame = 1.0 / 30.0;
+
+  void SetUp() override {
+    presentation::RegisterEffectAssets();
+    auto room = std::make_shared<const sim::RoomShape>(
+        std::vector<Box>{Box(Vec2(20, -50), Vec2(30, 50))}, std::nullopt, std::vector<Box>{}, -1);
+    simulation = sim_testing::WorldBuilder().Room(room).Player(sim_testing::At(0, 0)).Build();
+    loop = std::make_unique<game::GameLoop>(simulation.get());
+    host.Step(kFrame);
+    auto made = std::make_shared<sim::EffectState>();
+    Boulder(*made, Vec2(0, 0), Vec2(6, 0), 0, 300);
+    made->Source = sim::AbilityId::Meteor;
+    made->Body = sim::Body::Zone;
+    made->Element = sim::Element::Fire;
+    made->OwnerId = 1;
+    made->Speed = 6;
+    state = &simulation->World().AddEffect(made);
+    object = platform::Assets::Instantiate("Effects/Fire/Boulder");
+    view = object->GetComponent<presentation::EffectView>();
+    rock = object->GetComponent<RollingRock>();
+    ASSERT_NE(rock, nullptr);
+    ASSERT_EQ(rock->Rock.Get(), object->Transform().Find("Rock"));
+  }
+  void TearDown() override { platform::Destroy(*object); }
+
+  void Show(float alpha = 1.0f) { view->Show(loop.get(), *state, alpha); }
+  void At(int tick) {
+    simulation->World().Tick = tick;
+    host.Step(kFrame);
+  }
+  int Particles(const char* name) const {
+    return object->Transform()
+        .Find(name)
+        ->GameObject()
+        .GetComponent<platform::ParticleSystem>()
+        ->ParticleCount();
+  }
+  int ShownShards() const {
+    int shown = 0;
+    for (int i = 0; i < RollingRock::ShardCount; ++i)
+      if (const auto* shard = rock->ShardView(i); shard != nullptr && shard->ActiveSelf()) ++shown;
+    return shown;
+  }
+  // The view ends the effect as the simulation says.
+  void End(sim::EndReason reason, Vec2 at) {
+    state->Position = at;
+    state->End(reason);
+    view->End();
+  }
+
+  platform::Platform host;
+  std::unique_ptr<sim::Simulation> simulation;
+  std::unique_ptr<game::GameLoop> loop;
+  sim::EffectState* state = nullptr;
+  platform::GameObject* object = nullptr;
+  presentation::EffectView* view = nullptr;
+  RollingRock* rock = nullptr;
+};
+
+TEST_F(RollingRockView, RollsToTheWallTurningByDistanceAndBreaksIntoItsPieces) {
+  Show(0.5f);
+  At(0);
+  const float d = RollingRock::Diameter(sim::ToSingle(state->Radius));
+  const RollingRock::Path& path = rock->CurrentPath();
+  EXPECT_TRUE(path.Wall);
+  platform::Transform& stone = *rock->Rock.Get();
+  EXPECT_NEAR(stone.LocalScale().x, d / RollingRock::RockSize, 1e-6f);
+  // The stone is wound and lit outward, as the platform's own sphere is.
+  const auto winding = [](const platform::Mesh& mesh) {
+    const auto p = mesh.Positions();
+    const auto i = mesh.Indices(0);
+    return glm::dot(glm::cross(p[i[1]] - p[i[0]], p[i[2]] - p[i[0]]), p[i[0]]) > 0.0f;
+  };
+  const auto& mesh = *stone.GameObject().GetComponent<platform::MeshRenderer>()->SharedMesh();
+  ASSERT_EQ(mesh.SubmeshCount(), 2);
+  EXPECT_GT(mesh.Indices(1).size(), 0u);
+  EXPECT_EQ(winding(mesh), winding(*platform::MeshBuilders::Sphere(0.9f, 24, 16)));
+  for (int v = 0; v < mesh.VertexCount(); ++v)
+    ASSERT_GT(glm::dot(mesh.Normals()[v], mesh.Positions()[v]), 0.0f);
+  const platform::Quaternion start = stone.Rotation();
+  At(30);  // 6 m along
+  EXPECT_NEAR(stone.Position().x, 6.0f, 1e-3f);
+  EXPECT_NEAR(stone.Position().y, object->Transform().Position().y + d / 2.0f, 1e-4f);
+  // Turned forward about -z by 6 m over the rock's radius.
+  const platform::Quaternion rolled =
+      platform::AngleAxis(6.0f / (d / 2.0f) * 180.0f / 3.14159265f, Vector3(0.0f, 0.0f, -1.0f)) *
+      start;
+  EXPECT_NEAR(std::abs(glm::dot(stone.Rotation(), rolled)), 1.0f, 1e-4f);
+  EXPECT_NEAR(object->Transform().Find("Shadow")->LocalScale().x, 1.3f * d, 1e-5f);
+  EXPECT_FALSE(rock->Breaking());
+
+  // Past the stop the drawn rock rests at the pull-back and breaks.
+  At(static_cast<int>(std::ceil(path.StopTick())));
+  ASSERT_TRUE(rock->Breaking());
+  EXPECT_NEAR(stone.Position().x, path.At(path.StopTick()).x, 1e-4f);
+  EXPECT_FALSE(stone.GameObject().ActiveSelf());
+  EXPECT_EQ(rock->Launched().size(), 9u);
+  EXPECT_EQ(ShownShards(), 9);
+  for (int i = 0; i < 9; ++i)
+    ExpectClosed(*rock->ShardView(i)->GetComponent<platform::MeshRenderer>()->SharedMesh(), i);
+  // Stopped by the wall, every piece bounces back.
+  for (const auto& s : rock->Launched()) EXPECT_LT(s.Velocity.x, 0.0f);
+  EXPECT_EQ(Particles("Dust"), 18);
+  EXPECT_EQ(Particles("Embers"), 18);
+  const auto dust = object->Transform()
+                        .Find("Dust")
+                        ->GameObject()
+                        .GetComponent<platform::ParticleSystem>()
+                        ->Particles()[0];
+  EXPECT_EQ(dust.StartColor, platform::Color32::From(platform::Color(0.33f, 0.3f, 0.27f, 0.375f)));
+  // The shadow is gone by 0.375 s, the shards by 0.75 s.
+  for (int frame = 0; frame < 12; ++frame) host.Step(kFrame);
+  EXPECT_NEAR(object->Transform().Find("Shadow")->LocalScale().x, 0.0f, 1e-5f);
+  EXPECT_GT(ShownShards(), 0);
+  for (int frame = 0; frame < 12; ++frame) host.Step(kFrame);
+  EXPECT_EQ(ShownShards(), 0);
+}
+
+TEST_F(RollingRockView, AnEarlierEndStopsTheRockWhereItIsDrawnAndAStillBreakHasNoCarry) {
+  Show();
+  At(0);
+  At(30);
+  End(sim::EndReason::Expired, Vec2(3, 0));  // behind the drawn rock
+  At(30);
+  ASSERT_TRUE(rock->Breaking());
+  EXPECT_NEAR(rock->CurrentPath().Ticks, 30.0f, 1e-4f);
+  EXPECT_FALSE(rock->CurrentPath().Wall);
+  EXPECT_NEAR(rock->Rock.Get()->Position().x, 6.0f, 1e-3f);
+
+  // Shown again for an effect stopped by something else: it breaks in place.
+  state->Id = 8;
+  state->Dead = false;
+  state->EndReason = sim::EndReason::None;
+  Show();
+  At(0);
+  EXPECT_FALSE(rock->Breaking());
+  EXPECT_TRUE(rock->Rock.Get()->GameObject().ActiveSelf());
+  EXPECT_EQ(ShownShards(), 0);
+  At(10);
+  End(sim::EndReason::OwnerGone, Vec2(2, 0));
+  At(10);
+  ASSERT_TRUE(rock->Breaking());
+  for (const auto& s : rock->Launched()) {
+    EXPECT_EQ(s.Velocity.x, 0.0f);
+    EXPECT_EQ(s.Velocity.z, 0.0f);
+    EXPECT_GT(s.Velocity.y, 0.0f);
+  }
+}
+
+TEST_F(RollingRockView, ABreakFirstShownLateStartsPartWayIntoTheFlight) {
+  Show();
+  At(0);
+  const float stop = rock->CurrentPath().StopTick();
+  // The next frame the view draws is 0.2 s past the stop.
+  At(static_cast<int>(std::ceil(stop)) + 6);
+  ASSERT_TRUE(rock->Breaking());
+  const float since = (std::ceil(stop) + 6.0f - stop) / 30.0f;
+  const Vector3 centre = rock->Rock.Get()->Position();
+  const float floorY = object->Transform().Position().y;
+  for (int i = 0; i < RollingRock::ShardCount; ++i) {
+    const auto pose = RollingRock::ShardAt(rock->Launched()[i], centre, floorY, since);
+    EXPECT_LT(glm::distance(rock->ShardView(i)->Transform().Position(), pose.Position), 1e-4f) << i;
+  }
+}
+
+TEST_F(RollingRockView, AGuestHoldsAFallenBoulderUntilItsEndArrives) {
+  const auto guest = game::GameLoop::Presentation(simulation->World());
+  state->ParentEffectId = 3;
+  view->Show(guest.get(), *state, 1.0f);
+  At(0);
+  const int past = static_cast<int>(std::ceil(rock->CurrentPath().StopTick())) + 4;
+  At(past);
+  EXPECT_FALSE(rock->Breaking());
+  EXPECT_NEAR(rock->Rock.Get()->Position().x, rock->CurrentPath().At(past).x, 1e-4f);
+  End(sim::EndReason::Wall, Vec2(19, 0));
+  At(past + 1);
+  EXPECT_TRUE(rock->Breaking());
+}
+
+TEST_F(RollingRockView, ResizesOncePerRadiusChange) {
+  Show();
+  At(0);
+  platform::Transform& stone = *rock->Rock.Get();
+  const float d = rock->DrawnDiameter();
+  stone.SetLocalScale(Vector3(0.25f));  // left alone while the radius holds
+  At(1);
+  EXPECT_EQ(stone.LocalScale().x, 0.25f);
+  state->Radius = state->Radius + state->Radius;
+  At(2);
+  EXPECT_NEAR(rock->DrawnDiameter(), 2.0f * d, 1e-5f);
+  EXPECT_NEAR(stone.LocalScale().x, 2.0f * d / RollingRock::RockSize, 1e-5f);
+  EXPECT_NEAR(stone.LocalPosition().y, d, 1e-5f);
+}
+
+TEST_F(RollingRockView, AnUnreadableRockHidesAndPuffsWithoutShards) {
+  rock->Rock.Get()->GameObject().GetComponent<platform::MeshRenderer>()->SetMesh(
+      std::make_shared<platform::Mesh>("Unreadable"));
+  Show();
+  At(0);
+  for (int i = 0; i < RollingRock::ShardCount; ++i) EXPECT_EQ(rock->ShardView(i), nullptr);
+  End(sim::EndReason::Blocked, Vec2(0, 0));
+  At(1);
+  ASSERT_TRUE(rock->Breaking());
+  EXPECT_TRUE(rock->Launched().empty());
+  EXPECT_FALSE(rock->Rock.Get()->GameObject().ActiveSelf());
+  EXPECT_EQ(Particles("Dust"), 18);
+}
 
 }  // namespace

@@ -1,0 +1,112 @@
+// The rolling boulder through the real backend, written as a PNG:
+//   velmora_boulder_smoke [--out PATH]
+// Two boulders on a stone floor: one rolling, one 0.2 s into its break with
+// its shards, dust and embers in flight.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "game/session/GameLoop.h"
+#include "platform/assets/Assets.h"
+#include "platform/assets/StandInAssets.h"
+#include "platform/assets/Templates.h"
+#include "platform/backend/sdl_gl/Window.h"
+#include "platform/capture/Capture.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/MathTypes.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshBuilders.h"
+#include "platform/render/Renderer.h"
+#include "presentation/effects/EffectView.h"
+#include "presentation/effects/catalogue/EffectCatalogue.h"
+#include "presentation/looks/RollingRock.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/EffectState.h"
+#include "sim/core/tuning/TuningSpells.h"
+
+namespace {
+
+sim::EffectState& Boulder(sim::SimWorld& world, int id, sim::Vec2 from, int start, int end) {
+  auto e = std::make_shared<sim::EffectState>();
+  e->Id = id;
+  e->Source = sim::AbilityId::Meteor;
+  e->Body = sim::Body::Zone;
+  e->Element = sim::Element::Fire;
+  e->OwnerId = 1;
+  e->Speed = 6;
+  e->Velocity = sim::Vec2(6, 0);
+  e->Position = from + sim::Vec2(sim::SimScalar(6 * (world.Tick - start)) / 30, 0);
+  e->PreviousPosition = from;
+  e->Radius = sim::Tuning::RollingBoulderRadius;
+  e->StartTick = start;
+  e->EndTick = end;
+  return world.AddEffect(e);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string out = "boulder.png";
+  for (int i = 1; i + 1 < argc; i += 2)
+    if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
+  try {
+    platform::Window window({.Title = "Velmora boulder smoke",
+                             .Width = 1280,
+                             .Height = 720,
+                             .ShaderDirectory = VELMORA_SHADER_DIR});
+    window.Start("");
+    platform::Time::SetCaptureRate(30);
+    platform::StandInAssets::Register();
+    presentation::RegisterEffectAssets();
+
+    auto& cameraObject = platform::GameObject::Create("Main Camera");
+    cameraObject.Transform().SetPosition({0.0f, 6.5f, -8.0f});
+    cameraObject.Transform().SetRotation(platform::Euler(35.0f, 0.0f, 0.0f));
+    auto& camera = cameraObject.AddComponent<platform::Camera>();
+    camera.SetFieldOfView(50.0f);
+    camera.SetBackground({0.05f, 0.05f, 0.06f, 1.0f});
+    auto& sun = platform::GameObject::Create("Sun");
+    sun.Transform().SetRotation(platform::Euler(50.0f, -30.0f, 0.0f));
+    sun.AddComponent<platform::Light>().SetType(platform::LightType::Directional);
+    auto& floor = platform::GameObject::Create("Floor");
+    floor.Transform().SetRotation(platform::Euler(90.0f, 0.0f, 0.0f));
+    floor.Transform().SetLocalScale({40.0f, 40.0f, 1.0f});
+    auto stone = std::make_shared<platform::Material>("Velmora/Lit", "Floor");
+    stone->SetColor("_Color", {0.36f, 0.34f, 0.31f, 1.0f});
+    floor.AddComponent<platform::MeshRenderer>(platform::MeshBuilders::Quad(), stone);
+
+    sim::SimWorld world(nullptr, 1);
+    world.Tick = 100;
+    sim::EffectState& rolling = Boulder(world, 1, sim::Vec2(-7, 1), 80, 1000);
+    sim::EffectState& broken = Boulder(world, 2, sim::Vec2(-4, -1), 60, 94);
+    auto loop = game::GameLoop::Presentation(world);
+    platform::GameObject* views[2] = {};
+    int made = 0;
+    for (sim::EffectState* state : {&rolling, &broken}) {
+      views[made] = platform::Assets::Instantiate("Effects/Fire/Boulder");
+      views[made]->GetComponent<presentation::EffectView>()->Show(loop.get(), *state, 1.0f);
+      ++made;
+    }
+    for (int f = 0; f < 5; ++f) window.Frame();
+    window.CaptureNextFrame();
+    window.Frame();
+    if (!platform::Capture::WritePng(out, window.Width(), window.Height(),
+                                     window.CapturedPixels())) {
+      std::fprintf(stderr, "boulder smoke: cannot write %s\n", out.c_str());
+      return 1;
+    }
+    const auto* rock = views[1]->GetComponent<presentation::RollingRock>();
+    std::printf("screenshot %s: breaking %d, %zu shards\n", out.c_str(),
+                rock != nullptr && rock->Breaking() ? 1 : 0,
+                rock != nullptr ? rock->Launched().size() : 0u);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "boulder smoke: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
