@@ -5,6 +5,7 @@
 // with no looks at all: the looks draw only from the platform's random.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -17,7 +18,9 @@
 #include "platform/assets/Templates.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Objects.h"
 #include "platform/core/Ref.h"
+#include "presentation/effects/ArcHopView.h"
 #include "presentation/effects/EffectLibrary.h"
 #include "presentation/effects/EffectMoments.h"
 #include "presentation/effects/EffectView.h"
@@ -61,19 +64,20 @@ struct Drawn {
   int Bolts = 0;
   int Orbs = 0;
   int OrbStrikes = 0;
+  int OrbArcs = 0;
 };
 
 Drawn CastThrough(bool looks) {
   platform::Platform host;
   RegisterEffectAssets();
   const std::shared_ptr<const EffectLibrary> library = EffectCatalogue();
-  sim_testing::CasterArena a(sim_testing::WorldBuilder()
-                                 .Player(sim_testing::At(0, 0), AbilityId::ArcBeam,
-                                         AbilityId::ArcLightning)
-                                 .Enemy(sim::EnemyKind::Dummy, sim_testing::At(5, 0))
-                                 .Enemy(sim::EnemyKind::Dummy, sim_testing::At(6, 2))
-                                 .Enemy(sim::EnemyKind::Dummy, sim_testing::At(4, -2))
-                                 .Build());
+  sim_testing::CasterArena a(
+      sim_testing::WorldBuilder()
+          .Player(sim_testing::At(0, 0), AbilityId::ArcBeam, AbilityId::ArcLightning)
+          .Enemy(sim::EnemyKind::Dummy, sim_testing::At(5, 0))
+          .Enemy(sim::EnemyKind::Dummy, sim_testing::At(6, 2))
+          .Enemy(sim::EnemyKind::Dummy, sim_testing::At(4, -2))
+          .Build());
   a.Player.Slots[2] = AbilityId::LightningOrb;
   game::GameLoop loop(a.Sim.get());
   std::map<int, platform::Ref<EffectView>> effects;
@@ -95,8 +99,8 @@ Drawn CastThrough(bool looks) {
   };
   const int last = a.World.Tick + kTicks;
   for (int frame = 0; a.World.Tick < last; ++frame) {
-    command = sim::PlayerCommand(a.Player.Id, {}, sim_testing::At(5, 0), Held(frame),
-                                 std::nullopt, {});
+    command =
+        sim::PlayerCommand(a.Player.Id, {}, sim_testing::At(5, 0), Held(frame), std::nullopt, {});
     const int before = a.World.Tick;
     loop.Advance(kFrame, commands);
     for (const sim::SimEvent& e : loop.FrameEvents()) {
@@ -118,8 +122,13 @@ Drawn CastThrough(bool looks) {
       } else if (e.Type == sim::SimEventType::EnemyHit) {
         const EffectView* view = effects[e.Other].Get();
         const sim::EffectState* state = view != nullptr ? view->State() : nullptr;
-        if (state != nullptr && state->IsOrb() && !state->Dead) ++drawn.OrbStrikes;
+        const bool orb = state != nullptr && state->IsOrb() && !state->Dead;
+        const std::size_t arcs = platform::Objects::FindAll<ArcHopView>().size();
         EffectMoments::AreaStruck(view, enemies[e.Subject].Get());
+        if (orb) {
+          ++drawn.OrbStrikes;
+          drawn.OrbArcs += static_cast<int>(platform::Objects::FindAll<ArcHopView>().size() - arcs);
+        }
       }
     }
     host.Step(kFrame);
@@ -135,6 +144,8 @@ TEST(StormLooksHash, TheWorldHashesTheSameWithTheStormLooksOnAsOff) {
   EXPECT_GE(on.Bolts, 1);
   EXPECT_GE(on.Orbs, 1);
   EXPECT_GE(on.OrbStrikes, 1);
+  // Every strike of a live orb on an enemy plays one arc.
+  EXPECT_EQ(on.OrbArcs, on.OrbStrikes);
   ASSERT_GE(off.Hashes.size(), 100u);
   EXPECT_EQ(off.Hashes, on.Hashes);
 }
