@@ -23,6 +23,7 @@
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/KillLook.h"
 #include "presentation/effects/templates/EnemyEffectTemplates.h"
+#include "presentation/looks/storm/TempestReach.h"
 #include "presentation/rooms/FloorIntroLook.h"
 #include "sim/combat/MomentumRules.h"
 #include "sim/core/SimScalarFloat.h"
@@ -453,6 +454,7 @@ void WorldView::DrawPlayers() {
       for (const auto& record : world.Run->Players)
         if (record != nullptr && record->PlayerId == id)
           view->Dress(static_cast<int>(record->Class));
+    BindTempestReach(*loop, *view, id);
     _players[id] = view;
   }
 
@@ -474,6 +476,15 @@ void WorldView::DrawPlayers() {
     if (followed != nullptr && _setup.Rig->Target() != &followed->Transform())
       _setup.Rig->SetTarget(&followed->Transform());
   }
+}
+
+void WorldView::BindTempestReach(const game::GameLoop& loop, PlayerView& view, int playerId) {
+  const std::string& name = _setup.Effects->TempestReach;
+  if (name.empty()) return;
+  platform::GameObject* made = platform::Assets::Instantiate(name, &view.Transform());
+  if (made == nullptr) return;
+  if (TempestReach* reach = made->GetComponent<TempestReach>())
+    reach->Bind(&loop, playerId, PlayerAlpha(playerId));
 }
 
 void WorldView::StartNewWorld(const game::GameLoop* loop) {
@@ -687,6 +698,7 @@ void WorldView::HandleEnemyEvent(const game::GameLoop& loop, const SimEvent& e) 
       EnemyView* view = EnemyViewOf(e.Subject);
       if (view == nullptr) break;
       view->NoteDamage(e.Element, e.Reaction, e.Owner);
+      EffectMoments::AreaStruck(EffectViewOf(e.Other), view);
       if (e.Group == sim::DamageGroup::Status) {
         view->StatusFlicker(FeedbackRules::StatusFlickerColour(e));
         break;

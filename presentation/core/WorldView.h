@@ -301,6 +301,8 @@ class WorldView final : public platform::Component {
   void BossShakeAs(sim::Vec2 at, FeedbackRules::ShakeTier tier, const char* label);
   void ClearFrameShake();
   void Discard(PlayerView& view);
+  // The player's Tempest reach ring, under its view, when the catalogue has one.
+  void BindTempestReach(const game::GameLoop& loop, PlayerView& view, int playerId);
   float OwnerAlpha(const sim::EffectState* state) const;
   void DiscardEffectViews();
   void SeedEffects(const game::GameLoop& loop);

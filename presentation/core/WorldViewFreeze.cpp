@@ -34,6 +34,7 @@
 #include "presentation/looks/CastBursts.h"
 #include "presentation/looks/RallyBuffUp.h"
 #include "presentation/looks/revive/WardBreakPulse.h"
+#include "presentation/looks/storm/TempestReach.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
 
@@ -62,6 +63,7 @@ bool SwitchedOffAtRunEnd(const platform::Component& c) {
          dynamic_cast<const LevelUpBurst*>(&c) != nullptr ||
          dynamic_cast<const RallyBuffUp*>(&c) != nullptr ||
          dynamic_cast<const WardBreakPulse*>(&c) != nullptr ||
+         dynamic_cast<const TempestReach*>(&c) != nullptr ||
          dynamic_cast<const AimLineView*>(&c) != nullptr ||
          dynamic_cast<const RushTrail*>(&c) != nullptr ||
          dynamic_cast<const BlastDome*>(&c) != nullptr ||

@@ -9,6 +9,8 @@
 #include "presentation/effects/ArcHopView.h"
 #include "presentation/effects/EffectLibrary.h"
 #include "presentation/effects/EffectView.h"
+#include "presentation/enemies/EnemyView.h"
+#include "presentation/looks/storm/StormOrb.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
@@ -144,6 +146,11 @@ ArcHopView* PlayerShockSpread(const EffectLibrary* library, platform::Vector3 so
   if (library == nullptr) return nullptr;
   return ArcHopView::Thin(library->ArcMaterial(), library->ArcHalo(), source, target,
                           ElementPalette::Storm);
+}
+
+void AreaStruck(const EffectView* source, const EnemyView* struck) {
+  if (source == nullptr || struck == nullptr) return;
+  if (StormOrb* orb = source->GetComponent<StormOrb>()) orb->ArcTo(struck->Chest());
 }
 
 bool IsHazardPair(const sim::SimWorld& world, const sim::SimEvent& e) {

@@ -78,6 +78,9 @@ ArcHopView* ShockSpread(const EffectLibrary* library, std::optional<platform::Ve
                         std::optional<platform::Vector3> target, bool halo, float alpha);
 ArcHopView* PlayerShockSpread(const EffectLibrary* library, platform::Vector3 source,
                               platform::Vector3 target);
+// An area struck an enemy: a storm orb's view arcs to the enemy's chest;
+// any other view draws nothing here.
+void AreaStruck(const EffectView* source, const EnemyView* struck);
 bool IsHazardPair(const sim::SimWorld& world, const sim::SimEvent& e);
 bool EffigyEnded(const EffectLibrary* library, const sim::SimWorld* world, const sim::SimEvent& e,
                  const sim::EffigyState* effigy, float alpha, platform::Transform* parent);

@@ -376,6 +376,8 @@ void PreviewSandbox::Handle(const sim::SimEvent& e) {
       EnemyView* view = EnemyViewOf(e.Subject);
       if (view == nullptr) break;
       view->NoteDamage(e.Element, e.Reaction, e.Owner);
+      if (const auto found = _effects.find(e.Other); found != _effects.end())
+        EffectMoments::AreaStruck(found->second.Get(), view);
       if (FeedbackRules::IsStatusDamage(e)) {
         view->StatusFlicker(FeedbackRules::StatusFlickerColour(e));
         break;

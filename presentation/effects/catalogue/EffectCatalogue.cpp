@@ -62,6 +62,7 @@ constexpr const char* LightningName = "Effects/Lightning";
 constexpr const char* UntouchableName = "Effects/Untouchable";
 constexpr const char* HaloName = "Effects/Lightning Halo";
 constexpr const char* StormSparksName = "Effects/StormGroundSparks";
+constexpr const char* TempestReachName = "Effects/TempestReach";
 constexpr const char* CalloutGroundName = "Effects/Callout Ground";
 constexpr const char* InfernoTemplate = "Effects/Ultimates/Inferno";
 constexpr const char* WhiteoutTemplate = "Effects/Ultimates/Whiteout";
@@ -235,8 +236,8 @@ platform::Light& AddLight(GameObject& root, Color colour, float range, float hei
   return light;
 }
 
-platform::Renderer& AddFootprint(GameObject& root) {
-  GameObject& object = GameObject::Create("Footprint", &root.Transform());
+platform::Renderer& AddFootprint(GameObject& root, const char* name = "Footprint") {
+  GameObject& object = GameObject::Create(name, &root.Transform());
   object.Transform().SetLocalPosition(Vector3(0.0f, 0.02f, 0.0f));
   object.Transform().SetLocalRotation(platform::Euler(90.0f, 0.0f, 0.0f));
   auto& quad = object.AddComponent<platform::MeshRenderer>(
@@ -1239,6 +1240,14 @@ void BuildStormSparks(GameObject& root) {
   look.Halo = Find(HaloName);
 }
 
+// A player's Tempest reach: a ring on the floor under the player, hidden
+// until a Tempest lasts.
+void BuildTempestReach(GameObject& root) {
+  platform::Renderer& outline = AddFootprint(root, "Outline");
+  outline.SetEnabled(false);
+  root.AddComponent<TempestReach>().Outline = &outline;
+}
+
 void RegisterTemplates() {
   platform::StandInAssets::Register();
   RegisterOneShotCopyHook();
@@ -1305,6 +1314,7 @@ void RegisterTemplates() {
   platform::Assets::RegisterTemplate(InfernoTemplate, BuildInferno);
   platform::Assets::RegisterTemplate(WhiteoutTemplate, BuildWhiteout);
   platform::Assets::RegisterTemplate(StormSparksName, BuildStormSparks);
+  platform::Assets::RegisterTemplate(TempestReachName, BuildTempestReach);
   const std::tuple<const char*, Color, float> overlaps[] = {
       {"Effects/Overlap/Steam", ElementPalette::Steam, 0.6f},
       {"Effects/Overlap/Plasma", ElementPalette::Plasma, 0.35f},
@@ -1347,6 +1357,7 @@ std::shared_ptr<const EffectLibrary> EffectCatalogue() {
   library->ConfigureStorm(LightningName, HaloName);
   library->ConfigureUltimates(InfernoTemplate, WhiteoutTemplate, {});
   library->StormGroundSparks = StormSparksName;
+  library->TempestReach = TempestReachName;
   library->ConfigureFreezeBurst("Effects/FreezeBurst");
   library->ConfigureExplosiveRing("Effects/ExplosiveRing");
   library->FireFlare = "Effects/FireFlare";

@@ -26,6 +26,7 @@
 #include "presentation/core/WorldView.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/enemies/EnemyView.h"
+#include "presentation/looks/storm/TempestReach.h"
 #include "sim/bots/seats/BotConfiguration.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
@@ -180,10 +181,15 @@ TEST_F(RunEndFreezeTest, TheRunsEndFreezesTheCombatOnceAndSparesWhatOutlivesLoad
   auto& keptTrail = kept.AddComponent<platform::TrailRenderer>();
   keptTrail.SetEmitting(true);
 
+  std::vector<presentation::TempestReach*> reaches =
+      platform::Objects::FindAll<presentation::TempestReach>();
+  ASSERT_EQ(reaches.size(), World().Players.size());
+
   World().Run->Over = true;
   const platform::Vector3 stood = body->Transform().Position();
   Present({});
   for (auto* spell : spells) EXPECT_FALSE(spell->GameObject().ActiveInHierarchy());
+  for (auto* reach : reaches) EXPECT_FALSE(reach->GameObject().ActiveInHierarchy());
   EXPECT_FALSE(body->Enabled());
   for (auto* animator : body->GameObject().GetComponents<platform::Animator>())
     EXPECT_FALSE(animator->Enabled());

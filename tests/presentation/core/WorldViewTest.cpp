@@ -32,9 +32,11 @@
 #include "presentation/core/WorldScene.h"
 #include "presentation/core/WorldView.h"
 #include "presentation/core/templates/MageTemplate.h"
+#include "presentation/effects/EffectLook.h"
 #include "presentation/effects/LevelUpBurst.h"
 #include "presentation/effects/templates/EnemyEffectTemplates.h"
 #include "presentation/looks/revive/ReviveRise.h"
+#include "presentation/looks/storm/TempestReach.h"
 #include "sim/bots/seats/BotConfiguration.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
@@ -105,6 +107,17 @@ class WorldViewTest : public platform::test::TempFolderTest {
                                [] { return std::make_shared<StillInput>(); });
     game::GameScenes::AddStartUpHooks({});
     Backend->Start(SimRunner::HubSceneName);
+  }
+
+  // A solo run of seed 1 entered from the started hub, four frames in.
+  void EnterRun(sim::ClassId cls) {
+    game::RunLaunch::Claim(cls);
+    game::RunLaunch::StartRun();
+    game::RunLaunch::QueueNew(1);
+    // The companions' choices are seeded from the clock unless fixed here.
+    game::RunLaunch::LocalBotChoices() = sim::BotConfiguration(1);
+    platform::Scenes::Load(SimRunner::RunSceneName);
+    Backend->Step(kFrame, 4);
   }
 
   // A world view of our own over the hub's runner, drawing recording views.
@@ -203,13 +216,7 @@ TEST_F(WorldViewTest, ASoloRunDrawsFourMagesAndHashesAsWithoutViews) {
   for (const bool views : {false, true}) {
     StartHub(views);
     Backend->Step(kFrame);
-    game::RunLaunch::Claim(sim::ClassId::Pyromancer);
-    game::RunLaunch::StartRun();
-    game::RunLaunch::QueueNew(1);
-    // The companions' choices are seeded from the clock unless fixed here.
-    game::RunLaunch::LocalBotChoices() = sim::BotConfiguration(1);
-    platform::Scenes::Load(SimRunner::RunSceneName);
-    Backend->Step(kFrame, 4);
+    EnterRun(sim::ClassId::Pyromancer);
     if (views) {
       EXPECT_EQ(World().Players.size(), 4u);
       EXPECT_EQ(SceneView().PlayerViewCount(), static_cast<int>(World().Players.size()));
@@ -227,6 +234,41 @@ TEST_F(WorldViewTest, ASoloRunDrawsFourMagesAndHashesAsWithoutViews) {
   }
   EXPECT_EQ(hashes[0].size(), 2u);
   EXPECT_EQ(hashes[0], hashes[1]);
+}
+
+// Every mage of a run carries one Tempest reach bound to its player, at the
+// local player's full opacity or the others' effect opacity.
+TEST_F(WorldViewTest, EachMageCarriesATempestReachAtItsOwnersOpacity) {
+  StartHub(true);
+  Backend->Step(kFrame);
+  game::Preferences::Current().othersEffectsPercent = 40;
+  EnterRun(sim::ClassId::Stormcaller);
+  ASSERT_EQ(World().Players.size(), 4u);
+  const int me = Runner().PlayerId();
+  presentation::TempestReach* mine = nullptr;
+  for (const auto& player : World().Players) {
+    PlayerView* view = SceneView().PlayerViewOf(player->Id);
+    ASSERT_NE(view, nullptr);
+    std::vector<presentation::TempestReach*> found;
+    const platform::Transform& root = view->Transform();
+    for (int i = 0; i < root.ChildCount(); ++i)
+      if (auto* reach = root.Child(i).GameObject().GetComponent<presentation::TempestReach>())
+        found.push_back(reach);
+    ASSERT_EQ(found.size(), 1u) << "player " << player->Id;
+    EXPECT_EQ(found[0]->PlayerId(), player->Id);
+    EXPECT_FLOAT_EQ(found[0]->OwnerAlpha(), player->Id == me ? 1.0f : 0.4f);
+    EXPECT_FALSE(found[0]->Outline.Get()->Enabled());
+    if (player->Id == me) mine = found[0];
+  }
+  ASSERT_NE(mine, nullptr);
+  // A Tempest on the local player rings its reach under the mage.
+  sim::PlayerState& player = *Runner().Loop()->World().FindPlayer(me);
+  player.TempestEndTick = World().Tick + 600;
+  Backend->Step(kFrame, 20);
+  EXPECT_TRUE(mine->Outline.Get()->Enabled());
+  EXPECT_FLOAT_EQ(mine->Fade(), 1.0f);
+  EXPECT_FLOAT_EQ(mine->Radius(), presentation::EffectLook::Reach(World(), player));
+  EXPECT_FLOAT_EQ(mine->ShownAlpha(), presentation::TempestReach::Opacity);
 }
 
 TEST_F(WorldViewTest, TheDispatchMakesTheTablesCalls) {

@@ -4,6 +4,7 @@
 // burst strikes from the sky; a storm ground throws arcs by its area.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -15,15 +16,19 @@
 #include "platform/assets/Templates.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Objects.h"
 #include "platform/core/Ref.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Renderer.h"
 #include "presentation/core/ElementPalette.h"
 #include "presentation/core/Lightning.h"
+#include "presentation/effects/ArcHopView.h"
 #include "presentation/effects/EffectLibrary.h"
 #include "presentation/effects/EffectLook.h"
+#include "presentation/effects/EffectMoments.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
+#include "presentation/enemies/EnemyView.h"
 #include "presentation/looks/BraidRig.h"
 #include "presentation/looks/storm/SkyBolt.h"
 #include "presentation/looks/storm/StormBeam.h"
@@ -78,6 +83,24 @@ class StormLooksTest : public ::testing::Test {
     effect->Direction = sim::Vec2(1, 0);
     effect->Position = sim_testing::At(1, 2);
     return simulation->World().AddEffect(effect);
+  }
+
+  // A moving storm orb of the radius, shown at the owner alpha.
+  EffectView& Orb(int radius, float ownerAlpha, EffectState*& out) {
+    auto effect = std::make_shared<EffectState>();
+    effect->Source = AbilityId::LightningOrb;
+    effect->Body = Body::Zone;
+    effect->Element = Element::Storm;
+    effect->OwnerId = 1;
+    effect->Radius = radius;
+    effect->Speed = 4;
+    effect->Velocity = sim::Vec2(4, 0);
+    effect->Position = sim_testing::At(3, 1);
+    out = &simulation->World().AddEffect(effect);
+    auto* view = platform::Assets::Instantiate("Effects/Storm/Orb")->GetComponent<EffectView>();
+    view->Show(loop.get(), *out, ownerAlpha);
+    host.Step(kFrame);
+    return *view;
   }
 
   StormBeam& Show(EffectState& beam) {
@@ -358,19 +381,9 @@ TEST(StormOrbRules, SizeChargeAndBounces) {
 }
 
 TEST_F(StormLooksTest, AnOrbCracklesAtItsSizeBurstsOnBouncesAndFizzlesOut) {
-  auto effect = std::make_shared<EffectState>();
-  effect->Source = AbilityId::LightningOrb;
-  effect->Body = Body::Zone;
-  effect->Element = Element::Storm;
-  effect->OwnerId = 1;
-  effect->Radius = 0;
-  effect->Speed = 4;
-  effect->Velocity = sim::Vec2(4, 0);
-  effect->Position = sim_testing::At(3, 1);
-  EffectState& state = simulation->World().AddEffect(effect);
-  auto* view = platform::Assets::Instantiate("Effects/Storm/Orb")->GetComponent<EffectView>();
-  view->Show(loop.get(), state, 1.0f);
-  host.Step(kFrame);
+  EffectState* shown = nullptr;
+  EffectView* view = &Orb(0, 1.0f, shown);
+  EffectState& state = *shown;
   StormOrb* orb = view->GetComponent<StormOrb>();
   ASSERT_NE(orb, nullptr);
   EXPECT_FLOAT_EQ(orb->Scale(), 0.05f);
@@ -405,6 +418,67 @@ TEST_F(StormLooksTest, AnOrbCracklesAtItsSizeBurstsOnBouncesAndFizzlesOut) {
   EXPECT_TRUE(orb->Enabled());
   EXPECT_FLOAT_EQ(orb->Scale(), 1.0f);
   EXPECT_FALSE(Shown(orb->Arc(0)));
+}
+
+// Arcs now playing from the scene's chain pool.
+std::vector<ArcHopView*> LiveArcs() {
+  std::vector<ArcHopView*> live;
+  for (ArcHopView* arc : platform::Objects::FindAll<ArcHopView>())
+    if (arc->Enabled() && arc->Bolt() != nullptr && arc->Age() < arc->Life()) live.push_back(arc);
+  return live;
+}
+
+TEST_F(StormLooksTest, AnOrbsAreaStrikingAnEnemyArcsFromTheOrbToItsChest) {
+  EffectState* shown = nullptr;
+  EffectView* view = &Orb(3, 0.5f, shown);
+  EffectState& state = *shown;
+  const StormOrb& orb = *view->GetComponent<StormOrb>();
+  platform::GameObject& body = platform::GameObject::Create("Struck");
+  body.Transform().SetPosition(Vector3(6.0f, 0.0f, 2.0f));
+  const EnemyView& enemy = body.AddComponent<EnemyView>();
+  ASSERT_TRUE(LiveArcs().empty());
+  EffectMoments::AreaStruck(view, &enemy);
+  const Vector3 centre = orb.Centre();
+  host.Step(kFrame);
+  std::vector<ArcHopView*> arcs = LiveArcs();
+  ASSERT_EQ(arcs.size(), 1u);
+  // A thin arc in the orb's storm glow at the owner's opacity.
+  ExpectNear(centre, arcs[0]->Bolt()->From());
+  ExpectNear(enemy.Chest(), arcs[0]->Bolt()->To());
+  EXPECT_FLOAT_EQ(arcs[0]->Life(), ArcHopView::ThinSeconds);
+  const platform::Color glow = Lightning::Glow;
+  EXPECT_FLOAT_EQ(arcs[0]->ArcColour().r, glow.r);
+  EXPECT_FLOAT_EQ(arcs[0]->ArcColour().b, glow.b);
+  EXPECT_FLOAT_EQ(arcs[0]->ArcColour().a, glow.a * 0.5f);
+  // A reacted orb arcs in its reaction's colour.
+  state.Reacted = sim::ReactedState::Plasma;
+  EffectMoments::AreaStruck(view, &enemy);
+  host.Step(kFrame);
+  arcs = LiveArcs();
+  ASSERT_EQ(arcs.size(), 2u);
+  const bool plasma = std::any_of(arcs.begin(), arcs.end(), [](const ArcHopView* arc) {
+    return arc->ArcColour().r == ElementPalette::Plasma.r &&
+           arc->ArcColour().g == ElementPalette::Plasma.g;
+  });
+  EXPECT_TRUE(plasma);
+  for (int i = 0; i < 20; ++i) host.Step(kFrame);
+  ASSERT_TRUE(LiveArcs().empty());
+  // A storm area that is not an orb, a missing view or enemy, and an ended
+  // orb arc nothing.
+  EffectState& zone = Beam(4);
+  zone.Body = Body::Zone;
+  zone.Source = AbilityId::Thunderclap;
+  auto* round = platform::Assets::Instantiate("Effects/Storm/Round")->GetComponent<EffectView>();
+  round->Show(loop.get(), zone, 1.0f);
+  host.Step(kFrame);
+  EffectMoments::AreaStruck(round, &enemy);
+  EffectMoments::AreaStruck(nullptr, &enemy);
+  EffectMoments::AreaStruck(view, nullptr);
+  state.End(sim::EndReason::Expired);
+  EffectMoments::AreaStruck(view, &enemy);
+  host.Step(kFrame);
+  EXPECT_TRUE(LiveArcs().empty());
+  platform::Destroy(body);
 }
 
 TEST(StormGroundRules, SplashStrengthAndReachFade) {
@@ -487,13 +561,15 @@ TEST_F(StormGroundLooksTest, AStrikeSplashesARingAndSizesItsPulse) {
 }
 
 TEST_F(StormGroundLooksTest, ATempestReachFadesInAndOutAtItsLastRadius) {
-  platform::GameObject& object = platform::GameObject::Create("Reach");
-  auto& outline = platform::GameObject::Create("Outline", &object.Transform())
-                      .AddComponent<platform::MeshRenderer>(
-                          platform::Assets::Find<platform::Mesh>("Quad"),
-                          platform::Assets::Find<platform::Material>("Effects/Ground"));
-  auto& reach = object.AddComponent<TempestReach>();
-  reach.Outline = &outline;
+  // The catalogue's template: a hidden ground ring on the floor.
+  const std::shared_ptr<const EffectLibrary> library = EffectCatalogue();
+  ASSERT_FALSE(library->TempestReach.empty());
+  platform::GameObject& object = *platform::Assets::Instantiate(library->TempestReach);
+  auto& reach = *object.GetComponent<TempestReach>();
+  ASSERT_NE(reach.Outline.Get(), nullptr);
+  platform::Renderer& outline = *reach.Outline.Get();
+  EXPECT_FALSE(outline.Enabled());
+  EXPECT_EQ(outline.SharedMaterial()->Shader().Name(), "Velmora/GroundFx");
   reach.Bind(loop.get(), 1, 1.7f);
   EXPECT_FLOAT_EQ(reach.OwnerAlpha(), 1.0f);
   host.Step(kFrame);
@@ -507,6 +583,17 @@ TEST_F(StormGroundLooksTest, ATempestReachFadesInAndOutAtItsLastRadius) {
   EXPECT_FLOAT_EQ(reach.Fade(), 0.5f);
   EXPECT_FLOAT_EQ(reach.ShownAlpha(), 0.75f * 0.5f);
   EXPECT_FLOAT_EQ(outline.Transform().LocalScale().x, 2.0f * radius);
+  const auto ring = outline.GetPropertyBlock().Get("_Ring");
+  ASSERT_TRUE(ring.has_value());
+  EXPECT_FLOAT_EQ(std::get<float>(*ring), TempestReach::RingWidth);
+  const auto colour = outline.GetPropertyBlock().Get("_Color");
+  ASSERT_TRUE(colour.has_value());
+  EXPECT_FLOAT_EQ(std::get<platform::Color>(*colour).r, ElementPalette::Storm.r);
+  EXPECT_FLOAT_EQ(std::get<platform::Color>(*colour).a, 0.75f * 0.5f);
+  // Owner alpha scales the outline: 0.4 at half fade-in paints 0.4 x 0.75 x 0.5.
+  reach.Bind(loop.get(), 1, 0.4f);
+  reach.Step(0.125f);
+  EXPECT_FLOAT_EQ(reach.ShownAlpha(), 0.4f * 0.75f * 0.5f);
   reach.Step(0.2f);
   EXPECT_FLOAT_EQ(reach.Fade(), 1.0f);
   // The Tempest ends: the outline fades over 0.4 s at the last radius.
