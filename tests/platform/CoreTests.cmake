@@ -7,4 +7,4 @@ add_executable(velmora_platform_core_tests ${VELMORA_PLATFORM_CORE_TESTS})
 target_include_directories(velmora_platform_core_tests PRIVATE "${PROJECT_SOURCE_DIR}")
 target_link_libraries(velmora_platform_core_tests
   PRIVATE velmora_platform_headless velmora_warnings GTest::gmock GTest::gtest_main)
-gtest_discover_tests(velmora_platform_core_tests DISCOVERY_MODE PRE_TEST)
+velmora_discover_tests(velmora_platform_core_tests)

@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -20,6 +21,7 @@
 #include "sim/Simulation.h"
 #include "tests/game/archive/StubService.h"
 #include "tests/game/recording/RecordedRun.h"
+#include "tests/platform/sys/TempFolder.h"
 
 namespace {
 
@@ -40,12 +42,12 @@ class RunArchiveCloudTest : public ::testing::Test {
     Folder = fs::temp_directory_path() / ("velmora-cloud-" + std::to_string(::getpid()));
     fs::remove_all(Folder);
     fs::create_directories(Folder);
-    ::setenv("VELMORA_DATA_DIR", Folder.c_str(), 1);
+    Data.emplace("VELMORA_DATA_DIR", Folder.c_str());
   }
   void TearDown() override {
     RunArchiveCloud::ResetForTests();
     platform::Scheduler::Reset();
-    ::unsetenv("VELMORA_DATA_DIR");
+    Data.reset();
     fs::remove_all(Folder);
   }
   // The service at address, a sign-in that answers a token at once, and a
@@ -78,6 +80,8 @@ class RunArchiveCloudTest : public ::testing::Test {
   StubService Stub;
   std::vector<int> Waits;
   fs::path Folder;
+  // The data folder the process had is put back, never dropped.
+  std::optional<platform::test::ScopedEnv> Data;
 };
 
 TEST_F(RunArchiveCloudTest, TransientAnswersAreTriedThreeTimesWithTheirWaits) {

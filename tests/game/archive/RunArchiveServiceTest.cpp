@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -25,6 +26,7 @@
 #include "platform/sys/RandomId.h"
 #include "sim/Simulation.h"
 #include "sim/core/records/RunState.h"
+#include "tests/platform/sys/TempFolder.h"
 #include "tools/common/FindEffect.h"
 #include "tools/common/SeatDriver.h"
 
@@ -98,7 +100,7 @@ class RunArchiveServiceTest : public ::testing::Test {
         ("game-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(Folder);
     fs::create_directories(Folder);
-    ::setenv("VELMORA_DATA_DIR", Folder.c_str(), 1);
+    Data.emplace("VELMORA_DATA_DIR", Folder.c_str());
     RunArchiveCloud::ResetForTests();
     Use(Address);
     // Recordings carry the build's content fingerprint, as the game's do.
@@ -109,7 +111,7 @@ class RunArchiveServiceTest : public ::testing::Test {
     platform::Assets::Reset();
     RunArchiveCloud::ResetForTests();
     platform::Scheduler::Reset();
-    ::unsetenv("VELMORA_DATA_DIR");
+    Data.reset();
   }
   // Signed in as the profile's player; waits between attempts pass at once.
   void Use(const std::string& runService) {
@@ -145,6 +147,8 @@ class RunArchiveServiceTest : public ::testing::Test {
 
   std::string Address;
   fs::path Folder;
+  // The data folder the process had is put back, never dropped.
+  std::optional<platform::test::ScopedEnv> Data;
 };
 
 TEST_F(RunArchiveServiceTest, AHostsRunIsUploadedVerifiedAndRankedAndAGuestClaimsItsSeat) {

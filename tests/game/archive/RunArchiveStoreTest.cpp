@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "platform/sys/Log.h"
 #include "platform/sys/SysError.h"
 #include "sim/core/Errors.h"
+#include "tests/platform/sys/TempFolder.h"
 
 namespace {
 
@@ -45,7 +47,7 @@ class RunArchiveStoreTest : public ::testing::Test {
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(_folder);
     fs::create_directories(_folder);
-    ::setenv("VELMORA_DATA_DIR", _folder.c_str(), 1);
+    _data.emplace("VELMORA_DATA_DIR", _folder.c_str());
     RunArchiveStore::SetClockForTests([this] { return _now += 10'000'000; });
     _previous = platform::Log::SetSink([this](const platform::LogEntry& entry) {
       if (entry.Level == platform::LogLevel::Warning) Warnings.push_back(entry.Message);
@@ -54,7 +56,7 @@ class RunArchiveStoreTest : public ::testing::Test {
   void TearDown() override {
     platform::Log::SetSink(_previous);
     RunArchiveStore::SetClockForTests({});
-    ::unsetenv("VELMORA_DATA_DIR");
+    _data.reset();
     fs::remove_all(_folder);
   }
 
@@ -83,6 +85,8 @@ class RunArchiveStoreTest : public ::testing::Test {
 
  private:
   fs::path _folder;
+  // The data folder the process had is put back, never dropped.
+  std::optional<platform::test::ScopedEnv> _data;
   std::int64_t _now = 638'000'000'000'000'000;
   platform::Log::Sink _previous;
 };

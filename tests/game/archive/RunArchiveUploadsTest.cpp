@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -15,6 +16,7 @@
 #include "sim/Simulation.h"
 #include "tests/game/archive/StubService.h"
 #include "tests/game/recording/RecordedRun.h"
+#include "tests/platform/sys/TempFolder.h"
 
 namespace {
 
@@ -85,7 +87,7 @@ class RunArchiveUploadsTest : public ::testing::Test {
     Folder = fs::temp_directory_path() / ("velmora-uploads-" + std::to_string(::getpid()));
     fs::remove_all(Folder);
     fs::create_directories(Folder);
-    ::setenv("VELMORA_DATA_DIR", Folder.c_str(), 1);
+    Data.emplace("VELMORA_DATA_DIR", Folder.c_str());
     RunArchiveStore::SetClockForTests([this] { return Now; });
   }
   void TearDown() override {
@@ -93,7 +95,7 @@ class RunArchiveUploadsTest : public ::testing::Test {
     game::AchievementSync::SetFetchOverride({});
     RunArchiveStore::SetClockForTests({});
     platform::Scheduler::Reset();
-    ::unsetenv("VELMORA_DATA_DIR");
+    Data.reset();
     fs::remove_all(Folder);
   }
   template <typename T>
@@ -116,6 +118,8 @@ class RunArchiveUploadsTest : public ::testing::Test {
   int Refreshes = 0;
   std::int64_t Now = 638'000'000'000'000'000;
   fs::path Folder;
+  // The data folder the process had is put back, never dropped.
+  std::optional<platform::test::ScopedEnv> Data;
 };
 
 TEST_F(RunArchiveUploadsTest, ADrainSendsEachQueuedRunOnceAndASecondDrainYields) {

@@ -8,11 +8,13 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "game/archive/RunArchiveCloud.h"
 #include "game/archive/RunArchiveStore.h"
 #include "platform/core/Scheduler.h"
+#include "tests/platform/sys/TempFolder.h"
 #include "tests/ui/reports/ReportFixture.h"
 #include "ui/reports/RunArchiveView.h"
 
@@ -66,7 +68,7 @@ class LedgerTest : public ReportTest {
               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(Folder);
     fs::create_directories(Folder);
-    ::setenv("VELMORA_DATA_DIR", Folder.c_str(), 1);
+    Data.emplace("VELMORA_DATA_DIR", Folder.c_str());
     RunArchiveCloud::ResetForTests();
     // The run service is stopped: nothing listens on port 1.
     const std::vector<std::string> arguments{"-velmora-run-service", "http://127.0.0.1:1"};
@@ -80,7 +82,7 @@ class LedgerTest : public ReportTest {
     Root().Clear();
     RunArchiveCloud::ResetForTests();
     platform::Scheduler::Reset();
-    ::unsetenv("VELMORA_DATA_DIR");
+    Data.reset();
     fs::remove_all(Folder);
   }
   // Runs the scheduler's frames until the ledger is idle.
@@ -101,6 +103,8 @@ class LedgerTest : public ReportTest {
   }
 
   fs::path Folder;
+  // The data folder the process had is put back, never dropped.
+  std::optional<platform::test::ScopedEnv> Data;
   RunArchiveView* Ledger = nullptr;
 };
 

@@ -3,8 +3,12 @@
 // board of replay-verified runs, a board row opening its stored report, the
 // generation guard, and the board once the service is gone. Skipped without
 // the fixture.
+#include <cstdlib>
+#include <optional>
+
 #include <gtest/gtest.h>
 
+#include "tests/platform/sys/TempFolder.h"
 #include "tests/ui/reports/ReportFixture.h"
 #include "tests/ui/reports/ledger/LedgerRuns.h"
 #include "ui/reports/RunArchiveView.h"
@@ -37,6 +41,7 @@ class LedgerServiceTest : public ReportTest {
     const auto address = ledger::ServiceAddress();
     if (!address) GTEST_SKIP() << "needs the archive fixture";
     Address = *address;
+    Data.emplace("VELMORA_DATA_DIR", std::getenv("VELMORA_DATA_DIR"));
     ledger::UseDataFolder(
         "ledger-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     RunArchiveCloud::ResetForTests();
@@ -48,7 +53,7 @@ class LedgerServiceTest : public ReportTest {
     platform::Assets::Reset();
     RunArchiveCloud::ResetForTests();
     platform::Scheduler::Reset();
-    ::unsetenv("VELMORA_DATA_DIR");
+    Data.reset();
   }
   // Until the ledger is idle, then a second more for a refresh's verification pass.
   bool Idle() {
@@ -60,6 +65,8 @@ class LedgerServiceTest : public ReportTest {
 
   std::string Address;
   RunArchiveView* Ledger = nullptr;
+  // The data folder the process had is put back, never dropped.
+  std::optional<platform::test::ScopedEnv> Data;
 };
 
 TEST_F(LedgerServiceTest, RecentRunsTheBoardAndAStoppedService) {
