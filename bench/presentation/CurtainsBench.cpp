@@ -82,7 +82,6 @@ void UltimateCurtainsHeld(benchmark::State& state) {
 }
 BENCHMARK(UltimateCurtainsHeld)->Unit(benchmark::kMicrosecond);
 
-
 void RampingHeldLayers(benchmark::State& state) {
   Stage stage;
   platform::GameObject& root = platform::GameObject::Create("Area");

@@ -81,8 +81,8 @@ void EffectView::HoldLayers() {
     if (system == nullptr) continue;
     HeldLayer& layer = _held[i];
     const bool ramping = layer.UsesRamp && ramp < 1.0f;
-    const bool handled = _ended ? !layer.Faded || (update && ramping)
-                                : update && (!layer.Rested || ramping);
+    const bool handled =
+        _ended ? !layer.Faded || (update && ramping) : update && (!layer.Rested || ramping);
     if (!handled) continue;
     const int n = system->GetParticles(_layerBuffer);
     if (n == 0) continue;
@@ -156,10 +156,10 @@ void EffectView::RampAreaDensity(float ramp) {
 void EffectView::HeatEdge(float ramp) {
   const Color edge = _authored.RampedEdgeColour;
   if (edge.a <= 0.0f || _authored.Footprint.Get() == nullptr) return;
-  const float w = _authored.EdgeOnly
-                      ? (_authored.EdgeWidthOverride > 0.0f ? _authored.EdgeWidthOverride
-                                                            : EdgeOnlyRing)
-                      : DefaultRing;
+  const float w =
+      _authored.EdgeOnly
+          ? (_authored.EdgeWidthOverride > 0.0f ? _authored.EdgeWidthOverride : EdgeOnlyRing)
+          : DefaultRing;
   const float share = Clamp01(ramp);
   _hotEdgeColour = _footprintColour + (edge * _ownerAlpha - _footprintColour) * share;
   const float ring = w + (w * _authored.RampedEdgeWidth - w) * share;

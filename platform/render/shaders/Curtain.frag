@@ -49,7 +49,8 @@ void main() {
     float body = (1.0 - across * across) * tip + flicker - v;
     alpha = smoothstep(0.0, 0.18, body) * (1.0 - smoothstep(0.85, 1.0, v));
     float heat = clamp(1.0 - v / max(tip, 0.05), 0.0, 1.0);
-    rgb = mix(_High.rgb, _Low.rgb, heat * heat) * (0.8 + 0.6 * heat);
+    rgb = mix(_High.rgb, _Low.rgb, heat * heat * heat) * (0.55 + 0.45 * heat);
+    alpha *= 0.85;
   } else {
     // A whole number of streak cells round the ring.
     float coarse = max(1.0, floor(_Around * 1.4 + 0.5));
@@ -59,9 +60,9 @@ void main() {
     float streak = Noise(vec2((u - drift) * coarse, v * 9.0 + uTime * 0.7), coarse);
     float fine = Noise(vec2((u - drift * 1.6) * dense, v * 22.0 - uTime * 1.3), dense);
     float snow = smoothstep(0.35, 0.95, streak * 0.65 + fine * 0.5);
-    float fall = 1.0 - smoothstep(0.15, 1.0, v);
-    alpha = (0.28 + 0.72 * snow) * fall;
-    rgb = mix(_Low.rgb, _High.rgb, v) * (0.85 + 0.3 * snow);
+    float fall = 1.0 - smoothstep(0.05, 0.95, v);
+    alpha = (0.08 + 0.5 * snow) * fall * fall;
+    rgb = mix(_Low.rgb, _High.rgb, v) * (0.7 + 0.3 * snow);
   }
   fragColor = vec4(rgb * vColor.rgb * _Color.rgb, clamp(alpha * _Color.a * vColor.a, 0.0, 1.0));
 }

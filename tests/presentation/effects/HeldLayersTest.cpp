@@ -57,13 +57,12 @@ class HeldLayersTest : public ::testing::Test {
 
   // Every particle `age` seconds old, at (x, 0, x) for particle x.
   static void Age(platform::ParticleSystem& system, float age) {
-    std::vector<platform::Particle> particles(system.Particles().begin(),
-                                              system.Particles().end());
+    std::vector<platform::Particle> particles(system.Particles().begin(), system.Particles().end());
     for (std::size_t j = 0; j < particles.size(); ++j) {
       particles[j].StartLifetime = 5.0f;
       particles[j].RemainingLifetime = 5.0f - age;
-      particles[j].Position = platform::Vector3(static_cast<float>(j) + 1.0f, 0.5f,
-                                                static_cast<float>(j) + 1.0f);
+      particles[j].Position =
+          platform::Vector3(static_cast<float>(j) + 1.0f, 0.5f, static_cast<float>(j) + 1.0f);
     }
     system.SetParticles(particles);
   }
