@@ -243,10 +243,8 @@ void InfernoRing::DrawSectors(const sim::EffectState& state, platform::Vector2 c
     float& shown = _leans[static_cast<std::size_t>(i)];
     if (std::fabs(lean - shown) > LeanStep) {
       shown = lean;
-      platform::MainModule main = sector->Main();
-      main.StartRotation =
-          platform::MinMaxCurve((lean - 0.12f) * 180.0f / Pi, (lean + 0.12f) * 180.0f / Pi);
-      sector->SetMain(main);
+      sector->SetStartRotation(
+          platform::MinMaxCurve((lean - 0.12f) * 180.0f / Pi, (lean + 0.12f) * 180.0f / Pi));
     }
   }
 }

@@ -78,8 +78,7 @@ int main(int argc, char** argv) {
 
     sim::SimWorld world(nullptr, 1);
     world.Tick = 1000;
-    sim::EffectState& inferno =
-        Ultimate(world, sim::AbilityId::Inferno, sim::Element::Fire, -5.0f);
+    sim::EffectState& inferno = Ultimate(world, sim::AbilityId::Inferno, sim::Element::Fire, -5.0f);
     sim::EffectState& whiteout =
         Ultimate(world, sim::AbilityId::Whiteout, sim::Element::Frost, 5.0f);
     auto loop = game::GameLoop::Presentation(world);
