@@ -236,4 +236,34 @@ TEST_F(HeldLayersTest, AFootprintWithoutARampedEdgeGoesAtTheEnd) {
   EXPECT_FALSE(view.HotEdgeFading());
 }
 
+TEST_F(HeldLayersTest, AReusedViewStartsItsLayersAndEdgeAfresh) {
+  platform::ParticleSystem& layer = Layer(4);
+  platform::MeshRenderer& footprint = Footprint();
+  EffectView::Authored a;
+  a.HeldLayers = {&layer};
+  a.LayerFadeSeconds = 0.1f;
+  a.Footprint = &footprint;
+  a.RampedEdgeColour = Color(1.0f, 0.2f, 0.0f, 1.0f);
+  a.LingerSeconds = 0.2f;
+  auto& view = root->AddComponent<EffectView>(a);
+  view.EnableReuse();
+  view.Show(loop.get(), Zone(true), 1.0f);
+  host.Step(kFrame);
+  view.End();
+  EXPECT_TRUE(view.HotEdgeFading());
+  // Past its linger (raised to the ground's 0.4 s fade).
+  for (int i = 0; i < 40; ++i) host.Step(kFrame);
+  ASSERT_TRUE(view.ReuseReady());
+  view.RestoreForReuse();
+  view.Show(loop.get(), Zone(false), 1.0f);
+  EXPECT_FALSE(view.HotEdgeFading());
+  EXPECT_TRUE(footprint.Enabled());
+  // New particles, new bases: the layer holds and grows them from the start.
+  layer.Emit(4);
+  Age(layer, 0.0f);
+  view.DrawFrame();
+  EXPECT_NEAR(layer.Particles()[0].StartSize3D.x, EffectView::LayerStartShare, 1e-6f);
+  EXPECT_EQ(layer.Particles()[0].StartColor.A, 0);
+}
+
 }  // namespace
