@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Errors.h"
 
@@ -16,32 +17,34 @@ std::string Text(float value) {
   return buffer;
 }
 
-[[noreturn]] void Refuse(const std::string& setting, float value, const char* rule) {
-  throw ArgumentOutOfRangeError(setting, Text(value), rule);
+// Names are views so that a check that passes builds no string: views set a
+// rate or a size every frame.
+[[noreturn]] void Refuse(std::string_view setting, float value, const char* rule) {
+  throw ArgumentOutOfRangeError(std::string(setting), Text(value), rule);
 }
 
-void Finite(const std::string& setting, float value) {
+void Finite(std::string_view setting, float value) {
   if (!std::isfinite(value)) Refuse(setting, value, "must be finite");
 }
 
-void AtLeast(const std::string& setting, float value, float least, const char* rule) {
+void AtLeast(std::string_view setting, float value, float least, const char* rule) {
   Finite(setting, value);
   if (value < least) Refuse(setting, value, rule);
 }
 
-void Within(const std::string& setting, float value, float low, float high, const char* rule) {
+void Within(std::string_view setting, float value, float low, float high, const char* rule) {
   Finite(setting, value);
   if (value < low || value > high) Refuse(setting, value, rule);
 }
 
 // Both ends of the curve's range must be finite; the lowest at least `least`.
-void CurveAtLeast(const std::string& setting, const MinMaxCurve& curve, float least,
+void CurveAtLeast(std::string_view setting, const MinMaxCurve& curve, float least,
                   const char* rule) {
   Finite(setting, curve.Highest());
   AtLeast(setting, curve.Lowest(), least, rule);
 }
 
-void CurveFinite(const std::string& setting, const MinMaxCurve& curve) {
+void CurveFinite(std::string_view setting, const MinMaxCurve& curve) {
   Finite(setting, curve.Highest());
   Finite(setting, curve.Lowest());
 }
@@ -54,10 +57,14 @@ void ValidateMain(const MainModule& main) {
   CurveAtLeast("Main.StartLifetime", main.StartLifetime, 0.0f, "must not be negative");
   CurveFinite("Main.StartSpeed", main.StartSpeed);
   CurveAtLeast("Main.StartSize", main.StartSize, 0.0f, "must not be negative");
-  CurveFinite("Main.StartRotation", main.StartRotation);
+  ValidateStartRotation(main.StartRotation);
   Finite("Main.GravityModifier", main.GravityModifier);
   if (main.MaxParticles < 0)
     Refuse("Main.MaxParticles", static_cast<float>(main.MaxParticles), "must not be negative");
+}
+
+void ValidateStartRotation(const MinMaxCurve& rotation) {
+  CurveFinite("Main.StartRotation", rotation);
 }
 
 void ValidateEmission(const EmissionModule& emission) {

@@ -124,6 +124,11 @@ void ParticleSystem::SetRateOverTime(MinMaxCurve rate) {
 
 void ParticleSystem::SetEmissionEnabled(bool enabled) { _settings.Emission.Enabled = enabled; }
 
+void ParticleSystem::SetStartRotation(MinMaxCurve rotation) {
+  ValidateStartRotation(rotation);
+  _settings.Main.StartRotation = std::move(rotation);
+}
+
 void ParticleSystem::SetRandomSeed(std::uint32_t seed) noexcept {
   _seed = seed;
   _random.Reseed(seed);

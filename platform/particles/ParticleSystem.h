@@ -71,6 +71,7 @@ class ParticleSystem final : public Renderer {
   void SetMaxParticles(int count);
   void SetRateOverTime(MinMaxCurve rate);
   void SetEmissionEnabled(bool enabled);
+  void SetStartRotation(MinMaxCurve rotation);
 
   std::uint32_t RandomSeed() const noexcept { return _seed; }
   // Restarts the system's stream from `seed`.

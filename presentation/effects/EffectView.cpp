@@ -235,6 +235,7 @@ void EffectView::Begin(float ownerAlpha) {
   Tint();
   DimUntinted();
   Place();
+  ResetHeldLayers();
   if (EffectLook::IsDischarge(world, _state.get())) {
     const ParticleSizes::PulseTimeline pulse = EffectMoments::DischargePulse;
     Retime(&pulse);
@@ -335,6 +336,7 @@ void EffectView::Shape() {
     WriteFootprint();
   }
   // Area emitters spread over the footprint, their rate by its area.
+  _areaBaseRates.assign(_authored.AreaEmitters.size(), 0.0f);
   for (std::size_t i = 0; i < _authored.AreaEmitters.size(); ++i) {
     ParticleSystem* emitter = _authored.AreaEmitters[i].Get();
     if (emitter == nullptr) continue;
@@ -351,11 +353,12 @@ void EffectView::Shape() {
       rate = base * sizeX * sizeY;
     }
     emitter->SetShape(shape);
-    emitter->SetRateOverTime(platform::MinMaxCurve(std::max(rate, 0.0f)));
+    _areaBaseRates[i] = std::max(rate, 0.0f);
+    emitter->SetRateOverTime(platform::MinMaxCurve(_areaBaseRates[i]));
   }
   SizeByRadius();
   ShapeExplosion(sizeX, sizeY, HasLine(s.LineHalf));
-  (void)before;
+  if (!(before == _shapedRadius)) WakeHeldLayers(_authored.RadiusSized);
   if (platform::Light* light = _authored.Light.Get()) {
     const float reach = std::max(sizeX, sizeY) + 2.0f;
     const float beam = s.Body == Body::Beam ? sim::ToSingle(s.Length) : 0.0f;
@@ -691,7 +694,16 @@ void EffectView::End(bool confirmedBurst) {
       light->SetIntensity(0.0f);
       light->SetEnabled(false);
     }
-  if (platform::Renderer* footprint = _authored.Footprint.Get()) footprint->SetEnabled(false);
+  if (platform::Renderer* footprint = _authored.Footprint.Get()) {
+    // A ramped hot edge lingers on the ground and fades; any other
+    // footprint goes at once.
+    const bool blast =
+        _state->EndReason == sim::EndReason::Fired && EffectLook::FillsBlast(_state.get());
+    if (!blast && _state->Ramps && _authored.RampedEdgeColour.a > 0.0f)
+      _hotEdgeFadeAt = Now();
+    else
+      footprint->SetEnabled(false);
+  }
   if (platform::LineRenderer* beam = _authored.Beam.Get()) beam->SetEnabled(false);
   for (const auto& ref : _authored.HideOnEnd)
     if (platform::Renderer* renderer = ref.Get()) renderer->SetEnabled(false);
@@ -930,6 +942,7 @@ void EffectView::DrawFrame() {
       _state = *found;
   }
   if (_state == nullptr) return;
+  HoldLayers();
   DrawDome();
   PumpEruption();
   DrawBlastFlash();
@@ -943,6 +956,7 @@ void EffectView::DrawFrame() {
       light->SetIntensity(std::max(0.0f, light->Intensity() - step));
       light->SetEnabled(light->Intensity() > 0.0f && !EffectLook::GroundAlone(_state.get()));
     }
+    FadeHotEdge();
     return;
   }
   const sim::EffectState& s = *_state;
@@ -955,6 +969,7 @@ void EffectView::DrawFrame() {
     WriteOverlap();
     WriteFootprint();
   }
+  if (s.Ramps && _loop != nullptr) HeatEdge(RampShare());
   if (!_fadedInDone) {
     const float share = std::clamp((Now() - _shownAt) / _authored.FadeInSeconds, 0.0f, 1.0f);
     if (_authored.Footprint.Get() != nullptr) {
@@ -1023,8 +1038,8 @@ void RegisterEffectViewCopyHook() {
           -> EffectView& { return to.AddComponent<EffectView>(from.Authoring()); },
       [](const EffectView& from, EffectView& to, const platform::CopyMap& map) {
         EffectView::Authored a = from.Authoring();
-        for (auto* list : {&a.Tinted, &a.AreaEmitters, &a.RadiusSized, &a.RadiusRings, &a.SteamRig,
-                           &a.PlasmaRig, &a.BlizzardRig, &a.VelmoraRig})
+        for (auto* list : {&a.Tinted, &a.AreaEmitters, &a.RadiusSized, &a.RadiusRings,
+                           &a.HeldLayers, &a.SteamRig, &a.PlasmaRig, &a.BlizzardRig, &a.VelmoraRig})
           for (auto& ref : *list) ref = map.Map(ref);
         for (auto& ref : a.HideOnEnd) ref = map.Map(ref);
         a.Explosion = map.Map(a.Explosion);

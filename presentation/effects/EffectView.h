@@ -5,6 +5,7 @@
 // alpha), ends once, lingers, and is then destroyed or, when pooled,
 // switched off until the pool restores it for another effect. It reads the
 // world and never writes it.
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -57,6 +58,14 @@ class EffectView final : public platform::Component {
   static constexpr int DomeMistPuffs = 14;
   // Half width of the colour seam at each span edge of a beam.
   static constexpr float BeamEdge = 0.02f;
+  static constexpr float HoldLayersInterval = 0.04f;
+  static constexpr float LayerStartShare = 0.12f;
+  static constexpr float LayerFadeInSeconds = 0.15f;
+  static constexpr float RampDensity = 2.6f;
+  static constexpr float HotEdgeFadeSeconds = 0.6f;
+  // A held layer is handled for at most this many of its first particles.
+  static constexpr int HeldParticles = 16;
+  static constexpr int NoBonus = 2147483647;
 
   using Systems = std::vector<platform::Ref<platform::ParticleSystem>>;
 
@@ -75,6 +84,18 @@ class EffectView final : public platform::Component {
     Systems RadiusSized;
     Systems RadiusRings;
     std::vector<platform::Ref<platform::Renderer>> HideOnEnd;
+    // Layers held in place, grown over SpreadSeconds and ramped; the
+    // per-layer lists may be shorter (a missing entry is not set).
+    Systems HeldLayers;
+    float SpreadSeconds = 0.8f;
+    float LayerFadeSeconds = 1.0f;
+    std::vector<platform::Color> RampedColours;
+    std::vector<float> RampedGrowth;
+    std::vector<float> RampedCreepShare;
+    std::vector<int> RampedBonusFrom;
+    platform::Color RampedEdgeColour{0.0f};
+    float RampedEdgeWidth = 1.0f;
+    std::vector<float> RampedAreaRateMultipliers;
     Systems SteamRig;
     Systems PlasmaRig;
     Systems BlizzardRig;
@@ -159,6 +180,13 @@ class EffectView final : public platform::Component {
   bool BlastFlashRunning() const noexcept { return _flashRunning; }
   // The colour the footprint is drawn in, owner alpha applied.
   platform::Color FootprintColour() const noexcept { return _footprintColour; }
+  // The ramp share the look follows: 0 without a loop or a ramping effect.
+  float RampShare() const;
+  // Whether the ended footprint is still fading its hot edge.
+  bool HotEdgeFading() const noexcept { return _hotEdgeFadeAt >= 0.0f; }
+  // The held layers among `systems` leave their rest and take their base
+  // positions again at their next update.
+  void WakeHeldLayers(const Systems& systems);
 
   // Overlap-region inputs.
   void SetOverlapThird(const sim::Capsule& capsule);
@@ -213,6 +241,12 @@ class EffectView final : public platform::Component {
   void WriteOverlap();
   OverlapStamp OverlapStampNow() const;
   void PlayStormSparks(const sim::EffectState& state, float dt);
+  void ResetHeldLayers();
+  void HoldLayers();
+  void RampAreaDensity(float ramp);
+  void HeatEdge(float ramp);
+  void FadeHotEdge();
+  void WriteEdge(platform::Color colour, const float* ring);
   void DrawAreaMark(const sim::EffectState& state);
   void Recycle();
   void StopParticles(bool cut);
@@ -303,6 +337,24 @@ class EffectView final : public platform::Component {
   platform::Color _footprintColour{0.0f};
   sim::ReactedState _shownReaction = sim::ReactedState::None;
   float _shownProgress = -1.0f;
+  // Held layers and the hot edge.
+  struct HeldLayer {
+    std::array<platform::Vector3, HeldParticles> Base{};
+    bool Captured = false;
+    bool Rested = false;
+    bool Faded = false;
+    float EndAge = -1.0f;
+    bool UsesRamp = false;
+  };
+  std::vector<HeldLayer> _held;
+  std::array<platform::Particle, HeldParticles> _layerBuffer{};
+  float _holdLayersElapsed = 0.0f;
+  std::vector<float> _areaBaseRates;
+  std::vector<int> _areaBaseCaps;
+  platform::Color _hotEdgeColour{0.0f};
+  float _hotEdgeFadeAt = -1.0f;
+  // The footprint's own block, traded in to write the edge in place.
+  platform::PropertyBlock _edgeBlock;
   // Overlap-region inputs.
   std::optional<sim::Capsule> _overlapThird;
   std::optional<sim::Capsule> _overlapCut;

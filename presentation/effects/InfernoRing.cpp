@@ -164,6 +164,12 @@ void InfernoRing::Open(const sim::EffectState& state, int tick) {
     shape.Radius = radius * EmberReach;
     embers->SetShape(shape);
   }
+  if (platform::MeshRenderer* curtain = Curtain.Get()) {
+    // 0.9 in Q31.32.
+    const float r = sim::ToSingle(state.Radius * sim::SimScalar::FromRaw(3865470566));
+    _band = std::make_unique<RingCurtain>(*curtain, "InfernoCurtain", r, CurtainHeight, Lean,
+                                          Segments, Rows, static_cast<float>(Tongues(r)));
+  }
   const float chord = SectorReach * radius *
                       std::sin(Pi / static_cast<float>(std::max<std::size_t>(1, Sectors.size())));
   for (const auto& ref : Sectors)
@@ -184,6 +190,31 @@ void InfernoRing::PulseFor(const sim::EffectState& state, int tick, bool live) {
       pulse->Emit(params, 1);
     }
   _pulses = n;
+  PaintCurtain();
+}
+
+void InfernoRing::PaintCurtain() {
+  platform::MeshRenderer* curtain = Curtain.Get();
+  if (curtain == nullptr) return;
+  const float radius = _band != nullptr ? _band->Radius : 0.0f;
+  // Strict drawing refuses a property the curtain's shader does not read.
+  const platform::MaterialPtr material = curtain->SharedMaterial();
+  curtain->SwapPropertyBlock(_block);
+  if (material == nullptr || material->HasProperty("_Color"))
+    _block.SetColor("_Color", platform::Color(1.0f, 1.0f, 1.0f, _fade));
+  // The texture scrolls with the ring's turn, a tongue a repeat.
+  if (material == nullptr || material->HasProperty("_Turn"))
+    _block.SetFloat("_Turn", TurnDegreesPerSecond / -360.0f * static_cast<float>(Tongues(radius)));
+  curtain->SwapPropertyBlock(_block);
+}
+
+void InfernoRing::CurtainSwell(float swell) {
+  if (_band != nullptr) _band->Swell(swell);
+}
+
+void InfernoRing::OnDestroy() {
+  if (_band != nullptr) _band->Dispose();
+  _band.reset();
 }
 
 void InfernoRing::DrawSectors(const sim::EffectState& state, platform::Vector2 centre, bool live) {
@@ -212,10 +243,8 @@ void InfernoRing::DrawSectors(const sim::EffectState& state, platform::Vector2 c
     float& shown = _leans[static_cast<std::size_t>(i)];
     if (std::fabs(lean - shown) > LeanStep) {
       shown = lean;
-      platform::MainModule main = sector->Main();
-      main.StartRotation =
-          platform::MinMaxCurve((lean - 0.12f) * 180.0f / Pi, (lean + 0.12f) * 180.0f / Pi);
-      sector->SetMain(main);
+      sector->SetStartRotation(
+          platform::MinMaxCurve((lean - 0.12f) * 180.0f / Pi, (lean + 0.12f) * 180.0f / Pi));
     }
   }
 }
@@ -234,6 +263,7 @@ void InfernoRing::OnAfterFrame() {
   if (LavaFloor* floor = Floor.Get()) floor->Spread = _swell;
   const bool live = !state.Dead;
   PulseFor(state, tick, live);
+  CurtainSwell(_swell);
   const platform::Vector3 at = Transform().Position();
   DrawSectors(state, platform::Vector2(at.x, at.z), live);
 }
@@ -255,6 +285,7 @@ void InfernoRing::RegisterCopyHook() {
       },
       [](const InfernoRing& from, InfernoRing& to, const platform::CopyMap& map) {
         to.View = map.Map(from.View);
+        to.Curtain = map.Map(from.Curtain);
         to.Floor = map.Map(from.Floor);
         to.Embers = map.Map(from.Embers);
         to.Haze = map.Map(from.Haze);

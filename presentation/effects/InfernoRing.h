@@ -1,7 +1,9 @@
 #pragma once
 // The Inferno's look beside its effect view: flame sectors turning slowly
-// round the ring, embers, one heat pulse for every damage tick, and the
-// molten floor disc under it that swells with the ring.
+// round the ring, a flame curtain standing on it, embers, one heat pulse for
+// every damage tick, and the molten floor disc under it that swells with the
+// ring.
+#include <memory>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -12,6 +14,7 @@
 #include "platform/render/Properties.h"
 #include "platform/render/Renderer.h"
 #include "presentation/effects/EffectView.h"
+#include "presentation/looks/RingCurtain.h"
 #include "sim/core/records/EffectState.h"
 
 namespace presentation {
@@ -72,6 +75,8 @@ class InfernoRing final : public platform::Component {
 
   // Authored on the template; every part is optional.
   platform::Ref<EffectView> View;
+  // Shows the "InfernoCurtain"; its material reads "_Color" and "_Turn".
+  platform::Ref<platform::MeshRenderer> Curtain;
   Systems Sectors;
   float SectorRate = 12.0f;
   float TurnDegreesPerSecond = 8.0f;
@@ -100,6 +105,11 @@ class InfernoRing final : public platform::Component {
   // From 15 % to full size over the swell time.
   static float SwellAt(float age, float seconds) noexcept;
 
+  // Swells the curtain across.
+  void CurtainSwell(float swell);
+  // The curtain while built, else none.
+  const RingCurtain* Band() const noexcept { return _band.get(); }
+
   float Turn() const noexcept { return _turn; }
   float Fade() const noexcept { return _fade; }
   float Swell() const noexcept { return _swell; }
@@ -111,12 +121,17 @@ class InfernoRing final : public platform::Component {
  protected:
   void OnEnable() override;
   void OnAfterFrame() override;
+  void OnDestroy() override;
 
  private:
   void Open(const sim::EffectState& state, int tick);
   void PulseFor(const sim::EffectState& state, int tick, bool live);
   void DrawSectors(const sim::EffectState& state, platform::Vector2 centre, bool live);
 
+  void PaintCurtain();
+
+  std::unique_ptr<RingCurtain> _band;
+  platform::PropertyBlock _block;
   std::vector<platform::MinMaxCurve> _sizedAuthored;
   std::vector<float> _leans;
   float _turn = 0.0f;

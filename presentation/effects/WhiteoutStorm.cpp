@@ -20,6 +20,7 @@ namespace {
 
 // A lingering storm's floor and curtain die down within this.
 constexpr float StormFadeSeconds = 0.8f;
+constexpr float Pi = 3.14159265f;
 
 float Clamp01(float v) noexcept { return std::clamp(v, 0.0f, 1.0f); }
 
@@ -66,6 +67,13 @@ float WhiteoutStorm::SwellAt(float age, float seconds) noexcept {
 void WhiteoutStorm::Open(const sim::EffectState& state, int tick) {
   _opened = true;
   const float radius = sim::ToSingle(state.Radius);
+  if (platform::MeshRenderer* curtain = Curtain.Get()) {
+    // 0.98 in Q31.32.
+    const float r = sim::ToSingle(state.Radius * sim::SimScalar::FromRaw(4209067950));
+    // The texture wraps once a metre of the circumference.
+    _band = std::make_unique<RingCurtain>(*curtain, "WhiteoutCurtain", r, CurtainHeight,
+                                          CurtainLean, Segments, Rows, r * 2.0f * Pi);
+  }
   if (platform::Renderer* floor = FloorRenderer.Get())
     floor->Transform().SetLocalScale(platform::Vector3(2.0f * radius, 2.0f * radius, 1.0f));
   // A burst reaches the wall within one wave.
@@ -136,6 +144,25 @@ void WhiteoutStorm::DrawFloor(const sim::EffectState& state, const game::GameLoo
   renderer->SwapPropertyBlock(_block);
 }
 
+void WhiteoutStorm::DrawCurtain() {
+  platform::MeshRenderer* curtain = Curtain.Get();
+  if (curtain == nullptr || _band == nullptr) return;
+  _band->Swell(_swell);
+  // Strict drawing refuses a property the curtain's shader does not read.
+  const platform::MaterialPtr material = curtain->SharedMaterial();
+  curtain->SwapPropertyBlock(_curtainBlock);
+  if (material == nullptr || material->HasProperty("_Color"))
+    _curtainBlock.SetColor("_Color", platform::Color(1.0f, 1.0f, 1.0f, _owner * _fade));
+  if (material == nullptr || material->HasProperty("_Around"))
+    _curtainBlock.SetFloat("_Around", _band->Radius * 2.0f * Pi);
+  curtain->SwapPropertyBlock(_curtainBlock);
+}
+
+void WhiteoutStorm::OnDestroy() {
+  if (_band != nullptr) _band->Dispose();
+  _band.reset();
+}
+
 void WhiteoutStorm::OnAfterFrame() {
   EffectView* view = View.Get();
   if (view == nullptr || view->State() == nullptr || view->Loop() == nullptr) return;
@@ -148,6 +175,7 @@ void WhiteoutStorm::OnAfterFrame() {
   _age += dt;
   _fade = state.Dead ? std::max(0.0f, _fade - dt / StormFadeSeconds) : 1.0f;
   _swell = SwellAt(_age, SwellSeconds);
+  DrawCurtain();
   const bool live = !state.Dead;
   const int n = WavesBy(&state, tick, WaveEveryTicks);
   if (live && _wavesSeen < n) Burst(state, true);
@@ -174,6 +202,7 @@ void WhiteoutStorm::RegisterCopyHook() {
       },
       [](const WhiteoutStorm& from, WhiteoutStorm& to, const platform::CopyMap& map) {
         to.View = map.Map(from.View);
+        to.Curtain = map.Map(from.Curtain);
         to.FloorRenderer = map.Map(from.FloorRenderer);
         to.WaveRing = map.Map(from.WaveRing);
         to.WaveBursts.clear();

@@ -1,7 +1,9 @@
 #pragma once
-// The Whiteout's look beside its effect view: waves of snow bursting out
-// every few damage ticks with a ring on the ground, and a snow floor that
-// settles a layer a wave while the newest wave's fresh front sweeps out.
+// The Whiteout's look beside its effect view: a wall of blizzard standing on
+// the area's edge, waves of snow bursting out every few damage ticks with a
+// ring on the ground, and a snow floor that settles a layer a wave while the
+// newest wave's fresh front sweeps out.
+#include <memory>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -10,6 +12,7 @@
 #include "platform/render/Properties.h"
 #include "platform/render/Renderer.h"
 #include "presentation/effects/EffectView.h"
+#include "presentation/looks/RingCurtain.h"
 #include "sim/core/records/EffectState.h"
 
 namespace presentation {
@@ -33,6 +36,8 @@ class WhiteoutStorm final : public platform::Component {
 
   // Authored on the template; every part is optional.
   platform::Ref<EffectView> View;
+  // Shows the "WhiteoutCurtain"; its material reads "_Color" and "_Around".
+  platform::Ref<platform::MeshRenderer> Curtain;
   float CurtainHeight = 2.8f;
   float CurtainLean = 0.9f;
   float SwellSeconds = 0.4f;
@@ -62,17 +67,23 @@ class WhiteoutStorm final : public platform::Component {
   // The floor as last drawn.
   Floor Drawn() const noexcept { return _drawn; }
   int EndTick() const noexcept { return _endTick; }
+  // The curtain while built, else none.
+  const RingCurtain* Band() const noexcept { return _band.get(); }
 
   static void RegisterCopyHook();
 
  protected:
   void OnAfterFrame() override;
+  void OnDestroy() override;
 
  private:
   void Open(const sim::EffectState& state, int tick);
   void Burst(const sim::EffectState& state, bool ring);
   void DrawFloor(const sim::EffectState& state, const game::GameLoop& loop, bool live);
+  void DrawCurtain();
 
+  std::unique_ptr<RingCurtain> _band;
+  platform::PropertyBlock _curtainBlock;
   platform::PropertyBlock _block;
   float _age = 0.0f;
   float _fade = 1.0f;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/Errors.h"
+#include "platform/core/Time.h"
 #include "platform/devgui/DevGui.h"
 #include "platform/render/Atmosphere.h"
 #include "platform/render/DrawList.h"
@@ -187,7 +188,7 @@ GLenum BlendOf(BlendFactor factor) {
 struct GlRenderer::State {
   Program lit, ceremonial, toon, unlit, text, particle, groundFx, boltLine, groundLayer,
       calloutGround, reviveRing, dangerLine, telegraph, particleTex, wardenBody, wardenGem,
-      wardenHull, novaDome, untouchable, shadow, post, bloom, fxaa, overlay;
+      wardenHull, novaDome, untouchable, curtain, shadow, post, bloom, fxaa, overlay;
   GLuint emptyVao = 0;
   GLuint overlayVao = 0, overlayVbo = 0;
   OverlayFrame overlayFrame;
@@ -211,6 +212,7 @@ struct GlRenderer::State {
     if (shader == EffectShaders::CalloutGround) return calloutGround;
     if (shader == EffectShaders::ReviveRing) return reviveRing;
     if (shader == EffectShaders::Untouchable) return untouchable;
+    if (shader == EffectShaders::Curtain) return curtain;
     if (shader == EffectShaders::Molten || shader == EffectShaders::LavaGlow ||
         shader == EffectShaders::GroundLayer)
       return groundLayer;
@@ -388,6 +390,7 @@ struct GlRenderer::State {
           glUniform1i(at, unit++);
         }
       }
+      if (&program == &curtain) glUniform1f(program.At("uTime"), Time::ScaledTime());
       if (&program == &wardenBody || &program == &wardenGem || &program == &novaDome ||
           &program == &untouchable) {
         const Vector3 dir = key != nullptr ? key->Direction() : -Axes::Up;
@@ -710,6 +713,7 @@ GlRenderer::GlRenderer(std::string dir) : _state(std::make_unique<State>()) {
   s.wardenHull = Link(dir, "Mesh.vert", "WardenHull.frag");
   s.novaDome = Link(dir, "Mesh.vert", "WardenNovaDome.frag");
   s.untouchable = Link(dir, "Mesh.vert", "Untouchable.frag");
+  s.curtain = Link(dir, "Mesh.vert", "Curtain.frag");
   s.shadow = Link(dir, "Mesh.vert", "Shadow.frag");
   s.post = Link(dir, "Post.vert", "Post.frag");
   s.bloom = Link(dir, "Post.vert", "Bloom.frag");

@@ -155,6 +155,15 @@ void Register() {
                                               {"_Pulse", PropertyType::Float, 1.0f},
                                               {"_Sweep", PropertyType::Float, -0.25f}}),
                                      std::vector<std::string>{}, UntouchableQueue));
+  Shaders::Register(
+      std::make_shared<const Shader>(Curtain,
+                                     Additive({color,
+                                               {"_Low", PropertyType::Rgba, Colors::White},
+                                               {"_High", PropertyType::Rgba, Colors::White},
+                                               {"_Turn", PropertyType::Float, 0.0f},
+                                               {"_Around", PropertyType::Float, 1.0f},
+                                               {"_Mode", PropertyType::Float, 0.0f}}),
+                                     std::vector<std::string>{}, CurtainQueue));
   Shaders::Register(std::make_shared<const Shader>(
       Outline,
       std::vector<ShaderProperty>{color,

@@ -48,6 +48,12 @@
 //                       a band of light climbing it at _Sweep (-0.25 below
 //                       the bottom .. 1.25 above the top), all times
 //                       _Strength; alpha blended, both sides, queue 3002.
+//   "Velmora/Curtain"   the ring curtain of an area ultimate, round the ring
+//                       by u and up it by v: by _Mode 0 flame tongues (a
+//                       repeat each) scrolling by _Turn repeats a second, or
+//                       by _Mode 1 snow streaks over _Around metres; from
+//                       _Low at the foot to _High at the top, times _Color;
+//                       additive, both sides, queue 2990.
 //   "Velmora/Outline"   an inverted-hull silhouette: _OutlineColor,
 //                       _OutlineWidth metres (or pixels when _ScreenAligned),
 //                       _Smooth hull normals from the tangents.
@@ -70,6 +76,8 @@ inline constexpr const char* ReviveRing = "Velmora/ReviveRing";
 inline constexpr int ReviveRingQueue = 2992;
 inline constexpr const char* Untouchable = "Velmora/Untouchable";
 inline constexpr int UntouchableQueue = 3002;
+inline constexpr const char* Curtain = "Velmora/Curtain";
+inline constexpr int CurtainQueue = 2990;
 
 // Adds the shaders to the registry (again after a reset).
 void Register();

@@ -66,6 +66,8 @@ constexpr const char* TempestReachName = "Effects/TempestReach";
 constexpr const char* CalloutGroundName = "Effects/Callout Ground";
 constexpr const char* InfernoTemplate = "Effects/Ultimates/Inferno";
 constexpr const char* WhiteoutTemplate = "Effects/Ultimates/Whiteout";
+constexpr const char* InfernoCurtainName = "Effects/Inferno Curtain";
+constexpr const char* WhiteoutCurtainName = "Effects/Whiteout Curtain";
 
 // The look of one element: a hot core, its glow, and a darker ember.
 struct Palette {
@@ -142,6 +144,24 @@ void RegisterMaterials() {
   platform::Assets::Register<platform::Material>(CalloutGroundName, [] {
     return std::make_shared<platform::Material>(platform::EffectShaders::CalloutGround,
                                                 "Callout Ground");
+  });
+  // White-hot at the foot of each tongue, red at its tip.
+  platform::Assets::Register<platform::Material>(InfernoCurtainName, [] {
+    auto material =
+        std::make_shared<platform::Material>(platform::EffectShaders::Curtain, "Inferno Curtain");
+    material->SetColor("_Low", PaletteOf(Element::Fire).Core);
+    material->SetColor("_High", PaletteOf(Element::Fire).Ember);
+    material->SetFloat("_Mode", 0.0f);
+    return material;
+  });
+  // The snow floor's white at the foot, the frost blue as it thins.
+  platform::Assets::Register<platform::Material>(WhiteoutCurtainName, [] {
+    auto material =
+        std::make_shared<platform::Material>(platform::EffectShaders::Curtain, "Whiteout Curtain");
+    material->SetColor("_Low", Color(0.9f, 0.97f, 1.0f, 1.0f));
+    material->SetColor("_High", ElementPalette::Frost);
+    material->SetFloat("_Mode", 1.0f);
+    return material;
   });
   platform::Assets::Register<platform::Material>(HaloName, [] {
     auto material =
@@ -884,6 +904,15 @@ void AddBoulderRock(GameObject& root, const Palette& p) {
   root.AddComponent<RollingRock>().Rock = &rock.Transform();
 }
 
+// The renderer a ring curtain is built on when the ultimate opens.
+platform::MeshRenderer& CurtainRenderer(GameObject& root, const char* material) {
+  GameObject& object = GameObject::Create("Curtain", &root.Transform());
+  auto& curtain = object.AddComponent<platform::MeshRenderer>(nullptr, Find(material));
+  curtain.SetCastShadows(false);
+  curtain.SetReceiveShadows(false);
+  return curtain;
+}
+
 platform::MeshRenderer* LavaLayer(GameObject& root, const char* name, const char* material,
                                   float height) {
   const platform::MaterialPtr found =
@@ -906,6 +935,7 @@ void BuildInferno(GameObject& root) {
   const Palette p = PaletteOf(Element::Fire);
   auto& ring = root.AddComponent<InfernoRing>();
   ring.View = view;
+  ring.Curtain = &CurtainRenderer(root, InfernoCurtainName);
   GameObject& sectors = GameObject::Create("Sectors", &root.Transform());
   for (int i = 0; i < 10; ++i) {
     ParticleSystem& flame = System(sectors.Transform(), {.Name = "Sector",
@@ -962,6 +992,7 @@ void BuildWhiteout(GameObject& root) {
   const Palette p = PaletteOf(Element::Frost);
   auto& storm = root.AddComponent<WhiteoutStorm>();
   storm.View = view;
+  storm.Curtain = &CurtainRenderer(root, WhiteoutCurtainName);
   if (platform::Assets::Has(platform::AssetKind::Material, "Hazards/FrostSheet")) {
     GameObject& object = GameObject::Create("SnowFloor", &root.Transform());
     object.Transform().SetLocalPosition(Vector3(0.0f, 0.03f, 0.0f));

@@ -278,6 +278,10 @@ TEST(ParticleSettingsRange, OutOfRangeSettingsAreRefusedByNameAndChangeNothing) 
        }},
       {"SizeOverLifetime.Size",
        [](ParticleSystem& p) { p.SetSizeOverLifetime({.Enabled = true, .Size = -1.0f}); }},
+      {"Main.StartRotation",
+       [](ParticleSystem& p) {
+         p.SetStartRotation({0.0f, std::numeric_limits<float>::infinity()});
+       }},
   };
   for (const Case& c : cases) {
     try {
@@ -296,6 +300,7 @@ TEST(ParticleSettingsRange, OutOfRangeSettingsAreRefusedByNameAndChangeNothing) 
     EXPECT_EQ(system.Emission().Bursts.size(), 1u) << c.setting;
     EXPECT_FALSE(system.Settings().SizeOverLifetime.Enabled) << c.setting;
     EXPECT_EQ(system.ParticleCount(), 3) << c.setting;
+    EXPECT_EQ(system.Main().StartRotation, MinMaxCurve(0.0f)) << c.setting;
   }
   // The edges themselves are in range.
   ShapeModule edge = system.Shape();

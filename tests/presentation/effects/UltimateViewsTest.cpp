@@ -1,8 +1,11 @@
 // The Inferno's ring and lava floor and the Whiteout's storm: damage ticks,
-// tongues, waves, the settling floor, bursts and the late-seen openings.
+// tongues, waves, the settling floor, bursts, the curtains and the late-seen
+// openings.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <variant>
 
 #include "game/session/GameLoop.h"
 #include "platform/assets/Assets.h"
@@ -309,6 +312,107 @@ TEST_F(UltimateViewTest, AStormSeenLateReplaysNoPastWave) {
   for (const auto& burst : storm.WaveBursts) EXPECT_EQ(burst.Get()->ParticleCount(), 0);
   EXPECT_EQ(storm.WaveRing.Get()->ParticleCount(), 0);
   platform::Destroy(object);
+}
+
+// The curtain's ring radius, height and texture wrap, read off its mesh.
+struct CurtainShape {
+  float Foot = 0.0f;
+  float Top = 0.0f;
+  float Height = 0.0f;
+  float Around = 0.0f;
+};
+
+CurtainShape ShapeOf(const platform::Mesh& mesh, int segments, int rows) {
+  const auto p = mesh.Positions();
+  const auto uv = mesh.Uv0();
+  const platform::Vector3 top = p[static_cast<std::size_t>((rows - 1) * (segments + 1))];
+  return {std::hypot(p[0].x, p[0].z), std::hypot(top.x, top.z), top.y,
+          uv[static_cast<std::size_t>(segments)].x};
+}
+
+float FloatOf(const platform::Renderer& renderer, const char* name) {
+  return std::get<float>(*renderer.GetPropertyBlock().Get(name));
+}
+
+float AlphaOf(const platform::Renderer& renderer) {
+  return std::get<platform::Vector4>(*renderer.GetPropertyBlock().Get("_Color")).a;
+}
+
+TEST_F(UltimateViewTest, TheInfernoCurtainStandsOnTheRingSwellsScrollsAndFades) {
+  const auto library = EffectCatalogue();
+  sim::EffectState& effect = Effect(sim::AbilityId::Inferno, simulation->World().Tick, 15);
+  platform::GameObject& object =
+      *platform::Assets::Instantiate(library->For(effect, &simulation->World()));
+  object.GetComponent<EffectView>()->Show(loop.get(), effect, 1.0f);
+  InfernoRing& ring = *object.GetComponent<InfernoRing>();
+  platform::MeshRenderer* curtain = ring.Curtain.Get();
+  ASSERT_NE(curtain, nullptr);
+  EXPECT_EQ(ring.Band(), nullptr);
+  host.Step(kFrame);
+  ASSERT_NE(ring.Band(), nullptr);
+  const platform::MeshPtr mesh = curtain->SharedMesh();
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->Name(), "InfernoCurtain");
+  EXPECT_EQ(mesh->VertexCount(), 97 * 3);
+  // Radius 5 × 0.9, 1.5 m tall, leaning in 0.45 m, a tongue a repeat.
+  EXPECT_NEAR(ring.Band()->Radius, 4.5f, 1e-6f);
+  const CurtainShape shape = ShapeOf(*mesh, 96, 3);
+  EXPECT_NEAR(shape.Foot, 4.5f, 1e-5f);
+  EXPECT_NEAR(shape.Top, 4.05f, 1e-5f);
+  EXPECT_FLOAT_EQ(shape.Height, 1.5f);
+  EXPECT_FLOAT_EQ(shape.Around, 31.0f);
+  EXPECT_EQ(InfernoRing::Tongues(4.5f), 31);
+  EXPECT_FLOAT_EQ(curtain->Transform().LocalScale().x, ring.Swell());
+  EXPECT_FLOAT_EQ(curtain->Transform().LocalScale().y, 1.0f);
+  EXPECT_FLOAT_EQ(FloatOf(*curtain, "_Turn"), 8.0f / -360.0f * 31.0f);
+  EXPECT_FLOAT_EQ(AlphaOf(*curtain), 1.0f);
+  for (int i = 0; i < 30; ++i) host.Step(kFrame);
+  EXPECT_FLOAT_EQ(curtain->Transform().LocalScale().z, 1.0f);
+  simulation->World().FindEffect(effect.Id)->Dead = true;
+  for (int i = 0; i < 12; ++i) host.Step(kFrame);
+  EXPECT_NEAR(AlphaOf(*curtain), 0.5f, 0.03f);
+  for (int i = 0; i < 13; ++i) host.Step(kFrame);
+  EXPECT_FLOAT_EQ(AlphaOf(*curtain), 0.0f);
+  // The ring takes its curtain mesh with it.
+  platform::Destroy(object);
+  host.Step(kFrame);
+  EXPECT_EQ(mesh.use_count(), 1);
+}
+
+TEST_F(UltimateViewTest, TheWhiteoutCurtainWrapsOnceAMetreAndFadesWithItsOwner) {
+  const auto library = EffectCatalogue();
+  sim::EffectState& effect = Effect(sim::AbilityId::Whiteout, simulation->World().Tick, 2);
+  platform::GameObject& object =
+      *platform::Assets::Instantiate(library->For(effect, &simulation->World()));
+  object.GetComponent<EffectView>()->Show(loop.get(), effect, 0.3f);
+  WhiteoutStorm& storm = *object.GetComponent<WhiteoutStorm>();
+  platform::MeshRenderer* curtain = storm.Curtain.Get();
+  ASSERT_NE(curtain, nullptr);
+  host.Step(kFrame);
+  ASSERT_NE(storm.Band(), nullptr);
+  const platform::MeshPtr mesh = curtain->SharedMesh();
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->Name(), "WhiteoutCurtain");
+  EXPECT_EQ(mesh->VertexCount(), 129 * 4);
+  // Radius 5 × 0.98, 2.8 m tall, leaning in 0.9 m.
+  EXPECT_NEAR(storm.Band()->Radius, 4.9f, 1e-6f);
+  const CurtainShape shape = ShapeOf(*mesh, 128, 4);
+  EXPECT_NEAR(shape.Foot, 4.9f, 1e-5f);
+  EXPECT_NEAR(shape.Top, 4.0f, 1e-5f);
+  EXPECT_FLOAT_EQ(shape.Height, 2.8f);
+  EXPECT_NEAR(shape.Around, 4.9f * 2.0f * 3.14159265f, 1e-4f);
+  EXPECT_NEAR(FloatOf(*curtain, "_Around"), shape.Around, 1e-4f);
+  EXPECT_FLOAT_EQ(AlphaOf(*curtain), 0.3f);
+  EXPECT_FLOAT_EQ(curtain->Transform().LocalScale().x, storm.Swell());
+  EXPECT_LT(storm.Swell(), 0.2f);
+  simulation->World().FindEffect(effect.Id)->Dead = true;
+  for (int i = 0; i < 24; ++i) host.Step(kFrame);
+  EXPECT_NEAR(AlphaOf(*curtain), 0.3f * 0.5f, 0.01f);
+  for (int i = 0; i < 25; ++i) host.Step(kFrame);
+  EXPECT_FLOAT_EQ(AlphaOf(*curtain), 0.0f);
+  platform::Destroy(object);
+  host.Step(kFrame);
+  EXPECT_EQ(mesh.use_count(), 1);
 }
 
 }  // namespace

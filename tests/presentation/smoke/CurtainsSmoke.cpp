@@ -1,0 +1,109 @@
+// The two area ultimates through the real backend, written as a PNG:
+//   velmora_curtains_smoke [--out PATH]
+// The Inferno (flame sectors, curtain of tongues, molten floor) beside the
+// Whiteout (blizzard wall and settling snow), both swollen to full size.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "game/session/GameLoop.h"
+#include "platform/assets/StandInAssets.h"
+#include "platform/assets/Templates.h"
+#include "platform/backend/sdl_gl/Window.h"
+#include "platform/capture/Capture.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/MathTypes.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshBuilders.h"
+#include "platform/render/Renderer.h"
+#include "presentation/effects/EffectView.h"
+#include "presentation/effects/catalogue/EffectCatalogue.h"
+#include "sim/core/SimScalarFloat.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/EffectState.h"
+
+namespace {
+
+sim::EffectState& Ultimate(sim::SimWorld& world, sim::AbilityId source, sim::Element element,
+                           float x) {
+  auto effect = std::make_shared<sim::EffectState>();
+  effect->Source = source;
+  effect->Body = sim::Body::Zone;
+  effect->Element = element;
+  effect->OwnerId = 1;
+  effect->Position = sim::Vec2(sim::FromSingle(x), sim::FromSingle(0.0f));
+  effect->Radius = sim::FromSingle(4.0f);
+  effect->StartTick = world.Tick - 40;
+  effect->TickIntervalTicks = 10;
+  effect->EndTick = world.Tick + 600;
+  return world.AddEffect(effect);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string out = "curtains.png";
+  for (int i = 1; i + 1 < argc; i += 2)
+    if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
+  try {
+    platform::Window window({.Title = "Velmora curtains smoke",
+                             .Width = 1280,
+                             .Height = 720,
+                             .ShaderDirectory = VELMORA_SHADER_DIR});
+    window.Start("");
+    platform::Time::SetCaptureRate(30);
+    platform::StandInAssets::Register();
+    auto catalogue = presentation::EffectCatalogue();
+
+    auto& cameraObject = platform::GameObject::Create("Main Camera");
+    cameraObject.Transform().SetPosition({0.0f, 11.0f, -14.0f});
+    cameraObject.Transform().SetRotation(platform::Euler(38.0f, 0.0f, 0.0f));
+    auto& camera = cameraObject.AddComponent<platform::Camera>();
+    camera.SetFieldOfView(50.0f);
+    camera.SetBackground({0.05f, 0.05f, 0.06f, 1.0f});
+    auto& sun = platform::GameObject::Create("Sun");
+    sun.Transform().SetRotation(platform::Euler(55.0f, -30.0f, 0.0f));
+    sun.AddComponent<platform::Light>().SetType(platform::LightType::Directional);
+    auto& floor = platform::GameObject::Create("Floor");
+    floor.Transform().SetRotation(platform::Euler(90.0f, 0.0f, 0.0f));
+    floor.Transform().SetLocalScale({40.0f, 40.0f, 1.0f});
+    auto stone = std::make_shared<platform::Material>("Velmora/Lit", "Floor");
+    stone->SetColor("_Color", {0.2f, 0.19f, 0.18f, 1.0f});
+    floor.AddComponent<platform::MeshRenderer>(platform::MeshBuilders::Quad(), stone);
+
+    sim::SimWorld world(nullptr, 1);
+    world.Tick = 1000;
+    sim::EffectState& inferno = Ultimate(world, sim::AbilityId::Inferno, sim::Element::Fire, -5.0f);
+    sim::EffectState& whiteout =
+        Ultimate(world, sim::AbilityId::Whiteout, sim::Element::Frost, 5.0f);
+    auto loop = game::GameLoop::Presentation(world);
+    int shown = 0;
+    for (sim::EffectState* effect : {&inferno, &whiteout}) {
+      platform::GameObject* view = platform::Assets::Instantiate(catalogue->For(*effect, &world));
+      if (view == nullptr) continue;
+      view->GetComponent<presentation::EffectView>()->Show(loop.get(), *effect, 1.0f);
+      ++shown;
+    }
+    for (int f = 0; f < 30; ++f) {
+      if (f % 2 == 0) ++world.Tick;
+      window.Frame();
+    }
+    window.CaptureNextFrame();
+    window.Frame();
+    if (!platform::Capture::WritePng(out, window.Width(), window.Height(),
+                                     window.CapturedPixels())) {
+      std::fprintf(stderr, "curtains smoke: cannot write %s\n", out.c_str());
+      return 1;
+    }
+    std::printf("screenshot %s: %d ultimate views\n", out.c_str(), shown);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "curtains smoke: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
