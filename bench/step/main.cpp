@@ -1,18 +1,22 @@
 // The cost of one tick with the room full: seeded 4-seat runs staged on
-// floors 1, 4, 8 and 16, each without and with Horde, and generated 4-seat
-// runs played from their first room (so the party levels, drafts kits and
-// relics, and meets barrel rooms and the boss fights with their shelves and
-// Anvils), all played by the headless seat driver. Only Simulation::Step is
-// timed, on the thread's own CPU clock so other load on the machine does not
-// count (less what reading that clock costs), and every step is filed by the
-// number of enemies alive as it starts and by whether the room holds a solid
-// or an obstacle enemy. Prints the mean and the 99th percentile of each band
-// as a multiple of real time (30 ticks a second), and a digest of each run's
-// events, so a change that only makes the tick cheaper can show it left
-// every run as it was. Counts the heap allocations made inside the steps
-// too, the returned event list aside. With --repeat N each run is played N
-// times (alike each time, as the digest shows) and each tick keeps its least
-// time, so what other load on the machine adds to a step counts less.
+// floors 1, 4, 8 and 16, each without and with Horde; barrel rooms and the
+// shelf and Anvil fights staged twice, once for a fresh party carrying
+// relics and once for the party a generated run brings there (played up to
+// that floor first, untimed, so it has the levels, kits and relics the run
+// gave it); and generated 4-seat runs played from their first room for as
+// many ticks as a recorded run (deep enough that rooms crowd), all played by
+// the headless seat driver. Only Simulation::Step is timed, on the thread's
+// own CPU clock so other load on the machine does not count (less what
+// reading that clock costs), and every step is filed by the number of
+// enemies alive as it starts and by whether the room holds a solid or an
+// obstacle enemy. Prints the mean and the 99th percentile of each band as a
+// multiple of real time (30 ticks a second), and a digest of each run's
+// events (the untimed lead-in's included), so a change that only makes the
+// tick cheaper can show it left every run as it was. Counts the heap
+// allocations made inside the timed steps too, the returned event list
+// aside. With --repeat N each run is played N times (alike each time, as the
+// digest shows) and each tick keeps its least time, so what other load on
+// the machine adds to a step counts less.
 //
 //   velmora_bench_step [--seeds N] [--ticks N] [--runs N] [--run-ticks N] [--repeat N]
 #include <time.h>
@@ -52,9 +56,10 @@ namespace {
 constexpr const char* kUsage =
     "usage: velmora_bench_step [--seeds N] [--ticks N] [--runs N] [--run-ticks N] [--repeat N]\n"
     "  --seeds N      staged runs per floor and Horde setting, 0 to 1000 (default 3)\n"
-    "  --ticks N      ticks played per staged run at most, 1 to 1000000 (default 1800)\n"
+    "  --ticks N      ticks played per staged run at most after staging, 1 to 1000000\n"
+    "                 (default 1800)\n"
     "  --runs N       runs played from their first room, 0 to 1000 (default 3)\n"
-    "  --run-ticks N  ticks per played run at most, 1 to 1000000 (default 30000)\n"
+    "  --run-ticks N  ticks per played run at most, 1 to 1000000 (default 90000)\n"
     "  --repeat N     plays each run N times, each tick keeping its least time, 1 to 100\n"
     "                 (default 1)\n";
 
@@ -65,6 +70,11 @@ constexpr int kDemolitionTier = 3;
 constexpr std::array<int, 2> kSolidFloors{4, 8};
 constexpr std::array<sim::EnemyKind, 2> kSolidBosses{sim::EnemyKind::LibraryBoss,
                                                      sim::EnemyKind::ForgeBoss};
+// The deepest floor a progressed party's boss fight is looked for on: the second
+// round of the four bosses.
+constexpr int kProgressedBossFloor = 8;
+// A progressed run that has not reached its floor by then is not staged.
+constexpr std::int64_t kMostLeadTicks = 200'000;
 constexpr double kTickMicroseconds = 1e6 / 30.0;
 
 struct Band {
@@ -74,11 +84,10 @@ struct Band {
   std::vector<double> Micros;
 };
 
-using Bands = std::array<Band, 7>;
+using Bands = std::array<Band, 4>;
 
 Bands NewBands() {
-  return {Band{"0", 0, 0, {}},         Band{"1-5", 1, 5, {}},     Band{"6-10", 6, 10, {}},
-          Band{"11-15", 11, 15, {}},   Band{"16-20", 16, 20, {}}, Band{"21-30", 21, 30, {}},
+  return {Band{"0-7", 0, 7, {}}, Band{"8-15", 8, 15, {}}, Band{"16-30", 16, 30, {}},
           Band{"31+", 31, 1 << 30, {}}};
 }
 
@@ -147,8 +156,21 @@ struct TickTime {
   double Micros = 0;
 };
 
+// What a progressed party brought to its staged room.
+struct Party {
+  std::int64_t LeadTicks = 0;
+  int LowestLevel = 0;
+  int HighestLevel = 0;
+  int Abilities = 0;  // spellbook entries of all members
+  int Facets = 0;
+  int Relics = 0;
+  int Nodes = 0;  // tree nodes learned beyond the start
+};
+
 struct RunResult {
   std::vector<TickTime> Times;
+  bool Staged = true;  // false: a progressed run ended or ran out before its floor
+  Party Brought;
   std::int64_t Ticks = 0;
   int MostAlive = 0;
   double Micros = 0;
@@ -166,7 +188,25 @@ struct Staging {
   bool Barrels = false;  // a Demolition room
   int Room = 0;
   bool Relics = false;  // each member carries two relics
+  // The generated run is played up to the floor first, untimed, and the room
+  // is staged for the party it brings.
+  bool Progressed = false;
 };
+
+Party PartyOf(const sim::SimWorld& world, std::int64_t leadTicks) {
+  Party party{.LeadTicks = leadTicks, .LowestLevel = 1 << 30};
+  for (const auto& member : world.Run->Players) {
+    party.LowestLevel = std::min(party.LowestLevel, static_cast<int>(member->Level));
+    party.HighestLevel = std::max(party.HighestLevel, static_cast<int>(member->Level));
+    party.Abilities += static_cast<int>(member->Spellbook.size());
+    for (const sim::FacetId facet : member->Facets)
+      if (facet != sim::FacetId::None) ++party.Facets;
+    for (const sim::RelicId relic : member->Equipped)
+      if (relic != sim::RelicId::None) ++party.Relics;
+    party.Nodes += std::max(0, static_cast<int>(member->Learned.size()) - 1);
+  }
+  return party;
+}
 
 RunResult PlayOnce(const Staging& staging, std::int32_t seed, std::int64_t ticks,
                    double clockCost) {
@@ -174,6 +214,23 @@ RunResult PlayOnce(const Staging& staging, std::int32_t seed, std::int64_t ticks
   for (int i = 0; i < kSeats; ++i) classes.push_back(static_cast<sim::ClassId>(i % 3));
   sim::Simulation simulation(nullptr, seed);
   simulation.StartRun(seed, classes);
+  headless::SeatDriver driver(kSeats);
+  headless::EventDigest digest;
+  RunResult result;
+  if (staging.Progressed) {
+    const sim::SimWorld& world = simulation.World();
+    std::int64_t lead = 0;
+    while (world.Run->Floor < staging.Floor && !world.Run->Over && lead < kMostLeadTicks) {
+      digest.Add(simulation.Step(driver.Commands(world)));
+      ++lead;
+    }
+    result.Brought = PartyOf(world, lead);
+    if (world.Run->Floor < staging.Floor) {
+      result.Staged = false;
+      result.Digest = digest.Value();
+      return result;
+    }
+  }
   if (staging.Floor > 0) {
     std::vector<sim::RoomMod> mods;
     if (staging.Horde) mods.emplace_back(sim::RoomModifier::Horde, kHordeTier);
@@ -191,9 +248,6 @@ RunResult PlayOnce(const Staging& staging, std::int32_t seed, std::int64_t ticks
     simulation.StageRoom(staging.Floor, room, spec, false);
   }
 
-  headless::SeatDriver driver(kSeats);
-  headless::EventDigest digest;
-  RunResult result;
   result.Times.reserve(static_cast<std::size_t>(ticks));
   for (; result.Ticks < ticks; ++result.Ticks) {
     const std::vector<sim::PlayerCommand>& commands = driver.Commands(simulation.World());
@@ -228,6 +282,7 @@ RunResult PlayOnce(const Staging& staging, std::int32_t seed, std::int64_t ticks
 RunResult Play(const Staging& staging, std::int32_t seed, std::int64_t ticks, double clockCost,
                std::int64_t repeat, Table& table) {
   RunResult result = PlayOnce(staging, seed, ticks, clockCost);
+  if (!result.Staged) return result;
   for (std::int64_t k = 1; k < repeat; ++k) {
     const RunResult again = PlayOnce(staging, seed, ticks, clockCost);
     if (again.Digest != result.Digest || again.Times.size() != result.Times.size())
@@ -304,7 +359,6 @@ void PrintTable(const char* title, const Table& table) {
     std::printf("\n");
   };
   for (const Band& band : table.Kinds[0]) row(band.Name, band.Low, band.High);
-  row("16-30", 16, 30);
   row("all", 0, 1 << 30);
   const Summary without = Summarise(Gather(table, 0, 16, 30));
   const Summary with = Summarise(Gather(table, 1, 16, 30));
@@ -324,7 +378,7 @@ struct Options {
   std::int64_t Seeds = 3;
   std::int64_t Ticks = 1800;
   std::int64_t Runs = 3;
-  std::int64_t RunTicks = 30000;
+  std::int64_t RunTicks = 90000;
   std::int64_t Repeat = 1;
 };
 
@@ -341,6 +395,29 @@ int Run(const Options& options) {
     allocatingTicks += r.AllocatingTicks;
     totalTicks += r.Ticks;
   };
+  const auto line = [](const std::string& what, const RunResult& r) {
+    std::printf("%s ticks=%" PRId64 " most-alive=%d mean-us=%.2f digest=0x%016" PRIX64 "\n",
+                what.c_str(), r.Ticks, r.MostAlive,
+                r.Ticks > 0 ? r.Micros / static_cast<double>(r.Ticks) : 0.0, r.Digest);
+  };
+  const auto party = [](const RunResult& r) {
+    const Party& p = r.Brought;
+    return " lead=" + std::to_string(p.LeadTicks) + " levels=" + std::to_string(p.LowestLevel) +
+           "-" + std::to_string(p.HighestLevel) + " abilities=" + std::to_string(p.Abilities) +
+           " facets=" + std::to_string(p.Facets) + " relics=" + std::to_string(p.Relics) +
+           " nodes=" + std::to_string(p.Nodes);
+  };
+  // The first floor from from toward last that holds the boss, else last.
+  const auto floorOf = [](std::int32_t seed, sim::EnemyKind boss, int from, int last) {
+    const int step = last >= from ? 1 : -1;
+    int floor = from;
+    while (floor != last && sim::RoomThemes::BossFor(seed, floor) != boss) floor += step;
+    return floor;
+  };
+  const auto bossName = [](std::int32_t seed, int floor) {
+    const std::optional<sim::EnemyKind> met = sim::RoomThemes::BossFor(seed, floor);
+    return met ? sim::ToString(*met) : std::string("none");
+  };
   Table staged;
   std::printf("staged runs: %d seats, up to %" PRId64 " ticks each, %" PRId64
               " seeds per floor and Horde setting\n",
@@ -351,53 +428,69 @@ int Run(const Options& options) {
         const auto seed = static_cast<std::int32_t>(floor * 1000 + s + (horde ? 500 : 0));
         const RunResult r = Play(Staging{.Floor = floor, .Horde = horde}, seed, options.Ticks,
                                  clockCost, options.Repeat, staged);
-        std::printf("floor=%d horde=%d seed=%d ticks=%" PRId64
-                    " most-alive=%d mean-us=%.2f digest=0x%016" PRIX64 "\n",
-                    floor, horde ? kHordeTier : 0, seed, r.Ticks, r.MostAlive,
-                    r.Ticks > 0 ? r.Micros / static_cast<double>(r.Ticks) : 0.0, r.Digest);
+        line("floor=" + std::to_string(floor) + " horde=" + std::to_string(horde ? kHordeTier : 0) +
+                 " seed=" + std::to_string(seed),
+             r);
         tally(r);
       }
-  // Rooms with solids, the party carrying relics: barrel rooms, and the boss
-  // fights that raise shelves or throw Anvils, met on the first floor that
-  // holds them.
-  for (const int floor : kSolidFloors)
-    for (const bool horde : {false, true})
-      for (std::int64_t s = 0; s < options.Seeds; ++s) {
-        const auto seed = static_cast<std::int32_t>(floor * 1000 + 200 + s + (horde ? 500 : 0));
-        const RunResult r =
-            Play(Staging{.Floor = floor, .Horde = horde, .Barrels = true, .Relics = true}, seed,
-                 options.Ticks, clockCost, options.Repeat, staged);
-        std::printf("floor=%d horde=%d barrels=%d relics=2 seed=%d ticks=%" PRId64
-                    " most-alive=%d mean-us=%.2f digest=0x%016" PRIX64 "\n",
-                    floor, horde ? kHordeTier : 0, kDemolitionTier, seed, r.Ticks, r.MostAlive,
-                    r.Ticks > 0 ? r.Micros / static_cast<double>(r.Ticks) : 0.0, r.Digest);
-        tally(r);
+  // Rooms with solids: barrel rooms, and the boss fights that raise shelves
+  // or throw Anvils. A fresh party carries relics and meets each fight on
+  // the first floor that holds it; a progressed party is what its run
+  // brings, and meets each fight on the deepest floor up to the eighth that
+  // holds it.
+  const auto solidRooms = [&](bool progressed, Table& table) {
+    const auto report = [&](const std::string& what, const RunResult& r) {
+      if (!progressed) {
+        line(what, r);
+      } else if (r.Staged) {
+        line(what + party(r), r);
+      } else {
+        std::printf("%s%s not staged: the run %s first\n", what.c_str(), party(r).c_str(),
+                    r.Brought.LeadTicks >= kMostLeadTicks ? "ran out of ticks" : "ended");
+        return;
       }
-  for (const sim::EnemyKind boss : kSolidBosses)
-    for (std::int64_t s = 0; s < options.Seeds; ++s) {
-      const auto seed = static_cast<std::int32_t>(900 + s);
-      int floor = 1;
-      while (floor < 4 && sim::RoomThemes::BossFor(seed, floor) != boss) ++floor;
-      const RunResult r = Play(Staging{.Floor = floor, .Room = 6, .Relics = true}, seed,
-                               options.Ticks, clockCost, options.Repeat, staged);
-      const std::optional<sim::EnemyKind> met = sim::RoomThemes::BossFor(seed, floor);
-      const std::string name = met ? sim::ToString(*met) : std::string("none");
-      std::printf("floor=%d boss=%s relics=2 seed=%d ticks=%" PRId64
-                  " most-alive=%d mean-us=%.2f digest=0x%016" PRIX64 "\n",
-                  floor, name.c_str(), seed, r.Ticks, r.MostAlive,
-                  r.Ticks > 0 ? r.Micros / static_cast<double>(r.Ticks) : 0.0, r.Digest);
       tally(r);
-    }
+    };
+    const std::string relics = progressed ? "" : " relics=2";
+    for (const int floor : kSolidFloors)
+      for (const bool horde : {false, true})
+        for (std::int64_t s = 0; s < options.Seeds; ++s) {
+          const auto seed = static_cast<std::int32_t>(floor * 1000 + (progressed ? 300 : 200) + s +
+                                                      (horde ? 500 : 0));
+          const Staging staging{.Floor = floor,
+                                .Horde = horde,
+                                .Barrels = true,
+                                .Relics = !progressed,
+                                .Progressed = progressed};
+          report("floor=" + std::to_string(floor) +
+                     " horde=" + std::to_string(horde ? kHordeTier : 0) + " barrels=" +
+                     std::to_string(kDemolitionTier) + relics + " seed=" + std::to_string(seed),
+                 Play(staging, seed, options.Ticks, clockCost, options.Repeat, table));
+        }
+    for (const sim::EnemyKind boss : kSolidBosses)
+      for (std::int64_t s = 0; s < options.Seeds; ++s) {
+        const auto seed = static_cast<std::int32_t>(900 + s);
+        const int floor =
+            progressed ? floorOf(seed, boss, kProgressedBossFloor, 1) : floorOf(seed, boss, 1, 4);
+        const Staging staging{
+            .Floor = floor, .Room = 6, .Relics = !progressed, .Progressed = progressed};
+        report("floor=" + std::to_string(floor) + " boss=" + bossName(seed, floor) + relics +
+                   " seed=" + std::to_string(seed),
+               Play(staging, seed, options.Ticks, clockCost, options.Repeat, table));
+      }
+  };
+  solidRooms(false, staged);
+  Table progressed;
+  std::printf(
+      "progressed parties: the generated run played to the floor untimed, then the room staged\n");
+  solidRooms(true, progressed);
   Table played;
   std::printf("played runs: %d seats, from the first room, up to %" PRId64 " ticks each\n", kSeats,
               options.RunTicks);
   for (std::int64_t s = 0; s < options.Runs; ++s) {
     const auto seed = static_cast<std::int32_t>(s + 1);
     const RunResult r = Play(Staging{}, seed, options.RunTicks, clockCost, options.Repeat, played);
-    std::printf("run seed=%d ticks=%" PRId64 " most-alive=%d mean-us=%.2f digest=0x%016" PRIX64
-                "\n",
-                seed, r.Ticks, r.MostAlive,
-                r.Ticks > 0 ? r.Micros / static_cast<double>(r.Ticks) : 0.0, r.Digest);
+    line("run seed=" + std::to_string(seed), r);
     tally(r);
   }
   std::printf("\nreading the clock costs %.2f us, taken off each step\n", clockCost);
@@ -405,8 +498,12 @@ int Run(const Options& options) {
     std::printf("each run played %" PRId64 " times, each tick at its least time\n", options.Repeat);
   Table all;
   Add(all, staged);
+  Add(all, progressed);
   Add(all, played);
-  if (options.Seeds > 0) PrintTable("staged rooms", staged);
+  if (options.Seeds > 0) {
+    PrintTable("staged rooms, fresh parties", staged);
+    PrintTable("staged rooms, progressed parties", progressed);
+  }
   if (options.Runs > 0) PrintTable("played runs", played);
   PrintTable("all runs", all);
   std::printf("\nallocations in steps (besides the event list): %" PRIu64 " in %" PRId64
