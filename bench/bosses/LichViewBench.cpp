@@ -1,7 +1,7 @@
 // The Lich view's after-frame redraw with a live tornado, a chain orb, the
 // stand dome's ring, a charging pair of rime walls with their V band and
-// 200 live grave spikes, and the heap allocations a redraw makes once
-// warmed up.
+// 200 live grave spikes; and in Absolute Winter's gathering and burst; with
+// the heap allocations a redraw makes once warmed up.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -30,28 +30,74 @@ using presentation::LichView;
 using sim::Vec2;
 using Tier = presentation::FeedbackRules::ShakeTier;
 
-void AfterFrame(benchmark::State& state) {
-  sim::RegisterBossFights();
+// A bound Lich over a one-boss world past its opening, stepped a tick a
+// frame on the headless backend.
+struct Stage {
+  Stage() {
+    sim::RegisterBossFights();
+    host.SetStrict(false);
+    platform::StandInAssets::Register();
+    presentation::RegisterTelegraphTemplate();
+    host.Step(1.0 / 30.0);
+    library.Telegraph = presentation::TelegraphTemplateName;
+    sim::EnemyState& body =
+        world.SpawnEnemy(sim::EnemyKind::CatacombBoss, Vec2{}, sim::EnemyModifier::None);
+    world.Boss = std::make_unique<sim::BossState>();
+    sim::BossState& boss = *world.Boss;
+    boss.Kind = sim::EnemyKind::CatacombBoss;
+    boss.EnemyId = body.Id;
+    boss.Encounter = 1;
+    boss.Floor = 1;
+    boss.PhaseChanges = 1;
+    boss.Ai.State = sim::StateId(sim::AiAttack::None, sim::AiStage::Idle);
+    world.Tick = 100;
+    object = &platform::GameObject::Create("Lich Body");
+    object->Transform().SetLocalScale(platform::Vector3(presentation::LichLook::Scale));
+    presentation::LichTemplate::Dress(*object);
+    view = object->GetComponent<LichView>();
+    view->Bind(
+        &loop, body.Id, &library, [](Vec2, Tier, float) {}, [](Vec2, Tier) {});
+  }
+  ~Stage() {
+    platform::Destroy(*object);
+    host.Step(1.0 / 30.0);
+  }
+  sim::BossState& Boss() { return *world.Boss; }
+  void Frame() {
+    ++world.Tick;
+    loop.SetGuestPresentationClocks(world.Tick, world.Tick, world.Tick);
+    host.Step(1.0 / 30.0);
+  }
+  // Times view.Draw alone, counting its heap allocations.
+  template <typename Step>
+  void Run(benchmark::State& state, Step step) {
+    std::uint64_t frames = 0;
+    bench::Allocations = 0;
+    for (auto _ : state) {
+      state.PauseTiming();
+      step();
+      Frame();
+      state.ResumeTiming();
+      bench::Counting = true;
+      view->Draw();
+      bench::Counting = false;
+      ++frames;
+    }
+    state.counters["allocs/frame"] =
+        frames > 0 ? static_cast<double>(bench::Allocations) / static_cast<double>(frames) : 0.0;
+  }
+
   platform::Platform host;
-  host.SetStrict(false);
-  platform::StandInAssets::Register();
-  presentation::RegisterTelegraphTemplate();
-  host.Step(1.0 / 30.0);
   presentation::EffectLibrary library;
-  library.Telegraph = presentation::TelegraphTemplateName;
   sim::SimWorld world{nullptr, 1};
   game::GameLoop loop{&world, nullptr};
-  sim::EnemyState& body =
-      world.SpawnEnemy(sim::EnemyKind::CatacombBoss, Vec2{}, sim::EnemyModifier::None);
-  world.Boss = std::make_unique<sim::BossState>();
-  sim::BossState& boss = *world.Boss;
-  boss.Kind = sim::EnemyKind::CatacombBoss;
-  boss.EnemyId = body.Id;
-  boss.Encounter = 1;
-  boss.Floor = 1;
-  boss.PhaseChanges = 1;
-  boss.Ai.State = sim::StateId(sim::AiAttack::None, sim::AiStage::Idle);
-  world.Tick = 100;
+  platform::GameObject* object = nullptr;
+  LichView* view = nullptr;
+};
+
+void AfterFrame(benchmark::State& state) {
+  Stage stage;
+  sim::BossState& boss = stage.Boss();
   boss.Lich.TornadoId = 5;
   boss.Lich.TornadoAt = Vec2(2, 1);
   boss.Lich.TornadoEndTick = 1 << 30;
@@ -61,42 +107,50 @@ void AfterFrame(benchmark::State& state) {
   boss.Ai.State = sim::StateId(sim::AiAttack::RimeWall, sim::AiStage::Fuse);
   boss.Ai.StateStartTick = 100;
   boss.Ai.StateEndTick = 1 << 30;
-  platform::GameObject& object = platform::GameObject::Create("Lich Body");
-  object.Transform().SetLocalScale(platform::Vector3(presentation::LichLook::Scale));
-  presentation::LichTemplate::Dress(object);
-  LichView& view = *object.GetComponent<LichView>();
-  view.Bind(
-      &loop, body.Id, &library, [](Vec2, Tier, float) {}, [](Vec2, Tier) {});
   for (int i = 0; i < 200; ++i)
-    view.AddSpike(Vec2(i % 20 - 10, i / 20 - 5), 1.0f, {0.0f, 1.0f, 0.0f}, 1e6f, false, false, 0.1f,
-                  0.55f, 0.0f);
+    stage.view->AddSpike(Vec2(i % 20 - 10, i / 20 - 5), 1.0f, {0.0f, 1.0f, 0.0f}, 1e6f, false,
+                         false, 0.1f, 0.55f, 0.0f);
   int x = 0;
-  const auto frame = [&] {
-    ++world.Tick;
+  const auto step = [&] {
     x = (x + 1) % 40;
     boss.Lich.TornadoAt = Vec2(x / 10, 1);
     boss.Lich.ChainAt = Vec2(-3, x / 8);
-    loop.SetGuestPresentationClocks(world.Tick, world.Tick, world.Tick);
-    host.Step(1.0 / 30.0);
   };
-  for (int i = 0; i < 120; ++i) frame();
-  std::uint64_t frames = 0;
-  bench::Allocations = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    frame();
-    state.ResumeTiming();
-    bench::Counting = true;
-    view.Draw();
-    bench::Counting = false;
-    ++frames;
+  for (int i = 0; i < 120; ++i) {
+    step();
+    stage.Frame();
   }
-  state.counters["spikes"] = static_cast<double>(view.Spikes().size());
-  state.counters["allocs/frame"] =
-      frames > 0 ? static_cast<double>(bench::Allocations) / static_cast<double>(frames) : 0.0;
-  platform::Destroy(object);
-  host.Step(1.0 / 30.0);
+  stage.Run(state, step);
+  state.counters["spikes"] = static_cast<double>(stage.view->Spikes().size());
 }
 BENCHMARK(AfterFrame)->Unit(benchmark::kMicrosecond);
+
+// Absolute Winter among the six grave pillars, the light off the seat: its
+// gathering (warning and shadows) or its burst (tint, blast, mist and snow)
+// over and over, each window from its start.
+void WinterFrame(benchmark::State& state) {
+  Stage stage;
+  sim::BossState& boss = stage.Boss();
+  const bool bursting = state.range(0) != 0;
+  boss.Pillars = true;
+  boss.Lich.WinterSeat = Vec2(3, -2);
+  boss.Ai.State = sim::StateId(sim::AiAttack::AbsoluteWinter,
+                               bursting ? sim::AiStage::Bursting : sim::AiStage::Gathering);
+  boss.Ai.StateEndTick = 1 << 30;
+  const int window = bursting ? 60 : 150;
+  const auto step = [&] {
+    if ((stage.world.Tick + 1 - boss.Ai.StateStartTick) % window == 0)
+      boss.Ai.StateStartTick = stage.world.Tick + 1;
+  };
+  boss.Ai.StateStartTick = stage.world.Tick + 1;
+  for (int i = 0; i < 3 * window; ++i) {
+    step();
+    stage.Frame();
+  }
+  stage.Run(state, step);
+  state.counters["mist"] = static_cast<double>(stage.view->TemplateParts().Burst->ParticleCount());
+  state.counters["snow"] = static_cast<double>(stage.view->TemplateParts().Glints->ParticleCount());
+}
+BENCHMARK(WinterFrame)->ArgName("bursting")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

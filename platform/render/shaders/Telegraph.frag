@@ -5,7 +5,7 @@
 //   half angle about +x), 4 ring (_Corner thick; _WallClip keeps it inside a
 //   circle), 5 arena disc, 6 band (a box), 7 ring with holes (a ring),
 //   8 lane clipped to the wall circle (_CapsuleA.xy, radius _Radii.x),
-//   9 pillar shadows across a disc (pillars in _CapsuleA..C, the light
+//   9 arena disc less the pillars' shadows (pillars in _CapsuleA..C, the light
 //   _Radii.xy, length _Radii.z, half width _Radii.w), 10 path of
 //   _PolyPts[i] = (x, y, distance along) with half width _Corner and
 //   _PolyInfo = (count, origin, reach), 11 sector cut at the seat's circle
@@ -101,11 +101,14 @@ float Sector(vec2 p, float r, float c) {
   return max(l, m * sign(cs.y * q.x - cs.x * q.y));
 }
 
+// The rectangle a pillar shelters: from its centre away from the light, with
+// square ends, as the simulation tests it.
 float Shadow(vec2 p, vec2 pillar, vec2 light, float len, float halfWidth) {
   vec2 d = pillar - light;
   d = dot(d, d) > 1e-8 ? normalize(d) : vec2(1.0, 0.0);
-  float h;
-  return Segment(p, pillar, pillar + d * len, h) - halfWidth;
+  vec2 q = p - pillar;
+  vec2 local = vec2(dot(q, d) - 0.5 * len, d.x * q.y - d.y * q.x);
+  return Box(local, vec2(len, 2.0 * halfWidth));
 }
 
 // The path's distance and how far along it the nearest point lies.
@@ -193,8 +196,9 @@ void main() {
     s = min(s, Shadow(p, _CapsuleB.zw, light, len, w));
     s = min(s, Shadow(p, _CapsuleC.xy, light, len, w));
     s = min(s, Shadow(p, _CapsuleC.zw, light, len, w));
-    edge = max(s, length(p) - outer);
-    reach = 1.0;
+    // The arena with the shadows cut out, filling outward from the centre.
+    edge = max(-s, length(p) - outer);
+    reach = clamp(length(p) / max(outer, 1e-3), 0.0, 1.0);
   } else if (shape == 10) {
     int count = clamp(int(_PolyInfo.x + 0.5), 1, 32);
     float at;

@@ -10,12 +10,13 @@
 // shards; the stand raises its dome, the chain lash its orb, the rime
 // walls rise, charge, burst or sink, and the spiral's lanes and lines and
 // the trace's footprints are guided on the floor. After death it rears,
-// trembles and bursts into thrown mesh pieces. The one-off state effects,
-// trace waves and web strike and the winter storm draw nothing here yet;
-// the frost floor keeps its fields but draws nothing yet either. While
-// Absolute Winter gathers and bursts, soft shadows lie behind the grave
-// pillars where the simulation shelters players, and the pillars' own cast
-// shadows are switched off.
+// trembles and bursts into thrown mesh pieces. Blinks, shattered and struck frost, state entries,
+// the opening's beats and rift and phase changes fire one-off bursts. The frost floor keeps its
+// fields but draws nothing yet. While Absolute Winter gathers the
+// arena is warned around the grave pillars' shadow holes; when it bursts
+// the unsheltered floor glows hostile under a blast, mist and snow. Soft
+// shadows lie behind the pillars where the simulation shelters players, and
+// the pillars' own cast shadows are switched off.
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -381,6 +382,43 @@ class LichView final : public platform::Component, public IBossPresence {
   float WallRise() const noexcept { return _wallRise; }
   float WallCharge() const noexcept { return _wallCharge; }
 
+  // ----- One-off effects -----
+  static constexpr float EnterLate = 0.25f;
+  static constexpr int EruptSpikes = 170;
+  static constexpr int EruptBursts = 16;
+  static constexpr float EruptSpacing = 0.9f;
+  static constexpr float EruptBurstEvery = 3.5f;
+  // Seconds into the opening of its three beats: rising, risen, the cast.
+  static const std::array<float, 3>& IntroBeatAt();
+  // Ice along the shattered frost, spread evenly over the whole chain.
+  void Erupt();
+  // The ends of a patch's centre line and its length.
+  static float Centreline(const sim::FrostPatch& patch, sim::Vec2& a, sim::Vec2& b);
+  void Entered(const sim::EnemyState& body, const sim::AiState& clock, float since);
+  void IntroBeats(const sim::EnemyState& body, float since);
+  void Edges(const sim::BossState& state, bool inRift);
+  void HeavyImpact(sim::Vec2 at, float height, float scale);
+  int IntroBeat() const noexcept { return _introBeat; }
+
+  // ----- Winter storm -----
+  static constexpr float WinterBlastSeconds = 0.45f;
+  static constexpr float WinterFadeSeconds = 0.45f;
+  static constexpr float StormFrameCap = 0.1f;
+  // One frame of the burst: the hostile tint with its pulses, the opening
+  // blast of mist and the swirling mist and snow outside the shadows.
+  void WinterStorm(const sim::BossState& s, std::span<const sim::Vec2> pillars, sim::Vec2 light,
+                   float halfWidth, float elapsedTicks);
+  void StormMist(sim::Vec2 spot, platform::Vector3 velocity, float life, float size, float alpha);
+  // A point spread evenly over the disc of 0.88 x radius about the seat.
+  static sim::Vec2 StormSpot(const sim::BossState& s, float radius);
+  // A circling wind about the seat that drifts a little outward; none at it.
+  static platform::Vector3 Swirl(platform::Vector3 seat, platform::Vector3 point, float speed);
+  float StormMistCarry() const noexcept { return _stormMist; }
+  float StormSnowCarry() const noexcept { return _stormSnow; }
+  float BlastMistCarry() const noexcept { return _blastMist; }
+  const std::vector<Shape>& WinterShapes() const noexcept { return _one; }
+  const BossTelegraphs* WinterPainter() const noexcept { return _winter.get(); }
+
   // ----- Winter pillar shadows -----
   static constexpr int WinterShadowCount = 6;
   static constexpr const char* WinterShadowName = "LichWinterShadow";
@@ -390,8 +428,9 @@ class LichView final : public platform::Component, public IBossPresence {
   static constexpr float ShadowLift = 0.015f;
   static constexpr float FootLift = 0.017f;
   static constexpr const char* ShadowColourId = "_Color";
-  // The pillar-shadow hand-over of Absolute Winter, on the shown AI state
-  // at the warning tick.
+  // Absolute Winter on the shown AI state at the warning tick: the arena
+  // telegraphed around the shadow holes while it gathers, the storm while it
+  // bursts, and the hand-over to the pillar shadows.
   void Winter(const sim::BossState& s, const sim::AiState& shown, float tick);
   // Shows, rebuilds and tints the shadows behind up to six pillars away from
   // the light, or hides them all (no pillars, or strength 0.001 or less).
@@ -620,6 +659,16 @@ class LichView final : public platform::Component, public IBossPresence {
   std::vector<Spike> _spikes;
   std::vector<Spike> _spareSpikes;
   std::vector<QueuedSpike> _spikeQueue;
+
+  sim::StateId _stateSeen{};
+  int _stateStartSeen = std::numeric_limits<int>::min();
+  int _introBeat = -1;
+  std::vector<sim::FrostPatch> _erupted;
+
+  std::vector<Shape> _one;
+  float _stormMist = 0.0f;
+  float _stormSnow = 0.0f;
+  float _blastMist = 0.0f;
 
   platform::MaterialPtr _shadowMaterial;
   std::array<platform::Ref<platform::MeshRenderer>, WinterShadowCount> _shadows{};

@@ -139,6 +139,8 @@ void LichView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibrary
   if (_guide == nullptr) _guide = std::make_unique<BossTelegraphs>(prototype, shapes, "LichGuide");
   if (_frost == nullptr) _frost = std::make_unique<LichFrostView>();
   _live.reserve(32);
+  _one.reserve(1);
+  _erupted.reserve(16);
   _lineSpiked.reserve(32);
   _lineReach.reserve(32);
   _lineSeen.reserve(32);
@@ -180,11 +182,6 @@ Vector3 LichView::HandsAt() const {
 void LichView::Hit() {
   if (_dead || _discarded) return;
   _hitAt = Now();
-}
-
-void LichView::OnBlinked(int stage, Vec2 at) {
-  (void)stage;
-  (void)at;
 }
 
 void LichView::OnWindowTick(Vec2 at, int index) {
@@ -235,6 +232,7 @@ void LichView::OnMoment(sim::LichMoment moment, Vec2 at) {
       return Shake(AiAttack::RimeWall, at);
     case M::Shattered:
       if (_frost != nullptr) _frost->OnShattered(Now());
+      Erupt();
       Pulse();
       return Shake(AiAttack::Shatter, at);
     case M::StandStarted:
@@ -257,12 +255,6 @@ void LichView::OnMoment(sim::LichMoment moment, Vec2 at) {
     default:
       return;
   }
-}
-
-// The erupting ice of a struck patch comes with the one-off effects.
-void LichView::OnPatchShattered(Vec2 at, float radius) {
-  (void)at;
-  (void)radius;
 }
 
 void LichView::Die() {
@@ -454,14 +446,13 @@ void LichView::Draw() {
     _wasInRift = inRift;
     _phaseSeen = static_cast<int>(state.Phase);
   }
-  // Rift and phase edges feed the one-off effects.
-  _wasInRift = inRift;
-  _phaseSeen = static_cast<int>(state.Phase);
+  Edges(state, inRift);
   const float sinkRate = inRift ? 1.0f / SinkSeconds() : 1.0f / F(sim::Tuning::BossEmergeSeconds);
   _sunk = Toward(_sunk, inRift ? 1.0f : 0.0f, sinkRate * dt);
   if (EnemyView* enemy = _enemy.Get()) enemy->Dazed = stateId.Stage == AiStage::Staggered;
   const Vec2 centre = _loop->Interpolated(body.Id, body.Position);
   MeasureGlide(state, stateId, centre, dt);
+  Entered(body, clock, since);
 
   const bool windUp = stateId.Stage == AiStage::WindUp && stateId.Attack != AiAttack::None;
   if (windUp && !_loop->OwnsSimulation() && clock.StateStartTick != _confirmedWindStart) {
@@ -471,6 +462,7 @@ void LichView::Draw() {
   const float time = tick * tickSeconds;
   const float introSince = LichLook::IntroSince(clock, state.OpeningIntro(), tick);
   PoseStep(state, clock, phase, since, seconds, time, introSince, windUp, dt);
+  if (introSince >= 0.0f) IntroBeats(body, introSince);
   _conduct = Toward(_conduct, lich.TornadoAlive() ? 1.0f : 0.0f, dt / 0.3f);
   PlaceBody(clock, tick, time, introSince, dt);
   const float burst = introSince >= 0.0f ? LichLook::IntroBurst(introSince) * 1.5f : 0.0f;

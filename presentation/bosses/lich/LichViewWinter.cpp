@@ -1,17 +1,22 @@
-// Absolute Winter's pillar shadows: six soft, dark strips on the floor behind
-// the grave pillars, laid over the rectangles the simulation shelters
-// players in, while the pillars' own engine shadows are switched off so no
-// other shadow reads as shelter.
+// Absolute Winter: the gathering warning over the whole arena but the pillar
+// shadows, the storm of the burst (tint, blast, mist and snow, never inside
+// a shadow), and the pillar shadows themselves: six soft, dark strips on the
+// floor behind the grave pillars, laid over the rectangles the simulation
+// shelters players in, while the pillars' own engine shadows are switched
+// off so no other shadow reads as shelter.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <vector>
 
+#include "game/profile/Preferences.h"
 #include "game/session/GameLoop.h"
 #include "game/world/SimSpace.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
+#include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -20,7 +25,9 @@
 #include "platform/render/shaders/DangerShaders.h"
 #include "presentation/bosses/lich/LichView.h"
 #include "presentation/core/ViewClocks.h"
+#include "presentation/enemies/EnemyLook.h"
 #include "presentation/rooms/RoomView.h"
+#include "sim/bosses/lich/LichPillars.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
@@ -37,7 +44,10 @@ using sim::Vec2;
 
 namespace {
 
+constexpr float Pi = std::numbers::pi_v<float>;
+
 float Clamp01(float v) noexcept { return std::clamp(v, 0.0f, 1.0f); }
+platform::Random& Dice() { return platform::Random::Global(); }
 
 // A vertex colour as the mesh stores it, 8 bits a channel.
 float Byte(float v) noexcept { return std::round(Clamp01(v) * 255.0f) / 255.0f; }
@@ -63,16 +73,120 @@ void LichView::Winter(const sim::BossState& s, const sim::AiState& shown, float 
   const bool winter = shown.State.Attack == AiAttack::AbsoluteWinter;
   const bool gathering = winter && shown.State.Stage == AiStage::Gathering;
   const bool bursting = winter && shown.State.Stage == AiStage::Bursting;
+  const bool inWinter = gathering || bursting;
   float progress = 1.0f;
+  float secondsLeft = 1.0f;
   if (gathering) {
     const float w = sim::ToSingle(sim::BossLadder::UltimateWindUp(s.Floor));
-    progress = w > 0.0f ? Clamp01(StateClock::Since(shown, tick) / w) : 1.0f;
+    const float since = StateClock::Since(shown, tick);
+    progress = w > 0.0f ? Clamp01(since / w) : 1.0f;
+    secondsLeft = std::max(0.0f, w - since);
   }
   const std::span<const Vec2> pillars = s.Pillars ? Pillars(s.Seat) : std::span<const Vec2>();
-  const bool inWinter = gathering || bursting;
-  WinterShadows(inWinter ? pillars : std::span<const Vec2>(), s.Lich.WinterSeat,
+  const Vec2 light = s.Lich.WinterSeat;
+  static const float halfWidth = sim::ToSingle(sim::Tuning::WinterShadowWidth) * 0.5f;
+  static const float length = sim::ToSingle(sim::Tuning::WinterShadowLength);
+  _one.clear();
+  if (gathering)
+    _one.push_back(BossTelegraphs::ArenaShadows(s.Seat, sim::Tuning::BossArenaRadius, pillars,
+                                                light, length, halfWidth));
+  if (BossTelegraphs* painter = _winter.get()) {
+    painter->Telegraph(_one, platform::Color(EnemyLook::TelegraphColour), progress, secondsLeft,
+                       !inWinter && _cancelSeen);
+    painter->BeginPaint();
+    if (bursting)
+      WinterStorm(s, pillars, light, halfWidth, tick - static_cast<float>(shown.StateStartTick));
+    painter->EndPaint();
+  }
+  WinterShadows(inWinter ? pillars : std::span<const Vec2>(), light,
                 gathering ? Clamp01(3.0f * progress) : 1.0f);
   HidePillarShadows(inWinter);
+}
+
+void LichView::WinterStorm(const sim::BossState& s, std::span<const Vec2> pillars, Vec2 light,
+                           float halfWidth, float elapsedTicks) {
+  static const float tickSeconds = sim::ToSingle(sim::Tuning::TickSeconds);
+  static const float window = sim::ToSingle(sim::Tuning::UltimateWindowSeconds);
+  static const float radius = sim::ToSingle(sim::Tuning::BossArenaRadius);
+  static const float length = sim::ToSingle(sim::Tuning::WinterShadowLength);
+  const float t = std::max(0.0f, tickSeconds * elapsedTicks);
+  const float d = Clamp01(t / WinterBlastSeconds);
+  const float e = Clamp01((window - t) / WinterFadeSeconds);
+  const float h = e * e * (3.0f - 2.0f * e);
+  const float reach = std::max(0.3f, radius * (1.0f - (1.0f - d) * (1.0f - d) * (1.0f - d)));
+  const float pulse = LichLook::WinterPulse(elapsedTicks) *
+                      (0.35f + 0.65f * Clamp01(game::Preferences::FlashScale()));
+
+  if (BossTelegraphs* painter = _winter.get())
+    painter->Paint(BossTelegraphs::ArenaShadows(s.Seat, sim::Tuning::BossArenaRadius, pillars,
+                                                light, length, halfWidth),
+                   platform::Color(0.38f, 0.67f, 1.0f, 0.14f * h + 0.17f * pulse), 0.0f, 1.0f,
+                   true);
+
+  const float dt = std::min(platform::Time::DeltaTime(), StormFrameCap);
+  const float seatX = sim::ToSingle(s.Seat.X), seatY = sim::ToSingle(s.Seat.Y);
+  const Vector3 seat = game::SimSpace::ToWorld(s.Seat, 0.0f);
+  platform::ParticleSystem* mist = _parts.Burst.Get();
+  if (d < 1.0f && mist != nullptr) {
+    for (int k = Owed(_blastMist, 260.0f, dt); k > 0; --k) {
+      const float angle = Dice().Range(0.0f, 2.0f * Pi);
+      const float dx = std::cos(angle), dy = std::sin(angle);
+      const float r = reach * Dice().Range(0.75f, 0.95f);
+      const Vec2 at(sim::FromSingle(seatX + dx * r), sim::FromSingle(seatY + dy * r));
+      if (sim::CatacombAttacks::InWinterShadow(s, at)) continue;
+      StormMist(at, Vector3(1.6f * dx, 0.5f, 1.6f * dy), 0.8f, Dice().Range(1.4f, 2.2f), 0.42f);
+    }
+  } else {
+    _blastMist = 0.0f;
+  }
+  if (mist != nullptr)
+    for (int k = Owed(_stormMist, 55.0f * h, dt); k > 0; --k) {
+      const Vec2 at = StormSpot(s, radius);
+      if (sim::CatacombAttacks::InWinterShadow(s, at)) continue;
+      const Vector3 wind =
+          Swirl(seat, game::SimSpace::ToWorld(at, 0.0f), 1.2f) + platform::Axes::Up * 0.15f;
+      StormMist(at, wind, 1.2f, Dice().Range(1.6f, 2.4f), 0.24f + 0.06f * pulse);
+    }
+  if (platform::ParticleSystem* snow = _parts.Glints.Get()) {
+    platform::EmitParams p;
+    for (int k = Owed(_stormSnow, 120.0f * h, dt); k > 0; --k) {
+      const Vec2 at = StormSpot(s, radius);
+      if (sim::CatacombAttacks::InWinterShadow(s, at)) continue;
+      const Vector3 point = game::SimSpace::ToWorld(at, Dice().Range(0.3f, 2.6f));
+      p.Position = point;
+      p.Velocity = Swirl(seat, point, 4.5f) - platform::Axes::Up * 0.8f;
+      p.StartLifetime = Dice().Range(0.5f, 0.8f);
+      snow->Emit(p, 1);
+    }
+  }
+}
+
+void LichView::StormMist(Vec2 spot, Vector3 velocity, float life, float size, float alpha) {
+  platform::ParticleSystem* mist = _parts.Burst.Get();
+  if (mist == nullptr) return;
+  platform::EmitParams p;
+  p.Position = game::SimSpace::ToWorld(spot, Dice().Range(0.2f, 0.8f));
+  p.Velocity = velocity;
+  p.StartLifetime = life;
+  p.StartSize = size;
+  p.StartColor = platform::Color32::From(platform::Color(0.86f, 0.95f, 1.0f, alpha));
+  mist->Emit(p, 1);
+}
+
+Vec2 LichView::StormSpot(const sim::BossState& s, float radius) {
+  const float angle = Dice().Range(0.0f, 2.0f * Pi);
+  const float r = std::sqrt(Dice().Value()) * radius * 0.88f;
+  return {sim::FromSingle(sim::ToSingle(s.Seat.X) + r * std::cos(angle)),
+          sim::FromSingle(sim::ToSingle(s.Seat.Y) + r * std::sin(angle))};
+}
+
+Vector3 LichView::Swirl(Vector3 seat, Vector3 point, float speed) {
+  const Vector3 flat(point.x - seat.x, 0.0f, point.z - seat.z);
+  const float length = std::sqrt(flat.x * flat.x + flat.z * flat.z);
+  if (length <= 0.01f) return Vector3(0.0f);
+  const Vector3 r = flat / length;
+  const Vector3 turn(-r.z, 0.0f, r.x);
+  return (0.1f * r + turn) * speed;
 }
 
 void LichView::WinterShadows(std::span<const Vec2> pillars, Vec2 light, float strength) {
