@@ -1,7 +1,7 @@
 // One frame of the storm looks on the headless backend: a scattering beam
-// at full surge drawing its 12 filaments, and a storm ground of 70 m²
-// throwing its arcs. Each reports the heap allocations a frame makes after
-// warming up.
+// at full surge drawing its 12 filaments, a storm ground of 70 m² throwing
+// its arcs, and a thunder lance charging. Each reports the heap allocations
+// a frame makes after warming up.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -46,8 +46,19 @@ struct Arena {
   }
 };
 
+// A storm effect of player 1's, of radius 1.
+std::shared_ptr<sim::EffectState> Storm(sim::AbilityId source, sim::Body body) {
+  auto effect = std::make_shared<sim::EffectState>();
+  effect->Source = source;
+  effect->Body = body;
+  effect->Element = sim::Element::Storm;
+  effect->OwnerId = 1;
+  effect->Radius = 1;
+  return effect;
+}
+
 void Measure(benchmark::State& state, Arena& arena) {
-  for (int frame = 0; frame < 120; ++frame) arena.backend.Step(kFrame);
+  for (int frame = 0; frame < 600; ++frame) arena.backend.Step(kFrame);
   bench::Allocations = 0;
   std::uint64_t frames = 0;
   bench::Counting = true;
@@ -69,12 +80,7 @@ BENCHMARK(EmptyFrame)->Unit(benchmark::kMicrosecond);
 
 void ScatteringBeamAtFullSurge(benchmark::State& state) {
   Arena arena;
-  auto beam = std::make_shared<sim::EffectState>();
-  beam->Source = sim::AbilityId::ArcBeam;
-  beam->Body = sim::Body::Beam;
-  beam->Element = sim::Element::Storm;
-  beam->OwnerId = 1;
-  beam->Radius = 1;
+  auto beam = Storm(sim::AbilityId::ArcBeam, sim::Body::Beam);
   beam->Length = 8;
   beam->Direction = sim::Vec2(1, 0);
   beam->BeamSpread = 60;
@@ -89,11 +95,7 @@ BENCHMARK(ScatteringBeamAtFullSurge)->Unit(benchmark::kMicrosecond);
 
 void StormGroundOf70SquareMetres(benchmark::State& state) {
   Arena arena;
-  auto zone = std::make_shared<sim::EffectState>();
-  zone->Source = sim::AbilityId::Thunderclap;
-  zone->Body = sim::Body::Zone;
-  zone->Element = sim::Element::Storm;
-  zone->OwnerId = 1;
+  auto zone = Storm(sim::AbilityId::Thunderclap, sim::Body::Zone);
   zone->Radius = sim::SimScalar::FromRaw(sim::SimScalar::Scale * 472 / 100);  // π × 4.72² ≈ 70
   EffectView& view = arena.Show("Effects/Storm/Round", zone);
   Measure(state, arena);
@@ -103,5 +105,16 @@ void StormGroundOf70SquareMetres(benchmark::State& state) {
         child->GameObject().GetComponent<presentation::StormGroundSparks>()->Fired();
 }
 BENCHMARK(StormGroundOf70SquareMetres)->Unit(benchmark::kMicrosecond);
+
+void ChargingLance(benchmark::State& state) {
+  Arena arena;
+  auto lance = Storm(sim::AbilityId::ArcBeam, sim::Body::Burst);
+  lance->Position = sim_testing::At(4, 0);
+  lance->LineHalf = sim::Vec2(3, 0);
+  lance->FireTick = arena.simulation->World().Tick + 20;
+  arena.Show("Effects/Storm/Lance", lance);
+  Measure(state, arena);
+}
+BENCHMARK(ChargingLance)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

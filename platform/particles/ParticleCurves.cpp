@@ -74,13 +74,17 @@ float MinMaxCurve::Evaluate(float time, float lerp) const noexcept {
 
 MinMaxCurve MinMaxCurve::Scaled(float factor) const {
   MinMaxCurve scaled = *this;
-  if (Mode == CurveMode::Constant || Mode == CurveMode::TwoConstants) {
-    scaled.ConstantMin *= factor;
-    scaled.ConstantMax *= factor;
-  } else {
-    scaled.Multiplier *= factor;
-  }
+  scaled.Scale(factor);
   return scaled;
+}
+
+void MinMaxCurve::Scale(float factor) noexcept {
+  if (Mode == CurveMode::Constant || Mode == CurveMode::TwoConstants) {
+    ConstantMin *= factor;
+    ConstantMax *= factor;
+  } else {
+    Multiplier *= factor;
+  }
 }
 
 float MinMaxCurve::Lowest() const noexcept {

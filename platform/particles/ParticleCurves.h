@@ -69,6 +69,8 @@ struct MinMaxCurve {
   // The same kind with every value times `factor`: constants, or the curves'
   // multiplier.
   MinMaxCurve Scaled(float factor) const;
+  // Scaled in place, so a kept curve is rescaled without a copy.
+  void Scale(float factor) noexcept;
   float Lowest() const noexcept;
   float Highest() const noexcept;
   friend bool operator==(const MinMaxCurve&, const MinMaxCurve&) = default;

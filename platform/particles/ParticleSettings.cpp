@@ -56,7 +56,7 @@ void ValidateMain(const MainModule& main) {
   if (main.Duration <= 0.0f) Refuse("Main.Duration", main.Duration, "must be above 0");
   CurveAtLeast("Main.StartLifetime", main.StartLifetime, 0.0f, "must not be negative");
   CurveFinite("Main.StartSpeed", main.StartSpeed);
-  CurveAtLeast("Main.StartSize", main.StartSize, 0.0f, "must not be negative");
+  ValidateStartSize(main.StartSize);
   ValidateStartRotation(main.StartRotation);
   Finite("Main.GravityModifier", main.GravityModifier);
   if (main.MaxParticles < 0)
@@ -67,8 +67,16 @@ void ValidateStartRotation(const MinMaxCurve& rotation) {
   CurveFinite("Main.StartRotation", rotation);
 }
 
+void ValidateStartSize(const MinMaxCurve& size) {
+  CurveAtLeast("Main.StartSize", size, 0.0f, "must not be negative");
+}
+
+void ValidateRateOverTime(const MinMaxCurve& rate) {
+  CurveAtLeast("Emission.RateOverTime", rate, 0.0f, "must not be negative");
+}
+
 void ValidateEmission(const EmissionModule& emission) {
-  CurveAtLeast("Emission.RateOverTime", emission.RateOverTime, 0.0f, "must not be negative");
+  ValidateRateOverTime(emission.RateOverTime);
   for (std::size_t i = 0; i < emission.Bursts.size(); ++i) {
     const Burst& burst = emission.Bursts[i];
     const std::string name = "Emission.Bursts[" + std::to_string(i) + "].";

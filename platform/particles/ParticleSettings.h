@@ -146,8 +146,10 @@ struct ParticleSettings {
 // outside 0..90°, an arc outside 0..360°, a negative noise frequency, or a
 // value that is not finite.
 void ValidateMain(const MainModule& main);
-// The one value of the main settings a shorthand sets.
+// The single values the shorthands set.
 void ValidateStartRotation(const MinMaxCurve& rotation);
+void ValidateStartSize(const MinMaxCurve& size);
+void ValidateRateOverTime(const MinMaxCurve& rate);
 void ValidateEmission(const EmissionModule& emission);
 void ValidateShape(const ShapeModule& shape);
 void ValidateSettings(const ParticleSettings& settings);

@@ -117,9 +117,13 @@ void ParticleSystem::SetMaxParticles(int count) {
 }
 
 void ParticleSystem::SetRateOverTime(MinMaxCurve rate) {
-  EmissionModule emission = _settings.Emission;
-  emission.RateOverTime = std::move(rate);
-  SetEmission(std::move(emission));
+  ValidateRateOverTime(rate);
+  _settings.Emission.RateOverTime = std::move(rate);
+}
+
+void ParticleSystem::SetStartSize(const MinMaxCurve& size) {
+  ValidateStartSize(size);
+  _settings.Main.StartSize = size;
 }
 
 void ParticleSystem::SetEmissionEnabled(bool enabled) { _settings.Emission.Enabled = enabled; }

@@ -69,7 +69,11 @@ class ParticleSystem final : public Renderer {
   void SetRendererModule(ParticleRendererModule module);
   // Shorthands that check and set one value.
   void SetMaxParticles(int count);
+  // Set in place: views set a rate or a size every frame, and a copy of a
+  // whole module would allocate its curves and bursts.
   void SetRateOverTime(MinMaxCurve rate);
+  // Copied into the kept curve, reusing its keys' storage.
+  void SetStartSize(const MinMaxCurve& size);
   void SetEmissionEnabled(bool enabled);
   void SetStartRotation(MinMaxCurve rotation);
 

@@ -476,6 +476,15 @@ void EffectView::Place() {
       break;
     }
     case Body::Beam: {
+      // A beam on its caster rides the caster's drawn hand. From its own
+      // pose it would lead the caster on its first tick, which has no pose
+      // before it.
+      if (!still && _loop != nullptr) {
+        const sim::SimWorld* world = EventWorld();
+        const sim::PlayerState* owner = world != nullptr ? world->FindPlayer(s.OwnerId) : nullptr;
+        if (owner != nullptr && owner->Alive() && owner->Position == s.Position)
+          point = _loop->Interpolated(owner->Id, owner->Position);
+      }
       sim::Vec2 facing = s.Direction;
       if (!_ended && _loop != nullptr)
         facing = _loop->OwnsSimulation()

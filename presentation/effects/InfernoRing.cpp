@@ -11,6 +11,7 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Material.h"
 #include "presentation/core/ParticleSizes.h"
+#include "presentation/looks/UltimateStages.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 
@@ -23,8 +24,6 @@ constexpr float Pi = 3.14159265f;
 constexpr float RingFadeSeconds = 0.4f;
 // Radians a sector's lean moves before its start rotation is rewritten.
 constexpr float LeanStep = 0.01f;
-
-float Clamp01(float v) noexcept { return std::clamp(v, 0.0f, 1.0f); }
 
 float Toward(float value, float target, float step) noexcept {
   return value > target ? std::max(target, value - step) : std::min(target, value + step);
@@ -134,8 +133,7 @@ int InfernoRing::Tongues(float radius) noexcept {
 }
 
 float InfernoRing::SwellAt(float age, float seconds) noexcept {
-  const float grown = seconds <= 0.0f ? 1.0f : Clamp01(age / seconds);
-  return grown * 0.85f + 0.15f;
+  return UltimateStages::Swell(age, seconds) * 0.85f + 0.15f;
 }
 
 void InfernoRing::OnEnable() {

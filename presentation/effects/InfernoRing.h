@@ -110,6 +110,7 @@ class InfernoRing final : public platform::Component {
   // The curtain while built, else none.
   const RingCurtain* Band() const noexcept { return _band.get(); }
 
+  float Age() const noexcept { return _age; }
   float Turn() const noexcept { return _turn; }
   float Fade() const noexcept { return _fade; }
   float Swell() const noexcept { return _swell; }

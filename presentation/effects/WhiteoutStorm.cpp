@@ -10,6 +10,7 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Material.h"
 #include "presentation/effects/InfernoRing.h"
+#include "presentation/looks/UltimateStages.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/tuning/TuningCore.h"
@@ -60,7 +61,7 @@ int WhiteoutStorm::BurstCount(float ownerAlpha, int count) noexcept {
 }
 
 float WhiteoutStorm::SwellAt(float age, float seconds) noexcept {
-  const float s = seconds <= 0.0f ? 1.0f : Clamp01(age / seconds);
+  const float s = UltimateStages::Swell(age, seconds);
   return (3.0f * s * s - 2.0f * s * s * s) * 0.85f + 0.15f;
 }
 

@@ -61,6 +61,7 @@ class WhiteoutStorm final : public platform::Component {
   // From 15 % to full size, eased, over the swell time.
   static float SwellAt(float age, float seconds) noexcept;
 
+  float Age() const noexcept { return _age; }
   float Fade() const noexcept { return _fade; }
   float Swell() const noexcept { return _swell; }
   int WavesSeen() const noexcept { return _wavesSeen; }

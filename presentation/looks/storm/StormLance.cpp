@@ -97,14 +97,17 @@ void StormLance::OnAfterFrame() {
       platform::ParticleSystem* system = Gather[i].Get();
       if (system == nullptr) continue;
       const float rate = i < GatherRates.size() ? GatherRates[i] : DefaultGatherRate;
-      platform::EmissionModule emission = system->Emission();
-      emission.RateOverTime = platform::MinMaxCurve(GatherRate(rate, progress));
-      system->SetEmission(emission);
+      system->SetRateOverTime(GatherRate(rate, progress));
     }
     if (platform::ParticleSystem* glow = Glow.Get()) {
-      platform::MainModule main = glow->Main();
-      main.StartSize.Multiplier = GlowSize(progress);
-      glow->SetMain(main);
+      if (!_glowRead) {
+        _glowSize = glow->Main().StartSize;
+        _glowRead = true;
+      }
+      // The authored size times the charge's factor, constants or curves.
+      _glowScaled = _glowSize;
+      _glowScaled.Scale(GlowSize(progress));
+      glow->SetStartSize(_glowScaled);
     }
     return;
   }

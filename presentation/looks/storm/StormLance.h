@@ -67,7 +67,11 @@ class StormLance final : public platform::Component {
   std::unique_ptr<BoltLines> _second;
   float _firedFor = -1.0f;
   float _nextJag = 0.0f;
-  float _glowSize = -1.0f;
+  // The glow's authored start size, read once, and the scaled copy the
+  // charge writes each frame (kept so the write reuses its storage).
+  bool _glowRead = false;
+  platform::MinMaxCurve _glowSize;
+  platform::MinMaxCurve _glowScaled;
 };
 
 }  // namespace presentation

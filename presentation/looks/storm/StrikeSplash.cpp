@@ -22,8 +22,7 @@ float StrikeSplash::Strength(float age) noexcept {
 void StrikeSplash::OnCreate() {
   if (View.Get() == nullptr) View = GetComponent<EffectView>();
   if (platform::Renderer* ring = Ring.Get()) ring->SetEnabled(false);
-  if (const platform::ParticleSystem* pulse = Pulse.Get())
-    _pulseBaseSize = pulse->Main().StartSize.Multiplier;
+  if (const platform::ParticleSystem* pulse = Pulse.Get()) _pulseSize = pulse->Main().StartSize;
 }
 
 void StrikeSplash::SizePulse(const sim::EffectState& state) {
@@ -32,11 +31,11 @@ void StrikeSplash::SizePulse(const sim::EffectState& state) {
 
 void StrikeSplash::SizePulse(float radius) {
   platform::ParticleSystem* pulse = Pulse.Get();
-  if (pulse == nullptr || !(radius > 0.0f) || !(AuthoredRadius > 0.0f) || !(_pulseBaseSize > 0.0f))
+  if (pulse == nullptr || !(radius > 0.0f) || !(AuthoredRadius > 0.0f) ||
+      !(_pulseSize.Highest() > 0.0f))
     return;
-  platform::MainModule main = pulse->Main();
-  main.StartSize.Multiplier = _pulseBaseSize * radius / AuthoredRadius;
-  pulse->SetMain(main);
+  // The authored size, constants or curves, grown to the splash.
+  pulse->SetStartSize(_pulseSize.Scaled(radius / AuthoredRadius));
 }
 
 void StrikeSplash::OnAfterFrame() {
@@ -77,7 +76,7 @@ void StrikeSplash::RegisterCopyHook() {
         to.Pulse = map.Map(from.Pulse);
         if (platform::Renderer* ring = to.Ring.Get()) ring->SetEnabled(false);
         if (const platform::ParticleSystem* pulse = to.Pulse.Get())
-          to._pulseBaseSize = pulse->Main().StartSize.Multiplier;
+          to._pulseSize = pulse->Main().StartSize;
       });
 }
 

@@ -38,7 +38,8 @@ class StrikeSplash final : public platform::Component {
   void OnAfterFrame() override;
 
  private:
-  float _pulseBaseSize = 0.0f;
+  // The pulse's authored start size, which the splash scales.
+  platform::MinMaxCurve _pulseSize{0.0f};
   platform::PropertyBlock _block;
   float _age = -1.0f;
   float _radius = 0.0f;

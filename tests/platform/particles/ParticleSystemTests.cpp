@@ -240,6 +240,10 @@ TEST(ParticleSettingsRange, OutOfRangeSettingsAreRefusedByNameAndChangeNothing) 
          p.SetMain(m);
        }},
       {"Main.MaxParticles", [](ParticleSystem& p) { p.SetMaxParticles(-1); }},
+      {"Main.StartSize",
+       [](ParticleSystem& p) {
+         p.SetStartSize({0.5f, -0.1f});
+       }},
       {"Main.Duration",
        [](ParticleSystem& p) {
          MainModule m = p.Main();

@@ -6,10 +6,8 @@
 #include <memory>
 #include <variant>
 
-#include "game/session/GameLoop.h"
 #include "platform/assets/Assets.h"
 #include "platform/assets/Templates.h"
-#include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
@@ -19,7 +17,7 @@
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/records/EffectState.h"
-#include "tests/support/WorldBuilder.h"
+#include "tests/presentation/effects/EffectRecordFixture.h"
 
 namespace {
 
@@ -28,7 +26,7 @@ using namespace presentation::BlastFill;
 using platform::ParticleSystem;
 using platform::Vector2;
 
-constexpr double kFrame = 1.0 / 60.0;
+using effects_testing::kFrame;
 
 TEST(BlastFill, PureRules) {
   EXPECT_EQ(BlastFillMultiplier(Vector2(2.0f, 2.0f)), 1.0f);
@@ -68,15 +66,8 @@ TEST(BlastFill, PureRules) {
   EXPECT_EQ(PointInCapsule(Vector2(0.0f), 1.0f, 0.0f, 0.0f, 0.5f), Vector2(0.0f));
 }
 
-class BlastFillViewTest : public ::testing::Test {
+class BlastFillViewTest : public effects_testing::EffectRecordTest {
  protected:
-  void SetUp() override {
-    RegisterEffectAssets();
-    simulation = sim_testing::WorldBuilder().Player(sim_testing::At(0, 0)).Build();
-    loop = std::make_unique<game::GameLoop>(simulation.get());
-    host.Step(kFrame);
-  }
-
   sim::EffectState& Burst(sim::AbilityId source, sim::Vec2 lineHalf) {
     auto burst = std::make_shared<sim::EffectState>();
     burst->Source = source;
@@ -93,10 +84,6 @@ class BlastFillViewTest : public ::testing::Test {
     const auto& bursts = system.Settings().Emission.Bursts;
     return bursts.empty() ? -1 : static_cast<int>(bursts.front().Count.ConstantMax);
   }
-
-  platform::Platform host;
-  std::unique_ptr<sim::Simulation> simulation;
-  std::unique_ptr<game::GameLoop> loop;
 };
 
 TEST_F(BlastFillViewTest, AFireWallBurstFillsItsCapsuleWithARippleAndFlashesItsFootprint) {

@@ -7,9 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "game/session/GameLoop.h"
 #include "platform/assets/Assets.h"
-#include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Renderer.h"
@@ -17,22 +15,19 @@
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "sim/core/records/EffectState.h"
-#include "tests/support/WorldBuilder.h"
+#include "tests/presentation/effects/EffectRecordFixture.h"
 
 namespace {
 
 using namespace presentation;
 using platform::Color;
 
-constexpr double kFrame = 1.0 / 60.0;
+using effects_testing::kFrame;
 
-class HeldLayersTest : public ::testing::Test {
+class HeldLayersTest : public effects_testing::EffectRecordTest {
  protected:
   void SetUp() override {
-    RegisterEffectAssets();
-    simulation = sim_testing::WorldBuilder().Player(sim_testing::At(0, 0)).Build();
-    loop = std::make_unique<game::GameLoop>(simulation.get());
-    host.Step(kFrame);
+    EffectRecordTest::SetUp();
     root = &platform::GameObject::Create("Area");
   }
   void TearDown() override {
@@ -99,9 +94,6 @@ class HeldLayersTest : public ::testing::Test {
     return std::get<platform::Vector4>(*renderer.GetPropertyBlock().Get("_Color"));
   }
 
-  platform::Platform host;
-  std::unique_ptr<sim::Simulation> simulation;
-  std::unique_ptr<game::GameLoop> loop;
   platform::GameObject* root = nullptr;
 };
 

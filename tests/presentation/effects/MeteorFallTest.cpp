@@ -8,7 +8,6 @@
 #include "game/session/GameLoop.h"
 #include "platform/assets/Assets.h"
 #include "platform/assets/Templates.h"
-#include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Renderer.h"
@@ -16,24 +15,17 @@
 #include "presentation/effects/MeteorFall.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "sim/core/records/EffectState.h"
-#include "tests/support/WorldBuilder.h"
+#include "tests/presentation/effects/EffectRecordFixture.h"
 
 namespace {
 
 using namespace presentation;
 using platform::Vector3;
 
-constexpr double kFrame = 1.0 / 60.0;
+using effects_testing::kFrame;
 
-class MeteorFallTest : public ::testing::Test {
+class MeteorFallTest : public effects_testing::EffectRecordTest {
  protected:
-  void SetUp() override {
-    RegisterEffectAssets();
-    simulation = sim_testing::WorldBuilder().Player(sim_testing::At(0, 0)).Build();
-    loop = std::make_unique<game::GameLoop>(simulation.get());
-    host.Step(kFrame);
-  }
-
   sim::EffectState& Meteor(sim::Vec2 at) {
     auto meteor = std::make_shared<sim::EffectState>();
     meteor->Source = sim::AbilityId::Meteor;
@@ -52,10 +44,6 @@ class MeteorFallTest : public ::testing::Test {
     object.GetComponent<EffectView>()->Show(loop.get(), meteor, 1.0f);
     return object;
   }
-
-  platform::Platform host;
-  std::unique_ptr<sim::Simulation> simulation;
-  std::unique_ptr<game::GameLoop> loop;
 };
 
 TEST_F(MeteorFallTest, AMeteorOfRadiusThreeDrawsItsRockAndAGrowingShadow) {

@@ -2,144 +2,65 @@
 // through the loop on the headless backend. With the catalogue's storm
 // looks drawn for every effect, the orb arcing to what it strikes and a
 // Tempest reach under the caster, the world hashes tick for tick as it does
-// with no looks at all: the looks draw only from the platform's random.
+// with no looks at all: the looks draw only from the platform's random. And
+// every frame the lines follow the spells as the loop draws them.
 #include <gtest/gtest.h>
 
-#include <cstddef>
+#include <algorithm>
 #include <cstdint>
-#include <map>
-#include <memory>
-#include <optional>
-#include <span>
 #include <vector>
 
-#include "game/session/GameLoop.h"
+#include "game/world/SimSpace.h"
 #include "net/wire/WorldHash.h"
-#include "platform/assets/Templates.h"
 #include "platform/backend/headless/Platform.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/Objects.h"
-#include "platform/core/Ref.h"
-#include "presentation/effects/ArcHopView.h"
-#include "presentation/effects/EffectLibrary.h"
-#include "presentation/effects/EffectMoments.h"
+#include "platform/core/Transform.h"
+#include "platform/render/LineRenderer.h"
+#include "presentation/core/BoltLines.h"
 #include "presentation/effects/EffectView.h"
-#include "presentation/effects/catalogue/EffectCatalogue.h"
-#include "presentation/enemies/EnemyView.h"
 #include "presentation/looks/storm/StormBeam.h"
 #include "presentation/looks/storm/StormBolt.h"
 #include "presentation/looks/storm/StormOrb.h"
-#include "presentation/looks/storm/TempestReach.h"
-#include "sim/core/SimEvent.h"
+#include "sim/core/SimScalarFloat.h"
 #include "sim/core/records/EffectState.h"
-#include "sim/core/records/EnemyState.h"
-#include "tests/support/CasterArena.h"
+#include "sim/core/records/PlayerState.h"
+#include "tests/presentation/support/StormCast.h"
 
 namespace {
 
 using namespace presentation;
-using sim::AbilityId;
-using sim::Buttons;
+using platform::Vector3;
+using presentation_testing::StormCast;
 
-constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kTicks = 300;
+constexpr float kMillimetre = 0.001f;
 
-// The beam for 40 frames, then the bolt, then the orb, then a rest.
-Buttons Held(int frame) {
-  switch ((frame / 40) % 4) {
-    case 0:
-      return Buttons::Primary;
-    case 1:
-      return Buttons::Secondary;
-    case 2:
-      return Buttons::SlotQ;
-    default:
-      return Buttons::None;
-  }
-}
-
-struct Drawn {
+struct Cast {
   std::vector<std::uint64_t> Hashes;
-  int Beams = 0;
-  int Bolts = 0;
-  int Orbs = 0;
-  int OrbStrikes = 0;
-  int OrbArcs = 0;
+  int Beams = 0, Bolts = 0, Orbs = 0, OrbStrikes = 0, OrbArcs = 0;
 };
 
-Drawn CastThrough(bool looks) {
+Cast CastThrough(bool looks) {
   platform::Platform host;
-  RegisterEffectAssets();
-  const std::shared_ptr<const EffectLibrary> library = EffectCatalogue();
-  sim_testing::CasterArena a(
-      sim_testing::WorldBuilder()
-          .Player(sim_testing::At(0, 0), AbilityId::ArcBeam, AbilityId::ArcLightning)
-          .Enemy(sim::EnemyKind::Dummy, sim_testing::At(5, 0))
-          .Enemy(sim::EnemyKind::Dummy, sim_testing::At(6, 2))
-          .Enemy(sim::EnemyKind::Dummy, sim_testing::At(4, -2))
-          .Build());
-  a.Player.Slots[2] = AbilityId::LightningOrb;
-  game::GameLoop loop(a.Sim.get());
-  std::map<int, platform::Ref<EffectView>> effects;
-  std::map<int, platform::Ref<EnemyView>> enemies;
-  if (looks) {
-    for (const auto& enemy : a.World.Enemies) {
-      platform::GameObject& body = platform::GameObject::Create("Dummy");
-      auto& view = body.AddComponent<EnemyView>();
-      view.Bind(&loop, enemy->Id);
-      enemies[enemy->Id] = &view;
-    }
-    if (platform::GameObject* made = platform::Assets::Instantiate(library->TempestReach))
-      made->GetComponent<TempestReach>()->Bind(&loop, a.Player.Id, 1.0f);
+  StormCast cast(looks);
+  Cast out;
+  const int last = cast.Arena.World.Tick + kTicks;
+  while (cast.Arena.World.Tick < last) {
+    const int before = cast.Arena.World.Tick;
+    cast.Advance();
+    host.Step(StormCast::Frame);
+    if (cast.Arena.World.Tick != before) out.Hashes.push_back(net::WorldHash::Of(cast.Arena.World));
   }
-  Drawn drawn;
-  sim::PlayerCommand command;
-  const auto commands = [&]() -> std::optional<std::span<const sim::PlayerCommand>> {
-    return std::span<const sim::PlayerCommand>(&command, 1);
-  };
-  const int last = a.World.Tick + kTicks;
-  for (int frame = 0; a.World.Tick < last; ++frame) {
-    command =
-        sim::PlayerCommand(a.Player.Id, {}, sim_testing::At(5, 0), Held(frame), std::nullopt, {});
-    const int before = a.World.Tick;
-    loop.Advance(kFrame, commands);
-    for (const sim::SimEvent& e : loop.FrameEvents()) {
-      if (!looks) break;
-      if (e.Type == sim::SimEventType::EffectSpawned) {
-        const sim::EffectState* state = loop.FindEffect(e.Subject);
-        if (state == nullptr) continue;
-        const std::string& name = library->For(*state, &a.World);
-        platform::GameObject* made = name.empty() ? nullptr : platform::Assets::Instantiate(name);
-        EffectView* view = made != nullptr ? made->GetComponent<EffectView>() : nullptr;
-        if (view == nullptr) continue;
-        view->Show(&loop, *state, 1.0f);
-        effects[e.Subject] = view;
-        drawn.Beams += view->GetComponent<StormBeam>() != nullptr;
-        drawn.Bolts += view->GetComponent<StormBolt>() != nullptr;
-        drawn.Orbs += view->GetComponent<StormOrb>() != nullptr;
-      } else if (e.Type == sim::SimEventType::EffectEnded) {
-        if (EffectView* view = effects[e.Subject].Get()) view->End();
-      } else if (e.Type == sim::SimEventType::EnemyHit) {
-        const EffectView* view = effects[e.Other].Get();
-        const sim::EffectState* state = view != nullptr ? view->State() : nullptr;
-        const bool orb = state != nullptr && state->IsOrb() && !state->Dead;
-        const std::size_t arcs = platform::Objects::FindAll<ArcHopView>().size();
-        EffectMoments::AreaStruck(view, enemies[e.Subject].Get());
-        if (orb) {
-          ++drawn.OrbStrikes;
-          drawn.OrbArcs += static_cast<int>(platform::Objects::FindAll<ArcHopView>().size() - arcs);
-        }
-      }
-    }
-    host.Step(kFrame);
-    if (a.World.Tick != before) drawn.Hashes.push_back(net::WorldHash::Of(a.World));
-  }
-  return drawn;
+  out.Beams = cast.Beams;
+  out.Bolts = cast.Bolts;
+  out.Orbs = cast.Orbs;
+  out.OrbStrikes = cast.OrbStrikes;
+  out.OrbArcs = cast.OrbArcs;
+  return out;
 }
 
 TEST(StormLooksHash, TheWorldHashesTheSameWithTheStormLooksOnAsOff) {
-  const Drawn off = CastThrough(false);
-  const Drawn on = CastThrough(true);
+  const Cast off = CastThrough(false);
+  const Cast on = CastThrough(true);
   EXPECT_GE(on.Beams, 1);
   EXPECT_GE(on.Bolts, 1);
   EXPECT_GE(on.Orbs, 1);
@@ -148,6 +69,66 @@ TEST(StormLooksHash, TheWorldHashesTheSameWithTheStormLooksOnAsOff) {
   EXPECT_EQ(on.OrbArcs, on.OrbStrikes);
   ASSERT_GE(off.Hashes.size(), 100u);
   EXPECT_EQ(off.Hashes, on.Hashes);
+}
+
+// The end of a drawn line, in world space.
+Vector3 End(const platform::LineRenderer& line, bool first) {
+  const Vector3 at = first ? line.Positions().front() : line.Positions().back();
+  return line.UseWorldSpace() ? at : line.Transform().TransformPoint(at);
+}
+
+float Off(Vector3 a, Vector3 b) { return glm::length(a - b); }
+
+TEST(StormLooksHash, EveryFrameTheLinesFollowTheSpellsAsTheLoopDrawsThem) {
+  platform::Platform host;
+  StormCast cast(true);
+  const sim::PlayerState& caster = cast.Arena.Player;
+  int beamFrames = 0, boltFrames = 0, orbFrames = 0;
+  float handMoved = 0.0f;
+  Vector3 lastHand(0.0f);
+  const int last = cast.Arena.World.Tick + kTicks;
+  while (cast.Arena.World.Tick < last) {
+    cast.Advance();
+    host.Step(StormCast::Frame);
+    const game::GameLoop& loop = cast.Loop;
+    for (const auto& [id, ref] : cast.Effects) {
+      const EffectView* view = ref.Get();
+      const sim::EffectState* state = view != nullptr ? view->State() : nullptr;
+      if (state == nullptr || state->Dead || view->Ended()) continue;
+      const Vector3 drawn = game::SimSpace::ToWorld(loop.Interpolated(id, state->Position), 0.0f);
+      if (const auto* beam = view->GetComponent<StormBeam>()) {
+        const platform::LineRenderer& spine = *beam->Spine()->Core();
+        ASSERT_TRUE(spine.Enabled()) << "frame " << cast.Frames();
+        const Vector3 hand = game::SimSpace::ToWorld(loop.Interpolated(caster.Id, caster.Position),
+                                                     EffectView::BeamHeight);
+        const Vector3 tip = hand + view->Transform().Forward() * sim::ToSingle(state->Length);
+        EXPECT_LE(Off(hand, End(spine, true)), kMillimetre) << "hand, frame " << cast.Frames();
+        EXPECT_LE(Off(tip, End(spine, false)), kMillimetre) << "tip, frame " << cast.Frames();
+        if (beamFrames++ > 0) handMoved = std::max(handMoved, Off(hand, lastHand));
+        lastHand = hand;
+      }
+      if (const auto* bolt = view->GetComponent<StormBolt>()) {
+        ASSERT_NE(bolt->Line(), nullptr);
+        const Vector3 head = drawn + Vector3(0.0f, EffectView::ProjectileHeight, 0.0f);
+        EXPECT_LE(Off(head, End(*bolt->Line()->Core(), false)), kMillimetre)
+            << "bolt " << id << ", frame " << cast.Frames();
+        ++boltFrames;
+      }
+      if (const auto* orb = view->GetComponent<StormOrb>()) {
+        ASSERT_NE(orb->Ball.Get(), nullptr);
+        // The ball jitters about its place over the drawn effect.
+        const Vector3 place = drawn + Vector3(0.0f, EffectView::GroundHeight + orb->Scale(), 0.0f);
+        EXPECT_LE(Off(place, orb->Ball->Position()), orb->Jitter * orb->Scale() + kMillimetre)
+            << "orb " << id << ", frame " << cast.Frames();
+        ++orbFrames;
+      }
+    }
+  }
+  EXPECT_GE(beamFrames, 30);
+  EXPECT_GE(boltFrames, 10);
+  EXPECT_GE(orbFrames, 10);
+  // The caster walks while it holds the beam: the hand moves under it.
+  EXPECT_GT(handMoved, 0.01f);
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <numbers>
 #include <variant>
 
-#include "game/session/GameLoop.h"
 #include "game/world/SimSpace.h"
 #include "platform/assets/Assets.h"
 #include "platform/assets/Templates.h"
@@ -42,6 +41,7 @@
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
+#include "tests/presentation/effects/EffectRecordFixture.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace {
@@ -53,7 +53,7 @@ using sim::Body;
 using sim::EffectState;
 using sim::Element;
 
-constexpr double kFrame = 1.0 / 60.0;
+using effects_testing::kFrame;
 
 void ExpectNear(Vector3 expected, Vector3 actual, float tolerance = 0.001f) {
   EXPECT_NEAR(glm::length(expected - actual), 0.0f, tolerance)
@@ -63,22 +63,21 @@ void ExpectNear(Vector3 expected, Vector3 actual, float tolerance = 0.001f) {
 
 bool Shown(const BoltLines* line) { return line != nullptr && line->Core()->Enabled(); }
 
-class StormLooksTest : public ::testing::Test {
+class StormLooksTest : public effects_testing::EffectRecordTest {
  protected:
-  void SetUp() override {
-    RegisterEffectAssets();
-    simulation = sim_testing::WorldBuilder().Player(sim_testing::At(0, 0)).Build();
-    loop = std::make_unique<game::GameLoop>(simulation.get());
-    host.Step(kFrame);
-  }
-
-  EffectState& Beam(int length) {
+  // A storm effect of player 1's, of radius 1.
+  static std::shared_ptr<EffectState> Storm(AbilityId source, Body body) {
     auto effect = std::make_shared<EffectState>();
-    effect->Source = AbilityId::ArcBeam;
-    effect->Body = Body::Beam;
+    effect->Source = source;
+    effect->Body = body;
     effect->Element = Element::Storm;
     effect->OwnerId = 1;
     effect->Radius = 1;
+    return effect;
+  }
+
+  EffectState& Beam(int length) {
+    auto effect = Storm(AbilityId::ArcBeam, Body::Beam);
     effect->Length = length;
     effect->Direction = sim::Vec2(1, 0);
     effect->Position = sim_testing::At(1, 2);
@@ -87,11 +86,7 @@ class StormLooksTest : public ::testing::Test {
 
   // A moving storm orb of the radius, shown at the owner alpha.
   EffectView& Orb(int radius, float ownerAlpha, EffectState*& out) {
-    auto effect = std::make_shared<EffectState>();
-    effect->Source = AbilityId::LightningOrb;
-    effect->Body = Body::Zone;
-    effect->Element = Element::Storm;
-    effect->OwnerId = 1;
+    auto effect = Storm(AbilityId::LightningOrb, Body::Zone);
     effect->Radius = radius;
     effect->Speed = 4;
     effect->Velocity = sim::Vec2(4, 0);
@@ -101,6 +96,15 @@ class StormLooksTest : public ::testing::Test {
     view->Show(loop.get(), *out, ownerAlpha);
     host.Step(kFrame);
     return *view;
+  }
+
+  // A thunder lance from (1, 0) to (7, 0) that fires in `fireIn` ticks.
+  EffectState& Lance(int fireIn) {
+    auto effect = Storm(AbilityId::ArcBeam, Body::Burst);
+    effect->Position = sim_testing::At(4, 0);
+    effect->LineHalf = sim::Vec2(3, 0);
+    effect->FireTick = simulation->World().Tick + fireIn;
+    return simulation->World().AddEffect(effect);
   }
 
   StormBeam& Show(EffectState& beam) {
@@ -113,10 +117,6 @@ class StormLooksTest : public ::testing::Test {
   static Vector3 At(sim::Vec2 point) {
     return game::SimSpace::ToWorld(point, EffectView::BeamHeight);
   }
-
-  platform::Platform host;
-  std::unique_ptr<sim::Simulation> simulation;
-  std::unique_ptr<game::GameLoop> loop;
 };
 
 TEST_F(StormLooksTest, TheSpineRunsFromTheHandToTheTipAndFollowsTheBeam) {
@@ -300,18 +300,26 @@ TEST(StormLanceRules, ChargeBoostsCapAndTheStrikeFlickersThenThins) {
   EXPECT_FLOAT_EQ(StormLance::SpearWidth(0.42f, 5.0f), 0.42f * 0.55f);
 }
 
+TEST_F(StormLooksTest, AChargingLanceSwellsItsGlowAndGatherFromTheAuthoredSizeAndRate) {
+  // Far from firing the charge is 0; at its fire tick it is full.
+  for (const int toFire : {10000, 0}) {
+    EffectState& state = Lance(toFire);
+    auto* view = platform::Assets::Instantiate("Effects/Storm/Lance")->GetComponent<EffectView>();
+    StormLance& look = *view->GetComponent<StormLance>();
+    const platform::MinMaxCurve authored = look.Glow->Main().StartSize;
+    view->Show(loop.get(), state, 1.0f);
+    for (int frame = 0; frame < 3; ++frame) host.Step(kFrame);
+    const float factor = toFire > 0 ? 0.3f : 1.3f;
+    EXPECT_EQ(look.Glow->Main().StartSize, authored.Scaled(factor)) << toFire;
+    EXPECT_FLOAT_EQ(look.Gather[0]->Emission().RateOverTime.Evaluate(0.0f),
+                    look.GatherRates[0] * (toFire > 0 ? 0.3f : 1.4f))
+        << toFire;
+  }
+}
+
 TEST_F(StormLooksTest, AFiredLanceStrikesAlongItsLineAndAnUnfiredOneNever) {
   auto lance = [&](sim::EndReason reason) -> StormLance& {
-    auto effect = std::make_shared<EffectState>();
-    effect->Source = AbilityId::ArcBeam;
-    effect->Body = Body::Burst;
-    effect->Element = Element::Storm;
-    effect->OwnerId = 1;
-    effect->Radius = 1;
-    effect->Position = sim_testing::At(4, 0);
-    effect->LineHalf = sim::Vec2(3, 0);
-    effect->FireTick = simulation->World().Tick + 10;
-    EffectState& state = simulation->World().AddEffect(effect);
+    EffectState& state = Lance(10);
     auto* view = platform::Assets::Instantiate("Effects/Storm/Lance")->GetComponent<EffectView>();
     view->Show(loop.get(), state, 1.0f);
     host.Step(kFrame);
@@ -503,9 +511,7 @@ class StormGroundLooksTest : public StormLooksTest {
                            platform::Assets::Find<platform::Material>("Effects/Ground"));
       auto& pulse = platform::GameObject::Create("Pulse", &root.Transform())
                         .AddComponent<platform::ParticleSystem>();
-      platform::MainModule main = pulse.Main();
-      main.StartSize.Multiplier = 0.5f;
-      pulse.SetMain(main);
+      pulse.SetStartSize(0.5f);
       auto& splash = root.AddComponent<StrikeSplash>();
       splash.Ring = &ring;
       splash.Pulse = &pulse;
@@ -538,7 +544,7 @@ TEST_F(StormGroundLooksTest, AStrikeSplashesARingAndSizesItsPulse) {
   EXPECT_LT(splash.Age(), 0.0f);
   splash.View->End();
   state->End(sim::EndReason::Expired);
-  EXPECT_FLOAT_EQ(splash.Pulse->Main().StartSize.Multiplier, 0.5f * 3.0f / 2.0f);
+  EXPECT_EQ(splash.Pulse->Main().StartSize, platform::MinMaxCurve(0.5f * 3.0f / 2.0f));
   host.Step(kFrame);
   ASSERT_TRUE(splash.Ring->Enabled());
   EXPECT_FLOAT_EQ(splash.Radius(), 3.0f);

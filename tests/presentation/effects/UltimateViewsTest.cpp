@@ -7,10 +7,8 @@
 #include <memory>
 #include <variant>
 
-#include "game/session/GameLoop.h"
 #include "platform/assets/Assets.h"
 #include "platform/assets/Templates.h"
-#include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
@@ -20,13 +18,13 @@
 #include "presentation/effects/WhiteoutStorm.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "sim/core/records/EffectState.h"
-#include "tests/support/WorldBuilder.h"
+#include "tests/presentation/effects/EffectRecordFixture.h"
 
 namespace {
 
 using namespace presentation;
 
-constexpr double kFrame = 1.0 / 60.0;
+using effects_testing::kFrame;
 
 std::unique_ptr<sim::EffectState> Ticking(int start, int interval) {
   auto e = std::make_unique<sim::EffectState>();
@@ -135,15 +133,8 @@ TEST(WhiteoutStormRules, FrontsBurstsAndSwell) {
 }
 
 // The views on their own fixtures, bound to a ticking effect in a world.
-class UltimateViewTest : public ::testing::Test {
+class UltimateViewTest : public effects_testing::EffectRecordTest {
  protected:
-  void SetUp() override {
-    RegisterEffectAssets();
-    simulation = sim_testing::WorldBuilder().Player(sim_testing::At(0, 0)).Build();
-    loop = std::make_unique<game::GameLoop>(simulation.get());
-    host.Step(kFrame);
-  }
-
   sim::EffectState& Effect(sim::AbilityId source, int startTick, int interval) {
     auto effect = std::make_shared<sim::EffectState>();
     effect->Source = source;
@@ -169,10 +160,6 @@ class UltimateViewTest : public ::testing::Test {
     system.Play(false);
     return system;
   }
-
-  platform::Platform host;
-  std::unique_ptr<sim::Simulation> simulation;
-  std::unique_ptr<game::GameLoop> loop;
 };
 
 TEST_F(UltimateViewTest, ARingSeenLatePulsesOnlyForLaterTicksAndWithoutSectors) {
