@@ -26,6 +26,7 @@
 #include "presentation/effects/EffectMoments.h"
 #include "presentation/enemies/EnemyTemplates.h"
 #include "presentation/enemies/EnemyView.h"
+#include "presentation/looks/UltimateFlourish.h"
 #include "presentation/rooms/RoomView.h"
 #include "presentation/rooms/ThemeKit.h"
 #include "sim/core/SimEvent.h"
@@ -355,10 +356,7 @@ void PreviewSandbox::Handle(const sim::SimEvent& e) {
       }
       break;
     case T::UltimateCast:
-      if (caster != nullptr) {
-        caster->Ultimate(static_cast<int>(e.Element), EffectLook::CastWeight(e.Ability), 1.0f);
-        caster->Flash(ElementPalette::For(e.Element), 0.35f, 1.0f);
-      }
+      if (caster != nullptr) UltimateFlourish::Play(*caster, e.Ability, 1.0f);
       break;
     case T::PlayerDashed:
       if (caster != nullptr) caster->Dash(1.0f);

@@ -25,7 +25,7 @@
 #include "presentation/effects/HitSparks.h"
 #include "presentation/enemies/DeathShards.h"
 #include "presentation/enemies/EnemyView.h"
-#include "presentation/looks/CastBursts.h"
+#include "presentation/looks/mage/CastBursts.h"
 #include "presentation/preview/PreviewAudio.h"
 #include "presentation/preview/PreviewStage.h"
 #include "presentation/preview/PreviewWorld.h"

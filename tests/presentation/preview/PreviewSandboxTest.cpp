@@ -15,9 +15,12 @@
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Lifecycle.h"
+#include "platform/core/Objects.h"
 #include "platform/core/Scenes.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Camera.h"
+#include "presentation/core/ElementPalette.h"
+#include "presentation/core/PlayerView.h"
 #include "presentation/core/WorldScene.h"
 #include "presentation/core/templates/MageTemplate.h"
 #include "presentation/effects/ArcHopView.h"
@@ -27,6 +30,7 @@
 #include "presentation/enemies/DeathShards.h"
 #include "presentation/enemies/EnemyTemplates.h"
 #include "presentation/enemies/templates/EnemyBodies.h"
+#include "presentation/looks/mage/StaffGlow.h"
 #include "presentation/preview/CardPreviewSet.h"
 #include "presentation/preview/PreviewSandbox.h"
 #include "presentation/preview/PreviewStage.h"
@@ -201,6 +205,32 @@ TEST_F(SandboxTest, ALiveSandboxMakesEachViewOnce) {
   // Within one loop: the dummies stand, so nothing new but the spell's own.
   for (int i = 0; i < 5; ++i) Frame();
   EXPECT_LT(platform::Lifecycle::ObjectCount(), early + 40);
+  sandbox.End();
+  Frame();
+}
+
+// The cast event of an ultimate names no element: the caster's glow and
+// flash take the ultimate's own.
+TEST_F(SandboxTest, AnUltimateLightsItsCasterInTheUltimatesElement) {
+  const PreviewStage inferno = PreviewStage::ForUltimate(sim::ClassId::Pyromancer, sim::KitSpec(),
+                                                         sim::AbilityId::Inferno, 0, 1);
+  PreviewSandbox& sandbox = MakeSandbox("Card previews");
+  ASSERT_NE(sandbox.Begin(&inferno, assets), nullptr);
+  int lit = 0;
+  for (int i = 0; i < 150 && lit == 0; ++i) {
+    Frame();
+    for (const presentation::PlayerView* view :
+         platform::Objects::FindAll<presentation::PlayerView>()) {
+      const presentation::StaffGlow* glow = view->Glow();
+      if (glow == nullptr || !glow->Ultimate() || !glow->Lit()) continue;
+      ++lit;
+      const platform::Color tint = view->ShownTint();
+      EXPECT_NEAR(tint.r, presentation::ElementPalette::Fire.r, 1e-6f);
+      EXPECT_NEAR(tint.g, presentation::ElementPalette::Fire.g, 1e-6f);
+      EXPECT_NEAR(tint.b, presentation::ElementPalette::Fire.b, 1e-6f);
+    }
+  }
+  EXPECT_EQ(lit, 1) << "the caster casts its ultimate";
   sandbox.End();
   Frame();
 }
