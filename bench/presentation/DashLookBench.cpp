@@ -15,7 +15,7 @@
 #include "platform/core/GameObject.h"
 #include "presentation/core/PlayerView.h"
 #include "presentation/core/templates/MageTemplate.h"
-#include "presentation/looks/DashLook.h"
+#include "presentation/looks/mage/DashLook.h"
 
 namespace {
 

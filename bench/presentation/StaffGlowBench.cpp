@@ -16,7 +16,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Material.h"
-#include "presentation/looks/StaffGlow.h"
+#include "presentation/looks/mage/StaffGlow.h"
 
 namespace {
 

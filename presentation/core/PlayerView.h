@@ -33,9 +33,9 @@
 #include "presentation/core/PressFeedback.h"
 #include "presentation/core/UiPalette.h"
 #include "presentation/core/ViewClocks.h"
-#include "presentation/looks/CastBursts.h"
-#include "presentation/looks/CosmeticWear.h"
-#include "presentation/looks/StaffGlow.h"
+#include "presentation/looks/mage/CastBursts.h"
+#include "presentation/looks/mage/CosmeticWear.h"
+#include "presentation/looks/mage/StaffGlow.h"
 #include "sim/core/SimEnums.h"
 
 namespace game {
@@ -164,6 +164,7 @@ class PlayerView : public platform::Component {
   float ReviveLightAmount() const noexcept { return _reviveAmount; }
   std::optional<Colour> ClassRim() const noexcept { return _classRim; }
   float ShownFlash() const noexcept { return _shownFlash; }
+  Colour ShownTint() const noexcept { return _shownTint; }
 
   // Status looks.
   void SeedStatuses(const sim::PlayerState& state, platform::MaterialPtr arc = nullptr);
@@ -183,10 +184,10 @@ class PlayerView : public platform::Component {
 
   // Cast feedback.
   void PlayGlow(int element, CastWeight weight, float alpha, bool holdable, bool ultimate);
-  void Ultimate(int element, CastWeight weight, float alpha);
+  virtual void Ultimate(int element, CastWeight weight, float alpha);
   void StepGlow(bool alive, bool channelling, float deltaTime);
   void ApplyRecoil();
-  void SetStorm(bool on);
+  virtual void SetStorm(bool on);
   StaffGlow* Glow() const;
   platform::Vector3 StaffHead() const;
   platform::Vector3 ArcPoint() const;

@@ -14,6 +14,7 @@
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "presentation/effects/templates/EnemyEffectTemplates.h"
 #include "presentation/enemies/templates/EnemyBodies.h"
+#include "presentation/looks/UltimateFlourish.h"
 
 namespace presentation {
 
@@ -33,13 +34,15 @@ void AddWorldPresentation(platform::GameObject& runnerObject) {
   cameraObject.AddComponent<MobileViewport>();
   platform::GameObject& root = platform::GameObject::Create("WorldView");
   // The enemy table and the effect catalogue are built in code.
-  root.AddComponent<WorldView>(WorldView::Setup{
-      .Runner = runnerObject.GetComponent<game::SimRunner>(),
+  game::SimRunner* runner = runnerObject.GetComponent<game::SimRunner>();
+  WorldView& view = root.AddComponent<WorldView>(WorldView::Setup{
+      .Runner = runner,
       .PlayerTemplate = std::string(MageTemplateName),
       .Enemies = std::make_shared<const EnemyTemplates>(EnemyTemplateTable()),
       .Effects = EffectCatalogue(),
       .Rig = &rig,
   });
+  root.AddComponent<UltimateFlourish>(runner, &view);
 }
 
 }  // namespace presentation

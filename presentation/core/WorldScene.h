@@ -1,6 +1,7 @@
 #pragma once
 // What every playable scene carries besides its runner: the game camera with
-// its rig and the world view over the runner.
+// its rig and the world view over the runner, with the ultimates' flourish
+// beside it.
 namespace platform {
 class GameObject;
 }
@@ -10,8 +11,8 @@ namespace presentation {
 // Registers the templates the world view instantiates; idempotent.
 void RegisterWorldAssets();
 
-// Adds the camera ("Main Camera" with a CameraRig) and the world view to the
-// scene of the runner on `runnerObject`.
+// Adds the camera ("Main Camera" with a CameraRig) and the world view with
+// its UltimateFlourish to the scene of the runner on `runnerObject`.
 void AddWorldPresentation(platform::GameObject& runnerObject);
 
 }  // namespace presentation

@@ -321,6 +321,9 @@ void WorldView::HandleEvent(const game::GameLoop& loop, const SimEvent& e) {
       if (PlayerView* view = PlayerViewOf(e.Subject))
         view->ShowStatus(e.Other, e.Amount > sim::SimScalar::Zero, _setup.Effects->ArcMaterial());
       break;
+    case SimEventType::LightningRodStrike:
+      FacetLooks().ForEvent(e, PlayerAlpha(e.Subject));
+      break;
     case SimEventType::PlayerRevived:
       PlayRevival(e.Subject, e.Position);
       break;
@@ -825,6 +828,7 @@ void WorldView::OnDestroy() {
   DropConfirmedEndViews();
   if (_ready) DiscardEffectViews();
   if (_grounds != nullptr) _grounds->Dispose();
+  if (_facetLooks != nullptr) _facetLooks->Dispose();
   _pings.Clear();
   if (_recoveryCamera != nullptr) _recoveryCamera->SetEnabled(_recoveryCameraWasEnabled);
 }

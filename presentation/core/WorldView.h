@@ -48,7 +48,8 @@
 #include "presentation/enemies/HostileView.h"
 #include "presentation/enemies/RushTrail.h"
 #include "presentation/enemies/hazards/HazardBindings.h"
-#include "presentation/looks/RallyBuffUp.h"
+#include "presentation/looks/UltimateFacetLooks.h"
+#include "presentation/looks/revive/RallyBuffUp.h"
 #include "presentation/looks/revive/ReviveRise.h"
 #include "presentation/looks/revive/ReviveViews.h"
 #include "presentation/looks/revive/WardBreakPulse.h"
@@ -266,6 +267,9 @@ class WorldView final : public platform::Component {
     return _attackMade;
   }
 
+  // The ultimates' facet looks, made on first use.
+  UltimateFacetLooks& FacetLooks();
+
   // The players' live pings; the interface reads them for the badges.
   PingBoard& Pings() noexcept { return _pings; }
   const PingBoard& Pings() const noexcept { return _pings; }
@@ -387,6 +391,7 @@ class WorldView final : public platform::Component {
   RallyBuffUps _rallied;
   std::vector<int> _ralliedNow;
   std::map<int, platform::Ref<RallyBuffUp>> _buffUps;
+  std::unique_ptr<UltimateFacetLooks> _facetLooks;
   int _lastLevelUpHandler = 0;
   int _boundEvent = -1;
 

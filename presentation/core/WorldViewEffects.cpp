@@ -2,6 +2,7 @@
 // effect, the end feedback of an effect, orb markers and shock links.
 // Orbits, effigies, overlap marks and pings bind here once their views exist.
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "game/session/GameLoop.h"
@@ -99,6 +100,12 @@ void WorldView::EndEffect(const game::GameLoop& loop, int id) {
   ShowEffectEndFeedback(loop, id, loop.FindEffect(id), view, nullptr, 0.0f);
 }
 
+UltimateFacetLooks& WorldView::FacetLooks() {
+  if (_facetLooks == nullptr)
+    _facetLooks = std::make_unique<UltimateFacetLooks>(_setup.Effects, &Transform());
+  return *_facetLooks;
+}
+
 void WorldView::ShowEffectEndFeedback(const game::GameLoop& loop, int id,
                                       const sim::EffectState* state, EffectView* view,
                                       platform::Transform* parent, float elapsed) {
@@ -107,6 +114,7 @@ void WorldView::ShowEffectEndFeedback(const game::GameLoop& loop, int id,
   const bool empowered =
       EffectMoments::Impact(_setup.Effects.get(), state, &world, view, alpha, parent);
   if (state == nullptr) return;
+  FacetLooks().FirestormLanded(*state, alpha);
   // Ground marks are placed once their emitter exists.
   (void)EffectMoments::EndMark(*state, alpha, elapsed);
   const bool hit = std::find(_hitThisFrame.begin(), _hitThisFrame.end(), id) != _hitThisFrame.end();

@@ -31,8 +31,9 @@
 #include "presentation/enemies/HealingOrbView.h"
 #include "presentation/enemies/MortarParts.h"
 #include "presentation/enemies/hazards/HazardView.h"
-#include "presentation/looks/CastBursts.h"
-#include "presentation/looks/RallyBuffUp.h"
+#include "presentation/looks/UltimateFlourish.h"
+#include "presentation/looks/mage/CastBursts.h"
+#include "presentation/looks/revive/RallyBuffUp.h"
 #include "presentation/looks/revive/WardBreakPulse.h"
 #include "presentation/looks/storm/TempestReach.h"
 #include "sim/core/SimWorld.h"
@@ -158,7 +159,8 @@ void WorldView::StopCombatPresentation(const sim::SimWorld& world) {
     if (!InOwnScene(*component)) continue;
     if (auto* seat = dynamic_cast<BossSeat*>(component)) {
       seats.push_back(seat);
-    } else if (dynamic_cast<EnemyDeliveryView*>(component) != nullptr) {
+    } else if (dynamic_cast<EnemyDeliveryView*>(component) != nullptr ||
+               dynamic_cast<UltimateFlourish*>(component) != nullptr) {
       component->SetEnabled(false);
     } else if (SwitchedOffAtRunEnd(*component)) {
       component->GameObject().SetActive(false);

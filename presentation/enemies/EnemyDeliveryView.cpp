@@ -19,7 +19,7 @@
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/enemies/HealingOrbView.h"
 #include "presentation/enemies/ShieldWaveViews.h"
-#include "presentation/looks/RallyBuffUp.h"
+#include "presentation/looks/revive/RallyBuffUp.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyDeliveryState.h"

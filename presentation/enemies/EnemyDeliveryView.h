@@ -21,7 +21,7 @@
 #include "presentation/enemies/HealingOrbView.h"
 #include "presentation/enemies/MortarParts.h"
 #include "presentation/enemies/ShieldWaveViews.h"
-#include "presentation/looks/RallyBuffUp.h"
+#include "presentation/looks/revive/RallyBuffUp.h"
 #include "sim/core/SimEvent.h"
 
 namespace game {

@@ -13,7 +13,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/shaders/EffectShaders.h"
-#include "presentation/looks/ClassLook.h"
+#include "presentation/looks/mage/ClassLook.h"
 #include "presentation/rooms/HubLook.h"
 #include "presentation/rooms/HubStationsView.h"
 #include "presentation/rooms/RoomAmbience.h"

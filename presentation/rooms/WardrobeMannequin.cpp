@@ -5,8 +5,8 @@
 #include "game/session/RunLaunch.h"
 #include "platform/core/GameObject.h"
 #include "presentation/core/PlayerView.h"
-#include "presentation/looks/ClassLook.h"
-#include "presentation/looks/CosmeticWear.h"
+#include "presentation/looks/mage/ClassLook.h"
+#include "presentation/looks/mage/CosmeticWear.h"
 
 namespace presentation {
 

@@ -9,7 +9,7 @@
 #include "platform/core/Ref.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
-#include "presentation/looks/CosmeticWear.h"
+#include "presentation/looks/mage/CosmeticWear.h"
 #include "sim/core/catalogs/ClassId.h"
 
 namespace presentation {

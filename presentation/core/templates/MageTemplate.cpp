@@ -27,9 +27,9 @@
 #include "presentation/core/PlayerView.h"
 #include "presentation/core/UiPalette.h"
 #include "presentation/core/templates/MageMeshes.h"
-#include "presentation/looks/ClassLook.h"
-#include "presentation/looks/CosmeticWear.h"
-#include "presentation/looks/StaffGlow.h"
+#include "presentation/looks/mage/ClassLook.h"
+#include "presentation/looks/mage/CosmeticWear.h"
+#include "presentation/looks/mage/StaffGlow.h"
 
 namespace presentation {
 
@@ -338,32 +338,52 @@ struct Built {
   CosmeticWear::Setup Wear;
 };
 
+// An inactive aura round the mage's feet: a glowing ground ring and motes
+// rising from a circle within it, playing whenever the aura is shown.
+GameObject& GroundAura(Transform& root, const std::string& name, const std::string& ringName,
+                       const std::string& motesName, Color ring, Vector2 span, Color mote,
+                       float rate, Vector2 size, float life, float speed, float radius) {
+  GameObject& aura = GameObject::Create(name, &root);
+  auto& disc =
+      Part(ringName, aura.Transform(), platform::MeshBuilders::Ring(span.x, span.y, 48),
+           {Translucent("Velmora/Unlit", ringName + " " + name, ring)}, {0.0f, 0.02f, 0.0f});
+  disc.SetCastShadows(false);
+  auto& motes = Particles(motesName, aura.Transform(), mote, rate, size, life, speed);
+  platform::MainModule main = motes.Main();
+  main.PlayOnAwake = true;
+  motes.SetMain(main);
+  platform::ShapeModule shape = motes.Shape();
+  shape.Type = platform::ShapeType::Circle;
+  shape.Radius = radius;
+  shape.Rotation = {-90.0f, 0.0f, 0.0f};
+  motes.SetShape(shape);
+  aura.SetActive(false);
+  return aura;
+}
+
+Color WithAlpha(Color colour, float alpha) {
+  colour.a = alpha;
+  return colour;
+}
+
 // The class auras: a ring on the ground in the class's glow and its motes.
 void BuildAuras(Transform& root, PlayerView::Parts& parts) {
   for (const sim::ClassId id :
        {sim::ClassId::Pyromancer, sim::ClassId::Cryomancer, sim::ClassId::Stormcaller}) {
     const ClassLook::Look look = ClassLook::For(id);
-    GameObject& aura = GameObject::Create(look.Aura, &root);
-    Color ring = look.Rim;
-    ring.a = 0.45f;
-    auto& disc =
-        Part("Aura Ring", aura.Transform(), platform::MeshBuilders::Ring(0.62f, 0.7f, 48),
-             {Translucent("Velmora/Unlit", "Aura Ring " + look.Aura, ring)}, {0.0f, 0.02f, 0.0f});
-    disc.SetCastShadows(false);
-    Color mote = look.Rim;
-    mote.a = 0.8f;
-    auto& motes = Particles("Aura Motes", aura.Transform(), mote, 7.0f, {0.05f, 0.1f}, 1.1f, 0.45f);
-    platform::MainModule main = motes.Main();
-    main.PlayOnAwake = true;
-    motes.SetMain(main);
-    platform::ShapeModule shape = motes.Shape();
-    shape.Type = platform::ShapeType::Circle;
-    shape.Radius = 0.55f;
-    shape.Rotation = {-90.0f, 0.0f, 0.0f};
-    motes.SetShape(shape);
-    aura.SetActive(false);
-    parts.Auras.emplace_back(&aura);
+    parts.Auras.emplace_back(&GroundAura(
+        root, look.Aura, "Aura Ring", "Aura Motes", WithAlpha(look.Rim, 0.45f), {0.62f, 0.7f},
+        WithAlpha(look.Rim, 0.8f), 7.0f, {0.05f, 0.1f}, 1.1f, 0.45f, 0.55f));
   }
+}
+
+// The storm aura while a Tempest lasts: a bold ring of storm light round the
+// mage's feet and sparks crackling up through it.
+void BuildStormAura(Transform& root, PlayerView::Parts& parts) {
+  const Color storm = UiPalette::Storm.Glow;
+  parts.Storm =
+      &GroundAura(root, "Storm Aura", "Storm Ring", "Storm Sparks", WithAlpha(storm, 0.9f),
+                  {0.8f, 1.0f}, WithAlpha(storm, 1.0f), 48.0f, {0.08f, 0.16f}, 0.45f, 2.4f, 0.85f);
 }
 
 struct ClassPieces {
@@ -646,6 +666,7 @@ void BuildMage(GameObject& root) {
   parts.ShellMaterial = Translucent("Velmora/Unlit", "Phantom Shell", {1.0f, 1.0f, 1.0f, 0.5f});
   parts.DashMaterial = Translucent("Velmora/Particle", "Dash Dust", {1.0f, 1.0f, 1.0f, 0.6f});
   BuildAuras(root.Transform(), parts);
+  BuildStormAura(root.Transform(), parts);
 
   auto& animator = model.AddComponent<platform::Animator>();
   animator.SetController(MageController(model.Transform()));

@@ -5,14 +5,15 @@
 #include <string>
 
 #include "game/profile/PlayerLook.h"
+#include "game/profile/Preferences.h"
 #include "platform/assets/Templates.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
 #include "presentation/core/MageProps.h"
 #include "presentation/core/PlayerView.h"
 #include "presentation/core/templates/MageTemplate.h"
-#include "presentation/looks/ClassLook.h"
-#include "presentation/looks/CosmeticWear.h"
+#include "presentation/looks/mage/ClassLook.h"
+#include "presentation/looks/mage/CosmeticWear.h"
 
 namespace {
 
@@ -52,9 +53,16 @@ TEST_F(CosmeticWearTest, MisplacedUnknownOrForeignItemsShowTheDefaults) {
   wear->Wear(sim::ClassId::Pyromancer, "", "storm-master-hat", "", true);
   EXPECT_TRUE(DefaultShown(CosmeticSlot::Hat));
   EXPECT_FALSE(PieceOf("storm-master-hat").Root->ActiveSelf());
+  // An empty look after a full one shows all three defaults again.
+  wear->Wear(sim::ClassId::Pyromancer, "flame-adept-cape", "flame-master-hat",
+             "flame-archmage-staff", true);
+  ASSERT_FALSE(DefaultShown(CosmeticSlot::Staff));
   wear->Wear(sim::ClassId::Pyromancer, nullptr, true);
   EXPECT_EQ(wear->Worn(CosmeticSlot::Cape), "");
   EXPECT_EQ(wear->CastGlow(), nullptr);
+  for (const CosmeticSlot slot : {CosmeticSlot::Cape, CosmeticSlot::Hat, CosmeticSlot::Staff})
+    EXPECT_TRUE(DefaultShown(slot)) << static_cast<int>(slot);
+  EXPECT_FALSE(PieceOf("flame-master-hat").Root->ActiveSelf());
 }
 
 TEST_F(CosmeticWearTest, WornPiecesReplaceTheDefaultsAndReachTheProps) {
@@ -86,6 +94,43 @@ TEST_F(CosmeticWearTest, WornPiecesReplaceTheDefaultsAndReachTheProps) {
   EXPECT_EQ(hatRenderer->Materials()[CosmeticWear::GlowSlot], calm);
   EXPECT_FALSE(wear->UltimateOn());
   EXPECT_TRUE(DefaultShown(CosmeticSlot::Hat));
+
+  // Another hat while the glow is on: the old hat has its own glow back and
+  // the new one keeps its own.
+  wear->Wear(sim::ClassId::Stormcaller, "", "storm-master-hat", "", false);
+  wear->Ultimate(true);
+  ASSERT_EQ(hatRenderer->Materials()[CosmeticWear::GlowSlot], hat.UltimateGlow);
+  auto* flame = PieceOf("flame-master-hat").Root->GetComponent<platform::MeshRenderer>();
+  const platform::MaterialPtr flameCalm = flame->Materials()[CosmeticWear::GlowSlot];
+  wear->Wear(sim::ClassId::Pyromancer, "", "flame-master-hat", "", false);
+  EXPECT_EQ(hatRenderer->Materials()[CosmeticWear::GlowSlot], calm);
+  EXPECT_EQ(flame->Materials()[CosmeticWear::GlowSlot], flameCalm);
+  EXPECT_FALSE(wear->UltimateOn());
+}
+
+TEST_F(CosmeticWearTest, OthersParticlesFollowTheEffectsOpacityAsItChanges) {
+  game::Preferences::Use(nullptr);
+  const auto rate = [](const CosmeticWear::Piece& piece, bool ultimate) {
+    return (ultimate ? piece.Ultimate : piece.Ambient)[0]->Emission().RateOverTime.ConstantMax;
+  };
+  const CosmeticWear::Piece& cape = PieceOf("storm-adept-cape");
+  const CosmeticWear::Piece& hat = PieceOf("storm-master-hat");
+  const CosmeticWear::Piece& other = PieceOf("flame-master-hat");
+  wear->Wear(sim::ClassId::Stormcaller, "storm-adept-cape", "storm-master-hat", "", false);
+  wear->Ultimate(true);
+  game::Preferences::Preview([](game::ProfileData& data) { data.othersEffectsPercent = 40; });
+  EXPECT_FLOAT_EQ(rate(cape, false), cape.Rates[0] * 0.4f);
+  EXPECT_FLOAT_EQ(rate(hat, false), hat.Rates[0] * 0.4f);
+  EXPECT_FLOAT_EQ(rate(hat, true), hat.UltimateRates[0] * 0.4f);
+  EXPECT_FLOAT_EQ(rate(other, true), 0.0f) << "only the worn hat's ultimate emits";
+  // The local player's stay at full rate whatever the setting.
+  wear->Wear(sim::ClassId::Stormcaller, "storm-adept-cape", "storm-master-hat", "", true);
+  game::Preferences::Preview([](game::ProfileData& data) { data.othersEffectsPercent = 10; });
+  EXPECT_FLOAT_EQ(rate(cape, false), cape.Rates[0]);
+  EXPECT_FLOAT_EQ(rate(hat, true), hat.UltimateRates[0]);
+  wear->Ultimate(false);
+  EXPECT_FLOAT_EQ(rate(hat, true), 0.0f);
+  game::Preferences::Use(nullptr);
 }
 
 TEST_F(CosmeticWearTest, ArchmageStaffsGlowInTheirClassElement) {

@@ -13,7 +13,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilders.h"
 #include "platform/render/Renderer.h"
-#include "presentation/looks/DashLook.h"
+#include "presentation/looks/mage/DashLook.h"
 
 namespace {
 
@@ -74,16 +74,37 @@ TEST_F(DashLookTest, AHiddenPlayerOrNoEffectMaterialStartsNothing) {
   bare->Update(1.1f, Feet(2.0f));
   EXPECT_FALSE(bare->Built());
   for (const DashLook::Puff& p : bare->Puffs()) EXPECT_TRUE(std::isinf(p.Born));
+
+  // Nor does a hidden dash on a look already made and at rest.
+  auto made = Make();
+  float now = 1.0f;
+  Dash(*made, 3.0f, now);
+  made->Update(now + 1.0f, Feet(3.0f));
+  made->Update(now + 2.0f, Feet(3.0f));
+  ASSERT_FALSE(made->Active());
+  const int puffs = made->NextPuff(), ghosts = made->NextGhost();
+  made->Play(Feet(3.0f), hidden, now + 2.0f);
+  made->Update(now + 2.05f, Feet(4.5f));
+  EXPECT_FALSE(made->Active());
+  EXPECT_EQ(made->NextPuff(), puffs);
+  EXPECT_EQ(made->NextGhost(), ghosts);
+  EXPECT_EQ(made->LiveGhosts(), 0);
+  EXPECT_FALSE(made->ShadowRenderer()->Enabled());
+  EXPECT_FALSE(made->PuffRenderer()->Enabled());
 }
 
-TEST_F(DashLookTest, WithoutAShellTheStreakAndPuffsStillPlay) {
-  auto look = Make(false, true);
-  float now = 1.0f;
-  Dash(*look, 3.0f, now);
-  EXPECT_TRUE(look->Built());
-  EXPECT_EQ(look->LiveGhosts(), 0);
-  EXPECT_TRUE(look->ShadowRenderer()->Enabled());
-  EXPECT_TRUE(look->PuffRenderer()->Enabled());
+TEST_F(DashLookTest, WithoutAShellOrABodyTheStreakAndPuffsStillPlay) {
+  std::unique_ptr<DashLook> looks[] = {
+      Make(false, true),
+      std::make_unique<DashLook>(std::vector<platform::Ref<platform::Renderer>>{}, Shell, Effect)};
+  for (auto& look : looks) {
+    float now = 1.0f;
+    Dash(*look, 3.0f, now);
+    EXPECT_TRUE(look->Built());
+    EXPECT_EQ(look->LiveGhosts(), 0);
+    EXPECT_TRUE(look->ShadowRenderer()->Enabled());
+    EXPECT_TRUE(look->PuffRenderer()->Enabled());
+  }
 }
 
 TEST_F(DashLookTest, GhostsDropEveryOnePointTwoMetres) {

@@ -21,7 +21,7 @@
 #include "presentation/core/PlayerClasses.h"
 #include "presentation/core/PlayerView.h"
 #include "presentation/enemies/EnemyLook.h"
-#include "presentation/looks/StaffGlow.h"
+#include "presentation/looks/mage/StaffGlow.h"
 #include "sim/Simulation.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"

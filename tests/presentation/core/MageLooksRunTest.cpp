@@ -2,7 +2,9 @@
 // loop on the headless backend: every dash drops its first ghost at its
 // player's feet and the rest along the path, and the revive in the fight
 // plays one rise of 1 s on the loop's visual clock, and every rally pulses
-// at its point and lifts a buff-up on each newly rallied player. Counts and
+// at its point and lifts a buff-up on each newly rallied player. Each
+// ultimate plays its caster's flourish in its own frame, and every Inferno
+// and Whiteout curtain swells by the ultimates' one swell rule. Counts and
 // ticks come from the run's own events.
 //
 // A rally needs Rally Boots. velmora-headless's run of this seed buys them
@@ -15,22 +17,31 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "game/world/SimSpace.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "presentation/core/ElementPalette.h"
 #include "presentation/core/PlayerView.h"
 #include "presentation/core/WorldView.h"
-#include "presentation/looks/DashLook.h"
-#include "presentation/looks/RallyBuffUp.h"
+#include "presentation/effects/EffectLook.h"
+#include "presentation/effects/InfernoRing.h"
+#include "presentation/effects/WhiteoutStorm.h"
+#include "presentation/looks/UltimateStages.h"
+#include "presentation/looks/mage/DashLook.h"
+#include "presentation/looks/mage/StaffGlow.h"
+#include "presentation/looks/revive/RallyBuffUp.h"
 #include "presentation/looks/revive/ReviveRise.h"
 #include "presentation/looks/revive/WardBreakPulse.h"
 #include "presentation/rooms/GameSceneDressing.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/RelicId.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/PlayerState.h"
@@ -81,9 +92,85 @@ class MageLooksRun : public velmora_testing::BotRunLoopTest {
     std::map<int, int> Ends;  // player id -> rally end tick of the last frame
   };
   static void CountRallies(Rallies& r);
+
+  // The ultimates of one frame, and whether each played on its caster.
+  struct Ultimates {
+    int Cast = 0, Flourished = 0;
+    std::string Casts;  // "tick:player" of each
+    // Tempests: casts, auras shown at the cast and hidden after the end.
+    int Storms = 0, StormShown = 0, StormHidden = 0, StormStuck = 0;
+    std::map<int, int> StormEnds;  // player id -> tempest end tick
+  };
+  static void CountUltimates(Ultimates& u);
+  // The frame's live curtains: every drawn swell must be the rule's at the
+  // ring's own age; ids of areas seen part-grown and full.
+  struct Curtains {
+    std::set<int> Growing, Full;
+    int Drawn = 0, OffRule = 0;
+  };
+  static void CheckCurtains(Curtains& c);
 };
 
 float Flat(platform::Vector3 a, platform::Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+bool StormOn(const presentation::PlayerView& view) {
+  const platform::GameObject* storm = view.TemplateParts().Storm.Get();
+  return storm != nullptr && storm->ActiveSelf();
+}
+
+bool Same(platform::Color a, platform::Color b) {
+  return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 1e-5f;
+}
+
+void MageLooksRun::CountUltimates(Ultimates& u) {
+  for (const sim::SimEvent& e : Loop().FrameEvents()) {
+    if (e.Type != SimEventType::UltimateCast) continue;
+    ++u.Cast;
+    u.Casts += " " + std::to_string(World().Tick) + ":" + std::to_string(e.Subject);
+    const presentation::PlayerView* view = View().PlayerViewOf(e.Subject);
+    const presentation::StaffGlow* glow = view != nullptr ? view->Glow() : nullptr;
+    const sim::Element element = sim::AbilityCatalog::Get(e.Ability).Element;
+    // The ultimate glow lit and the body flashed in the ultimate's element.
+    if (glow != nullptr && glow->Ultimate() && glow->Lit() && view->ShownFlash() > 0.0f &&
+        Same(view->ShownTint(), presentation::ElementPalette::For(element)))
+      ++u.Flourished;
+    if (!presentation::EffectLook::GathersStorm(e.Ability) || view == nullptr) continue;
+    ++u.Storms;
+    if (StormOn(*view)) ++u.StormShown;
+    u.StormEnds[e.Subject] = World().FindPlayer(e.Subject)->TempestEndTick;
+  }
+  // A frame of slack past the end, for the clock against the ticks.
+  for (auto it = u.StormEnds.begin(); it != u.StormEnds.end();) {
+    const presentation::PlayerView* view = View().PlayerViewOf(it->first);
+    if (view == nullptr || World().Tick < it->second + 2) {
+      ++it;
+      continue;
+    }
+    ++(StormOn(*view) ? u.StormStuck : u.StormHidden);
+    it = u.StormEnds.erase(it);
+  }
+}
+
+void MageLooksRun::CheckCurtains(Curtains& c) {
+  using presentation::UltimateStages;
+  const auto check = [&c](const auto& ring, float rule) {
+    const presentation::EffectView* view = ring.View.Get();
+    const platform::MeshRenderer* curtain = ring.Curtain.Get();
+    if (view == nullptr || view->State() == nullptr || view->State()->Dead ||
+        ring.Band() == nullptr || curtain == nullptr)
+      return;
+    ++c.Drawn;
+    const float drawn = curtain->Transform().LocalScale().x;
+    if (std::abs(drawn - rule) > 1e-5f || std::abs(ring.Swell() - rule) > 1e-5f) ++c.OffRule;
+    (drawn < 1.0f ? c.Growing : c.Full).insert(view->State()->Id);
+  };
+  for (const auto* ring : platform::Objects::FindAll<presentation::InfernoRing>())
+    check(*ring, UltimateStages::Swell(ring->Age(), ring->SwellSeconds) * 0.85f + 0.15f);
+  for (const auto* storm : platform::Objects::FindAll<presentation::WhiteoutStorm>()) {
+    const float s = UltimateStages::Swell(storm->Age(), storm->SwellSeconds);
+    check(*storm, (3.0f * s * s - 2.0f * s * s * s) * 0.85f + 0.15f);
+  }
+}
 
 void MageLooksRun::CountRallies(Rallies& r) {
   const sim::SimWorld& w = World();
@@ -139,11 +226,20 @@ TEST_F(MageLooksRun, Seed1LichDashesDropGhostsTheReviveRisesAndTheRunsFirstRalli
   float riseFrom = 0.0f, riseSeconds = -1.0f;
   const bool bootsInFight = WearsRallyBoots();
   Rallies lich;
+  Ultimates ultimates;
+  Curtains curtains;
+  std::set<int> areas;  // Inferno and Whiteout effects of the fight
   int revived = 0;
   for (int f = 0; f < 9000; ++f) {
     Backend->Step(1.0 / 30.0);
     const sim::SimWorld& w = World();
     CountRallies(lich);
+    CountUltimates(ultimates);
+    CheckCurtains(curtains);
+    for (const auto& effect : w.Effects)
+      if (effect != nullptr && effect->HoldsUltimateCooldown &&
+          (effect->Source == sim::AbilityId::Inferno || effect->Source == sim::AbilityId::Whiteout))
+        areas.insert(effect->Id);
     if (w.Run != nullptr && w.Run->Over) break;
     if (!lichUp() && dashes > 0) break;  // the fight is over
     for (const sim::SimEvent& e : Loop().FrameEvents()) {
@@ -215,6 +311,22 @@ TEST_F(MageLooksRun, Seed1LichDashesDropGhostsTheReviveRisesAndTheRunsFirstRalli
   // No boots, no rally: a rally here would mean the run changed.
   EXPECT_FALSE(bootsInFight);
   EXPECT_EQ(lich.Given, 0);
+
+  std::printf(
+      "lich ultimates:%s; %d cast, %d flourished; %zu Inferno and Whiteout areas, curtains "
+      "drawn %d times (%d off the swell rule), %zu seen growing, %zu full\n",
+      ultimates.Casts.c_str(), ultimates.Cast, ultimates.Flourished, areas.size(), curtains.Drawn,
+      curtains.OffRule, curtains.Growing.size(), curtains.Full.size());
+  EXPECT_GT(ultimates.Cast, 0) << "the party casts ultimates in the fight";
+  EXPECT_EQ(ultimates.Flourished, ultimates.Cast);
+  std::printf("lich tempests: %d cast, %d auras shown, %d hidden after the end (%d stuck)\n",
+              ultimates.Storms, ultimates.StormShown, ultimates.StormHidden, ultimates.StormStuck);
+  EXPECT_GT(ultimates.Storms, 0) << "a Stormcaller casts a Tempest in the fight";
+  EXPECT_EQ(ultimates.StormShown, ultimates.Storms);
+  EXPECT_EQ(ultimates.StormHidden, ultimates.Storms);
+  EXPECT_EQ(curtains.OffRule, 0);
+  EXPECT_EQ(curtains.Growing, areas) << "every area's curtain swells in";
+  EXPECT_EQ(curtains.Full, areas) << "and reaches its full size";
 
   // The run's first rallies, once someone wears the boots.
   FastForward([] { return !WearsRallyBoots() && !World().Run->Over; }, 40000);

@@ -18,7 +18,7 @@
 #include "presentation/core/PlayerView.h"
 #include "presentation/core/WorldScene.h"
 #include "presentation/core/WorldView.h"
-#include "presentation/looks/StaffGlow.h"
+#include "presentation/looks/mage/StaffGlow.h"
 #include "sim/bots/seats/BotConfiguration.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"

@@ -26,6 +26,7 @@
 #include "presentation/core/WorldView.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/enemies/EnemyView.h"
+#include "presentation/looks/UltimateFlourish.h"
 #include "presentation/looks/storm/TempestReach.h"
 #include "sim/bots/seats/BotConfiguration.h"
 #include "sim/core/SimWorld.h"
@@ -184,12 +185,18 @@ TEST_F(RunEndFreezeTest, TheRunsEndFreezesTheCombatOnceAndSparesWhatOutlivesLoad
   std::vector<presentation::TempestReach*> reaches =
       platform::Objects::FindAll<presentation::TempestReach>();
   ASSERT_EQ(reaches.size(), World().Players.size());
+  std::vector<presentation::UltimateFlourish*> flourishes =
+      platform::Objects::FindAll<presentation::UltimateFlourish>();
+  ASSERT_EQ(flourishes.size(), 1u);
 
   World().Run->Over = true;
   const platform::Vector3 stood = body->Transform().Position();
   Present({});
   for (auto* spell : spells) EXPECT_FALSE(spell->GameObject().ActiveInHierarchy());
   for (auto* reach : reaches) EXPECT_FALSE(reach->GameObject().ActiveInHierarchy());
+  // The flourish is switched off; the world view beside it keeps drawing.
+  EXPECT_FALSE(flourishes[0]->Enabled());
+  EXPECT_TRUE(flourishes[0]->GameObject().ActiveInHierarchy());
   EXPECT_FALSE(body->Enabled());
   for (auto* animator : body->GameObject().GetComponents<platform::Animator>())
     EXPECT_FALSE(animator->Enabled());

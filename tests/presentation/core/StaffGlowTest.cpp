@@ -7,8 +7,8 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Material.h"
 #include "presentation/core/ElementPalette.h"
-#include "presentation/looks/CastBursts.h"
-#include "presentation/looks/StaffGlow.h"
+#include "presentation/looks/mage/CastBursts.h"
+#include "presentation/looks/mage/StaffGlow.h"
 
 namespace {
 
@@ -96,6 +96,18 @@ TEST_F(StaffGlowTest, HoldTakesOnlyAHoldableUnreleasedGlowWithinItsSeconds) {
   EXPECT_TRUE(Glow->Lit()) << "a held glow outlives its seconds";
   Glow->Hold(false);
   EXPECT_TRUE(Glow->Released());
+  EXPECT_FALSE(Glow->Lit()) << "let go past its seconds it is done at once";
+  // Let go within its seconds it fades over 0.3 s.
+  Glow->Play(Fire, CastWeight::Medium, 1.0f, sim::Element::None, true, false);
+  Glow->Hold(true);
+  for (int i = 0; i < 10; ++i) Glow->Step(0.01f, platform::Vector3(0.0f));
+  Glow->Hold(false);
+  float t = 0.0f;
+  while (Glow->Lit() && t < 1.0f) {
+    Glow->Step(0.01f, platform::Vector3(0.0f));
+    t += 0.01f;
+  }
+  EXPECT_NEAR(t, 0.3f, 0.011f);
 }
 
 TEST_F(StaffGlowTest, AJumpingHeadLaysAtMostTwentyFourTrailParticles) {
@@ -273,6 +285,12 @@ TEST(CastBurstsTest, SparksAndFlashFollowTheWeight) {
   bursts.Play(platform::Vector3(0.0f), {1.0f, 0.5f, 0.2f, 0.8f}, CastWeight::Light, 0.5f);
   EXPECT_EQ(bursts.Sparks()->Particles()[0].StartColor.A,
             platform::Color32::From(platform::Color(1, 1, 1, 0.4f)).A);
+  // A hidden player, or a colour without alpha, starts nothing.
+  bursts.Sparks()->Clear();
+  bursts.FlashSystem()->Clear();
+  bursts.Play(platform::Vector3(0.0f), {1.0f, 0.5f, 0.2f, 0.8f}, CastWeight::Heavy, 0.0f);
+  bursts.Play(platform::Vector3(0.0f), {1.0f, 0.5f, 0.2f, 0.0f}, CastWeight::Heavy, 1.0f);
+  EXPECT_EQ(bursts.Sparks()->ParticleCount() + bursts.FlashSystem()->ParticleCount(), 0);
 }
 
 }  // namespace

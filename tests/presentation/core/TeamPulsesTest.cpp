@@ -15,7 +15,7 @@
 #include "presentation/enemies/EnemyLook.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/enemies/templates/EnemyBodies.h"
-#include "presentation/looks/RallyBuffUp.h"
+#include "presentation/looks/revive/RallyBuffUp.h"
 #include "presentation/looks/revive/ReviveViews.h"
 #include "presentation/looks/revive/WardBreakPulse.h"
 #include "sim/Simulation.h"

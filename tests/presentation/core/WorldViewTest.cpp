@@ -28,6 +28,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Panel.h"
 #include "presentation/core/CameraRig.h"
+#include "presentation/core/ElementPalette.h"
 #include "presentation/core/PlayerView.h"
 #include "presentation/core/WorldScene.h"
 #include "presentation/core/WorldView.h"
@@ -35,13 +36,17 @@
 #include "presentation/effects/EffectLook.h"
 #include "presentation/effects/LevelUpBurst.h"
 #include "presentation/effects/templates/EnemyEffectTemplates.h"
+#include "presentation/looks/UltimateFlourish.h"
 #include "presentation/looks/revive/ReviveRise.h"
 #include "presentation/looks/storm/TempestReach.h"
 #include "sim/bots/seats/BotConfiguration.h"
+#include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/AbilityId.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/tuning/Tuning.h"
 #include "tests/game/input/KeyMouseScript.h"
 #include "tests/game/session/OpenHub.h"
 #include "tests/platform/sys/TempFolder.h"
@@ -85,9 +90,17 @@ class RecordingView final : public PlayerView {
     Calls().push_back("Dodge");
   }
   void Dash(float) override { Calls().push_back("Dash"); }
-  void Flash(platform::Vector4, float seconds, float) override {
+  void Flash(platform::Vector4 colour, float seconds, float) override {
     Calls().push_back("Flash " + std::to_string(static_cast<int>(seconds * 100.0f + 0.5f)));
+    LastFlash = colour;
   }
+  void Ultimate(int element, presentation::CastWeight weight, float alpha) override {
+    Calls().push_back("Ultimate " + std::to_string(element) + " " +
+                      std::to_string(static_cast<int>(weight)) + " " +
+                      std::to_string(static_cast<int>(alpha * 100.0f + 0.5f)));
+  }
+  void SetStorm(bool on) override { Calls().push_back(on ? "Storm on" : "Storm off"); }
+  static inline platform::Vector4 LastFlash{0.0f};
 };
 
 class WorldViewTest : public platform::test::TempFolderTest {
@@ -312,6 +325,116 @@ TEST_F(WorldViewTest, TheDispatchMakesTheTablesCalls) {
   EXPECT_EQ(played, 1);
   EXPECT_EQ(playedLevels, 2);
   EXPECT_EQ(Calls(), (std::vector<std::string>{"Flash 45"}));
+}
+
+// An ultimate plays the pose, the ultimate glow and a 0.35 s flash in its
+// element on its caster; a Tempest shows the storm aura until its tempest
+// ends, and one cast after the tempest ended shows none.
+TEST_F(WorldViewTest, AnUltimatePlaysItsFlourishAndATempestItsAuraWhileItLasts) {
+  using presentation::UltimateFlourish;
+  using sim::AbilityId;
+  StartHub(true);
+  Backend->Step(kFrame, 10);
+  WorldView& view = RecordingWorld(false);
+  view.DispatchFrame();
+  auto& flourish =
+      platform::GameObject::Create("Flourish").AddComponent<UltimateFlourish>(&Runner(), &view);
+  flourish.SetEnabled(false);  // stepped by hand below
+  const int me = Runner().PlayerId();
+  sim::SimWorld& world = Runner().Loop()->World();
+  sim::PlayerState& player = *world.FindPlayer(me);
+  const auto cast = [&](AbilityId ultimate, float now) {
+    Calls().clear();
+    Present(view,
+            {SimEvent{.Type = SimEventType::UltimateCast, .Subject = me, .Ability = ultimate}});
+    flourish.Step(now);
+  };
+  const auto ultimate = [](sim::Element element, AbilityId a) {
+    return "Ultimate " + std::to_string(static_cast<int>(element)) + " " +
+           std::to_string(static_cast<int>(presentation::EffectLook::CastWeight(a))) + " 100";
+  };
+
+  cast(AbilityId::Inferno, 1.0f);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{ultimate(sim::Element::Fire, AbilityId::Inferno),
+                                               "Flash 35"}));
+  EXPECT_EQ(RecordingView::LastFlash, presentation::ElementPalette::Fire);
+  EXPECT_EQ(flourish.StormEntries(), 0) << "only a storm-gathering ultimate keeps an aura";
+
+  // 30 ticks of tempest left: the aura shows for 1 s of clock time.
+  player.TempestEndTick = world.Tick + 30;
+  cast(AbilityId::Tempest, 1.0f);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{ultimate(sim::Element::Storm, AbilityId::Tempest),
+                                               "Flash 35", "Storm on"}));
+  EXPECT_EQ(RecordingView::LastFlash, presentation::ElementPalette::Storm);
+  Calls().clear();
+  Runner().Loop()->ClearFrame(false);  // later frames without events
+  flourish.Step(1.99f);
+  EXPECT_TRUE(Calls().empty()) << "the aura is set only when it changes";
+  EXPECT_TRUE(flourish.StormShown(me));
+  flourish.Step(2.01f);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"Storm off"}));
+
+  // Already ended: the aura time is now, so it never shows.
+  player.TempestEndTick = world.Tick - 5;
+  cast(AbilityId::Tempest, 5.0f);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{ultimate(sim::Element::Storm, AbilityId::Tempest),
+                                               "Flash 35"}));
+  EXPECT_FALSE(flourish.StormShown(me));
+
+  // Other events, and casters without a view, play nothing.
+  Calls().clear();
+  Present(
+      view,
+      {SimEvent{.Type = SimEventType::UltimateCast, .Subject = 999, .Ability = AbilityId::Tempest},
+       SimEvent{.Type = SimEventType::AbilityCast,
+                .Subject = me,
+                .Other = 2,
+                .Ability = AbilityId::Tempest}});
+  flourish.Step(6.0f);
+  EXPECT_EQ(flourish.StormEntries(), 1);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"Cast 2", "CastFeedback 2"}));
+}
+
+// A Lightning Rod strike of stage 2 rings under the world view; stage 1
+// draws nothing.
+TEST_F(WorldViewTest, ARodStrikeRingsUnderTheWorldViewFromStageTwo) {
+  StartHub(true);
+  Backend->Step(kFrame, 10);
+  WorldView& view = RecordingWorld(false);
+  view.DispatchFrame();
+  const auto rings = [&view] {
+    int n = 0;
+    for (int i = 0; i < view.Transform().ChildCount(); ++i)
+      if (view.Transform().Child(i).GameObject().Name() == "Facet impact ring") ++n;
+    return n;
+  };
+  const int me = Runner().PlayerId();
+  Present(view, {SimEvent{.Type = SimEventType::LightningRodStrike, .Subject = me, .Other = 1}});
+  EXPECT_EQ(rings(), 0);
+  Present(view, {SimEvent{.Type = SimEventType::LightningRodStrike, .Subject = me, .Other = 2}});
+  EXPECT_EQ(rings(), 1);
+}
+
+// The tempest left to a caster: its end tick less the world's, never below
+// 0, and the whole tempest for a caster the world does not hold.
+TEST_F(WorldViewTest, TheStormAuraLastsTheCastersTempest) {
+  StartHub(false);
+  Backend->Step(kFrame, 10);
+  sim::SimWorld& world = Runner().Loop()->World();
+  const int me = Runner().PlayerId();
+  const float tick = sim::ToSingle(sim::Tuning::TickSeconds);
+  struct Case {
+    int EndFromNow;
+    int Player;
+    float Seconds;
+  };
+  for (const Case c : {Case{-5, me, 0.0f}, Case{0, me, 0.0f}, Case{30, me, 30.0f * tick},
+                       Case{30, 999, 180.0f * tick}}) {
+    world.FindPlayer(me)->TempestEndTick = world.Tick + c.EndFromNow;
+    EXPECT_FLOAT_EQ(presentation::UltimateFlourish::StormSeconds(&world, c.Player), c.Seconds)
+        << c.EndFromNow << " " << c.Player;
+  }
+  EXPECT_FLOAT_EQ(presentation::UltimateFlourish::StormSeconds(nullptr, me), 180.0f * tick);
 }
 
 // A level-up plays the catalogue's burst on the mage: one burst per mage,

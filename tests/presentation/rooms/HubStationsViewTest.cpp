@@ -18,7 +18,7 @@
 #include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Renderer.h"
-#include "presentation/looks/ClassLook.h"
+#include "presentation/looks/mage/ClassLook.h"
 #include "presentation/rooms/HubStationsView.h"
 #include "presentation/rooms/RoomScene.h"
 #include "presentation/rooms/RoomView.h"

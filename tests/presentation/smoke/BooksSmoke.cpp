@@ -28,7 +28,10 @@ int main(int argc, char** argv) {
                              .Height = 720,
                              .ShaderDirectory = VELMORA_SHADER_DIR});
     window.Start();
-    still_smoke::Stage({0.0f, 3.4f, -3.6f}, 25.0f, 45.0f, {0.3f, 0.28f, 0.27f, 1.0f});
+    still_smoke::Stage({.Camera = {0.0f, 3.4f, -3.6f},
+                        .Pitch = 25.0f,
+                        .FieldOfView = 45.0f,
+                        .Stone = {0.3f, 0.28f, 0.27f, 1.0f}});
     // The effects' own books stay hidden; these share their materials.
     const presentation::HoundAttackEffects effects(nullptr, nullptr);
     std::vector<presentation::HoundOpenBook> books;

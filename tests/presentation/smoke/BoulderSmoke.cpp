@@ -14,20 +14,14 @@
 #include "platform/backend/sdl_gl/Window.h"
 #include "platform/capture/Capture.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/MathTypes.h"
 #include "platform/core/Time.h"
-#include "platform/core/Transform.h"
-#include "platform/render/Camera.h"
-#include "platform/render/Light.h"
-#include "platform/render/Material.h"
-#include "platform/render/MeshBuilders.h"
-#include "platform/render/Renderer.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "presentation/looks/RollingRock.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/tuning/TuningSpells.h"
+#include "tests/presentation/smoke/StillStage.h"
 
 namespace {
 
@@ -64,21 +58,11 @@ int main(int argc, char** argv) {
     platform::StandInAssets::Register();
     presentation::RegisterEffectAssets();
 
-    auto& cameraObject = platform::GameObject::Create("Main Camera");
-    cameraObject.Transform().SetPosition({0.0f, 6.5f, -8.0f});
-    cameraObject.Transform().SetRotation(platform::Euler(35.0f, 0.0f, 0.0f));
-    auto& camera = cameraObject.AddComponent<platform::Camera>();
-    camera.SetFieldOfView(50.0f);
-    camera.SetBackground({0.05f, 0.05f, 0.06f, 1.0f});
-    auto& sun = platform::GameObject::Create("Sun");
-    sun.Transform().SetRotation(platform::Euler(50.0f, -30.0f, 0.0f));
-    sun.AddComponent<platform::Light>().SetType(platform::LightType::Directional);
-    auto& floor = platform::GameObject::Create("Floor");
-    floor.Transform().SetRotation(platform::Euler(90.0f, 0.0f, 0.0f));
-    floor.Transform().SetLocalScale({40.0f, 40.0f, 1.0f});
-    auto stone = std::make_shared<platform::Material>("Velmora/Lit", "Floor");
-    stone->SetColor("_Color", {0.36f, 0.34f, 0.31f, 1.0f});
-    floor.AddComponent<platform::MeshRenderer>(platform::MeshBuilders::Quad(), stone);
+    still_smoke::Stage({.Camera = {0.0f, 6.5f, -8.0f},
+                        .Pitch = 35.0f,
+                        .Stone = {0.36f, 0.34f, 0.31f, 1.0f},
+                        .FloorSize = 40.0f,
+                        .Background = {0.05f, 0.05f, 0.06f, 1.0f}});
 
     sim::SimWorld world(nullptr, 1);
     world.Tick = 100;

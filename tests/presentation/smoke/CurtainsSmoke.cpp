@@ -13,19 +13,13 @@
 #include "platform/backend/sdl_gl/Window.h"
 #include "platform/capture/Capture.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/MathTypes.h"
 #include "platform/core/Time.h"
-#include "platform/core/Transform.h"
-#include "platform/render/Camera.h"
-#include "platform/render/Light.h"
-#include "platform/render/Material.h"
-#include "platform/render/MeshBuilders.h"
-#include "platform/render/Renderer.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EffectState.h"
+#include "tests/presentation/smoke/StillStage.h"
 
 namespace {
 
@@ -60,21 +54,12 @@ int main(int argc, char** argv) {
     platform::StandInAssets::Register();
     auto catalogue = presentation::EffectCatalogue();
 
-    auto& cameraObject = platform::GameObject::Create("Main Camera");
-    cameraObject.Transform().SetPosition({0.0f, 11.0f, -14.0f});
-    cameraObject.Transform().SetRotation(platform::Euler(38.0f, 0.0f, 0.0f));
-    auto& camera = cameraObject.AddComponent<platform::Camera>();
-    camera.SetFieldOfView(50.0f);
-    camera.SetBackground({0.05f, 0.05f, 0.06f, 1.0f});
-    auto& sun = platform::GameObject::Create("Sun");
-    sun.Transform().SetRotation(platform::Euler(55.0f, -30.0f, 0.0f));
-    sun.AddComponent<platform::Light>().SetType(platform::LightType::Directional);
-    auto& floor = platform::GameObject::Create("Floor");
-    floor.Transform().SetRotation(platform::Euler(90.0f, 0.0f, 0.0f));
-    floor.Transform().SetLocalScale({40.0f, 40.0f, 1.0f});
-    auto stone = std::make_shared<platform::Material>("Velmora/Lit", "Floor");
-    stone->SetColor("_Color", {0.2f, 0.19f, 0.18f, 1.0f});
-    floor.AddComponent<platform::MeshRenderer>(platform::MeshBuilders::Quad(), stone);
+    still_smoke::Stage({.Camera = {0.0f, 11.0f, -14.0f},
+                        .Pitch = 38.0f,
+                        .Stone = {0.2f, 0.19f, 0.18f, 1.0f},
+                        .FloorSize = 40.0f,
+                        .Background = {0.05f, 0.05f, 0.06f, 1.0f},
+                        .SunPitch = 55.0f});
 
     sim::SimWorld world(nullptr, 1);
     world.Tick = 1000;

@@ -26,7 +26,7 @@
 #include "presentation/core/CameraRig.h"
 #include "presentation/core/PlayerView.h"
 #include "presentation/core/WorldView.h"
-#include "presentation/looks/DashLook.h"
+#include "presentation/looks/mage/DashLook.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"

@@ -15,14 +15,8 @@
 #include "platform/backend/sdl_gl/Window.h"
 #include "platform/capture/Capture.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/MathTypes.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
-#include "platform/render/Camera.h"
-#include "platform/render/Light.h"
-#include "platform/render/Material.h"
-#include "platform/render/MeshBuilders.h"
-#include "platform/render/Renderer.h"
 #include "presentation/bosses/staging/TelegraphView.h"
 #include "presentation/effects/EffectLibrary.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
@@ -31,6 +25,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/space/RoomShape.h"
+#include "tests/presentation/smoke/StillStage.h"
 
 namespace {
 
@@ -69,23 +64,14 @@ int main(int argc, char** argv) {
     auto library = std::make_shared<presentation::EffectLibrary>(*catalogue);
     library->Telegraph = presentation::TelegraphTemplateName;
 
-    auto& cameraObject = platform::GameObject::Create("Main Camera");
-    cameraObject.Transform().SetPosition({0.0f, 15.0f, -11.0f});
-    cameraObject.Transform().SetRotation(platform::Euler(55.0f, 0.0f, 0.0f));
-    auto& camera = cameraObject.AddComponent<platform::Camera>();
-    camera.SetFieldOfView(50.0f);
-    camera.SetBackground({0.05f, 0.05f, 0.06f, 1.0f});
-    auto& sun = platform::GameObject::Create("Sun");
-    sun.Transform().SetRotation(platform::Euler(55.0f, -30.0f, 0.0f));
-    sun.AddComponent<platform::Light>().SetType(platform::LightType::Directional);
-    auto& floor = platform::GameObject::Create("Floor");
-    // Below the grates' trays: the staged floor has no openings.
-    floor.Transform().SetPosition({0.0f, -0.6f, 0.0f});
-    floor.Transform().SetRotation(platform::Euler(90.0f, 0.0f, 0.0f));
-    floor.Transform().SetLocalScale({40.0f, 40.0f, 1.0f});
-    auto stone = std::make_shared<platform::Material>("Velmora/Lit", "Floor");
-    stone->SetColor("_Color", {0.2f, 0.19f, 0.18f, 1.0f});
-    floor.AddComponent<platform::MeshRenderer>(platform::MeshBuilders::Quad(), stone);
+    // The floor lies below the grates' trays: the staged floor has no openings.
+    still_smoke::Stage({.Camera = {0.0f, 15.0f, -11.0f},
+                        .Pitch = 55.0f,
+                        .Stone = {0.2f, 0.19f, 0.18f, 1.0f},
+                        .FloorSize = 40.0f,
+                        .FloorHeight = -0.6f,
+                        .Background = {0.05f, 0.05f, 0.06f, 1.0f},
+                        .SunPitch = 55.0f});
 
     sim::SimWorld world(nullptr, 1);
     world.Tick = 1000;

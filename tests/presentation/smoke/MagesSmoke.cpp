@@ -2,8 +2,9 @@
 // the three classes (the Cryomancer brittle, the Stormcaller warded; the
 // fourth a Stormcaller in the master's hat, the adept's cape and the
 // archmage's staff, burning), written as a PNG:
-//   velmora_mages_smoke [--frames N] [--out PATH] [--fallen]
-// With --fallen the first mage lies dead, its hat and staff on the floor.
+//   velmora_mages_smoke [--frames N] [--out PATH] [--fallen] [--storm]
+// With --fallen the first mage lies dead, its hat and staff on the floor;
+// with --storm both Stormcallers stand in a Tempest's storm aura.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -27,9 +28,12 @@
 
 namespace {
 
-void Scene(bool fallen) {
+void Scene(bool fallen, bool storm) {
   using platform::GameObject;
-  still_smoke::Stage({0.0f, 4.2f, -6.4f}, 30.0f, 40.0f, {0.36f, 0.34f, 0.31f, 1.0f});
+  still_smoke::Stage({.Camera = {0.0f, 4.2f, -6.4f},
+                      .Pitch = 30.0f,
+                      .FieldOfView = 40.0f,
+                      .Stone = {0.36f, 0.34f, 0.31f, 1.0f}});
 
   presentation::RegisterMageTemplate();
   const float xs[] = {-2.4f, -0.8f, 0.8f, 2.4f};
@@ -54,6 +58,7 @@ void Scene(bool fallen) {
       view->TemplateParts().Wear->Wear(sim::ClassId::Stormcaller, &look, true);
       view->ShowBurn(0.8f);
     }
+    if (storm && i >= 2) view->SetStorm(true);
   }
 }
 
@@ -63,8 +68,11 @@ int main(int argc, char** argv) {
   int frames = 45;
   std::string out = "mages.png";
   bool fallen = false;
-  for (int i = 1; i < argc; ++i)
+  bool storm = false;
+  for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--fallen") == 0) fallen = true;
+    if (std::strcmp(argv[i], "--storm") == 0) storm = true;
+  }
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(2, std::atoi(argv[i + 1]));
     if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
@@ -75,7 +83,7 @@ int main(int argc, char** argv) {
                              .Height = 720,
                              .ShaderDirectory = VELMORA_SHADER_DIR});
     window.Start();
-    Scene(fallen);
+    Scene(fallen, storm);
     for (int f = 0; f < frames; ++f) {
       if (f == frames - 1) window.CaptureNextFrame();
       window.Frame();

@@ -14,22 +14,35 @@
 
 namespace still_smoke {
 
-inline void Stage(platform::Vector3 camera, float pitch, float fieldOfView, platform::Color stone) {
+struct StageSet {
+  platform::Vector3 Camera;
+  float Pitch = 0.0f;
+  float FieldOfView = 50.0f;
+  platform::Color Stone;
+  // Wide scenes want the floor to reach past the frame's edges.
+  float FloorSize = 14.0f;
+  float FloorHeight = 0.0f;
+  platform::Color Background = {0.08f, 0.08f, 0.1f, 1.0f};
+  float SunPitch = 50.0f;
+};
+
+inline void Stage(const StageSet& set) {
   using platform::GameObject;
   auto& cameraObject = GameObject::Create("Main Camera");
-  cameraObject.Transform().SetPosition(camera);
-  cameraObject.Transform().SetRotation(platform::Euler(pitch, 0.0f, 0.0f));
+  cameraObject.Transform().SetPosition(set.Camera);
+  cameraObject.Transform().SetRotation(platform::Euler(set.Pitch, 0.0f, 0.0f));
   auto& view = cameraObject.AddComponent<platform::Camera>();
-  view.SetFieldOfView(fieldOfView);
-  view.SetBackground({0.08f, 0.08f, 0.1f, 1.0f});
+  view.SetFieldOfView(set.FieldOfView);
+  view.SetBackground(set.Background);
   auto& sun = GameObject::Create("Sun");
-  sun.Transform().SetRotation(platform::Euler(50.0f, -30.0f, 0.0f));
+  sun.Transform().SetRotation(platform::Euler(set.SunPitch, -30.0f, 0.0f));
   sun.AddComponent<platform::Light>().SetType(platform::LightType::Directional);
   auto& floor = GameObject::Create("Floor");
+  floor.Transform().SetPosition({0.0f, set.FloorHeight, 0.0f});
   floor.Transform().SetRotation(platform::Euler(90.0f, 0.0f, 0.0f));
-  floor.Transform().SetLocalScale({14.0f, 14.0f, 1.0f});
+  floor.Transform().SetLocalScale({set.FloorSize, set.FloorSize, 1.0f});
   auto material = std::make_shared<platform::Material>("Velmora/Lit", "Floor");
-  material->SetColor("_Color", stone);
+  material->SetColor("_Color", set.Stone);
   floor.AddComponent<platform::MeshRenderer>(platform::MeshBuilders::Quad(), material);
 }
 

@@ -1,4 +1,4 @@
-#include "presentation/looks/RallyBuffUp.h"
+#include "presentation/looks/revive/RallyBuffUp.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "presentation/looks/StaffGlow.h"
+#include "presentation/looks/mage/StaffGlow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,7 +100,9 @@ void StaffGlow::Stop() {
 bool StaffGlow::Done() const noexcept {
   if (_t == Infinity) return true;
   if (Released() && _t > _endAt + _fade) return true;
-  return !_holding && !Released() && _t > _seconds;
+  // Released or not, an unheld glow ends with its seconds: a channel let go
+  // after them is dark already.
+  return !_holding && _t > _seconds;
 }
 
 void StaffGlow::Release(float fade) {

@@ -1,4 +1,4 @@
-#include "presentation/looks/DashLook.h"
+#include "presentation/looks/mage/DashLook.h"
 
 #include <algorithm>
 #include <cmath>

@@ -21,7 +21,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
 #include "presentation/core/MageProps.h"
-#include "presentation/looks/StaffGlow.h"
+#include "presentation/looks/mage/StaffGlow.h"
 #include "sim/core/catalogs/ClassId.h"
 
 namespace presentation {

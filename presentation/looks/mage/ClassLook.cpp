@@ -1,4 +1,4 @@
-#include "presentation/looks/ClassLook.h"
+#include "presentation/looks/mage/ClassLook.h"
 
 #include "presentation/core/ElementPalette.h"
 #include "sim/core/catalogs/ClassCatalog.h"

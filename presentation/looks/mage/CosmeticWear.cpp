@@ -1,11 +1,11 @@
-#include "presentation/looks/CosmeticWear.h"
+#include "presentation/looks/mage/CosmeticWear.h"
 
 #include <algorithm>
 
 #include "game/profile/Cosmetics.h"
 #include "game/profile/Preferences.h"
 #include "presentation/core/MageProps.h"
-#include "presentation/looks/StaffGlow.h"
+#include "presentation/looks/mage/StaffGlow.h"
 
 namespace presentation {
 

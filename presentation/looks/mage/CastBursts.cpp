@@ -1,4 +1,4 @@
-#include "presentation/looks/CastBursts.h"
+#include "presentation/looks/mage/CastBursts.h"
 
 #include <algorithm>
 #include <memory>
@@ -49,6 +49,8 @@ CastBursts& CastBursts::Build(platform::Transform& parent) {
 
 void CastBursts::Play(platform::Vector3 at, Colour colour, CastWeight weight, float alpha) {
   colour.a *= std::clamp(alpha, 0.0f, 1.0f);
+  // A hidden player's sparks would be invisible; spend no particles on them.
+  if (colour.a <= 0.0f) return;
   const platform::Color32 start = platform::Color32::From(colour);
   if (platform::ParticleSystem* sparks = _sparks.Get()) {
     platform::EmitParams p;

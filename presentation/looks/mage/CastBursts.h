@@ -21,6 +21,7 @@ class CastBursts final : public platform::Component {
   static CastBursts& Build(platform::Transform& parent);
 
   // World point; alpha is clamped to 0..1 and scales the colour's alpha.
+  // Nothing when that leaves no alpha (a hidden player).
   void Play(platform::Vector3 at, Colour colour, CastWeight weight, float alpha);
 
   platform::ParticleSystem* Sparks() const noexcept { return _sparks.Get(); }
