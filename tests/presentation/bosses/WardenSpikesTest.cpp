@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "platform/assets/Assets.h"
-#include "platform/assets/CopyHooks.h"
 #include "platform/assets/Templates.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
@@ -21,6 +20,7 @@
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/tuning/TuningBossStaging.h"
 #include "sim/core/tuning/TuningSpells.h"
+#include "tests/presentation/support/ParticleCopy.h"
 
 namespace {
 
@@ -36,13 +36,7 @@ class WardenSpikes : public ::testing::Test {
  protected:
   void SetUp() override {
     host.SetStrict(true);
-    platform::CopyHooks::Register<platform::ParticleSystem>(
-        [](const platform::ParticleSystem& from, platform::GameObject& to,
-           const platform::CopyMap&) -> platform::ParticleSystem& {
-          auto& copy = to.AddComponent<platform::ParticleSystem>();
-          copy.SetSettings(from.Settings());
-          return copy;
-        });
+    presentation_tests::RegisterParticleCopyHook();
     platform::Assets::RegisterTemplate("Test/FrostPierce", [](platform::GameObject& root) {
       auto& shard = platform::GameObject::Create("Shard", &root.Transform());
       shard.AddComponent<platform::MeshRenderer>(

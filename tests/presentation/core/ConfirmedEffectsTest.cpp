@@ -15,7 +15,6 @@
 #include "game/session/RunLaunch.h"
 #include "game/session/SimRunner.h"
 #include "net/authority/AuthorityConfirmedOutcomes.h"
-#include "platform/assets/CopyHooks.h"
 #include "platform/assets/Templates.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
@@ -36,6 +35,7 @@
 #include "sim/runs/waves/WaveDirector.h"
 #include "tests/game/session/OpenHub.h"
 #include "tests/platform/sys/TempFolder.h"
+#include "tests/presentation/support/ParticleCopy.h"
 
 namespace {
 
@@ -80,13 +80,7 @@ class ConfirmedEffectsTest : public platform::test::TempFolderTest {
     effects->ProjectileBody = "Test/Effect";
     effects->Reticle = "Test/Reticle";
     presentation::RegisterOneShotCopyHook();
-    platform::CopyHooks::Register<platform::ParticleSystem>(
-        [](const platform::ParticleSystem& from, platform::GameObject& to,
-           const platform::CopyMap&) -> platform::ParticleSystem& {
-          auto& copy = to.AddComponent<platform::ParticleSystem>();
-          copy.SetSettings(from.Settings());
-          return copy;
-        });
+    presentation_tests::RegisterParticleCopyHook();
     presentation::RegisterAttackTemplates();
     effects->SpawnWarning = presentation::SpawnWarningTemplateName;
     View = &platform::GameObject::Create("Guest World")

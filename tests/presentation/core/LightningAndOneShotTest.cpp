@@ -7,7 +7,6 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/assets/CopyHooks.h"
 #include "platform/assets/Templates.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
@@ -21,6 +20,7 @@
 #include "presentation/core/Lightning.h"
 #include "presentation/core/OneShotEffect.h"
 #include "presentation/core/ParticleSizes.h"
+#include "tests/presentation/support/ParticleCopy.h"
 
 namespace {
 
@@ -211,13 +211,7 @@ class OneShotTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterOneShotCopyHook();
-    platform::CopyHooks::Register<platform::ParticleSystem>(
-        [](const platform::ParticleSystem& from, platform::GameObject& to,
-           const platform::CopyMap&) -> platform::ParticleSystem& {
-          auto& copy = to.AddComponent<platform::ParticleSystem>();
-          copy.SetSettings(from.Settings());
-          return copy;
-        });
+    presentation_tests::RegisterParticleCopyHook();
     platform::Assets::RegisterTemplate("Test/Spark", BuildSpark);
     host.Step(1.0 / 60.0);
   }
