@@ -322,6 +322,8 @@ void WorldView::HandleEvent(const game::GameLoop& loop, const SimEvent& e) {
         view->ShowStatus(e.Other, e.Amount > sim::SimScalar::Zero, _setup.Effects->ArcMaterial());
       break;
     case SimEventType::LightningRodStrike:
+    case SimEventType::StormlineStrike:
+    case SimEventType::HeatShockPulse:
       FacetLooks().ForEvent(e, PlayerAlpha(e.Subject));
       break;
     case SimEventType::PlayerRevived:

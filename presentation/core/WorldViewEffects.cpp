@@ -54,10 +54,23 @@ void WorldView::ShowEffect(const game::GameLoop& loop, int id, bool seed,
   const sim::SimWorld& world = loop.World();
   if (state->EffigyPulse) return;
   if (EffectLook::IsFireDance(state) || EffectLook::IsIcebreak(state)) {
-    // Drawn by the ultimate facet looks once they exist; once per id.
-    if (std::find(_waveViews.begin(), _waveViews.end(), id) == _waveViews.end())
-      _waveViews.push_back(id);
+    // Drawn by the ultimate facet looks, once per id.
     (void)seed;
+    if (std::find(_waveViews.begin(), _waveViews.end(), id) != _waveViews.end()) return;
+    _waveViews.push_back(id);
+    const sim::SimWorld* shownWorld = loop.EventWorld();
+    const int tick = shownWorld != nullptr ? shownWorld->Tick : world.Tick;
+    if (EffectLook::IsFireDance(state)) {
+      FacetLooks().FireDance(*state, tick, OwnerAlpha(state));
+    } else {
+      // The wave goes with the loop that showed it.
+      const platform::Ref<const WorldView> self(this);
+      const game::GameLoop* shownBy = &loop;
+      FacetLooks().IcebreakWave(*state, tick, OwnerAlpha(state), [self, shownBy] {
+        const WorldView* owner = self.Get();
+        return owner != nullptr && owner->_drawn == shownBy;
+      });
+    }
     return;
   }
   // A stormline's strikes are drawn from their own events.
@@ -83,6 +96,7 @@ void WorldView::ShowEffect(const game::GameLoop& loop, int id, bool seed,
   view->BindGround(&library);
   view->Show(&loop, *state, OwnerAlpha(state));
   _effectViews[id] = view;
+  if (EffectLook::IsGlacialDraw(state, &world)) FacetLooks().GlacialDraw(*view, OwnerAlpha(state));
   _overlapMarksTick = -1;
 }
 

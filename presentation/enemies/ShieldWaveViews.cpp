@@ -10,6 +10,7 @@
 #include "presentation/bosses/staging/TelegraphView.h"
 #include "presentation/core/ElementPalette.h"
 #include "presentation/enemies/EnemyLook.h"
+#include "presentation/looks/UltimateFacetLooks.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyDeliveryState.h"
@@ -32,6 +33,9 @@ Color TowardWhite(Color c, float share) noexcept {
 }
 
 }  // namespace
+
+// Its columns are the facet waves' own.
+static_assert(ShieldWaveView::Rows == UltimateFacetLooks::WaveRows);
 
 void ShieldWaveView::Show(const sim::EnemyDeliveryState& wave, float tick) {
   if (!_ribbon)
@@ -74,29 +78,10 @@ void ShieldWaveView::Show(const sim::EnemyDeliveryState& wave, float tick) {
   const float fade = std::min(1.0f, 8.0f * (1.0f - f)) * OpacityGain;
   const float age = elapsed * sim::ToSingle(sim::Tuning::TickSeconds);
   for (int k = 0; k < Columns; ++k)
-    DrawColumn(k, head + _arc[static_cast<std::size_t>(k)], outward, trail, lead, age, fade, body,
-               crest);
+    UltimateFacetLooks::DrawWaveColumn(
+        ribbon, k, static_cast<float>(k) / static_cast<float>(Columns - 1),
+        head + _arc[static_cast<std::size_t>(k)], outward, trail, lead, age, fade, body, crest);
   ribbon.Draw();
-}
-
-// One column of the crescent: from the crest, `lead` ahead of the arc point,
-// back over the trail; lifted into a rolling lip, body-coloured behind and
-// crest-coloured at the front, faded toward the crescent's two ends.
-void ShieldWaveView::DrawColumn(int k, Vector3 point, Vector3 outward, float trail, float lead,
-                                float age, float fade, Color body, Color crest) {
-  const float u = static_cast<float>(k) / static_cast<float>(Columns - 1);
-  const float ends = std::sin(3.14159265f * u);
-  for (int r = 0; r < Rows; ++r) {
-    const float v = static_cast<float>(r) / static_cast<float>(Rows - 1);  // 0 crest, 1 tail
-    const float back = -lead + (lead + trail) * v;
-    const float lip = std::sin(3.14159265f * std::min(1.0f, v * 2.2f)) * (1.0f - v);
-    const float ripple = 0.04f * std::sin(age * 9.0f + u * 14.0f + v * 5.0f);
-    const float height = (0.42f * lip + ripple * (1.0f - v)) * (0.4f + 0.6f * ends);
-    const Vector3 at = point - outward * back + Vector3(0.0f, height, 0.0f);
-    const Color mixed = crest + (body - crest) * Clamp01(v * 1.6f);
-    const float alpha = Clamp01(fade * ends * (1.0f - v) * (0.35f + 0.65f * lip + 0.2f));
-    _ribbon->Set(r, k, at, Color(mixed.r, mixed.g, mixed.b, mixed.a * alpha));
-  }
 }
 
 void ShieldWaveWarningView::Show(const game::GameLoop& loop, const sim::EnemyState& enemy,

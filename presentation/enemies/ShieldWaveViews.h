@@ -43,9 +43,6 @@ class ShieldWaveView final : public platform::Component {
   float Shown() const noexcept { return _shown; }
 
  private:
-  void DrawColumn(int k, platform::Vector3 point, platform::Vector3 outward, float trail,
-                  float lead, float age, float fade, platform::Color body, platform::Color crest);
-
   std::array<platform::Vector3, Columns> _arc{};
   platform::Ref<EffectRibbon> _ribbon;
   sim::Vec2 _direction{};

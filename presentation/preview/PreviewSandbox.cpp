@@ -26,6 +26,7 @@
 #include "presentation/effects/EffectMoments.h"
 #include "presentation/enemies/EnemyTemplates.h"
 #include "presentation/enemies/EnemyView.h"
+#include "presentation/looks/UltimateFacetLooks.h"
 #include "presentation/looks/UltimateFlourish.h"
 #include "presentation/rooms/RoomView.h"
 #include "presentation/rooms/ThemeKit.h"
@@ -161,6 +162,10 @@ std::shared_ptr<platform::RenderTexture> PreviewSandbox::Begin(const PreviewStag
   _chains = chains.AddComponent<ChainEffectPool>();
   ChainEffectPool::AddStage(*_chains.Get(), StageOrigin(), Reach);
   Adopt(&chains);
+  platform::GameObject& facets =
+      platform::GameObject::Create("Preview sandbox facets " + std::to_string(slot), &Transform());
+  Adopt(&facets);
+  _facetLooks = std::make_unique<UltimateFacetLooks>(_assets.Effects, &facets.Transform());
 
   const auto seat = [this](int id, sim::ClassId cls) -> PlayerView* {
     platform::GameObject* object = platform::Assets::Instantiate(_assets.Player);
@@ -311,6 +316,14 @@ void PreviewSandbox::ShowEnemy(int id) {
 void PreviewSandbox::ShowEffect(int id) {
   const sim::EffectState* effect = _world->Loop().FindEffect(id);
   if (effect == nullptr) return;
+  if (EffectLook::IsFireDance(effect)) {
+    _facetLooks->FireDance(*effect, _world->World().Tick, 1.0f);
+    return;
+  }
+  if (EffectLook::IsIcebreak(effect)) {
+    _facetLooks->IcebreakWave(*effect, _world->World().Tick, 1.0f, nullptr);
+    return;
+  }
   const std::string& name = _assets.Effects->For(*effect, &_world->World());
   if (name.empty()) return;
   platform::GameObject* object = platform::Assets::Instantiate(name);
@@ -320,6 +333,7 @@ void PreviewSandbox::ShowEffect(int id) {
   if (view == nullptr) view = &object->AddComponent<EffectView>();
   view->Show(&_world->Loop(), *effect, 1.0f);
   _effects[id] = view;
+  if (EffectLook::IsGlacialDraw(effect, &_world->World())) _facetLooks->GlacialDraw(*view, 1.0f);
 }
 
 void PreviewSandbox::Step(float seconds) {
@@ -360,6 +374,11 @@ void PreviewSandbox::Handle(const sim::SimEvent& e) {
       break;
     case T::PlayerDashed:
       if (caster != nullptr) caster->Dash(1.0f);
+      break;
+    case T::LightningRodStrike:
+    case T::StormlineStrike:
+    case T::HeatShockPulse:
+      _facetLooks->ForEvent(e, 1.0f);
       break;
     case T::EnemySpawned:
       ShowEnemy(e.Subject);
@@ -442,6 +461,7 @@ void PreviewSandbox::EndEffect(int id) {
   const sim::EffectState* effect = _world->Loop().FindEffect(id);
   EffectMoments::Impact(_assets.Effects.get(), effect, &_world->World(), view, 1.0f, nullptr);
   if (effect == nullptr) return;
+  _facetLooks->FirestormLanded(*effect, 1.0f);
   if (const auto mark = EffectMoments::EndMark(*effect, 1.0f, 0.0f))
     if (GroundMarks* marks = _marks.Get())
       marks->Place(mark->Point, mark->Kind, mark->Size, mark->Alpha, mark->Life);
@@ -499,6 +519,8 @@ void PreviewSandbox::End() {
   _beginHook = _endHook = 0;
   if (_audio) _audio->Stop();
   _audio.reset();
+  if (_facetLooks) _facetLooks->Dispose();
+  _facetLooks.reset();
   if (const ChainEffectPool* chains = _chains.Get()) ChainEffectPool::RemoveStage(*chains);
   _chains = nullptr;
   for (const auto& owned : _owned)

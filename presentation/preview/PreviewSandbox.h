@@ -44,6 +44,7 @@ namespace presentation {
 
 struct EffectLibrary;
 struct EnemyTemplates;
+class UltimateFacetLooks;
 struct ThemeKit;
 
 struct PreviewAssets {
@@ -167,6 +168,7 @@ class PreviewSandbox final : public platform::Component {
   std::vector<platform::GameObject*> _roots;
   std::set<platform::GameObject*> _before;
   std::unique_ptr<PreviewAudio> _audio;
+  std::unique_ptr<UltimateFacetLooks> _facetLooks;
   double _renderStart = 0.0;
   int _beginHook = 0;
   int _endHook = 0;

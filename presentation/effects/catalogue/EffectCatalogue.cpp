@@ -1139,6 +1139,40 @@ void BuildImpact(GameObject& root, Color core, Color glow, Color ember, float sc
   root.AddComponent<OneShotEffect>(std::move(a));
 }
 
+// The fire flare: an impact with rising flames over a floor disc and falling
+// embers, which a Heat Shock eruption spreads over its radius.
+void BuildFireFlare(GameObject& root, Color core, Color glow, Color ember) {
+  BuildImpact(root, core, glow, ember, 1.2f, 0.7f);
+  Transform& at = root.Transform();
+  (void)System(at, {.Name = "Flames",
+                    .Colour = glow,
+                    .Rate = 0.0f,
+                    .Life = 0.55f,
+                    .Speed = 0.6f,
+                    .Size = 1.0f,
+                    .SizeMax = 1.6f,
+                    .Radius = 0.6f,
+                    .Shape = platform::ShapeType::Circle,
+                    .World = true,
+                    .Loop = false,
+                    .Burst = 8,
+                    .Rise = 2.2f,
+                    .Soft = true});
+  (void)System(at, {.Name = "Embers",
+                    .Colour = ember,
+                    .Rate = 0.0f,
+                    .Life = 0.6f,
+                    .Speed = 4.0f,
+                    .Size = 0.05f,
+                    .SizeMax = 0.11f,
+                    .Radius = 0.5f,
+                    .World = true,
+                    .Loop = false,
+                    .Burst = 14,
+                    .Gravity = 1.2f,
+                    .Stretched = true});
+}
+
 // The ring an Explosive bolt's blast throws across the floor, tinted by its
 // element when played: a flat flash under a ring of embers rushing outwards.
 void BuildExplosiveRing(GameObject& root) {
@@ -1338,7 +1372,9 @@ void RegisterTemplates() {
   for (const auto& [name, colour] : reactions)
     RegisterImpact(name, {1.0f, 1.0f, 1.0f, 1.0f}, colour, colour * 0.6f, 1.8f, 1.5f);
   platform::Assets::RegisterTemplate("Effects/ExplosiveRing", BuildExplosiveRing);
-  RegisterImpact("Effects/FireFlare", fire.Core, fire.Glow, fire.Ember, 1.2f, 0.5f);
+  platform::Assets::RegisterTemplate("Effects/FireFlare", [fire](GameObject& root) {
+    BuildFireFlare(root, fire.Core, fire.Glow, fire.Ember);
+  });
   RegisterImpact("Effects/FreezeBurst", {0.9f, 0.98f, 1.0f, 1.0f}, ElementPalette::Frost,
                  {0.6f, 0.85f, 1.0f, 0.7f}, 1.4f, 1.5f);
   platform::Assets::RegisterTemplate("Effects/Reticle", BuildReticle);
