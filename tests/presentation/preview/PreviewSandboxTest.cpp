@@ -1,7 +1,7 @@
 // The preview sandbox on the headless backend, from its draw records: the
 // preview layer kept apart from the game's camera, the four slots, adoption
 // of strays near the stage, a held picture and repeated ends; the practice
-// floor, the hit feedback and the sandbox's own chain pool.
+// floor, the hit feedback, the sandbox's own chain pool and facet looks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +24,7 @@
 #include "presentation/core/WorldScene.h"
 #include "presentation/core/templates/MageTemplate.h"
 #include "presentation/effects/ArcHopView.h"
+#include "presentation/effects/EffectRibbon.h"
 #include "presentation/effects/GroundMarks.h"
 #include "presentation/effects/HitSparks.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
@@ -231,6 +232,30 @@ TEST_F(SandboxTest, AnUltimateLightsItsCasterInTheUltimatesElement) {
     }
   }
   EXPECT_EQ(lit, 1) << "the caster casts its ultimate";
+  sandbox.End();
+  Frame();
+}
+
+TEST_F(SandboxTest, AHeatShockInfernoEruptsOnTheStageFromTheSandboxsOwnFacetLooks) {
+  sim::KitSpec kit;
+  kit.Ultimate = sim::AbilityId::Inferno;
+  kit.UltimateFacet = 2;
+  const PreviewStage shock =
+      PreviewStage::ForUltimate(sim::ClassId::Pyromancer, kit, sim::AbilityId::Inferno, 2, 1);
+  PreviewSandbox& sandbox = MakeSandbox("Card previews");
+  ASSERT_NE(sandbox.Begin(&shock, assets), nullptr);
+  int erupting = 0;
+  for (int i = 0; i < 240 && erupting == 0; ++i) {
+    Frame();
+    for (const presentation::EffectRibbon* ribbon :
+         platform::Objects::FindAll<presentation::EffectRibbon>()) {
+      if (ribbon->GameObject().Name() != "Heat Shock eruption" || !ribbon->Playing()) continue;
+      ++erupting;
+      EXPECT_EQ(ribbon->GameObject().Layer(), PreviewSandbox::Layer);
+      EXPECT_TRUE(sandbox.OnStage(ribbon->Transform().Position()));
+    }
+  }
+  EXPECT_EQ(erupting, 1);
   sandbox.End();
   Frame();
 }
