@@ -34,6 +34,7 @@
 #include "presentation/core/WorldView.h"
 #include "presentation/core/templates/MageTemplate.h"
 #include "presentation/effects/EffectLook.h"
+#include "presentation/effects/EffectRibbon.h"
 #include "presentation/effects/LevelUpBurst.h"
 #include "presentation/effects/templates/EnemyEffectTemplates.h"
 #include "presentation/looks/UltimateFlourish.h"
@@ -395,9 +396,9 @@ TEST_F(WorldViewTest, AnUltimatePlaysItsFlourishAndATempestItsAuraWhileItLasts) 
   EXPECT_EQ(Calls(), (std::vector<std::string>{"Cast 2", "CastFeedback 2"}));
 }
 
-// A Lightning Rod strike of stage 2 rings under the world view; stage 1
-// draws nothing.
-TEST_F(WorldViewTest, ARodStrikeRingsUnderTheWorldViewFromStageTwo) {
+// A Lightning Rod strike of stage 2 rings under the world view (stage 1
+// draws nothing) and a Heat Shock pulse erupts on a pooled ribbon.
+TEST_F(WorldViewTest, FacetEventsRingAndEruptUnderTheWorldView) {
   StartHub(true);
   Backend->Step(kFrame, 10);
   WorldView& view = RecordingWorld(false);
@@ -413,6 +414,18 @@ TEST_F(WorldViewTest, ARodStrikeRingsUnderTheWorldViewFromStageTwo) {
   EXPECT_EQ(rings(), 0);
   Present(view, {SimEvent{.Type = SimEventType::LightningRodStrike, .Subject = me, .Other = 2}});
   EXPECT_EQ(rings(), 1);
+  const auto erupting = [] {
+    int n = 0;
+    for (const presentation::EffectRibbon* ribbon :
+         platform::Objects::FindAll<presentation::EffectRibbon>())
+      n += ribbon->GameObject().Name() == "Heat Shock eruption" && ribbon->Playing();
+    return n;
+  };
+  EXPECT_EQ(erupting(), 0);
+  Present(
+      view,
+      {SimEvent{.Type = SimEventType::HeatShockPulse, .Subject = me, .Amount = sim::SimScalar(2)}});
+  EXPECT_EQ(erupting(), 1);
 }
 
 // The tempest left to a caster: its end tick less the world's, never below
