@@ -85,6 +85,8 @@ void Reload() { Load(S().Active); }
 
 const std::string& ActiveName() { return S().Active; }
 
+int ActiveSerial() noexcept { return Lifecycle::ActiveScene(); }
+
 void RootObjects(std::vector<GameObject*>& into) { Lifecycle::RootObjects(into); }
 
 void Reset() { S() = SceneState{}; }

@@ -27,6 +27,8 @@ void Load(std::string_view name);
 void Reload();
 // The scene last loaded; empty before any load.
 const std::string& ActiveName();
+// The active scene's serial: new for every load, so a reload is a new scene.
+int ActiveSerial() noexcept;
 
 // The active scene's live root objects (not those that outlive loads), in
 // creation order, into a list the caller keeps.

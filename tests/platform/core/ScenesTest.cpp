@@ -67,11 +67,14 @@ TEST_F(ScenesTest, ObjectsMarkedToOutliveALoadSurviveItAndTheRestDoNot) {
 TEST_F(ScenesTest, ReloadBuildsTheActiveSceneAgain) {
   _platform.Start("DungeonRoom");
   const Ref<Probe> first = RoomRunner;
+  const int serial = Scenes::ActiveSerial();
   Scenes::Reload();
   _platform.Step(0.016f);
   EXPECT_FALSE(first);
   EXPECT_TRUE(RoomRunner);
   EXPECT_EQ(Scenes::ActiveName(), "DungeonRoom");
+  // The same name, a new scene.
+  EXPECT_NE(Scenes::ActiveSerial(), serial);
 }
 
 TEST_F(ScenesTest, ALoadAskedInsideAHookWaitsForTheEndOfTheFrame) {
