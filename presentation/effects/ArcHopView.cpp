@@ -10,7 +10,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "presentation/core/Lightning.h"
-#include "presentation/effects/EffectRibbon.h"
+#include "presentation/looks/ChainEffectPool.h"
 
 namespace presentation {
 
@@ -18,108 +18,7 @@ namespace {
 
 float Clamp01(float v) noexcept { return std::clamp(v, 0.0f, 1.0f); }
 
-platform::Ref<ChainEffectPool>& ScenePool() {
-  static platform::Ref<ChainEffectPool> pool;
-  return pool;
-}
-
-struct Stage {
-  platform::Ref<ChainEffectPool> Pool;
-  platform::Vector3 Origin;
-  float Reach;
-};
-
-std::vector<Stage>& Stages() {
-  static std::vector<Stage> stages;
-  return stages;
-}
-
 }  // namespace
-
-void ChainEffectPool::AddStage(ChainEffectPool& pool, platform::Vector3 origin, float reach) {
-  RemoveStage(pool);
-  Stages().push_back({&pool, origin, reach});
-}
-
-void ChainEffectPool::RemoveStage(const ChainEffectPool& pool) {
-  std::erase_if(Stages(), [&pool](const Stage& stage) {
-    return stage.Pool.Get() == nullptr || stage.Pool.Get() == &pool;
-  });
-}
-
-ChainEffectPool& ChainEffectPool::At(platform::Vector3 point) {
-  // Preview stages keep pools of their own; the scene's holds every other arc.
-  for (const Stage& stage : Stages())
-    if (ChainEffectPool* own = stage.Pool.Get();
-        own != nullptr && !own->Destroying() && std::fabs(point.x - stage.Origin.x) < stage.Reach &&
-        std::fabs(point.z - stage.Origin.z) < stage.Reach)
-      return *own;
-  platform::Ref<ChainEffectPool>& pool = ScenePool();
-  if (pool.Get() == nullptr) {
-    platform::GameObject& object = platform::GameObject::Create("Chain effect pool");
-    pool = &object.AddComponent<ChainEffectPool>();
-  }
-  return *pool.Get();
-}
-
-EffectRibbon& ChainEffectPool::TakeRibbon(const std::string& label, int rows, int columns) {
-  auto& free = _freeRibbons[{rows, columns}];
-  while (!free.empty()) {
-    EffectRibbon* ribbon = free.back().Get();
-    free.pop_back();
-    if (ribbon != nullptr) {
-      ribbon->GameObject().SetName(label);
-      return *ribbon;
-    }
-  }
-  return EffectRibbon::Create(&Transform(), label, rows, columns);
-}
-
-void ChainEffectPool::Return(EffectRibbon& ribbon, int rows, int columns) {
-  ribbon.GameObject().SetActive(false);
-  auto& free = _freeRibbons[{rows, columns}];
-  if (static_cast<int>(free.size()) < MaxRibbonsPerSize)
-    free.emplace_back(ribbon);
-  else
-    platform::Destroy(ribbon.GameObject());
-}
-
-int ChainEffectPool::FreeRibbons(int rows, int columns) const {
-  const auto found = _freeRibbons.find({rows, columns});
-  return found != _freeRibbons.end() ? static_cast<int>(found->second.size()) : 0;
-}
-
-ArcHopView& ChainEffectPool::Take(const platform::MaterialPtr& core,
-                                  const platform::MaterialPtr& halo, int forks) {
-  auto& free = _free[Key{core.get(), halo.get(), forks}];
-  while (!free.empty()) {
-    ArcHopView* arc = free.back().Get();
-    free.pop_back();
-    if (arc != nullptr) return *arc;
-  }
-  platform::GameObject& object = platform::GameObject::Create("ArcHop", &Transform());
-  object.SetActive(false);
-  auto& arc = object.AddComponent<ArcHopView>();
-  arc.Create(this, core, halo, forks);
-  ++_made;
-  return arc;
-}
-
-void ChainEffectPool::Return(ArcHopView& arc, const platform::MaterialPtr& core,
-                             const platform::MaterialPtr& halo, int forks) {
-  arc.GameObject().SetActive(false);
-  auto& free = _free[Key{core.get(), halo.get(), forks}];
-  if (static_cast<int>(free.size()) < MaxPerKey)
-    free.emplace_back(&arc);
-  else
-    platform::Destroy(arc.GameObject());
-}
-
-int ChainEffectPool::FreeCount() const noexcept {
-  int count = 0;
-  for (const auto& [key, free] : _free) count += static_cast<int>(free.size());
-  return count;
-}
 
 void ArcHopView::Create(ChainEffectPool* pool, Material core, Material halo, int forks) {
   _poolRef = platform::Ref<platform::Component>(pool);

@@ -6,8 +6,6 @@
 // one thin arc alive as a shock link by refreshing it every frame.
 #include <map>
 #include <memory>
-#include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -20,7 +18,6 @@
 namespace presentation {
 
 class ChainEffectPool;
-class EffectRibbon;
 
 class ArcHopView final : public platform::Component {
  public:
@@ -130,37 +127,6 @@ class ArcHopView final : public platform::Component {
   float _shownWidth = 0.0f;
   ShockLinks* _shockLinks = nullptr;
   LinkKey _shockLink{0, 0};
-};
-
-// Free arcs of the scene by (core, halo, forks), at most 640 kept a key.
-class ChainEffectPool final : public platform::Component {
- public:
-  static constexpr int MaxPerKey = 640;
-
-  // The pool whose region holds the point: a stage's, else the scene's
-  // (made on first use).
-  static ChainEffectPool& At(platform::Vector3 point);
-  // Arcs that start strictly within `reach` of `origin` (x and z) come from
-  // `pool` until it is removed or gone.
-  static void AddStage(ChainEffectPool& pool, platform::Vector3 origin, float reach);
-  static void RemoveStage(const ChainEffectPool& pool);
-  ArcHopView& Take(const platform::MaterialPtr& core, const platform::MaterialPtr& halo, int forks);
-  void Return(ArcHopView& arc, const platform::MaterialPtr& core, const platform::MaterialPtr& halo,
-              int forks);
-  int FreeCount() const noexcept;
-  int Made() const noexcept { return _made; }
-
-  // Ribbons by size: at most MaxRibbonsPerSize kept free of one size.
-  static constexpr int MaxRibbonsPerSize = 64;
-  EffectRibbon& TakeRibbon(const std::string& label, int rows, int columns);
-  void Return(EffectRibbon& ribbon, int rows, int columns);
-  int FreeRibbons(int rows, int columns) const;
-
- private:
-  using Key = std::tuple<const platform::Material*, const platform::Material*, int>;
-  std::map<Key, std::vector<platform::Ref<ArcHopView>>> _free;
-  std::map<std::pair<int, int>, std::vector<platform::Ref<EffectRibbon>>> _freeRibbons;
-  int _made = 0;
 };
 
 }  // namespace presentation

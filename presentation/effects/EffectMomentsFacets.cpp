@@ -127,10 +127,8 @@ void FacetMoment(const EffectLibrary* library, const sim::SimWorld* world, const
       Feedback(*library, world, e, caster, enemies, alpha);
       break;
     case sim::FacetId::UndyingFlame:
-      if (const std::string text = CooldownReadout::DurationText(sim::ToSingle(e.Amount));
-          !text.empty())
-        CooldownReadout::Play(game::SimSpace::ToWorld(e.Position, 0.0f), text, alpha,
-                              CooldownReadout::TowardCamera);
+      CooldownReadout::PlayDuration(game::SimSpace::ToWorld(e.Position, 0.0f),
+                                    sim::ToSingle(e.Amount), alpha);
       break;
     case sim::FacetId::SharpEdge:
       SharpEdge(game::SimSpace::ToWorld(e.Position, 0.0f), alpha);

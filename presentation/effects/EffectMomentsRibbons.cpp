@@ -9,9 +9,9 @@
 #include "platform/core/Noise.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
-#include "presentation/effects/ArcHopView.h"
 #include "presentation/effects/EffectMoments.h"
 #include "presentation/effects/EffectView.h"
+#include "presentation/looks/ChainEffectPool.h"
 #include "presentation/looks/storm/SkyBolt.h"
 #include "sim/core/records/EffectState.h"
 

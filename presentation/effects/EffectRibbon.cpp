@@ -7,7 +7,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/shaders/DangerShaders.h"
-#include "presentation/effects/ArcHopView.h"
+#include "presentation/looks/ChainEffectPool.h"
 
 namespace presentation {
 

@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <string_view>
 
 #include "game/world/SimSpace.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
+#include "presentation/looks/ChainEffectPool.h"
 #include "sim/core/SimScalarFloat.h"
 
 namespace presentation {
@@ -34,6 +36,12 @@ Shared& Kit() {
   static Shared* kit = new Shared();
   return *kit;
 }
+
+constexpr Color DurationColour{1.0f, 0.78f, 0.43f, 1.0f};
+constexpr float DurationTowardCamera = 0.25f;
+constexpr float PassiveTowardCamera = 0.65f;
+constexpr platform::Vector2 MiddleLeft{0.0f, 0.5f};
+constexpr platform::Vector2 Middle{0.5f, 0.5f};
 
 constexpr const char* Glyphs = "-0123456789.s cooldown %+Cooldowns \u2212dash charge duration";
 
@@ -154,7 +162,7 @@ void CooldownReadout::Prepare() {
   auto& readout = object.AddComponent<CooldownReadout>();
   readout.SetEnabled(false);
   if (platform::TextMeshRenderer* label =
-          readout.MakeLabel("Font", Glyphs, kit.Text, Vector3(0.0f))) {
+          readout.MakeLabel("Font", Glyphs, kit.Text, Vector3(0.0f), MiddleLeft)) {
     label->SetEnabled(false);
     label->Layout();
   }
@@ -181,12 +189,52 @@ CooldownReadout* CooldownReadout::PlayPassive(const sim::SimEvent& e, float alph
   const std::string text =
       PassiveProcText(static_cast<sim::RuleId>(e.Other), sim::ToSingle(e.Amount));
   if (text.empty()) return nullptr;
-  return Play(game::SimSpace::ToWorld(e.Position, 0.0f), text, alpha, 0.65f);
+  return Play(game::SimSpace::ToWorld(e.Position, 0.0f), text, alpha, PassiveTowardCamera);
+}
+
+CooldownReadout* CooldownReadout::PlayDuration(Vector3 at, float seconds, float alpha) {
+  if (!(seconds > 0.0f)) return nullptr;
+  CooldownReadout& readout = ChainEffectPool::At(at).TakeDuration();
+  readout.Position(at, alpha, DurationTowardCamera);
+  readout._colour = DurationColour;
+  readout.Rewrite(DurationText(seconds));
+  readout.Draw();
+  readout.GameObject().SetActive(true);
+  return &readout;
+}
+
+CooldownReadout& CooldownReadout::CreateDuration(ChainEffectPool& pool) {
+  PrepareMaterials();
+  platform::GameObject& object =
+      platform::GameObject::Create("Duration readout", &pool.Transform());
+  object.SetLayer(pool.GameObject().Layer());
+  object.SetActive(false);
+  auto& readout = object.AddComponent<CooldownReadout>();
+  readout._durationPool = platform::Ref<platform::Component>(&pool);
+  const Shared& kit = Kit();
+  readout._shadow =
+      readout.MakeLabel("Shadow", "", kit.TextShadow, Vector3(0.035f, -0.035f, 0.01f), Middle);
+  readout._text = readout.MakeLabel("Text", "", kit.Text, Vector3(0.0f), Middle);
+  return readout;
+}
+
+void CooldownReadout::Rewrite(const std::string& text) {
+  // A pooled readout keeps its text; a new mesh only for a new text.
+  constexpr std::string_view Open = "<b>";
+  constexpr std::string_view Close = "</b>";
+  for (platform::TextMeshRenderer* label : {_shadow.Get(), _text.Get()}) {
+    if (label == nullptr) continue;
+    const std::string_view shown = label->Text();
+    if (shown.size() == Open.size() + text.size() + Close.size() && shown.starts_with(Open) &&
+        shown.ends_with(Close) && shown.substr(Open.size(), text.size()) == text)
+      continue;
+    label->SetText(std::string(Open) + text + std::string(Close));
+  }
 }
 
 platform::TextMeshRenderer* CooldownReadout::MakeLabel(const char* name, const std::string& text,
                                                        const platform::MaterialPtr& material,
-                                                       Vector3 at) {
+                                                       Vector3 at, platform::Vector2 pivot) {
   const Shared& kit = Kit();
   if (kit.Atlas == nullptr) return nullptr;
   platform::GameObject& object = platform::GameObject::Create(name, &Transform());
@@ -198,7 +246,7 @@ platform::TextMeshRenderer* CooldownReadout::MakeLabel(const char* name, const s
   label.SetSettings(settings);
   // The face's size is one line; a character is a tenth of it.
   label.SetPixelScale(CharacterSize / 10.0f);
-  label.SetPivot({0.0f, 0.5f});
+  label.SetPivot(pivot);
   label.SetText("<b>" + text + "</b>");
   label.SetMaterial(material);
   label.SetCastShadows(false);
@@ -209,8 +257,8 @@ platform::TextMeshRenderer* CooldownReadout::MakeLabel(const char* name, const s
 void CooldownReadout::Build(const std::string& text) {
   PrepareMaterials();
   const Shared& kit = Kit();
-  _shadow = MakeLabel("Shadow", text, kit.TextShadow, Vector3(0.355f, -0.035f, 0.01f));
-  _text = MakeLabel("Text", text, kit.Text, Vector3(0.32f, 0.0f, 0.0f));
+  _shadow = MakeLabel("Shadow", text, kit.TextShadow, Vector3(0.355f, -0.035f, 0.01f), MiddleLeft);
+  _text = MakeLabel("Text", text, kit.Text, Vector3(0.32f, 0.0f, 0.0f), MiddleLeft);
   float half = 0.8f;
   if (platform::TextMeshRenderer* label = _text.Get())
     half = 0.5f * label->Layout().Size.x * label->PixelScale();
@@ -295,7 +343,10 @@ void CooldownReadout::Draw() {
 void CooldownReadout::OnAfterFrame() {
   _age += platform::Time::DeltaTime();
   if (Gone(_age)) {
-    platform::Destroy(GameObject());
+    if (auto* pool = static_cast<ChainEffectPool*>(_durationPool.Get()))
+      pool->Return(*this);
+    else
+      platform::Destroy(GameObject());
     return;
   }
   Draw();

@@ -2,7 +2,8 @@
 // A small label that rises over a point in the world, pops in and fades:
 // a cooldown cut, a duration gain, or the short text of a passive rule.
 // Cooldown and passive readouts are objects of their own, destroyed at the
-// end of their life.
+// end of their life; duration readouts come from and go back to the chain
+// effect pool of their point.
 #include <array>
 #include <memory>
 #include <string>
@@ -19,6 +20,8 @@
 #include "sim/core/catalogs/RuleId.h"
 
 namespace presentation {
+
+class ChainEffectPool;
 
 class CooldownReadout final : public platform::Component {
  public:
@@ -53,10 +56,14 @@ class CooldownReadout final : public platform::Component {
   static CooldownReadout* Play(platform::Vector3 at, float seconds, float alpha);
   static CooldownReadout* Play(platform::Vector3 at, const std::string& text, float alpha,
                                float towardCamera);
+  // A duration gain over a point, from the point's pool; none for 0 or less.
+  static CooldownReadout* PlayDuration(platform::Vector3 at, float seconds, float alpha);
   // A passive rule's proc at its position; none when it shows nothing.
   static CooldownReadout* PlayPassive(const sim::SimEvent& e, float alpha);
   // Builds the glyphs readouts use ahead of the first one.
   static void Prepare();
+  // A new inactive, empty duration readout under the pool's object.
+  static CooldownReadout& CreateDuration(ChainEffectPool& pool);
 
   float Age() const noexcept { return _age; }
   const platform::TextMeshRenderer* Label() const noexcept { return _text.Get(); }
@@ -70,14 +77,18 @@ class CooldownReadout final : public platform::Component {
  private:
   static bool PrepareMaterials();
   platform::TextMeshRenderer* MakeLabel(const char* name, const std::string& text,
-                                        const platform::MaterialPtr& material,
-                                        platform::Vector3 at);
+                                        const platform::MaterialPtr& material, platform::Vector3 at,
+                                        platform::Vector2 pivot);
+  void Rewrite(const std::string& text);
   void Build(const std::string& text);
   void MakeClock(platform::Vector3 centre, float radius);
   platform::LineRenderer& Line(const char* name, float width, int points);
   void Position(platform::Vector3 at, float alpha, float towardCamera);
   void Draw();
 
+  // The pool a duration readout goes back to; as a component handle, since
+  // the pool may go with its scene first.
+  platform::Ref<platform::Component> _durationPool;
   platform::Ref<platform::TextMeshRenderer> _text;
   platform::Ref<platform::TextMeshRenderer> _shadow;
   std::array<platform::Ref<platform::LineRenderer>, 3> _clock;

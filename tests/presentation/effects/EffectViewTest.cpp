@@ -32,6 +32,7 @@
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/EffectViewPool.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
+#include "presentation/looks/ChainEffectPool.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/FacetCatalog.h"
 #include "sim/core/records/EffectState.h"

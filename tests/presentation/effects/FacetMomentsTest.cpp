@@ -14,11 +14,11 @@
 #include "platform/particles/ParticleSystem.h"
 #include "presentation/core/ElementPalette.h"
 #include "presentation/core/OneShotEffect.h"
-#include "presentation/effects/ArcHopView.h"
 #include "presentation/effects/EffectLibrary.h"
 #include "presentation/effects/EffectMoments.h"
 #include "presentation/effects/EffectRibbon.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
+#include "presentation/looks/ChainEffectPool.h"
 #include "presentation/looks/storm/SkyBolt.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimScalarFloat.h"
@@ -180,11 +180,21 @@ TEST_F(FacetMomentsTest, FeedbackWithoutACasterShowsOnlyItsReadout) {
   Play(feedback);
   EXPECT_EQ(Copies("Cooldown readout").size(), 1u);
   EXPECT_EQ(ChainEffectPool::At(Vector3(0.0f)).Made(), arcs);
-  // Undying Flame reads its added seconds; none for nothing added.
+  // Undying Flame reads its added seconds from the pool; none for nothing added.
+  ChainEffectPool& pool = ChainEffectPool::At(Vector3(0.0f));
+  auto durations = [&pool] {
+    int n = 0;
+    for (int i = 0; i < pool.Transform().ChildCount(); ++i) {
+      const platform::GameObject& object = pool.Transform().Child(i).GameObject();
+      n += object.Name() == "Duration readout" && object.ActiveSelf() ? 1 : 0;
+    }
+    return n;
+  };
   Play(Facet(FacetId::UndyingFlame, 1, 0.0));
-  EXPECT_EQ(Copies("Cooldown readout").size(), 1u);
+  EXPECT_EQ(durations(), 0);
   Play(Facet(FacetId::UndyingFlame, 1, 0.5));
-  EXPECT_EQ(Copies("Cooldown readout").size(), 2u);
+  EXPECT_EQ(durations(), 1);
+  EXPECT_EQ(Copies("Cooldown readout").size(), 1u);
   for (platform::GameObject* readout : Copies("Cooldown readout")) platform::Destroy(*readout);
 }
 

@@ -31,6 +31,7 @@
 #include "presentation/enemies/DeathShards.h"
 #include "presentation/enemies/EnemyTemplates.h"
 #include "presentation/enemies/templates/EnemyBodies.h"
+#include "presentation/looks/ChainEffectPool.h"
 #include "presentation/looks/mage/StaffGlow.h"
 #include "presentation/preview/CardPreviewSet.h"
 #include "presentation/preview/PreviewSandbox.h"

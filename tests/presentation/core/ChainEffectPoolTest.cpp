@@ -1,0 +1,192 @@
+// The chain effect pool: which pool a point takes, one pool per scene, the
+// idle caps and idle objects destroyed behind the pool's back.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/backend/headless/Platform.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Scenes.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Material.h"
+#include "presentation/effects/ArcHopView.h"
+#include "presentation/effects/EffectRibbon.h"
+#include "presentation/looks/ChainEffectPool.h"
+#include "presentation/looks/CooldownReadout.h"
+
+namespace {
+
+using platform::Ref;
+using platform::Vector3;
+using presentation::ArcHopView;
+using presentation::ChainEffectPool;
+using presentation::CooldownReadout;
+using presentation::EffectRibbon;
+
+constexpr double kFrame = 1.0 / 60.0;
+
+class ChainEffectPoolTest : public ::testing::Test {
+ protected:
+  ChainEffectPoolTest() {
+    ChainEffectPool::ResetStatics();
+    host.Step(kFrame);
+  }
+  ~ChainEffectPoolTest() override { ChainEffectPool::ResetStatics(); }
+
+  static ChainEffectPool& StagePool(const char* name) {
+    return platform::GameObject::Create(name).AddComponent<ChainEffectPool>();
+  }
+
+  platform::Platform host;
+  platform::MaterialPtr core = std::make_shared<platform::Material>("Velmora/Line", "Test core");
+  platform::MaterialPtr halo = std::make_shared<platform::Material>("Velmora/Line", "Test halo");
+};
+
+TEST_F(ChainEffectPoolTest, APointTakesTheFirstStageStrictlyWithinReachElseTheScenesPool) {
+  ChainEffectPool& first = StagePool("First stage");
+  ChainEffectPool& second = StagePool("Second stage");
+  const Vector3 centre(2000.0f, 0.0f, 2000.0f);
+  ChainEffectPool::AddStage(first, centre, 30.0f);
+  ChainEffectPool::AddStage(second, centre + Vector3(40.0f, 0.0f, 0.0f), 30.0f);
+  ChainEffectPool& scene = ChainEffectPool::At(Vector3(0.0f));
+  EXPECT_EQ(scene.GameObject().Name(), "Chain effects");
+  EXPECT_EQ(scene.Transform().Parent(), nullptr);
+  struct Case {
+    Vector3 Offset;
+    const ChainEffectPool* Pool;
+  };
+  for (const Case c : {Case{{0.0f, 0.0f, 0.0f}, &first}, Case{{29.99f, 50.0f, -29.99f}, &first},
+                       Case{{-30.0f, 0.0f, 0.0f}, &scene}, Case{{0.0f, 0.0f, 30.0f}, &scene},
+                       Case{{0.0f, 0.0f, -30.0f}, &scene}, Case{{20.0f, 0.0f, 0.0f}, &first},
+                       Case{{30.0f, 0.0f, 0.0f}, &second}, Case{{69.99f, 0.0f, 0.0f}, &second},
+                       Case{{70.0f, 0.0f, 0.0f}, &scene}})
+    EXPECT_EQ(&ChainEffectPool::At(centre + c.Offset), c.Pool)
+        << c.Offset.x << ", " << c.Offset.y << ", " << c.Offset.z;
+  // A stage whose pool is gone is skipped; a removed stage no longer counts.
+  platform::Destroy(first.GameObject());
+  host.Step(kFrame);
+  EXPECT_EQ(&ChainEffectPool::At(centre + Vector3(35.0f, 0.0f, 0.0f)), &second);
+  EXPECT_EQ(&ChainEffectPool::At(centre), &scene);
+  ChainEffectPool::RemoveStage(second);
+  EXPECT_EQ(&ChainEffectPool::At(centre + Vector3(40.0f, 0.0f, 0.0f)), &scene);
+}
+
+TEST_F(ChainEffectPoolTest, EachSceneGetsItsOwnPoolAndNoneOutlivesItsScene) {
+  platform::Scenes::Register("Pool scene", [] {});
+  ChainEffectPool& first = ChainEffectPool::Current();
+  EXPECT_EQ(&ChainEffectPool::Current(), &first);
+  ArcHopView& arc = first.Take(core, halo, 1);
+  first.Return(arc, core, halo, 1);
+  const Ref<ChainEffectPool> old(first);
+  const Ref<ArcHopView> idle(arc);
+  platform::Scenes::Load("Pool scene");
+  host.Step(kFrame);
+  EXPECT_EQ(old.Get(), nullptr);
+  EXPECT_EQ(idle.Get(), nullptr);
+  ChainEffectPool& second = ChainEffectPool::Current();
+  EXPECT_EQ(second.FreeCount(), 0);
+  EXPECT_EQ(second.Made(), 0);
+  // Reloading the same scene is a new scene with a new pool.
+  const Ref<ChainEffectPool> before(second);
+  platform::Scenes::Reload();
+  host.Step(kFrame);
+  EXPECT_EQ(before.Get(), nullptr);
+  ChainEffectPool& third = ChainEffectPool::Current();
+  EXPECT_EQ(third.GameObject().Name(), "Chain effects");
+  // A destroyed pool is replaced on the next request.
+  const Ref<ChainEffectPool> gone(third);
+  platform::Destroy(third.GameObject());
+  host.Step(kFrame);
+  ASSERT_EQ(gone.Get(), nullptr);
+  EXPECT_NE(Ref<ChainEffectPool>(ChainEffectPool::Current()), gone);
+}
+
+TEST_F(ChainEffectPoolTest, IdleStacksKeep640ArcsOfAKeyAnd64RibbonsOfASizeAnd64Readouts) {
+  ChainEffectPool& pool = ChainEffectPool::Current();
+  std::vector<ArcHopView*> arcs;
+  for (int i = 0; i <= ChainEffectPool::MaxIdleArcs; ++i) arcs.push_back(&pool.Take(core, halo, 0));
+  std::vector<EffectRibbon*> ribbons;
+  std::vector<CooldownReadout*> readouts;
+  for (int i = 0; i <= 64; ++i) {
+    ribbons.push_back(&pool.TakeRibbon("Test ribbon", 4, 6));
+    readouts.push_back(&pool.TakeDuration());
+  }
+  EXPECT_EQ(pool.Made(), 641);
+  const Ref<ArcHopView> lastArc(arcs.back());
+  const Ref<EffectRibbon> lastRibbon(ribbons.back());
+  const Ref<CooldownReadout> lastReadout(readouts.back());
+  for (ArcHopView* arc : arcs) pool.Return(*arc, core, halo, 0);
+  for (EffectRibbon* ribbon : ribbons) pool.Return(*ribbon, 4, 6);
+  for (CooldownReadout* readout : readouts) pool.Return(*readout);
+  // Another key and another size have room of their own.
+  ArcHopView& forked = pool.Take(core, halo, 2);
+  pool.Return(forked, core, halo, 2);
+  EffectRibbon& wide = pool.TakeRibbon("Wide ribbon", 4, 8);
+  pool.Return(wide, 4, 8);
+  host.Step(kFrame);
+  EXPECT_EQ(pool.FreeCount(), 641);
+  EXPECT_EQ(pool.FreeRibbons(4, 6), 64);
+  EXPECT_EQ(pool.FreeRibbons(4, 8), 1);
+  EXPECT_EQ(pool.FreeReadouts(), 64);
+  EXPECT_EQ(lastArc.Get(), nullptr);
+  EXPECT_EQ(lastRibbon.Get(), nullptr);
+  EXPECT_EQ(lastReadout.Get(), nullptr);
+  EXPECT_FALSE(arcs.front()->GameObject().ActiveSelf());
+  EXPECT_EQ(&arcs.front()->Transform().Parent()->GameObject(), &pool.GameObject());
+}
+
+TEST_F(ChainEffectPoolTest, AnIdleObjectDestroyedBehindThePoolIsSkipped) {
+  ChainEffectPool& pool = ChainEffectPool::Current();
+  ArcHopView& a = pool.Take(core, halo, 1);
+  ArcHopView& b = pool.Take(core, halo, 1);
+  EffectRibbon& r = pool.TakeRibbon("Test ribbon", 2, 2);
+  EffectRibbon& s = pool.TakeRibbon("Test ribbon", 2, 2);
+  CooldownReadout& c = pool.TakeDuration();
+  CooldownReadout& d = pool.TakeDuration();
+  pool.Return(a, core, halo, 1);
+  pool.Return(b, core, halo, 1);
+  pool.Return(r, 2, 2);
+  pool.Return(s, 2, 2);
+  pool.Return(c);
+  pool.Return(d);
+  const Ref<ArcHopView> first(a);
+  const Ref<EffectRibbon> firstRibbon(r);
+  const Ref<CooldownReadout> firstReadout(c);
+  // The last returned go while idle: the next idle ones are given.
+  platform::Destroy(b.GameObject());
+  platform::Destroy(s.GameObject());
+  platform::Destroy(d.GameObject());
+  host.Step(kFrame);
+  EXPECT_EQ(Ref<ArcHopView>(pool.Take(core, halo, 1)), first);
+  EXPECT_EQ(Ref<EffectRibbon>(pool.TakeRibbon("Again", 2, 2)), firstRibbon);
+  EXPECT_EQ(Ref<CooldownReadout>(pool.TakeDuration()), firstReadout);
+  // With none left alive, a new one.
+  pool.Return(a, core, halo, 1);
+  platform::Destroy(a.GameObject());
+  host.Step(kFrame);
+  const int made = pool.Made();
+  ArcHopView& fresh = pool.Take(core, halo, 1);
+  EXPECT_NE(Ref<ArcHopView>(fresh), first);
+  EXPECT_EQ(pool.Made(), made + 1);
+  EXPECT_EQ(pool.FreeCount(), 0);
+}
+
+TEST_F(ChainEffectPoolTest, AStagesDurationReadoutsTakeItsPoolAndLayer) {
+  ChainEffectPool& stage = StagePool("Stage chains");
+  stage.GameObject().SetLayer(31);
+  const Vector3 centre(2200.0f, 0.0f, 2000.0f);
+  ChainEffectPool::AddStage(stage, centre, 30.0f);
+  CooldownReadout* readout =
+      CooldownReadout::PlayDuration(centre + Vector3(5.0f, 0.0f, 0.0f), 0.2f, 1.0f);
+  ASSERT_NE(readout, nullptr);
+  EXPECT_EQ(&readout->Transform().Parent()->GameObject(), &stage.GameObject());
+  EXPECT_EQ(readout->GameObject().Layer(), 31);
+  ASSERT_NE(readout->Label(), nullptr) << "no default font";
+  EXPECT_EQ(readout->Label()->GameObject().Layer(), 31);
+  EXPECT_EQ(readout->Label()->Text(), "<b>+0.2s duration</b>");
+  EXPECT_EQ(ChainEffectPool::Current().FreeReadouts(), 0);
+}
+
+}  // namespace
