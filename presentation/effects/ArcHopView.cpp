@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
-#include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"

@@ -35,8 +35,9 @@ std::vector<Stage>& Stages() {
 template <class T>
 T* Usable(const platform::Ref<T>& ref) {
   T* object = ref.Get();
-  return object != nullptr && !object->Destroying() && !object->GameObject().Destroying() ? object
-                                                                                           : nullptr;
+  if (object == nullptr || object->Destroying() || object->GameObject().Destroying())
+    return nullptr;
+  return object;
 }
 
 // Pops idle entries until one is still usable.
