@@ -16,6 +16,7 @@
 #include "platform/core/Time.h"
 #include "presentation/bosses/lich/LichView.h"
 #include "presentation/bosses/staging/TelegraphView.h"
+#include "presentation/bosses/warden/WardenBody.h"
 #include "presentation/core/ViewClocks.h"
 #include "presentation/effects/EffectLibrary.h"
 #include "presentation/enemies/EnemyLook.h"
@@ -138,6 +139,8 @@ void LichView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibrary
     _winter = std::make_unique<BossTelegraphs>(prototype, shapes, "LichWinter");
   if (_guide == nullptr) _guide = std::make_unique<BossTelegraphs>(prototype, shapes, "LichGuide");
   if (_frost == nullptr) _frost = std::make_unique<LichFrostView>();
+  // The stand dome's "WardenNovaDome", which no earlier boss may have made.
+  WardenBody::RegisterAssets();
   _live.reserve(32);
   _one.reserve(1);
   _erupted.reserve(16);
