@@ -67,6 +67,7 @@ class LichFrostView {
   bool LastWasFull() const noexcept { return _lastFull; }
   int Updates() const noexcept { return _updates; }
   bool HasFrost() const noexcept { return _hasFrost; }
+  float BlastAt() const noexcept { return _blastAt; }
   // 1 while frost lies, fading to 0 over GoneSeconds after it went.
   float Strength() const noexcept { return _strength; }
   // 1 + ChargeGlow p² over a Shatter wind-up at progress p.

@@ -476,6 +476,7 @@ class LichView final : public platform::Component, public IBossPresence {
   int TornadoEndTickSeen() const noexcept { return _tornadoEndTickSeen; }
   bool TornadoQuiet() const noexcept { return _tornadoQuiet; }
   float TornadoHitAt() const noexcept { return _tornadoHitAt; }
+  float TornadoEndAt() const noexcept { return _tornadoEndAt; }
   float MistCarry() const noexcept { return _mistCarry; }
   float SwirlCarry() const noexcept { return _swirlCarry; }
   const std::vector<platform::Ref<platform::Transform>>& Funnel() const noexcept { return _funnel; }
