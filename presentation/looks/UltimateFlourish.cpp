@@ -36,20 +36,19 @@ void UltimateFlourish::Step(float now) {
   WorldView* world = _world.Get();
   if (runner == nullptr || runner->Loop() == nullptr || world == nullptr) return;
   for (const sim::SimEvent& e : runner->Loop()->FrameEvents()) Handle(e, now);
-  _casters.clear();
-  for (const auto& [id, until] : _stormUntil) _casters.push_back(id);
-  for (const int id : _casters) {
-    PlayerView* view = world->PlayerViewOf(id);
+  for (auto it = _storms.begin(); it != _storms.end();) {
+    PlayerView* view = world->PlayerViewOf(it->first);
     if (view == nullptr) {
-      _stormUntil.erase(id);
-      _stormShown.erase(id);
+      it = _storms.erase(it);
       continue;
     }
-    const bool shown = now < _stormUntil[id];
-    bool& was = _stormShown[id];
-    if (shown == was) continue;
-    was = shown;
-    view->SetStorm(shown);
+    Storm& storm = it->second;
+    const bool shown = now < storm.Until;
+    if (shown != storm.Shown) {
+      storm.Shown = shown;
+      view->SetStorm(shown);
+    }
+    ++it;
   }
 }
 
@@ -62,12 +61,12 @@ void UltimateFlourish::Handle(const sim::SimEvent& e, float now) {
   if (caster == nullptr) return;
   Play(*caster, e.Ability, world->PlayerAlpha(e.Subject));
   if (EffectLook::GathersStorm(e.Ability))
-    _stormUntil[e.Subject] = now + StormSeconds(&runner->Loop()->World(), e.Subject);
+    _storms[e.Subject].Until = now + StormSeconds(&runner->Loop()->World(), e.Subject);
 }
 
 bool UltimateFlourish::StormShown(int playerId) const {
-  const auto found = _stormShown.find(playerId);
-  return found != _stormShown.end() && found->second;
+  const auto found = _storms.find(playerId);
+  return found != _storms.end() && found->second.Shown;
 }
 
 }  // namespace presentation

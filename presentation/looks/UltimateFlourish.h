@@ -4,7 +4,6 @@
 // a storm-gathering ultimate the storm aura, shown for as long as the
 // caster's tempest lasts. A scene component beside the world view.
 #include <map>
-#include <vector>
 
 #include "game/session/SimRunner.h"
 #include "platform/core/Component.h"
@@ -43,7 +42,7 @@ class UltimateFlourish final : public platform::Component {
 
   // Whether the storm aura is shown for a player id.
   bool StormShown(int playerId) const;
-  int StormEntries() const noexcept { return static_cast<int>(_stormUntil.size()); }
+  int StormEntries() const noexcept { return static_cast<int>(_storms.size()); }
 
  protected:
   void OnAfterFrame() override;
@@ -51,10 +50,11 @@ class UltimateFlourish final : public platform::Component {
  private:
   platform::Ref<game::SimRunner> _runner;
   platform::Ref<WorldView> _world;
-  // Player id -> clock time until which the aura shows; whether it does now.
-  std::map<int, float> _stormUntil;
-  std::map<int, bool> _stormShown;
-  std::vector<int> _casters;
+  struct Storm {
+    float Until = 0.0f;  // clock time until which the aura shows
+    bool Shown = false;
+  };
+  std::map<int, Storm> _storms;  // by player id
 };
 
 }  // namespace presentation
