@@ -1,0 +1,159 @@
+// The first Inferno or Whiteout of seed 1's bot run through the real backend,
+// once its curtain has swelled to full, written as a PNG:
+//   velmora_ultimates_smoke [--out PATH] [--frames N]
+// The run is played by the bots (the local seat too), fast until an ultimate
+// area opens, then one tick a frame under a camera high over it. The band
+// just inside the area's rim, where the curtain stands, must be brighter
+// than the floor beyond the rim.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/session/GameLoop.h"
+#include "game/session/SimRunner.h"
+#include "game/world/SimSpace.h"
+#include "platform/backend/sdl_gl/Window.h"
+#include "platform/capture/Capture.h"
+#include "platform/core/MathTypes.h"
+#include "platform/core/Objects.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "presentation/core/CameraRig.h"
+#include "presentation/effects/EffectView.h"
+#include "presentation/effects/InfernoRing.h"
+#include "presentation/effects/WhiteoutStorm.h"
+#include "sim/core/SimScalarFloat.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/EffectState.h"
+
+#include "tests/presentation/smoke/BossFightSmoke.h"
+
+namespace {
+
+using boss_smoke::Pixel;
+using boss_smoke::Project;
+using boss_smoke::Runner;
+
+const sim::EffectState* UltimateArea(const sim::SimWorld& world) {
+  for (const auto& e : world.Effects)
+    if (e != nullptr && !e->Dead && e->HoldsUltimateCooldown &&
+        (e->Source == sim::AbilityId::Inferno || e->Source == sim::AbilityId::Whiteout))
+      return e.get();
+  return nullptr;
+}
+
+// The area's curtain, once it stands at full size; else none.
+const platform::MeshRenderer* FullCurtain(int effectId) {
+  const auto shown = [effectId](const auto& look, float swell) -> const platform::MeshRenderer* {
+    const presentation::EffectView* view = look.View.Get();
+    const platform::MeshRenderer* curtain = look.Curtain.Get();
+    if (view == nullptr || view->State() == nullptr || view->State()->Id != effectId ||
+        look.Band() == nullptr || curtain == nullptr || !curtain->GameObject().ActiveInHierarchy())
+      return nullptr;
+    return swell >= 1.0f ? curtain : nullptr;
+  };
+  for (const auto* ring : platform::Objects::FindAll<presentation::InfernoRing>(false))
+    if (const auto* c = shown(*ring, ring->Swell())) return c;
+  for (const auto* storm : platform::Objects::FindAll<presentation::WhiteoutStorm>(false))
+    if (const auto* c = shown(*storm, storm->Swell())) return c;
+  return nullptr;
+}
+
+double Brightness(const platform::Camera& camera, const std::vector<std::uint8_t>& rgba, int w,
+                  int h, platform::Vector2 centre, float from, float to, long& n) {
+  double sum = 0.0;
+  n = 0;
+  for (float r = from; r <= to; r += 0.1f)
+    for (int k = 0; k < 180; ++k) {
+      const float a = 6.2831853f * static_cast<float>(k) / 180.0f;
+      const Pixel p = Project(
+          camera, platform::Vector3(centre.x + r * std::cos(a), 0.0f, centre.y + r * std::sin(a)),
+          w, h);
+      if (!p.On) continue;
+      const std::size_t at = (static_cast<std::size_t>(p.Y) * w + p.X) * 4;
+      sum += (rgba[at] + rgba[at + 1] + rgba[at + 2]) / 3.0;
+      ++n;
+    }
+  return n > 0 ? sum / static_cast<double>(n) : 0.0;
+}
+
+bool Ultimate(platform::Window& window, const std::string& out, int maxFrames) {
+  boss_smoke::StartBotRun(window, 1, 1);
+  int watching = -1;
+  int settled = 0;
+  for (int f = 0; f < maxFrames; ++f) {
+    if (watching >= 0) window.CaptureNextFrame();
+    window.Frame();
+    game::SimRunner* runner = Runner();
+    if (runner == nullptr || runner->Loop() == nullptr) continue;
+    const sim::SimWorld& world = runner->Loop()->World();
+    platform::Camera* camera = platform::Cameras::Main();
+    const sim::EffectState* area = UltimateArea(world);
+    if (camera == nullptr || area == nullptr || (watching >= 0 && area->Id != watching)) continue;
+    if (watching < 0) {
+      watching = area->Id;
+      platform::Time::SetCaptureRate(30);
+      if (auto* rig = camera->GetComponent<presentation::CameraRig>()) rig->SetEnabled(false);
+      camera->SetFieldOfView(55.0f);
+    }
+    const platform::Vector3 focus = game::SimSpace::ToWorld(area->Position, 0.0f);
+    camera->Transform().SetPosition(focus + platform::Vector3(0.0f, 15.0f, -10.0f));
+    camera->Transform().SetRotation(platform::Euler(56.0f, 0.0f, 0.0f));
+    // A few frames at full size, so the captured frame is one drawn so.
+    if (FullCurtain(area->Id) == nullptr || ++settled < 4) continue;
+    const std::vector<std::uint8_t>& rgba = window.CapturedPixels();
+    const int w = window.Width(), h = window.Height();
+    const platform::Vector2 centre(sim::ToSingle(area->Position.X),
+                                   sim::ToSingle(area->Position.Y));
+    const float radius = sim::ToSingle(area->Radius);
+    long nRim = 0, nBeyond = 0;
+    const double rim = Brightness(*camera, rgba, w, h, centre, radius * 0.8f, radius, nRim);
+    const double beyond =
+        Brightness(*camera, rgba, w, h, centre, radius + 1.5f, radius + 2.5f, nBeyond);
+    const bool inferno = area->Source == sim::AbilityId::Inferno;
+    std::printf(
+        "%s %d of seat %d at tick %d, radius %.2f: the curtain's band mean brightness %.1f over "
+        "%ld points, the floor beyond the rim %.1f over %ld\n",
+        inferno ? "Inferno" : "Whiteout", area->Id, area->OwnerId, world.Tick, radius, rim, nRim,
+        beyond, nBeyond);
+    if (!platform::Capture::WritePng(out, w, h, rgba)) {
+      std::fprintf(stderr, "ultimates smoke: cannot write %s\n", out.c_str());
+      return false;
+    }
+    std::printf("screenshot %s\n", out.c_str());
+    if (nRim == 0 || nBeyond == 0 || !(rim > beyond)) {
+      std::fprintf(stderr, "ultimates smoke: the curtain is not brighter than the floor\n");
+      return false;
+    }
+    return true;
+  }
+  std::fprintf(stderr, "ultimates smoke: no Inferno or Whiteout curtain seen at full size\n");
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string out = "ultimates.png";
+  int frames = 12000;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
+    if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(2, std::atoi(argv[i + 1]));
+  }
+  try {
+    platform::Window window({.Title = "Velmora ultimates smoke",
+                             .Width = 1280,
+                             .Height = 720,
+                             .ShaderDirectory = VELMORA_SHADER_DIR});
+    if (!Ultimate(window, out, frames)) return 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "ultimates smoke: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
