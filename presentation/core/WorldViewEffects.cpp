@@ -18,6 +18,7 @@
 #include "presentation/effects/EffectMoments.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/enemies/EnemyView.h"
+#include "presentation/enemies/hazards/HostileGroundUnion.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EffectState.h"
@@ -92,6 +93,8 @@ void WorldView::ShowEffect(const game::GameLoop& loop, int id, bool seed,
     view = object->GetComponent<EffectView>();
     if (view == nullptr) view = &object->AddComponent<EffectView>();
   }
+  // Lasting ground joins the loop's friendly outline of its element.
+  if (EffectLook::PersistentGround(state)) HostileGroundUnion::EnableFriendly(&loop, &Transform());
   view->BindLocal(_setup.Runner);
   view->BindGround(&library);
   view->Show(&loop, *state, OwnerAlpha(state));

@@ -18,6 +18,7 @@
 #include "presentation/effects/EffectLibrary.h"
 #include "presentation/effects/EffectMoments.h"
 #include "presentation/effects/MeteorFall.h"
+#include "presentation/enemies/hazards/ElementalGroundSurface.h"
 #include "presentation/looks/storm/StormOrb.h"
 #include "presentation/looks/storm/StrikeSplash.h"
 #include "sim/combat/RecastRules.h"
@@ -220,8 +221,6 @@ void EffectView::Begin(float ownerAlpha) {
   _destroyAt = -1.0f;
   _groundFadeAt = -1.0f;
   _groundCut = false;
-  _areaMarkOn = false;
-  if (_areaMark != nullptr) _areaMark->Hide();
   RememberAuthored();
   _ownerAlpha = std::clamp(ownerAlpha, 0.0f, 1.0f);
   _facing.Reset();
@@ -256,6 +255,7 @@ void EffectView::Begin(float ownerAlpha) {
   });
   _moving = _state->Body == Body::Zone && (_state->Velocity.X != sim::SimScalar::Zero ||
                                            _state->Velocity.Y != sim::SimScalar::Zero);
+  PrepareGround();
   if (EffectLook::IsFirestormMeteor(_state.get()))
     if (platform::Renderer* footprint = _authored.Footprint.Get()) footprint->SetEnabled(false);
 }
@@ -913,28 +913,6 @@ float EffectView::GroundOpacity() const noexcept {
   return 1.0f - std::clamp((Now() - _groundFadeAt) / GroundFadeSeconds, 0.0f, 1.0f);
 }
 
-void EffectView::DrawAreaMark(const sim::EffectState& state) {
-  _areaMarkOn = _groundLibrary != nullptr && EffectLook::BodyCarriesArea(&state);
-  if (!_areaMarkOn) {
-    if (_areaMark != nullptr) _areaMark->Hide();
-    return;
-  }
-  if (_areaMark == nullptr) _areaMark = std::make_unique<BodyAreaMark>(Transform(), _groundLibrary);
-  _areaMark->Element = state.Element;
-  if (platform::Renderer* footprint = _authored.Footprint.Get()) footprint->SetEnabled(false);
-  const sim::Vec2 half = state.LineHalf;
-  const float hx = sim::ToSingle(half.X);
-  const float hy = sim::ToSingle(half.Y);
-  _areaMark->Size(sim::ToSingle(state.Radius), 2.0f * std::sqrt(hx * hx + hy * hy));
-  float opacity = GroundOpacity();
-  if (_authored.FadeInSeconds > 0.0f)
-    opacity *= std::clamp((Now() - _shownAt) / _authored.FadeInSeconds, 0.0f, 1.0f);
-  const float heat = EffectLook::EscalatesBurn(&state) && _loop != nullptr
-                         ? EffectLook::DeepeningColdRamp01(&state, _loop->VisualTick())
-                         : 0.0f;
-  _areaMark->Draw(opacity, _ownerAlpha, heat);
-}
-
 void EffectView::DrawFrame() {
   if (_reusable) Recycle();
   if (_reuseReady) return;
@@ -955,11 +933,11 @@ void EffectView::DrawFrame() {
   DrawDome();
   PumpEruption();
   DrawBlastFlash();
-  if (!_confirmedBurstImpact) DrawAreaMark(*_state);
   const float dt = platform::Time::DeltaTime();
   platform::Light* light = _authored.Light.Get();
   if (_ended) {
     if (_confirmedBurstImpact) return;
+    DrawGround(dt);
     if (light != nullptr) {
       const float step = _authored.LightIntensity * 3.0f * dt;
       light->SetIntensity(std::max(0.0f, light->Intensity() - step));
@@ -990,7 +968,7 @@ void EffectView::DrawFrame() {
     if (share >= 1.0f) _fadedInDone = true;
   }
   Place();
-  PlayStormSparks(s, dt);
+  DrawGround(dt);
   if (light != nullptr) {
     float ramp = 0.0f;
     if (_loop != nullptr && (EffectLook::DeepensCold(&s) || EffectLook::EscalatesBurn(&s)))
@@ -1016,29 +994,9 @@ void EffectView::DrawFrame() {
     }
 }
 
-void EffectView::PlayStormSparks(const sim::EffectState& state, float dt) {
-  StormGroundSparks* sparks = _stormSparks.Get();
-  if (sparks == nullptr) {
-    if (_groundLibrary == nullptr || _groundLibrary->StormGroundSparks.empty() ||
-        !EffectLook::StormGroundExtras(&state))
-      return;
-    platform::GameObject* made =
-        platform::Assets::Instantiate(_groundLibrary->StormGroundSparks, &Transform());
-    if (made == nullptr || (sparks = made->GetComponent<StormGroundSparks>()) == nullptr) return;
-    made->SetName("Storm ground sparks");
-    made->SetActive(true);
-    sparks->SetRenderQueue(StormGroundSparks::RenderQueue);
-    _stormSparks = sparks;
-  }
-  if (!EffectLook::StormGroundExtras(&state)) return;
-  const platform::Vector3 centre = Transform().Position();
-  sparks->Play(std::span<const platform::Vector3>(&centre, 1), sim::ToSingle(state.Radius), dt,
-               _ownerAlpha);
-}
-
 void EffectView::OnDestroy() {
   _snapshot.reset();
-  if (_areaMark != nullptr) _areaMark->Dispose();
+  ReleaseGround();
 }
 
 void RegisterEffectViewCopyHook() {
@@ -1050,7 +1008,8 @@ void RegisterEffectViewCopyHook() {
         for (auto* list : {&a.Tinted, &a.AreaEmitters, &a.RadiusSized, &a.RadiusRings,
                            &a.HeldLayers, &a.SteamRig, &a.PlasmaRig, &a.BlizzardRig, &a.VelmoraRig})
           for (auto& ref : *list) ref = map.Map(ref);
-        for (auto& ref : a.HideOnEnd) ref = map.Map(ref);
+        for (auto* list : {&a.HideOnEnd, &a.LegacyGroundParts})
+          for (auto& ref : *list) ref = map.Map(ref);
         a.Explosion = map.Map(a.Explosion);
         a.Light = map.Map(a.Light);
         a.Footprint = map.Map(a.Footprint);

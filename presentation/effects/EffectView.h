@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -16,6 +17,7 @@
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/Properties.h"
 #include "platform/render/Renderer.h"
 #include "presentation/core/PulseTimeline.h"
@@ -38,6 +40,7 @@ namespace presentation {
 
 struct EffectLibrary;
 class BodyAreaMark;
+class ElementalGroundSurface;
 
 class EffectView final : public platform::Component {
  public:
@@ -107,8 +110,13 @@ class EffectView final : public platform::Component {
     platform::Ref<platform::LineRenderer> Beam;
     // A bastion field's dome over it.
     platform::Ref<platform::Renderer> Dome;
+    // Authored ground renderers the elemental ground surface replaces.
+    std::vector<platform::Ref<platform::Renderer>> LegacyGroundParts;
     float LingerSeconds = 1.5f;
   };
+
+  // A storm zone's place in its orb's trail: the leader draws the ribbon.
+  enum class TrailPart { None = 0, Leader = 1, Follower = 2 };
 
   EffectView();
   explicit EffectView(Authored authored);
@@ -164,6 +172,18 @@ class EffectView final : public platform::Component {
   bool DomeActive() const noexcept { return _domeActive; }
   // The mark of an area its body carries, while shown.
   const BodyAreaMark* AreaMark() const noexcept;
+  // Lasting ground drawn by an elemental ground surface.
+  bool SharedGroundActive() const noexcept { return _groundSurface != nullptr; }
+  const ElementalGroundSurface* GroundSurface() const noexcept { return _groundSurface.get(); }
+  // Scales the surface's layers and outlines; 0 to 1, live views only.
+  void SetGroundSpread(float spread);
+  float GroundSpread() const noexcept { return _groundSpread; }
+  // The sparks over storm ground while active.
+  StormGroundSparks* StormSparks() const noexcept;
+  // The trail ribbon and the points it was last built from.
+  const platform::MeshPtr& TrailMesh() const noexcept { return _trailMesh; }
+  bool TrailDrawn() const noexcept { return _trailDrawn; }
+  std::span<const platform::Vector3> TrailPoints() const noexcept { return _trailBuilt; }
   // 1 while live; after the end it fades out over GroundFadeSeconds, or
   // at once when the ground was cut.
   float GroundOpacity() const noexcept;
@@ -240,7 +260,15 @@ class EffectView final : public platform::Component {
   void WriteFootprint();
   void WriteOverlap();
   OverlapStamp OverlapStampNow() const;
-  void PlayStormSparks(const sim::EffectState& state, float dt);
+  void PrepareGround();
+  void SilenceMotes(bool alone);
+  void PrepareStormSparks(const sim::EffectState& state);
+  void PrepareAreaMark(const sim::EffectState& state);
+  void ShapeGroundMesh(const sim::EffectState& state);
+  void DrawGround(float dt);
+  TrailPart JoinTrail(const sim::EffectState& state);
+  void PlayStormSparks(std::span<const platform::Vector3> spine, float radius, float dt);
+  void ReleaseGround();
   void ResetHeldLayers();
   void HoldLayers();
   void RampAreaDensity(float ramp);
@@ -265,6 +293,27 @@ class EffectView final : public platform::Component {
   bool _areaMarkOn = false;
   float _groundFadeAt = -1.0f;
   bool _groundCut = false;
+  // Lasting ground and the storm trail.
+  const EffectLibrary* _preparedGroundLibrary = nullptr;
+  std::unique_ptr<ElementalGroundSurface> _groundSurface;
+  platform::MeshPtr _groundMesh;
+  float _groundRadius = -1.0f;
+  float _groundLength = -1.0f;
+  float _groundSpread = 1.0f;
+  bool _groundAlone = false;
+  bool _motesGathered = false;
+  std::vector<platform::Ref<platform::ParticleSystem>> _moteRenderers;
+  std::vector<platform::Vector3> _sparkSpine;
+  std::vector<platform::Vector3> _trailPoints;
+  std::vector<platform::Vector3> _trailSmooth;
+  std::vector<platform::Vector3> _trailBuilt;
+  platform::MeshPtr _trailMesh;
+  bool _trailDrawn = false;
+  // Gathers every view's trail zones; main thread only.
+  static std::vector<const sim::EffectState*> TrailZones;
+  static bool ById(const sim::EffectState* a, const sim::EffectState* b) noexcept {
+    return a->Id < b->Id;
+  }
   EffectLook::ElementView _look = EffectLook::ElementView::None;
   float _ownerAlpha = 1.0f;
   platform::PropertyBlock _block;

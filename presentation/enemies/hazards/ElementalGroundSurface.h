@@ -8,6 +8,7 @@
 // views; they draw it every frame, hide it and dispose it.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,13 @@ class ElementalGroundSurface {
   const platform::MeshPtr& Mesh() const noexcept { return _mesh; }
   std::vector<platform::MeshRenderer*> Layers() const;
   std::vector<platform::LineRenderer*> Outlines() const;
+  // The same without building a list, for callers drawing every frame.
+  std::span<const platform::Ref<platform::MeshRenderer>> LayerRefs() const noexcept {
+    return _layers;
+  }
+  std::span<const platform::Ref<platform::LineRenderer>> OutlineRefs() const noexcept {
+    return _outlines;
+  }
   platform::Transform* Root() const;
 
   // Outline tracing: the mesh clipped at vertex alpha 0.5, or loose segment
