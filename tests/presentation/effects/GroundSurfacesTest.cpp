@@ -16,6 +16,7 @@
 #include "platform/render/Mesh.h"
 #include "presentation/effects/EffectLibrary.h"
 #include "presentation/effects/EffectView.h"
+#include "presentation/effects/EffectViewPool.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "presentation/enemies/hazards/ElementalGroundSurface.h"
 #include "sim/core/records/EffectState.h"
@@ -192,6 +193,38 @@ TEST_F(GroundSurfacesTest, TheSpreadIsClampedAndOnlyAppliesToALiveSurface) {
   EXPECT_FALSE(walled.SharedGroundActive());
   walled.SetGroundSpread(0.5f);
   EXPECT_FLOAT_EQ(walled.GroundSpread(), 1.0f);
+}
+
+TEST_F(GroundSurfacesTest, APooledViewKeepsItsSurfaceAndReshapesItsGroundOnReuse) {
+  EffectViewPool pool(8);
+  EffectState& first = Add(Zone(AbilityId::Thunderclap, Element::Storm, 1, {}), 20);
+  const std::string name = library->For(first, nullptr);
+  EffectView* view = pool.Take(name);
+  ASSERT_NE(view, nullptr);
+  view->BindGround(library.get());
+  view->Show(loop.get(), first, 1.0f);
+  const ElementalGroundSurface* surface = view->GroundSurface();
+  ASSERT_NE(surface, nullptr);
+  const platform::MeshPtr firstMesh = surface->Mesh();
+  // A new surface could take the freed one's address; its layers could not.
+  ASSERT_FALSE(surface->LayerRefs().empty());
+  const platform::Ref<platform::MeshRenderer> layer(surface->LayerRefs()[0].Get());
+  view->End();
+  host.Step(view->LingerSeconds() + 0.1);
+  ASSERT_TRUE(view->ReuseReady());
+
+  EffectState& second = Add(Zone(AbilityId::Thunderclap, Element::Storm, 2, {}), 21);
+  ASSERT_EQ(pool.Take(name), view);
+  view->BindGround(library.get());
+  view->Show(loop.get(), second, 1.0f);
+  host.Step(kFrame);
+  ASSERT_EQ(view->GroundSurface(), surface);
+  ASSERT_NE(layer.Get(), nullptr);
+  EXPECT_EQ(surface->LayerRefs()[0].Get(), layer.Get());
+  ASSERT_NE(surface->Mesh(), firstMesh);
+  EXPECT_NEAR(surface->Mesh()->Bounds().Max().x, 2.05f, 1e-4f);
+  EXPECT_TRUE(SurfaceShown(*view));
+  EXPECT_FLOAT_EQ(view->GroundOpacity(), 1.0f);
 }
 
 }  // namespace
