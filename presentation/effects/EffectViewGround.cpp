@@ -225,8 +225,8 @@ void EffectView::DrawGround(float dt) {
       }
       break;
   }
-  const float age = _loop != nullptr ? _loop->VisualTick() * sim::ToSingle(sim::Tuning::TickSeconds)
-                                     : Now();
+  const float age =
+      _loop != nullptr ? _loop->VisualTick() * sim::ToSingle(sim::Tuning::TickSeconds) : Now();
   _groundSurface->Chill = EffectLook::DeepensCold(&s) && _loop != nullptr
                               ? EffectLook::DeepeningColdRamp01(&s, _loop->VisualTick())
                               : 0.0f;
@@ -277,8 +277,9 @@ EffectView::TrailPart EffectView::JoinTrail(const sim::EffectState& state) {
   const float radius = sim::ToSingle(state.Radius);
   const bool same =
       _trailDrawn && _trailBuilt.size() == _trailPoints.size() && SameSize(_groundRadius, radius) &&
-      std::equal(_trailBuilt.begin(), _trailBuilt.end(), _trailPoints.begin(),
-                 [](const Vector3& a, const Vector3& b) { return glm::dot(a - b, a - b) <= 1e-8f; });
+      std::equal(
+          _trailBuilt.begin(), _trailBuilt.end(), _trailPoints.begin(),
+          [](const Vector3& a, const Vector3& b) { return glm::dot(a - b, a - b) <= 1e-8f; });
   if (same) return TrailPart::Leader;
   _trailBuilt.assign(_trailPoints.begin(), _trailPoints.end());
   _groundRadius = radius;
