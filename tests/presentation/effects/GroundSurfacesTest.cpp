@@ -20,6 +20,7 @@
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "presentation/enemies/hazards/ElementalGroundSurface.h"
 #include "sim/core/records/EffectState.h"
+#include "tests/presentation/effects/EffectRecordFixture.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace {
@@ -31,15 +32,13 @@ using sim::Body;
 using sim::EffectState;
 using sim::Element;
 
-constexpr double kFrame = 1.0 / 60.0;
+using effects_testing::kFrame;
 
-class GroundSurfacesTest : public ::testing::Test {
+class GroundSurfacesTest : public effects_testing::EffectRecordTest {
  protected:
   void SetUp() override {
-    host.Step(kFrame);
+    EffectRecordTest::SetUp();
     library = EffectCatalogue();
-    simulation = sim_testing::WorldBuilder().Player(sim_testing::At(0, 0)).Build();
-    loop = std::make_unique<game::GameLoop>(simulation.get());
   }
   void TearDown() override {
     for (platform::GameObject* object : objects) platform::Destroy(*object);
@@ -86,10 +85,7 @@ class GroundSurfacesTest : public ::testing::Test {
   }
   static Vector3 Ground(sim::Vec2 at) { return game::SimSpace::ToWorld(at, 0.0f); }
 
-  platform::Platform host;
   std::shared_ptr<const EffectLibrary> library;
-  std::unique_ptr<sim::Simulation> simulation;
-  std::unique_ptr<game::GameLoop> loop;
   std::vector<platform::GameObject*> objects;
 };
 
