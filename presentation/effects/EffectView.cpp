@@ -17,6 +17,7 @@
 #include "presentation/effects/BodyAreaMark.h"
 #include "presentation/effects/EffectLibrary.h"
 #include "presentation/effects/EffectMoments.h"
+#include "presentation/effects/FiringLineTrail.h"
 #include "presentation/effects/MeteorFall.h"
 #include "presentation/enemies/hazards/ElementalGroundSurface.h"
 #include "presentation/looks/storm/StormOrb.h"
@@ -224,6 +225,7 @@ void EffectView::Begin(float ownerAlpha) {
   RememberAuthored();
   _ownerAlpha = std::clamp(ownerAlpha, 0.0f, 1.0f);
   _facing.Reset();
+  _emberAttached = false;
   _lance = EffectLook::ChargedLance(_state.get());
   _lanceTurn.Reset();
   _beamSpans.Clear();
@@ -913,6 +915,13 @@ float EffectView::GroundOpacity() const noexcept {
   return 1.0f - std::clamp((Now() - _groundFadeAt) / GroundFadeSeconds, 0.0f, 1.0f);
 }
 
+void EffectView::AttachEmberArc() {
+  _emberAttached = true;
+  const std::string& name = _groundLibrary->EmberArc;
+  if (name.empty() || !platform::Assets::Detail::HasTemplate(name)) return;
+  FiringLineTrail::Attach(this, platform::Assets::Template(name), _ownerAlpha);
+}
+
 void EffectView::DrawFrame() {
   if (_reusable) Recycle();
   if (_reuseReady) return;
@@ -948,6 +957,8 @@ void EffectView::DrawFrame() {
   }
   const sim::EffectState& s = *_state;
   if (s.Reacted != _shownReaction) Tint();
+  if (!_emberAttached && s.FiringLine && s.Body == Body::Projectile && _groundLibrary != nullptr)
+    AttachEmberArc();
   if (!_shapedOnce || sim::ToSingle(s.Radius) != _shapedRadius || s.LineHalf != _shapedLineHalf ||
       s.Length != _shapedLength)
     Shape();

@@ -276,6 +276,7 @@ class EffectView final : public platform::Component {
   void FadeHotEdge();
   void WriteEdge(platform::Color colour, const float* ring);
   void DrawAreaMark(const sim::EffectState& state);
+  void AttachEmberArc();
   void Recycle();
   void StopParticles(bool cut);
   void End(bool confirmedBurst);
@@ -337,6 +338,8 @@ class EffectView final : public platform::Component {
   sim::SimScalar _shapedLength{};
   bool _moving = false;
   TickTurn _facing;
+  // The firing-line trail is attached once per Show.
+  bool _emberAttached = false;
   // Explosion shaping and the blast fill.
   struct ExplosionAuthored {
     float Speed = 0.0f;

@@ -23,6 +23,7 @@
 #include "presentation/core/Lightning.h"
 #include "presentation/core/OneShotEffect.h"
 #include "presentation/effects/EffectView.h"
+#include "presentation/effects/FiringLineTrail.h"
 #include "presentation/effects/InfernoRing.h"
 #include "presentation/effects/MeteorFall.h"
 #include "presentation/effects/WhiteoutStorm.h"
@@ -63,6 +64,7 @@ constexpr const char* UntouchableName = "Effects/Untouchable";
 constexpr const char* HaloName = "Effects/Lightning Halo";
 constexpr const char* StormSparksName = "Effects/StormGroundSparks";
 constexpr const char* TempestReachName = "Effects/TempestReach";
+constexpr const char* EmberArcName = "Effects/EmberArc";
 constexpr const char* CalloutGroundName = "Effects/Callout Ground";
 constexpr const char* InfernoTemplate = "Effects/Ultimates/Inferno";
 constexpr const char* WhiteoutTemplate = "Effects/Ultimates/Whiteout";
@@ -1173,6 +1175,60 @@ void BuildFireFlare(GameObject& root, Color core, Color glow, Color ember) {
                     .Stretched = true});
 }
 
+// The ember arc of a firing-line bolt: embers shed into the world that arc
+// down behind it around a hot core; the trail plays every system but
+// "Catch", so none plays on its own.
+void BuildEmberArc(GameObject& root, Color core, Color glow, Color ember) {
+  Transform& at = root.Transform();
+  ParticleSystem& heat = System(at, {.Name = "Core",
+                                     .Colour = core,
+                                     .Rate = 30.0f,
+                                     .Life = 0.2f,
+                                     .Speed = 0.1f,
+                                     .Size = 0.3f,
+                                     .SizeMax = 0.45f,
+                                     .Radius = 0.05f,
+                                     .Soft = true});
+  ParticleSystem& embers = System(at, {.Name = "Embers",
+                                       .Colour = ember,
+                                       .Rate = 45.0f,
+                                       .Life = 0.55f,
+                                       .Speed = 1.2f,
+                                       .Size = 0.04f,
+                                       .SizeMax = 0.09f,
+                                       .Radius = 0.12f,
+                                       .World = true,
+                                       .Gravity = 0.6f,
+                                       .Rise = 0.8f,
+                                       .Stretched = true});
+  ParticleSystem& smoke = System(at, {.Name = "Glow",
+                                      .Colour = glow,
+                                      .Rate = 24.0f,
+                                      .Life = 0.35f,
+                                      .Speed = 0.2f,
+                                      .Size = 0.2f,
+                                      .SizeMax = 0.35f,
+                                      .Radius = 0.08f,
+                                      .World = true,
+                                      .Soft = true});
+  ParticleSystem& flash = System(at, {.Name = "Catch",
+                                      .Colour = core,
+                                      .Rate = 0.0f,
+                                      .Life = 0.25f,
+                                      .Speed = 0.0f,
+                                      .Size = 0.9f,
+                                      .Radius = 0.05f,
+                                      .Loop = false,
+                                      .Burst = 1,
+                                      .Soft = true});
+  for (ParticleSystem* system : {&heat, &embers, &smoke, &flash}) {
+    platform::MainModule main = system->Main();
+    main.PlayOnAwake = false;
+    system->SetMain(main);
+  }
+  root.AddComponent<EmberArcView>();
+}
+
 // The ring an Explosive bolt's blast throws across the floor, tinted by its
 // element when played: a flat flash under a ring of embers rushing outwards.
 void BuildExplosiveRing(GameObject& root) {
@@ -1317,6 +1373,7 @@ void RegisterTemplates() {
   platform::StandInAssets::Register();
   RegisterOneShotCopyHook();
   RegisterEffectViewCopyHook();
+  EmberArcView::RegisterCopyHook();
   StormBeam::RegisterCopyHook();
   MeteorFall::RegisterCopyHook();
   InfernoRing::RegisterCopyHook();
@@ -1375,6 +1432,9 @@ void RegisterTemplates() {
   platform::Assets::RegisterTemplate("Effects/FireFlare", [fire](GameObject& root) {
     BuildFireFlare(root, fire.Core, fire.Glow, fire.Ember);
   });
+  platform::Assets::RegisterTemplate(EmberArcName, [fire](GameObject& root) {
+    BuildEmberArc(root, fire.Core, fire.Glow, fire.Ember);
+  });
   RegisterImpact("Effects/FreezeBurst", {0.9f, 0.98f, 1.0f, 1.0f}, ElementPalette::Frost,
                  {0.6f, 0.85f, 1.0f, 0.7f}, 1.4f, 1.5f);
   platform::Assets::RegisterTemplate("Effects/Reticle", BuildReticle);
@@ -1428,6 +1488,7 @@ std::shared_ptr<const EffectLibrary> EffectCatalogue() {
   library->ConfigureFreezeBurst("Effects/FreezeBurst");
   library->ConfigureExplosiveRing("Effects/ExplosiveRing");
   library->FireFlare = "Effects/FireFlare";
+  library->EmberArc = EmberArcName;
   library->CalloutRing = CalloutGroundName;
   library->Untouchable = UntouchableName;
   ConfigureAttackTemplates(*library);
