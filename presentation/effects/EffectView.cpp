@@ -237,6 +237,8 @@ void EffectView::Begin(float ownerAlpha) {
   DimUntinted();
   Place();
   ResetHeldLayers();
+  _breathSeen = -1;
+  StartGrowth();
   if (EffectLook::IsDischarge(world, _state.get())) {
     const ParticleSizes::PulseTimeline pulse = EffectMoments::DischargePulse;
     Retime(&pulse);
@@ -338,23 +340,30 @@ void EffectView::Shape() {
     WriteFootprint();
   }
   // Area emitters spread over the footprint, their rate by its area.
+  const bool fits = _look == EffectLook::ElementView::Line && EffectLook::BodyCarriesArea(&s);
   _areaBaseRates.assign(_authored.AreaEmitters.size(), 0.0f);
   for (std::size_t i = 0; i < _authored.AreaEmitters.size(); ++i) {
     ParticleSystem* emitter = _authored.AreaEmitters[i].Get();
     if (emitter == nullptr) continue;
     const float base =
         i < _authored.AreaRates.size() ? _authored.AreaRates[i] : _authored.AreaEmissionRate;
-    platform::ShapeModule shape = emitter->Shape();
     float rate = 0.0f;
     if (s.Body == Body::Beam) {
+      platform::ShapeModule shape = emitter->Shape();
       const float length = sim::ToSingle(s.Length);
       shape.Scale = Vector3(0.3f, 0.3f, length);
+      emitter->SetShape(shape);
       rate = base * length;
+    } else if (fits) {
+      FitCapsule(i, sizeX, sizeY);
+      rate = base * sizeX * sizeY;
     } else {
+      Unfit(i);
+      platform::ShapeModule shape = emitter->Shape();
       shape.Scale = Vector3(sizeX, 0.1f, sizeY);
+      emitter->SetShape(shape);
       rate = base * sizeX * sizeY;
     }
-    emitter->SetShape(shape);
     _areaBaseRates[i] = std::max(rate, 0.0f);
     emitter->SetRateOverTime(platform::MinMaxCurve(_areaBaseRates[i]));
   }
@@ -404,6 +413,8 @@ void EffectView::Tint() {
   const sim::EffectState& s = *_state;
   const Color colour = ElementPalette::For(s.Element, s.Reacted);
   _shownReaction = s.Reacted;
+  // Authored colours come back here, so a burn heats them again.
+  _burnShown = -1.0f;
   const bool authoredLook = _authored.ElementLook && s.Reacted == sim::ReactedState::None;
   for (std::size_t i = 0; i < _authored.Tinted.size(); ++i)
     if (ParticleSystem* system = _authored.Tinted[i].Get()) {
@@ -434,6 +445,18 @@ void EffectView::Tint() {
   SwitchRig(_authored.PlasmaRig, s.Reacted == sim::ReactedState::Plasma);
   SwitchRig(_authored.BlizzardRig, s.Reacted == sim::ReactedState::Blizzard);
   SwitchRig(_authored.VelmoraRig, s.Reacted == sim::ReactedState::Velmora);
+}
+
+void EffectView::TintBurn(float heat) {
+  const sim::EffectState& s = *_state;
+  if (!_authored.ElementLook || s.Reacted != sim::ReactedState::None) return;
+  if (_authoredTinted.size() != _authored.Tinted.size()) return;
+  for (std::size_t i = 0; i < _authored.Tinted.size(); ++i)
+    if (ParticleSystem* system = _authored.Tinted[i].Get()) {
+      platform::MinMaxGradient start = Heated(_authoredTinted[i], heat * BurnHeat);
+      if (_ownerAlpha < 1.0f) start = Dimmed(start, _ownerAlpha);
+      SetStartColour(*system, start);
+    }
 }
 
 void EffectView::SwitchRig(const Systems& rig, bool on) {
@@ -968,6 +991,8 @@ void EffectView::DrawFrame() {
     WriteFootprint();
   }
   if (s.Ramps && _loop != nullptr) HeatEdge(RampShare());
+  if (EffectLook::EscalatesBurn(&s) && _loop != nullptr)
+    EscalateBurn(EffectLook::DeepeningColdRamp01(&s, _loop->VisualTick()));
   if (!_fadedInDone) {
     const float share = std::clamp((Now() - _shownAt) / _authored.FadeInSeconds, 0.0f, 1.0f);
     if (_authored.Footprint.Get() != nullptr) {
@@ -979,6 +1004,8 @@ void EffectView::DrawFrame() {
     if (share >= 1.0f) _fadedInDone = true;
   }
   Place();
+  GrowStep();
+  Breathe(s);
   DrawGround(dt);
   if (light != nullptr) {
     float ramp = 0.0f;
@@ -992,6 +1019,7 @@ void EffectView::DrawFrame() {
   }
   const bool moving = s.Body == Body::Zone && (s.Velocity.X != sim::SimScalar::Zero ||
                                                s.Velocity.Y != sim::SimScalar::Zero);
+  if (_moving && !moving) Flare();
   _moving = moving;
   if (s.Body == Body::Burst && _loop != nullptr)
     if (_authored.Footprint.Get() != nullptr) {
@@ -1016,8 +1044,9 @@ void RegisterEffectViewCopyHook() {
           -> EffectView& { return to.AddComponent<EffectView>(from.Authoring()); },
       [](const EffectView& from, EffectView& to, const platform::CopyMap& map) {
         EffectView::Authored a = from.Authoring();
-        for (auto* list : {&a.Tinted, &a.AreaEmitters, &a.RadiusSized, &a.RadiusRings,
-                           &a.HeldLayers, &a.SteamRig, &a.PlasmaRig, &a.BlizzardRig, &a.VelmoraRig})
+        for (auto* list :
+             {&a.Tinted, &a.AreaEmitters, &a.RadiusSized, &a.RadiusRings, &a.HeldLayers, &a.Breath,
+              &a.Struck, &a.SteamRig, &a.PlasmaRig, &a.BlizzardRig, &a.VelmoraRig})
           for (auto& ref : *list) ref = map.Map(ref);
         for (auto* list : {&a.HideOnEnd, &a.LegacyGroundParts})
           for (auto& ref : *list) ref = map.Map(ref);

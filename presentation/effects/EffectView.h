@@ -66,6 +66,15 @@ class EffectView final : public platform::Component {
   static constexpr float LayerFadeInSeconds = 0.15f;
   static constexpr float RampDensity = 2.6f;
   static constexpr float HotEdgeFadeSeconds = 0.6f;
+  static constexpr float RootMargin = 0.15f;
+  static constexpr float RootAcross = 0.75f;
+  static constexpr float FitMinBand = 0.12f;
+  static constexpr float BurnTall = 1.25f;
+  static constexpr float BurnDensity = 1.8f;
+  static constexpr float BurnHeat = 0.75f;
+  static constexpr platform::Color BurnCore{1.0f, 0.94f, 0.72f, 1.0f};
+  static constexpr int FlareBurstCount = 24;
+  static constexpr float SpawnClearance = 0.4f;
   // A held layer is handled for at most this many of its first particles.
   static constexpr int HeldParticles = 16;
   static constexpr int NoBonus = 2147483647;
@@ -99,6 +108,13 @@ class EffectView final : public platform::Component {
     platform::Color RampedEdgeColour{0.0f};
     float RampedEdgeWidth = 1.0f;
     std::vector<float> RampedAreaRateMultipliers;
+    // Played on breath hits, every BreathEveryHits (below 2: every hit).
+    Systems Breath;
+    int BreathEveryHits = 3;
+    // Emitted at a struck enemy's feet, StruckCounts particles each (a
+    // missing entry is 1).
+    Systems Struck;
+    std::vector<int> StruckCounts;
     Systems SteamRig;
     Systems PlasmaRig;
     Systems BlizzardRig;
@@ -207,6 +223,22 @@ class EffectView final : public platform::Component {
   // The held layers among `systems` leave their rest and take their base
   // positions again at their next update.
   void WakeHeldLayers(const Systems& systems);
+  // The effect hit an enemy whose feet are at this world point.
+  void Struck(platform::Vector3 feet);
+  // The thrown shard while it grows out of the caster, else none.
+  platform::Transform* GrowingShard() const noexcept;
+  // The burn shown (-1: none) and the heat last asked for.
+  float BurnShown() const noexcept { return _burnShown; }
+  float BurnHeatShown() const noexcept { return _burnHeat; }
+
+  // Whether a plane point lies in the capsule of that line half and radius
+  // around the origin.
+  static bool InCapsule(platform::Vector2 point, platform::Vector2 lineHalf, float radius) noexcept;
+  // The half extents of an emitter box fitted inside a capsule.
+  static platform::Vector2 RootBox(float spineHalf, float inner) noexcept;
+  static float GrownShare(float tip, float tail, float travelled) noexcept;
+  // A particle colour moved toward BurnCore by `heat`; gradients stay.
+  static platform::MinMaxGradient Heated(const platform::MinMaxGradient& colour, float heat);
 
   // Overlap-region inputs.
   void SetOverlapThird(const sim::Capsule& capsule);
@@ -276,6 +308,15 @@ class EffectView final : public platform::Component {
   void FadeHotEdge();
   void WriteEdge(platform::Color colour, const float* ring);
   void DrawAreaMark(const sim::EffectState& state);
+  void ReadFit();
+  void FitCapsule(std::size_t emitter, float length, float width);
+  void Unfit(std::size_t emitter);
+  void EscalateBurn(float ramp);
+  void TintBurn(float heat);
+  void Flare();
+  void Breathe(const sim::EffectState& state);
+  void StartGrowth();
+  void GrowStep();
   void AttachEmberArc();
   void Recycle();
   void StopParticles(bool cut);
@@ -404,6 +445,34 @@ class EffectView final : public platform::Component {
   std::vector<float> _areaBaseRates;
   std::vector<int> _areaBaseCaps;
   platform::Color _hotEdgeColour{0.0f};
+  // Capsule fitting of the area emitters and the escalating burn.
+  struct FitState {
+    platform::MinMaxCurve Size;
+    platform::MinMaxCurve VelocityX;
+    platform::MinMaxCurve VelocityY;
+    platform::MinMaxCurve VelocityZ;
+    platform::Vector3 ShapePosition{0.0f};
+    platform::ShapeType ShapeType = platform::ShapeType::Sphere;
+    platform::Vector3 ShapeScale{1.0f};
+    int MaxParticles = 0;
+    float Scale = 1.0f;
+    bool Fitted = false;
+    bool Flame = false;
+  };
+  std::vector<FitState> _fit;
+  float _burnShown = -1.0f;
+  float _burnHeat = 0.0f;
+  // Breath: the hit index last seen (-1 after Show).
+  int _breathSeen = -1;
+  // Growth of the thrown shard from the spawn point.
+  platform::Ref<platform::Transform> _shard;
+  bool _shardSearched = false;
+  platform::Vector3 _shardScale{1.0f};
+  platform::Vector3 _shardPosition{0.0f};
+  float _shardTip = 0.0f;
+  float _shardTail = 0.0f;
+  bool _growing = false;
+  platform::Vector3 _spawnPoint{0.0f};
   float _hotEdgeFadeAt = -1.0f;
   // The footprint's own block, traded in to write the edge in place.
   platform::PropertyBlock _edgeBlock;
