@@ -703,7 +703,10 @@ void WorldView::HandleEnemyEvent(const game::GameLoop& loop, const SimEvent& e) 
       EnemyView* view = EnemyViewOf(e.Subject);
       if (view == nullptr) break;
       view->NoteDamage(e.Element, e.Reaction, e.Owner);
-      EffectMoments::AreaStruck(EffectViewOf(e.Other), view);
+      if (EffectView* source = EffectViewOf(e.Other)) {
+        EffectMoments::AreaStruck(source, view);
+        source->Struck(view->Transform().Position() + platform::Axes::Up * 0.04f);
+      }
       if (e.Group == sim::DamageGroup::Status) {
         view->StatusFlicker(FeedbackRules::StatusFlickerColour(e));
         break;

@@ -163,7 +163,8 @@ void EffectView::EscalateBurn(float ramp) {
       emitter->SetRateOverTime(platform::MinMaxCurve(_areaBaseRates[i] * factor));
       const int cap = static_cast<int>(std::nearbyint(static_cast<float>(f.MaxParticles) * factor));
       if (emitter->Main().MaxParticles != cap) emitter->SetMaxParticles(cap);
-      if (f.Flame) emitter->SetStartSize(f.Size.Scaled(f.Scale * (1.0f + (BurnTall - 1.0f) * burn)));
+      if (f.Flame)
+        emitter->SetStartSize(f.Size.Scaled(f.Scale * (1.0f + (BurnTall - 1.0f) * burn)));
     }
   TintBurn(ramp);
 }
@@ -201,7 +202,8 @@ void EffectView::Struck(Vector3 feet) {
     if (system == nullptr || count <= 0) continue;
     if (!system->IsPlaying()) system->Play();
     platform::EmitParams at;
-    at.Position = Vector3(glm::inverse(system->SimulationToWorld()) * platform::Vector4(feet, 1.0f));
+    at.Position =
+        Vector3(glm::inverse(system->SimulationToWorld()) * platform::Vector4(feet, 1.0f));
     at.ApplyShapeToPosition = true;
     system->Emit(at, count);
   }
@@ -252,8 +254,8 @@ void EffectView::GrowStep() {
   if (auto* drawn = shard->GameObject().GetComponent<platform::Renderer>())
     drawn->SetEnabled(share > 0.02f);
   shard->SetLocalScale(Vector3(_shardScale.x, _shardScale.y, share * _shardScale.z));
-  shard->SetLocalPosition(Vector3(_shardPosition.x, _shardPosition.y,
-                                  _shardPosition.z + (1.0f - share) * _shardTip));
+  shard->SetLocalPosition(
+      Vector3(_shardPosition.x, _shardPosition.y, _shardPosition.z + (1.0f - share) * _shardTip));
 }
 
 }  // namespace presentation

@@ -141,7 +141,10 @@ TEST_F(FiringLineTrailTest, AttachScalesEverySystemFadesItsStartColourAndPlaysAl
   }
   // The template itself is left as authored.
   const platform::GameObject* authored = platform::Assets::Template(kEmber);
-  EXPECT_FLOAT_EQ(authored->Transform().Child(0).GameObject().GetComponent<ParticleSystem>()
+  EXPECT_FLOAT_EQ(authored->Transform()
+                      .Child(0)
+                      .GameObject()
+                      .GetComponent<ParticleSystem>()
                       ->Main()
                       .StartColor.ColorMax.a,
                   0.8f);
