@@ -81,6 +81,18 @@ class EffectView final : public platform::Component {
 
   using Systems = std::vector<platform::Ref<platform::ParticleSystem>>;
 
+  // The one order of effect records the views share: ascending id.
+  struct IdOrder {
+    bool operator()(const sim::EffectState* a, const sim::EffectState* b) const noexcept {
+      return a->Id < b->Id;
+    }
+    bool operator()(const std::shared_ptr<const sim::EffectState>& a,
+                    const std::shared_ptr<const sim::EffectState>& b) const noexcept {
+      return a->Id < b->Id;
+    }
+  };
+  static constexpr IdOrder ById{};
+
   // What the template authors; every part is optional.
   struct Authored {
     Systems Tinted;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "platform/assets/Assets.h"
@@ -94,35 +95,37 @@ class EffectViewAccentsTest : public effects_testing::EffectRecordTest {
     return system;
   }
 
-  // A fire wall 4 m along its line and 1 m across, long past its ramp.
-  sim::EffectState& Wall(bool ramps) {
+  // A zone of the ability that lives on long after the world's tick.
+  sim::EffectState& Zone(sim::AbilityId source, sim::Element element, int startedAgo,
+                         const std::function<void(sim::EffectState&)>& shape) {
     auto effect = std::make_shared<sim::EffectState>();
     effect->Body = sim::Body::Zone;
-    effect->Source = sim::AbilityId::FlameWall;
-    effect->Element = sim::Element::Fire;
+    effect->Source = source;
+    effect->Element = element;
     effect->OwnerId = 1;
-    effect->Radius = sim::SimScalar::Decimal("0.5");
-    effect->LineHalf = sim::Vec2(sim::SimScalar(2), sim::SimScalar::Zero);
-    const int now = simulation->World().Tick;
-    effect->StartTick = now - 400;
-    effect->EndTick = now + 100000;
-    effect->Ramps = ramps;
-    effect->RampCapTicks = 100;
+    effect->StartTick = simulation->World().Tick - startedAgo;
+    effect->EndTick = simulation->World().Tick + 100000;
+    shape(*effect);
     return simulation->World().AddEffect(effect);
   }
 
+  // A fire wall 4 m along its line and 1 m across, long past its ramp.
+  sim::EffectState& Wall(bool ramps) {
+    return Zone(sim::AbilityId::FlameWall, sim::Element::Fire, 400, [ramps](sim::EffectState& e) {
+      e.Radius = sim::SimScalar::Decimal("0.5");
+      e.LineHalf = sim::Vec2(sim::SimScalar(2), sim::SimScalar::Zero);
+      e.Ramps = ramps;
+      e.RampCapTicks = 100;
+    });
+  }
+
   sim::EffectState& Pool(int interval) {
-    auto effect = std::make_shared<sim::EffectState>();
-    effect->Body = sim::Body::Zone;
-    effect->Source = sim::AbilityId::GlacialField;
-    effect->Element = sim::Element::Frost;
-    effect->OwnerId = 1;
-    effect->Radius = 2;
-    effect->StartTick = simulation->World().Tick;
-    effect->EndTick = effect->StartTick + 100000;
-    effect->TickIntervalTicks = interval;
-    effect->NextHitTick = effect->StartTick;
-    return simulation->World().AddEffect(effect);
+    return Zone(sim::AbilityId::GlacialField, sim::Element::Frost, 0,
+                [interval](sim::EffectState& e) {
+                  e.Radius = 2;
+                  e.TickIntervalTicks = interval;
+                  e.NextHitTick = e.StartTick;
+                });
   }
 
   platform::GameObject* root = nullptr;
@@ -238,8 +241,8 @@ TEST_F(EffectViewAccentsTest, AStruckEnemyGetsEachSystemsCountAtItsFeetUntilTheE
   EXPECT_TRUE(sparks.IsPlaying());
   EXPECT_EQ(dust.ParticleCount(), 0);
   EXPECT_EQ(none.ParticleCount(), 1);
-  const Vector3 world = Vector3(sparks.SimulationToWorld() *
-                                platform::Vector4(sparks.Particles()[0].Position, 1.0f));
+  const Vector3 world =
+      Vector3(sparks.SimulationToWorld() * platform::Vector4(sparks.Particles()[0].Position, 1.0f));
   // The shape's own offset (0.3, 0.2, 0.1) applies around the feet.
   EXPECT_NEAR(glm::distance(world, Vector3(3.3f, 0.24f, -1.9f)), 0.0f, 1e-4f);
   view.End();
