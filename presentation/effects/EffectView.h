@@ -365,9 +365,6 @@ class EffectView final : public platform::Component {
   bool _trailDrawn = false;
   // Gathers every view's trail zones; main thread only.
   static std::vector<const sim::EffectState*> TrailZones;
-  static bool ById(const sim::EffectState* a, const sim::EffectState* b) noexcept {
-    return a->Id < b->Id;
-  }
   EffectLook::ElementView _look = EffectLook::ElementView::None;
   float _ownerAlpha = 1.0f;
   platform::PropertyBlock _block;
