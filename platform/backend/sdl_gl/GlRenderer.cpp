@@ -188,7 +188,7 @@ GLenum BlendOf(BlendFactor factor) {
 struct GlRenderer::State {
   Program lit, ceremonial, toon, unlit, text, particle, groundFx, boltLine, groundLayer,
       calloutGround, reviveRing, dangerLine, telegraph, particleTex, wardenBody, wardenGem,
-      wardenHull, novaDome, untouchable, curtain, shadow, post, bloom, fxaa, overlay;
+      wardenHull, novaDome, untouchable, curtain, ice, shadow, post, bloom, fxaa, overlay;
   GLuint emptyVao = 0;
   GLuint overlayVao = 0, overlayVbo = 0;
   OverlayFrame overlayFrame;
@@ -213,6 +213,7 @@ struct GlRenderer::State {
     if (shader == EffectShaders::ReviveRing) return reviveRing;
     if (shader == EffectShaders::Untouchable) return untouchable;
     if (shader == EffectShaders::Curtain) return curtain;
+    if (shader == EffectShaders::Ice) return ice;
     if (shader == EffectShaders::Molten || shader == EffectShaders::LavaGlow ||
         shader == EffectShaders::GroundLayer)
       return groundLayer;
@@ -392,7 +393,7 @@ struct GlRenderer::State {
       }
       if (&program == &curtain) glUniform1f(program.At("uTime"), Time::ScaledTime());
       if (&program == &wardenBody || &program == &wardenGem || &program == &novaDome ||
-          &program == &untouchable) {
+          &program == &untouchable || &program == &ice) {
         const Vector3 dir = key != nullptr ? key->Direction() : -Axes::Up;
         const Vector3 color =
             key != nullptr ? Vector3(key->LightColor()) * key->Intensity() : Vector3(0.0f);
@@ -714,6 +715,7 @@ GlRenderer::GlRenderer(std::string dir) : _state(std::make_unique<State>()) {
   s.novaDome = Link(dir, "Mesh.vert", "WardenNovaDome.frag");
   s.untouchable = Link(dir, "Mesh.vert", "Untouchable.frag");
   s.curtain = Link(dir, "Mesh.vert", "Curtain.frag");
+  s.ice = Link(dir, "Mesh.vert", "Ice.frag");
   s.shadow = Link(dir, "Mesh.vert", "Shadow.frag");
   s.post = Link(dir, "Post.vert", "Post.frag");
   s.bloom = Link(dir, "Post.vert", "Bloom.frag");

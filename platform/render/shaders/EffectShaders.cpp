@@ -100,7 +100,8 @@ void Register() {
                       {"_Shape", PropertyType::Float, 0.0f},
                       {"_Corner", PropertyType::Float, 0.0f},
                       {"_Part", PropertyType::Float, 0.0f},
-                      {"_Pulse", PropertyType::Float, 0.0f}})),
+                      {"_Pulse", PropertyType::Float, 0.0f},
+                      {"_Fade", PropertyType::Float, 1.0f}})),
       std::vector<std::string>{}, Queues::Transparent));
   for (const char* name : {BoltLine, Beam})
     Shaders::Register(
@@ -155,6 +156,13 @@ void Register() {
                                               {"_Pulse", PropertyType::Float, 1.0f},
                                               {"_Sweep", PropertyType::Float, -0.25f}}),
                                      std::vector<std::string>{}, UntouchableQueue));
+  Shaders::Register(
+      std::make_shared<const Shader>(Ice,
+                                     Blended({color,
+                                              {"_RimColor", PropertyType::Rgba, Colors::White},
+                                              {"_Flash", PropertyType::Float, 0.0f},
+                                              {"_Fade", PropertyType::Float, 1.0f}}),
+                                     std::vector<std::string>{}, Queues::Transparent));
   Shaders::Register(
       std::make_shared<const Shader>(Curtain,
                                      Additive({color,

@@ -57,6 +57,11 @@
 //   "Velmora/Outline"   an inverted-hull silhouette: _OutlineColor,
 //                       _OutlineWidth metres (or pixels when _ScreenAligned),
 //                       _Smooth hull normals from the tangents.
+//   "Velmora/Ice"       a figure of clear ice: _Color shaded by the key light,
+//                       a bright _RimColor at its silhouette, heated toward
+//                       white by _Flash, its alpha times _Fade; alpha
+//                       blended, both sides, in the transparent queue.
+// GroundFx's alpha is also times "_Fade" (1 by default).
 // The ground shaders, GroundFx and BoltLine honour the nova's safe circles
 // ("_NovaClear" flag, "_NovaClearCircles[0..3]", "_NovaClearCount") and
 // dim flashes by "_VelmoraFlashDim".
@@ -77,6 +82,7 @@ inline constexpr int ReviveRingQueue = 2992;
 inline constexpr const char* Untouchable = "Velmora/Untouchable";
 inline constexpr int UntouchableQueue = 3002;
 inline constexpr const char* Curtain = "Velmora/Curtain";
+inline constexpr const char* Ice = "Velmora/Ice";
 inline constexpr int CurtainQueue = 2990;
 
 // Adds the shaders to the registry (again after a reset).

@@ -41,6 +41,8 @@ uniform vec4 _ColorC;
 uniform float _Shape;
 uniform float _Corner;
 uniform float _Part;
+// The viewer's share of the owner's effects (0..1).
+uniform float _Fade;
 
 out vec4 fragColor;
 
@@ -178,5 +180,5 @@ void main() {
   float strength = ring + fill + body + hot;
   vec3 rgb = tint * (1.0 + 0.8 * ring + 0.6 * flash) + vec3(1.0) * (0.5 * flash * hot + 0.25 * ring);
   rgb *= _Intensity;
-  fragColor = vec4(rgb, clamp(strength, 0.0, 1.0) * _Color.a);
+  fragColor = vec4(rgb, clamp(strength, 0.0, 1.0) * _Color.a * clamp(_Fade, 0.0, 1.0));
 }
