@@ -1,27 +1,44 @@
 #pragma once
-// How an ice effigy's end sounds.
+// The ice effigy's look rules, shared by its view, the sound layer and the
+// overlays: how it ends, what its end sounds like, its health pips, the
+// summon ring's curves, which effigy a pulse came from, the melt, and when
+// and where a Sentinel effigy turns.
 #include <string_view>
 
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimEvent.h"
 
-namespace presentation::EffigyLook {
+namespace sim {
+class SimWorld;
+struct EffectState;
+struct EffigyState;
+}  // namespace sim
 
-// "effigy.shatter" for a burst, "effigy.melt" for one that ran its time,
-// "" for one that vanished with its owner.
-inline std::string_view EndCue(const sim::SimEvent& end) noexcept {
-  if (end.Amount > sim::SimScalar::Zero) return "effigy.shatter";
-  if (static_cast<sim::EndReason>(end.Other) == sim::EndReason::OwnerGone) return {};
-  return "effigy.melt";
-}
+namespace presentation::EffigyLook {
 
 enum class Ending { Shatter = 0, Melt = 1, Vanish = 2 };
 
-// The ending of an EffigyEnded event, as its end cue tells it.
-inline Ending EndingOf(const sim::SimEvent& end) noexcept {
-  if (end.Amount > sim::SimScalar::Zero) return Ending::Shatter;
-  if (static_cast<sim::EndReason>(end.Other) == sim::EndReason::OwnerGone) return Ending::Vanish;
-  return Ending::Melt;
-}
+inline constexpr float SummonRingSeconds = 0.5f;
+inline constexpr float SummonRingWidth = 0.3f;
+inline constexpr float MeltSeconds = 0.9f;
+inline constexpr float FaceSeconds = 0.15f;
+inline constexpr float ShotHoldSeconds = 0.2f;
+
+// The ending of an EffigyEnded event: a burst shatters, otherwise its end
+// reason says whether it melts or vanishes.
+Ending EndingOf(const sim::SimEvent& end) noexcept;
+// "effigy.shatter", "effigy.melt", or "" for a vanish.
+std::string_view EndCue(const sim::SimEvent& end) noexcept;
+float HealthFill(const sim::EffigyState* effigy) noexcept;
+// Any health left lights at least one pip.
+int PipsLit(float fill, int pips) noexcept;
+float SummonRingReach(float age) noexcept;
+float SummonRingAlpha(float age) noexcept;
+const sim::EffigyState* PulseSource(const sim::SimWorld* world, const sim::EffectState* pulse);
+float MeltHeight(float age) noexcept;
+bool Turns(const sim::SimWorld& world, const sim::EffigyState& effigy);
+const sim::EffectState* FreshShot(const sim::SimWorld& world, const sim::EffigyState& effigy);
+float YawOf(float x, float z, float fallback) noexcept;
+float TurnToward(float yaw, float target, float dt) noexcept;
 
 }  // namespace presentation::EffigyLook

@@ -1,4 +1,5 @@
 #include "presentation/effects/catalogue/EffectCatalogue.h"
+#include "presentation/effects/catalogue/EffigyTemplates.h"
 #include "presentation/effects/templates/EnemyEffectTemplates.h"
 
 #include <algorithm>
@@ -1442,6 +1443,7 @@ void RegisterTemplates() {
   platform::Assets::RegisterTemplate(WhiteoutTemplate, BuildWhiteout);
   platform::Assets::RegisterTemplate(StormSparksName, BuildStormSparks);
   platform::Assets::RegisterTemplate(TempestReachName, BuildTempestReach);
+  RegisterEffigyTemplates();
   const std::tuple<const char*, Color, float> overlaps[] = {
       {"Effects/Overlap/Steam", ElementPalette::Steam, 0.6f},
       {"Effects/Overlap/Plasma", ElementPalette::Plasma, 0.35f},
@@ -1491,6 +1493,7 @@ std::shared_ptr<const EffectLibrary> EffectCatalogue() {
   library->EmberArc = EmberArcName;
   library->CalloutRing = CalloutGroundName;
   library->Untouchable = UntouchableName;
+  ConfigureEffigy(*library);
   ConfigureAttackTemplates(*library);
   ConfigureHazards(*library);
   for (const Element element : {Element::Fire, Element::Frost, Element::Storm}) {
