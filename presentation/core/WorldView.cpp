@@ -207,6 +207,7 @@ void WorldView::DispatchFrame() {
   BeginShockPresentation(events);
   const bool owns = loop->OwnsSimulation();
   if (!owns) ObserveConfirmedRoom(*loop);
+  _effigySummons.BeginFrame();
   for (std::size_t i = 0; i < events.size(); ++i) {
     const SimEvent& e = events[i];
     if (!owns && GuestSkips(e.Type)) continue;
@@ -249,6 +250,7 @@ void WorldView::DispatchFrame() {
   }
   if (!owns) DrawConfirmedSpawnWarnings(*loop);
   UpdateOverlapMarks(*loop);
+  StepEffigies(*loop);
   StepOrbitalDrops(*loop, events);
   PlayLevelUps(events);
   PlayReadouts(world, events);
@@ -348,6 +350,11 @@ void WorldView::HandleEvent(const game::GameLoop& loop, const SimEvent& e) {
       break;
     case SimEventType::EffectEnded:
       EndEffect(loop, e.Subject);
+      break;
+    case SimEventType::EffigySummoned:
+    case SimEventType::EffigyHit:
+    case SimEventType::EffigyEnded:
+      HandleEffigyEvent(loop, e);
       break;
     case SimEventType::Reaction:
       if (!e.FromArea)

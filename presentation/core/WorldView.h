@@ -34,6 +34,8 @@
 #include "presentation/effects/ArcHopView.h"
 #include "presentation/effects/EffectLibrary.h"
 #include "presentation/effects/EffectViewPool.h"
+#include "presentation/effects/EffigySummonMarks.h"
+#include "presentation/effects/EffigyView.h"
 #include "presentation/effects/GroundMarks.h"
 #include "presentation/effects/HitSparks.h"
 #include "presentation/effects/KillPulse.h"
@@ -179,6 +181,13 @@ class WorldView final : public platform::Component {
   const EffectViewPool& MeteorViews() const noexcept { return _meteorViews; }
   const EffectViewPool& DischargeViews() const noexcept { return _dischargeViews; }
   int OrbMarkerCount() const noexcept { return static_cast<int>(_orbs.size()); }
+  // Effigy bindings: one view per live effigy, taken from a pool of the
+  // catalogue's effigy template; summons and their first pulses pair up.
+  void HandleEffigyEvent(const game::GameLoop& loop, const sim::SimEvent& e);
+  void StepEffigies(const game::GameLoop& loop);
+  EffigyView* EffigyViewOf(int id) const;
+  int EffigyViewCount() const noexcept { return static_cast<int>(_effigyViews.size()); }
+  const EffigySummonMarks& EffigySummons() const noexcept { return _effigySummons; }
   // The hazard, grate and barrel views; none before the first frame of a loop.
   HazardBindings* Hazards() const noexcept { return _hazards.get(); }
 
@@ -309,6 +318,8 @@ class WorldView final : public platform::Component {
   void BindTempestReach(const game::GameLoop& loop, PlayerView& view, int playerId);
   float OwnerAlpha(const sim::EffectState* state) const;
   void DiscardEffectViews();
+  void DiscardEffigyViews();
+  void ShowEffigyPulse(const game::GameLoop& loop, const sim::EffectState& pulse);
   void SeedEffects(const game::GameLoop& loop);
   void MakeSharedEffects();
   void HandleEnemyEvent(const game::GameLoop& loop, const sim::SimEvent& e);
@@ -396,6 +407,11 @@ class WorldView final : public platform::Component {
   int _boundEvent = -1;
 
   std::map<int, platform::Ref<EffectView>> _effectViews;
+  EffigyView::Views _effigyViews;
+  EffigySummonMarks _effigySummons;
+  std::unique_ptr<ViewPool<EffigyView>> _effigyPool;
+  EffigyView::EnemyPlace _effigyEnemyPlace;
+  std::vector<int> _effigiesGone;
   // Overlap marks: the player pass runs once per tick, confirmed state or
   // change of views; the world pass runs every frame.
   OverlapMarks::Marks _overlapMarks;

@@ -1,6 +1,7 @@
 // The world view's effect bindings: views chosen, pooled and tinted per live
 // effect, the end feedback of an effect, orb markers and shock links.
-// Orbits, effigies, overlap marks and pings bind here once their views exist.
+// Orbits, overlap marks and pings bind here once their views exist; effigies
+// bind in WorldViewEffigies.cpp.
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -53,7 +54,11 @@ void WorldView::ShowEffect(const game::GameLoop& loop, int id, bool seed,
   const sim::EffectState* state = confirmed != nullptr ? confirmed : loop.FindEffect(id);
   if (state == nullptr) return;
   const sim::SimWorld& world = loop.World();
-  if (state->EffigyPulse) return;
+  if (state->EffigyPulse) {
+    // Only a pulse as it happens restarts the ring, never one seen again.
+    if (!seed) ShowEffigyPulse(loop, *state);
+    return;
+  }
   if (EffectLook::IsFireDance(state) || EffectLook::IsIcebreak(state)) {
     // Drawn by the ultimate facet looks, once per id.
     (void)seed;
@@ -105,6 +110,7 @@ void WorldView::ShowEffect(const game::GameLoop& loop, int id, bool seed,
 
 void WorldView::EndEffect(const game::GameLoop& loop, int id) {
   std::erase(_waveViews, id);
+  _effigySummons.Forget(id);
   EffectView* view = nullptr;
   if (const auto found = _effectViews.find(id); found != _effectViews.end()) {
     view = found->second.Get();
@@ -196,6 +202,7 @@ void WorldView::ClearOverlapMarks() {
 
 void WorldView::DiscardEffectViews() {
   ClearOverlapMarks();
+  DiscardEffigyViews();
   if (OrbitalDropView* drops = _orbitalDrops.Get()) drops->Clear();
   for (auto& [id, ref] : _effectViews)
     if (EffectView* view = ref.Get()) {
