@@ -26,9 +26,9 @@ void main() {
   float wrap = clamp(dot(n, -uKeyDirection) * 0.5 + 0.5, 0.0, 1.0);
   float rim = pow(1.0 - facing, 2.4);
   float streak = 0.5 + 0.5 * sin(vUv.x * 37.7 + vUv.y * 11.0);
-  vec3 light = uKeyColor * (0.35 + 0.65 * wrap) + vec3(0.35, 0.42, 0.5);
+  vec3 light = uKeyColor * (0.25 + 0.55 * wrap) + vec3(0.16, 0.22, 0.3);
   vec3 color = _Color.rgb * vColor.rgb * light * (0.8 + 0.2 * streak);
-  color += _RimColor.rgb * rim * 1.2;
+  color += _RimColor.rgb * rim * 0.9;
   float flash = clamp(_Flash, 0.0, 1.0);
   color = mix(color, vec3(1.6, 1.75, 1.8), flash * 0.7);
   float alpha = clamp(_Color.a * (0.7 + 0.3 * rim) + 0.3 * flash, 0.0, 1.0);
