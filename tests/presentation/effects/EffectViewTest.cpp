@@ -1,6 +1,6 @@
 // Effect views over a small world: lingering, pooling and restoring, shape,
 // placement and tint; the moments and arcs they and the world view play;
-// and the world view's bindings in the hub.
+// and the world view's bindings in the hub, effigies' among them.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -31,14 +31,19 @@
 #include "presentation/effects/EffectMoments.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/EffectViewPool.h"
+#include "presentation/effects/EffigyView.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "presentation/looks/ChainEffectPool.h"
+#include "sim/combat/EffigySystem.h"
+#include "sim/core/SimScalarFloat.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/FacetCatalog.h"
 #include "sim/core/records/EffectState.h"
+#include "sim/core/records/EffigyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "tests/game/session/OpenHub.h"
 #include "tests/platform/sys/TempFolder.h"
+#include "tests/support/EffigyHelpers.h"
 #include "tests/support/RunMembers.h"
 #include "tests/support/WorldBuilder.h"
 
@@ -411,10 +416,12 @@ class EffectBindingsTest : public platform::test::TempFolderTest {
   void Present(sim::SimEventType type, const EffectState& effect) {
     Present(sim::SimEvent{.Type = type, .Subject = effect.Id, .Position = effect.Position});
   }
-  void Present(const sim::SimEvent& e) {
+  void Present(const sim::SimEvent& e) { Present(std::vector<sim::SimEvent>{e}); }
+  // One frame of these events.
+  void Present(std::vector<sim::SimEvent> events) {
     game::GameLoop& loop = *Runner().Loop();
     loop.ClearFrame(false);
-    loop.AppendPresentation(std::vector<sim::SimEvent>{e}, {}, {}, {});
+    loop.AppendPresentation(std::move(events), {}, {}, {});
     View().DispatchFrame();
     View().AfterFrame();
   }
@@ -475,6 +482,62 @@ TEST_F(EffectBindingsTest, OthersEffectsAreDrawnAtThePreferredAlpha) {
   EXPECT_FLOAT_EQ(view->OwnerAlpha(), View().PlayerAlpha(field.OwnerId));
   EXPECT_EQ(&view->GameObject().Transform().Root(), &View().Transform().Root());
   EXPECT_EQ(View().FieldViews().Created(), 1);
+}
+
+TEST_F(EffectBindingsTest, ASummonShowsItsRingOnceAndItsEndEndsTheView) {
+  sim::PlayerState& caster = *Runner().Loop()->World().FindPlayer(Runner().LocalPlayerId());
+  caster.Slots[1] = sim::AbilityId::IceEffigy;
+  caster.AimPoint = caster.Position;
+  Runner().Loop()->World().Events.clear();
+  sim::EffigySystem::Summon(Runner().Loop()->World(), caster, 1,
+                            sim::AbilityCatalog::Get(sim::AbilityId::IceEffigy));
+  std::vector<sim::SimEvent> summoned;
+  for (const sim::SimEvent& e : Runner().Loop()->World().Events)
+    if (e.Type == sim::SimEventType::EffigySummoned) summoned.push_back(e);
+  ASSERT_EQ(summoned.size(), 1u);
+  const sim::EffectState* pulse = nullptr;
+  for (const auto& effect : Runner().Loop()->World().Effects)
+    if (effect->EffigyPulse) pulse = effect.get();
+  ASSERT_NE(pulse, nullptr);
+  const int id = summoned[0].Subject;
+  const float taunt = sim::ToSingle(summoned[0].ReactionAmount);
+  Present({summoned[0], {.Type = sim::SimEventType::EffectSpawned, .Subject = pulse->Id}});
+
+  presentation::EffigyView* view = View().EffigyViewOf(id);
+  ASSERT_NE(view, nullptr);
+  EXPECT_FLOAT_EQ(view->TauntRadius(), taunt);
+  EXPECT_GE(view->TauntAge(), 0.0f);
+  EXPECT_TRUE(View().EffigySummons().IsSummonHit(pulse->Id));
+
+  Present({{.Type = sim::SimEventType::EffigyHit, .Subject = id}});
+  EXPECT_FLOAT_EQ(view->Flash(), 1.0f);
+
+  const platform::Ref<presentation::EffigyView> ref(view);
+  sim::EffigySystem::End(Runner().Loop()->World(), *Runner().Loop()->World().Effigies.back(),
+                         sim::EndReason::Expired, false);
+  Present({{.Type = sim::SimEventType::EffigyEnded,
+            .Subject = id,
+            .Other = static_cast<int>(sim::EndReason::Expired)}});
+  EXPECT_EQ(View().EffigyViewOf(id), nullptr);
+  ASSERT_NE(ref.Get(), nullptr);
+  EXPECT_TRUE(ref->Ended());
+  EXPECT_GE(ref->MeltAge(), 0.0f);
+}
+
+TEST_F(EffectBindingsTest, AnEffigyFoundStandingGetsAViewAndOneGoneVanishes) {
+  const auto effigy =
+      sim_testing::PlaceEffigy(Runner().Loop()->World(), 4321, sim_testing::At(2, 2),
+                               sim::SimScalar(10), sim::SimScalar(10));
+  Present(std::vector<sim::SimEvent>{});
+  presentation::EffigyView* view = View().EffigyViewOf(4321);
+  ASSERT_NE(view, nullptr);
+  EXPECT_LT(view->TauntAge(), 0.0f);
+  EXPECT_EQ(View().EffigyViewCount(), 1);
+  std::erase(Runner().Loop()->World().Effigies, effigy);
+  Present(std::vector<sim::SimEvent>{});
+  EXPECT_EQ(View().EffigyViewOf(4321), nullptr);
+  EXPECT_TRUE(view->Ended());
+  EXPECT_FALSE(view->GameObject().ActiveSelf());
 }
 
 }  // namespace
