@@ -12,6 +12,8 @@
 #include "platform/core/Noise.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Material.h"
+#include "platform/render/Shader.h"
 #include "presentation/core/OneShotEffect.h"
 #include "presentation/effects/EffectLibrary.h"
 #include "presentation/effects/EffectRibbon.h"
@@ -104,8 +106,11 @@ void EffigyView::RecordTemplate() {
       _systems.emplace_back(system);
       _systemColours.push_back(system->Main().StartColor);
     }
+    // Particles are dimmed by colour; a shader without the value would refuse it.
     for (platform::Renderer* renderer : object.GetComponents<platform::Renderer>())
-      _renderers.emplace_back(renderer);
+      if (const platform::MaterialPtr material = renderer->SharedMaterial();
+          material != nullptr && material->Shader().Find("_Fade") != nullptr)
+        _renderers.emplace_back(renderer);
   });
   _pipScales.clear();
   for (const auto& pip : PipNodes) _pipScales.push_back(pip ? pip->LocalScale() : Vector3(1.0f));

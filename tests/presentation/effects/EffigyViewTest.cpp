@@ -451,6 +451,8 @@ TEST_F(EffigyViewTest, AViewReusedFromAPoolKeepsNothingOfItsLastEffect) {
   EXPECT_FLOAT_EQ(again->FigureLight->Intensity(), authoredLight);
   EXPECT_FLOAT_EQ(again->RiseFrost->Main().StartColor.Evaluate(0.0f).a, riseAlpha);
   EXPECT_FLOAT_EQ(Fade(*again->FigureRenderer), 1.0f);
+  // Particles fade by their colour alone: their shader has no "_Fade".
+  EXPECT_FALSE(again->RiseFrost->GetPropertyBlock().Get("_Fade"));
   EXPECT_TRUE(again->FootRing->Enabled());
   EXPECT_FALSE(again->TauntRing->Enabled());
   ASSERT_NE(again->LifelineRing(), nullptr);
