@@ -238,9 +238,10 @@ void EffigyView::Step(float dt) {
     figure->SetLocalScale(Vector3(across, std::max(up, 0.02f), across));
 
   if (platform::Renderer* body = FigureRenderer.Get()) {
-    _block = body->GetPropertyBlock();
+    // Swapped in and out, so a frame's write copies no block.
+    body->SwapPropertyBlock(_block);
     _block.SetFloat("_Flash", _flash * 0.85f * game::Preferences::FlashScale());
-    body->SetPropertyBlock(_block);
+    body->SwapPropertyBlock(_block);
   }
 
   if (_meltAge >= 0.0f) {

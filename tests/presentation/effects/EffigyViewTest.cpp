@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/profile/Preferences.h"
 #include "platform/assets/Assets.h"
 #include "platform/assets/Templates.h"
 #include "platform/backend/headless/Platform.h"
@@ -262,6 +263,8 @@ TEST_F(EffigyViewTest, PipsFollowHealthAndHitsFlashUntilTheEnd) {
   EXPECT_FLOAT_EQ(view.Flash(), 1.0f);
   view.Step(0.1f);
   EXPECT_FLOAT_EQ(view.Flash(), 0.6f);
+  EXPECT_FLOAT_EQ(std::get<float>(*view.FigureRenderer->GetPropertyBlock().Get("_Flash")),
+                  0.6f * 0.85f * game::Preferences::FlashScale());
   EXPECT_LT(view.Figure->LocalScale().y, 1.0f);
 
   view.End(Ending::Melt);
