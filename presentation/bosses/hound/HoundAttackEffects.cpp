@@ -8,6 +8,7 @@
 #include "game/world/SimSpace.h"
 #include "platform/core/GameObject.h"
 #include "presentation/bosses/hound/HoundTomeView.h"
+#include "presentation/effects/EffectLibrary.h"
 #include "presentation/enemies/EnemyLook.h"
 #include "sim/bosses/hound/HoundRules.h"
 #include "sim/combat/Collision.h"
@@ -57,15 +58,21 @@ platform::MaterialPtr BookMaterial(const platform::MaterialPtr& surface, const c
 }  // namespace
 
 HoundAttackEffects::HoundAttackEffects(platform::Transform* parent,
-                                       const platform::MaterialPtr& surface) {
+                                       const platform::MaterialPtr& surface,
+                                       const platform::MaterialPtr& beam, const EffectLibrary* fx) {
   platform::Transform& root =
       platform::GameObject::Create("Hound attack effects", parent).Transform();
   _root = root;
+  _storm = std::make_unique<HoundStormEffects>(&root, fx);
   _owned = {BookMaterial(surface, "Hound archive leather", Leather),
             BookMaterial(surface, "Hound archive parchment", Parchment),
             BookMaterial(surface, "Hound archive brass", Brass),
             BookMaterial(surface, "Hound archive ink", Ink)};
   EnsureBooks(BookViews);
+  _orbMaterial = fx != nullptr ? fx->ArcMaterial() : beam;
+  _chargeOrbs.reserve(ChargeOrbViews);
+  for (int k = 0; k < ChargeOrbViews; ++k)
+    _chargeOrbs.emplace_back(&root, _storm.get(), _orbMaterial);
 }
 
 HoundAttackEffects::~HoundAttackEffects() { Destroy(); }
@@ -78,6 +85,10 @@ void HoundAttackEffects::EnsureBooks(int count) {
 }
 
 void HoundAttackEffects::OnEvent(const sim::SimEvent& e, float engineNow) {
+  if (e.Type == sim::SimEventType::TelegraphCancelled) {
+    for (HoundOrbVisual& orb : _chargeOrbs) orb.Hide();
+    return;
+  }
   if (e.Type != sim::SimEventType::HoundZoneMoment) return;
   if (static_cast<sim::HoundZoneMoment>(e.Other & 0xFF) != sim::HoundZoneMoment::TomeBurned) return;
   _burned.push_back(e.Position);
@@ -89,11 +100,15 @@ void HoundAttackEffects::Hide() {
     if (platform::Transform* root = book.Root()) root->GameObject().SetActive(false);
   _burned.clear();
   _burnedAt.clear();
+  for (HoundOrbVisual& orb : _orbs) orb.Hide();
+  for (HoundOrbVisual& orb : _chargeOrbs) orb.Hide();
 }
 
 void HoundAttackEffects::Destroy() {
   Hide();
   _books.clear();
+  _orbs.clear();
+  _chargeOrbs.clear();
   if (platform::Transform* root = _root.Get()) {
     root->GameObject().SetActive(false);
     platform::Destroy(root->GameObject());
@@ -207,6 +222,32 @@ void HoundAttackEffects::PlaceBooks(const sim::BossState& state, float now, floa
     root->SetPosition(game::SimSpace::ToWorld(_burned[j], 2.0f + 3.0f * q));
     _books[static_cast<std::size_t>(count) + j].Pose(now, static_cast<int>(j), 0.0f);
     root->SetLocalScale(root->LocalScale() * std::max(1.0f - q, 0.001f));
+  }
+}
+
+void HoundAttackEffects::ShowOrbs(const sim::BossState& state, float tick, float now,
+                                  const game::GameLoop* loop) {
+  const AiStage stage = state.Ai.State.Stage;
+  const std::vector<sim::HoundOrb>& orbs = state.Hound.Orbs;
+  const float height = sim::ToSingle(SimScalar(HR::OrbRadius)) + 0.12f;
+  if (_root.Get() != nullptr)
+    while (_orbs.size() < orbs.size()) _orbs.emplace_back(_root.Get(), _storm.get(), _orbMaterial);
+  for (std::size_t i = 0; i < _orbs.size(); ++i) {
+    if (stage != AiStage::Dead && i < orbs.size() && tick < static_cast<float>(orbs[i].EndTick))
+      _orbs[i].Show(game::SimSpace::ToWorld(OrbAt(orbs[i], tick, loop), height), now,
+                    static_cast<int>(i), true);
+    else
+      _orbs[i].Hide();
+  }
+  // The howl's marks come in pairs; its charge orbs sit on the first of each.
+  const bool howlTell = stage == AiStage::WindUp && state.Attack() == BossAttack::ThunderHowl;
+  const std::vector<Vec2>& marks = state.Marks;
+  for (std::size_t k = 0; k < _chargeOrbs.size(); ++k) {
+    if (k < 4 && howlTell && 2 * k + 1 < marks.size())
+      _chargeOrbs[k].Show(game::SimSpace::ToWorld(marks[2 * k], height), now, static_cast<int>(k),
+                          false);
+    else
+      _chargeOrbs[k].Hide();
   }
 }
 
@@ -340,6 +381,7 @@ void HoundAttackEffects::Show(const sim::BossState& state, const sim::EnemyState
   LiveShapes(state, body, tick, room, shapes);
   const float now = tick * TickSeconds();
   PlaceBooks(state, now, progress, engineNow);
+  ShowOrbs(state, tick, now, loop);
   if (ground == nullptr) return;
   ground->BeginPaint();
   if (stage != AiStage::Dead) {

@@ -2,15 +2,19 @@
 // The Library Hound's attack presentation, made and owned by its view: the
 // key of the warning now told, the ground shapes each attack puts on the floor
 // with their own clocks, the attack latched while it is told or runs, the open
-// books the boss summons (and those that burn away), and the faint discs
-// painted under live storm orbs. Its objects hang under "Hound attack effects".
+// books the boss summons (and those that burn away), the storm orbs with the
+// faint discs painted under them, and the howl's charge orbs. Its objects hang
+// under "Hound attack effects".
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Material.h"
 #include "presentation/bosses/hound/HoundOpenBook.h"
+#include "presentation/bosses/hound/HoundOrbVisual.h"
+#include "presentation/bosses/hound/HoundStormEffects.h"
 #include "presentation/bosses/staging/BossTelegraphs.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimScalar.h"
@@ -30,11 +34,14 @@ class RoomShape;
 
 namespace presentation {
 
+struct EffectLibrary;
+
 class HoundAttackEffects {
  public:
   using Shape = BossTelegraphs::Shape;
 
   static constexpr int BookViews = 5;
+  static constexpr int ChargeOrbViews = 6;
   static constexpr float BurnSeconds = 0.55f;
   static constexpr platform::Color Leather{0.12f, 0.3f, 0.45f, 1.0f};
   static constexpr platform::Color Parchment{0.98f, 0.91f, 0.69f, 1.0f};
@@ -42,8 +49,10 @@ class HoundAttackEffects {
   static constexpr platform::Color Ink{0.15f, 0.19f, 0.27f, 1.0f};
 
   // The book materials are copies of surface (the body's archive seal), or of
-  // the toon surface without one.
-  HoundAttackEffects(platform::Transform* parent, const platform::MaterialPtr& surface);
+  // the toon surface without one. The orb filaments take the library's arc
+  // material, or beam without a library.
+  HoundAttackEffects(platform::Transform* parent, const platform::MaterialPtr& surface,
+                     const platform::MaterialPtr& beam, const EffectLibrary* fx);
   ~HoundAttackEffects();
   HoundAttackEffects(const HoundAttackEffects&) = delete;
   HoundAttackEffects& operator=(const HoundAttackEffects&) = delete;
@@ -67,12 +76,14 @@ class HoundAttackEffects {
   static sim::Vec2 OrbAt(const sim::HoundOrb& orb, float tick, const game::GameLoop* loop);
 
   // Sets WarningKey, latches the attack, appends the live shapes, places and
-  // poses the books and paints the orb discs on ground. progress is the
+  // poses the books, shows the storm and charge orbs and paints the orb discs
+  // on ground. progress is the
   // stage's; engineNow the engine's game time, which alone times burned books.
   void Show(const sim::BossState& state, const sim::EnemyState& body, std::vector<Shape>& shapes,
             BossTelegraphs* ground, float tick, float progress, const sim::RoomShape* room,
             const game::GameLoop* loop, float engineNow);
-  // A burned tome's book rises from where it stood and shrinks away.
+  // A burned tome's book rises from where it stood and shrinks away; a
+  // cancelled telegraph hides the charge orbs.
   void OnEvent(const sim::SimEvent& e, float engineNow);
   void EnsureBooks(int count);
   void Hide();
@@ -82,6 +93,9 @@ class HoundAttackEffects {
   const std::vector<HoundOpenBook>& Books() const noexcept { return _books; }
   const std::vector<sim::Vec2>& Burned() const noexcept { return _burned; }
   const platform::MaterialPtr& Owned(int i) const { return _owned[i]; }
+  const std::vector<HoundOrbVisual>& Orbs() const noexcept { return _orbs; }
+  const std::vector<HoundOrbVisual>& ChargeOrbs() const noexcept { return _chargeOrbs; }
+  const platform::MaterialPtr& OrbMaterial() const noexcept { return _orbMaterial; }
 
   int WarningKey = 0;
   sim::BossAttack LatchedAttack() const noexcept { return _attack; }
@@ -89,6 +103,7 @@ class HoundAttackEffects {
 
  private:
   void PlaceBooks(const sim::BossState& state, float now, float progress, float engineNow);
+  void ShowOrbs(const sim::BossState& state, float tick, float now, const game::GameLoop* loop);
 
   sim::BossAttack _attack = sim::BossAttack::None;
   sim::Vec2 _origin{};
@@ -100,6 +115,10 @@ class HoundAttackEffects {
   std::vector<HoundOpenBook> _books;
   std::vector<sim::Vec2> _burned;
   std::vector<float> _burnedAt;
+  std::unique_ptr<HoundStormEffects> _storm;
+  platform::MaterialPtr _orbMaterial;
+  std::vector<HoundOrbVisual> _orbs;
+  std::vector<HoundOrbVisual> _chargeOrbs;
 };
 
 }  // namespace presentation

@@ -133,7 +133,9 @@ void LibraryView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibr
     if (const platform::Transform* seal = _model->Find("Spine/ArchiveSeal0"))
       if (const auto* r = seal->GameObject().GetComponent<platform::MeshRenderer>())
         surface = r->SharedMaterial();
-  if (_attacks == nullptr) _attacks = std::make_unique<HoundAttackEffects>(parent, surface);
+  if (_attacks == nullptr)
+    _attacks = std::make_unique<HoundAttackEffects>(
+        parent, surface, effects != nullptr ? effects->ArcMaterial() : nullptr, effects);
   for (int i = 0; i < 4; ++i) {
     if (_rackModels[i].Get() != nullptr) continue;
     LibraryRackModel& rack = LibraryRackModel::Create(parent, effects, surface);

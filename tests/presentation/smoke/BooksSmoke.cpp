@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
                         .FieldOfView = 45.0f,
                         .Stone = {0.3f, 0.28f, 0.27f, 1.0f}});
     // The effects' own books stay hidden; these share their materials.
-    const presentation::HoundAttackEffects effects(nullptr, nullptr);
+    const presentation::HoundAttackEffects effects(nullptr, nullptr, nullptr, nullptr);
     std::vector<presentation::HoundOpenBook> books;
     for (int i = 0; i < 3; ++i) {
       books.emplace_back(nullptr, i, effects.Owned(0), effects.Owned(1), effects.Owned(2),

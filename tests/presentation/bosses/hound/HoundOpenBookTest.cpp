@@ -190,7 +190,7 @@ class HoundBooksTest : public ::testing::Test {
  protected:
   void SetUp() override {
     host.Step(1.0 / 60.0);
-    effects = std::make_unique<HoundAttackEffects>(nullptr, nullptr);
+    effects = std::make_unique<HoundAttackEffects>(nullptr, nullptr, nullptr, nullptr);
     body.Radius = sim::SimScalar(2);
     Enter(sim::AiAttack::None, sim::AiStage::Chase, 0, 0);
   }
@@ -260,7 +260,7 @@ TEST_F(HoundBooksTest, TheEffectsOwnFiveHiddenBooksOnFourArchiveMaterials) {
   auto seal = std::make_shared<platform::Material>("Velmora/Lit", "seal");
   seal->EnableKeyword("_EMISSION");
   seal->SetFloat("_TintStrength", 0.8f);
-  const HoundAttackEffects lent(nullptr, seal);
+  const HoundAttackEffects lent(nullptr, seal, nullptr, nullptr);
   const platform::MaterialPtr& brass = lent.Owned(2);
   EXPECT_EQ(brass->Name(), "Hound archive brass");
   EXPECT_FALSE(brass->IsKeywordEnabled("_EMISSION"));

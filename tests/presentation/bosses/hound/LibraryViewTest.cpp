@@ -2,7 +2,8 @@
 // the body sinking 4.2 m over 18 ticks, a toppled rack held standing until the
 // body reaches it or 5 ticks pass (at once in the frenzy), the strike shakes,
 // a cancel forgetting the strike, the moving attack of a charge, "HoundTell"
-// quads under a wind-up, a vanished boss state, and the death timed once.
+// quads under a wind-up, the storm and charge orbs shown each frame, a
+// vanished boss state, and the death timed once.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,6 +15,7 @@
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "presentation/bosses/hound/HoundAttackEffects.h"
 #include "presentation/bosses/hound/HoundModel.h"
 #include "presentation/bosses/hound/HoundRig.h"
 #include "presentation/bosses/hound/LibraryView.h"
@@ -264,6 +266,27 @@ TEST_F(LibraryViewTest, DieTwiceStartsOnceAndEachThresholdFiresOnceEvenWhenSkipp
   EXPECT_EQ(view->DeathSteps(), 3);
   view->Redraw(start + 4.0f, 1.0f);
   EXPECT_EQ(impacts.size(), 2u);
+}
+
+TEST_F(LibraryViewTest, TheHowlsChargeOrbsAndTheStormOrbsShowEachFrameAndACancelHidesTheCharge) {
+  State(BossAttack::ThunderHowl, AiStage::WindUp, 100, 160);
+  for (int m = 0; m < 8; ++m)
+    Boss().Marks.push_back(sim::Vec2{sim::SimScalar(m), sim::SimScalar(3)});
+  sim::HoundOrb orb;
+  orb.Position = orb.PreviousPosition = sim::Vec2{sim::SimScalar(5), sim::SimScalar(0)};
+  orb.EndTick = 300;
+  Boss().Hound.Orbs.push_back(orb);
+  Frame(101);
+  const presentation::HoundAttackEffects& attacks = *view->Attacks();
+  const auto shown = [](const presentation::HoundOrbVisual& o) {
+    return o.Root()->GameObject().ActiveSelf();
+  };
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(shown(attacks.ChargeOrbs()[k]), k < 4) << k;
+  ASSERT_EQ(attacks.Orbs().size(), 1u);
+  EXPECT_TRUE(shown(attacks.Orbs()[0]));
+  view->OnEvent(Event(SimEventType::TelegraphCancelled, id, 0));
+  for (int k = 0; k < 6; ++k) EXPECT_FALSE(shown(attacks.ChargeOrbs()[k])) << k;
+  EXPECT_TRUE(shown(attacks.Orbs()[0]));
 }
 
 }  // namespace
