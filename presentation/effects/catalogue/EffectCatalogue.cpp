@@ -27,6 +27,7 @@
 #include "presentation/effects/FiringLineTrail.h"
 #include "presentation/effects/InfernoRing.h"
 #include "presentation/effects/MeteorFall.h"
+#include "presentation/effects/OrbitView.h"
 #include "presentation/effects/WhiteoutStorm.h"
 #include "presentation/enemies/hazards/HazardAssets.h"
 #include "presentation/enemies/templates/AttackTemplates.h"
@@ -71,6 +72,7 @@ constexpr const char* InfernoTemplate = "Effects/Ultimates/Inferno";
 constexpr const char* WhiteoutTemplate = "Effects/Ultimates/Whiteout";
 constexpr const char* InfernoCurtainName = "Effects/Inferno Curtain";
 constexpr const char* WhiteoutCurtainName = "Effects/Whiteout Curtain";
+constexpr const char* CinderOrbName = "Effects/CinderOrb";
 
 // The look of one element: a hot core, its glow, and a darker ember.
 struct Palette {
@@ -1370,6 +1372,95 @@ void BuildTempestReach(GameObject& root) {
   root.AddComponent<TempestReach>().Outline = &outline;
 }
 
+// A cinder orb: a hot core trailing flames and embers under a small light;
+// its "Fizzle" waits for the orbit's end, and three rigs wait for the
+// reactions it passes through.
+void BuildCinderOrb(GameObject& root) {
+  Transform& at = root.Transform();
+  const Palette fire = PaletteOf(Element::Fire);
+  auto& look = root.AddComponent<CinderOrbLook>();
+  look.Tinted.push_back(&System(at, {.Name = "Core",
+                                     .Colour = fire.Core,
+                                     .Rate = 24.0f,
+                                     .Life = 0.3f,
+                                     .Speed = 0.1f,
+                                     .Size = 0.45f,
+                                     .SizeMax = 0.6f,
+                                     .Radius = 0.1f}));
+  look.Tinted.push_back(&System(at, {.Name = "Flames",
+                                     .Colour = fire.Glow,
+                                     .Rate = 30.0f,
+                                     .Life = 0.4f,
+                                     .Speed = 0.3f,
+                                     .Size = 0.25f,
+                                     .SizeMax = 0.4f,
+                                     .Radius = 0.2f,
+                                     .World = true,
+                                     .Rise = 0.8f,
+                                     .Soft = true}));
+  (void)System(at, {.Name = "Embers",
+                    .Colour = fire.Ember,
+                    .Rate = 10.0f,
+                    .Life = 0.5f,
+                    .Speed = 0.8f,
+                    .Size = 0.04f,
+                    .SizeMax = 0.08f,
+                    .Radius = 0.2f,
+                    .World = true,
+                    .Rise = 0.6f});
+  const auto waiting = [&at](SystemSpec spec) {
+    ParticleSystem& system = System(at, spec);
+    platform::MainModule main = system.Main();
+    main.PlayOnAwake = false;
+    system.SetMain(main);
+    return &system;
+  };
+  (void)waiting({.Name = OrbitView::FizzleName.data(),
+                 .Colour = fire.Glow,
+                 .Rate = 0.0f,
+                 .Life = 0.5f,
+                 .Speed = 2.0f,
+                 .Size = 0.06f,
+                 .SizeMax = 0.12f,
+                 .Radius = 0.2f,
+                 .World = true,
+                 .Loop = false,
+                 .Burst = 16,
+                 .Gravity = 0.6f,
+                 .Stretched = true});
+  look.SteamRig.push_back(waiting({.Name = "Steam",
+                                   .Colour = {0.95f, 0.95f, 0.97f, 0.5f},
+                                   .Rate = 14.0f,
+                                   .Life = 0.8f,
+                                   .Speed = 0.2f,
+                                   .Size = 0.35f,
+                                   .SizeMax = 0.6f,
+                                   .Radius = 0.25f,
+                                   .World = true,
+                                   .Rise = 1.0f,
+                                   .Soft = true}));
+  look.PlasmaRig.push_back(waiting({.Name = "Plasma",
+                                    .Colour = ElementPalette::Plasma,
+                                    .Rate = 20.0f,
+                                    .Life = 0.2f,
+                                    .Speed = 3.0f,
+                                    .Size = 0.03f,
+                                    .SizeMax = 0.06f,
+                                    .Radius = 0.25f,
+                                    .Stretched = true}));
+  look.VelmoraRig.push_back(waiting({.Name = "Velmora",
+                                     .Colour = ElementPalette::Velmora,
+                                     .Rate = 16.0f,
+                                     .Life = 0.6f,
+                                     .Speed = 0.4f,
+                                     .Size = 0.12f,
+                                     .SizeMax = 0.2f,
+                                     .Radius = 0.35f,
+                                     .Shape = platform::ShapeType::Circle,
+                                     .World = true}));
+  (void)AddLight(root, fire.Glow, 3.0f, 0.0f);
+}
+
 void RegisterTemplates() {
   platform::StandInAssets::Register();
   RegisterOneShotCopyHook();
@@ -1439,6 +1530,7 @@ void RegisterTemplates() {
   RegisterImpact("Effects/FreezeBurst", {0.9f, 0.98f, 1.0f, 1.0f}, ElementPalette::Frost,
                  {0.6f, 0.85f, 1.0f, 0.7f}, 1.4f, 1.5f);
   platform::Assets::RegisterTemplate("Effects/Reticle", BuildReticle);
+  platform::Assets::RegisterTemplate(CinderOrbName, BuildCinderOrb);
   platform::Assets::RegisterTemplate(InfernoTemplate, BuildInferno);
   platform::Assets::RegisterTemplate(WhiteoutTemplate, BuildWhiteout);
   platform::Assets::RegisterTemplate(StormSparksName, BuildStormSparks);
@@ -1491,6 +1583,7 @@ std::shared_ptr<const EffectLibrary> EffectCatalogue() {
   library->ConfigureExplosiveRing("Effects/ExplosiveRing");
   library->FireFlare = "Effects/FireFlare";
   library->EmberArc = EmberArcName;
+  library->CinderOrb = CinderOrbName;
   library->CalloutRing = CalloutGroundName;
   library->Untouchable = UntouchableName;
   ConfigureEffigy(*library);
