@@ -252,6 +252,7 @@ void WorldView::DispatchFrame() {
   UpdateOverlapMarks(*loop);
   StepEffigies(*loop);
   StepOrbitalDrops(*loop, events);
+  SyncOrbits(*loop);
   PlayLevelUps(events);
   PlayReadouts(world, events);
   ShowFloorIntro(*loop);
@@ -422,6 +423,9 @@ void WorldView::HandleEvent(const game::GameLoop& loop, const SimEvent& e) {
         field->TriggerDomeRipple(game::SimSpace::ToWorld(e.Position, EffectView::GroundHeight));
       break;
     case SimEventType::OrbThrown:
+      if (const auto orbit = _orbitViews.find(e.Subject); orbit != _orbitViews.end())
+        if (OrbitView* view = orbit->second.Get())
+          view->Throw(game::SimSpace::ToWorld(e.Position, 0.0f));
       if (PlayerView* view = PlayerViewOf(e.Other))
         view->CastFeedback(static_cast<int>(sim::Element::Fire),
                            static_cast<int>(CastWeight::Light), PlayerAlpha(e.Other), 0);
@@ -515,6 +519,7 @@ void WorldView::StartNewWorld(const game::GameLoop* loop) {
   ClearBossStaging();
   _drawn = loop;
   DiscardEffectViews();
+  OrbitView::Clear(_orbitViews);
   if (loop != nullptr) {
     // A run starts with hidden discharge views ready for its first strikes.
     if (loop->World().Hub() == nullptr)

@@ -40,6 +40,7 @@
 #include "presentation/effects/HitSparks.h"
 #include "presentation/effects/KillPulse.h"
 #include "presentation/effects/LevelUpBurst.h"
+#include "presentation/effects/OrbitView.h"
 #include "presentation/effects/OrbitalDropView.h"
 #include "presentation/effects/OverlapMarks.h"
 #include "presentation/enemies/DeathShards.h"
@@ -176,6 +177,7 @@ class WorldView final : public platform::Component {
   void ClearShockLinks();
   EffectView* EffectViewOf(int id) const;
   int EffectViewCount() const noexcept { return static_cast<int>(_effectViews.size()); }
+  const OrbitView::Views& OrbitViews() const noexcept { return _orbitViews; }
   const EffectViewPool& FieldViews() const noexcept { return _fieldViews; }
   const EffectViewPool& OrbViews() const noexcept { return _orbViews; }
   const EffectViewPool& MeteorViews() const noexcept { return _meteorViews; }
@@ -426,6 +428,11 @@ class WorldView final : public platform::Component {
   void UpdateOverlapMarks(const game::GameLoop& loop);
   platform::Ref<OrbitalDropView> _orbitalDrops;
   void StepOrbitalDrops(const game::GameLoop& loop, std::span<const sim::SimEvent> events);
+  OrbitView::Views _orbitViews;
+  std::vector<int> _orbitScratch;
+  OrbitView::CentreOf _orbitCentre;
+  OrbitView::AlphaOf _orbitAlpha;
+  void SyncOrbits(const game::GameLoop& loop);
   void ClearOverlapMarks();
   EffectViewPool _fieldViews{8};
   EffectViewPool _orbViews{24};

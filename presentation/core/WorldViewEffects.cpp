@@ -193,6 +193,20 @@ void WorldView::StepOrbitalDrops(const game::GameLoop& loop,
   drops.Show(loop, _setup.Enemies.get());
 }
 
+void WorldView::SyncOrbits(const game::GameLoop& loop) {
+  const sim::SimWorld& world = loop.World();
+  if (world.Orbits.empty() && _orbitViews.empty()) return;
+  // Made once: the sync runs every frame.
+  if (!_orbitCentre)
+    _orbitCentre = [this](int id) -> std::optional<platform::Vector3> {
+      if (const PlayerView* view = PlayerViewOf(id)) return view->Transform().Position();
+      return std::nullopt;
+    };
+  if (!_orbitAlpha) _orbitAlpha = [this](int id) { return PlayerAlpha(id); };
+  OrbitView::Sync(_orbitViews, _setup.Effects.get(), &Transform(), world, loop.MotionTick(),
+                  _orbitCentre, _orbitAlpha, _orbitScratch);
+}
+
 void WorldView::ClearOverlapMarks() {
   OverlapMarks::Clear(_overlapMarks);
   OverlapMarks::ResetWorld(_worldOverlapMarks, _overlapScratch);

@@ -28,6 +28,7 @@
 #include "presentation/effects/BlastDome.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/KillLook.h"
+#include "presentation/effects/OrbitView.h"
 #include "presentation/enemies/HealingOrbView.h"
 #include "presentation/enemies/MortarParts.h"
 #include "presentation/enemies/hazards/HazardView.h"
@@ -52,6 +53,7 @@ bool SwitchedOffAtRunEnd(const platform::Component& c) {
          dynamic_cast<const HostileView*>(&c) != nullptr ||
          dynamic_cast<const TelegraphView*>(&c) != nullptr ||
          dynamic_cast<const HazardView*>(&c) != nullptr ||
+         dynamic_cast<const OrbitView*>(&c) != nullptr ||
          dynamic_cast<const HealingOrbView*>(&c) != nullptr ||
          dynamic_cast<const OneShotEffect*>(&c) != nullptr ||
          dynamic_cast<const ArcHopView*>(&c) != nullptr ||
