@@ -58,8 +58,8 @@ void EachInTree(platform::GameObject& root, Visit&& visit) {
 }  // namespace
 
 float OrbitView::ThrownScale() {
-  static const float scale =
-      sim::ToSingle(sim::Tuning::SlingshotOrbRadius) / sim::ToSingle(sim::Tuning::CinderOrbHitRadius);
+  static const float scale = sim::ToSingle(sim::Tuning::SlingshotOrbRadius) /
+                             sim::ToSingle(sim::Tuning::CinderOrbHitRadius);
   return scale;
 }
 
@@ -105,7 +105,8 @@ OrbitView* OrbitView::Create(const EffectLibrary* library, platform::Transform* 
   if (library == nullptr || orbit == nullptr || library->CinderOrb.empty() ||
       !platform::Assets::Detail::HasTemplate(library->CinderOrb))
     return nullptr;
-  platform::GameObject& object = platform::GameObject::Create("Orbit " + std::to_string(orbit->Id), parent);
+  platform::GameObject& object =
+      platform::GameObject::Create("Orbit " + std::to_string(orbit->Id), parent);
   OrbitView& view = object.AddComponent<OrbitView>();
   view.OrbitId = orbit->Id;
   view._centre = centre;
@@ -117,7 +118,8 @@ OrbitView* OrbitView::Create(const EffectLibrary* library, platform::Transform* 
   const float scale = OrbScale(*orbit);
   for (int k = 0; k < orbit->OrbCount; ++k) {
     if (sim::OrbitSystem::Thrown(*orbit, k)) continue;
-    platform::GameObject* orb = platform::Assets::Instantiate(library->CinderOrb, &object.Transform());
+    platform::GameObject* orb =
+        platform::Assets::Instantiate(library->CinderOrb, &object.Transform());
     if (orb == nullptr) continue;
     orb->Transform().SetPosition(At(*orbit, k, renderTick, centre));
     orb->Transform().SetRotation(platform::IdentityRotation);
@@ -257,8 +259,8 @@ platform::GameObject* OrbitView::Orb(int k) const {
 }
 
 int OrbitView::OrbsHeld() const {
-  return static_cast<int>(
-      std::count_if(_orbs.begin(), _orbs.end(), [](const auto& orb) { return orb.Get() != nullptr; }));
+  return static_cast<int>(std::count_if(_orbs.begin(), _orbs.end(),
+                                        [](const auto& orb) { return orb.Get() != nullptr; }));
 }
 
 void OrbitView::OnFrame() { Advance(platform::Time::DeltaTime()); }

@@ -60,8 +60,8 @@ class OrbitView final : public platform::Component {
                    const AlphaOf& alphaOf, std::vector<int>& scratch);
   static void Clear(Views& views);
   static OrbitView* Create(const EffectLibrary* library, platform::Transform* parent,
-                           const sim::OrbitState* orbit, float renderTick,
-                           platform::Vector3 centre, float alpha);
+                           const sim::OrbitState* orbit, float renderTick, platform::Vector3 centre,
+                           float alpha);
   static platform::Vector3 At(const sim::OrbitState& orbit, int orb, float renderTick,
                               platform::Vector3 centre);
   static float OrbScale(const sim::OrbitState& orbit);

@@ -54,6 +54,14 @@ struct OrbitFixture {
     return OrbitView::Create(with != nullptr ? with : library.get(), &root.Transform(), &orbit,
                              static_cast<float>(world.Tick), Vector3(0.0f), 1.0f);
   }
+  // A zone over the whole ring.
+  sim::EffectState& Cover(Element element) {
+    return sim_testing::AddZone(world, element, sim_testing::At(0, 0), sim::SimScalar(5),
+                                sim::SimScalar(0));
+  }
+  static void Away(sim::EffectState& zone) {
+    zone.Position = zone.PreviousPosition = sim_testing::At(40, 40);
+  }
   // One world tick as the world view sees it.
   void At(OrbitView& view, int tick) {
     world.Tick = tick;
@@ -253,8 +261,7 @@ TEST(OrbitViewTest, EndingAnOrbitFizzlesEveryOrbAndRemovesItAfterTheLinger) {
       }
     }
     EXPECT_EQ(fizzles, 1);
-    for (auto* light : InTree<platform::Light>(orb))
-      EXPECT_FALSE(light->Enabled());
+    for (auto* light : InTree<platform::Light>(orb)) EXPECT_FALSE(light->Enabled());
   }
   f.host.Step(0.1, 5);
   EXPECT_TRUE(object);
@@ -306,8 +313,9 @@ TEST(OrbitViewTest, OrbReactionsClassifyTheAreasAnOrbTouches) {
       {"frost and storm",
        {Element::Frost, Element::Storm},
        {ReactedState::Velmora, Element::Frost, Element::Storm}},
-      {"frost twice", {Element::Frost, Element::Frost}, {ReactedState::Steam, Element::Frost,
-                                                          Element::None}},
+      {"frost twice",
+       {Element::Frost, Element::Frost},
+       {ReactedState::Steam, Element::Frost, Element::None}},
   };
   for (const Case& c : cases) {
     OrbitFixture f;
@@ -320,8 +328,7 @@ TEST(OrbitViewTest, OrbReactionsClassifyTheAreasAnOrbTouches) {
 
 TEST(OrbitViewTest, OrbsOffTheLiveRingArePlainFire) {
   OrbitFixture f(2);
-  sim_testing::AddZone(f.world, Element::Frost, sim_testing::At(0, 0), sim::SimScalar(5),
-                       sim::SimScalar(0));
+  f.Cover(Element::Frost);
   ASSERT_EQ(OrbReactions::Classify(&f.world, &f.orbit, 1).State, ReactedState::Steam);
   EXPECT_EQ(OrbReactions::Classify(nullptr, &f.orbit, 0), BeamSample{});
   EXPECT_EQ(OrbReactions::Classify(&f.world, nullptr, 0), BeamSample{});
@@ -352,8 +359,7 @@ TEST(OrbitViewTest, AHeldLookChangesOnReactionsAndStaysTwoTicksAfterThem) {
 
 TEST(OrbitViewTest, AnOrbInFrostShowsSteamOneTickLaterAndKeepsItTwoTicksAfterLeaving) {
   OrbitFixture f;
-  sim::EffectState& frost = sim_testing::AddZone(f.world, Element::Frost, sim_testing::At(0, 0),
-                                                 sim::SimScalar(5), sim::SimScalar(0));
+  sim::EffectState& frost = f.Cover(Element::Frost);
   OrbitView* view = f.Make();
   ASSERT_NE(view, nullptr);
   const CinderOrbLook* look = view->Orb(0)->GetComponent<CinderOrbLook>();
@@ -366,7 +372,7 @@ TEST(OrbitViewTest, AnOrbInFrostShowsSteamOneTickLaterAndKeepsItTwoTicksAfterLea
   EXPECT_EQ(look->Shown().State, ReactedState::None);
   f.At(*view, 11);
   EXPECT_EQ(look->Shown().State, ReactedState::Steam);
-  frost.Position = frost.PreviousPosition = sim_testing::At(40, 40);
+  OrbitFixture::Away(frost);
   // Tick 12 samples plain fire: the look holds through 12 and 13.
   const ReactedState expected[] = {ReactedState::Steam, ReactedState::Steam, ReactedState::None};
   for (int i = 0; i < 3; ++i) {
@@ -377,10 +383,8 @@ TEST(OrbitViewTest, AnOrbInFrostShowsSteamOneTickLaterAndKeepsItTwoTicksAfterLea
 
 TEST(OrbitViewTest, AnOrbInFrostAndStormShowsTheTripleReaction) {
   OrbitFixture f;
-  sim_testing::AddZone(f.world, Element::Frost, sim_testing::At(0, 0), sim::SimScalar(5),
-                       sim::SimScalar(0));
-  sim_testing::AddZone(f.world, Element::Storm, sim_testing::At(0, 0), sim::SimScalar(5),
-                       sim::SimScalar(0));
+  f.Cover(Element::Frost);
+  f.Cover(Element::Storm);
   OrbitView* view = f.Make();
   ASSERT_NE(view, nullptr);
   f.At(*view, 3);
@@ -391,14 +395,13 @@ TEST(OrbitViewTest, AnOrbInFrostAndStormShowsTheTripleReaction) {
 
 TEST(OrbitViewTest, TimeGoingBackClearsEveryHoldAndPendingSample) {
   OrbitFixture f;
-  sim::EffectState& frost = sim_testing::AddZone(f.world, Element::Frost, sim_testing::At(0, 0),
-                                                 sim::SimScalar(5), sim::SimScalar(0));
+  sim::EffectState& frost = f.Cover(Element::Frost);
   OrbitView* view = f.Make();
   ASSERT_NE(view, nullptr);
   f.At(*view, 20);
   f.At(*view, 21);
   ASSERT_EQ(view->Hold(0).Shown.State, ReactedState::Steam);
-  frost.Position = frost.PreviousPosition = sim_testing::At(40, 40);
+  OrbitFixture::Away(frost);
   f.At(*view, 5);
   EXPECT_EQ(view->Hold(0).Shown, BeamSample{});
   EXPECT_EQ(view->Pending(0), BeamSample{});
@@ -406,8 +409,7 @@ TEST(OrbitViewTest, TimeGoingBackClearsEveryHoldAndPendingSample) {
 
 TEST(OrbitViewTest, LettingAnOrbGoRestoresItsPlainLook) {
   OrbitFixture f;
-  sim_testing::AddZone(f.world, Element::Storm, sim_testing::At(0, 0), sim::SimScalar(5),
-                       sim::SimScalar(0));
+  f.Cover(Element::Storm);
   OrbitView* view = f.Make();
   ASSERT_NE(view, nullptr);
   const CinderOrbLook* look = view->Orb(0)->GetComponent<CinderOrbLook>();
@@ -422,8 +424,7 @@ TEST(OrbitViewTest, LettingAnOrbGoRestoresItsPlainLook) {
 
 TEST(OrbitViewTest, AViewMadeAgainForTheSameOrbitKeepsNothingOfTheLast) {
   OrbitFixture f;
-  sim_testing::AddZone(f.world, Element::Frost, sim_testing::At(0, 0), sim::SimScalar(5),
-                       sim::SimScalar(0));
+  f.Cover(Element::Frost);
   OrbitView::Views views;
   std::vector<int> scratch;
   const OrbitView::CentreOf centreOf = [](int) { return std::optional<Vector3>(Vector3(0.0f)); };
