@@ -350,12 +350,29 @@ void PreviewSandbox::Step(float seconds) {
   if (_audio) _audio->Step(_world->Loop(), _world->PlayerId(), seconds);
   for (const auto& enemy : _world->World().Enemies)
     if (enemy->Health > sim::SimScalar::Zero) ShowEnemy(enemy->Id);
+  SyncOrbits();
 
   platform::Scenes::RootObjects(_roots);
   for (platform::GameObject* root : _roots)
     if (!_before.contains(root) && OnStage(root->Transform().Position())) Adopt(root);
   UpdateMs += MillisecondsSince(started);
   ++UpdateCount;
+}
+
+void PreviewSandbox::SyncOrbits() {
+  const sim::SimWorld& world = _world->World();
+  if (world.Orbits.empty() && _orbits.empty()) return;
+  if (!_orbitCentre)
+    _orbitCentre = [this](int id) -> std::optional<Vector3> {
+      const PlayerView* view = _player.Get();
+      if (view == nullptr || id != _world->PlayerId()) return std::nullopt;
+      return view->Transform().Position();
+    };
+  if (!_orbitAlpha) _orbitAlpha = [](int) { return 1.0f; };
+  OrbitView::Sync(_orbits, _assets.Effects.get(), nullptr, world, _world->Loop().MotionTick(),
+                  _orbitCentre, _orbitAlpha, _orbitScratch);
+  for (const auto& [id, ref] : _orbits)
+    if (OrbitView* view = ref.Get()) Adopt(&view->GameObject());
 }
 
 void PreviewSandbox::Handle(const sim::SimEvent& e) {
@@ -388,6 +405,11 @@ void PreviewSandbox::Handle(const sim::SimEvent& e) {
       break;
     case T::EffectEnded:
       EndEffect(e.Subject);
+      break;
+    case T::OrbThrown:
+      if (const auto found = _orbits.find(e.Subject); found != _orbits.end())
+        if (OrbitView* view = found->second.Get())
+          view->Throw(game::SimSpace::ToWorld(e.Position, 0.0f));
       break;
     case T::EnemyHit: {
       EnemyView* view = EnemyViewOf(e.Subject);
@@ -529,6 +551,7 @@ void PreviewSandbox::End() {
   _owned.clear();
   _enemies.clear();
   _effects.clear();
+  _orbits.clear();
   _allies.clear();
   _player = nullptr;
   _sparks = nullptr;

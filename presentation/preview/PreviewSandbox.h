@@ -22,6 +22,7 @@
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/GroundMarks.h"
 #include "presentation/effects/HitSparks.h"
+#include "presentation/effects/OrbitView.h"
 #include "presentation/enemies/DeathShards.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/looks/ChainEffectPool.h"
@@ -141,6 +142,7 @@ class PreviewSandbox final : public platform::Component {
   void ShowEffect(int id);
   void Handle(const sim::SimEvent& e);
   void EndEffect(int id);
+  void SyncOrbits();
   void PlayReaction(sim::ReactedState state, platform::Vector3 at, float radius);
   void LayTiles(platform::GameObject& floor, const ThemeKit& theme, int columns, int rows);
   void BeginRender(platform::Camera& camera);
@@ -164,6 +166,10 @@ class PreviewSandbox final : public platform::Component {
   SparkGate _sparkGate;
   std::map<int, platform::Ref<EnemyView>> _enemies;
   std::map<int, platform::Ref<EffectView>> _effects;
+  OrbitView::Views _orbits;
+  std::vector<int> _orbitScratch;
+  OrbitView::CentreOf _orbitCentre;
+  OrbitView::AlphaOf _orbitAlpha;
   std::vector<platform::Ref<platform::GameObject>> _owned;
   std::vector<platform::GameObject*> _roots;
   std::set<platform::GameObject*> _before;

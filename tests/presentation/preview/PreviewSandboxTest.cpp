@@ -27,6 +27,7 @@
 #include "presentation/effects/EffectRibbon.h"
 #include "presentation/effects/GroundMarks.h"
 #include "presentation/effects/HitSparks.h"
+#include "presentation/effects/OrbitView.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "presentation/enemies/DeathShards.h"
 #include "presentation/enemies/EnemyTemplates.h"
@@ -364,6 +365,33 @@ TEST_F(SandboxTest, HitsSparkOnTheDummiesKillsBurstIntoShardsAndANovaCracksTheFl
   EXPECT_GT(cracks, 0);
   sandbox.End();
   Frame();
+}
+
+TEST_F(SandboxTest, ACinderOrbitCirclesItsCasterOnThePreviewLayer) {
+  sim::KitSpec kit;
+  kit.Add(sim::KitSpec::Entry(sim::AbilityId::CinderOrbit));
+  const PreviewStage orbit = PreviewStage::For(sim::ClassId::Pyromancer, kit,
+                                               sim::AbilityId::CinderOrbit, sim::FacetId::None);
+  PreviewSandbox& sandbox = MakeSandbox("Card previews");
+  ASSERT_NE(sandbox.Begin(&orbit, assets), nullptr);
+  const presentation::OrbitView* shown = nullptr;
+  for (int frame = 0; frame < 300 && shown == nullptr; ++frame) {
+    Frame();
+    const auto views = platform::Objects::FindAll<presentation::OrbitView>();
+    if (!views.empty()) shown = views.front();
+  }
+  ASSERT_NE(shown, nullptr);
+  ASSERT_FALSE(sandbox.World()->Orbits.empty());
+  EXPECT_EQ(shown->OrbitId, sandbox.World()->Orbits.front()->Id);
+  EXPECT_GT(shown->OrbsHeld(), 0);
+  EXPECT_EQ(shown->GameObject().Layer(), PreviewSandbox::Layer);
+  for (int k = 0; k < sandbox.World()->Orbits.front()->OrbCount; ++k)
+    if (const platform::GameObject* orb = shown->Orb(k)) {
+      EXPECT_EQ(orb->Layer(), PreviewSandbox::Layer);
+    }
+  sandbox.End();
+  Frame();
+  EXPECT_TRUE(platform::Objects::FindAll<presentation::OrbitView>().empty());
 }
 
 }  // namespace
