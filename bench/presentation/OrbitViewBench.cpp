@@ -25,8 +25,8 @@
 
 namespace {
 
-using presentation::OrbitView;
 using platform::Vector3;
+using presentation::OrbitView;
 
 struct Ring {
   platform::Platform backend;
@@ -51,8 +51,8 @@ struct Ring {
                              sim::SimScalar(0));
     } else {
       for (int i = 0; i < 6; ++i)
-        sim_testing::AddZone(world, elements[i % 2], sim_testing::At(i * 5, 2),
-                             sim::SimScalar(3), sim::SimScalar(0));
+        sim_testing::AddZone(world, elements[i % 2], sim_testing::At(i * 5, 2), sim::SimScalar(3),
+                             sim::SimScalar(0));
     }
     centreOf = [this](int id) -> std::optional<Vector3> {
       const sim::PlayerState* player = world.FindPlayer(id);
@@ -61,8 +61,8 @@ struct Ring {
     };
   }
   void Frame() {
-    OrbitView::Sync(views, library.get(), &root.Transform(), world,
-                    static_cast<float>(world.Tick), centreOf, alphaOf, scratch);
+    OrbitView::Sync(views, library.get(), &root.Transform(), world, static_cast<float>(world.Tick),
+                    centreOf, alphaOf, scratch);
   }
 };
 

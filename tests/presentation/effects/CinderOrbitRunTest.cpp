@@ -1,12 +1,17 @@
 // The run of seed 1 with every seat played by the bots, as velmora-headless
 // plays it: every cinder orbit of its first 2400 ticks gets its orbit view
-// the frame after it appears, and the view ends cleanly when the orbit goes.
+// the frame after it appears, the view ends cleanly when the orbit goes, and
+// the world hashes tick for tick as it does without views.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <vector>
 
+#include "game/session/GameScenes.h"
+#include "game/session/RunLaunch.h"
+#include "net/wire/WorldHash.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "presentation/core/WorldScene.h"
@@ -80,6 +85,29 @@ TEST_F(CinderOrbitRunTest, EveryCinderOrbitGetsItsViewAndEndsCleanly) {
       EXPECT_FALSE(s.Object) << "orbit " << id;
     }
   }
+}
+
+TEST_F(CinderOrbitRunTest, TheWorldHashesThroughTheOrbitAsWithoutViews) {
+  std::vector<std::uint64_t> hashes[2];
+  bool orbited = false;
+  for (const bool views : {false, true}) {
+    OpenHub(views ? Dressing(presentation::AddWorldPresentation) : Dressing(),
+            presentation_testing::BotSeatInput::Make);
+    EnterRun(sim::ClassId::Pyromancer, 4);
+    int lastTick = -1;
+    for (int frame = 0; frame < 12000 && World().Tick < 2200; ++frame) {
+      Backend->Step(kRunFrame);
+      if (World().Tick != lastTick) hashes[views ? 1 : 0].push_back(net::WorldHash::Of(World()));
+      lastTick = World().Tick;
+      if (views && !World().Orbits.empty()) orbited = true;
+    }
+    Backend.reset();
+    game::GameScenes::SetSceneDressing(nullptr);
+    game::RunLaunch::Reset();
+  }
+  EXPECT_TRUE(orbited);
+  ASSERT_FALSE(hashes[0].empty());
+  EXPECT_EQ(hashes[0], hashes[1]);
 }
 
 }  // namespace
