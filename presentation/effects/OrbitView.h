@@ -17,6 +17,7 @@
 #include "platform/core/Ref.h"
 #include "presentation/effects/BeamSpans.h"
 #include "presentation/effects/OrbLookHold.h"
+#include "presentation/looks/CinderOrbLook.h"
 
 namespace sim {
 class SimWorld;
@@ -26,7 +27,6 @@ struct OrbitState;
 namespace presentation {
 
 struct EffectLibrary;
-class CinderOrbLook;
 
 class OrbitView final : public platform::Component {
  public:

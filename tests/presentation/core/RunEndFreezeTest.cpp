@@ -25,6 +25,7 @@
 #include "presentation/core/WorldScene.h"
 #include "presentation/core/WorldView.h"
 #include "presentation/effects/EffectView.h"
+#include "presentation/effects/OrbitView.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/looks/UltimateFlourish.h"
 #include "presentation/looks/storm/TempestReach.h"
@@ -189,10 +190,13 @@ TEST_F(RunEndFreezeTest, TheRunsEndFreezesTheCombatOnceAndSparesWhatOutlivesLoad
       platform::Objects::FindAll<presentation::UltimateFlourish>();
   ASSERT_EQ(flourishes.size(), 1u);
 
+  auto& orbit = platform::GameObject::Create("Orbit 99").AddComponent<presentation::OrbitView>();
+
   World().Run->Over = true;
   const platform::Vector3 stood = body->Transform().Position();
   Present({});
   for (auto* spell : spells) EXPECT_FALSE(spell->GameObject().ActiveInHierarchy());
+  EXPECT_FALSE(orbit.GameObject().ActiveInHierarchy());
   for (auto* reach : reaches) EXPECT_FALSE(reach->GameObject().ActiveInHierarchy());
   // The flourish is switched off; the world view beside it keeps drawing.
   EXPECT_FALSE(flourishes[0]->Enabled());
