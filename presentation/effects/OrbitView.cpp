@@ -148,8 +148,8 @@ float OrbitView::OrbScale(const sim::OrbitState& orbit) {
 
 void OrbitView::Size(platform::GameObject& orb, float scale) {
   if (std::abs(scale - 1.0f) < 1e-4f) return;
-  // The platform's particle systems draw through their object's scale, so
-  // the whole orb, particles too, scales with its hierarchy.
+  // Local-space particles draw through their object's scale; the platform
+  // has no scaling mode, so world-space ones keep their authored size.
   orb.Transform().SetLocalScale(Vector3(scale));
 }
 
