@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/assets/Synth.h"
 #include "presentation/audio/CueCatalog.h"
@@ -190,6 +191,92 @@ Recipe Click(float frequency, float seconds) {
           }};
 }
 
+// A boss drone: a low hum of a root and its fifth, each doubled a little
+// sharp so the two beat slowly, over a dark rumble; the Forge's is a
+// furnace, saw-toothed and roaring.
+Recipe Drone(bool furnace, std::uint64_t seed) {
+  return {4.3f, 0.3f, [furnace, seed](int rate) {
+            const float root = furnace ? 55.0f : 110.0f;
+            platform::AudioClip clip = S::Noise("n", 4.3f, seed, furnace ? 0.5f : 0.3f, rate);
+            S::Filter(clip,
+                      S::Biquad(S::Biquad::Kind::LowPass, furnace ? 260.0f : 180.0f, 0.8f, rate));
+            const S::Wave wave = furnace ? S::Wave::Saw : S::Wave::Sine;
+            for (const auto& [ratio, level] :
+                 {std::pair{1.0f, 0.22f}, {1.0062f, 0.18f}, {1.5f, 0.1f}, {1.5093f, 0.08f}})
+              S::Mix(clip, Osc(wave, root * ratio, root * ratio, 4.3f, level, rate));
+            if (furnace) S::Filter(clip, S::Biquad(S::Biquad::Kind::LowPass, 420.0f, 0.7f, rate));
+            return S::Seamless(std::move(clip), 0.3f);
+          }};
+}
+
+// A clock's tick: a short bright knock with a click of noise on its front.
+Recipe Tick(std::uint64_t seed) {
+  return {0.09f, 0.0f, [seed](int rate) {
+            platform::AudioClip clip = S::Noise("n", 0.09f, seed, 0.5f, rate);
+            S::Filter(clip, S::Biquad(S::Biquad::Kind::BandPass, 3200.0f, 3.0f, rate));
+            S::Apply(clip, {.Attack = 0.0005f, .Decay = 0.008f, .Sustain = 0.0f, .Release = 0.0f});
+            platform::AudioClip knock = Osc(S::Wave::Sine, 1760.0f, 1500.0f, 0.09f, 0.45f, rate);
+            S::Apply(knock, {.Attack = 0.001f, .Decay = 0.03f, .Sustain = 0.1f, .Release = 0.055f});
+            S::Mix(clip, knock);
+            return clip;
+          }};
+}
+
+// The level-up: a quick rising major arpeggio ringing into a held bright
+// chord with a high shimmer.
+Recipe LevelUp() {
+  Recipe run = Arpeggio(523.3f, {0, 4, 7, 12}, 0.08f, 0.5f, S::Wave::Triangle, 0.28f);
+  const float seconds = 1.3f;
+  return {seconds, 0.0f, [run, seconds](int rate) {
+            platform::AudioClip clip = run.Make(rate);
+            clip.Samples.resize(static_cast<std::size_t>(std::llround(seconds * rate)), 0.0f);
+            const auto at = static_cast<std::size_t>(std::llround(0.24 * rate));
+            for (const int note : {12, 16, 19, 24}) {
+              const float f = 523.3f * std::pow(2.0f, static_cast<float>(note) / 12.0f);
+              platform::AudioClip tone = Osc(S::Wave::Sine, f, f, seconds - 0.24f, 0.09f, rate);
+              S::Apply(tone, {.Attack = 0.06f, .Decay = 0.2f, .Sustain = 0.6f, .Release = 0.7f});
+              S::Mix(clip, tone, 1.0f, at);
+            }
+            clip.Samples.resize(static_cast<std::size_t>(std::llround(seconds * rate)));
+            return clip;
+          }};
+}
+
+// A giant iron foot landing: a deep thump falling in pitch, the dull crunch
+// of the floor and the ring of the metal shin.
+Recipe Footfall(std::uint64_t seed) {
+  return {0.8f, 0.0f, [seed](int rate) {
+            platform::AudioClip clip = S::Noise("n", 0.8f, seed, 0.9f, rate);
+            S::Filter(clip, S::Biquad(S::Biquad::Kind::LowPass, 320.0f, 0.9f, rate));
+            S::Apply(clip, {.Attack = 0.002f, .Decay = 0.12f, .Sustain = 0.1f, .Release = 0.4f});
+            platform::AudioClip thump = Osc(S::Wave::Sine, 80.0f, 32.0f, 0.8f, 0.8f, rate);
+            S::Apply(thump, {.Attack = 0.003f, .Decay = 0.25f, .Sustain = 0.25f, .Release = 0.5f});
+            S::Mix(clip, thump);
+            for (const auto& [f, level] :
+                 {std::pair{311.0f, 0.07f}, {487.0f, 0.05f}, {733.0f, 0.035f}}) {
+              platform::AudioClip ring = Osc(S::Wave::Sine, f, f, 0.5f, level, rate);
+              S::Apply(ring, {.Attack = 0.002f, .Decay = 0.1f, .Sustain = 0.3f, .Release = 0.38f});
+              S::Mix(clip, ring, 1.0f, static_cast<std::size_t>(0.005 * rate));
+            }
+            clip.Samples.resize(static_cast<std::size_t>(std::llround(0.8 * rate)));
+            return clip;
+          }};
+}
+
+// A heavy leg swinging up: the groan of a joint rising under load and the
+// hiss of its hydraulics, held until the leg settles.
+Recipe Leg(std::uint64_t seed) {
+  return {1.0f, 0.0f, [seed](int rate) {
+            platform::AudioClip clip = S::Noise("n", 1.0f, seed, 0.35f, rate);
+            S::Filter(clip, S::Biquad(S::Biquad::Kind::BandPass, 2600.0f, 1.2f, rate));
+            platform::AudioClip groan = Osc(S::Wave::Saw, 62.0f, 96.0f, 1.0f, 0.3f, rate);
+            S::Filter(groan, S::Biquad(S::Biquad::Kind::LowPass, 500.0f, 2.0f, rate));
+            S::Mix(clip, groan);
+            S::Apply(clip, {.Attack = 0.12f, .Decay = 0.2f, .Sustain = 0.7f, .Release = 0.35f});
+            return clip;
+          }};
+}
+
 struct Stem {
   float Tempo;
   float Root;
@@ -210,6 +297,12 @@ Recipe RecipeFor(const CueSpec& spec, int variant) {
   const Tone tone = ToneOf(key);
   const std::uint64_t seed = Seed(key, variant);
   auto starts = [key](std::string_view prefix) { return key.substr(0, prefix.size()) == prefix; };
+  if (key == Cues::WardenDrone || key == Cues::ForgeDrone)
+    return Drone(key == Cues::ForgeDrone, seed);
+  if (key == Cues::RunVoteCount) return Tick(seed);
+  if (key == Cues::StingLevelUp) return LevelUp();
+  if (key == Cues::ForgeFootfall) return Footfall(seed);
+  if (key == Cues::ForgeLeg) return Leg(seed);
   if (spec.Group == CueGroup::Music) {
     const Stem stem = StemFor(key);
     const S::Stem s{.Tempo = stem.Tempo,
@@ -243,7 +336,6 @@ Recipe RecipeFor(const CueSpec& spec, int variant) {
     return Click(key == Cues::UiHover || key == Cues::UiTreeHover ? 1800.0f : 1200.0f, 0.05f);
   }
   if (spec.Loop) {
-    if (key == Cues::WardenDrone || key == Cues::ForgeDrone) return LoopBed(tone, seed, 55.0f);
     if (key == Cues::BarrelFuse) return LoopBed(Tone::Storm, seed, 1200.0f);
     if (key == Cues::PlayerReviving) return LoopBed(Tone::Neutral, seed, 440.0f);
     return LoopBed(tone, seed, Base(tone) * 0.5f);
