@@ -32,27 +32,6 @@ namespace {
 
 AudioView* s_instance = nullptr;
 
-std::string_view UiKey(game::UiCue cue) {
-  switch (cue) {
-    case game::UiCue::Hover:
-      return Cues::UiHover;
-    case game::UiCue::Click:
-      return Cues::UiClick;
-    case game::UiCue::Confirm:
-      return Cues::UiConfirm;
-    case game::UiCue::Back:
-      return Cues::UiBack;
-    case game::UiCue::Refused:
-      return Cues::UiRefused;
-    case game::UiCue::TreeHover:
-      return Cues::UiTreeHover;
-    case game::UiCue::TreePlan:
-      return Cues::UiTreePlan;
-    default:
-      return {};
-  }
-}
-
 float Ground(platform::Vector3 a, platform::Vector3 b) {
   const float dx = a.x - b.x;
   const float dz = a.z - b.z;
@@ -103,6 +82,7 @@ void AudioView::Rebind(game::SimRunner* runner, WorldView* world, platform::Came
   _lastLoop = nullptr;
   _cues.Reset();
   if (_loops) _loops->Reset();
+  BindLevelUps();
 }
 
 void AudioView::OnCreate() {
@@ -157,11 +137,10 @@ void AudioView::OnCreate() {
 void AudioView::OnEnable() {
   if (!_live || _subscribed) return;
   _preferences = game::Preferences::AddChanged([this] { ApplyVolumes(); });
-  _uiSounds = game::UiSounds::AddPlayed([this](game::UiCue cue) {
-    const std::string_view key = UiKey(cue);
-    if (!key.empty()) Play(key, std::nullopt, 0, 1.0f, 0.0f);
-  });
+  _uiSounds = game::UiSounds::AddPlayed([this](game::UiCue cue) { PlayUi(cue); });
   _subscribed = true;
+  BindLevelUps();
+  SubscribeFeet();
 }
 
 void AudioView::OnDisable() {
@@ -169,9 +148,12 @@ void AudioView::OnDisable() {
   game::Preferences::RemoveChanged(_preferences);
   game::UiSounds::RemovePlayed(_uiSounds);
   _subscribed = false;
+  BindLevelUps();
+  UnsubscribeFeet();
 }
 
 void AudioView::OnDestroy() {
+  if (_subscribed) OnDisable();
   if (s_instance != this) return;
   if (_loops) _loops->StopAll();
   s_instance = nullptr;
@@ -386,6 +368,7 @@ void AudioView::StepFrame() {
     if (fresh || _reseed) SeedMusic(world);
     _reseed = false;
     if (eventsNew) PlayEvents(*loop, world);
+    if (!eventsNew || loop->FrameEvents().empty()) PrepareSpellAudio();
   }
   EveryFrame(*loop, world, now);
 }
@@ -531,6 +514,8 @@ void AudioView::EveryFrame(game::GameLoop& loop, const sim::SimWorld& world, dou
   else
     RunScheduled(now);
   if (!catchingUp) TickMusic(world, now);
+  TickDrone(world, catchingUp);
+  TickCountdown(world, catchingUp);
   PlayClearBeats(world, now, catchingUp);
   _pay->Update(now);
 }

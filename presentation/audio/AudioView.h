@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/overlays/UiSounds.h"
 #include "game/session/GameLoop.h"
 #include "game/session/SimRunner.h"
 #include "platform/core/Component.h"
@@ -112,6 +113,24 @@ class AudioView final : public platform::Component, public ICueVoices {
   // The beats of a room clear: the pay roll-up's start, the doors, the service.
   void PlayClearBeats(const sim::SimWorld& world, double now, bool quiet);
 
+  // Sounds of state and of other parts of the program; `quiet` is the
+  // runner's observer catch-up.
+  static constexpr float DroneFadeSeconds = 1.0f;
+  static constexpr double LevelUpGapSeconds = 0.1;
+  void TickDrone(const sim::SimWorld& world, bool quiet);
+  void TickCountdown(const sim::SimWorld& world, bool quiet);
+  void OnLevelUpPlayed(int playerId, int levels);
+  void PlayUi(game::UiCue cue);
+  void OnFootfall(platform::Vector3 point, float db);
+  void OnLegLifted(bool right, platform::Vector3 point);
+  void OnLegSettled(bool right);
+  // One spell clip's data asked for per idle frame.
+  void PrepareSpellAudio();
+  static bool IsSpellAudio(std::string_view key) noexcept;
+  Voice Drone() const noexcept { return _drone; }
+  std::string_view DroneKey() const noexcept { return _droneKey; }
+  Voice Leg(bool right) const noexcept { return right ? _legRight : _legLeft; }
+
   LoopTracker& Loops() noexcept { return *_loops; }
   MusicPlayer* Music() const noexcept { return _musicPlayer; }
   PayAudio* Pay() const noexcept { return _pay.get(); }
@@ -145,6 +164,10 @@ class AudioView final : public platform::Component, public ICueVoices {
   platform::AudioGroup Group(std::string_view name) const;
   bool RunOver() const;
   void StopForQuiet();
+  // The level-up notification of the bound world view, moved on a rebind.
+  void BindLevelUps();
+  void SubscribeFeet();
+  void UnsubscribeFeet();
 
   // The scene's runner and views, or null once their scene has gone.
   game::SimRunner* Runner() const noexcept { return _runner.Get(); }
@@ -189,6 +212,18 @@ class AudioView final : public platform::Component, public ICueVoices {
   bool _subscribed = false;
   RollupStart _payRoll;
   bool _payHeld = false;
+
+  Voice _drone;
+  std::string_view _droneKey;
+  bool _feetQuiet = true;
+  Voice _legRight, _legLeft;
+  int _countdownShown = -1;
+  double _lastLevelUp = -1.0;
+  std::size_t _warmEntry = 0;
+  std::size_t _warmClip = 0;
+  platform::Ref<WorldView> _levelUpView;
+  int _levelUpToken = 0;
+  int _landedToken = 0, _liftedToken = 0, _settledToken = 0;
 };
 
 // Adds the scene's audio view beside the runner, with the stand-in bank and
