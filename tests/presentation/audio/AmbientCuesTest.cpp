@@ -3,6 +3,7 @@
 // Forge Colossus's feet and the loading of spell clips on idle frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -96,8 +97,8 @@ TEST_F(AmbientCuesTest, TheWardenDroneHumsAtHalfPitchFadesInASecondAndTheForgesA
 
 // Ticks of a countdown ending `seconds` after tick 100, quiet up to
 // `quietUntil`: the ticks at which "run.vote_count" started.
-std::vector<int> CountdownTicks(AudioView& view, sim::SimWorld& world, int seconds,
-                                int quietUntil, int& endTick) {
+std::vector<int> CountdownTicks(AudioView& view, sim::SimWorld& world, int seconds, int quietUntil,
+                                int& endTick) {
   std::vector<int> heard;
   endTick = 100 + 30 * seconds;
   for (int tick = 100; tick <= endTick + 5; ++tick) {
@@ -154,11 +155,11 @@ TEST_F(AmbientCuesTest, InterfaceCuesPlayTheirKeysAndNonePlaysNothing) {
     game::UiCue Cue;
     std::string_view Key;
   };
-  for (const Case& c : {Case{game::UiCue::Hover, "ui.hover"}, Case{game::UiCue::Click, "ui.click"},
-                        Case{game::UiCue::Confirm, "ui.confirm"}, Case{game::UiCue::Back, "ui.back"},
-                        Case{game::UiCue::Refused, "ui.refused"},
-                        Case{game::UiCue::TreeHover, "ui.tree_hover"},
-                        Case{game::UiCue::TreePlan, "ui.tree_plan"}}) {
+  for (const Case& c :
+       {Case{game::UiCue::Hover, "ui.hover"}, Case{game::UiCue::Click, "ui.click"},
+        Case{game::UiCue::Confirm, "ui.confirm"}, Case{game::UiCue::Back, "ui.back"},
+        Case{game::UiCue::Refused, "ui.refused"}, Case{game::UiCue::TreeHover, "ui.tree_hover"},
+        Case{game::UiCue::TreePlan, "ui.tree_plan"}}) {
     game::UiSounds::Play(c.Cue);
     EXPECT_EQ(Count(c.Key), 1) << c.Key;
   }
@@ -227,8 +228,8 @@ platform::AudioClipPtr Unloaded() {
 }
 
 TEST_F(AmbientCuesTest, EachIdleFrameAsksForOneSpellClipInBankOrderAndThenNothing) {
-  const std::vector<platform::AudioClipPtr> clips = {Unloaded(), Unloaded(), Unloaded(),
-                                                      Unloaded(), Unloaded()};
+  const std::vector<platform::AudioClipPtr> clips = {Unloaded(), Unloaded(), Unloaded(), Unloaded(),
+                                                     Unloaded()};
   auto loaded = std::make_shared<platform::AudioClip>();
   loaded->Samples.assign(480, 0.1f);
   auto bank = std::make_shared<SoundBank>();
@@ -280,6 +281,31 @@ TEST_F(LevelUpSting, LevelUpsATenthOfASecondApartMakeOneStingAndOthersNone) {
   EXPECT_EQ(stings(), 2);
   // The sting ducks the music.
   EXPECT_DOUBLE_EQ(view->Music()->DuckUntil(), now + MusicPlayer::DuckSeconds);
+}
+
+}  // namespace
+}  // namespace presentation
+
+namespace presentation {
+namespace {
+
+TEST_F(LevelUpSting, TheWorldViewsLevelUpOfTheLocalPlayerStingsInItsFrameInSeedOnesRun) {
+  OpenHub(AddScenePresentation, Still());
+  EnterRun(sim::ClassId::Pyromancer, 3);
+  const int local = Runner().PlayerId();
+  int frame = 0;
+  bool levelled = false;
+  for (; frame < 3600 && !levelled; ++frame) {
+    Backend->Step(presentation_testing::kRunFrame);
+    std::vector<int> subjects;
+    if (Has(sim::SimEventType::LevelUp, &subjects))
+      levelled = std::find(subjects.begin(), subjects.end(), local) != subjects.end();
+  }
+  ASSERT_TRUE(levelled) << "no level-up in " << frame << " frames";
+  int stings = 0;
+  for (const platform::VoiceInfo& row : Backend->Voices())
+    if (row.Clip == "Sounds/sting.level_up" && row.Playing) ++stings;
+  EXPECT_EQ(stings, 1) << "tick " << World().Tick;
 }
 
 }  // namespace
