@@ -514,6 +514,8 @@ void Reset(int rate, bool deviceThread) {
   m.Groups.clear();
   m.Parameters.clear();
   m.Retire.clear();
+  // A load asked for and dropped here is asked for again by its next use.
+  for (const AudioClipPtr& clip : m.Loading) clip->State = AudioDataState::Unloaded;
   m.Loading.clear();
 }
 

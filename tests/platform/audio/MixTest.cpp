@@ -391,6 +391,17 @@ TEST_F(Mix, ClipDataLoadsOnRequestWithoutWaiting) {
   Render(0.01);  // the load ends in this frame's update
   EXPECT_EQ(other->DataState(), AudioDataState::Loaded);
   EXPECT_FLOAT_EQ(Render(0.01)[0], 0.5f * std::sqrt(0.5f));
+
+  // A load still waiting when the mixer resets is not left half-asked.
+  auto dropped = std::make_shared<AudioClip>(*other);
+  dropped->State = AudioDataState::Unloaded;
+  dropped->Samples.clear();
+  Audio::LoadData(dropped);
+  Audio::Reset(Rate);
+  EXPECT_EQ(dropped->DataState(), AudioDataState::Unloaded);
+  Audio::LoadData(dropped);
+  Audio::Update();
+  EXPECT_EQ(dropped->DataState(), AudioDataState::Loaded);
 }
 
 TEST_F(Mix, ReleasedClipIsFreedOnlyAfterTheVoiceLetsGo) {
