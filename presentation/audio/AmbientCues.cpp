@@ -17,25 +17,14 @@ namespace presentation {
 
 namespace {
 
+// By `UiCue` value, None first.
+constexpr std::array<std::string_view, 8> UiKeys = {
+    std::string_view{}, Cues::UiHover,   Cues::UiClick,     Cues::UiConfirm,
+    Cues::UiBack,       Cues::UiRefused, Cues::UiTreeHover, Cues::UiTreePlan};
+
 std::string_view UiKey(game::UiCue cue) {
-  switch (cue) {
-    case game::UiCue::Hover:
-      return Cues::UiHover;
-    case game::UiCue::Click:
-      return Cues::UiClick;
-    case game::UiCue::Confirm:
-      return Cues::UiConfirm;
-    case game::UiCue::Back:
-      return Cues::UiBack;
-    case game::UiCue::Refused:
-      return Cues::UiRefused;
-    case game::UiCue::TreeHover:
-      return Cues::UiTreeHover;
-    case game::UiCue::TreePlan:
-      return Cues::UiTreePlan;
-    default:
-      return {};
-  }
+  const auto index = static_cast<std::size_t>(cue);
+  return index < UiKeys.size() ? UiKeys[index] : std::string_view{};
 }
 
 }  // namespace

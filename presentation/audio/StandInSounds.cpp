@@ -209,15 +209,33 @@ Recipe Drone(bool furnace, std::uint64_t seed) {
           }};
 }
 
+// Noise through a filter, shaped by an envelope.
+platform::AudioClip Burst(float seconds, std::uint64_t seed, float amplitude, S::Biquad filter,
+                          const S::Envelope& envelope, int rate) {
+  platform::AudioClip clip = S::Noise("n", seconds, seed, amplitude, rate);
+  S::Filter(clip, filter);
+  S::Apply(clip, envelope);
+  return clip;
+}
+
+// A sine gliding from one pitch to another, shaped by an envelope.
+platform::AudioClip Note(float from, float to, float seconds, float amplitude,
+                         const S::Envelope& envelope, int rate) {
+  platform::AudioClip clip = Osc(S::Wave::Sine, from, to, seconds, amplitude, rate);
+  S::Apply(clip, envelope);
+  return clip;
+}
+
 // A clock's tick: a short bright knock with a click of noise on its front.
 Recipe Tick(std::uint64_t seed) {
   return {0.09f, 0.0f, [seed](int rate) {
-            platform::AudioClip clip = S::Noise("n", 0.09f, seed, 0.5f, rate);
-            S::Filter(clip, S::Biquad(S::Biquad::Kind::BandPass, 3200.0f, 3.0f, rate));
-            S::Apply(clip, {.Attack = 0.0005f, .Decay = 0.008f, .Sustain = 0.0f, .Release = 0.0f});
-            platform::AudioClip knock = Osc(S::Wave::Sine, 1760.0f, 1500.0f, 0.09f, 0.45f, rate);
-            S::Apply(knock, {.Attack = 0.001f, .Decay = 0.03f, .Sustain = 0.1f, .Release = 0.055f});
-            S::Mix(clip, knock);
+            platform::AudioClip clip =
+                Burst(0.09f, seed, 0.5f, S::Biquad(S::Biquad::Kind::BandPass, 3200.0f, 3.0f, rate),
+                      {.Attack = 0.0005f, .Decay = 0.008f, .Sustain = 0.0f}, rate);
+            S::Mix(
+                clip,
+                Note(1760.0f, 1500.0f, 0.09f, 0.45f,
+                     {.Attack = 0.001f, .Decay = 0.03f, .Sustain = 0.1f, .Release = 0.055f}, rate));
             return clip;
           }};
 }
@@ -229,15 +247,16 @@ Recipe LevelUp() {
   const float seconds = 1.3f;
   return {seconds, 0.0f, [run, seconds](int rate) {
             platform::AudioClip clip = run.Make(rate);
-            clip.Samples.resize(static_cast<std::size_t>(std::llround(seconds * rate)), 0.0f);
+            const auto frames = static_cast<std::size_t>(std::llround(seconds * rate));
             const auto at = static_cast<std::size_t>(std::llround(0.24 * rate));
             for (const int note : {12, 16, 19, 24}) {
               const float f = 523.3f * std::pow(2.0f, static_cast<float>(note) / 12.0f);
-              platform::AudioClip tone = Osc(S::Wave::Sine, f, f, seconds - 0.24f, 0.09f, rate);
-              S::Apply(tone, {.Attack = 0.06f, .Decay = 0.2f, .Sustain = 0.6f, .Release = 0.7f});
-              S::Mix(clip, tone, 1.0f, at);
+              S::Mix(clip,
+                     Note(f, f, seconds - 0.24f, 0.09f,
+                          {.Attack = 0.06f, .Decay = 0.2f, .Sustain = 0.6f, .Release = 0.7f}, rate),
+                     1.0f, at);
             }
-            clip.Samples.resize(static_cast<std::size_t>(std::llround(seconds * rate)));
+            clip.Samples.resize(frames, 0.0f);
             return clip;
           }};
 }
@@ -245,22 +264,23 @@ Recipe LevelUp() {
 // A giant iron foot landing: a deep thump falling in pitch, the dull crunch
 // of the floor and the ring of the metal shin.
 Recipe Footfall(std::uint64_t seed) {
-  return {0.8f, 0.0f, [seed](int rate) {
-            platform::AudioClip clip = S::Noise("n", 0.8f, seed, 0.9f, rate);
-            S::Filter(clip, S::Biquad(S::Biquad::Kind::LowPass, 320.0f, 0.9f, rate));
-            S::Apply(clip, {.Attack = 0.002f, .Decay = 0.12f, .Sustain = 0.1f, .Release = 0.4f});
-            platform::AudioClip thump = Osc(S::Wave::Sine, 80.0f, 32.0f, 0.8f, 0.8f, rate);
-            S::Apply(thump, {.Attack = 0.003f, .Decay = 0.25f, .Sustain = 0.25f, .Release = 0.5f});
-            S::Mix(clip, thump);
-            for (const auto& [f, level] :
-                 {std::pair{311.0f, 0.07f}, {487.0f, 0.05f}, {733.0f, 0.035f}}) {
-              platform::AudioClip ring = Osc(S::Wave::Sine, f, f, 0.5f, level, rate);
-              S::Apply(ring, {.Attack = 0.002f, .Decay = 0.1f, .Sustain = 0.3f, .Release = 0.38f});
-              S::Mix(clip, ring, 1.0f, static_cast<std::size_t>(0.005 * rate));
-            }
-            clip.Samples.resize(static_cast<std::size_t>(std::llround(0.8 * rate)));
-            return clip;
-          }};
+  return {
+      0.8f, 0.0f, [seed](int rate) {
+        platform::AudioClip clip =
+            Burst(0.8f, seed, 0.9f, S::Biquad(S::Biquad::Kind::LowPass, 320.0f, 0.9f, rate),
+                  {.Attack = 0.002f, .Decay = 0.12f, .Sustain = 0.1f, .Release = 0.4f}, rate);
+        S::Mix(clip,
+               Note(80.0f, 32.0f, 0.8f, 0.8f,
+                    {.Attack = 0.003f, .Decay = 0.25f, .Sustain = 0.25f, .Release = 0.5f}, rate));
+        const auto late = static_cast<std::size_t>(std::llround(0.005 * rate));
+        for (const auto& [f, level] : {std::pair{311.0f, 0.07f}, {487.0f, 0.05f}, {733.0f, 0.035f}})
+          S::Mix(clip,
+                 Note(f, f, 0.5f, level,
+                      {.Attack = 0.002f, .Decay = 0.1f, .Sustain = 0.3f, .Release = 0.38f}, rate),
+                 1.0f, late);
+        clip.Samples.resize(static_cast<std::size_t>(std::llround(0.8 * rate)));
+        return clip;
+      }};
 }
 
 // A heavy leg swinging up: the groan of a joint rising under load and the

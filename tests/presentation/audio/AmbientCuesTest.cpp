@@ -23,22 +23,14 @@
 #include "sim/core/records/HubState.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/records/WardenState.h"
+#include "tests/presentation/audio/AudioViewFixture.h"
 #include "tests/presentation/support/SoloRun.h"
 
 namespace presentation {
 namespace {
 
-class AmbientCuesTest : public testing::Test {
+class AmbientCuesTest : public audio_testing::AudioViewFixture {
  protected:
-  void SetUp() override {
-    Backend.SetStrict(true);
-    auto& object = platform::GameObject::Create("Audio View");
-    View = &object.AddComponent<AudioView>(
-        AudioView::Setup{.Bank = StandInSounds::Bank(), .Mixer = StandInSounds::Mixer()});
-    View->Clock = [this] { return Now; };
-  }
-  void TearDown() override { game::Preferences::Use(nullptr); }
-
   const VoicePool& Pool() const { return *View->Pool(); }
   int Count(std::string_view key) const { return Pool().Allocator()->CountOf(key); }
   // The voices playing the key, in slot order, on slots claimed once.
@@ -49,10 +41,7 @@ class AmbientCuesTest : public testing::Test {
     return found;
   }
 
-  platform::Platform Backend;
-  double Now = 50.0;
   sim::SimWorld World{nullptr, 1};
-  AudioView* View = nullptr;
 };
 
 TEST_F(AmbientCuesTest, TheWardenDroneHumsAtHalfPitchFadesInASecondAndTheForgesAtOne) {

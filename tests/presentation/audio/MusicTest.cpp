@@ -17,6 +17,7 @@
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/records/WardenState.h"
+#include "tests/presentation/audio/AudioViewFixture.h"
 
 namespace presentation {
 namespace {
@@ -114,17 +115,13 @@ TEST(MusicClock, NextBarIsTheFirstBarLineAtOrAfterNow) {
   EXPECT_DOUBLE_EQ(MusicClock::NextBar(0.1, 0.1 + 3 * 0.7, 0.7), 0.1 + 3 * 0.7);
 }
 
-class MusicPlayerTest : public testing::Test {
+class MusicPlayerTest : public audio_testing::AudioViewFixture {
  protected:
   void SetUp() override {
-    Backend.SetStrict(true);
-    auto& object = platform::GameObject::Create("Audio View");
-    View = &object.AddComponent<AudioView>(
-        AudioView::Setup{.Bank = StandInSounds::Bank(), .Mixer = StandInSounds::Mixer()});
-    View->Clock = [this] { return Now; };
+    Now = 100.0;
+    AudioViewFixture::SetUp();
     Player = View->Music();
   }
-  void TearDown() override { game::Preferences::Use(nullptr); }
 
   // Frames of 1/60 s on the unscaled and audio clocks.
   void Run(double seconds) {
@@ -139,10 +136,7 @@ class MusicPlayerTest : public testing::Test {
     return stem.Source->Clip() ? stem.Source->Clip()->Name : std::string();
   }
 
-  platform::Platform Backend;
-  AudioView* View = nullptr;
   MusicPlayer* Player = nullptr;
-  double Now = 100.0;
   double Dsp = 5.0;
 };
 

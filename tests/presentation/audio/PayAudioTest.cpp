@@ -14,6 +14,7 @@
 #include "presentation/audio/AudioView.h"
 #include "presentation/audio/StandInSounds.h"
 #include "presentation/audio/VoicePool.h"
+#include "tests/presentation/audio/AudioViewFixture.h"
 
 namespace presentation {
 namespace {
@@ -24,17 +25,8 @@ struct Clink {
   float Pitch;
 };
 
-class PayAudioTest : public testing::Test {
+class PayAudioTest : public audio_testing::AudioViewFixture {
  protected:
-  void SetUp() override {
-    Backend.SetStrict(true);
-    auto& object = platform::GameObject::Create("Audio View");
-    View = &object.AddComponent<AudioView>(
-        AudioView::Setup{.Bank = StandInSounds::Bank(), .Mixer = StandInSounds::Mixer()});
-    View->Clock = [this] { return Now; };
-  }
-  void TearDown() override { game::Preferences::Use(nullptr); }
-
   // The highest pitch among the coin voices: the newest, since they rise.
   float NewestCoinPitch() const {
     float pitch = 0.0f;
@@ -59,10 +51,6 @@ class PayAudioTest : public testing::Test {
     }
     return clinks;
   }
-
-  platform::Platform Backend;
-  AudioView* View = nullptr;
-  double Now = 50.0;
 };
 
 TEST_F(PayAudioTest, FiveGoldClinkFiveTimesUpToOnePointOneTwoThenLandAtOnePointTwo) {
