@@ -123,19 +123,32 @@ void LichFrostView::EnsureGrid(Vec2 seat) {
   _boxXX.assign(n, SimScalar{});
   _boxXY.assign(n, SimScalar{});
   _stampX.assign(n, 0.0f);
+  _localX.resize(n);
+  _localZ.resize(n);
   for (std::size_t k = 0; k < n; ++k) {
     _gridX[k] = sim::FromSingle(F(_origin.X) + static_cast<float>(k) * Step);
     _gridY[k] = sim::FromSingle(F(_origin.Y) + static_cast<float>(k) * Step);
+    _localX[k] = F(_gridX[k]) - _rootAt.x;
+    _localZ[k] = F(_gridY[k]) - _rootAt.z;
   }
   _frost.assign(n * n, Far);
   _blastD.assign(n * n, Far);
   _blastQ.assign(n * n, Far);
+  _index.assign(n * n, -1);
   const std::size_t blocks = static_cast<std::size_t>(_blocks * _blocks);
+  _pieces.clear();
+  _pieces.resize(blocks);
   _dirtyBlock.assign(blocks, false);
-  _hasPiece.assign(blocks, false);
+  _blastBlock.assign(blocks, false);
+  _rims.clear();
+  _rims.resize(blocks);
   _rimValid.assign(blocks, false);
+  _packedVertexAt.assign(blocks, 0);
+  _packedIndexAt.assign(blocks, 0);
   _dirtyBlocks.clear();
+  _packedValid = false;
   _sig = 0;
+  _blastBuilt = false;
   _drawn.clear();
 }
 
@@ -254,7 +267,7 @@ void LichFrostView::FullRebuild(const std::vector<FrostPatch>& patches) {
   std::fill(_blastD.begin(), _blastD.end(), Far);
   std::fill(_blastQ.begin(), _blastQ.end(), Far);
   for (int b = 0; b < _blocks * _blocks; ++b)
-    if (_hasPiece[static_cast<std::size_t>(b)]) MarkBlock(b);
+    if (_pieces[static_cast<std::size_t>(b)] != nullptr) MarkBlock(b);
   std::fill(_rimValid.begin(), _rimValid.end(), false);
   for (const FrostPatch& p : patches) {
     int c0 = 0, r0 = 0, c1 = 0, r1 = 0;
@@ -329,19 +342,15 @@ void LichFrostView::Update(const std::vector<FrostPatch>& patches) {
     }
   }
   _drawn = patches;
-  // No meshes yet: a rebuilt block only notes whether it holds frost.
   _lastDirty = _dirtyBlocks;
+  int first = _blocks * _blocks;
   for (const int b : _dirtyBlocks) {
-    const std::size_t bs = static_cast<std::size_t>(b);
-    _dirtyBlock[bs] = false;
-    const int bc = b % _blocks, br = b / _blocks;
-    bool any = false;
-    for (int j = br * Block; j <= br * Block + Block && !any; ++j)
-      for (int k = bc * Block; k <= bc * Block + Block && !any; ++k)
-        any = _frost[static_cast<std::size_t>(j * _n + k)] < 0.0f;
-    _hasPiece[bs] = any;
+    MeshBlock(b);
+    _dirtyBlock[static_cast<std::size_t>(b)] = false;
+    first = std::min(first, b);
   }
   _dirtyBlocks.clear();
+  Combine(first);
 }
 
 void LichFrostView::Draw(const sim::SimWorld& world, float renderTick, float now) {
@@ -351,7 +360,9 @@ void LichFrostView::Draw(const sim::SimWorld& world, float renderTick, float now
     if (boss->Kind == sim::EnemyKind::CatacombBoss) patches = &boss->Lich.Frost;
     EnsureGrid(boss->Seat);
   }
+  _now = now;
   if (_n == 0) return;
+  FindKit();
   const std::uint32_t sig = Signature(patches);
   if (sig != _sig) {
     _sig = sig;
@@ -359,6 +370,7 @@ void LichFrostView::Draw(const sim::SimWorld& world, float renderTick, float now
       Update(*patches);
       _patches = *patches;
       _hasFrost = true;
+      _blastBuilt = false;
       _goneAt = -std::numeric_limits<float>::infinity();
     } else {
       _drawn.clear();
@@ -369,11 +381,14 @@ void LichFrostView::Draw(const sim::SimWorld& world, float renderTick, float now
     }
   }
   float p = 0.0f;
-  if (boss != nullptr && _hasFrost && boss->Ai.State.Attack == sim::AiAttack::Shatter &&
-      boss->Ai.State.Stage == sim::AiStage::WindUp)
-    p = Clamp01(StateClock::Phase(boss->Ai, renderTick));
+  const bool windUp = boss != nullptr && _hasFrost &&
+                      boss->Ai.State.Attack == sim::AiAttack::Shatter &&
+                      boss->Ai.State.Stage == sim::AiStage::WindUp;
+  if (windUp) p = Clamp01(StateClock::Phase(boss->Ai, renderTick));
   _strength = _hasFrost ? 1.0f : 1.0f - Clamp01((now - _goneAt) / GoneSeconds);
   _glow = 1.0f + ChargeGlow * p * p;
+  PaintFrost(_strength, _glow);
+  DrawBlast(windUp ? boss : nullptr, renderTick, now, p);
 }
 
 bool LichFrostView::TryShattered(std::vector<FrostPatch>& patches, float now) const {
@@ -386,6 +401,8 @@ void LichFrostView::Clear() {
   _goneAt = -std::numeric_limits<float>::infinity();
   _sig = 0;
   _strength = 0.0f;
+  PaintFrost(0.0f, 1.0f);
+  HideBlast();
   _patches.clear();
 }
 

@@ -138,7 +138,7 @@ void LichView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibrary
   if (_winter == nullptr)
     _winter = std::make_unique<BossTelegraphs>(prototype, shapes, "LichWinter");
   if (_guide == nullptr) _guide = std::make_unique<BossTelegraphs>(prototype, shapes, "LichGuide");
-  if (_frost == nullptr) _frost = std::make_unique<LichFrostView>();
+  if (_frost == nullptr) _frost = std::make_unique<LichFrostView>(&shapes, effects);
   // The stand dome's "WardenNovaDome", which no earlier boss may have made.
   WardenBody::RegisterAssets();
   _live.reserve(32);
@@ -318,6 +318,8 @@ void LichView::OnDestroy() {
   _tele.reset();
   _winter.reset();
   _guide.reset();
+  if (_frost != nullptr) _frost->Destroy();
+  _frost.reset();
   for (const auto& crystal : _parts.Crystals)
     if (platform::MeshRenderer* c = crystal.Get()) platform::Destroy(c->GameObject());
   for (Piece& piece : _pieces)

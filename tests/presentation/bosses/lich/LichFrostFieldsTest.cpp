@@ -91,7 +91,7 @@ float Apart(std::span<const float> a, std::span<const float> b) {
 }
 
 TEST_F(FrostFields, IncrementalUpdatesMatchAFullRebuild) {
-  LichFrostView incremental;
+  auto owned = std::make_unique<LichFrostView>();
   std::vector<FrostPatch> list;
   // A trail growing at its end, then new patches, a changed box and a
   // dropped front with a patch added at the end.
@@ -123,9 +123,10 @@ TEST_F(FrostFields, IncrementalUpdatesMatchAFullRebuild) {
   bool grown = false;
   for (std::size_t s = 0; s < steps.size(); ++s) {
     if (grown && !steps[s].Grew) {
-      incremental = LichFrostView();
+      owned = std::make_unique<LichFrostView>();
       grown = false;
     }
+    LichFrostView& incremental = *owned;
     grown = grown || steps[s].Grew;
     Show(incremental, steps[s].Patches);
     if (incremental.LastWasFull()) ++fullUpdates;
