@@ -226,8 +226,8 @@ void LichFrostView::FindKit() {
 void LichFrostView::March(float d00, float d10, float d01, float d11, float x0, float y0, float x1,
                           float y1, float half, Vector3 rootAt, std::vector<Vector3>& vertices,
                           std::vector<int>& triangles) {
-  const int bits = (d00 < 0.0f ? 1 : 0) | (d10 < 0.0f ? 2 : 0) | (d11 < 0.0f ? 4 : 0) |
-                   (d01 < 0.0f ? 8 : 0);
+  const int bits =
+      (d00 < 0.0f ? 1 : 0) | (d10 < 0.0f ? 2 : 0) | (d11 < 0.0f ? 4 : 0) | (d01 < 0.0f ? 8 : 0);
   if (bits == 0 || bits == 15) return;
   const auto cross = [](float ax, float ay, float bx, float by, float da, float db) {
     const float t = std::abs(da - db) <= 0.000001f ? 0.5f : Clamp01(da / (da - db));
@@ -396,7 +396,8 @@ void LichFrostView::Contour(Piece& piece, bool onEdge) {
     if (onEdge)
       for (int s = 0; s < 3; ++s) {
         const int a = v[static_cast<std::size_t>(s)], b = v[static_cast<std::size_t>((s + 1) % 3)];
-        const bool ia = in[static_cast<std::size_t>(s)], ib = in[static_cast<std::size_t>((s + 1) % 3)];
+        const bool ia = in[static_cast<std::size_t>(s)],
+                   ib = in[static_cast<std::size_t>((s + 1) % 3)];
         if ((!ia && !ib) || !border(at(a), at(b))) continue;
         add(ia ? a : b);
         if (ia && ib)
@@ -494,7 +495,8 @@ void LichFrostView::Combine(int firstChanged) {
     if (piece != nullptr) {
       const auto base = static_cast<std::uint32_t>(_vertices.size());
       _vertices.insert(_vertices.end(), piece->RimVertices.begin(), piece->RimVertices.end());
-      for (const int t : piece->RimTriangles) _triangles.push_back(base + static_cast<std::uint32_t>(t));
+      for (const int t : piece->RimTriangles)
+        _triangles.push_back(base + static_cast<std::uint32_t>(t));
     }
   Upload& rim = _rimUpload;
   rim.Vertices.assign(_vertices.begin(), _vertices.end());
@@ -533,7 +535,7 @@ void LichFrostView::PaintFrost(float strength, float glow) {
     if (rimOn) {
       const platform::MaterialPtr& m = rim->SharedMaterial();
       const Color base = m != nullptr && m->HasProperty("_Color") ? Color(m->GetVector("_Color"))
-                                                                   : platform::Colors::White;
+                                                                  : platform::Colors::White;
       Tint(*rim, {base.r * glow, base.g * glow, base.b * glow, base.a * strength});
     }
   }
@@ -563,7 +565,8 @@ void LichFrostView::BuildBlast() {
     const int bc0 = std::max(0, (c0 - 1) / Block), bc1 = std::min(_blocks - 1, c1 / Block);
     const int br0 = std::max(0, (r0 - 1) / Block), br1 = std::min(_blocks - 1, r1 / Block);
     for (int br = br0; br <= br1; ++br)
-      for (int bc = bc0; bc <= bc1; ++bc) _blastBlock[static_cast<std::size_t>(br * _blocks + bc)] = true;
+      for (int bc = bc0; bc <= bc1; ++bc)
+        _blastBlock[static_cast<std::size_t>(br * _blocks + bc)] = true;
   }
   _blastRimVertices.clear();
   _blastRimTriangles.clear();
@@ -671,8 +674,8 @@ void LichFrostView::PaintBlast(float progress, Color colour, float flash, float 
   const float reach = sim::ToSingle(sim::Tuning::LichShatterReach);
   const auto count = static_cast<std::size_t>(_blastVertexCount);
   for (std::size_t k = 0; k < count; ++k)
-    _blastColours[k] = BlastColour(_blastInside[k], _blastDepth[k], progress, colour, flash, fade,
-                                   solid, reach);
+    _blastColours[k] =
+        BlastColour(_blastInside[k], _blastDepth[k], progress, colour, flash, fade, solid, reach);
   Upload& up = _blastUpload;
   std::copy(_blastColours.begin(), _blastColours.begin() + static_cast<std::ptrdiff_t>(count),
             up.Colours.begin());

@@ -163,7 +163,7 @@ class LichFrostView {
   std::span<const std::uint32_t> PackedTriangles() const noexcept {
     return {_packedTriangles.data(), static_cast<std::size_t>(_packedIndexCount)};
   }
-  const platform::MeshPtr& FrostMesh() const noexcept { return _frostMesh; }
+  const platform::MeshPtr& FloorMesh() const noexcept { return _frostMesh; }
   const platform::MeshPtr& FrostRimMesh() const noexcept { return _frostRimMesh; }
   const platform::MeshPtr& BlastMesh() const noexcept { return _blastMesh; }
   const platform::MeshPtr& BlastRimMesh() const noexcept { return _blastRimMesh; }
