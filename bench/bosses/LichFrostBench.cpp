@@ -1,12 +1,13 @@
-// The Lich frost floor's fields a frame: a still frost (one hash), a trail
-// whose end moves on every frame (incremental), and a full rebuild of a
-// forty-patch floor.
+// The Lich frost floor's fields and block meshes a frame: a still frost
+// (one hash and its colours), a trail whose end moves on every frame
+// (incremental), and a full rebuild of a forty-patch floor.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "platform/backend/headless/Platform.h"
 #include "presentation/bosses/lich/LichFrostView.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
@@ -44,6 +45,9 @@ struct Fixture {
     world.Boss = std::make_unique<sim::BossState>();
     world.Boss->Kind = sim::EnemyKind::CatacombBoss;
   }
+  ~Fixture() { view.Destroy(); }
+  // The views' root objects live in its scene.
+  platform::Platform host;
   sim::SimWorld world{nullptr, 1};
   LichFrostView view;
 };
@@ -83,6 +87,7 @@ void FullRebuild(benchmark::State& state) {
     LichFrostView fresh;
     fresh.Draw(f.world, 0.0f, 0.0f);
     benchmark::DoNotOptimize(fresh.FrostField().data());
+    fresh.Destroy();
   }
 }
 BENCHMARK(FullRebuild)->Unit(benchmark::kMicrosecond);

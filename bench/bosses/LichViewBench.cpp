@@ -1,9 +1,11 @@
 // The Lich view's after-frame redraw with a live tornado, a chain orb, the
 // stand dome's ring, a charging pair of rime walls with their V band and
-// 200 live grave spikes; and in Absolute Winter's gathering and burst; with
-// the heap allocations a redraw makes once warmed up.
+// 200 live grave spikes; in Absolute Winter's gathering and burst; and over
+// a frost floor, still or under a Shatter wind-up; with the heap allocations
+// a redraw makes once warmed up.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -19,10 +21,15 @@
 #include "presentation/bosses/lich/LichView.h"
 #include "presentation/bosses/staging/TelegraphView.h"
 #include "presentation/effects/EffectLibrary.h"
+#include "presentation/rooms/RoomView.h"
+#include "presentation/rooms/kits/RoomKits.h"
 #include "sim/bosses/BossFights.h"
+#include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/RoomSpec.h"
+#include "sim/runs/rooms/RoomGen.h"
 
 namespace {
 
@@ -152,5 +159,50 @@ void WinterFrame(benchmark::State& state) {
   state.counters["snow"] = static_cast<double>(stage.view->TemplateParts().Glints->ParticleCount());
 }
 BENCHMARK(WinterFrame)->ArgName("bursting")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Twelve frost patches over the arena under a room's theme kit: the floor
+// still (its colours and outline each frame) or a Shatter winding up over it
+// again and again (the decal's front repainted each frame).
+void FrostFrame(benchmark::State& state) {
+  Stage stage;
+  const auto& kits = presentation::RoomKits::Build();
+  auto& roomObject = platform::GameObject::Create("Room View");
+  auto& room = roomObject.AddComponent<presentation::RoomView>(
+      presentation::RoomView::Setup{.Runner = nullptr,
+                                    .Themes = kits.Themes,
+                                    .PracticeTheme = kits.Practice,
+                                    .HubTheme = nullptr,
+                                    .Hub = kits.Hub,
+                                    .WarmKits = false});
+  room.Build(sim::RoomGen::Build(1, 1, 1, sim::RoomSpec(sim::RoomReward::None)), nullptr, nullptr);
+  sim::BossState& boss = stage.Boss();
+  for (int i = 0; i < 12; ++i) {
+    sim::FrostPatch p;
+    const float a = 0.52f * static_cast<float>(i);
+    p.A = Vec2(sim::FromSingle(3.0f * std::cos(a)), sim::FromSingle(3.0f * std::sin(a)));
+    p.B = Vec2(sim::FromSingle(9.0f * std::cos(a)), sim::FromSingle(9.0f * std::sin(a)));
+    p.HalfWidth = sim::FromSingle(0.7f);
+    boss.Lich.Frost.push_back(p);
+  }
+  const bool shatter = state.range(0) != 0;
+  if (shatter) boss.Ai.State = sim::StateId(sim::AiAttack::Shatter, sim::AiStage::WindUp);
+  const auto step = [&] {
+    if (!shatter || (stage.world.Tick + 1 - boss.Ai.StateStartTick) % 45 != 0) return;
+    boss.Ai.StateStartTick = stage.world.Tick + 1;
+    boss.Ai.StateEndTick = stage.world.Tick + 46;
+  };
+  boss.Ai.StateStartTick = stage.world.Tick + 1;
+  boss.Ai.StateEndTick = stage.world.Tick + 46;
+  for (int i = 0; i < 120; ++i) {
+    step();
+    stage.Frame();
+  }
+  stage.Run(state, step);
+  const presentation::LichFrostView* frost = stage.view->Frost();
+  state.counters["floor vertices"] = static_cast<double>(frost->PackedVertices().size());
+  state.counters["decal vertices"] = static_cast<double>(frost->BlastVertexCount());
+  platform::Destroy(roomObject);
+}
+BENCHMARK(FrostFrame)->ArgName("shatter")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -414,7 +414,8 @@ void ElementalGroundSurface::Draw(float age, float opacity, float ownerAlpha) {
     if (layer == nullptr) continue;
     layer->SetEnabled(on);
     if (!on) continue;
-    _block = layer->GetPropertyBlock();
+    // Traded, not copied: a warm frame allocates nothing.
+    layer->SwapPropertyBlock(_block);
     const int i = static_cast<int>(k);
     Colour colour;
     float alphaBase = _colours[k].a;
@@ -443,7 +444,7 @@ void ElementalGroundSurface::Draw(float age, float opacity, float ownerAlpha) {
       for (const char* pop : {"_PopA", "_PopB", "_PopC", "_PopD"})
         _block.SetVector(pop, platform::Vector4(0.0f));
     }
-    layer->SetPropertyBlock(_block);
+    layer->SwapPropertyBlock(_block);
   }
 
   Colour edge;
