@@ -87,16 +87,8 @@ void LichFrostView::Destroy() {
 float LichFrostView::Cover(float d) noexcept { return Clamp01(0.5f - 8.0f * d); }
 
 platform::Vector2 LichFrostView::FrostUv(float u, float v, int turn) noexcept {
-  switch (turn & 3) {
-    case 1:
-      return {0.5f - v, u + 0.5f};
-    case 2:
-      return {0.5f - u, 0.5f - v};
-    case 3:
-      return {v + 0.5f, 0.5f - u};
-    default:
-      return {u + 0.5f, v + 0.5f};
-  }
+  // The room's frost tiles its 2 m cells the same way.
+  return RoomView::FrostUv({2.0f * u, 2.0f * v}, turn);
 }
 
 int LichFrostView::UvTurn(int blockColumn, int blockRow) noexcept {

@@ -21,6 +21,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "presentation/core/WorldScene.h"
+#include "presentation/rooms/RoomScene.h"
 #include "sim/bots/seats/BotConfiguration.h"
 #include "sim/core/BotTheme.h"
 #include "tools/common/SeatDriver.h"
@@ -65,10 +66,11 @@ inline Pixel Project(const platform::Camera& camera, platform::Vector3 world, in
 }
 
 // The hub under a sun, then the run scene of the seed with the bots' own
-// choices of botSeed for every seat.
-inline void StartBotRun(platform::Window& window, int seed, int botSeed) {
-  game::GameScenes::SetSceneDressing([](platform::GameObject& runner) {
+// choices of botSeed for every seat; with rooms, the room views too.
+inline void StartBotRun(platform::Window& window, int seed, int botSeed, bool rooms = false) {
+  game::GameScenes::SetSceneDressing([rooms](platform::GameObject& runner) {
     presentation::AddWorldPresentation(runner);
+    if (rooms) presentation::AddRoomPresentation(runner);
     auto& sun = platform::GameObject::Create("Sun");
     sun.Transform().SetRotation(platform::Euler(55.0f, -30.0f, 0.0f));
     sun.AddComponent<platform::Light>().SetType(platform::LightType::Directional);

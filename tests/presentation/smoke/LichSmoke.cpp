@@ -1,15 +1,18 @@
 // An ice-spear volley's wind-up of seed 1's Lich fight through the real
 // backend, written as a PNG, and with --winter a frame of the same fight's
-// Absolute Winter gathering, 2 s in:
-//   velmora_lich_smoke [--out PATH] [--frames N] [--winter PATH]
+// Absolute Winter gathering, 2 s in; with --frost instead, a run with the
+// room views to a frame of a Shatter past half its wind-up over the frost:
+//   velmora_lich_smoke [--out PATH] [--frames N] [--winter PATH] [--frost PATH]
 // The run is played by the bots (the local seat too), fast until the
 // Catacomb Lich rises, then one tick a frame under a camera close over the
 // Lich. At the first volley past 50 % of its wind-up the frame is written;
 // the floor along the five spear lanes must be redder than the floor beside
 // them, and the pixel at the Lich's chest must not be the clear colour. In
 // the winter frame the floor inside the pillars' shadows must be darker than
-// the arena's floor around them.
+// the arena's floor around them; in the frost frame the frost's centre lines
+// must differ from the floor well away from it.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +31,8 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "presentation/bosses/lich/LichFrostView.h"
 #include "presentation/bosses/lich/LichView.h"
 #include "presentation/core/CameraRig.h"
 #include "sim/core/SimScalarFloat.h"
@@ -153,19 +158,28 @@ bool Volley(platform::Window& window, const std::string& out, int maxFrames) {
   return false;
 }
 
-// Mean brightness of the floor points, projected.
-double Brightness(const platform::Camera& camera, const std::vector<std::uint8_t>& rgba, int w,
-                  int h, const std::vector<platform::Vector2>& points, long& n) {
-  double sum = 0.0;
+// Mean colour of the floor points, projected.
+std::array<double, 3> MeanColour(const platform::Camera& camera,
+                                 const std::vector<std::uint8_t>& rgba, int w, int h,
+                                 const std::vector<platform::Vector2>& points, long& n) {
+  std::array<double, 3> sum{0.0, 0.0, 0.0};
   n = 0;
   for (const platform::Vector2 q : points) {
     const Pixel p = Project(camera, platform::Vector3(q.x, 0.0f, q.y), w, h);
     if (!p.On || p.X < 0 || p.Y < 0 || p.X >= w || p.Y >= h) continue;
     const std::size_t at = (static_cast<std::size_t>(p.Y) * w + p.X) * 4;
-    sum += (rgba[at] + rgba[at + 1] + rgba[at + 2]) / 3.0;
+    for (std::size_t k = 0; k < 3; ++k) sum[k] += rgba[at + k];
     ++n;
   }
-  return n > 0 ? sum / static_cast<double>(n) : 0.0;
+  for (double& v : sum) v /= static_cast<double>(std::max(1L, n));
+  return sum;
+}
+
+// Mean brightness of the floor points, projected.
+double Brightness(const platform::Camera& camera, const std::vector<std::uint8_t>& rgba, int w,
+                  int h, const std::vector<platform::Vector2>& points, long& n) {
+  const std::array<double, 3> c = MeanColour(camera, rgba, w, h, points, n);
+  return n > 0 ? (c[0] + c[1] + c[2]) / 3.0 : 0.0;
 }
 
 bool Winter(platform::Window& window, const std::string& out, int maxFrames) {
@@ -250,15 +264,105 @@ bool Winter(platform::Window& window, const std::string& out, int maxFrames) {
   return false;
 }
 
+bool Frost(platform::Window& window, const std::string& out, int maxFrames) {
+  // Its own run, with the room views: the frost floor takes the room
+  // theme's frost layers.
+  boss_smoke::StartBotRun(window, 1, 1, true);
+  for (int f = 0; f < maxFrames; ++f) {
+    window.CaptureNextFrame();
+    window.Frame();
+    game::SimRunner* runner = Runner();
+    if (runner == nullptr || runner->Loop() == nullptr) continue;
+    const sim::SimWorld& world = runner->Loop()->World();
+    const sim::BossState* s = world.Boss.get();
+    platform::Camera* camera = platform::Cameras::Main();
+    if (s == nullptr || camera == nullptr || s->Kind != sim::EnemyKind::CatacombBoss) continue;
+    const platform::Vector3 seat = game::SimSpace::ToWorld(s->Seat, 0.0f);
+    camera->Transform().SetPosition(seat + platform::Vector3(0.0f, 24.0f, -15.0f));
+    camera->Transform().SetRotation(platform::Euler(58.0f, 0.0f, 0.0f));
+    if (s->Lich.Frost.empty() || s->Ai.State.Attack != sim::AiAttack::Shatter ||
+        s->Ai.State.Stage != sim::AiStage::WindUp)
+      continue;
+    const float phase = (static_cast<float>(world.Tick - s->Ai.StateStartTick)) /
+                        std::max(1, s->Ai.StateEndTick - s->Ai.StateStartTick);
+    if (phase < 0.5f) continue;
+    // Points on each patch's centre line, and floor 3 m and more from all.
+    const auto v2 = [](sim::Vec2 p) {
+      return platform::Vector2(sim::ToSingle(p.X), sim::ToSingle(p.Y));
+    };
+    std::vector<platform::Vector2> on, away;
+    for (const sim::FrostPatch& p : s->Lich.Frost) {
+      const platform::Vector2 a = v2(p.A), b = v2(p.B);
+      const platform::Vector2 from = p.Shape == sim::FrostShape::Box ? a - b : a;
+      const platform::Vector2 to = p.Shape == sim::FrostShape::Box ? a + b : b;
+      for (float t = 0.0f; t <= 1.0f; t += 0.05f) on.push_back(from + (to - from) * t);
+    }
+    const platform::Vector2 centre = v2(s->Seat);
+    for (float y = -12.0f; y <= 12.0f; y += 0.4f)
+      for (float x = -12.0f; x <= 12.0f; x += 0.4f) {
+        const platform::Vector2 q = centre + platform::Vector2(x, y);
+        bool far = glm::length(q - centre) <= 12.0f;
+        for (const sim::FrostPatch& p : s->Lich.Frost) {
+          const platform::Vector2 a = v2(p.A), b = v2(p.B);
+          const float reach = glm::length(p.Shape == sim::FrostShape::Box ? b : b - a) + 3.0f +
+                              sim::ToSingle(p.HalfWidth);
+          far = far &&
+                glm::length(q - (p.Shape == sim::FrostShape::Box ? a : (a + b) * 0.5f)) > reach;
+        }
+        if (far) away.push_back(q);
+      }
+    const std::vector<std::uint8_t>& rgba = window.CapturedPixels();
+    const int w = window.Width(), h = window.Height();
+    long nOn = 0, nAway = 0;
+    const auto frost = MeanColour(*camera, rgba, w, h, on, nOn);
+    const auto floor = MeanColour(*camera, rgba, w, h, away, nAway);
+    double apart = 0.0;
+    for (std::size_t k = 0; k < 3; ++k) apart += std::abs(frost[k] - floor[k]);
+    std::printf(
+        "lich shatter wind-up at tick %d, %.0f %%, %zu frost patches: on the frost mean (%.1f, "
+        "%.1f, %.1f) over %ld points, the floor away from it (%.1f, %.1f, %.1f) over %ld\n",
+        world.Tick, 100.0f * phase, s->Lich.Frost.size(), frost[0], frost[1], frost[2], nOn,
+        floor[0], floor[1], floor[2], nAway);
+    if (!platform::Capture::WritePng(out, w, h, rgba)) {
+      std::fprintf(stderr, "lich smoke: cannot write %s\n", out.c_str());
+      return false;
+    }
+    std::printf("screenshot %s\n", out.c_str());
+    const auto views = platform::Objects::FindAll<presentation::LichView>(false);
+    if (!views.empty() && views.front()->Frost() != nullptr) {
+      const presentation::LichFrostView& fv = *views.front()->Frost();
+      int shown = 0;
+      for (const platform::MeshRenderer* layer : fv.Layers()) shown += layer->Enabled();
+      std::printf(
+          "frost floor: %zu vertices, %d of %zu layers on, ground surface %s; decal %d "
+          "vertices %s; first patch (%.2f, %.2f)-(%.2f, %.2f) half %.2f\n",
+          fv.PackedVertices().size(), shown, fv.Layers().size(),
+          fv.GroundSurface() != nullptr ? "yes" : "no", fv.BlastVertexCount(),
+          fv.BlastRenderer() != nullptr && fv.BlastRenderer()->Enabled() ? "on" : "off",
+          sim::ToSingle(s->Lich.Frost[0].A.X), sim::ToSingle(s->Lich.Frost[0].A.Y),
+          sim::ToSingle(s->Lich.Frost[0].B.X), sim::ToSingle(s->Lich.Frost[0].B.Y),
+          sim::ToSingle(s->Lich.Frost[0].HalfWidth));
+    }
+    if (nOn == 0 || nAway == 0 || apart < 30.0) {
+      std::fprintf(stderr, "lich smoke: the frost does not stand out from the floor\n");
+      return false;
+    }
+    return true;
+  }
+  std::fprintf(stderr, "lich smoke: no Shatter over frost seen\n");
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string out = "lich.png";
-  std::string winter;
+  std::string winter, frost;
   int frames = 12000;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
     if (std::strcmp(argv[i], "--winter") == 0) winter = argv[i + 1];
+    if (std::strcmp(argv[i], "--frost") == 0) frost = argv[i + 1];
     if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(2, std::atoi(argv[i + 1]));
   }
   try {
@@ -266,6 +370,7 @@ int main(int argc, char** argv) {
                              .Width = 1280,
                              .Height = 720,
                              .ShaderDirectory = VELMORA_SHADER_DIR});
+    if (!frost.empty()) return Frost(window, frost, frames) ? 0 : 1;
     if (!Volley(window, out, frames)) return 1;
     if (!winter.empty() && !Winter(window, winter, frames)) return 1;
   } catch (const std::exception& e) {

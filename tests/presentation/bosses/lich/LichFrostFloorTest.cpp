@@ -49,15 +49,23 @@ TEST(FrostFloorRules, CoverUvTurnsAndIds) {
   struct CoverCase {
     float D, Cover;
   };
-  for (const CoverCase c : {CoverCase{-1.0f, 1.0f}, {-0.0625f, 1.0f}, {-0.03125f, 0.75f},
-                            {0.0f, 0.5f}, {0.03125f, 0.25f}, {0.0625f, 0.0f}, {3.0f, 0.0f}})
+  for (const CoverCase c : {CoverCase{-1.0f, 1.0f},
+                            {-0.0625f, 1.0f},
+                            {-0.03125f, 0.75f},
+                            {0.0f, 0.5f},
+                            {0.03125f, 0.25f},
+                            {0.0625f, 0.0f},
+                            {3.0f, 0.0f}})
     EXPECT_FLOAT_EQ(LichFrostView::Cover(c.D), c.Cover) << c.D;
   struct UvCase {
     int Turn;
     float U, V;
   };
-  for (const UvCase c : {UvCase{0, 0.75f, 0.0f}, {1, 1.0f, 0.75f}, {2, 0.25f, 1.0f},
-                         {3, 0.0f, 0.25f}, {4, 0.75f, 0.0f}}) {
+  for (const UvCase c : {UvCase{0, 0.75f, 0.0f},
+                         {1, 1.0f, 0.75f},
+                         {2, 0.25f, 1.0f},
+                         {3, 0.0f, 0.25f},
+                         {4, 0.75f, 0.0f}}) {
     const platform::Vector2 uv = LichFrostView::FrostUv(0.25f, -0.5f, c.Turn);
     EXPECT_FLOAT_EQ(uv.x, c.U) << c.Turn;
     EXPECT_FLOAT_EQ(uv.y, c.V) << c.Turn;
@@ -160,8 +168,9 @@ TEST(FrostFloorRules, ARibbonIsWidenedAndExtendedByItsHalfWidth) {
   LichFrostView::March(-1.0f, -1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 2.0f, 1.0f, 0.05f,
                        {1.0f, LichFrostView::FrostHeight, 1.0f}, vertices, triangles);
   ASSERT_EQ(vertices.size(), 4u);
-  const std::array<Vector3, 4> expected{Vector3(-1.05f, 0.0f, -0.55f), Vector3(-1.05f, 0.0f, -0.45f),
-                                        Vector3(1.05f, 0.0f, -0.45f), Vector3(1.05f, 0.0f, -0.55f)};
+  const std::array<Vector3, 4> expected{Vector3(-1.05f, 0.0f, -0.55f),
+                                        Vector3(-1.05f, 0.0f, -0.45f), Vector3(1.05f, 0.0f, -0.45f),
+                                        Vector3(1.05f, 0.0f, -0.55f)};
   for (std::size_t k = 0; k < 4; ++k) {
     EXPECT_NEAR(vertices[k].x, expected[k].x, 1e-6f) << k;
     EXPECT_NEAR(vertices[k].z, expected[k].z, 1e-6f) << k;
