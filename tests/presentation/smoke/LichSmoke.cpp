@@ -268,6 +268,11 @@ bool Frost(platform::Window& window, const std::string& out, int maxFrames) {
   // Its own run, with the room views: the frost floor takes the room
   // theme's frost layers.
   boss_smoke::StartBotRun(window, 1, 1, true);
+  // And the frost lying still before it, beside the main picture.
+  std::string still = out;
+  if (still.size() > 4 && still.ends_with(".png")) still.resize(still.size() - 4);
+  still += "_still.png";
+  bool stillWritten = false;
   for (int f = 0; f < maxFrames; ++f) {
     window.CaptureNextFrame();
     window.Frame();
@@ -280,6 +285,14 @@ bool Frost(platform::Window& window, const std::string& out, int maxFrames) {
     const platform::Vector3 seat = game::SimSpace::ToWorld(s->Seat, 0.0f);
     camera->Transform().SetPosition(seat + platform::Vector3(0.0f, 24.0f, -15.0f));
     camera->Transform().SetRotation(platform::Euler(58.0f, 0.0f, 0.0f));
+    if (!stillWritten && s->Lich.Frost.size() >= 20 &&
+        s->Ai.State.Attack != sim::AiAttack::Shatter) {
+      stillWritten = platform::Capture::WritePng(still, window.Width(), window.Height(),
+                                                 window.CapturedPixels());
+      if (stillWritten)
+        std::printf("frost lying at tick %d, %zu patches: screenshot %s\n", world.Tick,
+                    s->Lich.Frost.size(), still.c_str());
+    }
     if (s->Lich.Frost.empty() || s->Ai.State.Attack != sim::AiAttack::Shatter ||
         s->Ai.State.Stage != sim::AiStage::WindUp)
       continue;
@@ -297,17 +310,19 @@ bool Frost(platform::Window& window, const std::string& out, int maxFrames) {
       const platform::Vector2 to = p.Shape == sim::FrostShape::Box ? a + b : b;
       for (float t = 0.0f; t <= 1.0f; t += 0.05f) on.push_back(from + (to - from) * t);
     }
+    // Floor 2 m and more past every patch's edge (clear of the blast).
     const platform::Vector2 centre = v2(s->Seat);
-    for (float y = -12.0f; y <= 12.0f; y += 0.4f)
-      for (float x = -12.0f; x <= 12.0f; x += 0.4f) {
+    for (float y = -15.0f; y <= 15.0f; y += 0.4f)
+      for (float x = -15.0f; x <= 15.0f; x += 0.4f) {
         const platform::Vector2 q = centre + platform::Vector2(x, y);
-        bool far = glm::length(q - centre) <= 12.0f;
+        bool far = glm::length(q - centre) <= 15.0f;
         for (const sim::FrostPatch& p : s->Lich.Frost) {
           const platform::Vector2 a = v2(p.A), b = v2(p.B);
-          const float reach = glm::length(p.Shape == sim::FrostShape::Box ? b : b - a) + 3.0f +
-                              sim::ToSingle(p.HalfWidth);
-          far = far &&
-                glm::length(q - (p.Shape == sim::FrostShape::Box ? a : (a + b) * 0.5f)) > reach;
+          const platform::Vector2 from = p.Shape == sim::FrostShape::Box ? a - b : a;
+          const platform::Vector2 d = (p.Shape == sim::FrostShape::Box ? a + b : b) - from;
+          const float dd = glm::dot(d, d);
+          const float t = dd > 1e-8f ? std::clamp(glm::dot(q - from, d) / dd, 0.0f, 1.0f) : 0.0f;
+          far = far && glm::length(q - from - d * t) > sim::ToSingle(p.HalfWidth) + 2.0f;
         }
         if (far) away.push_back(q);
       }
