@@ -182,23 +182,34 @@ double Brightness(const platform::Camera& camera, const std::vector<std::uint8_t
   return n > 0 ? (c[0] + c[1] + c[2]) / 3.0 : 0.0;
 }
 
+// One captured frame of the Lich fight seen from high in the south over the
+// whole ring of pillars; null before the Lich's fight.
+const sim::BossState* ArenaFrame(platform::Window& window, platform::Camera*& camera,
+                                 const sim::SimWorld*& world) {
+  window.CaptureNextFrame();
+  window.Frame();
+  game::SimRunner* runner = Runner();
+  if (runner == nullptr || runner->Loop() == nullptr) return nullptr;
+  world = &runner->Loop()->World();
+  const sim::BossState* s = world->Boss.get();
+  camera = platform::Cameras::Main();
+  if (s == nullptr || camera == nullptr || s->Kind != sim::EnemyKind::CatacombBoss) return nullptr;
+  const platform::Vector3 seat = game::SimSpace::ToWorld(s->Seat, 0.0f);
+  camera->Transform().SetPosition(seat + platform::Vector3(0.0f, 24.0f, -15.0f));
+  camera->Transform().SetRotation(platform::Euler(58.0f, 0.0f, 0.0f));
+  return s;
+}
+
 bool Winter(platform::Window& window, const std::string& out, int maxFrames) {
   const float length = sim::ToSingle(sim::Tuning::WinterShadowLength);
   const float half = sim::ToSingle(sim::Tuning::WinterShadowWidth) * 0.5f;
   const float pillarHalf = sim::ToSingle(sim::Tuning::GravePillarHalf);
   for (int f = 0; f < maxFrames; ++f) {
-    window.CaptureNextFrame();
-    window.Frame();
-    game::SimRunner* runner = Runner();
-    if (runner == nullptr || runner->Loop() == nullptr) continue;
-    const sim::SimWorld& world = runner->Loop()->World();
-    const sim::BossState* s = world.Boss.get();
-    platform::Camera* camera = platform::Cameras::Main();
-    if (s == nullptr || camera == nullptr || s->Kind != sim::EnemyKind::CatacombBoss) continue;
-    // The whole ring of pillars from high in the south.
-    const platform::Vector3 seat = game::SimSpace::ToWorld(s->Seat, 0.0f);
-    camera->Transform().SetPosition(seat + platform::Vector3(0.0f, 24.0f, -15.0f));
-    camera->Transform().SetRotation(platform::Euler(58.0f, 0.0f, 0.0f));
+    platform::Camera* camera = nullptr;
+    const sim::SimWorld* fight = nullptr;
+    const sim::BossState* s = ArenaFrame(window, camera, fight);
+    if (s == nullptr) continue;
+    const sim::SimWorld& world = *fight;
     if (s->Ai.State.Attack != sim::AiAttack::AbsoluteWinter ||
         s->Ai.State.Stage != sim::AiStage::Gathering || world.Tick < s->Ai.StateStartTick + 60 ||
         !s->Pillars)
@@ -274,17 +285,11 @@ bool Frost(platform::Window& window, const std::string& out, int maxFrames) {
   still += "_still.png";
   bool stillWritten = false;
   for (int f = 0; f < maxFrames; ++f) {
-    window.CaptureNextFrame();
-    window.Frame();
-    game::SimRunner* runner = Runner();
-    if (runner == nullptr || runner->Loop() == nullptr) continue;
-    const sim::SimWorld& world = runner->Loop()->World();
-    const sim::BossState* s = world.Boss.get();
-    platform::Camera* camera = platform::Cameras::Main();
-    if (s == nullptr || camera == nullptr || s->Kind != sim::EnemyKind::CatacombBoss) continue;
-    const platform::Vector3 seat = game::SimSpace::ToWorld(s->Seat, 0.0f);
-    camera->Transform().SetPosition(seat + platform::Vector3(0.0f, 24.0f, -15.0f));
-    camera->Transform().SetRotation(platform::Euler(58.0f, 0.0f, 0.0f));
+    platform::Camera* camera = nullptr;
+    const sim::SimWorld* fight = nullptr;
+    const sim::BossState* s = ArenaFrame(window, camera, fight);
+    if (s == nullptr) continue;
+    const sim::SimWorld& world = *fight;
     if (!stillWritten && s->Lich.Frost.size() >= 20 &&
         s->Ai.State.Attack != sim::AiAttack::Shatter) {
       stillWritten = platform::Capture::WritePng(still, window.Width(), window.Height(),
