@@ -454,6 +454,11 @@ platform::Vector3 CoreOffset(int index, float degrees) noexcept {
 
 float OrbitAngle(float time) noexcept { return OrbitDegreesPerSecond * time; }
 
+float Kneel(float secondsSince) noexcept {
+  const float x = std::clamp(secondsSince / KneelSeconds, 0.0f, 1.0f);
+  return x * x * (3.0f - 2.0f * x);
+}
+
 }  // namespace presentation::WardenLook
 
 namespace presentation::WardenLook {

@@ -177,6 +177,9 @@ float SeamWidth(float health01) noexcept;
 // A core's offset from the body at an orbit angle in degrees.
 platform::Vector3 CoreOffset(int index, float degrees) noexcept;
 float OrbitAngle(float time) noexcept;
+// The death's kneel, 0 to 1 eased over its first KneelSeconds.
+inline constexpr float KneelSeconds = 1.0f;
+float Kneel(float secondsSince) noexcept;
 
 // ----- Ice spikes and the nova wave -----
 inline constexpr platform::Color NovaFlashColour{2.6f, 2.15f, 1.3f, 1.0f};

@@ -73,8 +73,8 @@ void WardenBlast::Layer(platform::Transform& parent, const char* name,
   s.Main.MaxParticles = std::max(count, 1);
   s.Main.Space = platform::SimulationSpace::World;
   s.Main.StartLifetime = platform::MinMaxCurve(0.7f * life, life);
-  s.Main.StartSpeed = speed > 0.0f ? platform::MinMaxCurve(0.4f * speed, speed)
-                                   : platform::MinMaxCurve(0.0f);
+  s.Main.StartSpeed =
+      speed > 0.0f ? platform::MinMaxCurve(0.4f * speed, speed) : platform::MinMaxCurve(0.0f);
   s.Main.StartSize = platform::MinMaxCurve(size);
   s.Main.StartColor = platform::MinMaxGradient(colour);
   s.Main.GravityModifier = gravity;
@@ -89,9 +89,11 @@ void WardenBlast::Layer(platform::Transform& parent, const char* name,
   s.Shape.Radius = 0.3f;
   s.SizeOverLifetime.Enabled = true;
   s.SizeOverLifetime.Size = platform::MinMaxCurve(
-      1.0f, Through(startShare, startShare + 0.8f * (1.0f - startShare), speed > 0.0f ? 0.2f : 1.0f));
+      1.0f,
+      Through(startShare, startShare + 0.8f * (1.0f - startShare), speed > 0.0f ? 0.2f : 1.0f));
   platform::Gradient fade;
-  fade.SetKeys({{Vector3(1.0f), 0.0f}, {Vector3(1.0f, 0.55f, 0.3f), 0.5f},
+  fade.SetKeys({{Vector3(1.0f), 0.0f},
+                {Vector3(1.0f, 0.55f, 0.3f), 0.5f},
                 {Vector3(0.5f, 0.2f, 0.15f), 1.0f}},
                {{0.0f, 0.0f}, {1.0f, 0.08f}, {0.6f, 0.5f}, {0.0f, 1.0f}});
   s.ColorOverLifetime.Enabled = true;

@@ -169,6 +169,20 @@ void RegisterAssets() {
     m->SetColor("_Color", WardenLook::RiftTone);
     return m;
   });
+  // Registered once, so every view's shards share one mesh and material.
+  if (platform::Assets::Has(platform::AssetKind::Mesh, ShardMesh)) return;
+  platform::Assets::Register<platform::Mesh>(ShardMesh, [] {
+    MeshPtr mesh = Mk::Box(Vector3(0.5f, 0.36f, 0.3f));
+    mesh->SetName(ShardMesh);
+    return mesh;
+  });
+  platform::Assets::Register<platform::Material>(ShardSlate,
+                                                 [] { return Stone(ShardSlate, kPlate); });
+  platform::Assets::Register<platform::Material>(ShardGlow, [] {
+    auto m = Gem(ShardGlow);
+    m->SetColor("_BaseColor", kStone);
+    return m;
+  });
 }
 
 MeshPtr HeartMesh() {

@@ -25,6 +25,11 @@ namespace presentation::WardenBody {
 inline constexpr const char* Root = "WardenBody";
 inline constexpr const char* Model = "WardenModel";
 inline constexpr float Height = 6.0f;
+// The death's and the slam's flying shards: their mesh, the plain stone and
+// the glowing gem material.
+inline constexpr const char* ShardMesh = "WardenShard";
+inline constexpr const char* ShardSlate = "Warden Shard Slate";
+inline constexpr const char* ShardGlow = "Warden Shard Glow";
 
 // What the view paints, found under a root.
 struct Parts {
@@ -41,7 +46,8 @@ struct Parts {
   std::array<platform::Ref<platform::Transform>, 2> Fists;
 };
 
-// Registers the shaders and the "WardenNovaDome" material; safe to call again.
+// Registers the shaders, the "WardenNovaDome" material and the shard assets;
+// safe to call again.
 void RegisterAssets();
 // Builds the tree under `owner`, scaled so the giant stands Height metres
 // whatever the owner's scale; returns the "WardenBody" root.

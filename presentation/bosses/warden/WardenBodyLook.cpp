@@ -427,6 +427,7 @@ float WardenView::BodyYaw() const {
 }
 
 void WardenView::Face(const sim::WardenState& state) {
+  _arenaCentre = game::SimSpace::ToWorld(state.Rift, 0.0f);
   const sim::Vec2 dir = state.Facing;
   if (sim::Vec2::Dot(dir, dir).Raw < 4294) return;
   platform::Transform& t = Transform();

@@ -7,6 +7,7 @@
 #include "game/profile/Preferences.h"
 #include "game/session/GameLoop.h"
 #include "game/world/SimSpace.h"
+#include "platform/assets/Assets.h"
 #include "platform/assets/CopyHooks.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/GameObject.h"
@@ -348,6 +349,9 @@ void WardenView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibra
 
 void WardenView::BindBody() {
   WardenBody::RegisterAssets();
+  _shardMesh = platform::Assets::Find<platform::Mesh>(WardenBody::ShardMesh);
+  _shardSlate = platform::Assets::Find<platform::Material>(WardenBody::ShardSlate);
+  _shardGlow = platform::Assets::Find<platform::Material>(WardenBody::ShardGlow);
   platform::GameObject& self = GameObject();
   auto* enemy = self.GetComponent<EnemyView>();
   // The stand-in body replaces the plain enemy body the template carries.
@@ -380,6 +384,8 @@ void WardenView::Die() {
   if (_dead) return;
   _dead = true;
   _deadAt = platform::Time::ScaledTime();
+  _deadPosition = Transform().Position();
+  _deadSim = game::SimSpace::ToSim(_deadPosition);
   if (platform::Transform* model = _parts.Model.Get(); model != nullptr && _bonesFound)
     model->SetLocalScale(_modelScale0);
   ClearCombatPresentation();
@@ -843,6 +849,8 @@ void WardenView::Vacant() {
   for (int i = 0; i < static_cast<int>(_halos.size()); ++i)
     Halo(i, platform::Vector3(0.0f), 0.0f, Color(0.0f));
   if (auto* enemy = GetComponent<EnemyView>()) enemy->Dazed = false;
+  // Shards already thrown finish their flight.
+  DrawShards();
 }
 
 float WardenView::Dissolve(const sim::WardenState& record, const sim::EnemyState& enemy, int tick,
@@ -903,7 +911,8 @@ float WardenView::Dissolve(const sim::WardenState& record, const sim::EnemyState
 }
 
 void WardenView::Draw() {
-  if (_loop == nullptr || _dead) return;
+  if (_dead) return DrawDeath(platform::Time::ScaledTime() - _born + _clockOffset);
+  if (_loop == nullptr) return;
   const sim::SimWorld* eventWorld = _loop->EventWorld();
   const sim::SimWorld& world = eventWorld != nullptr ? *eventWorld : _loop->World();
   const sim::WardenState* record = world.Warden.get();
@@ -978,6 +987,7 @@ void WardenView::Draw() {
                           charging ? std::max(0.0f, StateClock::Phase(ai, warning)) : -1.0f);
   }
   DrawArcMark(world, *record, winding);
+  DrawShards();
   if (_hold != nullptr)
     _hold->Step(*record, record->Rift, warning, platform::Time::DeltaTime(), _wallCentre,
                 _wallRadius);

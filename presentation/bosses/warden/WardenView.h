@@ -103,7 +103,35 @@ class WardenView final : public platform::Component, public IBossPresence {
     bool Seeded = false;
   };
 
+  // One flying chunk of a slam or of the death's burst.
+  struct Shard {
+    platform::Ref<platform::Transform> T;
+    platform::Ref<platform::MeshRenderer> R;
+    platform::Vector3 Velocity{0.0f};
+    platform::Vector3 Spin{0.0f};
+    float Size = 1.0f;
+    float Life = 1.0f;
+    float Born = 0.0f;
+    bool Glow = false;
+    bool Landed = false;
+  };
+
   static float ShardHalfWidth();
+
+  // The death: blast offsets from the body (x, y, z) with their sizes, the
+  // seconds after death each goes off, and the burst's shard counts.
+  static constexpr std::array<platform::Vector4, 6> Blasts{{{-1.9f, 3.5f, 0.3f, 1.0f},
+                                                            {1.6f, 2.3f, 0.5f, 1.1f},
+                                                            {0.2f, 2.9f, -0.4f, 1.0f},
+                                                            {-2.3f, 1.6f, 0.2f, 1.15f},
+                                                            {1.0f, 0.9f, 0.4f, 1.2f},
+                                                            {0.0f, 3.7f, 0.0f, 2.2f}}};
+  static constexpr std::array<float, 6> BlastTimes{0.3f, 0.7f, 1.05f, 1.4f, 1.7f, 2.0f};
+  static constexpr int ShardSmall = 90;
+  static constexpr int ShardMedium = 22;
+  static constexpr int ShardBig = 8;
+  static constexpr float DeathSeconds = 2.8f;
+  static constexpr float BurstSeconds = 2.4f;
 
   static constexpr float CoreIntensity = 1.7f;
   static constexpr float SeamIntensity = 2.1f;
@@ -229,6 +257,18 @@ class WardenView final : public platform::Component, public IBossPresence {
   float FlareStart() const noexcept { return _flareStart; }
   float BodyYaw() const;
   std::array<bool, 3> LitAtDeath() const noexcept { return _litAtDeath; }
+  int BlastsFired() const noexcept { return _blasts; }
+  bool BurstDone() const noexcept { return _burst; }
+  std::span<const Shard> Shards() const noexcept { return _shardList; }
+  platform::Vector3 DeadPosition() const noexcept { return _deadPosition; }
+
+  // ----- Flying shards -----
+  // Throws `count` shards from around `floor`, every value drawn from a
+  // generator seeded with `seed` so each peer throws the same ones.
+  void Chunks(platform::Vector3 floor, int count, float spreadMin, float spreadMax, float lowY,
+              float highY, float outMin, float outMax, float sizeMin, float sizeMax, float life,
+              std::uint32_t seed, int glowEvery, float upMin, float upMax, float yawCentre,
+              float yawSpan, float spin);
 
   // ----- The body look -----
   void PaintBody(const sim::WardenState& state, int tick, float alpha, float time, float dissolve,
@@ -259,6 +299,14 @@ class WardenView final : public platform::Component, public IBossPresence {
 
  private:
   void Vacant();
+  // The death sequence; t is seconds since death, time the view clock.
+  void DrawDeath(float time);
+  void DrawDeathBlasts(float t);
+  void DrawDeathCores(float t, float time);
+  void DrawDeathHeart(float t, platform::Color seam);
+  void Burst();
+  void DrawShards();
+  platform::Color ShardTint() const;
   void WindEnded(const sim::SimWorld& world, const sim::WardenState& state,
                  const sim::EnemyState& enemy, int tick);
   platform::MaterialPtr Glow() const;
@@ -364,6 +412,15 @@ class WardenView final : public platform::Component, public IBossPresence {
   float _phaseAt = -std::numeric_limits<float>::infinity();
   bool _dead = false;
   float _deadAt = 0.0f;
+  platform::Vector3 _deadPosition{0.0f};
+  sim::Vec2 _deadSim{};
+  int _blasts = 0;
+  bool _burst = false;
+  std::vector<Shard> _shardList;
+  std::optional<platform::Vector3> _arenaCentre;
+  platform::MeshPtr _shardMesh;
+  platform::MaterialPtr _shardSlate;
+  platform::MaterialPtr _shardGlow;
   bool _discarded = false;
   int _arcTick = -1;
   sim::Vec2 _arcFrom{};

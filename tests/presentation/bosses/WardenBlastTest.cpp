@@ -122,8 +122,8 @@ TEST_F(WardenBlastTest, EmbersRoundHalfToEvenAndNoneStillKeepsRoomForOne) {
 TEST_F(WardenBlastTest, WithoutGlowOnlyTheSmokePlaysScaledAndTinted) {
   platform::Assets::RegisterTemplate("Test/Dust", [](platform::GameObject& root) {
     root.AddComponent<presentation::OneShotEffect>();
-    auto& system =
-        platform::GameObject::Create("Puff", &root.Transform()).AddComponent<platform::ParticleSystem>();
+    auto& system = platform::GameObject::Create("Puff", &root.Transform())
+                       .AddComponent<platform::ParticleSystem>();
     platform::MainModule main = system.Main();
     main.StartSize = platform::MinMaxCurve(2.0f);
     system.SetMain(main);
