@@ -52,7 +52,8 @@ class Draws {
 
 platform::Color WardenView::ShardTint() const {
   const sim::SimWorld* world = nullptr;
-  if (_loop != nullptr) world = _loop->EventWorld() != nullptr ? _loop->EventWorld() : &_loop->World();
+  if (_loop != nullptr)
+    world = _loop->EventWorld() != nullptr ? _loop->EventWorld() : &_loop->World();
   const sim::WardenState* record = world != nullptr ? world->Warden.get() : nullptr;
   return record != nullptr && record->EnemyId == _enemyId ? WardenLook::Core(record->Current)
                                                           : kWhite;
@@ -103,8 +104,7 @@ void WardenView::DrawDeath(float time) {
 
 void WardenView::DrawDeathBlasts(float t) {
   const std::size_t count = Blasts.size();
-  while (_blasts < static_cast<int>(count) &&
-         t >= BlastTimes[static_cast<std::size_t>(_blasts)]) {
+  while (_blasts < static_cast<int>(count) && t >= BlastTimes[static_cast<std::size_t>(_blasts)]) {
     const platform::Vector4 b = Blasts[static_cast<std::size_t>(_blasts)];
     const float k = 1.0f - 0.2f * WardenLook::Kneel(t);
     const Vector3 at = Transform().Position() + Vector3(b.x, b.y + 0.4f, b.z - 2.2f) * k;
@@ -158,8 +158,8 @@ void WardenView::DrawDeathHeart(float t, Color seam) {
   const float a = Clamp01((t - 2.0f) / 0.4f);
   SetWorldSize(heart->Transform(),
                (1.0f + 0.09f * a * std::sin(60.0f * t)) * (1.0f + 0.55f * a) * HeartSize);
-  const Color c(Mix(2.2f * seam.r, 5.0f, a), Mix(2.2f * seam.g, 5.0f, a), Mix(2.2f * seam.b, 5.0f, a),
-                2.2f - 1.2f * a);
+  const Color c(Mix(2.2f * seam.r, 5.0f, a), Mix(2.2f * seam.g, 5.0f, a),
+                Mix(2.2f * seam.b, 5.0f, a), 2.2f - 1.2f * a);
   SetGem(heart, c, 0.95f, -1);
 }
 
@@ -189,7 +189,8 @@ void WardenView::Chunks(Vector3 floor, int count, float spreadMin, float spreadM
   const float now = platform::Time::ScaledTime();
   _shardList.reserve(_shardList.size() + static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
-    platform::GameObject& object = platform::GameObject::Create("WardenShard", &shapes->Transform());
+    platform::GameObject& object =
+        platform::GameObject::Create("WardenShard", &shapes->Transform());
     const bool glow = glowEvery >= 1 && i % glowEvery == 0 && _shardGlow != nullptr;
     auto& renderer = object.AddComponent<platform::MeshRenderer>();
     renderer.SetMesh(_shardMesh);

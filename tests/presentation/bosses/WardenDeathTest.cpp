@@ -64,7 +64,8 @@ class WardenDeath : public ::testing::Test {
     world.Warden->EnemyId = id;
     world.Warden->Facing = sim::Vec2(sim::SimScalar(1), sim::SimScalar(0));
     platform::GameObject& object = platform::GameObject::Create("Warden");
-    object.Transform().SetPosition(platform::Vector3(sim::ToSingle(at.X), 0.0f, sim::ToSingle(at.Y)));
+    object.Transform().SetPosition(
+        platform::Vector3(sim::ToSingle(at.X), 0.0f, sim::ToSingle(at.Y)));
     presentation::WardenBody::Build(object);
     auto& view = object.AddComponent<WardenView>();
     view.Bind(&loop, id, &library,
