@@ -450,6 +450,8 @@ TEST(OrbitViewTest, AViewMadeAgainForTheSameOrbitKeepsNothingOfTheLast) {
 
 TEST(OrbitViewTest, MissingTemplatePartsSkipOnlyTheirOwnStep) {
   platform::Platform host;
+  // The copy hooks, before the templates that are copied with them.
+  presentation::RegisterEffectAssets();
   platform::Assets::RegisterTemplate("Test/Bare orb", [](GameObject&) {});
   platform::Assets::RegisterTemplate("Test/Orb without rigs", [](GameObject& root) {
     root.AddComponent<CinderOrbLook>().Tinted.push_back(nullptr);
@@ -457,7 +459,6 @@ TEST(OrbitViewTest, MissingTemplatePartsSkipOnlyTheirOwnStep) {
   platform::Assets::RegisterTemplate("Test/Orb without fizzle", [](GameObject& root) {
     GameObject::Create("Glow", &root.Transform()).AddComponent<platform::ParticleSystem>();
   });
-  CinderOrbLook::RegisterCopyHook();
   for (const char* name : {"Test/Bare orb", "Test/Orb without rigs", "Test/Orb without fizzle"}) {
     sim::SimWorld world{nullptr, 7};
     sim::OrbitState& orbit = sim_testing::AddOrbit(world, sim_testing::At(0, 0));

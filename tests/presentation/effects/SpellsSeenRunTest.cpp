@@ -1,6 +1,7 @@
 // A solo run of seed 1 with three bot companions and a local player who
-// casts Q: its effect's view is drawn tinted by its element, lingers after
-// the end and returns to its pool, and the world hashes as without views.
+// casts Q: its effect's view draws its element's lasting ground, lingers
+// after the end and returns to its pool, and the world hashes as without
+// views.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,7 +21,6 @@
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/Objects.h"
 #include "platform/core/Scenes.h"
-#include "presentation/core/ElementPalette.h"
 #include "presentation/core/WorldScene.h"
 #include "presentation/core/WorldView.h"
 #include "presentation/effects/EffectView.h"
@@ -117,27 +117,27 @@ TEST_F(SpellsSeenRun, TheCastFieldIsDrawnTintedLingersAndReturnsToItsPool) {
   }
   ASSERT_TRUE(castSeen);
   ASSERT_NE(field, 0);
-  // The frame after the cast draws the field's footprint in frost.
+  // The frame after the cast draws the field as lasting frost ground, in
+  // place of its footprint.
   Backend->Step(kFrame);
   presentation::EffectView* shown = view.EffectViewOf(field);
   ASSERT_NE(shown, nullptr);
   EXPECT_TRUE(shown->Pooled());
+  EXPECT_TRUE(shown->SharedGroundActive());
   const std::string root = shown->GameObject().Name();
-  const platform::Color frost = presentation::ElementPalette::Frost;
-  bool tinted = false;
+  bool frosted = false, footprint = false;
   for (const platform::DrawRecord& draw : Backend->DrawRecords()) {
-    if (draw.Path.find(root + "/Footprint") == std::string::npos) continue;
+    if (draw.Path.find(root + "/Footprint") != std::string::npos) footprint = true;
+    if (draw.Path.find(root + "/Elemental Ground Frost/Ground Layer") == std::string::npos)
+      continue;
     const auto colour = draw.Properties.find("_Color");
     ASSERT_NE(colour, draw.Properties.end());
-    const platform::Color drawn = std::get<platform::Color>(colour->second);
-    EXPECT_FLOAT_EQ(drawn.r, frost.r);
-    EXPECT_FLOAT_EQ(drawn.g, frost.g);
-    EXPECT_FLOAT_EQ(drawn.b, frost.b);
-    EXPECT_GT(drawn.a, 0.0f);
-    EXPECT_EQ(draw.Shader, "Velmora/GroundFx");
-    tinted = true;
+    EXPECT_GT(std::get<platform::Color>(colour->second).a, 0.0f);
+    EXPECT_EQ(draw.Shader, "Velmora/GroundLayer");
+    frosted = true;
   }
-  EXPECT_TRUE(tinted);
+  EXPECT_TRUE(frosted);
+  EXPECT_FALSE(footprint);
   EXPECT_EQ(view.FieldViews().Created(), 1);
 
   // It ends, lingers switched on, then waits switched off in the field pool.
