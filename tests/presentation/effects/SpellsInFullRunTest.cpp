@@ -16,8 +16,8 @@
 #include "presentation/core/WorldView.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/EffigyView.h"
-#include "sim/core/records/EffigyState.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/EffigyState.h"
 #include "sim/core/records/RunState.h"
 #include "tests/support/BotRunLoop.h"
 
@@ -42,8 +42,7 @@ class SpellsInFullRun : public velmora_testing::BotRunLoopTest {
   }
   // The active view object drawing effect `id`, or none.
   static const platform::GameObject* ViewObjectOf(int id) {
-    if (const presentation::EffectView* view = View().EffectViewOf(id))
-      return &view->GameObject();
+    if (const presentation::EffectView* view = View().EffectViewOf(id)) return &view->GameObject();
     for (const presentation::EffectView* view :
          platform::Objects::FindAll<presentation::EffectView>(false))
       if (view->State() != nullptr && view->State()->Id == id) return &view->GameObject();
@@ -51,8 +50,7 @@ class SpellsInFullRun : public velmora_testing::BotRunLoopTest {
   }
   bool DrawnUnder(const std::string& root) const {
     for (const platform::DrawRecord& draw : Backend->DrawRecords())
-      if (draw.Path.find(root + "/") != std::string::npos || draw.Path.ends_with(root))
-        return true;
+      if (draw.Path.find(root + "/") != std::string::npos || draw.Path.ends_with(root)) return true;
     return false;
   }
 };
