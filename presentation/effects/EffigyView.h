@@ -36,7 +36,7 @@ struct EffigyState;
 
 namespace presentation {
 
-class EffectLibrary;
+struct EffectLibrary;
 
 class EffigyView final : public platform::Component {
  public:

@@ -6,7 +6,7 @@
 
 namespace presentation {
 
-class EffectLibrary;
+struct EffectLibrary;
 
 inline constexpr std::string_view EffigyTemplateName = "Effects/Effigy";
 inline constexpr std::string_view EffigyCrackTemplateName = "Effects/Effigy Crack";
