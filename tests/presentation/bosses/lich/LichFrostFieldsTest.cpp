@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/backend/headless/Platform.h"
 #include "presentation/bosses/lich/LichFrostView.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
@@ -41,6 +42,8 @@ FrostPatch BoxPatch(Vec2 centre, Vec2 halfAxis, float half) {
 
 class FrostFields : public ::testing::Test {
  protected:
+  // The views' objects live in its scene and go with it, not at exit.
+  platform::Platform host;
   void SetUp() override {
     world.Boss = std::make_unique<sim::BossState>();
     world.Boss->Kind = sim::EnemyKind::CatacombBoss;
