@@ -136,7 +136,7 @@ std::optional<std::string> Party::AuthIdOf(std::int32_t transportId) {
   return rank == Unranked ? std::nullopt : _auths[rank - 1];
 }
 
-PlayerLook Party::LookOf(std::int32_t transportId) {
+const PlayerLook& Party::LookOf(std::int32_t transportId) {
   const int rank = RankOf(transportId);
   return rank == Unranked ? PlayerLook::Default() : _looks[rank - 1];
 }

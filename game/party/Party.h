@@ -63,8 +63,9 @@ class Party {
   bool CountedDown(std::int32_t transportId);
   std::optional<std::string> NameOf(std::int32_t transportId);
   std::optional<std::string> AuthIdOf(std::int32_t transportId);
-  // The member's look; the default look for a non-member.
-  PlayerLook LookOf(std::int32_t transportId);
+  // The member's look; the default look for a non-member. Valid until the
+  // roster changes.
+  const PlayerLook& LookOf(std::int32_t transportId);
   int CountedDownCount();
   int ClaimedCount();
   bool EveryoneCountedDown();

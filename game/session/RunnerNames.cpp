@@ -2,8 +2,10 @@
 
 #include <vector>
 
+#include "game/party/Party.h"
 #include "game/profile/PlayerNames.h"
 #include "game/profile/Preferences.h"
+#include "game/session/RunLaunch.h"
 #include "game/session/SimRunner.h"
 #include "sim/bots/draft/BotDraftPolicy.h"
 #include "sim/bots/seats/BotLoadout.h"
@@ -38,7 +40,11 @@ std::string For(int id) {
   if (registered->TryGetBotLoadout(id, loadout))
     return registered->BotNameForSeat(registered->BotSeatForActor(id));
   if (IsLocal(id)) return Preferences::PlayerName();
-  // Party members have no roster names until the party layer exists.
+  std::int64_t transportId = -1;
+  if (TryMember(id, transportId))
+    if (auto name = RunLaunch::CurrentParty()->NameOf(static_cast<std::int32_t>(transportId));
+        name && !name->empty())
+      return *name;
   return Fallback(id);
 }
 
@@ -49,16 +55,31 @@ bool IsBot(int id) {
   return registered != nullptr && registered->TryGetBotLoadout(id, loadout);
 }
 
-bool TryMember(int /*id*/, std::int64_t& transportId) {
+bool TryMember(int id, std::int64_t& transportId) {
   transportId = -1;
-  // No run is handed a party until the party layer exists.
+  Party* party = RunLaunch::CurrentParty();
+  if (registered == nullptr || party == nullptr) return false;
+  const bool authority = registered->UsesAuthority();
+  for (const std::int32_t member : party->MemberIds()) {
+    const int played =
+        authority ? registered->AuthorityActorOf(member, *party) : registered->PlayerIdOf(member);
+    if (played > 0 && played == id) {
+      transportId = member;
+      return true;
+    }
+  }
   return false;
 }
 
 std::string PartyBotName(std::int32_t seed, int seat) {
   std::vector<std::string>& names = HumanNames();
   names.clear();
-  names.push_back(Preferences::PlayerName());
+  if (Party* party = RunLaunch::CurrentParty()) {
+    for (const std::int32_t member : party->MemberIds())
+      if (auto name = party->NameOf(member)) names.push_back(std::move(*name));
+  } else {
+    names.push_back(Preferences::PlayerName());
+  }
   return std::string(BotName(seed, seat, names));
 }
 

@@ -164,6 +164,8 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   bool TryGetBotLoadout(std::int32_t actor, sim::BotLoadout& loadout) const noexcept;
   // The bot's seat (in solo play its player id), 0 for no bot.
   int BotSeatForActor(std::int32_t actor) const noexcept;
+  // The actor a party member plays in authority play; 0 when none.
+  int AuthorityActorOf(std::int32_t transportId, Party& party) const;
   // The companion's name: seeded by the authority session, else this
   // process's solo seed.
   std::string BotNameForSeat(int seat) const;

@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 
+#include "game/party/Party.h"
 #include "game/recording/RunRecorder.h"
 #include "game/session/RunLaunch.h"
 #include "game/session/SimRunner.h"
@@ -118,6 +119,23 @@ int SimRunner::AuthorityBotSeat(std::int32_t actor) const noexcept {
     if (entry.IsBot() && entry.Actor == actor) return s;
   }
   return 0;
+}
+
+int SimRunner::AuthorityActorOf(std::int32_t transportId, Party& party) const {
+  if (_authorityNetwork == nullptr || _authorityNetwork != RunLaunch::AuthorityNetwork()) return 0;
+  if (const net::AuthorityGameHostSession* session = _authorityNetwork->HostSession()) {
+    for (int s = 2; s <= 4; ++s) {
+      net::AuthoritySeatView seat;
+      if (session->Seats().TryGetSeat(s, seat) && seat.Kind != net::AuthoritySeatKind::Bot &&
+          seat.Wire.Valid() && seat.Wire.Peer == transportId && seat.ActorId > 0)
+        return seat.ActorId;
+    }
+    return 0;
+  }
+  // A guest knows only the host's actor by its transport.
+  if (transportId != party.HostTransportId()) return 0;
+  const std::int32_t actor = _authorityNetwork->Admission()->Welcome().Roster[0].Actor;
+  return actor < 0 ? 0 : actor;
 }
 
 bool SimRunner::AuthorityCanSend() const noexcept {

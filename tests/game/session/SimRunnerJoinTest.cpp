@@ -12,9 +12,12 @@
 
 #include "game/hub/HubData.h"
 #include "game/party/GameVersion.h"
+#include "game/party/Party.h"
+#include "game/profile/PlayerLook.h"
 #include "game/profile/Preferences.h"
 #include "game/session/GameScenes.h"
 #include "game/session/RunLaunch.h"
+#include "game/session/RunnerNames.h"
 #include "game/session/SimRunner.h"
 #include "net/lockstep/JoinClient.h"
 #include "net/lockstep/NetLoop.h"
@@ -357,6 +360,48 @@ TEST_F(SimRunnerJoinTest, AHubGuestListensThroughItsPartyAndStepsTheHostsHub) {
   EXPECT_GE(compared, 100);
   EXPECT_FALSE(runner.SessionOver());
   for (const std::string& line : Logged) EXPECT_EQ(line.find("[Desync]"), std::string::npos);
+}
+
+TEST_F(SimRunnerJoinTest, AMembersRosterNameAndLookFollowThePlayerItPlays) {
+  using game::CosmeticSlot;
+  using game::PlayerLook;
+  Backend->Start(SimRunner::HubSceneName);
+  SimRunner& runner = Runner();
+  for (int f = 0;
+       f < 200 && (runner.Join() == nullptr || runner.Join()->State() != JoinState::Live); ++f)
+    Frame();
+  ASSERT_NE(runner.Join(), nullptr);
+  ASSERT_EQ(runner.Join()->State(), JoinState::Live);
+  ASSERT_EQ(runner.PlayerId(), 2);
+  // Until the host's roster speaks, its player has only the fallback.
+  EXPECT_EQ(game::PlayerNames::For(1), "P1");
+  EXPECT_EQ(game::PlayerLooks::For(1), PlayerLook::Default());
+
+  game::Party hostRoster(&Party->End(0), 5);
+  hostRoster.SetLocalName("Rime Owl");
+  PlayerLook look("frost-master");
+  look.Set(sim::ClassId::Stormcaller, CosmeticSlot::Hat, "storm-master-hat");
+  hostRoster.SetLocalLook(&look);
+  hostRoster.EnteredHub();
+  for (int f = 0; f < 10; ++f) Frame();
+
+  std::int64_t transportId = -1;
+  EXPECT_TRUE(game::PlayerNames::TryMember(1, transportId));
+  EXPECT_EQ(transportId, Party->End(0).LocalId());
+  EXPECT_EQ(game::PlayerNames::For(1), "Rime Owl");
+  EXPECT_EQ(game::PlayerLooks::For(1), look);
+  EXPECT_EQ(game::PlayerLooks::ItemFor(1, sim::ClassId::Stormcaller, CosmeticSlot::Hat),
+            "storm-master-hat");
+  EXPECT_EQ(game::PlayerLooks::ItemFor(1, sim::ClassId::Pyromancer, CosmeticSlot::Hat), "");
+  EXPECT_EQ(game::PlayerLooks::TitleFor(1), "frost-master");
+  // The local player keeps its own profile look; nobody plays 7.
+  EXPECT_FALSE(game::PlayerNames::TryMember(7, transportId));
+  EXPECT_EQ(transportId, -1);
+  EXPECT_EQ(game::PlayerLooks::For(2), PlayerLook::Local());
+  EXPECT_EQ(game::PlayerLooks::For(7), PlayerLook::Default());
+  EXPECT_EQ(game::PlayerNames::For(7), "P7");
+  // A companion avoids every member's roster name.
+  EXPECT_NE(game::PlayerNames::PartyBotName(3, 2), "Rime Owl");
 }
 
 }  // namespace
