@@ -3,9 +3,12 @@
 // and its countdown, a solo run of seed 4 with seats 2 to 4 bots, the local
 // player walked into the fight until fallen while the camera follows the
 // watched player and a click moves it on, Escape and "Abandon run" from the
-// pause page, the report's "Return to hub", and the hub again. Each step is
-// a PNG that passes the loose checks on a frame whose draw list holds what
-// the step shows. Needs a display server (run it under xvfb-run).
+// pause page, the report's "Return to hub", and the hub again. Between room 1
+// and the fall the bots' controller plays the local seat until a hazard is
+// drawn. Each step is a PNG that passes the loose checks on a frame whose
+// draw list holds what the step shows, and the run is heard: its first
+// casts, hits and room clear reach the mixer. Needs a display server (run
+// it under xvfb-run).
 //   velmora_road_test --out FOLDER
 #include <algorithm>
 #include <chrono>
@@ -13,6 +16,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +29,7 @@
 #include "game/session/PlayerInputSource.h"
 #include "game/session/RunLaunch.h"
 #include "game/session/SimRunner.h"
+#include "platform/audio/Audio.h"
 #include "platform/backend/sdl_gl/Window.h"
 #include "platform/capture/Capture.h"
 #include "platform/core/GameObject.h"
@@ -38,12 +43,14 @@
 #include "presentation/core/PlayerView.h"
 #include "presentation/core/WorldView.h"
 #include "presentation/enemies/EnemyView.h"
+#include "presentation/enemies/hazards/HazardView.h"
 #include "presentation/preview/CardPreviewSet.h"
 #include "presentation/rooms/GameSceneDressing.h"
 #include "sim/bots/seats/BotConfiguration.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/HazardState.h"
 #include "sim/core/records/HubState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
@@ -209,6 +216,33 @@ void ClickOn(Script& script, const platform::ui::Element& button) {
   script.Frames(2);
 }
 
+// Draws of objects at or under a hazard view.
+int HazardDraws(const std::vector<platform::DrawItem>& items) {
+  std::set<const platform::GameObject*> owners;
+  for (const auto* view : platform::Objects::FindAll<presentation::HazardView>())
+    owners.insert(&view->GameObject());
+  int drawn = 0;
+  for (const platform::DrawItem& item : items) {
+    if (item.Source == nullptr) continue;
+    for (const platform::Transform* t = &item.Source->Transform(); t != nullptr; t = t->Parent())
+      if (owners.contains(&t->GameObject())) {
+        ++drawn;
+        break;
+      }
+  }
+  return drawn;
+}
+
+// Every clip the mixer has held a voice for since the run began.
+std::set<std::string> heard;
+void Listen() {
+  for (const platform::VoiceInfo& voice : platform::Audio::VoiceTable()) heard.insert(voice.Clip);
+}
+bool Heard(std::string_view prefix) {
+  return std::any_of(heard.begin(), heard.end(),
+                     [&](const std::string& clip) { return clip.starts_with(prefix); });
+}
+
 int LiveBodies() {
   int bodies = 0;
   for (const auto* body : platform::Objects::FindAll<presentation::EnemyView>())
@@ -297,6 +331,7 @@ int main(int argc, char** argv) {
     int live = 0;
     for (int f = 0; f < 2400 && (LiveBodies() < 3 || live < 2); ++f) {
       script.Frames();
+      Listen();
       live = View() != nullptr ? View()->EffectViewCount() : 0;
     }
     Capture(window, backend, out + "/road-run.png", draws);
@@ -305,6 +340,50 @@ int main(int argc, char** argv) {
     Check(LiveBodies() >= 3 && live >= 2,
           "road-run.png has three bodies (" + std::to_string(LiveBodies()) +
               ") and two live effects (" + std::to_string(live) + ")");
+    // Room 1 step by step, each picture on a frame that draws its subject.
+    Capture(window, backend, out + "/road-room.png", draws);
+    Check(CountDraws(draws, kCourtyardRoot) > 0, "road-room.png draws the room's pieces");
+    Capture(window, backend, out + "/road-players.png", draws);
+    Check(View() != nullptr && View()->PlayerViewCount() == 4 && CountDraws(draws, kMageRoot) > 0,
+          "road-players.png draws the four mages");
+    Capture(window, backend, out + "/road-spells.png", draws);
+    Check(View() != nullptr && View()->EffectViewCount() >= 2,
+          "road-spells.png has two live effect views (" +
+              std::to_string(View() != nullptr ? View()->EffectViewCount() : 0) + ")");
+    Capture(window, backend, out + "/road-enemies.png", draws);
+    Check(LiveBodies() >= 3,
+          "road-enemies.png has three enemy bodies (" + std::to_string(LiveBodies()) + ")");
+    Capture(window, backend, out + "/road-hud.png", draws);
+    const auto* hud = platform::Objects::FindFirst<ui::HudView>();
+    Check(hud != nullptr && hud->Vitals() != nullptr && hud->Abilities() != nullptr &&
+              hud->Vitals()->Layout().Width > 0.0f && hud->Abilities()->Layout().Width > 0.0f,
+          "road-hud.png shows the HUD's vitals and slots");
+
+    // The bots' controller takes the local seat until a hazard is drawn, at
+    // five ticks a frame with the world's cameras off.
+    int hazardAt = -1;
+    RoadInput::Bots = true;
+    Draw(false);
+    platform::Capture::SetFrameRate(6);
+    for (int f = 0; f < 2400 && World().Tick < 12000 && hazardAt < 0; ++f) {
+      if (World().Run != nullptr && World().Run->Over) break;
+      script.Frames();
+      Listen();
+      if (!World().Hazards.empty() &&
+          !platform::Objects::FindAll<presentation::HazardView>().empty())
+        hazardAt = World().Tick;
+    }
+    platform::Capture::SetFrameRate(60);
+    Draw(true);
+    script.Frames(10);
+    Listen();
+    Capture(window, backend, out + "/road-hazards.png", draws);
+    Check(hazardAt >= 0 && HazardDraws(draws) > 0,
+          "road-hazards.png draws a hazard (first at tick " + std::to_string(hazardAt) + ")");
+    RoadInput::Bots = false;
+    Check(Heard("Sounds/cast."), "the run's first casts are heard");
+    Check(Heard("Sounds/impact.") || Heard("Sounds/hit."), "the run's first hits are heard");
+    Check(Heard("Sounds/run.room_cleared"), "room 1's clear is heard");
 
     // 4. The local player walks into the enemies, casting nothing, until
     // fallen while the bots still stand; between fights the bots' controller
@@ -312,6 +391,7 @@ int main(int argc, char** argv) {
     const int me = Runner()->PlayerId();
     int fallenAt = -1;
     Draw(false);
+    platform::Capture::SetFrameRate(6);
     for (int f = 0; f < 24000 && !Runner()->Fallen(); ++f) {
       if (World().Run != nullptr && World().Run->Over) break;
       bool fight = false;
@@ -341,6 +421,7 @@ int main(int argc, char** argv) {
     }
     script.ReleaseAll();
     RoadInput::Bots = false;
+    platform::Capture::SetFrameRate(60);
     Draw(true);
     Check(Runner()->Fallen(),
           "the local player falls while a bot stands (tick " + std::to_string(fallenAt) + ")");
