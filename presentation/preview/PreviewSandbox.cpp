@@ -397,6 +397,10 @@ void PreviewSandbox::Handle(const sim::SimEvent& e) {
     case T::HeatShockPulse:
       _facetLooks->ForEvent(e, 1.0f);
       break;
+    case T::FacetMoment:
+      EffectMoments::FacetMoment(_assets.Effects.get(), &_world->World(), e, caster, &_enemies,
+                                 1.0f);
+      break;
     case T::EnemySpawned:
       ShowEnemy(e.Subject);
       break;

@@ -12,6 +12,7 @@
 
 #include "game/session/GameLoop.h"
 
+#include "platform/assets/Templates.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Lifecycle.h"
@@ -19,6 +20,7 @@
 #include "platform/core/Scenes.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Camera.h"
+#include "presentation/core/BoltLines.h"
 #include "presentation/core/ElementPalette.h"
 #include "presentation/core/PlayerView.h"
 #include "presentation/core/WorldScene.h"
@@ -414,6 +416,65 @@ TEST_F(SandboxTest, ArcsOnTheStageComeFromTheSandboxsOwnChainPool) {
   sandbox.End();
   EXPECT_EQ(&presentation::ChainEffectPool::At(origin), &scene);
   Frame();
+}
+
+}  // namespace
+
+namespace {
+
+sim::KitSpec KitWithFacet(sim::AbilityId ability, sim::FacetId facet) {
+  sim::KitSpec kit;
+  sim::KitSpec::Entry entry(ability);
+  entry.Facets.push_back(facet);
+  entry.Tiers.push_back(1);
+  kit.Add(entry);
+  return kit;
+}
+
+TEST_F(SandboxTest, FacetMomentsPlayOnTheStage) {
+  // An explosive bolt's explosion rings, and a Feedback clap's readout and
+  // arcs from the struck dummies back to the caster.
+  struct Case {
+    sim::ClassId Class;
+    sim::AbilityId Ability;
+    sim::FacetId Facet;
+  };
+  for (const Case& c :
+       {Case{sim::ClassId::Pyromancer, sim::AbilityId::Bolt, sim::FacetId::Explosive},
+        Case{sim::ClassId::Stormcaller, sim::AbilityId::Thunderclap, sim::FacetId::Feedback}}) {
+    const PreviewStage card =
+        PreviewStage::For(c.Class, KitWithFacet(c.Ability, c.Facet), c.Ability, c.Facet);
+    PreviewSandbox& sandbox = MakeSandbox("Card previews");
+    ASSERT_NE(sandbox.Begin(&card, assets), nullptr);
+    bool seen = false;
+    for (int i = 0; i < 240 && !seen; ++i) {
+      Frame();
+      if (c.Facet == sim::FacetId::Explosive) {
+        const platform::GameObject* ring =
+            RootNamed(platform::Assets::Template(assets.Effects->ExplosiveRing)->Name());
+        if (ring == nullptr) continue;
+        seen = true;
+        EXPECT_EQ(ring->Layer(), PreviewSandbox::Layer);
+        EXPECT_TRUE(sandbox.OnStage(ring->Transform().Position()));
+      } else {
+        for (const presentation::ArcHopView* arc :
+             platform::Objects::FindAll<presentation::ArcHopView>()) {
+          if (!arc->Enabled() || arc->Bolt() == nullptr || arc->Age() >= arc->Life()) continue;
+          const platform::Vector3 caster =
+              sandbox.CasterPosition() +
+              platform::Vector3(0.0f, presentation::PlayerView::ArcHeight, 0.0f);
+          if (arc->ArcColour() != presentation::ElementPalette::Storm ||
+              glm::length(arc->Bolt()->To() - caster) > 0.5f)
+            continue;
+          seen = true;
+          EXPECT_EQ(arc->GameObject().Layer(), PreviewSandbox::Layer);
+        }
+      }
+    }
+    EXPECT_TRUE(seen) << sim::NameOf(c.Facet);
+    sandbox.End();
+    Frame();
+  }
 }
 
 }  // namespace
