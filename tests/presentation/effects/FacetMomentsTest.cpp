@@ -2,6 +2,7 @@
 // fire puffs and the ribbon moments the facet events start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,20 +10,27 @@
 #include "platform/assets/Templates.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Objects.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
+#include "presentation/core/BoltLines.h"
 #include "presentation/core/ElementPalette.h"
 #include "presentation/core/OneShotEffect.h"
+#include "presentation/core/PlayerView.h"
+#include "presentation/effects/ArcHopView.h"
 #include "presentation/effects/EffectLibrary.h"
 #include "presentation/effects/EffectMoments.h"
 #include "presentation/effects/EffectRibbon.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
+#include "presentation/enemies/EnemyView.h"
 #include "presentation/looks/ChainEffectPool.h"
 #include "presentation/looks/storm/SkyBolt.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimScalarFloat.h"
+#include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/FacetId.h"
+#include "sim/core/records/EnemyState.h"
 
 namespace {
 
@@ -196,6 +204,65 @@ TEST_F(FacetMomentsTest, FeedbackWithoutACasterShowsOnlyItsReadout) {
   EXPECT_EQ(durations(), 1);
   EXPECT_EQ(Copies("Cooldown readout").size(), 1u);
   for (platform::GameObject* readout : Copies("Cooldown readout")) platform::Destroy(*readout);
+}
+
+TEST_F(FacetMomentsTest, FeedbackArcsFromEachStruckEnemyInReachToTheCaster) {
+  // The clap at (1, 2) reaches 6 m; each enemy counts its own 0.5 m.
+  sim::SimWorld world{nullptr, 7};
+  EffectMoments::EnemyViews views;
+  std::vector<platform::GameObject*> bodies;
+  struct Enemy {
+    int Id;
+    double X;
+    bool InWorld;
+    bool Viewed;
+  };
+  for (const Enemy& enemy :
+       {Enemy{1, 5.0, true, true}, Enemy{2, 7.4, true, true}, Enemy{3, 7.6, true, true},
+        Enemy{4, 2.0, true, false}, Enemy{5, 3.0, false, true}}) {
+    if (enemy.InWorld) {
+      auto state = std::make_shared<sim::EnemyState>();
+      state->Id = enemy.Id;
+      state->Position = sim::Vec2(sim::FromSingle(static_cast<float>(enemy.X)), sim::SimScalar(2));
+      state->Radius = sim::SimScalar::Decimal("0.5");
+      world.Enemies.push_back(state);
+    }
+    if (enemy.Viewed) {
+      platform::GameObject& body = platform::GameObject::Create("Test enemy");
+      body.Transform().SetPosition(Vector3(static_cast<float>(enemy.X), 0.0f, 2.0f));
+      views[enemy.Id] = &body.AddComponent<EnemyView>();
+      bodies.push_back(&body);
+    }
+  }
+  platform::GameObject& casterBody = platform::GameObject::Create("Test caster");
+  casterBody.Transform().SetPosition(Vector3(0.0f, 0.0f, -3.0f));
+  const PlayerView& caster = casterBody.AddComponent<PlayerView>();
+  const Vector3 arcPoint(0.0f, PlayerView::ArcHeight, -3.0f);
+  EXPECT_EQ(caster.ArcPoint(), arcPoint);
+
+  sim::SimEvent feedback = Facet(FacetId::Feedback, 1, 6.0);
+  feedback.ReactionAmount = sim::SimScalar::Decimal("0.5");
+  EffectMoments::FacetMoment(library.get(), &world, feedback, &caster, &views, 0.3f);
+  host.Step(kTick);
+  std::vector<const ArcHopView*> arcs;
+  for (const ArcHopView* arc : platform::Objects::FindAll<ArcHopView>())
+    if (arc->Enabled() && arc->Bolt() != nullptr && arc->Age() < arc->Life()) arcs.push_back(arc);
+  ASSERT_EQ(arcs.size(), 2u);
+  std::vector<float> froms;
+  for (const ArcHopView* arc : arcs) {
+    froms.push_back(arc->Bolt()->From().x);
+    EXPECT_LT(glm::length(arc->Bolt()->To() - arcPoint), 1e-4f);
+    EXPECT_FLOAT_EQ(arc->Life(), ArcHopView::ThinSeconds);
+    // Full strength whatever the owner's fade.
+    EXPECT_EQ(arc->ArcColour(), ElementPalette::Storm);
+  }
+  std::sort(froms.begin(), froms.end());
+  EXPECT_NEAR(froms[0], views.at(1)->Chest().x, 1e-4f);
+  EXPECT_NEAR(froms[1], views.at(2)->Chest().x, 1e-4f);
+  EXPECT_EQ(Copies("Cooldown readout").size(), 1u);
+  for (platform::GameObject* readout : Copies("Cooldown readout")) platform::Destroy(*readout);
+  for (platform::GameObject* body : bodies) platform::Destroy(*body);
+  platform::Destroy(casterBody);
 }
 
 TEST_F(FacetMomentsTest, RibbonFacetsPlayThePillarAndAGroundChargeOnlyWithAReach) {
