@@ -7,14 +7,18 @@
 #include <cstdio>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "game/session/GameLoop.h"
 #include "game/world/SimSpace.h"
+#include "platform/assets/Templates.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
+#include "platform/core/Transform.h"
 #include "platform/render/LineRenderer.h"
+#include "presentation/effects/EffectLibrary.h"
 #include "presentation/effects/OrbitalDropView.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "presentation/enemies/EnemyTrajectoryView.h"
@@ -42,6 +46,13 @@ const EnemyTrajectoryView* ShockRing() {
   for (const EnemyTrajectoryView* ring : platform::Objects::FindAll<EnemyTrajectoryView>())
     if (ring->GameObject().Name() == "Orbital shock ring" && !ring->GameObject().Destroying())
       return ring;
+  return nullptr;
+}
+
+const platform::GameObject* ChildNamed(const OrbitalDropView& view, const std::string& name) {
+  const platform::Transform& root = view.Transform();
+  for (int i = 0; i < root.ChildCount(); ++i)
+    if (root.Child(i).GameObject().Name() == name) return &root.Child(i).GameObject();
   return nullptr;
 }
 
@@ -114,6 +125,17 @@ TEST(OrbitalDropRun, SeedTwosFirstDropFallsAndLandsInAShockRing) {
         struckAt = t;
         EXPECT_FLOAT_EQ(sim::ToSingle(e.ReactionAmount), radius);
         view.Impact(e, t, library.get());
+        // Dust, a kick-up and a tinted impact on the floor where it lands.
+        for (const std::string* name :
+             {&library->SlamDust, &library->AttackKickUp, &library->Impact}) {
+          const platform::GameObject* shot =
+              ChildNamed(view, platform::Assets::Template(*name)->Name());
+          ASSERT_NE(shot, nullptr) << *name;
+          const platform::Vector3 at = shot->Transform().Position();
+          EXPECT_NEAR(at.x, ground.x, 1e-4f) << *name;
+          EXPECT_NEAR(at.z, ground.z, 1e-4f) << *name;
+          EXPECT_GE(at.y, ground.y + 0.07f - 1e-4f) << *name;
+        }
       }
     view.Show(loop, &templates);
     if (const auto found = view.Drops().find(dropId); found != view.Drops().end()) {
