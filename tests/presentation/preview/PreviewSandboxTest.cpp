@@ -422,15 +422,6 @@ TEST_F(SandboxTest, ArcsOnTheStageComeFromTheSandboxsOwnChainPool) {
 
 namespace {
 
-sim::KitSpec KitWithFacet(sim::AbilityId ability, sim::FacetId facet) {
-  sim::KitSpec kit;
-  sim::KitSpec::Entry entry(ability);
-  entry.Facets.push_back(facet);
-  entry.Tiers.push_back(1);
-  kit.Add(entry);
-  return kit;
-}
-
 TEST_F(SandboxTest, FacetMomentsPlayOnTheStage) {
   // An explosive bolt's explosion rings, and a Feedback clap's readout and
   // arcs from the struck dummies back to the caster.
@@ -442,8 +433,12 @@ TEST_F(SandboxTest, FacetMomentsPlayOnTheStage) {
   for (const Case& c :
        {Case{sim::ClassId::Pyromancer, sim::AbilityId::Bolt, sim::FacetId::Explosive},
         Case{sim::ClassId::Stormcaller, sim::AbilityId::Thunderclap, sim::FacetId::Feedback}}) {
-    const PreviewStage card =
-        PreviewStage::For(c.Class, KitWithFacet(c.Ability, c.Facet), c.Ability, c.Facet);
+    sim::KitSpec::Entry entry(c.Ability);
+    entry.Facets = {c.Facet};
+    entry.Tiers = {1};
+    sim::KitSpec kit;
+    kit.Add(entry);
+    const PreviewStage card = PreviewStage::For(c.Class, kit, c.Ability, c.Facet);
     PreviewSandbox& sandbox = MakeSandbox("Card previews");
     ASSERT_NE(sandbox.Begin(&card, assets), nullptr);
     bool seen = false;
