@@ -87,6 +87,7 @@ void HoundAttackEffects::EnsureBooks(int count) {
 void HoundAttackEffects::OnEvent(const sim::SimEvent& e, float engineNow) {
   if (e.Type == sim::SimEventType::TelegraphCancelled) {
     for (HoundOrbVisual& orb : _chargeOrbs) orb.Hide();
+    _storm->Clear();
     return;
   }
   if (e.Type != sim::SimEventType::HoundZoneMoment) return;
@@ -102,6 +103,7 @@ void HoundAttackEffects::Hide() {
   _burnedAt.clear();
   for (HoundOrbVisual& orb : _orbs) orb.Hide();
   for (HoundOrbVisual& orb : _chargeOrbs) orb.Hide();
+  _storm->Clear();
 }
 
 void HoundAttackEffects::Destroy() {

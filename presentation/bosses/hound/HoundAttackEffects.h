@@ -96,6 +96,7 @@ class HoundAttackEffects {
   const std::vector<HoundOrbVisual>& Orbs() const noexcept { return _orbs; }
   const std::vector<HoundOrbVisual>& ChargeOrbs() const noexcept { return _chargeOrbs; }
   const platform::MaterialPtr& OrbMaterial() const noexcept { return _orbMaterial; }
+  HoundStormEffects& Storm() const noexcept { return *_storm; }
 
   int WarningKey = 0;
   sim::BossAttack LatchedAttack() const noexcept { return _attack; }
