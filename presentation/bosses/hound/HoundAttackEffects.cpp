@@ -84,16 +84,91 @@ void HoundAttackEffects::EnsureBooks(int count) {
                         _owned[2], _owned[3]);
 }
 
-void HoundAttackEffects::OnEvent(const sim::SimEvent& e, float engineNow) {
-  if (e.Type == sim::SimEventType::TelegraphCancelled) {
-    for (HoundOrbVisual& orb : _chargeOrbs) orb.Hide();
-    _storm->Clear();
-    return;
+void HoundAttackEffects::Motion(platform::Vector3 from, platform::Vector3 to, AiStage stage,
+                                BossAttack attack, std::optional<bool> damaging) {
+  bool moving = false;
+  if (stage == AiStage::Active)
+    moving = attack == BossAttack::ThunderCharge;
+  else if (stage == AiStage::Dash)
+    moving = true;
+  else if (stage == AiStage::Bursting)
+    moving = damaging.value_or(true);
+  _storm->Motion(from, to, moving, attack == BossAttack::None || attack == BossAttack::DoubleBack);
+}
+
+void HoundAttackEffects::OnEvent(const sim::SimEvent& e, float engineNow,
+                                 const sim::BossState* state) {
+  using sim::SimEventType;
+  switch (e.Type) {
+    case SimEventType::EnemyAttacked:
+      switch (static_cast<BossAttack>(e.Other)) {
+        case BossAttack::BoltLines:
+          for (std::size_t n = 0; 2 * n + 1 < _locked.size(); ++n)
+            _storm->Lance(_locked[2 * n], _locked[2 * n + 1], sim::ToSingle(HR::LineHalfWidth),
+                          true);
+          break;
+        case BossAttack::ChainLash:
+          _storm->Tail(_origin, _aim, _reach);
+          break;
+        case BossAttack::ChargedSwipe:
+          _storm->Physical(_origin, _aim, _reach, false);
+          break;
+        case BossAttack::Cutoff:
+          _storm->Landing(e.Position, sim::ToSingle(HR::CutoffRadius));
+          break;
+        default:
+          break;
+      }
+      break;
+    case SimEventType::TelegraphCancelled:
+      for (HoundOrbVisual& orb : _chargeOrbs) orb.Hide();
+      _storm->Clear();
+      break;
+    case SimEventType::BossCharged:
+      if (e.Other == 0 && _attack == BossAttack::HoundBite)
+        _storm->Physical(_origin, _aim, sim::ToSingle(e.Amount), true);
+      break;
+    case SimEventType::HoundZoneMoment: {
+      const auto moment = static_cast<sim::HoundZoneMoment>(e.Other & 0xFF);
+      if (moment == sim::HoundZoneMoment::SquallStruck)
+        _storm->Landing(e.Position, sim::ToSingle(sim::Tuning::HoundSquallRadius));
+      if (moment == sim::HoundZoneMoment::TomeDestroyed ||
+          moment == sim::HoundZoneMoment::TomeBurned)
+        _storm->Charge(game::SimSpace::ToWorld(e.Position, 2.0f), 1.0f);
+      if (moment == sim::HoundZoneMoment::TomeBurned) {
+        _burned.push_back(e.Position);
+        _burnedAt.push_back(engineNow);
+      }
+      break;
+    }
+    case SimEventType::BossWindowTick: {
+      const int attack = static_cast<int>(std::lround(sim::ToSingle(e.Amount)));
+      if (attack == static_cast<int>(BossAttack::StormCircuit))
+        _storm->Charge(game::SimSpace::ToWorld(e.Position, 1.5f), 1.0f);
+      else if (attack == static_cast<int>(BossAttack::PageStorm))
+        _storm->Landing(e.Position, sim::ToSingle(HR::BookRadius));
+      break;
+    }
+    case SimEventType::BossStormWallImpact:
+      _storm->WallImpact(e.Position, WallHeading(e, state));
+      break;
+    default:
+      break;
   }
-  if (e.Type != sim::SimEventType::HoundZoneMoment) return;
-  if (static_cast<sim::HoundZoneMoment>(e.Other & 0xFF) != sim::HoundZoneMoment::TomeBurned) return;
-  _burned.push_back(e.Position);
-  _burnedAt.push_back(engineNow);
+}
+
+Vec2 HoundAttackEffects::WallHeading(const sim::SimEvent& e, const sim::BossState* state) const {
+  const auto leg = [&](const std::vector<Vec2>& marks) -> std::optional<Vec2> {
+    if (e.Other < 0 || static_cast<std::size_t>(e.Other) + 1 >= marks.size()) return std::nullopt;
+    const auto k = static_cast<std::size_t>(e.Other);
+    return (marks[k + 1] - marks[k]).Normalized();
+  };
+  if (_attack == BossAttack::StormCircuit)
+    if (const auto d = leg(_locked)) return *d;
+  if (state != nullptr && state->Attack() == BossAttack::StormCircuit)
+    if (const auto d = leg(state->Marks)) return *d;
+  if (_aim.LengthSquared() > SimScalar::FromRaw(42949)) return _aim;
+  return state != nullptr ? state->Aim : Vec2{};
 }
 
 void HoundAttackEffects::Hide() {
@@ -179,8 +254,8 @@ int HoundAttackEffects::KeyOf(const sim::BossState& state, float tick) {
   return key;
 }
 
-void HoundAttackEffects::PlaceBooks(const sim::BossState& state, float now, float progress,
-                                    float engineNow) {
+void HoundAttackEffects::PlaceBooks(const sim::BossState& state, float tick, float now,
+                                    float progress, float engineNow, bool chargeDue) {
   const BossAttack attack = state.Attack();
   const AiStage stage = state.Ai.State.Stage;
   for (std::size_t j = _burned.size(); j-- > 0;)
@@ -200,6 +275,9 @@ void HoundAttackEffects::PlaceBooks(const sim::BossState& state, float now, floa
   const bool gathering = stage == AiStage::Gathering && attack == BossAttack::PageStorm;
   const float c = Clamp01(progress);
   const float grown = 3.0f * c * c - 2.0f * c * c * c;
+  const bool charged = chargeDue && HoundTomeView::TomesCharged(&state);
+  const bool squallGathering = PageHoldIn(state, AiStage::Gathering);
+  const int whole = static_cast<int>(tick);
   for (int i = 0; i < static_cast<int>(_books.size()); ++i) {
     HoundOpenBook& book = _books[static_cast<std::size_t>(i)];
     platform::Transform* root = book.Root();
@@ -214,6 +292,13 @@ void HoundAttackEffects::PlaceBooks(const sim::BossState& state, float now, floa
       root->SetLocalScale(root->LocalScale() * std::max(grown, 0.001f));
       root->SetPosition(root->Position() - platform::Vector3{0.0f, (1.0f - grown) * 0.65f, 0.0f});
     }
+    // Alternate books spark on alternate ticks; the squall's lead book always.
+    const bool lead = i == 0 && squallGathering;
+    if (charged && (lead || (i + whole) % 2 == 0))
+      _storm->Charge(root->Position(), lead ? 0.65f : 0.3f);
+    if (tell && chargeDue)
+      _storm->Charge(root->Position(),
+                     Clamp01(1.0f - (static_cast<float>(state.Ai.StateEndTick) - tick) / 30.0f));
   }
   for (std::size_t j = 0; j < _burned.size(); ++j) {
     platform::Transform* root = _books[static_cast<std::size_t>(count) + j].Root();
@@ -380,12 +465,24 @@ void HoundAttackEffects::Show(const sim::BossState& state, const sim::EnemyState
     _reach = sim::ToSingle(body.Radius + HR::Reach(attack));
     _locked.assign(state.Marks.begin(), state.Marks.end());
   }
-  LiveShapes(state, body, tick, room, shapes);
   const float now = tick * TickSeconds();
-  PlaceBooks(state, now, progress, engineNow);
+  // The first sparks of a new warning come at once.
+  if ((circuit || stage == AiStage::WindUp) && WarningKey != _key) {
+    _key = WarningKey;
+    _nextCharge = now;
+  }
+  LiveShapes(state, body, tick, room, shapes);
+  const bool chargeDue = now >= _nextCharge;
+  if (chargeDue) _nextCharge = now + ChargeSeconds;
+  PlaceBooks(state, tick, now, progress, engineNow, chargeDue);
   ShowOrbs(state, tick, now, loop);
-  if (ground == nullptr) return;
-  ground->BeginPaint();
+  if (ground != nullptr) ground->BeginPaint();
+  ShowStep(state, body, tick, now, progress, room);
+  if (ground == nullptr) {
+    BodyCharge(state, body, progress, chargeDue);
+    _storm->Prune();
+    return;
+  }
   if (stage != AiStage::Dead) {
     for (std::size_t i = 0; i < state.Hound.Orbs.size(); ++i) {
       const sim::HoundOrb& orb = state.Hound.Orbs[i];
@@ -396,6 +493,40 @@ void HoundAttackEffects::Show(const sim::BossState& state, const sim::EnemyState
     }
   }
   ground->EndPaint();
+  BodyCharge(state, body, progress, chargeDue);
+  _storm->Prune();
+}
+
+void HoundAttackEffects::ShowStep(const sim::BossState& state, const sim::EnemyState& body,
+                                  float tick, float now, float progress,
+                                  const sim::RoomShape* room) {
+  const AiStage stage = state.Ai.State.Stage;
+  const bool stepping = state.Attack() == BossAttack::DoubleBack && state.Marks.size() > 1;
+  const float sweep = sim::ToSingle(HR::StormStepSweepProgress(
+      sim::FromSingle(tick - static_cast<float>(state.Ai.StateStartTick)),
+      state.Ai.StateEndTick - state.Ai.StateStartTick));
+  const bool live = stepping && stage == AiStage::Active;
+  const Vec2 end = stepping ? StepEnd(state, sim::FromSingle(sweep), room) : Vec2{};
+  const Vec2 base = stepping ? state.Marks[0] : body.Position;
+  const Vec2 turned =
+      HR::StormStepSweepDirection(state.Aim, live ? sim::FromSingle(sweep) : SimScalar::Zero);
+  const platform::Vector3 mouth =
+      game::SimSpace::ToWorld(base, 1.6f) +
+      2.0f * platform::Vector3{sim::ToSingle(turned.X), 0.0f, sim::ToSingle(turned.Y)};
+  _storm->StepBeam(mouth, game::SimSpace::ToWorld(end, 0.9f), state.Seat,
+                   stepping ? state.Marks[0] : Vec2{}, now, stepping && stage == AiStage::WindUp,
+                   live, progress);
+}
+
+void HoundAttackEffects::BodyCharge(const sim::BossState& state, const sim::EnemyState& body,
+                                    float progress, bool chargeDue) {
+  const BossAttack attack = state.Attack();
+  if (state.Ai.State.Stage != AiStage::WindUp || !chargeDue) return;
+  if (attack == BossAttack::DoubleBack || attack == BossAttack::HoundBite ||
+      attack == BossAttack::ChargedSwipe || attack == BossAttack::PageStorm ||
+      attack == BossAttack::ThunderHowl)
+    return;
+  _storm->Charge(game::SimSpace::ToWorld(body.Position, 2.3f), progress);
 }
 
 }  // namespace presentation

@@ -7,6 +7,7 @@
 // under "Hound attack effects".
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/core/Ref.h"
@@ -20,6 +21,7 @@
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/catalogs/BossEnums.h"
+#include "sim/core/records/AiTypes.h"
 
 namespace game {
 class GameLoop;
@@ -43,6 +45,8 @@ class HoundAttackEffects {
   static constexpr int BookViews = 5;
   static constexpr int ChargeOrbViews = 6;
   static constexpr float BurnSeconds = 0.55f;
+  // One pass of charge sparks this often.
+  static constexpr float ChargeSeconds = 0.17f;
   static constexpr platform::Color Leather{0.12f, 0.3f, 0.45f, 1.0f};
   static constexpr platform::Color Parchment{0.98f, 0.91f, 0.69f, 1.0f};
   static constexpr platform::Color Brass{0.86f, 0.63f, 0.25f, 1.0f};
@@ -82,9 +86,15 @@ class HoundAttackEffects {
   void Show(const sim::BossState& state, const sim::EnemyState& body, std::vector<Shape>& shapes,
             BossTelegraphs* ground, float tick, float progress, const sim::RoomShape* room,
             const game::GameLoop* loop, float engineNow);
+  // The bolt that follows the body, from its last drawn position to this
+  // one; damaging is given only in the frenzy. Once a frame before Show.
+  void Motion(platform::Vector3 from, platform::Vector3 to, sim::AiStage stage,
+              sim::BossAttack attack, std::optional<bool> damaging);
   // A burned tome's book rises from where it stood and shrinks away; a
-  // cancelled telegraph hides the charge orbs.
-  void OnEvent(const sim::SimEvent& e, float engineNow);
+  // cancelled telegraph hides the charge orbs and clears the storm; the
+  // strikes draw their lightning. state, when given, is the boss's now.
+  void OnEvent(const sim::SimEvent& e, float engineNow, const sim::BossState* state);
+  void OnEvent(const sim::SimEvent& e, float engineNow) { OnEvent(e, engineNow, nullptr); }
   void EnsureBooks(int count);
   void Hide();
   void Destroy();
@@ -103,13 +113,21 @@ class HoundAttackEffects {
   const std::vector<sim::Vec2>& Locked() const noexcept { return _locked; }
 
  private:
-  void PlaceBooks(const sim::BossState& state, float now, float progress, float engineNow);
+  void PlaceBooks(const sim::BossState& state, float tick, float now, float progress,
+                  float engineNow, bool chargeDue);
+  void ShowStep(const sim::BossState& state, const sim::EnemyState& body, float tick, float now,
+                float progress, const sim::RoomShape* room);
+  void BodyCharge(const sim::BossState& state, const sim::EnemyState& body, float progress,
+                  bool chargeDue);
+  sim::Vec2 WallHeading(const sim::SimEvent& e, const sim::BossState* state) const;
   void ShowOrbs(const sim::BossState& state, float tick, float now, const game::GameLoop* loop);
 
   sim::BossAttack _attack = sim::BossAttack::None;
   sim::Vec2 _origin{};
   sim::Vec2 _aim{};
   float _reach = 0.0f;
+  int _key = 0;
+  float _nextCharge = 0.0f;
   std::vector<sim::Vec2> _locked;
   platform::Ref<platform::Transform> _root;
   std::array<platform::MaterialPtr, 4> _owned{};

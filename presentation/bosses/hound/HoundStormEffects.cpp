@@ -81,7 +81,8 @@ void StopAndClear(platform::Transform& t) {
 void KeepChildren(platform::Transform& t, std::initializer_list<const char*> names) {
   for (int i = 0; i < t.ChildCount(); ++i) {
     const std::string& name = t.Child(i).Name();
-    const bool keep = std::any_of(names.begin(), names.end(), [&](const char* n) { return name == n; });
+    const bool keep =
+        std::any_of(names.begin(), names.end(), [&](const char* n) { return name == n; });
     if (!keep) t.Child(i).GameObject().SetActive(false);
   }
 }
@@ -123,8 +124,8 @@ HoundStormEffects::HoundStormEffects(platform::Transform* parent, const EffectLi
   if (_fx->ArcMaterial() != nullptr) {
     GameObject& host = GameObject::Create("Hound motion sparks", parent);
     _motionHost = &host;
-    _motion = std::make_unique<BoltLines>(host.Transform(), _fx->ArcMaterial(), _fx->ArcHalo(), 17,
-                                          1, 5);
+    _motion =
+        std::make_unique<BoltLines>(host.Transform(), _fx->ArcMaterial(), _fx->ArcHalo(), 17, 1, 5);
     _motion->Hide();
   }
 }
@@ -174,7 +175,8 @@ void HoundStormEffects::Landing(sim::Vec2 at, float radius) {
     thunder->Transform().SetParent(_parent.Get(), true);
     StopAndClear(thunder->Transform());
     KeepChildren(thunder->Transform(), {"Discharge"});
-    WardenStrikes::ScaleParticles(*thunder, radius / sim::ToSingle(sim::Tuning::DistantThunderRadius));
+    WardenStrikes::ScaleParticles(*thunder,
+                                  radius / sim::ToSingle(sim::Tuning::DistantThunderRadius));
     if (platform::ParticleSystem* discharge = SystemOf(thunder->Transform().Find("Discharge")))
       discharge->Play();
     _transient.emplace_back(thunder);
@@ -321,10 +323,9 @@ void HoundStormEffects::Crack(GameObject& host, sim::Vec2 from, sim::Vec2 to, fl
   if (_fx == nullptr) return;
   const GameObject* original = TemplateOf(_fx->ElementalView(sim::Element::Storm, View::Lance));
   if (original == nullptr) return;
-  const Vector3 mid = game::SimSpace::ToWorld(
-      sim::Vec2{(from.X + to.X) / 2, (from.Y + to.Y) / 2}, 0.04f);
-  const platform::Quaternion yaw =
-      platform::AngleAxis(EffectView::FootprintYaw(to - from), Up);
+  const Vector3 mid =
+      game::SimSpace::ToWorld(sim::Vec2{(from.X + to.X) / 2, (from.Y + to.Y) / 2}, 0.04f);
+  const platform::Quaternion yaw = platform::AngleAxis(EffectView::FootprintYaw(to - from), Up);
   GameObject* copy = WardenStrikes::Inert(*original, mid, yaw);
   copy->Transform().SetParent(&host.Transform(), true);
   StopAndClear(copy->Transform());
@@ -362,9 +363,9 @@ void HoundStormEffects::Tail(sim::Vec2 origin, sim::Vec2 aim, float outer) {
     const auto end = [&](float degrees) {
       const float angle = facing + glm::radians(degrees);
       const float r = 0.86f * outer;
-      return game::SimSpace::ToWorld(
-          sim::Vec2{sim::FromSingle(ox + std::cos(angle) * r), sim::FromSingle(oy + std::sin(angle) * r)},
-          0.85f);
+      return game::SimSpace::ToWorld(sim::Vec2{sim::FromSingle(ox + std::cos(angle) * r),
+                                               sim::FromSingle(oy + std::sin(angle) * r)},
+                                     0.85f);
     };
     for (int i = 0; i < 4; ++i) {
       const float fi = static_cast<float>(i);
@@ -390,9 +391,9 @@ void HoundStormEffects::Physical(sim::Vec2 at, sim::Vec2 aim, float reach, bool 
     rotation = glm::quatLookAtLH(glm::normalize(WorldDirection(aim)), Up);
   streak->Transform().SetRotation(rotation);
   if (lunge) {
-    streak->Transform().SetLocalScale(
-        {2.0f * sim::ToSingle(sim::HoundRules::LungeHalfWidth) / sim::ToSingle(sim::Tuning::LungeWidth),
-         1.0f, reach / sim::ToSingle(sim::Tuning::LungeLength)});
+    streak->Transform().SetLocalScale({2.0f * sim::ToSingle(sim::HoundRules::LungeHalfWidth) /
+                                           sim::ToSingle(sim::Tuning::LungeWidth),
+                                       1.0f, reach / sim::ToSingle(sim::Tuning::LungeLength)});
   } else {
     streak->Transform().SetLocalScale(Vector3(reach / sim::ToSingle(sim::Tuning::LungeLength)));
   }
@@ -485,7 +486,8 @@ void HoundStormEffects::StepBeam(Vector3 mouth, Vector3 tip, sim::Vec2 seat, sim
     _stepLines.clear();
     for (platform::LineRenderer* line : {_stepBeam->Core(), _stepBeam->HaloLine()})
       if (line != nullptr) _stepLines.emplace_back(line);
-    for (int i = 0; i < _stepBeam->ForkCount(); ++i) _stepLines.emplace_back(_stepBeam->ForkLine(i));
+    for (int i = 0; i < _stepBeam->ForkCount(); ++i)
+      _stepLines.emplace_back(_stepBeam->ForkLine(i));
     _stepLines.emplace_back(_stepThread->Core());
   }
   _stepHost->SetActive(true);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include <glm/geometric.hpp>
@@ -173,7 +174,8 @@ void LibraryView::OnEvent(const sim::SimEvent& e) {
       rack->ContactDirection(Transform().Forward());
   }
   if (e.Type == SimEventType::HoundZoneMoment && _tomes != nullptr) _tomes->Moment(e);
-  if (_loop != nullptr && _attacks != nullptr) _attacks->OnEvent(e, platform::Time::ScaledTime());
+  if (_loop != nullptr && _attacks != nullptr)
+    _attacks->OnEvent(e, platform::Time::ScaledTime(), state);
   if (e.Type == SimEventType::EnemyAttacked) Strike(static_cast<BossAttack>(e.Other));
   if (e.Type == SimEventType::BossCharged) {
     if (e.Other != 0) {
@@ -317,9 +319,13 @@ void LibraryView::Redraw(float now, float deltaTime) {
 
   _shapes.clear();
   if (_tomes != nullptr) _tomes->Step(state, body->Position, tick, deltaTime);
-  if (_attacks != nullptr)
+  if (_attacks != nullptr) {
+    _attacks->Motion(
+        _last, at, stage, attack,
+        attack == BossAttack::StormCircuit ? std::optional<bool>(dashing) : std::nullopt);
     _attacks->Show(*state, *body, _shapes, _telegraphs.get(), tick, p, world->Room().get(), _loop,
                    now);
+  }
   if (_telegraphs != nullptr) {
     const bool cancelled =
         stage == AiStage::Sunk || stage == AiStage::Staggered || stage == AiStage::Dazed;

@@ -142,7 +142,8 @@ TEST_F(HoundStormEffectsTest, ALandingScalesItsThunderToTheRadiusAndEndsAfterIts
   // The sky bolt is gone after 0.42 s, the thunder after 1.6 s.
   const platform::Ref<GameObject> thunder = [&] {
     for (const auto& ref : storm->Transient())
-      if (ref.Get() != nullptr && ref.Get()->Name() == "Hound shared Distant Thunder impact") return ref;
+      if (ref.Get() != nullptr && ref.Get()->Name() == "Hound shared Distant Thunder impact")
+        return ref;
     return platform::Ref<GameObject>{};
   }();
   host.Step(Frame, 27);
@@ -201,11 +202,11 @@ TEST_F(HoundStormEffectsTest, TheStepBeamReJagsOnItsClockOrWhenTheClockJumpsBack
   };
   // From a jag at 10 s the next is due at 10.045 s.
   const Case cases[] = {
-      {10.0f, true},     // first live frame
-      {10.02f, false},   // inside the 0.045 s
-      {10.05f, true},    // due
-      {10.0f, false},    // back by 0.05 s: next - 0.1 = 9.995 is still below it
-      {9.9f, true},      // back by more than 0.1 s
+      {10.0f, true},    // first live frame
+      {10.02f, false},  // inside the 0.045 s
+      {10.05f, true},   // due
+      {10.0f, false},   // back by 0.05 s: next - 0.1 = 9.995 is still below it
+      {9.9f, true},     // back by more than 0.1 s
       {9.91f, false},
   };
   for (const Case c : cases) {
@@ -236,8 +237,8 @@ TEST_F(HoundStormEffectsTest, TheStepBeamStaysInItsCorridorInsideTheArenaUnlessI
   const Vector3 mouth{12.0f, 1.6f, 0.0f};
   const Vector3 tip{20.0f, 0.9f, 0.0f};
   for (int frame = 0; frame < 4; ++frame) {
-    storm->StepBeam(mouth, tip, V(0, 0), V(12, 0), 1.0f + 0.05f * static_cast<float>(frame),
-                    false, true, 1.0f);
+    storm->StepBeam(mouth, tip, V(0, 0), V(12, 0), 1.0f + 0.05f * static_cast<float>(frame), false,
+                    true, 1.0f);
     for (const platform::LineRenderer* line : Lines(*storm)) {
       const bool fork = line->GameObject().Name() == "Fork";
       const auto& p = line->Positions();
@@ -338,6 +339,48 @@ TEST_F(HoundStormEffectsTest, ACancelledTelegraphClearsEveryRunningStormEffect) 
   for (const auto& ref : running) EXPECT_EQ(ref.Get(), nullptr);
 }
 
+TEST_F(HoundStormEffectsTest, EachStrikeEventDrawsItsOwnLightning) {
+  using sim::SimEventType;
+  struct Case {
+    SimEventType Type;
+    int Other;
+    float Amount;
+    const char* Made;
+    int Count;
+  };
+  const auto moment = [](sim::HoundZoneMoment m) { return static_cast<int>(m); };
+  const Case cases[] = {
+      {SimEventType::EnemyAttacked, static_cast<int>(sim::BossAttack::Cutoff), 0.0f,
+       "Hound shared Distant Thunder impact", 1},
+      {SimEventType::HoundZoneMoment, moment(sim::HoundZoneMoment::SquallStruck), 0.0f,
+       "Hound shared Distant Thunder impact", 1},
+      {SimEventType::BossWindowTick, 0, 18.0f, "Hound shared Distant Thunder impact", 1},
+      {SimEventType::BossWindowTick, 0, 21.0f, "Hound shared Distant Thunder impact", 0},
+      {SimEventType::BossStormWallImpact, 0, 0.0f, "Hound Storm impact forks", 3},
+      // Not a bite: the lunge streak is for the bite's charge alone.
+      {SimEventType::BossCharged, 0, 3.0f, "Hound Storm impact forks", 0},
+      {SimEventType::HoundZoneMoment, moment(sim::HoundZoneMoment::TomeHit), 0.0f,
+       "Hound Stormfront sky strike", 0},
+  };
+  for (const Case c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Type) * 100 + c.Other + static_cast<int>(c.Amount));
+    presentation::HoundAttackEffects attack(&holder->Transform(), nullptr, effects->ArcMaterial(),
+                                            effects.get());
+    sim::SimEvent e;
+    e.Type = c.Type;
+    e.Other = c.Other;
+    e.Amount = sim::FromSingle(c.Amount);
+    e.Position = V(2.0f, 3.0f);
+    attack.OnEvent(e, platform::Time::ScaledTime());
+    EXPECT_EQ(Count(attack.Storm(), c.Made), c.Count);
+    if (std::string(c.Made) == "Hound shared Distant Thunder impact" && c.Count == 1) {
+      EXPECT_EQ(Count(attack.Storm(), "Hound Stormfront sky strike"), 1);
+    }
+    attack.Destroy();
+    host.Step(Frame);
+  }
+}
+
 TEST(HoundStormEffectsAlone, WithoutALibraryNothingIsMadeOrDrawn) {
   platform::Platform host;
   platform::StandInAssets::Register();
@@ -353,7 +396,8 @@ TEST(HoundStormEffectsAlone, WithoutALibraryNothingIsMadeOrDrawn) {
   storm.Tail(V(0, 0), V(1, 0), 4.0f);
   storm.Physical(V(0, 0), V(1, 0), 3.0f, true);
   storm.Motion(Vector3{0.0f}, Vector3{1.0f, 0.0f, 0.0f}, true, false);
-  storm.StepBeam(Vector3{0.0f}, Vector3{3.0f, 0.0f, 0.0f}, V(0, 0), V(0, 0), 1.0f, true, true, 1.0f);
+  storm.StepBeam(Vector3{0.0f}, Vector3{3.0f, 0.0f, 0.0f}, V(0, 0), V(0, 0), 1.0f, true, true,
+                 1.0f);
   EXPECT_EQ(storm.ChargeOrb(), nullptr);
   EXPECT_EQ(storm.Casts(), nullptr);
   EXPECT_EQ(casts.FlashSystem()->ParticleCount(), 0);
