@@ -123,7 +123,14 @@ TEST_F(HoundStormEffectsTest, ALandingScalesItsThunderToTheRadiusAndEndsAfterIts
     SCOPED_TRACE(c.Radius);
     storm->Clear();
     host.Step(Frame);
+    presentation::GroundMarks* marks = storm->Marks();
+    ASSERT_NE(marks, nullptr);
+    EXPECT_TRUE(storm->OwnsMarks());
+    const platform::ParticleSystem* chars = marks->SystemFor(presentation::GroundMarkKind::Char);
+    ASSERT_NE(chars, nullptr);
+    const int charred = chars->ParticleCount();
     storm->Landing(V(3.0f, -2.0f), c.Radius);
+    EXPECT_EQ(chars->ParticleCount(), charred + 1);
     ASSERT_EQ(Count(*storm, "Hound shared Distant Thunder impact"), 1);
     ASSERT_EQ(Count(*storm, "Hound Stormfront sky strike"), 1);
     GameObject* thunder = nullptr;
