@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "presentation/audio/BossCues.h"
 #include "presentation/audio/CueCatalog.h"
 #include "presentation/core/FeedbackRules.h"
 #include "presentation/effects/EffectLook.h"
@@ -36,7 +37,12 @@ bool Contains(const std::vector<int>& list, int id) {
 
 }  // namespace
 
-CueMap::CueMap() = default;
+CueMap::CueMap() {
+  SetBoss(Boss::Hound, std::make_unique<HoundCueMap>());
+  SetBoss(Boss::Lich, std::make_unique<LichCueMap>());
+  SetBoss(Boss::Warden, std::make_unique<WardenCueMap>());
+  SetBoss(Boss::Forge, std::make_unique<ForgeCueMap>());
+}
 
 void CueMap::SetBoss(Boss slot, std::unique_ptr<BossCueMap> map) {
   _bosses[static_cast<std::size_t>(slot)] = std::move(map);

@@ -1,0 +1,265 @@
+#include <algorithm>
+#include <cmath>
+
+#include "presentation/audio/BossCues.h"
+#include "presentation/audio/CueCatalog.h"
+#include "presentation/bosses/forge/ForgeLook.h"
+#include "presentation/bosses/staging/WardenRift.h"
+#include "sim/bosses/warden/WardenRules.h"
+#include "sim/core/SimScalarFloat.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/BossState.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/tuning/BossLadder.h"
+#include "sim/core/tuning/Tuning.h"
+
+namespace presentation {
+
+namespace {
+
+using T = sim::SimEventType;
+using B = sim::BossAttack;
+using BossCalls::Add;
+using BossCalls::Strike;
+using BossCalls::Swell;
+
+bool Has(const std::vector<int>& list, int id) {
+  return std::find(list.begin(), list.end(), id) != list.end();
+}
+
+void Remember(std::vector<int>& list, int id) {
+  if (id != 0 && !Has(list, id)) list.push_back(id);
+}
+
+const sim::BossState* ForgeOf(const sim::SimWorld* world) {
+  if (world == nullptr || world->Boss == nullptr) return nullptr;
+  return world->Boss->Kind == sim::EnemyKind::ForgeBoss ? world->Boss.get() : nullptr;
+}
+
+sim::EnemyKind KindOf(const sim::SimWorld* world, int id, sim::EnemyKind otherwise) {
+  if (world == nullptr) return otherwise;
+  const sim::EnemyState* enemy = world->FindEnemy(id);
+  return enemy != nullptr ? enemy->Kind : otherwise;
+}
+
+float Seconds(sim::SimScalar value) { return sim::ToSingle(value); }
+
+}  // namespace
+
+void ForgeCueMap::Reset() {
+  _forges.clear();
+  _deadForges.clear();
+  _anvils.clear();
+}
+
+void ForgeCueMap::Note(const sim::SimWorld* world) {
+  if (const sim::BossState* f = ForgeOf(world)) Remember(_forges, f->EnemyId);
+}
+
+bool ForgeCueMap::Known(int id) const noexcept { return Has(_forges, id); }
+
+void ForgeCueMap::BeginFrame(std::span<const sim::SimEvent> events, const sim::SimWorld* world) {
+  Note(world);
+  if (world != nullptr)
+    for (const auto& enemy : world->Enemies)
+      if (enemy && enemy->Kind == sim::EnemyKind::Anvil) Remember(_anvils, enemy->Id);
+  _deadForges.clear();
+  _flared = false;
+  for (const sim::SimEvent& e : events)
+    if (e.Type == T::BossPhaseChanged && e.Other < 0 && Known(e.Subject))
+      _deadForges.push_back(e.Subject);
+}
+
+void ForgeCueMap::SweepWhoosh(float windUp, float degrees, float& delay, float& pitch) noexcept {
+  const float lead = std::max(0.2f * windUp, 0.05f);
+  pitch = std::clamp(0.85f + 0.3f * std::log(degrees / lead / 500.0f) / std::log(3.0f), 0.8f, 1.2f);
+  delay = std::max(0.0f, windUp - 0.5f * lead - SweepWhooshPeakSeconds / pitch);
+}
+
+bool ForgeCueMap::For(const sim::SimEvent& e, const sim::SimWorld* world,
+                      std::vector<CueCall>& into) {
+  Note(world);
+  const sim::BossState* f = ForgeOf(world);
+  const sim::Vec2 at = e.Position;
+  const bool forge = Known(e.Subject);
+  switch (e.Type) {
+    case T::EnemySpawned: {
+      const sim::EnemyKind kind = KindOf(world, e.Subject, sim::EnemyKind::Runner);
+      if (kind == sim::EnemyKind::ForgeBoss) Remember(_forges, e.Subject);
+      if (kind != sim::EnemyKind::Anvil) return false;
+      Remember(_anvils, e.Subject);
+      return true;
+    }
+    case T::EnemyDied: {
+      if (Has(_deadForges, e.Subject)) return true;
+      const auto anvil = std::find(_anvils.begin(), _anvils.end(), e.Subject);
+      if (anvil == _anvils.end()) return false;
+      _anvils.erase(anvil);
+      Add(into, "forge.stagger.break", at, 1.15f);
+      Add(into, "forge.strike.anvil", at, 1.3f);
+      return true;
+    }
+    case T::TelegraphStarted:
+      if (f == nullptr || f->EnemyId == 0 || e.Subject != f->EnemyId) return false;
+      if (ForgeLook::ExhaustPulseTell(f->Ai.State)) {
+        const float w = Seconds(e.Amount);
+        Swell(into, "forge.windup.forging", at, 1.25f, w, e.Subject);
+        Swell(into, "forge.windup.bellows", at, 1.35f, w, e.Subject);
+      } else {
+        WindUp(e, *world, into);
+      }
+      return false;
+    case T::HazardStruck:
+      switch (static_cast<sim::HazardKind>(e.Other)) {
+        case sim::HazardKind::StompArea:
+          Add(into, "forge.strike.stomp", at, 0.95f);
+          Add(into, "forge.step", at, 0.8f);
+          return true;
+        case sim::HazardKind::AnvilCrush:
+          Add(into, "forge.strike.slam_boom", at, 1.25f);
+          Add(into, "forge.strike.stomp", at, 1.1f);
+          return true;
+        case sim::HazardKind::DormantCrack:
+          return true;
+        case sim::HazardKind::HammerCircle: {
+          const sim::EnemyState* boss =
+              world != nullptr && world->Boss != nullptr ? world->FindEnemy(world->Boss->EnemyId)
+                                                         : nullptr;
+          if (boss == nullptr) return true;
+          const float dx = Seconds(at.X - boss->Position.X);
+          const float dz = Seconds(at.Y - boss->Position.Y);
+          const float d = std::sqrt(dx * dx + dz * dz);
+          if (d <= Seconds(sim::Tuning::HammerCircleAhead[0]) + 0.5f) return true;
+          const bool far = d > Seconds(sim::Tuning::HammerCircleAhead[1]) + 0.5f;
+          Add(into, "forge.strike.stomp", at, far ? 0.85f : 0.95f);
+          Add(into, "forge.strike.slam_boom", at, far ? 1.0f : 1.1f);
+          return true;
+        }
+        default:
+          return false;
+      }
+    case T::BossPhaseChanged:
+      if (e.Other < 0 && Has(_deadForges, e.Subject)) {
+        Add(into, "forge.death", at, 0.8f);
+        Add(into, "forge.death.burst", at, 0.9f, 0.35f);
+        return true;
+      }
+      if (f != nullptr && e.Other == 1 && f->OpeningIntro() && e.Subject == f->EnemyId) {
+        const float s = ForgeLook::IntroSlamSince;
+        const float emerge = Seconds(sim::Tuning::BossEmergeSeconds);
+        const int src = e.Subject;
+        Add(into, "forge.sink", at, 0.7f);
+        Swell(into, "forge.windup.bellows", at, 0.9f, s, src);
+        Strike(into, Cues::ForgeFootfall, at, 0.8f, emerge, src);
+        Strike(into, "forge.step", at, 0.8f, emerge, src);
+        Swell(into, "forge.windup.slam", at, 0.8f, s, src);
+        Strike(into, "forge.strike.slam", at, 0.95f, s, src);
+        Strike(into, "forge.strike.slam_boom", at, 0.75f, s, src);
+        Strike(into, "forge.strike.bellows", at, 0.9f, s, src);
+        return true;
+      }
+      return false;
+    case T::BossStaggered:
+      if (!forge) return false;
+      if (e.Amount > sim::SimScalar::Zero) {
+        Add(into, "forge.stagger", at, 0.9f);
+        Add(into, "forge.stagger.break", at, 0.8f, 0.12f);
+      }
+      return true;
+    case T::BossRising:
+      if (f == nullptr) return false;
+      Add(into, "forge.emerge", at, 0.8f,
+          f->OpeningIntro() && f->Phase == sim::BossPhase::Rising
+              ? Seconds(sim::Tuning::BossGateSeconds)
+              : 0.0f);
+      return true;
+    case T::BossSank:
+      if (f == nullptr) return false;
+      Add(into, "forge.sink", at, 0.7f);
+      return true;
+    case T::BossWindowTick:
+      if (!forge || _flared) return false;
+      _flared = true;
+      if (e.Other != 0) {
+        Add(into, "forge.strike.flare", at, 1.1f);
+      } else {
+        Add(into, "forge.strike.flare", at, 1.0f);
+        Add(into, "forge.strike.forging_boom", at, 0.75f);
+      }
+      return true;
+    case T::BossVented:
+      if (!forge) return false;
+      if (e.Amount > sim::SimScalar::Zero) Add(into, "forge.strike.bellows", at, 1.25f);
+      return true;
+    case T::BossRiftClosing:
+      if (f == nullptr || f->EnemyId == 0 || e.Subject != f->EnemyId) return false;
+      Add(into, Cues::BossRiftClose, at, 0.7f, WardenRift::ShutSeconds() - Cues::BossRiftCloseLead);
+      return true;
+    case T::BossExhaustBurst:
+      if (!forge) return false;
+      Add(into, "forge.ring", at, 0.8f);
+      Add(into, "forge.strike.bellows", at, 1.1f);
+      Add(into, "forge.strike.slam_boom", at, 0.7f);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void ForgeCueMap::WindUp(const sim::SimEvent& e, const sim::SimWorld& world,
+                         std::vector<CueCall>& into) {
+  const sim::BossState& f = *world.Boss;
+  const float w = Seconds(e.Amount);
+  const int src = e.Subject;
+  const sim::Vec2 at = e.Position;
+  switch (f.Attack()) {
+    case B::HammerSlam:
+      Swell(into, "forge.windup.slam", at, 0.8f, w, src);
+      Strike(into, "forge.strike.slam", at, 1.0f, w, src);
+      Strike(into, "forge.strike.slam_boom", at, 0.8f, w, src);
+      break;
+    case B::Stomp:
+      Swell(into, "forge.windup.stomp", at, 0.8f, w, src);
+      break;
+    case B::ForgeSweep: {
+      const float degrees = Seconds(sim::Tuning::Tier(sim::Tuning::ForgeSweepDegreesTier,
+                                                      sim::WardenRules::BossTier(f.Encounter)));
+      float delay = 0.0f;
+      float pitch = 1.0f;
+      SweepWhoosh(w, degrees, delay, pitch);
+      Swell(into, "forge.windup.sweep", at, 1.0f, w, src);
+      Strike(into, "forge.sweep.whoosh", at, pitch, delay, src);
+      Strike(into, "forge.sweep.sparks", at, pitch, delay, src);
+      Strike(into, "forge.strike.sweep", at, 1.0f, w, src);
+      break;
+    }
+    case B::SlagPour:
+      Swell(into, "forge.windup.slag", at, 0.9f, w, src);
+      Strike(into, "forge.strike.slag", at, 0.8f, w, src);
+      break;
+    case B::GreatForging:
+      Swell(into, "forge.windup.forging", at, 0.6f, w, src);
+      Strike(into, "forge.strike.forging", at, 1.0f, w, src);
+      Strike(into, "forge.strike.slam_boom", at, 0.7f, w, src);
+      break;
+    case B::AnvilToss: {
+      const float flight =
+          static_cast<float>(sim::BossLadder::Ticks(sim::Tuning::AnvilFlightSeconds, f.Floor)) *
+          Seconds(sim::Tuning::TickSeconds);
+      Swell(into, "forge.windup.anvil", at, 1.0f, w, src);
+      Strike(into, "forge.strike.anvil", at, 1.0f, w, src);
+      Strike(into, "forge.anvil.flight", at, 1.0f, w, src);
+      into.back().Hold = flight;
+      break;
+    }
+    case B::FurnaceVent:
+      Swell(into, "forge.windup.bellows", at, 1.0f, w, src);
+      Strike(into, "forge.strike.bellows", at, 0.8f, w, src);
+      Strike(into, "forge.strike.slam_boom", at, 0.9f, w, src);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace presentation
