@@ -225,7 +225,8 @@ Voice AudioView::Start(VoicePool& pool, bool duck, const CueSpec& spec,
                        const SoundBank::Entry& entry, const Mix& mix, float pitchScale,
                        float gainDb) {
   const float level = Spread(entry.VolumeJitterDb);
-  const float pitch = Spread(entry.PitchJitter);
+  const float spread = Spread(entry.PitchJitter);
+  const float pitch = _steadyPitch ? 0.0f : spread;
   const int variant = _variants.Pick(entry.Key, static_cast<int>(entry.Clips.size()));
   if (duck && spec.Group == CueGroup::Sting && _musicPlayer != nullptr) _musicPlayer->Duck();
   return pool.Play(spec, entry.Clips[static_cast<std::size_t>(variant)], GroupFor(spec.Group),
@@ -462,6 +463,7 @@ void AudioView::Dispatch(const CueCall& call) {
   if (!game::PresentationCueTiming::TryTime(call, playable, call.AlignEnd ? clipSeconds : 0.0f,
                                             timed, wait))
     return;
+  timed.AlignEnd = call.AlignEnd;
   if (wait == 0.0f)
     Fire(timed, 0.0f);
   else
@@ -472,7 +474,12 @@ void AudioView::Fire(const CueCall& call, float late) {
   if (call.Hold > 0.0f && call.Hold - late <= 0.0f) return;
   std::optional<platform::Vector3> at;
   if (call.Positional) at = game::SimSpace::ToWorld(call.Position, 0.0f);
+  _steadyPitch = call.AlignEnd;
   const Voice voice = Play(call.Key, at, call.Owner, call.Pitch, call.GainDb);
+  _steadyPitch = false;
+  // Started a little late, it starts as far in, so it still ends on its mark.
+  if (call.AlignEnd && late > 0.0f && voice.Valid() && _pool != nullptr)
+    _pool->Seek(voice, static_cast<double>(late * call.Pitch));
   if (call.Hold > 0.0f && voice.Valid())
     _holds.push_back(Held{Now() + call.Hold - late, voice, call.Source});
 }

@@ -204,6 +204,8 @@ class AudioView final : public platform::Component, public ICueVoices {
   bool _focused = true;
   bool _bootFading = false;
   bool _suppressed = false;
+  // An end-aligned call plays at its own pitch, so its clip ends on its mark.
+  bool _steadyPitch = false;
   bool _volumesApplied = false;
   bool _live = false;
   int _boundScene = 0;

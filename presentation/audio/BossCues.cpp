@@ -35,8 +35,7 @@ std::string_view AttuneKey(sim::Element element) {
 
 namespace BossCalls {
 
-void Add(std::vector<CueCall>& into, std::string_view key, sim::Vec2 at, float pitch,
-         float delay) {
+void Add(std::vector<CueCall>& into, std::string_view key, sim::Vec2 at, float pitch, float delay) {
   into.push_back(
       CueCall{.Key = key, .Position = at, .Positional = true, .Pitch = pitch, .Delay = delay});
 }

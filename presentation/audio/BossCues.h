@@ -32,8 +32,7 @@ void Bed(std::vector<CueCall>& into, std::string_view key, sim::Vec2 at, float d
 class WardenCueMap final : public BossCueMap {
  public:
   void BeginFrame(std::span<const sim::SimEvent> events, const sim::SimWorld* world) override;
-  bool For(const sim::SimEvent& e, const sim::SimWorld* world,
-           std::vector<CueCall>& into) override;
+  bool For(const sim::SimEvent& e, const sim::SimWorld* world, std::vector<CueCall>& into) override;
   void Reset() override;
 
  private:
@@ -51,8 +50,7 @@ class ForgeCueMap final : public BossCueMap {
   static constexpr float SweepWhooshPeakSeconds = 0.28f;
 
   void BeginFrame(std::span<const sim::SimEvent> events, const sim::SimWorld* world) override;
-  bool For(const sim::SimEvent& e, const sim::SimWorld* world,
-           std::vector<CueCall>& into) override;
+  bool For(const sim::SimEvent& e, const sim::SimWorld* world, std::vector<CueCall>& into) override;
   void Reset() override;
 
   static void SweepWhoosh(float windUp, float degrees, float& delay, float& pitch) noexcept;
@@ -71,8 +69,7 @@ class ForgeCueMap final : public BossCueMap {
 class LichCueMap final : public BossCueMap {
  public:
   void BeginFrame(std::span<const sim::SimEvent> events, const sim::SimWorld* world) override;
-  bool For(const sim::SimEvent& e, const sim::SimWorld* world,
-           std::vector<CueCall>& into) override;
+  bool For(const sim::SimEvent& e, const sim::SimWorld* world, std::vector<CueCall>& into) override;
   void Reset() override;
 
  private:
@@ -89,8 +86,7 @@ class LichCueMap final : public BossCueMap {
 class HoundCueMap final : public BossCueMap {
  public:
   void BeginFrame(std::span<const sim::SimEvent> events, const sim::SimWorld* world) override;
-  bool For(const sim::SimEvent& e, const sim::SimWorld* world,
-           std::vector<CueCall>& into) override;
+  bool For(const sim::SimEvent& e, const sim::SimWorld* world, std::vector<CueCall>& into) override;
   void Reset() override;
 
  private:

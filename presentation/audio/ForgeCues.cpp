@@ -122,9 +122,9 @@ bool ForgeCueMap::For(const sim::SimEvent& e, const sim::SimWorld* world,
         case sim::HazardKind::DormantCrack:
           return true;
         case sim::HazardKind::HammerCircle: {
-          const sim::EnemyState* boss =
-              world != nullptr && world->Boss != nullptr ? world->FindEnemy(world->Boss->EnemyId)
-                                                         : nullptr;
+          const sim::EnemyState* boss = world != nullptr && world->Boss != nullptr
+                                            ? world->FindEnemy(world->Boss->EnemyId)
+                                            : nullptr;
           if (boss == nullptr) return true;
           const float dx = Seconds(at.X - boss->Position.X);
           const float dz = Seconds(at.Y - boss->Position.Y);

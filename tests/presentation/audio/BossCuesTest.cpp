@@ -14,12 +14,12 @@
 #include "presentation/audio/CueCatalog.h"
 #include "sim/bosses/warden/WardenRules.h"
 #include "sim/core/SimScalarFloat.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/AiTypes.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/WardenState.h"
+#include "sim/core/tuning/Tuning.h"
 #include "tests/presentation/audio/AudioViewFixture.h"
 
 namespace presentation {
@@ -179,11 +179,13 @@ TEST_F(BossCuesTest, WardenWindUpsByAttack) {
 TEST_F(BossCuesTest, ShardsEndAndHitOncePerFrame) {
   Warden(sim::AiAttack::ShardVolley);
   std::vector<SimEvent> spawns;
-  for (int id : {31, 32, 33}) spawns.push_back({.Type = T::HostileSpawned, .Subject = id, .Other = WardenId});
+  for (int id : {31, 32, 33})
+    spawns.push_back({.Type = T::HostileSpawned, .Subject = id, .Other = WardenId});
   EXPECT_TRUE(Frame(spawns).empty());
   std::vector<SimEvent> frame;
   for (int id : {31, 32, 33}) frame.push_back({.Type = T::HostileEnded, .Subject = id});
-  for (int player : {1, 2, 3}) frame.push_back({.Type = T::PlayerHit, .Subject = player, .Other = WardenId});
+  for (int player : {1, 2, 3})
+    frame.push_back({.Type = T::PlayerHit, .Subject = player, .Other = WardenId});
   EXPECT_EQ(Frame(frame), (std::vector<Heard>{{"warden.shard_wall", 1.25f, 0.0f},
                                               {"warden.shard_hit", 1.0f, 0.0f},
                                               {"warden.shard_hit_area", 1.0f, 0.0f}}));
@@ -194,7 +196,8 @@ TEST_F(BossCuesTest, ShardsEndAndHitOncePerFrame) {
 
 TEST_F(BossCuesTest, TheEmergenceWaitsOutTheFramesStepOut) {
   Warden(sim::AiAttack::None);
-  const SimEvent attuned{.Type = T::WardenAttuned, .Subject = WardenId, .Element = sim::Element::Frost};
+  const SimEvent attuned{
+      .Type = T::WardenAttuned, .Subject = WardenId, .Element = sim::Element::Frost};
   EXPECT_EQ(Frame({{.Type = T::WardenStepped, .Subject = WardenId, .Amount = Num(1.5f)}, attuned}),
             (std::vector<Heard>{{"warden.sink", 0.55f, 0.0f},
                                 {"warden.emerge", 0.8f, 1.5f},
@@ -218,9 +221,11 @@ TEST_F(BossCuesTest, HoldMomentsHazardsAndWindowTicks) {
   const auto hazard = [](sim::HazardKind kind) {
     return SimEvent{.Type = T::HazardStruck, .Other = static_cast<int>(kind)};
   };
-  EXPECT_EQ(Frame({hazard(sim::HazardKind::Rime)}), (std::vector<Heard>{{"hazard.rime", 1.0f, 0.0f}}));
+  EXPECT_EQ(Frame({hazard(sim::HazardKind::Rime)}),
+            (std::vector<Heard>{{"hazard.rime", 1.0f, 0.0f}}));
   EXPECT_TRUE(Frame({hazard(sim::HazardKind::IceTrail)}).empty());
-  EXPECT_EQ(Frame({hazard(sim::HazardKind::Lava)}), (std::vector<Heard>{{"hazard.lava_erupt", 1.0f, 0.0f}}));
+  EXPECT_EQ(Frame({hazard(sim::HazardKind::Lava)}),
+            (std::vector<Heard>{{"hazard.lava_erupt", 1.0f, 0.0f}}));
   EXPECT_EQ(Frame({{.Type = T::BossWindowTick, .Subject = WardenId, .Other = 3}}),
             (std::vector<Heard>{{"warden.strike.nova_clap", 1.17f, 0.0f},
                                 {"warden.strike.nova_combustion", 1.2f, 0.0f}}));
@@ -338,8 +343,9 @@ TEST_F(BossCuesTest, TheHoundsDeathAndWindowTicks) {
                     .Other = n,
                     .Amount = sim::SimScalar(static_cast<int>(attack))};
   };
-  EXPECT_EQ(Frame({tick(sim::BossAttack::PageStorm, 1), tick(sim::BossAttack::PageStorm, 2)}),
-            (std::vector<Heard>{{"hazard.thunder", 1.1f, 0.0f}, {"strike.thunderclap", 0.9f, 0.0f}}));
+  EXPECT_EQ(
+      Frame({tick(sim::BossAttack::PageStorm, 1), tick(sim::BossAttack::PageStorm, 2)}),
+      (std::vector<Heard>{{"hazard.thunder", 1.1f, 0.0f}, {"strike.thunderclap", 0.9f, 0.0f}}));
   EXPECT_EQ(Frame({tick(sim::BossAttack::StormCircuit, 5), tick(sim::BossAttack::StormCircuit, 6)}),
             (std::vector<Heard>{{"enemy.charger.rush", 1.195f, 0.0f},
                                 {"cast.thunderlance_fire", 1.25f, 0.0f},
