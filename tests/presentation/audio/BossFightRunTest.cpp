@@ -1,7 +1,8 @@
 // The Warden fight of a four-bot run of seed 3 played through the loop with
 // the audio view on the headless backend, read from the voice table and the
 // audio clock: the drone from its first frame, the death frame's layers, and
-// every wind-up swell ending with its wind-up.
+// every wind-up swell ending with its wind-up; and the Forge fight of seed 8
+// in the game's scenes, a footfall heard in the frame of every landing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,13 +23,17 @@
 #include "presentation/audio/AudioView.h"
 #include "presentation/audio/SoundBank.h"
 #include "presentation/audio/StandInSounds.h"
+#include "presentation/bosses/forge/ForgeFootfalls.h"
+#include "presentation/rooms/GameSceneDressing.h"
 #include "sim/Simulation.h"
 #include "sim/bosses/warden/WardenRules.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/BossState.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/records/WardenState.h"
 #include "sim/core/tuning/Tuning.h"
+#include "tests/support/BotRunLoop.h"
 #include "tools/common/SeatDriver.h"
 
 namespace {
@@ -100,8 +105,8 @@ TEST(WardenFightRun, TheDroneTheDeathLayersAndEverySwellOnItsWindUpsEnd) {
   bool deathLayers = false;
   double burstHeard = -1.0;
   int wardenId = 0;
-  std::vector<double> windUpEnds;    // audio clock at each swell's intended end
-  std::vector<double> interrupted;   // audio clock of each interruption of the Warden
+  std::vector<double> windUpEnds;   // audio clock at each swell's intended end
+  std::vector<double> interrupted;  // audio clock of each interruption of the Warden
   std::vector<Swell> swells;
   std::vector<platform::VoiceInfo> before;
   for (int frame = 0; frame < 60 * 60 * 20; ++frame) {
@@ -143,7 +148,8 @@ TEST(WardenFightRun, TheDroneTheDeathLayersAndEverySwellOnItsWindUpsEnd) {
       droneAtStart = Playing(voices, "Sounds/warden.drone");
     }
     if (deathClock >= 0.0 && deathTick == world.Tick)
-      deathLayers = Playing(voices, "Sounds/warden.death#") || Playing(voices, "Sounds/warden.death");
+      deathLayers =
+          Playing(voices, "Sounds/warden.death#") || Playing(voices, "Sounds/warden.death");
     if (deathClock >= 0.0 && burstHeard < 0.0 && Playing(voices, "Sounds/warden.death.burst"))
       burstHeard = now;
     // Swells: a fade is the held end, a stop the clip's own.
@@ -204,6 +210,51 @@ TEST(WardenFightRun, TheDroneTheDeathLayersAndEverySwellOnItsWindUpsEnd) {
   std::printf("%d swells on their wind-up's end, worst by %.1f ms\n", matched, worst * 1000.0);
   EXPECT_GT(matched, 0);
   game::Preferences::Use(nullptr);
+}
+
+class ForgeFightRun : public velmora_testing::BotRunLoopTest {};
+
+TEST_F(ForgeFightRun, EveryLandingOfTheColossusIsHeardInItsFrame) {
+  StartRun(presentation::DressGameScene, nullptr, 8);
+  Present(false);
+  const auto forgeUp = [] {
+    const sim::SimWorld& w = World();
+    return w.Boss != nullptr && w.Boss->Kind == sim::EnemyKind::ForgeBoss && w.Boss->EnemyId != 0;
+  };
+  FastForward([&] { return !forgeUp() && (World().Run == nullptr || !World().Run->Over); }, 40000);
+  ASSERT_TRUE(forgeUp()) << "seed 8 reaches the Forge Colossus";
+  ASSERT_NE(AudioView::Instance(), nullptr);
+  const int fightFrom = World().Tick;
+  const int bossId = World().Boss->EnemyId;
+  int landed = 0;
+  const int token =
+      presentation::ForgeFootfalls::Landed.Add([&](platform::Vector3, float) { ++landed; });
+  constexpr double kStep = 1.0 / 30.0;
+  int landings = 0;
+  int heard = 0;
+  bool died = false;
+  for (int f = 0; f < 20000 && !died; ++f) {
+    landed = 0;
+    Backend->Step(kStep);
+    if (World().Run != nullptr && World().Run->Over) break;
+    for (const sim::SimEvent& e : Loop().FrameEvents())
+      if (e.Subject == bossId && e.Type == T::EnemyDied) died = true;
+    if (landed == 0) continue;
+    landings += landed;
+    // Started in this frame: no further in than one frame's audio.
+    const auto voices = Backend->Voices();
+    const bool started =
+        std::any_of(voices.begin(), voices.end(), [](const platform::VoiceInfo& v) {
+          return v.Playing && v.Clip.starts_with("Sounds/forge.footfall") &&
+                 v.Position <= kStep * v.Pitch + 1e-3;
+        });
+    if (started) ++heard;
+    EXPECT_TRUE(started) << "landing at tick " << World().Tick;
+  }
+  presentation::ForgeFootfalls::Landed.Remove(token);
+  std::printf("Forge fight of seed 8: from tick %d to %d, %d landings, %d heard\n", fightFrom,
+              World().Tick, landings, heard);
+  EXPECT_GT(landings, 10);
 }
 
 }  // namespace
