@@ -21,6 +21,7 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "presentation/audio/AudioView.h"
+#include "presentation/audio/BossCues.h"
 #include "presentation/audio/PulseTracker.h"
 #include "presentation/audio/StandInSounds.h"
 #include "sim/Simulation.h"
@@ -76,6 +77,12 @@ int main(int argc, char** argv) {
   std::uint64_t fightAllocations = 0;
   int framesAllocating = 0;
   std::uint64_t worstFrame = 0;
+  // The Warden map alone over the same frames, beside the view's own.
+  presentation::WardenCueMap warden;
+  std::vector<presentation::CueCall> wardenCalls;
+  wardenCalls.reserve(256);
+  double wardenBusiest = 0.0;
+  std::uint64_t wardenAllocations = 0;
   const double dt = 1.0 / 60.0;
   for (int frame = 0; world.Tick < ticks; ++frame) {
     loop.Advance(static_cast<float>(dt), commands);
@@ -99,6 +106,19 @@ int main(int argc, char** argv) {
         busiestMicros = us;
       }
     }
+    if (fight) {
+      const std::span<const sim::SimEvent> events = loop.FrameEvents();
+      const std::uint64_t mapBefore = bench::Allocations;
+      bench::Counting = measured;
+      const auto mapStart = Clock::now();
+      wardenCalls.clear();
+      warden.BeginFrame(events, &world);
+      for (const sim::SimEvent& e : events) warden.For(e, &world, wardenCalls);
+      const double mapUs = Micros(Clock::now() - mapStart);
+      bench::Counting = false;
+      wardenAllocations += bench::Allocations - mapBefore;
+      if (measured && events.size() == busiestEvents) wardenBusiest = mapUs;
+    }
     backend.Step(dt);
     if (world.Run == nullptr || world.Run->Over) break;
     if (fightFrames > 0 && !fight) break;
@@ -113,6 +133,9 @@ int main(int argc, char** argv) {
         times.size(), busiestEvents, busiestMicros, times[times.size() / 2],
         times[times.size() * 99 / 100], static_cast<unsigned long long>(fightAllocations),
         framesAllocating, static_cast<unsigned long long>(worstFrame));
+    std::printf(
+        "WardenCueMap, busiest frame of that fight: %.2f us; allocations after warm-up %llu\n",
+        wardenBusiest, static_cast<unsigned long long>(wardenAllocations));
   }
 
   // LoopTracker.Update with 200 live effects, each with its loop.

@@ -78,6 +78,12 @@ using BossCalls::Bed;
 using BossCalls::Strike;
 using BossCalls::Swell;
 
+// Room enough for a fight, so a frame never grows them.
+WardenCueMap::WardenCueMap() {
+  _shards.reserve(128);
+  _deadWardens.reserve(4);
+}
+
 void WardenCueMap::Reset() { _shards.clear(); }
 
 void WardenCueMap::BeginFrame(std::span<const sim::SimEvent> events, const sim::SimWorld*) {

@@ -31,6 +31,7 @@ void Bed(std::vector<CueCall>& into, std::string_view key, sim::Vec2 at, float d
 
 class WardenCueMap final : public BossCueMap {
  public:
+  WardenCueMap();
   void BeginFrame(std::span<const sim::SimEvent> events, const sim::SimWorld* world) override;
   bool For(const sim::SimEvent& e, const sim::SimWorld* world, std::vector<CueCall>& into) override;
   void Reset() override;
@@ -48,6 +49,8 @@ class WardenCueMap final : public BossCueMap {
 class ForgeCueMap final : public BossCueMap {
  public:
   static constexpr float SweepWhooshPeakSeconds = 0.28f;
+
+  ForgeCueMap();
 
   void BeginFrame(std::span<const sim::SimEvent> events, const sim::SimWorld* world) override;
   bool For(const sim::SimEvent& e, const sim::SimWorld* world, std::vector<CueCall>& into) override;
@@ -68,6 +71,7 @@ class ForgeCueMap final : public BossCueMap {
 
 class LichCueMap final : public BossCueMap {
  public:
+  LichCueMap();
   void BeginFrame(std::span<const sim::SimEvent> events, const sim::SimWorld* world) override;
   bool For(const sim::SimEvent& e, const sim::SimWorld* world, std::vector<CueCall>& into) override;
   void Reset() override;
@@ -85,6 +89,7 @@ class LichCueMap final : public BossCueMap {
 
 class HoundCueMap final : public BossCueMap {
  public:
+  HoundCueMap();
   void BeginFrame(std::span<const sim::SimEvent> events, const sim::SimWorld* world) override;
   bool For(const sim::SimEvent& e, const sim::SimWorld* world, std::vector<CueCall>& into) override;
   void Reset() override;

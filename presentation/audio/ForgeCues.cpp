@@ -46,6 +46,12 @@ float Seconds(sim::SimScalar value) { return sim::ToSingle(value); }
 
 }  // namespace
 
+ForgeCueMap::ForgeCueMap() {
+  _forges.reserve(8);
+  _deadForges.reserve(4);
+  _anvils.reserve(32);
+}
+
 void ForgeCueMap::Reset() {
   _forges.clear();
   _deadForges.clear();

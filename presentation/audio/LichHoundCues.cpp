@@ -55,6 +55,11 @@ float EmergeDelay(const sim::BossState* boss, bool firstOnly) {
 
 }  // namespace
 
+LichCueMap::LichCueMap() {
+  _liches.reserve(8);
+  _deadLiches.reserve(4);
+}
+
 void LichCueMap::Reset() {
   _liches.clear();
   _deadLiches.clear();
@@ -250,6 +255,8 @@ void LichCueMap::Moment(const sim::SimEvent& e, const sim::SimWorld* world,
       break;
   }
 }
+
+HoundCueMap::HoundCueMap() { _hounds.reserve(8); }
 
 void HoundCueMap::Reset() {
   _pageStruck = false;
