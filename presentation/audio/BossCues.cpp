@@ -7,6 +7,7 @@
 #include "sim/bosses/warden/WardenRules.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/BossState.h"
 #include "sim/core/records/WardenState.h"
 #include "sim/core/tuning/Tuning.h"
 
@@ -16,10 +17,6 @@ namespace {
 
 using T = sim::SimEventType;
 using A = sim::WardenAttack;
-
-bool Has(const std::vector<int>& list, int id) {
-  return std::find(list.begin(), list.end(), id) != list.end();
-}
 
 const sim::WardenState* WardenOf(const sim::SimWorld* world) {
   return world != nullptr ? world->Warden.get() : nullptr;
@@ -71,10 +68,26 @@ void Bed(std::vector<CueCall>& into, std::string_view key, sim::Vec2 at, float d
                          .Source = source});
 }
 
+bool Has(const std::vector<int>& ids, int id) noexcept {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+void Remember(std::vector<int>& ids, int id) {
+  if (id != 0 && !Has(ids, id)) ids.push_back(id);
+}
+
+const sim::BossState* BossOf(const sim::SimWorld* world, sim::EnemyKind kind) noexcept {
+  if (world == nullptr || world->Boss == nullptr) return nullptr;
+  return world->Boss->Kind == kind ? world->Boss.get() : nullptr;
+}
+
+float RiftCloseDelay() { return WardenRift::ShutSeconds() - Cues::BossRiftCloseLead; }
+
 }  // namespace BossCalls
 
 using BossCalls::Add;
 using BossCalls::Bed;
+using BossCalls::Has;
 using BossCalls::Strike;
 using BossCalls::Swell;
 
@@ -182,7 +195,7 @@ bool WardenCueMap::For(const sim::SimEvent& e, const sim::SimWorld* world,
       return true;
     case T::BossRiftClosing: {
       if (!fromWarden) return false;
-      Add(into, Cues::BossRiftClose, at, 0.6f, WardenRift::ShutSeconds() - Cues::BossRiftCloseLead);
+      Add(into, Cues::BossRiftClose, at, 0.6f, BossCalls::RiftCloseDelay());
       if (w->InOpening()) {
         const float d = sim::ToSingle(sim::Tuning::BossRiftCloseSeconds) +
                         sim::ToSingle(sim::Tuning::BossZoomInSeconds) + 0.75f;

@@ -9,10 +9,12 @@
 #include "presentation/audio/CueCall.h"
 #include "presentation/audio/CueMap.h"
 #include "sim/core/SimEvent.h"
+#include "sim/core/catalogs/EnemyKind.h"
 
 namespace sim {
 class SimWorld;
-}
+struct BossState;
+}  // namespace sim
 
 namespace presentation {
 
@@ -27,6 +29,14 @@ void Strike(std::vector<CueCall>& into, std::string_view key, sim::Vec2 at, floa
             float delay, int source);
 void Bed(std::vector<CueCall>& into, std::string_view key, sim::Vec2 at, float delay, float hold,
          int source);
+
+// The id sets the maps keep.
+bool Has(const std::vector<int>& ids, int id) noexcept;
+void Remember(std::vector<int>& ids, int id);
+// The world's boss record when it is of that kind.
+const sim::BossState* BossOf(const sim::SimWorld* world, sim::EnemyKind kind) noexcept;
+// The rift's closing sounds just before it shuts.
+float RiftCloseDelay();
 }  // namespace BossCalls
 
 class WardenCueMap final : public BossCueMap {

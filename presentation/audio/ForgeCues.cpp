@@ -4,7 +4,6 @@
 #include "presentation/audio/BossCues.h"
 #include "presentation/audio/CueCatalog.h"
 #include "presentation/bosses/forge/ForgeLook.h"
-#include "presentation/bosses/staging/WardenRift.h"
 #include "sim/bosses/warden/WardenRules.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
@@ -23,17 +22,11 @@ using BossCalls::Add;
 using BossCalls::Strike;
 using BossCalls::Swell;
 
-bool Has(const std::vector<int>& list, int id) {
-  return std::find(list.begin(), list.end(), id) != list.end();
-}
-
-void Remember(std::vector<int>& list, int id) {
-  if (id != 0 && !Has(list, id)) list.push_back(id);
-}
+using BossCalls::Has;
+using BossCalls::Remember;
 
 const sim::BossState* ForgeOf(const sim::SimWorld* world) {
-  if (world == nullptr || world->Boss == nullptr) return nullptr;
-  return world->Boss->Kind == sim::EnemyKind::ForgeBoss ? world->Boss.get() : nullptr;
+  return BossCalls::BossOf(world, sim::EnemyKind::ForgeBoss);
 }
 
 sim::EnemyKind KindOf(const sim::SimWorld* world, int id, sim::EnemyKind otherwise) {
@@ -199,7 +192,7 @@ bool ForgeCueMap::For(const sim::SimEvent& e, const sim::SimWorld* world,
       return true;
     case T::BossRiftClosing:
       if (f == nullptr || f->EnemyId == 0 || e.Subject != f->EnemyId) return false;
-      Add(into, Cues::BossRiftClose, at, 0.7f, WardenRift::ShutSeconds() - Cues::BossRiftCloseLead);
+      Add(into, Cues::BossRiftClose, at, 0.7f, BossCalls::RiftCloseDelay());
       return true;
     case T::BossExhaustBurst:
       if (!forge) return false;

@@ -4,7 +4,6 @@
 #include "presentation/audio/CueCatalog.h"
 #include "presentation/bosses/lich/LichLook.h"
 #include "presentation/bosses/lich/LichView.h"
-#include "presentation/bosses/staging/WardenRift.h"
 #include "sim/bosses/hound/HoundRules.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
@@ -23,18 +22,10 @@ using BossCalls::Bed;
 using BossCalls::Strike;
 using BossCalls::Swell;
 
-bool Has(const std::vector<int>& list, int id) {
-  return std::find(list.begin(), list.end(), id) != list.end();
-}
-
-void Remember(std::vector<int>& list, int id) {
-  if (id != 0 && !Has(list, id)) list.push_back(id);
-}
-
-const sim::BossState* BossOf(const sim::SimWorld* world, sim::EnemyKind kind) {
-  if (world == nullptr || world->Boss == nullptr) return nullptr;
-  return world->Boss->Kind == kind ? world->Boss.get() : nullptr;
-}
+using BossCalls::BossOf;
+using BossCalls::Has;
+using BossCalls::Remember;
+using BossCalls::RiftCloseDelay;
 
 bool SpawnedAs(const sim::SimWorld* world, int id, sim::EnemyKind kind) {
   if (world == nullptr) return false;
@@ -43,8 +34,6 @@ bool SpawnedAs(const sim::SimWorld* world, int id, sim::EnemyKind kind) {
 }
 
 float Seconds(sim::SimScalar value) { return sim::ToSingle(value); }
-
-float RiftCloseDelay() { return WardenRift::ShutSeconds() - Cues::BossRiftCloseLead; }
 
 // The gate's wait before the first emergence of the fight, none after a rift step.
 float EmergeDelay(const sim::BossState* boss, bool firstOnly) {
