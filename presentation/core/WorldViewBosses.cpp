@@ -15,6 +15,7 @@
 #include "presentation/core/WorldView.h"
 #include "presentation/effects/EffectLibrary.h"
 #include "presentation/enemies/hazards/HazardLook.h"
+#include "presentation/enemies/hazards/HostileGroundUnion.h"
 #include "sim/bosses/warden/WardenAttacks.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
@@ -288,6 +289,7 @@ void WorldView::BindLibraryView(const game::GameLoop& loop, int enemyId, platfor
       [this](sim::Vec2 at, FeedbackRules::ShakeTier tier) {
         BossShakeAs(at, tier, "hound-shake");
       });
+  library->SetGroundUnion(&HostileGroundUnion::For(loop));
   _libraries[enemyId] = library;
 }
 

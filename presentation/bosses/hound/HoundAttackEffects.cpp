@@ -64,6 +64,8 @@ HoundAttackEffects::HoundAttackEffects(platform::Transform* parent,
       platform::GameObject::Create("Hound attack effects", parent).Transform();
   _root = root;
   _storm = std::make_unique<HoundStormEffects>(&root, fx);
+  _groundEffects = fx;
+  _crackle = std::make_unique<HoundWakeCrackle>(&root, fx);
   _owned = {BookMaterial(surface, "Hound archive leather", Leather),
             BookMaterial(surface, "Hound archive parchment", Parchment),
             BookMaterial(surface, "Hound archive brass", Brass),
@@ -179,10 +181,13 @@ void HoundAttackEffects::Hide() {
   for (HoundOrbVisual& orb : _orbs) orb.Hide();
   for (HoundOrbVisual& orb : _chargeOrbs) orb.Hide();
   _storm->Clear();
+  ClearWakeGround();
+  if (_crackle != nullptr) _crackle->Clear();
 }
 
 void HoundAttackEffects::Destroy() {
   Hide();
+  _crackle.reset();
   _books.clear();
   _orbs.clear();
   _chargeOrbs.clear();
@@ -450,7 +455,8 @@ void HoundAttackEffects::LiveShapes(const sim::BossState& state, const sim::Enem
 void HoundAttackEffects::Show(const sim::BossState& state, const sim::EnemyState& body,
                               std::vector<Shape>& shapes, BossTelegraphs* ground, float tick,
                               float progress, const sim::RoomShape* room,
-                              const game::GameLoop* loop, float engineNow) {
+                              const game::GameLoop* loop, float engineNow,
+                              const platform::Vector3* rendered) {
   const BossAttack attack = state.Attack();
   const AiStage stage = state.Ai.State.Stage;
   const bool circuit = attack == BossAttack::StormCircuit &&
@@ -478,12 +484,7 @@ void HoundAttackEffects::Show(const sim::BossState& state, const sim::EnemyState
   ShowOrbs(state, tick, now, loop);
   if (ground != nullptr) ground->BeginPaint();
   ShowStep(state, body, tick, now, progress, room);
-  if (ground == nullptr) {
-    BodyCharge(state, body, progress, chargeDue);
-    _storm->Prune();
-    return;
-  }
-  if (stage != AiStage::Dead) {
+  if (ground != nullptr && stage != AiStage::Dead) {
     for (std::size_t i = 0; i < state.Hound.Orbs.size(); ++i) {
       const sim::HoundOrb& orb = state.Hound.Orbs[i];
       if (tick >= static_cast<float>(orb.EndTick)) continue;
@@ -492,7 +493,10 @@ void HoundAttackEffects::Show(const sim::BossState& state, const sim::EnemyState
                     {0.4f, 0.19f, 0.9f, breathe}, 0.0f, 1.0f, true);
     }
   }
-  ground->EndPaint();
+  DrawWakeGround(state, tick, rendered,
+                 stage == AiStage::Dead || attack == BossAttack::StormCircuit);
+  if (ground != nullptr) ground->EndPaint();
+  if (_crackle != nullptr) _crackle->Wake(state, tick, rendered);
   BodyCharge(state, body, progress, chargeDue);
   _storm->Prune();
 }

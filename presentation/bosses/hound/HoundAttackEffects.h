@@ -3,8 +3,8 @@
 // key of the warning now told, the ground shapes each attack puts on the floor
 // with their own clocks, the attack latched while it is told or runs, the open
 // books the boss summons (and those that burn away), the storm orbs with the
-// faint discs painted under them, and the howl's charge orbs. Its objects hang
-// under "Hound attack effects".
+// faint discs painted under them, the howl's charge orbs and the charged
+// ground the charges leave. Its objects hang under "Hound attack effects".
 #include <array>
 #include <memory>
 #include <optional>
@@ -13,10 +13,13 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
 #include "presentation/bosses/hound/HoundOpenBook.h"
 #include "presentation/bosses/hound/HoundOrbVisual.h"
 #include "presentation/bosses/hound/HoundStormEffects.h"
+#include "presentation/bosses/hound/HoundWakeCrackle.h"
 #include "presentation/bosses/staging/BossTelegraphs.h"
+#include "presentation/enemies/hazards/ElementalGroundSurface.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
@@ -37,10 +40,19 @@ class RoomShape;
 namespace presentation {
 
 struct EffectLibrary;
+class HostileGroundUnion;
 
 class HoundAttackEffects {
  public:
   using Shape = BossTelegraphs::Shape;
+
+  // The charged ground of one trail segment.
+  struct WakeGround {
+    std::unique_ptr<ElementalGroundSurface> Surface;
+    platform::MeshPtr Mesh;
+    sim::Vec2 From{};
+    sim::Vec2 To{};
+  };
 
   static constexpr int BookViews = 5;
   static constexpr int ChargeOrbViews = 6;
@@ -82,10 +94,12 @@ class HoundAttackEffects {
   // Sets WarningKey, latches the attack, appends the live shapes, places and
   // poses the books, shows the storm and charge orbs and paints the orb discs
   // on ground. progress is the
-  // stage's; engineNow the engine's game time, which alone times burned books.
+  // stage's; engineNow the engine's game time, which alone times burned books;
+  // rendered the drawn body, where the newest wake segment ends in a charge.
   void Show(const sim::BossState& state, const sim::EnemyState& body, std::vector<Shape>& shapes,
             BossTelegraphs* ground, float tick, float progress, const sim::RoomShape* room,
-            const game::GameLoop* loop, float engineNow);
+            const game::GameLoop* loop, float engineNow,
+            const platform::Vector3* rendered = nullptr);
   // The bolt that follows the body, from its last drawn position to this
   // one; damaging is given only in the frenzy. Once a frame before Show.
   void Motion(platform::Vector3 from, platform::Vector3 to, sim::AiStage stage,
@@ -98,6 +112,21 @@ class HoundAttackEffects {
   void EnsureBooks(int count);
   void Hide();
   void Destroy();
+
+  // The charged ground: once a frame between the painter's BeginPaint and
+  // EndPaint; hidden in stage Dead and during the frenzy.
+  void DrawWakeGround(const sim::BossState& state, float tick, const platform::Vector3* rendered,
+                      bool hidden);
+  void ClearWakeGround();
+  // A stadium of radius around from-to on the simulation plane, cut to the
+  // regular 128-gon round the arena circle; empty when nothing is left.
+  static platform::MeshPtr WakeGroundMesh(sim::Vec2 from, sim::Vec2 to, sim::SimScalar radius,
+                                          sim::Vec2 seat, sim::SimScalar arenaRadius);
+  static void ReleaseWakeMesh(platform::MeshPtr& mesh);
+  HostileGroundUnion* GroundUnion() const noexcept;
+  void SetGroundUnion(HostileGroundUnion* group);
+  const std::vector<WakeGround>& WakeGrounds() const noexcept { return _wakeGround; }
+  const HoundWakeCrackle* Crackle() const noexcept { return _crackle.get(); }
 
   platform::Transform* Root() const noexcept { return _root.Get(); }
   const std::vector<HoundOpenBook>& Books() const noexcept { return _books; }
@@ -138,6 +167,15 @@ class HoundAttackEffects {
   platform::MaterialPtr _orbMaterial;
   std::vector<HoundOrbVisual> _orbs;
   std::vector<HoundOrbVisual> _chargeOrbs;
+  const EffectLibrary* _groundEffects = nullptr;
+  std::vector<WakeGround> _wakeGround;
+  int _groundWakeKey = 0;
+  int _groundWakeEndTick = 0;
+  float _groundWakeLastTick = 0.0f;
+  const sim::BossState* _groundWakeState = nullptr;
+  // Held as its component base so this header needs no more of the union.
+  platform::Ref<platform::Component> _groundUnion;
+  std::unique_ptr<HoundWakeCrackle> _crackle;
 };
 
 }  // namespace presentation

@@ -324,7 +324,7 @@ void LibraryView::Redraw(float now, float deltaTime) {
         _last, at, stage, attack,
         attack == BossAttack::StormCircuit ? std::optional<bool>(dashing) : std::nullopt);
     _attacks->Show(*state, *body, _shapes, _telegraphs.get(), tick, p, world->Room().get(), _loop,
-                   now);
+                   now, &at);
   }
   if (_telegraphs != nullptr) {
     const bool cancelled =

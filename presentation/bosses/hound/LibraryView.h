@@ -59,6 +59,11 @@ class LibraryView final : public platform::Component, public IBossPresence {
   void ShieldStruck() {
     if (_tomes != nullptr) _tomes->Struck();
   }
+  // The hostile ground union the charged ground joins; kept by the attack
+  // effects, ignored before they exist.
+  void SetGroundUnion(HostileGroundUnion* group) {
+    if (_attacks != nullptr) _attacks->SetGroundUnion(group);
+  }
   // Redraws as the enemy view would at engine time now; OnAfterFrame calls it.
   void Redraw(float now, float deltaTime);
 
