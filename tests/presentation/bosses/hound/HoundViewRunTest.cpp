@@ -2,7 +2,8 @@
 // loop on the headless backend in strict mode, the world view binding the
 // Library view: every wind-up that puts shapes on the floor draws "HoundTell"
 // quads from the frame after it began until it strikes or is cancelled, the
-// paws stand on the floor in attack stages, and the view never throws.
+// paws stand on the floor in attack stages, every vertex of the charged
+// ground lies inside the arena, and the view never throws.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,12 +11,14 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/render/Renderer.h"
 #include "presentation/bosses/hound/HoundRig.h"
 #include "presentation/bosses/hound/LibraryRackModel.h"
 #include "presentation/bosses/hound/LibraryView.h"
@@ -25,6 +28,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/tuning/Tuning.h"
 #include "tests/support/BotRunLoop.h"
 
 namespace {
@@ -88,6 +92,11 @@ TEST_F(HoundViewRun, Seed2FightTellsEveryWindUpAndPlantsThePaws) {
   std::array<bool, 4> wasDown{};
   int toppledRacks = 0, warnedFrames = 0, tomeHits = 0, domeFrames = 0;
   int crackedFrames = 0, electricFrames = 0, bookFrames = 0, burningFrames = 0;
+  int wakeFrames = 0, wakeVertices = 0, crackleFrames = 0;
+  // The cut is the regular 128-gon round the arena circle: its edges lie at
+  // most R (1 / cos(pi / 128) - 1), about 5 mm, outside the circle.
+  const float arena = sim::ToSingle(sim::Tuning::BossArenaRadius);
+  const float outer = arena / std::cos(std::numbers::pi_v<float> / 128.0f) + 1e-3f;
   constexpr double kFrame = 1.0 / 30.0;
   for (int f = 0; f < 12000 && !died && (w->Run == nullptr || !w->Run->Over); ++f) {
     Backend->Step(kFrame);
@@ -195,6 +204,27 @@ TEST_F(HoundViewRun, Seed2FightTellsEveryWindUpAndPlantsThePaws) {
       }
       bookFrames += count > 0 ? 1 : 0;
     }
+    if (live && view != nullptr && view->Attacks() != nullptr) {
+      bool shown = false;
+      for (const auto& record : view->Attacks()->WakeGrounds()) {
+        if (record.Surface == nullptr || record.Mesh == nullptr) continue;
+        const auto layers = record.Surface->Layers();
+        if (layers.empty() || !layers[0]->Enabled()) continue;
+        shown = true;
+        const platform::Transform& frame = layers[0]->Transform();
+        for (const platform::Vector3 local : record.Mesh->Positions()) {
+          const platform::Vector3 p = frame.TransformPoint(local);
+          const float out =
+              std::hypot(p.x - sim::ToSingle(s->Seat.X), p.z - sim::ToSingle(s->Seat.Y));
+          EXPECT_LE(out, outer) << "wake vertex at tick " << w->Tick;
+          EXPECT_NEAR(p.y, frame.Position().y, 1e-4f);
+          ++wakeVertices;
+        }
+      }
+      wakeFrames += shown ? 1 : 0;
+      const auto* crackle = view->Attacks()->Crackle();
+      crackleFrames += crackle != nullptr && crackle->Host() != nullptr ? 1 : 0;
+    }
     for (const sim::SimEvent& e : Loop().FrameEvents()) {
       if (e.Subject != houndId) continue;
       ++events[std::string(sim::NameOf(e.Type))];
@@ -232,6 +262,10 @@ TEST_F(HoundViewRun, Seed2FightTellsEveryWindUpAndPlantsThePaws) {
   EXPECT_GT(electricFrames, 0);
   EXPECT_GT(warnedFrames, 0);
   std::printf("  book frames %d, burning book frames %d\n", bookFrames, burningFrames);
+  std::printf("  wake frames %d (%d vertices inside the arena), crackle frames %d\n", wakeFrames,
+              wakeVertices, crackleFrames);
+  EXPECT_GT(wakeFrames, 0);
+  EXPECT_GT(crackleFrames, 0);
   EXPECT_GT(bookFrames, 0);
   EXPECT_GT(posedFrames, 70);
   EXPECT_TRUE(lying);
