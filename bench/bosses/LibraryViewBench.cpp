@@ -2,8 +2,10 @@
 // run velmora-headless plays with four seats), one tick a frame, the body
 // placed where the simulation has it: median and 99th percentile in
 // microseconds, and heap allocations per frame after warm-up (the first 120
-// frames of the fight). Frames that switch warning quads on or off allocate
-// in the platform's activation of the objects.
+// frames of the fight), over all frames and over those drawing the charged
+// ground. Frames that switch warning quads on or off allocate in the
+// platform's activation of the objects; a charge rebuilds its newest wake
+// segment's mesh every frame. The effect catalogue is the game's.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -23,6 +25,8 @@
 #include "presentation/bosses/hound/LibraryView.h"
 #include "presentation/bosses/staging/TelegraphView.h"
 #include "presentation/effects/EffectLibrary.h"
+#include "presentation/effects/catalogue/EffectCatalogue.h"
+#include "presentation/enemies/hazards/HostileGroundUnion.h"
 #include "sim/Simulation.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
@@ -41,7 +45,7 @@ int main() {
   platform::StandInAssets::Register();
   presentation::RegisterTelegraphTemplate();
   host.Step(kTick);
-  presentation::EffectLibrary library;
+  presentation::EffectLibrary library = *presentation::EffectCatalogue();
   library.Telegraph = presentation::TelegraphTemplateName;
   sim::Simulation simulation(nullptr, 2);
   headless::SeatDriver driver(4);
@@ -52,8 +56,9 @@ int main() {
   platform::GameObject* body = nullptr;
   presentation::LibraryView* view = nullptr;
   std::vector<double> micros;
-  std::uint64_t afterWarmUp = 0;
-  int allocatingFrames = 0, frames = 0, from = 0;
+  std::vector<double> wakeMicros;
+  std::uint64_t afterWarmUp = 0, inWake = 0;
+  int allocatingFrames = 0, frames = 0, from = 0, wakeFrames = 0;
   for (int t = 0; t < 20000; ++t) {
     const sim::SimWorld& world = simulation.World();
     if (world.Run != nullptr && world.Run->Over) break;
@@ -70,6 +75,7 @@ int main() {
       model.AddComponent<presentation::HoundRig>();
       view = &body->AddComponent<presentation::LibraryView>();
       view->Bind(&loop, s->EnemyId, &library, {}, {});
+      view->SetGroundUnion(&presentation::HostileGroundUnion::For(loop));
       view->SetEnabled(false);  // drawn below, under the clock
     }
     if (view != nullptr) {
@@ -84,9 +90,15 @@ int main() {
       const auto end = Clock::now();
       bench::Counting = false;
       micros.push_back(Micros(end - start));
+      const bool wake = s != nullptr && s->Hound.TrailLiveTick != 0;
+      if (wake) wakeMicros.push_back(micros.back());
       if (++frames > 120) {
         afterWarmUp += bench::Allocations - before;
         if (bench::Allocations != before) ++allocatingFrames;
+        if (wake) {
+          inWake += bench::Allocations - before;
+          ++wakeFrames;
+        }
       }
     }
     host.Step(kTick);
@@ -104,5 +116,13 @@ int main() {
   std::printf("  heap allocations after warm-up: %llu in %d frames (%.4f per frame)\n",
               static_cast<unsigned long long>(afterWarmUp), allocatingFrames,
               frames > 120 ? static_cast<double>(afterWarmUp) / (frames - 120) : 0.0);
+  std::sort(wakeMicros.begin(), wakeMicros.end());
+  if (!wakeMicros.empty())
+    std::printf("  with a live trail: %zu frames, median %.2f us, p99 %.2f us\n", wakeMicros.size(),
+                wakeMicros[wakeMicros.size() / 2],
+                wakeMicros[std::min(wakeMicros.size() - 1, wakeMicros.size() * 99 / 100)]);
+  std::printf("  heap allocations in those after warm-up: %llu (%.2f per frame)\n",
+              static_cast<unsigned long long>(inWake),
+              wakeFrames > 0 ? static_cast<double>(inWake) / wakeFrames : 0.0);
   return 0;
 }

@@ -122,6 +122,9 @@ class HoundAttackEffects {
   // regular 128-gon round the arena circle; empty when nothing is left.
   static platform::MeshPtr WakeGroundMesh(sim::Vec2 from, sim::Vec2 to, sim::SimScalar radius,
                                           sim::Vec2 seat, sim::SimScalar arenaRadius);
+  // The same written into a kept mesh, trading buffers with it.
+  static void WakeGroundMesh(platform::Mesh& mesh, sim::Vec2 from, sim::Vec2 to,
+                             sim::SimScalar radius, sim::Vec2 seat, sim::SimScalar arenaRadius);
   static void ReleaseWakeMesh(platform::MeshPtr& mesh);
   HostileGroundUnion* GroundUnion() const noexcept;
   void SetGroundUnion(HostileGroundUnion* group);

@@ -56,15 +56,27 @@ void Cut(const std::vector<Vector2>& in, Vector2 n, float limit, std::vector<Vec
 platform::MeshPtr HoundAttackEffects::WakeGroundMesh(Vec2 from, Vec2 to, sim::SimScalar radius,
                                                      Vec2 seat, sim::SimScalar arenaRadius) {
   auto mesh = std::make_shared<platform::Mesh>("ThunderRush shared Storm floor");
+  WakeGroundMesh(*mesh, from, to, radius, seat, arenaRadius);
+  return mesh;
+}
+
+void HoundAttackEffects::WakeGroundMesh(platform::Mesh& mesh, Vec2 from, Vec2 to,
+                                        sim::SimScalar radius, Vec2 seat,
+                                        sim::SimScalar arenaRadius) {
   const Vec2 delta = to - from;
   Vector2 d{1.0f, 0.0f};
   if (!(delta.LengthSquared() < sim::SimScalar::FromRaw(4294967))) d = Flat(delta.Normalized());
   const float angle = std::atan2(d.y, d.x);
   const float r = sim::ToSingle(radius);
   const float pi = std::numbers::pi_v<float>;
-  // Kept between builds: the newest segment is rebuilt every frame of a charge.
+  // Kept between builds, and traded with the mesh: the newest segment is
+  // rebuilt every frame of a charge.
   thread_local std::vector<Vector2> polygon;
   thread_local std::vector<Vector2> cut;
+  thread_local std::vector<Vector3> positions;
+  thread_local std::vector<platform::Color> colours;
+  thread_local std::vector<Vector2> uv;
+  thread_local std::vector<std::uint32_t> triangles;
   polygon.clear();
   for (int h = 0; h < 2; ++h) {
     const Vector2 centre = h == 0 ? Flat(to) : Flat(from);
@@ -82,34 +94,31 @@ platform::MeshPtr HoundAttackEffects::WakeGroundMesh(Vec2 from, Vec2 to, sim::Si
     Cut(polygon, n, n.x * s.x + n.y * s.y + arena, cut);
     polygon.swap(cut);
   }
+  positions.clear();
+  colours.clear();
+  uv.clear();
+  triangles.clear();
   const int count = static_cast<int>(polygon.size());
-  if (count < 3) return mesh;
-  Vector2 low = polygon[0], high = polygon[0];
-  for (const Vector2 p : polygon) {
-    low = glm::min(low, p);
-    high = glm::max(high, p);
+  platform::Bounds bounds{};
+  if (count >= 3) {
+    Vector2 low = polygon[0], high = polygon[0];
+    for (const Vector2 p : polygon) {
+      low = glm::min(low, p);
+      high = glm::max(high, p);
+    }
+    const Vector2 size = glm::max(high - low, Vector2{0.001f});
+    for (const Vector2 p : polygon) {
+      positions.emplace_back(p.x, 0.0f, p.y);
+      uv.push_back((p - low) / size);
+    }
+    for (int j = 0; j + 2 < count; ++j) {
+      triangles.push_back(0);
+      triangles.push_back(static_cast<std::uint32_t>(j + 2));
+      triangles.push_back(static_cast<std::uint32_t>(j + 1));
+    }
+    bounds = platform::Bounds::FromMinMax({low.x, 0.0f, low.y}, {high.x, 0.0f, high.y});
   }
-  const Vector2 size = glm::max(high - low, Vector2{0.001f});
-  std::vector<Vector3> positions;
-  std::vector<Vector2> uv;
-  positions.reserve(polygon.size());
-  uv.reserve(polygon.size());
-  for (const Vector2 p : polygon) {
-    positions.emplace_back(p.x, 0.0f, p.y);
-    uv.push_back((p - low) / size);
-  }
-  std::vector<std::uint32_t> triangles;
-  triangles.reserve(static_cast<std::size_t>(count - 2) * 3);
-  for (int j = 0; j + 2 < count; ++j) {
-    triangles.push_back(0);
-    triangles.push_back(static_cast<std::uint32_t>(j + 2));
-    triangles.push_back(static_cast<std::uint32_t>(j + 1));
-  }
-  mesh->SetPositions(std::move(positions));
-  mesh->SetUv0(std::move(uv));
-  mesh->SetIndices(0, std::move(triangles));
-  mesh->RecalculateBounds();
-  return mesh;
+  mesh.SwapDynamic(positions, colours, uv, triangles, bounds);
 }
 
 void HoundAttackEffects::ReleaseWakeMesh(platform::MeshPtr& mesh) { mesh.reset(); }
@@ -166,18 +175,22 @@ void HoundAttackEffects::DrawWakeGround(const sim::BossState& state, float tick,
         if (_wakeGround.size() <= i) _wakeGround.resize(i + 1);
         WakeGround& record = _wakeGround[i];
         if (record.Mesh == nullptr || record.From != from || record.To != to) {
-          platform::MeshPtr mesh = WakeGroundMesh(from, to, sim::HoundRules::TrailHalfWidth,
-                                                  state.Seat, sim::Tuning::BossArenaRadius);
-          if (record.Surface != nullptr) {
-            record.Surface->SetMesh(mesh);
+          // A surface's own mesh is rewritten in place, so a charge's frame
+          // allocates no mesh.
+          if (record.Surface != nullptr && record.Mesh != nullptr) {
+            WakeGroundMesh(*record.Mesh, from, to, sim::HoundRules::TrailHalfWidth, state.Seat,
+                           sim::Tuning::BossArenaRadius);
+            record.Surface->SetMesh(record.Mesh);
           } else {
+            platform::MeshPtr mesh = WakeGroundMesh(from, to, sim::HoundRules::TrailHalfWidth,
+                                                    state.Seat, sim::Tuning::BossArenaRadius);
             record.Surface = std::make_unique<ElementalGroundSurface>(
                 _root.Get(), sim::Element::Storm, *_groundEffects, mesh);
             record.Surface->SetHostile(true);
             record.Surface->SetUnion(GroundUnion());
+            ReleaseWakeMesh(record.Mesh);
+            record.Mesh = std::move(mesh);
           }
-          ReleaseWakeMesh(record.Mesh);
-          record.Mesh = std::move(mesh);
           record.From = from;
           record.To = to;
         }

@@ -1,0 +1,182 @@
+// A thunder charge of seed 2's Library Hound fight through the real backend,
+// with the charged ground it leaves on the floor, written as a PNG:
+//   velmora_wake_smoke [--out PATH] [--before PATH] [--frames N]
+// The run is played by the bots (the local seat too), fast until the Hound
+// stands, then one tick a frame under a fixed camera over the arena. The
+// last frame before the charge's wind-up is kept; once the charge runs with
+// a trail of at least 4 m drawn, the frame is written and the pixels inside
+// the wake's projected band, away from the body, must differ from the same
+// pixels of the kept frame.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/session/GameLoop.h"
+#include "game/session/SimRunner.h"
+#include "game/world/SimSpace.h"
+#include "platform/backend/sdl_gl/Window.h"
+#include "platform/capture/Capture.h"
+#include "platform/core/MathTypes.h"
+#include "platform/core/Objects.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "presentation/bosses/hound/LibraryView.h"
+#include "presentation/core/CameraRig.h"
+#include "sim/bosses/hound/HoundRules.h"
+#include "sim/core/SimScalarFloat.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/BossState.h"
+#include "sim/core/records/EnemyState.h"
+
+#include "tests/presentation/smoke/BossFightSmoke.h"
+
+namespace {
+
+using boss_smoke::Pixel;
+using boss_smoke::Project;
+using boss_smoke::Runner;
+
+bool GroundShown(const presentation::LibraryView& view) {
+  if (view.Attacks() == nullptr) return false;
+  for (const auto& record : view.Attacks()->WakeGrounds())
+    if (record.Surface != nullptr)
+      for (const platform::MeshRenderer* layer : record.Surface->Layers())
+        if (layer->Enabled()) return true;
+  return false;
+}
+
+bool Charge(platform::Window& window, const std::string& out, const std::string& beforeOut,
+            int maxFrames) {
+  boss_smoke::StartBotRun(window, 2, 2);
+  bool fighting = false;
+  std::vector<std::uint8_t> before;
+  int beforeTick = -1;
+  for (int f = 0; f < maxFrames; ++f) {
+    if (fighting) window.CaptureNextFrame();
+    window.Frame();
+    game::SimRunner* runner = Runner();
+    if (runner == nullptr || runner->Loop() == nullptr) continue;
+    const sim::SimWorld& world = runner->Loop()->World();
+    const sim::BossState* s = world.Boss.get();
+    const sim::EnemyState* body = s != nullptr && s->Kind == sim::EnemyKind::LibraryBoss
+                                      ? world.FindEnemy(s->EnemyId)
+                                      : nullptr;
+    platform::Camera* camera = platform::Cameras::Main();
+    if (body == nullptr || camera == nullptr) continue;
+    if (!fighting) {
+      fighting = true;
+      platform::Time::SetCaptureRate(30);
+      if (auto* rig = camera->GetComponent<presentation::CameraRig>()) rig->SetEnabled(false);
+      const platform::Vector3 seat = game::SimSpace::ToWorld(s->Seat, 0.0f);
+      camera->Transform().SetPosition(seat + platform::Vector3(0.0f, 34.0f, -20.0f));
+      camera->Transform().SetRotation(platform::Euler(60.0f, 0.0f, 0.0f));
+      camera->SetFieldOfView(60.0f);
+      continue;
+    }
+    const bool charge = s->Attack() == sim::BossAttack::ThunderCharge;
+    const sim::AiStage stage = s->Ai.State.Stage;
+    // The floor as it was just before this charge was told.
+    if (!charge || (stage != sim::AiStage::WindUp && stage != sim::AiStage::Active)) {
+      if (s->Hound.TrailLiveTick == 0) {
+        before = window.CapturedPixels();
+        beforeTick = world.Tick;
+      }
+      continue;
+    }
+    if (stage != sim::AiStage::Active || before.empty()) continue;
+    const auto views = platform::Objects::FindAll<presentation::LibraryView>(false);
+    if (views.empty() || !GroundShown(*views.front())) continue;
+    const sim::HoundState& hound = s->Hound;
+    const sim::Vec2 drawn = runner->Loop()->Interpolated(body->Id, body->Position);
+    const float bx = sim::ToSingle(drawn.X), by = sim::ToSingle(drawn.Y);
+    const float keep = sim::ToSingle(body->Radius) + 1.5f;
+    const float half = sim::ToSingle(sim::HoundRules::TrailHalfWidth) - 0.3f;
+    float drawnLength = 0.0f;
+    const std::size_t segments = std::min(hound.TrailStarts.size(), hound.TrailEnds.size());
+    for (std::size_t i = 0; i < segments; ++i) {
+      const float sx = sim::ToSingle(hound.TrailStarts[i].X);
+      const float sy = sim::ToSingle(hound.TrailStarts[i].Y);
+      drawnLength += std::max(0.0f, std::hypot(bx - sx, by - sy) - keep);
+    }
+    if (drawnLength < 4.0f) continue;
+    const std::vector<std::uint8_t>& rgba = window.CapturedPixels();
+    const int w = window.Width(), h = window.Height();
+    double differs = 0.0;
+    long points = 0, changed = 0;
+    for (std::size_t i = 0; i < segments; ++i) {
+      const float sx = sim::ToSingle(hound.TrailStarts[i].X);
+      const float sy = sim::ToSingle(hound.TrailStarts[i].Y);
+      const float ex = i + 1 == segments ? bx : sim::ToSingle(hound.TrailEnds[i].X);
+      const float ey = i + 1 == segments ? by : sim::ToSingle(hound.TrailEnds[i].Y);
+      const float length = std::hypot(ex - sx, ey - sy);
+      if (length < 0.5f) continue;
+      const float dx = (ex - sx) / length, dy = (ey - sy) / length;
+      for (float a = 0.0f; a <= length; a += 0.25f)
+        for (float c = -half; c <= half; c += 0.25f) {
+          const float x = sx + dx * a - dy * c, y = sy + dy * a + dx * c;
+          if (std::hypot(x - bx, y - by) < keep) continue;  // not the body
+          const Pixel p = Project(*camera, platform::Vector3(x, 0.0f, y), w, h);
+          if (!p.On) continue;
+          const std::size_t at = (static_cast<std::size_t>(p.Y) * w + p.X) * 4;
+          int delta = 0;
+          for (int k = 0; k < 3; ++k) delta += std::abs(rgba[at + k] - before[at + k]);
+          differs += delta / 3.0;
+          changed += delta > 24 ? 1 : 0;
+          ++points;
+        }
+    }
+    const double mean = differs / std::max(1L, points);
+    const double share = static_cast<double>(changed) / std::max(1L, points);
+    std::printf(
+        "thunder charge at tick %d (trail live from %d, %zu segments, %.1f m drawn): the band "
+        "differs from tick %d by %.1f levels on average over %ld points, %.0f %% by more "
+        "than 24\n",
+        world.Tick, hound.TrailLiveTick, segments, drawnLength, beforeTick, mean, points,
+        100.0 * share);
+    if (!platform::Capture::WritePng(out, w, h, rgba) ||
+        (!beforeOut.empty() && !platform::Capture::WritePng(beforeOut, w, h, before))) {
+      std::fprintf(stderr, "wake smoke: cannot write %s\n", out.c_str());
+      return false;
+    }
+    std::printf("screenshot %s\n", out.c_str());
+    if (points < 50 || share < 0.5) {
+      std::fprintf(stderr, "wake smoke: the wake's band looks as it did before the charge\n");
+      return false;
+    }
+    return true;
+  }
+  std::fprintf(stderr, fighting ? "wake smoke: no thunder charge with its wake seen\n"
+                                : "wake smoke: no Library Hound seen\n");
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string out = "wake.png";
+  std::string before;
+  int frames = 12000;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
+    if (std::strcmp(argv[i], "--before") == 0) before = argv[i + 1];
+    if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(2, std::atoi(argv[i + 1]));
+  }
+  try {
+    platform::Window window({.Title = "Velmora wake smoke",
+                             .Width = 1280,
+                             .Height = 720,
+                             .ShaderDirectory = VELMORA_SHADER_DIR});
+    if (!Charge(window, out, before, frames)) return 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "wake smoke: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
