@@ -58,7 +58,7 @@ int main() {
   std::vector<double> micros;
   std::vector<double> wakeMicros;
   std::uint64_t afterWarmUp = 0, inWake = 0;
-  int allocatingFrames = 0, frames = 0, from = 0, wakeFrames = 0;
+  int allocatingFrames = 0, frames = 0, from = 0, wakeFrames = 0, wakeAllocating = 0;
   for (int t = 0; t < 20000; ++t) {
     const sim::SimWorld& world = simulation.World();
     if (world.Run != nullptr && world.Run->Over) break;
@@ -98,6 +98,7 @@ int main() {
         if (wake) {
           inWake += bench::Allocations - before;
           ++wakeFrames;
+          if (bench::Allocations != before) ++wakeAllocating;
         }
       }
     }
@@ -121,8 +122,8 @@ int main() {
     std::printf("  with a live trail: %zu frames, median %.2f us, p99 %.2f us\n", wakeMicros.size(),
                 wakeMicros[wakeMicros.size() / 2],
                 wakeMicros[std::min(wakeMicros.size() - 1, wakeMicros.size() * 99 / 100)]);
-  std::printf("  heap allocations in those after warm-up: %llu (%.2f per frame)\n",
-              static_cast<unsigned long long>(inWake),
+  std::printf("  heap allocations in those after warm-up: %llu in %d frames (%.2f per frame)\n",
+              static_cast<unsigned long long>(inWake), wakeAllocating,
               wakeFrames > 0 ? static_cast<double>(inWake) / wakeFrames : 0.0);
   return 0;
 }

@@ -175,7 +175,8 @@ class HoundAttackEffects {
   int _groundWakeKey = 0;
   int _groundWakeEndTick = 0;
   float _groundWakeLastTick = 0.0f;
-  const sim::BossState* _groundWakeState = nullptr;
+  // The body id of the boss the wake was drawn for; 0 for none.
+  int _groundWakeState = 0;
   // Held as its component base so this header needs no more of the union.
   platform::Ref<platform::Component> _groundUnion;
   std::unique_ptr<HoundWakeCrackle> _crackle;

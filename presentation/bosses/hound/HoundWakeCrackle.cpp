@@ -8,6 +8,7 @@
 #include "game/world/SimSpace.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/render/Gradient.h"
 #include "presentation/core/Lightning.h"
 #include "presentation/effects/EffectLibrary.h"
 #include "sim/bosses/hound/HoundRules.h"
@@ -122,9 +123,12 @@ void HoundWakeCrackle::HideWakeArc(WakeArc& arc) {
 void HoundWakeCrackle::PaintWakeLine(platform::LineRenderer& line, float width,
                                      platform::Color colour, float alpha) {
   colour.a = alpha;
-  line.SetEnabled(true);
+  if (!line.Enabled()) line.SetEnabled(true);
   line.SetWidthMultiplier(width);
-  line.SetColors(colour, colour);
+  // Copied into the line's kept keys: a recolour allocates nothing.
+  thread_local platform::Gradient kept;
+  kept.Set(colour, colour);
+  line.SetGradient(kept);
 }
 
 void HoundWakeCrackle::Lay(WakeArc& arc, int n, float now, float length, Vector3 from, Vector3 dir,

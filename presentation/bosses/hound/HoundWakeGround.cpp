@@ -140,7 +140,7 @@ void HoundAttackEffects::ClearWakeGround() {
     ReleaseWakeMesh(record.Mesh);
   }
   _wakeGround.clear();
-  _groundWakeState = nullptr;
+  _groundWakeState = 0;
   _groundWakeKey = 0;
   _groundWakeEndTick = 0;
   _groundWakeLastTick = 0.0f;
@@ -153,14 +153,15 @@ void HoundAttackEffects::DrawWakeGround(const sim::BossState& state, float tick,
     ClearWakeGround();
     return;
   }
-  // Another boss, or a guest's clock stepping back: start over.
-  if ((_groundWakeState != nullptr && _groundWakeState != &state) || tick < _groundWakeLastTick)
+  // Another boss, or a guest's clock stepping back: start over. A boss is
+  // told by its body, so a world whose records are replaced keeps its wake.
+  if ((_groundWakeState != 0 && _groundWakeState != state.EnemyId) || tick < _groundWakeLastTick)
     ClearWakeGround();
   const sim::HoundState& hound = state.Hound;
   const float now = tick * sim::ToSingle(sim::Tuning::TickSeconds);
   if (hound.TrailLiveTick != 0) {
     if (hound.TrailLiveTick != _groundWakeKey) ClearWakeGround();
-    _groundWakeState = &state;
+    _groundWakeState = state.EnemyId;
     _groundWakeKey = hound.TrailLiveTick;
     _groundWakeEndTick = hound.TrailEndTick;
     _groundWakeLastTick = tick;

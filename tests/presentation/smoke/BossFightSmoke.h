@@ -2,6 +2,9 @@
 // What the boss fight smokes share: a run of one seed played by the bots in
 // all four seats through the real backend, and the projection of a world
 // point to a pixel of the written frame.
+#include <cstdio>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,6 +14,7 @@
 #include "game/session/LocalInput.h"
 #include "game/session/RunLaunch.h"
 #include "game/session/SimRunner.h"
+#include "game/world/SimSpace.h"
 #include "platform/backend/sdl_gl/Window.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/MathTypes.h"
@@ -20,10 +24,14 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "presentation/core/CameraRig.h"
 #include "presentation/core/WorldScene.h"
 #include "presentation/rooms/RoomScene.h"
 #include "sim/bots/seats/BotConfiguration.h"
 #include "sim/core/BotTheme.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/BossState.h"
+#include "sim/core/records/EnemyState.h"
 #include "tools/common/SeatDriver.h"
 
 namespace boss_smoke {
@@ -65,6 +73,22 @@ inline Pixel Project(const platform::Camera& camera, platform::Vector3 world, in
   return p;
 }
 
+// The body of the room's boss when it is of that kind, else none.
+inline const sim::EnemyState* BossBody(const sim::SimWorld& world, sim::EnemyKind kind) {
+  const sim::BossState* s = world.Boss.get();
+  return s != nullptr && s->Kind == kind ? world.FindEnemy(s->EnemyId) : nullptr;
+}
+
+// One tick a frame from here on, the camera fixed high over the arena.
+inline void OverArena(platform::Camera& camera, sim::Vec2 seat) {
+  platform::Time::SetCaptureRate(30);
+  if (auto* rig = camera.GetComponent<presentation::CameraRig>()) rig->SetEnabled(false);
+  camera.Transform().SetPosition(game::SimSpace::ToWorld(seat, 0.0f) +
+                                 platform::Vector3(0.0f, 34.0f, -20.0f));
+  camera.Transform().SetRotation(platform::Euler(60.0f, 0.0f, 0.0f));
+  camera.SetFieldOfView(60.0f);
+}
+
 // The hub under a sun, then the run scene of the seed with the bots' own
 // choices of botSeed for every seat; with rooms, the room views too.
 inline void StartBotRun(platform::Window& window, int seed, int botSeed, bool rooms = false) {
@@ -88,6 +112,20 @@ inline void StartBotRun(platform::Window& window, int seed, int botSeed, bool ro
   for (int s = 2; s <= 4; ++s)
     choices.Select(s, (s - 1) % sim::BotConfiguration::ClassCount, sim::BotTheme::None, 1);
   platform::Scenes::Load(game::SimRunner::RunSceneName);
+}
+
+// Plays a smoke in a 1280 x 720 window: 0 when it passed, 1 when it failed
+// or threw (said on stderr after name).
+inline int InWindow(const char* title, const char* name,
+                    const std::function<bool(platform::Window&)>& smoke) {
+  try {
+    platform::Window window(
+        {.Title = title, .Width = 1280, .Height = 720, .ShaderDirectory = VELMORA_SHADER_DIR});
+    return smoke(window) ? 0 : 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", name, e.what());
+    return 1;
+  }
 }
 
 }  // namespace boss_smoke

@@ -28,7 +28,6 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "presentation/bosses/hound/LibraryView.h"
-#include "presentation/core/CameraRig.h"
 #include "sim/bosses/hound/HoundRules.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
@@ -65,19 +64,12 @@ bool Charge(platform::Window& window, const std::string& out, const std::string&
     if (runner == nullptr || runner->Loop() == nullptr) continue;
     const sim::SimWorld& world = runner->Loop()->World();
     const sim::BossState* s = world.Boss.get();
-    const sim::EnemyState* body = s != nullptr && s->Kind == sim::EnemyKind::LibraryBoss
-                                      ? world.FindEnemy(s->EnemyId)
-                                      : nullptr;
+    const sim::EnemyState* body = boss_smoke::BossBody(world, sim::EnemyKind::LibraryBoss);
     platform::Camera* camera = platform::Cameras::Main();
     if (body == nullptr || camera == nullptr) continue;
     if (!fighting) {
       fighting = true;
-      platform::Time::SetCaptureRate(30);
-      if (auto* rig = camera->GetComponent<presentation::CameraRig>()) rig->SetEnabled(false);
-      const platform::Vector3 seat = game::SimSpace::ToWorld(s->Seat, 0.0f);
-      camera->Transform().SetPosition(seat + platform::Vector3(0.0f, 34.0f, -20.0f));
-      camera->Transform().SetRotation(platform::Euler(60.0f, 0.0f, 0.0f));
-      camera->SetFieldOfView(60.0f);
+      boss_smoke::OverArena(*camera, s->Seat);
       continue;
     }
     const bool charge = s->Attack() == sim::BossAttack::ThunderCharge;
@@ -168,15 +160,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--before") == 0) before = argv[i + 1];
     if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(2, std::atoi(argv[i + 1]));
   }
-  try {
-    platform::Window window({.Title = "Velmora wake smoke",
-                             .Width = 1280,
-                             .Height = 720,
-                             .ShaderDirectory = VELMORA_SHADER_DIR});
-    if (!Charge(window, out, before, frames)) return 1;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "wake smoke: %s\n", e.what());
-    return 1;
-  }
-  return 0;
+  return boss_smoke::InWindow("Velmora wake smoke", "wake smoke", [&](platform::Window& window) {
+    return Charge(window, out, before, frames);
+  });
 }

@@ -185,8 +185,9 @@ TEST_F(HoundWakeTest, TheGroundIsFullUntilTheTrailEndsThenFadesOverFourTenths) {
   EXPECT_TRUE(fresh->WakeGrounds().empty()) << "faded out, then disposed";
 }
 
-TEST_F(HoundWakeTest, TimeGoingBackHidingAndANewTrailStartTheGroundOver) {
+TEST_F(HoundWakeTest, TimeGoingBackHidingANewTrailAndAnotherBossStartTheGroundOver) {
   auto attacks = Make(effects.get());
+  state.EnemyId = 8;
   Trail(100, 130, {{V(0, 0), V(6, 0)}});
   attacks->DrawWakeGround(state, 120.0f, nullptr, false);
   ASSERT_EQ(attacks->WakeGrounds().size(), 1u);
@@ -210,6 +211,12 @@ TEST_F(HoundWakeTest, TimeGoingBackHidingAndANewTrailStartTheGroundOver) {
   host.Step(1.0 / 60.0);
   EXPECT_EQ(first.Get(), nullptr);
   EXPECT_EQ(attacks->WakeGrounds()[0].To, V(3, 0));
+  // Another boss's state with the same trail starts over too.
+  first = root();
+  state.EnemyId = 9;
+  attacks->DrawWakeGround(state, 211.0f, nullptr, false);
+  host.Step(1.0 / 60.0);
+  EXPECT_EQ(first.Get(), nullptr);
 }
 
 TEST_F(HoundWakeTest, DuringTheChargeTheNewestSegmentEndsAtTheDrawnBody) {
