@@ -281,14 +281,14 @@ void WorldView::BindLibraryView(const game::GameLoop& loop, int enemyId, platfor
   if (library == nullptr && kind == sim::EnemyKind::LibraryBoss)
     library = &body.AddComponent<LibraryView>();
   if (library == nullptr) return;
+  if (_bursts.Get() == nullptr) _bursts = &CastBursts::Build(Transform());
   library->Bind(
       &loop, enemyId, _setup.Effects.get(),
       [this](sim::Vec2 at, FeedbackRules::ShakeTier tier, float) {
         BossShakeAs(at, tier, "hound-impact");
       },
-      [this](sim::Vec2 at, FeedbackRules::ShakeTier tier) {
-        BossShakeAs(at, tier, "hound-shake");
-      });
+      [this](sim::Vec2 at, FeedbackRules::ShakeTier tier) { BossShakeAs(at, tier, "hound-shake"); },
+      _bursts.Get(), _marks.Get());
   library->SetGroundUnion(&HostileGroundUnion::For(loop));
   _libraries[enemyId] = library;
 }

@@ -6,6 +6,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "game/world/SimSpace.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "presentation/bosses/hound/HoundRig.h"
@@ -46,8 +47,8 @@ Vector3 Yawed(Vector3 v, float degrees) {
 
 }  // namespace
 
-HoundDeathShatter::HoundDeathShatter(HoundRig& rig, Transform* parent,
-                                     const EffectLibrary* effects) {
+HoundDeathShatter::HoundDeathShatter(HoundRig& rig, Transform* parent, const EffectLibrary* effects,
+                                     CastBursts* sharedCasts, GroundMarks* sharedMarks) {
   Transform& host = platform::GameObject::Create("Hound death shatter", parent).Transform();
   _host = host;
 
@@ -136,6 +137,9 @@ HoundDeathShatter::HoundDeathShatter(HoundRig& rig, Transform* parent,
   _light = light;
 
   if (effects != nullptr) {
+    _storm = std::make_unique<HoundStormEffects>(&host, effects, sharedCasts, sharedMarks);
+    _storm->Landing(game::SimSpace::ToSim(rig.Transform().Position()), LandingRadius);
+    _storm->Charge(_centre, 1.0f);
     if (platform::MaterialPtr arc = effects->ArcMaterial()) {
       const platform::MaterialPtr halo = effects->ArcHalo();
       const int count = static_cast<int>(_chunks.size());
@@ -214,6 +218,7 @@ void HoundDeathShatter::Draw(float since) {
     ++_steps;
     _simulated = static_cast<float>(_steps) * Step;
   }
+  if (_storm != nullptr) _storm->Prune();
   const float flash = std::clamp(1.0f - since / FlashSeconds, 0.0f, 1.0f);
   const float f2 = flash * flash;
   for (Chunk& chunk : _chunks) {
@@ -256,6 +261,7 @@ void HoundDeathShatter::Draw(float since) {
 }
 
 void HoundDeathShatter::Destroy() {
+  _storm.reset();
   _arcs.clear();
   for (Chunk& chunk : _chunks) chunk.Mesh.reset();
   _chunks.clear();

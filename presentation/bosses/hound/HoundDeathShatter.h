@@ -15,6 +15,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/Properties.h"
 #include "platform/render/Renderer.h"
+#include "presentation/bosses/hound/HoundStormEffects.h"
 #include "presentation/core/BoltLines.h"
 
 namespace presentation {
@@ -38,6 +39,7 @@ class HoundDeathShatter {
   static constexpr platform::Color CrackColour{1.4f, 0.6f, 3.4f, 1.0f};
   static constexpr platform::Color FlareColour{0.72f, 0.45f, 1.0f, 1.0f};
   static constexpr unsigned Seed = 7411;
+  static constexpr float LandingRadius = 3.4f;
 
   struct Chunk {
     platform::Ref<platform::Transform> T;
@@ -53,7 +55,10 @@ class HoundDeathShatter {
     bool Active = true;
   };
 
-  HoundDeathShatter(HoundRig& rig, platform::Transform* parent, const EffectLibrary* effects);
+  // The storm's landing and charge burst play on the shared emitters when
+  // given, else on copies the storm owns.
+  HoundDeathShatter(HoundRig& rig, platform::Transform* parent, const EffectLibrary* effects,
+                    CastBursts* sharedCasts = nullptr, GroundMarks* sharedMarks = nullptr);
   ~HoundDeathShatter();
   HoundDeathShatter(const HoundDeathShatter&) = delete;
   HoundDeathShatter& operator=(const HoundDeathShatter&) = delete;
@@ -73,6 +78,7 @@ class HoundDeathShatter {
   int Arcs() const noexcept { return static_cast<int>(_arcs.size()); }
   const BoltLines* Arc(int i) const { return _arcs[i].get(); }
   bool ArcsHidden() const noexcept { return _arcsHidden; }
+  const HoundStormEffects* Storm() const noexcept { return _storm.get(); }
   int ArcTarget(int i) const { return _arcTargets[i]; }
 
   static float FlareIntensity(float since) noexcept;
@@ -83,6 +89,7 @@ class HoundDeathShatter {
   platform::Ref<platform::Transform> _host;
   std::vector<Chunk> _chunks;
   platform::PropertyBlock _block;
+  std::unique_ptr<HoundStormEffects> _storm;
   std::vector<std::unique_ptr<BoltLines>> _arcs;
   std::vector<int> _arcTargets;
   platform::Ref<platform::Light> _light;

@@ -96,10 +96,13 @@ Tier LibraryView::StrikeShake(const sim::SimEvent& e, BossAttack movingAttack) n
 }
 
 void LibraryView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibrary* effects,
-                       ImpactCallback onImpact, ShakeCallback onShake) {
+                       ImpactCallback onImpact, ShakeCallback onShake, CastBursts* sharedCasts,
+                       GroundMarks* sharedMarks) {
   _loop = loop;
   _id = enemyId;
   _effects = effects;
+  _sharedCasts = sharedCasts;
+  _sharedMarks = sharedMarks;
   _onImpact = std::move(onImpact);
   _onShake = std::move(onShake);
   platform::GameObject& object = GameObject();
@@ -430,7 +433,8 @@ void LibraryView::DrawDeath(float age) {
   if (!_deathBroken && age >= DeathBreakSeconds) {
     _deathBroken = true;
     if (rig != nullptr)
-      _shatter = std::make_unique<HoundDeathShatter>(*rig, Transform().Parent(), _effects);
+      _shatter = std::make_unique<HoundDeathShatter>(*rig, Transform().Parent(), _effects,
+                                                     _sharedCasts.Get(), _sharedMarks.Get());
     if (_onImpact) _onImpact(at, Tier::Medium, 0.0f);
   }
   if (_shatter != nullptr) _shatter->Draw(age - DeathBreakSeconds);

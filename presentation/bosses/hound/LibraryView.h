@@ -49,8 +49,10 @@ class LibraryView final : public platform::Component, public IBossPresence {
   static constexpr float DeathBreakSeconds = 2.6f;
   static constexpr const char* TellName = "HoundTell";
 
+  // The shared emitters, when given, carry the death's storm sparks and marks.
   void Bind(const game::GameLoop* loop, int enemyId, const EffectLibrary* effects,
-            ImpactCallback onImpact, ShakeCallback onShake);
+            ImpactCallback onImpact, ShakeCallback onShake, CastBursts* sharedCasts = nullptr,
+            GroundMarks* sharedMarks = nullptr);
   float Presence() const noexcept override { return _presence; }
   void Die();
   void Discard();
@@ -107,6 +109,8 @@ class LibraryView final : public platform::Component, public IBossPresence {
   float _presence = 1.0f;
   const game::GameLoop* _loop = nullptr;
   const EffectLibrary* _effects = nullptr;
+  platform::Ref<CastBursts> _sharedCasts;
+  platform::Ref<GroundMarks> _sharedMarks;
   int _id = 0;
   ImpactCallback _onImpact;
   ShakeCallback _onShake;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
+#include <string_view>
 
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
@@ -18,6 +19,7 @@
 #include "presentation/bosses/hound/HoundModel.h"
 #include "presentation/bosses/hound/HoundRig.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
+#include "presentation/looks/mage/CastBursts.h"
 
 namespace {
 
@@ -249,6 +251,32 @@ TEST_F(HoundDeathTest, ArcsFollowTheirChunksForHalfASecond) {
   shatter.Draw(0.5f);
   EXPECT_TRUE(shatter.ArcsHidden());
   (void)Pi;
+}
+
+TEST_F(HoundDeathTest, TheShatterLandsAStormOnTheFootAndBurstsAChargeOnTheSharedSparks) {
+  const auto effects = presentation::EffectCatalogue();
+  platform::GameObject& holder = platform::GameObject::Create("Shared sparks");
+  roots.push_back(&holder);
+  presentation::CastBursts& casts = presentation::CastBursts::Build(holder.Transform());
+  HoundRig& rig = Hound(Vector3{2.0f, 0.0f, -3.0f});
+  HoundDeathShatter shatter(rig, nullptr, effects.get(), &casts);
+  const presentation::HoundStormEffects* storm = shatter.Storm();
+  ASSERT_NE(storm, nullptr);
+  EXPECT_EQ(storm->Casts(), &casts);
+  EXPECT_EQ(casts.FlashSystem()->ParticleCount(), 1) << "one charge burst";
+  const auto find = [&](std::string_view name) -> const platform::GameObject* {
+    for (const auto& ref : storm->Transient())
+      if (ref.Get() != nullptr && ref.Get()->Name() == name) return ref.Get();
+    return nullptr;
+  };
+  EXPECT_NE(find("Hound Stormfront sky strike"), nullptr) << "the landing's sky bolt";
+  const platform::GameObject* thunder = find("Hound shared Distant Thunder impact");
+  ASSERT_NE(thunder, nullptr) << "the landing's thunder";
+  EXPECT_NEAR(thunder->Transform().Position().x, 2.0f, 1e-4f);
+  EXPECT_NEAR(thunder->Transform().Position().z, -3.0f, 1e-4f);
+  // Without a library there is no storm.
+  HoundDeathShatter bare(Hound(), nullptr, nullptr);
+  EXPECT_EQ(bare.Storm(), nullptr);
 }
 
 }  // namespace
