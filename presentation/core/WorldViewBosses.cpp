@@ -21,6 +21,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/WardenState.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace presentation {
 
@@ -205,6 +206,17 @@ void WorldView::BindLichView(const game::GameLoop& loop, int enemyId, platform::
 }
 
 void WorldView::HandleLichViews(const SimEvent& e) {
+  // A struck hazard's subject is a hazard id, never an enemy's.
+  if (e.Type == sim::SimEventType::HazardStruck) {
+    const auto kind = static_cast<sim::HazardKind>(e.Other);
+    if (kind != sim::HazardKind::FrostCreep && kind != sim::HazardKind::Rime) return;
+    const float radius = kind == sim::HazardKind::FrostCreep
+                             ? LichView::CreepShatterRadius
+                             : sim::ToSingle(sim::Tuning::GraveWailRadius);
+    for (const auto& [id, view] : _liches)
+      if (LichView* lich = view.Get()) lich->OnPatchShattered(e.Position, radius);
+    return;
+  }
   LichView* lich = LichOf(e.Subject);
   if (lich == nullptr) return;
   switch (e.Type) {

@@ -153,7 +153,9 @@ void WorldView::ReconcileRoomOutcomes(const game::GameLoop& loop) {
         EndShot(world, e, animated);
         break;
       case SimEventType::HazardStruck:
-        if (animated) _guestHazardEvents.push_back(e);
+        if (!animated) break;
+        _guestHazardEvents.push_back(e);
+        HandleLichViews(e);
         break;
       case SimEventType::HazardEnded:
         _guestHazardEvents.push_back(e);
