@@ -10,7 +10,8 @@
 // them, and the pixel at the Lich's chest must not be the clear colour. In
 // the winter frame the floor inside the pillars' shadows must be darker than
 // the arena's floor around them; in the frost frame the frost's centre lines
-// must differ from the floor well away from it.
+// must differ from the floor well away from it, and the floor inside the
+// blast area from the same floor in the frame before the wind-up.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -35,6 +36,7 @@
 #include "presentation/bosses/lich/LichFrostView.h"
 #include "presentation/bosses/lich/LichView.h"
 #include "presentation/core/CameraRig.h"
+#include "sim/combat/LichFrost.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
@@ -175,6 +177,24 @@ std::array<double, 3> MeanColour(const platform::Camera& camera,
   return sum;
 }
 
+// Mean per-pixel difference (over red, green and blue summed) at the floor
+// points, projected, between two frames seen from the same camera.
+double MeanDifference(const platform::Camera& camera, const std::vector<std::uint8_t>& now,
+                      const std::vector<std::uint8_t>& before, int w, int h,
+                      const std::vector<platform::Vector2>& points, long& n) {
+  double sum = 0.0;
+  n = 0;
+  if (now.size() != before.size()) return 0.0;
+  for (const platform::Vector2 q : points) {
+    const Pixel p = Project(camera, platform::Vector3(q.x, 0.0f, q.y), w, h);
+    if (!p.On || p.X < 0 || p.Y < 0 || p.X >= w || p.Y >= h) continue;
+    const std::size_t at = (static_cast<std::size_t>(p.Y) * w + p.X) * 4;
+    for (std::size_t k = 0; k < 3; ++k) sum += std::abs(int{now[at + k]} - int{before[at + k]});
+    ++n;
+  }
+  return sum / static_cast<double>(std::max(1L, n));
+}
+
 // Mean brightness of the floor points, projected.
 double Brightness(const platform::Camera& camera, const std::vector<std::uint8_t>& rgba, int w,
                   int h, const std::vector<platform::Vector2>& points, long& n) {
@@ -194,6 +214,9 @@ const sim::BossState* ArenaFrame(platform::Window& window, platform::Camera*& ca
   const sim::BossState* s = world->Boss.get();
   camera = platform::Cameras::Main();
   if (s == nullptr || camera == nullptr || s->Kind != sim::EnemyKind::CatacombBoss) return nullptr;
+  // Held still, so two frames show the floor at the same pixels.
+  if (auto* rig = camera->GetComponent<presentation::CameraRig>(); rig != nullptr && rig->Enabled())
+    rig->SetEnabled(false);
   const platform::Vector3 seat = game::SimSpace::ToWorld(s->Seat, 0.0f);
   camera->Transform().SetPosition(seat + platform::Vector3(0.0f, 24.0f, -15.0f));
   camera->Transform().SetRotation(platform::Euler(58.0f, 0.0f, 0.0f));
@@ -284,12 +307,17 @@ bool Frost(platform::Window& window, const std::string& out, int maxFrames) {
   if (still.size() > 4 && still.ends_with(".png")) still.resize(still.size() - 4);
   still += "_still.png";
   bool stillWritten = false;
+  // The last frame before the Shatter's wind-up.
+  std::vector<std::uint8_t> before;
   for (int f = 0; f < maxFrames; ++f) {
     platform::Camera* camera = nullptr;
     const sim::SimWorld* fight = nullptr;
     const sim::BossState* s = ArenaFrame(window, camera, fight);
     if (s == nullptr) continue;
     const sim::SimWorld& world = *fight;
+    const bool windingUp =
+        s->Ai.State.Attack == sim::AiAttack::Shatter && s->Ai.State.Stage == sim::AiStage::WindUp;
+    if (!windingUp) before.assign(window.CapturedPixels().begin(), window.CapturedPixels().end());
     if (!stillWritten && s->Lich.Frost.size() >= 20 &&
         s->Ai.State.Attack != sim::AiAttack::Shatter) {
       stillWritten = platform::Capture::WritePng(still, window.Width(), window.Height(),
@@ -331,8 +359,31 @@ bool Frost(platform::Window& window, const std::string& out, int maxFrames) {
         }
         if (far) away.push_back(q);
       }
+    // Points inside the blast capsules, 0.25 m and more from their edges.
+    std::vector<platform::Vector2> blast;
+    for (const sim::FrostPatch& p : s->Lich.Frost) {
+      const sim::Capsule c = sim::LichFrost::Blast(p);
+      const platform::Vector2 a = v2(c.A), d = v2(c.B) - a;
+      const float r = sim::ToSingle(c.Radius) - 0.25f;
+      const float length = glm::length(d);
+      const platform::Vector2 u = length > 1e-4f ? d / length : platform::Vector2(1.0f, 0.0f);
+      const platform::Vector2 across(-u.y, u.x);
+      for (float t = -r; t <= length + r; t += 0.25f)
+        for (float k = -r; k <= r; k += 0.25f) {
+          const platform::Vector2 q = a + u * t + across * k;
+          const float along = std::clamp(glm::dot(q - a, u), 0.0f, length);
+          if (glm::length(q - a - u * along) <= r) blast.push_back(q);
+        }
+    }
     const std::vector<std::uint8_t>& rgba = window.CapturedPixels();
     const int w = window.Width(), h = window.Height();
+    long nBlast = 0, nCalm = 0;
+    const double changed = MeanDifference(*camera, rgba, before, w, h, blast, nBlast);
+    const double calm = MeanDifference(*camera, rgba, before, w, h, away, nCalm);
+    std::printf(
+        "inside the blast area the frame differs from the one before the wind-up by %.1f a "
+        "pixel over %ld points, the floor away from it by %.1f over %ld\n",
+        changed, nBlast, calm, nCalm);
     long nOn = 0, nAway = 0;
     const auto frost = MeanColour(*camera, rgba, w, h, on, nOn);
     const auto floor = MeanColour(*camera, rgba, w, h, away, nAway);
@@ -348,6 +399,11 @@ bool Frost(platform::Window& window, const std::string& out, int maxFrames) {
       return false;
     }
     std::printf("screenshot %s\n", out.c_str());
+    std::string earlier = out;
+    if (earlier.size() > 4 && earlier.ends_with(".png")) earlier.resize(earlier.size() - 4);
+    earlier += "_before.png";
+    if (before.size() == rgba.size() && platform::Capture::WritePng(earlier, w, h, before))
+      std::printf("the frame before the wind-up: screenshot %s\n", earlier.c_str());
     const auto views = platform::Objects::FindAll<presentation::LichView>(false);
     if (!views.empty() && views.front()->Frost() != nullptr) {
       const presentation::LichFrostView& fv = *views.front()->Frost();
@@ -365,6 +421,10 @@ bool Frost(platform::Window& window, const std::string& out, int maxFrames) {
     }
     if (nOn == 0 || nAway == 0 || apart < 30.0) {
       std::fprintf(stderr, "lich smoke: the frost does not stand out from the floor\n");
+      return false;
+    }
+    if (nBlast == 0 || !(changed > calm + 10.0)) {
+      std::fprintf(stderr, "lich smoke: the blast area looks as it did before the wind-up\n");
       return false;
     }
     return true;
