@@ -331,8 +331,13 @@ void LichFrostView::Update(const std::vector<FrostPatch>& patches) {
         std::fill(_blastQ.begin() + static_cast<std::ptrdiff_t>(row + c0),
                   _blastQ.begin() + static_cast<std::ptrdiff_t>(row + c1 + 1), Far);
       }
+      // The range snaps outward to grid points: a patch reaching only those
+      // points past the box was cleared there too and is stamped again.
+      const Box cleared{
+          F(_gridX[static_cast<std::size_t>(c0)]), F(_gridY[static_cast<std::size_t>(r0)]),
+          F(_gridX[static_cast<std::size_t>(c1)]), F(_gridY[static_cast<std::size_t>(r1)])};
       for (std::size_t i = 0; i < patches.size(); ++i)
-        if (Meets(_reach[i], box)) Stamp(patches[i], c0, c1, r0, r1, false);
+        if (Meets(_reach[i], cleared)) Stamp(patches[i], c0, c1, r0, r1, false);
       MarkBlocks(c0, r0, c1, r1);
     }
     for (const FrostPatch& p : _grown) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/backend/headless/Platform.h"
@@ -171,6 +172,25 @@ TEST_F(FrostFields, AStripGrowingRestampsOnlyItsExtension) {
   EXPECT_NEAR(at(0.25f, 0.0f), -0.5f, 1e-4f);
   EXPECT_NEAR(at(0.25f, 0.75f), 0.25f, 1e-4f);
   EXPECT_EQ(at(6.0f, 6.0f), LichFrostView::Far);
+}
+
+TEST_F(FrostFields, ARestampedAreaStampsAgainANeighbourReachingOnlyItsSnappedEdge) {
+  // The left strip's reach ends at x 3.52: past the grid column at 3.5 that
+  // the right strip's changed area (from 3.55) clears, short of the area.
+  const FrostPatch left = Strip(V(0, 0), V(2.02f, 0), 0.5f);
+  const std::vector<FrostPatch> after{left, Strip(V(5.05f, 0), V(7, 0), 0.6f)};
+  LichFrostView incremental;
+  Show(incremental, {left, Strip(V(5.05f, 0), V(7, 0), 0.5f)});
+  Show(incremental, after);
+  ASSERT_FALSE(incremental.LastWasFull());
+  LichFrostView fresh;
+  Show(fresh, after);
+  const auto same = [](std::span<const float> a, std::span<const float> b) {
+    return std::vector<float>(a.begin(), a.end()) == std::vector<float>(b.begin(), b.end());
+  };
+  EXPECT_TRUE(same(incremental.FrostField(), fresh.FrostField()));
+  EXPECT_TRUE(same(incremental.BlastDistance(), fresh.BlastDistance()));
+  EXPECT_TRUE(same(incremental.BlastShare(), fresh.BlastShare()));
 }
 
 TEST_F(FrostFields, GoneFrostFadesAndStaysShatterableBriefly) {
