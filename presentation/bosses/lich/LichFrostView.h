@@ -149,6 +149,8 @@ class LichFrostView {
   // Blocks marked for remeshing by the last update, in marking order.
   std::span<const int> LastDirtyBlocks() const noexcept { return _lastDirty; }
   bool LastWasFull() const noexcept { return _lastFull; }
+  // Signature of the patch list the fields were last processed for.
+  std::uint32_t ListSignature() const noexcept { return _sig; }
   int Updates() const noexcept { return _updates; }
   bool HasFrost() const noexcept { return _hasFrost; }
   float BlastAt() const noexcept { return _blastAt; }
@@ -178,6 +180,10 @@ class LichFrostView {
   bool KitDone() const noexcept { return _kitDone; }
   bool BlastShown() const noexcept { return _blastShown; }
   int BlastVertexCount() const noexcept { return _blastVertexCount; }
+  // Inside coverage of each Shatter decal vertex, cached at build time.
+  std::span<const float> BlastInside() const noexcept {
+    return {_blastInside.data(), static_cast<std::size_t>(_blastVertexCount)};
+  }
 
  private:
   void FindKit();
