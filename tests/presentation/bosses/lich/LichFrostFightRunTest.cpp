@@ -133,10 +133,14 @@ void CheckLattice(const LichFrostView& view, const std::vector<FrostPatch>& patc
   for (const FrostPatch& p : patches) {
     const sim::Capsule c = sim::LichFrost::Blast(p);
     const double r = D(c.Radius) + 0.5;
-    const int i0 = std::max(0, static_cast<int>((std::min(D(c.A.X), D(c.B.X)) - r - x0) / kLattice));
-    const int i1 = std::min(nx - 1, static_cast<int>((std::max(D(c.A.X), D(c.B.X)) + r - x0) / kLattice));
-    const int j0 = std::max(0, static_cast<int>((std::min(D(c.A.Y), D(c.B.Y)) - r - y0) / kLattice));
-    const int j1 = std::min(ny - 1, static_cast<int>((std::max(D(c.A.Y), D(c.B.Y)) + r - y0) / kLattice));
+    const int i0 =
+        std::max(0, static_cast<int>((std::min(D(c.A.X), D(c.B.X)) - r - x0) / kLattice));
+    const int i1 =
+        std::min(nx - 1, static_cast<int>((std::max(D(c.A.X), D(c.B.X)) + r - x0) / kLattice));
+    const int j0 =
+        std::max(0, static_cast<int>((std::min(D(c.A.Y), D(c.B.Y)) - r - y0) / kLattice));
+    const int j1 =
+        std::min(ny - 1, static_cast<int>((std::max(D(c.A.Y), D(c.B.Y)) + r - y0) / kLattice));
     for (int j = j0; j <= j1; ++j)
       for (int i = i0; i <= i1; ++i) {
         const double x = x0 + i * kLattice, y = y0 + j * kLattice;
@@ -302,7 +306,8 @@ TEST_F(LichFrostRun, Seed1FrostFloorLiesWhereTheSimulationKeepsIt) {
       const platform::Mesh& mesh = *frost.BlastMesh();
       ASSERT_EQ(mesh.VertexCount(), frost.BlastVertexCount());
       const std::span<const float> inside = frost.BlastInside();
-      OnGrid(frost, mesh.Positions(), [&](std::size_t k) { return inside[k]; }, grid);
+      OnGrid(
+          frost, mesh.Positions(), [&](std::size_t k) { return inside[k]; }, grid);
       CheckLattice(frost, patches, grid, true, w.Tick, decal);
     }
   }
@@ -313,10 +318,10 @@ TEST_F(LichFrostRun, Seed1FrostFloorLiesWhereTheSimulationKeepsIt) {
       "wrong past %g m (the farthest %.4f m from the edge), %ld past %.4f m; Shatter decal %d "
       "builds, %ld points, %ld wrong past %g m (the farthest %.4f m), %ld past %.4f m; %d "
       "struck frost patches, %d rung; %d frames drew an earlier tick's list\n",
-      fightFrom, lastTick, frames, changed, grownLists, static_cast<double>(grownApart), apart,
-      gap, floor.Checked, floor.Wrong, kEdge, floor.Farthest, floor.WrongPastDiagonal,
-      kDiagonal, decals, decal.Checked, decal.Wrong, kEdge, decal.Farthest,
-      decal.WrongPastDiagonal, kDiagonal, struck, rung, unseen);
+      fightFrom, lastTick, frames, changed, grownLists, static_cast<double>(grownApart), apart, gap,
+      floor.Checked, floor.Wrong, kEdge, floor.Farthest, floor.WrongPastDiagonal, kDiagonal, decals,
+      decal.Checked, decal.Wrong, kEdge, decal.Farthest, decal.WrongPastDiagonal, kDiagonal, struck,
+      rung, unseen);
   EXPECT_TRUE(died);
   EXPECT_GT(changed, 0);
   EXPECT_EQ(apart, 0);
