@@ -554,3 +554,63 @@ float NovaWaveRadius(float age, float reach) noexcept {
 }
 
 }  // namespace presentation::WardenLook
+
+namespace presentation::WardenLook {
+
+namespace {
+float Smooth01c(float t) noexcept {
+  const float x = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+  return x * x * (3.0f - 2.0f * x);
+}
+}  // namespace
+
+FeedbackRules::ShakeTier ShakeOf(sim::WardenAttack attack) noexcept {
+  using sim::WardenAttack;
+  using Tier = FeedbackRules::ShakeTier;
+  switch (attack) {
+    case WardenAttack::EmberRain:
+    case WardenAttack::ShardVolley:
+    case WardenAttack::GlacialRing:
+    case WardenAttack::ThunderCall:
+      return Tier::Small;
+    case WardenAttack::FlameSweep:
+    case WardenAttack::ArcLines:
+    case WardenAttack::RiftSlam:
+    case WardenAttack::RimLash:
+      return Tier::Medium;
+    case WardenAttack::VelmoraNova:
+      return Tier::Heavy;
+    default:
+      return Tier::None;
+  }
+}
+
+sim::Vec2 LandingSpot(const sim::WardenState& s) noexcept {
+  return Clip(s.Ai.State) == WardenClip::Step ? s.Rift : s.TeleportTo;
+}
+
+float TeleportDepartRift(float progress) noexcept {
+  return Smooth01c(progress / 0.15f) * (1.0f - Smooth01c((progress - 0.6f) / 0.35f));
+}
+
+float TeleportLandingRift(float progress) noexcept { return Smooth01c((progress - 0.1f) / 0.9f); }
+
+float TeleportLandingClose(float rise) noexcept { return 1.0f - Smooth01c((rise - 0.35f) / 0.65f); }
+
+float ChangeRift(float progress) noexcept {
+  return Smooth01c((progress - ChangeRiftFrom) / (1.0f - ChangeRiftFrom));
+}
+
+float LashCrackInner() noexcept {
+  static const float inner =
+      sim::ToSingle(sim::Tuning::RimLashInner + sim::SimScalar(18) / sim::SimScalar(10));
+  return inner;
+}
+
+float LashCrackOuter() noexcept {
+  static const float outer =
+      sim::ToSingle(sim::Tuning::BossArenaRadius - sim::SimScalar(18) / sim::SimScalar(10));
+  return outer;
+}
+
+}  // namespace presentation::WardenLook

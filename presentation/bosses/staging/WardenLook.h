@@ -7,6 +7,7 @@
 
 #include "platform/render/RenderTypes.h"
 #include "presentation/bosses/staging/WardenStance.h"
+#include "presentation/core/FeedbackRules.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/records/AiTypes.h"
@@ -207,5 +208,27 @@ platform::Color CollapseBand(sim::Element element) noexcept;
 platform::Color CollapseHot(sim::Element element) noexcept;
 // The collapse ring's radius between ticks.
 float CollapseFront(const sim::WardenState& s, float fine);
+
+// ----- Attack moments and rifts -----
+inline constexpr float LashSmoulderSeconds = 1.4f;
+inline constexpr float LashShockSeconds = 0.42f;
+inline constexpr float LashShockThickness = 3.6f;
+inline constexpr float LashFlashSeconds = 0.22f;
+inline constexpr float LashEchoDelay = 0.08f;
+inline constexpr float ChangeRiftFrom = 0.4f;
+// The camera shake of an attack's moment; None outside the nine attacks.
+FeedbackRules::ShakeTier ShakeOf(sim::WardenAttack attack) noexcept;
+// Where a rift move comes out: the rift for a step, else the teleport's end.
+sim::Vec2 LandingSpot(const sim::WardenState& s) noexcept;
+// The departure rift opens over the first 15 % and shuts between 60 and 95 %.
+float TeleportDepartRift(float progress) noexcept;
+float TeleportLandingRift(float progress) noexcept;
+// The landing rift closing over an emergence's rise.
+float TeleportLandingClose(float rise) noexcept;
+// The rift under a shimmering body opening over the change's last 60 %.
+float ChangeRift(float progress) noexcept;
+// The rim lash's cracks lie between these radii.
+float LashCrackInner() noexcept;
+float LashCrackOuter() noexcept;
 
 }  // namespace presentation::WardenLook

@@ -11,7 +11,9 @@
 #include "platform/assets/Assets.h"
 #include "platform/render/MeshBuilders.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/render/Texture.h"
 #include "platform/render/shaders/WardenShaders.h"
+#include "presentation/bosses/staging/DangerLook.h"
 #include "presentation/bosses/staging/WardenLook.h"
 #include "presentation/enemies/EnemyLook.h"
 
@@ -161,6 +163,42 @@ void BuildChips(Builder& b, Transform& body) {
 
 }  // namespace
 
+namespace {
+
+// Seven jagged branches from the centre, thinning outward; alpha carries the
+// lines so the scar's colour shows only on them.
+platform::TexturePtr CrackTexture() {
+  constexpr int size = 128;
+  auto texture = std::make_shared<platform::Texture2D>("Warden Crack", size, size);
+  texture->SetWrap(platform::WrapMode::Clamp);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size * size * 4), 255);
+  for (int row = 0; row < size; ++row)
+    for (int column = 0; column < size; ++column) {
+      const float x = (static_cast<float>(column) + 0.5f) / size - 0.5f;
+      const float y = (static_cast<float>(row) + 0.5f) / size - 0.5f;
+      const float r = std::sqrt(x * x + y * y);
+      const float a = std::atan2(y, x);
+      float line = 0.0f;
+      for (int k = 0; k < 7; ++k) {
+        const float branch =
+            2.0f * kPi * (static_cast<float>(k) + 0.3f * std::sin(3.1f * k)) / 7.0f +
+            0.22f * std::sin(19.0f * r + 1.7f * k) + 0.08f * std::sin(53.0f * r + k);
+        float d = std::fmod(std::fabs(a - branch), 2.0f * kPi);
+        d = std::min(d, 2.0f * kPi - d) * r;
+        const float width = 0.022f * (1.0f - 1.6f * r) + 0.004f;
+        line = std::max(line, 1.0f - d / std::max(width, 0.001f));
+      }
+      const float fade = std::clamp((0.5f - r) / 0.08f, 0.0f, 1.0f);
+      const float alpha = std::clamp(line, 0.0f, 1.0f) * fade;
+      bytes[static_cast<std::size_t>((row * size + column) * 4 + 3)] =
+          static_cast<std::uint8_t>(std::lround(alpha * 255.0f));
+    }
+  texture->SetPixels(0, 0, size, size, bytes.data());
+  return texture;
+}
+
+}  // namespace
+
 void RegisterAssets() {
   platform::WardenShaders::Register();
   platform::Assets::Register<platform::Material>("WardenNovaDome", [] {
@@ -169,6 +207,17 @@ void RegisterAssets() {
     m->SetColor("_Color", WardenLook::RiftTone);
     return m;
   });
+  if (!platform::Assets::Has(platform::AssetKind::Material, CrackDecal))
+    platform::Assets::Register<platform::Material>(CrackDecal, [] {
+      auto m = std::make_shared<platform::Material>("Velmora/Unlit", CrackDecal);
+      m->SetFloat("_SrcBlend", static_cast<float>(platform::BlendFactor::SrcAlpha));
+      m->SetFloat("_DstBlend", static_cast<float>(platform::BlendFactor::OneMinusSrcAlpha));
+      m->SetFloat("_ZWrite", 0.0f);
+      m->SetFloat("_Cull", 0.0f);
+      m->SetTexture("_MainTex", CrackTexture());
+      m->SetQueue(DangerLook::DecalQueue);
+      return m;
+    });
   // Registered once, so every view's shards share one mesh and material.
   if (platform::Assets::Has(platform::AssetKind::Mesh, ShardMesh)) return;
   platform::Assets::Register<platform::Mesh>(ShardMesh, [] {

@@ -30,6 +30,8 @@ inline constexpr float Height = 6.0f;
 inline constexpr const char* ShardMesh = "WardenShard";
 inline constexpr const char* ShardSlate = "Warden Shard Slate";
 inline constexpr const char* ShardGlow = "Warden Shard Glow";
+// The floor scars' blended crack decal (white lines, tinted per scar).
+inline constexpr const char* CrackDecal = "Warden Crack Decal";
 
 // What the view paints, found under a root.
 struct Parts {
@@ -46,7 +48,8 @@ struct Parts {
   std::array<platform::Ref<platform::Transform>, 2> Fists;
 };
 
-// Registers the shaders, the "WardenNovaDome" material and the shard assets;
+// Registers the shaders, the "WardenNovaDome" material, the shard assets and
+// the crack decal;
 // safe to call again.
 void RegisterAssets();
 // Builds the tree under `owner`, scaled so the giant stands Height metres
