@@ -277,7 +277,7 @@ void WorldView::HandleBossViews(const game::GameLoop& loop, const SimEvent& e) {
       if (e.Amount > sim::SimScalar::Zero) warden->Staggered();
       break;
     case sim::SimEventType::BossWindowTick:
-      warden->OnWindowTick();
+      warden->OnWindowTick(e.Position);
       break;
     case sim::SimEventType::WardenWind:
       if (loop.OwnsSimulation()) warden->OnWind(e.Other != 0, sim::ToSingle(e.Amount));

@@ -40,6 +40,7 @@ class WardenSlamCrack final : public platform::Component {
   static std::vector<Line> Fissures(sim::Vec2 facing, float reach, float halfDegrees, int seed);
 
   const platform::Mesh* CrackMesh() const noexcept { return _mesh.get(); }
+  float Reach() const noexcept { return _reach; }
 
  protected:
   void OnAfterFrame() override;

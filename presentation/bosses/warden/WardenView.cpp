@@ -345,6 +345,7 @@ void WardenView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibra
   for (std::vector<Desc>* list : {&_live, &_last, &_outgoing}) list->reserve(16);
   for (platform::MeshRenderer* r : {_arcMark.Fill.Get(), _arcMark.Rim.Get()})
     if (r != nullptr) r->SetSortingOrder(8);
+  BindMoments();
 }
 
 void WardenView::BindBody() {
@@ -400,6 +401,7 @@ void WardenView::Discard() {
   ClearShapes();
   if (_strikes != nullptr) _strikes->Clear();
   if (_hold != nullptr) _hold->Clear();
+  ClearAttackResidue();
   platform::Destroy(GameObject());
 }
 
@@ -414,8 +416,6 @@ void WardenView::OnTelegraphCancelled() {
   _cancelled = true;
   _cancelSeen = true;
 }
-
-void WardenView::OnWindowTick() {}
 
 void WardenView::OnWind(bool blowing, float degrees) {
   _confirmedWindStopTick.reset();
@@ -447,14 +447,6 @@ void WardenView::ReconcileWind(const sim::WardenState& state, int confirmedTick,
   if (_wind == nullptr || !_wind->Blowing()) return;
   if (!_confirmedWindStopTick.has_value()) _confirmedWindStopTick = confirmedTick;
   if (presentationTick >= static_cast<double>(*_confirmedWindStopTick)) _wind->End();
-}
-
-void WardenView::ClearCombatPresentation() {
-  ClearShapes();
-  if (_wind != nullptr) _wind->Clear();
-  if (_strikes != nullptr) _strikes->Clear();
-  if (_hold != nullptr) _hold->Clear();
-  _arcMark.SetActive(false);
 }
 
 void WardenView::OnDestroy() {
@@ -942,6 +934,7 @@ void WardenView::Draw() {
   DrawHeart(*record, tick, _clock, dissolve);
   DrawCrystals(crack, dissolve, *record, tick, _clock);
   DrawShadow(*enemy, dissolve);
+  DrawRift(*record, *enemy, tick, frac, _settled ? platform::Time::DeltaTime() : 0.0f);
   _settled = true;
   DrawTelegraph(world, *record, *enemy, tick, frac);
   const sim::AiState& ai = record->Ai;
@@ -986,6 +979,7 @@ void WardenView::Draw() {
     _strikes->FrostCharge(enemy->Position, F(enemy->Radius),
                           charging ? std::max(0.0f, StateClock::Phase(ai, warning)) : -1.0f);
   }
+  DrawShock(*enemy);
   DrawArcMark(world, *record, winding);
   DrawShards();
   if (_hold != nullptr)
@@ -1006,38 +1000,19 @@ void WardenView::WindEnded(const sim::SimWorld& world, const sim::WardenState& s
     _windFacing = state.Facing;
     _windAim = state.Aim;
   }
-  if (_strikes == nullptr) return;
-  _strikes->Resolved(_windFacing, _windAim);
-  const Vec2 p = enemy.Position;
+  if (_strikes != nullptr) _strikes->Resolved(_windFacing, _windAim);
   switch (_windAttack) {
     case WardenAttack::GlacialRing:
-      _strikes->RingBurst(
-          p, F(enemy.Radius),
-          WardenLook::SpikeScale(F(sim::WardenRules::RingThickness(state.Encounter))));
-      break;
-    case WardenAttack::RiftSlam: {
-      const Vec2 facing =
-          Vec2::Dot(_windFacing, _windFacing).Raw > 4294 ? _windFacing : state.Facing;
-      _strikes->SlamSweep(p, facing, state.Encounter);
-      break;
-    }
-    case WardenAttack::RimLash: {
-      const Color hot = WardenLook::Crack(&state, tick, std::nullopt, 0.0f);
-      _strikes->LashEmbers(p, Glow(), Color(hot.r, hot.g, hot.b, 1.0f), &Transform());
-      break;
-    }
-    case WardenAttack::VelmoraNova: {
-      Vec2 centre{};
-      SimScalar reach{};
-      ArenaDisc(world, state.Rift, centre, reach);
-      _flashStart = platform::Time::ScaledTime();
-      _strikes->NovaBurst(p, centre, F(reach), state.Marks, Glow(), &Transform());
-      break;
-    }
+      return RingLaunched(enemy);
+    case WardenAttack::RiftSlam:
+      return Slammed(enemy, state, tick);
+    case WardenAttack::RimLash:
+      return RimLashed(enemy, state, tick);
+    case WardenAttack::VelmoraNova:
+      return Novaed(world, enemy, state);
     default:
-      break;
+      return;
   }
-  (void)tick;
 }
 
 platform::MaterialPtr WardenView::Glow() const {

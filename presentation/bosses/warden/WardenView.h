@@ -24,9 +24,11 @@
 #include "platform/render/RenderTypes.h"
 #include "platform/render/Renderer.h"
 #include "presentation/bosses/staging/IBossPresence.h"
+#include "presentation/bosses/staging/WardenRift.h"
 #include "presentation/bosses/staging/WardenStance.h"
 #include "presentation/bosses/staging/WardenStrikes.h"
 #include "presentation/bosses/warden/WardenBody.h"
+#include "presentation/bosses/warden/WardenFloorCrack.h"
 #include "presentation/bosses/warden/WardenHoldView.h"
 #include "presentation/bosses/warden/WardenWind.h"
 #include "presentation/core/FeedbackRules.h"
@@ -140,6 +142,12 @@ class WardenView final : public platform::Component, public IBossPresence {
   static constexpr float HeartIntensity = 1.3f;
   static constexpr float FlareSeconds = 0.9f;
 
+  // The attack moments' chunks and scars.
+  static constexpr int SlamChunks = 26;
+  static constexpr int LashCracks = 9;
+  static constexpr float LashCrackSize = 2.4f;
+  static constexpr platform::Color CrackColour{0.035f, 0.03f, 0.04f, 1.0f};
+
   // ----- Shape builders (pure) -----
   static Desc Circle(sim::Vec2 centre, sim::SimScalar radius);
   static Desc Lane(sim::Vec2 from, sim::Vec2 to, sim::SimScalar halfWidth);
@@ -174,7 +182,7 @@ class WardenView final : public platform::Component, public IBossPresence {
   void Discard();
   void OnTelegraphStarted(float seconds);
   void OnTelegraphCancelled();
-  void OnWindowTick();
+  void OnWindowTick(sim::Vec2 at);
   // Starts or ends the nova's wind (a simulating peer, from the event).
   void OnWind(bool blowing, float degrees);
   // A guest: starts the wind once the warning clock reaches the confirmed
@@ -262,6 +270,37 @@ class WardenView final : public platform::Component, public IBossPresence {
   std::span<const Shard> Shards() const noexcept { return _shardList; }
   platform::Vector3 DeadPosition() const noexcept { return _deadPosition; }
 
+  // ----- Attack moments and rifts -----
+  void RingLaunched(const sim::EnemyState& enemy);
+  void Slammed(const sim::EnemyState& enemy, const sim::WardenState& state, int tick);
+  // How far the slam reaches before the arena wall along its facing and
+  // both cone edges, at most the slam's own reach.
+  float SlamReach(sim::Vec2 from, sim::Vec2 facing, float halfDegrees) const;
+  void RimLashed(const sim::EnemyState& enemy, const sim::WardenState& state, int tick);
+  void Novaed(const sim::SimWorld& world, const sim::EnemyState& enemy,
+              const sim::WardenState& state);
+  void SpawnCrack(platform::Vector3 at, float size, platform::Color glow, float seconds,
+                  float glowSeconds);
+  void DrawShock(const sim::EnemyState& enemy);
+  void DrawLashFlash(const sim::EnemyState& enemy);
+  void DrawShockRing(const Quad& quad, const sim::EnemyState& enemy, float delay, float thickness,
+                     float gain, platform::Color hdr, float alpha);
+  void DrawRift(const sim::WardenState& state, const sim::EnemyState& enemy, int tick, float alpha,
+                float dt);
+  static void ReleaseAttackObject(platform::GameObject* root);
+  // Hides the shock quads and destroys every crack, scar and shard.
+  void ClearAttackResidue();
+  std::span<const platform::Ref<WardenFloorCrack>> Cracks() const noexcept { return _cracks; }
+  std::span<const platform::Ref<platform::GameObject>> SlamScars() const noexcept {
+    return _slamScars;
+  }
+  const WardenRift* Rift() const noexcept;
+  const WardenRift* LandingRift() const noexcept;
+  float RiftAmount() const noexcept { return _riftAmount; }
+  float ShockStart() const noexcept { return _shockStart; }
+  float NovaStart() const noexcept { return _novaStart; }
+  const Quad& ShockQuad(int which) const noexcept;
+
   // ----- Flying shards -----
   // Throws `count` shards from around `floor`, every value drawn from a
   // generator seeded with `seed` so each peer throws the same ones.
@@ -310,6 +349,22 @@ class WardenView final : public platform::Component, public IBossPresence {
   void WindEnded(const sim::SimWorld& world, const sim::WardenState& state,
                  const sim::EnemyState& enemy, int tick);
   platform::MaterialPtr Glow() const;
+  void BindMoments();
+  float SettleRift(float target, float dt) const noexcept;
+
+  // Attack moments and rifts.
+  platform::Ref<WardenRift> _rift;
+  platform::Ref<WardenRift> _landingRift;
+  float _riftAmount = 0.0f;
+  Quad _shock, _shockEcho, _shockGlow, _lashFlash;
+  float _shockStart = -std::numeric_limits<float>::infinity();
+  std::vector<platform::Ref<WardenFloorCrack>> _cracks;
+  std::vector<platform::Ref<platform::GameObject>> _slamScars;
+  platform::MaterialPtr _crackDecal;
+  platform::MeshPtr _quad;
+  sim::Vec2 _novaCentre{};
+  float _novaReach = 0.0f;
+  float _novaStart = -std::numeric_limits<float>::infinity();
   std::unique_ptr<WardenStrikes> _strikes;
   std::unique_ptr<WardenHoldView> _hold;
   std::unique_ptr<WardenWind> _wind;

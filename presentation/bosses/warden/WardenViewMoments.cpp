@@ -1,0 +1,328 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "game/profile/Preferences.h"
+#include "game/session/GameLoop.h"
+#include "game/world/SimSpace.h"
+#include "platform/assets/Assets.h"
+#include "platform/core/Application.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/particles/ParticleSystem.h"
+#include "presentation/bosses/staging/DangerLook.h"
+#include "presentation/bosses/staging/WardenLook.h"
+#include "presentation/bosses/staging/WardenRift.h"
+#include "presentation/bosses/warden/WardenBody.h"
+#include "presentation/bosses/warden/WardenFloorCrack.h"
+#include "presentation/bosses/warden/WardenSlamCrack.h"
+#include "presentation/bosses/warden/WardenView.h"
+#include "presentation/core/NovaClear.h"
+#include "presentation/core/ViewClocks.h"
+#include "presentation/enemies/EnemyView.h"
+#include "sim/bosses/warden/WardenRules.h"
+#include "sim/core/SimScalarFloat.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/tuning/TuningBossStaging.h"
+#include "sim/core/tuning/TuningSpells.h"
+
+namespace presentation {
+
+namespace {
+
+using platform::Color;
+using platform::Vector3;
+using sim::SimScalar;
+using sim::Vec2;
+using sim::WardenAttack;
+
+constexpr float kRadians = 0.017453292f;
+constexpr float kTwoPi = 6.2831853f;
+
+float F(SimScalar v) { return sim::ToSingle(v); }
+float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+float Smooth(float x) { return x * x * (3.0f - 2.0f * x); }
+float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+
+int EncounterOf(const game::GameLoop* loop) {
+  if (loop == nullptr) return 1;
+  const sim::SimWorld* eventWorld = loop->EventWorld();
+  const sim::SimWorld& world = eventWorld != nullptr ? *eventWorld : loop->World();
+  return world.Warden != nullptr ? world.Warden->Encounter : 1;
+}
+
+}  // namespace
+
+void WardenView::BindMoments() {
+  platform::MeshRenderer* footprint = _footprint.Get();
+  platform::GameObject* shapes = _shapes.Get();
+  if (_crackDecal == nullptr)
+    _crackDecal = platform::Assets::Find<platform::Material>(WardenBody::CrackDecal);
+  if (footprint == nullptr || shapes == nullptr) return;
+  if (_quad == nullptr) _quad = footprint->SharedMesh();
+  if (_rift.Get() == nullptr)
+    _rift = &WardenRift::Create(*footprint, &shapes->Transform(), "WardenBodyRift");
+  if (_landingRift.Get() == nullptr)
+    _landingRift = &WardenRift::Create(*footprint, &shapes->Transform(), "WardenLandingRift");
+  for (Quad* q : {&_shockGlow, &_shock, &_shockEcho, &_lashFlash}) {
+    if (q->Exists()) continue;
+    *q = Quad(*footprint, shapes->Transform());
+    Paint(*q, Desc{}, Color(0.0f), 1.0f, 0.0f, 0.0f, 0.0f, false, 1.0f, 1.0f, nullptr);
+  }
+}
+
+const WardenRift* WardenView::Rift() const noexcept { return _rift.Get(); }
+const WardenRift* WardenView::LandingRift() const noexcept { return _landingRift.Get(); }
+
+const WardenView::Quad& WardenView::ShockQuad(int which) const noexcept {
+  switch (which) {
+    case 0:
+      return _shockGlow;
+    case 1:
+      return _shock;
+    case 2:
+      return _shockEcho;
+    default:
+      return _lashFlash;
+  }
+}
+
+// ----- The moments -----
+
+void WardenView::RingLaunched(const sim::EnemyState& enemy) {
+  const Vec2 p = enemy.Position;
+  const float thickness = F(sim::WardenRules::RingThickness(EncounterOf(_loop)));
+  if (_onImpact) _onImpact(p, FeedbackRules::ShakeTier::None, 1.0f);
+  if (_onShake) _onShake(p, WardenLook::ShakeOf(WardenAttack::GlacialRing));
+  if (_strikes != nullptr)
+    _strikes->RingBurst(p, F(enemy.Radius), WardenLook::SpikeScale(thickness));
+}
+
+float WardenView::SlamReach(Vec2 from, Vec2 facing, float halfDegrees) const {
+  float reach = F(sim::Tuning::RiftSlamReach);
+  const Vec2 d = facing.Normalized();
+  for (const float angle : {0.0f, -halfDegrees, halfDegrees}) {
+    const float e = WardenLook::RayExit(from, Rotate(d, angle), _wallCentre, _wallRadiusSim);
+    if (!std::isnan(e)) reach = std::min(reach, e);
+  }
+  return reach;
+}
+
+void WardenView::Slammed(const sim::EnemyState& enemy, const sim::WardenState& state, int tick) {
+  const Vec2 p = enemy.Position;
+  if (_onShake) _onShake(p, WardenLook::ShakeOf(WardenAttack::RiftSlam));
+  const Vec2 facing = Vec2::Dot(_windFacing, _windFacing).Raw > 4294 ? _windFacing : state.Facing;
+  const Vector3 origin = game::SimSpace::ToWorld(p, 0.04f);
+  const SimScalar slam = sim::WardenRules::SlamDegrees(state.Encounter);
+  if (_strikes != nullptr) _strikes->SlamSweep(p, facing, state.Encounter);
+  const float half = F(slam * SimScalar::FromRaw(1LL << 31));
+  const float reach = SlamReach(p, facing, half);
+  const float yaw = std::atan2(F(facing.Y), F(facing.X));
+  const auto seed =
+      static_cast<std::uint32_t>(static_cast<int>(_cracks.size()) * 17 + _enemyId * 131);
+  Chunks(origin, SlamChunks, F(enemy.Radius * (SimScalar(9) / SimScalar(10))), reach - 1.0f, 0.1f,
+         0.6f, 3.5f, 8.0f, 0.25f, 0.75f, 1.5f, seed, 0, 4.0f, 9.0f, yaw, F(slam) * kRadians,
+         420.0f);
+  const Color hot = WardenLook::Crack(&state, tick, std::nullopt, 0.0f);
+  WardenSlamCrack* crack = WardenSlamCrack::Create(
+      _crackDecal, origin + Vector3(0.0f, 0.012f, 0.0f), facing, reach, half, CrackColour,
+      Color(hot.r, hot.g, hot.b, 1.0f),
+      tick + _enemyId * 131 + static_cast<int>(_slamScars.size()) * 17);
+  std::erase_if(_slamScars, [](const platform::Ref<platform::GameObject>& o) {
+    return o.Get() == nullptr;
+  });
+  if (crack != nullptr) {
+    if (platform::GameObject* shapes = _shapes.Get())
+      crack->Transform().SetParent(&shapes->Transform(), true);
+    _slamScars.emplace_back(&crack->GameObject());
+  }
+  _arenaCentre = game::SimSpace::ToWorld(state.Rift, 0.0f);
+}
+
+void WardenView::RimLashed(const sim::EnemyState& enemy, const sim::WardenState& state, int tick) {
+  const Vec2 p = enemy.Position;
+  if (_onShake) _onShake(p, WardenLook::ShakeOf(WardenAttack::RimLash));
+  _shockStart = platform::Time::ScaledTime();
+  const Vector3 origin = game::SimSpace::ToWorld(p, 0.04f);
+  const Color hot = WardenLook::Crack(&state, tick, std::nullopt, 0.0f);
+  const Color glow(hot.r, hot.g, hot.b, 1.0f);
+  if (_strikes != nullptr) _strikes->LashEmbers(p, Glow(), glow, &Transform());
+  for (int i = 0; i < LashCracks; ++i) {
+    const float distance = Lerp(WardenLook::LashCrackInner(), WardenLook::LashCrackOuter(),
+                                Clamp01(static_cast<float>(i % 3) / 2.0f));
+    const float degrees = static_cast<float>((i % 2) * 11 + i * 40 + _enemyId * 53 +
+                                             static_cast<int>(_cracks.size()) * 29);
+    const float a = degrees * kRadians;
+    SpawnCrack(origin + Vector3(std::cos(a) * distance, 0.012f, std::sin(a) * distance),
+               LashCrackSize, glow, WardenLook::LashSmoulderSeconds, 0.84f);
+  }
+  const SimScalar arena = sim::Tuning::BossArenaRadius;
+  const auto seed =
+      static_cast<std::uint32_t>(_enemyId * 59 + static_cast<int>(_cracks.size()) * 13);
+  Chunks(origin, 64, F(arena - SimScalar(5) / SimScalar(2)), F(arena - SimScalar(4) / SimScalar(5)),
+         0.1f, 0.7f, -4.0f, -2.0f, 0.25f, 0.8f, 1.9f, seed, 4, 4.0f, 8.0f, 0.0f, kTwoPi, 420.0f);
+}
+
+void WardenView::Novaed(const sim::SimWorld& world, const sim::EnemyState& enemy,
+                        const sim::WardenState& state) {
+  SimScalar reach{};
+  ArenaDisc(world, state.Rift, _novaCentre, reach);
+  _novaReach = F(reach);
+  _novaStart = _flashStart = platform::Time::ScaledTime();
+  if (_strikes != nullptr)
+    _strikes->NovaBurst(enemy.Position, _novaCentre, _novaReach, state.Marks, Glow(),
+                        &Transform());
+}
+
+void WardenView::OnWindowTick(Vec2 at) {
+  if (_loop != nullptr && _onShake) _onShake(at, WardenLook::ShakeOf(WardenAttack::VelmoraNova));
+}
+
+void WardenView::SpawnCrack(Vector3 at, float size, Color glow, float seconds, float glowSeconds) {
+  if (_crackDecal == nullptr || _quad == nullptr) return;
+  platform::GameObject* shapes = _shapes.Get();
+  platform::GameObject& object =
+      platform::GameObject::Create("WardenFloorCrack", shapes != nullptr ? &shapes->Transform() : nullptr);
+  object.Transform().SetPosition(at);
+  const int yaw = (_enemyId * 67 + static_cast<int>(_cracks.size()) * 41) % 360;
+  object.Transform().SetRotation(platform::Euler(90.0f, static_cast<float>(yaw), 0.0f));
+  object.Transform().SetLocalScale(Vector3(size, size, 1.0f));
+  auto& crack = object.AddComponent<WardenFloorCrack>();
+  crack.Begin(_quad, _crackDecal, CrackColour, seconds, glow, glowSeconds);
+  _cracks.emplace_back(&crack);
+}
+
+// ----- The rim lash's shock -----
+
+void WardenView::DrawShock(const sim::EnemyState& enemy) {
+  if (!_shock.Exists()) return;
+  DrawLashFlash(enemy);
+  DrawShockRing(_shockGlow, enemy, 0.0f, 6.84f, 1.0f, Color(2.6f, 0.6f, 0.2f, 1.0f), 0.5f);
+  DrawShockRing(_shock, enemy, 0.0f, WardenLook::LashShockThickness, 1.0f,
+                Color(3.4f, 2.8f, 2.0f, 1.0f), 1.0f);
+  DrawShockRing(_shockEcho, enemy, WardenLook::LashEchoDelay, 1.8f, 1.0f,
+                Color(3.2f, 1.5f, 0.5f, 1.0f), 0.9f);
+}
+
+void WardenView::DrawShockRing(const Quad& quad, const sim::EnemyState& enemy, float delay,
+                               float thickness, float gain, Color hdr, float alpha) {
+  if (!quad.Exists()) return;
+  const float t =
+      (platform::Time::ScaledTime() - _shockStart - delay) / WardenLook::LashShockSeconds;
+  if (!(t >= 0.0f && t < 1.0f)) return quad.SetActive(false);
+  const float s = Clamp01(t * t * (3.0f - 2.0f * t));
+  const float outer =
+      Lerp(F(sim::Tuning::WardenReach) - thickness, F(sim::Tuning::RimLashInner), s) + thickness;
+  Desc d;
+  d.Centre = enemy.Position;
+  const SimScalar size = sim::FromSingle(2.0f * outer);
+  d.Size = Vec2(size, size);
+  d.Shape = DangerLook::ShapeRing;
+  d.ArcCos = 1.0f;
+  d.Corner = thickness;
+  d.FillMode = DangerLook::FillInward;
+  d = Walled(d);
+  quad.SetActive(true);
+  Place(quad, d, 0.08f);
+  Paint(quad, d,
+        Color(hdr.r * gain, hdr.g * gain, hdr.b * gain, Clamp01((1.0f - t * t * t) * 1.6f) * alpha),
+        1.0f, 0.0f, 0.0f, 1.0f, false, 1.0f, 1.0f, nullptr);
+  if (platform::MeshRenderer* rim = quad.Rim.Get()) rim->SetEnabled(false);
+}
+
+void WardenView::DrawLashFlash(const sim::EnemyState& enemy) {
+  if (!_lashFlash.Exists()) return;
+  const float t = (platform::Time::ScaledTime() - _shockStart) / WardenLook::LashFlashSeconds;
+  if (!(t >= 0.0f && t < 1.0f)) return _lashFlash.SetActive(false);
+  const Desc d =
+      Walled(Annulus(enemy.Position, sim::Tuning::RimLashInner, sim::Tuning::WardenReach, 0.0f));
+  _lashFlash.SetActive(true);
+  Place(_lashFlash, d, 0.08f);
+  const float a = (1.0f - t) * (1.0f - t) * 0.5f * game::Preferences::FlashScale();
+  Paint(_lashFlash, d, Color(2.4f, 1.6f, 1.0f, a), 1.0f, 0.0f, 0.0f, 1.0f, false, 1.0f, 1.0f,
+        nullptr);
+  if (platform::MeshRenderer* rim = _lashFlash.Rim.Get()) rim->SetEnabled(false);
+}
+
+// ----- The rifts -----
+
+float WardenView::SettleRift(float target, float dt) const noexcept {
+  if (dt <= 0.0f) return target;
+  if (_riftAmount < target) return std::min(target, _riftAmount + 4.0f * dt);
+  return std::max(target, _riftAmount - 3.3333333f * dt);
+}
+
+void WardenView::DrawRift(const sim::WardenState& state, const sim::EnemyState& enemy, int tick,
+                          float alpha, float dt) {
+  WardenRift* rift = _rift.Get();
+  if (rift == nullptr) return;
+  const Vec2 p = enemy.Position;
+  WardenRift* landing = _landingRift.Get();
+  const float at = static_cast<float>(tick) + alpha;
+  const sim::AiState& ai = state.Ai;
+  if (!WardenLook::GoneUntilLanding(ai.State, p, state.Rift)) {
+    float rise = -1.0f;
+    if (_emergeSeconds == 0.4f) rise = WardenLook::Emerge(_emergeTick, at, 0.4f);
+    if (landing != nullptr) {
+      const float open = rise >= 0.0f && rise < 1.0f
+                             ? Smooth(Clamp01(WardenLook::TeleportLandingClose(rise)))
+                             : 0.0f;
+      landing->Draw(p, open, _clock, 0.0f);
+    }
+    float target = 0.0f;
+    if (WardenLook::Clip(ai.State) == WardenLook::WardenClip::Shimmer && tick < ai.StateEndTick)
+      target = WardenLook::ChangeRift(std::max(0.0f, StateClock::Phase(ai, at)));
+    else if (_stepping)
+      target = 1.0f;
+    _riftAmount = SettleRift(target, dt);
+    const float t = platform::Time::ScaledTime() - _phaseAt;
+    const float pulse = t >= 0.0f && t < 1.0f ? 1.0f + (1.0f - t) * 0.14f * std::sin(22.0f * t)
+                                              : 1.0f;
+    rift->Draw(p, pulse * Smooth(Clamp01(_riftAmount)), _clock, 0.0f);
+    return;
+  }
+  const float progress = std::max(0.0f, StateClock::Phase(ai, at));
+  _riftAmount = WardenLook::TeleportDepartRift(progress);
+  rift->Draw(p, Smooth(Clamp01(_riftAmount)), _clock, 0.0f);
+  if (landing != nullptr)
+    landing->Draw(WardenLook::LandingSpot(state),
+                  Smooth(Clamp01(WardenLook::TeleportLandingRift(progress))), _clock, 0.0f);
+}
+
+// ----- Stopping -----
+
+void WardenView::ClearCombatPresentation() {
+  NovaClear::Off();
+  ClearShapes();
+  if (_strikes != nullptr) _strikes->Clear();
+  if (_hold != nullptr) _hold->Clear();
+  ClearAttackResidue();
+  if (_wind != nullptr) _wind->Clear();
+  for (WardenRift* rift : {_landingRift.Get(), _rift.Get()})
+    if (rift != nullptr) rift->Draw(Vec2{}, 0.0f, 0.0f, 0.0f);
+  if (auto* enemy = GetComponent<EnemyView>()) enemy->Dazed = false;
+}
+
+void WardenView::ReleaseAttackObject(platform::GameObject* root) {
+  if (root == nullptr) return;
+  root->SetActive(false);
+  platform::Destroy(*root);
+}
+
+void WardenView::ClearAttackResidue() {
+  for (const Quad* q : {&_shock, &_shockEcho, &_shockGlow, &_lashFlash, &_arcMark})
+    q->SetActive(false);
+  for (const auto& crack : _cracks)
+    if (WardenFloorCrack* c = crack.Get()) ReleaseAttackObject(&c->GameObject());
+  for (const auto& scar : _slamScars) ReleaseAttackObject(scar.Get());
+  for (const Shard& shard : _shardList)
+    if (platform::Transform* t = shard.T.Get()) ReleaseAttackObject(&t->GameObject());
+  _cracks.clear();
+  _slamScars.clear();
+  _shardList.clear();
+}
+
+}  // namespace presentation
