@@ -230,6 +230,7 @@ void WardenStrikes::Resolved(Vec2 facing, Vec2 aim) {
       break;
     case WardenAttack::FlameSweep:
       shake(_at, FeedbackRules::ShakeTier::Medium);
+      FlameSweep(_at, facing);
       break;
     case WardenAttack::ShardVolley:
       shake(_at, FeedbackRules::ShakeTier::Small);

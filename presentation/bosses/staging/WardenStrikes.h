@@ -23,6 +23,7 @@
 #include "platform/render/Properties.h"
 #include "platform/render/Renderer.h"
 #include "presentation/bosses/staging/BossLook.h"
+#include "presentation/bosses/staging/WardenLook.h"
 #include "presentation/core/FeedbackRules.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/records/WardenState.h"
@@ -97,6 +98,10 @@ class WardenStrikes {
   // A meteor's fall for the mark of that index: 0.62, 0.67, 0.80, 0.58,
   // 0.71, 0.76 s, then again.
   static float FallFor(int index) noexcept;
+  // The flame sweep's bands (inner and outer radii) for a gap between them.
+  static const std::vector<WardenLook::FlameBand>& LitBands(float gap);
+  // Flame-sweep flares laid since start-up, for the tests.
+  static inline int FlaresLaid = 0;
   // A copy of a template's object with its scripts and lights switched off;
   // the caller owns it. None for a missing object.
   static platform::GameObject* Inert(const platform::GameObject& original, platform::Vector3 at,
@@ -162,6 +167,8 @@ class WardenStrikes {
   static void LandMeteor(Meteor& meteor);
   static void ReleaseMeteor(platform::GameObject* root);
   void FireThunder(int tick, bool ended);
+  void FlameSweep(sim::Vec2 at, sim::Vec2 facing);
+  void LightBand(sim::Vec2 at, sim::Vec2 facing, WardenLook::FlameBand band);
 
   const EffectLibrary* _fx = nullptr;
   BossAttackVfx _visuals;

@@ -127,13 +127,12 @@ void WardenView::Slammed(const sim::EnemyState& enemy, const sim::WardenState& s
          0.6f, 3.5f, 8.0f, 0.25f, 0.75f, 1.5f, seed, 0, 4.0f, 9.0f, yaw, F(slam) * kRadians,
          420.0f);
   const Color hot = WardenLook::Crack(&state, tick, std::nullopt, 0.0f);
-  WardenSlamCrack* crack = WardenSlamCrack::Create(
-      _crackDecal, origin + Vector3(0.0f, 0.012f, 0.0f), facing, reach, half, CrackColour,
-      Color(hot.r, hot.g, hot.b, 1.0f),
-      tick + _enemyId * 131 + static_cast<int>(_slamScars.size()) * 17);
-  std::erase_if(_slamScars, [](const platform::Ref<platform::GameObject>& o) {
-    return o.Get() == nullptr;
-  });
+  WardenSlamCrack* crack =
+      WardenSlamCrack::Create(_crackDecal, origin + Vector3(0.0f, 0.012f, 0.0f), facing, reach,
+                              half, CrackColour, Color(hot.r, hot.g, hot.b, 1.0f),
+                              tick + _enemyId * 131 + static_cast<int>(_slamScars.size()) * 17);
+  std::erase_if(_slamScars,
+                [](const platform::Ref<platform::GameObject>& o) { return o.Get() == nullptr; });
   if (crack != nullptr) {
     if (platform::GameObject* shapes = _shapes.Get())
       crack->Transform().SetParent(&shapes->Transform(), true);
@@ -173,8 +172,7 @@ void WardenView::Novaed(const sim::SimWorld& world, const sim::EnemyState& enemy
   _novaReach = F(reach);
   _novaStart = _flashStart = platform::Time::ScaledTime();
   if (_strikes != nullptr)
-    _strikes->NovaBurst(enemy.Position, _novaCentre, _novaReach, state.Marks, Glow(),
-                        &Transform());
+    _strikes->NovaBurst(enemy.Position, _novaCentre, _novaReach, state.Marks, Glow(), &Transform());
 }
 
 void WardenView::OnWindowTick(Vec2 at) {
@@ -184,8 +182,8 @@ void WardenView::OnWindowTick(Vec2 at) {
 void WardenView::SpawnCrack(Vector3 at, float size, Color glow, float seconds, float glowSeconds) {
   if (_crackDecal == nullptr || _quad == nullptr) return;
   platform::GameObject* shapes = _shapes.Get();
-  platform::GameObject& object =
-      platform::GameObject::Create("WardenFloorCrack", shapes != nullptr ? &shapes->Transform() : nullptr);
+  platform::GameObject& object = platform::GameObject::Create(
+      "WardenFloorCrack", shapes != nullptr ? &shapes->Transform() : nullptr);
   object.Transform().SetPosition(at);
   const int yaw = (_enemyId * 67 + static_cast<int>(_cracks.size()) * 41) % 360;
   object.Transform().SetRotation(platform::Euler(90.0f, static_cast<float>(yaw), 0.0f));
@@ -279,8 +277,8 @@ void WardenView::DrawRift(const sim::WardenState& state, const sim::EnemyState& 
       target = 1.0f;
     _riftAmount = SettleRift(target, dt);
     const float t = platform::Time::ScaledTime() - _phaseAt;
-    const float pulse = t >= 0.0f && t < 1.0f ? 1.0f + (1.0f - t) * 0.14f * std::sin(22.0f * t)
-                                              : 1.0f;
+    const float pulse =
+        t >= 0.0f && t < 1.0f ? 1.0f + (1.0f - t) * 0.14f * std::sin(22.0f * t) : 1.0f;
     rift->Draw(p, pulse * Smooth(Clamp01(_riftAmount)), _clock, 0.0f);
     return;
   }

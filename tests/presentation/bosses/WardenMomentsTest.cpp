@@ -90,8 +90,12 @@ class WardenMoments : public ::testing::Test {
     view = &platform::GameObject::Create("Warden").AddComponent<WardenView>();
     view->Bind(
         &loop, id, &library,
-        [this](Vec2 at, FeedbackRules::ShakeTier tier, float) { impacts.push_back({at, tier}); },
-        [this](Vec2 at, FeedbackRules::ShakeTier tier) { shakes.push_back({at, tier}); });
+        [this](Vec2 at, FeedbackRules::ShakeTier tier, float) {
+          impacts.push_back({at, tier});
+        },
+        [this](Vec2 at, FeedbackRules::ShakeTier tier) {
+          shakes.push_back({at, tier});
+        });
     State(AiAttack::None, AiStage::Idle, 90, 0);
     Frame(100);
   }
@@ -128,13 +132,18 @@ class WardenMoments : public ::testing::Test {
 
 TEST(WardenMomentLooks, ShakeTiersOfTheAttacks) {
   using T = FeedbackRules::ShakeTier;
-  const std::vector<std::pair<WardenAttack, T>> cases{
-      {WardenAttack::None, T::None},          {WardenAttack::EmberRain, T::Small},
-      {WardenAttack::FlameSweep, T::Medium},  {WardenAttack::ShardVolley, T::Small},
-      {WardenAttack::GlacialRing, T::Small},  {WardenAttack::ThunderCall, T::Small},
-      {WardenAttack::ArcLines, T::Medium},    {WardenAttack::RiftSlam, T::Medium},
-      {WardenAttack::VelmoraNova, T::Heavy},  {WardenAttack::RimLash, T::Medium},
-      {static_cast<WardenAttack>(10), T::None}, {static_cast<WardenAttack>(-1), T::None}};
+  const std::vector<std::pair<WardenAttack, T>> cases{{WardenAttack::None, T::None},
+                                                      {WardenAttack::EmberRain, T::Small},
+                                                      {WardenAttack::FlameSweep, T::Medium},
+                                                      {WardenAttack::ShardVolley, T::Small},
+                                                      {WardenAttack::GlacialRing, T::Small},
+                                                      {WardenAttack::ThunderCall, T::Small},
+                                                      {WardenAttack::ArcLines, T::Medium},
+                                                      {WardenAttack::RiftSlam, T::Medium},
+                                                      {WardenAttack::VelmoraNova, T::Heavy},
+                                                      {WardenAttack::RimLash, T::Medium},
+                                                      {static_cast<WardenAttack>(10), T::None},
+                                                      {static_cast<WardenAttack>(-1), T::None}};
   for (const auto& [attack, tier] : cases)
     EXPECT_EQ(Look::ShakeOf(attack), tier) << static_cast<int>(attack);
 }
@@ -160,8 +169,8 @@ TEST_F(WardenMoments, SlamReachIsTheNearestOfThreeWallExits) {
     float X, Y, FacingX, FacingY, Expected;
   };
   const Case cases[] = {
-      {0.0f, 0.0f, 1.0f, 0.0f, Arena()},                 // every ray at the wall
-      {10.0f, 0.0f, 1.0f, 0.0f, Exit(10.0f, 0.0f, 0.0f)},  // the facing ray nearest
+      {0.0f, 0.0f, 1.0f, 0.0f, Arena()},                    // every ray at the wall
+      {10.0f, 0.0f, 1.0f, 0.0f, Exit(10.0f, 0.0f, 0.0f)},   // the facing ray nearest
       {10.0f, 0.0f, 0.0f, 1.0f, Exit(10.0f, 0.0f, 67.5f)},  // a cone edge nearest
       {10.0f, 0.0f, -1.0f, 0.0f, sim::ToSingle(sim::Tuning::RiftSlamReach)},  // capped
   };
