@@ -564,6 +564,16 @@ float Smooth01c(float t) noexcept {
 }
 }  // namespace
 
+float ArcFaceDegreesPerSecond() noexcept {
+  static const float speed = sim::ToSingle(sim::Tuning::ArcLineTrackDegreesPerSecond);
+  return speed;
+}
+
+float ArcLockedYaw(float leadYaw, float offsetAtStart, float elapsed) noexcept {
+  const float x = 1.0f - std::clamp(elapsed / ArcCatchUpSeconds, 0.0f, 1.0f);
+  return leadYaw + offsetAtStart * x * x;
+}
+
 FeedbackRules::ShakeTier ShakeOf(sim::WardenAttack attack) noexcept {
   using sim::WardenAttack;
   using Tier = FeedbackRules::ShakeTier;

@@ -209,6 +209,12 @@ platform::Color CollapseHot(sim::Element element) noexcept;
 // The collapse ring's radius between ticks.
 float CollapseFront(const sim::WardenState& s, float fine);
 
+// The arc lock: how fast the facing eases back, and the facing catching up
+// with the lead lane over 0.2 s from the offset it had when the lock began.
+inline constexpr float ArcCatchUpSeconds = 0.2f;
+float ArcFaceDegreesPerSecond() noexcept;
+float ArcLockedYaw(float leadYaw, float offsetAtStart, float elapsed) noexcept;
+
 // ----- Attack moments and rifts -----
 inline constexpr float LashSmoulderSeconds = 1.4f;
 inline constexpr float LashShockSeconds = 0.42f;

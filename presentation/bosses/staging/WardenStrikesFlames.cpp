@@ -61,8 +61,8 @@ void WardenStrikes::LightBand(sim::Vec2 at, sim::Vec2 facing, WardenLook::FlameB
   const float half =
       sim::ToSingle(sim::Tuning::FlameSweepDegrees * sim::SimScalar::FromRaw(1LL << 31)) -
       std::asin(std::clamp(kFlareInset / mid, 0.0f, 1.0f)) * kDegrees;
-  const int count = std::max(
-      2, static_cast<int>(std::ceil(2.0f * mid * half * kRadians / kFlareSpacing)) + 1);
+  const int count =
+      std::max(2, static_cast<int>(std::ceil(2.0f * mid * half * kRadians / kFlareSpacing)) + 1);
   for (int i = 0; i < count; ++i) {
     const float degrees =
         2.0f * half * static_cast<float>(i) / static_cast<float>(count - 1) - half;

@@ -18,8 +18,11 @@
 #include "presentation/core/ViewClocks.h"
 #include "presentation/enemies/EnemyLook.h"
 #include "presentation/enemies/EnemyView.h"
+#include "sim/bosses/warden/WardenRules.h"
 #include "sim/core/SimScalarFloat.h"
+#include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PlayerState.h"
 
 namespace presentation {
 
@@ -42,6 +45,17 @@ Color MixRgb(Color a, Color b, float t) {
 Color Scaled(Color c, float k) { return Color(c.r * k, c.g * k, c.b * k, c.a * k); }
 float Flash() { return game::Preferences::FlashScale(); }
 float Now() { return platform::Time::ScaledTime(); }
+
+float Degrees(sim::Vec2 v) {
+  return std::atan2(sim::ToSingle(v.Y), sim::ToSingle(v.X)) * 57.29578f;
+}
+
+// The yaw of a rotation's forward, 0..360.
+float YawOf(platform::Quaternion q) {
+  const Vector3 f = q * platform::Axes::Forward;
+  const float yaw = std::atan2(f.x, f.z) * 57.29578f;
+  return yaw < 0.0f ? yaw + 360.0f : yaw;
+}
 
 constexpr const char* kGlowColor = "_GlowColor";
 constexpr const char* kGlowColorB = "_GlowColorB";
@@ -426,14 +440,34 @@ float WardenView::BodyYaw() const {
   return std::atan2(f.x, f.z) * 57.29578f;
 }
 
-void WardenView::Face(const sim::WardenState& state) {
+void WardenView::Face(const sim::SimWorld& world, const sim::WardenState& state,
+                      const sim::EnemyState& enemy) {
   _arenaCentre = game::SimSpace::ToWorld(state.Rift, 0.0f);
-  const sim::Vec2 dir = state.Facing;
+  sim::Vec2 dir = state.Facing;
+  const sim::AiState& ai = state.Ai;
+  const sim::PlayerState* target = world.FindPlayer(state.TargetId);
+  const bool locked = state.Attack() == sim::WardenAttack::ArcLines && !_cancelSeen &&
+                      (WardenLook::Winding(ai) ||
+                       WardenLook::Running(ai, sim::WardenAttack::ArcLines, world.Tick)) &&
+                      target != nullptr && target->Alive();
+  int lane = 0;
+  float lead = 0.0f;
+  if (locked) {
+    const float alpha =
+        _loop != nullptr ? _loop->WarningTick() - static_cast<float>(world.Tick) : 0.0f;
+    const float base = ArcDrawDegrees(state.Aim, world.Tick, alpha);
+    const int lanes = sim::WardenRules::ArcLineCount(state.Encounter);
+    const sim::Vec2 to = target->Position - enemy.Position;
+    lane = WardenLook::NearestLane(Degrees(state.Aim), lanes, Degrees(to));
+    const float a =
+        (base + 360.0f / static_cast<float>(std::max(lanes, 1)) * static_cast<float>(lane)) *
+        0.017453292f;
+    dir = sim::Vec2(sim::FromSingle(std::cos(a)), sim::FromSingle(std::sin(a)));
+    lead = YawOf(ViewMotion::Facing(dir, Transform().Rotation()));
+  }
   if (sim::Vec2::Dot(dir, dir).Raw < 4294) return;
   platform::Transform& t = Transform();
-  const platform::Quaternion target = ViewMotion::Facing(dir, t.Rotation());
-  const Vector3 tf = target * platform::Axes::Forward;
-  const float targetYaw = std::atan2(tf.x, tf.z) * 57.29578f;
+  const float targetYaw = YawOf(ViewMotion::Facing(dir, t.Rotation()));
   if (!_faced) {
     _faced = true;
     _yawVelocity = 0.0f;
@@ -442,13 +476,35 @@ void WardenView::Face(const sim::WardenState& state) {
   }
   const float dt = platform::Time::DeltaTime();
   const float yaw = BodyYaw();
-  const bool turning = state.Ai.State.Stage == sim::AiStage::Turn;
-  const float next =
-      turning ? WardenLook::TurnStep(yaw, targetYaw, _yawVelocity, dt, WardenLook::PivotMaxDegrees,
-                                     WardenLook::PivotAcceleration, WardenLook::PivotMaxLag)
-              : WardenLook::TurnStep(yaw, targetYaw, _yawVelocity, dt);
-  LockedYaw = std::numeric_limits<float>::quiet_NaN();
-  t.SetRotation(platform::AngleAxis(next, platform::Axes::Up));
+  if (locked) {
+    if (!_arcBlend || lane != _arcLane) {
+      _arcLane = lane;
+      _arcBlend = true;
+      _arcOffset0 = -WardenLook::WrappedDelta(lead, yaw);
+      _arcLockAt = Now();
+    }
+    const float next = WardenLook::ArcLockedYaw(lead, _arcOffset0, Now() - _arcLockAt);
+    _yawVelocity = 0.0f;
+    _arcGoal = next;
+    t.SetRotation(platform::AngleAxis(next, platform::Axes::Up));
+    LockedYaw = -WardenLook::WrappedDelta(lead, next);
+  } else {
+    LockedYaw = std::numeric_limits<float>::quiet_NaN();
+    float goal = targetYaw;
+    if (_arcBlend) {
+      const float step = WardenLook::ArcFaceDegreesPerSecond() * dt;
+      const float left = -WardenLook::WrappedDelta(_arcGoal, targetYaw);
+      _arcGoal = std::fabs(left) <= step ? targetYaw : _arcGoal + (left > 0.0f ? step : -step);
+      if (std::fabs(WardenLook::WrappedDelta(targetYaw, _arcGoal)) < 0.01f) _arcBlend = false;
+      goal = _arcGoal;
+    }
+    const bool turning = ai.State.Stage == sim::AiStage::Turn;
+    const float next =
+        turning ? WardenLook::TurnStep(yaw, goal, _yawVelocity, dt, WardenLook::PivotMaxDegrees,
+                                       WardenLook::PivotAcceleration, WardenLook::PivotMaxLag)
+                : WardenLook::TurnStep(yaw, goal, _yawVelocity, dt);
+    t.SetRotation(platform::AngleAxis(next, platform::Axes::Up));
+  }
   _turnLean += (_yawVelocity - _turnLean) * Clamp01(1.0f - std::exp(-6.0f * dt));
   _coreLag += (_yawVelocity - _coreLag) * Clamp01(1.0f - std::exp(-5.0f * dt));
 }
@@ -477,6 +533,16 @@ void WardenView::Slump(float slump, float time) {
     const bool shown = slump > 0.01f;
     if (stars->GameObject().ActiveSelf() != shown) stars->GameObject().SetActive(shown);
   }
+}
+
+void WardenView::IntroRoar(const sim::WardenState& state, const sim::EnemyState& enemy,
+                           float renderTick) {
+  float since = 0.0f;
+  if (_introRoared || !WardenLook::InIntro(&state, renderTick, since) || since < 0.75f) return;
+  _introRoared = true;
+  if (since > 1.0f) return;
+  _flareStart = Now();
+  if (_onShake) _onShake(enemy.Position, FeedbackRules::ShakeTier::Heavy);
 }
 
 void WardenView::DetectFlare(const sim::WardenState& state, int tick) {

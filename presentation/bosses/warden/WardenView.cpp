@@ -923,7 +923,7 @@ void WardenView::Draw() {
   platform::Transform& self = Transform();
   const platform::Vector3 at = self.Position();
   self.SetPosition(platform::Vector3(at.x, _baseHeight - _sink, at.z));
-  Face(*record);
+  Face(world, *record, *enemy);
   Slump(_slumpEase, _clock);
   const float health =
       enemy->MaxHealth > SimScalar(0) ? Clamp01(F(enemy->Health) / F(enemy->MaxHealth)) : 1.0f;
@@ -948,6 +948,7 @@ void WardenView::Draw() {
     _chainFrom = _stancePose;
     _chainCarry = _stanceSeeded;
   }
+  IntroRoar(*record, *enemy, warning);
   if (winding) {
     _windFacing = record->Facing;
     _windAim = record->Aim;

@@ -330,6 +330,7 @@ class WardenView final : public platform::Component, public IBossPresence {
   static void SetWorldSize(platform::Transform& t, float size);
 
   float LockedYaw = std::numeric_limits<float>::quiet_NaN();
+  bool IntroRoared() const noexcept { return _introRoared; }
   float TelegraphFlash = 0.0f;
 
  protected:
@@ -374,7 +375,9 @@ class WardenView final : public platform::Component, public IBossPresence {
   float Dissolve(const sim::WardenState& record, const sim::EnemyState& enemy, int tick,
                  float warning);
   void DrawShadow(const sim::EnemyState& enemy, float dissolve);
-  void Face(const sim::WardenState& state);
+  void Face(const sim::SimWorld& world, const sim::WardenState& state,
+            const sim::EnemyState& enemy);
+  void IntroRoar(const sim::WardenState& state, const sim::EnemyState& enemy, float renderTick);
   void Slump(float slump, float time);
   void DetectFlare(const sim::WardenState& state, int tick);
   void BindBody();
@@ -427,6 +430,14 @@ class WardenView final : public platform::Component, public IBossPresence {
   float _yawVelocity = 0.0f;
   float _turnLean = 0.0f;
   bool _faced = false;
+  bool _introRoared = false;
+  // The arc lock: the lane held, the offset and time the lock began, and the
+  // goal the facing eases back from.
+  bool _arcBlend = false;
+  int _arcLane = 0;
+  float _arcOffset0 = 0.0f;
+  float _arcLockAt = 0.0f;
+  float _arcGoal = 0.0f;
   bool _stepping = false;
   float _sink = 0.0f;
   float _baseHeight = 0.0f;
