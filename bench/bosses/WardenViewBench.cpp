@@ -79,6 +79,8 @@ int main() {
           view->Strikes() != nullptr ? view->Strikes()->Spikes().size() : 0;
       const int ownedBefore = view->Strikes() != nullptr ? view->Strikes()->Owned() : 0;
       const int embersBefore = view->Strikes() != nullptr ? view->Strikes()->EmbersEmitted() : 0;
+      const std::size_t residueBefore =
+          view->Shards().size() + view->Cracks().size() + view->SlamScars().size();
       bench::Counting = true;
       const auto start = Clock::now();
       view->Draw();
@@ -89,12 +91,15 @@ int main() {
       if (const presentation::WardenHoldView* hold = view->Hold())
         grown += hold->Floor().PaintedQuads().size() + hold->Floor().LiveQuads().size() +
                  hold->Floor().OutgoingQuads().size();
-      // Frames that spawn one-shots or lay spike rows make scene objects.
+      // Frames that spawn one-shots, lay spike rows or throw a moment's
+      // chunks and cracks make scene objects.
       const bool spawned =
-          view->Strikes() != nullptr &&
-          (view->Strikes()->Flashes() != spawnedBefore || view->Strikes()->Owned() != ownedBefore ||
-           view->Strikes()->EmbersEmitted() != embersBefore ||
-           view->Strikes()->Spikes().size() > spikesBefore);
+          view->Shards().size() + view->Cracks().size() + view->SlamScars().size() >
+              residueBefore ||
+          (view->Strikes() != nullptr && (view->Strikes()->Flashes() != spawnedBefore ||
+                                          view->Strikes()->Owned() != ownedBefore ||
+                                          view->Strikes()->EmbersEmitted() != embersBefore ||
+                                          view->Strikes()->Spikes().size() > spikesBefore));
       if (++frames > 120 && grown == pools) {
         if (spawned) {
           spawnAllocations += bench::Allocations - before;

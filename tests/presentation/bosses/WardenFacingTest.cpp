@@ -90,9 +90,9 @@ TEST_F(WardenFacing, ArcLinesLockOntoTheTargetsLaneAndEaseBackOnceFree) {
   ASSERT_GE(lanes, 2);
   // The target stands on lane 1's bearing; world yaw is 90° less the sim angle.
   const float bearing = 360.0f / static_cast<float>(lanes);
-  sim::PlayerState& target =
-      world.AddPlayer(V(8.0f * std::cos(bearing * kPi / 180.0f), 8.0f * std::sin(bearing * kPi / 180.0f)),
-                      sim::AbilityId::Fireball, sim::AbilityId::FrostNova);
+  sim::PlayerState& target = world.AddPlayer(
+      V(8.0f * std::cos(bearing * kPi / 180.0f), 8.0f * std::sin(bearing * kPi / 180.0f)),
+      sim::AbilityId::Fireball, sim::AbilityId::FrostNova);
   Warden().TargetId = target.Id;
   State(AiAttack::None, AiStage::Idle, 90, 0);
   Frame(100);
@@ -119,8 +119,8 @@ TEST_F(WardenFacing, ArcLinesLockOntoTheTargetsLaneAndEaseBackOnceFree) {
 }
 
 TEST_F(WardenFacing, ADeadTargetLeavesTheFacingFree) {
-  sim::PlayerState& target = world.AddPlayer(V(0.0f, 8.0f), sim::AbilityId::Fireball,
-                                             sim::AbilityId::FrostNova);
+  sim::PlayerState& target =
+      world.AddPlayer(V(0.0f, 8.0f), sim::AbilityId::Fireball, sim::AbilityId::FrostNova);
   target.Health = sim::SimScalar::Zero;
   Warden().TargetId = target.Id;
   State(AiAttack::ArcLines, AiStage::WindUp, 100, 160);

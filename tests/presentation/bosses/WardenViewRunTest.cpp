@@ -68,6 +68,11 @@ TEST_F(WardenViewRun, Seed3FightDrawsEveryWindUpsWarningUntilItsStrike) {
   std::vector<int> windEvents;
   bool windBlowing = false;
   int windEndFrame = -1, windFrames = 0;
+  // The moments: each slam's scar and chunks, each lash's nine cracks and
+  // its three shock rings.
+  int slams = 0, lashes = 0, lastStruck = 0;
+  std::size_t cracksBefore = 0;
+  int ringFrames[3] = {0, 0, 0};
   constexpr double kFrame = 1.0 / 30.0;
   for (int f = 0; f < 20000 && !died && (w->Run == nullptr || !w->Run->Over); ++f) {
     Backend->Step(kFrame);
@@ -136,6 +141,27 @@ TEST_F(WardenViewRun, Seed3FightDrawsEveryWindUpsWarningUntilItsStrike) {
             ASSERT_LE(p.RemainingLifetime, limit + 1e-4f) << "tick " << w->Tick;
       }
     }
+    if (view != nullptr && !view->Dead()) {
+      // A strike ends the wind-up; one ending as the next begins is another attack's.
+      const bool struck = view->WindUpsEnded(true) > lastStruck && s != nullptr &&
+                          s->Ai.State.Stage != sim::AiStage::WindUp;
+      if (struck && view->WindAttack() == WardenAttack::RiftSlam) {
+        ++slams;
+        ASSERT_FALSE(view->SlamScars().empty()) << "tick " << w->Tick;
+        EXPECT_NE(view->SlamScars().back().Get(), nullptr);
+        EXPECT_GE(view->Shards().size(), static_cast<std::size_t>(WardenView::SlamChunks));
+      }
+      if (struck && view->WindAttack() == WardenAttack::RimLash) {
+        ++lashes;
+        EXPECT_EQ(view->Cracks().size(), cracksBefore + 9u) << "tick " << w->Tick;
+      }
+      lastStruck = view->WindUpsEnded(true);
+      cracksBefore = view->Cracks().size();
+      for (int k = 0; k < 3; ++k)
+        if (const platform::GameObject* ring = view->ShockQuad(k).Root.Get();
+            ring != nullptr && ring->ActiveSelf())
+          ++ringFrames[k];
+    }
     if (view != nullptr) {
       EXPECT_GE(view->Quads().size(), pool);
       pool = view->Quads().size();
@@ -157,6 +183,11 @@ TEST_F(WardenViewRun, Seed3FightDrawsEveryWindUpsWarningUntilItsStrike) {
   std::printf("  the wind blew at ticks");
   for (const int t : windEvents) std::printf(" %d", t);
   std::printf(", streaks seen on %d frames\n", windFrames);
+  std::printf("  %d slams, %d lashes, shock rings on %d, %d and %d frames\n", slams, lashes,
+              ringFrames[0], ringFrames[1], ringFrames[2]);
+  EXPECT_EQ(slams, windUps[WardenAttack::RiftSlam]);
+  EXPECT_EQ(lashes, windUps[WardenAttack::RimLash]);
+  for (const int frames : ringFrames) EXPECT_GE(frames, 3 * lashes);
   ASSERT_GE(windEvents.size(), 2u) << "the nova's wind starts and stops";
   EXPECT_GT(windFrames, 100);
 }
