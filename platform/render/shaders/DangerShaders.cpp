@@ -76,7 +76,12 @@ void Register() {
       {"_WallClip", PropertyType::Vector, zero},
       {"_CapsuleA", PropertyType::Vector, zero},
       {"_CapsuleB", PropertyType::Vector, zero},
-      {"_CapsuleC", PropertyType::Vector, zero}};
+      {"_CapsuleC", PropertyType::Vector, zero},
+      {"_Tri", PropertyType::Float, 0.0f},
+      {"_TriSpin", PropertyType::Float, 0.0f},
+      {"_ColorA", PropertyType::Rgba, Colors::White},
+      {"_ColorB", PropertyType::Rgba, Colors::White},
+      {"_ColorC", PropertyType::Rgba, Colors::White}};
   for (const std::string& name : PolyNames())
     footprint.push_back({name, PropertyType::Vector, zero});
   // A floor: a flagged warning leaves the Warden nova's safe circles clear.

@@ -3,7 +3,8 @@
 // length axis, y its left), every offset relative to the quad's centre:
 //   0 capsule, 1 box, 2 bevelled square (_Corner), 3 sector (_ArcCos of the
 //   half angle about +x), 4 ring (_Corner thick; _WallClip keeps it inside a
-//   circle), 5 arena disc, 6 band (a box), 7 ring with holes (a ring),
+//   circle), 5 arena disc, 6 band (a box), 7 ring with up to three holes of
+//   radius _Radii.x..z at _CapsuleA..C.xy,
 //   8 lane clipped to the wall circle (_CapsuleA.xy, radius _Radii.x),
 //   9 arena disc less the pillars' shadows (pillars in _CapsuleA..C, the light
 //   _Radii.xy, length _Radii.z, half width _Radii.w), 10 path of
@@ -15,7 +16,8 @@
 // The fill fills with _Progress by _FillMode (0 outward, 1 along, 2 inward,
 // 3 rim only) behind a bright front (_Front); a body wash (_Body) heats with
 // _Flash; a crisp rim (_Ring, _RimLevel) carries beads (_Bead) and stripes
-// (_Stripe). _Part 1 draws the fill alone, 2 the rim alone.
+// (_Stripe). _Part 1 draws the fill alone, 2 the rim alone. _Tri tints the
+// colour with _ColorA..C turning about the centre by _TriSpin.
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
@@ -49,6 +51,11 @@ uniform vec4 _WallClip;
 uniform vec4 _CapsuleA;
 uniform vec4 _CapsuleB;
 uniform vec4 _CapsuleC;
+uniform float _Tri;
+uniform float _TriSpin;
+uniform vec4 _ColorA;
+uniform vec4 _ColorB;
+uniform vec4 _ColorC;
 uniform float _NovaClear;
 uniform float _NovaClearCount;
 uniform vec4 _NovaClearCircles[4];
@@ -182,6 +189,11 @@ void main() {
     if (_WallClip.z > 0.0) edge = max(edge, length(p - _WallClip.xy) - _WallClip.z);
     // An arc: the gap of half angle acos(_ArcCos) about +x is cut away.
     if (_ArcCos < 0.9999) edge = max(edge, (p.x / max(length(p), 1e-4) - _ArcCos) * outer);
+    if (shape == 7) {
+      if (_Radii.x > 0.0) edge = max(edge, _Radii.x - length(p - _CapsuleA.xy));
+      if (_Radii.y > 0.0) edge = max(edge, _Radii.y - length(p - _CapsuleB.xy));
+      if (_Radii.z > 0.0) edge = max(edge, _Radii.z - length(p - _CapsuleC.xy));
+    }
     reach = clamp((length(p) - (outer - thick)) / thick, 0.0, 1.0);
   } else if (shape == 5) {
     edge = length(p) - outer;
@@ -258,6 +270,14 @@ void main() {
     body = 0.0;
   }
   float strength = ring + fill + body;
-  vec3 rgb = _Color.rgb * (1.0 + 0.6 * ring) + vec3(1.0) * (0.45 * flash * inside + 0.04 * ring);
+  vec3 tone = _Color.rgb;
+  if (_Tri > 0.5) {
+    // Three lobes of colour blended around the centre, turning with spin.
+    float a = atan(p.y, p.x) + _TriSpin;
+    vec3 w = max(vec3(cos(a), cos(a - 2.0943951), cos(a + 2.0943951)), 0.0);
+    w /= max(w.x + w.y + w.z, 1e-4);
+    tone *= w.x * _ColorA.rgb + w.y * _ColorB.rgb + w.z * _ColorC.rgb;
+  }
+  vec3 rgb = tone * (1.0 + 0.6 * ring) + vec3(1.0) * (0.45 * flash * inside + 0.04 * ring);
   fragColor = vec4(rgb, clamp(strength, 0.0, 1.0) * _Color.a);
 }

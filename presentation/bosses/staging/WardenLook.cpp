@@ -553,6 +553,36 @@ float NovaWaveRadius(float age, float reach) noexcept {
   return reach * (1.0f - u * u * u);
 }
 
+float NovaWaveRadius(float age, float reach, float seconds) noexcept {
+  const float u = 1.0f - std::clamp(age / std::max(seconds, 0.001f), 0.0f, 1.0f);
+  return reach * (1.0f - u * u * u);
+}
+
+float NovaWaveAge(float radius, float reach, float seconds) noexcept {
+  if (reach <= 0.0f) return 0.0f;
+  return (1.0f - std::cbrt(std::clamp(1.0f - radius / reach, 0.0f, 1.0f))) * seconds;
+}
+
+float NovaDomeFlare(float age, float distance, float radius, float reach, float seconds) noexcept {
+  const float near = reach > 0.0f ? NovaWaveAge(distance - radius, reach, seconds) : 0.0f;
+  const float far = reach > 0.0f ? NovaWaveAge(distance + radius, reach, seconds) : 0.0f;
+  if (age < near) return 0.0f;
+  if (age <= far) return 1.0f;
+  return std::exp(-5.0f * (age - far));
+}
+
+Color NovaWaveTint(sim::Element element) noexcept {
+  const Color c = Core(element);
+  const float luma = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+  auto channel = [&](float v) { return std::max(0.0f, luma + (v - luma) * NovaWaveSaturation); };
+  return Color(channel(c.r), channel(c.g), channel(c.b), 1.0f);
+}
+
+float UltimateSeconds() noexcept {
+  static const float seconds = sim::ToSingle(sim::Tuning::UltimateWindowSeconds);
+  return seconds;
+}
+
 }  // namespace presentation::WardenLook
 
 namespace presentation::WardenLook {

@@ -190,6 +190,43 @@ float SpikeScale(float thickness) noexcept;
 float SpikeHeight(float age, float speed, float thickness) noexcept;
 float SpikeLaidAge(float radius, float row, float speed, float thickness) noexcept;
 float NovaWaveRadius(float age, float reach) noexcept;
+// The same front over `seconds` (at least 1 ms) in place of 0.6 s.
+float NovaWaveRadius(float age, float reach, float seconds) noexcept;
+// The age at which that front reaches `radius`; 0 without a reach.
+float NovaWaveAge(float radius, float reach, float seconds = 0.6f) noexcept;
+// How brightly a dome at `distance` flares as the front crosses it: 1 while
+// the front is over it, then dying away.
+float NovaDomeFlare(float age, float distance, float radius, float reach,
+                    float seconds = 0.6f) noexcept;
+// The element's core colour, saturated for the wave.
+platform::Color NovaWaveTint(sim::Element element) noexcept;
+// The nova's damage window in seconds.
+float UltimateSeconds() noexcept;
+
+// ----- The nova's circles and waves -----
+inline constexpr float NovaBaseFill = 0.3f;
+inline constexpr float NovaDomeBase = 0.03f;
+inline constexpr float NovaDomeFresnel = 2.4f;
+inline constexpr float NovaDomeGain = 1.7f;
+inline constexpr float NovaDomeFlareGain = 2.6f;
+inline constexpr float NovaDomeSpec = 0.8f;
+inline constexpr float NovaDomeCap = 0.25f;
+inline constexpr float NovaShadeWidth = 0.6f;
+inline constexpr float NovaShadeAlpha = 0.3f;
+inline constexpr float NovaDomeRiseSeconds = 0.3f;
+inline constexpr float NovaWaveSeconds = 0.6f;
+inline constexpr float NovaFlashSeconds = 0.25f;
+inline constexpr float NovaDomeFadeSeconds = 0.6f;
+inline constexpr float NovaPulseWaveSeconds = 0.3f;
+inline constexpr float NovaSustainAlpha = 0.3f;
+inline constexpr float NovaPulseBoost = 0.25f;
+inline constexpr float NovaSustainSpin = 1.6f;
+inline constexpr float NovaAfterSeconds = 0.6f;
+inline constexpr float NovaScorchFadeSeconds = 1.4f;
+inline constexpr float NovaFrontGain = 1.35f;
+inline constexpr float NovaMidGain = 1.0f;
+inline constexpr float NovaTrailGain = 0.9f;
+inline constexpr float NovaWaveSaturation = 1.6f;
 
 // ----- The hold: domes, shell, tethers and collapse -----
 inline constexpr platform::Color DomeGold{0.62f, 0.36f, 0.08f, 1.0f};

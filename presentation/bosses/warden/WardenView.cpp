@@ -16,6 +16,7 @@
 #include "presentation/bosses/staging/DangerLook.h"
 #include "presentation/bosses/staging/TelegraphView.h"
 #include "presentation/bosses/staging/WardenLook.h"
+#include "presentation/core/NovaClear.h"
 #include "presentation/core/ViewClocks.h"
 #include "presentation/effects/EffectLibrary.h"
 #include "presentation/effects/EffectView.h"
@@ -329,6 +330,7 @@ void WardenView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibra
   for (const Quad* q : {&_shadow, &_contact})
     Paint(*q, Desc{}, Color(0.0f, 0.0f, 0.0f, 0.0f), 0.0f, 0.0f, 0.0f, 0.0f, true, 1.0f, 1.0f,
           nullptr);
+  BindNova();
   _arcMark = Quad(*_footprint, _shapes->Transform());
   if (_hold == nullptr) {
     auto arc = std::make_shared<platform::Material>("Velmora/Line", "Warden Arc");
@@ -450,6 +452,7 @@ void WardenView::ReconcileWind(const sim::WardenState& state, int confirmedTick,
 }
 
 void WardenView::OnDestroy() {
+  NovaClear::Off();
   _strikes.reset();
   if (_wind != nullptr) _wind->Destroy();
   _wind.reset();
@@ -834,6 +837,7 @@ void WardenView::OnAfterFrame() { Draw(); }
 
 void WardenView::Vacant() {
   ClearShapes();
+  HideNova();
   if (_strikes != nullptr) _strikes->Clear();
   if (_hold != nullptr) _hold->Clear();
   if (_wind != nullptr) _wind->Clear();
@@ -903,12 +907,16 @@ float WardenView::Dissolve(const sim::WardenState& record, const sim::EnemyState
 }
 
 void WardenView::Draw() {
-  if (_dead) return DrawDeath(platform::Time::ScaledTime() - _born + _clockOffset);
+  if (_dead) {
+    NovaClear::Off();
+    return DrawDeath(platform::Time::ScaledTime() - _born + _clockOffset);
+  }
   if (_loop == nullptr) return;
   const sim::SimWorld* eventWorld = _loop->EventWorld();
   const sim::SimWorld& world = eventWorld != nullptr ? *eventWorld : _loop->World();
   const sim::WardenState* record = world.Warden.get();
   const sim::EnemyState* enemy = world.FindEnemy(_enemyId);
+  NovaClear::Apply(record != nullptr && record->EnemyId == _enemyId ? record : nullptr);
   if (record == nullptr || enemy == nullptr || record->EnemyId != _enemyId) return Vacant();
   const int tick = world.Tick;
   const float warning = _loop->WarningTick();
@@ -981,6 +989,7 @@ void WardenView::Draw() {
                           charging ? std::max(0.0f, StateClock::Phase(ai, warning)) : -1.0f);
   }
   DrawShock(*enemy);
+  DrawNova(world, *record, *enemy, winding, tick, frac);
   DrawArcMark(world, *record, winding);
   DrawShards();
   if (_hold != nullptr)
@@ -994,6 +1003,8 @@ void WardenView::WindEnded(const sim::SimWorld& world, const sim::WardenState& s
   if (!WardenLook::Struck(state.Ai.State, _windAttack) || _cancelSeen) {
     ++_cancelEnds;
     if (_strikes != nullptr) _strikes->Cancelled();
+    if (_windAttack == WardenAttack::VelmoraNova && _novaShown)
+      _novaCancelAt = platform::Time::ScaledTime();
     return;
   }
   ++_struckEnds;

@@ -210,6 +210,29 @@ class WardenView final : public platform::Component, public IBossPresence {
   void DrawOutgoing();
   void ClearShapes();
   void DrawArcMark(const sim::SimWorld& world, const sim::WardenState& state, bool winding);
+
+  // ----- The nova -----
+  static constexpr int NovaCircles = 3;
+  void DrawNova(const sim::SimWorld& world, const sim::WardenState& state,
+                const sim::EnemyState& enemy, bool winding, int tick, float tickAlpha);
+  void HideNova();
+  Desc NovaRing(float outer, float thickness) const;
+  void Triad(const Quad& quad, float spin);
+  void DrawLayer(const Quad& quad, float outer, float thickness, platform::Color colour, bool triad,
+                 float spin);
+  // Bases, then shades, then the layers (flash, scorch, scorch core, trail,
+  // mid, front).
+  const Quad& NovaBase(int k) const noexcept { return _novaBase[static_cast<std::size_t>(k)]; }
+  const Quad& NovaShade(int k) const noexcept { return _novaShade[static_cast<std::size_t>(k)]; }
+  std::span<const Quad> NovaLayers() const noexcept { return _novaLayers; }
+  platform::Transform* NovaDome(int k) const noexcept {
+    return _novaDome[static_cast<std::size_t>(k)].Get();
+  }
+  int NovaPulse() const noexcept { return _novaPulse; }
+  bool NovaShown() const noexcept { return _novaShown; }
+  std::span<const sim::Vec2> NovaMarks() const noexcept { return _novaMarks; }
+  sim::Vec2 NovaCentre() const noexcept { return _novaCentre; }
+  float NovaReach() const noexcept { return _novaReach; }
   // Redraws the frame now (the engine calls it after every frame's updates).
   void Draw();
 
@@ -512,6 +535,27 @@ class WardenView final : public platform::Component, public IBossPresence {
   float _outgoingProgress = 0.0f;
   bool _cancelled = false;
   bool _cancelSeen = false;
+
+  // The nova.
+  std::array<Quad, NovaCircles> _novaBase;
+  std::array<Quad, NovaCircles> _novaShade;
+  std::array<platform::Ref<platform::Transform>, NovaCircles> _novaDome;
+  std::array<platform::Ref<platform::MeshRenderer>, NovaCircles> _novaDomeRenderer;
+  Quad _novaFlash, _novaScorch, _novaScorchCore, _novaTrail, _novaMid, _novaFront;
+  std::vector<Quad> _novaLayers;
+  platform::MeshPtr _domeMesh;
+  platform::MaterialPtr _domeMaterial;
+  platform::PropertyBlock _novaBlock;
+  bool _novaBlockMade = false;
+  std::vector<sim::Vec2> _novaMarks;
+  float _novaWindStart = 0.0f;
+  float _novaCancelAt = -std::numeric_limits<float>::infinity();
+  bool _novaWasWinding = false;
+  bool _novaShown = false;
+  int _novaPulse = -1;
+  bool _novaInWindow = false;
+  float _novaEndAt = -std::numeric_limits<float>::infinity();
+  void BindNova();
 
   float ArcDrawDegrees(sim::Vec2 aim, int tick, float alpha);
 };

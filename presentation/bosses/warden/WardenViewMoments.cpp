@@ -295,6 +295,7 @@ void WardenView::DrawRift(const sim::WardenState& state, const sim::EnemyState& 
 void WardenView::ClearCombatPresentation() {
   NovaClear::Off();
   ClearShapes();
+  HideNova();
   if (_strikes != nullptr) _strikes->Clear();
   if (_hold != nullptr) _hold->Clear();
   ClearAttackResidue();
