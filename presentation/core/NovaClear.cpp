@@ -50,6 +50,14 @@ void Set(int count) {
   count = std::clamp(count, 0, MaxCircles);
   if (count == 0 && shown == 0) return;
   for (int i = count; i < MaxCircles; ++i) circles[static_cast<std::size_t>(i)] = {};
+  // The globals' names do not fit a short string: a charging nova republishes
+  // every frame, so unchanged values are left as they are.
+  bool same = count == shown &&
+              platform::GlobalProperties::GetFloat(CountName) == static_cast<float>(count);
+  for (int i = 0; same && i < MaxCircles; ++i)
+    same = platform::GlobalProperties::GetVector(CircleName(i)) ==
+           circles[static_cast<std::size_t>(i)];
+  if (same) return;
   for (int i = 0; i < MaxCircles; ++i)
     platform::GlobalProperties::SetVector(CircleName(i), circles[static_cast<std::size_t>(i)]);
   platform::GlobalProperties::SetFloat(CountName, static_cast<float>(count));

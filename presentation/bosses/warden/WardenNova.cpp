@@ -82,6 +82,15 @@ void WardenView::BindNova() {
     Sorted(*quad, order);
   }
   _novaLayers = {_novaFlash, _novaScorch, _novaScorchCore, _novaTrail, _novaMid, _novaFront};
+  // Painted once now, so a drawing frame only overwrites.
+  const Desc blank = NovaRing(1.0f, 1.0f);
+  for (int k = 0; k < NovaCircles; ++k)
+    for (const Quad* q :
+         {&_novaBase[static_cast<std::size_t>(k)], &_novaShade[static_cast<std::size_t>(k)]})
+      Paint(*q, blank, Color(0.0f), 1.0f, 0.0f, 0.0f, 0.0f, false, 1.0f, 1.0f, nullptr);
+  for (const Quad& q : _novaLayers)
+    Paint(q, blank, Color(0.0f), 1.0f, 0.0f, 0.0f, 0.0f, false, 1.0f, 1.0f, nullptr);
+  for (const Quad* q : {&_novaTrail, &_novaMid, &_novaFront}) Triad(*q, 0.0f);
   if (_fx != nullptr && !_fx->DeathBlast.empty() &&
       platform::Assets::Detail::HasTemplate(_fx->DeathBlast))
     if (const platform::GameObject* blast = platform::Assets::Template(_fx->DeathBlast))
@@ -136,8 +145,8 @@ void WardenView::Triad(const Quad& quad, float spin) {
   fill->SwapPropertyBlock(_block);
 }
 
-void WardenView::DrawLayer(const Quad& quad, float outer, float thickness, Color colour,
-                           bool triad, float spin) {
+void WardenView::DrawLayer(const Quad& quad, float outer, float thickness, Color colour, bool triad,
+                           float spin) {
   if (!quad.Exists()) return;
   if (outer < 0.05f || colour.a <= 0.003f) {
     quad.SetActive(false);
@@ -178,11 +187,11 @@ void WardenView::DrawNova(const sim::SimWorld& world, const sim::WardenState& st
   float sinceEnd = -1.0f;
   if (running) {
     if (_novaMarks.empty()) takeArena();
-    const float elapsed = std::max(
-        0.0f, static_cast<float>(tick) + tickAlpha -
-                  static_cast<float>(sim::WardenAttacks::NovaWindowStartTick(state)));
-    pulse = std::clamp(static_cast<int>(std::floor(elapsed * 6.0f / static_cast<float>(window))),
-                       0, 5);
+    const float elapsed =
+        std::max(0.0f, static_cast<float>(tick) + tickAlpha -
+                           static_cast<float>(sim::WardenAttacks::NovaWindowStartTick(state)));
+    pulse =
+        std::clamp(static_cast<int>(std::floor(elapsed * 6.0f / static_cast<float>(window))), 0, 5);
     _novaPulse = pulse;
     pulseAge = (elapsed - static_cast<float>((pulse * window) / 6)) * TickSeconds();
     windowSeconds = elapsed * TickSeconds();
@@ -216,8 +225,7 @@ void WardenView::DrawNova(const sim::SimWorld& world, const sim::WardenState& st
   _novaShown = true;
   const bool first = pulse == 0;
   const float pulseScale = first ? 1.0f : 0.7f;
-  const float waveSeconds =
-      first ? WardenLook::NovaWaveSeconds : WardenLook::NovaPulseWaveSeconds;
+  const float waveSeconds = first ? WardenLook::NovaWaveSeconds : WardenLook::NovaPulseWaveSeconds;
   const float alpha = rise * fade;
   const float flashSetting = game::Preferences::FlashScale();
   const float r = SafeRadius();
@@ -232,11 +240,11 @@ void WardenView::DrawNova(const sim::SimWorld& world, const sim::WardenState& st
         dome->GameObject().SetActive(on);
     if (!has) continue;
     const Vec2 c = _novaMarks[i];
-    const float m =
-        running ? flashSetting * pulseScale *
-                      WardenLook::NovaDomeFlare(pulseAge, sim::ToSingle(Vec2::Distance(c, _novaCentre)),
-                                                r, _novaReach, waveSeconds)
-                : 0.0f;
+    const float m = running ? flashSetting * pulseScale *
+                                  WardenLook::NovaDomeFlare(
+                                      pulseAge, sim::ToSingle(Vec2::Distance(c, _novaCentre)), r,
+                                      _novaReach, waveSeconds)
+                            : 0.0f;
     Desc base;
     base.Centre = c;
     base.Size = Vec2(sim::FromSingle(2.0f * r), sim::FromSingle(2.0f * r));
@@ -257,7 +265,8 @@ void WardenView::DrawNova(const sim::SimWorld& world, const sim::WardenState& st
     RimOff(_novaShade[i]);
     if (_domeMesh == nullptr || _domeMaterial == nullptr) continue;
     if (_novaDome[i].Get() == nullptr) {
-      platform::GameObject& object = platform::GameObject::Create(kDomeMaterial, &_shapes->Transform());
+      platform::GameObject& object =
+          platform::GameObject::Create(kDomeMaterial, &_shapes->Transform());
       auto& renderer = object.AddComponent<platform::MeshRenderer>(_domeMesh, _domeMaterial);
       renderer.SetCastShadows(false);
       renderer.SetReceiveShadows(false);
@@ -271,8 +280,8 @@ void WardenView::DrawNova(const sim::SimWorld& world, const sim::WardenState& st
     if (platform::MeshRenderer* renderer = _novaDomeRenderer[i].Get()) {
       renderer->SwapPropertyBlock(_novaBlock);
       _novaBlock.SetColor(
-          "_Color", Amber((m * WardenLook::NovaDomeFlareGain + 1.0f) * WardenLook::NovaDomeGain,
-                         alpha));
+          "_Color",
+          Amber((m * WardenLook::NovaDomeFlareGain + 1.0f) * WardenLook::NovaDomeGain, alpha));
       _novaBlock.SetFloat("_Flash", 0.0f);
       _novaBlock.SetFloat("_Base", m * 0.22f + WardenLook::NovaDomeBase);
       _novaBlock.SetFloat("_FresnelPower", WardenLook::NovaDomeFresnel);
@@ -324,8 +333,8 @@ void WardenView::DrawNova(const sim::SimWorld& world, const sim::WardenState& st
   const float radius = running ? WardenLook::NovaWaveRadius(windowSeconds, _novaReach) : _novaReach;
   const float s =
       running ? 1.0f : 1.0f - WardenLook::Edge(0.0f, WardenLook::NovaScorchFadeSeconds, sinceEnd);
-  DrawLayer(_novaScorch, std::min(radius, _novaReach), 40.0f,
-            Color(0.03f, 0.02f, 0.025f, s * 0.2f), false, 0.0f);
+  DrawLayer(_novaScorch, std::min(radius, _novaReach), 40.0f, Color(0.03f, 0.02f, 0.025f, s * 0.2f),
+            false, 0.0f);
   DrawLayer(_novaScorchCore, std::min(radius, 3.4f), 40.0f, Color(0.03f, 0.02f, 0.025f, s * 0.35f),
             false, 0.0f);
 }
