@@ -180,6 +180,8 @@ platform::Vector3 CoreOffset(int index, float degrees) noexcept;
 float OrbitAngle(float time) noexcept;
 // The death's kneel, 0 to 1 eased over its first KneelSeconds.
 inline constexpr float KneelSeconds = 1.0f;
+// How long the enemy view keeps the body for the death to play out.
+inline constexpr float CorpseSeconds = 4.35f;
 float Kneel(float secondsSince) noexcept;
 
 // ----- Ice spikes and the nova wave -----

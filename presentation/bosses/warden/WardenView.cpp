@@ -363,7 +363,11 @@ void WardenView::BindBody() {
     if (platform::Transform* model = enemy->Model())
       if (model->GameObject().ActiveSelf()) model->GameObject().SetActive(false);
   }
-  if (enemy != nullptr) enemy->ExternalFacing = true;
+  if (enemy != nullptr) {
+    enemy->ExternalFacing = true;
+    // The death plays on this view; the plain crumble would take the body.
+    enemy->ProceduralDeathSeconds = WardenLook::CorpseSeconds;
+  }
   _parts = WardenBody::Find(self);
   if (platform::Transform* model = _parts.Model.Get()) _modelRest = model->LocalRotation();
   MakeHalos();

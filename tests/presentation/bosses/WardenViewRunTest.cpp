@@ -4,13 +4,16 @@
 // its telegraph started until it strikes or is cancelled, the rift slam's
 // cone carries the arena wall, the pools only grow, and no draw writes a
 // property outside its shader's schema (strict drawing throws on one); the
-// nova's wind shows while it blows and fades within 0.35 s once it stops.
+// nova's wind shows while it blows and fades within 0.35 s once it stops;
+// the nova's wave is cut open at its marks; from the death frame the view
+// leaves the simulation and plays its 2.8 s death with all six blasts.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -73,8 +76,12 @@ TEST_F(WardenViewRun, Seed3FightDrawsEveryWindUpsWarningUntilItsStrike) {
   int slams = 0, lashes = 0, lastStruck = 0;
   std::size_t cracksBefore = 0;
   int ringFrames[3] = {0, 0, 0};
+  int novaFrames = 0, diedFrame = -1;
+  platform::Vector3 deadAt(0.0f);
   constexpr double kFrame = 1.0 / 30.0;
-  for (int f = 0; f < 20000 && !died && (w->Run == nullptr || !w->Run->Over); ++f) {
+  constexpr int kDeathFrames = 84;  // 2.8 s
+  for (int f = 0; f < 20000 && (!died || f - diedFrame <= kDeathFrames); ++f) {
+    if (!died && w->Run != nullptr && w->Run->Over) break;
     Backend->Step(kFrame);
     w = &World();
     if (ref.Get() == nullptr) ref = platform::Objects::FindFirst<WardenView>();
@@ -118,7 +125,10 @@ TEST_F(WardenViewRun, Seed3FightDrawsEveryWindUpsWarningUntilItsStrike) {
         windStart = s->Ai.StateStartTick;
       }
       if (e.Type == SimEventType::TelegraphCancelled) ++cancels;
-      if (e.Type == SimEventType::EnemyDied) died = true;
+      if (e.Type == SimEventType::EnemyDied && !died) {
+        died = true;
+        diedFrame = f;
+      }
       if (e.Type == SimEventType::WardenWind) {
         windEvents.push_back(w->Tick);
         windBlowing = e.Other != 0;
@@ -162,13 +172,42 @@ TEST_F(WardenViewRun, Seed3FightDrawsEveryWindUpsWarningUntilItsStrike) {
             ring != nullptr && ring->ActiveSelf())
           ++ringFrames[k];
     }
+    // The wave's layers carry a hole at each of the first three marks.
+    if (view != nullptr && s != nullptr && s->Attack() == WardenAttack::VelmoraNova &&
+        s->Ai.State.Stage == sim::AiStage::Active && w->Tick < s->Ai.StateEndTick &&
+        view->NovaLayers().size() == 6 && view->NovaLayers()[4].Root->ActiveSelf()) {
+      const platform::MeshRenderer* mid = view->NovaLayers()[4].Fill.Get();
+      const platform::PropertyBlock& block = mid->GetPropertyBlock();
+      const platform::Vector4 radii = std::get<platform::Vector4>(*block.Get("_Radii"));
+      const char* holes[3] = {"_CapsuleA", "_CapsuleB", "_CapsuleC"};
+      for (std::size_t i = 0; i < 3; ++i) {
+        const bool has = i < s->Marks.size();
+        EXPECT_EQ(radii[static_cast<int>(i)], has ? 4.0f : 0.0f);
+        if (!has) continue;
+        const sim::Vec2 o = s->Marks[i] - view->NovaCentre();
+        const platform::Vector4 hole = std::get<platform::Vector4>(*block.Get(holes[i]));
+        EXPECT_NEAR(hole.x, sim::ToSingle(o.X), 1e-4f);
+        EXPECT_NEAR(hole.y, sim::ToSingle(o.Y), 1e-4f);
+      }
+      ++novaFrames;
+    }
+    // Dead, the view stays where it died and plays its own sequence.
+    if (died && f > diedFrame) {
+      ASSERT_NE(view, nullptr) << "the body is kept while the death plays";
+      ASSERT_TRUE(view->Dead());
+      if (f == diedFrame + 1) deadAt = view->DeadPosition();
+      EXPECT_EQ(view->DeadPosition(), deadAt);
+      // It trembles by at most 3 cm before the burst.
+      EXPECT_NEAR(view->Transform().Position().x, deadAt.x, 0.0301f);
+      EXPECT_NEAR(view->Transform().Position().z, deadAt.z, 0.0301f);
+    }
     if (view != nullptr) {
       EXPECT_GE(view->Quads().size(), pool);
       pool = view->Quads().size();
       while (roots.size() < pool) roots.emplace_back(view->Quads()[roots.size()].Root);
       for (const auto& root : roots) ASSERT_NE(root.Get(), nullptr) << "a quad was destroyed";
     }
-    if (over) break;
+    if (over && !died) break;
   }
   ASSERT_GT(pool, 0u) << "the world view bound a Warden view";
   EXPECT_TRUE(died);
@@ -190,6 +229,12 @@ TEST_F(WardenViewRun, Seed3FightDrawsEveryWindUpsWarningUntilItsStrike) {
   for (const int frames : ringFrames) EXPECT_GE(frames, 3 * lashes);
   ASSERT_GE(windEvents.size(), 2u) << "the nova's wind starts and stops";
   EXPECT_GT(windFrames, 100);
+  std::printf("  the nova's wave drawn with its holes on %d frames; %d blasts after death\n",
+              novaFrames, view != nullptr ? view->BlastsFired() : -1);
+  EXPECT_GT(novaFrames, 30);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->BlastsFired(), 6);
+  EXPECT_TRUE(view->BurstDone());
 }
 
 }  // namespace
