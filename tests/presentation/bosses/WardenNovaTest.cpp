@@ -41,7 +41,7 @@ namespace Look = presentation::WardenLook;
 constexpr double kTick = 1.0 / 30.0;
 // The arena of a world without a room.
 const float kReach = sim::ToSingle(sim::Tuning::BossArenaRadius);
-constexpr int kEnd = 160;        // the window's end; it starts 60 ticks before
+constexpr int kEnd = 160;  // the window's end; it starts 60 ticks before
 constexpr int kStart = kEnd - 60;
 
 enum Layer { Flash = 0, Scorch, ScorchCore, Trail, Mid, Front };
@@ -140,9 +140,9 @@ TEST_F(WardenNova, ATwoSecondWindowPulsesEveryTenTicksAndLaterFrontsRunFaster) {
   const float first3 = 1.0f - 125.0f / 216.0f;  // 0.1 s of 0.6
   const float first9 = 1.0f - 1.0f / 8.0f;      // 0.3 s of 0.6
   const float later3 = 1.0f - 8.0f / 27.0f;     // 0.1 s of 0.3
-  const Case cases[] = {{0, 0, 0.0f, 1.0f},    {3, 0, first3, 1.0f},  {9, 0, first9, 1.0f},
-                        {10, 1, 0.0f, 0.7f},   {13, 1, later3, 0.7f}, {23, 2, later3, 0.7f},
-                        {50, 5, 0.0f, 0.7f},   {53, 5, later3, 0.7f}, {59, 5, 1.0f, 0.0f}};
+  const Case cases[] = {{0, 0, 0.0f, 1.0f},  {3, 0, first3, 1.0f},  {9, 0, first9, 1.0f},
+                        {10, 1, 0.0f, 0.7f}, {13, 1, later3, 0.7f}, {23, 2, later3, 0.7f},
+                        {50, 5, 0.0f, 0.7f}, {53, 5, later3, 0.7f}, {59, 5, 1.0f, 0.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.elapsed);
     Frame(kStart + c.elapsed);
@@ -190,8 +190,8 @@ TEST_F(WardenNova, TheWaveHasHolesOnlyAtTheFirstThreeMarks) {
     EXPECT_EQ(radii.w, 0.0f);
     // Offsets from the arena's centre (the rift's, without a room).
     EXPECT_EQ(VectorOf(fill, "_CapsuleB"), platform::Vector4(-12.0f, -3.0f, 0.0f, 0.0f));
-    EXPECT_EQ(VectorOf(fill, "_CapsuleC"), c.circles == 3 ? platform::Vector4(7.0f, -5.0f, 0, 0)
-                                                           : platform::Vector4(0.0f));
+    EXPECT_EQ(VectorOf(fill, "_CapsuleC"),
+              c.circles == 3 ? platform::Vector4(7.0f, -5.0f, 0, 0) : platform::Vector4(0.0f));
   }
 }
 
@@ -228,16 +228,16 @@ TEST_F(WardenNova, DomesRiseFromFlatOver03SecondsAndFlareAsTheFrontCrosses) {
   EXPECT_FALSE(AnyLayer()) << "no wave while it winds up";
   for (int t = 1; t <= 10; ++t) Frame(kStart - 20 + t);
   EXPECT_EQ(view->NovaDome(0)->LocalScale().y, 8.0f);
-  const float calm = FloatOf(view->NovaDome(0)->GameObject().GetComponent<platform::MeshRenderer>(),
-                             "_Base");
+  const float calm =
+      FloatOf(view->NovaDome(0)->GameObject().GetComponent<platform::MeshRenderer>(), "_Base");
   EXPECT_NEAR(calm, 0.03f, 1e-6f);
   // The first front reaches the dome at (0, 12), 15 m from the centre at the
   // latest by 9 ticks.
   Window();
   Frame(kStart + 9);
-  EXPECT_GT(FloatOf(view->NovaDome(0)->GameObject().GetComponent<platform::MeshRenderer>(),
-                    "_Base"),
-            calm + 0.1f);
+  EXPECT_GT(
+      FloatOf(view->NovaDome(0)->GameObject().GetComponent<platform::MeshRenderer>(), "_Base"),
+      calm + 0.1f);
 }
 
 TEST_F(WardenNova, WithFlashesOffNothingFlaresButTheWaveAndCirclesShow) {

@@ -7,9 +7,9 @@
 // on the view's own clocks. Checks: inside the arena's projected disc the
 // frame 20 ticks into the nova's damage window differs from the last frame
 // before its wind-up, and a small square at each safe mark's projected
-// centre differs from the wave around it; then, 1.2 s into the death, the
-// view has fired the blasts due by then and thrown its shards, and the
-// pixels around the Warden differ from the frame before it died.
+// centre differs from the wave around it; then, 2.6 s into the death (seen
+// from closer), the view has fired all six blasts and thrown its shards, and
+// the pixels around the Warden differ from the first frame of the death.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -45,9 +45,9 @@ using boss_smoke::Project;
 using boss_smoke::Runner;
 using Frame = std::vector<std::uint8_t>;
 
-constexpr int kWindowTicks = 20;     // into the damage window
-constexpr int kDeathFrames = 36;     // 1.2 s at 30 frames a second
-constexpr double kDiffers = 6.0;     // mean of |r| + |g| + |b| over the disc
+constexpr int kWindowTicks = 20;  // into the damage window
+constexpr int kDeathFrames = 78;  // 2.6 s at 30 frames a second
+constexpr double kDiffers = 6.0;  // mean of |r| + |g| + |b| over the disc
 constexpr double kHoleDiffers = 20.0;
 
 struct Mean {
@@ -99,9 +99,10 @@ bool NovaFrame(const platform::Camera& camera, const presentation::WardenView& v
   const float cx = sim::ToSingle(view.NovaCentre().X), cy = sim::ToSingle(view.NovaCentre().Y);
   long points = 0;
   const double disc = DiscDifference(camera, before, now, cx, cy, view.NovaReach(), w, h, points);
-  std::printf("nova window at tick %d (pulse %d): the arena's disc differs from before the "
-              "wind-up by %.1f over %ld points\n",
-              tick, view.NovaPulse(), disc, points);
+  std::printf(
+      "nova window at tick %d (pulse %d): the arena's disc differs from before the "
+      "wind-up by %.1f over %ld points\n",
+      tick, view.NovaPulse(), disc, points);
   bool ok = Write(out, w, h, now);
   if (!(disc > kDiffers)) {
     std::fprintf(stderr, "warden nova smoke: the arena looks as it did before the nova\n");
@@ -133,10 +134,11 @@ bool NovaFrame(const platform::Camera& camera, const presentation::WardenView& v
       if (p.On) around.Add(now, At(p, w));
     }
     const double d = centre.Distance(around);
-    std::printf("safe mark %d at (%.1f, %.1f): centre (%.0f, %.0f, %.0f), wave around (%.0f, %.0f, "
-                "%.0f) over %ld points, difference %.1f\n",
-                i, mx, my, centre.Channel(0), centre.Channel(1), centre.Channel(2),
-                around.Channel(0), around.Channel(1), around.Channel(2), around.N, d);
+    std::printf(
+        "safe mark %d at (%.1f, %.1f): centre (%.0f, %.0f, %.0f), wave around (%.0f, %.0f, "
+        "%.0f) over %ld points, difference %.1f\n",
+        i, mx, my, centre.Channel(0), centre.Channel(1), centre.Channel(2), around.Channel(0),
+        around.Channel(1), around.Channel(2), around.N, d);
     if (!c.On || around.N == 0 || !(d > kHoleDiffers)) {
       std::fprintf(stderr, "warden nova smoke: safe mark %d does not stand out of the wave\n", i);
       ok = false;
@@ -151,12 +153,12 @@ bool DeathFrame(const platform::Camera& camera, const presentation::WardenView& 
   const platform::Vector3 at = view.DeadPosition();
   long points = 0;
   const double near = DiscDifference(camera, before, now, at.x, at.z, 6.0f, w, h, points);
-  std::printf("death at tick %d, %d frames on: %d blasts fired, %zu shards, the 6 m around the "
-              "Warden differ from the frame before by %.1f over %ld points\n",
-              deathTick, kDeathFrames, view.BlastsFired(), view.Shards().size(), near, points);
+  std::printf(
+      "death at tick %d, %d frames on: %d blasts fired, %zu shards, the 6 m around the "
+      "Warden differ from the death's first frame by %.1f over %ld points\n",
+      deathTick, kDeathFrames, view.BlastsFired(), view.Shards().size(), near, points);
   bool ok = Write(out, w, h, now);
-  // Blasts at 0.3, 0.7 and 1.05 s are due by 1.2 s.
-  if (view.BlastsFired() < 3 || view.Shards().empty()) {
+  if (view.BlastsFired() != 6 || !view.BurstDone() || view.Shards().empty()) {
     std::fprintf(stderr, "warden nova smoke: the death has not burst\n");
     ok = false;
   }
@@ -204,17 +206,21 @@ bool Fight(platform::Window& window, const std::string& novaOut, const std::stri
     if (view == nullptr) continue;
     if (deathTick < 0 && view->Dead()) {
       deathTick = world.Tick;
-      before = last;
       platform::Time::SetCaptureRate(30);
     }
     if (deathTick >= 0) {
+      // Closer over the body, whatever the camera's rig wants after a kill.
+      if (auto* rig = camera->GetComponent<presentation::CameraRig>()) rig->SetEnabled(false);
+      camera->Transform().SetPosition(view->DeadPosition() + platform::Vector3(0.0f, 16.0f, -9.0f));
+      camera->Transform().SetRotation(platform::Euler(60.0f, 0.0f, 0.0f));
+      if (deathFrames == 1) before = pixels;  // the first frame seen from there
       if (++deathFrames < kDeathFrames) continue;
       if (!novaDone) std::fprintf(stderr, "warden nova smoke: the Warden died without a nova\n");
       return DeathFrame(*camera, *view, before, pixels, w, h, deathTick, deathOut) && novaDone;
     }
-    const bool novaUp = s != nullptr && s->Attack() == sim::WardenAttack::VelmoraNova &&
-                        (s->Ai.State.Stage == sim::AiStage::WindUp ||
-                         s->Ai.State.Stage == sim::AiStage::Active);
+    const bool novaUp =
+        s != nullptr && s->Attack() == sim::WardenAttack::VelmoraNova &&
+        (s->Ai.State.Stage == sim::AiStage::WindUp || s->Ai.State.Stage == sim::AiStage::Active);
     if (!novaDone && novaUp) {
       if (before.empty()) {
         before = last;
@@ -223,8 +229,7 @@ bool Fight(platform::Window& window, const std::string& novaOut, const std::stri
       }
       if (s->Ai.State.Stage == sim::AiStage::Active &&
           world.Tick - (s->Ai.StateEndTick - 60) >= kWindowTicks) {
-        if (!NovaFrame(*camera, *view, *s, before, pixels, w, h, world.Tick, novaOut))
-          return false;
+        if (!NovaFrame(*camera, *view, *s, before, pixels, w, h, world.Tick, novaOut)) return false;
         novaDone = true;
         before.clear();
         platform::Time::SetCaptureRate(5);
@@ -241,6 +246,7 @@ bool Fight(platform::Window& window, const std::string& novaOut, const std::stri
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // progress shows while it runs
   std::string out = "warden-nova.png";
   std::string death = "warden-death.png";
   int frames = 6000;
