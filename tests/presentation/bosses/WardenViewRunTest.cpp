@@ -16,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+#include "game/session/RunLaunch.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
 #include "platform/particles/ParticleSystem.h"
@@ -235,6 +236,35 @@ TEST_F(WardenViewRun, Seed3FightDrawsEveryWindUpsWarningUntilItsStrike) {
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->BlastsFired(), 6);
   EXPECT_TRUE(view->BurstDone());
+}
+
+// Two plays of the same fight, fast-forwarded to the Warden's death: 2.6 s
+// later its shards lie in the same places.
+TEST_F(WardenViewRun, Seed3DeathThrowsTheSameShardsInTwoRuns) {
+  std::vector<platform::Vector3> shards[2];
+  for (std::vector<platform::Vector3>& out : shards) {
+    StartRun(presentation::DressGameScene, nullptr, 3);
+    Present(false);
+    platform::Ref<WardenView> ref;
+    FastForward(
+        [&] {
+          if (ref.Get() == nullptr) ref = platform::Objects::FindFirst<WardenView>();
+          return (ref.Get() == nullptr || !ref->Dead()) &&
+                 (World().Run == nullptr || !World().Run->Over);
+        },
+        40000);
+    ASSERT_NE(ref.Get(), nullptr);
+    ASSERT_TRUE(ref->Dead()) << "seed 3's Warden dies";
+    FramesUntil([] { return false; }, 156);  // 2.6 s
+    ASSERT_NE(ref.Get(), nullptr);
+    for (const WardenView::Shard& shard : ref->Shards())
+      if (shard.T.Get() != nullptr) out.push_back(shard.T->Position());
+    std::printf("seed 3's Warden: %zu shards 2.6 s after death\n", out.size());
+    Backend.reset();
+    game::RunLaunch::Reset();
+  }
+  ASSERT_FALSE(shards[0].empty());
+  EXPECT_EQ(shards[0], shards[1]);
 }
 
 }  // namespace
