@@ -238,16 +238,7 @@ void WorldView::DispatchFrame() {
     RetireConfirmedAttackViews(*loop);
   }
   ShowDeliveries(*loop);
-  if (_hazards == nullptr && _setup.Effects != nullptr)
-    _hazards = std::make_unique<HazardBindings>(Transform(), *_setup.Effects);
-  if (_hazards != nullptr) {
-    // A guest's strikes and ends come from its confirmed outcomes.
-    if (!owns)
-      for (const SimEvent& e : events)
-        if (e.Type == SimEventType::BarrelExploded) _guestHazardEvents.push_back(e);
-    _hazards->Frame(*loop, owns ? events : std::span<const SimEvent>(_guestHazardEvents),
-                    _marks.Get());
-  }
+  DrawHazards(*loop, events);
   if (!owns) DrawConfirmedSpawnWarnings(*loop);
   UpdateOverlapMarks(*loop);
   StepEffigies(*loop);
@@ -256,6 +247,19 @@ void WorldView::DispatchFrame() {
   PlayLevelUps(events);
   PlayReadouts(world, events);
   ShowFloorIntro(*loop);
+}
+
+void WorldView::DrawHazards(const game::GameLoop& loop, std::span<const SimEvent> events) {
+  if (_hazards == nullptr && _setup.Effects != nullptr)
+    _hazards = std::make_unique<HazardBindings>(Transform(), *_setup.Effects);
+  if (_hazards == nullptr) return;
+  const bool owns = loop.OwnsSimulation();
+  // A guest's strikes and ends come from its confirmed outcomes.
+  if (!owns)
+    for (const SimEvent& e : events)
+      if (e.Type == SimEventType::BarrelExploded) _guestHazardEvents.push_back(e);
+  _hazards->Frame(loop, owns ? events : std::span<const SimEvent>(_guestHazardEvents), _marks.Get(),
+                  owns || !_confirmedClearHazards);
 }
 
 void WorldView::ShowFloorIntro(const game::GameLoop& loop) {

@@ -186,7 +186,14 @@ class WorldView final : public platform::Component {
   // Effigy bindings: one view per live effigy, taken from a pool of the
   // catalogue's effigy template; summons and their first pulses pair up.
   void HandleEffigyEvent(const game::GameLoop& loop, const sim::SimEvent& e);
+  // An effigy's end: its moment only with a state and when animated; the
+  // view ends by the event's ending when animated, else vanishes.
+  void EndEffigy(const sim::SimWorld& world, const sim::SimEvent& e, const sim::EffigyState* state,
+                 bool animate);
   void StepEffigies(const game::GameLoop& loop);
+  // On a guest, effigies whose confirmed summon or end is known but not due.
+  const std::vector<int>& PendingEffigySummons() const noexcept { return _pendingEffigySummons; }
+  const std::vector<int>& PendingEffigyEnds() const noexcept { return _pendingEffigyEnds; }
   EffigyView* EffigyViewOf(int id) const;
   int EffigyViewCount() const noexcept { return static_cast<int>(_effigyViews.size()); }
   const EffigySummonMarks& EffigySummons() const noexcept { return _effigySummons; }
@@ -249,6 +256,18 @@ class WorldView final : public platform::Component {
   void ReconcileRoomOutcomes(const game::GameLoop& loop);
   // The highest confirmed outcome id played in this room; 0 after a new one.
   int PlayedRoomOutcome() const noexcept { return _playedRoomOutcome; }
+  // The hazard views' frame, after the confirmed pass on a guest; a guest
+  // takes only its due confirmed strikes and the frame's barrel blasts.
+  void DrawHazards(const game::GameLoop& loop, std::span<const sim::SimEvent> events);
+  // The falling drops and their landings; a guest lands them by its due
+  // confirmed strikes, not the frame's events.
+  void StepOrbitalDrops(const game::GameLoop& loop, std::span<const sim::SimEvent> events);
+  OrbitalDropView* OrbitalDrops() const noexcept { return _orbitalDrops.Get(); }
+  // Every hazard view ended (a cleared room); with a confirmed end, one.
+  void EndHazards();
+  void EndHazard(int hazardId, bool animate);
+  // A guest ended its room's hazards: it shows no unseen hazard after.
+  bool ConfirmedClearHazards() const noexcept { return _confirmedClearHazards; }
   // Effects, splitting corpses, orb markers and player statuses against the
   // confirmed world (the retirement rule, and the host's confirmed ends).
   void ReconcileConfirmedEffects(const game::GameLoop& loop);
@@ -427,7 +446,6 @@ class WorldView final : public platform::Component {
   std::size_t _overlapViews = 0;
   void UpdateOverlapMarks(const game::GameLoop& loop);
   platform::Ref<OrbitalDropView> _orbitalDrops;
-  void StepOrbitalDrops(const game::GameLoop& loop, std::span<const sim::SimEvent> events);
   OrbitView::Views _orbitViews;
   std::vector<int> _orbitScratch;
   OrbitView::CentreOf _orbitCentre;
@@ -505,6 +523,13 @@ class WorldView final : public platform::Component {
   };
   void RetireConfirmedAttackViews(const game::GameLoop& loop);
   void RetireMissingEnemies(const game::GameLoop& loop);
+  void RetireMissingHazards(const game::GameLoop& loop);
+  int _firstClearedTick = std::numeric_limits<std::int32_t>::max();
+  bool _confirmedClearHazards = false;
+  std::vector<int> _pendingEffigyEnds;
+  std::vector<int> _pendingEffigySummons;
+  std::map<int, int> _firstMissingHazardTick;
+  std::vector<int> _confirmedHazardIds;
   int _confirmedViewTick = -1;
   std::int32_t _confirmedViewSequence = 0;
   std::int64_t _confirmedViewGeneration = -1;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "game/session/GameLoop.h"
@@ -22,6 +24,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/HazardState.h"
 #include "sim/core/records/HostileState.h"
 #include "sim/core/records/PendingSplit.h"
 #include "sim/core/records/PickupState.h"
@@ -53,6 +56,12 @@ bool Contains(const std::vector<int>& ids, int id) {
 
 void AddOnce(std::vector<int>& ids, int id) {
   if (!Contains(ids, id)) ids.push_back(id);
+}
+
+// A cleared room of a run that is not practice: its hazards end.
+bool RoomCleared(const sim::SimWorld& world) {
+  return world.Run != nullptr && world.Run->Phase == sim::RoomPhase::Cleared &&
+         world.Run->Practice == nullptr;
 }
 
 bool FiredBurst(const sim::EffectState& state) {
@@ -88,6 +97,11 @@ void WorldView::ObserveConfirmedRoom(const game::GameLoop& loop) {
   ResetRoomPresentation();
   _warnedSpawns.clear();
   _prunedSpawnWarningsAt = -1;
+  _firstClearedTick = std::numeric_limits<std::int32_t>::max();
+  _confirmedClearHazards = false;
+  _pendingEffigyEnds.clear();
+  _pendingEffigySummons.clear();
+  _firstMissingHazardTick.clear();
   // The last room's confirmed impacts and ends do not carry over.
   ClearConfirmedBursts();
 }
@@ -115,7 +129,16 @@ void WorldView::ReconcileConfirmedWorld(const game::GameLoop& loop) {
     _confirmedViewTick = world.Tick;
     _confirmedViewSequence = loop.ConfirmedStateSequence;
   }
+  if (_firstClearedTick == std::numeric_limits<std::int32_t>::max() && RoomCleared(world))
+    _firstClearedTick = world.Tick;
   ReconcileRoomOutcomes(loop);
+  // The room's hazards end when the clock reaches its clear, even before
+  // its doors' outcome plays.
+  if (!_confirmedClearHazards && RoomCleared(world) &&
+      loop.PresentationTick() >= _firstClearedTick) {
+    EndHazards();
+    _confirmedClearHazards = true;
+  }
   ReconcileConfirmedEffects(loop);
   RetireMissingEffects(loop);
   RetireMissingSplits(loop);
@@ -125,10 +148,41 @@ void WorldView::ReconcileConfirmedWorld(const game::GameLoop& loop) {
   ReconcileBossWinds(loop, world);
   ReconcileOrbMarkers(loop);
   ReconcilePlayerStatuses(world, loop.PresentationTick(), newGeneration);
+  RetireMissingHazards(loop);
+}
+
+void WorldView::RetireMissingHazards(const game::GameLoop& loop) {
+  if (_hazards == nullptr || _hazards->Views().empty()) return;
+  _confirmedHazardIds.clear();
+  for (const auto& hazard : loop.World().Hazards)
+    if (hazard != nullptr) _confirmedHazardIds.push_back(hazard->Id);
+  _retiredViewIds.clear();
+  for (const auto& [id, view] : _hazards->Views())
+    if (RetirementDue(loop, id, Contains(_confirmedHazardIds, id), _firstMissingHazardTick))
+      _retiredViewIds.push_back(id);
+  for (const int id : _retiredViewIds) {
+    _firstMissingHazardTick.erase(id);
+    _hazards->RetireView(id);
+  }
+}
+
+void WorldView::EndHazards() {
+  _firstMissingHazardTick.clear();
+  if (OrbitalDropView* drops = _orbitalDrops.Get())
+    while (!drops->Drops().empty()) drops->End(drops->Drops().begin()->first);
+  if (_hazards != nullptr) _hazards->EndHazards();
+}
+
+void WorldView::EndHazard(int hazardId, bool animate) {
+  if (OrbitalDropView* drops = _orbitalDrops.Get()) drops->End(hazardId);
+  _firstMissingHazardTick.erase(hazardId);
+  if (_hazards != nullptr) _hazards->EndHazard(hazardId, animate);
 }
 
 void WorldView::ReconcileRoomOutcomes(const game::GameLoop& loop) {
   _guestHazardEvents.clear();
+  _pendingEffigyEnds.clear();
+  _pendingEffigySummons.clear();
   if (loop.ConfirmedRoomOutcomes == nullptr) return;
   const sim::SimWorld& world = loop.World();
   const double tick = loop.PresentationTick();
@@ -136,7 +190,14 @@ void WorldView::ReconcileRoomOutcomes(const game::GameLoop& loop) {
   for (const net::ConfirmedRoomOutcome& confirmed : *loop.ConfirmedRoomOutcomes) {
     if (confirmed.Id <= _playedRoomOutcome) continue;
     const sim::RoomOutcome& outcome = confirmed.Outcome;
-    if (tick < outcome.Tick) continue;
+    if (tick < outcome.Tick) {
+      // The effigy binding leaves these to the outcome.
+      if (outcome.Event.Type == SimEventType::EffigyEnded)
+        AddOnce(_pendingEffigyEnds, outcome.Event.Subject);
+      else if (outcome.Event.Type == SimEventType::EffigySummoned)
+        AddOnce(_pendingEffigySummons, outcome.Event.Subject);
+      continue;
+    }
     _playedRoomOutcome = confirmed.Id;
     const bool animated = OutcomeAnimated(sameBaseline, tick, outcome.Tick);
     const SimEvent& e = outcome.Event;
@@ -154,13 +215,19 @@ void WorldView::ReconcileRoomOutcomes(const game::GameLoop& loop) {
         break;
       case SimEventType::HazardStruck:
         if (!animated) break;
-        _guestHazardEvents.push_back(e);
+        if (!_confirmedClearHazards) _guestHazardEvents.push_back(e);
         HandleLichViews(e);
         break;
       case SimEventType::HazardEnded:
-        _guestHazardEvents.push_back(e);
+        EndHazard(e.Subject, animated);
         break;
       case SimEventType::DoorsOpened:
+        _pings.EndBarrelAttacks();
+        EndHazards();
+        _confirmedClearHazards = true;
+        break;
+      case SimEventType::EffigyEnded:
+        EndEffigy(world, e, outcome.RetiredEffigy.get(), animated);
         break;
       case SimEventType::BossPhaseChanged:
         HandleAttackEvent(loop, e);

@@ -182,7 +182,10 @@ void WorldView::StepOrbitalDrops(const game::GameLoop& loop,
     _orbitalDrops = &GameObject().AddComponent<OrbitalDropView>();
   }
   OrbitalDropView& drops = *_orbitalDrops.Get();
-  for (const sim::SimEvent& e : events) {
+  // A guest lands its drops by the confirmed strikes due this frame.
+  const std::span<const sim::SimEvent> landings =
+      loop.OwnsSimulation() ? events : std::span<const sim::SimEvent>(_guestHazardEvents);
+  for (const sim::SimEvent& e : landings) {
     if (static_cast<sim::HazardKind>(e.Other) != sim::HazardKind::OrbitalDrop) continue;
     if (e.Type == sim::SimEventType::HazardStruck)
       drops.Impact(e, loop.MotionTick(), _setup.Effects.get());

@@ -55,20 +55,24 @@ void WorldView::HandleEffigyEvent(const game::GameLoop& loop, const sim::SimEven
     case sim::SimEventType::EffigyHit:
       if (EffigyView* view = EffigyViewOf(e.Subject)) view->Hit(e.Owner != 0);
       break;
-    case sim::SimEventType::EffigyEnded: {
-      EffigyView* view = EffigyViewOf(e.Subject);
-      _effigyViews.erase(e.Subject);
-      const sim::EffigyState* effigy = world.FindEffigy(e.Subject);
-      if (effigy == nullptr && view != nullptr) effigy = view->State();
-      if (effigy != nullptr)
-        (void)EffectMoments::EffigyEnded(_setup.Effects.get(), &world, e, effigy,
-                                         PlayerAlpha(effigy->OwnerId), &Transform());
-      if (view != nullptr) view->End(EffigyLook::EndingOf(e));
+    case sim::SimEventType::EffigyEnded:
+      EndEffigy(world, e, nullptr, true);
       break;
-    }
     default:
       break;
   }
+}
+
+void WorldView::EndEffigy(const sim::SimWorld& world, const sim::SimEvent& e,
+                          const sim::EffigyState* state, bool animate) {
+  EffigyView* view = EffigyViewOf(e.Subject);
+  _effigyViews.erase(e.Subject);
+  if (state == nullptr) state = world.FindEffigy(e.Subject);
+  if (state == nullptr && view != nullptr) state = view->State();
+  if (state != nullptr && animate)
+    (void)EffectMoments::EffigyEnded(_setup.Effects.get(), &world, e, state,
+                                     PlayerAlpha(state->OwnerId), &Transform());
+  if (view != nullptr) view->End(animate ? EffigyLook::EndingOf(e) : EffigyLook::Ending::Vanish);
 }
 
 void WorldView::ShowEffigyPulse(const game::GameLoop& loop, const sim::EffectState& pulse) {
@@ -79,8 +83,14 @@ void WorldView::ShowEffigyPulse(const game::GameLoop& loop, const sim::EffectSta
 void WorldView::StepEffigies(const game::GameLoop& loop) {
   const sim::SimWorld& world = loop.World();
   if (_setup.Effects == nullptr) return;
+  const bool guest = !loop.OwnsSimulation();
+  const auto pending = [](const std::vector<int>& ids, int id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+  };
   for (const auto& effigy : world.Effigies) {
     if (effigy == nullptr || EffigyViewOf(effigy->Id) != nullptr) continue;
+    // A guest's summon plays with its confirmed outcome.
+    if (guest && pending(_pendingEffigySummons, effigy->Id)) continue;
     if (_effigyPool == nullptr)
       _effigyPool = std::make_unique<ViewPool<EffigyView>>(_setup.Effects->Effigy, &Transform());
     if (EffigyView* view = EffigyView::Create(_setup.Effects.get(), *_effigyPool, effigy, 0.0f,
@@ -99,7 +109,8 @@ void WorldView::StepEffigies(const game::GameLoop& loop) {
   _effigiesGone.clear();
   for (const auto& [id, ref] : _effigyViews) {
     EffigyView* view = ref.Get();
-    if (view == nullptr || world.FindEffigy(id) == nullptr) {
+    if (view == nullptr ||
+        (world.FindEffigy(id) == nullptr && !(guest && pending(_pendingEffigyEnds, id)))) {
       _effigiesGone.push_back(id);
       if (view != nullptr) view->End(EffigyLook::Ending::Vanish);
       continue;

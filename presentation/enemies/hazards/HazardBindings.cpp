@@ -90,12 +90,40 @@ void HazardBindings::Clear() {
   if (DemolitionView* barrels = _barrels.Get()) barrels->Clear();
 }
 
-void HazardBindings::Sweep(const game::GameLoop& loop) {
+void HazardBindings::EndHazards() {
+  _views.clear();
+  for (auto& pooled : _pool)
+    if (HazardView* view = pooled.Get(); view != nullptr && view->GameObject().ActiveSelf())
+      view->End();
+}
+
+void HazardBindings::EndHazard(int hazardId, bool animate) {
+  const auto found = _views.find(hazardId);
+  if (found == _views.end()) return;
+  if (HazardView* view = found->second.Get()) {
+    if (animate)
+      view->Fade();
+    else
+      view->End();
+  }
+  _views.erase(found);
+}
+
+void HazardBindings::RetireView(int hazardId) {
+  const auto found = _views.find(hazardId);
+  if (found == _views.end()) return;
+  if (HazardView* view = found->second.Get(); view != nullptr && view->GameObject().ActiveSelf())
+    view->End();
+  _views.erase(found);
+}
+
+void HazardBindings::Sweep(const game::GameLoop& loop, bool showUnseen) {
   const sim::SimWorld& world = loop.World();
   const int lava = Tier(world, sim::RoomModifier::LavaFloor);
   const int volatileTier = std::max(1, Tier(world, sim::RoomModifier::VolatileDead));
   std::erase_if(_struck, [&world](int id) { return FindHazard(world, id) == nullptr; });
   for (const auto& h : world.Hazards) {
+    if (!showUnseen) break;
     if (HazardLook::DrawnByBoss(h->Kind) || world.Tick >= h->EndTick) continue;
     if (std::find(_struck.begin(), _struck.end(), h->Id) != _struck.end()) continue;
     if (HazardView* view = ViewOf(h->Id); view != nullptr && view->GameObject().ActiveSelf())
@@ -103,12 +131,14 @@ void HazardBindings::Sweep(const game::GameLoop& loop) {
     ShowHazard(loop, *h, HazardLook::WarnedTick(h->Kind, h->LiveTick, lava, volatileTier));
   }
   // Views whose hazard is gone without an end, or that ended themselves.
+  const bool owns = loop.OwnsSimulation();
   _gone.clear();
   for (auto& [id, ref] : _views) {
     HazardView* view = ref.Get();
     if (view == nullptr || !view->GameObject().ActiveSelf()) {
       _gone.push_back(id);
-    } else if (FindHazard(world, id) == nullptr && view->State() != HazardView::Phase::Fading) {
+    } else if (owns && FindHazard(world, id) == nullptr &&
+               view->State() != HazardView::Phase::Fading) {
       view->End();
       _gone.push_back(id);
     }
@@ -133,7 +163,7 @@ void HazardBindings::SyncGrates(const game::GameLoop& loop) {
 }
 
 void HazardBindings::Frame(const game::GameLoop& loop, std::span<const sim::SimEvent> events,
-                           GroundMarks* marks) {
+                           GroundMarks* marks, bool showUnseen) {
   if (_loop != &loop) {
     Clear();
     _loop = &loop;
@@ -144,7 +174,7 @@ void HazardBindings::Frame(const game::GameLoop& loop, std::span<const sim::SimE
     _union = &group;
   }
   const sim::SimWorld& world = loop.World();
-  Sweep(loop);
+  Sweep(loop, showUnseen);
   for (const sim::SimEvent& e : events) {
     if (e.Type == sim::SimEventType::BarrelExploded) {
       DemolitionView::PlayBlast(*_effects, marks, e.Position, sim::ToSingle(e.Amount));

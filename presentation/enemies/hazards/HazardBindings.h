@@ -35,10 +35,21 @@ class HazardBindings {
   HazardBindings(const HazardBindings&) = delete;
   HazardBindings& operator=(const HazardBindings&) = delete;
 
-  // Once a frame, after the frame's events reached the other views.
-  void Frame(const game::GameLoop& loop, std::span<const sim::SimEvent> events, GroundMarks* marks);
-  // Ends every hazard, grate and barrel view (a new world, a cleared room).
+  // Once a frame, after the frame's events reached the other views. A
+  // simulating peer ends a view whose hazard left its world at once; a guest
+  // retires those by the playback clock (RetireView) and, with `showUnseen`
+  // false, shows no hazard it has no view for.
+  void Frame(const game::GameLoop& loop, std::span<const sim::SimEvent> events, GroundMarks* marks,
+             bool showUnseen = true);
+  // Ends every hazard, grate and barrel view (a new world).
   void Clear();
+  // Ends every hazard view; the grates and barrels stay (a cleared room).
+  void EndHazards();
+  // A confirmed end: fades the view when animated, else ends it at once.
+  void EndHazard(int hazardId, bool animate);
+  // Ends the view of a hazard gone from the confirmed world.
+  void RetireView(int hazardId);
+  const std::map<int, platform::Ref<HazardView>>& Views() const noexcept { return _views; }
 
   HazardView* ViewOf(int hazardId) const;
   int ViewCount() const noexcept { return static_cast<int>(_views.size()); }
@@ -50,7 +61,7 @@ class HazardBindings {
   HazardView& Take();
   GrateView& TakeGrate();
   void ShowHazard(const game::GameLoop& loop, const sim::HazardState& hazard, int warnedTick);
-  void Sweep(const game::GameLoop& loop);
+  void Sweep(const game::GameLoop& loop, bool showUnseen);
   void SyncGrates(const game::GameLoop& loop);
 
   platform::Transform* _parent;
