@@ -459,7 +459,12 @@ void SimRunner::RunFrame(float deltaTime) {
     return;
   }
   if (_net && !RunLockstepSession()) return;
-  if (_setup.Input && Observing()) HandleSpectatePress();
+  if (_setup.Input && Observing()) {
+    HandleSpectatePress();
+    // Read once as neutral, so presses made while watching do not stay latched.
+    (void)_setup.Input->ReadCommand(_playerId, platform::Cameras::Main(), sim::Vec2::Zero, false,
+                                    true);
+  }
   if (!_actions.empty()) _choiceClosed = true;
   if (_pendingTick != -1 && _pendingTick < _loop->World().Tick) _pendingTick = -1;
   _observerCatchingUp = _foregroundRecovery || (_net && _net->IsObserver() && !_net->CaughtUp());

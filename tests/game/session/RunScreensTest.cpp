@@ -43,6 +43,11 @@ class KeyInput final : public game::LocalInput {
   sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
     return sim::PlayerCommand(playerId, {}, currentAim, sim::Buttons::None, std::nullopt, {});
   }
+  sim::PlayerCommand ReadCommand(int playerId, const platform::Camera* camera, sim::Vec2 currentAim,
+                                 bool blockCombat, bool neutral) override {
+    if (neutral) ++NeutralReads;
+    return LocalInput::ReadCommand(playerId, camera, currentAim, blockCombat, neutral);
+  }
   sim::Buttons PressedThisFrame() const override { return Pressed; }
   bool TakeTree() override { return std::exchange(Tree, false); }
   bool TakeInteract() override { return std::exchange(Interact, false); }
@@ -52,6 +57,7 @@ class KeyInput final : public game::LocalInput {
   bool Interact = false;
   bool Cancel = false;
   sim::Buttons Pressed = sim::Buttons::None;
+  int NeutralReads = 0;
 };
 
 class RunScreensTest : public platform::test::TempFolderTest {
@@ -170,10 +176,16 @@ TEST_F(RunScreensTest, AFallenPlayerWatchesTheLivingAndAPrimaryPressMovesOn) {
   sim::SimWorld& world = runner.Loop()->World();
   EXPECT_FALSE(runner.Fallen());
   EXPECT_FALSE(runner.Observing());
+  const int heldByTheIntro = Keys->NeutralReads;
+  Backend->Step(kFrame, 1);
+  EXPECT_EQ(Keys->NeutralReads, heldByTheIntro) << "a living player's input is read live";
   world.FindPlayer(1)->Health = sim::SimScalar::Zero;
   EXPECT_TRUE(runner.Fallen());
   EXPECT_TRUE(runner.Observing());
   EXPECT_EQ(runner.Watching(), 2);
+  // Watching, the input is read once a frame as neutral, dropping its latches.
+  Backend->Step(kFrame, 1);
+  EXPECT_EQ(Keys->NeutralReads, heldByTheIntro + 1);
   Keys->Pressed = sim::Buttons::Primary;
   Backend->Step(kFrame, 1);
   Keys->Pressed = sim::Buttons::None;
