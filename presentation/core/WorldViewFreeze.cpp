@@ -137,7 +137,10 @@ void WorldView::StopCombatPresentation(const sim::SimWorld& world) {
   _swelling.clear();
   if (_hazards != nullptr) _hazards->Clear();
   _opening.Clear();
+  ClearOverlapMarks();
   ClearOrbMarkers();
+  // A guest's confirmed impacts and ends stop with the rest.
+  ClearConfirmedBursts();
   // The players' status looks match the final world.
   for (const auto& player : world.Players)
     if (player != nullptr)

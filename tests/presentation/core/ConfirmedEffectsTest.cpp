@@ -147,7 +147,8 @@ TEST_F(ConfirmedEffectsTest, AMeteorPlaysItsConfirmedImpactWithOneShakeOnlyWhenS
   Frame(295, 292.0);
   EXPECT_EQ(View->ConfirmedBurstCount(), 1);
   EXPECT_EQ(View->EffectViewCount(), 0);
-  View->ClearConfirmedBursts();
+  // The run's end stops the impact with the rest of the combat.
+  View->StopCombatPresentation(World);
   EXPECT_EQ(View->ConfirmedBurstCount(), 0);
 }
 
