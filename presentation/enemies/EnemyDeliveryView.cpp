@@ -35,6 +35,8 @@ using platform::Color;
 using platform::Vector3;
 
 constexpr platform::Color HostileRim{1.0f, 0.06f, 0.1f, 1.0f};
+// A guest's moment reached this many ticks late is not shown.
+constexpr int LateTicks = 5;
 
 bool Contains(const std::vector<int>& keys, int key) {
   return std::find(keys.begin(), keys.end(), key) != keys.end();
@@ -52,9 +54,18 @@ EnemyDeliveryView::~EnemyDeliveryView() = default;
 
 void EnemyDeliveryView::Show(const game::GameLoop& loop, const EnemyViews* enemies,
                              platform::MaterialPtr buffRing, const TelegraphView* telegraph) {
-  if (_loop != &loop) {
+  if (_loop == &loop && _outcomeRoom == loop.ConfirmedRoomGeneration) {
+    // A new baseline drops what was drawn from the old one.
+    if (_outcomeBaseline >= 0 && _outcomeBaseline != loop.ConfirmedBaselineGeneration) {
+      Clear();
+      _outcomeBaseline = -1;
+    }
+  } else {
     Clear();
     _loop = &loop;
+    _outcomeBaseline = -1;
+    _outcomeRoom = loop.ConfirmedRoomGeneration;
+    _playedOutcome = 0;
   }
   _enemies = enemies;
   _buffRing = std::move(buffRing);
@@ -158,6 +169,7 @@ void EnemyDeliveryView::ReturnDelivery(std::unique_ptr<Delivery> d) {
   d->Origin = Vector3(0.0f);
   d->Direction = Vector3(0.0f);
   d->Launched = false;
+  d->ReleaseShown = false;
   d->LandingBound = false;
   platform::GameObject* root = d->Root.Get();
   if (root == nullptr) return;
@@ -241,7 +253,18 @@ void EnemyDeliveryView::Draw() {
                         HostileRim, 0.075f);
   }
 
-  for (const auto& state : world.EnemyDeliveries) DrawFlight(*state);
+  const bool guest = !loop.OwnsSimulation();
+  _liveFlights.clear();
+  for (const auto& state : world.EnemyDeliveries) {
+    if (guest) {
+      _liveFlights.push_back(state->Id);
+      _confirmedFlights.insert_or_assign(state->Id, state);
+      _missingFlights.erase(state->Id);
+      if (loop.PresentationTick() < state->ReleaseTick) continue;
+    }
+    DrawFlight(*state);
+  }
+  if (guest) DrawMissingFlights();
 
   _stale.clear();
   for (const auto& [key, d] : _views)
@@ -312,6 +335,8 @@ void EnemyDeliveryView::Draw() {
       }
     }
 
+  if (guest) PlayConfirmedOutcomes(world);
+
   for (std::size_t i = _pulses.size(); i-- > 0;) {
     Pulse& pulse = _pulses[i];
     const float u = (now - pulse.Start) * 4.0f;
@@ -325,6 +350,41 @@ void EnemyDeliveryView::Draw() {
     view->Circle(pulse.At, pulse.Radius * (0.45f + 0.55f * f), pulse.Colour * (1.0f - u),
                  0.12f * (1.0f - u));
   }
+}
+
+bool EnemyDeliveryView::InStepWithBaseline() const noexcept {
+  return _outcomeBaseline == _loop->ConfirmedBaselineGeneration;
+}
+
+void EnemyDeliveryView::DrawMissingFlights() {
+  const game::GameLoop& loop = *_loop;
+  _retiredFlights.clear();
+  for (const auto& [id, state] : _confirmedFlights) {
+    if (Contains(_liveFlights, id)) continue;
+    const int missing = _missingFlights.try_emplace(id, loop.World().Tick).first->second;
+    if (loop.PresentationTick() >= std::min(missing, state->ArrivalTick))
+      _retiredFlights.push_back(id);
+    else if (loop.PresentationTick() >= state->ReleaseTick)
+      DrawFlight(*state);
+  }
+  for (const int id : _retiredFlights) {
+    _confirmedFlights.erase(id);
+    _missingFlights.erase(id);
+  }
+}
+
+void EnemyDeliveryView::PlayConfirmedOutcomes(const sim::SimWorld& world) {
+  const game::GameLoop& loop = *_loop;
+  if (loop.ConfirmedRoomOutcomes != nullptr)
+    for (const net::ConfirmedRoomOutcome& confirmed : *loop.ConfirmedRoomOutcomes) {
+      if (confirmed.Id <= _playedOutcome) continue;
+      if (loop.PresentationTick() < confirmed.Outcome.Tick) break;
+      _playedOutcome = confirmed.Id;
+      if (InStepWithBaseline() && loop.PresentationTick() - confirmed.Outcome.Tick < LateTicks &&
+          confirmed.Outcome.Event.Type == sim::SimEventType::EnemyDeliveryArrived)
+        Arrived(world, confirmed.Outcome.Event);
+    }
+  _outcomeBaseline = loop.ConfirmedBaselineGeneration;
 }
 
 void EnemyDeliveryView::DrawFlight(const sim::EnemyDeliveryState& state) {
@@ -368,6 +428,13 @@ void EnemyDeliveryView::DrawFlight(const sim::EnemyDeliveryState& state) {
       d.Direction = platform::Axes::Up;
     }
     d.Launched = true;
+  }
+  // A guest's bombard leaves the barrel when the clock reaches its release.
+  if (!heal && !loop.OwnsSimulation() && !d.ReleaseShown &&
+      loop.PresentationTick() >= state.ReleaseTick) {
+    d.ReleaseShown = true;
+    if (InStepWithBaseline() && loop.PresentationTick() - state.ReleaseTick < LateTicks)
+      Release(state.Id, d);
   }
   const float span = static_cast<float>(state.ArrivalTick - state.ReleaseTick);
   const float p =
@@ -464,6 +531,8 @@ void EnemyDeliveryView::Arrived(const sim::SimWorld& world, const sim::SimEvent&
 void EnemyDeliveryView::Clear() {
   for (auto& [key, d] : _views) Kill(d->Root.Get());
   _views.clear();
+  _confirmedFlights.clear();
+  _missingFlights.clear();
   for (auto& [id, wave] : _waves) Kill(wave ? &wave->GameObject() : nullptr);
   for (auto& wave : _wavePool) Kill(wave ? &wave->GameObject() : nullptr);
   _waves.clear();

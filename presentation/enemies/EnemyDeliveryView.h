@@ -6,6 +6,7 @@
 // (explosion, pulses, buff rings). One component on the world view's
 // object; it reads the loop it is shown and writes nothing back. Every drawn
 // object is pooled.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@
 #include "presentation/enemies/ShieldWaveViews.h"
 #include "presentation/looks/revive/RallyBuffUp.h"
 #include "sim/core/SimEvent.h"
+#include "sim/core/records/EnemyDeliveryState.h"
 
 namespace game {
 class GameLoop;
@@ -66,6 +68,8 @@ class EnemyDeliveryView final : public platform::Component {
     platform::Vector3 Origin{0.0f};
     platform::Vector3 Direction{0.0f};
     bool Launched = false;
+    // A guest showed (or skipped, when late) the bombard's release.
+    bool ReleaseShown = false;
     bool Heal = false;
     bool LandingBound = false;
     const TelegraphView* LandingPrefab = nullptr;
@@ -123,6 +127,11 @@ class EnemyDeliveryView final : public platform::Component {
   void Return(int key);
   void ReturnDelivery(std::unique_ptr<Delivery> d);
   void DrawFlight(const sim::EnemyDeliveryState& state);
+  // A guest: flights the read model lost, drawn from their last state until
+  // the clock reaches their loss or arrival; arrivals from due outcomes.
+  void DrawMissingFlights();
+  void PlayConfirmedOutcomes(const sim::SimWorld& world);
+  bool InStepWithBaseline() const noexcept;
   void Arrived(const sim::SimWorld& world, const sim::SimEvent& e);
   void Release(int id, Delivery& d);
   void AddPulse(const char* name, platform::Vector3 at, platform::Color colour, float radius);
@@ -154,6 +163,14 @@ class EnemyDeliveryView final : public platform::Component {
   std::vector<int> _seen;
   std::vector<int> _warningSeen;
   std::vector<int> _stale;
+  std::vector<int> _liveFlights;
+  // The last state seen of each flight, kept past the world that held it.
+  std::map<int, std::shared_ptr<const sim::EnemyDeliveryState>> _confirmedFlights;
+  std::map<int, int> _missingFlights;
+  std::vector<int> _retiredFlights;
+  std::int32_t _outcomeRoom = 0;
+  int _playedOutcome = 0;
+  std::int64_t _outcomeBaseline = -1;
 };
 
 }  // namespace presentation
