@@ -4,11 +4,17 @@
 // enemy left the confirmed world goes once the playback clock gets there.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include "game/recording/RunRecorder.h"
+#include "game/recording/RunRecordingStreamSink.h"
 #include "game/session/AuthorityGameLoop.h"
 #include "game/session/GameScenes.h"
 #include "game/session/LocalInput.h"
@@ -16,6 +22,7 @@
 #include "game/session/SimRunner.h"
 #include "net/authority/AuthorityGameNetwork.h"
 #include "net/transport/LoopbackParty.h"
+#include "net/wire/WorldHash.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/Objects.h"
 #include "platform/core/Scenes.h"
@@ -26,6 +33,8 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/RunState.h"
+#include "tests/game/recording/RecordedRun.h"
+#include "tests/game/recording/ToolRun.h"
 #include "tests/game/session/OpenHub.h"
 #include "tests/platform/sys/TempFolder.h"
 #include "tools/common/SeatDriver.h"
@@ -116,6 +125,12 @@ TEST_F(GuestWorldViewTest, AGuestFollowsTheHostsRunWithOneViewPerConfirmedEnemy)
   sim::Simulation world(nullptr, 1);
   const std::vector<sim::ClassId> classes{sim::ClassId::Pyromancer, sim::ClassId::Cryomancer};
   world.StartRun(1, classes);
+  // Recorded the way the runner records the host's run.
+  std::ostringstream recorded;
+  auto recorder =
+      std::make_shared<game::RunRecorder>(game_testing::HeaderOf(world, 1, classes),
+                                          std::make_unique<game::RunRecordingStreamSink>(recorded));
+  game::RunRecorder::Attach(world.World(), recorder);
   HostLoop = game::AuthorityGameLoop::Host(host.get(), &world, actors);
   headless::SeatDriver hostBots{4};
   std::int32_t hostSequence = 0;
@@ -186,6 +201,21 @@ TEST_F(GuestWorldViewTest, AGuestFollowsTheHostsRunWithOneViewPerConfirmedEnemy)
   EXPECT_GT(maxViews, 0);
   // The playback clock trails the confirmed world by a few ticks.
   EXPECT_LT(worstLinger, 30);
+
+  // The host's recording replays to the host's own world.
+  recorder->Close(world.World());
+  const std::filesystem::path folder = game_testing::TempFolder("guest-world-view");
+  const std::filesystem::path file = folder / "party.vqxrun";
+  const std::string bytes = recorded.str();
+  game_testing::WriteFile(file, game_testing::Bytes(bytes.begin(), bytes.end()));
+  const std::string verdict =
+      game_testing::RunTool("velmora-verify", "'" + file.string() + "'").Out;
+  std::filesystem::remove_all(folder);
+  EXPECT_EQ(game_testing::Field(verdict, "verdict"), "Verified") << verdict;
+  char hash[32];
+  std::snprintf(hash, sizeof hash, "0x%016llX",
+                static_cast<unsigned long long>(net::WorldHash::Of(world.World())));
+  EXPECT_EQ(game_testing::Field(verdict, "hash"), hash) << verdict;
 }
 
 }  // namespace
