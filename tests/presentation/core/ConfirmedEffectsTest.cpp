@@ -35,20 +35,14 @@
 #include "sim/runs/waves/WaveDirector.h"
 #include "tests/game/session/OpenHub.h"
 #include "tests/platform/sys/TempFolder.h"
+#include "tests/presentation/core/GuestViewFixture.h"
 #include "tests/presentation/support/ParticleCopy.h"
 
 namespace {
 
 using presentation::WorldView;
 
-class StillInput final : public game::LocalInput {
- public:
-  sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
-    return sim::PlayerCommand(playerId, {}, currentAim, sim::Buttons::None, std::nullopt, {});
-  }
-};
-
-sim::Vec2 P(float x, float y) { return sim::Vec2(sim::FromSingle(x), sim::FromSingle(y)); }
+using presentation_tests::P;
 
 std::shared_ptr<sim::EffectState> Effect(int id, sim::AbilityId source, sim::Body body,
                                          int startTick, sim::EndReason ended) {
@@ -62,43 +56,18 @@ std::shared_ptr<sim::EffectState> Effect(int id, sim::AbilityId source, sim::Bod
   return state;
 }
 
-// A world view of its own, stepped by hand over a guest's loop.
-class ConfirmedEffectsTest : public platform::test::TempFolderTest {
+class ConfirmedEffectsTest : public presentation_tests::GuestViewTest {
  protected:
-  void SetUp() override {
-    TempFolderTest::SetUp();
-    Backend = std::make_unique<platform::Platform>();
-    game::GameScenes::SetSceneDressing(nullptr);
-    game::GameScenes::Register(game_testing::OpenHub(),
-                               [] { return std::make_shared<StillInput>(); });
-    game::GameScenes::AddStartUpHooks({});
-    Backend->Start(game::SimRunner::HubSceneName);
+  void Register(presentation::EffectLibrary& effects) override {
     platform::Assets::RegisterTemplate("Test/Effect", [](platform::GameObject&) {});
     platform::Assets::RegisterTemplate("Test/Reticle", [](platform::GameObject&) {});
-    auto effects = std::make_shared<presentation::EffectLibrary>();
-    effects->BurstBody = "Test/Effect";
-    effects->ProjectileBody = "Test/Effect";
-    effects->Reticle = "Test/Reticle";
+    effects.BurstBody = "Test/Effect";
+    effects.ProjectileBody = "Test/Effect";
+    effects.Reticle = "Test/Reticle";
     presentation::RegisterOneShotCopyHook();
     presentation_tests::RegisterParticleCopyHook();
     presentation::RegisterAttackTemplates();
-    effects->SpawnWarning = presentation::SpawnWarningTemplateName;
-    View = &platform::GameObject::Create("Guest World")
-                .AddComponent<WorldView>(WorldView::Setup{
-                    .Runner = platform::Objects::FindAll<game::SimRunner>(true).front(),
-                    .PlayerTemplate = {},
-                    .Enemies = std::make_shared<const presentation::EnemyTemplates>(),
-                    .Effects = effects,
-                    .Rig = nullptr});
-    View->SetEnabled(false);
-    Loop = game::GameLoop::Presentation(World);
-    Loop->ConfirmedEffectEnds = &Ends;
-  }
-  void TearDown() override {
-    Loop.reset();
-    Backend.reset();
-    game::RunLaunch::Reset();
-    TempFolderTest::TearDown();
+    effects.SpawnWarning = presentation::SpawnWarningTemplateName;
   }
 
   // One guest frame: the confirmed world at `confirmed`, played back at
@@ -108,12 +77,6 @@ class ConfirmedEffectsTest : public platform::test::TempFolderTest {
     Loop->SetPresentationTick(playback);
     View->ReconcileConfirmedWorld(*Loop);
   }
-
-  std::unique_ptr<platform::Platform> Backend;
-  WorldView* View = nullptr;
-  sim::SimWorld World{nullptr, 1};
-  std::unique_ptr<game::GameLoop> Loop;
-  std::vector<net::ConfirmedEffectEnd> Ends;
 };
 
 TEST_F(ConfirmedEffectsTest, AMeteorPlaysItsConfirmedImpactWithOneShakeOnlyWhenSeenLanding) {

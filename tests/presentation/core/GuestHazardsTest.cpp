@@ -37,6 +37,7 @@
 #include "sim/core/records/RunState.h"
 #include "tests/game/session/OpenHub.h"
 #include "tests/platform/sys/TempFolder.h"
+#include "tests/presentation/core/GuestViewFixture.h"
 #include "tests/presentation/support/ParticleCopy.h"
 
 namespace {
@@ -45,48 +46,16 @@ using presentation::HazardView;
 using presentation::WorldView;
 using sim::SimEventType;
 
-class StillInput final : public game::LocalInput {
- public:
-  sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
-    return sim::PlayerCommand(playerId, {}, currentAim, sim::Buttons::None, std::nullopt, {});
-  }
-};
+using presentation_tests::P;
 
-sim::Vec2 P(float x, float y) { return sim::Vec2(sim::FromSingle(x), sim::FromSingle(y)); }
-
-// A world view of its own, stepped by hand over a guest's loop.
-class GuestHazardsTest : public platform::test::TempFolderTest {
+class GuestHazardsTest : public presentation_tests::GuestViewTest {
  protected:
-  void SetUp() override {
-    TempFolderTest::SetUp();
-    Backend = std::make_unique<platform::Platform>();
-    game::GameScenes::SetSceneDressing(nullptr);
-    game::GameScenes::Register(game_testing::OpenHub(),
-                               [] { return std::make_shared<StillInput>(); });
-    game::GameScenes::AddStartUpHooks({});
-    Backend->Start(game::SimRunner::HubSceneName);
+  void Register(presentation::EffectLibrary& effects) override {
     platform::EffectShaders::Register();
     presentation::RegisterOneShotCopyHook();
     presentation_tests::RegisterParticleCopyHook();
     presentation::RegisterEffigyTemplates();
-    auto effects = std::make_shared<presentation::EffectLibrary>();
-    presentation::ConfigureEffigy(*effects);
-    View = &platform::GameObject::Create("Guest World")
-                .AddComponent<WorldView>(WorldView::Setup{
-                    .Runner = platform::Objects::FindAll<game::SimRunner>(true).front(),
-                    .PlayerTemplate = {},
-                    .Enemies = std::make_shared<const presentation::EnemyTemplates>(),
-                    .Effects = effects,
-                    .Rig = nullptr});
-    View->SetEnabled(false);
-    Loop = game::GameLoop::Presentation(World);
-    Loop->ConfirmedRoomOutcomes = &Outcomes;
-  }
-  void TearDown() override {
-    Loop.reset();
-    Backend.reset();
-    game::RunLaunch::Reset();
-    TempFolderTest::TearDown();
+    presentation::ConfigureEffigy(effects);
   }
 
   // One guest frame: the confirmed world at `confirmed`, played back at
@@ -134,12 +103,6 @@ class GuestHazardsTest : public platform::test::TempFolderTest {
   const presentation::HazardBindings& Hazards() const { return *View->Hazards(); }
   // The view a hazard was shown in, kept past its leaving the bindings.
   HazardView* Shown(int id) const { return Hazards().ViewOf(id); }
-
-  std::unique_ptr<platform::Platform> Backend;
-  WorldView* View = nullptr;
-  sim::SimWorld World{nullptr, 1};
-  std::unique_ptr<game::GameLoop> Loop;
-  std::vector<net::ConfirmedRoomOutcome> Outcomes;
 };
 
 TEST_F(GuestHazardsTest, AStrikeIsShownOnlyWhenPlayedUnderFiveTicksLateAndALateEndStillEnds) {
