@@ -34,9 +34,7 @@ class StillInput final : public game::LocalInput {
   }
 };
 
-inline sim::Vec2 P(float x, float y) {
-  return sim::Vec2(sim::FromSingle(x), sim::FromSingle(y));
-}
+inline sim::Vec2 P(float x, float y) { return sim::Vec2(sim::FromSingle(x), sim::FromSingle(y)); }
 
 class GuestViewTest : public platform::test::TempFolderTest {
  protected:
