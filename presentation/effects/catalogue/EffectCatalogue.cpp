@@ -1568,6 +1568,7 @@ std::shared_ptr<const EffectLibrary> EffectCatalogue() {
                      "Effects/Reactions/Blizzard", "Effects/Reticle", {}, {}, {},
                      std::string(HitSparksTemplateName), {}, {});
   library->GroundMarks = GroundMarksTemplateName;
+  library->CastBursts = CastBurstsTemplateName;
   library->DeathShards = DeathShardsTemplateName;
   library->ConfigureLevelUp(std::string(LevelUpTemplateName));
   library->ConfigureReviveRise(std::string(ReviveRiseTemplateName));

@@ -21,6 +21,7 @@
 #include "presentation/effects/LevelUpBurst.h"
 #include "presentation/enemies/DeathShards.h"
 #include "presentation/looks/ReviveLook.h"
+#include "presentation/looks/mage/CastBursts.h"
 #include "presentation/looks/revive/ReviveRise.h"
 
 namespace presentation {
@@ -257,6 +258,13 @@ void RegisterCopyHooks() {
         GroundMarks::Parts p = from.TemplateParts();
         to.SetParts({map.Map(p.Scorch), map.Map(p.Frost), map.Map(p.Char)});
       });
+  Register<CastBursts>(
+      [](const CastBursts&, GameObject& to, const platform::CopyMap&) -> CastBursts& {
+        return to.AddComponent<CastBursts>();
+      },
+      [](const CastBursts& from, CastBursts& to, const platform::CopyMap& map) {
+        to.SetParts(map.Map(from.Sparks()), map.Map(from.FlashSystem()));
+      });
   Register<LevelUpBurst>(
       [](const LevelUpBurst&, GameObject& to, const platform::CopyMap&) -> LevelUpBurst& {
         return to.AddComponent<LevelUpBurst>();
@@ -302,6 +310,8 @@ void RegisterEnemyEffectTemplates() {
   platform::Assets::RegisterTemplate(std::string(DeathShardsTemplateName), BuildShards);
   platform::Assets::RegisterTemplate(std::string(HitSparksTemplateName), BuildSparks);
   platform::Assets::RegisterTemplate(std::string(GroundMarksTemplateName), BuildMarks);
+  platform::Assets::RegisterTemplate(std::string(CastBurstsTemplateName),
+                                     [](GameObject& root) { CastBursts::Fill(root); });
   platform::Assets::RegisterTemplate(std::string(LevelUpTemplateName), BuildLevelUp);
   platform::Assets::RegisterTemplate(std::string(ReviveRiseTemplateName), BuildReviveRise);
 }

@@ -7,6 +7,7 @@ namespace presentation {
 
 inline constexpr std::string_view DeathShardsTemplateName = "Effects/DeathShards";
 inline constexpr std::string_view GroundMarksTemplateName = "Effects/GroundMarks";
+inline constexpr std::string_view CastBurstsTemplateName = "Effects/CastBursts";
 inline constexpr std::string_view HitSparksTemplateName = "Effects/HitSparks";
 inline constexpr std::string_view LevelUpTemplateName = "Effects/LevelUp";
 inline constexpr std::string_view ReviveRiseTemplateName = "Effects/ReviveRise";

@@ -34,7 +34,10 @@ platform::ParticleSystem& System(platform::GameObject& owner, const char* name, 
 }  // namespace
 
 CastBursts& CastBursts::Build(platform::Transform& parent) {
-  platform::GameObject& root = platform::GameObject::Create("CastBursts", &parent);
+  return Fill(platform::GameObject::Create("CastBursts", &parent));
+}
+
+CastBursts& CastBursts::Fill(platform::GameObject& root) {
   platform::ParticleSystem& sparks = System(root, "Cast Sparks", 128);
   platform::ParticleSettings settings = sparks.Settings();
   settings.Main.StartLifetime = platform::MinMaxCurve(0.18f, 0.32f);

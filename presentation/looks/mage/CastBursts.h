@@ -19,6 +19,13 @@ class CastBursts final : public platform::Component {
 
   // An object under `parent` with the sparks and the flash, ready to play.
   static CastBursts& Build(platform::Transform& parent);
+  // The sparks and the flash made on `root`, which carries the bursts.
+  static CastBursts& Fill(platform::GameObject& root);
+  // A copy's systems, mapped from its template's.
+  void SetParts(platform::ParticleSystem* sparks, platform::ParticleSystem* flash) {
+    _sparks = sparks;
+    _flash = flash;
+  }
 
   // World point; alpha is clamped to 0..1 and scales the colour's alpha.
   // Nothing when that leaves no alpha (a hidden player).

@@ -412,4 +412,24 @@ TEST(HoundStormEffectsAlone, WithoutALibraryNothingIsMadeOrDrawn) {
   EXPECT_EQ(holder.Transform().ChildCount(), children);
 }
 
+TEST(HoundStormEffectsAlone, WithoutSharedSparksTheStormChargesOnItsOwnCopyOfTheCataloguesSparks) {
+  platform::Platform host;
+  platform::StandInAssets::Register();
+  host.Step(Frame);
+  const auto effects = presentation::EffectCatalogue();
+  GameObject& holder = GameObject::Create("holder");
+  HoundStormEffects storm(&holder.Transform(), effects.get());
+  ASSERT_NE(storm.Casts(), nullptr);
+  EXPECT_TRUE(storm.OwnsCasts());
+  EXPECT_EQ(storm.Casts()->GameObject().Name(), "Hound shared cast sparks");
+  ASSERT_NE(storm.Casts()->Sparks(), nullptr);
+  ASSERT_NE(storm.Casts()->FlashSystem(), nullptr);
+  // The copy's systems are its own, not the template's.
+  EXPECT_TRUE(storm.Casts()->Sparks()->Transform().IsChildOf(storm.Casts()->Transform()));
+  storm.Charge(Vector3{1.0f, 2.0f, 3.0f}, 1.0f);
+  EXPECT_EQ(storm.Casts()->FlashSystem()->ParticleCount(), 1);
+  EXPECT_GT(storm.Casts()->Sparks()->ParticleCount(), 0);
+  platform::Destroy(holder);
+}
+
 }  // namespace
