@@ -457,19 +457,22 @@ void HoundStormEffects::StepBeam(Vector3 mouth, Vector3 tip, sim::Vec2 seat, sim
     }
   }
   if (GameObject* glow = _stepMouth.Get()) {
-    const bool wasShown = active ? glow->ActiveSelf() : true;
+    const bool wasActive = glow->ActiveSelf();
     glow->SetActive(active);
     glow->Transform().SetPosition(mouth);
     glow->Transform().SetLocalScale(Vector3(live ? 0.4f : 0.2f + 0.45f * Clamp01(charge)));
-    for (const auto& ref : _stepParticles) {
-      platform::ParticleSystem* s = ref.Get();
-      if (s == nullptr) continue;
-      if (!wasShown) s->Play();
-      if (!active) {
-        s->Stop();
-        s->Clear();
+    // Only on a change: stopping walks the systems' children, which allocates.
+    if (active != wasActive)
+      for (const auto& ref : _stepParticles) {
+        platform::ParticleSystem* s = ref.Get();
+        if (s == nullptr) continue;
+        if (active) {
+          s->Play();
+        } else {
+          s->Stop();
+          s->Clear();
+        }
       }
-    }
   }
   if (!live) {
     if (GameObject* host = _stepHost.Get()) host->SetActive(false);
