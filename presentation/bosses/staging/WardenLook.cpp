@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <limits>
 #include <utility>
 
@@ -206,8 +207,9 @@ int WindTicks(const sim::WardenState& s, int fallback) noexcept {
 }
 
 const std::vector<FlameBand>& FlameBands(sim::SimScalar gap) {
-  // A fight reads one or two gaps; each list is made once.
-  static std::vector<std::pair<std::int64_t, std::vector<FlameBand>>> kept;
+  // A fight reads one or two gaps; each list is made once. A deque keeps the
+  // lists already handed out in place when another gap is added.
+  static std::deque<std::pair<std::int64_t, std::vector<FlameBand>>> kept;
   for (const auto& [raw, bands] : kept)
     if (raw == gap.Raw) return bands;
   std::vector<FlameBand> bands;

@@ -188,6 +188,10 @@ TEST_F(WardenShapes, ShapeBuildersTable) {
     EXPECT_NEAR(bands[i].Inner, expected[i][0], 1e-4f) << i;
     EXPECT_NEAR(bands[i].Outer, expected[i][1], 1e-4f) << i;
   }
+  // Lists made for other gaps leave the one already handed out where it is.
+  for (int gap = 3; gap < 40; ++gap) (void)presentation::WardenLook::FlameBands(SimScalar(gap));
+  ASSERT_EQ(bands.size(), 6u);
+  EXPECT_NEAR(bands[5].Outer, expected[5][1], 1e-4f);
 }
 
 TEST_F(WardenShapes, ArenaHasAHoleForEachOfUpToThreeSafeMarks) {
