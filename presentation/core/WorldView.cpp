@@ -208,12 +208,7 @@ void WorldView::DispatchFrame() {
   const bool owns = loop->OwnsSimulation();
   if (!owns) ObserveConfirmedRoom(*loop);
   _effigySummons.BeginFrame();
-  for (std::size_t i = 0; i < events.size(); ++i) {
-    const SimEvent& e = events[i];
-    if (!owns && GuestSkips(e.Type)) continue;
-    const EventBinding bound(_boundEvent, static_cast<int>(i));
-    Handle(*loop, e);
-  }
+  DispatchEvents(*loop);
   if (!owns) {
     _guestHazardEvents.clear();
     if (!loop->PresentationSuppressed()) ReconcileConfirmedWorld(*loop);
@@ -247,6 +242,17 @@ void WorldView::DispatchFrame() {
   PlayLevelUps(events);
   PlayReadouts(world, events);
   ShowFloorIntro(*loop);
+}
+
+void WorldView::DispatchEvents(const game::GameLoop& loop) {
+  const std::span<const SimEvent> events = loop.FrameEvents();
+  const bool owns = loop.OwnsSimulation();
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    const SimEvent& e = events[i];
+    if (!owns && GuestSkips(e.Type)) continue;
+    const EventBinding bound(_boundEvent, static_cast<int>(i));
+    Handle(loop, e);
+  }
 }
 
 void WorldView::DrawHazards(const game::GameLoop& loop, std::span<const SimEvent> events) {
@@ -752,9 +758,6 @@ void WorldView::HandleEnemyEvent(const game::GameLoop& loop, const SimEvent& e) 
           std::find(_diedThisFrame.begin(), _diedThisFrame.end(), e.Subject) ==
               _diedThisFrame.end())
         _diedThisFrame.push_back(e.Subject);
-      break;
-    case SimEventType::EnemyAttacked:
-      if (EnemyView* view = EnemyViewOf(e.Subject)) view->Attack();
       break;
     case SimEventType::TelegraphCancelled:
       if (EnemyView* view = EnemyViewOf(e.Subject)) view->CancelAttack();

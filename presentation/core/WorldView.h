@@ -71,6 +71,7 @@ class Transform;
 
 namespace sim {
 struct EffectState;
+struct EnemyStrike;
 class RoomLayout;
 class RunState;
 }  // namespace sim
@@ -140,6 +141,9 @@ class WorldView final : public platform::Component {
   void DispatchFrame();
   // One event through the dispatch, with no confirmed strike.
   void Handle(const game::GameLoop& loop, const sim::SimEvent& e);
+  // The loop's frame events through the dispatch; a guest skips those its
+  // confirmed world already carries.
+  void DispatchEvents(const game::GameLoop& loop);
   // Drops the previous room's shots, hazards, grates, marks and pings; the
   // spawn reserve plans for the new room.
   void ResetRoomPresentation();
@@ -320,6 +324,9 @@ class WorldView final : public platform::Component {
  private:
   void Start();
   void HandleEvent(const game::GameLoop& loop, const sim::SimEvent& e);
+  // A guest's confirmed outcome gives its strike and tick; the frame list neither.
+  void Dispatch(const game::GameLoop& loop, const sim::SimEvent& e,
+                const sim::EnemyStrike* confirmedStrike, std::optional<int> outcomeTick);
   void DrawPlayers();
   // The floor intro's overview, fed to the rig while the intro holds.
   void ShowFloorIntro(const game::GameLoop& loop);
@@ -349,7 +356,8 @@ class WorldView final : public platform::Component {
   void EndEnemies();
   platform::Camera* ShakeCamera();
   void MakeAttackPools();
-  void HandleAttackEvent(const game::GameLoop& loop, const sim::SimEvent& e);
+  void HandleAttackEvent(const game::GameLoop& loop, const sim::SimEvent& e,
+                         const sim::EnemyStrike* confirmedStrike, std::optional<int> outcomeTick);
   // Seats, the Warden's intro rift and the boss opening.
   void HandleBossStaging(const game::GameLoop& loop, const sim::SimEvent& e);
   void StepBossOpening(const game::GameLoop& loop);

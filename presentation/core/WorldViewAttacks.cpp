@@ -229,7 +229,9 @@ void WorldView::EndShot(const sim::SimWorld& world, const SimEvent& e, bool anim
     view->End();
 }
 
-void WorldView::HandleAttackEvent(const game::GameLoop& loop, const SimEvent& e) {
+void WorldView::HandleAttackEvent(const game::GameLoop& loop, const SimEvent& e,
+                                  const sim::EnemyStrike* confirmedStrike,
+                                  std::optional<int> outcomeTick) {
   switch (e.Type) {
     case SimEventType::TelegraphStarted: {
       const sim::EnemyState* enemy = loop.FindEventEnemy(e.Subject);
@@ -237,6 +239,7 @@ void WorldView::HandleAttackEvent(const game::GameLoop& loop, const SimEvent& e)
       break;
     }
     case SimEventType::TelegraphCancelled: {
+      _firstMissingTelegraphTick.erase(e.Subject);
       const auto found = _telegraphs.find(e.Subject);
       if (found == _telegraphs.end()) break;
       if (TelegraphView* view = found->second.Get()) view->Cancel();
@@ -245,17 +248,24 @@ void WorldView::HandleAttackEvent(const game::GameLoop& loop, const SimEvent& e)
     }
     case SimEventType::EnemyAttacked: {
       const sim::EnemyState* enemy = loop.FindEventEnemy(e.Subject);
-      if (const auto found = _telegraphs.find(e.Subject); found != _telegraphs.end()) {
-        if (TelegraphView* view = found->second.Get()) {
-          if (enemy != nullptr && enemy->Attack == sim::AttackKind::Bombard)
-            view->End();
-          else
-            view->Strike();
+      // A late outcome leaves the next wind-up's telegraph and pose alone.
+      const bool stale = outcomeTick.has_value() && enemy != nullptr && enemy->WindingUp() &&
+                         enemy->Ai.StateStartTick > *outcomeTick;
+      EnemyView* body = EnemyViewOf(e.Subject);
+      if (!stale) {
+        _firstMissingTelegraphTick.erase(e.Subject);
+        if (const auto found = _telegraphs.find(e.Subject); found != _telegraphs.end()) {
+          if (TelegraphView* view = found->second.Get()) {
+            if (enemy != nullptr && enemy->Attack == sim::AttackKind::Bombard)
+              view->End();
+            else
+              view->Strike();
+          }
+          _telegraphs.erase(found);
         }
-        _telegraphs.erase(found);
+        if (body != nullptr) body->Attack();
       }
       if (e.Amount > sim::SimScalar::Zero) break;
-      EnemyView* body = EnemyViewOf(e.Subject);
       EnemyAttackEffects::Pools pools;
       pools.Puffs = _puffPool.get();
       pools.Streaks = _streakPool.get();
@@ -266,11 +276,11 @@ void WorldView::HandleAttackEvent(const game::GameLoop& loop, const SimEvent& e)
       pools.RushTrails = _rushTrailPool.get();
       const game::GameLoop* bound = &loop;
       EnemyAttackEffects::Play(
-          _setup.Effects.get(), enemy, loop.World().Tick,
+          _setup.Effects.get(), enemy, outcomeTick.value_or(loop.World().Tick),
           [bound](int id) { return bound->FindEventEnemy(id); },
           [bound](int id, sim::Vec2 at) { return bound->Interpolated(id, at); },
           body != nullptr ? std::optional<platform::Vector3>(body->CastOrigin()) : std::nullopt,
-          pools, nullptr, _attackMade);
+          pools, confirmedStrike, _attackMade);
       break;
     }
     case SimEventType::EnemyStunned: {

@@ -207,7 +207,7 @@ void WorldView::ReconcileRoomOutcomes(const game::GameLoop& loop) {
         const sim::EnemyState* enemy = world.FindEnemy(e.Subject);
         if (enemy != nullptr && enemy->WindingUp() && enemy->Ai.StateStartTick > outcome.Tick)
           break;
-        HandleAttackEvent(loop, e);
+        Handle(loop, e);
         break;
       }
       case SimEventType::HostileEnded:
@@ -230,17 +230,11 @@ void WorldView::ReconcileRoomOutcomes(const game::GameLoop& loop) {
         EndEffigy(world, e, outcome.RetiredEffigy.get(), animated);
         break;
       case SimEventType::BossPhaseChanged:
-        HandleAttackEvent(loop, e);
-        HandleBossStaging(loop, e);
-        HandleEnemyEvent(loop, e);
-        HandleEvent(loop, e);
+        Handle(loop, e);
         break;
       default:
         if (!animated) break;
-        HandleAttackEvent(loop, e);
-        HandleBossStaging(loop, e);
-        HandleEnemyEvent(loop, e);
-        HandleEvent(loop, e);
+        Dispatch(loop, e, outcome.Strike ? &*outcome.Strike : nullptr, outcome.Tick);
         break;
     }
   }

@@ -99,8 +99,13 @@ bool InOwnScene(const platform::Component& c) {
 }  // namespace
 
 void WorldView::Handle(const game::GameLoop& loop, const SimEvent& e) {
+  Dispatch(loop, e, nullptr, std::nullopt);
+}
+
+void WorldView::Dispatch(const game::GameLoop& loop, const SimEvent& e,
+                         const sim::EnemyStrike* confirmedStrike, std::optional<int> outcomeTick) {
   HandleLibraryEvent(e);
-  HandleAttackEvent(loop, e);
+  HandleAttackEvent(loop, e, confirmedStrike, outcomeTick);
   HandleBossStaging(loop, e);
   HandleBossViews(loop, e);
   HandleEnemyEvent(loop, e);

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "game/session/GameLoop.h"
@@ -55,7 +56,7 @@ class GuestViewTest : public platform::test::TempFolderTest {
     View = &platform::GameObject::Create("Guest World")
                 .AddComponent<presentation::WorldView>(presentation::WorldView::Setup{
                     .Runner = platform::Objects::FindAll<game::SimRunner>(true).front(),
-                    .PlayerTemplate = {},
+                    .PlayerTemplate = PlayerTemplate,
                     .Enemies = std::make_shared<const presentation::EnemyTemplates>(),
                     .Effects = effects,
                     .Rig = nullptr});
@@ -72,6 +73,8 @@ class GuestViewTest : public platform::test::TempFolderTest {
   }
 
   std::unique_ptr<platform::Platform> Backend;
+  // Empty: the view never starts, so it makes no pools of its own.
+  std::string PlayerTemplate;
   presentation::WorldView* View = nullptr;
   sim::SimWorld World{nullptr, 1};
   std::unique_ptr<game::GameLoop> Loop;
