@@ -1,7 +1,8 @@
 // A guest's runner with the world's presentation, over the loopback party,
 // following a bot-played host through seed 1's first room into the second:
-// every living enemy of the confirmed world has its one view, and a view whose
-// enemy left the confirmed world goes once the playback clock gets there.
+// every living enemy of the confirmed world has its one view and no id is drawn
+// twice, and a view whose enemy left the confirmed world goes once the playback
+// clock gets there.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -27,8 +28,10 @@
 #include "platform/core/Objects.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
+#include "presentation/bosses/staging/TelegraphView.h"
 #include "presentation/core/WorldScene.h"
 #include "presentation/core/WorldView.h"
+#include "presentation/enemies/EnemyView.h"
 #include "sim/Simulation.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
@@ -150,7 +153,7 @@ TEST_F(GuestWorldViewTest, AGuestFollowsTheHostsRunWithOneViewPerConfirmedEnemy)
   };
 
   bool loaded = false;
-  int maxViews = 0, worstLinger = 0, guestRoom = 0;
+  int maxViews = 0, worstLinger = 0, guestRoom = 0, drawnWindUps = 0;
   std::set<int> seen;
   std::map<int, int> lingering;  // frames an enemy view outlived its enemy
   for (int f = 0; f < 60 * 240; ++f) {
@@ -185,6 +188,17 @@ TEST_F(GuestWorldViewTest, AGuestFollowsTheHostsRunWithOneViewPerConfirmedEnemy)
         living.insert(enemy->Id);
         EXPECT_NE(view.EnemyViewOf(enemy->Id), nullptr) << "enemy " << enemy->Id << " frame " << f;
       }
+    // No id drawn twice: one live body and at most one showing wind-up an enemy.
+    std::map<int, int> bodies, windUps;
+    for (const presentation::EnemyView* body :
+         platform::Objects::FindAll<presentation::EnemyView>())
+      if (body->EnemyId() != 0 && body->GameObject().ActiveInHierarchy()) ++bodies[body->EnemyId()];
+    for (const presentation::TelegraphView* t :
+         platform::Objects::FindAll<presentation::TelegraphView>())
+      if (t->Showing() && t->GameObject().ActiveInHierarchy()) ++windUps[t->EnemyId()];
+    for (const auto& [id, n] : bodies) EXPECT_EQ(n, 1) << "enemy " << id << " frame " << f;
+    for (const auto& [id, n] : windUps) EXPECT_EQ(n, 1) << "wind-up " << id << " frame " << f;
+    drawnWindUps += static_cast<int>(windUps.size());
     maxViews = std::max(maxViews, view.EnemyViewCount());
     for (const int id : living) seen.insert(id);
     for (const int id : seen)
@@ -199,6 +213,7 @@ TEST_F(GuestWorldViewTest, AGuestFollowsTheHostsRunWithOneViewPerConfirmedEnemy)
   EXPECT_GE(world.World().Run->Room, 2);
   EXPECT_GE(guestRoom, 2);
   EXPECT_GT(maxViews, 0);
+  EXPECT_GT(drawnWindUps, 0) << "the guest drew the confirmed wind-ups";
   // The playback clock trails the confirmed world by a few ticks.
   EXPECT_LT(worstLinger, 30);
 
