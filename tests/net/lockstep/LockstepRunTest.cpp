@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -180,32 +181,43 @@ class Runner {
   std::uint64_t _state = 7;
 };
 
-TEST(LockstepRunTest, FourPeersStepSeedSevensRunToEqualHashes) {
-  Runner runner(4, 7);
-  runner.Until = 9000;
-  for (int frame = 0; frame < 20000 && !runner.Done(); ++frame) runner.Frame();
-  ASSERT_TRUE(runner.Done());
-  const auto& host = runner.players[0];
-  EXPECT_EQ(host.Hashes.size(), 9000u / 30u);
-  std::set<std::uint64_t> distinct;
-  for (const auto& [tick, hash] : host.Hashes) distinct.insert(hash);
-  EXPECT_EQ(distinct.size(), host.Hashes.size()) << "the world moved between every two hashes";
-  for (std::size_t i = 1; i < runner.players.size(); ++i)
-    EXPECT_EQ(runner.players[i].Hashes, host.Hashes) << "peer " << i + 1;
-  for (const auto& p : runner.players) {
-    EXPECT_TRUE(p.Desyncs.empty());
-    ASSERT_EQ(p.FirstTicks.size(), 3u);
-    for (const auto& tick : p.FirstTicks) {
-      ASSERT_EQ(tick.size(), 4u);
-      for (const auto& command : tick) {
-        sim::PlayerCommand neutral;
-        neutral.PlayerId = command.PlayerId;
-        EXPECT_EQ(command, neutral);
+TEST(LockstepRunTest, EveryPeerStepsTheRunToEqualHashesEvery30Ticks) {
+  const struct {
+    int Seats;
+    int Seed;
+    int Until;
+    int Rooms;  // rooms started at least
+  } cases[] = {{4, 7, 9000, 7}, {2, 1, 3000, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "seed " << c.Seed << ", " << c.Seats << " peers");
+    Runner runner(c.Seats, c.Seed);
+    runner.Until = c.Until;
+    for (int frame = 0; frame < 20000 && !runner.Done(); ++frame) runner.Frame();
+    ASSERT_TRUE(runner.Done());
+    const auto& host = runner.players[0];
+    EXPECT_EQ(host.Hashes.size(), static_cast<std::size_t>(c.Until / 30));
+    std::set<std::uint64_t> distinct;
+    for (const auto& [tick, hash] : host.Hashes) distinct.insert(hash);
+    EXPECT_EQ(distinct.size(), host.Hashes.size()) << "the world moved between every two hashes";
+    for (std::size_t i = 1; i < runner.players.size(); ++i)
+      EXPECT_EQ(runner.players[i].Hashes, host.Hashes) << "peer " << i + 1;
+    for (const auto& p : runner.players) {
+      EXPECT_TRUE(p.Desyncs.empty());
+      ASSERT_EQ(p.FirstTicks.size(), 3u);
+      for (const auto& tick : p.FirstTicks) {
+        ASSERT_EQ(tick.size(), static_cast<std::size_t>(c.Seats));
+        for (const auto& command : tick) {
+          sim::PlayerCommand neutral;
+          neutral.PlayerId = command.PlayerId;
+          EXPECT_EQ(command, neutral);
+        }
       }
     }
+    for (int i = 0; i < runner.party.Size(); ++i) EXPECT_TRUE(runner.party[i].Refusals.empty());
+    EXPECT_GE(runner.RoomsStarted, c.Rooms);
+    std::printf("seed %d: %d rooms started, room %d at tick %d\n", c.Seed, runner.RoomsStarted,
+                host.Simulation->World().Run->Room, host.Loop->Tick());
   }
-  for (int i = 0; i < runner.party.Size(); ++i) EXPECT_TRUE(runner.party[i].Refusals.empty());
-  EXPECT_GT(runner.RoomsStarted, 6) << "the party got past its first floor";
 }
 
 TEST(LockstepRunTest, OneChangedFieldIsReportedOnceAtTheNextHash) {
