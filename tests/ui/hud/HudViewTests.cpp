@@ -211,6 +211,20 @@ TEST_F(HudViewTest, ADeadPlayerKeepsTheVitalsAndEverySlotIsBlocked) {
   EXPECT_EQ(View.Abilities()->Dash().State(), static_cast<int>(ui::SlotState::Blocked));
 }
 
+TEST_F(HudViewTest, AGuestsCooldownsRunOnItsWarningClock) {
+  auto simulation = Players(1);
+  sim::SimWorld& world = simulation->World();
+  world.Players.front()->CooldownReadyTick[0] = world.Tick + 30;
+  View.Refresh(Frame(world));
+  EXPECT_EQ(View.Abilities()->Slot(0).Timer().Text(), "1");
+  // A guest's warning clock stands 15 ticks past the confirmed world.
+  ui::HudFrame guest = Frame(world);
+  guest.Guest = true;
+  guest.WarningTick = static_cast<float>(world.Tick) + 15.0f;
+  View.Refresh(guest);
+  EXPECT_EQ(View.Abilities()->Slot(0).Timer().Text(), "0.5");
+}
+
 TEST_F(HudViewTest, AnUltimateChosenBehindAScreenFlashesOnceItCloses) {
   auto simulation = Players(1);
   sim::SimWorld& world = simulation->World();
