@@ -3,17 +3,22 @@
 // hub layout puts them.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "game/diagnostics/FrameSpikeProbe.h"
 #include "game/hub/HubData.h"
 #include "game/hub/HubStations.h"
+#include "platform/anim/Animator.h"
 #include "platform/assets/Assets.h"
+#include "platform/assets/Templates.h"
 #include "platform/core/GameObject.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/shaders/EffectShaders.h"
-#include "presentation/looks/mage/ClassLook.h"
+#include "presentation/core/CharacterAnimator.h"
+#include "presentation/core/PlayerView.h"
+#include "presentation/core/templates/MageTemplate.h"
 #include "presentation/rooms/HubLook.h"
 #include "presentation/rooms/HubStationsView.h"
 #include "presentation/rooms/RoomAmbience.h"
@@ -40,6 +45,8 @@ constexpr Vector3 One{1.0f, 1.0f, 1.0f};
 constexpr float MarkerSpacing = 0.6f;
 // The courtyard's dressing picks are fixed: it is the same for everyone.
 constexpr std::int32_t HubSeed = 0x48554221;
+// The mannequin's mage stands this high on its plinth and post.
+constexpr float MannequinLift = 0.3f;
 
 }  // namespace
 
@@ -219,40 +226,47 @@ void RoomView::DressSanctuary(const game::HubData& hub) {
 void RoomView::DressMannequin(const game::HubData& hub) {
   if (_mannequin.Get() != nullptr || !hub.HasWardrobe()) return;
   const Vector2 w = ToV2(hub.Wardrobe());
-  // Beside the wardrobe, on the courtyard's side of it.
+  // Beside the wardrobe, on the courtyard's side of it, facing the middle.
   const float side = w.x > 0.0f ? -1.0f : 1.0f;
+  const Vector2 at{w.x + side * 1.4f, w.y + 0.2f};
   auto& figure = platform::GameObject::Create("Wardrobe Mannequin", &Transform());
-  figure.Transform().SetLocalPosition({w.x + side * 1.4f, 0.0f, w.y + 0.2f});
-  const auto lit = [](const std::string& name, platform::Color c) {
-    auto m = std::make_shared<platform::Material>("Velmora/Lit", name);
-    m->SetColor("_Color", c);
-    m->SetFloat("_Glossiness", 0.2f);
-    return m;
-  };
-  const auto part = [&](const char* name, const char* mesh, const platform::MaterialPtr& m,
-                        Vector3 at, Vector3 scale) -> platform::Renderer& {
+  figure.Transform().SetLocalPosition({at.x, 0.0f, at.y});
+  if (at.x * at.x + at.y * at.y > 1e-6f)
+    figure.Transform().SetLocalRotation(platform::AngleAxis(
+        std::atan2(-at.x, -at.y) * 180.0f / std::numbers::pi_v<float>, platform::Axes::Up));
+  auto timber = std::make_shared<platform::Material>("Velmora/Lit", "Mannequin Stand");
+  timber->SetColor("_Color", {0.30f, 0.20f, 0.12f, 1.0f});
+  timber->SetFloat("_Glossiness", 0.2f);
+  const auto part = [&](const char* name, Vector3 centre, Vector3 scale) {
     auto& o = platform::GameObject::Create(name, &figure.Transform());
-    o.Transform().SetLocalPosition(at);
+    o.Transform().SetLocalPosition(centre);
     o.Transform().SetLocalScale(scale);
-    return o.AddComponent<platform::MeshRenderer>(platform::Assets::Find<platform::Mesh>(mesh), m);
+    o.AddComponent<platform::MeshRenderer>(platform::Assets::Find<platform::Mesh>("Cylinder"),
+                                           timber);
   };
-  const auto timber = lit("Mannequin Stand", {0.30f, 0.20f, 0.12f, 1.0f});
-  const auto linen = lit("Mannequin Form", {0.86f, 0.80f, 0.68f, 1.0f});
-  part("Stand Base", "Cylinder", timber, {0.0f, 0.04f, 0.0f}, {0.7f, 0.04f, 0.7f});
-  part("Stand Pole", "Cylinder", timber, {0.0f, 0.3f, 0.0f}, {0.08f, 0.28f, 0.08f});
+  // A plinth and a short post: the robe's hem floats clear of the floor.
+  part("Stand Base", {0.0f, 0.05f, 0.0f}, {0.9f, 0.05f, 0.9f});
+  part("Stand Pole", {0.0f, 0.2f, 0.0f}, {0.09f, 0.12f, 0.09f});
+  // The mannequin is the players' own mage, still and unbound.
+  if (!platform::Assets::Detail::HasTemplate(MageTemplateName)) RegisterMageTemplate();
+  platform::GameObject* mage = platform::Assets::Instantiate(MageTemplateName, &figure.Transform());
+  if (mage == nullptr) return;
+  mage->Transform().SetLocalPosition({0.0f, MannequinLift, 0.0f});
   std::vector<platform::Renderer*> worn;
-  worn.push_back(&part("Robe", "Cone", linen, {0.0f, 1.0f, 0.0f}, {0.8f, 1.3f, 0.8f}));
-  worn.push_back(&part("Mantle", "Sphere", linen, {0.0f, 1.58f, 0.0f}, {0.56f, 0.3f, 0.5f}));
-  part("Head", "Sphere", linen, {0.0f, 1.86f, 0.0f}, Vector3(0.3f));
-  worn.push_back(&part("Hat", "Cone", linen, {0.0f, 2.18f, 0.0f}, {0.44f, 0.5f, 0.44f}));
-  std::vector<platform::MaterialPtr> robes;
-  for (const sim::ClassId cls :
-       {sim::ClassId::Pyromancer, sim::ClassId::Cryomancer, sim::ClassId::Stormcaller}) {
-    const platform::Color c = ClassLook::RobeColor(cls);
-    robes.push_back(lit(ClassLook::MaterialName(cls), c));
+  std::vector<platform::MaterialPtr> classMaterials;
+  if (PlayerView* view = mage->GetComponent<PlayerView>()) {
+    const PlayerView::Parts& parts = view->TemplateParts();
+    for (const auto& body : parts.Body) worn.push_back(body.Get());
+    classMaterials = parts.ClassMaterials;
+    if (CharacterAnimator* animator = parts.Animator.Get()) {
+      animator->SetEnabled(false);
+      if (auto* engine = animator->GetComponent<platform::Animator>()) engine->SetEnabled(false);
+    }
+    view->Seated = false;
+    platform::Destroy(*view);
   }
-  _mannequin = &figure.AddComponent<WardrobeMannequin>();
-  _mannequin->Configure(worn, std::move(robes));
+  _mannequin = &mage->AddComponent<WardrobeMannequin>();
+  _mannequin->Configure(worn, std::move(classMaterials));
   _mannequin->Step();
 }
 

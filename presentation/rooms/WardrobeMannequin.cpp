@@ -23,6 +23,17 @@ sim::ClassId WardrobeMannequin::Standing() {
   return sim::ClassId::Pyromancer;
 }
 
+void WardrobeMannequin::OnEnable() {
+  _dressed.reset();
+  if (_changedToken == 0)
+    _changedToken = game::Preferences::AddChanged([this] { _profileChanged = true; });
+}
+
+void WardrobeMannequin::OnDisable() {
+  if (_changedToken != 0) game::Preferences::RemoveChanged(_changedToken);
+  _changedToken = 0;
+}
+
 void WardrobeMannequin::Configure(const std::vector<platform::Renderer*>& worn,
                                   std::vector<platform::MaterialPtr> classMaterials) {
   _worn.clear();
@@ -42,7 +53,8 @@ void WardrobeMannequin::Step() {
     return;
   }
   CosmeticWear* wear = _wear.Get();
-  if (wear == nullptr) return;
+  if (wear == nullptr || !_profileChanged) return;
+  _profileChanged = false;
   for (const CosmeticSlot slot : {CosmeticSlot::Cape, CosmeticSlot::Hat, CosmeticSlot::Staff})
     if (game::PlayerAchievements::Equipped(cls, slot) != wear->Worn(slot)) {
       WearEquipped(cls);
@@ -59,6 +71,7 @@ void WardrobeMannequin::WearEquipped(sim::ClassId cls) {
 
 void WardrobeMannequin::Dress(sim::ClassId cls) {
   _dressed = cls;
+  _profileChanged = false;
   WearEquipped(cls);
   const std::string name = ClassLook::MaterialName(cls);
   platform::MaterialPtr material;

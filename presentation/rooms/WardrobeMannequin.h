@@ -2,6 +2,7 @@
 // The hub wardrobe's mannequin: dressed in the class whose tab the wardrobe
 // panel shows, else in the standing class, wearing the cosmetics equipped
 // for it. Reads the profile only.
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -31,7 +32,8 @@ class WardrobeMannequin final : public platform::Component {
   void Step();
 
  protected:
-  void OnEnable() override { _dressed.reset(); }
+  void OnEnable() override;
+  void OnDisable() override;
   void OnFrame() override { Step(); }
 
  private:
@@ -43,6 +45,10 @@ class WardrobeMannequin final : public platform::Component {
   std::optional<sim::ClassId> _dressed;
   platform::Ref<CosmeticWear> _wear;
   bool _wearLooked = false;
+  // The equipped items live in the profile: they are compared again only
+  // after it changed, so a still frame builds no item names.
+  bool _profileChanged = true;
+  std::size_t _changedToken = 0;
 };
 
 }  // namespace presentation

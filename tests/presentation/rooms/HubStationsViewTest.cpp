@@ -4,8 +4,11 @@
 
 #include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "game/hub/HubCourtyard.h"
+#include "game/profile/Achievements.h"
 #include "game/profile/Preferences.h"
 #include "game/session/GameLoop.h"
 #include "game/session/GameScenes.h"
@@ -18,7 +21,9 @@
 #include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Renderer.h"
+#include "presentation/core/PlayerView.h"
 #include "presentation/looks/mage/ClassLook.h"
+#include "presentation/looks/mage/CosmeticWear.h"
 #include "presentation/rooms/HubStationsView.h"
 #include "presentation/rooms/RoomScene.h"
 #include "presentation/rooms/RoomView.h"
@@ -189,22 +194,49 @@ TEST_F(HubStationsSceneTest, TheMannequinFollowsThePreviewedClassAndReturnsToThe
   ASSERT_NE(Start(), nullptr);
   presentation::WardrobeMannequin* mannequin = presentation::RoomView::Find()->Mannequin();
   ASSERT_NE(mannequin, nullptr);
+  // The players' mage, unbound: its wear on the same object, no player view.
+  const auto* wear = mannequin->GetComponent<presentation::CosmeticWear>();
+  ASSERT_NE(wear, nullptr);
+  EXPECT_EQ(mannequin->GetComponent<presentation::PlayerView>(), nullptr);
+  const auto named = [&](const std::string& name) -> const platform::GameObject* {
+    std::vector<const platform::Transform*> open{&mannequin->Transform()};
+    while (!open.empty()) {
+      const platform::Transform* at = open.back();
+      open.pop_back();
+      if (at->GameObject().Name() == name) return &at->GameObject();
+      for (int i = 0; i < at->ChildCount(); ++i) open.push_back(&at->Child(i));
+    }
+    return nullptr;
+  };
   const auto robe = [&] {
-    const auto* r = mannequin->GameObject().GetComponentInChildren<platform::MeshRenderer>(true);
-    for (int i = 0; i < mannequin->Transform().ChildCount(); ++i)
-      if (mannequin->Transform().Child(i).GameObject().Name() == "Robe")
-        r = mannequin->Transform().Child(i).GameObject().GetComponent<platform::MeshRenderer>();
-    return r->SharedMaterial()->Name();
+    const platform::GameObject* o = named("Robe");
+    return o != nullptr ? o->GetComponent<platform::MeshRenderer>()->SharedMaterial()->Name()
+                        : std::string();
   };
   const sim::ClassId standing = presentation::WardrobeMannequin::Standing();
   EXPECT_EQ(mannequin->Dressed(), standing);
   EXPECT_EQ(robe(), presentation::ClassLook::MaterialName(standing));
   const sim::ClassId other =
       standing == sim::ClassId::Stormcaller ? sim::ClassId::Cryomancer : sim::ClassId::Stormcaller;
+  const std::string hat =
+      other == sim::ClassId::Stormcaller ? "storm-master-hat" : "frost-master-hat";
+  game::PlayerAchievements::Apply(
+      "me", std::vector<std::string>{other == sim::ClassId::Stormcaller ? "storm-master"
+                                                                        : "frost-master"});
+  ASSERT_TRUE(game::PlayerAchievements::Equip(other, game::CosmeticSlot::Hat, hat));
   presentation::WardrobeMannequin::Previewing() = other;
   Backend->Step(1.0 / 60.0, 1);
   EXPECT_EQ(mannequin->Dressed(), other);
   EXPECT_EQ(robe(), presentation::ClassLook::MaterialName(other));
+  EXPECT_EQ(wear->Worn(game::CosmeticSlot::Hat), hat);
+  ASSERT_NE(named(hat), nullptr);
+  EXPECT_TRUE(named(hat)->ActiveInHierarchy());
+  EXPECT_FALSE(named("Hat")->ActiveInHierarchy());
+  // Taking the hat off in the wardrobe bares the mannequin's head the next frame.
+  ASSERT_TRUE(game::PlayerAchievements::Equip(other, game::CosmeticSlot::Hat, ""));
+  Backend->Step(1.0 / 60.0, 1);
+  EXPECT_FALSE(named(hat)->ActiveInHierarchy());
+  EXPECT_TRUE(named("Hat")->ActiveInHierarchy());
   presentation::WardrobeMannequin::Previewing().reset();
   Backend->Step(1.0 / 60.0, 1);
   EXPECT_EQ(mannequin->Dressed(), standing);

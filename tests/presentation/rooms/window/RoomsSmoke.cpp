@@ -1,6 +1,7 @@
 // The dressed rooms in a real window: the hub courtyard with its masonry
 // foundation, written as rooms-courtyard.png, then the practice arena with
-// its lava distance rings and props, as rooms-practice.png.
+// its lava distance rings and props, as rooms-practice.png. The courtyard's
+// mannequin wears the cape and hat equipped for its class.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "game/hub/HubCourtyard.h"
+#include "game/profile/Achievements.h"
 #include "game/session/GameScenes.h"
 #include "game/session/PlayerInputSource.h"
 #include "game/session/RunLaunch.h"
@@ -18,11 +20,13 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
 #include "platform/core/Scenes.h"
+#include "presentation/looks/mage/CosmeticWear.h"
 #include "presentation/rooms/GameSceneDressing.h"
 #include "presentation/rooms/PracticeProps.h"
 #include "presentation/rooms/PracticeRings.h"
 #include "presentation/rooms/RoomBackdrop.h"
 #include "presentation/rooms/RoomView.h"
+#include "presentation/rooms/WardrobeMannequin.h"
 #include "sim/core/catalogs/ClassId.h"
 
 namespace {
@@ -68,6 +72,14 @@ int main(int argc, char** argv) {
     game::GameScenes::AddStartUpHooks({});
     platform::Capture::SetFrameRate(60);
     window.Start(std::string(game::SimRunner::HubSceneName));
+    // The mannequin stands in the Pyromancer's robe; a cape and hat earned
+    // and equipped now reach it on a later frame.
+    game::PlayerAchievements::Apply("smoke",
+                                    std::vector<std::string>{"flame-adept", "flame-master"});
+    game::PlayerAchievements::Equip(sim::ClassId::Pyromancer, game::CosmeticSlot::Cape,
+                                    "flame-adept-cape");
+    game::PlayerAchievements::Equip(sim::ClassId::Pyromancer, game::CosmeticSlot::Hat,
+                                    "flame-master-hat");
     for (int f = 0; f < 90; ++f) window.Frame();
     const presentation::RoomView* hub = presentation::RoomView::Find();
     Check(hub != nullptr && hub->BuiltHub() != nullptr, "the courtyard is built");
@@ -75,6 +87,13 @@ int main(int argc, char** argv) {
               hub->Backdrop()->Foundation() != nullptr &&
               hub->Backdrop()->Foundation()->Faces() == 4,
           "the courtyard stands on its foundation");
+    const presentation::WardrobeMannequin* mannequin = hub != nullptr ? hub->Mannequin() : nullptr;
+    const auto* wear =
+        mannequin != nullptr ? mannequin->GetComponent<presentation::CosmeticWear>() : nullptr;
+    Check(wear != nullptr && mannequin->Dressed() == sim::ClassId::Pyromancer &&
+              wear->Worn(game::CosmeticSlot::Cape) == "flame-adept-cape" &&
+              wear->Worn(game::CosmeticSlot::Hat) == "flame-master-hat",
+          "the mannequin is a mage in the Pyromancer's cape and hat");
     const std::size_t courtyard = Shoot(window, out + "/rooms-courtyard.png");
     Check(courtyard > 50, "the courtyard shows " + std::to_string(courtyard) + " colours");
 
