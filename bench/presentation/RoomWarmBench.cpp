@@ -1,6 +1,7 @@
 // The room kit warm-up at the room view's creation, and the build of seed
 // 2's first Permafrost room (floor 2 room 2, four bots) with its frost, on a
-// warmed view and on a cold one. Best of N passes.
+// warmed view and on a cold one, and the first build of the hub courtyard
+// with its sanctuary, stations and mannequin. Best of N passes.
 //   velmora_bench_room_warm [--passes N]
 #include <algorithm>
 #include <chrono>
@@ -10,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "game/hub/HubCourtyard.h"
+#include "game/hub/HubData.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Mesh.h"
@@ -47,6 +50,19 @@ Room PermafrostRoom() {
   return {};
 }
 
+// The hub pieces only for the courtyard: the room figures stay as they were.
+presentation::RoomView& MakeView(bool warmed, bool hub) {
+  const auto& kits = presentation::RoomKits::Build();
+  return platform::GameObject::Create("Room View")
+      .AddComponent<presentation::RoomView>(
+          presentation::RoomView::Setup{.Runner = nullptr,
+                                        .Themes = kits.Themes,
+                                        .PracticeTheme = kits.Practice,
+                                        .HubTheme = nullptr,
+                                        .Hub = hub ? kits.Hub : nullptr,
+                                        .WarmKits = warmed});
+}
+
 double Ms(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
@@ -68,16 +84,8 @@ int main(int argc, char** argv) {
   for (int pass = 0; pass < passes; ++pass) {
     for (const bool warmed : {true, false}) {
       platform::Platform host;
-      const auto& kits = presentation::RoomKits::Build();
-      auto& object = platform::GameObject::Create("Room View");
       const auto started = std::chrono::steady_clock::now();
-      auto& view = object.AddComponent<presentation::RoomView>(
-          presentation::RoomView::Setup{.Runner = nullptr,
-                                        .Themes = kits.Themes,
-                                        .PracticeTheme = kits.Practice,
-                                        .HubTheme = nullptr,
-                                        .Hub = nullptr,
-                                        .WarmKits = warmed});
+      auto& view = MakeView(warmed, false);
       const double created = Ms(std::chrono::steady_clock::now() - started);
       // The room is built a frame after the scene came up, as in the game.
       host.Step(1.0 / 60.0);
@@ -97,11 +105,21 @@ int main(int argc, char** argv) {
       }
     }
   }
+  // The courtyard is built once per hub scene, dressing and all.
+  double courtyard = 1e9;
+  for (int pass = 0; pass < passes; ++pass) {
+    platform::Platform host;
+    auto& view = MakeView(false, true);
+    const game::HubData hub = game::HubCourtyard();
+    view.BuildHub(hub);
+    courtyard = std::min(courtyard, static_cast<double>(view.LastBuildMs()));
+  }
   std::printf("permafrost room: tick %d, %d frozen cells, %zu frost vertices\n", room.Tick,
               static_cast<int>(std::count(room.Frost.begin(), room.Frost.end(), 1)), frostVertices);
   std::printf("warm-up: %.1f ms (view creation %.1f ms), %d holders made\n", warm, creation, made);
   std::printf("permafrost build, warmed view: %.2f ms, %d new holders\n", warmedBuild, madeByBuild);
   std::printf("permafrost build, cold view:   %.2f ms, %d new holders (budget %.0f ms)\n",
               coldBuild, coldMade, static_cast<double>(presentation::RoomView::BudgetMs));
+  std::printf("courtyard build, dressed:      %.2f ms\n", courtyard);
   return 0;
 }
