@@ -57,6 +57,8 @@ bool ParsePartyOption(int argc, char** argv, int& i, PartyOptions& options, std:
     value(options.CloseFile);
   } else if (arg == "--party-until-file") {
     value(options.UntilFile);
+  } else if (arg == "--hub-view-file") {
+    value(options.ViewFile);
   } else if (arg == "--party-version") {
     value(options.Version);
   } else if (arg == "--party-rejoin") {
@@ -95,13 +97,16 @@ bool PartyDriver::Frame() {
   const bool inHub = platform::Scenes::ActiveName() == game::SimRunner::HubSceneName;
   if (inHub) {
     game::PartyPump::EnteredHub();
-    if (auto message = game::RunLaunch::TakeHomeMessage()) Say("party home message: " + *message);
+    // Through the panels, the hub view's message line takes it.
+    if (!_options.ViaPanels())
+      if (auto message = game::RunLaunch::TakeHomeMessage()) Say("party home message: " + *message);
   }
-  if (_options.Host && !_hostStarted && inHub) {
+  if (_options.Host && !_hostStarted && inHub && !_options.ViaPanels()) {
     _hostStarted = true;
     game::PartyDoor::BeginHost();
   }
-  if (!_joinStarted && inHub && (_options.Join || !_options.JoinFile.empty())) {
+  if (!_joinStarted && inHub && !_options.ViaPanels() &&
+      (_options.Join || !_options.JoinFile.empty())) {
     std::optional<std::string> code = _options.Join;
     if (!code && platform::Files::Exists(_options.JoinFile))
       code = Trimmed(platform::Files::ReadAll(_options.JoinFile));
@@ -118,7 +123,8 @@ bool PartyDriver::Frame() {
   }
   game::Party* party = game::RunLaunch::CurrentParty();
   // The hub view reports its arrival to the door.
-  if (party != nullptr && inHub && game::PartyDoor::Transitioning()) game::PartyDoor::Arrived();
+  if (party != nullptr && inHub && game::PartyDoor::Transitioning() && !_options.ViaPanels())
+    game::PartyDoor::Arrived();
   const auto& active = game::RunLaunch::ActiveTransport();
   if (party != nullptr && inHub && active && _entered.lock() != active && party->Identified()) {
     _entered = active;
@@ -129,7 +135,9 @@ bool PartyDriver::Frame() {
     // The code stays out of the output: it is also the saved recovery code.
     Say(std::string(party->IsHost() ? "party hosting" : "party joined") +
         " id=" + std::to_string(transport ? transport->LocalId() : -1));
-    if (party->IsHost() && !_codeWritten && code && !_options.CodeFile.empty()) {
+    // Through the panels, the code written is the one the hub view shows.
+    if (party->IsHost() && !_codeWritten && code && !_options.CodeFile.empty() &&
+        !_options.ViaPanels()) {
       _codeWritten = true;
       platform::Files::ReplaceAtomically(_options.CodeFile, *code + "\n");
     }

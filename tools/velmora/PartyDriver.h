@@ -4,7 +4,8 @@
 // file, claim a class in the party's hub, write the roster to a file whenever
 // it changes, close the party or stop when a file appears, and accept the
 // offer to rejoin a saved party. The loop stands in for the hub flow and the
-// interface: it enters the hub, claims and reports arrivals to the door.
+// interface: it enters the hub, claims and reports arrivals to the door
+// (with --hub-view-file the hub view and its panels do the door's part).
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -21,10 +22,13 @@ struct PartyOptions {
   bool Host = false;
   std::optional<std::string> Join;
   std::string JoinFile, CodeFile, RosterFile, CloseFile, UntilFile, Version;
+  // Through the hub view's panels, writing what it shows to this file.
+  std::string ViewFile;
   std::int32_t Class = -1;
   bool Rejoin = false;
 
   bool Any() const { return Host || Join || !JoinFile.empty() || Rejoin; }
+  bool ViaPanels() const { return !ViewFile.empty(); }
 };
 
 // Parses one developer option at argv[i] (moving i past its value). True when

@@ -55,6 +55,7 @@
 #include "sim/core/SimWorld.h"
 #include "tools/common/NumberOption.h"
 #include "tools/common/Output.h"
+#include "tools/velmora/HubPanelDriver.h"
 #include "tools/velmora/PartyDriver.h"
 #include "ui/hub/HubView.h"
 #include "ui/hud/HudView.h"
@@ -93,6 +94,9 @@ constexpr const char* kUsage =
     "  --party-until-file PATH  stop once PATH exists (or after --frames)\n"
     "  --party-version TEXT     run as product version TEXT\n"
     "  --party-rejoin           accept the offer to rejoin a saved party\n"
+    "  --hub-view-file PATH     dress the hub as the window does and host or join\n"
+    "                           through the waystone panel; write what the hub view\n"
+    "                           shows to PATH whenever it changes\n"
     "  -velmora-party-service URL  the party services (default http://127.0.0.1:7780)\n"
     "  -velmora-stress          run the stress sandbox (in the window, or with --headless),\n"
     "                           write stress.txt beside the data\n"
@@ -169,16 +173,19 @@ std::string Parse(int argc, char** argv, Options& options) {
 }
 
 void RegisterGame(const Options& options, bool window) {
-  if (window) {
+  // Through the panels the hub is dressed as in the window, over the
+  // headless renderer.
+  const bool hubView = window || options.Party.ViaPanels();
+  if (hubView) {
     game::GameScenes::SetSceneDressing(presentation::DressGameScene);
   } else {
     game::GameScenes::SetSceneDressing(presentation::AddScenePresentation);
   }
-  game::GameScenes::SetInterfaceDressing([window](platform::GameObject& runner) {
+  game::GameScenes::SetInterfaceDressing([hubView](platform::GameObject& runner) {
     ui::AddHudView(runner);
     // Headless, the party driver reads the home message the hub view would
-    // take.
-    if (window) ui::AddHubView(runner);
+    // take, unless it plays through the panels.
+    if (hubView) ui::AddHubView(runner);
     ui::AddScreensView(runner, [] { return std::make_unique<presentation::CardPreviewSet>(); });
     ui::AddMenuView(runner);
   });
@@ -297,6 +304,8 @@ int RunHeadless(const Options& options) {
   if (options.Party.Any()) {
     velmora_tool::PartyDriver party(options.Party);
     party.Start();
+    std::optional<velmora_tool::HubPanelDriver> panels;
+    if (options.Party.ViaPanels()) panels.emplace(options.Party).Start();
     backend.Start(game::SimRunner::HubSceneName);
     // A party speaks to real services, so its frames pass in real time.
     const auto frame = std::chrono::duration<double>(kFrameSeconds);
@@ -305,6 +314,7 @@ int RunHeadless(const Options& options) {
     std::int64_t frames = 0;
     for (; frames < options.Frames; ++frames) {
       backend.Step(kFrameSeconds, 1);
+      if (panels) panels->Frame(backend);
       if (!party.Frame()) break;
       next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frame);
       std::this_thread::sleep_until(next);

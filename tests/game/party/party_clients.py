@@ -4,7 +4,8 @@
   party_clients.py SCENARIO VELMORA
 
 Each client is `velmora --headless` with its own data folder and profile,
-driven by its developer party options. VELMORA_SERVICES_DIR names the
+driven by its developer party options (in "panels", through its hub view's
+waystone panel). VELMORA_SERVICES_DIR names the
 fixture's folder. Every client started is stopped before the script ends.
 """
 import json
@@ -182,12 +183,58 @@ def scenario_recovery():
         check(code not in text, f"{path.name} holds the party code")
 
 
+def view(name):
+    path = WORK / f"{name}.view"
+    if not path.exists():
+        return {}
+    return dict(line.split("=", 1) for line in path.read_text().splitlines() if "=" in line)
+
+
+def through_panels(name, *args):
+    return start(name, "--hub-view-file", str(WORK / f"{name}.view"), "--party-roster-file",
+                 str(WORK / f"{name}.roster"), *args)
+
+
+def scenario_panels():
+    # The host's click and the guest's typing reach the waystone panel as a
+    # player's would; the code is the one the host's view shows.
+    host = through_panels("host", "--party-host", "--party-code-file", str(WORK / "code"))
+    wait_for(lambda: (WORK / "code").exists(), "the code shown in the host's view")
+    code = (WORK / "code").read_text().strip()
+    check(re.fullmatch(r"[A-Z0-9]{6}", code) is not None, f"the code {code!r} is six of A-Z, 0-9")
+    check(has(host, "hub clicked Host a party"), "the host clicked through the panel")
+    shown = view("host")
+    check(shown.get("role") == "Host" and shown.get("code") == code,
+          f"the host's view shows its code: {shown}")
+    guest = through_panels("guest", "--party-join-file", str(WORK / "code"))
+    wait_for(lambda: view("guest").get("role") == "Guest", "the guest joining")
+    check(has(guest, "hub typed the code and pressed Return"), "the guest typed into the panel")
+    # Each hub's world holds its own mage until the party's hub is shared;
+    # the party's members are the roster both views read.
+    for name in ("host", "guest"):
+        wait_for(lambda: roster(name).count("\n") == 2, f"{name}'s roster listing two players")
+    wait_for(lambda: view("host").get("panel") == "shown", "the host's party page")
+    shown = view("host")
+    check(shown.get("title") == "Your party" and shown.get("code_panel") == "shown",
+          f"the host's party page shows the code: {shown}")
+    wait_for(lambda: view("guest").get("code") == code, "the guest's view showing the code")
+    wrong = "ZZZZZ9" if code != "ZZZZZ9" else "ZZZZZ8"
+    through_panels("wrong", "--party-join", wrong)
+    wait_for(lambda: view("wrong").get("status") == "No party with that code.",
+             "the wrong code's status line")
+    shown = view("wrong")
+    check(shown.get("status_error") == "yes" and shown.get("field") == wrong,
+          f"the status line shows the failure in the error style: {shown}")
+    check(shown.get("role") == "Solo" and shown.get("message") == "",
+          f"the failure stays in the panel: {shown}")
+
+
 def main():
     shutil.rmtree(WORK, ignore_errors=True)
     WORK.mkdir(parents=True)
     try:
         {"form": scenario_form, "impaired": scenario_impaired,
-         "recovery": scenario_recovery}[SCENARIO]()
+         "recovery": scenario_recovery, "panels": scenario_panels}[SCENARIO]()
     finally:
         stop_all()
         for process in RUNNING:
