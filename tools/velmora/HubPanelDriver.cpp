@@ -67,8 +67,7 @@ bool ClickInWorld(const ui::HubView& view, const Element& target) {
       document->PanelToWorld({box.X + box.Width * 0.5f, box.Y + box.Height * 0.5f}));
   platform::ui::UiInput::QueuePointer(PointerPhase::Down, platform::ui::MousePointerId,
                                       {at.x, at.y});
-  platform::ui::UiInput::QueuePointer(PointerPhase::Up, platform::ui::MousePointerId,
-                                      {at.x, at.y});
+  platform::ui::UiInput::QueuePointer(PointerPhase::Up, platform::ui::MousePointerId, {at.x, at.y});
   return true;
 }
 
@@ -154,8 +153,8 @@ void HubPanelDriver::Write(const ui::HubView& view) {
   line("field", view.Entry() != nullptr ? view.Entry()->Value() : "");
   const Element* status = view.CodeStatus();
   line("status", Shown(status) ? status->Text() : "");
-  line("status_error", status != nullptr && status->HasClass("hub-code-status--error") ? "yes"
-                                                                                       : "no");
+  line("status_error",
+       status != nullptr && status->HasClass("hub-code-status--error") ? "yes" : "no");
   line("connection",
        Shown(view.Connection()) && view.ConnectionTitle() ? view.ConnectionTitle()->Text() : "");
   line("message", Shown(view.Message()) ? view.Message()->Text() : "");
