@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/callouts/CalloutInput.h"
 #include "game/hub/HubData.h"
 #include "game/input/LocalPlayerInput.h"
 #include "game/input/MobileInputMode.h"
@@ -25,6 +26,8 @@
 #include "platform/ui/ScreenPanel.h"
 #include "platform/ui/style/StyleSheet.h"
 #include "presentation/core/HubSeams.h"
+#include "presentation/core/WorldView.h"
+#include "presentation/core/pings/PingBoard.h"
 #include "sim/bots/seats/BotConfiguration.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
@@ -38,8 +41,11 @@
 #include "ui/kit/Invariant.h"
 #include "ui/kit/SmallLabels.h"
 #include "ui/kit/icons/KitIcons.h"
+#include "ui/overlays/CalloutWheel.h"
+#include "ui/overlays/CursorHighlight.h"
 #include "ui/overlays/InteractableMarker.h"
 #include "ui/overlays/KeyPrompt.h"
+#include "ui/overlays/PingMarkers.h"
 #include "ui/reports/RunReportView.h"
 #include "ui/touch/MobileControls.h"
 
@@ -126,6 +132,11 @@ void HubView::Build(Element& root) {
   auto labels = std::make_unique<Element>("hub-labels");
   FillParent(*labels);
   _labelHost = &UiLayers::Add(root, std::move(labels), UiLayer::StationLabels);
+  _pings = std::make_unique<PingMarkers>(root);
+  _wheelHost = std::make_unique<CalloutWheelHost>(root);
+  auto highlight = std::make_unique<CursorHighlight>();
+  _highlight = highlight.get();
+  UiLayers::Add(root, std::move(highlight), UiLayer::Boot);
   if (_setup.Ledger == nullptr && _setup.ArchiveLedger) {
     _ownLedger = std::make_unique<HubArchiveLedger>(*_container, &KitIcons::Abilities(),
                                                     _setup.Icons, &KitIcons::Statuses());
@@ -220,6 +231,14 @@ void HubView::Teardown() {
   }
   presentation::WardrobeMannequin::Previewing().reset();
   if (!Built()) return;
+  if (_pings != nullptr) _pings->Dispose();
+  _pings.reset();
+  if (_wheelHost != nullptr) _wheelHost->Dispose();
+  _wheelHost.reset();
+  _calloutInput = nullptr;
+  _calloutInputSought = false;
+  if (_highlight != nullptr) _highlight->Dispose();
+  _highlight = nullptr;
   SetCodeEditing(false);
   // The waystone's world object may have gone with the scene already.
   const bool worldGone = _worldObject != nullptr && !_worldAlive;
@@ -321,6 +340,39 @@ void HubView::DriveTouchControls(const HubFrame& f) {
   _touchControls->Refresh(f.World, local, blocked, settings);
 }
 
+void HubView::DriveCallouts(const HubFrame& f) {
+  const bool hidden = f.ScreenOpen || f.MenuOpen;
+  if (!_worldViewSought) {
+    _worldViewSought = true;
+    _worldView = platform::Objects::FindFirst<presentation::WorldView>();
+  }
+  presentation::PingBoard* board = _worldView != nullptr ? &_worldView->Pings() : nullptr;
+  _pings->Bind(board);
+  _pings->Numbered = f.World != nullptr && f.World->Players.size() > 1;
+  const float now = presentation::PingBoard::Now();
+  _pings->Show(board != nullptr ? &board->Live(now) : nullptr, now, _camera, {}, nullptr, hidden,
+               nullptr, f.UnscaledDelta);
+  if (f.Touch && _touchControls != nullptr) {
+    CalloutWheelHost::TouchState state;
+    state.PingWheelOpen = _touchControls->PingWheelOpen();
+    state.PingWheelCentre = _touchControls->PingWheelCentre();
+    state.PingHighlighted = _touchControls->PingHighlighted();
+    state.PingCooling = _touchControls->PingCooling();
+    _wheelHost->UpdateTouch(&state, f.World, f.LocalId, hidden);
+  } else {
+    if (!_calloutInputSought) {
+      if (game::SimRunner* runner = Runner()) {
+        _calloutInputSought = true;
+        _calloutInput = runner->GameObject().GetComponent<game::CalloutInput>();
+      }
+    }
+    _wheelHost->Update(_calloutInput, f.World, f.LocalId, hidden);
+  }
+  const game::Overlays* flags = Flags();
+  _highlight->Drive(f.World != nullptr, f.ScreenOpen || flags == nullptr || flags->Any(), _camera,
+                    f.LocalId);
+}
+
 HubFrame HubView::Gather() {
   HubFrame f;
   game::SimRunner* runner = Runner();
@@ -375,8 +427,12 @@ void HubView::Refresh(const HubFrame& f) {
   _shown.Set(&_codeDisplay->Caption(), !f.Code.empty());
   if (_setup.Flow == nullptr) {
     _shown.Set(_codePanel, false);
+    _pings->Hide();
+    _wheelHost->Update(nullptr, nullptr, -1, true);
+    _highlight->Drive(false, true, nullptr, -1);
     return;
   }
+  DriveCallouts(f);
   const std::string card = ShowVoteCard(f);
   ShowWaystonePanel(f);
   ShowStationLabels(f, card);

@@ -37,6 +37,7 @@
 #include "ui/kit/UiLayers.h"
 
 namespace game {
+class CalloutInput;
 class HubData;
 class Overlays;
 class SimRunner;
@@ -51,6 +52,7 @@ class WorldPanel;
 namespace presentation {
 class IHubFlow;
 class IHubStations;
+class WorldView;
 }  // namespace presentation
 namespace sim {
 class SimWorld;
@@ -59,7 +61,10 @@ class SimWorld;
 namespace ui {
 
 class BotPartyPanel;
+class CalloutWheelHost;
+class CursorHighlight;
 class IHubLedger;
+class PingMarkers;
 class HubArchiveLedger;
 class CodeDisplay;
 class CodeEntry;
@@ -151,6 +156,11 @@ class HubView : public platform::Component {
   // The on-screen controls, built with the view when the runner has a local
   // input; they hide themselves while touch input is off.
   MobileControls* TouchControls() const noexcept { return _touchControls; }
+  // The hub's ping badges, callout wheel and cursor highlight (the HUD makes
+  // none in the hub).
+  PingMarkers* Pings() const noexcept { return _pings.get(); }
+  CalloutWheelHost* WheelHost() const noexcept { return _wheelHost.get(); }
+  CursorHighlight* Highlight() const noexcept { return _highlight; }
   platform::ui::Element* LabelHost() const noexcept { return _labelHost; }
   KeyPrompt* Prompt() const noexcept { return _prompt; }
   platform::ui::Label* Message() const noexcept { return _message; }
@@ -278,6 +288,15 @@ class HubView : public platform::Component {
   MobileControls* _touchControls = nullptr;
   void BuildTouchControls(platform::ui::Element& root);
   void DriveTouchControls(const HubFrame& frame);
+  void DriveCallouts(const HubFrame& frame);
+  std::unique_ptr<PingMarkers> _pings;
+  std::unique_ptr<CalloutWheelHost> _wheelHost;
+  CursorHighlight* _highlight = nullptr;
+  // Looked up once each.
+  presentation::WorldView* _worldView = nullptr;
+  bool _worldViewSought = false;
+  const game::CalloutInput* _calloutInput = nullptr;
+  bool _calloutInputSought = false;
   platform::ui::Element* _container = nullptr;
   platform::ui::Element* _labelHost = nullptr;
   KeyPrompt* _prompt = nullptr;

@@ -204,9 +204,11 @@ void HudView::Build(Element& root) {
   _tipTargets.push_back(_room);
   BuildSkillTips();
 
+  BuildTouchControls(root);
+  // In the hub the hub view owns the pings, the wheel and the highlight.
+  if (_setup.Runner != nullptr && _setup.Runner->Mode() == game::SceneMode::Hub) return;
   _pings = std::make_unique<PingMarkers>(root);
   _wheelHost = std::make_unique<CalloutWheelHost>(root);
-  BuildTouchControls(root);
   auto highlight = std::make_unique<CursorHighlight>();
   _highlight = highlight.get();
   UiLayers::Add(root, std::move(highlight), UiLayer::Boot);
