@@ -199,7 +199,8 @@ def scenario_panels():
     # The host's click and the guest's typing reach the waystone panel as a
     # player's would; the code is the one the host's view shows.
     host = through_panels("host", "--party-host", "--party-code-file", str(WORK / "code"))
-    wait_for(lambda: (WORK / "code").exists(), "the code shown in the host's view")
+    # Each client draws the whole hub headless, so a loaded machine slows it.
+    wait_for(lambda: (WORK / "code").exists(), "the code shown in the host's view", 90)
     code = (WORK / "code").read_text().strip()
     check(re.fullmatch(r"[A-Z0-9]{6}", code) is not None, f"the code {code!r} is six of A-Z, 0-9")
     check(has(host, "hub clicked Host a party"), "the host clicked through the panel")
@@ -207,7 +208,7 @@ def scenario_panels():
     check(shown.get("role") == "Host" and shown.get("code") == code,
           f"the host's view shows its code: {shown}")
     guest = through_panels("guest", "--party-join-file", str(WORK / "code"))
-    wait_for(lambda: view("guest").get("role") == "Guest", "the guest joining")
+    wait_for(lambda: view("guest").get("role") == "Guest", "the guest joining", 90)
     check(has(guest, "hub typed the code and pressed Return"), "the guest typed into the panel")
     # Each hub's world holds its own mage until the party's hub is shared;
     # the party's members are the roster both views read.
