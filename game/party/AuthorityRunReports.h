@@ -58,6 +58,7 @@ class AuthorityRunReports {
   void Bind(GameLoop* loop, std::string runId, std::string version,
             net::RunReportRecorder::NameLookup names);
   void Seal();
+  bool BoundTo(const GameLoop* loop) const noexcept { return _loop != nullptr && _loop == loop; }
   std::optional<net::RunReport> Current();
   std::optional<net::RunReport> Latest();
   std::int32_t LatestPhase() const noexcept { return _latestPhase; }

@@ -511,6 +511,7 @@ std::shared_ptr<const sim::RoomLayout> SimRunner::Layout() const noexcept {
 }
 
 void SimRunner::OnDestroy() {
+  ReleaseAuthorityReports();
   EndRunRecording();
   _report.reset();
   PlayerNames::Release(this);

@@ -33,6 +33,7 @@
 #include "game/session/GameLoop.h"
 #include "game/session/LocalInput.h"
 #include "game/session/ScreenFlow.h"
+#include "net/recording/RunReport.h"
 #include "platform/core/Component.h"
 #include "sim/bots/seats/BotLoadout.h"
 #include "sim/core/PlayerCommand.h"
@@ -63,6 +64,7 @@ struct RunReport;
 
 namespace game {
 
+class AuthorityRunReports;
 class Party;
 class Sandbox;
 class WorstRoomStress;
@@ -289,6 +291,19 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   // The input of the local player's actor for a host tick (the host loop's
   // source of its own input, and every input a guest sends).
   net::AuthorityInput ReadAuthorityInput(std::int32_t actor, std::int32_t target);
+  // The party run's summary: shown while pending, and after its dismissal
+  // until the host's session moves past the run or the guest may enter the
+  // hub. Each readout lets the report keeper observe the network first.
+  bool AuthoritySummaryVisible() const;
+  bool AuthoritySummaryDismissed() const;
+  // The actor whose summary shows; without authority the local player.
+  int AuthoritySummaryActor() const;
+  // The report the summary shows; none until it arrived.
+  std::optional<net::RunReport> AuthorityReadingReport() const;
+  // The host's report could not be delivered.
+  bool AuthorityReportUnavailable() const;
+  // The latest report when it belongs to this scene's run.
+  std::optional<net::RunReport> AuthorityReport() const;
 
   // ---- Lockstep parties ----
   // Hands a lockstep party to the runner before its set-up: the session
@@ -372,6 +387,14 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   bool GuestShowsAnotherPhase() const;
   int AuthorityBotSeat(std::int32_t actor) const noexcept;
   void ReturnAfterExpedition();
+  AuthorityRunReports* AuthorityReports() const;
+  void SetUpAuthorityReports(net::AuthorityGameNetwork& network);
+  void ObserveAuthorityReports();
+  void SealAuthorityReport();
+  // The host's keeper lets go of this scene's loop before it goes.
+  void ReleaseAuthorityReports();
+  void UpdateAuthorityScreens();
+  bool PrepareAuthorityReturn();
   void EndRunRecording();
   void AwakeLockstep();
   void SubscribeSession(bool adopted);
@@ -459,6 +482,8 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   sim::Buttons _authorityPressButtons = sim::Buttons::None;
   std::int32_t _authorityLastTarget = 0;
   std::int32_t _authorityFrame = 0;
+  // The phase epoch this scene's run report belongs to.
+  std::int32_t _authorityReportPhase = 0;
   AuthorityInputEdges _authorityEdges;
   AuthorityCastPresses _authorityCasts;
   std::vector<sim::PlayerAction> _actions;

@@ -148,9 +148,11 @@ void SimRunner::AwakeAuthority(const std::shared_ptr<net::AuthorityGameNetwork>&
     _authorityLoop = AuthorityGameLoop::Guest(network.get());
     _loop = _authorityLoop->SharedLoop();
     _playerId = network->Admission()->Welcome().Actor;
+    SetUpAuthorityReports(*network);
     return;
   }
   AwakeAuthorityHost(*network);
+  SetUpAuthorityReports(*network);
 }
 
 void SimRunner::AwakeAuthorityHost(net::AuthorityGameNetwork& network) {
@@ -251,7 +253,7 @@ void SimRunner::AwakeAuthorityHost(net::AuthorityGameNetwork& network) {
 bool SimRunner::AuthorityNeutral() const {
   const sim::SimWorld& world = _loop->World();
   const sim::PlayerState* player = world.FindPlayer(_playerId);
-  return _applicationPaused || _overlays.BlocksInput() ||
+  return _applicationPaused || AuthoritySummaryVisible() || _overlays.BlocksInput() ||
          sim::FloorIntroRules::Active(&world, sim::SimScalar(world.Tick)) || player == nullptr ||
          !player->Alive();
 }
@@ -277,8 +279,7 @@ net::AuthorityInput SimRunner::ReadAuthorityInput(std::int32_t actor, std::int32
                                                : sim::Vec2::Zero;
   input.SetTouchCasterPosition(caster);
   const bool neutral = AuthorityNeutral();
-  // There are no run screens yet, so nothing blocks combat alone.
-  constexpr bool blockCombat = false;
+  const bool blockCombat = ScreenOpen();
   const sim::Buttons presses = neutral ? sim::Buttons::None : input.PressedThisFrame();
   sim::PlayerCommand command = input.ReadCommand(
       actor, platform::Cameras::Main(), player != nullptr ? player->AimPoint : sim::Vec2::Zero,
@@ -361,6 +362,7 @@ void SimRunner::ReturnAfterExpedition() {
   const sim::RunState* run = _loop->World().Run.get();
   // A practice run has no report and is left through the practice flow.
   if (run == nullptr || !run->Over || !net::RunReportRecorder::CanRecord(run)) return;
+  SealAuthorityReport();
   _authorityLeaving = true;
   platform::Scenes::Load(HubSceneName);
 }
@@ -386,11 +388,10 @@ void SimRunner::RunAuthorityFrame(float deltaTime) {
     return;
   }
   const bool guest = !network.IsHost();
-  if (guest) {
-    _playerId = network.Admission()->Welcome().Actor;
-    // The party pump loads the scene of the host's new phase.
-    if (GuestShowsAnotherPhase()) return;
-  }
+  if (guest) _playerId = network.Admission()->Welcome().Actor;
+  ObserveAuthorityReports();
+  // The party pump loads the scene of the host's new phase.
+  if (guest && GuestShowsAnotherPhase()) return;
   net::AuthorityActionResult result;
   while (network.TryTakeActionResult(result))
     if (result.Refusal.has_value())
@@ -403,10 +404,11 @@ void SimRunner::RunAuthorityFrame(float deltaTime) {
     _loop->BeginPresentationFrame(1.0f, true);
     return;
   }
+  UpdateAuthorityScreens();
   const bool neutral =
       AuthorityNeutral() || (guest && (!network.Ready() || !network.Timing().Fresh(now)));
-  if (neutral) _authorityCasts.Clear();
-  _authorityEdges.Note(_authorityFrame, LocalPresses(), neutral, false);
+  if (neutral || ScreenOpen()) _authorityCasts.Clear();
+  _authorityEdges.Note(_authorityFrame, LocalPresses(), neutral, ScreenOpen());
   if (guest) SendGuestInputs(network, now);
   _authorityLoop->Advance(deltaTime, now);
   ReturnAfterExpedition();

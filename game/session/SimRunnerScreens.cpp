@@ -229,6 +229,7 @@ void SimRunner::CloseScreensOnNewRoom() {
 }
 
 void SimRunner::ReturnToHub() {
+  if (_authorityLoop && !PrepareAuthorityReturn()) return;
   _screens.Close(RunScreen::Summary);
   ReleaseRunWire();
   if (_session && !_session->IsHost()) RunLaunch::SetWaitingForHub(true);

@@ -3,6 +3,8 @@
 // who is admitted gets a body beside the spawn, and the guest shows the
 // host's hub without stepping it.
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include "game/session/RunLaunch.h"
 #include "game/session/SimRunner.h"
 #include "net/authority/AuthorityGameNetwork.h"
+#include "net/recording/RunReport.h"
 #include "net/transport/LoopbackParty.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/Objects.h"
@@ -157,11 +160,60 @@ TEST_F(SimRunnerAuthorityTest, TheHostStartsTheCountedDownRunAndComesBackWhenItE
   for (int f = 0; f < 240 && Runner().Mode() != game::SceneMode::Hub; ++f) Frame();
   EXPECT_EQ(Runner().Mode(), game::SceneMode::Hub);
   EXPECT_TRUE(Runner().AuthorityHost());
+  // The guest gets its body in the hub once it has dismissed the report.
+  for (int f = 0; f < 240 && Guest->ReceivedReportPhase() == 0; ++f) Frame();
+  ASSERT_GT(Guest->ReceivedReportPhase(), 0);
+  for (int f = 0; f < 60; ++f) Frame();
+  EXPECT_EQ(Runner().Loop()->World().Players.size(), 1u);
+  ASSERT_TRUE(Guest->DismissReport(Guest->ReceivedReportPhase()));
   for (int f = 0; f < 120; ++f) Frame();
   EXPECT_EQ(Runner().Loop()->World().Players.size(), 2u);
 }
 
-TEST_F(SimRunnerAuthorityTest, APracticeRunThatEndsStaysForThePracticeFlow) {
+TEST_F(SimRunnerAuthorityTest, TheHostsSummaryShowsTheSealedReportOverTheHubUntilDismissed) {
+  for (int f = 0; f < 240 && Runner().Loop()->World().Players.size() < 2; ++f) Frame();
+  game::RunLaunch::Claim(sim::ClassId::Cryomancer);
+  game::RunLaunch::StartRun();
+  platform::Scenes::Load(SimRunner::RunSceneName);
+  for (int f = 0; f < 60; ++f) Frame();
+  SimRunner& run = Runner();
+  ASSERT_EQ(run.Mode(), game::SceneMode::Run);
+  ASSERT_TRUE(run.RunRecordingId().has_value());
+  const std::string id = *run.RunRecordingId();
+  EXPECT_FALSE(run.AuthoritySummaryVisible());
+  EXPECT_FALSE(run.AuthorityReport().has_value());
+  EXPECT_EQ(run.AuthoritySummaryActor(), run.PlayerId());
+  bool queued = false;
+  for (int f = 0; f < 120 && !queued; ++f) {
+    queued = run.Queue(sim::PlayerAction::Abandon());
+    Frame();
+  }
+  ASSERT_TRUE(queued);
+  for (int f = 0; f < 240 && Runner().Mode() != game::SceneMode::Hub; ++f) Frame();
+  SimRunner& hub = Runner();
+  ASSERT_EQ(hub.Mode(), game::SceneMode::Hub);
+  // The summary stays over the hub, its input neutral, with the run's report.
+  for (int f = 0; f < 10; ++f) Frame();
+  EXPECT_TRUE(hub.AuthoritySummaryVisible());
+  EXPECT_FALSE(hub.AuthoritySummaryDismissed());
+  EXPECT_FALSE(hub.AuthorityReportUnavailable());
+  EXPECT_EQ(hub.Screens().Current(), game::RunScreen::Summary);
+  EXPECT_EQ(hub.AuthoritySummaryActor(), 1);
+  const std::optional<net::RunReport> report = hub.AuthorityReadingReport();
+  ASSERT_TRUE(report.has_value());
+  EXPECT_EQ(report->RunId, id);
+  EXPECT_EQ(report->Players.size(), 4u);
+  // Not this hub scene's run.
+  EXPECT_FALSE(hub.AuthorityReport().has_value());
+  hub.ReturnToHub();
+  EXPECT_TRUE(hub.AuthoritySummaryDismissed());
+  EXPECT_FALSE(hub.AuthoritySummaryVisible());
+  EXPECT_EQ(hub.Screens().Current(), game::RunScreen::None);
+  for (int f = 0; f < 10; ++f) Frame();
+  EXPECT_EQ(&Runner(), &hub);  // already in the hub: nothing loads
+}
+
+TEST_F(SimRunnerAuthorityTest, APracticeRunThatEndsLeavesThroughThePracticeFlowWithNoSummary) {
   for (int f = 0; f < 240 && Runner().Loop()->World().Players.size() < 2; ++f) Frame();
   game::RunLaunch::Claim(sim::ClassId::Pyromancer);
   game::RunLaunch::StartPractice();
@@ -177,9 +229,13 @@ TEST_F(SimRunnerAuthorityTest, APracticeRunThatEndsStaysForThePracticeFlow) {
     Frame();
   }
   ASSERT_TRUE(queued);
-  for (int f = 0; f < 120; ++f) Frame();
-  ASSERT_TRUE(Runner().Run() != nullptr && Runner().Run()->Over);
-  EXPECT_EQ(Runner().Mode(), game::SceneMode::Run);
+  for (int f = 0; f < 120 && Runner().Mode() != game::SceneMode::Hub; ++f) {
+    EXPECT_FALSE(Runner().AuthoritySummaryVisible());
+    Frame();
+  }
+  EXPECT_EQ(Runner().Mode(), game::SceneMode::Hub);
+  EXPECT_FALSE(Runner().AuthoritySummaryVisible());
+  EXPECT_EQ(Guest->ReceivedReportPhase(), 0);
 }
 
 // The guest's side: the runner shows the host's hub and sends its input
