@@ -41,8 +41,7 @@ void SimRunner::ObserveAuthorityReports() {
   AuthorityRunReports* reports = AuthorityReports();
   if (reports == nullptr) return;
   reports->ObserveLocal();
-  if (_setup.Mode != SceneMode::Run ||
-      !net::RunReportRecorder::CanRecord(_loop->World().Run.get()))
+  if (_setup.Mode != SceneMode::Run || !net::RunReportRecorder::CanRecord(_loop->World().Run.get()))
     return;
   reports->BeginLocalRun(_authorityReportPhase, _playerId);
   reports->ObserveLocal();

@@ -7,9 +7,11 @@
 #include "game/hub/Interactables.h"
 #include "game/input/MobileInputMode.h"
 #include "game/party/GameVersion.h"
+#include "game/party/Party.h"
 #include "game/profile/AchievementSync.h"
 #include "game/profile/Achievements.h"
 #include "game/session/GameLoop.h"
+#include "game/session/RunLaunch.h"
 #include "game/session/RunnerNames.h"
 #include "game/session/SimRunner.h"
 #include "platform/core/GameObject.h"
@@ -153,6 +155,10 @@ void ScreensView::Teardown() {
   _markerLayer = nullptr;
   _markerShown = MarkerState::Hidden;
   _glowLookedFor.reset();
+  _authorityReportShown = false;
+  _authorityReportCard = nullptr;
+  _authorityReportWaiting = nullptr;
+  _authorityReportContinue = nullptr;
   _root = nullptr;
   _backdrop = nullptr;
   _summaryVeil = nullptr;
@@ -325,6 +331,13 @@ void ScreensView::Refresh() {
   const sim::RunState* run = loop != nullptr ? loop->World().Run.get() : nullptr;
   Display(_version, runner != nullptr && runner->Screens().Current() != RunScreen::None &&
                         !runner->Overlays().Menu().IsOpen());
+  if (runner != nullptr && runner->AuthoritySummaryVisible()) {
+    MutePreviews();
+    _marker->Hide();
+    _markerShown = MarkerState::Hidden;
+    AuthoritySummary();
+    return;
+  }
   if (run == nullptr) {
     MutePreviews();
     _marker->Hide();
@@ -332,8 +345,10 @@ void ScreensView::Refresh() {
     if (_shown == AsInt(RunScreen::Summary)) {
       Display(_summaryVeil, false);
       Display(_summary, false);
+      Display(_authorityReportCard, false);
       _shown = AsInt(RunScreen::None);
     }
+    if (runner != nullptr && runner->Mode() == game::SceneMode::Hub) BrowseHub();
     return;
   }
   EnsureRecorder();
@@ -530,10 +545,20 @@ void ScreensView::CaptureReport(const sim::RunState& run) {
   // A practice run is never recorded; the runner keeps the solo recorder.
   if (runner == nullptr || run.Practice != nullptr || !run.Over || _report) return;
   net::RunReport report;
-  if (!runner->TryTakeReport(report)) return;
+  if (runner->UsesAuthority()) {
+    std::optional<net::RunReport> latest = runner->AuthorityReport();
+    if (!latest) return;
+    report = std::move(*latest);
+  } else if (!runner->TryTakeReport(report)) {
+    return;
+  }
   report.RankedEligible = report.Complete && game::RunArchiveCloud::AllowsBuild();
+  // Only the party's host publishes a run; a guest keeps it in its ledger.
+  game::Party* party = game::RunLaunch::CurrentParty();
   const RunArchiveUpload upload =
-      report.RankedEligible ? RunArchiveUpload::Host : RunArchiveUpload::None;
+      report.RankedEligible && (party == nullptr || party->IsHost()) && !runner->Spectating()
+          ? RunArchiveUpload::Host
+          : RunArchiveUpload::None;
   _report = std::move(report);
   ++_reportSerial;
   SaveReport(*_report, upload, 0);
@@ -558,7 +583,7 @@ void ScreensView::SaveReport(const net::RunReport& report, RunArchiveUpload uplo
   std::string title;
   try {
     const int actor = upload == RunArchiveUpload::Claim ? claimActor
-                      : _setup.Runner != nullptr        ? _setup.Runner->PlayerId()
+                      : _setup.Runner != nullptr        ? _setup.Runner->AuthoritySummaryActor()
                                                         : 0;
     title = game::PlayerAchievements::Title();
     const auto earns = game::PlayerAchievements::PendingEarns(report, actor);

@@ -62,6 +62,11 @@ class ScreensView final : public platform::Component {
   static constexpr std::string_view UploadingText =
       "Saved locally \u00B7 Uploading for verification\u2026";
   static constexpr std::string_view LedgerText = "Saved to the hub expedition ledger";
+  static constexpr std::string_view ReceivingText =
+      "Receiving the host\u2019s expedition report\u2026";
+  static constexpr std::string_view UnavailableText =
+      "The expedition report is unavailable. You can still return to the hub.";
+  static constexpr std::string_view JoiningText = "Joining the multiplayer hub\u2026";
 
   struct Setup {
     game::SimRunner* Runner = nullptr;
@@ -98,6 +103,11 @@ class ScreensView final : public platform::Component {
   // The summary's archive line as last written.
   const std::string& ArchiveStatus() const noexcept { return _archiveStatus; }
   const std::optional<std::pair<int, int>>& ShopUsed() const noexcept { return _shopUsed; }
+  // The card an authority guest sees while the host's report is on its way;
+  // null once the report arrived.
+  platform::ui::Element* ReportWaitCard() const noexcept { return _authorityReportCard; }
+  platform::ui::Label* ReportWaitStatus() const noexcept { return _authorityReportWaiting; }
+  platform::ui::Element* ReportWaitReturn() const noexcept { return _authorityReportContinue; }
   // The shop or rest room's service marker; null while not built.
   InteractableMarker* Marker() const noexcept { return _marker.get(); }
   MarkerState MarkerShown() const noexcept { return _markerShown; }
@@ -122,6 +132,10 @@ class ScreensView final : public platform::Component {
   void BuildTree(const sim::RunState& run);
   void EnsureRecorder();
   void CaptureReport(const sim::RunState& run);
+  void AuthoritySummary();
+  void ShowReportWait(bool unavailable, bool dismissed);
+  void RemoveReportWait();
+  void BrowseHub();
   void Leave(int screen);
   void Open(int screen);
   ScreenPanel* OpenPanel(int screen) const;
@@ -158,6 +172,10 @@ class ScreensView final : public platform::Component {
   // Bumped for every new held report, so a late reply knows its own.
   int _reportSerial = 0;
   std::string _archiveStatus;
+  bool _authorityReportShown = false;
+  platform::ui::Element* _authorityReportCard = nullptr;
+  platform::ui::Label* _authorityReportWaiting = nullptr;
+  platform::ui::Element* _authorityReportContinue = nullptr;
   std::function<bool()> _claim;
   ShopScreen* _shop = nullptr;
   SpawnerScreen* _spawner = nullptr;
@@ -168,6 +186,8 @@ class ScreensView final : public platform::Component {
   TreeScreen* _tree = nullptr;
   // The run the tree screen was last opened in.
   const sim::RunState* _treeRun = nullptr;
+  // The detached run of the hub's tree: the local player's claimed class.
+  std::unique_ptr<sim::RunState> _browse;
   std::unique_ptr<presentation::CardPreviews> _previews;
   int _previewKey = 0;
   std::array<bool, 3> _previewLive{};

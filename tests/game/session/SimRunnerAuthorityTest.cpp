@@ -77,6 +77,16 @@ class SimRunnerAuthorityTest : public platform::test::TempFolderTest {
     return *runners.front();
   }
 
+  // The host abandons its run; true once the action was taken.
+  bool Abandon(SimRunner& run) {
+    for (int f = 0; f < 120; ++f) {
+      const bool queued = run.Queue(sim::PlayerAction::Abandon());
+      Frame();
+      if (queued) return true;
+    }
+    return false;
+  }
+
   // One frame of 1/60 s on both machines.
   void Frame() {
     Loopback.Advance(16);
@@ -151,12 +161,7 @@ TEST_F(SimRunnerAuthorityTest, TheHostStartsTheCountedDownRunAndComesBackWhenItE
   ASSERT_NE(GuestLoop->Loop().World().Run, nullptr);
   EXPECT_EQ(GuestLoop->Loop().World().Run->Players.size(), 4u);
   // The host abandons; the run's end takes it back to the party's hub.
-  bool queued = false;
-  for (int f = 0; f < 120 && !queued; ++f) {
-    queued = run.Queue(sim::PlayerAction::Abandon());
-    Frame();
-  }
-  ASSERT_TRUE(queued);
+  ASSERT_TRUE(Abandon(run));
   for (int f = 0; f < 240 && Runner().Mode() != game::SceneMode::Hub; ++f) Frame();
   EXPECT_EQ(Runner().Mode(), game::SceneMode::Hub);
   EXPECT_TRUE(Runner().AuthorityHost());
@@ -183,12 +188,7 @@ TEST_F(SimRunnerAuthorityTest, TheHostsSummaryShowsTheSealedReportOverTheHubUnti
   EXPECT_FALSE(run.AuthoritySummaryVisible());
   EXPECT_FALSE(run.AuthorityReport().has_value());
   EXPECT_EQ(run.AuthoritySummaryActor(), run.PlayerId());
-  bool queued = false;
-  for (int f = 0; f < 120 && !queued; ++f) {
-    queued = run.Queue(sim::PlayerAction::Abandon());
-    Frame();
-  }
-  ASSERT_TRUE(queued);
+  ASSERT_TRUE(Abandon(run));
   for (int f = 0; f < 240 && Runner().Mode() != game::SceneMode::Hub; ++f) Frame();
   SimRunner& hub = Runner();
   ASSERT_EQ(hub.Mode(), game::SceneMode::Hub);
@@ -223,12 +223,7 @@ TEST_F(SimRunnerAuthorityTest, APracticeRunThatEndsLeavesThroughThePracticeFlowW
   ASSERT_NE(run.Run(), nullptr);
   ASSERT_NE(run.Run()->Practice, nullptr);
   EXPECT_FALSE(run.RunRecordingId().has_value());
-  bool queued = false;
-  for (int f = 0; f < 120 && !queued; ++f) {
-    queued = run.Queue(sim::PlayerAction::Abandon());
-    Frame();
-  }
-  ASSERT_TRUE(queued);
+  ASSERT_TRUE(Abandon(run));
   for (int f = 0; f < 120 && Runner().Mode() != game::SceneMode::Hub; ++f) {
     EXPECT_FALSE(Runner().AuthoritySummaryVisible());
     Frame();

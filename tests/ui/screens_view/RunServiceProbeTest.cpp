@@ -29,6 +29,7 @@
 #include "tests/game/archive/StubService.h"
 #include "tests/game/session/OpenHub.h"
 #include "tests/platform/sys/TempFolder.h"
+#include "tests/ui/screens_view/ScreensScenes.h"
 #include "ui/hud/HudView.h"
 #include "ui/screens/ScreensView.h"
 
@@ -38,13 +39,6 @@ using game::SimRunner;
 namespace Probe = game::RunServiceProbe;
 
 constexpr double kFrame = 1.0 / 60.0;
-
-class IdleInput final : public game::LocalInput {
- public:
-  sim::PlayerCommand Read(int playerId, sim::Vec2 aim) override {
-    return sim::PlayerCommand(playerId, {}, aim, sim::Buttons::None, std::nullopt, {});
-  }
-};
 
 std::string Slurp(const std::filesystem::path& path) {
   std::ifstream in(path);
@@ -67,24 +61,10 @@ class ProbeRun : public platform::test::TempFolderTest {
  protected:
   void Start(std::vector<std::string> args) {
     const std::string address = Stub.Address();
-    game::RunArchiveCloud::SetHooksForTests(game::RunArchiveCloud::Hooks{
-        .SignIn = [] { return platform::Async<std::string>::Succeeded("token-7"); },
-        .Wait = [](int) { return platform::Async<platform::Unit>::Succeeded({}); },
-        .Arguments =
-            [address] {
-              return std::vector<std::string>{"-velmora-run-service", address};
-            },
-    });
+    screens_testing::AimArchiveAt(address);
     Probe::Reset();
     Backend = std::make_unique<platform::Platform>();
-    game::GameScenes::SetSceneDressing(nullptr);
-    game::GameScenes::SetInterfaceDressing([](platform::GameObject& runner) {
-      ui::AddHudView(runner);
-      ui::AddScreensView(runner, nullptr);
-    });
-    game::GameScenes::Register(game_testing::OpenHub(),
-                               [] { return std::make_shared<IdleInput>(); });
-    game::GameScenes::AddStartUpHooks({});
+    screens_testing::DressScenes();
     Probe::AddStartUpHooks(args);
     Backend->Start(SimRunner::HubSceneName);
   }

@@ -36,6 +36,7 @@
 #include "tests/game/archive/StubService.h"
 #include "tests/game/session/OpenHub.h"
 #include "tests/platform/sys/TempFolder.h"
+#include "tests/ui/screens_view/ScreensScenes.h"
 #include "ui/hud/HudView.h"
 #include "ui/kit/UiLayers.h"
 #include "ui/reports/RunReportView.h"
@@ -58,13 +59,6 @@ SimRunner* Runner() {
   auto runners = platform::Objects::FindAll<SimRunner>(true);
   return runners.empty() ? nullptr : runners.front();
 }
-
-class IdleInput final : public game::LocalInput {
- public:
-  sim::PlayerCommand Read(int playerId, sim::Vec2 aim) override {
-    return sim::PlayerCommand(playerId, {}, aim, sim::Buttons::None, std::nullopt, {});
-  }
-};
 
 // Records what the switcher asks of the previews.
 class FakePreviews final : public presentation::CardPreviews {
@@ -108,18 +102,7 @@ class ScreensRun : public platform::test::TempFolderTest {
  protected:
   void Start(bool practice,
              std::function<std::unique_ptr<presentation::CardPreviews>()> previews = nullptr) {
-    Previews = std::move(previews);
-    Backend = std::make_unique<platform::Platform>();
-    game::GameScenes::SetSceneDressing(nullptr);
-    game::GameScenes::SetInterfaceDressing([](platform::GameObject& runner) {
-      ui::AddHudView(runner);
-      ui::AddScreensView(runner, Previews);
-    });
-    game::GameScenes::Register(game_testing::OpenHub(),
-                               [] { return std::make_shared<IdleInput>(); });
-    game::GameScenes::AddStartUpHooks({});
-    Backend->Start(SimRunner::HubSceneName);
-    Backend->Step(kFrame);
+    StartHub(std::move(previews));
     game::RunLaunch::Claim(sim::ClassId::Pyromancer);
     if (practice) {
       game::RunLaunch::StartPractice();
@@ -136,18 +119,16 @@ class ScreensRun : public platform::test::TempFolderTest {
     ASSERT_TRUE(View->Built());
   }
 
-  // The archive client aimed at the stub, with no waits between attempts.
-  void UseStub() {
-    const std::string address = Stub.Address();
-    game::RunArchiveCloud::SetHooksForTests(game::RunArchiveCloud::Hooks{
-        .SignIn = [] { return platform::Async<std::string>::Succeeded("token-7"); },
-        .Wait = [](int) { return platform::Async<platform::Unit>::Succeeded({}); },
-        .Arguments =
-            [address] {
-              return std::vector<std::string>{"-velmora-run-service", address};
-            },
-    });
+  void StartHub(std::function<std::unique_ptr<presentation::CardPreviews>()> previews = nullptr) {
+    Previews = std::move(previews);
+    Backend = std::make_unique<platform::Platform>();
+    screens_testing::DressScenes(Previews);
+    Backend->Start(SimRunner::HubSceneName);
+    Backend->Step(kFrame);
   }
+
+  // The archive client aimed at the stub, with no waits between attempts.
+  void UseStub() { screens_testing::AimArchiveAt(Stub.Address()); }
 
   // Abandons the run and steps until the summary shows.
   void Abandon() {
@@ -251,6 +232,41 @@ TEST_F(ScreensRun, TheTreeHidesTheWorldLayersUntilItIsLeftOrTheViewGoes) {
   View->SetEnabled(false);
   Backend->Step(kFrame, 2);
   EXPECT_TRUE(shown());
+}
+
+// In the hub the tree is browsed over a detached run of the claimed class;
+// losing the class closes it and shows the world again.
+TEST_F(ScreensRun, TheHubBrowsesTheClaimedClasssTreeUntilTheClassIsLost) {
+  StartHub();
+  SimRunner& runner = *Runner();
+  View = platform::Objects::FindFirst<ui::ScreensView>();
+  ASSERT_NE(View, nullptr);
+  runner.Screens().Apply(game::ScreenInput::Tree, game::Service::None);
+  Backend->Step(kFrame, 2);
+  EXPECT_EQ(View->Tree(), nullptr);  // no class, no tree
+  runner.Screens().Apply(game::ScreenInput::Cancel, game::Service::None);
+  bool queued = false;
+  for (int f = 0; f < 30 && !queued; ++f) {
+    queued = runner.Queue(sim::PlayerAction::ClaimClass(sim::ClassId::Stormcaller));
+    Backend->Step(kFrame);
+  }
+  ASSERT_TRUE(queued);
+  Backend->Step(kFrame, 4);
+  ASSERT_EQ(runner.Loop()->World().FindPlayer(runner.PlayerId())->HubClass, 2);
+  runner.Screens().Apply(game::ScreenInput::Tree, game::Service::None);
+  Backend->Step(kFrame, 2);
+  ui::TreeScreen* tree = View->Tree();
+  ASSERT_NE(tree, nullptr);
+  EXPECT_TRUE(tree->Visible());
+  EXPECT_TRUE(tree->BrowseOnly());
+  EXPECT_TRUE(View->WorldHidden());
+  EXPECT_EQ(View->Shown(), static_cast<int>(RunScreen::Tree));
+  runner.Loop()->World().FindPlayer(runner.PlayerId())->HubClass = -1;
+  Backend->Step(kFrame, 2);
+  EXPECT_EQ(runner.Screens().Current(), RunScreen::None);
+  EXPECT_FALSE(tree->Visible());
+  EXPECT_FALSE(View->WorldHidden());
+  EXPECT_EQ(View->Shown(), static_cast<int>(RunScreen::None));
 }
 
 // The tree key's screen is the skill tree: a node planned and confirmed on
