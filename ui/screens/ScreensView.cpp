@@ -177,8 +177,14 @@ void ScreensView::Teardown() {
 
 bool ScreensView::ClaimCancel() {
   if (_setup.Runner == nullptr) return false;
-  if (_setup.Runner->Screens().Current() == RunScreen::Summary && _summary != nullptr)
-    return _summary->Unpin();
+  const RunScreen current = _setup.Runner->Screens().Current();
+  if (current == RunScreen::Summary && _summary != nullptr) return _summary->Unpin();
+  // A cancel during a drag drops the drag, not the tree.
+  if (current == RunScreen::Tree && _tree != nullptr) {
+    const bool dragging = _tree->Dragging();
+    _tree->CancelPointerInteractions();
+    return dragging;
+  }
   return false;
 }
 

@@ -34,8 +34,7 @@ inline void DressScenes(
         ui::AddHudView(runner);
         ui::AddScreensView(runner, previews);
       });
-  game::GameScenes::Register(game_testing::OpenHub(),
-                             [] { return std::make_shared<IdleInput>(); });
+  game::GameScenes::Register(game_testing::OpenHub(), [] { return std::make_shared<IdleInput>(); });
   game::GameScenes::AddStartUpHooks({});
 }
 

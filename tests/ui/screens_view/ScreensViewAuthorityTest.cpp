@@ -35,10 +35,10 @@
 #include "tests/game/archive/StubService.h"
 #include "tests/game/session/OpenHub.h"
 #include "tests/platform/sys/TempFolder.h"
+#include "tests/ui/screens_view/ScreensScenes.h"
 #include "ui/hud/HudView.h"
 #include "ui/kit/Kit.h"
 #include "ui/reports/RunReportView.h"
-#include "tests/ui/screens_view/ScreensScenes.h"
 #include "ui/screens/ScreensView.h"
 
 namespace {

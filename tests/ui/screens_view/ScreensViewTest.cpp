@@ -303,6 +303,15 @@ TEST_F(ScreensRun, TheTreeScreenShowsOverThePracticeRunAndLearnsWhatIsConfirmed)
   member = sim::RunState::For(runner.Loop()->World().Run.get(), runner.PlayerId());
   EXPECT_NE(std::find(member->Learned.begin(), member->Learned.end(), next), member->Learned.end());
 
+  // The cancel key first drops a drag; only then may it close the tree.
+  View->Tree()->BeginDrag(runner.Loop()->World().FindPlayer(runner.PlayerId())->Slots[0], 0, 10.0f,
+                          10.0f);
+  ASSERT_TRUE(View->Tree()->Dragging());
+  EXPECT_TRUE(View->ClaimCancel());
+  EXPECT_FALSE(View->Tree()->Dragging());
+  EXPECT_FALSE(View->ClaimCancel());
+  EXPECT_TRUE(displayed());
+
   runner.Screens().Apply(game::ScreenInput::Tree, game::Service::None);
   Backend->Step(kFrame, 2);
   EXPECT_FALSE(displayed());
