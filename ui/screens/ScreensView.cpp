@@ -45,6 +45,7 @@
 #include "ui/screens/SpawnerScreen.h"
 #include "ui/screens/tree/TreeScreen.h"
 #include "ui/screens/tree/TreeScreenModel.h"
+#include "ui/touch/MobileControls.h"
 
 namespace ui {
 
@@ -337,6 +338,7 @@ void ScreensView::Refresh() {
   const sim::RunState* run = loop != nullptr ? loop->World().Run.get() : nullptr;
   Display(_version, runner != nullptr && runner->Screens().Current() != RunScreen::None &&
                         !runner->Overlays().Menu().IsOpen());
+  MobileControls::FitGameplay(*_root, game::MobileInputMode::Enabled());
   if (runner != nullptr && runner->AuthoritySummaryVisible()) {
     MutePreviews();
     _marker->Hide();

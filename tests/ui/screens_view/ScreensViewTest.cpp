@@ -24,6 +24,7 @@
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/Objects.h"
 #include "platform/core/Scenes.h"
+#include "platform/core/Screen.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/ScreenPanel.h"
 #include "presentation/core/CardPreviews.h"
@@ -155,6 +156,7 @@ class ScreensRun : public platform::test::TempFolderTest {
     Backend.reset();
     game::RunArchiveCloud::ResetForTests();
     game::MobileInputMode::Reset();
+    platform::Screen::SetSafeArea(std::nullopt);
     Previews = nullptr;
     game::GameScenes::SetInterfaceDressing(nullptr);
     game::RunLaunch::Reset();
@@ -232,6 +234,24 @@ TEST_F(ScreensRun, TheTreeHidesTheWorldLayersUntilItIsLeftOrTheViewGoes) {
   View->SetEnabled(false);
   Backend->Step(kFrame, 2);
   EXPECT_TRUE(shown());
+}
+
+// On touch the screens keep to the gameplay area inside the safe area.
+TEST_F(ScreensRun, OnTouchTheScreensFitTheSafeArea) {
+  Start(true);
+  auto* panel = platform::Objects::FindFirst<platform::ui::ScreenPanel>();
+  ASSERT_NE(panel, nullptr);
+  platform::ui::Element* screens = panel->Root().Find("screens");
+  ASSERT_NE(screens, nullptr);
+  Backend->Step(kFrame, 2);
+  EXPECT_EQ(screens->Layout().X, 0.0f);
+  Backend->SetSafeArea({static_cast<float>(platform::Screen::Width()) * 0.1f, 0.0f,
+                        static_cast<float>(platform::Screen::Width()) * 0.8f,
+                        static_cast<float>(platform::Screen::Height())});
+  game::MobileInputMode::SetPreview(true);
+  Backend->Step(kFrame, 3);
+  EXPECT_GT(screens->Layout().X, 0.0f);
+  EXPECT_LT(screens->Layout().Width, panel->Root().Layout().Width);
 }
 
 // In the hub the tree is browsed over a detached run of the claimed class;
