@@ -15,6 +15,7 @@
 #include "game/archive/RunArchiveStore.h"
 #include "game/input/MobileInputMode.h"
 #include "game/profile/Preferences.h"
+#include "game/recording/RunRecordingFiles.h"
 #include "game/session/GameLoop.h"
 #include "game/session/GameScenes.h"
 #include "game/session/LocalInput.h"
@@ -494,6 +495,35 @@ TEST_F(ScreensRun, AnAbandonedRunShowsItsReportAndTheServiceVerdict) {
   EXPECT_EQ(game::RunArchiveStore::ServiceStatus(id).Status, "verified");
   EXPECT_TRUE(game::RunArchiveStore::Pending().empty());
   EXPECT_EQ(View->Report()->RunId, id);  // taken once
+}
+
+// A development build without the service option keeps the report only in
+// the ledger.
+TEST_F(ScreensRun, ADevelopmentBuildWithoutTheServiceKeepsTheRunInTheLedger) {
+  if (game::RunRecordingFiles::ThisBuild != net::RunBuildKind::Development)
+    GTEST_SKIP() << "a release build publishes to the default service";
+  Start(false);
+  Abandon();
+  ASSERT_TRUE(View->Report().has_value());
+  EXPECT_FALSE(View->Report()->RankedEligible);
+  EXPECT_EQ(View->ArchiveStatus(), ui::ScreensView::LedgerText);
+  EXPECT_TRUE(game::RunArchiveStore::Pending().empty());
+  EXPECT_EQ(game::RunArchiveStore::List().size(), 1u);
+}
+
+// A practice run that ends keeps no report.
+TEST_F(ScreensRun, APracticeRunIsNeverSaved) {
+  Start(true);
+  SimRunner& runner = *Runner();
+  bool queued = false;
+  for (int f = 0; f < 60 && !queued; ++f) {
+    queued = runner.Queue(sim::PlayerAction::Abandon());
+    Backend->Step(kFrame);
+  }
+  ASSERT_TRUE(queued);
+  for (int f = 0; f < 120 && Runner()->Mode() != game::SceneMode::Hub; ++f) Backend->Step(kFrame);
+  EXPECT_EQ(Runner()->Mode(), game::SceneMode::Hub);
+  EXPECT_TRUE(game::RunArchiveStore::List().empty());
 }
 
 TEST_F(ScreensRun, ARejectionShowsTheServiceReason) {
