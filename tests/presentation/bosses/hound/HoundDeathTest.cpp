@@ -172,17 +172,20 @@ TEST_F(HoundDeathTest, FixedStepsDoNotDependOnTheFrameRate) {
     thirty.Draw(static_cast<float>(frame) * (1.0f / 30.0f));
     ASSERT_EQ(thirty.Steps() - before, 4) << frame;
   }
-  HoundRig& other = Hound();
-  HoundDeathShatter fast(other, nullptr, nullptr);
-  for (int frame = 1; frame <= 200; ++frame) {
-    const int before = fast.Steps();
-    fast.Draw(static_cast<float>(frame) * (1.0f / 200.0f));
-    ASSERT_LE(fast.Steps() - before, 1) << frame;
-  }
-  EXPECT_EQ(fast.Steps(), 120);
   EXPECT_EQ(thirty.Steps(), 120);
-  for (int i = 0; i < thirty.Pieces(); ++i)
-    EXPECT_EQ(thirty.Chunks()[i].T->Position(), fast.Chunks()[i].T->Position());
+  // At 120 frames a second and faster, at most one step a frame.
+  for (const int rate : {120, 200}) {
+    HoundRig& other = Hound();
+    HoundDeathShatter fast(other, nullptr, nullptr);
+    for (int frame = 1; frame <= rate; ++frame) {
+      const int before = fast.Steps();
+      fast.Draw(static_cast<float>(frame) * (1.0f / static_cast<float>(rate)));
+      ASSERT_LE(fast.Steps() - before, 1) << rate << " frame " << frame;
+    }
+    EXPECT_EQ(fast.Steps(), 120) << rate;
+    for (int i = 0; i < thirty.Pieces(); ++i)
+      EXPECT_EQ(thirty.Chunks()[i].T->Position(), fast.Chunks()[i].T->Position()) << rate;
+  }
 }
 
 TEST_F(HoundDeathTest, ChunksBounceTwiceThenSlideAndShrinkAway) {

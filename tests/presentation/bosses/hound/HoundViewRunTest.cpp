@@ -3,22 +3,30 @@
 // Library view: every wind-up that puts shapes on the floor draws "HoundTell"
 // quads from the frame after it began until it strikes or is cancelled, the
 // paws stand on the floor in attack stages, every vertex of the charged
-// ground lies inside the arena, and the view never throws.
+// ground lies inside the arena, a tome window closing with no book left
+// bursts the dome, each fallen rack lies down and warns over the last 0.75 s
+// before it stands, a second run breaks the Hound into the same chunks, and
+// the view never throws.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <glm/geometric.hpp>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Renderer.h"
+#include "presentation/bosses/hound/HoundDeathShatter.h"
 #include "presentation/bosses/hound/HoundRig.h"
 #include "presentation/bosses/hound/LibraryRackModel.h"
 #include "presentation/bosses/hound/LibraryView.h"
@@ -39,6 +47,21 @@ using sim::BossAttack;
 using sim::SimEventType;
 
 class HoundViewRun : public velmora_testing::BotRunLoopTest {};
+
+// Where the death's chunks are once the shatter has run `steps` of its fixed
+// steps (120 are one second).
+struct ChunksAtOneSecond {
+  static constexpr int OneSecond = 120;
+  int Steps = 0;
+  std::vector<platform::Vector3> At;
+
+  void Take(const presentation::HoundDeathShatter* shatter, int steps = OneSecond) {
+    if (shatter == nullptr || !At.empty() || shatter->Steps() < steps) return;
+    Steps = shatter->Steps();
+    for (const presentation::HoundDeathShatter::Chunk& c : shatter->Chunks())
+      At.push_back(c.T.Get() != nullptr ? c.T->Position() : platform::Vector3{0.0f});
+  }
+};
 
 int TellDraws(const std::vector<platform::DrawRecord>& draws) {
   int n = 0;
@@ -89,8 +112,16 @@ TEST_F(HoundViewRun, Seed2FightTellsEveryWindUpAndPlantsThePaws) {
   int windStart = -1;
   BossAttack windAttack = BossAttack::None;
   bool died = false;
+  int deathTick = 0;
+  float phase = 0.0f;  // where the frames fall between ticks: the same every 1/30 s frame
   std::array<bool, 4> wasDown{};
   int toppledRacks = 0, warnedFrames = 0, tomeHits = 0, domeFrames = 0;
+  int returnedRacks = 0, lyingFrames = 0;
+  std::array<int, 4> downFrom{};
+  std::array<std::vector<std::pair<int, float>>, 4> warned;
+  bool wasWindow = false;
+  float burstAt = -std::numeric_limits<float>::infinity();
+  int closedWindows = 0, emptyCloses = 0, bursts = 0;
   int crackedFrames = 0, electricFrames = 0, bookFrames = 0, burningFrames = 0;
   int wakeFrames = 0, wakeVertices = 0, crackleFrames = 0;
   // The cut is the regular 128-gon round the arena circle: its edges lie at
@@ -102,6 +133,7 @@ TEST_F(HoundViewRun, Seed2FightTellsEveryWindUpAndPlantsThePaws) {
     Backend->Step(kFrame);
     w = &World();
     lastTick = w->Tick;
+    phase = Loop().Alpha();
     if (ref.Get() == nullptr) ref = platform::Objects::FindFirst<LibraryView>(true);
     LibraryView* view = ref.Get();
     const sim::BossState* s = w->Boss.get();
@@ -136,7 +168,9 @@ TEST_F(HoundViewRun, Seed2FightTellsEveryWindUpAndPlantsThePaws) {
         ++plantedFrames;
       }
     }
-    // A rack drawn down lies as loose pieces; its outline shows while it warns.
+    // A rack drawn down lies as loose pieces; its outline shows while it
+    // warns, and the warning fills over the last 0.75 s before the rack is
+    // seen standing again (one frame's share of slack).
     for (int i = 0; live && view != nullptr && i < 4; ++i) {
       const presentation::LibraryRackModel* rack = view->Rack(i);
       if (rack == nullptr) {
@@ -144,13 +178,43 @@ TEST_F(HoundViewRun, Seed2FightTellsEveryWindUpAndPlantsThePaws) {
         continue;
       }
       const bool down = view->RackShownDown(i);
-      if (down && !wasDown[i]) ++toppledRacks;
+      if (down && !wasDown[i]) {
+        ++toppledRacks;
+        downFrom[i] = f;
+        warned[i].clear();
+      }
+      if (!down && wasDown[i]) {
+        ++returnedRacks;
+        EXPECT_FALSE(warned[i].empty()) << "rack " << i << " stood unwarned at tick " << w->Tick;
+        for (const auto& [at, progress] : warned[i]) {
+          const float left = static_cast<float>((f - at) * kFrame);
+          EXPECT_NEAR(progress, std::clamp(1.0f - left / 0.75f, 0.0f, 1.0f),
+                      static_cast<float>(kFrame / 0.75) + 1e-4f)
+              << "rack " << i << " " << left << " s before it stood at tick " << w->Tick;
+        }
+        if (!warned[i].empty()) {
+          EXPECT_GT(warned[i].back().second, 0.9f) << w->Tick;
+        }
+        warned[i].clear();
+      }
       wasDown[i] = down;
       if (down) {
         EXPECT_FALSE(rack->Rubble()->GameObject().ActiveSelf()) << w->Tick;
-        if (view->RackWarning(i) >= 0.0f) {
-          EXPECT_TRUE(rack->Warning()->Enabled()) << w->Tick;
+        const float progress = view->RackWarning(i);
+        EXPECT_EQ(rack->Warning()->Enabled(), progress >= 0.0f) << w->Tick;
+        if (progress >= 0.0f) {
+          warned[i].emplace_back(f, progress);
           ++warnedFrames;
+        } else {
+          warned[i].clear();
+          // Every piece has landed once the slowest flight is over.
+          if ((f - downFrom[i]) * kFrame > 0.9) {
+            EXPECT_FALSE(rack->Standing()->GameObject().ActiveSelf()) << w->Tick;
+            EXPECT_TRUE(rack->Falling()->GameObject().ActiveSelf()) << w->Tick;
+            for (const auto& part : rack->Parts())
+              EXPECT_LT(part.Part->LocalPosition().y, 0.5f) << "rack " << i << " " << w->Tick;
+            ++lyingFrames;
+          }
         }
       } else {
         EXPECT_TRUE(rack->Standing()->GameObject().ActiveSelf()) << w->Tick;
@@ -170,6 +234,30 @@ TEST_F(HoundViewRun, Seed2FightTellsEveryWindUpAndPlantsThePaws) {
     }
     if (live && view != nullptr && view->Tomes() != nullptr && s->InTomeWindow())
       domeFrames += view->Tomes()->Shell()->GameObject().ActiveSelf() ? 1 : 0;
+    // A window closing with no book left bursts the dome in that frame;
+    // nothing else ever bursts it.
+    if (live && view != nullptr && view->Tomes() != nullptr) {
+      const presentation::HoundTomeView& tomes = *view->Tomes();
+      const bool window = s->InTomeWindow();
+      const bool burst = std::isfinite(tomes.ShatteredAt()) && tomes.ShatteredAt() != burstAt;
+      burstAt = tomes.ShatteredAt();
+      if (wasWindow && !window) {
+        ++closedWindows;
+        const bool empty = s->Hound.Books.empty();
+        emptyCloses += empty ? 1 : 0;
+        EXPECT_EQ(burst, empty) << "window closed at tick " << w->Tick << " with "
+                                << s->Hound.Books.size() << " books";
+        if (empty) {
+          EXPECT_EQ(tomes.Rise(), 0.0f) << w->Tick;
+          EXPECT_FALSE(tomes.Shell()->GameObject().ActiveSelf()) << w->Tick;
+          EXPECT_TRUE(tomes.Shards()->GameObject().ActiveSelf()) << w->Tick;
+        }
+      } else {
+        EXPECT_FALSE(burst) << "a burst with no window closing at tick " << w->Tick;
+      }
+      bursts += burst ? 1 : 0;
+      wasWindow = window;
+    }
     if (view != nullptr && view->Tomes() != nullptr) {
       int cracked = 0;
       for (int i = 0; i < presentation::HoundTomeView::Tomes; ++i) {
@@ -228,7 +316,10 @@ TEST_F(HoundViewRun, Seed2FightTellsEveryWindUpAndPlantsThePaws) {
     for (const sim::SimEvent& e : Loop().FrameEvents()) {
       if (e.Subject != houndId) continue;
       ++events[std::string(sim::NameOf(e.Type))];
-      if (e.Type == SimEventType::EnemyDied) died = true;
+      if (e.Type == SimEventType::EnemyDied && !died) {
+        died = true;
+        deathTick = w->Tick;
+      }
     }
   }
   ASSERT_NE(ref.Get(), nullptr) << "the world view bound a Library view";
@@ -236,10 +327,12 @@ TEST_F(HoundViewRun, Seed2FightTellsEveryWindUpAndPlantsThePaws) {
   // The death poses, lies down and breaks at 2.6 s into chunks.
   int posedFrames = 0, brokenFrames = 0, pieces = 0;
   bool lying = false;
-  for (int f = 1; died && f <= 110 && ref.Get() != nullptr; ++f) {
+  ChunksAtOneSecond first;
+  for (int f = 1; died && f <= 115 && ref.Get() != nullptr; ++f) {
     Backend->Step(kFrame);
     const LibraryView* view = ref.Get();
     if (view == nullptr) break;
+    first.Take(view->Shatter());
     const float age = static_cast<float>(f * kFrame);
     if (age < LibraryView::DeathBreakSeconds - 0.05f) {
       EXPECT_EQ(view->Shatter(), nullptr) << age;
@@ -252,8 +345,15 @@ TEST_F(HoundViewRun, Seed2FightTellsEveryWindUpAndPlantsThePaws) {
       ++brokenFrames;
     }
   }
-  std::printf("  toppled racks %d, warned rack frames %d\n", toppledRacks, warnedFrames);
+  std::printf("  toppled racks %d (%d stood again), warned rack frames %d, lying frames %d\n",
+              toppledRacks, returnedRacks, warnedFrames, lyingFrames);
   EXPECT_EQ(toppledRacks, events["BossStackToppled"]);
+  EXPECT_GT(returnedRacks, 0);
+  EXPECT_GT(lyingFrames, 0);
+  std::printf("  tome windows closed %d, %d with no book left, bursts %d\n", closedWindows,
+              emptyCloses, bursts);
+  EXPECT_GT(emptyCloses, 0);
+  EXPECT_EQ(bursts, emptyCloses);
   std::printf("  tome hits with arcs %d, dome frames %d\n", tomeHits, domeFrames);
   EXPECT_GT(tomeHits, 0);
   EXPECT_GT(domeFrames, 0);
@@ -280,6 +380,51 @@ TEST_F(HoundViewRun, Seed2FightTellsEveryWindUpAndPlantsThePaws) {
   EXPECT_GT(toldFrames, 0);
   EXPECT_EQ(untold, 0);
   EXPECT_GT(plantedFrames, 0);
+
+  // A second run of the seed, in a fresh data folder, undrawn and fast-
+  // forwarded to 3 s before the death, then played frame by frame: its
+  // shatter has the same chunks in the same places after the same number of
+  // steps. The break may fall a frame apart (2.6 s lands on a frame, and the
+  // two runs' clocks round it either way), so the last frame is cut to reach
+  // the first run's count; the steps are fixed, so only their number counts.
+  ASSERT_FALSE(first.At.empty()) << "the first shatter ran a second";
+  TearDown();
+  SetUp();
+  StartRun(presentation::DressGameScene, nullptr, 2);
+  Present(false);
+  FastForward(
+      [&] {
+        return World().Tick + 90 < deathTick && (World().Run == nullptr || !World().Run->Over);
+      },
+      40000);
+  // The frames fall where the first run's fell between ticks, so the last
+  // live pose (its mane flutters with the fractional tick) is the same.
+  Backend->Step(kFrame);
+  const float behind = phase - Loop().Alpha();
+  Backend->Step(kFrame * (1.0 + behind + (behind < 0.0f ? 1.0 : 0.0)));
+  std::printf("  frame phase %g, second run %g\n", phase, Loop().Alpha());
+  ChunksAtOneSecond second;
+  int secondDeath = 0;
+  platform::Ref<LibraryView> again;
+  for (int f = 0; f < 400 && second.At.empty(); ++f) {
+    const presentation::HoundDeathShatter* broken =
+        again.Get() != nullptr ? again->Shatter() : nullptr;
+    const int left = broken != nullptr ? first.Steps - broken->Steps() : 4;
+    Backend->Step(left < 4 ? (left + 0.5) * presentation::HoundDeathShatter::Step : kFrame);
+    for (const sim::SimEvent& e : Loop().FrameEvents())
+      if (e.Subject == houndId && e.Type == SimEventType::EnemyDied) secondDeath = World().Tick;
+    if (again.Get() == nullptr) again = platform::Objects::FindFirst<LibraryView>(true);
+    if (again.Get() != nullptr) second.Take(again->Shatter(), first.Steps);
+  }
+  EXPECT_EQ(secondDeath, deathTick);
+  ASSERT_EQ(second.At.size(), first.At.size());
+  EXPECT_EQ(second.Steps, first.Steps);
+  float apart = 0.0f;
+  for (std::size_t i = 0; i < first.At.size(); ++i)
+    apart = std::max(apart, glm::length(second.At[i] - first.At[i]));
+  std::printf("  death at tick %d and %d; %zu chunks after %d steps, at most %g m apart\n",
+              deathTick, secondDeath, first.At.size(), first.Steps, apart);
+  EXPECT_EQ(apart, 0.0f);
 }
 
 }  // namespace
