@@ -35,6 +35,7 @@
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
+#include "sim/core/records/EnemyState.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "tests/support/BotRunLoop.h"
@@ -116,7 +117,7 @@ TEST_F(HoundViewRun, Seed2FightTellsEveryWindUpAndPlantsThePaws) {
   float phase = 0.0f;  // where the frames fall between ticks: the same every 1/30 s frame
   std::array<bool, 4> wasDown{};
   int toppledRacks = 0, warnedFrames = 0, tomeHits = 0, domeFrames = 0;
-  int returnedRacks = 0, lyingFrames = 0;
+  int returnedRacks = 0, lyingFrames = 0, tomesDestroyed = 0, tomesBurned = 0;
   std::array<int, 4> downFrom{};
   std::array<std::vector<std::pair<int, float>>, 4> warned;
   bool wasWindow = false;
@@ -221,16 +222,37 @@ TEST_F(HoundViewRun, Seed2FightTellsEveryWindUpAndPlantsThePaws) {
       }
     }
     int hitsNow = 0;
-    for (const sim::SimEvent& e : Loop().FrameEvents())
-      if (e.Subject == houndId && e.Type == SimEventType::HoundZoneMoment &&
-          e.Other == static_cast<int>(sim::HoundZoneMoment::TomeHit))
-        ++hitsNow;
-    if (hitsNow > 0 && view != nullptr && view->Tomes() != nullptr) {
+    for (const sim::SimEvent& e : Loop().FrameEvents()) {
+      if (e.Subject != houndId || e.Type != SimEventType::HoundZoneMoment) continue;
+      const auto moment = static_cast<sim::HoundZoneMoment>(e.Other);
+      hitsNow += moment == sim::HoundZoneMoment::TomeHit ? 1 : 0;
+      tomesDestroyed += moment == sim::HoundZoneMoment::TomeDestroyed ? 1 : 0;
+      tomesBurned += moment == sim::HoundZoneMoment::TomeBurned ? 1 : 0;
+    }
+    // Each hit of the frame throws a lit arc that lands on the dome on the
+    // tome's side, at the landing elevation.
+    const sim::EnemyState* houndBody = w->FindEnemy(houndId);
+    if (hitsNow > 0 && view != nullptr && view->Tomes() != nullptr && houndBody != nullptr) {
+      using presentation::HoundTomeView;
+      const HoundTomeView& tomes = *view->Tomes();
       tomeHits += hitsNow;
-      int lit = 0;
-      for (int k = 0; k < presentation::HoundTomeView::ArcPool; ++k)
-        if (view->Tomes()->Arc(k).Core->Enabled()) ++lit;
-      EXPECT_GE(lit, std::min(hitsNow, presentation::HoundTomeView::ArcPool)) << w->Tick;
+      float newest = -std::numeric_limits<float>::infinity();
+      for (int k = 0; k < HoundTomeView::ArcPool; ++k) newest = std::max(newest, tomes.ArcAt(k));
+      const platform::Vector3 dome{sim::ToSingle(houndBody->Position.X), 0.04f,
+                                   sim::ToSingle(houndBody->Position.Y)};
+      int thrown = 0;
+      for (int k = 0; k < HoundTomeView::ArcPool; ++k) {
+        if (tomes.ArcAt(k) != newest) continue;
+        ++thrown;
+        EXPECT_TRUE(tomes.Arc(k).Core->Enabled()) << w->Tick;
+        EXPECT_NEAR(glm::length(tomes.ArcTo(k) - dome), HoundTomeView::ShieldRadius, 0.05f)
+            << w->Tick;
+        EXPECT_NEAR(tomes.ArcTo(k).y,
+                    0.04f + HoundTomeView::ShieldRadius * std::sin(HoundTomeView::LandElevation),
+                    1e-4f)
+            << w->Tick;
+      }
+      EXPECT_GE(thrown, std::min(hitsNow, HoundTomeView::ArcPool)) << w->Tick;
     }
     if (live && view != nullptr && view->Tomes() != nullptr && s->InTomeWindow())
       domeFrames += view->Tomes()->Shell()->GameObject().ActiveSelf() ? 1 : 0;
@@ -354,7 +376,8 @@ TEST_F(HoundViewRun, Seed2FightTellsEveryWindUpAndPlantsThePaws) {
               emptyCloses, bursts);
   EXPECT_GT(emptyCloses, 0);
   EXPECT_EQ(bursts, emptyCloses);
-  std::printf("  tome hits with arcs %d, dome frames %d\n", tomeHits, domeFrames);
+  std::printf("  tome hits with arcs %d, tomes destroyed %d, burned %d, dome frames %d\n", tomeHits,
+              tomesDestroyed, tomesBurned, domeFrames);
   EXPECT_GT(tomeHits, 0);
   EXPECT_GT(domeFrames, 0);
   std::printf("  cracked frames %d, electric frames %d\n", crackedFrames, electricFrames);
