@@ -197,6 +197,13 @@ TEST_F(HoundTomeViewTest, WithoutAnArcMaterialTheDomeStillRises) {
   EXPECT_FLOAT_EQ(bare.Rise(), 0.5f);
   ASSERT_NE(bare.Shell(), nullptr);
   EXPECT_FLOAT_EQ(bare.Shell()->Transform().LocalScale().y, 0.5f * 6.8f);
+  // Slots and cracks keep their state with nothing to draw them.
+  bare.Moment(Moment(sim::HoundZoneMoment::TomeHit, 3.0f, 0.0f), now + Frame);
+  bare.Step(&window, {}, tick + 1.0f, Frame, now + Frame);
+  EXPECT_EQ(bare.ArcAt(1), now + Frame);
+  EXPECT_TRUE(bare.CrackAt(0).Live);
+  EXPECT_FLOAT_EQ(bare.CrackAt(0).Target, HoundTomeView::CrackStep);
+  EXPECT_GT(bare.CrackAt(0).Shown, 0.0f);
 }
 
 TEST_F(HoundTomeViewTest, FracturePlansAreSeededPerTomeInTheirFixedLayout) {
