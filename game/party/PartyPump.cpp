@@ -4,12 +4,14 @@
 #include <cstdio>
 
 #include "game/diagnostics/FrameSpikeProbe.h"
+#include "game/party/AuthorityRunReports.h"
 #include "game/party/GameVersion.h"
 #include "game/party/Party.h"
 #include "game/party/PartyDoor.h"
 #include "game/profile/PlayerNames.h"
 #include "game/session/RunLaunch.h"
 #include "game/session/RunnerNames.h"
+#include "game/session/SimRunner.h"
 #include "net/authority/AuthorityGameNetwork.h"
 #include "net/transport/PartyPreferences.h"
 #include "net/transport/ServicesAuthentication.h"
@@ -36,6 +38,8 @@ struct Statics {
   };
   float RetrySeconds = 2.0f;
 };
+
+constexpr int kPacketsPerPeer = 8;
 
 Statics& S() {
   static Statics statics;
@@ -327,13 +331,63 @@ void PartyPump::OnFrame() {
   }
 }
 
+namespace {
+
+bool HostClosed() {
+  const Party* party = RunLaunch::CurrentParty();
+  return party != nullptr && party->HostClosed;
+}
+
+bool GuestNetwork(const net::AuthorityGameNetwork* network) {
+  return network != nullptr && !network->IsHost() && network->Admission() != nullptr;
+}
+
+}  // namespace
+
+bool PartyPump::OfferAuthorityRecovery() {
+  PartyPump* live = S().Live;
+  const auto& network = RunLaunch::AuthorityNetwork();
+  if (live == nullptr || live->_stopped || !network || network->IsHost()) return false;
+  if (HostClosed() || live->_homeAt > 0.0f) return false;
+  if (live->_recoveryOffered || live->_reconnecting) return true;
+  const double now = platform::Time::RealTime();
+  const Party* party = RunLaunch::CurrentParty();
+  const auto& transport = RunLaunch::ActiveTransport();
+  const bool offer =
+      network->HostLost() || (transport && transport->SendFailed()) ||
+      (party != nullptr && party->HostGone) ||
+      (live->_foregroundAt >= 0.0 && !network->Ready() && now - live->_foregroundAt >= 2.0) ||
+      (live->_awaitingRecoveryBaseline && now - live->_baselineStarted >= 10.0);
+  if (!offer) return false;
+  live->_awaitingRecoveryBaseline = false;
+  live->_recoveryOffered = true;
+  S().RecoveryDismissed = false;
+  if (const auto& code = RunLaunch::JoinCode(); code && !code->empty())
+    live->SaveRecoveryCode(*code);
+  S().Status = RecoveryNotice::Interrupted;
+  platform::Log::Info("Party", "connection interrupted; awaiting reconnect choice");
+  return true;
+}
+
+bool PartyPump::TakeRecoverySceneEntry(const net::AuthorityGameNetwork* network) {
+  PartyPump* live = S().Live;
+  if (network == nullptr || live == nullptr || live->_recoverySceneNetwork.get() != network)
+    return false;
+  live->_recoverySceneNetwork.reset();
+  return true;
+}
+
+void PartyPump::ReturnFromBackground() {
+  PartyPump* live = S().Live;
+  if (live == nullptr) return;
+  const auto& network = RunLaunch::AuthorityNetwork();
+  if (network && network->IsHost()) return;
+  live->_foregroundAt = platform::Time::RealTime();
+}
+
 void PartyPump::Step() {
   if (_stopped || _reconnecting) return;
-  const auto hostClosed = [] {
-    const Party* party = RunLaunch::CurrentParty();
-    return party != nullptr && party->HostClosed;
-  };
-  if (hostClosed()) {
+  if (HostClosed()) {
     ForgetRecovery();
     Fail(std::string(HostClosedText));
     return;
@@ -346,37 +400,57 @@ void PartyPump::Step() {
       else
         _transport->Poll();
     }
-    if (hostClosed()) {
+    if (HostClosed()) {
       ForgetRecovery();
       Fail(std::string(HostClosedText));
     }
     return;
   }
   if (_transport) {
+    if (const auto& network = RunLaunch::AuthorityNetwork())
+      network->SealActionsBeforeFrame(frame);
     CachePresenceNames();
     const auto scope = FrameSpikeProbe::Measure(FrameKind::Network);
     const bool runnerPolled = _lastAuthorityPollFrame == frame;
     if (!runnerPolled) _transport->Poll();
-    if (hostClosed()) {
+    if (HostClosed()) {
       ForgetRecovery();
       Fail(std::string(HostClosedText));
       return;
     }
-    if (runnerPolled) _transport->FlushSends();
-    if (RunLaunch::AuthorityNetwork()) {
+    // Polling may have replaced the network (a reconnect), so it is read
+    // again.
+    if (const auto& network = RunLaunch::AuthorityNetwork()) {
+      network->Pump(platform::Time::RealTime(), kPacketsPerPeer);
+      if (runnerPolled) _transport->FlushSends();
       CachePresenceNames();
       CollectAnnouncements();
+      AuthorityRunReports::For(*network).ObserveLocal();
     } else {
+      if (runnerPolled) _transport->FlushSends();
       CollectRosterAnnouncements();
     }
   }
-  // The recovery offer and the following of the host's phase read the
-  // authority network, which this build does not make yet.
+  if (OfferAuthorityRecovery()) return;
+  const std::shared_ptr<net::AuthorityGameNetwork> network = RunLaunch::AuthorityNetwork();
+  if (network && network->Ready()) {
+    if (_awaitingRecoveryBaseline)
+      platform::Log::Info("Party", "reconnect state ready after " +
+                                       Seconds(platform::Time::RealTime() - _baselineStarted) +
+                                       "s");
+    _awaitingRecoveryBaseline = false;
+    S().Status = RecoveryNotice::None;
+    _foregroundAt = -1.0;
+    const auto& code = RunLaunch::JoinCode();
+    if (_homeAt <= 0.0f && code && !code->empty() && code != SavedRecoveryCode())
+      SaveRecoveryCode(*code);
+  }
   if (_transport && _transport->SendFailed()) {
     Fail(_transport->SendFailure());
     return;
   }
-  if (const Party* party = RunLaunch::CurrentParty(); party != nullptr && party->HostGone) {
+  if (const Party* party = RunLaunch::CurrentParty();
+      (party != nullptr && party->HostGone) || (network && network->HostLost())) {
     Fail(_homeAt > 0.0f ? _homeMessage : std::optional<std::string>(std::string(HostClosedText)));
     return;
   }
@@ -394,17 +468,35 @@ void PartyPump::Step() {
                                        "s");
       _recoverySceneStarted = -1.0;
     }
-    // Until the authority network reports a guest seated, the guest's arrival
-    // in the party's scene stands for it: from here a drop can be rejoined.
-    if (_transport && !_transport->IsHost() && _homeAt <= 0.0f) {
+    // A party without an authority network has no seat to report: the
+    // guest's arrival in the party's scene stands for it, and from here a
+    // drop can be rejoined.
+    if (!network && _transport && !_transport->IsHost() && _homeAt <= 0.0f) {
       const auto& code = RunLaunch::JoinCode();
       if (code && !code->empty() && code != SavedRecoveryCode()) SaveRecoveryCode(*code);
       S().Status = RecoveryNotice::None;
     }
   }
   if (_loadNext) {
-    const std::string scene = std::exchange(_loadNext, std::nullopt).value();
+    std::string scene = *_loadNext;
+    if (GuestNetwork(network.get())) {
+      if (network->AdmissionRejected()) {
+        const bool unavailable = network->Admission()->Welcome().Status ==
+                                 net::AuthorityGameWelcomeStatus::JoinUnavailable;
+        Fail(std::string(unavailable ? "This party cannot accept a new player right now. Ask "
+                                       "the host to reopen it in the hub."
+                                     : "Could not join the party."));
+        return;
+      }
+      if (network->Client() == nullptr || !network->Ready()) return;
+      const auto kind = network->Admission()->Welcome().Kind;
+      if (kind == net::AuthorityGamePhase::Dungeon || kind == net::AuthorityGamePhase::Practice)
+        scene = std::string(SimRunner::RunSceneName);
+    }
+    _loadNext.reset();
     if (!_transport && S().Live == this) S().Live = nullptr;
+    if (network && network == _recoverySceneNetwork)
+      _recoverySceneStarted = platform::Time::RealTime();
     try {
       _sceneLoad = LoadPartyScene()(scene);
     } catch (const std::exception& error) {
@@ -417,6 +509,17 @@ void PartyPump::Step() {
     _homeAt = 0.0f;
     Fail(std::move(message));
     return;
+  }
+  if (!_transport) return;
+  // A guest follows the host between hub and run, once any summary of the
+  // run that ended has been seen.
+  if (GuestNetwork(network.get()) && network->Ready()) {
+    AuthorityRunReports& reports = AuthorityRunReports::For(*network);
+    reports.ObserveLocal();
+    if (reports.Summary().Pending()) return;
+    const bool hub = network->Admission()->Welcome().Kind == net::AuthorityGamePhase::Hub;
+    const std::string_view wanted = hub ? SimRunner::HubSceneName : SimRunner::RunSceneName;
+    if (platform::Scenes::ActiveName() != wanted) _loadNext = std::string(wanted);
   }
 }
 
@@ -471,8 +574,10 @@ void PartyPump::ReconnectCore(std::string code, bool recovery, double started,
       pump._transport = result.Transport;
       pump._lastAuthorityPollFrame = -1;
       RunLaunch::SetActiveTransport(result.Transport, code);
+      pump._recoverySceneNetwork = recovery ? RunLaunch::AuthorityNetwork() : nullptr;
       pump._recoveryOffered = false;
       pump._foregroundAt = -1.0;
+      pump._awaitingRecoveryBaseline = recovery;
       pump._baselineStarted = platform::Time::RealTime();
       if (recovery)
         platform::Log::Info("Party", "reconnect transport ready after " +
@@ -525,11 +630,17 @@ void PartyPump::ReconnectCore(std::string code, bool recovery, double started,
 void PartyPump::OnQuit() {
   _stopped = true;
   if (!_transport) return;
-  const Party* party = RunLaunch::CurrentParty();
   const auto& code = RunLaunch::JoinCode();
-  const bool seated = !_sceneLoad && !_loadNext;
-  if (!_transport->IsHost() && _homeAt <= 0.0f && !(party != nullptr && party->HostClosed) &&
-      seated && code && !code->empty()) {
+  const auto& network = RunLaunch::AuthorityNetwork();
+  // A seated guest stays a member of the session, so the next start can
+  // take its seat back. Without an authority network, having arrived in the
+  // party's scene stands for being seated.
+  const bool seated =
+      network ? GuestNetwork(network.get()) && network->Admission()->Welcome().Status ==
+                                                   net::AuthorityGameWelcomeStatus::Accepted
+              : !_sceneLoad && !_loadNext;
+  if (!_transport->IsHost() && _homeAt <= 0.0f && !HostClosed() && seated && code &&
+      !code->empty()) {
     SaveRecoveryCode(*code);
     _transport->DisconnectForRecovery();
   } else {

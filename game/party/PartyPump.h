@@ -25,6 +25,10 @@
 #include "platform/core/Async.h"
 #include "platform/core/Component.h"
 
+namespace net {
+class AuthorityGameNetwork;
+}
+
 namespace game {
 
 class PartyPump final : public platform::Component {
@@ -55,6 +59,12 @@ class PartyPump final : public platform::Component {
   static void EnteredHub();
   static void ResetRecoveryOffer();
   static void PollFromAuthorityFrame(net::RelayTransport* transport);
+  // Opens a recovery offer on a guest of an authority network whose link was
+  // lost; true while an offer is open or a reconnect runs.
+  static bool OfferAuthorityRecovery();
+  // True exactly once for the network the last recovery reconnect built.
+  static bool TakeRecoverySceneEntry(const net::AuthorityGameNetwork* network);
+  static void ReturnFromBackground();
   static bool TryTakeAnnouncement(std::string& text);
   // Queues one; the ninth drops the oldest.
   static void Announce(std::string text);
@@ -106,6 +116,7 @@ class PartyPump final : public platform::Component {
   std::optional<std::string> _homeMessage;
   std::shared_ptr<net::RelayTransport> _transport;
   int _lastAuthorityPollFrame = -1;
+  std::shared_ptr<net::AuthorityGameNetwork> _recoverySceneNetwork;
   bool _reconnecting = false;
   bool _recoveryOffered = false;
   bool _stopped = false;

@@ -1,8 +1,13 @@
 // The party members of RunLaunch: kept beside the roster they build.
+#include <algorithm>
 #include <cstdio>
+#include <span>
 
+#include "game/party/AuthorityRunReports.h"
+#include "game/party/GameVersion.h"
 #include "game/party/Party.h"
 #include "game/session/RunLaunch.h"
+#include "net/authority/AuthorityGameNetwork.h"
 #include "net/transport/PartyPreferences.h"
 #include "net/transport/RelayTransport.h"
 #include "net/transport/ServicesAuthentication.h"
@@ -38,7 +43,57 @@ std::string Normalised(const std::string& code) {
 
 std::string ClaimKey(const std::string& code) {
   const auto profile = net::RelayTransport::ProfileFrom(net::ServicesAuthentication::Arguments());
-  return "Velmora.ResumeClaim." + profile.value_or("default") + "." + Normalised(code);
+  return "Velmora.GameAuthorityResume." + profile.value_or("default") + "." + Normalised(code);
+}
+
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string ToBase64(std::span<const std::uint8_t> bytes) {
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
+    std::uint32_t group = static_cast<std::uint32_t>(bytes[i]) << 16;
+    if (n > 1) group |= static_cast<std::uint32_t>(bytes[i + 1]) << 8;
+    if (n > 2) group |= bytes[i + 2];
+    for (std::size_t k = 0; k < 4; ++k)
+      text += k <= n ? kBase64[(group >> (18 - 6 * k)) & 63] : '=';
+  }
+  return text;
+}
+
+// Exactly 32 bytes of padded standard Base64 (44 characters), else none.
+std::optional<std::array<std::uint8_t, 32>> FromBase64Claim(const std::string& text) {
+  if (text.size() != 44 || text[43] != '=' || text[42] == '=') return std::nullopt;
+  std::array<std::uint8_t, 33> bytes{};
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < 44; i += 4) {
+    std::uint32_t group = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+      const char c = text[i + k];
+      std::uint32_t value = 0;
+      if (c == '=') {
+        if (i + k < 43) return std::nullopt;
+      } else {
+        const char* at = std::find(kBase64, kBase64 + 64, c);
+        if (at == kBase64 + 64) return std::nullopt;
+        value = static_cast<std::uint32_t>(at - kBase64);
+      }
+      group = (group << 6) | value;
+    }
+    bytes[out++] = static_cast<std::uint8_t>(group >> 16);
+    bytes[out++] = static_cast<std::uint8_t>(group >> 8);
+    if (out < 33) bytes[out++] = static_cast<std::uint8_t>(group);
+  }
+  // The bits past the last byte must be zero, as an encoder writes them.
+  if ((std::find(kBase64, kBase64 + 64, text[42]) - kBase64) & 3) return std::nullopt;
+  std::array<std::uint8_t, 32> claim{};
+  std::copy_n(bytes.begin(), 32, claim.begin());
+  return claim;
+}
+
+// An all-zero claim is no resume key.
+bool AllZero(const std::array<std::uint8_t, 32>& claim) {
+  return std::all_of(claim.begin(), claim.end(), [](std::uint8_t b) { return b == 0; });
 }
 
 }  // namespace
@@ -46,6 +101,18 @@ std::string ClaimKey(const std::string& code) {
 void SetActiveTransport(std::shared_ptr<net::RelayTransport> transport,
                         std::optional<std::string> joinCode) {
   auto& state = Current();
+  std::optional<std::string> code = transport ? joinCode : std::nullopt;
+  if (transport && (!code || Normalised(*code).empty())) code = transport->JoinCode();
+  // A guest coming back into the same party keeps what it staged and the
+  // report it was given.
+  std::shared_ptr<net::AuthorityGameNetwork> previous = AuthorityNetwork();
+  std::shared_ptr<net::AuthorityGameActionDelivery> keptActions;
+  if (transport && !transport->IsHost() && previous && !previous->IsHost() && state.JoinCode &&
+      code && Normalised(*state.JoinCode) == Normalised(*code) && previous->ActionDelivery())
+    keptActions = previous->ActionDelivery();
+  if (previous) previous->Dispose();
+  SetAuthorityNetwork(nullptr);
+  ForgetLocalBotChoices();
   if (state.Transport != transport) DropRunJoin();
   state.Roster.reset();
   state.Transport = std::move(transport);
@@ -56,14 +123,29 @@ void SetActiveTransport(std::shared_ptr<net::RelayTransport> transport,
   state.JoinCode = std::move(joinCode);
   state.Roster = std::make_unique<Party>(state.Transport.get(), NewSeed());
   state.Roster->SetLocalAuthId(net::RelayTransport::SignedInPlayerId());
-  // A guest's resume claim is drawn (or taken back) with its party, for the
-  // authority network that seats it by that claim.
-  if (!state.Transport->IsHost() && state.JoinCode && !Normalised(*state.JoinCode).empty())
-    (void)AuthorityClaim(*state.JoinCode);
+  if (!state.Transport->SupportsAuthorityDatagrams()) return;
+  std::shared_ptr<net::AuthorityGameNetwork> network;
+  if (state.Transport->IsHost()) {
+    network = net::AuthorityGameNetwork::Host(state.Transport.get(), std::max(1, NewSeed()),
+                                              GameVersion::Current(), net::AuthorityGameLimits{});
+  } else {
+    // A guest without any code cannot keep a claim; AuthorityClaim says so.
+    const auto claim = AuthorityClaim(code.value_or(std::string()));
+    network = net::AuthorityGameNetwork::Guest(state.Transport.get(), 0, GameVersion::Current(),
+                                               claim, net::AuthorityGameLimits{});
+    if (keptActions) {
+      network->AdoptActionDelivery(std::move(keptActions));
+      AuthorityRunReports::For(*network).AdoptGuestState(&AuthorityRunReports::For(*previous));
+    }
+  }
+  SetAuthorityNetwork(std::move(network));
 }
 
 void ClearActiveTransport() {
   auto& state = Current();
+  if (const auto& network = AuthorityNetwork()) network->Dispose();
+  SetAuthorityNetwork(nullptr);
+  ForgetLocalBotChoices();
   // A queued run join listens on the transport that goes now.
   DropRunJoin();
   state.Roster.reset();
@@ -82,30 +164,12 @@ std::array<std::uint8_t, 32> AuthorityClaim(const std::string& code) {
     throw sim::ArgumentException("A guest needs its party code.", "code");
   auto& store = net::PartyPreferences::Store();
   const std::string key = ClaimKey(code);
+  if (const auto kept = store.Get(key))
+    if (const auto claim = FromBase64Claim(*kept); claim && !AllZero(*claim)) return *claim;
   std::array<std::uint8_t, 32> claim{};
-  if (const auto kept = store.Get(key); kept && kept->size() == 64) {
-    bool good = true;
-    for (std::size_t i = 0; i < 32 && good; ++i) {
-      unsigned value = 0;
-      good = std::sscanf(kept->c_str() + 2 * i, "%2x", &value) == 1;
-      claim[i] = static_cast<std::uint8_t>(value);
-    }
-    bool zero = true;
-    for (const auto byte : claim) zero = zero && byte == 0;
-    if (good && !zero) return claim;
-  }
-  for (bool zero = true; zero;) {
-    platform::RandomBytes(claim);
-    for (const auto byte : claim) zero = zero && byte == 0;
-    if (!zero) break;
-  }
-  std::string hex;
-  char pair[3];
-  for (const auto byte : claim) {
-    std::snprintf(pair, sizeof pair, "%02x", byte);
-    hex += pair;
-  }
-  store.Set(key, hex);
+  do platform::RandomBytes(claim);
+  while (AllZero(claim));
+  store.Set(key, ToBase64(claim));
   try {
     store.Save();
   } catch (const std::exception& error) {

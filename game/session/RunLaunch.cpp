@@ -94,6 +94,8 @@ sim::BotConfiguration& LocalBotChoices() {
   return *Current().LocalBotChoices;
 }
 
+void ForgetLocalBotChoices() { Current().LocalBotChoices.reset(); }
+
 bool NoteFailedJoin() {
   ++Current().FailedJoins;
   return Current().FailedJoins < MaxJoinAttempts;
@@ -131,6 +133,9 @@ void SetAuthorityNetwork(std::shared_ptr<net::AuthorityGameNetwork> network) {
 const std::shared_ptr<net::AuthorityGameNetwork>& AuthorityNetwork() { return Current().Authority; }
 
 void ResetTransportStateOnLoad() { Reset(); }
-void Reset() { Current() = State{}; }
+void Reset() {
+  if (Current().Authority) Current().Authority->Dispose();
+  Current() = State{};
+}
 
 }  // namespace game::RunLaunch

@@ -62,6 +62,8 @@ void StartPractice();
 
 // The solo companions' choices, made on first use and kept until reset.
 sim::BotConfiguration& LocalBotChoices();
+// The next use makes new choices (a party's transport changed).
+void ForgetLocalBotChoices();
 
 // Counts one more failed join; true while fewer than 3 have failed.
 bool NoteFailedJoin();
@@ -87,10 +89,13 @@ void SetHomeMessage(std::string message);
 std::optional<std::string> TakeHomeMessage();
 
 // The party of the next scenes (built in game/party). Installing a
-// transport makes a new roster over it whose local auth id is the signed-in
-// player id, and remembers the join code (none for a host); none clears the
-// party. Clearing also forgets the waiting-for-hub flag and the failed-join
-// count.
+// transport disposes the authority network, makes a new roster over it whose
+// local auth id is the signed-in player id, remembers the join code (none for
+// a host) and, on a transport with authority datagrams, builds the host's or
+// guest's authority network; a guest back in the party of the same code
+// keeps its staged actions and received report. None clears the party.
+// Clearing also disposes the network and forgets the waiting-for-hub flag
+// and the failed-join count.
 void SetActiveTransport(std::shared_ptr<net::RelayTransport> transport,
                         std::optional<std::string> joinCode);
 void ClearActiveTransport();

@@ -382,7 +382,7 @@ bool SimRunner::Queue(const sim::PlayerAction& action) {
   if (_authorityLoop) {
     if (_authorityNetwork != RunLaunch::AuthorityNetwork() || HaltedForNow()) return false;
     if (action.Kind != sim::ActionKind::Abandon && FloorIntroHolds()) return false;
-    return _authorityNetwork->TryStageAction(action, _authorityFrame);
+    return _authorityNetwork->TryStageAction(action, platform::Time::FrameCount());
   }
   if (!_loop || HaltedForNow() || _choiceClosed || _pendingTick != -1) return false;
   if (action.Kind != sim::ActionKind::Abandon && FloorIntroHolds()) return false;

@@ -385,6 +385,8 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   void SendGuestInputs(net::AuthorityGameNetwork& network, double now);
   bool AuthorityNeutral() const;
   bool GuestShowsAnotherPhase() const;
+  // Play waits while the party pump offers or runs a reconnection.
+  void HoldForRecovery();
   int AuthorityBotSeat(std::int32_t actor) const noexcept;
   void ReturnAfterExpedition();
   AuthorityRunReports* AuthorityReports() const;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/party/Party.h"
+#include "game/party/PartyPump.h"
 #include "game/recording/RunRecorder.h"
 #include "game/session/RunLaunch.h"
 #include "game/session/SimRunner.h"
@@ -367,19 +368,43 @@ void SimRunner::ReturnAfterExpedition() {
   platform::Scenes::Load(HubSceneName);
 }
 
+void SimRunner::HoldForRecovery() {
+  _authorityCasts.Clear();
+  _authorityLoop->ResetLocalPrediction();
+  _loop->BeginPresentationFrame(1.0f, true);
+}
+
 void SimRunner::RunAuthorityFrame(float deltaTime) {
   if (_authorityNetwork != RunLaunch::AuthorityNetwork() || _authorityLeaving) {
     _loop->BeginPresentationFrame(1.0f, true);
     return;
   }
   net::AuthorityGameNetwork& network = *_authorityNetwork;
+  if (PartyPump::RecoveryBlocksInput()) {
+    HoldForRecovery();
+    return;
+  }
   const double now = platform::Time::RealTime();
-  network.SealActionsBeforeFrame(++_authorityFrame);
+  // The engine's frame number, which the party pump seals by too: the
+  // network's action delivery outlives this scene.
+  _authorityFrame = platform::Time::FrameCount();
+  network.SealActionsBeforeFrame(_authorityFrame);
+  PartyPump::PollFromAuthorityFrame(RunLaunch::ActiveTransport().get());
   network.Pump(now, kPacketsPerPeer);
+  if (const Party* party = RunLaunch::CurrentParty(); party != nullptr && party->HostClosed) {
+    _authorityLeaving = true;
+    PartyPump::ForgetRecovery();
+    PartyPump::GoHome(std::string(PartyPump::HostClosedText));
+    return;
+  }
+  if (PartyPump::OfferAuthorityRecovery()) {
+    HoldForRecovery();
+    return;
+  }
   if (network.HostLost()) {
     platform::Log::Warning({}, "[Authority] the host is gone; going home", this);
-    RunLaunch::SetHomeMessage("The host closed the party");
     _authorityLeaving = true;
+    PartyPump::GoHome(std::string(PartyPump::HostClosedText));
     return;
   }
   if (_authorityLoop->RequiresGuestRebind()) {

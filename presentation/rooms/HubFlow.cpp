@@ -145,9 +145,15 @@ void HubFlow::UpdatePanels() {
 }
 
 bool HubFlow::TryStartRun() {
-  // Solo play: the party's own starts come with the party.
-  const game::SimRunner& runner = *_setup.Runner;
+  game::SimRunner& runner = *_setup.Runner;
   if (_setup.ConnectBusy && _setup.ConnectBusy()) return false;
+  // An authority party's host starts the run for every seat; its guests
+  // follow the host's phase through the party pump.
+  if (runner.UsesAuthority()) {
+    if (!runner.AuthorityHost() || !runner.TryStartAuthorityRun()) return false;
+    _departed = true;
+    return true;
+  }
   const sim::SimWorld& world = runner.Loop()->World();
   const sim::HubState* hub = world.Hub();
   if (hub == nullptr || !hub->CountdownDone(world.Tick)) return false;

@@ -72,6 +72,49 @@ std::shared_ptr<net::RelayTransport> Over(net::LoopbackEnd& end) {
   return std::make_shared<net::RelayTransport>(std::make_unique<LoopBackend>(end), &end);
 }
 
+// A loopback end without the authority lane: a party played in lockstep.
+class LockstepWire final : public net::IPartyWire {
+ public:
+  explicit LockstepWire(net::LoopbackEnd& end) : _end(end) {
+    _end.Joined.Subscribe([this](int peer) { Joined.Raise(peer); });
+    _end.Left.Subscribe([this](int peer) { Left.Raise(peer); });
+    _end.Received.Subscribe(
+        [this](int from, std::span<const std::uint8_t> b, int n) { Received.Raise(from, b, n); });
+  }
+  void Dispose() override { _end.Dispose(); }
+  int LocalId() const override { return _end.LocalId(); }
+  bool IsHost() const override { return _end.IsHost(); }
+  int MaxFrameBytes() const override { return _end.MaxFrameBytes(); }
+  void Send(std::span<const std::uint8_t> data, int length) override { _end.Send(data, length); }
+  void Poll() override { _end.Poll(); }
+  std::optional<std::string> JoinCode() const override { return _end.JoinCode(); }
+  std::optional<std::string> ConnectFailure() const override { return _end.ConnectFailure(); }
+  bool SendFailed() const override { return _end.SendFailed(); }
+  std::optional<std::string> SendFailure() const override { return _end.SendFailure(); }
+
+ private:
+  net::LoopbackEnd& _end;
+};
+
+class LockstepBackend final : public net::IPartyBackend {
+ public:
+  explicit LockstepBackend(net::LoopbackEnd& end) : wire(end) {}
+  net::IPartyWire* Wire() const override { return &wire; }
+  void SignInAsync(net::PartyDone done) override { done(std::nullopt); }
+  void HostAsync(int, net::PartyWireDone done) override { done(&wire, std::nullopt); }
+  void JoinAsync(const std::string&, net::PartyWireDone done) override {
+    done(&wire, std::nullopt);
+  }
+  void Dispose() override { wire.Dispose(); }
+  mutable LockstepWire wire;
+};
+
+std::shared_ptr<net::RelayTransport> LockstepOver(net::LoopbackEnd& end) {
+  auto backend = std::make_unique<LockstepBackend>(end);
+  net::IPartyWire* wire = &backend->wire;
+  return std::make_shared<net::RelayTransport>(std::move(backend), wire);
+}
+
 // A playing headless platform with the two party scenes, a preferences store
 // of its own and the door's default operations put back afterwards.
 struct Door : ::testing::Test {
@@ -236,8 +279,9 @@ TEST_F(Door, AGuestGoesHomeWhenItsHostClosesAndForgetsTheParty) {
   party = std::make_unique<net::LoopbackParty>(2);
   party->Connect(1);
   game::Party hostRoster(&party->End(0), 1);
+  // In lockstep, arriving in the party's hub is what seats a guest.
   game::PartyDoor::Join() = [this](const std::string&, net::PartyConnectDone done) {
-    done(net::PartyConnectResult::Success(Over(party->End(1))));
+    done(net::PartyConnectResult::Success(LockstepOver(party->End(1))));
   };
   game::PartyDoor::BeginJoin(std::string("code12"));
   Frames(4);
