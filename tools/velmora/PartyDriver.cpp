@@ -1,16 +1,30 @@
 #include "tools/velmora/PartyDriver.h"
 
+#include <algorithm>
+#include <cinttypes>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 
+#include "game/party/AuthorityRunReports.h"
 #include "game/party/GameVersion.h"
 #include "game/party/Party.h"
 #include "game/party/PartyDoor.h"
 #include "game/party/PartyPump.h"
 #include "game/session/RunLaunch.h"
+#include "game/session/GameLoop.h"
+#include "game/session/LocalInput.h"
 #include "game/session/SimRunner.h"
+#include "net/authority/AuthorityGameDeltaCodec.h"
+#include "net/authority/AuthorityGameNetwork.h"
 #include "net/transport/RelayTransport.h"
+#include "platform/core/Objects.h"
 #include "platform/core/Scenes.h"
+#include "platform/core/Time.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/HubState.h"
+#include "sim/core/records/PlayerState.h"
+#include "tools/common/SeatDriver.h"
 #include "platform/sys/Files.h"
 #include "sim/core/catalogs/ClassId.h"
 #include "tools/common/NumberOption.h"
@@ -30,7 +44,39 @@ std::string Trimmed(std::string text) {
   return text;
 }
 
+// Walks to the run gate in the hub; in a run the bots' controller plays,
+// over whatever world the runner shows (a guest's is the host's, presented).
+class BotLocalInput final : public game::LocalInput {
+ public:
+  sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
+    const game::SimRunner* runner = platform::Objects::FindFirst<game::SimRunner>();
+    if (runner == nullptr || runner->Loop() == nullptr) return Neutral(playerId, currentAim);
+    const sim::SimWorld& world = runner->Loop()->World();
+    const sim::PlayerState* player = world.FindPlayer(playerId);
+    if (player == nullptr) return Neutral(playerId, currentAim);
+    if (const sim::HubState* hub = world.Hub()) {
+      const sim::Vec2 to = hub->Portal() - player->Position;
+      const sim::Vec2 move = to.Length() > sim::SimScalar(1) ? to.Normalized() : sim::Vec2::Zero;
+      return sim::PlayerCommand(playerId, move, currentAim, sim::Buttons::None, std::nullopt, {});
+    }
+    if (world.Run == nullptr) return Neutral(playerId, currentAim);
+    if (_world != &world) {
+      _world = &world;
+      _bots = std::make_unique<headless::SeatDriver>(4);
+    }
+    for (const sim::PlayerCommand& command : _bots->Commands(world))
+      if (command.PlayerId == playerId) return command;
+    return Neutral(playerId, currentAim);
+  }
+
+ private:
+  const sim::SimWorld* _world = nullptr;
+  std::unique_ptr<headless::SeatDriver> _bots;
+};
+
 }  // namespace
+
+std::shared_ptr<game::LocalInput> BotInput() { return std::make_shared<BotLocalInput>(); }
 
 bool ParsePartyOption(int argc, char** argv, int& i, PartyOptions& options, std::string& error) {
   const std::string_view arg = argv[i];
@@ -61,6 +107,16 @@ bool ParsePartyOption(int argc, char** argv, int& i, PartyOptions& options, std:
     value(options.ViewFile);
   } else if (arg == "--party-version") {
     value(options.Version);
+  } else if (arg == "--party-bots") {
+    options.Bots = true;
+  } else if (arg == "--party-states-file") {
+    value(options.StatesFile);
+  } else if (arg == "--party-abandon-after") {
+    std::string text;
+    value(text);
+    std::int64_t seconds = 0;
+    if (error.empty()) error = tools::Number(arg, text, 1, 3600, seconds);
+    options.AbandonAfter = static_cast<double>(seconds);
   } else if (arg == "--party-rejoin") {
     options.Rejoin = true;
   } else if (arg == "--party-class") {
@@ -79,6 +135,50 @@ void PartyDriver::Start() {
   if (!_options.Version.empty()) game::GameVersion::OverrideForTesting(_options.Version);
 }
 
+void PartyDriver::LogStates() {
+  const auto& network = game::RunLaunch::AuthorityNetwork();
+  if (!network || _options.StatesFile.empty()) return;
+  const net::AuthorityGameFrame* frame = nullptr;
+  if (net::AuthorityGameHostSession* host = network->HostSession())
+    frame = host->Publisher().Current();
+  else if (const net::AuthorityGameStateClient* client = network->Client())
+    frame = client->Receiver().Confirmed();
+  if (frame == nullptr || frame->Sequence == _loggedSequence) return;
+  _loggedSequence = frame->Sequence;
+  char line[64];
+  std::snprintf(line, sizeof line, "%d %016" PRIx64 "\n", frame->Sequence,
+                net::AuthorityGameDeltaCodec::Digest(*frame));
+  _states += line;
+  platform::Files::ReplaceAtomically(_options.StatesFile, _states);
+}
+
+void PartyDriver::StandInForTheHubFlow() {
+  game::SimRunner* runner = platform::Objects::FindFirst<game::SimRunner>();
+  if (runner == nullptr || !runner->UsesAuthority() || runner->Loop() == nullptr) return;
+  const sim::PlayerState* player = runner->Loop()->World().FindPlayer(runner->PlayerId());
+  if (player == nullptr) return;
+  // The claim is an action; it is asked again until the world shows it.
+  const int frame = platform::Time::FrameCount();
+  if (player->HubClass < 0 && frame >= _nextClaimFrame) {
+    const auto cls = static_cast<sim::ClassId>(std::max(_options.Class, 0));
+    if (runner->Queue(sim::PlayerAction::ClaimClass(cls))) _nextClaimFrame = frame + 30;
+  }
+  if (runner->AuthorityHost()) runner->TryStartAuthorityRun();
+}
+
+void PartyDriver::DismissTheSummary() {
+  const auto& network = game::RunLaunch::AuthorityNetwork();
+  if (!network || network->IsHost()) return;
+  game::AuthorityRunReports& reports = game::AuthorityRunReports::For(*network);
+  game::AuthoritySummaryState& summary = reports.Summary();
+  if (!summary.Pending()) return;
+  // A report that came is dismissed with the host; without one there is
+  // nothing to tell it.
+  if (network->ReceivedReportPhase() == summary.RunPhase && !network->DismissReport(summary.RunPhase))
+    return;
+  if (summary.Dismiss()) Say("party summary dismissed");
+}
+
 void PartyDriver::WriteRoster() {
   game::Party* party = game::RunLaunch::CurrentParty();
   std::string text;
@@ -94,7 +194,23 @@ void PartyDriver::WriteRoster() {
 }
 
 bool PartyDriver::Frame() {
-  const bool inHub = platform::Scenes::ActiveName() == game::SimRunner::HubSceneName;
+  const std::string& scene = platform::Scenes::ActiveName();
+  const bool inHub = scene == game::SimRunner::HubSceneName;
+  if (scene != _scene) {
+    // The CPU of the frames played in a run, start-up and loads aside.
+    if (_runFrames > 0) {
+      const double cpu = static_cast<double>(std::clock() - _runCpu) / CLOCKS_PER_SEC;
+      char line[96];
+      std::snprintf(line, sizeof line, "party run frames=%lld cpu_per_frame_us=%.0f",
+                    static_cast<long long>(_runFrames), cpu * 1e6 / static_cast<double>(_runFrames));
+      Say(line);
+    }
+    _runFrames = 0;
+    _scene = scene;
+    if (game::RunLaunch::CurrentParty() != nullptr) Say("party scene " + scene);
+  } else if (scene == game::SimRunner::RunSceneName) {
+    if (_runFrames++ == 0) _runCpu = std::clock();
+  }
   if (inHub) {
     game::PartyPump::EnteredHub();
     // Through the panels, the hub view's message line takes it.
@@ -143,6 +259,27 @@ bool PartyDriver::Frame() {
     }
   }
   WriteRoster();
+  LogStates();
+  if (_options.Bots && inHub) StandInForTheHubFlow();
+  if (_options.Bots) DismissTheSummary();
+  if (_options.AbandonAfter > 0 && party != nullptr && party->IsHost() && !_abandoned) {
+    game::SimRunner* runner = platform::Objects::FindFirst<game::SimRunner>();
+    const bool inRun = !inHub && runner != nullptr && runner->Run() != nullptr;
+    if (!inRun) {
+      _runEntered = -1;
+    } else if (_runEntered < 0) {
+      _runEntered = platform::Time::RealTime();
+      Say("party run entered");
+    } else if (platform::Time::RealTime() - _runEntered >= _options.AbandonAfter &&
+               runner->Queue(sim::PlayerAction::Abandon())) {
+      _abandoned = true;
+      Say("party run abandoned");
+    }
+  }
+  if (inHub && _runEntered < 0 && _abandoned) {
+    _abandoned = false;
+    Say("party back in the hub");
+  }
   if (!_closeSent && !_options.CloseFile.empty() && platform::Files::Exists(_options.CloseFile) &&
       game::PartyDoor::Role() == game::HubRole::Host) {
     _closeSent = true;

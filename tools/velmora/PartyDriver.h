@@ -7,6 +7,7 @@
 // interface: it enters the hub, claims and reports arrivals to the door
 // (with --hub-view-file the hub view and its panels do the door's part).
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,9 @@
 
 namespace net {
 class RelayTransport;
+}
+namespace game {
+class LocalInput;
 }
 
 namespace velmora_tool {
@@ -26,10 +30,21 @@ struct PartyOptions {
   std::string ViewFile;
   std::int32_t Class = -1;
   bool Rejoin = false;
+  // The bots' controller plays the local seat (walking into the hub's run
+  // gate first).
+  bool Bots = false;
+  // Each (sequence, digest) of a state this machine published (host) or
+  // applied (guest), one "sequence digest" line each.
+  std::string StatesFile;
+  // Host: abandons a run after this many seconds in it; 0 never.
+  double AbandonAfter = 0;
 
   bool Any() const { return Host || Join || !JoinFile.empty() || Rejoin; }
   bool ViaPanels() const { return !ViewFile.empty(); }
 };
+
+// The local input of a headless party client played by the bots.
+std::shared_ptr<game::LocalInput> BotInput();
 
 // Parses one developer option at argv[i] (moving i past its value). True when
 // it was one; `error` says what was wrong with it.
@@ -45,7 +60,21 @@ class PartyDriver {
 
  private:
   void WriteRoster();
+  void LogStates();
+  // What the hub flow does in a window: claim the class, and on the host
+  // start the run once the hub's countdown is done.
+  void StandInForTheHubFlow();
+  // What the summary screen's button does on a guest.
+  void DismissTheSummary();
+  int _nextClaimFrame = 0;
   PartyOptions _options;
+  std::int32_t _loggedSequence = 0;
+  std::string _states;
+  double _runEntered = -1;
+  bool _abandoned = false;
+  std::string _scene;
+  std::int64_t _runFrames = 0;
+  std::clock_t _runCpu = 0;
   bool _joinStarted = false;
   bool _hostStarted = false;
   bool _codeWritten = false;

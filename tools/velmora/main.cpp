@@ -97,6 +97,9 @@ constexpr const char* kUsage =
     "  --hub-view-file PATH     dress the hub as the window does and host or join\n"
     "                           through the waystone panel; write what the hub view\n"
     "                           shows to PATH whenever it changes\n"
+    "  --party-bots             the bots' controller plays the local seat\n"
+    "  --party-states-file PATH write each state published or applied (sequence digest)\n"
+    "  --party-abandon-after S  host: abandon a run after S seconds in it\n"
     "  -velmora-party-service URL  the party services (default http://127.0.0.1:7780)\n"
     "  -velmora-stress          run the stress sandbox (in the window, or with --headless),\n"
     "                           write stress.txt beside the data\n"
@@ -196,7 +199,9 @@ void RegisterGame(const Options& options, bool window) {
   ui::UiKitView::RegisterScene();
   game::GameScenes::Register(
       std::make_shared<const game::HubData>(game::HubCourtyard()),
-      [](platform::GameObject& runner) { return game::PlayerInputSource::AddTo(runner); });
+      [bots = options.Party.Bots](platform::GameObject& runner) {
+        return bots ? velmora_tool::BotInput() : game::PlayerInputSource::AddTo(runner);
+      });
   game::GameScenes::AddStartUpHooks(options.Arguments);
   // The combat cursor goes in before the first scene, after the profile.
   ui::GameCursor::RegisterCursorAssets();

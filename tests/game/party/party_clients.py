@@ -71,9 +71,12 @@ def roster(name):
     return path.read_text() if path.exists() else ""
 
 
+EXTRA = {}
+
+
 def client(name, index, *args):
     return start(name, "--party-class", str(index % 3), "--party-roster-file",
-                 str(WORK / f"{name}.roster"), *args)
+                 str(WORK / f"{name}.roster"), *EXTRA.get(name, ()), *EXTRA.get("*", ()), *args)
 
 
 def form_party(before_guests=None):
@@ -165,7 +168,7 @@ def scenario_recovery():
              "the host seeing the guest back with its class")
     after = prefs(victim.name)
     session_keys = [k for k in before if k.startswith("Velmora.ServiceSession.")]
-    claim_keys = [k for k in before if k.startswith("Velmora.ResumeClaim.")]
+    claim_keys = [k for k in before if k.startswith("Velmora.GameAuthorityResume.")]
     check(len(session_keys) == 1 and after.get(session_keys[0]) == before[session_keys[0]],
           "the same stored session")
     check(len(claim_keys) == 1 and after.get(claim_keys[0]) == before[claim_keys[0]],
@@ -230,12 +233,55 @@ def scenario_panels():
           f"the failure stays in the panel: {shown}")
 
 
+def states(name):
+    path = WORK / f"{name}.states"
+    if not path.exists():
+        return []
+    return [tuple(line.split()) for line in path.read_text().splitlines() if line]
+
+
+def scenario_run():
+    # A minute of play: the hub's countdown, the run, and the host's way back.
+    seconds = int(os.environ.get("VELMORA_PARTY_RUN_SECONDS", "60"))
+    EXTRA["*"] = ["--party-bots"]
+    for name in ("host", "guest1", "guest2", "guest3"):
+        EXTRA[name] = ["--party-states-file", str(WORK / f"{name}.states")]
+    EXTRA["host"] += ["--party-abandon-after", str(seconds)]
+    code, host, guests = form_party()
+    members = [host, *guests]
+    wait_for(lambda: all(has(m, "party scene DungeonRoom") for m in members),
+             "every member in the run", 90)
+    wait_for(lambda: has(host, "party run abandoned"), "the host ending the run", seconds + 60)
+    def back_in_hub(member):
+        seen = lines(member)
+        run = next((i for i, l in enumerate(seen) if "party scene DungeonRoom" in l), None)
+        return run is not None and any("party scene Hub" in l for l in seen[run:])
+    wait_for(lambda: all(back_in_hub(m) for m in members),
+             "every member following the host back to the hub", 60)
+    published = set(states("host"))
+    check(len(published) > seconds * 10, f"the host published {len(published)} states")
+    for guest in guests:
+        applied = states(guest.name)
+        check(len(applied) > seconds * 5, f"{guest.name} applied {len(applied)} states")
+        missing = [pair for pair in applied if pair not in published]
+        check(not missing, f"{guest.name}'s states are the host's: {missing[:3]}")
+    # The bots may walk into a second run; its recording is still partial.
+    recordings = sorted((WORK / "host").rglob("*.vqxrun"))
+    check(len(recordings) >= 1, f"the host kept the run's recording: {recordings}")
+    verify = pathlib.Path(VELMORA).with_name("velmora-verify")
+    for recording in recordings:
+        out = subprocess.run([str(verify), str(recording)], capture_output=True, text=True)
+        print(out.stdout)
+        check("verdict=Verified" in out.stdout, f"{recording.name} verifies")
+
+
 def main():
     shutil.rmtree(WORK, ignore_errors=True)
     WORK.mkdir(parents=True)
     try:
         {"form": scenario_form, "impaired": scenario_impaired,
-         "recovery": scenario_recovery, "panels": scenario_panels}[SCENARIO]()
+         "recovery": scenario_recovery, "panels": scenario_panels,
+         "run": scenario_run}[SCENARIO]()
     finally:
         stop_all()
         for process in RUNNING:
