@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,10 +12,12 @@
 #include "game/party/Party.h"
 #include "game/party/PartyPump.h"
 #include "game/session/RunLaunch.h"
+#include "net/authority/AuthorityGameNetwork.h"
 #include "net/transport/LoopbackParty.h"
 #include "net/transport/PartyPreferences.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/Scenes.h"
+#include "platform/core/Time.h"
 #include "platform/sys/Log.h"
 
 namespace {
@@ -138,6 +142,7 @@ struct Door : ::testing::Test {
     game::PartyPump::ResetRecoveryOffer();
   }
   void TearDown() override {
+    eachFrame = nullptr;
     game::PartyPump::StopLive();
     Frames(2);
     game::PartyDoor::Host() = savedHost;
@@ -152,6 +157,7 @@ struct Door : ::testing::Test {
   void Frames(int count) {
     for (int i = 0; i < count; ++i) {
       host.Step(1.0 / 60.0);
+      if (eachFrame) eachFrame();
       if (party)
         for (int end = 0; end < party->Ends(); ++end) party->End(end).Poll();
     }
@@ -159,6 +165,7 @@ struct Door : ::testing::Test {
   std::filesystem::path folder;
   platform::Platform host;
   std::unique_ptr<net::LoopbackParty> party;
+  std::function<void()> eachFrame;
   game::PartyDoor::HostOperation savedHost;
   game::PartyDoor::JoinOperation savedJoin;
   game::PartyPump::Connector savedConnect;
@@ -400,3 +407,98 @@ TEST_F(Door, ASavedPartyIsOfferedOnceTheHubIsEntered) {
 }
 
 }  // namespace
+
+TEST_F(Door, AnAuthorityGuestLoadsNothingBeforeItsFirstStateAndGoesHomeWhenRefused) {
+  party = std::make_unique<net::LoopbackParty>(2);
+  party->Connect(1);
+  // A host of another version, which answers the hello with a refusal.
+  auto hostNetwork = net::AuthorityGameNetwork::Host(&party->End(0), 9, "0.0.1", {});
+  eachFrame = [&hostNetwork] { hostNetwork->Pump(platform::Time::RealTime(), 8); };
+  int loads = 0;
+  const auto savedLoader = game::PartyPump::LoadPartyScene();
+  game::PartyPump::LoadPartyScene() = [&loads](const std::string&) {
+    ++loads;
+    return platform::Asyncs::NextFrame();
+  };
+  game::PartyDoor::Join() = [this](const std::string&, net::PartyConnectDone done) {
+    done(net::PartyConnectResult::Success(Over(party->End(1))));
+  };
+  game::PartyDoor::BeginJoin(std::string("code12"));
+  Frames(1);
+  ASSERT_NE(game::RunLaunch::AuthorityNetwork(), nullptr);
+  EXPECT_FALSE(game::RunLaunch::AuthorityNetwork()->IsHost());
+  for (int i = 0; i < 120 && game::PartyPump::Live() != nullptr; ++i) Frames(1);
+  game::PartyPump::LoadPartyScene() = savedLoader;
+  EXPECT_EQ(loads, 0);
+  EXPECT_EQ(game::RunLaunch::TakeHomeMessage(), "Could not join the party.");
+  EXPECT_EQ(game::RunLaunch::AuthorityNetwork(), nullptr);
+  eachFrame = nullptr;
+  hostNetwork->Dispose();
+}
+
+TEST_F(Door, LosingTheHostOffersARejoinUnlessADepartureIsScheduled) {
+  for (const bool departing : {false, true}) {
+    SCOPED_TRACE(departing ? "departing" : "staying");
+    party = std::make_unique<net::LoopbackParty>(2);
+    party->Connect(1);
+    Frames(1);
+    game::RunLaunch::SetActiveTransport(Over(party->End(1)), std::string("CODE12"));
+    game::PartyPump::Attach(game::RunLaunch::ActiveTransport());
+    if (departing) game::PartyPump::GoHomeSoon(30.0f, std::string("See you"));
+    std::vector<std::string> lines;
+    const auto previous = platform::Log::SetSink(
+        [&lines](const platform::LogEntry& entry) { lines.push_back(entry.Line()); });
+    party->End(0).Dispose();
+    Frames(3);
+    platform::Log::SetSink(previous);
+    if (departing) {
+      EXPECT_EQ(game::PartyPump::Live(), nullptr);
+      EXPECT_EQ(game::RunLaunch::TakeHomeMessage(), "See you");
+      EXPECT_FALSE(game::PartyPump::RecoveryOffered());
+    } else {
+      EXPECT_TRUE(game::PartyPump::RecoveryOffered());
+      EXPECT_EQ(game::PartyPump::RecoveryStatus(), game::PartyPump::RecoveryNotice::Interrupted);
+      EXPECT_EQ(game::PartyPump::SavedRecoveryCode(), "CODE12");
+      EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                           "[Party] connection interrupted; awaiting reconnect choice"),
+                1);
+    }
+    game::PartyPump::StopLive();
+    Frames(1);
+  }
+}
+
+TEST_F(Door, ARecoveryWhoseFirstStateNeverComesIsOfferedAgainAfterTenSeconds) {
+  party = std::make_unique<net::LoopbackParty>(2);
+  party->Connect(1);
+  Frames(1);
+  game::RunLaunch::SetActiveTransport(Over(party->End(1)), std::string("CODE12"));
+  game::PartyPump::Attach(game::RunLaunch::ActiveTransport());
+  party->End(0).Dispose();
+  Frames(2);
+  ASSERT_TRUE(game::PartyPump::RecoveryOffered());
+  // The party again, by a host that never sends a state.
+  auto again = std::make_unique<net::LoopbackParty>(2);
+  again->Connect(1);
+  again->End(0).Poll();
+  again->End(1).Poll();
+  std::string asked;
+  game::PartyPump::Connect() = [&](const std::string& code, net::PartyConnectDone done) {
+    asked = code;
+    done(net::PartyConnectResult::Success(Over(again->End(1))));
+  };
+  game::PartyPump::AcceptRecovery();
+  EXPECT_EQ(asked, "CODE12");
+  const double ready = platform::Time::RealTime();
+  EXPECT_TRUE(game::PartyPump::RecoveryBusy());
+  EXPECT_FALSE(game::PartyPump::RecoveryOffered());
+  while (platform::Time::RealTime() - ready < 9.95) Frames(1);
+  EXPECT_TRUE(game::PartyPump::RecoveryBusy());
+  while (platform::Time::RealTime() - ready < 10.0) Frames(1);
+  Frames(1);
+  EXPECT_FALSE(game::PartyPump::RecoveryBusy());
+  EXPECT_TRUE(game::PartyPump::RecoveryOffered());
+  EXPECT_EQ(game::PartyPump::RecoveryStatus(), game::PartyPump::RecoveryNotice::Interrupted);
+  game::PartyPump::StopLive();
+  Frames(1);
+}
