@@ -407,8 +407,7 @@ void PartyPump::Step() {
     return;
   }
   if (_transport) {
-    if (const auto& network = RunLaunch::AuthorityNetwork())
-      network->SealActionsBeforeFrame(frame);
+    if (const auto& network = RunLaunch::AuthorityNetwork()) network->SealActionsBeforeFrame(frame);
     CachePresenceNames();
     const auto scope = FrameSpikeProbe::Measure(FrameKind::Network);
     const bool runnerPolled = _lastAuthorityPollFrame == frame;

@@ -11,9 +11,9 @@
 #include "game/party/Party.h"
 #include "game/party/PartyDoor.h"
 #include "game/party/PartyPump.h"
-#include "game/session/RunLaunch.h"
 #include "game/session/GameLoop.h"
 #include "game/session/LocalInput.h"
+#include "game/session/RunLaunch.h"
 #include "game/session/SimRunner.h"
 #include "net/authority/AuthorityGameDeltaCodec.h"
 #include "net/authority/AuthorityGameNetwork.h"
@@ -21,13 +21,13 @@
 #include "platform/core/Objects.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
+#include "platform/sys/Files.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/ClassId.h"
 #include "sim/core/records/HubState.h"
 #include "sim/core/records/PlayerState.h"
-#include "tools/common/SeatDriver.h"
-#include "platform/sys/Files.h"
-#include "sim/core/catalogs/ClassId.h"
 #include "tools/common/NumberOption.h"
+#include "tools/common/SeatDriver.h"
 
 namespace velmora_tool {
 
@@ -174,7 +174,8 @@ void PartyDriver::DismissTheSummary() {
   if (!summary.Pending()) return;
   // A report that came is dismissed with the host; without one there is
   // nothing to tell it.
-  if (network->ReceivedReportPhase() == summary.RunPhase && !network->DismissReport(summary.RunPhase))
+  if (network->ReceivedReportPhase() == summary.RunPhase &&
+      !network->DismissReport(summary.RunPhase))
     return;
   if (summary.Dismiss()) Say("party summary dismissed");
 }
@@ -202,7 +203,8 @@ bool PartyDriver::Frame() {
       const double cpu = static_cast<double>(std::clock() - _runCpu) / CLOCKS_PER_SEC;
       char line[96];
       std::snprintf(line, sizeof line, "party run frames=%lld cpu_per_frame_us=%.0f",
-                    static_cast<long long>(_runFrames), cpu * 1e6 / static_cast<double>(_runFrames));
+                    static_cast<long long>(_runFrames),
+                    cpu * 1e6 / static_cast<double>(_runFrames));
       Say(line);
     }
     _runFrames = 0;

@@ -197,11 +197,11 @@ void RegisterGame(const Options& options, bool window) {
   ui::InstallReportTreeGraph();
   // The style guide's scene, for reviewing the sheets; the game never loads it.
   ui::UiKitView::RegisterScene();
-  game::GameScenes::Register(
-      std::make_shared<const game::HubData>(game::HubCourtyard()),
-      [bots = options.Party.Bots](platform::GameObject& runner) {
-        return bots ? velmora_tool::BotInput() : game::PlayerInputSource::AddTo(runner);
-      });
+  game::GameScenes::Register(std::make_shared<const game::HubData>(game::HubCourtyard()),
+                             [bots = options.Party.Bots](platform::GameObject& runner) {
+                               return bots ? velmora_tool::BotInput()
+                                           : game::PlayerInputSource::AddTo(runner);
+                             });
   game::GameScenes::AddStartUpHooks(options.Arguments);
   // The combat cursor goes in before the first scene, after the profile.
   ui::GameCursor::RegisterCursorAssets();

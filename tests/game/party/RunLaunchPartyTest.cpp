@@ -117,8 +117,8 @@ TEST_F(RunLaunchParty, AStoredClaimThatIsNoBase64KeyIsReplaced) {
   const std::string zeros = "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=";
   const std::vector<std::string> unreadable{
       "not a claim",
-      std::string(64, 'a'),  // 32 bytes as hex
-      zeros,                 // a key of zeros matches nothing
+      std::string(64, 'a'),                            // 32 bytes as hex
+      zeros,                                           // a key of zeros matches nothing
       "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAB=",  // stray bits after the last byte
       "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA==",  // 31 bytes
   };
