@@ -19,26 +19,56 @@
 #include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
 #include "platform/sys/Log.h"
+#include "sim/core/Errors.h"
 
 namespace {
 
 using game::PartyDoor::Problem;
 using net::PartyStage;
 
-// A backend whose wire is one end of an in-process party.
+// A loopback end without the authority lane: a party played in lockstep.
+class LockstepWire final : public net::IPartyWire {
+ public:
+  explicit LockstepWire(net::LoopbackEnd& end) : _end(end) {
+    _end.Joined.Subscribe([this](int peer) { Joined.Raise(peer); });
+    _end.Left.Subscribe([this](int peer) { Left.Raise(peer); });
+    _end.Received.Subscribe(
+        [this](int from, std::span<const std::uint8_t> b, int n) { Received.Raise(from, b, n); });
+  }
+  void Dispose() override { _end.Dispose(); }
+  int LocalId() const override { return _end.LocalId(); }
+  bool IsHost() const override { return _end.IsHost(); }
+  int MaxFrameBytes() const override { return _end.MaxFrameBytes(); }
+  void Send(std::span<const std::uint8_t> data, int length) override { _end.Send(data, length); }
+  void Poll() override { _end.Poll(); }
+  std::optional<std::string> JoinCode() const override { return _end.JoinCode(); }
+  std::optional<std::string> ConnectFailure() const override { return _end.ConnectFailure(); }
+  bool SendFailed() const override { return _end.SendFailed(); }
+  std::optional<std::string> SendFailure() const override { return _end.SendFailure(); }
+
+ private:
+  net::LoopbackEnd& _end;
+};
+
+// A backend whose wire is one end of an in-process party, with or without
+// its authority lane.
 class LoopBackend final : public net::IPartyBackend {
  public:
-  explicit LoopBackend(net::LoopbackEnd& end) : _end(end) {}
-  net::IPartyWire* Wire() const override { return &_end; }
+  LoopBackend(net::LoopbackEnd& end, bool lockstep)
+      : _end(end), _lockstep(lockstep ? std::make_unique<LockstepWire>(end) : nullptr) {}
+  net::IPartyWire* Wire() const override {
+    return _lockstep ? static_cast<net::IPartyWire*>(_lockstep.get()) : &_end;
+  }
   void SignInAsync(net::PartyDone done) override { done(std::nullopt); }
-  void HostAsync(int, net::PartyWireDone done) override { done(&_end, std::nullopt); }
+  void HostAsync(int, net::PartyWireDone done) override { done(Wire(), std::nullopt); }
   void JoinAsync(const std::string&, net::PartyWireDone done) override {
-    done(&_end, std::nullopt);
+    done(Wire(), std::nullopt);
   }
   void Dispose() override { _end.Dispose(); }
 
  private:
   net::LoopbackEnd& _end;
+  std::unique_ptr<LockstepWire> _lockstep;
 };
 
 // A guest wire whose reliable delivery has broken down.
@@ -72,50 +102,9 @@ class BrokenBackend final : public net::IPartyBackend {
   int disposed = 0;
 };
 
-std::shared_ptr<net::RelayTransport> Over(net::LoopbackEnd& end) {
-  return std::make_shared<net::RelayTransport>(std::make_unique<LoopBackend>(end), &end);
-}
-
-// A loopback end without the authority lane: a party played in lockstep.
-class LockstepWire final : public net::IPartyWire {
- public:
-  explicit LockstepWire(net::LoopbackEnd& end) : _end(end) {
-    _end.Joined.Subscribe([this](int peer) { Joined.Raise(peer); });
-    _end.Left.Subscribe([this](int peer) { Left.Raise(peer); });
-    _end.Received.Subscribe(
-        [this](int from, std::span<const std::uint8_t> b, int n) { Received.Raise(from, b, n); });
-  }
-  void Dispose() override { _end.Dispose(); }
-  int LocalId() const override { return _end.LocalId(); }
-  bool IsHost() const override { return _end.IsHost(); }
-  int MaxFrameBytes() const override { return _end.MaxFrameBytes(); }
-  void Send(std::span<const std::uint8_t> data, int length) override { _end.Send(data, length); }
-  void Poll() override { _end.Poll(); }
-  std::optional<std::string> JoinCode() const override { return _end.JoinCode(); }
-  std::optional<std::string> ConnectFailure() const override { return _end.ConnectFailure(); }
-  bool SendFailed() const override { return _end.SendFailed(); }
-  std::optional<std::string> SendFailure() const override { return _end.SendFailure(); }
-
- private:
-  net::LoopbackEnd& _end;
-};
-
-class LockstepBackend final : public net::IPartyBackend {
- public:
-  explicit LockstepBackend(net::LoopbackEnd& end) : wire(end) {}
-  net::IPartyWire* Wire() const override { return &wire; }
-  void SignInAsync(net::PartyDone done) override { done(std::nullopt); }
-  void HostAsync(int, net::PartyWireDone done) override { done(&wire, std::nullopt); }
-  void JoinAsync(const std::string&, net::PartyWireDone done) override {
-    done(&wire, std::nullopt);
-  }
-  void Dispose() override { wire.Dispose(); }
-  mutable LockstepWire wire;
-};
-
-std::shared_ptr<net::RelayTransport> LockstepOver(net::LoopbackEnd& end) {
-  auto backend = std::make_unique<LockstepBackend>(end);
-  net::IPartyWire* wire = &backend->wire;
+std::shared_ptr<net::RelayTransport> Over(net::LoopbackEnd& end, bool lockstep = false) {
+  auto backend = std::make_unique<LoopBackend>(end, lockstep);
+  net::IPartyWire* wire = backend->Wire();
   return std::make_shared<net::RelayTransport>(std::move(backend), wire);
 }
 
@@ -153,6 +142,12 @@ struct Door : ::testing::Test {
     game::RunLaunch::ClearActiveTransport();
     net::PartyPreferences::Use(nullptr);
     std::filesystem::remove_all(folder);
+  }
+  void ConnectThree() {
+    party = std::make_unique<net::LoopbackParty>(3);
+    party->Connect(1);
+    party->End(0).Poll();
+    party->End(1).Poll();
   }
   void Frames(int count) {
     for (int i = 0; i < count; ++i) {
@@ -288,7 +283,7 @@ TEST_F(Door, AGuestGoesHomeWhenItsHostClosesAndForgetsTheParty) {
   game::Party hostRoster(&party->End(0), 1);
   // In lockstep, arriving in the party's hub is what seats a guest.
   game::PartyDoor::Join() = [this](const std::string&, net::PartyConnectDone done) {
-    done(net::PartyConnectResult::Success(LockstepOver(party->End(1))));
+    done(net::PartyConnectResult::Success(Over(party->End(1), true)));
   };
   game::PartyDoor::BeginJoin(std::string("code12"));
   Frames(4);
@@ -501,4 +496,87 @@ TEST_F(Door, ARecoveryWhoseFirstStateNeverComesIsOfferedAgainAfterTenSeconds) {
   EXPECT_EQ(game::PartyPump::RecoveryStatus(), game::PartyPump::RecoveryNotice::Interrupted);
   game::PartyPump::StopLive();
   Frames(1);
+}
+
+// The hand-over: a transport with the authority lane brings its network.
+constexpr const char* kClaimKey = "Velmora.GameAuthorityResume.default.CODE12";
+
+std::string StoredClaim() { return net::PartyPreferences::Store().Get(kClaimKey).value_or(""); }
+
+TEST_F(Door, AHostAndAGuestEachGetTheirAuthorityNetworkAndClearingDropsIt) {
+  ConnectThree();
+  game::RunLaunch::SetActiveTransport(Over(party->End(0)), std::nullopt);
+  const auto hosted = game::RunLaunch::AuthorityNetwork();
+  ASSERT_NE(hosted, nullptr);
+  ASSERT_TRUE(hosted->IsHost());
+  EXPECT_GE(hosted->HostSession()->SessionId(), 1);
+  EXPECT_NE(game::RunLaunch::CurrentParty(), nullptr);
+  game::RunLaunch::ClearActiveTransport();
+  EXPECT_EQ(game::RunLaunch::AuthorityNetwork(), nullptr);
+  EXPECT_EQ(game::RunLaunch::CurrentParty(), nullptr);
+
+  game::RunLaunch::SetActiveTransport(Over(party->End(1)), std::string(" code12 "));
+  const auto guest = game::RunLaunch::AuthorityNetwork();
+  ASSERT_NE(guest, nullptr);
+  EXPECT_FALSE(guest->IsHost());
+  EXPECT_NE(guest->Admission(), nullptr);
+  // The claim went under the trimmed, upper-cased code as 44 Base64 characters.
+  const std::string stored = StoredClaim();
+  EXPECT_EQ(stored.size(), 44u);
+  EXPECT_EQ(stored.back(), '=');
+  EXPECT_EQ(game::RunLaunch::AuthorityClaim("CODE12"), game::RunLaunch::AuthorityClaim("code12"));
+  EXPECT_EQ(StoredClaim(), stored);
+}
+
+TEST_F(Door, AGuestBackInTheSamePartyKeepsItsActionDelivery) {
+  ConnectThree();
+  struct Case {
+    std::string First, Second;
+    bool Kept;
+  };
+  const std::vector<Case> cases{
+      {"CODE12", "code12", true}, {"CODE12", "  CODE12 ", true}, {"CODE12", "CODE13", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.First + " then " + c.Second);
+    game::RunLaunch::SetActiveTransport(Over(party->End(1)), c.First);
+    const auto first = game::RunLaunch::AuthorityNetwork()->ActionDelivery();
+    game::RunLaunch::SetActiveTransport(Over(party->End(1)), c.Second);
+    const auto second = game::RunLaunch::AuthorityNetwork()->ActionDelivery();
+    EXPECT_EQ(first == second, c.Kept);
+    game::RunLaunch::ClearActiveTransport();
+  }
+  // After a host's network a guest starts afresh.
+  game::RunLaunch::SetActiveTransport(Over(party->End(0)), std::nullopt);
+  const auto hosted = game::RunLaunch::AuthorityNetwork()->ActionDelivery();
+  game::RunLaunch::SetActiveTransport(Over(party->End(1)), std::string("CODE12"));
+  EXPECT_NE(game::RunLaunch::AuthorityNetwork()->ActionDelivery(), hosted);
+}
+
+TEST_F(Door, AStoredClaimThatIsNoBase64KeyIsReplaced) {
+  const std::string zeros = "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=";
+  const std::vector<std::string> unreadable{
+      "not a claim",
+      std::string(64, 'a'),                            // 32 bytes as hex
+      zeros,                                           // a key of zeros matches nothing
+      "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAB=",  // stray bits after the last byte
+      "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA==",  // 31 bytes
+  };
+  for (const std::string& value : unreadable) {
+    SCOPED_TRACE(value);
+    net::PartyPreferences::Store().Set(kClaimKey, value);
+    const auto claim = game::RunLaunch::AuthorityClaim("CODE12");
+    EXPECT_NE(StoredClaim(), value);
+    EXPECT_EQ(StoredClaim().size(), 44u);
+    EXPECT_EQ(game::RunLaunch::AuthorityClaim("CODE12"), claim);
+  }
+  // A readable one is taken as it is: bytes 1, 2 ... 32.
+  net::PartyPreferences::Store().Set(kClaimKey, "AQIDBAUGBwgJCgsMDQ4PEBESExQVFhcYGRobHB0eHyA=");
+  const auto claim = game::RunLaunch::AuthorityClaim("code12");
+  for (int i = 0; i < 32; ++i) EXPECT_EQ(claim[static_cast<std::size_t>(i)], i + 1);
+  try {
+    (void)game::RunLaunch::AuthorityClaim("   ");
+    ADD_FAILURE() << "a blank code has no claim";
+  } catch (const sim::ArgumentException& error) {
+    EXPECT_STREQ(error.what(), "A guest needs its party code.");
+  }
 }
