@@ -266,6 +266,8 @@ class SimRunner final : public platform::Component, public CalloutRunner {
 
   // ---- Host-authority parties ----
   bool UsesAuthority() const noexcept { return _authorityLoop != nullptr; }
+  // This guest scene was loaded for a reconnect of its network.
+  bool ResumedAuthorityGuest() const noexcept { return _resumedAuthorityGuest; }
   // This machine hosts the scene's network, which is still the party's.
   bool AuthorityHost() const noexcept;
   double AuthorityStateAgeMs(double now) const noexcept;
@@ -486,6 +488,7 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   std::int32_t _authorityFrame = 0;
   // The phase epoch this scene's run report belongs to.
   std::int32_t _authorityReportPhase = 0;
+  bool _resumedAuthorityGuest = false;
   AuthorityInputEdges _authorityEdges;
   AuthorityCastPresses _authorityCasts;
   std::vector<sim::PlayerAction> _actions;

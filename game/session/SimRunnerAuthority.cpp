@@ -147,9 +147,11 @@ void SimRunner::AwakeAuthority(const std::shared_ptr<net::AuthorityGameNetwork>&
   _authorityNetwork = network;
   if (!network->IsHost()) {
     _authorityLoop = AuthorityGameLoop::Guest(network.get());
+    _resumedAuthorityGuest = PartyPump::TakeRecoverySceneEntry(network.get());
     _loop = _authorityLoop->SharedLoop();
     _playerId = network->Admission()->Welcome().Actor;
     SetUpAuthorityReports(*network);
+    if (Party* party = RunLaunch::CurrentParty()) party->EnteredAuthoritySeat();
     return;
   }
   AwakeAuthorityHost(*network);

@@ -137,6 +137,14 @@ void PartyDriver::Start() {
 
 void PartyDriver::LogStates() {
   const auto& network = game::RunLaunch::AuthorityNetwork();
+  if (network && !network->IsHost() && network->Ready()) {
+    const net::AuthorityGameWelcome& welcome = network->Admission()->Welcome();
+    if (welcome.Seat != _seat || welcome.Connection != _connection) {
+      _seat = welcome.Seat;
+      _connection = welcome.Connection;
+      Say("party seat " + std::to_string(_seat) + " connection " + std::to_string(_connection));
+    }
+  }
   if (!network || _options.StatesFile.empty()) return;
   const net::AuthorityGameFrame* frame = nullptr;
   if (net::AuthorityGameHostSession* host = network->HostSession())

@@ -69,6 +69,8 @@ class PartyDriver {
   int _nextClaimFrame = 0;
   PartyOptions _options;
   std::int32_t _loggedSequence = 0;
+  std::int32_t _seat = 0;
+  std::int32_t _connection = 0;
   std::string _states;
   double _runEntered = -1;
   bool _abandoned = false;

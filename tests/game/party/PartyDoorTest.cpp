@@ -487,6 +487,11 @@ TEST_F(Door, ARecoveryWhoseFirstStateNeverComesIsOfferedAgainAfterTenSeconds) {
   const double ready = platform::Time::RealTime();
   EXPECT_TRUE(game::PartyPump::RecoveryBusy());
   EXPECT_FALSE(game::PartyPump::RecoveryOffered());
+  // The scene entered for the new network is told so once.
+  const net::AuthorityGameNetwork* rebuilt = game::RunLaunch::AuthorityNetwork().get();
+  EXPECT_FALSE(game::PartyPump::TakeRecoverySceneEntry(nullptr));
+  EXPECT_TRUE(game::PartyPump::TakeRecoverySceneEntry(rebuilt));
+  EXPECT_FALSE(game::PartyPump::TakeRecoverySceneEntry(rebuilt));
   while (platform::Time::RealTime() - ready < 9.95) Frames(1);
   EXPECT_TRUE(game::PartyPump::RecoveryBusy());
   while (platform::Time::RealTime() - ready < 10.0) Frames(1);

@@ -153,6 +153,8 @@ def scenario_recovery():
     victim = guests[1]
     wait_for(lambda: any(k.startswith("Velmora.PartyRecovery.") for k in prefs(victim.name)),
              "the guest's saved party code")
+    wait_for(lambda: has(victim, "party seat "), "the guest's seat")
+    seat = [l for l in lines(victim) if l.startswith("party seat ")][-1].split()
     before = prefs(victim.name)
     victim.send_signal(signal.SIGKILL)
     victim.wait()
@@ -166,6 +168,12 @@ def scenario_recovery():
     wait_for(lambda: has(again, "party joined id="), "the rejoin", 40)
     wait_for(lambda: roster("host").count("\n") == 4 and "class=Stormcaller" in roster("host"),
              "the host seeing the guest back with its class")
+    # The same seat, under the next connection generation.
+    wait_for(lambda: has(again, "party seat "), "the rejoined guest's seat")
+    seat_again = ([l for l in lines(again) if l.startswith("party seat ")] or ["-"])[-1].split()
+    check(len(seat_again) == 5 and seat_again[2] == seat[2]
+          and int(seat_again[4]) == int(seat[4]) + 1,
+          f"the same seat, the next connection: {seat} then {seat_again}")
     after = prefs(victim.name)
     session_keys = [k for k in before if k.startswith("Velmora.ServiceSession.")]
     claim_keys = [k for k in before if k.startswith("Velmora.GameAuthorityResume.")]
