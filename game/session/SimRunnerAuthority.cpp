@@ -410,8 +410,10 @@ void SimRunner::RunAuthorityFrame(float deltaTime) {
     return;
   }
   if (_authorityLoop->RequiresGuestRebind()) {
-    // The scene reloads over the network's new world.
+    // The scene reloads over the network's new world; a world of the other
+    // kind is the party pump's to load.
     _authorityLeaving = true;
+    if (!GuestShowsAnotherPhase()) platform::Scenes::Load(platform::Scenes::ActiveName());
     return;
   }
   const bool guest = !network.IsHost();
