@@ -20,55 +20,27 @@
 #include "platform/core/Time.h"
 #include "platform/sys/Log.h"
 #include "sim/core/Errors.h"
+#include "tests/support/PlainWire.h"
 
 namespace {
 
 using game::PartyDoor::Problem;
 using net::PartyStage;
 
-// A loopback end without the authority lane: a party played in lockstep.
-class LockstepWire final : public net::IPartyWire {
- public:
-  explicit LockstepWire(net::LoopbackEnd& end) : _end(end) {
-    _end.Joined.Subscribe([this](int peer) { Joined.Raise(peer); });
-    _end.Left.Subscribe([this](int peer) { Left.Raise(peer); });
-    _end.Received.Subscribe(
-        [this](int from, std::span<const std::uint8_t> b, int n) { Received.Raise(from, b, n); });
-  }
-  void Dispose() override { _end.Dispose(); }
-  int LocalId() const override { return _end.LocalId(); }
-  bool IsHost() const override { return _end.IsHost(); }
-  int MaxFrameBytes() const override { return _end.MaxFrameBytes(); }
-  void Send(std::span<const std::uint8_t> data, int length) override { _end.Send(data, length); }
-  void Poll() override { _end.Poll(); }
-  std::optional<std::string> JoinCode() const override { return _end.JoinCode(); }
-  std::optional<std::string> ConnectFailure() const override { return _end.ConnectFailure(); }
-  bool SendFailed() const override { return _end.SendFailed(); }
-  std::optional<std::string> SendFailure() const override { return _end.SendFailure(); }
-
- private:
-  net::LoopbackEnd& _end;
-};
-
-// A backend whose wire is one end of an in-process party, with or without
-// its authority lane.
+// A backend whose wire is one end of an in-process party.
 class LoopBackend final : public net::IPartyBackend {
  public:
-  LoopBackend(net::LoopbackEnd& end, bool lockstep)
-      : _end(end), _lockstep(lockstep ? std::make_unique<LockstepWire>(end) : nullptr) {}
-  net::IPartyWire* Wire() const override {
-    return _lockstep ? static_cast<net::IPartyWire*>(_lockstep.get()) : &_end;
-  }
+  explicit LoopBackend(net::LoopbackEnd& end) : _end(end) {}
+  net::IPartyWire* Wire() const override { return &_end; }
   void SignInAsync(net::PartyDone done) override { done(std::nullopt); }
-  void HostAsync(int, net::PartyWireDone done) override { done(Wire(), std::nullopt); }
+  void HostAsync(int, net::PartyWireDone done) override { done(&_end, std::nullopt); }
   void JoinAsync(const std::string&, net::PartyWireDone done) override {
-    done(Wire(), std::nullopt);
+    done(&_end, std::nullopt);
   }
   void Dispose() override { _end.Dispose(); }
 
  private:
   net::LoopbackEnd& _end;
-  std::unique_ptr<LockstepWire> _lockstep;
 };
 
 // A guest wire whose reliable delivery has broken down.
@@ -102,8 +74,13 @@ class BrokenBackend final : public net::IPartyBackend {
   int disposed = 0;
 };
 
-std::shared_ptr<net::RelayTransport> Over(net::LoopbackEnd& end, bool lockstep = false) {
-  auto backend = std::make_unique<LoopBackend>(end, lockstep);
+std::shared_ptr<net::RelayTransport> Over(net::LoopbackEnd& end) {
+  return std::make_shared<net::RelayTransport>(std::make_unique<LoopBackend>(end), &end);
+}
+
+// A party played in lockstep: its transport has no authority lane.
+std::shared_ptr<net::RelayTransport> LockstepOver(net::LoopbackEnd& end) {
+  auto backend = std::make_unique<test_support::PlainBackend>(end);
   net::IPartyWire* wire = backend->Wire();
   return std::make_shared<net::RelayTransport>(std::move(backend), wire);
 }
@@ -283,7 +260,7 @@ TEST_F(Door, AGuestGoesHomeWhenItsHostClosesAndForgetsTheParty) {
   game::Party hostRoster(&party->End(0), 1);
   // In lockstep, arriving in the party's hub is what seats a guest.
   game::PartyDoor::Join() = [this](const std::string&, net::PartyConnectDone done) {
-    done(net::PartyConnectResult::Success(Over(party->End(1), true)));
+    done(net::PartyConnectResult::Success(LockstepOver(party->End(1))));
   };
   game::PartyDoor::BeginJoin(std::string("code12"));
   Frames(4);
