@@ -1,7 +1,6 @@
 // The party members of RunLaunch: kept beside the roster they build.
 #include <algorithm>
 #include <cstdio>
-#include <span>
 
 #include "game/party/AuthorityRunReports.h"
 #include "game/party/GameVersion.h"
@@ -11,6 +10,7 @@
 #include "net/transport/PartyPreferences.h"
 #include "net/transport/RelayTransport.h"
 #include "net/transport/ServicesAuthentication.h"
+#include "platform/sys/Base64.h"
 #include "platform/sys/Log.h"
 #include "platform/sys/StrongRandom.h"
 #include "sim/core/Errors.h"
@@ -46,48 +46,12 @@ std::string ClaimKey(const std::string& code) {
   return "Velmora.GameAuthorityResume." + profile.value_or("default") + "." + Normalised(code);
 }
 
-constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-std::string ToBase64(std::span<const std::uint8_t> bytes) {
-  std::string text;
-  for (std::size_t i = 0; i < bytes.size(); i += 3) {
-    const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
-    std::uint32_t group = static_cast<std::uint32_t>(bytes[i]) << 16;
-    if (n > 1) group |= static_cast<std::uint32_t>(bytes[i + 1]) << 8;
-    if (n > 2) group |= bytes[i + 2];
-    for (std::size_t k = 0; k < 4; ++k)
-      text += k <= n ? kBase64[(group >> (18 - 6 * k)) & 63] : '=';
-  }
-  return text;
-}
-
-// Exactly 32 bytes of padded standard Base64 (44 characters), else none.
+// Exactly 32 bytes of Base64 as an encoder writes it, else none.
 std::optional<std::array<std::uint8_t, 32>> FromBase64Claim(const std::string& text) {
-  if (text.size() != 44 || text[43] != '=' || text[42] == '=') return std::nullopt;
-  std::array<std::uint8_t, 33> bytes{};
-  std::size_t out = 0;
-  for (std::size_t i = 0; i < 44; i += 4) {
-    std::uint32_t group = 0;
-    for (std::size_t k = 0; k < 4; ++k) {
-      const char c = text[i + k];
-      std::uint32_t value = 0;
-      if (c == '=') {
-        if (i + k < 43) return std::nullopt;
-      } else {
-        const char* at = std::find(kBase64, kBase64 + 64, c);
-        if (at == kBase64 + 64) return std::nullopt;
-        value = static_cast<std::uint32_t>(at - kBase64);
-      }
-      group = (group << 6) | value;
-    }
-    bytes[out++] = static_cast<std::uint8_t>(group >> 16);
-    bytes[out++] = static_cast<std::uint8_t>(group >> 8);
-    if (out < 33) bytes[out++] = static_cast<std::uint8_t>(group);
-  }
-  // The bits past the last byte must be zero, as an encoder writes them.
-  if ((std::find(kBase64, kBase64 + 64, text[42]) - kBase64) & 3) return std::nullopt;
+  const std::optional<std::string> bytes = platform::FromBase64(text);
+  if (!bytes || bytes->size() != 32) return std::nullopt;
   std::array<std::uint8_t, 32> claim{};
-  std::copy_n(bytes.begin(), 32, claim.begin());
+  std::copy_n(reinterpret_cast<const std::uint8_t*>(bytes->data()), 32, claim.begin());
   return claim;
 }
 
@@ -169,7 +133,8 @@ std::array<std::uint8_t, 32> AuthorityClaim(const std::string& code) {
   std::array<std::uint8_t, 32> claim{};
   do platform::RandomBytes(claim);
   while (AllZero(claim));
-  store.Set(key, ToBase64(claim));
+  store.Set(key, platform::ToBase64(
+                     std::string_view(reinterpret_cast<const char*>(claim.data()), claim.size())));
   try {
     store.Save();
   } catch (const std::exception& error) {

@@ -6,6 +6,7 @@
 
 #include "net/recording/FormatException.h"
 #include "net/wire/SimulationFormat.h"
+#include "platform/sys/Base64.h"
 #include "sim/core/Errors.h"
 
 namespace net {
@@ -26,63 +27,6 @@ bool Blank(std::string_view text) {
 
 bool IsHex(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-std::string Base64(std::string_view bytes) {
-  std::string out;
-  std::size_t i = 0;
-  for (; i + 3 <= bytes.size(); i += 3) {
-    const std::uint32_t n = (std::uint32_t{static_cast<std::uint8_t>(bytes[i])} << 16) |
-                            (std::uint32_t{static_cast<std::uint8_t>(bytes[i + 1])} << 8) |
-                            std::uint32_t{static_cast<std::uint8_t>(bytes[i + 2])};
-    for (int k = 3; k >= 0; --k) out += Alphabet[(n >> (6 * k)) & 63U];
-  }
-  const std::size_t left = bytes.size() - i;
-  if (left > 0) {
-    std::uint32_t n = std::uint32_t{static_cast<std::uint8_t>(bytes[i])} << 16;
-    if (left == 2) n |= std::uint32_t{static_cast<std::uint8_t>(bytes[i + 1])} << 8;
-    out += Alphabet[(n >> 18) & 63U];
-    out += Alphabet[(n >> 12) & 63U];
-    out += left == 2 ? Alphabet[(n >> 6) & 63U] : '=';
-    out += '=';
-  }
-  return out;
-}
-
-int SextetOf(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
-
-std::optional<std::string> FromBase64(std::string_view text) {
-  if (text.size() % 4 != 0) return std::nullopt;
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); i += 4) {
-    const bool last = i + 4 == text.size();
-    int pad = 0;
-    std::uint32_t n = 0;
-    for (std::size_t k = 0; k < 4; ++k) {
-      const char c = text[i + k];
-      if (c == '=' && last && k >= 2) {
-        ++pad;
-        n <<= 6;
-        continue;
-      }
-      const int sextet = SextetOf(c);
-      if (sextet < 0 || pad > 0) return std::nullopt;
-      n = (n << 6) | static_cast<std::uint32_t>(sextet);
-    }
-    out += static_cast<char>((n >> 16) & 0xffU);
-    if (pad < 2) out += static_cast<char>((n >> 8) & 0xffU);
-    if (pad < 1) out += static_cast<char>(n & 0xffU);
-  }
-  return out;
 }
 
 // Well-formed UTF-8: no overlong forms, surrogates or code points past U+10FFFF.
@@ -123,7 +67,7 @@ bool StrictUtf8(std::string_view text) {
 }
 
 std::string Decoded(std::string_view value) {
-  const std::optional<std::string> bytes = FromBase64(value);
+  const std::optional<std::string> bytes = platform::FromBase64(value);
   if (!bytes || !StrictUtf8(*bytes)) Refuse("Invalid replay text metadata.");
   return *bytes;
 }
@@ -174,9 +118,9 @@ ReplayReport::ReplayReport(std::string product, std::string content, std::string
 std::string ReplayReport::Serialize() const {
   std::string text = "VELMORA_REPLAY,1\nfixture,";
   text += Fixture;
-  text += "\nproduct," + Base64(_product) + "\nsimulation," +
+  text += "\nproduct," + platform::ToBase64(_product) + "\nsimulation," +
           std::to_string(SimulationFormat::Revision) + "\ncontent," + _content + "\nruntime," +
-          Base64(_runtime) + "\nscenario,seed,tick,hash\n";
+          platform::ToBase64(_runtime) + "\nscenario,seed,tick,hash\n";
   for (const ReplayCheckpoint& point : _points)
     text += point.Scenario + "," + std::to_string(point.Seed) + "," + std::to_string(point.Tick) +
             "," + Hex(point.Hash) + "\n";
