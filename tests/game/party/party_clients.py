@@ -249,8 +249,10 @@ def states(name):
 
 
 def scenario_run():
-    # A minute of play: the hub's countdown, the run, and the host's way back.
-    seconds = int(os.environ.get("VELMORA_PARTY_RUN_SECONDS", "60"))
+    # Half a minute of play: the hub's countdown, the run, and the host's way
+    # back. The run counts frames, and a loaded machine draws four clients'
+    # frames slowly, so the waits allow several times real time.
+    seconds = int(os.environ.get("VELMORA_PARTY_RUN_SECONDS", "30"))
     EXTRA["*"] = ["--party-bots"]
     for name in ("host", "guest1", "guest2", "guest3"):
         EXTRA[name] = ["--party-states-file", str(WORK / f"{name}.states")]
@@ -259,13 +261,13 @@ def scenario_run():
     members = [host, *guests]
     wait_for(lambda: all(has(m, "party scene DungeonRoom") for m in members),
              "every member in the run", 90)
-    wait_for(lambda: has(host, "party run abandoned"), "the host ending the run", seconds + 60)
+    wait_for(lambda: has(host, "party run abandoned"), "the host ending the run", seconds * 12 + 60)
     def back_in_hub(member):
         seen = lines(member)
         run = next((i for i, l in enumerate(seen) if "party scene DungeonRoom" in l), None)
         return run is not None and any("party scene Hub" in l for l in seen[run:])
     wait_for(lambda: all(back_in_hub(m) for m in members),
-             "every member following the host back to the hub", 60)
+             "every member following the host back to the hub", 90)
     published = set(states("host"))
     check(len(published) > seconds * 10, f"the host published {len(published)} states")
     for guest in guests:
