@@ -299,7 +299,8 @@ net::AuthorityInput SimRunner::ReadAuthorityInput(std::int32_t actor, std::int32
     _authorityEdges.Clear();
   }
   net::AuthorityCastPress cast;
-  if (guest && !neutral && network.Client() != nullptr)
+  // With a screen open the casts stay home; their queue was cleared.
+  if (guest && !neutral && !blockCombat && network.Client() != nullptr)
     command = _authorityCasts.Sample(command, presses, target, network.Client()->RoomGeneration,
                                      network.LastInputReceipt().CastAcknowledged, cast);
   ++_authoritySequence;
