@@ -221,10 +221,14 @@ def scenario_panels():
     guest = through_panels("guest", "--party-join-file", str(WORK / "code"))
     wait_for(lambda: view("guest").get("role") == "Guest", "the guest joining", 90)
     check(has(guest, "hub typed the code and pressed Return"), "the guest typed into the panel")
-    # Each hub's world holds its own mage until the party's hub is shared;
-    # the party's members are the roster both views read.
+    # The party's hub is the host's world: both views show its two mages,
+    # the same two the rosters list.
     for name in ("host", "guest"):
         wait_for(lambda: roster(name).count("\n") == 2, f"{name}'s roster listing two players")
+        wait_for(lambda: view(name).get("world_players", "").startswith("2 "),
+                 f"{name}'s hub view showing two players")
+    check(view("host").get("world_players") == view("guest").get("world_players"),
+          f"both hub views show the same players: {view('host')} {view('guest')}")
     wait_for(lambda: view("host").get("panel") == "shown", "the host's party page")
     shown = view("host")
     check(shown.get("title") == "Your party" and shown.get("code_panel") == "shown",
