@@ -10,8 +10,13 @@ TEST(Base64, WritesTheStandardAlphabetWithPadding) {
   const struct {
     const char* Bytes;
     const char* Text;
-  } cases[] = {{"", ""},         {"f", "Zg=="},     {"fo", "Zm8="},        {"foo", "Zm9v"},
-               {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}};
+  } cases[] = {{"", ""},
+               {"f", "Zg=="},
+               {"fo", "Zm8="},
+               {"foo", "Zm9v"},
+               {"foob", "Zm9vYg=="},
+               {"fooba", "Zm9vYmE="},
+               {"foobar", "Zm9vYmFy"}};
   for (const auto& c : cases) {
     EXPECT_EQ(platform::ToBase64(c.Bytes), c.Text) << c.Bytes;
     EXPECT_EQ(platform::FromBase64(c.Text), std::string(c.Bytes)) << c.Text;
