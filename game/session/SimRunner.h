@@ -486,6 +486,9 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   sim::Buttons _authorityPressButtons = sim::Buttons::None;
   std::int32_t _authorityLastTarget = 0;
   std::int32_t _authorityFrame = 0;
+  // The room generation (a guest's) or context revision (the host's) seen
+  // last frame; 0 before the first.
+  std::int32_t _authorityRoom = 0;
   // The phase epoch this scene's run report belongs to.
   std::int32_t _authorityReportPhase = 0;
   bool _resumedAuthorityGuest = false;

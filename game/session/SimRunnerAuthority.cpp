@@ -444,6 +444,12 @@ void SimRunner::RunAuthorityFrame(float deltaTime) {
   ReturnAfterExpedition();
   if (_authorityLeaving) return;
   _clearBeats.Observe(_loop.get());
+  // A service screen belongs to the room it was opened in.
+  const std::int32_t room =
+      guest ? (network.Client() != nullptr ? network.Client()->RoomGeneration : 0)
+            : network.HostSession()->ContextRevision();
+  if (room != _authorityRoom && _authorityRoom != 0) _screens.CloseServiceScreens();
+  _authorityRoom = room;
   network.Pump(now, kPacketsPerPeer);
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/hub/Interactables.h"
 #include "game/session/AuthorityGameLoop.h"
 #include "game/session/GameScenes.h"
 #include "game/session/RunLaunch.h"
@@ -173,6 +174,35 @@ TEST_F(SimRunnerAuthorityTest, TheHostStartsTheCountedDownRunAndComesBackWhenItE
   ASSERT_TRUE(Guest->DismissReport(Guest->ReceivedReportPhase()));
   for (int f = 0; f < 120; ++f) Frame();
   EXPECT_EQ(Runner().Loop()->World().Players.size(), 2u);
+}
+
+TEST_F(SimRunnerAuthorityTest, AServiceScreenClosesWhenTheHostsRoomChanges) {
+  for (int f = 0; f < 240 && Runner().Loop()->World().Players.size() < 2; ++f) Frame();
+  SimRunner& hub = Runner();
+  hub.Loop()->World().Hub()->CountdownEndTick = hub.Loop()->World().Tick;
+  hub.Loop()->World().FindPlayer(hub.PlayerId())->HubClass = 1;
+  ASSERT_TRUE(hub.TryStartAuthorityRun());
+  for (int f = 0; f < 120; ++f) Frame();
+  SimRunner& run = Runner();
+  ASSERT_EQ(run.Mode(), game::SceneMode::Run);
+  // The floor's title card closes service screens of its own.
+  for (int f = 0; f < 600 && run.FloorIntroHeld(); ++f) Frame();
+  ASSERT_FALSE(run.FloorIntroHeld());
+  const struct {
+    game::Service Service;
+    game::RunScreen Screen;
+  } cases[] = {{game::Service::Shop, game::RunScreen::Shop},
+               {game::Service::Rack, game::RunScreen::Rack},
+               {game::Service::Spawner, game::RunScreen::Spawner}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Screen));
+    ASSERT_EQ(run.Screens().Apply(game::ScreenInput::Interact, c.Service), c.Screen);
+    Frame();
+    EXPECT_EQ(run.Screens().Current(), c.Screen) << "kept while the room stays";
+    Host->HostSession()->NotifyContextChanged();
+    Frame();
+    EXPECT_EQ(run.Screens().Current(), game::RunScreen::None);
+  }
 }
 
 TEST_F(SimRunnerAuthorityTest, TheHostsSummaryShowsTheSealedReportOverTheHubUntilDismissed) {
