@@ -39,6 +39,7 @@
 #include "tests/game/input/KeyMouseScript.h"
 #include "tests/game/session/OpenHub.h"
 #include "tests/platform/sys/TempFolder.h"
+#include "tests/support/PlainWire.h"
 #include "ui/hud/HudView.h"
 #include "ui/menu/BootFade.h"
 #include "ui/menu/MenuView.h"
@@ -63,21 +64,13 @@ class IdleInput final : public game::LocalInput {
   }
 };
 
-// A party backend whose wire is one end of an in-process party.
-class LoopBackend final : public net::IPartyBackend {
- public:
-  explicit LoopBackend(net::LoopbackEnd& end) : _end(end) {}
-  net::IPartyWire* Wire() const override { return &_end; }
-  void SignInAsync(net::PartyDone done) override { done(std::nullopt); }
-  void HostAsync(int, net::PartyWireDone done) override { done(&_end, std::nullopt); }
-  void JoinAsync(const std::string&, net::PartyWireDone done) override {
-    done(&_end, std::nullopt);
-  }
-  void Dispose() override { _end.Dispose(); }
-
- private:
-  net::LoopbackEnd& _end;
-};
+// A guest's transport over one end of an in-process party, without the
+// authority lane: the roster these tests read has no host network to seat it.
+std::shared_ptr<net::RelayTransport> LockstepOver(net::LoopbackEnd& end) {
+  auto backend = std::make_unique<test_support::PlainBackend>(end);
+  net::IPartyWire* wire = backend->Wire();
+  return std::make_shared<net::RelayTransport>(std::move(backend), wire);
+}
 
 class MenuScene : public platform::test::TempFolderTest {
  protected:
@@ -483,8 +476,7 @@ TEST_F(MenuScene, AGuestOfALoopbackPartyStartedAgainIsOfferedItsPartyAfterTheTit
   auto hostRoster = std::make_unique<game::Party>(&party->End(0), 1);
   const auto savedJoin = game::PartyDoor::Join();
   game::PartyDoor::Join() = [&party](const std::string&, net::PartyConnectDone done) {
-    done(net::PartyConnectResult::Success(std::make_shared<net::RelayTransport>(
-        std::make_unique<LoopBackend>(party->End(1)), &party->End(1))));
+    done(net::PartyConnectResult::Success(LockstepOver(party->End(1))));
   };
   game::PartyDoor::BeginJoin(std::string("code12"));
   for (int f = 0; f < 8; ++f) {
@@ -538,8 +530,7 @@ TEST_F(MenuScene, AGuestOfALoopbackPartyIsToldWhoJoinsAndLeaves) {
   others[0]->EnteredHub();
   const auto savedJoin = game::PartyDoor::Join();
   game::PartyDoor::Join() = [&party](const std::string&, net::PartyConnectDone done) {
-    done(net::PartyConnectResult::Success(std::make_shared<net::RelayTransport>(
-        std::make_unique<LoopBackend>(party->End(1)), &party->End(1))));
+    done(net::PartyConnectResult::Success(LockstepOver(party->End(1))));
   };
   const auto frames = [&](int count) {
     for (int f = 0; f < count; ++f) {
