@@ -20,6 +20,12 @@ namespace game::RunLaunch {
 namespace {
 
 struct PartyState {
+  // At exit the authority network, which listens on this transport, lets
+  // go of it before the transport goes.
+  ~PartyState() {
+    if (const auto& network = AuthorityNetwork()) network->Dispose();
+    SetAuthorityNetwork(nullptr);
+  }
   std::shared_ptr<net::RelayTransport> Transport;
   std::unique_ptr<Party> Roster;
   std::optional<std::string> JoinCode;
@@ -27,6 +33,9 @@ struct PartyState {
 };
 
 PartyState& Current() {
+  // The launch state that keeps the authority network is made first, so it
+  // outlives this one at exit.
+  (void)AuthorityNetwork();
   static PartyState state;
   return state;
 }
