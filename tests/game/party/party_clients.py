@@ -236,8 +236,9 @@ def scenario_panels():
     wait_for(lambda: view("guest").get("code") == code, "the guest's view showing the code")
     wrong = "ZZZZZ9" if code != "ZZZZZ9" else "ZZZZZ8"
     through_panels("wrong", "--party-join", wrong)
+    # A third client starts, passes its title and types: slow under the sanitizers.
     wait_for(lambda: view("wrong").get("status") == "No party with that code.",
-             "the wrong code's status line")
+             "the wrong code's status line", 150)
     shown = view("wrong")
     check(shown.get("status_error") == "yes" and shown.get("field") == wrong,
           f"the status line shows the failure in the error style: {shown}")
