@@ -581,6 +581,10 @@ TEST_F(MenuScene, AGuestOfALoopbackPartyIsToldWhoJoinsAndLeaves) {
   std::string rest;
   EXPECT_FALSE(game::PartyPump::TryTakeAnnouncement(rest));
 
+  // The hub listens for a lockstep join over the party's transport until
+  // its scene goes, so the scene goes before the transport and the party.
+  Script.reset();
+  Backend.reset();
   game::PartyPump::StopLive();
   others.clear();
 }
