@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <utility>
 
 #include "game/party/AuthorityRunReports.h"
 #include "game/party/GameVersion.h"
@@ -64,12 +65,23 @@ class BotLocalInput final : public game::LocalInput {
       _world = &world;
       _bots = std::make_unique<headless::SeatDriver>(4);
     }
-    for (const sim::PlayerCommand& command : _bots->Commands(world))
-      if (command.PlayerId == playerId) return command;
+    for (const sim::PlayerCommand& command : _bots->Commands(world)) {
+      if (command.PlayerId != playerId) continue;
+      if (command.Actions)
+        for (const sim::PlayerAction& action : *command.Actions)
+          if (std::find(_choices.begin(), _choices.end(), action) == _choices.end())
+            _choices.push_back(action);
+      return command;
+    }
     return Neutral(playerId, currentAim);
   }
 
+  // In authority play a command's actions stay home: the screens stage the
+  // choices (cards, learning, shopping), so the driver stages the bots'.
+  std::vector<sim::PlayerAction> TakeChoices() { return std::exchange(_choices, {}); }
+
  private:
+  std::vector<sim::PlayerAction> _choices;
   const sim::SimWorld* _world = nullptr;
   std::unique_ptr<headless::SeatDriver> _bots;
 };
@@ -174,6 +186,25 @@ void PartyDriver::StandInForTheHubFlow() {
   if (runner->AuthorityHost()) runner->TryStartAuthorityRun();
 }
 
+void PartyDriver::StageTheBotsChoices() {
+  game::SimRunner* runner = platform::Objects::FindFirst<game::SimRunner>();
+  if (runner == nullptr || !runner->UsesAuthority()) return;
+  auto* bots = dynamic_cast<BotLocalInput*>(runner->Input());
+  if (bots == nullptr) return;
+  const int frame = platform::Time::FrameCount();
+  // A guest's bots read a world that lags its own choices: a choice staged
+  // lately is not staged again until the world has had time to show it.
+  std::erase_if(_staged,
+                [&](const auto& staged) { return frame - staged.second > kRestageFrames; });
+  for (const sim::PlayerAction& action : bots->TakeChoices()) {
+    const bool recent = std::any_of(_staged.begin(), _staged.end(),
+                                    [&](const auto& staged) { return staged.first == action; });
+    if (recent || !runner->Queue(action)) continue;
+    _staged.emplace_back(action, frame);
+    Say("party choice " + std::string(sim::NameOf(action.Kind)));
+  }
+}
+
 void PartyDriver::DismissTheSummary() {
   const auto& network = game::RunLaunch::AuthorityNetwork();
   if (!network || network->IsHost()) return;
@@ -271,7 +302,10 @@ bool PartyDriver::Frame() {
   WriteRoster();
   LogStates();
   if (_options.Bots && inHub) StandInForTheHubFlow();
-  if (_options.Bots) DismissTheSummary();
+  if (_options.Bots) {
+    StageTheBotsChoices();
+    DismissTheSummary();
+  }
   if (_options.AbandonAfter > 0 && party != nullptr && party->IsHost() && !_abandoned) {
     game::SimRunner* runner = platform::Objects::FindFirst<game::SimRunner>();
     const bool inRun = !inHub && runner != nullptr && runner->Run() != nullptr;

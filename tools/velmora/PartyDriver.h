@@ -12,6 +12,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+#include "sim/core/PlayerCommand.h"
 
 namespace net {
 class RelayTransport;
@@ -64,9 +68,13 @@ class PartyDriver {
   // What the hub flow does in a window: claim the class, and on the host
   // start the run once the hub's countdown is done.
   void StandInForTheHubFlow();
+  // What the run screens do with the bots' choices.
+  void StageTheBotsChoices();
   // What the summary screen's button does on a guest.
   void DismissTheSummary();
   int _nextClaimFrame = 0;
+  static constexpr int kRestageFrames = 60;
+  std::vector<std::pair<sim::PlayerAction, int>> _staged;
   PartyOptions _options;
   std::int32_t _loggedSequence = 0;
   std::int32_t _seat = 0;

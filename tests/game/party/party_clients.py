@@ -273,6 +273,11 @@ def scenario_run():
         return run is not None and any("party scene Hub" in l for l in seen[run:])
     wait_for(lambda: all(back_in_hub(m) for m in members),
              "every member following the host back to the hub", 90)
+    # The first room is cleared well inside half a minute, and its cards
+    # must be picked before its doors open.
+    if seconds >= 30:
+        for member in members:
+            check(has(member, "party choice PickCard"), f"{member.name} picked a card")
     published = set(states("host"))
     check(len(published) > seconds * 10, f"the host published {len(published)} states")
     for guest in guests:
