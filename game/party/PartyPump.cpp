@@ -440,9 +440,11 @@ void PartyPump::Step() {
     _awaitingRecoveryBaseline = false;
     S().Status = RecoveryNotice::None;
     _foregroundAt = -1.0;
-    const auto& code = RunLaunch::JoinCode();
-    if (_homeAt <= 0.0f && code && !code->empty() && code != SavedRecoveryCode())
-      SaveRecoveryCode(*code);
+    if (_homeAt <= 0.0f && _codeKeptFor.lock() != network) {
+      _codeKeptFor = network;
+      const auto& code = RunLaunch::JoinCode();
+      if (code && !code->empty() && code != SavedRecoveryCode()) SaveRecoveryCode(*code);
+    }
   }
   if (_transport && _transport->SendFailed()) {
     Fail(_transport->SendFailure());

@@ -117,6 +117,9 @@ class PartyPump final : public platform::Component {
   std::shared_ptr<net::RelayTransport> _transport;
   int _lastAuthorityPollFrame = -1;
   std::shared_ptr<net::AuthorityGameNetwork> _recoverySceneNetwork;
+  // The network whose code was kept: the stored code is read once per
+  // network, not every frame.
+  std::weak_ptr<const net::AuthorityGameNetwork> _codeKeptFor;
   bool _reconnecting = false;
   bool _recoveryOffered = false;
   bool _stopped = false;
