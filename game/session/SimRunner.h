@@ -50,6 +50,7 @@ class SimWorld;
 namespace net {
 class AuthorityGameNetwork;
 class IPartyTransport;
+class RelayTransport;
 class RunReportRecorder;
 namespace lockstep {
 class JoinClient;
@@ -501,6 +502,9 @@ class SimRunner final : public platform::Component, public CalloutRunner {
 
   std::shared_ptr<net::lockstep::Session> _session;
   net::IPartyTransport* _transport = nullptr;
+  // The party's transport, kept while this runner lives: its wire and join
+  // listen on it, and the pump may let the party go before this scene does.
+  std::shared_ptr<net::RelayTransport> _partyTransport;
   std::vector<sim::ClassId> _partyClasses;
   std::vector<std::optional<std::string>> _seatAuthIds;
   std::string _partyVersion;

@@ -162,7 +162,10 @@ void SimRunner::AwakeLockstep() {
   SubscribeSession(false);
   for (const std::int32_t id : _session->Players()) _session->Heard(id, 0.0f);
   if (hub) _letsPeopleIn = _session->IsHost();
-  if (_transport == nullptr) _transport = RunLaunch::ActiveTransport().get();
+  if (_transport == nullptr) {
+    _partyTransport = RunLaunch::ActiveTransport();
+    _transport = _partyTransport.get();
+  }
   if (_transport != nullptr) {
     _netClock = ReadNetClock();
     _wire = std::make_shared<net::lockstep::RunWire>(_net.get(), _session, _transport,
