@@ -20,28 +20,13 @@
 #include "platform/core/Time.h"
 #include "platform/sys/Log.h"
 #include "sim/core/Errors.h"
+#include "tests/support/LoopbackBackend.h"
 #include "tests/support/PlainWire.h"
 
 namespace {
 
 using game::PartyDoor::Problem;
 using net::PartyStage;
-
-// A backend whose wire is one end of an in-process party.
-class LoopBackend final : public net::IPartyBackend {
- public:
-  explicit LoopBackend(net::LoopbackEnd& end) : _end(end) {}
-  net::IPartyWire* Wire() const override { return &_end; }
-  void SignInAsync(net::PartyDone done) override { done(std::nullopt); }
-  void HostAsync(int, net::PartyWireDone done) override { done(&_end, std::nullopt); }
-  void JoinAsync(const std::string&, net::PartyWireDone done) override {
-    done(&_end, std::nullopt);
-  }
-  void Dispose() override { _end.Dispose(); }
-
- private:
-  net::LoopbackEnd& _end;
-};
 
 // A guest wire whose reliable delivery has broken down.
 class BrokenWire final : public net::IPartyWire {
@@ -74,9 +59,7 @@ class BrokenBackend final : public net::IPartyBackend {
   int disposed = 0;
 };
 
-std::shared_ptr<net::RelayTransport> Over(net::LoopbackEnd& end) {
-  return std::make_shared<net::RelayTransport>(std::make_unique<LoopBackend>(end), &end);
-}
+constexpr auto Over = &test_support::LoopbackTransport;
 
 // A party played in lockstep: its transport has no authority lane.
 std::shared_ptr<net::RelayTransport> LockstepOver(net::LoopbackEnd& end) {

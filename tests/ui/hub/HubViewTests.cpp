@@ -30,6 +30,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/HubState.h"
 #include "sim/core/records/PlayerState.h"
+#include "tests/support/LoopbackBackend.h"
 #include "tests/support/WorldBuilder.h"
 #include "tests/ui/hud/HudFixture.h"
 #include "ui/hub/CodeDisplay.h"
@@ -831,29 +832,12 @@ TEST_F(HubWardrobeTest, SteppingOntoAnEarnedItemWearsAndSavesIt) {
 // state messages this machine sends it.
 class HubLookTest : public HubWardrobeTest {
  protected:
-  class Backend final : public net::IPartyBackend {
-   public:
-    explicit Backend(net::LoopbackEnd& end) : _end(end) {}
-    net::IPartyWire* Wire() const override { return &_end; }
-    void SignInAsync(net::PartyDone done) override { done(std::nullopt); }
-    void HostAsync(int, net::PartyWireDone done) override { done(&_end, std::nullopt); }
-    void JoinAsync(const std::string&, net::PartyWireDone done) override {
-      done(&_end, std::nullopt);
-    }
-    void Dispose() override { _end.Dispose(); }
-
-   private:
-    net::LoopbackEnd& _end;
-  };
-
   HubLookTest() {
     Net.Connect(1);
     Host.EnteredHub();
     _token = Net.End(0).Received.Subscribe(
         [this](int, std::span<const std::uint8_t> data, int) { States += data[0] == 1 ? 1 : 0; });
-    game::RunLaunch::SetActiveTransport(
-        std::make_shared<net::RelayTransport>(std::make_unique<Backend>(Net.End(1)), &Net.End(1)),
-        std::nullopt);
+    game::RunLaunch::SetActiveTransport(test_support::LoopbackTransport(Net.End(1)), std::nullopt);
     Exchange();
     game::RunLaunch::CurrentParty()->EnteredHub();
     Exchange();
