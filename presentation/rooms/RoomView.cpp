@@ -94,6 +94,9 @@ void RoomView::Init() {
 void RoomView::OnCreate() {
   Init();
   if (!_setup.WarmKits) return;
+  // A guest rejoining a game in play is wanted back at once: its first
+  // build makes its holders.
+  if (_setup.Runner != nullptr && _setup.Runner->ResumedAuthorityGuest()) return;
   try {
     Warm();
   } catch (const std::exception& e) {
