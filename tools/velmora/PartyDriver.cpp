@@ -211,11 +211,14 @@ void PartyDriver::DismissTheSummary() {
   game::AuthorityRunReports& reports = game::AuthorityRunReports::For(*network);
   game::AuthoritySummaryState& summary = reports.Summary();
   if (!summary.Pending()) return;
-  // A report that came is dismissed with the host; without one there is
-  // nothing to tell it.
-  if (network->ReceivedReportPhase() == summary.RunPhase &&
-      !network->DismissReport(summary.RunPhase))
+  // As the summary screen does: the report is waited for and dismissed with
+  // the host, which holds the hub for this seat until then; one that cannot
+  // come is left behind.
+  if (network->ReceivedReportPhase() == summary.RunPhase) {
+    if (!network->DismissReport(summary.RunPhase)) return;
+  } else if (!reports.DeliveryFailure()) {
     return;
+  }
   if (summary.Dismiss()) Say("party summary dismissed");
 }
 
@@ -248,7 +251,9 @@ bool PartyDriver::Frame() {
     }
     _runFrames = 0;
     _scene = scene;
-    if (game::RunLaunch::CurrentParty() != nullptr) Say("party scene " + scene);
+    // With the wall clock, so the members' logs can be lined up.
+    if (game::RunLaunch::CurrentParty() != nullptr)
+      Say("party scene " + scene + " at " + std::to_string(std::time(nullptr)));
   } else if (scene == game::SimRunner::RunSceneName) {
     if (_runFrames++ == 0) _runCpu = std::clock();
   }

@@ -27,6 +27,8 @@ WORK = SERVICES / "clients" / SCENARIO
 FAILURES = []
 RUNNING = []
 CLASSES = ["Pyromancer", "Cryomancer", "Stormcaller", "Pyromancer"]
+# Each client's frame limit (60 a second): a longer run needs more.
+FRAMES = 20000
 
 
 def check(condition, what):
@@ -38,7 +40,7 @@ def check(condition, what):
 def start(name, *args, log_name=None):
     log = WORK / f"{log_name or name}.log"
     env = dict(os.environ, VELMORA_DATA_DIR=str(WORK / name))
-    command = [VELMORA, "--headless", "--frames", "20000", "-profile", name,
+    command = [VELMORA, "--headless", "--frames", str(FRAMES), "-profile", name,
                "-velmora-party-service", URL, "--party-until-file", str(WORK / "stop"), *args]
     process = subprocess.Popen(command, env=env, stdout=open(log, "w"), stderr=subprocess.STDOUT,
                                stdin=subprocess.DEVNULL)
@@ -258,6 +260,8 @@ def scenario_run():
     # back. The run counts frames, and a loaded machine draws four clients'
     # frames slowly, so the waits allow several times real time.
     seconds = int(os.environ.get("VELMORA_PARTY_RUN_SECONDS", "30"))
+    global FRAMES
+    FRAMES = max(FRAMES, seconds * 60 + 12000)
     EXTRA["*"] = ["--party-bots"]
     for name in ("host", "guest1", "guest2", "guest3"):
         EXTRA[name] = ["--party-states-file", str(WORK / f"{name}.states")]
