@@ -400,6 +400,9 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   void ReleaseAuthorityReports();
   void UpdateAuthorityScreens();
   bool PrepareAuthorityReturn();
+  // Before any load of the hub from a run: the summary closes and the run
+  // wire goes.
+  void PrepareReturn();
   void EndRunRecording();
   void AwakeLockstep();
   void SubscribeSession(bool adopted);

@@ -368,6 +368,7 @@ void SimRunner::ReturnAfterExpedition() {
   if (run == nullptr || !run->Over || !net::RunReportRecorder::CanRecord(run)) return;
   SealAuthorityReport();
   _authorityLeaving = true;
+  PrepareReturn();
   platform::Scenes::Load(HubSceneName);
 }
 

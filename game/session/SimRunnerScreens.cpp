@@ -228,11 +228,15 @@ void SimRunner::CloseScreensOnNewRoom() {
     }
 }
 
-void SimRunner::ReturnToHub() {
-  if (_authorityLoop && !PrepareAuthorityReturn()) return;
+void SimRunner::PrepareReturn() {
   _screens.Close(RunScreen::Summary);
   ReleaseRunWire();
   if (_session && !_session->IsHost()) RunLaunch::SetWaitingForHub(true);
+}
+
+void SimRunner::ReturnToHub() {
+  if (_authorityLoop && !PrepareAuthorityReturn()) return;
+  PrepareReturn();
   if (_authorityLoop && _setup.Mode == SceneMode::Hub) return;
   platform::Scenes::Load(HubSceneName);
 }

@@ -222,6 +222,9 @@ TEST_F(SimRunnerAuthorityTest, TheHostsSummaryShowsTheSealedReportOverTheHubUnti
   for (int f = 0; f < 240 && Runner().Mode() != game::SceneMode::Hub; ++f) Frame();
   SimRunner& hub = Runner();
   ASSERT_EQ(hub.Mode(), game::SceneMode::Hub);
+  // Sealed before the hub was loaded: its first frame reads the report.
+  ASSERT_TRUE(hub.AuthorityReadingReport().has_value());
+  EXPECT_EQ(hub.AuthorityReadingReport()->RunId, id);
   // The summary stays over the hub, its input neutral, with the run's report.
   for (int f = 0; f < 10; ++f) Frame();
   EXPECT_TRUE(hub.AuthoritySummaryVisible());
