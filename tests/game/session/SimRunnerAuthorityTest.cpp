@@ -4,7 +4,9 @@
 // host's hub without stepping it.
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -176,6 +178,45 @@ TEST_F(SimRunnerAuthorityTest, TheHostStartsTheCountedDownRunAndComesBackWhenItE
   EXPECT_EQ(Runner().Loop()->World().Players.size(), 2u);
 }
 
+TEST_F(SimRunnerAuthorityTest, TheHostsHubWaitsWhileAJoiningSeatHasNoActor) {
+  // The hub steps alone for a while, so a countdown can be done at its tick.
+  for (int f = 0; f < 10; ++f) {
+    Loopback.Advance(16);
+    Backend->Step(1.0 / 60.0, 1);
+  }
+  // Only the networks run, so the guest is seated before the hub's next
+  // tick gives it a body.
+  net::AuthoritySeatView seat;
+  for (int f = 0; f < 240 && !(Host->HostSession()->Seats().TryGetSeat(2, seat) && seat.Bound);
+       ++f) {
+    Loopback.Advance(16);
+    Loopback.End(0).Poll();
+    Loopback.End(1).Poll();
+    Host->Pump(platform::Time::RealTime(), 8);
+    Guest->Pump(platform::Time::RealTime(), 8);
+  }
+  ASSERT_TRUE(seat.Bound);
+  ASSERT_EQ(seat.ActorId, 0);
+  ASSERT_TRUE(Host->CanParticipateInHub(2));
+  SimRunner& hub = Runner();
+  const sim::SimWorld& world = hub.Loop()->World();
+  ASSERT_EQ(world.Players.size(), 1u);
+  ASSERT_GT(world.Tick, 0);
+  world.FindPlayer(hub.PlayerId())->HubClass = 1;
+  world.Hub()->CountdownEndTick = world.Tick;
+  EXPECT_FALSE(hub.TryStartAuthorityRun());
+  EXPECT_EQ(game::RunLaunch::Claimed(), std::nullopt) << "nothing claimed while waiting";
+  for (int f = 0; f < 60 && world.Players.size() < 2; ++f) Frame();
+  ASSERT_TRUE(Host->HostSession()->Seats().TryGetSeat(2, seat));
+  ASSERT_GT(seat.ActorId, 0);
+  ASSERT_EQ(world.Players.size(), 2u);
+  world.Hub()->CountdownEndTick = world.Tick;
+  ASSERT_TRUE(hub.TryStartAuthorityRun());
+  for (int f = 0; f < 10; ++f) Frame();
+  EXPECT_EQ(Runner().Mode(), game::SceneMode::Run);
+  EXPECT_EQ(Runner().Run()->Players.size(), 4u);
+}
+
 TEST_F(SimRunnerAuthorityTest, AServiceScreenClosesWhenTheHostsRoomChanges) {
   for (int f = 0; f < 240 && Runner().Loop()->World().Players.size() < 2; ++f) Frame();
   SimRunner& hub = Runner();
@@ -269,6 +310,118 @@ TEST_F(SimRunnerAuthorityTest, APracticeRunThatEndsLeavesThroughThePracticeFlowW
 // The guest's side: the runner shows the host's hub and sends its input
 // for the host's ticks; the host is driven by hand.
 class SimRunnerAuthorityGuest : public platform::test::TempFolderTest {};
+
+// Buttons pressed and held for the frames the test asks, and the tree key.
+class PressingInput final : public game::LocalInput {
+ public:
+  sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
+    return sim::PlayerCommand(playerId, {}, currentAim, Held, std::nullopt, {});
+  }
+  sim::Buttons PressedThisFrame() const override { return Pressed; }
+  bool TakeTree() override { return std::exchange(Tree, false); }
+
+  sim::Buttons Held = sim::Buttons::None;
+  sim::Buttons Pressed = sim::Buttons::None;
+  bool Tree = false;
+};
+
+TEST_F(SimRunnerAuthorityGuest, WithAScreenOpenOnlyTheGuestsDashReachesTheHost) {
+  net::LoopbackParty loopback(2, {}, 8192);
+  loopback.Connect(1);
+  loopback.End(0).Poll();
+  loopback.End(1).Poll();
+  auto host = net::AuthorityGameNetwork::Host(&loopback.End(0), 35, "0.9.0", {});
+  std::vector<std::uint8_t> claim(32, 0);
+  claim[0] = 6;
+  claim[31] = 0x5a;
+  std::shared_ptr<net::AuthorityGameNetwork> guest(
+      net::AuthorityGameNetwork::Guest(&loopback.End(1), 0, "0.9.0", claim, {}));
+  auto input = std::make_shared<PressingInput>();
+  auto backend = std::make_unique<platform::Platform>();
+  game::GameScenes::Register(game_testing::OpenHub(), [input] { return input; });
+  game::GameScenes::AddStartUpHooks({});
+  backend->Start(SimRunner::HubSceneName);
+  std::unique_ptr<game::AuthorityGameLoop> hostLoop;
+  bool loaded = false;
+  const auto frame = [&] {
+    loopback.Advance(16);
+    loopback.End(0).Poll();
+    loopback.End(1).Poll();
+    const double now = platform::Time::RealTime();
+    host->Pump(now, 8);
+    if (hostLoop != nullptr) hostLoop->Advance(1.0f / 60.0f, now);
+    host->Pump(now, 8);
+    if (!loaded) guest->Pump(now, 8);
+    backend->Step(1.0 / 60.0, 1);
+  };
+  for (int f = 0;
+       f < 300 && guest->Admission()->Welcome().Status != net::AuthorityGameWelcomeStatus::Accepted;
+       ++f)
+    frame();
+  std::vector<net::AuthoritySeatActor> actors;
+  for (int s = 1; s <= 2; ++s) {
+    net::AuthoritySeatView seat;
+    ASSERT_TRUE(host->HostSession()->Seats().TryGetSeat(s, seat));
+    actors.emplace_back(s, seat.OccupantGeneration, s);
+  }
+  sim::Simulation world(nullptr, 1);
+  const std::vector<sim::ClassId> classes{sim::ClassId::Pyromancer, sim::ClassId::Cryomancer};
+  world.StartRun(1, classes);
+  hostLoop = game::AuthorityGameLoop::Host(host.get(), &world, actors);
+  // The guest's buttons in the commands the host steps.
+  sim::Buttons taken = sim::Buttons::None;
+  host->HostSession()->BotCommandsObserved = [&](const sim::SimWorld&,
+                                                 std::span<const sim::PlayerCommand> commands,
+                                                 std::span<const sim::PlayerCommand>) {
+    for (const sim::PlayerCommand& command : commands)
+      if (command.PlayerId == 2) taken = taken | command.Held;
+  };
+  for (int f = 0; f < 300 && !loaded; ++f) {
+    frame();
+    if (guest->World() != nullptr && guest->Ready()) {
+      game::RunLaunch::SetAuthorityNetwork(guest);
+      platform::Scenes::Load(SimRunner::RunSceneName);
+      loaded = true;
+    }
+  }
+  ASSERT_TRUE(loaded);
+  frame();
+  SimRunner& runner = *platform::Objects::FindAll<SimRunner>(true).front();
+  ASSERT_EQ(runner.Mode(), game::SceneMode::Run);
+  ASSERT_EQ(runner.PlayerId(), 2);
+  for (int f = 0; f < 900 && runner.FloorIntroHeld(); ++f) frame();
+  ASSERT_FALSE(runner.FloorIntroHeld());
+  for (int f = 0; f < 30; ++f) frame();
+  ASSERT_GT(runner.AuthorityInputSequence(), 0);
+
+  // A tap of the ultimate, the dash and a spell over two frames, so a tick's
+  // read falls inside it, then quiet frames.
+  const sim::Buttons tap = sim::Buttons::Ultimate | sim::Buttons::Dash | sim::Buttons::SlotQ;
+  const auto press = [&](int quietFrames) {
+    taken = sim::Buttons::None;
+    input->Pressed = input->Held = tap;
+    frame();
+    frame();
+    input->Pressed = input->Held = sim::Buttons::None;
+    for (int f = 0; f < quietFrames; ++f) frame();
+  };
+  input->Tree = true;
+  frame();
+  ASSERT_TRUE(runner.ScreenOpen());
+  press(30);
+  EXPECT_EQ(taken, sim::Buttons::Dash);
+  ASSERT_TRUE(runner.ScreenOpen());
+  ASSERT_NE(runner.Screens().Apply(game::ScreenInput::Cancel, runner.Prompt()),
+            game::RunScreen::Tree);
+  taken = sim::Buttons::None;
+  for (int f = 0; f < 30; ++f) frame();
+  EXPECT_EQ(taken, sim::Buttons::None) << "what was pressed behind the screen stays there";
+  press(30);
+  EXPECT_EQ(taken, tap) << "with the screen closed the same tap arrives whole";
+  backend.reset();
+  game::RunLaunch::Reset();
+  hostLoop.reset();
+}
 
 TEST_F(SimRunnerAuthorityGuest, AGuestSceneShowsTheHostsHubAndSendsItsInputs) {
   net::LoopbackParty loopback(2, {}, 8192);
