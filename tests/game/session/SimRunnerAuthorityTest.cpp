@@ -2,6 +2,7 @@
 // scene binds its world to the party's host session and steps it, a guest
 // who is admitted gets a body beside the spawn, and the guest shows the
 // host's hub without stepping it.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -309,7 +310,69 @@ TEST_F(SimRunnerAuthorityTest, APracticeRunThatEndsLeavesThroughThePracticeFlowW
 
 // The guest's side: the runner shows the host's hub and sends its input
 // for the host's ticks; the host is driven by hand.
-class SimRunnerAuthorityGuest : public platform::test::TempFolderTest {};
+class SimRunnerAuthorityGuest : public platform::test::TempFolderTest {
+ protected:
+  void TearDown() override {
+    Backend.reset();
+    game::RunLaunch::Reset();
+    HostLoop.reset();
+    World.reset();
+    Guest.reset();
+    Host.reset();
+    TempFolderTest::TearDown();
+  }
+
+  // The two networks over the loopback, and the platform in a hub with no
+  // party yet.
+  void Begin(std::int32_t session, std::uint8_t claimTag,
+             std::function<std::shared_ptr<game::LocalInput>()> input) {
+    Loopback.Connect(1);
+    Loopback.End(0).Poll();
+    Loopback.End(1).Poll();
+    Host = net::AuthorityGameNetwork::Host(&Loopback.End(0), session, "0.9.0", {});
+    std::vector<std::uint8_t> claim(32, 0);
+    claim[0] = claimTag;
+    claim[31] = 0x5a;
+    Guest = std::shared_ptr<net::AuthorityGameNetwork>(
+        net::AuthorityGameNetwork::Guest(&Loopback.End(1), 0, "0.9.0", claim, {}));
+    Backend = std::make_unique<platform::Platform>();
+    game::GameScenes::Register(game_testing::OpenHub(), std::move(input));
+    game::GameScenes::AddStartUpHooks({});
+    Backend->Start(SimRunner::HubSceneName);
+  }
+
+  // Once the guest is admitted, the host plays a run of seed 1 with it as
+  // player 2.
+  void AdmitToARun() {
+    for (int f = 0; f < 300 && Guest->Admission()->Welcome().Status !=
+                                   net::AuthorityGameWelcomeStatus::Accepted;
+         ++f) {
+      Loopback.Advance(16);
+      Loopback.End(0).Poll();
+      Loopback.End(1).Poll();
+      Backend->Step(1.0 / 60.0, 1);
+      Host->Pump(platform::Time::RealTime(), 8);
+      Guest->Pump(platform::Time::RealTime(), 8);
+    }
+    std::vector<net::AuthoritySeatActor> actors;
+    for (int s = 1; s <= 2; ++s) {
+      net::AuthoritySeatView seat;
+      ASSERT_TRUE(Host->HostSession()->Seats().TryGetSeat(s, seat));
+      actors.emplace_back(s, seat.OccupantGeneration, s);
+    }
+    World = std::make_unique<sim::Simulation>(nullptr, 1);
+    const std::vector<sim::ClassId> classes{sim::ClassId::Pyromancer, sim::ClassId::Cryomancer};
+    World->StartRun(1, classes);
+    HostLoop = game::AuthorityGameLoop::Host(Host.get(), World.get(), actors);
+  }
+
+  net::LoopbackParty Loopback{2, {}, 8192};
+  std::unique_ptr<net::AuthorityGameNetwork> Host;
+  std::shared_ptr<net::AuthorityGameNetwork> Guest;
+  std::unique_ptr<platform::Platform> Backend;
+  std::unique_ptr<sim::Simulation> World;
+  std::unique_ptr<game::AuthorityGameLoop> HostLoop;
+};
 
 // Buttons pressed and held for the frames the test asks, and the tree key.
 class PressingInput final : public game::LocalInput {
@@ -326,51 +389,24 @@ class PressingInput final : public game::LocalInput {
 };
 
 TEST_F(SimRunnerAuthorityGuest, WithAScreenOpenOnlyTheGuestsDashReachesTheHost) {
-  net::LoopbackParty loopback(2, {}, 8192);
-  loopback.Connect(1);
-  loopback.End(0).Poll();
-  loopback.End(1).Poll();
-  auto host = net::AuthorityGameNetwork::Host(&loopback.End(0), 35, "0.9.0", {});
-  std::vector<std::uint8_t> claim(32, 0);
-  claim[0] = 6;
-  claim[31] = 0x5a;
-  std::shared_ptr<net::AuthorityGameNetwork> guest(
-      net::AuthorityGameNetwork::Guest(&loopback.End(1), 0, "0.9.0", claim, {}));
   auto input = std::make_shared<PressingInput>();
-  auto backend = std::make_unique<platform::Platform>();
-  game::GameScenes::Register(game_testing::OpenHub(), [input] { return input; });
-  game::GameScenes::AddStartUpHooks({});
-  backend->Start(SimRunner::HubSceneName);
-  std::unique_ptr<game::AuthorityGameLoop> hostLoop;
+  Begin(35, 6, [input] { return input; });
+  ASSERT_NO_FATAL_FAILURE(AdmitToARun());
   bool loaded = false;
   const auto frame = [&] {
-    loopback.Advance(16);
-    loopback.End(0).Poll();
-    loopback.End(1).Poll();
+    Loopback.Advance(16);
+    Loopback.End(0).Poll();
+    Loopback.End(1).Poll();
     const double now = platform::Time::RealTime();
-    host->Pump(now, 8);
-    if (hostLoop != nullptr) hostLoop->Advance(1.0f / 60.0f, now);
-    host->Pump(now, 8);
-    if (!loaded) guest->Pump(now, 8);
-    backend->Step(1.0 / 60.0, 1);
+    Host->Pump(now, 8);
+    HostLoop->Advance(1.0f / 60.0f, now);
+    Host->Pump(now, 8);
+    if (!loaded) Guest->Pump(now, 8);
+    Backend->Step(1.0 / 60.0, 1);
   };
-  for (int f = 0;
-       f < 300 && guest->Admission()->Welcome().Status != net::AuthorityGameWelcomeStatus::Accepted;
-       ++f)
-    frame();
-  std::vector<net::AuthoritySeatActor> actors;
-  for (int s = 1; s <= 2; ++s) {
-    net::AuthoritySeatView seat;
-    ASSERT_TRUE(host->HostSession()->Seats().TryGetSeat(s, seat));
-    actors.emplace_back(s, seat.OccupantGeneration, s);
-  }
-  sim::Simulation world(nullptr, 1);
-  const std::vector<sim::ClassId> classes{sim::ClassId::Pyromancer, sim::ClassId::Cryomancer};
-  world.StartRun(1, classes);
-  hostLoop = game::AuthorityGameLoop::Host(host.get(), &world, actors);
   // The guest's buttons in the commands the host steps.
   sim::Buttons taken = sim::Buttons::None;
-  host->HostSession()->BotCommandsObserved = [&](const sim::SimWorld&,
+  Host->HostSession()->BotCommandsObserved = [&](const sim::SimWorld&,
                                                  std::span<const sim::PlayerCommand> commands,
                                                  std::span<const sim::PlayerCommand>) {
     for (const sim::PlayerCommand& command : commands)
@@ -378,8 +414,8 @@ TEST_F(SimRunnerAuthorityGuest, WithAScreenOpenOnlyTheGuestsDashReachesTheHost) 
   };
   for (int f = 0; f < 300 && !loaded; ++f) {
     frame();
-    if (guest->World() != nullptr && guest->Ready()) {
-      game::RunLaunch::SetAuthorityNetwork(guest);
+    if (Guest->World() != nullptr && Guest->Ready()) {
+      game::RunLaunch::SetAuthorityNetwork(Guest);
       platform::Scenes::Load(SimRunner::RunSceneName);
       loaded = true;
     }
@@ -418,9 +454,6 @@ TEST_F(SimRunnerAuthorityGuest, WithAScreenOpenOnlyTheGuestsDashReachesTheHost) 
   EXPECT_EQ(taken, sim::Buttons::None) << "what was pressed behind the screen stays there";
   press(30);
   EXPECT_EQ(taken, tap) << "with the screen closed the same tap arrives whole";
-  backend.reset();
-  game::RunLaunch::Reset();
-  hostLoop.reset();
 }
 
 TEST_F(SimRunnerAuthorityGuest, AGuestSceneShowsTheHostsHubAndSendsItsInputs) {
@@ -502,51 +535,24 @@ TEST_F(SimRunnerAuthorityGuest, AGuestSceneShowsTheHostsHubAndSendsItsInputs) {
 }
 
 TEST_F(SimRunnerAuthorityGuest, AGuestShowingTheHubWhileTheHostPlaysARunSendsNothing) {
-  net::LoopbackParty loopback(2, {}, 8192);
-  loopback.Connect(1);
-  loopback.End(0).Poll();
-  loopback.End(1).Poll();
-  auto host = net::AuthorityGameNetwork::Host(&loopback.End(0), 33, "0.9.0", {});
-  std::vector<std::uint8_t> claim(32, 0);
-  claim[0] = 4;
-  claim[31] = 0x5a;
-  std::shared_ptr<net::AuthorityGameNetwork> guest(
-      net::AuthorityGameNetwork::Guest(&loopback.End(1), 0, "0.9.0", claim, {}));
-  auto backend = std::make_unique<platform::Platform>();
-  game::GameScenes::Register(game_testing::OpenHub(),
-                             [] { return std::make_shared<StillInput>(); });
-  game::GameScenes::AddStartUpHooks({});
-  backend->Start(SimRunner::HubSceneName);
+  Begin(33, 4, [] { return std::make_shared<StillInput>(); });
+  ASSERT_NO_FATAL_FAILURE(AdmitToARun());
   const auto pump = [&](bool guestToo) {
-    loopback.Advance(16);
-    loopback.End(0).Poll();
-    loopback.End(1).Poll();
-    backend->Step(1.0 / 60.0, 1);
-    host->Pump(platform::Time::RealTime(), 8);
-    if (guestToo) guest->Pump(platform::Time::RealTime(), 8);
+    Loopback.Advance(16);
+    Loopback.End(0).Poll();
+    Loopback.End(1).Poll();
+    Backend->Step(1.0 / 60.0, 1);
+    Host->Pump(platform::Time::RealTime(), 8);
+    if (guestToo) Guest->Pump(platform::Time::RealTime(), 8);
   };
-  for (int f = 0;
-       f < 300 && guest->Admission()->Welcome().Status != net::AuthorityGameWelcomeStatus::Accepted;
-       ++f)
-    pump(true);
-  std::vector<net::AuthoritySeatActor> actors;
-  for (int s = 1; s <= 2; ++s) {
-    net::AuthoritySeatView seat;
-    ASSERT_TRUE(host->HostSession()->Seats().TryGetSeat(s, seat));
-    actors.emplace_back(s, seat.OccupantGeneration, s);
-  }
-  sim::Simulation world(nullptr, 1);
-  const std::vector<sim::ClassId> classes{sim::ClassId::Pyromancer, sim::ClassId::Cryomancer};
-  world.StartRun(1, classes);
-  auto hostLoop = game::AuthorityGameLoop::Host(host.get(), &world, actors);
   bool loaded = false;
   for (int f = 0; f < 300; ++f) {
     pump(!loaded);
-    hostLoop->Advance(1.0f / 60.0f, platform::Time::RealTime());
-    host->Pump(platform::Time::RealTime(), 8);
-    if (!loaded && guest->World() != nullptr && guest->Ready()) {
+    HostLoop->Advance(1.0f / 60.0f, platform::Time::RealTime());
+    Host->Pump(platform::Time::RealTime(), 8);
+    if (!loaded && Guest->World() != nullptr && Guest->Ready()) {
       // The host's phase is a run; this guest still shows the hub.
-      game::RunLaunch::SetAuthorityNetwork(guest);
+      game::RunLaunch::SetAuthorityNetwork(Guest);
       platform::Scenes::Load(SimRunner::HubSceneName);
       loaded = true;
     }
@@ -556,10 +562,7 @@ TEST_F(SimRunnerAuthorityGuest, AGuestShowingTheHubWhileTheHostPlaysARunSendsNot
   EXPECT_TRUE(runner.UsesAuthority());
   EXPECT_EQ(runner.Mode(), game::SceneMode::Hub);
   EXPECT_EQ(runner.AuthorityInputSequence(), 0);
-  EXPECT_GT(host->HostSession()->MissingInputs(), 0) << "the host filled the guest's ticks in";
-  backend.reset();
-  game::RunLaunch::Reset();
-  hostLoop.reset();
+  EXPECT_GT(Host->HostSession()->MissingInputs(), 0) << "the host filled the guest's ticks in";
 }
 
 }  // namespace
