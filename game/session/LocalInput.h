@@ -31,6 +31,9 @@ class LocalInput {
   // Always sets aim (zero when there is no point).
   virtual bool TryPointOnGround(const platform::Camera* camera, sim::Vec2& aim);
   virtual void ClearAllInput() {}
+  // Each authority frame: neutral drops everything latched, blockCombat all
+  // but Dash, so a press made behind a screen never fires once it closes.
+  virtual void ApplyAuthorityInputMask(bool /*neutral*/, bool /*blockCombat*/) {}
   // Touch aims from the caster; the runner sets it before every read.
   virtual void SetTouchCasterPosition(sim::Vec2 /*position*/) {}
   virtual bool TouchEnabled() const { return false; }

@@ -52,6 +52,10 @@ void PlayerInputSource::ClearAllInput() {
   if (LocalPlayerInput* input = _input.Get()) input->ClearAllInput();
 }
 
+void PlayerInputSource::ApplyAuthorityInputMask(bool neutral, bool blockCombat) {
+  if (LocalPlayerInput* input = _input.Get()) input->ApplyAuthorityInputMask(neutral, blockCombat);
+}
+
 void PlayerInputSource::SetTouchCasterPosition(sim::Vec2 position) {
   if (LocalPlayerInput* input = _input.Get()) input->SetTouchCasterPosition(position);
 }

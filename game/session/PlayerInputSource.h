@@ -29,6 +29,7 @@ class PlayerInputSource final : public LocalInput {
   sim::Vec2 HeldMove() const override;
   bool TryPointOnGround(const platform::Camera* camera, sim::Vec2& aim) override;
   void ClearAllInput() override;
+  void ApplyAuthorityInputMask(bool neutral, bool blockCombat) override;
   void SetTouchCasterPosition(sim::Vec2 position) override;
   bool TouchEnabled() const override;
   void SetRecastResolver(RecastResolver resolve) override;

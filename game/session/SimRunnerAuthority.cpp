@@ -438,6 +438,7 @@ void SimRunner::RunAuthorityFrame(float deltaTime) {
   UpdateAuthorityScreens();
   const bool neutral =
       AuthorityNeutral() || (guest && (!network.Ready() || !network.Timing().Fresh(now)));
+  _setup.Input->ApplyAuthorityInputMask(neutral, ScreenOpen());
   if (neutral || ScreenOpen()) _authorityCasts.Clear();
   _authorityEdges.Note(_authorityFrame, LocalPresses(), neutral, ScreenOpen());
   if (guest) SendGuestInputs(network, now);

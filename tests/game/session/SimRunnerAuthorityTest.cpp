@@ -15,6 +15,7 @@
 #include "game/hub/Interactables.h"
 #include "game/session/AuthorityGameLoop.h"
 #include "game/session/GameScenes.h"
+#include "game/session/PlayerInputSource.h"
 #include "game/session/RunLaunch.h"
 #include "game/session/SimRunner.h"
 #include "net/authority/AuthorityGameNetwork.h"
@@ -24,11 +25,13 @@
 #include "platform/core/Objects.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
+#include "platform/input/Key.h"
 #include "sim/Simulation.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/HubState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
+#include "tests/game/input/KeyMouseScript.h"
 #include "tests/game/session/OpenHub.h"
 #include "tests/platform/sys/TempFolder.h"
 
@@ -325,7 +328,7 @@ class SimRunnerAuthorityGuest : public platform::test::TempFolderTest {
   // The two networks over the loopback, and the platform in a hub with no
   // party yet.
   void Begin(std::int32_t session, std::uint8_t claimTag,
-             std::function<std::shared_ptr<game::LocalInput>()> input) {
+             std::function<std::shared_ptr<game::LocalInput>(platform::GameObject&)> input) {
     Loopback.Connect(1);
     Loopback.End(0).Poll();
     Loopback.End(1).Poll();
@@ -390,7 +393,7 @@ class PressingInput final : public game::LocalInput {
 
 TEST_F(SimRunnerAuthorityGuest, WithAScreenOpenOnlyTheGuestsDashReachesTheHost) {
   auto input = std::make_shared<PressingInput>();
-  Begin(35, 6, [input] { return input; });
+  Begin(35, 6, [input](platform::GameObject&) { return input; });
   ASSERT_NO_FATAL_FAILURE(AdmitToARun());
   bool loaded = false;
   const auto frame = [&] {
@@ -454,6 +457,66 @@ TEST_F(SimRunnerAuthorityGuest, WithAScreenOpenOnlyTheGuestsDashReachesTheHost) 
   EXPECT_EQ(taken, sim::Buttons::None) << "what was pressed behind the screen stays there";
   press(30);
   EXPECT_EQ(taken, tap) << "with the screen closed the same tap arrives whole";
+}
+
+TEST_F(SimRunnerAuthorityGuest, AnUltimateTappedBehindAScreenDoesNotFireOnceItCloses) {
+  Begin(37, 8, &game::PlayerInputSource::AddTo);
+  ASSERT_NO_FATAL_FAILURE(AdmitToARun());
+  game::test::KeyMouseScript keys(*Backend);
+  bool loaded = false;
+  const auto frame = [&] {
+    Loopback.Advance(16);
+    Loopback.End(0).Poll();
+    Loopback.End(1).Poll();
+    const double now = platform::Time::RealTime();
+    Host->Pump(now, 8);
+    HostLoop->Advance(1.0f / 60.0f, now);
+    Host->Pump(now, 8);
+    if (!loaded) Guest->Pump(now, 8);
+    keys.Frames();
+  };
+  sim::Buttons taken = sim::Buttons::None;
+  Host->HostSession()->BotCommandsObserved = [&](const sim::SimWorld&,
+                                                 std::span<const sim::PlayerCommand> commands,
+                                                 std::span<const sim::PlayerCommand>) {
+    for (const sim::PlayerCommand& command : commands)
+      if (command.PlayerId == 2) taken = taken | command.Held;
+  };
+  for (int f = 0; f < 300 && !loaded; ++f) {
+    frame();
+    if (Guest->World() != nullptr && Guest->Ready()) {
+      game::RunLaunch::SetAuthorityNetwork(Guest);
+      platform::Scenes::Load(SimRunner::RunSceneName);
+      loaded = true;
+    }
+  }
+  ASSERT_TRUE(loaded);
+  frame();
+  SimRunner& runner = *platform::Objects::FindAll<SimRunner>(true).front();
+  for (int f = 0; f < 900 && runner.FloorIntroHeld(); ++f) frame();
+  ASSERT_FALSE(runner.FloorIntroHeld());
+  for (int f = 0; f < 30; ++f) frame();
+  taken = sim::Buttons::None;
+  keys.Tap(platform::Key::R);
+  for (int f = 0; f < 20; ++f) frame();
+  ASSERT_EQ(taken & sim::Buttons::Ultimate, sim::Buttons::Ultimate) << "R reaches the host";
+  // A tick's input is read in about every other frame; the tap lands in
+  // frames of both kinds.
+  taken = sim::Buttons::None;
+  for (int offset = 0; offset < 4; ++offset) {
+    SCOPED_TRACE(offset);
+    keys.Tap(platform::Key::Tab);
+    frame();
+    ASSERT_TRUE(runner.ScreenOpen());
+    for (int f = 0; f < offset; ++f) frame();
+    keys.Tap(platform::Key::R);
+    frame();
+    keys.Tap(platform::Key::Escape);
+    frame();
+    ASSERT_FALSE(runner.ScreenOpen());
+    for (int f = 0; f < 20; ++f) frame();
+  }
+  EXPECT_EQ(taken & sim::Buttons::Ultimate, sim::Buttons::None);
 }
 
 TEST_F(SimRunnerAuthorityGuest, AGuestSceneShowsTheHostsHubAndSendsItsInputs) {
@@ -535,7 +598,7 @@ TEST_F(SimRunnerAuthorityGuest, AGuestSceneShowsTheHostsHubAndSendsItsInputs) {
 }
 
 TEST_F(SimRunnerAuthorityGuest, AGuestShowingTheHubWhileTheHostPlaysARunSendsNothing) {
-  Begin(33, 4, [] { return std::make_shared<StillInput>(); });
+  Begin(33, 4, [](platform::GameObject&) { return std::make_shared<StillInput>(); });
   ASSERT_NO_FATAL_FAILURE(AdmitToARun());
   const auto pump = [&](bool guestToo) {
     Loopback.Advance(16);
