@@ -369,12 +369,56 @@ class SimRunnerAuthorityGuest : public platform::test::TempFolderTest {
     HostLoop = game::AuthorityGameLoop::Host(Host.get(), World.get(), actors);
   }
 
+  // One frame of 1/60 s: the host's network and run, then the guest's
+  // frame, which pumps the guest's network once its scene is loaded.
+  void Frame() {
+    Loopback.Advance(16);
+    Loopback.End(0).Poll();
+    Loopback.End(1).Poll();
+    const double now = platform::Time::RealTime();
+    Host->Pump(now, 8);
+    HostLoop->Advance(1.0f / 60.0f, now);
+    Host->Pump(now, 8);
+    if (!_loaded) Guest->Pump(now, 8);
+    Backend->Step(1.0 / 60.0, 1);
+  }
+
+  // The guest's run scene once its floor intro is over; its buttons in the
+  // commands the host steps gather in Taken from then on.
+  SimRunner* PlayTheRunScene() {
+    Host->HostSession()->BotCommandsObserved = [this](const sim::SimWorld&,
+                                                      std::span<const sim::PlayerCommand> commands,
+                                                      std::span<const sim::PlayerCommand>) {
+      for (const sim::PlayerCommand& command : commands)
+        if (command.PlayerId == 2) Taken = Taken | command.Held;
+    };
+    for (int f = 0; f < 300 && !_loaded; ++f) {
+      Frame();
+      if (Guest->World() != nullptr && Guest->Ready()) {
+        game::RunLaunch::SetAuthorityNetwork(Guest);
+        platform::Scenes::Load(SimRunner::RunSceneName);
+        _loaded = true;
+      }
+    }
+    if (!_loaded) return nullptr;
+    Frame();
+    SimRunner* runner = platform::Objects::FindAll<SimRunner>(true).front();
+    for (int f = 0; f < 900 && runner->FloorIntroHeld(); ++f) Frame();
+    for (int f = 0; f < 30; ++f) Frame();
+    Taken = sim::Buttons::None;
+    return runner;
+  }
+
   net::LoopbackParty Loopback{2, {}, 8192};
   std::unique_ptr<net::AuthorityGameNetwork> Host;
   std::shared_ptr<net::AuthorityGameNetwork> Guest;
   std::unique_ptr<platform::Platform> Backend;
   std::unique_ptr<sim::Simulation> World;
   std::unique_ptr<game::AuthorityGameLoop> HostLoop;
+  sim::Buttons Taken = sim::Buttons::None;
+
+ private:
+  bool _loaded = false;
 };
 
 // Buttons pressed and held for the frames the test asks, and the tree key.
@@ -395,128 +439,68 @@ TEST_F(SimRunnerAuthorityGuest, WithAScreenOpenOnlyTheGuestsDashReachesTheHost) 
   auto input = std::make_shared<PressingInput>();
   Begin(35, 6, [input](platform::GameObject&) { return input; });
   ASSERT_NO_FATAL_FAILURE(AdmitToARun());
-  bool loaded = false;
-  const auto frame = [&] {
-    Loopback.Advance(16);
-    Loopback.End(0).Poll();
-    Loopback.End(1).Poll();
-    const double now = platform::Time::RealTime();
-    Host->Pump(now, 8);
-    HostLoop->Advance(1.0f / 60.0f, now);
-    Host->Pump(now, 8);
-    if (!loaded) Guest->Pump(now, 8);
-    Backend->Step(1.0 / 60.0, 1);
-  };
-  // The guest's buttons in the commands the host steps.
-  sim::Buttons taken = sim::Buttons::None;
-  Host->HostSession()->BotCommandsObserved = [&](const sim::SimWorld&,
-                                                 std::span<const sim::PlayerCommand> commands,
-                                                 std::span<const sim::PlayerCommand>) {
-    for (const sim::PlayerCommand& command : commands)
-      if (command.PlayerId == 2) taken = taken | command.Held;
-  };
-  for (int f = 0; f < 300 && !loaded; ++f) {
-    frame();
-    if (Guest->World() != nullptr && Guest->Ready()) {
-      game::RunLaunch::SetAuthorityNetwork(Guest);
-      platform::Scenes::Load(SimRunner::RunSceneName);
-      loaded = true;
-    }
-  }
-  ASSERT_TRUE(loaded);
-  frame();
-  SimRunner& runner = *platform::Objects::FindAll<SimRunner>(true).front();
+  SimRunner* played = PlayTheRunScene();
+  ASSERT_NE(played, nullptr);
+  SimRunner& runner = *played;
   ASSERT_EQ(runner.Mode(), game::SceneMode::Run);
   ASSERT_EQ(runner.PlayerId(), 2);
-  for (int f = 0; f < 900 && runner.FloorIntroHeld(); ++f) frame();
   ASSERT_FALSE(runner.FloorIntroHeld());
-  for (int f = 0; f < 30; ++f) frame();
   ASSERT_GT(runner.AuthorityInputSequence(), 0);
 
   // A tap of the ultimate, the dash and a spell over two frames, so a tick's
   // read falls inside it, then quiet frames.
   const sim::Buttons tap = sim::Buttons::Ultimate | sim::Buttons::Dash | sim::Buttons::SlotQ;
   const auto press = [&](int quietFrames) {
-    taken = sim::Buttons::None;
+    Taken = sim::Buttons::None;
     input->Pressed = input->Held = tap;
-    frame();
-    frame();
+    Frame();
+    Frame();
     input->Pressed = input->Held = sim::Buttons::None;
-    for (int f = 0; f < quietFrames; ++f) frame();
+    for (int f = 0; f < quietFrames; ++f) Frame();
   };
   input->Tree = true;
-  frame();
+  Frame();
   ASSERT_TRUE(runner.ScreenOpen());
   press(30);
-  EXPECT_EQ(taken, sim::Buttons::Dash);
+  EXPECT_EQ(Taken, sim::Buttons::Dash);
   ASSERT_TRUE(runner.ScreenOpen());
   ASSERT_NE(runner.Screens().Apply(game::ScreenInput::Cancel, runner.Prompt()),
             game::RunScreen::Tree);
-  taken = sim::Buttons::None;
-  for (int f = 0; f < 30; ++f) frame();
-  EXPECT_EQ(taken, sim::Buttons::None) << "what was pressed behind the screen stays there";
+  Taken = sim::Buttons::None;
+  for (int f = 0; f < 30; ++f) Frame();
+  EXPECT_EQ(Taken, sim::Buttons::None) << "what was pressed behind the screen stays there";
   press(30);
-  EXPECT_EQ(taken, tap) << "with the screen closed the same tap arrives whole";
+  EXPECT_EQ(Taken, tap) << "with the screen closed the same tap arrives whole";
 }
 
 TEST_F(SimRunnerAuthorityGuest, AnUltimateTappedBehindAScreenDoesNotFireOnceItCloses) {
   Begin(37, 8, &game::PlayerInputSource::AddTo);
   ASSERT_NO_FATAL_FAILURE(AdmitToARun());
   game::test::KeyMouseScript keys(*Backend);
-  bool loaded = false;
-  const auto frame = [&] {
-    Loopback.Advance(16);
-    Loopback.End(0).Poll();
-    Loopback.End(1).Poll();
-    const double now = platform::Time::RealTime();
-    Host->Pump(now, 8);
-    HostLoop->Advance(1.0f / 60.0f, now);
-    Host->Pump(now, 8);
-    if (!loaded) Guest->Pump(now, 8);
-    keys.Frames();
-  };
-  sim::Buttons taken = sim::Buttons::None;
-  Host->HostSession()->BotCommandsObserved = [&](const sim::SimWorld&,
-                                                 std::span<const sim::PlayerCommand> commands,
-                                                 std::span<const sim::PlayerCommand>) {
-    for (const sim::PlayerCommand& command : commands)
-      if (command.PlayerId == 2) taken = taken | command.Held;
-  };
-  for (int f = 0; f < 300 && !loaded; ++f) {
-    frame();
-    if (Guest->World() != nullptr && Guest->Ready()) {
-      game::RunLaunch::SetAuthorityNetwork(Guest);
-      platform::Scenes::Load(SimRunner::RunSceneName);
-      loaded = true;
-    }
-  }
-  ASSERT_TRUE(loaded);
-  frame();
-  SimRunner& runner = *platform::Objects::FindAll<SimRunner>(true).front();
-  for (int f = 0; f < 900 && runner.FloorIntroHeld(); ++f) frame();
+  SimRunner* played = PlayTheRunScene();
+  ASSERT_NE(played, nullptr);
+  SimRunner& runner = *played;
   ASSERT_FALSE(runner.FloorIntroHeld());
-  for (int f = 0; f < 30; ++f) frame();
-  taken = sim::Buttons::None;
   keys.Tap(platform::Key::R);
-  for (int f = 0; f < 20; ++f) frame();
-  ASSERT_EQ(taken & sim::Buttons::Ultimate, sim::Buttons::Ultimate) << "R reaches the host";
+  for (int f = 0; f < 20; ++f) Frame();
+  ASSERT_EQ(Taken & sim::Buttons::Ultimate, sim::Buttons::Ultimate) << "R reaches the host";
   // A tick's input is read in about every other frame; the tap lands in
   // frames of both kinds.
-  taken = sim::Buttons::None;
+  Taken = sim::Buttons::None;
   for (int offset = 0; offset < 4; ++offset) {
     SCOPED_TRACE(offset);
     keys.Tap(platform::Key::Tab);
-    frame();
+    Frame();
     ASSERT_TRUE(runner.ScreenOpen());
-    for (int f = 0; f < offset; ++f) frame();
+    for (int f = 0; f < offset; ++f) Frame();
     keys.Tap(platform::Key::R);
-    frame();
+    Frame();
     keys.Tap(platform::Key::Escape);
-    frame();
+    Frame();
     ASSERT_FALSE(runner.ScreenOpen());
-    for (int f = 0; f < 20; ++f) frame();
+    for (int f = 0; f < 20; ++f) Frame();
   }
-  EXPECT_EQ(taken & sim::Buttons::Ultimate, sim::Buttons::None);
+  EXPECT_EQ(Taken & sim::Buttons::Ultimate, sim::Buttons::None);
 }
 
 TEST_F(SimRunnerAuthorityGuest, AGuestSceneShowsTheHostsHubAndSendsItsInputs) {
