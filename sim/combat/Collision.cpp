@@ -27,6 +27,61 @@ constexpr SimScalar kTinyLength = SimScalar::FromRaw(4294);
 constexpr SimScalar kFitTolerance = SimScalar::FromRaw(4294967);
 constexpr SimScalar kHalf = SimScalar::Decimal("0.5");
 
+// The slabs of a move's swept box, grown by the radius and a metre each
+// side, outside which FirstWallEntry skips a wall untested; none where the
+// limits below do not hold.
+struct EntryWindow {
+  std::int64_t LowX = INT64_MIN;
+  std::int64_t HighX = INT64_MAX;
+  std::int64_t LowY = INT64_MIN;
+  std::int64_t HighY = INT64_MAX;
+};
+
+constexpr std::int64_t kEntryLimit = std::int64_t{1} << 60;
+constexpr std::int64_t kEntryShortest = std::int64_t{1} << 24;
+
+[[gnu::always_inline]] inline bool WithinEntryLimit(std::int64_t v) {
+  return v >= -kEntryLimit && v <= kEntryLimit;
+}
+
+EntryWindow EntryWindowOf(Vec2 from, Vec2 delta, SimScalar radius, SimScalar len) {
+  EntryWindow window;
+  if (radius.Raw < 0 || len.Raw < kEntryShortest || !WithinEntryLimit(radius.Raw) ||
+      !WithinEntryLimit(from.X.Raw) || !WithinEntryLimit(from.Y.Raw) ||
+      !WithinEntryLimit(delta.X.Raw) || !WithinEntryLimit(delta.Y.Raw))
+    return window;
+  const std::int64_t reach = radius.Raw + SimScalar::Scale;
+  window.LowX = from.X.Raw + std::min(delta.X.Raw, std::int64_t{0}) - reach;
+  window.HighX = from.X.Raw + std::max(delta.X.Raw, std::int64_t{0}) + reach;
+  window.LowY = from.Y.Raw + std::min(delta.Y.Raw, std::int64_t{0}) - reach;
+  window.HighY = from.Y.Raw + std::max(delta.Y.Raw, std::int64_t{0}) + reach;
+  return window;
+}
+
+// True only where FirstWallEntry's test of the wall skips it without failing.
+// Say the box's low side less the radius lies more than a metre past the
+// move's far end on x, D = min - e - x > max(dx, 0) + 2^32 raw (e, the
+// growth used, is 0 or the radius). With dx = 0 Entry is false. With dx > 0
+// the truncated ratio D / dx is at least 1 + 2^-32, so the entry exceeds 1.
+// With dx < 0 both ratios are negative, the exit at most the nearer one:
+// unless the entry passes the exit, -entry >= min(D / |dx| - 2^-32, -lower),
+// and as len >= 2^24 raw is within 2^-14 of the move's true length, which is
+// at least |dx|, -entry * len exceeds min(D (1 - 2^-14) - len 2^-32,
+// len + WallSlack - len 2^-32) - 2^-32, more than WallSlack. The far side
+// and the y axis are the same mirrored. The limits keep every sum and
+// product of the test in range, and a box with its sides in order keeps
+// each slab's ratios in order.
+[[gnu::always_inline]] inline bool WallOffEntry(const EntryWindow& window, const Box& box) {
+  const std::int64_t x0 = box.Min.X.Raw;
+  const std::int64_t x1 = box.Max.X.Raw;
+  const std::int64_t y0 = box.Min.Y.Raw;
+  const std::int64_t y1 = box.Max.Y.Raw;
+  if (!(x0 > window.HighX || x1 < window.LowX || y0 > window.HighY || y1 < window.LowY))
+    return false;
+  return x0 <= x1 && y0 <= y1 && WithinEntryLimit(x0) && WithinEntryLimit(x1) &&
+         WithinEntryLimit(y0) && WithinEntryLimit(y1);
+}
+
 void CheckCount(std::span<const CollisionBody> bodies, int count) {
   if (count > 0 && static_cast<std::size_t>(count) > bodies.size()) [[unlikely]]
     detail::ThrowIndexOutOfRange();
@@ -536,8 +591,10 @@ bool FirstWallEntry(const RoomShape& room, Vec2 from, Vec2 delta, SimScalar& t, 
   const SimScalar lower = SimScalar(-1) - WallSlack / len;
   const std::size_t wallCount =
       outerOnly ? static_cast<std::size_t>(room.OuterCount) : room.Walls.size();
+  const EntryWindow window = EntryWindowOf(from, delta, radius, len);
   for (std::size_t i = 0; i < wallCount; ++i) {
     const Box& box = room.Walls[i];
+    if (WallOffEntry(window, box)) continue;
     // A circle already overlapping the grown box is tested against the bare box.
     SimScalar e = radius;
     if (radius > SimScalar::Zero && from.X > box.Min.X - radius && from.X < box.Max.X + radius &&

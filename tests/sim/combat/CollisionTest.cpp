@@ -588,6 +588,128 @@ TEST(Collision, FirstWallEntryFindsTheEntryAndTheFlips) {
   }
 }
 
+// Every wall through its two slab tests, as FirstWallEntry would without
+// skipping any.
+bool FirstWallEntryOfEveryWall(const RoomShape& room, Vec2 from, Vec2 delta, SimScalar& t,
+                               bool& flipX, bool& flipY, SimScalar radius) {
+  t = SimScalar::MaxValue;
+  flipX = false;
+  flipY = false;
+  const SimScalar len = delta.Length();
+  if (len <= SimScalar::Zero) return false;
+  const SimScalar slack = Collision::WallSlack;
+  const SimScalar lower = SimScalar(-1) - slack / len;
+  for (const Box& box : room.Walls) {
+    SimScalar e = radius;
+    if (radius > SimScalar::Zero && from.X > box.Min.X - radius && from.X < box.Max.X + radius &&
+        from.Y > box.Min.Y - radius && from.Y < box.Max.Y + radius)
+      e = SimScalar::Zero;
+    SimScalar ex, xx, ey, xy;
+    if (!Collision::Entry(from.X, delta.X, box.Min.X - e, box.Max.X + e, lower, ex, xx)) continue;
+    if (!Collision::Entry(from.Y, delta.Y, box.Min.Y - e, box.Max.Y + e, lower, ey, xy)) continue;
+    SimScalar enter = SimMath::Max(ex, ey);
+    const SimScalar exit = SimMath::Min(xx, xy);
+    if (enter > SimScalar::One || enter > exit) continue;
+    if ((-enter) * len > slack) continue;
+    const bool touching = enter == exit;
+    if (touching && enter * len <= slack) continue;
+    if (enter < SimScalar::Zero) enter = SimScalar::Zero;
+    if (enter >= t) continue;
+    t = enter;
+    flipX = touching || ex >= ey;
+    flipY = touching || ey >= ex;
+  }
+  return t <= SimScalar::One;
+}
+
+// The walls a move surely misses are skipped untested: the answer is every
+// wall's, for walls about a metre off the swept box (where the skip starts),
+// moves down to a few raws and axes with no move, and coordinates past the
+// skip's limits.
+TEST(Collision, FirstWallEntrySkipsOnlyWallsTheMoveMisses) {
+  sim_testing::RawLcg lcg{0x9E3779B97F4A7C15ull};
+  constexpr std::int64_t kLimit = std::int64_t{1} << 60;
+  int hits = 0;
+  for (int round = 0; round < 4000; ++round) {
+    const int scale = round % 4;
+    const std::int64_t span = scale == 3 ? kLimit / 2 : 8 * kOne;
+    const Vec2 from = lcg.Point(-span, span);
+    std::int64_t size = (std::int64_t{1} << 34) >> (2 * (round % 8));
+    if (scale == 2) size = lcg.Next(1, 1 << 26);
+    Vec2 delta = lcg.Point(-size, size);
+    if (round % 5 == 0) delta.X = SimScalar::Zero;
+    if (round % 7 == 0) delta.Y = Raw(lcg.Next(-2, 2));
+    const SimScalar radius = round % 6 == 0 ? SimScalar::Zero : lcg.Scalar(0, kOne);
+    // Walls near the skip's edges, a metre and the radius off the swept box,
+    // walls near the slack behind the start or past the end, and one across
+    // the move.
+    std::vector<Box> walls;
+    for (int w = 0; w < 12; ++w) {
+      const Vec2 low =
+          Vec2(SimMath::Min(from.X, from.X + delta.X), SimMath::Min(from.Y, from.Y + delta.Y));
+      const Vec2 high =
+          Vec2(SimMath::Max(from.X, from.X + delta.X), SimMath::Max(from.Y, from.Y + delta.Y));
+      const std::int64_t near = 4 * Collision::WallSlack.Raw;
+      const SimScalar off = w < 6 ? radius + SimScalar::One + Raw(lcg.Next(-kOne / 4, kOne / 4))
+                                  : radius + Raw(lcg.Next(-near, near));
+      const Vec2 extent = lcg.Point(0, 3 * kOne);
+      Vec2 min = lcg.Point(-2 * kOne, 2 * kOne) + from;
+      switch (w % 4) {
+        case 0:
+          min.X = high.X + off;
+          break;
+        case 1:
+          min.X = low.X - off - extent.X;
+          break;
+        case 2:
+          min.Y = high.Y + off;
+          break;
+        default:
+          min.Y = low.Y - off - extent.Y;
+          break;
+      }
+      if (w == 10) {
+        // A corner within a few slacks of the start's grown reach.
+        const SimScalar u = radius + Raw(lcg.Next(-near, near));
+        const SimScalar v = radius + Raw(lcg.Next(-near, near));
+        const bool east = lcg.Next(0, 1) != 0;
+        const bool north = lcg.Next(0, 1) != 0;
+        const Vec2 corner(east ? from.X + u : from.X - u, north ? from.Y + v : from.Y - v);
+        const Vec2 far(east ? corner.X + extent.X : corner.X - extent.X,
+                       north ? corner.Y + extent.Y : corner.Y - extent.Y);
+        walls.emplace_back(Vec2(SimMath::Min(corner.X, far.X), SimMath::Min(corner.Y, far.Y)),
+                           Vec2(SimMath::Max(corner.X, far.X), SimMath::Max(corner.Y, far.Y)));
+        continue;
+      }
+      if (w == 11) {
+        // Across the move's last quarter, in every other case.
+        if (round % 2 == 0) continue;
+        const Vec2 mid = from + delta * Raw(3 * kOne / 4);
+        const Vec2 half(SimMath::Abs(delta.X) / 8 + Raw(1), SimMath::Abs(delta.Y) / 8 + Raw(1));
+        walls.emplace_back(mid - half, mid + half);
+        continue;
+      }
+      walls.emplace_back(min, min + extent);
+    }
+    if (round % 50 == 0) walls.emplace_back(Vec2(Raw(kLimit * 2), 0), Vec2(Raw(kLimit * 3), 1));
+    const RoomShape room = Walls(walls);
+    SimScalar t, expectedT;
+    bool flipX, flipY, expectedX, expectedY;
+    const bool expected =
+        FirstWallEntryOfEveryWall(room, from, delta, expectedT, expectedX, expectedY, radius);
+    ASSERT_EQ(Collision::FirstWallEntry(room, from, delta, t, flipX, flipY, radius, false),
+              expected)
+        << round;
+    ASSERT_EQ(t, expectedT) << round;
+    ASSERT_EQ(flipX, expectedX) << round;
+    ASSERT_EQ(flipY, expectedY) << round;
+    hits += expected ? 1 : 0;
+  }
+  // The cases reach both answers.
+  EXPECT_GT(hits, 1000);
+  EXPECT_LT(hits, 3000);
+}
+
 TEST(Collision, EntryGivesTheSlabFractions) {
   SimScalar enter, exit;
   EXPECT_TRUE(Collision::Entry(0, 4, 1, 2, -1, enter, exit));
