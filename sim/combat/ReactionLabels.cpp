@@ -3,6 +3,7 @@
 #include "sim/combat/ContactSystem.h"
 #include "sim/combat/HazardSystem.h"
 #include "sim/combat/OrbitSystem.h"
+#include "sim/combat/ReachBox.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/ReactionRules.h"
 #include "sim/core/SimEvent.h"
@@ -75,7 +76,7 @@ void LabelAreaOverlaps(SimWorld& world) {
       const EffectState& b = *world.Effects[j];
       if (!LiveArea(b) || b.Element == a.Element || Holds(a.LabelledPartners, b.Id)) continue;
       Vec2 contact{};
-      if (!Geometry::Overlaps(a.Shape(), b.Shape(), contact)) continue;
+      if (!ReachBox::Touch(a.Shape(), b.Shape(), contact)) continue;
       Insert(a.LabelledPartners, b.Id);
       EmitPair(world, a, b.Id, b.Element, contact);
       LabelVelmora(world, i, j, contact);
@@ -99,7 +100,7 @@ void LabelVelmora(SimWorld& world, std::size_t i, std::size_t j, Vec2 contact) {
     if (!Labelled(world, i, k) || !Labelled(world, j, k)) continue;
     Vec2 q1{};
     Vec2 q2{};
-    if (!Geometry::Overlaps(shapeA, c.Shape(), q1) || !Geometry::Overlaps(shapeB, c.Shape(), q2))
+    if (!ReachBox::Touch(shapeA, c.Shape(), q1) || !ReachBox::Touch(shapeB, c.Shape(), q2))
       continue;
     EmitTriple(world, a, b, (contact + q1 + q2) * OneThird);
     return;
@@ -127,8 +128,7 @@ void LabelVelmora(SimWorld& world, std::size_t i, std::size_t j, Vec2 contact) {
       const Capsule circle = Partners::OrbOf(world, orbit, orb, *owner).OrbShape;
       Vec2 q1{};
       Vec2 q2{};
-      if (!Geometry::Overlaps(shapeA, circle, q1) || !Geometry::Overlaps(shapeB, circle, q2))
-        continue;
+      if (!ReachBox::Touch(shapeA, circle, q1) || !ReachBox::Touch(shapeB, circle, q2)) continue;
       EmitTriple(world, a, b, (contact + q1 + q2) * OneThird);
       return;
     }
@@ -141,8 +141,8 @@ bool EmitHazardTrio(SimWorld& world, const EffectState& a, const EffectState& b,
   if (!Holds(a.LabelledPartners, id) || !Holds(b.LabelledPartners, id)) return false;
   Vec2 q1{};
   Vec2 q2{};
-  if (!Partners::Touches(world, third, a.Shape(), q1) ||
-      !Partners::Touches(world, third, b.Shape(), q2))
+  if (!Partners::Reaches(world, third, a.Shape(), q1) ||
+      !Partners::Reaches(world, third, b.Shape(), q2))
     return false;
   EmitTriple(world, a, b, (contact + q1 + q2) * OneThird);
   return true;
@@ -180,7 +180,7 @@ void LabelPartner(SimWorld& world, std::size_t i, const Partner& partner) {
   EffectState& a = *world.Effects[i];
   const Capsule shape = a.Shape();
   Vec2 contact{};
-  if (Holds(a.LabelledPartners, partner.Id()) || !Partners::Touches(world, partner, shape, contact))
+  if (Holds(a.LabelledPartners, partner.Id()) || !Partners::Reaches(world, partner, shape, contact))
     return;
   Insert(a.LabelledPartners, partner.Id());
   if (partner.Kind == PartnerKind::Hazard && TrailPredecessorTouches(world, *partner.Hazard, shape))
@@ -219,7 +219,7 @@ int LabelVelmora(SimWorld& world, std::size_t i, const Partner& p, Vec2 contact,
     if (!strike && !holds) continue;
     Vec2 q1{};
     Vec2 q2{};
-    if (!Geometry::Overlaps(shapeA, c.Shape(), q1) || !Partners::Touches(world, p, c.Shape(), q2))
+    if (!ReachBox::Touch(shapeA, c.Shape(), q1) || !Partners::Reaches(world, p, c.Shape(), q2))
       continue;
     if (strike && holds) return TrioCovered;
     EmitVelmora(world, a, p, (contact + q1 + q2) * OneThird);
@@ -236,10 +236,10 @@ int LabelVelmora(SimWorld& world, std::size_t i, const Partner& p, Vec2 contact,
       return false;
     }
     Vec2 q{};
-    if (!Partners::Touches(world, third, shapeA, q)) return false;
+    if (!Partners::Reaches(world, third, shapeA, q)) return false;
     if (orb) {
       Vec2 ignored{};
-      if (!Partners::Touches(world, third, p.OrbShape, ignored) || !HoldsOrbit(third, *p.Orbit))
+      if (!Partners::Reaches(world, third, p.OrbShape, ignored) || !HoldsOrbit(third, *p.Orbit))
         return false;
     }
     EmitVelmora(world, a, p, (contact + q) * Half);
@@ -256,8 +256,8 @@ int LabelVelmora(SimWorld& world, std::size_t i, const Partner& p, Vec2 contact,
         if (ground.Element() != *missing || !Holds(a.LabelledPartners, ground.Id())) return false;
         Vec2 q{};
         Vec2 ignored{};
-        if (!Partners::Touches(world, ground, shapeA, q) ||
-            !Partners::Touches(world, p, Partners::ShapeOf(ground, tick), ignored))
+        if (!Partners::Reaches(world, ground, shapeA, q) ||
+            !Partners::Reaches(world, p, Partners::ShapeOf(ground, tick), ignored))
           return false;
         EmitVelmora(world, a, p, (contact + q) * Half);
         return true;
@@ -277,8 +277,8 @@ int LabelVelmora(SimWorld& world, std::size_t i, const Partner& p, Vec2 contact,
       const Partner third = Partners::OrbOf(world, orbit, index, *owner);
       Vec2 q{};
       Vec2 ignored{};
-      if (!Partners::Touches(world, third, shapeA, q) ||
-          !Partners::Touches(world, p, third.OrbShape, ignored))
+      if (!Partners::Reaches(world, third, shapeA, q) ||
+          !Partners::Reaches(world, p, third.OrbShape, ignored))
         continue;
       EmitVelmora(world, a, p, (contact + q) * Half);
       return TrioLabelled;
@@ -324,7 +324,7 @@ void LabelOrbs(SimWorld& world) {
 
 void LabelOrbPartner(SimWorld& world, OrbitState& orbit, const Partner& self, const Partner& p) {
   Vec2 contact{};
-  if (Holds(orbit.LabelledPartners, p.Id()) || !Partners::Touches(world, p, self.OrbShape, contact))
+  if (Holds(orbit.LabelledPartners, p.Id()) || !Partners::Reaches(world, p, self.OrbShape, contact))
     return;
   Insert(orbit.LabelledPartners, p.Id());
   if (p.Kind == PartnerKind::Hazard && TrailContinuesTouching(world, orbit, *p.Hazard)) return;
@@ -354,8 +354,8 @@ bool LabelOrbTrio(SimWorld& world, const OrbitState& orbit, const Partner& self,
     if (!Holds(c.LabelledPartners, orbit.Id) || !Holds(c.LabelledPartners, p.Id())) continue;
     Vec2 q1{};
     Vec2 q2{};
-    if (!Geometry::Overlaps(self.OrbShape, c.Shape(), q1) ||
-        !Partners::Touches(world, p, c.Shape(), q2))
+    if (!ReachBox::Touch(self.OrbShape, c.Shape(), q1) ||
+        !Partners::Reaches(world, p, c.Shape(), q2))
       continue;
     EmitLabel(world, orbit.Id, sim::Element::Fire, p.Id(), p.Element(), ReactedState::Velmora,
               (contact + q1 + q2) * OneThird);
