@@ -39,6 +39,27 @@ inline bool Apart(const Capsule& a, const Capsule& b) {
   return !Geometry::SegmentsCross(a.A, a.B, b.A, b.B, crossing);
 }
 
+// True only where Apart(shape, Capsule::Circle(p, hitRadius)) holds for
+// every point p an orb circling centre at orbitRadius can take: its cosine
+// and sine are at most 1 in size, so each of p's coordinates lies within
+// orbitRadius + 1 raw of centre's, and BoxesApart of that box apart from the
+// shape's segment box holds for each point in it; a point is never crossed.
+inline bool OrbitApart(const Capsule& shape, Vec2 centre, SimScalar orbitRadius,
+                       SimScalar hitRadius) {
+  using Wide = ScalarWide::I128;
+  const Wide reach = Wide{shape.Radius.Raw} + hitRadius.Raw;
+  constexpr std::int64_t kPlaced = std::int64_t{1} << 60;  // centre + offset fits
+  if (reach < 0 || orbitRadius.Raw < 0 || orbitRadius.Raw > kPlaced || centre.X.Raw > kPlaced ||
+      centre.X.Raw < -kPlaced || centre.Y.Raw > kPlaced || centre.Y.Raw < -kPlaced)
+    return false;
+  const Wide far = reach + (Wide{1} << 16) + orbitRadius.Raw + 1;
+  const auto gap = [](std::int64_t a0, std::int64_t a1, std::int64_t c) {
+    return std::max(Wide{c} - std::max(a0, a1), Wide{std::min(a0, a1)} - c);
+  };
+  return gap(shape.A.X.Raw, shape.B.X.Raw, centre.X.Raw) >= far ||
+         gap(shape.A.Y.Raw, shape.B.Y.Raw, centre.Y.Raw) >= far;
+}
+
 // Overlaps, with contact set only when the capsules touch.
 inline bool Touch(const Capsule& a, const Capsule& b, Vec2& contact) {
   return !Apart(a, b) && Geometry::Overlaps(a, b, contact);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 
 #include "sim/combat/ContactSystem.h"
 #include "sim/combat/HazardSystem.h"
@@ -14,6 +15,7 @@
 #include "sim/core/records/OrbitState.h"
 #include "sim/core/records/Partner.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/tuning/TuningShop.h"
 
 namespace sim::ContactSystem {
 
@@ -165,10 +167,17 @@ void LabelHazards(SimWorld& world, std::size_t i) {
   });
   if (element != sim::Element::Frost) LabelPartner(world, i, Partner::Frost);
   if (element == sim::Element::Fire) return;
+  const Capsule shape = world.Effects[i]->Shape();
   for (std::size_t k = 0; k < world.Orbits.size(); ++k) {
     OrbitState& orbit = *world.Orbits[k];
     const PlayerState* owner = nullptr;
     if (!OrbitSystem::Live(world, orbit, owner)) continue;
+    // An orbit out of the shape's reach has no orb to label; within a few
+    // million ticks of its start its orbs are placed without failing.
+    const std::int64_t turned = std::int64_t{world.Tick} - orbit.StartTick;
+    if (turned >= 0 && turned < (std::int64_t{1} << 24) &&
+        ReachBox::OrbitApart(shape, owner->Position, Tuning::CinderOrbitRadius, orbit.HitRadius))
+      continue;
     for (int orb = 0; orb < orbit.OrbCount; ++orb) {
       if (OrbitSystem::Thrown(orbit, orb)) continue;
       LabelPartner(world, i, Partners::OrbOf(world, orbit, orb, *owner));

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 
+#include "sim/combat/OrbitSystem.h"
 #include "sim/combat/Partners.h"
 #include "sim/combat/ReachBox.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/HazardState.h"
+#include "sim/core/records/OrbitState.h"
 #include "sim/core/records/Partner.h"
+#include "sim/core/tuning/TuningShop.h"
 #include "tests/support/WorldPieces.h"
 
 namespace {
@@ -104,6 +108,47 @@ TEST(ReachBox, AgreesWithTheExactTestOnGeneratedCapsules) {
   }
   EXPECT_GT(apart, 10000);
   EXPECT_EQ(near, 8000);
+}
+
+// An orbit called apart has every orb apart, over whole turns and orb
+// counts; centres just past the bound (give or take a few raws) are where
+// a slip would show, and most of those are within it.
+TEST(ReachBox, AnOrbitApartHasEveryOrbApart) {
+  Draws draws{0x0b17};
+  int apart = 0;
+  int touching = 0;
+  sim::OrbitState orbit{};
+  for (int i = 0; i < 4000; ++i) {
+    const SimScalar radius = SimScalar::FromRaw(draws.Next(kMetre) + kMetre);
+    const SimScalar hit = SimScalar::FromRaw(draws.Next(kMetre / 2) + kMetre / 2);
+    const SimScalar orbitRadius = sim::Tuning::CinderOrbitRadius;
+    const Vec2 a = Raw(draws.Next(6 * kMetre), draws.Next(6 * kMetre));
+    const Vec2 aEnd = i % 3 == 0 ? a : a + Raw(draws.Next(4 * kMetre), draws.Next(4 * kMetre));
+    const Capsule shape(a, aEnd, radius);
+    // On the bound's edge along x, either way from the shape.
+    const std::int64_t far = radius.Raw + hit.Raw + kSlack + orbitRadius.Raw + 1;
+    const std::int64_t x = i % 2 == 0 ? std::max(a.X.Raw, aEnd.X.Raw) + far + draws.Next(3)
+                                      : std::min(a.X.Raw, aEnd.X.Raw) - far - draws.Next(3);
+    const Vec2 centre = i % 4 < 2 ? Raw(x, draws.Next(6 * kMetre))
+                                  : Raw(draws.Next(12 * kMetre), draws.Next(12 * kMetre));
+    if (!ReachBox::OrbitApart(shape, centre, orbitRadius, hit)) continue;
+    ++apart;
+    orbit.OrbCount = 1 + i % 7;
+    orbit.StartTick = static_cast<int>(draws.Next(1000) + 1000);
+    for (int tick = orbit.StartTick; tick < orbit.StartTick + 200; tick += 7)
+      for (int orb = 0; orb < orbit.OrbCount; ++orb) {
+        const Vec2 p = sim::OrbitSystem::OrbPosition(orbit, orb, SimScalar(tick), centre);
+        const Capsule circle = Capsule::Circle(p, hit);
+        ASSERT_TRUE(ReachBox::Apart(shape, circle)) << i << " " << tick << " " << orb;
+        Vec2 contact{};
+        touching += sim::Geometry::Overlaps(shape, circle, contact) ? 1 : 0;
+      }
+  }
+  EXPECT_GT(apart, 1000);
+  EXPECT_EQ(touching, 0);
+  // Within the bound the answer is left to each orb.
+  EXPECT_FALSE(ReachBox::OrbitApart(Capsule::Circle(Vec2(0, 0), SimScalar(1)), Vec2(4, 0),
+                                    sim::Tuning::CinderOrbitRadius, SimScalar(1)));
 }
 
 // Segments on nearly one line, a gap apart along it: their cross products
