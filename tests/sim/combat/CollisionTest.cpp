@@ -589,37 +589,44 @@ TEST(Collision, FirstWallEntryFindsTheEntryAndTheFlips) {
 }
 
 // Every wall through its two slab tests, as FirstWallEntry would without
-// skipping any.
+// skipping any: the earliest entry of a wall, the first such in order.
 bool FirstWallEntryOfEveryWall(const RoomShape& room, Vec2 from, Vec2 delta, SimScalar& t,
                                bool& flipX, bool& flipY, SimScalar radius) {
-  t = SimScalar::MaxValue;
-  flipX = false;
-  flipY = false;
+  struct Entered {
+    SimScalar At;
+    bool X, Y;
+  };
   const SimScalar len = delta.Length();
-  if (len <= SimScalar::Zero) return false;
   const SimScalar slack = Collision::WallSlack;
-  const SimScalar lower = SimScalar(-1) - slack / len;
-  for (const Box& box : room.Walls) {
-    SimScalar e = radius;
-    if (radius > SimScalar::Zero && from.X > box.Min.X - radius && from.X < box.Max.X + radius &&
-        from.Y > box.Min.Y - radius && from.Y < box.Max.Y + radius)
-      e = SimScalar::Zero;
-    SimScalar ex, xx, ey, xy;
-    if (!Collision::Entry(from.X, delta.X, box.Min.X - e, box.Max.X + e, lower, ex, xx)) continue;
-    if (!Collision::Entry(from.Y, delta.Y, box.Min.Y - e, box.Max.Y + e, lower, ey, xy)) continue;
-    SimScalar enter = SimMath::Max(ex, ey);
-    const SimScalar exit = SimMath::Min(xx, xy);
-    if (enter > SimScalar::One || enter > exit) continue;
-    if ((-enter) * len > slack) continue;
-    const bool touching = enter == exit;
-    if (touching && enter * len <= slack) continue;
-    if (enter < SimScalar::Zero) enter = SimScalar::Zero;
-    if (enter >= t) continue;
-    t = enter;
-    flipX = touching || ex >= ey;
-    flipY = touching || ey >= ex;
-  }
-  return t <= SimScalar::One;
+  const auto entered = [&](const Box& box) -> std::optional<Entered> {
+    const bool inside = radius > SimScalar::Zero && from.X > box.Min.X - radius &&
+                        from.X < box.Max.X + radius && from.Y > box.Min.Y - radius &&
+                        from.Y < box.Max.Y + radius;
+    const SimScalar grow = inside ? SimScalar::Zero : radius;
+    const SimScalar lower = SimScalar(-1) - slack / len;
+    std::array<SimScalar, 4> slab{};  // entry and exit on x, then on y
+    if (!Collision::Entry(from.X, delta.X, box.Min.X - grow, box.Max.X + grow, lower, slab[0],
+                          slab[1]) ||
+        !Collision::Entry(from.Y, delta.Y, box.Min.Y - grow, box.Max.Y + grow, lower, slab[2],
+                          slab[3]))
+      return std::nullopt;
+    const SimScalar in = SimMath::Max(slab[0], slab[2]);
+    const SimScalar out = SimMath::Min(slab[1], slab[3]);
+    const bool touch = in == out;
+    const bool missed =
+        in > SimScalar::One || in > out || (-in) * len > slack || (touch && in * len <= slack);
+    if (missed) return std::nullopt;
+    return Entered{SimMath::Max(in, SimScalar::Zero), touch || slab[0] >= slab[2],
+                   touch || slab[2] >= slab[0]};
+  };
+  std::optional<Entered> first;
+  if (len > SimScalar::Zero)
+    for (const Box& box : room.Walls)
+      if (const auto e = entered(box); e && (!first || e->At < first->At)) first = e;
+  t = first ? first->At : SimScalar::MaxValue;
+  flipX = first && first->X;
+  flipY = first && first->Y;
+  return first && first->At <= SimScalar::One;
 }
 
 // The walls a move surely misses are skipped untested: the answer is every
