@@ -33,6 +33,7 @@
 #include "sim/core/records/RunState.h"
 #include "tests/game/input/KeyMouseScript.h"
 #include "tests/game/session/OpenHub.h"
+#include "tests/game/session/TwoSeatHostRun.h"
 #include "tests/platform/sys/TempFolder.h"
 
 namespace {
@@ -357,16 +358,8 @@ class SimRunnerAuthorityGuest : public platform::test::TempFolderTest {
       Host->Pump(platform::Time::RealTime(), 8);
       Guest->Pump(platform::Time::RealTime(), 8);
     }
-    std::vector<net::AuthoritySeatActor> actors;
-    for (int s = 1; s <= 2; ++s) {
-      net::AuthoritySeatView seat;
-      ASSERT_TRUE(Host->HostSession()->Seats().TryGetSeat(s, seat));
-      actors.emplace_back(s, seat.OccupantGeneration, s);
-    }
-    World = std::make_unique<sim::Simulation>(nullptr, 1);
-    const std::vector<sim::ClassId> classes{sim::ClassId::Pyromancer, sim::ClassId::Cryomancer};
-    World->StartRun(1, classes);
-    HostLoop = game::AuthorityGameLoop::Host(Host.get(), World.get(), actors);
+    HostLoop = game_testing::StartTwoSeatHostRun(*Host, World);
+    ASSERT_NE(HostLoop, nullptr);
   }
 
   // One frame of 1/60 s: the host's network and run, then the guest's

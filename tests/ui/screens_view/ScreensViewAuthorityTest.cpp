@@ -34,6 +34,7 @@
 #include "sim/core/records/RunState.h"
 #include "tests/game/archive/StubService.h"
 #include "tests/game/session/OpenHub.h"
+#include "tests/game/session/TwoSeatHostRun.h"
 #include "tests/platform/sys/TempFolder.h"
 #include "tests/ui/screens_view/ScreensScenes.h"
 #include "ui/hud/HudView.h"
@@ -88,16 +89,8 @@ class ScreensAuthorityGuest : public platform::test::TempFolderTest {
                                    net::AuthorityGameWelcomeStatus::Accepted;
          ++f)
       Frame();
-    std::vector<net::AuthoritySeatActor> actors;
-    for (int s = 1; s <= 2; ++s) {
-      net::AuthoritySeatView seat;
-      ASSERT_TRUE(Host->HostSession()->Seats().TryGetSeat(s, seat));
-      actors.emplace_back(s, seat.OccupantGeneration, s);
-    }
-    World = std::make_unique<sim::Simulation>(nullptr, 1);
-    const std::vector<sim::ClassId> classes{sim::ClassId::Pyromancer, sim::ClassId::Cryomancer};
-    World->StartRun(1, classes);
-    HostLoop = game::AuthorityGameLoop::Host(Host.get(), World.get(), actors);
+    HostLoop = game_testing::StartTwoSeatHostRun(*Host, World);
+    ASSERT_NE(HostLoop, nullptr);
     HostLoop->ReadLocalInput = [this](std::int32_t actor, std::int32_t tick) {
       net::AuthorityInput input;
       input.Sequence = ++_hostSequence;
