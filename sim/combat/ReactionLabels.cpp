@@ -178,7 +178,11 @@ void LabelHazards(SimWorld& world, std::size_t i) {
     if (turned >= 0 && turned < (std::int64_t{1} << 24) &&
         ReachBox::OrbitApart(shape, owner->Position, Tuning::CinderOrbitRadius, orbit.HitRadius))
       continue;
+    // Every orb is labelled by the orbit's id: once the effect holds it, the
+    // orbs left would be turned away unplaced.
+    const bool placeable = turned >= 0 && turned < (std::int64_t{1} << 24);
     for (int orb = 0; orb < orbit.OrbCount; ++orb) {
+      if (placeable && Holds(world.Effects[i]->LabelledPartners, orbit.Id)) break;
       if (OrbitSystem::Thrown(orbit, orb)) continue;
       LabelPartner(world, i, Partners::OrbOf(world, orbit, orb, *owner));
     }

@@ -218,6 +218,23 @@ TEST_F(LabelWorld, AnAreaLabelsWithAnOrbitButAFireAreaDoesNot) {
   EXPECT_EQ(fire.LabelledPartners, std::vector<int>{storm.Id});
 }
 
+TEST_F(LabelWorld, AnAreaUnderSeveralOrbsLabelsTheirOrbitOnceAndThrownOrbsNever) {
+  // Four orbs 3 m about the owner, all inside the storm area, the first
+  // thrown: one label for the orbit, none on the pass after.
+  sim::OrbitState& orbit = Orbit(At(0, 0));
+  orbit.OrbCount = 4;
+  orbit.ThrownMask = 1;
+  EffectState& storm = Zone(Element::Storm, At(0, 0), 3);
+
+  for (int pass = 0; pass < 2; ++pass) ContactSystem::LabelAreaOverlaps(World);
+
+  ASSERT_EQ(World.Events.size(), 1u);
+  EXPECT_EQ(World.Events[0].Subject, storm.Id);
+  EXPECT_EQ(World.Events[0].Other, orbit.Id);
+  EXPECT_EQ(World.Events[0].Reaction, ReactedState::Plasma);
+  EXPECT_EQ(storm.LabelledPartners, std::vector<int>{orbit.Id});
+}
+
 TEST_F(LabelWorld, AnOrbCompletesATripleOfTwoAreasThatBothListIt) {
   sim::OrbitState& orbit = Orbit(At(-3, 0));
   EffectState& frost = Zone(Element::Frost, At(-1, 0));
