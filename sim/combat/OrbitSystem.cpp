@@ -38,6 +38,14 @@ constexpr int kSweepTicks = 9;
 // Squared aim offsets at or below this (about 0.0001) have no direction.
 constexpr SimScalar kNegligibleAim = SimScalar::FromRaw(429496);
 
+// a / SimScalar(n): for a whole n of at least 1 the fixed-point quotient,
+// truncated toward zero, is the raw's own truncated quotient by n.
+SimScalar OverWhole(SimScalar a, int n) {
+  if (n < 1) [[unlikely]]
+    return a / SimScalar(n);
+  return SimScalar::FromRaw(a.Raw / n);
+}
+
 int RevolutionTicks() {
   static const int ticks = Tuning::Ticks(Tuning::CinderRevolutionSeconds);
   return ticks;
@@ -216,8 +224,8 @@ bool Live(const SimWorld& world, const OrbitState& orbit, const PlayerState*& ow
 
 Vec2 OrbPosition(const OrbitState& orbit, int orb, SimScalar tick, Vec2 centre) {
   const SimScalar angle =
-      (SimMath::TwoPi * (tick - SimScalar(orbit.StartTick))) / SimScalar(RevolutionTicks()) +
-      (SimMath::TwoPi * SimScalar(orb)) / SimScalar(orbit.OrbCount);
+      OverWhole(SimMath::TwoPi * (tick - SimScalar(orbit.StartTick)), RevolutionTicks()) +
+      OverWhole(SimMath::TwoPi * SimScalar(orb), orbit.OrbCount);
   return centre + Vec2(SimMath::Cos(angle), SimMath::Sin(angle)) * Tuning::CinderOrbitRadius;
 }
 

@@ -11,6 +11,7 @@
 #include "sim/combat/PlayerSystem.h"
 #include "sim/combat/RecastRules.h"
 #include "sim/core/PlayerCommand.h"
+#include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/RuleId.h"
@@ -126,6 +127,26 @@ TEST(OrbitSystem, OrbsStartOnTheRingAndFollowEachOtherAroundIt) {
   EXPECT_EQ(OrbitSystem::OrbPosition(orbit, 0, SimScalar(20), centre),
             OrbitSystem::OrbPosition(orbit, 1, SimScalar(10), centre));
   EXPECT_EQ(OrbitSystem::AllThrown(orbit), 7);
+}
+
+TEST(OrbitSystem, OrbAnglesAreTheFixedPointQuotientsBeforeAndAfterTheStart) {
+  // Turns before the start and odd orb counts truncate toward zero, as the
+  // fixed-point quotient does.
+  const SimScalar revolution(Tuning::Ticks(Tuning::CinderRevolutionSeconds));
+  const Vec2 centre = At(-4, 7);
+  OrbitState orbit;
+  orbit.StartTick = 100;
+  for (const int count : {1, 3, 7})
+    for (const int tick : {0, 93, 99, 100, 101, 137, 100000, 1 << 22})
+      for (int orb = 0; orb < count; ++orb) {
+        orbit.OrbCount = count;
+        const SimScalar angle = (SimMath::TwoPi * (SimScalar(tick) - SimScalar(100))) / revolution +
+                                (SimMath::TwoPi * SimScalar(orb)) / SimScalar(count);
+        const Vec2 expected =
+            centre + Vec2(SimMath::Cos(angle), SimMath::Sin(angle)) * Tuning::CinderOrbitRadius;
+        EXPECT_EQ(OrbitSystem::OrbPosition(orbit, orb, SimScalar(tick), centre), expected)
+            << "count " << count << " tick " << tick << " orb " << orb;
+      }
 }
 
 TEST(OrbitSystem, EachOrbTouchesATargetOncePerRevolution) {
