@@ -195,6 +195,18 @@ bool Touches(const SimWorld& world, const Partner& partner, const Capsule& shape
   return Touches(world, partner, shape, world.Tick, contact);
 }
 
+const RunState* FloorFrost(const SimWorld& world) {
+  const RunState* run = world.Run.get();
+  if (run != nullptr && !run->Frost.empty() && run->Phase == RoomPhase::Fighting &&
+      run->Layout != nullptr && run->Layout->Grid != nullptr)
+    return run;
+  return nullptr;
+}
+
+bool FrostNowhere(const SimWorld& world) {
+  return world.Boss == nullptr && FloorFrost(world) == nullptr;
+}
+
 bool Touches(const SimWorld& world, const Partner& partner, const Capsule& shape, int tick,
              Vec2& contact) {
   switch (partner.Kind) {
@@ -219,9 +231,7 @@ bool Touches(const SimWorld& world, const Partner& partner, const Capsule& shape
       // The Lich's frost floor comes first.
       if (world.Boss != nullptr && LichFrost::Touches(world.Boss->Lich, shape, contact))
         return true;
-      const RunState* run = world.Run.get();
-      if (run != nullptr && !run->Frost.empty() && run->Phase == RoomPhase::Fighting &&
-          run->Layout != nullptr && run->Layout->Grid != nullptr)
+      if (const RunState* run = FloorFrost(world))
         return Permafrost::FrostTouches(run->Layout->Grid.get(), run->Frost, shape, contact);
       break;
     }

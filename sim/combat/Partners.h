@@ -19,6 +19,7 @@ namespace sim {
 
 class SimWorld;
 struct PlayerState;
+class RunState;
 
 namespace Partners {
 
@@ -37,6 +38,10 @@ Partner FirstAreaFor(const SimWorld& world, const EffectState& effect, const Cap
 
 bool TouchesAlso(const SimWorld& world, const Partner& partner, const Capsule* alsoTouching);
 bool Touches(const SimWorld& world, const Partner& partner, const Capsule& shape, Vec2& contact);
+// The run whose fighting room has frost on its floor, or null.
+const RunState* FloorFrost(const SimWorld& world);
+// True only where the frost partner touches no shape: no boss, no floor frost.
+bool FrostNowhere(const SimWorld& world);
 bool Touches(const SimWorld& world, const Partner& partner, const Capsule& shape, int tick,
              Vec2& contact);
 // Touches for a caller that reads contact only when it is true: a capsule

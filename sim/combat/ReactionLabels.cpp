@@ -311,10 +311,29 @@ bool HoldsOrbit(const Partner& partner, const OrbitState& orbit) {
 }
 
 void LabelOrbs(SimWorld& world) {
+  // Whether some partner could still be labelled on the orbit: without one,
+  // every orb's partners would be turned away, so its orbs go unplaced.
+  const auto anyLeft = [&](const OrbitState& orbit) {
+    if (!Holds(orbit.LabelledPartners, Partner::Frost.Id()) && !Partners::FrostNowhere(world))
+      return true;
+    if (Partners::GroundCount(world) != 0) return true;
+    for (std::size_t h = 0; h < world.Hazards.size(); ++h) {
+      const HazardState& hazard = *world.Hazards[h];
+      const sim::Element hazardElement = Partners::ElementOf(hazard);
+      if (Partners::Live(hazard, world.Tick) && hazardElement != sim::Element::None &&
+          hazardElement != sim::Element::Fire && !Holds(orbit.LabelledPartners, hazard.Id))
+        return true;
+    }
+    return false;
+  };
   for (std::size_t k = 0; k < world.Orbits.size(); ++k) {
     OrbitState& orbit = *world.Orbits[k];
     const PlayerState* owner = nullptr;
     if (!OrbitSystem::Live(world, orbit, owner)) continue;
+    // Within a few million ticks of its start its orbs are placed without
+    // failing, so leaving them unplaced changes nothing.
+    const std::int64_t turned = std::int64_t{world.Tick} - orbit.StartTick;
+    if (turned >= 0 && turned < (std::int64_t{1} << 24) && !anyLeft(orbit)) continue;
     for (int orb = 0; orb < orbit.OrbCount; ++orb) {
       if (OrbitSystem::Thrown(orbit, orb)) continue;
       const Partner self = Partners::OrbOf(world, orbit, orb, *owner);

@@ -201,6 +201,22 @@ TEST_F(LabelWorld, OrbsLabelWithNonFireHazardsOnceForTheOrbitsLife) {
   EXPECT_EQ(orbit.LabelledPartners, std::vector<int>{rime.Id});
 }
 
+TEST_F(LabelWorld, AnOrbitThatHoldsEveryHazardStillLabelsOneLaidLater) {
+  sim::OrbitState& orbit = Orbit(At(-3, 0));  // the orb sits at (0, 0)
+  const HazardState& rime = Hazard(HazardKind::Rime, At(0, 0));
+  ContactSystem::LabelOrbs(World);
+  World.Tick = 30;
+  ContactSystem::LabelOrbs(World);  // nothing left to label
+  const HazardState& later = Hazard(HazardKind::Rime, At(0, 0));
+  World.Tick = 60;
+  ContactSystem::LabelOrbs(World);
+
+  ASSERT_EQ(World.Events.size(), 2u);
+  EXPECT_EQ(World.Events[0].Other, rime.Id);
+  EXPECT_EQ(World.Events[1].Other, later.Id);
+  EXPECT_EQ(orbit.LabelledPartners, (std::vector<int>{rime.Id, later.Id}));
+}
+
 TEST_F(LabelWorld, AnAreaLabelsWithAnOrbitButAFireAreaDoesNot) {
   sim::OrbitState& orbit = Orbit(At(-3, 0));
   EffectState& fire = Zone(Element::Fire, At(0, 0));
