@@ -592,26 +592,26 @@ bool FirstWallEntry(const RoomShape& room, Vec2 from, Vec2 delta, SimScalar& t, 
   const std::size_t wallCount =
       outerOnly ? static_cast<std::size_t>(room.OuterCount) : room.Walls.size();
   const EntryWindow window = EntryWindowOf(from, delta, radius, len);
-  for (std::size_t i = 0; i < wallCount; ++i) {
+  const auto test = [&](std::size_t i) {
     const Box& box = room.Walls[i];
-    if (WallOffEntry(window, box)) continue;
+    if (WallOffEntry(window, box)) return;
     // A circle already overlapping the grown box is tested against the bare box.
     SimScalar e = radius;
     if (radius > SimScalar::Zero && from.X > box.Min.X - radius && from.X < box.Max.X + radius &&
         from.Y > box.Min.Y - radius && from.Y < box.Max.Y + radius)
       e = SimScalar::Zero;
     SimScalar ex, xx, ey, xy;
-    if (!Entry(from.X, delta.X, box.Min.X - e, box.Max.X + e, lower, ex, xx)) continue;
-    if (!Entry(from.Y, delta.Y, box.Min.Y - e, box.Max.Y + e, lower, ey, xy)) continue;
+    if (!Entry(from.X, delta.X, box.Min.X - e, box.Max.X + e, lower, ex, xx)) return;
+    if (!Entry(from.Y, delta.Y, box.Min.Y - e, box.Max.Y + e, lower, ey, xy)) return;
     SimScalar enter = SimMath::Max(ex, ey);
     const SimScalar exit = SimMath::Min(xx, xy);
-    if (enter > SimScalar::One || enter > exit) continue;
-    if ((-enter) * len > WallSlack) continue;
+    if (enter > SimScalar::One || enter > exit) return;
+    if ((-enter) * len > WallSlack) return;
     const bool touching = enter == exit;
     // Grazing a corner at the start is no hit.
-    if (touching && enter * len <= WallSlack) continue;
+    if (touching && enter * len <= WallSlack) return;
     if (enter < SimScalar::Zero) enter = SimScalar::Zero;
-    if (enter >= t) continue;
+    if (enter >= t) return;
     t = enter;
     if (touching) {
       flipX = true;
@@ -620,6 +620,20 @@ bool FirstWallEntry(const RoomShape& room, Vec2 from, Vec2 delta, SimScalar& t, 
       flipX = ex >= ey;
       flipY = ey >= ex;
     }
+  };
+  // A wall the index leaves out lies off the window's box, and with every
+  // placed coordinate within the window's limit WallOffEntry skips it too.
+  WallIndex::Set set;
+  std::size_t words = 0;
+  if (window.LowX != INT64_MIN && room.Index.PlacedWithin(kEntryLimit) &&
+      room.Index.Near(window.LowX, window.LowY, window.HighX, window.HighY, set, words)) {
+    WallIndex::Each(set, words, [&](std::size_t i) {
+      if (i >= wallCount) return false;
+      test(i);
+      return true;
+    });
+  } else {
+    for (std::size_t i = 0; i < wallCount; ++i) test(i);
   }
   return t <= SimScalar::One;
 }

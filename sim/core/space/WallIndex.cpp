@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <initializer_list>
 
 namespace sim {
 
@@ -33,6 +34,8 @@ WallIndex::WallIndex(const std::vector<Box>& walls) {
     x1 = any ? std::max(x1, w.Max.X.Raw) : w.Max.X.Raw;
     y1 = any ? std::max(y1, w.Max.Y.Raw) : w.Max.Y.Raw;
     any = true;
+    for (const std::int64_t v : {w.Min.X.Raw, w.Min.Y.Raw, w.Max.X.Raw, w.Max.Y.Raw})
+      _extent = std::max(_extent, v < 0 ? -v : v);
   }
   _columns = StripOf(x1, _x0, kMost) + 1;
   _rows = StripOf(y1, _y0, kMost) + 1;

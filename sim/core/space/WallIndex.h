@@ -56,6 +56,9 @@ class WallIndex {
     return true;
   }
 
+  // Whether every placed wall's coordinates lie within +-limit (raw).
+  bool PlacedWithin(std::int64_t limit) const { return _extent <= limit; }
+
   // Whether the wall is placed by its box, not listed in every answer.
   bool Placed(std::size_t wall) const {
     return (_unplaced[wall >> 6] & (std::uint64_t{1} << (wall & 63))) == 0;
@@ -91,6 +94,7 @@ class WallIndex {
   int _columns = 0;
   int _rows = 0;
   std::size_t _words = 0;
+  std::int64_t _extent = 0;  // the largest magnitude of a placed coordinate
   bool _narrows = false;
   std::vector<std::uint64_t> _columnBits;  // _words per column and level
   std::vector<std::uint64_t> _rowBits;     // _words per row and level

@@ -586,6 +586,19 @@ TEST(Collision, FirstWallEntryFindsTheEntryAndTheFlips) {
     EXPECT_EQ(flipX, c.flipX);
     EXPECT_EQ(flipY, c.flipY);
   }
+  // With the first wall the outline, only it is met on the outer walls: the
+  // inner wall ahead of the move is left out, the outline ahead is not.
+  const RoomShape outline(room.Walls, std::nullopt, {}, 1);
+  SimScalar t;
+  bool flipX, flipY;
+  EXPECT_FALSE(
+      Collision::FirstWallEntry(outline, Vec2(0, 0), Vec2(0, 4), t, flipX, flipY, Half, true));
+  EXPECT_TRUE(
+      Collision::FirstWallEntry(outline, Vec2(0, 0), Vec2(0, 4), t, flipX, flipY, Half, false));
+  EXPECT_EQ(t, SimScalar(5) / 8);
+  EXPECT_TRUE(
+      Collision::FirstWallEntry(outline, Vec2(0, 0), Vec2(8, 0), t, flipX, flipY, Half, true));
+  EXPECT_EQ(t, SimScalar(7) / 16);
 }
 
 // Every wall through its two slab tests, as FirstWallEntry would without
@@ -699,6 +712,9 @@ TEST(Collision, FirstWallEntrySkipsOnlyWallsTheMoveMisses) {
       walls.emplace_back(min, min + extent);
     }
     if (round % 50 == 0) walls.emplace_back(Vec2(Raw(kLimit * 2), 0), Vec2(Raw(kLimit * 3), 1));
+    // Placed in the wall index, yet past the skip's limits.
+    if (round % 50 == 25)
+      walls.emplace_back(Vec2(Raw(kLimit + kLimit / 2), 0), Vec2(Raw(kLimit + kLimit / 2 + 1), 1));
     const RoomShape room = Walls(walls);
     SimScalar t, expectedT;
     bool flipX, flipY, expectedX, expectedY;
