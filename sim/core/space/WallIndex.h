@@ -42,8 +42,9 @@ class WallIndex {
   // Sets, in the first `words` entries, the bit of every wall whose box may
   // touch [lowX, highX] x [lowY, highY] (raw, edges included); false when
   // the walls are too many, and every wall must be visited.
-  bool Near(std::int64_t lowX, std::int64_t lowY, std::int64_t highX, std::int64_t highY, Set& set,
-            std::size_t& words) const {
+  // Inline: the walks over walls ask it once each, and it is short.
+  [[gnu::always_inline]] bool Near(std::int64_t lowX, std::int64_t lowY, std::int64_t highX,
+                                   std::int64_t highY, Set& set, std::size_t& words) const {
     // The usual room, one word, is answered here: a step asks this often.
     if (_words != 1 || !_narrows || lowX > highX || lowY > highY)
       return NearAny(lowX, lowY, highX, highY, set, words);
@@ -69,10 +70,12 @@ class WallIndex {
   static constexpr int kMost = 128;  // strips per axis; the last holds the rest
 
   static int StripOf(std::int64_t raw, std::int64_t origin, int count) {
-    if (raw <= origin) return 0;
-    const std::uint64_t strip =
-        (static_cast<std::uint64_t>(raw) - static_cast<std::uint64_t>(origin)) >> kShift;
-    return strip >= static_cast<std::uint64_t>(count) ? count - 1 : static_cast<int>(strip);
+    // Both clamps as selects, not branches: a query lands anywhere.
+    const std::uint64_t offset =
+        raw > origin ? static_cast<std::uint64_t>(raw) - static_cast<std::uint64_t>(origin) : 0;
+    const std::uint64_t strip = offset >> kShift;
+    const auto last = static_cast<std::uint64_t>(count - 1);
+    return static_cast<int>(strip < last ? strip : last);
   }
   // The union of strips first..last of a one-word table.
   static std::uint64_t OneWord(const std::uint64_t* table, int strips, int first, int last) {
