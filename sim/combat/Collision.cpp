@@ -44,9 +44,10 @@ constexpr std::int64_t kEntryShortest = std::int64_t{1} << 24;
   return v >= -kEntryLimit && v <= kEntryLimit;
 }
 
-EntryWindow EntryWindowOf(Vec2 from, Vec2 delta, SimScalar radius, SimScalar len) {
+// shortMove: the move's length is below kEntryShortest.
+EntryWindow EntryWindowOf(Vec2 from, Vec2 delta, SimScalar radius, bool shortMove) {
   EntryWindow window;
-  if (radius.Raw < 0 || len.Raw < kEntryShortest || !WithinEntryLimit(radius.Raw) ||
+  if (radius.Raw < 0 || shortMove || !WithinEntryLimit(radius.Raw) ||
       !WithinEntryLimit(from.X.Raw) || !WithinEntryLimit(from.Y.Raw) ||
       !WithinEntryLimit(delta.X.Raw) || !WithinEntryLimit(delta.Y.Raw))
     return window;
@@ -585,16 +586,25 @@ bool FirstWallEntry(const RoomShape& room, Vec2 from, Vec2 delta, SimScalar& t, 
   t = SimScalar::MaxValue;
   flipX = false;
   flipY = false;
-  const SimScalar len = delta.Length();
-  if (len <= SimScalar::Zero) return false;
-  // The entry may lie up to WallSlack of distance behind the start.
-  const SimScalar lower = SimScalar(-1) - WallSlack / len;
+  // The length's comparisons fail where the length would and give its
+  // answers; the root and the quotient wait for a wall the window keeps.
+  if (delta.LengthAtMost(SimScalar::Zero)) return false;
   const std::size_t wallCount =
       outerOnly ? static_cast<std::size_t>(room.OuterCount) : room.Walls.size();
-  const EntryWindow window = EntryWindowOf(from, delta, radius, len);
+  const EntryWindow window =
+      EntryWindowOf(from, delta, radius, delta.LengthBelow(SimScalar::FromRaw(kEntryShortest)));
+  SimScalar len;
+  SimScalar lower;
+  bool measured = false;
   const auto test = [&](std::size_t i) {
     const Box& box = room.Walls[i];
     if (WallOffEntry(window, box)) return;
+    if (!measured) {
+      len = delta.Length();
+      // The entry may lie up to WallSlack of distance behind the start.
+      lower = SimScalar(-1) - WallSlack / len;
+      measured = true;
+    }
     // A circle already overlapping the grown box is tested against the bare box.
     SimScalar e = radius;
     if (radius > SimScalar::Zero && from.X > box.Min.X - radius && from.X < box.Max.X + radius &&

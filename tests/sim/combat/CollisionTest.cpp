@@ -557,6 +557,12 @@ TEST(Collision, FirstWallEntryFindsTheEntryAndTheFlips) {
        false},
       {"no move", Vec2(0, 0), Vec2::Zero, Half, false, false, SimScalar::MaxValue.Raw, false,
        false},
+      // A raw on each axis squares to nothing, so its length is zero: no move,
+      // though it starts on the grown box and heads in.
+      {"a move too short to measure", Vec2(Raw(7 * kOne / 2), 0), Vec2(Raw(1), Raw(1)), Half, false,
+       false, SimScalar::MaxValue.Raw, false, false},
+      {"a raw on one axis is measured", Vec2(Raw(7 * kOne / 2), 0), Vec2(Raw(1), 0), Half, false,
+       true, 0, true, false},
       // Inside the grown box: the bare box counts, entered just behind the start.
       {"start past the entry side by the slack", Vec2(4, 0) + Vec2(slack, 0), Vec2(1, 0), Half,
        false, true, 0, true, false},
