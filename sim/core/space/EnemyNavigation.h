@@ -274,11 +274,15 @@ class EnemyNavigation {
       std::int64_t Used = 0;
       Vec2 Goal{};
       SimScalar Range{};
-      // An answer per cell, then a flag per row: the row holds this set's
-      // answers.
-      std::vector<std::uint8_t> Known;
     };
     std::array<SightAnswers, 32> _sightAnswers;
+    // The sets' answers, one stretch each of an answer per cell, then a
+    // flag per row (the row holds this set's answers): sized for all at
+    // once, so no seeding allocates.
+    std::vector<std::uint8_t> _sightKnown;
+    std::uint8_t* KnownOf(const SightAnswers& answers) {
+      return _sightKnown.data() + (&answers - _sightAnswers.data()) * (_count + _rows);
+    }
     std::int64_t _sightClock = 0;
     std::int64_t _builds = 0;
     // Within an update: drops the kept lane answers that a changed solid or

@@ -394,7 +394,7 @@ void EnemyNavigation::Grid::ForgetSightAnswersNear() {
   const Vec2 gridHigh = _points[At(_count - 1)];
   for (SightAnswers& answers : _sightAnswers) {
     if (answers.Build != _builds) continue;
-    std::uint8_t* const known = answers.Known.data();
+    std::uint8_t* const known = KnownOf(answers);
     const std::uint8_t* const rowsCleared = known + _count;
     const auto forget = [&](const CellSpan& span) {
       for (std::int32_t row = span.Row0; row <= span.Row1; ++row)
@@ -806,13 +806,14 @@ std::uint8_t* EnemyNavigation::Grid::SightMemo(Vec2 goal, SimScalar range, std::
     answers->Build = _builds;
     answers->Goal = goal;
     answers->Range = range;
-    GrowTo(answers->Known, _count + _rows);
-    std::fill(answers->Known.begin() + _count, answers->Known.begin() + _count + _rows,
-              std::uint8_t{0});
+    // Every set of this build at once: the layout moves only with a build,
+    // which leaves no set of the one before.
+    GrowTo(_sightKnown, static_cast<std::int32_t>(_sightAnswers.size()) * (_count + _rows));
+    std::fill(KnownOf(*answers) + _count, KnownOf(*answers) + _count + _rows, std::uint8_t{0});
   }
   // A set is cleared a row at a time as seedings first read the row; rows
   // next to each other are one stretch of memory, cleared at once.
-  std::uint8_t* const known = answers->Known.data();
+  std::uint8_t* const known = KnownOf(*answers);
   std::uint8_t* const rowsCleared = known + _count;
   for (std::int32_t row = row0; row <= row1;) {
     if (rowsCleared[row] != 0) {
