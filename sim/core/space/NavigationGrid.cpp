@@ -1009,10 +1009,17 @@ void EnemyNavigation::Grid::SeedRange(Field& field, bool boxed, const CellSpan* 
           if (closed[column] == 0) addSeed(column, row);
       continue;
     }
-    if (swept && row >= v0 && row <= v1) sweep->NextRow();
     std::uint8_t* const answers = known + first;
+    const std::int32_t* const begin = row == r0 ? listed : listed + rowEnds[row - 1];
     const std::int32_t* const end = listed + rowEnds[row];
-    for (const std::int32_t* at = row == r0 ? listed : listed + rowEnds[row - 1]; at != end; ++at) {
+    // The row's listed columns ascend, and the sweep is asked of no others.
+    if (swept && row >= v0 && row <= v1) {
+      if (begin != end)
+        sweep->NextRow(*begin, *(end - 1));
+      else
+        sweep->NextRow(0, -1);
+    }
+    for (const std::int32_t* at = begin; at != end; ++at) {
       const std::int32_t column = *at;
       if (answers[column] == kSeed) {
         addSeed(column, row);

@@ -353,18 +353,30 @@ const SightSweep::Cover* SightSweep::Follow(const std::vector<Piece>& pieces,
   Cover* out = covers.data();
   const int at = _row;
   const std::int64_t row = at;
+  const std::int64_t low = _rowLow;
+  const std::int64_t high = _rowHigh;
+  // A plane is linear along the row, so it is greatest over the span at one
+  // of its ends: a piece one of whose planes fails at both holds nowhere in
+  // it, and no answer of the row can read it.
+  const auto within = [&](std::int64_t f, std::int64_t perColumn) {
+    return f + (perColumn < 0 ? low : high) * perColumn >= 0;
+  };
   for (const Piece& piece : pieces) {
     if (at < piece.FirstRow || at > piece.LastRow) continue;
-    *out++ = {
-        {piece.Cw.AtRowZero + row * piece.Cw.PerRow, piece.Ccw.AtRowZero + row * piece.Ccw.PerRow,
-         piece.Beyond.AtRowZero + row * piece.Beyond.PerRow},
-        &piece};
+    const std::int64_t cw = piece.Cw.AtRowZero + row * piece.Cw.PerRow;
+    const std::int64_t ccw = piece.Ccw.AtRowZero + row * piece.Ccw.PerRow;
+    const std::int64_t beyond = piece.Beyond.AtRowZero + row * piece.Beyond.PerRow;
+    if (!within(cw, piece.Cw.PerColumn) || !within(ccw, piece.Ccw.PerColumn) ||
+        !within(beyond, piece.Beyond.PerColumn))
+      continue;
+    *out++ = {{cw, ccw, beyond}, &piece};
   }
   return out;
 }
 
 void SightSweep::WallsNear(int column, std::vector<std::int32_t>& into,
                            std::vector<std::int32_t>& solids) {
+  assert(column >= _rowLow && column <= _rowHigh && "a column outside the row's span");
   SettleNear();
   into.clear();
   solids.clear();

@@ -71,18 +71,24 @@ class SightSweep {
   // pieces are set up when it is first asked about, the near and the deep
   // ones apart: a row nobody asks about costs nothing, nor do the deep
   // pieces of a row whose cells are all settled as near nothing. Only the
-  // columns asked for in Begin have answers.
-  void NextRow() {
+  // columns asked for in Begin have answers, and of those, given a span,
+  // only the columns low to high of this row.
+  void NextRow() { NextRow(_firstColumn, _lastColumn); }
+  void NextRow(int low, int high) {
     _followed = true;
     ++_row;
     _nearSettled = false;
     _deepSettled = false;
+    _rowLow = low;
+    _rowHigh = high;
   }
   bool Near(int column) {
+    assert(column >= _rowLow && column <= _rowHigh && "a column outside the row's span");
     SettleNear();
     return Covered(_nearCovers.data(), _nearEnd, column);
   }
   bool Deep(int column) {
+    assert(column >= _rowLow && column <= _rowHigh && "a column outside the row's span");
     SettleDeep();
     return Covered(_deepCovers.data(), _deepEnd, column);
   }
@@ -182,8 +188,8 @@ class SightSweep {
       _deepEnd = Follow(_deepPieces, _deepCovers);
     }
   }
-  // The covers of the pieces on the current row, in their order, written
-  // into the buffer; its end.
+  // The covers of the pieces on the current row that may hold within its
+  // span, in their order, written into the buffer; its end.
   const Cover* Follow(const std::vector<Piece>& pieces, std::vector<Cover>& covers) const;
 
   std::int64_t _gx = 0;  // in units of 2^-16 m
@@ -201,6 +207,8 @@ class SightSweep {
   int _columns = 0;
   int _rows = 0;
   int _row = -1;
+  int _rowLow = 0;  // the current row's span
+  int _rowHigh = -1;
   int _firstColumn = 0;
   int _lastColumn = 0;
   int _first = 0;

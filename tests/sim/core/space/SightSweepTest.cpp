@@ -220,6 +220,56 @@ TEST(SightSweepTest, RowsLeftUnaskedChangeNoAnswerOfTheRowsAfter) {
   EXPECT_GT(near, 300);
 }
 
+// What a sweep says of one cell of its current row: -1 for near, -2 for
+// deep, the walls near it, -3, then the solids near it.
+std::vector<std::int32_t> CellAnswers(SightSweep& sweep, int column) {
+  std::vector<std::int32_t> walls;
+  std::vector<std::int32_t> solids;
+  sweep.WallsNear(column, walls, solids);
+  std::vector<std::int32_t> answers;
+  if (sweep.Near(column)) answers.push_back(-1);
+  if (sweep.Deep(column)) answers.push_back(-2);
+  answers.insert(answers.end(), walls.begin(), walls.end());
+  answers.push_back(-3);
+  answers.insert(answers.end(), solids.begin(), solids.end());
+  return answers;
+}
+
+// A row told the span of columns it will be asked about leaves out the
+// pieces that hold nowhere in it: rows of drawn spans, from a single column
+// to a dozen, answer them as rows of the whole width do.
+TEST(SightSweepTest, RowsToldTheirSpanAnswerItAsWholeRows) {
+  int asked = 0;
+  int near = 0;
+  ForGoals(13, 5, SimScalar::Decimal("0.3125"), SimScalar::Decimal("0.0625"),
+           [&](std::int32_t seed, const EnemyNavigation& nav, const RoomShape& room, Vec2 goal,
+               int goalColumn, int goalRow, std::uint32_t& turn) {
+             const int columns = nav.Columns();
+             const Rect box{0, columns - 1, 0, nav.Rows() - 1};
+             SightSweep whole;
+             SightSweep spanned;
+             Begin(whole, nav, room, goal, box);
+             Begin(spanned, nav, room, goal, box);
+             for (int row = box.Row0; row <= box.Row1; ++row) {
+               turn = turn * 1103515245u + 12345u;
+               const int low = static_cast<int>(turn >> 8) % columns;
+               const int high = std::min(columns - 1, low + static_cast<int>(turn >> 20) % 12);
+               whole.NextRow();
+               spanned.NextRow(low, high);
+               for (int column = low; column <= high; ++column) {
+                 const std::vector<std::int32_t> expected = CellAnswers(whole, column);
+                 ASSERT_EQ(CellAnswers(spanned, column), expected)
+                     << "seed " << seed << " goal " << goalColumn << ", " << goalRow << " cell "
+                     << column << ", " << row;
+                 ++asked;
+                 near += !expected.empty() && expected[0] == -1 ? 1 : 0;
+               }
+             }
+           });
+  EXPECT_GT(asked, 3000);
+  EXPECT_GT(near, 300);
+}
+
 // Every answer of a begun sweep over the box, row by row: near and deep as
 // -1 and -2, then the walls near, for each cell.
 std::vector<std::int32_t> Answers(SightSweep& sweep, const Rect& box) {
