@@ -1137,9 +1137,12 @@ void EnemyNavigation::Grid::Prepare(Field& field, Vec2 from, std::int32_t here) 
 
 void EnemyNavigation::Grid::SpreadToQuery(Field& field, Vec2 from, std::int32_t here) {
   SpreadToWalker(field, here);
+  // A cell reached already would return from Spread at once.
+  const std::uint64_t* const reached = Reached(field);
   EachAround(SurroundOf(from, _origin), _columns, _rows, _blocked.data(),
-             [&](std::int32_t cell, int, int, int, int) {
-               Spread(field, cell);
+             [&](std::int32_t cell, int column, int row, int, int) {
+               const auto [word, mask] = PlaneAt(column, row, _stride);
+               if ((reached[word] & mask) == 0) Spread(field, cell);
                return true;
              });
 }
@@ -1298,12 +1301,11 @@ void EnemyNavigation::Grid::SpreadWith(Field& field, std::int32_t until) {
     } else {
       for (std::int32_t u = 0; u < untestedCount; ++u) test(untested[u]);
     }
-    // Each row of the front spreads into the next front's plane, which is
-    // clear as a step begins; a row of that plane is read and cleared once
-    // the rows of the front around it have spread.
+    // The front spreads into the next front's plane, which is clear as a
+    // step begins; then each row of that plane is read and cleared. A row
+    // is settled only from that plane and its own reached bits, so one pass
+    // after the other gives what rows interleaved would, with less to keep.
     const std::int32_t level = field.Level + 1;
-    std::int32_t first = -1;
-    std::int32_t last = -1;
     untestedCount = 0;
     // Inline: left to itself GCC makes it a call per row, an eighth of its cost.
     const auto spread = [&](std::int32_t row) __attribute__((always_inline)) {
@@ -1339,32 +1341,39 @@ void EnemyNavigation::Grid::SpreadWith(Field& field, std::int32_t until) {
       }
     };
     const auto settle = [&](std::int32_t row) {
-      std::uint64_t any = 0;
       for (std::int32_t w = 0; w < stride; ++w) {
         const std::int32_t at = (row + 1) * stride + w;
         std::uint64_t bits = next[at] & ~reached[at];
         next[at] = 0;
         if (bits == 0) continue;
-        any |= bits;
         reached[at] |= bits;
         front[at] = bits;
         untested[untestedCount] = at;
         untestedCount += (bits & pending[at]) != 0 ? 1 : 0;
-        const std::int32_t base = w * 64 - 1 + row * columns;
-        for (; bits != 0; bits &= bits - 1) distance[base + std::countr_zero(bits)] = level;
+        // Bit b of the word is column w * 64 + b - 1.
+        const std::ptrdiff_t base = std::ptrdiff_t{w} * 64 - 1 + std::ptrdiff_t{row} * columns;
+        for (; bits != 0; bits &= bits - 1)
+          distance[base + static_cast<std::ptrdiff_t>(std::countr_zero(bits))] = level;
       }
-      if (any == 0) return;
-      if (first < 0) first = row;
-      last = row;
     };
+    const std::int32_t bottom = SimMath::Max(0, r0 - 1);
     const std::int32_t top = SimMath::Min(rows - 1, r1 + 1);
-    for (std::int32_t row = r0 - 1; row <= top; ++row) {
-      if (row < r1) spread(row + 1);
-      if (row >= 0) settle(row);
-    }
+    for (std::int32_t row = r0; row <= r1; ++row) spread(row);
+    for (std::int32_t row = bottom; row <= top; ++row) settle(row);
+    // Every row of the old front was cleared as it spread, so the rows with
+    // front bits now are those a settle gave cells: found from each end.
+    const auto holdsFront = [&](std::int32_t row) {
+      std::uint64_t any = 0;
+      for (std::int32_t w = 0; w < stride; ++w) any |= front[(row + 1) * stride + w];
+      return any != 0;
+    };
+    std::int32_t first = bottom;
+    while (first <= top && !holdsFront(first)) ++first;
+    std::int32_t last = top;
+    while (last > first && !holdsFront(last)) --last;
     field.Level = level;
-    field.FrontRow0 = first < 0 ? 0 : first;
-    field.FrontRow1 = last;
+    field.FrontRow0 = first > top ? 0 : first;
+    field.FrontRow1 = first > top ? -1 : last;
     if ((reached[goal.Word] & goal.Mask) != 0) break;
   }
 }
@@ -1378,10 +1387,13 @@ void EnemyNavigation::Grid::SpreadToWalker(Field& field, std::int32_t here) {
   // flood the whole grid, where the ring search reads only the cells
   // within its reach.
   const auto [c0, c1, r0, r1] = QuerySpan(here, _columns, _rows);
+  const std::uint64_t* const reached = Reached(field);
   for (int row = r0; row <= r1; ++row)
     for (int column = c0; column <= c1; ++column) {
       const std::int32_t cell = column + row * _columns;
-      if (_blocked[At(cell)] == 0) Spread(field, cell);
+      const auto [word, mask] = PlaneAt(column, row, _stride);
+      // A cell reached already would return from Spread at once.
+      if (_blocked[At(cell)] == 0 && (reached[word] & mask) == 0) Spread(field, cell);
     }
 }
 
