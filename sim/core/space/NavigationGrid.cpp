@@ -1298,7 +1298,7 @@ void EnemyNavigation::Grid::SpreadWith(Field& field, std::int32_t until) {
     // a test only adds to the planes.
     // The reached bits of a cell's 3 by 3 block tell at once which of its
     // ways lead to a reached cell; the others are tested in the same order.
-    const auto test = [&](std::int32_t at) {
+    const auto test = [&](std::int32_t at) __attribute__((always_inline)) {
       const std::int32_t row = at / stride - 1;
       const std::int32_t w = at - (row + 1) * stride;
       for (std::uint64_t bits = front[at] & pending[at]; bits != 0; bits &= bits - 1) {
