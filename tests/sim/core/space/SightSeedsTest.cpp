@@ -245,17 +245,19 @@ TEST(EnemyNavigationSightTest, RangeSeedsAreTheOpenCellsFarEnough) {
   EXPECT_GT(seeded, 80);
 }
 
-// A range field asked for by walkers floods only a box around them; every
-// walker, near the goal or far, in an open cell or a blocked one, alone on
-// its key or one of several that widen the box, gets the direction of the
-// field flooded over the grid.
-TEST(EnemyNavigationSightTest, BoxedRangeFieldsAnswerLikeWholeOnes) {
+struct BoxedCounts {
+  int Answers = 0;
+  int Grid = 0;
+  int Blocked = 0;
+  int SeedFirst = 0;  // fields whose first walker stood on a seed
+};
+
+// Walks goals across each scene and asks a boxed and a whole navigation for
+// the directions of walkers around each goal, near ones first or far ones.
+void ExpectBoxedLikeWhole(bool farFirst, BoxedCounts& counts) {
   const std::vector<Scene> scenes = Scenes();
   const SimScalar radii[] = {SimScalar::Decimal("0.375"), SimScalar(1)};
   const SimScalar ranges[] = {SimScalar(3), SimScalar(6)};
-  int answers = 0;
-  int grid = 0;
-  int blocked = 0;
   for (const Scene& scene : scenes) {
     SCOPED_TRACE(scene.Name);
     EnemyNavigation boxed;
@@ -281,30 +283,51 @@ TEST(EnemyNavigationSightTest, BoxedRangeFieldsAnswerLikeWholeOnes) {
                          std::to_string(goal.X.Raw) + ", " + std::to_string(goal.Y.Raw));
             const Vec2 target =
                 sight && !whole.Clear(centre, centre, SimScalar::Zero) ? goal : centre;
-            full.Get(seed, range, sight, target);
-            // Walkers first near the goal, then out to twice the range.
+            const EnemyNavigation::Field& reference = full.Get(seed, range, sight, target);
             for (int w = 0; w < 24; ++w) {
               turn = turn * 1103515245u + 12345u;
-              const SimScalar spread = range * SimScalar(w < 12 ? 1 : 2) / SimScalar(2048);
+              const bool near = farFirst ? w >= 12 : w < 12;
+              const SimScalar spread = range * SimScalar(near ? 1 : 2) / SimScalar(2048);
               const Vec2 offset(SimScalar(static_cast<int>(turn >> 8 & 4095) - 2048) * spread,
                                 SimScalar(static_cast<int>(turn >> 20 & 4095) - 2048) * spread);
               const Vec2 from = goal + offset;
+              const std::int32_t here = part.CellOf(from);
+              if (w == 0 && here >= 0 && reference.Distance[static_cast<std::size_t>(here)] == 0)
+                ++counts.SeedFirst;
               const Vec2 expected = full.Direction(from, goal, range, sight);
               ASSERT_EQ(part.Direction(from, goal, range, sight), expected)
                   << from.X.Raw << ", " << from.Y.Raw;
               ASSERT_EQ(part.UsedVisibility, full.UsedVisibility);
-              ++answers;
-              if (!full.UsedVisibility && expected != Vec2::Zero) ++grid;
-              const std::int32_t here = part.CellOf(from);
-              if (here >= 0 && part.Blocked(here)) ++blocked;
+              ++counts.Answers;
+              if (!full.UsedVisibility && expected != Vec2::Zero) ++counts.Grid;
+              if (here >= 0 && part.Blocked(here)) ++counts.Blocked;
             }
           }
       }
     }
   }
-  EXPECT_GT(answers, 2000);
-  EXPECT_GT(grid, 1000);
-  EXPECT_GT(blocked, 0) << "no walker stood in a blocked cell";
+}
+
+// A range field asked for by walkers floods only a box around them; every
+// walker, near the goal or far, in an open cell or a blocked one, alone on
+// its key or one of several that widen the box, gets the direction of the
+// field flooded over the grid.
+TEST(EnemyNavigationSightTest, BoxedRangeFieldsAnswerLikeWholeOnes) {
+  BoxedCounts counts;
+  ExpectBoxedLikeWhole(false, counts);
+  EXPECT_GT(counts.Answers, 2000);
+  EXPECT_GT(counts.Grid, 1000);
+  EXPECT_GT(counts.Blocked, 0) << "no walker stood in a blocked cell";
+}
+
+// Walkers far from the goal ask first, most of them from a seed, and get the
+// smallest boxes; the nearer walkers after them widen those boxes.
+TEST(EnemyNavigationSightTest, BoxesFirstAskedFarFromTheGoalAnswerLikeWholeOnes) {
+  BoxedCounts counts;
+  ExpectBoxedLikeWhole(true, counts);
+  EXPECT_GT(counts.Answers, 2000);
+  EXPECT_GT(counts.Grid, 1000);
+  EXPECT_GT(counts.SeedFirst, 40) << "too few fields first asked from a seed";
 }
 
 }  // namespace
