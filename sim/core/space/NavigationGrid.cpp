@@ -809,12 +809,12 @@ std::uint8_t* EnemyNavigation::Grid::SightMemo(Vec2 goal, SimScalar range, std::
     // Every set of this build at once: the layout moves only with a build,
     // which leaves no set of the one before.
     GrowTo(_sightKnown, static_cast<std::int32_t>(_sightAnswers.size()) * (_count + _rows));
-    std::fill(KnownOf(*answers) + _count, KnownOf(*answers) + _count + _rows, std::uint8_t{0});
   }
-  // A set is cleared a row at a time as seedings first read the row; rows
-  // next to each other are one stretch of memory, cleared at once.
   std::uint8_t* const known = KnownOf(*answers);
   std::uint8_t* const rowsCleared = known + _count;
+  if (!found) std::fill(rowsCleared, rowsCleared + _rows, std::uint8_t{0});
+  // A set is cleared a row at a time as seedings first read the row; rows
+  // next to each other are one stretch of memory, cleared at once.
   for (std::int32_t row = row0; row <= row1;) {
     if (rowsCleared[row] != 0) {
       ++row;

@@ -253,7 +253,8 @@ struct BoxedCounts {
 };
 
 // Walks goals across each scene and asks a boxed and a whole navigation for
-// the directions of walkers around each goal, near ones first or far ones.
+// the directions of walkers around each goal, near ones first or far ones;
+// enough of them, and enough answered by the grid.
 void ExpectBoxedLikeWhole(bool farFirst, BoxedCounts& counts) {
   const std::vector<Scene> scenes = Scenes();
   const SimScalar radii[] = {SimScalar::Decimal("0.375"), SimScalar(1)};
@@ -306,6 +307,8 @@ void ExpectBoxedLikeWhole(bool farFirst, BoxedCounts& counts) {
       }
     }
   }
+  EXPECT_GT(counts.Answers, 2000);
+  EXPECT_GT(counts.Grid, 1000);
 }
 
 // A range field asked for by walkers floods only a box around them; every
@@ -315,8 +318,6 @@ void ExpectBoxedLikeWhole(bool farFirst, BoxedCounts& counts) {
 TEST(EnemyNavigationSightTest, BoxedRangeFieldsAnswerLikeWholeOnes) {
   BoxedCounts counts;
   ExpectBoxedLikeWhole(false, counts);
-  EXPECT_GT(counts.Answers, 2000);
-  EXPECT_GT(counts.Grid, 1000);
   EXPECT_GT(counts.Blocked, 0) << "no walker stood in a blocked cell";
 }
 
@@ -325,8 +326,6 @@ TEST(EnemyNavigationSightTest, BoxedRangeFieldsAnswerLikeWholeOnes) {
 TEST(EnemyNavigationSightTest, BoxesFirstAskedFarFromTheGoalAnswerLikeWholeOnes) {
   BoxedCounts counts;
   ExpectBoxedLikeWhole(true, counts);
-  EXPECT_GT(counts.Answers, 2000);
-  EXPECT_GT(counts.Grid, 1000);
   EXPECT_GT(counts.SeedFirst, 40) << "too few fields first asked from a seed";
 }
 
