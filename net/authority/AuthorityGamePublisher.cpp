@@ -161,6 +161,14 @@ bool AuthorityGamePublisher::TryPublish(const sim::SimWorld* world, std::int32_t
   return true;
 }
 
+const AuthorityGameFrame* AuthorityGamePublisher::Published(std::int32_t sequence) const noexcept {
+  if (_current == nullptr || sequence < 1 || sequence > _current->Sequence) return nullptr;
+  // Sequences only rise, so a slot's sequence names one frame.
+  for (const AuthorityGameFrame& frame : _history)
+    if (frame.Sequence == sequence) return &frame;
+  return nullptr;
+}
+
 bool AuthorityGamePublisher::TryWrite(const AuthorityGamePeerKey& key,
                                       std::span<std::uint8_t> bytes, int& length,
                                       AuthorityGameFailure& failure) {

@@ -74,6 +74,9 @@ class AuthorityGamePublisher {
   std::int32_t Sequence() const noexcept { return _current != nullptr ? _current->Sequence : 0; }
   // The newest published frame, none before the first publish.
   const AuthorityGameFrame* Current() const noexcept { return _current; }
+  // A frame by its sequence while the history still holds it: several may
+  // be published between two looks at Current().
+  const AuthorityGameFrame* Published(std::int32_t sequence) const noexcept;
   std::int32_t RoomGeneration() const noexcept { return _room; }
   std::int32_t MaximumPacketBytes() const noexcept { return _maximumPacketBytes; }
   std::int64_t FullPackets() const noexcept { return _fullPackets; }

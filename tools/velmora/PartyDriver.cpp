@@ -158,18 +158,31 @@ void PartyDriver::LogStates() {
     }
   }
   if (!network || _options.StatesFile.empty()) return;
+  const std::size_t logged = _states.size();
+  const auto log = [this](const net::AuthorityGameFrame& frame) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%d %016" PRIx64 "\n", frame.Sequence,
+                  net::AuthorityGameDeltaCodec::Digest(frame));
+    _states += line;
+  };
   const net::AuthorityGameFrame* frame = nullptr;
-  if (net::AuthorityGameHostSession* host = network->HostSession())
-    frame = host->Publisher().Current();
-  else if (const net::AuthorityGameStateClient* client = network->Client())
+  if (net::AuthorityGameHostSession* host = network->HostSession()) {
+    // The network is pumped more than once a frame, and each pump may
+    // publish, so every frame since the last look is logged.
+    const net::AuthorityGamePublisher& publisher = host->Publisher();
+    frame = publisher.Current();
+    if (frame != nullptr && frame->Sequence != _loggedSequence) {
+      const std::int32_t first = frame->Sequence > _loggedSequence ? _loggedSequence + 1 : 1;
+      for (std::int32_t s = first; s <= frame->Sequence; ++s)
+        if (const net::AuthorityGameFrame* published = publisher.Published(s)) log(*published);
+    }
+  } else if (const net::AuthorityGameStateClient* client = network->Client()) {
+    // A guest may skip states; those it applies must be among the host's.
     frame = client->Receiver().Confirmed();
-  if (frame == nullptr || frame->Sequence == _loggedSequence) return;
-  _loggedSequence = frame->Sequence;
-  char line[64];
-  std::snprintf(line, sizeof line, "%d %016" PRIx64 "\n", frame->Sequence,
-                net::AuthorityGameDeltaCodec::Digest(*frame));
-  _states += line;
-  platform::Files::ReplaceAtomically(_options.StatesFile, _states);
+    if (frame != nullptr && frame->Sequence != _loggedSequence) log(*frame);
+  }
+  if (frame != nullptr) _loggedSequence = frame->Sequence;
+  if (_states.size() != logged) platform::Files::ReplaceAtomically(_options.StatesFile, _states);
 }
 
 void PartyDriver::StandInForTheHubFlow() {

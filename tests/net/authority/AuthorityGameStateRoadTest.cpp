@@ -104,6 +104,20 @@ TEST(AuthorityGamePublisherTest, ABaselineServesThirtyOneSequencesAhead) {
   EXPECT_EQ(At(host.Write(), 36 + 32), 0);
 }
 
+TEST(AuthorityGamePublisherTest, PublishedFramesAreFoundWhileTheHistoryHoldsThem) {
+  Host host;
+  EXPECT_EQ(host.Publisher.Published(1), nullptr);
+  host.Publish(1, 40);
+  for (const std::int32_t sequence : {0, 1, 8, 42})
+    EXPECT_EQ(host.Publisher.Published(sequence), nullptr) << sequence;
+  for (const std::int32_t sequence : {9, 20, 40}) {
+    const net::AuthorityGameFrame* frame = host.Publisher.Published(sequence);
+    ASSERT_NE(frame, nullptr) << sequence;
+    EXPECT_EQ(frame->Sequence, sequence);
+  }
+  EXPECT_EQ(host.Publisher.Published(40), host.Publisher.Current());
+}
+
 TEST(AuthorityGamePublisherTest, ANewPhaseEpochMakesTheNextBodyFull) {
   Host host;
   host.Publish(1, 3);
