@@ -1335,6 +1335,8 @@ void EnemyNavigation::Grid::SpreadWith(Field& field, std::int32_t until) {
     untestedCount = 0;
     // Inline: left to itself GCC makes it a call per row, an eighth of its cost.
     const auto spread = [&](std::int32_t row) __attribute__((always_inline)) {
+      // Unrolled for a known stride, so a row's words pay no loop of their own.
+#pragma GCC unroll 3
       for (std::int32_t w = 0; w < stride; ++w) {
         const std::int32_t at = (row + 1) * stride + w;
         const std::uint64_t bits = front[at];
@@ -1366,7 +1368,9 @@ void EnemyNavigation::Grid::SpreadWith(Field& field, std::int32_t until) {
         }
       }
     };
-    const auto settle = [&](std::int32_t row) {
+    const auto settle = [&](std::int32_t row) __attribute__((always_inline)) {
+      std::int32_t* const cells = distance + std::ptrdiff_t{row} * columns;
+#pragma GCC unroll 3
       for (std::int32_t w = 0; w < stride; ++w) {
         const std::int32_t at = (row + 1) * stride + w;
         std::uint64_t bits = next[at] & ~reached[at];
@@ -1376,10 +1380,11 @@ void EnemyNavigation::Grid::SpreadWith(Field& field, std::int32_t until) {
         front[at] = bits;
         untested[untestedCount] = at;
         untestedCount += (bits & pending[at]) != 0 ? 1 : 0;
-        // Bit b of the word is column w * 64 + b - 1.
-        const std::ptrdiff_t base = std::ptrdiff_t{w} * 64 - 1 + std::ptrdiff_t{row} * columns;
-        for (; bits != 0; bits &= bits - 1)
-          distance[base + static_cast<std::ptrdiff_t>(std::countr_zero(bits))] = level;
+        // Bit b of the word is column w * 64 + b - 1; the first word's bit 0
+        // is the margin, never reached, so its bits count from bit 1.
+        std::int32_t* const word = w == 0 ? cells : cells + (std::ptrdiff_t{w} * 64 - 1);
+        if (w == 0) bits >>= 1;
+        for (; bits != 0; bits &= bits - 1) word[std::countr_zero(bits)] = level;
       }
     };
     const std::int32_t bottom = SimMath::Max(0, r0 - 1);
@@ -1390,6 +1395,7 @@ void EnemyNavigation::Grid::SpreadWith(Field& field, std::int32_t until) {
     // front bits now are those a settle gave cells: found from each end.
     const auto holdsFront = [&](std::int32_t row) {
       std::uint64_t any = 0;
+#pragma GCC unroll 3
       for (std::int32_t w = 0; w < stride; ++w) any |= front[(row + 1) * stride + w];
       return any != 0;
     };
