@@ -1335,14 +1335,19 @@ void EnemyNavigation::Grid::SpreadWith(Field& field, std::int32_t until) {
     untestedCount = 0;
     // Inline: left to itself GCC makes it a call per row, an eighth of its cost.
     const auto spread = [&](std::int32_t row) __attribute__((always_inline)) {
+      // The same words as by index, from pointers to the row's first: fewer
+      // indices to keep, fewer spills.
+      const std::int32_t at0 = (row + 1) * stride;
+      std::uint64_t* const frontRow = front + at0;
+      std::uint64_t* const nextRow = next + at0;
+      const std::uint64_t* const wayRow = moves + At(at0) * 8;
       // Unrolled for a known stride, so a row's words pay no loop of their own.
 #pragma GCC unroll 3
       for (std::int32_t w = 0; w < stride; ++w) {
-        const std::int32_t at = (row + 1) * stride + w;
-        const std::uint64_t bits = front[at];
+        const std::uint64_t bits = frontRow[w];
         if (bits == 0) continue;
-        front[at] = 0;
-        const std::uint64_t* const way = moves + At(at) * 8;
+        frontRow[w] = 0;
+        const std::uint64_t* const way = wayRow + At(w) * 8;
         // Ways 0 to 7 lead east, west, north, south, north-east, north-west,
         // south-east and south-west. A way never leads off the grid, so what
         // a shift carries past a row's end is nothing.
@@ -1352,19 +1357,20 @@ void EnemyNavigation::Grid::SpreadWith(Field& field, std::int32_t until) {
         const std::uint64_t northWest = bits & way[5];
         const std::uint64_t southEast = bits & way[6];
         const std::uint64_t southWest = bits & way[7];
-        const std::int32_t north = at + stride;
-        const std::int32_t south = at - stride;
-        next[at] |= east << 1 | west >> 1;
-        next[north] |= (bits & way[2]) | northEast << 1 | northWest >> 1;
-        next[south] |= (bits & way[3]) | southEast << 1 | southWest >> 1;
+        std::uint64_t* const middle = nextRow + w;
+        std::uint64_t* const north = middle + stride;
+        std::uint64_t* const south = middle - stride;
+        middle[0] |= east << 1 | west >> 1;
+        north[0] |= (bits & way[2]) | northEast << 1 | northWest >> 1;
+        south[0] |= (bits & way[3]) | southEast << 1 | southWest >> 1;
         // Only a cell at a word's first or last bit reaches the next word.
         if ((bits & kWordEnds) != 0) {
-          next[at + 1] |= east >> 63;
-          next[at - 1] |= west << 63;
-          next[north + 1] |= northEast >> 63;
-          next[north - 1] |= northWest << 63;
-          next[south + 1] |= southEast >> 63;
-          next[south - 1] |= southWest << 63;
+          middle[1] |= east >> 63;
+          middle[-1] |= west << 63;
+          north[1] |= northEast >> 63;
+          north[-1] |= northWest << 63;
+          south[1] |= southEast >> 63;
+          south[-1] |= southWest << 63;
         }
       }
     };
