@@ -1376,16 +1376,21 @@ void EnemyNavigation::Grid::SpreadWith(Field& field, std::int32_t until) {
     };
     const auto settle = [&](std::int32_t row) __attribute__((always_inline)) {
       std::int32_t* const cells = distance + std::ptrdiff_t{row} * columns;
+      // As in spread: the row's words from pointers to its first.
+      const std::int32_t at0 = (row + 1) * stride;
+      std::uint64_t* const nextRow = next + at0;
+      std::uint64_t* const reachedRow = reached + at0;
+      std::uint64_t* const frontRow = front + at0;
+      const std::uint64_t* const pendingRow = pending + at0;
 #pragma GCC unroll 3
       for (std::int32_t w = 0; w < stride; ++w) {
-        const std::int32_t at = (row + 1) * stride + w;
-        std::uint64_t bits = next[at] & ~reached[at];
-        next[at] = 0;
+        std::uint64_t bits = nextRow[w] & ~reachedRow[w];
+        nextRow[w] = 0;
         if (bits == 0) continue;
-        reached[at] |= bits;
-        front[at] = bits;
-        untested[untestedCount] = at;
-        untestedCount += (bits & pending[at]) != 0 ? 1 : 0;
+        reachedRow[w] |= bits;
+        frontRow[w] = bits;
+        untested[untestedCount] = at0 + w;
+        untestedCount += (bits & pendingRow[w]) != 0 ? 1 : 0;
         // Bit b of the word is column w * 64 + b - 1; the first word's bit 0
         // is the margin, never reached, so its bits count from bit 1.
         std::int32_t* const word = w == 0 ? cells : cells + (std::ptrdiff_t{w} * 64 - 1);
