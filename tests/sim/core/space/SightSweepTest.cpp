@@ -176,12 +176,14 @@ TEST(SightSweepTest, DeepCellsFailTheirLaneTests) {
   EXPECT_GT(byCorners, 5000);
 }
 
-// A row is followed only when first asked about: a sweep asked about a few
-// rows, with gaps of one to a dozen rows between them, answers those rows as
-// one asked about every row does.
+// A row is followed only when first asked about, its deep pieces only when
+// a cell asks if it is deep: a sweep asked about a few rows, with gaps of one
+// to a dozen rows between them, answers those rows as one asked about every
+// row, near and deep, does.
 TEST(SightSweepTest, RowsLeftUnaskedChangeNoAnswerOfTheRowsAfter) {
   int asked = 0;
   int near = 0;
+  int deep = 0;
   ForGoals(7, 1, SimScalar::Decimal("0.375"), SimScalar::Decimal("0.125"),
            [&](std::int32_t, const EnemyNavigation& nav, const RoomShape& room, Vec2 goal, int, int,
                std::uint32_t& turn) {
@@ -200,7 +202,10 @@ TEST(SightSweepTest, RowsLeftUnaskedChangeNoAnswerOfTheRowsAfter) {
              for (int row = 0; row < rows; ++row) {
                every.NextRow();
                some.NextRow();
-               for (int column = 0; column < columns; ++column) every.Near(column);
+               for (int column = 0; column < columns; ++column) {
+                 every.Near(column);
+                 every.Deep(column);
+               }
                if (row != next) continue;
                turn = turn * 1103515245u + 12345u;
                next = row + 1 + static_cast<int>(turn >> 16) % 12;
@@ -213,11 +218,13 @@ TEST(SightSweepTest, RowsLeftUnaskedChangeNoAnswerOfTheRowsAfter) {
                  ASSERT_EQ(solidsA, solidsB) << column << ", " << row;
                  ++asked;
                  near += every.Near(column) ? 1 : 0;
+                 deep += every.Deep(column) ? 1 : 0;
                }
              }
            });
   EXPECT_GT(asked, 3000);
   EXPECT_GT(near, 300);
+  EXPECT_GT(deep, 100);
 }
 
 // What a sweep says of one cell of its current row: -1 for near, -2 for
