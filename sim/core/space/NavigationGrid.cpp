@@ -1035,11 +1035,13 @@ void EnemyNavigation::Grid::SeedRange(Field& field, bool boxed, const CellSpan* 
         // without the beside filter only fails where that filter would
         // not have kept it out), so a cell settled without a test may
         // keep its own.
-        if (quickAnswers && !sweep->Near(column)) {
+        // A deep cell fails its lane test and one near nothing passes it,
+        // so no cell is both, and deep is asked first.
+        if (sweep->Deep(column)) {
+          seed = false;  // the lane runs through a wall or too close past its corner
+        } else if (quickAnswers && !sweep->Near(column)) {
           // What the lane test gives a lane near nothing: a seed, no hint.
           _wallHints[At(cell)] = -1;
-        } else if (sweep->Deep(column)) {
-          seed = false;  // the lane runs through a wall or too close past its corner
         } else {
           sweep->WallsNear(column, _nearWalls, _nearSolids);
           const std::span<const std::int32_t> solids(_nearSolids);

@@ -131,8 +131,8 @@ TEST(SightSweepTest, AnswersOfACellDoNotDependOnTheColumnsAskedFor) {
 
 // Deep is a lane test's answer given without it: every cell it claims, by a
 // wall it crosses or a corner it passes close by, fails the full seed lane
-// test against every wall, for bodies of three sizes. The corners settle
-// many lanes the crossings alone leave open.
+// test against every wall and is near a wall, for bodies of three sizes. The
+// corners settle many lanes the crossings alone leave open.
 TEST(SightSweepTest, DeepCellsFailTheirLaneTests) {
   int deep = 0;
   int byCorners = 0;
@@ -158,6 +158,7 @@ TEST(SightSweepTest, DeepCellsFailTheirLaneTests) {
                      ASSERT_FALSE(crossing) << column << ", " << row;
                      continue;
                    }
+                   ASSERT_TRUE(sweep.Near(column)) << column << ", " << row;
                    const Vec2 from =
                        nav.Origin() +
                        Vec2((SimScalar(column) + SimScalar::Decimal("0.5")) * EnemyNavigation::Cell,
