@@ -1781,24 +1781,40 @@ Vec2 EnemyNavigation::Grid::AlignSafe(Vec2 from, Vec2 goal, SimScalar range, boo
                                       std::int32_t here) {
   const SimScalar slack2 = Slack * Slack;
   const auto [c0, c1, r0, r1] = QuerySpan(here, _columns, _rows);
-  std::int32_t best = -1;
-  SimScalar bestSquared{};
+  // The nearest cell passing every test, the first in scan order among
+  // equals: the tests are pure, so the cells are tested nearest first and
+  // the first to pass is it; the lanes of the farther ones go unasked.
+  struct Candidate {
+    SimScalar Squared;
+    std::int32_t Cell;
+  };
+  std::array<Candidate, 49> candidates;
+  std::size_t count = 0;
   for (int row = r0; row <= r1; ++row)
     for (int column = c0; column <= c1; ++column) {
       const std::int32_t i = column + row * _columns;
       if (_blocked[At(i)] != 0) continue;
       const Vec2 centre = _points[At(i)];
-      if (Vec2::Distance(centre, goal) < range) continue;
-      if (sight && !_owner->ClearLane(centre, goal, Radius, false)) continue;
       const SimScalar squared = (centre - from).LengthSquared();
       if (squared <= slack2) continue;
-      if (best >= 0 && squared >= bestSquared) continue;
-      if (!_owner->ClearWithStart(from, centre, Radius, false)) continue;
-      best = i;
-      bestSquared = squared;
+      // Distance(centre, goal) < range, without the root.
+      if ((centre - goal).LengthBelow(range)) continue;
+      candidates[count++] = {squared, i};
     }
-  if (best < 0) return Vec2::Zero;
-  return (_points[At(best)] - from).Normalized();
+  for (std::size_t left = count; left > 0; --left) {
+    std::size_t m = 0;
+    for (std::size_t c = 1; c < left; ++c)
+      if (candidates[c].Squared < candidates[m].Squared ||
+          (candidates[c].Squared == candidates[m].Squared &&
+           candidates[c].Cell < candidates[m].Cell))
+        m = c;
+    const Vec2 centre = _points[At(candidates[m].Cell)];
+    if ((!sight || _owner->ClearLane(centre, goal, Radius, false)) &&
+        _owner->ClearWithStart(from, centre, Radius, false))
+      return (centre - from).Normalized();
+    candidates[m] = candidates[left - 1];
+  }
+  return Vec2::Zero;
 }
 
 }  // namespace sim

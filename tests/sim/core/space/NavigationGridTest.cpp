@@ -665,6 +665,76 @@ TEST(EnemyNavigationGridTest, TheWalkersQueryAnswersAsThePlainSortedSearch) {
   }
 }
 
+// The firing-spot search plainly: every open cell of the 7 by 7 block in
+// scan order, each test made in full, the nearest clear one kept, the first
+// among equals.
+Vec2 PlainAlignSafe(EnemyNavigation& nav, const EnemyNavigation::Grid& grid, Vec2 from, Vec2 goal,
+                    SimScalar range, bool sight) {
+  const std::int32_t here = grid.CellOf(from);
+  const int hereColumn = here % grid.Columns();
+  const int hereRow = here / grid.Columns();
+  const SimScalar slack2 = EnemyNavigation::Slack * EnemyNavigation::Slack;
+  std::int32_t best = -1;
+  SimScalar bestSquared{};
+  for (int row = std::max(0, hereRow - 3); row <= std::min(grid.Rows() - 1, hereRow + 3); ++row)
+    for (int column = std::max(0, hereColumn - 3);
+         column <= std::min(grid.Columns() - 1, hereColumn + 3); ++column) {
+      const std::int32_t i = column + row * grid.Columns();
+      if (grid.Blocked(i)) continue;
+      const Vec2 centre = grid.PointOf(i);
+      if (Vec2::Distance(centre, goal) < range) continue;
+      if (sight && !nav.ClearLane(centre, goal, grid.Radius, false)) continue;
+      const SimScalar squared = (centre - from).LengthSquared();
+      if (squared <= slack2 || !nav.ClearWithStart(from, centre, grid.Radius, false)) continue;
+      if (best < 0 || squared < bestSquared) {
+        best = i;
+        bestSquared = squared;
+      }
+    }
+  return best < 0 ? Vec2::Zero : (grid.PointOf(best) - from).Normalized();
+}
+
+TEST(EnemyNavigationGridTest, TheFiringSpotSearchAnswersAsThePlainScan) {
+  // Walkers on the lattice, where nearest cells tie, and off it; solids and
+  // bodies in the way of the lanes; ranges that leave few cells or many.
+  const std::vector<Obb> solids = {
+      Obb(Vec2(D(4), D(3)), Vec2(D(1), D(0)), SimScalar::Decimal("0.5"),
+          SimScalar::Decimal("0.25")),
+      Obb(Vec2(SimScalar::Decimal("10.75"), SimScalar::Decimal("6.5")),
+          Vec2(D(3), D(4)).Normalized(), SimScalar::Decimal("0.75"), SimScalar::Decimal("0.375"))};
+  const std::vector<std::shared_ptr<EnemyState>> enemies = {
+      nav_testing::Anvil(Vec2(SimScalar::Decimal("7.5"), SimScalar::Decimal("2.5")))};
+  // The second goal lies on the lattice of cell centres, some of them exactly
+  // a range away on an axis or off them.
+  const Vec2 goals[] = {Vec2(D(12), D(2)),
+                        Vec2(SimScalar::Decimal("5.25"), SimScalar::Decimal("6.25"))};
+  for (const auto* room : {&kLRoom, &kPillarRoom}) {
+    EnemyNavigation nav;
+    EnemyNavigation plain;
+    nav.Refresh(TextRoom(*room), enemies, solids);
+    plain.Refresh(TextRoom(*room), enemies, solids);
+    EnemyNavigation::Grid& grid = nav.For(kRadius);
+    const EnemyNavigation::Grid& reference = plain.For(kRadius);
+    int found = 0;
+    int none = 0;
+    for (const Vec2 goal : goals)
+      for (const SimScalar range : {SimScalar::Decimal("1.5"), D(3), D(5)})
+        for (const bool sight : {false, true}) {
+          SCOPED_TRACE(testing::Message() << goal.X.Raw << " " << range.Raw << " " << sight);
+          for (const Vec2 from : WalkerPoints(grid)) {
+            const std::int32_t here = grid.CellOf(from);
+            if (here < 0) continue;
+            const Vec2 expected = PlainAlignSafe(plain, reference, from, goal, range, sight);
+            ASSERT_EQ(grid.AlignSafe(from, goal, range, sight, here), expected)
+                << from.X.Raw << " " << from.Y.Raw;
+            ++(expected != Vec2::Zero ? found : none);
+          }
+        }
+    EXPECT_GT(found, 10000);
+    EXPECT_GT(none, 100);
+  }
+}
+
 TEST(EnemyNavigationGridTest, LinksAndGradientsInARoundRoomAnswerAsThePlainTests) {
   // A bound with an opening and a pillar: links by the bound alone where no
   // wall comes near, and cells beyond the bound, blocked, all around.
