@@ -117,6 +117,31 @@ TEST(Collision, PushOutOfWallsAnswersAsEveryWallInTurn) {
   }
 }
 
+// Solids far off are passed over, never ending the walk: a later solid
+// still pushes, in list order.
+TEST(Collision, PushOutOfWallsPassesFarSolidsAndGoesOn) {
+  const std::array<Obb, 4> solids = {
+      Obb(Vec2(20, 20), Vec2(1, 0), 1, 1), Obb(Vec2(0, 0), Vec2(1, 0), 1, 1),
+      Obb(Vec2(-20, 5), Vec2(0, 1), 2, Half),
+      Obb(Vec2(Raw(2 * kOne + 2 * kOne / 5), 0), Vec2(1, 0), Half, Half)};
+  const auto everySolid = [&](Vec2 p, SimScalar radius) {
+    Vec2 push;
+    for (const Obb& solid : solids)
+      if (Geometry::CircleOverlapsObb(p, radius, solid, push)) p = p + push;
+    return p;
+  };
+  // Out of the second solid by its right side to x = 1.5, then 0.1 back
+  // out of the fourth.
+  const Vec2 p(Raw(3 * kOne / 4), 0);
+  const Vec2 pushed = Collision::PushOutOfWalls(Open(), p, Half, solids);
+  EXPECT_EQ(pushed, everySolid(p, Half));
+  EXPECT_THAT(pushed, HasRaw(6012954213, 0));
+  for (const Vec2 q : {Vec2(20, Raw(21 * kOne + kOne / 4)), Vec2(-20, 7), Vec2(3, 0), Vec2(9, 9)}) {
+    SCOPED_TRACE(q.X.Raw);
+    EXPECT_EQ(Collision::PushOutOfWalls(Open(), q, Half, solids), everySolid(q, Half));
+  }
+}
+
 TEST(Collision, PushOutOfWallsKeepsBodiesInsideTheBoundExceptThroughOpenings) {
   const RoomShape room = Round();
   // (12, 5) is 13 from the centre: back to 9 along its ray, ratio first.
