@@ -1336,13 +1336,10 @@ void EnemyNavigation::Grid::SpreadWith(Field& field, std::int32_t until) {
     const std::int32_t level = field.Level + 1;
     untestedCount = 0;
     // Inline: left to itself GCC makes it a call per row, an eighth of its cost.
-    const auto spread = [&](std::int32_t row) __attribute__((always_inline)) {
-      // The same words as by index, from pointers to the row's first: fewer
-      // indices to keep, fewer spills.
-      const std::int32_t at0 = (row + 1) * stride;
-      std::uint64_t* const frontRow = front + at0;
-      std::uint64_t* const nextRow = next + at0;
-      const std::uint64_t* const wayRow = moves + At(at0) * 8;
+    // The row's words from pointers to its first, carried from row to row:
+    // the same words as by index, with no index to keep or spill.
+    const auto spread = [&](std::uint64_t* const frontRow, std::uint64_t* const nextRow,
+                            const std::uint64_t* const wayRow) __attribute__((always_inline)) {
       // Unrolled for a known stride, so a row's words pay no loop of their own.
 #pragma GCC unroll 3
       for (std::int32_t w = 0; w < stride; ++w) {
@@ -1376,10 +1373,9 @@ void EnemyNavigation::Grid::SpreadWith(Field& field, std::int32_t until) {
         }
       }
     };
-    const auto settle = [&](std::int32_t row) __attribute__((always_inline)) {
-      std::int32_t* const cells = distance + std::ptrdiff_t{row} * columns;
-      // As in spread: the row's words from pointers to its first.
-      const std::int32_t at0 = (row + 1) * stride;
+    // As in spread: the row's cells and first word carried from row to row.
+    const auto settle = [&](std::int32_t* const cells, std::int32_t at0)
+        __attribute__((always_inline)) {
       std::uint64_t* const nextRow = next + at0;
       std::uint64_t* const reachedRow = reached + at0;
       std::uint64_t* const frontRow = front + at0;
@@ -1402,8 +1398,21 @@ void EnemyNavigation::Grid::SpreadWith(Field& field, std::int32_t until) {
     };
     const std::int32_t bottom = SimMath::Max(0, r0 - 1);
     const std::int32_t top = SimMath::Min(rows - 1, r1 + 1);
-    for (std::int32_t row = r0; row <= r1; ++row) spread(row);
-    for (std::int32_t row = bottom; row <= top; ++row) settle(row);
+    {
+      const std::int32_t at0 = (r0 + 1) * stride;
+      std::uint64_t* frontRow = front + at0;
+      std::uint64_t* nextRow = next + at0;
+      const std::uint64_t* wayRow = moves + At(at0) * 8;
+      for (std::uint64_t* const end = front + (r1 + 2) * stride; frontRow != end;
+           frontRow += stride, nextRow += stride, wayRow += std::ptrdiff_t{stride} * 8)
+        spread(frontRow, nextRow, wayRow);
+    }
+    {
+      std::int32_t* cells = distance + std::ptrdiff_t{bottom} * columns;
+      for (std::int32_t at0 = (bottom + 1) * stride, end = (top + 2) * stride; at0 != end;
+           at0 += stride, cells += columns)
+        settle(cells, at0);
+    }
     // Every row of the old front was cleared as it spread, so the rows with
     // front bits now are those a settle gave cells: found from each end.
     const auto holdsFront = [&](std::int32_t row) {
