@@ -55,7 +55,8 @@ bool OutsideSwept(const Swept& s, const Box& wall) {
          wall.Max.Y < s.Min.Y;
 }
 
-Vec2 InFrame(Vec2 p, const Obb& box) {
+// Inline: a call each end cost more than its two products.
+[[gnu::always_inline]] inline Vec2 InFrame(Vec2 p, const Obb& box) {
   const Vec2 rel = p - box.Centre;
   return Vec2(Vec2::Dot(rel, box.Axis), Vec2::Dot(rel, box.Across()));
 }
@@ -283,7 +284,6 @@ bool EnemyNavigation::ClearWithStartOf(Vec2 from, Vec2 to, SimScalar radius, boo
   if (beside) s.Beside = BesideOf(s, r);
   const bool moving = s.D != Vec2::Zero;
   const bool exemptStart = moving && !clearStart;
-  Vec2 push;
   // Whether every wall lets the lane by does not depend on the order they
   // are asked in, nor on asking one twice.
   const auto meets = [&](const Box& wall) {
@@ -293,6 +293,7 @@ bool EnemyNavigation::ClearWithStartOf(Vec2 from, Vec2 to, SimScalar radius, boo
     }
     if (BesideLine(from, s.D.X, s.D.Y, s.Beside, wall)) return false;
     // A body leaving a wall it touches may go.
+    Vec2 push;
     if (exemptStart && Geometry::CircleOverlapsBox(from, r, wall, push) &&
         Vec2::Dot(push, s.D) > SimScalar::Zero)
       return false;
@@ -352,6 +353,7 @@ bool EnemyNavigation::ClearWithStartOf(Vec2 from, Vec2 to, SimScalar radius, boo
   for (std::size_t b = 0; b < _boxes.size(); ++b) {
     if (away(_boxBounds[b])) continue;
     const Obb& box = _boxes[b];
+    Vec2 push;
     if (exemptStart && Geometry::CircleOverlapsObb(from, r, box, push) &&
         Vec2::Dot(push, s.D) > SimScalar::Zero)
       continue;
