@@ -1340,7 +1340,7 @@ void EnemyNavigation::Grid::SpreadWith(Field& field, std::int32_t until) {
     // the same words as by index, with no index to keep or spill.
     const auto spread = [&](std::uint64_t* const frontRow, std::uint64_t* const nextRow,
                             const std::uint64_t* const wayRow) __attribute__((always_inline)) {
-      // Unrolled for a known stride, so a row's words pay no loop of their own.
+      // Unrolled: rows are a few words long, so most pay no loop of their own.
 #pragma GCC unroll 3
       for (std::int32_t w = 0; w < stride; ++w) {
         const std::uint64_t bits = frontRow[w];
@@ -1629,7 +1629,7 @@ Vec2 EnemyNavigation::Grid::Direction(Vec2 from, Vec2 goal, SimScalar range, boo
     SimScalar Cost;
     std::int32_t Cell;
   };
-  std::array<Candidate, 49> candidates;
+  std::array<Candidate, (2 * kQueryReach + 1) * (2 * kQueryReach + 1)> candidates;
   for (int w = d0 > 0 ? 1 : 3;; w = 3) {
     const int r0 = SimMath::Max(0, hereRow - w);
     const int r1 = SimMath::Min(_rows - 1, hereRow + w);
@@ -1797,7 +1797,7 @@ Vec2 EnemyNavigation::Grid::AlignSafe(Vec2 from, Vec2 goal, SimScalar range, boo
     SimScalar Squared;
     std::int32_t Cell;
   };
-  std::array<Candidate, 49> candidates;
+  std::array<Candidate, (2 * kQueryReach + 1) * (2 * kQueryReach + 1)> candidates;
   std::size_t count = 0;
   for (int row = r0; row <= r1; ++row)
     for (int column = c0; column <= c1; ++column) {
