@@ -442,17 +442,59 @@ bool EnemyNavigation::CornerClear(Vec2 a, Vec2 segment, SimScalar lengthSquared,
 
 namespace {
 
+// Whether the segment misses the box grown by the margin on every side
+// (-1), crosses the open box shrunk by it (1), or neither (0), told without
+// rounding: exact products of raws, for small coordinates and a box the
+// right way round (0 otherwise). The segment's extents and its line are the
+// only axes that can part a segment from a box.
+//
+// SegmentIntersectsBox rounds each slab's ratios by a raw (2^-19 m at most
+// along a move within 2^13 m) and takes a move of 3 raws as none: it finds
+// a crossing only with a point of the segment within that of the box, and
+// finds one wherever a point lies deeper inside than that. The margin,
+// 2^-8 m, is far above either, so -1 is its false and 1 its true.
+[[gnu::always_inline]] inline int SegmentMeetsBox(Vec2 a, Vec2 b, const Box& box) {
+  using ScalarWide::I128;
+  constexpr std::int64_t m = EnemyNavigation::CrossMargin.Raw;
+  const std::int64_t x0 = box.Min.X.Raw;
+  const std::int64_t x1 = box.Max.X.Raw;
+  const std::int64_t y0 = box.Min.Y.Raw;
+  const std::int64_t y1 = box.Max.Y.Raw;
+  if (x0 > x1 || y0 > y1) return 0;
+  const std::int64_t lowX = std::min(a.X.Raw, b.X.Raw);
+  const std::int64_t highX = std::max(a.X.Raw, b.X.Raw);
+  const std::int64_t lowY = std::min(a.Y.Raw, b.Y.Raw);
+  const std::int64_t highY = std::max(a.Y.Raw, b.Y.Raw);
+  if (highX < x0 - m || lowX > x1 + m || highY < y0 - m || lowY > y1 + m) return -1;
+  // The least and most of the line's cross product over the box's corners,
+  // moved by the margin's share for the grown and shrunk boxes.
+  const std::int64_t dx = b.X.Raw - a.X.Raw;
+  const std::int64_t dy = b.Y.Raw - a.Y.Raw;
+  const I128 low =
+      I128{dx} * ((dx < 0 ? y1 : y0) - a.Y.Raw) - I128{dy} * ((dy > 0 ? x1 : x0) - a.X.Raw);
+  const I128 high =
+      I128{dx} * ((dx < 0 ? y0 : y1) - a.Y.Raw) - I128{dy} * ((dy > 0 ? x0 : x1) - a.X.Raw);
+  const I128 grow = I128{m} * ((dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy));
+  if (low - grow > 0 || high + grow < 0) return -1;
+  return highX > x0 + m && lowX < x1 - m && highY > y0 + m && lowY < y1 - m && low + grow < 0 &&
+                 high - grow > 0
+             ? 1
+             : 0;
+}
+
 // ClearBox of a box not outside the lane's swept box, whose sums are the
 // very ones of ClearBox's first test: that test would let nothing by.
 bool ClearBoxInSwept(Vec2 a, Vec2 b, SimScalar r, const Box& box, bool clearStart) {
   using Navigation = EnemyNavigation;
-  if (Geometry::SegmentIntersectsBox(a, b, box)) return false;
+  const bool small = Small(a) && Small(b) && Small(box.Min) && Small(box.Max);
+  const int meets = small ? SegmentMeetsBox(a, b, box) : 0;
+  if (meets > 0 || (meets == 0 && Geometry::SegmentIntersectsBox(a, b, box))) return false;
   const SimScalar r2 = r * r;
   if (!clearStart && BoxGapSquared(a, box) < r2) return false;
   if (BoxGapSquared(b, box) < r2) return false;
   const Vec2 segment = b - a;
   const SimScalar lengthSquared = segment.LengthSquared();
-  if (!Small(a) || !Small(b) || !Small(box.Min) || !Small(box.Max))
+  if (!small)
     return Navigation::CornerClear(a, segment, lengthSquared, box.Min, r2) &&
            Navigation::CornerClear(a, segment, lengthSquared, box.Max, r2) &&
            Navigation::CornerClear(a, segment, lengthSquared, Vec2(box.Min.X, box.Max.Y), r2) &&

@@ -193,6 +193,45 @@ TEST(EnemyNavigationClearBoxTest, SkippedCornersAnswerAsMeasuredOnes) {
   EXPECT_LT(blocked, 36000);
 }
 
+// Lanes that end at, or pass through, points a cross margin inside or
+// outside a box's edges and corners, to the raw, and lanes that barely move
+// on an axis answer as the slab test does: with no radius that test alone
+// decides, and with one the gaps and corners follow it.
+TEST(EnemyNavigationClearBoxTest, LanesAtTheCrossMarginAnswerAsTheSlabTest) {
+  sim_testing::RawLcg lcg{0x3C6EF372FE94F82Bull};
+  constexpr std::int64_t kOne = SimScalar::Scale;
+  const std::int64_t m = EnemyNavigation::CrossMargin.Raw;
+  int blocked = 0;
+  int clear = 0;
+  for (int i = 0; i < 60000; ++i) {
+    const Vec2 low = lcg.Point(-4 * kOne, 4 * kOne);
+    const Box box(low, low + lcg.Point(i % 9 == 0 ? m : 1, 2 * kOne));
+    // A point on a corner or an edge, moved a margin in, out or along, give
+    // or take a few raws.
+    const auto near = [&](SimScalar lo, SimScalar hi) {
+      const std::int64_t onto = lcg.Next(0, 2) == 0 ? lo.Raw : hi.Raw;
+      const std::int64_t side = lcg.Next(-1, 1) * m;
+      return SimScalar::FromRaw(lcg.Next(0, 3) == 0 ? lcg.Next(lo.Raw, hi.Raw)
+                                                    : onto + side + lcg.Next(-3, 3));
+    };
+    const Vec2 q(near(box.Min.X, box.Max.X), near(box.Min.Y, box.Max.Y));
+    Vec2 v = lcg.Point(-3 * kOne, 3 * kOne);
+    if (i % 5 == 0) v = Vec2(lcg.Scalar(-4, 4), v.Y);  // still, or all but, on x
+    if (i % 5 == 1) v = Vec2(v.X, lcg.Scalar(-4, 4));
+    const bool through = i % 3 != 0;
+    const Vec2 a = through ? q - v : q + v;
+    const Vec2 b = through ? q + v : q;
+    const SimScalar r = i % 4 == 0 ? lcg.Scalar(0, kOne / 2) : SimScalar::Zero;
+    const bool clearStart = i % 2 == 1;
+    SCOPED_TRACE(i);
+    const bool expected = EveryCornerClearBox(a, b, r, box, clearStart);
+    ASSERT_EQ(EnemyNavigation::ClearBox(a, b, r, box, clearStart), expected);
+    ++(expected ? clear : blocked);
+  }
+  EXPECT_GT(blocked, 10000);
+  EXPECT_GT(clear, 10000);
+}
+
 TEST(EnemyNavigationClearBoxTest, PointBoxIsZeroInsideAndSquaredOutside) {
   const Box unit(Vec2(D(0), D(0)), Vec2(D(1), D(1)));
   EXPECT_EQ(
