@@ -487,11 +487,18 @@ namespace {
 bool ClearBoxInSwept(Vec2 a, Vec2 b, SimScalar r, const Box& box, bool clearStart) {
   using Navigation = EnemyNavigation;
   const bool small = Small(a) && Small(b) && Small(box.Min) && Small(box.Max);
+  // Each test below only fails the lane, so any order gives its answer; the
+  // ends' gaps cost least, and go first where no product of theirs can fail.
+  const bool gapsFirst = small && Small(Vec2(r, r));
+  SimScalar r2;
+  const auto gapped = [&]() __attribute__((always_inline)) {
+    r2 = r * r;
+    return (!clearStart && BoxGapSquared(a, box) < r2) || BoxGapSquared(b, box) < r2;
+  };
+  if (gapsFirst && gapped()) return false;
   const int meets = small ? SegmentMeetsBox(a, b, box) : 0;
   if (meets > 0 || (meets == 0 && Geometry::SegmentIntersectsBox(a, b, box))) return false;
-  const SimScalar r2 = r * r;
-  if (!clearStart && BoxGapSquared(a, box) < r2) return false;
-  if (BoxGapSquared(b, box) < r2) return false;
+  if (!gapsFirst && gapped()) return false;
   const Vec2 segment = b - a;
   const SimScalar lengthSquared = segment.LengthSquared();
   if (!small)
