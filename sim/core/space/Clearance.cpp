@@ -286,18 +286,18 @@ bool EnemyNavigation::ClearWithStartOf(Vec2 from, Vec2 to, SimScalar radius, boo
   const bool exemptStart = moving && !clearStart;
   // Whether every wall lets the lane by does not depend on the order they
   // are asked in, nor on asking one twice.
-  const auto meets = [&](const Box& wall) {
+  const auto meets = [&](const Box& wall) __attribute__((always_inline)) {
     if (!beside) {
       s.Beside = BesideOf(s, r);
       beside = true;
     }
     if (BesideLine(from, s.D.X, s.D.Y, s.Beside, wall)) return false;
-    // A body leaving a wall it touches may go.
+    // A body leaving a wall it touches may go: asked only of a lane the box
+    // test stops, as both tests are pure.
+    if (ClearBoxInSwept(from, to, r, wall, clearStart)) return false;
     Vec2 push;
-    if (exemptStart && Geometry::CircleOverlapsBox(from, r, wall, push) &&
-        Vec2::Dot(push, s.D) > SimScalar::Zero)
-      return false;
-    return !ClearBoxInSwept(from, to, r, wall, clearStart);
+    return !(exemptStart && Geometry::CircleOverlapsBox(from, r, wall, push) &&
+             Vec2::Dot(push, s.D) > SimScalar::Zero);
   };
   // Most walls listed near a lane lie outside its swept box: told here,
   // before a call.
