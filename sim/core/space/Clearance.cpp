@@ -102,6 +102,24 @@ bool ClearBoxInSwept(Vec2 a, Vec2 b, SimScalar r, const Box& box, bool clearStar
   return low > beside || high < -beside;
 }
 
+// BesideLine with Beside, of small ends, radius and box, on exact products
+// of raws: a wall it puts beside the line lies past the radius by most of
+// the margin, which the box test's rounding is far below, as BesideLine's
+// would.
+[[gnu::always_inline]] inline bool BesideLineOfRaws(Vec2 from, Vec2 d, SimScalar r,
+                                                    const Box& box) {
+  using ScalarWide::I128;
+  const std::int64_t dx = d.X.Raw;
+  const std::int64_t dy = d.Y.Raw;
+  const I128 beside =
+      I128{r.Raw + EnemyNavigation::BesideMargin.Raw} * ((dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy));
+  const I128 low = I128{dx} * ((dx < 0 ? box.Max.Y.Raw : box.Min.Y.Raw) - from.Y.Raw) -
+                   I128{dy} * ((dy > 0 ? box.Max.X.Raw : box.Min.X.Raw) - from.X.Raw);
+  const I128 high = I128{dx} * ((dx < 0 ? box.Min.Y.Raw : box.Max.Y.Raw) - from.Y.Raw) -
+                    I128{dy} * ((dy > 0 ? box.Min.X.Raw : box.Max.X.Raw) - from.X.Raw);
+  return low > beside || high < -beside;
+}
+
 // SegmentCrossesBox, here where the seed lanes can have it inline.
 [[gnu::always_inline]] inline bool CrossesBox(Vec2 from, Vec2 to, SimScalar dx, SimScalar dy,
                                               const Box& box) {
@@ -161,6 +179,8 @@ struct EnemyNavigation::WallTiles {
   int Rows = 0;
   std::vector<std::int32_t> Start;  // per tile, into Walls; one more at the end
   std::vector<std::int32_t> Walls;
+  // Every wall's corners lie within 2^12 m on both axes.
+  bool Small = true;
 
   static int TileOf(std::int64_t raw, std::int64_t origin, int count) {
     if (raw <= origin) return 0;
@@ -174,6 +194,8 @@ struct EnemyNavigation::WallTiles {
     Rows = 0;
     Start.clear();
     Walls.clear();
+    Small = std::all_of(walls.begin(), walls.end(),
+                        [](const Box& w) { return sim::Small(w.Min) && sim::Small(w.Max); });
     if (walls.empty()) return;
     std::int64_t x1 = 0;
     std::int64_t y1 = 0;
@@ -286,12 +308,17 @@ bool EnemyNavigation::ClearWithStartOf(Vec2 from, Vec2 to, SimScalar radius, boo
   const bool exemptStart = moving && !clearStart;
   // Whether every wall lets the lane by does not depend on the order they
   // are asked in, nor on asking one twice.
+  const bool exactBeside = small && _wallTiles != nullptr && _wallTiles->Small;
   const auto meets = [&](const Box& wall) __attribute__((always_inline)) {
-    if (!beside) {
-      s.Beside = BesideOf(s, r);
-      beside = true;
+    if (exactBeside) {
+      if (BesideLineOfRaws(from, s.D, r, wall)) return false;
+    } else {
+      if (!beside) {
+        s.Beside = BesideOf(s, r);
+        beside = true;
+      }
+      if (BesideLine(from, s.D.X, s.D.Y, s.Beside, wall)) return false;
     }
-    if (BesideLine(from, s.D.X, s.D.Y, s.Beside, wall)) return false;
     // A body leaving a wall it touches may go: asked only of a lane the box
     // test stops, as both tests are pure.
     if (ClearBoxInSwept(from, to, r, wall, clearStart)) return false;

@@ -500,5 +500,66 @@ TEST(EnemyNavigationWallTilesTest, ARoomAnswersAsItsWallsOneByOne) {
   EXPECT_GT(clear, 500);
 }
 
+// The wall tests of a lane one by one, with no short cut.
+bool PlainWallsClear(Vec2 from, Vec2 to, SimScalar radius, bool clearStart,
+                     const std::vector<Box>& walls) {
+  const SimScalar r = SimMath::Max(SimScalar::Zero, radius - EnemyNavigation::Slack);
+  const Vec2 d = to - from;
+  const bool exempt = d != Vec2::Zero && !clearStart;
+  for (const Box& wall : walls) {
+    Vec2 push;
+    if (exempt && Geometry::CircleOverlapsBox(from, r, wall, push) &&
+        Vec2::Dot(push, d) > SimScalar::Zero)
+      continue;
+    if (!EnemyNavigation::ClearBox(from, to, r, wall, clearStart)) return false;
+  }
+  return true;
+}
+
+// Lanes whose line passes a wall's corner at about the radius and the
+// beside margin, to within a few raws either way, and lanes that start on
+// or cross a wall answer as the walls tested one by one.
+TEST(EnemyNavigationWallTilesTest, LanesBesideAWallAnswerAsThePlainTests) {
+  __extension__ using Wide = __int128;
+  sim_testing::RawLcg lcg{0xBB67AE8584CAA73Bull};
+  constexpr std::int64_t kOne = SimScalar::Scale;
+  const std::vector<Box> walls{
+      Box(Vec2(D(-1), D(-1)), Vec2(D(1), D(0))),
+      Box(Vec2(D(3), D(-2)), Vec2(D(3) + SimScalar::Decimal("0.25"), D(2)))};
+  EnemyNavigation nav;
+  nav.Refresh(std::make_shared<const RoomShape>(walls, std::nullopt, std::vector<Box>{}, -1), {},
+              {});
+  int blocked = 0;
+  int clear = 0;
+  for (int i = 0; i < 40000; ++i) {
+    const Box& wall = walls[static_cast<std::size_t>(i % 2)];
+    const Vec2 corner((i / 2) % 2 == 0 ? wall.Min.X : wall.Max.X,
+                      (i / 4) % 2 == 0 ? wall.Min.Y : wall.Max.Y);
+    const SimScalar radius = lcg.Scalar(0, kOne);
+    const SimScalar r = SimMath::Max(SimScalar::Zero, radius - EnemyNavigation::Slack);
+    Vec2 d = lcg.Point(-3 * kOne, 3 * kOne);
+    if (d.X.Raw == 0) d = Vec2(SimScalar::FromRaw(1), d.Y);
+    // A start whose line has the corner off it by (r + margin) times
+    // |dx| + |dy| in raws squared, give or take a few raws, on either side.
+    const Wide off = Wide{r.Raw + EnemyNavigation::BesideMargin.Raw} *
+                         ((d.X.Raw < 0 ? -d.X.Raw : d.X.Raw) + (d.Y.Raw < 0 ? -d.Y.Raw : d.Y.Raw)) +
+                     Wide{lcg.Next(-4, 4)} * (Wide{1} << 32) * (i % 3);
+    const Wide cross = i % 4 < 2 ? off : -off;
+    const std::int64_t fx = corner.X.Raw + lcg.Next(-2 * kOne, 2 * kOne);
+    // d.X (corner.Y - fy) - d.Y (corner.X - fx) = cross, solved for fy.
+    const Wide fy = Wide{corner.Y.Raw} - (cross + Wide{d.Y.Raw} * (corner.X.Raw - fx)) / d.X.Raw;
+    Vec2 from(SimScalar::FromRaw(fx), SimScalar::FromRaw(static_cast<std::int64_t>(fy)));
+    if (i % 7 == 0) from = corner + lcg.Point(-kOne / 2, kOne / 2);  // on or by the wall
+    const Vec2 to = from + d;
+    const bool clearStart = i % 2 == 1;
+    SCOPED_TRACE(i);
+    const bool expected = PlainWallsClear(from, to, radius, clearStart, walls);
+    ASSERT_EQ(nav.ClearWithStart(from, to, radius, clearStart), expected);
+    ++(expected ? clear : blocked);
+  }
+  EXPECT_GT(blocked, 4000);
+  EXPECT_GT(clear, 4000);
+}
+
 }  // namespace
 }  // namespace sim
