@@ -23,6 +23,15 @@ constexpr std::size_t kLaneLengthCapacity = 1024;
 // Twice the capacity, so linear probes stay short.
 constexpr std::size_t kLaneLengthSlots = 2048;
 
+// Within 2^12 on both axes: no difference, product or quotient of a lane's
+// measures can overflow.
+bool Small(Vec2 p) {
+  // One unsigned comparison per axis: -2^44..2^44 shifted up by 2^44.
+  constexpr std::uint64_t kSmall = std::uint64_t{1} << 44;
+  return static_cast<std::uint64_t>(p.X.Raw) + kSmall <= 2 * kSmall &&
+         static_cast<std::uint64_t>(p.Y.Raw) + kSmall <= 2 * kSmall;
+}
+
 struct Swept {
   Vec2 Min;
   Vec2 Max;
@@ -39,12 +48,26 @@ Swept SweptBox(Vec2 from, Vec2 to, SimScalar r) {
   return s;
 }
 
+// SweptBox of small ends and a radius of 0 to 2^12: no sum can overflow, so
+// they are taken on the raws.
+[[gnu::always_inline]] inline Swept SmallSweptBox(Vec2 from, Vec2 to, SimScalar r) {
+  const std::int64_t rr = r.Raw;
+  Swept s;
+  s.D = Vec2(SimScalar::FromRaw(to.X.Raw - from.X.Raw), SimScalar::FromRaw(to.Y.Raw - from.Y.Raw));
+  s.Min = Vec2(SimScalar::FromRaw(std::min(from.X.Raw, to.X.Raw) - rr),
+               SimScalar::FromRaw(std::min(from.Y.Raw, to.Y.Raw) - rr));
+  s.Max = Vec2(SimScalar::FromRaw(std::max(from.X.Raw, to.X.Raw) + rr),
+               SimScalar::FromRaw(std::max(from.Y.Raw, to.Y.Raw) + rr));
+  return s;
+}
+
 [[gnu::always_inline]] inline SimScalar BesideOf(const Swept& s, SimScalar r) {
   return (r + EnemyNavigation::BesideMargin) * (SimMath::Abs(s.D.X) + SimMath::Abs(s.D.Y));
 }
 
 Swept SweptOf(Vec2 from, Vec2 to, SimScalar r) {
-  Swept s = SweptBox(from, to, r);
+  const bool small = Small(from) && Small(to) && r.Raw >= 0 && r.Raw <= (std::int64_t{1} << 44);
+  Swept s = small ? SmallSweptBox(from, to, r) : SweptBox(from, to, r);
   s.Beside = BesideOf(s, r);
   return s;
 }
@@ -63,15 +86,6 @@ bool OutsideSwept(const Swept& s, const Box& wall) {
 
 Box LocalBox(const Obb& box) {
   return Box(Vec2(-box.HalfLength, -box.HalfWidth), Vec2(box.HalfLength, box.HalfWidth));
-}
-
-// Within 2^12 on both axes: no difference, product or quotient of a lane's
-// measures can overflow.
-bool Small(Vec2 p) {
-  // One unsigned comparison per axis: -2^44..2^44 shifted up by 2^44.
-  constexpr std::uint64_t kSmall = std::uint64_t{1} << 44;
-  return static_cast<std::uint64_t>(p.X.Raw) + kSmall <= 2 * kSmall &&
-         static_cast<std::uint64_t>(p.Y.Raw) + kSmall <= 2 * kSmall;
 }
 
 // PointBox, here where ClearBox can have it inline.
@@ -288,20 +302,8 @@ bool EnemyNavigation::ClearWithStartOf(Vec2 from, Vec2 to, SimScalar radius, boo
   if (BeyondBound(_room.get(), to, r)) return false;
   // Most lanes meet no wall in their swept box and never want Beside: with
   // small ends and radius it cannot fail, so it waits for the first wall.
-  // Those sums cannot overflow either, so they are taken on the raws.
   const bool small = Small(from) && Small(to) && r.Raw <= (std::int64_t{1} << 44);
-  Swept s;
-  if (small) {
-    const std::int64_t rr = r.Raw;
-    s.D =
-        Vec2(SimScalar::FromRaw(to.X.Raw - from.X.Raw), SimScalar::FromRaw(to.Y.Raw - from.Y.Raw));
-    s.Min = Vec2(SimScalar::FromRaw(std::min(from.X.Raw, to.X.Raw) - rr),
-                 SimScalar::FromRaw(std::min(from.Y.Raw, to.Y.Raw) - rr));
-    s.Max = Vec2(SimScalar::FromRaw(std::max(from.X.Raw, to.X.Raw) + rr),
-                 SimScalar::FromRaw(std::max(from.Y.Raw, to.Y.Raw) + rr));
-  } else {
-    s = SweptBox(from, to, r);
-  }
+  Swept s = small ? SmallSweptBox(from, to, r) : SweptBox(from, to, r);
   bool beside = !small;
   if (beside) s.Beside = BesideOf(s, r);
   const bool moving = s.D != Vec2::Zero;
