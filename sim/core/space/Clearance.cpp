@@ -277,6 +277,14 @@ void EnemyNavigation::ComputeSolidBounds() {
     const Vec2 extent = Vec2(body.Radius, body.Radius) + margin;
     _circleBounds.emplace_back(body.Position - extent, body.Position + extent);
   }
+  bool any = false;
+  const auto hold = [&](const Box& bound) {
+    _solidsBound =
+        any ? Box(Min(_solidsBound.Min, bound.Min), Max(_solidsBound.Max, bound.Max)) : bound;
+    any = true;
+  };
+  for (const Box& bound : _boxBounds) hold(bound);
+  for (const Box& bound : _circleBounds) hold(bound);
 }
 
 void EnemyNavigation::RefreshWallTiles() {
@@ -368,6 +376,8 @@ bool EnemyNavigation::ClearWithStartOf(Vec2 from, Vec2 to, SimScalar radius, boo
     for (const Box& wall : _wallArray)
       if (blocks(wall)) return false;
   }
+  // A lane whose swept box misses the bound of them all misses each bound.
+  if ((_boxes.empty() && _circles.empty()) || OutsideSwept(s, _solidsBound)) return true;
   // Far off the swept box, or well to one side of the lane's line, a solid
   // or body lets the lane by, exempt or not: its bound is wider than its
   // shape by far more than the tests round.

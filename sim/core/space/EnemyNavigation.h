@@ -419,6 +419,8 @@ class EnemyNavigation {
   // box misses one's passes it.
   std::vector<Box> _boxBounds;
   std::vector<Box> _circleBounds;
+  // Holds every one of those bounds; none without a solid or body.
+  Box _solidsBound{};
   std::array<std::unique_ptr<Grid>, 8> _grids;
   struct LaneLengthCache;
   std::unique_ptr<LaneLengthCache> _laneLengths;
