@@ -322,7 +322,7 @@ bool EnemyNavigation::ClearWithStartOf(Vec2 from, Vec2 to, SimScalar radius, boo
   const bool smallWalls = small && _wallTiles != nullptr && _wallTiles->Small;
   // Whether every wall lets the lane by does not depend on the order they
   // are asked in, nor on asking one twice.
-  const auto meets = [&](const Box& wall) __attribute__((always_inline)) {
+  const auto meets = [&](const Box& wall) {
     if (smallWalls) {
       if (BesideLineOfRaws(from, s.D, r, wall)) return false;
     } else {
