@@ -1257,21 +1257,6 @@ void EnemyNavigation::Grid::Spread(Field& field, std::int32_t until) {
   }
 }
 
-namespace {
-
-// Of a 3 by 3 block of cells' bits (bit 3 (dy + 1) + dx + 1 for the cell at
-// dx, dy from the middle), the ways k that lead to a set one.
-constexpr std::array<std::uint8_t, 512> kReachedWays = [] {
-  std::array<std::uint8_t, 512> ways{};
-  for (unsigned block = 0; block < 512; ++block)
-    for (std::size_t k = 0; k < 8; ++k)
-      if ((block >> (3 * (EnemyNavigation::Dy[k] + 1) + EnemyNavigation::Dx[k] + 1) & 1u) != 0)
-        ways[block] = static_cast<std::uint8_t>(ways[block] | 1u << k);
-  return ways;
-}();
-
-}  // namespace
-
 template <int kStride>
 void EnemyNavigation::Grid::SpreadWith(Field& field, std::int32_t until) {
   std::int32_t* const distance = field.Distance.data();
@@ -1296,28 +1281,18 @@ void EnemyNavigation::Grid::SpreadWith(Field& field, std::int32_t until) {
   while (field.FrontRow0 <= field.FrontRow1) {
     const std::int32_t r0 = field.FrontRow0;
     const std::int32_t r1 = field.FrontRow1;
-    // Ways not yet tested are tested first, toward the cells still unreached;
-    // a test only adds to the planes.
-    // The reached bits of a cell's 3 by 3 block tell at once which of its
-    // ways lead to a reached cell; the others are tested in the same order.
+    // Ways not yet tested are tested first. All of a cell's are tested at
+    // once, those to reached cells too: a test is pure and only adds to the
+    // planes, and the cell then leaves the pending plane, so later floods
+    // through it ask nothing of it.
     const auto test = [&](std::int32_t at) __attribute__((always_inline)) {
       const std::int32_t row = at / stride - 1;
       const std::int32_t w = at - (row + 1) * stride;
       for (std::uint64_t bits = front[at] & pending[at]; bits != 0; bits &= bits - 1) {
         const std::int32_t column = w * 64 + std::countr_zero(bits) - 1;
         const std::int32_t cell = column + row * columns;
-        const unsigned left = _open[At(cell)] & ~unsigned{_checked[At(cell)]};
-        // Bits column to column + 2 of a plane row: the columns around the
-        // cell's, of which the last lies within the row's words.
-        const auto three = [&](std::int32_t planeRow) {
-          const std::int32_t at0 = planeRow * stride + (column >> 6);
-          const auto shift = static_cast<unsigned>(column) & 63u;
-          std::uint64_t got = reached[at0] >> shift;
-          if (shift > 61u) got |= reached[at0 + 1] << (64u - shift);
-          return static_cast<unsigned>(got & 7u);
-        };
-        const unsigned block = three(row) | three(row + 1) << 3 | three(row + 2) << 6;
-        for (unsigned way = left & ~unsigned{kReachedWays[block]}; way != 0; way &= way - 1) {
+        for (unsigned way = _open[At(cell)] & ~unsigned{_checked[At(cell)]}; way != 0;
+             way &= way - 1) {
           const int k = std::countr_zero(way);
           Link(cell, k, cell + _steps[At(k)]);
         }
