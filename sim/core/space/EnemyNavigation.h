@@ -243,6 +243,8 @@ class EnemyNavigation {
     std::int32_t _stride = 0;
     std::vector<std::uint64_t> _moves;
     std::vector<std::uint64_t> _pending;
+    // The cells all eight of whose ways are moves.
+    std::vector<std::uint64_t> _free;
     std::vector<std::uint64_t> _next;
     std::vector<std::int32_t> _untested;
     std::int32_t PlaneWords() const { return (_rows + 2) * _stride; }

@@ -281,11 +281,13 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
   const std::int32_t planeWords = PlaneWords();
   GrowTo(_moves, 8 * planeWords);
   GrowTo(_pending, planeWords);
+  GrowTo(_free, planeWords);
   // A step writes a word past each end of the rows it reaches.
   GrowTo(_next, planeWords + 2);
   GrowTo(_untested, planeWords);
   std::fill(_moves.begin(), _moves.begin() + 8 * planeWords, std::uint64_t{0});
   std::fill(_pending.begin(), _pending.begin() + planeWords, std::uint64_t{0});
+  std::fill(_free.begin(), _free.begin() + planeWords, std::uint64_t{0});
   std::fill(_next.begin(), _next.begin() + planeWords + 2, std::uint64_t{0});
   FillPlanes(all);
   KeepBuiltSolids();
@@ -538,11 +540,14 @@ void EnemyNavigation::Grid::FillPlanes(const CellSpan& cells) {
         for (int k = 0; k < 8; ++k) ways[At(k)] |= std::uint64_t{known >> k & 1u} << shift;
         pending |= std::uint64_t{(open & ~checked) != 0} << shift;
       }
+      std::uint64_t allWays = mask;
       for (int k = 0; k < 8; ++k) {
         std::uint64_t& plane = _moves[At(word * 8 + k)];
         plane = (plane & ~mask) | ways[At(k)];
+        allWays &= ways[At(k)];
       }
       _pending[At(word)] = (_pending[At(word)] & ~mask) | pending;
+      _free[At(word)] = (_free[At(word)] & ~mask) | allWays;
     }
 }
 
@@ -692,7 +697,13 @@ bool EnemyNavigation::Grid::Link(std::int32_t i, int k, std::int32_t next) {
     const auto [word, mask] = PlaneAt(i % _columns, i / _columns, _stride);
     if (ClearAround(_points[At(i)], _points[At(next)], Radius + Margin, i, NearStep)) {
       _links[At(i)] |= bit;
-      if ((_open[At(i)] & bit) != 0) _moves[At(word * 8 + k)] |= mask;
+      if ((_open[At(i)] & bit) != 0) {
+        std::uint64_t* const ways = _moves.data() + At(word * 8);
+        ways[k] |= mask;
+        if ((ways[0] & ways[1] & ways[2] & ways[3] & ways[4] & ways[5] & ways[6] & ways[7] &
+             mask) != 0)
+          _free[At(word)] |= mask;
+      }
     }
     if ((_open[At(i)] & ~_checked[At(i)]) == 0) _pending[At(word)] &= ~mask;
   }
@@ -1269,6 +1280,7 @@ void EnemyNavigation::Grid::SpreadWith(Field& field, std::int32_t until) {
   std::uint64_t* const next = _next.data() + 1;
   const std::uint64_t* const moves = _moves.data();
   const std::uint64_t* const pending = _pending.data();
+  const std::uint64_t* const freeCells = _free.data();
   const std::int32_t columns = _columns;
   const std::int32_t rows = _rows;
   // The words of the front that hold a cell with a way not yet tested; of
@@ -1314,13 +1326,39 @@ void EnemyNavigation::Grid::SpreadWith(Field& field, std::int32_t until) {
     // The row's words from pointers to its first, carried from row to row:
     // the same words as by index, with no index to keep or spill.
     const auto spread = [&](std::uint64_t* const frontRow, std::uint64_t* const nextRow,
-                            const std::uint64_t* const wayRow) __attribute__((always_inline)) {
+                            const std::uint64_t* const wayRow, const std::uint64_t* const freeRow)
+        __attribute__((always_inline)) {
       // Unrolled: rows are a few words long, so most pay no loop of their own.
 #pragma GCC unroll 3
       for (std::int32_t w = 0; w < stride; ++w) {
-        const std::uint64_t bits = frontRow[w];
-        if (bits == 0) continue;
+        const std::uint64_t cells = frontRow[w];
+        if (cells == 0) continue;
         frontRow[w] = 0;
+        std::uint64_t* const middle = nextRow + w;
+        std::uint64_t* const north = middle + stride;
+        std::uint64_t* const south = middle - stride;
+        // A cell with all eight ways clear reaches the three by three block
+        // around it: itself too, which is reached and left out as rows
+        // settle. Most cells away from walls are such.
+        const std::uint64_t open = cells & freeRow[w];
+        if (open != 0) {
+          const std::uint64_t block = open | open << 1 | open >> 1;
+          middle[0] |= block;
+          north[0] |= block;
+          south[0] |= block;
+          if ((open & kWordEnds) != 0) {
+            const std::uint64_t up = open >> 63;
+            const std::uint64_t down = open << 63;
+            middle[1] |= up;
+            middle[-1] |= down;
+            north[1] |= up;
+            north[-1] |= down;
+            south[1] |= up;
+            south[-1] |= down;
+          }
+        }
+        const std::uint64_t bits = cells & ~freeRow[w];
+        if (bits == 0) continue;
         const std::uint64_t* const way = wayRow + At(w) * 8;
         // Ways 0 to 7 lead east, west, north, south, north-east, north-west,
         // south-east and south-west. A way never leads off the grid, so what
@@ -1331,9 +1369,6 @@ void EnemyNavigation::Grid::SpreadWith(Field& field, std::int32_t until) {
         const std::uint64_t northWest = bits & way[5];
         const std::uint64_t southEast = bits & way[6];
         const std::uint64_t southWest = bits & way[7];
-        std::uint64_t* const middle = nextRow + w;
-        std::uint64_t* const north = middle + stride;
-        std::uint64_t* const south = middle - stride;
         middle[0] |= east << 1 | west >> 1;
         north[0] |= (bits & way[2]) | northEast << 1 | northWest >> 1;
         south[0] |= (bits & way[3]) | southEast << 1 | southWest >> 1;
@@ -1378,9 +1413,11 @@ void EnemyNavigation::Grid::SpreadWith(Field& field, std::int32_t until) {
       std::uint64_t* frontRow = front + at0;
       std::uint64_t* nextRow = next + at0;
       const std::uint64_t* wayRow = moves + At(at0) * 8;
+      const std::uint64_t* freeRow = freeCells + at0;
       for (std::uint64_t* const end = front + (r1 + 2) * stride; frontRow != end;
-           frontRow += stride, nextRow += stride, wayRow += std::ptrdiff_t{stride} * 8)
-        spread(frontRow, nextRow, wayRow);
+           frontRow += stride, nextRow += stride, wayRow += std::ptrdiff_t{stride} * 8,
+                                freeRow += stride)
+        spread(frontRow, nextRow, wayRow, freeRow);
     }
     {
       std::int32_t* cells = distance + std::ptrdiff_t{bottom} * columns;
