@@ -1397,8 +1397,8 @@ void EnemyNavigation::Grid::SpreadWith(Field& field, std::int32_t until) {
         if (bits == 0) continue;
         reachedRow[w] |= bits;
         frontRow[w] = bits;
-        untested[untestedCount] = at0 + w;
-        untestedCount += (bits & pendingRow[w]) != 0 ? 1 : 0;
+        // Seldom: a flood's first pass through a cell tests all its ways.
+        if ((bits & pendingRow[w]) != 0) untested[untestedCount++] = at0 + w;
         // Bit b of the word is column w * 64 + b - 1; the first word's bit 0
         // is the margin, never reached, so its bits count from bit 1.
         std::int32_t* const word = w == 0 ? cells : cells + (std::ptrdiff_t{w} * 64 - 1);
