@@ -1300,14 +1300,29 @@ void EnemyNavigation::Grid::SpreadWith(Field& field, std::int32_t until) {
     const auto test = [&](std::int32_t at) __attribute__((always_inline)) {
       const std::int32_t row = at / stride - 1;
       const std::int32_t w = at - (row + 1) * stride;
+      std::uint64_t* const ways = _moves.data() + At(at) * 8;
+      const SimScalar reach = Radius + Margin;
+      // As Link would leave them, way by way, with the cell's word and bit
+      // known here and its pending bit cleared once.
       for (std::uint64_t bits = front[at] & pending[at]; bits != 0; bits &= bits - 1) {
-        const std::int32_t column = w * 64 + std::countr_zero(bits) - 1;
-        const std::int32_t cell = column + row * columns;
-        for (unsigned way = _open[At(cell)] & ~unsigned{_checked[At(cell)]}; way != 0;
-             way &= way - 1) {
+        const int b = std::countr_zero(bits);
+        const std::uint64_t mask = std::uint64_t{1} << b;
+        const std::int32_t cell = w * 64 + b - 1 + row * columns;
+        const unsigned left = _open[At(cell)] & ~unsigned{_checked[At(cell)]};
+        const Vec2 centre = _points[At(cell)];
+        unsigned clear = 0;
+        for (unsigned way = left; way != 0; way &= way - 1) {
           const int k = std::countr_zero(way);
-          Link(cell, k, cell + _steps[At(k)]);
+          if (ClearAround(centre, _points[At(cell + _steps[At(k)])], reach, cell, NearStep))
+            clear |= 1u << k;
         }
+        _checked[At(cell)] = static_cast<std::uint8_t>(_checked[At(cell)] | left);
+        _links[At(cell)] = static_cast<std::uint8_t>(_links[At(cell)] | clear);
+        for (unsigned way = clear; way != 0; way &= way - 1) ways[std::countr_zero(way)] |= mask;
+        if ((ways[0] & ways[1] & ways[2] & ways[3] & ways[4] & ways[5] & ways[6] & ways[7] &
+             mask) != 0)
+          _free[At(at)] |= mask;
+        _pending[At(at)] &= ~mask;
       }
     };
     if (untestedCount < 0) {
