@@ -261,6 +261,7 @@ class EnemyNavigation {
     std::vector<std::int32_t> _wallHints;
     std::vector<SimScalar> _columnDistancesSquared;
     std::array<std::unique_ptr<Field>, 16> _fields;
+    Field* _lastField = nullptr;  // the field Lookup gave last
     std::unique_ptr<Visibility> _visibility;
     // Sight seeding: which boxes each cell's lane may come near, and the walls
     // of the cell at hand.

@@ -723,6 +723,14 @@ const EnemyNavigation::Field& EnemyNavigation::Grid::Get(std::int32_t seed, SimS
 
 EnemyNavigation::Field& EnemyNavigation::Grid::Lookup(std::int32_t seed, SimScalar range,
                                                       bool sight, Vec2 goal) {
+  // Walkers after one goal ask in runs; valid fields are a prefix of the
+  // slots and no two share a key, so the last one asked is the loop's.
+  if (Field* last = _lastField; last != nullptr && last->Valid && last->Seed == seed &&
+                                last->Range == range && last->Sight == sight &&
+                                last->Goal == goal) {
+    last->Used = ++_owner->_clock;
+    return *last;
+  }
   int stop = -1;
   int oldest = -1;
   for (int s = 0; s < static_cast<int>(_fields.size()); ++s) {
@@ -734,6 +742,7 @@ EnemyNavigation::Field& EnemyNavigation::Grid::Lookup(std::int32_t seed, SimScal
     if (field->Seed == seed && field->Range == range && field->Sight == sight &&
         field->Goal == goal) {
       field->Used = ++_owner->_clock;
+      _lastField = field;
       return *field;
     }
     if (oldest < 0 || field->Used < _fields[At(oldest)]->Used) oldest = s;
@@ -741,6 +750,7 @@ EnemyNavigation::Field& EnemyNavigation::Grid::Lookup(std::int32_t seed, SimScal
   const int slot = stop >= 0 ? stop : oldest;
   if (!_fields[At(slot)]) _fields[At(slot)] = std::make_unique<Field>();
   Field& field = *_fields[At(slot)];
+  _lastField = &field;
   // The distances toward one goal cell do not depend on the rest of the key:
   // another field of the same cell gives them as far as it got.
   const Field* same = nullptr;
