@@ -63,12 +63,6 @@ bool Interrupt(SimWorld& world, EnemyState& e, AiTrigger on) {
   return true;
 }
 
-AiStage Locomotion(bool hasTarget, bool canWalk, bool retreat, bool closing) {
-  if (hasTarget && canWalk && !retreat) return closing ? AiStage::Chase : AiStage::Idle;
-  if (canWalk) return hasTarget ? AiStage::Retreat : AiStage::Wander;
-  return AiStage::Idle;
-}
-
 void Locomote(SimWorld& world, EnemyState& e, AiStage stage) {
   const StateId current = e.Ai.State;
   if (current.Attack != AiAttack::None) return;

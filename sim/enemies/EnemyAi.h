@@ -20,7 +20,12 @@ void Exit(EnemyState& e, StateId leaving, StateId next);
 void ClearAttackData(EnemyState& e);
 // Whether the state changed. Bosses route their own triggers: always false.
 bool Interrupt(SimWorld& world, EnemyState& e, AiTrigger on);
-AiStage Locomotion(bool hasTarget, bool canWalk, bool retreat, bool closing);
+// Asked for every enemy every tick, so defined here.
+constexpr AiStage Locomotion(bool hasTarget, bool canWalk, bool retreat, bool closing) {
+  if (hasTarget && canWalk && !retreat) return closing ? AiStage::Chase : AiStage::Idle;
+  if (canWalk) return hasTarget ? AiStage::Retreat : AiStage::Wander;
+  return AiStage::Idle;
+}
 void Locomote(SimWorld& world, EnemyState& e, AiStage stage);
 bool LaneClear(const SimWorld& world, const EnemyState& e, const EnemyTarget& target);
 // length is the target's distance as Vec2::Length gives it.

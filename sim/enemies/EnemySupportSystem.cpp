@@ -58,11 +58,14 @@ void Land(SimWorld& world, const EnemyDeliveryState& d, std::vector<PendingHit>&
   }
 }
 
-}  // namespace
-
-bool Eligible(const EnemyState* e, int healerId) {
+// Eligible, inline for the searches that ask it of every enemy.
+[[gnu::always_inline]] inline bool EligibleInline(const EnemyState* e, int healerId) {
   return e != nullptr && e->Id != healerId && e->Targetable() && !e->IsBoss() && !IsProp(e->Kind);
 }
+
+}  // namespace
+
+bool Eligible(const EnemyState* e, int healerId) { return EligibleInline(e, healerId); }
 
 EnemyState* ApproachTarget(const SimWorld& world, const EnemyState& mender) {
   EnemyState* guard = nullptr;
@@ -74,7 +77,7 @@ EnemyState* ApproachTarget(const SimWorld& world, const EnemyState& mender) {
     // The kind and health settle most enemies before the eligibility test.
     const bool guards = e->Kind == EnemyKind::Bruiser || e->Kind == EnemyKind::Shielder;
     const bool hurt = e->Health < e->MaxHealth;
-    if ((!guards && !hurt) || !Eligible(e.get(), mender.Id)) continue;
+    if ((!guards && !hurt) || !EligibleInline(e.get(), mender.Id)) continue;
     const SimScalar d2 = (e->Position - mender.Position).LengthSquared();
     if (guards && d2 < guardBest) {
       guardBest = d2;
