@@ -311,20 +311,17 @@ Crowd& Gather(SimWorld& world, int count, int tick, bool sweeping) {
     // A Mender's threat or ally replaces whatever the others would pick, and
     // those searches change nothing, so it skips them.
     if (e.Attack != AttackKind::Mend) {
-      const EnemyTarget taunt =
-          e.TauntTargetId != 0 ? EnemyTargets::Find(world, e.TauntTargetId) : EnemyTarget::None;
-      EnemyTarget held =
-          e.WindingUp() ? EnemyTargets::Find(world, e.AttackTargetId) : EnemyTarget::None;
-      if (!held.IsEffigy) held = EnemyTarget::None;
-      const SimScalar vision = e.IsBlind(tick) ? e.BlindVision : Tuning::EnemyVisionRange;
-      if (!held.IsNone())
-        target = held;
-      else if (!taunt.IsNone())
-        target = taunt;
-      else if (e.WindingUp())
-        target = NearestTarget(world, e.Position, vision);
-      else
-        target = ChaseTarget(world, e, vision);
+      // A held effigy, then a taunt, then the nearest or the chased; the
+      // lookups read the world only, so each is made where it may decide.
+      // A found effigy carries its id, never 0.
+      if (e.WindingUp() && (target = EnemyTargets::Find(world, e.AttackTargetId)).IsEffigy) {
+      } else if (e.TauntTargetId != 0 &&
+                 !(target = EnemyTargets::Find(world, e.TauntTargetId)).IsNone()) {
+      } else {
+        const SimScalar vision = e.IsBlind(tick) ? e.BlindVision : Tuning::EnemyVisionRange;
+        target = e.WindingUp() ? NearestTarget(world, e.Position, vision)
+                               : ChaseTarget(world, e, vision);
+      }
     } else {
       target = MendThreat(world, e);
       if (target.IsNone()) {
