@@ -55,25 +55,12 @@ AiMachine::AiMachine(EnemyKind kind, SimScalar stopDistance, std::vector<StateRo
   }
 }
 
-const StateRow* AiMachine::Find(StateId id) const noexcept {
-  const std::size_t slot = _attackSlot[ToUnderlying(id.Attack)];
-  const std::size_t stage = ToUnderlying(id.Stage);
-  if (slot == 0 || stage >= _stages) return nullptr;
-  const std::uint16_t at = _rowTable[(slot - 1) * _stages + stage];
-  return at == 0 ? nullptr : &Rows[at - 1u];
-}
-
 const AttackRow* AiMachine::FindAttack(AiAttack a) const noexcept {
   const std::uint16_t slot = _attackIndex[ToUnderlying(a)];
   return slot == 0 ? nullptr : &Attacks[slot - 1u];
 }
 
-const StateRow& AiMachine::Row(StateId id) const {
-  const StateRow* row = Find(id);
-  if (row == nullptr) [[unlikely]]
-    ThrowNoState(Kind, id);
-  return *row;
-}
+void AiMachine::ThrowNoRow(StateId id) const { ThrowNoState(Kind, id); }
 
 const AttackRow& AiMachine::Attack(AiAttack a) const {
   const AttackRow* row = FindAttack(a);

@@ -37,7 +37,13 @@ class AiMachine {
   const std::vector<AttackRow> Attacks;
 
   // Fails with InvalidOperationException when the machine has no such row.
-  const StateRow& Row(StateId id) const;
+  // Inline: every enemy reads its row several times a tick.
+  const StateRow& Row(StateId id) const {
+    const StateRow* row = Find(id);
+    if (row == nullptr) [[unlikely]]
+      ThrowNoRow(id);
+    return *row;
+  }
   bool Has(StateId id) const noexcept { return Find(id) != nullptr; }
   const AttackRow& Attack(AiAttack a) const;
 
@@ -50,7 +56,14 @@ class AiMachine {
   bool TryInterrupt(StateId from, AiTrigger on, StateId& to) const;
 
  private:
-  const StateRow* Find(StateId id) const noexcept;
+  const StateRow* Find(StateId id) const noexcept {
+    const std::size_t slot = _attackSlot[static_cast<std::size_t>(id.Attack)];
+    const auto stage = static_cast<std::size_t>(id.Stage);
+    if (slot == 0 || stage >= _stages) return nullptr;
+    const std::uint16_t at = _rowTable[(slot - 1) * _stages + stage];
+    return at == 0 ? nullptr : &Rows[at - 1u];
+  }
+  [[noreturn]] [[gnu::cold]] void ThrowNoRow(StateId id) const;
   const AttackRow* FindAttack(AiAttack a) const noexcept;
 
   // Rows are looked up every tick for every enemy, so by two indexings: the
