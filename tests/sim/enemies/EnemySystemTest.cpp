@@ -898,6 +898,67 @@ TEST(EnemySystemCrowd, PairTestMatchesTheFormerOne) {
   }
 }
 
+// The pair test decides the push, the spacing, the firing spread and the
+// block from the squared length: walk the length across each of those edges
+// raw by raw, on an axis and off it, against the former test.
+TEST(EnemySystemCrowd, PairTestMatchesTheFormerOneAtEveryEdge) {
+  WorldBuilder builder;
+  builder.Player(At(0, 30));
+  builder.Enemy(EnemyKind::Spitter, At(0, 0));
+  builder.Enemy(EnemyKind::Spitter, At(0, 0));
+  EnemyFight fast(builder.Build());
+  EnemyFight former(builder.Build());
+  const SimScalar contact = fast.World().Enemies[0]->Radius + fast.World().Enemies[1]->Radius;
+  const SimScalar edges[] = {contact, contact + sim::Tuning::EnemySpaceGap,
+                             contact + sim::Tuning::EnemyBlockLookAhead};
+  // Near the direction (3/5, 4/5), and along x.
+  const int across[][2] = {{3, 4}, {5, 0}};
+  // The first walks straight at the second, toward a target behind it, so
+  // the block is sure but for the gap.
+  bool pushed = false, spaced = false, spread = false, blocked = false;
+  for (const SimScalar edge : edges)
+    for (const auto& way : across)
+      for (std::int64_t step = -48; step <= 48; ++step) {
+        const sim::EnemyTarget target(1, Vec2(SimScalar(-2 * way[0]), SimScalar(-2 * way[1])),
+                                      SimScalar::Decimal("0.5"), false);
+        const Vec2 walk(SimScalar(-way[0]) / 5, SimScalar(-way[1]) / 5);
+        SCOPED_TRACE(testing::Message() << edge.Raw << " " << way[0] << " " << step);
+        const Vec2 at(edge * way[0] / 5 + SimScalar::FromRaw(step), edge * way[1] / 5);
+        sim::EnemySystem::Crowd& crowd = sim::EnemySystem::ThreadCrowd();
+        crowd.Reset(2);
+        sim::EnemySystem::Crowd reference;
+        reference.Reset(2);
+        for (sim::EnemySystem::Crowd* c : {&crowd, &reference})
+          for (std::size_t k = 0; k < 2; ++k) {
+            c->Walk[k] = k == 0 ? walk : Vec2::Zero;
+            c->Target[k] = target;
+            c->Retreat[k] = 0;
+            c->Body[k] = 1;
+            c->Pace[k] = SimScalar::One;
+            c->StopShare[k] = SimScalar::One;
+          }
+        for (EnemyFight* f : {&fast, &former}) {
+          f->World().Enemies[0]->Position = at;
+          f->World().Enemies[1]->Position = Vec2::Zero;
+        }
+        sim::EnemySystem::PairInteract(fast.World(), crowd, 0, 1, *fast.World().Enemies[0],
+                                       *fast.World().Enemies[1]);
+        FormerPairInteract(former.World(), reference, 0, 1, *former.World().Enemies[0],
+                           *former.World().Enemies[1]);
+        for (std::size_t k = 0; k < 2; ++k) {
+          EXPECT_EQ(crowd.Separation[k], reference.Separation[k]);
+          EXPECT_EQ(crowd.Space[k], reference.Space[k]);
+          EXPECT_EQ(crowd.FiringSpace[k], reference.FiringSpace[k]);
+          EXPECT_EQ(crowd.BlockStrength[k], reference.BlockStrength[k]);
+        }
+        pushed = pushed || crowd.Separation[0] != Vec2::Zero;
+        spaced = spaced || crowd.Space[0] != Vec2::Zero;
+        spread = spread || crowd.FiringSpace[0] != Vec2::Zero;
+        blocked = blocked || crowd.BlockStrength[0] > SimScalar::Zero;
+      }
+  EXPECT_TRUE(pushed && spaced && spread && blocked);
+}
+
 TEST(EnemySystemCrowd, WalkerKeepsTheStrongerOfTwoBlocks) {
   EnemyFight f(WorldBuilder()
                    .Player(At(0, 20))
