@@ -212,8 +212,11 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
     if (directedWalk && !e.Shielded && e.Ai.State.Attack == AiAttack::None && walk != Vec2::Zero)
       face = walk;
 
-    EnemyAi::Locomote(
-        world, e, EnemyAi::Locomotion(!target.IsNone(), canMove, crowd.Retreat[ui] != 0, closing));
+    // Locomote changes nothing for an attack or the stage already held.
+    const AiStage locomotion =
+        EnemyAi::Locomotion(!target.IsNone(), canMove, crowd.Retreat[ui] != 0, closing);
+    if (e.Ai.State.Attack == AiAttack::None && locomotion != e.Ai.State.Stage)
+      EnemyAi::Locomote(world, e, locomotion);
 
     // A shield walks at full speed only straight ahead.
     SimScalar speedCap = SimScalar::Zero;
@@ -330,8 +333,11 @@ Crowd& Gather(SimWorld& world, int count, int tick, bool sweeping) {
       }
     }
 
-    crowd.Pace[ui] = EnemySupportSystem::MoveSpeed(world, e) *
-                     (e.IsChilled(tick) ? 1 - e.ChillSlowNow() : SimScalar::One);
+    // MoveSpeed is the speed itself outside a haste, and a product by one is
+    // its other factor bit for bit.
+    const SimScalar speed =
+        world.Tick < e.HastenedEndTick ? EnemySupportSystem::MoveSpeed(world, e) : e.Speed;
+    crowd.Pace[ui] = e.IsChilled(tick) ? speed * (1 - e.ChillSlowNow()) : speed;
     crowd.Carried[ui] = sweeping && EffectSystem::Carried(world, e) ? 1 : 0;
     if (e.Moving()) {
       crowd.Body[ui] = 0;
