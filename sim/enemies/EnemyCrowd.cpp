@@ -257,12 +257,64 @@ Crowd& ThreadCrowd() {
   return crowd;
 }
 
-namespace {
+void PairInteract(SimWorld& world, Crowd& crowd, int i, int j, const EnemyState& a,
+                  const EnemyState& b) {
+  const auto ui = static_cast<std::size_t>(i);
+  const auto uj = static_cast<std::size_t>(j);
+  const Vec2 d = a.Position - b.Position;
+  const SimScalar reach = a.Radius + b.Radius + PairReachExtra() + kPairMargin;
+  if (d.LengthSquared() > reach * reach) return;
+  const SimScalar dist = d.Length();
+  const SimScalar overlap = a.Radius + b.Radius - dist;
+  // One direction serves the push and the spacing below; its two divisions
+  // wait for the first use, as many pairs in reach only block.
+  const bool apart = dist > kCoincident;
+  Vec2 n = Vec2::Zero;
+  bool directed = false;
+  const auto direction = [&] {
+    if (!directed) {
+      n = d / dist;
+      directed = true;
+    }
+    return n;
+  };
 
-// Whether b blocks a's walk, the gap asked only once the block is sure.
-template <class GapOf>
-void BlocksBy(Crowd& crowd, int ai, int bi, const EnemyState& a, const EnemyState& b,
-              const GapOf& gapOf) {
+  if (overlap > SimScalar::Zero) {
+    const Vec2 push =
+        (apart ? direction() : RandomDirection(world)) * (overlap * SimScalar::Decimal("0.5"));
+    crowd.Separation[ui] = crowd.Separation[ui] + push;
+    crowd.Separation[uj] = crowd.Separation[uj] - push;
+  }
+  if (crowd.Body[ui] == 0 || crowd.Body[uj] == 0 || !apart) return;
+  const SimScalar gap = -overlap;
+  const SimScalar positiveGap = SimMath::Max(SimScalar::Zero, gap);
+
+  if (gap < Tuning::EnemySpaceGap) {
+    const SimScalar w = Tuning::EnemySpaceWeight * (1 - positiveGap * 2);
+    const SimScalar wa = SpaceWeight(a);
+    const SimScalar wb = SpaceWeight(b);
+    // Two light enemies weigh one each: twice w, over two, is w again.
+    const bool even = !a.Heavy && !b.Heavy;
+    const SimScalar toA = even ? w : ((w * 2) * wb) / (wa + wb);
+    const SimScalar toB = even ? w : ((w * 2) * wa) / (wa + wb);
+    crowd.Space[ui] = crowd.Space[ui] + direction() * toA;
+    crowd.Space[uj] = crowd.Space[uj] - n * toB;
+  }
+  if (gap < Tuning::EnemyBlockLookAhead && crowd.Target[ui].Id != 0 &&
+      crowd.Target[ui].Id == crowd.Target[uj].Id && FiringPosition(a) && FiringPosition(b)) {
+    const SimScalar s = 1 - positiveGap * kHalf;
+    crowd.FiringSpace[ui] = crowd.FiringSpace[ui] + direction() * s;
+    crowd.FiringSpace[uj] = crowd.FiringSpace[uj] - n * s;
+  }
+  if (gap <= Tuning::EnemyBlockLookAhead) {
+    // Blocks turns only a walker that is not retreating; most pairs hold
+    // one at most, so the others skip the call.
+    if (Walks(crowd, ui)) Blocks(crowd, i, j, a, b, gap);
+    if (Walks(crowd, uj)) Blocks(crowd, j, i, b, a, gap);
+  }
+}
+
+void Blocks(Crowd& crowd, int ai, int bi, const EnemyState& a, const EnemyState& b, SimScalar gap) {
   const auto ua = static_cast<std::size_t>(ai);
   const auto ub = static_cast<std::size_t>(bi);
   const Vec2 walk = crowd.Walk[ua];
@@ -277,95 +329,9 @@ void BlocksBy(Crowd& crowd, int ai, int bi, const EnemyState& a, const EnemyStat
   const Vec2 t = crowd.Target[ua].Position;
   if ((t - b.Position).LengthSquared() >= (t - a.Position).LengthSquared()) return;
   const SimScalar strength =
-      (1 - SimMath::Max(SimScalar::Zero, gapOf()) * kHalf) *
+      (1 - SimMath::Max(SimScalar::Zero, gap) * kHalf) *
       (SimMath::Clamp((fade - lateral) * 2, SimScalar::Zero, SimScalar::One) * share);
   if (strength > crowd.BlockStrength[ua]) crowd.BlockStrength[ua] = strength;
-}
-
-}  // namespace
-
-void PairInteract(SimWorld& world, Crowd& crowd, int i, int j, const EnemyState& a,
-                  const EnemyState& b) {
-  const auto ui = static_cast<std::size_t>(i);
-  const auto uj = static_cast<std::size_t>(j);
-  const Vec2 d = a.Position - b.Position;
-  const SimScalar contact = a.Radius + b.Radius;
-  const SimScalar reach = contact + PairReachExtra() + kPairMargin;
-  if (d.LengthSquared() > reach * reach) return;
-  // The root waits for a use: the gap is the length less the contact, so a
-  // gap against a bound is the length against the contact plus the bound,
-  // which LengthBelow and LengthAtMost answer from the square alone. Those
-  // sums stay below the reach, which was summed without failing.
-  SimScalar dist = SimScalar::Zero;
-  bool measured = false;
-  const auto length = [&] {
-    if (!measured) {
-      dist = d.Length();
-      measured = true;
-    }
-    return dist;
-  };
-  const auto gapOf = [&] { return -(contact - length()); };
-  // One direction serves the push and the spacing below; its two divisions
-  // wait for the first use, as many pairs in reach only block.
-  Vec2 n = Vec2::Zero;
-  bool directed = false;
-  const auto direction = [&] {
-    if (!directed) {
-      n = d / length();
-      directed = true;
-    }
-    return n;
-  };
-  const bool bodies = crowd.Body[ui] != 0 && crowd.Body[uj] != 0;
-
-  // A gap under the spacing's takes every use of the length; past it there is
-  // no push, and the pair is apart since the length passes the contact.
-  static_assert(Tuning::EnemySpaceGap > kCoincident);
-  if (d.LengthBelow(contact + Tuning::EnemySpaceGap)) {
-    const SimScalar overlap = contact - length();
-    const bool apart = dist > kCoincident;
-    if (overlap > SimScalar::Zero) {
-      const Vec2 push =
-          (apart ? direction() : RandomDirection(world)) * (overlap * SimScalar::Decimal("0.5"));
-      crowd.Separation[ui] = crowd.Separation[ui] + push;
-      crowd.Separation[uj] = crowd.Separation[uj] - push;
-    }
-    if (!bodies || !apart) return;
-    const SimScalar gap = -overlap;
-    const SimScalar positiveGap = SimMath::Max(SimScalar::Zero, gap);
-    const SimScalar w = Tuning::EnemySpaceWeight * (1 - positiveGap * 2);
-    const SimScalar wa = SpaceWeight(a);
-    const SimScalar wb = SpaceWeight(b);
-    // Two light enemies weigh one each: twice w, over two, is w again.
-    const bool even = !a.Heavy && !b.Heavy;
-    const SimScalar toA = even ? w : ((w * 2) * wb) / (wa + wb);
-    const SimScalar toB = even ? w : ((w * 2) * wa) / (wa + wb);
-    crowd.Space[ui] = crowd.Space[ui] + direction() * toA;
-    crowd.Space[uj] = crowd.Space[uj] - n * toB;
-  } else if (!bodies || contact + Tuning::EnemySpaceGap <= kCoincident) {
-    // Not apart only where the contact and the spacing sum to the coincident
-    // bound or below; the length then decides.
-    if (!bodies || length() <= kCoincident) return;
-  }
-  if (crowd.Target[ui].Id != 0 && crowd.Target[ui].Id == crowd.Target[uj].Id && FiringPosition(a) &&
-      FiringPosition(b) && d.LengthBelow(contact + Tuning::EnemyBlockLookAhead)) {
-    const SimScalar s = 1 - SimMath::Max(SimScalar::Zero, gapOf()) * kHalf;
-    crowd.FiringSpace[ui] = crowd.FiringSpace[ui] + direction() * s;
-    crowd.FiringSpace[uj] = crowd.FiringSpace[uj] - n * s;
-  }
-  // Blocks turns only a walker that is not retreating; most pairs hold
-  // one at most, so the others skip the test.
-  const bool walksA = Walks(crowd, ui);
-  const bool walksB = Walks(crowd, uj);
-  if ((walksA || walksB) && d.LengthAtMost(contact + Tuning::EnemyBlockLookAhead)) {
-    if (walksA) BlocksBy(crowd, i, j, a, b, gapOf);
-    if (walksB) BlocksBy(crowd, j, i, b, a, gapOf);
-  }
-}
-
-void Blocks(Crowd& crowd, int ai, int bi, const EnemyState& a, const EnemyState& b, SimScalar gap) {
-  BlocksBy(crowd, ai, bi, a, b, [gap] { return gap; });
 }
 
 SimScalar SpaceWeight(const EnemyState& enemy) {
