@@ -97,9 +97,7 @@ Box LocalBox(const Obb& box) {
   return ex * ex + ey * ey;
 }
 
-// With knownSmall the caller has found the ends and the box small.
-bool ClearBoxInSwept(Vec2 a, Vec2 b, SimScalar r, const Box& box, bool clearStart,
-                     bool knownSmall = false);
+bool ClearBoxInSwept(Vec2 a, Vec2 b, SimScalar r, const Box& box, bool clearStart);
 
 // BoxCrossExtrema and BoxBesideLine, here where the lane tests can have them inline.
 [[gnu::always_inline]] inline void CrossExtrema(Vec2 from, SimScalar dx, SimScalar dy,
@@ -318,7 +316,7 @@ bool EnemyNavigation::ClearWithStartOf(Vec2 from, Vec2 to, SimScalar radius, boo
   if (beside) s.Beside = BesideOf(s, r);
   const bool moving = s.D != Vec2::Zero;
   const bool exemptStart = moving && !clearStart;
-  // Small ends, radius and walls: the wall tests need not ask again.
+  // Small ends, radius and walls: a wall beside the line is told from exact products.
   const bool smallWalls = small && _wallTiles != nullptr && _wallTiles->Small;
   // Whether every wall lets the lane by does not depend on the order they
   // are asked in, nor on asking one twice.
@@ -334,7 +332,7 @@ bool EnemyNavigation::ClearWithStartOf(Vec2 from, Vec2 to, SimScalar radius, boo
     }
     // A body leaving a wall it touches may go: asked only of a lane the box
     // test stops, as both tests are pure.
-    if (ClearBoxInSwept(from, to, r, wall, clearStart, smallWalls)) return false;
+    if (ClearBoxInSwept(from, to, r, wall, clearStart)) return false;
     Vec2 push;
     return !(exemptStart && Geometry::CircleOverlapsBox(from, r, wall, push) &&
              Vec2::Dot(push, s.D) > SimScalar::Zero);
@@ -526,10 +524,9 @@ namespace {
 
 // ClearBox of a box not outside the lane's swept box, whose sums are the
 // very ones of ClearBox's first test: that test would let nothing by.
-bool ClearBoxInSwept(Vec2 a, Vec2 b, SimScalar r, const Box& box, bool clearStart,
-                     bool knownSmall) {
+bool ClearBoxInSwept(Vec2 a, Vec2 b, SimScalar r, const Box& box, bool clearStart) {
   using Navigation = EnemyNavigation;
-  const bool small = knownSmall || (Small(a) && Small(b) && Small(box.Min) && Small(box.Max));
+  const bool small = Small(a) && Small(b) && Small(box.Min) && Small(box.Max);
   // Each test below only fails the lane, so any order gives its answer; the
   // ends' gaps cost least, and go first where no product of theirs can fail.
   const bool gapsFirst = small && Small(Vec2(r, r));
