@@ -17,6 +17,8 @@ namespace {
 
 constexpr SimScalar kClearanceMargin = SimScalar::FromRaw(42949672);  // 0.01
 
+__extension__ using Wide = __int128;
+
 // Within 2^12 on both axes: no difference, product or quotient of the
 // segment measures can overflow.
 bool Small(Vec2 p) {
@@ -43,8 +45,25 @@ bool Apart(SimScalar low, SimScalar high, SimScalar level, SimScalar u, SimScala
                            : level < low ? low.Raw - level.Raw
                                          : 0;
   const std::int64_t extent = u.Raw > v.Raw ? u.Raw - v.Raw : v.Raw - u.Raw;
-  __extension__ using Wide = unsigned __int128;
-  return static_cast<Wide>(gap) * static_cast<Wide>(extent) >= (Wide{1} << 32);
+  __extension__ using Unsigned = unsigned __int128;
+  return static_cast<Unsigned>(gap) * static_cast<Unsigned>(extent) >= (Unsigned{1} << 32);
+}
+
+// Whether every corner of the box lies to one side of the line through from
+// along r, at least reach off it: then no edge crosses the segment (each
+// cross product the crossing test takes is within 2 raws of the exact one,
+// and a crossing needs a corner within 4 raws of the line), and every
+// measure of the box is at least reach less 2 raws off, whose square the
+// truncated products leave above cap * cap. limit is reach times a bound
+// over r's length, and at least 2^35. Small coordinates only.
+bool BesideLine(Vec2 from, Vec2 r, const Box& box, Wide limit) {
+  const Wide x0 = static_cast<Wide>(box.Min.X.Raw - from.X.Raw) * r.Y.Raw;
+  const Wide x1 = static_cast<Wide>(box.Max.X.Raw - from.X.Raw) * r.Y.Raw;
+  const Wide y0 = static_cast<Wide>(box.Min.Y.Raw - from.Y.Raw) * r.X.Raw;
+  const Wide y1 = static_cast<Wide>(box.Max.Y.Raw - from.Y.Raw) * r.X.Raw;
+  const Wide low = std::min(x0, x1) - std::max(y0, y1);
+  const Wide high = std::max(x0, x1) - std::min(y0, y1);
+  return low >= limit || high <= -limit;
 }
 
 }  // namespace
@@ -57,6 +76,17 @@ SimScalar Along(const RoomShape& room, Vec2 from, Vec2 to, SimScalar cap) {
   const SimScalar lowY = SimMath::Min(from.Y, to.Y);
   const SimScalar highY = SimMath::Max(from.Y, to.Y);
   const bool small = Small(from) && Small(to);
+  // The corners' cross products with the segment, over the segment's
+  // length, are their distances off its line; max + min / 2, rounded up,
+  // bounds that length from above.
+  const Vec2 r = to - from;
+  Wide limit = 0;
+  if (small && cap > SimScalar::Zero && reach > cap) {
+    const std::int64_t ax = r.X.Raw < 0 ? -r.X.Raw : r.X.Raw;
+    const std::int64_t ay = r.Y.Raw < 0 ? -r.Y.Raw : r.Y.Raw;
+    const std::int64_t length = std::max(ax, ay) + (std::min(ax, ay) + 1) / 2;
+    limit = std::max(static_cast<Wide>(reach.Raw) * length, Wide{1} << 35);
+  }
   Vec2 onFirst, onSecond;
   const auto measure = [&](const Box& box) {
     const SimScalar dx =
@@ -76,6 +106,7 @@ SimScalar Along(const RoomShape& room, Vec2 from, Vec2 to, SimScalar cap) {
       return;
     }
     if (best == SimScalar::Zero) return;
+    if (limit > 0 && BesideLine(from, r, box, limit)) return;
     // A crossing anywhere makes the clearance zero whatever else is measured,
     // so the crossings are asked first.
     Vec2 crossing;

@@ -151,5 +151,57 @@ TEST(CollisionClearanceTest, EqualsTheMeasureOfEveryEdgeAtTheEdgesLevels) {
   EXPECT_GT(crossings, 0);
 }
 
+TEST(CollisionClearanceTest, EqualsTheMeasureOfEveryEdgeBesideTheLine) {
+  // Walls whose nearest corner lies a few raws either side of the cap or of
+  // the reach (the cap and 0.01) off the segment's line, beside long, steep,
+  // shallow and raw-short segments: a wall left out for lying beside the
+  // line measured no less than the cap.
+  Lcg rng{91};
+  const std::int64_t deltas[] = {-42949672 - (kOne >> 20),
+                                 -42949672 - 3,
+                                 -42949672,
+                                 -42949669,
+                                 -(kOne >> 20),
+                                 -3,
+                                 0,
+                                 3,
+                                 kOne >> 20};
+  const std::int64_t spans[] = {1, 3, kOne >> 12, kOne, 9 * kOne, 30 * kOne};
+  int near = 0;
+  int far = 0;
+  for (int q = 0; q < 20000; ++q) {
+    const Vec2 from = rng.Point(-10 * kOne, 10 * kOne);
+    const std::int64_t span = spans[rng.Next(0, 5)];
+    Vec2 r = rng.Point(-span, span);
+    if (q % 7 == 0) r = Vec2(SimScalar::FromRaw(rng.Next(-3, 3)), r.Y);
+    if (r == Vec2::Zero) r = Vec2(SimScalar::FromRaw(span), SimScalar::Zero);
+    const Vec2 to = from + r;
+    const SimScalar cap = rng.Scalar(1, 3 * kOne);
+    const SimScalar reach = cap + SimScalar::FromRaw(42949672);
+    // The unit normal toward the wall's side, and a corner that far off a
+    // point of the segment.
+    Vec2 n = Vec2(-r.Y, r.X).Normalized();
+    if (rng.Next(0, 1) == 0) n = -n;
+    const Vec2 on = from + r * rng.Scalar(0, kOne);
+    const Vec2 corner = on + n * (reach + SimScalar::FromRaw(deltas[rng.Next(0, 8)]));
+    const SimScalar sx = rng.Scalar(0, 2 * kOne);
+    const SimScalar sy = rng.Scalar(0, 2 * kOne);
+    const Vec2 away(n.X < SimScalar::Zero ? -sx : sx, n.Y < SimScalar::Zero ? -sy : sy);
+    const Vec2 end = corner + away;
+    std::vector<Box> walls{Box(Vec2(SimMath::Min(corner.X, end.X), SimMath::Min(corner.Y, end.Y)),
+                               Vec2(SimMath::Max(corner.X, end.X), SimMath::Max(corner.Y, end.Y)))};
+    // Now and then the same wall inverted, or a second wall across the line.
+    if (q % 5 == 0) walls.front() = Box(walls.front().Max, walls.front().Min);
+    if (q % 3 == 0) walls.emplace_back(on - n * (reach / 2), on - n * (reach / 2) + Vec2(1, 1));
+    const RoomShape room(walls, std::nullopt, {}, -1);
+    const SimScalar expected = EveryEdge(room, from, to, cap);
+    ASSERT_EQ(sim::RoomClearance::Along(room, from, to, cap), expected) << q;
+    if (expected < cap - SimScalar::FromRaw(2)) ++near;
+    if (expected >= cap - SimScalar::FromRaw(2)) ++far;
+  }
+  EXPECT_GT(near, 2000);
+  EXPECT_GT(far, 2000);
+}
+
 }  // namespace
 }  // namespace sim
