@@ -66,6 +66,22 @@ bool BesideLine(Vec2 from, Vec2 r, const Box& box, Wide limit) {
   return low >= limit || high <= -limit;
 }
 
+// Geometry::SegmentsCross without the crossing point, inline, so the zero
+// component of an axis-aligned edge drops out of its products.
+[[gnu::always_inline]] inline bool Crosses(Vec2 p, Vec2 pEnd, Vec2 q, Vec2 qEnd) {
+  constexpr SimScalar kParallel = SimScalar::FromRaw(4);
+  const Vec2 r = pEnd - p;
+  const Vec2 s = qEnd - q;
+  const SimScalar den = Geometry::Cross(r, s);
+  if (SimMath::Abs(den) < kParallel) return false;
+  const Vec2 w = q - p;
+  const SimScalar tn = Geometry::Cross(w, s);
+  const SimScalar un = Geometry::Cross(w, r);
+  const SimScalar zero = SimScalar::Zero;
+  return den > zero ? zero <= tn && tn <= den && zero <= un && un <= den
+                    : den <= tn && tn <= zero && den <= un && un <= zero;
+}
+
 }  // namespace
 
 SimScalar Along(const RoomShape& room, Vec2 from, Vec2 to, SimScalar cap) {
@@ -109,11 +125,10 @@ SimScalar Along(const RoomShape& room, Vec2 from, Vec2 to, SimScalar cap) {
     if (limit > 0 && BesideLine(from, r, box, limit)) return;
     // A crossing anywhere makes the clearance zero whatever else is measured,
     // so the crossings are asked first.
-    Vec2 crossing;
-    if ((!Apart(lowY, highY, a.Y, a.X, b.X) && Geometry::SegmentsCross(from, to, a, b, crossing)) ||
-        (!Apart(lowX, highX, b.X, b.Y, c.Y) && Geometry::SegmentsCross(from, to, b, c, crossing)) ||
-        (!Apart(lowY, highY, c.Y, c.X, e.X) && Geometry::SegmentsCross(from, to, c, e, crossing)) ||
-        (!Apart(lowX, highX, e.X, e.Y, a.Y) && Geometry::SegmentsCross(from, to, e, a, crossing))) {
+    if ((!Apart(lowY, highY, a.Y, a.X, b.X) && Crosses(from, to, a, b)) ||
+        (!Apart(lowX, highX, b.X, b.Y, c.Y) && Crosses(from, to, b, c)) ||
+        (!Apart(lowY, highY, c.Y, c.X, e.X) && Crosses(from, to, c, e)) ||
+        (!Apart(lowX, highX, e.X, e.Y, a.Y) && Crosses(from, to, e, a))) {
       best = SimScalar::Zero;
       return;
     }
