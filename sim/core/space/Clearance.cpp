@@ -493,7 +493,8 @@ namespace {
 // a crossing only with a point of the segment within that of the box, and
 // finds one wherever a point lies deeper inside than that. The margin,
 // 2^-8 m, is far above either, so -1 is its false and 1 its true.
-[[gnu::always_inline]] inline int SegmentMeetsBox(Vec2 a, Vec2 b, const Box& box) {
+[[gnu::always_inline]] inline int SegmentMeetsBox(Vec2 a, Vec2 b, const Box& box,
+                                                  ScalarWide::I128& low, ScalarWide::I128& high) {
   using ScalarWide::I128;
   constexpr std::int64_t m = EnemyNavigation::CrossMargin.Raw;
   const std::int64_t x0 = box.Min.X.Raw;
@@ -501,25 +502,43 @@ namespace {
   const std::int64_t y0 = box.Min.Y.Raw;
   const std::int64_t y1 = box.Max.Y.Raw;
   if (x0 > x1 || y0 > y1) return 0;
+  // The least and most of the line's cross product over the box's corners,
+  // moved by the margin's share for the grown and shrunk boxes; set before
+  // any miss, as the corners' test reads them.
+  const std::int64_t dx = b.X.Raw - a.X.Raw;
+  const std::int64_t dy = b.Y.Raw - a.Y.Raw;
+  low = I128{dx} * ((dx < 0 ? y1 : y0) - a.Y.Raw) - I128{dy} * ((dy > 0 ? x1 : x0) - a.X.Raw);
+  high = I128{dx} * ((dx < 0 ? y0 : y1) - a.Y.Raw) - I128{dy} * ((dy > 0 ? x0 : x1) - a.X.Raw);
   const std::int64_t lowX = std::min(a.X.Raw, b.X.Raw);
   const std::int64_t highX = std::max(a.X.Raw, b.X.Raw);
   const std::int64_t lowY = std::min(a.Y.Raw, b.Y.Raw);
   const std::int64_t highY = std::max(a.Y.Raw, b.Y.Raw);
   if (highX < x0 - m || lowX > x1 + m || highY < y0 - m || lowY > y1 + m) return -1;
-  // The least and most of the line's cross product over the box's corners,
-  // moved by the margin's share for the grown and shrunk boxes.
-  const std::int64_t dx = b.X.Raw - a.X.Raw;
-  const std::int64_t dy = b.Y.Raw - a.Y.Raw;
-  const I128 low =
-      I128{dx} * ((dx < 0 ? y1 : y0) - a.Y.Raw) - I128{dy} * ((dy > 0 ? x1 : x0) - a.X.Raw);
-  const I128 high =
-      I128{dx} * ((dx < 0 ? y0 : y1) - a.Y.Raw) - I128{dy} * ((dy > 0 ? x0 : x1) - a.X.Raw);
   const I128 grow = I128{m} * ((dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy));
   if (low - grow > 0 || high + grow < 0) return -1;
   return highX > x0 + m && lowX < x1 - m && highY > y0 + m && lowY < y1 - m && low + grow < 0 &&
                  high - grow > 0
              ? 1
              : 0;
+}
+
+// Whether every corner of a small box the right way round, wholly to one
+// side of the line through a and b (low and high as SegmentMeetsBox sets
+// them), is CornerSurelyClear: that test grows with the corner's cross
+// product alone, whose least magnitude over the corners is low's or high's.
+[[gnu::always_inline]] inline bool CornersSurelyClear(Vec2 a, Vec2 b, ScalarWide::I128 low,
+                                                      ScalarWide::I128 high, SimScalar r2) {
+  using ScalarWide::I128;
+  using ScalarWide::U128;
+  constexpr std::uint64_t kAllowance = std::uint64_t{1} << 18;
+  if (!(low > 0 || high < 0) || static_cast<std::uint64_t>(r2.Raw) >= std::uint64_t{1} << 62)
+    return false;
+  const std::int64_t sx = b.X.Raw - a.X.Raw;
+  const std::int64_t sy = b.Y.Raw - a.Y.Raw;
+  const auto least = static_cast<std::uint64_t>((low > 0 ? low : -high) >> 32);
+  const auto length = static_cast<U128>(I128{sx} * sx + I128{sy} * sy);
+  const U128 most = (length + 0xFFFFFFFFu) >> 32;
+  return U128{least} * least >= U128{static_cast<std::uint64_t>(r2.Raw) + kAllowance} * most;
 }
 
 // ClearBox of a box not outside the lane's swept box, whose sums are the
@@ -536,9 +555,13 @@ bool ClearBoxInSwept(Vec2 a, Vec2 b, SimScalar r, const Box& box, bool clearStar
     return (!clearStart && BoxGapSquared(a, box) < r2) || BoxGapSquared(b, box) < r2;
   };
   if (gapsFirst && gapped()) return false;
-  const int meets = small ? SegmentMeetsBox(a, b, box) : 0;
+  ScalarWide::I128 low = 0;
+  ScalarWide::I128 high = 0;
+  const int meets = small ? SegmentMeetsBox(a, b, box, low, high) : 0;
   if (meets > 0 || (meets == 0 && Geometry::SegmentIntersectsBox(a, b, box))) return false;
   if (!gapsFirst && gapped()) return false;
+  // A miss leaves low and high set.
+  if (meets < 0 && CornersSurelyClear(a, b, low, high, r2)) return true;
   const Vec2 segment = b - a;
   const SimScalar lengthSquared = segment.LengthSquared();
   if (!small)

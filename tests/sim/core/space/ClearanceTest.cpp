@@ -232,6 +232,66 @@ TEST(EnemyNavigationClearBoxTest, LanesAtTheCrossMarginAnswerAsTheSlabTest) {
   EXPECT_GT(clear, 10000);
 }
 
+// Lanes whose line has a box wholly to one side, its nearest corner off the
+// line by the least that CornerClear takes as clear without measuring, to
+// within a few raws either way, or well inside the radius, answer as with
+// every corner measured.
+TEST(EnemyNavigationClearBoxTest, LanesBesideABoxAtTheSureBoundAnswerAsMeasured) {
+  __extension__ using Wide = __int128;
+  __extension__ using UWide = unsigned __int128;
+  sim_testing::RawLcg lcg{0x510E527FADE682D1ull};
+  constexpr std::int64_t kOne = SimScalar::Scale;
+  // The least cross product, in raws squared, whose top word squared is
+  // at least (r2 + 2^18) times the squared length rounded up.
+  const auto sureCross = [](std::int64_t r2, Wide lengthSquared) {
+    const UWide bound = UWide(static_cast<std::uint64_t>(r2) + (std::uint64_t{1} << 18)) *
+                        ((static_cast<UWide>(lengthSquared) + 0xFFFFFFFFu) >> 32);
+    std::uint64_t low = 0;
+    std::uint64_t high = std::uint64_t{1} << 63;
+    while (low < high) {
+      const std::uint64_t mid = low + (high - low) / 2;
+      if (UWide{mid} * mid >= bound)
+        high = mid;
+      else
+        low = mid + 1;
+    }
+    return Wide{low} << 32;
+  };
+  int blocked = 0;
+  int clear = 0;
+  for (int i = 0; i < 40000; ++i) {
+    const Vec2 lowCorner = lcg.Point(-4 * kOne, 4 * kOne);
+    const Box box(lowCorner, lowCorner + lcg.Point(1, 2 * kOne));
+    const SimScalar r = lcg.Scalar(0, kOne);
+    Vec2 d = lcg.Point(-3 * kOne, 3 * kOne);
+    if (i % 6 == 0) d = Vec2(d.X, lcg.Scalar(-2, 2));  // all but along x
+    if (d.X.Raw == 0) d = Vec2(SimScalar::FromRaw(1), d.Y);
+    const std::int64_t dx = d.X.Raw;
+    const std::int64_t dy = d.Y.Raw;
+    // The corner of least cross product, with the box on the positive side,
+    // or of most, with it on the negative.
+    const bool least = i % 2 == 0;
+    const Vec2 corner(SimScalar::FromRaw((dy > 0) == least ? box.Max.X.Raw : box.Min.X.Raw),
+                      SimScalar::FromRaw((dx < 0) == least ? box.Max.Y.Raw : box.Min.Y.Raw));
+    Wide cross = sureCross((r * r).Raw, Wide{dx} * dx + Wide{dy} * dy) +
+                 Wide{lcg.Next(-4, 4)} * (Wide{1} << 32);
+    if (i % 5 == 0) cross = cross / lcg.Next(2, 8);  // within the radius of the line
+    if (!least) cross = -cross;
+    const std::int64_t ax = corner.X.Raw + lcg.Next(-2 * kOne, 2 * kOne);
+    // dx (corner.Y - ay) - dy (corner.X - ax) = cross, solved for ay.
+    const Wide ay = Wide{corner.Y.Raw} - (cross + Wide{dy} * (corner.X.Raw - ax)) / dx;
+    const Vec2 a(SimScalar::FromRaw(ax), SimScalar::FromRaw(static_cast<std::int64_t>(ay)));
+    const Vec2 b = a + d;
+    const bool clearStart = i % 3 == 0;
+    SCOPED_TRACE(i);
+    const bool expected = EveryCornerClearBox(a, b, r, box, clearStart);
+    ASSERT_EQ(EnemyNavigation::ClearBox(a, b, r, box, clearStart), expected);
+    ++(expected ? clear : blocked);
+  }
+  EXPECT_GT(blocked, 4000);
+  EXPECT_GT(clear, 20000);
+}
+
 TEST(EnemyNavigationClearBoxTest, PointBoxIsZeroInsideAndSquaredOutside) {
   const Box unit(Vec2(D(0), D(0)), Vec2(D(1), D(1)));
   EXPECT_EQ(
