@@ -390,14 +390,20 @@ bool EnemyNavigation::ClearWithStartOf(Vec2 from, Vec2 to, SimScalar radius, boo
     }
     return BesideLine(from, s.D.X, s.D.Y, s.Beside, bound);
   };
-  for (std::size_t b = 0; b < _boxes.size(); ++b) {
-    if (away(_boxBounds[b])) continue;
-    const Obb& box = _boxes[b];
+  // Counted once: the calls below keep the loop from knowing the list unchanged.
+  const Obb* boxes = _boxes.data();
+  const Box* bounds = _boxBounds.data();
+  const std::size_t boxCount = _boxes.size();
+  for (std::size_t b = 0; b < boxCount; ++b) {
+    if (away(bounds[b])) continue;
+    const Obb& box = boxes[b];
+    // Leaving a solid it touches is asked only of a lane the box test
+    // stops, as both tests are pure.
+    if (ClearBox(InFrame(from, box), InFrame(to, box), r, LocalBox(box), clearStart)) continue;
     Vec2 push;
-    if (exemptStart && Geometry::CircleOverlapsObb(from, r, box, push) &&
-        Vec2::Dot(push, s.D) > SimScalar::Zero)
-      continue;
-    if (!ClearBox(InFrame(from, box), InFrame(to, box), r, LocalBox(box), clearStart)) return false;
+    if (!(exemptStart && Geometry::CircleOverlapsObb(from, r, box, push) &&
+          Vec2::Dot(push, s.D) > SimScalar::Zero))
+      return false;
   }
   for (std::size_t c = 0; c < _circles.size(); ++c) {
     if (away(_circleBounds[c])) continue;
