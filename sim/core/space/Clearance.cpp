@@ -3,6 +3,7 @@
 // deliberate: they decide whether touching counts as blocked.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -193,6 +194,9 @@ struct EnemyNavigation::WallTiles {
   int Rows = 0;
   std::vector<std::int32_t> Start;  // per tile, into Walls; one more at the end
   std::vector<std::int32_t> Walls;
+  // Per tile, a bit for each wall listed there; none in a room of more
+  // than 64 walls.
+  std::vector<std::uint64_t> Masks;
   // Every wall's corners lie within 2^12 m on both axes.
   bool Small = true;
 
@@ -208,6 +212,7 @@ struct EnemyNavigation::WallTiles {
     Rows = 0;
     Start.clear();
     Walls.clear();
+    Masks.clear();
     Small = std::all_of(walls.begin(), walls.end(),
                         [](const Box& w) { return sim::Small(w.Min) && sim::Small(w.Max); });
     if (walls.empty()) return;
@@ -250,6 +255,12 @@ struct EnemyNavigation::WallTiles {
               Walls[static_cast<std::size_t>(fill[t]++)] = static_cast<std::int32_t>(i);
           }
       }
+    }
+    if (walls.size() <= 64) {
+      Masks.assign(tiles, 0);
+      for (std::size_t t = 0; t < tiles; ++t)
+        for (std::int32_t k = Start[t]; k < Start[t + 1]; ++k)
+          Masks[t] |= std::uint64_t{1} << Walls[static_cast<std::size_t>(k)];
     }
   }
 };
@@ -355,8 +366,18 @@ bool EnemyNavigation::ClearWithStartOf(Vec2 from, Vec2 to, SimScalar radius, boo
   }
   WallIndex::Set near;
   std::size_t words = 0;
-  if (tiles != nullptr && tiles->Columns > 0 &&
-      (c1 - c0 + 1) * (r1 - r0 + 1) <= WallTiles::MostRead) {
+  if (tiles != nullptr && !tiles->Masks.empty() && c1 - c0 <= 1 && r1 - r0 <= 1) {
+    // Two tiles or fewer each way: the walls of all of them at once, each
+    // asked once.
+    const std::uint64_t* masks = tiles->Masks.data();
+    const auto at = [&](int column, int row) {
+      return masks[static_cast<std::size_t>(column + row * tiles->Columns)];
+    };
+    for (std::uint64_t bits = at(c0, r0) | at(c1, r0) | at(c0, r1) | at(c1, r1); bits != 0;
+         bits &= bits - 1)
+      if (blocks(_wallArray[static_cast<std::size_t>(std::countr_zero(bits))])) return false;
+  } else if (tiles != nullptr && tiles->Columns > 0 &&
+             (c1 - c0 + 1) * (r1 - r0 + 1) <= WallTiles::MostRead) {
     for (int row = r0; row <= r1; ++row)
       for (int column = c0; column <= c1; ++column) {
         const auto t = static_cast<std::size_t>(column + row * tiles->Columns);

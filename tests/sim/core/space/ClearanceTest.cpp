@@ -519,9 +519,17 @@ TEST(EnemyNavigationWallTilesTest, ARoomAnswersAsItsWallsOneByOne) {
       Box(Vec2(D(5), D(4)), Vec2(D(5) + h, D(8))),                // inside one column of tiles
       Box(Vec2(D(200), D(200)), Vec2(D(201), D(201))),            // past the last tile
   };
+  // Up to 64 walls a tile's walls are read as one set of bits, past that as
+  // lists: 60 more walls off beyond the last tile make the room a list one.
+  std::vector<Box> listed = walls;
+  for (int k = 0; k < 60; ++k)
+    listed.emplace_back(Vec2(D(400 + 2 * k), D(400)), Vec2(D(401 + 2 * k), D(401)));
   EnemyNavigation room;
   room.Refresh(std::make_shared<const RoomShape>(walls, std::nullopt, std::vector<Box>{}, -1), {},
                {});
+  EnemyNavigation listRoom;
+  listRoom.Refresh(std::make_shared<const RoomShape>(listed, std::nullopt, std::vector<Box>{}, -1),
+                   {}, {});
   std::vector<std::unique_ptr<EnemyNavigation>> alone;
   for (const Box& wall : walls) {
     alone.push_back(std::make_unique<EnemyNavigation>());
@@ -552,6 +560,9 @@ TEST(EnemyNavigationWallTilesTest, ARoomAnswersAsItsWallsOneByOne) {
             ASSERT_EQ(room.ClearWithStart(from, from + step, radius, clearStart), expected)
                 << "from (" << from.X.Raw << ", " << from.Y.Raw << ") step (" << step.X.Raw << ", "
                 << step.Y.Raw << ") radius " << radius.Raw << " clearStart " << clearStart;
+            ASSERT_EQ(listRoom.ClearWithStart(from, from + step, radius, clearStart), expected)
+                << "listed: from (" << from.X.Raw << ", " << from.Y.Raw << ") step (" << step.X.Raw
+                << ", " << step.Y.Raw << ") radius " << radius.Raw;
             ++(expected ? clear : blocked);
           }
     }
