@@ -200,11 +200,14 @@ struct EnemyNavigation::WallTiles {
   // Every wall's corners lie within 2^12 m on both axes.
   bool Small = true;
 
+  // Of a count of 1 or more. Both clamps as selects, not branches: a lane
+  // lands anywhere.
   static int TileOf(std::int64_t raw, std::int64_t origin, int count) {
-    if (raw <= origin) return 0;
-    const std::uint64_t tile =
-        (static_cast<std::uint64_t>(raw) - static_cast<std::uint64_t>(origin)) >> Shift;
-    return tile >= static_cast<std::uint64_t>(count) ? count - 1 : static_cast<int>(tile);
+    const std::uint64_t offset =
+        raw > origin ? static_cast<std::uint64_t>(raw) - static_cast<std::uint64_t>(origin) : 0;
+    const std::uint64_t tile = offset >> Shift;
+    const auto last = static_cast<std::uint64_t>(count - 1);
+    return static_cast<int>(tile < last ? tile : last);
   }
 
   void Build(const std::vector<Box>& walls) {
