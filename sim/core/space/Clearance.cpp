@@ -66,13 +66,6 @@ Swept SweptBox(Vec2 from, Vec2 to, SimScalar r) {
   return (r + EnemyNavigation::BesideMargin) * (SimMath::Abs(s.D.X) + SimMath::Abs(s.D.Y));
 }
 
-Swept SweptOf(Vec2 from, Vec2 to, SimScalar r) {
-  const bool small = Small(from) && Small(to) && r.Raw >= 0 && r.Raw <= (std::int64_t{1} << 44);
-  Swept s = small ? SmallSweptBox(from, to, r) : SweptBox(from, to, r);
-  s.Beside = BesideOf(s, r);
-  return s;
-}
-
 // Touching the swept box does not count as outside it.
 bool OutsideSwept(const Swept& s, const Box& wall) {
   return wall.Min.X > s.Max.X || wall.Min.Y > s.Max.Y || wall.Max.X < s.Min.X ||
@@ -699,7 +692,14 @@ bool EnemyNavigation::ClearSeedSegmentAmong(Vec2 from, Vec2 to, SimScalar radius
   hint = -1;
   const SimScalar r = SimMath::Max(SimScalar::Zero, radius - Slack);
   if (BeyondBound(_room.get(), to, r)) return false;
-  const Swept s = SweptOf(from, to, r);
+  const bool small = Small(from) && Small(to) && r.Raw <= (std::int64_t{1} << 44);
+  Swept s = small ? SmallSweptBox(from, to, r) : SweptBox(from, to, r);
+  // Walls narrowed along with the solids lie near the lane, which the beside
+  // test all but never lets by; it is left out only where none of its
+  // products can fail, so that no failure is skipped.
+  const bool besideFirst =
+      solids == nullptr || !small || _wallTiles == nullptr || !_wallTiles->Small;
+  if (besideFirst) s.Beside = BesideOf(s, r);
   const auto wallCount = static_cast<std::int32_t>(_wallArray.size());
   // The wall that blocked this lane last time is the likeliest to block it again.
   // The tests are pure, so a hinted wall that lets the lane by is not asked again.
@@ -720,7 +720,7 @@ bool EnemyNavigation::ClearSeedSegmentAmong(Vec2 from, Vec2 to, SimScalar radius
     if (i == asked) continue;
     const Box& wall = _wallArray[static_cast<std::size_t>(i)];
     if (OutsideSwept(s, wall)) continue;
-    if (BesideLine(from, s.D.X, s.D.Y, s.Beside, wall)) continue;
+    if (besideFirst && BesideLine(from, s.D.X, s.D.Y, s.Beside, wall)) continue;
     if (CrossesBox(from, to, s.D.X, s.D.Y, wall) || !ClearBoxInSwept(from, to, r, wall, true)) {
       hint = i;
       return false;

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -600,6 +601,8 @@ TEST(EnemyNavigationWallTilesTest, LanesBesideAWallAnswerAsThePlainTests) {
   EnemyNavigation nav;
   nav.Refresh(std::make_shared<const RoomShape>(walls, std::nullopt, std::vector<Box>{}, -1), {},
               {});
+  const std::vector<std::int32_t> both{0, 1};
+  const std::span<const std::int32_t> none;
   int blocked = 0;
   int clear = 0;
   for (int i = 0; i < 40000; ++i) {
@@ -626,6 +629,14 @@ TEST(EnemyNavigationWallTilesTest, LanesBesideAWallAnswerAsThePlainTests) {
     SCOPED_TRACE(i);
     const bool expected = PlainWallsClear(from, to, radius, clearStart, walls);
     ASSERT_EQ(nav.ClearWithStart(from, to, radius, clearStart), expected);
+    if (clearStart) {
+      // Seed lanes count their start, with the walls narrowed along with
+      // the solids or not.
+      std::int32_t hint = -1;
+      ASSERT_EQ(nav.ClearSeedSegment(from, to, radius, hint), expected);
+      hint = -1;
+      ASSERT_EQ(nav.ClearSeedSegmentAmong(from, to, radius, hint, both, &none), expected);
+    }
     ++(expected ? clear : blocked);
   }
   EXPECT_GT(blocked, 4000);
