@@ -296,11 +296,19 @@ Vec2 PushOutOfWalls(const RoomShape& room, Vec2 position, SimScalar radius,
   }
   for (std::size_t i = rest; i < walls.size(); ++i)
     if (Geometry::CircleOverlapsBox(p, radius, walls[i], push)) p = p + push;
-  for (const Obb& solid : solids) {
-    // CircleOverlapsObb's own two steps: the quick miss reads the box in
-    // place, and only a near box is copied for the exact test.
-    if (Geometry::detail::CircleClearOfObb(p, radius, solid)) continue;
-    if (Geometry::detail::CircleNearObbOverlaps(p, radius, solid, push)) p = p + push;
+  if (!solids.empty()) {
+    // A far solid is told by its bound; the reach is redone after a push.
+    Geometry::detail::CircleReach reach = Geometry::detail::ReachOf(p, radius);
+    for (const Obb& solid : solids) {
+      if (Geometry::detail::OffObbBound(reach, solid)) continue;
+      // CircleOverlapsObb's own two steps: the quick miss reads the box in
+      // place, and only a near box is copied for the exact test.
+      if (Geometry::detail::CircleClearOfObb(p, radius, solid)) continue;
+      if (Geometry::detail::CircleNearObbOverlaps(p, radius, solid, push)) {
+        p = p + push;
+        reach = Geometry::detail::ReachOf(p, radius);
+      }
+    }
   }
   // Without a bound nothing is beyond it.
   return room.Bound ? room.PushInsideBound(p, radius) : p;

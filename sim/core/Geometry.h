@@ -118,6 +118,47 @@ bool CircleNearObbOverlaps(Vec2 centre, SimScalar radius, Obb box, Vec2& push);
   return 2 * ma >= 3 * (UWide{t} << 32);
 }
 
+// The raws on each axis that a circle's tie to a box's bound reaches: the
+// centre +- G, G = 1.5 g + 1, g = |r| + 2^17 + 2; the whole range (which
+// tells nothing) beyond |r| <= 2^46 and centre raws within 2^43.
+struct CircleReach {
+  std::int64_t LowX = INT64_MIN;
+  std::int64_t LowY = INT64_MIN;
+  std::int64_t HighX = INT64_MAX;
+  std::int64_t HighY = INT64_MAX;
+};
+
+[[gnu::always_inline]] inline CircleReach ReachOf(Vec2 centre, SimScalar radius) {
+  constexpr std::int64_t kCentre = std::int64_t{1} << 43;
+  constexpr std::int64_t kRadius = std::int64_t{1} << 46;
+  const std::int64_t x = centre.X.Raw;
+  const std::int64_t y = centre.Y.Raw;
+  const std::int64_t r = radius.Raw;
+  if (r > kRadius || r < -kRadius || x > kCentre || x < -kCentre || y > kCentre || y < -kCentre)
+    return {};
+  const std::int64_t g = (r < 0 ? -r : r) + (std::int64_t{1} << 17) + 2;
+  const std::int64_t grown = g + (g >> 1) + 1;
+  return {x - grown, y - grown, x + grown, y + grown};
+}
+
+// Whether the circle's reach lies wholly off the box's bound on an axis:
+// true only where the exact test gives false without failing. Let (X, Y)
+// be the centre's offset, u = (X ax + Y ay) / 2^32 and v = (Y ax - X ay) /
+// 2^32 its frame coordinates before the Dots truncate, s = ax^2 + ay^2.
+// Where |u| >= L + g the computed one, off by under 2 raw, lies beyond its
+// half by more than |r| + 2^17, and as in CircleClearOfObb d2 > r2; so
+// too for v and W. Otherwise |u| < L + g and |v| < W + g, and as X = 2^32
+// (ax u - ay v) / s, |X| < 2^32 (|ax| L + |ay| W) / s + k g with k = 2^32
+// (|ax| + |ay|) / s <= 2^32 sqrt(2 / s) < 1.5: within the bound's E plus
+// G. Y is the same mirrored. The bound's and the reach's limits keep every
+// step of the exact test in range: offsets below 2^44, axis parts at most
+// 2^33, halves at most 2^44 and |r| at most 2^46 leave every square and
+// sum below 2^62.
+[[gnu::always_inline]] inline bool OffObbBound(const CircleReach& reach, const Obb& box) {
+  const Obb::RawBound& b = box.Bound();
+  return reach.HighX < b.MinX || reach.LowX > b.MaxX || reach.HighY < b.MinY || reach.LowY > b.MaxY;
+}
+
 // CircleClearOfObb for every centre within reach (raws, on each axis) of
 // from: the test grows with the offset's larger component, which such a
 // centre keeps within reach of from's, and its range checks are made at

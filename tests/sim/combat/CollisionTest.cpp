@@ -142,6 +142,64 @@ TEST(Collision, PushOutOfWallsPassesFarSolidsAndGoesOn) {
   }
 }
 
+// The bound's skip against the plain walk: many solids, rotated, crossing,
+// unnormalised and about the limits, with circles near, on and far from
+// them, of zero, negative and huge radius. Every push, every failure, is
+// the same as each solid's own exact test in turn.
+TEST(Collision, PushOutOfWallsSkipsOnlySolidsTheExactTestPasses) {
+  sim_testing::RawLcg lcg{0xD1B54A32D192ED03ull};
+  const auto plain = [](Vec2 p, SimScalar radius, std::span<const Obb> solids) {
+    Vec2 push;
+    for (const Obb& solid : solids)
+      if (Geometry::detail::CircleNearObbOverlaps(p, radius, solid, push)) p = p + push;
+    return p;
+  };
+  int pushed = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const bool huge = i % 29 == 0;
+    const std::int64_t spread = huge ? (std::int64_t{1} << 43) + 4 : 6 * kOne;
+    std::array<Obb, 6> solids;
+    for (Obb& solid : solids) {
+      Vec2 axis = lcg.Point(-kOne, kOne).Normalized();
+      if (i % 5 == 1) axis = Vec2(lcg.Next(0, 1) == 0 ? 1 : -1, 0);
+      if (i % 11 == 2) axis = lcg.Point(-2 * kOne, 2 * kOne);
+      const Vec2 centre = huge ? Vec2(Raw(lcg.Next(spread - 8 * kOne, spread)),
+                                      Raw(lcg.Next(-spread, -spread + 8 * kOne)))
+                               : lcg.Point(-spread, spread);
+      solid =
+          Obb(centre, axis, lcg.Scalar(i % 37 == 0 ? -kOne : 0, 2 * kOne), lcg.Scalar(0, 2 * kOne));
+    }
+    SimScalar radius = lcg.Scalar(-kOne / 4, kOne);
+    if (i % 13 == 0) radius = SimScalar::Zero;
+    if (i % 23 == 0) radius = Raw(lcg.Next(std::int64_t{1} << 45, (std::int64_t{1} << 46) + 8));
+    const Obb& near = solids[static_cast<std::size_t>(lcg.Next(0, 5))];
+    const Vec2 p = i % 3 == 0 ? near.Centre + lcg.Point(-3 * kOne, 3 * kOne)
+                              : Vec2(Raw(near.Centre.X.Raw + lcg.Next(-spread, spread) / 2),
+                                     Raw(near.Centre.Y.Raw + lcg.Next(-spread, spread) / 2));
+    SCOPED_TRACE(i);
+    bool plainFailed = false;
+    Vec2 expected;
+    try {
+      expected = plain(p, radius, solids);
+    } catch (const Exception&) {
+      plainFailed = true;
+    }
+    bool failed = false;
+    Vec2 got;
+    try {
+      got = Collision::PushOutOfWalls(Open(), p, radius, solids);
+    } catch (const Exception&) {
+      failed = true;
+    }
+    ASSERT_EQ(failed, plainFailed);
+    if (!failed) {
+      ASSERT_EQ(got, expected);
+      if (got != p) ++pushed;
+    }
+  }
+  EXPECT_GT(pushed, 2000);
+}
+
 TEST(Collision, PushOutOfWallsKeepsBodiesInsideTheBoundExceptThroughOpenings) {
   const RoomShape room = Round();
   // (12, 5) is 13 from the centre: back to 9 along its ray, ratio first.

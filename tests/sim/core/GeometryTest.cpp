@@ -426,6 +426,140 @@ TEST(Geometry, CircleClearOfObbOnlyWhereTheExactTestMisses) {
   EXPECT_GT(cleared, kCases / 5);
 }
 
+// The bound's miss against the exact test: wherever a circle's reach lies
+// off a box's bound, the exact test gives false without failing. Over unit,
+// axis-aligned, near-unit (either side of the bound's own limit) and
+// unnormalised axes, halves and centres about their limits, zero, negative
+// and huge radii, and centres a raw or two either side of the bound's edge.
+TEST(Geometry, ObbBoundTellsAMissOnlyWhereTheExactTestMisses) {
+  sim_testing::RawLcg lcg{0x9E3779B97F4A7C15ull};
+  constexpr std::int64_t kCentre = std::int64_t{1} << 43;
+  constexpr std::int64_t kHalves = std::int64_t{1} << 44;
+  constexpr std::int64_t kRadius = std::int64_t{1} << 46;
+  int told = 0;
+  int edges = 0;
+  constexpr int kCases = 200000;
+  for (int i = 0; i < kCases; ++i) {
+    Vec2 axis;
+    switch (i % 7) {
+      case 0:
+        axis = lcg.Point(-kOne, kOne).Normalized();
+        break;
+      case 1: {
+        const Vec2 sides[] = {Vec2(1, 0), Vec2(-1, 0), Vec2(0, 1), Vec2(0, -1)};
+        axis = sides[lcg.Next(0, 3)];
+        break;
+      }
+      case 2:
+        // About the near-unit limit, s = 2^64 - 2^40: 2^-25 short of unit.
+        axis = Vec2(Raw(kOne - (kOne >> 25) + lcg.Next(-4, 4)), Raw(lcg.Next(-64, 64)));
+        break;
+      case 3:
+        axis = lcg.Point(-2 * kOne, 2 * kOne);
+        break;
+      case 4:
+        axis = kDiagonal;
+        break;
+      default:
+        axis = lcg.Point(-kOne, kOne).Normalized() * (SimScalar::One + lcg.Scalar(-8, 8));
+        break;
+    }
+    const std::int64_t halfTop = i % 11 == 0 ? kHalves + 2 : 3 * kOne;
+    const SimScalar length = lcg.Scalar(i % 53 == 0 ? -kOne : 0, halfTop);
+    const SimScalar width = lcg.Scalar(0, halfTop);
+    const Vec2 middle =
+        i % 13 == 0 ? lcg.Point(kCentre - 4 * kOne, kCentre + 2) : lcg.Point(-16 * kOne, 16 * kOne);
+    const Obb box(middle, axis, length, width);
+    SimScalar radius = lcg.Scalar(-kOne, 2 * kOne);
+    if (i % 17 == 0) radius = Raw(lcg.Next(-kRadius - 2, kRadius + 2));
+    if (i % 19 == 0) radius = SimScalar::Zero;
+    const Obb::RawBound& b = box.Bound();
+    const Geometry::detail::CircleReach at = Geometry::detail::ReachOf(box.Centre, radius);
+    Vec2 centre;
+    if (i % 3 == 0 && b.MaxX != INT64_MAX && at.HighX != INT64_MAX) {
+      // Either side of the edge on one axis; on the other within the bound
+      // or at its edge too.
+      const std::int64_t grown = at.HighX - box.Centre.X.Raw;
+      const auto edge = [&](std::int64_t lo, std::int64_t hi, bool on) {
+        if (!on) return lcg.Next(lo - grown, hi + grown);
+        return (lcg.Next(0, 1) == 0 ? hi + grown : lo - grown) + lcg.Next(-2, 2);
+      };
+      const bool corner = lcg.Next(0, 2) == 0;
+      centre = i % 2 == 0
+                   ? Vec2(Raw(edge(b.MinX, b.MaxX, true)), Raw(edge(b.MinY, b.MaxY, corner)))
+                   : Vec2(Raw(edge(b.MinX, b.MaxX, corner)), Raw(edge(b.MinY, b.MaxY, true)));
+      ++edges;
+    } else if (i % 5 == 0) {
+      centre = lcg.Point(-kCentre - 2, kCentre + 2);
+    } else {
+      centre = box.Centre + lcg.Point(-24 * kOne, 24 * kOne);
+    }
+    SCOPED_TRACE(i);
+    if (!Geometry::detail::OffObbBound(Geometry::detail::ReachOf(centre, radius), box)) continue;
+    ++told;
+    Vec2 push(7, 7);
+    bool failed = false;
+    bool overlaps = false;
+    try {
+      overlaps = Geometry::detail::CircleNearObbOverlaps(centre, radius, box, push);
+    } catch (const Exception&) {
+      failed = true;
+    }
+    ASSERT_FALSE(failed);
+    ASSERT_FALSE(overlaps);
+    ASSERT_EQ(push, Vec2::Zero);
+  }
+  EXPECT_GT(edges, kCases / 10);
+  EXPECT_GT(told, kCases / 5);
+}
+
+// The reach is the centre +- 1.5 g + 1 (g = |r| + 2^17 + 2, halved a raw
+// down) within its limits, and the whole range past them.
+TEST(Geometry, CircleReachGrowsByHalfAgainTheRadiusAndItsMargin) {
+  constexpr std::int64_t kRadius = std::int64_t{1} << 46;
+  constexpr std::int64_t kCentre = std::int64_t{1} << 43;
+  const auto grownBy = [](std::int64_t r) {
+    const std::int64_t g = r + (1 << 17) + 2;
+    return g + g / 2 + 1;
+  };
+  const std::int64_t h = grownBy(kHalf);
+  const std::int64_t z = grownBy(0);
+  const std::int64_t top = grownBy(kRadius);
+  struct Case {
+    const char* name;
+    Vec2 centre;
+    SimScalar radius;
+    std::int64_t lowX, lowY, highX, highY;
+  };
+  const Case cases[] = {
+      {"half radius", Vec2(1, -2), Half, kOne - h, -2 * kOne - h, kOne + h, -2 * kOne + h},
+      {"negative radius as its magnitude", Vec2(1, -2), -Half, kOne - h, -2 * kOne - h, kOne + h,
+       -2 * kOne + h},
+      {"zero radius", Vec2(0, 0), 0, -z, -z, z, z},
+      {"radius and centre at the limits", Vec2(Raw(kCentre), Raw(-kCentre)), Raw(-kRadius),
+       kCentre - top, -kCentre - top, kCentre + top, -kCentre + top},
+      {"radius past the limit", Vec2(0, 0), Raw(kRadius + 1), INT64_MIN, INT64_MIN, INT64_MAX,
+       INT64_MAX},
+      {"centre past the limit", Vec2(0, Raw(kCentre + 1)), Half, INT64_MIN, INT64_MIN, INT64_MAX,
+       INT64_MAX},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Geometry::detail::CircleReach reach = Geometry::detail::ReachOf(c.centre, c.radius);
+    EXPECT_EQ(reach.LowX, c.lowX);
+    EXPECT_EQ(reach.LowY, c.lowY);
+    EXPECT_EQ(reach.HighX, c.highX);
+    EXPECT_EQ(reach.HighY, c.highY);
+  }
+  // The whole range tells no box off, nor does a box's whole-range bound.
+  const Obb unit(Vec2(0, 0), Vec2(1, 0), 1, 1);
+  EXPECT_TRUE(Geometry::detail::OffObbBound(Geometry::detail::ReachOf(Vec2(900, 0), Half), unit));
+  EXPECT_FALSE(Geometry::detail::OffObbBound(
+      Geometry::detail::ReachOf(Vec2(0, Raw(kCentre + 1)), Half), unit));
+  EXPECT_FALSE(Geometry::detail::OffObbBound(Geometry::detail::ReachOf(Vec2(9000, 0), Half),
+                                             Obb(Vec2(0, 0), Vec2(2, 0), 1, 1)));
+}
+
 TEST(Geometry, SegmentHitsObbFindsTheFirstTouch) {
   const Obb box(Vec2(5, 0), Vec2(1, 0), 1, 1);
   SimScalar t = 7;

@@ -64,5 +64,54 @@ TEST(Shapes, StoreTheirFieldsUnchanged) {
   EXPECT_EQ(circle.Radius, SimScalar(-2));
 }
 
+// The bound is the centre +- the box's extent on each axis, a raw share
+// over, for near-unit axes within the limits; the whole range otherwise.
+TEST(Shapes, ObbBoundsTheBoxOnEachAxis) {
+  constexpr std::int64_t kOne = SimScalar::Scale;
+  constexpr std::int64_t kLimit = std::int64_t{1} << 43;
+  struct Case {
+    const char* name;
+    Obb box;
+    std::int64_t minX, minY, maxX, maxY;
+  };
+  constexpr std::int64_t kWhole[] = {INT64_MIN, INT64_MIN, INT64_MAX, INT64_MAX};
+  const Case cases[] = {
+      {"along x: half length on x, half width on y",
+       Obb(Vec2(2, 3), Vec2(1, 0), 1, SimScalar::Decimal("0.5")), 2 * kOne - (kOne + 514),
+       3 * kOne - (kOne / 2 + 258), 2 * kOne + kOne + 514, 3 * kOne + kOne / 2 + 258},
+      {"along -y: the halves swap axes", Obb(Vec2(0, 0), Vec2(0, -1), 2, 1), -(kOne + 514),
+       -(2 * kOne + 1026), kOne + 514, 2 * kOne + 1026},
+      {"a flat box", Obb(Vec2(0, 0), Vec2(1, 0), 0, 0), -2, -2, 2, 2},
+      {"centre at the limit", Obb(Vec2(SimScalar::FromRaw(kLimit), 0), Vec2(1, 0), 0, 0),
+       kLimit - 2, -2, kLimit + 2, 2},
+      {"centre past the limit", Obb(Vec2(0, SimScalar::FromRaw(-kLimit - 1)), Vec2(1, 0), 0, 0),
+       kWhole[0], kWhole[1], kWhole[2], kWhole[3]},
+      {"negative half", Obb(Vec2(0, 0), Vec2(1, 0), -1, 1), kWhole[0], kWhole[1], kWhole[2],
+       kWhole[3]},
+      {"half past 2^44",
+       Obb(Vec2(0, 0), Vec2(1, 0), SimScalar::FromRaw((std::int64_t{1} << 44) + 1), 0), kWhole[0],
+       kWhole[1], kWhole[2], kWhole[3]},
+      {"axis of length two: a looser bound", Obb(Vec2(0, 0), Vec2(2, 0), 1, 1), -(2 * kOne + 1026),
+       -(2 * kOne + 1026), 2 * kOne + 1026, 2 * kOne + 1026},
+      {"axis part past 2^33", Obb(Vec2(0, 0), Vec2(3, 0), 1, 1), kWhole[0], kWhole[1], kWhole[2],
+       kWhole[3]},
+      {"axis just short of unit",
+       Obb(Vec2(0, 0), Vec2(SimScalar::FromRaw(kOne - (kOne >> 23)), 0), 1, 1), kWhole[0],
+       kWhole[1], kWhole[2], kWhole[3]},
+      {"zero axis", Obb(Vec2(0, 0), Vec2(0, 0), 1, 1), kWhole[0], kWhole[1], kWhole[2], kWhole[3]},
+      {"default", Obb(), kWhole[0], kWhole[1], kWhole[2], kWhole[3]},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.box.Bound().MinX, c.minX);
+    EXPECT_EQ(c.box.Bound().MinY, c.minY);
+    EXPECT_EQ(c.box.Bound().MaxX, c.maxX);
+    EXPECT_EQ(c.box.Bound().MaxY, c.maxY);
+  }
+  // A copy carries its bound.
+  const Obb copy = cases[0].box;
+  EXPECT_EQ(copy.Bound().MaxX, cases[0].maxX);
+}
+
 }  // namespace
 }  // namespace sim
