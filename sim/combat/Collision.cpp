@@ -449,7 +449,24 @@ bool SweepHitsWall(const RoomShape& room, Vec2 from, Vec2 to, SimScalar radius, 
       std::max(ScalarWide::Magnitude(d.X.Raw), ScalarWide::Magnitude(d.Y.Raw)) + 4;
   const std::int64_t reach =
       along < (std::uint64_t{1} << 48) ? static_cast<std::int64_t>(along) : -1;
+  // Such a centre keeps within 2^43 here, and its own reach within the
+  // start's grown by the move's: a solid whose bound that misses is clear
+  // of every sample too.
+  Geometry::detail::CircleReach swept;
+  constexpr std::int64_t kSweptMost = std::int64_t{1} << 40;
+  constexpr std::int64_t kSweptFrom = (std::int64_t{1} << 43) - kSweptMost;
+  if (!solids.empty() && reach >= 0 && reach <= kSweptMost && from.X.Raw <= kSweptFrom &&
+      from.X.Raw >= -kSweptFrom && from.Y.Raw <= kSweptFrom && from.Y.Raw >= -kSweptFrom) {
+    swept = Geometry::detail::ReachOf(from, radius);
+    if (swept.HighX != INT64_MAX) {
+      swept.LowX -= reach;
+      swept.LowY -= reach;
+      swept.HighX += reach;
+      swept.HighY += reach;
+    }
+  }
   for (const Obb& solid : solids) {
+    if (Geometry::detail::OffObbBound(swept, solid)) continue;
     if (Geometry::detail::CircleClearOfObbNear(from, reach, radius, solid)) continue;
     if (leaveWallsItStartsIn && Geometry::CircleOverlapsObb(from, radius, solid, push)) {
       Vec2 n = push.Normalized();

@@ -584,6 +584,62 @@ TEST(Collision, SweepHitsWallStopsExactlyWhereASolidIsEntered) {
   EXPECT_EQ(stop, against);
 }
 
+// Solids passed over by the move's bound against every solid swept in turn:
+// rotated, crossing and unnormalised solids, moves short and long, starts
+// about the bound's limits, radii zero, negative and large. Where nothing
+// fails the stop and the answer are the earliest solid hit's.
+TEST(Collision, SweepHitsWallSkipsOnlySolidsNoSampleMeets) {
+  sim_testing::RawLcg lcg{0x94D049BB133111EBull};
+  constexpr std::int64_t kFar = (std::int64_t{1} << 43) - (std::int64_t{1} << 40);
+  int hits = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const Vec2 base = i % 17 == 0 ? Vec2(Raw(kFar - 6 * kOne + lcg.Next(-4, 4)), Raw(-kFar))
+                                  : lcg.Point(-6 * kOne, 6 * kOne);
+    std::array<Obb, 5> solids;
+    for (Obb& solid : solids) {
+      Vec2 axis = lcg.Point(-kOne, kOne).Normalized();
+      if (i % 5 == 1) axis = Vec2(0, lcg.Next(0, 1) == 0 ? 1 : -1);
+      if (i % 11 == 2) axis = lcg.Point(-2 * kOne, 2 * kOne);
+      solid = Obb(base + lcg.Point(-6 * kOne, 6 * kOne), axis, lcg.Scalar(0, 2 * kOne),
+                  lcg.Scalar(0, kOne));
+    }
+    SimScalar radius = lcg.Scalar(-kOne / 4, kOne);
+    if (i % 13 == 0) radius = SimScalar::Zero;
+    if (i % 7 == 0) radius = Half;
+    const Vec2 from = base + lcg.Point(-6 * kOne, 6 * kOne);
+    const std::int64_t span = i % 9 == 0 ? 16 * kOne : 3 * kOne;
+    const Vec2 to = from + lcg.Point(-span, span);
+    if (radius == SimScalar::Zero) continue;
+    SCOPED_TRACE(i);
+    bool plainFailed = false;
+    SimScalar best = 2;
+    try {
+      for (const Obb& solid : solids) {
+        SimScalar t;
+        if (Geometry::SegmentHitsObb(from, to, radius, solid, t) && t < best) best = t;
+      }
+    } catch (const Exception&) {
+      plainFailed = true;
+    }
+    bool failed = false;
+    bool hit = false;
+    Vec2 stop;
+    try {
+      hit = Collision::SweepHitsWall(Open(), from, to, radius, stop, false, solids);
+    } catch (const Exception&) {
+      failed = true;
+    }
+    ASSERT_EQ(failed, plainFailed);
+    if (failed) continue;
+    ASSERT_EQ(hit, best <= SimScalar::One);
+    if (hit) {
+      ASSERT_EQ(stop, from + (to - from) * best);
+      ++hits;
+    }
+  }
+  EXPECT_GT(hits, 400);
+}
+
 TEST(Collision, SweepHitsWallAtTheBound) {
   const RoomShape room = Round();
   Vec2 stop;
