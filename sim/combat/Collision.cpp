@@ -253,10 +253,9 @@ bool DeepInBound(const RoomShape& room, Vec2 from, Vec2 to, SimScalar radius) {
   return inside(from) && inside(to);
 }
 
-}  // namespace
-
-Vec2 PushOutOfWalls(const RoomShape& room, Vec2 position, SimScalar radius,
-                    std::span<const Obb> solids) {
+// PushOutOfWalls, inline for the call a move makes each sub-step.
+[[gnu::always_inline]] inline Vec2 WallsPush(const RoomShape& room, Vec2 position, SimScalar radius,
+                                             std::span<const Obb> solids) {
   Vec2 p = position;
   Vec2 push;
   const std::vector<Box>& walls = room.Walls;
@@ -314,42 +313,10 @@ Vec2 PushOutOfWalls(const RoomShape& room, Vec2 position, SimScalar radius,
   return room.Bound ? room.PushInsideBound(p, radius) : p;
 }
 
-Vec2 MoveCircle(const RoomShape& room, Vec2 from, Vec2 delta, SimScalar radius,
-                std::span<const Obb> solids) {
-  const int n = StepCount(delta, radius);
-  const Vec2 step = StepOf(delta, n);
-  Vec2 p = from;
-  for (int i = 0; i < n; ++i) p = PushOutOfWalls(room, p + step, radius, solids);
-  return p;
-}
-
-Vec2 MoveCircleAmong(const RoomShape& room, Vec2 from, Vec2 delta, SimScalar radius,
-                     std::span<const CollisionBody> bodies, int count,
-                     std::span<const Obb> solids) {
-  if (count < 1) return MoveCircle(room, from, delta, radius, solids);
-  CheckCount(bodies, count);
-  const int n = StepCount(delta, radius);
-  const Vec2 step = StepOf(delta, n);
-  Vec2 current = from;
-  for (int i = 0; i < n; ++i) {
-    Vec2 p = PushOutOfWalls(room, current + step, radius, solids);
-    // Bodies are measured from the start of the whole move, not the sub-step.
-    if (PushOutOfBodies(p, from, radius, bodies, count)) {
-      for (int wallPushes = 1;; ++wallPushes) {
-        p = PushOutOfWalls(room, p, radius, solids);
-        if (wallPushes == 4) break;
-        if (!PushOutOfBodies(p, from, radius, bodies, count)) break;
-      }
-      if (!Fits(room, p, from, radius, bodies, count, solids)) return current;
-    }
-    current = p;
-  }
-  return current;
-}
-
-bool PushOutOfBodies(Vec2& position, Vec2 from, SimScalar radius,
-                     std::span<const CollisionBody> bodies, int count) {
-  CheckCount(bodies, count);
+// PushOutOfBodies on a count already checked, inline for the call a move
+// makes each sub-step.
+[[gnu::always_inline]] inline bool BodiesPush(Vec2& position, Vec2 from, SimScalar radius,
+                                              std::span<const CollisionBody> bodies, int count) {
   bool pushed = false;
   // Held here, not read back through the reference for every body.
   Vec2 at = position;
@@ -383,6 +350,52 @@ bool PushOutOfBodies(Vec2& position, Vec2 from, SimScalar radius,
   }
   position = at;
   return pushed;
+}
+
+}  // namespace
+
+Vec2 PushOutOfWalls(const RoomShape& room, Vec2 position, SimScalar radius,
+                    std::span<const Obb> solids) {
+  return WallsPush(room, position, radius, solids);
+}
+
+Vec2 MoveCircle(const RoomShape& room, Vec2 from, Vec2 delta, SimScalar radius,
+                std::span<const Obb> solids) {
+  const int n = StepCount(delta, radius);
+  const Vec2 step = StepOf(delta, n);
+  Vec2 p = from;
+  for (int i = 0; i < n; ++i) p = PushOutOfWalls(room, p + step, radius, solids);
+  return p;
+}
+
+Vec2 MoveCircleAmong(const RoomShape& room, Vec2 from, Vec2 delta, SimScalar radius,
+                     std::span<const CollisionBody> bodies, int count,
+                     std::span<const Obb> solids) {
+  if (count < 1) return MoveCircle(room, from, delta, radius, solids);
+  CheckCount(bodies, count);
+  const int n = StepCount(delta, radius);
+  const Vec2 step = StepOf(delta, n);
+  Vec2 current = from;
+  for (int i = 0; i < n; ++i) {
+    Vec2 p = WallsPush(room, current + step, radius, solids);
+    // Bodies are measured from the start of the whole move, not the sub-step.
+    if (BodiesPush(p, from, radius, bodies, count)) {
+      for (int wallPushes = 1;; ++wallPushes) {
+        p = PushOutOfWalls(room, p, radius, solids);
+        if (wallPushes == 4) break;
+        if (!PushOutOfBodies(p, from, radius, bodies, count)) break;
+      }
+      if (!Fits(room, p, from, radius, bodies, count, solids)) return current;
+    }
+    current = p;
+  }
+  return current;
+}
+
+bool PushOutOfBodies(Vec2& position, Vec2 from, SimScalar radius,
+                     std::span<const CollisionBody> bodies, int count) {
+  CheckCount(bodies, count);
+  return BodiesPush(position, from, radius, bodies, count);
 }
 
 bool Fits(const RoomShape& room, Vec2 position, Vec2 from, SimScalar radius,

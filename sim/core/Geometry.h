@@ -118,9 +118,9 @@ bool CircleNearObbOverlaps(Vec2 centre, SimScalar radius, Obb box, Vec2& push);
   return 2 * ma >= 3 * (UWide{t} << 32);
 }
 
-// The raws on each axis that a circle's tie to a box's bound reaches: the
-// centre +- G, G = 1.5 g + 1, g = |r| + 2^17 + 2; the whole range (which
-// tells nothing) beyond |r| <= 2^46 and centre raws within 2^43.
+// The raws a circle is tested over against boxes' bounds: the centre +- G
+// on each axis, G = g + g / 2 + 1 >= 1.5 g, g = |r| + 2^17 + 2; the whole
+// range (which tells nothing) past |r| <= 2^46 or a centre raw past 2^43.
 struct CircleReach {
   std::int64_t LowX = INT64_MIN;
   std::int64_t LowY = INT64_MIN;
