@@ -357,7 +357,8 @@ const SightSweep::Cover* SightSweep::Follow(const std::vector<Piece>& pieces,
   const std::int64_t high = _rowHigh;
   // A plane is linear along the row, so it is greatest over the span at one
   // of its ends: a piece one of whose planes fails at both holds nowhere in
-  // it, and no answer of the row can read it.
+  // it. Of the rest, a plane that fails at its other end holds from or up
+  // to the column a whole division finds.
   const auto within = [&](std::int64_t f, std::int64_t perColumn) {
     return f + (perColumn < 0 ? low : high) * perColumn >= 0;
   };
@@ -369,7 +370,22 @@ const SightSweep::Cover* SightSweep::Follow(const std::vector<Piece>& pieces,
     if (!within(cw, piece.Cw.PerColumn) || !within(ccw, piece.Ccw.PerColumn) ||
         !within(beyond, piece.Beyond.PerColumn))
       continue;
-    *out++ = {{cw, ccw, beyond}, &piece};
+    std::int64_t from = low;
+    std::int64_t to = high;
+    const auto clip = [&](std::int64_t f, std::int64_t perColumn) {
+      if (perColumn > 0) {
+        const std::int64_t atLow = f + low * perColumn;
+        if (atLow < 0) from = std::max(from, low + ((-atLow - 1) / perColumn + 1));
+      } else if (perColumn < 0) {
+        const std::int64_t atHigh = f + high * perColumn;
+        if (atHigh < 0) to = std::min(to, high - ((-atHigh - 1) / -perColumn + 1));
+      }
+    };
+    clip(cw, piece.Cw.PerColumn);
+    clip(ccw, piece.Ccw.PerColumn);
+    clip(beyond, piece.Beyond.PerColumn);
+    if (from > to) continue;
+    *out++ = {static_cast<std::int32_t>(from), static_cast<std::int32_t>(to), piece.Owner};
   }
   return out;
 }
@@ -382,7 +398,7 @@ void SightSweep::WallsNear(int column, std::vector<std::int32_t>& into,
   solids.clear();
   for (const Cover* at = _nearCovers.data(); at != _nearEnd; ++at) {
     const Cover& cover = *at;
-    const std::int32_t owner = cover.Of->Owner;
+    const std::int32_t owner = cover.Owner;
     if (owner == NotAWall || !Holds(cover, column)) continue;
     if (owner >= 0) {
       if (into.empty() || into.back() != owner) into.push_back(owner);

@@ -115,22 +115,17 @@ class SightSweep {
     int LastRow = -1;
   };
 
-  // A piece on the current row: each plane's F at column 0, and the piece
-  // for the steps and the owner. No piece is added once the rows begin
-  // (_followed), so the vectors never move under a cover.
+  // A piece on the current row: the columns of the row's span where all of
+  // its planes hold, and its owner. Each is worked out once a row, so a cell
+  // asks two comparisons of each cover, not three products.
   struct Cover {
-    std::int64_t At[3];
-    const Piece* Of;
+    std::int32_t Low;
+    std::int32_t High;
+    std::int32_t Owner;
   };
 
-  // Every F of the cell at least 0 is its being in the part of the row the
-  // piece covers.
   static bool Holds(const Cover& cover, int column) {
-    const std::int64_t c = column;
-    const Piece& piece = *cover.Of;
-    return cover.At[0] + c * piece.Cw.PerColumn >= 0 &&
-           cover.At[1] + c * piece.Ccw.PerColumn >= 0 &&
-           cover.At[2] + c * piece.Beyond.PerColumn >= 0;
+    return column >= cover.Low && column <= cover.High;
   }
 
   static bool Covered(const Cover* cover, const Cover* end, int column) {
@@ -188,8 +183,8 @@ class SightSweep {
       _deepEnd = Follow(_deepPieces, _deepCovers);
     }
   }
-  // The covers of the pieces on the current row that may hold within its
-  // span, in their order, written into the buffer; its end.
+  // The covers of the pieces that hold somewhere in the current row's span,
+  // in their order, written into the buffer; its end.
   const Cover* Follow(const std::vector<Piece>& pieces, std::vector<Cover>& covers) const;
 
   std::int64_t _gx = 0;  // in units of 2^-16 m
@@ -219,8 +214,8 @@ class SightSweep {
   bool _followed = false;
   bool _nearSettled = false;
   bool _deepSettled = false;
-  // The pieces whose rows hold the current one, in order: the starts of
-  // buffers kept as long as the pieces, written in place each row.
+  // The pieces that hold somewhere in the current row's span, in order: the
+  // starts of buffers kept as long as the pieces, written in place each row.
   std::vector<Cover> _nearCovers;
   std::vector<Cover> _deepCovers;
   const Cover* _nearEnd = nullptr;

@@ -278,6 +278,48 @@ TEST(SightSweepTest, RowsToldTheirSpanAnswerItAsWholeRows) {
   EXPECT_GT(near, 300);
 }
 
+// A row told a span of a single column reads each plane at that column,
+// where a whole row works out from its ends where each starts or stops
+// holding: every cell of every row, around goals on and off the cell
+// lattice, answers alike both ways.
+TEST(SightSweepTest, ACellAskedAloneAnswersAsInItsWholeRow) {
+  int asked = 0;
+  int near = 0;
+  int deep = 0;
+  ForGoals(17, 9, SimScalar::Decimal("0.25"), SimScalar::Decimal("0.5"),
+           [&](std::int32_t seed, const EnemyNavigation& nav, const RoomShape& room, Vec2 goal,
+               int goalColumn, int goalRow, std::uint32_t&) {
+             const int columns = nav.Columns();
+             const Rect box{0, columns - 1, 0, nav.Rows() - 1};
+             SightSweep whole;
+             Begin(whole, nav, room, goal, box);
+             std::vector<std::vector<std::int32_t>> expected;
+             for (int row = box.Row0; row <= box.Row1; ++row) {
+               whole.NextRow();
+               for (int column = 0; column < columns; ++column) {
+                 expected.push_back(CellAnswers(whole, column));
+                 near += expected.back().front() == -1 ? 1 : 0;
+                 deep += std::count(expected.back().begin(), expected.back().end(), -2) > 0 ? 1 : 0;
+               }
+             }
+             for (int column = 0; column < columns; ++column) {
+               SightSweep alone;
+               Begin(alone, nav, room, goal, box);
+               for (int row = box.Row0; row <= box.Row1; ++row) {
+                 alone.NextRow(column, column);
+                 ASSERT_EQ(CellAnswers(alone, column),
+                           expected[static_cast<std::size_t>(row * columns + column)])
+                     << "seed " << seed << " goal " << goalColumn << ", " << goalRow << " cell "
+                     << column << ", " << row;
+                 ++asked;
+               }
+             }
+           });
+  EXPECT_GT(asked, 20000);
+  EXPECT_GT(near, 2000);
+  EXPECT_GT(deep, 500);
+}
+
 // Every answer of a begun sweep over the box, row by row: near and deep as
 // -1 and -2, then the walls near, for each cell.
 std::vector<std::int32_t> Answers(SightSweep& sweep, const Rect& box) {
@@ -324,8 +366,8 @@ TEST(SightSweepTest, ASweepBegunAgainAnswersAsANewOne) {
   EXPECT_GT(nears, 300u);
 }
 
-// A row's covers point into the pieces, so a piece added once the rows
-// have begun could move them: debug builds stop there.
+// A piece added once the rows have begun would be missing from the rows
+// already followed: debug builds stop there.
 TEST(SightSweepDeathTest, NoPieceIsAddedOnceTheRowsBegin) {
   const auto layout = RoomGen::Build(5, 4, 1, RoomSpec());
   EnemyNavigation nav;
