@@ -893,24 +893,39 @@ void EnemyNavigation::Grid::SeedRange(Field& field, bool boxed, const CellSpan* 
   std::int32_t frontRow0 = _rows;
   std::int32_t frontRow1 = -1;
   std::int32_t tail = 0;
-  const auto addSeed = [&](std::int32_t column, std::int32_t row) {
-    const std::int32_t cell = column + row * _columns;
-    field.Distance[At(cell)] = 0;
-    const auto [word, mask] = PlaneAt(column, row, _stride);
+  // Through locals, as are the grid's sizes below.
+  std::int32_t* const distance = field.Distance.data();
+  std::int32_t* const seedCells = field.SeedCells.data();
+  const std::int32_t stride = _stride;
+  // A row's seeds: the front's rows are taken once the row is done.
+  const auto addSeedOfRow = [&](std::int32_t column, std::int32_t cell, std::int32_t rowWord) {
+    distance[At(cell)] = 0;
+    const std::int32_t bit = column + 1;
+    const std::int32_t word = rowWord + (bit >> 6);
+    const std::uint64_t mask = std::uint64_t{1} << (bit & 63);
     reached[word] |= mask;
     front[word] |= mask;
+    seedCells[At(tail++)] = cell;
+  };
+  const auto endRow = [&](std::int32_t row, std::int32_t tailBefore) {
+    if (tail == tailBefore) return;
     frontRow0 = SimMath::Min(frontRow0, row);
     frontRow1 = SimMath::Max(frontRow1, row);
-    field.SeedCells[At(tail++)] = cell;
   };
   // A seed is one by its cell alone, so the seeds of a box this one holds
   // stay seeds, and only the cells around that box are looked at. Their
   // order changes no distance the flood gives.
-  if (kept != nullptr)
-    for (std::int32_t s = 0; s < field.Seeds; ++s) {
-      const std::int32_t cell = field.SeedCells[At(s)];
-      addSeed(cell % _columns, cell / _columns);
+  if (kept != nullptr) {
+    const std::int32_t seeds = field.Seeds;
+    const std::int32_t columns = _columns;
+    for (std::int32_t s = 0; s < seeds; ++s) {
+      const std::int32_t cell = seedCells[At(s)];
+      const std::int32_t row = cell / columns;
+      addSeedOfRow(cell % columns, cell, (row + 1) * stride);
+      frontRow0 = SimMath::Min(frontRow0, row);
+      frontRow1 = SimMath::Max(frontRow1, row);
     }
+  }
   const SimScalar reach = range + Cell;
   const SimScalar reach2 = reach * reach;
   // The columns of a row to look at, in order: the row's part of the box,
@@ -1021,13 +1036,16 @@ void EnemyNavigation::Grid::SeedRange(Field& field, bool boxed, const CellSpan* 
     const SimScalar dy = _points[At(row * columns)].Y - goal.Y;
     const SimScalar rowPart = dy * dy;
     const std::int32_t first = row * columns;
+    const std::int32_t rowWord = (row + 1) * stride;
+    const std::int32_t tailBefore = tail;
     if (!sight) {
       const std::uint8_t* const closed = blocked + first;
       Runs runs;
       beyond(row, rowPart, runs);
       for (int k = 0; k < runs.Count; ++k)
         for (std::int32_t column = runs.From[k]; column <= runs.To[k]; ++column)
-          if (closed[column] == 0) addSeed(column, row);
+          if (closed[column] == 0) addSeedOfRow(column, first + column, rowWord);
+      endRow(row, tailBefore);
       continue;
     }
     std::uint8_t* const answers = known + first;
@@ -1043,7 +1061,7 @@ void EnemyNavigation::Grid::SeedRange(Field& field, bool boxed, const CellSpan* 
     for (const std::int32_t* at = begin; at != end; ++at) {
       const std::int32_t column = *at;
       if (answers[column] == kSeed) {
-        addSeed(column, row);
+        addSeedOfRow(column, first + column, rowWord);
         continue;
       }
       const std::int32_t cell = first + column;
@@ -1072,8 +1090,9 @@ void EnemyNavigation::Grid::SeedRange(Field& field, bool boxed, const CellSpan* 
         seed = SeedLane(cell, goal, squared, shortFraction);
       }
       answers[column] = seed ? kSeed : kNoSeed;
-      if (seed) addSeed(column, row);
+      if (seed) addSeedOfRow(column, cell, rowWord);
     }
+    endRow(row, tailBefore);
   }
   field.FrontRow0 = tail == 0 ? 0 : frontRow0;
   field.FrontRow1 = frontRow1;
