@@ -882,9 +882,13 @@ void EnemyNavigation::Grid::SeedRange(Field& field, bool boxed, const CellSpan* 
     for (const std::int32_t row : {r0 - 1, r1 + 1})
       if (row >= 0 && row < _rows)
         for (std::int32_t column = left; column <= right; ++column) mark(column, row);
-    for (std::int32_t row = r0; row <= r1; ++row)
-      for (const std::int32_t column : {c0 - 1, c1 + 1})
-        if (column >= 0 && column < _columns) mark(column, row);
+    // A column's bit is at the same place of every row's words.
+    for (const std::int32_t column : {c0 - 1, c1 + 1}) {
+      if (column < 0 || column >= _columns || r0 > r1) continue;
+      const auto [word, mask] = PlaneAt(column, r0, _stride);
+      std::uint64_t* at = reached + word;
+      for (std::int32_t row = r0; row <= r1; ++row, at += _stride) *at |= mask;
+    }
   }
   std::fill(front, front + planeWords, std::uint64_t{0});
   field.Level = 0;
