@@ -1012,8 +1012,28 @@ void EnemyNavigation::Grid::SeedRange(Field& field, bool boxed, const CellSpan* 
       // ones bound it.
       std::int32_t low = -1;
       std::int32_t high = -1;
-      for (int k = 0; k < runs.Count; ++k)
-        for (std::int32_t column = runs.From[k]; column <= runs.To[k]; ++column) {
+      for (int k = 0; k < runs.Count; ++k) {
+        std::int32_t column = runs.From[k];
+        const std::int32_t to = runs.To[k];
+        // Eight cells at once: a low bit in each byte of a cell listed, as
+        // a seed (its answer 1) or pending (answer 0 and open).
+        for (; column + 8 <= to + 1; column += 8) {
+          std::uint64_t said;
+          std::uint64_t shut;
+          std::memcpy(&said, answers + column, sizeof said);
+          std::memcpy(&shut, closed + column, sizeof shut);
+          constexpr std::uint64_t kLow = 0x0101010101010101u;
+          const std::uint64_t pending = ~NonZeroBytes(said | shut) & kLow;
+          std::uint64_t bits = (said & kLow) | pending;
+          if (bits == 0) continue;
+          if (pending != 0) {
+            if (high < 0) low = column + (std::countr_zero(pending) >> 3);
+            high = column + ((63 - std::countl_zero(pending)) >> 3);
+          }
+          for (; bits != 0; bits &= bits - 1)
+            listed[count++] = column + (std::countr_zero(bits) >> 3);
+        }
+        for (; column <= to; ++column) {
           const std::uint8_t answer = answers[column];
           if (answer == kSeed) {
             listed[count++] = column;
@@ -1023,6 +1043,7 @@ void EnemyNavigation::Grid::SeedRange(Field& field, bool boxed, const CellSpan* 
             high = column;
           }
         }
+      }
       rowEnds[row] = count;
       if (high >= 0) {
         u0 = SimMath::Min(u0, low);
