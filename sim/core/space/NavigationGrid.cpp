@@ -531,6 +531,26 @@ void EnemyNavigation::Grid::FillPlanes(const CellSpan& cells) {
         for (int k = 0; k < 8; ++k) ways[At(k)] |= (known >> (8 * k) & 0xffu) << shift;
         pending |= (TransposeBits(NonZeroBytes(open & ~checked)) & 0xffu) << shift;
       }
+      // The last few cells as eight ending at the last: the bytes before
+      // them, shifted out, leave zeros that set no bit.
+      const std::int32_t last = end + row * _columns - 8;
+      if (column < end && last >= 0) {
+        std::uint64_t open;
+        std::uint64_t checked;
+        std::uint64_t links;
+        std::memcpy(&open, _open.data() + last, sizeof open);
+        std::memcpy(&checked, _checked.data() + last, sizeof checked);
+        std::memcpy(&links, _links.data() + last, sizeof links);
+        const auto drop = static_cast<unsigned>(8 * (8 - (end - column)));
+        open >>= drop;
+        checked >>= drop;
+        links >>= drop;
+        const unsigned shift = static_cast<unsigned>(column + 1) & 63u;
+        const std::uint64_t known = TransposeBits(open & checked & links);
+        for (int k = 0; k < 8; ++k) ways[At(k)] |= (known >> (8 * k) & 0xffu) << shift;
+        pending |= (TransposeBits(NonZeroBytes(open & ~checked)) & 0xffu) << shift;
+        column = end;
+      }
       for (; column < end; ++column) {
         const std::int32_t i = column + row * _columns;
         const unsigned shift = static_cast<unsigned>(column + 1) & 63u;
