@@ -1472,22 +1472,20 @@ void EnemyNavigation::Grid::SpreadWith(Field& field, std::int32_t until) {
         }
       }
     };
-    // As in spread: the row's cells and first word carried from row to row.
-    const auto settle = [&](std::int32_t* const cells, std::int32_t at0)
+    // The row's cells carried from row to row, its words by one index into
+    // every plane: a pointer a plane costs more instructions a word here.
+    const auto settle = [&](std::int32_t* const cells, std::ptrdiff_t at0)
         __attribute__((always_inline)) {
-      std::uint64_t* const nextRow = next + at0;
-      std::uint64_t* const reachedRow = reached + at0;
-      std::uint64_t* const frontRow = front + at0;
-      const std::uint64_t* const pendingRow = pending + at0;
 #pragma GCC unroll 3
       for (std::int32_t w = 0; w < stride; ++w) {
-        std::uint64_t bits = nextRow[w] & ~reachedRow[w];
-        nextRow[w] = 0;
+        const std::ptrdiff_t at = at0 + w;
+        std::uint64_t bits = next[at] & ~reached[at];
+        next[at] = 0;
         if (bits == 0) continue;
-        reachedRow[w] |= bits;
-        frontRow[w] = bits;
+        reached[at] |= bits;
+        front[at] = bits;
         // Seldom: a flood's first pass through a cell tests all its ways.
-        if ((bits & pendingRow[w]) != 0) untested[untestedCount++] = at0 + w;
+        if ((bits & pending[at]) != 0) untested[untestedCount++] = static_cast<std::int32_t>(at);
         // Bit b of the word is column w * 64 + b - 1; the first word's bit 0
         // is the margin, never reached, so its bits count from bit 1.
         std::int32_t* const word = w == 0 ? cells : cells + (std::ptrdiff_t{w} * 64 - 1);
@@ -1510,8 +1508,9 @@ void EnemyNavigation::Grid::SpreadWith(Field& field, std::int32_t until) {
     }
     {
       std::int32_t* cells = distance + std::ptrdiff_t{bottom} * columns;
-      for (std::int32_t at0 = (bottom + 1) * stride, end = (top + 2) * stride; at0 != end;
-           at0 += stride, cells += columns)
+      for (std::ptrdiff_t at0 = std::ptrdiff_t{bottom + 1} * stride,
+                          end = std::ptrdiff_t{top + 2} * stride;
+           at0 != end; at0 += stride, cells += columns)
         settle(cells, at0);
     }
     // Every row of the old front was cleared as it spread, so the rows with
