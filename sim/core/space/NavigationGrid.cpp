@@ -1423,6 +1423,13 @@ void EnemyNavigation::Grid::SpreadWith(Field& field, std::int32_t until) {
         const std::uint64_t cells = frontRow[w];
         if (cells == 0) continue;
         frontRow[w] = 0;
+        // The bits whose cells may reach the next word, each its own way. The
+        // first word's bit 0 and the last word's bit 63 are margin or past
+        // it, never a cell: with the stride known, their tests and stores
+        // go, and a row of one word has none.
+        const std::uint64_t ends = kStride == 0 ? kWordEnds
+                                                : (w > 0 ? std::uint64_t{1} : 0) |
+                                                      (w + 1 < stride ? std::uint64_t{1} << 63 : 0);
         std::uint64_t* const middle = nextRow + w;
         std::uint64_t* const north = middle + stride;
         std::uint64_t* const south = middle - stride;
@@ -1435,15 +1442,19 @@ void EnemyNavigation::Grid::SpreadWith(Field& field, std::int32_t until) {
           middle[0] |= block;
           north[0] |= block;
           south[0] |= block;
-          if ((open & kWordEnds) != 0) {
-            const std::uint64_t up = open >> 63;
-            const std::uint64_t down = open << 63;
-            middle[1] |= up;
-            middle[-1] |= down;
-            north[1] |= up;
-            north[-1] |= down;
-            south[1] |= up;
-            south[-1] |= down;
+          if ((open & ends) != 0) {
+            if ((ends >> 63) != 0) {
+              const std::uint64_t up = open >> 63;
+              middle[1] |= up;
+              north[1] |= up;
+              south[1] |= up;
+            }
+            if ((ends & 1) != 0) {
+              const std::uint64_t down = open << 63;
+              middle[-1] |= down;
+              north[-1] |= down;
+              south[-1] |= down;
+            }
           }
         }
         const std::uint64_t bits = cells & ~freeRow[w];
@@ -1462,13 +1473,17 @@ void EnemyNavigation::Grid::SpreadWith(Field& field, std::int32_t until) {
         north[0] |= (bits & way[2]) | northEast << 1 | northWest >> 1;
         south[0] |= (bits & way[3]) | southEast << 1 | southWest >> 1;
         // Only a cell at a word's first or last bit reaches the next word.
-        if ((bits & kWordEnds) != 0) {
-          middle[1] |= east >> 63;
-          middle[-1] |= west << 63;
-          north[1] |= northEast >> 63;
-          north[-1] |= northWest << 63;
-          south[1] |= southEast >> 63;
-          south[-1] |= southWest << 63;
+        if ((bits & ends) != 0) {
+          if ((ends >> 63) != 0) {
+            middle[1] |= east >> 63;
+            north[1] |= northEast >> 63;
+            south[1] |= southEast >> 63;
+          }
+          if ((ends & 1) != 0) {
+            middle[-1] |= west << 63;
+            north[-1] |= northWest << 63;
+            south[-1] |= southWest << 63;
+          }
         }
       }
     };
