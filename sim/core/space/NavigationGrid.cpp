@@ -1436,7 +1436,9 @@ void EnemyNavigation::Grid::SpreadWith(Field& field, std::int32_t until) {
         // A cell with all eight ways clear reaches the three by three block
         // around it: itself too, which is reached and left out as rows
         // settle. Most cells away from walls are such.
-        const std::uint64_t open = cells & freeRow[w];
+        // Read once: the stores below might alias it.
+        const std::uint64_t freeWord = freeRow[w];
+        const std::uint64_t open = cells & freeWord;
         if (open != 0) {
           const std::uint64_t block = open | open << 1 | open >> 1;
           middle[0] |= block;
@@ -1457,7 +1459,7 @@ void EnemyNavigation::Grid::SpreadWith(Field& field, std::int32_t until) {
             }
           }
         }
-        const std::uint64_t bits = cells & ~freeRow[w];
+        const std::uint64_t bits = cells & ~freeWord;
         if (bits == 0) continue;
         const std::uint64_t* const way = wayRow + At(w) * 8;
         // Ways 0 to 7 lead east, west, north, south, north-east, north-west,
