@@ -801,17 +801,18 @@ EnemyNavigation::Field& EnemyNavigation::Grid::Lookup(std::int32_t seed, SimScal
     }
     return field;
   }
-  std::fill(Front(field), Front(field) + planeWords, std::uint64_t{0});
   field.Level = 0;
   field.FrontRow0 = 0;
   field.FrontRow1 = -1;
   if (range > SimScalar::Zero) {
-    // Seeded when a walker asks, over no more of the grid than it reads.
+    // Seeded when a walker asks, over no more of the grid than it reads;
+    // the seeding clears the front, and nothing reads it before.
     field.Whole = false;
     return field;
   }
   // A distance counts only where its cell is reached, so the cells the
   // flood never reaches need no fill.
+  std::fill(Front(field), Front(field) + planeWords, std::uint64_t{0});
   std::fill(Reached(field), Reached(field) + planeWords, std::uint64_t{0});
   field.Distance[At(seed)] = 0;
   const auto [word, mask] = PlaneAt(seed % _columns, seed / _columns, _stride);
