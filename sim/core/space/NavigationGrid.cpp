@@ -516,39 +516,30 @@ void EnemyNavigation::Grid::FillPlanes(const CellSpan& cells) {
       std::array<std::uint64_t, 8> ways{};
       std::uint64_t pending = 0;
       std::int32_t column = first;
-      // Eight cells at once: byte j bit k of their ways turned into byte k
-      // bit j, each byte then the plane's eight bits.
-      for (; column + 8 <= end; column += 8) {
-        const std::int32_t i = column + row * _columns;
+      // Eight cells at once from byte i on, the first drop / 8 of them left
+      // out: byte j bit k of their ways turned into byte k bit j, each byte
+      // then the plane's eight bits from column's on.
+      const auto eight = [&](std::int32_t i, unsigned drop, std::int32_t at) {
         std::uint64_t open;
         std::uint64_t checked;
         std::uint64_t links;
         std::memcpy(&open, _open.data() + i, sizeof open);
         std::memcpy(&checked, _checked.data() + i, sizeof checked);
         std::memcpy(&links, _links.data() + i, sizeof links);
-        const unsigned shift = static_cast<unsigned>(column + 1) & 63u;
+        open >>= drop;
+        checked >>= drop;
+        links >>= drop;
+        const unsigned shift = static_cast<unsigned>(at + 1) & 63u;
         const std::uint64_t known = TransposeBits(open & checked & links);
         for (int k = 0; k < 8; ++k) ways[At(k)] |= (known >> (8 * k) & 0xffu) << shift;
         pending |= (TransposeBits(NonZeroBytes(open & ~checked)) & 0xffu) << shift;
-      }
+      };
+      for (; column + 8 <= end; column += 8) eight(column + row * _columns, 0, column);
       // The last few cells as eight ending at the last: the bytes before
       // them, shifted out, leave zeros that set no bit.
       const std::int32_t last = end + row * _columns - 8;
       if (column < end && last >= 0) {
-        std::uint64_t open;
-        std::uint64_t checked;
-        std::uint64_t links;
-        std::memcpy(&open, _open.data() + last, sizeof open);
-        std::memcpy(&checked, _checked.data() + last, sizeof checked);
-        std::memcpy(&links, _links.data() + last, sizeof links);
-        const auto drop = static_cast<unsigned>(8 * (8 - (end - column)));
-        open >>= drop;
-        checked >>= drop;
-        links >>= drop;
-        const unsigned shift = static_cast<unsigned>(column + 1) & 63u;
-        const std::uint64_t known = TransposeBits(open & checked & links);
-        for (int k = 0; k < 8; ++k) ways[At(k)] |= (known >> (8 * k) & 0xffu) << shift;
-        pending |= (TransposeBits(NonZeroBytes(open & ~checked)) & 0xffu) << shift;
+        eight(last, static_cast<unsigned>(8 * (8 - (end - column))), column);
         column = end;
       }
       for (; column < end; ++column) {
