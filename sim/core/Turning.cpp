@@ -68,7 +68,16 @@ SimScalar ClampedDegrees(SimScalar turn, SimScalar limit) {
 
 Vec2 TurnToward(Vec2 from, Vec2 to, SimScalar maxDegrees) {
   const SimScalar cross = from.X * to.Y - from.Y * to.X;
-  const SimScalar radians = SimMath::Atan2(cross, Vec2::Dot(from, to));
+  const SimScalar dot = Vec2::Dot(from, to);
+  // Facing to already, as bodies mostly are: Atan2(0, dot) is 0 for a dot
+  // not below 0 and a limit not below 0 keeps a turn of 0, so the rotation
+  // by 0 needs neither the angle nor the table.
+  if (cross == SimScalar::Zero && dot >= SimScalar::Zero && maxDegrees >= SimScalar::Zero) {
+    static const Turn none = TurnOf(SimScalar::Zero);
+    return Vec2(from.X * none.Cos - from.Y * none.Sin, from.X * none.Sin + from.Y * none.Cos)
+        .Normalized();
+  }
+  const SimScalar radians = SimMath::Atan2(cross, dot);
   const SimScalar degrees = ClampedDegrees(radians * kHalfTurn, maxDegrees);
   return Rotate(from, degrees).Normalized();
 }
