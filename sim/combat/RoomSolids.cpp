@@ -54,6 +54,24 @@ ShelfCache& Shelf() {
   return cache;
 }
 
+// The world's barrel list and the positions it was made from: the bodies
+// are a function of the solid spots' positions alone, and the list is asked
+// for many times a tick while they stay the same.
+struct BarrelMemo {
+  std::vector<Vec2> Positions;
+  std::vector<Obb> Bodies;
+};
+
+BarrelMemo& Memo() {
+  thread_local BarrelMemo memo = [] {
+    BarrelMemo made;
+    made.Positions.reserve(kBarrelCapacity);
+    made.Bodies.reserve(kBarrelCapacity);
+    return made;
+  }();
+  return memo;
+}
+
 // Created on first use only.
 RouteCache& Route() {
   thread_local std::unique_ptr<RouteCache> route;
@@ -114,7 +132,27 @@ std::span<const Obb> Shelves(const SimWorld& world) {
 }
 
 std::span<const Obb> Barrels(const SimWorld& world) {
-  return Barrels(std::span<const BarrelSpot>(world.BarrelSpots), Demolition::Body);
+  BarrelMemo& memo = Memo();
+  const std::size_t held = memo.Positions.size();
+  std::size_t k = 0;
+  bool same = true;
+  for (const BarrelSpot& spot : world.BarrelSpots) {
+    if (!spot.Solid()) continue;
+    if (k == held || memo.Positions[k] != spot.Position) {
+      same = false;
+      break;
+    }
+    ++k;
+  }
+  if (same && k == held) return memo.Bodies;
+  memo.Positions.clear();
+  memo.Bodies.clear();
+  for (const BarrelSpot& spot : world.BarrelSpots) {
+    if (!spot.Solid()) continue;
+    memo.Positions.push_back(spot.Position);
+    memo.Bodies.push_back(Demolition::Body(spot.Position));
+  }
+  return memo.Bodies;
 }
 
 std::span<const Obb> Shelves(const std::array<bool, HoundState::RackCount>& standing, Vec2 seat,

@@ -69,7 +69,9 @@ std::span<const Obb> Barrels(std::span<const Spot> spots, BodyOf bodyOf) {
   return list;
 }
 
-// The bodies of the world's barrel spots that hold a barrel, in spot order.
+// The bodies of the world's barrel spots that hold a barrel, in spot order,
+// in a list of its own: the same list, unchanged, while the solid spots
+// stay where they were.
 std::span<const Obb> Barrels(const SimWorld& world);
 
 // Moves every player overlapping the run's post-clear service box to the

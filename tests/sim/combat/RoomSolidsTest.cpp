@@ -10,8 +10,10 @@
 #include <thread>
 #include <vector>
 
+#include "sim/combat/Demolition.h"
 #include "sim/combat/RoomSolids.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/BarrelSpot.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomPoints.h"
@@ -126,6 +128,50 @@ TEST(RoomSolids, BarrelsListTheSolidSpotsInOrderInOneReusedList) {
   EXPECT_EQ(next.data(), barrels.data());
   ASSERT_EQ(next.size(), 1u);
   EXPECT_TRUE(SameObb(next[0], TestBarrel(Vec2(4, 4))));
+}
+
+// The world's list is kept while its solid spots stay; every change of a
+// spot that stands, falls, fuses or moves, or of the world asked, shows.
+TEST(RoomSolids, WorldBarrelsFollowEveryChangeOfTheSolidSpots) {
+  SimWorld a(nullptr, 3);
+  SimWorld b(nullptr, 4);
+  const auto spot = [](Vec2 at, int health, int fuse = 0) {
+    BarrelSpot made;
+    made.Position = at;
+    made.Health = SimScalar(health);
+    made.FuseTick = fuse;
+    return made;
+  };
+  a.BarrelSpots = {spot(Vec2(0, 0), 40), spot(Vec2(5, 0), 0), spot(Vec2(3, 2), 40)};
+  b.BarrelSpots = {spot(Vec2(0, 0), 40), spot(Vec2(3, 2), 40)};
+  const auto check = [](const SimWorld& world, std::size_t count) {
+    const std::vector<Obb> got = Copy(RoomSolids::Barrels(world));
+    const std::span<const Obb> made =
+        RoomSolids::Barrels(std::span<const BarrelSpot>(world.BarrelSpots), Demolition::Body);
+    EXPECT_EQ(got.size(), count);
+    EXPECT_TRUE(SameList(got, made));
+  };
+  check(a, 2);
+  const Obb* kept = RoomSolids::Barrels(a).data();
+  check(b, 2);  // the same positions from another world
+  EXPECT_EQ(RoomSolids::Barrels(b).data(), kept);
+  a.BarrelSpots[0].Health = SimScalar::Zero;
+  a.BarrelSpots[0].FuseTick = 9;  // burning still stands
+  check(a, 2);
+  a.BarrelSpots[0].FuseTick = 0;
+  check(a, 1);
+  check(b, 2);
+  a.BarrelSpots[1].Health = SimScalar(10);  // refilled
+  check(a, 2);
+  a.BarrelSpots[2].Position = Vec2(3, Raw(2 * kOne + 1));
+  check(a, 2);
+  a.BarrelSpots.push_back(spot(Vec2(7, 7), 1));
+  check(a, 3);
+  for (BarrelSpot& each : a.BarrelSpots) each.Health = SimScalar::Zero;
+  check(a, 0);
+  a.BarrelSpots.clear();
+  check(a, 0);
+  check(b, 2);
 }
 
 // ---- the service box ----
