@@ -282,10 +282,14 @@ void Move(SimWorld& world, std::span<const PlayerCommand> commands) {
       player.PushVelocity = Vec2::Zero;
       continue;
     }
-    const Vec2 push = player.PushVelocity * Tuning::TickSeconds;
-    player.PushVelocity = player.PushVelocity * decay;
-    if (player.PushVelocity.LengthSquared() < kPushGone) player.PushVelocity = Vec2::Zero;
-    const Vec2 delta = (step[i] + sep[i]) + push;
+    // Without a push its products are all 0, and adding 0 changes nothing.
+    Vec2 delta = step[i] + sep[i];
+    if (player.PushVelocity != Vec2::Zero) {
+      const Vec2 push = player.PushVelocity * Tuning::TickSeconds;
+      player.PushVelocity = player.PushVelocity * decay;
+      if (player.PushVelocity.LengthSquared() < kPushGone) player.PushVelocity = Vec2::Zero;
+      delta += push;
+    }
 
     // A dashing player passes through enemies and other players, not walls.
     if (tick < player.DashEndTick) {
