@@ -8,6 +8,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/tuning/Tuning.h"
+#include "sim/enemies/AiMachines.h"
 
 namespace sim::EnemySystem {
 
@@ -85,6 +86,7 @@ void Crowd::Reset(int count) {
   ApartLength.assign(n, SimScalar::Zero);
   PairMember.assign(n, 0);
   Candidates.assign(n, 0);
+  Ally.assign(n, 0);
   _cellOf.assign(n, 0);
   _cellItems.assign(n, 0);
   _bits.assign((n + 63) / 64, 0);
@@ -250,6 +252,14 @@ void InteractPairs(SimWorld& world, Crowd& crowd, int count) {
       for (std::size_t later = m + 1; later < members.size(); ++later) near(members[later]);
     }
   }
+}
+
+const AiMachine& Crowd::KeepMachine(EnemyKind kind) {
+  const AiMachine& machine = AiMachines::For(kind);
+  const auto value = ToUnderlying(kind);
+  if (value >= 0 && value < EnemyKinds::StorageCount)
+    _machines[static_cast<std::size_t>(value)] = &machine;
+  return machine;
 }
 
 Crowd& ThreadCrowd() {

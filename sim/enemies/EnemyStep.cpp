@@ -56,6 +56,25 @@ EnemyTarget MendThreat(const SimWorld& world, const EnemyState& e) {
   return best != nullptr ? EnemyTarget::Of(*best) : EnemyTarget::None;
 }
 
+// The lowest id an enemy has or can take from here on, found once a tick at
+// most: ids handed out later lie at or above the next one.
+class LowestEnemyId {
+ public:
+  bool Below(const SimWorld& world, int id) {
+    if (!_known) {
+      _known = true;
+      _lowest = world.NextIdPeek();
+      for (const auto& e : world.Enemies)
+        if (e != nullptr) _lowest = std::min(_lowest, e->Id);
+    }
+    return id < _lowest;
+  }
+
+ private:
+  bool _known = false;
+  int _lowest = 0;
+};
+
 }  // namespace
 
 namespace detail {
@@ -89,7 +108,12 @@ inline SimScalar ThroughTickRate(SimScalar s) {
 
 }  // namespace
 
-Vec2 ThroughTickRate(Vec2 step) { return Vec2(ThroughTickRate(step.X), ThroughTickRate(step.Y)); }
+// The enemy tick takes this body in place, without a call per enemy.
+inline Vec2 ThroughTickRateInPlace(Vec2 step) {
+  return Vec2(ThroughTickRate(step.X), ThroughTickRate(step.Y));
+}
+
+Vec2 ThroughTickRate(Vec2 step) { return ThroughTickRateInPlace(step); }
 
 }  // namespace detail
 
@@ -122,6 +146,7 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
 
   int bodyCount = 0;
   const std::span<const CollisionBody> bodies = StepBodies(world, bodyCount);
+  LowestEnemyId lowestEnemyId;
 
   for (int i = 0; i < count; ++i) {
     const auto ui = static_cast<std::size_t>(i);
@@ -136,7 +161,7 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
     if (e.TauntTargetId != 0 && EnemyTargets::Find(world, e.TauntTargetId).IsNone())
       e.TauntTargetId = 0;
 
-    const AiMachine& machine = AiMachines::For(e.Kind);
+    const AiMachine& machine = crowd.Machine(e.Kind);
     const StateRow* row = &machine.Row(e.Ai.State);
     const bool carried = crowd.Carried[ui] != 0;
 
@@ -176,7 +201,10 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
 
     EnemyTarget target = crowd.Target[ui];
     if (!target.IsNone()) {
-      const bool ally = e.Attack == AttackKind::Mend && world.FindEnemy(target.Id) != nullptr;
+      // A Mender's ally stays in the list; an id below every enemy's is none.
+      const bool ally = e.Attack == AttackKind::Mend &&
+                        (crowd.Ally[ui] != 0 || (!lowestEnemyId.Below(world, target.Id) &&
+                                                 world.FindEnemy(target.Id) != nullptr));
       if (!ally) target = EnemyTargets::Find(world, target.Id);
     }
 
@@ -239,7 +267,7 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
     // Without knockback the walk's velocity only comes back over the tick.
     const bool knocked = e.Velocity != Vec2::Zero;
     const Vec2 walkVelocity = knocked ? step / dt : Vec2::Zero;
-    const Vec2 walked = knocked ? Vec2::Zero : detail::ThroughTickRate(step);
+    const Vec2 walked = knocked ? Vec2::Zero : detail::ThroughTickRateInPlace(step);
 
     const Vec2 pull = !carried && pulls ? Pull(world, e, glacialDraw, magnetic) : Vec2::Zero;
     const bool moved = knocked || pull != Vec2::Zero;
@@ -327,9 +355,12 @@ Crowd& Gather(SimWorld& world, int count, int tick, bool sweeping) {
       }
     } else {
       target = MendThreat(world, e);
+      crowd.Ally[ui] = 0;
       if (target.IsNone()) {
-        if (const EnemyState* ally = EnemySupportSystem::ApproachTarget(world, e))
+        if (const EnemyState* ally = EnemySupportSystem::ApproachTarget(world, e)) {
           target = EnemyTarget(ally->Id, ally->Position, ally->Radius, false);
+          crowd.Ally[ui] = 1;
+        }
       }
     }
 

@@ -25,6 +25,7 @@
 #include "sim/core/space/FlowField.h"
 #include "sim/core/space/RoomShape.h"
 #include "sim/core/tuning/Tuning.h"
+#include "sim/enemies/AiMachines.h"
 #include "sim/enemies/EnemyAi.h"
 #include "sim/enemies/EnemyCrowd.h"
 #include "sim/enemies/EnemyMachines.h"
@@ -957,6 +958,16 @@ TEST(EnemySystemCrowd, PairTestMatchesTheFormerOneAtEveryEdge) {
         blocked = blocked || crowd.BlockStrength[0] > SimScalar::Zero;
       }
   EXPECT_TRUE(pushed && spaced && spread && blocked);
+}
+
+TEST(EnemySystemCrowd, KeptMachinesAreTheCatalogsOwn) {
+  sim::EnemySystem::Crowd crowd;
+  for (int pass = 0; pass < 2; ++pass)
+    for (const EnemyKind kind : sim::AiMachines::RegularKinds)
+      EXPECT_EQ(&crowd.Machine(kind), &sim::AiMachines::For(kind));
+  // A kind without a machine fails every time, and nothing is kept for it.
+  for (int pass = 0; pass < 2; ++pass)
+    EXPECT_THROW(crowd.Machine(static_cast<EnemyKind>(4)), sim::InvalidOperationException);
 }
 
 TEST(EnemySystemCrowd, WalkerKeepsTheStrongerOfTwoBlocks) {
