@@ -6,6 +6,7 @@
 #include "sim/combat/UltimateSystem.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/AiAttacks.h"
 #include "sim/core/catalogs/EnemyCatalog.h"
 #include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EnemyState.h"
@@ -15,6 +16,7 @@
 #include "sim/core/records/RunState.h"
 #include "sim/core/space/EnemyNavigation.h"
 #include "sim/core/space/FlowField.h"
+#include "sim/core/space/RoomShape.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiMachines.h"
 #include "sim/enemies/ControlEffects.h"
@@ -30,6 +32,7 @@ namespace {
 constexpr int kFlowRebuildTicks = 5;
 constexpr SimScalar kMendThreatSquared = 36;
 constexpr SimScalar kStopFade = SimScalar::Decimal("0.5");
+constexpr SimScalar kBombardRange = 14;
 
 bool IsProp(EnemyKind kind) noexcept {
   return kind == EnemyKind::Dummy || kind == EnemyKind::Anvil || kind == EnemyKind::Tome;
@@ -116,6 +119,61 @@ inline Vec2 ThroughTickRateInPlace(Vec2 step) {
 Vec2 ThroughTickRate(Vec2 step) { return ThroughTickRateInPlace(step); }
 
 }  // namespace detail
+
+namespace {
+
+// The tick asks these of every enemy: in place there, they save a call each.
+[[gnu::always_inline]] inline void FaceUnitInPlace(EnemyState& e, Vec2 unit, SimScalar dt) {
+  e.Facing = e.Shielded ? Turning::TurnToward(e.Facing, unit, Tuning::ShieldTurnRate * dt) : unit;
+}
+
+[[gnu::always_inline]] inline bool InTriggerInPlace(const SimWorld& world, const EnemyState& e,
+                                                    const EnemyTarget& target) {
+  // Ranges are tested on the squared length; only a swing needs the length.
+  const Vec2 to = target.Position - e.Position;
+  switch (e.Attack) {
+    case AttackKind::Bombard:
+      return to.LengthAtMost(kBombardRange);
+    case AttackKind::Leap:
+    case AttackKind::Charge: {
+      SimScalar near, far;
+      RangeOf(e, near, far);
+      return to.LengthAtMost(far) &&
+             Collision::LineOfSight(*world.Room(), e.Position, target.Position);
+    }
+    case AttackKind::Spit:
+      return to.LengthAtMost(Tuning::SpitterFarRange) &&
+             Collision::LineOfSight(*world.Room(), e.Position, target.Position);
+    case AttackKind::Lunge:
+    case AttackKind::Slam:
+    case AttackKind::Swing:
+    case AttackKind::Mend:
+      break;
+  }
+  // The gap beyond the trigger gap is the length beyond their exact sum.
+  if (!to.LengthAtMost(e.TriggerGap + e.Radius + target.Radius)) return false;
+  if (e.Attack == AttackKind::Swing)
+    return Vec2::Dot(e.Facing, to) >= Tuning::SwingHalfArcCos * to.Length();
+  return true;
+}
+
+}  // namespace
+
+void Face(EnemyState& e, Vec2 toward, SimScalar dt) {
+  if (toward == Vec2::Zero) return;
+  FaceUnitInPlace(e, toward.Normalized(), dt);
+}
+
+void FaceUnit(EnemyState& e, Vec2 unit, SimScalar dt) { FaceUnitInPlace(e, unit, dt); }
+
+bool Covers(Can can, const AiMachine& machine, const EnemyState& e) {
+  const Can needed = machine.Attack(AiAttacks::Of(e.Attack)).Requires;
+  return (needed & ~can) == Can::None;
+}
+
+bool InTrigger(const SimWorld& world, const EnemyState& e, const EnemyTarget& target) {
+  return InTriggerInPlace(world, e, target);
+}
 
 std::span<const CollisionBody> StepBodies(SimWorld& world, int& count) {
   return EnemyBodies::FillBodies(world, count, false, false, true);
@@ -284,9 +342,9 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
     if (Has(can, Can::Turn)) {
       // An enemy facing its target takes the gather's length.
       if (face != Vec2::Zero && face == crowd.Apart[ui])
-        FaceUnit(e, face.NormalizedBy(crowd.ApartLength[ui]), dt);
-      else
-        Face(e, face, dt);
+        FaceUnitInPlace(e, face.NormalizedBy(crowd.ApartLength[ui]), dt);
+      else if (face != Vec2::Zero)
+        FaceUnitInPlace(e, face.Normalized(), dt);
     }
     if (e.Attack == AttackKind::Swing && e.WindingUp()) e.AttackDirection = e.Facing;
     if (e.WindingUp()) {
@@ -310,7 +368,7 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
           StartWindUp(world, e, EnemyTarget(ally->Id, ally->Position, ally->Radius, false));
       }
     } else if (!target.IsNone() && e.AttackDamage > SimScalar::Zero && tick >= e.NextAttackTick &&
-               Covers(can, machine, e) && InTrigger(world, e, target) &&
+               Covers(can, machine, e) && InTriggerInPlace(world, e, target) &&
                EnemyAi::LaneClear(world, e, target)) {
       StartWindUp(world, e, target);
     }

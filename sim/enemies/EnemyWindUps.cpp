@@ -25,55 +25,6 @@
 
 namespace sim::EnemySystem {
 
-namespace {
-
-constexpr SimScalar kBombardRange = 14;
-
-}  // namespace
-
-void Face(EnemyState& e, Vec2 toward, SimScalar dt) {
-  if (toward == Vec2::Zero) return;
-  FaceUnit(e, toward.Normalized(), dt);
-}
-
-void FaceUnit(EnemyState& e, Vec2 unit, SimScalar dt) {
-  e.Facing = e.Shielded ? Turning::TurnToward(e.Facing, unit, Tuning::ShieldTurnRate * dt) : unit;
-}
-
-bool Covers(Can can, const AiMachine& machine, const EnemyState& e) {
-  const Can needed = machine.Attack(AiAttacks::Of(e.Attack)).Requires;
-  return (needed & ~can) == Can::None;
-}
-
-bool InTrigger(const SimWorld& world, const EnemyState& e, const EnemyTarget& target) {
-  // Ranges are tested on the squared length; only a swing needs the length.
-  const Vec2 to = target.Position - e.Position;
-  switch (e.Attack) {
-    case AttackKind::Bombard:
-      return to.LengthAtMost(kBombardRange);
-    case AttackKind::Leap:
-    case AttackKind::Charge: {
-      SimScalar near, far;
-      RangeOf(e, near, far);
-      return to.LengthAtMost(far) &&
-             Collision::LineOfSight(*world.Room(), e.Position, target.Position);
-    }
-    case AttackKind::Spit:
-      return to.LengthAtMost(Tuning::SpitterFarRange) &&
-             Collision::LineOfSight(*world.Room(), e.Position, target.Position);
-    case AttackKind::Lunge:
-    case AttackKind::Slam:
-    case AttackKind::Swing:
-    case AttackKind::Mend:
-      break;
-  }
-  // The gap beyond the trigger gap is the length beyond their exact sum.
-  if (!to.LengthAtMost(e.TriggerGap + e.Radius + target.Radius)) return false;
-  if (e.Attack == AttackKind::Swing)
-    return Vec2::Dot(e.Facing, to) >= Tuning::SwingHalfArcCos * to.Length();
-  return true;
-}
-
 void StartWindUp(SimWorld& world, EnemyState& e, const EnemyTarget& target) {
   const Vec2 dir = (target.Position - e.Position).Normalized();
   EnemyAi::Enter(world, e, StateId(AiAttacks::Of(e.Attack), AiStage::WindUp),
