@@ -38,36 +38,24 @@ const AiMachine* Find(EnemyKind kind) {
   return boss != nullptr ? &boss() : nullptr;
 }
 
-// Every enemy asks for its machine every tick: the regular machines by kind
-// value as plain pointers, behind one first-use guard.
-using Regulars = std::array<const AiMachine*, EnemyKinds::StorageCount>;
+}  // namespace
 
-const Regulars& RegularMachines() {
-  static const Regulars table = [] {
-    Regulars byKind{};
-    for (std::size_t k = 0; k < byKind.size(); ++k) byKind[k] = ByKind()[k].get();
-    return byKind;
-  }();
-  return table;
+namespace detail {
+
+Regulars BuildRegulars() {
+  Regulars byKind{};
+  for (std::size_t k = 0; k < byKind.size(); ++k) byKind[k] = ByKind()[k].get();
+  return byKind;
 }
 
-[[gnu::noinline]] const AiMachine& ForOther(EnemyKind kind) {
+const AiMachine& ForOther(EnemyKind kind) {
   const AiMachine* machine = Find(kind);
   if (machine == nullptr) [[unlikely]]
     throw InvalidOperationException(ToString(kind) + " has no state machine yet");
   return *machine;
 }
 
-}  // namespace
-
-const AiMachine& For(EnemyKind kind) {
-  const auto value = ToUnderlying(kind);
-  if (value >= 0 && value < EnemyKinds::StorageCount) {
-    if (const AiMachine* regular = RegularMachines()[static_cast<std::size_t>(value)])
-      return *regular;
-  }
-  return ForOther(kind);
-}
+}  // namespace detail
 
 bool Exists(EnemyKind kind) { return Find(kind) != nullptr; }
 

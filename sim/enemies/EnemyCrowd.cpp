@@ -8,7 +8,6 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/enemies/AiMachines.h"
 
 namespace sim::EnemySystem {
 
@@ -252,14 +251,6 @@ void InteractPairs(SimWorld& world, Crowd& crowd, int count) {
       for (std::size_t later = m + 1; later < members.size(); ++later) near(members[later]);
     }
   }
-}
-
-const AiMachine& Crowd::KeepMachine(EnemyKind kind) {
-  const AiMachine& machine = AiMachines::For(kind);
-  const auto value = ToUnderlying(kind);
-  if (value >= 0 && value < EnemyKinds::StorageCount)
-    _machines[static_cast<std::size_t>(value)] = &machine;
-  return machine;
 }
 
 Crowd& ThreadCrowd() {

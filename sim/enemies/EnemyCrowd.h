@@ -8,15 +8,12 @@
 #include <span>
 #include <vector>
 
-#include "sim/core/EnumFlags.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
-#include "sim/core/catalogs/EnemyKind.h"
 #include "sim/core/records/CollisionBody.h"
 #include "sim/enemies/EnemyTarget.h"
 
 namespace sim {
-class AiMachine;
 class SimWorld;
 struct EnemyState;
 }  // namespace sim
@@ -78,14 +75,6 @@ class Crowd {
   // positions, so ascending bits are ascending enemy indices.
   std::uint64_t LaterNear(std::size_t m) const noexcept { return _near[m] & ((~0ull << m) << 1); }
   static std::int32_t TrailingZeros(std::uint64_t word) noexcept { return std::countr_zero(word); }
-  // AiMachines::For, kept by kind: a kind in range that has a machine has
-  // one for the life of the process.
-  const AiMachine& Machine(EnemyKind kind) {
-    const auto value = ToUnderlying(kind);
-    if (value >= 0 && value < EnemyKinds::StorageCount)
-      if (const AiMachine* kept = _machines[static_cast<std::size_t>(value)]) return *kept;
-    return KeepMachine(kind);
-  }
 
  private:
   std::int32_t _capacity = 0;
@@ -98,8 +87,6 @@ class Crowd {
   std::array<std::uint64_t, 64> _near{};
   std::array<std::int64_t, 64> _sortedX{};
   std::array<std::int32_t, 64> _sorted{};
-  std::array<const AiMachine*, EnemyKinds::StorageCount> _machines{};
-  const AiMachine& KeepMachine(EnemyKind kind);
   std::int32_t _memberCount = 0;
   std::int32_t _cols = 0;
   std::int32_t _rows = 0;

@@ -127,6 +127,11 @@ namespace {
   e.Facing = e.Shielded ? Turning::TurnToward(e.Facing, unit, Tuning::ShieldTurnRate * dt) : unit;
 }
 
+[[gnu::always_inline]] inline void FaceInPlace(EnemyState& e, Vec2 toward, SimScalar dt) {
+  if (toward == Vec2::Zero) return;
+  FaceUnitInPlace(e, toward.Normalized(), dt);
+}
+
 [[gnu::always_inline]] inline bool InTriggerInPlace(const SimWorld& world, const EnemyState& e,
                                                     const EnemyTarget& target) {
   // Ranges are tested on the squared length; only a swing needs the length.
@@ -159,10 +164,7 @@ namespace {
 
 }  // namespace
 
-void Face(EnemyState& e, Vec2 toward, SimScalar dt) {
-  if (toward == Vec2::Zero) return;
-  FaceUnitInPlace(e, toward.Normalized(), dt);
-}
+void Face(EnemyState& e, Vec2 toward, SimScalar dt) { FaceInPlace(e, toward, dt); }
 
 void FaceUnit(EnemyState& e, Vec2 unit, SimScalar dt) { FaceUnitInPlace(e, unit, dt); }
 
@@ -219,7 +221,7 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
     if (e.TauntTargetId != 0 && EnemyTargets::Find(world, e.TauntTargetId).IsNone())
       e.TauntTargetId = 0;
 
-    const AiMachine& machine = crowd.Machine(e.Kind);
+    const AiMachine& machine = AiMachines::For(e.Kind);
     const StateRow* row = &machine.Row(e.Ai.State);
     const bool carried = crowd.Carried[ui] != 0;
 
@@ -343,8 +345,8 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
       // An enemy facing its target takes the gather's length.
       if (face != Vec2::Zero && face == crowd.Apart[ui])
         FaceUnitInPlace(e, face.NormalizedBy(crowd.ApartLength[ui]), dt);
-      else if (face != Vec2::Zero)
-        FaceUnitInPlace(e, face.Normalized(), dt);
+      else
+        FaceInPlace(e, face, dt);
     }
     if (e.Attack == AttackKind::Swing && e.WindingUp()) e.AttackDirection = e.Facing;
     if (e.WindingUp()) {

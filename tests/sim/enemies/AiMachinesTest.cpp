@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
+
 #include "sim/core/Errors.h"
 #include "tests/support/SimMatchers.h"
 
@@ -42,6 +44,21 @@ TEST(AiMachines, KindsWithoutAMachineFailWithTheirName) {
     EXPECT_FALSE(AiMachines::Exists(c.Kind));
     EXPECT_THAT([&] { AiMachines::For(c.Kind); }, ThrowsSim<InvalidOperationException>(c.Message));
   }
+}
+
+TEST(AiMachines, TheFastPathGivesTheCatalogsOwnMachines) {
+  // The table the fast path reads holds each regular kind's own machine.
+  for (int pass = 0; pass < 2; ++pass)
+    for (const EnemyKind kind : AiMachines::RegularKinds) {
+      const AiMachine& machine = AiMachines::For(kind);
+      EXPECT_EQ(
+          &machine,
+          AiMachines::detail::RegularMachines()[static_cast<std::size_t>(ToUnderlying(kind))]);
+      EXPECT_EQ(machine.Kind, kind);
+    }
+  // A kind without a machine fails every time.
+  for (int pass = 0; pass < 2; ++pass)
+    EXPECT_THROW(AiMachines::For(static_cast<EnemyKind>(4)), InvalidOperationException);
 }
 
 }  // namespace

@@ -960,16 +960,6 @@ TEST(EnemySystemCrowd, PairTestMatchesTheFormerOneAtEveryEdge) {
   EXPECT_TRUE(pushed && spaced && spread && blocked);
 }
 
-TEST(EnemySystemCrowd, KeptMachinesAreTheCatalogsOwn) {
-  sim::EnemySystem::Crowd crowd;
-  for (int pass = 0; pass < 2; ++pass)
-    for (const EnemyKind kind : sim::AiMachines::RegularKinds)
-      EXPECT_EQ(&crowd.Machine(kind), &sim::AiMachines::For(kind));
-  // A kind without a machine fails every time, and nothing is kept for it.
-  for (int pass = 0; pass < 2; ++pass)
-    EXPECT_THROW(crowd.Machine(static_cast<EnemyKind>(4)), sim::InvalidOperationException);
-}
-
 TEST(EnemySystemCrowd, WalkerKeepsTheStrongerOfTwoBlocks) {
   EnemyFight f(WorldBuilder()
                    .Player(At(0, 20))
