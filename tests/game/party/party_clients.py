@@ -282,10 +282,16 @@ def scenario_run():
     if seconds >= 30:
         for member in members:
             check(has(member, "party choice PickCard"), f"{member.name} picked a card")
+    # The host logs a state in the frame after it publishes it, so a guest
+    # may log the last ones first: the host's log is read once it has them.
+    applied_by = {guest.name: states(guest.name) for guest in guests}
+    last = max((int(pair[0]) for pairs in applied_by.values() for pair in pairs), default=0)
+    wait_for(lambda: any(int(pair[0]) >= last for pair in states("host")),
+             "the host's log of every state the guests applied", 60)
     published = set(states("host"))
     check(len(published) > seconds * 10, f"the host published {len(published)} states")
     for guest in guests:
-        applied = states(guest.name)
+        applied = applied_by[guest.name]
         check(len(applied) > seconds * 5, f"{guest.name} applied {len(applied)} states")
         missing = [pair for pair in applied if pair not in published]
         check(not missing, f"{guest.name}'s states are the host's: {missing[:3]}")
