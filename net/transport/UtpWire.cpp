@@ -266,6 +266,7 @@ void UtpWire::PumpOnce() {
     else if (event == DriverEvent::Data && pipeline == IPartyDriver::DefaultPipeline)
       HandleAuthority(connection, bytes);
   }
+  if (_isHost) DropStalledPeers();
 }
 
 void UtpWire::Poll() {
@@ -404,7 +405,7 @@ void UtpWire::Retire(int transportId) {
 
 void UtpWire::SendFrame(Link* link, std::uint8_t tag, std::int32_t arg,
                         std::span<const std::uint8_t> payload) {
-  if (link == nullptr || !_driver || link->Conn < 0) return;
+  if (link == nullptr || !_driver || link->Conn < 0 || link->Stalled) return;
   if (!link->Outbox.empty()) {
     Enqueue(*link, tag, arg, payload);
     Flush(*link);
@@ -416,6 +417,19 @@ void UtpWire::SendFrame(Link* link, std::uint8_t tag, std::int32_t arg,
 void UtpWire::Enqueue(Link& link, std::uint8_t tag, std::int32_t arg,
                       std::span<const std::uint8_t> payload) {
   if (static_cast<int>(link.Outbox.size()) >= MaxOutboxFrames) {
+    // On the host one guest that acknowledges nothing is that guest's fault,
+    // not the party's: its link is dropped as a disconnection (its seat
+    // stays free to resume) and the others play on.
+    if (_isHost) {
+      if (!link.Stalled)
+        platform::Log::Warning("RelayTransport",
+                               "peer " + std::to_string(link.Id) +
+                                   " has not acknowledged anything for " +
+                                   std::to_string(MaxOutboxFrames) +
+                                   " frames; dropping that member and keeping the party");
+      link.Stalled = true;
+      return;
+    }
     RecordSendFailure("peer " + std::to_string(link.Id) + " has not acknowledged anything for " +
                       std::to_string(MaxOutboxFrames) +
                       " frames; commands are being dropped and the party can no longer be kept "
@@ -460,6 +474,18 @@ void UtpWire::Flush(Link& link) {
   }
 }
 
+void UtpWire::DropStalledPeers() {
+  for (std::size_t i = 0; i < _peers.size();) {
+    if (!_peers[i].Stalled) {
+      ++i;
+      continue;
+    }
+    const int conn = _peers[i].Conn;
+    ForgetPeer(i);
+    if (conn >= 0 && _driver) _driver->Disconnect(conn);
+  }
+}
+
 void UtpWire::RecordSendFailure(std::string text) {
   if (_sendFailed) return;
   _sendFailed = true;
@@ -478,6 +504,7 @@ void UtpWire::Send(std::span<const std::uint8_t> data, int length) {
   const auto payload = data.first(static_cast<std::size_t>(length));
   if (_isHost) {
     for (auto& link : _peers) SendFrame(&link, TagData, HostId, payload);
+    DropStalledPeers();
   } else if (_hostLink) {
     SendFrame(&*_hostLink, TagData, _localId, payload);
   }

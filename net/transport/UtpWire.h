@@ -111,6 +111,9 @@ class UtpWire final : public IPartyWire,
     int Id = 0;
     int Conn = IPartyDriver::NoConnection;
     std::deque<Frame> Outbox;
+    // A guest whose outbox overflowed: it takes no more frames and is
+    // dropped once no loop over the links is running.
+    bool Stalled = false;
   };
   enum class PendingKind : std::uint8_t { Joined = 0, Left = 1, Data = 2 };
   struct Pending {
@@ -133,6 +136,7 @@ class UtpWire final : public IPartyWire,
   WriteOutcome TryWrite(Link& link, std::uint8_t tag, std::int32_t arg,
                         std::span<const std::uint8_t> payload);
   void Flush(Link& link);
+  void DropStalledPeers();
   void RecordSendFailure(std::string text);
   void Teardown();
   void FailStart(const std::string& text, const platform::AsyncSource<platform::Unit>& done);

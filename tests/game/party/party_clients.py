@@ -14,6 +14,7 @@ import pathlib
 import re
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import time
@@ -305,13 +306,66 @@ def scenario_run():
         check("verdict=Verified" in out.stdout, f"{recording.name} verifies")
 
 
+def scenario_hostile():
+    # A member that completes the handshake and never acknowledges, while
+    # another floods party frames the host forwards to it: that member alone
+    # is dropped, as a disconnection; the host and the real guest play on.
+    sys.path.insert(0, str(pathlib.Path(__file__).parent))
+    from relay_member import Member
+    host = client("host", 0, "--party-host", "--party-code-file", str(WORK / "code"))
+    wait_for(lambda: (WORK / "code").exists(), "the host's code", 90)
+    code = (WORK / "code").read_text().strip()
+    guest = client("guest1", 1, "--party-join-file", str(WORK / "code"))
+    wait_for(lambda: roster("host").count("\n") == 2 and roster("guest1").count("\n") == 2,
+             "the host and the guest in each other's roster", 90)
+    silent = Member(URL, code, acknowledges=False)
+    silent.handshake()
+    flooder = Member(URL, code, acknowledges=True)
+    flooder.handshake()
+    wait_for(lambda: f"id={silent.local_id} " in roster("host"), "the host listing the silent member")
+    # A party state message (no class, not counted down), 300 a second for
+    # four seconds: far past the silent member's window and outbox, well
+    # inside what a member that acknowledges keeps up with.
+    state = struct.pack("<BiB", 1, -1, 0)
+    sent, started = 0, time.monotonic()
+    while time.monotonic() - started < 4:
+        while flooder.can_send() and sent < (time.monotonic() - started) * 300:
+            flooder.send_party(state)
+            sent += 1
+        flooder.pump(0.005)
+        silent.pump(0.001)
+    dropped = (f"peer {silent.local_id} has not acknowledged anything for 256 frames; "
+               "dropping that member and keeping the party")
+    wait_for(lambda: has(host, dropped), "the host logging the silent member's drop")
+    deadline = time.monotonic() + 20
+    while not silent.closed and time.monotonic() < deadline:
+        silent.pump(0.05)
+        flooder.pump(0.05)
+    check(silent.closed, "the host closed the silent member's connection")
+    wait_for(lambda: f"id={silent.local_id} " not in roster("host"),
+             "the host's roster without the silent member")
+    # The rest of the party is whole: the flooder is still acknowledged, and
+    # the host and the guest list each other with their classes.
+    flooder.pump(1.0)
+    check(not flooder.closed and not flooder.unacked,
+          f"the flooder's frames are acknowledged ({len(flooder.unacked)} waiting)")
+    check(sent > 600, f"the flooder sent {sent} frames")
+    for member in (host, guest):
+        check(member.poll() is None, f"{member.name} still running")
+        check(not has(member, "party home message"), f"{member.name} stayed in the party")
+    check("id=0 " in roster("guest1") and "class=Pyromancer" in roster("guest1"),
+          f"the guest still lists the host: {roster('guest1')}")
+    check("class=Cryomancer" in roster("host"), f"the host still lists the guest: {roster('host')}")
+    print("host logged:", next(l for l in lines(host) if dropped in l))
+
+
 def main():
     shutil.rmtree(WORK, ignore_errors=True)
     WORK.mkdir(parents=True)
     try:
         {"form": scenario_form, "impaired": scenario_impaired,
          "recovery": scenario_recovery, "panels": scenario_panels,
-         "run": scenario_run}[SCENARIO]()
+         "run": scenario_run, "hostile": scenario_hostile}[SCENARIO]()
     finally:
         stop_all()
         for process in RUNNING:

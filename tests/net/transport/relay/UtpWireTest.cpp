@@ -119,32 +119,58 @@ TEST_F(Star, FramesCarryTheSendersRealId) {
   EXPECT_TRUE(GuestHeard[0].Data.back().empty());
 }
 
-TEST_F(Star, AHeldBackLinkDropsThe257thFrameAndLatchesOnce) {
-  std::vector<std::string> errors;
-  const auto previous = platform::Log::SetSink([&errors](const platform::LogEntry& entry) {
-    if (entry.Level == platform::LogLevel::Error) errors.push_back(entry.Line());
+TEST_F(Star, OnTheHostAHeldBackLinkIsDroppedAloneAtThe257thFrame) {
+  std::vector<std::string> warnings;
+  const auto previous = platform::Log::SetSink([&warnings](const platform::LogEntry& entry) {
+    if (entry.Level >= platform::LogLevel::Warning) warnings.push_back(entry.Line());
   });
   HostDriver->Refusing.insert(10);  // the host's end of guest 1
   GuestDrivers[0]->Reliable.clear();
+  GuestDrivers[1]->Reliable.clear();
   for (int i = 0; i < 258; ++i) {
     const std::uint8_t byte = static_cast<std::uint8_t>(i);
     Host->Send(std::span<const std::uint8_t>(&byte, 1), 1);
   }
-  platform::Log::SetSink(previous);
-  ASSERT_TRUE(Host->SendFailed());
-  const std::string text =
-      "peer 1 has not acknowledged anything for 256 frames; commands are being dropped and the "
-      "party can no longer be kept in step";
-  EXPECT_EQ(Host->SendFailure(), text);
-  EXPECT_EQ(errors, (std::vector<std::string>{"[RelayTransport] " + text}));
-  EXPECT_TRUE(GuestDrivers[0]->Reliable.empty());
-  EXPECT_EQ(GuestDrivers[1]->Reliable.size(), 4u + 258u);
-
-  HostDriver->Refusing.clear();
   PollAll();
-  ASSERT_EQ(GuestDrivers[0]->Reliable.size(), 256u);
-  for (int i = 0; i < 256; ++i) EXPECT_EQ(GuestDrivers[0]->Reliable[i][5], i) << i;
-  EXPECT_EQ(Host->SendFailure(), text);
+  platform::Log::SetSink(previous);
+  // The party is not failed; guest 1 alone is gone, as a disconnection.
+  EXPECT_FALSE(Host->SendFailed());
+  EXPECT_EQ(warnings, (std::vector<std::string>{
+                          "[RelayTransport] peer 1 has not acknowledged anything for 256 frames; "
+                          "dropping that member and keeping the party"}));
+  EXPECT_EQ(Host->PeerCount(), 2);
+  EXPECT_EQ(HostHeard.Events.back(), (std::pair<char, int>{'L', 1}));
+  EXPECT_TRUE(GuestDrivers[0]->Reliable.empty());
+  EXPECT_TRUE(Guests[0]->LostHost());
+  // The others have every frame, and the Left of guest 1 right after the
+  // frame that overflowed its outbox.
+  const auto heads = GuestDrivers[1]->Heads();
+  ASSERT_EQ(heads.size(), 259u);
+  EXPECT_EQ(heads[257], (std::pair<int, int>{3, 1}));
+  for (int i = 0; i < 258; ++i) {
+    const auto& frame = GuestDrivers[1]->Reliable[i < 257 ? i : i + 1];
+    EXPECT_EQ(frame[0], 16) << i;
+    EXPECT_EQ(frame[5], static_cast<std::uint8_t>(i)) << i;
+  }
+}
+
+TEST_F(Star, OnAGuestAHeldBackLinkToTheHostLatchesTheFailureOnce) {
+  std::vector<std::string> errors;
+  const auto previous = platform::Log::SetSink([&errors](const platform::LogEntry& entry) {
+    if (entry.Level == platform::LogLevel::Error) errors.push_back(entry.Line());
+  });
+  GuestDrivers[0]->Refusing.insert(HostConn[0]);
+  for (int i = 0; i < 258; ++i) {
+    const std::uint8_t byte = static_cast<std::uint8_t>(i);
+    Guests[0]->Send(std::span<const std::uint8_t>(&byte, 1), 1);
+  }
+  platform::Log::SetSink(previous);
+  ASSERT_TRUE(Guests[0]->SendFailed());
+  const std::string text =
+      "peer 0 has not acknowledged anything for 256 frames; commands are being dropped and the "
+      "party can no longer be kept in step";
+  EXPECT_EQ(Guests[0]->SendFailure(), text);
+  EXPECT_EQ(errors, (std::vector<std::string>{"[RelayTransport] " + text}));
 }
 
 TEST_F(Star, DatagramsOutsideTheirShapeAreDropped) {
