@@ -1,13 +1,24 @@
 #include "game/party/PartyStartUp.h"
 
+#include <optional>
 #include <vector>
 
 #include "game/party/PartyDoor.h"
 #include "game/party/PartyPump.h"
+#include "game/profile/Preferences.h"
+#include "game/session/RunLaunch.h"
 #include "net/transport/ServicesAuthentication.h"
 #include "platform/core/Application.h"
 
 namespace game::PartyStartUp {
+
+void FollowPreferences() {
+  // Every change of the preferences re-sends the local look and name, so a
+  // change made outside the hub's panels reaches the party too.
+  static std::optional<std::size_t> subscribed;
+  if (subscribed) Preferences::RemoveChanged(*subscribed);
+  subscribed = Preferences::AddChanged([] { RunLaunch::SendLocalLook(); });
+}
 
 void AddHooks(std::span<const std::string> arguments) {
   platform::Application::AddLoadHook(
@@ -17,6 +28,7 @@ void AddHooks(std::span<const std::string> arguments) {
         net::ServicesAuthentication::ResetOnLoad();
         PartyDoor::ResetOnLoad();
         PartyPump::ResetRecoveryOffer();
+        FollowPreferences();
       });
 }
 

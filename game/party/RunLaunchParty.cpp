@@ -5,6 +5,8 @@
 #include "game/party/AuthorityRunReports.h"
 #include "game/party/GameVersion.h"
 #include "game/party/Party.h"
+#include "game/profile/PlayerLook.h"
+#include "game/profile/Preferences.h"
 #include "game/session/RunLaunch.h"
 #include "net/authority/AuthorityGameNetwork.h"
 #include "net/transport/PartyPreferences.h"
@@ -130,6 +132,14 @@ void ClearActiveTransport() {
 
 const std::shared_ptr<net::RelayTransport>& ActiveTransport() { return Current().Transport; }
 Party* CurrentParty() { return Current().Roster.get(); }
+
+void SendLocalLook() {
+  Party* party = CurrentParty();
+  if (party == nullptr) return;
+  const PlayerLook look = PlayerLook::Local();
+  party->SetLocalLook(&look);
+  party->SetLocalName(Preferences::PlayerName());
+}
 const std::optional<std::string>& JoinCode() { return Current().JoinCode; }
 
 std::array<std::uint8_t, 32> AuthorityClaim(const std::string& code) {

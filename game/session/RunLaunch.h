@@ -101,6 +101,9 @@ void SetActiveTransport(std::shared_ptr<net::RelayTransport> transport,
 void ClearActiveTransport();
 const std::shared_ptr<net::RelayTransport>& ActiveTransport();
 Party* CurrentParty();
+// Sends the local look and name to the party, which broadcasts only a
+// change; nothing without a party.
+void SendLocalLook();
 const std::optional<std::string>& JoinCode();
 // The guest's 32-byte resume claim for a party code: strong random, kept per
 // profile and code in the preferences store and reused on later joins. An

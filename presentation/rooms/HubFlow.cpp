@@ -6,6 +6,7 @@
 #include "game/hub/HubPoints.h"
 #include "game/hub/Interactables.h"
 #include "game/input/LocalPlayerInput.h"
+#include "game/party/Party.h"
 #include "game/profile/Preferences.h"
 #include "game/session/GameLoop.h"
 #include "game/session/RunLaunch.h"
@@ -77,6 +78,8 @@ void HubFlow::OnFirstFrame() {
   Dress(DefaultClass());
   if (_setup.World != nullptr) _dressedView = _setup.World->Player();
   if (_setup.Runner != nullptr) _claimsFiledAs = _setup.Runner->PlayerId();
+  // The party hears this peer's state, name and look from here on.
+  if (game::Party* party = game::RunLaunch::CurrentParty()) party->EnteredHub();
 }
 
 void HubFlow::StepFrame() {
@@ -125,6 +128,8 @@ void HubFlow::ClaimInThisWorld() {
   if (!_setup.Runner->Queue(sim::PlayerAction::ClaimClass(cls))) return;
   _claimQueuedFor = id;
   _claims[id] = cls;
+  if (game::Party* party = game::RunLaunch::CurrentParty())
+    party->SetLocalClass(static_cast<std::int32_t>(cls));
   if (!game::Preferences::Class()) game::Preferences::SetClass(cls);
   Dress(cls);
 }
@@ -182,6 +187,8 @@ void HubFlow::Act() {
       const int id = _setup.Runner->PlayerId();
       _claims[id] = cls;
       _claimQueuedFor = id;
+      if (game::Party* party = game::RunLaunch::CurrentParty())
+        party->SetLocalClass(static_cast<std::int32_t>(cls));
       game::Preferences::SetClass(cls);
       Dress(cls);
       return;

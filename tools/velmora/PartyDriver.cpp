@@ -12,6 +12,7 @@
 #include "game/party/Party.h"
 #include "game/party/PartyDoor.h"
 #include "game/party/PartyPump.h"
+#include "game/profile/Preferences.h"
 #include "game/session/GameLoop.h"
 #include "game/session/LocalInput.h"
 #include "game/session/RunLaunch.h"
@@ -19,6 +20,7 @@
 #include "net/authority/AuthorityGameDeltaCodec.h"
 #include "net/authority/AuthorityGameNetwork.h"
 #include "net/transport/RelayTransport.h"
+#include "platform/core/Application.h"
 #include "platform/core/Objects.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
@@ -145,6 +147,12 @@ bool ParsePartyOption(int argc, char** argv, int& i, PartyOptions& options, std:
 
 void PartyDriver::Start() {
   if (!_options.Version.empty()) game::GameVersion::OverrideForTesting(_options.Version);
+  // The class is the player's preferred one, which the hub flow claims, once
+  // the profile is loaded.
+  if (_options.Class >= 0)
+    platform::Application::AddLoadHook(
+        platform::LoadHookTime::BeforeFirstScene,
+        [cls = static_cast<sim::ClassId>(_options.Class)] { game::Preferences::SetClass(cls); });
 }
 
 void PartyDriver::LogStates() {
@@ -183,20 +191,6 @@ void PartyDriver::LogStates() {
   }
   if (frame != nullptr) _loggedSequence = frame->Sequence;
   if (_states.size() != logged) platform::Files::ReplaceAtomically(_options.StatesFile, _states);
-}
-
-void PartyDriver::StandInForTheHubFlow() {
-  game::SimRunner* runner = platform::Objects::FindFirst<game::SimRunner>();
-  if (runner == nullptr || !runner->UsesAuthority() || runner->Loop() == nullptr) return;
-  const sim::PlayerState* player = runner->Loop()->World().FindPlayer(runner->PlayerId());
-  if (player == nullptr) return;
-  // The claim is an action; it is asked again until the world shows it.
-  const int frame = platform::Time::FrameCount();
-  if (player->HubClass < 0 && frame >= _nextClaimFrame) {
-    const auto cls = static_cast<sim::ClassId>(std::max(_options.Class, 0));
-    if (runner->Queue(sim::PlayerAction::ClaimClass(cls))) _nextClaimFrame = frame + 30;
-  }
-  if (runner->AuthorityHost()) runner->TryStartAuthorityRun();
 }
 
 void PartyDriver::StageTheBotsChoices() {
@@ -303,8 +297,6 @@ bool PartyDriver::Frame() {
   const auto& active = game::RunLaunch::ActiveTransport();
   if (party != nullptr && inHub && active && _entered.lock() != active && party->Identified()) {
     _entered = active;
-    party->EnteredHub();
-    if (_options.Class >= 0) party->SetLocalClass(_options.Class);
     const auto& transport = active;
     const auto code = transport ? transport->JoinCode() : std::nullopt;
     // The code stays out of the output: it is also the saved recovery code.
@@ -319,7 +311,6 @@ bool PartyDriver::Frame() {
   }
   WriteRoster();
   LogStates();
-  if (_options.Bots && inHub) StandInForTheHubFlow();
   if (_options.Bots) {
     StageTheBotsChoices();
     DismissTheSummary();

@@ -3,8 +3,9 @@
 // screen: host or join through the party door, write the host's code to a
 // file, claim a class in the party's hub, write the roster to a file whenever
 // it changes, close the party or stop when a file appears, and accept the
-// offer to rejoin a saved party. The loop stands in for the hub flow and the
-// interface: it enters the hub, claims and reports arrivals to the door
+// offer to rejoin a saved party. The hub flow enters the hub, claims the class
+// (the preferred one, which --party-class sets) and starts an authority run;
+// the loop stands in for the interface: it reports arrivals to the door
 // (with --hub-view-file the hub view and its panels do the door's part).
 #include <cstdint>
 #include <ctime>
@@ -65,14 +66,10 @@ class PartyDriver {
  private:
   void WriteRoster();
   void LogStates();
-  // What the hub flow does in a window: claim the class, and on the host
-  // start the run once the hub's countdown is done.
-  void StandInForTheHubFlow();
   // What the run screens do with the bots' choices.
   void StageTheBotsChoices();
   // What the summary screen's button does on a guest.
   void DismissTheSummary();
-  int _nextClaimFrame = 0;
   static constexpr int kRestageFrames = 60;
   std::vector<std::pair<sim::PlayerAction, int>> _staged;
   PartyOptions _options;

@@ -177,9 +177,10 @@ std::string Parse(int argc, char** argv, Options& options) {
 
 void RegisterGame(const Options& options, bool window) {
   // Through the panels the hub is dressed as in the window, over the
-  // headless renderer.
+  // headless renderer; a party client headless still plays its hub through
+  // the hub flow, as the window does.
   const bool hubView = window || options.Party.ViaPanels();
-  if (hubView) {
+  if (hubView || options.Party.Any()) {
     game::GameScenes::SetSceneDressing(presentation::DressGameScene);
   } else {
     game::GameScenes::SetSceneDressing(presentation::AddScenePresentation);

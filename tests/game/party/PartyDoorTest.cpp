@@ -11,6 +11,8 @@
 
 #include "game/party/Party.h"
 #include "game/party/PartyPump.h"
+#include "game/party/PartyStartUp.h"
+#include "game/profile/Preferences.h"
 #include "game/session/RunLaunch.h"
 #include "net/authority/AuthorityGameNetwork.h"
 #include "net/transport/LoopbackParty.h"
@@ -273,6 +275,33 @@ TEST_F(Door, ASendFailureEndsThePartyWithItsText) {
   EXPECT_EQ(game::RunLaunch::TakeHomeMessage(), failure);
   EXPECT_EQ(game::PartyDoor::Role(), game::HubRole::Solo);
   EXPECT_EQ(game::PartyPump::Live(), nullptr);
+}
+
+TEST_F(Door, AChangedPreferenceSendsTheLocalNameAndLookToTheParty) {
+  // As the start-up hook does, on every load of the application.
+  game::PartyStartUp::FollowPreferences();
+  game::PartyStartUp::FollowPreferences();
+  game::Preferences::SetPlayerName("Ashen Wren");
+  // Without a party a change sends nothing and throws nothing.
+  game::Preferences::SetPlayerName("Rime Owl");
+  party = std::make_unique<net::LoopbackParty>(2);
+  party->Connect(1);
+  game::RunLaunch::SetActiveTransport(Over(party->End(0)), std::nullopt);
+  game::Party guest(&party->End(1), 5);
+  Frames(2);
+  game::RunLaunch::CurrentParty()->EnteredHub();
+  guest.EnteredHub();
+  Frames(2);
+  EXPECT_EQ(guest.NameOf(0), "Rime Owl");
+  // Changed outside the hub's panels, the name still reaches the party.
+  std::size_t sent = 0;
+  const std::size_t token = game::Preferences::AddChanged([&sent] { ++sent; });
+  game::Preferences::SetPlayerName("Static Hare");
+  game::Preferences::RemoveChanged(token);
+  Frames(2);
+  EXPECT_EQ(sent, 1u);
+  EXPECT_EQ(guest.NameOf(0), "Static Hare");
+  EXPECT_EQ(guest.LookOf(0), game::PlayerLook::Local());
 }
 
 TEST_F(Door, LeavingWithoutAnAuthorityNetworkGoesHomeAtOnce) {
