@@ -8,6 +8,7 @@
 #include "game/party/Party.h"
 #include "game/party/PartyPump.h"
 #include "game/session/RunLaunch.h"
+#include "net/authority/AuthorityGameNetwork.h"
 #include "platform/core/Application.h"
 #include "platform/core/Scheduler.h"
 #include "platform/sys/Log.h"
@@ -154,8 +155,14 @@ void BeginJoin(std::optional<std::string> code, ShowFailure showFailure) {
 
 void Leave() {
   PartyPump::ForgetRecovery();
-  // A guest's leave handshake belongs to the authority network; without one
-  // the player goes home at once.
+  // An admitted guest tells the host it leaves, so its seat is freed for a
+  // newcomer or a companion; the leave packets go out while the home scene
+  // waits. Without that handshake the player goes home at once.
+  const auto& network = RunLaunch::AuthorityNetwork();
+  if (network && network->RequestLeave()) {
+    PartyPump::GoHomeSoon(CloseFlushSeconds, std::nullopt);
+    return;
+  }
   PartyPump::GoHome(std::nullopt);
 }
 

@@ -395,6 +395,7 @@ bool SimRunner::QueuePing(const sim::PlayerAction& action) {
     return false;
   const sim::RunState* run = Run();
   if (run != nullptr && run->Over) return false;
+  if (_authorityLoop) return QueueAuthorityPing(action);
   // An observer without a player has nobody to ping for.
   if (_session && _session->LocalPlayerId() == 0) return false;
   _pings.push_back(action);
@@ -421,6 +422,10 @@ void SimRunner::SetApplicationPaused(bool paused) {
   if (paused == _applicationPaused) return;
   _applicationPaused = paused;
   ClearLocalInput();
+  if (_authorityLoop) {
+    PauseAuthority(paused);
+    return;
+  }
   DropQueuedChoices();
   if (!paused) BeginForegroundRecovery();
 }

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "game/callouts/CalloutRunner.h"
+#include "game/callouts/PingOutbox.h"
 #include "game/diagnostics/StallWatch.h"
 #include "game/hub/HubData.h"
 #include "game/hub/Interactables.h"
@@ -385,6 +386,15 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   void AwakeAuthority(const std::shared_ptr<net::AuthorityGameNetwork>& network);
   void AwakeAuthorityHost(net::AuthorityGameNetwork& network);
   void RunAuthorityFrame(float deltaTime);
+  // A ping in host-authority mode: staged on the network as an action, or
+  // kept for at most a second in the outbox while it cannot be.
+  bool QueueAuthorityPing(const sim::PlayerAction& action);
+  // The application went to the background or came back in host-authority
+  // mode: what is staged goes out, a host stops or resumes publishing, and a
+  // guest that returns asks for the host's current world.
+  void PauseAuthority(bool paused);
+  void FlushDeferredPing();
+  int PingContext() const;
   void SendGuestInputs(net::AuthorityGameNetwork& network, double now);
   bool AuthorityNeutral() const;
   bool GuestShowsAnotherPhase() const;
@@ -498,6 +508,7 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   bool _resumedAuthorityGuest = false;
   AuthorityInputEdges _authorityEdges;
   AuthorityCastPresses _authorityCasts;
+  PingOutbox _deferredPing;
   std::vector<sim::PlayerAction> _actions;
   std::vector<sim::PlayerAction> _pings;
   bool _choiceClosed = false;

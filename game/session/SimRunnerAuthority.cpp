@@ -378,6 +378,55 @@ void SimRunner::HoldForRecovery() {
   _loop->BeginPresentationFrame(1.0f, true);
 }
 
+int SimRunner::PingContext() const {
+  const sim::RunState* run = Run();
+  return run == nullptr ? 0 : run->Room + run->Floor * 100000;
+}
+
+bool SimRunner::QueueAuthorityPing(const sim::PlayerAction& action) {
+  if (_authorityNetwork != RunLaunch::AuthorityNetwork() || !_loop ||
+      _loop->World().FindPlayer(_playerId) == nullptr || !_authorityNetwork->CanStageActions())
+    return false;
+  _deferredPing.Offer(action, platform::Time::UnscaledTimeAsDouble(), PingContext());
+  FlushDeferredPing();
+  return true;
+}
+
+void SimRunner::FlushDeferredPing() {
+  if (!_deferredPing.Pending()) return;
+  const sim::RunState* run = Run();
+  if (_authorityNetwork != RunLaunch::AuthorityNetwork() || (run != nullptr && run->Over) ||
+      HaltedForNow() || FloorIntroHolds() || !_loop ||
+      _loop->World().FindPlayer(_playerId) == nullptr) {
+    _deferredPing.Clear();
+    return;
+  }
+  const std::int32_t frame = platform::Time::FrameCount();
+  _deferredPing.TryFlush(
+      [&](const sim::PlayerAction& ping) { return _authorityNetwork->TryStageAction(ping, frame); },
+      platform::Time::UnscaledTimeAsDouble(), PingContext());
+}
+
+void SimRunner::PauseAuthority(bool paused) {
+  if (_authorityNetwork == RunLaunch::AuthorityNetwork()) {
+    net::AuthorityGameNetwork& network = *_authorityNetwork;
+    network.SealActionsBeforeFrame(platform::Time::FrameCount() + 1);
+    if (network.IsHost()) {
+      network.SetHostSuspended(paused);
+    } else if (!paused) {
+      network.RequestCurrentBaseline();
+      PartyPump::ReturnFromBackground();
+    }
+  }
+  _authorityLastTarget = 0;
+  _authorityEdges.Clear();
+  _authorityCasts.Clear();
+  _authorityPressButtons = sim::Buttons::None;
+  _authorityPressExpires = 0;
+  _foregroundRecovery = false;
+  _choiceClosed = false;
+}
+
 void SimRunner::RunAuthorityFrame(float deltaTime) {
   if (_authorityNetwork != RunLaunch::AuthorityNetwork() || _authorityLeaving) {
     _loop->BeginPresentationFrame(1.0f, true);
@@ -395,6 +444,12 @@ void SimRunner::RunAuthorityFrame(float deltaTime) {
   network.SealActionsBeforeFrame(_authorityFrame);
   PartyPump::PollFromAuthorityFrame(RunLaunch::ActiveTransport().get());
   network.Pump(now, kPacketsPerPeer);
+  // A guest that asked to leave only sends its leave until it goes home; the
+  // host letting it go is no "host closed the party".
+  if (network.Leaving()) {
+    _loop->BeginPresentationFrame(1.0f, true);
+    return;
+  }
   if (const Party* party = RunLaunch::CurrentParty(); party != nullptr && party->HostClosed) {
     _authorityLeaving = true;
     PartyPump::ForgetRecovery();

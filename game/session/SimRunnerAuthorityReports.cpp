@@ -116,6 +116,7 @@ void SimRunner::UpdateAuthorityScreens() {
       UpdateHubTree();
   }
   HandleSpectatePress();
+  FlushDeferredPing();
 }
 
 bool SimRunner::PrepareAuthorityReturn() {

@@ -11,10 +11,12 @@
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/Application.h"
 #include "platform/core/Objects.h"
+#include "platform/core/Screen.h"
 #include "platform/input/Key.h"
 #include "platform/render/Camera.h"
 #include "platform/sys/Files.h"
 #include "platform/ui/Element.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/UiInput.h"
 #include "platform/ui/WorldPanel.h"
 #include "sim/core/SimWorld.h"
@@ -35,6 +37,8 @@ using platform::ui::UiInput::PointerPhase;
 constexpr int kWalkFrames = 120;
 // Frames the open panel is given to lay out before it is clicked.
 constexpr int kSettleFrames = 12;
+// Frames of walking right, out of the waystone's reach.
+constexpr int kAwayFrames = 45;
 
 bool Shown(const Element* e) {
   if (e == nullptr) return false;
@@ -95,6 +99,7 @@ void HubPanelDriver::Frame(platform::Platform& backend) {
   }
   Open(*view, backend);
   if (!_acted && view->WaystoneShown() && ++_openFrames > kSettleFrames) Act(*view);
+  Person(*view, backend);
   // What was queued reaches the panels now, through the main camera.
   platform::ui::UiInput::Deliver(platform::Cameras::Main());
   Write(*view);
@@ -109,12 +114,94 @@ void HubPanelDriver::Open(const ui::HubView& view, platform::Platform& backend) 
     platform::ui::UiInput::QueuePointer(PointerPhase::Up, platform::ui::MousePointerId, centre);
     return;
   }
-  // One step to the left brings the mage into the waystone's reach.
+  // One step to the left brings the mage into the waystone's reach; once it
+  // has walked away, it stays away.
+  if (_away > 0) return;
   const bool walk = !view.WaystoneShown() && _walked < kWalkFrames;
   if (walk && !_walking) backend.KeyDown(platform::Key::A);
   if (!walk && _walking) backend.KeyUp(platform::Key::A);
   _walking = walk;
   if (walk) ++_walked;
+}
+
+void HubPanelDriver::Person(const ui::HubView& view, platform::Platform& backend) {
+  if (!_options.BackgroundFile.empty() &&
+      platform::Files::Exists(_options.BackgroundFile) != _background) {
+    _background = !_background;
+    backend.SetPaused(_background);
+    Say(_background ? "hub went to the background" : "hub came back from the background");
+  }
+  const bool ping =
+      !_pinged && !_options.PingFile.empty() && platform::Files::Exists(_options.PingFile);
+  const bool leave =
+      !_left && !_options.LeaveFile.empty() && platform::Files::Exists(_options.LeaveFile);
+  if ((!ping && !leave) || game::PartyDoor::Role() == game::HubRole::Solo) return;
+  // Out of the waystone's reach first: its open panel takes both the click
+  // and the Escape key.
+  if (_away < kAwayFrames) {
+    if (_away == 0) {
+      if (_walking) backend.KeyUp(platform::Key::A);
+      _walking = false;
+      backend.KeyDown(platform::Key::D);
+    }
+    if (++_away == kAwayFrames) backend.KeyUp(platform::Key::D);
+    return;
+  }
+  if (view.WaystoneShown()) return;
+  if (ping) {
+    Ping(backend);
+  } else {
+    if (_menuFrames < 0) {
+      backend.KeyDown(platform::Key::Escape);
+      _menuFrames = 0;
+    } else if (_menuFrames++ == 0) {
+      backend.KeyUp(platform::Key::Escape);
+    }
+    LeaveThroughTheMenu();
+  }
+}
+
+void HubPanelDriver::Ping(platform::Platform& backend) {
+  // A quick tap: under the wheel's 0.2 s, so a plain ping at the spot.
+  const platform::Vector2 spot{640.0f, 300.0f};
+  switch (_pingFrame++) {
+    case -1:
+      backend.KeyDown(platform::Key::LeftAlt);
+      backend.MouseMove(spot);
+      break;
+    case 1:
+      backend.MouseDown();
+      break;
+    case 3:
+      backend.MouseUp();
+      break;
+    case 5:
+      backend.KeyUp(platform::Key::LeftAlt);
+      _pinged = true;
+      Say("hub pinged the ground with Alt and a click");
+      break;
+    default:
+      break;
+  }
+}
+
+void HubPanelDriver::LeaveThroughTheMenu() {
+  const ui::MenuView* menu = platform::Objects::FindFirst<ui::MenuView>();
+  if (menu == nullptr || !Shown(menu->MainPage()) || !Shown(menu->PartyEntry())) return;
+  if (_menuFrames < kSettleFrames) return;
+  const Element& button = *menu->PartyEntry();
+  const platform::ui::Panel* panel = button.OwnerPanel();
+  const platform::Rect box = button.Layout();
+  if (panel == nullptr || box.Width <= 0.0f) return;
+  // Panel units are y down from the top; the pointer's pixels y up.
+  const float k = panel->ScaleFactor();
+  const platform::Vector2 at{
+      (box.X + box.Width * 0.5f) * k,
+      static_cast<float>(platform::Screen::Height()) - (box.Y + box.Height * 0.5f) * k};
+  platform::ui::UiInput::QueuePointer(PointerPhase::Down, platform::ui::MousePointerId, at);
+  platform::ui::UiInput::QueuePointer(PointerPhase::Up, platform::ui::MousePointerId, at);
+  _left = true;
+  Say("hub clicked Leave party in the pause menu");
 }
 
 void HubPanelDriver::Act(ui::HubView& view) {

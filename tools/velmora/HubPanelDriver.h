@@ -6,7 +6,10 @@
 // waystone panel. A host clicks "Host a party" with a pointer through the
 // camera's ray; a joiner clicks the code field the same way, types the code
 // and presses Return. Whenever what the hub view shows changes, it is
-// written to the file.
+// written to the file. In the party's hub, as each developer file appears,
+// it walks out of the waystone's reach and pings the ground with Alt and a
+// click, leaves through the pause menu's "Leave party", or sends the
+// application to the background until the file goes.
 #include <string>
 
 #include "tools/velmora/PartyDriver.h"
@@ -32,6 +35,10 @@ class HubPanelDriver {
   void Open(const ui::HubView& view, platform::Platform& backend);
   void Act(ui::HubView& view);
   void Write(const ui::HubView& view);
+  // What a person does in the party's hub once the developer's files say so.
+  void Person(const ui::HubView& view, platform::Platform& backend);
+  void Ping(platform::Platform& backend);
+  void LeaveThroughTheMenu();
 
   const PartyOptions& _options;
   const ui::HubView* _view = nullptr;
@@ -41,6 +48,13 @@ class HubPanelDriver {
   bool _acted = false;
   bool _codeWritten = false;
   std::string _shown;
+  // Away from the waystone's reach, where its panel stays closed.
+  int _away = 0;
+  int _pingFrame = -1;
+  bool _pinged = false;
+  int _menuFrames = -1;
+  bool _left = false;
+  bool _background = false;
 };
 
 }  // namespace velmora_tool

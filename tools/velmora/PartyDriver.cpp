@@ -25,6 +25,7 @@
 #include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
 #include "platform/sys/Files.h"
+#include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/ClassId.h"
 #include "sim/core/records/HubState.h"
@@ -131,6 +132,12 @@ bool ParsePartyOption(int argc, char** argv, int& i, PartyOptions& options, std:
     std::int64_t seconds = 0;
     if (error.empty()) error = tools::Number(arg, text, 1, 3600, seconds);
     options.AbandonAfter = static_cast<double>(seconds);
+  } else if (arg == "--party-ping-file") {
+    value(options.PingFile);
+  } else if (arg == "--party-leave-file") {
+    value(options.LeaveFile);
+  } else if (arg == "--party-background-file") {
+    value(options.BackgroundFile);
   } else if (arg == "--party-rejoin") {
     options.Rejoin = true;
   } else if (arg == "--party-class") {
@@ -229,6 +236,35 @@ void PartyDriver::DismissTheSummary() {
   if (summary.Dismiss()) Say("party summary dismissed");
 }
 
+void PartyDriver::LogSeams() {
+  if (const game::SimRunner* runner = platform::Objects::FindFirst<game::SimRunner>();
+      runner != nullptr && runner->Loop() != nullptr)
+    for (const sim::SimEvent& e : runner->Loop()->FrameEvents())
+      if (e.Type == sim::SimEventType::Pinged)
+        Say("party saw a ping by " + std::to_string(e.Subject));
+  const auto& network = game::RunLaunch::AuthorityNetwork();
+  if (!network) return;
+  if (network->IsHost()) {
+    if (network->HostSuspended() != _hostSuspended) {
+      _hostSuspended = !_hostSuspended;
+      Say(std::string("party host suspended ") + (_hostSuspended ? "yes" : "no"));
+    }
+    return;
+  }
+  if (network->RecoveryRequests() != _baselineRequests) {
+    _baselineRequests = network->RecoveryRequests();
+    Say("party baseline requested " + std::to_string(_baselineRequests));
+  }
+  if (network->Recovering() != _recovering) {
+    _recovering = !_recovering;
+    if (!_recovering) Say("party baseline received " + std::to_string(_baselineRequests));
+  }
+  if (network->HostSuspended() != _hostSuspended) {
+    _hostSuspended = !_hostSuspended;
+    Say(std::string("party host seen suspended ") + (_hostSuspended ? "yes" : "no"));
+  }
+}
+
 void PartyDriver::WriteRoster() {
   game::Party* party = game::RunLaunch::CurrentParty();
   std::string text;
@@ -311,6 +347,7 @@ bool PartyDriver::Frame() {
   }
   WriteRoster();
   LogStates();
+  LogSeams();
   if (_options.Bots) {
     StageTheBotsChoices();
     DismissTheSummary();

@@ -43,6 +43,10 @@ struct PartyOptions {
   std::string StatesFile;
   // Host: abandons a run after this many seconds in it; 0 never.
   double AbandonAfter = 0;
+  // Through the panels, what a person does once each file appears: an
+  // Alt-click on the ground beside the mage, "Leave party" in the pause
+  // menu; and the application in the background while the third one exists.
+  std::string PingFile, LeaveFile, BackgroundFile;
 
   bool Any() const { return Host || Join || !JoinFile.empty() || Rejoin; }
   bool ViaPanels() const { return !ViewFile.empty(); }
@@ -70,6 +74,9 @@ class PartyDriver {
   void StageTheBotsChoices();
   // What the summary screen's button does on a guest.
   void DismissTheSummary();
+  // Pings the world shows, a guest's requests for the host's current world
+  // and the baselines that answer them, and the host's seat suspended.
+  void LogSeams();
   static constexpr int kRestageFrames = 60;
   std::vector<std::pair<sim::PlayerAction, int>> _staged;
   PartyOptions _options;
@@ -89,6 +96,9 @@ class PartyDriver {
   bool _rejoinAccepted = false;
   std::weak_ptr<net::RelayTransport> _entered;
   std::string _roster;
+  std::int32_t _baselineRequests = 0;
+  bool _recovering = false;
+  bool _hostSuspended = false;
 };
 
 }  // namespace velmora_tool

@@ -249,6 +249,77 @@ def scenario_panels():
           f"the failure stays in the panel: {shown}")
 
 
+def person(name, *args):
+    # The developer's files that tell the client's person what to do next.
+    return through_panels(name, "--party-ping-file", str(WORK / f"{name}.ping"),
+                          "--party-leave-file", str(WORK / f"{name}.leave"),
+                          "--party-background-file", str(WORK / f"{name}.background"), *args)
+
+
+def seat_of(process):
+    seats = [l.split() for l in lines(process) if l.startswith("party seat ")]
+    return int(seats[-1][2]) if seats else 0
+
+
+def scenario_seams():
+    # Where the party meets the rest of the game, as two people play it: the
+    # names each side lists, a ping, the background, and leaving.
+    started = time.monotonic()
+    host = person("host", "--party-host", "--party-code-file", str(WORK / "code"))
+    wait_for(lambda: (WORK / "code").exists(), "the code shown in the host's view", 90)
+    guest = person("guest", "--party-join-file", str(WORK / "code"))
+    members = {"host": host, "guest": guest}
+    for name in members:
+        wait_for(lambda: roster(name).count("\n") == 2 and "class=none" not in roster(name),
+                 f"{name}'s roster listing both members with their classes", 90)
+    # Each side names the other by its profile's name, the guest the host too.
+    listed = {name: dict(re.fullmatch(r"id=(\d+) name=(.*) class=\S+", l).groups()
+                         for l in roster(name).splitlines()) for name in members}
+    print("rosters:", listed)
+    check(listed["host"] == listed["guest"], f"both rosters agree: {listed}")
+    names = list(listed["host"].values())
+    check(len(set(names)) == 2 and not any(re.fullmatch(r"P\d|\?|", n) for n in names),
+          f"each side's list names both players: {listed}")
+    # The guest pings; the host's world shows it, and so the guest's.
+    (WORK / "guest.ping").touch()
+    wait_for(lambda: has(guest, "hub pinged the ground with Alt and a click"), "the guest's ping", 60)
+    wait_for(lambda: has(host, "party saw a ping by "), "the ping in the host's world")
+    wait_for(lambda: has(guest, "party saw a ping by "), "the ping back in the guest's world")
+    by = {[l for l in lines(p) if l.startswith("party saw a ping by ")][0] for p in (host, guest)}
+    check(len(by) == 1, f"the same player pinged on both sides: {by}")
+    # The host goes to the background and back: its seat is suspended and
+    # the guest sees it; then the guest does, and resumes on a fresh baseline.
+    (WORK / "host.background").touch()
+    wait_for(lambda: has(host, "party host suspended yes"), "the host suspending itself")
+    wait_for(lambda: has(guest, "party host seen suspended yes"), "the guest seeing it")
+    (WORK / "host.background").unlink()
+    wait_for(lambda: has(host, "party host suspended no"), "the host resuming")
+    wait_for(lambda: has(guest, "party host seen suspended no"), "the guest seeing it back")
+    (WORK / "guest.background").touch()
+    wait_for(lambda: has(guest, "hub went to the background"), "the guest in the background")
+    (WORK / "guest.background").unlink()
+    wait_for(lambda: has(guest, "party baseline received 1"),
+             "the guest resuming on a fresh baseline")
+    check(has(guest, "party baseline requested 1"), "the guest asked for the baseline")
+    check(not has(guest, "party home message"), "the guest stayed in the party")
+    # The guest leaves through the pause menu; its seat is free, so the next
+    # one to join takes the same seat.
+    seat = seat_of(guest)
+    check(seat == 2, f"the guest sat in seat 2, got {seat}")
+    (WORK / "guest.leave").touch()
+    wait_for(lambda: has(guest, "hub clicked Leave party in the pause menu"),
+             "the guest's click on Leave party", 60)
+    wait_for(lambda: view("guest").get("role") == "Solo", "the guest back home")
+    check(not has(guest, "the host is gone") and view("guest").get("message") == "",
+          f"the guest went home without a message: {view('guest')}")
+    wait_for(lambda: roster("host").count("\n") == 1, "the host's roster without the guest")
+    third = person("third", "--party-join-file", str(WORK / "code"))
+    wait_for(lambda: roster("host").count("\n") == 2, "the third client in the host's roster", 150)
+    wait_for(lambda: seat_of(third) > 0, "the third client's seat")
+    check(seat_of(third) == seat, f"the third client took the freed seat {seat}: {seat_of(third)}")
+    print(f"seams wall time {time.monotonic() - started:.1f} s")
+
+
 def states(name):
     path = WORK / f"{name}.states"
     if not path.exists():
@@ -365,7 +436,8 @@ def main():
     try:
         {"form": scenario_form, "impaired": scenario_impaired,
          "recovery": scenario_recovery, "panels": scenario_panels,
-         "run": scenario_run, "hostile": scenario_hostile}[SCENARIO]()
+         "run": scenario_run, "hostile": scenario_hostile,
+         "seams": scenario_seams}[SCENARIO]()
     finally:
         stop_all()
         for process in RUNNING:

@@ -27,6 +27,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/Key.h"
 #include "sim/Simulation.h"
+#include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/HubState.h"
 #include "sim/core/records/PlayerState.h"
@@ -137,6 +138,37 @@ TEST_F(SimRunnerAuthorityTest, TheHostsHubSeatsAnAdmittedGuestAndTheGuestShowsIt
   EXPECT_EQ(GuestLoop->Loop().World().Players.size(), 2u);
   EXPECT_FALSE(GuestLoop->Loop().OwnsSimulation());
   EXPECT_GT(hub.Tick, 0);
+}
+
+// The frames until the host's world shows a ping, or -1.
+int FramesUntilPinged(const std::function<void()>& frame, const game::GameLoop& loop, int limit) {
+  for (int f = 0; f < limit; ++f) {
+    frame();
+    for (const sim::SimEvent& e : loop.FrameEvents())
+      if (e.Type == sim::SimEventType::Pinged) return f;
+  }
+  return -1;
+}
+
+TEST_F(SimRunnerAuthorityTest, TheHostsPingReachesItsWorldAndItsPauseSuspendsItsSeat) {
+  SimRunner& runner = Runner();
+  ASSERT_TRUE(runner.AuthorityHost());
+  // Once the hub's first frames have bound the host's actions to its context.
+  for (int f = 0; f < 10; ++f) Frame();
+  const sim::PlayerAction ping = sim::PlayerAction::Ping(sim::Callout::Rally, sim::Vec2::Zero);
+  ASSERT_TRUE(runner.QueuePing(ping));
+  EXPECT_GE(FramesUntilPinged([this] { Frame(); }, *runner.Loop(), 30), 0);
+  // Only pings go through the ping queue.
+  EXPECT_FALSE(runner.QueuePing(sim::PlayerAction::Abandon()));
+  // In the background the host's seat is suspended and nothing is pinged.
+  runner.SetApplicationPaused(true);
+  EXPECT_TRUE(Host->HostSuspended());
+  EXPECT_FALSE(runner.QueuePing(ping));
+  Frame();
+  runner.SetApplicationPaused(false);
+  EXPECT_FALSE(Host->HostSuspended());
+  ASSERT_TRUE(runner.QueuePing(ping));
+  EXPECT_GE(FramesUntilPinged([this] { Frame(); }, *runner.Loop(), 30), 0);
 }
 
 TEST_F(SimRunnerAuthorityTest, TheHostStartsTheCountedDownRunAndComesBackWhenItEnds) {
