@@ -8,6 +8,7 @@
 #include "game/recording/RunRecorder.h"
 #include "net/authority/AuthorityConfirmedOutcomes.h"
 #include "net/authority/AuthorityPresentationBatch.h"
+#include "net/authority/guest/AuthorityGameInterpolation.h"
 #include "net/authority/guest/AuthorityPresentationResolver.h"
 #include "net/authority/guest/IGamePresentationPoses.h"
 #include "sim/Simulation.h"
@@ -369,7 +370,11 @@ sim::SimScalar GameLoop::InterpolatedShieldOffset(int id, sim::SimScalar current
   return *previous + (current - *previous) * sim::FromSingle(_alpha);
 }
 
-sim::Vec2 GameLoop::InterpolatedHoundOrb(const sim::HoundOrb& orb) const {
+sim::Vec2 GameLoop::InterpolatedHoundOrb(const sim::HoundOrb& orb, int index) const {
+  sim::Vec2 posed;
+  if (const auto* guest = dynamic_cast<const net::AuthorityGameInterpolation*>(PresentationPoses);
+      guest != nullptr && guest->TryVolleyPosition(orb, index, posed))
+    return posed;
   return Lerp(orb.PreviousPosition, orb.Position);
 }
 

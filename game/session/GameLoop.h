@@ -137,7 +137,9 @@ class GameLoop {
   sim::Vec2 InterpolatedFacing(int id, sim::Vec2 current) const;
   sim::Vec2 InterpolatedAttackPoint(int id, sim::Vec2 current) const;
   sim::SimScalar InterpolatedShieldOffset(int id, sim::SimScalar current) const;
-  sim::Vec2 InterpolatedHoundOrb(const sim::HoundOrb& orb) const;
+  // A storm orb by its index in the Hound's volley: on a guest the host's
+  // interpolated volley pose when there is one.
+  sim::Vec2 InterpolatedHoundOrb(const sim::HoundOrb& orb, int index) const;
 
   float VisualTick() const noexcept;
   // Poses are drawn one tick behind the latest state.

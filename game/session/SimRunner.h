@@ -34,6 +34,7 @@
 #include "game/session/GameLoop.h"
 #include "game/session/LocalInput.h"
 #include "game/session/ScreenFlow.h"
+#include "net/authority/guest/AuthorityGamePrediction.h"
 #include "net/recording/RunReport.h"
 #include "platform/core/Component.h"
 #include "sim/bots/seats/BotLoadout.h"
@@ -287,6 +288,9 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   std::int64_t AuthorityUnmatchedForecasts() const noexcept;
   float AuthorityMaximumCorrection() const noexcept;
   float AuthorityMaximumConfirmedError() const noexcept;
+  // The largest correction so far; none without a local prediction or
+  // before its first correction.
+  std::optional<net::AuthorityGameCorrection> AuthorityWorstCorrection() const noexcept;
   AuthorityGameLoop* AuthorityLoop() const noexcept { return _authorityLoop.get(); }
   // The host starts the run (or practice) its hub counted down to, and
   // loads it; false while not host, a joining seat has no body yet, or the

@@ -103,6 +103,13 @@ float SimRunner::AuthorityMaximumConfirmedError() const noexcept {
                                 [](const auto& p) { return p.MaxConfirmedError; });
 }
 
+std::optional<net::AuthorityGameCorrection> SimRunner::AuthorityWorstCorrection() const noexcept {
+  const net::AuthorityGamePrediction* prediction =
+      _authorityLoop != nullptr ? _authorityLoop->LocalPrediction() : nullptr;
+  if (prediction == nullptr || prediction->MaxCorrection <= 0) return std::nullopt;
+  return prediction->WorstCorrection;
+}
+
 int SimRunner::AuthorityBotSeat(std::int32_t actor) const noexcept {
   if (_authorityNetwork != RunLaunch::AuthorityNetwork() || actor <= 0) return 0;
   if (const net::AuthorityGameHostSession* session = _authorityNetwork->HostSession()) {

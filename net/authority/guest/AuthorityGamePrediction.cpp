@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "sim/combat/BossRules.h"
 #include "sim/combat/Collision.h"
@@ -237,17 +238,26 @@ bool AuthorityGamePrediction::Confirm(const sim::SimWorld* world,
   const bool rebase = baselineChanged || reset || !_active;
   if (rebase) {
     _forecastValid.fill(false);
-  } else {
+  }
+  bool hasForecast = false;
+  float forecastError = 0;
+  if (!rebase) {
     if (receipt.StateSequence <= _sequence) return false;
     sim::Vec2 forecast;
-    if (ForecastAt(world->Tick, forecast)) {
-      MaxConfirmedError = std::max(MaxConfirmedError, Distance(forecast, host->Position));
+    hasForecast = ForecastAt(world->Tick, forecast);
+    if (hasForecast) {
+      forecastError = Distance(forecast, host->Position);
+      MaxConfirmedError = std::max(MaxConfirmedError, forecastError);
       ++MatchedConfirmedForecasts;
     } else {
       ++UnmatchedConfirmedForecasts;
     }
   }
   const sim::Vec2 before = _active ? Sample(now) : host->Position;
+  const bool wasActive = _active;
+  const std::int32_t pendingBefore = _count;
+  const std::int32_t previousBodies = _bodyCount;
+  const float previousGap = NearestBodyGap(before);
 
   _world = world;
   _room = room;
@@ -326,8 +336,42 @@ bool AuthorityGamePrediction::Confirm(const sim::SimWorld* world,
   if (baselineChanged) ++BaselinePlacements;
   if (rebase) return true;
   if (m > 0.02f) ++Corrections;
-  MaxCorrection = std::max(MaxCorrection, m);
+  if (m > MaxCorrection) {
+    MaxCorrection = m;
+    WorstCorrection = {.Sequence = _sequence,
+                       .StateTick = world->Tick,
+                       .PredictedTick = _tick,
+                       .PendingBefore = pendingBefore,
+                       .PendingAfter = _count,
+                       .Metres = m,
+                       .RenderedMetres = Distance(before, Sample(now)),
+                       .StopsPrediction = wasActive && !_active,
+                       .HasConfirmedForecast = hasForecast,
+                       .ConfirmedErrorMetres = forecastError,
+                       .Before = before,
+                       .Corrected = corrected,
+                       .Confirmed = host->Position,
+                       .Push = host->PushVelocity,
+                       .PreviousBodies = previousBodies,
+                       .Bodies = _bodyCount,
+                       .DashEndTick = host->DashEndTick,
+                       .RootedUntilTick = host->RootedUntilTick,
+                       .ChannelEffectId = host->ChannelEffectId,
+                       .ChillEndTick = host->ChillEndTick,
+                       .PreviousBodyGap = previousGap,
+                       .CurrentBodyGap = NearestBodyGap(before)};
+  }
   return true;
+}
+
+float AuthorityGamePrediction::NearestBodyGap(sim::Vec2 at) const noexcept {
+  float gap = std::numeric_limits<float>::infinity();
+  for (int i = 0; i < _bodyCount; ++i) {
+    const sim::CollisionBody& body = (*_bodies)[static_cast<std::size_t>(i)];
+    gap = std::min(gap, Distance(at, body.Position) - sim::ToSingle(body.Radius) -
+                            sim::ToSingle(sim::Tuning::PlayerRadius));
+  }
+  return gap;
 }
 
 // ---- Display ----

@@ -23,6 +23,34 @@ class StatSheet;
 
 namespace net {
 
+// The largest correction a guest's prediction has made: what the display
+// showed, what the host confirmed and what the caster and the bodies around
+// it were doing then, for diagnosing a jump after the fact.
+struct AuthorityGameCorrection {
+  std::int32_t Sequence = 0;
+  std::int32_t StateTick = 0;
+  std::int32_t PredictedTick = 0;
+  std::int32_t PendingBefore = 0;
+  std::int32_t PendingAfter = 0;
+  float Metres = 0;
+  float RenderedMetres = 0;
+  bool StopsPrediction = false;
+  bool HasConfirmedForecast = false;
+  float ConfirmedErrorMetres = 0;
+  sim::Vec2 Before{};
+  sim::Vec2 Corrected{};
+  sim::Vec2 Confirmed{};
+  sim::Vec2 Push{};
+  std::int32_t PreviousBodies = 0;
+  std::int32_t Bodies = 0;
+  std::int32_t DashEndTick = 0;
+  std::int32_t RootedUntilTick = 0;
+  std::int32_t ChannelEffectId = 0;
+  std::int32_t ChillEndTick = 0;
+  float PreviousBodyGap = 0;
+  float CurrentBodyGap = 0;
+};
+
 class AuthorityGamePrediction {
  public:
   static constexpr int MaxAheadTicks = 32;
@@ -51,6 +79,9 @@ class AuthorityGamePrediction {
   std::int32_t Tick() const noexcept { return _tick; }
   double CorrectionSeconds() const noexcept { return _correctionSeconds; }
   bool ForecastAt(std::int32_t tick, sim::Vec2& position) const noexcept;
+  // Diagnostics: the smallest gap between a caster at `at` and the bodies of
+  // the last confirmation; infinity without bodies.
+  float NearestBodyGap(sim::Vec2 at) const noexcept;
 
   std::int64_t Corrections = 0;
   std::int64_t BaselinePlacements = 0;
@@ -59,6 +90,7 @@ class AuthorityGamePrediction {
   std::int64_t MatchedConfirmedForecasts = 0;
   std::int64_t UnmatchedConfirmedForecasts = 0;
   std::int64_t RejectedInputs = 0;
+  AuthorityGameCorrection WorstCorrection;
 
  private:
   void Advance(const AuthorityInput& input);

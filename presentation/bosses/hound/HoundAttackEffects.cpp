@@ -326,8 +326,9 @@ void HoundAttackEffects::ShowOrbs(const sim::BossState& state, float tick, float
     while (_orbs.size() < orbs.size()) _orbs.emplace_back(_root.Get(), _storm.get(), _orbMaterial);
   for (std::size_t i = 0; i < _orbs.size(); ++i) {
     if (stage != AiStage::Dead && i < orbs.size() && tick < static_cast<float>(orbs[i].EndTick))
-      _orbs[i].Show(game::SimSpace::ToWorld(OrbAt(orbs[i], tick, loop), height), now,
-                    static_cast<int>(i), true);
+      _orbs[i].Show(
+          game::SimSpace::ToWorld(OrbAt(orbs[i], static_cast<int>(i), tick, loop), height), now,
+          static_cast<int>(i), true);
     else
       _orbs[i].Hide();
   }
@@ -343,8 +344,9 @@ void HoundAttackEffects::ShowOrbs(const sim::BossState& state, float tick, float
   }
 }
 
-Vec2 HoundAttackEffects::OrbAt(const sim::HoundOrb& orb, float tick, const game::GameLoop* loop) {
-  if (loop != nullptr && !loop->OwnsSimulation()) return loop->InterpolatedHoundOrb(orb);
+Vec2 HoundAttackEffects::OrbAt(const sim::HoundOrb& orb, int index, float tick,
+                               const game::GameLoop* loop) {
+  if (loop != nullptr && !loop->OwnsSimulation()) return loop->InterpolatedHoundOrb(orb, index);
   const float f = std::clamp(tick - std::floor(tick), 0.0f, 1.0f);
   return orb.PreviousPosition + (orb.Position - orb.PreviousPosition) * sim::FromSingle(f);
 }
@@ -489,8 +491,9 @@ void HoundAttackEffects::Show(const sim::BossState& state, const sim::EnemyState
       const sim::HoundOrb& orb = state.Hound.Orbs[i];
       if (tick >= static_cast<float>(orb.EndTick)) continue;
       const float breathe = 0.26f + 0.035f * std::sin(7.0f * now + static_cast<float>(i));
-      ground->Paint(BossTelegraphs::Circle(OrbAt(orb, tick, loop), HR::OrbRadius),
-                    {0.4f, 0.19f, 0.9f, breathe}, 0.0f, 1.0f, true);
+      ground->Paint(
+          BossTelegraphs::Circle(OrbAt(orb, static_cast<int>(i), tick, loop), HR::OrbRadius),
+          {0.4f, 0.19f, 0.9f, breathe}, 0.0f, 1.0f, true);
     }
   }
   DrawWakeGround(state, tick, rendered,

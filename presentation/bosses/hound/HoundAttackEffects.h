@@ -89,7 +89,8 @@ class HoundAttackEffects {
                          const sim::RoomShape* room, std::vector<Shape>& out);
   // The drawn position of a storm orb: the loop's interpolation on an
   // authority guest, else between its last two ticks.
-  static sim::Vec2 OrbAt(const sim::HoundOrb& orb, float tick, const game::GameLoop* loop);
+  static sim::Vec2 OrbAt(const sim::HoundOrb& orb, int index, float tick,
+                         const game::GameLoop* loop);
 
   // Sets WarningKey, latches the attack, appends the live shapes, places and
   // poses the books, shows the storm and charge orbs and paints the orb discs

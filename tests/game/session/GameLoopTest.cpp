@@ -9,13 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include "net/authority/guest/AuthorityGameInterpolation.h"
 #include "sim/Simulation.h"
 #include "sim/core/Errors.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/records/BossState.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/HoundState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/tuning/TuningCore.h"
@@ -282,3 +285,42 @@ TEST(PresentationFrameGate, TakesEachFrameOnceAndEveryNewLoop) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two storm orbs of one volley (same spawn tick) at the host's two captures.
+void CaptureVolley(sim::SimWorld& world, net::AuthorityGameInterpolation& poses, int tick,
+                   sim::SimScalar x, std::int32_t sequence) {
+  world.Tick = tick;
+  std::vector<sim::HoundOrb>& orbs = world.Boss->Hound.Orbs;
+  orbs[0].Position = sim::Vec2(x, sim::SimScalar(0));
+  orbs[1].Position = sim::Vec2(x, sim::SimScalar(5));
+  net::AuthorityGameFailure failure{};
+  ASSERT_TRUE(poses.TryCapture(&world, 1, sequence, failure, false, nullptr));
+}
+
+}  // namespace
+
+TEST(GameLoopTest, AGuestDrawsEachOrbOfAVolleyAtItsOwnInterpolatedPose) {
+  sim::SimWorld world{nullptr, 1};
+  auto player = std::make_shared<sim::PlayerState>();
+  player->Id = 1;
+  world.Players.push_back(player);
+  world.Boss = std::make_unique<sim::BossState>();
+  world.Boss->Hound.Orbs.resize(2);
+  for (sim::HoundOrb& orb : world.Boss->Hound.Orbs) orb.SpawnTick = 8;
+  net::AuthorityGameInterpolation poses{16, 8, 6.0f};
+  CaptureVolley(world, poses, 10, sim::SimScalar(0), 1);
+  CaptureVolley(world, poses, 12, sim::SimScalar(2), 2);
+  poses.SetRenderTick(11);
+  game::GameLoop loop(&world, nullptr);
+  loop.PresentationPoses = &poses;
+  const std::vector<sim::HoundOrb>& orbs = world.Boss->Hound.Orbs;
+  EXPECT_EQ(loop.InterpolatedHoundOrb(orbs[0], 0), sim::Vec2(sim::SimScalar(1), sim::SimScalar(0)));
+  EXPECT_EQ(loop.InterpolatedHoundOrb(orbs[1], 1), sim::Vec2(sim::SimScalar(1), sim::SimScalar(5)));
+  // Without the guest's poses the orb's own ticks are mixed.
+  loop.PresentationPoses = nullptr;
+  EXPECT_EQ(loop.InterpolatedHoundOrb(orbs[1], 1),
+            orbs[1].PreviousPosition +
+                (orbs[1].Position - orbs[1].PreviousPosition) * sim::FromSingle(loop.Alpha()));
+}

@@ -153,6 +153,8 @@ int FramesUntilPinged(const std::function<void()>& frame, const game::GameLoop& 
 TEST_F(SimRunnerAuthorityTest, TheHostsPingReachesItsWorldAndItsPauseSuspendsItsSeat) {
   SimRunner& runner = Runner();
   ASSERT_TRUE(runner.AuthorityHost());
+  // The host predicts nothing, so it has no correction to report.
+  EXPECT_FALSE(runner.AuthorityWorstCorrection().has_value());
   // Once the hub's first frames have bound the host's actions to its context.
   for (int f = 0; f < 10; ++f) Frame();
   const sim::PlayerAction ping = sim::PlayerAction::Ping(sim::Callout::Rally, sim::Vec2::Zero);

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
 #include "sim/Simulation.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/tuning/TuningCore.h"
 
 namespace {
 
@@ -122,6 +125,43 @@ TEST(AuthorityGamePrediction, ACorrectionShowsNoJumpAndFadesOut) {
   EXPECT_EQ(c.Prediction.Sample(c.Now + 0.1), c.Prediction.Position());
   EXPECT_EQ(c.Prediction.Corrections, 1);
   EXPECT_NEAR(c.Prediction.MaxCorrection, 0.5f, 1e-3f);
+  // The record of that correction: what was shown, what the host said.
+  const net::AuthorityGameCorrection& worst = c.Prediction.WorstCorrection;
+  EXPECT_EQ(worst.Sequence, c.Sequence);
+  EXPECT_EQ(worst.StateTick, c.World().Tick);
+  EXPECT_EQ(worst.PredictedTick, c.World().Tick);
+  EXPECT_EQ(worst.PendingBefore, 0);
+  EXPECT_EQ(worst.PendingAfter, 0);
+  EXPECT_NEAR(worst.Metres, 0.5f, 1e-3f);
+  EXPECT_NEAR(worst.RenderedMetres, 0.0f, 1e-3f);
+  EXPECT_FALSE(worst.StopsPrediction);
+  EXPECT_EQ(worst.Before, shown);
+  EXPECT_EQ(worst.Confirmed, c.Host().Position);
+  EXPECT_EQ(worst.Corrected, c.Prediction.Position());
+  EXPECT_EQ(worst.Bodies, worst.PreviousBodies);
+  EXPECT_EQ(worst.PreviousBodyGap, worst.CurrentBodyGap);
+  EXPECT_EQ(worst.CurrentBodyGap, c.Prediction.NearestBodyGap(shown));
+  // A smaller correction once the first has faded counts but keeps the record.
+  c.Now += 0.2;
+  c.Host().Position = c.Host().Position + sim::Vec2(sim::SimScalar::FromRaw(1LL << 30), 0);
+  ASSERT_TRUE(c.Confirm());
+  EXPECT_EQ(c.Prediction.Corrections, 2);
+  EXPECT_EQ(c.Prediction.WorstCorrection.Sequence, c.Sequence - 1);
+}
+
+TEST(AuthorityGamePrediction, TheNearestBodyGapIsMeasuredFromTheBodiesEdges) {
+  Caster c;
+  sim::SimWorld& world = c.World();
+  world.Enemies.clear();
+  ASSERT_TRUE(c.Confirm());
+  EXPECT_EQ(c.Prediction.NearestBodyGap({}), std::numeric_limits<float>::infinity());
+  const sim::EnemyState& enemy =
+      world.SpawnEnemy(sim::EnemyKind::Runner, sim::Vec2(sim::SimScalar(3), sim::SimScalar(0)),
+                       sim::EnemyModifier::None);
+  ASSERT_TRUE(c.Confirm());
+  const float radius = sim::ToSingle(enemy.Radius);
+  EXPECT_NEAR(c.Prediction.NearestBodyGap({}),
+              3.0f - radius - sim::ToSingle(sim::Tuning::PlayerRadius), 1e-4f);
 }
 
 TEST(AuthorityGamePrediction, AKnockedBackCasterFadesItsCorrectionOverTwoLongFrames) {

@@ -157,10 +157,10 @@ TEST_F(HoundWarningsTest, WithoutALoopAnOrbIsDrawnBetweenItsLastTwoTicks) {
   sim::HoundOrb orb;
   orb.PreviousPosition = V(0, 0);
   orb.Position = V(2, -4);
-  const Vec2 at = HoundAttackEffects::OrbAt(orb, 10.25f, nullptr);
+  const Vec2 at = HoundAttackEffects::OrbAt(orb, 0, 10.25f, nullptr);
   EXPECT_NEAR(sim::ToSingle(at.X), 0.5f, 1e-5f);
   EXPECT_NEAR(sim::ToSingle(at.Y), -1.0f, 1e-5f);
-  EXPECT_EQ(HoundAttackEffects::OrbAt(orb, 10.0f, nullptr), orb.PreviousPosition);
+  EXPECT_EQ(HoundAttackEffects::OrbAt(orb, 0, 10.0f, nullptr), orb.PreviousPosition);
 }
 
 }  // namespace
