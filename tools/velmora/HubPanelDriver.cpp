@@ -3,12 +3,12 @@
 #include <cstdio>
 
 #include "game/hub/HubData.h"
+#include "game/party/Party.h"
 #include "game/party/PartyDoor.h"
 #include "game/session/GameLoop.h"
 #include "game/session/RunLaunch.h"
 #include "game/session/RunnerNames.h"
 #include "game/session/SimRunner.h"
-#include "platform/backend/headless/Platform.h"
 #include "platform/core/Application.h"
 #include "platform/core/Objects.h"
 #include "platform/core/Screen.h"
@@ -88,7 +88,7 @@ void HubPanelDriver::Start() {
                                      [] { game::RunLaunch::ArriveAtWaystone(); });
 }
 
-void HubPanelDriver::Frame(platform::Platform& backend) {
+void HubPanelDriver::Frame(PersonDevices& backend) {
   ui::HubView* view = platform::Objects::FindFirst<ui::HubView>();
   if (view == nullptr || !view->Built()) return;
   // A party's hub is a scene of its own, with a view of its own to open.
@@ -105,7 +105,7 @@ void HubPanelDriver::Frame(platform::Platform& backend) {
   Write(*view);
 }
 
-void HubPanelDriver::Open(const ui::HubView& view, platform::Platform& backend) {
+void HubPanelDriver::Open(const ui::HubView& view, PersonDevices& backend) {
   // The title card is dismissed as a player would: a click anywhere.
   if (const ui::MenuView* menu = platform::Objects::FindFirst<ui::MenuView>();
       menu != nullptr && menu->TitleContext()) {
@@ -118,17 +118,17 @@ void HubPanelDriver::Open(const ui::HubView& view, platform::Platform& backend) 
   // has walked away, it stays away.
   if (_away > 0) return;
   const bool walk = !view.WaystoneShown() && _walked < kWalkFrames;
-  if (walk && !_walking) backend.KeyDown(platform::Key::A);
-  if (!walk && _walking) backend.KeyUp(platform::Key::A);
+  if (walk && !_walking) backend.Key(platform::Key::A, true);
+  if (!walk && _walking) backend.Key(platform::Key::A, false);
   _walking = walk;
   if (walk) ++_walked;
 }
 
-void HubPanelDriver::Person(const ui::HubView& view, platform::Platform& backend) {
+void HubPanelDriver::Person(const ui::HubView& view, PersonDevices& backend) {
   if (!_options.BackgroundFile.empty() &&
       platform::Files::Exists(_options.BackgroundFile) != _background) {
     _background = !_background;
-    backend.SetPaused(_background);
+    backend.Background(_background);
     Say(_background ? "hub went to the background" : "hub came back from the background");
   }
   const bool ping =
@@ -140,11 +140,11 @@ void HubPanelDriver::Person(const ui::HubView& view, platform::Platform& backend
   // and the Escape key.
   if (_away < kAwayFrames) {
     if (_away == 0) {
-      if (_walking) backend.KeyUp(platform::Key::A);
+      if (_walking) backend.Key(platform::Key::A, false);
       _walking = false;
-      backend.KeyDown(platform::Key::D);
+      backend.Key(platform::Key::D, true);
     }
-    if (++_away == kAwayFrames) backend.KeyUp(platform::Key::D);
+    if (++_away == kAwayFrames) backend.Key(platform::Key::D, false);
     return;
   }
   if (view.WaystoneShown()) return;
@@ -152,31 +152,31 @@ void HubPanelDriver::Person(const ui::HubView& view, platform::Platform& backend
     Ping(backend);
   } else {
     if (_menuFrames < 0) {
-      backend.KeyDown(platform::Key::Escape);
+      backend.Key(platform::Key::Escape, true);
       _menuFrames = 0;
     } else if (_menuFrames++ == 0) {
-      backend.KeyUp(platform::Key::Escape);
+      backend.Key(platform::Key::Escape, false);
     }
     LeaveThroughTheMenu();
   }
 }
 
-void HubPanelDriver::Ping(platform::Platform& backend) {
+void HubPanelDriver::Ping(PersonDevices& backend) {
   // A quick tap: under the wheel's 0.2 s, so a plain ping at the spot.
   const platform::Vector2 spot{640.0f, 300.0f};
   switch (_pingFrame++) {
     case -1:
-      backend.KeyDown(platform::Key::LeftAlt);
+      backend.Key(platform::Key::LeftAlt, true);
       backend.MouseMove(spot);
       break;
     case 1:
-      backend.MouseDown();
+      backend.MouseButton(true);
       break;
     case 3:
-      backend.MouseUp();
+      backend.MouseButton(false);
       break;
     case 5:
-      backend.KeyUp(platform::Key::LeftAlt);
+      backend.Key(platform::Key::LeftAlt, false);
       _pinged = true;
       Say("hub pinged the ground with Alt and a click");
       break;
@@ -225,6 +225,16 @@ void HubPanelDriver::Act(ui::HubView& view) {
   platform::ui::UiInput::QueueKey(platform::Key::Enter, false);
   _acted = true;
   Say("hub typed the code and pressed Return");
+}
+
+bool HubPanelDriver::ShowsTheParty() const {
+  game::Party* party = game::RunLaunch::CurrentParty();
+  if (_view == nullptr || party == nullptr || party->MemberIds().size() < 2) return false;
+  for (const std::int32_t id : party->MemberIds())
+    if (!party->NameOf(id)) return false;
+  // The host's page holds the code; a guest's list is the HUD's.
+  return game::PartyDoor::Role() == game::HubRole::Guest ||
+         _shown.find("panel=shown\n") != std::string::npos;
 }
 
 void HubPanelDriver::Write(const ui::HubView& view) {

@@ -14,14 +14,25 @@
 
 #include "tools/velmora/PartyDriver.h"
 
-namespace platform {
-class Platform;
-}
+#include "platform/core/MathTypes.h"
+#include "platform/input/Key.h"
 namespace ui {
 class HubView;
 }
 
 namespace velmora_tool {
+
+// The keyboard, mouse and application lifecycle a person works, on the
+// headless backend or through the window's own event queue.
+class PersonDevices {
+ public:
+  virtual ~PersonDevices() = default;
+  virtual void Key(platform::Key key, bool down) = 0;
+  // Pixels from the bottom left.
+  virtual void MouseMove(platform::Vector2 pixel) = 0;
+  virtual void MouseButton(bool down) = 0;
+  virtual void Background(bool paused) = 0;
+};
 
 class HubPanelDriver {
  public:
@@ -29,15 +40,18 @@ class HubPanelDriver {
   // Once before the first frame, after the game's start-up hooks.
   void Start();
   // Between frames.
-  void Frame(platform::Platform& backend);
+  void Frame(PersonDevices& devices);
+  // Every member of a party of two or more is named, and on the host the
+  // waystone panel shows its page.
+  bool ShowsTheParty() const;
 
  private:
-  void Open(const ui::HubView& view, platform::Platform& backend);
+  void Open(const ui::HubView& view, PersonDevices& backend);
   void Act(ui::HubView& view);
   void Write(const ui::HubView& view);
   // What a person does in the party's hub once the developer's files say so.
-  void Person(const ui::HubView& view, platform::Platform& backend);
-  void Ping(platform::Platform& backend);
+  void Person(const ui::HubView& view, PersonDevices& backend);
+  void Ping(PersonDevices& backend);
   void LeaveThroughTheMenu();
 
   const PartyOptions& _options;

@@ -138,6 +138,8 @@ bool ParsePartyOption(int argc, char** argv, int& i, PartyOptions& options, std:
     value(options.LeaveFile);
   } else if (arg == "--party-background-file") {
     value(options.BackgroundFile);
+  } else if (arg == "--party-shot-file") {
+    value(options.ShotFile);
   } else if (arg == "--party-rejoin") {
     options.Rejoin = true;
   } else if (arg == "--party-class") {

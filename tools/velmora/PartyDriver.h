@@ -47,6 +47,8 @@ struct PartyOptions {
   // Alt-click on the ground beside the mage, "Leave party" in the pause
   // menu; and the application in the background while the third one exists.
   std::string PingFile, LeaveFile, BackgroundFile;
+  // In the window: a PNG of the first frame that shows the whole party.
+  std::string ShotFile;
 
   bool Any() const { return Host || Join || !JoinFile.empty() || Rejoin; }
   bool ViaPanels() const { return !ViewFile.empty(); }

@@ -40,9 +40,11 @@
 #include "net/wire/WorldHash.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/backend/sdl_gl/Window.h"
+#include "platform/capture/Capture.h"
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
 #include "presentation/core/DisplayOptions.h"
@@ -106,6 +108,8 @@ constexpr const char* kUsage =
     "                           the pause menu's \"Leave party\"\n"
     "  --party-background-file PATH  with --hub-view-file: the application in the\n"
     "                           background while PATH exists\n"
+    "  --party-shot-file PATH   in the window, with --hub-view-file: write the first\n"
+    "                           frame showing the whole party on the waystone panel\n"
     "  -velmora-party-service URL  the party services (default http://127.0.0.1:7780)\n"
     "  -velmora-stress          run the stress sandbox (in the window, or with --headless),\n"
     "                           write stress.txt beside the data\n"
@@ -239,6 +243,71 @@ bool NoDisplay() {
   return (x == nullptr || *x == '\0') && (wayland == nullptr || *wayland == '\0');
 }
 
+// A person's devices on the headless backend, and through the window's own
+// event queue as a device would put them there.
+class HeadlessDevices final : public velmora_tool::PersonDevices {
+ public:
+  explicit HeadlessDevices(platform::Platform& backend) : _backend(backend) {}
+  void Key(platform::Key key, bool down) override {
+    down ? _backend.KeyDown(key) : _backend.KeyUp(key);
+  }
+  void MouseMove(platform::Vector2 pixel) override { _backend.MouseMove(pixel); }
+  void MouseButton(bool down) override { down ? _backend.MouseDown() : _backend.MouseUp(); }
+  void Background(bool paused) override { _backend.SetPaused(paused); }
+
+ private:
+  platform::Platform& _backend;
+};
+
+class WindowDevices final : public velmora_tool::PersonDevices {
+ public:
+  explicit WindowDevices(platform::Window& window) : _window(window) {}
+  void Key(platform::Key key, bool down) override { _window.PushKey(key, down); }
+  void MouseMove(platform::Vector2 pixel) override { _window.PushMouseMove(pixel); }
+  void MouseButton(bool down) override {
+    _window.PushMouseButton(platform::MouseButton::Left, down);
+  }
+  void Background(bool paused) override { platform::Runtime::NotifyPause(paused); }
+
+ private:
+  platform::Window& _window;
+};
+
+// A party played in the window with the developer options: the drivers run
+// between frames, and the first frame that shows the whole party on the
+// waystone panel is written as a PNG.
+bool PlayPartyInWindow(platform::Window& window, const Options& options) {
+  velmora_tool::PartyDriver party(options.Party);
+  party.Start();
+  std::optional<velmora_tool::HubPanelDriver> panels;
+  if (options.Party.ViaPanels()) panels.emplace(options.Party).Start();
+  WindowDevices devices(window);
+  window.Start(std::string(game::SimRunner::HubSceneName));
+  bool shot = options.Party.ShotFile.empty();
+  int settle = 0;
+  bool quitting = false;
+  while (window.Frame()) {
+    if (!shot && settle < 0) {
+      shot = true;
+      const bool written = platform::Capture::WritePng(options.Party.ShotFile, window.Width(),
+                                                       window.Height(), window.CapturedPixels());
+      std::printf("party shot %s\n", written ? "written" : "failed");
+      std::fflush(stdout);
+    }
+    if (panels) panels->Frame(devices);
+    // The panel is given a moment to fade in before its frame is read back.
+    if (!shot && settle >= 0 && panels && panels->ShowsTheParty() && ++settle > 30) {
+      settle = -1;
+      window.CaptureNextFrame();
+    }
+    if ((!party.Frame() || terminated != 0) && !quitting) {
+      quitting = true;
+      platform::Application::Quit();
+    }
+  }
+  return true;
+}
+
 int RunWindow(const Options& options) {
   if (NoDisplay()) {
     std::fprintf(stderr,
@@ -253,6 +322,11 @@ int RunWindow(const Options& options) {
                            .Height = static_cast<int>(options.Height),
                            .ShaderDirectory = VELMORA_SHADER_DIR});
   RegisterGame(options, true);
+  if (options.Party.Any()) {
+    PlayPartyInWindow(window, options);
+    game::Preferences::Save();
+    return tool_output::Flushed("velmora") ? 0 : 1;
+  }
   if (options.Stress) {
     try {
       game::StressMode::BossRequested(options.Arguments);
@@ -318,6 +392,7 @@ int RunHeadless(const Options& options) {
     party.Start();
     std::optional<velmora_tool::HubPanelDriver> panels;
     if (options.Party.ViaPanels()) panels.emplace(options.Party).Start();
+    HeadlessDevices devices(backend);
     backend.Start(game::SimRunner::HubSceneName);
     // A party speaks to real services, so its frames pass in real time.
     const auto frame = std::chrono::duration<double>(kFrameSeconds);
@@ -326,7 +401,7 @@ int RunHeadless(const Options& options) {
     std::int64_t frames = 0;
     for (; frames < options.Frames; ++frames) {
       backend.Step(kFrameSeconds, 1);
-      if (panels) panels->Frame(backend);
+      if (panels) panels->Frame(devices);
       if (!party.Frame()) break;
       next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frame);
       std::this_thread::sleep_until(next);

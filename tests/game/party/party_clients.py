@@ -320,6 +320,52 @@ def scenario_seams():
     print(f"seams wall time {time.monotonic() - started:.1f} s")
 
 
+def window(name, *args):
+    # The game in its own window on its own X server, played through the
+    # hub's panels; it quits once the stop file appears.
+    log = WORK / f"{name}.log"
+    env = dict(os.environ, VELMORA_DATA_DIR=str(WORK / name), LIBGL_ALWAYS_SOFTWARE="1",
+               SDL_AUDIODRIVER="dummy")
+    command = ["xvfb-run", "-a", "-s", "-screen 0 1280x720x24", VELMORA, "-profile", name,
+               "-velmora-party-service", URL, "--party-until-file", str(WORK / "stop"),
+               "--hub-view-file", str(WORK / f"{name}.view"), "--party-roster-file",
+               str(WORK / f"{name}.roster"), "--party-ping-file", str(WORK / f"{name}.ping"),
+               "--party-shot-file", str(WORK / f"{name}-party.png"), *args]
+    process = subprocess.Popen(command, env=env, stdout=open(log, "w"), stderr=subprocess.STDOUT,
+                               stdin=subprocess.DEVNULL, start_new_session=True)
+    process.log = log
+    process.name = name
+    RUNNING.append(process)
+    return process
+
+
+def scenario_windows():
+    # Two windows, as two people see the party: each one's waystone panel
+    # lists both players by name, and a ping made in the guest's window
+    # shows in the host's world.
+    started = time.monotonic()
+    host = window("host", "--party-host", "--party-code-file", str(WORK / "code"))
+    wait_for(lambda: (WORK / "code").exists(), "the code shown in the host's window", 120)
+    guest = window("guest", "--party-join-file", str(WORK / "code"))
+    for name in ("host", "guest"):
+        wait_for(lambda: roster(name).count("\n") == 2 and "class=none" not in roster(name),
+                 f"{name}'s roster listing both members with their classes", 120)
+    check(roster("host") == roster("guest"), f"both rosters agree: {roster('host')} {roster('guest')}")
+    names = re.findall(r"name=(.*) class=", roster("host"))
+    check(len(set(names)) == 2 and not any(re.fullmatch(r"P\d|\?|", n) for n in names),
+          f"each side's list names both players: {names}")
+    for name, process in (("host", host), ("guest", guest)):
+        wait_for(lambda: has(process, "party shot written"), f"{name}'s picture of its party", 120)
+        shot = WORK / f"{name}-party.png"
+        check(shot.exists() and shot.stat().st_size > 10000, f"{shot.name} holds a frame")
+        print(f"{name}'s party list: {shot}")
+    (WORK / "guest.ping").touch()
+    wait_for(lambda: has(guest, "hub pinged the ground with Alt and a click"), "the guest's ping", 60)
+    wait_for(lambda: has(host, "party saw a ping by "), "the ping in the host's world", 60)
+    wait_for(lambda: has(guest, "party saw a ping by "), "the ping back in the guest's window", 60)
+    print(f"windows wall time {time.monotonic() - started:.1f} s")
+
+
 def states(name):
     path = WORK / f"{name}.states"
     if not path.exists():
@@ -437,7 +483,7 @@ def main():
         {"form": scenario_form, "impaired": scenario_impaired,
          "recovery": scenario_recovery, "panels": scenario_panels,
          "run": scenario_run, "hostile": scenario_hostile,
-         "seams": scenario_seams}[SCENARIO]()
+         "seams": scenario_seams, "windows": scenario_windows}[SCENARIO]()
     finally:
         stop_all()
         for process in RUNNING:
