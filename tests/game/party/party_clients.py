@@ -115,7 +115,12 @@ def stop_all():
         try:
             process.wait(20)
         except subprocess.TimeoutExpired:
-            process.kill()
+            # A window runs under xvfb-run in a session of its own: the
+            # server and the game go with it.
+            if getattr(process, "group", False):
+                os.killpg(process.pid, signal.SIGKILL)
+            else:
+                process.kill()
             process.wait()
         print(f"--- {process.log.name} (exit {process.returncode})")
         print("\n".join(lines(process)))
@@ -335,6 +340,7 @@ def window(name, *args):
                                stdin=subprocess.DEVNULL, start_new_session=True)
     process.log = log
     process.name = name
+    process.group = True
     RUNNING.append(process)
     return process
 
@@ -488,7 +494,10 @@ def main():
         stop_all()
         for process in RUNNING:
             if process.poll() is None:
-                process.kill()
+                if getattr(process, "group", False):
+                    os.killpg(process.pid, signal.SIGKILL)
+                else:
+                    process.kill()
     if FAILURES:
         print(f"{len(FAILURES)} failure(s)")
         return 1
