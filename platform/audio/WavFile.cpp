@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "platform/audio/Audio.h"
 #include "platform/core/Errors.h"
 
 namespace platform {
@@ -66,6 +67,21 @@ bool WavFile::Close() {
         std::fwrite(header.data(), 1, header.size(), _file) == header.size() && _ok;
   _ok = std::fclose(_file) == 0 && _ok;
   _file = nullptr;
+  return _ok;
+}
+
+MixRecording::MixRecording(const std::string& path) : _file(path, Audio::Rate(), 2) {
+  Audio::Tap([this](std::span<const float> samples) { _file.Write(samples); });
+}
+
+MixRecording::~MixRecording() { Close(); }
+
+bool MixRecording::Close() {
+  if (!_open) return _ok;
+  _open = false;
+  Audio::Untap();
+  _dropped = Audio::TapDropped();
+  _ok = _file.Close() && _dropped == 0;
   return _ok;
 }
 

@@ -37,4 +37,28 @@ class WavFile {
   bool _ok = true;
 };
 
+// Everything the mixer renders from now on, after its limiter, written to a
+// WAV file at the mixer's rate through the tap (Audio::Tap): what the
+// device is handed, or what the null device renders on the main thread.
+class MixRecording {
+ public:
+  // Throws Error when the file cannot be made.
+  explicit MixRecording(const std::string& path);
+  ~MixRecording();
+  MixRecording(const MixRecording&) = delete;
+  MixRecording& operator=(const MixRecording&) = delete;
+
+  // Stops the tap and closes the file; false when a write failed or the
+  // tap dropped sound the main thread was too late to take.
+  bool Close();
+  std::uint64_t Frames() const noexcept { return _file.Frames(); }
+  std::uint64_t Dropped() const noexcept { return _dropped; }
+
+ private:
+  WavFile _file;
+  bool _open = true;
+  bool _ok = true;
+  std::uint64_t _dropped = 0;
+};
+
 }  // namespace platform

@@ -2,8 +2,8 @@
 // (where there is a display) and plays until the window closes or SIGTERM
 // comes; with --headless it runs on the headless backend for a fixed number
 // of frames of 1/60 s and prints where it got to:
-//   velmora [-profile NAME] [-screen-width N] [-screen-height N]
-//   velmora --headless --frames N [-profile NAME]
+//   velmora [-profile NAME] [-screen-width N] [-screen-height N] [--wav FILE]
+//   velmora --headless --frames N [-profile NAME] [--wav FILE]
 //   scene=NAME tick=N hash=0xHEX
 // The profile is kept in the data folder ($VELMORA_DATA_DIR points it
 // elsewhere).
@@ -38,6 +38,7 @@
 #include "game/session/PlayerInputSource.h"
 #include "game/session/SimRunner.h"
 #include "net/wire/WorldHash.h"
+#include "platform/audio/WavFile.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/backend/sdl_gl/Window.h"
 #include "platform/core/Application.h"
@@ -71,8 +72,9 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr std::int64_t kMaxFrames = 100'000'000;
 
 constexpr const char* kUsage =
-    "usage: velmora [-profile NAME] [-screen-width N] [-screen-height N]\n"
-    "       velmora --headless --frames N [-profile NAME]\n"
+    "usage: velmora [-profile NAME] [-screen-width N] [-screen-height N] [--wav FILE]\n"
+    "       velmora --headless --frames N [-profile NAME] [--wav FILE]\n"
+    "       velmora --help\n"
     "  with no option the game opens its window and plays until it is closed\n"
     "  -screen-width N, -screen-height N  the window's size; the stored size is\n"
     "                 then left alone\n"
@@ -81,6 +83,10 @@ constexpr const char* kUsage =
     "  -profile NAME  keep the profile in profile-NAME.json in the data folder;\n"
     "                 NAME is 1 to 30 letters, digits, '_' or '-'; another name\n"
     "                 is refused with a log line and profile.json is used\n"
+    "  --help         this text\n"
+    "  --wav FILE     write the sound of what is played to FILE, as the mixer hands\n"
+    "                 it to the sound device (or the null device renders it): WAV,\n"
+    "                 stereo, 32-bit float at the mixer's rate (48 kHz)\n"
     "prints scene=NAME tick=N hash=0xHEX: the scene reached, the tick of its\n"
     "world and the world hash.\n"
     "developer options that play a party (frames then pass in real time):\n"
@@ -114,6 +120,8 @@ struct Options {
   std::int64_t Width = 1280;
   std::int64_t Height = 720;
   std::vector<std::string> Arguments;
+  std::string Wav;  // empty: no sound file
+  bool Help = false;
   bool Stress = false;
   velmora_tool::PartyOptions Party;
 };
@@ -127,7 +135,9 @@ std::string Parse(int argc, char** argv, Options& options) {
   options.Arguments.assign(argv + 1, argv + argc);
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--headless") {
+    if (arg == "--help") {
+      options.Help = true;
+    } else if (arg == "--headless") {
       if (headlessGiven) return "--headless is given more than once";
       headlessGiven = true;
       options.Headless = true;
@@ -137,6 +147,10 @@ std::string Parse(int argc, char** argv, Options& options) {
       const std::string error = tools::Number(arg, argv[++i], 1, kMaxFrames, options.Frames);
       if (!error.empty()) return error;
       framesGiven = true;
+    } else if (arg == "--wav") {
+      if (!options.Wav.empty()) return "--wav is given more than once";
+      if (i + 1 >= argc || *argv[i + 1] == '\0') return "--wav needs a file name";
+      options.Wav = argv[++i];
     } else if (arg == "-profile") {
       if (i + 1 >= argc) return "-profile needs a name";
       if (profileGiven) return "-profile is given more than once";
@@ -232,6 +246,13 @@ bool NoDisplay() {
   return (x == nullptr || *x == '\0') && (wayland == nullptr || *wayland == '\0');
 }
 
+bool SoundWritten(std::optional<platform::MixRecording>& wav, const Options& options) {
+  if (!wav || wav->Close()) return true;
+  std::fprintf(stderr, "velmora: the sound was not completely written to %s\n",
+               options.Wav.c_str());
+  return false;
+}
+
 int RunWindow(const Options& options) {
   if (NoDisplay()) {
     std::fprintf(stderr,
@@ -245,6 +266,9 @@ int RunWindow(const Options& options) {
                            .Width = static_cast<int>(options.Width),
                            .Height = static_cast<int>(options.Height),
                            .ShaderDirectory = VELMORA_SHADER_DIR});
+  // After the window: it resets the mixer for its device.
+  std::optional<platform::MixRecording> wav;
+  if (!options.Wav.empty()) wav.emplace(options.Wav);
   RegisterGame(options, true);
   if (options.Stress) {
     try {
@@ -271,6 +295,7 @@ int RunWindow(const Options& options) {
   game::Preferences::Save();
   presentation::MobileGraphicsOptions::Release();
   presentation::MobileRendererOptions::OnQuitting();
+  if (!SoundWritten(wav, options)) return 1;
   if (!tool_output::Flushed("velmora")) return 1;
   return game::RunServiceProbe::ExitCode().value_or(0);
 }
@@ -305,6 +330,8 @@ int RunStress(platform::Platform& backend, const Options& options) {
 int RunHeadless(const Options& options) {
   platform::Platform backend;
   backend.SetStrict(true);
+  std::optional<platform::MixRecording> wav;
+  if (!options.Wav.empty()) wav.emplace(options.Wav);
   RegisterGame(options, false);
   if (options.Party.Any()) {
     velmora_tool::PartyDriver party(options.Party);
@@ -348,6 +375,7 @@ int RunHeadless(const Options& options) {
   std::printf("scene=%s tick=%d hash=0x%016" PRIX64 "\n", platform::Scenes::ActiveName().c_str(),
               world.Tick, net::WorldHash::Of(world));
   backend.Quit();
+  if (!SoundWritten(wav, options)) return 1;
   return tool_output::Flushed("velmora") ? 0 : 1;
 }
 
@@ -359,6 +387,10 @@ int main(int argc, char** argv) {
   if (!error.empty()) {
     std::fprintf(stderr, "velmora: %s\n%s", error.c_str(), kUsage);
     return 2;
+  }
+  if (options.Help) {
+    std::fputs(kUsage, stdout);
+    return tool_output::Flushed("velmora") ? 0 : 1;
   }
   try {
     return options.Headless ? RunHeadless(options) : RunWindow(options);
