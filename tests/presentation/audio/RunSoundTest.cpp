@@ -1,8 +1,9 @@
-// A whole run heard: the first floor of a four-bot run of seed 3, its Warden
-// fight included, played through the game's sound layer (RunSound, as
-// velmora-headless --wav plays it) and taken from the mixer's tap, which is
-// what a device would be handed. No sample passes full scale, no second of a
-// fight is silent, the run's cues sound and the music never stops.
+// A whole run heard: five minutes of a four-bot run of seed 3 (the first
+// floor, its Warden fight won, and the first rooms of the second), played
+// through the game's sound layer (RunSound, as velmora-headless --wav plays
+// it) and taken from the mixer's tap, which is what a device would be
+// handed. No sample passes full scale, no second of a fight is silent, the
+// run's cues sound and the music never stops.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,8 +32,8 @@ namespace {
 
 using presentation::RunSound;
 
-// Past the Warden's first 40 s (it rises at tick 3184).
-constexpr int kTicks = 4400;
+// The Warden rises at tick 3184 and falls at 6985; floor 2 opens at 7292.
+constexpr int kTicks = 9000;
 
 struct Second {
   double SumSquares = 0.0;
