@@ -1,7 +1,7 @@
 // Mixing 32 resampled stereo voices into 10 ms blocks at 48 kHz, as the
 // device thread does. The figure to read is the time per block; over the
 // block's 10 ms it is the share of one core the mixer takes. Then a second
-// of that mix summed past full scale, with the master's limiter off and on:
+// of sound summed past full scale, with the master's limiter off and on:
 // the time per second of sound, and what the limiter adds to it.
 #include <benchmark/benchmark.h>
 
@@ -57,12 +57,27 @@ void MixThirtyTwoResampledStereoVoices(benchmark::State& state) {
 }
 BENCHMARK(MixThirtyTwoResampledStereoVoices)->Unit(benchmark::kMicrosecond);
 
-// One second of sound a run: 100 blocks of 10 ms from the 32 voices, whose
-// sum reaches past 2 so the limiter works throughout. Argument: limiter on.
-void RenderASecondPastFullScale(benchmark::State& state) {
+// One second of sound a run, in 100 blocks of 10 ms, with the master's
+// limiter off (argument 0) or on (1): the 32 voices, whose sum reaches past
+// 2, and four voices at their own pitch hard left, whose sum reaches about
+// 2.6, where the mix costs least and the limiter's share shows.
+void RenderASecondPastFullScale(benchmark::State& state, bool resampled) {
   Audio::Reset(48000, true);
   Audio::SetLimiter(state.range(0) != 0);
-  std::vector<AudioVoice> voices = ThirtyTwoVoices(Audio::AddGroup("Sfx"));
+  std::vector<AudioVoice> voices;
+  if (resampled) {
+    voices = ThirtyTwoVoices(Audio::AddGroup("Sfx"));
+  } else {
+    voices.resize(4);
+    for (std::size_t i = 0; i < voices.size(); ++i) {
+      voices[i].SetClip(std::make_shared<AudioClip>(Synth::Oscillator(
+          "sine",
+          {.Frequency = 220.0f * static_cast<float>(i + 1), .Seconds = 2.0f, .Amplitude = 0.65f})));
+      voices[i].SetLoop(true);
+      voices[i].SetPan(-1.0f);
+      voices[i].Play();
+    }
+  }
   std::vector<float> block(2 * 480);
   float peak = 0.0f;
   for (auto _ : state) {
@@ -71,8 +86,7 @@ void RenderASecondPastFullScale(benchmark::State& state) {
       benchmark::DoNotOptimize(block.data());
       benchmark::ClobberMemory();
     }
-    const Audio::MasterMeter meter = Audio::TakeMeter();
-    peak = std::max(peak, meter.PeakIn);
+    peak = std::max(peak, Audio::TakeMeter().PeakIn);
   }
   state.counters["core_share"] =
       benchmark::Counter(static_cast<double>(state.iterations()),
@@ -81,7 +95,12 @@ void RenderASecondPastFullScale(benchmark::State& state) {
   voices.clear();
   Audio::Reset();
 }
-BENCHMARK(RenderASecondPastFullScale)
+BENCHMARK_CAPTURE(RenderASecondPastFullScale, thirty_two_resampled, true)
+    ->ArgName("limiter")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RenderASecondPastFullScale, four_at_their_pitch, false)
     ->ArgName("limiter")
     ->Arg(0)
     ->Arg(1)
