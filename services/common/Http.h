@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,8 +30,43 @@ std::optional<std::string> Authorize(const httplib::Request& request, httplib::R
                                      const platform::online::wire::Digest& tokenKey,
                                      const UnixSecondsClock& now);
 
-// Body limit, JSON 404/500 replies, GET /v1/health, and a log line per request (method, path,
-// status: never a header or a body, which may carry a token).
-void PrepareServer(httplib::Server& server);
+// 429 with Retry-After, the connection closed.
+void ReplyTooMany(httplib::Response& response, std::int64_t retryAfterSeconds,
+                  std::string_view message);
+
+// Requests in progress per key, held by the thread serving them until its response is
+// written (or its next request begins, should a read fail before any response).
+class InProgress {
+ public:
+  explicit InProgress(std::int32_t limit) : _limit(limit) {}
+  // False when limit requests of the key are already in progress.
+  bool Hold(const std::string& key);
+  void Release(const std::string& key);
+
+ private:
+  std::int32_t _limit;
+  std::mutex _mutex;
+  std::map<std::string, std::int32_t> _counts;
+};
+
+struct HttpSettings {
+  std::int32_t Threads = 64;             // requests served at once, across every address
+  std::int32_t RequestsPerAddress = 16;  // of them from one address
+};
+
+// Decides from the request's head alone, before any body is read, on the requests that may
+// carry a body above the small limit: nullopt when the request is not one of those, else
+// whether its body is read (false with the refusal written).
+using LargeBodyGate =
+    std::function<std::optional<bool>(const httplib::Request&, httplib::Response&)>;
+
+// Threads, body limits checked against Content-Length before the body is read, requests per
+// address, JSON 404/500 replies, GET /v1/health, and a log line per request (method, path,
+// status, and the address of a refusal: never a header or a body, which may carry a token).
+// Every refusal closes its connection, so no unread body is taken for a next request.
+void PrepareServer(httplib::Server& server, const HttpSettings& settings,
+                   LargeBodyGate gate = {});
+// Holds key in progress for the request this thread serves (see InProgress).
+bool HoldForRequest(InProgress& counts, const std::string& key);
 
 }  // namespace services

@@ -30,7 +30,7 @@ class RelayMisuse : public ::testing::Test {
   wire::Digest Key = wire::DeriveKey(platform::AsBytes("a test secret"), wire::AllocationPurpose);
   std::int64_t Now = 0;
   services::Relay Relay{
-      Key, {.IdleLimitMs = 1000, .Impair = {}}, [this] { return Now; }, [] { return Wall; }};
+      Key, {.IdleLimitMs = 1000, .Impair = {}, .Current = {}}, [this] { return Now; }, [] { return Wall; }};
   platform::UdpEndpoint Address;
 
   void SetUp() override {
