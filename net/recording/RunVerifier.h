@@ -57,6 +57,7 @@ struct RunVerdict {
   std::int32_t FirstMismatchTick = -1;
   std::int32_t ReplayedTicks = 0;
   bool RunOver = false;
+  bool AvatarAlive = false;  // any player avatar alive in the last replayed world
   std::optional<RunEndReason> EndReason;
   std::int32_t ClearedFloor = 0;
   std::int32_t ClearedRoom = 0;

@@ -169,8 +169,7 @@ std::optional<bool> Archive::Admit(const httplib::Request& request, httplib::Res
     return false;
   }
   if (request.get_header_value<std::uint64_t>("Content-Length") > LargestBody()) {
-    Refuse(response, 413,
-           "The upload is larger than " + std::to_string(LargestBody()) + " bytes.");
+    Refuse(response, 413, "The upload is larger than " + std::to_string(LargestBody()) + " bytes.");
     return false;
   }
   // Bodies are held in memory while they are read and checked: only so many at once.
@@ -493,7 +492,14 @@ void Archive::VerifyOne(const std::string& id) {
     verdict = net::RunVerifier::Verify(file, accept, &deadline);
     // Left pending: the next start verifies it again.
     if (deadline.Halted) return;
-    failed = deadline.Passed;
+    // A replay that ran out of time says nothing against the run: it stays pending for the
+    // next start (a busier machine, a larger limit) rather than being turned away for good.
+    if (deadline.Passed) {
+      platform::Log::Error("archive", "a replay took longer than " +
+                                          std::to_string(_settings.VerifyTimeLimitMs / 1000) +
+                                          " s; its run stays pending until the next start");
+      return;
+    }
   } catch (const std::exception& error) {
     platform::Log::Error("archive", std::string("verifier failed: ") + error.what());
     failed = true;

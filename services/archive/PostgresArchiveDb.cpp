@@ -165,9 +165,10 @@ class PostgresArchiveDb final : public ArchiveDb {
     std::lock_guard lock(_mutex);
     bool verified = verdict.Verified;
     if (verified && !verdict.ReplayDigest.empty())
-      verified = Query("SELECT 1 FROM runs WHERE replay_digest = $1 AND status = 'verified' AND "
-                       "id <> $2",
-                       {verdict.ReplayDigest, id})
+      verified = Query(
+                     "SELECT 1 FROM runs WHERE replay_digest = $1 AND status = 'verified' AND "
+                     "id <> $2",
+                     {verdict.ReplayDigest, id})
                      .Rows() == 0;
     Query(
         "UPDATE runs SET status = $1, reason = $2, cleared_floor = $3, cleared_room = $4, "

@@ -7,6 +7,10 @@
 
 #include "services/archive/ArchiveDb.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace services {
 namespace {
 
@@ -191,8 +195,8 @@ class SqliteArchiveDb final : public ArchiveDb {
     std::lock_guard lock(_mutex);
     bool verified = verdict.Verified;
     if (verified && !verdict.ReplayDigest.empty()) {
-      Statement twin(_db,
-                     "SELECT 1 FROM runs WHERE replay_digest = ? AND status = 'verified' AND id <> ?");
+      Statement twin(
+          _db, "SELECT 1 FROM runs WHERE replay_digest = ? AND status = 'verified' AND id <> ?");
       verified = !twin.Bind(verdict.ReplayDigest).Bind(id).Step();
     }
     Statement(_db,
@@ -342,6 +346,13 @@ class SqliteArchiveDb final : public ArchiveDb {
 
 std::unique_ptr<ArchiveDb> OpenSqliteArchive(const std::filesystem::path& file,
                                              std::string& reason) {
+  // Owner-only from the start, like the secret beside it; SQLite gives its journal files the
+  // database's own mode.
+  const int made = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (made >= 0) {
+    ::fchmod(made, 0600);
+    ::close(made);
+  }
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(file.c_str(), &db,
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,

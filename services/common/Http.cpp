@@ -94,34 +94,37 @@ void PrepareServer(httplib::Server& server, const HttpSettings& settings, LargeB
   const std::int32_t threads = settings.Threads;
   server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   server.set_payload_max_length(wire::MaxBodyBytes);
+  // One request per connection: the server would otherwise read a refused request's unread
+  // body as the next request, and a kept connection would hold its thread between requests.
+  server.set_keep_alive_max_count(1);
   server.set_read_timeout(5, 0);
   server.set_write_timeout(5, 0);
   auto perAddress = std::make_shared<InProgress>(settings.RequestsPerAddress);
-  server.set_pre_routing_handler([perAddress, gate](const httplib::Request& request,
-                                                    httplib::Response& response) {
-    ReleaseHeld();
-    using Result = httplib::Server::HandlerResponse;
-    if (!HoldForRequest(*perAddress, request.remote_addr)) {
-      ReplyTooMany(response, 1, "too many requests from this address at once");
-      return Result::Handled;
-    }
-    // A body is read only with its length known and within the limit of its route.
-    if (request.has_header("Transfer-Encoding")) {
-      Refuse(response, 411, wire::Errors::BadRequest, "a body needs a Content-Length");
-      return Result::Handled;
-    }
-    if (gate)
-      if (const auto admitted = gate(request, response)) {
-        if (*admitted) return Result::Unhandled;
-        response.set_header("Connection", "close");
-        return Result::Handled;
-      }
-    if (request.get_header_value<std::uint64_t>("Content-Length") > wire::MaxBodyBytes) {
-      Refuse(response, 413, wire::Errors::TooLarge, "the body is too large");
-      return Result::Handled;
-    }
-    return Result::Unhandled;
-  });
+  server.set_pre_routing_handler(
+      [perAddress, gate](const httplib::Request& request, httplib::Response& response) {
+        ReleaseHeld();
+        using Result = httplib::Server::HandlerResponse;
+        if (!HoldForRequest(*perAddress, request.remote_addr)) {
+          ReplyTooMany(response, 1, "too many requests from this address at once");
+          return Result::Handled;
+        }
+        // A body is read only with its length known and within the limit of its route.
+        if (request.has_header("Transfer-Encoding")) {
+          Refuse(response, 411, wire::Errors::BadRequest, "a body needs a Content-Length");
+          return Result::Handled;
+        }
+        if (gate)
+          if (const auto admitted = gate(request, response)) {
+            if (*admitted) return Result::Unhandled;
+            response.set_header("Connection", "close");
+            return Result::Handled;
+          }
+        if (request.get_header_value<std::uint64_t>("Content-Length") > wire::MaxBodyBytes) {
+          Refuse(response, 413, wire::Errors::TooLarge, "the body is too large");
+          return Result::Handled;
+        }
+        return Result::Unhandled;
+      });
   server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
     // Handlers write their own JSON; this fills in what the server itself refused.
     if (!response.body.empty()) return;

@@ -64,8 +64,7 @@ using LargeBodyGate =
 // address, JSON 404/500 replies, GET /v1/health, and a log line per request (method, path,
 // status, and the address of a refusal: never a header or a body, which may carry a token).
 // Every refusal closes its connection, so no unread body is taken for a next request.
-void PrepareServer(httplib::Server& server, const HttpSettings& settings,
-                   LargeBodyGate gate = {});
+void PrepareServer(httplib::Server& server, const HttpSettings& settings, LargeBodyGate gate = {});
 // Holds key in progress for the request this thread serves (see InProgress).
 bool HoldForRequest(InProgress& counts, const std::string& key);
 

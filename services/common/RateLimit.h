@@ -12,7 +12,8 @@ namespace services {
 class RateLimit {
  public:
   // limit requests per windowSeconds and key; limit 0 lets everything through.
-  RateLimit(std::int32_t limit, std::int64_t windowSeconds) : _limit(limit), _window(windowSeconds) {}
+  RateLimit(std::int32_t limit, std::int64_t windowSeconds)
+      : _limit(limit), _window(windowSeconds) {}
 
   // 0 when the request may go on, else the seconds until the key's next window.
   std::int64_t Take(const std::string& key, std::int64_t nowSeconds);

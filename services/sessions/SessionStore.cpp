@@ -57,8 +57,8 @@ SessionView SessionStore::ViewFor(Session& session, Member& member) {
   // A fresh allocation supersedes the member's older ones at the relay.
   member.Nonce = _hooks.NewNumber();
   session.LastUsedMs = now;
-  view.Allocation =
-      wire::Allocation{session.Number, member.Seat, member.Nonce, now + _hooks.AllocationLifetimeMs};
+  view.Allocation = wire::Allocation{session.Number, member.Seat, member.Nonce,
+                                     now + _hooks.AllocationLifetimeMs};
   return view;
 }
 

@@ -32,8 +32,8 @@ void AddSignInRole(httplib::Server& server, const ServiceKeys& keys, SignInSetti
     if (retry > 0) ReplyTooMany(response, retry, "too many sign-ins from this address");
     return retry > 0;
   };
-  server.Post("/v1/signin", [keys, issue, limited](const httplib::Request& request,
-                                                   httplib::Response& response) {
+  server.Post("/v1/signin",
+              [keys, issue, limited](const httplib::Request& request, httplib::Response& response) {
                 if (limited(request, response)) return;
                 std::string reason;
                 const auto body = wire::ReadSignInBody(request.body, reason);
@@ -43,10 +43,9 @@ void AddSignInRole(httplib::Server& server, const ServiceKeys& keys, SignInSetti
   // Renewal: a still-valid token buys a fresh one.
   server.Post("/v1/token", [keys, now, issue, limited](const httplib::Request& request,
                                                        httplib::Response& response) {
-                if (limited(request, response)) return;
-                if (auto player = Authorize(request, response, keys.Token, now))
-                  issue(response, *player);
-              });
+    if (limited(request, response)) return;
+    if (auto player = Authorize(request, response, keys.Token, now)) issue(response, *player);
+  });
 }
 
 }  // namespace services

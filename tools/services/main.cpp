@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "platform/online/wire/Bodies.h"
-#include "tools/common/NumberOption.h"
 #include "platform/sys/DataFolder.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Json.h"
@@ -27,6 +26,7 @@
 #include "services/relay/Relay.h"
 #include "services/sessions/SessionsRole.h"
 #include "services/signin/SignInRole.h"
+#include "tools/common/NumberOption.h"
 
 namespace {
 
@@ -359,10 +359,10 @@ int main(int argc, char** argv) {
       archive->AddRoutes(server, keys, services::WallUnixSeconds);
     }
     if (options.Auth)
-      services::AddSignInRole(server, keys,
-                              {options.TokenLifetime,
-                               static_cast<std::int32_t>(options.SignInsPerMinute)},
-                              services::WallUnixSeconds);
+      services::AddSignInRole(
+          server, keys,
+          {options.TokenLifetime, static_cast<std::int32_t>(options.SignInsPerMinute)},
+          services::WallUnixSeconds);
     if (options.Sessions)
       services::AddSessionsRole(server, store, keys,
                                 {advertiseHost, static_cast<std::uint16_t>(advertisePort),
@@ -417,14 +417,13 @@ int main(int argc, char** argv) {
   if (archive) archive->Stop();
   if (relay) {
     const auto& c = relay->Counters();
-    platform::Log::Info("services", "relay: bound " + std::to_string(c.Bound) + ", rejected " +
-                                        std::to_string(c.Rejected) + ", forwarded " +
-                                        std::to_string(c.Forwarded) + ", dropped unbound " +
-                                        std::to_string(c.DroppedUnbound) + ", oversize " +
-                                        std::to_string(c.DroppedOversize) + ", guest to guest " +
-                                        std::to_string(c.DroppedGuestToGuest) + ", idle closed " +
-                                        std::to_string(c.IdleClosed) + ", revoked " +
-                                        std::to_string(c.Revoked));
+    platform::Log::Info(
+        "services", "relay: bound " + std::to_string(c.Bound) + ", rejected " +
+                        std::to_string(c.Rejected) + ", forwarded " + std::to_string(c.Forwarded) +
+                        ", dropped unbound " + std::to_string(c.DroppedUnbound) + ", oversize " +
+                        std::to_string(c.DroppedOversize) + ", guest to guest " +
+                        std::to_string(c.DroppedGuestToGuest) + ", idle closed " +
+                        std::to_string(c.IdleClosed) + ", revoked " + std::to_string(c.Revoked));
   }
   if (!options.PidFile.empty()) platform::Files::Delete(options.PidFile);
   if (!reason.empty()) return Fail(reason);
