@@ -90,7 +90,8 @@ bool HoldForRequest(InProgress& counts, const std::string& key) {
   return true;
 }
 
-void PrepareServer(httplib::Server& server, const HttpSettings& settings, LargeBodyGate gate) {
+std::shared_ptr<ConnectionGuard> PrepareServer(httplib::Server& server,
+                                               const HttpSettings& settings, LargeBodyGate gate) {
   const std::int32_t threads = settings.Threads;
   server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   server.set_payload_max_length(wire::MaxBodyBytes);
@@ -99,15 +100,11 @@ void PrepareServer(httplib::Server& server, const HttpSettings& settings, LargeB
   server.set_keep_alive_max_count(1);
   server.set_read_timeout(5, 0);
   server.set_write_timeout(5, 0);
-  auto perAddress = std::make_shared<InProgress>(settings.RequestsPerAddress);
+  auto guard = std::make_shared<ConnectionGuard>(settings.Connections);
   server.set_pre_routing_handler(
-      [perAddress, gate](const httplib::Request& request, httplib::Response& response) {
+      [guard, gate](const httplib::Request& request, httplib::Response& response) {
         ReleaseHeld();
         using Result = httplib::Server::HandlerResponse;
-        if (!HoldForRequest(*perAddress, request.remote_addr)) {
-          ReplyTooMany(response, 1, "too many requests from this address at once");
-          return Result::Handled;
-        }
         // A body is read only with its length known and within the limit of its route.
         if (request.has_header("Transfer-Encoding")) {
           Refuse(response, 411, wire::Errors::BadRequest, "a body needs a Content-Length");
@@ -115,7 +112,10 @@ void PrepareServer(httplib::Server& server, const HttpSettings& settings, LargeB
         }
         if (gate)
           if (const auto admitted = gate(request, response)) {
-            if (*admitted) return Result::Unhandled;
+            if (*admitted) {
+              guard->Upload(request.remote_addr, request.remote_port);
+              return Result::Unhandled;
+            }
             response.set_header("Connection", "close");
             return Result::Handled;
           }
@@ -154,6 +154,7 @@ void PrepareServer(httplib::Server& server, const HttpSettings& settings, LargeB
     if (response.status >= 400) line += " from " + request.remote_addr;
     platform::Log::Info("services", line);
   });
+  return guard;
 }
 
 }  // namespace services

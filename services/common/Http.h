@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/online/wire/AccessToken.h"
+#include "services/common/ConnectionGuard.h"
 
 namespace services {
 
@@ -50,8 +52,8 @@ class InProgress {
 };
 
 struct HttpSettings {
-  std::int32_t Threads = 64;             // requests served at once, across every address
-  std::int32_t RequestsPerAddress = 16;  // of them from one address
+  std::int32_t Threads = 64;  // requests served at once, across every address
+  ConnectionLimits Connections;
 };
 
 // Decides from the request's head alone, before any body is read, on the requests that may
@@ -60,11 +62,14 @@ struct HttpSettings {
 using LargeBodyGate =
     std::function<std::optional<bool>(const httplib::Request&, httplib::Response&)>;
 
-// Threads, body limits checked against Content-Length before the body is read, requests per
-// address, JSON 404/500 replies, GET /v1/health, and a log line per request (method, path,
-// status, and the address of a refusal: never a header or a body, which may carry a token).
-// Every refusal closes its connection, so no unread body is taken for a next request.
-void PrepareServer(httplib::Server& server, const HttpSettings& settings, LargeBodyGate gate = {});
+// Threads, body limits checked against Content-Length before the body is read, the
+// connection guard (started by Watch once the port is bound), JSON 404/500 replies, GET /v1/health,
+// and a log line per request (method, path, status, and the address of a refusal: never a header or
+// a body, which may carry a token). Every refusal closes its connection, so no unread body is taken
+// for a next request.
+std::shared_ptr<ConnectionGuard> PrepareServer(httplib::Server& server,
+                                               const HttpSettings& settings,
+                                               LargeBodyGate gate = {});
 // Holds key in progress for the request this thread serves (see InProgress).
 bool HoldForRequest(InProgress& counts, const std::string& key);
 

@@ -83,7 +83,24 @@ def rss_kb():
 
 # --- slow clients and huge bodies -------------------------------------------------------------
 
+def closed(s):
+    """Whether the service has closed the socket (it reads as ended or reset)."""
+    s.setblocking(False)
+    try:
+        while True:
+            if s.recv(1 << 16) == b"":
+                return True
+    except BlockingIOError:
+        return False
+    except OSError:
+        return True
+    finally:
+        s.setblocking(True)
+
+
 def slow_clients():
+    """50 slow sockets from one address, with fewer threads than that: the address keeps
+    its share, the rest are closed at once, and the share is closed by the request deadline."""
     sockets = []
     for i in range(50):
         s = socket.create_connection(("127.0.0.1", HTTP), source_address=(ATTACKER, 0))
@@ -93,11 +110,35 @@ def slow_clients():
         else:
             s.sendall(b"POST /v1/signin HTTP/1.1\r\nHost: x\r\nContent-Length: 60\r\n\r\n{\"i")
         sockets.append(s)
-    time.sleep(0.3)
+    start = time.monotonic()
+    time.sleep(0.5)
     took = timed_sign_in()
-    print(f"     sign-in with 50 slow sockets open took {took * 1000:.0f} ms")
+    early = sum(closed(s) for s in sockets)
+    print(f"     sign-in with 50 slow sockets open took {took * 1000:.0f} ms; "
+          f"{early} of them closed within 0.5 s")
     check("sign-in answers with 50 slow sockets open", took < 1.0, f"{took:.3f} s")
-    for s in sockets:
+    check("an address keeps 8 connections at once", early == 42, early)
+    # One more, trickling its head a byte at a time: each read comes in time, the whole not.
+    trickle = socket.create_connection(("127.0.0.1", HTTP), source_address=(GUESSER, 0))
+    head, sent = b"GET /v1/health HTTP/1.1\r\nHost: x\r\nX-Slow: " + b"y" * 200, 0
+    trickled = time.monotonic()
+    while sent < len(head) and not closed(trickle):
+        try:
+            trickle.sendall(head[sent:sent + 1])
+        except OSError:
+            break
+        sent += 1
+        time.sleep(0.1)
+    lasted = time.monotonic() - trickled
+    while not all(closed(s) for s in sockets) and time.monotonic() - start < 10:
+        time.sleep(0.1)
+    rest = time.monotonic() - start
+    print(f"     a head trickled a byte each 0.1 s was closed after {lasted:.1f} s; "
+          f"the address's 8 after {rest:.1f} s")
+    check("a trickled head is closed by the 2 s request deadline", 1.5 < lasted < 4, lasted)
+    check("the slow sockets are closed by the request deadline",
+          all(closed(s) for s in sockets) and rest < 4, rest)
+    for s in sockets + [trickle]:
         s.close()
 
 

@@ -68,8 +68,12 @@ options
 limits (a refusal is answered at once, logged with its address, and closes the connection;
 rates are per minute, and 0 lifts a rate limit)
   --http-threads N        HTTP requests served at once (default 64)
-  --requests-per-address N
-                          of them from one address; more are answered 429 (default 16)
+  --connections-per-address N
+                          connections open at once from one address; the newest past it
+                          are closed before they are served (default 8)
+  --request-seconds N     a request's whole time, head and body, from its connection's
+                          accept; past it the connection is closed (default 10)
+  --upload-seconds N      the same for an upload to the archive (default 300)
   --signins-per-minute N  sign-ins and token renewals per address (default 30)
   --sessions-per-minute N session creations per player, and per address (default 10)
   --joins-per-minute N    joins per player, and per address (default 30)
@@ -118,7 +122,8 @@ struct Options {
   std::int64_t IdleMs = 15000;
   services::Impairment Impair;
   // The limits a small public server runs with; each is an option below.
-  std::int64_t HttpThreads = 64, RequestsPerAddress = 16;
+  std::int64_t HttpThreads = 64, ConnectionsPerAddress = 8, RequestSeconds = 10,
+               UploadSeconds = 300;
   std::int64_t SignInsPerMinute = 30, CreatesPerMinute = 10, JoinsPerMinute = 30;
   std::int64_t FailedJoinsPerMinute = 10, SessionsPerPlayer = 4, SessionIdleSeconds = 300;
   std::int64_t MaxRecording = 64 * 1024 * 1024, Workers = 2, QueueLimit = 256;
@@ -164,7 +169,9 @@ int main(int argc, char** argv) {
       {"--token-lifetime", {&options.TokenLifetime, 10, 365LL * 86400}},
       {"--relay-idle-ms", {&options.IdleMs, 100, 3'600'000}},
       {"--http-threads", {&options.HttpThreads, 4, 4096}},
-      {"--requests-per-address", {&options.RequestsPerAddress, 1, 4096}},
+      {"--connections-per-address", {&options.ConnectionsPerAddress, 1, 4096}},
+      {"--request-seconds", {&options.RequestSeconds, 1, 3600}},
+      {"--upload-seconds", {&options.UploadSeconds, 1, 86400}},
       {"--signins-per-minute", {&options.SignInsPerMinute, 0, Big}},
       {"--sessions-per-minute", {&options.CreatesPerMinute, 0, Big}},
       {"--joins-per-minute", {&options.JoinsPerMinute, 0, Big}},
@@ -341,6 +348,7 @@ int main(int argc, char** argv) {
   httplib::Server server;
   int httpPort = 0;
   std::thread httpThread;
+  std::shared_ptr<services::ConnectionGuard> guard;
   if (options.Auth || options.Sessions || archive) {
     services::LargeBodyGate gate;
     if (archive) {
@@ -350,10 +358,11 @@ int main(int argc, char** argv) {
         return archive->Admit(request, response, keys, services::WallUnixSeconds);
       };
     }
-    services::PrepareServer(server,
-                            {static_cast<std::int32_t>(options.HttpThreads),
-                             static_cast<std::int32_t>(options.RequestsPerAddress)},
-                            gate);
+    guard = services::PrepareServer(server,
+                                    {static_cast<std::int32_t>(options.HttpThreads),
+                                     {static_cast<std::int32_t>(options.ConnectionsPerAddress),
+                                      options.RequestSeconds * 1000, options.UploadSeconds * 1000}},
+                                    gate);
     if (archive) {
       server.set_payload_max_length(archive->LargestBody());
       archive->AddRoutes(server, keys, services::WallUnixSeconds);
@@ -376,6 +385,7 @@ int main(int argc, char** argv) {
     httpPort =
         port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, port) ? port : -1);
     if (httpPort <= 0) return Fail("could not listen on " + options.Listen);
+    guard->Watch(httpPort);
     httpThread = std::thread([&server] { server.listen_after_bind(); });
   }
 
@@ -413,6 +423,7 @@ int main(int argc, char** argv) {
   if (httpThread.joinable()) {
     server.stop();
     httpThread.join();
+    guard->Stop();
   }
   if (archive) archive->Stop();
   if (relay) {
