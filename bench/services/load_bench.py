@@ -11,13 +11,15 @@ per-address limits meet each client's own share.
 """
 import http.client
 import json
-import os
 import pathlib
 import subprocess
 import sys
 import tempfile
 import threading
 import time
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tests" / "services"))
+import stranger_runs  # noqa: E402
 
 
 
@@ -32,13 +34,9 @@ def main():
     try:
         port = json.loads((root / "svc" / "ports.json").read_text())["http"]
         pid = int((root / "svc" / "services.pid").read_text())
-        subprocess.run([headless, "--seed", "5", "--seats", "1", "--ticks", "600", "--record",
-                        str(root / "run.vqxrun"), "--report", str(root / "run.json")],
-                       env={**os.environ, "VELMORA_DATA_DIR": str(root)}, check=True,
-                       stdout=subprocess.DEVNULL)
-        recording = (root / "run.vqxrun").read_bytes()
-        report = json.loads((root / "run.json").read_text())
-        report["RankedEligible"] = True
+        # One run of 600 ticks: each upload is it under a new id, replayed in full and then
+        # found a duplicate, the archive's whole path.
+        recording, report = stranger_runs.record(headless, root, 5, 600)
         counts = {"signin": 0, "session": 0, "upload": 0, "refused": 0}
         lock = threading.Lock()
         end = time.monotonic() + seconds
@@ -79,21 +77,12 @@ def main():
                     call(source, "POST", f"/v1/sessions/{session['id']}/leave", None, token)
                 made += 1
                 if made % 4 == 0:
-                    run_id = f"{n:08x}{made:024x}"
-                    b = "loadboundary"
-                    raw = json.dumps({**report, "RunId": run_id}).encode()
-                    # The recording's own id differs: refused 400 after the body is read,
-                    # which is the upload path's cost all the same.
-                    payload = (f"--{b}\r\nContent-Disposition: form-data; name=\"recording\"; "
-                               f"filename=\"r.vqxrun\"\r\nContent-Type: application/octet-stream"
-                               f"\r\n\r\n").encode() + recording + (
-                        f"\r\n--{b}\r\nContent-Disposition: form-data; name=\"report\"; "
-                        f"filename=\"r.json\"\r\nContent-Type: application/json\r\n\r\n"
-                    ).encode() + raw + f"\r\n--{b}--\r\n".encode()
-                    status, _ = call(source, "POST", "/runs/" + run_id, payload, token,
-                                     {"Content-Type": f"multipart/form-data; boundary={b}"})
-                    with lock:
-                        counts["upload"] += 1
+                    copy, raw = stranger_runs.with_run_id(recording, report,
+                                                          f"{n:08x}{made:024x}")
+                    body, kind = stranger_runs.multipart(copy, raw)
+                    status, _ = call(source, "POST", "/runs/" + raw["RunId"], body, token,
+                                     {"Content-Type": kind})
+                    count("upload", status)
         threads = [threading.Thread(target=client, args=(n,)) for n in range(64)]
         start = time.monotonic()
         for t in threads:

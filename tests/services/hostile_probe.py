@@ -18,11 +18,12 @@ import pathlib
 import socket
 import stat
 import struct
-import subprocess
 import sys
 import tempfile
 import time
-import zlib
+
+import stranger_runs
+from stranger_runs import multipart, with_run_id
 
 FOLDER = pathlib.Path(os.environ["VELMORA_SERVICES_DIR"])
 PORTS = json.loads((FOLDER / "ports.json").read_text())
@@ -292,39 +293,12 @@ def relay():
 # --- the archive ------------------------------------------------------------------------------
 
 def record(folder, seed, ticks):
-    recording, report = folder / f"{seed}.vqxrun", folder / f"{seed}.json"
-    subprocess.run([sys.argv[1], "--seed", str(seed), "--seats", "1", "--ticks", str(ticks),
-                    "--record", str(recording), "--report", str(report)],
-                   env={**os.environ, "VELMORA_DATA_DIR": str(folder)}, check=True,
-                   stdout=subprocess.DEVNULL)
-    raw = json.loads(report.read_text())
-    raw["RankedEligible"] = True  # as the run screens mark a whole run's final report
-    return recording.read_bytes(), raw
-
-
-def with_run_id(recording, raw, run_id):
-    """The same run under another id: the header's id and its CRC, and the report's."""
-    at = 6
-    length = struct.unpack_from("<I", recording, at + 1)[0]
-    payload = bytearray(recording[at + 5:at + 5 + length])
-    old = raw["RunId"].encode()
-    where = payload.find(struct.pack("<H", len(old)) + old)
-    payload[where + 2:where + 2 + len(old)] = run_id.encode()
-    crc = struct.pack("<I", zlib.crc32(payload) & 0xFFFFFFFF)
-    out = recording[:at + 5] + bytes(payload) + crc + recording[at + 5 + length + 4:]
-    return out, {**raw, "RunId": run_id}
+    return stranger_runs.record(sys.argv[1], folder, seed, ticks)
 
 
 def upload(token, recording, raw):
-    boundary = "hostileboundary"
-    body = (f"--{boundary}\r\nContent-Disposition: form-data; name=\"recording\"; "
-            f"filename=\"run.vqxrun\"\r\nContent-Type: application/octet-stream\r\n\r\n").encode()
-    body += recording + (f"\r\n--{boundary}\r\nContent-Disposition: form-data; name=\"report\"; "
-                         f"filename=\"report.json\"\r\nContent-Type: application/json\r\n\r\n"
-                         ).encode()
-    body += json.dumps(raw).encode() + f"\r\n--{boundary}--\r\n".encode()
-    return request("POST", "/runs/" + raw["RunId"], body, token,
-                   headers={"Content-Type": f"multipart/form-data; boundary={boundary}"})
+    body, kind = multipart(recording, raw)
+    return request("POST", "/runs/" + raw["RunId"], body, token, headers={"Content-Type": kind})
 
 
 def settled(token, run_id):
