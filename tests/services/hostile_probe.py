@@ -339,8 +339,23 @@ def archive():
     answer = upload(token, *with_run_id(honest_recording, honest, "e" * 32)[:1], partial)
     check("a report that did not see the whole run is refused 422", answer[0] == 422, answer[:2])
 
+    # An upload admitted from its head has the upload deadline, not the 2 s of a request.
+    body, kind = multipart(*with_run_id(honest_recording, honest, "d" * 32))
+    s = socket.create_connection(("127.0.0.1", HTTP))
+    s.sendall((f"POST /runs/{'d' * 32} HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer {token}\r\n"
+               f"Content-Type: {kind}\r\nContent-Length: {len(body)}\r\n\r\n").encode())
+    started, piece = time.monotonic(), len(body) // 10 + 1
+    for at in range(0, len(body), piece):
+        s.sendall(body[at:at + piece])
+        time.sleep(0.3)
+    s.settimeout(10)
+    answer = s.recv(4096).split(b"\r\n", 1)[0].decode()
+    s.close()
+    print(f"     an upload sent over {time.monotonic() - started:.1f} s: {answer!r}")
+    check("a slow upload is read to its end", answer.startswith("HTTP/1.1 200"), answer)
+
     # The store may hold other tests' runs (PostgreSQL is shared): only this suite's are looked at.
-    ours = {raw["RunId"] for _, _, raw, _, _ in cases} | {partial["RunId"]}
+    ours = {raw["RunId"] for _, _, raw, _, _ in cases} | {partial["RunId"], "d" * 32}
     status, board, _ = request("GET", "/board", None, token)
     rows = [(e["id"], e["outcome"], e["clearedFloor"], e["clearedRoom"], e["elapsedTicks"])
             for e in board["entries"] if e["id"] in ours]
