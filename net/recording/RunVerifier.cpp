@@ -92,6 +92,8 @@ RunVerdict& Done(RunVerdict& verdict, RunVerdictKind kind, const sim::Simulation
   if (world.Run != nullptr) {
     verdict.RunOver = world.Run->Over;
     verdict.ElapsedTicks = world.Run->SurvivedTicks(world.Tick);
+    verdict.Floor = world.Run->Floor;
+    verdict.Room = world.Run->Room;
   }
   return verdict;
 }

@@ -62,6 +62,7 @@ struct RunVerdict {
   std::int32_t ClearedFloor = 0;
   std::int32_t ClearedRoom = 0;
   std::int32_t ElapsedTicks = 0;
+  std::int32_t Floor = 0, Room = 0;  // where the last replayed world's run stood
   std::uint64_t FinalHash = 0;
   std::vector<RunOccupancy> Occupancy;  // by actor id
   std::optional<RunRecordingHeader> Header;

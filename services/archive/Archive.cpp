@@ -5,6 +5,7 @@
 #include <chrono>
 #include <ctime>
 #include <fstream>
+#include <utility>
 
 #include "net/recording/AchievementCatalog.h"
 #include "net/recording/RunReportWire.h"
@@ -130,7 +131,8 @@ std::string ReplayDigest(const net::RunVerdict& verdict) {
 }
 
 // Empty when the stored report says what the replay showed, else the reason it is refused.
-std::string Disagreement(const std::string& reportText, const ArchiveVerdict& replayed) {
+std::string Disagreement(const std::string& reportText, const ArchiveVerdict& replayed,
+                         const net::RunVerdict& verdict) {
   net::RunReport report;
   try {
     report = net::RunReportWire::Deserialize(reportText);
@@ -144,6 +146,13 @@ std::string Disagreement(const std::string& reportText, const ArchiveVerdict& re
   differs(report.Outcome != replayed.Outcome, "outcome");
   differs(report.ClearedFloor != replayed.ClearedFloor, "cleared floor");
   differs(report.ClearedRoom != replayed.ClearedRoom, "cleared room");
+  // An ended run's end is fixed; a report of one still going may have been taken before the
+  // recording's last tick, never past it.
+  const std::int32_t ticks = report.EndTick - report.StartTick;
+  const auto where = std::pair(report.Floor, report.Room);
+  const auto replayedWhere = std::pair(verdict.Floor, verdict.Room);
+  differs(verdict.RunOver ? ticks != verdict.ElapsedTicks : ticks > verdict.ElapsedTicks, "ticks");
+  differs(verdict.RunOver ? where != replayedWhere : where > replayedWhere, "floor and room");
   return fields.empty() ? std::string() : "report differs from the replay (" + fields + ")";
 }
 
@@ -526,7 +535,8 @@ void Archive::VerifyOne(const std::string& id) {
                                            : "Defeat";
     result.ReplayDigest = ReplayDigest(verdict);
     const auto run = _db->Find(id);
-    result.Reason = run ? Disagreement(run->Report, result) : "the run is no longer stored";
+    result.Reason =
+        run ? Disagreement(run->Report, result, verdict) : "the run is no longer stored";
     result.Verified = result.Reason.empty();
   } else {
     result.Reason = std::string(net::NameOf(verdict.Kind));

@@ -325,6 +325,10 @@ def archive():
     recording, raw = record(folder, 34, 600)
     cases.append(("a lying report: cleared floor 9", recording, {**raw, "ClearedFloor": 9},
                   "rejected", "report differs from the replay (cleared floor)"))
+    recording, raw = record(folder, 35, 600)
+    cases.append(("a report claiming 3,000 more ticks", recording,
+                  {**raw, "EndTick": raw["EndTick"] + 3000}, "rejected",
+                  "report differs from the replay (ticks)"))
     copy, copied = with_run_id(honest_recording, honest, "f" * 32)
     cases.append(("the honest run under a new id", copy, copied, "rejected", "duplicate run"))
     for what, recording, raw, status, reason in cases:
