@@ -3,7 +3,8 @@
 
   hostile_probe.py HEADLESS STORE
 
-STORE is sqlite or postgres: where the archive keeps its runs.
+STORE is sqlite or postgres: where the archive keeps its runs; timeout runs only the
+replay time-out, against a service whose replays may take 1 s.
 
 The service runs in the folder VELMORA_SERVICES_DIR names (ports.json, data/)
 with the roles auth, sessions, relay and archive and the limits the fixture
@@ -18,6 +19,7 @@ import pathlib
 import socket
 import stat
 import struct
+import subprocess
 import sys
 import tempfile
 import time
@@ -376,7 +378,35 @@ def archive():
           all(mode & 0o077 == 0 for mode in modes.values()), modes)
 
 
+def verify_timeout():
+    """A run whose replay takes longer than the service's 1 s: it stays pending (for the next
+    start), never turned into a rejection for good."""
+    token = sign_in()
+    folder = pathlib.Path(tempfile.mkdtemp(prefix="velmora-hostile-"))
+    subprocess.run([sys.argv[1], "--seed", "11", "--seats", "4", "--ticks", "200000", "--record",
+                    str(folder / "long.vqxrun"), "--report", str(folder / "long.json")],
+                   env={**os.environ, "VELMORA_DATA_DIR": str(folder)}, check=True,
+                   stdout=subprocess.DEVNULL)
+    # Its room-by-room record is past the report limit; the replay never gets to read it.
+    raw = {**json.loads((folder / "long.json").read_text()), "RankedEligible": True,
+           "Checkpoints": []}
+    answer = upload(token, (folder / "long.vqxrun").read_bytes(), raw)
+    check("a long run: upload accepted for replay", answer[0] == 200, answer[:2])
+    # Three replays past the limit once made it "infrastructure"; wait out more than that.
+    deadline, statuses = time.monotonic() + 5, set()
+    while time.monotonic() < deadline:
+        statuses.add(request("GET", f"/runs/{raw['RunId']}/status", None, token)[1]["status"])
+        time.sleep(0.2)
+    log = (FOLDER / "services.log").read_text()
+    print(f"     a replay past the time limit: statuses {sorted(statuses)} over 5 s")
+    check("a replay past the time limit leaves its run pending",
+          statuses == {"pending"} and "stays pending until the next start" in log, statuses)
+
+
 def main():
+    if sys.argv[2] == "timeout":
+        verify_timeout()
+        return 0
     start = time.monotonic()
     for attack in (slow_clients, huge_bodies, floods, relay, archive):
         print(f"-- {attack.__name__}")
