@@ -112,6 +112,7 @@ constexpr const char* kUsage =
     "                           folder and quit\n"
     "  -velmora-stress-worst    with -velmora-stress: the worst room (floor 14, room 5)\n"
     "  -velmora-stress-boss W|F|L|H  with -velmora-stress: a boss room of that boss\n"
+    "                           (Warden, Forge Colossus, Lich, Hound)\n"
     "  -velmora-stress-kit      with -velmora-stress: the worst room with full kits\n";
 
 struct Options {
