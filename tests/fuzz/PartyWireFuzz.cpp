@@ -72,7 +72,7 @@ void CheckRoster(game::Party& party, int localId) {
     if (const auto auth = party.AuthIdOf(id); auth && !game::Party::IsSendableAuthId(auth))
       std::abort();
     (void)party.LookOf(id).Hash();
-    (void)party.ClaimOf(id);
+    if (const auto claim = party.ClaimOf(id); claim && sim::NameOf(*claim).empty()) std::abort();
     (void)party.CountedDown(id);
   }
   (void)party.EveryoneCountedDown();
