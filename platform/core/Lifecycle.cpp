@@ -92,7 +92,23 @@ void Lifecycle::Settle() {
   Compact();
 }
 
+namespace {
+Lifecycle::HookObserver hookObserver = nullptr;
+}  // namespace
+
+void Lifecycle::ObserveHooks(HookObserver observer) noexcept { hookObserver = observer; }
+
 void Lifecycle::Invoke(Component& component, Hook hook, bool flag) {
+  // Read once, so a hook that changes the observer still gets its closing call.
+  const HookObserver observer = hookObserver;
+  if (observer != nullptr) observer(component, false);
+  struct Done {
+    HookObserver Observer;
+    const Component& Of;
+    ~Done() {
+      if (Observer != nullptr) Observer(Of, true);
+    }
+  } done{observer, component};
   try {
     switch (hook) {
       case Hook::Create:

@@ -75,6 +75,12 @@ class Lifecycle {
   // caller keeps (cleared first).
   static void RootObjects(std::vector<GameObject*>& into);
 
+  // Called before (false) and after (true) every hook a component runs, for
+  // a benchmark that files the frame's time by component; null, the default,
+  // calls nothing.
+  using HookObserver = void (*)(const Component& component, bool done);
+  static void ObserveHooks(HookObserver observer) noexcept;
+
   // Drops the tombstones left by destruction (never during a pass).
   static void Compact();
   // Destroys every object with its hooks and forgets all state.

@@ -56,6 +56,7 @@
 #include "sim/core/SimWorld.h"
 #include "tools/common/NumberOption.h"
 #include "tools/common/Output.h"
+#include "tools/velmora/GameRegistration.h"
 #include "tools/velmora/HubPanelDriver.h"
 #include "tools/velmora/PartyDriver.h"
 #include "ui/hub/HubView.h"
@@ -190,52 +191,6 @@ std::string Parse(int argc, char** argv, Options& options) {
   return {};
 }
 
-void RegisterGame(const Options& options, bool window) {
-  // Through the panels the hub is dressed as in the window, over the
-  // headless renderer.
-  const bool hubView = window || options.Party.ViaPanels();
-  if (hubView) {
-    game::GameScenes::SetSceneDressing(presentation::DressGameScene);
-  } else {
-    game::GameScenes::SetSceneDressing(presentation::AddScenePresentation);
-  }
-  game::GameScenes::SetInterfaceDressing([hubView](platform::GameObject& runner) {
-    ui::AddHudView(runner);
-    // Headless, the party driver reads the home message the hub view would
-    // take, unless it plays through the panels.
-    if (hubView) ui::AddHubView(runner);
-    ui::AddScreensView(runner, [] { return std::make_unique<presentation::CardPreviewSet>(); });
-    ui::AddMenuView(runner);
-  });
-  ui::MenuView::AddStartUpHooks();
-  // The run report draws its learned tree with the tree screen's graph.
-  ui::InstallReportTreeGraph();
-  // The style guide's scene, for reviewing the sheets; the game never loads it.
-  ui::UiKitView::RegisterScene();
-  game::GameScenes::Register(std::make_shared<const game::HubData>(game::HubCourtyard()),
-                             [bots = options.Party.Bots](platform::GameObject& runner) {
-                               return bots ? velmora_tool::BotInput()
-                                           : game::PlayerInputSource::AddTo(runner);
-                             });
-  game::GameScenes::AddStartUpHooks(options.Arguments);
-  // The combat cursor goes in before the first scene, after the profile.
-  ui::GameCursor::RegisterCursorAssets();
-  ui::GameCursor::AddStartUpHook();
-  game::PartyStartUp::AddHooks(options.Arguments);
-  game::RunArchiveUploads::AddStartUpHooks();
-  game::RunServiceProbe::AddStartUpHooks(options.Arguments);
-  // Made on Windows desktops only, and only for a build given its id.
-  game::DiscordPresence::Configure({.ApplicationId = VELMORA_DISCORD_APPLICATION_ID});
-  game::DiscordPresence::AddStartUpHooks();
-  if (window)
-    platform::Application::AddLoadHook(
-        platform::LoadHookTime::BeforeFirstScene, [arguments = options.Arguments] {
-          presentation::DisplayOptions::ApplyAtBoot(game::Preferences::Current(), arguments);
-          presentation::DisplayOptions::FollowChanges();
-          presentation::BootFadeLevel::SetOpacity(0.0f);
-        });
-}
-
 volatile std::sig_atomic_t terminated = 0;
 
 void OnTerminate(int) { terminated = 1; }
@@ -270,7 +225,10 @@ int RunWindow(const Options& options) {
   // After the window: it resets the mixer for its device.
   std::optional<platform::MixRecording> wav;
   if (!options.Wav.empty()) wav.emplace(options.Wav);
-  RegisterGame(options, true);
+  velmora_tool::RegisterGame({.Arguments = options.Arguments,
+                              .Window = true,
+                              .HubView = true,
+                              .Bots = options.Party.Bots});
   if (options.Stress) {
     try {
       game::StressMode::BossRequested(options.Arguments);
@@ -333,7 +291,10 @@ int RunHeadless(const Options& options) {
   backend.SetStrict(true);
   std::optional<platform::MixRecording> wav;
   if (!options.Wav.empty()) wav.emplace(options.Wav);
-  RegisterGame(options, false);
+  velmora_tool::RegisterGame({.Arguments = options.Arguments,
+                              .Window = false,
+                              .HubView = options.Party.ViaPanels(),
+                              .Bots = options.Party.Bots});
   if (options.Party.Any()) {
     velmora_tool::PartyDriver party(options.Party);
     party.Start();

@@ -51,13 +51,17 @@ void Platform::Start(std::string_view firstScene) { Runtime::Start(firstScene); 
 void Platform::Step(double dt, int frames) {
   if (!Runtime::Started()) Runtime::Start({});
   for (int i = 0; i < frames && Application::Playing(); ++i) {
+    Observe(StepPart::Input);
     Runtime::BeginFrame(dt);
     InputSystem::Update();
+    Observe(StepPart::Frame);
     Runtime::RunFrame();
     Render();
+    Observe(StepPart::Audio);
     // While the mix is captured the capture renders it, frame by frame.
     if (!Capture::AudioCapturing()) Audio::Advance(dt, _captureAudio ? &_audio : nullptr);
     Audio::Update();
+    Observe(StepPart::End);
   }
 }
 
@@ -87,12 +91,14 @@ void Platform::Render() {
   } end;
   // Nothing here has pixels to save.
   Capture::TakeScreenshotRequests();
+  Observe(StepPart::DrawList);
   for (Camera* camera : Cameras::All()) {
     Cameras::BeginRender(*camera);
     for (DrawItem& item : BuildDrawList(*camera))
       _draws.push_back(RecordOf(*camera, std::move(item)));
     Cameras::EndRender(*camera);
   }
+  Observe(StepPart::Overlays);
   Overlays::Collect(_overlay, Screen::Width(), Screen::Height());
   const DevGuiFrame& gui = DevGui::Frame();
   for (std::size_t i = 0; i < gui.Commands.size(); ++i)
