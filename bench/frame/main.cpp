@@ -4,13 +4,21 @@
 // Platform::Step is timed on the thread's CPU clock, so other load on the
 // machine counts less, and the heap allocations and draw records it made
 // are counted. Prints min, median and p99 of the frame time, allocations and
-// draw items per frame, and the median frame split into its parts: input,
-// the frame hooks of everything but the simulation's runner, the runner
-// (its ticks), the views (presentation), the interface, the draw list and
-// the overlays.
+// draw items per frame, and then, over as many frames again, the median
+// frame split into its parts: input, the frame hooks of everything but the
+// simulation's runner, the runner (its ticks), the views (presentation), the
+// interface, the draw list, the overlays and the audio.
+//
+// The run scene is a solo run of four seats, every seat played by the bots'
+// controller, staged after its warm-up into a crowded room (a Horde room deep
+// in the run) and warmed again, so the measured frames are a fight with
+// effects alive; the enemies alive over the measured frames are printed. The
+// cards scene is the same run with the local seat left still, played on by
+// the bots until its first level-up offers cards with their live previews;
+// the render targets the last frame drew into are printed.
 //
 //   velmora_bench_frame [--frames N] [--warm N] [SCENE...]
-//   scenes: hub, stress, worst (all when none is named)
+//   scenes: hub, run, cards, stress, worst (all when none is named)
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -28,11 +36,20 @@
 #include <vector>
 
 #include "bench/support/CountingNew.h"
+#include "game/diagnostics/RoomStaging.h"
 #include "game/diagnostics/StressMode.h"
+#include "game/session/GameLoop.h"
+#include "game/session/RunLaunch.h"
 #include "game/session/SimRunner.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/Component.h"
 #include "platform/core/Lifecycle.h"
+#include "platform/core/Objects.h"
+#include "sim/Simulation.h"
+#include "sim/bots/seats/BotConfiguration.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/RoomSpec.h"
 #include "tools/velmora/GameRegistration.h"
 
 namespace {
@@ -45,11 +62,63 @@ struct Scene {
   std::vector<std::string> Arguments;
   // Frames before the measured ones: the scene built and its fight going.
   int Warm;
+  // The bots' controller plays the local seat.
+  bool Bots = false;
+  // Before the first scene, what it starts with; after the warm-up, where it
+  // is put to be measured (and warmed again).
+  void (*Prepare)() = nullptr;
+  void (*Stage)(platform::Platform& backend) = nullptr;
 };
+
+constexpr std::int32_t kRunSeed = 4;
+constexpr int kRunSeats = 4;
+
+void PrepareRun() {
+  game::RunLaunch::QueueClass(sim::ClassId::Pyromancer);
+  game::RunLaunch::QueueNew(kRunSeed);
+  game::RunLaunch::LocalBotChoices() = sim::BotConfiguration(kRunSeats);
+}
+
+game::SimRunner* Runner() { return platform::Objects::FindFirst<game::SimRunner>(); }
+
+const sim::SimWorld* World() {
+  game::SimRunner* runner = Runner();
+  if (runner == nullptr || runner->Loop() == nullptr || runner->Loop()->Sim() == nullptr)
+    return nullptr;
+  return &runner->Loop()->Sim()->World();
+}
+
+void StageCrowd(platform::Platform&) {
+  const sim::RoomMod crowd[] = {{sim::RoomModifier::Horde, 5}, {sim::RoomModifier::Escort, 5}};
+  game::RoomStaging::Enter(Runner(), 14, 5, sim::RoomSpec(sim::RoomReward::Xp, crowd));
+}
+
+// The solo run played on by the bots until the first level-up's cards are
+// offered to the local seat, which the bots' controller does not play here,
+// so the cards stay up with their previews live.
+void StageCards(platform::Platform& backend) {
+  constexpr int kMostFrames = 60 * 60 * 6;
+  for (int frame = 0; frame < kMostFrames && backend.Playing(); frame += 30) {
+    game::SimRunner* runner = Runner();
+    if (runner != nullptr && runner->Screens().Current() == game::RunScreen::Cards) return;
+    backend.Step(kFrameSeconds, 30);
+  }
+  std::fprintf(stderr, "velmora_bench_frame: no cards were offered\n");
+}
+
+int EnemiesAlive() {
+  const sim::SimWorld* world = World();
+  if (world == nullptr) return 0;
+  int alive = 0;
+  for (const auto& enemy : world->Enemies) alive += enemy->Alive() ? 1 : 0;
+  return alive;
+}
 
 const std::vector<Scene>& Scenes() {
   static const std::vector<Scene> scenes = {
       {"hub", game::SimRunner::HubSceneName, {}, 120},
+      {"run", game::SimRunner::RunSceneName, {}, 120, true, PrepareRun, StageCrowd},
+      {"cards", game::SimRunner::RunSceneName, {}, 120, false, PrepareRun, StageCards},
       {"stress", game::SimRunner::StressSceneName, {"-velmora-stress"}, 240},
       {"worst",
        game::SimRunner::StressSceneName,
@@ -139,28 +208,42 @@ int Run(const Scene& scene, int frames, int warm) {
   // Every enemy kind and spell shows at once in the stress rooms; a view's
   // unknown name is logged rather than ending the measurement.
   backend.SetStrict(false);
-  velmora_tool::RegisterGame({.Arguments = scene.Arguments, .HubView = true});
+  velmora_tool::RegisterGame({.Arguments = scene.Arguments, .HubView = true, .Bots = scene.Bots});
   game::StressMode::SetArguments(scene.Arguments);
+  if (scene.Prepare != nullptr) scene.Prepare();
   backend.Start(scene.First);
   backend.Step(kFrameSeconds, warm);
-  backend.ObserveSteps(OnStep);
-  platform::Lifecycle::ObserveHooks(OnHook);
+  if (scene.Stage != nullptr) {
+    scene.Stage(backend);
+    backend.Step(kFrameSeconds, warm);
+  }
+  int fewestEnemies = EnemiesAlive();
+  int mostEnemies = fewestEnemies;
   std::vector<std::int64_t> times;
   std::vector<std::uint64_t> allocations;
   std::vector<std::size_t> draws;
-  std::vector<std::array<std::int64_t, PartCount>> split;
   for (int frame = 0; frame < frames && backend.Playing(); ++frame) {
-    parts = {};
     bench::Allocations = 0;
     bench::Counting = true;
     const std::int64_t start = CpuNow();
-    partStart = start;
     backend.Step(kFrameSeconds, 1);
     const std::int64_t took = CpuNow() - start;
     bench::Counting = false;
     times.push_back(took);
     allocations.push_back(bench::Allocations);
     draws.push_back(backend.DrawRecords().size());
+    fewestEnemies = std::min(fewestEnemies, EnemiesAlive());
+    mostEnemies = std::max(mostEnemies, EnemiesAlive());
+  }
+  // The split is taken over as many frames again: reading the thread's
+  // clock around every hook is itself a cost, so it stays out of the times.
+  backend.ObserveSteps(OnStep);
+  platform::Lifecycle::ObserveHooks(OnHook);
+  std::vector<std::array<std::int64_t, PartCount>> split;
+  for (int frame = 0; frame < frames && backend.Playing(); ++frame) {
+    parts = {};
+    partStart = CpuNow();
+    backend.Step(kFrameSeconds, 1);
     split.push_back(parts);
   }
   platform::Lifecycle::ObserveHooks(nullptr);
@@ -182,7 +265,17 @@ int Run(const Scene& scene, int frames, int warm) {
       static_cast<double>(allocationSum) / static_cast<double>(times.size()),
       *std::max_element(allocations.begin(), allocations.end()), Percentile(draws, 0.5),
       *std::max_element(draws.begin(), draws.end()));
-  std::printf("        median ms:");
+  std::vector<std::string> targets;
+  for (const platform::DrawRecord& record : backend.DrawRecords())
+    if (!record.Target.empty() &&
+        std::find(targets.begin(), targets.end(), record.Target) == targets.end())
+      targets.push_back(record.Target);
+  game::SimRunner* runner = Runner();
+  std::printf(
+      "        enemies alive %d to %d, render targets %zu, cards up %s\n", fewestEnemies,
+      mostEnemies, targets.size(),
+      runner != nullptr && runner->Screens().Current() == game::RunScreen::Cards ? "yes" : "no");
+  std::printf("        median ms of the next %zu frames:", split.size());
   for (int part = 0; part < PartCount; ++part) {
     std::vector<std::int64_t> of;
     of.reserve(split.size());
