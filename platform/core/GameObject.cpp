@@ -20,16 +20,30 @@ GameObject& GameObject::Create(std::string name, platform::Transform* parent) {
   return created;
 }
 
+namespace {
+// Counts the changes to what is active in the hierarchy; starts above every
+// object's 0, so nothing is cached before its first ask.
+std::uint64_t hierarchyChanges = 1;
+}  // namespace
+
+void GameObject::HierarchyChanged() noexcept { ++hierarchyChanges; }
+
 bool GameObject::ActiveInHierarchy() const noexcept {
-  for (const platform::Transform* at = &_transform; at != nullptr; at = at->Parent())
-    if (!at->GameObject()._activeSelf) return false;
-  return true;
+  // Finders ask this of every candidate every frame; a parent's answer is
+  // kept for its children.
+  if (_activeAsOf == hierarchyChanges) return _activeInHierarchy;
+  const platform::Transform* parent = _transform.Parent();
+  _activeInHierarchy =
+      _activeSelf && (parent == nullptr || parent->GameObject().ActiveInHierarchy());
+  _activeAsOf = hierarchyChanges;
+  return _activeInHierarchy;
 }
 
 void GameObject::SetActive(bool active) {
   if (active == _activeSelf) return;
   Lifecycle::Scope scope;
   _activeSelf = active;
+  HierarchyChanged();
   Lifecycle::RefreshTree(*this);
 }
 

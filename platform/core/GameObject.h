@@ -3,6 +3,7 @@
 // transform and components. Objects belong to the scene that was active when
 // they were made, unless they are marked to outlive loads.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -29,6 +30,9 @@ class GameObject final : public Object {
   bool ActiveSelf() const noexcept { return _activeSelf; }
   bool ActiveInHierarchy() const noexcept;
   void SetActive(bool active);
+  // Forgets every object's cached activity in the hierarchy: an object was
+  // switched on or off, or moved under another parent.
+  static void HierarchyChanged() noexcept;
 
   int Layer() const noexcept { return _layer; }
   // Throws ArgumentError outside 0..31.
@@ -99,6 +103,9 @@ class GameObject final : public Object {
   int _scene = 0;
   int _layer = 0;
   bool _activeSelf = true;
+  // ActiveInHierarchy as of the hierarchy's change count in _activeAsOf.
+  mutable bool _activeInHierarchy = true;
+  mutable std::uint64_t _activeAsOf = 0;
 };
 
 template <class T>
