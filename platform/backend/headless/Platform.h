@@ -96,6 +96,10 @@ class Platform {
   }
 
   std::vector<DrawRecord> _draws;
+  // Kept from frame to frame for their storage.
+  std::vector<DrawRecord> _spareDraws;
+  std::vector<Camera*> _cameras;
+  std::vector<DrawItem> _items;
   StepObserver _observer = nullptr;
   OverlayFrame _overlay;
   CursorRecord _cursor;
