@@ -20,22 +20,21 @@ GameObject& GameObject::Create(std::string name, platform::Transform* parent) {
   return created;
 }
 
-namespace {
-// Counts the changes to what is active in the hierarchy; starts above every
-// object's 0, so nothing is cached before its first ask.
-std::uint64_t hierarchyChanges = 1;
-}  // namespace
-
-void GameObject::HierarchyChanged() noexcept { ++hierarchyChanges; }
+void GameObject::ForgetActivity() noexcept {
+  if (!_activityKnown) return;
+  _activityKnown = false;
+  for (int child = 0; child < _transform.ChildCount(); ++child)
+    _transform.Child(child).GameObject().ForgetActivity();
+}
 
 bool GameObject::ActiveInHierarchy() const noexcept {
   // Finders ask this of every candidate every frame; a parent's answer is
   // kept for its children.
-  if (_activeAsOf == hierarchyChanges) return _activeInHierarchy;
+  if (_activityKnown) return _activeInHierarchy;
   const platform::Transform* parent = _transform.Parent();
   _activeInHierarchy =
       _activeSelf && (parent == nullptr || parent->GameObject().ActiveInHierarchy());
-  _activeAsOf = hierarchyChanges;
+  _activityKnown = true;
   return _activeInHierarchy;
 }
 
@@ -43,7 +42,7 @@ void GameObject::SetActive(bool active) {
   if (active == _activeSelf) return;
   Lifecycle::Scope scope;
   _activeSelf = active;
-  HierarchyChanged();
+  ForgetActivity();
   Lifecycle::RefreshTree(*this);
 }
 

@@ -3,7 +3,6 @@
 // transform and components. Objects belong to the scene that was active when
 // they were made, unless they are marked to outlive loads.
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -30,9 +29,6 @@ class GameObject final : public Object {
   bool ActiveSelf() const noexcept { return _activeSelf; }
   bool ActiveInHierarchy() const noexcept;
   void SetActive(bool active);
-  // Forgets every object's cached activity in the hierarchy: an object was
-  // switched on or off, or moved under another parent.
-  static void HierarchyChanged() noexcept;
 
   int Layer() const noexcept { return _layer; }
   // Throws ArgumentError outside 0..31.
@@ -103,9 +99,13 @@ class GameObject final : public Object {
   int _scene = 0;
   int _layer = 0;
   bool _activeSelf = true;
-  // ActiveInHierarchy as of the hierarchy's change count in _activeAsOf.
+  // Forgets the kept activity of this object and everything under it, as it
+  // was switched on or off or moved under another parent.
+  void ForgetActivity() noexcept;
+  // ActiveInHierarchy, kept once asked. An object's is known only while its
+  // parent's is, so forgetting stops at an object not known.
   mutable bool _activeInHierarchy = true;
-  mutable std::uint64_t _activeAsOf = 0;
+  mutable bool _activityKnown = false;
 };
 
 template <class T>

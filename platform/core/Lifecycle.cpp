@@ -314,7 +314,7 @@ void Lifecycle::DestroyNow(GameObject& object) {
     siblings.erase(std::remove(siblings.begin(), siblings.end(), &object._transform),
                    siblings.end());
     object._transform._parent = nullptr;
-    GameObject::HierarchyChanged();
+    object.ForgetActivity();
   }
   State& s = S();
   for (GameObject* member : tree) {

@@ -74,8 +74,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   }
   _parent = parent;
-  // A leaf never asked, as a child just made is, has no answer to forget.
-  if (_owner->_activeAsOf != 0 || !_children.empty()) GameObject::HierarchyChanged();
+  _owner->ForgetActivity();
   if (parent != nullptr)
     parent->_children.push_back(this);
   else

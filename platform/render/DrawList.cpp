@@ -143,18 +143,11 @@ void BeginBuild(Kept& kept) {
 void CopyInPlace(const PropertyMap& from, PropertyMap& to) {
   if (from.size() == to.size()) {
     auto at = to.begin();
-    bool same = true;
-    for (auto source = from.begin(); source != from.end(); ++source, ++at)
-      if (source->first != at->first) {
-        same = false;
-        break;
-      }
-    if (same) {
-      at = to.begin();
-      for (auto source = from.begin(); source != from.end(); ++source, ++at)
-        if (source->second != at->second) at->second = source->second;
-      return;
+    for (auto source = from.begin(); source != from.end(); ++source, ++at) {
+      if (source->first != at->first) break;
+      if (source->second != at->second) at->second = source->second;
     }
+    if (at == to.end()) return;
   }
   to = from;
 }

@@ -262,16 +262,24 @@ TEST_F(LifecycleTest, FindsFollowComponentsAndTheHierarchyAsTheyChange) {
   EXPECT_EQ(Objects::FindAll<Probe>().back(), &inside);
   GameObject& closed = GameObject::Create("Closed");
   closed.SetActive(false);
+  // Two levels down, asked while every level is active, then cut off above.
+  Probe& deeper = Spawn("Deeper", &inside.Transform());
+  EXPECT_TRUE(deeper.GameObject().ActiveInHierarchy());
   shut.Transform().SetParent(&closed.Transform());
   EXPECT_FALSE(inside.GameObject().ActiveInHierarchy());
+  EXPECT_FALSE(deeper.GameObject().ActiveInHierarchy());
   EXPECT_EQ(Objects::FindAll<Probe>().size(), 4u);
+  closed.SetActive(true);
+  EXPECT_TRUE(deeper.GameObject().ActiveInHierarchy());
+  closed.SetActive(false);
   shut.Transform().SetParent(nullptr);
-  EXPECT_EQ(Objects::FindAll<Probe>().back(), &inside);
+  EXPECT_TRUE(deeper.GameObject().ActiveInHierarchy());
+  EXPECT_EQ(Objects::FindAll<Probe>().back(), &deeper);
 
   // Gone components leave their sets, and so does a whole object's.
   Destroy(second);
   Destroy(third.GameObject());
-  EXPECT_EQ(Objects::FindAll<Probe>(true), (std::vector<Probe*>{&first, &late, &inside}));
+  EXPECT_EQ(Objects::FindAll<Probe>(true), (std::vector<Probe*>{&first, &late, &inside, &deeper}));
   EXPECT_EQ(Objects::FindAll<Marked>(true), (std::vector<Marked*>{dynamic_cast<Marked*>(&late)}));
 }
 
