@@ -19,7 +19,7 @@ namespace online = platform::online;
 void RelayForwarding(benchmark::State& state) {
   const auto key = wire::DeriveKey(platform::AsBytes("bench"), wire::AllocationPurpose);
   services::Relay relay(
-      key, {.IdleLimitMs = 60000, .Impair = {}}, [] { return std::int64_t{0}; },
+      key, {.IdleLimitMs = 60000, .Impair = {}, .Current = {}}, [] { return std::int64_t{0}; },
       [] { return std::int64_t{0}; });
   relay.Open(*platform::UdpEndpoint::From("127.0.0.1", 0));
   platform::UdpSocket host, guest;

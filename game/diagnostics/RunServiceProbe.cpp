@@ -166,6 +166,10 @@ struct SoloCheck : std::enable_shared_from_this<SoloCheck> {
         const bool queued = std::any_of(pending.begin(), pending.end(),
                                         [this](const auto& q) { return q.Report.RunId == RunId; });
         if (!saved || queued) {
+          // A run left queued after a failed call (a failed sign-in, say) is not sent again
+          // before the deadline: the failure is the result, not a time-out.
+          if (const auto& why = RunArchiveCloud::LastError(); saved && why)
+            throw Failure("InvalidOperationException", *why);
           if (Now() > Deadline)
             throw Failure("TimeoutException", "the upload never left the queue");
           return false;

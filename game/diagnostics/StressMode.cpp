@@ -51,12 +51,12 @@ std::optional<sim::EnemyKind> BossRequested(std::span<const std::string> args) {
     case 'F':
     case 'f':
       return sim::EnemyKind::ForgeBoss;
-    case 'L':
+    case 'L':  // the Lich, of the catacombs
     case 'l':
-      return sim::EnemyKind::LibraryBoss;
-    case 'H':
-    case 'h':
       return sim::EnemyKind::CatacombBoss;
+    case 'H':  // the Hound, of the library
+    case 'h':
+      return sim::EnemyKind::LibraryBoss;
     default:
       throw std::invalid_argument(std::string(BossLettersText));
   }

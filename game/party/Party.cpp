@@ -25,6 +25,10 @@ std::int32_t ReadI32(std::span<const std::uint8_t> data, int at) {
   return static_cast<std::int32_t>(value);
 }
 
+// A class the catalogue names: a peer's claim of any other number would
+// reach the run's seating and the hub's class tables.
+bool IsClass(std::int32_t value) { return !sim::NameOf(static_cast<sim::ClassId>(value)).empty(); }
+
 }  // namespace
 
 Party::Party(net::IPartyTransport* transport, std::int32_t seed)
@@ -310,8 +314,9 @@ void Party::OnReceived(int from, std::span<const std::uint8_t> data, int length)
 void Party::ReadState(int from, std::span<const std::uint8_t> data, int length) {
   if (length < StateBytes) return;
   const int index = IndexOf(from);
-  if (index < 0) return;
-  _claims[index] = ReadI32(data, 1);
+  const std::int32_t claim = ReadI32(data, 1);
+  if (index < 0 || (claim != NoClaim && !IsClass(claim))) return;
+  _claims[index] = claim;
   _countedDown[index] = data[5] != 0;
   if (length == StateBytes) return;
   int at = StateBytes;
@@ -346,6 +351,7 @@ void Party::ReadStart(int from, std::span<const std::uint8_t> data, int length) 
     ids[static_cast<std::size_t>(i)] = ReadI32(data, StartHeaderBytes + StartMemberBytes * i);
     classes[static_cast<std::size_t>(i)] =
         ReadI32(data, StartHeaderBytes + StartMemberBytes * i + 4);
+    if (!IsClass(classes[static_cast<std::size_t>(i)])) return;
   }
   const int practiceAt = StartHeaderBytes + StartMemberBytes * count;
   const bool practice = practiceAt < length && data[static_cast<std::size_t>(practiceAt)] == 1;

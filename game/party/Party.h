@@ -5,11 +5,12 @@
 // the host ends the party with a close message and, in lockstep play, starts a
 // run for everyone with a start message. Main thread only.
 //
-// State (each member about itself): 1, claim i32 (-1 none), counted down u8,
+// State (each member about itself): 1, claim i32 (-1 none, else a class the
+//   catalogue names; a state with any other claim is refused), counted down u8,
 //   then optionally: name length u8 (0..16), name, auth id length u8 (0..64),
 //   auth id, the member's look in its 22-byte wire form.
 // Start (host to all): 2, seed i32, count i32, count x (transport id i32,
-//   claim i32), practice u8.
+//   claim i32, a class the catalogue names), practice u8.
 // Close (host to all): 12.
 #include <algorithm>
 #include <array>

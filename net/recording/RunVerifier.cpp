@@ -87,9 +87,13 @@ RunVerdict& Done(RunVerdict& verdict, RunVerdictKind kind, const sim::Simulation
   verdict.Occupancy.clear();
   for (auto& [actor, occupant] : table) verdict.Occupancy.push_back(occupant);
   verdict.FinalHash = WorldHash::Of(world);
+  verdict.AvatarAlive = std::any_of(world.Players.begin(), world.Players.end(),
+                                    [](const auto& player) { return player->Alive(); });
   if (world.Run != nullptr) {
     verdict.RunOver = world.Run->Over;
     verdict.ElapsedTicks = world.Run->SurvivedTicks(world.Tick);
+    verdict.Floor = world.Run->Floor;
+    verdict.Room = world.Run->Room;
   }
   return verdict;
 }

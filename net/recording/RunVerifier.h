@@ -57,10 +57,12 @@ struct RunVerdict {
   std::int32_t FirstMismatchTick = -1;
   std::int32_t ReplayedTicks = 0;
   bool RunOver = false;
+  bool AvatarAlive = false;  // any player avatar alive in the last replayed world
   std::optional<RunEndReason> EndReason;
   std::int32_t ClearedFloor = 0;
   std::int32_t ClearedRoom = 0;
   std::int32_t ElapsedTicks = 0;
+  std::int32_t Floor = 0, Room = 0;  // where the last replayed world's run stood
   std::uint64_t FinalHash = 0;
   std::vector<RunOccupancy> Occupancy;  // by actor id
   std::optional<RunRecordingHeader> Header;

@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <thread>
 #include <utility>
@@ -66,6 +67,7 @@ enum class Op : std::uint8_t {
   Resume,
   Seek,
   GroupGain,
+  Limiter,
 };
 
 struct Command {
@@ -135,6 +137,7 @@ struct GroupState {
   std::string Name;
   int Parent = -1;
   float Db = 0.0f;
+  float HeadroomDb = 0.0f;
 };
 
 struct Parameter {
@@ -145,6 +148,40 @@ struct Parameter {
 struct Retired {
   AudioClipPtr Clip;
   std::uint64_t After;  // commands written when it was let go
+};
+
+// The master bus's limiter, on the device thread.
+struct Limiter {
+  bool On = true;
+  // In double: a float's step near 1 rounds to nothing while the gain is
+  // still 2e-4 short, and it would never recover.
+  double Gain = 1.0;
+  // Per-frame steps of the gain toward its target, from the rate.
+  double Attack = 0.0;
+  double Release = 0.0;
+  // Frames the gain holds after the last frame that lowered it, so it does
+  // not swell back between the crests of a low tone and dip at each.
+  int HoldFrames = 0;
+  int Held = 0;
+};
+
+// Device thread raises, main thread takes.
+struct Meter {
+  std::atomic<float> PeakIn{0.0f};
+  std::atomic<float> PeakOut{0.0f};
+  std::atomic<float> Deepest{1.0f};
+  std::atomic<float> GainNow{1.0f};
+};
+
+struct TapRing {
+  // 2 x TapFrames, made on the first tap and kept, so the render side never
+  // sees it go.
+  std::unique_ptr<float[]> Samples;
+  std::atomic<bool> On{false};
+  std::atomic<std::uint64_t> Written{0};  // frames
+  std::atomic<std::uint64_t> Read{0};
+  std::atomic<std::uint64_t> Dropped{0};
+  std::function<void(std::span<const float>)> Sink;  // main thread
 };
 
 struct Mixer {
@@ -158,6 +195,9 @@ struct Mixer {
   std::uint64_t RenderFrame = 0;  // device thread's own count
   double Carry = 0.0;
   std::array<float, 2 * 512> Scratch{};
+  Limiter Limit;
+  Meter Meters;
+  TapRing Tapped;
 
   std::array<MainVoice, Audio::MaxVoices> Voices{};
   std::vector<GroupState> Groups;
@@ -212,6 +252,10 @@ void ApplyCommands(Mixer& m) noexcept {
     const Command& c = ring.Slots[r % RingCapacity];
     if (c.Kind == Op::GroupGain) {
       m.GroupGain[static_cast<std::size_t>(c.Slot)] = static_cast<float>(c.Value);
+      continue;
+    }
+    if (c.Kind == Op::Limiter) {
+      m.Limit.On = c.Value != 0.0;
       continue;
     }
     RenderVoice& v = m.Render[static_cast<std::size_t>(c.Slot)];
@@ -269,6 +313,7 @@ void ApplyCommands(Mixer& m) noexcept {
         v.Epoch = c.Epoch;
         break;
       case Op::GroupGain:
+      case Op::Limiter:
         break;
     }
   }
@@ -364,6 +409,104 @@ void MixVoice(Mixer& m, RenderVoice& v, float* out, std::size_t channels, std::s
   }
 }
 
+void RaiseTo(std::atomic<float>& kept, float value) noexcept {
+  float now = kept.load(std::memory_order_relaxed);
+  while (value > now && !kept.compare_exchange_weak(now, value, std::memory_order_relaxed)) {
+  }
+}
+
+void LowerTo(std::atomic<float>& kept, float value) noexcept {
+  float now = kept.load(std::memory_order_relaxed);
+  while (value < now && !kept.compare_exchange_weak(now, value, std::memory_order_relaxed)) {
+  }
+}
+
+// The identity up to the ceiling, then a tanh curve that meets full scale
+// only in the limit, with the slope continuous at the ceiling.
+float Knee(float x) noexcept {
+  constexpr float c = Audio::LimiterCeiling;
+  const float a = std::fabs(x);
+  if (!(a > c)) return x;
+  const float bent = std::min(1.0f, c + (1.0f - c) * std::tanh((a - c) / (1.0f - c)));
+  return x < 0.0f ? -bent : bent;
+}
+
+// The master bus of one block: the first two channels, one gain for both.
+void LimitBlock(Mixer& m, float* out, std::size_t frames, std::size_t channels) noexcept {
+  Limiter& lim = m.Limit;
+  float peakIn = 0.0f;
+  float peakOut = 0.0f;
+  float deepest = 1.0f;
+  double gain = lim.Gain;
+  for (std::size_t f = 0; f < frames; ++f) {
+    float& left = out[f * channels];
+    float& right = out[f * channels + 1];
+    const float peak = std::max(std::fabs(left), std::fabs(right));
+    peakIn = std::max(peakIn, peak);
+    if (lim.On) {
+      const double want =
+          peak > Audio::LimiterCeiling ? static_cast<double>(Audio::LimiterCeiling) / peak : 1.0;
+      if (want < gain) {
+        gain += (want - gain) * lim.Attack;
+        lim.Held = lim.HoldFrames;
+      } else if (lim.Held > 0) {
+        --lim.Held;
+      } else {
+        gain += (want - gain) * lim.Release;
+      }
+      // Recovered (within 0.0001 dB): the frames pass untouched again.
+      if (gain > 0.99999) gain = 1.0;
+      if (gain < 1.0) {
+        const auto g = static_cast<float>(gain);
+        left *= g;
+        right *= g;
+        deepest = std::min(deepest, g);
+      }
+      left = Knee(left);
+      right = Knee(right);
+    }
+    peakOut = std::max({peakOut, std::fabs(left), std::fabs(right)});
+  }
+  lim.Gain = gain;
+  RaiseTo(m.Meters.PeakIn, peakIn);
+  RaiseTo(m.Meters.PeakOut, peakOut);
+  LowerTo(m.Meters.Deepest, deepest);
+  m.Meters.GainNow.store(static_cast<float>(gain), std::memory_order_relaxed);
+}
+
+// Copies the block's first two channels into the tap's ring, as far as it
+// has room.
+void TapBlock(Mixer& m, const float* out, std::size_t frames, std::size_t channels) noexcept {
+  TapRing& tap = m.Tapped;
+  if (!tap.On.load(std::memory_order_acquire)) return;
+  const std::uint64_t w = tap.Written.load(std::memory_order_relaxed);
+  const std::uint64_t room = Audio::TapFrames - (w - tap.Read.load(std::memory_order_acquire));
+  const std::uint64_t n = std::min<std::uint64_t>(frames, room);
+  float* ring = tap.Samples.get();
+  for (std::uint64_t f = 0; f < n; ++f) {
+    const std::size_t at = 2 * static_cast<std::size_t>((w + f) % Audio::TapFrames);
+    ring[at] = out[f * channels];
+    ring[at + 1] = out[f * channels + 1];
+  }
+  if (n < frames) tap.Dropped.fetch_add(frames - n, std::memory_order_relaxed);
+  tap.Written.store(w + n, std::memory_order_release);
+}
+
+// Main thread: hands what the ring holds to the sink.
+void DrainTap(Mixer& m) {
+  TapRing& tap = m.Tapped;
+  if (!tap.Sink || !tap.Samples) return;
+  const std::uint64_t w = tap.Written.load(std::memory_order_acquire);
+  std::uint64_t r = tap.Read.load(std::memory_order_relaxed);
+  while (r < w) {
+    const std::uint64_t at = r % Audio::TapFrames;
+    const std::uint64_t n = std::min(w - r, Audio::TapFrames - at);
+    tap.Sink(std::span<const float>(tap.Samples.get() + 2 * at, 2 * n));
+    r += n;
+    tap.Read.store(r, std::memory_order_release);
+  }
+}
+
 // Mixes `frames` frames onto `out` (already zeroed), at least 2 channels.
 void RenderBlock(Mixer& m, float* out, std::size_t frames, std::size_t channels) noexcept {
   ApplyCommands(m);
@@ -386,14 +529,18 @@ void RenderBlock(Mixer& m, float* out, std::size_t frames, std::size_t channels)
     p.Playing.store(v.Playing && !v.Paused, std::memory_order_relaxed);
     p.Epoch.store(v.Epoch, std::memory_order_release);
   }
+  LimitBlock(m, out, frames, channels);
+  TapBlock(m, out, frames, channels);
   m.RenderFrame += frames;
   m.Frames.store(m.RenderFrame, std::memory_order_release);
 }
 
 float EffectiveGain(const Mixer& m, int group) {
   float gain = 1.0f;
-  for (int g = group; g >= 0; g = m.Groups[static_cast<std::size_t>(g)].Parent)
-    gain *= Audio::ToLinear(m.Groups[static_cast<std::size_t>(g)].Db);
+  for (int g = group; g >= 0; g = m.Groups[static_cast<std::size_t>(g)].Parent) {
+    const GroupState& state = m.Groups[static_cast<std::size_t>(g)];
+    gain *= Audio::ToLinear(state.Db) * Audio::ToLinear(state.HeadroomDb);
+  }
   return gain;
 }
 
@@ -510,6 +657,17 @@ void Reset(int rate, bool deviceThread) {
   m.Frames.store(0);
   m.RenderFrame = 0;
   m.Carry = 0.0;
+  m.Limit = Limiter{};
+  // The gain steps a frame toward its target by 1 - e^(-1 / (time x rate)).
+  m.Limit.Attack = 1.0 - std::exp(-1.0 / (LimiterAttackSeconds * static_cast<double>(rate)));
+  m.Limit.Release = 1.0 - std::exp(-1.0 / (LimiterReleaseSeconds * static_cast<double>(rate)));
+  m.Limit.HoldFrames = static_cast<int>(std::lround(LimiterHoldSeconds * rate));
+  (void)TakeMeter();
+  m.Meters.GainNow.store(1.0f);
+  m.Tapped.On.store(false);
+  m.Tapped.Sink = nullptr;
+  m.Tapped.Read.store(m.Tapped.Written.load());
+  m.Tapped.Dropped.store(0);
   for (MainVoice& v : m.Voices) v = MainVoice{};
   m.Groups.clear();
   m.Parameters.clear();
@@ -525,15 +683,17 @@ int Rate() noexcept { return M().Rate; }
 std::uint64_t FramesRendered() noexcept { return M().Frames.load(std::memory_order_acquire); }
 double Clock() noexcept { return static_cast<double>(FramesRendered()) / M().Rate; }
 
-AudioGroup AddGroup(std::string name, AudioGroup parent) {
+AudioGroup AddGroup(std::string name, AudioGroup parent, float headroomDb) {
   Mixer& m = M();
   if (name.empty()) throw ArgumentError("A mixer group needs a name.");
+  if (!Finite(headroomDb) || headroomDb > 0.0f)
+    throw ArgumentError("A mixer group's headroom is a finite level of 0 dB or below.");
   for (const GroupState& g : m.Groups)
     if (g.Name == name) throw ArgumentError("Mixer group '" + name + "' exists already.");
   if (m.Groups.size() >= MaxGroups) throw ArgumentError("The mixer holds no more groups.");
   if (parent.Index >= static_cast<int>(m.Groups.size()))
     throw ArgumentError("Unknown parent group.");
-  m.Groups.push_back({std::move(name), parent.Index, 0.0f});
+  m.Groups.push_back({std::move(name), parent.Index, 0.0f, headroomDb});
   const int index = static_cast<int>(m.Groups.size()) - 1;
   Send(For(Op::GroupGain, index, EffectiveGain(m, index)));
   return {index};
@@ -611,6 +771,7 @@ void Update() {
   }
   const std::uint64_t done = m.Commands.Read.load(std::memory_order_acquire);
   std::erase_if(m.Retire, [done](const Retired& r) { return r.After <= done; });
+  DrainTap(m);
 }
 
 void Render(std::span<float> samples, int channels) noexcept {
@@ -638,9 +799,52 @@ void Advance(double seconds, std::vector<float>* capture) {
     if (capture != nullptr)
       capture->insert(capture->end(), m.Scratch.begin(),
                       m.Scratch.begin() + static_cast<std::ptrdiff_t>(2 * n));
+    // However long the call renders, the tap's ring never fills here.
+    if (!m.DeviceThread) DrainTap(m);
     frames -= n;
   } while (frames > 0);
 }
+
+void SetLimiter(bool on) { Send(For(Op::Limiter, 0, on ? 1.0 : 0.0)); }
+
+MasterMeter TakeMeter() noexcept {
+  Meter& meter = M().Meters;
+  MasterMeter taken;
+  taken.PeakIn = meter.PeakIn.exchange(0.0f, std::memory_order_relaxed);
+  taken.PeakOut = meter.PeakOut.exchange(0.0f, std::memory_order_relaxed);
+  const float deepest = meter.Deepest.exchange(1.0f, std::memory_order_relaxed);
+  taken.DeepestGainDb = deepest < 1.0f ? 20.0f * std::log10(std::max(deepest, 1e-6f)) : 0.0f;
+  return taken;
+}
+
+float LimiterGainDb() noexcept {
+  const float gain = M().Meters.GainNow.load(std::memory_order_relaxed);
+  return gain < 1.0f ? 20.0f * std::log10(std::max(gain, 1e-6f)) : 0.0f;
+}
+
+void Tap(std::function<void(std::span<const float>)> sink) {
+  Mixer& m = M();
+  Untap();
+  TapRing& tap = m.Tapped;
+  if (!sink) return;
+  if (!tap.Samples) tap.Samples = std::make_unique<float[]>(2 * TapFrames);
+  tap.Sink = std::move(sink);
+  // Whatever an earlier tap left is not this one's.
+  tap.Read.store(tap.Written.load(std::memory_order_acquire), std::memory_order_release);
+  tap.Dropped.store(0, std::memory_order_relaxed);
+  tap.On.store(true, std::memory_order_release);
+}
+
+void Untap() {
+  Mixer& m = M();
+  TapRing& tap = m.Tapped;
+  if (!tap.Sink) return;
+  tap.On.store(false, std::memory_order_release);
+  DrainTap(m);
+  tap.Sink = nullptr;
+}
+
+std::uint64_t TapDropped() noexcept { return M().Tapped.Dropped.load(std::memory_order_relaxed); }
 
 std::vector<VoiceInfo> VoiceTable() {
   std::vector<VoiceInfo> rows;

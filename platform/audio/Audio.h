@@ -16,8 +16,20 @@
 // Pitch is a resampling ratio: a windowed-sinc interpolator whose cut-off
 // follows the ratio up to 4, so a one-shot pitched an octave up does not
 // alias; above 4 the cut-off stays at a quarter band.
+//
+// The master bus. Voices stacking in a crowded fight sum past full scale,
+// which a device plays as harsh clipping, so the sum of the first two
+// channels passes a limiter before it leaves Render. Both sides share one
+// gain: while a frame's larger side stays at or under LimiterCeiling (-1
+// dBFS) and the gain has recovered, the frame passes bit for bit; above it
+// the gain falls toward ceiling / peak in about half a millisecond, holds
+// for 20 ms (a 50 Hz tone's period) and recovers over about 150 ms. It looks at no frame ahead, so
+// it adds no latency and scheduled starts stay on their frame; what the attack lets through above
+// the ceiling is bent by a soft knee (a tanh curve from the ceiling to full scale), so no sample
+// leaves beyond +-1.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -60,6 +72,13 @@ inline constexpr int MaxGroups = 32;
 inline constexpr float SilentDb = -80.0f;
 // A pitch at or below 0 is raised to this.
 inline constexpr float MinPitch = 0.01f;
+// 10^(-1/20): the master bus's limit before its soft knee.
+inline constexpr float LimiterCeiling = 0.8912509f;
+inline constexpr double LimiterAttackSeconds = 0.0005;
+inline constexpr double LimiterHoldSeconds = 0.02;
+inline constexpr double LimiterReleaseSeconds = 0.15;
+// Frames of rendered sound the tap holds for the main thread (4 s at 48 kHz).
+inline constexpr std::size_t TapFrames = 4 * 48000;
 
 // 0 at or below -80 dB, else 10^(db / 20).
 float ToLinear(float db) noexcept;
@@ -76,9 +95,11 @@ int Rate() noexcept;
 double Clock() noexcept;
 std::uint64_t FramesRendered() noexcept;
 
-// A group under `parent` (under none when it is empty). Throws
-// ArgumentError for an empty or taken name or a full mixer.
-AudioGroup AddGroup(std::string name, AudioGroup parent = {});
+// A group under `parent` (under none when it is empty), with a fixed
+// headroom in decibels (0 or below) applied under its parameter's level, so
+// a bus that many voices share sums lower. Throws ArgumentError for an empty
+// or taken name, a full mixer or a headroom that is not finite or is above 0.
+AudioGroup AddGroup(std::string name, AudioGroup parent = {}, float headroomDb = 0.0f);
 // None for an unknown name; strict mode throws UnknownNameError.
 AudioGroup FindGroup(std::string_view name);
 std::string_view GroupName(AudioGroup group) noexcept;
@@ -105,6 +126,36 @@ void Render(std::span<float> samples, int channels) noexcept;
 void Advance(double seconds, std::vector<float>* capture = nullptr);
 
 std::vector<VoiceInfo> VoiceTable();
+
+// The master limiter on (the default) or off (for measuring its cost, or
+// the mix it keeps in range); takes effect from the next block, in order
+// with the other commands.
+void SetLimiter(bool on);
+
+// What the master bus did since the last TakeMeter: the largest sample of
+// the first two channels before the limiter and after it, and the deepest
+// gain the limiter applied, in decibels (0 when it did nothing). Device
+// thread writes, main thread takes; no lock.
+struct MasterMeter {
+  float PeakIn = 0.0f;
+  float PeakOut = 0.0f;
+  float DeepestGainDb = 0.0f;
+};
+MasterMeter TakeMeter() noexcept;
+// The limiter's gain at the end of the last block, in decibels (0 or below).
+float LimiterGainDb() noexcept;
+
+// A copy of everything the mixer renders after the limiter, the first two
+// channels interleaved, handed to `sink` on the main thread in Update (and
+// in Advance, which renders on the main thread). The render side only
+// copies into a fixed ring of TapFrames; what does not fit while the main
+// thread stalls is dropped and counted. A new tap replaces the old one
+// after the old one's sound is handed over; Reset drops it.
+void Tap(std::function<void(std::span<const float>)> sink);
+// Hands over what is left, then stops the tap.
+void Untap();
+// Frames the tap dropped since it started.
+std::uint64_t TapDropped() noexcept;
 
 }  // namespace Audio
 

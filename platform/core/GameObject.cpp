@@ -20,16 +20,29 @@ GameObject& GameObject::Create(std::string name, platform::Transform* parent) {
   return created;
 }
 
+void GameObject::ForgetActivity() noexcept {
+  if (!_activityKnown) return;
+  _activityKnown = false;
+  for (int child = 0; child < _transform.ChildCount(); ++child)
+    _transform.Child(child).GameObject().ForgetActivity();
+}
+
 bool GameObject::ActiveInHierarchy() const noexcept {
-  for (const platform::Transform* at = &_transform; at != nullptr; at = at->Parent())
-    if (!at->GameObject()._activeSelf) return false;
-  return true;
+  // Finders ask this of every candidate every frame; a parent's answer is
+  // kept for its children.
+  if (_activityKnown) return _activeInHierarchy;
+  const platform::Transform* parent = _transform.Parent();
+  _activeInHierarchy =
+      _activeSelf && (parent == nullptr || parent->GameObject().ActiveInHierarchy());
+  _activityKnown = true;
+  return _activeInHierarchy;
 }
 
 void GameObject::SetActive(bool active) {
   if (active == _activeSelf) return;
   Lifecycle::Scope scope;
   _activeSelf = active;
+  ForgetActivity();
   Lifecycle::RefreshTree(*this);
 }
 

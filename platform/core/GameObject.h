@@ -99,6 +99,13 @@ class GameObject final : public Object {
   int _scene = 0;
   int _layer = 0;
   bool _activeSelf = true;
+  // Forgets the kept activity of this object and everything under it, as it
+  // was switched on or off or moved under another parent.
+  void ForgetActivity() noexcept;
+  // ActiveInHierarchy, kept once asked. An object's is known only while its
+  // parent's is, so forgetting stops at an object not known.
+  mutable bool _activeInHierarchy = true;
+  mutable bool _activityKnown = false;
 };
 
 template <class T>

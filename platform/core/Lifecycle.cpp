@@ -4,6 +4,8 @@
 #include <deque>
 #include <exception>
 #include <string>
+#include <typeinfo>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/core/Component.h"
@@ -45,9 +47,31 @@ State& S() {
   return state;
 }
 
-// Bumped whenever a component or an object comes or goes; never reset, so a
-// finder's cache can never match a world that was torn down.
-std::uint64_t componentsGeneration = 1;
+// The kind sets. Which sets a dynamic type is in never changes, so it is
+// asked of the first component of each type, and again only once a new kind
+// is asked for. Made once and never freed: finders may run from statics'
+// destructors.
+struct KindSets {
+  struct Set {
+    Lifecycle::KindCast Cast;
+    std::vector<Lifecycle::Member> Members;
+  };
+  std::vector<Set> Sets;
+  std::unordered_map<const std::type_info*, std::vector<std::uint32_t>> Of;
+
+  const std::vector<std::uint32_t>& SetsOf(Component& component) {
+    auto [at, fresh] = Of.try_emplace(&typeid(component));
+    if (fresh)
+      for (std::uint32_t set = 0; set < Sets.size(); ++set)
+        if (Sets[set].Cast(component) != nullptr) at->second.push_back(set);
+    return at->second;
+  }
+};
+
+KindSets& K() {
+  static KindSets* sets = new KindSets;
+  return *sets;
+}
 
 constexpr const char* HookNames[] = {"OnCreate",     "OnEnable", "OnFirstFrame", "OnFrame",
                                      "OnAfterFrame", "OnGui",    "OnDisable",    "OnDestroy",
@@ -92,7 +116,23 @@ void Lifecycle::Settle() {
   Compact();
 }
 
+namespace {
+Lifecycle::HookObserver hookObserver = nullptr;
+}  // namespace
+
+void Lifecycle::ObserveHooks(HookObserver observer) noexcept { hookObserver = observer; }
+
 void Lifecycle::Invoke(Component& component, Hook hook, bool flag) {
+  // Read once, so a hook that changes the observer still gets its closing call.
+  const HookObserver observer = hookObserver;
+  if (observer != nullptr) observer(component, false);
+  struct Done {
+    HookObserver Observer;
+    const Component& Of;
+    ~Done() {
+      if (Observer != nullptr) Observer(Of, true);
+    }
+  } done{observer, component};
   try {
     switch (hook) {
       case Hook::Create:
@@ -147,7 +187,6 @@ GameObject& Lifecycle::Adopt(std::unique_ptr<GameObject> object) {
   adopted._scene = S().ActiveScene;
   adopted._index = S().Objects.size();
   S().Objects.push_back(std::move(object));
-  ++componentsGeneration;
   return adopted;
 }
 
@@ -159,7 +198,7 @@ void Lifecycle::Attach(GameObject& owner, std::unique_ptr<Component> component, 
   component->_sequence = s.NextSequence++;
   Component& attached = *component;
   owner._components.push_back(std::move(component));
-  ++componentsGeneration;
+  KeepInSets(attached, true);
   s.Incoming.push_back(&attached);
   if (owner.Destroying()) attached._destroying = true;
   Refresh(attached);
@@ -275,6 +314,7 @@ void Lifecycle::DestroyNow(GameObject& object) {
     siblings.erase(std::remove(siblings.begin(), siblings.end(), &object._transform),
                    siblings.end());
     object._transform._parent = nullptr;
+    object.ForgetActivity();
   }
   State& s = S();
   for (GameObject* member : tree) {
@@ -282,7 +322,6 @@ void Lifecycle::DestroyNow(GameObject& object) {
     member->_components.clear();
   }
   for (GameObject* member : tree) s.Objects[member->_index].reset();
-  ++componentsGeneration;
 }
 
 void Lifecycle::DestroyNow(Component& component) {
@@ -297,10 +336,55 @@ void Lifecycle::DestroyNow(Component& component) {
       siblings.begin(), siblings.end(),
       [&](const std::unique_ptr<Component>& held) { return held.get() == &component; });
   if (found != siblings.end()) siblings.erase(found);
-  ++componentsGeneration;
+}
+
+void Lifecycle::KeepInSets(Component& component, bool joining) {
+  KindSets& kinds = K();
+  const std::size_t place = component._owner->_index;
+  const std::uint64_t sequence = component._sequence;
+  const auto before = [&](const Member& member) {
+    const std::size_t at = member.Holder->_owner->_index;
+    return at != place ? at < place : member.Holder->_sequence < sequence;
+  };
+  for (const std::uint32_t set : kinds.SetsOf(component)) {
+    std::vector<Member>& members = kinds.Sets[set].Members;
+    // Most components join the newest object, at the end.
+    if (joining && (members.empty() || before(members.back()))) {
+      members.push_back({kinds.Sets[set].Cast(component), &component});
+      continue;
+    }
+    const auto at = std::partition_point(members.begin(), members.end(), before);
+    if (joining) {
+      members.insert(at, {kinds.Sets[set].Cast(component), &component});
+    } else if (at != members.end() && at->Holder == &component) {
+      members.erase(at);
+    }
+  }
+}
+
+std::size_t Lifecycle::KindSet(KindCast cast) {
+  KindSets& kinds = K();
+  const auto set = static_cast<std::uint32_t>(kinds.Sets.size());
+  kinds.Sets.push_back({cast, {}});
+  // Every type's sets are asked again, this one with them.
+  kinds.Of.clear();
+  std::vector<Member>& members = kinds.Sets[set].Members;
+  for (const auto& object : S().Objects)
+    if (object != nullptr)
+      for (const auto& component : object->_components) {
+        const auto& sets = kinds.SetsOf(*component);
+        if (std::find(sets.begin(), sets.end(), set) != sets.end())
+          members.push_back({cast(*component), component.get()});
+      }
+  return set;
+}
+
+const std::vector<Lifecycle::Member>& Lifecycle::KindMembers(std::size_t set) noexcept {
+  return K().Sets[set].Members;
 }
 
 void Lifecycle::Forget(Component& component) {
+  KeepInSets(component, false);
   State& s = S();
   const Slot key{.Order = component._order, .Sequence = component._sequence, .Live = nullptr};
   auto slot = std::lower_bound(s.Ordered.begin(), s.Ordered.end(), key, Before);
@@ -447,8 +531,6 @@ void Lifecycle::EveryComponent(std::vector<Component*>& into) {
       for (const auto& component : object->_components) into.push_back(component.get());
 }
 
-std::uint64_t Lifecycle::ComponentsGeneration() noexcept { return componentsGeneration; }
-
 std::size_t Lifecycle::ObjectCount() noexcept {
   return static_cast<std::size_t>(
       std::count_if(S().Objects.begin(), S().Objects.end(),
@@ -460,10 +542,13 @@ void Lifecycle::Compact() {
   if (s.Passes > 0) return;
   MergeIncoming();
   std::erase_if(s.Ordered, [](const Slot& slot) { return slot.Live == nullptr; });
-  std::erase_if(s.Objects,
-                [](const std::unique_ptr<GameObject>& object) { return object == nullptr; });
-  for (std::size_t i = 0; i < s.Objects.size(); ++i) s.Objects[i]->_index = i;
-  ++componentsGeneration;
+  // Most frames destroy nothing; only the objects after the first gone one
+  // move.
+  const auto gone = std::find(s.Objects.begin(), s.Objects.end(), nullptr);
+  if (gone == s.Objects.end()) return;
+  const auto from = static_cast<std::size_t>(gone - s.Objects.begin());
+  s.Objects.erase(std::remove(gone, s.Objects.end(), nullptr), s.Objects.end());
+  for (std::size_t i = from; i < s.Objects.size(); ++i) s.Objects[i]->_index = i;
 }
 
 void Lifecycle::Reset() {
@@ -474,7 +559,9 @@ void Lifecycle::Reset() {
   Flush();
   --s.Scopes;
   s = State{};
-  ++componentsGeneration;
+  // Nothing is left to be a member; a set of a component that escaped the
+  // walk above would hold a freed one.
+  for (KindSets::Set& set : K().Sets) set.Members.clear();
 }
 
 }  // namespace platform

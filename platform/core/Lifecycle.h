@@ -66,14 +66,32 @@ class Lifecycle {
   // Live objects' components in creation order.
   static std::vector<Component*> AllComponents(bool includeInactive);
   // Every component of every object not yet gone, even inactive or being
-  // destroyed, in the same order; and a number that changes whenever that
-  // list may have changed.
+  // destroyed, in the same order.
   static void EveryComponent(std::vector<Component*>& into);
-  static std::uint64_t ComponentsGeneration() noexcept;
+
+  // The components of one kind (a class and what derives from it), kept as
+  // components come and go rather than found again: every component of an
+  // object not yet gone, even inactive or being destroyed, in creation
+  // order. `Cast` answers the component as the kind, or null when it is not
+  // one. A set is made on the first ask for its kind and kept for the
+  // process.
+  struct Member {
+    void* Match;
+    const Component* Holder;
+  };
+  using KindCast = void* (*)(Component& component);
+  static std::size_t KindSet(KindCast cast);
+  static const std::vector<Member>& KindMembers(std::size_t set) noexcept;
   static std::size_t ObjectCount() noexcept;
   // The active scene's live root objects in creation order, into a list the
   // caller keeps (cleared first).
   static void RootObjects(std::vector<GameObject*>& into);
+
+  // Called before (false) and after (true) every hook a component runs, for
+  // a benchmark that files the frame's time by component; null, the default,
+  // calls nothing.
+  using HookObserver = void (*)(const Component& component, bool done);
+  static void ObserveHooks(HookObserver observer) noexcept;
 
   // Drops the tombstones left by destruction (never during a pass).
   static void Compact();
@@ -99,6 +117,8 @@ class Lifecycle {
   static void DestroyNow(GameObject& object);
   static void DestroyNow(Component& component);
   static void Forget(Component& component);
+  // Puts a component into (or takes it out of) the sets of its kinds.
+  static void KeepInSets(Component& component, bool joining);
   static void MergeIncoming();
 };
 

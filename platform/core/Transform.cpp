@@ -74,6 +74,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   }
   _parent = parent;
+  _owner->ForgetActivity();
   if (parent != nullptr)
     parent->_children.push_back(this);
   else

@@ -72,17 +72,23 @@ std::optional<ServiceError> AuthenticationService::Apply(const ServiceResponse& 
   return std::nullopt;
 }
 
+std::string IdentityFromFile(std::string_view text) {
+  const auto json = platform::ParseJson(text);
+  if (!json || !json->is_object()) return {};
+  const auto found = json->find("identity");
+  if (found == json->end() || !found->is_string()) return {};
+  std::string identity = found->get<std::string>();
+  return wire::IsValidIdentity(identity) ? identity : std::string();
+}
+
 Async<Unit> AuthenticationService::SignInAnonymously() {
   if (!IsInitialized())
     return Async<Unit>::Failed({"NotInitialized", "initialise the services first"});
   std::string identity;
   try {
     if (platform::Files::Exists(_identityFile)) {
-      const auto json = platform::ParseJson(platform::Files::ReadAll(_identityFile));
-      if (json && json->is_object() && json->contains("identity") &&
-          (*json)["identity"].is_string())
-        identity = (*json)["identity"].get<std::string>();
-      if (!wire::IsValidIdentity(identity))
+      identity = IdentityFromFile(platform::Files::ReadAll(_identityFile));
+      if (identity.empty())
         return Async<Unit>::Failed(
             {"IdentityDamaged", "the identity file " + _identityFile.string() + " is damaged"});
     } else {

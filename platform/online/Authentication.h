@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/online/ServiceHttp.h"
 
@@ -22,6 +23,10 @@ struct InitializationOptions {
   std::optional<std::string> Profile;
   std::string ServiceAddress = std::string(DefaultPartyService);
 };
+
+// The identity an identity file's text holds; empty when the text is not
+// such a file or the identity is malformed.
+std::string IdentityFromFile(std::string_view text);
 
 class AuthenticationService {
  public:

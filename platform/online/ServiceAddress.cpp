@@ -23,6 +23,24 @@ bool IsLoopbackHost(std::string_view host) {
   return parts == 3 && digits > 0;
 }
 
+// A name or an IPv4 address of letters, digits, '.', '-' and '_'; in
+// brackets, an IPv6 address of hex digits, ':' and '.'. Nothing else may
+// reach the request line or its Host header.
+bool IsPlainHost(std::string_view host, bool bracketed) {
+  if (host.empty()) return false;
+  bool colon = false;
+  for (const char c : host) {
+    const bool digit = c >= '0' && c <= '9';
+    const bool hex = digit || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    colon = colon || c == ':';
+    if (bracketed ? !(hex || c == ':' || c == '.')
+                  : !(digit || letter || c == '.' || c == '-' || c == '_'))
+      return false;
+  }
+  return !bracketed || colon;
+}
+
 }  // namespace
 
 std::string ServiceAddress::Text() const {
@@ -44,7 +62,8 @@ std::optional<ServiceAddress> ParseServiceAddress(std::string_view text, std::st
   }
   if (!text.empty() && text.back() == '/') text.remove_suffix(1);
   std::string_view port;
-  if (!text.empty() && text.front() == '[') {
+  const bool bracketed = !text.empty() && text.front() == '[';
+  if (bracketed) {
     const auto close = text.find(']');
     if (close == std::string_view::npos) {
       reason = "unclosed [ in the party service address";
@@ -64,20 +83,20 @@ std::optional<ServiceAddress> ParseServiceAddress(std::string_view text, std::st
     address.Host = std::string(text.substr(0, colon));
     if (colon != std::string_view::npos) port = text.substr(colon + 1);
   }
-  if (address.Host.empty() || address.Host.find_first_of("/?#@ ") != std::string::npos) {
+  if (!IsPlainHost(address.Host, bracketed)) {
     reason = "the party service address names no plain host";
     return std::nullopt;
   }
   std::uint32_t number = address.Secure ? 443 : 80;
   if (!port.empty()) {
     number = 0;
-    if (port.size() > 5) number = 70000;
     for (const char c : port) {
       if (c < '0' || c > '9') {
         reason = "the party service port is not a number";
         return std::nullopt;
       }
-      number = number * 10 + static_cast<std::uint32_t>(c - '0');
+      // Past five digits the port is out of range whatever follows.
+      if (number <= 65535) number = number * 10 + static_cast<std::uint32_t>(c - '0');
     }
   }
   if (number == 0 || number > 65535) {

@@ -73,11 +73,18 @@ namespace Cameras {
 
 std::vector<Camera*> All() {
   std::vector<Camera*> cameras;
+  All(cameras);
+  return cameras;
+}
+
+void All(std::vector<Camera*>& cameras) {
+  cameras.clear();
   for (Camera* camera : Objects::FindAll<Camera>())
     if (camera->Live()) cameras.push_back(camera);
-  std::stable_sort(cameras.begin(), cameras.end(),
-                   [](const Camera* a, const Camera* b) { return a->Depth() < b->Depth(); });
-  return cameras;
+  // A stable insertion sort: a frame's few cameras, and no buffer to allocate.
+  for (std::size_t i = 1; i < cameras.size(); ++i)
+    for (std::size_t at = i; at > 0 && cameras[at]->Depth() < cameras[at - 1]->Depth(); --at)
+      std::swap(cameras[at], cameras[at - 1]);
 }
 
 namespace {
@@ -93,10 +100,20 @@ RenderHooks& Hooks() {
   return hooks;
 }
 
-// A copy, so a hook may add or remove hooks while it runs.
+// A copy, so a hook may add or remove hooks while it runs; one kept for each
+// depth of raising within a raise, so a frame's raises allocate nothing.
 void Raise(const std::vector<std::pair<int, std::function<void(Camera&)>>>& hooks, Camera& camera) {
-  const auto copy = hooks;
-  for (const auto& hook : copy) hook.second(camera);
+  static std::vector<std::vector<std::pair<int, std::function<void(Camera&)>>>> copies;
+  static std::size_t depth = 0;
+  if (copies.size() <= depth) copies.resize(depth + 1);
+  auto& copy = copies[depth];
+  copy = hooks;
+  struct Depth {
+    Depth() { ++depth; }
+    ~Depth() { --depth; }
+  } nested;
+  for (std::size_t i = 0; i < copies[depth - 1].size(); ++i) copies[depth - 1][i].second(camera);
+  copies[depth - 1].clear();
 }
 
 }  // namespace

@@ -82,6 +82,8 @@ class Camera final : public Component {
 namespace Cameras {
 // Live cameras in drawing order.
 std::vector<Camera*> All();
+// The same into a list the caller keeps (cleared first).
+void All(std::vector<Camera*>& cameras);
 
 // Told when a camera begins and when it has finished drawing a frame, in the
 // order added; Remove takes the id Add answered. Backends call Begin before

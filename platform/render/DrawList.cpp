@@ -21,11 +21,27 @@ namespace platform {
 
 namespace {
 
-std::string PathOf(const GameObject& object) {
-  std::string path = object.Name();
-  for (const Transform* t = object.Transform().Parent(); t != nullptr; t = t->Parent())
-    path = t->GameObject().Name() + "/" + path;
-  return path;
+// "Root/Child/Object" into a string kept from the last frame, so its buffer
+// is reused.
+void PathInto(const GameObject* object, std::string& path) {
+  if (object == nullptr) {
+    path.assign("Graphics.DrawMesh");
+    return;
+  }
+  std::size_t length = object->Name().size();
+  for (const Transform* t = object->Transform().Parent(); t != nullptr; t = t->Parent())
+    length += t->GameObject().Name().size() + 1;
+  path.resize(length);
+  std::size_t end = length;
+  const auto put = [&](const std::string& name) {
+    end -= name.size();
+    path.replace(end, name.size(), name);
+  };
+  put(object->Name());
+  for (const Transform* t = object->Transform().Parent(); t != nullptr; t = t->Parent()) {
+    path[--end] = '/';
+    put(t->GameObject().Name());
+  }
 }
 
 // Planes of the frustum from a view-projection matrix, normals inward.
@@ -50,7 +66,8 @@ float FloatOr(const PropertyMap& properties, const char* name, float fallback) {
 }
 
 struct Source {
-  std::string path;
+  // Null for one-off draws.
+  const GameObject* object;
   int layer;
   const Renderer* renderer;
   const Mesh* mesh;
@@ -65,51 +82,102 @@ struct Source {
 
 // Only what the camera's layers show: naming and meshing the rest would be
 // thrown away.
-std::vector<Source> Gather(const Camera& camera, Vector3 eye) {
-  std::vector<Source> sources;
+void Gather(const Camera& camera, Vector3 eye, std::vector<Source>& sources) {
+  sources.clear();
   for (Renderer* renderer : Objects::FindAll<Renderer>()) {
     if (!renderer->Live() || renderer->Materials().empty()) continue;
     const GameObject& object = renderer->GameObject();
     if (!camera.Sees(object.Layer())) continue;
     const Mesh* mesh = renderer->FrameMesh(eye);
     if (mesh == nullptr || mesh->VertexCount() == 0) continue;
-    sources.push_back({PathOf(object), object.Layer(), renderer, mesh, renderer->FrameMatrix(),
+    sources.push_back({&object, object.Layer(), renderer, mesh, renderer->FrameMatrix(),
                        &renderer->Materials(), nullptr, -1, &renderer->GetPropertyBlock(),
                        renderer->CastShadows(), renderer->ReceiveShadows()});
   }
   for (const FrameDraw& draw : Graphics::FrameDraws())
     if (camera.Sees(draw.Layer))
-      sources.push_back({"Graphics.DrawMesh", draw.Layer, nullptr, draw.Mesh.get(), draw.Matrix,
-                         nullptr, &draw.Material, draw.Submesh, &draw.Block, true, true});
-  return sources;
+      sources.push_back({nullptr, draw.Layer, nullptr, draw.Mesh.get(), draw.Matrix, nullptr,
+                         &draw.Material, draw.Submesh, &draw.Block, true, true});
 }
 
 // Nothing changes a material or a global while a list is built, so draws of a
-// material without a block of their own share one resolution.
+// material without a block of their own share one resolution. Resolutions
+// are kept from list to list for their maps' storage and made again in each
+// list (Build), as materials and globals change between frames.
 struct Resolved {
   PropertyMap Properties;
   RenderState State;
+  std::uint64_t Build = 0;
 };
-using ResolvedCache = std::unordered_map<const Material*, Resolved>;
 
-void Expand(const Source& source, std::vector<DrawItem>& out, Vector3 eye, ResolvedCache& cache) {
+// What building a list keeps from one frame to the next, so a frame in the
+// steady state allocates nothing.
+struct Kept {
+  std::vector<Source> Sources;
+  std::unordered_map<const Material*, Resolved> Resolutions;
+  std::uint64_t Build = 0;
+  std::vector<Lights::PointLightAt> Lights;
+  std::vector<std::uint32_t> Order;
+  std::vector<DrawItem> Scratch;
+};
+
+Kept& K() {
+  static Kept kept;
+  return kept;
+}
+
+// Each list starts a new build of the resolutions; the kept resolutions of
+// materials not drawn for a while are let go.
+void BeginBuild(Kept& kept) {
+  ++kept.Build;
+  constexpr std::uint64_t kForgetAfter = 600;
+  if (kept.Build % kForgetAfter == 0)
+    std::erase_if(kept.Resolutions, [&](const auto& entry) {
+      return entry.second.Build + kForgetAfter < kept.Build;
+    });
+}
+
+// An item's map most often holds last frame's copy of the same resolution:
+// then only the values that changed are written, no name copied and no
+// texture's count touched.
+void CopyInPlace(const PropertyMap& from, PropertyMap& to) {
+  if (from.size() == to.size()) {
+    auto at = to.begin();
+    for (auto source = from.begin(); source != from.end(); ++source, ++at) {
+      if (source->first != at->first) break;
+      if (source->second != at->second) at->second = source->second;
+    }
+    if (at == to.end()) return;
+  }
+  to = from;
+}
+
+// The next item of the list, reusing one left from an earlier list.
+DrawItem& NextItem(std::vector<DrawItem>& out, std::size_t& used) {
+  if (used == out.size()) out.emplace_back();
+  return out[used++];
+}
+
+void Expand(const Source& source, std::vector<DrawItem>& out, std::size_t& used, Vector3 eye,
+            Kept& kept) {
   const Bounds world = source.mesh->Bounds().Transformed(source.matrix);
   auto emit = [&](const MaterialPtr& material, int submesh) {
     if (!material || submesh >= source.mesh->SubmeshCount()) return;
-    DrawItem item;
-    item.Path = source.path;
+    DrawItem& item = NextItem(out, used);
+    PathInto(source.object, item.Path);
     item.Layer = source.layer;
     item.Source = source.renderer;
     item.Mesh = source.mesh;
     item.Submesh = submesh;
     item.Material = material;
-    auto [at, fresh] = cache.try_emplace(material.get());
-    if (fresh) {
-      at->second.Properties = ResolveProperties(*material, nullptr);
-      at->second.State = StateOf(at->second.Properties);
+    Resolved& resolved = kept.Resolutions[material.get()];
+    if (resolved.Build != kept.Build) {
+      ResolvePropertiesInto(*material, nullptr, resolved.Properties);
+      resolved.State = StateOf(resolved.Properties);
+      resolved.Build = kept.Build;
     }
-    item.Properties = at->second.Properties;
-    item.State = at->second.State;
+    CopyInPlace(resolved.Properties, item.Properties);
+    item.State = resolved.State;
     if (source.block != nullptr && !source.block->Empty()) {
       // A block's value wins wherever it fits the schema; the rest stays the
       // material's resolution.
@@ -125,14 +193,14 @@ void Expand(const Source& source, std::vector<DrawItem>& out, Vector3 eye, Resol
       }
       item.State = StateOf(item.Properties);
     }
-    item.Keywords = material->Keywords();
+    if (item.Keywords != material->Keywords()) item.Keywords = material->Keywords();
     item.Matrix = source.matrix;
     item.WorldBounds = world;
     item.Queue = material->Queue();
     item.Distance = glm::length(world.Center - eye);
     item.CastShadows = source.castShadows;
     item.ReceiveShadows = source.receiveShadows;
-    out.push_back(std::move(item));
+    item.PointLights.clear();
   };
   if (source.single != nullptr) {
     emit(*source.single, source.submesh);
@@ -146,13 +214,19 @@ void Expand(const Source& source, std::vector<DrawItem>& out, Vector3 eye, Resol
 }  // namespace
 
 PropertyMap ResolveProperties(const Material& material, const PropertyBlock* block) {
+  PropertyMap resolved;
+  ResolvePropertiesInto(material, block, resolved);
+  return resolved;
+}
+
+void ResolvePropertiesInto(const Material& material, const PropertyBlock* block,
+                           PropertyMap& into) {
   const Shader& shader = material.Shader();
   if (block != nullptr && StrictNames::Enabled())
     for (const auto& [name, value] : block->Values())
       if (shader.Find(name) == nullptr)
         StrictNames::Check("property of shader '" + shader.Name() + "'", name);
-  PropertyMap resolved;
-  for (const ShaderProperty& property : shader.Properties()) {
+  const auto valueOf = [&](const ShaderProperty& property) {
     PropertyValue value = property.Default;
     std::optional<PropertyValue> found;
     if (block != nullptr) found = block->Get(property.Name);
@@ -162,9 +236,25 @@ PropertyMap ResolveProperties(const Material& material, const PropertyBlock* blo
     }
     if (!found || !Fits(*found, property.Type)) found = GlobalProperties::Get(property.Name);
     if (found && Fits(*found, property.Type)) value = *found;
-    resolved.emplace(property.Name, std::move(value));
-  }
-  return resolved;
+    return value;
+  };
+  const std::vector<ShaderProperty>& schema = shader.Properties();
+  // A map holding exactly the schema's names (as many, every one found) is
+  // written in place; anything else, a schema naming one twice included, is
+  // made again, the first of a name winning.
+  bool inPlace = into.size() == schema.size();
+  if (inPlace)
+    for (const ShaderProperty& property : schema) {
+      const auto at = into.find(property.Name);
+      if (at == into.end()) {
+        inPlace = false;
+        break;
+      }
+      at->second = valueOf(property);
+    }
+  if (inPlace) return;
+  into.clear();
+  for (const ShaderProperty& property : schema) into.emplace(property.Name, valueOf(property));
 }
 
 RenderState StateOf(const PropertyMap& properties) {
@@ -180,34 +270,58 @@ RenderState StateOf(const PropertyMap& properties) {
 }
 
 std::vector<DrawItem> BuildDrawList(Camera& camera) {
+  std::vector<DrawItem> items;
+  BuildDrawList(camera, items);
+  return items;
+}
+
+void BuildDrawList(Camera& camera, std::vector<DrawItem>& items) {
+  Kept& kept = K();
+  BeginBuild(kept);
   const Vector3 eye = camera.Transform().Position();
   const auto planes = Planes(camera.ProjectionMatrix() * camera.ViewMatrix());
-  std::vector<DrawItem> items;
-  ResolvedCache cache;
-  for (const Source& source : Gather(camera, eye)) {
+  // Built in the kept scratch list, then moved into items in sorted order, so
+  // both lists' items keep their storage.
+  std::vector<DrawItem>& built = kept.Scratch;
+  std::size_t used = 0;
+  Gather(camera, eye, kept.Sources);
+  for (const Source& source : kept.Sources) {
     if (!Visible(planes, source.mesh->Bounds().Transformed(source.matrix))) continue;
-    Expand(source, items, eye, cache);
+    Expand(source, built, used, eye, kept);
   }
-  const std::vector<Lights::PointLightAt> lights = Lights::LivePointLights();
-  for (DrawItem& item : items) Lights::PointLightsFor(item.WorldBounds, lights, item.PointLights);
-  std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+  Lights::LivePointLights(kept.Lights);
+  for (std::size_t i = 0; i < used; ++i)
+    Lights::PointLightsFor(built[i].WorldBounds, kept.Lights, built[i].PointLights);
+  // Sorted by index, ties by position, as a stable sort of the items would.
+  std::vector<std::uint32_t>& order = kept.Order;
+  order.resize(used);
+  for (std::size_t i = 0; i < used; ++i) order[i] = static_cast<std::uint32_t>(i);
+  std::sort(order.begin(), order.end(), [&](std::uint32_t ia, std::uint32_t ib) {
+    const DrawItem& a = built[ia];
+    const DrawItem& b = built[ib];
     const bool ta = Queues::IsTransparent(a.Queue), tb = Queues::IsTransparent(b.Queue);
     if (ta != tb) return tb;
     if (a.Queue != b.Queue) return a.Queue < b.Queue;
     const int oa = a.Source != nullptr ? a.Source->SortingOrder() : 0;
     const int ob = b.Source != nullptr ? b.Source->SortingOrder() : 0;
     if (oa != ob) return oa < ob;
-    return ta ? a.Distance > b.Distance : a.Distance < b.Distance;
+    if (a.Distance != b.Distance) return ta ? a.Distance > b.Distance : a.Distance < b.Distance;
+    return ia < ib;
   });
-  return items;
+  if (items.size() > used) items.resize(used);
+  while (items.size() < used) items.emplace_back();
+  for (std::size_t i = 0; i < used; ++i) std::swap(items[i], built[order[i]]);
 }
 
 std::vector<DrawItem> BuildShadowCasters(Camera& camera) {
+  Kept& kept = K();
+  BeginBuild(kept);
   const Vector3 eye = camera.Transform().Position();
   std::vector<DrawItem> items;
-  ResolvedCache cache;
-  for (const Source& source : Gather(camera, eye))
-    if (source.castShadows) Expand(source, items, eye, cache);
+  std::size_t used = 0;
+  Gather(camera, eye, kept.Sources);
+  for (const Source& source : kept.Sources)
+    if (source.castShadows) Expand(source, items, used, eye, kept);
   std::erase_if(items, [](const DrawItem& i) { return Queues::IsTransparent(i.Queue); });
   return items;
 }

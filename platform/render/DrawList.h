@@ -54,9 +54,15 @@ struct DrawItem {
 // schema's default. Strict mode throws UnknownNameError for a block value
 // that the schema lacks; otherwise such values are dropped.
 PropertyMap ResolveProperties(const Material& material, const PropertyBlock* block);
+// The same into a map the caller keeps, written in place when it already
+// holds the schema's names.
+void ResolvePropertiesInto(const Material& material, const PropertyBlock* block, PropertyMap& into);
 RenderState StateOf(const PropertyMap& properties);
 
 std::vector<DrawItem> BuildDrawList(Camera& camera);
+// The same into a list the caller keeps: its items' storage is reused, so a
+// frame in the steady state allocates nothing.
+void BuildDrawList(Camera& camera, std::vector<DrawItem>& items);
 // What casts into the key light's shadow map: opaque casters in view of any
 // layer the camera sees, in renderer order, frustum culling left out.
 std::vector<DrawItem> BuildShadowCasters(Camera& camera);

@@ -37,8 +37,10 @@ class Gradient {
   const std::vector<GradientAlphaKey>& AlphaKeys() const noexcept { return _alphas; }
 
  private:
-  std::vector<GradientColorKey> _colors{{Vector3(1.0f), 0.0f}};
-  std::vector<GradientAlphaKey> _alphas{{1.0f, 0.0f}};
+  // One default key each (white, opaque, at 0), made in place: g++ -O3
+  // warns of the copy out of an initializer list's array here.
+  std::vector<GradientColorKey> _colors = std::vector<GradientColorKey>(1);
+  std::vector<GradientAlphaKey> _alphas = std::vector<GradientAlphaKey>(1);
 };
 
 // A width over 0..1, linear between keys (time, value).

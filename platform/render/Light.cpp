@@ -21,10 +21,15 @@ Light* KeyLight() {
 
 std::vector<PointLightAt> LivePointLights() {
   std::vector<PointLightAt> lights;
+  LivePointLights(lights);
+  return lights;
+}
+
+void LivePointLights(std::vector<PointLightAt>& lights) {
+  lights.clear();
   for (Light* light : Objects::FindAll<Light>())
     if (light->Live() && light->Type() == LightType::Point && light->Intensity() > 0.0f)
       lights.push_back({light, light->Transform().Position(), light->Range()});
-  return lights;
 }
 
 namespace {

@@ -62,6 +62,8 @@ struct PointLightAt {
 // The live point lights that can light anything, in creation order: a draw
 // list gathers them once and picks for each of its draws from them.
 std::vector<PointLightAt> LivePointLights();
+// The same into a list the caller keeps (cleared first).
+void LivePointLights(std::vector<PointLightAt>& lights);
 // As above, picking only from `candidates` (written into `chosen`, reused).
 void PointLightsFor(const Bounds& bounds, const std::vector<PointLightAt>& candidates,
                     std::vector<const Light*>& chosen);

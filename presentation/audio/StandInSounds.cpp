@@ -439,7 +439,7 @@ std::shared_ptr<const AudioMixer> Mixer() {
   float db = 0.0f;
   if (!A::GetParameter(AudioVolumes::Master, db)) {
     const platform::AudioGroup master = A::AddGroup("Master");
-    const platform::AudioGroup sfx = A::AddGroup("Sfx", master);
+    const platform::AudioGroup sfx = A::AddGroup("Sfx", master, SfxHeadroomDb);
     A::AddGroup("Stings", sfx);
     const platform::AudioGroup ui = A::AddGroup("UI", master);
     const platform::AudioGroup music = A::AddGroup("Music", master);

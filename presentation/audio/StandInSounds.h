@@ -13,6 +13,10 @@ namespace presentation::StandInSounds {
 // Every catalog key with at least one clip at the mixer's rate; built once
 // per rate and shared.
 std::shared_ptr<const SoundBank> Bank();
+// The headroom of the "Sfx" bus: up to 32 voices stack there in a crowded
+// fight, so it sums lower and the master's limiter is left the rare peak.
+inline constexpr float SfxHeadroomDb = -3.0f;
+
 // The platform mixer's master, "Sfx" (with "Stings" under it), "UI" and
 // "Music", and the four volume parameters; made when missing.
 std::shared_ptr<const AudioMixer> Mixer();

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <ctime>
 #include <fstream>
+#include <utility>
 
 #include "net/recording/AchievementCatalog.h"
 #include "net/recording/RunReportWire.h"
@@ -105,11 +106,89 @@ class Deadline final : public net::IRunReplayObserver {
   std::uint32_t _steps = 0;
 };
 
+// What the replay proves of a run, without the run id or the seats' claims, which a
+// re-upload may change: the start world, the seats and classes it was played with,
+// how long it ran and the world it ended in.
+std::string ReplayDigest(const net::RunVerdict& verdict) {
+  std::string proof = "velmora-replay-1";
+  const auto add = [&proof](std::int64_t value) { proof += ' ' + std::to_string(value); };
+  if (verdict.Header) {
+    const net::RunRecordingHeader& header = *verdict.Header;
+    add(header.WorldSeed);
+    add(header.RunSeed);
+    proof += ' ' + std::to_string(header.StartHash);
+    for (const auto cls : header.Classes) add(static_cast<std::int64_t>(cls));
+    for (const auto& seat : header.Seats) {
+      add(seat.SeatId);
+      add(seat.ActorId);
+      add(static_cast<std::int64_t>(seat.Kind));
+    }
+  }
+  add(verdict.ReplayedTicks);
+  add(verdict.EndReason ? static_cast<std::int64_t>(*verdict.EndReason) : -1);
+  proof += ' ' + std::to_string(verdict.FinalHash);
+  return DigestOf(proof);
+}
+
+// Empty when the stored report says what the replay showed, else the reason it is refused.
+std::string Disagreement(const std::string& reportText, const ArchiveVerdict& replayed,
+                         const net::RunVerdict& verdict) {
+  net::RunReport report;
+  try {
+    report = net::RunReportWire::Deserialize(reportText);
+  } catch (const std::exception&) {
+    return "the report could not be read again";
+  }
+  std::string fields;
+  const auto differs = [&fields](bool differ, const char* name) {
+    if (differ) fields += (fields.empty() ? "" : ", ") + std::string(name);
+  };
+  differs(report.Outcome != replayed.Outcome, "outcome");
+  differs(report.ClearedFloor != replayed.ClearedFloor, "cleared floor");
+  differs(report.ClearedRoom != replayed.ClearedRoom, "cleared room");
+  // An ended run's end is fixed; a report of one still going may have been taken before the
+  // recording's last tick, never past it.
+  const std::int32_t ticks = report.EndTick - report.StartTick;
+  const auto where = std::pair(report.Floor, report.Room);
+  const auto replayedWhere = std::pair(verdict.Floor, verdict.Room);
+  differs(verdict.RunOver ? ticks != verdict.ElapsedTicks : ticks > verdict.ElapsedTicks, "ticks");
+  differs(verdict.RunOver ? where != replayedWhere : where > replayedWhere, "floor and room");
+  return fields.empty() ? std::string() : "report differs from the replay (" + fields + ")";
+}
+
 }  // namespace
 
 Archive::Archive(ArchiveSettings settings, std::unique_ptr<ArchiveDb> db,
                  std::filesystem::path folder)
-    : _settings(std::move(settings)), _db(std::move(db)), _folder(std::move(folder)) {}
+    : _settings(std::move(settings)),
+      _db(std::move(db)),
+      _folder(std::move(folder)),
+      _budgets(_settings.RequestsPerMinute, 60),
+      _uploadSlots(_settings.UploadSlots) {}
+
+std::optional<bool> Archive::Admit(const httplib::Request& request, httplib::Response& response,
+                                   const ServiceKeys& keys, const UnixSecondsClock& now) {
+  const std::string_view path = request.path;
+  if (request.method != "POST" || !path.starts_with("/runs/") ||
+      path.find('/', std::string_view("/runs/").size()) != std::string_view::npos)
+    return std::nullopt;
+  if (!Authorize(request, response, keys.Token, now)) return false;
+  if (!request.has_header("Content-Length")) {
+    Refuse(response, 411, "An upload needs a Content-Length.");
+    return false;
+  }
+  if (request.get_header_value<std::uint64_t>("Content-Length") > LargestBody()) {
+    Refuse(response, 413, "The upload is larger than " + std::to_string(LargestBody()) + " bytes.");
+    return false;
+  }
+  // Bodies are held in memory while they are read and checked: only so many at once.
+  if (!HoldForRequest(_uploadSlots, "uploads")) {
+    response.set_header("Retry-After", std::to_string(BusyRetrySeconds));
+    Refuse(response, 503, "The archive is receiving other uploads; try again later.");
+    return false;
+  }
+  return true;
+}
 
 Archive::~Archive() { Stop(); }
 
@@ -162,18 +241,9 @@ void Archive::Stop() {
 
 bool Archive::Budget(httplib::Response& response, const std::string& player,
                      std::int64_t nowSeconds) {
-  std::lock_guard lock(_mutex);
-  const std::int64_t minute = nowSeconds / 60;
-  if (_budgets.size() > 100'000)
-    std::erase_if(_budgets, [&](const auto& b) { return b.second.first != minute; });
-  auto& [at, count] = _budgets[player];
-  if (at != minute) {
-    at = minute;
-    count = 0;
-  }
-  if (++count <= _settings.RequestsPerMinute) return true;
-  response.set_header("Retry-After",
-                      std::to_string(std::max<std::int64_t>(1, (minute + 1) * 60 - nowSeconds)));
+  const std::int64_t retry = _budgets.Take(player, nowSeconds);
+  if (retry == 0) return true;
+  response.set_header("Retry-After", std::to_string(retry));
   Refuse(response, 429, "Too many requests; try again later.");
   return false;
 }
@@ -238,6 +308,11 @@ void Archive::Upload(const httplib::Request& request, httplib::Response& respons
   const auto upload = CheckUpload(id, {part("recording"), part("report"), part("title")},
                                   _settings.MaxRecordingBytes, refusal);
   if (!upload) return Refuse(response, refusal.Status, refusal.Message);
+  // As the run screens decide: only a report seen from the run's first tick, taken for the board.
+  if (!upload->Report.Complete || !upload->Report.RankedEligible)
+    return Refuse(response, 422,
+                  upload->Report.Complete ? "This report is not eligible for the board."
+                                          : "This report did not see the whole run.");
   const net::RunRecordingSeat& hostSeat = upload->Header.Seats[upload->HostSeat];
   if (!hostSeat.ClaimedPlayerId.empty() && hostSeat.ClaimedPlayerId != player)
     return Refuse(response, 403, "The host seat of this run belongs to another player.");
@@ -426,7 +501,14 @@ void Archive::VerifyOne(const std::string& id) {
     verdict = net::RunVerifier::Verify(file, accept, &deadline);
     // Left pending: the next start verifies it again.
     if (deadline.Halted) return;
-    failed = deadline.Passed;
+    // A replay that ran out of time says nothing against the run: it stays pending for the
+    // next start (a busier machine, a larger limit) rather than being turned away for good.
+    if (deadline.Passed) {
+      platform::Log::Error("archive", "a replay took longer than " +
+                                          std::to_string(_settings.VerifyTimeLimitMs / 1000) +
+                                          " s; its run stays pending until the next start");
+      return;
+    }
   } catch (const std::exception& error) {
     platform::Log::Error("archive", std::string("verifier failed: ") + error.what());
     failed = true;
@@ -444,15 +526,22 @@ void Archive::VerifyOne(const std::string& id) {
     }
     result.Reason = "infrastructure";
   } else if (verdict.Kind == net::RunVerdictKind::Verified) {
-    result.Verified = true;
+    // Every figure the board shows is the replay's; the report only has to agree with it.
     result.ClearedFloor = verdict.ClearedFloor;
     result.ClearedRoom = verdict.ClearedRoom;
     result.ElapsedTicks = verdict.ReplayedTicks;
+    result.Outcome = !verdict.RunOver      ? "In progress"
+                     : verdict.AvatarAlive ? "Abandoned"
+                                           : "Defeat";
+    result.ReplayDigest = ReplayDigest(verdict);
+    const auto run = _db->Find(id);
+    result.Reason =
+        run ? Disagreement(run->Report, result, verdict) : "the run is no longer stored";
+    result.Verified = result.Reason.empty();
   } else {
     result.Reason = std::string(net::NameOf(verdict.Kind));
   }
-  _db->Finish(id, result);
-  if (result.Verified)
+  if (_db->Finish(id, result))
     if (const auto run = _db->Find(id)) EarnFor(*run);
 }
 

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -20,6 +21,7 @@
 
 #include "services/archive/ArchiveDb.h"
 #include "services/common/Http.h"
+#include "services/common/RateLimit.h"
 #include "services/common/ServerSecret.h"
 
 namespace services {
@@ -33,6 +35,7 @@ struct ArchiveSettings {
   std::int32_t Attempts = 3;              // verifier failures before "infrastructure"
   std::vector<std::string> Fingerprints;  // accepted content fingerprints
   bool AcceptDevelopment = false;         // recordings of builds without a fingerprint
+  std::int32_t UploadSlots = 2;           // uploads whose bodies are read at once
 };
 
 // The fingerprint this build's content was stamped with; empty for a development build.
@@ -53,6 +56,11 @@ class Archive {
   void AddRoutes(httplib::Server& server, const ServiceKeys& keys, UnixSecondsClock now);
 
   std::size_t LargestBody() const { return _settings.MaxRecordingBytes + 2 * 1024 * 1024; }
+
+  // For an upload, from its head alone: its token, its length and a free slot; the
+  // refusal is written when false. nullopt for any other request.
+  std::optional<bool> Admit(const httplib::Request& request, httplib::Response& response,
+                            const ServiceKeys& keys, const UnixSecondsClock& now);
 
  private:
   void Upload(const httplib::Request& request, httplib::Response& response,
@@ -80,7 +88,8 @@ class Archive {
   std::condition_variable _wake;
   std::deque<std::string> _queue;
   std::set<std::string> _uploading;
-  std::map<std::string, std::pair<std::int64_t, std::int32_t>> _budgets;  // minute, count
+  RateLimit _budgets;  // requests per player and minute
+  InProgress _uploadSlots;
   bool _stopping = false;
   std::atomic<bool> _halt{false};
   std::vector<std::thread> _workers;

@@ -43,7 +43,12 @@ struct ArchiveVerdict {
   std::string Reason;
   std::int32_t ClearedFloor = 0, ClearedRoom = 0, ElapsedTicks = 0;
   std::int64_t AtMs = 0;
+  std::string Outcome;       // as the replay ended; kept as uploaded when empty
+  std::string ReplayDigest;  // the replayed run's identity; one verified run per digest
 };
+
+// The reason a verified replay is refused when another run already ranks with its digest.
+inline constexpr const char* DuplicateReason = "duplicate run";
 
 struct ArchiveEarned {
   std::string Id;
@@ -72,7 +77,9 @@ class ArchiveDb {
   virtual std::int64_t PendingCount() = 0;
   // Counts a verification that failed for want of infrastructure; the new count.
   virtual std::int32_t CountAttempt(const std::string& id) = 0;
-  virtual void Finish(const std::string& id, const ArchiveVerdict& verdict) = 0;
+  // A verified verdict whose replay digest a verified run already holds is stored as a
+  // rejection with DuplicateReason; false then and for any rejection.
+  virtual bool Finish(const std::string& id, const ArchiveVerdict& verdict) = 0;
   virtual ArchiveClaim Claim(const std::string& id, std::int32_t actorId, const std::string& player,
                              const std::string& title) = 0;
   // Verified runs in rank order.

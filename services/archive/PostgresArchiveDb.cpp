@@ -161,13 +161,24 @@ class PostgresArchiveDb final : public ArchiveDb {
     return row.Rows() == 0 ? 0 : row.Int32(0, 0);
   }
 
-  void Finish(const std::string& id, const ArchiveVerdict& verdict) override {
+  bool Finish(const std::string& id, const ArchiveVerdict& verdict) override {
     std::lock_guard lock(_mutex);
+    bool verified = verdict.Verified;
+    if (verified && !verdict.ReplayDigest.empty())
+      verified = Query(
+                     "SELECT 1 FROM runs WHERE replay_digest = $1 AND status = 'verified' AND "
+                     "id <> $2",
+                     {verdict.ReplayDigest, id})
+                     .Rows() == 0;
     Query(
         "UPDATE runs SET status = $1, reason = $2, cleared_floor = $3, cleared_room = $4, "
-        "elapsed_ticks = $5, verified_ms = $6 WHERE id = $7 AND status = 'pending'",
-        {verdict.Verified ? "verified" : "rejected", verdict.Reason, verdict.ClearedFloor,
-         verdict.ClearedRoom, verdict.ElapsedTicks, verdict.AtMs, id});
+        "elapsed_ticks = $5, verified_ms = $6, replay_digest = $7, "
+        "outcome = CASE WHEN $8 = '' THEN outcome ELSE $8 END WHERE id = $9 AND status = 'pending'",
+        {verified ? "verified" : "rejected",
+         verified || !verdict.Verified ? verdict.Reason : std::string(DuplicateReason),
+         verdict.ClearedFloor, verdict.ClearedRoom, verdict.ElapsedTicks, verdict.AtMs,
+         verdict.ReplayDigest, verdict.Outcome, id});
+    return verified;
   }
 
   ArchiveClaim Claim(const std::string& id, std::int32_t actorId, const std::string& player,

@@ -7,6 +7,10 @@
 
 #include "services/archive/ArchiveDb.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace services {
 namespace {
 
@@ -187,19 +191,31 @@ class SqliteArchiveDb final : public ArchiveDb {
     return select.Bind(id).Step() ? select.Int32(0) : 0;
   }
 
-  void Finish(const std::string& id, const ArchiveVerdict& verdict) override {
+  bool Finish(const std::string& id, const ArchiveVerdict& verdict) override {
     std::lock_guard lock(_mutex);
+    bool verified = verdict.Verified;
+    if (verified && !verdict.ReplayDigest.empty()) {
+      Statement twin(
+          _db, "SELECT 1 FROM runs WHERE replay_digest = ? AND status = 'verified' AND id <> ?");
+      verified = !twin.Bind(verdict.ReplayDigest).Bind(id).Step();
+    }
     Statement(_db,
               "UPDATE runs SET status = ?, reason = ?, cleared_floor = ?, cleared_room = ?, "
-              "elapsed_ticks = ?, verified_ms = ? WHERE id = ? AND status = 'pending'")
-        .Bind(std::string(verdict.Verified ? "verified" : "rejected"))
-        .Bind(verdict.Reason)
+              "elapsed_ticks = ?, verified_ms = ?, replay_digest = ?, "
+              "outcome = CASE WHEN ? = '' THEN outcome ELSE ? END "
+              "WHERE id = ? AND status = 'pending'")
+        .Bind(std::string(verified ? "verified" : "rejected"))
+        .Bind(verified || !verdict.Verified ? verdict.Reason : std::string(DuplicateReason))
         .Bind(verdict.ClearedFloor)
         .Bind(verdict.ClearedRoom)
         .Bind(verdict.ElapsedTicks)
         .Bind(verdict.AtMs)
+        .Bind(verdict.ReplayDigest)
+        .Bind(verdict.Outcome)
+        .Bind(verdict.Outcome)
         .Bind(id)
         .Run();
+    return verified;
   }
 
   ArchiveClaim Claim(const std::string& id, std::int32_t actorId, const std::string& player,
@@ -330,6 +346,13 @@ class SqliteArchiveDb final : public ArchiveDb {
 
 std::unique_ptr<ArchiveDb> OpenSqliteArchive(const std::filesystem::path& file,
                                              std::string& reason) {
+  // Owner-only from the start, like the secret beside it; SQLite gives its journal files the
+  // database's own mode.
+  const int made = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (made >= 0) {
+    ::fchmod(made, 0600);
+    ::close(made);
+  }
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(file.c_str(), &db,
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,

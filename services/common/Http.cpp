@@ -45,10 +45,86 @@ std::optional<std::string> Authorize(const httplib::Request& request, httplib::R
   return std::nullopt;
 }
 
-void PrepareServer(httplib::Server& server) {
+void ReplyTooMany(httplib::Response& response, std::int64_t retryAfterSeconds,
+                  std::string_view message) {
+  response.set_header("Retry-After", std::to_string(retryAfterSeconds));
+  response.set_header("Connection", "close");
+  ReplyError(response, 429, "TooManyRequests", message);
+}
+
+bool InProgress::Hold(const std::string& key) {
+  std::lock_guard lock(_mutex);
+  std::int32_t& count = _counts[key];
+  if (count >= _limit) return false;
+  ++count;
+  return true;
+}
+
+void InProgress::Release(const std::string& key) {
+  std::lock_guard lock(_mutex);
+  const auto found = _counts.find(key);
+  if (found != _counts.end() && --found->second <= 0) _counts.erase(found);
+}
+
+namespace {
+
+// What the request this thread serves holds; a thread serves one request at a time.
+thread_local std::vector<std::pair<InProgress*, std::string>> Held;
+
+void ReleaseHeld() {
+  for (auto& [counts, key] : Held) counts->Release(key);
+  Held.clear();
+}
+
+void Refuse(httplib::Response& response, int status, std::string_view code,
+            std::string_view message) {
+  response.set_header("Connection", "close");
+  ReplyError(response, status, code, message);
+}
+
+}  // namespace
+
+bool HoldForRequest(InProgress& counts, const std::string& key) {
+  if (!counts.Hold(key)) return false;
+  Held.emplace_back(&counts, key);
+  return true;
+}
+
+std::shared_ptr<ConnectionGuard> PrepareServer(httplib::Server& server,
+                                               const HttpSettings& settings, LargeBodyGate gate) {
+  const std::int32_t threads = settings.Threads;
+  server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   server.set_payload_max_length(wire::MaxBodyBytes);
+  // One request per connection: the server would otherwise read a refused request's unread
+  // body as the next request, and a kept connection would hold its thread between requests.
+  server.set_keep_alive_max_count(1);
   server.set_read_timeout(5, 0);
   server.set_write_timeout(5, 0);
+  auto guard = std::make_shared<ConnectionGuard>(settings.Connections);
+  server.set_pre_routing_handler(
+      [guard, gate](const httplib::Request& request, httplib::Response& response) {
+        ReleaseHeld();
+        using Result = httplib::Server::HandlerResponse;
+        // A body is read only with its length known and within the limit of its route.
+        if (request.has_header("Transfer-Encoding")) {
+          Refuse(response, 411, wire::Errors::BadRequest, "a body needs a Content-Length");
+          return Result::Handled;
+        }
+        if (gate)
+          if (const auto admitted = gate(request, response)) {
+            if (*admitted) {
+              guard->Upload(request.remote_addr, request.remote_port);
+              return Result::Unhandled;
+            }
+            response.set_header("Connection", "close");
+            return Result::Handled;
+          }
+        if (request.get_header_value<std::uint64_t>("Content-Length") > wire::MaxBodyBytes) {
+          Refuse(response, 413, wire::Errors::TooLarge, "the body is too large");
+          return Result::Handled;
+        }
+        return Result::Unhandled;
+      });
   server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
     // Handlers write their own JSON; this fills in what the server itself refused.
     if (!response.body.empty()) return;
@@ -73,9 +149,12 @@ void PrepareServer(httplib::Server& server) {
     ReplyJson(response, 200, R"({"status":"ok"})");
   });
   server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
-    platform::Log::Info(
-        "services", request.method + " " + request.path + " " + std::to_string(response.status));
+    ReleaseHeld();
+    std::string line = request.method + " " + request.path + " " + std::to_string(response.status);
+    if (response.status >= 400) line += " from " + request.remote_addr;
+    platform::Log::Info("services", line);
   });
+  return guard;
 }
 
 }  // namespace services

@@ -7,11 +7,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/online/wire/AccessToken.h"
+#include "services/common/ConnectionGuard.h"
 
 namespace services {
 
@@ -28,8 +32,45 @@ std::optional<std::string> Authorize(const httplib::Request& request, httplib::R
                                      const platform::online::wire::Digest& tokenKey,
                                      const UnixSecondsClock& now);
 
-// Body limit, JSON 404/500 replies, GET /v1/health, and a log line per request (method, path,
-// status: never a header or a body, which may carry a token).
-void PrepareServer(httplib::Server& server);
+// 429 with Retry-After, the connection closed.
+void ReplyTooMany(httplib::Response& response, std::int64_t retryAfterSeconds,
+                  std::string_view message);
+
+// Requests in progress per key, held by the thread serving them until its response is
+// written (or its next request begins, should a read fail before any response).
+class InProgress {
+ public:
+  explicit InProgress(std::int32_t limit) : _limit(limit) {}
+  // False when limit requests of the key are already in progress.
+  bool Hold(const std::string& key);
+  void Release(const std::string& key);
+
+ private:
+  std::int32_t _limit;
+  std::mutex _mutex;
+  std::map<std::string, std::int32_t> _counts;
+};
+
+struct HttpSettings {
+  std::int32_t Threads = 64;  // requests served at once, across every address
+  ConnectionLimits Connections;
+};
+
+// Decides from the request's head alone, before any body is read, on the requests that may
+// carry a body above the small limit: nullopt when the request is not one of those, else
+// whether its body is read (false with the refusal written).
+using LargeBodyGate =
+    std::function<std::optional<bool>(const httplib::Request&, httplib::Response&)>;
+
+// Threads, body limits checked against Content-Length before the body is read, the
+// connection guard (started by Watch once the port is bound), JSON 404/500 replies, GET /v1/health,
+// and a log line per request (method, path, status, and the address of a refusal: never a header or
+// a body, which may carry a token). Every refusal closes its connection, so no unread body is taken
+// for a next request.
+std::shared_ptr<ConnectionGuard> PrepareServer(httplib::Server& server,
+                                               const HttpSettings& settings,
+                                               LargeBodyGate gate = {});
+// Holds key in progress for the request this thread serves (see InProgress).
+bool HoldForRequest(InProgress& counts, const std::string& key);
 
 }  // namespace services

@@ -77,6 +77,9 @@ void Relay::HandleBind(const platform::UdpEndpoint& from, std::span<const std::u
   };
   if (check == wire::AllocationCheck::Expired) return reject(wire::RejectReason::AllocationExpired);
   if (check != wire::AllocationCheck::Valid) return reject(wire::RejectReason::AllocationInvalid);
+  // An older hand-out, or one of a session that ended, is as spent as an expired one.
+  if (_settings.Current && !_settings.Current(allocation))
+    return reject(wire::RejectReason::AllocationExpired);
   const std::uint64_t key = Key(allocation.Session, allocation.Seat);
   const auto byAddress = _byAddress.find(from);
   if (byAddress != _byAddress.end() && byAddress->second != key)
@@ -98,6 +101,11 @@ void Relay::HandleBind(const platform::UdpEndpoint& from, std::span<const std::u
 void Relay::HandleData(std::uint64_t key, const wire::RelayHead& head,
                        std::span<const std::uint8_t> body) {
   const auto [session, seat] = _seats.at(key);
+  // No session has a seat past 16 bits; such a seat would name another session's key.
+  if (head.Seat > 0xFFFF) {
+    ++_counters.DroppedNoPeer;
+    return;
+  }
   if (seat != wire::HostSeat && head.Seat != wire::HostSeat) {
     ++_counters.DroppedGuestToGuest;
     return;
@@ -163,10 +171,21 @@ void Relay::Close(std::uint64_t key) {
 void Relay::Sweep() {
   const std::int64_t now = _now();
   std::vector<std::uint64_t> idle;
-  for (const auto& [key, binding] : _bindings)
-    if (now - binding.LastHeardMs > _settings.IdleLimitMs) idle.push_back(key);
+  std::vector<std::uint64_t> revoked;
+  for (const auto& [key, binding] : _bindings) {
+    const auto [session, seat] = _seats.at(key);
+    if (now - binding.LastHeardMs > _settings.IdleLimitMs)
+      idle.push_back(key);
+    else if (_settings.Current &&
+             !_settings.Current({session, static_cast<std::uint16_t>(seat), binding.Nonce, 0}))
+      revoked.push_back(key);
+  }
   for (const auto key : idle) {
     ++_counters.IdleClosed;
+    Close(key);
+  }
+  for (const auto key : revoked) {
+    ++_counters.Revoked;
     Close(key);
   }
 }

@@ -25,6 +25,9 @@ using Impairment = platform::online::wire::Impairment;
 struct RelaySettings {
   std::int64_t IdleLimitMs = 15000;
   Impairment Impair;
+  // Whether a signed allocation is still its member's newest in a live session; unset, every
+  // valid signature binds. Bindings it no longer allows are closed at the next sweep.
+  std::function<bool(const platform::online::wire::Allocation&)> Current;
 };
 
 struct RelayCounters {
@@ -38,6 +41,7 @@ struct RelayCounters {
   std::uint64_t DroppedNoPeer = 0;  // the target seat has no binding
   std::uint64_t DroppedImpaired = 0;
   std::uint64_t IdleClosed = 0;
+  std::uint64_t Revoked = 0;  // superseded, or their session ended
 };
 
 class Relay {
@@ -56,6 +60,10 @@ class Relay {
   // Handles one datagram as if it had arrived from the sender (tests, fuzzing).
   void Handle(const platform::UdpEndpoint& from, std::span<const std::uint8_t> datagram);
 
+  // Sets RelaySettings::Current.
+  void Only(std::function<bool(const platform::online::wire::Allocation&)> current) {
+    _settings.Current = std::move(current);
+  }
   const RelayCounters& Counters() const noexcept { return _counters; }
   std::size_t BindingCount() const noexcept { return _bindings.size(); }
 

@@ -47,19 +47,31 @@ SessionStore::Hooks SessionStore::DefaultHooks() {
 
 SessionStore::SessionStore(Hooks hooks) : _hooks(std::move(hooks)) {}
 
-SessionView SessionStore::ViewFor(const Session& session, const Member& member) {
+SessionView SessionStore::ViewFor(Session& session, Member& member) {
   SessionView view;
   view.Id = session.Id;
   view.Code = session.Code;
   view.Properties = session.Properties;
   view.IsHost = member.Seat == wire::HostSeat;
-  view.Allocation = wire::Allocation{session.Number, member.Seat, _hooks.NewNumber(),
-                                     _hooks.NowUnixMs() + _hooks.AllocationLifetimeMs};
+  const std::int64_t now = _hooks.NowUnixMs();
+  // A fresh allocation supersedes the member's older ones at the relay.
+  member.Nonce = _hooks.NewNumber();
+  session.LastUsedMs = now;
+  view.Allocation = wire::Allocation{session.Number, member.Seat, member.Nonce,
+                                     now + _hooks.AllocationLifetimeMs};
   return view;
 }
 
 SessionResult SessionStore::Create(const std::string& player, const wire::CreateSessionBody& body) {
   std::lock_guard lock(_mutex);
+  if (_hooks.MaxHostedPerPlayer > 0) {
+    std::int32_t hosted = 0;
+    for (const auto& [id, live] : _sessions) hosted += live.Members.front().Player == player;
+    if (hosted >= _hooks.MaxHostedPerPlayer)
+      return {std::nullopt,
+              {429, "TooManySessions",
+               "the player hosts as many live sessions as one may; leave one first"}};
+  }
   Session session;
   session.Id = _hooks.NewId();
   for (int attempt = 0; attempt < 64; ++attempt) {
@@ -69,13 +81,14 @@ SessionResult SessionStore::Create(const std::string& player, const wire::Create
       break;
     }
   }
-  if (session.Code.empty() || _sessions.contains(session.Id))
-    return {std::nullopt, {503, "SessionsBusy", "no free session code; try again"}};
   session.Number = _hooks.NewNumber();
+  if (session.Code.empty() || _sessions.contains(session.Id) || _byNumber.contains(session.Number))
+    return {std::nullopt, {503, "SessionsBusy", "no free session code; try again"}};
   session.MaxPlayers = body.MaxPlayers;
   session.Properties = body.Properties;
   session.Members.push_back({player, wire::HostSeat});
   _byCode[session.Code] = session.Id;
+  _byNumber[session.Number] = session.Id;
   auto& stored = _sessions[session.Id] = std::move(session);
   return {ViewFor(stored, stored.Members.front()), {}};
 }
@@ -108,7 +121,7 @@ SessionResult SessionStore::Reconnect(const std::string& player, std::string_vie
     return {std::nullopt, {410, wire::Errors::SessionDeleted, "the session was deleted"}};
   const auto found = _sessions.find(id);
   if (found != _sessions.end())
-    for (const auto& member : found->second.Members)
+    for (auto& member : found->second.Members)
       if (member.Player == player) return {ViewFor(found->second, member), {}};
   return {std::nullopt, {404, wire::Errors::SessionNotFound, "no such session among the player's"}};
 }
@@ -138,6 +151,7 @@ std::optional<SessionFailure> SessionStore::Leave(const std::string& player, std
 void SessionStore::Delete(std::string id) {
   const auto found = _sessions.find(id);
   _byCode.erase(found->second.Code);
+  _byNumber.erase(found->second.Number);
   _sessions.erase(found);
   _deleted.insert(id);
   _deletedOrder.push_back(id);
@@ -154,6 +168,29 @@ std::vector<std::string> SessionStore::Memberships(const std::string& player) {
     for (const auto& member : session.Members)
       if (member.Player == player) ids.push_back(id);
   return ids;
+}
+
+bool SessionStore::Current(const wire::Allocation& allocation) {
+  std::lock_guard lock(_mutex);
+  const auto number = _byNumber.find(allocation.Session);
+  if (number == _byNumber.end()) return false;
+  Session& session = _sessions.at(number->second);
+  for (const auto& member : session.Members)
+    if (member.Seat == allocation.Seat && member.Nonce == allocation.Nonce) {
+      session.LastUsedMs = _hooks.NowUnixMs();
+      return true;
+    }
+  return false;
+}
+
+std::size_t SessionStore::Expire(std::int64_t idleMs) {
+  std::lock_guard lock(_mutex);
+  const std::int64_t before = _hooks.NowUnixMs() - idleMs;
+  std::vector<std::string> idle;
+  for (const auto& [id, session] : _sessions)
+    if (session.LastUsedMs < before) idle.push_back(id);
+  for (const std::string& id : idle) Delete(id);
+  return idle.size();
 }
 
 std::size_t SessionStore::LiveCount() {

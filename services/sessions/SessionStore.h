@@ -47,6 +47,7 @@ class SessionStore {
     std::function<std::string()> NewCode;      // a candidate join code
     std::function<std::int64_t()> NowUnixMs;
     std::int64_t AllocationLifetimeMs = 10 * 60 * 1000;
+    std::int32_t MaxHostedPerPlayer = 0;  // live sessions one player may host; 0 any number
   };
   static Hooks DefaultHooks();
 
@@ -61,10 +62,17 @@ class SessionStore {
   std::vector<std::string> Memberships(const std::string& player);
   std::size_t LiveCount();
 
+  // Whether the allocation is the newest one handed to a member of a live session, which
+  // then counts as in use now. The relay binds and keeps only what this allows.
+  bool Current(const platform::online::wire::Allocation& allocation);
+  // Deletes the sessions that no member has used (a request or a relay binding) for idleMs.
+  std::size_t Expire(std::int64_t idleMs);
+
  private:
   struct Member {
     std::string Player;
     std::uint16_t Seat = 0;
+    std::uint64_t Nonce = 0;  // of the newest allocation handed out
   };
   struct Session {
     std::string Id;
@@ -74,14 +82,16 @@ class SessionStore {
     std::vector<platform::online::wire::SessionProperty> Properties;
     std::vector<Member> Members;  // the host first
     std::uint16_t NextSeat = 1;
+    std::int64_t LastUsedMs = 0;
   };
-  SessionView ViewFor(const Session& session, const Member& member);
+  SessionView ViewFor(Session& session, Member& member);
   void Delete(std::string id);  // a copy: the caller may pass the session's own
 
   Hooks _hooks;
   std::mutex _mutex;
   std::map<std::string, Session, std::less<>> _sessions;
   std::map<std::string, std::string, std::less<>> _byCode;
+  std::map<std::uint64_t, std::string> _byNumber;
   std::set<std::string, std::less<>> _deleted;
   std::deque<std::string> _deletedOrder;  // oldest first, so the record stays bounded
 };

@@ -16,6 +16,7 @@ namespace services {
 
 struct SignInSettings {
   std::int64_t TokenLifetimeSeconds = 3600;
+  std::int32_t SignInsPerMinute = 30;  // per address, renewals included; 0 unlimited
 };
 
 std::string PlayerIdFor(const ServiceKeys& keys, std::string_view identity);

@@ -65,14 +65,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int length = static_cast<int>(size);
   static const auto journal = Journal();
 
-  net::AuthorityGamePresentationReceive receive(Scope, 1, 2);
+  // A receiver's buffers are sized when it is made, which costs more than
+  // most inputs; a refusal leaves it as it was, so the next input takes the
+  // same receiver, and one that took anything in is made anew.
+  static std::unique_ptr<net::AuthorityGamePresentationReceive> receiver;
+  if (!receiver) receiver = std::make_unique<net::AuthorityGamePresentationReceive>(Scope, 1, 2);
+  net::AuthorityGamePresentationReceive& receive = *receiver;
   std::array<std::uint8_t, Wire::AckBytes> before{}, after{};
   const int was = receive.WriteAck(before);
-  if (!receive.Receive(bytes, length, 100, 1) && !receive.NeedsRecovery() &&
+  const bool took = receive.Receive(bytes, length, 100, 1);
+  if (!took && !receive.NeedsRecovery() &&
       (receive.WriteAck(after) != was || std::memcmp(before.data(), after.data(), before.size())))
     __builtin_trap();
   const net::AuthorityPresentationBatch* batch = nullptr;
   if (receive.TryPeek(1000, batch)) receive.Accept();
+  if (took || receive.NeedsRecovery() || batch != nullptr) receiver.reset();
 
   net::AuthorityGamePresentationSend send(Scope, 1, 2, 1, 0, -1, 1, 1);
   std::span<const std::uint8_t> packet;

@@ -83,19 +83,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::span<const std::uint8_t> bytes(size == 0 ? &none : data, size);
   const int length = static_cast<int>(size);
 
-  // A client that holds the frame of tick 10 as its baseline.
-  net::AuthorityClient client(1);
-  auto first = std::make_unique<net::AuthorityFrame>();
-  Fill(*first, 10, 1);
-  std::vector<std::uint8_t> start(net::AuthorityCodec::MaxBytes);
-  if (!client.Receive(start, net::AuthorityCodec::Write(*first, start), 1.0)) __builtin_trap();
+  // A client that holds the frame of tick 10 as its baseline. Making one
+  // (its frame history above all) costs more than most inputs, and a refusal
+  // leaves it as it was, so the next input takes the same client; one that
+  // took a frame in is made anew.
+  static const auto first = [] {
+    auto frame = std::make_unique<net::AuthorityFrame>();
+    Fill(*frame, 10, 1);
+    return frame;
+  }();
+  static std::vector<std::uint8_t> start(net::AuthorityCodec::MaxBytes);
+  static const int startLength = net::AuthorityCodec::Write(*first, start);
+  static std::unique_ptr<net::AuthorityClient> held;
+  if (!held) {
+    held = std::make_unique<net::AuthorityClient>(1);
+    if (!held->Receive(start, startLength, 1.0)) __builtin_trap();
+  }
+  net::AuthorityClient& client = *held;
   net::AuthorityEntity before{};
   const bool had = client.Sample(2, 1.0, before);
   if (!client.Receive(bytes, length, 1.0)) {
     net::AuthorityEntity after{};
     if (client.Sample(2, 1.0, after) != had || !(after == before)) __builtin_trap();
-  } else if (client.Current().Count > net::AuthorityFrame::MaxEntities) {
-    __builtin_trap();
+  } else {
+    if (client.Current().Count > net::AuthorityFrame::MaxEntities) __builtin_trap();
+    held.reset();
   }
 
   net::AuthorityInput input;
@@ -106,7 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     __builtin_trap();
   net::AuthorityResumeKey key{};
   net::AuthorityAdmission::Read(bytes, length, key);
-  net::AuthorityReplication replication;
+  // The sender's history is large and clears in place between inputs.
+  static net::AuthorityReplication replication;
+  replication.Clear();
   replication.Store(*first);
   replication.AcceptAck(bytes, length);
   return 0;

@@ -1,5 +1,7 @@
-// A world read from arbitrary snapshot bytes and then stepped 200 ticks with
-// bots in every seat: what the reader accepts must step without fault.
+// A world read from arbitrary snapshot bytes and then stepped two seconds
+// with bots in every seat: what the reader accepts must step without fault.
+// A state the reader should have refused faults within its first steps; a
+// longer walk would cost inputs, the bots' planning being most of a step.
 #include <cstdint>
 #include <vector>
 
@@ -47,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   headless::SeatDriver driver(4);
   try {
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 60; ++i) {
       if (simulation.World().Run != nullptr && simulation.World().Run->Over) break;
       simulation.Step(driver.Commands(simulation.World()));
     }

@@ -29,8 +29,10 @@ class RelayMisuse : public ::testing::Test {
  protected:
   wire::Digest Key = wire::DeriveKey(platform::AsBytes("a test secret"), wire::AllocationPurpose);
   std::int64_t Now = 0;
-  services::Relay Relay{
-      Key, {.IdleLimitMs = 1000, .Impair = {}}, [this] { return Now; }, [] { return Wall; }};
+  services::Relay Relay{Key,
+                        {.IdleLimitMs = 1000, .Impair = {}, .Current = {}},
+                        [this] { return Now; },
+                        [] { return Wall; }};
   platform::UdpEndpoint Address;
 
   void SetUp() override {
@@ -177,4 +179,15 @@ TEST_F(RelayMisuse, ADriverWithAForgedAllocationReadsAllocationInvalid) {
     }
     EXPECT_EQ(driver->GetRelayStatus(), online::RelayStatus::AllocationInvalid);
   }
+}
+
+TEST_F(RelayMisuse, ASeatPastSixteenBitsReachesNoOtherSession) {
+  Client host, victim;
+  const std::vector<std::uint8_t> payload = {4, 5, 6};
+  Bind(host, Allocation(7, 0), wire::RelayKind::Bound);
+  Bind(victim, Allocation(6, 1), wire::RelayKind::Bound);
+  // Session 7's key for seat 65537 is session 6's for seat 1.
+  Send(host, wire::RelayKind::Data, (1u << 16) | 1u, payload);
+  EXPECT_FALSE(Next(victim));
+  EXPECT_EQ(Relay.Counters().Forwarded, 0u);
 }

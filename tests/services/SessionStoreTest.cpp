@@ -96,3 +96,39 @@ TEST(SessionStore, MembershipsReconnectAndHostLeave) {
   EXPECT_EQ(store.Leave("guest", id)->Code, wire::Errors::SessionDeleted);
   EXPECT_TRUE(store.Memberships("guest").empty());
 }
+
+TEST(SessionStore, HostedCapNewestAllocationAndIdleExpiry) {
+  std::deque<std::string> codes = {"DDDDDD", "EEEEEE", "FFFFFF"};
+  auto hooks = Scripted(codes);
+  std::int64_t now = 1000;
+  hooks.NowUnixMs = [&now] { return now; };
+  hooks.MaxHostedPerPlayer = 2;
+  services::SessionStore store(std::move(hooks));
+  const auto first = store.Create("host", Body(4));
+  ASSERT_TRUE(first.View);
+  ASSERT_TRUE(store.Create("host", Body(4)).View);
+  EXPECT_EQ(store.Create("host", Body(4)).Failure.Status, 429);
+  EXPECT_TRUE(store.Create("other", Body(4)).View);
+
+  // Only the member's newest allocation is current, and none once the session is gone.
+  const auto joined = store.Join("guest", "DDDDDD");
+  ASSERT_TRUE(joined.View);
+  const auto again = store.Reconnect("guest", first.View->Id);
+  ASSERT_TRUE(again.View);
+  EXPECT_FALSE(store.Current(joined.View->Allocation));
+  EXPECT_TRUE(store.Current(again.View->Allocation));
+  EXPECT_TRUE(store.Current(first.View->Allocation));
+
+  // A binding the relay checks keeps its session in use; the others expire.
+  now += 200'000;
+  EXPECT_TRUE(store.Current(again.View->Allocation));
+  now += 200'000;
+  EXPECT_EQ(store.Expire(300'000), 2u);
+  EXPECT_EQ(store.LiveCount(), 1u);
+  EXPECT_TRUE(store.Current(again.View->Allocation));
+  EXPECT_TRUE(store.Create("host", Body(4)).View);
+  now += 400'000;
+  EXPECT_EQ(store.Expire(300'000), 2u);
+  EXPECT_FALSE(store.Current(again.View->Allocation));
+  EXPECT_EQ(store.Reconnect("guest", first.View->Id).Failure.Code, wire::Errors::SessionDeleted);
+}

@@ -3,7 +3,8 @@
 with -velmora-smoke-solo-run against the archive fixture on loopback (a short
 run played, abandoned and published: exit 0 and its status line), then
 -velmora-smoke-run-status with the same profile (exit 0 and the run's line),
-then against a port where nothing listens (an "error" line and exit 1)."""
+then against a port where nothing listens (an "error" line and exit 1), and a
+solo run whose sign-in cannot be reached (its "error" line names that)."""
 import json
 import os
 import re
@@ -13,10 +14,10 @@ import sys
 import tempfile
 
 
-def run(velmora, address, folder, data, solo=False):
+def run(velmora, address, folder, data, solo=False, party=None):
     env = dict(os.environ, VELMORA_DATA_DIR=data)
-    args = [velmora, "--headless", "--frames", "40000", "-velmora-party-service", address,
-            "-velmora-run-service", address]
+    args = [velmora, "--headless", "--frames", "40000", "-velmora-party-service",
+            party or address, "-velmora-run-service", address]
     if solo:
         args += ["-velmora-smoke-solo-run", folder, "-velmora-smoke-class", "2"]
     else:
@@ -52,6 +53,13 @@ def main():
         elif played is not None and ("run %s status=" % played.group(1)) not in text:
             failures.append("the status check does not name the solo run: %r" % text)
         down = "http://127.0.0.1:%d" % closed_port()
+        # The run service up, the sign-in where nothing answers (as the default party address
+        # is when only -velmora-run-service is given): the solo run says the sign-in failed,
+        # not that its upload timed out.
+        code, text, err = run(velmora, address, os.path.join(root, "alone"),
+                              os.path.join(root, "d3"), solo=True, party=down)
+        if code != 1 or text is None or "could not be reached" not in text:
+            failures.append("sign-in out of reach: exit %d, file %r, %s" % (code, text, err[-400:]))
         code, text, err = run(velmora, down, os.path.join(root, "down"), os.path.join(root, "d2"))
         if code != 1 or text is None or not text.startswith("error "):
             failures.append("without the service: exit %d, file %r, %s" % (code, text, err[-400:]))

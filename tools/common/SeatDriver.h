@@ -2,10 +2,8 @@
 // Plays every seat of a headless run with the bots' controller, seat 1
 // included. An all-bot party walks to the first door offered.
 //
-// Until the bots' build policy exists, the driver adds the owed picks and
-// the shop visit the bots do not make yet (the class's ultimate, the first
-// learnable node, walking to a shop and visiting it), so runs get past
-// their first level-ups and shops.
+// The bots make their owed picks and shop visits themselves (their build
+// policy); the driver adds no command of its own.
 #include <cstdint>
 #include <memory>
 #include <vector>

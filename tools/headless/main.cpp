@@ -3,7 +3,7 @@
 // event; optionally the run's end-of-run report as raw report JSON.
 //
 //   velmora-headless [--seed N] [--seats N] [--ticks N] [--time] [--report FILE]
-//                    [--record FILE]
+//                    [--record FILE] [--wav FILE]
 #include <chrono>
 #include <cinttypes>
 #include <csignal>
@@ -44,6 +44,11 @@
 #if VELMORA_RUN_RECORDINGS
 #include "game/recording/RunRecordingFiles.h"
 #endif
+#if VELMORA_RUN_SOUND
+#include "platform/audio/WavFile.h"
+#include "platform/backend/headless/Platform.h"
+#include "presentation/audio/RunSound.h"
+#endif
 
 namespace {
 
@@ -51,7 +56,7 @@ constexpr std::int64_t kMaxTicks = 100'000'000;
 
 constexpr const char* kUsage =
     "usage: velmora-headless [--seed N] [--seats N] [--ticks N] [--hash-every N] [--time]\n"
-    "                        [--report FILE] [--record FILE]\n"
+    "                        [--report FILE] [--record FILE] [--wav FILE]\n"
     "  --seed N         run seed, any 32-bit integer (default 1)\n"
     "  --seats N        seats played, 1 to 4 (default 1)\n"
     "  --ticks N        tick limit, 1 to 100000000 (default 36000, 20 minutes)\n"
@@ -61,6 +66,9 @@ constexpr const char* kUsage =
     "                   report when the run ended, else the report at the tick limit\n"
     "  --record FILE    record the run: written as FILE.partial, renamed to FILE once\n"
     "                   its end is written\n"
+    "  --wav FILE       play the run through the game's sound layer (two frames of\n"
+    "                   1/60 s a tick) and write what the mixer renders to FILE:\n"
+    "                   WAV, stereo, 32-bit float at 48 kHz\n"
     "  --help           this text\n"
     "Prints one line per room entered and per boss fight begun and ended\n"
     "  tick=N boss=KIND outcome=begun|won|lost|limit\n"
@@ -78,6 +86,7 @@ struct Options {
   bool Help = false;
   std::string Report;  // empty: no report
   std::string Record;  // empty: no recording
+  std::string Wav;     // empty: no sound
 };
 
 // Empty when the command line was good.
@@ -95,7 +104,7 @@ std::string Parse(int argc, char** argv, Options& options) {
       continue;
     }
     if (arg != "--seed" && arg != "--seats" && arg != "--ticks" && arg != "--hash-every" &&
-        arg != "--report" && arg != "--record")
+        arg != "--report" && arg != "--record" && arg != "--wav")
       return "unknown option '" + std::string(arg) + "'";
     if (i + 1 >= argc) return std::string(arg) + " needs a value";
     const std::string_view value = argv[++i];
@@ -115,6 +124,15 @@ std::string Parse(int argc, char** argv, Options& options) {
       continue;
 #else
       return "--record is not in this build (it has no platform layer)";
+#endif
+    }
+    if (arg == "--wav") {
+#if VELMORA_RUN_SOUND
+      if (value.empty()) return "--wav needs a file name";
+      options.Wav = value;
+      continue;
+#else
+      return "--wav is not in this build (it has no platform layer)";
 #endif
     }
     std::string error;
@@ -212,6 +230,24 @@ int Run(const Options& options) {
   }
 #endif
 
+#if VELMORA_RUN_SOUND
+  // The sound layer reads the world and never writes it: the run, its
+  // digest and its hash are the same with or without it.
+  std::optional<platform::Platform> engine;
+  std::optional<platform::MixRecording> wav;
+  std::optional<presentation::RunSound> sound;
+  if (!options.Wav.empty()) {
+    engine.emplace();
+    try {
+      wav.emplace(options.Wav);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "velmora-headless: %s\n", e.what());
+      return 1;
+    }
+    sound.emplace(simulation.World());
+  }
+#endif
+
   std::int64_t ticks = 0;
   int cleared = 0;
   const auto started = std::chrono::steady_clock::now();
@@ -226,6 +262,14 @@ int Run(const Options& options) {
 #endif
     ++ticks;
     digest.Add(events);
+#if VELMORA_RUN_SOUND
+    if (sound) {
+      sound->Tick(events);
+      engine->Step(presentation::RunSound::FrameSeconds);
+      sound->Between();
+      engine->Step(presentation::RunSound::FrameSeconds);
+    }
+#endif
 #if VELMORA_RUN_REPORTS
     if (recorder) recorder->Read(events);
 #endif
@@ -250,6 +294,17 @@ int Run(const Options& options) {
   }
   const auto elapsed = std::chrono::steady_clock::now() - started;
   bool written = true;
+#if VELMORA_RUN_SOUND
+  if (wav) {
+    sound.reset();
+    if (!wav->Close()) {
+      std::fprintf(stderr, "velmora-headless: the sound was not completely written to %s\n",
+                   options.Wav.c_str());
+      written = false;
+    }
+    engine.reset();
+  }
+#endif
 #if VELMORA_RUN_RECORDINGS
   if (recording) {
     recording->Close(simulation.World());

@@ -9,6 +9,8 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "services/relay/Relay.h"
 #include "services/sessions/SessionsRole.h"
 #include "services/signin/SignInRole.h"
+#include "tools/common/NumberOption.h"
 
 namespace {
 
@@ -62,6 +65,26 @@ options
   --relay-impair SPEC     seeded impairment of the relay's forwarding, e.g.
                           loss=0.1,delay=40,jitter=20,duplicate=0.02,reorder=0.02,seed=7
 
+limits (a refusal is answered at once, logged with its address, and closes the connection;
+rates are per minute, and 0 lifts a rate limit)
+  --http-threads N        HTTP requests served at once (default 64)
+  --connections-per-address N
+                          connections open at once from one address; the newest past it
+                          are closed before they are served (default 8)
+  --request-seconds N     a request's whole time, head and body, from its connection's
+                          accept; past it the connection is closed (default 10)
+  --upload-seconds N      the same for an upload to the archive (default 300)
+  --signins-per-minute N  sign-ins and token renewals per address (default 30)
+  --sessions-per-minute N session creations per player, and per address (default 10)
+  --joins-per-minute N    joins per player, and per address (default 30)
+  --failed-joins-per-minute N
+                          join codes that named no session, per player and per address,
+                          before joins are answered 429 (default 10)
+  --sessions-per-player N live sessions one player may host; 0 any number (default 4)
+  --session-idle-seconds N
+                          end a session no member has used, by request or relay binding,
+                          for this long (default 300)
+
 archive options
   --archive-db CONNECTION PostgreSQL connection string (default: SQLite in the data folder's
                           "archive/archive.db")
@@ -70,6 +93,9 @@ archive options
   --archive-max-recording BYTES
                           largest accepted recording (default 67108864)
   --archive-workers N     verifier threads (default 2)
+  --archive-upload-slots N
+                          uploads whose bodies are read at once; more are answered 503 before
+                          their body is read (default 2)
   --archive-queue N       pending verifications before uploads are answered 503 (default 256)
   --archive-requests-per-minute N
                           requests per player and minute before 429 (default 120)
@@ -95,6 +121,13 @@ struct Options {
   std::int64_t TokenLifetime = 3600;
   std::int64_t IdleMs = 15000;
   services::Impairment Impair;
+  // The limits a small public server runs with; each is an option below.
+  std::int64_t HttpThreads = 64, ConnectionsPerAddress = 8, RequestSeconds = 10,
+               UploadSeconds = 300;
+  std::int64_t SignInsPerMinute = 30, CreatesPerMinute = 10, JoinsPerMinute = 30;
+  std::int64_t FailedJoinsPerMinute = 10, SessionsPerPlayer = 4, SessionIdleSeconds = 300;
+  std::int64_t MaxRecording = 64 * 1024 * 1024, Workers = 2, QueueLimit = 256;
+  std::int64_t ArchivePerMinute = 120, UploadSlots = 2;
 };
 
 int Fail(const std::string& message) {
@@ -108,13 +141,11 @@ bool SplitHostPort(const std::string& text, std::string& host, int& port) {
   host = text.substr(0, colon);
   if (host.size() > 2 && host.front() == '[' && host.back() == ']')
     host = host.substr(1, host.size() - 2);
-  try {
-    std::size_t used = 0;
-    port = std::stoi(text.substr(colon + 1), &used);
-    return used == text.size() - colon - 1 && port >= 0 && port <= 65535;
-  } catch (const std::exception&) {
+  std::int64_t number = 0;
+  if (!tools::Number("port", std::string_view(text).substr(colon + 1), 0, 65535, number).empty())
     return false;
-  }
+  port = static_cast<int>(number);
+  return true;
 }
 
 std::int64_t MonotonicMs() {
@@ -127,6 +158,34 @@ std::int64_t MonotonicMs() {
 
 int main(int argc, char** argv) {
   Options options;
+  std::int64_t verifySeconds = 600;
+  // The whole-number options: where each goes and what it may be.
+  struct NumberOption {
+    std::int64_t* Into;
+    std::int64_t Lowest, Highest;
+  };
+  constexpr std::int64_t Big = 1'000'000'000;
+  const std::map<std::string, NumberOption> numbers{
+      {"--token-lifetime", {&options.TokenLifetime, 10, 365LL * 86400}},
+      {"--relay-idle-ms", {&options.IdleMs, 100, 3'600'000}},
+      {"--http-threads", {&options.HttpThreads, 4, 4096}},
+      {"--connections-per-address", {&options.ConnectionsPerAddress, 1, 4096}},
+      {"--request-seconds", {&options.RequestSeconds, 1, 3600}},
+      {"--upload-seconds", {&options.UploadSeconds, 1, 86400}},
+      {"--signins-per-minute", {&options.SignInsPerMinute, 0, Big}},
+      {"--sessions-per-minute", {&options.CreatesPerMinute, 0, Big}},
+      {"--joins-per-minute", {&options.JoinsPerMinute, 0, Big}},
+      {"--failed-joins-per-minute", {&options.FailedJoinsPerMinute, 0, Big}},
+      {"--sessions-per-player", {&options.SessionsPerPlayer, 0, Big}},
+      {"--session-idle-seconds", {&options.SessionIdleSeconds, 10, 30LL * 86400}},
+      {"--archive-max-recording", {&options.MaxRecording, 1024, 1LL << 32}},
+      {"--archive-workers", {&options.Workers, 1, 64}},
+      {"--archive-queue", {&options.QueueLimit, 1, Big}},
+      {"--archive-requests-per-minute", {&options.ArchivePerMinute, 1, Big}},
+      {"--archive-verify-seconds", {&verifySeconds, 1, 86400}},
+      {"--archive-upload-slots", {&options.UploadSlots, 1, 64}},
+  };
+  std::set<std::string> seen;
   const std::vector<std::string> args(argv + 1, argv + argc);
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -134,90 +193,81 @@ int main(int argc, char** argv) {
       std::cout << Help;
       return 0;
     }
+    // A second value would silently win over the first: say so instead.
+    if (arg.starts_with("--") && !seen.insert(arg).second)
+      return Fail(arg + " is given more than once");
     if (arg == "--archive-test") {
       options.Archive.AcceptDevelopment = true;
       continue;
     }
     if (i + 1 >= args.size()) return Fail("unknown option or missing value: " + arg);
     const std::string& value = args[++i];
-    try {
-      if (arg == "--roles") {
-        options.Auth = options.Sessions = options.RelayRole = options.ArchiveRole = false;
-        std::size_t start = 0;
-        while (start <= value.size()) {
-          const auto comma = value.find(',', start);
-          const std::string role = value.substr(start, comma - start);
-          if (role == "auth")
-            options.Auth = true;
-          else if (role == "sessions")
-            options.Sessions = true;
-          else if (role == "relay")
-            options.RelayRole = true;
-          else if (role == "archive")
-            options.ArchiveRole = true;
-          else
-            return Fail("unknown role: " + role);
-          if (comma == std::string::npos) break;
-          start = comma + 1;
-        }
-      } else if (arg == "--listen")
-        options.Listen = value;
-      else if (arg == "--relay-listen")
-        options.RelayListen = value;
-      else if (arg == "--relay-advertise")
-        options.RelayAdvertise = value;
-      else if (arg == "--ports-file")
-        options.PortsFile = value;
-      else if (arg == "--pid-file")
-        options.PidFile = value;
-      else if (arg == "--data-dir")
-        options.DataDir = value;
-      else if (arg == "--secret-file")
-        options.SecretFile = value;
-      else if (arg == "--token-lifetime")
-        options.TokenLifetime = std::stoll(value);
-      else if (arg == "--archive-db")
-        options.ArchiveDb = value;
-      else if (arg == "--archive-db-file")
-        options.ArchiveDbFile = value;
-      else if (arg == "--archive-max-recording")
-        options.Archive.MaxRecordingBytes = std::stoull(value);
-      else if (arg == "--archive-workers")
-        options.Archive.Workers = std::stoi(value);
-      else if (arg == "--archive-queue")
-        options.Archive.QueueLimit = std::stoll(value);
-      else if (arg == "--archive-requests-per-minute")
-        options.Archive.RequestsPerMinute = std::stoi(value);
-      else if (arg == "--archive-verify-seconds")
-        options.Archive.VerifyTimeLimitMs = std::stoll(value) * 1000;
-      else if (arg == "--archive-fingerprints") {
-        options.Archive.Fingerprints.clear();
-        std::size_t start = 0;
-        while (start <= value.size()) {
-          const auto comma = value.find(',', start);
-          const std::string print = value.substr(start, comma - start);
-          if (!print.empty()) options.Archive.Fingerprints.push_back(print);
-          if (comma == std::string::npos) break;
-          start = comma + 1;
-        }
-      } else if (arg == "--relay-idle-ms")
-        options.IdleMs = std::stoll(value);
-      else if (arg == "--relay-impair") {
-        const auto impair = services::Impairment::Parse(value);
-        if (!impair) return Fail("bad --relay-impair: " + value);
-        options.Impair = *impair;
-      } else
-        return Fail("unknown option: " + arg);
-    } catch (const std::exception&) {
-      return Fail("bad value for " + arg + ": " + value);
+    if (const auto number = numbers.find(arg); number != numbers.end()) {
+      const std::string wrong = tools::Number(arg, value, number->second.Lowest,
+                                              number->second.Highest, *number->second.Into);
+      if (!wrong.empty()) return Fail(wrong);
+      continue;
     }
+    if (arg == "--roles") {
+      options.Auth = options.Sessions = options.RelayRole = options.ArchiveRole = false;
+      std::size_t start = 0;
+      while (start <= value.size()) {
+        const auto comma = value.find(',', start);
+        const std::string role = value.substr(start, comma - start);
+        if (role == "auth")
+          options.Auth = true;
+        else if (role == "sessions")
+          options.Sessions = true;
+        else if (role == "relay")
+          options.RelayRole = true;
+        else if (role == "archive")
+          options.ArchiveRole = true;
+        else
+          return Fail("unknown role: " + role);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+      }
+    } else if (arg == "--listen")
+      options.Listen = value;
+    else if (arg == "--relay-listen")
+      options.RelayListen = value;
+    else if (arg == "--relay-advertise")
+      options.RelayAdvertise = value;
+    else if (arg == "--ports-file")
+      options.PortsFile = value;
+    else if (arg == "--pid-file")
+      options.PidFile = value;
+    else if (arg == "--data-dir")
+      options.DataDir = value;
+    else if (arg == "--secret-file")
+      options.SecretFile = value;
+    else if (arg == "--archive-db")
+      options.ArchiveDb = value;
+    else if (arg == "--archive-db-file")
+      options.ArchiveDbFile = value;
+    else if (arg == "--archive-fingerprints") {
+      options.Archive.Fingerprints.clear();
+      std::size_t start = 0;
+      while (start <= value.size()) {
+        const auto comma = value.find(',', start);
+        const std::string print = value.substr(start, comma - start);
+        if (!print.empty()) options.Archive.Fingerprints.push_back(print);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+      }
+    } else if (arg == "--relay-impair") {
+      const auto impair = services::Impairment::Parse(value);
+      if (!impair) return Fail("bad --relay-impair: " + value);
+      options.Impair = *impair;
+    } else
+      return Fail("unknown option: " + arg);
   }
-  if (options.Archive.Workers < 1 || options.Archive.Workers > 64 ||
-      options.Archive.QueueLimit < 1 || options.Archive.RequestsPerMinute < 1 ||
-      options.Archive.VerifyTimeLimitMs < 1000 || options.Archive.MaxRecordingBytes < 1024)
-    return Fail("archive settings out of range (see --help)");
-  if (options.TokenLifetime < 10 || options.IdleMs < 100)
-    return Fail("--token-lifetime must be at least 10 s and --relay-idle-ms at least 100 ms");
+  options.Archive.MaxRecordingBytes = static_cast<std::size_t>(options.MaxRecording);
+  options.Archive.Workers = static_cast<std::int32_t>(options.Workers);
+  options.Archive.QueueLimit = options.QueueLimit;
+  options.Archive.RequestsPerMinute = static_cast<std::int32_t>(options.ArchivePerMinute);
+  options.Archive.VerifyTimeLimitMs = verifySeconds * 1000;
+  options.Archive.UploadSlots = static_cast<std::int32_t>(options.UploadSlots);
 
   platform::Log::ToStandardError();
   std::signal(SIGTERM, OnStopSignal);
@@ -235,14 +285,22 @@ int main(int argc, char** argv) {
   if (!secret) return Fail(reason);
   const auto keys = services::ServiceKeys::From(*secret);
 
+  auto hooks = services::SessionStore::DefaultHooks();
+  hooks.MaxHostedPerPlayer = static_cast<std::int32_t>(options.SessionsPerPlayer);
+  services::SessionStore store(std::move(hooks));
   std::unique_ptr<services::Relay> relay;
   int relayPort = 0;
   if (options.RelayRole) {
     const auto local = platform::UdpEndpoint::Parse(options.RelayListen);
     if (!local) return Fail("bad --relay-listen: " + options.RelayListen);
     relay = std::make_unique<services::Relay>(
-        keys.Allocation, services::RelaySettings{options.IdleMs, options.Impair}, MonotonicMs,
+        keys.Allocation, services::RelaySettings{options.IdleMs, options.Impair, {}}, MonotonicMs,
         services::WallUnixMs);
+    // With the sessions here, only a live member's newest allocation binds.
+    if (options.Sessions)
+      relay->Only([&store](const platform::online::wire::Allocation& allocation) {
+        return store.Current(allocation);
+      });
     if (!relay->Open(*local, &reason)) return Fail(reason);
     relayPort = relay->LocalEndpoint().Port();
   }
@@ -288,35 +346,38 @@ int main(int argc, char** argv) {
   }
 
   httplib::Server server;
-  services::SessionStore store(services::SessionStore::DefaultHooks());
   int httpPort = 0;
   std::thread httpThread;
+  std::shared_ptr<services::ConnectionGuard> guard;
   if (options.Auth || options.Sessions || archive) {
-    services::PrepareServer(server);
+    services::LargeBodyGate gate;
     if (archive) {
       // Uploads carry recordings; every other request keeps the small body limit.
       server.set_payload_max_length(archive->LargestBody());
-      server.set_read_timeout(60, 0);
-      server.set_pre_routing_handler(
-          [](const httplib::Request& request, httplib::Response& response) {
-            if (request.method == "POST" && request.path.starts_with("/runs/") &&
-                !request.path.ends_with("/claims"))
-              return httplib::Server::HandlerResponse::Unhandled;
-            if (request.get_header_value<std::uint64_t>("Content-Length") >
-                platform::online::wire::MaxBodyBytes) {
-              services::ReplyError(response, 413, platform::online::wire::Errors::TooLarge,
-                                   "the body is too large");
-              return httplib::Server::HandlerResponse::Handled;
-            }
-            return httplib::Server::HandlerResponse::Unhandled;
-          });
+      gate = [&archive, &keys](const httplib::Request& request, httplib::Response& response) {
+        return archive->Admit(request, response, keys, services::WallUnixSeconds);
+      };
+    }
+    guard = services::PrepareServer(server,
+                                    {static_cast<std::int32_t>(options.HttpThreads),
+                                     {static_cast<std::int32_t>(options.ConnectionsPerAddress),
+                                      options.RequestSeconds * 1000, options.UploadSeconds * 1000}},
+                                    gate);
+    if (archive) {
+      server.set_payload_max_length(archive->LargestBody());
       archive->AddRoutes(server, keys, services::WallUnixSeconds);
     }
     if (options.Auth)
-      services::AddSignInRole(server, keys, {options.TokenLifetime}, services::WallUnixSeconds);
+      services::AddSignInRole(
+          server, keys,
+          {options.TokenLifetime, static_cast<std::int32_t>(options.SignInsPerMinute)},
+          services::WallUnixSeconds);
     if (options.Sessions)
       services::AddSessionsRole(server, store, keys,
-                                {advertiseHost, static_cast<std::uint16_t>(advertisePort)},
+                                {advertiseHost, static_cast<std::uint16_t>(advertisePort),
+                                 static_cast<std::int32_t>(options.CreatesPerMinute),
+                                 static_cast<std::int32_t>(options.JoinsPerMinute),
+                                 static_cast<std::int32_t>(options.FailedJoinsPerMinute)},
                                 services::WallUnixSeconds);
     std::string host;
     int port = 0;
@@ -324,6 +385,7 @@ int main(int argc, char** argv) {
     httpPort =
         port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, port) ? port : -1);
     if (httpPort <= 0) return Fail("could not listen on " + options.Listen);
+    guard->Watch(httpPort);
     httpThread = std::thread([&server] { server.listen_after_bind(); });
   }
 
@@ -345,26 +407,34 @@ int main(int argc, char** argv) {
     platform::Log::Info("services", "listening: http " + std::to_string(httpPort) + ", relay " +
                                         std::to_string(relayPort));
 
+  std::int64_t expiredAt = MonotonicMs();
   while (!StopRequested) {
     if (relay)
       relay->Poll(20);
     else
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // A crashed host's session ends once no member has used it for the idle time.
+    if (options.Sessions && MonotonicMs() - expiredAt >= 1000) {
+      expiredAt = MonotonicMs();
+      if (const std::size_t expired = store.Expire(options.SessionIdleSeconds * 1000))
+        platform::Log::Info("services", "expired " + std::to_string(expired) + " idle sessions");
+    }
   }
   if (httpThread.joinable()) {
     server.stop();
     httpThread.join();
+    guard->Stop();
   }
   if (archive) archive->Stop();
   if (relay) {
     const auto& c = relay->Counters();
-    platform::Log::Info("services", "relay: bound " + std::to_string(c.Bound) + ", rejected " +
-                                        std::to_string(c.Rejected) + ", forwarded " +
-                                        std::to_string(c.Forwarded) + ", dropped unbound " +
-                                        std::to_string(c.DroppedUnbound) + ", oversize " +
-                                        std::to_string(c.DroppedOversize) + ", guest to guest " +
-                                        std::to_string(c.DroppedGuestToGuest) + ", idle closed " +
-                                        std::to_string(c.IdleClosed));
+    platform::Log::Info(
+        "services", "relay: bound " + std::to_string(c.Bound) + ", rejected " +
+                        std::to_string(c.Rejected) + ", forwarded " + std::to_string(c.Forwarded) +
+                        ", dropped unbound " + std::to_string(c.DroppedUnbound) + ", oversize " +
+                        std::to_string(c.DroppedOversize) + ", guest to guest " +
+                        std::to_string(c.DroppedGuestToGuest) + ", idle closed " +
+                        std::to_string(c.IdleClosed) + ", revoked " + std::to_string(c.Revoked));
   }
   if (!options.PidFile.empty()) platform::Files::Delete(options.PidFile);
   if (!reason.empty()) return Fail(reason);

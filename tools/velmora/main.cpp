@@ -2,8 +2,8 @@
 // (where there is a display) and plays until the window closes or SIGTERM
 // comes; with --headless it runs on the headless backend for a fixed number
 // of frames of 1/60 s and prints where it got to:
-//   velmora [-profile NAME] [-screen-width N] [-screen-height N]
-//   velmora --headless --frames N [-profile NAME]
+//   velmora [-profile NAME] [-screen-width N] [-screen-height N] [--wav FILE]
+//   velmora --headless --frames N [-profile NAME] [--wav FILE]
 //   scene=NAME tick=N hash=0xHEX
 // The profile is kept in the data folder ($VELMORA_DATA_DIR points it
 // elsewhere).
@@ -38,6 +38,7 @@
 #include "game/session/PlayerInputSource.h"
 #include "game/session/SimRunner.h"
 #include "net/wire/WorldHash.h"
+#include "platform/audio/WavFile.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/backend/sdl_gl/Window.h"
 #include "platform/capture/Capture.h"
@@ -57,6 +58,7 @@
 #include "sim/core/SimWorld.h"
 #include "tools/common/NumberOption.h"
 #include "tools/common/Output.h"
+#include "tools/velmora/GameRegistration.h"
 #include "tools/velmora/HubPanelDriver.h"
 #include "tools/velmora/PartyDriver.h"
 #include "ui/hub/HubView.h"
@@ -73,8 +75,9 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr std::int64_t kMaxFrames = 100'000'000;
 
 constexpr const char* kUsage =
-    "usage: velmora [-profile NAME] [-screen-width N] [-screen-height N]\n"
-    "       velmora --headless --frames N [-profile NAME]\n"
+    "usage: velmora [-profile NAME] [-screen-width N] [-screen-height N] [--wav FILE]\n"
+    "       velmora --headless --frames N [-profile NAME] [--wav FILE]\n"
+    "       velmora --help\n"
     "  with no option the game opens its window and plays until it is closed\n"
     "  -screen-width N, -screen-height N  the window's size; the stored size is\n"
     "                 then left alone\n"
@@ -83,6 +86,10 @@ constexpr const char* kUsage =
     "  -profile NAME  keep the profile in profile-NAME.json in the data folder;\n"
     "                 NAME is 1 to 30 letters, digits, '_' or '-'; another name\n"
     "                 is refused with a log line and profile.json is used\n"
+    "  --help         this text\n"
+    "  --wav FILE     write the sound of what is played to FILE, as the mixer hands\n"
+    "                 it to the sound device (or the null device renders it): WAV,\n"
+    "                 stereo, 32-bit float at the mixer's rate (48 kHz)\n"
     "prints scene=NAME tick=N hash=0xHEX: the scene reached, the tick of its\n"
     "world and the world hash.\n"
     "developer options that play a party (frames then pass in real time):\n"
@@ -116,6 +123,7 @@ constexpr const char* kUsage =
     "                           folder and quit\n"
     "  -velmora-stress-worst    with -velmora-stress: the worst room (floor 14, room 5)\n"
     "  -velmora-stress-boss W|F|L|H  with -velmora-stress: a boss room of that boss\n"
+    "                           (Warden, Forge Colossus, Lich, Hound)\n"
     "  -velmora-stress-kit      with -velmora-stress: the worst room with full kits\n";
 
 struct Options {
@@ -124,6 +132,8 @@ struct Options {
   std::int64_t Width = 1280;
   std::int64_t Height = 720;
   std::vector<std::string> Arguments;
+  std::string Wav;  // empty: no sound file
+  bool Help = false;
   bool Stress = false;
   velmora_tool::PartyOptions Party;
 };
@@ -137,7 +147,9 @@ std::string Parse(int argc, char** argv, Options& options) {
   options.Arguments.assign(argv + 1, argv + argc);
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--headless") {
+    if (arg == "--help") {
+      options.Help = true;
+    } else if (arg == "--headless") {
       if (headlessGiven) return "--headless is given more than once";
       headlessGiven = true;
       options.Headless = true;
@@ -147,6 +159,10 @@ std::string Parse(int argc, char** argv, Options& options) {
       const std::string error = tools::Number(arg, argv[++i], 1, kMaxFrames, options.Frames);
       if (!error.empty()) return error;
       framesGiven = true;
+    } else if (arg == "--wav") {
+      if (!options.Wav.empty()) return "--wav is given more than once";
+      if (i + 1 >= argc || *argv[i + 1] == '\0') return "--wav needs a file name";
+      options.Wav = argv[++i];
     } else if (arg == "-profile") {
       if (i + 1 >= argc) return "-profile needs a name";
       if (profileGiven) return "-profile is given more than once";
@@ -183,53 +199,6 @@ std::string Parse(int argc, char** argv, Options& options) {
   if (options.Headless && !framesGiven) return "--headless needs --frames N";
   if (!options.Headless && framesGiven) return "--frames needs --headless";
   return {};
-}
-
-void RegisterGame(const Options& options, bool window) {
-  // Through the panels the hub is dressed as in the window, over the
-  // headless renderer; a party client headless still plays its hub through
-  // the hub flow, as the window does.
-  const bool hubView = window || options.Party.ViaPanels();
-  if (hubView || options.Party.Any()) {
-    game::GameScenes::SetSceneDressing(presentation::DressGameScene);
-  } else {
-    game::GameScenes::SetSceneDressing(presentation::AddScenePresentation);
-  }
-  game::GameScenes::SetInterfaceDressing([hubView](platform::GameObject& runner) {
-    ui::AddHudView(runner);
-    // Headless, the party driver reads the home message the hub view would
-    // take, unless it plays through the panels.
-    if (hubView) ui::AddHubView(runner);
-    ui::AddScreensView(runner, [] { return std::make_unique<presentation::CardPreviewSet>(); });
-    ui::AddMenuView(runner);
-  });
-  ui::MenuView::AddStartUpHooks();
-  // The run report draws its learned tree with the tree screen's graph.
-  ui::InstallReportTreeGraph();
-  // The style guide's scene, for reviewing the sheets; the game never loads it.
-  ui::UiKitView::RegisterScene();
-  game::GameScenes::Register(std::make_shared<const game::HubData>(game::HubCourtyard()),
-                             [bots = options.Party.Bots](platform::GameObject& runner) {
-                               return bots ? velmora_tool::BotInput()
-                                           : game::PlayerInputSource::AddTo(runner);
-                             });
-  game::GameScenes::AddStartUpHooks(options.Arguments);
-  // The combat cursor goes in before the first scene, after the profile.
-  ui::GameCursor::RegisterCursorAssets();
-  ui::GameCursor::AddStartUpHook();
-  game::PartyStartUp::AddHooks(options.Arguments);
-  game::RunArchiveUploads::AddStartUpHooks();
-  game::RunServiceProbe::AddStartUpHooks(options.Arguments);
-  // Made on Windows desktops only, and only for a build given its id.
-  game::DiscordPresence::Configure({.ApplicationId = VELMORA_DISCORD_APPLICATION_ID});
-  game::DiscordPresence::AddStartUpHooks();
-  if (window)
-    platform::Application::AddLoadHook(
-        platform::LoadHookTime::BeforeFirstScene, [arguments = options.Arguments] {
-          presentation::DisplayOptions::ApplyAtBoot(game::Preferences::Current(), arguments);
-          presentation::DisplayOptions::FollowChanges();
-          presentation::BootFadeLevel::SetOpacity(0.0f);
-        });
 }
 
 volatile std::sig_atomic_t terminated = 0;
@@ -308,6 +277,13 @@ bool PlayPartyInWindow(platform::Window& window, const Options& options) {
   return true;
 }
 
+bool SoundWritten(std::optional<platform::MixRecording>& wav, const Options& options) {
+  if (!wav || wav->Close()) return true;
+  std::fprintf(stderr, "velmora: the sound was not completely written to %s\n",
+               options.Wav.c_str());
+  return false;
+}
+
 int RunWindow(const Options& options) {
   if (NoDisplay()) {
     std::fprintf(stderr,
@@ -321,10 +297,17 @@ int RunWindow(const Options& options) {
                            .Width = static_cast<int>(options.Width),
                            .Height = static_cast<int>(options.Height),
                            .ShaderDirectory = VELMORA_SHADER_DIR});
-  RegisterGame(options, true);
+  // After the window: it resets the mixer for its device.
+  std::optional<platform::MixRecording> wav;
+  if (!options.Wav.empty()) wav.emplace(options.Wav);
+  velmora_tool::RegisterGame({.Arguments = options.Arguments,
+                              .Window = true,
+                              .HubView = true,
+                              .Bots = options.Party.Bots});
   if (options.Party.Any()) {
     PlayPartyInWindow(window, options);
     game::Preferences::Save();
+    if (!SoundWritten(wav, options)) return 1;
     return tool_output::Flushed("velmora") ? 0 : 1;
   }
   if (options.Stress) {
@@ -352,6 +335,7 @@ int RunWindow(const Options& options) {
   game::Preferences::Save();
   presentation::MobileGraphicsOptions::Release();
   presentation::MobileRendererOptions::OnQuitting();
+  if (!SoundWritten(wav, options)) return 1;
   if (!tool_output::Flushed("velmora")) return 1;
   return game::RunServiceProbe::ExitCode().value_or(0);
 }
@@ -386,7 +370,13 @@ int RunStress(platform::Platform& backend, const Options& options) {
 int RunHeadless(const Options& options) {
   platform::Platform backend;
   backend.SetStrict(true);
-  RegisterGame(options, false);
+  std::optional<platform::MixRecording> wav;
+  if (!options.Wav.empty()) wav.emplace(options.Wav);
+  velmora_tool::RegisterGame({.Arguments = options.Arguments,
+                              .Window = false,
+                              .HubView = options.Party.ViaPanels(),
+                              .PartyClient = options.Party.Any(),
+                              .Bots = options.Party.Bots});
   if (options.Party.Any()) {
     velmora_tool::PartyDriver party(options.Party);
     party.Start();
@@ -430,6 +420,7 @@ int RunHeadless(const Options& options) {
   std::printf("scene=%s tick=%d hash=0x%016" PRIX64 "\n", platform::Scenes::ActiveName().c_str(),
               world.Tick, net::WorldHash::Of(world));
   backend.Quit();
+  if (!SoundWritten(wav, options)) return 1;
   return tool_output::Flushed("velmora") ? 0 : 1;
 }
 
@@ -441,6 +432,10 @@ int main(int argc, char** argv) {
   if (!error.empty()) {
     std::fprintf(stderr, "velmora: %s\n%s", error.c_str(), kUsage);
     return 2;
+  }
+  if (options.Help) {
+    std::fputs(kUsage, stdout);
+    return tool_output::Flushed("velmora") ? 0 : 1;
   }
   try {
     return options.Headless ? RunHeadless(options) : RunWindow(options);

@@ -687,8 +687,8 @@ bool HudView::OverHudTarget(platform::Vector2 point) const {
 
 void HudView::FitHudCorners(bool touch) {
   if (!Built()) return;
-  // The touch controls that measure the device's safe area and cutouts are
-  // not in this build: touch fits like the desktop.
+  // Touch fits the corners as the desktop does; the touch controls keep to
+  // the safe area and cut-outs in their own layout (MobileControls).
   (void)touch;
   if (_fitted == 1) return;
   _fitted = 1;
@@ -716,7 +716,8 @@ void HudView::PositionTouchParty(bool touch) {
 }
 
 const std::vector<Rect>& HudView::ServiceMarkerBlockers(bool& hasRevive, bool touch) {
-  // The player bars that pin revive markers are not in this build.
+  // Only the HUD's own blockers: the edge-pinned revive markers of the world
+  // overlays are not handed over here, so none is ever added.
   hasRevive = false;
   return Blockers(touch);
 }

@@ -150,8 +150,8 @@ class HudView : public platform::Component {
   // Blockers and the pinned revive markers; hasRevive tells whether any were
   // added.
   const std::vector<platform::Rect>& ServiceMarkerBlockers(bool& hasRevive, bool touch = false);
-  // None when nothing is pinned: the run screens and player bars are not
-  // in this build, so only touch cutouts could add any.
+  // Always none for now: the pinned callouts keep clear of the HUD's own
+  // blockers only, not of the run screens, player bars or touch cut-outs.
   const std::vector<platform::Rect>* PinnedCalloutBlockers(
       const std::vector<platform::Rect>& hudBlockers);
   float TopStatusBottom() const;

@@ -9,10 +9,11 @@
 
 namespace platform {
 
-DrawRecord RecordOf(const platform::Camera& camera, const DrawItem& item) {
-  DrawRecord record;
+namespace {
+
+// Every field but the path, properties and keywords.
+void FillRecord(DrawRecord& record, const platform::Camera& camera, const DrawItem& item) {
   record.Camera = camera.GameObject().Name();
-  record.Path = item.Path;
   record.Layer = item.Layer;
   record.Mesh = item.Mesh->Name();
   record.Submesh = item.Submesh;
@@ -22,12 +23,31 @@ DrawRecord RecordOf(const platform::Camera& camera, const DrawItem& item) {
   record.Shader = item.Material->Shader().Name();
   record.Queue = item.Queue;
   record.State = item.State;
-  record.Properties = item.Properties;
-  record.Keywords = item.Keywords;
   record.Matrix = item.Matrix;
   record.PointLights = static_cast<int>(item.PointLights.size());
-  if (camera.TargetTexture()) record.Target = camera.TargetTexture()->Name();
+  if (camera.TargetTexture()) {
+    record.Target = camera.TargetTexture()->Name();
+  } else {
+    record.Target.clear();
+  }
+}
+
+}  // namespace
+
+DrawRecord RecordOf(const platform::Camera& camera, const DrawItem& item) {
+  DrawRecord record;
+  record.Path = item.Path;
+  record.Properties = item.Properties;
+  record.Keywords = item.Keywords;
+  FillRecord(record, camera, item);
   return record;
+}
+
+void RecordInto(DrawRecord& record, const platform::Camera& camera, DrawItem& item) {
+  std::swap(record.Path, item.Path);
+  std::swap(record.Properties, item.Properties);
+  std::swap(record.Keywords, item.Keywords);
+  FillRecord(record, camera, item);
 }
 
 DrawRecord RecordOf(const platform::Camera& camera, DrawItem&& item) {

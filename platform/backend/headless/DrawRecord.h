@@ -30,6 +30,10 @@ struct DrawRecord {
 };
 
 DrawRecord RecordOf(const platform::Camera& camera, const DrawItem& item);
+// The same written over a record, every field: the item's path, properties
+// and keywords change places with the record's rather than being copied, so
+// both keep their storage for the next frame.
+void RecordInto(DrawRecord& record, const platform::Camera& camera, DrawItem& item);
 // Takes the item's path, properties and keywords instead of copying them.
 DrawRecord RecordOf(const platform::Camera& camera, DrawItem&& item);
 

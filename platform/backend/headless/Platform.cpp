@@ -51,13 +51,17 @@ void Platform::Start(std::string_view firstScene) { Runtime::Start(firstScene); 
 void Platform::Step(double dt, int frames) {
   if (!Runtime::Started()) Runtime::Start({});
   for (int i = 0; i < frames && Application::Playing(); ++i) {
+    Observe(StepPart::Input);
     Runtime::BeginFrame(dt);
     InputSystem::Update();
+    Observe(StepPart::Frame);
     Runtime::RunFrame();
     Render();
+    Observe(StepPart::Audio);
     // While the mix is captured the capture renders it, frame by frame.
     if (!Capture::AudioCapturing()) Audio::Advance(dt, _captureAudio ? &_audio : nullptr);
     Audio::Update();
+    Observe(StepPart::End);
   }
 }
 
@@ -67,7 +71,31 @@ void Platform::CaptureAudio(bool capture) {
 }
 
 void Platform::Render() {
-  _draws.clear();
+  std::size_t drawn = 0;
+  // Records are written over last frame's, so their strings and maps keep
+  // their storage; the records no longer needed wait in _spareDraws.
+  const auto next = [&]() -> DrawRecord& {
+    if (drawn == _draws.size()) {
+      if (_spareDraws.empty()) {
+        _draws.emplace_back();
+      } else {
+        _draws.push_back(std::move(_spareDraws.back()));
+        _spareDraws.pop_back();
+      }
+    }
+    return _draws[drawn++];
+  };
+  struct Trim {
+    std::vector<DrawRecord>& Draws;
+    std::vector<DrawRecord>& Spare;
+    const std::size_t& Drawn;
+    ~Trim() {
+      while (Draws.size() > Drawn) {
+        Spare.push_back(std::move(Draws.back()));
+        Draws.pop_back();
+      }
+    }
+  } trim{_draws, _spareDraws, drawn};
   if (Cursor::Revision() != _cursorRevision) {
     _cursorRevision = Cursor::Revision();
     const auto& texture = Cursor::Texture();
@@ -87,16 +115,19 @@ void Platform::Render() {
   } end;
   // Nothing here has pixels to save.
   Capture::TakeScreenshotRequests();
-  for (Camera* camera : Cameras::All()) {
+  Observe(StepPart::DrawList);
+  Cameras::All(_cameras);
+  for (Camera* camera : _cameras) {
     Cameras::BeginRender(*camera);
-    for (DrawItem& item : BuildDrawList(*camera))
-      _draws.push_back(RecordOf(*camera, std::move(item)));
+    BuildDrawList(*camera, _items);
+    for (DrawItem& item : _items) RecordInto(next(), *camera, item);
     Cameras::EndRender(*camera);
   }
+  Observe(StepPart::Overlays);
   Overlays::Collect(_overlay, Screen::Width(), Screen::Height());
   const DevGuiFrame& gui = DevGui::Frame();
   for (std::size_t i = 0; i < gui.Commands.size(); ++i)
-    _draws.push_back(RecordOf(gui, gui.Commands[i], static_cast<int>(i)));
+    next() = RecordOf(gui, gui.Commands[i], static_cast<int>(i));
 }
 
 void Platform::Quit() { Runtime::Quit(); }

@@ -35,6 +35,12 @@ class Platform {
   void Quit();
   bool Playing() const noexcept;
 
+  // The parts of a frame in Step's order; a benchmark's observer is called
+  // as each begins (and with End once the frame is done) to split its time.
+  enum class StepPart { Input, Frame, DrawList, Overlays, Audio, End };
+  using StepObserver = void (*)(StepPart part);
+  void ObserveSteps(StepObserver observer) noexcept { _observer = observer; }
+
   // Input, taken in at the start of the next frame, in the order given.
   void KeyDown(Key key);
   void KeyUp(Key key);
@@ -85,8 +91,16 @@ class Platform {
 
  private:
   void Render();
+  void Observe(StepPart part) const {
+    if (_observer != nullptr) _observer(part);
+  }
 
   std::vector<DrawRecord> _draws;
+  // Kept from frame to frame for their storage.
+  std::vector<DrawRecord> _spareDraws;
+  std::vector<Camera*> _cameras;
+  std::vector<DrawItem> _items;
+  StepObserver _observer = nullptr;
   OverlayFrame _overlay;
   CursorRecord _cursor;
   std::uint64_t _cursorRevision = 0;

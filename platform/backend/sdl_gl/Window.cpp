@@ -26,6 +26,7 @@
 #include "platform/render/Cursor.h"
 #include "platform/render/Display.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/Graphics.h"
 #include "platform/sys/Clipboard.h"
 #include "platform/ui/TouchKeyboard.h"
 #include "platform/ui/UiInput.h"
@@ -262,8 +263,13 @@ bool Window::Frame() {
   ApplyCursor();
   _audio->Frame(Time::UnscaledDeltaTime());
   platform::Audio::Update();
-  _renderer->Render(_width, _height);
   const std::vector<std::string> screenshots = Capture::TakeScreenshotRequests();
+  if (_capture || !screenshots.empty()) _drawing = true;
+  if (!_drawing) {
+    Graphics::EndFrame();  // this frame's queued draws go unseen
+    return Application::Playing();
+  }
+  _renderer->Render(_width, _height);
   if (_capture || !screenshots.empty()) ReadBack();
   _capture = false;
   for (const std::string& path : screenshots)

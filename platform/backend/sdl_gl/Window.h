@@ -46,6 +46,12 @@ class Window {
   // the top) and kept until the next capture.
   void CaptureNextFrame() noexcept { _capture = true; }
   const std::vector<std::uint8_t>& CapturedPixels() const noexcept { return _pixels; }
+  // From here until the next captured frame (or screenshot), frames run
+  // everything but the drawing and the swap; from that frame on every frame
+  // is drawn again. A scripted test brings its scene to the moment it looks
+  // at without paying the renderer for frames nobody sees (the renderer
+  // keeps nothing from one frame to the next).
+  void SkipDrawingUntilCapture() noexcept { _drawing = false; }
   int Width() const noexcept { return _width; }
   // The sound device, pulling the mixer; the null device when none would
   // open (the game runs silent, its audio clock on the frame's unscaled time).
@@ -81,6 +87,7 @@ class Window {
   std::uint64_t _lastTicks = 0;
   std::vector<std::uint8_t> _pixels;
   bool _capture = false;
+  bool _drawing = true;
   bool _minimised = false;
 
   void ReadBack();

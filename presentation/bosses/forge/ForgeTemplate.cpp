@@ -11,6 +11,7 @@
 #include "platform/render/MeshBuilders.h"
 #include "platform/render/Renderer.h"
 #include "presentation/bosses/forge/ColossusRig.h"
+#include "presentation/bosses/forge/ForgeBursts.h"
 #include "presentation/bosses/forge/ForgeLook.h"
 #include "presentation/bosses/forge/ForgeView.h"
 #include "presentation/bosses/staging/BossParts.h"
@@ -185,6 +186,8 @@ void Dress(GameObject& root) {
                                        -0.1f));
   parts.HeadEmbers = &Emitter("Hammer Embers", hammer.Transform(), ForgeLook::Ember, 0.0f, 0.14f,
                               0.7f, 0.8f, {0.0f, ForgeLook::HeadDistance, 0.0f}, 0.45f, 160, 0.3f);
+  ForgeBursts::AddSystems(parts, root.Transform(), B("Chest"), hammer.Transform());
+  ForgeBursts::RegisterOneShots(parts);
 
   root.AddComponent<ForgeView>(std::move(parts));
 }

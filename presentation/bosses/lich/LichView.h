@@ -11,8 +11,8 @@
 // walls rise, charge, burst or sink, and the spiral's lanes and lines and
 // the trace's footprints are guided on the floor. After death it rears,
 // trembles and bursts into thrown mesh pieces. Blinks, shattered and struck frost, state entries,
-// the opening's beats and rift and phase changes fire one-off bursts. The frost floor keeps its
-// fields but draws nothing yet. While Absolute Winter gathers the
+// the opening's beats and rift and phase changes fire one-off bursts. The frost floor is drawn
+// by its own view (LichFrostView). While Absolute Winter gathers the
 // arena is warned around the grave pillars' shadow holes; when it bursts
 // the unsheltered floor glows hostile under a blast, mist and snow. Soft
 // shadows lie behind the pillars where the simulation shelters players, and

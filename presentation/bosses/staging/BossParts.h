@@ -16,6 +16,8 @@ namespace presentation::BossParts {
 
 // Blends with what is behind it (source alpha, one) and writes no depth.
 platform::MaterialPtr Additive(const std::string& name);
+// Covers what is behind it by its alpha (smoke, dust) and writes no depth.
+platform::MaterialPtr Blended(const std::string& name);
 
 struct Emission {
   platform::Color Colour;

@@ -34,10 +34,11 @@ TEST(StressModeTest, OptionsAndTheirScenes) {
 
 TEST(StressModeTest, BossLetters) {
   EXPECT_EQ(StressMode::BossRequested(Args{}), std::nullopt);
+  // L the Lich (the catacombs' boss), H the Hound (the library's).
   EXPECT_EQ(StressMode::BossRequested(Args{"-velmora-stress-boss", "l"}),
-            sim::EnemyKind::LibraryBoss);
-  EXPECT_EQ(StressMode::BossRequested(Args{"-velmora-stress-boss", "H"}),
             sim::EnemyKind::CatacombBoss);
+  EXPECT_EQ(StressMode::BossRequested(Args{"-velmora-stress-boss", "H"}),
+            sim::EnemyKind::LibraryBoss);
   EXPECT_EQ(StressMode::BossRequested(Args{"-velmora-stress-boss", "W"}), sim::EnemyKind::Warden);
   EXPECT_EQ(StressMode::BossRequested(Args{"-velmora-stress-boss", "f"}),
             sim::EnemyKind::ForgeBoss);

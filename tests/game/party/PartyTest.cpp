@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,6 +95,17 @@ TEST_F(Roster, StateMessagesApplyUpToWhereTheyBreakOff) {
   From(1, State(1, 0, "Ember Fox", "has space"));
   EXPECT_EQ(party.AuthIdOf(1), std::nullopt);
 
+  // A claim of a class the catalogue does not name refuses the whole state.
+  From(1, State(2, 1, "Frosted Wren", "player-one"));
+  for (const std::int32_t claim : {3, 99, -2, INT32_MIN}) {
+    From(1, State(claim, 0, "Ember Fox", "next-id"));
+    EXPECT_EQ(party.ClaimOf(1), sim::ClassId::Stormcaller) << claim;
+    EXPECT_TRUE(party.CountedDown(1)) << claim;
+    EXPECT_EQ(party.NameOf(1), "Frosted Wren") << claim;
+  }
+  From(1, State(-1, 0, "Ember Fox", "next-id"));
+  EXPECT_EQ(party.ClaimOf(1), std::nullopt);
+
   // Nor is it sent.
   party.SetLocalAuthId(std::string(65, 'z'));
   EXPECT_EQ(party.LocalAuthId(), std::nullopt);
@@ -104,12 +116,13 @@ TEST_F(Roster, StateMessagesApplyUpToWhereTheyBreakOff) {
 TEST_F(Roster, AStartNeedsItsWholeLengthAndIsSortedBeforeUse) {
   game::Party& guest = *Rosters[2];
   ASSERT_EQ(guest.Size(), 4);
-  const auto start = [](std::int32_t count, int pairsGiven, bool practiceByte) {
+  const auto start = [](std::int32_t count, int pairsGiven, bool practiceByte,
+                        std::int32_t lastClass = 1) {
     Bytes bytes{2};
     I32(bytes, 4242);
     I32(bytes, count);
     const std::int32_t ids[3] = {2, 0, 3};
-    const std::int32_t classes[3] = {2, 0, 1};
+    const std::int32_t classes[3] = {2, 0, lastClass};
     for (int i = 0; i < pairsGiven; ++i) {
       I32(bytes, ids[i]);
       I32(bytes, classes[i]);
@@ -124,6 +137,10 @@ TEST_F(Roster, AStartNeedsItsWholeLengthAndIsSortedBeforeUse) {
   EXPECT_FALSE(guest.TryStartRun(true));
   // From a guest, a start is not the host's.
   From(1, start(3, 3, false));
+  EXPECT_FALSE(guest.TryStartRun(false));
+
+  // A class the catalogue does not name starts nothing.
+  From(0, start(3, 3, false, 3));
   EXPECT_FALSE(guest.TryStartRun(false));
 
   const Bytes exact = start(3, 3, false);

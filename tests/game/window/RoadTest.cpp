@@ -7,8 +7,10 @@
 // and the fall the bots' controller plays the local seat until a hazard is
 // drawn. Each step is a PNG that passes the loose checks on a frame whose
 // draw list holds what the step shows, and the run is heard: its first
-// casts, hits and room clear reach the mixer. Needs a display server (run
-// it under xvfb-run).
+// casts, hits and room clear reach the mixer, and the whole road's sound, as
+// the mixer renders it after its limiter, is written to road.wav beside the
+// pictures (never past full scale). Needs a display server (run it under
+// xvfb-run).
 //   velmora_road_test --out FOLDER
 #include <algorithm>
 #include <chrono>
@@ -30,6 +32,7 @@
 #include "game/session/RunLaunch.h"
 #include "game/session/SimRunner.h"
 #include "platform/audio/Audio.h"
+#include "platform/audio/WavFile.h"
 #include "platform/backend/sdl_gl/Window.h"
 #include "platform/capture/Capture.h"
 #include "platform/core/GameObject.h"
@@ -69,9 +72,19 @@ namespace {
 constexpr std::string_view kCourtyardRoot = "Room View";
 constexpr std::string_view kMageRoot = "WorldView/";
 
+// Each frame's sound is rendered after the frame, at the capture rate, so
+// the road's sound keeps the game's fixed clock however slowly the frames
+// are drawn; the sound device is held meanwhile (without one, the null
+// device renders the frame's time itself).
 class WindowBackend {
  public:
-  explicit WindowBackend(platform::Window& window) : _window(window) {}
+  explicit WindowBackend(platform::Window& window)
+      : _window(window), _rendering(platform::Capture::StartAudio()) {}
+  ~WindowBackend() {
+    if (_rendering) platform::Capture::StopAudio();
+  }
+  WindowBackend(const WindowBackend&) = delete;
+  WindowBackend& operator=(const WindowBackend&) = delete;
   void KeyDown(platform::Key key) { _window.PushKey(key, true); }
   void KeyUp(platform::Key key) { _window.PushKey(key, false); }
   void MouseMove(platform::Vector2 pixel) { _window.PushMouseMove(pixel); }
@@ -80,10 +93,17 @@ class WindowBackend {
   void Step(double, int frames) {
     for (int i = 0; i < frames; ++i) Frame();
   }
-  void Frame() { _window.Frame(); }
+  void Frame() {
+    _window.Frame();
+    if (!_rendering) return;
+    _sound.clear();
+    platform::Capture::AppendFrameAudio(2, _sound);
+  }
 
  private:
   platform::Window& _window;
+  bool _rendering;
+  std::vector<float> _sound;
 };
 
 using Script = game::test::BasicKeyMouseScript<WindowBackend>;
@@ -281,6 +301,8 @@ int main(int argc, char** argv) {
     platform::Capture::SetFrameRate(60);
     window.Start(std::string(game::SimRunner::HubSceneName));
     WindowBackend backend(window);
+    platform::MixRecording wav(out + "/road.wav");
+    (void)platform::Audio::TakeMeter();
     Script script(backend);
     std::vector<platform::DrawItem> draws;
 
@@ -479,6 +501,17 @@ int main(int argc, char** argv) {
     Check(CountDraws(draws, kMageRoot) > 0 && CountDraws(draws, kCourtyardRoot) > 0,
           "road-back.png draws the mage and the courtyard");
     Check(window.TakeGlErrors().empty(), "no GL error on the road");
+
+    const platform::Audio::MasterMeter meter = platform::Audio::TakeMeter();
+    const double seconds = static_cast<double>(wav.Frames()) / platform::Audio::Rate();
+    const bool closed = wav.Close();
+    char sound[200];
+    std::snprintf(sound, sizeof sound,
+                  "road.wav holds the road's sound: %.1f s, peak %.4f (%.4f before the "
+                  "limiter), %llu frames dropped",
+                  seconds, static_cast<double>(meter.PeakOut), static_cast<double>(meter.PeakIn),
+                  static_cast<unsigned long long>(wav.Dropped()));
+    Check(closed && seconds > 60.0 && meter.PeakOut > 0.01f && meter.PeakOut <= 1.0f, sound);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "road test: %s\n", e.what());
     return 1;

@@ -227,5 +227,61 @@ TEST_F(LifecycleTest, FindingComponentsSkipsInactiveAndDestroyedObjects) {
   EXPECT_EQ(bare.GetComponentInChildren<Probe>(true), &three);
 }
 
+// A second kind, so a find of the base and of the derived class each keep
+// their own set.
+class Marked final : public Probe {
+ public:
+  using Probe::Probe;
+};
+
+TEST_F(LifecycleTest, FindsFollowComponentsAndTheHierarchyAsTheyChange) {
+  _platform.Start();
+  GameObject& older = GameObject::Create("Older");
+  Probe& late = Spawn<Marked>("Late");
+  // Joining an older object puts a component before a newer object's.
+  Probe& first = older.AddComponent<Probe>("First");
+  Probe& second = older.AddComponent<Marked>("Second");
+  EXPECT_EQ(Objects::FindAll<Probe>(), (std::vector<Probe*>{&first, &second, &late}));
+  EXPECT_EQ(Objects::FindAll<Marked>(),
+            (std::vector<Marked*>{dynamic_cast<Marked*>(&second), dynamic_cast<Marked*>(&late)}));
+
+  // A held find keeps what it found while the loop goes on.
+  const auto held = Objects::FindAll<Probe>();
+  Probe& third = Spawn("Third");
+  EXPECT_EQ(held, (std::vector<Probe*>{&first, &second, &late}));
+  EXPECT_EQ(Objects::FindAll<Probe>().size(), 4u);
+
+  // Activity in the hierarchy is asked again after every switch and move.
+  GameObject& shut = GameObject::Create("Shut");
+  shut.SetActive(false);
+  Probe& inside = Spawn("Inside", &shut.Transform());
+  EXPECT_FALSE(inside.GameObject().ActiveInHierarchy());
+  EXPECT_EQ(Objects::FindAll<Probe>().size(), 4u);
+  shut.SetActive(true);
+  EXPECT_TRUE(inside.GameObject().ActiveInHierarchy());
+  EXPECT_EQ(Objects::FindAll<Probe>().back(), &inside);
+  GameObject& closed = GameObject::Create("Closed");
+  closed.SetActive(false);
+  // Two levels down, asked while every level is active, then cut off above.
+  Probe& deeper = Spawn("Deeper", &inside.Transform());
+  EXPECT_TRUE(deeper.GameObject().ActiveInHierarchy());
+  shut.Transform().SetParent(&closed.Transform());
+  EXPECT_FALSE(inside.GameObject().ActiveInHierarchy());
+  EXPECT_FALSE(deeper.GameObject().ActiveInHierarchy());
+  EXPECT_EQ(Objects::FindAll<Probe>().size(), 4u);
+  closed.SetActive(true);
+  EXPECT_TRUE(deeper.GameObject().ActiveInHierarchy());
+  closed.SetActive(false);
+  shut.Transform().SetParent(nullptr);
+  EXPECT_TRUE(deeper.GameObject().ActiveInHierarchy());
+  EXPECT_EQ(Objects::FindAll<Probe>().back(), &deeper);
+
+  // Gone components leave their sets, and so does a whole object's.
+  Destroy(second);
+  Destroy(third.GameObject());
+  EXPECT_EQ(Objects::FindAll<Probe>(true), (std::vector<Probe*>{&first, &late, &inside, &deeper}));
+  EXPECT_EQ(Objects::FindAll<Marked>(true), (std::vector<Marked*>{dynamic_cast<Marked*>(&late)}));
+}
+
 }  // namespace
 }  // namespace platform

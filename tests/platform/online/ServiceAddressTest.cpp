@@ -30,6 +30,15 @@ TEST(ServiceAddress, PlainHttpOnlyForLoopback) {
       {"http://127.0.0.1:65536", false, "", 0},
       {"ftp://127.0.0.1", false, "", 0},
       {"127.0.0.1:7780", false, "", 0},
+      // Found by fuzzing: a bracket inside the host, text that would reach the
+      // request's Host header, and a port long enough to wrap into range.
+      {"https://[[h]", false, "", 0},
+      {"https://[::1]]:443", false, "", 0},
+      {"https://[example.org]", false, "", 0},
+      {"https://a\r\nX-Injected: 1", false, "", 0},
+      {"https://party\texample.org", false, "", 0},
+      {"http://127.0.0.1:4294967376", false, "", 0},
+      {"https://[::ffff:10.0.0.2]:8443", true, "::ffff:10.0.0.2", 8443},
   };
   for (const auto& c : cases) {
     std::string reason;

@@ -90,7 +90,9 @@ inline void OverArena(platform::Camera& camera, sim::Vec2 seat) {
 }
 
 // The hub under a sun, then the run scene of the seed with the bots' own
-// choices of botSeed for every seat; with rooms, the room views too.
+// choices of botSeed for every seat; with rooms, the room views too. The
+// frames are drawn from the smoke's first captured frame on: the run up to
+// the fight goes undrawn.
 inline void StartBotRun(platform::Window& window, int seed, int botSeed, bool rooms = false) {
   game::GameScenes::SetSceneDressing([rooms](platform::GameObject& runner) {
     presentation::AddWorldPresentation(runner);
@@ -112,6 +114,7 @@ inline void StartBotRun(platform::Window& window, int seed, int botSeed, bool ro
   for (int s = 2; s <= 4; ++s)
     choices.Select(s, (s - 1) % sim::BotConfiguration::ClassCount, sim::BotTheme::None, 1);
   platform::Scenes::Load(game::SimRunner::RunSceneName);
+  window.SkipDrawingUntilCapture();
 }
 
 // Plays a smoke in a 1280 x 720 window: 0 when it passed, 1 when it failed

@@ -86,6 +86,7 @@ bool RoomOne(platform::Window& window, const std::string& out, int maxFrames) {
   game::RunLaunch::QueueNew(1);
   game::RunLaunch::LocalBotChoices() = sim::BotConfiguration(1);
   platform::Scenes::Load(game::SimRunner::RunSceneName);
+  window.SkipDrawingUntilCapture();  // the frames up to the one written go undrawn
   bool floored = false;
   for (int f = 0; f < maxFrames; ++f) {
     window.Frame();

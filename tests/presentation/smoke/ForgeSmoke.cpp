@@ -1,6 +1,7 @@
 // A sweep's wind-up of seed 8's Forge fight through the real backend,
 // written as a PNG:
-//   velmora_forge_smoke [--out PATH] [--frames N] [--cracks PATH]
+//   velmora_forge_smoke [--out PATH] [--frames N] [--strike PATH] [--cracks PATH]
+//                       [--fire PATH]
 // The run is played by the bots (the local seat too), fast until the Forge
 // Colossus rises, then one tick a frame under a fixed camera over the arena.
 // At the first forge sweep past 40 % of its wind-up the frame is written;
@@ -8,6 +9,9 @@
 // than outside it, and the pixel at the Colossus's chest must not be the
 // clear colour. With --cracks the run goes on to the Great Forging and
 // writes a second frame late in its fuse, its crack network on the floor.
+// With --strike the frame a fifth of a second after the Colossus's next blow
+// lands is written too, its one-shot alive; with --fire, once the forging burst has set its cracks
+// burning, a frame with the crack fire alive.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -26,10 +30,12 @@
 #include "platform/core/Objects.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/render/Camera.h"
 #include "presentation/bosses/forge/ColossusRig.h"
 #include "presentation/bosses/forge/ForgeView.h"
 #include "presentation/core/CameraRig.h"
+#include "presentation/core/OneShotEffect.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
@@ -44,9 +50,26 @@ using boss_smoke::Pixel;
 using boss_smoke::Project;
 using boss_smoke::Runner;
 
-bool Sweep(platform::Window& window, const std::string& out, int maxFrames,
-           const std::string& cracksOut) {
+struct Outputs {
+  std::string Sweep, Strike, Cracks, Fire;
+};
+
+bool Write(platform::Window& window, const std::string& path) {
+  if (!platform::Capture::WritePng(path, window.Width(), window.Height(),
+                                   window.CapturedPixels())) {
+    std::fprintf(stderr, "forge smoke: cannot write %s\n", path.c_str());
+    return false;
+  }
+  std::printf("screenshot %s\n", path.c_str());
+  return true;
+}
+
+bool Sweep(platform::Window& window, const Outputs& outputs, int maxFrames) {
+  const std::string& out = outputs.Sweep;
+  const std::string& cracksOut = outputs.Cracks;
   bool swept = false;
+  int struck = outputs.Strike.empty() ? -1 : 0;  // 0 while waiting for a blow
+  bool cracked = false;
   boss_smoke::StartBotRun(window, 8, 3);
   bool fighting = false;
   for (int f = 0; f < maxFrames; ++f) {
@@ -72,6 +95,43 @@ bool Sweep(platform::Window& window, const std::string& out, int maxFrames,
       continue;
     }
     const auto views = platform::Objects::FindAll<presentation::ForgeView>(false);
+    if (swept && struck >= 0) {
+      // The Colossus's next blow, a fifth of a second after it lands.
+      const presentation::OneShotEffect* blow = nullptr;
+      for (const auto* shot : platform::Objects::FindAll<presentation::OneShotEffect>(false)) {
+        const std::string& name = shot->GameObject().Name();
+        if ((name == "Slam" || name == "Sweep" || name == "Vent" || name == "Stomp") &&
+            shot->Age() >= 0.15f)
+          blow = shot;
+      }
+      if (blow == nullptr) continue;
+      int particles = 0;
+      const platform::Transform& t = blow->Transform();
+      for (int i = 0; i < t.ChildCount(); ++i)
+        if (const auto* system = t.Child(i).GameObject().GetComponent<platform::ParticleSystem>())
+          particles += system->ParticleCount();
+      std::printf("forge %s at tick %d, %.2f s old: %d particles\n",
+                  blow->GameObject().Name().c_str(), world.Tick, blow->Age(), particles);
+      if (!Write(window, outputs.Strike)) return false;
+      if (particles == 0) {
+        std::fprintf(stderr, "forge smoke: the blow's one-shot shows nothing\n");
+        return false;
+      }
+      struck = -1;
+      if (cracksOut.empty()) return true;
+      continue;
+    }
+    if (cracked) {
+      const platform::ParticleSystem* fire =
+          views.empty() ? nullptr : views.front()->TemplateParts().CrackFire.Get();
+      if (fire == nullptr) {
+        std::fprintf(stderr, "forge smoke: the Colossus has no crack fire\n");
+        return false;
+      }
+      if (fire->ParticleCount() < 1500) continue;
+      std::printf("crack fire at tick %d: %d particles\n", world.Tick, fire->ParticleCount());
+      return Write(window, outputs.Fire);
+    }
     if (swept) {
       const presentation::ForgingCracks* net = views.empty() ? nullptr : views.front()->Cracks();
       if (net == nullptr ||
@@ -82,11 +142,10 @@ bool Sweep(platform::Window& window, const std::string& out, int maxFrames,
       if (fuse < 0.6f || !net->Root()->GameObject().ActiveInHierarchy()) continue;
       std::printf("great forging fuse %.0f %% at tick %d: %d band vertices\n", 100.0f * fuse,
                   world.Tick, net->BandMesh()->VertexCount());
-      if (!platform::Capture::WritePng(cracksOut, window.Width(), window.Height(),
-                                       window.CapturedPixels()))
-        return false;
-      std::printf("screenshot %s\n", cracksOut.c_str());
-      return true;
+      if (!Write(window, cracksOut)) return false;
+      if (outputs.Fire.empty()) return true;
+      cracked = true;
+      continue;
     }
     if (views.empty() || s->Ai.State.Attack != sim::AiAttack::ForgeSweep ||
         s->Ai.State.Stage != sim::AiStage::WindUp || views.front()->Live().empty())
@@ -165,23 +224,26 @@ bool Sweep(platform::Window& window, const std::string& out, int maxFrames,
       std::fprintf(stderr, "forge smoke: nothing drawn at the Colossus's chest\n");
       return false;
     }
-    if (cracksOut.empty()) return true;
+    if (cracksOut.empty() && outputs.Strike.empty()) return true;
     swept = true;
   }
-  std::fprintf(stderr, swept ? "forge smoke: no great forging seen\n"
-                             : "forge smoke: no forge sweep seen\n");
+  std::fprintf(stderr, cracked ? "forge smoke: no crack fire seen\n"
+                       : swept ? "forge smoke: no great forging seen\n"
+                               : "forge smoke: no forge sweep seen\n");
   return false;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string out = "forge.png";
-  std::string cracks;
+  Outputs outputs;
+  outputs.Sweep = "forge.png";
   int frames = 12000;
   for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
-    if (std::strcmp(argv[i], "--cracks") == 0) cracks = argv[i + 1];
+    if (std::strcmp(argv[i], "--out") == 0) outputs.Sweep = argv[i + 1];
+    if (std::strcmp(argv[i], "--strike") == 0) outputs.Strike = argv[i + 1];
+    if (std::strcmp(argv[i], "--cracks") == 0) outputs.Cracks = argv[i + 1];
+    if (std::strcmp(argv[i], "--fire") == 0) outputs.Fire = argv[i + 1];
     if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(2, std::atoi(argv[i + 1]));
   }
   try {
@@ -189,7 +251,7 @@ int main(int argc, char** argv) {
                              .Width = 1280,
                              .Height = 720,
                              .ShaderDirectory = VELMORA_SHADER_DIR});
-    if (!Sweep(window, out, frames, cracks)) return 1;
+    if (!Sweep(window, outputs, frames)) return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "forge smoke: %s\n", e.what());
     return 1;

@@ -82,7 +82,7 @@ ArchiveRun RunOf(const std::string& id, const std::string& host, std::int64_t at
 
 ArchiveVerdict Verified(std::int32_t floor, std::int32_t room, std::int32_t ticks,
                         std::int64_t at) {
-  return ArchiveVerdict{true, "", floor, room, ticks, at};
+  return ArchiveVerdict{true, "", floor, room, ticks, at, "", ""};
 }
 
 TEST_P(ArchiveDbConformance, KeepsRunsAndSeatsAcrossAReopen) {
@@ -113,7 +113,7 @@ TEST_P(ArchiveDbConformance, RanksDeeperThenFurtherThenFasterThenEarlier) {
     db->Finish(id, Verified(floor, room, ticks, at));
   }
   ASSERT_TRUE(db->Insert(RunOf("rejected", "p", 0)));
-  db->Finish("rejected", ArchiveVerdict{false, "Corrupt", 9, 9, 1, 0});
+  db->Finish("rejected", ArchiveVerdict{false, "Corrupt", 9, 9, 1, 0, "", ""});
   ASSERT_TRUE(db->Insert(RunOf("pending", "p", 0)));
   // A verdict lands once: a later one does not replace it.
   db->Finish("deep", Verified(1, 1, 1, 99));
@@ -128,6 +128,22 @@ TEST_P(ArchiveDbConformance, RanksDeeperThenFurtherThenFasterThenEarlier) {
   EXPECT_EQ(db->Board(2).size(), 2u);
   EXPECT_EQ(db->Find("rejected")->Reason, "Corrupt");
   EXPECT_EQ(db->Pending(), std::vector<std::string>{"pending"});
+}
+
+TEST_P(ArchiveDbConformance, RanksOneRunPerReplayDigestWithTheReplayedOutcome) {
+  for (const char* id : {"first", "copy", "other"}) ASSERT_TRUE(db->Insert(RunOf(id, "p", 1)));
+  ArchiveVerdict verdict = Verified(2, 3, 900, 1);
+  verdict.Outcome = "Defeat";
+  verdict.ReplayDigest = "d1";
+  EXPECT_TRUE(db->Finish("first", verdict));
+  EXPECT_FALSE(db->Finish("copy", verdict));
+  verdict.ReplayDigest = "d2";
+  EXPECT_TRUE(db->Finish("other", verdict));
+
+  EXPECT_EQ(db->Find("copy")->Status, "rejected");
+  EXPECT_EQ(db->Find("copy")->Reason, DuplicateReason);
+  EXPECT_EQ(db->Find("first")->Outcome, "Defeat");
+  EXPECT_EQ(db->Board(100).size(), 2u);
 }
 
 TEST_P(ArchiveDbConformance, ClaimsASeatOnceForOnePlayer) {

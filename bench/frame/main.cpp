@@ -1,0 +1,335 @@
+// The cost of a whole presented frame: the game's own scenes, registered as
+// the game registers them (the hub dressed as in the window) over the headless
+// backend, each played in a process of its own. After a warm-up each frame's
+// Platform::Step is timed on the thread's CPU clock, so other load on the
+// machine counts less, and the heap allocations and draw records it made
+// are counted. Prints min, median and p99 of the frame time, allocations and
+// draw items per frame, and then, over as many frames again, the median
+// frame split into its parts: input, the frame hooks of everything but the
+// simulation's runner, the runner (its ticks), the views (presentation), the
+// interface, the draw list, the overlays and the audio.
+//
+// The run scene is a solo run of four seats, every seat played by the bots'
+// controller, staged after its warm-up into a crowded room (a Horde room deep
+// in the run) and warmed again, so the measured frames are a fight with
+// effects alive; the enemies alive over the measured frames are printed. The
+// cards scene is the same run with the local seat left still, played on by
+// the bots until its first level-up offers cards with their live previews;
+// the render targets the last frame drew into are printed.
+//
+//   velmora_bench_frame [--frames N] [--warm N] [SCENE...]
+//   scenes: hub, run, cards, stress, worst (all when none is named)
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include "bench/support/CountingNew.h"
+#include "game/diagnostics/RoomStaging.h"
+#include "game/diagnostics/StressMode.h"
+#include "game/session/GameLoop.h"
+#include "game/session/RunLaunch.h"
+#include "game/session/SimRunner.h"
+#include "platform/backend/headless/Platform.h"
+#include "platform/core/Component.h"
+#include "platform/core/Lifecycle.h"
+#include "platform/core/Objects.h"
+#include "sim/Simulation.h"
+#include "sim/bots/seats/BotConfiguration.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/RoomSpec.h"
+#include "tools/velmora/GameRegistration.h"
+
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+
+struct Scene {
+  std::string_view Name;
+  std::string_view First;
+  std::vector<std::string> Arguments;
+  // Frames before the measured ones: the scene built and its fight going.
+  int Warm;
+  // The bots' controller plays the local seat.
+  bool Bots = false;
+  // Before the first scene, what it starts with; after the warm-up, where it
+  // is put to be measured (and warmed again).
+  void (*Prepare)() = nullptr;
+  void (*Stage)(platform::Platform& backend) = nullptr;
+};
+
+constexpr std::int32_t kRunSeed = 4;
+constexpr int kRunSeats = 4;
+
+void PrepareRun() {
+  game::RunLaunch::QueueClass(sim::ClassId::Pyromancer);
+  game::RunLaunch::QueueNew(kRunSeed);
+  game::RunLaunch::LocalBotChoices() = sim::BotConfiguration(kRunSeats);
+}
+
+game::SimRunner* Runner() { return platform::Objects::FindFirst<game::SimRunner>(); }
+
+const sim::SimWorld* World() {
+  game::SimRunner* runner = Runner();
+  if (runner == nullptr || runner->Loop() == nullptr || runner->Loop()->Sim() == nullptr)
+    return nullptr;
+  return &runner->Loop()->Sim()->World();
+}
+
+void StageCrowd(platform::Platform&) {
+  const sim::RoomMod crowd[] = {{sim::RoomModifier::Horde, 5}, {sim::RoomModifier::Escort, 5}};
+  game::RoomStaging::Enter(Runner(), 14, 5, sim::RoomSpec(sim::RoomReward::Xp, crowd));
+}
+
+// The solo run played on by the bots until the first level-up's cards are
+// offered to the local seat, which the bots' controller does not play here,
+// so the cards stay up with their previews live.
+void StageCards(platform::Platform& backend) {
+  constexpr int kMostFrames = 60 * 60 * 6;
+  for (int frame = 0; frame < kMostFrames && backend.Playing(); frame += 30) {
+    game::SimRunner* runner = Runner();
+    if (runner != nullptr && runner->Screens().Current() == game::RunScreen::Cards) return;
+    backend.Step(kFrameSeconds, 30);
+  }
+  std::fprintf(stderr, "velmora_bench_frame: no cards were offered\n");
+}
+
+int EnemiesAlive() {
+  const sim::SimWorld* world = World();
+  if (world == nullptr) return 0;
+  int alive = 0;
+  for (const auto& enemy : world->Enemies) alive += enemy->Alive() ? 1 : 0;
+  return alive;
+}
+
+const std::vector<Scene>& Scenes() {
+  static const std::vector<Scene> scenes = {
+      {"hub", game::SimRunner::HubSceneName, {}, 120},
+      {"run", game::SimRunner::RunSceneName, {}, 120, true, PrepareRun, StageCrowd},
+      {"cards", game::SimRunner::RunSceneName, {}, 120, false, PrepareRun, StageCards},
+      {"stress", game::SimRunner::StressSceneName, {"-velmora-stress"}, 240},
+      {"worst",
+       game::SimRunner::StressSceneName,
+       {"-velmora-stress", "-velmora-stress-worst"},
+       240},
+  };
+  return scenes;
+}
+
+std::int64_t CpuNow() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+enum Part : int { Input, Hooks, Ticks, Views, Interface, DrawList, Overlays, Audio, PartCount };
+constexpr std::array<const char*, PartCount> kPartNames = {
+    "input", "hooks", "ticks", "views", "interface", "drawlist", "overlays", "audio"};
+
+std::array<std::int64_t, PartCount> parts{};
+std::int64_t partStart = 0;
+int stepPart = Input;
+// Time inside components' hooks, filed by who they are; nested hooks belong
+// to the outermost.
+int hookDepth = 0;
+std::int64_t hookStart = 0;
+int hookPart = Hooks;
+
+int PartOf(const platform::Component& component) {
+  if (dynamic_cast<const game::SimRunner*>(&component) != nullptr) return Ticks;
+  const char* name = typeid(component).name();
+  if (std::strncmp(name, "N12presentation", 15) == 0) return Views;
+  if (std::strncmp(name, "N2ui", 4) == 0) return Interface;
+  if (std::strncmp(name, "N8platform2ui", 13) == 0) return Interface;
+  return Hooks;
+}
+
+void OnHook(const platform::Component& component, bool done) {
+  if (!done) {
+    if (hookDepth++ == 0) {
+      hookStart = CpuNow();
+      hookPart = PartOf(component);
+    }
+    return;
+  }
+  if (--hookDepth == 0) {
+    const std::int64_t spent = CpuNow() - hookStart;
+    parts[hookPart] += spent;
+    // Hook time is taken out of the step part that ran it.
+    parts[stepPart] -= spent;
+  }
+}
+
+void OnStep(platform::Platform::StepPart part) {
+  const std::int64_t now = CpuNow();
+  parts[stepPart] += now - partStart;
+  partStart = now;
+  switch (part) {
+    case platform::Platform::StepPart::Input:
+      stepPart = Input;
+      break;
+    case platform::Platform::StepPart::Frame:
+      stepPart = Hooks;
+      break;
+    case platform::Platform::StepPart::DrawList:
+      stepPart = DrawList;
+      break;
+    case platform::Platform::StepPart::Overlays:
+      stepPart = Overlays;
+      break;
+    case platform::Platform::StepPart::Audio:
+    case platform::Platform::StepPart::End:
+      stepPart = Audio;
+      break;
+  }
+}
+
+template <class T>
+T Percentile(std::vector<T> values, double at) {
+  std::sort(values.begin(), values.end());
+  const auto index = static_cast<std::size_t>(at * static_cast<double>(values.size() - 1) + 0.5);
+  return values[index];
+}
+
+int Run(const Scene& scene, int frames, int warm) {
+  platform::Platform backend;
+  // Every enemy kind and spell shows at once in the stress rooms; a view's
+  // unknown name is logged rather than ending the measurement.
+  backend.SetStrict(false);
+  velmora_tool::RegisterGame({.Arguments = scene.Arguments, .HubView = true, .Bots = scene.Bots});
+  game::StressMode::SetArguments(scene.Arguments);
+  if (scene.Prepare != nullptr) scene.Prepare();
+  backend.Start(scene.First);
+  backend.Step(kFrameSeconds, warm);
+  if (scene.Stage != nullptr) {
+    scene.Stage(backend);
+    backend.Step(kFrameSeconds, warm);
+  }
+  int fewestEnemies = EnemiesAlive();
+  int mostEnemies = fewestEnemies;
+  std::vector<std::int64_t> times;
+  std::vector<std::uint64_t> allocations;
+  std::vector<std::size_t> draws;
+  for (int frame = 0; frame < frames && backend.Playing(); ++frame) {
+    bench::Allocations = 0;
+    bench::Counting = true;
+    const std::int64_t start = CpuNow();
+    backend.Step(kFrameSeconds, 1);
+    const std::int64_t took = CpuNow() - start;
+    bench::Counting = false;
+    times.push_back(took);
+    allocations.push_back(bench::Allocations);
+    draws.push_back(backend.DrawRecords().size());
+    fewestEnemies = std::min(fewestEnemies, EnemiesAlive());
+    mostEnemies = std::max(mostEnemies, EnemiesAlive());
+  }
+  // The split is taken over as many frames again: reading the thread's
+  // clock around every hook is itself a cost, so it stays out of the times.
+  backend.ObserveSteps(OnStep);
+  platform::Lifecycle::ObserveHooks(OnHook);
+  std::vector<std::array<std::int64_t, PartCount>> split;
+  for (int frame = 0; frame < frames && backend.Playing(); ++frame) {
+    parts = {};
+    partStart = CpuNow();
+    backend.Step(kFrameSeconds, 1);
+    split.push_back(parts);
+  }
+  platform::Lifecycle::ObserveHooks(nullptr);
+  backend.ObserveSteps(nullptr);
+  if (times.empty()) {
+    std::fprintf(stderr, "velmora_bench_frame: %s stopped before its first frame\n",
+                 std::string(scene.Name).c_str());
+    return 1;
+  }
+  const auto ms = [](std::int64_t ns) { return static_cast<double>(ns) / 1e6; };
+  std::uint64_t allocationSum = 0;
+  for (const std::uint64_t count : allocations) allocationSum += count;
+  std::printf(
+      "%-7s frames %zu  cpu ms min %.3f median %.3f p99 %.3f  allocations/frame "
+      "mean %.1f max %" PRIu64 "  draw items/frame median %zu max %zu\n",
+      std::string(scene.Name).c_str(), times.size(),
+      ms(*std::min_element(times.begin(), times.end())), ms(Percentile(times, 0.5)),
+      ms(Percentile(times, 0.99)),
+      static_cast<double>(allocationSum) / static_cast<double>(times.size()),
+      *std::max_element(allocations.begin(), allocations.end()), Percentile(draws, 0.5),
+      *std::max_element(draws.begin(), draws.end()));
+  std::vector<std::string> targets;
+  for (const platform::DrawRecord& record : backend.DrawRecords())
+    if (!record.Target.empty() &&
+        std::find(targets.begin(), targets.end(), record.Target) == targets.end())
+      targets.push_back(record.Target);
+  game::SimRunner* runner = Runner();
+  std::printf(
+      "        enemies alive %d to %d, render targets %zu, cards up %s\n", fewestEnemies,
+      mostEnemies, targets.size(),
+      runner != nullptr && runner->Screens().Current() == game::RunScreen::Cards ? "yes" : "no");
+  std::printf("        median ms of the next %zu frames:", split.size());
+  for (int part = 0; part < PartCount; ++part) {
+    std::vector<std::int64_t> of;
+    of.reserve(split.size());
+    for (const auto& frame : split) of.push_back(frame[static_cast<std::size_t>(part)]);
+    std::printf(" %s %.3f", kPartNames[static_cast<std::size_t>(part)], ms(Percentile(of, 0.5)));
+  }
+  std::printf("\n");
+  std::fflush(stdout);
+  backend.Quit();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int frames = 300;
+  int warm = 0;
+  std::vector<const Scene*> chosen;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if ((arg == "--frames" || arg == "--warm") && i + 1 < argc) {
+      const int value = std::atoi(argv[++i]);
+      if (value < 1) {
+        std::fprintf(stderr, "velmora_bench_frame: %s needs a positive number\n", argv[i - 1]);
+        return 2;
+      }
+      if (arg == "--frames") {
+        frames = value;
+      } else {
+        warm = value;
+      }
+      continue;
+    }
+    const auto found = std::find_if(Scenes().begin(), Scenes().end(),
+                                    [&](const Scene& scene) { return scene.Name == arg; });
+    if (found == Scenes().end()) {
+      std::fprintf(stderr, "velmora_bench_frame: unknown scene or option '%s'\n", argv[i]);
+      return 2;
+    }
+    chosen.push_back(&*found);
+  }
+  if (chosen.empty())
+    for (const Scene& scene : Scenes()) chosen.push_back(&scene);
+  // Each scene in a fresh process: the game's registrations are made once a
+  // process, as in the game.
+  int failed = 0;
+  for (const Scene* scene : chosen) {
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child < 0) return 1;
+    if (child == 0) std::_Exit(Run(*scene, frames, warm > 0 ? warm : scene->Warm));
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) failed = 1;
+  }
+  return failed;
+}

@@ -1,0 +1,44 @@
+"""Runs as a stranger makes them, for the hostile suite and the load benchmark: a
+recording and its report from velmora-headless, the same run under another id, and
+the multipart body of an upload. Python's standard library only."""
+import json
+import os
+import struct
+import subprocess
+import zlib
+
+
+def record(headless, folder, seed, ticks):
+    recording, report = folder / f"{seed}.vqxrun", folder / f"{seed}.json"
+    subprocess.run([headless, "--seed", str(seed), "--seats", "1", "--ticks", str(ticks),
+                    "--record", str(recording), "--report", str(report)],
+                   env={**os.environ, "VELMORA_DATA_DIR": str(folder)}, check=True,
+                   stdout=subprocess.DEVNULL)
+    raw = json.loads(report.read_text())
+    raw["RankedEligible"] = True  # as the run screens mark a whole run's final report
+    return recording.read_bytes(), raw
+
+
+def with_run_id(recording, raw, run_id):
+    """The same run under another id: the header's id and its CRC, and the report's."""
+    at = 6
+    length = struct.unpack_from("<I", recording, at + 1)[0]
+    payload = bytearray(recording[at + 5:at + 5 + length])
+    old = raw["RunId"].encode()
+    where = payload.find(struct.pack("<H", len(old)) + old)
+    payload[where + 2:where + 2 + len(old)] = run_id.encode()
+    crc = struct.pack("<I", zlib.crc32(payload) & 0xFFFFFFFF)
+    out = recording[:at + 5] + bytes(payload) + crc + recording[at + 5 + length + 4:]
+    return out, {**raw, "RunId": run_id}
+
+
+def multipart(recording, raw):
+    """The upload's body and its Content-Type."""
+    boundary = "strangerboundary"
+    body = (f"--{boundary}\r\nContent-Disposition: form-data; name=\"recording\"; "
+            f"filename=\"run.vqxrun\"\r\nContent-Type: application/octet-stream\r\n\r\n").encode()
+    body += recording + (f"\r\n--{boundary}\r\nContent-Disposition: form-data; name=\"report\"; "
+                         f"filename=\"report.json\"\r\nContent-Type: application/json\r\n\r\n"
+                         ).encode()
+    body += json.dumps(raw).encode() + f"\r\n--{boundary}--\r\n".encode()
+    return body, f"multipart/form-data; boundary={boundary}"

@@ -1,0 +1,74 @@
+#include "tools/velmora/GameRegistration.h"
+
+#include "game/archive/RunArchiveUploads.h"
+#include "game/diagnostics/RunServiceProbe.h"
+#include "game/hub/HubCourtyard.h"
+#include "game/party/PartyStartUp.h"
+#include "game/presence/DiscordPresence.h"
+#include "game/profile/Preferences.h"
+#include "game/session/GameScenes.h"
+#include "game/session/PlayerInputSource.h"
+#include "platform/core/Application.h"
+#include "presentation/core/DisplayOptions.h"
+#include "presentation/preview/CardPreviewSet.h"
+#include "presentation/rooms/GameSceneDressing.h"
+#include "presentation/rooms/RoomScene.h"
+#include "tools/velmora/PartyDriver.h"
+#include "ui/hub/HubView.h"
+#include "ui/hud/HudView.h"
+#include "ui/kit/guide/UiKitView.h"
+#include "ui/menu/MenuView.h"
+#include "ui/overlays/GameCursor.h"
+#include "ui/screens/ReportTreeGraph.h"
+#include "ui/screens/ScreensView.h"
+
+namespace velmora_tool {
+
+void RegisterGame(const GameRegistration& registration) {
+  // Through the panels the hub is dressed as in the window, over the
+  // headless renderer; a party client headless still plays its hub through
+  // the hub flow, as the window does.
+  const bool hubView = registration.Window || registration.HubView;
+  if (hubView || registration.PartyClient) {
+    game::GameScenes::SetSceneDressing(presentation::DressGameScene);
+  } else {
+    game::GameScenes::SetSceneDressing(presentation::AddScenePresentation);
+  }
+  game::GameScenes::SetInterfaceDressing([hubView](platform::GameObject& runner) {
+    ui::AddHudView(runner);
+    // Headless, the party driver reads the home message the hub view would
+    // take, unless it plays through the panels.
+    if (hubView) ui::AddHubView(runner);
+    ui::AddScreensView(runner, [] { return std::make_unique<presentation::CardPreviewSet>(); });
+    ui::AddMenuView(runner);
+  });
+  ui::MenuView::AddStartUpHooks();
+  // The run report draws its learned tree with the tree screen's graph.
+  ui::InstallReportTreeGraph();
+  // The style guide's scene, for reviewing the sheets; the game never loads it.
+  ui::UiKitView::RegisterScene();
+  game::GameScenes::Register(std::make_shared<const game::HubData>(game::HubCourtyard()),
+                             [bots = registration.Bots](platform::GameObject& runner) {
+                               return bots ? velmora_tool::BotInput()
+                                           : game::PlayerInputSource::AddTo(runner);
+                             });
+  game::GameScenes::AddStartUpHooks(registration.Arguments);
+  // The combat cursor goes in before the first scene, after the profile.
+  ui::GameCursor::RegisterCursorAssets();
+  ui::GameCursor::AddStartUpHook();
+  game::PartyStartUp::AddHooks(registration.Arguments);
+  game::RunArchiveUploads::AddStartUpHooks();
+  game::RunServiceProbe::AddStartUpHooks(registration.Arguments);
+  // Made on Windows desktops only, and only for a build given its id.
+  game::DiscordPresence::Configure({.ApplicationId = VELMORA_DISCORD_APPLICATION_ID});
+  game::DiscordPresence::AddStartUpHooks();
+  if (registration.Window)
+    platform::Application::AddLoadHook(
+        platform::LoadHookTime::BeforeFirstScene, [arguments = registration.Arguments] {
+          presentation::DisplayOptions::ApplyAtBoot(game::Preferences::Current(), arguments);
+          presentation::DisplayOptions::FollowChanges();
+          presentation::BootFadeLevel::SetOpacity(0.0f);
+        });
+}
+
+}  // namespace velmora_tool
