@@ -86,21 +86,20 @@ void ClearBeatClock::Settle(const sim::SimWorld* world) {
 
 void ClearBeatClock::Observe(const sim::SimWorld* world, std::span<const sim::SimEvent> events,
                              bool catchingUp) {
-  BeginFrame();
   if (world == nullptr) return;
   ObserveCore(world, events, catchingUp, world->Tick);
 }
 
-void ClearBeatClock::Observe(const GameLoop* loop) {
-  BeginFrame();
-  if (loop == nullptr || loop->PresentationSuppressed()) return;
+void ClearBeatClock::Observe(const GameLoop* loop, bool catchingUp) {
+  // A catch-up suppresses presentation, yet its clears must still settle.
+  if (loop == nullptr || (loop->PresentationSuppressed() && !catchingUp)) return;
   const sim::SimWorld* world = &loop->World();
   if (loop->PresentationGeneration() != _presentationGeneration || world != _world) {
     _presentationGeneration = loop->PresentationGeneration();
     _world = world;
     Settle(world);
   }
-  ObserveCore(world, loop->BookkeepingEvents(), false, loop->PresentationTick());
+  ObserveCore(world, loop->BookkeepingEvents(), catchingUp, loop->PresentationTick());
 }
 
 void ClearBeatClock::ObserveCore(const sim::SimWorld* world, std::span<const sim::SimEvent> events,

@@ -48,17 +48,19 @@ class ClearBeatClock {
   bool PayShownFor(const sim::SimWorld* world) const;
   bool SameObservedClear(const sim::RunState* run) const;
 
-  // A simulating scene (solo or lockstep): the loop's bookkeeping events and
-  // whether the scene catches up this frame.
+  // Every engine frame, before anything steps: a frame that observes nothing
+  // (paused, or a run over) starts no beat either.
+  void BeginFrame() noexcept { _started = {}; }
+  // The world and the frame's bookkeeping events, and whether the scene
+  // caught up this frame (a catch-up settles beats instead of starting them).
   void Observe(const sim::SimWorld* world, std::span<const sim::SimEvent> events, bool catchingUp);
   // A scene driven by its loop.
-  void Observe(const GameLoop* loop);
+  void Observe(const GameLoop* loop, bool catchingUp);
 
  private:
   static constexpr std::size_t Index(ClearBeat beat) noexcept {
     return static_cast<std::size_t>(beat);
   }
-  void BeginFrame() noexcept { _started = {}; }
   void BeginClear(std::int32_t tick, const sim::RunState* run);
   void RememberRoom(const sim::RunState* run);
   void Settle(const sim::SimWorld* world);

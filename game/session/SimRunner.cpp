@@ -343,8 +343,8 @@ sim::PlayerCommand SimRunner::TakeLocalCommand() {
   const sim::Vec2 aim = player != nullptr ? player->AimPoint : sim::Vec2::Zero;
   const bool neutral = _overlays.BlocksInput() || FloorIntroHolds() ||
                        (input.TouchEnabled() && (player == nullptr || !player->Alive()));
-  // There are no run screens yet, so nothing blocks combat alone.
-  constexpr bool blockCombat = false;
+  // A run screen holds every button but Dash.
+  const bool blockCombat = ScreenOpen();
   sim::PlayerCommand command =
       input.ReadCommand(_playerId, platform::Cameras::Main(), aim, blockCombat, neutral);
   if (_actions.empty() && _pings.empty()) {
@@ -404,7 +404,7 @@ bool SimRunner::QueuePing(const sim::PlayerAction& action) {
 
 sim::Buttons SimRunner::LocalPresses() const {
   if (InputBlocked() || HaltedForNow() || FloorIntroHolds()) return sim::Buttons::None;
-  return LocalPlayerInput::Mask(_setup.Input->PressedThisFrame(), false);
+  return LocalPlayerInput::Mask(_setup.Input->PressedThisFrame(), ScreenOpen());
 }
 
 sim::Vec2 SimRunner::LocalMove() const {
@@ -441,6 +441,7 @@ void SimRunner::OnFrame() {
   if (_lastNetworkFrame >= 0.0 && clock - _lastNetworkFrame > ForegroundGapSeconds)
     BeginForegroundRecovery();
   _lastNetworkFrame = clock;
+  _clearBeats.BeginFrame();
   RunFrame(platform::Time::DeltaTime());
 }
 
@@ -491,7 +492,7 @@ void SimRunner::RunFrame(float deltaTime) {
     _loop->Advance(frameTime, _readCommands);
   }
   if (_setup.Mode == SceneMode::Run) CloseScreensOnNewRoom();
-  _clearBeats.Observe(_loop.get());
+  _clearBeats.Observe(_loop.get(), _observerCatchingUp);
   if (_net) WatchStalls(_loop->Stalled());
 }
 

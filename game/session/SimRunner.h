@@ -246,6 +246,9 @@ class SimRunner final : public platform::Component, public CalloutRunner {
 
   // None, zero or false while input is blocked.
   sim::Buttons LocalPresses() const;
+  // An authority guest's spell presses this frame, which its HUD flashes;
+  // none elsewhere.
+  sim::Buttons GuestCastPresses() const noexcept { return _guestCastPresses; }
   sim::Vec2 LocalMove() const;
   // The ground point under the pointer; aim is always set.
   bool TryLocalAim(sim::Vec2& aim) const;
@@ -513,6 +516,7 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   AuthorityInputEdges _authorityEdges;
   AuthorityCastPresses _authorityCasts;
   PingOutbox _deferredPing;
+  sim::Buttons _guestCastPresses = sim::Buttons::None;
   std::vector<sim::PlayerAction> _actions;
   std::vector<sim::PlayerAction> _pings;
   bool _choiceClosed = false;

@@ -435,6 +435,7 @@ void SimRunner::PauseAuthority(bool paused) {
 }
 
 void SimRunner::RunAuthorityFrame(float deltaTime) {
+  _guestCastPresses = sim::Buttons::None;
   if (_authorityNetwork != RunLaunch::AuthorityNetwork() || _authorityLeaving) {
     _loop->BeginPresentationFrame(1.0f, true);
     return;
@@ -503,11 +504,12 @@ void SimRunner::RunAuthorityFrame(float deltaTime) {
   _setup.Input->ApplyAuthorityInputMask(neutral, ScreenOpen());
   if (neutral || ScreenOpen()) _authorityCasts.Clear();
   _authorityEdges.Note(_authorityFrame, LocalPresses(), neutral, ScreenOpen());
+  if (guest && !neutral && !ScreenOpen()) _guestCastPresses = LocalPresses() & ~sim::Buttons::Dash;
   if (guest) SendGuestInputs(network, now);
   _authorityLoop->Advance(deltaTime, now);
   ReturnAfterExpedition();
   if (_authorityLeaving) return;
-  _clearBeats.Observe(_loop.get());
+  _clearBeats.Observe(_loop.get(), false);
   // A service screen belongs to the room it was opened in.
   const std::int32_t room =
       guest ? (network.Client() != nullptr ? network.Client()->RoomGeneration : 0)

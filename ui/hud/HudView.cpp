@@ -183,6 +183,12 @@ void HudView::Build(Element& root) {
   _points = &_vitals->Make<PointsBadge>();
   _points->AddClass("points-anchor");
   HudWrite::Display(*_points, false, _pointsShown);
+  // A click opens what the badge names: the owed card pick, else the tree.
+  _points->On(platform::ui::EventType::Click, [this](platform::ui::Event&) {
+    game::SimRunner* runner = _setup.Runner;
+    if (runner == nullptr || runner->AnyOverlay()) return;
+    runner->Screens().Apply(game::ScreenInput::Tree, game::Service::None);
+  });
 
   _cooldownsOff = &HudWrite::NewText(*_container, "hud-cooldowns-off", HudModel::CooldownsOffText);
   HudWrite::Display(*_cooldownsOff, false, _cooldownsShown);
@@ -198,9 +204,9 @@ void HudView::Build(Element& root) {
 
   _version = &static_cast<Label&>(_container->Add(VersionLabel::New()));
   _codeChip = &_container->Make<PartyCodeChip>();
-  // Switching the watched teammate is the runner's; this build's runner has
-  // no spectator camera yet, so the banner switches nothing.
-  _spectate = &_container->Make<SpectateBanner>(std::function<void()>{});
+  _spectate = &_container->Make<SpectateBanner>([this] {
+    if (_setup.Runner != nullptr) _setup.Runner->WatchNext();
+  });
   _tipTargets.push_back(_room);
   BuildSkillTips();
 
@@ -319,6 +325,13 @@ HudFrame HudView::Gather() const {
   f.LocalPresses = static_cast<int>(runner->LocalPresses());
   f.Touch = runner->Input() != nullptr && runner->Input()->TouchEnabled();
   f.OverlayOpen = runner->AnyOverlay();
+  f.ScreenOpen = runner->ScreenOpen();
+  f.TreeOpen = runner->Screens().Current() == game::RunScreen::Tree;
+  f.Owed = runner->Screens().Owed();
+  f.Spectating = runner->Spectating();
+  f.Fallen = runner->Fallen();
+  f.Watching = f.Spectating || f.Fallen ? runner->Watching() : 0;
+  f.CastPresses = static_cast<int>(runner->GuestCastPresses());
   f.DoorsShown = runner->ClearBeats().Shown(game::ClearBeat::Doors);
   f.PayShown = runner->ClearBeats().Shown(game::ClearBeat::Pay);
   if (const game::GameLoop* loop = runner->Loop()) {
@@ -412,9 +425,15 @@ void HudView::RefreshWidgets(const HudFrame& frame) {
 
   const bool spectating = frame.Spectating;
   const bool fallen = frame.Fallen;
-  _spectate->Show((spectating || fallen) && !(intro || blocked), std::nullopt,
+  std::optional<std::string> watched;
+  bool canSwitch = false;
+  if ((spectating || fallen) && world != nullptr && frame.Watching != 0) {
+    watched = game::PlayerNames::For(frame.Watching);
+    canSwitch = game::SimRunner::WatchAfter(*world, frame.Watching) != frame.Watching;
+  }
+  _spectate->Show((spectating || fallen) && !(intro || blocked), watched,
                   run != nullptr && run->Room > 4, run != nullptr && run->Practice != nullptr,
-                  fallen, touch, false);
+                  fallen, touch, canSwitch);
   HudWrite::Display(*_bottom, !spectating, _bottomShown);
   if (fallen) {
     HudWrite::Display(*_abilities, false, _abilitiesShown);
@@ -585,10 +604,12 @@ void HudView::RefreshWidgets(const HudFrame& frame) {
   if (member != nullptr)
     points =
         rolling ? presentation::ClearRollup::Points(owedPoints, member->Level, level) : owedPoints;
+  const int pendingCards =
+      member != nullptr && frame.Owed != sim::PickKind::None ? member->PendingCards : 0;
   const std::string text =
       member == nullptr
           ? std::string()
-          : HudModel::PickBadge(sim::PickKind::None, 0, points, run != nullptr && run->Over,
+          : HudModel::PickBadge(frame.Owed, pendingCards, points, run != nullptr && run->Over,
                                 sim::Kits::UltimatePicksOwed(*member));
   HudWrite::SetText(_points->Label(), text);
   HudWrite::Display(*_points, shown && !tree && !text.empty(), _pointsShown);
@@ -656,6 +677,11 @@ const std::vector<Rect>& HudView::Blockers(bool touch) {
 
 const std::vector<Rect>* HudView::PinnedCalloutBlockers(const std::vector<Rect>& hudBlockers) {
   _pingBlockers.clear();
+  if (const auto* bars = GameObject().GetComponent<PlayerBars>())
+    bars->AddPinnedReviveBounds(_pingBlockers);
+  if (const auto* screens = GameObject().GetComponent<PinnedServiceSource>())
+    if (const std::optional<Rect> service = screens->PinnedServiceBounds())
+      _pingBlockers.push_back(*service);
   if (_pingBlockers.empty()) return nullptr;
   _pingBlockers.insert(_pingBlockers.begin(), hudBlockers.begin(), hudBlockers.end());
   return &_pingBlockers;
@@ -716,10 +742,12 @@ void HudView::PositionTouchParty(bool touch) {
 }
 
 const std::vector<Rect>& HudView::ServiceMarkerBlockers(bool& hasRevive, bool touch) {
-  // Only the HUD's own blockers: the edge-pinned revive markers of the world
-  // overlays are not handed over here, so none is ever added.
-  hasRevive = false;
-  return Blockers(touch);
+  const std::vector<Rect>& hud = Blockers(touch);
+  _serviceBlockers.assign(hud.begin(), hud.end());
+  if (const auto* bars = GameObject().GetComponent<PlayerBars>())
+    bars->AddPinnedReviveBounds(_serviceBlockers);
+  hasRevive = _serviceBlockers.size() > hud.size();
+  return _serviceBlockers;
 }
 
 void HudView::DrawVignette(platform::ui::Painter& painter, Rect c) {

@@ -19,6 +19,7 @@
 #include "platform/ui/Element.h"
 #include "presentation/effects/KillStreak.h"
 #include "sim/core/SimEvent.h"
+#include "sim/core/records/Card.h"
 #include "sim/core/records/RunEnums.h"
 #include "ui/hud/BossBar.h"
 #include "ui/hud/ComboMeter.h"
@@ -74,6 +75,10 @@ struct HudFrame {
   bool Touch = false;
   bool Spectating = false;
   bool Fallen = false;
+  // The player the camera follows while spectating or fallen; 0 for none.
+  int Watching = 0;
+  // The pick the run screens owe next.
+  sim::PickKind Owed = sim::PickKind::None;
   float FrameSeconds = 0.0f;
   float UnscaledSeconds = 0.0f;
   float Clock = 0.0f;
@@ -88,6 +93,16 @@ struct HudFrame {
 };
 
 class SkillTooltip;
+
+// A component on the HUD's object whose service marker may be pinned to a
+// screen edge (the run screens view); the ping markers keep clear of it.
+class PinnedServiceSource {
+ public:
+  virtual std::optional<platform::Rect> PinnedServiceBounds() const = 0;
+
+ protected:
+  ~PinnedServiceSource() = default;
+};
 
 class HudView : public platform::Component {
  public:
@@ -150,8 +165,8 @@ class HudView : public platform::Component {
   // Blockers and the pinned revive markers; hasRevive tells whether any were
   // added.
   const std::vector<platform::Rect>& ServiceMarkerBlockers(bool& hasRevive, bool touch = false);
-  // Always none for now: the pinned callouts keep clear of the HUD's own
-  // blockers only, not of the run screens, player bars or touch cut-outs.
+  // The HUD blockers followed by the pinned revive markers and the pinned
+  // service marker; none when nothing is pinned.
   const std::vector<platform::Rect>* PinnedCalloutBlockers(
       const std::vector<platform::Rect>& hudBlockers);
   float TopStatusBottom() const;
@@ -252,6 +267,7 @@ class HudView : public platform::Component {
   const void* _rollLoop = nullptr;
   std::vector<platform::Rect> _blockers;
   std::vector<platform::Rect> _pingBlockers;
+  std::vector<platform::Rect> _serviceBlockers;
   std::vector<platform::ui::Element*> _tipTargets;
   SkillTooltip* _skillTip = nullptr;
   platform::ui::Element* _hovered = nullptr;

@@ -534,6 +534,14 @@ void ScreensView::DriveMarker(const sim::RunState& run, const sim::RunPlayer* me
   _marker->Show(s);
 }
 
+std::optional<platform::Rect> ScreensView::PinnedServiceBounds() const {
+  platform::Rect bounds{};
+  if (!Enabled() || !GameObject().ActiveInHierarchy() || !_marker ||
+      !_marker->BadgePin().TryGetPinnedBounds(bounds))
+    return std::nullopt;
+  return bounds;
+}
+
 void ScreensView::EnsureRecorder() {
   game::SimRunner* runner = _setup.Runner;
   if (runner == nullptr || runner->Loop() == nullptr || runner->Mode() != game::SceneMode::Run)

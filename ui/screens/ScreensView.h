@@ -19,6 +19,7 @@
 #include "net/recording/RunReport.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "ui/hud/HudView.h"
 #include "ui/kit/IconCatalogs.h"
 #include "ui/overlays/InteractableMarker.h"
 
@@ -56,7 +57,7 @@ class ShopScreen;
 class SpawnerScreen;
 class TreeScreen;
 
-class ScreensView final : public platform::Component {
+class ScreensView final : public platform::Component, public PinnedServiceSource {
  public:
   static constexpr float MessageSeconds = 3.0f;
   static constexpr std::string_view UploadingText =
@@ -111,6 +112,8 @@ class ScreensView final : public platform::Component {
   // The shop or rest room's service marker; null while not built.
   InteractableMarker* Marker() const noexcept { return _marker.get(); }
   MarkerState MarkerShown() const noexcept { return _markerShown; }
+  // The service marker's badge while it is pinned to a screen edge.
+  std::optional<platform::Rect> PinnedServiceBounds() const override;
   // Hidden outside a cleared shop or rest room, before the clear's service
   // beat and once the run is over; used once the member has rested, or once
   // the shop screen was opened in this floor and room.

@@ -58,7 +58,7 @@ class ClearBeatsTest : public ::testing::Test {
   // The clear at tick 100, then one observation a tick up to `last`;
   // answers the tick each beat was first shown (-1 for never).
   std::array<int, 3> RunClear(int last, int stepInAt = -1) {
-    Clock.Observe(&World, {}, false);
+    Frame(&World, {}, false);
     World.Tick = 100;
     Run().Phase = sim::RoomPhase::Cleared;
     const std::vector<SimEvent> opened{SimEvent{.Type = SimEventType::DoorsOpened}};
@@ -66,9 +66,8 @@ class ClearBeatsTest : public ::testing::Test {
     for (int tick = 100; tick <= last; ++tick) {
       World.Tick = tick;
       if (tick == stepInAt) StandIn(0, 1);
-      Clock.Observe(&World,
-                    tick == 100 ? std::span<const SimEvent>(opened) : std::span<const SimEvent>(),
-                    false);
+      Frame(&World, tick == 100 ? std::span<const SimEvent>(opened) : std::span<const SimEvent>(),
+            false);
       for (std::size_t b = 0; b < 3; ++b)
         if (Clock.Started(Beats[b])) {
           EXPECT_EQ(shown[b], -1) << "a beat starts once";
@@ -76,6 +75,12 @@ class ClearBeatsTest : public ::testing::Test {
         }
     }
     return shown;
+  }
+
+  // One engine frame: the clock's frame starts, then it observes.
+  void Frame(const sim::SimWorld* world, std::span<const SimEvent> events, bool catchingUp) {
+    Clock.BeginFrame();
+    Clock.Observe(world, events, catchingUp);
   }
 
   sim::SimWorld World{nullptr, 1};
@@ -111,23 +116,23 @@ TEST_F(ClearBeatsTest, LockedDoorsWaitForTheirUnlockWhateverTheAge) {
   World.Tick = 201;
   Run().DoorsLocked = false;
   const std::vector<SimEvent> unlocked{SimEvent{.Type = SimEventType::DoorsUnlocked}};
-  Clock.Observe(&World, unlocked, false);
+  Frame(&World, unlocked, false);
   EXPECT_TRUE(Clock.Started(ClearBeat::Doors));
 }
 
 TEST_F(ClearBeatsTest, CatchingUpSettlesEveryBeat) {
-  Clock.Observe(&World, {}, false);
+  Frame(&World, {}, false);
   World.Tick = 100;
   Run().Phase = sim::RoomPhase::Cleared;
   const std::vector<SimEvent> opened{SimEvent{.Type = SimEventType::DoorsOpened}};
-  Clock.Observe(&World, opened, true);
+  Frame(&World, opened, true);
   for (ClearBeat beat : Beats) {
     EXPECT_TRUE(Clock.Shown(beat));
     EXPECT_FALSE(Clock.Started(beat));
   }
   // A later frame without catching up starts nothing either.
   World.Tick = 160;
-  Clock.Observe(&World, {}, false);
+  Frame(&World, {}, false);
   for (ClearBeat beat : Beats) EXPECT_FALSE(Clock.Started(beat));
 }
 

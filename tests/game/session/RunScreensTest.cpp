@@ -41,7 +41,7 @@ constexpr double kFrame = 1.0 / 60.0;
 class KeyInput final : public game::LocalInput {
  public:
   sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
-    return sim::PlayerCommand(playerId, {}, currentAim, sim::Buttons::None, std::nullopt, {});
+    return sim::PlayerCommand(playerId, {}, currentAim, Held, std::nullopt, {});
   }
   sim::PlayerCommand ReadCommand(int playerId, const platform::Camera* camera, sim::Vec2 currentAim,
                                  bool blockCombat, bool neutral) override {
@@ -57,6 +57,7 @@ class KeyInput final : public game::LocalInput {
   bool Interact = false;
   bool Cancel = false;
   sim::Buttons Pressed = sim::Buttons::None;
+  sim::Buttons Held = sim::Buttons::None;
   int NeutralReads = 0;
 };
 
@@ -202,6 +203,25 @@ TEST_F(RunScreensTest, AFallenPlayerWatchesTheLivingAndAPrimaryPressMovesOn) {
   // With everybody down the local player is no longer fallen.
   for (const auto& player : world.Players) player->Health = sim::SimScalar::Zero;
   EXPECT_FALSE(runner.Fallen());
+}
+
+TEST_F(RunScreensTest, AnOpenRunScreenHoldsEveryButtonButDash) {
+  SimRunner& runner = StartRun();
+  PastTheIntro(runner);
+  const sim::Buttons all =
+      sim::Buttons::Primary | sim::Buttons::SlotQ | sim::Buttons::Ultimate | sim::Buttons::Dash;
+  Keys->Pressed = Keys->Held = all;
+  EXPECT_EQ(runner.LocalPresses(), all);
+  EXPECT_EQ(runner.ReadCommands()->front().Held, all);
+  Keys->Tree = true;
+  Backend->Step(kFrame, 1);
+  ASSERT_EQ(runner.Screens().Current(), RunScreen::Tree);
+  EXPECT_EQ(runner.LocalPresses(), sim::Buttons::Dash);
+  EXPECT_EQ(runner.ReadCommands()->front().Held, sim::Buttons::Dash);
+  Keys->Tree = true;
+  Backend->Step(kFrame, 1);
+  ASSERT_EQ(runner.Screens().Current(), RunScreen::None);
+  EXPECT_EQ(runner.ReadCommands()->front().Held, all);
 }
 
 TEST_F(RunScreensTest, TheCancelKeyClosesScreensAndOnTheSummaryOpensThePauseMenu) {

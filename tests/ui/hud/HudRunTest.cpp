@@ -1,7 +1,8 @@
 // A solo run of seed 1 with three bot companions, its local seat played by
 // the bots' controller as velmora-headless plays every seat, and the HUD on
 // the run scene's interface panel: room 1's vitals, ability row, party list
-// and room chip, then the floor boss's bar.
+// and room chip, then the floor boss's bar. Then the HUD's frame as the
+// runner fills it: the tree open, and the local player fallen.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "game/session/GameScenes.h"
 #include "game/session/LocalInput.h"
 #include "game/session/RunLaunch.h"
+#include "game/session/RunnerNames.h"
 #include "game/session/SimRunner.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/Objects.h"
@@ -76,33 +78,49 @@ class HudRun : public platform::test::TempFolderTest {
     TempFolderTest::TearDown();
   }
 
+  // A run of seed 1 with seats 2 to 4 bots, past its floor intro, the
+  // local seat fed by `input`.
+  void StartRun(std::shared_ptr<game::LocalInput> input) {
+    Backend = std::make_unique<platform::Platform>();
+    game::GameScenes::SetSceneDressing(nullptr);
+    game::GameScenes::SetInterfaceDressing(ui::AddHudView);
+    game::GameScenes::Register(game_testing::OpenHub(), [input] { return input; });
+    game::GameScenes::AddStartUpHooks({});
+    Backend->Start(SimRunner::HubSceneName);
+    Backend->Step(kFrame);
+    game::RunLaunch::Claim(sim::ClassId::Pyromancer);
+    game::RunLaunch::StartRun();
+    game::RunLaunch::QueueNew(1);
+    game::RunLaunch::LocalBotChoices() = sim::BotConfiguration(1);
+    platform::Scenes::Load(SimRunner::RunSceneName);
+    Backend->Step(kFrame, 4);
+    ASSERT_NE(Runner(), nullptr);
+    const sim::SimWorld& world = Runner()->Loop()->World();
+    for (int f = 0; f < 600 && sim::FloorIntroRules::Active(&world, sim::SimScalar(world.Tick));
+         ++f)
+      Backend->Step(kFrame);
+    Backend->Step(kFrame, 2);
+  }
+
   std::unique_ptr<platform::Platform> Backend;
 };
 
+// The local seat stands still.
+class IdleInput final : public game::LocalInput {
+ public:
+  sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
+    return Neutral(playerId, currentAim);
+  }
+};
+
 TEST_F(HudRun, Seed1Room1AndTheFloorBoss) {
-  Backend = std::make_unique<platform::Platform>();
-  game::GameScenes::SetSceneDressing(nullptr);
-  game::GameScenes::SetInterfaceDressing(ui::AddHudView);
-  game::GameScenes::Register(game_testing::OpenHub(),
-                             [] { return std::make_shared<BotSeatInput>(); });
-  game::GameScenes::AddStartUpHooks({});
-  Backend->Start(SimRunner::HubSceneName);
-  Backend->Step(kFrame);
-  game::RunLaunch::Claim(sim::ClassId::Pyromancer);
-  game::RunLaunch::StartRun();
-  game::RunLaunch::QueueNew(1);
-  game::RunLaunch::LocalBotChoices() = sim::BotConfiguration(1);
-  platform::Scenes::Load(SimRunner::RunSceneName);
-  Backend->Step(kFrame, 4);
-  ASSERT_NE(Runner(), nullptr);
+  StartRun(std::make_shared<BotSeatInput>());
   const auto* hud = platform::Objects::FindFirst<ui::HudView>();
   ASSERT_NE(hud, nullptr);
   ASSERT_TRUE(hud->Built());
 
   const sim::SimWorld& world = Runner()->Loop()->World();
-  for (int f = 0; f < 600 && sim::FloorIntroRules::Active(&world, sim::SimScalar(world.Tick)); ++f)
-    Backend->Step(kFrame);
-  Backend->Step(kFrame, 30);
+  Backend->Step(kFrame, 28);
   ASSERT_EQ(world.Run->Floor, 1);
   ASSERT_EQ(world.Run->Room, 1);
   const sim::PlayerState* me = world.FindPlayer(Runner()->PlayerId());
@@ -133,6 +151,43 @@ TEST_F(HudRun, Seed1Room1AndTheFloorBoss) {
   Backend->Step(kFrame, 150);  // the card has flown into the bar
   EXPECT_EQ(hud->Boss()->Title().Text(), "The Rime Lich");
   std::printf("floor-1 boss body at tick %d\n", bossTick);
+}
+
+TEST_F(HudRun, TheRunnersFrameHidesTheSkillsUnderTheTreeAndShowsTheFallenBanner) {
+  StartRun(std::make_shared<IdleInput>());
+  SimRunner& runner = *Runner();
+  auto* hud = platform::Objects::FindFirst<ui::HudView>();
+  ASSERT_NE(hud, nullptr);
+  ASSERT_TRUE(hud->Built());
+  EXPECT_TRUE(ui::HudView::Shown(hud->Abilities()));
+  ui::HudFrame frame = hud->Gather();
+  EXPECT_FALSE(frame.ScreenOpen || frame.TreeOpen || frame.Fallen || frame.Spectating);
+
+  runner.Screens().Apply(game::ScreenInput::Tree, game::Service::None);
+  ASSERT_EQ(runner.Screens().Current(), game::RunScreen::Tree);
+  Backend->Step(kFrame);
+  frame = hud->Gather();
+  EXPECT_TRUE(frame.ScreenOpen);
+  EXPECT_TRUE(frame.TreeOpen);
+  EXPECT_FALSE(ui::HudView::Shown(hud->Abilities()));
+  EXPECT_FALSE(ui::HudView::Shown(hud->Ultimate()));
+  runner.Screens().Apply(game::ScreenInput::Tree, game::Service::None);
+  Backend->Step(kFrame);
+  EXPECT_TRUE(ui::HudView::Shown(hud->Abilities()));
+
+  sim::SimWorld& world = runner.Loop()->World();
+  world.FindPlayer(runner.PlayerId())->Health = sim::SimScalar::Zero;
+  Backend->Step(kFrame);
+  frame = hud->Gather();
+  EXPECT_TRUE(frame.Fallen);
+  EXPECT_FALSE(frame.Spectating);
+  EXPECT_EQ(frame.Watching, 2);
+  EXPECT_TRUE(ui::HudView::Shown(hud->Spectate()));
+  EXPECT_FALSE(ui::HudView::Shown(hud->Abilities()));
+  EXPECT_EQ(hud->Spectate()->Heading().Text(), ui::SpectateBanner::FallenTitle);
+  EXPECT_EQ(hud->Spectate()->Watching().Text(),
+            "Watching " + game::PlayerNames::For(2) + "  \u00B7  Click to switch");
+  EXPECT_EQ(hud->Spectate()->Body().Picking(), platform::ui::PickingMode::Position);
 }
 
 }  // namespace
