@@ -18,6 +18,7 @@
 #include "presentation/looks/ReviveLook.h"
 #include "presentation/looks/mage/CosmeticWear.h"
 #include "presentation/looks/mage/DashLook.h"
+#include "presentation/rooms/FloorHeights.h"
 #include "sim/combat/ReviveRules.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
@@ -32,9 +33,6 @@ namespace {
 constexpr float kLiftSmoothSeconds = 0.05f;
 // About 1e-4 in raw fixed point: a dash or aim shorter than this has no direction.
 constexpr std::int64_t kMinDirectionRaw = 429'496;
-
-// Raised floors are the room view's; without one every floor is at 0.
-float FloorHeightAt(platform::Vector3 /*point*/) { return 0.0f; }
 
 int ClassOf(const sim::SimWorld& world, const sim::PlayerState& player) {
   if (world.Run != nullptr)
@@ -135,7 +133,7 @@ void PlayerView::LivePose(const sim::PlayerState& player, float deltaTime, float
   const platform::Vector3 before = transform.Position();
   platform::Vector3 drawn =
       game::SimSpace::ToWorld(_loop->Interpolated(PlayerId, player.Position), 0.0f);
-  drawn.y += LiftTo(FloorHeightAt(drawn), unscaledDeltaTime);
+  drawn.y += LiftTo(FloorHeights::At(drawn), unscaledDeltaTime);
   transform.SetPosition(drawn);
 
   sim::Vec2 between = _loop->OwnsSimulation() ? _turn.At(player.Facing, world.Tick, _loop->Alpha())
@@ -205,7 +203,7 @@ void PlayerView::Terminal(const sim::PlayerState& player, float deltaTime,
     DisposeLooks();
   }
   platform::Vector3 at = game::SimSpace::ToWorld(player.Position, 0.0f);
-  at.y += LiftTo(FloorHeightAt(at), unscaledDeltaTime);
+  at.y += LiftTo(FloorHeights::At(at), unscaledDeltaTime);
   Transform().SetPosition(at);
   if (CharacterAnimator* animator = _parts.Animator.Get()) {
     animator->Drive(0.0f);

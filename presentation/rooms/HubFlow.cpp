@@ -7,6 +7,7 @@
 #include "game/hub/Interactables.h"
 #include "game/input/LocalPlayerInput.h"
 #include "game/party/Party.h"
+#include "game/party/PartyDoor.h"
 #include "game/profile/Preferences.h"
 #include "game/session/GameLoop.h"
 #include "game/session/RunLaunch.h"
@@ -217,7 +218,7 @@ void AddHubFlow(platform::GameObject& runnerObject) {
       .Runner = runner,
       .Input = runnerObject.GetComponent<game::LocalPlayerInput>(),
       .World = platform::Objects::FindFirst<WorldView>(),
-      .ConnectBusy = nullptr,
+      .ConnectBusy = game::PartyDoor::Busy,
   });
 }
 

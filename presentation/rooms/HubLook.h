@@ -36,6 +36,9 @@ inline constexpr float GuideSpeed = 1.1f;
 inline constexpr float GuideSpacing = 0.5f;
 inline constexpr float GuideDot = 0.42f;
 inline constexpr float GuideLift = 0.03f;
+// The rift's dais: a disc 5 m across, 0.2 m high, under the portal.
+inline constexpr float RiftDaisRadius = 2.5f;
+inline constexpr float RiftDaisTop = 0.2f;
 inline constexpr float GuideSkip = 0.6f;
 inline constexpr float GuideFadeIn = 0.6f;
 inline constexpr float GuideFadeOut = 0.5f;

@@ -2,7 +2,9 @@
 
 #include <exception>
 #include <memory>
+#include <span>
 
+#include "game/hub/HubData.h"
 #include "game/session/SimRunner.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
@@ -16,11 +18,14 @@
 #include "presentation/core/WorldScene.h"
 #include "presentation/core/WorldView.h"
 #include "presentation/rooms/DoorView.h"
+#include "presentation/rooms/FloorHeights.h"
+#include "presentation/rooms/HubLook.h"
 #include "presentation/rooms/PracticeProps.h"
 #include "presentation/rooms/PracticeRings.h"
 #include "presentation/rooms/RoomAssets.h"
 #include "presentation/rooms/RoomKeyLighting.h"
 #include "presentation/rooms/RoomView.h"
+#include "presentation/rooms/RoomViewParts.h"
 #include "presentation/rooms/kits/RoomKits.h"
 
 namespace presentation {
@@ -66,6 +71,20 @@ RoomView& AddRoomPresentation(platform::GameObject& runnerObject) {
       .Hub = kits.Hub,
   });
   object.AddComponent<DoorView>(runner, &room);
+  // The hub's rift stands on a dais; a run room's floor is flat.
+  auto& heights = object.AddComponent<FloorHeights>();
+  room.Rebuilt.push_back([&room, &heights] {
+    const game::HubData* hub = room.BuiltHub();
+    if (hub == nullptr) {
+      heights.ConfigureDiscs({});
+      return;
+    }
+    const FloorHeights::Disc dais{.Centre = ToV2(hub->Portal()),
+                                  .Radius = HubLook::RiftDaisRadius,
+                                  .InnerRadius = 0.0f,
+                                  .Top = HubLook::RiftDaisTop};
+    heights.ConfigureDiscs(std::span(&dais, 1));
+  });
   AddPracticeArena(runner);
   return room;
 }

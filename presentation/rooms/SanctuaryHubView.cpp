@@ -11,6 +11,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "presentation/core/ElementPalette.h"
+#include "presentation/rooms/FloorHeights.h"
 #include "presentation/rooms/HubLook.h"
 #include "presentation/rooms/RoomViewParts.h"
 #include "sim/core/SimScalarFloat.h"
@@ -170,13 +171,20 @@ void SanctuaryHubView::SetCountdown(float fill) {
   if (_arc == nullptr || std::abs(fill - _drawnFill) < 1e-6f) return;
   _drawnFill = fill;
   const float span = fill * 2.0f * Pi;
+  // The arc lies on the floor heights, over the rift's dais where it crosses it.
+  using platform::Vector3;
+  const platform::MeshRenderer* countdown = _countdown.Get();
+  const Vector3 origin = countdown != nullptr ? countdown->Transform().Position() : Vector3(0.0f);
+  const auto onFloor = [&origin](float x, float z) {
+    return Vector3(x, FloorHeights::At(origin + Vector3(x, 0.0f, z)), z);
+  };
   _vertices.clear();
   _uv.clear();
   for (int i = 0; i <= ArcSegments; ++i) {
     const float angle = Pi / 2.0f - span * static_cast<float>(i) / ArcSegments;
     const float c = std::cos(angle), s = std::sin(angle);
-    _vertices.emplace_back(c * ArcOuter, 0.0f, s * ArcOuter);
-    _vertices.emplace_back(c * ArcInner, 0.0f, s * ArcInner);
+    _vertices.push_back(onFloor(c * ArcOuter, s * ArcOuter));
+    _vertices.push_back(onFloor(c * ArcInner, s * ArcInner));
     _uv.emplace_back(angle * ArcMiddle, 0.0f);
     _uv.emplace_back(angle * ArcMiddle, 1.0f);
   }
@@ -188,7 +196,8 @@ void SanctuaryHubView::SetCountdown(float fill) {
   _arc->RecalculateBounds();
   if (platform::Transform* head = _countdownHead.Get())
     head->SetLocalPosition(
-        {std::cos(Pi / 2.0f - span) * ArcMiddle, 0.004f, std::sin(Pi / 2.0f - span) * ArcMiddle});
+        onFloor(std::cos(Pi / 2.0f - span) * ArcMiddle, std::sin(Pi / 2.0f - span) * ArcMiddle) +
+        Vector3(0.0f, 0.004f, 0.0f));
 }
 
 float SanctuaryHubView::CountdownFill() const {

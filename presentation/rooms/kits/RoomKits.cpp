@@ -18,6 +18,8 @@
 #include "platform/render/MeshBuilders.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Shader.h"
+#include "presentation/rooms/FloorHeights.h"
+#include "presentation/rooms/HubLook.h"
 #include "presentation/rooms/RoomAssets.h"
 #include "presentation/rooms/RoomViewParts.h"
 
@@ -654,6 +656,8 @@ platform::GameObject* RiftPortal() {
     light.SetColor({0.8f, 0.7f, 1.0f, 1.0f});
     light.SetIntensity(3.0f);
     light.SetRange(6.0f);
+    // The rift's glow gutters twice a period.
+    glow.AddComponent<EnvironmentAccent>().Target = &light;
   });
   return platform::Assets::Template(name);
 }
@@ -666,18 +670,28 @@ std::shared_ptr<RoomView::HubPieces> HubStations(const Materials& m) {
   for (int i = 0; i < 3; ++i) {
     const MaterialPtr crystal =
         Glowing(std::string("Rooms/Hub/Crystal ") + names[i], classes[i], classes[i] * 1.2f);
-    hub->Pedestals.push_back(
-        Piece(std::string("Rooms/Hub/Pedestal ") + names[i],
-              {{"Box", m.Trim, {0.0f, 0.2f, 0.0f}, {1.5f, 0.4f, 1.5f}},
-               {"Cylinder", m.Stone, {0.0f, 0.75f, 0.0f}, {0.9f, 0.7f, 0.9f}},
-               {"Cylinder", m.Trim, {0.0f, 1.15f, 0.0f}, {1.1f, 0.1f, 1.1f}},
-               {"Sphere", crystal, {0.0f, 1.6f, 0.0f}, {0.45f, 0.7f, 0.45f}}}));
+    hub->Pedestals.push_back(Piece(
+        std::string("Rooms/Hub/Pedestal ") + names[i],
+        {{"Box", m.Trim, {0.0f, 0.2f, 0.0f}, {1.5f, 0.4f, 1.5f}},
+         {"Cylinder", m.Stone, {0.0f, 0.75f, 0.0f}, {0.9f, 0.7f, 0.9f}},
+         {"Cylinder", m.Trim, {0.0f, 1.15f, 0.0f}, {1.1f, 0.1f, 1.1f}},
+         {"Sphere", crystal, {0.0f, 1.6f, 0.0f}, {0.45f, 0.7f, 0.45f}}},
+        // The class crystal floats over its stand, each at its own phase.
+        [i](GameObject& root) {
+          platform::Transform& gem = root.Transform().Child(root.Transform().ChildCount() - 1);
+          auto& motion = gem.GameObject().AddComponent<EnvironmentMotion>();
+          motion.Amplitude = 0.08f;
+          motion.Phase = 2.1f * static_cast<float>(i);
+        }));
   }
   const MaterialPtr rift =
       Glowing("Rooms/Hub/Rift", {0.25f, 0.15f, 0.4f, 1.0f}, {1.1f, 0.7f, 1.9f, 1.0f});
   hub->Rift = Piece(
       "Rooms/Hub/Rift",
-      {{"Cylinder", m.Trim, {0.0f, 0.1f, 0.0f}, {5.0f, 0.2f, 5.0f}},
+      {{"Cylinder",
+        m.Trim,
+        {0.0f, HubLook::RiftDaisTop * 0.5f, 0.0f},
+        {2.0f * HubLook::RiftDaisRadius, HubLook::RiftDaisTop, 2.0f * HubLook::RiftDaisRadius}},
        {"Box", m.Trim, {-2.2f, 2.4f, 0.0f}, {0.8f, 4.8f, 0.8f}},
        {"Box", m.Trim, {2.2f, 2.4f, 0.0f}, {0.8f, 4.8f, 0.8f}},
        {"Box", m.Stone, {0.0f, 5.0f, 0.0f}, {5.4f, 0.8f, 1.0f}},
@@ -733,6 +747,27 @@ Set Make() {
         copy.SetSettings(from.Settings());
         copy.SetMaterials(from.Materials());
         return copy;
+      });
+  // So are the floating crystals and the guttering rift light.
+  platform::CopyHooks::Register<EnvironmentMotion>(
+      [](const EnvironmentMotion& from, GameObject& to,
+         const platform::CopyMap&) -> EnvironmentMotion& {
+        auto& copy = to.AddComponent<EnvironmentMotion>();
+        copy.Kind = from.Kind;
+        copy.Amplitude = from.Amplitude;
+        copy.Speed = from.Speed;
+        copy.Phase = from.Phase;
+        return copy;
+      });
+  platform::CopyHooks::Register<EnvironmentAccent>(
+      [](const EnvironmentAccent& from, GameObject& to,
+         const platform::CopyMap&) -> EnvironmentAccent& {
+        auto& copy = to.AddComponent<EnvironmentAccent>();
+        copy.Period = from.Period;
+        return copy;
+      },
+      [](const EnvironmentAccent& from, EnvironmentAccent& to, const platform::CopyMap& map) {
+        to.Target = map.Map(from.Target);
       });
   const ThemePiece flame = BrazierFlame();
   platform::GameObject* portal = RiftPortal();

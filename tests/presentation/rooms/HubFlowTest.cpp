@@ -8,6 +8,7 @@
 
 #include "game/hub/HubData.h"
 #include "game/input/KeyNames.h"
+#include "game/party/PartyDoor.h"
 #include "game/profile/Preferences.h"
 #include "game/session/GameLoop.h"
 #include "game/session/GameScenes.h"
@@ -161,6 +162,17 @@ TEST_F(HubFlowTest, AClaimNeverAcceptedNeverDepartsAndABusyConnectHoldsTheRun) {
   Script->Frames();
   EXPECT_TRUE(held.Get() == nullptr || held->Departed());
   Script->Frames();
+  EXPECT_EQ(platform::Scenes::ActiveName(), game::SimRunner::RunSceneName);
+}
+
+TEST_F(HubFlowTest, TheScenesFlowHoldsTheRunWhileThePartyDoorConnects) {
+  game::PartyDoor::SetBusy(true);  // host or join was pressed at the waystone
+  WaitOutTheCountdown();
+  Script->Frames(5);
+  EXPECT_FALSE(Flow().Departed());
+  EXPECT_EQ(platform::Scenes::ActiveName(), game::SimRunner::HubSceneName);
+  game::PartyDoor::SetBusy(false);
+  Script->Frames(2);
   EXPECT_EQ(platform::Scenes::ActiveName(), game::SimRunner::RunSceneName);
 }
 

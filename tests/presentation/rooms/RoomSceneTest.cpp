@@ -26,11 +26,15 @@
 #include "platform/render/Atmosphere.h"
 #include "platform/render/Light.h"
 #include "platform/render/Renderer.h"
+#include "presentation/core/PlayerView.h"
 #include "presentation/core/WorldScene.h"
+#include "presentation/core/WorldView.h"
 #include "presentation/rooms/DoorView.h"
+#include "presentation/rooms/FloorHeights.h"
 #include "presentation/rooms/RoomScene.h"
 #include "presentation/rooms/RoomView.h"
 #include "sim/bots/seats/BotConfiguration.h"
+#include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
@@ -120,6 +124,28 @@ TEST_F(RoomSceneTest, TheCourtyardIsDrawnAndTheHubHashesAsWithoutIt) {
     Backend.reset();
   }
   EXPECT_EQ(hashes[0], hashes[1]);
+}
+
+TEST_F(RoomSceneTest, TheRiftsDaisRaisesTheFloorAndAMageStandsOnItsTop) {
+  StartHub(true);
+  Backend->Step(kFrame, 2);
+  const sim::Vec2 portal = Runner().Hub()->Portal();
+  const auto at = [](sim::Vec2 p, float dx, float dz) {
+    return platform::Vector3(sim::ToSingle(p.X) + dx, 0.0f, sim::ToSingle(p.Y) + dz);
+  };
+  EXPECT_FLOAT_EQ(presentation::FloorHeights::At(at(portal, 0.0f, 0.0f)), 0.2f);
+  EXPECT_FLOAT_EQ(presentation::FloorHeights::At(at(portal, 0.0f, -2.5f)), 0.2f);  // its rim
+  EXPECT_FLOAT_EQ(presentation::FloorHeights::At(at(portal, 0.0f, -2.6f)), 0.0f);
+  // A mage set down on the dais, south of the portal where the party gathers.
+  sim::PlayerState& me = *Runner().Loop()->World().FindPlayer(Runner().PlayerId());
+  me.Position = sim::Vec2(portal.X, portal.Y - sim::SimScalar(3) / sim::SimScalar(2));
+  Backend->Step(kFrame, 30);
+  const auto* view = platform::Objects::FindFirst<presentation::WorldView>();
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->Player(), nullptr);
+  const platform::Vector3 feet = view->Player()->Transform().Position();
+  ASSERT_LT(presentation::FloorHeights::At(feet), 0.21f);
+  EXPECT_NEAR(feet.y, 0.2f, 1e-3f);
 }
 
 TEST_F(RoomSceneTest, ASoloRunBuildsItsRoomOnceAndAgainWhenTheRoomStarts) {
