@@ -18,8 +18,11 @@
 #include "presentation/core/FeedbackRules.h"
 #include "presentation/core/ReviveMarkers.h"
 #include "presentation/core/WorldView.h"
+#include "sim/combat/CastingSystem.h"
+#include "sim/combat/PlayerDamage.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/EffigyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "ui/hud/HudView.h"
 #include "ui/kit/Kit.h"
@@ -101,6 +104,7 @@ void PlayerBars::Teardown() {
   _takenLayer = nullptr;
   _reviveLayer = nullptr;
   _bars.clear();
+  _effigyBars.clear();
   _revives.clear();
   _takenViews.clear();
   _taken.Clear();
@@ -109,6 +113,11 @@ void PlayerBars::Teardown() {
 const PlayerBars::Bar* PlayerBars::BarOf(int playerId) const {
   auto it = _bars.find(playerId);
   return it == _bars.end() ? nullptr : it->second.get();
+}
+
+const PlayerBars::Bar* PlayerBars::EffigyBarOf(int effigyId) const {
+  auto it = _effigyBars.find(effigyId);
+  return it == _effigyBars.end() ? nullptr : it->second.get();
 }
 
 const ReviveMarker* PlayerBars::MarkerOf(int playerId) const {
@@ -331,6 +340,7 @@ void PlayerBars::Draw(const game::GameLoop& loop, int localId, const platform::C
       OverlayWrite::Display(*bar.Root, false, bar.RootDisplay);
     }
   }
+  DrawEffigyBars(world, localId, camera, deltaTime);
   DrawRevives(world, view != nullptr ? revives : nullptr, hud, camera, deltaTime,
               unscaledDeltaTime);
   _stale.clear();
@@ -401,6 +411,89 @@ void PlayerBars::ShowChips(Bar& bar, const sim::PlayerState& player, const sim::
   }
   OverlayWrite::Display(*bar.Chips, false, bar.ChipsDisplay);
   bar.Seen.fill(-1);
+}
+
+PlayerBars::Bar& PlayerBars::TakeEffigy(int effigyId) {
+  auto it = _effigyBars.find(effigyId);
+  if (it != _effigyBars.end()) return *it->second;
+  std::unique_ptr<Bar> bar = Build(nullptr, false);
+  bar->Root->AddClass("player-bar--effigy");
+  const auto before = static_cast<std::size_t>(_layer->IndexOf(*_takenLayer));
+  _layer->Insert(before, std::unique_ptr<Element>(bar->Root));
+  Bar& b = *bar;
+  _effigyBars.emplace(effigyId, std::move(bar));
+  return b;
+}
+
+void PlayerBars::DrawEffigyBars(const sim::SimWorld& world, int localId,
+                                const platform::Camera& camera, float deltaTime) {
+  _effigySeen.clear();
+  for (const auto& e : world.Effigies) {
+    const sim::EffigyState& effigy = *e;
+    _effigySeen.push_back(effigy.Id);
+    Bar& bar = TakeEffigy(effigy.Id);
+    const float opacity =
+        effigy.OwnerId == localId ? 1.0f : game::Preferences::OthersEffectsAlpha();
+    const Vector3 position = game::SimSpace::ToWorld(effigy.Position, 0.0f);
+    ShowEffigyBuffs(bar, world, effigy, position + Vector3{0.0f, EffigyChipHeight, 0.0f}, opacity,
+                    camera);
+    Vector2 at{};
+    if (!Project(camera, position + Vector3{0.0f, EffigyBarHeight, 0.0f}, at)) {
+      OverlayWrite::Display(*bar.Root, false, bar.RootDisplay);
+      continue;
+    }
+    OverlayWrite::Display(*bar.Root, true, bar.RootDisplay);
+    OverlayWrite::LeftTop(*bar.Root, std::round(at.x), std::round(at.y), bar.Left, bar.Top);
+    const float max = sim::ToSingle(effigy.MaxHealth);
+    const float health = sim::ToSingle(effigy.Health);
+    const float fill = max > 0.0f ? std::clamp(health / max, 0.0f, 1.0f) : 0.0f;
+    bar.Ghost = HudModel::Trail(bar.Ghost, fill, deltaTime, GhostDrainPerSecond);
+    bar.Segments->SetHealth(health, max, 0.0f, bar.Ghost * max, deltaTime);
+    OverlayWrite::Opacity(*bar.Root, opacity, bar.Opacity);
+  }
+  _stale.clear();
+  for (const auto& [id, bar] : _effigyBars)
+    if (std::find(_effigySeen.begin(), _effigySeen.end(), id) == _effigySeen.end())
+      _stale.push_back(id);
+  for (int id : _stale) {
+    auto it = _effigyBars.find(id);
+    Bar& bar = *it->second;
+    if (bar.Root->Parent() != nullptr) bar.Root->RemoveFromParent();
+    if (bar.Chips != nullptr && bar.Chips->Parent() != nullptr) bar.Chips->RemoveFromParent();
+    _effigyBars.erase(it);
+  }
+}
+
+void PlayerBars::ShowEffigyBuffs(Bar& bar, const sim::SimWorld& world,
+                                 const sim::EffigyState& effigy, Vector3 head, float opacity,
+                                 const platform::Camera& camera) {
+  Vector2 at{};
+  const bool active = effigy.Alive() && world.Tick < effigy.EndTick && Project(camera, head, at);
+  const bool bastion =
+      active && sim::PlayerSystem::BastionFactor(world, effigy.Position) < sim::SimScalar::One;
+  // Only a Sentinel's effigy turns, and only a turning one draws frostwind.
+  const bool frostwind = active &&
+                         sim::CastingSystem::Facet(world, effigy.OwnerId, sim::FacetId::Sentinel) >
+                             sim::SimScalar::Zero &&
+                         sim::PlayerSystem::InFrostwind(world, effigy.Position);
+  if (!bastion && !frostwind) {
+    if (bar.Chips != nullptr) OverlayWrite::Display(*bar.Chips, false, bar.ChipsDisplay);
+    return;
+  }
+  if (bar.Chips == nullptr) BuildChips(bar);
+  for (const StatusVisual s : {StatusVisual::Bastion, StatusVisual::Frostwind}) {
+    const auto index = static_cast<std::size_t>(
+        std::find(HudModel::PlayerStatusOrder.begin(), HudModel::PlayerStatusOrder.end(), s) -
+        HudModel::PlayerStatusOrder.begin());
+    const bool on = s == StatusVisual::Bastion ? bastion : frostwind;
+    if (!on && bar.Frames[index] == nullptr) continue;
+    StatusFrame& frame = Frame(bar, index);
+    OverlayWrite::Display(frame, on, bar.FrameDisplay[index]);
+    frame.Set(1.0f, 1);
+  }
+  OverlayWrite::Display(*bar.Chips, true, bar.ChipsDisplay);
+  OverlayWrite::LeftTop(*bar.Chips, std::round(at.x), std::round(at.y), bar.ChipLeft, bar.ChipTop);
+  OverlayWrite::Opacity(*bar.Chips, opacity, bar.ChipOpacity);
 }
 
 void PlayerBars::DrawRevives(const sim::SimWorld& world,

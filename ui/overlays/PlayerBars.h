@@ -1,7 +1,8 @@
 #pragma once
 // Over every player, a bar with the name (or "YOU"), segmented health with
 // ward and a draining ghost, the down and saved looks, and the status chips
-// above the head; an edge-pinned revive marker over each downed player; and
+// above the head; over every ice effigy, its health and the two area buffs
+// that guard it; an edge-pinned revive marker over each downed player; and
 // under the feet, the damage each player takes. Drawn after every frame's
 // updates from the loop's latest world; it writes nothing to the world.
 #include <array>
@@ -61,6 +62,8 @@ class PlayerBars : public platform::Component {
   static constexpr float Drop = 10.0f;
   static constexpr float NameHeight = 3.0f;
   static constexpr float ChipHeight = 2.9f;
+  static constexpr float EffigyBarHeight = 2.4f;
+  static constexpr float EffigyChipHeight = 2.75f;
   static constexpr float GhostDrainPerSecond = 0.6f;
   static constexpr float SavedSeconds = 0.75f;
   static constexpr int BlockedShown = -2;
@@ -90,6 +93,7 @@ class PlayerBars : public platform::Component {
     int RootDisplay = -1, ChipsDisplay = -1, DownClass = -1, SavedClass = -1, LocalClass = -1;
     float Left = OverlayWrite::Unset, Top = OverlayWrite::Unset;
     float ChipLeft = OverlayWrite::Unset, ChipTop = OverlayWrite::Unset;
+    float Opacity = OverlayWrite::Unset, ChipOpacity = OverlayWrite::Unset;
   };
 
   struct TakenView {
@@ -124,6 +128,7 @@ class PlayerBars : public platform::Component {
                                                            float max, float ward);
 
   const Bar* BarOf(int playerId) const;
+  const Bar* EffigyBarOf(int effigyId) const;
   const ReviveMarker* MarkerOf(int playerId) const;
   const UltimateName* NameOf(int playerId) const;
   // Spells `ultimate` over the player; nothing for no ultimate.
@@ -145,6 +150,11 @@ class PlayerBars : public platform::Component {
   StatusFrame& Frame(Bar& bar, std::size_t index);
   void ShowChips(Bar& bar, const sim::PlayerState& player, const sim::SimWorld& world,
                  float renderTick, platform::Vector3 feet, const platform::Camera& camera);
+  Bar& TakeEffigy(int effigyId);
+  void DrawEffigyBars(const sim::SimWorld& world, int localId, const platform::Camera& camera,
+                      float deltaTime);
+  void ShowEffigyBuffs(Bar& bar, const sim::SimWorld& world, const sim::EffigyState& effigy,
+                       platform::Vector3 head, float opacity, const platform::Camera& camera);
   void DrawRevives(const sim::SimWorld& world, const presentation::IReviveMarkers* revives,
                    HudView* hud, const platform::Camera& camera, float dt, float unscaledDt);
   void AddTaken(const sim::SimEvent& hit, bool status, bool blocked, bool dodged, int localId,
@@ -167,6 +177,8 @@ class PlayerBars : public platform::Component {
   };
   std::unordered_map<int, NameView> _names;
   std::unordered_map<int, std::unique_ptr<ReviveMarker>> _revives;
+  std::unordered_map<int, std::unique_ptr<Bar>> _effigyBars;
+  std::vector<int> _effigySeen;
   std::vector<platform::Rect> _reviveBlockers;
   DamageNumberMerger _taken;
   std::vector<platform::Rect> _takenBounds;

@@ -15,6 +15,7 @@
 #include "presentation/rooms/GameSceneDressing.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimScalarFloat.h"
+#include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
@@ -147,6 +148,46 @@ TEST_F(OverlayRun, Seed1FirstRoomAndFirstRevive) {
   float drawn = 0.0f;
   bool lifting = false, draining = false;
   EXPECT_FALSE(view->Revives()->Marker(downed, drawn, lifting, draining));
+}
+
+// The seat-2 cryomancer's effigies, as the run casts them: each gets a bar
+// the frame it stands, filled with its health, and loses it the frame it
+// leaves the world.
+TEST_F(OverlayRun, EffigiesCarryBarsWhileTheyStand) {
+  StartRun(presentation::DressGameScene, ui::AddHudView);
+  auto* players = platform::Objects::FindFirst<ui::PlayerBars>();
+  ASSERT_NE(players, nullptr);
+  Present(false);
+  const sim::SimWorld& world = World();
+  FastForward([&] { return world.Effigies.empty(); }, 20000);
+  ASSERT_FALSE(world.Effigies.empty()) << "no effigy by tick " << world.Tick;
+  const int id = world.Effigies.front()->Id;
+  int frames = 0, shown = 0;
+  FramesUntil(
+      [&] {
+        const sim::EffigyState* effigy = world.FindEffigy(id);
+        const ui::PlayerBars::Bar* bar = players->EffigyBarOf(id);
+        if (effigy == nullptr) return bar == nullptr;
+        ++frames;
+        EXPECT_NE(bar, nullptr) << "tick " << world.Tick;
+        if (bar == nullptr) return true;
+        EXPECT_TRUE(bar->Root->HasClass("player-bar--effigy"));
+        EXPECT_EQ(bar->Root->Parent(), players->Layer());
+        if (bar->RootDisplay == 1) {
+          ++shown;
+          const float max = sim::ToSingle(effigy->MaxHealth);
+          EXPECT_NEAR(bar->Segments->Fill() * max, sim::ToSingle(effigy->Health), 0.5f)
+              << "tick " << world.Tick;
+        }
+        return false;
+      },
+      4000);
+  std::printf("effigy %d stood %d frames, its bar shown in %d; gone by tick %d\n", id, frames,
+              shown, world.Tick);
+  EXPECT_EQ(world.FindEffigy(id), nullptr);
+  EXPECT_EQ(players->EffigyBarOf(id), nullptr);
+  EXPECT_GT(frames, 0);
+  EXPECT_GT(shown, 0);
 }
 
 }  // namespace
