@@ -1,7 +1,8 @@
 #pragma once
 // Records a fixed number of frames at a fixed capture rate as numbered PNG
 // pictures ("0000.png" on), and optionally the mixed sound as one
-// "audio.wav", for making videos offline. Started by code alone.
+// "audio.wav", for making videos offline. The game starts it only for its
+// -velmora-record developer option.
 #include <chrono>
 #include <cstdint>
 #include <string>

@@ -45,7 +45,8 @@ void RegisterGame(const GameRegistration& registration) {
   ui::MenuView::AddStartUpHooks();
   // The run report draws its learned tree with the tree screen's graph.
   ui::InstallReportTreeGraph();
-  // The style guide's scene, for reviewing the sheets; the game never loads it.
+  // The style guide's scene, for reviewing the sheets: -velmora-style-guide
+  // opens it in place of the hub.
   ui::UiKitView::RegisterScene();
   game::GameScenes::Register(std::make_shared<const game::HubData>(game::HubCourtyard()),
                              [bots = registration.Bots](platform::GameObject& runner) {

@@ -4,6 +4,7 @@
 // of frames of 1/60 s and prints where it got to:
 //   velmora [-profile NAME] [-screen-width N] [-screen-height N] [--wav FILE]
 //   velmora --headless --frames N [-profile NAME] [--wav FILE]
+//   velmora -velmora-style-guide | -velmora-record FOLDER N
 //   scene=NAME tick=N hash=0xHEX
 // The profile is kept in the data folder ($VELMORA_DATA_DIR points it
 // elsewhere).
@@ -26,6 +27,7 @@
 #include <thread>
 
 #include "game/archive/RunArchiveUploads.h"
+#include "game/diagnostics/FrameRecorder.h"
 #include "game/diagnostics/FrameStats.h"
 #include "game/diagnostics/RunServiceProbe.h"
 #include "game/diagnostics/StressMode.h"
@@ -63,6 +65,7 @@
 #include "tools/velmora/PartyDriver.h"
 #include "ui/hub/HubView.h"
 #include "ui/hud/HudView.h"
+#include "ui/kit/guide/GuidePages.h"
 #include "ui/kit/guide/UiKitView.h"
 #include "ui/menu/MenuView.h"
 #include "ui/overlays/GameCursor.h"
@@ -118,6 +121,11 @@ constexpr const char* kUsage =
     "  --party-shot-file PATH   in the window, with --hub-view-file: write the first\n"
     "                           frame showing the whole party on the waystone panel\n"
     "  -velmora-party-service URL  the party services (default http://127.0.0.1:7780)\n"
+    "  -velmora-style-guide     open the style guide instead of the hub (in the window);\n"
+    "                           the left and right arrow keys turn its pages\n"
+    "  -velmora-record FOLDER N record the first N frames (1 to 100000) as FOLDER/0000.png\n"
+    "                           on, at 60 frames a second of game time, with the mixed\n"
+    "                           sound in FOLDER/audio.wav (in the window)\n"
     "  -velmora-stress          run the stress sandbox (in the window, or with --headless),\n"
     "                           write stress.txt beside the data\n"
     "                           folder and quit\n"
@@ -134,6 +142,9 @@ struct Options {
   std::vector<std::string> Arguments;
   std::string Wav;  // empty: no sound file
   bool Help = false;
+  bool StyleGuide = false;
+  std::string RecordFolder;
+  std::int64_t RecordFrames = 0;
   bool Stress = false;
   velmora_tool::PartyOptions Party;
 };
@@ -147,7 +158,7 @@ std::string Parse(int argc, char** argv, Options& options) {
   options.Arguments.assign(argv + 1, argv + argc);
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--help") {
+    if (arg == "--help" || arg == "-h") {
       options.Help = true;
     } else if (arg == "--headless") {
       if (headlessGiven) return "--headless is given more than once";
@@ -171,6 +182,15 @@ std::string Parse(int argc, char** argv, Options& options) {
     } else if (arg == "-velmora-stress" || arg == "-velmora-stress-worst" ||
                arg == "-velmora-stress-kit" || arg == "-velmora-stress-bots") {
       options.Stress = options.Stress || arg == "-velmora-stress";
+    } else if (arg == "-velmora-style-guide") {
+      options.StyleGuide = true;
+    } else if (arg == "-velmora-record") {
+      if (!options.RecordFolder.empty()) return "-velmora-record is given more than once";
+      if (i + 2 >= argc) return "-velmora-record needs a folder and a frame count";
+      options.RecordFolder = argv[++i];
+      if (options.RecordFolder.empty()) return "-velmora-record needs a folder";
+      const std::string error = tools::Number(arg, argv[++i], 1, 100'000, options.RecordFrames);
+      if (!error.empty()) return error;
     } else if (arg == "-velmora-stress-boss") {
       // The letter is checked with the other stress options.
       if (i + 1 < argc) ++i;
@@ -198,6 +218,10 @@ std::string Parse(int argc, char** argv, Options& options) {
   }
   if (options.Headless && !framesGiven) return "--headless needs --frames N";
   if (!options.Headless && framesGiven) return "--frames needs --headless";
+  if (options.Headless && options.StyleGuide) return "-velmora-style-guide needs the window";
+  if (options.Headless && !options.RecordFolder.empty()) return "-velmora-record needs the window";
+  if (options.StyleGuide && options.Stress)
+    return "-velmora-style-guide and -velmora-stress exclude each other";
   return {};
 }
 
@@ -319,8 +343,14 @@ int RunWindow(const Options& options) {
     }
     game::StressMode::SetArguments(options.Arguments);
   }
-  window.Start(std::string(options.Stress ? game::SimRunner::StressSceneName
-                                          : game::SimRunner::HubSceneName));
+  window.Start(std::string(options.Stress       ? game::SimRunner::StressSceneName
+                           : options.StyleGuide ? ui::UiKitView::SceneName
+                                                : game::SimRunner::HubSceneName));
+  if (options.StyleGuide)
+    platform::GameObject::Create("Style Guide Pages").AddComponent<ui::GuidePages>();
+  if (!options.RecordFolder.empty())
+    game::FrameRecorder::Record(options.RecordFolder, static_cast<int>(options.RecordFrames), 60,
+                                true);
   // A stress run is measured by the frames' own unscaled time.
   std::optional<game::FrameStats> stats;
   if (options.Stress) stats.emplace(platform::Objects::FindFirst<game::SimRunner>());

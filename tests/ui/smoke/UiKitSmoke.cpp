@@ -1,6 +1,8 @@
 // The style guide in a real window: opens the "UiKit" scene, shows each
 // page in turn and writes it as a PNG, after loose checks that the page
-// drew something over the page colour and that its title is lit.
+// drew something over the page colour and that its title is lit; then the
+// pages turn under the arrow keys a person presses, as the game's style
+// guide option sets them up.
 //   velmora_ui_uikit_smoke [--frames N] [--out FOLDER]
 #include <cstdio>
 #include <cstdlib>
@@ -11,8 +13,10 @@
 
 #include "platform/backend/sdl_gl/Window.h"
 #include "platform/capture/Capture.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
 #include "platform/core/Scenes.h"
+#include "ui/kit/guide/GuidePages.h"
 #include "ui/kit/guide/UiKitView.h"
 
 int main(int argc, char** argv) {
@@ -66,6 +70,31 @@ int main(int argc, char** argv) {
         return 1;
       }
     }
+    // The keys: right shows page 2, left twice wraps to the last page.
+    guide->Show(0);
+    auto& pages = platform::GameObject::Create("Style Guide Pages").AddComponent<ui::GuidePages>();
+    const auto press = [&](platform::Key key) {
+      window.PushKey(key, true);
+      window.Frame();
+      window.PushKey(key, false);
+      window.Frame();
+    };
+    const auto shown = [&] {
+      int at = -1;
+      for (std::size_t i = 0; i < guide->Pages().size(); ++i)
+        if (guide->Pages()[i]->Layout().Width > 0.0f) at = at == -1 ? static_cast<int>(i) : -2;
+      return at;
+    };
+    press(platform::Key::RightArrow);
+    const int second = shown();
+    press(platform::Key::LeftArrow);
+    press(platform::Key::LeftArrow);
+    const int last = shown();
+    std::printf("the right arrow shows page %d, the left arrow twice page %d\n", second + 1,
+                last + 1);
+    if (second != 1 || pages.Page() != ui::UiKitView::PageCount - 1 ||
+        last != ui::UiKitView::PageCount - 1)
+      throw std::runtime_error("the arrow keys do not turn the pages");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "uikit smoke: %s\n", e.what());
     return 1;

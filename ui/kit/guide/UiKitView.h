@@ -91,7 +91,8 @@ class UiKitView : public platform::Component {
                               sim::FacetId facet1, sim::FacetId facet2);
 
   // Registers the "UiKit" scene: an interface panel with the kit's sheets,
-  // icons and the guide. Nothing in the game loads it.
+  // icons and the guide. The game loads it only for its -velmora-style-guide
+  // developer option.
   static void RegisterScene();
   // The guide's own sheet ("styles/UiKit").
   static void RegisterStyles();
