@@ -4,10 +4,15 @@
 
 #include "game/profile/Preferences.h"
 #include "game/session/SimRunner.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Objects.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/devgui/DevGui.h"
 #include "platform/input/Keyboard.h"
+#include "platform/ui/Element.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/ScreenPanel.h"
 
 namespace game {
 
@@ -19,6 +24,7 @@ void StallOverlay::OnFrame() {
 }
 
 void StallOverlay::Tick(float unscaledDeltaSeconds, bool f3Pressed) {
+  UpdateRecovery();
   _clock += unscaledDeltaSeconds;
   bool refreshNow = false;
   if (f3Pressed) {
@@ -47,10 +53,58 @@ void StallOverlay::Refresh() {
   _content = head + _runner->CoopReport();
 }
 
+void StallOverlay::UpdateRecovery() {
+  const bool held = _runner != nullptr && _runner->PresentationSuppressed();
+  if (held && _recovery == nullptr) MakeRecovery();
+  if (_recovery == nullptr) return;
+  const int shown = held ? 1 : 0;
+  if (shown == _recoveryShown) return;
+  _recoveryShown = shown;
+  _recovery->SetStyle("display", held ? platform::ui::Display::Flex : platform::ui::Display::None);
+  // A hidden cover lets the focus go, or the keys would still find it.
+  _recoveryDocument->Panel().Focus(held ? _recovery : nullptr);
+}
+
+// On the settings of the scene's first screen layer, so the cover scales
+// as the rest of the interface does.
+void StallOverlay::MakeRecovery() {
+  platform::ui::ScreenPanel* model = nullptr;
+  for (auto* screen : platform::Objects::FindAll<platform::ui::ScreenPanel>())
+    if (screen->GameObject().Name() != RecoveryName) {
+      model = screen;
+      break;
+    }
+  if (model == nullptr) return;
+  platform::ui::PanelSettings settings = model->Panel().Settings();
+  settings.SortOrder = RecoveryOrder;
+  auto& object = platform::GameObject::Create(std::string(RecoveryName), &GameObject().Transform());
+  _recoveryDocument =
+      &object.AddComponent<platform::ui::ScreenPanel>(std::string(RecoveryName), settings);
+  platform::ui::Element& root = _recoveryDocument->Root();
+  auto cover = std::make_unique<platform::ui::Element>(std::string(RecoveryName));
+  cover->SetStyle("position", "absolute");
+  for (const char* side : {"left", "right", "top", "bottom"}) cover->SetStyle(side, "0px");
+  cover->SetStyle("background-color", platform::Color{0.025f, 0.03f, 0.045f, 1.0f});
+  cover->SetStyle("align-items", "center");
+  cover->SetStyle("justify-content", "center");
+  cover->SetFocusable(true);
+  // Every key and every press stops here, so nothing under the cover acts.
+  for (const auto type : {platform::ui::EventType::KeyDown, platform::ui::EventType::PointerDown,
+                          platform::ui::EventType::Click})
+    cover->On(
+        type, [](platform::ui::Event& e) { e.StopPropagation(); },
+        platform::ui::EventPhase::TrickleDown);
+  auto text = std::make_unique<platform::ui::Label>(ReconnectingText);
+  text->SetStyle("font-size", "24px");
+  text->SetStyle("color", platform::Color{0.92f, 0.89f, 0.82f, 1.0f});
+  cover->Add(std::move(text));
+  _recovery = &root.Add(std::move(cover));
+}
+
 void StallOverlay::OnGui() {
-  // No retained recovery layer here: the immediate-mode cover stands in.
   if (_runner != nullptr && _runner->PresentationSuppressed()) {
-    platform::DevGui::Cover(ReconnectingText);
+    // In a scene with no interface layer the immediate-mode cover stands in.
+    if (_recovery == nullptr) platform::DevGui::Cover(ReconnectingText);
     return;
   }
   if (!Shown() || _content.empty()) return;

@@ -8,8 +8,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "game/diagnostics/StallOverlay.h"
+#include "game/hub/HubCourtyard.h"
 #include "game/overlays/FloatingTextRules.h"
 #include "game/profile/Preferences.h"
+#include "game/session/PlayerInputSource.h"
+#include "platform/core/Screen.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/ScreenPanel.h"
 #include "presentation/core/WorldView.h"
 #include "presentation/looks/revive/ReviveViews.h"
 #include "presentation/rooms/GameSceneDressing.h"
@@ -188,6 +194,55 @@ TEST_F(OverlayRun, EffigiesCarryBarsWhileTheyStand) {
   EXPECT_EQ(players->EffigyBarOf(id), nullptr);
   EXPECT_GT(frames, 0);
   EXPECT_GT(shown, 0);
+}
+
+// The game's hub, registered as the game does with the person's input
+// source: while the application is away, and while the runner recovers on
+// its return, the "Connection recovery" layer covers the screen above every
+// other layer, holding focus; then it hides.
+TEST_F(OverlayRun, TheRecoveryLayerCoversTheHubWhileTheGameIsAway) {
+  Backend = std::make_unique<platform::Platform>();
+  game::GameScenes::SetSceneDressing(presentation::DressGameScene);
+  game::GameScenes::SetInterfaceDressing(ui::AddHudView);
+  game::GameScenes::Register(std::make_shared<const game::HubData>(game::HubCourtyard()),
+                             [](platform::GameObject& runner) -> std::shared_ptr<game::LocalInput> {
+                               return game::PlayerInputSource::AddTo(runner);
+                             });
+  game::GameScenes::AddStartUpHooks({});
+  Backend->Start(game::SimRunner::HubSceneName);
+  Backend->Step(1.0 / 60.0, 10);
+  auto* overlay = platform::Objects::FindFirst<game::StallOverlay>();
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_EQ(overlay->Recovery(), nullptr);
+
+  Backend->SetPaused(true);
+  Backend->Step(1.0 / 60.0, 2);
+  ASSERT_TRUE(Runner().PresentationSuppressed());
+  platform::ui::Element* cover = overlay->Recovery();
+  ASSERT_NE(cover, nullptr);
+  platform::ui::Panel* panel = cover->OwnerPanel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->Name(), game::StallOverlay::RecoveryName);
+  EXPECT_EQ(panel->Settings().SortOrder, game::StallOverlay::RecoveryOrder);
+  EXPECT_EQ(panel->Focused(), cover);
+  EXPECT_GT(cover->Layout().Width, 0.0f);
+  EXPECT_FLOAT_EQ(cover->Layout().Width, panel->Root().Layout().Width);
+  EXPECT_FLOAT_EQ(cover->Layout().Height, panel->Root().Layout().Height);
+  ASSERT_EQ(cover->ChildCount(), 1u);
+  EXPECT_EQ(static_cast<platform::ui::Label&>(cover->Child(0)).Text(),
+            game::StallOverlay::ReconnectingText);
+
+  Backend->SetPaused(false);
+  int frames = 0;
+  while (Runner().PresentationSuppressed() && frames < 600) {
+    Backend->Step(1.0 / 60.0);
+    ++frames;
+  }
+  Backend->Step(1.0 / 60.0);
+  EXPECT_FALSE(Runner().PresentationSuppressed()) << frames << " frames after the return";
+  EXPECT_EQ(overlay->Recovery(), cover);
+  EXPECT_EQ(cover->Layout().Width, 0.0f) << "the cover hides once the runner has recovered";
+  EXPECT_EQ(panel->Focused(), nullptr);
 }
 
 }  // namespace
