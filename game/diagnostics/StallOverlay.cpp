@@ -81,6 +81,9 @@ void StallOverlay::MakeRecovery() {
   _recoveryDocument =
       &object.AddComponent<platform::ui::ScreenPanel>(std::string(RecoveryName), settings);
   platform::ui::Element& root = _recoveryDocument->Root();
+  // Only the cover takes the pointer: the layer's bare root would sit over
+  // the whole screen, hidden cover or not, and eat every press.
+  root.SetPicking(platform::ui::PickingMode::Ignore);
   auto cover = std::make_unique<platform::ui::Element>(std::string(RecoveryName));
   cover->SetStyle("position", "absolute");
   for (const char* side : {"left", "right", "top", "bottom"}) cover->SetStyle(side, "0px");
@@ -95,6 +98,7 @@ void StallOverlay::MakeRecovery() {
         type, [](platform::ui::Event& e) { e.StopPropagation(); },
         platform::ui::EventPhase::TrickleDown);
   auto text = std::make_unique<platform::ui::Label>(ReconnectingText);
+  text->SetPicking(platform::ui::PickingMode::Ignore);
   text->SetStyle("font-size", "24px");
   text->SetStyle("color", platform::Color{0.92f, 0.89f, 0.82f, 1.0f});
   cover->Add(std::move(text));

@@ -228,6 +228,8 @@ TEST_F(OverlayRun, TheRecoveryLayerCoversTheHubWhileTheGameIsAway) {
   EXPECT_GT(cover->Layout().Width, 0.0f);
   EXPECT_FLOAT_EQ(cover->Layout().Width, panel->Root().Layout().Width);
   EXPECT_FLOAT_EQ(cover->Layout().Height, panel->Root().Layout().Height);
+  const platform::Vector2 middle{cover->Layout().Width / 2.0f, cover->Layout().Height / 2.0f};
+  EXPECT_EQ(panel->Pick(middle), cover);
   ASSERT_EQ(cover->ChildCount(), 1u);
   EXPECT_EQ(static_cast<platform::ui::Label&>(cover->Child(0)).Text(),
             game::StallOverlay::ReconnectingText);
@@ -243,6 +245,8 @@ TEST_F(OverlayRun, TheRecoveryLayerCoversTheHubWhileTheGameIsAway) {
   EXPECT_EQ(overlay->Recovery(), cover);
   EXPECT_EQ(cover->Layout().Width, 0.0f) << "the cover hides once the runner has recovered";
   EXPECT_EQ(panel->Focused(), nullptr);
+  // Hidden, it takes no press anywhere.
+  EXPECT_EQ(panel->Pick(middle), nullptr);
 }
 
 }  // namespace
