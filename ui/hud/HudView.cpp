@@ -183,7 +183,9 @@ void HudView::Build(Element& root) {
   _points = &_vitals->Make<PointsBadge>();
   _points->AddClass("points-anchor");
   HudWrite::Display(*_points, false, _pointsShown);
-  // A click opens what the badge names: the owed card pick, else the tree.
+  // A click opens what the badge names: the owed card pick, else the tree;
+  // so here, unlike the tree screen's badge, it takes the pointer.
+  _points->SetPicking(platform::ui::PickingMode::Position);
   _points->On(platform::ui::EventType::Click, [this](platform::ui::Event&) {
     game::SimRunner* runner = _setup.Runner;
     if (runner == nullptr || runner->AnyOverlay()) return;

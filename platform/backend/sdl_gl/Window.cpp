@@ -315,6 +315,8 @@ void Window::PushMouseMove(Vector2 pixel) {
   event.motion.windowID = SDL_GetWindowID(AsWindow(_window));
   event.motion.x = static_cast<Sint32>(pixel.x);
   event.motion.y = static_cast<Sint32>(static_cast<float>(_height) - pixel.y);
+  _pushedX = event.motion.x;
+  _pushedY = event.motion.y;
   SDL_PushEvent(&event);
 }
 
@@ -329,6 +331,8 @@ void Window::PushMouseButton(MouseButton button, bool down) {
                         : button == MouseButton::Back    ? SDL_BUTTON_X1
                                                          : SDL_BUTTON_LEFT;
   event.button.clicks = 1;
+  event.button.x = _pushedX;
+  event.button.y = _pushedY;
   SDL_PushEvent(&event);
 }
 

@@ -64,6 +64,7 @@ class Window {
   void PushKey(Key key, bool down);
   // A pixel from the bottom left of the drawable.
   void PushMouseMove(Vector2 pixel);
+  // At the pixel the mouse was last moved to, as a device's press is.
   void PushMouseButton(MouseButton button, bool down);
 
  private:
@@ -81,6 +82,9 @@ class Window {
   bool _silent = false;
   int _width;
   int _height;
+  // Where PushMouseMove last put the mouse, in window pixels from the top left.
+  int _pushedX = 0;
+  int _pushedY = 0;
   int _major = 0;
   int _minor = 0;
   bool _core = false;
