@@ -166,6 +166,7 @@ void WorldView::DispatchFrame() {
     _pings.Clear();
     return;
   }
+  const bool resumed = _recoveryHidden;
   if (_recoveryHidden) {
     _recoveryHidden = false;
     if (_recoveryCamera != nullptr) _recoveryCamera->SetEnabled(_recoveryCameraWasEnabled);
@@ -180,6 +181,12 @@ void WorldView::DispatchFrame() {
   const game::GameLoop* loop = _setup.Runner->Loop();
   if (loop == nullptr) return;
   const sim::SimWorld& world = loop->World();
+  if (resumed) {
+    _pings.Clear();
+    // The new world above has no bodies: the events that made them were
+    // dispatched before the pause. A guest seeds from its confirmed world.
+    if (loop->OwnsSimulation()) SeedCurrentWorld(*loop);
+  }
   if (world.Run != nullptr && world.Run->Over) {
     // The combat presentation stops once per loop with the run-end freeze.
     if (_terminalDrawn != loop) {

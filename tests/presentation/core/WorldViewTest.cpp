@@ -37,6 +37,7 @@
 #include "presentation/effects/EffectRibbon.h"
 #include "presentation/effects/LevelUpBurst.h"
 #include "presentation/effects/templates/EnemyEffectTemplates.h"
+#include "presentation/enemies/EnemyView.h"
 #include "presentation/looks/UltimateFlourish.h"
 #include "presentation/looks/revive/ReviveRise.h"
 #include "presentation/looks/storm/TempestReach.h"
@@ -547,6 +548,42 @@ TEST_F(WorldViewTest, PausingDrawsNothingAndResumingRebuildsEveryView) {
   EXPECT_TRUE(camera->Enabled());
   EXPECT_NE(view.PlayerViewOf(me), before);
   EXPECT_EQ(Calls(), (std::vector<std::string>{"Dash"}));
+}
+
+// Minimising mid-fight pauses the runner (the window test goes through the
+// platform's own pause); the first frame back rebuilds the world's views, and
+// a body is otherwise made only from a spawn event dispatched before the
+// pause, so every living enemy is seeded again.
+TEST_F(WorldViewTest, ResumingMidFightDrawsEveryLivingEnemyAgain) {
+  StartHub(true);
+  Backend->Step(kFrame);
+  EnterRun(sim::ClassId::Pyromancer);
+  const auto living = [] {
+    std::vector<int> ids;
+    for (const auto& enemy : World().Enemies)
+      if (enemy->Alive()) ids.push_back(enemy->Id);
+    return ids;
+  };
+  for (int frame = 0; frame < 3000 && living().size() < 3; ++frame) Backend->Step(kFrame);
+  ASSERT_GE(living().size(), 3u);
+  EXPECT_EQ(SceneView().EnemyViewCount(), static_cast<int>(living().size()));
+
+  Runner().SetApplicationPaused(true);
+  Backend->Step(kFrame, 3);
+  EXPECT_TRUE(Runner().PresentationSuppressed());
+  Runner().SetApplicationPaused(false);
+  Backend->Step(kFrame);
+  const std::vector<int> alive = living();
+  ASSERT_FALSE(alive.empty());
+  EXPECT_EQ(SceneView().EnemyViewCount(), static_cast<int>(alive.size()));
+  for (const int id : alive) {
+    presentation::EnemyView* body = SceneView().EnemyViewOf(id);
+    ASSERT_NE(body, nullptr) << "enemy " << id;
+    EXPECT_TRUE(body->GameObject().ActiveInHierarchy()) << "enemy " << id;
+    const platform::Vector3 at = game::SimSpace::ToWorld(World().FindEnemy(id)->Position, 0.0f);
+    EXPECT_NEAR(body->Transform().Position().x, at.x, 0.5f) << "enemy " << id;
+    EXPECT_NEAR(body->Transform().Position().z, at.z, 0.5f) << "enemy " << id;
+  }
 }
 
 TEST_F(WorldViewTest, AThrowingHandlerLeavesTheEventUnboundAndTheNextFrameRuns) {
