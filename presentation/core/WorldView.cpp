@@ -2,6 +2,7 @@
 #include "presentation/looks/CooldownReadout.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/diagnostics/FrameSpikeProbe.h"
 #include "game/profile/Preferences.h"
@@ -16,23 +17,30 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "presentation/core/CameraRig.h"
+#include "presentation/core/ClearRollup.h"
 #include "presentation/core/ElementPalette.h"
+#include "presentation/core/OneShotEffect.h"
 #include "presentation/core/PlayerView.h"
 #include "presentation/effects/EffectLook.h"
 #include "presentation/effects/EffectMoments.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/KillLook.h"
 #include "presentation/effects/templates/EnemyEffectTemplates.h"
+#include "presentation/enemies/EnemyLook.h"
 #include "presentation/looks/storm/TempestReach.h"
 #include "presentation/rooms/FloorIntroLook.h"
+#include "presentation/rooms/HubLook.h"
 #include "sim/combat/MomentumRules.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/FacetId.h"
+#include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/ModifierEffects.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/records/WardenState.h"
+#include "sim/core/tuning/BossSequence.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/FloorIntroRules.h"
 
@@ -54,16 +62,44 @@ bool GuestSkips(SimEventType type) {
          std::end(sim::RoomOutcomeKinds);
 }
 
-// Leaves the event world unbound however the handler ends.
+// Where a shock between two mages leaves and lands on their bodies.
+constexpr float PlayerChestHeight = 1.0f;
+
+// Binds the loop's event world to one event of the frame (on a guest, the
+// world the host raised it in) and leaves it unbound however the handler ends.
 class EventBinding {
  public:
-  EventBinding(int& bound, int index) : _bound(bound) { _bound = index; }
-  ~EventBinding() { _bound = -1; }
+  EventBinding(int& bound, game::GameLoop* loop, int index) : _bound(bound), _loop(loop) {
+    _bound = index;
+    if (_loop == nullptr) return;
+    try {
+      _loop->BindPresentationEvent(index);
+    } catch (...) {
+      _bound = -1;
+      throw;
+    }
+  }
+  ~EventBinding() {
+    _bound = -1;
+    if (_loop != nullptr) _loop->EndPresentationEvent();
+  }
   EventBinding(const EventBinding&) = delete;
   EventBinding& operator=(const EventBinding&) = delete;
 
  private:
   int& _bound;
+  game::GameLoop* _loop;
+};
+
+// The runner's run-end test: the summary waits for a fallen mage's death
+// animation while this view lives.
+struct RunEndHook {
+  platform::Ref<const WorldView> View;
+  const WorldView* Owner = nullptr;
+  bool operator()() const {
+    const WorldView* view = View.Get();
+    return view == nullptr || view->RunEndReady();
+  }
 };
 
 }  // namespace
@@ -105,6 +141,11 @@ bool WorldView::RunEndReady() const {
   return true;
 }
 
+const sim::SimWorld& WorldView::EventWorld(const game::GameLoop& loop) {
+  const sim::SimWorld* bound = loop.EventWorld();
+  return bound != nullptr ? *bound : loop.World();
+}
+
 float WorldView::StreakNow(const game::GameLoop& loop) {
   return sim::ToSingle(sim::SimScalar(loop.World().Tick) * sim::Tuning::TickSeconds);
 }
@@ -130,6 +171,8 @@ void WorldView::Start() {
     return;
   }
   _ready = true;
+  _setup.Runner->RunEndPresentationReady = RunEndHook{platform::Ref<const WorldView>(this), this};
+  _runEndRunner = _setup.Runner;
   for (EffectViewPool* pool : {&_fieldViews, &_orbViews, &_meteorViews, &_dischargeViews})
     pool->SetParent(&Transform());
   MakeSharedEffects();
@@ -246,7 +289,8 @@ void WorldView::DispatchFrame() {
   StepEffigies(*loop);
   StepOrbitalDrops(*loop, events);
   SyncOrbits(*loop);
-  PlayLevelUps(events);
+  PlayLevelUps(*loop, events);
+  PlayClassChanges(events);
   PlayReadouts(world, events);
   ShowFloorIntro(*loop);
 }
@@ -254,10 +298,13 @@ void WorldView::DispatchFrame() {
 void WorldView::DispatchEvents(const game::GameLoop& loop) {
   const std::span<const SimEvent> events = loop.FrameEvents();
   const bool owns = loop.OwnsSimulation();
+  // The runner's loop is the one this view presents; the binding needs it
+  // writable.
+  game::GameLoop* binding = _setup.Runner->Loop() == &loop ? _setup.Runner->Loop() : nullptr;
   for (std::size_t i = 0; i < events.size(); ++i) {
     const SimEvent& e = events[i];
     if (!owns && GuestSkips(e.Type)) continue;
-    const EventBinding bound(_boundEvent, static_cast<int>(i));
+    const EventBinding bound(_boundEvent, binding, static_cast<int>(i));
     Handle(loop, e);
   }
 }
@@ -287,7 +334,7 @@ void WorldView::ShowFloorIntro(const game::GameLoop& loop) {
 }
 
 void WorldView::HandleEvent(const game::GameLoop& loop, const SimEvent& e) {
-  const sim::SimWorld& world = loop.World();
+  const sim::SimWorld& world = EventWorld(loop);
   const int local = _setup.Runner->LocalPlayerId();
   const bool owns = loop.OwnsSimulation();
   switch (e.Type) {
@@ -375,11 +422,49 @@ void WorldView::HandleEvent(const game::GameLoop& loop, const SimEvent& e) {
       HandleEffigyEvent(loop, e);
       break;
     case SimEventType::Reaction:
+      if (EffectMoments::IsHazardPair(EventWorld(loop), e)) break;
+      if (FeedbackRules::PlaysReactionBurst(e)) PlayReaction(e.Reaction, e.Position, 0.0f);
       if (!e.FromArea)
         for (const int id : {e.Subject, e.Other})
           if (EffectView* view = EffectViewOf(id))
             view->SetReactionPoint(game::SimSpace::ToWorld(e.Position, 1.0f));
       break;
+    case SimEventType::EnemyExploded:
+      PlayReaction(sim::ReactedState::Plasma, e.Position,
+                   sim::ToSingle(e.ReactionAmount > sim::SimScalar::Zero
+                                     ? e.ReactionAmount
+                                     : sim::Tuning::VolatileExplosionRadius));
+      break;
+    case SimEventType::PlayerExploded:
+      PlayReaction(sim::ReactedState::Plasma, e.Position,
+                   sim::ToSingle(sim::Tuning::VolatileExplosionRadius));
+      break;
+    case SimEventType::ArcStruck:
+      if (const EnemyView* from = EnemyViewOf(e.Subject)) {
+        std::optional<platform::Vector3> to;
+        if (const EnemyView* next = EnemyViewOf(e.Other)) to = next->Chest();
+        EffectMoments::ArcStruck(_setup.Effects.get(), from->Chest(), to, e.Position, e.Element,
+                                 PlayerAlpha(e.Owner));
+      }
+      break;
+    case SimEventType::ShockSpread: {
+      const EnemyView* source = EnemyViewOf(e.Other);
+      const EnemyView* target = EnemyViewOf(e.Subject);
+      ShowShockSpread(source != nullptr ? std::optional(source->Chest()) : std::nullopt,
+                      target != nullptr ? std::optional(target->Chest()) : std::nullopt, e.Other,
+                      e.Subject, PlayerAlpha(e.Owner));
+      break;
+    }
+    case SimEventType::PlayerShockSpread: {
+      const PlayerView* source = PlayerViewOf(e.Other);
+      const PlayerView* target = PlayerViewOf(e.Subject);
+      if (source != nullptr && target != nullptr)
+        EffectMoments::PlayerShockSpread(
+            _setup.Effects.get(),
+            source->Transform().Position() + platform::Axes::Up * PlayerChestHeight,
+            target->Transform().Position() + platform::Axes::Up * PlayerChestHeight);
+      break;
+    }
     case SimEventType::OrbDropped:
       ShowOrbMarker(e.Subject, e.Position);
       break;
@@ -395,6 +480,20 @@ void WorldView::HandleEvent(const game::GameLoop& loop, const SimEvent& e) {
       _sparkGate.Forget(e.Subject);
       _passGate.Forget(e.Subject);
       _pings.EndAttack(e.Subject);
+      if (const EnemyView* view = EnemyViewOf(e.Subject);
+          view != nullptr && _setup.Rig != nullptr && sim::ModifierEffects::IsBoss(view->Kind()))
+        _setup.Rig->Cue.Play(FeedbackRules::BossDeathCue(),
+                             game::SimSpace::ToWorld(e.Position, 0.0f),
+                             platform::Time::UnscaledTime());
+      break;
+    case SimEventType::BossRising:
+      // A boss's first rising with a staged entrance is the opening's to frame.
+      if (const sim::BossState* boss = EventWorld(loop).Boss.get();
+          boss != nullptr && _setup.Rig != nullptr && boss->Phase == sim::BossPhase::Rising &&
+          !(boss->OpeningIntro() && sim::BossSequence::Applies(boss->Kind)))
+        _setup.Rig->Cue.Play(FeedbackRules::WardenIntroCue(),
+                             game::SimSpace::ToWorld(e.Position, 0.0f),
+                             platform::Time::UnscaledTime());
       break;
     case SimEventType::Pinged:
       PlacePing(loop, e);
@@ -529,6 +628,8 @@ void WorldView::StartNewWorld(const game::GameLoop* loop) {
     if (view.Get() != nullptr) Discard(*view);
   _players.clear();
   _levelUps.clear();
+  _levelUpHeld.clear();
+  _levelUpQueue.clear();
   _rises.clear();
   _player = nullptr;
   if (_aimLine.Get() != nullptr) _aimLine->Bind(nullptr, 0, nullptr);
@@ -551,17 +652,89 @@ void WorldView::DressHubClaims() {
   // claims reach the hub.
 }
 
-void WorldView::PlayLevelUps(std::span<const SimEvent> events) {
+void WorldView::PlayLevelUps(const game::GameLoop& loop, std::span<const SimEvent> events) {
   _levelsThisFrame.clear();
   for (const SimEvent& e : events)
     if (e.Type == SimEventType::LevelUp) ++_levelsThisFrame[e.Subject];
   for (const SimEvent& e : events)
     if (e.Type == SimEventType::RestTaken || e.Type == SimEventType::UltimateFacetChosen)
       PlayLevelUp(e.Subject, 1);
-  if (_levelsThisFrame.empty() || _setup.Effects->LevelUp.empty()) return;
-  // The room-clear rollup holds rewarded level-ups back with the clear beats;
-  // until it does they play at once.
-  for (const auto& [player, levels] : _levelsThisFrame) PlayLevelUp(player, levels);
+  if (!_levelsThisFrame.empty() && !_setup.Effects->LevelUp.empty()) {
+    const bool rewarded = std::any_of(events.begin(), events.end(), [](const SimEvent& e) {
+      return e.Type == SimEventType::RewardGranted;
+    });
+    const sim::RunState* run = loop.World().Run.get();
+    for (const auto& [player, levels] : _levelsThisFrame) {
+      const sim::RunPlayer* record = run != nullptr ? run->For(player) : nullptr;
+      if (!rewarded || record == nullptr) {
+        PlayLevelUp(player, levels);
+        continue;
+      }
+      // A room reward's levels pop as the clear roll-up's bar crosses them.
+      if (_setup.Runner->ObserverCatchingUp()) continue;
+      double gained = 0.0;
+      for (const SimEvent& e : events)
+        if (e.Type == SimEventType::XpGained && e.Subject == player)
+          gained += sim::ToDouble(e.Amount);
+      const auto gain = static_cast<std::int32_t>(std::nearbyint(gained));
+      std::int32_t levelBefore = 0;
+      std::int32_t xpBefore = 0;
+      ClearRollup::Before(record->Level, record->Xp, gain, levelBefore, xpBefore);
+      for (int j = 1; j <= levels; ++j) {
+        const double moment = ClearRollup::Crossing(levelBefore, xpBefore, gain, j);
+        if (std::isfinite(moment)) _levelUpHeld.emplace_back(player, moment);
+      }
+    }
+  }
+  if (!_levelUpHeld.empty() && _setup.Runner->ClearBeats().Shown(game::ClearBeat::Pay)) {
+    const double now = platform::Time::UnscaledTimeAsDouble();
+    for (const auto& [player, moment] : _levelUpHeld)
+      _levelUpQueue.emplace_back(player, now + moment);
+    _levelUpHeld.clear();
+  }
+  const double now = platform::Time::UnscaledTimeAsDouble();
+  for (std::size_t i = _levelUpQueue.size(); i-- > 0;) {
+    if (_levelUpQueue[i].second > now) continue;
+    const int player = _levelUpQueue[i].first;
+    _levelUpQueue.erase(_levelUpQueue.begin() + static_cast<std::ptrdiff_t>(i));
+    PlayLevelUp(player, 1);
+  }
+}
+
+void WorldView::PlayClassChanges(std::span<const SimEvent> events) {
+  for (const SimEvent& e : events) {
+    std::optional<Colour> colour;
+    if (e.Type == SimEventType::ClassClaimed && e.Other != -1) {
+      colour = HubLook::ClassColor(static_cast<sim::ClassId>(std::lround(sim::ToSingle(e.Amount))));
+    } else if (e.Type == SimEventType::ClassSwapped) {
+      if (sim::SimScalar(e.Other) != e.Amount) {
+        const auto cls = static_cast<sim::ClassId>(std::lround(sim::ToSingle(e.Amount)));
+        if (PlayerView* view = PlayerViewOf(e.Subject)) view->Dress(static_cast<int>(cls));
+        colour = HubLook::ClassColor(cls);
+      } else {
+        colour = UiPalette::Ember;
+      }
+    }
+    if (!colour) continue;
+    PlayerView* view = PlayerViewOf(e.Subject);
+    if (view == nullptr) continue;
+    const float alpha = PlayerAlpha(e.Subject);
+    if (LevelUpBurst* burst = LevelUpBurstOf(e.Subject, *view)) burst->Play(1, alpha, &*colour);
+    view->Flash(*colour, 0.45f, alpha);
+  }
+}
+
+LevelUpBurst* WorldView::LevelUpBurstOf(int playerId, PlayerView& view) {
+  if (_setup.Effects->LevelUp.empty()) return nullptr;
+  // One burst per mage, made on its first flourish and played again after.
+  platform::Ref<LevelUpBurst>& burst = _levelUps[playerId];
+  if (burst.Get() == nullptr)
+    if (platform::GameObject* made =
+            platform::Assets::Instantiate(_setup.Effects->LevelUp, &view.Transform())) {
+      made->SetActive(true);
+      burst = made->GetComponent<LevelUpBurst>();
+    }
+  return burst.Get();
 }
 
 void WorldView::PlayReadouts(const sim::SimWorld& world, std::span<const SimEvent> events) {
@@ -582,15 +755,7 @@ void WorldView::PlayLevelUp(int playerId, int levels) {
   if (view == nullptr) return;
   const float alpha = PlayerAlpha(playerId);
   view->Flash(UiPalette::Ember, 0.45f, alpha);
-  // One burst per mage, made on its first level-up and played again after.
-  platform::Ref<LevelUpBurst>& burst = _levelUps[playerId];
-  if (burst.Get() == nullptr)
-    if (platform::GameObject* made =
-            platform::Assets::Instantiate(_setup.Effects->LevelUp, &view->Transform())) {
-      made->SetActive(true);
-      burst = made->GetComponent<LevelUpBurst>();
-    }
-  if (LevelUpBurst* playing = burst.Get()) playing->Play(levels, alpha);
+  if (LevelUpBurst* playing = LevelUpBurstOf(playerId, *view)) playing->Play(levels, alpha);
 }
 
 void WorldView::PlayRevival(int playerId, sim::Vec2 at) {
@@ -719,11 +884,30 @@ void WorldView::SpawnEnemy(const game::GameLoop& loop, int enemyId, sim::Vec2 at
   BindBossViews(loop, enemyId, *body, enemy->Kind);
 }
 
+platform::GameObject* WorldView::Flash(const std::string& name, sim::Vec2 at, Colour colour,
+                                       float height, platform::Transform* parent) {
+  OneShotEffect* shot =
+      EffectMoments::PlayOneShot(name, game::SimSpace::ToWorld(at, height), parent);
+  if (shot == nullptr) return nullptr;
+  shot->GameObject().SetActive(true);
+  shot->Tint(colour);
+  return &shot->GameObject();
+}
+
+void WorldView::PlayReaction(sim::ReactedState reaction, sim::Vec2 at, float splashRadius) {
+  OneShotEffect* burst = EffectMoments::PlayOneShot(_setup.Effects->Reaction(reaction),
+                                                    game::SimSpace::ToWorld(at, 1.0f), nullptr);
+  if (burst == nullptr) return;
+  burst->GameObject().SetActive(true);
+  if (splashRadius > 0.0f) burst->SizeToSplash(splashRadius);
+}
+
 void WorldView::HandleEnemyEvent(const game::GameLoop& loop, const SimEvent& e) {
-  const sim::SimWorld& world = loop.World();
+  const sim::SimWorld& world = EventWorld(loop);
   switch (e.Type) {
     case SimEventType::SpawnWarning:
       if (_reserve != nullptr) _reserve->Prepare(static_cast<sim::EnemyKind>(e.Other));
+      Flash(_setup.Effects->SpawnWarning, e.Position, EnemyLook::TelegraphColour, 0.04f);
       break;
     case SimEventType::EnemySpawned:
       SpawnEnemy(loop, e.Subject, e.Position);
@@ -755,8 +939,9 @@ void WorldView::HandleEnemyEvent(const game::GameLoop& loop, const SimEvent& e) 
         const bool ring = e.Reaction != sim::ReactedState::None;
         Colour ringColour = ElementPalette::For(e.Reaction);
         ringColour.a *= alpha;
-        _sparks->Play(view->Chest(), colour, HitSparks::CountFor(sim::MomentumRules::Tier(world)),
-                      ring, ringColour);
+        _sparks->Play(view->Chest(), colour,
+                      HitSparks::CountFor(sim::MomentumRules::Tier(loop.World())), ring,
+                      ringColour);
       }
       break;
     }
@@ -775,6 +960,7 @@ void WorldView::HandleEnemyEvent(const game::GameLoop& loop, const SimEvent& e) 
                                       e.Ability != sim::AbilityId::Inferno && !_wardBrokeThisFrame);
       break;
     case SimEventType::WardBroken:
+      Flash(_setup.Effects->Impact, e.Position, EnemyLook::WardColour, 1.0f);
       if (EnemyView* view = EnemyViewOf(e.Subject)) view->BreakWard();
       break;
     case SimEventType::AttackBlocked:
@@ -785,6 +971,8 @@ void WorldView::HandleEnemyEvent(const game::GameLoop& loop, const SimEvent& e) 
         if (EnemyView* view = found->second.Get()) view->Burst();
         _swelling.erase(found);
       }
+      Flash(_setup.Effects->SlamDust, e.Position, EnemyLook::BurstDust, 0.04f);
+      Flash(_setup.Effects->Impact, e.Position, EnemyLook::BurstFlash, 1.0f);
       break;
     case SimEventType::EnemiesCleared:
       if (_reserve != nullptr) _reserve->Clear();
@@ -856,6 +1044,11 @@ void WorldView::EndEnemies() {
 }
 
 void WorldView::OnDestroy() {
+  if (_ready)
+    if (auto* runner = static_cast<game::SimRunner*>(_runEndRunner.Get()))
+      if (const RunEndHook* hook = runner->RunEndPresentationReady.target<RunEndHook>();
+          hook != nullptr && hook->Owner == this)
+        runner->RunEndPresentationReady = nullptr;
   DropConfirmedEndViews();
   if (_ready) DiscardEffectViews();
   if (_grounds != nullptr) _grounds->Dispose();

@@ -327,12 +327,24 @@ class WorldView final : public platform::Component {
   // A guest's confirmed outcome gives its strike and tick; the frame list neither.
   void Dispatch(const game::GameLoop& loop, const sim::SimEvent& e,
                 const sim::EnemyStrike* confirmedStrike, std::optional<int> outcomeTick);
+  // The world the event being handled was raised in: on a guest the one
+  // retained for it, else the loop's own.
+  static const sim::SimWorld& EventWorld(const game::GameLoop& loop);
+  // The catalogue's one-shot at the point, tinted; none without a template.
+  platform::GameObject* Flash(const std::string& name, sim::Vec2 at, Colour colour, float height,
+                              platform::Transform* parent = nullptr);
+  // The catalogue's burst of a reaction at the point, sized to a splash above 0.
+  void PlayReaction(sim::ReactedState reaction, sim::Vec2 at, float splashRadius);
   void DrawPlayers();
   // The floor intro's overview, fed to the rig while the intro holds.
   void ShowFloorIntro(const game::GameLoop& loop);
   void StartNewWorld(const game::GameLoop* loop);
   void DressHubClaims();
-  void PlayLevelUps(std::span<const sim::SimEvent> events);
+  // Level-ups of the frame; a room reward's are held for the clear roll-up.
+  void PlayLevelUps(const game::GameLoop& loop, std::span<const sim::SimEvent> events);
+  // A claimed or swapped class's flourish, in the class's colour.
+  void PlayClassChanges(std::span<const sim::SimEvent> events);
+  LevelUpBurst* LevelUpBurstOf(int playerId, PlayerView& view);
   void PlayReadouts(const sim::SimWorld& world, std::span<const sim::SimEvent> events);
   void PlayLevelUp(int playerId, int levels);
   void PlayRevival(int playerId, sim::Vec2 at);
@@ -401,6 +413,8 @@ class WorldView final : public platform::Component {
   RallyBuffUp* BuffUpOf(int playerId, PlayerView& view);
 
   Setup _setup;
+  // The runner whose run-end test this view installed; it may go first.
+  platform::Ref<platform::Component> _runEndRunner;
   bool _ready = false;
   bool _started = false;
   std::map<int, platform::Ref<PlayerView>> _players;
@@ -481,6 +495,10 @@ class WorldView final : public platform::Component {
   platform::Ref<GroundMarks> _marks;
   platform::Ref<KillPulse> _killPulse;
   std::map<int, platform::Ref<LevelUpBurst>> _levelUps;
+  // (player, seconds after the pay beat) held for the roll-up, then
+  // (player, due unscaled time) queued once the pay beat shows.
+  std::vector<std::pair<int, double>> _levelUpHeld;
+  std::vector<std::pair<int, double>> _levelUpQueue;
   // One revive rise per player, made on its first revive.
   std::map<int, platform::Ref<ReviveRise>> _rises;
   // (enemy id, colour) of the frame's hit flashes: one per colour.

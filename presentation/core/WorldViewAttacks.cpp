@@ -199,7 +199,7 @@ void WorldView::EndTelegraph(int enemyId) {
 
 void WorldView::ShowShot(const game::GameLoop& loop, int shotId) {
   if (_shots.contains(shotId) || _setup.Effects->Shot.empty()) return;
-  const sim::HostileState* state = loop.World().FindHostile(shotId);
+  const sim::HostileState* state = EventWorld(loop).FindHostile(shotId);
   if (state == nullptr) return;
   HostileView* view = nullptr;
   const bool pooled = !HostileView::UsesIce(*state) && _shotPool != nullptr;
@@ -276,7 +276,7 @@ void WorldView::HandleAttackEvent(const game::GameLoop& loop, const SimEvent& e,
       pools.RushTrails = _rushTrailPool.get();
       const game::GameLoop* bound = &loop;
       EnemyAttackEffects::Play(
-          _setup.Effects.get(), enemy, outcomeTick.value_or(loop.World().Tick),
+          _setup.Effects.get(), enemy, outcomeTick.value_or(EventWorld(loop).Tick),
           [bound](int id) { return bound->FindEventEnemy(id); },
           [bound](int id, sim::Vec2 at) { return bound->Interpolated(id, at); },
           body != nullptr ? std::optional<platform::Vector3>(body->CastOrigin()) : std::nullopt,
@@ -303,7 +303,7 @@ void WorldView::HandleAttackEvent(const game::GameLoop& loop, const SimEvent& e,
       ShowShot(loop, e.Subject);
       break;
     case SimEventType::HostileEnded:
-      EndShot(loop.World(), e, true);
+      EndShot(EventWorld(loop), e, true);
       break;
     default:
       break;

@@ -35,7 +35,7 @@ const platform::MeshRenderer* WorldView::TelegraphFootprint() const {
 }
 
 void WorldView::HandleBossStaging(const game::GameLoop& loop, const SimEvent& e) {
-  BossStaging::Handle(loop.World(), e, TelegraphFootprint());
+  BossStaging::Handle(EventWorld(loop), e, TelegraphFootprint());
 }
 
 void WorldView::StepBossOpening(const game::GameLoop& loop) {

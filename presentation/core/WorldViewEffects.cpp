@@ -53,7 +53,7 @@ void WorldView::ShowEffect(const game::GameLoop& loop, int id, bool seed,
   if (_effectViews.contains(id)) return;
   const sim::EffectState* state = confirmed != nullptr ? confirmed : loop.FindEffect(id);
   if (state == nullptr) return;
-  const sim::SimWorld& world = loop.World();
+  const sim::SimWorld& world = EventWorld(loop);
   if (state->EffigyPulse) {
     // Only a pulse as it happens restarts the ring, never one seen again.
     if (!seed) ShowEffigyPulse(loop, *state);
@@ -133,13 +133,14 @@ void WorldView::ShowEffectEndFeedback(const game::GameLoop& loop, int id,
                                       const sim::EffectState* state, EffectView* view,
                                       platform::Transform* parent, float elapsed) {
   const float alpha = OwnerAlpha(state);
-  const sim::SimWorld& world = loop.World();
+  const sim::SimWorld& world = EventWorld(loop);
   const bool empowered =
       EffectMoments::Impact(_setup.Effects.get(), state, &world, view, alpha, parent);
   if (state == nullptr) return;
   FacetLooks().FirestormLanded(*state, alpha);
-  // Ground marks are placed once their emitter exists.
-  (void)EffectMoments::EndMark(*state, alpha, elapsed);
+  if (GroundMarks* marks = _marks.Get())
+    if (const auto mark = EffectMoments::EndMark(*state, alpha, elapsed))
+      marks->Place(mark->Point, mark->Kind, mark->Size, mark->Alpha, mark->Life);
   const bool hit = std::find(_hitThisFrame.begin(), _hitThisFrame.end(), id) != _hitThisFrame.end();
   const FeedbackRules::ShakeTier tier =
       FeedbackRules::PlayerAttackTier(EffectLook::ImpactTier(state, empowered, &world),

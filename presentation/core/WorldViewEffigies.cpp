@@ -33,7 +33,7 @@ EffigyView* WorldView::EffigyViewOf(int id) const {
 }
 
 void WorldView::HandleEffigyEvent(const game::GameLoop& loop, const sim::SimEvent& e) {
-  const sim::SimWorld& world = loop.World();
+  const sim::SimWorld& world = EventWorld(loop);
   switch (e.Type) {
     case sim::SimEventType::EffigySummoned: {
       _effigySummons.Summoned(e.Other);
@@ -77,7 +77,7 @@ void WorldView::EndEffigy(const sim::SimWorld& world, const sim::SimEvent& e,
 
 void WorldView::ShowEffigyPulse(const game::GameLoop& loop, const sim::EffectState& pulse) {
   if (_effigySummons.Claim(&pulse)) return;
-  EffigyView::PlayPulse(_effigyViews, &loop.World(), &pulse);
+  EffigyView::PlayPulse(_effigyViews, &EventWorld(loop), &pulse);
 }
 
 void WorldView::StepEffigies(const game::GameLoop& loop) {

@@ -24,7 +24,7 @@ platform::Vector3 OnFloor(platform::Vector3 point) {
 }  // namespace
 
 void WorldView::PlacePing(const game::GameLoop& loop, const sim::SimEvent& e) {
-  const sim::SimWorld& world = loop.World();
+  const sim::SimWorld& world = EventWorld(loop);
   if (world.FindPlayer(e.Subject) == nullptr) return;
   const platform::Vector3 point = OnFloor(game::SimSpace::ToWorld(e.Position, 0.0f));
   const auto callout = static_cast<sim::Callout>(e.Other);
