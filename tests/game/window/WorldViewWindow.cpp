@@ -1,6 +1,9 @@
 // A solo run in a real window, watched through the world view: the window
 // is minimised and restored through SDL mid-fight and every living enemy is
-// drawn on the first frame back (resume.png).
+// drawn on the first frame back (resume.png). On the way it keeps a frame
+// just after a spawn warning (spawn-warning.png), and, when the fight has
+// them, after a reaction burst (reaction.png), after a chain arc (arc.png)
+// and once a spell's scorch lies on the floor (scorch.png).
 #include <SDL.h>
 
 #include <cstdio>
@@ -15,13 +18,18 @@
 #include "game/session/PlayerInputSource.h"
 #include "game/session/RunLaunch.h"
 #include "game/session/SimRunner.h"
+#include "game/world/SimSpace.h"
 #include "platform/backend/sdl_gl/Window.h"
 #include "platform/capture/Capture.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
 #include "platform/core/Scenes.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
+#include "presentation/core/FeedbackRules.h"
 #include "presentation/core/WorldView.h"
+#include "presentation/effects/GroundMarks.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/rooms/GameSceneDressing.h"
 #include "sim/bots/seats/BotConfiguration.h"
@@ -72,6 +80,62 @@ bool Capture(platform::Window& window, const std::string& path) {
                                      window.CapturedPixels());
 }
 
+// A moment's frame, kept once under its name a little after its event so
+// its one-shot has grown; the log says where on screen it stands.
+struct Moments {
+  std::string Out;
+  bool SpawnWarning = false;
+  bool Reaction = false;
+  bool Arc = false;
+  bool Scorch = false;
+  bool* Pending = nullptr;
+  const char* Name = nullptr;
+  platform::Vector3 At{0.0f};
+  int Wait = 0;
+
+  void Note(bool& kept, const char* name, sim::Vec2 at, int wait, bool anywhere = false) {
+    if (kept || Pending != nullptr) return;
+    // Kept only well inside the frame, clear of the HUD's bars.
+    const platform::Camera* camera = platform::Cameras::Main();
+    const platform::Vector3 screen =
+        camera != nullptr ? camera->WorldToScreenPoint(game::SimSpace::ToWorld(at, 0.0f))
+                          : platform::Vector3(0.0f);
+    if (!anywhere &&
+        (screen.x < 120.0f || screen.x > 520.0f || screen.y < 90.0f || screen.y > 300.0f))
+      return;
+    Pending = &kept;
+    Name = name;
+    At = game::SimSpace::ToWorld(at, 0.0f);
+    Wait = wait;
+  }
+
+  void After(platform::Window& window) {
+    const game::GameLoop* loop = Runner() != nullptr ? Runner()->Loop() : nullptr;
+    if (loop == nullptr) return;
+    for (const sim::SimEvent& e : loop->FrameEvents()) {
+      if (e.Type == sim::SimEventType::SpawnWarning)
+        Note(SpawnWarning, "spawn-warning.png", e.Position, 12);
+      if (presentation::FeedbackRules::PlaysReactionBurst(e) ||
+          e.Type == sim::SimEventType::EnemyExploded)
+        Note(Reaction, "reaction.png", e.Position, 4);
+      if (e.Type == sim::SimEventType::ArcStruck) Note(Arc, "arc.png", e.Position, 1);
+    }
+    if (const presentation::GroundMarks* marks = View()->Marks())
+      if (const platform::ParticleSystem* scorch =
+              marks->SystemFor(presentation::GroundMarkKind::Scorch);
+          scorch != nullptr && scorch->ParticleCount() > 0)
+        Note(Scorch, "scorch.png", sim::Vec2::Zero, 1, true);
+    if (Pending == nullptr || --Wait > 0) return;
+    *Pending = Capture(window, Out + "/" + Name);
+    const platform::Camera* camera = platform::Cameras::Main();
+    const platform::Vector3 screen =
+        camera != nullptr ? camera->WorldToScreenPoint(At) : platform::Vector3(0.0f);
+    std::printf("kept %s (its event at screen %.0f, %.0f from the bottom left)\n", Name, screen.x,
+                screen.y);
+    Pending = nullptr;
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -98,8 +162,10 @@ int main(int argc, char** argv) {
     game::RunLaunch::LocalBotChoices() = sim::BotConfiguration(1);
     platform::Scenes::Load(game::SimRunner::RunSceneName);
 
+    Moments moments{.Out = out};
     for (int f = 0; f < 2400; ++f) {
       window.Frame();
+      moments.After(window);
       if (Runner() != nullptr && Runner()->Loop() != nullptr && Living().size() >= 3) break;
     }
     const std::size_t before = Living().size();
@@ -119,6 +185,21 @@ int main(int argc, char** argv) {
           "the first frame back draws " + std::to_string(drawn) + " of " +
               std::to_string(alive.size()) + " living enemies");
     Check(written, "resume.png is written");
+    // The mage casts toward the far wall as a player holding the left
+    // button would, for a fire spell's end mark.
+    window.PushMouseMove({430.0f, 300.0f});
+    window.PushMouseButton(platform::MouseButton::Left, true);
+    for (int f = 0; f < 1800 && !(moments.Reaction && moments.Scorch && moments.Arc &&
+                                  moments.Pending == nullptr);
+         ++f) {
+      window.Frame();
+      moments.After(window);
+    }
+    window.PushMouseButton(platform::MouseButton::Left, false);
+    Check(moments.SpawnWarning, "a solo run's spawn warning is kept in spawn-warning.png");
+    std::printf("reaction.png %s, scorch.png %s, arc.png %s\n",
+                moments.Reaction ? "kept" : "not seen", moments.Scorch ? "kept" : "not seen",
+                moments.Arc ? "kept" : "not seen");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "world view window: %s\n", e.what());
     return 1;

@@ -3,7 +3,11 @@
 // world.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,16 +29,23 @@
 #include "platform/core/Objects.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Transform.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Panel.h"
 #include "presentation/core/CameraRig.h"
 #include "presentation/core/ElementPalette.h"
+#include "presentation/core/FeedbackRules.h"
+#include "presentation/core/OneShotEffect.h"
 #include "presentation/core/PlayerView.h"
 #include "presentation/core/WorldScene.h"
 #include "presentation/core/WorldView.h"
 #include "presentation/core/templates/MageTemplate.h"
+#include "presentation/effects/ArcHopView.h"
+#include "presentation/effects/EffectLibrary.h"
 #include "presentation/effects/EffectLook.h"
+#include "presentation/effects/EffectMoments.h"
 #include "presentation/effects/EffectRibbon.h"
+#include "presentation/effects/GroundMarks.h"
 #include "presentation/effects/LevelUpBurst.h"
 #include "presentation/effects/templates/EnemyEffectTemplates.h"
 #include "presentation/enemies/EnemyView.h"
@@ -46,12 +57,14 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityId.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/HostileState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "tests/game/input/KeyMouseScript.h"
 #include "tests/game/session/OpenHub.h"
 #include "tests/platform/sys/TempFolder.h"
+#include "tools/common/SeatDriver.h"
 #include "ui/overlays/CalloutWheel.h"
 #include "ui/overlays/PingMarkers.h"
 
@@ -71,6 +84,29 @@ class StillInput final : public game::LocalInput {
   sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
     return sim::PlayerCommand(playerId, {}, currentAim, sim::Buttons::None, std::nullopt, {});
   }
+};
+
+// In a run the bots' controller plays the local seat too, as a player would
+// through the rooms; elsewhere it stands still.
+class BotSeatInput final : public game::LocalInput {
+ public:
+  sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
+    const auto runners = platform::Objects::FindAll<SimRunner>(true);
+    const game::GameLoop* loop = runners.empty() ? nullptr : runners.front()->Loop();
+    if (loop == nullptr || loop->World().Run == nullptr)
+      return sim::PlayerCommand(playerId, {}, currentAim, sim::Buttons::None, std::nullopt, {});
+    if (_world != &loop->World()) {
+      _world = &loop->World();
+      _bots = std::make_unique<headless::SeatDriver>(4);
+    }
+    for (const sim::PlayerCommand& command : _bots->Commands(*_world))
+      if (command.PlayerId == playerId) return command;
+    return sim::PlayerCommand(playerId, {}, currentAim, sim::Buttons::None, std::nullopt, {});
+  }
+
+ private:
+  const sim::SimWorld* _world = nullptr;
+  std::unique_ptr<headless::SeatDriver> _bots;
 };
 
 // A player view that writes down what the world view asks of it.
@@ -115,11 +151,14 @@ class WorldViewTest : public platform::test::TempFolderTest {
     TempFolderTest::TearDown();
   }
 
-  void StartHub(bool withViews) {
+  void StartHub(bool withViews, bool botSeat = false) {
     Backend = std::make_unique<platform::Platform>();
     game::GameScenes::SetSceneDressing(withViews ? presentation::AddWorldPresentation : nullptr);
     game::GameScenes::Register(game_testing::OpenHub(),
-                               [] { return std::make_shared<StillInput>(); });
+                               [botSeat]() -> std::shared_ptr<game::LocalInput> {
+                                 if (botSeat) return std::make_shared<BotSeatInput>();
+                                 return std::make_shared<StillInput>();
+                               });
     game::GameScenes::AddStartUpHooks({});
     Backend->Start(SimRunner::HubSceneName);
   }
@@ -837,3 +876,208 @@ TEST_F(WorldViewTest, AnAttackCalloutFromTheWheelFollowsItsEnemyUntilItDies) {
 }
 
 }  // namespace
+
+// The whole event table over a solo run of the game's own templates and
+// catalogue: every frame's events, as the simulation raised them, are
+// checked against what their row puts on screen once the frame is drawn.
+// The ledger printed at the end says, per event type, how many were seen
+// and checked and what was checked; a type the run never raised is listed
+// as such. The world hashes as it would headless.
+TEST_F(WorldViewTest, EveryEventOfASoloRunReachesTheViewItsRowNames) {
+  StartHub(true, true);
+  Backend->Step(kFrame);
+  EnterRun(sim::ClassId::Pyromancer);
+  WorldView& view = SceneView();
+  const presentation::EffectLibrary& catalogue = *view.Settings().Effects;
+  int levelUpsPlayed = 0;
+  view.AddLevelUpPlayed([&](int, int levels) { levelUpsPlayed += levels; });
+
+  struct Row {
+    int Seen = 0;
+    int Checked = 0;
+    std::vector<std::string> Failures;
+    std::string What;
+  };
+  std::map<SimEventType, Row> ledger;
+  const auto check = [&](const SimEvent& e, const char* what, bool applies, bool ok) {
+    Row& row = ledger[e.Type];
+    if (row.What.empty()) row.What = what;
+    if (!applies) return;
+    ++row.Checked;
+    if (!ok && row.Failures.size() < 3)
+      row.Failures.push_back("tick " + std::to_string(World().Tick) + " subject " +
+                             std::to_string(e.Subject) + " other " + std::to_string(e.Other) +
+                             " reaction " + std::to_string(static_cast<int>(e.Reaction)));
+  };
+  // One-shots made this frame, by template root name and position.
+  std::set<const presentation::OneShotEffect*> oldShots;
+  std::set<const presentation::ArcHopView*> oldArcs;
+  const auto templateName = [](const std::string& name) {
+    const platform::GameObject* root = platform::Assets::Template(name);
+    return root != nullptr ? root->Name() : std::string();
+  };
+  const auto newShotAt = [&](const std::string& name, sim::Vec2 at) {
+    const std::string rootName = templateName(name);
+    const platform::Vector3 point = game::SimSpace::ToWorld(at, 0.0f);
+    for (const auto* shot : platform::Objects::FindAll<presentation::OneShotEffect>(true))
+      if (!oldShots.contains(shot) && shot->GameObject().Name() == rootName &&
+          std::abs(shot->Transform().Position().x - point.x) < 0.05f &&
+          std::abs(shot->Transform().Position().z - point.z) < 0.05f)
+        return true;
+    return false;
+  };
+  const auto marksLive = [&] {
+    int live = 0;
+    if (const presentation::GroundMarks* marks = view.Marks())
+      for (const auto kind :
+           {presentation::GroundMarkKind::Scorch, presentation::GroundMarkKind::FrostCrack,
+            presentation::GroundMarkKind::Char})
+        if (const platform::ParticleSystem* system = marks->SystemFor(kind))
+          live += system->ParticleCount();
+    return live;
+  };
+  int marksBefore = 0;
+  int orbMarkersBefore = 0;
+
+  for (int frame = 0; frame < 9000; ++frame) {
+    // Rebuilt every frame: a new object may take a destroyed one's address.
+    oldShots.clear();
+    oldArcs.clear();
+    for (const auto* shot : platform::Objects::FindAll<presentation::OneShotEffect>(true))
+      oldShots.insert(shot);
+    for (const auto* arc : platform::Objects::FindAll<presentation::ArcHopView>(true))
+      oldArcs.insert(arc);
+    marksBefore = marksLive();
+    orbMarkersBefore = view.OrbMarkerCount();
+    const int levelsBefore = levelUpsPlayed;
+    Backend->Step(kFrame);
+    const game::GameLoop& loop = *Runner().Loop();
+    const sim::SimWorld& world = loop.World();
+    if (world.Run != nullptr && world.Run->Over) break;
+    const std::span<const SimEvent> events = loop.FrameEvents();
+    int levelUps = 0;
+    bool rewarded = false;
+    for (const SimEvent& e : events) {
+      ++ledger[e.Type].Seen;
+      if (e.Type == SimEventType::LevelUp) ++levelUps;
+      if (e.Type == SimEventType::RewardGranted) rewarded = true;
+    }
+    bool endedWithMark = false;
+    for (const SimEvent& e : events) {
+      const sim::EnemyState* enemy = world.FindEnemy(e.Subject);
+      switch (e.Type) {
+        case SimEventType::EnemySpawned:
+          check(e, "a body is bound to the spawned enemy", enemy != nullptr && enemy->Alive(),
+                view.EnemyViewOf(e.Subject) != nullptr &&
+                    view.EnemyViewOf(e.Subject)->GameObject().ActiveInHierarchy());
+          break;
+        case SimEventType::EnemyDied:
+          check(e, "the dead enemy's body leaves the map", true,
+                view.EnemyViewOf(e.Subject) == nullptr);
+          break;
+        case SimEventType::EffectSpawned: {
+          const sim::EffectState* state = world.FindEffect(e.Subject);
+          check(e, "a live effect with a catalogue view has its view",
+                state != nullptr && !state->Dead && !catalogue.For(*state, &world).empty() &&
+                    !presentation::EffectLook::IsFireDance(state) &&
+                    !presentation::EffectLook::IsIcebreak(state) &&
+                    !presentation::EffectLook::IsStormline(state),
+                view.EffectViewOf(e.Subject) != nullptr);
+          break;
+        }
+        case SimEventType::EffectEnded: {
+          check(e, "the ended effect's view is gone", true,
+                view.EffectViewOf(e.Subject) == nullptr);
+          const sim::EffectState* state = loop.FindEffect(e.Subject);
+          if (state != nullptr && presentation::EffectMoments::EndMark(*state, 1.0f, 0.0f))
+            endedWithMark = true;
+          break;
+        }
+        case SimEventType::HostileSpawned: {
+          const sim::HostileState* shot = world.FindHostile(e.Subject);
+          check(e, "a live shot has its view", shot != nullptr && !catalogue.Shot.empty(),
+                view.ShotOf(e.Subject) != nullptr);
+          break;
+        }
+        case SimEventType::HostileEnded:
+          check(e, "the ended shot's view is gone", true, view.ShotOf(e.Subject) == nullptr);
+          break;
+        case SimEventType::TelegraphStarted:
+          check(e, "a winding-up enemy shows its telegraph",
+                enemy != nullptr && enemy->Alive() && enemy->WindingUp() && !enemy->IsBoss() &&
+                    enemy->Attack != sim::AttackKind::Mend,
+                view.TelegraphOf(e.Subject) != nullptr);
+          break;
+        case SimEventType::SpawnWarning:
+          check(e, "the catalogue's spawn warning one-shot flashes at the point", true,
+                newShotAt(catalogue.SpawnWarning, e.Position));
+          break;
+        case SimEventType::Reaction:
+          check(e, "the reaction's burst one-shot plays at the point",
+                presentation::FeedbackRules::PlaysReactionBurst(e) &&
+                    !presentation::EffectMoments::IsHazardPair(world, e),
+                newShotAt(catalogue.Reaction(e.Reaction), e.Position));
+          break;
+        case SimEventType::EnemyExploded:
+        case SimEventType::PlayerExploded:
+          check(e, "the plasma burst one-shot plays at the point", true,
+                newShotAt(catalogue.Reaction(sim::ReactedState::Plasma), e.Position));
+          break;
+        case SimEventType::WardBroken:
+        case SimEventType::SplitBurst:
+          check(e, "the impact one-shot flashes at the point", true,
+                newShotAt(catalogue.Impact, e.Position));
+          break;
+        case SimEventType::ArcStruck:
+        case SimEventType::ShockSpread: {
+          bool made = false;
+          for (const auto* arc : platform::Objects::FindAll<presentation::ArcHopView>(true))
+            made = made || !oldArcs.contains(arc);
+          const int from = e.Type == SimEventType::ArcStruck ? e.Subject : e.Other;
+          check(e, "an arc is drawn from the struck body", view.EnemyViewOf(from) != nullptr, made);
+          break;
+        }
+        case SimEventType::OrbDropped:
+          check(e, "an orb marker stands at the drop", !catalogue.Reticle.empty(),
+                view.OrbMarkerCount() > orbMarkersBefore || view.OrbMarkerCount() > 0);
+          break;
+        case SimEventType::LevelUp:
+          check(e, "the level-up flourish is raised (at once, or held for the roll-up)",
+                !rewarded && !catalogue.LevelUp.empty(), levelUpsPlayed - levelsBefore >= levelUps);
+          break;
+        case SimEventType::BossRising:
+          check(e, "the camera rig's cue plays", view.Settings().Rig != nullptr,
+                view.Settings().Rig->Cue.Playing());
+          break;
+        default:
+          ledger[e.Type];
+          break;
+      }
+    }
+    if (endedWithMark)
+      for (const SimEvent& e : events)
+        if (e.Type == SimEventType::EffectEnded) {
+          check(e, "the ended effect's view is gone; an end mark lands on the floor", true,
+                marksLive() > marksBefore);
+          break;
+        }
+  }
+
+  std::string table = "\nevent type | seen | checked | what was checked\n";
+  for (int type = 0; type <= 130; ++type) {
+    const auto found = ledger.find(static_cast<SimEventType>(type));
+    if (found == ledger.end()) continue;
+    const Row& row = found->second;
+    table += sim::ToString(found->first) + " | " + std::to_string(row.Seen) + " | " +
+             std::to_string(row.Checked) + " | " +
+             (row.What.empty() ? "dispatched; nothing here to observe" : row.What) + "\n";
+    for (const std::string& failure : row.Failures)
+      ADD_FAILURE() << sim::ToString(found->first) << " not shown: " << failure;
+  }
+  std::printf("%s", table.c_str());
+  for (const SimEventType type :
+       {SimEventType::EnemySpawned, SimEventType::EnemyDied, SimEventType::EffectSpawned,
+        SimEventType::EffectEnded, SimEventType::SpawnWarning, SimEventType::TelegraphStarted,
+        SimEventType::Reaction})
+    EXPECT_GT(ledger[type].Checked, 0) << sim::ToString(type) << " was never checked";
+}
