@@ -37,6 +37,7 @@
 #include "presentation/core/FeedbackRules.h"
 #include "presentation/core/OneShotEffect.h"
 #include "presentation/core/PlayerView.h"
+#include "presentation/core/UiPalette.h"
 #include "presentation/core/WorldScene.h"
 #include "presentation/core/WorldView.h"
 #include "presentation/core/templates/MageTemplate.h"
@@ -52,6 +53,7 @@
 #include "presentation/looks/UltimateFlourish.h"
 #include "presentation/looks/revive/ReviveRise.h"
 #include "presentation/looks/storm/TempestReach.h"
+#include "presentation/rooms/HubLook.h"
 #include "sim/bots/seats/BotConfiguration.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
@@ -128,6 +130,7 @@ class RecordingView final : public PlayerView {
     Calls().push_back("Dodge");
   }
   void Dash(float) override { Calls().push_back("Dash"); }
+  void Dress(int classId) override { Calls().push_back("Dress " + std::to_string(classId)); }
   void Flash(platform::Vector4 colour, float seconds, float) override {
     Calls().push_back("Flash " + std::to_string(static_cast<int>(seconds * 100.0f + 0.5f)));
     LastFlash = colour;
@@ -517,6 +520,49 @@ TEST_F(WorldViewTest, ALevelUpPlaysItsBurstOnTheMage) {
   Present(view, {SimEvent{.Type = SimEventType::LevelUp, .Subject = me}});
   ASSERT_EQ(bursts().size(), 1u);
   EXPECT_EQ(bursts()[0], first);
+}
+
+// A swap at a hub station re-dresses the mage and flourishes in the new
+// class's colour; a swap to the class it wears flashes ember only. Neither
+// counts as a level-up.
+TEST_F(WorldViewTest, AClassSwapFlourishesInTheNewClasssColour) {
+  StartHub(true);
+  Backend->Step(kFrame, 10);
+  presentation::RegisterEnemyEffectTemplates();
+  WorldView& view = RecordingWorld(true, std::string(presentation::LevelUpTemplateName));
+  view.DispatchFrame();
+  int levelUps = 0;
+  view.AddLevelUpPlayed([&](int, int) { ++levelUps; });
+  const int me = Runner().PlayerId();
+  const auto storm = static_cast<int>(sim::ClassId::Stormcaller);
+  const auto fire = static_cast<int>(sim::ClassId::Pyromancer);
+  Calls().clear();
+  Present(view, {SimEvent{.Type = SimEventType::ClassSwapped,
+                          .Subject = me,
+                          .Other = fire,
+                          .Amount = sim::SimScalar(storm)}});
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"Dress " + std::to_string(storm), "Flash 45"}));
+  EXPECT_EQ(RecordingView::LastFlash, presentation::HubLook::ClassColor(sim::ClassId::Stormcaller));
+  Calls().clear();
+  Present(view, {SimEvent{.Type = SimEventType::ClassSwapped,
+                          .Subject = me,
+                          .Other = storm,
+                          .Amount = sim::SimScalar(storm)}});
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"Flash 45"}));
+  EXPECT_EQ(RecordingView::LastFlash, presentation::UiPalette::Ember);
+  EXPECT_EQ(levelUps, 0);
+}
+
+// The scene's world view installs the runner's run-end test, so the summary
+// waits for a fallen mage's death animation, and takes it away when it goes.
+TEST_F(WorldViewTest, TheWorldViewHoldsTheRunEndForTheDeathAnimation) {
+  StartHub(true);
+  Backend->Step(kFrame, 2);
+  ASSERT_TRUE(static_cast<bool>(Runner().RunEndPresentationReady));
+  EXPECT_TRUE(Runner().RunEndPresentationReady());
+  platform::Destroy(SceneView().GameObject());
+  Backend->Step(kFrame);
+  EXPECT_FALSE(static_cast<bool>(Runner().RunEndPresentationReady));
 }
 
 TEST_F(WorldViewTest, ARevivePlaysOneRiseOnTheLoopsVisualClock) {
