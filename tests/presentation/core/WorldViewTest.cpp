@@ -3,6 +3,7 @@
 // world.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -1126,4 +1127,38 @@ TEST_F(WorldViewTest, EveryEventOfASoloRunReachesTheViewItsRowNames) {
         SimEventType::EffectEnded, SimEventType::SpawnWarning, SimEventType::TelegraphStarted,
         SimEventType::Reaction})
     EXPECT_GT(ledger[type].Checked, 0) << sim::ToString(type) << " was never checked";
+}
+
+// The first room's reward levels the mages up in the frame it is granted;
+// their flourishes wait for the clear roll-up's pay beat and its bar's
+// crossing instead of popping with the reward.
+TEST_F(WorldViewTest, ARewardsLevelUpsWaitForTheClearRollUp) {
+  StartHub(true, true);
+  Backend->Step(kFrame);
+  EnterRun(sim::ClassId::Pyromancer);
+  int played = 0;
+  SceneView().AddLevelUpPlayed([&](int, int levels) { played += levels; });
+  int rewardedLevels = 0;
+  for (int frame = 0; frame < 9000 && rewardedLevels == 0; ++frame) {
+    const int before = played;
+    Backend->Step(kFrame);
+    const std::span<const SimEvent> events = Runner().Loop()->FrameEvents();
+    const bool rewarded = std::any_of(events.begin(), events.end(), [](const SimEvent& e) {
+      return e.Type == SimEventType::RewardGranted;
+    });
+    if (!rewarded) continue;
+    rewardedLevels =
+        static_cast<int>(std::count_if(events.begin(), events.end(), [](const SimEvent& e) {
+          return e.Type == SimEventType::LevelUp;
+        }));
+    EXPECT_EQ(played, before) << "a reward's level-up played with the reward";
+  }
+  ASSERT_GT(rewardedLevels, 0);
+  const int atReward = played;
+  int frames = 0;
+  for (; frames < 600 && played - atReward < rewardedLevels; ++frames) Backend->Step(kFrame);
+  EXPECT_EQ(played - atReward, rewardedLevels);
+  // The pay beat and the bar's first crossing are both some way after the
+  // reward (0.4 s of the roll-up alone).
+  EXPECT_GT(frames, 24);
 }
