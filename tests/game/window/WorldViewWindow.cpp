@@ -3,7 +3,9 @@
 // drawn on the first frame back (resume.png). On the way it keeps a frame
 // just after a spawn warning (spawn-warning.png), and, when the fight has
 // them, after a reaction burst (reaction.png), after a chain arc (arc.png)
-// and once a spell's scorch lies on the floor (scorch.png).
+// and once a spell's end mark lies on the floor (floor-mark.png). Then the
+// stress sandbox's boss room: the camera drawn in on the boss's entrance
+// (boss-intro.png).
 #include <SDL.h>
 
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "game/diagnostics/StressMode.h"
 #include "game/hub/HubCourtyard.h"
 #include "game/session/GameLoop.h"
 #include "game/session/GameScenes.h"
@@ -27,6 +30,7 @@
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
+#include "presentation/core/CameraRig.h"
 #include "presentation/core/FeedbackRules.h"
 #include "presentation/core/WorldView.h"
 #include "presentation/effects/GroundMarks.h"
@@ -87,7 +91,7 @@ struct Moments {
   bool SpawnWarning = false;
   bool Reaction = false;
   bool Arc = false;
-  bool Scorch = false;
+  bool Mark = false;
   bool* Pending = nullptr;
   const char* Name = nullptr;
   platform::Vector3 At{0.0f};
@@ -121,10 +125,12 @@ struct Moments {
       if (e.Type == sim::SimEventType::ArcStruck) Note(Arc, "arc.png", e.Position, 1);
     }
     if (const presentation::GroundMarks* marks = View()->Marks())
-      if (const platform::ParticleSystem* scorch =
-              marks->SystemFor(presentation::GroundMarkKind::Scorch);
-          scorch != nullptr && scorch->ParticleCount() > 0)
-        Note(Scorch, "scorch.png", sim::Vec2::Zero, 1, true);
+      for (const auto kind :
+           {presentation::GroundMarkKind::Scorch, presentation::GroundMarkKind::FrostCrack,
+            presentation::GroundMarkKind::Char})
+        if (const platform::ParticleSystem* system = marks->SystemFor(kind);
+            system != nullptr && system->ParticleCount() > 0)
+          Note(Mark, "floor-mark.png", sim::Vec2::Zero, 1, true);
     if (Pending == nullptr || --Wait > 0) return;
     *Pending = Capture(window, Out + "/" + Name);
     const platform::Camera* camera = platform::Cameras::Main();
@@ -185,21 +191,34 @@ int main(int argc, char** argv) {
           "the first frame back draws " + std::to_string(drawn) + " of " +
               std::to_string(alive.size()) + " living enemies");
     Check(written, "resume.png is written");
-    // The mage casts toward the far wall as a player holding the left
-    // button would, for a fire spell's end mark.
-    window.PushMouseMove({430.0f, 300.0f});
-    window.PushMouseButton(platform::MouseButton::Left, true);
-    for (int f = 0; f < 1800 && !(moments.Reaction && moments.Scorch && moments.Arc &&
+    for (int f = 0; f < 1800 && !(moments.Reaction && moments.Mark && moments.Arc &&
                                   moments.Pending == nullptr);
          ++f) {
       window.Frame();
       moments.After(window);
     }
-    window.PushMouseButton(platform::MouseButton::Left, false);
     Check(moments.SpawnWarning, "a solo run's spawn warning is kept in spawn-warning.png");
-    std::printf("reaction.png %s, scorch.png %s, arc.png %s\n",
-                moments.Reaction ? "kept" : "not seen", moments.Scorch ? "kept" : "not seen",
+    std::printf("reaction.png %s, floor-mark.png %s, arc.png %s\n",
+                moments.Reaction ? "kept" : "not seen", moments.Mark ? "kept" : "not seen",
                 moments.Arc ? "kept" : "not seen");
+
+    // A boss room of the stress sandbox: its entrance draws the camera in.
+    game::StressMode::SetArguments({std::string(game::StressMode::Argument),
+                                    std::string(game::StressMode::BossArgument), "F"});
+    platform::Scenes::Load(game::SimRunner::StressSceneName);
+    bool drawnIn = false;
+    for (int f = 0; f < 900 && !drawnIn; ++f) {
+      window.Frame();
+      const presentation::CameraRig* rig = View() != nullptr ? View()->Settings().Rig : nullptr;
+      drawnIn = rig != nullptr && rig->Cue.Last().Focus > 0.5f;
+    }
+    Check(drawnIn, "a boss's entrance draws the camera in");
+    if (drawnIn) {
+      for (int f = 0; f < 20; ++f) window.Frame();
+      const presentation::CameraCue::Output cue = View()->Settings().Rig->Cue.Last();
+      std::printf("boss intro camera zoom %.2f focus %.2f\n", cue.Zoom, cue.Focus);
+      Check(Capture(window, out + "/boss-intro.png"), "boss-intro.png is written");
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "world view window: %s\n", e.what());
     return 1;

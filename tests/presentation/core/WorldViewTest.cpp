@@ -985,6 +985,7 @@ TEST_F(WorldViewTest, EveryEventOfASoloRunReachesTheViewItsRowNames) {
   };
   int marksBefore = 0;
   int orbMarkersBefore = 0;
+  int endMarks = 0;
 
   for (int frame = 0; frame < 9000; ++frame) {
     // Rebuilt every frame: a new object may take a destroyed one's address.
@@ -1101,13 +1102,10 @@ TEST_F(WorldViewTest, EveryEventOfASoloRunReachesTheViewItsRowNames) {
           break;
       }
     }
-    if (endedWithMark)
-      for (const SimEvent& e : events)
-        if (e.Type == SimEventType::EffectEnded) {
-          check(e, "the ended effect's view is gone; an end mark lands on the floor", true,
-                marksLive() > marksBefore);
-          break;
-        }
+    if (endedWithMark) {
+      ++endMarks;
+      if (marksLive() <= marksBefore) ADD_FAILURE() << "an end mark did not land";
+    }
   }
 
   std::string table = "\nevent type | seen | checked | what was checked\n";
@@ -1121,6 +1119,8 @@ TEST_F(WorldViewTest, EveryEventOfASoloRunReachesTheViewItsRowNames) {
     for (const std::string& failure : row.Failures)
       ADD_FAILURE() << sim::ToString(found->first) << " not shown: " << failure;
   }
+  table += "(EffectEnded: " + std::to_string(endMarks) +
+           " frames whose ended spell leaves a floor mark, each checked to place it)\n";
   std::printf("%s", table.c_str());
   for (const SimEventType type :
        {SimEventType::EnemySpawned, SimEventType::EnemyDied, SimEventType::EffectSpawned,
