@@ -278,23 +278,37 @@ TEST_F(LevelUpSting, LevelUpsATenthOfASecondApartMakeOneStingAndOthersNone) {
 namespace presentation {
 namespace {
 
-TEST_F(LevelUpSting, TheWorldViewsLevelUpOfTheLocalPlayerStingsInItsFrameInSeedOnesRun) {
+// The sting answers the world view's flourish: a level-up that comes with
+// a room's reward is held for the clear roll-up, so its sting sounds when
+// the bar crosses the level, not in the reward's frame.
+TEST_F(LevelUpSting, TheWorldViewsLevelUpOfTheLocalPlayerStingsWithItsFlourishInSeedOnesRun) {
   OpenHub(AddScenePresentation, Still());
   EnterRun(sim::ClassId::Pyromancer, 3);
   const int local = Runner().PlayerId();
+  const auto stings = [this] {
+    int playing = 0;
+    for (const platform::VoiceInfo& row : Backend->Voices())
+      if (row.Clip == "Sounds/sting.level_up" && row.Playing) ++playing;
+    return playing;
+  };
   int frame = 0;
   bool levelled = false;
+  bool rewarded = false;
   for (; frame < 3600 && !levelled; ++frame) {
     Backend->Step(presentation_testing::kRunFrame);
     std::vector<int> subjects;
-    if (Has(sim::SimEventType::LevelUp, &subjects))
+    if (Has(sim::SimEventType::LevelUp, &subjects)) {
       levelled = std::find(subjects.begin(), subjects.end(), local) != subjects.end();
+      rewarded = Has(sim::SimEventType::RewardGranted);
+    }
   }
   ASSERT_TRUE(levelled) << "no level-up in " << frame << " frames";
-  int stings = 0;
-  for (const platform::VoiceInfo& row : Backend->Voices())
-    if (row.Clip == "Sounds/sting.level_up" && row.Playing) ++stings;
-  EXPECT_EQ(stings, 1) << "tick " << World().Tick;
+  if (rewarded) {
+    EXPECT_EQ(stings(), 0) << "a reward's level-up stung before its roll-up";
+    for (int wait = 0; wait < 600 && stings() == 0; ++wait)
+      Backend->Step(presentation_testing::kRunFrame);
+  }
+  EXPECT_EQ(stings(), 1) << "tick " << World().Tick;
 }
 
 }  // namespace
