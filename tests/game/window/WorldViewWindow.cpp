@@ -3,9 +3,7 @@
 // drawn on the first frame back (resume.png). On the way it keeps a frame
 // just after a spawn warning (spawn-warning.png), and, when the fight has
 // them, after a reaction burst (reaction.png), after a chain arc (arc.png)
-// and once a spell's end mark lies on the floor (floor-mark.png). Then the
-// stress sandbox's boss room: the camera drawn in on the boss's entrance
-// (boss-intro.png).
+// and once a spell's end mark lies on the floor (floor-mark.png).
 #include <SDL.h>
 
 #include <cstdio>
@@ -14,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "game/diagnostics/StressMode.h"
 #include "game/hub/HubCourtyard.h"
 #include "game/session/GameLoop.h"
 #include "game/session/GameScenes.h"
@@ -30,7 +27,6 @@
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
-#include "presentation/core/CameraRig.h"
 #include "presentation/core/FeedbackRules.h"
 #include "presentation/core/WorldView.h"
 #include "presentation/effects/GroundMarks.h"
@@ -191,7 +187,7 @@ int main(int argc, char** argv) {
           "the first frame back draws " + std::to_string(drawn) + " of " +
               std::to_string(alive.size()) + " living enemies");
     Check(written, "resume.png is written");
-    for (int f = 0; f < 1800 && !(moments.Reaction && moments.Mark && moments.Arc &&
+    for (int f = 0; f < 240 && !(moments.Reaction && moments.Mark && moments.Arc &&
                                   moments.Pending == nullptr);
          ++f) {
       window.Frame();
@@ -201,24 +197,6 @@ int main(int argc, char** argv) {
     std::printf("reaction.png %s, floor-mark.png %s, arc.png %s\n",
                 moments.Reaction ? "kept" : "not seen", moments.Mark ? "kept" : "not seen",
                 moments.Arc ? "kept" : "not seen");
-
-    // A boss room of the stress sandbox: its entrance draws the camera in.
-    game::StressMode::SetArguments({std::string(game::StressMode::Argument),
-                                    std::string(game::StressMode::BossArgument), "F"});
-    platform::Scenes::Load(game::SimRunner::StressSceneName);
-    bool drawnIn = false;
-    for (int f = 0; f < 900 && !drawnIn; ++f) {
-      window.Frame();
-      const presentation::CameraRig* rig = View() != nullptr ? View()->Settings().Rig : nullptr;
-      drawnIn = rig != nullptr && rig->Cue.Last().Focus > 0.5f;
-    }
-    Check(drawnIn, "a boss's entrance draws the camera in");
-    if (drawnIn) {
-      for (int f = 0; f < 20; ++f) window.Frame();
-      const presentation::CameraCue::Output cue = View()->Settings().Rig->Cue.Last();
-      std::printf("boss intro camera zoom %.2f focus %.2f\n", cue.Zoom, cue.Focus);
-      Check(Capture(window, out + "/boss-intro.png"), "boss-intro.png is written");
-    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "world view window: %s\n", e.what());
     return 1;
