@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
               std::to_string(alive.size()) + " living enemies");
     Check(written, "resume.png is written");
     for (int f = 0; f < 240 && !(moments.Reaction && moments.Mark && moments.Arc &&
-                                  moments.Pending == nullptr);
+                                 moments.Pending == nullptr);
          ++f) {
       window.Frame();
       moments.After(window);
