@@ -108,6 +108,8 @@ struct Resolved {
   PropertyMap Properties;
   RenderState State;
   std::uint64_t Build = 0;
+  // Taken anew from Kept::Versions whenever a value changes.
+  std::uint64_t Version = 0;
 };
 
 // What building a list keeps from one frame to the next, so a frame in the
@@ -116,9 +118,17 @@ struct Kept {
   std::vector<Source> Sources;
   std::unordered_map<const Material*, Resolved> Resolutions;
   std::uint64_t Build = 0;
+  std::uint64_t Versions = 0;
   std::vector<Lights::PointLightAt> Lights;
   std::vector<std::uint32_t> Order;
-  std::vector<DrawItem> Scratch;
+  // One scratch list for each list the items are handed out in: the sort
+  // swaps a list's items with its scratch's, so a scratch shared between
+  // cameras would meet another camera's items and copy every map again.
+  struct Scratch {
+    std::vector<DrawItem> Items;
+    std::uint64_t Build = 0;
+  };
+  std::unordered_map<const std::vector<DrawItem>*, Scratch> Scratches;
 };
 
 Kept& K() {
@@ -131,10 +141,13 @@ Kept& K() {
 void BeginBuild(Kept& kept) {
   ++kept.Build;
   constexpr std::uint64_t kForgetAfter = 600;
-  if (kept.Build % kForgetAfter == 0)
-    std::erase_if(kept.Resolutions, [&](const auto& entry) {
+  if (kept.Build % kForgetAfter == 0) {
+    const auto stale = [&](const auto& entry) {
       return entry.second.Build + kForgetAfter < kept.Build;
-    });
+    };
+    std::erase_if(kept.Resolutions, stale);
+    std::erase_if(kept.Scratches, stale);
+  }
 }
 
 // An item's map most often holds last frame's copy of the same resolution:
@@ -158,11 +171,13 @@ DrawItem& NextItem(std::vector<DrawItem>& out, std::size_t& used) {
   return out[used++];
 }
 
+// Opaque only for the shadow casters, which leave transparent queues out.
 void Expand(const Source& source, std::vector<DrawItem>& out, std::size_t& used, Vector3 eye,
-            Kept& kept) {
+            Kept& kept, bool opaqueOnly = false) {
   const Bounds world = source.mesh->Bounds().Transformed(source.matrix);
   auto emit = [&](const MaterialPtr& material, int submesh) {
     if (!material || submesh >= source.mesh->SubmeshCount()) return;
+    if (opaqueOnly && Queues::IsTransparent(material->Queue())) return;
     DrawItem& item = NextItem(out, used);
     PathInto(source.object, item.Path);
     item.Layer = source.layer;
@@ -172,11 +187,16 @@ void Expand(const Source& source, std::vector<DrawItem>& out, std::size_t& used,
     item.Material = material;
     Resolved& resolved = kept.Resolutions[material.get()];
     if (resolved.Build != kept.Build) {
-      ResolvePropertiesInto(*material, nullptr, resolved.Properties);
-      resolved.State = StateOf(resolved.Properties);
+      if (ResolvePropertiesInto(*material, nullptr, resolved.Properties) || resolved.Version == 0) {
+        resolved.State = StateOf(resolved.Properties);
+        resolved.Version = ++kept.Versions;
+      }
       resolved.Build = kept.Build;
     }
-    CopyInPlace(resolved.Properties, item.Properties);
+    if (item.PropertiesVersion != resolved.Version) {
+      CopyInPlace(resolved.Properties, item.Properties);
+      item.PropertiesVersion = resolved.Version;
+    }
     item.State = resolved.State;
     if (source.block != nullptr && !source.block->Empty()) {
       // A block's value wins wherever it fits the schema; the rest stays the
@@ -192,6 +212,7 @@ void Expand(const Source& source, std::vector<DrawItem>& out, std::size_t& used,
         if (Fits(value, property->Type)) item.Properties.insert_or_assign(property->Name, value);
       }
       item.State = StateOf(item.Properties);
+      item.PropertiesVersion = 0;
     }
     if (item.Keywords != material->Keywords()) item.Keywords = material->Keywords();
     item.Matrix = source.matrix;
@@ -219,7 +240,7 @@ PropertyMap ResolveProperties(const Material& material, const PropertyBlock* blo
   return resolved;
 }
 
-void ResolvePropertiesInto(const Material& material, const PropertyBlock* block,
+bool ResolvePropertiesInto(const Material& material, const PropertyBlock* block,
                            PropertyMap& into) {
   const Shader& shader = material.Shader();
   if (block != nullptr && StrictNames::Enabled())
@@ -243,6 +264,7 @@ void ResolvePropertiesInto(const Material& material, const PropertyBlock* block,
   // written in place; anything else, a schema naming one twice included, is
   // made again, the first of a name winning.
   bool inPlace = into.size() == schema.size();
+  bool changed = false;
   if (inPlace)
     for (const ShaderProperty& property : schema) {
       const auto at = into.find(property.Name);
@@ -250,11 +272,16 @@ void ResolvePropertiesInto(const Material& material, const PropertyBlock* block,
         inPlace = false;
         break;
       }
-      at->second = valueOf(property);
+      PropertyValue value = valueOf(property);
+      if (at->second != value) {
+        at->second = std::move(value);
+        changed = true;
+      }
     }
-  if (inPlace) return;
+  if (inPlace) return changed;
   into.clear();
   for (const ShaderProperty& property : schema) into.emplace(property.Name, valueOf(property));
+  return true;
 }
 
 RenderState StateOf(const PropertyMap& properties) {
@@ -282,7 +309,9 @@ void BuildDrawList(Camera& camera, std::vector<DrawItem>& items) {
   const auto planes = Planes(camera.ProjectionMatrix() * camera.ViewMatrix());
   // Built in the kept scratch list, then moved into items in sorted order, so
   // both lists' items keep their storage.
-  std::vector<DrawItem>& built = kept.Scratch;
+  Kept::Scratch& scratch = kept.Scratches[&items];
+  scratch.Build = kept.Build;
+  std::vector<DrawItem>& built = scratch.Items;
   std::size_t used = 0;
   Gather(camera, eye, kept.Sources);
   for (const Source& source : kept.Sources) {
@@ -314,16 +343,20 @@ void BuildDrawList(Camera& camera, std::vector<DrawItem>& items) {
 }
 
 std::vector<DrawItem> BuildShadowCasters(Camera& camera) {
+  std::vector<DrawItem> items;
+  BuildShadowCasters(camera, items);
+  return items;
+}
+
+void BuildShadowCasters(Camera& camera, std::vector<DrawItem>& items) {
   Kept& kept = K();
   BeginBuild(kept);
   const Vector3 eye = camera.Transform().Position();
-  std::vector<DrawItem> items;
   std::size_t used = 0;
   Gather(camera, eye, kept.Sources);
   for (const Source& source : kept.Sources)
-    if (source.castShadows) Expand(source, items, used, eye, kept);
-  std::erase_if(items, [](const DrawItem& i) { return Queues::IsTransparent(i.Queue); });
-  return items;
+    if (source.castShadows) Expand(source, items, used, eye, kept, true);
+  items.resize(used);
 }
 
 void ResetRendering() {

@@ -4,6 +4,7 @@
 // opaque draws first (by queue, then front to back), then transparent ones
 // (by queue, then back to front); remaining ties keep renderer creation
 // order, with this frame's one-off draws after the renderers.
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,6 +38,10 @@ struct DrawItem {
   int Submesh = 0;
   MaterialPtr Material;
   PropertyMap Properties;
+  // Which resolution of its material Properties holds unchanged, so a list
+  // built again over it copies nothing when the resolution stayed the same;
+  // 0 (never one) once anything else is written there.
+  std::uint64_t PropertiesVersion = 0;
   std::set<std::string, std::less<>> Keywords;
   Matrix4 Matrix{1.0f};
   Bounds WorldBounds;
@@ -55,8 +60,8 @@ struct DrawItem {
 // that the schema lacks; otherwise such values are dropped.
 PropertyMap ResolveProperties(const Material& material, const PropertyBlock* block);
 // The same into a map the caller keeps, written in place when it already
-// holds the schema's names.
-void ResolvePropertiesInto(const Material& material, const PropertyBlock* block, PropertyMap& into);
+// holds the schema's names; whether any value changed.
+bool ResolvePropertiesInto(const Material& material, const PropertyBlock* block, PropertyMap& into);
 RenderState StateOf(const PropertyMap& properties);
 
 std::vector<DrawItem> BuildDrawList(Camera& camera);
@@ -66,6 +71,8 @@ void BuildDrawList(Camera& camera, std::vector<DrawItem>& items);
 // What casts into the key light's shadow map: opaque casters in view of any
 // layer the camera sees, in renderer order, frustum culling left out.
 std::vector<DrawItem> BuildShadowCasters(Camera& camera);
+// The same into a list the caller keeps, its items' storage reused.
+void BuildShadowCasters(Camera& camera, std::vector<DrawItem>& items);
 
 // Shader registry, globals, pipeline, display and one-off draws back to
 // their start.

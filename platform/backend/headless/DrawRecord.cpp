@@ -46,6 +46,7 @@ DrawRecord RecordOf(const platform::Camera& camera, const DrawItem& item) {
 void RecordInto(DrawRecord& record, const platform::Camera& camera, DrawItem& item) {
   std::swap(record.Path, item.Path);
   std::swap(record.Properties, item.Properties);
+  std::swap(record.PropertiesVersion, item.PropertiesVersion);
   std::swap(record.Keywords, item.Keywords);
   FillRecord(record, camera, item);
 }
@@ -55,6 +56,7 @@ DrawRecord RecordOf(const platform::Camera& camera, DrawItem&& item) {
   std::set<std::string, std::less<>> keywords = std::move(item.Keywords);
   std::string path = std::move(item.Path);
   item.Properties.clear();
+  item.PropertiesVersion = 0;
   item.Keywords.clear();
   DrawRecord record = RecordOf(camera, item);
   record.Path = std::move(path);

@@ -1,6 +1,7 @@
 #pragma once
 // What the headless backend keeps of one draw: enough for a test to assert
 // on order, state and resolved values without a GPU.
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@ struct DrawRecord {
   int Queue = 0;
   RenderState State;
   PropertyMap Properties;
+  // Travels with Properties when an item's maps are traded in (RecordInto).
+  std::uint64_t PropertiesVersion = 0;
   std::set<std::string, std::less<>> Keywords;
   Matrix4 Matrix{1.0f};
   int PointLights = 0;

@@ -1,5 +1,6 @@
 #include "platform/backend/headless/Platform.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/audio/Audio.h"
@@ -117,10 +118,15 @@ void Platform::Render() {
   Capture::TakeScreenshotRequests();
   Observe(StepPart::DrawList);
   Cameras::All(_cameras);
+  if (_items.size() > _cameras.size())
+    std::erase_if(_items, [&](const auto& entry) {
+      return std::find(_cameras.begin(), _cameras.end(), entry.first) == _cameras.end();
+    });
   for (Camera* camera : _cameras) {
     Cameras::BeginRender(*camera);
-    BuildDrawList(*camera, _items);
-    for (DrawItem& item : _items) RecordInto(next(), *camera, item);
+    std::vector<DrawItem>& items = _items[camera];
+    BuildDrawList(*camera, items);
+    for (DrawItem& item : items) RecordInto(next(), *camera, item);
     Cameras::EndRender(*camera);
   }
   Observe(StepPart::Overlays);

@@ -7,6 +7,7 @@
 // its end. After each frame it records what every camera would draw.
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/audio/Audio.h"
@@ -99,7 +100,8 @@ class Platform {
   // Kept from frame to frame for their storage.
   std::vector<DrawRecord> _spareDraws;
   std::vector<Camera*> _cameras;
-  std::vector<DrawItem> _items;
+  // Each camera's list kept apart, so its items meet their own last frame.
+  std::unordered_map<const Camera*, std::vector<DrawItem>> _items;
   StepObserver _observer = nullptr;
   OverlayFrame _overlay;
   CursorRecord _cursor;

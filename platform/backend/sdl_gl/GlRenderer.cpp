@@ -200,6 +200,11 @@ struct GlRenderer::State {
   std::unordered_map<const Texture*, GpuTexture> textures;
   std::map<const RenderTexture*, Target> cameraTargets;
   Target hdr, resolved, bright, blurA, blurB, ldr;
+  // Kept from frame to frame, each camera's list apart, so the lists reuse
+  // their items' storage.
+  std::vector<Camera*> cameras;
+  std::unordered_map<const Camera*, std::vector<DrawItem>> drawLists;
+  std::vector<DrawItem> shadowCasters;
 
   Program& ProgramFor(const std::string& shader) {
     if (shader == "Velmora/Lit") return lit;
@@ -355,7 +360,8 @@ struct GlRenderer::State {
     glUseProgram(shadow.id);
     glUniformMatrix4fv(shadow.At("uViewProjection"), 1, GL_FALSE,
                        glm::value_ptr(lightViewProjection));
-    for (const DrawItem& item : BuildShadowCasters(camera)) {
+    BuildShadowCasters(camera, shadowCasters);
+    for (const DrawItem& item : shadowCasters) {
       glUniformMatrix4fv(shadow.At("uModel"), 1, GL_FALSE, glm::value_ptr(item.Matrix));
       DrawGeometry(item);
     }
@@ -632,7 +638,8 @@ struct GlRenderer::State {
                           key->Shadows() != LightShadows::None;
     Matrix4 lightViewProjection(1.0f);
     if (shadowed) lightViewProjection = ShadowPass(camera, *key, settings);
-    const std::vector<DrawItem> items = BuildDrawList(camera);
+    std::vector<DrawItem>& items = drawLists[&camera];
+    BuildDrawList(camera, items);
 
     hdr.Ensure(w, h, GL_RGBA16F, samples, true);
     glBindFramebuffer(GL_FRAMEBUFFER, hdr.fbo);
@@ -768,14 +775,20 @@ GlRenderer::~GlRenderer() {
 void GlRenderer::Render(int windowWidth, int windowHeight) {
   // Cameras with a target texture draw first, so the screen sees this
   // frame's contents of the texture.
-  std::vector<Camera*> cameras = Cameras::All();
-  std::stable_partition(cameras.begin(), cameras.end(),
-                        [](const Camera* c) { return c->TargetTexture() != nullptr; });
-  for (Camera* camera : cameras) {
-    Cameras::BeginRender(*camera);
-    _state->RenderCamera(*camera, windowWidth, windowHeight);
-    Cameras::EndRender(*camera);
-  }
+  std::vector<Camera*>& cameras = _state->cameras;
+  Cameras::All(cameras);
+  auto& lists = _state->drawLists;
+  if (lists.size() > cameras.size())
+    std::erase_if(lists, [&](const auto& entry) {
+      return std::find(cameras.begin(), cameras.end(), entry.first) == cameras.end();
+    });
+  for (const bool targeted : {true, false})
+    for (Camera* camera : cameras) {
+      if ((camera->TargetTexture() != nullptr) != targeted) continue;
+      Cameras::BeginRender(*camera);
+      _state->RenderCamera(*camera, windowWidth, windowHeight);
+      Cameras::EndRender(*camera);
+    }
   _state->DrawOverlay(windowWidth, windowHeight);
   _state->DrawDevGui(windowWidth, windowHeight);
   Graphics::EndFrame();

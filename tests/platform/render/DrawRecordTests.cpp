@@ -9,6 +9,7 @@
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/Errors.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Objects.h"
 #include "platform/render/GlobalProperties.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/MeshBuilders.h"
@@ -121,6 +122,44 @@ TEST_F(SceneDraws, PropertiesResolveBlockThenMaterialThenGlobalThenDefault) {
       EXPECT_EQ(VectorOf(r, "_Color"), Vector4(0.9f, 0.3f, 0.3f, 1.0f));
     }
   }
+}
+
+// Each camera's list and the materials' resolutions are kept from frame to
+// frame: a value changed on the material, or a block taken off, reaches both
+// cameras' next records, and a frame that changes nothing keeps them.
+TEST_F(SceneDraws, KeptListsFollowEachChangeInEveryCamera) {
+  auto colours = [&](const char* path) {
+    std::vector<Vector4> seen;
+    for (const char* camera : {"Minimap Camera", "Main Camera"})
+      for (const DrawRecord& r : Of(camera))
+        if (r.Path == path) seen.push_back(VectorOf(r, "_Color"));
+    return seen;
+  };
+  const Vector4 lit(0.8f, 0.75f, 0.7f, 1.0f), tint(0.9f, 0.3f, 0.3f, 1.0f);
+  const Vector4 green(0.1f, 0.9f, 0.2f, 1.0f);
+  EXPECT_THAT(colours("Orb"), ElementsAre(lit, lit));
+  EXPECT_THAT(colours("Pillar"), ElementsAre(tint, tint));
+
+  scene.Lit->SetColor("_Color", green);
+  host.Step(1.0 / 60.0);
+  EXPECT_THAT(colours("Orb"), ElementsAre(green, green));
+  EXPECT_THAT(colours("Pillar"), ElementsAre(tint, tint));
+
+  host.Step(1.0 / 60.0, 2);
+  EXPECT_THAT(colours("Orb"), ElementsAre(green, green));
+
+  MeshRenderer* pillar = nullptr;
+  for (MeshRenderer* renderer : Objects::FindAll<MeshRenderer>())
+    if (renderer->GameObject().Name() == "Pillar") pillar = renderer;
+  ASSERT_NE(pillar, nullptr);
+  pillar->SetPropertyBlock(PropertyBlock{});
+  host.Step(1.0 / 60.0);
+  EXPECT_THAT(colours("Pillar"), ElementsAre(green, green));
+
+  scene.Lit->SetColor("_Color", lit);
+  host.Step(1.0 / 60.0, 2);
+  EXPECT_THAT(colours("Orb"), ElementsAre(lit, lit));
+  EXPECT_THAT(colours("Pillar"), ElementsAre(lit, lit));
 }
 
 TEST_F(SceneDraws, TrailFollowsTheMovingObject) {
