@@ -7,24 +7,47 @@
 
 namespace platform {
 
+namespace {
+
+struct Strip {
+  std::vector<Vector3> Points;
+  std::vector<float> Along;
+  std::vector<Vector3> Positions;
+  std::vector<Color> Colors;
+  std::vector<Vector2> Uv;
+  std::vector<std::uint32_t> Indices;
+};
+
+}  // namespace
+
 void BuildStrip(Mesh& mesh, const std::vector<Vector3>& input, const WidthCurve& width,
                 float widthMultiplier, const Gradient& gradient, bool loop, Vector3 eye,
                 const Vector3* facing) {
-  std::vector<Vector3> points = input;
+  // Strips are rebuilt every frame: the working lists are kept, and the
+  // mesh's buffers are traded with them, so a strip of a steady length
+  // allocates nothing.
+  static Strip kept;
+  std::vector<Vector3>& points = kept.Points;
+  points.assign(input.begin(), input.end());
   if (loop && points.size() > 2) points.push_back(points.front());
   if (points.size() < 2) {
     mesh.UploadDynamic({}, {}, {}, {}, {});
     return;
   }
-  std::vector<float> along(points.size(), 0.0f);
+  std::vector<float>& along = kept.Along;
+  along.assign(points.size(), 0.0f);
   for (std::size_t i = 1; i < points.size(); ++i)
     along[i] = along[i - 1] + glm::length(points[i] - points[i - 1]);
   const float total = along.back() > 0.0f ? along.back() : 1.0f;
 
-  std::vector<Vector3> positions;
-  std::vector<Color> colors;
-  std::vector<Vector2> uv;
-  std::vector<std::uint32_t> indices;
+  std::vector<Vector3>& positions = kept.Positions;
+  std::vector<Color>& colors = kept.Colors;
+  std::vector<Vector2>& uv = kept.Uv;
+  std::vector<std::uint32_t>& indices = kept.Indices;
+  positions.clear();
+  colors.clear();
+  uv.clear();
+  indices.clear();
   positions.reserve(points.size() * 2);
   Vector3 low(1e30f), high(-1e30f);
   Vector3 lastSide = Axes::Right;
@@ -53,8 +76,7 @@ void BuildStrip(Mesh& mesh, const std::vector<Vector3>& input, const WidthCurve&
       indices.insert(indices.end(), {a, a + 2, a + 1, a + 1, a + 2, a + 3});
     }
   }
-  mesh.UploadDynamic(std::move(positions), std::move(colors), std::move(uv), std::move(indices),
-                     Bounds::FromMinMax(low, high));
+  mesh.SwapDynamic(positions, colors, uv, indices, Bounds::FromMinMax(low, high));
 }
 
 LineRenderer::LineRenderer() { SetCastShadows(false); }
@@ -72,7 +94,8 @@ void LineRenderer::SetPositionCount(int count) {
 }
 
 const Mesh* LineRenderer::FrameMesh(Vector3 eye) {
-  std::vector<Vector3> world = _positions;
+  static std::vector<Vector3> world;
+  world.assign(_positions.begin(), _positions.end());
   const platform::Transform& transform = Transform();
   if (!_worldSpace)
     for (Vector3& p : world) p = transform.TransformPoint(p);

@@ -21,8 +21,9 @@ void TrailRenderer::OnAfterFrame() {
 }
 
 const Mesh* TrailRenderer::FrameMesh(Vector3 eye) {
-  std::vector<Vector3> newestFirst;
-  newestFirst.reserve(_points.size() + 1);
+  // Kept from call to call for its storage.
+  static std::vector<Vector3> newestFirst;
+  newestFirst.clear();
   newestFirst.push_back(Transform().Position());
   for (auto it = _points.rbegin(); it != _points.rend(); ++it)
     if (glm::length(it->Position - newestFirst.back()) > 1e-6f) newestFirst.push_back(it->Position);
