@@ -21,6 +21,8 @@ enum class EnemyOutlineColour : std::int32_t {
   Off = 4
 };
 enum class MobileGraphicsQuality : std::int32_t { High = 0, Balanced = 1, BatterySaver = 2 };
+// On a desktop; a phone always plays by touch.
+enum class TouchControls : std::int32_t { Off = 0, On = 1, Automatic = 2 };
 enum class CosmeticSlot : std::int32_t { Cape = 0, Hat = 1, Staff = 2 };
 
 inline constexpr int ClassCount = 3;
@@ -64,6 +66,7 @@ struct ProfileData {
   int touchOpacityPercent = 80;
   int touchAimSensitivityPercent = 100;
   bool touchMirrored = false;
+  TouchControls touchControls = TouchControls::Off;
   bool disableShadows = false;
   MobileGraphicsQuality mobileGraphicsQuality = MobileGraphicsQuality::Balanced;
   std::string bindings;
@@ -114,6 +117,7 @@ void VisitProfileFields(Visitor& v, Data& d) {
   v("touchOpacityPercent", d.touchOpacityPercent);
   v("touchAimSensitivityPercent", d.touchAimSensitivityPercent);
   v("touchMirrored", d.touchMirrored);
+  v("touchControls", d.touchControls);
   v("disableShadows", d.disableShadows);
   v("mobileGraphicsQuality", d.mobileGraphicsQuality);
   v("bindings", d.bindings);

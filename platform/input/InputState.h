@@ -22,6 +22,7 @@ struct InputEvent {
   Vector2 Position{0.0f, 0.0f};
   int TouchId = 0;
   TouchPhase Phase = TouchPhase::None;
+  float Pressure = 1.0f;
 };
 
 struct InputState {
@@ -37,6 +38,8 @@ struct InputState {
   bool SimulatedTouchDown = false;
   // Buttons whose press the overlay's tap took, one bit each.
   std::uint32_t TappedButtons = 0;
+  // Which came last of a touch beginning and a key or mouse button going down.
+  bool TouchedLast = false;
 
   static InputState& Get();
   static void Reset();

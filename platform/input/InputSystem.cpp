@@ -45,10 +45,12 @@ void Apply(InputState& s, const InputEvent& event) {
   switch (event.Kind) {
     case InputEvent::Type::Key:
       s.Keys.SetKey(event.Key, event.Down, update);
+      if (event.Down) s.TouchedLast = false;
       break;
     case InputEvent::Type::MouseButton:
       s.Mice.SetButton(event.Button, event.Down, update);
       s.LastPointer = &s.Mice;
+      if (event.Down) s.TouchedLast = false;
       if (s.SimulateTouch && event.Button == MouseButton::Left &&
           event.Down != s.SimulatedTouchDown) {
         s.SimulatedTouchDown = event.Down;
@@ -71,8 +73,10 @@ void Apply(InputState& s, const InputEvent& event) {
       s.Mice.AddScroll(event.Position, update);
       break;
     case InputEvent::Type::Touch:
-      s.Touches.Apply(event.TouchId, event.Phase, event.Position, Time::RealTime(), update);
+      s.Touches.Apply(event.TouchId, event.Phase, event.Position, Time::RealTime(), update,
+                      event.Pressure);
       s.LastPointer = &s.Touches;
+      if (event.Phase == TouchPhase::Began) s.TouchedLast = true;
       break;
   }
 }
@@ -124,12 +128,13 @@ void QueueWheel(Vector2 delta) {
   InputState::Get().Queue.push_back(event);
 }
 
-void QueueTouch(int touchId, TouchPhase phase, Vector2 position) {
+void QueueTouch(int touchId, TouchPhase phase, Vector2 position, float pressure) {
   if (phase == TouchPhase::None) throw ArgumentError("A touch event needs a phase.");
   InputEvent event = Event(InputEvent::Type::Touch);
   event.Position = position;
   event.TouchId = touchId;
   event.Phase = phase;
+  event.Pressure = std::clamp(pressure, 0.0f, 1.0f);
   InputState::Get().Queue.push_back(event);
 }
 
@@ -149,6 +154,8 @@ void Update() {
 }
 
 std::uint64_t UpdateCount() noexcept { return InputState::Get().Updates; }
+
+bool TouchedLast() noexcept { return InputState::Get().TouchedLast; }
 
 std::span<Device* const> Devices() noexcept { return InputState::Get().All; }
 

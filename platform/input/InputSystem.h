@@ -17,11 +17,16 @@ void QueueMouseButton(MouseButton button, bool down);
 // Screen pixels, origin at the bottom left, y up.
 void QueueMouseMove(Vector2 position);
 void QueueWheel(Vector2 delta);
-void QueueTouch(int touchId, TouchPhase phase, Vector2 position);
+// Pressure from 0 to 1 (clamped); 1 for a screen that does not measure it.
+void QueueTouch(int touchId, TouchPhase phase, Vector2 position, float pressure = 1.0f);
 
 void Update();
 // Updates so far; the first frame's is 1.
 std::uint64_t UpdateCount() noexcept;
+// Whether the latest press applied was a touch beginning rather than a key or
+// a mouse button going down (a touch simulated from the mouse counts as the
+// mouse).
+bool TouchedLast() noexcept;
 
 // Keyboard, mouse and touchscreen, in that order.
 std::span<Device* const> Devices() noexcept;

@@ -28,7 +28,7 @@ void Touchscreen::BeginUpdate() noexcept {
 }
 
 void Touchscreen::Apply(int id, TouchPhase phase, Vector2 position, double now,
-                        std::uint64_t update) {
+                        std::uint64_t update, float pressure) {
   const auto down = [](const Touch& t) { return t.Down(); };
   const auto before = std::find_if(_touches.begin(), _touches.end(), down);
   const bool wasPrimary = before != _touches.end() && before->Id == id;
@@ -40,6 +40,7 @@ void Touchscreen::Apply(int id, TouchPhase phase, Vector2 position, double now,
                              .Position = position,
                              .StartPosition = position,
                              .Delta = Vector2(0.0f),
+                             .Pressure = pressure,
                              .StartTime = now});
   } else {
     auto touch = std::find_if(_touches.begin(), _touches.end(),
@@ -48,6 +49,7 @@ void Touchscreen::Apply(int id, TouchPhase phase, Vector2 position, double now,
     moved = position - touch->Position;
     touch->Delta += moved;
     touch->Position = position;
+    touch->Pressure = pressure;
     if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled)
       touch->Phase = phase;
     else if (touch->Phase != TouchPhase::Began)

@@ -17,6 +17,8 @@ struct Touch {
   Vector2 Position{0.0f, 0.0f};
   Vector2 StartPosition{0.0f, 0.0f};
   Vector2 Delta{0.0f, 0.0f};
+  // 0 to 1, as the screen measures it; 1 where it cannot.
+  float Pressure = 1.0f;
   // Real time (seconds) when it began.
   double StartTime = 0.0;
 
@@ -34,7 +36,8 @@ class Touchscreen final : public Pointer {
 
   // For the input system.
   void BeginUpdate() noexcept override;
-  void Apply(int id, TouchPhase phase, Vector2 position, double now, std::uint64_t update);
+  void Apply(int id, TouchPhase phase, Vector2 position, double now, std::uint64_t update,
+             float pressure = 1.0f);
 
  private:
   std::vector<Touch> _touches;

@@ -3,6 +3,7 @@
 #include "game/archive/RunArchiveUploads.h"
 #include "game/diagnostics/RunServiceProbe.h"
 #include "game/hub/HubCourtyard.h"
+#include "game/input/MobileInputMode.h"
 #include "game/party/PartyStartUp.h"
 #include "game/presence/DiscordPresence.h"
 #include "game/profile/Preferences.h"
@@ -23,6 +24,31 @@
 #include "ui/screens/ScreensView.h"
 
 namespace velmora_tool {
+namespace {
+
+void ApplyTouch(game::TouchControls choice) {
+  using game::MobileInputMode::DesktopTouch;
+  game::MobileInputMode::SetDesktop(choice == game::TouchControls::On ? DesktopTouch::On
+                                    : choice == game::TouchControls::Automatic
+                                        ? DesktopTouch::Automatic
+                                        : DesktopTouch::Off);
+}
+
+// The profile's touch choice, or the session's until the profile's changes.
+void FollowTouchChoice(std::optional<game::TouchControls> session) {
+  platform::Application::AddLoadHook(platform::LoadHookTime::BeforeFirstScene, [session] {
+    const game::TouchControls saved = game::Preferences::Current().touchControls;
+    ApplyTouch(session.value_or(saved));
+    game::Preferences::AddChanged([last = saved]() mutable {
+      const game::TouchControls now = game::Preferences::Current().touchControls;
+      if (now == last) return;
+      last = now;
+      ApplyTouch(now);
+    });
+  });
+}
+
+}  // namespace
 
 void RegisterGame(const GameRegistration& registration) {
   // Through the panels the hub is dressed as in the window, over the
@@ -54,6 +80,7 @@ void RegisterGame(const GameRegistration& registration) {
                                            : game::PlayerInputSource::AddTo(runner);
                              });
   game::GameScenes::AddStartUpHooks(registration.Arguments);
+  FollowTouchChoice(registration.Touch);
   // The combat cursor goes in before the first scene, after the profile.
   ui::GameCursor::RegisterCursorAssets();
   ui::GameCursor::AddStartUpHook();

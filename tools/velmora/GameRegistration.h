@@ -2,8 +2,11 @@
 // What the game registers before its first scene: the scenes' dressing, the
 // interface, the start-up hooks and the hub. Shared by the game and the
 // whole-frame benchmark, so the benchmark measures the scenes the game plays.
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "game/profile/ProfileData.h"
 
 namespace velmora_tool {
 
@@ -18,6 +21,9 @@ struct GameRegistration {
   bool PartyClient = false;
   // The bots' controller plays the local seat.
   bool Bots = false;
+  // The touch choice for this session in place of the profile's, until the
+  // player picks another in the settings.
+  std::optional<game::TouchControls> Touch;
 };
 
 void RegisterGame(const GameRegistration& registration);

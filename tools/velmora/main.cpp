@@ -3,11 +3,14 @@
 // comes; with --headless it runs on the headless backend for a fixed number
 // of frames of 1/60 s and prints where it got to:
 //   velmora [-profile NAME] [-screen-width N] [-screen-height N] [--wav FILE]
+//           [--touch off|on|auto] [--touch-safe-area L,T,R,B]
 //   velmora --headless --frames N [-profile NAME] [--wav FILE]
 //   velmora -velmora-style-guide | -velmora-record FOLDER N
 //   scene=NAME tick=N hash=0xHEX
 // The profile is kept in the data folder ($VELMORA_DATA_DIR points it
 // elsewhere).
+#include <algorithm>
+#include <array>
 #include <cinttypes>
 #include <csignal>
 #include <cstdint>
@@ -35,6 +38,7 @@
 #include "game/party/PartyStartUp.h"
 #include "game/presence/DiscordPresence.h"
 #include "game/profile/Preferences.h"
+#include "game/profile/ProfileData.h"
 #include "game/profile/ProfileName.h"
 #include "game/session/GameScenes.h"
 #include "game/session/PlayerInputSource.h"
@@ -49,6 +53,7 @@
 #include "platform/core/Objects.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scenes.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "presentation/core/DisplayOptions.h"
 #include "presentation/core/MobileGraphicsOptions.h"
@@ -79,6 +84,7 @@ constexpr std::int64_t kMaxFrames = 100'000'000;
 
 constexpr const char* kUsage =
     "usage: velmora [-profile NAME] [-screen-width N] [-screen-height N] [--wav FILE]\n"
+    "               [--touch off|on|auto] [--touch-safe-area L,T,R,B]\n"
     "       velmora --headless --frames N [-profile NAME] [--wav FILE]\n"
     "       velmora --help\n"
     "  with no option the game opens its window and plays until it is closed\n"
@@ -93,6 +99,13 @@ constexpr const char* kUsage =
     "  --wav FILE     write the sound of what is played to FILE, as the mixer hands\n"
     "                 it to the sound device (or the null device renders it): WAV,\n"
     "                 stereo, 32-bit float at the mixer's rate (48 kHz)\n"
+    "  --touch off|on|auto  touch controls for this session in place of the\n"
+    "                 settings' \"Touch controls\": the on-screen controls, touch\n"
+    "                 aiming and the phone's layout; auto turns them on at a touch\n"
+    "                 and off at the next key or mouse button press\n"
+    "  --touch-safe-area L,T,R,B  in the window, keep the controls and the HUD\n"
+    "                 L, T, R and B pixels in from the left, top, right and bottom\n"
+    "                 edges, as a phone's system bars and rounded corners would\n"
     "prints scene=NAME tick=N hash=0xHEX: the scene reached, the tick of its\n"
     "world and the world hash.\n"
     "developer options that play a party (frames then pass in real time):\n"
@@ -147,7 +160,37 @@ struct Options {
   std::int64_t RecordFrames = 0;
   bool Stress = false;
   velmora_tool::PartyOptions Party;
+  std::optional<game::TouchControls> Touch;
+  std::optional<std::array<std::int64_t, 4>> SafeInsets;  // left, top, right, bottom
 };
+
+std::string ParseTouch(std::string_view value, std::optional<game::TouchControls>& out) {
+  if (value == "off")
+    out = game::TouchControls::Off;
+  else if (value == "on")
+    out = game::TouchControls::On;
+  else if (value == "auto")
+    out = game::TouchControls::Automatic;
+  else
+    return "--touch takes off, on or auto, not '" + std::string(value) + "'";
+  return {};
+}
+
+std::string ParseInsets(std::string_view value, std::array<std::int64_t, 4>& out) {
+  static constexpr const char* kNames[4] = {"left", "top", "right", "bottom"};
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const std::size_t comma = value.find(',');
+    const bool last = i + 1 == out.size();
+    if (last != (comma == std::string_view::npos))
+      return "--touch-safe-area takes four numbers L,T,R,B";
+    const std::string part(value.substr(0, comma));
+    const std::string error =
+        tools::Number(std::string("--touch-safe-area ") + kNames[i], part.c_str(), 0, 4096, out[i]);
+    if (!error.empty()) return error;
+    if (!last) value.remove_prefix(comma + 1);
+  }
+  return {};
+}
 
 std::string Parse(int argc, char** argv, Options& options) {
   bool framesGiven = false;
@@ -174,6 +217,15 @@ std::string Parse(int argc, char** argv, Options& options) {
       if (!options.Wav.empty()) return "--wav is given more than once";
       if (i + 1 >= argc || *argv[i + 1] == '\0') return "--wav needs a file name";
       options.Wav = argv[++i];
+    } else if (arg == "--touch" || arg == "--touch-safe-area") {
+      const bool touch = arg == "--touch";
+      if (touch ? options.Touch.has_value() : options.SafeInsets.has_value())
+        return std::string(arg) + " is given more than once";
+      if (i + 1 >= argc) return std::string(arg) + " needs a value";
+      const std::string_view value = argv[++i];
+      const std::string error = touch ? ParseTouch(value, options.Touch)
+                                      : ParseInsets(value, options.SafeInsets.emplace());
+      if (!error.empty()) return error;
     } else if (arg == "-profile") {
       if (i + 1 >= argc) return "-profile needs a name";
       if (profileGiven) return "-profile is given more than once";
@@ -327,7 +379,8 @@ int RunWindow(const Options& options) {
   velmora_tool::RegisterGame({.Arguments = options.Arguments,
                               .Window = true,
                               .HubView = true,
-                              .Bots = options.Party.Bots});
+                              .Bots = options.Party.Bots,
+                              .Touch = options.Touch});
   if (options.Party.Any()) {
     PlayPartyInWindow(window, options);
     game::Preferences::Save();
@@ -355,7 +408,21 @@ int RunWindow(const Options& options) {
   std::optional<game::FrameStats> stats;
   if (options.Stress) stats.emplace(platform::Objects::FindFirst<game::SimRunner>());
   bool quitting = false;
+  // Against the last frame's size, which the window keeps up to date.
+  const auto fitSafeArea = [&options] {
+    if (!options.SafeInsets) return;
+    const auto& [left, top, right, bottom] = *options.SafeInsets;
+    const float w = static_cast<float>(platform::Screen::Width());
+    const float h = static_cast<float>(platform::Screen::Height());
+    const float x = std::min(static_cast<float>(left), w);
+    const float y = std::min(static_cast<float>(bottom), h);
+    platform::Screen::SetSafeArea(platform::Rect{x, y,
+                                                 std::max(w - x - static_cast<float>(right), 0.0f),
+                                                 std::max(h - y - static_cast<float>(top), 0.0f)});
+  };
+  fitSafeArea();
   while (window.Frame()) {
+    fitSafeArea();
     if (stats) stats->Frame(platform::Time::UnscaledDeltaTime());
     if (terminated != 0 && !quitting) {
       quitting = true;
@@ -406,7 +473,8 @@ int RunHeadless(const Options& options) {
                               .Window = false,
                               .HubView = options.Party.ViaPanels(),
                               .PartyClient = options.Party.Any(),
-                              .Bots = options.Party.Bots});
+                              .Bots = options.Party.Bots,
+                              .Touch = options.Touch});
   if (options.Party.Any()) {
     velmora_tool::PartyDriver party(options.Party);
     party.Start();

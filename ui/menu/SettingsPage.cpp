@@ -7,6 +7,7 @@
 #include "game/diagnostics/DevelopmentDiagnostics.h"
 #include "game/input/MobileInputMode.h"
 #include "game/profile/Preferences.h"
+#include "platform/core/Application.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "presentation/core/DisplayOptions.h"
@@ -128,6 +129,14 @@ SettingsPage::SettingsPage(std::function<void()> back, std::function<void()> con
     Change(
         [i](game::ProfileData& p) { p.enemyOutline = static_cast<game::EnemyOutlineColour>(i); });
   });
+  // A phone always plays by touch, so only a desktop offers the choice.
+  _touchControls =
+      &Choice(*_readability, "Touch controls", Strings(TouchControlLabels), [this](int i) {
+        Change([i](game::ProfileData& p) {
+          p.touchControls = static_cast<game::TouchControls>(std::clamp(i, 0, 2));
+        });
+      });
+  if (platform::Application::IsMobile()) Shown(*RowOf(*_touchControls), false);
   _shadows = &Switch(*_readability, "Shadows", [this](bool on) {
     Change([on](game::ProfileData& p) { p.disableShadows = !on; });
     presentation::DisplayOptions::ApplyShadows(game::Preferences::Current());
@@ -418,6 +427,9 @@ void SettingsPage::Refresh() {
   Set(*_flash, PositionOf(FlashOrder, p.hitFlash));
   Set(*_effects, PositionOf(game::ProfileData::EffectPercents, p.othersEffectsPercent));
   Set(*_outline, static_cast<int>(p.enemyOutline));
+  // A value this build does not know plays as off, so it shows as off.
+  const int touch = static_cast<int>(p.touchControls);
+  Set(*_touchControls, touch >= 0 && touch <= 2 ? touch : 0);
   _master->SetValue(p.masterVolume);
   _music->SetValue(p.musicVolume);
   _sfx->SetValue(p.sfxVolume);

@@ -47,6 +47,7 @@ class SettingsPage final : public platform::ui::Element {
                                                                 "High (75%)", "Full (100%)"};
   static constexpr std::array<std::string_view, 5> OutlineLabels{"Cream", "White", "Yellow", "Cyan",
                                                                  "Off"};
+  static constexpr std::array<std::string_view, 3> TouchControlLabels{"Off", "On", "Automatic"};
   static constexpr std::array<std::string_view, 3> GraphicsLabels{"High", "Balanced",
                                                                   "Battery saver"};
   static constexpr std::string_view CapNoteText = "Ignored while vsync is on.";
@@ -96,6 +97,7 @@ class SettingsPage final : public platform::ui::Element {
   platform::ui::DropdownField& FlashChoice() const noexcept { return *_flash; }
   platform::ui::DropdownField& EffectsChoice() const noexcept { return *_effects; }
   platform::ui::DropdownField& OutlineChoice() const noexcept { return *_outline; }
+  platform::ui::DropdownField& TouchControlsChoice() const noexcept { return *_touchControls; }
   platform::ui::DropdownField& GraphicsChoice() const noexcept { return *_mobileGraphics; }
   platform::ui::DropdownField& FrameCapChoice() const noexcept { return *_frameCap; }
   platform::ui::RadioButtonGroup& NumbersChoice() const noexcept { return *_numbers; }
@@ -166,6 +168,7 @@ class SettingsPage final : public platform::ui::Element {
   platform::ui::DropdownField* _flash = nullptr;
   platform::ui::DropdownField* _effects = nullptr;
   platform::ui::DropdownField* _outline = nullptr;
+  platform::ui::DropdownField* _touchControls = nullptr;
   platform::ui::DropdownField* _mobileGraphics = nullptr;
   platform::ui::DropdownField* _frameCap = nullptr;
   platform::ui::RadioButtonGroup* _numbers = nullptr;

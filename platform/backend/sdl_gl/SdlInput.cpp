@@ -177,8 +177,11 @@ bool Queue(const SDL_Event& event, const Surface& surface) {
       const TouchPhase phase = event.type == SDL_FINGERDOWN ? TouchPhase::Began
                                : event.type == SDL_FINGERUP ? TouchPhase::Ended
                                                             : TouchPhase::Moved;
+      // A screen without pressure reports 0 or 1; a touch with none is
+      // still a touch.
+      const float pressure = event.tfinger.pressure > 0.0f ? event.tfinger.pressure : 1.0f;
       InputSystem::QueueTouch(TouchIdOf(event.tfinger.fingerId), phase,
-                              FromTouch(event.tfinger.x, event.tfinger.y, surface));
+                              FromTouch(event.tfinger.x, event.tfinger.y, surface), pressure);
       return true;
     }
     default:

@@ -336,6 +336,21 @@ void Window::PushMouseButton(MouseButton button, bool down) {
   SDL_PushEvent(&event);
 }
 
+void Window::PushFinger(TouchPhase phase, int finger, Vector2 pixel, float pressure) {
+  // SDL counts a finger in fractions of the window, top down.
+  SDL_Event event{};
+  event.type = phase == TouchPhase::Began                                    ? SDL_FINGERDOWN
+               : phase == TouchPhase::Ended || phase == TouchPhase::Canceled ? SDL_FINGERUP
+                                                                             : SDL_FINGERMOTION;
+  event.tfinger.windowID = SDL_GetWindowID(AsWindow(_window));
+  event.tfinger.touchId = 1;
+  event.tfinger.fingerId = finger;
+  event.tfinger.x = pixel.x / static_cast<float>(std::max(_width, 1));
+  event.tfinger.y = 1.0f - pixel.y / static_cast<float>(std::max(_height, 1));
+  event.tfinger.pressure = pressure;
+  SDL_PushEvent(&event);
+}
+
 std::string Window::Renderer() const {
   const auto* text = glGetString(GL_RENDERER);
   return text != nullptr ? reinterpret_cast<const char*>(text) : "";

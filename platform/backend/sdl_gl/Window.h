@@ -66,6 +66,9 @@ class Window {
   void PushMouseMove(Vector2 pixel);
   // At the pixel the mouse was last moved to, as a device's press is.
   void PushMouseButton(MouseButton button, bool down);
+  // A finger down (Began), moved (Moved) or lifted (Ended or Canceled) at a
+  // drawable pixel from the bottom left.
+  void PushFinger(TouchPhase phase, int finger, Vector2 pixel, float pressure = 1.0f);
 
  private:
   void WindowEvent(int kind);

@@ -274,6 +274,44 @@ TEST_F(LocalPlayerInputTest, SwitchingBetweenTouchAndDesktopDropsLatchedPresses)
   EXPECT_EQ(Presses, Buttons::None);
 }
 
+TEST_F(LocalPlayerInputTest, AutomaticTouchComesOnAtATouchAndGoesAtAKeyOrAMouseButton) {
+  Make();
+  Input->TouchCleared = [this] { ++TouchClears; };
+  MobileInputMode::SetDesktop(MobileInputMode::DesktopTouch::Automatic);
+  Script->Frames();
+  EXPECT_FALSE(Input->TouchEnabled()) << "automatic starts on the devices";
+  Backend->TouchBegin(4, {100.0f, 100.0f});
+  Script->Frames();
+  EXPECT_TRUE(Input->TouchEnabled());
+  EXPECT_EQ(TouchClears, 1);
+  // Moving the mouse is no press; the touch's own end keeps the mode.
+  Backend->MouseMove({300.0f, 300.0f});
+  Backend->TouchEnd(4, {100.0f, 100.0f});
+  Script->Frames();
+  EXPECT_TRUE(Input->TouchEnabled());
+  Script->Tap(Key::Q).Frames();
+  EXPECT_FALSE(Input->TouchEnabled());
+  EXPECT_EQ(TouchClears, 2);
+  Backend->TouchBegin(5, {100.0f, 100.0f});
+  Script->Frames();
+  EXPECT_TRUE(Input->TouchEnabled());
+  Backend->MouseDown();
+  Backend->MouseUp();
+  Script->Frames();
+  EXPECT_FALSE(Input->TouchEnabled());
+
+  // On stays on through keys; off stays off through touches.
+  MobileInputMode::SetDesktop(MobileInputMode::DesktopTouch::On);
+  Script->Tap(Key::Q).Frames();
+  EXPECT_TRUE(Input->TouchEnabled());
+  MobileInputMode::SetDesktop(MobileInputMode::DesktopTouch::Off);
+  Backend->TouchBegin(6, {100.0f, 100.0f});
+  Script->Frames();
+  EXPECT_FALSE(Input->TouchEnabled());
+  MobileInputMode::Reset();
+  EXPECT_EQ(MobileInputMode::Desktop(), MobileInputMode::DesktopTouch::Off);
+}
+
 TEST_F(LocalPlayerInputTest, UnderTouchControlTheTouchStateGivesTheCommand) {
   Make();
   MobileInputMode::SetPreview(true);

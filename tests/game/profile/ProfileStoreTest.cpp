@@ -30,6 +30,7 @@ ProfileData Chosen() {
   data.vsync = false;
   data.frameCap = 144;
   data.othersEffectsPercent = 75;
+  data.touchControls = TouchControls::Automatic;
   data.bindings = R"({"bindings":[]})";
   data.playerName = "Ashen Wren";
   data.achievements = {"first-run", "boss-warden"};
@@ -49,10 +50,11 @@ TEST_F(ProfileStoreTest, SavedProfileLoadsBackTheSame) {
   EXPECT_EQ(text.substr(0, 20), "{\n  \"version\": 4,\n  ");
   const auto json = platform::ParseJson(text);
   ASSERT_TRUE(json && json->is_object());
-  EXPECT_EQ(json->size(), 36u);
+  EXPECT_EQ(json->size(), 37u);
   EXPECT_EQ(json->begin().key(), "version");
   EXPECT_EQ((*json)["cosmetics"][1]["slots"][2], "staff-rime");
   EXPECT_EQ((*json)["shake"], 1);
+  EXPECT_EQ((*json)["touchControls"], 2);
 }
 
 TEST_F(ProfileStoreTest, MissingFileAndMissingKeysGiveDefaults) {

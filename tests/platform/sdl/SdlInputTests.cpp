@@ -107,6 +107,52 @@ TEST_F(SdlEvents, FingersBecomeTouches) {
   EXPECT_EQ(touch->Phase, TouchPhase::Ended);
 }
 
+TEST_F(SdlEvents, TwoFingersKeepTheirIdsAndPressureAndATouchCountsAsTheLastPress) {
+  const auto finger = [](Uint32 type, SDL_FingerID id, float x, float y, float pressure) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    e.tfinger.pressure = pressure;
+    return e;
+  };
+  SdlInput::Queue(Key(SDL_KEYDOWN, SDL_SCANCODE_W), Dense);
+  InputSystem::Update();
+  EXPECT_FALSE(InputSystem::TouchedLast());
+  SdlInput::Queue(finger(SDL_FINGERDOWN, 3, 0.1f, 0.9f, 0.5f), Dense);
+  SdlInput::Queue(finger(SDL_FINGERDOWN, 4, 0.9f, 0.5f, 0.0f), Dense);
+  InputSystem::Update();
+  EXPECT_TRUE(InputSystem::TouchedLast());
+  SdlInput::Queue(finger(SDL_FINGERMOTION, 3, 0.2f, 0.8f, 0.75f), Dense);
+  InputSystem::Update();
+  const Touch* first = Touchscreen::Current().FindTouch(3);
+  const Touch* second = Touchscreen::Current().FindTouch(4);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(first->Phase, TouchPhase::Moved);
+  EXPECT_FLOAT_EQ(first->Position.x, 256.0f);
+  EXPECT_NEAR(first->Position.y, 144.0f, 1e-3f);
+  EXPECT_FLOAT_EQ(first->StartPosition.x, 128.0f);
+  EXPECT_NEAR(first->StartPosition.y, 72.0f, 1e-3f);
+  EXPECT_FLOAT_EQ(first->Pressure, 0.75f);
+  EXPECT_EQ(second->Phase, TouchPhase::Stationary);
+  EXPECT_FLOAT_EQ(second->Pressure, 1.0f) << "a screen without pressure reports 0";
+  // The mouse SDL makes of a touch is no mouse press.
+  SDL_Event synthetic{};
+  synthetic.type = SDL_MOUSEBUTTONDOWN;
+  synthetic.button.which = SDL_TOUCH_MOUSEID;
+  synthetic.button.button = SDL_BUTTON_LEFT;
+  SdlInput::Queue(synthetic, Dense);
+  InputSystem::Update();
+  EXPECT_TRUE(InputSystem::TouchedLast());
+  SDL_Event click = synthetic;
+  click.button.which = 0;
+  SdlInput::Queue(click, Dense);
+  InputSystem::Update();
+  EXPECT_FALSE(InputSystem::TouchedLast());
+}
+
 TEST_F(SdlEvents, OtherEventsAreNotInput) {
   SDL_Event quit{};
   quit.type = SDL_QUIT;

@@ -257,6 +257,25 @@ TEST_F(SettingsTest, StoredValuesSelectTheirPlaceInTheMenuOrder) {
   EXPECT_TRUE(p.disableShadows);
 }
 
+TEST_F(SettingsTest, TheTouchChoiceIsOffOnOrAutomaticOnTheReadabilityTab) {
+  game::ProfileData& p = game::Preferences::Current();
+  p.touchControls = game::TouchControls::Automatic;
+  SettingsPage& page = Make();
+  platform::ui::DropdownField& choice = page.TouchControlsChoice();
+  ASSERT_NE(SettingsPage::LabelOf(choice), nullptr);
+  EXPECT_EQ(SettingsPage::LabelOf(choice)->Text(), "Touch controls");
+  EXPECT_EQ(choice.Text(), "Automatic");
+  page.Pick(SettingsTab::Readability);
+  EXPECT_TRUE(SettingsPage::IsShown(*SettingsPage::RowOf(choice)));
+  choice.SetIndex(1);
+  EXPECT_EQ(p.touchControls, game::TouchControls::On);
+  choice.SetIndex(0);
+  EXPECT_EQ(p.touchControls, game::TouchControls::Off);
+  p.touchControls = static_cast<game::TouchControls>(7);
+  page.Refresh();
+  EXPECT_EQ(choice.Text(), "Off") << "an unknown value plays as off";
+}
+
 class SettingsFileTest : public SettingsTest {
  protected:
   void SetUp() override {
