@@ -638,6 +638,8 @@ void TreeScreen::ShowTooltip() {
   if (state == NodeState::Learned) {
     cost = "Learned";
     if (practice && node->Kind != sim::NodeKind::Start) cost += "\nRight-click to unlearn";
+    if (touch && node->Id == _selectedNode && CanTouchForget())
+      cost = "Learned · tap Unlearn to stage";
   } else if (state == NodeState::Planned) {
     cost = touch ? "Planned · tap to remove" : "Planned · click to remove";
   } else if (_preview.size() == 1) {

@@ -550,8 +550,12 @@ TEST_F(TreeTouch, KeyCapsAndStagedUnlearns) {
   Frame();
   screen->TapTouchNode(learned, 20.0);
   EXPECT_TRUE(screen->StagedUnlearns().empty());  // one tap only selects
+  Frame();
+  EXPECT_EQ(screen->Tooltip().Cost().Text(), "Learned · tap Unlearn to stage");
   screen->TapTouchNode(learned, 20.2);
   EXPECT_EQ(screen->StagedUnlearns(), (Ids{learned}));
+  Frame();
+  EXPECT_EQ(screen->Tooltip().Cost().Text(), "Unlearning staged · confirm to apply");
   EXPECT_TRUE(screen->Graph().NodeElement(learned)->HasClass("tree-node--unlearning"));
   EXPECT_EQ(screen->TouchPlanButton().Text(), "Keep skill");
   screen->PlanTouchNode();
