@@ -1,7 +1,9 @@
 #include "ui/hud/HudView.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 
 #include "game/callouts/CalloutInput.h"
 #include "game/input/LocalPlayerInput.h"
@@ -12,6 +14,7 @@
 #include "game/session/SimRunner.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Panel.h"
@@ -715,17 +718,70 @@ bool HudView::OverHudTarget(platform::Vector2 point) const {
 
 void HudView::FitHudCorners(bool touch) {
   if (!Built()) return;
-  // Touch fits the corners as the desktop does; the touch controls keep to
-  // the safe area and cut-outs in their own layout (MobileControls).
-  (void)touch;
+  if (touch) {
+    FitTouchCorners();
+    return;
+  }
   if (_fitted == 1) return;
   _fitted = 1;
+  _touchFit = {};
   _container->SetStyle("position", "absolute");
   _container->SetStyle("left", "0");
   _container->SetStyle("top", "0");
   _container->SetStyle("right", "0");
   _container->SetStyle("bottom", "0");
+  for (Element* e : {static_cast<Element*>(_vitals), static_cast<Element*>(_party),
+                     static_cast<Element*>(_combo)})
+    if (e != nullptr) e->ClearStyle("left");
+  for (Element* e : {_topRight, static_cast<Element*>(_version)})
+    if (e != nullptr) e->ClearStyle("right");
   _codeChip->SetStyle("right", presentation::UiPalette::Px(PartyCodeChip::DesktopRight));
+}
+
+void HudView::FitTouchCorners() {
+  // The corners keep to the device's safe area and clear of its cut-outs,
+  // as the touch controls do.
+  const Element* parent = _container->Parent();
+  if (parent == nullptr) return;
+  const platform::Vector2 panel{parent->Layout().Width, parent->Layout().Height};
+  if (!(panel.x > 0.0f) || !(panel.y > 0.0f)) return;
+  const platform::Vector2 screen{static_cast<float>(platform::Screen::Width()),
+                                 static_cast<float>(platform::Screen::Height())};
+  const platform::Rect safe =
+      MobileControls::GameplayBounds(MobileControls::DeviceSafeArea(), panel, screen);
+  const auto cutouts = MobileControls::PanelCutouts(panel);
+  const std::span<const platform::Rect> cuts = cutouts != nullptr
+                                                   ? std::span<const platform::Rect>(*cutouts)
+                                                   : std::span<const platform::Rect>();
+  const float partyBottom = _party != nullptr ? _party->Layout().YMax() : NAN;
+  const float high = std::isfinite(partyBottom) ? std::max(96.0f, partyBottom - 32.0f) : 96.0f;
+  const platform::Rect topLeft =
+      MobileControls::CornerBounds(safe, panel, {24.0f, safe.Y + 32.0f, 280.0f, high}, cuts);
+  const platform::Rect topRight = MobileControls::CornerBounds(
+      safe, panel, {panel.x - 600.0f, safe.Y + 24.0f, 576.0f, 224.0f}, cuts);
+  const platform::Rect bottomRight = MobileControls::CornerBounds(
+      safe, panel, {panel.x - 400.0f, safe.YMax() - 64.0f, 376.0f, 64.0f}, cuts);
+  const std::array<float, 6> fit{safe.Y,
+                                 panel.y - safe.YMax(),
+                                 topLeft.X + 24.0f,
+                                 panel.x - topRight.XMax(),
+                                 panel.x - bottomRight.XMax() + 24.0f,
+                                 panel.x * 0.5f - 150.0f};
+  if (_fitted == 0 && fit == _touchFit) return;
+  _fitted = 0;
+  _touchFit = fit;
+  using presentation::UiPalette;
+  _container->SetStyle("position", "absolute");
+  _container->SetStyle("left", "0");
+  _container->SetStyle("right", "0");
+  _container->SetStyle("top", UiPalette::Px(fit[0]));
+  _container->SetStyle("bottom", UiPalette::Px(fit[1]));
+  if (_vitals != nullptr) _vitals->SetStyle("left", UiPalette::Px(fit[2]));
+  if (_party != nullptr) _party->SetStyle("left", UiPalette::Px(fit[2]));
+  if (_topRight != nullptr) _topRight->SetStyle("right", UiPalette::Px(fit[3] + 24.0f));
+  _codeChip->SetStyle("right", UiPalette::Px(fit[3] + 236.0f));
+  if (_version != nullptr) _version->SetStyle("right", UiPalette::Px(fit[4]));
+  if (_combo != nullptr) _combo->SetStyle("left", UiPalette::Px(fit[5]));
 }
 
 void HudView::PositionTouchParty(bool touch) {

@@ -175,6 +175,7 @@ class HudView : public platform::Component {
   static bool Shown(const platform::ui::Element* element) noexcept;
   bool OverHudTarget(platform::Vector2 point) const;
   void FitHudCorners(bool touch);
+  void FitTouchCorners();
   void PositionTouchParty(bool touch);
 
   static void DrawVignette(platform::ui::Painter& painter, platform::Rect content);
@@ -297,6 +298,10 @@ class HudView : public platform::Component {
   float _vignetteOpacity = -1.0f;
   bool _touchShown = false;
   HudWrite::Flag _fitted = -1;
+  // The touch fit's last written insets (container top and bottom, corner
+  // left, top-right right, version right, combo left), so a still frame
+  // writes nothing.
+  std::array<float, 6> _touchFit{};
   std::string _partyTop;
 };
 
