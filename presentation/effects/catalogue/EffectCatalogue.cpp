@@ -43,6 +43,8 @@
 #include "presentation/looks/storm/StormOrb.h"
 #include "presentation/looks/storm/StrikeSplash.h"
 #include "presentation/looks/storm/TempestReach.h"
+#include "sim/core/SimScalarFloat.h"
+#include "sim/core/tuning/TuningShop.h"
 
 namespace presentation {
 
@@ -371,6 +373,27 @@ float Weight(ElementView view) {
 }
 
 void AddBoulderRock(GameObject& root, const Palette& p);
+
+// One flat quad laid on the floor, played only when a caller sizes it.
+void AddLaneCrack(GameObject& root, const char* name, Color colour, float life, bool soft) {
+  ParticleSystem& crack = System(root.Transform(), {.Name = name,
+                                                    .Colour = colour,
+                                                    .Rate = 0.0f,
+                                                    .Life = life,
+                                                    .Speed = 0.0f,
+                                                    .Size = 1.0f,
+                                                    .Radius = 0.01f,
+                                                    .Loop = false,
+                                                    .Burst = 1,
+                                                    .Soft = soft,
+                                                    .Flat = true});
+  platform::ParticleSettings settings = crack.Settings();
+  settings.Main.PlayOnAwake = false;
+  settings.Main.StartLifetime = MinMaxCurve(life);
+  // Held whole, then faded: the scorch outlives the bolt.
+  settings.SizeOverLifetime.Enabled = false;
+  crack.SetSettings(settings);
+}
 
 void BuildEffect(GameObject& root, Element element, Kind kind, ElementView view, bool elementLook) {
   const Palette p = PaletteOf(element);
@@ -743,6 +766,48 @@ void BuildEffect(GameObject& root, Element element, Kind kind, ElementView view,
         main.PlayOnAwake = false;
         crack.SetMain(main);
         lance.Crack = {&crack};
+        // The floor crack a boss's lance lane leaves: a dark scorch under a
+        // thin glowing seam, one flat quad each that the caller sizes to the
+        // lane's width and stretches along its length before playing it.
+        AddLaneCrack(root, "CrackScorch", {0.05f, 0.045f, 0.08f, 0.85f}, 1.6f, true);
+        AddLaneCrack(root, "CrackGlow", Lightning::Glow, 1.1f, false);
+      }
+      // The strike a boss's distant thunder lands with: sparks thrown up and
+      // out from a ring the size of the thunder's reach.
+      if (element == Element::Storm && view == ElementView::Thunderclap) {
+        ParticleSystem& discharge =
+            System(at, {.Name = "Discharge",
+                        .Colour = Lightning::Core,
+                        .Rate = 0.0f,
+                        .Life = 0.45f,
+                        .Speed = 5.0f,
+                        .Size = 0.08f,
+                        .SizeMax = 0.16f,
+                        .Radius = 0.5f * sim::ToSingle(sim::Tuning::DistantThunderRadius),
+                        .Shape = platform::ShapeType::Circle,
+                        .World = true,
+                        .Loop = false,
+                        .Burst = 40,
+                        .Gravity = 0.4f,
+                        .Rise = 2.5f,
+                        .Stretched = true});
+        ParticleSystem& strikeFlash = System(
+            discharge.Transform(), {.Name = "Flash",
+                                    .Colour = Lightning::Glow,
+                                    .Rate = 0.0f,
+                                    .Life = 0.3f,
+                                    .Speed = 0.0f,
+                                    .Size = 2.0f * sim::ToSingle(sim::Tuning::DistantThunderRadius),
+                                    .Radius = 0.01f,
+                                    .World = true,
+                                    .Loop = false,
+                                    .Burst = 1,
+                                    .Flat = true});
+        for (ParticleSystem* system : {&discharge, &strikeFlash}) {
+          platform::MainModule main = system->Main();
+          main.PlayOnAwake = false;
+          system->SetMain(main);
+        }
       }
       // Storm bursts and Thunderclap's own view strike from the sky.
       if (element == Element::Storm &&
