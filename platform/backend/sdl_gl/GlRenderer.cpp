@@ -9,7 +9,9 @@
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <map>
+#include <span>
 #include <sstream>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "platform/render/ScreenOverlay.h"
 #include "platform/render/shaders/DangerShaders.h"
 #include "platform/render/shaders/EffectShaders.h"
+#include "platform/render/shaders/LichShaders.h"
 #include "platform/render/shaders/RoomShaders.h"
 #include "platform/render/shaders/WardenShaders.h"
 
@@ -188,7 +191,7 @@ GLenum BlendOf(BlendFactor factor) {
 struct GlRenderer::State {
   Program lit, ceremonial, toon, unlit, text, particle, groundFx, boltLine, groundLayer,
       calloutGround, reviveRing, dangerLine, telegraph, particleTex, wardenBody, wardenGem,
-      wardenHull, novaDome, untouchable, curtain, ice, shadow, post, bloom, fxaa, overlay;
+      wardenHull, novaDome, untouchable, curtain, ice, lichIce, shadow, post, bloom, fxaa, overlay;
   GLuint emptyVao = 0;
   GLuint overlayVao = 0, overlayVbo = 0;
   OverlayFrame overlayFrame;
@@ -206,29 +209,42 @@ struct GlRenderer::State {
   std::unordered_map<const Camera*, std::vector<DrawItem>> drawLists;
   std::vector<DrawItem> shadowCasters;
 
+  // Each shader name with a program of its own; any other draws unlit.
+  struct Named {
+    std::string_view Shader;
+    Program State::*Target;
+  };
+  static std::span<const Named> Programs() {
+    static const Named table[] = {{"Velmora/Lit", &State::lit},
+                                  {RoomShaders::CeremonialFloor, &State::ceremonial},
+                                  {"Velmora/Toon", &State::toon},
+                                  {"Velmora/Text", &State::text},
+                                  {"Velmora/Particle", &State::particle},
+                                  {EffectShaders::GroundFx, &State::groundFx},
+                                  {EffectShaders::BoltLine, &State::boltLine},
+                                  {EffectShaders::Beam, &State::boltLine},
+                                  {EffectShaders::CalloutGround, &State::calloutGround},
+                                  {EffectShaders::ReviveRing, &State::reviveRing},
+                                  {EffectShaders::Untouchable, &State::untouchable},
+                                  {EffectShaders::Curtain, &State::curtain},
+                                  {EffectShaders::Ice, &State::ice},
+                                  {EffectShaders::Molten, &State::groundLayer},
+                                  {EffectShaders::LavaGlow, &State::groundLayer},
+                                  {EffectShaders::GroundLayer, &State::groundLayer},
+                                  {DangerShaders::DangerLine, &State::dangerLine},
+                                  {DangerShaders::Telegraph, &State::telegraph},
+                                  {DangerShaders::ParticleTex, &State::particleTex},
+                                  {WardenShaders::Body, &State::wardenBody},
+                                  {WardenShaders::Gem, &State::wardenGem},
+                                  {WardenShaders::Hull, &State::wardenHull},
+                                  {WardenShaders::NovaDome, &State::novaDome},
+                                  {LichShaders::Ice, &State::lichIce}};
+    return table;
+  }
+
   Program& ProgramFor(const std::string& shader) {
-    if (shader == "Velmora/Lit") return lit;
-    if (shader == RoomShaders::CeremonialFloor) return ceremonial;
-    if (shader == "Velmora/Toon") return toon;
-    if (shader == "Velmora/Text") return text;
-    if (shader == "Velmora/Particle") return particle;
-    if (shader == EffectShaders::GroundFx) return groundFx;
-    if (shader == EffectShaders::BoltLine || shader == EffectShaders::Beam) return boltLine;
-    if (shader == EffectShaders::CalloutGround) return calloutGround;
-    if (shader == EffectShaders::ReviveRing) return reviveRing;
-    if (shader == EffectShaders::Untouchable) return untouchable;
-    if (shader == EffectShaders::Curtain) return curtain;
-    if (shader == EffectShaders::Ice) return ice;
-    if (shader == EffectShaders::Molten || shader == EffectShaders::LavaGlow ||
-        shader == EffectShaders::GroundLayer)
-      return groundLayer;
-    if (shader == DangerShaders::DangerLine) return dangerLine;
-    if (shader == DangerShaders::Telegraph) return telegraph;
-    if (shader == DangerShaders::ParticleTex) return particleTex;
-    if (shader == WardenShaders::Body) return wardenBody;
-    if (shader == WardenShaders::Gem) return wardenGem;
-    if (shader == WardenShaders::Hull) return wardenHull;
-    if (shader == WardenShaders::NovaDome) return novaDome;
+    for (const Named& named : Programs())
+      if (shader == named.Shader) return this->*named.Target;
     return unlit;
   }
 
@@ -399,7 +415,7 @@ struct GlRenderer::State {
       }
       if (&program == &curtain) glUniform1f(program.At("uTime"), Time::ScaledTime());
       if (&program == &wardenBody || &program == &wardenGem || &program == &novaDome ||
-          &program == &untouchable || &program == &ice) {
+          &program == &untouchable || &program == &ice || &program == &lichIce) {
         const Vector3 dir = key != nullptr ? key->Direction() : -Axes::Up;
         const Vector3 color =
             key != nullptr ? Vector3(key->LightColor()) * key->Intensity() : Vector3(0.0f);
@@ -700,6 +716,12 @@ struct GlRenderer::State {
   }
 };
 
+bool GlRenderer::HasProgram(std::string_view shader) {
+  for (const State::Named& named : State::Programs())
+    if (shader == named.Shader) return true;
+  return false;
+}
+
 GlRenderer::GlRenderer(std::string dir) : _state(std::make_unique<State>()) {
   State& s = *_state;
   s.lit = Link(dir, "Mesh.vert", "Lit.frag");
@@ -723,6 +745,7 @@ GlRenderer::GlRenderer(std::string dir) : _state(std::make_unique<State>()) {
   s.untouchable = Link(dir, "Mesh.vert", "Untouchable.frag");
   s.curtain = Link(dir, "Mesh.vert", "Curtain.frag");
   s.ice = Link(dir, "Mesh.vert", "Ice.frag");
+  s.lichIce = Link(dir, "Mesh.vert", "LichIce.frag");
   s.shadow = Link(dir, "Mesh.vert", "Shadow.frag");
   s.post = Link(dir, "Post.vert", "Post.frag");
   s.bloom = Link(dir, "Post.vert", "Bloom.frag");

@@ -5,6 +5,7 @@
 // camera's target texture or the window. Needs a current GL context.
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -16,6 +17,10 @@ class GlRenderer {
   ~GlRenderer();
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
+
+  // Whether materials of that shader name draw with a program of their own
+  // rather than falling back to the unlit one.
+  static bool HasProgram(std::string_view shader);
 
   // Every live camera, in order, into a window of that size in pixels.
   void Render(int windowWidth, int windowHeight);

@@ -5,13 +5,15 @@
 // cards, mist, motes, hand frost and glints, a pale point light, and the
 // Lich view wired to all of them. The first crystal's shard is the grave
 // spike's mesh and the first ice part's material the spikes' ice.
+#include "platform/render/shaders/LichShaders.h"
+
 namespace platform {
 class GameObject;
 }
 
 namespace presentation::LichTemplate {
 
-inline constexpr const char* IceShader = "Velmora/LichIce";
+inline constexpr const char* IceShader = platform::LichShaders::Ice;
 inline constexpr int CrystalCount = 6;
 
 // Adds the Lich to an enemy template's root that already carries its enemy
