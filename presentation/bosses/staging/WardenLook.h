@@ -153,6 +153,12 @@ bool GoneUntilLanding(sim::StateId state, sim::Vec2 position, sim::Vec2 rift) no
 float TurnTilt(float yawVelocity) noexcept;
 // smoothstep of x from a to b.
 float Edge(float a, float b, float x) noexcept;
+// The inner edge of a glacial ring front of that radius and thickness.
+constexpr float RingInnerEdge(float radius, float thickness) noexcept {
+  return radius - thickness / 2.0f;
+}
+// Growth of the frost charge disc over the Warden's radius at full charge.
+inline constexpr float ChargeGrow = 0.55f;
 // The elapsed share of an emergence at a render tick; -1 when none.
 float Emerge(int emergeTick, float tick, float seconds) noexcept;
 // The share of a rift step spent sinking.

@@ -16,6 +16,7 @@
 #include "presentation/bosses/staging/DangerLook.h"
 #include "presentation/bosses/staging/TelegraphView.h"
 #include "presentation/bosses/staging/WardenLook.h"
+#include "presentation/core/ElementPalette.h"
 #include "presentation/core/NovaClear.h"
 #include "presentation/core/ViewClocks.h"
 #include "presentation/effects/EffectLibrary.h"
@@ -330,7 +331,10 @@ void WardenView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibra
   for (const Quad* q : {&_shadow, &_contact})
     Paint(*q, Desc{}, Color(0.0f, 0.0f, 0.0f, 0.0f), 0.0f, 0.0f, 0.0f, 0.0f, true, 1.0f, 1.0f,
           nullptr);
+  _waveFront = Quad(*_footprint, _shapes->Transform());
+  _waveTrail = Quad(*_footprint, _shapes->Transform());
   BindNova();
+  _charge = Quad(*_footprint, _shapes->Transform());
   _arcMark = Quad(*_footprint, _shapes->Transform());
   if (_hold == nullptr) {
     auto arc = std::make_shared<platform::Material>("Velmora/Line", "Warden Arc");
@@ -537,6 +541,50 @@ void WardenView::Paint(const Quad& quad, const Desc& d, Color colour, float prog
   _block.SetFloat(kRing, DangerLook::RimWidth * rimWidthScale);
   _block.SetFloat(kRimLevel, (d.BubbleFill > 0.0f ? 1.6f : DangerLook::RimLevel) * rimLevelScale);
   rimRenderer->SwapPropertyBlock(_block);
+}
+
+void WardenView::DrawChargeAndFront(const sim::EnemyState& enemy, sim::Vec2 frontCentre,
+                                    bool running, float radius, float thickness, float charge) {
+  if (!_waveFront.Exists()) return;
+  const Color frost = ElementPalette::Frost;
+  const auto scaled = [&frost](float gain, float alpha) {
+    return Color(frost.r * gain, frost.g * gain, frost.b * gain, alpha);
+  };
+  const auto rimOff = [](const Quad& quad) {
+    if (platform::MeshRenderer* rim = quad.Rim.Get()) rim->SetEnabled(false);
+  };
+  if (charge >= 0.0f && _charge.Exists()) {
+    const Desc d = Circle(enemy.Position, sim::FromSingle((1.0f + WardenLook::ChargeGrow * charge) *
+                                                          F(enemy.Radius)));
+    _charge.SetActive(true);
+    Place(_charge, d, 0.08f);
+    Paint(_charge, d, scaled(1.0f, 0.12f + 0.33f * charge), 1.0f, 0.25f * charge, 0.0f, 1.0f, false,
+          1.0f, 1.0f, nullptr);
+    rimOff(_charge);
+  } else {
+    _charge.SetActive(false);
+  }
+  if (!running) {
+    _waveFront.SetActive(false);
+    _waveTrail.SetActive(false);
+    return;
+  }
+  const float e = WardenLook::RingInnerEdge(radius, thickness);
+  if (e > 0.05f && _waveTrail.Exists()) {
+    const Desc d = Walled(Annulus(frontCentre, sim::FromSingle(std::max(e, 0.0f)),
+                                  sim::FromSingle(std::max(e + 0.12f, 0.0f)), 0.0f));
+    _waveTrail.SetActive(true);
+    Place(_waveTrail, d, 0.08f);
+    Paint(_waveTrail, d, scaled(1.6f, 0.95f), 1.0f, 0.6f, 0.0f, 1.0f, false, 1.0f, 1.0f, nullptr);
+    rimOff(_waveTrail);
+  } else {
+    _waveTrail.SetActive(false);
+  }
+  const Desc d = Walled(Ring(frontCentre, sim::FromSingle(radius), sim::FromSingle(thickness)));
+  const Color rim = DangerLook::HostileRim;
+  _waveFront.SetActive(true);
+  Place(_waveFront, d, 0.08f);
+  Paint(_waveFront, d, scaled(1.1f, 0.78f), 1.0f, 0.25f, 0.0f, 1.0f, false, 1.0f, 1.0f, &rim);
 }
 
 void WardenView::DrawQuads(std::vector<Quad>& pool, std::span<const Desc> shapes, Color colour,
@@ -989,8 +1037,9 @@ void WardenView::Draw() {
                    F(sim::WardenAttacks::RingTo(*record)));
     _strikes->DrawSpikes(speed, thickness);
     const bool charging = winding && record->Attack() == WardenAttack::GlacialRing;
-    _strikes->FrostCharge(enemy->Position, F(enemy->Radius),
-                          charging ? std::max(0.0f, StateClock::Phase(ai, warning)) : -1.0f);
+    const float charge = charging ? std::max(0.0f, StateClock::Phase(ai, warning)) : -1.0f;
+    _strikes->FrostCharge(enemy->Position, F(enemy->Radius), charge);
+    DrawChargeAndFront(*enemy, record->RingCentre, running, radius, thickness, charge);
   }
   DrawShock(*enemy);
   DrawNova(world, *record, *enemy, winding, tick, frac);

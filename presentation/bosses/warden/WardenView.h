@@ -210,6 +210,11 @@ class WardenView final : public platform::Component, public IBossPresence {
   void DrawOutgoing();
   void ClearShapes();
   void DrawArcMark(const sim::SimWorld& world, const sim::WardenState& state, bool winding);
+  // The frost charge disc under the Warden while a glacial ring winds up
+  // (charge 0..1, below 0 none) and the ring's front and inner trail on the
+  // floor while it runs.
+  void DrawChargeAndFront(const sim::EnemyState& enemy, sim::Vec2 frontCentre, bool running,
+                          float radius, float thickness, float charge);
 
   // ----- The nova -----
   static constexpr int NovaCircles = 3;
@@ -265,6 +270,9 @@ class WardenView final : public platform::Component, public IBossPresence {
   std::span<const Quad> Quads() const noexcept { return _quads; }
   std::span<const Quad> OutQuads() const noexcept { return _outQuads; }
   const Quad& ArcMark() const noexcept { return _arcMark; }
+  const Quad& WaveFront() const noexcept { return _waveFront; }
+  const Quad& WaveTrail() const noexcept { return _waveTrail; }
+  const Quad& Charge() const noexcept { return _charge; }
   platform::Transform* Shapes() const;
   sim::Vec2 WallCentre() const noexcept { return _wallCentre; }
   float WallRadius() const noexcept { return _wallRadius; }
@@ -381,6 +389,7 @@ class WardenView final : public platform::Component, public IBossPresence {
   platform::Ref<WardenRift> _landingRift;
   float _riftAmount = 0.0f;
   Quad _shock, _shockEcho, _shockGlow, _lashFlash;
+  Quad _waveFront, _waveTrail, _charge;
   float _shockStart = -std::numeric_limits<float>::infinity();
   std::vector<platform::Ref<WardenFloorCrack>> _cracks;
   std::vector<platform::Ref<platform::GameObject>> _slamScars;

@@ -312,7 +312,8 @@ void WardenView::ReleaseAttackObject(platform::GameObject* root) {
 }
 
 void WardenView::ClearAttackResidue() {
-  for (const Quad* q : {&_shock, &_shockEcho, &_shockGlow, &_lashFlash, &_arcMark})
+  for (const Quad* q : {&_shock, &_shockEcho, &_shockGlow, &_lashFlash, &_arcMark, &_waveFront,
+                        &_waveTrail, &_charge})
     q->SetActive(false);
   for (const auto& crack : _cracks)
     if (WardenFloorCrack* c = crack.Get()) ReleaseAttackObject(&c->GameObject());

@@ -24,6 +24,7 @@
 #include "presentation/bosses/warden/WardenWind.h"
 #include "presentation/core/WorldView.h"
 #include "presentation/rooms/GameSceneDressing.h"
+#include "sim/bosses/warden/WardenAttacks.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
@@ -78,6 +79,9 @@ TEST_F(WardenViewRun, Seed3FightDrawsEveryWindUpsWarningUntilItsStrike) {
   std::size_t cracksBefore = 0;
   int ringFrames[3] = {0, 0, 0};
   int novaFrames = 0, diedFrame = -1;
+  // The glacial ring: frames its front runs and frames its floor front is
+  // drawn; frames it winds up and frames its frost charge disc is drawn.
+  int frontFrames = 0, frontDrawn = 0, chargeFrames = 0, chargeDrawn = 0;
   platform::Vector3 deadAt(0.0f);
   constexpr double kFrame = 1.0 / 30.0;
   constexpr int kDeathFrames = 84;  // 2.8 s
@@ -173,6 +177,20 @@ TEST_F(WardenViewRun, Seed3FightDrawsEveryWindUpsWarningUntilItsStrike) {
             ring != nullptr && ring->ActiveSelf())
           ++ringFrames[k];
     }
+    if (view != nullptr && !view->Dead() && s != nullptr) {
+      const auto shown = [](const WardenView::Quad& q) {
+        return q.Root.Get() != nullptr && q.Root->ActiveSelf();
+      };
+      if (sim::WardenAttacks::RingFrontRunning(*s, w->Tick, 0)) {
+        ++frontFrames;
+        frontDrawn += shown(view->WaveFront());
+      }
+      if (s->Attack() == WardenAttack::GlacialRing && s->Ai.State.Stage == sim::AiStage::WindUp &&
+          w->Tick > s->Ai.StateStartTick) {
+        ++chargeFrames;
+        chargeDrawn += shown(view->Charge());
+      }
+    }
     // The wave's layers carry a hole at each of the first three marks.
     if (view != nullptr && s != nullptr && s->Attack() == WardenAttack::VelmoraNova &&
         s->Ai.State.Stage == sim::AiStage::Active && w->Tick < s->Ai.StateEndTick &&
@@ -233,6 +251,15 @@ TEST_F(WardenViewRun, Seed3FightDrawsEveryWindUpsWarningUntilItsStrike) {
   std::printf("  the nova's wave drawn with its holes on %d frames; %d blasts after death\n",
               novaFrames, view != nullptr ? view->BlastsFired() : -1);
   EXPECT_GT(novaFrames, 30);
+  std::printf(
+      "  the glacial front drawn on %d of the %d frames it ran, the charge disc on %d of %d\n",
+      frontDrawn, frontFrames, chargeDrawn, chargeFrames);
+  EXPECT_GE(windUps[WardenAttack::GlacialRing], 1);
+  EXPECT_GT(frontFrames, 0);
+  // The view runs a tick behind at most at a front's start and end.
+  EXPECT_GE(frontDrawn, frontFrames - 2 * windUps[WardenAttack::GlacialRing]);
+  EXPECT_GT(chargeFrames, 0);
+  EXPECT_GE(chargeDrawn, chargeFrames - 2 * windUps[WardenAttack::GlacialRing]);
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->BlastsFired(), 6);
   EXPECT_TRUE(view->BurstDone());
