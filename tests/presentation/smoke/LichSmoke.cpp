@@ -2,7 +2,10 @@
 // backend, written as a PNG, and with --winter a frame of the same fight's
 // Absolute Winter gathering, 2 s in; with --frost instead, a run with the
 // room views to a frame of a Shatter past half its wind-up over the frost:
+// With --ice, after those, a close frame of its ice crystals at the
+// strongest hit flash seen (two tones of ice flashing white):
 //   velmora_lich_smoke [--out PATH] [--frames N] [--winter PATH] [--frost PATH]
+//                      [--ice PATH]
 // The run is played by the bots (the local seat too), fast until the
 // Catacomb Lich rises, then one tick a frame under a camera close over the
 // Lich. At the first volley past 50 % of its wind-up the frame is written;
@@ -19,6 +22,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "game/session/GameLoop.h"
@@ -32,6 +36,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Properties.h"
 #include "platform/render/Renderer.h"
 #include "presentation/bosses/lich/LichFrostView.h"
 #include "presentation/bosses/lich/LichView.h"
@@ -52,6 +57,13 @@ using boss_smoke::Pixel;
 using boss_smoke::Project;
 using boss_smoke::Runner;
 
+// The Catacomb Lich's body while it fights, else nullptr.
+const sim::EnemyState* LichBody(const sim::SimWorld& world) {
+  const sim::BossState* s = world.Boss.get();
+  return s != nullptr && s->Kind == sim::EnemyKind::CatacombBoss ? world.FindEnemy(s->EnemyId)
+                                                                 : nullptr;
+}
+
 bool Volley(platform::Window& window, const std::string& out, int maxFrames) {
   boss_smoke::StartBotRun(window, 1, 1);
   bool fighting = false;
@@ -62,9 +74,7 @@ bool Volley(platform::Window& window, const std::string& out, int maxFrames) {
     if (runner == nullptr || runner->Loop() == nullptr) continue;
     const sim::SimWorld& world = runner->Loop()->World();
     const sim::BossState* s = world.Boss.get();
-    const sim::EnemyState* body = s != nullptr && s->Kind == sim::EnemyKind::CatacombBoss
-                                      ? world.FindEnemy(s->EnemyId)
-                                      : nullptr;
+    const sim::EnemyState* body = LichBody(world);
     platform::Camera* camera = platform::Cameras::Main();
     if (body == nullptr || camera == nullptr) continue;
     const sim::Vec2 drawn = runner->Loop()->Interpolated(body->Id, body->Position);
@@ -433,16 +443,80 @@ bool Frost(platform::Window& window, const std::string& out, int maxFrames) {
   return false;
 }
 
+// Continues the fight with the camera close over the Lich until one of its
+// ice crystals flashes from a hit (or the frames run out, keeping the
+// strongest flash seen), and writes that frame: the crystal must be drawn
+// bluish, not the clear colour, in the frame written.
+bool IceFlash(platform::Window& window, const std::string& out, int maxFrames) {
+  std::vector<std::uint8_t> best;
+  float bestFlash = -1.0f;
+  int bestX = 0, bestY = 0;
+  for (int f = 0; f < maxFrames && bestFlash < 0.35f; ++f) {
+    window.CaptureNextFrame();
+    window.Frame();
+    game::SimRunner* runner = Runner();
+    if (runner == nullptr || runner->Loop() == nullptr) continue;
+    const sim::SimWorld& world = runner->Loop()->World();
+    const sim::EnemyState* body = LichBody(world);
+    platform::Camera* camera = platform::Cameras::Main();
+    const auto views = platform::Objects::FindAll<presentation::LichView>(false);
+    if (body == nullptr || camera == nullptr || views.empty()) continue;
+    const sim::Vec2 drawn = runner->Loop()->Interpolated(body->Id, body->Position);
+    const bool placed = f >= 2;  // the frames drawn so far were under the close camera
+    const platform::Vector3 focus = game::SimSpace::ToWorld(drawn, 2.0f);
+    camera->Transform().SetPosition(focus + platform::Vector3(0.0f, 7.0f, -7.5f));
+    camera->Transform().SetRotation(platform::Euler(42.0f, 0.0f, 0.0f));
+    // The frame just drawn was placed by last frame's camera: judge it by
+    // the crystal as it stands now, a frame's motion apart at most.
+    for (const auto& ref : views.front()->TemplateParts().Crystals) {
+      const platform::MeshRenderer* crystal = ref.Get();
+      if (crystal == nullptr || !crystal->GameObject().ActiveInHierarchy()) continue;
+      const auto value = crystal->GetPropertyBlock().Get("_Flash");
+      // A renderer whose block holds no flash draws with none.
+      const float* held = value.has_value() ? std::get_if<float>(&*value) : nullptr;
+      const float flash = held != nullptr ? *held : 0.0f;
+      if (!placed || flash <= bestFlash) continue;
+      const Pixel p =
+          Project(*camera, crystal->Transform().Position(), window.Width(), window.Height());
+      if (!p.On) continue;
+      bestFlash = flash;
+      best = window.CapturedPixels();
+      bestX = p.X;
+      bestY = p.Y;
+    }
+  }
+  if (best.empty()) {
+    std::fprintf(stderr, "lich smoke: no ice crystal seen\n");
+    return false;
+  }
+  const int w = window.Width(), h = window.Height();
+  const std::size_t at = (static_cast<std::size_t>(bestY) * w + bestX) * 4;
+  const int r = best[at], g = best[at + 1], b = best[at + 2];
+  std::printf("lich ice: crystal flash %.2f, its pixel (%d, %d) = (%d, %d, %d)\n", bestFlash, bestX,
+              bestY, r, g, b);
+  if (!platform::Capture::WritePng(out, w, h, best)) {
+    std::fprintf(stderr, "lich smoke: cannot write %s\n", out.c_str());
+    return false;
+  }
+  std::printf("screenshot %s\n", out.c_str());
+  if (!(b > r)) {
+    std::fprintf(stderr, "lich smoke: the crystal is not drawn as ice\n");
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string out = "lich.png";
-  std::string winter, frost;
+  std::string winter, frost, ice;
   int frames = 12000;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
     if (std::strcmp(argv[i], "--winter") == 0) winter = argv[i + 1];
     if (std::strcmp(argv[i], "--frost") == 0) frost = argv[i + 1];
+    if (std::strcmp(argv[i], "--ice") == 0) ice = argv[i + 1];
     if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(2, std::atoi(argv[i + 1]));
   }
   try {
@@ -453,6 +527,7 @@ int main(int argc, char** argv) {
     if (!frost.empty()) return Frost(window, frost, frames) ? 0 : 1;
     if (!Volley(window, out, frames)) return 1;
     if (!winter.empty() && !Winter(window, winter, frames)) return 1;
+    if (!ice.empty() && !IceFlash(window, ice, 450)) return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "lich smoke: %s\n", e.what());
     return 1;

@@ -1,6 +1,7 @@
 // A rift slam's wind-up of seed 3's Warden fight through the real backend,
 // written as a PNG:
-//   velmora_warden_smoke [--out PATH] [--frames N]
+// and with --ring, later, a glacial ring's front running over the floor:
+//   velmora_warden_smoke [--out PATH] [--frames N] [--ring PATH]
 // The run is played by the bots (the local seat too), fast until the Warden
 // rises, then one tick a frame under a fixed camera over the arena. At the
 // first rift slam past 40 % of its wind-up the frame is written; the mean
@@ -28,6 +29,7 @@
 #include "platform/render/Camera.h"
 #include "presentation/bosses/warden/WardenView.h"
 #include "presentation/core/CameraRig.h"
+#include "sim/bosses/warden/WardenAttacks.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
@@ -143,13 +145,71 @@ bool Slam(platform::Window& window, const std::string& out, int maxFrames) {
   return false;
 }
 
+// Plays on under the same camera until a glacial ring's front has run 6 m
+// out from its centre, and writes that frame: the floor under the front,
+// inside the arena wall, must be bluer than red.
+bool RingFront(platform::Window& window, const std::string& out, int maxFrames) {
+  for (int f = 0; f < maxFrames; ++f) {
+    window.CaptureNextFrame();
+    window.Frame();
+    game::SimRunner* runner = Runner();
+    if (runner == nullptr || runner->Loop() == nullptr) continue;
+    const sim::SimWorld& world = runner->Loop()->World();
+    const sim::WardenState* s = world.Warden.get();
+    platform::Camera* camera = platform::Cameras::Main();
+    const auto views = platform::Objects::FindAll<presentation::WardenView>(false);
+    if (s == nullptr || camera == nullptr || views.empty() ||
+        !sim::WardenAttacks::RingFrontRunning(*s, world.Tick, 0))
+      continue;
+    const float radius = sim::ToSingle(sim::WardenAttacks::RingRadius(*s, world.Tick, 0));
+    const presentation::WardenView& view = *views.front();
+    const platform::GameObject* front = view.WaveFront().Root.Get();
+    if (radius < 6.0f || front == nullptr || !front->ActiveSelf()) continue;
+    const std::vector<std::uint8_t>& rgba = window.CapturedPixels();
+    const int w = window.Width(), h = window.Height();
+    const float cx = sim::ToSingle(s->RingCentre.X), cy = sim::ToSingle(s->RingCentre.Y);
+    const float wx = sim::ToSingle(view.WallCentre().X), wy = sim::ToSingle(view.WallCentre().Y);
+    double sum[3] = {0, 0, 0};
+    long n = 0;
+    for (int k = 0; k < 72; ++k) {
+      const float a = 6.2831853f * static_cast<float>(k) / 72.0f;
+      const float x = cx + radius * std::cos(a), y = cy + radius * std::sin(a);
+      if (std::hypot(x - wx, y - wy) > view.WallRadius() - 0.5f) continue;
+      const Pixel p = Project(*camera, platform::Vector3(x, 0.0f, y), w, h);
+      if (!p.On) continue;
+      const std::size_t at = (static_cast<std::size_t>(p.Y) * w + p.X) * 4;
+      for (int c = 0; c < 3; ++c) sum[c] += rgba[at + c];
+      ++n;
+    }
+    for (double& v : sum) v /= static_cast<double>(std::max(1L, n));
+    std::printf(
+        "glacial ring front at tick %d, radius %.1f m: floor under it (%.1f, %.1f, %.1f) "
+        "over %ld points\n",
+        world.Tick, radius, sum[0], sum[1], sum[2], n);
+    if (!platform::Capture::WritePng(out, w, h, rgba)) {
+      std::fprintf(stderr, "warden smoke: cannot write %s\n", out.c_str());
+      return false;
+    }
+    std::printf("screenshot %s\n", out.c_str());
+    if (n == 0 || !(sum[2] > sum[0])) {
+      std::fprintf(stderr, "warden smoke: the glacial ring front is not drawn on the floor\n");
+      return false;
+    }
+    return true;
+  }
+  std::fprintf(stderr, "warden smoke: no glacial ring front seen\n");
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string out = "warden.png";
+  std::string ring;
   int frames = 12000;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
+    if (std::strcmp(argv[i], "--ring") == 0) ring = argv[i + 1];
     if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(2, std::atoi(argv[i + 1]));
   }
   try {
@@ -158,6 +218,7 @@ int main(int argc, char** argv) {
                              .Height = 720,
                              .ShaderDirectory = VELMORA_SHADER_DIR});
     if (!Slam(window, out, frames)) return 1;
+    if (!ring.empty() && !RingFront(window, ring, frames)) return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "warden smoke: %s\n", e.what());
     return 1;
