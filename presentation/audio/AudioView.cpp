@@ -381,7 +381,8 @@ void AudioView::PlayEvents(game::GameLoop& loop, const sim::SimWorld& world) {
   const int local = Runner() != nullptr ? Runner()->PlayerId() : 0;
   const game::GameLoop* lookup = &loop;
   const CueMap::FindEffect find = [lookup](int id) { return lookup->FindEffect(id); };
-  for (const sim::SimEvent& e : events) {
+  for (int i = 0; i < static_cast<int>(events.size()); ++i) {
+    const sim::SimEvent& e = events[static_cast<std::size_t>(i)];
     if (e.Type == sim::SimEventType::EffectSpawned) {
       if (const sim::EffectState* effect = world.FindEffect(e.Subject)) _loops->Spawned(*effect);
     } else if (e.Type == sim::SimEventType::EffectEnded) {
@@ -401,9 +402,10 @@ void AudioView::PlayEvents(game::GameLoop& loop, const sim::SimWorld& world) {
     }
     _calls.clear();
     _cues.For(e, &world, find, local, _calls);
-    // The loop keeps no tick per event: every event of a frame is as old
-    // as the frame.
-    for (const CueCall& call : _calls) _frame.push_back(call.AtAge(0.0f));
+    // A guest's event taken from an authority batch is as old as its own
+    // tick behind what is shown, so a late cue starts part-way or not at all.
+    const float age = loop.PresentationEventAge(i);
+    for (const CueCall& call : _calls) _frame.push_back(call.AtAge(age));
   }
   _pulses.Step(world.Effects, world.Tick, false, _frame,
                PulseTracker::GuestLag(loop.OwnsSimulation(), world.Tick, loop.FriendlyTick()),

@@ -117,19 +117,32 @@ void PreviewAudio::Step(game::GameLoop& loop, int casterId, float seconds) {
   _frame.clear();
   const game::GameLoop* lookup = &loop;
   const CueMap::FindEffect find = [lookup](int id) { return lookup->FindEffect(id); };
-  for (const sim::SimEvent& e : events) {
+  struct Unbind {
+    game::GameLoop& Loop;
+    ~Unbind() { Loop.EndPresentationEvent(); }
+  } unbind{loop};
+  for (int i = 0; i < static_cast<int>(events.size()); ++i) {
+    const sim::SimEvent& e = events[static_cast<std::size_t>(i)];
+    loop.BindPresentationEvent(i);
+    const sim::SimWorld* eventWorld = loop.EventWorld() != nullptr ? loop.EventWorld() : &world;
     if (e.Type == sim::SimEventType::EffectSpawned) {
-      if (const sim::EffectState* effect = loop.FindEffect(e.Subject)) _loops.Spawned(*effect);
+      const sim::EffectState* effect = loop.EventWorld() != nullptr
+                                           ? loop.EventWorld()->FindEffect(e.Subject)
+                                           : loop.FindEffect(e.Subject);
+      if (effect != nullptr) _loops.Spawned(*effect);
     } else if (e.Type == sim::SimEventType::EffectEnded) {
       _loops.Ended(e.Subject);
     } else if (e.Type == sim::SimEventType::EnemyDied) {
       Interrupt(e.Subject);
     }
     _calls.clear();
-    _cues.For(e, &world, find, casterId, _calls);
-    // As in the game's frame, every event of a frame is as old as the frame.
-    for (const CueCall& call : _calls) _frame.push_back(call.AtAge(0.0f));
+    _cues.For(e, eventWorld, find, casterId, _calls);
+    const float age = loop.PresentationEventAge(i);
+    for (const CueCall& call : _calls) _frame.push_back(call.AtAge(age));
   }
+  loop.EndPresentationEvent();
+  _pulses.Step(world.Effects, world.Tick, false, _frame, 0, &world);
+  for (const int id : _pulses.Cancelled()) Interrupt(id);
   if (!_frame.empty()) {
     const platform::Vector3 ear = ListenerPoint();
     const platform::Vector3* earAt = &ear;

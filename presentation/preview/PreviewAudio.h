@@ -1,5 +1,5 @@
 #pragma once
-// The sound of one card preview: its own cue map and loop tracker over the
+// The sound of one card preview: its own cue map, loop and pulse trackers over the
 // preview world's events, thinned and scheduled by the game's rules, played
 // on the audio host's preview voice pool. A card preview is mixed 6 dB under
 // the game and centred. While inaudible it does no work and holds no voices;
@@ -21,6 +21,7 @@
 #include "presentation/audio/CueMap.h"
 #include "presentation/audio/ICueVoices.h"
 #include "presentation/audio/LoopTracker.h"
+#include "presentation/audio/PulseTracker.h"
 #include "presentation/audio/SoundRules.h"
 
 namespace game {
@@ -78,6 +79,7 @@ class PreviewAudio final : public ICueVoices {
   std::size_t HeldCount() const noexcept { return _holds.size(); }
   std::span<const Voice> Voices() const noexcept { return _mine; }
   LoopTracker& Loops() noexcept { return _loops; }
+  PulseTracker& Pulses() noexcept { return _pulses; }
 
  private:
   struct Held {
@@ -94,6 +96,7 @@ class PreviewAudio final : public ICueVoices {
   PreviewSandbox& _sandbox;
   Heard _heard;
   CueMap _cues;
+  PulseTracker _pulses;
   LoopTracker _loops;
   std::vector<CueCall> _frame;
   std::vector<CueCall> _calls;

@@ -221,6 +221,22 @@ TEST_F(PreviewAudioTest, TurningInaudibleMidLoopStopsTheLoopVoiceAtOnce) {
   EXPECT_EQ(sandbox->Audio(), nullptr);
 }
 
+TEST_F(PreviewAudioTest, AnInfernoCardPulsesWithEachDamageTickOfItsRing) {
+  Host();
+  const PreviewStage inferno = PreviewStage::ForUltimate(sim::ClassId::Pyromancer, sim::KitSpec(),
+                                                         sim::AbilityId::Inferno, 0, 1);
+  PreviewSandbox& sandbox = Sandbox(inferno);
+  sandbox.SetAudio(PreviewAudio::Create(sandbox, PreviewAudio::Heard::Card));
+  ASSERT_NE(sandbox.Audio(), nullptr);
+  sandbox.Audio()->SetAudible(true);
+  int pulses = 0;
+  PreviewAudio::Played = [&pulses](std::string_view key) { pulses += key == Cues::PulseInferno; };
+  for (int frame = 0; frame < 240; ++frame) Frame();
+  PreviewAudio::Played = nullptr;
+  EXPECT_GE(pulses, 2) << "the ring pulses at its damage ticks after the first";
+  sandbox.End();
+}
+
 TEST_F(PreviewAudioTest, WithoutAnAudioHostPreviewsPlaySilently) {
   PreviewSandbox& sandbox = Sandbox(Fireball);
   EXPECT_EQ(PreviewAudio::Create(sandbox, PreviewAudio::Heard::Card), nullptr);
