@@ -17,6 +17,8 @@
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/HazardState.h"
+#include "sim/core/stats/Builds.h"
+#include "sim/core/stats/StatSheet.h"
 
 namespace presentation::EffectMoments {
 
@@ -158,6 +160,21 @@ bool IsHazardPair(const sim::SimWorld& world, const sim::SimEvent& e) {
   for (const auto& hazard : world.Hazards)
     if (hazard != nullptr && hazard->Id == e.Subject) return true;
   return false;
+}
+
+bool Flares(const sim::SimWorld* world, const EnemyView* dead) {
+  if (world == nullptr || dead == nullptr) return false;
+  for (int slot = 0; slot < 4; ++slot)
+    if (dead->LastBurnStored(slot) > 0.0f &&
+        sim::Builds::SheetFor(*world, slot + 1).Has(sim::RuleId::LingeringFlames))
+      return true;
+  return false;
+}
+
+void Died(const EffectLibrary* library, const sim::SimWorld* world, const EnemyView* dead) {
+  if (library == nullptr || library->FireFlare.empty() || !Flares(world, dead)) return;
+  (void)PlayOneShot(library->FireFlare,
+                    dead->Transform().Position() + platform::Vector3{0.0f, 0.04f, 0.0f}, nullptr);
 }
 
 bool EffigyEnded(const EffectLibrary* library, const sim::SimWorld* world, const sim::SimEvent& e,

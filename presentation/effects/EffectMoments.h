@@ -82,6 +82,10 @@ ArcHopView* PlayerShockSpread(const EffectLibrary* library, platform::Vector3 so
 // any other view draws nothing here.
 void AreaStruck(const EffectView* source, const EnemyView* struck);
 bool IsHazardPair(const sim::SimWorld& world, const sim::SimEvent& e);
+// A dead enemy flares when a burn it still carried came from a player whose
+// sheet holds Lingering Flames: the sim spreads that burn at the same death.
+bool Flares(const sim::SimWorld* world, const EnemyView* dead);
+void Died(const EffectLibrary* library, const sim::SimWorld* world, const EnemyView* dead);
 bool EffigyEnded(const EffectLibrary* library, const sim::SimWorld* world, const sim::SimEvent& e,
                  const sim::EffigyState* effigy, float alpha, platform::Transform* parent);
 

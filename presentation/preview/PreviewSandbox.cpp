@@ -28,11 +28,14 @@
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/looks/UltimateFacetLooks.h"
 #include "presentation/looks/UltimateFlourish.h"
+#include "presentation/looks/storm/SkyBolt.h"
 #include "presentation/rooms/RoomView.h"
 #include "presentation/rooms/ThemeKit.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/EffectState.h"
+#include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
@@ -316,6 +319,10 @@ void PreviewSandbox::ShowEnemy(int id) {
 void PreviewSandbox::ShowEffect(int id) {
   const sim::EffectState* effect = _world->Loop().FindEffect(id);
   if (effect == nullptr) return;
+  if (effect->EffigyPulse) {
+    if (!_summonMarks.Claim(effect)) EffigyView::PlayPulse(_effigies, &_world->World(), effect);
+    return;
+  }
   if (EffectLook::IsFireDance(effect)) {
     _facetLooks->FireDance(*effect, _world->World().Tick, 1.0f);
     return;
@@ -334,6 +341,98 @@ void PreviewSandbox::ShowEffect(int id) {
   view->Show(&_world->Loop(), *effect, 1.0f);
   _effects[id] = view;
   if (EffectLook::IsGlacialDraw(effect, &_world->World())) _facetLooks->GlacialDraw(*view, 1.0f);
+  if (EffectLook::IsLightningRod(effect, &_world->World()))
+    if (const auto stage = _lightningRodStages.find(effect->OwnerId);
+        stage != _lightningRodStages.end())
+      if (SkyBolt* bolt = object->GetComponentInChildren<SkyBolt>(true)) {
+        bolt->SetRamp(stage->second);
+        _lightningRodStages.erase(stage);
+      }
+}
+
+EffigyView* PreviewSandbox::EffigyViewOf(int id) const {
+  const auto found = _effigies.find(id);
+  return found == _effigies.end() ? nullptr : found->second.Get();
+}
+
+void PreviewSandbox::HandleEffigy(const sim::SimEvent& e) {
+  const sim::SimWorld& world = _world->World();
+  switch (e.Type) {
+    case sim::SimEventType::EffigySummoned: {
+      _summonMarks.Summoned(e.Other);
+      const float radius = sim::ToSingle(e.ReactionAmount);
+      if (EffigyView* view = EffigyViewOf(e.Subject)) {
+        view->PlaySummon(radius);
+        break;
+      }
+      for (const auto& effigy : world.Effigies)
+        if (effigy != nullptr && effigy->Id == e.Subject)
+          if (EffigyView* view =
+                  EffigyView::Create(_assets.Effects.get(), &Transform(), effigy, radius, 1.0f)) {
+            Adopt(&view->GameObject());
+            _effigies[e.Subject] = view;
+          }
+      break;
+    }
+    case sim::SimEventType::EffigyHit:
+      if (EffigyView* view = EffigyViewOf(e.Subject)) view->Hit(e.Owner != 0);
+      break;
+    case sim::SimEventType::EffigyEnded: {
+      EffigyView* view = EffigyViewOf(e.Subject);
+      _effigies.erase(e.Subject);
+      if (view == nullptr) break;
+      const sim::EffigyState* state = world.FindEffigy(e.Subject);
+      if (state == nullptr) state = view->State();
+      if (state != nullptr)
+        (void)EffectMoments::EffigyEnded(_assets.Effects.get(), &world, e, state, 1.0f, nullptr);
+      view->End(EffigyLook::EndingOf(e));
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void PreviewSandbox::SyncEffigies(float seconds) {
+  const sim::SimWorld& world = _world->World();
+  for (const auto& effigy : world.Effigies) {
+    if (effigy == nullptr || EffigyViewOf(effigy->Id) != nullptr) continue;
+    if (EffigyView* view =
+            EffigyView::Create(_assets.Effects.get(), &Transform(), effigy, 0.0f, 1.0f)) {
+      Adopt(&view->GameObject());
+      _effigies[effigy->Id] = view;
+    }
+  }
+  if (!_effigyEnemyPlace)
+    _effigyEnemyPlace = [this](int enemyId, Vector3& at) {
+      const EnemyView* body = EnemyViewOf(enemyId);
+      if (body == nullptr) return false;
+      at = body->Transform().Position();
+      return true;
+    };
+  const sim::SimWorld* eventWorld = _world->Loop().EventWorld();
+  for (const auto& [id, ref] : _effigies)
+    if (EffigyView* view = ref.Get())
+      view->Face(eventWorld != nullptr ? eventWorld : &world, _effigyEnemyPlace, seconds,
+                 _world->PlayerId());
+  if (_effigies.size() == world.Effigies.size()) return;
+  _effigiesGone.clear();
+  for (const auto& [id, ref] : _effigies) {
+    EffigyView* view = ref.Get();
+    if (view != nullptr && world.FindEffigy(id) != nullptr) continue;
+    _effigiesGone.push_back(id);
+    if (view != nullptr) view->End(EffigyLook::Ending::Vanish);
+  }
+  for (const int id : _effigiesGone) _effigies.erase(id);
+}
+
+void PreviewSandbox::SyncStorm() {
+  const sim::PlayerState* caster = _world->World().FindPlayer(_world->PlayerId());
+  const bool on = caster != nullptr && _world->World().Tick < caster->TempestEndTick;
+  PlayerView* view = _player.Get();
+  if (on == _storm || view == nullptr) return;
+  _storm = on;
+  view->SetStorm(on);
 }
 
 void PreviewSandbox::Step(float seconds) {
@@ -346,11 +445,14 @@ void PreviewSandbox::Step(float seconds) {
   _before.insert(_roots.begin(), _roots.end());
 
   _world->Advance(seconds);
+  _summonMarks.BeginFrame();
   for (const sim::SimEvent& e : _world->Loop().FrameEvents()) Handle(e);
   if (_audio) _audio->Step(_world->Loop(), _world->PlayerId(), seconds);
+  SyncEffigies(seconds);
   for (const auto& enemy : _world->World().Enemies)
     if (enemy->Health > sim::SimScalar::Zero) ShowEnemy(enemy->Id);
   SyncOrbits();
+  SyncStorm();
 
   platform::Scenes::RootObjects(_roots);
   for (platform::GameObject* root : _roots)
@@ -393,6 +495,14 @@ void PreviewSandbox::Handle(const sim::SimEvent& e) {
       if (caster != nullptr) caster->Dash(1.0f);
       break;
     case T::LightningRodStrike:
+      _lightningRodStages[e.Subject] = e.Other;
+      _facetLooks->ForEvent(e, 1.0f);
+      break;
+    case T::EffigySummoned:
+    case T::EffigyHit:
+    case T::EffigyEnded:
+      HandleEffigy(e);
+      break;
     case T::StormlineStrike:
     case T::HeatShockPulse:
       _facetLooks->ForEvent(e, 1.0f);
@@ -438,7 +548,9 @@ void PreviewSandbox::Handle(const sim::SimEvent& e) {
       if (found == _enemies.end()) break;
       EnemyView* view = found->second.Get();
       _enemies.erase(found);
-      if (view != nullptr) view->Die(_deathShards.Get(), _sparks.Get(), 1.0f);
+      if (view == nullptr) break;
+      EffectMoments::Died(_assets.Effects.get(), &_world->World(), view);
+      view->Die(_deathShards.Get(), _sparks.Get(), 1.0f);
       break;
     }
     case T::EnemyExploded:
@@ -556,6 +668,10 @@ void PreviewSandbox::End() {
   _enemies.clear();
   _effects.clear();
   _orbits.clear();
+  _effigies.clear();
+  _summonMarks.Reset();
+  _lightningRodStages.clear();
+  _storm = false;
   _allies.clear();
   _player = nullptr;
   _sparks = nullptr;

@@ -20,6 +20,8 @@
 #include "presentation/core/PlayerView.h"
 #include "presentation/core/ViewClocks.h"
 #include "presentation/effects/EffectView.h"
+#include "presentation/effects/EffigySummonMarks.h"
+#include "presentation/effects/EffigyView.h"
 #include "presentation/effects/GroundMarks.h"
 #include "presentation/effects/HitSparks.h"
 #include "presentation/effects/OrbitView.h"
@@ -124,6 +126,8 @@ class PreviewSandbox final : public platform::Component {
   DeathShards* Shards() const noexcept { return _deathShards.Get(); }
   GroundMarks* Marks() const noexcept { return _marks.Get(); }
   EnemyView* EnemyViewOf(int id) const;
+  EffigyView* EffigyViewOf(int id) const;
+  bool StormShown() const noexcept { return _storm; }
 
   // The frame's step with the frame time; OnFrame calls it with the game's.
   void Step(float seconds);
@@ -143,6 +147,9 @@ class PreviewSandbox final : public platform::Component {
   void Handle(const sim::SimEvent& e);
   void EndEffect(int id);
   void SyncOrbits();
+  void SyncEffigies(float seconds);
+  void SyncStorm();
+  void HandleEffigy(const sim::SimEvent& e);
   void PlayReaction(sim::ReactedState state, platform::Vector3 at, float radius);
   void LayTiles(platform::GameObject& floor, const ThemeKit& theme, int columns, int rows);
   void BeginRender(platform::Camera& camera);
@@ -167,6 +174,14 @@ class PreviewSandbox final : public platform::Component {
   std::map<int, platform::Ref<EnemyView>> _enemies;
   std::map<int, platform::Ref<EffectView>> _effects;
   OrbitView::Views _orbits;
+  EffigyView::Views _effigies;
+  EffigySummonMarks _summonMarks;
+  EffigyView::EnemyPlace _effigyEnemyPlace;
+  std::vector<int> _effigiesGone;
+  // A lightning rod's stage, announced by its strike event before the
+  // burst's effect view shows, waits here for that owner's sky bolt.
+  std::map<int, int> _lightningRodStages;
+  bool _storm = false;
   std::vector<int> _orbitScratch;
   OrbitView::CentreOf _orbitCentre;
   OrbitView::AlphaOf _orbitAlpha;

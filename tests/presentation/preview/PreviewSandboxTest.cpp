@@ -27,6 +27,7 @@
 #include "presentation/core/templates/MageTemplate.h"
 #include "presentation/effects/ArcHopView.h"
 #include "presentation/effects/EffectRibbon.h"
+#include "presentation/effects/EffigyView.h"
 #include "presentation/effects/GroundMarks.h"
 #include "presentation/effects/HitSparks.h"
 #include "presentation/effects/OrbitView.h"
@@ -36,6 +37,7 @@
 #include "presentation/enemies/templates/EnemyBodies.h"
 #include "presentation/looks/ChainEffectPool.h"
 #include "presentation/looks/mage/StaffGlow.h"
+#include "presentation/looks/storm/SkyBolt.h"
 #include "presentation/preview/CardPreviewSet.h"
 #include "presentation/preview/PreviewSandbox.h"
 #include "presentation/preview/PreviewStage.h"
@@ -43,8 +45,13 @@
 #include "presentation/rooms/kits/RoomKits.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/stats/Builds.h"
+#include "sim/core/stats/SkillTree.h"
+#include "sim/core/stats/StatSheet.h"
 
 namespace {
 
@@ -467,6 +474,134 @@ TEST_F(SandboxTest, FacetMomentsPlayOnTheStage) {
       }
     }
     EXPECT_TRUE(seen) << sim::NameOf(c.Facet);
+    sandbox.End();
+    Frame();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+int LiveRootsNamed(const std::string& name) {
+  std::vector<platform::GameObject*> roots;
+  platform::Scenes::RootObjects(roots);
+  return static_cast<int>(std::count_if(roots.begin(), roots.end(), [&name](auto* root) {
+    return root->Name() == name && !root->Destroying();
+  }));
+}
+
+TEST_F(SandboxTest, AnIceEffigyCardStandsItsEffigyOnTheStageUntilTheWorldEndsIt) {
+  sim::KitSpec kit;
+  kit.Add(sim::KitSpec::Entry(sim::AbilityId::IceEffigy));
+  const PreviewStage effigy = PreviewStage::For(sim::ClassId::Cryomancer, kit,
+                                                sim::AbilityId::IceEffigy, sim::FacetId::None);
+  PreviewSandbox& sandbox = MakeSandbox("Card previews");
+  ASSERT_NE(sandbox.Begin(&effigy, assets), nullptr);
+  int shown = 0, summoned = 0, ended = 0;
+  int id = 0;
+  for (int frame = 0; frame < 400 && ended == 0; ++frame) {
+    Frame();
+    for (const sim::SimEvent& e : sandbox.Preview()->Loop().FrameEvents()) {
+      if (e.Type == sim::SimEventType::EffigySummoned) ++summoned;
+      if (e.Type == sim::SimEventType::EffigyEnded && e.Subject == id) ++ended;
+    }
+    for (const auto& state : sandbox.World()->Effigies) {
+      const presentation::EffigyView* view = sandbox.EffigyViewOf(state->Id);
+      ASSERT_NE(view, nullptr) << "every effigy of the world is drawn";
+      EXPECT_EQ(view->GameObject().Layer(), PreviewSandbox::Layer);
+      EXPECT_TRUE(sandbox.OnStage(view->Transform().Position()));
+      id = state->Id;
+      ++shown;
+    }
+  }
+  EXPECT_EQ(summoned, 1);
+  EXPECT_GT(shown, 30) << "the effigy stands for over a second";
+  ASSERT_EQ(ended, 1);
+  EXPECT_EQ(sandbox.EffigyViewOf(id), nullptr);
+  EXPECT_EQ(sandbox.CountStrays(), 0);
+  sandbox.End();
+  Frame();
+}
+
+TEST_F(SandboxTest, TheTempestCasterWearsItsStormExactlyWhileItsTempestLasts) {
+  const PreviewStage tempest = PreviewStage::ForUltimate(sim::ClassId::Stormcaller, sim::KitSpec(),
+                                                         sim::AbilityId::Tempest, 0, 1);
+  PreviewSandbox& sandbox = MakeSandbox("Card previews");
+  ASSERT_NE(sandbox.Begin(&tempest, assets), nullptr);
+  int on = 0, offAfter = 0;
+  for (int frame = 0; frame < 400; ++frame) {
+    Frame();
+    const sim::PlayerState* caster = sandbox.World()->FindPlayer(sandbox.Preview()->PlayerId());
+    ASSERT_NE(caster, nullptr);
+    const bool lasting = sandbox.World()->Tick < caster->TempestEndTick;
+    EXPECT_EQ(sandbox.StormShown(), lasting) << "frame " << frame;
+    if (lasting) ++on;
+    if (!lasting && on > 0) ++offAfter;
+  }
+  EXPECT_GT(on, 0);
+  EXPECT_GT(offAfter, 0) << "the storm goes out again";
+  sandbox.End();
+  EXPECT_FALSE(sandbox.StormShown());
+  Frame();
+}
+
+TEST_F(SandboxTest, ALightningRodsStageWidensTheSkyBoltOfItsBurst) {
+  sim::KitSpec kit;
+  kit.Ultimate = sim::AbilityId::Tempest;
+  kit.UltimateFacet = 1;
+  const PreviewStage rod =
+      PreviewStage::ForUltimate(sim::ClassId::Stormcaller, kit, sim::AbilityId::Tempest, 1, 1);
+  PreviewSandbox& sandbox = MakeSandbox("Card previews");
+  ASSERT_NE(sandbox.Begin(&rod, assets), nullptr);
+  int topStage = 0;
+  float topRamp = 0.0f;
+  for (int frame = 0; frame < 500; ++frame) {
+    Frame();
+    for (const sim::SimEvent& e : sandbox.Preview()->Loop().FrameEvents())
+      if (e.Type == sim::SimEventType::LightningRodStrike) topStage = std::max(topStage, e.Other);
+    for (const presentation::SkyBolt* bolt : platform::Objects::FindAll<presentation::SkyBolt>())
+      if (bolt->GameObject().Layer() == PreviewSandbox::Layer)
+        topRamp = std::max(topRamp, bolt->CurrentRamp());
+  }
+  ASSERT_GT(topStage, 1) << "the preview builds the rod past its first stage";
+  EXPECT_FLOAT_EQ(topRamp, presentation::SkyBolt::Ramp(topStage));
+  sandbox.End();
+  Frame();
+}
+
+TEST_F(SandboxTest, ABurningDummyFlaresAsItDiesOnlyUnderLingeringFlames) {
+  const std::string flare = platform::Assets::Template(assets.Effects->FireFlare)->Name();
+  const sim::SkillTree& tree = *sim::SkillTree::Full();
+  const sim::SkillNode* lingering = tree.Find("Lingering Flames");
+  ASSERT_NE(lingering, nullptr);
+  const std::vector<std::int32_t> start{tree.StartFor(sim::ClassId::Pyromancer)};
+  for (const bool learned : {false, true}) {
+    PreviewStage burning = stage;
+    if (learned) burning.Learned = tree.PathTo(lingering->Id, start);
+    PreviewSandbox& sandbox = MakeSandbox("Card previews");
+    ASSERT_NE(sandbox.Begin(&burning, assets), nullptr);
+    int flares = 0, burningDeaths = 0;
+    bool lowered = false;
+    for (int frame = 0; frame < 400 && burningDeaths == 0; ++frame) {
+      // Once a dummy burns, its burn alone finishes it.
+      if (!lowered)
+        for (const auto& enemy : sandbox.World()->Enemies)
+          if (const presentation::EnemyView* view = sandbox.EnemyViewOf(enemy->Id);
+              view != nullptr && view->LastBurnStored(0) > 0.0f) {
+            enemy->Health = sim::SimScalar::Decimal("0.5");
+            lowered = true;
+          }
+      Frame();
+      for (const sim::SimEvent& e : sandbox.Preview()->Loop().FrameEvents())
+        if (e.Type == sim::SimEventType::EnemyDied && lowered) ++burningDeaths;
+      flares = std::max(flares, LiveRootsNamed(flare));
+    }
+    ASSERT_GT(burningDeaths, 0) << learned;
+    ASSERT_EQ(sim::Builds::SheetFor(*sandbox.World(), sandbox.Preview()->PlayerId())
+                  .Has(sim::RuleId::LingeringFlames),
+              learned);
+    EXPECT_EQ(flares > 0, learned);
     sandbox.End();
     Frame();
   }
