@@ -30,6 +30,8 @@
 #include "presentation/preview/PreviewSandbox.h"
 #include "presentation/preview/PreviewStage.h"
 #include "presentation/rooms/kits/RoomKits.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/EffigyState.h"
 #include "sim/core/records/RunState.h"
 #include "ui/kit/icons/KitIcons.h"
 #include "ui/screens/CardScreen.h"
@@ -51,6 +53,11 @@ const char* Layout = R"(
 int main(int argc, char** argv) {
   int frames = 40;
   std::string out = "cards.png";
+  // A Cryomancer's hand with Ice Effigy in the middle, captured once its
+  // effigy stands.
+  bool effigy = false;
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--effigy") == 0) effigy = true;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(4, std::atoi(argv[i + 1]));
     if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
@@ -81,6 +88,14 @@ int main(int argc, char** argv) {
         sim::Card(sim::CardKind::NewAbility, sim::AbilityId::Meteor, sim::FacetId::None, 0),
         sim::Card(sim::CardKind::NewAbility, sim::AbilityId::FlameWall, sim::FacetId::None, 0),
         sim::Card(sim::CardKind::NewFacet, sim::AbilityId::Bolt, sim::FacetId::Fork, 1)};
+    if (effigy) {
+      member.Class = sim::ClassId::Cryomancer;
+      member.Hand = {
+          sim::Card(sim::CardKind::NewAbility, sim::AbilityId::FrostNova, sim::FacetId::None, 0),
+          sim::Card(sim::CardKind::NewAbility, sim::AbilityId::IceEffigy, sim::FacetId::None, 0),
+          sim::Card(sim::CardKind::NewAbility, sim::AbilityId::GlacialField, sim::FacetId::None,
+                    0)};
+    }
 
     presentation::PreviewAssets assets;
     assets.Player = std::string(presentation::MageTemplateName);
@@ -142,6 +157,21 @@ int main(int argc, char** argv) {
     const double held = timeFrames(frames);
     for (auto* sandbox : sandboxes) sandbox->Live = true;
     std::printf("frame ms with three live previews %.2f, held %.2f\n", live, held);
+    if (effigy) {
+      const auto standing = [&sandboxes]() {
+        const sim::SimWorld* world = sandboxes[1]->World();
+        return world != nullptr && !world->Effigies.empty() &&
+               sandboxes[1]->EffigyViewOf(world->Effigies.front()->Id) != nullptr;
+      };
+      // The preview restarts its scenario, so the summon comes round again;
+      // a frame later it has risen (software GL frames are long).
+      int waited = 0;
+      while (standing() && waited++ < 300) window.Frame();
+      while (!standing() && waited++ < 300) window.Frame();
+      window.Frame();
+      if (!standing()) throw std::runtime_error("the Ice Effigy card shows no effigy");
+      std::printf("effigy standing after %d frames\n", waited);
+    }
     window.CaptureNextFrame();
     window.Frame();
     const auto& pixels = window.CapturedPixels();
