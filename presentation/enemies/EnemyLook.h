@@ -138,6 +138,7 @@ inline constexpr float WardMeshDiameter = 2.0f;
 inline constexpr float EnrageGrowth = 1.12f;
 inline constexpr float EnrageGrowSeconds = 0.2f;
 inline constexpr float WardPopSeconds = 0.25f;
+inline constexpr float FreezeFlashSeconds = 0.3f;
 inline constexpr float ShieldPulseSeconds = 0.2f;
 inline constexpr float ShieldHeight = 1.3f;
 inline constexpr float TomeTop = 3.12f;

@@ -346,12 +346,27 @@ void EnemyView::DrawFrame() {
   ShowStatuses(EnemyStatusLook::Active(*enemy, tick));
   const bool ice = EnemyLook::Has(overlays, EnemyLook::ControlOverlay::IceBlock);
   if (_iceShown != static_cast<int>(ice)) {
+    // The state shown at binding is taken as it stands, without a flash or
+    // a thaw.
+    const bool binding = _iceShown < 0;
     _iceShown = static_cast<int>(ice);
     if (auto* shell = _parts.IceShell.Get()) {
       Show(shell, ice);
       Paint(shell, "_Color", EnemyLook::IceColour);
       shell->Transform().SetLocalScale(EnemyLook::IceBlockScale(_kind));
     }
+    if (!binding && ice) {
+      _freezeStart = now;
+    } else if (!binding) {
+      _freezeStart = -1.0f;
+      ShellFlash(_parts.IceShell.Get(), 0.0f);
+      Thaw();
+    }
+  }
+  if (_freezeStart >= 0.0f) {
+    const float x = (now - _freezeStart) / EnemyLook::FreezeFlashSeconds;
+    ShellFlash(_parts.IceShell.Get(), x >= 1.0f ? 0.0f : 1.0f - x);
+    if (x >= 1.0f) _freezeStart = -1.0f;
   }
   const sim::RoomSpec* room = world.Run != nullptr ? &world.Run->Current : nullptr;
   _enraged = sim::ModifierEffects::Enraged(room, *enemy);
@@ -362,29 +377,29 @@ void EnemyView::DrawFrame() {
   }
   // The ward pops out and away when it breaks; the shield swells on a block.
   if (auto* ward = _parts.Ward.Get()) {
+    bool popping = false;
     if (_wardPopStart >= 0.0f) {
-      const float t = (now - _wardPopStart) / EnemyLook::WardPopSeconds;
-      ward->Transform().SetLocalScale(_wardScale * (1.0f + 0.35f * Clamp01(t)));
-      if (t >= 1.0f) {
+      const float x = (now - _wardPopStart) / EnemyLook::WardPopSeconds;
+      popping = x < 1.0f;
+      if (popping) {
+        ward->Transform().SetLocalScale(_wardScale * (1.0f + 0.3f * x));
+        ShellFlash(ward, 1.0f - x);
+      } else {
         _wardPopStart = -1.0f;
         ward->Transform().SetLocalScale(_wardScale);
+        ShellFlash(ward, 0.0f);
+        Show(ward, false);
       }
-      Show(ward, t < 1.0f);
-    } else {
-      Show(ward, enemy->Ward > sim::SimScalar::Zero);
     }
+    if (!popping) Show(ward, enemy->Ward > sim::SimScalar::Zero);
   }
   if (auto* shield = _parts.Shield.Get()) {
     Show(shield, enemy->Shielded);
-    float pulse = 0.0f;
     if (_shieldPulseStart >= 0.0f) {
-      const float t = (now - _shieldPulseStart) / EnemyLook::ShieldPulseSeconds;
-      pulse = t >= 1.0f ? 0.0f : std::sin(kPi * Clamp01(t));
-      if (t >= 1.0f) _shieldPulseStart = -1.0f;
+      const float x = (now - _shieldPulseStart) / EnemyLook::ShieldPulseSeconds;
+      ShellFlash(shield, x >= 1.0f ? 0.0f : 1.0f - x);
+      if (x >= 1.0f) _shieldPulseStart = -1.0f;
     }
-    platform::PropertyBlock block = shield->GetPropertyBlock();
-    block.SetFloat("_FlashAmount", 0.6f * pulse);
-    shield->SetPropertyBlock(std::move(block));
   }
 
   UpdateStunStars(EnemyLook::Has(overlays, EnemyLook::ControlOverlay::StunIcon) || Dazed, dt);
@@ -841,12 +856,27 @@ void EnemyView::NoteDamage(sim::Element element, sim::ReactedState reaction, int
 }
 
 void EnemyView::BreakWard() {
-  if (_dead || _parts.Ward.Get() == nullptr) return;
+  const platform::Renderer* ward = _parts.Ward.Get();
+  if (_dead || ward == nullptr || !ward->Enabled()) return;
   _wardPopStart = Now();
 }
 
 void EnemyView::PulseShield() {
-  if (!_dead) _shieldPulseStart = Now();
+  const platform::Renderer* shield = _parts.Shield.Get();
+  if (!_dead && shield != nullptr && shield->Enabled()) _shieldPulseStart = Now();
+}
+
+void EnemyView::ShellFlash(platform::Renderer* shell, float amount) {
+  if (shell == nullptr) return;
+  platform::PropertyBlock block = shell->GetPropertyBlock();
+  // The shells draw lit, whose flash reads the amount under its own name.
+  block.SetFloat("_Flash", amount);
+  block.SetFloat("_FlashAmount", amount);
+  shell->SetPropertyBlock(std::move(block));
+}
+
+void EnemyView::Thaw() {
+  if (auto* thaw = _parts.Thaw.Get()) thaw->Emit(ThawParticles);
 }
 
 void EnemyView::DecayFlash(float now) {
@@ -963,7 +993,8 @@ void EnemyView::Die(DeathShards* shards, HitSparks* sparks, float alpha) {
   if (_accent.Get() != nullptr) _accent->GameObject().SetActive(false);
   if (_iceShown == 1) {
     Show(_parts.IceShell.Get(), false);
-    if (auto* thaw = _parts.Thaw.Get()) thaw->Emit(12);
+    _freezeStart = -1.0f;
+    Thaw();
   }
   if (auto* shield = GetComponent<HeldShieldView>()) shield->SetEnabled(false);
   // A body that dies in the air comes down where it stands.

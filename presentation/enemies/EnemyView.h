@@ -176,6 +176,9 @@ class EnemyView final : public platform::Component {
   void OnDestroy() override;
 
  private:
+  static constexpr int ThawParticles = 12;
+  static void ShellFlash(platform::Renderer* shell, float amount);
+  void Thaw();
   void DecayFlash(float now);
   void SetFlash(float amount, Colour colour);
   void ApplyLook(const EnemyLook::BodyLook& look);
@@ -240,6 +243,7 @@ class EnemyView final : public platform::Component {
   float _wardPopStart = -1.0f;
   float _shieldPulseStart = -1.0f;
   int _iceShown = -1;
+  float _freezeStart = -1.0f;
   bool _enraged = false;
   int _shownOutline = -1;
   StatusVisual _shownStatuses = static_cast<StatusVisual>(-1);

@@ -100,6 +100,40 @@ TEST_F(EnemyViewTest, BindingPlacesAndScalesTheBodyAndItsWard) {
   EXPECT_NEAR(view.Chest().y, 0.55f * 2.96f, 1e-4f);
 }
 
+TEST_F(EnemyViewTest, ABrokenWardPopsOutAndAwayAndABlockedBlowFlashesTheShield) {
+  EnemyView& view = Body(EnemyKind::Shielder);
+  Enemy().Ward = sim::SimScalar(10);
+  Enemy().Shielded = true;
+  Frame(1);
+  platform::Renderer& ward = *view.TemplateParts().Ward.Get();
+  ASSERT_NE(view.TemplateParts().Shield.Get(), nullptr);
+  platform::Renderer& shield = *view.TemplateParts().Shield.Get();
+  ASSERT_TRUE(ward.Enabled());
+  ASSERT_TRUE(shield.Enabled());
+  const float bound = ward.Transform().LocalScale().x;
+
+  view.BreakWard();
+  view.PulseShield();
+  Enemy().Ward = sim::SimScalar::Zero;
+  Frame(2);
+  const float x = static_cast<float>(kTick) / 0.25f;
+  EXPECT_TRUE(ward.Enabled()) << "the pop shows the ward though it is gone";
+  EXPECT_NEAR(ward.Transform().LocalScale().x, bound * (1.0f + 0.3f * x), 1e-4f);
+  EXPECT_NEAR(Float(ward, "_Flash"), 1.0f - x, 1e-4f);
+  EXPECT_NEAR(Float(shield, "_Flash"), 1.0f - static_cast<float>(kTick) / 0.2f, 1e-4f);
+  for (int tick = 3; tick < 12; ++tick) Frame(tick);
+  EXPECT_FALSE(ward.Enabled());
+  EXPECT_NEAR(ward.Transform().LocalScale().x, bound, 1e-6f);
+  EXPECT_EQ(Float(ward, "_Flash"), 0.0f);
+  EXPECT_EQ(Float(shield, "_Flash"), 0.0f);
+  EXPECT_TRUE(shield.Enabled());
+
+  // No pop for a ward not shown.
+  view.BreakWard();
+  Frame(12);
+  EXPECT_FALSE(ward.Enabled());
+}
+
 TEST_F(EnemyViewTest, ALeapJumpsTucksRisesAndLands) {
   EnemyView& view = Body(EnemyKind::Leaper);
   // A 16-tick flight from tick 100; the body is drawn one tick behind.

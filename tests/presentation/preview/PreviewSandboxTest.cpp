@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <variant>
@@ -605,6 +606,46 @@ TEST_F(SandboxTest, ABurningDummyFlaresAsItDiesOnlyUnderLingeringFlames) {
     sandbox.End();
     Frame();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The game's own dummy bodies, frozen by a Flash Freeze field: the ice shell
+// flashes as it closes and bursts into thaw particles as it goes, while the
+// dummy lives on.
+TEST_F(SandboxTest, AFlashFrozenDummyFlashesItsIceShellAndThawsWhenTheShellGoes) {
+  sim::KitSpec kit;
+  sim::KitSpec::Entry field(sim::AbilityId::GlacialField);
+  field.Facets = {sim::FacetId::FlashFreeze};
+  field.Tiers = {1};
+  kit.Add(field);
+  const PreviewStage freeze = PreviewStage::For(
+      sim::ClassId::Cryomancer, kit, sim::AbilityId::GlacialField, sim::FacetId::FlashFreeze);
+  PreviewSandbox& sandbox = MakeSandbox("Card previews");
+  ASSERT_NE(sandbox.Begin(&freeze, assets), nullptr);
+  std::map<int, bool> iced;
+  float topFlash = 0.0f;
+  int thawed = 0;
+  for (int frame = 0; frame < 400 && thawed == 0; ++frame) {
+    Frame();
+    for (const auto& enemy : sandbox.World()->Enemies) {
+      const presentation::EnemyView* view = sandbox.EnemyViewOf(enemy->Id);
+      if (view == nullptr || enemy->Health <= sim::SimScalar::Zero) continue;
+      const platform::Renderer* shell = view->TemplateParts().IceShell.Get();
+      ASSERT_NE(shell, nullptr);
+      const bool on = shell->Enabled();
+      if (const auto flash = shell->GetPropertyBlock().Get("_Flash"); on && flash)
+        topFlash = std::max(topFlash, std::get<float>(*flash));
+      if (iced[enemy->Id] && !on && Particles(view->TemplateParts().Thaw) > 0) ++thawed;
+      iced[enemy->Id] = on;
+    }
+  }
+  EXPECT_GT(topFlash, 0.5f) << "the shell flashes white as it closes";
+  EXPECT_GT(thawed, 0) << "a living dummy's shell bursts as it thaws";
+  sandbox.End();
+  Frame();
 }
 
 }  // namespace
