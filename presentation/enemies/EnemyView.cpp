@@ -868,10 +868,15 @@ void EnemyView::PulseShield() {
 
 void EnemyView::ShellFlash(platform::Renderer* shell, float amount) {
   if (shell == nullptr) return;
+  const platform::MaterialPtr material = shell->SharedMaterial();
+  if (material == nullptr) return;
+  // A shell drawn lit reads its flash under the lit shader's own name.
+  const char* name = material->HasProperty("_Flash")         ? "_Flash"
+                     : material->HasProperty("_FlashAmount") ? "_FlashAmount"
+                                                             : nullptr;
+  if (name == nullptr) return;
   platform::PropertyBlock block = shell->GetPropertyBlock();
-  // The shells draw lit, whose flash reads the amount under its own name.
-  block.SetFloat("_Flash", amount);
-  block.SetFloat("_FlashAmount", amount);
+  block.SetFloat(name, amount);
   shell->SetPropertyBlock(std::move(block));
 }
 
@@ -983,6 +988,14 @@ void EnemyView::Die(DeathShards* shards, HitSparks* sparks, float alpha) {
   _deathSparks = sparks;
   _deathAlpha = Clamp01(alpha);
   for (const auto& emitter : _parts.StatusEmitters) Switch(emitter.Get(), false);
+  for (const auto& outline : _parts.Outline) Show(outline.Get(), false);
+  // The body crumbles from its rest pose, its legs still.
+  if (_pose != Pose::None) MovePose(Pose::None);
+  RestModel();
+  if (CharacterAnimator* animator = _parts.Animator.Get()) {
+    animator->Drive(0.0f);
+    animator->SetPlaybackSpeed(1.0f);
+  }
   Show(_parts.Ward.Get(), false);
   Show(_parts.Shield.Get(), false);
   Show(_parts.Shadow.Get(), false);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "game/profile/Preferences.h"
 #include "game/session/GameLoop.h"
 #include "game/world/SimSpace.h"
 #include "platform/anim/Animator.h"
@@ -41,6 +42,12 @@ constexpr double kTick = 1.0 / 30.0;
 float Float(const platform::Renderer& renderer, const char* name) {
   const auto value = renderer.GetPropertyBlock().Get(name);
   return value && std::holds_alternative<float>(*value) ? std::get<float>(*value) : -1.0f;
+}
+
+// A shell's flash, under whichever name its material reads.
+float ShellFlash(const platform::Renderer& shell) {
+  const float flash = Float(shell, "_Flash");
+  return flash >= 0.0f ? flash : Float(shell, "_FlashAmount");
 }
 
 bool Active(const platform::Transform* t) { return t != nullptr && t->GameObject().ActiveSelf(); }
@@ -119,19 +126,35 @@ TEST_F(EnemyViewTest, ABrokenWardPopsOutAndAwayAndABlockedBlowFlashesTheShield) 
   const float x = static_cast<float>(kTick) / 0.25f;
   EXPECT_TRUE(ward.Enabled()) << "the pop shows the ward though it is gone";
   EXPECT_NEAR(ward.Transform().LocalScale().x, bound * (1.0f + 0.3f * x), 1e-4f);
-  EXPECT_NEAR(Float(ward, "_Flash"), 1.0f - x, 1e-4f);
-  EXPECT_NEAR(Float(shield, "_Flash"), 1.0f - static_cast<float>(kTick) / 0.2f, 1e-4f);
+  EXPECT_NEAR(ShellFlash(ward), 1.0f - x, 1e-4f);
+  EXPECT_NEAR(ShellFlash(shield), 1.0f - static_cast<float>(kTick) / 0.2f, 1e-4f);
   for (int tick = 3; tick < 12; ++tick) Frame(tick);
   EXPECT_FALSE(ward.Enabled());
   EXPECT_NEAR(ward.Transform().LocalScale().x, bound, 1e-6f);
-  EXPECT_EQ(Float(ward, "_Flash"), 0.0f);
-  EXPECT_EQ(Float(shield, "_Flash"), 0.0f);
+  EXPECT_EQ(ShellFlash(ward), 0.0f);
+  EXPECT_EQ(ShellFlash(shield), 0.0f);
   EXPECT_TRUE(shield.Enabled());
 
   // No pop for a ward not shown.
   view.BreakWard();
   Frame(12);
   EXPECT_FALSE(ward.Enabled());
+}
+
+TEST_F(EnemyViewTest, ADyingBodyDropsItsOutlineShellsAndItsPose) {
+  const auto before = game::Preferences::Current().enemyOutline;
+  game::Preferences::Current().enemyOutline = game::EnemyOutlineColour::Cream;
+  EnemyView& view = Body(EnemyKind::Charger);
+  Frame(1);
+  game::Preferences::Current().enemyOutline = before;
+  int outlined = 0;
+  for (const auto& shell : view.TemplateParts().Outline)
+    outlined += shell.Get() != nullptr && shell.Get()->Enabled();
+  ASSERT_GT(outlined, 0);
+  view.Die(nullptr, nullptr, 1.0f);
+  for (const auto& shell : view.TemplateParts().Outline)
+    EXPECT_TRUE(shell.Get() == nullptr || !shell.Get()->Enabled());
+  EXPECT_EQ(view.ShownPose(), EnemyView::Pose::None);
 }
 
 TEST_F(EnemyViewTest, ALeapJumpsTucksRisesAndLands) {

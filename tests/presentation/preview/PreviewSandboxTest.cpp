@@ -636,7 +636,7 @@ TEST_F(SandboxTest, AFlashFrozenDummyFlashesItsIceShellAndThawsWhenTheShellGoes)
       const platform::Renderer* shell = view->TemplateParts().IceShell.Get();
       ASSERT_NE(shell, nullptr);
       const bool on = shell->Enabled();
-      if (const auto flash = shell->GetPropertyBlock().Get("_Flash"); on && flash)
+      if (const auto flash = shell->GetPropertyBlock().Get("_FlashAmount"); on && flash)
         topFlash = std::max(topFlash, std::get<float>(*flash));
       if (iced[enemy->Id] && !on && Particles(view->TemplateParts().Thaw) > 0) ++thawed;
       iced[enemy->Id] = on;
