@@ -1008,6 +1008,8 @@ void WorldView::DieEnemies(const game::GameLoop& loop) {
       if (e.Type == SimEventType::EnemyDied) killer = e.Other;
       if (e.Type == SimEventType::SplitPending) swell = sim::ToSingle(e.Amount);
     }
+    // A body that dies burning under Lingering Flames flares as it goes.
+    EffectMoments::Died(_setup.Effects.get(), &loop.World(), view);
     view->Die(_shards.Get(), _sparks.Get(), PlayerAlpha(killer));
     // A credited kill lights up while the party's streak is escalated.
     const int tier = sim::MomentumRules::Tier(loop.World());
