@@ -165,6 +165,7 @@ void RoomView::Row(const StampSkin& skin, Vector2 centre, Vector2 along, float y
 }
 
 void RoomView::DrawDais(const StampSkin& skin, Vector2 centre, bool baseOnly) {
+  if (skin.Pieces.empty() || !skin.Pieces.front().IsSet()) return;
   const ThemePiece& piece = skin.Pieces.front();
   const Vector3 s = piece.ScaledSize();
   Put(piece, centre, 0.0f, 0.0f, {6.0f / s.x, 1.0f, 4.0f / s.z});
@@ -279,7 +280,10 @@ void RoomView::DrawInteriorFocal(const sim::RoomGrid& grid, const sim::DressingS
       Put(_kit->InteriorFoundation, position, 0.0f, 0.0f, One);
     else
       DrawDais(skin, position, true);
-    bottom = skin.Pieces.front().ScaledSize().y * 1.01f;
+    // A kit may hold a focal piece without a dais skin: the piece then
+    // stands on the floor, or on the foundation.
+    if (!skin.Pieces.empty() && skin.Pieces.front().IsSet())
+      bottom = skin.Pieces.front().ScaledSize().y * 1.01f;
     if (_kit->InteriorFoundation.IsSet())
       bottom = std::max(bottom, _kit->InteriorFoundation.ScaledSize().y);
   }

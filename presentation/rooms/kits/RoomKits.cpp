@@ -234,7 +234,9 @@ std::shared_ptr<ThemeKit> MakeKit(const Theme& t, const std::string& prefix, con
   kit->KeyLightEuler = t.KeyEuler;
   kit->KeyShadowStrength = 0.7f;
   kit->AtmosphereProfile = std::make_shared<platform::AtmosphereProfile>(t.Atmosphere);
-  kit->ClusterLighting = false;
+  // Every theme gathers lights about its lit pieces, and its ambience
+  // stands where those lights do.
+  kit->ClusterLighting = true;
   kit->FloorLarge = {CrossTile(prefix + "Floor Large", 4.0f, m.Floor, m.FloorAlt, m.FloorEdge)};
   kit->FloorSmall = Tile(prefix + "Floor Small", 2.0f, m.Floor, m.FloorEdge);
   kit->FloorLargeMix = {
@@ -605,7 +607,6 @@ void Dress(ThemeKit& kit, sim::RoomTheme theme, const std::string& p, const Mate
       break;
     }
     default: {
-      kit.ClusterLighting = true;
       s.DaisCentre.LightPriority = 2;
       s.DaisCentre.LightAnchor = {0.0f, 2.9f, -0.6f};
       s.DaisTop.LightPriority = 1;
@@ -625,6 +626,129 @@ void Dress(ThemeKit& kit, sim::RoomTheme theme, const std::string& p, const Mate
   kit.WallRunProps = std::move(wall);
   kit.FloorProps = std::move(floor);
   kit.CornerProps = std::move(corner);
+}
+
+// The room's centrepiece in its three forms (square, long, small; fitted
+// to 3.4 x 3.4, 6 x 1 and 1.2 x 1.2), the crown over the doors of a room
+// that has one and the plinth under a focal dais. Each centrepiece holds a
+// glowing heart that the cluster lighting centres on, so the room's lights
+// and ambience gather about it.
+void Focals(ThemeKit& kit, sim::RoomTheme theme, const std::string& p, const Materials& m) {
+  std::vector<Part> square, along, small;
+  switch (theme) {
+    case sim::RoomTheme::Library:
+      // A round reading desk under a hanging orrery, a long lectern
+      // shelf, and a lectern with an open book.
+      square = {{"Cylinder", m.Trim, {0.0f, 0.1f, 0.0f}, {3.4f, 0.2f, 3.4f}},
+                {"Cylinder", m.Wood, {0.0f, 0.55f, 0.0f}, {2.6f, 0.7f, 2.6f}},
+                {"Cylinder", m.Wood, {0.0f, 0.95f, 0.0f}, {3.0f, 0.1f, 3.0f}},
+                {"Cylinder", m.Metal, {0.0f, 1.7f, 0.0f}, {0.1f, 1.4f, 0.1f}},
+                {"Ring", m.Metal, {0.0f, 2.4f, 0.0f}, {1.8f, 1.0f, 1.8f}, {20.0f, 0.0f, 10.0f}},
+                {"Sphere", m.Accent, {0.0f, 2.4f, 0.0f}, {0.55f, 0.55f, 0.55f}},
+                {"Sphere", m.Cloth, {0.85f, 2.55f, 0.2f}, {0.2f, 0.2f, 0.2f}}};
+      along = {{"Box", m.Trim, {0.0f, 0.08f, 0.0f}, {6.0f, 0.16f, 1.0f}},
+               {"Box", m.Wood, {0.0f, 0.6f, 0.0f}, {5.8f, 0.9f, 0.8f}},
+               {"Box", m.Wood, {0.0f, 1.1f, 0.0f}, {6.0f, 0.1f, 1.0f}, {-8.0f, 0.0f, 0.0f}},
+               {"Box", m.Cloth, {-1.8f, 1.2f, 0.0f}, {1.0f, 0.06f, 0.7f}, {-8.0f, 0.0f, 0.0f}},
+               {"Box", m.Cloth, {1.8f, 1.2f, 0.0f}, {1.0f, 0.06f, 0.7f}, {-8.0f, 0.0f, 0.0f}},
+               {"Sphere", m.Accent, {0.0f, 1.35f, 0.0f}, {0.4f, 0.4f, 0.4f}}};
+      small = {{"Box", m.Trim, {0.0f, 0.06f, 0.0f}, {1.2f, 0.12f, 1.2f}},
+               {"Box", m.Wood, {0.0f, 0.65f, 0.0f}, {0.35f, 1.1f, 0.35f}},
+               {"Box", m.Wood, {0.0f, 1.25f, 0.0f}, {1.0f, 0.1f, 0.75f}, {-20.0f, 0.0f, 0.0f}},
+               {"Box", m.Cloth, {0.0f, 1.32f, 0.0f}, {0.85f, 0.04f, 0.6f}, {-20.0f, 0.0f, 0.0f}},
+               {"Sphere", m.Accent, {0.0f, 1.6f, 0.1f}, {0.22f, 0.22f, 0.22f}}};
+      break;
+    case sim::RoomTheme::Forge:
+      // A great anvil on its block before a glowing ingot, a long hearth of
+      // coals, and a quench barrel with a hot blade.
+      square = {{"Box", m.Trim, {0.0f, 0.15f, 0.0f}, {3.4f, 0.3f, 3.4f}},
+                {"Box", m.Stone, {0.0f, 0.75f, 0.0f}, {1.6f, 0.9f, 1.2f}},
+                {"Box", m.Metal, {0.0f, 1.45f, 0.0f}, {2.4f, 0.5f, 0.9f}},
+                {"Cone", m.Metal, {1.55f, 1.5f, 0.0f}, {0.5f, 0.7f, 0.5f}, {0.0f, 0.0f, -90.0f}},
+                {"Box", m.Accent, {-0.2f, 1.78f, 0.0f}, {0.9f, 0.16f, 0.35f}},
+                {"Box", m.Coal, {0.0f, 0.32f, 1.3f}, {2.6f, 0.05f, 0.5f}}};
+      along = {{"Box", m.Stone, {0.0f, 0.4f, 0.0f}, {6.0f, 0.8f, 1.0f}},
+               {"Box", m.Trim, {0.0f, 0.85f, 0.0f}, {6.0f, 0.1f, 1.0f}},
+               {"Box", m.Coal, {0.0f, 0.92f, 0.0f}, {5.4f, 0.08f, 0.7f}},
+               {"Box", m.Accent, {0.0f, 0.97f, 0.0f}, {4.6f, 0.04f, 0.4f}},
+               {"Box", m.Metal, {-2.7f, 1.4f, 0.0f}, {0.2f, 1.0f, 0.2f}},
+               {"Box", m.Metal, {2.7f, 1.4f, 0.0f}, {0.2f, 1.0f, 0.2f}}};
+      small = {{"Cylinder", m.Wood, {0.0f, 0.45f, 0.0f}, {1.1f, 0.9f, 1.1f}},
+               {"Cylinder", m.Metal, {0.0f, 0.75f, 0.0f}, {1.15f, 0.06f, 1.15f}},
+               {"Cylinder", m.Dark, {0.0f, 0.89f, 0.0f}, {0.95f, 0.02f, 0.95f}},
+               {"Box", m.Accent, {0.15f, 1.25f, 0.0f}, {0.08f, 0.9f, 0.05f}, {0.0f, 0.0f, 12.0f}}};
+      break;
+    case sim::RoomTheme::Catacomb:
+      // An ossuary shrine under a blue grave-light, a row of sarcophagi, and
+      // a skull on a votive post.
+      square = {{"Box", m.Trim, {0.0f, 0.15f, 0.0f}, {3.4f, 0.3f, 3.4f}},
+                {"Box", m.Stone, {0.0f, 0.8f, 0.0f}, {2.6f, 1.0f, 1.6f}},
+                {"Box", m.Trim, {0.0f, 1.35f, 0.0f}, {2.8f, 0.12f, 1.8f}},
+                {"Box", m.Dark, {0.0f, 0.8f, -0.81f}, {1.8f, 0.6f, 0.02f}},
+                {"Sphere", m.Candle, {-0.9f, 1.55f, 0.4f}, {0.2f, 0.3f, 0.2f}},
+                {"Sphere", m.Candle, {0.9f, 1.55f, 0.4f}, {0.2f, 0.3f, 0.2f}},
+                {"Sphere", m.Accent, {0.0f, 1.75f, 0.0f}, {0.5f, 0.5f, 0.5f}}};
+      along = {{"Box", m.Trim, {0.0f, 0.1f, 0.0f}, {6.0f, 0.2f, 1.0f}}};
+      for (float x : {-2.0f, 0.0f, 2.0f}) {
+        along.push_back({"Box", m.Stone, {x, 0.55f, 0.0f}, {1.7f, 0.7f, 0.9f}});
+        along.push_back({"Box", m.Trim, {x, 0.95f, 0.0f}, {1.8f, 0.12f, 1.0f}});
+        along.push_back({"Box", m.Accent, {x, 1.03f, 0.0f}, {0.2f, 0.04f, 0.6f}});
+      }
+      small = {{"Box", m.Trim, {0.0f, 0.1f, 0.0f}, {1.2f, 0.2f, 1.2f}},
+               {"Box", m.Stone, {0.0f, 0.7f, 0.0f}, {0.5f, 1.0f, 0.5f}},
+               {"Sphere", m.Candle, {0.0f, 1.38f, 0.0f}, {0.36f, 0.36f, 0.4f}},
+               {"Sphere", m.Accent, {0.0f, 1.7f, 0.0f}, {0.16f, 0.16f, 0.16f}}};
+      break;
+    default:
+      // An altar with its relic ablaze, a long reliquary screen, and a relic
+      // on a pedestal.
+      square = {{"Box", m.Trim, {0.0f, 0.12f, 0.0f}, {3.4f, 0.24f, 3.4f}},
+                {"Box", m.Stone, {0.0f, 0.34f, 0.0f}, {2.8f, 0.2f, 2.8f}},
+                {"Box", m.Stone, {0.0f, 0.9f, 0.0f}, {2.0f, 0.9f, 1.2f}},
+                {"Box", m.Cloth, {0.0f, 1.0f, -0.62f}, {0.9f, 1.0f, 0.04f}},
+                {"Box", m.Trim, {0.0f, 1.4f, 0.0f}, {2.2f, 0.12f, 1.4f}},
+                {"Cylinder", m.Metal, {0.0f, 1.6f, 0.0f}, {0.5f, 0.3f, 0.5f}},
+                {"Sphere", m.Accent, {0.0f, 2.0f, 0.0f}, {0.6f, 0.6f, 0.6f}},
+                {"Cylinder", m.Candle, {-0.8f, 1.65f, 0.3f}, {0.1f, 0.4f, 0.1f}},
+                {"Cylinder", m.Candle, {0.8f, 1.65f, 0.3f}, {0.1f, 0.4f, 0.1f}}};
+      along = {{"Box", m.Trim, {0.0f, 0.1f, 0.0f}, {6.0f, 0.2f, 1.0f}},
+               {"Box", m.Stone, {0.0f, 0.7f, 0.0f}, {5.6f, 1.0f, 0.5f}},
+               {"Box", m.Trim, {0.0f, 1.28f, 0.0f}, {6.0f, 0.16f, 0.7f}}};
+      for (float x : {-2.2f, 0.0f, 2.2f}) {
+        along.push_back({"Box", m.Dark, {x, 0.7f, -0.26f}, {1.0f, 0.7f, 0.02f}});
+        along.push_back({"Sphere", m.Accent, {x, 1.55f, 0.0f}, {0.3f, 0.3f, 0.3f}});
+      }
+      small = {{"Box", m.Trim, {0.0f, 0.1f, 0.0f}, {1.2f, 0.2f, 1.2f}},
+               {"Cylinder", m.Stone, {0.0f, 0.7f, 0.0f}, {0.6f, 1.0f, 0.6f}},
+               {"Cylinder", m.Trim, {0.0f, 1.25f, 0.0f}, {0.9f, 0.1f, 0.9f}},
+               {"Sphere", m.Accent, {0.0f, 1.55f, 0.0f}, {0.45f, 0.45f, 0.45f}}};
+      break;
+  }
+  const auto focal = [&](const char* name, std::vector<Part> parts) {
+    // The heart is the last part, the glowing one.
+    const Vector3 heart = parts.back().At;
+    ThemePiece piece = Piece(p + name, std::move(parts));
+    piece.LightPriority = 3;
+    piece.LightAnchor = heart + Vector3(0.0f, 0.6f, 0.0f);
+    return piece;
+  };
+  kit.InteriorFocals = {focal("Focal", std::move(square)), focal("Focal Long", std::move(along)),
+                        focal("Focal Small", std::move(small))};
+  // The crown stands over the bay's lintel: a pediment with the theme's
+  // emblem lit in its face.
+  kit.DoorCrown =
+      Piece(p + "Door Crown",
+            {{"Box", m.Trim, {0.0f, 0.2f, 0.0f}, {4.2f, 0.4f, 0.8f}},
+             {"Box", m.Stone, {0.0f, 0.75f, 0.0f}, {2.6f, 0.7f, 0.6f}},
+             {"Box", m.Trim, {0.0f, 1.2f, 0.0f}, {1.4f, 0.2f, 0.62f}},
+             {"Box", m.Accent, {0.0f, 0.8f, -0.32f}, {0.5f, 0.5f, 0.06f}, {0.0f, 0.0f, 45.0f}},
+             {"Sphere", m.Accent, {-1.6f, 0.6f, 0.0f}, {0.3f, 0.3f, 0.3f}},
+             {"Sphere", m.Accent, {1.6f, 0.6f, 0.0f}, {0.3f, 0.3f, 0.3f}}});
+  // Two stepped courses that lift a focal dais above the floor.
+  kit.InteriorFoundation = Piece(p + "Interior Foundation",
+                                 {{"Box", m.Trim, {0.0f, 0.12f, 0.0f}, {6.0f, 0.24f, 6.0f}},
+                                  {"Box", m.Stone, {0.0f, 0.34f, 0.0f}, {4.8f, 0.2f, 4.8f}},
+                                  {"Box", m.Accent, {0.0f, 0.45f, 0.0f}, {3.6f, 0.02f, 3.6f}}});
 }
 
 ThemePiece BrazierFlame() {
@@ -853,6 +977,7 @@ Set Make() {
     kit->CeremonialFloor = ceremonial;
     kit->FloorPattern = ceremonial ? 2 : 0;
     Dress(*kit, t.Which, prefix, m);
+    Focals(*kit, t.Which, prefix, m);
     // The theme's other two looks: the same pieces under a warmer and a
     // cooler cast, so neighbouring rooms of a floor differ.
     const Color casts[2][2] = {{{1.0f, 0.93f, 0.84f, 1.0f}, {1.0f, 0.9f, 0.8f, 1.0f}},

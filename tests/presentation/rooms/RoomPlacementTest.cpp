@@ -139,10 +139,19 @@ TEST_F(RoomTest, ARoundRoomOfRadiusTenHasSixteenSegmentsAndTorchesEveryThird) {
 TEST_F(RoomTest, PillarPairsRubbleAndLavaFollowTheirVariantsAndTheSeed) {
   using sim::StampKind;
   const sim::Vec2 east(sim::SimScalar(1), sim::SimScalar(0));
-  View->Build(Custom(12, 12, 5, sim::RoomTheme::Catacomb,
+  // Without focal pieces, so the one stamp of each room is drawn as a stamp.
+  const auto plain = [](sim::RoomTheme theme) {
+    auto kit = std::make_shared<presentation::ThemeKit>(
+        *presentation::RoomKits::Build().Themes[static_cast<std::size_t>(theme)]);
+    kit->InteriorFocals.clear();
+    return kit;
+  };
+  const auto catacomb = plain(sim::RoomTheme::Catacomb);
+  const auto forge = plain(sim::RoomTheme::Forge);
+  View->Draw(*Custom(12, 12, 5, sim::RoomTheme::Catacomb,
                      {Stamp(StampKind::PillarPair, sim::Vec2(sim::SimScalar(0), sim::SimScalar(4)),
                             east, 1)}),
-              nullptr, nullptr);
+             nullptr, nullptr, catacomb.get());
   std::map<std::string, float> pillars;
   for (platform::GameObject* piece : View->Pieces())
     if (piece->Name() == "Column" || piece->Name() == "Sarcophagus Pillar")
@@ -154,9 +163,9 @@ TEST_F(RoomTest, PillarPairsRubbleAndLavaFollowTheirVariantsAndTheSeed) {
 
   for (const auto& [variant, turns] : std::vector<std::pair<int, std::vector<float>>>{
            {0, {0.0f, 180.0f, 0.0f}}, {-1, {-180.0f, 0.0f, 180.0f}}}) {
-    View->Build(Custom(12, 12, 5, sim::RoomTheme::Catacomb,
+    View->Draw(*Custom(12, 12, 5, sim::RoomTheme::Catacomb,
                        {Stamp(StampKind::Rubble, sim::Vec2::Zero, east, variant)}),
-                nullptr, nullptr);
+               nullptr, nullptr, catacomb.get());
     std::vector<std::pair<float, float>> blocks;  // (x, yaw)
     for (platform::GameObject* piece : View->Pieces())
       if (piece->Name() == "Rubble" || piece->Name() == "Rubble Alt")
@@ -177,7 +186,8 @@ TEST_F(RoomTest, PillarPairsRubbleAndLavaFollowTheirVariantsAndTheSeed) {
     for (int i = 0; i < 3; ++i)
       cauldrons.push_back(Stamp(StampKind::Pillar,
                                 sim::Vec2(sim::SimScalar(-6 + 6 * i), sim::SimScalar(0)), east, 0));
-    View->Build(Custom(12, 12, seed, sim::RoomTheme::Forge, cauldrons), nullptr, nullptr);
+    View->Draw(*Custom(12, 12, seed, sim::RoomTheme::Forge, cauldrons), nullptr, nullptr,
+               forge.get());
     std::vector<std::pair<float, bool>> lava;
     for (platform::GameObject* piece : View->Pieces())
       if (piece->Name() == "Cauldron")

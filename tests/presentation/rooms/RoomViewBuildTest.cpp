@@ -30,14 +30,16 @@ TEST_F(RoomTest, TheFirstRoomOfSeedOneIsBuiltPieceByPieceAndAgainFromThePool) {
                                             {"Burial Niches", 4},
                                             {"Candle Stand", 1},
                                             {"Candles", 3},
-                                            {"Column", 4},
+                                            {"Column", 3},
                                             {"Corner", 6},
+                                            {"Door Crown", 1},
                                             {"Floor Edge", 17},
                                             {"Floor Large", 22},
                                             {"Floor Slab", 15},
                                             {"Floor Small", 26},
                                             {"Floor Small Alt", 8},
                                             {"Floor Worn", 7},
+                                            {"Focal Small", 1},
                                             {"Low Corner", 6},
                                             {"Low Wall", 9},
                                             {"Low Wall Half", 3},
@@ -54,7 +56,7 @@ TEST_F(RoomTest, TheFirstRoomOfSeedOneIsBuiltPieceByPieceAndAgainFromThePool) {
   EXPECT_EQ(View->Layout(), layout);
   EXPECT_EQ(View->Kit()->Theme, sim::RoomTheme::Catacomb);
   const int made = View->PiecesMade();
-  EXPECT_EQ(made, 185);
+  EXPECT_EQ(made, 186);
 
   View->Build(layout, nullptr, nullptr);
   EXPECT_EQ(Counts(), expected);

@@ -1,7 +1,11 @@
 // The dressed rooms in a real window: the hub courtyard with its masonry
 // foundation, written as rooms-courtyard.png, then the practice arena with
-// its lava distance rings and props, as rooms-practice.png. The courtyard's
-// mannequin wears the cape and hat equipped for its class.
+// its lava distance rings and props, as rooms-practice.png, then the first
+// room of seed 8's run, a Forge hall: its focal piece with the ambience
+// that stands at it, as rooms-focal.png, and a door crown over its bay, as
+// rooms-crown.png. The courtyard's mannequin wears the cape and hat
+// equipped for its class.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -20,10 +24,13 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
 #include "platform/core/Scenes.h"
+#include "platform/render/Camera.h"
+#include "presentation/core/CameraRig.h"
 #include "presentation/looks/mage/CosmeticWear.h"
 #include "presentation/rooms/GameSceneDressing.h"
 #include "presentation/rooms/PracticeProps.h"
 #include "presentation/rooms/PracticeRings.h"
+#include "presentation/rooms/RoomAmbience.h"
 #include "presentation/rooms/RoomBackdrop.h"
 #include "presentation/rooms/RoomView.h"
 #include "presentation/rooms/WardrobeMannequin.h"
@@ -52,6 +59,60 @@ std::size_t Shoot(platform::Window& window, const std::string& path) {
   for (std::size_t i = 0; i + 3 < png.size(); i += 4 * 7)
     colours.insert((std::uint32_t{png[i]} << 16) | (std::uint32_t{png[i + 1]} << 8) | png[i + 2]);
   return colours.size();
+}
+
+// The camera, taken from its rig, at eye looking at target.
+void Look(platform::Vector3 eye, platform::Vector3 target) {
+  platform::Camera* camera = platform::Cameras::Main();
+  if (camera == nullptr) return;
+  if (auto* rig = camera->GetComponent<presentation::CameraRig>()) rig->SetEnabled(false);
+  const platform::Vector3 d = glm::normalize(target - eye);
+  camera->Transform().SetPosition(eye);
+  camera->Transform().SetRotation(
+      platform::Euler(-std::asin(d.y) * 57.29578f, std::atan2(d.x, d.z) * 57.29578f, 0.0f));
+}
+
+// The first room of seed 8's run: a Forge hall with its focal piece, the
+// crowns over its doors and ambience at the focal piece's light.
+void ForgeHall(platform::Window& window, const std::string& out) {
+  platform::Scenes::Load(game::SimRunner::HubSceneName);
+  for (int f = 0; f < 30; ++f) window.Frame();
+  game::RunLaunch::Claim(sim::ClassId::Pyromancer);
+  game::RunLaunch::StartRun();
+  game::RunLaunch::QueueNew(8);
+  platform::Scenes::Load(game::SimRunner::RunSceneName);
+  const presentation::RoomView* view = nullptr;
+  for (int f = 0; f < 900; ++f) {
+    window.Frame();
+    view = presentation::RoomView::Find();
+    if (view != nullptr && view->Layout() != nullptr && view->FocalObstacle() != nullptr) break;
+  }
+  for (int f = 0; f < 90; ++f) window.Frame();
+  const platform::GameObject* focal = view != nullptr ? view->FocalObstacle() : nullptr;
+  Check(view != nullptr && view->Layout() != nullptr &&
+            view->Layout()->Theme == sim::RoomTheme::Forge,
+        "seed 8 opens in a Forge hall");
+  Check(focal != nullptr, "the hall stands its focal piece");
+  const presentation::RoomAmbience* ambience = view != nullptr ? view->Ambience() : nullptr;
+  Check(ambience != nullptr && ambience->ActiveEmitters() > 0 && ambience->Emitter(0)->IsPlaying(),
+        "the Forge hall's ambience plays");
+  const platform::GameObject* crown = nullptr;
+  if (view != nullptr)
+    for (platform::GameObject* piece : view->Pieces())
+      if (piece->Name() == "Door Crown") crown = piece;
+  Check(crown != nullptr, "a door of the hall wears its crown");
+  if (focal != nullptr) {
+    const platform::Vector3 at = focal->Transform().Position();
+    Look(at + platform::Vector3(0.0f, 9.0f, -8.0f), at + platform::Vector3(0.0f, 1.0f, 0.0f));
+    Check(Shoot(window, out + "/rooms-focal.png") > 50, "the focal piece is drawn");
+  }
+  if (crown != nullptr) {
+    // The crown faces out of the room; look at it from inside.
+    const platform::Vector3 at = crown->Transform().Position() + platform::Vector3(0, 0.7f, 0);
+    const platform::Vector3 into = -crown->Transform().Forward();
+    Look(at + into * 10.0f + platform::Vector3(0.0f, -2.0f, 0.0f), at);
+    Check(Shoot(window, out + "/rooms-crown.png") > 50, "the door crown is drawn");
+  }
 }
 
 }  // namespace
@@ -114,6 +175,7 @@ int main(int argc, char** argv) {
           "the shrine stands in the arena");
     const std::size_t practice = Shoot(window, out + "/rooms-practice.png");
     Check(practice > 50, "the practice arena shows " + std::to_string(practice) + " colours");
+    ForgeHall(window, out);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "rooms smoke: %s\n", e.what());
     return 1;
