@@ -90,11 +90,10 @@ inline void OverArena(platform::Camera& camera, sim::Vec2 seat) {
 }
 
 // The hub under a sun, then the run scene of the seed with the bots' own
-// choices of botSeed for every seat; with rooms (as a fight is seen in the
-// game, so its pictures stand in the boss's room), the room views too. The
+// choices of botSeed for every seat; with rooms, the room views too. The
 // frames are drawn from the smoke's first captured frame on: the run up to
 // the fight goes undrawn.
-inline void StartBotRun(platform::Window& window, int seed, int botSeed, bool rooms = true) {
+inline void StartBotRun(platform::Window& window, int seed, int botSeed, bool rooms = false) {
   game::GameScenes::SetSceneDressing([rooms](platform::GameObject& runner) {
     presentation::AddWorldPresentation(runner);
     if (rooms) presentation::AddRoomPresentation(runner);

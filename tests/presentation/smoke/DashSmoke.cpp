@@ -41,7 +41,7 @@ using boss_smoke::Project;
 using boss_smoke::Runner;
 
 bool DashFrame(platform::Window& window, const std::string& out, int maxFrames) {
-  boss_smoke::StartBotRun(window, 1, 1, false);
+  boss_smoke::StartBotRun(window, 1, 1);
   bool fighting = false;
   int dasher = 0, after = -1;
   for (int f = 0; f < maxFrames; ++f) {

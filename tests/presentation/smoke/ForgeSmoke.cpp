@@ -70,9 +70,7 @@ bool Sweep(platform::Window& window, const Outputs& outputs, int maxFrames) {
   bool swept = false;
   int struck = outputs.Strike.empty() ? -1 : 0;  // 0 while waiting for a blow
   bool cracked = false;
-  // Not yet in its room: the sweep's telegraph is measured as redder than
-  // the floor, and the Forge hall's floor is itself orange.
-  boss_smoke::StartBotRun(window, 8, 3, false);
+  boss_smoke::StartBotRun(window, 8, 3);
   bool fighting = false;
   for (int f = 0; f < maxFrames; ++f) {
     if (fighting) window.CaptureNextFrame();

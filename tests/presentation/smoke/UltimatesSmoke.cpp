@@ -83,7 +83,7 @@ double Brightness(const platform::Camera& camera, const std::vector<std::uint8_t
 }
 
 bool Ultimate(platform::Window& window, const std::string& out, int maxFrames) {
-  boss_smoke::StartBotRun(window, 1, 1, false);
+  boss_smoke::StartBotRun(window, 1, 1);
   int watching = -1;
   int settled = 0;
   for (int f = 0; f < maxFrames; ++f) {
