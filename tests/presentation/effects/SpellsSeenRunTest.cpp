@@ -16,6 +16,7 @@
 #include "game/session/GameScenes.h"
 #include "game/session/LocalInput.h"
 #include "game/session/RunLaunch.h"
+#include "game/session/ScreenFlow.h"
 #include "game/session/SimRunner.h"
 #include "net/wire/WorldHash.h"
 #include "platform/backend/headless/Platform.h"
@@ -160,9 +161,11 @@ TEST_F(SpellsSeenRun, TheCastFieldIsDrawnTintedLingersAndReturnsToItsPool) {
   EXPECT_EQ(view.FieldViews().Created(), 1);
   EXPECT_EQ(view.FieldViews().Overflow(), 0);
 
-  // The next field takes the same view back.
+  // The next field takes the same view back. A level-up's cards hold every
+  // spell key while they are up, so the player sets them aside to cast again.
   int next = 0;
   for (int frame = 0; frame < 3000 && next == 0; ++frame) {
+    Runner().Screens().Close(game::RunScreen::Cards);
     Backend->Step(kFrame);
     next = SpawnedField(*Runner().Loop());
   }
