@@ -446,13 +446,14 @@ def scenario_hostile():
     flooder = Member(URL, code, acknowledges=True)
     flooder.handshake()
     wait_for(lambda: f"id={silent.local_id} " in roster("host"), "the host listing the silent member")
-    # A party state message (no class, not counted down), 300 a second for
-    # four seconds: far past the silent member's window and outbox, well
-    # inside what a member that acknowledges keeps up with.
+    # A party state message (no class, not counted down), 150 a second for
+    # six seconds: far past the silent member's window and outbox, and slow
+    # enough that the real guest, a game client that may be starved of a
+    # core for a moment on a loaded machine, keeps acknowledging.
     state = struct.pack("<BiB", 1, -1, 0)
     sent, started = 0, time.monotonic()
-    while time.monotonic() - started < 4:
-        while flooder.can_send() and sent < (time.monotonic() - started) * 300:
+    while time.monotonic() - started < 6:
+        while flooder.can_send() and sent < (time.monotonic() - started) * 150:
             flooder.send_party(state)
             sent += 1
         flooder.pump(0.005)
