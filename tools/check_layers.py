@@ -8,7 +8,9 @@ the sub-folders have their own order (BOT_LAYERS). The top folders
 follow their own table (net, game, presentation, ui, services over platform),
 and the platform's modules their ranks: sys, then core, then input, render,
 anim, audio and online, then text, particles and capture, then assets, then
-ui and devgui, then the backends. The libraries we wrap are included, with angle
+ui and devgui, then the backends. Inside the upper layers (SUB_RANKS) each
+first-level sub-folder has a rank too, and every sub-folder must have one.
+The libraries we wrap are included, with angle
 brackets, only by the module that wraps them (WRAPPED).
 
 Includes that still run upward are listed in the exceptions file, one
@@ -59,6 +61,22 @@ PLATFORM_RANKS = {
     "assets": 4,
     "ui": 5, "devgui": 5,
     "backend": 6,
+}
+
+# The first-level sub-folders of the upper layers, low to high; a sub-folder
+# includes its own files and those of lower ranks only (sub-folders of one
+# rank stay apart).
+SUB_RANKS = {
+    "game": {
+        # What a run is made of and what the player keeps.
+        "recording": 0, "world": 0, "cues": 0,
+        "profile": 1,
+        # The devices and what the player does with them.
+        "overlays": 2, "input": 3, "callouts": 4,
+        "archive": 5, "hub": 6,
+        # The party, the probes under the runner, the runner, and what reads it.
+        "party": 7, "diagnostics": 8, "session": 9, "devtools": 10, "presence": 11,
+    },
 }
 
 # What each top area may include, besides itself and the standard library.
@@ -156,7 +174,25 @@ def platform_allowed(source: str, target: str) -> bool:
     return ra is not None and rb is not None and rb < ra
 
 
+def sub_allowed(source: str, target: str):
+    """None when neither is inside a ranked upper layer's sub-folder."""
+    top = source.split("/")[0]
+    ranks = SUB_RANKS.get(top)
+    if ranks is None or not under(target, top):
+        return None
+    a, b = source.split("/"), target.split("/")
+    if len(a) < 3 or len(b) < 3:
+        return False  # files loose in an upper layer have no rank
+    if a[1] == b[1]:
+        return True
+    ra, rb = ranks.get(a[1]), ranks.get(b[1])
+    return ra is not None and rb is not None and rb < ra
+
+
 def allowed(source: str, target: str) -> bool:
+    ranked = sub_allowed(source, target)
+    if ranked is not None:
+        return ranked
     if source.startswith("platform/") and source.count("/") >= 2:
         return platform_allowed(source, target)
     if source.startswith("sim/"):
@@ -194,6 +230,15 @@ def main() -> int:
 
     found = set()
     failures = []
+    for top, ranks in SUB_RANKS.items():
+        folder = root / top
+        if not folder.is_dir():
+            continue
+        for sub in sorted(p.name for p in folder.iterdir() if p.is_dir()):
+            if sub not in ranks:
+                failures.append(f"{top}/{sub}: a sub-folder with no rank in SUB_RANKS")
+        for loose in sorted(p.name for p in folder.iterdir() if p.is_file() and p.suffix in (".h", ".hpp", ".cpp")):
+            failures.append(f"{top}/{loose}: a source outside every ranked sub-folder")
     for top in ["sim", "net", "game", "presentation", "ui", "services", "platform"]:
         folder = root / top
         if not folder.is_dir():

@@ -36,10 +36,10 @@
 #include <vector>
 
 #include "bench/support/CountingNew.h"
-#include "game/diagnostics/RoomStaging.h"
+#include "game/devtools/RoomStaging.h"
 #include "game/diagnostics/StressMode.h"
+#include "game/party/RunLaunch.h"
 #include "game/session/GameLoop.h"
-#include "game/session/RunLaunch.h"
 #include "game/session/SimRunner.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/Component.h"

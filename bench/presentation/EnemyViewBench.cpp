@@ -7,10 +7,10 @@
 #include <optional>
 #include <vector>
 
+#include "game/party/RunLaunch.h"
 #include "game/session/GameLoop.h"
 #include "game/session/GameScenes.h"
 #include "game/session/LocalInput.h"
-#include "game/session/RunLaunch.h"
 #include "game/session/SimRunner.h"
 #include "platform/assets/Templates.h"
 #include "platform/backend/headless/Platform.h"

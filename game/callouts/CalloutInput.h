@@ -24,7 +24,7 @@ namespace game {
 
 class CalloutRunner;
 
-class CalloutInput final : public platform::Component {
+class CalloutInput final : public platform::Component, public PointerClaim {
  public:
   static constexpr int ExecutionOrder = -20;
   static constexpr double CooldownSeconds = 1.0;
@@ -38,7 +38,7 @@ class CalloutInput final : public platform::Component {
   bool Active() const noexcept { return _gesture.Active(); }
   bool Cooling() const { return !_throttle.Ready(Now()); }
   double Now() const;
-  bool ClaimsPointer() const noexcept { return _claims; }
+  bool ClaimsPointer() const noexcept override { return _claims; }
   // Escape closed the wheel in this frame, so it opens no menu.
   bool EscapeConsumed() const noexcept { return _escapeConsumed; }
   // The inspect key is held.

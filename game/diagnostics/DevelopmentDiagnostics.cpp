@@ -11,7 +11,6 @@
 
 #include "game/party/GameVersion.h"
 #include "game/profile/Preferences.h"
-#include "game/session/SimRunner.h"
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -25,6 +24,11 @@
 namespace game {
 
 namespace {
+
+DevelopmentDiagnostics::SourceFinder& FinderSlot() {
+  static DevelopmentDiagnostics::SourceFinder find = nullptr;
+  return find;
+}
 
 std::string& Status() {
   static std::string status(DevelopmentDiagnostics::IdleStatus);
@@ -154,6 +158,8 @@ void DevelopmentDiagnostics::Initialize(std::unique_ptr<FrameSpikeProbe> probe) 
   _graphicsStart = GraphicsText();
 }
 
+void DevelopmentDiagnostics::SetSourceFinder(SourceFinder find) noexcept { FinderSlot() = find; }
+
 void DevelopmentDiagnostics::OnFrame() {
   if (_probe) _probe->Update(platform::Time::UnscaledDeltaTime(), platform::Application::Focused());
 }
@@ -161,10 +167,10 @@ void DevelopmentDiagnostics::OnFrame() {
 void DevelopmentDiagnostics::OnAfterFrame() {
   if (!_probe) return;
   const double now = platform::Time::RealTime();
-  if (_runner == nullptr && FrameSpikeProbe::Rolling() == _probe.get() &&
-      now >= _nextRunnerSearch) {
-    _nextRunnerSearch = now + 0.5;
-    _runner = platform::Objects::FindFirst<SimRunner>();
+  if (_source == nullptr && FinderSlot() != nullptr && FrameSpikeProbe::Rolling() == _probe.get() &&
+      now >= _nextSourceSearch) {
+    _nextSourceSearch = now + 0.5;
+    _source = FinderSlot()();
   }
   FrameSpikeProbe::FrameState state;
   state.Frame = platform::Time::FrameCount();
@@ -172,7 +178,7 @@ void DevelopmentDiagnostics::OnAfterFrame() {
   state.UtcMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                     std::chrono::system_clock::now().time_since_epoch())
                     .count();
-  state.Loop = _runner != nullptr ? _runner->Loop() : nullptr;
+  if (_source != nullptr) _source->Describe(state);
   _probe->AfterUpdates(state);
 }
 

@@ -13,8 +13,6 @@
 
 namespace game {
 
-class SimRunner;
-
 class DevelopmentDiagnostics final : public platform::Component {
  public:
   static constexpr std::string_view IdleStatus =
@@ -32,6 +30,10 @@ class DevelopmentDiagnostics final : public platform::Component {
   // The graphics settings text; set by the presentation (none: empty).
   static void SetGraphicsDescriber(std::function<std::string()> describe);
   static DevelopmentDiagnostics* Active() noexcept;
+  // How a capture finds the scene's session, installed by the session layer
+  // (none: frames carry no world).
+  using SourceFinder = const FrameSpikeProbe::FrameSource* (*)();
+  static void SetSourceFinder(SourceFinder find) noexcept;
 
   DevelopmentDiagnostics() = default;
   ~DevelopmentDiagnostics() override;
@@ -48,8 +50,8 @@ class DevelopmentDiagnostics final : public platform::Component {
   std::string _scene;
   std::string _graphicsStart;
   bool _watchForHitches = true;
-  const SimRunner* _runner = nullptr;
-  double _nextRunnerSearch = 0;
+  const FrameSpikeProbe::FrameSource* _source = nullptr;
+  double _nextSourceSearch = 0;
 };
 
 }  // namespace game

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "game/session/GameLoop.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/RunState.h"
 #include "sim/runs/waves/WaveDirector.h"
@@ -206,9 +205,8 @@ std::int64_t FrameSpikeProbe::Duration(int index) const noexcept {
 
 void FrameSpikeProbe::AfterUpdates(const FrameState& state) {
   _previous = Row{};
-  if (state.Loop == nullptr) return;
-  const GameLoop& loop = *state.Loop;
-  const sim::SimWorld& world = loop.World();
+  if (state.World == nullptr) return;
+  const sim::SimWorld& world = *state.World;
   Row& row = _previous;
   row.frame = state.Frame;
   row.tick = world.Tick;
@@ -216,14 +214,14 @@ void FrameSpikeProbe::AfterUpdates(const FrameState& state) {
   row.enemies = static_cast<std::int32_t>(world.Enemies.size());
   row.effects = static_cast<std::int32_t>(world.Effects.size());
   row.hazards = static_cast<std::int32_t>(world.Hazards.size());
-  const auto events = loop.FrameEvents();
+  const std::span<const sim::SimEvent> events = state.Events;
   row.events = static_cast<std::int32_t>(events.size());
   row.utcMs = state.UtcMs;
   if (const sim::RunState* run = world.Run.get()) {
     row.floor = run->Floor;
     row.room = run->Room;
   }
-  const double presentation = loop.PresentationTick();
+  const double presentation = state.PresentationTick;
   row.presentationTick = std::isnan(presentation) ? world.Tick : presentation;
   if (const sim::WaveDirector* director = world.Director()) {
     row.wave = director->Wave() + 1;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,9 +15,11 @@
 #include "platform/core/Stopwatch.h"
 #include "sim/core/SimEvent.h"
 
-namespace game {
+namespace sim {
+class SimWorld;
+}
 
-class GameLoop;
+namespace game {
 
 class FrameSpikeProbe {
  public:
@@ -68,8 +71,22 @@ class FrameSpikeProbe {
     std::int32_t Frame = 0;
     double Seconds = 0;
     std::int64_t UtcMs = 0;
-    const GameLoop* Loop = nullptr;
+    // The world the frame ended on (none: no session) with the frame's events
+    // and the tick the views showed (NaN: the world's own).
+    const sim::SimWorld* World = nullptr;
+    std::span<const sim::SimEvent> Events;
+    double PresentationTick = 0;
     AuthorityLink Link;
+  };
+
+  // What a session shows of itself at a frame's end; the session's runner
+  // is one, found through the hook the session layer installs.
+  class FrameSource {
+   public:
+    virtual void Describe(FrameState& state) const = 0;
+
+   protected:
+    ~FrameSource() = default;
   };
 
   class TimingScope {

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "game/profile/Preferences.h"
-#include "game/session/SimRunner.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
 #include "platform/core/Screen.h"

@@ -16,7 +16,15 @@ class ScreenPanel;
 
 namespace game {
 
-class SimRunner;
+// What the overlay watches: the session's runner is one.
+class StallSource {
+ public:
+  virtual std::string CoopReport() const = 0;
+  virtual bool PresentationSuppressed() const noexcept = 0;
+
+ protected:
+  ~StallSource() = default;
+};
 
 class StallOverlay final : public platform::Component {
  public:
@@ -30,7 +38,7 @@ class StallOverlay final : public platform::Component {
   // The profile's performanceOverlay flag.
   static bool Shown();
 
-  void Bind(const SimRunner* runner) noexcept { _runner = runner; }
+  void Bind(const StallSource* runner) noexcept { _runner = runner; }
   const std::string& Content() const noexcept { return _content; }
   float FrameSeconds() const noexcept { return _frameSeconds; }
   // The recovery layer's root, once made.
@@ -48,7 +56,7 @@ class StallOverlay final : public platform::Component {
   void Refresh();
   void MakeRecovery();
 
-  const SimRunner* _runner = nullptr;
+  const StallSource* _runner = nullptr;
   float _refreshAt = 0;
   float _clock = 0;
   float _frameSeconds = 0;

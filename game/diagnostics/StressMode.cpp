@@ -22,16 +22,9 @@ std::vector<std::string>& Kept() {
 void SetArguments(std::vector<std::string> args) { Kept() = std::move(args); }
 std::span<const std::string> Arguments() noexcept { return Kept(); }
 
-bool Requested(std::span<const std::string> args, SceneMode mode) {
-  switch (mode) {
-    case SceneMode::Hub:
-      return false;
-    case SceneMode::Stress:
-      return true;
-    case SceneMode::Run:
-      return Has(args, Argument);
-  }
-  return false;
+bool Requested(std::span<const std::string> args, bool hubScene, bool stressScene) {
+  if (hubScene) return false;
+  return stressScene || Has(args, Argument);
 }
 
 bool WorstRequested(std::span<const std::string> args) {

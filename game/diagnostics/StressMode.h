@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "game/session/SimRunner.h"
 #include "sim/core/catalogs/EnemyKind.h"
 
 namespace game::StressMode {
@@ -22,7 +21,9 @@ inline constexpr std::string_view BossLettersText = "-velmora-stress-boss needs 
 void SetArguments(std::vector<std::string> args);
 std::span<const std::string> Arguments() noexcept;
 
-bool Requested(std::span<const std::string> args, SceneMode mode);
+// A stress scene always asks for the sandbox, the hub never, a run when the
+// command line names it.
+bool Requested(std::span<const std::string> args, bool hubScene, bool stressScene);
 bool WorstRequested(std::span<const std::string> args);
 // Throws std::invalid_argument for a missing or unknown letter.
 std::optional<sim::EnemyKind> BossRequested(std::span<const std::string> args);

@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "game/party/HubRole.h"
+#include "game/hub/HubRole.h"
 
 namespace game {
 

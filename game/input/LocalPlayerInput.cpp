@@ -5,7 +5,6 @@
 #include <string>
 #include <utility>
 
-#include "game/callouts/CalloutInput.h"
 #include "game/cues/GroundAim.h"
 #include "game/input/KeyNames.h"
 #include "game/input/MobileInputMode.h"
@@ -99,8 +98,6 @@ void LocalPlayerInput::OnEnable() {
 }
 
 void LocalPlayerInput::OnFirstFrame() {
-  if (GameObject().GetComponent<CalloutInput>() == nullptr)
-    GameObject().AddComponent<CalloutInput>();
   if (_map != nullptr && !_map->Enabled()) _map->Enable();
 }
 

@@ -36,7 +36,15 @@ class RebindOperation;
 
 namespace game {
 
-class CalloutInput;
+// Whatever may take the pointer from the player's buttons; the callouts do
+// while the inspect key picks a spot.
+class PointerClaim {
+ public:
+  virtual bool ClaimsPointer() const noexcept = 0;
+
+ protected:
+  ~PointerClaim() = default;
+};
 
 class LocalPlayerInput final : public platform::Component {
  public:
@@ -114,8 +122,8 @@ class LocalPlayerInput final : public platform::Component {
 
   // The callouts claim the pointer: mouse-driven buttons stay out.
   bool PointerClaimed() const;
-  CalloutInput* Callouts() const noexcept { return _callouts; }
-  void SetCallouts(CalloutInput* callouts) noexcept { _callouts = callouts; }
+  const PointerClaim* Callouts() const noexcept { return _callouts; }
+  void SetCallouts(const PointerClaim* callouts) noexcept { _callouts = callouts; }
 
   // The component's own copy of the controls and its "Player" map; null
   // without controls.
@@ -176,7 +184,7 @@ class LocalPlayerInput final : public platform::Component {
   std::array<PointerPressGate, ButtonActions.size()> _uiGates{};
   std::function<bool()> _pointerOverUi;
   ButtonLatch _latch;
-  CalloutInput* _callouts = nullptr;
+  const PointerClaim* _callouts = nullptr;
   CommandIntentLatch _commandIntents;
   TouchInputState _touch;
   bool _touchBlocked = false;

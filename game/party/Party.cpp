@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "game/party/RunLaunch.h"
 #include "game/profile/PlayerNames.h"
 #include "game/profile/Preferences.h"
-#include "game/session/RunLaunch.h"
 #include "net/lockstep/Session.h"
 #include "sim/core/Errors.h"
 

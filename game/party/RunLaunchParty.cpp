@@ -2,12 +2,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "game/party/AuthorityRunReports.h"
 #include "game/party/GameVersion.h"
 #include "game/party/Party.h"
+#include "game/party/RunLaunch.h"
 #include "game/profile/PlayerLook.h"
 #include "game/profile/Preferences.h"
-#include "game/session/RunLaunch.h"
 #include "net/authority/AuthorityGameNetwork.h"
 #include "net/transport/PartyPreferences.h"
 #include "net/transport/RelayTransport.h"
@@ -71,7 +70,14 @@ bool AllZero(const std::array<std::uint8_t, 32>& claim) {
   return std::all_of(claim.begin(), claim.end(), [](std::uint8_t b) { return b == 0; });
 }
 
+GuestNetworkRenewal& RenewalSlot() {
+  static GuestNetworkRenewal renewal = nullptr;
+  return renewal;
+}
+
 }  // namespace
+
+void OnGuestNetworkRenewed(GuestNetworkRenewal renewal) noexcept { RenewalSlot() = renewal; }
 
 void SetActiveTransport(std::shared_ptr<net::RelayTransport> transport,
                         std::optional<std::string> joinCode) {
@@ -110,7 +116,7 @@ void SetActiveTransport(std::shared_ptr<net::RelayTransport> transport,
                                                claim, net::AuthorityGameLimits{});
     if (keptActions) {
       network->AdoptActionDelivery(std::move(keptActions));
-      AuthorityRunReports::For(*network).AdoptGuestState(&AuthorityRunReports::For(*previous));
+      if (const GuestNetworkRenewal renewed = RenewalSlot()) renewed(*network, *previous);
     }
   }
   SetAuthorityNetwork(std::move(network));

@@ -1,10 +1,7 @@
 #include "game/profile/PlayerLook.h"
 
-#include "game/party/Party.h"
 #include "game/profile/Achievements.h"
 #include "game/profile/Cosmetics.h"
-#include "game/session/RunLaunch.h"
-#include "game/session/RunnerNames.h"
 #include "sim/core/Errors.h"
 
 namespace game {
@@ -79,39 +76,6 @@ std::string PlayerLook::ToString() const {
     if (!item.empty()) text += " " + item;
   return text + ")";
 }
-
-namespace PlayerLooks {
-namespace {
-
-// The party look of the member who plays the id; none for anyone else.
-const PlayerLook* MemberLook(int playerId) {
-  std::int64_t transportId = -1;
-  if (PlayerNames::IsBot(playerId) || !PlayerNames::TryMember(playerId, transportId))
-    return nullptr;
-  return &RunLaunch::CurrentParty()->LookOf(static_cast<std::int32_t>(transportId));
-}
-
-}  // namespace
-
-PlayerLook For(int playerId) {
-  if (PlayerNames::IsLocal(playerId)) return PlayerLook::Local();
-  if (const PlayerLook* look = MemberLook(playerId)) return *look;
-  return PlayerLook::Default();
-}
-
-std::string ItemFor(int playerId, sim::ClassId classId, CosmeticSlot slot) {
-  if (PlayerNames::IsLocal(playerId)) return PlayerAchievements::Equipped(classId, slot);
-  if (const PlayerLook* look = MemberLook(playerId)) return look->Item(classId, slot);
-  return {};
-}
-
-std::string TitleFor(int playerId) {
-  if (PlayerNames::IsLocal(playerId)) return PlayerAchievements::Title();
-  if (const PlayerLook* look = MemberLook(playerId)) return look->Title();
-  return {};
-}
-
-}  // namespace PlayerLooks
 
 namespace PlayerLookWire {
 

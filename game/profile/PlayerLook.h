@@ -58,15 +58,6 @@ class PlayerLook {
   bool _frozen = false;
 };
 
-namespace PlayerLooks {
-
-// The local player's own look, a party member's received one, else Default.
-PlayerLook For(int playerId);
-std::string ItemFor(int playerId, sim::ClassId classId, CosmeticSlot slot);
-std::string TitleFor(int playerId);
-
-}  // namespace PlayerLooks
-
 namespace PlayerLookWire {
 
 inline constexpr std::size_t Bytes = PlayerLook::Classes * PlayerLook::Slots * 2 + 4;

@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "game/diagnostics/DevelopmentDiagnostics.h"
+#include "game/party/RunLaunch.h"
 #include "game/profile/Preferences.h"
 #include "game/recording/RunRecordingFiles.h"
-#include "game/session/RunLaunch.h"
+#include "game/session/AuthorityRunReports.h"
 #include "game/session/SimRunner.h"
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Objects.h"
 #include "platform/core/Scenes.h"
 
 namespace game::GameScenes {
@@ -60,6 +62,10 @@ void Register(std::shared_ptr<const HubData> hub,
 void AddStartUpHooks(std::span<const std::string> arguments) {
   RegisterRecordingTexts();
   DevelopmentDiagnostics::ResetState();
+  RunLaunch::OnGuestNetworkRenewed(AuthorityRunReports::AdoptAcross);
+  DevelopmentDiagnostics::SetSourceFinder([]() -> const FrameSpikeProbe::FrameSource* {
+    return platform::Objects::FindFirst<SimRunner>();
+  });
   platform::Application::AddLoadHook(
       platform::LoadHookTime::BeforeFirstScene,
       [kept = std::vector<std::string>(arguments.begin(), arguments.end())] {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "game/callouts/CalloutInput.h"
 #include "game/input/LocalPlayerInput.h"
 #include "game/input/MobileLifecycle.h"
 #include "game/input/PlayerControls.h"
@@ -14,6 +15,8 @@ namespace game {
 std::shared_ptr<LocalInput> PlayerInputSource::AddTo(platform::GameObject& object) {
   auto source = std::make_shared<PlayerInputSource>(
       object.AddComponent<LocalPlayerInput>(PlayerControls::Default(), 0.0f));
+  // The callouts read the same devices and hand their claims to the input.
+  object.AddComponent<CalloutInput>();
   object.AddComponent<MobileLifecycle>([&object](bool paused) {
     if (auto* runner = object.GetComponent<SimRunner>()) runner->SetApplicationPaused(paused);
   });

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "game/party/Party.h"
+#include "game/party/RunLaunch.h"
 #include "game/profile/PlayerNames.h"
 #include "game/profile/Preferences.h"
-#include "game/session/RunLaunch.h"
 #include "game/session/SimRunner.h"
 #include "sim/bots/draft/BotDraftPolicy.h"
 #include "sim/bots/seats/BotLoadout.h"

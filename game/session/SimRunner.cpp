@@ -13,10 +13,10 @@
 #include "game/input/LocalPlayerInput.h"
 #include "game/party/GameVersion.h"
 #include "game/party/Party.h"
+#include "game/party/RunLaunch.h"
 #include "game/profile/PlayerNames.h"
 #include "game/recording/RunRecorder.h"
 #include "game/recording/RunRecordingFiles.h"
-#include "game/session/RunLaunch.h"
 #include "game/session/RunnerNames.h"
 #include "game/session/TimeStretch.h"
 #include "net/authority/AuthorityGameNetwork.h"
@@ -55,6 +55,10 @@ namespace {
 
 constexpr int kFirstBotSeat = 2;
 constexpr int kSeats = 4;
+
+bool StressRequested(std::span<const std::string> args, SceneMode mode) {
+  return StressMode::Requested(args, mode == SceneMode::Hub, mode == SceneMode::Stress);
+}
 
 }  // namespace
 
@@ -136,9 +140,8 @@ void SimRunner::SetUp() {
   }
   const std::span<const std::string> args = StressMode::Arguments();
   const std::shared_ptr<net::AuthorityGameNetwork>& network = RunLaunch::AuthorityNetwork();
-  const bool stressAsked =
-      _setup.Mode != SceneMode::Hub &&
-      (_setup.Mode == SceneMode::Stress || StressMode::Requested(args, _setup.Mode));
+  const bool stressAsked = _setup.Mode != SceneMode::Hub &&
+                           (_setup.Mode == SceneMode::Stress || StressRequested(args, _setup.Mode));
   if (network == nullptr && !_session && !_join) {
     if (_setup.Mode == SceneMode::Hub) {
       // A party whose transport carries authority datagrams is driven by
@@ -164,7 +167,7 @@ void SimRunner::SetUp() {
   }
   const SceneDriver driver =
       ChooseDriver(DriverRequest{.Mode = _setup.Mode,
-                                 .StressOption = StressMode::Requested(args, _setup.Mode),
+                                 .StressOption = StressRequested(args, _setup.Mode),
                                  .WorstRoomOption = StressMode::WorstRequested(args),
                                  .AuthorityNetwork = network != nullptr,
                                  .LockstepSession = _session != nullptr,
@@ -428,6 +431,13 @@ void SimRunner::SetApplicationPaused(bool paused) {
   }
   DropQueuedChoices();
   if (!paused) BeginForegroundRecovery();
+}
+
+void SimRunner::Describe(FrameSpikeProbe::FrameState& state) const {
+  if (_loop == nullptr) return;
+  state.World = &_loop->World();
+  state.Events = _loop->FrameEvents();
+  state.PresentationTick = _loop->PresentationTick();
 }
 
 void SimRunner::OnFrame() {

@@ -25,6 +25,8 @@
 
 #include "game/callouts/CalloutRunner.h"
 #include "game/callouts/PingOutbox.h"
+#include "game/diagnostics/FrameSpikeProbe.h"
+#include "game/diagnostics/StallOverlay.h"
 #include "game/diagnostics/StallWatch.h"
 #include "game/hub/HubData.h"
 #include "game/hub/Interactables.h"
@@ -72,7 +74,6 @@ class Party;
 class Sandbox;
 class WorstRoomStress;
 class StallLog;
-class StallOverlay;
 
 class RunRecorder;
 
@@ -114,7 +115,10 @@ struct SceneSetup {
   std::shared_ptr<const HubData> Hub;  // required in the hub
 };
 
-class SimRunner final : public platform::Component, public CalloutRunner {
+class SimRunner final : public platform::Component,
+                        public CalloutRunner,
+                        public FrameSpikeProbe::FrameSource,
+                        public StallSource {
  public:
   static constexpr std::string_view HubSceneName = "Hub";
   static constexpr std::string_view RunSceneName = "DungeonRoom";
@@ -134,6 +138,8 @@ class SimRunner final : public platform::Component, public CalloutRunner {
 
   // Null before set-up and after a failed one.
   GameLoop* Loop() const noexcept { return _loop.get(); }
+  // The loop's world, events and presented tick for a hitch capture.
+  void Describe(FrameSpikeProbe::FrameState& state) const override;
   int PlayerId() const noexcept { return _playerId; }
   int LocalPlayerId() const noexcept { return _playerId; }
   SceneMode Mode() const noexcept { return _setup.Mode; }
@@ -255,7 +261,7 @@ class SimRunner final : public platform::Component, public CalloutRunner {
 
   // Views skip effects and sounds while this holds: in the background,
   // recovering from it, or catching up as an observer.
-  bool PresentationSuppressed() const noexcept {
+  bool PresentationSuppressed() const noexcept override {
     return _applicationPaused || _foregroundRecovery || _observerCatchingUp;
   }
   bool ApplicationPaused() const noexcept { return _applicationPaused; }
@@ -268,7 +274,7 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   bool ForegroundRecovery() const noexcept { return _foregroundRecovery; }
   bool RecoveryExpired() const noexcept { return _recoveryExpired; }
   // The one-line co-op diagnostics.
-  std::string CoopReport() const;
+  std::string CoopReport() const override;
 
   // ---- Host-authority parties ----
   bool UsesAuthority() const noexcept { return _authorityLoop != nullptr; }

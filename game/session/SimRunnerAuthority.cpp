@@ -4,9 +4,9 @@
 #include <string>
 
 #include "game/party/Party.h"
-#include "game/party/PartyPump.h"
+#include "game/party/RunLaunch.h"
 #include "game/recording/RunRecorder.h"
-#include "game/session/RunLaunch.h"
+#include "game/session/PartyPump.h"
 #include "game/session/SimRunner.h"
 #include "net/authority/AuthorityGameNetwork.h"
 #include "net/authority/guest/AuthorityGamePrediction.h"

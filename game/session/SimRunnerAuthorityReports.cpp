@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "game/party/AuthorityRunReports.h"
 #include "game/party/GameVersion.h"
+#include "game/session/AuthorityRunReports.h"
 #include "game/session/RunnerNames.h"
 #include "game/session/SimRunner.h"
 #include "net/authority/AuthorityGameNetwork.h"

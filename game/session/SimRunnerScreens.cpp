@@ -5,8 +5,8 @@
 
 #include "game/callouts/CalloutInput.h"
 #include "game/overlays/UiSounds.h"
+#include "game/party/RunLaunch.h"
 #include "game/profile/PlayerNames.h"
-#include "game/session/RunLaunch.h"
 #include "game/session/RunnerNames.h"
 #include "game/session/SimRunner.h"
 #include "net/authority/AuthorityGameNetwork.h"

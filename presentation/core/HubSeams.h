@@ -8,8 +8,8 @@
 #include <span>
 #include <string>
 
+#include "game/hub/HubRole.h"
 #include "game/hub/HubTypes.h"
-#include "game/party/HubRole.h"
 #include "game/session/DoorVoteLook.h"
 #include "presentation/rooms/WardrobeMannequin.h"
 #include "sim/core/Vec2.h"

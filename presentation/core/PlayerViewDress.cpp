@@ -6,6 +6,7 @@
 #include "game/profile/PlayerLook.h"
 #include "game/profile/Preferences.h"
 #include "game/session/GameLoop.h"
+#include "game/session/PlayerLooks.h"
 #include "platform/core/GameObject.h"
 #include "presentation/core/ElementPalette.h"
 #include "presentation/core/PlayerClasses.h"

@@ -4,7 +4,7 @@
 // guide trail.
 #include <optional>
 
-#include "game/party/HubRole.h"
+#include "game/hub/HubRole.h"
 #include "platform/render/RenderTypes.h"
 #include "sim/core/catalogs/ClassCatalog.h"
 

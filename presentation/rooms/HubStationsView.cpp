@@ -6,8 +6,8 @@
 #include <string>
 
 #include "game/hub/HubStations.h"
-#include "game/party/PartyDoor.h"
 #include "game/session/GameLoop.h"
+#include "game/session/PartyDoor.h"
 #include "game/session/PortalVoteLook.h"
 #include "game/session/SimRunner.h"
 #include "game/world/SimSpace.h"

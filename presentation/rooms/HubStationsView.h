@@ -10,8 +10,8 @@
 #include <span>
 #include <vector>
 
+#include "game/hub/HubRole.h"
 #include "game/hub/HubTypes.h"
-#include "game/party/HubRole.h"
 #include "game/session/DoorVoteLook.h"
 #include "platform/core/Component.h"
 #include "platform/core/MathTypes.h"

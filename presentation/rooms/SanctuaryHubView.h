@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "game/party/HubRole.h"
+#include "game/hub/HubRole.h"
 #include "platform/core/Component.h"
 #include "platform/core/MathTypes.h"
 #include "platform/core/Ref.h"

@@ -1,8 +1,8 @@
 #include "presentation/rooms/WardrobeMannequin.h"
 
+#include "game/party/RunLaunch.h"
 #include "game/profile/Achievements.h"
 #include "game/profile/Preferences.h"
-#include "game/session/RunLaunch.h"
 #include "platform/core/GameObject.h"
 #include "presentation/core/PlayerView.h"
 #include "presentation/looks/mage/ClassLook.h"

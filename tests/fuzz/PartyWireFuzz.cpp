@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "game/party/Party.h"
+#include "game/party/RunLaunch.h"
 #include "game/profile/PlayerNames.h"
-#include "game/session/RunLaunch.h"
 #include "net/transport/UtpWire.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/net/transport/relay/FakeDriver.h"

@@ -4,9 +4,9 @@
 
 #include "game/hub/HubData.h"
 #include "game/party/Party.h"
-#include "game/party/PartyDoor.h"
+#include "game/party/RunLaunch.h"
 #include "game/session/GameLoop.h"
-#include "game/session/RunLaunch.h"
+#include "game/session/PartyDoor.h"
 #include "game/session/RunnerNames.h"
 #include "game/session/SimRunner.h"
 #include "platform/core/Application.h"

@@ -7,15 +7,15 @@
 #include <filesystem>
 #include <utility>
 
-#include "game/party/AuthorityRunReports.h"
 #include "game/party/GameVersion.h"
 #include "game/party/Party.h"
-#include "game/party/PartyDoor.h"
-#include "game/party/PartyPump.h"
+#include "game/party/RunLaunch.h"
 #include "game/profile/Preferences.h"
+#include "game/session/AuthorityRunReports.h"
 #include "game/session/GameLoop.h"
 #include "game/session/LocalInput.h"
-#include "game/session/RunLaunch.h"
+#include "game/session/PartyDoor.h"
+#include "game/session/PartyPump.h"
 #include "game/session/SimRunner.h"
 #include "net/authority/AuthorityGameDeltaCodec.h"
 #include "net/authority/AuthorityGameNetwork.h"

@@ -18,9 +18,9 @@
 #include <string_view>
 #include <vector>
 
+#include "game/hub/HubRole.h"
 #include "game/hub/HubTypes.h"
 #include "game/hub/WaystoneMenu.h"
-#include "game/party/HubRole.h"
 #include "game/profile/ProfileData.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"

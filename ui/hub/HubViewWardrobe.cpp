@@ -3,11 +3,11 @@
 // requirement and is not worn. The mannequin wears the class browsed.
 #include "game/overlays/Overlays.h"
 #include "game/party/Party.h"
+#include "game/party/RunLaunch.h"
 #include "game/profile/Achievements.h"
 #include "game/profile/Cosmetics.h"
 #include "game/profile/PlayerLook.h"
 #include "game/profile/Preferences.h"
-#include "game/session/RunLaunch.h"
 #include "presentation/core/HubSeams.h"
 #include "ui/hub/HubPanels.h"
 #include "ui/hub/HubView.h"

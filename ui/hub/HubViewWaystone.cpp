@@ -5,7 +5,7 @@
 #include "game/hub/HubData.h"
 #include "game/input/KeyNames.h"
 #include "game/overlays/Overlays.h"
-#include "game/party/PartyDoor.h"
+#include "game/session/PartyDoor.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Transform.h"

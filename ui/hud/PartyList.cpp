@@ -6,8 +6,9 @@
 
 #include "game/callouts/CalloutInput.h"
 #include "game/input/MobileInputMode.h"
+#include "game/party/RunLaunch.h"
 #include "game/profile/PlayerLook.h"
-#include "game/session/RunLaunch.h"
+#include "game/session/PlayerLooks.h"
 #include "game/session/RunnerNames.h"
 #include "presentation/core/PlayerClasses.h"
 #include "presentation/core/UiPalette.h"

@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "game/hub/HubRole.h"
 #include "game/overlays/PauseMenu.h"
-#include "game/party/HubRole.h"
 #include "platform/core/Component.h"
 #include "platform/core/Rect.h"
 #include "platform/core/Ref.h"

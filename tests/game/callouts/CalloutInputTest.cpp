@@ -56,6 +56,7 @@ class CalloutInputTest : public testing::Test {
     platform::GameObject& object = platform::GameObject::Create("Runner");
     Runner = &object.AddComponent<FakeRunner>();
     Input = &object.AddComponent<LocalPlayerInput>(PlayerControls::Default(), 0.0f);
+    object.AddComponent<CalloutInput>();
     Script->Frames();
     Callouts = object.GetComponent<CalloutInput>();
     ASSERT_NE(Callouts, nullptr);

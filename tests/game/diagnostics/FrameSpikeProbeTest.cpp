@@ -173,8 +173,13 @@ TEST_F(FrameSpikeProbeTest, FramesDrivenByTheLoopCarryTimingsAndCounts) {
 
   auto probe = FrameSpikeProbe::BeginRolling();
   EXPECT_EQ(FrameSpikeProbe::Rolling(), probe.get());
-  FrameSpikeProbe::FrameState state{
-      .Frame = 7, .Seconds = 1.5, .UtcMs = 1234, .Loop = loop.get(), .Link = {}};
+  FrameSpikeProbe::FrameState state{.Frame = 7,
+                                    .Seconds = 1.5,
+                                    .UtcMs = 1234,
+                                    .World = &loop->World(),
+                                    .Events = loop->FrameEvents(),
+                                    .PresentationTick = loop->PresentationTick(),
+                                    .Link = {}};
   probe->Update(1.0 / 60, true);  // first pass: no earlier timestamp, no row
   probe->AfterUpdates(state);
   {

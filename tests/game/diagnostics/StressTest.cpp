@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,10 +21,10 @@ using Args = std::vector<std::string>;
 
 TEST(StressModeTest, OptionsAndTheirScenes) {
   const Args stress = {"velmora", "--headless", "-velmora-stress"};
-  EXPECT_TRUE(StressMode::Requested(stress, SceneMode::Run));
-  EXPECT_FALSE(StressMode::Requested(stress, SceneMode::Hub));
-  EXPECT_TRUE(StressMode::Requested(Args{}, SceneMode::Stress));
-  EXPECT_FALSE(StressMode::Requested(Args{"-velmora-stressed"}, SceneMode::Run));
+  EXPECT_TRUE(StressMode::Requested(stress, false, false));
+  EXPECT_FALSE(StressMode::Requested(stress, true, false));
+  EXPECT_TRUE(StressMode::Requested(Args{}, false, true));
+  EXPECT_FALSE(StressMode::Requested(Args{"-velmora-stressed"}, false, false));
   EXPECT_FALSE(StressMode::WorstRequested(stress));
   // The kit alone implies the worst room.
   EXPECT_TRUE(StressMode::WorstRequested(Args{"-velmora-stress-kit"}));

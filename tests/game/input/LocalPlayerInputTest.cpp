@@ -66,6 +66,7 @@ class LocalPlayerInputTest : public testing::Test {
       std::shared_ptr<const platform::ActionAsset> controls = PlayerControls::Default()) {
     Runner = &platform::GameObject::Create("Runner");
     Input = &Runner->AddComponent<LocalPlayerInput>(std::move(controls), 0.0f);
+    Runner->AddComponent<CalloutInput>();
     Script->Frames();
     return *Input;
   }
@@ -240,7 +241,7 @@ TEST_F(LocalPlayerInputTest, ACalloutClaimKeepsOnlyMouseButtonsOut) {
   Make();
   CalloutInput* callouts = Runner->GetComponent<CalloutInput>();
   ASSERT_NE(callouts, nullptr);
-  EXPECT_EQ(Input->Callouts(), callouts);
+  EXPECT_EQ(Input->Callouts(), static_cast<const PointerClaim*>(callouts));
   Script->Down(Key::LeftAlt).Down(Key::Q).Press().Frames();
   ASSERT_TRUE(Input->PointerClaimed());
   EXPECT_EQ(Input->PressedThisFrame(), Buttons::SlotQ);

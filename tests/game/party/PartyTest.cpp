@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/session/RunLaunch.h"
+#include "game/party/RunLaunch.h"
 #include "net/lockstep/Session.h"
 #include "net/transport/LoopbackParty.h"
 

@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "game/overlays/UiSounds.h"
+#include "game/party/RunLaunch.h"
 #include "game/profile/PlayerNames.h"
 #include "game/session/GameScenes.h"
-#include "game/session/RunLaunch.h"
 #include "game/session/RunnerNames.h"
 #include "game/session/SimRunner.h"
 #include "platform/backend/headless/Platform.h"

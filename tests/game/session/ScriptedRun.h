@@ -12,11 +12,11 @@
 
 #include "game/input/LocalPlayerInput.h"
 #include "game/input/MobileInputMode.h"
+#include "game/party/RunLaunch.h"
 #include "game/profile/Preferences.h"
 #include "game/recording/RunRecordingFiles.h"
 #include "game/session/GameScenes.h"
 #include "game/session/PlayerInputSource.h"
-#include "game/session/RunLaunch.h"
 #include "game/session/SimRunner.h"
 #include "net/recording/RunVerifier.h"
 #include "net/wire/WorldHash.h"

@@ -13,10 +13,10 @@
 #include <gtest/gtest.h>
 
 #include "game/hub/Interactables.h"
+#include "game/party/RunLaunch.h"
 #include "game/session/AuthorityGameLoop.h"
 #include "game/session/GameScenes.h"
 #include "game/session/PlayerInputSource.h"
-#include "game/session/RunLaunch.h"
 #include "game/session/SimRunner.h"
 #include "net/authority/AuthorityGameNetwork.h"
 #include "net/recording/RunReport.h"

@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/party/RunLaunch.h"
 #include "game/session/GameScenes.h"
-#include "game/session/RunLaunch.h"
 #include "game/session/SimRunner.h"
 #include "net/lockstep/NetLoop.h"
 #include "net/lockstep/RunWire.h"

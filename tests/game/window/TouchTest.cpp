@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "game/input/MobileInputMode.h"
-#include "game/session/RunLaunch.h"
+#include "game/party/RunLaunch.h"
 #include "game/session/SimRunner.h"
 #include "platform/backend/sdl_gl/Window.h"
 #include "platform/capture/Capture.h"

@@ -15,11 +15,11 @@
 #include <vector>
 #include "game/hub/HubCourtyard.h"
 #include "game/overlays/PauseMenu.h"
+#include "game/party/RunLaunch.h"
 #include "game/session/GameLoop.h"
 #include "game/session/GameScenes.h"
 #include "game/session/LocalInput.h"
 #include "game/session/PlayerInputSource.h"
-#include "game/session/RunLaunch.h"
 #include "game/session/SimRunner.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/WavFile.h"

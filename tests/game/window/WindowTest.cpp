@@ -29,10 +29,10 @@
 
 #include "game/hub/HubCourtyard.h"
 #include "game/input/MobileInputMode.h"
+#include "game/party/RunLaunch.h"
 #include "game/session/GameLoop.h"
 #include "game/session/GameScenes.h"
 #include "game/session/PlayerInputSource.h"
-#include "game/session/RunLaunch.h"
 #include "game/session/SimRunner.h"
 #include "game/world/SimSpace.h"
 #include "platform/backend/sdl_gl/Window.h"

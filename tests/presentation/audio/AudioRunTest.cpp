@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "game/party/RunLaunch.h"
 #include "game/profile/Preferences.h"
 #include "game/session/ClearBeats.h"
 #include "game/session/GameLoop.h"
 #include "game/session/GameScenes.h"
 #include "game/session/LocalInput.h"
-#include "game/session/RunLaunch.h"
 #include "game/session/SimRunner.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"

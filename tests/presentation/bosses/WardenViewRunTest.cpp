@@ -16,7 +16,7 @@
 #include <variant>
 #include <vector>
 
-#include "game/session/RunLaunch.h"
+#include "game/party/RunLaunch.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
 #include "platform/particles/ParticleSystem.h"

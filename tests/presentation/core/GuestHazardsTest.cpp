@@ -9,10 +9,10 @@
 #include <span>
 #include <vector>
 
+#include "game/party/RunLaunch.h"
 #include "game/session/GameLoop.h"
 #include "game/session/GameScenes.h"
 #include "game/session/LocalInput.h"
-#include "game/session/RunLaunch.h"
 #include "game/session/SimRunner.h"
 #include "net/authority/AuthorityConfirmedOutcomes.h"
 #include "platform/backend/headless/Platform.h"

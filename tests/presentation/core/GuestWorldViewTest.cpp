@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "game/party/RunLaunch.h"
 #include "game/recording/RunRecorder.h"
 #include "game/recording/RunRecordingStreamSink.h"
 #include "game/session/AuthorityGameLoop.h"
 #include "game/session/GameScenes.h"
 #include "game/session/LocalInput.h"
-#include "game/session/RunLaunch.h"
 #include "game/session/SimRunner.h"
 #include "net/authority/AuthorityGameNetwork.h"
 #include "net/transport/LoopbackParty.h"

@@ -9,8 +9,8 @@
 #include <map>
 #include <vector>
 
+#include "game/party/RunLaunch.h"
 #include "game/session/GameScenes.h"
-#include "game/session/RunLaunch.h"
 #include "net/wire/WorldHash.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"

@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
+#include "game/party/RunLaunch.h"
 #include "game/profile/Preferences.h"
 #include "game/session/GameLoop.h"
 #include "game/session/GameScenes.h"
 #include "game/session/LocalInput.h"
-#include "game/session/RunLaunch.h"
 #include "game/session/SimRunner.h"
 #include "game/world/SimSpace.h"
 #include "net/wire/WorldHash.h"

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "game/hub/HubCourtyard.h"
+#include "game/party/RunLaunch.h"
 #include "game/profile/Preferences.h"
 #include "game/session/GameLoop.h"
 #include "game/session/GameScenes.h"
 #include "game/session/LocalInput.h"
-#include "game/session/RunLaunch.h"
 #include "game/session/SimRunner.h"
 #include "net/wire/WorldHash.h"
 #include "platform/backend/headless/Platform.h"

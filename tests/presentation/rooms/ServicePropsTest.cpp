@@ -6,7 +6,7 @@
 #include <memory>
 #include <numbers>
 
-#include "game/diagnostics/RoomStaging.h"
+#include "game/devtools/RoomStaging.h"
 #include "game/diagnostics/StressMode.h"
 #include "game/session/GameLoop.h"
 #include "game/session/LocalInput.h"

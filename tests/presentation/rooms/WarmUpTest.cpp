@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "game/party/GameVersion.h"
-#include "game/party/PartyPump.h"
+#include "game/party/RunLaunch.h"
 #include "game/session/AuthorityGameLoop.h"
-#include "game/session/RunLaunch.h"
+#include "game/session/PartyPump.h"
 #include "game/session/SimRunner.h"
 #include "net/authority/AuthorityGameNetwork.h"
 #include "net/transport/LoopbackParty.h"

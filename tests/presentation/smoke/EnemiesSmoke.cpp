@@ -11,10 +11,10 @@
 #include <string>
 
 #include "game/hub/HubCourtyard.h"
+#include "game/party/RunLaunch.h"
 #include "game/session/GameLoop.h"
 #include "game/session/GameScenes.h"
 #include "game/session/LocalInput.h"
-#include "game/session/RunLaunch.h"
 #include "game/session/SimRunner.h"
 #include "game/world/SimSpace.h"
 #include "platform/assets/Templates.h"

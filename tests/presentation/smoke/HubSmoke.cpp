@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "game/hub/HubCourtyard.h"
+#include "game/party/RunLaunch.h"
 #include "game/session/GameScenes.h"
 #include "game/session/LocalInput.h"
-#include "game/session/RunLaunch.h"
 #include "game/session/SimRunner.h"
 #include "game/world/SimSpace.h"
 #include "platform/backend/sdl_gl/Window.h"

@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "game/input/MobileInputMode.h"
+#include "game/party/RunLaunch.h"
 #include "game/profile/Preferences.h"
 #include "game/session/GameScenes.h"
 #include "game/session/PlayerInputSource.h"
-#include "game/session/RunLaunch.h"
 #include "game/session/SimRunner.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/Application.h"

@@ -107,6 +107,7 @@ TEST(CalloutWheelHost, TheWheelFollowsTheGestureAndHiddenClosesItMidGesture) {
   platform::GameObject& object = platform::GameObject::Create("Runner");
   object.AddComponent<FakeRunner>();
   object.AddComponent<game::LocalPlayerInput>(game::PlayerControls::Default(), 0.0f);
+  object.AddComponent<game::CalloutInput>();
   script.Frames();
   game::CalloutInput* input = object.GetComponent<game::CalloutInput>();
   ASSERT_NE(input, nullptr);

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "game/archive/RunArchiveCloud.h"
-#include "game/diagnostics/RunServiceProbe.h"
+#include "game/devtools/RunServiceProbe.h"
+#include "game/party/RunLaunch.h"
 #include "game/profile/Preferences.h"
 #include "game/session/GameLoop.h"
 #include "game/session/GameScenes.h"
 #include "game/session/LocalInput.h"
-#include "game/session/RunLaunch.h"
 #include "game/session/SimRunner.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/Application.h"

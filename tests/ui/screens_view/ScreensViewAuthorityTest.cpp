@@ -14,11 +14,11 @@
 
 #include "game/archive/RunArchiveCloud.h"
 #include "game/archive/RunArchiveStore.h"
-#include "game/party/AuthorityRunReports.h"
+#include "game/party/RunLaunch.h"
 #include "game/session/AuthorityGameLoop.h"
+#include "game/session/AuthorityRunReports.h"
 #include "game/session/GameScenes.h"
 #include "game/session/LocalInput.h"
-#include "game/session/RunLaunch.h"
 #include "game/session/SimRunner.h"
 #include "net/authority/AuthorityGameNetwork.h"
 #include "net/authority/host/AuthorityGameHostSession.h"

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "game/hub/HubCourtyard.h"
+#include "game/party/RunLaunch.h"
 #include "game/profile/Achievements.h"
 #include "game/session/GameScenes.h"
 #include "game/session/PlayerInputSource.h"
-#include "game/session/RunLaunch.h"
 #include "game/session/SimRunner.h"
 #include "platform/backend/sdl_gl/Window.h"
 #include "platform/capture/Capture.h"

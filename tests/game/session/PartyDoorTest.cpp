@@ -1,4 +1,4 @@
-#include "game/party/PartyDoor.h"
+#include "game/session/PartyDoor.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "game/party/Party.h"
-#include "game/party/PartyPump.h"
-#include "game/party/PartyStartUp.h"
+#include "game/party/RunLaunch.h"
 #include "game/profile/Preferences.h"
-#include "game/session/RunLaunch.h"
+#include "game/session/PartyPump.h"
+#include "game/session/PartyStartUp.h"
 #include "net/authority/AuthorityGameNetwork.h"
 #include "net/transport/LoopbackParty.h"
 #include "net/transport/PartyPreferences.h"

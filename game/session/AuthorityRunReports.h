@@ -52,6 +52,8 @@ class AuthorityRunReports {
   AuthorityRunReports& operator=(const AuthorityRunReports&) = delete;
 
   void ConfigureCodec(Encoder encode, Decoder decode);
+  // A guest's renewed network takes over the report the previous one held.
+  static void AdoptAcross(net::AuthorityGameNetwork& renewed, net::AuthorityGameNetwork& previous);
   // Host: records the run of the loop's world. ArgumentException ("loop")
   // "Only the host simulation can record reports." for a loop that does not
   // own its simulation. The loop must outlive the binding (Detach first).

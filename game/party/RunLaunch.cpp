@@ -1,4 +1,4 @@
-#include "game/session/RunLaunch.h"
+#include "game/party/RunLaunch.h"
 
 #include <chrono>
 #include <memory>

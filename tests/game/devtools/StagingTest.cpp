@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "game/devtools/RoomStaging.h"
 #include "game/diagnostics/BossTestReplay.h"
-#include "game/diagnostics/RoomStaging.h"
 #include "game/diagnostics/StressMode.h"
 #include "game/session/GameLoop.h"
 #include "game/session/LocalInput.h"

@@ -1,15 +1,15 @@
-#include "game/party/PartyPump.h"
+#include "game/session/PartyPump.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "game/diagnostics/FrameSpikeProbe.h"
-#include "game/party/AuthorityRunReports.h"
 #include "game/party/GameVersion.h"
 #include "game/party/Party.h"
-#include "game/party/PartyDoor.h"
+#include "game/party/RunLaunch.h"
 #include "game/profile/PlayerNames.h"
-#include "game/session/RunLaunch.h"
+#include "game/session/AuthorityRunReports.h"
+#include "game/session/PartyDoor.h"
 #include "game/session/RunnerNames.h"
 #include "game/session/SimRunner.h"
 #include "net/authority/AuthorityGameNetwork.h"

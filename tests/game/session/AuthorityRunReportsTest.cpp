@@ -2,7 +2,7 @@
 // the run ends and every guest decodes the same one, a report the host
 // cannot send becomes the guests' delivery failure, each received phase is
 // decoded once, and the summary follows dismissals.
-#include "game/party/AuthorityRunReports.h"
+#include "game/session/AuthorityRunReports.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/party/HubRole.h"
+#include "game/hub/HubRole.h"
 #include "net/transport/RelayTransport.h"
 
 namespace game::PartyDoor {

@@ -98,6 +98,11 @@ std::optional<std::string> TakeHomeMessage();
 // and the failed-join count.
 void SetActiveTransport(std::shared_ptr<net::RelayTransport> transport,
                         std::optional<std::string> joinCode);
+// What a guest's renewed network takes over from the one it replaces (the
+// received report); the session layer, which owns the reports, installs it.
+using GuestNetworkRenewal = void (*)(net::AuthorityGameNetwork& renewed,
+                                     net::AuthorityGameNetwork& previous);
+void OnGuestNetworkRenewed(GuestNetworkRenewal renewal) noexcept;
 void ClearActiveTransport();
 const std::shared_ptr<net::RelayTransport>& ActiveTransport();
 Party* CurrentParty();

@@ -1,4 +1,4 @@
-#include "game/diagnostics/FrameStats.h"
+#include "game/devtools/FrameStats.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "game/party/PartyStartUp.h"
+#include "game/session/PartyStartUp.h"
 
 #include <optional>
 #include <vector>
 
-#include "game/party/PartyDoor.h"
-#include "game/party/PartyPump.h"
+#include "game/party/RunLaunch.h"
 #include "game/profile/Preferences.h"
-#include "game/session/RunLaunch.h"
+#include "game/session/PartyDoor.h"
+#include "game/session/PartyPump.h"
 #include "net/transport/ServicesAuthentication.h"
 #include "platform/core/Application.h"
 

@@ -1,4 +1,4 @@
-#include "game/diagnostics/RoomStaging.h"
+#include "game/devtools/RoomStaging.h"
 
 #include "game/session/GameLoop.h"
 #include "game/session/SimRunner.h"

@@ -1,4 +1,4 @@
-#include "game/diagnostics/RunServiceProbe.h"
+#include "game/devtools/RunServiceProbe.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,8 +9,8 @@
 
 #include "game/archive/RunArchiveCloud.h"
 #include "game/archive/RunArchiveStore.h"
+#include "game/party/RunLaunch.h"
 #include "game/session/GameLoop.h"
-#include "game/session/RunLaunch.h"
 #include "game/session/SimRunner.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"

@@ -1,4 +1,4 @@
-#include "game/party/AuthorityRunReports.h"
+#include "game/session/AuthorityRunReports.h"
 
 #include <exception>
 #include <string_view>
@@ -186,6 +186,11 @@ void AuthorityRunReports::ObserveLocal() {
   }
   _summary.Observe(current, run != nullptr && run->Over);
   if (_resumeDismissal >= 1 && _network->DismissReport(_resumeDismissal)) _resumeDismissal = 0;
+}
+
+void AuthorityRunReports::AdoptAcross(net::AuthorityGameNetwork& renewed,
+                                      net::AuthorityGameNetwork& previous) {
+  For(renewed).AdoptGuestState(&For(previous));
 }
 
 void AuthorityRunReports::AdoptGuestState(const AuthorityRunReports* previous) {

@@ -1,4 +1,4 @@
-#include "game/party/PartyDoor.h"
+#include "game/session/PartyDoor.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,8 +6,8 @@
 
 #include "game/party/GameVersion.h"
 #include "game/party/Party.h"
-#include "game/party/PartyPump.h"
-#include "game/session/RunLaunch.h"
+#include "game/party/RunLaunch.h"
+#include "game/session/PartyPump.h"
 #include "net/authority/AuthorityGameNetwork.h"
 #include "platform/core/Application.h"
 #include "platform/core/Scheduler.h"
