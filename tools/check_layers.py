@@ -77,6 +77,16 @@ SUB_RANKS = {
         # The party, the probes under the runner, the runner, and what reads it.
         "party": 7, "diagnostics": 8, "session": 9, "devtools": 10, "presence": 11,
     },
+    "ui": {
+        # The element kit and the texts every screen writes with.
+        "kit": 0, "skilltext": 1,
+        # The HUD's rules and widgets, the world overlays and the touch
+        # controls over them, and the HUD view that lays them out.
+        "hud": 2, "overlays": 3, "touch": 4, "hudview": 5,
+        # Screens, menus and the hub interface, and the style guide that
+        # shows every piece.
+        "reports": 6, "screens": 7, "menu": 8, "hub": 9, "guide": 10,
+    },
 }
 
 # What each top area may include, besides itself and the standard library.

@@ -14,7 +14,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/runs/FloorIntroRules.h"
 #include "tools/common/SeatDriver.h"
-#include "ui/hud/HudView.h"
+#include "ui/hudview/HudView.h"
 #include "ui/kit/icons/KitIcons.h"
 
 namespace ui {

@@ -20,7 +20,7 @@ namespace {
 constexpr const char* Sheets[] = {
     "ui/hud/styles/Hud.uss",           "ui/touch/styles/MobileControls.uss",
     "ui/overlays/styles/Overlays.uss", "ui/kit/styles/Kit.uss",
-    "ui/kit/guide/styles/UiKit.uss",   "ui/hub/styles/Hub.uss",
+    "ui/guide/styles/UiKit.uss",       "ui/hub/styles/Hub.uss",
     "ui/menu/styles/Menu.uss",         "ui/reports/styles/Summary.uss",
     "ui/reports/styles/RunReport.uss", "ui/reports/styles/Ledger.uss"};
 

@@ -37,7 +37,7 @@
 #include "ui/hub/HubArchiveLedger.h"
 #include "ui/hub/HubLedger.h"
 #include "ui/hub/HubPanels.h"
-#include "ui/hud/HudView.h"
+#include "ui/hudview/HudView.h"
 #include "ui/kit/Invariant.h"
 #include "ui/kit/SmallLabels.h"
 #include "ui/kit/icons/KitIcons.h"

@@ -12,7 +12,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/HubState.h"
 #include "ui/hub/HubView.h"
-#include "ui/hud/HudView.h"
+#include "ui/hudview/HudView.h"
 #include "ui/kit/ShapeElement.h"
 #include "ui/overlays/InteractableMarker.h"
 #include "ui/overlays/KeyPrompt.h"

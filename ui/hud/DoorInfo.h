@@ -13,9 +13,9 @@
 #include "platform/ui/Element.h"
 #include "sim/core/records/RoomSpec.h"
 #include "ui/hud/HudWrite.h"
+#include "ui/kit/EdgePin.h"
 #include "ui/kit/IconCatalogs.h"
 #include "ui/kit/ShapeElement.h"
-#include "ui/overlays/EdgePin.h"
 
 namespace platform {
 class Camera;

@@ -191,15 +191,6 @@ std::string EmptyUltimateTip(const sim::RunPlayer* member) {
                          : EmptyUltimateText);
 }
 
-std::string CooldownText(float secondsLeft) {
-  const double s = secondsLeft;
-  if (s <= 0.0) return {};
-  if (s >= 1.0) return Number(static_cast<long long>(std::ceil(s)));
-  int tenths = static_cast<int>(std::floor(s * 10.0 + 0.0001));
-  if (tenths == 0) tenths = 1;
-  return "0." + Number(tenths);
-}
-
 float Health(const sim::PlayerState& player) {
   if (player.MaxHealth <= 0) return 0.0f;
   return Clamp01(sim::ToSingle(player.Health / player.MaxHealth));

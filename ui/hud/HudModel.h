@@ -17,7 +17,7 @@
 #include "sim/core/records/Card.h"
 #include "sim/core/records/RoomSpec.h"
 #include "sim/core/records/RunEnums.h"
-#include "ui/hud/SlotInput.h"
+#include "ui/kit/SlotInput.h"
 
 namespace sim {
 class SimWorld;
@@ -122,7 +122,6 @@ std::string UltimateRow(const sim::SimWorld* world, const sim::PlayerState* play
                         const sim::RunPlayer* member);
 // None without a run.
 std::optional<RoomTipData> RoomTip(const sim::RunState* run);
-std::string CooldownText(float secondsLeft);
 
 float Health(const sim::PlayerState& player);
 // Not capped at 1: bars clamp it themselves.

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "game/input/MobileInputMode.h"
 #include "presentation/core/UiPalette.h"
-#include "ui/hud/HudModel.h"
 #include "ui/kit/Invariant.h"
 
 namespace ui {
@@ -181,6 +181,15 @@ void SlotElement::SetElement(sim::Element element) {
   _facets->MarkDirtyRepaint();
 }
 
+std::string SlotElement::CooldownText(float secondsLeft) {
+  const double s = secondsLeft;
+  if (s <= 0.0) return {};
+  if (s >= 1.0) return std::to_string(static_cast<long long>(std::ceil(s)));
+  int tenths = static_cast<int>(std::floor(s * 10.0 + 0.0001));
+  if (tenths == 0) tenths = 1;
+  return "0." + std::to_string(tenths);
+}
+
 int SlotElement::TimerBucket(float seconds) noexcept {
   if (seconds <= 0.0f) return 0;
   const double s = seconds;
@@ -212,7 +221,7 @@ void SlotElement::Apply(const SlotLook& look) {
   }
   if (bucket != _timerBucket) {
     _timerBucket = bucket;
-    _timer->SetText(bucket == 0 ? std::string() : HudModel::CooldownText(look.SecondsLeft));
+    _timer->SetText(bucket == 0 ? std::string() : CooldownText(look.SecondsLeft));
   }
   if (look.State == SlotState::Active)
     _drainFill->SetStyle("width", platform::ui::Length::Percent(look.ActiveLeft * 100.0f));

@@ -11,11 +11,11 @@
 #include "platform/ui/Element.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/catalogs/FacetId.h"
-#include "ui/hud/SlotInput.h"
 #include "ui/kit/CooldownSweep.h"
 #include "ui/kit/IconCatalogs.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/SegmentBar.h"
+#include "ui/kit/SlotInput.h"
 
 namespace ui {
 
@@ -87,6 +87,9 @@ class SlotElement : public platform::ui::Element {
   static std::string Initials(std::string_view name);
   // The timer text's bucket: whole seconds above 1 s, tenths below.
   static int TimerBucket(float seconds) noexcept;
+  // The timer's text: whole seconds rounded up, tenths below one second
+  // (never "0.0"), nothing once ready.
+  static std::string CooldownText(float secondsLeft);
 
  private:
   struct Badge {

@@ -21,7 +21,7 @@
 #include "platform/ui/ScreenPanel.h"
 #include "sim/core/PlayerCommand.h"
 #include "sim/core/records/RunState.h"
-#include "ui/hud/HudView.h"
+#include "ui/hudview/HudView.h"
 #include "ui/kit/SmallLabels.h"
 #include "ui/kit/UiLayers.h"
 #include "ui/menu/BootFade.h"

@@ -9,7 +9,7 @@
 #include "platform/render/Texture.h"
 #include "platform/ui/Element.h"
 #include "sim/core/Vec2.h"
-#include "ui/overlays/OverlayWrite.h"
+#include "ui/kit/OverlayWrite.h"
 
 namespace ui {
 

@@ -33,6 +33,7 @@
 #include "ui/kit/Kit.h"
 #include "ui/kit/UiLayers.h"
 #include "ui/overlays/HealthBarModel.h"
+#include "ui/overlays/OverlayStyles.h"
 
 namespace ui {
 
@@ -195,7 +196,7 @@ void EnemyOverlay::OnAfterFrame() {
 
 void EnemyOverlay::Build(Element& root) {
   if (Built()) return;
-  OverlayWrite::UseOverlayStyles(root);
+  OverlayStyles::Use(root);
   auto layer = std::make_unique<Element>("enemy-overlay");
   layer->AddClass("enemy-layer");
   layer->SetPicking(PickingMode::Ignore);

@@ -17,10 +17,10 @@
 #include "platform/ui/Element.h"
 #include "sim/core/Vec2.h"
 #include "ui/kit/IconCatalogs.h"
+#include "ui/kit/OverlayWrite.h"
 #include "ui/overlays/BlindVeilLayer.h"
 #include "ui/overlays/DamageNumberMerger.h"
 #include "ui/overlays/OverlayTracker.h"
-#include "ui/overlays/OverlayWrite.h"
 #include "ui/overlays/StatusFrame.h"
 
 namespace game {

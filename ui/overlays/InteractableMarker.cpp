@@ -16,8 +16,8 @@
 #include "presentation/rooms/VoteRing.h"
 #include "ui/kit/Invariant.h"
 #include "ui/kit/Kit.h"
+#include "ui/kit/OverlayWrite.h"
 #include "ui/kit/ShapeElement.h"
-#include "ui/overlays/OverlayWrite.h"
 
 namespace ui {
 

@@ -17,8 +17,8 @@
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/Element.h"
 #include "sim/core/Vec2.h"
+#include "ui/kit/EdgePin.h"
 #include "ui/kit/IconCatalogs.h"
-#include "ui/overlays/EdgePin.h"
 #include "ui/overlays/KeyPrompt.h"
 
 namespace platform {

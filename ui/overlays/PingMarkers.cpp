@@ -10,9 +10,10 @@
 #include "platform/ui/Panel.h"
 #include "presentation/core/pings/PingLook.h"
 #include "sim/core/catalogs/ClassId.h"
+#include "ui/kit/OverlayWrite.h"
 #include "ui/kit/UiLayers.h"
 #include "ui/overlays/CalloutLook.h"
-#include "ui/overlays/OverlayWrite.h"
+#include "ui/overlays/OverlayStyles.h"
 
 namespace ui {
 
@@ -90,7 +91,7 @@ PingMarkers::PingMarkers(Element& root) {
   layer->SetStyle("position", "absolute");
   for (const char* side : {"left", "top", "right", "bottom"}) layer->SetStyle(side, "0");
   _layer = &UiLayers::Add(root, std::move(layer), UiLayer::StationLabels);
-  OverlayWrite::UseOverlayStyles(root);
+  OverlayStyles::Use(root);
 }
 
 PingMarkers::~PingMarkers() { Bind(nullptr); }

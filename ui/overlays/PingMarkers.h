@@ -17,9 +17,9 @@
 #include "platform/ui/paint/Painter.h"
 #include "presentation/core/UiPalette.h"
 #include "presentation/core/pings/PingBoard.h"
+#include "ui/kit/EdgePin.h"
 #include "ui/kit/SmallLabels.h"
 #include "ui/overlays/CalloutIcon.h"
-#include "ui/overlays/EdgePin.h"
 
 namespace platform {
 class Camera;

@@ -24,11 +24,12 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "ui/hud/HudView.h"
+#include "ui/hud/HudWrite.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/UiLayers.h"
 #include "ui/overlays/EnemyOverlay.h"
 #include "ui/overlays/HealthBarModel.h"
+#include "ui/overlays/OverlayStyles.h"
 
 namespace ui {
 
@@ -81,14 +82,13 @@ void PlayerBars::OnAfterFrame() {
   if (camera == nullptr) return;
   const auto* world = platform::Objects::FindFirst<presentation::WorldView>();
   Draw(*_runner->Loop(), _runner->PlayerId(), *camera, world,
-       world != nullptr ? world->Revives() : nullptr, GameObject().GetComponent<HudView>(),
-       platform::Time::ScaledTime(), platform::Time::DeltaTime(),
-       platform::Time::UnscaledDeltaTime());
+       world != nullptr ? world->Revives() : nullptr, _clearance, platform::Time::ScaledTime(),
+       platform::Time::DeltaTime(), platform::Time::UnscaledDeltaTime());
 }
 
 void PlayerBars::Build(Element& root) {
   if (Built()) return;
-  OverlayWrite::UseOverlayStyles(root);
+  OverlayStyles::Use(root);
   _layer = &UiLayers::Add(root, NewLayer("player-bars"), UiLayer::PlayerBars);
   _takenLayer = &_layer->Add(NewLayer(""));
   _reviveLayer = &UiLayers::Add(root, NewLayer("revive-markers"), UiLayer::StationLabels);
@@ -276,7 +276,7 @@ bool PlayerBars::Project(const platform::Camera& camera, Vector3 world, Vector2&
 
 void PlayerBars::Draw(const game::GameLoop& loop, int localId, const platform::Camera& camera,
                       const presentation::WorldView* view,
-                      const presentation::IReviveMarkers* revives, HudView* hud, float now,
+                      const presentation::IReviveMarkers* revives, ReviveClearance* hud, float now,
                       float deltaTime, float unscaledDeltaTime) {
   if (!Built() || _layer->OwnerPanel() == nullptr) return;
   const sim::SimWorld& world = loop.World();
@@ -497,15 +497,15 @@ void PlayerBars::ShowEffigyBuffs(Bar& bar, const sim::SimWorld& world,
 }
 
 void PlayerBars::DrawRevives(const sim::SimWorld& world,
-                             const presentation::IReviveMarkers* revives, HudView* hud,
+                             const presentation::IReviveMarkers* revives, ReviveClearance* hud,
                              const platform::Camera& camera, float dt, float unscaledDt) {
   if (_reviveLayer == nullptr || _reviveLayer->OwnerPanel() == nullptr) return;
-  const Rect safe = hud != nullptr ? hud->SafeRect() : Rect{};
+  const Rect safe = hud != nullptr ? hud->ReviveSafeRect() : Rect{};
   _reviveBlockers.clear();
   if (hud != nullptr) {
-    const auto& blockers = hud->Blockers();
+    const auto& blockers = hud->ReviveBlockers();
     _reviveBlockers.insert(_reviveBlockers.end(), blockers.begin(), blockers.end());
-    const Element* banner = hud->Spectate();
+    const Element* banner = hud->ReviveBanner();
     if (HudWrite::IsShown(banner)) {
       const Rect b = banner->Layout();
       if (std::isfinite(b.Width) && b.Width > 0.0f && b.Height > 0.0f) _reviveBlockers.push_back(b);

@@ -20,9 +20,9 @@
 #include "sim/core/SimEvent.h"
 #include "ui/hud/HudModel.h"
 #include "ui/kit/IconCatalogs.h"
+#include "ui/kit/OverlayWrite.h"
 #include "ui/kit/SegmentBar.h"
 #include "ui/overlays/DamageNumberMerger.h"
-#include "ui/overlays/OverlayWrite.h"
 #include "ui/overlays/ReviveMarker.h"
 #include "ui/overlays/StatusFrame.h"
 #include "ui/overlays/UltimateName.h"
@@ -43,7 +43,18 @@ class Camera;
 
 namespace ui {
 
-class HudView;
+// What the revive markers keep clear of on the HUD: its safe rectangle, its
+// blockers and the spectate banner. The HUD view is one and hands itself to
+// the bars it sets up.
+class ReviveClearance {
+ public:
+  virtual platform::Rect ReviveSafeRect() const = 0;
+  virtual const std::vector<platform::Rect>& ReviveBlockers() = 0;
+  virtual const platform::ui::Element* ReviveBanner() const = 0;
+
+ protected:
+  ~ReviveClearance() = default;
+};
 
 // Tells a hit a ward swallowed from a plain zero-damage hit: a player's
 // ward hit pairs with that player's next hit in the same frame's events.
@@ -114,8 +125,10 @@ class PlayerBars : public platform::Component {
   // One frame; `revives` and `hud` may be none.
   void Draw(const game::GameLoop& loop, int localId, const platform::Camera& camera,
             const presentation::WorldView* world, const presentation::IReviveMarkers* revives,
-            HudView* hud, float now, float deltaTime, float unscaledDeltaTime);
+            ReviveClearance* hud, float now, float deltaTime, float unscaledDeltaTime);
   void AddPinnedReviveBounds(std::vector<platform::Rect>& blockers) const;
+  // What the markers keep clear of in the frames the component draws itself.
+  void SetClearance(ReviveClearance* clearance) noexcept { _clearance = clearance; }
 
   static std::unique_ptr<Bar> Build(const std::string* name, bool local);
   static void ShowIdentity(Bar& bar, bool local, const std::string* name);
@@ -156,7 +169,8 @@ class PlayerBars : public platform::Component {
   void ShowEffigyBuffs(Bar& bar, const sim::SimWorld& world, const sim::EffigyState& effigy,
                        platform::Vector3 head, float opacity, const platform::Camera& camera);
   void DrawRevives(const sim::SimWorld& world, const presentation::IReviveMarkers* revives,
-                   HudView* hud, const platform::Camera& camera, float dt, float unscaledDt);
+                   ReviveClearance* hud, const platform::Camera& camera, float dt,
+                   float unscaledDt);
   void AddTaken(const sim::SimEvent& hit, bool status, bool blocked, bool dodged, int localId,
                 float now);
   void DrawTaken(const sim::SimWorld& world, const platform::Camera& camera, float now);
@@ -164,6 +178,7 @@ class PlayerBars : public platform::Component {
                platform::Vector2& panel) const;
 
   game::SimRunner* _runner;
+  ReviveClearance* _clearance = nullptr;
   const StatusIcons* _icons;
   std::unordered_map<int, std::unique_ptr<Bar>> _bars;
   std::vector<int> _stale;

@@ -21,10 +21,11 @@
 #include "sim/core/tuning/TuningSpells.h"
 #include "sim/runs/practice/PracticeArena.h"
 #include "ui/kit/Kit.h"
+#include "ui/kit/OverlayWrite.h"
 #include "ui/kit/ShapeElement.h"
 #include "ui/kit/UiLayers.h"
 #include "ui/overlays/HealthBarModel.h"
-#include "ui/overlays/OverlayWrite.h"
+#include "ui/overlays/OverlayStyles.h"
 
 namespace ui {
 
@@ -106,7 +107,7 @@ void PracticeLabels::Build(Element& root) {
   auto layer = std::make_unique<Element>("practice-labels");
   Quiet(*layer, "enemy-layer");
   _layer = &UiLayers::Add(root, std::move(layer), UiLayer::StationLabels);
-  OverlayWrite::UseOverlayStyles(root);
+  OverlayStyles::Use(root);
 
   auto exit = InteractPrompt::New();
   exit->AddClass("portal-countdown");

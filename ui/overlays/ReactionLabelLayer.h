@@ -10,7 +10,7 @@
 #include "platform/ui/Element.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimEvent.h"
-#include "ui/overlays/OverlayWrite.h"
+#include "ui/kit/OverlayWrite.h"
 
 namespace platform {
 class Camera;

@@ -11,6 +11,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/OrbitState.h"
 #include "ui/kit/UiLayers.h"
+#include "ui/overlays/OverlayStyles.h"
 
 namespace ui {
 
@@ -24,7 +25,7 @@ void ReactionLabels::OnDisable() { Teardown(); }
 
 void ReactionLabels::Build(platform::ui::Element& root) {
   if (Built()) return;
-  OverlayWrite::UseOverlayStyles(root);
+  OverlayStyles::Use(root);
   auto layer = std::make_unique<platform::ui::Element>("reaction-labels");
   layer->AddClass("reaction-layer");
   layer->SetPicking(platform::ui::PickingMode::Ignore);

@@ -8,7 +8,7 @@
 #include "presentation/core/UiPalette.h"
 #include "ui/kit/Invariant.h"
 #include "ui/kit/Kit.h"
-#include "ui/overlays/OverlayWrite.h"
+#include "ui/kit/OverlayWrite.h"
 
 namespace ui {
 

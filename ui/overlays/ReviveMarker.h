@@ -8,8 +8,8 @@
 #include "platform/core/Rect.h"
 #include "platform/ui/Element.h"
 #include "platform/ui/paint/Painter.h"
+#include "ui/kit/EdgePin.h"
 #include "ui/kit/IconCatalogs.h"
-#include "ui/overlays/EdgePin.h"
 
 namespace ui {
 

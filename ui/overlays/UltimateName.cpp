@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "ui/overlays/OverlayWrite.h"
+#include "ui/kit/OverlayWrite.h"
 
 namespace ui {
 

@@ -31,7 +31,7 @@
 #include "sim/core/records/RunState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/progression/Kits.h"
-#include "ui/hud/HudView.h"
+#include "ui/hudview/HudView.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/SmallLabels.h"
 #include "ui/kit/UiLayers.h"

@@ -19,7 +19,7 @@
 #include "net/recording/RunReport.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "ui/hud/HudView.h"
+#include "ui/hudview/HudView.h"
 #include "ui/kit/IconCatalogs.h"
 #include "ui/overlays/InteractableMarker.h"
 

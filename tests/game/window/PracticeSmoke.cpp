@@ -20,7 +20,7 @@
 #include "platform/ui/Panel.h"
 #include "presentation/rooms/GameSceneDressing.h"
 #include "sim/core/catalogs/ClassId.h"
-#include "ui/hud/HudView.h"
+#include "ui/hudview/HudView.h"
 #include "ui/overlays/PracticeLabels.h"
 
 namespace {

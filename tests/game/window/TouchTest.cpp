@@ -24,7 +24,7 @@
 #include "sim/core/records/PlayerState.h"
 #include "tools/velmora/GameRegistration.h"
 #include "ui/hub/HubView.h"
-#include "ui/hud/HudView.h"
+#include "ui/hudview/HudView.h"
 #include "ui/touch/MobileControls.h"
 #include "ui/touch/MobilePointerControl.h"
 

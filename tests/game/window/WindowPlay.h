@@ -50,7 +50,7 @@
 #include "tests/game/input/KeyMouseScript.h"
 #include "tools/common/SeatDriver.h"
 #include "ui/hub/HubView.h"
-#include "ui/hud/HudView.h"
+#include "ui/hudview/HudView.h"
 #include "ui/kit/Kit.h"
 #include "ui/menu/MenuView.h"
 #include "ui/reports/RunReportView.h"

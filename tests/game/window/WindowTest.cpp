@@ -60,7 +60,7 @@
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/FloorIntroRules.h"
 #include "tests/game/input/KeyMouseScript.h"
-#include "ui/hud/HudView.h"
+#include "ui/hudview/HudView.h"
 #include "ui/overlays/EnemyOverlay.h"
 #include "ui/overlays/PlayerBars.h"
 #include "ui/touch/MobileControls.h"

@@ -36,7 +36,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/ClassId.h"
 #include "sim/core/records/EnemyState.h"
-#include "ui/hud/HudView.h"
+#include "ui/hudview/HudView.h"
 
 namespace {
 

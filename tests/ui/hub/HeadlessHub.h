@@ -18,7 +18,7 @@
 #include "tests/game/session/OpenHub.h"
 #include "tests/platform/sys/TempFolder.h"
 #include "ui/hub/HubView.h"
-#include "ui/hud/HudView.h"
+#include "ui/hudview/HudView.h"
 
 namespace ui_testing {
 

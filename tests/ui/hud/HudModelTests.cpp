@@ -15,13 +15,6 @@ namespace {
 namespace Hud = ui::HudModel;
 using sim::PickKind;
 
-TEST(HudModelTexts, CooldownTextInTenthsBelowASecond) {
-  const std::pair<float, const char*> cases[] = {{0.95f, "0.9"}, {0.04f, "0.1"}, {1.0f, "1"},
-                                                 {2.01f, "3"},   {0.45f, "0.4"}, {0.0f, ""},
-                                                 {-1.0f, ""},    {59.2f, "60"}};
-  for (auto [seconds, text] : cases) EXPECT_EQ(Hud::CooldownText(seconds), text) << seconds;
-}
-
 TEST(HudModelTexts, BadgesAndCounts) {
   EXPECT_EQ(Hud::PickBadge(PickKind::Ultimate, 0, 0, false, 0), "Ultimate \u00B7 Tab");
   EXPECT_EQ(Hud::PickCount(PickKind::Ultimate, 0, 0, 0), 0);

@@ -30,7 +30,7 @@
 #include "tests/game/session/OpenHub.h"
 #include "tests/platform/sys/TempFolder.h"
 #include "tools/common/SeatDriver.h"
-#include "ui/hud/HudView.h"
+#include "ui/hudview/HudView.h"
 
 namespace {
 

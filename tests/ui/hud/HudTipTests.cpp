@@ -12,7 +12,7 @@
 #include "sim/core/records/RoomSpec.h"
 #include "tests/ui/hud/HudFixture.h"
 #include "ui/hud/HudModel.h"
-#include "ui/hud/HudView.h"
+#include "ui/hudview/HudView.h"
 #include "ui/kit/icons/KitIcons.h"
 #include "ui/skilltext/SkillText.h"
 #include "ui/skilltext/SkillTooltip.h"

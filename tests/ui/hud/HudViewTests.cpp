@@ -8,7 +8,7 @@
 #include "sim/core/SimEvent.h"
 #include "sim/runs/FloorIntroRules.h"
 #include "tests/ui/hud/HudFixture.h"
-#include "ui/hud/HudView.h"
+#include "ui/hudview/HudView.h"
 #include "ui/kit/icons/KitIcons.h"
 #include "ui/overlays/CalloutWheel.h"
 #include "ui/overlays/CursorHighlight.h"

@@ -1,6 +1,8 @@
 // Slot looks from inputs, and the slot widget's classes, timer and flashes.
 #include <gmock/gmock.h>
 
+#include <utility>
+
 #include "tests/ui/kit/KitFixture.h"
 #include "ui/kit/SlotElement.h"
 #include "ui/kit/SmallLabels.h"
@@ -25,6 +27,14 @@ SlotInput Dash(int ready, float fraction, bool blocked = false) {
           .Blocked = blocked,
           .MaxCharges = 2,
           .ChargesReady = ready};
+}
+
+TEST(SlotElementTexts, CooldownTextInTenthsBelowASecond) {
+  const std::pair<float, const char*> cases[] = {{0.95f, "0.9"}, {0.04f, "0.1"}, {1.0f, "1"},
+                                                 {2.01f, "3"},   {0.45f, "0.4"}, {0.0f, ""},
+                                                 {-1.0f, ""},    {59.2f, "60"}};
+  for (auto [seconds, text] : cases)
+    EXPECT_EQ(ui::SlotElement::CooldownText(seconds), text) << seconds;
 }
 
 TEST(SlotStatesPick, LooksFromInputs) {

@@ -9,7 +9,7 @@
 
 #include "platform/core/GameObject.h"
 #include "tests/ui/hud/HudFixture.h"
-#include "ui/kit/guide/UiKitView.h"
+#include "ui/guide/UiKitView.h"
 #include "ui/kit/icons/KitIcons.h"
 #include "ui/reports/SummaryScreen.h"
 #include "ui/screens/CardScreen.h"

@@ -40,7 +40,7 @@
 #include "tests/game/session/OpenHub.h"
 #include "tests/platform/sys/TempFolder.h"
 #include "tests/support/PlainWire.h"
-#include "ui/hud/HudView.h"
+#include "ui/hudview/HudView.h"
 #include "ui/menu/BootFade.h"
 #include "ui/menu/MenuView.h"
 #include "ui/menu/SettingsPage.h"

@@ -9,8 +9,9 @@
 #include "platform/render/Texture.h"
 #include "platform/ui/Panel.h"
 #include "sim/core/SimEvent.h"
+#include "ui/kit/OverlayWrite.h"
 #include "ui/overlays/BlindVeilLayer.h"
-#include "ui/overlays/OverlayWrite.h"
+#include "ui/overlays/OverlayStyles.h"
 #include "ui/overlays/ReactionLabelLayer.h"
 #include "ui/overlays/UltimateName.h"
 
@@ -157,7 +158,7 @@ TEST(ReactionLabelLayer, WordsAndNumbersAreOutlinedAndTheTripleReactionGlows) {
   platform::Platform host;
   platform::ui::Panel panel{"Overlays", {.Mode = platform::ui::PanelScale::ConstantPixelSize}};
   auto& layer = panel.Root().Make<platform::ui::Element>("reaction-labels");
-  ui::OverlayWrite::UseOverlayStyles(layer);
+  ui::OverlayStyles::Use(layer);
   ReactionLabelLayer labels(layer);
   labels.Spawn(Reaction(sim::ReactedState::Steam, {1, 1}));
   labels.Spawn(Reaction(sim::ReactedState::Velmora, {4, 4}));

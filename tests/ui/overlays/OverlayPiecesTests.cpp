@@ -10,7 +10,7 @@
 #include "presentation/looks/revive/ReviveViews.h"
 #include "sim/core/SimEvent.h"
 #include "tests/platform/ui/UiFixture.h"
-#include "ui/overlays/EdgePin.h"
+#include "ui/kit/EdgePin.h"
 #include "ui/overlays/OverlayTracker.h"
 #include "ui/overlays/PlayerBars.h"
 #include "ui/overlays/ReviveMarker.h"

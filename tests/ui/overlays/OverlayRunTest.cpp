@@ -27,7 +27,7 @@
 #include "sim/core/records/RunState.h"
 #include "tests/support/BotRunLoop.h"
 #include "ui/hud/BossBar.h"
-#include "ui/hud/HudView.h"
+#include "ui/hudview/HudView.h"
 #include "ui/overlays/EnemyOverlay.h"
 #include "ui/overlays/PlayerBars.h"
 #include "ui/overlays/ReactionLabels.h"

@@ -30,7 +30,7 @@
 #include "tests/game/session/OpenHub.h"
 #include "tests/platform/sys/TempFolder.h"
 #include "tests/ui/screens_view/ScreensScenes.h"
-#include "ui/hud/HudView.h"
+#include "ui/hudview/HudView.h"
 #include "ui/screens/ScreensView.h"
 
 namespace {

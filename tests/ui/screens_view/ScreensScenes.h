@@ -14,7 +14,7 @@
 #include "game/session/LocalInput.h"
 #include "presentation/core/CardPreviews.h"
 #include "tests/game/session/OpenHub.h"
-#include "ui/hud/HudView.h"
+#include "ui/hudview/HudView.h"
 #include "ui/screens/ScreensView.h"
 
 namespace screens_testing {

@@ -37,7 +37,7 @@
 #include "tests/game/session/TwoSeatHostRun.h"
 #include "tests/platform/sys/TempFolder.h"
 #include "tests/ui/screens_view/ScreensScenes.h"
-#include "ui/hud/HudView.h"
+#include "ui/hudview/HudView.h"
 #include "ui/kit/Kit.h"
 #include "ui/reports/RunReportView.h"
 #include "ui/screens/ScreensView.h"

@@ -39,7 +39,7 @@
 #include "tests/game/session/OpenHub.h"
 #include "tests/platform/sys/TempFolder.h"
 #include "tests/ui/screens_view/ScreensScenes.h"
-#include "ui/hud/HudView.h"
+#include "ui/hudview/HudView.h"
 #include "ui/kit/UiLayers.h"
 #include "ui/reports/RunReportView.h"
 #include "ui/screens/CardScreen.h"

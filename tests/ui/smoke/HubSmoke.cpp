@@ -26,7 +26,7 @@
 #include "platform/ui/WorldPanel.h"
 #include "presentation/rooms/GameSceneDressing.h"
 #include "ui/hub/HubView.h"
-#include "ui/hud/HudView.h"
+#include "ui/hudview/HudView.h"
 #include "ui/touch/MobileControls.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "platform/capture/Capture.h"
 #include "platform/core/Objects.h"
 #include "presentation/rooms/GameSceneDressing.h"
-#include "ui/hud/HudView.h"
+#include "ui/hudview/HudView.h"
 #include "ui/menu/MenuView.h"
 
 int main(int argc, char** argv) {

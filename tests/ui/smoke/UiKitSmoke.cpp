@@ -16,8 +16,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
 #include "platform/core/Scenes.h"
-#include "ui/kit/guide/GuidePages.h"
-#include "ui/kit/guide/UiKitView.h"
+#include "ui/guide/GuidePages.h"
+#include "ui/guide/UiKitView.h"
 
 int main(int argc, char** argv) {
   int frames = 6;

@@ -14,7 +14,7 @@
 #include "tests/game/session/OpenHub.h"
 #include "tests/ui/hub/HeadlessHub.h"
 #include "ui/hub/HubView.h"
-#include "ui/hud/HudView.h"
+#include "ui/hudview/HudView.h"
 #include "ui/kit/Kit.h"
 
 namespace {

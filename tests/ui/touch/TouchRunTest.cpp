@@ -9,7 +9,7 @@
 #include "platform/core/Objects.h"
 #include "tests/game/input/touch/TouchScript.h"
 #include "tests/game/session/ScriptedRun.h"
-#include "ui/hud/HudView.h"
+#include "ui/hudview/HudView.h"
 
 namespace {
 

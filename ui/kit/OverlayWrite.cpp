@@ -1,14 +1,9 @@
-#include "ui/overlays/OverlayWrite.h"
+#include "ui/kit/OverlayWrite.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ui/Panel.h"
-#include "platform/ui/style/StyleSheet.h"
-
-namespace ui {
-void RegisterOverlayStyles();
-}
+#include "platform/ui/Element.h"
 
 namespace ui::OverlayWrite {
 
@@ -102,17 +97,6 @@ void Colour(Element& element, std::string_view property, platform::Color colour,
     return static_cast<float>((packed >> shift) & 0xFFu) / 255.0f;
   };
   element.SetStyle(property, platform::Color{channel(24), channel(16), channel(8), channel(0)});
-}
-
-void UseOverlayStyles(Element& root) {
-  platform::ui::Panel* panel = root.OwnerPanel();
-  if (panel == nullptr) return;
-  RegisterOverlayStyles();
-  auto sheet = platform::ui::StyleSheet::Load("styles/Overlays");
-  if (sheet == nullptr) return;
-  for (const auto& s : panel->StyleSheets())
-    if (s == sheet || s->Name() == sheet->Name()) return;
-  panel->AddStyleSheet(std::move(sheet));
 }
 
 }  // namespace ui::OverlayWrite

@@ -1,4 +1,4 @@
-#include "ui/hud/HudView.h"
+#include "ui/hudview/HudView.h"
 
 #include <algorithm>
 #include <array>
@@ -651,6 +651,8 @@ void HudView::ShowRelics(const sim::RunPlayer& member, const sim::RunState* run)
 
 bool HudView::Shown(const Element* element) noexcept { return HudWrite::IsShown(element); }
 
+const platform::ui::Element* HudView::ReviveBanner() const { return _spectate; }
+
 Rect HudView::SafeRect(bool touch) const {
   if (!Built()) return {};
   Rect r = _container->Layout();
@@ -839,13 +841,13 @@ void AddHudView(platform::GameObject& runnerObject) {
   RegisterKitStyles();
   screen.Panel().AddStyleSheet("styles/Kit");
   auto* runner = runnerObject.GetComponent<game::SimRunner>();
-  object.AddComponent<HudView>(HudView::Setup{
+  HudView& hud = object.AddComponent<HudView>(HudView::Setup{
       .Runner = runner,
       .Icons = &KitIcons::Abilities(),
       .RunIcons = &KitIcons::Run(),
   });
   object.AddComponent<EnemyOverlay>(runner, &KitIcons::Statuses());
-  object.AddComponent<PlayerBars>(runner, &KitIcons::Statuses());
+  object.AddComponent<PlayerBars>(runner, &KitIcons::Statuses()).SetClearance(&hud);
   object.AddComponent<ReactionLabels>(runner);
   object.AddComponent<PracticeLabels>(PracticeLabels::Setup{
       .Runner = runner,

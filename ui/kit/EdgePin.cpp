@@ -1,4 +1,4 @@
-#include "ui/overlays/EdgePin.h"
+#include "ui/kit/EdgePin.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +8,8 @@
 
 #include "platform/core/Smoothing.h"
 #include "platform/ui/Element.h"
+#include "ui/kit/OverlayWrite.h"
 #include "ui/kit/ShapeElement.h"
-#include "ui/overlays/OverlayWrite.h"
 
 namespace ui {
 

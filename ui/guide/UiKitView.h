@@ -20,8 +20,8 @@
 #include "sim/core/catalogs/AbilityId.h"
 #include "sim/core/catalogs/FacetId.h"
 #include "sim/core/catalogs/RuleId.h"
-#include "ui/hud/SlotInput.h"
 #include "ui/kit/IconCatalogs.h"
+#include "ui/kit/SlotInput.h"
 
 namespace sim {
 class RunPlayer;

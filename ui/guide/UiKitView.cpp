@@ -1,4 +1,4 @@
-#include "ui/kit/guide/UiKitView.h"
+#include "ui/guide/UiKitView.h"
 
 #include <algorithm>
 #include <array>

@@ -20,7 +20,7 @@
 #include "sim/core/stats/KitsQueries.h"
 #include "sim/core/tuning/TuningSpells.h"
 #include "ui/hud/HudModel.h"
-#include "ui/hud/HudView.h"
+#include "ui/hudview/HudView.h"
 #include "ui/skilltext/BuildText.h"
 #include "ui/skilltext/SkillText.h"
 #include "ui/skilltext/SkillTooltip.h"

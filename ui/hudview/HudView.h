@@ -32,6 +32,7 @@
 #include "ui/hud/RoomChip.h"
 #include "ui/kit/IconCatalogs.h"
 #include "ui/kit/SmallLabels.h"
+#include "ui/overlays/PlayerBars.h"
 
 namespace game {
 class SimRunner;
@@ -104,7 +105,7 @@ class PinnedServiceSource {
   ~PinnedServiceSource() = default;
 };
 
-class HudView : public platform::Component {
+class HudView : public platform::Component, public ReviveClearance {
  public:
   // Runs after the runner and the world view have consumed the frame.
   static constexpr int ExecutionOrder = 1200;
@@ -162,6 +163,9 @@ class HudView : public platform::Component {
 
   platform::Rect SafeRect(bool touch = false) const;
   const std::vector<platform::Rect>& Blockers(bool touch = false);
+  platform::Rect ReviveSafeRect() const override { return SafeRect(); }
+  const std::vector<platform::Rect>& ReviveBlockers() override { return Blockers(); }
+  const platform::ui::Element* ReviveBanner() const override;
   // Blockers and the pinned revive markers; hasRevive tells whether any were
   // added.
   const std::vector<platform::Rect>& ServiceMarkerBlockers(bool& hasRevive, bool touch = false);

@@ -1,8 +1,8 @@
-#include "ui/kit/guide/GuidePages.h"
+#include "ui/guide/GuidePages.h"
 
 #include "platform/core/Objects.h"
 #include "platform/input/Keyboard.h"
-#include "ui/kit/guide/UiKitView.h"
+#include "ui/guide/UiKitView.h"
 
 namespace ui {
 

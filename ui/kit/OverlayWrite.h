@@ -27,7 +27,4 @@ void Rotate(platform::ui::Element& element, float degrees, float& cache);
 void Colour(platform::ui::Element& element, std::string_view property, platform::Color colour,
             std::uint32_t& cache);
 
-// Adds the overlays' sheet ("styles/Overlays") to the element's panel once.
-void UseOverlayStyles(platform::ui::Element& root);
-
 }  // namespace ui::OverlayWrite

@@ -1,4 +1,4 @@
-#include "ui/overlays/EdgePin.h"
+#include "ui/kit/EdgePin.h"
 
 #include <gtest/gtest.h>
 
