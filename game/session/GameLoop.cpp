@@ -272,6 +272,19 @@ void GameLoop::EndPresentationEvent() noexcept { _eventWorld = nullptr; }
 
 const sim::SimWorld* GameLoop::EventWorld() const noexcept { return _eventWorld; }
 
+std::shared_ptr<const sim::EffectState> GameLoop::RetainEffectForView(
+    const sim::EffectState& source, std::shared_ptr<sim::EffectState>& retained) const {
+  if (_eventWorld != nullptr && _resolver != nullptr) {
+    retained = _resolver->CopyEffect(&source, std::move(retained));
+    return retained;
+  }
+  for (const auto& effect : _world->Effects)
+    if (effect.get() == &source) return effect;
+  for (const auto& effect : _world->EndedEffects())
+    if (effect.get() == &source) return effect;
+  return nullptr;
+}
+
 float GameLoop::PresentationEventAge(int index) const {
   double tick = static_cast<double>(_world->Tick);
   if (index >= 0 && index < static_cast<int>(_eventContexts.size())) {

@@ -111,6 +111,13 @@ class GameLoop {
   void EndPresentationEvent() noexcept;
   // The bound event's retained world, else null.
   const sim::SimWorld* EventWorld() const noexcept;
+  // The record a view keeps of an effect it shows. While an event is bound,
+  // a copy into the view's retained instance (reused when given), since the
+  // resolver overwrites the bound world's objects when it decodes the slot
+  // again; unbound, the live or ended record of the world shared as it is,
+  // else none.
+  std::shared_ptr<const sim::EffectState> RetainEffectForView(
+      const sim::EffectState& source, std::shared_ptr<sim::EffectState>& retained) const;
   // Seconds since the frame event's tick, by the later of the presentation
   // tick and the tick through which batches were taken.
   float PresentationEventAge(int index) const;

@@ -186,15 +186,11 @@ float EffectView::BurstProgress(const sim::EffectState& burst, float renderTick)
 void EffectView::Show(const game::GameLoop* loop, const sim::EffectState& state, float ownerAlpha) {
   _loop = loop;
   _actorId = state.Id;
-  // The live record is shared, so the view follows it without copying.
+  // The live record is shared, so the view follows it without copying; one
+  // of a guest's retained event world is copied, since the loop's resolver
+  // overwrites it when it decodes that slot again.
   _state = nullptr;
-  if (loop != nullptr) {
-    for (const auto& effect : loop->World().Effects)
-      if (effect != nullptr && effect.get() == &state) _state = effect;
-    if (_state == nullptr)
-      for (const auto& effect : loop->World().EndedEffects())
-        if (effect != nullptr && effect.get() == &state) _state = effect;
-  }
+  if (loop != nullptr) _state = loop->RetainEffectForView(state, Retained());
   if (_state == nullptr) _state = state.Clone();
   Begin(ownerAlpha);
   if (_ownerAlpha > 0.0f && _state->ImbuedFreezeSeconds > sim::SimScalar::Zero && !_state->Dead)
@@ -783,6 +779,13 @@ void EffectView::DrawConfirmedBurstImpact(float age) {
 void EffectView::EndFromConfirmedState(const sim::EffectState& state) {
   _state = state.Clone();
   End();
+}
+
+std::shared_ptr<sim::EffectState>& EffectView::Retained() {
+  // Reused only while no one else (an overlap mark) holds it: they keep what
+  // they were given.
+  if (_retained != nullptr && _retained.use_count() > 1) _retained = nullptr;
+  return _retained;
 }
 
 void EffectView::DiscardConfirmedBurst() {

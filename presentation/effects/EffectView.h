@@ -334,11 +334,15 @@ class EffectView final : public platform::Component {
   void StopParticles(bool cut);
   void End(bool confirmedBurst);
   float Now() const;
+  // The retained copy to write into next; call with _state let go.
+  std::shared_ptr<sim::EffectState>& Retained();
 
   Authored _authored;
   // Binding.
   const game::GameLoop* _loop = nullptr;
   std::shared_ptr<const sim::EffectState> _state;
+  // This view's own copy of an effect shown from a guest's retained world.
+  std::shared_ptr<sim::EffectState> _retained;
   int _actorId = 0;
   game::SimRunner* _local = nullptr;
   const EffectLibrary* _groundLibrary = nullptr;

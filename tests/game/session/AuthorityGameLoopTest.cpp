@@ -16,6 +16,7 @@
 #include "sim/Simulation.h"
 #include "sim/core/Errors.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/EffectState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
 #include "tools/common/SeatDriver.h"
@@ -450,6 +451,72 @@ TEST(AuthorityGameLoop, AHostAndAGuestPlayARunIntoTheSecondRoomShowingEveryEvent
   EXPECT_GT(hostFramesWithBatchEvents, 50);
   EXPECT_GT(party.HostNet->PresentationSentPackets, 0);
   EXPECT_GT(party.GuestLoops[0]->Loop().ConfirmedStateSequence, 100);
+}
+
+// A view keeps its own copy of an effect shown from a host batch's retained
+// world: the resolver decodes other events' worlds into the same objects, and
+// the copy still holds what the host raised, while a live record is shared.
+TEST(AuthorityGameLoop, AGuestsViewKeepsItsOwnCopyOfAnEffectFromARetainedWorld) {
+  Party party(1);
+  ASSERT_TRUE(party.Admit());
+  party.StartRun(1);
+  struct Kept {
+    std::shared_ptr<sim::EffectState> Retained;
+    sim::Vec2 Position;
+    int Owner = 0;
+    sim::AbilityId Source{};
+  };
+  std::map<int, Kept> kept;
+  int reused = 0, live = 0;
+  party.OnGuestFrame = [&](int, AuthorityGameLoop& guest) {
+    game::GameLoop& loop = guest.Loop();
+    const auto events = loop.FrameEvents();
+    const auto contexts = loop.EventContexts();
+    for (std::size_t i = 0; i < events.size(); ++i) {
+      if (contexts[i] < 0 || events[i].Type != sim::SimEventType::EffectSpawned) continue;
+      loop.BindPresentationEvent(static_cast<int>(i));
+      const sim::EffectState* source = loop.FindEffect(events[i].Subject);
+      if (source != nullptr && !kept.contains(source->Id)) {
+        // A pooled view shows the next effect in the instance it already holds.
+        Kept& entry = kept[source->Id];
+        const bool pooled = kept.size() % 2 == 0;
+        if (pooled) entry.Retained = std::make_shared<sim::EffectState>();
+        const sim::EffectState* given = entry.Retained.get();
+        const auto copy = loop.RetainEffectForView(*source, entry.Retained);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy, entry.Retained);
+        EXPECT_NE(copy.get(), source);
+        if (pooled && copy.get() == given) ++reused;
+        entry.Position = source->Position;
+        entry.Owner = source->OwnerId;
+        entry.Source = source->Source;
+        EXPECT_EQ(copy->Id, source->Id);
+        EXPECT_EQ(copy->Position, entry.Position);
+        EXPECT_EQ(copy->OwnerId, entry.Owner);
+        EXPECT_EQ(copy->Source, entry.Source);
+      }
+      loop.EndPresentationEvent();
+    }
+    // Unbound, the loop's live records are shared as they are.
+    for (const auto& effect : loop.World().Effects) {
+      std::shared_ptr<sim::EffectState> none;
+      EXPECT_EQ(loop.RetainEffectForView(*effect, none), effect);
+      EXPECT_EQ(none, nullptr);
+      ++live;
+    }
+  };
+  for (int frames = 0; frames < 60 * 60 && kept.size() < 40; ++frames) party.Frame();
+  ASSERT_GE(kept.size(), 40u) << "the guest saw too few effects spawn";
+  EXPECT_GT(reused, 0);
+  EXPECT_GT(live, 0);
+  // Every other event's world has been decoded since; each copy is as it was.
+  for (const auto& [id, entry] : kept) {
+    ASSERT_NE(entry.Retained, nullptr);
+    EXPECT_EQ(entry.Retained->Id, id);
+    EXPECT_EQ(entry.Retained->Position, entry.Position) << "effect " << id;
+    EXPECT_EQ(entry.Retained->OwnerId, entry.Owner) << "effect " << id;
+    EXPECT_EQ(entry.Retained->Source, entry.Source) << "effect " << id;
+  }
 }
 
 }  // namespace

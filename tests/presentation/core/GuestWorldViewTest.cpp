@@ -2,9 +2,11 @@
 // following a bot-played host through seed 1's first room into the second:
 // every living enemy of the confirmed world has its one view and no id is drawn
 // twice, and a view whose enemy left the confirmed world goes once the playback
-// clock gets there.
+// clock gets there; an effect drawn from the host's retained world is the
+// view's own copy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -31,9 +33,11 @@
 #include "presentation/bosses/staging/TelegraphView.h"
 #include "presentation/core/WorldScene.h"
 #include "presentation/core/WorldView.h"
+#include "presentation/effects/EffectView.h"
 #include "presentation/enemies/EnemyView.h"
 #include "sim/Simulation.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/RunState.h"
 #include "tests/game/recording/RecordedRun.h"
@@ -153,7 +157,7 @@ TEST_F(GuestWorldViewTest, AGuestFollowsTheHostsRunWithOneViewPerConfirmedEnemy)
   };
 
   bool loaded = false;
-  int maxViews = 0, worstLinger = 0, guestRoom = 0, drawnWindUps = 0;
+  int maxViews = 0, worstLinger = 0, guestRoom = 0, drawnWindUps = 0, keptCopies = 0;
   std::set<int> seen;
   std::map<int, int> lingering;  // frames an enemy view outlived its enemy
   for (int f = 0; f < 60 * 240; ++f) {
@@ -199,6 +203,19 @@ TEST_F(GuestWorldViewTest, AGuestFollowsTheHostsRunWithOneViewPerConfirmedEnemy)
     for (const auto& [id, n] : bodies) EXPECT_EQ(n, 1) << "enemy " << id << " frame " << f;
     for (const auto& [id, n] : windUps) EXPECT_EQ(n, 1) << "wind-up " << id << " frame " << f;
     drawnWindUps += static_cast<int>(windUps.size());
+    // An effect shown from the host's retained world is the view's own copy.
+    for (const presentation::EffectView* effect :
+         platform::Objects::FindAll<presentation::EffectView>()) {
+      const sim::EffectState* state = effect->State();
+      if (state == nullptr || effect->Ended() || effect->Loop() != runners.front()->Loop())
+        continue;
+      EXPECT_EQ(state->Id, effect->ActorId()) << "frame " << f;
+      const bool live =
+          std::ranges::any_of(shown.Effects, [&](const auto& e) { return e.get() == state; }) ||
+          std::ranges::any_of(shown.EndedEffects(),
+                              [&](const auto& e) { return e.get() == state; });
+      if (!live) ++keptCopies;
+    }
     maxViews = std::max(maxViews, view.EnemyViewCount());
     for (const int id : living) seen.insert(id);
     for (const int id : seen)
@@ -214,6 +231,7 @@ TEST_F(GuestWorldViewTest, AGuestFollowsTheHostsRunWithOneViewPerConfirmedEnemy)
   EXPECT_GE(guestRoom, 2);
   EXPECT_GT(maxViews, 0);
   EXPECT_GT(drawnWindUps, 0) << "the guest drew the confirmed wind-ups";
+  EXPECT_GT(keptCopies, 0) << "the guest drew effects the host raised";
   // The playback clock trails the confirmed world by a few ticks.
   EXPECT_LT(worstLinger, 30);
 
