@@ -22,6 +22,7 @@
 #include "platform/render/TrailRenderer.h"
 #include "presentation/core/CharacterAnimator.h"
 #include "presentation/core/ElementPalette.h"
+#include "presentation/core/MageGait.h"
 #include "presentation/core/MageLook.h"
 #include "presentation/core/MageProps.h"
 #include "presentation/core/PlayerView.h"
@@ -50,6 +51,7 @@ constexpr Color kBeard{0.86f, 0.84f, 0.8f, 1.0f};
 constexpr Color kLeather{0.24f, 0.16f, 0.1f, 1.0f};
 constexpr Color kGold{0.62f, 0.45f, 0.16f, 1.0f};
 constexpr Color kWood{0.42f, 0.27f, 0.15f, 1.0f};
+constexpr Color kBreeches{0.16f, 0.14f, 0.18f, 1.0f};
 // The robe of a mage who has not claimed a class yet: undyed wool.
 constexpr Color kUndyed{0.62f, 0.57f, 0.5f, 1.0f};
 
@@ -195,8 +197,15 @@ platform::ControllerPtr MageController(const Transform& rig) {
   b.AddFloat("Speed").AddBool("Dead").AddTrigger("Cast").AddTrigger("Spell").AddTrigger("Hit");
   b.AddTrigger("Dash").AddTrigger("Attack");
   b.AddLayer("Base");
+  // The legs, the bob and the lean by speed are the gait's (MageGait); the
+  // clip breathes the spine over them.
   b.AddState("Locomotion", Clip("Mage Idle", true, "Spine",
                                 {{0.0f, rest}, {0.8f, AngleAxis(3.0f, Right)}, {1.6f, rest}}));
+  // Thrown forward for the dash's length; the gait puts the legs into a lunge.
+  b.AddState("Dash", Clip("Mage Dash", false, "Spine",
+                          {{0.0f, AngleAxis(24.0f, Right)},
+                           {MageLook::DashSeconds * 0.7f, AngleAxis(24.0f, Right)},
+                           {MageLook::DashSeconds, AngleAxis(8.0f, Right)}}));
   b.AddState("Death",
              Clip("Mage Death", false, "Hips", {{0.0f, rest}, {0.6f, AngleAxis(-85.0f, Right)}}));
   b.AddState("Rise",
@@ -212,6 +221,15 @@ platform::ControllerPtr MageController(const Transform& rig) {
                    .HasExitTime = true,
                    .ExitTime = 1.0f,
                    .Duration = 0.2f});
+  b.AddTransition({.From = "Locomotion",
+                   .To = "Dash",
+                   .Conditions = {{"Dash", platform::ConditionMode::If}},
+                   .Duration = MageLook::DashBlendIn});
+  b.AddTransition({.From = "Dash",
+                   .To = "Locomotion",
+                   .HasExitTime = true,
+                   .ExitTime = 1.0f,
+                   .Duration = 0.12f});
   b.AddLayer("Cast");
   b.AddState("Empty");
   b.AddState("Cast", Clip("Mage Cast", false, "UpperArm.R",
@@ -233,18 +251,49 @@ platform::ControllerPtr MageController(const Transform& rig) {
       {.From = "Cast", .To = "Empty", .HasExitTime = true, .ExitTime = 1.0f, .Duration = 0.1f});
   b.AddTransition(
       {.From = "Spell", .To = "Empty", .HasExitTime = true, .ExitTime = 1.0f, .Duration = 0.1f});
+  // The flinch rides over whatever the body does: the chest and head snap
+  // back from the blow and settle.
+  b.AddLayer("Flinch");
+  b.AddState("Empty");
+  auto flinch = std::make_shared<platform::AnimationClip>("Mage Flinch", false);
+  const auto back = [&](float degrees) {
+    return platform::RotationCurve(
+        {{0.0f, AngleAxis(-degrees, Right)}, {0.08f, AngleAxis(-degrees, Right)}, {0.32f, rest}});
+  };
+  flinch->SetRotation("Chest", back(16.0f));
+  flinch->SetRotation("Head", back(12.0f));
+  b.AddState("Hit", flinch);
+  b.AddTransition({.From = "Empty",
+                   .To = "Hit",
+                   .Conditions = trigger("Hit"),
+                   .Duration = MageLook::HitBlendIn});
+  b.AddTransition(
+      {.From = "Hit", .To = "Empty", .HasExitTime = true, .ExitTime = 1.0f, .Duration = 0.1f});
   return b.Build(rig);
 }
 
-// The robe's skirt, from the hips to the feet, flared at the hem.
+// The robe's skirt, from the calves up to the hips, flared at the hem: short
+// enough that the striding shins and boots show under it from the camera.
+// A lathe's faces point outward for a profile that climbs, so it climbs.
 MeshPtr SkirtMesh() {
-  return Mesh::Lathe("Mage Skirt", {{0.2f, 0.1f},
-                                    {0.215f, 0.0f},
+  return Mesh::Lathe("Mage Skirt", {{0.0f, -0.68f},
+                                    {0.32f, -0.68f},
+                                    {0.33f, -0.64f},
+                                    {0.3f, -0.52f},
                                     {0.25f, -0.3f},
-                                    {0.31f, -0.62f},
-                                    {0.37f, -0.9f},
-                                    {0.36f, -0.94f},
-                                    {0.0f, -0.94f}});
+                                    {0.215f, 0.0f},
+                                    {0.2f, 0.1f}});
+}
+
+// A leg piece hanging from its joint along -y, its profile climbing.
+MeshPtr LimbMesh(const char* name, float top, float bottom, float length) {
+  return Mesh::Lathe(name,
+                     {{0.0f, -length - 0.02f},
+                      {bottom, -length},
+                      {(top + bottom) * 0.5f, -length * 0.5f},
+                      {top, 0.0f},
+                      {0.0f, 0.02f}},
+                     12);
 }
 
 MeshPtr TorsoMesh() {
@@ -572,7 +621,22 @@ void BuildMage(GameObject& root) {
   Transform& chest = bone("Chest");
   Transform& head = bone("Head");
   parts.Body.emplace_back(&Part("Robe", hips, SkirtMesh(), {robe}, {0.0f, 0.0f, 0.0f}));
-  Part("Hem", hips, BandMesh("Mage Hem", 0.372f, -0.93f, -0.86f), {trim}, {});
+  Part("Hem", hips, BandMesh("Mage Hem", 0.332f, -0.675f, -0.61f), {trim}, {});
+  // Dark breeches and tall boots: what the robe leaves of the legs reads as
+  // two dark strokes against the floor.
+  const MaterialPtr breeches = Lit("Mage Breeches", kBreeches, 0.2f);
+  for (const char* side : {"L", "R"}) {
+    const std::string tag = std::string(".") + side;
+    Part("Thigh" + tag, bone(("UpperLeg" + tag).c_str()),
+         LimbMesh("Mage Thigh", 0.1f, 0.08f, 0.42f), {breeches}, {});
+    Part("Shin" + tag, bone(("LowerLeg" + tag).c_str()), LimbMesh("Mage Shin", 0.08f, 0.07f, 0.3f),
+         {breeches}, {});
+    Transform& foot = bone(("Foot" + tag).c_str());
+    Part("Boot" + tag, foot, LimbMesh("Mage Boot", 0.085f, 0.08f, 0.2f), {leather},
+         {0.0f, 0.16f, 0.0f});
+    Part("Toe" + tag, foot, Named("Box"), {leather}, {0.0f, -0.01f, 0.07f},
+         platform::IdentityRotation, {0.14f, 0.1f, 0.26f});
+  }
   Part("Belt", hips, BandMesh("Mage Belt", 0.222f, 0.02f, 0.1f), {leather}, {});
   Part("Buckle", hips, Named("Box"), {trim}, {0.0f, 0.06f, 0.22f}, platform::IdentityRotation,
        {0.07f, 0.06f, 0.02f});
@@ -693,6 +757,14 @@ void BuildMage(GameObject& root) {
   b.Props.HatSpot = {-0.62f, 0.2f, 0.3f};
   b.Props.HatFloorRot = platform::Euler(-6.0f, 35.0f, 8.0f);
   b.Props.HatCentre = {0.0f, 0.18f, 0.0f};
+  MageGait::Setup gait;
+  gait.Animator = &animator;
+  const char* gaitBones[MageGait::BoneCount] = {"Hips",       "Spine",      "Shoulder.L",
+                                                "UpperLeg.L", "LowerLeg.L", "Foot.L",
+                                                "UpperLeg.R", "LowerLeg.R", "Foot.R"};
+  for (int i = 0; i < MageGait::BoneCount; ++i)
+    gait.Bones[static_cast<std::size_t>(i)] = platform::FindBone(base, gaitBones[i]);
+  root.AddComponent<MageGait>(std::move(gait));
   auto& props = root.AddComponent<MageProps>(std::move(b.Props));
   parts.Carried = &props;
 
@@ -766,6 +838,16 @@ void RegisterCopyHooks() {
           *system = map.Map(*system);
         to.SetSignatureSystems(systems);
         to.SetBoltMaterials(from.BoltCore(), from.BoltHalo());
+      });
+  Register<MageGait>(
+      [](const MageGait&, GameObject& to, const platform::CopyMap&) -> MageGait& {
+        return to.AddComponent<MageGait>();
+      },
+      [](const MageGait& from, MageGait& to, const platform::CopyMap& map) {
+        MageGait::Setup s = from.Authoring();
+        s.Animator = map.Map(s.Animator.Get());
+        for (auto& bone : s.Bones) bone = map.Map(bone.Get());
+        to.SetAuthoring(std::move(s));
       });
   Register<MageProps>(
       [](const MageProps&, GameObject& to, const platform::CopyMap&) -> MageProps& {
