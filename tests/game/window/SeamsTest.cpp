@@ -1,19 +1,25 @@
 // Where the solo road's pieces meet, played in a real window under the
 // game's own interface with a person's keys and mouse: the mage on the
 // rift's dais as the countdown's arc starts; a solo run of seed 1 (seat 2 a
-// cryomancer) with an ice effigy and its bar; an owed card pick, its
-// screen closed, named by the points badge, whose click opens it again; a fight where Tab
-// opens the tree and the skill key casts nothing while Space still dashes
-// (and casts again once the tree is closed); and the
-// local player's fall, with the spectate banner up, the skill row hidden
-// and a click on the banner moving the camera to the next living player.
-// Each moment is a PNG. Between the moments the bots' controller plays the
-// local seat. Needs a display server (run it under xvfb-run).
+// cryomancer) where the local mage runs mid-stride and then stands; an ice
+// effigy and its bar; an owed card pick, its screen closed, named by the
+// points badge, whose click opens it again; a fight where Tab opens the
+// tree and the skill key casts nothing while Space still dashes into the
+// dash pose (and casts again once the tree is closed); and the local
+// player's fall, flinching at every blow, with the spectate banner up, the
+// skill row hidden and a click on the banner moving the camera to the next
+// living player. Each moment is a PNG. Between the moments the bots'
+// controller plays the local seat. Needs a display server (run it under
+// xvfb-run).
 //   velmora_seams_test --out FOLDER
 #include <cmath>
 
 #include "game/session/ScreenFlow.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/NameHash.h"
 #include "platform/core/Screen.h"
+#include "presentation/core/FeedbackRules.h"
+#include "presentation/core/MageGait.h"
 #include "presentation/rooms/FloorHeights.h"
 #include "sim/core/records/EffigyState.h"
 #include "tests/game/window/WindowPlay.h"
@@ -53,6 +59,39 @@ void FastFrames(Script& script, More more, int maxFrames) {
   for (int f = 0; f < maxFrames && more(); ++f) script.Frames();
   platform::Capture::SetFrameRate(60);
   Draw(true);
+}
+
+// The local mage's gait and its animator, as the game built them.
+const presentation::MageGait* GaitOf(int playerId) {
+  const presentation::PlayerView* view =
+      View() != nullptr ? View()->PlayerViewOf(playerId) : nullptr;
+  return view != nullptr ? view->GameObject().GetComponent<presentation::MageGait>() : nullptr;
+}
+
+const platform::Animator* AnimatorOf(int playerId) {
+  const presentation::PlayerView* view =
+      View() != nullptr ? View()->PlayerViewOf(playerId) : nullptr;
+  return view != nullptr ? view->GameObject().GetComponentInChildren<platform::Animator>()
+                         : nullptr;
+}
+
+bool Flinching(int playerId) {
+  static const std::int32_t hit = platform::StringToHash("Hit");
+  const platform::Animator* animator = AnimatorOf(playerId);
+  return animator != nullptr && animator->LayerCount() > 2 &&
+         (animator->GetCurrentStateInfo(2).IsName(hit) ||
+          animator->GetNextStateInfo(2).IsName(hit));
+}
+
+sim::Vec2 PositionOf(int playerId) {
+  const sim::PlayerState* self = World().FindPlayer(playerId);
+  return self != nullptr ? self->Position : sim::Vec2{};
+}
+
+float Distance(sim::Vec2 a, sim::Vec2 b) {
+  const float dx = sim::ToSingle(a.X - b.X);
+  const float dy = sim::ToSingle(a.Y - b.Y);
+  return std::sqrt(dx * dx + dy * dy);
 }
 
 int CountOf(sim::SimEventType type, int subject) {
@@ -116,6 +155,52 @@ int main(int argc, char** argv) {
     Check(LiveBodies() >= 3, "room 1's fight is on");
 
     auto* hud = platform::Objects::FindFirst<ui::HudView>();
+
+    // 2b. The local mage runs west across the camera's view: the legs' cycle
+    // covers the ground the world moved it (one cycle every
+    // MageGait::RunCycleMetres at a run), and a picture mid-stride; then it
+    // stands and the cycle holds.
+    const presentation::MageGait* gait = GaitOf(me);
+    Check(gait != nullptr, "the local mage has its gait");
+    float cycles = 0.0f;
+    float metres = 0.0f;
+    float lastPhase = gait != nullptr ? gait->Phase() : 0.0f;
+    sim::Vec2 lastAt = PositionOf(me);
+    script.Walk(-1, 0);
+    for (int f = 0; f < 24 && gait != nullptr; ++f) {
+      script.Frames();
+      const float advance = gait->Phase() - lastPhase + (gait->Phase() < lastPhase ? 1.0f : 0.0f);
+      if (f >= 8) {
+        cycles += advance;
+        metres += Distance(PositionOf(me), lastAt);
+      }
+      lastPhase = gait->Phase();
+      lastAt = PositionOf(me);
+    }
+    for (int f = 0; f < 20 && gait != nullptr && std::fabs(gait->RightThighDegrees()) < 40.0f; ++f)
+      script.Frames();
+    Capture(window, backend, out + "/seams-stride.png", draws);
+    const float thigh = gait != nullptr ? gait->RightThighDegrees() : 0.0f;
+    const float running = gait != nullptr ? gait->Run() : 0.0f;
+    std::printf(
+        "stride: %.3f cycles over %.2f m (%.2f m a cycle), run share %.2f, thigh %.1f deg\n",
+        cycles, metres, cycles > 0.0f ? metres / cycles : 0.0f, running, thigh);
+    Check(metres > 1.5f && std::fabs(metres / std::max(cycles, 1e-3f) -
+                                     presentation::MageGait::RunCycleMetres) < 0.45f,
+          "the running legs cover the ground the mage moves");
+    Check(running > 0.9f && std::fabs(thigh) >= 40.0f, "the mage is mid-stride at a run");
+    script.Walk(0, 0).Frames(30);
+    const float stood = gait != nullptr ? gait->Phase() : 0.0f;
+    const sim::Vec2 stoodAt = PositionOf(me);
+    script.Frames(10);
+    const float stillMoved = Distance(PositionOf(me), stoodAt);
+    std::printf("standing: phase %.4f then %.4f, walk share %.4f, thigh %.2f deg, moved %.3f m\n",
+                stood, gait != nullptr ? gait->Phase() : 0.0f,
+                gait != nullptr ? gait->Walk() : 0.0f,
+                gait != nullptr ? gait->RightThighDegrees() : 0.0f, stillMoved);
+    Check(gait != nullptr && stillMoved == 0.0f && gait->Phase() == stood && gait->Walk() < 0.01f &&
+              std::fabs(gait->RightThighDegrees()) < 0.5f,
+          "standing, the legs stand and the cycle holds");
 
     // 3. The bots' controller plays on until an effigy stands on screen.
     auto* bars = platform::Objects::FindFirst<ui::PlayerBars>();
@@ -211,10 +296,13 @@ int main(int argc, char** argv) {
     Check(tree && casts == 0,
           keyName + " under the tree casts nothing (" + std::to_string(casts) + ")");
     script.Walk(1, 0).Frames(2).Tap(platform::Key::Space);
+    float lunge = 0.0f;
     for (int f = 0; f < 10; ++f) {
       script.Frames();
       dashes += CountOf(sim::SimEventType::PlayerDashed, me);
+      if (gait != nullptr && dashes > 0) lunge = std::max(lunge, gait->DashShare());
     }
+    Check(lunge > 0.99f, "a real dash takes the dash pose (share " + std::to_string(lunge) + ")");
     script.Walk(0, 0).Frames();
     Check(dashes > 0, "Space under the tree dashes");
     script.Tap(platform::Key::Tab).Frames(4);
@@ -228,10 +316,29 @@ int main(int argc, char** argv) {
     Check(casts > 0, "with the tree closed " + keyName + " casts");
 
     // 6. The local player walks into the enemies until fallen; the bots'
-    // controller takes the seat between fights.
+    // controller takes the seat between fights. Each blow that jolts the
+    // living mage makes it flinch.
+    // A blow held back by a hit-stop reaches the view a few frames late.
+    int jolts = 0;
+    int flinches = 0;
+    int watch = 0;
     FastFrames(
         script,
         [&] {
+          const sim::PlayerState* self = World().FindPlayer(me);
+          for (const sim::SimEvent& e : Runner()->Loop()->FrameEvents())
+            if (watch == 0 && e.Type == sim::SimEventType::PlayerHit && e.Subject == me &&
+                presentation::FeedbackRules::PlayerHitJolts(e) && self != nullptr &&
+                self->Alive()) {
+              ++jolts;
+              watch = 4;
+            }
+          if (watch > 0 && Flinching(me)) {
+            ++flinches;
+            watch = 0;
+          } else if (watch > 0 && --watch == 0 && (self == nullptr || !self->Alive())) {
+            --jolts;  // the blow that followed it felled the mage first
+          }
           if (Runner()->Fallen() || World().Run->Over) return false;
           const bool fight = EnemiesUp();
           RoadInput::Bots = !fight;
@@ -242,6 +349,9 @@ int main(int argc, char** argv) {
     script.ReleaseAll();
     RoadInput::Bots = false;
     Check(Runner()->Fallen(), "the local player falls (tick " + std::to_string(World().Tick) + ")");
+    Check(jolts > 0 && flinches == jolts, "every real blow makes the mage flinch (" +
+                                              std::to_string(flinches) + " of " +
+                                              std::to_string(jolts) + ")");
     if (Runner()->Fallen() && hud != nullptr) {
       script.Frames(30);
       Capture(window, backend, out + "/seams-watch.png", draws);
