@@ -256,6 +256,7 @@ void HudView::Teardown() {
   _highlight = nullptr;
   _root = nullptr;
   _container = _bottom = _topRight = _relicRow = _vignette = nullptr;
+  _navigationReach = 0.0f;
   _vitals = nullptr;
   _abilities = nullptr;
   _combo = nullptr;
@@ -708,6 +709,11 @@ float HudView::TopLeftFootprintHeight(float partyBottom) noexcept {
   return std::max(96.0f, partyBottom - 32.0f);
 }
 
+float HudView::TopRightInset(float bandInset, float navigationReach) noexcept {
+  if (!(navigationReach > 0.0f)) return bandInset;
+  return std::max(bandInset, navigationReach + NavigationGap - 24.0f);
+}
+
 bool HudView::OverHudTarget(platform::Vector2 point) const {
   const auto inside = [point](const Element* e) {
     if (!Shown(e)) return false;
@@ -727,6 +733,7 @@ void HudView::FitHudCorners(bool touch) {
   if (_fitted == 1) return;
   _fitted = 1;
   _touchFit = {};
+  _navigationReach = 0.0f;
   _container->SetStyle("position", "absolute");
   _container->SetStyle("left", "0");
   _container->SetStyle("top", "0");
@@ -763,10 +770,17 @@ void HudView::FitTouchCorners() {
       safe, panel, {panel.x - 600.0f, safe.Y + 24.0f, 576.0f, 224.0f}, cuts);
   const platform::Rect bottomRight = MobileControls::CornerBounds(
       safe, panel, {panel.x - 400.0f, safe.YMax() - 64.0f, 376.0f, 64.0f}, cuts);
+  // The on-screen SKILLS and MENU buttons stand in the same corner: the
+  // relic row keeps to their left rather than under them.
+  if (_touchControls != nullptr && _touchControls->SkillsButton != nullptr &&
+      Shown(_touchControls->SkillsButton)) {
+    const platform::Rect skills = _touchControls->SkillsButton->Layout();
+    if (skills.Width > 0.0f) _navigationReach = panel.x - skills.X;
+  }
   const std::array<float, 6> fit{safe.Y,
                                  panel.y - safe.YMax(),
                                  topLeft.X + 24.0f,
-                                 panel.x - topRight.XMax(),
+                                 TopRightInset(panel.x - topRight.XMax(), _navigationReach),
                                  panel.x - bottomRight.XMax() + 24.0f,
                                  panel.x * 0.5f - 150.0f};
   if (_fitted == 0 && fit == _touchFit) return;

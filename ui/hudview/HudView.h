@@ -176,6 +176,13 @@ class HudView : public platform::Component, public ReviveClearance {
   float TopStatusBottom() const;
   // The height of the top-left corner's footprint on touch.
   static float TopLeftFootprintHeight(float partyBottom) noexcept;
+  // Between the top-right cluster and the on-screen SKILLS button, as
+  // between the two navigation buttons.
+  static constexpr float NavigationGap = 12.0f;
+  // The top-right corner's right inset on touch: the corner band's, or
+  // further in, so that the cluster (24 further in) ends NavigationGap short
+  // of a navigation row reaching `navigationReach` in from the right edge.
+  static float TopRightInset(float bandInset, float navigationReach) noexcept;
   static bool Shown(const platform::ui::Element* element) noexcept;
   bool OverHudTarget(platform::Vector2 point) const;
   void FitHudCorners(bool touch);
@@ -306,6 +313,10 @@ class HudView : public platform::Component, public ReviveClearance {
   // left, top-right right, version right, combo left), so a still frame
   // writes nothing.
   std::array<float, 6> _touchFit{};
+  // How far in from the panel's right edge the touch controls' navigation
+  // row last reached while shown; kept while a screen hides it, so the
+  // relic row stays put.
+  float _navigationReach = 0.0f;
   std::string _partyTop;
 };
 

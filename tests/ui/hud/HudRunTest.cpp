@@ -15,6 +15,7 @@
 #include "game/session/GameLoop.h"
 #include "game/session/GameScenes.h"
 #include "game/session/LocalInput.h"
+#include "game/session/PlayerInputSource.h"
 #include "game/session/RunnerNames.h"
 #include "game/session/SimRunner.h"
 #include "platform/backend/headless/Platform.h"
@@ -31,6 +32,7 @@
 #include "tests/platform/sys/TempFolder.h"
 #include "tools/common/SeatDriver.h"
 #include "ui/hudview/HudView.h"
+#include "ui/touch/MobileControls.h"
 
 namespace {
 
@@ -79,12 +81,19 @@ class HudRun : public platform::test::TempFolderTest {
   }
 
   // A run of seed 1 with seats 2 to 4 bots, past its floor intro, the
-  // local seat fed by `input`.
-  void StartRun(std::shared_ptr<game::LocalInput> input) {
+  // local seat fed by `input`, or by the game's own input (a person's keys,
+  // mouse and touches) without one; `device` sets the device up first.
+  void StartRun(std::shared_ptr<game::LocalInput> input,
+                void (*device)(platform::Platform&) = nullptr) {
     Backend = std::make_unique<platform::Platform>();
+    if (device != nullptr) device(*Backend);
     game::GameScenes::SetSceneDressing(nullptr);
     game::GameScenes::SetInterfaceDressing(ui::AddHudView);
-    game::GameScenes::Register(game_testing::OpenHub(), [input] { return input; });
+    game::GameScenes::Register(
+        game_testing::OpenHub(),
+        [input](platform::GameObject& runner) -> std::shared_ptr<game::LocalInput> {
+          return input != nullptr ? input : game::PlayerInputSource::AddTo(runner);
+        });
     game::GameScenes::AddStartUpHooks({});
     Backend->Start(SimRunner::HubSceneName);
     Backend->Step(kFrame);
@@ -188,6 +197,57 @@ TEST_F(HudRun, TheRunnersFrameHidesTheSkillsUnderTheTreeAndShowsTheFallenBanner)
   EXPECT_EQ(hud->Spectate()->Watching().Text(),
             "Watching " + game::PlayerNames::For(2) + "  \u00B7  Click to switch");
   EXPECT_EQ(hud->Spectate()->Body().Picking(), platform::ui::PickingMode::Position);
+}
+
+// On a phone the on-screen SKILLS and MENU buttons stand in the top-right
+// corner: the relic row keeps to their left, NavigationGap short of SKILLS,
+// and stays there while an open menu hides them.
+TEST_F(HudRun, OnAPhoneTheRelicRowKeepsLeftOfSkillsAndMenu) {
+  StartRun(nullptr, [](platform::Platform& phone) {
+    phone.SetPlatformKind(platform::PlatformKind::Android);
+    phone.SetScreenSize(1280, 720);
+    // A phone's bars: 48 px at the sides, 24 above and below.
+    phone.SetSafeArea({48.0f, 24.0f, 1184.0f, 672.0f});
+  });
+  Backend->Step(kFrame, 4);
+  auto* hud = platform::Objects::FindFirst<ui::HudView>();
+  ASSERT_NE(hud, nullptr);
+  ui::MobileControls* controls = hud->TouchControls();
+  ASSERT_NE(controls, nullptr);
+  ASSERT_TRUE(controls->Shown());
+  const platform::Rect skills = controls->SkillsButton->Layout();
+  const platform::Rect menu = controls->Navigation().Layout();
+  const platform::Rect panel = hud->Container()->Parent()->Layout();
+  const float k = panel.Width / 1280.0f;
+  // The navigation row: max(48, right gap) + 24 in from the right edge.
+  EXPECT_NEAR(panel.Width - menu.XMax(), 48.0f * k + 24.0f, 0.5f);
+  ASSERT_EQ(hud->RelicRow()->ChildCount(), 4u);
+  const platform::Rect relics = hud->RelicRow()->Layout();
+  EXPECT_NEAR(relics.XMax(), skills.X - ui::HudView::NavigationGap, 0.5f);
+  for (std::size_t i = 0; i < 4; ++i) {
+    const platform::Rect relic = hud->RelicRow()->Child(i).Layout();
+    EXPECT_GT(relic.Width, 0.0f) << i;
+    EXPECT_LT(relic.XMax(), skills.X) << i;
+    EXPECT_GE(relic.Y, menu.Y - 0.5f) << i;  // on the navigation row's line
+  }
+  // The pause menu hides the navigation row; the relic row stays put.
+  Runner()->Overlays().Menu().Open();
+  Backend->Step(kFrame, 2);
+  EXPECT_FALSE(ui::HudView::Shown(&controls->Navigation()));
+  EXPECT_NEAR(hud->RelicRow()->Layout().XMax(), relics.XMax(), 0.5f);
+  Runner()->Overlays().Menu().Close();
+  Backend->Step(kFrame, 2);
+  EXPECT_TRUE(ui::HudView::Shown(&controls->Navigation()));
+}
+
+TEST(HudTouchCorners, TheTopRightInsetClearsTheNavigationRow) {
+  // No navigation row: the corner band's inset.
+  EXPECT_FLOAT_EQ(ui::HudView::TopRightInset(48.0f, 0.0f), 48.0f);
+  // SKILLS 340 in from the edge: the cluster, 24 further in than the inset,
+  // ends 12 short of it.
+  EXPECT_FLOAT_EQ(ui::HudView::TopRightInset(48.0f, 340.0f), 328.0f);
+  // A cut-out pushing the band further in than the row wins.
+  EXPECT_FLOAT_EQ(ui::HudView::TopRightInset(400.0f, 340.0f), 400.0f);
 }
 
 }  // namespace
