@@ -1,9 +1,12 @@
 // The game's touch mode in a real window, under the game's own registration
 // with "Touch controls" on and a simulated safe area, driven only by SDL
 // finger events: the hub's on-screen controls and a walk with the stick,
-// then a solo run: the attack aimed by drag (its footprint on the ground)
-// and let go in the cancel zone, and the ping button's callout surface. Each
-// step is a PNG in the output folder. Needs a display server (run it under xvfb-run).
+// then a solo run: its HUD with the relic row clear of SKILLS and MENU, the
+// first level-up's card tapped and confirmed, that skill aimed by drag (its
+// footprint on the ground) and let go in the cancel zone, the ping button's
+// callout surface with the wheel under a held finger, and SKILLS opening the
+// tree where a tap plans a node. Each step is a PNG in the output folder.
+// Needs a display server (run it under xvfb-run).
 //   velmora_touch_test --out FOLDER
 #include <cstdio>
 #include <exception>
@@ -22,9 +25,17 @@
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/stats/SkillTree.h"
 #include "tools/velmora/GameRegistration.h"
 #include "ui/hub/HubView.h"
 #include "ui/hudview/HudView.h"
+#include "ui/screens/CardScreen.h"
+#include "ui/screens/ScreensView.h"
+#include "ui/screens/tree/TreeGraph.h"
+#include "ui/screens/tree/TreePlan.h"
+#include "ui/screens/tree/TreeScreen.h"
+#include "ui/screens/tree/TreeTooltip.h"
 #include "ui/touch/MobileControls.h"
 #include "ui/touch/MobilePointerControl.h"
 
@@ -94,6 +105,45 @@ float LocalX() {
   return me != nullptr ? sim::ToSingle(me->Position.X) : 0.0f;
 }
 
+// The first of the local player's skill slots 1 to 3 that holds a skill; 0 for none.
+int SkillSlot() {
+  game::SimRunner* runner = Runner();
+  if (runner == nullptr || runner->Loop() == nullptr) return 0;
+  const sim::PlayerState* me = runner->Loop()->World().FindPlayer(runner->PlayerId());
+  if (me == nullptr) return 0;
+  for (int slot = 1; slot <= 3; ++slot)
+    if (me->Slots[static_cast<std::size_t>(slot)] != sim::AbilityId::None) return slot;
+  return 0;
+}
+
+// A node next to what the local player learned, drawn nearest the window's
+// centre so the inspector on the side does not cover it; -1 for none.
+std::int32_t NextNode(const ui::TreeScreen& tree) {
+  game::SimRunner* runner = Runner();
+  const sim::RunPlayer* member = runner != nullptr && runner->Run() != nullptr
+                                     ? runner->Run()->For(runner->PlayerId())
+                                     : nullptr;
+  if (member == nullptr) return -1;
+  const platform::Vector2 centre{static_cast<float>(platform::Screen::Width()) * 0.5f,
+                                 static_cast<float>(platform::Screen::Height()) * 0.5f};
+  const sim::SkillTree& skills = tree.Graph().Tree();
+  std::int32_t best = -1;
+  float nearest = 0.0f;
+  for (const sim::SkillNode& node : skills.Nodes()) {
+    const platform::ui::Element* e = tree.Graph().NodeElement(node.Id);
+    if (e == nullptr || !e->HasClass("node--reachable") || !ui::HudView::Shown(e) ||
+        !skills.Reachable(node.Id, member->Learned))
+      continue;
+    const platform::Vector2 at = Fingers::PixelOf(*e);
+    const float d = (at.x - centre.x) * (at.x - centre.x) + (at.y - centre.y) * (at.y - centre.y);
+    if (best < 0 || d < nearest) {
+      best = node.Id;
+      nearest = d;
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,20 +167,25 @@ int main(int argc, char** argv) {
     fingers.Frames(40);
     // The title's "Enter", tapped where it stands in a 1280 x 720 window.
     fingers.Tap(9, {640.0f, 322.0f});
-    fingers.Frames(40);
+    const ui::HubView* hub = nullptr;
+    const ui::MobileControls* controls = nullptr;
+    for (int f = 0; f < 120 && (controls == nullptr || !controls->Shown()); ++f) {
+      fingers.Frames(1);
+      hub = platform::Objects::FindFirst<ui::HubView>();
+      controls = hub != nullptr ? hub->TouchControls() : nullptr;
+    }
+    fingers.Frames(4);
     safe();
     Check(game::MobileInputMode::Enabled(), "the registration's touch choice turns touch mode on");
 
     // 1. The hub hosts the controls; the stick walks.
-    const auto* hub = platform::Objects::FindFirst<ui::HubView>();
-    const ui::MobileControls* controls = hub != nullptr ? hub->TouchControls() : nullptr;
     Check(controls != nullptr && controls->Shown(), "the hub shows the on-screen controls");
     if (controls != nullptr) {
       const platform::Vector2 stick = Fingers::PixelOf(controls->Stick());
       const float before = LocalX();
       fingers.Down(1, stick);
       fingers.Slide(1, stick, {stick.x + 90.0f, stick.y});
-      fingers.Frames(30);
+      fingers.Frames(20);
       Capture(window, out + "/touch-hub.png");
       fingers.Up(1, {stick.x + 90.0f, stick.y});
       Check(LocalX() > before + 0.5f, "the stick walks the player to the right (" +
@@ -138,46 +193,133 @@ int main(int argc, char** argv) {
                                           std::to_string(LocalX()) + ")");
     }
 
-    // 2. A solo run of seed 4 (set up as the road test does).
+    // 2. A solo run of seed 4 (set up as the road test does), past its
+    // floor intro.
     game::RunLaunch::Claim(sim::ClassId::Pyromancer);
     game::RunLaunch::QueueClass(sim::ClassId::Pyromancer);
     game::RunLaunch::QueueNew(4);
     platform::Scenes::Load(game::SimRunner::RunSceneName);
-    fingers.Frames(60);
+    fingers.Frames(2);
     safe();
-
     const auto* hud = platform::Objects::FindFirst<ui::HudView>();
     ui::MobileControls* run = hud != nullptr ? hud->TouchControls() : nullptr;
+    for (int f = 0; f < 400 && (run == nullptr || !run->Shown()); ++f) {
+      fingers.Frames(1);
+      hud = platform::Objects::FindFirst<ui::HudView>();
+      run = hud != nullptr ? hud->TouchControls() : nullptr;
+    }
+    fingers.Frames(4);
     Check(run != nullptr && run->Shown(), "the run shows the on-screen controls");
     if (run != nullptr) {
       Capture(window, out + "/touch-run.png");
+      // The relic row keeps left of SKILLS and MENU, all inside the safe area.
+      const platform::Rect relics = hud->RelicRow()->Layout();
+      const platform::Rect skills = run->SkillsButton->Layout();
+      const platform::Rect menu = run->Navigation().Layout();
+      Check(relics.Width > 0.0f && relics.XMax() <= skills.X - ui::HudView::NavigationGap + 0.5f,
+            "the relic row (" + std::to_string(relics.X) + " to " + std::to_string(relics.XMax()) +
+                ") ends left of SKILLS (" + std::to_string(skills.X) + ")");
+      const platform::Rect safeArea = ui::MobileControls::GameplayBounds(
+          ui::MobileControls::DeviceSafeArea(),
+          {run->Parent()->Layout().Width, run->Parent()->Layout().Height},
+          {static_cast<float>(platform::Screen::Width()),
+           static_cast<float>(platform::Screen::Height())});
+      Check(menu.XMax() <= safeArea.XMax() + 0.5f,
+            "the navigation row (to " + std::to_string(menu.XMax()) +
+                ") ends inside the safe area (to " + std::to_string(safeArea.XMax()) + ")");
 
-      // 3. The attack aimed by drag (a run starts with no skill in the
-      // slots), its footprint on the ground mid-drag, then let go in the
-      // cancel zone.
-      const platform::Vector2 skill = Fingers::PixelOf(run->AttackControl());
-      const platform::Vector2 aim{skill.x - 260.0f, skill.y + 120.0f};
-      fingers.Down(2, skill);
-      fingers.Slide(2, skill, aim, 8);
+      // 3. The first level-up's cards: a card tapped, then Confirm, as the
+      // touch hint says.
+      const auto* screens = platform::Objects::FindFirst<ui::ScreensView>();
+      for (int f = 0; f < 900 && Runner()->Screens().Current() != game::RunScreen::Cards; ++f)
+        fingers.Frames(1);
       fingers.Frames(4);
-      Check(run->Aiming(), "dragging the attack aims it");
-      Capture(window, out + "/touch-aim.png");
-      const platform::Vector2 cancel = Fingers::PixelOf(run->CancelZone());
-      fingers.Slide(2, aim, cancel, 6);
-      Capture(window, out + "/touch-cancel.png");
-      fingers.Up(2, cancel);
-      fingers.Frames(4);
-      Check(!run->Aiming(), "letting go in the cancel zone ends the aim");
+      ui::CardScreen* cards = screens != nullptr ? screens->Cards() : nullptr;
+      Check(cards != nullptr && Runner()->Screens().Current() == game::RunScreen::Cards,
+            "the first level-up offers its cards");
+      if (cards != nullptr) {
+        int pick = 0;
+        for (int i = 0; i < 3; ++i)
+          if (cards->Card(i).Button->HasClass(ui::CardScreen::AbilityClass)) {
+            pick = i;
+            break;
+          }
+        fingers.Tap(4, Fingers::PixelOf(*cards->Card(pick).Button));
+        fingers.Frames(4);
+        Check(cards->Selection() == pick, "a tap selects card " + std::to_string(pick));
+        fingers.Tap(4, Fingers::PixelOf(cards->ConfirmButton()));
+        for (int f = 0; f < 120 && Runner()->Screens().Current() == game::RunScreen::Cards; ++f)
+          fingers.Frames(1);
+        fingers.Frames(10);
+      }
+      const int slot = SkillSlot();
+      Check(slot > 0 && Runner()->Screens().Current() == game::RunScreen::None && run->Shown(),
+            "the picked skill sits in slot " + std::to_string(slot) + " and the controls are back");
 
-      // 4. The ping button arms the callout surface.
+      // 4. That skill aimed by drag, its footprint on the ground mid-drag,
+      // then let go in the cancel zone.
+      if (slot > 0) {
+        const platform::Vector2 skill = Fingers::PixelOf(run->Control(slot));
+        const platform::Vector2 aim{skill.x - 260.0f, skill.y + 120.0f};
+        fingers.Down(2, skill);
+        fingers.Slide(2, skill, aim, 8);
+        fingers.Frames(4);
+        Check(run->Aiming() && run->AimPreview().Used() > 0,
+              "dragging the skill aims it and draws its footprint (" +
+                  std::to_string(run->AimPreview().Used()) + " pieces)");
+        Check(ui::HudView::Shown(&run->CancelZone()), "the cancel zone shows while aiming");
+        Capture(window, out + "/touch-aim.png");
+        const platform::Vector2 cancel = Fingers::PixelOf(run->CancelZone());
+        fingers.Slide(2, aim, cancel, 6);
+        fingers.Frames(2);
+        Capture(window, out + "/touch-cancel.png");
+        fingers.Up(2, cancel);
+        fingers.Frames(4);
+        Check(!run->Aiming(), "letting go in the cancel zone ends the aim");
+      }
+
+      // 5. The ping button arms the callout surface; a finger held on the
+      // ground opens the callout wheel there, and lifting it pings.
       const platform::Vector2 ping = Fingers::PixelOf(run->PingButton());
       fingers.Tap(3, ping);
       fingers.Frames(2);
-      Check(run->PingArmed(), "tapping ping arms the callout surface");
+      Check(run->PingArmed() && ui::HudView::Shown(&run->Surface()),
+            "tapping ping arms and shows the callout surface");
+      const platform::Vector2 ground{640.0f, 420.0f};
+      fingers.Down(3, ground);
+      for (int f = 0; f < 90 && !run->PingWheelOpen(); ++f) fingers.Frames(1);
+      fingers.Frames(6);
+      Check(run->PingWheelOpen(), "holding a finger on the surface opens the callout wheel");
       Capture(window, out + "/touch-ping.png");
-      fingers.Tap(3, {640.0f, 420.0f});
+      fingers.Up(3, ground);
       fingers.Frames(4);
-      Check(!run->PingArmed(), "a tap on the surface sends the ping and disarms it");
+      Check(!run->PingArmed(), "lifting the finger sends the ping and disarms it");
+
+      // 6. SKILLS opens the tree; a tap on a node next to what is learned
+      // plans it (with no point to spend yet it is still planned) and the
+      // touch inspector shows it.
+      fingers.Tap(5, Fingers::PixelOf(*run->SkillsButton));
+      for (int f = 0; f < 60 && Runner()->Screens().Current() != game::RunScreen::Tree; ++f)
+        fingers.Frames(1);
+      fingers.Frames(6);
+      ui::TreeScreen* tree = screens != nullptr ? screens->Tree() : nullptr;
+      Check(tree != nullptr && Runner()->Screens().Current() == game::RunScreen::Tree &&
+                tree->HasClass("tree-screen--touch"),
+            "SKILLS opens the tree in touch mode");
+      const std::int32_t node = tree != nullptr ? NextNode(*tree) : -1;
+      Check(node >= 0,
+            "a node next to the learned ones stands in view (" + std::to_string(node) + ")");
+      if (node >= 0) {
+        fingers.Tap(5, Fingers::PixelOf(*tree->Graph().NodeElement(node)));
+        fingers.Frames(10);
+        Check(tree->Plan().Contains(node) && tree->SelectedNode() == node &&
+                  tree->Graph().NodeElement(node)->HasClass("node--planned"),
+              "a tap plans the node and selects it");
+        Check(ui::HudView::Shown(&tree->Details()) &&
+                  tree->Tooltip().Cost().Text() == "Planned \u00B7 tap to remove",
+              "the touch inspector shows it: \"" + tree->Tooltip().Cost().Text() + "\"");
+        Capture(window, out + "/touch-tree.png");
+      }
     }
     game::MobileInputMode::Reset();
   } catch (const std::exception& e) {
