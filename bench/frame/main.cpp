@@ -18,7 +18,7 @@
 // the render targets the last frame drew into are printed.
 //
 //   velmora_bench_frame [--frames N] [--warm N] [SCENE...]
-//   scenes: hub, run, cards, stress, worst (all when none is named)
+//   scenes: hub, run, cards, stress, worst, phone (all when none is named)
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -38,19 +38,25 @@
 #include "bench/support/CountingNew.h"
 #include "game/devtools/RoomStaging.h"
 #include "game/diagnostics/StressMode.h"
+#include "game/input/MobileInputMode.h"
 #include "game/party/RunLaunch.h"
+#include "game/profile/Preferences.h"
 #include "game/session/GameLoop.h"
 #include "game/session/SimRunner.h"
 #include "platform/backend/headless/Platform.h"
+#include "platform/core/Application.h"
 #include "platform/core/Component.h"
 #include "platform/core/Lifecycle.h"
 #include "platform/core/Objects.h"
+#include "platform/render/Pipeline.h"
+#include "presentation/core/DisplayOptions.h"
 #include "sim/Simulation.h"
 #include "sim/bots/seats/BotConfiguration.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/RoomSpec.h"
 #include "tools/velmora/GameRegistration.h"
+#include "ui/hudview/HudView.h"
 
 namespace {
 
@@ -68,6 +74,9 @@ struct Scene {
   // is put to be measured (and warmed again).
   void (*Prepare)() = nullptr;
   void (*Stage)(platform::Platform& backend) = nullptr;
+  // The device the scene plays on, set before the game registers; the
+  // headless desktop without one.
+  void (*Device)(platform::Platform& backend) = nullptr;
 };
 
 constexpr std::int32_t kRunSeed = 4;
@@ -106,6 +115,36 @@ void StageCards(platform::Platform& backend) {
   std::fprintf(stderr, "velmora_bench_frame: no cards were offered\n");
 }
 
+// A phone held sideways: a 2400 x 1080 screen, its camera hole on the left
+// edge, rounded corners and the gesture bar kept out of the safe area (in
+// screen pixels, y up). The phone scene is the crowded run on it: touch
+// mode with the on-screen controls up, the mobile viewport, the safe area
+// and the mobile graphics options applied at boot as the game does on a
+// phone. The local seat is the player's own input and stands still while
+// its three bot companions fight.
+void PhoneDevice(platform::Platform& backend) {
+  backend.SetPlatformKind(platform::PlatformKind::Android);
+  backend.SetScreenSize(2400, 1080);
+  backend.SetSafeArea({132.0f, 42.0f, 2136.0f, 1038.0f});
+  backend.SetCutouts({{0.0f, 470.0f, 96.0f, 140.0f}});
+}
+
+void PreparePhone() {
+  PrepareRun();
+  platform::Application::AddLoadHook(platform::LoadHookTime::BeforeFirstScene, [] {
+    presentation::DisplayOptions::ApplyAtBoot(game::Preferences::Current(), {});
+  });
+}
+
+void StagePhone(platform::Platform& backend) {
+  StageCrowd(backend);
+  const auto* hud = platform::Objects::FindFirst<ui::HudView>();
+  std::printf("        phone: touch mode %s, on-screen controls %s, pipeline render scale %.2f\n",
+              game::MobileInputMode::Enabled() ? "on" : "off",
+              hud != nullptr && hud->TouchControls() != nullptr ? "built" : "missing",
+              static_cast<double>(platform::Pipeline::Current().RenderScale));
+}
+
 int EnemiesAlive() {
   const sim::SimWorld* world = World();
   if (world == nullptr) return 0;
@@ -124,6 +163,14 @@ const std::vector<Scene>& Scenes() {
        game::SimRunner::StressSceneName,
        {"-velmora-stress", "-velmora-stress-worst"},
        240},
+      {"phone",
+       game::SimRunner::RunSceneName,
+       {},
+       120,
+       false,
+       PreparePhone,
+       StagePhone,
+       PhoneDevice},
   };
   return scenes;
 }
@@ -208,6 +255,7 @@ int Run(const Scene& scene, int frames, int warm) {
   // Every enemy kind and spell shows at once in the stress rooms; a view's
   // unknown name is logged rather than ending the measurement.
   backend.SetStrict(false);
+  if (scene.Device != nullptr) scene.Device(backend);
   velmora_tool::RegisterGame({.Arguments = scene.Arguments, .HubView = true, .Bots = scene.Bots});
   game::StressMode::SetArguments(scene.Arguments);
   if (scene.Prepare != nullptr) scene.Prepare();

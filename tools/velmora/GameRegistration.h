@@ -23,7 +23,7 @@ struct GameRegistration {
   bool Bots = false;
   // The touch choice for this session in place of the profile's, until the
   // player picks another in the settings.
-  std::optional<game::TouchControls> Touch;
+  std::optional<game::TouchControls> Touch{};
 };
 
 void RegisterGame(const GameRegistration& registration);
