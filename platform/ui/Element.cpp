@@ -151,6 +151,24 @@ void Element::SetText(std::string_view text) {
 }
 
 void Element::SetStyle(std::string_view property, std::string_view value) {
+  // A typed property's plain value goes straight to the typed store, where
+  // the declaration reader would have put it: views set styles every frame,
+  // and building the declaration's text and the element's path for its
+  // faults each time allocated. Anything else (a shorthand, a custom
+  // property, var(), a fault to report) is read as a declaration.
+  const std::string_view name = Trim(property);
+  const std::string_view plain = Trim(value);
+  if (!plain.empty() && name.find_first_of(":;}/") == std::string_view::npos &&
+      plain.find_first_of(";}") == std::string_view::npos &&
+      plain.find("/*") == std::string_view::npos && plain.find("var(") == std::string_view::npos) {
+    const PropertyDef* def = FindProperty(name);
+    StyleValue typed;
+    std::string error;
+    if (def != nullptr && def->Typed() && ParseValue(*def, plain, typed, error)) {
+      SetTyped(*def, typed);
+      return;
+    }
+  }
   std::string text(property);
   text += ": ";
   text += value;

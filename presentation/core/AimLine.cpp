@@ -126,15 +126,17 @@ void AimLineView::Refresh() {
   Transform().SetPosition((a + b) * 0.5f);
   Transform().SetRotation(platform::AngleAxis(yaw, platform::Axes::Up));
   footprint->Transform().SetLocalScale({length + AimLine::Width, AimLine::Width, 1.0f});
-  platform::PropertyBlock block = footprint->GetPropertyBlock();
+  platform::PropertyBlock block;
+  footprint->SwapPropertyBlock(block);
   block.SetColor("_Color", {c.r, c.g, c.b, AimLine::ChannelAlpha});
-  footprint->SetPropertyBlock(std::move(block));
+  footprint->SwapPropertyBlock(block);
   if (marker != nullptr) {
     marker->Transform().SetPosition(game::SimSpace::ToWorld(to, 0.05f));
     marker->Transform().SetLocalScale({AimLine::MarkerSize, AimLine::MarkerSize, 1.0f});
-    platform::PropertyBlock mark = marker->GetPropertyBlock();
+    platform::PropertyBlock mark;
+    marker->SwapPropertyBlock(mark);
     mark.SetColor("_Color", {c.r, c.g, c.b, 0.7f});
-    marker->SetPropertyBlock(std::move(mark));
+    marker->SwapPropertyBlock(mark);
   }
 }
 

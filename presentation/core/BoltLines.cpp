@@ -239,14 +239,15 @@ void BoltLines::SetOpacity(float alpha) {
   if (alpha == _opacity) return;
   _opacity = alpha;
   auto paint = [alpha](LineRenderer& line) {
-    platform::PropertyBlock block = line.GetPropertyBlock();
+    platform::PropertyBlock block;
+    line.SwapPropertyBlock(block);
     Color colour{1.0f, 1.0f, 1.0f, 1.0f};
     const platform::MaterialPtr material = line.SharedMaterial();
     if (material != nullptr && material->HasProperty("_Color"))
       colour = material->GetVector("_Color");
     colour.a *= alpha;
     block.SetColor("_Color", colour);
-    line.SetPropertyBlock(std::move(block));
+    line.SwapPropertyBlock(block);
   };
   paint(*_core);
   if (_halo != nullptr) paint(*_halo);

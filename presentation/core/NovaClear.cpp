@@ -79,9 +79,10 @@ void Mark(platform::Renderer* renderer) {
         return m != nullptr && m->HasProperty(ClearName);
       }))
     return;
-  platform::PropertyBlock block = renderer->GetPropertyBlock();
+  platform::PropertyBlock block;
+  renderer->SwapPropertyBlock(block);
   block.SetFloat(ClearName, 1.0f);
-  renderer->SetPropertyBlock(std::move(block));
+  renderer->SwapPropertyBlock(block);
 }
 
 void Mark(platform::Material* material) {

@@ -85,9 +85,10 @@ void PlayerView::Dress(int classId) {
         if (!IsPieceMaterial(slot.get())) slot = classMaterial;
       renderer->SetMaterials(std::move(materials));
     }
-    platform::PropertyBlock block = renderer->GetPropertyBlock();
+    platform::PropertyBlock block;
+    renderer->SwapPropertyBlock(block);
     block.SetColor("_RimColor", look.Rim);
-    renderer->SetPropertyBlock(std::move(block));
+    renderer->SwapPropertyBlock(block);
   }
   _classRim = look.Rim;
   if (AnyStatusLook()) PaintRim();
@@ -201,10 +202,11 @@ void PlayerView::SetTint(Colour colour, float amount) {
   for (const auto& ref : _parts.Body) {
     platform::Renderer* renderer = ref.Get();
     if (renderer == nullptr) continue;
-    platform::PropertyBlock block = renderer->GetPropertyBlock();
+    platform::PropertyBlock block;
+    renderer->SwapPropertyBlock(block);
     block.SetColor("_FlashColor", colour);
     block.SetFloat("_FlashAmount", amount);
-    renderer->SetPropertyBlock(std::move(block));
+    renderer->SwapPropertyBlock(block);
   }
 }
 

@@ -269,13 +269,14 @@ void PlayerView::PaintBubble(float flash) {
   if (NearlyEqual(f, _shownBubbleFlash) && a == _shownBubbleAlpha) return;
   _shownBubbleFlash = f;
   _shownBubbleAlpha = a;
-  platform::PropertyBlock block = bubble->GetPropertyBlock();
+  platform::PropertyBlock block;
+  bubble->SwapPropertyBlock(block);
   Colour colour = WardBubbleColour;
   colour.a *= a;
   block.SetColor("_Color", colour);
   // The lit shader's own flash.
   block.SetFloat("_FlashAmount", f);
-  bubble->SetPropertyBlock(std::move(block));
+  bubble->SwapPropertyBlock(block);
 }
 
 void PlayerView::WardHit() { _wardHitAt = Now(); }

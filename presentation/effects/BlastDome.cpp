@@ -90,9 +90,9 @@ void BlastDome::DrawShell() {
       const float d = 2.0f * Reach(_radius, _age);
       dome->Transform().SetLocalScale(platform::Vector3(d));
       const float g = ShellGain * (1.0f + FlashGain * f * FlashScale());
-      _block = dome->GetPropertyBlock();
+      dome->SwapPropertyBlock(_block);
       _block.SetColor("_Color", Colour(_colour.r * g, _colour.g * g, _colour.b * g, o * _colour.a));
-      dome->SetPropertyBlock(_block);
+      dome->SwapPropertyBlock(_block);
     }
   }
   if (platform::Light* light = Light.Get())

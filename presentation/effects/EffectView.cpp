@@ -376,9 +376,10 @@ void EffectView::Shape() {
     // Only a line material that reads its length is told it.
     if (const platform::MaterialPtr material = beam->SharedMaterial();
         material != nullptr && material->HasProperty("_Length")) {
-      platform::PropertyBlock block = beam->GetPropertyBlock();
+      platform::PropertyBlock block;
+      beam->SwapPropertyBlock(block);
       block.SetFloat("_Length", sim::ToSingle(s.Length));
-      beam->SetPropertyBlock(std::move(block));
+      beam->SwapPropertyBlock(block);
     }
   }
 }

@@ -165,9 +165,10 @@ void EffigyView::Begin(const EffectLibrary* library, std::shared_ptr<const sim::
   OneShotEffect::DimParticles(&GameObject(), _alpha);
   for (const auto& ref : _renderers)
     if (platform::Renderer* renderer = ref.Get()) {
-      platform::PropertyBlock block = renderer->GetPropertyBlock();
+      platform::PropertyBlock block;
+      renderer->SwapPropertyBlock(block);
       block.SetFloat("_Fade", _alpha);
-      renderer->SetPropertyBlock(std::move(block));
+      renderer->SwapPropertyBlock(block);
     }
   _lightIntensity = _authoredLight * _alpha;
   if (platform::Light* light = FigureLight.Get()) light->SetIntensity(_lightIntensity);

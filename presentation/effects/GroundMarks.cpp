@@ -56,7 +56,7 @@ void Paint(platform::Renderer& quad, platform::PropertyBlock& block, float radiu
            Colour colour) {
   const float d = std::max(2.0f * radius, 0.01f);
   quad.Transform().SetLocalScale({d, d, 1.0f});
-  block = quad.GetPropertyBlock();
+  quad.SwapPropertyBlock(block);
   block.SetVector("_Size", {d, d, 0.0f, 0.0f});
   block.SetColor("_Color", colour);
   block.SetFloat("_Ring", ring);
@@ -67,7 +67,7 @@ void Paint(platform::Renderer& quad, platform::PropertyBlock& block, float radiu
   block.SetFloat("_Flash", 0.0f);
   block.SetFloat("_Intersect", 0.0f);
   block.SetFloat("_FillMode", 0.0f);
-  quad.SetPropertyBlock(block);
+  quad.SwapPropertyBlock(block);
 }
 
 }  // namespace GroundOutline

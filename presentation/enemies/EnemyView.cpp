@@ -60,9 +60,10 @@ void Show(platform::Renderer* renderer, bool shown) {
 
 void Paint(platform::Renderer* renderer, const char* name, Colour colour) {
   if (renderer == nullptr) return;
-  platform::PropertyBlock block = renderer->GetPropertyBlock();
+  platform::PropertyBlock block;
+  renderer->SwapPropertyBlock(block);
   block.SetColor(name, colour);
-  renderer->SetPropertyBlock(std::move(block));
+  renderer->SwapPropertyBlock(block);
 }
 
 const sim::EnemyState* Find(const game::GameLoop* loop, int id) {
@@ -225,11 +226,12 @@ void EnemyView::Bind(const game::GameLoop* loop, int enemyId) {
   }
   Paint(_parts.Ward.Get(), "_Color", EnemyLook::WardColour);
   if (auto* shield = _parts.Shield.Get()) {
-    platform::PropertyBlock block = shield->GetPropertyBlock();
+    platform::PropertyBlock block;
+    shield->SwapPropertyBlock(block);
     block.SetColor("_Color", _affinity == sim::Element::None ? EnemyLook::ShieldColour
                                                              : ElementPalette::For(_affinity));
     block.SetFloat("_ShieldDetail", 1.0f);
-    shield->SetPropertyBlock(std::move(block));
+    shield->SwapPropertyBlock(block);
   }
   _stars.clear();
   if (auto* holder = _parts.StunStars.Get())
@@ -517,7 +519,8 @@ void EnemyView::ShowAnvilCracks(const sim::EnemyState& enemy) {
   for (const auto& ref : _parts.Body) {
     platform::Renderer* renderer = ref.Get();
     if (renderer == nullptr) continue;
-    platform::PropertyBlock block = renderer->GetPropertyBlock();
+    platform::PropertyBlock block;
+    renderer->SwapPropertyBlock(block);
     block.SetColor("_EmissionColor", {0.0f, 0.0f, 0.0f, 1.0f});
     block.SetFloat("_Heat", 0.0f);
     block.SetFloat("_Cold", 1.0f);
@@ -525,7 +528,7 @@ void EnemyView::ShowAnvilCracks(const sim::EnemyState& enemy) {
     block.SetFloat("_CrackNetGlow", ForgeLook::AnvilCrackGlow(Clamp01(_anvilFlash)));
     block.SetColor("_CrackNetColor", ForgeLook::AnvilCrackCore);
     block.SetColor("_CrackNetEdge", ForgeLook::AnvilCrackEdge);
-    renderer->SetPropertyBlock(std::move(block));
+    renderer->SwapPropertyBlock(block);
   }
 }
 
@@ -875,9 +878,10 @@ void EnemyView::ShellFlash(platform::Renderer* shell, float amount) {
                      : material->HasProperty("_FlashAmount") ? "_FlashAmount"
                                                              : nullptr;
   if (name == nullptr) return;
-  platform::PropertyBlock block = shell->GetPropertyBlock();
+  platform::PropertyBlock block;
+  shell->SwapPropertyBlock(block);
   block.SetFloat(name, amount);
-  shell->SetPropertyBlock(std::move(block));
+  shell->SwapPropertyBlock(block);
 }
 
 void EnemyView::Thaw() {
@@ -902,10 +906,11 @@ void EnemyView::SetFlash(float amount, Colour colour) {
   for (const auto& ref : _parts.Body) {
     platform::Renderer* renderer = ref.Get();
     if (renderer == nullptr) continue;
-    platform::PropertyBlock block = renderer->GetPropertyBlock();
+    platform::PropertyBlock block;
+    renderer->SwapPropertyBlock(block);
     block.SetColor("_FlashColor", colour);
     block.SetFloat("_FlashAmount", amount);
-    renderer->SetPropertyBlock(std::move(block));
+    renderer->SwapPropertyBlock(block);
   }
 }
 
@@ -915,7 +920,8 @@ void EnemyView::ApplyLook(const EnemyLook::BodyLook& look) {
   for (const auto& ref : _parts.Body) {
     platform::Renderer* renderer = ref.Get();
     if (renderer == nullptr) continue;
-    platform::PropertyBlock block = renderer->GetPropertyBlock();
+    platform::PropertyBlock block;
+    renderer->SwapPropertyBlock(block);
     block.SetColor("_TintColor", affinity && look.TintStrength <= 0.0f ? element : look.Tint);
     block.SetFloat("_TintStrength", look.TintStrength);
     if (affinity && look.RimStrength <= 0.0f) {
@@ -926,7 +932,7 @@ void EnemyView::ApplyLook(const EnemyLook::BodyLook& look) {
       block.SetFloat("_RimStrength", look.RimStrength);
     }
     block.SetFloat("_Crack", look.Crack);
-    renderer->SetPropertyBlock(std::move(block));
+    renderer->SwapPropertyBlock(block);
   }
 }
 
@@ -941,10 +947,11 @@ void EnemyView::ApplyOutline() {
     platform::Renderer* renderer = ref.Get();
     if (renderer == nullptr) continue;
     Show(renderer, on && !_broken);
-    platform::PropertyBlock block = renderer->GetPropertyBlock();
+    platform::PropertyBlock block;
+    renderer->SwapPropertyBlock(block);
     block.SetColor("_Color", colour);
     block.SetFloat("_OutlineWidth", width);
-    renderer->SetPropertyBlock(std::move(block));
+    renderer->SwapPropertyBlock(block);
   }
 }
 
@@ -1152,10 +1159,11 @@ void EnemyView::SwellStep(float now) {
   for (const auto& ref : _parts.Body) {
     platform::Renderer* renderer = ref.Get();
     if (renderer == nullptr) continue;
-    platform::PropertyBlock block = renderer->GetPropertyBlock();
+    platform::PropertyBlock block;
+    renderer->SwapPropertyBlock(block);
     block.SetFloat("_Crack", glow / 0.9f);
     block.SetColor("_CrackColor", EnemyLook::SwellCrackColour);
-    renderer->SetPropertyBlock(std::move(block));
+    renderer->SwapPropertyBlock(block);
   }
   if (0.35f * glow > flash) SetFlash(0.35f * glow, EnemyLook::SwellGlowColour);
   if (age >= _parts.CorpseSeconds) Gone();

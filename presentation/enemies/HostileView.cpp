@@ -205,11 +205,11 @@ void HostileView::ShowThreatRim() {
       _roundCore = core->GameObject().GetComponent<ParticleSystem>();
   }
   if (ParticleSystem* core = _roundCore.Get()) {
-    _coreBlock = core->GetPropertyBlock();
+    core->SwapPropertyBlock(_coreBlock);
     _coreBlock.SetFloat("_Intensity", 5.0f);
     _coreBlock.SetFloat("_Core", 3.0f);
     _coreBlock.SetFloat("_Softness", 0.35f);
-    core->SetPropertyBlock(_coreBlock);
+    core->SwapPropertyBlock(_coreBlock);
   }
 }
 

@@ -70,9 +70,10 @@ double MillisecondsSince(std::int64_t start) {
 
 void Tint(platform::GameObject& object, platform::Color colour) {
   for (platform::Renderer* renderer : object.GetComponents<platform::Renderer>()) {
-    platform::PropertyBlock block = renderer->GetPropertyBlock();
+    platform::PropertyBlock block;
+    renderer->SwapPropertyBlock(block);
     block.SetColor("_BaseColor", colour);
-    renderer->SetPropertyBlock(std::move(block));
+    renderer->SwapPropertyBlock(block);
   }
   platform::Transform& t = object.Transform();
   for (int i = 0; i < t.ChildCount(); ++i) Tint(t.Child(i).GameObject(), colour);

@@ -49,6 +49,22 @@ bool Near(float a, float b) {
   return std::abs(a - b) <= std::max(1e-6f * std::max(std::abs(a), std::abs(b)), 1e-30f);
 }
 
+// A block this view writes whole, as a cleared block filled with `count`
+// values. The renderer's own block is filled in place and handed back, so a
+// value set every frame reuses its entry; a block holding any other entry is
+// cleared and filled again, as a fresh one would be.
+template <class Fill>
+void WriteWhole(platform::Renderer& renderer, platform::PropertyBlock& scratch, std::size_t count,
+                Fill fill) {
+  renderer.SwapPropertyBlock(scratch);
+  fill(scratch);
+  if (scratch.Values().size() != count) {
+    scratch.Clear();
+    fill(scratch);
+  }
+  renderer.SwapPropertyBlock(scratch);
+}
+
 }  // namespace
 
 HubStationsView::~HubStationsView() = default;
@@ -114,11 +130,11 @@ void HubStationsView::Waystone(game::HubRole role) {
     return;
   }
   if (platform::Renderer* runes = _waystoneRunes.Get()) {
-    _block.Clear();
     const Color plaque = HubLook::Plaque();
-    _block.SetColor("_BaseColor", {plaque.r, plaque.g, plaque.b, 1.0f});
-    _block.SetFloat("_FlashAmount", 0.0f);
-    runes->SetPropertyBlock(_block);
+    WriteWhole(*runes, _block, 2, [&](platform::PropertyBlock& block) {
+      block.SetColor("_BaseColor", {plaque.r, plaque.g, plaque.b, 1.0f});
+      block.SetFloat("_FlashAmount", 0.0f);
+    });
   }
   if (platform::Light* light = _waystoneLight.Get()) {
     const HubLook::WaystoneGlow glow = HubLook::Waystone(role);
@@ -188,12 +204,12 @@ void HubStationsView::ShowRow(PlateRow& row, const sim::SimWorld* world, float p
       const Color base = voting                              ? HubLook::MarkerVoting * pulse
                          : state == VoteMarkerState::NoClass ? HubLook::MarkerNoClass
                                                              : HubLook::MarkerWaiting;
-      _block.Clear();
-      _block.SetColor("_BaseColor", {base.r, base.g, base.b, 1.0f});
-      _block.SetColor("_FlashColor", voting ? HubLook::MarkerShine : HubLook::MarkerGrey);
-      _block.SetFloat("_FlashAmount",
-                      voting ? pulse * HubLook::MarkerVotingGlow : HubLook::MarkerGreyFlat);
-      marker->SetPropertyBlock(_block);
+      WriteWhole(*marker, _block, 3, [&](platform::PropertyBlock& block) {
+        block.SetColor("_BaseColor", {base.r, base.g, base.b, 1.0f});
+        block.SetColor("_FlashColor", voting ? HubLook::MarkerShine : HubLook::MarkerGrey);
+        block.SetFloat("_FlashAmount",
+                       voting ? pulse * HubLook::MarkerVotingGlow : HubLook::MarkerGreyFlat);
+      });
       platform::Renderer* rim = static_cast<std::size_t>(i) < row.Rims.size()
                                     ? row.Rims[static_cast<std::size_t>(i)].Get()
                                     : nullptr;
@@ -396,9 +412,9 @@ void HubStationsView::PlaceDots(Color tint) {
 
 void HubStationsView::Glow(platform::Renderer* renderer, Color colour) {
   if (renderer == nullptr) return;
-  _block.Clear();
-  _block.SetColor("_Color", {colour.r, colour.g, colour.b, HubLook::MarkerRim.a});
-  renderer->SetPropertyBlock(_block);
+  WriteWhole(*renderer, _block, 1, [&](platform::PropertyBlock& block) {
+    block.SetColor("_Color", {colour.r, colour.g, colour.b, HubLook::MarkerRim.a});
+  });
 }
 
 void HubStationsView::ReleaseRows() {

@@ -81,14 +81,14 @@ void ServiceIdle::Sample(float t) {
   for (std::size_t i = 0; i < _gold.size(); ++i) {
     platform::Renderer* r = _gold[i].Get();
     if (r == nullptr) continue;
-    _glowBlock = r->GetPropertyBlock();
+    r->SwapPropertyBlock(_glowBlock);
     _glowBlock.SetFloat("_ServicePhase", 0.7f * t + 2.31f * static_cast<float>(i));
-    r->SetPropertyBlock(_glowBlock);
+    r->SwapPropertyBlock(_glowBlock);
   }
   for (std::size_t i = 0; i < _potions.size(); ++i) {
     platform::Renderer* r = _potions[i].Get();
     if (r == nullptr) continue;
-    _glowBlock = r->GetPropertyBlock();
+    r->SwapPropertyBlock(_glowBlock);
     _glowBlock.SetFloat("_ServicePotion",
                         0.32f + 0.025f * std::sin(1.25f * t + 1.8f * static_cast<float>(i)));
     platform::Bounds bounds{};
@@ -98,7 +98,7 @@ void ServiceIdle::Sample(float t) {
     const float s = r->Transform().LossyScale().y;
     _glowBlock.SetVector("_ServiceBody", {(bounds.Center.y - bounds.Extents.y) * s,
                                           (bounds.Center.y + bounds.Extents.y) * s, 0.0f, 0.0f});
-    r->SetPropertyBlock(_glowBlock);
+    r->SwapPropertyBlock(_glowBlock);
   }
   if (platform::Light* light = _light.Get())
     light->SetIntensity(_lightIntensity *

@@ -59,7 +59,7 @@ void FadeWorldForIntro(Element* root, bool intro) {
   if (root == nullptr) return;
   for (const auto& child : root->Children()) {
     const Rank* tag = RankOf(*child);
-    if (tag != nullptr && IsWorld(tag->Layer)) child->SetStyle("opacity", intro ? "0" : "1");
+    if (tag != nullptr && IsWorld(tag->Layer)) child->SetStyle("opacity", intro ? 0.0f : 1.0f);
   }
 }
 

@@ -404,23 +404,22 @@ void TitleBackdrop::Tick(float time, float departure) {
   _nextTick = time + TickSeconds;
   const float k = std::max(_artRect.Height / ArtHeight, 0.1f);
   _magicOffset = {0.8f * k * std::sin(0.55f * time), 3.0f * k * std::sin(0.85f * time)};
-  _magic->SetStyle("translate",
-                   std::to_string(_magicOffset.x) + "px " + std::to_string(_magicOffset.y) + "px");
+  _magic->SetStyle("translate", _magicOffset);
   _crystalOpacity = 0.97f + 0.03f * std::sin(0.8f * time);
-  _crystal->SetStyle("opacity", std::to_string(_crystalOpacity));
+  _crystal->SetStyle("opacity", _crystalOpacity);
   _backOrbit->Tick(time);
   _frontOrbit->Tick(time);
   _motes->Tick(time);
   for (int i = 0; i < LightCount; ++i) {
     const auto at = static_cast<std::size_t>(i);
     Breathe(i, time, _lightOpacity[at], _lightScale[at]);
-    _lights[at]->SetStyle("opacity", std::to_string(_lightOpacity[at]));
-    _lights[at]->SetStyle("scale", std::to_string(_lightScale[at]));
+    _lights[at]->SetStyle("opacity", _lightOpacity[at]);
+    _lights[at]->SetStyle("scale", platform::Vector2(_lightScale[at]));
   }
   _banners[0]->Tick(time);
   _banners[1]->Tick(time);
   _artScale = 1.0f + DepartureZoom * Smooth(departure);
-  _art->SetStyle("scale", std::to_string(_artScale));
+  _art->SetStyle("scale", platform::Vector2(_artScale));
 }
 
 }  // namespace ui

@@ -94,9 +94,9 @@ void GrateView::Show(const EffectLibrary& effects, const game::GameLoop& loop, s
   for (platform::MeshRenderer* part : {_crust.Get(), _glow.Get()}) {
     if (part == nullptr) continue;
     part->SetMesh(_crackMesh);
-    _block = part->GetPropertyBlock();
+    part->SwapPropertyBlock(_block);
     _block.SetVector("_MainTex_ST", platform::Vector4(1.0f, 1.0f, 0.0f, 0.0f));
-    part->SetPropertyBlock(_block);
+    part->SwapPropertyBlock(_block);
   }
   _wasLive = false;
   _shown = 1.0f;
@@ -161,10 +161,10 @@ void GrateView::Draw(float warning, bool live) {
   if (platform::MeshRenderer* molten = _molten.Get()) {
     molten->SetEnabled(_shown > 0.001f);
     if (_shown > 0.001f) {
-      _block = molten->GetPropertyBlock();
+      molten->SwapPropertyBlock(_block);
       _block.SetColor("_Char", Between(IdleMolten, StirMolten, w));
       _block.SetColor("_Color", Colour(1.0f, 1.0f, 1.0f, _shown));
-      molten->SetPropertyBlock(_block);
+      molten->SwapPropertyBlock(_block);
     }
   }
   PaintPart(_crust.Get(), HazardView::LavaPlates, _shown * IdleCrust, age);
@@ -177,12 +177,12 @@ void GrateView::PaintPart(platform::MeshRenderer* part, Colour colour, float alp
   const bool on = alpha > 0.001f;
   part->SetEnabled(on);
   if (!on) return;
-  _block = part->GetPropertyBlock();
+  part->SwapPropertyBlock(_block);
   _block.SetColor("_Color", Colour(colour.r, colour.g, colour.b, alpha));
   _block.SetFloat("_Age", age);
   _block.SetVector("_Drift", _drift);
   _block.SetVector("_Breath", IdleBreath);
-  part->SetPropertyBlock(_block);
+  part->SwapPropertyBlock(_block);
 }
 
 }  // namespace presentation

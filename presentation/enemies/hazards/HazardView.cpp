@@ -435,16 +435,16 @@ void HazardView::OnAfterFrame() {
 
 void HazardView::Paint(platform::MeshRenderer* part, const char* name, float value) {
   if (part == nullptr) return;
-  _block = part->GetPropertyBlock();
+  part->SwapPropertyBlock(_block);
   _block.SetFloat(name, value);
-  part->SetPropertyBlock(_block);
+  part->SwapPropertyBlock(_block);
 }
 
 void HazardView::Paint(platform::MeshRenderer* part, const char* name, platform::Vector4 value) {
   if (part == nullptr) return;
-  _block = part->GetPropertyBlock();
+  part->SwapPropertyBlock(_block);
   _block.SetVector(name, value);
-  part->SetPropertyBlock(_block);
+  part->SwapPropertyBlock(_block);
 }
 
 void HazardView::LayMark(float size, bool square, bool strike, bool patch) {
@@ -453,7 +453,7 @@ void HazardView::LayMark(float size, bool square, bool strike, bool patch) {
   if (platform::MeshRenderer* mark = _mark.Get()) {
     mark->SetEnabled(true);
     mark->Transform().SetLocalScale(Vector3(size, size, 1.0f));
-    _block = mark->GetPropertyBlock();
+    mark->SwapPropertyBlock(_block);
     _block.SetVector("_Size", sizes);
     _block.SetFloat("_Part", 1.0f);
     _block.SetFloat("_Shape", shape);
@@ -468,12 +468,12 @@ void HazardView::LayMark(float size, bool square, bool strike, bool patch) {
     _block.SetFloat("_Front", strike ? HazardLook::StrikeFront : 0.0f);
     _block.SetFloat("_SoftEdge", 0.0f);
     _block.SetFloat("_Bead", -1.0f);
-    mark->SetPropertyBlock(_block);
+    mark->SwapPropertyBlock(_block);
   }
   if (platform::MeshRenderer* rim = _rim.Get()) {
     rim->SetEnabled(true);
     rim->Transform().SetLocalScale(Vector3(size, size, 1.0f));
-    _block = rim->GetPropertyBlock();
+    rim->SwapPropertyBlock(_block);
     _block.SetVector("_Size", sizes);
     _block.SetFloat("_Part", 2.0f);
     _block.SetFloat("_Shape", shape);
@@ -481,7 +481,7 @@ void HazardView::LayMark(float size, bool square, bool strike, bool patch) {
     _block.SetFloat("_Ring", 0.1f);
     _block.SetFloat("_RimLevel", 1.3f);
     _block.SetFloat("_Bead", -1.0f);
-    rim->SetPropertyBlock(_block);
+    rim->SwapPropertyBlock(_block);
   }
 }
 
@@ -494,11 +494,11 @@ void HazardView::PaintFill(Colour colour, float progress, float flash) {
   const bool on = colour.a > 0.001f;
   mark->SetEnabled(on);
   if (!on) return;
-  _block = mark->GetPropertyBlock();
+  mark->SwapPropertyBlock(_block);
   _block.SetColor("_Color", colour);
   _block.SetFloat("_Progress", progress);
   _block.SetFloat("_Flash", flash);
-  mark->SetPropertyBlock(_block);
+  mark->SwapPropertyBlock(_block);
 }
 
 void HazardView::PaintRim(float alpha, float flash) {
@@ -507,10 +507,10 @@ void HazardView::PaintRim(float alpha, float flash) {
   const bool on = alpha > 0.001f;
   rim->SetEnabled(on);
   if (!on) return;
-  _block = rim->GetPropertyBlock();
+  rim->SwapPropertyBlock(_block);
   _block.SetColor("_Color", DangerLook::HostileRimAt(alpha, 0.0f));
   _block.SetFloat("_Flash", flash);
-  rim->SetPropertyBlock(_block);
+  rim->SwapPropertyBlock(_block);
 }
 
 void HazardView::MarkFloor() {

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <string>
+#include <utility>
 
 #include "platform/core/Errors.h"
 #include "platform/ui/style/StyleProperties.h"
@@ -127,6 +129,42 @@ TEST_F(UiTest, TheLastInlineValueWinsOverALaterShorthandText) {
   Ui.Update(0.0f);
   EXPECT_EQ(box.Resolved().Margin.Left, Length::Px(5.0f));
   EXPECT_EQ(box.Resolved().Margin.Top, Length::Px(1.0f));
+}
+
+// A view writing one property's text every frame: each new value (spaced,
+// a keyword, a shorthand over it, a var()) lands as the same declarations
+// written out at once would.
+TEST_F(UiTest, AStyleTextWrittenOverAndOverFollowsEachValueAsItsDeclarationsDo) {
+  Sheet(".box { width: 10px; height: 10px; }");
+  auto& byValue = Box(Root(), "value", {"box"});
+  auto& byDeclarations = Box(Root(), "declarations", {"box"});
+  const std::pair<const char*, const char*> steps[] = {
+      {"opacity", "0.25"},    {"opacity", " 0.75 "},  {"translate", "3px -4px"},
+      {"translate", "none"},  {"scale", "2"},         {"display", "none"},
+      {"display", "flex"},    {"margin-left", "7px"}, {"margin", "2px"},
+      {"margin-left", "4px"}, {"--half", "0.5"},      {"opacity", "var(--half)"},
+      {"opacity", "1"},       {"width", "30px"},      {"width", "50%"},
+  };
+  std::string declarations;
+  for (const auto& [property, text] : steps) {
+    SCOPED_TRACE(std::string(property) + ": " + text);
+    byValue.SetStyle(property, text);
+    declarations += std::string(property) + ": " + text + "; ";
+    byDeclarations.SetStyleText(declarations);
+    Ui.Update(0.0f);
+    const ResolvedStyle& got = byValue.Resolved();
+    const ResolvedStyle& want = byDeclarations.Resolved();
+    EXPECT_EQ(got.Opacity, want.Opacity);
+    EXPECT_EQ(got.Translate, want.Translate);
+    EXPECT_EQ(got.Scale, want.Scale);
+    EXPECT_EQ(got.DisplayMode, want.DisplayMode);
+    EXPECT_EQ(got.Margin.Left, want.Margin.Left);
+    EXPECT_EQ(got.Margin.Top, want.Margin.Top);
+    EXPECT_EQ(byValue.Layout().Width, byDeclarations.Layout().Width);
+  }
+  EXPECT_EQ(byValue.Resolved().Opacity, 1.0f);
+  EXPECT_EQ(byValue.Resolved().Margin.Left, Length::Px(4.0f));
+  EXPECT_EQ(byValue.Resolved().Margin.Top, Length::Px(2.0f));
 }
 
 TEST_F(UiTest, ATypedValueOfAnUnknownPropertyOrAnotherKindThrows) {
