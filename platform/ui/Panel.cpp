@@ -504,6 +504,8 @@ void Panel::PaintMesh(OverlayFrame& frame, Element& e, Rect box, float opacity, 
     e._paintedSize = size;
     e._paintedScale = k;
     Painter painter(*e._mesh);
+    if (!_painterScratch) _painterScratch = std::make_unique<Painter>(*e._mesh);
+    painter.SwapScratch(*_painterScratch);
     painter.Fringe = 1.0f / k;
     painter.Tolerance = 0.1f / k;
     try {
@@ -511,6 +513,7 @@ void Panel::PaintMesh(OverlayFrame& frame, Element& e, Rect box, float opacity, 
     } catch (const std::exception& fault) {
       Log::Error("UI", "The painter of " + e.Path() + " threw: " + fault.what());
     }
+    painter.SwapScratch(*_painterScratch);
   }
   const MeshWriter& mesh = *e._mesh;
   const Vector2 origin{e._layout.X, e._layout.Y};

@@ -153,6 +153,8 @@ class Panel final : public OverlaySource {
   std::vector<std::shared_ptr<const StyleSheet>> _sheets;
   std::shared_ptr<GlyphAtlas> _atlas;
   std::function<TexturePtr(std::string_view)> _images;
+  // The painters' working buffers, lent to each element's painter in turn.
+  std::unique_ptr<Painter> _painterScratch;
   bool _dirty = true;
   bool _relayout = false;  // a style or the tree changed since the pass began
   bool _force = true;

@@ -39,6 +39,16 @@ float XAt(Vector2 a, Vector2 b, float y) noexcept {
 
 }  // namespace
 
+void Painter::SwapScratch(Painter& other) noexcept {
+  _points.swap(other._points);
+  _paths.swap(other._paths);
+  _edges.swap(other._edges);
+  _ys.swap(other._ys);
+  _cuts.swap(other._cuts);
+  _active.swap(other._active);
+  _poly.swap(other._poly);
+}
+
 void Painter::BeginPath() {
   _points.clear();
   _paths.clear();

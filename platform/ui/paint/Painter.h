@@ -43,6 +43,10 @@ class Painter {
   void Stroke();
 
   MeshWriter& Output() noexcept { return *_out; }
+  // Trades working buffers with another painter (its settings and output
+  // stay): whoever paints every frame hands one set from painter to painter
+  // instead of each new painter growing its own.
+  void SwapScratch(Painter& other) noexcept;
 
  private:
   struct SubPath {
