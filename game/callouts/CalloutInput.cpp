@@ -49,9 +49,8 @@ double CalloutInput::Now() const {
 bool CalloutInput::AltHeld() {
   if (const platform::Action* inspect = LocalPlayerInput::InspectAction()) {
     if (!inspect->Enabled()) return false;
-    for (const platform::Control* control : inspect->Controls())
-      if (control->IsButton() && control->IsPressed()) return true;
-    return false;
+    return inspect->AnyControl(
+        [](const platform::Control& control) { return control.IsButton() && control.IsPressed(); });
   }
   const platform::Keyboard& keys = platform::Keyboard::Current();
   return keys.IsPressed(platform::Key::LeftAlt) || keys.IsPressed(platform::Key::RightAlt);

@@ -121,11 +121,10 @@ void LocalPlayerInput::ReleaseInspect() noexcept {
 }
 
 bool LocalPlayerInput::PointerDriven(const platform::Action& action) {
-  for (const platform::Control* control : action.Controls())
-    if (control->Device().IsPointer() && control->IsButton() &&
-        (control->WasPressedThisFrame() || control->IsPressed()))
-      return true;
-  return false;
+  return action.AnyControl([](const platform::Control& control) {
+    return control.Device().IsPointer() && control.IsButton() &&
+           (control.WasPressedThisFrame() || control.IsPressed());
+  });
 }
 
 void LocalPlayerInput::OnFrame() {

@@ -78,6 +78,15 @@ class Action {
 
   // The controls of every binding that is not a composite, in binding order.
   std::vector<const Control*> Controls() const;
+  // Whether any of those controls meets `test`, asked every frame without
+  // gathering them into a list.
+  template <class Test>
+  bool AnyControl(Test test) const {
+    for (std::size_t i = 0; i < _bindings.size(); ++i)
+      for (const Control* control : Resolved(i))
+        if (test(*control)) return true;
+    return false;
+  }
 
  private:
   const std::vector<const Control*>& Resolved(std::size_t index) const;

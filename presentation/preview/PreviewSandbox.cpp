@@ -1,5 +1,6 @@
 #include "presentation/preview/PreviewSandbox.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -442,8 +443,8 @@ void PreviewSandbox::Step(float seconds) {
   if (!Live) return;
   const std::int64_t started = platform::Stopwatch::Timestamp();
   platform::Scenes::RootObjects(_roots);
-  _before.clear();
-  _before.insert(_roots.begin(), _roots.end());
+  _before.assign(_roots.begin(), _roots.end());
+  std::sort(_before.begin(), _before.end());
 
   _world->Advance(seconds);
   _summonMarks.BeginFrame();
@@ -457,7 +458,9 @@ void PreviewSandbox::Step(float seconds) {
 
   platform::Scenes::RootObjects(_roots);
   for (platform::GameObject* root : _roots)
-    if (!_before.contains(root) && OnStage(root->Transform().Position())) Adopt(root);
+    if (!std::binary_search(_before.begin(), _before.end(), root) &&
+        OnStage(root->Transform().Position()))
+      Adopt(root);
   UpdateMs += MillisecondsSince(started);
   ++UpdateCount;
 }

@@ -9,7 +9,6 @@
 #include <array>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -187,7 +186,8 @@ class PreviewSandbox final : public platform::Component {
   OrbitView::AlphaOf _orbitAlpha;
   std::vector<platform::Ref<platform::GameObject>> _owned;
   std::vector<platform::GameObject*> _roots;
-  std::set<platform::GameObject*> _before;
+  // The roots before a step, sorted; kept so a step allocates nothing.
+  std::vector<platform::GameObject*> _before;
   std::unique_ptr<PreviewAudio> _audio;
   std::unique_ptr<UltimateFacetLooks> _facetLooks;
   double _renderStart = 0.0;
