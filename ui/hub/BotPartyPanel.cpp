@@ -109,12 +109,22 @@ std::string_view BotPartyPanel::Blurb(sim::BotTheme theme) noexcept {
   }
 }
 
-std::string BotPartyPanel::ClassText(const sim::BotChoice& choice) {
-  std::string text(sim::NameOf(choice.Loadout.Class));
-  return choice.RequestedClass == -1 ? "Random / " + text : text;
+namespace {
+
+void WriteClassText(const sim::BotChoice& choice, std::string& text) {
+  text.assign(choice.RequestedClass == -1 ? "Random / " : "");
+  text += sim::NameOf(choice.Loadout.Class);
 }
 
-void BotPartyPanel::ShowChoice(KitButton& button, Label& readout, const std::string& value,
+}  // namespace
+
+std::string BotPartyPanel::ClassText(const sim::BotChoice& choice) {
+  std::string text;
+  WriteClassText(choice, text);
+  return text;
+}
+
+void BotPartyPanel::ShowChoice(KitButton& button, Label& readout, std::string_view value,
                                bool edit) {
   button.SetText(value);
   if (readout.Text() != value) readout.SetText(value);
@@ -135,9 +145,10 @@ void BotPartyPanel::Refresh() {
     const std::string name =
         _botName ? _botName(seat) : std::string(game::PlayerNames::BotName(1, seat, {}));
     if (s.Name->Text() != name) s.Name->SetText(name);
-    ShowChoice(*s.ClassButton, *s.ClassReadout, ClassText(choice), edit);
-    ShowChoice(*s.ThemeButton, *s.ThemeReadout,
-               std::string(sim::BotDraftPolicy::Title(choice.Loadout.Theme)), edit);
+    WriteClassText(choice, _classText);
+    ShowChoice(*s.ClassButton, *s.ClassReadout, _classText, edit);
+    ShowChoice(*s.ThemeButton, *s.ThemeReadout, sim::BotDraftPolicy::Title(choice.Loadout.Theme),
+               edit);
     const std::string_view blurb = Blurb(choice.Loadout.Theme);
     if (s.Blurb->Text() != blurb) s.Blurb->SetText(blurb);
     const int tone = static_cast<int>(choice.Loadout.Class);

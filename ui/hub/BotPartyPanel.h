@@ -58,7 +58,7 @@ class BotPartyPanel : public platform::ui::Element {
   std::function<bool()> Touch;
 
  private:
-  void ShowChoice(KitButton& button, platform::ui::Label& readout, const std::string& value,
+  void ShowChoice(KitButton& button, platform::ui::Label& readout, std::string_view value,
                   bool edit);
 
   ShownMemo _shownMemo;
@@ -71,6 +71,8 @@ class BotPartyPanel : public platform::ui::Element {
   platform::ui::Label* _note = nullptr;
   platform::ui::ScrollView* _body = nullptr;
   std::array<Seat, 3> _seats{};
+  // The class text, built each refresh into a kept string.
+  std::string _classText;
   bool _expanded = false;
 };
 

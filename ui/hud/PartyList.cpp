@@ -159,12 +159,15 @@ void PartyList::Show(const sim::SimWorld* world, const sim::RunState* run, int l
       const sim::RunPlayer* member = run != nullptr ? sim::RunState::For(run, p.Id) : nullptr;
       const std::string name = game::PlayerNames::For(p.Id);
       const std::optional<std::string_view> botTitle = game::PlayerNames::BotThemeTitle(p.Id);
-      std::string tip = name;
-      if (botTitle) tip += " \u00B7 " + std::string(*botTitle);
-      if (tip != row.ShownTip) {
-        row.ShownTip = tip;
-        row.Root->SetTooltip(tip);
-        row.Name->SetTooltip(tip);
+      _tip.assign(name);
+      if (botTitle) {
+        _tip += " \u00B7 ";
+        _tip += *botTitle;
+      }
+      if (_tip != row.ShownTip) {
+        row.ShownTip = _tip;
+        row.Root->SetTooltip(_tip);
+        row.Name->SetTooltip(_tip);
       }
       const std::string titleId =
           botTitle ? std::string() : (titles ? titles(p.Id) : game::PlayerLooks::TitleFor(p.Id));

@@ -100,6 +100,9 @@ class PartyList : public platform::ui::Element {
   RegisterItem _registerItem;
   std::vector<Row> _rows;
   int _count = 0;
+  // A row's tooltip is built here each frame and copied out only when it
+  // changes.
+  std::string _tip;
   HudWrite::Flag _shown = -1;
 };
 
