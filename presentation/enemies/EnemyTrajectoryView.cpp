@@ -107,6 +107,14 @@ void EnemyTrajectoryView::Arc(Vector3 from, Vector3 to, float apex, Color colour
     line.SetPositionCount(5);
     _dashes.emplace_back(line);
   }
+  // Every dash takes the width when it changes or a dash is added, rather
+  // than each shown dash a new width curve every frame.
+  if (width != _dashWidth || DashCount() != _widenedDashes) {
+    for (const auto& ref : _dashes)
+      if (platform::LineRenderer* dash = ref.Get()) dash->SetWidth(0.65f * width, width);
+    _dashWidth = width;
+    _widenedDashes = DashCount();
+  }
   const float time = platform::Time::ScaledTime() * FlowSpeed;
   const float offset =
       std::clamp(time - std::floor(time / StrokePitch) * StrokePitch, 0.0f, StrokePitch);
@@ -121,11 +129,12 @@ void EnemyTrajectoryView::Arc(Vector3 from, Vector3 to, float apex, Color colour
         d1 <= length && i < count && (full || (ProgressAt(d0) >= start && ProgressAt(d1) <= end));
     dash->SetEnabled(shown);
     if (!shown) continue;
-    dash->SetWidth(0.65f * width, width);
     const float x = std::clamp(std::min(d0, length - d1) / 0.75f, 0.0f, 1.0f);
     const float s = 3.0f * x * x - 2.0f * x * x * x;
+    // A dash's block holds its tint alone: traded for the last one, whose
+    // tint the next dash overwrites, so no block is copied per frame.
     _dashTint.SetColor("_Color", Color(colour.r, colour.g, colour.b, colour.a * s));
-    dash->SetPropertyBlock(_dashTint);
+    dash->SwapPropertyBlock(_dashTint);
     for (int j = 0; j < 5; ++j)
       DashPoints[static_cast<std::size_t>(j)] = Point(
           from, to, ProgressForward(d0 + (d1 - d0) * static_cast<float>(j) / 4.0f, segment), apex);

@@ -64,6 +64,9 @@ class EnemyTrajectoryView final : public platform::Component {
   float _width = 0.0f;
   bool _hasStyle = false;
   platform::PropertyBlock _dashTint;
+  // The width the dashes were last given, and how many were then.
+  float _dashWidth = -1.0f;
+  int _widenedDashes = 0;
   int _circleBuilds = 0;
   int _materialWrites = 0;
 };

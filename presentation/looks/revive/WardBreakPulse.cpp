@@ -157,7 +157,9 @@ void WardBreakPulse::PaintBand(platform::MeshRenderer* quad, platform::PropertyB
   block.SetFloat("_Alpha", alpha);
   block.SetFloat("_Softness", softness);
   block.SetFloat("_RadialFade", radialFade);
-  quad->SetPropertyBlock(block);
+  // A band's block holds these values alone: traded for the quad's last one,
+  // which the next band overwrites whole, so no block is copied per frame.
+  quad->SwapPropertyBlock(block);
 }
 
 }  // namespace presentation

@@ -258,6 +258,43 @@ TEST_F(AttackViewsTest, ArcsMakeOneDashAPitchAndHideTheOnePastTheEnd) {
   EXPECT_EQ(arc.MaterialWrites(), writes + 1);
 }
 
+// The dashes keep their width and tint from frame to frame: a new width, a
+// new tint or a longer arc's new dashes must still reach every shown dash.
+TEST_F(AttackViewsTest, ArcDashesFollowANewWidthTintAndLength) {
+  platform::GameObject& object = platform::GameObject::Create("Arc");
+  auto& arc = object.AddComponent<EnemyTrajectoryView>();
+  const Vector3 from(0.0f);
+  platform::Color tint = presentation::EnemyLook::TelegraphColour;
+  const auto check = [&](float width, platform::Color colour) {
+    int shown = 0;
+    for (int i = 0; i < arc.DashCount(); ++i) {
+      platform::LineRenderer* dash = arc.Dash(i);
+      if (!dash->Enabled()) continue;
+      ++shown;
+      EXPECT_FLOAT_EQ(dash->Width().Evaluate(0.0f), 0.65f * width) << "dash " << i;
+      EXPECT_FLOAT_EQ(dash->Width().Evaluate(1.0f), width) << "dash " << i;
+      const auto shade = dash->GetPropertyBlock().Get("_Color");
+      ASSERT_TRUE(shade.has_value());
+      const platform::Vector4 c = std::get<platform::Vector4>(*shade);
+      EXPECT_EQ(c.r, colour.r) << "dash " << i;
+      EXPECT_LE(c.a, colour.a) << "dash " << i;
+      EXPECT_EQ(dash->GetPropertyBlock().Values().size(), 1u) << "dash " << i;
+    }
+    EXPECT_GT(shown, 0);
+  };
+  arc.Arc(from, Vector3(4.0f, 0.0f, 0.0f), 1.2f, tint, 0.045f);
+  check(0.045f, tint);
+  host.Step(0.05);
+  arc.Arc(from, Vector3(4.0f, 0.0f, 0.0f), 1.2f, tint, 0.09f);
+  check(0.09f, tint);
+  const int before = arc.DashCount();
+  host.Step(0.05);
+  tint.r = 0.25f;
+  arc.Arc(from, Vector3(12.0f, 0.0f, 0.0f), 1.2f, tint, 0.09f);
+  EXPECT_GT(arc.DashCount(), before);
+  check(0.09f, tint);
+}
+
 TEST_F(AttackViewsTest, ARushTrailEndsTheFrameItsChargerDiesAndSettlesForASecond) {
   auto simulation = sim_testing::WorldBuilder()
                         .Player(sim_testing::At(0, 0))
