@@ -179,6 +179,8 @@ class WorldView final : public platform::Component {
                        std::optional<platform::Vector3> target, int sourceId, int targetId,
                        float alpha);
   void ClearShockLinks();
+  // The live shock link drawn from source to target, if any.
+  const ArcHopView* ShockLinkOf(int sourceId, int targetId) const;
   EffectView* EffectViewOf(int id) const;
   int EffectViewCount() const noexcept { return static_cast<int>(_effectViews.size()); }
   const OrbitView::Views& OrbitViews() const noexcept { return _orbitViews; }

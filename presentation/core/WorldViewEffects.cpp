@@ -84,14 +84,19 @@ void WorldView::ShowEffect(const game::GameLoop& loop, int id, bool seed,
   const EffectLibrary& library = *_setup.Effects;
   const std::string& name = library.For(*state, &world);
   if (name.empty() || !platform::Assets::Detail::HasTemplate(name)) return;
-  // Meteors and storm orbs come from their pools only once their templates
-  // carry the meteor fall and storm orb companions that reset them for the
-  // next effect; until then they take new copies like any other effect.
+  // Fields, discharges, moving storm orbs and meteors come back from their
+  // pools (a meteor's fall and an orb's crackle reset as they are taken);
+  // any other effect takes a new copy.
   EffectView* view = nullptr;
-  if (EffectLook::ReuseFor(state) == EffectLook::ReuseFamily::Field)
+  const EffectLook::ReuseFamily family = EffectLook::ReuseFor(state);
+  if (family == EffectLook::ReuseFamily::Field)
     view = _fieldViews.Take(name);
   else if (EffectLook::IsDischarge(&world, state))
     view = _dischargeViews.Take(name);
+  else if (family == EffectLook::ReuseFamily::Orb)
+    view = _orbViews.Take(name);
+  else if (family == EffectLook::ReuseFamily::Meteor)
+    view = _meteorViews.Take(name);
   if (view == nullptr) {
     platform::GameObject* object = platform::Assets::Instantiate(name, &Transform());
     if (object == nullptr) return;
@@ -305,6 +310,11 @@ void WorldView::ShowShockSpread(std::optional<platform::Vector3> source,
   if (ArcHopView* arc = EffectMoments::ShockSpread(_setup.Effects.get(), source, target,
                                                    !_denseShockSpread, alpha))
     arc->TrackShockLink(_shockLinks, key);
+}
+
+const ArcHopView* WorldView::ShockLinkOf(int sourceId, int targetId) const {
+  const auto found = _shockLinks.find(ArcHopView::LinkKey{sourceId, targetId});
+  return found != _shockLinks.end() ? found->second.Get() : nullptr;
 }
 
 void WorldView::ClearShockLinks() {

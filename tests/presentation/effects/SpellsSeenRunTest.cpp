@@ -25,6 +25,7 @@
 #include "presentation/core/WorldScene.h"
 #include "presentation/core/WorldView.h"
 #include "presentation/effects/EffectView.h"
+#include "presentation/effects/EffectViewPool.h"
 #include "sim/bots/seats/BotConfiguration.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EffectState.h"
@@ -57,10 +58,10 @@ class CastsQ final : public game::LocalInput {
 
 class SpellsSeenRun : public presentation_testing::SoloRunTest {
  protected:
-  void StartRun(bool views) {
+  void StartRun(bool views, sim::ClassId cls = sim::ClassId::Pyromancer) {
     OpenHub(views ? Dressing(presentation::AddWorldPresentation) : Dressing(),
             [] { return std::make_shared<CastsQ>(); });
-    EnterRun(sim::ClassId::Pyromancer, 0);
+    EnterRun(cls, 0);
   }
 };
 
@@ -69,30 +70,34 @@ SimRunner& Runner() { return *platform::Objects::FindAll<SimRunner>(true).front(
 // The local player's Q holds a Glacial Field: it is put in the spellbook as
 // if learned and equipped by the player's own action, the same in both runs.
 // The action waits out the floor intro.
-void EquipGlacialFieldOnQ(platform::Platform& backend) {
+void EquipOnQ(platform::Platform& backend, sim::AbilityId ability) {
   sim::SimWorld& world = Runner().Loop()->World();
   for (const auto& member : world.Run->Players)
-    if (member->PlayerId == Runner().LocalPlayerId())
-      member->Spellbook.push_back(sim::AbilityId::GlacialField);
+    if (member->PlayerId == Runner().LocalPlayerId()) member->Spellbook.push_back(ability);
   bool queued = false;
   for (int frame = 0; frame < 1200 && !queued; ++frame) {
-    queued = Runner().Queue(sim::PlayerAction::Equip(2, sim::AbilityId::GlacialField));
+    queued = Runner().Queue(sim::PlayerAction::Equip(2, ability));
     backend.Step(kFrame);
   }
   ASSERT_TRUE(queued);
 }
 
-bool LocalCast(const game::GameLoop& loop) {
+void EquipGlacialFieldOnQ(platform::Platform& backend) {
+  EquipOnQ(backend, sim::AbilityId::GlacialField);
+}
+
+bool LocalCast(const game::GameLoop& loop, sim::AbilityId ability = sim::AbilityId::GlacialField) {
   for (const sim::SimEvent& e : loop.FrameEvents())
     if (e.Type == sim::SimEventType::AbilityCast && e.Subject == Runner().LocalPlayerId() &&
-        e.Ability == sim::AbilityId::GlacialField)
+        e.Ability == ability)
       return true;
   return false;
 }
 
-int SpawnedField(const game::GameLoop& loop) {
+int SpawnedField(const game::GameLoop& loop,
+                 sim::AbilityId ability = sim::AbilityId::GlacialField) {
   for (const sim::SimEvent& e : loop.FrameEvents())
-    if (e.Type == sim::SimEventType::EffectSpawned && e.Ability == sim::AbilityId::GlacialField &&
+    if (e.Type == sim::SimEventType::EffectSpawned && e.Ability == ability &&
         e.Other == Runner().LocalPlayerId())
       return e.Subject;
   return 0;
@@ -172,6 +177,51 @@ TEST_F(SpellsSeenRun, TheCastFieldIsDrawnTintedLingersAndReturnsToItsPool) {
   ASSERT_NE(next, 0);
   EXPECT_EQ(view.FieldViews().Reused(), 1);
   EXPECT_EQ(view.EffectViewOf(next), shown);
+}
+
+// A meteor and a moving storm orb are drawn by views from their own pools:
+// once the first has ended and faded, a later cast of the same spell takes
+// that view back instead of a new copy.
+TEST_F(SpellsSeenRun, MeteorsAndStormOrbsComeBackFromTheirPools) {
+  struct Case {
+    sim::ClassId Class;
+    sim::AbilityId Ability;
+    const presentation::EffectViewPool& (WorldView::*Pool)() const noexcept;
+  };
+  for (const Case& c :
+       {Case{sim::ClassId::Pyromancer, sim::AbilityId::Meteor, &WorldView::MeteorViews},
+        Case{sim::ClassId::Stormcaller, sim::AbilityId::LightningOrb, &WorldView::OrbViews}}) {
+    SCOPED_TRACE(static_cast<int>(c.Ability));
+    StartRun(true, c.Class);
+    Backend->Step(kFrame);
+    EquipOnQ(*Backend, c.Ability);
+    auto& view = *platform::Objects::FindFirst<WorldView>();
+    const presentation::EffectViewPool& pool = (view.*c.Pool)();
+    int first = 0;
+    for (int frame = 0; frame < 3000 && first == 0; ++frame) {
+      Runner().Screens().Close(game::RunScreen::Cards);
+      Backend->Step(kFrame);
+      first = SpawnedField(*Runner().Loop(), c.Ability);
+    }
+    ASSERT_NE(first, 0);
+    Backend->Step(kFrame);
+    presentation::EffectView* shown = view.EffectViewOf(first);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->Pooled());
+    EXPECT_EQ(pool.Created(), 1);
+    // Casts go on every half second; the first view, once faded, is taken
+    // back by a later one.
+    for (int frame = 0; frame < 3000 && pool.Reused() == 0; ++frame) {
+      Runner().Screens().Close(game::RunScreen::Cards);
+      Backend->Step(kFrame);
+    }
+    EXPECT_GE(pool.Reused(), 1);
+    EXPECT_EQ(pool.Overflow(), 0);
+    EXPECT_LE(pool.Created(), presentation::EffectViewPool::Capacity);
+    Backend.reset();
+    game::GameScenes::SetSceneDressing(nullptr);
+    game::RunLaunch::Reset();
+  }
 }
 
 TEST_F(SpellsSeenRun, TheWorldHashesAsWithoutViews) {
