@@ -59,10 +59,12 @@
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityId.h"
+#include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HostileState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/tuning/BossSequence.h"
 #include "sim/core/tuning/Tuning.h"
 #include "tests/game/input/KeyMouseScript.h"
 #include "tests/game/session/OpenHub.h"
@@ -102,8 +104,15 @@ class BotSeatInput final : public game::LocalInput {
       _world = &loop->World();
       _bots = std::make_unique<headless::SeatDriver>(4);
     }
-    for (const sim::PlayerCommand& command : _bots->Commands(*_world))
-      if (command.PlayerId == playerId) return command;
+    for (const sim::PlayerCommand& command : _bots->Commands(*_world)) {
+      if (command.PlayerId != playerId) continue;
+      // The seat's own choices (cards, shop, learning) go through the runner
+      // as the screens would queue them; the runner puts them in the command.
+      if (command.Actions.has_value())
+        for (const sim::PlayerAction& action : *command.Actions)
+          (void)runners.front()->Queue(action);
+      return command;
+    }
     return sim::PlayerCommand(playerId, {}, currentAim, sim::Buttons::None, std::nullopt, {});
   }
 
@@ -925,11 +934,12 @@ TEST_F(WorldViewTest, AnAttackCalloutFromTheWheelFollowsItsEnemyUntilItDies) {
 }  // namespace
 
 // The whole event table over a solo run of the game's own templates and
-// catalogue: every frame's events, as the simulation raised them, are
-// checked against what their row puts on screen once the frame is drawn.
-// The ledger printed at the end says, per event type, how many were seen
-// and checked and what was checked; a type the run never raised is listed
-// as such. The world hashes as it would headless.
+// catalogue, played by the bots through its rooms, shops, rests and bosses
+// into the third floor: every frame's events, as the simulation raised
+// them, are checked against what their row puts on screen once the frame
+// is drawn. The ledger printed at the end says, per event type, how many
+// were seen and checked and what was checked, and how many types the run
+// raised; a type it never raised is not listed.
 TEST_F(WorldViewTest, EveryEventOfASoloRunReachesTheViewItsRowNames) {
   StartHub(true, true);
   Backend->Step(kFrame);
@@ -954,7 +964,8 @@ TEST_F(WorldViewTest, EveryEventOfASoloRunReachesTheViewItsRowNames) {
     if (!ok && row.Failures.size() < 3)
       row.Failures.push_back("tick " + std::to_string(World().Tick) + " subject " +
                              std::to_string(e.Subject) + " other " + std::to_string(e.Other) +
-                             " reaction " + std::to_string(static_cast<int>(e.Reaction)));
+                             " reaction " + std::to_string(static_cast<int>(e.Reaction)) +
+                             " ability " + std::to_string(static_cast<int>(e.Ability)));
   };
   // One-shots made this frame, by template root name and position.
   std::set<const presentation::OneShotEffect*> oldShots;
@@ -987,7 +998,8 @@ TEST_F(WorldViewTest, EveryEventOfASoloRunReachesTheViewItsRowNames) {
   int orbMarkersBefore = 0;
   int endMarks = 0;
 
-  for (int frame = 0; frame < 9000; ++frame) {
+  // About eleven minutes of play: long enough for two floors' bosses.
+  for (int frame = 0; frame < 40000; ++frame) {
     // Rebuilt every frame: a new object may take a destroyed one's address.
     oldShots.clear();
     oldArcs.clear();
@@ -998,6 +1010,7 @@ TEST_F(WorldViewTest, EveryEventOfASoloRunReachesTheViewItsRowNames) {
     marksBefore = marksLive();
     orbMarkersBefore = view.OrbMarkerCount();
     const int levelsBefore = levelUpsPlayed;
+    Runner().Screens().CloseAllButSummary();
     Backend->Step(kFrame);
     const game::GameLoop& loop = *Runner().Loop();
     const sim::SimWorld& world = loop.World();
@@ -1026,7 +1039,8 @@ TEST_F(WorldViewTest, EveryEventOfASoloRunReachesTheViewItsRowNames) {
         case SimEventType::EffectSpawned: {
           const sim::EffectState* state = world.FindEffect(e.Subject);
           check(e, "a live effect with a catalogue view has its view",
-                state != nullptr && !state->Dead && !catalogue.For(*state, &world).empty() &&
+                state != nullptr && !state->Dead && !state->EffigyPulse &&
+                    !catalogue.For(*state, &world).empty() &&
                     !presentation::EffectLook::IsFireDance(state) &&
                     !presentation::EffectLook::IsIcebreak(state) &&
                     !presentation::EffectLook::IsStormline(state),
@@ -1081,8 +1095,15 @@ TEST_F(WorldViewTest, EveryEventOfASoloRunReachesTheViewItsRowNames) {
           bool made = false;
           for (const auto* arc : platform::Objects::FindAll<presentation::ArcHopView>(true))
             made = made || !oldArcs.contains(arc);
-          const int from = e.Type == SimEventType::ArcStruck ? e.Subject : e.Other;
-          check(e, "an arc is drawn from the struck body", view.EnemyViewOf(from) != nullptr, made);
+          const bool shock = e.Type == SimEventType::ShockSpread;
+          const int from = shock ? e.Other : e.Subject;
+          // A shock between two bodies already linked refreshes that link.
+          if (shock && view.EnemyViewOf(e.Subject) != nullptr)
+            made = made || view.ShockLinkOf(e.Other, e.Subject) != nullptr;
+          check(e, "an arc is drawn from the struck body (a linked pair's link refreshed)",
+                view.EnemyViewOf(from) != nullptr &&
+                    (!shock || view.EnemyViewOf(e.Subject) != nullptr),
+                made);
           break;
         }
         case SimEventType::OrbDropped:
@@ -1093,10 +1114,16 @@ TEST_F(WorldViewTest, EveryEventOfASoloRunReachesTheViewItsRowNames) {
           check(e, "the level-up flourish is raised (at once, or held for the roll-up)",
                 !rewarded && !catalogue.LevelUp.empty(), levelUpsPlayed - levelsBefore >= levelUps);
           break;
-        case SimEventType::BossRising:
-          check(e, "the camera rig's cue plays", view.Settings().Rig != nullptr,
+        case SimEventType::BossRising: {
+          // A first rising with a staged entrance is framed by the opening.
+          const sim::BossState* boss = world.Boss.get();
+          check(e, "the camera rig's intro cue plays (a staged opening frames its own)",
+                view.Settings().Rig != nullptr && boss != nullptr &&
+                    boss->Phase == sim::BossPhase::Rising &&
+                    !(boss->OpeningIntro() && sim::BossSequence::Applies(boss->Kind)),
                 view.Settings().Rig->Cue.Playing());
           break;
+        }
         default:
           ledger[e.Type];
           break;
@@ -1121,11 +1148,16 @@ TEST_F(WorldViewTest, EveryEventOfASoloRunReachesTheViewItsRowNames) {
   }
   table += "(EffectEnded: " + std::to_string(endMarks) +
            " frames whose ended spell leaves a floor mark, each checked to place it)\n";
+  int raised = 0;
+  for (const auto& [type, row] : ledger) raised += row.Seen > 0 ? 1 : 0;
+  table += std::to_string(raised) + " event types raised by tick " + std::to_string(World().Tick) +
+           ", floor " + std::to_string(World().Run != nullptr ? World().Run->Floor : 0) + "\n";
   std::printf("%s", table.c_str());
   for (const SimEventType type :
        {SimEventType::EnemySpawned, SimEventType::EnemyDied, SimEventType::EffectSpawned,
         SimEventType::EffectEnded, SimEventType::SpawnWarning, SimEventType::TelegraphStarted,
-        SimEventType::Reaction})
+        SimEventType::Reaction, SimEventType::EnemyExploded, SimEventType::HostileSpawned,
+        SimEventType::WardBroken, SimEventType::SplitBurst, SimEventType::ShockSpread})
     EXPECT_GT(ledger[type].Checked, 0) << sim::ToString(type) << " was never checked";
 }
 
