@@ -1,9 +1,11 @@
 // A guest's runner with the world's presentation, over the loopback party,
 // following a bot-played host through seed 1's first room into the second:
 // every living enemy of the confirmed world has its one view and no id is drawn
-// twice, and a view whose enemy left the confirmed world goes once the playback
-// clock gets there; an effect drawn from the host's retained world is the
-// view's own copy.
+// twice, a view whose enemy left the confirmed world goes once the playback
+// clock gets there, an effect drawn from the host's retained world is the
+// view's own copy, and every event the guest presents reaches the view or
+// one-shot its row names, as on a solo world (the dispatch test's rows,
+// looked up in the retained world each event is bound to).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,6 +46,7 @@
 #include "tests/game/recording/ToolRun.h"
 #include "tests/game/session/OpenHub.h"
 #include "tests/platform/sys/TempFolder.h"
+#include "tests/presentation/support/EventRowLedger.h"
 #include "tools/common/SeatDriver.h"
 
 namespace {
@@ -158,6 +161,9 @@ TEST_F(GuestWorldViewTest, AGuestFollowsTheHostsRunWithOneViewPerConfirmedEnemy)
 
   bool loaded = false;
   int maxViews = 0, worstLinger = 0, guestRoom = 0, drawnWindUps = 0, keptCopies = 0;
+  // The event table's rows over the guest's confirmed world, from the first
+  // frame its world view draws.
+  std::unique_ptr<presentation_testing::EventRowLedger> rows;
   std::set<int> seen;
   std::map<int, int> lingering;  // frames an enemy view outlived its enemy
   for (int f = 0; f < 60 * 240; ++f) {
@@ -176,6 +182,7 @@ TEST_F(GuestWorldViewTest, AGuestFollowsTheHostsRunWithOneViewPerConfirmedEnemy)
       platform::Scenes::Load(SimRunner::RunSceneName);
       loaded = true;
     }
+    if (rows != nullptr) rows->BeforeFrame();
     Backend->Step(1.0 / 60.0, 1);
     if (!loaded) continue;
     const std::vector<SimRunner*> runners = platform::Objects::FindAll<SimRunner>(true);
@@ -183,6 +190,10 @@ TEST_F(GuestWorldViewTest, AGuestFollowsTheHostsRunWithOneViewPerConfirmedEnemy)
         platform::Objects::FindAll<presentation::WorldView>(true);
     ASSERT_EQ(runners.size(), 1u);
     if (views.size() != 1 || runners.front()->Loop() == nullptr) continue;
+    if (rows != nullptr)
+      rows->AfterFrame(*runners.front()->Loop());
+    else
+      rows = std::make_unique<presentation_testing::EventRowLedger>(*views.front());
     const presentation::WorldView& view = *views.front();
     const sim::SimWorld& shown = runners.front()->Loop()->World();
     if (shown.Run != nullptr) guestRoom = shown.Run->Room;
@@ -225,6 +236,8 @@ TEST_F(GuestWorldViewTest, AGuestFollowsTheHostsRunWithOneViewPerConfirmedEnemy)
     if (run == nullptr || run->Over || (run->Room >= 2 && guestRoom >= 2)) break;
   }
   ASSERT_TRUE(loaded);
+  ASSERT_NE(rows, nullptr);
+  rows->Report("a guest's confirmed world into room 2");
   ASSERT_NE(world.World().Run, nullptr);
   EXPECT_FALSE(world.World().Run->Over);
   EXPECT_GE(world.World().Run->Room, 2);

@@ -69,6 +69,7 @@
 #include "tests/game/input/KeyMouseScript.h"
 #include "tests/game/session/OpenHub.h"
 #include "tests/platform/sys/TempFolder.h"
+#include "tests/presentation/support/EventRowLedger.h"
 #include "tools/common/SeatDriver.h"
 #include "ui/overlays/CalloutWheel.h"
 #include "ui/overlays/PingMarkers.h"
@@ -944,221 +945,24 @@ TEST_F(WorldViewTest, EveryEventOfASoloRunReachesTheViewItsRowNames) {
   StartHub(true, true);
   Backend->Step(kFrame);
   EnterRun(sim::ClassId::Pyromancer);
-  WorldView& view = SceneView();
-  const presentation::EffectLibrary& catalogue = *view.Settings().Effects;
-  int levelUpsPlayed = 0;
-  view.AddLevelUpPlayed([&](int, int levels) { levelUpsPlayed += levels; });
-
-  struct Row {
-    int Seen = 0;
-    int Checked = 0;
-    std::vector<std::string> Failures;
-    std::string What;
-  };
-  std::map<SimEventType, Row> ledger;
-  const auto check = [&](const SimEvent& e, const char* what, bool applies, bool ok) {
-    Row& row = ledger[e.Type];
-    if (row.What.empty()) row.What = what;
-    if (!applies) return;
-    ++row.Checked;
-    if (!ok && row.Failures.size() < 3)
-      row.Failures.push_back("tick " + std::to_string(World().Tick) + " subject " +
-                             std::to_string(e.Subject) + " other " + std::to_string(e.Other) +
-                             " reaction " + std::to_string(static_cast<int>(e.Reaction)) +
-                             " ability " + std::to_string(static_cast<int>(e.Ability)));
-  };
-  // One-shots made this frame, by template root name and position.
-  std::set<const presentation::OneShotEffect*> oldShots;
-  std::set<const presentation::ArcHopView*> oldArcs;
-  const auto templateName = [](const std::string& name) {
-    const platform::GameObject* root = platform::Assets::Template(name);
-    return root != nullptr ? root->Name() : std::string();
-  };
-  const auto newShotAt = [&](const std::string& name, sim::Vec2 at) {
-    const std::string rootName = templateName(name);
-    const platform::Vector3 point = game::SimSpace::ToWorld(at, 0.0f);
-    for (const auto* shot : platform::Objects::FindAll<presentation::OneShotEffect>(true))
-      if (!oldShots.contains(shot) && shot->GameObject().Name() == rootName &&
-          std::abs(shot->Transform().Position().x - point.x) < 0.05f &&
-          std::abs(shot->Transform().Position().z - point.z) < 0.05f)
-        return true;
-    return false;
-  };
-  const auto marksLive = [&] {
-    int live = 0;
-    if (const presentation::GroundMarks* marks = view.Marks())
-      for (const auto kind :
-           {presentation::GroundMarkKind::Scorch, presentation::GroundMarkKind::FrostCrack,
-            presentation::GroundMarkKind::Char})
-        if (const platform::ParticleSystem* system = marks->SystemFor(kind))
-          live += system->ParticleCount();
-    return live;
-  };
-  int marksBefore = 0;
-  int orbMarkersBefore = 0;
-  int endMarks = 0;
-
+  presentation_testing::EventRowLedger rows(SceneView());
   // About eleven minutes of play: long enough for two floors' bosses.
   for (int frame = 0; frame < 40000; ++frame) {
-    // Rebuilt every frame: a new object may take a destroyed one's address.
-    oldShots.clear();
-    oldArcs.clear();
-    for (const auto* shot : platform::Objects::FindAll<presentation::OneShotEffect>(true))
-      oldShots.insert(shot);
-    for (const auto* arc : platform::Objects::FindAll<presentation::ArcHopView>(true))
-      oldArcs.insert(arc);
-    marksBefore = marksLive();
-    orbMarkersBefore = view.OrbMarkerCount();
-    const int levelsBefore = levelUpsPlayed;
+    rows.BeforeFrame();
     Runner().Screens().CloseAllButSummary();
     Backend->Step(kFrame);
-    const game::GameLoop& loop = *Runner().Loop();
-    const sim::SimWorld& world = loop.World();
-    if (world.Run != nullptr && world.Run->Over) break;
-    const std::span<const SimEvent> events = loop.FrameEvents();
-    int levelUps = 0;
-    bool rewarded = false;
-    for (const SimEvent& e : events) {
-      ++ledger[e.Type].Seen;
-      if (e.Type == SimEventType::LevelUp) ++levelUps;
-      if (e.Type == SimEventType::RewardGranted) rewarded = true;
-    }
-    bool endedWithMark = false;
-    for (const SimEvent& e : events) {
-      const sim::EnemyState* enemy = world.FindEnemy(e.Subject);
-      switch (e.Type) {
-        case SimEventType::EnemySpawned:
-          check(e, "a body is bound to the spawned enemy", enemy != nullptr && enemy->Alive(),
-                view.EnemyViewOf(e.Subject) != nullptr &&
-                    view.EnemyViewOf(e.Subject)->GameObject().ActiveInHierarchy());
-          break;
-        case SimEventType::EnemyDied:
-          check(e, "the dead enemy's body leaves the map", true,
-                view.EnemyViewOf(e.Subject) == nullptr);
-          break;
-        case SimEventType::EffectSpawned: {
-          const sim::EffectState* state = world.FindEffect(e.Subject);
-          check(e, "a live effect with a catalogue view has its view",
-                state != nullptr && !state->Dead && !state->EffigyPulse &&
-                    !catalogue.For(*state, &world).empty() &&
-                    !presentation::EffectLook::IsFireDance(state) &&
-                    !presentation::EffectLook::IsIcebreak(state) &&
-                    !presentation::EffectLook::IsStormline(state),
-                view.EffectViewOf(e.Subject) != nullptr);
-          break;
-        }
-        case SimEventType::EffectEnded: {
-          check(e, "the ended effect's view is gone", true,
-                view.EffectViewOf(e.Subject) == nullptr);
-          const sim::EffectState* state = loop.FindEffect(e.Subject);
-          if (state != nullptr && presentation::EffectMoments::EndMark(*state, 1.0f, 0.0f))
-            endedWithMark = true;
-          break;
-        }
-        case SimEventType::HostileSpawned: {
-          const sim::HostileState* shot = world.FindHostile(e.Subject);
-          check(e, "a live shot has its view", shot != nullptr && !catalogue.Shot.empty(),
-                view.ShotOf(e.Subject) != nullptr);
-          break;
-        }
-        case SimEventType::HostileEnded:
-          check(e, "the ended shot's view is gone", true, view.ShotOf(e.Subject) == nullptr);
-          break;
-        case SimEventType::TelegraphStarted:
-          check(e, "a winding-up enemy shows its telegraph",
-                enemy != nullptr && enemy->Alive() && enemy->WindingUp() && !enemy->IsBoss() &&
-                    enemy->Attack != sim::AttackKind::Mend,
-                view.TelegraphOf(e.Subject) != nullptr);
-          break;
-        case SimEventType::SpawnWarning:
-          check(e, "the catalogue's spawn warning one-shot flashes at the point", true,
-                newShotAt(catalogue.SpawnWarning, e.Position));
-          break;
-        case SimEventType::Reaction:
-          check(e, "the reaction's burst one-shot plays at the point",
-                presentation::FeedbackRules::PlaysReactionBurst(e) &&
-                    !presentation::EffectMoments::IsHazardPair(world, e),
-                newShotAt(catalogue.Reaction(e.Reaction), e.Position));
-          break;
-        case SimEventType::EnemyExploded:
-        case SimEventType::PlayerExploded:
-          check(e, "the plasma burst one-shot plays at the point", true,
-                newShotAt(catalogue.Reaction(sim::ReactedState::Plasma), e.Position));
-          break;
-        case SimEventType::WardBroken:
-        case SimEventType::SplitBurst:
-          check(e, "the impact one-shot flashes at the point", true,
-                newShotAt(catalogue.Impact, e.Position));
-          break;
-        case SimEventType::ArcStruck:
-        case SimEventType::ShockSpread: {
-          bool made = false;
-          for (const auto* arc : platform::Objects::FindAll<presentation::ArcHopView>(true))
-            made = made || !oldArcs.contains(arc);
-          const bool shock = e.Type == SimEventType::ShockSpread;
-          const int from = shock ? e.Other : e.Subject;
-          // A shock between two bodies already linked refreshes that link.
-          if (shock && view.EnemyViewOf(e.Subject) != nullptr)
-            made = made || view.ShockLinkOf(e.Other, e.Subject) != nullptr;
-          check(e, "an arc is drawn from the struck body (a linked pair's link refreshed)",
-                view.EnemyViewOf(from) != nullptr &&
-                    (!shock || view.EnemyViewOf(e.Subject) != nullptr),
-                made);
-          break;
-        }
-        case SimEventType::OrbDropped:
-          check(e, "an orb marker stands at the drop", !catalogue.Reticle.empty(),
-                view.OrbMarkerCount() > orbMarkersBefore || view.OrbMarkerCount() > 0);
-          break;
-        case SimEventType::LevelUp:
-          check(e, "the level-up flourish is raised (at once, or held for the roll-up)",
-                !rewarded && !catalogue.LevelUp.empty(), levelUpsPlayed - levelsBefore >= levelUps);
-          break;
-        case SimEventType::BossRising: {
-          // A first rising with a staged entrance is framed by the opening.
-          const sim::BossState* boss = world.Boss.get();
-          check(e, "the camera rig's intro cue plays (a staged opening frames its own)",
-                view.Settings().Rig != nullptr && boss != nullptr &&
-                    boss->Phase == sim::BossPhase::Rising &&
-                    !(boss->OpeningIntro() && sim::BossSequence::Applies(boss->Kind)),
-                view.Settings().Rig->Cue.Playing());
-          break;
-        }
-        default:
-          ledger[e.Type];
-          break;
-      }
-    }
-    if (endedWithMark) {
-      ++endMarks;
-      if (marksLive() <= marksBefore) ADD_FAILURE() << "an end mark did not land";
-    }
+    game::GameLoop& loop = *Runner().Loop();
+    if (loop.World().Run != nullptr && loop.World().Run->Over) break;
+    rows.AfterFrame(loop);
   }
-
-  std::string table = "\nevent type | seen | checked | what was checked\n";
-  for (int type = 0; type <= 130; ++type) {
-    const auto found = ledger.find(static_cast<SimEventType>(type));
-    if (found == ledger.end()) continue;
-    const Row& row = found->second;
-    table += sim::ToString(found->first) + " | " + std::to_string(row.Seen) + " | " +
-             std::to_string(row.Checked) + " | " +
-             (row.What.empty() ? "dispatched; nothing here to observe" : row.What) + "\n";
-    for (const std::string& failure : row.Failures)
-      ADD_FAILURE() << sim::ToString(found->first) << " not shown: " << failure;
-  }
-  table += "(EffectEnded: " + std::to_string(endMarks) +
-           " frames whose ended spell leaves a floor mark, each checked to place it)\n";
-  int raised = 0;
-  for (const auto& [type, row] : ledger) raised += row.Seen > 0 ? 1 : 0;
-  table += std::to_string(raised) + " event types raised by tick " + std::to_string(World().Tick) +
-           ", floor " + std::to_string(World().Run != nullptr ? World().Run->Floor : 0) + "\n";
-  std::printf("%s", table.c_str());
+  rows.Report("a solo run to tick " + std::to_string(World().Tick) + ", floor " +
+              std::to_string(World().Run != nullptr ? World().Run->Floor : 0));
   for (const SimEventType type :
        {SimEventType::EnemySpawned, SimEventType::EnemyDied, SimEventType::EffectSpawned,
         SimEventType::EffectEnded, SimEventType::SpawnWarning, SimEventType::TelegraphStarted,
         SimEventType::Reaction, SimEventType::EnemyExploded, SimEventType::HostileSpawned,
         SimEventType::WardBroken, SimEventType::SplitBurst, SimEventType::ShockSpread})
-    EXPECT_GT(ledger[type].Checked, 0) << sim::ToString(type) << " was never checked";
+    EXPECT_GT(rows.Checked(type), 0) << sim::ToString(type) << " was never checked";
 }
 
 // The first room's reward levels the mages up in the frame it is granted;
