@@ -1,15 +1,19 @@
 // A solo run in a real window, watched through the world view: the window
 // is minimised and restored through SDL mid-fight and every living enemy is
-// drawn on the first frame back (resume.png). On the way it keeps a frame
-// just after a spawn warning (spawn-warning.png), and, when the fight has
-// them, after a reaction burst (reaction.png), after a chain arc (arc.png)
-// and once a spell's end mark lies on the floor (floor-mark.png).
+// drawn on the first frame back (resume.png). The local Stormcaller holds Q,
+// a Frost Nova, and E, an Arc Lightning, with the mouse on the nearest
+// enemy, as a person would.
+// On the way it keeps a frame just after a spawn warning
+// (spawn-warning.png), and, when the fight has them, after a reaction burst
+// (reaction.png), after a chain arc (arc.png) and once a Frost Nova's frost
+// crack lies on the floor (floor-mark.png).
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/hub/HubCourtyard.h"
@@ -17,6 +21,7 @@
 #include "game/session/GameLoop.h"
 #include "game/session/GameScenes.h"
 #include "game/session/PlayerInputSource.h"
+#include "game/session/ScreenFlow.h"
 #include "game/session/SimRunner.h"
 #include "game/world/SimSpace.h"
 #include "platform/backend/sdl_gl/Window.h"
@@ -34,8 +39,11 @@
 #include "presentation/rooms/GameSceneDressing.h"
 #include "sim/bots/seats/BotConfiguration.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/AbilityId.h"
 #include "sim/core/catalogs/ClassId.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RunState.h"
 #include "ui/hudview/HudView.h"
 
 namespace {
@@ -67,6 +75,27 @@ void PushWindowEvent(std::uint8_t kind) {
   SDL_PushEvent(&event);
 }
 
+// The mouse on the living enemy nearest the local mage, in window pixels.
+void AimAtNearestEnemy(platform::Window& window) {
+  const platform::Camera* camera = platform::Cameras::Main();
+  const sim::PlayerState* self = World().FindPlayer(Runner()->LocalPlayerId());
+  if (camera == nullptr || self == nullptr) return;
+  const sim::EnemyState* nearest = nullptr;
+  sim::SimScalar best = sim::SimScalar::Zero;
+  for (const auto& enemy : World().Enemies) {
+    if (!enemy->Alive()) continue;
+    const sim::SimScalar d = (enemy->Position - self->Position).LengthSquared();
+    if (nearest == nullptr || d < best) {
+      nearest = enemy.get();
+      best = d;
+    }
+  }
+  if (nearest == nullptr) return;
+  const platform::Vector3 at =
+      camera->WorldToScreenPoint(game::SimSpace::ToWorld(nearest->Position, 0.0f));
+  window.PushMouseMove({at.x, static_cast<float>(window.Height()) - at.y});
+}
+
 // A body is drawn when it is active with an active renderer.
 bool Drawn(const presentation::EnemyView* body) {
   return body != nullptr && body->GameObject().ActiveInHierarchy() &&
@@ -90,6 +119,8 @@ struct Moments {
   bool Mark = false;
   bool* Pending = nullptr;
   const char* Name = nullptr;
+  int Arcs = 0;
+  int Casts = 0;
   platform::Vector3 At{0.0f};
   int Wait = 0;
 
@@ -118,15 +149,28 @@ struct Moments {
       if (presentation::FeedbackRules::PlaysReactionBurst(e) ||
           e.Type == sim::SimEventType::EnemyExploded)
         Note(Reaction, "reaction.png", e.Position, 4);
-      if (e.Type == sim::SimEventType::ArcStruck) Note(Arc, "arc.png", e.Position, 1);
+      if (e.Type == sim::SimEventType::ArcStruck) {
+        ++Arcs;
+        Note(Arc, "arc.png", e.Position, 1);
+      }
+      if (e.Type == sim::SimEventType::AbilityCast && e.Subject == Runner()->LocalPlayerId() &&
+          e.Ability == sim::AbilityId::ArcLightning)
+        ++Casts;
     }
-    if (const presentation::GroundMarks* marks = View()->Marks())
-      for (const auto kind :
-           {presentation::GroundMarkKind::Scorch, presentation::GroundMarkKind::FrostCrack,
-            presentation::GroundMarkKind::Char})
-        if (const platform::ParticleSystem* system = marks->SystemFor(kind);
-            system != nullptr && system->ParticleCount() > 0)
-          Note(Mark, "floor-mark.png", sim::Vec2::Zero, 1, true);
+    // The spells' one end mark: the frost crack a Frost Nova leaves, kept
+    // once the nova's own burst has faded from around it (and after the
+    // spawn warning, which the wait would otherwise miss).
+    if (const presentation::GroundMarks* marks = View()->Marks(); marks != nullptr && SpawnWarning)
+      if (const platform::ParticleSystem* system =
+              marks->SystemFor(presentation::GroundMarkKind::FrostCrack);
+          system != nullptr && system->ParticleCount() > 0 && !Mark && Pending == nullptr) {
+        const platform::Particle& crack = system->Particles().front();
+        Note(Mark, "floor-mark.png", sim::Vec2::Zero, 30, true);
+        At = crack.Position;
+        std::printf("a frost crack lands at (%.1f, %.1f), %.1f m across, alpha %d\n",
+                    crack.Position.x, crack.Position.z, crack.StartSize(),
+                    static_cast<int>(crack.StartColor.A));
+      }
     if (Pending == nullptr || --Wait > 0) return;
     *Pending = Capture(window, Out + "/" + Name);
     const platform::Camera* camera = platform::Cameras::Main();
@@ -158,14 +202,39 @@ int main(int argc, char** argv) {
     platform::Capture::SetFrameRate(60);
     window.Start(std::string(game::SimRunner::HubSceneName));
     for (int f = 0; f < 5; ++f) window.Frame();
-    game::RunLaunch::Claim(sim::ClassId::Pyromancer);
+    game::RunLaunch::Claim(sim::ClassId::Stormcaller);
     game::RunLaunch::StartRun();
     game::RunLaunch::QueueNew(1);
     game::RunLaunch::LocalBotChoices() = sim::BotConfiguration(1);
     platform::Scenes::Load(game::SimRunner::RunSceneName);
 
+    // Frost Nova on Q and Arc Lightning on E, set up as if learned and
+    // equipped by the player's own actions; they wait out the floor intro.
+    const auto inRun = [] {
+      return Runner() != nullptr && Runner()->Loop() != nullptr &&
+             Runner()->Loop()->World().Run != nullptr;
+    };
+    for (int f = 0; f < 120 && !inRun(); ++f) window.Frame();
+    Check(inRun(), "the run has started");
+    if (!inRun()) return 1;
+    for (const auto& [slot, ability] :
+         {std::pair{2, sim::AbilityId::FrostNova}, std::pair{3, sim::AbilityId::ArcLightning}}) {
+      for (const auto& member : Runner()->Loop()->World().Run->Players)
+        if (member->PlayerId == Runner()->LocalPlayerId()) member->Spellbook.push_back(ability);
+      bool equipped = false;
+      for (int f = 0; f < 1200 && !equipped; ++f) {
+        equipped = Runner()->Queue(sim::PlayerAction::Equip(slot, ability));
+        window.Frame();
+      }
+      window.Frame();
+      Check(equipped, sim::ToString(ability) + " is equipped on slot " + std::to_string(slot));
+    }
+    window.PushKey(platform::Key::Q, true);
+    window.PushKey(platform::Key::E, true);
+
     Moments moments{.Out = out};
     for (int f = 0; f < 2400; ++f) {
+      AimAtNearestEnemy(window);
       window.Frame();
       moments.After(window);
       if (Runner() != nullptr && Runner()->Loop() != nullptr && Living().size() >= 3) break;
@@ -190,13 +259,17 @@ int main(int argc, char** argv) {
     for (int f = 0; f < 240 && !(moments.Reaction && moments.Mark && moments.Arc &&
                                  moments.Pending == nullptr);
          ++f) {
+      Runner()->Screens().Close(game::RunScreen::Cards);
+      AimAtNearestEnemy(window);
       window.Frame();
       moments.After(window);
     }
     Check(moments.SpawnWarning, "a solo run's spawn warning is kept in spawn-warning.png");
-    std::printf("reaction.png %s, floor-mark.png %s, arc.png %s\n",
-                moments.Reaction ? "kept" : "not seen", moments.Mark ? "kept" : "not seen",
-                moments.Arc ? "kept" : "not seen");
+    std::printf(
+        "reaction.png %s, floor-mark.png %s, arc.png %s (%d local Arc Lightning casts, %d chain "
+        "arcs)\n",
+        moments.Reaction ? "kept" : "not seen", moments.Mark ? "kept" : "not seen",
+        moments.Arc ? "kept" : "not seen", moments.Casts, moments.Arcs);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "world view window: %s\n", e.what());
     return 1;
