@@ -135,14 +135,21 @@ void WardenStrikes::MakeMeteor(Vec2 mark, int index) {
   root->SetName("WardenMeteor");
   m.Root = root;
   platform::Transform& t = root->Transform();
-  m.Rock = t.Find("Rock");
-  m.Stone = t.Find("Rock/Stone");
-  if (platform::Transform* shadow = t.Find("Shadow"))
+  m.Rock = t.Find(MeteorRock);
+  m.Stone = t.Find(MeteorStone);
+  if (platform::Transform* shadow = t.Find(MeteorShadow))
     m.Shadow = shadow->GameObject().GetComponent<platform::MeshRenderer>();
-  if (platform::Transform* blast = t.Find("Blast"))
+  if (platform::Transform* blast = t.Find(MeteorBlast)) {
     m.Blast = blast->GameObject().GetComponent<platform::ParticleSystem>();
+    // The Warden's rain falls in sixes: each blast smaller than a cast
+    // meteor's, its crater smaller still.
+    ScaleParticles(blast->GameObject(), BlastScale);
+    for (const char* part : CraterParts)
+      if (platform::Transform* crater = blast->Find(part))
+        ScaleParticles(crater->GameObject(), CraterPartScale);
+  }
   m.Light = root->GetComponent<platform::Light>();
-  if (platform::Transform* footprint = t.Find("Footprint"))
+  if (platform::Transform* footprint = t.Find(MeteorFootprint))
     footprint->GameObject().SetActive(false);
   ShowRock(m, false);
 }
@@ -520,9 +527,24 @@ void WardenStrikes::RingBurst(Vec2 at, float bodyRadius, float scale) {
   }
 }
 
+platform::Gradient WardenStrikes::EmberFade(bool nova, Color hot) {
+  platform::Gradient fade;
+  // The nova's embers keep the colour they are emitted with and only fade;
+  // the lash's cool from near white through the lash's own heat to a dull red.
+  if (nova)
+    fade.SetKeys({{Vector3(1.0f), 0.0f}, {Vector3(1.0f), 1.0f}},
+                 {{0.0f, 0.0f}, {1.0f, 0.12f}, {0.8f, 0.6f}, {0.0f, 1.0f}});
+  else
+    fade.SetKeys({{Vector3(1.0f, 0.95f, 0.8f), 0.0f},
+                  {Vector3(hot.r, hot.g, hot.b), 0.35f},
+                  {Vector3(0.55f, 0.12f, 0.06f), 1.0f}},
+                 {{0.0f, 0.0f}, {1.0f, 0.08f}, {0.75f, 0.55f}, {0.0f, 1.0f}});
+  return fade;
+}
+
 platform::ParticleSystem* WardenStrikes::Embers(const char* name, bool nova,
                                                 platform::MaterialPtr glow,
-                                                platform::Transform* parent) {
+                                                platform::Transform* parent, Color hot) {
   platform::GameObject& root = platform::GameObject::Create(name);
   _visuals.Own(&root);
   if (parent != nullptr) root.Transform().SetParent(parent, true);
@@ -542,8 +564,7 @@ platform::ParticleSystem* WardenStrikes::Embers(const char* name, bool nova,
   settings.SizeOverLifetime.Size =
       platform::MinMaxCurve(1.0f, platform::KeyCurve::Linear(1.0f, nova ? 0.15f : 0.1f));
   settings.ColorOverLifetime.Enabled = true;
-  settings.ColorOverLifetime.Color = platform::MinMaxGradient(
-      platform::Gradient(platform::Colors::White, Color(1.0f, 1.0f, 1.0f, 0.0f)));
+  settings.ColorOverLifetime.Color = platform::MinMaxGradient(EmberFade(nova, hot));
   settings.Renderer.Mode = platform::ParticleRenderMode::Stretched;
   settings.Renderer.LengthScale = nova ? 7.0f : 2.5f;
   settings.Renderer.VelocityScale = nova ? 0.2f : 0.15f;
@@ -574,7 +595,8 @@ void WardenStrikes::NovaBurst(Vec2 at, Vec2 centre, float reach, std::span<const
   if (_fx != nullptr && !_fx->Impact.empty())
     Flash(_fx->Impact, game::SimSpace::ToWorld(at, 1.2f), 3.4f, &WardenLook::NovaWhiteGold);
   if (glow == nullptr) return;
-  platform::ParticleSystem* system = Embers("WardenNovaEmbers", true, std::move(glow), parent);
+  platform::ParticleSystem* system =
+      Embers("WardenNovaEmbers", true, std::move(glow), parent, platform::Colors::White);
   const Vector3 base = game::SimSpace::ToWorld(at, 0.1f);
   for (int i = 0; i < 90; ++i) {
     const platform::Vector2 u = Dice().InsideUnitCircle();
@@ -630,8 +652,8 @@ void WardenStrikes::LashEmbers(Vec2 centre, platform::MaterialPtr glow, Color ho
   if (_fx != nullptr && !_fx->Impact.empty())
     Flash(_fx->Impact, game::SimSpace::ToWorld(centre, 0.6f), 3.2f, &WardenLook::NovaWhiteGold);
   if (glow == nullptr) return;
-  (void)hot;
-  platform::ParticleSystem* system = Embers("WardenLashEmbers", false, std::move(glow), parent);
+  platform::ParticleSystem* system =
+      Embers("WardenLashEmbers", false, std::move(glow), parent, hot);
   platform::Ref<platform::ParticleSystem> ref = system;
   const float inner = sim::ToSingle(sim::Tuning::RimLashInner);
   WardenEffect::Run(system->GameObject(), [this, ref, centre, inner](float age) {

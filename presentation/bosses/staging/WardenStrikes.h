@@ -17,6 +17,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
+#include "platform/render/Gradient.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -42,6 +43,19 @@ class WardenStrikes {
   static constexpr float RockScale = 0.72f;
   static constexpr float BlastScale = 0.8f;
   static constexpr float CraterScale = 0.62f;
+  // Applied to the crater parts after the blast's own scale: 0.8 × 0.775
+  // leaves them at `CraterScale`.
+  static constexpr float CraterPartScale = 0.775f;
+
+  // What a meteor looks up in the fire meteor template, paths from its root.
+  static constexpr const char* MeteorRock = "Rock";
+  static constexpr const char* MeteorStone = "Rock/Stone";
+  static constexpr const char* MeteorShadow = "Shadow";
+  static constexpr const char* MeteorBlast = "Explosion/Blast";
+  static constexpr const char* MeteorFootprint = "Footprint";
+  // Under the blast, each scaled once more to leave them at `CraterScale`.
+  static constexpr std::array<const char*, 4> CraterParts{"Shockwave", "Crater", "Soot",
+                                                          "Smoulder"};
   static constexpr float BoltSeconds = 0.42f;
   static constexpr float LanceSeconds = 0.42f;
   static constexpr float BoltHeight = 13.0f;
@@ -125,6 +139,9 @@ class WardenStrikes {
   void LashEmbers(sim::Vec2 centre, platform::MaterialPtr glow, platform::Color hot,
                   platform::Transform* parent);
   void SlamSweep(sim::Vec2 at, sim::Vec2 facing, int encounter);
+  // The embers' colour over their life: the nova's white fade, or the lash's
+  // cooling from near white through `hot` to a dull red.
+  static platform::Gradient EmberFade(bool nova, platform::Color hot);
   // Start sizes and shape radii of every particle system under root, scaled.
   static void ScaleParticles(platform::GameObject& root, float scale);
   // A storm lance discharging along a lane; its root ends itself after
@@ -192,7 +209,7 @@ class WardenStrikes {
   void LayRow(sim::Vec2 centre, float rho, float laidAge, float speed, float thickness);
   bool SpikeLook();
   platform::ParticleSystem* Embers(const char* name, bool nova, platform::MaterialPtr glow,
-                                   platform::Transform* parent);
+                                   platform::Transform* parent, platform::Color hot);
   void Ember(platform::ParticleSystem& system, platform::Vector3 at, platform::Vector3 velocity,
              platform::Color colour, float size, float life);
 

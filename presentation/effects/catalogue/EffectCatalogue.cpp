@@ -322,6 +322,75 @@ void AddMeteorRock(GameObject& root, const Palette& p) {
   fall.Sized = {&flames, &smoke};
 }
 
+// What a meteor leaves where it strikes, under its blast so it plays with
+// it: a hot ring racing out over the floor, a scorch that stays dark for the
+// few seconds the blast's light takes to die, soot rolling up, and embers
+// smouldering in the scorch. Each waits to be played with the blast.
+void AddMeteorCrater(Transform& blast, const Palette& p) {
+  auto held = [](ParticleSystem& system, float growFrom, float growTo) {
+    platform::ParticleSettings settings = system.Settings();
+    settings.Main.PlayOnAwake = false;
+    settings.SizeOverLifetime.Size =
+        MinMaxCurve(1.0f, platform::KeyCurve::Linear(growFrom, growTo));
+    system.SetSettings(settings);
+  };
+  ParticleSystem& shockwave = System(blast, {.Name = "Shockwave",
+                                             .Colour = Color(1.0f, 0.78f, 0.5f, 0.9f),
+                                             .Rate = 0.0f,
+                                             .Life = 0.4f,
+                                             .Speed = 11.0f,
+                                             .Size = 0.5f,
+                                             .SizeMax = 0.9f,
+                                             .Radius = 0.6f,
+                                             .Shape = platform::ShapeType::Circle,
+                                             .World = true,
+                                             .Loop = false,
+                                             .Burst = 40,
+                                             .Stretched = true});
+  held(shockwave, 1.0f, 0.3f);
+  ParticleSystem& crater = System(blast, {.Name = "Crater",
+                                          .Colour = Color(0.05f, 0.03f, 0.025f, 0.85f),
+                                          .Rate = 0.0f,
+                                          .Life = 5.5f,
+                                          .Speed = 0.0f,
+                                          .Size = 3.6f,
+                                          .Radius = 0.05f,
+                                          .Loop = false,
+                                          .Burst = 1,
+                                          .Soft = true,
+                                          .Flat = true});
+  held(crater, 0.8f, 1.0f);
+  ParticleSystem& soot = System(blast, {.Name = "Soot",
+                                        .Colour = Color(0.13f, 0.1f, 0.09f, 0.75f),
+                                        .Rate = 0.0f,
+                                        .Life = 2.6f,
+                                        .Speed = 1.4f,
+                                        .Size = 1.2f,
+                                        .SizeMax = 2.0f,
+                                        .Radius = 1.0f,
+                                        .World = true,
+                                        .Loop = false,
+                                        .Burst = 16,
+                                        .Rise = 0.9f,
+                                        .Soft = true});
+  held(soot, 0.7f, 1.6f);
+  ParticleSystem& smoulder =
+      System(blast, {.Name = "Smoulder",
+                     .Colour = Color(p.Glow.r, p.Glow.g * 0.6f, p.Glow.b * 0.3f, 1.0f),
+                     .Rate = 0.0f,
+                     .Life = 3.2f,
+                     .Speed = 0.25f,
+                     .Size = 0.1f,
+                     .SizeMax = 0.2f,
+                     .Radius = 1.3f,
+                     .Shape = platform::ShapeType::Circle,
+                     .World = true,
+                     .Loop = false,
+                     .Burst = 30,
+                     .Rise = 0.35f});
+  held(smoulder, 1.0f, 0.2f);
+}
+
 // The kinds of template the builder makes.
 enum class Kind { Projectile, Beam, Zone, Aura, Burst };
 
@@ -728,6 +797,7 @@ void BuildEffect(GameObject& root, Element element, Kind kind, ElementView view,
         tongues.SetSettings(settings);
         a.Tinted.push_back(&tongues);
       }
+      if (view == ElementView::Meteor) AddMeteorCrater(explosion.Transform(), p);
       a.Explosion = &explosion;
       a.Tinted.insert(a.Tinted.begin(), {&gather, &debris});
       a.RadiusRings = {&gather};
