@@ -18,6 +18,7 @@
 #include "presentation/bosses/staging/BossLook.h"
 #include "presentation/bosses/staging/BossSeat.h"
 #include "presentation/bosses/staging/TelegraphView.h"
+#include "presentation/bosses/staging/WardenStrikes.h"
 #include "presentation/bosses/warden/WardenBody.h"
 #include "presentation/core/ViewClocks.h"
 #include "presentation/effects/EffectLibrary.h"
@@ -416,6 +417,20 @@ void LibraryView::Die() {
   ClearEncounter();
 }
 
+void LibraryView::LandingDust() {
+  if (_effects == nullptr || _effects->SlamDust.empty() ||
+      !platform::Assets::Detail::HasTemplate(_effects->SlamDust))
+    return;
+  platform::GameObject* dust = platform::Assets::Instantiate(_effects->SlamDust, &Transform());
+  if (dust == nullptr) return;
+  const platform::Vector3 p = Transform().Position();
+  dust->Transform().SetPosition(platform::Vector3(p.x, DeathDustHeight, p.z));
+  dust->Transform().SetRotation(platform::IdentityRotation);
+  // The whole body comes down at once: a wider cloud than a slam's.
+  WardenStrikes::ScaleParticles(*dust, DeathDustScale);
+  _deathDust = dust;
+}
+
 void LibraryView::DrawDeath(float age) {
   const sim::Vec2 at = game::SimSpace::ToSim(Transform().Position());
   HoundRig* rig = _rig.Get();
@@ -424,6 +439,7 @@ void LibraryView::DrawDeath(float age) {
   if (!_deathImpacted && age >= DeathImpactSeconds) {
     _deathImpacted = true;
     if (_onImpact) _onImpact(at, Tier::Heavy, 0.0f);
+    LandingDust();
   }
   if (!_deathBroken && age >= DeathCrackSeconds) {
     _deathCracked = true;

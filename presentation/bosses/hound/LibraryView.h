@@ -45,6 +45,8 @@ class LibraryView final : public platform::Component, public IBossPresence {
 
   static constexpr float DeathSeconds = 5.3f;
   static constexpr float DeathImpactSeconds = 1.1f;
+  static constexpr float DeathDustHeight = 0.08f;
+  static constexpr float DeathDustScale = 1.5f;
   static constexpr float DeathCrackSeconds = 2.05f;
   static constexpr float DeathBreakSeconds = 2.6f;
   static constexpr const char* TellName = "HoundTell";
@@ -93,6 +95,8 @@ class LibraryView final : public platform::Component, public IBossPresence {
   int DeathSteps() const noexcept {
     return (_deathImpacted ? 1 : 0) + (_deathCracked ? 1 : 0) + (_deathBroken ? 1 : 0);
   }
+  // The slam dust the body raised where it landed, while it lasts.
+  const platform::GameObject* DeathDust() const { return _deathDust.Get(); }
 
  protected:
   void OnAfterFrame() override;
@@ -101,6 +105,7 @@ class LibraryView final : public platform::Component, public IBossPresence {
  private:
   void ClearEncounter();
   void DrawDeath(float age);
+  void LandingDust();
   void Strike(sim::BossAttack attack);
   // The loop's event world, else its world.
   const sim::SimWorld* EventWorld() const;
@@ -138,6 +143,7 @@ class LibraryView final : public platform::Component, public IBossPresence {
   platform::Vector3 _movementFacing{0.0f};
   bool _dying = false;
   bool _deathImpacted = false;
+  platform::Ref<platform::GameObject> _deathDust;
   bool _deathCracked = false;
   bool _deathBroken = false;
   float _deathAt = 0.0f;

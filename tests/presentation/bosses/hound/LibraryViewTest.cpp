@@ -3,7 +3,8 @@
 // body reaches it or 5 ticks pass (at once in the frenzy), the strike shakes,
 // a cancel forgetting the strike, the moving attack of a charge, "HoundTell"
 // quads under a wind-up, the storm and charge orbs shown each frame, a
-// vanished boss state, and the death timed once.
+// vanished boss state, and the death timed once, its landing raising the
+// shipped slam dust.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,15 +13,18 @@
 
 #include "game/session/GameLoop.h"
 #include "platform/assets/StandInAssets.h"
+#include "platform/assets/Templates.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/particles/ParticleSystem.h"
 #include "presentation/bosses/hound/HoundAttackEffects.h"
 #include "presentation/bosses/hound/HoundModel.h"
 #include "presentation/bosses/hound/HoundRig.h"
 #include "presentation/bosses/hound/LibraryView.h"
 #include "presentation/bosses/staging/TelegraphView.h"
 #include "presentation/effects/EffectLibrary.h"
+#include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "sim/bosses/BossFights.h"
 #include "sim/bosses/hound/HoundRules.h"
 #include "sim/combat/BossRules.h"
@@ -266,6 +270,32 @@ TEST_F(LibraryViewTest, DieTwiceStartsOnceAndEachThresholdFiresOnceEvenWhenSkipp
   EXPECT_EQ(view->DeathSteps(), 3);
   view->Redraw(start + 4.0f, 1.0f);
   EXPECT_EQ(impacts.size(), 2u);
+}
+
+TEST_F(LibraryViewTest, TheBodyLandsAt11SecondsInTheShippedSlamDustHalfAgainAsWide) {
+  presentation::RegisterEffectAssets();
+  library.SlamDust = presentation::EffectCatalogue()->SlamDust;
+  ASSERT_TRUE(platform::Assets::Detail::HasTemplate(library.SlamDust));
+  root->Transform().SetPosition(platform::Vector3(3.0f, 0.5f, -2.0f));
+  view->Die();
+  const float start = platform::Time::ScaledTime();
+  view->Redraw(start + 1.05f, 1.05f);
+  EXPECT_EQ(view->DeathDust(), nullptr) << "still falling";
+  view->Redraw(start + 1.15f, 0.1f);
+  const platform::GameObject* dust = view->DeathDust();
+  ASSERT_NE(dust, nullptr);
+  EXPECT_EQ(dust->Transform().Parent(), &root->Transform());
+  EXPECT_NEAR(dust->Transform().Position().x, 3.0f, 1e-5f);
+  EXPECT_NEAR(dust->Transform().Position().y, 0.08f, 1e-5f);
+  EXPECT_NEAR(dust->Transform().Position().z, -2.0f, 1e-5f);
+  const platform::GameObject* authored = platform::Assets::Template(library.SlamDust);
+  const auto* was = authored->GetComponentInChildren<platform::ParticleSystem>(true);
+  const auto* now = dust->GetComponentInChildren<platform::ParticleSystem>(true);
+  ASSERT_NE(was, nullptr);
+  ASSERT_NE(now, nullptr);
+  EXPECT_NEAR(now->Settings().Shape.Radius, was->Settings().Shape.Radius * 1.5f, 1e-5f);
+  view->Redraw(start + 1.3f, 0.15f);
+  EXPECT_EQ(view->DeathDust(), dust) << "raised once";
 }
 
 TEST_F(LibraryViewTest, TheHowlsChargeOrbsAndTheStormOrbsShowEachFrameAndACancelHidesTheCharge) {
