@@ -72,6 +72,32 @@ void Enclose(const platform::Transform& t, const platform::Renderer* shell, bool
   for (int i = 0; i < t.ChildCount(); ++i) Enclose(t.Child(i), shell, any, lo, hi);
 }
 
+// The hound's rig: the first object under the view whose skeleton has a
+// tail on its spine.
+const platform::Transform* HoundSkeleton(const platform::Transform& t) {
+  if (t.Find(UntouchableShell::HoundTail) != nullptr) return &t;
+  for (int i = 0; i < t.ChildCount(); ++i)
+    if (const platform::Transform* found = HoundSkeleton(t.Child(i))) return found;
+  return nullptr;
+}
+
+// Every mesh under `t` but the tail's, its bounds in the space `toLocal`
+// carries world points into.
+void EncloseBody(const platform::Transform& t, const platform::Transform* tail,
+                 const platform::Matrix4& toLocal, bool& any, Vector3& lo, Vector3& hi) {
+  if (&t == tail) return;
+  for (const auto& component : t.GameObject().Components()) {
+    const auto* mesh = dynamic_cast<const platform::MeshRenderer*>(component.get());
+    if (mesh == nullptr || mesh->SharedMesh() == nullptr) continue;
+    const platform::Bounds local =
+        mesh->SharedMesh()->Bounds().Transformed(toLocal * t.LocalToWorld());
+    lo = any ? glm::min(lo, local.Min()) : local.Min();
+    hi = any ? glm::max(hi, local.Max()) : local.Max();
+    any = true;
+  }
+  for (int i = 0; i < t.ChildCount(); ++i) EncloseBody(t.Child(i), tail, toLocal, any, lo, hi);
+}
+
 }  // namespace
 
 class UntouchableShell::BossSource final : public IShellSource {
@@ -84,7 +110,8 @@ class UntouchableShell::BossSource final : public IShellSource {
   float Strength(const sim::SimWorld&, float) const override { return 1.0f; }
   platform::Vector3 Size() const override;
   float Centre() const override { return 0.55f * _height; }
-  // The hound's measured placement is not drawn yet: always false.
+  // The hound's measured body, a sphere round its largest extent; false for
+  // every other kind.
   bool Pose(platform::Vector3& centre, platform::Quaternion& rotation,
             platform::Vector3& size) override;
   // Grows the height and width to the view's renderers (the shell's own and
@@ -101,6 +128,9 @@ class UntouchableShell::BossSource final : public IShellSource {
   mutable bool _presenceLooked = false;
   float _height = 0.0f;
   float _across = 0.0f;
+  // The hound's body without its tail, in the view's local space.
+  platform::Bounds _houndBounds;
+  bool _houndMeasured = false;
 };
 
 class UntouchableShell::PlayerSource final : public IShellSource {
@@ -307,14 +337,31 @@ bool UntouchableShell::BossSource::Pose(Vector3& centre, Quaternion& rotation, V
   centre = Vector3(0.0f);
   size = Vector3(0.0f);
   rotation = platform::IdentityRotation;
-  return false;
+  const EnemyView* view = _view.Get();
+  if (!_houndMeasured || view == nullptr) return false;
+  const platform::Transform& t = view->Transform();
+  centre = t.TransformPoint(_houndBounds.Center);
+  const Vector3 across = 2.0f * _houndBounds.Extents * t.LossyScale();
+  size = Vector3(std::max({across.x, across.y, across.z}) * HoundFit);
+  return true;
 }
 
 void UntouchableShell::BossSource::Measure(const platform::Renderer* shell) {
   const EnemyView* view = _view.Get();
   if (view == nullptr || BossLook::HasOwnLook(view->Kind())) return;
-  // The hound is measured by its rig, which its own view brings.
-  if (view->Kind() == sim::EnemyKind::LibraryBoss) return;
+  // The hound lies down, rears and turns: its shell follows the rigged body,
+  // leaving out the tail that would stretch it.
+  if (view->Kind() == sim::EnemyKind::LibraryBoss) {
+    const platform::Transform* rig = HoundSkeleton(view->Transform());
+    if (rig == nullptr) return;
+    bool any = false;
+    Vector3 lo{}, hi{};
+    EncloseBody(*rig, rig->Find(HoundTail), view->Transform().WorldToLocal(), any, lo, hi);
+    if (!any) return;
+    _houndBounds = platform::Bounds::FromMinMax(lo, hi);
+    _houndMeasured = true;
+    return;
+  }
   bool any = false;
   Vector3 lo{}, hi{};
   Enclose(view->Transform(), shell, any, lo, hi);

@@ -60,6 +60,10 @@ class UntouchableShell final : public platform::Component {
   static constexpr int Rings = 24;
   static constexpr int Segments = 36;
   static constexpr float FadeRate = 4.0f;
+  // The hound's shell: a sphere this much wider than its body's largest
+  // extent, the tail at this path under its rig left out.
+  static constexpr float HoundFit = 1.12f;
+  static constexpr const char* HoundTail = "Spine/Tail";
 
   class BossSource;
   class PlayerSource;

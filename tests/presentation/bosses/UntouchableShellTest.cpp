@@ -1,5 +1,6 @@
 // The untouchable shell: its shared sphere, which bodies get one, when a
-// boss's and a player's shell show, how they fade, and where the sphere sits.
+// boss's and a player's shell show, how they fade, and where the sphere sits:
+// the shipped Hound's fitted to its rigged body without the tail.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "game/session/GameLoop.h"
+#include "platform/assets/Templates.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Material.h"
@@ -16,7 +18,9 @@
 #include "presentation/bosses/staging/IBossPresence.h"
 #include "presentation/bosses/staging/UntouchableShell.h"
 #include "presentation/core/PlayerView.h"
+#include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "presentation/enemies/EnemyView.h"
+#include "presentation/enemies/templates/EnemyBodies.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/records/RunState.h"
 #include "tests/sim/bosses/warden/WardenArena.h"
@@ -291,6 +295,72 @@ TEST_F(PlayerShellTest, ALyingBodyStretchesTheSphereFromBelowTheFeetToPastTheCro
   EXPECT_NEAR(size.x, 2.24f, 1e-5f);
   EXPECT_NEAR(size.y, 2.75f, 1e-5f);
   EXPECT_NEAR(centre.y, root.Position().y + 1.32f, 1e-5f);
+}
+
+}  // namespace
+
+namespace {
+
+void BodyBox(const platform::Transform& t, bool& any, Vector3& lo, Vector3& hi) {
+  if (t.GameObject().Name() == "Tail") return;
+  if (const auto* mesh = t.GameObject().GetComponent<platform::MeshRenderer>();
+      mesh != nullptr && mesh->SharedMesh() != nullptr &&
+      t.GameObject().Name() != "UntouchableShell") {
+    const platform::Bounds b = mesh->SharedMesh()->Bounds().Transformed(t.LocalToWorld());
+    lo = any ? glm::min(lo, b.Min()) : b.Min();
+    hi = any ? glm::max(hi, b.Max()) : b.Max();
+    any = true;
+  }
+  for (int i = 0; i < t.ChildCount(); ++i) BodyBox(t.Child(i), any, lo, hi);
+}
+
+TEST_F(ShellTest, TheShippedHoundsShellIsFittedToItsRiggedBodyWithoutTheTail) {
+  presentation::RegisterEffectAssets();
+  presentation::RegisterEnemyTemplates();
+  host.Step(kTick);
+  const sim::EnemyState& hound =
+      arena.World().SpawnEnemy(sim::EnemyKind::LibraryBoss, sim::Vec2{}, sim::EnemyModifier::None);
+  platform::GameObject* body =
+      platform::Assets::Instantiate(presentation::EnemyTemplateName(sim::EnemyKind::LibraryBoss));
+  ASSERT_NE(body, nullptr);
+  auto* view = body->GetComponent<presentation::EnemyView>();
+  ASSERT_NE(view, nullptr);
+  view->Bind(&loop, hound.Id);
+  ASSERT_EQ(view->Kind(), sim::EnemyKind::LibraryBoss);
+  body->Transform().SetPosition(Vector3(4.0f, 0.0f, -3.0f));
+  UntouchableShell* shell = UntouchableShell::Attach(view, &loop, material);
+  ASSERT_NE(shell, nullptr);
+
+  const platform::Transform* rig = body->Transform().Find("Model/Hound Rig");
+  ASSERT_NE(rig, nullptr) << "the shipped hound's rig";
+  bool any = false;
+  Vector3 lo{}, hi{};
+  BodyBox(*rig, any, lo, hi);
+  ASSERT_TRUE(any);
+  Vector3 centre{}, size{};
+  platform::Quaternion rotation{};
+  ASSERT_TRUE(shell->Source()->Pose(centre, rotation, size));
+  const Vector3 across = hi - lo;
+  const float widest = std::max({across.x, across.y, across.z});
+  EXPECT_NEAR(size.x, 1.12f * widest, 1e-3f);
+  EXPECT_EQ(size.x, size.y);
+  EXPECT_EQ(size.x, size.z);
+  EXPECT_NEAR(glm::length(centre - 0.5f * (lo + hi)), 0.0f, 1e-3f);
+  EXPECT_NEAR(glm::length(rotation * platform::Axes::Up - platform::Axes::Up), 0.0f, 1e-6f);
+  // With its tail the box would reach further back than the fitted one.
+  const platform::Transform* tail = rig->Find(UntouchableShell::HoundTail);
+  ASSERT_NE(tail, nullptr);
+  EXPECT_LT(tail->Find("Mid/Tip")->Position().z, lo.z);
+
+  // The fit is kept in the body's own space: it follows the body and its scale.
+  body->Transform().SetPosition(Vector3(-2.0f, 0.0f, 5.0f));
+  body->Transform().SetLocalScale(Vector3(2.0f));
+  Vector3 movedCentre{}, movedSize{};
+  ASSERT_TRUE(shell->Source()->Pose(movedCentre, rotation, movedSize));
+  EXPECT_NEAR(movedSize.x, 2.0f * size.x, 1e-3f);
+  const Vector3 local = 0.5f * (lo + hi) - Vector3(4.0f, 0.0f, -3.0f);
+  EXPECT_NEAR(glm::length(movedCentre - (Vector3(-2.0f, 0.0f, 5.0f) + 2.0f * local)), 0.0f, 1e-3f);
+  platform::Destroy(*body);
 }
 
 }  // namespace
