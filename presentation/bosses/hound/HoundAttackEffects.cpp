@@ -485,7 +485,7 @@ void HoundAttackEffects::Show(const sim::BossState& state, const sim::EnemyState
   PlaceBooks(state, tick, now, progress, engineNow, chargeDue);
   ShowOrbs(state, tick, now, loop);
   if (ground != nullptr) ground->BeginPaint();
-  ShowStep(state, body, tick, now, progress, room);
+  ShowStep(state, body, tick, now, progress, room, ground);
   if (ground != nullptr && stage != AiStage::Dead) {
     for (std::size_t i = 0; i < state.Hound.Orbs.size(); ++i) {
       const sim::HoundOrb& orb = state.Hound.Orbs[i];
@@ -505,8 +505,8 @@ void HoundAttackEffects::Show(const sim::BossState& state, const sim::EnemyState
 }
 
 void HoundAttackEffects::ShowStep(const sim::BossState& state, const sim::EnemyState& body,
-                                  float tick, float now, float progress,
-                                  const sim::RoomShape* room) {
+                                  float tick, float now, float progress, const sim::RoomShape* room,
+                                  BossTelegraphs* ground) {
   const AiStage stage = state.Ai.State.Stage;
   const bool stepping = state.Attack() == BossAttack::DoubleBack && state.Marks.size() > 1;
   const float sweep = sim::ToSingle(HR::StormStepSweepProgress(
@@ -514,6 +514,10 @@ void HoundAttackEffects::ShowStep(const sim::BossState& state, const sim::EnemyS
       state.Ai.StateEndTick - state.Ai.StateStartTick));
   const bool live = stepping && stage == AiStage::Active;
   const Vec2 end = stepping ? StepEnd(state, sim::FromSingle(sweep), room) : Vec2{};
+  if (live && ground != nullptr)
+    ground->Paint(BossTelegraphs::LaneClip(state.Marks[0], end, HR::StormStepHalfWidth, state.Seat,
+                                           sim::Tuning::BossArenaRadius),
+                  StepLaneColour, StepLaneFlash, 1.0f, true);
   const Vec2 base = stepping ? state.Marks[0] : body.Position;
   const Vec2 turned =
       HR::StormStepSweepDirection(state.Aim, live ? sim::FromSingle(sweep) : SimScalar::Zero);

@@ -59,6 +59,9 @@ class HoundAttackEffects {
   static constexpr float BurnSeconds = 0.55f;
   // One pass of charge sparks this often.
   static constexpr float ChargeSeconds = 0.17f;
+  // The floor under the storm step's beam while it sweeps.
+  static constexpr platform::Color StepLaneColour{0.48f, 0.19f, 0.95f, 0.72f};
+  static constexpr float StepLaneFlash = 0.06f;
   static constexpr platform::Color Leather{0.12f, 0.3f, 0.45f, 1.0f};
   static constexpr platform::Color Parchment{0.98f, 0.91f, 0.69f, 1.0f};
   static constexpr platform::Color Brass{0.86f, 0.63f, 0.25f, 1.0f};
@@ -149,7 +152,7 @@ class HoundAttackEffects {
   void PlaceBooks(const sim::BossState& state, float tick, float now, float progress,
                   float engineNow, bool chargeDue);
   void ShowStep(const sim::BossState& state, const sim::EnemyState& body, float tick, float now,
-                float progress, const sim::RoomShape* room);
+                float progress, const sim::RoomShape* room, BossTelegraphs* ground);
   void BodyCharge(const sim::BossState& state, const sim::EnemyState& body, float progress,
                   bool chargeDue);
   sim::Vec2 WallHeading(const sim::SimEvent& e, const sim::BossState* state) const;

@@ -4,7 +4,7 @@
 // a cancel forgetting the strike, the moving attack of a charge, "HoundTell"
 // quads under a wind-up, the storm and charge orbs shown each frame, a
 // vanished boss state, and the death timed once, its landing raising the
-// shipped slam dust.
+// shipped slam dust, and the storm step's live lane under its beam.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -243,6 +243,41 @@ TEST_F(LibraryViewTest, AWindUpPaintsHoundTellQuadsUntilItsStrikeAndTheFeetStayP
   // The strike ends the warning: its quads pop and are gone.
   for (int t = 131; t < 141; ++t) Frame(t);
   EXPECT_EQ(tell->DrawnQuads(), 0);
+}
+
+TEST_F(LibraryViewTest, TheStormStepPaintsItsLiveLaneUnderTheBeamOnlyWhileItSweeps) {
+  Boss().Seat = sim::Vec2{};
+  Boss().Marks = {sim::Vec2{}, sim::Vec2{sim::SimScalar(1), sim::SimScalar(0)}};
+  auto painted = [this] {
+    std::vector<const platform::GameObject*> shown;
+    for (const auto& quad : view->Telegraphs()->PaintedQuads())
+      if (quad.Root.Get() != nullptr && quad.Root->ActiveSelf()) shown.push_back(quad.Root.Get());
+    return shown;
+  };
+  State(BossAttack::DoubleBack, AiStage::WindUp, 100, 130);
+  Frame(115);
+  ASSERT_NE(view->Telegraphs(), nullptr);
+  EXPECT_TRUE(painted().empty()) << "the wind-up warns with its sector, not the lane";
+  State(BossAttack::DoubleBack, AiStage::Active, 130, 160);
+  // The first active frame ends the wind-up's warning, which clears the painter.
+  Frame(130);
+  for (const int tick : {131, 145, 159}) {
+    SCOPED_TRACE(tick);
+    Frame(tick);
+    const auto shown = painted();
+    ASSERT_EQ(shown.size(), 1u);
+    const sim::SimScalar sweep =
+        sim::HoundRules::StormStepSweepProgress(sim::SimScalar(tick - 130), 30);
+    const sim::Vec2 end = presentation::HoundAttackEffects::StepEnd(Boss(), sweep, nullptr);
+    // The lane runs from the step's origin to the beam's end where it meets
+    // the arena's edge: its middle sits halfway along the beam.
+    const platform::Vector3 at = shown[0]->Transform().Position();
+    EXPECT_NEAR(at.x, 0.5f * sim::ToSingle(end.X), 0.6f);
+    EXPECT_NEAR(at.z, 0.5f * sim::ToSingle(end.Y), 0.6f);
+  }
+  State(BossAttack::DoubleBack, AiStage::Dash, 160, 170);
+  Frame(162);
+  EXPECT_TRUE(painted().empty());
 }
 
 TEST_F(LibraryViewTest, AVanishedBossStateDiscardsTheViewWithoutThrowing) {
