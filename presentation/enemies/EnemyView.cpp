@@ -1083,6 +1083,10 @@ DeathShards::Box EnemyView::BodyBox() const {
   return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
 }
 
+void EnemyView::FinishProceduralDeath() {
+  if (_dead && !_broken) BreakUp();
+}
+
 void EnemyView::BreakUp() {
   _broken = true;
   const DeathShards::Box box = BodyBox();

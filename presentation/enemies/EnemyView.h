@@ -159,6 +159,9 @@ class EnemyView final : public platform::Component {
   // Shards released by the death so far.
   int Released() const noexcept { return _released; }
   bool Broken() const noexcept { return _broken; }
+  // A boss view whose own death has played out: the body breaks up into its
+  // shards, unless it already has.
+  void FinishProceduralDeath();
   bool Swelling() const noexcept { return _swelling; }
   platform::Transform* MarkSigil() const noexcept { return _parts.MarkSigil.Get(); }
   platform::Transform* BrandSigil() const noexcept { return _parts.BrandSigil.Get(); }

@@ -452,6 +452,7 @@ void LibraryView::DrawDeath(float age) {
       _shatter = std::make_unique<HoundDeathShatter>(*rig, Transform().Parent(), _effects,
                                                      _sharedCasts.Get(), _sharedMarks.Get());
     if (_onImpact) _onImpact(at, Tier::Medium, 0.0f);
+    if (EnemyView* enemy = _enemy.Get()) enemy->FinishProceduralDeath();
   }
   if (_shatter != nullptr) _shatter->Draw(age - DeathBreakSeconds);
 }
