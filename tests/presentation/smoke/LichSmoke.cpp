@@ -2,10 +2,10 @@
 // backend, written as a PNG, and with --winter a frame of the same fight's
 // Absolute Winter gathering, 2 s in; with --frost instead, a run with the
 // room views to a frame of a Shatter past half its wind-up over the frost:
-// With --ice, after those, a close frame of its ice crystals at the
+// With --ice, after those, a close frame of its crown's ice at the
 // strongest hit flash seen (two tones of ice flashing white):
 //   velmora_lich_smoke [--out PATH] [--frames N] [--winter PATH] [--frost PATH]
-//                      [--ice PATH]
+//                      [--ice PATH] [--ice-frames N]
 // The run is played by the bots (the local seat too), fast until the
 // Catacomb Lich rises, then one tick a frame under a camera close over the
 // Lich. At the first volley past 50 % of its wind-up the frame is written;
@@ -443,10 +443,10 @@ bool Frost(platform::Window& window, const std::string& out, int maxFrames) {
   return false;
 }
 
-// Continues the fight with the camera close over the Lich until one of its
-// ice crystals flashes from a hit (or the frames run out, keeping the
-// strongest flash seen), and writes that frame: the crystal must be drawn
-// bluish, not the clear colour, in the frame written.
+// Continues the fight with the camera close over the Lich until the ice of
+// its crown flashes from a hit (or the frames run out, keeping the strongest
+// flash seen), and writes that frame: the ice must be drawn bluish, not the
+// clear colour, in the frame written.
 bool IceFlash(platform::Window& window, const std::string& out, int maxFrames) {
   std::vector<std::uint8_t> best;
   float bestFlash = -1.0f;
@@ -463,13 +463,14 @@ bool IceFlash(platform::Window& window, const std::string& out, int maxFrames) {
     if (body == nullptr || camera == nullptr || views.empty()) continue;
     const sim::Vec2 drawn = runner->Loop()->Interpolated(body->Id, body->Position);
     const bool placed = f >= 2;  // the frames drawn so far were under the close camera
-    const platform::Vector3 focus = game::SimSpace::ToWorld(drawn, 2.0f);
+    const platform::Vector3 focus = game::SimSpace::ToWorld(drawn, 3.0f);
     camera->Transform().SetPosition(focus + platform::Vector3(0.0f, 7.0f, -7.5f));
     camera->Transform().SetRotation(platform::Euler(42.0f, 0.0f, 0.0f));
     // The frame just drawn was placed by last frame's camera: judge it by
     // the crystal as it stands now, a frame's motion apart at most.
-    for (const auto& ref : views.front()->TemplateParts().Crystals) {
-      const platform::MeshRenderer* crystal = ref.Get();
+    // The crown's ice takes the hit flash; the orbiting crystals do not.
+    for (const auto& ref : views.front()->TemplateParts().Ice) {
+      const platform::Renderer* crystal = ref.Get();
       if (crystal == nullptr || !crystal->GameObject().ActiveInHierarchy()) continue;
       const auto value = crystal->GetPropertyBlock().Get("_Flash");
       // A renderer whose block holds no flash draws with none.
@@ -486,13 +487,13 @@ bool IceFlash(platform::Window& window, const std::string& out, int maxFrames) {
     }
   }
   if (best.empty()) {
-    std::fprintf(stderr, "lich smoke: no ice crystal seen\n");
+    std::fprintf(stderr, "lich smoke: no crown ice seen\n");
     return false;
   }
   const int w = window.Width(), h = window.Height();
   const std::size_t at = (static_cast<std::size_t>(bestY) * w + bestX) * 4;
   const int r = best[at], g = best[at + 1], b = best[at + 2];
-  std::printf("lich ice: crystal flash %.2f, its pixel (%d, %d) = (%d, %d, %d)\n", bestFlash, bestX,
+  std::printf("lich ice: crown flash %.2f, its pixel (%d, %d) = (%d, %d, %d)\n", bestFlash, bestX,
               bestY, r, g, b);
   if (!platform::Capture::WritePng(out, w, h, best)) {
     std::fprintf(stderr, "lich smoke: cannot write %s\n", out.c_str());
@@ -500,7 +501,7 @@ bool IceFlash(platform::Window& window, const std::string& out, int maxFrames) {
   }
   std::printf("screenshot %s\n", out.c_str());
   if (!(b > r)) {
-    std::fprintf(stderr, "lich smoke: the crystal is not drawn as ice\n");
+    std::fprintf(stderr, "lich smoke: the crown is not drawn as ice\n");
     return false;
   }
   return true;
@@ -512,12 +513,15 @@ int main(int argc, char** argv) {
   std::string out = "lich.png";
   std::string winter, frost, ice;
   int frames = 12000;
+  // Frames to wait for a hit flash on the ice; the strongest seen is kept.
+  int iceFrames = 450;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
     if (std::strcmp(argv[i], "--winter") == 0) winter = argv[i + 1];
     if (std::strcmp(argv[i], "--frost") == 0) frost = argv[i + 1];
     if (std::strcmp(argv[i], "--ice") == 0) ice = argv[i + 1];
     if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(2, std::atoi(argv[i + 1]));
+    if (std::strcmp(argv[i], "--ice-frames") == 0) iceFrames = std::max(2, std::atoi(argv[i + 1]));
   }
   try {
     platform::Window window({.Title = "Velmora Lich smoke",
@@ -527,7 +531,7 @@ int main(int argc, char** argv) {
     if (!frost.empty()) return Frost(window, frost, frames) ? 0 : 1;
     if (!Volley(window, out, frames)) return 1;
     if (!winter.empty() && !Winter(window, winter, frames)) return 1;
-    if (!ice.empty() && !IceFlash(window, ice, 450)) return 1;
+    if (!ice.empty() && !IceFlash(window, ice, iceFrames)) return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "lich smoke: %s\n", e.what());
     return 1;

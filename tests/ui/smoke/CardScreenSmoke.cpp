@@ -1,8 +1,10 @@
 // The level-up card screen of a fixed hand (Meteor, Flame Wall, a Bolt
 // facet) with a live preview on each card, in a real window; checks that
 // each preview area is painted, not one colour, and unlike the others, and
-// writes a PNG.
-//   velmora_ui_cards_smoke [--frames N] [--out PATH]
+// writes a PNG. With --effigy a Cryomancer's hand is shown once its Ice
+// Effigy stands; with --flare the Pyromancer has learned Lingering Flames and
+// the frame is taken while a dummy that died burning flares.
+//   velmora_ui_cards_smoke [--frames N] [--out PATH] [--effigy] [--flare]
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -16,9 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets/Templates.h"
 #include "platform/backend/sdl_gl/Window.h"
 #include "platform/capture/Capture.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Scenes.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/ui/ScreenPanel.h"
@@ -26,13 +30,16 @@
 #include "presentation/core/templates/MageTemplate.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "presentation/enemies/EnemyTemplates.h"
+#include "presentation/enemies/EnemyView.h"
 #include "presentation/enemies/templates/EnemyBodies.h"
 #include "presentation/preview/PreviewSandbox.h"
 #include "presentation/preview/PreviewStage.h"
 #include "presentation/rooms/kits/RoomKits.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EffigyState.h"
+#include "sim/core/records/EnemyState.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/stats/SkillTree.h"
 #include "ui/kit/icons/KitIcons.h"
 #include "ui/screens/CardScreen.h"
 #include "ui/skilltext/SkillTooltip.h"
@@ -56,8 +63,11 @@ int main(int argc, char** argv) {
   // A Cryomancer's hand with Ice Effigy in the middle, captured once its
   // effigy stands.
   bool effigy = false;
-  for (int i = 1; i < argc; ++i)
+  bool flare = false;
+  for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--effigy") == 0) effigy = true;
+    if (std::strcmp(argv[i], "--flare") == 0) flare = true;
+  }
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(4, std::atoi(argv[i + 1]));
     if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
@@ -95,6 +105,15 @@ int main(int argc, char** argv) {
           sim::Card(sim::CardKind::NewAbility, sim::AbilityId::IceEffigy, sim::FacetId::None, 0),
           sim::Card(sim::CardKind::NewAbility, sim::AbilityId::GlacialField, sim::FacetId::None,
                     0)};
+    }
+
+    if (flare) {
+      const sim::SkillTree& tree = *sim::SkillTree::Full();
+      const sim::SkillNode* lingering = tree.Find("Lingering Flames");
+      if (lingering == nullptr) throw std::runtime_error("no Lingering Flames in the tree");
+      member.Learned = {tree.StartFor(sim::ClassId::Pyromancer)};
+      const std::vector<std::int32_t> path = tree.PathTo(lingering->Id, member.Learned);
+      member.Learned.insert(member.Learned.end(), path.begin(), path.end());
     }
 
     presentation::PreviewAssets assets;
@@ -171,6 +190,35 @@ int main(int argc, char** argv) {
       window.Frame();
       if (!standing()) throw std::runtime_error("the Ice Effigy card shows no effigy");
       std::printf("effigy standing after %d frames\n", waited);
+    }
+    if (flare) {
+      const std::string name = platform::Assets::Template(assets.Effects->FireFlare)->Name();
+      const auto flaring = [&name] {
+        std::vector<platform::GameObject*> roots;
+        platform::Scenes::RootObjects(roots);
+        return std::any_of(roots.begin(), roots.end(), [&name](const platform::GameObject* root) {
+          return root->Name() == name && !root->Destroying();
+        });
+      };
+      // Set-up only: a dummy that has caught fire is left with half a point
+      // of health, so its burn finishes it the way a fight would.
+      // The previews restart their scenarios: a flare of the last round
+      // goes first, so the frame is taken as a new one flares up.
+      int waited = 0;
+      while (flaring() && waited++ < 400) window.Frame();
+      while (!flaring() && waited++ < 800) {
+        for (auto* sandbox : sandboxes)
+          if (sim::SimWorld* world = sandbox->World())
+            for (const auto& enemy : world->Enemies)
+              if (const presentation::EnemyView* view = sandbox->EnemyViewOf(enemy->Id);
+                  view != nullptr && view->LastBurnStored(0) > 0.0f &&
+                  enemy->Health > sim::SimScalar::Decimal("0.5"))
+                enemy->Health = sim::SimScalar::Decimal("0.5");
+        window.Frame();
+      }
+      window.Frame();
+      if (!flaring()) throw std::runtime_error("no burning dummy flared under Lingering Flames");
+      std::printf("a burning dummy flared after %d frames\n", waited);
     }
     window.CaptureNextFrame();
     window.Frame();
