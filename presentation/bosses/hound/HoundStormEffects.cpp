@@ -1,8 +1,10 @@
 #include "presentation/bosses/hound/HoundStormEffects.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <string>
 
 #include <glm/geometric.hpp>
@@ -78,7 +80,7 @@ void StopAndClear(platform::Transform& t) {
 }
 
 // Leaves active only the direct children that are named.
-void KeepChildren(platform::Transform& t, std::initializer_list<const char*> names) {
+void KeepChildren(platform::Transform& t, std::span<const char* const> names) {
   for (int i = 0; i < t.ChildCount(); ++i) {
     const std::string& name = t.Child(i).Name();
     const bool keep =
@@ -158,7 +160,8 @@ GameObject* HoundStormEffects::ChargeOrb() const {
   GameObject* orb = WardenStrikes::Inert(*original, Vector3{0.0f}, platform::IdentityRotation);
   orb->SetName("Mane charge - shared Thunderlance gather");
   orb->Transform().SetParent(_parent.Get(), false);
-  KeepChildren(orb->Transform(), {"Hand"});
+  const std::array<const char*, 1> hand{ChargePart};
+  KeepChildren(orb->Transform(), hand);
   orb->Transform().SetLocalScale(Vector3{0.7f});
   orb->SetActive(false);
   return orb;
@@ -174,11 +177,12 @@ void HoundStormEffects::Landing(sim::Vec2 at, float radius) {
     thunder->SetName("Hound shared Distant Thunder impact");
     thunder->Transform().SetParent(_parent.Get(), true);
     StopAndClear(thunder->Transform());
-    KeepChildren(thunder->Transform(), {"Discharge"});
+    const std::array<const char*, 1> discharge{ThunderPart};
+    KeepChildren(thunder->Transform(), discharge);
     WardenStrikes::ScaleParticles(*thunder,
                                   radius / sim::ToSingle(sim::Tuning::DistantThunderRadius));
-    if (platform::ParticleSystem* discharge = SystemOf(thunder->Transform().Find("Discharge")))
-      discharge->Play();
+    if (platform::ParticleSystem* system = SystemOf(thunder->Transform().Find(ThunderPart)))
+      system->Play();
     _transient.emplace_back(thunder);
     auto painter = std::make_shared<BossTelegraphs>(FootprintOf(*_fx), thunder->Transform(),
                                                     "Storm impact radius");
@@ -329,9 +333,9 @@ void HoundStormEffects::Crack(GameObject& host, sim::Vec2 from, sim::Vec2 to, fl
   GameObject* copy = WardenStrikes::Inert(*original, mid, yaw);
   copy->Transform().SetParent(&host.Transform(), true);
   StopAndClear(copy->Transform());
-  KeepChildren(copy->Transform(), {"CrackScorch", "CrackGlow"});
+  KeepChildren(copy->Transform(), WardenStrikes::LaneCrackParts);
   const float length = sim::ToSingle((to - from).Length());
-  for (const char* part : {"CrackScorch", "CrackGlow"}) {
+  for (const char* part : WardenStrikes::LaneCrackParts) {
     platform::Transform* t = copy->Transform().Find(part);
     platform::ParticleSystem* system = SystemOf(t);
     if (system == nullptr) continue;

@@ -765,7 +765,7 @@ platform::GameObject* WardenStrikes::LanceLane(const EffectLibrary* effects, Vec
       copy->Transform().SetParent(&root.Transform(), true);
       StopAll(copy->Transform());
       const float length = glm::length(b - a);
-      for (const char* part : {"CrackScorch", "CrackGlow"}) {
+      for (const char* part : LaneCrackParts) {
         platform::Transform* t = copy->Transform().Find(part);
         auto* system =
             t != nullptr ? t->GameObject().GetComponent<platform::ParticleSystem>() : nullptr;
@@ -778,7 +778,7 @@ platform::GameObject* WardenStrikes::LanceLane(const EffectLibrary* effects, Vec
         t->SetLocalScale(platform::Vector3(length / std::max(footprintWidth, 0.01f), 1.0f, 1.0f));
         system->Play();
       }
-      for (const char* part : {"Hand", "Release", "Footprint"})
+      for (const char* part : LaneHiddenParts)
         if (platform::Transform* t = copy->Transform().Find(part)) t->GameObject().SetActive(false);
     }
   }

@@ -53,6 +53,10 @@ class WardenStrikes {
   static constexpr const char* MeteorShadow = "Shadow";
   static constexpr const char* MeteorBlast = "Explosion/Blast";
   static constexpr const char* MeteorFootprint = "Footprint";
+  // What a lane looks up in the storm lance template: the floor crack it
+  // plays, and the children of the lance's own cast it switches off.
+  static constexpr std::array<const char*, 2> LaneCrackParts{"CrackScorch", "CrackGlow"};
+  static constexpr std::array<const char*, 3> LaneHiddenParts{"Hand", "Release", "Footprint"};
   // Under the blast, each scaled once more to leave them at `CraterScale`.
   static constexpr std::array<const char*, 4> CraterParts{"Shockwave", "Crater", "Soot",
                                                           "Smoulder"};

@@ -2,10 +2,14 @@
 // them: the lance's floor crack ("CrackScorch", "CrackGlow") that the Hound's
 // lance and the Warden's arc lane lay down, and the thunderclap's
 // "Discharge" the Hound lands with. Each is quiet until a boss plays it, so
-// a player's own lance or thunderclap never shows them.
+// a player's own lance or thunderclap never shows them. The lance also holds
+// the cast hand the Hound gathers its charge in. Every name comes from the
+// list the boss view itself looks it up by.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/assets/Templates.h"
 #include "platform/backend/headless/Platform.h"
@@ -51,11 +55,16 @@ class ShippedStormViews : public ::testing::Test {
 };
 
 TEST_F(ShippedStormViews, TheLanceAndThunderclapHoldTheBorrowedChildrenQuietUntilPlayed) {
-  const struct {
+  // The lists the bosses themselves look the children up by.
+  struct Lookup {
     View Look;
     const char* Child;
-  } lookups[] = {
-      {View::Lance, "CrackScorch"}, {View::Lance, "CrackGlow"}, {View::Thunderclap, "Discharge"}};
+  };
+  std::vector<Lookup> lookups;
+  for (const char* part : presentation::WardenStrikes::LaneCrackParts)
+    lookups.push_back({View::Lance, part});
+  lookups.push_back({View::Thunderclap, presentation::HoundStormEffects::ThunderPart});
+  ASSERT_EQ(lookups.size(), 3u);
   for (const auto& l : lookups) {
     SCOPED_TRACE(l.Child);
     const std::string& name = effects->ElementalView(sim::Element::Storm, l.Look);
@@ -73,6 +82,15 @@ TEST_F(ShippedStormViews, TheLanceAndThunderclapHoldTheBorrowedChildrenQuietUnti
   }
 }
 
+TEST_F(ShippedStormViews, TheLanceHoldsTheCastHandTheHoundGathersItsChargeIn) {
+  const std::string& name = effects->ElementalView(sim::Element::Storm, View::Lance);
+  const GameObject* original = platform::Assets::Template(name);
+  ASSERT_NE(original, nullptr);
+  const Transform* hand = original->Transform().Find(presentation::HoundStormEffects::ChargePart);
+  ASSERT_NE(hand, nullptr);
+  EXPECT_EQ(hand->Parent(), &original->Transform());
+}
+
 TEST_F(ShippedStormViews, TheHoundsLanceCrackAndLandingPlayTheShippedChildren) {
   GameObject& holder = GameObject::Create("holder");
   presentation::CastBursts& casts = presentation::CastBursts::Build(holder.Transform());
@@ -83,7 +101,7 @@ TEST_F(ShippedStormViews, TheHoundsLanceCrackAndLandingPlayTheShippedChildren) {
   host.Step(1.0 / 60.0);
   ASSERT_EQ(crackHost.Transform().ChildCount(), 1);
   const Transform& crack = crackHost.Transform().Child(0);
-  for (const char* part : {"CrackScorch", "CrackGlow"}) {
+  for (const char* part : presentation::WardenStrikes::LaneCrackParts) {
     SCOPED_TRACE(part);
     const ParticleSystem* system = SystemAt(crack, part);
     ASSERT_NE(system, nullptr);
@@ -97,7 +115,8 @@ TEST_F(ShippedStormViews, TheHoundsLanceCrackAndLandingPlayTheShippedChildren) {
   host.Step(1.0 / 60.0);
   GameObject* thunder = Named(storm, "Hound shared Distant Thunder impact");
   ASSERT_NE(thunder, nullptr);
-  const ParticleSystem* discharge = SystemAt(thunder->Transform(), "Discharge");
+  const ParticleSystem* discharge =
+      SystemAt(thunder->Transform(), presentation::HoundStormEffects::ThunderPart);
   ASSERT_NE(discharge, nullptr);
   EXPECT_TRUE(discharge->IsPlaying());
   EXPECT_GT(discharge->ParticleCount(), 0);
@@ -110,7 +129,7 @@ TEST_F(ShippedStormViews, TheWardensArcLaneScorchesTheFloorWithTheShippedCrack) 
   host.Step(1.0 / 60.0);
   int played = 0;
   for (int i = 0; i < lane->Transform().ChildCount(); ++i)
-    for (const char* part : {"CrackScorch", "CrackGlow"})
+    for (const char* part : presentation::WardenStrikes::LaneCrackParts)
       if (const ParticleSystem* s = SystemAt(lane->Transform().Child(i), part);
           s != nullptr && s->IsPlaying() && s->ParticleCount() > 0)
         ++played;
