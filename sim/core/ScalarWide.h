@@ -67,17 +67,17 @@ constexpr std::int64_t MultiplyMagnitudes(std::int64_t a, std::int64_t b) {
 }
 
 constexpr std::int64_t Multiply(std::int64_t a, std::int64_t b) {
-  // One signed 128-bit product. Its floor over 2^32 fits 64 bits exactly when
-  // the high word fits 32; a negative product with a fraction then rounds up
-  // to truncate toward zero. Anything else takes the exact magnitude path.
+  // One signed 128-bit product. Truncating toward zero is the floor of the
+  // product plus 2^32 - 1 when the operands' signs differ (a zero product
+  // stays zero); the bias comes from the operands alone, so it is ready when
+  // the product is. That floor over 2^32 fits 64 bits exactly when the biased
+  // high word fits 32; anything else takes the exact magnitude path.
   const I128 product = I128{a} * b;
-  const auto high = static_cast<std::int64_t>(product >> 64);
-  const auto low = static_cast<std::uint64_t>(product);
-  if ((static_cast<std::uint64_t>(high) + 0x80000000u) >> 32 == 0) [[likely]] {
-    const std::uint64_t floor = (static_cast<std::uint64_t>(high) << 32) | (low >> 32);
-    const std::uint64_t up = (high < 0) & ((low & 0xFFFFFFFFu) != 0);
-    return static_cast<std::int64_t>(floor + up);
-  }
+  const auto bias = static_cast<std::uint32_t>((a ^ b) >> 63);
+  const std::uint64_t low = static_cast<std::uint64_t>(product) + bias;
+  const auto high = static_cast<std::int64_t>(product >> 64) + (low < bias);
+  if (static_cast<std::int32_t>(high) == high) [[likely]]
+    return static_cast<std::int64_t>((static_cast<std::uint64_t>(high) << 32) | (low >> 32));
   return MultiplyMagnitudes(a, b);
 }
 

@@ -295,6 +295,64 @@ TEST(ScalarWideProperty, MultiplyAndDivideMatchTheReference) {
                          "SegmentDivide DivideByZero:Attempted to divide by zero."});
 }
 
+// The product's fast path rounds a negative product up by adding 2^32 - 1
+// before its range check, so the cases that matter are fractions of either
+// sign, a zero beside a negative factor, and products within a fraction of
+// +-2^95 (the result's ends) and 2^96 (the product's), both signs.
+TEST(ScalarWideProperty, MultiplyTruncatesTowardZeroUpToTheEndsOfTheRange) {
+  constexpr std::int64_t kOne = std::int64_t{1} << 32;
+  struct Case {
+    std::int64_t A, B, Product;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {-1, 1, 0},
+           {1, -1, 0},
+           {-1, -1, 0},
+           {0, -5, 0},
+           {-5, 0, 0},
+           {-1, kOne, -1},
+           {-(kOne + 1), 1, -1},
+           {-(kOne + 1), kOne - 1, -(kOne - 1)},
+           {kOne + 1, kOne - 1, kOne - 1},
+           {-3 * kOne, kOne / 2, -3 * kOne / 2},
+           {-kOne - kOne / 2, kOne + kOne / 2, -2 * kOne - kOne / 4},
+           {INT64_MIN, kOne, INT64_MIN},
+           {INT64_MIN, 1, -kOne / 2},
+           {INT64_MIN + 1, -kOne, INT64_MAX},
+           {INT64_MAX, -kOne, INT64_MIN + 1},
+       }) {
+    EXPECT_EQ(ScalarWide::Multiply(c.A, c.B), c.Product) << c.A << " * " << c.B;
+  }
+  EXPECT_EQ(Describe(Capture([] { return ScalarWide::Multiply(INT64_MAX, kOne + 1); })),
+            Overflow("Q31.32 result out of range"));
+  EXPECT_EQ(Describe(Capture([] { return ScalarWide::Multiply(INT64_MIN, -kOne); })),
+            Overflow("Q31.32 result out of range"));
+  EXPECT_EQ(Describe(Capture([] { return ScalarWide::Multiply(INT64_MIN, INT64_MIN); })),
+            Overflow("Q31.32 product out of range"));
+
+  SplitMix64 g{0x7E57ED6E5ull};
+  Mismatches mismatches;
+  for (int i = 0; i < 20000; ++i) {
+    const U128 target = U128{1} << (i % 2 == 0 ? 95 : 96);
+    const std::uint64_t ma = (g.Next() >> (1 + g.Below(40))) | 1;
+    const U128 quotient = target / ma;
+    if (quotient >= (U128{1} << 63)) continue;
+    const auto mb = static_cast<std::int64_t>(quotient) + static_cast<std::int64_t>(g.Below(5)) - 2;
+    if (mb <= 0) continue;
+    for (const bool negativeA : {false, true})
+      for (const bool negativeB : {false, true}) {
+        const std::int64_t a = WithSign(ma, negativeA);
+        const std::int64_t b = negativeB ? -mb : mb;
+        mismatches.Check("Multiply", a, b, Capture([&] { return ScalarWide::Multiply(a, b); }),
+                         RefMultiply(a, b));
+      }
+  }
+  EXPECT_EQ(mismatches.Count, 0);
+  mismatches.ExpectSeen({"Multiply raw", "Multiply min", "Multiply max",
+                         "Multiply Overflow:Q31.32 product out of range",
+                         "Multiply Overflow:Q31.32 result out of range"});
+}
+
 // Square is Multiply(a, a) with the sign work left out: the same raw or the
 // same failure, random operands and those whose square crosses 2^95 (the
 // result's limit) and 2^96 (the product's).
