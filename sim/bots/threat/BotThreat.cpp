@@ -232,8 +232,12 @@ bool BotThreat::RingStillComing(Vec2 point, int tick) const {
 }
 
 Vec2 BotThreat::ProjectilePoint(int tick) const {
+  return ProjectilePoint(tick, Vec2::Distance(Shape.A, Shape.B));
+}
+
+Vec2 BotThreat::ProjectilePoint(int tick, SimScalar flight) const {
   const SimScalar along = SimMath::Clamp(_speed * Tuning::TickSeconds * (tick - _referenceTick),
-                                         SimScalar::Zero, Vec2::Distance(Shape.A, Shape.B));
+                                         SimScalar::Zero, flight);
   return Shape.A + _direction * along;
 }
 
@@ -243,7 +247,15 @@ SimScalar BotThreat::RingRadius(int tick) const {
 }
 
 SimScalar BotThreat::ChasePenetration(Vec2 point, SimScalar bodyRadius, Vec2 chaser) const {
-  return SimMath::Max(SimScalar::Zero, Shape.Radius + bodyRadius - Vec2::Distance(point, chaser));
+  return DepthWithin(point - chaser, Shape.Radius + bodyRadius);
+}
+
+SimScalar BotThreat::DepthWithin(Vec2 offset, SimScalar reach) {
+  // The depth is positive exactly when the length is below the reach, which
+  // the squared length tells without a root; most points a plan tries are
+  // outside.
+  if (!offset.LengthBelow(reach)) return SimScalar::Zero;
+  return reach - offset.Length();
 }
 
 }  // namespace sim

@@ -129,9 +129,14 @@ class BotThreat {
 
   // Never behind A nor past B.
   Vec2 ProjectilePoint(int tick) const;
+  // ProjectilePoint(tick) given the flight's length, Vec2::Distance(Shape.A, Shape.B),
+  // so a test of two ticks takes its root once.
+  Vec2 ProjectilePoint(int tick, SimScalar flight) const;
   // Never negative.
   SimScalar RingRadius(int tick) const;
   SimScalar ChasePenetration(Vec2 point, SimScalar bodyRadius, Vec2 chaser) const;
+  // max(0, reach - offset.Length()), taking the root only for an offset inside.
+  static SimScalar DepthWithin(Vec2 offset, SimScalar reach);
   // A cheap pre-test against the box that bounds a planned path: only plain
   // capsules can be ruled out; an overflow answers true.
   bool MayIntersectTrajectory(Vec2 min, Vec2 max, SimScalar bodyRadius) const;

@@ -20,13 +20,13 @@ constexpr SimScalar kTouch = SimScalar::FromRaw(1);
 constexpr SimScalar kBoxSlack = SimScalar::FromRaw(65536);
 constexpr int kPillars = 6;
 
-SimScalar SegmentDistance(Vec2 a, Vec2 b, Vec2 point) {
-  return Vec2::Distance(point, Geometry::ClosestPointOnSegment(a, b, point));
+Vec2 SegmentOffset(Vec2 a, Vec2 b, Vec2 point) {
+  return point - Geometry::ClosestPointOnSegment(a, b, point);
 }
 
 SimScalar CapsuleDepth(Capsule capsule, Vec2 point, SimScalar bodyRadius) {
-  return SimMath::Max(SimScalar::Zero,
-                      capsule.Radius + bodyRadius - SegmentDistance(capsule.A, capsule.B, point));
+  return BotThreat::DepthWithin(SegmentOffset(capsule.A, capsule.B, point),
+                                capsule.Radius + bodyRadius);
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ SimScalar BotThreat::Penetration(Vec2 point, SimScalar bodyRadius, int tick) con
           point.Y < SimMath::Min(Shape.A.Y, Shape.B.Y) - grow ||
           point.Y > SimMath::Max(Shape.A.Y, Shape.B.Y) + grow)
         return SimScalar::Zero;
-      return SimMath::Max(SimScalar::Zero, r - SegmentDistance(Shape.A, Shape.B, point));
+      return DepthWithin(SegmentOffset(Shape.A, Shape.B, point), r);
     }
     case BotThreatShape::Sector: {
       const SimScalar b = bodyRadius + _halfWidth;
@@ -85,12 +85,16 @@ SimScalar BotThreat::Penetration(Vec2 point, SimScalar bodyRadius, int tick) con
       WardenAttacks::FlameBandAt(d, d, bodyRadius, _degrees, inner, outer);
       return SimMath::Max(kTouch, SimMath::Min(d + bodyRadius - inner, outer + bodyRadius - d));
     }
-    case BotThreatShape::Projectile:
-      return CapsuleDepth(Capsule(ProjectilePoint(tick - 1), ProjectilePoint(tick), Shape.Radius),
-                          point, bodyRadius);
+    case BotThreatShape::Projectile: {
+      const SimScalar flight = Vec2::Distance(Shape.A, Shape.B);
+      return CapsuleDepth(
+          Capsule(ProjectilePoint(tick - 1, flight), ProjectilePoint(tick, flight), Shape.Radius),
+          point, bodyRadius);
+    }
     case BotThreatShape::ShieldWave: {
-      const Vec2 p0 = ProjectilePoint(tick - 1);
-      const Vec2 p1 = ProjectilePoint(tick);
+      const SimScalar flight = Vec2::Distance(Shape.A, Shape.B);
+      const Vec2 p0 = ProjectilePoint(tick - 1, flight);
+      const Vec2 p1 = ProjectilePoint(tick, flight);
       const Vec2 centre = (p0 + p1) / SimScalar(2);
       const SimScalar depth = Vec2::Distance(p0, p1) / 2;
       SimScalar deepest = SimScalar::Zero;
@@ -116,9 +120,11 @@ bool BotThreat::ThreatensDuring(Vec2 point, SimScalar bodyRadius, int fromTick, 
       return d + bodyRadius + _halfWidth >= SimMath::Min(r0, r1) &&
              d - bodyRadius - _halfWidth <= SimMath::Max(r0, r1);
     }
-    case BotThreatShape::Projectile:
-      return SegmentDistance(ProjectilePoint(from - 1), ProjectilePoint(to), point) <
-             Shape.Radius + bodyRadius;
+    case BotThreatShape::Projectile: {
+      const SimScalar flight = Vec2::Distance(Shape.A, Shape.B);
+      return SegmentOffset(ProjectilePoint(from - 1, flight), ProjectilePoint(to, flight), point)
+          .LengthBelow(Shape.Radius + bodyRadius);
+    }
     case BotThreatShape::ShieldWave:
       for (int t = from; t <= to; ++t)
         if (Penetration(point, bodyRadius, t) > SimScalar::Zero) return true;
