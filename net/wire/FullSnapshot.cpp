@@ -393,8 +393,11 @@ std::vector<std::int32_t> FlowSeeds(const SimWorld& w) {
 
 int BytesFor(const SimWorld* world) {
   if (world == nullptr) throw ArgumentNullException("world");
-  const std::vector<std::int32_t> seeds = FlowSeeds(*world);
-  return MeasuredBytes([&](WireMeasurer& io) { SnapshotBody(io, *world, seeds); });
+  // Every flow seed is one four-byte cell, and the field keeps how many it
+  // has, so the size needs neither the walk over its grid nor the list.
+  const std::vector<std::int32_t> noSeeds;
+  return MeasuredBytes([&](WireMeasurer& io) { SnapshotBody(io, *world, noSeeds); }) +
+         Int32Size * world->Flow().SeedCount();
 }
 
 int Write(const SimWorld* world, std::span<std::uint8_t> buffer, int offset) {

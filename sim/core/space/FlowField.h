@@ -64,6 +64,8 @@ class FlowField {
     return _distance[static_cast<std::size_t>(cell)];
   }
   bool Blocked(std::int32_t cell) const { return (*_blocked)[static_cast<std::size_t>(cell)] != 0; }
+  // The cells SeedCells lists: every seed is distinct and only seeds are at
+  // distance zero.
   std::int32_t SeedCount() const { return _seedCount; }
   // How many floods ran since construction; lets callers see that an
   // unchanged seed set, or distances nobody reads, cost nothing.
