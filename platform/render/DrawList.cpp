@@ -31,6 +31,10 @@ void PathInto(const GameObject* object, std::string& path) {
   std::size_t length = object->Name().size();
   for (const Transform* t = object->Transform().Parent(); t != nullptr; t = t->Parent())
     length += t->GameObject().Name().size() + 1;
+  // Items trade places as the list is sorted, so each meets paths of every
+  // length: one roomy buffer beats growing it on each longer path it meets.
+  constexpr std::size_t kRoomyPath = 96;
+  if (path.capacity() < length) path.reserve(std::max(length, kRoomyPath));
   path.resize(length);
   std::size_t end = length;
   const auto put = [&](const std::string& name) {
@@ -59,10 +63,10 @@ bool Visible(const std::array<Vector4, 6>& planes, const Bounds& b) {
   return true;
 }
 
-float FloatOr(const PropertyMap& properties, const char* name, float fallback) {
-  auto found = properties.find(name);
-  if (found == properties.end() || !std::holds_alternative<float>(found->second)) return fallback;
-  return std::get<float>(found->second);
+float FloatOr(const PropertyMap& properties, PropertyId id, float fallback) {
+  const PropertyValue* found = properties.Find(id);
+  if (found == nullptr || !std::holds_alternative<float>(*found)) return fallback;
+  return std::get<float>(*found);
 }
 
 struct Source {
@@ -162,6 +166,11 @@ void CopyInPlace(const PropertyMap& from, PropertyMap& to) {
     }
     if (at == to.end()) return;
   }
+  // Items trade places as lists are sorted and meet other materials' longer
+  // schemas (and a block's values on top): room to spare stops the growth
+  // after a few frames.
+  if (to.capacity() < from.size() + 4)
+    to.reserve(std::max<std::size_t>(16, from.size() * 3 / 2 + 4));
   to = from;
 }
 
@@ -202,14 +211,14 @@ void Expand(const Source& source, std::vector<DrawItem>& out, std::size_t& used,
       // A block's value wins wherever it fits the schema; the rest stays the
       // material's resolution.
       const Shader& shader = material->Shader();
-      for (const auto& [name, value] : source.block->Values()) {
-        const ShaderProperty* property = shader.Find(name);
+      for (const auto& [id, value] : source.block->Values()) {
+        const ShaderProperty* property = shader.Find(id);
         if (property == nullptr) {
           if (StrictNames::Enabled())
-            StrictNames::Check("property of shader '" + shader.Name() + "'", name);
+            StrictNames::Check("property of shader '" + shader.Name() + "'", id.Name());
           continue;
         }
-        if (Fits(value, property->Type)) item.Properties.insert_or_assign(property->Name, value);
+        if (Fits(value, property->Type)) item.Properties.insert_or_assign(id, value);
       }
       item.State = StateOf(item.Properties);
       item.PropertiesVersion = 0;
@@ -244,55 +253,59 @@ bool ResolvePropertiesInto(const Material& material, const PropertyBlock* block,
                            PropertyMap& into) {
   const Shader& shader = material.Shader();
   if (block != nullptr && StrictNames::Enabled())
-    for (const auto& [name, value] : block->Values())
-      if (shader.Find(name) == nullptr)
-        StrictNames::Check("property of shader '" + shader.Name() + "'", name);
-  const auto valueOf = [&](const ShaderProperty& property) {
-    PropertyValue value = property.Default;
-    std::optional<PropertyValue> found;
-    if (block != nullptr) found = block->Get(property.Name);
-    if (!found || !Fits(*found, property.Type)) {
-      auto own = material.Values().find(property.Name);
-      if (own != material.Values().end()) found = own->second;
-    }
-    if (!found || !Fits(*found, property.Type)) found = GlobalProperties::Get(property.Name);
-    if (found && Fits(*found, property.Type)) value = *found;
-    return value;
-  };
+    for (const auto& [id, value] : block->Values())
+      if (shader.Find(id) == nullptr)
+        StrictNames::Check("property of shader '" + shader.Name() + "'", id.Name());
   const std::vector<ShaderProperty>& schema = shader.Properties();
+  const std::vector<PropertyId>& ids = shader.PropertyIds();
+  // The block's value, else the material's, else the global, else the
+  // schema's default: the first that fits, looked at where it lies.
+  const auto valueOf = [&](std::size_t i) -> const PropertyValue& {
+    const ShaderProperty& property = schema[i];
+    const auto fitting = [&](const PropertyValue* value) {
+      return value != nullptr && Fits(*value, property.Type);
+    };
+    if (block != nullptr)
+      if (const PropertyValue* value = block->Find(ids[i]); fitting(value)) return *value;
+    if (const PropertyValue* value = material.Values().Find(ids[i]); fitting(value)) return *value;
+    if (const PropertyValue* value = GlobalProperties::Find(ids[i]); fitting(value)) return *value;
+    return property.Default;
+  };
   // A map holding exactly the schema's names (as many, every one found) is
   // written in place; anything else, a schema naming one twice included, is
   // made again, the first of a name winning.
   bool inPlace = into.size() == schema.size();
   bool changed = false;
   if (inPlace)
-    for (const ShaderProperty& property : schema) {
-      const auto at = into.find(property.Name);
+    for (std::size_t i = 0; i < schema.size(); ++i) {
+      const auto at = into.find(ids[i]);
       if (at == into.end()) {
         inPlace = false;
         break;
       }
-      PropertyValue value = valueOf(property);
+      const PropertyValue& value = valueOf(i);
       if (at->second != value) {
-        at->second = std::move(value);
+        at->second = value;
         changed = true;
       }
     }
   if (inPlace) return changed;
   into.clear();
-  for (const ShaderProperty& property : schema) into.emplace(property.Name, valueOf(property));
+  for (std::size_t i = 0; i < schema.size(); ++i) into.emplace(ids[i], valueOf(i));
   return true;
 }
 
 RenderState StateOf(const PropertyMap& properties) {
-  auto code = [&](const char* name, float fallback) {
-    return static_cast<std::int32_t>(std::lround(FloatOr(properties, name, fallback)));
+  static const PropertyId srcBlend("_SrcBlend"), dstBlend("_DstBlend"), zWrite("_ZWrite"),
+      cull("_Cull");
+  auto code = [&](PropertyId id, float fallback) {
+    return static_cast<std::int32_t>(std::lround(FloatOr(properties, id, fallback)));
   };
   RenderState state;
-  state.SrcBlend = static_cast<BlendFactor>(std::clamp(code("_SrcBlend", 1.0f), 0, 10));
-  state.DstBlend = static_cast<BlendFactor>(std::clamp(code("_DstBlend", 0.0f), 0, 10));
-  state.ZWrite = code("_ZWrite", 1.0f) != 0;
-  state.Cull = static_cast<CullMode>(std::clamp(code("_Cull", 2.0f), 0, 2));
+  state.SrcBlend = static_cast<BlendFactor>(std::clamp(code(srcBlend, 1.0f), 0, 10));
+  state.DstBlend = static_cast<BlendFactor>(std::clamp(code(dstBlend, 0.0f), 0, 10));
+  state.ZWrite = code(zWrite, 1.0f) != 0;
+  state.Cull = static_cast<CullMode>(std::clamp(code(cull, 2.0f), 0, 2));
   return state;
 }
 

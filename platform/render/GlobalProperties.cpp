@@ -11,13 +11,14 @@ PropertyBlock& Values() {
 }
 }  // namespace
 
-void SetFloat(std::string name, float value) { Values().SetFloat(std::move(name), value); }
-void SetVector(std::string name, Vector4 value) { Values().SetVector(std::move(name), value); }
-void SetColor(std::string name, Color value) { Values().SetColor(std::move(name), value); }
-void SetTexture(std::string name, TexturePtr texture) {
-  Values().SetTexture(std::move(name), std::move(texture));
+void SetFloat(std::string_view name, float value) { Values().SetFloat(name, value); }
+void SetVector(std::string_view name, Vector4 value) { Values().SetVector(name, value); }
+void SetColor(std::string_view name, Color value) { Values().SetColor(name, value); }
+void SetTexture(std::string_view name, TexturePtr texture) {
+  Values().SetTexture(name, std::move(texture));
 }
 std::optional<PropertyValue> Get(std::string_view name) { return Values().Get(name); }
+const PropertyValue* Find(PropertyId id) noexcept { return Values().Find(id); }
 
 float GetFloat(std::string_view name) {
   auto value = Get(name);

@@ -10,11 +10,13 @@
 
 namespace platform::GlobalProperties {
 
-void SetFloat(std::string name, float value);
-void SetVector(std::string name, Vector4 value);
-void SetColor(std::string name, Color value);
-void SetTexture(std::string name, TexturePtr texture);
+void SetFloat(std::string_view name, float value);
+void SetVector(std::string_view name, Vector4 value);
+void SetColor(std::string_view name, Color value);
+void SetTexture(std::string_view name, TexturePtr texture);
 std::optional<PropertyValue> Get(std::string_view name);
+// nullptr when no global of that name is set.
+const PropertyValue* Find(PropertyId id) noexcept;
 float GetFloat(std::string_view name);
 Vector4 GetVector(std::string_view name);
 void Reset();

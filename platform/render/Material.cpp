@@ -28,7 +28,7 @@ Material::Material(std::string_view shaderName, std::string name)
 
 void Material::SetShader(ShaderPtr shader) {
   _shader = Require(std::move(shader));
-  std::erase_if(_values, [&](const auto& entry) {
+  _values.EraseIf([&](const PropertyEntry& entry) {
     const ShaderProperty* property = _shader->Find(entry.first);
     return property == nullptr || !Fits(entry.second, property->Type);
   });
@@ -44,7 +44,7 @@ void Material::Set(std::string_view name, PropertyValue value) {
   if (!Fits(value, property->Type))
     throw ArgumentError("Property '" + std::string(name) + "' of shader '" + _shader->Name() +
                         "' is a " + std::string(NameOf(property->Type)) + ".");
-  _values.insert_or_assign(std::string(name), std::move(value));
+  _values.insert_or_assign(_shader->IdOf(*property), std::move(value));
 }
 
 void Material::SetFloat(std::string_view name, float value) { Set(name, value); }
@@ -59,10 +59,10 @@ bool Material::HasProperty(std::string_view name) const noexcept {
 }
 
 std::optional<PropertyValue> Material::Get(std::string_view name) const {
-  auto found = _values.find(name);
-  if (found != _values.end()) return found->second;
-  if (const ShaderProperty* property = _shader->Find(name)) return property->Default;
-  return std::nullopt;
+  const ShaderProperty* property = _shader->Find(name);
+  if (property == nullptr) return std::nullopt;
+  if (const PropertyValue* own = _values.Find(PropertyId::Find(name))) return *own;
+  return property->Default;
 }
 
 float Material::GetFloat(std::string_view name) const {

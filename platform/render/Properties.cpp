@@ -1,6 +1,28 @@
 #include "platform/render/Properties.h"
 
+#include <deque>
+#include <mutex>
+#include <stdexcept>
+#include <unordered_map>
+
 namespace platform {
+
+namespace {
+
+// Names in the order first seen; a name's id is its place plus one. The
+// deque never moves a name, so the views the index holds stay valid.
+struct NameTable {
+  std::mutex Lock;
+  std::deque<std::string> Names{std::string()};
+  std::unordered_map<std::string_view, std::uint32_t> Index;
+};
+
+NameTable& Table() {
+  static NameTable table;
+  return table;
+}
+
+}  // namespace
 
 std::string_view NameOf(PropertyType type) noexcept {
   switch (type) {
@@ -29,10 +51,85 @@ bool Fits(const PropertyValue& value, PropertyType type) noexcept {
   return false;
 }
 
-std::optional<PropertyValue> PropertyBlock::Get(std::string_view name) const {
-  auto found = _values.find(name);
-  if (found == _values.end()) return std::nullopt;
+PropertyId::PropertyId(std::string_view name) {
+  NameTable& table = Table();
+  const std::lock_guard lock(table.Lock);
+  const auto found = table.Index.find(name);
+  if (found != table.Index.end()) {
+    _index = found->second;
+    return;
+  }
+  _index = static_cast<std::uint32_t>(table.Names.size());
+  table.Names.emplace_back(name);
+  table.Index.emplace(table.Names.back(), _index);
+}
+
+PropertyId PropertyId::Find(std::string_view name) noexcept {
+  NameTable& table = Table();
+  const std::lock_guard lock(table.Lock);
+  const auto found = table.Index.find(name);
+  return found == table.Index.end() ? PropertyId() : PropertyId(found->second);
+}
+
+const std::string& PropertyId::Name() const noexcept {
+  NameTable& table = Table();
+  const std::lock_guard lock(table.Lock);
+  return table.Names[_index];
+}
+
+PropertyMap::iterator PropertyMap::find(PropertyId id) noexcept {
+  if (!id) return end();
+  return std::find_if(begin(), end(), [id](const PropertyEntry& e) { return e.first == id; });
+}
+
+PropertyMap::const_iterator PropertyMap::find(PropertyId id) const noexcept {
+  if (!id) return end();
+  return std::find_if(begin(), end(), [id](const PropertyEntry& e) { return e.first == id; });
+}
+
+const PropertyValue& PropertyMap::at(PropertyId id) const {
+  const auto found = find(id);
+  if (found == end()) throw std::out_of_range("No property '" + id.Name() + "'.");
   return found->second;
+}
+
+PropertyMap::iterator PropertyMap::Slot(PropertyId id) {
+  const std::string& name = id.Name();
+  return std::lower_bound(begin(), end(), name, [](const PropertyEntry& e, const std::string& n) {
+    return e.first.Name() < n;
+  });
+}
+
+PropertyValue& PropertyMap::operator[](std::string_view name) {
+  const PropertyId id(name);
+  auto found = find(id);
+  if (found == end()) found = _entries.insert(Slot(id), {id, 0.0f});
+  return found->second;
+}
+
+void PropertyMap::insert_or_assign(PropertyId id, PropertyValue value) {
+  auto found = find(id);
+  if (found != end()) {
+    found->second = std::move(value);
+    return;
+  }
+  _entries.insert(Slot(id), {id, std::move(value)});
+}
+
+bool PropertyMap::emplace(PropertyId id, PropertyValue value) {
+  if (find(id) != end()) return false;
+  _entries.insert(Slot(id), {id, std::move(value)});
+  return true;
+}
+
+std::optional<PropertyValue> PropertyBlock::Get(std::string_view name) const {
+  return Get(PropertyId::Find(name));
+}
+
+std::optional<PropertyValue> PropertyBlock::Get(PropertyId id) const {
+  const PropertyValue* value = _values.Find(id);
+  if (value == nullptr) return std::nullopt;
+  return *value;
 }
 
 }  // namespace platform

@@ -1,11 +1,13 @@
 #pragma once
-// Shader property values, and the property block: values a renderer sets
-// over its materials without copying them.
-#include <map>
+// Shader property values by interned name, and the property block: values a
+// renderer sets over its materials without copying them.
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "platform/render/RenderTypes.h"
 #include "platform/render/Texture.h"
@@ -21,19 +23,112 @@ std::string_view NameOf(PropertyType type) noexcept;
 // Whether a value can stand for a property of `type`.
 bool Fits(const PropertyValue& value, PropertyType type) noexcept;
 
-// Name to value, in name order so records compare and print stably.
-using PropertyMap = std::map<std::string, PropertyValue, std::less<>>;
+// A property name interned once for the whole process, so a frame compares
+// and finds properties by a small number instead of by their text. Names are
+// never forgotten: a program names a few dozen properties.
+class PropertyId {
+ public:
+  // No name.
+  constexpr PropertyId() noexcept = default;
+  // Interns the name on first sight.
+  explicit PropertyId(std::string_view name);
+  // The id of a name already interned, or no name; interns nothing.
+  static PropertyId Find(std::string_view name) noexcept;
+
+  // Empty for no name.
+  const std::string& Name() const noexcept;
+  explicit operator bool() const noexcept { return _index != 0; }
+  // Small and dense (from 1 in the order names were first seen), for tables
+  // indexed by property.
+  std::uint32_t Index() const noexcept { return _index; }
+  friend bool operator==(PropertyId, PropertyId) = default;
+
+ private:
+  explicit constexpr PropertyId(std::uint32_t index) noexcept : _index(index) {}
+  std::uint32_t _index = 0;
+};
+
+struct PropertyEntry {
+  PropertyId first;
+  PropertyValue second;
+  friend bool operator==(const PropertyEntry&, const PropertyEntry&) = default;
+};
+
+// Name to value in one flat list kept in name order, so records compare and
+// print stably. Lookups scan ids (a schema has a handful of properties);
+// only adding a name compares text. Assigning a map over one of the same
+// size reuses its storage.
+class PropertyMap {
+ public:
+  using iterator = std::vector<PropertyEntry>::iterator;
+  using const_iterator = std::vector<PropertyEntry>::const_iterator;
+
+  iterator begin() noexcept { return _entries.begin(); }
+  iterator end() noexcept { return _entries.end(); }
+  const_iterator begin() const noexcept { return _entries.begin(); }
+  const_iterator end() const noexcept { return _entries.end(); }
+  std::size_t size() const noexcept { return _entries.size(); }
+  bool empty() const noexcept { return _entries.empty(); }
+  void clear() noexcept { _entries.clear(); }
+  std::size_t capacity() const noexcept { return _entries.capacity(); }
+  void reserve(std::size_t count) { _entries.reserve(count); }
+
+  iterator find(PropertyId id) noexcept;
+  const_iterator find(PropertyId id) const noexcept;
+  iterator find(std::string_view name) noexcept { return find(PropertyId::Find(name)); }
+  const_iterator find(std::string_view name) const noexcept { return find(PropertyId::Find(name)); }
+  bool contains(PropertyId id) const noexcept { return find(id) != end(); }
+  bool contains(std::string_view name) const noexcept { return find(name) != end(); }
+  // nullptr when absent.
+  const PropertyValue* Find(PropertyId id) const noexcept {
+    const auto at = find(id);
+    return at == end() ? nullptr : &at->second;
+  }
+  // Throws std::out_of_range when absent.
+  const PropertyValue& at(PropertyId id) const;
+  const PropertyValue& at(std::string_view name) const { return at(PropertyId::Find(name)); }
+  // The value of the name, added as 0 when absent.
+  PropertyValue& operator[](std::string_view name);
+
+  void insert_or_assign(PropertyId id, PropertyValue value);
+  void insert_or_assign(std::string_view name, PropertyValue value) {
+    insert_or_assign(PropertyId(name), std::move(value));
+  }
+  // Adds the value unless the name is there; whether it was added.
+  bool emplace(PropertyId id, PropertyValue value);
+  template <typename Predicate>
+  void EraseIf(Predicate predicate) {
+    std::erase_if(_entries, predicate);
+  }
+
+  friend bool operator==(const PropertyMap&, const PropertyMap&) = default;
+
+ private:
+  // Where the name goes in name order.
+  iterator Slot(PropertyId id);
+  std::vector<PropertyEntry> _entries;
+};
 
 class PropertyBlock {
  public:
-  void SetFloat(std::string name, float value) { _values[std::move(name)] = value; }
-  void SetVector(std::string name, Vector4 value) { _values[std::move(name)] = value; }
-  void SetColor(std::string name, Color value) { _values[std::move(name)] = value; }
-  void SetTexture(std::string name, TexturePtr value) {
-    _values[std::move(name)] = std::move(value);
+  void SetFloat(PropertyId id, float value) { _values.insert_or_assign(id, value); }
+  void SetVector(PropertyId id, Vector4 value) { _values.insert_or_assign(id, value); }
+  void SetColor(PropertyId id, Color value) { _values.insert_or_assign(id, value); }
+  void SetTexture(PropertyId id, TexturePtr value) {
+    _values.insert_or_assign(id, std::move(value));
+  }
+  void SetFloat(std::string_view name, float value) { SetFloat(PropertyId(name), value); }
+  void SetVector(std::string_view name, Vector4 value) { SetVector(PropertyId(name), value); }
+  void SetColor(std::string_view name, Color value) { SetColor(PropertyId(name), value); }
+  void SetTexture(std::string_view name, TexturePtr value) {
+    SetTexture(PropertyId(name), std::move(value));
   }
   std::optional<PropertyValue> Get(std::string_view name) const;
+  std::optional<PropertyValue> Get(PropertyId id) const;
+  // nullptr when the block sets no such value.
+  const PropertyValue* Find(PropertyId id) const noexcept { return _values.Find(id); }
   bool Empty() const noexcept { return _values.empty(); }
+  // Keeps the storage, so a block set again each frame allocates nothing.
   void Clear() noexcept { _values.clear(); }
   const PropertyMap& Values() const noexcept { return _values; }
 

@@ -24,7 +24,10 @@ class Renderer : public Component {
   Material& OwnMaterial();
 
   const PropertyBlock& GetPropertyBlock() const noexcept { return _block; }
-  void SetPropertyBlock(PropertyBlock block) { _block = std::move(block); }
+  // Copied into this renderer's block, whose storage a block of as many
+  // values reuses.
+  void SetPropertyBlock(const PropertyBlock& block) { _block = block; }
+  void SetPropertyBlock(PropertyBlock&& block) noexcept { _block = std::move(block); }
   void ClearPropertyBlock() noexcept { _block.Clear(); }
   // Trades blocks with `other`: a caller that edits a renderer's block in its
   // own storage and trades back allocates nothing once both hold the names.

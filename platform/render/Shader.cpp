@@ -13,11 +13,20 @@ Shader::Shader(std::string name, std::vector<ShaderProperty> properties,
     : _name(std::move(name)),
       _properties(std::move(properties)),
       _keywords(std::move(keywords)),
-      _queue(queue) {}
+      _queue(queue) {
+  _ids.reserve(_properties.size());
+  for (const ShaderProperty& p : _properties) _ids.emplace_back(p.Name);
+}
 
 const ShaderProperty* Shader::Find(std::string_view property) const noexcept {
   for (const ShaderProperty& p : _properties)
     if (p.Name == property) return &p;
+  return nullptr;
+}
+
+const ShaderProperty* Shader::Find(PropertyId property) const noexcept {
+  for (std::size_t i = 0; i < _ids.size(); ++i)
+    if (_ids[i] == property) return &_properties[i];
   return nullptr;
 }
 

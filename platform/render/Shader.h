@@ -27,15 +27,23 @@ class Shader {
 
   const std::string& Name() const noexcept { return _name; }
   const std::vector<ShaderProperty>& Properties() const noexcept { return _properties; }
+  // The interned name of each property, in the same order.
+  const std::vector<PropertyId>& PropertyIds() const noexcept { return _ids; }
+  // The id of one of this shader's own properties.
+  PropertyId IdOf(const ShaderProperty& property) const noexcept {
+    return _ids[static_cast<std::size_t>(&property - _properties.data())];
+  }
   const std::vector<std::string>& Keywords() const noexcept { return _keywords; }
   int Queue() const noexcept { return _queue; }
   // nullptr when the schema has no such property.
   const ShaderProperty* Find(std::string_view property) const noexcept;
+  const ShaderProperty* Find(PropertyId property) const noexcept;
   bool HasKeyword(std::string_view keyword) const noexcept;
 
  private:
   std::string _name;
   std::vector<ShaderProperty> _properties;
+  std::vector<PropertyId> _ids;
   std::vector<std::string> _keywords;
   int _queue;
 };

@@ -56,15 +56,32 @@ GLuint Compile(GLenum kind, const std::string& source, const std::string& name) 
   return shader;
 }
 
+// Looked up by the text a call site names, with no string made for it.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const noexcept {
+    return std::hash<std::string_view>{}(name);
+  }
+};
+
 struct Program {
   GLuint id = 0;
-  std::unordered_map<std::string, GLint> locations;
-  GLint At(const std::string& name) {
+  std::unordered_map<std::string, GLint, NameHash, std::equal_to<>> locations;
+  // By property id, -2 until asked: each draw sets every property it holds.
+  std::vector<GLint> byProperty;
+  GLint At(std::string_view name) {
     auto found = locations.find(name);
     if (found != locations.end()) return found->second;
-    const GLint location = glGetUniformLocation(id, name.c_str());
-    locations.emplace(name, location);
+    const std::string text(name);
+    const GLint location = glGetUniformLocation(id, text.c_str());
+    locations.emplace(text, location);
     return location;
+  }
+  GLint At(PropertyId property) {
+    const std::size_t index = property.Index();
+    if (index >= byProperty.size()) byProperty.resize(index + 1, -2);
+    if (byProperty[index] == -2) byProperty[index] = At(property.Name());
+    return byProperty[index];
   }
 };
 

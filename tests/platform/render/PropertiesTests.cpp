@@ -1,0 +1,128 @@
+// Flat property storage by interned name, and the draw list's kept
+// resolutions over it: an item's properties are copied only when its
+// material's resolution changed.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/backend/headless/Platform.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Objects.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/GlobalProperties.h"
+#include "platform/render/Renderer.h"
+#include "tests/platform/render/scene/TestScene.h"
+
+namespace {
+
+using namespace platform;
+
+std::vector<std::string> Names(const PropertyMap& map) {
+  std::vector<std::string> names;
+  for (const auto& [id, value] : map) names.push_back(id.Name());
+  return names;
+}
+
+TEST(PropertyMapTest, KeepsOneValueANameInNameOrderFoundByNameOrId) {
+  PropertyMap map;
+  map["_Zeta"] = 1.0f;
+  map.insert_or_assign("_Alpha", Vector4(1.0f, 2.0f, 3.0f, 4.0f));
+  EXPECT_TRUE(map.emplace(PropertyId("_Mid"), 2.0f));
+  EXPECT_EQ(Names(map), (std::vector<std::string>{"_Alpha", "_Mid", "_Zeta"}));
+
+  // Setting a name again overrides in place; emplace leaves what is there.
+  map.insert_or_assign(PropertyId("_Zeta"), 5.0f);
+  EXPECT_FALSE(map.emplace(PropertyId("_Mid"), 9.0f));
+  map["_Alpha"] = 7.0f;
+  ASSERT_EQ(map.size(), 3u);
+  EXPECT_EQ(std::get<float>(map.at("_Zeta")), 5.0f);
+  EXPECT_EQ(std::get<float>(map.at(PropertyId("_Mid"))), 2.0f);
+  EXPECT_EQ(std::get<float>(map.at("_Alpha")), 7.0f);
+  EXPECT_EQ(map.find("_Mid"), map.find(PropertyId("_Mid")));
+
+  // A name never set anywhere is absent and stays uninterned.
+  EXPECT_FALSE(map.contains("_NeverSetAnywhere"));
+  EXPECT_THROW((void)map.at("_NeverSetAnywhere"), std::out_of_range);
+  EXPECT_FALSE(PropertyId::Find("_NeverSetAnywhere"));
+  EXPECT_EQ(PropertyId::Find("_Mid"), PropertyId("_Mid"));
+  EXPECT_EQ(PropertyId("_Mid").Name(), "_Mid");
+
+  // Assigning over a map of as many values keeps its storage.
+  PropertyMap copy;
+  copy = map;
+  const PropertyEntry* storage = &*copy.begin();
+  map["_Zeta"] = 6.0f;
+  copy = map;
+  EXPECT_EQ(&*copy.begin(), storage);
+  EXPECT_EQ(copy, map);
+}
+
+class KeptResolutions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scene = velmora::testing::BuildTestScene();
+    host.Step(1.0 / 60.0, 2);
+    for (Camera* c : Objects::FindAll<Camera>())
+      if (c->GameObject().Name() == "Main Camera") camera = c;
+    for (MeshRenderer* r : Objects::FindAll<MeshRenderer>())
+      if (r->GameObject().Name() == "Pillar") pillar = r;
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(pillar, nullptr);
+  }
+  const DrawItem& Build(const char* path) {
+    BuildDrawList(*camera, items);
+    for (const DrawItem& item : items)
+      if (item.Path == path) return item;
+    ADD_FAILURE() << "no draw of " << path;
+    return items.front();
+  }
+
+  Platform host;
+  velmora::testing::TestScene scene;
+  Camera* camera = nullptr;
+  MeshRenderer* pillar = nullptr;
+  std::vector<DrawItem> items;
+};
+
+TEST_F(KeptResolutions, AnItemCopiesItsPropertiesOnlyWhenItsResolutionChanged) {
+  const std::uint64_t first = Build("Orb").PropertiesVersion;
+  EXPECT_NE(first, 0u);
+  // Built again unchanged: the same resolution, nothing copied.
+  EXPECT_EQ(Build("Orb").PropertiesVersion, first);
+
+  // A material's value bumps the version.
+  scene.Lit->SetFloat("_Glossiness", 0.75f);
+  const DrawItem& glossy = Build("Orb");
+  EXPECT_GT(glossy.PropertiesVersion, first);
+  EXPECT_EQ(std::get<float>(glossy.Properties.at("_Glossiness")), 0.75f);
+  const std::uint64_t afterMaterial = glossy.PropertiesVersion;
+
+  // So does a global the material leaves to it.
+  GlobalProperties::SetVector("_RoomAmbientFill", {0.5f, 0.1f, 0.2f, 1.0f});
+  const DrawItem& filled = Build("Orb");
+  EXPECT_GT(filled.PropertiesVersion, afterMaterial);
+  EXPECT_EQ(std::get<Vector4>(filled.Properties.at("_RoomAmbientFill")),
+            Vector4(0.5f, 0.1f, 0.2f, 1.0f));
+  const std::uint64_t lit = filled.PropertiesVersion;
+
+  // A block's value overrides the material's on that item alone, which then
+  // holds no resolution unchanged.
+  PropertyBlock block;
+  block.SetFloat("_Glossiness", 0.1f);
+  pillar->SetPropertyBlock(block);
+  const DrawItem& blocked = Build("Pillar");
+  EXPECT_EQ(blocked.PropertiesVersion, 0u);
+  EXPECT_EQ(std::get<float>(blocked.Properties.at("_Glossiness")), 0.1f);
+  EXPECT_EQ(std::get<float>(Build("Orb").Properties.at("_Glossiness")), 0.75f);
+
+  // Without it the pillar shares the material's resolution again.
+  pillar->ClearPropertyBlock();
+  const DrawItem& plain = Build("Pillar");
+  EXPECT_EQ(plain.PropertiesVersion, lit);
+  EXPECT_EQ(std::get<float>(plain.Properties.at("_Glossiness")), 0.75f);
+}
+
+}  // namespace
