@@ -59,6 +59,10 @@ void Pick(const Bounds& bounds, const std::vector<PointLightAt>& candidates,
     count = std::min(count + 1, Light::MaxPointLights);
   }
   chosen.clear();
+  // Room for the most a draw takes at once, so a kept list that holds a
+  // different count each frame grows once rather than step by step.
+  if (count > 0 && chosen.capacity() < static_cast<std::size_t>(Light::MaxPointLights))
+    chosen.reserve(Light::MaxPointLights);
   for (int i = 0; i < count; ++i) chosen.push_back(nearest[static_cast<std::size_t>(i)].light);
 }
 
