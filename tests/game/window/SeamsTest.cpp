@@ -21,6 +21,7 @@
 #include "presentation/core/FeedbackRules.h"
 #include "presentation/core/MageGait.h"
 #include "presentation/rooms/FloorHeights.h"
+#include "presentation/rooms/SanctuaryHubView.h"
 #include "sim/core/records/EffigyState.h"
 #include "tests/game/window/WindowPlay.h"
 #include "ui/hud/HudBadges.h"
@@ -123,10 +124,24 @@ int main(int argc, char** argv) {
     // 1. The hub: the walk onto the rift's dais; the countdown's first frames.
     script.Frames(30).Tap(platform::Key::Enter).Frames(60);
     const bool counting = WalkIntoRift(script);
-    script.Frames(2);
     Check(counting, "walking onto the rift's dais starts the countdown");
+    // The arc is hidden at fill 0, so its start is its first tenth.
+    const auto* sanctuary = platform::Objects::FindFirst<presentation::SanctuaryHubView>();
+    int waited = 0;
+    while (waited < 120 && sanctuary != nullptr && sanctuary->CountdownFill() < 0.1f) {
+      script.Frames();
+      ++waited;
+    }
+    const float fill = sanctuary != nullptr ? sanctuary->CountdownFill() : 0.0f;
+    Check(fill >= 0.1f && fill < 0.3f,
+          "the countdown arc is at its start (fill " + std::to_string(fill) + ")");
     Capture(window, backend, out + "/seams-countdown.png", draws);
-    script.Frames(12);
+    Check(std::any_of(draws.begin(), draws.end(),
+                      [&](const platform::DrawItem& d) {
+                        return sanctuary != nullptr && d.Mesh == sanctuary->Arc().get();
+                      }),
+          "the countdown arc is drawn");
+    script.Frames(2);
     const int me = Runner()->PlayerId();
     const presentation::PlayerView* mine = View() != nullptr ? View()->PlayerViewOf(me) : nullptr;
     const platform::Vector3 feet =
