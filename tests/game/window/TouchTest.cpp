@@ -5,13 +5,19 @@
 // first level-up's card tapped and confirmed, that skill aimed by drag (its
 // footprint on the ground) and let go in the cancel zone, the ping button's
 // callout surface with the wheel under a held finger, and SKILLS opening the
-// tree where a tap plans a node. Each step is a PNG in the output folder.
+// tree where a tap plans a node. Back in the hub the stick walks the player
+// into the practice portal; there a node is learned by tap and Confirm, and
+// a tap on it offers Unlearn, which stages it. Each step is a PNG in the
+// output folder.
 // Needs a display server (run it under xvfb-run).
 //   velmora_touch_test --out FOLDER
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "game/input/MobileInputMode.h"
 #include "game/party/RunLaunch.h"
@@ -24,6 +30,7 @@
 #include "platform/ui/Panel.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/HubState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/stats/SkillTree.h"
@@ -31,6 +38,7 @@
 #include "ui/hub/HubView.h"
 #include "ui/hudview/HudView.h"
 #include "ui/screens/CardScreen.h"
+#include "ui/screens/KitBenchScreen.h"
 #include "ui/screens/ScreensView.h"
 #include "ui/screens/tree/TreeGraph.h"
 #include "ui/screens/tree/TreePlan.h"
@@ -72,6 +80,11 @@ class Fingers {
                          {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}, 0.6f);
       Frames(1);
     }
+  }
+  // One move and a frame.
+  void Move(int finger, platform::Vector2 at) {
+    _window.PushFinger(platform::TouchPhase::Moved, finger, at, 0.6f);
+    Frames(1);
   }
   void Up(int finger, platform::Vector2 at) {
     _window.PushFinger(platform::TouchPhase::Ended, finger, at, 0.0f);
@@ -131,8 +144,7 @@ std::int32_t NextNode(const ui::TreeScreen& tree) {
   float nearest = 0.0f;
   for (const sim::SkillNode& node : skills.Nodes()) {
     const platform::ui::Element* e = tree.Graph().NodeElement(node.Id);
-    if (e == nullptr || !e->HasClass("node--reachable") || !ui::HudView::Shown(e) ||
-        !skills.Reachable(node.Id, member->Learned))
+    if (e == nullptr || !ui::HudView::Shown(e) || !skills.Reachable(node.Id, member->Learned))
       continue;
     const platform::Vector2 at = Fingers::PixelOf(*e);
     const float d = (at.x - centre.x) * (at.x - centre.x) + (at.y - centre.y) * (at.y - centre.y);
@@ -142,6 +154,70 @@ std::int32_t NextNode(const ui::TreeScreen& tree) {
     }
   }
   return best;
+}
+
+const sim::PlayerState* Me() {
+  game::SimRunner* runner = Runner();
+  return runner != nullptr && runner->Loop() != nullptr
+             ? runner->Loop()->World().FindPlayer(runner->PlayerId())
+             : nullptr;
+}
+
+const sim::RunPlayer* Member() {
+  game::SimRunner* runner = Runner();
+  return runner != nullptr && runner->Run() != nullptr ? runner->Run()->For(runner->PlayerId())
+                                                       : nullptr;
+}
+
+bool Learned(std::int32_t node) {
+  const sim::RunPlayer* member = Member();
+  if (member == nullptr) return false;
+  for (std::int32_t id : member->Learned)
+    if (id == node) return true;
+  return false;
+}
+
+// The hub's controls once the hub scene has them up; null if they never come.
+ui::MobileControls* HubControls(Fingers& fingers) {
+  for (int f = 0; f < 240; ++f) {
+    const auto* hub = platform::Objects::FindFirst<ui::HubView>();
+    ui::MobileControls* controls = hub != nullptr ? hub->TouchControls() : nullptr;
+    if (controls != nullptr && controls->Shown()) return controls;
+    fingers.Frames(1);
+  }
+  return nullptr;
+}
+
+// Walks the local player into the hub's practice zone with the stick, as a
+// thumb steers: a short push up first tells which way the camera turns it.
+bool WalkIntoPractice(Fingers& fingers, const ui::MobileControls& controls) {
+  const sim::PlayerState* me = Me();
+  const sim::HubState* hub = Runner()->Loop()->World().Hub();
+  if (me == nullptr || hub == nullptr || hub->Zones().size() <= sim::HubState::PracticeZone)
+    return false;
+  const sim::HubZone& zone = hub->Zones()[sim::HubState::PracticeZone];
+  const platform::Vector2 stick = Fingers::PixelOf(controls.Stick());
+  const float startY = sim::ToSingle(Me()->Position.Y);
+  fingers.Down(1, stick);
+  fingers.Slide(1, stick, {stick.x, stick.y - 90.0f}, 3);
+  fingers.Frames(8);
+  const float up = sim::ToSingle(Me()->Position.Y) > startY ? 1.0f : -1.0f;
+  platform::Vector2 at{stick.x, stick.y - 90.0f};
+  for (int f = 0; f < 900; ++f) {
+    me = Me();
+    if (me == nullptr) break;
+    if (zone.Contains(me->Position)) break;
+    const sim::Vec2 centre = zone.Centre();
+    const float dx = sim::ToSingle(centre.X - me->Position.X);
+    const float dy = sim::ToSingle(centre.Y - me->Position.Y);
+    const float length = std::sqrt(dx * dx + dy * dy);
+    if (length <= 0.0f) break;
+    at = {stick.x + dx / length * 90.0f, stick.y - up * dy / length * 90.0f};
+    fingers.Move(1, at);
+  }
+  fingers.Up(1, at);
+  me = Me();
+  return me != nullptr && zone.Contains(me->Position);
 }
 
 }  // namespace
@@ -319,6 +395,85 @@ int main(int argc, char** argv) {
                   tree->Tooltip().Cost().Text() == "Planned \u00B7 tap to remove",
               "the touch inspector shows it: \"" + tree->Tooltip().Cost().Text() + "\"");
         Capture(window, out + "/touch-tree.png");
+      }
+    }
+
+    // 7. Back in the hub the stick walks the player into the practice
+    // portal, whose countdown takes the party to the practice arena.
+    platform::Scenes::Load(game::SimRunner::HubSceneName);
+    fingers.Frames(2);
+    safe();
+    ui::MobileControls* back = HubControls(fingers);
+    Check(back != nullptr, "the hub shows its controls again");
+    if (back != nullptr) {
+      Check(WalkIntoPractice(fingers, *back), "the stick walks the player into the practice zone");
+      const ui::HudView* arenaHud = nullptr;
+      ui::MobileControls* arena = nullptr;
+      for (int f = 0;
+           f < 900 && (arena == nullptr || !arena->Shown() || Runner() == nullptr ||
+                       Runner()->Run() == nullptr || Runner()->Run()->Practice == nullptr);
+           ++f) {
+        fingers.Frames(1);
+        arenaHud = platform::Objects::FindFirst<ui::HudView>();
+        arena = arenaHud != nullptr ? arenaHud->TouchControls() : nullptr;
+      }
+      fingers.Frames(6);
+      safe();
+      Check(arena != nullptr && arena->Shown() && Runner()->Run() != nullptr &&
+                Runner()->Run()->Practice != nullptr,
+            "the practice portal's countdown opens the practice arena with the controls");
+
+      // 8. In practice a node is learned by tap and Confirm; a later tap on
+      // it offers Unlearn, and Unlearn stages it.
+      const auto* screens = platform::Objects::FindFirst<ui::ScreensView>();
+      ui::TreeScreen* tree = nullptr;
+      if (arena != nullptr && arena->Shown() && screens != nullptr) {
+        fingers.Tap(5, Fingers::PixelOf(*arena->SkillsButton));
+        for (int f = 0; f < 60 && Runner()->Screens().Current() != game::RunScreen::Bench; ++f)
+          fingers.Frames(1);
+        fingers.Frames(6);
+        // In practice SKILLS opens the kit bench, whose "Skill tree" opens the tree.
+        ui::KitBenchScreen* bench = screens->Bench();
+        platform::ui::Element* toTree = bench != nullptr ? bench->Find("bench-tree") : nullptr;
+        Check(Runner()->Screens().Current() == game::RunScreen::Bench && toTree != nullptr,
+              "SKILLS opens the practice kit bench");
+        if (toTree != nullptr) {
+          fingers.Tap(5, Fingers::PixelOf(*toTree));
+          for (int f = 0; f < 60 && Runner()->Screens().Current() != game::RunScreen::Tree; ++f)
+            fingers.Frames(1);
+          fingers.Frames(6);
+          tree = screens->Tree();
+        }
+      }
+      Check(tree != nullptr && Runner()->Screens().Current() == game::RunScreen::Tree &&
+                tree->HasClass("tree-screen--touch"),
+            "the bench's Skill tree opens the practice tree in touch mode");
+      const std::int32_t node = tree != nullptr ? NextNode(*tree) : -1;
+      if (node >= 0) {
+        fingers.Tap(5, Fingers::PixelOf(*tree->Graph().NodeElement(node)));
+        fingers.Frames(10);
+        fingers.Tap(5, Fingers::PixelOf(tree->ConfirmButton()));
+        for (int f = 0; f < 120 && !Learned(node); ++f) fingers.Frames(1);
+        fingers.Frames(10);
+      }
+      Check(node >= 0 && Learned(node),
+            "a tap and Confirm learn node " + std::to_string(node) + " in practice");
+      if (node >= 0 && Learned(node)) {
+        // Apart from the planning tap, so it is no double tap.
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        fingers.Tap(5, Fingers::PixelOf(*tree->Graph().NodeElement(node)));
+        fingers.Frames(10);
+        Check(tree->SelectedNode() == node && ui::HudView::Shown(&tree->Details()) &&
+                  tree->Tooltip().Cost().Text() == "Learned \u00B7 tap Unlearn to stage",
+              "a tap on the learned node inspects it: \"" + tree->Tooltip().Cost().Text() + "\"");
+        Check(ui::HudView::Shown(&tree->TouchPlanButton()), "the inspector offers Unlearn");
+        Capture(window, out + "/touch-tree-unlearn.png");
+        fingers.Tap(5, Fingers::PixelOf(tree->TouchPlanButton()));
+        fingers.Frames(10);
+        Check(tree->StagedUnlearns().size() == 1 && tree->StagedUnlearns()[0] == node &&
+                  tree->Tooltip().Cost().Text() == "Unlearning staged \u00B7 confirm to apply",
+              "Unlearn stages it: \"" + tree->Tooltip().Cost().Text() + "\"");
+        Capture(window, out + "/touch-tree-staged.png");
       }
     }
     game::MobileInputMode::Reset();
