@@ -127,11 +127,16 @@ void BuildMarks(GameObject& root) {
   crack.Max = 12;
   parts.Frost = &System("Frost Cracks", root, crack);
   parts.Char = &System("Char", root, crack);
-  // Scorch is soot, frost a pale rime, char a violet-black burn.
+  // Scorch is soot, frost a deep ice-blue rime (a paler one vanished on the
+  // stone floors), char a violet-black burn.
   for (auto [system, tint] : {std::pair{parts.Scorch.Get(), Color(0.08f, 0.06f, 0.05f, 0.8f)},
-                              std::pair{parts.Frost.Get(), Color(0.7f, 0.9f, 1.0f, 0.7f)},
+                              std::pair{parts.Frost.Get(), Color(0.25f, 0.55f, 0.95f, 0.9f)},
                               std::pair{parts.Char.Get(), Color(0.12f, 0.06f, 0.16f, 0.8f)}})
     system->Materials().front()->SetColor("_Color", tint);
+  // The rime lies as an even sheet with a short soft rim: the default sprite's
+  // hot, pale middle and long fade washed it into the floor.
+  parts.Frost->Materials().front()->SetFloat("_Core", 0.0f);
+  parts.Frost->Materials().front()->SetFloat("_Softness", 0.3f);
   root.AddComponent<GroundMarks>(parts);
 }
 

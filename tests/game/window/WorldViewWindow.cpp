@@ -32,8 +32,10 @@
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
+#include "presentation/core/BoltLines.h"
 #include "presentation/core/FeedbackRules.h"
 #include "presentation/core/WorldView.h"
+#include "presentation/effects/ArcHopView.h"
 #include "presentation/effects/GroundMarks.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/rooms/GameSceneDressing.h"
@@ -117,6 +119,8 @@ struct Moments {
   bool Reaction = false;
   bool Arc = false;
   bool Mark = false;
+  // Every chain arc seen was drawn from the struck-from body to the struck one.
+  bool ArcsDrawn = true;
   bool* Pending = nullptr;
   const char* Name = nullptr;
   int Arcs = 0;
@@ -140,6 +144,24 @@ struct Moments {
     Wait = wait;
   }
 
+  // The world view draws a hop as a fresh arc whose bolt runs from the
+  // chest of the enemy it left to the chest of the one it struck.
+  static bool ArcDrawnBetween(int from, int to) {
+    const presentation::EnemyView* source = View()->EnemyViewOf(from);
+    const presentation::EnemyView* target = View()->EnemyViewOf(to);
+    if (source == nullptr || target == nullptr) return false;
+    const auto near = [](platform::Vector3 a, platform::Vector3 b) {
+      return glm::length(a - b) < 0.5f;
+    };
+    const auto arcs = platform::Objects::FindAll<presentation::ArcHopView>(false);
+    for (const presentation::ArcHopView* arc : arcs.List()) {
+      const presentation::BoltLines* bolt = arc->Bolt();
+      if (bolt == nullptr || bolt->Points().empty() || arc->Age() >= arc->Life()) continue;
+      if (near(bolt->From(), source->Chest()) && near(bolt->To(), target->Chest())) return true;
+    }
+    return false;
+  }
+
   void After(platform::Window& window) {
     const game::GameLoop* loop = Runner() != nullptr ? Runner()->Loop() : nullptr;
     if (loop == nullptr) return;
@@ -151,7 +173,10 @@ struct Moments {
         Note(Reaction, "reaction.png", e.Position, 4);
       if (e.Type == sim::SimEventType::ArcStruck) {
         ++Arcs;
-        Note(Arc, "arc.png", e.Position, 1);
+        if (ArcDrawnBetween(e.Subject, e.Other))
+          Note(Arc, "arc.png", e.Position, 1);
+        else
+          ArcsDrawn = false;
       }
       if (e.Type == sim::SimEventType::AbilityCast && e.Subject == Runner()->LocalPlayerId() &&
           e.Ability == sim::AbilityId::ArcLightning)
@@ -270,6 +295,7 @@ int main(int argc, char** argv) {
         "arcs)\n",
         moments.Reaction ? "kept" : "not seen", moments.Mark ? "kept" : "not seen",
         moments.Arc ? "kept" : "not seen", moments.Casts, moments.Arcs);
+    Check(moments.ArcsDrawn, "every chain arc seen is drawn between its two enemies");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "world view window: %s\n", e.what());
     return 1;
