@@ -17,6 +17,7 @@
 #include "presentation/effects/BodyAreaMark.h"
 #include "presentation/effects/EffectLibrary.h"
 #include "presentation/effects/EffectMoments.h"
+#include "presentation/effects/EffectViewShared.h"
 #include "presentation/effects/FiringLineTrail.h"
 #include "presentation/effects/MeteorFall.h"
 #include "presentation/enemies/hazards/ElementalGroundSurface.h"
@@ -35,6 +36,7 @@ using platform::Color;
 using platform::ParticleSystem;
 using platform::Vector3;
 using sim::Body;
+using namespace EffectViewShared;
 
 namespace {
 
@@ -44,56 +46,6 @@ constexpr std::int64_t NoLine = 4294;
 bool HasLine(sim::Vec2 half) {
   const sim::SimScalar squared = half.X * half.X + half.Y * half.Y;
   return squared.Raw > NoLine;
-}
-
-Color Dimmed(Color colour, float factor) noexcept { return colour * factor; }
-
-platform::Gradient Dimmed(const platform::Gradient& gradient, float factor) {
-  auto colours = gradient.ColorKeys();
-  for (auto& key : colours) key.Rgb *= factor;
-  auto alphas = gradient.AlphaKeys();
-  for (auto& key : alphas) key.Alpha *= factor;
-  platform::Gradient out;
-  out.SetKeys(colours, alphas);
-  return out;
-}
-
-platform::MinMaxGradient Dimmed(const platform::MinMaxGradient& value, float factor) {
-  platform::MinMaxGradient out = value;
-  switch (value.Mode) {
-    case platform::GradientMode::OneColor:
-      out.ColorMax = Dimmed(value.ColorMax, factor);
-      break;
-    case platform::GradientMode::TwoColors:
-      out.ColorMin = Dimmed(value.ColorMin, factor);
-      out.ColorMax = Dimmed(value.ColorMax, factor);
-      break;
-    case platform::GradientMode::TwoGradients:
-      out.GradientMin = Dimmed(value.GradientMin, factor);
-      out.GradientMax = Dimmed(value.GradientMax, factor);
-      break;
-    case platform::GradientMode::OneGradient:
-    case platform::GradientMode::RandomColor:
-      out.GradientMax = Dimmed(value.GradientMax, factor);
-      break;
-  }
-  return out;
-}
-
-void SetStartColour(ParticleSystem& system, const platform::MinMaxGradient& colour) {
-  platform::MainModule main = system.Main();
-  main.StartColor = colour;
-  system.SetMain(main);
-}
-
-template <class Visit>
-void Walk(platform::Transform& at, Visit visit) {
-  visit(at.GameObject());
-  for (int i = 0; i < at.ChildCount(); ++i) Walk(at.Child(i), visit);
-}
-
-bool Under(const platform::Transform& child, const ParticleSystem* root) {
-  return root != nullptr && (&child == &root->Transform() || child.IsChildOf(root->Transform()));
 }
 
 // The shared growth and fade of discharge pulses, built on first use.
@@ -195,15 +147,6 @@ void EffectView::Show(const game::GameLoop* loop, const sim::EffectState& state,
   Begin(ownerAlpha);
   if (_ownerAlpha > 0.0f && _state->ImbuedFreezeSeconds > sim::SimScalar::Zero && !_state->Dead)
     EffectMoments::FrostImbueTrail(this);
-}
-
-void EffectView::ShowOverlap(const game::GameLoop* loop,
-                             std::shared_ptr<const sim::EffectState> state, float ownerAlpha) {
-  _loop = loop;
-  _actorId = state != nullptr ? state->Id : 0;
-  _state = std::move(state);
-  if (_state == nullptr) return;
-  Begin(ownerAlpha);
 }
 
 void EffectView::Begin(float ownerAlpha) {
@@ -406,198 +349,6 @@ void EffectView::SizeByRadius() {
     }
 }
 
-void EffectView::Tint() {
-  const sim::EffectState& s = *_state;
-  const Color colour = ElementPalette::For(s.Element, s.Reacted);
-  _shownReaction = s.Reacted;
-  // Authored colours come back here, so a burn heats them again.
-  _burnShown = -1.0f;
-  const bool authoredLook = _authored.ElementLook && s.Reacted == sim::ReactedState::None;
-  for (std::size_t i = 0; i < _authored.Tinted.size(); ++i)
-    if (ParticleSystem* system = _authored.Tinted[i].Get()) {
-      platform::MinMaxGradient start =
-          authoredLook ? _authoredTinted[i] : platform::MinMaxGradient(colour);
-      if (_ownerAlpha < 1.0f) start = Dimmed(start, _ownerAlpha);
-      SetStartColour(*system, start);
-    }
-  if (platform::Light* light = _authored.Light.Get()) {
-    light->SetColor(authoredLook ? _authoredLightColour : colour);
-    light->SetIntensity(_ownerAlpha * _authored.LightIntensity);
-    light->SetEnabled(true);
-  }
-  const Color override = _authored.EdgeColourOverride;
-  Color footprint =
-      override.a > 0.0f ? Color(override.r, override.g, override.b, colour.a) : colour;
-  _footprintColour = footprint * _ownerAlpha;
-  if (_authored.Footprint.Get() != nullptr) {
-    Color written = _footprintColour;
-    if (_authored.FadeInSeconds > 0.0f)
-      written.a *= std::clamp((Now() - _shownAt) / _authored.FadeInSeconds, 0.0f, 1.0f);
-    _block.SetColor("_Color", written);
-    WriteFootprint();
-  }
-  // A beam's rigs follow its spans, placed with it.
-  if (s.Body == Body::Beam) return;
-  SwitchRig(_authored.SteamRig, s.Reacted == sim::ReactedState::Steam);
-  SwitchRig(_authored.PlasmaRig, s.Reacted == sim::ReactedState::Plasma);
-  SwitchRig(_authored.BlizzardRig, s.Reacted == sim::ReactedState::Blizzard);
-  SwitchRig(_authored.VelmoraRig, s.Reacted == sim::ReactedState::Velmora);
-}
-
-void EffectView::TintBurn(float heat) {
-  const sim::EffectState& s = *_state;
-  if (!_authored.ElementLook || s.Reacted != sim::ReactedState::None) return;
-  if (_authoredTinted.size() != _authored.Tinted.size()) return;
-  for (std::size_t i = 0; i < _authored.Tinted.size(); ++i)
-    if (ParticleSystem* system = _authored.Tinted[i].Get()) {
-      platform::MinMaxGradient start = Heated(_authoredTinted[i], heat * BurnHeat);
-      if (_ownerAlpha < 1.0f) start = Dimmed(start, _ownerAlpha);
-      SetStartColour(*system, start);
-    }
-}
-
-void EffectView::SwitchRig(const Systems& rig, bool on) {
-  for (const auto& ref : rig) {
-    ParticleSystem* system = ref.Get();
-    if (system == nullptr) continue;
-    if (on && !system->IsEmitting()) system->Play(true);
-    if (!on && system->IsPlaying())
-      system->Stop(true, platform::ParticleStopBehavior::StopEmittingAndClear);
-  }
-}
-
-void EffectView::DimUntinted() {
-  if (_ownerAlpha >= 1.0f) return;
-  Walk(Transform(), [&](platform::GameObject& object) {
-    for (ParticleSystem* system : object.GetComponents<ParticleSystem>()) {
-      const bool tinted = std::any_of(_authored.Tinted.begin(), _authored.Tinted.end(),
-                                      [system](const auto& ref) { return ref.Get() == system; });
-      if (!tinted) SetStartColour(*system, Dimmed(system->Main().StartColor, _ownerAlpha));
-    }
-  });
-}
-
-void EffectView::Place() {
-  const sim::EffectState& s = *_state;
-  if (_lance && _loop != nullptr) {
-    PlaceLance();
-    return;
-  }
-  sim::Vec2 point = s.Position;
-  const bool still = _ended || (s.Body == Body::Zone && !_moving) ||
-                     (s.Body == Body::Burst && !sim::PulseRules::FollowsCaster(s));
-  if (!still && _loop != nullptr) point = _loop->Interpolated(s.Id, s.Position);
-  switch (s.Body) {
-    case Body::Projectile: {
-      sim::Vec2 facing = s.Direction;
-      if (_loop != nullptr && !_loop->OwnsSimulation() && !s.Dead &&
-          (s.HomingHeading.X != sim::SimScalar::Zero || s.HomingHeading.Y != sim::SimScalar::Zero))
-        facing = _loop->InterpolatedFacing(s.Id, s.Direction);
-      Transform().SetPosition(game::SimSpace::ToWorld(point, ProjectileHeight));
-      Transform().SetRotation(ViewMotion::Facing(facing, Transform().Rotation()));
-      break;
-    }
-    case Body::Beam: {
-      // A beam on its caster rides the caster's drawn hand. From its own
-      // pose it would lead the caster on its first tick, which has no pose
-      // before it.
-      if (!still && _loop != nullptr) {
-        const sim::SimWorld* world = EventWorld();
-        const sim::PlayerState* owner = world != nullptr ? world->FindPlayer(s.OwnerId) : nullptr;
-        if (owner != nullptr && owner->Alive() && owner->Position == s.Position)
-          point = _loop->Interpolated(owner->Id, owner->Position);
-      }
-      sim::Vec2 facing = s.Direction;
-      if (!_ended && _loop != nullptr)
-        facing = _loop->OwnsSimulation()
-                     ? _facing.At(s.Direction, _loop->World().Tick, _loop->Alpha())
-                     : _loop->InterpolatedFacing(s.Id, s.Direction);
-      const Vector3 origin = game::SimSpace::ToWorld(point, BeamHeight);
-      const Vector3 axis = game::SimSpace::ToWorld(facing, 0.0f);
-      const Vector3 end = origin + axis * sim::ToSingle(s.Length);
-      Transform().SetPosition((origin + end) * 0.5f);
-      Transform().SetRotation(ViewMotion::Facing(facing, Transform().Rotation()));
-      PlaceBeam(origin, axis, end);
-      break;
-    }
-    default: {
-      const Vector3 at = game::SimSpace::ToWorld(point, GroundHeight);
-      const Vector3 now = Transform().Position();
-      if (glm::dot(at - now, at - now) >= 1e-10f) Transform().SetPosition(at);
-      break;
-    }
-  }
-}
-
-void EffectView::BeamColours(const BeamSpan& span, Color& start, Color& end) {
-  if (span.State == sim::ReactedState::Velmora) {
-    ElementPalette::Braid(span.First, span.Second, start, end);
-    return;
-  }
-  start = end = ElementPalette::For(span.State);
-}
-
-void EffectView::PlaceBeam(Vector3 origin, Vector3 axis, Vector3 end) {
-  const sim::EffectState& s = *_state;
-  const float length = std::max(sim::ToSingle(s.Length), 0.01f);
-  const std::vector<BeamSpan>& spans =
-      _loop != nullptr ? _beamSpans.Read(EventWorld(), &s) : _beamSpans.Spans();
-  if (platform::LineRenderer* beam = _authored.Beam.Get()) {
-    BeamSpans::EdgePoints(spans, length, BeamEdge, _beamEdges);
-    const int count = static_cast<int>(_beamEdges.size()) + 2;
-    beam->SetUseWorldSpace(true);
-    if (beam->PositionCount() != count) beam->SetPositionCount(count);
-    beam->SetPosition(0, origin);
-    for (int i = 0; i + 2 < count; ++i)
-      beam->SetPosition(i + 1, origin + axis * _beamEdges[static_cast<std::size_t>(i)]);
-    beam->SetPosition(count - 1, end);
-    BeamPaint::Fill(_beamGradient, spans, length, ElementPalette::For(s.Element), &BeamColours);
-    beam->SetGradient(_beamGradient);
-  }
-  PlaceRig(_authored.SteamRig, sim::ReactedState::Steam, length);
-  PlaceRig(_authored.PlasmaRig, sim::ReactedState::Plasma, length);
-  PlaceRig(_authored.BlizzardRig, sim::ReactedState::Blizzard, length);
-  PlaceRig(_authored.VelmoraRig, sim::ReactedState::Velmora, length);
-}
-
-void EffectView::PlaceRig(const Systems& rig, sim::ReactedState state, float length) {
-  BeamSpan span;
-  const bool on = BeamSpans::Longest(_beamSpans.Spans(), state, span);
-  SwitchRig(rig, on);
-  if (!on) return;
-  const float z = (span.From + span.To) * 0.5f - length * 0.5f;
-  for (const auto& ref : rig)
-    if (ParticleSystem* system = ref.Get()) {
-      Vector3 local = system->Transform().LocalPosition();
-      local.z = z;
-      system->Transform().SetLocalPosition(local);
-    }
-}
-
-void EffectView::PlaceLance() {
-  const sim::EffectState& s = *_state;
-  const sim::SimScalar length = s.LineHalf.Length();
-  sim::Vec2 direction{};
-  if (length > sim::FromSingle(1e-6f)) direction = s.LineHalf.NormalizedBy(length);
-  sim::Vec2 start = s.Position - s.LineHalf;
-  if (!_ended && !s.Dead) {
-    const sim::SimWorld* world = EventWorld();
-    const sim::PlayerState* owner = world != nullptr ? world->FindPlayer(s.OwnerId) : nullptr;
-    if (owner != nullptr && owner->Alive()) start = _loop->Interpolated(owner->Id, owner->Position);
-    sim::Vec2 aim;
-    if (LanceAim::TryLocal(_loop, _local, &s, 0, {}, aim))
-      direction = aim;
-    else if (_loop->OwnsSimulation())
-      direction = _lanceTurn.At(direction, world != nullptr ? world->Tick : 0, _loop->Alpha());
-    else
-      direction = _loop->InterpolatedFacing(s.Id, direction);
-  }
-  _lanceStart = start;
-  _lanceDirection = direction;
-  Transform().SetPosition(game::SimSpace::ToWorld(start + direction * length, GroundHeight));
-  Transform().SetRotation(platform::AngleAxis(FootprintYaw(direction), platform::Axes::Up));
-}
-
 void EffectView::Retime(const ParticleSizes::PulseTimeline* pulse) {
   if ((pulse != nullptr) == _retimed) return;
   if (_authoredLifetimes.size() != _authored.RadiusSized.size()) {
@@ -634,172 +385,6 @@ void EffectView::Retime(const ParticleSizes::PulseTimeline* pulse) {
   }
 }
 
-void EffectView::WriteFootprint() {
-  if (platform::Renderer* footprint = _authored.Footprint.Get())
-    footprint->SetPropertyBlock(_block);
-}
-
-void EffectView::WriteOverlap() {
-  const sim::EffectState& s = *_state;
-  const sim::Vec2 centre = s.Position;
-  auto capsule = [&](const sim::Capsule& c) {
-    return platform::Vector4(sim::ToSingle(c.A.X - centre.X), sim::ToSingle(c.A.Y - centre.Y),
-                             sim::ToSingle(c.B.X - centre.X), sim::ToSingle(c.B.Y - centre.Y));
-  };
-  _block.SetVector("_CapsuleA", capsule(s.OverlapA));
-  _block.SetVector("_CapsuleB", capsule(s.OverlapB));
-  platform::Vector4 radii(sim::ToSingle(s.OverlapA.Radius), sim::ToSingle(s.OverlapB.Radius), 0.0f,
-                          0.0f);
-  if (_overlapThird) {
-    radii.z = sim::ToSingle(_overlapThird->Radius);
-    radii.w = 1.0f;
-    _block.SetVector("_CapsuleC", capsule(*_overlapThird));
-    _block.SetColor("_ColorA", ElementPalette::Deepened(ElementPalette::Fire));
-    _block.SetColor("_ColorB", ElementPalette::Deepened(ElementPalette::Frost));
-    _block.SetColor("_ColorC", ElementPalette::Deepened(ElementPalette::Storm));
-  } else if (_overlapCut) {
-    radii.z = sim::ToSingle(_overlapCut->Radius);
-    radii.w = 2.0f;
-    _block.SetVector("_CapsuleC", capsule(*_overlapCut));
-  }
-  _block.SetVector("_Radii", radii);
-  _block.SetFloat("_HollowB", _overlapHollow);
-  _block.SetVector("_BoxA", _overlapBox);
-  _block.SetVector("_RimInset",
-                   platform::Vector4(_overlapRimInset.x, _overlapRimInset.y, 0.0f, 0.0f));
-  _overlapWritten = true;
-  _overlapStamp = OverlapStampNow();
-}
-
-OverlapStamp EffectView::OverlapStampNow() const {
-  const sim::EffectState& s = *_state;
-  const std::optional<sim::Capsule>& c = _overlapThird ? _overlapThird : _overlapCut;
-  return OverlapStamp(s.Position, s.OverlapA, s.OverlapB, c.value_or(sim::Capsule{}), c.has_value(),
-                      _overlapHollow, _overlapBox.x, _overlapBox.y, _overlapBox.z, _overlapBox.w);
-}
-
-void EffectView::StopParticles(bool cut) {
-  const ParticleSystem* explosion = _authored.Explosion.Get();
-  Walk(Transform(), [&](platform::GameObject& object) {
-    if (!object.ActiveInHierarchy()) return;
-    for (ParticleSystem* system : object.GetComponents<ParticleSystem>()) {
-      if (Under(system->Transform(), explosion)) continue;
-      system->Stop(false, cut ? platform::ParticleStopBehavior::StopEmittingAndClear
-                              : platform::ParticleStopBehavior::StopEmitting);
-    }
-  });
-}
-
-void EffectView::End(bool confirmedBurst) {
-  if (_ended) return;
-  _ended = true;
-  _domeEndAt = Now();
-  if (StormGroundSparks* sparks = _stormSparks.Get()) sparks->Rest();
-  if (_state != nullptr)
-    if (StrikeSplash* splash = GameObject().GetComponent<StrikeSplash>())
-      splash->SizePulse(*_state);
-  // Ground-leaving areas stay long enough for their ground to fade.
-  if (EffectLook::PersistentGround(_state.get()))
-    _authored.LingerSeconds = std::max(_authored.LingerSeconds, 0.4f);
-  if (_state == nullptr) {
-    if (_reusable) {
-      _returnAt = Now();
-      Recycle();
-    } else {
-      platform::Destroy(GameObject());
-    }
-    return;
-  }
-  Place();
-  // A backdraft takes the wall's ground at once; a beam handing off to its
-  // lance leaves nothing behind.
-  const bool cut = _loop != nullptr && (EffectLook::Backdrafts(World(), _state.get()) ||
-                                        EffectLook::HandsOffToLance(World(), _state.get()));
-  _groundFadeAt = Now();
-  _groundCut = cut;
-  // A shown area mark fades with the ground before the view goes.
-  if (_areaMarkOn) _authored.LingerSeconds = std::max(_authored.LingerSeconds, GroundFadeSeconds);
-  StopParticles(cut);
-  if (cut)
-    if (platform::Light* light = _authored.Light.Get()) {
-      light->SetIntensity(0.0f);
-      light->SetEnabled(false);
-    }
-  if (platform::Renderer* footprint = _authored.Footprint.Get()) {
-    // A ramped hot edge lingers on the ground and fades; any other
-    // footprint goes at once.
-    const bool blast =
-        _state->EndReason == sim::EndReason::Fired && EffectLook::FillsBlast(_state.get());
-    if (!blast && _state->Ramps && _authored.RampedEdgeColour.a > 0.0f)
-      _hotEdgeFadeAt = Now();
-    else
-      footprint->SetEnabled(false);
-  }
-  if (platform::LineRenderer* beam = _authored.Beam.Get()) beam->SetEnabled(false);
-  for (const auto& ref : _authored.HideOnEnd)
-    if (platform::Renderer* renderer = ref.Get()) renderer->SetEnabled(false);
-  if (ParticleSystem* explosion = _authored.Explosion.Get();
-      explosion != nullptr && _state->EndReason == sim::EndReason::Fired) {
-    if (!confirmedBurst) explosion->Play(true);
-    if (platform::Light* light = _authored.Light.Get()) {
-      light->SetIntensity(_ownerAlpha * _authored.LightIntensity * 3.0f);
-      light->SetEnabled(true);
-    }
-  }
-  if (_state->EndReason == sim::EndReason::Fired && _state->Body == Body::Burst) EmitBlastFill();
-  if (confirmedBurst) return;
-  if (_reusable)
-    _returnAt = Now() + _authored.LingerSeconds;
-  else if (platform::Application::Playing())
-    _destroyAt = Now() + _authored.LingerSeconds;
-}
-
-void EffectView::StartConfirmedBurstImpact(const sim::EffectState& state) {
-  _state = state.Clone();
-  _confirmedBurstAge = -1.0f;
-  _confirmedBurstImpact = true;
-  End(true);
-  if (MeteorFall* fall = GameObject().GetComponent<MeteorFall>()) fall->ConfirmLanding(state);
-}
-
-void EffectView::DrawConfirmedBurstImpact(float age) {
-  ParticleSystem* explosion = _authored.Explosion.Get();
-  if (explosion == nullptr || age == _confirmedBurstAge) return;
-  if (_confirmedBurstAge < 0.0f || age < _confirmedBurstAge)
-    explosion->Simulate(age, true, true);
-  else
-    explosion->Simulate(age - _confirmedBurstAge, true, false);
-  _confirmedBurstAge = age;
-  if (platform::Light* light = _authored.Light.Get()) {
-    light->SetIntensity(_authored.LightIntensity * 3.0f * _ownerAlpha *
-                        std::clamp(1.0f - age, 0.0f, 1.0f));
-    light->SetEnabled(light->Intensity() > 0.0f);
-  }
-}
-
-void EffectView::EndFromConfirmedState(const sim::EffectState& state) {
-  _state = state.Clone();
-  End();
-}
-
-std::shared_ptr<sim::EffectState>& EffectView::Retained() {
-  // Reused only while no one else (an overlap mark) holds it: they keep what
-  // they were given.
-  if (_retained != nullptr && _retained.use_count() > 1) _retained = nullptr;
-  return _retained;
-}
-
-void EffectView::DiscardConfirmedBurst() {
-  _ended = true;
-  if (_reusable) {
-    _returnAt = Now();
-    Recycle();
-    return;
-  }
-  GameObject().SetActive(false);
-  platform::Destroy(GameObject());
-}
-
 void EffectView::SetReactionPoint(platform::Vector3 point) {
   if (!_reactionPoint) _reactionPoint = point;
 }
@@ -826,24 +411,6 @@ void EffectView::ShowReacted(sim::Element element, sim::ReactedState reacted,
     if (kinds[i] == reacted) wake(*rigs[i]);
     SwitchRig(*rigs[i], kinds[i] == reacted);
   }
-}
-
-void EffectView::SetOverlapThird(const sim::Capsule& capsule) { _overlapThird = capsule; }
-void EffectView::SetOverlapHollow(float radius) { _overlapHollow = radius; }
-void EffectView::SetOverlapBox(platform::Vector4 box) { _overlapBox = box; }
-void EffectView::SetOverlapCut(std::optional<sim::Capsule> capsule) { _overlapCut = capsule; }
-
-void EffectView::SetOverlapRimInset(platform::Vector2 inset) {
-  const platform::Vector2 d = inset - _overlapRimInset;
-  if (glm::dot(d, d) <= 1e-10f) return;
-  _overlapRimInset = inset;
-  _overlapWritten = false;
-}
-
-void EffectView::SetOverlapOpacity(float alpha) {
-  if (_state == nullptr || !_state->IsOverlapRegion || alpha == _ownerAlpha) return;
-  _ownerAlpha = std::clamp(alpha, 0.0f, 1.0f);
-  Tint();
 }
 
 void EffectView::EnableReuse() {
