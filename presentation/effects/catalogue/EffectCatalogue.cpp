@@ -1,4 +1,5 @@
 #include "presentation/effects/catalogue/EffectCatalogue.h"
+#include "presentation/effects/catalogue/EffectCatalogueShared.h"
 #include "presentation/effects/catalogue/EffigyTemplates.h"
 #include "presentation/effects/templates/EnemyEffectTemplates.h"
 
@@ -57,35 +58,9 @@ using platform::Transform;
 using platform::Vector3;
 using sim::Element;
 using ElementView = EffectLook::ElementView;
+using namespace EffectCatalogueShared;
 
-namespace {
-
-constexpr const char* AdditiveParticles = "Effects/Particles Additive";
-constexpr const char* SoftParticles = "Effects/Particles Soft";
-constexpr const char* GroundMaterial = "Effects/Ground";
-constexpr const char* LightningName = "Effects/Lightning";
-constexpr const char* UntouchableName = "Effects/Untouchable";
-constexpr const char* HaloName = "Effects/Lightning Halo";
-constexpr const char* StormSparksName = "Effects/StormGroundSparks";
-constexpr const char* TempestReachName = "Effects/TempestReach";
-constexpr const char* EmberArcName = "Effects/EmberArc";
-constexpr const char* CalloutGroundName = "Effects/Callout Ground";
-constexpr const char* InfernoTemplate = "Effects/Ultimates/Inferno";
-constexpr const char* WhiteoutTemplate = "Effects/Ultimates/Whiteout";
-constexpr const char* InfernoCurtainName = "Effects/Inferno Curtain";
-constexpr const char* WhiteoutCurtainName = "Effects/Whiteout Curtain";
-constexpr const char* CinderOrbName = "Effects/CinderOrb";
-
-// The look of one element: a hot core, its glow, and a darker ember.
-struct Palette {
-  Color Core;
-  Color Glow;
-  Color Ember;
-  // Sparks rise (fire), drift (frost) or dart (storm).
-  float Rise;
-  float Speed;
-  float Life;
-};
+namespace EffectCatalogueShared {
 
 Palette PaletteOf(Element element) {
   switch (element) {
@@ -127,81 +102,9 @@ std::shared_ptr<platform::Material> Blended(const char* shader, const char* name
   return material;
 }
 
-void RegisterMaterials() {
-  platform::Assets::Register<platform::Material>(
-      AdditiveParticles, [] { return Blended("Velmora/Particle", "Effect Glow", true); });
-  platform::Assets::Register<platform::Material>(SoftParticles, [] {
-    auto material = Blended("Velmora/Particle", "Effect Smoke", false);
-    material->SetFloat("_Softness", 1.6f);
-    return material;
-  });
-  platform::Assets::Register<platform::Material>(GroundMaterial, [] {
-    return std::make_shared<platform::Material>(platform::EffectShaders::GroundFx, "Effect Ground");
-  });
-  platform::Assets::Register<platform::Material>(LightningName, [] {
-    auto material =
-        std::make_shared<platform::Material>(platform::EffectShaders::BoltLine, "Lightning");
-    material->SetFloat("_Intensity", 2.2f);
-    return material;
-  });
-  platform::Assets::Register<platform::Material>(UntouchableName, [] {
-    return std::make_shared<platform::Material>(platform::EffectShaders::Untouchable,
-                                                "Untouchable");
-  });
-  platform::Assets::Register<platform::Material>(CalloutGroundName, [] {
-    return std::make_shared<platform::Material>(platform::EffectShaders::CalloutGround,
-                                                "Callout Ground");
-  });
-  // White-hot at the foot of each tongue, red at its tip.
-  platform::Assets::Register<platform::Material>(InfernoCurtainName, [] {
-    auto material =
-        std::make_shared<platform::Material>(platform::EffectShaders::Curtain, "Inferno Curtain");
-    material->SetColor("_Low", PaletteOf(Element::Fire).Core);
-    material->SetColor("_High", PaletteOf(Element::Fire).Ember);
-    material->SetFloat("_Mode", 0.0f);
-    return material;
-  });
-  // The snow floor's white at the foot, the frost blue as it thins.
-  platform::Assets::Register<platform::Material>(WhiteoutCurtainName, [] {
-    auto material =
-        std::make_shared<platform::Material>(platform::EffectShaders::Curtain, "Whiteout Curtain");
-    material->SetColor("_Low", Color(0.9f, 0.97f, 1.0f, 1.0f));
-    material->SetColor("_High", ElementPalette::Frost);
-    material->SetFloat("_Mode", 1.0f);
-    return material;
-  });
-  platform::Assets::Register<platform::Material>(HaloName, [] {
-    auto material =
-        std::make_shared<platform::Material>(platform::EffectShaders::BoltLine, "Lightning Halo");
-    material->SetFloat("_Core", 0.0f);
-    material->SetFloat("_Intensity", 0.8f);
-    return material;
-  });
-}
-
 platform::MaterialPtr Find(const char* name) {
   return platform::Assets::Find<platform::Material>(name);
 }
-
-struct SystemSpec {
-  const char* Name = "Glow";
-  Color Colour{1.0f};
-  float Rate = 10.0f;
-  float Life = 0.5f;
-  float Speed = 0.5f;
-  float Size = 0.3f;
-  float SizeMax = 0.0f;
-  float Radius = 0.2f;
-  platform::ShapeType Shape = platform::ShapeType::Sphere;
-  bool World = false;
-  bool Loop = true;
-  int Burst = 0;
-  float Gravity = 0.0f;
-  float Rise = 0.0f;
-  bool Soft = false;
-  bool Stretched = false;
-  bool Flat = false;
-};
 
 ParticleSystem& System(Transform& parent, const SystemSpec& spec) {
   GameObject& object = GameObject::Create(spec.Name, &parent);
@@ -263,7 +166,7 @@ platform::Light& AddLight(GameObject& root, Color colour, float range, float hei
   return light;
 }
 
-platform::Renderer& AddFootprint(GameObject& root, const char* name = "Footprint") {
+platform::Renderer& AddFootprint(GameObject& root, const char* name) {
   GameObject& object = GameObject::Create(name, &root.Transform());
   object.Transform().SetLocalPosition(Vector3(0.0f, 0.02f, 0.0f));
   object.Transform().SetLocalRotation(platform::Euler(90.0f, 0.0f, 0.0f));
@@ -274,125 +177,61 @@ platform::Renderer& AddFootprint(GameObject& root, const char* name = "Footprint
   return quad;
 }
 
-// A meteor's falling rock: a dark glowing stone trailing fire and smoke,
-// over a soft shadow that darkens as it comes down. The effect view is
-// added after it, so the fall finds it by its object.
-void AddMeteorRock(GameObject& root, const Palette& p) {
-  GameObject& rock = GameObject::Create("Rock", &root.Transform());
-  GameObject& stone = GameObject::Create("Stone", &rock.Transform());
-  auto material = std::make_shared<platform::Material>("Velmora/Lit", "Meteor Stone");
-  material->SetColor("_Color", Color(0.16f, 0.07f, 0.05f, 1.0f));
-  material->SetColor("_EmissionColor", Color(p.Glow.r * 0.9f, p.Glow.g * 0.35f, 0.05f, 1.0f));
-  auto& mesh = stone.AddComponent<platform::MeshRenderer>(
-      platform::Assets::Find<platform::Mesh>("Sphere"), material);
-  mesh.SetCastShadows(false);
-  ParticleSystem& flames = System(rock.Transform(), {.Name = "Flames",
-                                                     .Colour = p.Core,
-                                                     .Rate = 70.0f,
-                                                     .Life = 0.35f,
-                                                     .Speed = 0.6f,
-                                                     .Size = 1.1f,
-                                                     .SizeMax = 1.7f,
-                                                     .Radius = 0.5f,
-                                                     .World = true});
-  ParticleSystem& smoke = System(rock.Transform(), {.Name = "Trail",
-                                                    .Colour = p.Ember,
-                                                    .Rate = 30.0f,
-                                                    .Life = 0.8f,
-                                                    .Speed = 0.3f,
-                                                    .Size = 0.9f,
-                                                    .SizeMax = 1.5f,
-                                                    .Radius = 0.5f,
-                                                    .World = true,
-                                                    .Rise = 0.4f,
-                                                    .Soft = true});
-  GameObject& shade = GameObject::Create("Shadow", &root.Transform());
-  shade.Transform().SetLocalPosition(Vector3(0.0f, 0.03f, 0.0f));
-  shade.Transform().SetLocalRotation(platform::Euler(90.0f, 0.0f, 0.0f));
-  // On the ground-effect shader, which reads the colour and size the fall
-  // writes (the Warden's meteors reuse this rock and shadow).
-  auto& shadow = shade.AddComponent<platform::MeshRenderer>(
-      platform::Assets::Find<platform::Mesh>("Quad"), Find(GroundMaterial));
-  shadow.SetCastShadows(false);
-  shadow.SetReceiveShadows(false);
-  auto& fall = root.AddComponent<MeteorFall>();
-  fall.Rock = &rock.Transform();
-  fall.Stone = &stone.Transform();
-  fall.Shadow = &shadow;
-  fall.Sized = {&flames, &smoke};
-}
+}  // namespace EffectCatalogueShared
 
-// What a meteor leaves where it strikes, under its blast so it plays with
-// it: a hot ring racing out over the floor, a scorch that stays dark for the
-// few seconds the blast's light takes to die, soot rolling up, and embers
-// smouldering in the scorch. Each waits to be played with the blast.
-void AddMeteorCrater(Transform& blast, const Palette& p) {
-  auto held = [](ParticleSystem& system, float growFrom, float growTo) {
-    platform::ParticleSettings settings = system.Settings();
-    settings.Main.PlayOnAwake = false;
-    settings.SizeOverLifetime.Size =
-        MinMaxCurve(1.0f, platform::KeyCurve::Linear(growFrom, growTo));
-    system.SetSettings(settings);
-  };
-  ParticleSystem& shockwave = System(blast, {.Name = "Shockwave",
-                                             .Colour = Color(1.0f, 0.78f, 0.5f, 0.9f),
-                                             .Rate = 0.0f,
-                                             .Life = 0.4f,
-                                             .Speed = 11.0f,
-                                             .Size = 0.5f,
-                                             .SizeMax = 0.9f,
-                                             .Radius = 0.6f,
-                                             .Shape = platform::ShapeType::Circle,
-                                             .World = true,
-                                             .Loop = false,
-                                             .Burst = 40,
-                                             .Stretched = true});
-  held(shockwave, 1.0f, 0.3f);
-  ParticleSystem& crater = System(blast, {.Name = "Crater",
-                                          .Colour = Color(0.05f, 0.03f, 0.025f, 0.85f),
-                                          .Rate = 0.0f,
-                                          .Life = 5.5f,
-                                          .Speed = 0.0f,
-                                          .Size = 3.6f,
-                                          .Radius = 0.05f,
-                                          .Loop = false,
-                                          .Burst = 1,
-                                          .Soft = true,
-                                          .Flat = true});
-  held(crater, 0.8f, 1.0f);
-  ParticleSystem& soot = System(blast, {.Name = "Soot",
-                                        .Colour = Color(0.13f, 0.1f, 0.09f, 0.75f),
-                                        .Rate = 0.0f,
-                                        .Life = 2.6f,
-                                        .Speed = 1.4f,
-                                        .Size = 1.2f,
-                                        .SizeMax = 2.0f,
-                                        .Radius = 1.0f,
-                                        .World = true,
-                                        .Loop = false,
-                                        .Burst = 16,
-                                        .Rise = 0.9f,
-                                        .Soft = true});
-  held(soot, 0.7f, 1.6f);
-  ParticleSystem& smoulder =
-      System(blast, {.Name = "Smoulder",
-                     .Colour = Color(p.Glow.r, p.Glow.g * 0.6f, p.Glow.b * 0.3f, 1.0f),
-                     .Rate = 0.0f,
-                     .Life = 3.2f,
-                     .Speed = 0.25f,
-                     .Size = 0.1f,
-                     .SizeMax = 0.2f,
-                     .Radius = 1.3f,
-                     .Shape = platform::ShapeType::Circle,
-                     .World = true,
-                     .Loop = false,
-                     .Burst = 30,
-                     .Rise = 0.35f});
-  held(smoulder, 1.0f, 0.2f);
-}
+namespace {
 
-// The kinds of template the builder makes.
-enum class Kind { Projectile, Beam, Zone, Aura, Burst };
+void RegisterMaterials() {
+  platform::Assets::Register<platform::Material>(
+      AdditiveParticles, [] { return Blended("Velmora/Particle", "Effect Glow", true); });
+  platform::Assets::Register<platform::Material>(SoftParticles, [] {
+    auto material = Blended("Velmora/Particle", "Effect Smoke", false);
+    material->SetFloat("_Softness", 1.6f);
+    return material;
+  });
+  platform::Assets::Register<platform::Material>(GroundMaterial, [] {
+    return std::make_shared<platform::Material>(platform::EffectShaders::GroundFx, "Effect Ground");
+  });
+  platform::Assets::Register<platform::Material>(LightningName, [] {
+    auto material =
+        std::make_shared<platform::Material>(platform::EffectShaders::BoltLine, "Lightning");
+    material->SetFloat("_Intensity", 2.2f);
+    return material;
+  });
+  platform::Assets::Register<platform::Material>(UntouchableName, [] {
+    return std::make_shared<platform::Material>(platform::EffectShaders::Untouchable,
+                                                "Untouchable");
+  });
+  platform::Assets::Register<platform::Material>(CalloutGroundName, [] {
+    return std::make_shared<platform::Material>(platform::EffectShaders::CalloutGround,
+                                                "Callout Ground");
+  });
+  // White-hot at the foot of each tongue, red at its tip.
+  platform::Assets::Register<platform::Material>(InfernoCurtainName, [] {
+    auto material =
+        std::make_shared<platform::Material>(platform::EffectShaders::Curtain, "Inferno Curtain");
+    material->SetColor("_Low", PaletteOf(Element::Fire).Core);
+    material->SetColor("_High", PaletteOf(Element::Fire).Ember);
+    material->SetFloat("_Mode", 0.0f);
+    return material;
+  });
+  // The snow floor's white at the foot, the frost blue as it thins.
+  platform::Assets::Register<platform::Material>(WhiteoutCurtainName, [] {
+    auto material =
+        std::make_shared<platform::Material>(platform::EffectShaders::Curtain, "Whiteout Curtain");
+    material->SetColor("_Low", Color(0.9f, 0.97f, 1.0f, 1.0f));
+    material->SetColor("_High", ElementPalette::Frost);
+    material->SetFloat("_Mode", 1.0f);
+    return material;
+  });
+  platform::Assets::Register<platform::Material>(HaloName, [] {
+    auto material =
+        std::make_shared<platform::Material>(platform::EffectShaders::BoltLine, "Lightning Halo");
+    material->SetFloat("_Core", 0.0f);
+    material->SetFloat("_Intensity", 0.8f);
+    return material;
+  });
+}
 
 Kind KindOf(ElementView view) {
   switch (view) {
@@ -441,8 +280,6 @@ float Weight(ElementView view) {
   }
 }
 
-void AddBoulderRock(GameObject& root, const Palette& p);
-
 // One flat quad laid on the floor, played only when a caller sizes it.
 void AddLaneCrack(GameObject& root, const char* name, Color colour, float life, bool soft) {
   ParticleSystem& crack = System(root.Transform(), {.Name = name,
@@ -463,6 +300,10 @@ void AddLaneCrack(GameObject& root, const char* name, Color colour, float life, 
   settings.SizeOverLifetime.Enabled = false;
   crack.SetSettings(settings);
 }
+
+}  // namespace
+
+namespace EffectCatalogueShared {
 
 void BuildEffect(GameObject& root, Element element, Kind kind, ElementView view, bool elementLook) {
   const Palette p = PaletteOf(element);
@@ -893,299 +734,9 @@ void BuildEffect(GameObject& root, Element element, Kind kind, ElementView view,
   if (auto* fall = root.GetComponent<MeteorFall>()) fall->View = &made;
 }
 
-// A round feathered disc of unit diameter in its own xy plane, laid flat
-// like the footprint quad.
-platform::MeshPtr FeatheredDisc(const char* name) {
-  constexpr int Around = 48;
-  std::vector<Vector3> positions;
-  std::vector<Color> colours;
-  std::vector<platform::Vector2> uv;
-  for (int ring = 0; ring < 2; ++ring)
-    for (int j = 0; j < Around; ++j) {
-      const float angle = static_cast<float>(j) * 6.28318531f / Around;
-      const float r = ring == 0 ? 0.5f : 0.44f;
-      positions.emplace_back(std::cos(angle) * r, std::sin(angle) * r, 0.0f);
-      colours.emplace_back(1.0f, 1.0f, 1.0f, ring == 0 ? 0.0f : 1.0f);
-    }
-  positions.emplace_back(0.0f);
-  colours.emplace_back(1.0f);
-  for (const Vector3& q : positions) uv.emplace_back(q.x + 0.5f, q.y + 0.5f);
-  std::vector<std::uint32_t> indices;
-  for (std::uint32_t j = 0; j < Around; ++j) {
-    const std::uint32_t k = (j + 1) % Around;
-    indices.insert(indices.end(), {j, k, Around + j, k, Around + k, Around + j});
-    indices.insert(indices.end(), {Around + j, Around + k, 2 * Around});
-  }
-  auto mesh = std::make_shared<platform::Mesh>(name);
-  mesh->SetPositions(std::move(positions));
-  mesh->SetColors(std::move(colours));
-  mesh->SetUv0(std::move(uv));
-  mesh->SetIndices(0, std::move(indices));
-  mesh->RecalculateBounds();
-  return mesh;
-}
+}  // namespace EffectCatalogueShared
 
-// The boulder's stone: a lumpy ball of the rock's authored 1.8 m whose
-// glowing cracks, three seams round it, are its second submesh, so its
-// shards carry them.
-platform::MeshPtr BoulderMesh() {
-  std::vector<Vector3> points;
-  std::vector<std::uint32_t> faces;
-  const float t = (1.0f + std::sqrt(5.0f)) / 2.0f;
-  for (const Vector3& v :
-       {Vector3(-1, t, 0), Vector3(1, t, 0), Vector3(-1, -t, 0), Vector3(1, -t, 0),
-        Vector3(0, -1, t), Vector3(0, 1, t), Vector3(0, -1, -t), Vector3(0, 1, -t),
-        Vector3(t, 0, -1), Vector3(t, 0, 1), Vector3(-t, 0, -1), Vector3(-t, 0, 1)})
-    points.push_back(glm::normalize(v));
-  faces = {0, 11, 5,  0, 5,  1, 0, 1, 7, 0, 7,  10, 0, 10, 11, 1, 5, 9, 5, 11,
-           4, 11, 10, 2, 10, 7, 6, 7, 1, 8, 3,  9,  4, 3,  4,  2, 3, 2, 6, 3,
-           6, 8,  3,  8, 9,  4, 9, 5, 2, 4, 11, 6,  2, 10, 8,  6, 7, 9, 8, 1};
-  for (int level = 0; level < 3; ++level) {
-    std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> middles;
-    const auto middle = [&](std::uint32_t a, std::uint32_t b) {
-      const auto key = std::minmax(a, b);
-      auto [it, made] = middles.try_emplace({key.first, key.second}, 0u);
-      if (made) {
-        it->second = static_cast<std::uint32_t>(points.size());
-        points.push_back(glm::normalize(points[a] + points[b]));
-      }
-      return it->second;
-    };
-    std::vector<std::uint32_t> finer;
-    for (std::size_t f = 0; f < faces.size(); f += 3) {
-      const std::uint32_t a = faces[f], b = faces[f + 1], c = faces[f + 2];
-      const std::uint32_t ab = middle(a, b), bc = middle(b, c), ca = middle(c, a);
-      finer.insert(finer.end(), {a, ab, ca, b, bc, ab, c, ca, bc, ab, bc, ca});
-    }
-    faces = std::move(finer);
-  }
-  // Lumps from a few fixed waves over the sphere, a little squat.
-  for (Vector3& v : points) {
-    const float lump = 0.07f * std::sin(3.1f * v.x + 1.3f) * std::cos(2.7f * v.z - 0.4f) +
-                       0.05f * std::sin(4.3f * v.y + 2.1f * v.x) +
-                       0.04f * std::cos(5.9f * v.z + 3.7f * v.y + 0.8f);
-    v = v * (0.9f * (1.0f + lump));
-    v.y *= 0.92f;
-  }
-  const Vector3 seams[] = {glm::normalize(Vector3(0.3f, 1.0f, 0.2f)),
-                           glm::normalize(Vector3(1.0f, -0.2f, 0.5f)),
-                           glm::normalize(Vector3(-0.4f, 0.3f, 1.0f))};
-  std::vector<std::uint32_t> surface, cracks;
-  for (std::size_t f = 0; f < faces.size(); f += 3) {
-    const Vector3 centre =
-        glm::normalize(points[faces[f]] + points[faces[f + 1]] + points[faces[f + 2]]);
-    bool crack = false;
-    for (const Vector3& seam : seams) crack = crack || std::abs(glm::dot(centre, seam)) < 0.05f;
-    auto& to = crack ? cracks : surface;
-    to.insert(to.end(), {faces[f], faces[f + 1], faces[f + 2]});
-  }
-  auto mesh = std::make_shared<platform::Mesh>("BoulderRock");
-  mesh->SetPositions(std::move(points));
-  mesh->SetIndices(0, std::move(surface));
-  mesh->SetIndices(1, std::move(cracks));
-  mesh->RecalculateNormals();
-  mesh->RecalculateBounds();
-  return mesh;
-}
-
-// The rolling boulder: the stone with its cracks, a soft shadow, and the
-// dust and embers its break throws out.
-void AddBoulderRock(GameObject& root, const Palette& p) {
-  static const platform::MeshPtr mesh = BoulderMesh();
-  GameObject& rock = GameObject::Create("Rock", &root.Transform());
-  auto stone = std::make_shared<platform::Material>("Velmora/Lit", "Boulder Stone");
-  stone->SetColor("_Color", Color(0.11f, 0.085f, 0.075f, 1.0f));
-  stone->SetColor("_EmissionColor", Color(0.05f, 0.015f, 0.005f, 1.0f));
-  auto seam = std::make_shared<platform::Material>("Velmora/Lit", "Boulder Cracks");
-  seam->SetColor("_Color", Color(0.5f, 0.16f, 0.04f, 1.0f));
-  seam->SetColor("_EmissionColor", Color(p.Glow.r * 2.2f, p.Glow.g * 1.1f, 0.12f, 1.0f));
-  auto& renderer = rock.AddComponent<platform::MeshRenderer>(mesh, stone);
-  renderer.SetMaterials({stone, seam});
-  renderer.SetCastShadows(false);
-  renderer.SetReceiveShadows(false);
-  GameObject& shade = GameObject::Create("Shadow", &root.Transform());
-  shade.Transform().SetLocalPosition(Vector3(0.0f, 0.03f, 0.0f));
-  shade.Transform().SetLocalRotation(platform::Euler(90.0f, 0.0f, 0.0f));
-  static const platform::MeshPtr disc = FeatheredDisc("BoulderShadowDisc");
-  auto shadowMaterial = Blended("Velmora/Unlit", "Boulder Shadow", false);
-  shadowMaterial->SetColor("_Color", Color(0.03f, 0.02f, 0.02f, 0.55f));
-  auto& shadow = shade.AddComponent<platform::MeshRenderer>(disc, shadowMaterial);
-  shadow.SetCastShadows(false);
-  shadow.SetReceiveShadows(false);
-  ParticleSystem& dust = System(root.Transform(), {.Name = "Dust",
-                                                   .Colour = RollingRock::BreakDust,
-                                                   .Rate = 0.0f,
-                                                   .Life = 0.9f,
-                                                   .Speed = 1.6f,
-                                                   .Size = 1.0f,
-                                                   .Radius = 0.6f,
-                                                   .World = true,
-                                                   .Loop = false,
-                                                   .Rise = 0.35f,
-                                                   .Soft = true});
-  ParticleSystem& embers = System(root.Transform(), {.Name = "Embers",
-                                                     .Colour = p.Core,
-                                                     .Rate = 0.0f,
-                                                     .Life = 0.5f,
-                                                     .Speed = 4.5f,
-                                                     .Size = 0.07f,
-                                                     .SizeMax = 0.15f,
-                                                     .Radius = 0.5f,
-                                                     .World = true,
-                                                     .Loop = false,
-                                                     .Gravity = 0.8f,
-                                                     .Stretched = true});
-  for (ParticleSystem* puff : {&dust, &embers}) {
-    platform::MainModule main = puff->Main();
-    main.PlayOnAwake = false;
-    main.MaxParticles = 48;
-    puff->SetMain(main);
-  }
-  root.AddComponent<RollingRock>().Rock = &rock.Transform();
-}
-
-// The renderer a ring curtain is built on when the ultimate opens.
-platform::MeshRenderer& CurtainRenderer(GameObject& root, const char* material) {
-  GameObject& object = GameObject::Create("Curtain", &root.Transform());
-  auto& curtain = object.AddComponent<platform::MeshRenderer>(nullptr, Find(material));
-  curtain.SetCastShadows(false);
-  curtain.SetReceiveShadows(false);
-  return curtain;
-}
-
-platform::MeshRenderer* LavaLayer(GameObject& root, const char* name, const char* material,
-                                  float height) {
-  const platform::MaterialPtr found =
-      platform::Assets::Has(platform::AssetKind::Material, material) ? Find(material) : nullptr;
-  if (found == nullptr) return nullptr;
-  GameObject& object = GameObject::Create(name, &root.Transform());
-  object.Transform().SetLocalPosition(Vector3(0.0f, height, 0.0f));
-  auto& layer = object.AddComponent<platform::MeshRenderer>(LavaFloor::Quad(), found);
-  layer.SetCastShadows(false);
-  layer.SetReceiveShadows(false);
-  return &layer;
-}
-
-// The Inferno: a fire area whose ring of flame sectors turns round a molten
-// floor, throwing embers and a heat pulse on every damage tick.
-void BuildInferno(GameObject& root) {
-  RegisterHazardAssets();
-  BuildEffect(root, Element::Fire, Kind::Zone, ElementView::Round, true);
-  EffectView* view = root.GetComponent<EffectView>();
-  const Palette p = PaletteOf(Element::Fire);
-  auto& ring = root.AddComponent<InfernoRing>();
-  ring.View = view;
-  ring.Curtain = &CurtainRenderer(root, InfernoCurtainName);
-  GameObject& sectors = GameObject::Create("Sectors", &root.Transform());
-  for (int i = 0; i < 10; ++i) {
-    ParticleSystem& flame = System(sectors.Transform(), {.Name = "Sector",
-                                                         .Colour = i % 2 == 0 ? p.Core : p.Glow,
-                                                         .Rate = ring.SectorRate,
-                                                         .Life = 0.7f,
-                                                         .Speed = 1.6f,
-                                                         .Size = 0.7f,
-                                                         .SizeMax = 1.2f,
-                                                         .Radius = 0.5f,
-                                                         .Shape = platform::ShapeType::Edge,
-                                                         .World = true,
-                                                         .Rise = 1.2f});
-    platform::ParticleSettings settings = flame.Settings();
-    settings.Renderer.Mode = platform::ParticleRenderMode::Vertical;
-    flame.SetSettings(settings);
-    ring.Sectors.push_back(&flame);
-  }
-  ParticleSystem& embers = System(root.Transform(), {.Name = "Embers",
-                                                     .Colour = p.Ember,
-                                                     .Rate = 26.0f,
-                                                     .Life = 1.4f,
-                                                     .Speed = 0.4f,
-                                                     .Size = 0.05f,
-                                                     .SizeMax = 0.12f,
-                                                     .Radius = 1.0f,
-                                                     .Shape = platform::ShapeType::Circle,
-                                                     .World = true,
-                                                     .Rise = 1.4f});
-  ring.Embers = &embers;
-  ParticleSystem& pulse = System(root.Transform(), {.Name = "Pulse",
-                                                    .Colour = p.Glow,
-                                                    .Rate = 0.0f,
-                                                    .Life = 0.3f,
-                                                    .Speed = 0.0f,
-                                                    .Size = 1.0f,
-                                                    .Radius = 0.01f,
-                                                    .Loop = false,
-                                                    .Flat = true});
-  ring.Pulse = &pulse;
-  auto& floor = root.AddComponent<LavaFloor>();
-  floor.View = view;
-  floor.Crust = LavaLayer(root, "LavaCrust", "Hazards/LavaCrust", 0.025f);
-  floor.Glow = LavaLayer(root, "LavaGlow", "Hazards/LavaGlow", 0.03f);
-  ring.Floor = &floor;
-}
-
-// The Whiteout: waves of snow bursting out to the area's edge with a ring on
-// the ground, over a snow floor that settles a layer a wave.
-void BuildWhiteout(GameObject& root) {
-  RegisterHazardAssets();
-  BuildEffect(root, Element::Frost, Kind::Zone, ElementView::Round, true);
-  EffectView* view = root.GetComponent<EffectView>();
-  const Palette p = PaletteOf(Element::Frost);
-  auto& storm = root.AddComponent<WhiteoutStorm>();
-  storm.View = view;
-  storm.Curtain = &CurtainRenderer(root, WhiteoutCurtainName);
-  if (platform::Assets::Has(platform::AssetKind::Material, "Hazards/FrostSheet")) {
-    GameObject& object = GameObject::Create("SnowFloor", &root.Transform());
-    object.Transform().SetLocalPosition(Vector3(0.0f, 0.03f, 0.0f));
-    object.Transform().SetLocalRotation(platform::Euler(90.0f, 0.0f, 0.0f));
-    static const platform::MeshPtr disc = FeatheredDisc("WhiteoutSnowDisc");
-    auto& snow = object.AddComponent<platform::MeshRenderer>(disc, Find("Hazards/FrostSheet"));
-    snow.SetCastShadows(false);
-    snow.SetReceiveShadows(false);
-    storm.FloorRenderer = &snow;
-  }
-  ParticleSystem& ring = System(root.Transform(), {.Name = "WaveRing",
-                                                   .Colour = p.Glow,
-                                                   .Rate = 0.0f,
-                                                   .Life = 1.0f,
-                                                   .Speed = 0.0f,
-                                                   .Size = 1.0f,
-                                                   .Radius = 0.01f,
-                                                   .Loop = false,
-                                                   .Flat = true});
-  storm.WaveRing = &ring;
-  ParticleSystem& gust = System(root.Transform(), {.Name = "WaveGust",
-                                                   .Colour = p.Core,
-                                                   .Rate = 0.0f,
-                                                   .Life = 0.6f,
-                                                   .Speed = 6.0f,
-                                                   .Size = 0.12f,
-                                                   .SizeMax = 0.3f,
-                                                   .Radius = 0.3f,
-                                                   .Shape = platform::ShapeType::Circle,
-                                                   .World = true,
-                                                   .Loop = false,
-                                                   .Stretched = true});
-  ParticleSystem& flurry = System(root.Transform(), {.Name = "WaveFlurry",
-                                                     .Colour = Color(0.95f, 0.98f, 1.0f, 0.8f),
-                                                     .Rate = 0.0f,
-                                                     .Life = 0.6f,
-                                                     .Speed = 5.0f,
-                                                     .Size = 0.5f,
-                                                     .SizeMax = 1.1f,
-                                                     .Radius = 0.4f,
-                                                     .Shape = platform::ShapeType::Circle,
-                                                     .World = true,
-                                                     .Loop = false,
-                                                     .Rise = 0.3f,
-                                                     .Soft = true});
-  for (ParticleSystem* burst : {&gust, &flurry}) {
-    platform::MainModule main = burst->Main();
-    main.MaxParticles = 240;
-    burst->SetMain(main);
-  }
-  storm.WaveBursts = {&gust, &flurry};
-  storm.WaveBurstCounts = {40, 14};
-}
+namespace {
 
 // A mark where two or three areas overlap: a ground patch clipped to the
 // areas, with a low breath of the reaction's colour rising from it.
@@ -1216,198 +767,6 @@ void RegisterView(const std::string& name, Element element, Kind kind, ElementVi
                   bool elementLook) {
   platform::Assets::RegisterTemplate(
       name, [=](GameObject& root) { BuildEffect(root, element, kind, view, elementLook); });
-}
-
-// A one-shot flash of sparks, a puff and a light, sized to a splash of 1 m.
-void BuildImpact(GameObject& root, Color core, Color glow, Color ember, float scale, float life) {
-  OneShotEffect::Authored a;
-  a.Lifetime = life;
-  a.AuthoredSplash = 1.0f;
-  Transform& at = root.Transform();
-  ParticleSystem& flash = System(at, {.Name = "Flash",
-                                      .Colour = core,
-                                      .Rate = 0.0f,
-                                      .Life = 0.16f,
-                                      .Speed = 0.0f,
-                                      .Size = 1.6f * scale,
-                                      .Radius = 0.05f,
-                                      .Loop = false,
-                                      .Burst = 2});
-  ParticleSystem& sparks = System(at, {.Name = "Sparks",
-                                       .Colour = glow,
-                                       .Rate = 0.0f,
-                                       .Life = 0.45f,
-                                       .Speed = 6.0f * scale,
-                                       .Size = 0.07f,
-                                       .SizeMax = 0.14f,
-                                       .Radius = 0.1f,
-                                       .World = true,
-                                       .Loop = false,
-                                       .Burst = 18,
-                                       .Gravity = 0.5f,
-                                       .Stretched = true});
-  ParticleSystem& ring = System(at, {.Name = "Ring",
-                                     .Colour = glow,
-                                     .Rate = 0.0f,
-                                     .Life = 0.3f,
-                                     .Speed = 3.0f * scale,
-                                     .Size = 0.2f,
-                                     .Radius = 0.2f,
-                                     .Shape = platform::ShapeType::Circle,
-                                     .Loop = false,
-                                     .Burst = 16});
-  ParticleSystem& puff = System(at, {.Name = "Puff",
-                                     .Colour = ember,
-                                     .Rate = 0.0f,
-                                     .Life = 0.8f,
-                                     .Speed = 0.8f,
-                                     .Size = 0.6f * scale,
-                                     .SizeMax = 1.0f * scale,
-                                     .Radius = 0.3f,
-                                     .World = true,
-                                     .Loop = false,
-                                     .Burst = 5,
-                                     .Rise = 0.4f,
-                                     .Soft = true});
-  a.SplashSized = {platform::Ref<ParticleSystem>(&flash), platform::Ref<ParticleSystem>(&puff)};
-  a.SplashRings = {platform::Ref<ParticleSystem>(&ring)};
-  a.SplashSpeeds = {platform::Ref<ParticleSystem>(&sparks), platform::Ref<ParticleSystem>(&ring)};
-  a.SplashCounts = {platform::Ref<ParticleSystem>(&sparks)};
-  platform::Light& light = AddLight(root, glow, 5.0f * scale, 0.0f);
-  light.SetIntensity(3.0f * scale);
-  a.Light = &light;
-  root.AddComponent<OneShotEffect>(std::move(a));
-}
-
-// The fire flare: an impact with rising flames over a floor disc and falling
-// embers, which a Heat Shock eruption spreads over its radius.
-void BuildFireFlare(GameObject& root, Color core, Color glow, Color ember) {
-  BuildImpact(root, core, glow, ember, 1.2f, 0.7f);
-  Transform& at = root.Transform();
-  (void)System(at, {.Name = "Flames",
-                    .Colour = glow,
-                    .Rate = 0.0f,
-                    .Life = 0.55f,
-                    .Speed = 0.6f,
-                    .Size = 1.0f,
-                    .SizeMax = 1.6f,
-                    .Radius = 0.6f,
-                    .Shape = platform::ShapeType::Circle,
-                    .World = true,
-                    .Loop = false,
-                    .Burst = 8,
-                    .Rise = 2.2f,
-                    .Soft = true});
-  (void)System(at, {.Name = "Embers",
-                    .Colour = ember,
-                    .Rate = 0.0f,
-                    .Life = 0.6f,
-                    .Speed = 4.0f,
-                    .Size = 0.05f,
-                    .SizeMax = 0.11f,
-                    .Radius = 0.5f,
-                    .World = true,
-                    .Loop = false,
-                    .Burst = 14,
-                    .Gravity = 1.2f,
-                    .Stretched = true});
-}
-
-// The ember arc of a firing-line bolt: embers shed into the world that arc
-// down behind it around a hot core; the trail plays every system but
-// "Catch", so none plays on its own.
-void BuildEmberArc(GameObject& root, Color core, Color glow, Color ember) {
-  Transform& at = root.Transform();
-  ParticleSystem& heat = System(at, {.Name = "Core",
-                                     .Colour = core,
-                                     .Rate = 30.0f,
-                                     .Life = 0.2f,
-                                     .Speed = 0.1f,
-                                     .Size = 0.3f,
-                                     .SizeMax = 0.45f,
-                                     .Radius = 0.05f,
-                                     .Soft = true});
-  ParticleSystem& embers = System(at, {.Name = "Embers",
-                                       .Colour = ember,
-                                       .Rate = 45.0f,
-                                       .Life = 0.55f,
-                                       .Speed = 1.2f,
-                                       .Size = 0.04f,
-                                       .SizeMax = 0.09f,
-                                       .Radius = 0.12f,
-                                       .World = true,
-                                       .Gravity = 0.6f,
-                                       .Rise = 0.8f,
-                                       .Stretched = true});
-  ParticleSystem& smoke = System(at, {.Name = "Glow",
-                                      .Colour = glow,
-                                      .Rate = 24.0f,
-                                      .Life = 0.35f,
-                                      .Speed = 0.2f,
-                                      .Size = 0.2f,
-                                      .SizeMax = 0.35f,
-                                      .Radius = 0.08f,
-                                      .World = true,
-                                      .Soft = true});
-  ParticleSystem& flash = System(at, {.Name = "Catch",
-                                      .Colour = core,
-                                      .Rate = 0.0f,
-                                      .Life = 0.25f,
-                                      .Speed = 0.0f,
-                                      .Size = 0.9f,
-                                      .Radius = 0.05f,
-                                      .Loop = false,
-                                      .Burst = 1,
-                                      .Soft = true});
-  for (ParticleSystem* system : {&heat, &embers, &smoke, &flash}) {
-    platform::MainModule main = system->Main();
-    main.PlayOnAwake = false;
-    system->SetMain(main);
-  }
-  root.AddComponent<EmberArcView>();
-}
-
-// The ring an Explosive bolt's blast throws across the floor, tinted by its
-// element when played: a flat flash under a ring of embers rushing outwards.
-void BuildExplosiveRing(GameObject& root) {
-  OneShotEffect::Authored a;
-  a.Lifetime = 0.6f;
-  a.AuthoredSplash = 1.0f;
-  Transform& at = root.Transform();
-  ParticleSystem& flash = System(at, {.Name = "Flash",
-                                      .Colour = {1.0f, 0.9f, 0.7f, 0.8f},
-                                      .Rate = 0.0f,
-                                      .Life = 0.22f,
-                                      .Speed = 0.0f,
-                                      .Size = 2.0f,
-                                      .Radius = 0.05f,
-                                      .Loop = false,
-                                      .Burst = 1,
-                                      .Soft = true,
-                                      .Flat = true});
-  ParticleSystem& ring = System(at, {.Name = "Ring",
-                                     .Colour = {1.0f, 0.85f, 0.6f, 1.0f},
-                                     .Rate = 0.0f,
-                                     .Life = 0.4f,
-                                     .Speed = 4.5f,
-                                     .Size = 0.16f,
-                                     .SizeMax = 0.3f,
-                                     .Radius = 0.25f,
-                                     .Shape = platform::ShapeType::Circle,
-                                     .World = true,
-                                     .Loop = false,
-                                     .Burst = 36,
-                                     .Stretched = true});
-  a.SplashSized = {platform::Ref<ParticleSystem>(&flash)};
-  a.SplashRings = {platform::Ref<ParticleSystem>(&ring)};
-  a.SplashSpeeds = {platform::Ref<ParticleSystem>(&ring)};
-  root.AddComponent<OneShotEffect>(std::move(a));
-}
-
-void RegisterImpact(const std::string& name, Color core, Color glow, Color ember, float scale,
-                    float life) {
-  platform::Assets::RegisterTemplate(
-      name, [=](GameObject& root) { BuildImpact(root, core, glow, ember, scale, life); });
 }
 
 const char* ElementName(Element element) {
