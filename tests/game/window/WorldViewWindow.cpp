@@ -5,10 +5,13 @@
 // enemy, as a person would.
 // On the way it keeps a frame just after a spawn warning
 // (spawn-warning.png), and, when the fight has them, after a reaction burst
-// (reaction.png), after a chain arc (arc.png) and once a Frost Nova's frost
-// crack lies on the floor (floor-mark.png).
+// (reaction.png) and once a Frost Nova's frost crack lies on the floor
+// (floor-mark.png). Then the mage walks from the hub into practice, where
+// a spawned pack of Runners closes in and an Arc Lightning at one beside
+// another chains: arc.png keeps the hop drawn from chest to chest.
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -40,10 +43,14 @@
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/rooms/GameSceneDressing.h"
 #include "sim/bots/seats/BotConfiguration.h"
+#include "sim/core/PlayerCommand.h"
+#include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityId.h"
 #include "sim/core/catalogs/ClassId.h"
+#include "sim/core/catalogs/EnemyKind.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/HubState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
 #include "ui/hudview/HudView.h"
@@ -98,6 +105,72 @@ void AimAtNearestEnemy(platform::Window& window) {
   window.PushMouseMove({at.x, static_cast<float>(window.Height()) - at.y});
 }
 
+// A practice pack's enemy (not a dummy) nearest the local mage that has
+// another within 3.5 m, inside the arc's 4 m hop, as a person chaining
+// lightning picks one; null while none stands so close.
+const sim::EnemyState* PairedEnemy() {
+  const sim::PlayerState* self = World().FindPlayer(Runner()->LocalPlayerId());
+  if (self == nullptr) return nullptr;
+  const auto pack = [](const sim::EnemyState& e) {
+    return e.Alive() && e.Kind != sim::EnemyKind::Dummy;
+  };
+  const sim::EnemyState* nearest = nullptr;
+  sim::SimScalar best = sim::SimScalar::Zero;
+  for (const auto& enemy : World().Enemies) {
+    if (!pack(*enemy)) continue;
+    bool paired = false;
+    for (const auto& other : World().Enemies)
+      if (other != enemy && pack(*other) &&
+          sim::ToSingle(sim::Vec2::Distance(other->Position, enemy->Position)) < 3.5f)
+        paired = true;
+    const sim::SimScalar d = (enemy->Position - self->Position).LengthSquared();
+    if (paired && (nearest == nullptr || d < best)) {
+      nearest = enemy.get();
+      best = d;
+    }
+  }
+  return nearest;
+}
+
+// Walks the local mage into the hub's practice zone with the movement keys,
+// as a person steers: a short press of W first tells which way the camera
+// turns it.
+bool WalkIntoPractice(platform::Window& window) {
+  const auto me = [] { return World().FindPlayer(Runner()->LocalPlayerId()); };
+  const sim::HubState* hub = World().Hub();
+  if (me() == nullptr || hub == nullptr || hub->Zones().size() <= sim::HubState::PracticeZone)
+    return false;
+  const sim::HubZone& zone = hub->Zones()[sim::HubState::PracticeZone];
+  const float startY = sim::ToSingle(me()->Position.Y);
+  window.PushKey(platform::Key::W, true);
+  for (int f = 0; f < 8; ++f) window.Frame();
+  window.PushKey(platform::Key::W, false);
+  for (int f = 0; f < 4; ++f) window.Frame();
+  const bool wRaisesY = sim::ToSingle(me()->Position.Y) > startY;
+  bool held[4] = {false, false, false, false};
+  const platform::Key keys[4] = {platform::Key::W, platform::Key::S, platform::Key::A,
+                                 platform::Key::D};
+  for (int f = 0; f < 900 && me() != nullptr && !zone.Contains(me()->Position); ++f) {
+    const float dx = sim::ToSingle(zone.Centre().X - me()->Position.X);
+    const float dy = sim::ToSingle(zone.Centre().Y - me()->Position.Y);
+    const bool up = wRaisesY ? dy > 0.3f : dy < -0.3f;
+    const bool down = wRaisesY ? dy < -0.3f : dy > 0.3f;
+    const bool left = dx < -0.3f;
+    const bool right = dx > 0.3f;
+    const bool want[4] = {up, down, left, right};
+    for (int k = 0; k < 4; ++k)
+      if (want[k] != held[k]) {
+        window.PushKey(keys[k], want[k]);
+        held[k] = want[k];
+      }
+    window.Frame();
+  }
+  for (int k = 0; k < 4; ++k)
+    if (held[k]) window.PushKey(keys[k], false);
+  window.Frame();
+  return me() != nullptr && zone.Contains(me()->Position);
+}
+
 // A body is drawn when it is active with an active renderer.
 bool Drawn(const presentation::EnemyView* body) {
   return body != nullptr && body->GameObject().ActiveInHierarchy() &&
@@ -126,6 +199,8 @@ struct Moments {
   int Arcs = 0;
   int Casts = 0;
   platform::Vector3 At{0.0f};
+  // The kept arc's bolt, from chest to chest, in the world.
+  std::pair<platform::Vector3, platform::Vector3> ArcEnds{};
   int Wait = 0;
 
   void Note(bool& kept, const char* name, sim::Vec2 at, int wait, bool anywhere = false) {
@@ -146,10 +221,11 @@ struct Moments {
 
   // The world view draws a hop as a fresh arc whose bolt runs from the
   // chest of the enemy it left to the chest of the one it struck.
-  static bool ArcDrawnBetween(int from, int to) {
+  // Answers that bolt, or null.
+  static const presentation::BoltLines* ArcDrawnBetween(int from, int to) {
     const presentation::EnemyView* source = View()->EnemyViewOf(from);
     const presentation::EnemyView* target = View()->EnemyViewOf(to);
-    if (source == nullptr || target == nullptr) return false;
+    if (source == nullptr || target == nullptr) return nullptr;
     const auto near = [](platform::Vector3 a, platform::Vector3 b) {
       return glm::length(a - b) < 0.5f;
     };
@@ -157,9 +233,19 @@ struct Moments {
     for (const presentation::ArcHopView* arc : arcs.List()) {
       const presentation::BoltLines* bolt = arc->Bolt();
       if (bolt == nullptr || bolt->Points().empty() || arc->Age() >= arc->Life()) continue;
-      if (near(bolt->From(), source->Chest()) && near(bolt->To(), target->Chest())) return true;
+      if (near(bolt->From(), source->Chest()) && near(bolt->To(), target->Chest())) return bolt;
     }
-    return false;
+    return nullptr;
+  }
+
+  // A hop kept in the picture spans at least 16 pixels on screen, so the
+  // bolt reads apart from the bodies at its ends.
+  static bool Legible(const presentation::BoltLines& bolt) {
+    const platform::Camera* camera = platform::Cameras::Main();
+    if (camera == nullptr) return false;
+    const platform::Vector3 a = camera->WorldToScreenPoint(bolt.From());
+    const platform::Vector3 b = camera->WorldToScreenPoint(bolt.To());
+    return glm::length(platform::Vector2(a.x - b.x, a.y - b.y)) >= 16.0f;
   }
 
   void After(platform::Window& window) {
@@ -173,10 +259,14 @@ struct Moments {
         Note(Reaction, "reaction.png", e.Position, 4);
       if (e.Type == sim::SimEventType::ArcStruck) {
         ++Arcs;
-        if (ArcDrawnBetween(e.Subject, e.Other))
-          Note(Arc, "arc.png", e.Position, 1);
-        else
+        if (const presentation::BoltLines* bolt = ArcDrawnBetween(e.Subject, e.Other)) {
+          if (Legible(*bolt) && !Arc && Pending == nullptr) {
+            Note(Arc, "arc.png", e.Position, 1);
+            if (Pending == &Arc) ArcEnds = {bolt->From(), bolt->To()};
+          }
+        } else {
           ArcsDrawn = false;
+        }
       }
       if (e.Type == sim::SimEventType::AbilityCast && e.Subject == Runner()->LocalPlayerId() &&
           e.Ability == sim::AbilityId::ArcLightning)
@@ -203,6 +293,12 @@ struct Moments {
         camera != nullptr ? camera->WorldToScreenPoint(At) : platform::Vector3(0.0f);
     std::printf("kept %s (its event at screen %.0f, %.0f from the bottom left)\n", Name, screen.x,
                 screen.y);
+    if (Pending == &Arc && camera != nullptr) {
+      const platform::Vector3 a = camera->WorldToScreenPoint(ArcEnds.first);
+      const platform::Vector3 b = camera->WorldToScreenPoint(ArcEnds.second);
+      std::printf("its arc runs from chest (%.0f, %.0f) to chest (%.0f, %.0f) on screen\n", a.x,
+                  a.y, b.x, b.y);
+    }
     Pending = nullptr;
   }
 };
@@ -242,8 +338,7 @@ int main(int argc, char** argv) {
     for (int f = 0; f < 120 && !inRun(); ++f) window.Frame();
     Check(inRun(), "the run has started");
     if (!inRun()) return 1;
-    for (const auto& [slot, ability] :
-         {std::pair{2, sim::AbilityId::FrostNova}, std::pair{3, sim::AbilityId::ArcLightning}}) {
+    const auto equip = [&window](int slot, sim::AbilityId ability) {
       for (const auto& member : Runner()->Loop()->World().Run->Players)
         if (member->PlayerId == Runner()->LocalPlayerId()) member->Spellbook.push_back(ability);
       bool equipped = false;
@@ -253,7 +348,9 @@ int main(int argc, char** argv) {
       }
       window.Frame();
       Check(equipped, sim::ToString(ability) + " is equipped on slot " + std::to_string(slot));
-    }
+    };
+    equip(2, sim::AbilityId::FrostNova);
+    equip(3, sim::AbilityId::ArcLightning);
     window.PushKey(platform::Key::Q, true);
     window.PushKey(platform::Key::E, true);
 
@@ -295,6 +392,58 @@ int main(int argc, char** argv) {
         "arcs)\n",
         moments.Reaction ? "kept" : "not seen", moments.Mark ? "kept" : "not seen",
         moments.Arc ? "kept" : "not seen", moments.Casts, moments.Arcs);
+
+    // Room 1's bots cut its enemies down before two ever stand within the
+    // arc's hop, so the chain arc is shown in practice: back in the hub the
+    // mage walks into the practice portal, the spawner's pack of five
+    // Runners closes in, and E is held with the mouse on one that has a
+    // neighbour to jump to.
+    window.PushKey(platform::Key::Q, false);
+    window.PushKey(platform::Key::E, false);
+    platform::Scenes::Load(game::SimRunner::HubSceneName);
+    const auto inHub = [] {
+      return Runner() != nullptr && Runner()->Loop() != nullptr && World().Hub() != nullptr &&
+             World().FindPlayer(Runner()->LocalPlayerId()) != nullptr;
+    };
+    for (int f = 0; f < 240 && !inHub(); ++f) window.Frame();
+    for (int f = 0; f < 10; ++f) window.Frame();
+    Check(inHub() && WalkIntoPractice(window), "the movement keys walk the mage into practice");
+    const auto inPractice = [] {
+      return Runner() != nullptr && Runner()->Loop() != nullptr && World().Run != nullptr &&
+             World().Run->Practice != nullptr &&
+             World().FindPlayer(Runner()->LocalPlayerId()) != nullptr;
+    };
+    for (int f = 0; f < 900 && !inPractice(); ++f) window.Frame();
+    Check(inPractice(), "the practice portal's countdown opens the practice arena");
+    if (!inPractice()) return 1;
+    equip(3, sim::AbilityId::ArcLightning);
+    bool spawned = false;
+    for (int f = 0; f < 120 && !spawned; ++f) {
+      spawned = Runner()->Queue(
+          sim::PlayerAction::SpawnEnemies(sim::EnemyKind::Runner, sim::EnemyModifier::None, 5));
+      window.Frame();
+    }
+    Check(spawned, "the spawner's pack of five Runners is asked for");
+    const int arcsBefore = moments.Arcs;
+    bool held = false;
+    for (int f = 0; f < 1200 && !(moments.Arc && moments.Pending == nullptr); ++f) {
+      const sim::EnemyState* target = PairedEnemy();
+      if (target != nullptr) {
+        const platform::Camera* camera = platform::Cameras::Main();
+        const platform::Vector3 at =
+            camera->WorldToScreenPoint(game::SimSpace::ToWorld(target->Position, 0.0f));
+        window.PushMouseMove({at.x, static_cast<float>(window.Height()) - at.y});
+      }
+      if ((target != nullptr) != held) {
+        held = target != nullptr;
+        window.PushKey(platform::Key::E, held);
+      }
+      window.Frame();
+      moments.After(window);
+    }
+    if (held) window.PushKey(platform::Key::E, false);
+    std::printf("practice: %d chain arcs\n", moments.Arcs - arcsBefore);
+    Check(moments.Arc, "a chain arc between two enemies is drawn and kept in arc.png");
     Check(moments.ArcsDrawn, "every chain arc seen is drawn between its two enemies");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "world view window: %s\n", e.what());
