@@ -43,7 +43,8 @@ class LineRenderer : public Renderer {
   const WidthCurve& Width() const noexcept { return _width; }
   float WidthMultiplier() const noexcept { return _widthMultiplier; }
   void SetWidthMultiplier(float multiplier) noexcept { _widthMultiplier = multiplier; }
-  void SetColors(Color start, Color end) { _gradient = Gradient(start, end); }
+  // In place: a line recoloured every frame keeps its key buffers.
+  void SetColors(Color start, Color end) { _gradient.Set(start, end); }
   // A copy reuses the line's key buffers.
   void SetGradient(const Gradient& gradient) { _gradient = gradient; }
   void SetGradient(Gradient&& gradient) { _gradient = std::move(gradient); }

@@ -25,7 +25,8 @@ class TrailRenderer : public Renderer {
   const WidthCurve& Width() const noexcept { return _width; }
   float WidthMultiplier() const noexcept { return _widthMultiplier; }
   void SetWidthMultiplier(float multiplier) noexcept { _widthMultiplier = multiplier; }
-  void SetColors(Color start, Color end) { _gradient = Gradient(start, end); }
+  // In place: a line recoloured every frame keeps its key buffers.
+  void SetColors(Color start, Color end) { _gradient.Set(start, end); }
   void SetGradient(Gradient gradient) { _gradient = std::move(gradient); }
   const Gradient& ColorGradient() const noexcept { return _gradient; }
   void Clear() noexcept { _points.clear(); }
