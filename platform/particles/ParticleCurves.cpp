@@ -56,7 +56,17 @@ float KeyCurve::Lowest() const noexcept {
   return low;
 }
 
-float KeyCurve::Highest() const noexcept { return -Scaled(-1.0f).Lowest(); }
+// Lowest's mirror, walked in place: negating every key negates each sample
+// exactly, so this is -Scaled(-1).Lowest() bit for bit without the copy
+// (settings are checked each time a system's are set).
+float KeyCurve::Highest() const noexcept {
+  if (_keys.empty()) return -0.0f;
+  float high = _keys.front().Value;
+  for (const CurveKey& key : _keys) high = std::max(high, key.Value);
+  for (int i = 0; i <= Samples; ++i)
+    high = std::max(high, Evaluate(static_cast<float>(i) / Samples));
+  return high;
+}
 
 float MinMaxCurve::Evaluate(float time, float lerp) const noexcept {
   switch (Mode) {
@@ -102,7 +112,20 @@ float MinMaxCurve::Lowest() const noexcept {
   return ConstantMax;
 }
 
-float MinMaxCurve::Highest() const noexcept { return -Scaled(-1.0f).Lowest(); }
+float MinMaxCurve::Highest() const noexcept {
+  switch (Mode) {
+    case CurveMode::Constant:
+      return ConstantMax;
+    case CurveMode::TwoConstants:
+      return std::max(ConstantMin, ConstantMax);
+    case CurveMode::Curve:
+      return std::max(CurveMax.Lowest() * Multiplier, CurveMax.Highest() * Multiplier);
+    case CurveMode::TwoCurves:
+      return std::max({CurveMin.Lowest() * Multiplier, CurveMin.Highest() * Multiplier,
+                       CurveMax.Lowest() * Multiplier, CurveMax.Highest() * Multiplier});
+  }
+  return ConstantMax;
+}
 
 MinMaxGradient MinMaxGradient::RandomFrom(platform::Gradient gradient) {
   MinMaxGradient random(std::move(gradient));

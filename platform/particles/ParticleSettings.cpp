@@ -79,6 +79,13 @@ void ValidateEmission(const EmissionModule& emission) {
   ValidateRateOverTime(emission.RateOverTime);
   for (std::size_t i = 0; i < emission.Bursts.size(); ++i) {
     const Burst& burst = emission.Bursts[i];
+    // A burst's name is built only for one that fails: views set emission
+    // modules as effects start, many a frame in a crowded fight.
+    const float lowest = burst.Count.Lowest();
+    if (std::isfinite(burst.Time) && burst.Time >= 0.0f && std::isfinite(burst.Count.Highest()) &&
+        std::isfinite(lowest) && lowest >= 0.0f && burst.Cycles >= 1 &&
+        std::isfinite(burst.Interval) && burst.Interval > 0.0f)
+      continue;
     const std::string name = "Emission.Bursts[" + std::to_string(i) + "].";
     AtLeast(name + "Time", burst.Time, 0.0f, "must not be negative");
     CurveAtLeast(name + "Count", burst.Count, 0.0f, "must not be negative");

@@ -48,14 +48,23 @@ ParticleSystem::ParticleSystem() {
 
 ParticleSystem::~ParticleSystem() = default;
 
-void ParticleSystem::SetSettings(ParticleSettings settings) {
+void ParticleSystem::SetSettings(ParticleSettings&& settings) {
   ValidateSettings(settings);
-  const int max = settings.Main.MaxParticles;
-  const std::size_t bursts = settings.Emission.Bursts.size();
   _settings = std::move(settings);
+  SettingsChanged();
+}
+
+void ParticleSystem::SetSettings(const ParticleSettings& settings) {
+  ValidateSettings(settings);
+  _settings = settings;
+  SettingsChanged();
+}
+
+void ParticleSystem::SettingsChanged() {
+  const int max = _settings.Main.MaxParticles;
   if (ParticleCount() > max) _particles.resize(static_cast<std::size_t>(max));
   _particles.reserve(Reserve(max));
-  _burstsFired.resize(bursts, 0);
+  _burstsFired.resize(_settings.Emission.Bursts.size(), 0);
 }
 
 void ParticleSystem::SetMain(MainModule main) {

@@ -57,7 +57,10 @@ class ParticleSystem final : public Renderer {
   const EmissionModule& Emission() const noexcept { return _settings.Emission; }
   const ShapeModule& Shape() const noexcept { return _settings.Shape; }
   // Each checks what it is given first (see ValidateSettings).
-  void SetSettings(ParticleSettings settings);
+  void SetSettings(ParticleSettings&& settings);
+  // Copied into the system's own settings, whose curve and key buffers are
+  // reused: a copied effect's systems allocate little for their settings.
+  void SetSettings(const ParticleSettings& settings);
   void SetMain(MainModule main);
   void SetEmission(EmissionModule emission);
   void SetShape(ShapeModule shape);
@@ -136,6 +139,8 @@ class ParticleSystem final : public Renderer {
   void OnAfterFrame() override;
 
  private:
+  // Fits the particle and burst lists to the settings just taken.
+  void SettingsChanged();
   template <class Action>
   void ForEach(bool withChildren, Action action);
   void Restart();

@@ -2,6 +2,9 @@
 // size and colour over lifetime sampled at a particle's age.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+
 #include "platform/backend/headless/Platform.h"
 #include "platform/particles/ParticleGeometry.h"
 #include "tests/platform/particles/ParticleTesting.h"
@@ -49,6 +52,28 @@ TEST(ParticleCurves, MinMaxCurvesEvaluateAndScaleByTheirKind) {
   MinMaxCurve copy = band;
   copy.Multiplier = 9.0f;
   EXPECT_FLOAT_EQ(band.Multiplier, 2.0f);
+}
+
+// The highest value is walked in place: it must be the lowest of the
+// negated curve, negated, to the bit, for every kind, with overshooting
+// tangents and negative multipliers.
+TEST(ParticleCurves, HighestIsTheNegatedCurvesLowestToTheBit) {
+  const KeyCurve overshoot(
+      {{0.0f, 0.1f, 0.0f, 7.3f}, {0.45f, 0.9f, -5.0f, -5.0f}, {1.0f, -0.3f, 2.0f, 0.0f}});
+  const KeyCurve flat({{0.5f, 0.25f, 0.0f, 0.0f}});
+  for (const KeyCurve& curve : {overshoot, flat, KeyCurve::Linear(2.0f, -1.0f), KeyCurve()})
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(curve.Highest()),
+              std::bit_cast<std::uint32_t>(-curve.Scaled(-1.0f).Lowest()));
+  const MinMaxCurve curves[] = {MinMaxCurve(0.7f),
+                                MinMaxCurve(0.6f, -0.2f),
+                                MinMaxCurve(3.0f, overshoot),
+                                MinMaxCurve(-1.5f, overshoot),
+                                MinMaxCurve(2.0f, overshoot, KeyCurve::Linear(1.0f, -2.0f)),
+                                MinMaxCurve(-0.5f, flat, overshoot)};
+  for (const MinMaxCurve& curve : curves)
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(curve.Highest()),
+              std::bit_cast<std::uint32_t>(-curve.Scaled(-1.0f).Lowest()));
+  EXPECT_GT(MinMaxCurve(3.0f, overshoot).Highest(), 2.7f);
 }
 
 TEST(ParticleCurves, GradientAlphasScaleByKindAndRandomColoursStay) {
