@@ -93,13 +93,25 @@ std::string PartyPump::RecoveryPreferenceName(const std::optional<std::string>& 
   return "Velmora.PartyRecovery." + profile.value_or("default") + ".Code";
 }
 
-std::string PartyPump::RecoveryCodePreference() {
-  return RecoveryPreferenceName(
-      net::RelayTransport::ProfileFrom(net::ServicesAuthentication::Arguments()));
+namespace {
+// The menu asks for the saved code every frame: the key is named again only
+// when the process's arguments (and so its profile) change.
+const std::string& RecoveryKey() {
+  static std::vector<std::string> namedFrom;
+  static std::string name;
+  const std::vector<std::string>& arguments = net::ServicesAuthentication::Arguments();
+  if (name.empty() || namedFrom != arguments) {
+    name = PartyPump::RecoveryPreferenceName(net::RelayTransport::ProfileFrom(arguments));
+    namedFrom = arguments;
+  }
+  return name;
 }
+}  // namespace
+
+std::string PartyPump::RecoveryCodePreference() { return RecoveryKey(); }
 
 std::optional<std::string> PartyPump::SavedRecoveryCode() {
-  auto code = net::PartyPreferences::Store().Get(RecoveryCodePreference());
+  auto code = net::PartyPreferences::Store().Get(RecoveryKey());
   if (code && code->empty()) return std::nullopt;
   return code;
 }
@@ -107,7 +119,7 @@ std::optional<std::string> PartyPump::SavedRecoveryCode() {
 void PartyPump::SaveRecoveryCode(const std::string& code) {
   if (code.empty()) return;
   auto& store = net::PartyPreferences::Store();
-  store.Set(RecoveryCodePreference(), code);
+  store.Set(RecoveryKey(), code);
   try {
     store.Save();
   } catch (const std::exception& error) {
@@ -117,7 +129,7 @@ void PartyPump::SaveRecoveryCode(const std::string& code) {
 
 void PartyPump::ForgetRecovery() {
   auto& store = net::PartyPreferences::Store();
-  store.Delete(RecoveryCodePreference());
+  store.Delete(RecoveryKey());
   try {
     store.Save();
   } catch (const std::exception& error) {

@@ -17,6 +17,8 @@
 #include "net/authority/AuthorityGameNetwork.h"
 #include "net/transport/LoopbackParty.h"
 #include "net/transport/PartyPreferences.h"
+#include "net/transport/RelayTransport.h"
+#include "net/transport/ServicesAuthentication.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
@@ -388,6 +390,29 @@ TEST_F(Door, ASavedPartyIsOfferedOnceTheHubIsEntered) {
   game::PartyPump::ForgetRecovery();
   EXPECT_FALSE(game::PartyPump::HasRecoveryTarget());
   EXPECT_EQ(game::PartyPump::RecoveryStatus(), game::PartyPump::RecoveryNotice::None);
+}
+
+// The saved code's key is kept between frames: a profile named by new
+// arguments must still find its own code, and no other profile's.
+TEST_F(Door, TheSavedCodeFollowsTheProfileAsTheArgumentsChange) {
+  const std::vector<std::string> before = net::ServicesAuthentication::Arguments();
+  const std::vector<std::string> second{"-profile", "p2"};
+  const std::vector<std::string> third{"-profile", "p3"};
+  net::PartyPreferences::Store().Set("Velmora.PartyRecovery.p2.Code", "SAVED2");
+  net::ServicesAuthentication::SetArguments(third);
+  EXPECT_FALSE(game::PartyPump::HasRecoveryTarget());
+  net::ServicesAuthentication::SetArguments(second);
+  EXPECT_EQ(game::PartyPump::RecoveryCodePreference(), "Velmora.PartyRecovery.p2.Code");
+  EXPECT_EQ(game::PartyPump::SavedRecoveryCode(), "SAVED2");
+  net::ServicesAuthentication::SetArguments(third);
+  game::PartyPump::ForgetRecovery();
+  net::ServicesAuthentication::SetArguments(second);
+  EXPECT_EQ(game::PartyPump::SavedRecoveryCode(), "SAVED2");
+  game::PartyPump::ForgetRecovery();
+  EXPECT_FALSE(game::PartyPump::HasRecoveryTarget());
+  net::ServicesAuthentication::SetArguments(before);
+  EXPECT_EQ(game::PartyPump::RecoveryCodePreference(),
+            game::PartyPump::RecoveryPreferenceName(net::RelayTransport::ProfileFrom(before)));
 }
 
 }  // namespace
