@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <set>
+#include <string>
 #include <unordered_map>
 
 #include "platform/core/GameObject.h"
@@ -116,9 +118,31 @@ struct Resolved {
   std::uint64_t Version = 0;
 };
 
+using KeywordSet = std::set<std::string, std::less<>>;
+
+// The sort trades items (and their keyword sets) between slots every frame,
+// so a set often meets a material of more keywords than it holds: it takes
+// nodes that other sets gave back instead of allocating them.
+void AssignKeywords(const KeywordSet& from, KeywordSet& into,
+                    std::vector<KeywordSet::node_type>& spare) {
+  if (into == from) return;
+  while (!into.empty()) spare.push_back(into.extract(into.begin()));
+  for (const std::string& keyword : from) {
+    if (spare.empty()) {
+      into.emplace_hint(into.end(), keyword);
+      continue;
+    }
+    KeywordSet::node_type node = std::move(spare.back());
+    spare.pop_back();
+    node.value() = keyword;
+    into.insert(into.end(), std::move(node));
+  }
+}
+
 // What building a list keeps from one frame to the next, so a frame in the
 // steady state allocates nothing.
 struct Kept {
+  std::vector<KeywordSet::node_type> SpareKeywords;
   std::vector<Source> Sources;
   std::unordered_map<const Material*, Resolved> Resolutions;
   std::uint64_t Build = 0;
@@ -223,7 +247,7 @@ void Expand(const Source& source, std::vector<DrawItem>& out, std::size_t& used,
       item.State = StateOf(item.Properties);
       item.PropertiesVersion = 0;
     }
-    if (item.Keywords != material->Keywords()) item.Keywords = material->Keywords();
+    AssignKeywords(material->Keywords(), item.Keywords, kept.SpareKeywords);
     item.Matrix = source.matrix;
     item.WorldBounds = world;
     item.Queue = material->Queue();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/backend/headless/Platform.h"
@@ -220,6 +221,46 @@ TEST(StrictProperties, UnknownShaderPropertyIsRefusedOnMaterialAndBlock) {
   host.Step(1.0 / 60.0);
   ASSERT_EQ(host.DrawRecords().size(), 1u);
   EXPECT_FALSE(host.DrawRecords()[0].Properties.contains("_Tint"));
+}
+
+// The sort hands draws' kept keyword sets from slot to slot each frame: as
+// draws of two, one and no keywords swap places nearest the camera, every
+// record still carries exactly its own material's keywords.
+TEST(DrawKeywords, EachDrawKeepsItsMaterialsKeywordsAsTheDrawsTradePlaces) {
+  Platform host;
+  auto two = std::make_shared<Material>("Velmora/Lit", "Two");
+  two->EnableKeyword("_EMISSION");
+  two->EnableKeyword("_ALPHATEST_ON");
+  auto one = std::make_shared<Material>("Velmora/Lit", "One");
+  one->EnableKeyword("_ALPHATEST_ON");
+  auto none = std::make_shared<Material>("Velmora/Lit", "None");
+  std::vector<GameObject*> objects;
+  for (const auto& material : {two, one, none}) {
+    GameObject& object = GameObject::Create(material->Name());
+    object.AddComponent<MeshRenderer>(MeshBuilders::Sphere(), material);
+    objects.push_back(&object);
+  }
+  GameObject& camera = GameObject::Create("Main Camera");
+  camera.Transform().SetPosition({0.0f, 0.0f, -5.0f});
+  camera.AddComponent<Camera>();
+  const std::array<std::array<float, 3>, 4> depths = {
+      {{0.0f, 2.0f, 4.0f}, {4.0f, 0.0f, 2.0f}, {2.0f, 4.0f, 0.0f}, {0.0f, 4.0f, 2.0f}}};
+  for (int frame = 0; frame < 12; ++frame) {
+    const auto& depth = depths[static_cast<std::size_t>(frame) % depths.size()];
+    for (std::size_t i = 0; i < objects.size(); ++i)
+      objects[i]->Transform().SetPosition({0.0f, 0.0f, depth[i]});
+    host.Step(1.0 / 60.0);
+    ASSERT_EQ(host.DrawRecords().size(), 3u);
+    for (const DrawRecord& record : host.DrawRecords()) {
+      const auto& material = record.Path == "Two" ? two : record.Path == "One" ? one : none;
+      EXPECT_EQ(record.Path, material->Name());
+      EXPECT_EQ(record.Keywords, material->Keywords()) << record.Path;
+    }
+    EXPECT_EQ(host.DrawRecords().front().Path,
+              objects[static_cast<std::size_t>(std::min_element(depth.begin(), depth.end()) -
+                                               depth.begin())]
+                  ->Name());
+  }
 }
 
 TEST(Culling, CameraSkipsMaskedLayersObjectsBehindItAndInactiveRenderers) {
