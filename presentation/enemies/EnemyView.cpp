@@ -980,10 +980,9 @@ void EnemyView::ShowBurn(float strength) {
   Switch(flames, strength > 0.0f);
   if (strength <= 0.0f) return;
   flames->SetRateOverTime(platform::MinMaxCurve(EnemyStatusLook::BurnFlameRate(strength)));
-  platform::MainModule main = flames->Main();
-  main.StartSize = platform::MinMaxCurve(0.18f * EnemyStatusLook::BurnFlameHeight(strength),
-                                         0.3f * EnemyStatusLook::BurnFlameHeight(strength));
-  flames->SetMain(main);
+  // The size alone: a copy of the main module would copy its colour gradients.
+  flames->SetStartSize(platform::MinMaxCurve(0.18f * EnemyStatusLook::BurnFlameHeight(strength),
+                                             0.3f * EnemyStatusLook::BurnFlameHeight(strength)));
 }
 
 // Death.
