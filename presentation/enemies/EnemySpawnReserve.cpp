@@ -117,8 +117,10 @@ void EnemySpawnReserve::WarmForWorld(const sim::SimWorld* world) {
 
 void EnemySpawnReserve::ApplyCounts(bool asMaximum) {
   for (Bucket& bucket : _buckets) bucket.Candidate = 0;
-  for (const auto& [kind, count] : _counts)
-    if (Bucket* bucket = Find(kind)) bucket->Candidate += count;
+  for (std::size_t kind = 0; kind < _counts.size(); ++kind)
+    if (_counts[kind] > 0)
+      if (Bucket* bucket = Find(static_cast<sim::EnemyKind>(kind)))
+        bucket->Candidate += _counts[kind];
   for (Bucket& bucket : _buckets)
     bucket.Planned = asMaximum ? std::max(bucket.Planned, bucket.Candidate) : bucket.Candidate;
 }
@@ -147,7 +149,6 @@ void EnemySpawnReserve::UpdatePlan(const sim::SimWorld& world) {
       }
       sim::SimRandom random = sim::WaveDirector::RosterRandom(run->RunSeed, floor, room);
       const sim::WaveDirector next(room, {}, random, floor, spec, false, 0);
-      _counts.clear();
       next.PreparationCounts(_counts, 0);
       ApplyCounts(true);
     }
@@ -158,7 +159,6 @@ void EnemySpawnReserve::UpdatePlan(const sim::SimWorld& world) {
   if (director == nullptr || director->IsBoss() ||
       (run != nullptr && run->Phase == sim::RoomPhase::Cleared))
     return;
-  _counts.clear();
   director->PreparationCounts(_counts, std::min(director->Wave() + 1, director->WaveCount() - 1));
   ApplyCounts(false);
   const double elapsed = (world.Tick - director->WaveStartTick()) / 30.0;

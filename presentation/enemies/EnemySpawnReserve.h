@@ -4,6 +4,7 @@
 // spread evenly up to shortly before they are due, planned ones (for what
 // the waves will likely ask for next) only in quiet moments. At most 64 wait
 // ready. Paced on real time in seconds.
+#include <array>
 #include <functional>
 #include <limits>
 #include <map>
@@ -82,7 +83,8 @@ class EnemySpawnReserve {
   std::function<void(int)> _prepared;
   std::size_t _cursor = 0;
   int _readyCount = 0;
-  std::map<sim::EnemyKind, int> _counts;
+  // What the plan may still bring, by kind (the director's `KindCounts`).
+  std::array<int, sim::EnemyKinds::StorageCount> _counts{};
   const sim::SimWorld* _planWorld = nullptr;
   const sim::WaveDirector* _planDirector = nullptr;
   int _planTick = -1;

@@ -155,8 +155,8 @@ void WaveDirector::PreparationValue(const SimWorld& world, int& total, int& rema
   remaining = LivingValue(world, _wave);
 }
 
-void WaveDirector::PreparationCounts(std::map<EnemyKind, int>& counts, int throughWave) const {
-  counts.clear();
+void WaveDirector::PreparationCounts(KindCounts& counts, int throughWave) const noexcept {
+  counts.fill(0);
   for (const Order& order : _toWarn)
     if (order.Wave <= throughWave) CountPreparation(counts, order.Kind);
   for (const Pending& pending : _pending)

@@ -4,6 +4,8 @@
 // and the running state that advances wave by wave. A second director built
 // from the same arguments comes out identical, which the presentation relies
 // on to prepare the coming room.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <span>
@@ -111,10 +113,17 @@ class WaveDirector final : public WaveDirectorRecord {
   // its fixed value, and its value still alive or waiting.
   void PreparationValue(const SimWorld& world, int& total, int& remaining) const;
 
+  // How many of each kind, by the kind's number.
+  using KindCounts = std::array<int, EnemyKinds::StorageCount>;
   // Counts per kind what may still appear through throughWave: queued and
-  // warned orders, and fixed orders of waves not started yet.
-  void PreparationCounts(std::map<EnemyKind, int>& counts, int throughWave) const;
-  static void CountPreparation(std::map<EnemyKind, int>& counts, EnemyKind kind) { ++counts[kind]; }
+  // warned orders, and fixed orders of waves not started yet. The table is
+  // the caller's, so a view asking every frame allocates nothing.
+  void PreparationCounts(KindCounts& counts, int throughWave) const noexcept;
+  // A number with no place in the table (never in a checked state) counts nowhere.
+  static void CountPreparation(KindCounts& counts, EnemyKind kind) noexcept {
+    const auto at = static_cast<std::size_t>(kind);
+    if (at < counts.size()) ++counts[at];
+  }
 
   // One tick: starts waves, warns queued orders at their spawn points,
   // spawns warned ones a second later and clears the room once nothing is

@@ -322,25 +322,35 @@ TEST(WaveDirector, PendingCountSkipsWavesNotStarted) {
   EXPECT_EQ(WaveDirector(&state).PendingCount(), 3);  // one warned, Spitter and Bruiser queued
 }
 
+// The table's kinds that may still appear, for comparing.
+std::map<EnemyKind, int> Appearing(const WaveDirector::KindCounts& counts) {
+  std::map<EnemyKind, int> appearing;
+  for (std::size_t kind = 0; kind < counts.size(); ++kind)
+    if (counts[kind] != 0) appearing[static_cast<EnemyKind>(kind)] = counts[kind];
+  return appearing;
+}
+
 TEST(WaveDirector, PreparationCountsWhatMayStillAppear) {
   const WaveDirectorState state = MidFight();
   const WaveDirector director(&state);
-  std::map<EnemyKind, int> counts{{K::Warden, 9}};
+  WaveDirector::KindCounts counts{};
+  counts[static_cast<std::size_t>(K::Warden)] = 9;
   director.PreparationCounts(counts, 0);
-  EXPECT_EQ(counts, (std::map<EnemyKind, int>{{K::Spitter, 2}, {K::Bruiser, 1}}));
+  EXPECT_EQ(Appearing(counts), (std::map<EnemyKind, int>{{K::Spitter, 2}, {K::Bruiser, 1}}));
   director.PreparationCounts(counts, 1);
   EXPECT_EQ(
-      counts,
+      Appearing(counts),
       (std::map<EnemyKind, int>{
           {K::Runner, 3}, {K::Spitter, 2}, {K::Bruiser, 1}, {K::Charger, 1}, {K::Mender, 1}}));
   director.PreparationCounts(counts, -1);
-  EXPECT_TRUE(counts.empty());
+  EXPECT_TRUE(Appearing(counts).empty());
 
   // Before the first wave the fixed orders of wave 0 count too.
   const WaveDirector fresh = Plan(3, 1, 1337, RoomSpec());
   fresh.PreparationCounts(counts, 0);
-  EXPECT_EQ(counts, (std::map<EnemyKind, int>{
-                        {K::Runner, 1}, {K::Spitter, 3}, {K::Shielder, 1}, {K::Bombardier, 1}}));
+  EXPECT_EQ(Appearing(counts),
+            (std::map<EnemyKind, int>{
+                {K::Runner, 1}, {K::Spitter, 3}, {K::Shielder, 1}, {K::Bombardier, 1}}));
 }
 
 TEST(WaveDirector, PreparationValueIsTheWaveAndWhatOfItLives) {
