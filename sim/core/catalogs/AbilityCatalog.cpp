@@ -1,6 +1,8 @@
 #include "sim/core/catalogs/AbilityCatalog.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "sim/core/EnumFlags.h"
@@ -228,6 +230,27 @@ const AbilityDef* Find(std::span<const AbilityDef> list, AbilityId id) {
   return nullptr;
 }
 
+// Each id's definition, searched for once in the lists' order: the bots and
+// the systems ask many times a tick. Bolt is the largest id.
+using ByIdTable = std::array<const AbilityDef*, ToUnderlying(AbilityId::Bolt) + 1>;
+
+const ByIdTable& ById() {
+  static const ByIdTable table = [] {
+    const Tables& t = Catalog();
+    ByIdTable byId{};
+    for (std::size_t i = 0; i < byId.size(); ++i) {
+      const auto id = static_cast<AbilityId>(i);
+      const AbilityDef* ability = Find(t.Defs, id);
+      if (ability == nullptr) ability = Find(t.UltimateDefs, id);
+      if (ability == nullptr) ability = Find(t.RelicDefs, id);
+      if (ability == nullptr && id == AbilityId::Bolt) ability = &t.Bolt;
+      byId[i] = ability;
+    }
+    return byId;
+  }();
+  return table;
+}
+
 }  // namespace
 
 namespace AbilityCatalog {
@@ -239,11 +262,10 @@ std::span<const AbilityDef> Ultimates() { return Catalog().UltimateDefs; }
 const AbilityDef& Bolt() { return Catalog().Bolt; }
 
 bool TryGet(AbilityId id, const AbilityDef*& ability) {
-  const Tables& t = Catalog();
-  ability = Find(t.Defs, id);
-  if (ability == nullptr) ability = Find(t.UltimateDefs, id);
-  if (ability == nullptr) ability = Find(t.RelicDefs, id);
-  if (ability == nullptr && id == AbilityId::Bolt) ability = &t.Bolt;
+  const ByIdTable& table = ById();
+  // A number no id has (a negative one wraps high) has no definition.
+  const auto at = static_cast<std::uint32_t>(ToUnderlying(id));
+  ability = at < table.size() ? table[at] : nullptr;
   return ability != nullptr;
 }
 
