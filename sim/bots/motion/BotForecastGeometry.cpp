@@ -15,6 +15,7 @@ void BotForecastGeometry::Refresh(const SimWorld& world) {
     Bodies.resize(std::max(enemies, std::max<std::size_t>(8, 2 * Bodies.size())));
   Count = PlayerSystem::FillEnemyBodies(world, Bodies, false);
   _obstacleCount = -1;
+  _walkCount = 0;
   const std::span<const Obb> live = RoomSolids::Live(world, RoomSolids::Empty);
   Walls.assign(live.begin(), live.end());
 }
@@ -33,6 +34,36 @@ std::span<const CollisionBody> BotForecastGeometry::ForWalking(const SimWorld& w
   }
   count = _obstacleCount;
   return _obstacles;
+}
+
+bool BotForecastGeometry::KeptWalk::SameQuestion(const KeptWalk& other) const noexcept {
+  if (World != other.World || Player != other.Player || WorldTick != other.WorldTick ||
+      Origin != other.Origin || Move != other.Move || Speed != other.Speed || Tick != other.Tick ||
+      Length != other.Length || Paced != other.Paced)
+    return false;
+  if (!Paced) return true;
+  for (int i = 0; i < Length; ++i)
+    if (Speeds[static_cast<std::size_t>(i)] != other.Speeds[static_cast<std::size_t>(i)])
+      return false;
+  return true;
+}
+
+const BotForecastGeometry::KeptWalk* BotForecastGeometry::FindWalk(
+    const KeptWalk& question) const noexcept {
+  for (int i = 0; i < _walkCount; ++i) {
+    const KeptWalk& kept = _walks[static_cast<std::size_t>(i)];
+    if (kept.SameQuestion(question)) return &kept;
+  }
+  return nullptr;
+}
+
+void BotForecastGeometry::KeepWalk(const KeptWalk& walk) {
+  if (_walkCount >= KeptWalks) return;
+  if (_walks.size() <= static_cast<std::size_t>(_walkCount))
+    _walks.push_back(walk);
+  else
+    _walks[static_cast<std::size_t>(_walkCount)] = walk;
+  ++_walkCount;
 }
 
 }  // namespace sim

@@ -2,10 +2,13 @@
 // What blocks a bot's forecast walker: the enemy bodies and the room's live
 // solids, read once per decision and shared by every forecast of it. The
 // arrays only grow, so a steady fight refreshes without allocating.
+#include <array>
 #include <span>
 #include <vector>
 
 #include "sim/core/Shapes.h"
+#include "sim/core/SimScalar.h"
+#include "sim/core/Vec2.h"
 #include "sim/core/records/CollisionBody.h"
 
 namespace sim {
@@ -27,9 +30,41 @@ class BotForecastGeometry {
   std::span<const CollisionBody> ForWalking(const SimWorld& world, const PlayerState& player,
                                             int& count);
 
+  // A forecast walk made since the last refresh, kept with its question:
+  // the seats' plans ask some walks twice in a tick (a plan's winner again
+  // for the imminent threats alone, a move asked that is also a candidate).
+  // Only a walk no threat moves is kept; a walk is the same whatever asks it
+  // again, so keeping one changes no answer.
+  static constexpr int KeptSteps = 19;
+  struct KeptWalk {
+    const SimWorld* World = nullptr;
+    const PlayerState* Player = nullptr;
+    int WorldTick = 0;
+    Vec2 Origin{};
+    Vec2 Move{};
+    SimScalar Speed{};
+    int Tick = 0;
+    int Length = 0;
+    bool Paced = false;  // walks at Speeds, one a step
+    std::array<SimScalar, KeptSteps> Speeds{};
+    std::array<Vec2, KeptSteps> Points{};
+    std::array<Vec2, KeptSteps> Track{};
+
+    bool SameQuestion(const KeptWalk& other) const noexcept;
+  };
+  // The walk kept for the question, or null.
+  const KeptWalk* FindWalk(const KeptWalk& question) const noexcept;
+  // Keeps the walk while there is room (at most KeptWalks a refresh).
+  void KeepWalk(const KeptWalk& walk);
+  // Forgets the kept walks, as a refresh does.
+  void ForgetWalks() noexcept { _walkCount = 0; }
+
  private:
+  static constexpr int KeptWalks = 96;
   std::vector<CollisionBody> _obstacles;
-  int _obstacleCount = -1;  // -1: not filled since the last refresh
+  int _obstacleCount = -1;       // -1: not filled since the last refresh
+  std::vector<KeptWalk> _walks;  // grows only, so a steady fight keeps walks without allocating
+  int _walkCount = 0;
 };
 
 }  // namespace sim

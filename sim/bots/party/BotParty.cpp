@@ -196,7 +196,10 @@ void BotParty::Sense(const SimWorld& world) {
     _orderThreats.push_back(BotThreat::Careful(order.Spot, order.StartTick + 6, order.EndTick));
   _rescue.Refresh(world, *this, _navigation, _perception.Threats, _orderThreats,
                   RallyBody(world, order));
-  if (!_orderThreats.empty()) _forecast.Refresh(world);
+  if (!_orderThreats.empty())
+    _forecast.Refresh(world);
+  else
+    _forecast.ForgetWalks();  // so no kept walk outlives its tick, a replayed one included
 }
 
 void BotParty::DecideAll(const SimWorld& world, std::span<const PlayerCommand> humans,

@@ -1,5 +1,7 @@
 #include "sim/bots/survival/BotProtection.h"
 
+#include <algorithm>
+
 #include "sim/bosses/warden/WardenRules.h"
 #include "sim/bots/motion/BotForecastGeometry.h"
 #include "sim/bots/motion/BotTornadoPull.h"
@@ -112,25 +114,56 @@ void ForecastCore(const SimWorld& world, const PlayerState& player,
   const std::span<const SimScalar> speeds = walk.Speeds;
   const std::size_t n = points.size();
   if (n == 0) return;
-  points[0] = origin;
   BotNovaCover first;
   const bool windActive = Cover(threats, tick, first);
+  // Without wind the walk reads no threat: one asked again since the
+  // geometry's refresh is the one kept.
+  using KeptWalk = BotForecastGeometry::KeptWalk;
+  const bool keep = !windActive && n <= static_cast<std::size_t>(BotForecastGeometry::KeptSteps) &&
+                    (speeds.empty() || speeds.size() == n) && (track.empty() || track.size() == n);
+  KeptWalk kept;
+  if (keep) {
+    kept.World = &world;
+    kept.Player = &player;
+    kept.WorldTick = world.Tick;
+    kept.Origin = origin;
+    kept.Move = move;
+    kept.Speed = speed;
+    kept.Tick = tick;
+    kept.Length = static_cast<int>(n);
+    kept.Paced = !speeds.empty();
+    std::copy(speeds.begin(), speeds.end(), kept.Speeds.begin());
+    if (const KeptWalk* found = geometry.FindWalk(kept)) {
+      std::copy_n(found->Points.begin(), n, points.begin());
+      if (!track.empty()) std::copy_n(found->Track.begin(), n, track.begin());
+      return;
+    }
+  }
+  points[0] = origin;
   const BotVentPull vent(world, player);
   BotTornadoPull tornado(world, player);
   if (!track.empty()) track[0] = tornado.At();
+  if (keep) kept.Track[0] = tornado.At();
   int count = 0;
   const std::span<const CollisionBody> bodies = geometry.ForWalking(world, player, count);
   const std::span<const Obb> walls = geometry.Walls;
   const RoomShape& room = *world.Room();
+  // The player is held while rooted or rising; the rise's end is read once.
+  const RunPlayer* member = RunState::For(world.Run.get(), player.Id);
+  const int riseEnd = member != nullptr ? ReviveRules::RiseEndTick(*member) : 0;
+  const auto held = [&](int t) {
+    return t < player.RootedUntilTick || (member != nullptr && t < riseEnd);
+  };
+  // At one speed every step is the same product, made once.
+  const Vec2 even = speeds.empty() ? move * speed * Tuning::TickSeconds : Vec2::Zero;
   for (std::size_t i = 1; i < n; ++i) {
     const int t = tick + static_cast<int>(i);
     Vec2 p = points[i - 1];
     if (t == player.DashEndTick)
       p = PlayerSystem::DashRecoveryPoint(world, player, p, bodies, count, walls);
-    if (!Held(world, player, t)) {
-      const SimScalar s = speeds.empty() ? speed : speeds[i];
-      p = Collision::MoveCircleAmong(room, p, move * s * Tuning::TickSeconds, Tuning::PlayerRadius,
-                                     bodies, count, walls);
+    if (!held(t)) {
+      const Vec2 step = speeds.empty() ? even : move * speeds[i] * Tuning::TickSeconds;
+      p = Collision::MoveCircleAmong(room, p, step, Tuning::PlayerRadius, bodies, count, walls);
     }
     if (windActive)
       p = Collision::MoveCircleAmong(room, p, Wind(world, player, threats, t) * Tuning::TickSeconds,
@@ -139,6 +172,11 @@ void ForecastCore(const SimWorld& world, const PlayerState& player,
     p = tornado.Apply(world, p, t);
     points[i] = p;
     if (!track.empty()) track[i] = tornado.At();
+    if (keep) kept.Track[i] = tornado.At();
+  }
+  if (keep) {
+    std::copy_n(points.begin(), n, kept.Points.begin());
+    geometry.KeepWalk(kept);
   }
 }
 

@@ -84,16 +84,20 @@ struct RiskWalk {
   int Count = 0;
 };
 
-// Whether the query leaves the threat out, or it cannot meet the walk's box.
-bool LeftOut(const BotSurvival::RiskQuery& query, const BotThreat& threat, std::size_t k, Vec2 low,
-             Vec2 high) {
+// Whether the query leaves the threat out wherever the walk goes.
+bool LeftOutAnywhere(const BotSurvival::RiskQuery& query, const BotThreat& threat, std::size_t k) {
   const int tick = query.Tick;
   if (tick >= threat.EndTick || threat.LiveTick > tick + BotSurvival::HorizonTicks) return true;
   if (k <= 63 && ((query.IgnoredMask >> k) & 1U) != 0) return true;
   if (query.SkipGround && threat.IsSustainedGround()) return true;
   if (query.DamagingOnly && !threat.WorthDash) return true;
-  if (query.ImminentOnly && (threat.LiveTick > tick + Imminent || !threat.WorthDash)) return true;
-  return !threat.MayIntersectTrajectory(low, high, R + Margin);
+  return query.ImminentOnly && (threat.LiveTick > tick + Imminent || !threat.WorthDash);
+}
+
+// Whether the query leaves the threat out, or it cannot meet the walk's box.
+bool LeftOut(const BotSurvival::RiskQuery& query, const BotThreat& threat, std::size_t k, Vec2 low,
+             Vec2 high) {
+  return LeftOutAnywhere(query, threat, k) || !threat.MayIntersectTrajectory(low, high, R + Margin);
 }
 
 // A dormant crack erupts in pulses: each step keeps its deepest pulse.
@@ -150,13 +154,20 @@ SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& pl
                                     BotForecastGeometry& geometry, const Covers* givenCovers,
                                     SimScalar* advisoryOut) {
   const int tick = query.Tick;
-  Covers prepared{};
-  if (givenCovers == nullptr) PrepareCovers(threats, tick, prepared);
-  const Covers& covers = givenCovers != nullptr ? *givenCovers : prepared;
   SimScalar dropped{};
   SimScalar& advisory = advisoryOut != nullptr ? *advisoryOut : dropped;
   advisory = SimScalar::Zero;
   SimScalar risk = SimScalar::Zero;
+  // Most questions of a fight are asked while nothing can reach the bot in
+  // the horizon: those score nothing wherever the walk goes, so the walk,
+  // the dearest part, is not forecast at all.
+  bool anyInTime = false;
+  for (std::size_t k = 0; k < threats.size() && !anyInTime; ++k)
+    anyInTime = !LeftOutAnywhere(query, threats[k], k);
+  if (!anyInTime) return risk;
+  Covers prepared{};
+  if (givenCovers == nullptr) PrepareCovers(threats, tick, prepared);
+  const Covers& covers = givenCovers != nullptr ? *givenCovers : prepared;
   std::array<Vec2, Steps> points{};
   std::array<Vec2, Steps> chasers{};
   BotProtection::ForecastCore(world, player, threats,

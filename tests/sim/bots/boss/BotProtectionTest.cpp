@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "sim/bots/motion/BotForecastGeometry.h"
@@ -152,6 +153,74 @@ TEST_F(BotProtectionTest, AForecastWalksAndIsBlownOnlyWhenACoverIsUpAtItsFirstTi
   // The cover ends at kTick + 3: no more drift.
   EXPECT_EQ(points[3].Y, points[2].Y);
   EXPECT_EQ(points[4].X, calm[4].X);
+}
+
+// The seats' plans ask some walks twice a tick, and the geometry keeps them
+// until its next refresh: a kept walk must be the walk a fresh geometry
+// makes, and never answer another question.
+TEST(BotProtectionKeptWalks, AKeptWalkIsTheFreshWalkAndAnswersOnlyItsOwnQuestion) {
+  auto sim =
+      WorldBuilder().Player(At(0, 0)).Player(At(0, 4)).Enemy(EnemyKind::Bruiser, At(3, 0)).Build();
+  SimWorld& world = sim->World();
+  world.Tick = kTick;
+  const PlayerState& bot = *world.Players[0];
+  const PlayerState& other = *world.Players[1];
+  const BotProtection::ForecastWalk walk{
+      .Origin = At(0, 0), .Move = At(1, 0), .Speed = SimScalar(6), .Tick = kTick};
+  const auto fresh = [&](const PlayerState& player, const BotProtection::ForecastWalk& asked,
+                         std::span<const BotThreat> threats) {
+    BotForecastGeometry own;
+    own.Refresh(world);
+    std::array<Vec2, BotSurvival::Steps> points{};
+    BotProtection::ForecastPrepared(world, player, threats, asked, points, own);
+    return points;
+  };
+  const auto blocked = fresh(bot, walk, {});
+  // The bruiser stops the walk short of walking through it.
+  EXPECT_LT(blocked.back().X, SimScalar(3));
+
+  BotForecastGeometry geometry;
+  geometry.Refresh(world);
+  std::array<Vec2, BotSurvival::Steps> first{};
+  std::array<Vec2, BotSurvival::Steps> again{};
+  std::array<Vec2, BotSurvival::Steps> chased{};
+  BotProtection::ForecastPrepared(world, bot, {}, walk, first, geometry);
+  BotProtection::ForecastCore(world, bot, {}, walk, again, geometry, chased);
+  EXPECT_EQ(first, blocked);
+  EXPECT_EQ(again, blocked);
+  EXPECT_EQ(chased[BotSurvival::HorizonTicks], Vec2::Zero);  // no tornado: the track stays put
+
+  // Another player, speed or walking pace is another question.
+  std::array<Vec2, BotSurvival::Steps> points{};
+  BotProtection::ForecastPrepared(world, other, {}, walk, points, geometry);
+  EXPECT_EQ(points, fresh(other, walk, {}));
+  BotProtection::ForecastWalk slower = walk;
+  slower.Speed = SimScalar(3);
+  BotProtection::ForecastPrepared(world, bot, {}, slower, points, geometry);
+  EXPECT_EQ(points, fresh(bot, slower, {}));
+  EXPECT_NE(points, blocked);
+  std::array<SimScalar, BotSurvival::Steps> pace{};
+  pace.fill(SimScalar(2));
+  BotProtection::ForecastWalk paced = walk;
+  paced.Speeds = pace;
+  BotProtection::ForecastPrepared(world, bot, {}, paced, points, geometry);
+  EXPECT_EQ(points, fresh(bot, paced, {}));
+  EXPECT_NE(points, blocked);
+
+  // A walk the wind blows is not kept for a calm one.
+  const std::vector<BotThreat> windy = {Nova(1, At(5, 0), At(0, 3), kTick, kTick + 10, kTick + 40)};
+  BotProtection::ForecastPrepared(world, bot, windy, walk, points, geometry);
+  EXPECT_EQ(points, fresh(bot, walk, windy));
+  EXPECT_NE(points, blocked);
+  BotProtection::ForecastPrepared(world, bot, {}, walk, points, geometry);
+  EXPECT_EQ(points, blocked);
+
+  // A refresh forgets every kept walk: the bruiser gone, the walk is open.
+  world.Enemies.clear();
+  geometry.Refresh(world);
+  BotProtection::ForecastPrepared(world, bot, {}, walk, points, geometry);
+  EXPECT_EQ(points, fresh(bot, walk, {}));
+  EXPECT_GT(points.back().X, blocked.back().X);
 }
 
 TEST_F(BotProtectionTest, WalkingSpeedsComeTickByTickAndChangeWhenAChillEnds) {
