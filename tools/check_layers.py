@@ -67,6 +67,25 @@ PLATFORM_RANKS = {
 # includes its own files and those of lower ranks only (sub-folders of one
 # rank stay apart).
 SUB_RANKS = {
+    "presentation": {
+        # The kit: palettes, look rules, clocks, the lightning and particle
+        # kit, pooled one-shots, and the faces (ShownRoom, ShownPlayers) the
+        # views above fill in for those below.
+        "kit": 0,
+        # The shared looks: the player view, telegraphs, status and hazard
+        # looks, floor heights, the effect library and ground marks.
+        "looks": 1,
+        # Enemy bodies, hazards and their ground surfaces; then the effect
+        # views, which lay those surfaces and draw the enemies' deliveries.
+        "enemies": 2, "effects": 3,
+        # Boss views and their staging over the effects they fire.
+        "bosses": 4,
+        # The room view and the hub, then the world view that binds every view.
+        "rooms": 5, "world": 6,
+        # The sound that follows the world view, the scene dressing that wires
+        # the room, the world and the sound together, and the card previews.
+        "audio": 7, "scene": 8, "preview": 9,
+    },
     "game": {
         # What a run is made of and what the player keeps.
         "recording": 0, "world": 0, "cues": 0,
@@ -98,35 +117,31 @@ TOP_ALLOWED = {
     "net": {"net", "sim", "platform"},
     "game": {"game", "sim", "net", "platform"},
     "presentation": {"presentation", "game", "sim", "platform"},
-    # The boss staging kit: telegraphs and their painters, over the enemy views.
-    # The untouchable shell sizes a revived player's sphere by the revive look.
-    "presentation/bosses/staging": {"presentation/bosses/staging", "presentation/core",
-                                    "presentation/effects", "presentation/enemies",
-                                    "presentation/looks/ReviveLook.h", "game", "sim",
-                                    "platform"},
-    # The status flags are shared by enemy bodies and the HUD's status row.
-    "ui": {"ui", "game", "presentation/core", "presentation/enemies/StatusVisual.h",
+    # The interface draws with the presentation's kit, and reads the world
+    # view's players and the hub's seams to the stations.
+    "ui": {"ui", "game", "presentation/kit", "presentation/world/WorldView.h",
+           "presentation/rooms/HubSeams.h",
            "presentation/bosses/staging",
            # The HUD reads the kill streak, the floor intro's look, the room view's
            # layout and the raised floors under the doors.
            "presentation/effects/KillStreak.h", "presentation/rooms/FloorIntroLook.h",
-           "presentation/rooms/RoomView.h", "presentation/rooms/FloorHeights.h", "sim",
+           "presentation/rooms/RoomView.h", "presentation/looks/FloorHeights.h", "sim",
            # The report screens read the end-of-run report record, the tally,
            # the service's answer records and the status look of an applied
            # status for their status tallies.
            "net/recording/RunReport.h", "net/recording/RunTally.h",
            "net/recording/RunServiceWire.h",
-           "presentation/enemies/EnemyStatusLook.h",
+           "presentation/looks/EnemyStatusLook.h",
            # The touch controls ask the effect rules what a release would do,
            # and draw the aim's footprints on the ground.
-           "presentation/effects/EffectLook.h", "presentation/looks/mage/SkillAimPreview.h",
+           "presentation/looks/EffectLook.h", "presentation/looks/mage/SkillAimPreview.h",
            "platform"},
     # The world overlays read the enemies' status and head-height looks, the
     # room's raised floors, and the floor rings and marker glow of the hub.
-    "ui/overlays": {"ui", "game", "presentation/core", "presentation/enemies/StatusVisual.h",
-                    "presentation/enemies/EnemyStatusLook.h", "presentation/enemies/EnemyLook.h",
+    "ui/overlays": {"ui", "game", "presentation/kit", "presentation/world/WorldView.h",
+                    "presentation/looks/EnemyStatusLook.h", "presentation/kit/EnemyLook.h",
                     "presentation/effects/BlindVeil.h",
-                    "presentation/rooms/FloorHeights.h", "presentation/rooms/VoteRing.h",
+                    "presentation/looks/FloorHeights.h", "presentation/rooms/VoteRing.h",
                     "presentation/rooms/HubLook.h", "presentation/rooms/PracticeRings.h",
                     "presentation/rooms/PracticeProps.h", "sim", "platform"},
     "services": {"services", "sim", "net/wire", "net/recording", "platform/sys",

@@ -13,9 +13,9 @@
 #include "platform/assets/Templates.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
-#include "presentation/bosses/staging/BossTelegraphs.h"
-#include "presentation/bosses/staging/TelegraphView.h"
-#include "presentation/enemies/EnemyLook.h"
+#include "presentation/kit/EnemyLook.h"
+#include "presentation/looks/BossTelegraphs.h"
+#include "presentation/looks/TelegraphView.h"
 #include "sim/core/SimScalarFloat.h"
 
 namespace {

@@ -49,7 +49,7 @@
 #include "platform/core/Lifecycle.h"
 #include "platform/core/Objects.h"
 #include "platform/render/Pipeline.h"
-#include "presentation/core/DisplayOptions.h"
+#include "presentation/kit/DisplayOptions.h"
 #include "sim/Simulation.h"
 #include "sim/bots/seats/BotConfiguration.h"
 #include "sim/core/SimWorld.h"

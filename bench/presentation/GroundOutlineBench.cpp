@@ -10,11 +10,11 @@
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
-#include "presentation/effects/EffectLibrary.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "presentation/enemies/hazards/ElementalGroundSurface.h"
 #include "presentation/enemies/hazards/HazardView.h"
 #include "presentation/enemies/hazards/HostileGroundUnion.h"
+#include "presentation/looks/EffectLibrary.h"
 
 namespace {
 

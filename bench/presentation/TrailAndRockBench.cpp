@@ -15,7 +15,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshBuilders.h"
-#include "presentation/looks/RollingRock.h"
+#include "presentation/effects/RollingRock.h"
 #include "presentation/looks/TrailStrip.h"
 
 namespace {

@@ -21,8 +21,6 @@
 #include "platform/core/Random.h"
 #include "platform/core/Ref.h"
 #include "platform/render/Camera.h"
-#include "presentation/audio/CueCall.h"
-#include "presentation/audio/CueCatalog.h"
 #include "presentation/audio/CueMap.h"
 #include "presentation/audio/ICueVoices.h"
 #include "presentation/audio/LoopTracker.h"
@@ -31,8 +29,10 @@
 #include "presentation/audio/PulseTracker.h"
 #include "presentation/audio/SoundBank.h"
 #include "presentation/audio/SoundRules.h"
-#include "presentation/core/ClearRollup.h"
-#include "presentation/core/WorldView.h"
+#include "presentation/kit/ClearRollup.h"
+#include "presentation/kit/CueCall.h"
+#include "presentation/kit/CueCatalog.h"
+#include "presentation/world/WorldView.h"
 
 namespace presentation {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "presentation/audio/CueCatalog.h"
 #include "presentation/bosses/staging/WardenRift.h"
+#include "presentation/kit/CueCatalog.h"
 #include "sim/bosses/warden/WardenRules.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "presentation/audio/CueCall.h"
 #include "presentation/audio/CueMap.h"
+#include "presentation/kit/CueCall.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/catalogs/EnemyKind.h"
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "presentation/audio/BossCues.h"
-#include "presentation/audio/CueCatalog.h"
-#include "presentation/core/FeedbackRules.h"
-#include "presentation/effects/EffectLook.h"
-#include "presentation/effects/EffigyLook.h"
-#include "presentation/effects/KillLook.h"
+#include "presentation/enemies/KillLook.h"
+#include "presentation/kit/CueCatalog.h"
+#include "presentation/kit/FeedbackRules.h"
+#include "presentation/looks/EffectLook.h"
+#include "presentation/looks/EffigyLook.h"
 #include "sim/combat/MomentumRules.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/RuleId.h"

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "presentation/audio/CueCall.h"
 #include "presentation/audio/IntTable.h"
 #include "presentation/effects/EffigySummonMarks.h"
+#include "presentation/kit/CueCall.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/catalogs/EnemyKind.h"
 #include "sim/core/records/EffigyState.h"

@@ -1,9 +1,9 @@
 #include <algorithm>
 
 #include "presentation/audio/BossCues.h"
-#include "presentation/audio/CueCatalog.h"
 #include "presentation/bosses/lich/LichLook.h"
 #include "presentation/bosses/lich/LichView.h"
+#include "presentation/kit/CueCatalog.h"
 #include "sim/bosses/hound/HoundRules.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"

@@ -5,11 +5,11 @@
 
 #include "game/session/GameLoop.h"
 #include "game/world/SimSpace.h"
-#include "presentation/audio/CueCatalog.h"
 #include "presentation/audio/SoundRules.h"
 #include "presentation/audio/VoicePool.h"
-#include "presentation/effects/EffectLook.h"
 #include "presentation/enemies/hazards/DemolitionView.h"
+#include "presentation/kit/CueCatalog.h"
+#include "presentation/looks/EffectLook.h"
 #include "sim/combat/ReviveRules.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/core/Time.h"
-#include "presentation/audio/CueCatalog.h"
 #include "presentation/audio/SoundRules.h"
+#include "presentation/kit/CueCatalog.h"
 
 namespace presentation {
 

@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "presentation/audio/AudioView.h"
-#include "presentation/audio/CueCatalog.h"
 #include "presentation/audio/VoicePool.h"
+#include "presentation/kit/CueCatalog.h"
 
 namespace presentation {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "presentation/audio/Voice.h"
-#include "presentation/core/ClearRollup.h"
+#include "presentation/kit/ClearRollup.h"
 
 namespace presentation {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "presentation/effects/EffectLook.h"
 #include "presentation/effects/InfernoRing.h"
-#include "presentation/looks/RollingRock.h"
+#include "presentation/effects/RollingRock.h"
+#include "presentation/looks/EffectLook.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EffectState.h"

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "presentation/audio/CueCall.h"
 #include "presentation/audio/IntTable.h"
+#include "presentation/kit/CueCall.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/core/Random.h"
-#include "presentation/audio/CueCall.h"
-#include "presentation/audio/CueCatalog.h"
+#include "presentation/kit/CueCall.h"
+#include "presentation/kit/CueCatalog.h"
 
 namespace game {
 struct ProfileData;

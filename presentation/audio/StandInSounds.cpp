@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "platform/assets/Synth.h"
-#include "presentation/audio/CueCatalog.h"
 #include "presentation/audio/SoundRules.h"
+#include "presentation/kit/CueCatalog.h"
 
 namespace presentation::StandInSounds {
 

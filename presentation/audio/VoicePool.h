@@ -9,8 +9,8 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/core/Component.h"
-#include "presentation/audio/CueCatalog.h"
 #include "presentation/audio/Voice.h"
+#include "presentation/kit/CueCatalog.h"
 
 namespace presentation {
 

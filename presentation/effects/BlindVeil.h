@@ -1,6 +1,6 @@
 #pragma once
 // The screen veil of a blinded player: its fade and how far they still see.
-#include "presentation/core/UiPalette.h"
+#include "presentation/kit/UiPalette.h"
 #include "sim/core/Vec2.h"
 
 namespace sim {

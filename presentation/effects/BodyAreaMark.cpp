@@ -8,10 +8,10 @@
 #include "platform/render/Material.h"
 #include "platform/render/Shader.h"
 #include "platform/render/shaders/DangerShaders.h"
-#include "presentation/bosses/staging/DangerLook.h"
-#include "presentation/effects/EffectLibrary.h"
 #include "presentation/enemies/hazards/ElementalGroundSurface.h"
-#include "presentation/enemies/hazards/HazardLook.h"
+#include "presentation/looks/DangerLook.h"
+#include "presentation/looks/EffectLibrary.h"
+#include "presentation/looks/HazardLook.h"
 
 namespace presentation {
 

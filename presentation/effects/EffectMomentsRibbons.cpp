@@ -11,8 +11,8 @@
 #include "platform/render/Camera.h"
 #include "presentation/effects/EffectMoments.h"
 #include "presentation/effects/EffectView.h"
+#include "presentation/effects/storm/SkyBolt.h"
 #include "presentation/looks/ChainEffectPool.h"
-#include "presentation/looks/storm/SkyBolt.h"
 #include "sim/core/records/EffectState.h"
 
 namespace presentation::EffectMoments {

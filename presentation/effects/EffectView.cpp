@@ -11,18 +11,19 @@
 #include "platform/core/Application.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
-#include "presentation/core/AimLine.h"
-#include "presentation/core/ElementPalette.h"
-#include "presentation/core/ParticleSizes.h"
 #include "presentation/effects/BodyAreaMark.h"
-#include "presentation/effects/EffectLibrary.h"
 #include "presentation/effects/EffectMoments.h"
 #include "presentation/effects/EffectViewShared.h"
 #include "presentation/effects/FiringLineTrail.h"
 #include "presentation/effects/MeteorFall.h"
+#include "presentation/effects/storm/StormOrb.h"
+#include "presentation/effects/storm/StrikeSplash.h"
 #include "presentation/enemies/hazards/ElementalGroundSurface.h"
-#include "presentation/looks/storm/StormOrb.h"
-#include "presentation/looks/storm/StrikeSplash.h"
+#include "presentation/kit/AimLine.h"
+#include "presentation/kit/ElementPalette.h"
+#include "presentation/kit/ParticleSizes.h"
+#include "presentation/looks/EffectLibrary.h"
+#include "presentation/looks/TelegraphView.h"
 #include "sim/combat/RecastRules.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
@@ -109,11 +110,6 @@ sim::Vec2 EffectView::FootprintSize(const sim::EffectState& e) {
   if (e.IsOverlapRegion) return {e.LineHalf.X * 2, e.LineHalf.Y * 2};
   const sim::SimScalar half = e.LineHalf.Length();
   return {half * 2 + e.Radius * 2, e.Radius * 2};
-}
-
-float EffectView::FootprintYaw(sim::Vec2 lineHalf) {
-  if (!HasLine(lineHalf)) return 0.0f;
-  return std::atan2(-sim::ToSingle(lineHalf.Y), sim::ToSingle(lineHalf.X)) * 57.29578f;
 }
 
 int EffectView::BurstFallTicks(const sim::EffectState& burst) {
@@ -244,7 +240,8 @@ void EffectView::Shape() {
   if (s.IsOverlapRegion)
     Transform().SetRotation(platform::IdentityRotation);
   else if (s.Body != Body::Projectile && s.Body != Body::Beam)
-    Transform().SetRotation(platform::AngleAxis(FootprintYaw(s.LineHalf), platform::Axes::Up));
+    Transform().SetRotation(
+        platform::AngleAxis(TelegraphView::FootprintYaw(s.LineHalf), platform::Axes::Up));
   if (platform::Renderer* footprint = _authored.Footprint.Get()) {
     const bool edged = !(s.Body == Body::Burst && EffectLook::GlowMarker(s.Source));
     const float ring =

@@ -20,12 +20,12 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/Properties.h"
 #include "platform/render/Renderer.h"
-#include "presentation/core/PulseTimeline.h"
-#include "presentation/core/ViewClocks.h"
 #include "presentation/effects/BeamSpans.h"
 #include "presentation/effects/BlastFill.h"
-#include "presentation/effects/EffectLook.h"
 #include "presentation/effects/OverlapGeometry.h"
+#include "presentation/kit/PulseTimeline.h"
+#include "presentation/kit/ViewClocks.h"
+#include "presentation/looks/EffectLook.h"
 #include "presentation/looks/storm/StormGroundSparks.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/Vec2.h"
@@ -264,7 +264,6 @@ class EffectView final : public platform::Component {
   void DrawFrame();
 
   static sim::Vec2 FootprintSize(const sim::EffectState& effect);
-  static float FootprintYaw(sim::Vec2 lineHalf);
   static int BurstFallTicks(const sim::EffectState& burst);
   static float BurstProgress(const sim::EffectState& burst, float renderTick);
   static float BurstProgress(const sim::EffectState& burst, int tick, float fraction) {

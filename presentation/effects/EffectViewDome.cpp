@@ -8,9 +8,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Material.h"
-#include "presentation/core/OneShotEffect.h"
-#include "presentation/effects/EffectLibrary.h"
 #include "presentation/effects/EffectView.h"
+#include "presentation/kit/OneShotEffect.h"
+#include "presentation/looks/EffectLibrary.h"
 #include "sim/core/SimScalarFloat.h"
 
 namespace presentation {

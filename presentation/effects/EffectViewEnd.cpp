@@ -9,7 +9,7 @@
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/EffectViewShared.h"
 #include "presentation/effects/MeteorFall.h"
-#include "presentation/looks/storm/StrikeSplash.h"
+#include "presentation/effects/storm/StrikeSplash.h"
 
 namespace presentation {
 

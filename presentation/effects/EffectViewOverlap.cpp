@@ -4,9 +4,9 @@
 
 #include "game/session/GameLoop.h"
 #include "platform/core/Time.h"
-#include "presentation/core/ElementPalette.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/EffectViewShared.h"
+#include "presentation/kit/ElementPalette.h"
 #include "sim/core/SimScalarFloat.h"
 
 namespace presentation {

@@ -5,10 +5,11 @@
 #include "game/session/GameLoop.h"
 #include "game/world/SimSpace.h"
 #include "platform/core/Transform.h"
-#include "presentation/core/AimLine.h"
-#include "presentation/core/ElementPalette.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/EffectViewShared.h"
+#include "presentation/kit/AimLine.h"
+#include "presentation/kit/ElementPalette.h"
+#include "presentation/looks/TelegraphView.h"
 #include "sim/combat/RecastRules.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
@@ -140,7 +141,8 @@ void EffectView::PlaceLance() {
   _lanceStart = start;
   _lanceDirection = direction;
   Transform().SetPosition(game::SimSpace::ToWorld(start + direction * length, GroundHeight));
-  Transform().SetRotation(platform::AngleAxis(FootprintYaw(direction), platform::Axes::Up));
+  Transform().SetRotation(
+      platform::AngleAxis(TelegraphView::FootprintYaw(direction), platform::Axes::Up));
 }
 
 }  // namespace presentation

@@ -4,9 +4,9 @@
 
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
-#include "presentation/core/ElementPalette.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/EffectViewShared.h"
+#include "presentation/kit/ElementPalette.h"
 
 namespace presentation {
 

@@ -20,9 +20,9 @@
 #include "platform/render/Light.h"
 #include "platform/render/Properties.h"
 #include "platform/render/Renderer.h"
-#include "presentation/core/ViewPool.h"
-#include "presentation/effects/EffectRibbon.h"
-#include "presentation/effects/EffigyLook.h"
+#include "presentation/kit/ViewPool.h"
+#include "presentation/looks/EffectRibbon.h"
+#include "presentation/looks/EffigyLook.h"
 
 namespace platform {
 class Transform;

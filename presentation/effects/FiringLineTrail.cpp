@@ -5,8 +5,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
-#include "presentation/core/ParticleSizes.h"
 #include "presentation/effects/EffectView.h"
+#include "presentation/kit/ParticleSizes.h"
 #include "sim/core/records/EffectState.h"
 
 namespace presentation {

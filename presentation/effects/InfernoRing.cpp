@@ -10,8 +10,8 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Material.h"
-#include "presentation/core/ParticleSizes.h"
-#include "presentation/looks/UltimateStages.h"
+#include "presentation/effects/UltimateStages.h"
+#include "presentation/kit/ParticleSizes.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 

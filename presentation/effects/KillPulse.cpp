@@ -7,7 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
-#include "presentation/core/FeedbackRules.h"
+#include "presentation/kit/FeedbackRules.h"
 
 namespace presentation {
 

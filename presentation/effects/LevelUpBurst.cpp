@@ -5,8 +5,8 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
-#include "presentation/effects/GroundMarks.h"
 #include "presentation/effects/LevelUpLook.h"
+#include "presentation/looks/GroundMarks.h"
 
 namespace presentation {
 

@@ -10,7 +10,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/Properties.h"
 #include "platform/render/Renderer.h"
-#include "presentation/core/UiPalette.h"
+#include "presentation/kit/UiPalette.h"
 
 namespace presentation {
 

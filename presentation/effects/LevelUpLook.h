@@ -3,7 +3,7 @@
 #include <map>
 #include <span>
 
-#include "presentation/core/UiPalette.h"
+#include "presentation/kit/UiPalette.h"
 #include "sim/core/SimEvent.h"
 
 namespace presentation::LevelUpLook {

@@ -12,8 +12,8 @@
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Properties.h"
 #include "platform/render/Renderer.h"
-#include "presentation/effects/EffectRibbon.h"
 #include "presentation/effects/EffectView.h"
+#include "presentation/looks/EffectRibbon.h"
 #include "sim/core/records/EffectState.h"
 
 namespace game {

@@ -16,8 +16,8 @@
 #include "platform/core/MathTypes.h"
 #include "platform/core/Ref.h"
 #include "presentation/effects/BeamSpans.h"
+#include "presentation/effects/CinderOrbLook.h"
 #include "presentation/effects/OrbLookHold.h"
-#include "presentation/looks/CinderOrbLook.h"
 
 namespace sim {
 class SimWorld;

@@ -2,9 +2,9 @@
 #include <cmath>
 
 #include "game/session/GameLoop.h"
-#include "presentation/effects/EffectLibrary.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/OverlapMarks.h"
+#include "presentation/looks/EffectLibrary.h"
 #include "sim/bosses/warden/WardenAttacks.h"
 #include "sim/bosses/warden/WardenRules.h"
 #include "sim/combat/HazardMaking.h"

@@ -10,7 +10,7 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Material.h"
 #include "presentation/effects/InfernoRing.h"
-#include "presentation/looks/UltimateStages.h"
+#include "presentation/effects/UltimateStages.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/tuning/TuningCore.h"

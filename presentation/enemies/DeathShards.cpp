@@ -6,7 +6,7 @@
 
 #include "platform/core/Random.h"
 #include "platform/particles/ParticleSystem.h"
-#include "presentation/core/ElementPalette.h"
+#include "presentation/kit/ElementPalette.h"
 
 namespace presentation {
 

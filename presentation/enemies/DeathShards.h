@@ -6,8 +6,8 @@
 #include "platform/core/Ref.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Renderer.h"
-#include "presentation/core/UiPalette.h"
-#include "presentation/effects/KillLook.h"
+#include "presentation/enemies/KillLook.h"
+#include "presentation/kit/UiPalette.h"
 
 namespace presentation {
 

@@ -13,7 +13,7 @@
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
-#include "presentation/core/BoltLines.h"
+#include "presentation/kit/BoltLines.h"
 #include "sim/core/SimEnums.h"
 
 namespace presentation {

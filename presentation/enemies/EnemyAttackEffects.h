@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/core/MathTypes.h"
-#include "presentation/core/ViewPool.h"
-#include "presentation/enemies/EnemyLook.h"
 #include "presentation/enemies/RushTrail.h"
+#include "presentation/kit/EnemyLook.h"
+#include "presentation/kit/ViewPool.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/catalogs/EnemyKind.h"
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
-#include "presentation/core/ElementPalette.h"
 #include "presentation/enemies/EnemyTrajectoryView.h"
+#include "presentation/kit/ElementPalette.h"
 
 namespace presentation {
 

@@ -12,7 +12,7 @@
 #include "platform/core/Transform.h"
 #include "platform/particles/Particle.h"
 #include "platform/render/Renderer.h"
-#include "presentation/enemies/EnemyLook.h"
+#include "presentation/kit/EnemyLook.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
 

@@ -6,9 +6,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Transform.h"
-#include "presentation/effects/ArcHopView.h"
-#include "presentation/effects/EffectRibbon.h"
+#include "presentation/looks/ArcHopView.h"
 #include "presentation/looks/CooldownReadout.h"
+#include "presentation/looks/EffectRibbon.h"
 
 namespace presentation {
 

@@ -3,7 +3,7 @@
 // the revival shaft, the player view's stand-up and the reviving player's
 // shell.
 #include "platform/core/MathTypes.h"
-#include "presentation/core/UiPalette.h"
+#include "presentation/kit/UiPalette.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/tuning/Tuning.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/core/Ref.h"
-#include "presentation/core/CardPreviews.h"
+#include "presentation/kit/CardPreviews.h"
 #include "presentation/preview/PreviewSandbox.h"
 
 namespace platform {

@@ -17,12 +17,12 @@
 #include "platform/core/MathTypes.h"
 #include "platform/core/Ref.h"
 #include "presentation/audio/AudioView.h"
-#include "presentation/audio/CueCall.h"
 #include "presentation/audio/CueMap.h"
 #include "presentation/audio/ICueVoices.h"
 #include "presentation/audio/LoopTracker.h"
 #include "presentation/audio/PulseTracker.h"
 #include "presentation/audio/SoundRules.h"
+#include "presentation/kit/CueCall.h"
 
 namespace game {
 class GameLoop;

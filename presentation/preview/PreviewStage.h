@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "presentation/effects/EffectLook.h"
+#include "presentation/looks/EffectLook.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/catalogs/AbilityId.h"
 #include "sim/core/catalogs/ClassId.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/core/Time.h"
-#include "presentation/core/ElementPalette.h"
-#include "presentation/core/UiPalette.h"
+#include "presentation/kit/ElementPalette.h"
+#include "presentation/kit/UiPalette.h"
 
 namespace presentation::HubLook {
 

@@ -15,8 +15,8 @@
 #include "platform/core/Objects.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
-#include "presentation/core/WorldView.h"
-#include "presentation/rooms/FloorHeights.h"
+#include "presentation/kit/ShownPlayers.h"
+#include "presentation/looks/FloorHeights.h"
 #include "presentation/rooms/HubLook.h"
 #include "presentation/rooms/RoomViewParts.h"
 #include "presentation/rooms/SanctuaryHubView.h"
@@ -86,9 +86,8 @@ void HubStationsView::Configure(const Parts& parts) {
   ReleaseRows();
 }
 
-void HubStationsView::Bind(game::SimRunner* runner, WorldView* world, SanctuaryHubView* courtyard) {
+void HubStationsView::Bind(game::SimRunner* runner, SanctuaryHubView* courtyard) {
   _runner = runner;
-  _world = world;
   _courtyard = courtyard;
   _hasCourtyard = courtyard != nullptr;
 }
@@ -114,8 +113,6 @@ platform::Transform* HubStationsView::MarkerAt(int seat) const noexcept {
 }
 
 void HubStationsView::Draw() {
-  // The world view may come up after the stations.
-  if (_world.Get() == nullptr) _world = platform::Objects::FindFirst<WorldView>();
   const game::GameLoop* loop = _runner != nullptr ? _runner->Loop() : nullptr;
   const sim::SimWorld* world = loop != nullptr ? &loop->World() : nullptr;
   const sim::PlayerState* me = world != nullptr ? world->FindPlayer(_runner->PlayerId()) : nullptr;
@@ -327,8 +324,9 @@ void HubStationsView::Guide(const sim::SimWorld* world, const sim::PlayerState* 
     return;
   }
   sim::Vec2 from = me->Position;
-  if (WorldView* view = _world.Get())
-    if (const platform::Transform* t = view->PlayerTransform(me->Id))
+  // The world view may come up after the stations.
+  if (const ShownPlayers* shown = ShownPlayers::Find())
+    if (const platform::Transform* t = shown->PlayerTransform(me->Id))
       from = game::SimSpace::ToSim(t->Position());
   const int cell = _pathfinder->CellOf(from);
   if (cell != _pathCell) {

@@ -22,9 +22,8 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/Properties.h"
 #include "platform/render/Renderer.h"
-#include "presentation/core/HubSeams.h"
-#include "presentation/core/WorldView.h"
 #include "presentation/rooms/HubPathfinder.h"
+#include "presentation/rooms/HubSeams.h"
 #include "presentation/rooms/SanctuaryHubView.h"
 #include "sim/core/Vec2.h"
 
@@ -75,8 +74,8 @@ class HubStationsView final : public platform::Component, public IHubStations {
   ~HubStationsView() override;
 
   void Configure(const Parts& parts);
-  // The courtyard may be null (a hub without one); so may the world view.
-  void Bind(game::SimRunner* runner, WorldView* world, SanctuaryHubView* courtyard);
+  // The courtyard may be null (a hub without one).
+  void Bind(game::SimRunner* runner, SanctuaryHubView* courtyard);
 
   std::span<platform::Transform* const> LabelAnchors() const noexcept override {
     return _anchorView;
@@ -112,7 +111,6 @@ class HubStationsView final : public platform::Component, public IHubStations {
   void ReleaseRows();
 
   game::SimRunner* _runner = nullptr;
-  platform::Ref<WorldView> _world;
   platform::Ref<SanctuaryHubView> _courtyard;
   bool _hasCourtyard = false;
   platform::Ref<platform::Renderer> _waystoneRunes;

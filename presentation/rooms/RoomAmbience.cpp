@@ -6,7 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Gradient.h"
-#include "presentation/rooms/ThemeKit.h"
+#include "presentation/kit/ThemeKit.h"
 
 namespace presentation {
 

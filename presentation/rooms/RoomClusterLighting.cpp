@@ -5,7 +5,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/render/Light.h"
-#include "presentation/rooms/ThemeKit.h"
+#include "presentation/kit/ThemeKit.h"
 
 namespace presentation {
 

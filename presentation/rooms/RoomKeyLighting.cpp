@@ -10,7 +10,7 @@
 #include "platform/render/GlobalProperties.h"
 #include "platform/render/Light.h"
 #include "platform/render/Shader.h"
-#include "presentation/rooms/ThemeKit.h"
+#include "presentation/kit/ThemeKit.h"
 
 namespace presentation {
 namespace {

@@ -64,7 +64,9 @@ double SteadyMs() {
 
 }  // namespace
 
-RoomView::RoomView(Setup setup) : _setup(std::move(setup)), _clock(SteadyMs) {}
+RoomView::RoomView(Setup setup) : _setup(std::move(setup)), _clock(SteadyMs) {
+  ShownRoom::Install([]() -> const ShownRoom* { return RoomView::Find(); });
+}
 
 RoomView::~RoomView() {
   if (g_found == this) g_found = nullptr;

@@ -22,12 +22,13 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/Properties.h"
 #include "platform/render/Renderer.h"
-#include "presentation/bosses/staging/DangerLook.h"
+#include "presentation/kit/ShownRoom.h"
+#include "presentation/kit/ThemeKit.h"
+#include "presentation/looks/DangerLook.h"
 #include "presentation/rooms/HubStationsView.h"
 #include "presentation/rooms/RoomPieces.h"
 #include "presentation/rooms/RunProps.h"
 #include "presentation/rooms/SanctuaryHubView.h"
-#include "presentation/rooms/ThemeKit.h"
 #include "presentation/rooms/WardrobeMannequin.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/space/DoorSlots.h"
@@ -55,7 +56,7 @@ class RoomFloorMaterials;
 class RoomFloorTreatments;
 class RoomKeyLighting;
 
-class RoomView final : public platform::Component {
+class RoomView final : public platform::Component, public ShownRoom {
  public:
   static constexpr float BudgetMs = 50.0f;
   static constexpr float FrostDissipateSeconds = 0.65f;
@@ -123,7 +124,7 @@ class RoomView final : public platform::Component {
 
   bool Built() const noexcept { return _built != nullptr; }
   const std::shared_ptr<const sim::RoomLayout>& Layout() const noexcept { return _built; }
-  const ThemeKit* Kit() const noexcept { return _kit; }
+  const ThemeKit* Kit() const noexcept override { return _kit; }
   const ThemeKit* PracticeTheme() const noexcept { return _setup.PracticeTheme.get(); }
   const std::shared_ptr<const ThemeKit>& PracticeThemeKit() const noexcept {
     return _setup.PracticeTheme;
@@ -138,7 +139,7 @@ class RoomView final : public platform::Component {
   int PiecesMade() const noexcept { return _pieces ? _pieces->Made() : 0; }
   const RoomPieces* Pool() const noexcept { return _pieces.get(); }
   platform::GameObject* FocalObstacle() const noexcept { return _focal.Get(); }
-  const std::vector<platform::GameObject*>& GravePillarPieces() const noexcept {
+  const std::vector<platform::GameObject*>& GravePillarPieces() const noexcept override {
     return _gravePillars;
   }
   float GrateLip() const;
@@ -198,7 +199,6 @@ class RoomView final : public platform::Component {
   void DrawFrost(const sim::RoomGrid& grid, const std::vector<std::uint8_t>* frost);
   void BuildFrostMesh(const sim::RoomGrid& grid, std::span<const std::uint8_t> frost);
   void DrawFrostRim(const sim::RoomGrid& grid, std::span<const std::uint8_t> frost);
-  static platform::Vector2 FrostUv(platform::Vector2 offset, int turn) noexcept;
   platform::Vector3 Local(platform::Vector2 point) const;
   void FadeFrostLayer(platform::Renderer& renderer, float opacity);
   // One frame of the fade after the room is cleared.

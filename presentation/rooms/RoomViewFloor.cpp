@@ -29,14 +29,6 @@ bool IsWhite(platform::Color c) noexcept {
 
 }  // namespace
 
-void CollectRenderers(platform::GameObject& object, std::vector<platform::Renderer*>& into) {
-  for (const auto& component : object.Components())
-    if (auto* renderer = dynamic_cast<platform::Renderer*>(component.get()))
-      into.push_back(renderer);
-  platform::Transform& t = object.Transform();
-  for (int i = 0; i < t.ChildCount(); ++i) CollectRenderers(t.Child(i).GameObject(), into);
-}
-
 int RoomView::Hash(Vector2 point) noexcept {
   const auto qx = static_cast<std::int32_t>(std::nearbyint(2.0f * point.x));
   const auto qy = static_cast<std::int32_t>(std::nearbyint(2.0f * point.y));

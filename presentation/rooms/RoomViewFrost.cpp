@@ -11,7 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Renderer.h"
-#include "presentation/bosses/staging/DangerLook.h"
+#include "presentation/looks/DangerLook.h"
 #include "presentation/rooms/RoomView.h"
 #include "presentation/rooms/RoomViewParts.h"
 #include "sim/core/SimScalarFloat.h"
@@ -48,21 +48,6 @@ std::vector<platform::MeshRenderer*> RoomView::FrostLayers() const {
   for (const auto& layer : _frostLayers)
     if (platform::MeshRenderer* renderer = layer.Get()) layers.push_back(renderer);
   return layers;
-}
-
-Vector2 RoomView::FrostUv(Vector2 offset, int turn) noexcept {
-  const float u = offset.x / 2.0f;
-  const float v = offset.y / 2.0f;
-  switch (turn & 3) {
-    case 1:
-      return {0.5f - v, u + 0.5f};
-    case 2:
-      return {0.5f - u, 0.5f - v};
-    case 3:
-      return {v + 0.5f, 0.5f - u};
-    default:
-      return {u + 0.5f, v + 0.5f};
-  }
 }
 
 Vector3 RoomView::Local(Vector2 point) const {
@@ -206,7 +191,7 @@ void RoomView::FrostTile(const sim::RoomGrid& grid, std::span<const std::uint8_t
       _frostIndex[static_cast<std::size_t>(j * n + i)] = static_cast<int>(_frostVertices.size());
       _frostVertices.push_back(
           self.InverseTransformPoint(game::SimSpace::ToWorld(ToSimPoint(p), 0.0f)));
-      _frostUvs.push_back(FrostUv(p - cellCentre, turn));
+      _frostUvs.push_back(FrostDecalUv(p - cellCentre, turn));
       _frostColours.emplace_back(1.0f, 1.0f, 1.0f, std::nearbyint(alpha * 255.0f) / 255.0f);
       _frostNormals.emplace_back(0.0f, 1.0f, 0.0f);
     }

@@ -16,9 +16,9 @@
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/shaders/EffectShaders.h"
-#include "presentation/core/CharacterAnimator.h"
-#include "presentation/core/PlayerView.h"
-#include "presentation/core/templates/MageTemplate.h"
+#include "presentation/kit/CharacterAnimator.h"
+#include "presentation/looks/PlayerView.h"
+#include "presentation/looks/mage/MageTemplate.h"
 #include "presentation/rooms/HubLook.h"
 #include "presentation/rooms/HubStationsView.h"
 #include "presentation/rooms/RoomAmbience.h"
@@ -382,7 +382,7 @@ void RoomView::DressStations(const game::HubData& hub, const ThemeKit& kit) {
 
   _stations = &root.AddComponent<HubStationsView>();
   _stations->Configure(parts);
-  _stations->Bind(_setup.Runner, nullptr, _sanctuary.Get());
+  _stations->Bind(_setup.Runner, _sanctuary.Get());
 }
 
 void RoomView::BuildHub(const game::HubData& hub) {

@@ -6,15 +6,9 @@
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/Vec2.h"
 
-namespace platform {
-class GameObject;
-class Renderer;
-}  // namespace platform
+#include "presentation/kit/RendererWalk.h"
 
 namespace presentation {
-
-// Every renderer on the object and below it, inactive ones included.
-void CollectRenderers(platform::GameObject& object, std::vector<platform::Renderer*>& into);
 
 inline platform::Vector2 ToV2(sim::Vec2 point) {
   return {sim::ToSingle(point.X), sim::ToSingle(point.Y)};

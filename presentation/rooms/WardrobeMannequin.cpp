@@ -4,7 +4,7 @@
 #include "game/profile/Achievements.h"
 #include "game/profile/Preferences.h"
 #include "platform/core/GameObject.h"
-#include "presentation/core/PlayerView.h"
+#include "presentation/looks/PlayerView.h"
 #include "presentation/looks/mage/ClassLook.h"
 #include "presentation/looks/mage/CosmeticWear.h"
 

@@ -15,7 +15,7 @@
 #include "net/recording/RunTally.h"
 #include "platform/core/Component.h"
 #include "platform/ui/Element.h"
-#include "presentation/enemies/StatusVisual.h"
+#include "presentation/kit/StatusVisual.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/catalogs/AbilityId.h"
 #include "sim/core/catalogs/FacetId.h"

@@ -2,7 +2,7 @@
 
 #include "game/input/MobileInputMode.h"
 #include "game/profile/PlayerNames.h"
-#include "presentation/core/ElementPalette.h"
+#include "presentation/kit/ElementPalette.h"
 #include "sim/bots/draft/BotDraftPolicy.h"
 #include "sim/core/catalogs/ClassId.h"
 #include "ui/hud/HudWrite.h"

@@ -7,7 +7,7 @@
 #include "game/profile/Achievements.h"
 #include "game/session/PortalVoteLook.h"
 #include "platform/core/Transform.h"
-#include "presentation/core/HubSeams.h"
+#include "presentation/rooms/HubSeams.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/HubState.h"

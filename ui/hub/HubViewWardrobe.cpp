@@ -8,7 +8,7 @@
 #include "game/profile/Cosmetics.h"
 #include "game/profile/PlayerLook.h"
 #include "game/profile/Preferences.h"
-#include "presentation/core/HubSeams.h"
+#include "presentation/rooms/HubSeams.h"
 #include "ui/hub/HubPanels.h"
 #include "ui/hub/HubView.h"
 #include "ui/kit/Invariant.h"

@@ -5,7 +5,7 @@
 
 #include "presentation/bosses/staging/BossLook.h"
 #include "presentation/bosses/staging/WardenLook.h"
-#include "presentation/core/ElementPalette.h"
+#include "presentation/kit/ElementPalette.h"
 #include "sim/combat/BossRules.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"

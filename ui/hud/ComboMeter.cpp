@@ -6,9 +6,9 @@
 
 #include "platform/assets/Assets.h"
 #include "platform/render/Texture.h"
-#include "presentation/core/FeedbackRules.h"
-#include "presentation/core/UiPalette.h"
 #include "presentation/effects/KillStreak.h"
+#include "presentation/kit/FeedbackRules.h"
+#include "presentation/kit/UiPalette.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/tuning/TuningSpells.h"
 #include "ui/kit/Invariant.h"

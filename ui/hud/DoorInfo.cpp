@@ -8,7 +8,7 @@
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Panel.h"
-#include "presentation/rooms/FloorHeights.h"
+#include "presentation/looks/FloorHeights.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomPoints.h"

@@ -5,7 +5,7 @@
 #include <limits>
 #include <numbers>
 
-#include "presentation/core/UiPalette.h"
+#include "presentation/kit/UiPalette.h"
 #include "presentation/rooms/FloorIntroLook.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"

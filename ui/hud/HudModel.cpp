@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/input/KeyNames.h"
-#include "presentation/core/ElementPalette.h"
+#include "presentation/kit/ElementPalette.h"
 #include "sim/combat/BuildsCooldowns.h"
 #include "sim/combat/OrbitSystem.h"
 #include "sim/combat/PlayerDamage.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/render/RenderTypes.h"
-#include "presentation/enemies/StatusVisual.h"
+#include "presentation/kit/StatusVisual.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/catalogs/AbilityId.h"
 #include "sim/core/records/Card.h"

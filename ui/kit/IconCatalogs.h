@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "presentation/enemies/StatusVisual.h"
+#include "presentation/kit/StatusVisual.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/catalogs/AbilityId.h"
 #include "sim/core/catalogs/ClassId.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "presentation/core/UiPalette.h"
+#include "presentation/kit/UiPalette.h"
 #include "ui/kit/Invariant.h"
 
 namespace ui {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game/input/MobileInputMode.h"
-#include "presentation/core/UiPalette.h"
+#include "presentation/kit/UiPalette.h"
 #include "ui/kit/Invariant.h"
 
 namespace ui {

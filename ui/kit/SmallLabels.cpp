@@ -6,8 +6,8 @@
 #include "game/party/GameVersion.h"
 #include "game/profile/Achievements.h"
 #include "game/profile/PlayerLook.h"
-#include "presentation/core/UiPalette.h"
-#include "presentation/core/pings/PingLook.h"
+#include "presentation/kit/UiPalette.h"
+#include "presentation/kit/pings/PingLook.h"
 #include "ui/kit/Invariant.h"
 
 namespace ui {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/core/Time.h"
-#include "presentation/core/DisplayOptions.h"
+#include "presentation/kit/DisplayOptions.h"
 #include "ui/kit/UiLayers.h"
 
 namespace ui {

@@ -10,8 +10,8 @@
 #include "platform/core/Application.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
-#include "presentation/core/DisplayOptions.h"
-#include "presentation/core/MobileGraphicsOptions.h"
+#include "presentation/kit/DisplayOptions.h"
+#include "presentation/kit/MobileGraphicsOptions.h"
 
 namespace ui {
 

@@ -10,7 +10,7 @@
 #include "platform/assets/Rasteriser.h"
 #include "platform/ui/paint/MeshWriter.h"
 #include "platform/ui/paint/Painter.h"
-#include "presentation/core/UiPalette.h"
+#include "presentation/kit/UiPalette.h"
 #include "ui/menu/TitleBackdrop.h"
 
 namespace ui::TitleArt {

@@ -7,7 +7,7 @@
 
 #include "platform/ui/Element.h"
 #include "platform/ui/paint/Painter.h"
-#include "presentation/core/UiPalette.h"
+#include "presentation/kit/UiPalette.h"
 #include "sim/core/PlayerCommand.h"
 
 namespace ui {

@@ -1,6 +1,6 @@
 #include "ui/overlays/CalloutLook.h"
 
-#include "presentation/core/pings/PingLook.h"
+#include "presentation/kit/pings/PingLook.h"
 
 namespace ui::CalloutLook {
 

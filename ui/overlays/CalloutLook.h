@@ -3,7 +3,7 @@
 // radii.
 #include <string>
 
-#include "presentation/core/UiPalette.h"
+#include "presentation/kit/UiPalette.h"
 #include "sim/core/PlayerCommand.h"
 
 namespace ui::CalloutLook {

@@ -6,7 +6,7 @@
 
 #include "game/callouts/CalloutInput.h"
 #include "platform/ui/Panel.h"
-#include "presentation/core/pings/PingLook.h"
+#include "presentation/kit/pings/PingLook.h"
 #include "ui/kit/Invariant.h"
 #include "ui/kit/UiLayers.h"
 #include "ui/overlays/CalloutLook.h"

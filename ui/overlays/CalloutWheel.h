@@ -10,7 +10,7 @@
 #include "platform/core/MathTypes.h"
 #include "platform/ui/Element.h"
 #include "platform/ui/Panel.h"
-#include "presentation/core/UiPalette.h"
+#include "presentation/kit/UiPalette.h"
 #include "sim/core/PlayerCommand.h"
 #include "ui/overlays/CalloutIcon.h"
 

@@ -11,7 +11,7 @@
 #include "platform/core/MathTypes.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Element.h"
-#include "presentation/core/UiPalette.h"
+#include "presentation/kit/UiPalette.h"
 
 namespace platform {
 class Camera;

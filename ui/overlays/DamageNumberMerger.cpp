@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "presentation/core/ElementPalette.h"
+#include "presentation/kit/ElementPalette.h"
 
 namespace ui {
 

@@ -11,7 +11,7 @@
 
 #include "platform/core/MathTypes.h"
 #include "platform/core/Rect.h"
-#include "presentation/core/UiPalette.h"
+#include "presentation/kit/UiPalette.h"
 #include "sim/core/SimEnums.h"
 
 namespace platform::ui {

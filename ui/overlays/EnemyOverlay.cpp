@@ -14,7 +14,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/ScreenPanel.h"
-#include "presentation/enemies/EnemyLook.h"
+#include "presentation/kit/EnemyLook.h"
 #include "sim/combat/Demolition.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimScalarFloat.h"

@@ -9,7 +9,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/render/Cursor.h"
-#include "presentation/core/UiPalette.h"
+#include "presentation/kit/UiPalette.h"
 
 namespace ui::GameCursor {
 

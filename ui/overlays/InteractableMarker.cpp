@@ -11,7 +11,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Panel.h"
-#include "presentation/rooms/FloorHeights.h"
+#include "presentation/looks/FloorHeights.h"
 #include "presentation/rooms/HubLook.h"
 #include "presentation/rooms/VoteRing.h"
 #include "ui/kit/Invariant.h"

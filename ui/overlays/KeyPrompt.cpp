@@ -4,7 +4,7 @@
 #include "game/world/SimSpace.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Panel.h"
-#include "presentation/rooms/FloorHeights.h"
+#include "presentation/looks/FloorHeights.h"
 #include "ui/kit/Invariant.h"
 #include "ui/kit/ShapeElement.h"
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <unordered_map>
 
-#include "presentation/enemies/EnemyStatusLook.h"
+#include "presentation/looks/EnemyStatusLook.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/catalogs/EnemyKind.h"
 

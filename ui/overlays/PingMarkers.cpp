@@ -8,7 +8,7 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Panel.h"
-#include "presentation/core/pings/PingLook.h"
+#include "presentation/kit/pings/PingLook.h"
 #include "sim/core/catalogs/ClassId.h"
 #include "ui/kit/OverlayWrite.h"
 #include "ui/kit/UiLayers.h"

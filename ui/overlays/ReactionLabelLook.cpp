@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "presentation/core/ElementPalette.h"
+#include "presentation/kit/ElementPalette.h"
 #include "sim/core/SimScalarFloat.h"
 #include "ui/hud/HudModel.h"
 

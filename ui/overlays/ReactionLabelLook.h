@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/core/MathTypes.h"
-#include "presentation/core/UiPalette.h"
+#include "presentation/kit/UiPalette.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/Vec2.h"
 

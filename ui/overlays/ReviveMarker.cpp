@@ -5,7 +5,7 @@
 #include <memory>
 #include <numbers>
 
-#include "presentation/core/UiPalette.h"
+#include "presentation/kit/UiPalette.h"
 #include "ui/kit/Invariant.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/OverlayWrite.h"

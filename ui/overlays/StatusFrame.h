@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/ui/Element.h"
-#include "presentation/enemies/StatusVisual.h"
+#include "presentation/kit/StatusVisual.h"
 #include "ui/kit/IconCatalogs.h"
 
 namespace ui {

@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "presentation/core/ElementPalette.h"
+#include "presentation/kit/ElementPalette.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
 
 namespace ui {

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "presentation/core/UiPalette.h"
+#include "presentation/kit/UiPalette.h"
 #include "sim/core/catalogs/AbilityId.h"
 
 namespace ui {

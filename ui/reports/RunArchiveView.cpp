@@ -10,7 +10,7 @@
 #include "game/archive/RunArchiveUploads.h"
 #include "game/input/MobileInputMode.h"
 #include "platform/sys/Log.h"
-#include "presentation/core/UiPalette.h"
+#include "presentation/kit/UiPalette.h"
 #include "ui/kit/SmallLabels.h"
 #include "ui/reports/RunReportView.h"
 #include "ui/reports/RunSummaryModel.h"

@@ -8,7 +8,7 @@
 #include "game/input/KeyNames.h"
 #include "game/input/MobileInputMode.h"
 #include "platform/ui/Panel.h"
-#include "presentation/core/ElementPalette.h"
+#include "presentation/kit/ElementPalette.h"
 #include "sim/core/catalogs/ClassCatalog.h"
 #include "sim/core/catalogs/ClassId.h"
 #include "sim/core/catalogs/RelicCatalog.h"

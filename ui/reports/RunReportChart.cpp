@@ -6,7 +6,7 @@
 
 #include "game/input/MobileInputMode.h"
 #include "platform/ui/paint/Painter.h"
-#include "presentation/core/pings/PingLook.h"
+#include "presentation/kit/pings/PingLook.h"
 #include "ui/reports/ReportText.h"
 
 namespace ui {

@@ -15,7 +15,7 @@
 #include "platform/input/Key.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Element.h"
-#include "presentation/core/UiPalette.h"
+#include "presentation/kit/UiPalette.h"
 
 namespace ui {
 

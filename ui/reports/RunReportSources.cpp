@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "game/input/MobileInputMode.h"
-#include "presentation/core/ElementPalette.h"
+#include "presentation/kit/ElementPalette.h"
 #include "sim/core/SimEnums.h"
 #include "ui/reports/ReportText.h"
 #include "ui/reports/RunReportView.h"

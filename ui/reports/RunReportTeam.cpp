@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "game/input/MobileInputMode.h"
-#include "presentation/enemies/EnemyStatusLook.h"
+#include "presentation/looks/EnemyStatusLook.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/catalogs/ClassId.h"
 #include "ui/reports/ReportText.h"

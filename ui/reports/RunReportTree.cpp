@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "presentation/core/UiPalette.h"
+#include "presentation/kit/UiPalette.h"
 #include "sim/core/stats/SkillTree.h"
 #include "ui/kit/Kit.h"
 #include "ui/skilltext/SkillText.h"

@@ -17,7 +17,7 @@
 #include "platform/core/MathTypes.h"
 #include "platform/core/Rect.h"
 #include "platform/ui/Controls.h"
-#include "presentation/core/UiPalette.h"
+#include "presentation/kit/UiPalette.h"
 #include "ui/kit/IconCatalogs.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/ScreenPanel.h"

@@ -20,7 +20,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/ScreenPanel.h"
-#include "presentation/core/CardPreviews.h"
+#include "presentation/kit/CardPreviews.h"
 #include "presentation/rooms/RoomView.h"
 #include "sim/combat/UltimateRules.h"
 #include "sim/core/SimEvent.h"

@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "platform/sys/Regex.h"
-#include "presentation/core/UiPalette.h"
+#include "presentation/kit/UiPalette.h"
 #include "sim/combat/UltimateRules.h"
 #include "sim/core/Errors.h"
 #include "sim/core/SimScalarFloat.h"

@@ -12,7 +12,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Panel.h"
-#include "presentation/effects/EffectLook.h"
+#include "presentation/looks/EffectLook.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"

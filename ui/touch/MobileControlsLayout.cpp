@@ -10,7 +10,7 @@
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Panel.h"
-#include "presentation/effects/EffectLook.h"
+#include "presentation/looks/EffectLook.h"
 #include "ui/kit/SlotElement.h"
 #include "ui/touch/MobileControlsDetail.h"
 #include "ui/touch/MobilePointerControl.h"

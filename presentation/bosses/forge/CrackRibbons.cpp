@@ -11,8 +11,8 @@
 #include <glm/common.hpp>
 
 #include "platform/assets/Assets.h"
-#include "presentation/effects/EffectLibrary.h"
 #include "presentation/enemies/hazards/HazardView.h"
+#include "presentation/looks/EffectLibrary.h"
 
 namespace presentation {
 

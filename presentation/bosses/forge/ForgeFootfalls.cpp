@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "presentation/bosses/forge/ForgeLook.h"
+#include "presentation/enemies/ForgeLook.h"
 
 namespace presentation {
 

@@ -8,7 +8,7 @@
 #include "game/session/GameLoop.h"
 #include "presentation/bosses/forge/ForgeView.h"
 #include "presentation/bosses/forge/ForgeViewShared.h"
-#include "presentation/bosses/staging/TelegraphView.h"
+#include "presentation/looks/TelegraphView.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/records/EnemyState.h"
 

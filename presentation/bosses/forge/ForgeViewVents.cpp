@@ -12,7 +12,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "presentation/bosses/forge/ForgeView.h"
-#include "presentation/effects/EffectLibrary.h"
+#include "presentation/looks/EffectLibrary.h"
 #include "sim/bosses/forge/ForgeAttacks.h"
 #include "sim/bosses/warden/WardenRules.h"
 #include "sim/core/SimScalarFloat.h"

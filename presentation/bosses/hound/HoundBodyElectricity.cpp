@@ -11,7 +11,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Shader.h"
 #include "platform/render/shaders/EffectShaders.h"
-#include "presentation/core/Lightning.h"
+#include "presentation/kit/Lightning.h"
 
 namespace presentation {
 

@@ -11,8 +11,8 @@
 #include "platform/core/Random.h"
 #include "presentation/bosses/hound/HoundRig.h"
 #include "presentation/bosses/staging/ForgeBreak.h"
-#include "presentation/core/Lightning.h"
-#include "presentation/effects/EffectLibrary.h"
+#include "presentation/kit/Lightning.h"
+#include "presentation/looks/EffectLibrary.h"
 
 namespace presentation {
 

@@ -16,7 +16,7 @@
 #include "platform/render/Properties.h"
 #include "platform/render/Renderer.h"
 #include "presentation/bosses/hound/HoundStormEffects.h"
-#include "presentation/core/BoltLines.h"
+#include "presentation/kit/BoltLines.h"
 
 namespace presentation {
 

@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "presentation/bosses/hound/HoundStormEffects.h"
-#include "presentation/core/Lightning.h"
+#include "presentation/kit/Lightning.h"
 #include "sim/bosses/hound/HoundRules.h"
 #include "sim/core/SimScalarFloat.h"
 

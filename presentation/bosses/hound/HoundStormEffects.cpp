@@ -16,17 +16,17 @@
 #include "platform/core/Time.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/LineRenderer.h"
-#include "presentation/bosses/staging/BossTelegraphs.h"
-#include "presentation/bosses/staging/TelegraphView.h"
-#include "presentation/bosses/staging/WardenEffect.h"
 #include "presentation/bosses/staging/WardenStrikes.h"
-#include "presentation/core/BoltLines.h"
-#include "presentation/core/Lightning.h"
-#include "presentation/core/OneShotEffect.h"
-#include "presentation/effects/EffectLibrary.h"
 #include "presentation/effects/EffectView.h"
-#include "presentation/effects/GroundMarks.h"
-#include "presentation/enemies/hazards/HazardLook.h"
+#include "presentation/kit/BoltLines.h"
+#include "presentation/kit/Lightning.h"
+#include "presentation/kit/OneShotEffect.h"
+#include "presentation/kit/WardenEffect.h"
+#include "presentation/looks/BossTelegraphs.h"
+#include "presentation/looks/EffectLibrary.h"
+#include "presentation/looks/GroundMarks.h"
+#include "presentation/looks/HazardLook.h"
+#include "presentation/looks/TelegraphView.h"
 #include "presentation/looks/mage/CastBursts.h"
 #include "sim/bosses/hound/HoundRules.h"
 #include "sim/core/SimEnums.h"
@@ -329,7 +329,7 @@ void HoundStormEffects::Crack(GameObject& host, sim::Vec2 from, sim::Vec2 to, fl
   if (original == nullptr) return;
   const Vector3 mid =
       game::SimSpace::ToWorld(sim::Vec2{(from.X + to.X) / 2, (from.Y + to.Y) / 2}, 0.04f);
-  const platform::Quaternion yaw = platform::AngleAxis(EffectView::FootprintYaw(to - from), Up);
+  const platform::Quaternion yaw = platform::AngleAxis(TelegraphView::FootprintYaw(to - from), Up);
   GameObject* copy = WardenStrikes::Inert(*original, mid, yaw);
   copy->Transform().SetParent(&host.Transform(), true);
   StopAndClear(copy->Transform());

@@ -10,7 +10,7 @@
 #include "platform/core/MathTypes.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
-#include "presentation/effects/GroundMarks.h"
+#include "presentation/looks/GroundMarks.h"
 #include "presentation/looks/mage/CastBursts.h"
 #include "sim/core/Vec2.h"
 

@@ -13,7 +13,7 @@
 #include "platform/core/Time.h"
 #include "presentation/bosses/hound/HoundOpenBook.h"
 #include "presentation/bosses/staging/ForgeVentShield.h"
-#include "presentation/core/Lightning.h"
+#include "presentation/kit/Lightning.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/tuning/TuningCore.h"

@@ -9,8 +9,8 @@
 #include <glm/common.hpp>
 
 #include "presentation/bosses/hound/HoundAttackEffects.h"
-#include "presentation/effects/EffectLibrary.h"
 #include "presentation/enemies/hazards/HostileGroundUnion.h"
+#include "presentation/looks/EffectLibrary.h"
 #include "sim/bosses/hound/HoundRules.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/records/BossState.h"

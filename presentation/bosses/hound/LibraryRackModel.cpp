@@ -8,7 +8,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/render/Renderer.h"
-#include "presentation/effects/EffectLibrary.h"
+#include "presentation/looks/EffectLibrary.h"
 
 namespace presentation {
 

@@ -13,13 +13,13 @@
 #include "platform/render/Shader.h"
 #include "platform/render/shaders/DangerShaders.h"
 #include "presentation/bosses/lich/LichFrostView.h"
-#include "presentation/bosses/staging/DangerLook.h"
-#include "presentation/bosses/staging/TelegraphView.h"
-#include "presentation/enemies/EnemyLook.h"
 #include "presentation/enemies/hazards/ElementalGroundSurface.h"
-#include "presentation/rooms/RoomView.h"
-#include "presentation/rooms/RoomViewParts.h"
-#include "presentation/rooms/ThemeKit.h"
+#include "presentation/kit/EnemyLook.h"
+#include "presentation/kit/RendererWalk.h"
+#include "presentation/kit/ShownRoom.h"
+#include "presentation/kit/ThemeKit.h"
+#include "presentation/looks/DangerLook.h"
+#include "presentation/looks/TelegraphView.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/space/RoomGrid.h"
@@ -88,7 +88,7 @@ float LichFrostView::Cover(float d) noexcept { return Clamp01(0.5f - 8.0f * d); 
 
 platform::Vector2 LichFrostView::FrostUv(float u, float v, int turn) noexcept {
   // The room's frost tiles its 2 m cells the same way.
-  return RoomView::FrostUv({2.0f * u, 2.0f * v}, turn);
+  return FrostDecalUv({2.0f * u, 2.0f * v}, turn);
 }
 
 int LichFrostView::UvTurn(int blockColumn, int blockRow) noexcept {
@@ -137,7 +137,7 @@ void LichFrostView::FindKit() {
   const int frame = platform::Time::FrameCount();
   if (frame - _kitLookFrame < KitLookFrames) return;
   _kitLookFrame = frame;
-  RoomView* room = RoomView::Find();
+  const ShownRoom* room = ShownRoom::Find();
   if (room == nullptr || room->Kit() == nullptr || _root.Get() == nullptr) return;
   _kitDone = true;
   const ThemeKit& kit = *room->Kit();

@@ -4,7 +4,7 @@
 #include <bit>
 #include <cmath>
 
-#include "presentation/core/ViewClocks.h"
+#include "presentation/kit/ViewClocks.h"
 #include "sim/combat/LichFrost.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimScalarFloat.h"

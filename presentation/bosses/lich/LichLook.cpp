@@ -6,8 +6,8 @@
 #include <glm/geometric.hpp>
 
 #include "presentation/bosses/lich/LichFrostView.h"
-#include "presentation/bosses/staging/BossIntroClock.h"
-#include "presentation/core/ViewClocks.h"
+#include "presentation/kit/BossIntroClock.h"
+#include "presentation/kit/ViewClocks.h"
 #include "sim/bosses/common/UltimateWindow.h"
 #include "sim/bosses/lich/LichSpinMoves.h"
 #include "sim/core/SimScalarFloat.h"

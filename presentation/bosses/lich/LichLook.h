@@ -6,8 +6,8 @@
 // crystal launch, winter pillar shadows and the winter pulse. Pure: no scene,
 // no state.
 #include "platform/core/MathTypes.h"
-#include "presentation/core/FeedbackRules.h"
-#include "presentation/core/UiPalette.h"
+#include "presentation/kit/FeedbackRules.h"
+#include "presentation/kit/UiPalette.h"
 #include "sim/core/records/AiTypes.h"
 
 namespace presentation::LichLook {

@@ -18,7 +18,7 @@
 #include "presentation/bosses/lich/LichLook.h"
 #include "presentation/bosses/lich/LichView.h"
 #include "presentation/bosses/staging/BossParts.h"
-#include "presentation/core/templates/MageMeshes.h"
+#include "presentation/kit/templates/MageMeshes.h"
 
 namespace presentation::LichTemplate {
 

@@ -14,7 +14,7 @@
 #include "platform/core/Time.h"
 #include "platform/render/Gradient.h"
 #include "presentation/bosses/lich/LichView.h"
-#include "presentation/enemies/EnemyLook.h"
+#include "presentation/kit/EnemyLook.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"

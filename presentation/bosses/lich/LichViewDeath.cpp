@@ -20,7 +20,7 @@
 #include "presentation/bosses/lich/LichView.h"
 #include "presentation/bosses/staging/ForgeBreak.h"
 #include "presentation/bosses/staging/WardenStrikes.h"
-#include "presentation/effects/EffectLibrary.h"
+#include "presentation/looks/EffectLibrary.h"
 #include "sim/core/SimScalarFloat.h"
 
 namespace presentation {

@@ -10,7 +10,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "presentation/bosses/lich/LichView.h"
-#include "presentation/effects/EffectLibrary.h"
+#include "presentation/looks/EffectLibrary.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/tuning/Tuning.h"

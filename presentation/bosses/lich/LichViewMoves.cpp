@@ -11,7 +11,7 @@
 #include "game/world/SimSpace.h"
 #include "platform/core/Random.h"
 #include "presentation/bosses/lich/LichView.h"
-#include "presentation/enemies/EnemyLook.h"
+#include "presentation/kit/EnemyLook.h"
 #include "sim/bosses/lich/LichSpinMoves.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"

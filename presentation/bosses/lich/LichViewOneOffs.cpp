@@ -17,7 +17,7 @@
 #include "platform/core/Time.h"
 #include "presentation/bosses/lich/LichView.h"
 #include "presentation/bosses/staging/WardenStrikes.h"
-#include "presentation/effects/EffectLibrary.h"
+#include "presentation/looks/EffectLibrary.h"
 #include "sim/combat/LichFrost.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"

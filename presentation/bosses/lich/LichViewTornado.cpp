@@ -14,7 +14,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "presentation/bosses/lich/LichView.h"
-#include "presentation/enemies/EnemyLook.h"
+#include "presentation/kit/EnemyLook.h"
 #include "sim/bosses/lich/LichSpinMoves.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"

@@ -14,7 +14,7 @@
 #include "platform/core/Time.h"
 #include "presentation/bosses/lich/LichView.h"
 #include "presentation/bosses/staging/WardenStrikes.h"
-#include "presentation/effects/EffectLibrary.h"
+#include "presentation/looks/EffectLibrary.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"

@@ -24,9 +24,9 @@
 #include "platform/render/Shader.h"
 #include "platform/render/shaders/DangerShaders.h"
 #include "presentation/bosses/lich/LichView.h"
-#include "presentation/core/ViewClocks.h"
-#include "presentation/enemies/EnemyLook.h"
-#include "presentation/rooms/RoomView.h"
+#include "presentation/kit/EnemyLook.h"
+#include "presentation/kit/ShownRoom.h"
+#include "presentation/kit/ViewClocks.h"
 #include "sim/bosses/lich/LichPillars.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
@@ -317,7 +317,7 @@ void LichView::HidePillarShadows(bool hide) {
     const int frame = platform::Time::FrameCount();
     if (frame - _pillarLookFrame < PillarLookEvery) return;
     _pillarLookFrame = frame;
-    const RoomView* room = RoomView::Find();
+    const ShownRoom* room = ShownRoom::Find();
     if (room == nullptr || room->GravePillarPieces().empty()) return;
     _pillarCasters.clear();
     for (platform::GameObject* pillar : room->GravePillarPieces())

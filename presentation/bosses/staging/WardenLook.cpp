@@ -7,8 +7,8 @@
 #include <limits>
 #include <utility>
 
-#include "presentation/core/ElementPalette.h"
-#include "presentation/core/ViewClocks.h"
+#include "presentation/kit/ElementPalette.h"
+#include "presentation/kit/ViewClocks.h"
 #include "sim/bosses/warden/WardenDomes.h"
 #include "sim/bosses/warden/WardenRules.h"
 #include "sim/core/SimScalarFloat.h"

@@ -7,7 +7,7 @@
 
 #include "platform/render/RenderTypes.h"
 #include "presentation/bosses/staging/WardenStance.h"
-#include "presentation/core/FeedbackRules.h"
+#include "presentation/kit/FeedbackRules.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/records/AiTypes.h"

@@ -9,8 +9,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
-#include "presentation/bosses/staging/DangerLook.h"
 #include "presentation/bosses/staging/WardenLook.h"
+#include "presentation/looks/DangerLook.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/tuning/TuningBossStaging.h"
 

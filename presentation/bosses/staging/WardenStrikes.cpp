@@ -18,15 +18,16 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshBuilders.h"
 #include "platform/render/Renderer.h"
-#include "presentation/bosses/staging/WardenEffect.h"
 #include "presentation/bosses/staging/WardenLook.h"
-#include "presentation/core/BoltLines.h"
-#include "presentation/core/Lightning.h"
-#include "presentation/core/ParticleSizes.h"
-#include "presentation/effects/EffectLibrary.h"
-#include "presentation/effects/EffectLook.h"
 #include "presentation/effects/EffectView.h"
-#include "presentation/enemies/hazards/HazardLook.h"
+#include "presentation/kit/BoltLines.h"
+#include "presentation/kit/Lightning.h"
+#include "presentation/kit/ParticleSizes.h"
+#include "presentation/kit/WardenEffect.h"
+#include "presentation/looks/EffectLibrary.h"
+#include "presentation/looks/EffectLook.h"
+#include "presentation/looks/HazardLook.h"
+#include "presentation/looks/TelegraphView.h"
 #include "sim/bosses/warden/WardenAttacks.h"
 #include "sim/bosses/warden/WardenRules.h"
 #include "sim/core/SimScalarFloat.h"
@@ -760,7 +761,7 @@ platform::GameObject* WardenStrikes::LanceLane(const EffectLibrary* effects, Vec
   if (!lance.empty() && platform::Assets::Detail::HasTemplate(lance)) {
     if (const platform::GameObject* original = platform::Assets::Template(lance)) {
       const platform::Quaternion yaw =
-          platform::AngleAxis(EffectView::FootprintYaw(to - from), platform::Axes::Up);
+          platform::AngleAxis(TelegraphView::FootprintYaw(to - from), platform::Axes::Up);
       platform::GameObject* copy = Inert(*original, platform::Vector3(mid.x, 0.04f, mid.z), yaw);
       copy->Transform().SetParent(&root.Transform(), true);
       StopAll(copy->Transform());

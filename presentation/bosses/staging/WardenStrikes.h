@@ -25,7 +25,7 @@
 #include "platform/render/Renderer.h"
 #include "presentation/bosses/staging/BossLook.h"
 #include "presentation/bosses/staging/WardenLook.h"
-#include "presentation/core/FeedbackRules.h"
+#include "presentation/kit/FeedbackRules.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/records/WardenState.h"
 

@@ -10,9 +10,9 @@
 #include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Gradient.h"
-#include "presentation/bosses/staging/WardenEffect.h"
 #include "presentation/bosses/staging/WardenStrikes.h"
-#include "presentation/core/OneShotEffect.h"
+#include "presentation/kit/OneShotEffect.h"
+#include "presentation/kit/WardenEffect.h"
 
 namespace presentation {
 

@@ -13,9 +13,9 @@
 #include "platform/render/RenderTypes.h"
 #include "platform/render/Texture.h"
 #include "platform/render/shaders/WardenShaders.h"
-#include "presentation/bosses/staging/DangerLook.h"
 #include "presentation/bosses/staging/WardenLook.h"
-#include "presentation/enemies/EnemyLook.h"
+#include "presentation/kit/EnemyLook.h"
+#include "presentation/looks/DangerLook.h"
 
 namespace presentation::WardenBody {
 

@@ -4,7 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
-#include "presentation/core/NovaClear.h"
+#include "presentation/kit/NovaClear.h"
 
 namespace presentation {
 

@@ -19,7 +19,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/Properties.h"
 #include "platform/render/Renderer.h"
-#include "presentation/bosses/staging/BossTelegraphs.h"
+#include "presentation/looks/BossTelegraphs.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/records/WardenState.h"
 

@@ -12,7 +12,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Renderer.h"
-#include "presentation/core/NovaClear.h"
+#include "presentation/kit/NovaClear.h"
 #include "sim/core/SimScalarFloat.h"
 
 namespace presentation {

@@ -31,7 +31,7 @@
 #include "presentation/bosses/warden/WardenFloorCrack.h"
 #include "presentation/bosses/warden/WardenHoldView.h"
 #include "presentation/bosses/warden/WardenWind.h"
-#include "presentation/core/FeedbackRules.h"
+#include "presentation/kit/FeedbackRules.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/records/WardenState.h"

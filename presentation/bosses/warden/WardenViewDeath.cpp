@@ -14,7 +14,7 @@
 #include "presentation/bosses/staging/WardenLook.h"
 #include "presentation/bosses/warden/WardenBlast.h"
 #include "presentation/bosses/warden/WardenView.h"
-#include "presentation/effects/EffectLibrary.h"
+#include "presentation/looks/EffectLibrary.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/tuning/TuningSpells.h"

@@ -8,12 +8,12 @@
 #include "platform/assets/Templates.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
-#include "presentation/bosses/staging/DangerLook.h"
-#include "presentation/bosses/staging/TelegraphView.h"
 #include "presentation/bosses/staging/WardenLook.h"
 #include "presentation/bosses/warden/WardenView.h"
 #include "presentation/bosses/warden/WardenViewShared.h"
 #include "presentation/effects/EffectView.h"
+#include "presentation/looks/DangerLook.h"
+#include "presentation/looks/TelegraphView.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/space/RoomShape.h"
@@ -109,7 +109,7 @@ WardenView::Desc WardenView::ArcLane(Vec2 from, Vec2 direction, Vec2 simEnd, Sim
   Desc d;
   d.Centre = from + direction * S(f * 0.5f);
   d.Size = Vec2(S(f), halfWidth * SimScalar(2));
-  d.Yaw = EffectView::FootprintYaw(direction);
+  d.Yaw = TelegraphView::FootprintYaw(direction);
   d.Shape = DangerLook::ShapeLaneClip;
   d.FillMode = DangerLook::FillAlong;
   d.Radii.x = F(wallRadius);
@@ -123,7 +123,7 @@ WardenView::Desc WardenView::Sector(Vec2 centre, Vec2 direction, SimScalar reach
   Desc d;
   d.Centre = centre;
   d.Size = Vec2(reach * SimScalar(2), reach * SimScalar(2));
-  d.Yaw = EffectView::FootprintYaw(direction);
+  d.Yaw = TelegraphView::FootprintYaw(direction);
   d.Shape = DangerLook::ShapeSector;
   d.ArcCos = std::cos(halfArcDegrees * kRadians);
   return d;
@@ -159,7 +159,7 @@ WardenView::Desc WardenView::FlameBand(Vec2 centre, Vec2 facing, float inner, fl
   Desc d;
   d.Centre = centre;
   d.Size = Vec2(S(2.0f * outer), S(2.0f * outer));
-  d.Yaw = EffectView::FootprintYaw(facing);
+  d.Yaw = TelegraphView::FootprintYaw(facing);
   d.Shape = DangerLook::ShapeBand;
   d.ArcCos = arcCos;
   d.Corner = outer - inner;

@@ -6,7 +6,7 @@
 // burst and the lightning materials are here; later looks add their own.
 #include <memory>
 
-#include "presentation/effects/EffectLibrary.h"
+#include "presentation/looks/EffectLibrary.h"
 
 namespace presentation {
 

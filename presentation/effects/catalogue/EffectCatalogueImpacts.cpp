@@ -9,10 +9,10 @@
 #include "platform/core/GameObject.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Light.h"
-#include "presentation/core/OneShotEffect.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/FiringLineTrail.h"
 #include "presentation/effects/catalogue/EffectCatalogueShared.h"
+#include "presentation/kit/OneShotEffect.h"
 
 namespace presentation {
 

@@ -10,11 +10,11 @@
 #include "platform/core/GameObject.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Renderer.h"
-#include "presentation/core/ElementPalette.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/MeteorFall.h"
+#include "presentation/effects/RollingRock.h"
 #include "presentation/effects/catalogue/EffectCatalogueShared.h"
-#include "presentation/looks/RollingRock.h"
+#include "presentation/kit/ElementPalette.h"
 
 namespace presentation {
 

@@ -13,7 +13,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
-#include "presentation/effects/EffectLook.h"
+#include "presentation/looks/EffectLook.h"
 #include "sim/core/SimEnums.h"
 
 namespace presentation::EffectCatalogueShared {

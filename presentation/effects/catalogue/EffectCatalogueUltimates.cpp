@@ -4,12 +4,12 @@
 #include "platform/core/GameObject.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Renderer.h"
-#include "presentation/core/ElementPalette.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/InfernoRing.h"
 #include "presentation/effects/WhiteoutStorm.h"
 #include "presentation/effects/catalogue/EffectCatalogueShared.h"
 #include "presentation/enemies/hazards/HazardAssets.h"
+#include "presentation/kit/ElementPalette.h"
 
 namespace presentation {
 

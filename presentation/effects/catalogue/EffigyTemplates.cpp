@@ -15,9 +15,9 @@
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/shaders/EffectShaders.h"
-#include "presentation/core/OneShotEffect.h"
-#include "presentation/effects/EffectLibrary.h"
 #include "presentation/effects/EffigyView.h"
+#include "presentation/kit/OneShotEffect.h"
+#include "presentation/looks/EffectLibrary.h"
 
 namespace presentation {
 

@@ -14,14 +14,14 @@
 #include "platform/render/MeshBuilders.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/shaders/EffectShaders.h"
-#include "presentation/core/UiPalette.h"
-#include "presentation/core/templates/MageTemplate.h"
-#include "presentation/effects/GroundMarks.h"
-#include "presentation/effects/HitSparks.h"
 #include "presentation/effects/LevelUpBurst.h"
 #include "presentation/enemies/DeathShards.h"
+#include "presentation/enemies/HitSparks.h"
+#include "presentation/kit/UiPalette.h"
+#include "presentation/looks/GroundMarks.h"
 #include "presentation/looks/ReviveLook.h"
 #include "presentation/looks/mage/CastBursts.h"
+#include "presentation/looks/mage/MageTemplate.h"
 #include "presentation/looks/revive/ReviveRise.h"
 
 namespace presentation {

@@ -12,8 +12,8 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/Properties.h"
 #include "platform/render/Renderer.h"
-#include "presentation/core/UiPalette.h"
 #include "presentation/enemies/hazards/HazardView.h"
+#include "presentation/kit/UiPalette.h"
 #include "sim/core/Vec2.h"
 
 namespace game {

@@ -20,7 +20,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/Properties.h"
 #include "platform/render/Renderer.h"
-#include "presentation/core/UiPalette.h"
+#include "presentation/kit/UiPalette.h"
 #include "sim/core/SimEnums.h"
 
 namespace platform {

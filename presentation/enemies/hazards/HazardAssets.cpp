@@ -16,9 +16,9 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
 #include "platform/render/shaders/EffectShaders.h"
-#include "presentation/effects/BlastDome.h"
-#include "presentation/effects/EffectLibrary.h"
-#include "presentation/enemies/hazards/HazardLook.h"
+#include "presentation/enemies/BlastDome.h"
+#include "presentation/looks/EffectLibrary.h"
+#include "presentation/looks/HazardLook.h"
 
 namespace presentation {
 

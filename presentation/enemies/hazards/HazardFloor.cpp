@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "platform/render/Texture.h"
-#include "presentation/bosses/staging/DangerLook.h"
+#include "presentation/looks/DangerLook.h"
 
 namespace presentation {
 

@@ -16,17 +16,17 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
-#include "presentation/bosses/staging/DangerLook.h"
-#include "presentation/bosses/staging/TelegraphView.h"
-#include "presentation/core/BoltLines.h"
-#include "presentation/core/Lightning.h"
-#include "presentation/core/NovaClear.h"
-#include "presentation/effects/EffectLibrary.h"
 #include "presentation/enemies/hazards/ElementalGroundSurface.h"
-#include "presentation/enemies/hazards/HazardLook.h"
 #include "presentation/enemies/hazards/HostileGroundUnion.h"
-#include "presentation/rooms/RoomView.h"
-#include "presentation/rooms/ThemeKit.h"
+#include "presentation/kit/BoltLines.h"
+#include "presentation/kit/Lightning.h"
+#include "presentation/kit/NovaClear.h"
+#include "presentation/kit/ShownRoom.h"
+#include "presentation/kit/ThemeKit.h"
+#include "presentation/looks/DangerLook.h"
+#include "presentation/looks/EffectLibrary.h"
+#include "presentation/looks/HazardLook.h"
+#include "presentation/looks/TelegraphView.h"
 #include "sim/combat/HazardSystem.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
@@ -790,7 +790,7 @@ void HazardView::HideLava() {
 }
 
 void HazardView::LayFrost(float radius, float length) {
-  RoomView* room = RoomView::Find();
+  const ShownRoom* room = ShownRoom::Find();
   if (room == nullptr || room->Kit() == nullptr || !room->Kit()->FrostDecal.IsSet()) return;
   if (!_frostMesh || radius != _frostRadius || length != _frostLength || !_frostFitted) {
     _frostMesh = length > 0.0f ? CapsuleFloor("IceTrailFrost", radius, length, Cell())

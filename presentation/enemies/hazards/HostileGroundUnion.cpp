@@ -9,8 +9,8 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
-#include "presentation/bosses/staging/DangerLook.h"
-#include "presentation/core/NovaClear.h"
+#include "presentation/kit/NovaClear.h"
+#include "presentation/looks/DangerLook.h"
 
 namespace presentation {
 

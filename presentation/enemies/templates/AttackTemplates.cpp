@@ -12,12 +12,12 @@
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
-#include "presentation/bosses/staging/TelegraphView.h"
-#include "presentation/core/OneShotEffect.h"
-#include "presentation/effects/EffectLibrary.h"
-#include "presentation/enemies/EnemyLook.h"
 #include "presentation/enemies/HostileView.h"
 #include "presentation/enemies/RushTrail.h"
+#include "presentation/kit/EnemyLook.h"
+#include "presentation/kit/OneShotEffect.h"
+#include "presentation/looks/EffectLibrary.h"
+#include "presentation/looks/TelegraphView.h"
 
 namespace presentation {
 

@@ -5,7 +5,7 @@
 #include "platform/core/MathTypes.h"
 #include "platform/core/Ref.h"
 #include "platform/particles/ParticleSystem.h"
-#include "presentation/core/FeedbackRules.h"
+#include "presentation/kit/FeedbackRules.h"
 
 namespace presentation {
 

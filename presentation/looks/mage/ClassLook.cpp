@@ -1,6 +1,6 @@
 #include "presentation/looks/mage/ClassLook.h"
 
-#include "presentation/core/ElementPalette.h"
+#include "presentation/kit/ElementPalette.h"
 #include "sim/core/catalogs/ClassCatalog.h"
 
 namespace presentation::ClassLook {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "presentation/core/UiPalette.h"
+#include "presentation/kit/UiPalette.h"
 #include "sim/core/catalogs/ClassId.h"
 
 namespace presentation::ClassLook {

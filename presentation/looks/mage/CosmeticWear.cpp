@@ -4,7 +4,7 @@
 
 #include "game/profile/Cosmetics.h"
 #include "game/profile/Preferences.h"
-#include "presentation/core/MageProps.h"
+#include "presentation/kit/MageProps.h"
 #include "presentation/looks/mage/StaffGlow.h"
 
 namespace presentation {

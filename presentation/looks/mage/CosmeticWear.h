@@ -20,7 +20,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
-#include "presentation/core/MageProps.h"
+#include "presentation/kit/MageProps.h"
 #include "presentation/looks/mage/StaffGlow.h"
 #include "sim/core/catalogs/ClassId.h"
 

@@ -18,8 +18,8 @@
 #include "platform/render/Properties.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
-#include "presentation/core/BodyCopy.h"
-#include "presentation/core/UiPalette.h"
+#include "presentation/kit/BodyCopy.h"
+#include "presentation/kit/UiPalette.h"
 
 namespace presentation {
 

@@ -8,7 +8,7 @@
 #include "game/world/SimSpace.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/shaders/EffectShaders.h"
-#include "presentation/bosses/staging/TelegraphView.h"
+#include "presentation/looks/TelegraphView.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimScalarFloat.h"
 

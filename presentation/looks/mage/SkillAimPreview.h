@@ -16,7 +16,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/Properties.h"
 #include "platform/render/Renderer.h"
-#include "presentation/rooms/FloorHeights.h"
+#include "presentation/looks/FloorHeights.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
 

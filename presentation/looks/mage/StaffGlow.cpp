@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "presentation/core/ElementPalette.h"
-#include "presentation/core/Lightning.h"
-#include "presentation/core/MageLook.h"
+#include "presentation/kit/ElementPalette.h"
+#include "presentation/kit/Lightning.h"
+#include "presentation/kit/MageLook.h"
 
 namespace presentation {
 

@@ -15,8 +15,8 @@
 #include "platform/core/Ref.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Material.h"
-#include "presentation/core/BoltLines.h"
-#include "presentation/core/FeedbackRules.h"
+#include "presentation/kit/BoltLines.h"
+#include "presentation/kit/FeedbackRules.h"
 #include "sim/core/SimEnums.h"
 
 namespace presentation {

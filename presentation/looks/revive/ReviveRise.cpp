@@ -8,7 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/render/Gradient.h"
-#include "presentation/effects/GroundMarks.h"
+#include "presentation/looks/GroundMarks.h"
 #include "presentation/looks/ReviveLook.h"
 
 namespace presentation {

@@ -13,7 +13,7 @@
 #include "platform/core/MathTypes.h"
 #include "platform/core/Ref.h"
 #include "platform/render/Renderer.h"
-#include "presentation/core/ReviveMarkers.h"
+#include "presentation/kit/ReviveMarkers.h"
 #include "presentation/looks/ReviveLook.h"
 
 namespace sim {

@@ -11,7 +11,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/Properties.h"
 #include "platform/render/Renderer.h"
-#include "presentation/core/UiPalette.h"
+#include "presentation/kit/UiPalette.h"
 
 namespace presentation {
 

@@ -8,9 +8,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Transform.h"
-#include "presentation/bosses/staging/DangerLook.h"
-#include "presentation/core/Lightning.h"
-#include "presentation/effects/ArcHopView.h"
+#include "presentation/kit/Lightning.h"
+#include "presentation/looks/ArcHopView.h"
+#include "presentation/looks/DangerLook.h"
 
 namespace presentation {
 

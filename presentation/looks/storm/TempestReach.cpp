@@ -6,9 +6,9 @@
 #include "platform/assets/CopyHooks.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
-#include "presentation/core/ElementPalette.h"
-#include "presentation/effects/EffectLook.h"
-#include "presentation/effects/GroundMarks.h"
+#include "presentation/kit/ElementPalette.h"
+#include "presentation/looks/EffectLook.h"
+#include "presentation/looks/GroundMarks.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
 

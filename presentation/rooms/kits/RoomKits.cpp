@@ -18,7 +18,7 @@
 #include "platform/render/MeshBuilders.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Shader.h"
-#include "presentation/rooms/FloorHeights.h"
+#include "presentation/looks/FloorHeights.h"
 #include "presentation/rooms/HubLook.h"
 #include "presentation/rooms/RoomAssets.h"
 #include "presentation/rooms/RoomViewParts.h"

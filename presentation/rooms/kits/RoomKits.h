@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "presentation/kit/ThemeKit.h"
 #include "presentation/rooms/RoomView.h"
-#include "presentation/rooms/ThemeKit.h"
 
 namespace presentation::RoomKits {
 

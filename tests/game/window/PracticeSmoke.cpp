@@ -18,7 +18,7 @@
 #include "platform/core/Objects.h"
 #include "platform/core/Scenes.h"
 #include "platform/ui/Panel.h"
-#include "presentation/rooms/GameSceneDressing.h"
+#include "presentation/scene/GameSceneDressing.h"
 #include "sim/core/catalogs/ClassId.h"
 #include "ui/hudview/HudView.h"
 #include "ui/overlays/PracticeLabels.h"

@@ -17,7 +17,7 @@
 #include "presentation/audio/StandInSounds.h"
 #include "presentation/audio/VoicePool.h"
 #include "presentation/bosses/forge/ForgeFootfalls.h"
-#include "presentation/rooms/RoomScene.h"
+#include "presentation/scene/RoomScene.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/HubState.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "game/session/GameLoop.h"
-#include "presentation/audio/CueCatalog.h"
+#include "presentation/kit/CueCatalog.h"
 #include "sim/bosses/warden/WardenRules.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"

@@ -24,7 +24,7 @@
 #include "presentation/audio/SoundBank.h"
 #include "presentation/audio/StandInSounds.h"
 #include "presentation/bosses/forge/ForgeFootfalls.h"
-#include "presentation/rooms/GameSceneDressing.h"
+#include "presentation/scene/GameSceneDressing.h"
 #include "sim/Simulation.h"
 #include "sim/bosses/warden/WardenRules.h"
 #include "sim/core/SimScalarFloat.h"

@@ -1,4 +1,4 @@
-#include "presentation/audio/CueCatalog.h"
+#include "presentation/kit/CueCatalog.h"
 
 #include <gtest/gtest.h>
 

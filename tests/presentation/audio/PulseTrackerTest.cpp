@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "presentation/looks/RollingRock.h"
+#include "presentation/effects/RollingRock.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EffectState.h"

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <vector>
 
-#include "presentation/bosses/staging/BossTelegraphs.h"
-#include "presentation/bosses/staging/TelegraphView.h"
 #include "presentation/effects/EffectView.h"
+#include "presentation/looks/BossTelegraphs.h"
+#include "presentation/looks/TelegraphView.h"
 #include "sim/core/SimScalarFloat.h"
 
 namespace {
@@ -67,7 +67,7 @@ TEST(BossShapes, SectorsRingsAndWalls) {
   EXPECT_EQ(sector.Kind, 3.0f);
   ExpectAt(sector.Size, 6, 6);
   EXPECT_NEAR(sector.ArcCos, 0.5f, 1e-6f);
-  EXPECT_FLOAT_EQ(sector.Yaw, presentation::EffectView::FootprintYaw(At(0, 1)));
+  EXPECT_FLOAT_EQ(sector.Yaw, presentation::TelegraphView::FootprintYaw(At(0, 1)));
 
   // No aim: toward +x; it reaches past the seat's circle by the lane width.
   const auto clip = BossTelegraphs::SectorClip(At(0, 0), Vec2{}, 30.0f, M(0.5f), At(3, 4), M(1));

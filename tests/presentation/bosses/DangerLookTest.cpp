@@ -12,7 +12,7 @@
 #include "platform/render/GlobalProperties.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
-#include "presentation/bosses/staging/DangerLook.h"
+#include "presentation/looks/DangerLook.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/space/RoomGrid.h"
 

@@ -18,8 +18,8 @@
 #include "platform/particles/ParticleSystem.h"
 #include "presentation/bosses/hound/HoundStormEffects.h"
 #include "presentation/bosses/staging/WardenStrikes.h"
-#include "presentation/effects/EffectLibrary.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
+#include "presentation/looks/EffectLibrary.h"
 #include "presentation/looks/mage/CastBursts.h"
 #include "sim/core/SimScalarFloat.h"
 

@@ -15,7 +15,7 @@
 #include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
 #include "presentation/bosses/warden/WardenBlast.h"
-#include "presentation/core/OneShotEffect.h"
+#include "presentation/kit/OneShotEffect.h"
 #include "tests/presentation/support/ParticleCopy.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilders.h"
 #include "presentation/bosses/staging/BossLook.h"
-#include "presentation/bosses/staging/WardenEffect.h"
 #include "presentation/bosses/warden/WardenFloorCrack.h"
 #include "presentation/bosses/warden/WardenSlamCrack.h"
+#include "presentation/kit/WardenEffect.h"
 #include "sim/core/SimScalarFloat.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/core/Objects.h"
 #include "platform/render/Light.h"
 #include "presentation/bosses/staging/WardenStrikes.h"
-#include "presentation/effects/EffectLibrary.h"
+#include "presentation/looks/EffectLibrary.h"
 #include "sim/bosses/BossFights.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/records/EnemyState.h"

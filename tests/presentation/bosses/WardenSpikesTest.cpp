@@ -16,7 +16,7 @@
 #include "platform/render/Graphics.h"
 #include "platform/render/MeshBuilders.h"
 #include "presentation/bosses/staging/WardenStrikes.h"
-#include "presentation/effects/EffectLibrary.h"
+#include "presentation/looks/EffectLibrary.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/tuning/TuningBossStaging.h"
 #include "sim/core/tuning/TuningSpells.h"

@@ -10,8 +10,8 @@
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
-#include "presentation/core/CameraRig.h"
-#include "presentation/core/CharacterAnimator.h"
+#include "presentation/kit/CameraRig.h"
+#include "presentation/kit/CharacterAnimator.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "platform/core/Scenes.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Material.h"
-#include "presentation/effects/ArcHopView.h"
-#include "presentation/effects/EffectRibbon.h"
+#include "presentation/looks/ArcHopView.h"
 #include "presentation/looks/ChainEffectPool.h"
 #include "presentation/looks/CooldownReadout.h"
+#include "presentation/looks/EffectRibbon.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
 #include "platform/particles/ParticleSystem.h"
-#include "presentation/core/ElementPalette.h"
-#include "presentation/looks/CinderOrbLook.h"
+#include "presentation/effects/CinderOrbLook.h"
+#include "presentation/kit/ElementPalette.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "presentation/core/ClearRollup.h"
+#include "presentation/kit/ClearRollup.h"
 
 #include <gtest/gtest.h>
 

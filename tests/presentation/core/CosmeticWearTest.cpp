@@ -9,11 +9,11 @@
 #include "platform/assets/Templates.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
-#include "presentation/core/MageProps.h"
-#include "presentation/core/PlayerView.h"
-#include "presentation/core/templates/MageTemplate.h"
+#include "presentation/kit/MageProps.h"
+#include "presentation/looks/PlayerView.h"
 #include "presentation/looks/mage/ClassLook.h"
 #include "presentation/looks/mage/CosmeticWear.h"
+#include "presentation/looks/mage/MageTemplate.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The stored display settings applied to the window and the renderer, the
 // phone's graphics presets, and the camera's phone viewport.
-#include "presentation/core/DisplayOptions.h"
+#include "presentation/kit/DisplayOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,10 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Pipeline.h"
-#include "presentation/core/CameraRig.h"
-#include "presentation/core/MobileGraphicsOptions.h"
-#include "presentation/core/MobileRendererOptions.h"
-#include "presentation/core/MobileViewport.h"
+#include "presentation/kit/CameraRig.h"
+#include "presentation/kit/MobileGraphicsOptions.h"
+#include "presentation/kit/MobileRendererOptions.h"
+#include "presentation/kit/MobileViewport.h"
 
 namespace presentation {
 namespace {

@@ -15,11 +15,11 @@
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
-#include "presentation/core/AttackOneShotPool.h"
-#include "presentation/core/BoltLines.h"
-#include "presentation/core/Lightning.h"
-#include "presentation/core/OneShotEffect.h"
-#include "presentation/core/ParticleSizes.h"
+#include "presentation/kit/AttackOneShotPool.h"
+#include "presentation/kit/BoltLines.h"
+#include "presentation/kit/Lightning.h"
+#include "presentation/kit/OneShotEffect.h"
+#include "presentation/kit/ParticleSizes.h"
 #include "tests/presentation/support/ParticleCopy.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <limits>
 
-#include "presentation/core/ElementPalette.h"
-#include "presentation/core/FeedbackRules.h"
-#include "presentation/core/UiPalette.h"
-#include "presentation/core/ViewClocks.h"
+#include "presentation/kit/ElementPalette.h"
+#include "presentation/kit/FeedbackRules.h"
+#include "presentation/kit/UiPalette.h"
+#include "presentation/kit/ViewClocks.h"
 #include "sim/core/SimScalarFloat.h"
 
 namespace {

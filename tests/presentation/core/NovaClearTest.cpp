@@ -12,7 +12,7 @@
 #include "platform/render/MeshBuilders.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/shaders/EffectShaders.h"
-#include "presentation/core/NovaClear.h"
+#include "presentation/kit/NovaClear.h"
 #include "sim/core/records/AiTypes.h"
 #include "sim/core/records/WardenState.h"
 

@@ -8,8 +8,8 @@
 
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
+#include "presentation/looks/FloorHeights.h"
 #include "presentation/looks/mage/SkillAimPreview.h"
-#include "presentation/rooms/FloorHeights.h"
 #include "sim/core/SimScalarFloat.h"
 
 namespace {

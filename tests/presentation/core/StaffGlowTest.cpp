@@ -6,7 +6,7 @@
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Material.h"
-#include "presentation/core/ElementPalette.h"
+#include "presentation/kit/ElementPalette.h"
 #include "presentation/looks/mage/CastBursts.h"
 #include "presentation/looks/mage/StaffGlow.h"
 

@@ -5,10 +5,10 @@
 #include <array>
 #include <vector>
 
+#include "presentation/effects/storm/SkyBolt.h"
+#include "presentation/effects/storm/StormBeam.h"
+#include "presentation/effects/storm/StormBolt.h"
 #include "presentation/looks/CooldownReadout.h"
-#include "presentation/looks/storm/SkyBolt.h"
-#include "presentation/looks/storm/StormBeam.h"
-#include "presentation/looks/storm/StormBolt.h"
 #include "presentation/looks/storm/StormGroundSparks.h"
 
 namespace {

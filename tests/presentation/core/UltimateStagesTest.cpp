@@ -10,7 +10,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/particles/ParticleSystem.h"
 #include "presentation/effects/EffectView.h"
-#include "presentation/looks/UltimateStages.h"
+#include "presentation/effects/UltimateStages.h"
 #include "sim/Simulation.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EffectState.h"

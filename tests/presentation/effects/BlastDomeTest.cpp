@@ -12,10 +12,10 @@
 #include "platform/core/Transform.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Material.h"
-#include "presentation/effects/BlastDome.h"
-#include "presentation/effects/EffectLibrary.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
-#include "presentation/enemies/hazards/HazardLook.h"
+#include "presentation/enemies/BlastDome.h"
+#include "presentation/looks/EffectLibrary.h"
+#include "presentation/looks/HazardLook.h"
 
 namespace {
 

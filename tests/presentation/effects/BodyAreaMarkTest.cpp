@@ -9,10 +9,10 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "presentation/effects/BodyAreaMark.h"
-#include "presentation/effects/EffectLibrary.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
-#include "presentation/enemies/hazards/HazardLook.h"
+#include "presentation/looks/EffectLibrary.h"
+#include "presentation/looks/HazardLook.h"
 #include "sim/core/records/EffectState.h"
 #include "tests/support/WorldBuilder.h"
 

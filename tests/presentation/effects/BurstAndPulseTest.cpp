@@ -12,10 +12,10 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Shader.h"
 #include "platform/render/shaders/EffectShaders.h"
-#include "presentation/core/UiPalette.h"
 #include "presentation/effects/KillPulse.h"
 #include "presentation/effects/LevelUpBurst.h"
 #include "presentation/effects/templates/EnemyEffectTemplates.h"
+#include "presentation/kit/UiPalette.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "presentation/audio/CueCall.h"
-#include "presentation/effects/EffectLook.h"
+#include "presentation/kit/CueCall.h"
+#include "presentation/looks/EffectLook.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/FacetId.h"

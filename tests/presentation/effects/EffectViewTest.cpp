@@ -22,18 +22,19 @@
 #include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Light.h"
-#include "presentation/core/ElementPalette.h"
-#include "presentation/core/OneShotEffect.h"
-#include "presentation/core/WorldScene.h"
-#include "presentation/core/WorldView.h"
-#include "presentation/effects/ArcHopView.h"
-#include "presentation/effects/EffectLibrary.h"
 #include "presentation/effects/EffectMoments.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/EffectViewPool.h"
 #include "presentation/effects/EffigyView.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
+#include "presentation/kit/ElementPalette.h"
+#include "presentation/kit/OneShotEffect.h"
+#include "presentation/looks/ArcHopView.h"
 #include "presentation/looks/ChainEffectPool.h"
+#include "presentation/looks/EffectLibrary.h"
+#include "presentation/looks/TelegraphView.h"
+#include "presentation/world/WorldScene.h"
+#include "presentation/world/WorldView.h"
 #include "sim/combat/EffigySystem.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
@@ -215,9 +216,9 @@ TEST_F(EffectViewTest, FallProgressAndFootprintYaw) {
   nova.StartTick = nova.FireTick = 10;
   ASSERT_EQ(sim::AbilityCatalog::Get(AbilityId::FrostShell).Delay, sim::SimScalar::Zero);
   EXPECT_FLOAT_EQ(EffectView::BurstProgress(nova, 3.0f), 1.0f);
-  EXPECT_FLOAT_EQ(EffectView::FootprintYaw({}), 0.0f);
-  EXPECT_FLOAT_EQ(EffectView::FootprintYaw(sim_testing::At(1, 0)), 0.0f);
-  EXPECT_FLOAT_EQ(EffectView::FootprintYaw(sim_testing::At(0, 1)), -90.0f);
+  EXPECT_FLOAT_EQ(TelegraphView::FootprintYaw({}), 0.0f);
+  EXPECT_FLOAT_EQ(TelegraphView::FootprintYaw(sim_testing::At(1, 0)), 0.0f);
+  EXPECT_FLOAT_EQ(TelegraphView::FootprintYaw(sim_testing::At(0, 1)), -90.0f);
   const sim::Vec2 size = EffectView::FootprintSize(meteor);
   EXPECT_EQ(size.X, sim::SimScalar(4));
   EXPECT_EQ(size.Y, sim::SimScalar(4));

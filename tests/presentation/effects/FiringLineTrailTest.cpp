@@ -11,10 +11,10 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
-#include "presentation/effects/EffectLibrary.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/FiringLineTrail.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
+#include "presentation/looks/EffectLibrary.h"
 #include "sim/core/records/EffectState.h"
 #include "tests/support/WorldBuilder.h"
 

@@ -9,11 +9,11 @@
 #include "platform/core/GameObject.h"
 #include "platform/particles/ParticleSystem.h"
 #include "presentation/effects/BlindVeil.h"
-#include "presentation/effects/GroundMarks.h"
-#include "presentation/effects/HitSparks.h"
-#include "presentation/effects/KillLook.h"
 #include "presentation/effects/KillStreak.h"
 #include "presentation/effects/LevelUpLook.h"
+#include "presentation/enemies/HitSparks.h"
+#include "presentation/enemies/KillLook.h"
+#include "presentation/looks/GroundMarks.h"
 #include "sim/core/records/PlayerState.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-#include "presentation/core/ElementPalette.h"
-#include "presentation/enemies/EnemyLook.h"
-#include "presentation/enemies/EnemyStatusLook.h"
+#include "presentation/kit/ElementPalette.h"
+#include "presentation/kit/EnemyLook.h"
+#include "presentation/looks/EnemyStatusLook.h"
 #include "sim/core/records/EnemyState.h"
 
 namespace {

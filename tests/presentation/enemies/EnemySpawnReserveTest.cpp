@@ -6,9 +6,9 @@
 
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
+#include "presentation/bosses/templates/EnemyBodies.h"
 #include "presentation/enemies/EnemySpawnReserve.h"
 #include "presentation/enemies/EnemyView.h"
-#include "presentation/enemies/templates/EnemyBodies.h"
 #include "sim/Simulation.h"
 #include "sim/combat/HazardMaking.h"
 #include "sim/core/SimWorld.h"

@@ -11,7 +11,7 @@
 #include "net/authority/AuthorityConfirmedOutcomes.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
-#include "presentation/enemies/EnemyDeliveryView.h"
+#include "presentation/effects/EnemyDeliveryView.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyDeliveryState.h"

@@ -1,6 +1,6 @@
 // The hub's flow over a real hub scene on the headless backend, walked with
 // the key and mouse script.
-#include "presentation/rooms/HubFlow.h"
+#include "presentation/world/HubFlow.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +19,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
 #include "platform/core/Scenes.h"
-#include "presentation/core/PlayerView.h"
-#include "presentation/core/WorldScene.h"
-#include "presentation/core/WorldView.h"
+#include "presentation/looks/PlayerView.h"
+#include "presentation/world/WorldScene.h"
+#include "presentation/world/WorldView.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/HubState.h"
 #include "sim/core/records/PlayerState.h"

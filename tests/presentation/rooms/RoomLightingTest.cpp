@@ -11,9 +11,9 @@
 #include "platform/render/Atmosphere.h"
 #include "platform/render/GlobalProperties.h"
 #include "platform/render/Light.h"
+#include "presentation/kit/ThemeKit.h"
 #include "presentation/rooms/RoomClusterLighting.h"
 #include "presentation/rooms/RoomKeyLighting.h"
-#include "presentation/rooms/ThemeKit.h"
 
 namespace {
 

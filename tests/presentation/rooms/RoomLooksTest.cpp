@@ -8,7 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Light.h"
-#include "presentation/rooms/FloorHeights.h"
+#include "presentation/looks/FloorHeights.h"
 #include "presentation/rooms/FloorIntroLook.h"
 #include "sim/core/space/RoomGrid.h"
 #include "sim/core/space/RoomLayout.h"

@@ -26,13 +26,15 @@
 #include "platform/render/Atmosphere.h"
 #include "platform/render/Light.h"
 #include "platform/render/Renderer.h"
-#include "presentation/core/PlayerView.h"
-#include "presentation/core/WorldScene.h"
-#include "presentation/core/WorldView.h"
+#include "presentation/kit/ShownPlayers.h"
+#include "presentation/kit/ShownRoom.h"
+#include "presentation/looks/FloorHeights.h"
+#include "presentation/looks/PlayerView.h"
 #include "presentation/rooms/DoorView.h"
-#include "presentation/rooms/FloorHeights.h"
-#include "presentation/rooms/RoomScene.h"
 #include "presentation/rooms/RoomView.h"
+#include "presentation/scene/RoomScene.h"
+#include "presentation/world/WorldScene.h"
+#include "presentation/world/WorldView.h"
 #include "sim/bots/seats/BotConfiguration.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
@@ -177,6 +179,27 @@ TEST_F(RoomSceneTest, ASoloRunBuildsItsRoomOnceAndAgainWhenTheRoomStarts) {
   loop.AppendPresentation(started, {}, {}, {});
   view->FrameStep();
   EXPECT_EQ(rebuilt, 1) << "a solo peer steps the simulation: RoomStarted draws the room afresh";
+}
+
+// The hazard and lich frost and the hub stations sit below the room and world
+// views; they read them through the faces the two install as they are made.
+TEST_F(RoomSceneTest, TheViewsBelowReadTheShownRoomAndPlayersThroughTheirFaces) {
+  StartRun();
+  const RoomView* room = RoomView::Find();
+  ASSERT_NE(room, nullptr);
+  const presentation::ShownRoom* shown = presentation::ShownRoom::Find();
+  ASSERT_EQ(shown, static_cast<const presentation::ShownRoom*>(room));
+  ASSERT_NE(room->Kit(), nullptr);
+  EXPECT_EQ(shown->Kit(), room->Kit());
+  EXPECT_EQ(&shown->GravePillarPieces(), &room->GravePillarPieces());
+  const auto* world = platform::Objects::FindFirst<presentation::WorldView>();
+  ASSERT_NE(world, nullptr);
+  const presentation::ShownPlayers* players = presentation::ShownPlayers::Find();
+  ASSERT_EQ(players, static_cast<const presentation::ShownPlayers*>(world));
+  const int me = Runner().PlayerId();
+  ASSERT_NE(world->PlayerTransform(me), nullptr);
+  EXPECT_EQ(players->PlayerTransform(me), world->PlayerTransform(me));
+  EXPECT_EQ(players->PlayerTransform(me + 100), nullptr);
 }
 
 TEST_F(RoomSceneTest, DoorsShowWhatTheyOfferOnlyOnceTheyOpen) {

@@ -19,9 +19,9 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
-#include "presentation/rooms/RoomScene.h"
 #include "presentation/rooms/RoomView.h"
 #include "presentation/rooms/SanctuaryHubView.h"
+#include "presentation/scene/RoomScene.h"
 #include "tests/platform/sys/TempFolder.h"
 
 namespace {

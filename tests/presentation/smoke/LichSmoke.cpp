@@ -40,7 +40,7 @@
 #include "platform/render/Renderer.h"
 #include "presentation/bosses/lich/LichFrostView.h"
 #include "presentation/bosses/lich/LichView.h"
-#include "presentation/core/CameraRig.h"
+#include "presentation/kit/CameraRig.h"
 #include "sim/combat/LichFrost.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"

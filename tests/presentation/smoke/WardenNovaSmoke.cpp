@@ -29,7 +29,7 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "presentation/bosses/warden/WardenView.h"
-#include "presentation/core/CameraRig.h"
+#include "presentation/kit/CameraRig.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"

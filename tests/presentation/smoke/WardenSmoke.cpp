@@ -28,7 +28,7 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "presentation/bosses/warden/WardenView.h"
-#include "presentation/core/CameraRig.h"
+#include "presentation/kit/CameraRig.h"
 #include "sim/bosses/warden/WardenAttacks.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"

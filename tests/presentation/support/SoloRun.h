@@ -17,7 +17,7 @@
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/Objects.h"
 #include "platform/core/Scenes.h"
-#include "presentation/core/WorldView.h"
+#include "presentation/world/WorldView.h"
 #include "sim/bots/seats/BotConfiguration.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"

@@ -26,7 +26,7 @@
 #include "platform/ui/TouchKeyboard.h"
 #include "platform/ui/UiInput.h"
 #include "platform/ui/WorldPanel.h"
-#include "presentation/core/HubSeams.h"
+#include "presentation/rooms/HubSeams.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/HubState.h"
 #include "sim/core/records/PlayerState.h"

@@ -1,7 +1,7 @@
 // The HUD's texts and slot inputs, from values and from a small world.
 #include <gmock/gmock.h>
 
-#include "presentation/enemies/EnemyStatusLook.h"
+#include "presentation/looks/EnemyStatusLook.h"
 #include "sim/Simulation.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"

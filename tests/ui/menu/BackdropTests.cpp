@@ -13,7 +13,7 @@
 #include "platform/ui/paint/Painter.h"
 #include "presentation/audio/SoundRules.h"
 #include "presentation/audio/StandInSounds.h"
-#include "presentation/core/DisplayOptions.h"
+#include "presentation/kit/DisplayOptions.h"
 #include "tests/ui/menu/MenuFixture.h"
 #include "ui/kit/UiLayers.h"
 #include "ui/menu/BootFade.h"

@@ -33,7 +33,7 @@
 #include "platform/render/Display.h"
 #include "platform/sys/PreferenceStore.h"
 #include "platform/ui/ScreenPanel.h"
-#include "presentation/core/DisplayOptions.h"
+#include "presentation/kit/DisplayOptions.h"
 #include "sim/bots/seats/BotConfiguration.h"
 #include "sim/core/records/RunState.h"
 #include "tests/game/input/KeyMouseScript.h"

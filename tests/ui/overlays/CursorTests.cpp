@@ -10,7 +10,7 @@
 #include "platform/backend/headless/Platform.h"
 #include "platform/render/Cursor.h"
 #include "platform/ui/Panel.h"
-#include "presentation/core/UiPalette.h"
+#include "presentation/kit/UiPalette.h"
 #include "tests/game/input/KeyMouseScript.h"
 #include "tests/platform/core/LogCapture.h"
 #include "ui/overlays/CursorHighlight.h"

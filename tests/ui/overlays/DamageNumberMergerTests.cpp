@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "presentation/core/ElementPalette.h"
+#include "presentation/kit/ElementPalette.h"
 
 namespace {
 

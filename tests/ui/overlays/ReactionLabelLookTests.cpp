@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "presentation/core/ElementPalette.h"
+#include "presentation/kit/ElementPalette.h"
 #include "sim/core/SimScalarFloat.h"
 
 namespace {

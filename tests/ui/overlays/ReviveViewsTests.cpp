@@ -15,7 +15,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Shader.h"
 #include "platform/render/shaders/EffectShaders.h"
-#include "presentation/core/PlayerView.h"
+#include "presentation/looks/PlayerView.h"
 #include "presentation/looks/ReviveLook.h"
 #include "presentation/looks/revive/ReviveViews.h"
 #include "sim/Simulation.h"

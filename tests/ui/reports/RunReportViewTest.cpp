@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "platform/core/Errors.h"
-#include "presentation/core/UiPalette.h"
+#include "presentation/kit/UiPalette.h"
 #include "tests/ui/reports/ReportFixture.h"
 
 namespace velmora::testing {

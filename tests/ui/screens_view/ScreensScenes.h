@@ -12,7 +12,7 @@
 #include "game/archive/RunArchiveCloud.h"
 #include "game/session/GameScenes.h"
 #include "game/session/LocalInput.h"
-#include "presentation/core/CardPreviews.h"
+#include "presentation/kit/CardPreviews.h"
 #include "tests/game/session/OpenHub.h"
 #include "ui/hudview/HudView.h"
 #include "ui/screens/ScreensView.h"

@@ -28,7 +28,7 @@
 #include "platform/core/Screen.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/ScreenPanel.h"
-#include "presentation/core/CardPreviews.h"
+#include "presentation/kit/CardPreviews.h"
 #include "sim/bots/seats/BotConfiguration.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/Card.h"

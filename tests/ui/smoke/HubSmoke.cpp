@@ -24,7 +24,7 @@
 #include "platform/core/Objects.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/WorldPanel.h"
-#include "presentation/rooms/GameSceneDressing.h"
+#include "presentation/scene/GameSceneDressing.h"
 #include "ui/hub/HubView.h"
 #include "ui/hudview/HudView.h"
 #include "ui/touch/MobileControls.h"

@@ -20,7 +20,7 @@
 #include "platform/backend/sdl_gl/Window.h"
 #include "platform/capture/Capture.h"
 #include "platform/core/Objects.h"
-#include "presentation/rooms/GameSceneDressing.h"
+#include "presentation/scene/GameSceneDressing.h"
 #include "ui/hudview/HudView.h"
 #include "ui/menu/MenuView.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/input/touch/TouchTargeting.h"
-#include "presentation/effects/EffectLook.h"
+#include "presentation/looks/EffectLook.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "presentation/effects/EffectLook.h"
+#include "presentation/looks/EffectLook.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/records/EffectState.h"

@@ -7,7 +7,7 @@
 #include "game/overlays/Overlays.h"
 #include "game/session/SimRunner.h"
 #include "platform/core/Objects.h"
-#include "presentation/rooms/HubFlow.h"
+#include "presentation/world/HubFlow.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
 #include "tests/game/input/touch/TouchScript.h"

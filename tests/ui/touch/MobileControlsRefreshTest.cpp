@@ -8,7 +8,7 @@
 #include "game/session/GameLoop.h"
 #include "game/session/SimRunner.h"
 #include "platform/ui/style/StyleTypes.h"
-#include "presentation/core/HubSeams.h"
+#include "presentation/rooms/HubSeams.h"
 #include "sim/core/PlayerCommand.h"
 #include "tests/game/session/OpenHub.h"
 #include "tests/ui/touch/TouchFixture.h"

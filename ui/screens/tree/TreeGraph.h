@@ -18,7 +18,7 @@
 
 #include "platform/core/Rect.h"
 #include "platform/ui/Element.h"
-#include "presentation/core/UiPalette.h"
+#include "presentation/kit/UiPalette.h"
 #include "sim/core/stats/SkillTree.h"
 #include "ui/kit/IconCatalogs.h"
 #include "ui/kit/ShapeElement.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "presentation/core/ElementPalette.h"
+#include "presentation/kit/ElementPalette.h"
 
 namespace ui::TreeRegions {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "presentation/core/UiPalette.h"
+#include "presentation/kit/UiPalette.h"
 #include "sim/core/stats/SkillTree.h"
 
 namespace ui {

@@ -11,7 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/MeshBuilders.h"
 #include "presentation/bosses/forge/ForgeView.h"
-#include "presentation/effects/EffectLibrary.h"
+#include "presentation/looks/EffectLibrary.h"
 #include "sim/bosses/BossFights.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"

@@ -11,7 +11,7 @@
 #include "platform/render/MeshBuilders.h"
 #include "presentation/bosses/forge/ForgeBreakUp.h"
 #include "presentation/bosses/forge/ForgeView.h"
-#include "presentation/effects/EffectLibrary.h"
+#include "presentation/looks/EffectLibrary.h"
 #include "sim/bosses/BossFights.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"

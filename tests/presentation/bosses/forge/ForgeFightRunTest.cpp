@@ -14,7 +14,7 @@
 
 #include "platform/core/Objects.h"
 #include "presentation/bosses/forge/ForgeView.h"
-#include "presentation/rooms/GameSceneDressing.h"
+#include "presentation/scene/GameSceneDressing.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/HazardState.h"

@@ -8,7 +8,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "presentation/bosses/forge/ForgeLook.h"
+#include "presentation/enemies/ForgeLook.h"
 #include "sim/core/records/AiTypes.h"
 
 namespace {

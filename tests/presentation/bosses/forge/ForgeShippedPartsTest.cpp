@@ -14,9 +14,9 @@
 #include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
 #include "presentation/bosses/forge/ForgeView.h"
-#include "presentation/core/OneShotEffect.h"
+#include "presentation/bosses/templates/EnemyBodies.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
-#include "presentation/enemies/templates/EnemyBodies.h"
+#include "presentation/kit/OneShotEffect.h"
 
 namespace {
 

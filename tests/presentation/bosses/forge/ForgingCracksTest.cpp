@@ -15,7 +15,7 @@
 #include "platform/render/shaders/EffectShaders.h"
 #include "presentation/bosses/forge/CrackRibbons.h"
 #include "presentation/bosses/forge/ForgingCracks.h"
-#include "presentation/effects/EffectLibrary.h"
+#include "presentation/looks/EffectLibrary.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/HazardState.h"

@@ -18,8 +18,8 @@
 #include "platform/render/Shader.h"
 #include "platform/render/shaders/LichShaders.h"
 #include "presentation/bosses/lich/LichTemplate.h"
+#include "presentation/bosses/templates/EnemyBodies.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
-#include "presentation/enemies/templates/EnemyBodies.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "presentation/bosses/hound/HoundTomeView.h"
-#include "presentation/bosses/staging/TelegraphView.h"
 #include "presentation/bosses/warden/WardenBody.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
+#include "presentation/looks/TelegraphView.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/records/BossState.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "presentation/bosses/hound/HoundAttackEffects.h"
-#include "presentation/enemies/EnemyLook.h"
+#include "presentation/kit/EnemyLook.h"
 #include "sim/bosses/hound/HoundRules.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/catalogs/AiAttacks.h"

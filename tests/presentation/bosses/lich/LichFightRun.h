@@ -2,7 +2,7 @@
 // Seed 1's run with four seats played by the bots through the game's loop on
 // the headless backend in strict mode, fast-forwarded undrawn to the
 // Catacomb Lich's fight.
-#include "presentation/rooms/GameSceneDressing.h"
+#include "presentation/scene/GameSceneDressing.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/RunState.h"

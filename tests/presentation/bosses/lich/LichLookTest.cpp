@@ -9,7 +9,7 @@
 #include <glm/geometric.hpp>
 
 #include "presentation/bosses/lich/LichLook.h"
-#include "presentation/bosses/staging/BossIntroClock.h"
+#include "presentation/kit/BossIntroClock.h"
 #include "sim/bosses/common/UltimateWindow.h"
 #include "sim/bosses/lich/LichSpinMoves.h"
 #include "sim/core/tuning/Tuning.h"

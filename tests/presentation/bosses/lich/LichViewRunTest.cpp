@@ -21,7 +21,7 @@
 #include "platform/core/Time.h"
 #include "platform/particles/ParticleSystem.h"
 #include "presentation/bosses/lich/LichView.h"
-#include "presentation/core/WorldView.h"
+#include "presentation/world/WorldView.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AiAttacks.h"

@@ -11,7 +11,7 @@
 #include "game/world/SimSpace.h"
 #include "platform/particles/ParticleSystem.h"
 #include "presentation/bosses/lich/LichView.h"
-#include "presentation/bosses/staging/DangerLook.h"
+#include "presentation/looks/DangerLook.h"
 #include "sim/bosses/lich/LichPillars.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/records/BossState.h"

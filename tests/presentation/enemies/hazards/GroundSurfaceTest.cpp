@@ -14,11 +14,11 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
-#include "presentation/effects/EffectLibrary.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "presentation/enemies/hazards/ElementalGroundSurface.h"
 #include "presentation/enemies/hazards/HazardView.h"
 #include "presentation/enemies/hazards/HostileGroundUnion.h"
+#include "presentation/looks/EffectLibrary.h"
 #include "sim/Simulation.h"
 #include "sim/core/SimWorld.h"
 

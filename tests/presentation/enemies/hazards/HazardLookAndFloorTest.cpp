@@ -10,9 +10,9 @@
 #include "platform/backend/headless/Platform.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
-#include "presentation/bosses/staging/DangerLook.h"
-#include "presentation/enemies/hazards/HazardLook.h"
 #include "presentation/enemies/hazards/HazardView.h"
+#include "presentation/looks/DangerLook.h"
+#include "presentation/looks/HazardLook.h"
 
 namespace {
 

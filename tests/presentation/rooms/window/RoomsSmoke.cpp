@@ -25,15 +25,15 @@
 #include "platform/core/Objects.h"
 #include "platform/core/Scenes.h"
 #include "platform/render/Camera.h"
-#include "presentation/core/CameraRig.h"
+#include "presentation/kit/CameraRig.h"
 #include "presentation/looks/mage/CosmeticWear.h"
-#include "presentation/rooms/GameSceneDressing.h"
 #include "presentation/rooms/PracticeProps.h"
 #include "presentation/rooms/PracticeRings.h"
 #include "presentation/rooms/RoomAmbience.h"
 #include "presentation/rooms/RoomBackdrop.h"
 #include "presentation/rooms/RoomView.h"
 #include "presentation/rooms/WardrobeMannequin.h"
+#include "presentation/scene/GameSceneDressing.h"
 #include "sim/core/catalogs/ClassId.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "presentation/core/ElementPalette.h"
+#include "presentation/kit/ElementPalette.h"
 #include "sim/core/records/PracticeState.h"
 #include "tests/ui/screens/tree/TreeFixture.h"
 #include "ui/screens/tree/TreeRegions.h"

@@ -1,0 +1,99 @@
+#include "presentation/effects/CinderOrbLook.h"
+
+#include <algorithm>
+
+#include "platform/assets/CopyHooks.h"
+#include "platform/core/GameObject.h"
+#include "presentation/kit/ElementPalette.h"
+
+namespace presentation {
+
+namespace {
+
+platform::Color Lerp(platform::Color a, platform::Color b, float t) { return a + (b - a) * t; }
+
+}  // namespace
+
+float CinderOrbLook::MaxAlpha(const platform::MinMaxGradient& gradient) {
+  switch (gradient.Mode) {
+    case platform::GradientMode::TwoColors:
+      return std::max(gradient.ColorMin.a, gradient.ColorMax.a);
+    case platform::GradientMode::OneColor:
+      return gradient.ColorMax.a;
+    default:
+      return 1.0f;
+  }
+}
+
+platform::Color CinderOrbLook::Scaled(platform::Color c, float dim, float opacity) {
+  return {c.r * dim, c.g * dim, c.b * dim, c.a * dim * opacity};
+}
+
+platform::MinMaxGradient CinderOrbLook::Colour(const BeamSample& sample, float dim, float opacity) {
+  platform::Color first, second;
+  if (sample.State == sim::ReactedState::Velmora) {
+    ElementPalette::Braid(sample.First, sample.Second, first, second);
+  } else {
+    first = ElementPalette::For(sample.State);
+    if (sample.State == sim::ReactedState::Steam)
+      first = Lerp(ElementPalette::Fire, first, SteamTint);
+    second = Lerp(first, ElementPalette::Fire, FireWarmth);
+  }
+  return {Scaled(first, dim, opacity), Scaled(second, dim, opacity)};
+}
+
+void CinderOrbLook::SetRig(const Rig& rig, bool on) {
+  for (const auto& ref : rig) {
+    platform::ParticleSystem* system = ref.Get();
+    if (system == nullptr) continue;
+    if (on && !system->IsEmitting()) system->Play(true);
+    if (!on && system->IsPlaying())
+      system->Stop(true, platform::ParticleStopBehavior::StopEmitting);
+  }
+}
+
+void CinderOrbLook::Init(float alpha) {
+  _initialised = true;
+  _alpha = std::clamp(alpha, 0.0f, 1.0f);
+  _authored.clear();
+  for (const auto& ref : Tinted)
+    _authored.push_back(ref.Get() != nullptr ? ref.Get()->Main().StartColor
+                                             : platform::MinMaxGradient());
+}
+
+void CinderOrbLook::Show(const BeamSample& sample) {
+  if (!_initialised) Init(1.0f);
+  if (sample == _shown) return;
+  _shown = sample;
+  for (std::size_t i = 0; i < Tinted.size() && i < _authored.size(); ++i) {
+    platform::ParticleSystem* system = Tinted[i].Get();
+    if (system == nullptr) continue;
+    platform::MainModule main = system->Main();
+    main.StartColor =
+        sample.State == sim::ReactedState::None
+            ? _authored[i]
+            : Colour(sample, _alpha, MaxAlpha(_authored[i]) / std::max(_alpha, 0.01f));
+    system->SetMain(std::move(main));
+  }
+  SetRig(SteamRig, sample.State == sim::ReactedState::Steam);
+  SetRig(PlasmaRig, sample.State == sim::ReactedState::Plasma);
+  SetRig(VelmoraRig, sample.State == sim::ReactedState::Velmora);
+}
+
+void CinderOrbLook::RegisterCopyHook() {
+  platform::CopyHooks::Register<CinderOrbLook>(
+      [](const CinderOrbLook&, platform::GameObject& to,
+         const platform::CopyMap&) -> CinderOrbLook& { return to.AddComponent<CinderOrbLook>(); },
+      [](const CinderOrbLook& from, CinderOrbLook& to, const platform::CopyMap& map) {
+        const auto relink = [&map](const Rig& rig, Rig& into) {
+          into.clear();
+          for (const auto& ref : rig) into.push_back(map.Map(ref));
+        };
+        relink(from.Tinted, to.Tinted);
+        relink(from.SteamRig, to.SteamRig);
+        relink(from.PlasmaRig, to.PlasmaRig);
+        relink(from.VelmoraRig, to.VelmoraRig);
+      });
+}
+
+}  // namespace presentation

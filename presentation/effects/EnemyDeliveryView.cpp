@@ -1,0 +1,570 @@
+#include "presentation/effects/EnemyDeliveryView.h"
+
+#include <algorithm>
+#include <string>
+
+#include "game/session/GameLoop.h"
+#include "game/world/SimSpace.h"
+#include "platform/assets/Assets.h"
+#include "platform/assets/Templates.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Renderer.h"
+#include "presentation/effects/ShieldWaveViews.h"
+#include "presentation/enemies/EnemyTrajectoryView.h"
+#include "presentation/enemies/EnemyView.h"
+#include "presentation/enemies/HealingOrbView.h"
+#include "presentation/enemies/RallyBuffUp.h"
+#include "presentation/kit/ElementPalette.h"
+#include "presentation/kit/EnemyLook.h"
+#include "presentation/looks/TelegraphView.h"
+#include "sim/core/SimScalarFloat.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/EnemyDeliveryState.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/enemies/EnemyAttacks.h"
+#include "sim/enemies/EnemySupportSystem.h"
+
+namespace presentation {
+
+namespace {
+
+using platform::Color;
+using platform::Vector3;
+
+constexpr platform::Color HostileRim{1.0f, 0.06f, 0.1f, 1.0f};
+// A guest's moment reached this many ticks late is not shown.
+constexpr int LateTicks = 5;
+
+bool Contains(const std::vector<int>& keys, int key) {
+  return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+void Kill(platform::GameObject* object) {
+  if (object == nullptr) return;
+  object->SetActive(false);
+  platform::Destroy(*object);
+}
+
+}  // namespace
+
+EnemyDeliveryView::~EnemyDeliveryView() = default;
+
+void EnemyDeliveryView::Show(const game::GameLoop& loop, const EnemyViews* enemies,
+                             platform::MaterialPtr buffRing, const TelegraphView* telegraph) {
+  if (_loop == &loop && _outcomeRoom == loop.ConfirmedRoomGeneration) {
+    // A new baseline drops what was drawn from the old one.
+    if (_outcomeBaseline >= 0 && _outcomeBaseline != loop.ConfirmedBaselineGeneration) {
+      Clear();
+      _outcomeBaseline = -1;
+    }
+  } else {
+    Clear();
+    _loop = &loop;
+    _outcomeBaseline = -1;
+    _outcomeRoom = loop.ConfirmedRoomGeneration;
+    _playedOutcome = 0;
+  }
+  _enemies = enemies;
+  _buffRing = std::move(buffRing);
+  _telegraph = telegraph;
+}
+
+EnemyView* EnemyDeliveryView::LiveView(int enemyId) const {
+  if (_enemies == nullptr) return nullptr;
+  const auto found = _enemies->find(enemyId);
+  return found != _enemies->end() ? found->second.Get() : nullptr;
+}
+
+Vector3 EnemyDeliveryView::LaunchPoint(int owner, Vector3 fallback) const {
+  if (EnemyView* view = LiveView(owner)) return view->CastOrigin();
+  return fallback;
+}
+
+const EnemyDeliveryView::Delivery* EnemyDeliveryView::DeliveryOf(int key) const {
+  const auto found = _views.find(key);
+  return found != _views.end() ? found->second.get() : nullptr;
+}
+
+ShieldWaveView* EnemyDeliveryView::WaveOf(int deliveryId) const {
+  const auto found = _waves.find(deliveryId);
+  return found != _waves.end() ? found->second.Get() : nullptr;
+}
+
+ShieldWaveWarningView* EnemyDeliveryView::WarningOf(int enemyId) const {
+  const auto found = _waveWarnings.find(enemyId);
+  return found != _waveWarnings.end() ? found->second.Get() : nullptr;
+}
+
+HealingOrbView* EnemyDeliveryView::LastExplosion() const noexcept {
+  for (auto it = _bursts.rbegin(); it != _bursts.rend(); ++it)
+    if (HealingOrbView* view = it->View.Get()) return view;
+  return nullptr;
+}
+
+RallyBuffUp* EnemyDeliveryView::BuffOf(int enemyId) const {
+  const auto found = _buffUps.find(enemyId);
+  return found != _buffUps.end() ? found->second.Get() : nullptr;
+}
+
+template <class T>
+T* EnemyDeliveryView::TakeComponent(std::vector<platform::Ref<T>>& pool, const char* name) {
+  while (!pool.empty()) {
+    T* component = pool.back().Get();
+    pool.pop_back();
+    if (component != nullptr) {
+      component->GameObject().SetActive(true);
+      return component;
+    }
+  }
+  platform::GameObject& object = platform::GameObject::Create(name, &Transform());
+  return &object.AddComponent<T>();
+}
+
+template <class T>
+void EnemyDeliveryView::ReturnComponent(std::vector<platform::Ref<T>>& pool, T& component) {
+  component.GameObject().SetActive(false);
+  if (static_cast<int>(pool.size()) < RetainedPerKind)
+    pool.emplace_back(component);
+  else
+    platform::Destroy(component.GameObject());
+}
+
+EnemyDeliveryView::Delivery& EnemyDeliveryView::Get(int key, bool heal) {
+  if (auto found = _views.find(key); found != _views.end()) return *found->second;
+  auto& pool = heal ? _healPool : _mortarPool;
+  std::unique_ptr<Delivery> d;
+  while (!pool.empty() && d == nullptr) {
+    d = std::move(pool.back());
+    pool.pop_back();
+    if (!d->Root) d.reset();
+  }
+  if (d == nullptr) {
+    d = std::make_unique<Delivery>();
+    d->Heal = heal;
+    platform::GameObject& root = platform::GameObject::Create("Enemy delivery", &Transform());
+    d->Root = root;
+    d->Arc =
+        platform::GameObject::Create("Arc", &root.Transform()).AddComponent<EnemyTrajectoryView>();
+    d->Warning = platform::GameObject::Create("Landing", &root.Transform())
+                     .AddComponent<EnemyTrajectoryView>();
+  }
+  d->Root->SetName("EnemyArc-" + std::to_string(key));
+  if (d->Arc) d->Arc->GameObject().SetActive(true);
+  if (d->Warning) d->Warning->GameObject().SetActive(false);
+  if (d->Landing) d->Landing->GameObject().SetActive(false);
+  if (d->Orb) d->Orb->SetActive(false);
+  d->Root->SetActive(true);
+  Delivery& made = *d;
+  _views[key] = std::move(d);
+  return made;
+}
+
+void EnemyDeliveryView::ReturnDelivery(std::unique_ptr<Delivery> d) {
+  if (HealingOrbView* healing = d->Healing.Get()) healing->Clear();
+  d->Launcher = nullptr;
+  d->Socket = nullptr;
+  d->Origin = Vector3(0.0f);
+  d->Direction = Vector3(0.0f);
+  d->Launched = false;
+  d->ReleaseShown = false;
+  d->LandingBound = false;
+  platform::GameObject* root = d->Root.Get();
+  if (root == nullptr) return;
+  root->SetName("Pooled enemy delivery");
+  root->SetActive(false);
+  auto& pool = d->Heal ? _healPool : _mortarPool;
+  if (static_cast<int>(pool.size()) < RetainedPerKind)
+    pool.push_back(std::move(d));
+  else
+    platform::Destroy(*root);
+}
+
+void EnemyDeliveryView::Return(int key) {
+  auto found = _views.find(key);
+  if (found == _views.end()) return;
+  std::unique_ptr<Delivery> d = std::move(found->second);
+  _views.erase(found);
+  ReturnDelivery(std::move(d));
+}
+
+void EnemyDeliveryView::MakeOrb(Delivery& d) {
+  if (d.Orb) return;
+  if (d.Heal) {
+    platform::GameObject& glow = platform::GameObject::Create("HealingGlow", &d.Root->Transform());
+    d.Healing = glow.AddComponent<HealingOrbView>();
+    d.Orb = glow;
+    return;
+  }
+  platform::GameObject& shell = platform::GameObject::Create("Mortar shell", &d.Root->Transform());
+  auto& renderer = shell.AddComponent<platform::MeshRenderer>(
+      platform::Assets::Find<platform::Mesh>("Sphere"), nullptr);
+  renderer.SetReceiveShadows(false);
+  shell.AddComponent<MortarShellView>().Build();
+  shell.Transform().SetLocalScale(Vector3(ShellDiameter));
+  d.Orb = shell;
+}
+
+void EnemyDeliveryView::OnAfterFrame() { Draw(); }
+
+void EnemyDeliveryView::Draw() {
+  if (_loop == nullptr) return;
+  const game::GameLoop& loop = *_loop;
+  const sim::SimWorld& world = loop.World();
+  const float now = platform::Time::ScaledTime();
+  _seen.clear();
+  _warningSeen.clear();
+
+  for (const auto& enemy : world.Enemies) {
+    if (!enemy->Alive() || !enemy->WindingUp()) continue;
+    if (enemy->Kind == sim::EnemyKind::Shielder && enemy->ElementalAffinity != sim::Element::None) {
+      _warningSeen.push_back(enemy->Id);
+      ShieldWaveWarningView* warning = WarningOf(enemy->Id);
+      if (warning == nullptr) {
+        warning = TakeComponent(_warningPool, "Shield wave warning");
+        _waveWarnings[enemy->Id] = warning;
+      }
+      warning->Show(loop, *enemy, _telegraph);
+    }
+    if (enemy->Attack != sim::AttackKind::Leap && enemy->Attack != sim::AttackKind::Bombard)
+      continue;
+    const int key = -enemy->Id;
+    _seen.push_back(key);
+    Delivery& d = Get(key, false);
+    if (d.Orb) d.Orb->SetActive(false);
+    if (d.Warning) d.Warning->GameObject().SetActive(true);
+    const bool leap = enemy->Attack == sim::AttackKind::Leap;
+    if (!leap)
+      if (EnemyView* view = LiveView(enemy->Id))
+        view->AimMortar(game::SimSpace::ToWorld(enemy->AttackPoint, 0.0f));
+    const Vector3 start =
+        leap ? game::SimSpace::ToWorld(loop.Interpolated(enemy->Id, enemy->Position), 0.0f)
+             : LaunchPoint(enemy->Id, game::SimSpace::ToWorld(enemy->AttackOrigin, 0.0f) +
+                                          platform::Axes::Up * BombardLift);
+    const Vector3 target = game::SimSpace::ToWorld(enemy->AttackPoint, 0.0f);
+    if (d.Arc)
+      d.Arc->Arc(start, target, leap ? EnemyLook::LeapApex : EnemyLook::MortarApex,
+                 EnemyLook::TelegraphColour, 0.045f, 0.0f, 1.0f);
+    if (d.Warning)
+      d.Warning->Circle(target + platform::Axes::Up * 0.04f,
+                        sim::ToSingle(sim::EnemyAttacks::Shape(*enemy, world.Tick).Radius),
+                        HostileRim, 0.075f);
+  }
+
+  const bool guest = !loop.OwnsSimulation();
+  _liveFlights.clear();
+  for (const auto& state : world.EnemyDeliveries) {
+    if (guest) {
+      _liveFlights.push_back(state->Id);
+      _confirmedFlights.insert_or_assign(state->Id, state);
+      _missingFlights.erase(state->Id);
+      if (loop.PresentationTick() < state->ReleaseTick) continue;
+    }
+    DrawFlight(*state);
+  }
+  if (guest) DrawMissingFlights();
+
+  _stale.clear();
+  for (const auto& [key, d] : _views)
+    if (!Contains(_seen, key)) _stale.push_back(key);
+  for (const int key : _stale) Return(key);
+
+  _stale.clear();
+  for (const auto& [id, wave] : _waves)
+    if (!Contains(_seen, id)) _stale.push_back(id);
+  for (const int id : _stale) {
+    if (ShieldWaveView* wave = WaveOf(id)) {
+      wave->GameObject().SetActive(false);
+      _wavePool.emplace_back(*wave);
+    }
+    _waves.erase(id);
+  }
+
+  _stale.clear();
+  for (const auto& [id, warning] : _waveWarnings) {
+    if (Contains(_warningSeen, id)) continue;
+    const sim::EnemyState* enemy = world.FindEnemy(id);
+    ShieldWaveWarningView* view = warning.Get();
+    const bool cancelled =
+        enemy != nullptr && (enemy->Stunned(world.Tick) || enemy->IsFrozen(world.Tick));
+    if (view != nullptr && enemy != nullptr && enemy->Alive() && view->Finish(cancelled)) continue;
+    _stale.push_back(id);
+  }
+  for (const int id : _stale) {
+    if (ShieldWaveWarningView* view = WarningOf(id)) {
+      view->GameObject().SetActive(false);
+      _warningPool.emplace_back(*view);
+    }
+    _waveWarnings.erase(id);
+  }
+
+  for (std::size_t i = _bursts.size(); i-- > 0;) {
+    HealingOrbView* view = _bursts[i].View.Get();
+    MortarMuzzleFlash* muzzle = _bursts[i].Muzzle.Get();
+    if ((view != nullptr || muzzle != nullptr) && now < _bursts[i].End) continue;
+    if (view != nullptr) {
+      view->Clear();
+      ReturnComponent(_explosionPool, *view);
+    }
+    if (muzzle != nullptr) {
+      muzzle->Clear();
+      ReturnComponent(_muzzlePool, *muzzle);
+    }
+    _bursts.erase(_bursts.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+
+  _stale.clear();
+  for (const auto& [id, ring] : _buffUps) {
+    const sim::EnemyState* enemy = world.FindEnemy(id);
+    if (!ring || enemy == nullptr || !enemy->Alive()) _stale.push_back(id);
+  }
+  for (const int id : _stale) {
+    if (RallyBuffUp* ring = BuffOf(id)) platform::Destroy(ring->GameObject());
+    _buffUps.erase(id);
+  }
+
+  if (loop.OwnsSimulation())
+    for (const sim::SimEvent& e : loop.FrameEvents()) {
+      if (e.Type == sim::SimEventType::EnemyDeliveryReleased && e.Other == 0) {
+        if (const auto found = _views.find(e.Subject); found != _views.end())
+          Release(e.Subject, *found->second);
+      } else if (e.Type == sim::SimEventType::EnemyDeliveryArrived) {
+        Arrived(world, e);
+      }
+    }
+
+  if (guest) PlayConfirmedOutcomes(world);
+
+  for (std::size_t i = _pulses.size(); i-- > 0;) {
+    Pulse& pulse = _pulses[i];
+    const float u = (now - pulse.Start) * 4.0f;
+    EnemyTrajectoryView* view = pulse.View.Get();
+    if (u >= 1.0f || view == nullptr) {
+      if (view != nullptr) ReturnComponent(_pulsePool, *view);
+      _pulses.erase(_pulses.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    const float f = std::clamp(u, 0.0f, 1.0f);
+    view->Circle(pulse.At, pulse.Radius * (0.45f + 0.55f * f), pulse.Colour * (1.0f - u),
+                 0.12f * (1.0f - u));
+  }
+}
+
+bool EnemyDeliveryView::InStepWithBaseline() const noexcept {
+  return _outcomeBaseline == _loop->ConfirmedBaselineGeneration;
+}
+
+void EnemyDeliveryView::DrawMissingFlights() {
+  const game::GameLoop& loop = *_loop;
+  _retiredFlights.clear();
+  for (const auto& [id, state] : _confirmedFlights) {
+    if (Contains(_liveFlights, id)) continue;
+    const int missing = _missingFlights.try_emplace(id, loop.World().Tick).first->second;
+    if (loop.PresentationTick() >= std::min(missing, state->ArrivalTick))
+      _retiredFlights.push_back(id);
+    else if (loop.PresentationTick() >= state->ReleaseTick)
+      DrawFlight(*state);
+  }
+  for (const int id : _retiredFlights) {
+    _confirmedFlights.erase(id);
+    _missingFlights.erase(id);
+  }
+}
+
+void EnemyDeliveryView::PlayConfirmedOutcomes(const sim::SimWorld& world) {
+  const game::GameLoop& loop = *_loop;
+  if (loop.ConfirmedRoomOutcomes != nullptr)
+    for (const net::ConfirmedRoomOutcome& confirmed : *loop.ConfirmedRoomOutcomes) {
+      if (confirmed.Id <= _playedOutcome) continue;
+      if (loop.PresentationTick() < confirmed.Outcome.Tick) break;
+      _playedOutcome = confirmed.Id;
+      if (InStepWithBaseline() && loop.PresentationTick() - confirmed.Outcome.Tick < LateTicks &&
+          confirmed.Outcome.Event.Type == sim::SimEventType::EnemyDeliveryArrived)
+        Arrived(world, confirmed.Outcome.Event);
+    }
+  _outcomeBaseline = loop.ConfirmedBaselineGeneration;
+}
+
+void EnemyDeliveryView::DrawFlight(const sim::EnemyDeliveryState& state) {
+  const game::GameLoop& loop = *_loop;
+  const sim::SimWorld& world = loop.World();
+  _seen.push_back(state.Id);
+  if (state.Kind == sim::EnemyDeliveryKind::ShieldWave) {
+    ShieldWaveView* wave = WaveOf(state.Id);
+    if (wave == nullptr) {
+      while (!_wavePool.empty() && wave == nullptr) {
+        wave = _wavePool.back().Get();
+        _wavePool.pop_back();
+      }
+      if (wave == nullptr)
+        wave = &platform::GameObject::Create("Shield wave", &Transform())
+                    .AddComponent<ShieldWaveView>();
+      wave->GameObject().SetActive(true);
+      _waves[state.Id] = wave;
+    }
+    wave->Show(state, loop.MotionTick());
+    return;
+  }
+  const bool heal = state.Kind == sim::EnemyDeliveryKind::Heal;
+  Delivery& d = Get(state.Id, heal);
+  sim::Vec2 target = state.Point;
+  if (heal)
+    if (const sim::EnemyState* enemy = world.FindEnemy(state.TargetId);
+        enemy != nullptr && enemy->Alive())
+      target = loop.Interpolated(enemy->Id, enemy->Position);
+  const Vector3 to = game::SimSpace::ToWorld(target, heal ? HealTargetLift : 0.0f);
+  if (!heal)
+    if (EnemyView* owner = LiveView(state.OwnerId)) owner->AimMortar(to);
+  if (!d.Launched) {
+    d.Origin = LaunchPoint(state.OwnerId,
+                           game::SimSpace::ToWorld(state.Origin, heal ? HealLift : BombardLift));
+    if (EnemyView* view = LiveView(state.OwnerId)) {
+      d.Direction = view->CastDirection();
+      d.Socket = view->CastSocket();
+      d.Launcher = view;
+    } else {
+      d.Direction = platform::Axes::Up;
+    }
+    d.Launched = true;
+  }
+  // A guest's bombard leaves the barrel when the clock reaches its release.
+  if (!heal && !loop.OwnsSimulation() && !d.ReleaseShown &&
+      loop.PresentationTick() >= state.ReleaseTick) {
+    d.ReleaseShown = true;
+    if (InStepWithBaseline() && loop.PresentationTick() - state.ReleaseTick < LateTicks)
+      Release(state.Id, d);
+  }
+  const float span = static_cast<float>(state.ArrivalTick - state.ReleaseTick);
+  const float p =
+      span > 0.0f ? std::clamp((loop.MotionTick() - static_cast<float>(state.ReleaseTick)) / span,
+                               0.0f, 1.0f)
+                  : 1.0f;
+  MakeOrb(d);
+  d.Orb->SetActive(true);
+  if (d.Arc) d.Arc->GameObject().SetActive(false);
+  if (heal) {
+    if (HealingOrbView* healing = d.Healing.Get()) healing->Show(d.Origin, to, p, state.Element);
+    if (d.Warning) d.Warning->GameObject().SetActive(false);
+    return;
+  }
+  d.Orb->Transform().SetPosition(
+      EnemyTrajectoryView::Point(d.Origin, to, p, EnemyLook::MortarApex));
+  d.Orb->Transform().SetRotation(platform::Euler(180.0f * p, 90.0f * p, 0.0f));
+  if (_telegraph == nullptr) {
+    if (d.Warning) {
+      d.Warning->GameObject().SetActive(true);
+      d.Warning->Circle(to, sim::ToSingle(sim::EnemySupportSystem::BlastRadius), HostileRim,
+                        0.075f);
+    }
+    return;
+  }
+  if (d.Warning) d.Warning->GameObject().SetActive(false);
+  if (d.Landing && d.LandingPrefab != _telegraph) {
+    platform::Destroy(d.Landing->GameObject());
+    d.Landing = nullptr;
+    d.LandingBound = false;
+  }
+  if (!d.Landing) {
+    platform::GameObject& copy =
+        platform::Assets::Instantiate(_telegraph->GameObject(), &d.Root->Transform());
+    copy.SetActive(true);
+    d.Landing = copy.GetComponent<TelegraphView>();
+    d.LandingPrefab = _telegraph;
+  }
+  if (!d.Landing) return;
+  d.Landing->GameObject().SetActive(true);
+  if (!d.LandingBound) {
+    d.Landing->ShowLanding(loop, state);
+    d.LandingBound = true;
+  }
+}
+
+void EnemyDeliveryView::AddPulse(const char* name, Vector3 at, Color colour, float radius) {
+  EnemyTrajectoryView* view = TakeComponent(_pulsePool, "Impact pulse");
+  view->GameObject().SetName(name);
+  _pulses.push_back(
+      {view, platform::Time::ScaledTime(), at + platform::Axes::Up * 0.06f, colour, radius});
+}
+
+MortarMuzzleFlash* EnemyDeliveryView::LastMuzzle() const noexcept {
+  for (auto it = _bursts.rbegin(); it != _bursts.rend(); ++it)
+    if (MortarMuzzleFlash* muzzle = it->Muzzle.Get()) return muzzle;
+  return nullptr;
+}
+
+// A shell leaves the barrel: the muzzle blasts and the barrel kicks.
+void EnemyDeliveryView::Release(int id, Delivery& d) {
+  MortarMuzzleFlash* muzzle = TakeComponent(_muzzlePool, "Muzzle blast");
+  _bursts.push_back({nullptr, muzzle, platform::Time::ScaledTime() + MortarMuzzleFlash::Seconds});
+  muzzle->Fire(d.Origin, d.Direction, d.Socket.Get(), false);
+  if (EnemyView* launcher = d.Launcher.Get()) launcher->RecoilMortar(id);
+}
+
+void EnemyDeliveryView::Arrived(const sim::SimWorld& world, const sim::SimEvent& e) {
+  const Vector3 at = game::SimSpace::ToWorld(e.Position, 0.0f);
+  if (e.Other != 0) {
+    EnemyView* view = LiveView(e.Other);
+    if (e.Amount > sim::SimScalar::Zero && e.Element != sim::Element::None && view != nullptr) {
+      RallyBuffUp* ring = BuffOf(e.Other);
+      if (ring == nullptr) {
+        ring = &RallyBuffUp::Create(_buffRing, view->Transform());
+        _buffUps[e.Other] = ring;
+      }
+      ring->Play(1.0f, view, ElementPalette::For(e.Element));
+      return;
+    }
+    const sim::EnemyState* target = world.FindEnemy(e.Other);
+    const float radius = (target != nullptr ? sim::ToSingle(target->Radius) : 0.0f) + 0.55f;
+    AddPulse("MendingArrival", at, e.Amount > sim::SimScalar::Zero ? HealPulse : EmptyHealPulse,
+             radius);
+    return;
+  }
+  if (e.Element != sim::Element::None) return;
+  HealingOrbView* explosion = TakeComponent(_explosionPool, "Mortar explosion");
+  _bursts.push_back({explosion, nullptr, platform::Time::ScaledTime() + ExplosionSeconds});
+  explosion->Burst(at);
+  AddPulse("BombardImpact", at, ImpactPulse, sim::ToSingle(sim::EnemySupportSystem::BlastRadius));
+}
+
+void EnemyDeliveryView::Clear() {
+  for (auto& [key, d] : _views) Kill(d->Root.Get());
+  _views.clear();
+  _confirmedFlights.clear();
+  _missingFlights.clear();
+  for (auto& [id, wave] : _waves) Kill(wave ? &wave->GameObject() : nullptr);
+  for (auto& wave : _wavePool) Kill(wave ? &wave->GameObject() : nullptr);
+  _waves.clear();
+  _wavePool.clear();
+  for (auto& [id, warning] : _waveWarnings) Kill(warning ? &warning->GameObject() : nullptr);
+  for (auto& warning : _warningPool) Kill(warning ? &warning->GameObject() : nullptr);
+  _waveWarnings.clear();
+  _warningPool.clear();
+  for (auto& [id, ring] : _buffUps) Kill(ring ? &ring->GameObject() : nullptr);
+  _buffUps.clear();
+  for (auto& burst : _bursts) {
+    Kill(burst.View ? &burst.View->GameObject() : nullptr);
+    Kill(burst.Muzzle ? &burst.Muzzle->GameObject() : nullptr);
+  }
+  _bursts.clear();
+  for (auto& pulse : _pulses) Kill(pulse.View ? &pulse.View->GameObject() : nullptr);
+  _pulses.clear();
+  for (auto& d : _mortarPool) Kill(d->Root.Get());
+  for (auto& d : _healPool) Kill(d->Root.Get());
+  _mortarPool.clear();
+  _healPool.clear();
+  for (auto& view : _explosionPool) Kill(view ? &view->GameObject() : nullptr);
+  for (auto& muzzle : _muzzlePool) Kill(muzzle ? &muzzle->GameObject() : nullptr);
+  _muzzlePool.clear();
+  for (auto& view : _pulsePool) Kill(view ? &view->GameObject() : nullptr);
+  _explosionPool.clear();
+  _pulsePool.clear();
+}
+
+void EnemyDeliveryView::OnDisable() {
+  Clear();
+  _loop = nullptr;
+}
+
+}  // namespace presentation

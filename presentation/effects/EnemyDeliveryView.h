@@ -1,0 +1,176 @@
+#pragma once
+// Everything enemy deliveries show, from the first warning to the last
+// flash: the dashed arc and landing circle of a bombard or a leap wind-up,
+// the shield wave's ground warning, the heal orb, the bombard shell with its
+// landing telegraph, the rolling shield wave, and the moments of arrival
+// (explosion, pulses, buff rings). One component on the world view's
+// object; it reads the loop it is shown and writes nothing back. Every drawn
+// object is pooled.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/MathTypes.h"
+#include "platform/core/Ref.h"
+#include "platform/render/Material.h"
+#include "presentation/effects/ShieldWaveViews.h"
+#include "presentation/enemies/EnemyTrajectoryView.h"
+#include "presentation/enemies/EnemyView.h"
+#include "presentation/enemies/HealingOrbView.h"
+#include "presentation/enemies/MortarParts.h"
+#include "presentation/enemies/RallyBuffUp.h"
+#include "presentation/looks/TelegraphView.h"
+#include "sim/core/SimEvent.h"
+#include "sim/core/records/EnemyDeliveryState.h"
+
+namespace game {
+class GameLoop;
+}
+
+namespace sim {
+class SimWorld;
+struct EnemyDeliveryState;
+}  // namespace sim
+
+namespace platform {
+class GameObject;
+class Transform;
+}  // namespace platform
+
+namespace presentation {
+
+class EnemyDeliveryView final : public platform::Component {
+ public:
+  static constexpr int RetainedPerKind = 32;
+  static constexpr float ExplosionSeconds = 1.2f;
+  static constexpr float PulseSeconds = 0.25f;
+  static constexpr float ShellDiameter = 0.42f;
+  static constexpr float BombardLift = 1.65f;
+  static constexpr float HealLift = 1.3f;
+  static constexpr float HealTargetLift = 0.9f;
+  static constexpr platform::Color HealPulse{0.4f, 1.0f, 0.7f, 1.0f};
+  static constexpr platform::Color EmptyHealPulse{0.45f, 0.55f, 0.5f, 1.0f};
+  static constexpr platform::Color ImpactPulse{1.0f, 0.3f, 0.08f, 1.0f};
+
+  using EnemyViews = std::map<int, platform::Ref<EnemyView>>;
+
+  // One drawn delivery or wind-up.
+  struct Delivery {
+    platform::Ref<platform::GameObject> Root;
+    platform::Ref<platform::GameObject> Orb;
+    platform::Ref<EnemyTrajectoryView> Arc;
+    platform::Ref<EnemyTrajectoryView> Warning;
+    platform::Ref<TelegraphView> Landing;
+    platform::Ref<HealingOrbView> Healing;
+    platform::Vector3 Origin{0.0f};
+    platform::Vector3 Direction{0.0f};
+    bool Launched = false;
+    // A guest showed (or skipped, when late) the bombard's release.
+    bool ReleaseShown = false;
+    bool Heal = false;
+    bool LandingBound = false;
+    const TelegraphView* LandingPrefab = nullptr;
+    platform::Ref<EnemyView> Launcher;
+    // The barrel's mouth the muzzle blast follows.
+    platform::Ref<platform::Transform> Socket;
+  };
+
+  ~EnemyDeliveryView() override;
+
+  void Show(const game::GameLoop& loop, const EnemyViews* enemies, platform::MaterialPtr buffRing,
+            const TelegraphView* telegraph);
+  void Clear();
+
+  // Drawn deliveries by key: delivery id for flights, minus the enemy id for wind-ups.
+  const Delivery* DeliveryOf(int key) const;
+  int DrawnCount() const noexcept { return static_cast<int>(_views.size()); }
+  int PooledCount(bool heal) const noexcept {
+    return static_cast<int>((heal ? _healPool : _mortarPool).size());
+  }
+  ShieldWaveView* WaveOf(int deliveryId) const;
+  ShieldWaveWarningView* WarningOf(int enemyId) const;
+  int PulseCount() const noexcept { return static_cast<int>(_pulses.size()); }
+  int BurstCount() const noexcept { return static_cast<int>(_bursts.size()); }
+  // The muzzle blast fired last, while it plays.
+  MortarMuzzleFlash* LastMuzzle() const noexcept;
+  // The pulses and bursts started, in order, for their colours and radii.
+  struct Pulse {
+    platform::Ref<EnemyTrajectoryView> View;
+    float Start = 0.0f;
+    platform::Vector3 At{0.0f};
+    platform::Color Colour{1.0f};
+    float Radius = 0.0f;
+  };
+  const std::vector<Pulse>& Pulses() const noexcept { return _pulses; }
+  HealingOrbView* LastExplosion() const noexcept;
+  RallyBuffUp* BuffOf(int enemyId) const;
+
+  // The per-frame pass; it runs after every frame's updates.
+  void Draw();
+
+ protected:
+  void OnAfterFrame() override;
+  void OnDisable() override;
+
+ private:
+  // An explosion or a muzzle blast, returned to its pool at End.
+  struct Burst {
+    platform::Ref<HealingOrbView> View;
+    platform::Ref<MortarMuzzleFlash> Muzzle;
+    float End = 0.0f;
+  };
+
+  Delivery& Get(int key, bool heal);
+  void Return(int key);
+  void ReturnDelivery(std::unique_ptr<Delivery> d);
+  void DrawFlight(const sim::EnemyDeliveryState& state);
+  // A guest: flights the read model lost, drawn from their last state until
+  // the clock reaches their loss or arrival; arrivals from due outcomes.
+  void DrawMissingFlights();
+  void PlayConfirmedOutcomes(const sim::SimWorld& world);
+  bool InStepWithBaseline() const noexcept;
+  void Arrived(const sim::SimWorld& world, const sim::SimEvent& e);
+  void Release(int id, Delivery& d);
+  void AddPulse(const char* name, platform::Vector3 at, platform::Color colour, float radius);
+  EnemyView* LiveView(int enemyId) const;
+  platform::Vector3 LaunchPoint(int owner, platform::Vector3 fallback) const;
+  void MakeOrb(Delivery& d);
+  template <class T>
+  T* TakeComponent(std::vector<platform::Ref<T>>& pool, const char* name);
+  template <class T>
+  void ReturnComponent(std::vector<platform::Ref<T>>& pool, T& component);
+
+  const game::GameLoop* _loop = nullptr;
+  const EnemyViews* _enemies = nullptr;
+  platform::MaterialPtr _buffRing;
+  const TelegraphView* _telegraph = nullptr;
+  std::vector<std::unique_ptr<Delivery>> _mortarPool;
+  std::vector<std::unique_ptr<Delivery>> _healPool;
+  std::vector<platform::Ref<HealingOrbView>> _explosionPool;
+  std::vector<platform::Ref<MortarMuzzleFlash>> _muzzlePool;
+  std::vector<platform::Ref<EnemyTrajectoryView>> _pulsePool;
+  std::map<int, platform::Ref<ShieldWaveView>> _waves;
+  std::vector<platform::Ref<ShieldWaveView>> _wavePool;
+  std::map<int, platform::Ref<ShieldWaveWarningView>> _waveWarnings;
+  std::vector<platform::Ref<ShieldWaveWarningView>> _warningPool;
+  std::map<int, std::unique_ptr<Delivery>> _views;
+  std::map<int, platform::Ref<RallyBuffUp>> _buffUps;
+  std::vector<Burst> _bursts;
+  std::vector<Pulse> _pulses;
+  std::vector<int> _seen;
+  std::vector<int> _warningSeen;
+  std::vector<int> _stale;
+  std::vector<int> _liveFlights;
+  // The last state seen of each flight, kept past the world that held it.
+  std::map<int, std::shared_ptr<const sim::EnemyDeliveryState>> _confirmedFlights;
+  std::map<int, int> _missingFlights;
+  std::vector<int> _retiredFlights;
+  std::int32_t _outcomeRoom = 0;
+  int _playedOutcome = 0;
+  std::int64_t _outcomeBaseline = -1;
+};
+
+}  // namespace presentation

@@ -1,0 +1,471 @@
+#include "presentation/effects/storm/StormBeam.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "game/session/GameLoop.h"
+#include "game/world/SimSpace.h"
+#include "platform/assets/CopyHooks.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/render/LineRenderer.h"
+#include "presentation/effects/EffectView.h"
+#include "presentation/kit/ElementPalette.h"
+#include "presentation/kit/Lightning.h"
+#include "presentation/looks/EffectLook.h"
+#include "sim/core/SimScalarFloat.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/FacetCatalog.h"
+#include "sim/core/records/EnemyState.h"
+
+namespace presentation {
+
+namespace {
+
+using platform::Color;
+using platform::Vector3;
+
+constexpr int SpinePoints = 17;
+constexpr int ForkPoints = 5;
+constexpr float SpineEvery = 0.045f;
+constexpr float FilamentWidth = 1.22f;
+constexpr float FilamentAlpha = 0.84f;
+constexpr std::array<float, StormBeam::Strands> StrandBeat{0.035f, 0.05f, 0.065f, 0.042f, 0.058f};
+// Unlaid lines are due at once.
+constexpr float Due = 1.0f;
+
+float Uniform(float a, float b) { return platform::Random::Global().Range(a, b); }
+
+Color WithAlpha(Color colour, float alpha) { return {colour.r, colour.g, colour.b, alpha}; }
+
+// The strand BeamPaint is filling; painting is one at a time.
+int s_paintStrand = 0;
+float s_paintStrength = 1.0f;
+
+}  // namespace
+
+Color StormBeam::PairTone(sim::ReactedState state) noexcept {
+  return state == sim::ReactedState::Blizzard ? Lightning::BlizzardBeam
+                                              : ElementPalette::For(state);
+}
+
+Color StormBeam::Tone(const BeamSpan& span) noexcept {
+  if (span.State == sim::ReactedState::Velmora)
+    return ElementPalette::For(sim::ReactedState::Velmora);
+  return PairTone(span.State);
+}
+
+void StormBeam::CoreColours(const BeamSpan& span, Color& start, Color& end) {
+  if (span.State == sim::ReactedState::Velmora) {
+    ElementPalette::Braid(span.First, span.Second, start, end);
+    return;
+  }
+  start = end = PairTone(span.State);
+}
+
+void StormBeam::HaloColours(const BeamSpan& span, Color& start, Color& end) {
+  CoreColours(span, start, end);
+  const float alpha = Lightning::Halo.a * 0.8f / 0.6f;
+  start.a = alpha;
+  end.a = alpha;
+}
+
+void StormBeam::ScatterHaloColours(const BeamSpan& span, Color& start, Color& end) {
+  CoreColours(span, start, end);
+  start.a = ScatterHaloAlpha;
+  end.a = ScatterHaloAlpha;
+}
+
+void StormBeam::StrandColours(int strand, float strength, const BeamSpan& span, Color& start,
+                              Color& end) {
+  CoreColours(span, start, end);
+  if (span.State == sim::ReactedState::Velmora) {
+    if (strand % 2 == 0)
+      end = start;
+    else
+      start = end;
+  }
+  start.a *= strength;
+  end.a *= strength;
+}
+
+void StormBeam::PaintStrand(const BeamSpan& span, Color& start, Color& end) {
+  StrandColours(s_paintStrand, s_paintStrength, span, start, end);
+}
+
+Color StormBeam::LightColour(Color tone, float coverage) noexcept {
+  const Color plain = Lightning::PlainBeam;
+  return plain + (tone - plain) * std::clamp(coverage, 0.0f, 1.0f);
+}
+
+float StormBeam::SpanLength(float length) noexcept { return std::max(length, MinSpanLength); }
+
+bool StormBeam::ShowsStrand(int strand, float surge) noexcept {
+  if (strand < 0 || strand >= Strands) return false;
+  if (strand < BaseStrands) return true;
+  return surge >= static_cast<float>(strand - 2) / 3.0f;
+}
+
+int StormBeam::PlainStrands(float surge) noexcept {
+  int shown = 0;
+  for (int i = 0; i < Strands; ++i)
+    if (ShowsStrand(i, surge)) shown = i + 1;
+  return shown;
+}
+
+int StormBeam::ScatterTier(sim::SimScalar spread) {
+  static const sim::FacetDef& facet = sim::FacetCatalog::Get(sim::FacetId::ScatteringBeam);
+  if (spread >= facet.A(3)) return 3;
+  if (spread >= facet.A(2)) return 2;
+  return 1;
+}
+
+int StormBeam::ScatterFilaments(sim::SimScalar spread, float surge) {
+  const float twice = 2.0f * std::clamp(surge, 0.0f, 1.0f);
+  // Halves go to the even neighbour.
+  const float floor = std::floor(twice);
+  const float rest = twice - floor;
+  int extra = static_cast<int>(floor);
+  if (rest > 0.5f || (rest == 0.5f && extra % 2 == 1)) ++extra;
+  return 4 + 2 * ScatterTier(spread) + extra;
+}
+
+std::optional<StormBeam::Heat> StormBeam::HeatFor(bool braided, float surge,
+                                                  Heat material) noexcept {
+  if (braided) return Heat{BraidIntensity, 0.0f};
+  if (!(surge > 0.0f)) return std::nullopt;
+  return Heat{material.Intensity * (1.0f + SurgeBright * surge),
+              std::min(1.0f, material.Core * (1.0f + 0.5f * surge))};
+}
+
+StormBeam::Heat StormBeam::MaterialHeat(const platform::Material* core) {
+  Heat heat;
+  if (core == nullptr) return heat;
+  if (core->HasProperty("_Intensity")) heat.Intensity = core->GetFloat("_Intensity");
+  if (core->HasProperty("_Core")) heat.Core = core->GetFloat("_Core");
+  return heat;
+}
+
+float StormBeam::AfterSeconds() const noexcept {
+  return _deadFor < 0.0f ? 0.0f : AfterSeconds(_handOff, FadeSeconds);
+}
+
+const BoltLines* StormBeam::Strand(int slot, bool filament) const noexcept {
+  if (slot < 0) return nullptr;
+  if (filament) return slot < MaxScatterStrands ? _scatterStrands[slot].get() : nullptr;
+  return slot < Strands ? _strands[slot].get() : nullptr;
+}
+
+void StormBeam::OnCreate() {
+  if (View.Get() == nullptr) View = GetComponent<EffectView>();
+  _strandClock.fill(Due);
+  _spineClock = Due;
+  _strandStrength.fill(1.0f);
+  _contacts.reserve(16);
+  _contactFractions.reserve(16);
+}
+
+BoltLines& StormBeam::Filament(int slot) {
+  std::unique_ptr<BoltLines>& line = _scatterStrands[slot];
+  if (line == nullptr) {
+    line = std::make_unique<BoltLines>(Transform(), Core, Halo, SpinePoints, 1, ForkPoints);
+    line->SetForkStyle(0.9f, 1.0f);
+    line->Taper(true);
+    if (const EffectView* view = View.Get()) line->SetOpacity(view->OwnerAlpha());
+  }
+  return *line;
+}
+
+void StormBeam::Paint(BoltLines& line, bool braided, float surge) {
+  if (!_coreHeatRead) {
+    _coreHeat = MaterialHeat(Core.get());
+    _coreHeatRead = true;
+  }
+  if (const auto heat = HeatFor(braided, surge, _coreHeat))
+    line.SetHeat(heat->Intensity, heat->Core);
+  else
+    line.ClearHeat();
+}
+
+void StormBeam::Tint(platform::ParticleSystem* rig, Color colour, float alpha) {
+  if (rig == nullptr) return;
+  const Color tint = colour * alpha;
+  // Read in place: a copy of the settings allocates.
+  const platform::MinMaxGradient& current = rig->Main().StartColor;
+  if (current.Mode == platform::GradientMode::OneColor && current.ColorMax == tint) return;
+  platform::MainModule main = rig->Main();
+  main.StartColor = platform::MinMaxGradient(tint);
+  rig->SetMain(main);
+}
+
+void StormBeam::OnAfterFrame() {
+  const EffectView* view = View.Get();
+  if (view == nullptr || Core == nullptr) return;
+  if (_spine == nullptr) {
+    _spine = std::make_unique<BoltLines>(Transform(), Core, Halo, SpinePoints, 2, ForkPoints);
+    _spine->Taper(true);
+    for (auto& strand : _strands) {
+      strand = std::make_unique<BoltLines>(Transform(), Core, nullptr, SpinePoints, 0, ForkPoints);
+      strand->Taper(true);
+    }
+  }
+  // 1. Owner alpha on every line.
+  const float alpha = view->OwnerAlpha();
+  _spine->SetOpacity(alpha);
+  for (auto& strand : _strands) strand->SetOpacity(alpha);
+  for (auto& filament : _scatterStrands)
+    if (filament != nullptr) filament->SetOpacity(alpha);
+  // 2. Nothing to draw without a bound effect.
+  const sim::EffectState* state = view->State();
+  if (state == nullptr) return;
+  // 3. Geometry.
+  const float length = sim::ToSingle(state->Length);
+  const float measured = SpanLength(length);
+  const Vector3 p = Transform().Position();
+  const Vector3 f = Transform().Forward();
+  const Vector3 r = Transform().Right();
+  const Vector3 hand = p - f * (length * 0.5f);
+  const Vector3 tip = p + f * (length * 0.5f);
+  // 4. The reaction spans along the beam.
+  const std::vector<BeamSpan>& spans = view->BeamStretches();
+  const bool braided = BeamSpans::Braided(spans, measured);
+  BeamSpan dominant;
+  const bool hasDominant = BeamSpans::Longest(spans, sim::ReactedState::None, dominant);
+  const Color plain = Lightning::PlainBeam;
+  const Color tone = hasDominant ? Tone(dominant) : plain;
+  const float coverage = BeamSpans::Coverage(spans, measured);
+  // 5. Plain strands or filaments; the other set is hidden.
+  const bool scatters = state->BeamSpread > sim::SimScalar::Zero;
+  if (scatters)
+    for (auto& strand : _strands) strand->Hide();
+  else
+    for (auto& filament : _scatterStrands)
+      if (filament != nullptr) filament->Hide();
+  const float delta = platform::Time::DeltaTime();
+  const game::GameLoop* loop = view->Loop();
+  // 6. After the effect ends the lines fade where they lie.
+  if (state->Dead || view->Ended()) {
+    if (_deadFor < 0.0f) {
+      _deadFor = 0.0f;
+      _handOff = loop != nullptr && EffectLook::HandsOffToLance(loop->EventWorld(), state);
+    }
+    Fade(delta, scatters, tone);
+    return;
+  }
+  // 7. Surge.
+  const float surge = loop != nullptr ? EffectLook::Surge01(state, loop->VisualTick()) : 0.0f;
+  const float widthFactor = 1.0f + SurgeWidth * surge;
+  // 8. The spine, on plain beams.
+  if (scatters) {
+    _spine->Hide();
+  } else {
+    _spineClock += delta;
+    if (_spineClock >= SpineEvery) {
+      _spineClock = 0.0f;
+      const bool forks = platform::Random::Global().Value() < 0.35f + 0.55f * surge;
+      const float fork = forks ? (1.0f + surge) * Uniform(0.8f, 1.8f) : 0.0f;
+      _spine->Jag(false, hand, tip, 0.06f * (1.0f + SurgeJag * surge), fork, 0.0f, Vector3(0.0f));
+    } else {
+      _spine->Follow(hand, tip, Vector3(0.0f));
+    }
+    Paint(*_spine, braided, surge);
+    BeamPaint::Fill(_coreGradient, spans, measured, plain, &CoreColours);
+    BeamPaint::Fill(_haloGradient, spans, measured, Lightning::Halo, &HaloColours);
+    _spine->Show(widthFactor * CoreWidth * Uniform(0.9f, 1.1f), _coreGradient, &_haloGradient,
+                 plain, true);
+  }
+  // 9. and 10. The strands.
+  LayStrands(*state, spans, delta, surge, braided, scatters, hand, f, r, length);
+  // 11. to 13. Rigs and light.
+  const Color atHand = BeamPaint::At(spans, 0.0f, plain, &CoreColours);
+  const Color atTip = BeamPaint::At(spans, measured, plain, &CoreColours);
+  Tint(Hand.Get(), atHand, alpha);
+  Tint(HandSparks.Get(), atHand, alpha);
+  Tint(Tip.Get(), atTip, alpha);
+  Tint(TipSparks.Get(), atTip, alpha);
+  Color alongStart = plain, alongEnd = plain;
+  if (coverage >= 0.5f && hasDominant) CoreColours(dominant, alongStart, alongEnd);
+  Tint(AlongSparks.Get(), alongStart, alpha);
+  Tint(AlongCrackle.Get(), alongEnd, alpha);
+  if (platform::Light* light = Light.Get()) light->SetColor(LightColour(tone, coverage));
+  if (platform::ParticleSystem* rig = Hand.Get()) rig->Transform().SetPosition(hand);
+  if (platform::ParticleSystem* rig = Tip.Get()) rig->Transform().SetPosition(tip);
+  // 14. Crackle where the beam touches enemies, at a fixed beat.
+  _contactClock += delta;
+  if (_contactClock >= ContactEverySeconds) {
+    _contactClock = 0.0f;
+    if (loop != nullptr) TestContacts(*loop, *state, spans, hand, tip, alpha);
+  }
+}
+
+void StormBeam::TestContacts(const game::GameLoop& loop, const sim::EffectState& state,
+                             const std::vector<BeamSpan>& spans, Vector3 hand, Vector3 tip,
+                             float alpha) {
+  _contacts.clear();
+  _contactFractions.clear();
+  const sim::SimWorld& world = loop.World();
+  const sim::Vec2 a = game::SimSpace::ToSim(hand);
+  const sim::Vec2 b = game::SimSpace::ToSim(tip);
+  const float ax = sim::ToSingle(a.X), ay = sim::ToSingle(a.Y);
+  const float dx = sim::ToSingle(b.X) - ax, dy = sim::ToSingle(b.Y) - ay;
+  const float dd = dx * dx + dy * dy;
+  const bool scatters = state.BeamSpread > sim::SimScalar::Zero;
+  const bool outlined = scatters && state.Length > sim::SimScalar::Zero;
+  std::array<sim::Vec2, sim::EffectState::ScatteringOutlinePoints> outline{};
+  if (outlined) state.ScatteringOutline(outline);
+  const float radius = sim::ToSingle(state.Radius);
+  for (const auto& enemy : world.Enemies) {
+    if (enemy == nullptr || !enemy->Alive()) continue;
+    const sim::Vec2 drawn = loop.Interpolated(enemy->Id, enemy->Position);
+    const float qx = sim::ToSingle(drawn.X), qy = sim::ToSingle(drawn.Y);
+    const float t =
+        std::clamp(((qx - ax) * dx + (qy - ay) * dy) / std::max(dd, 0.0001f), 0.0f, 1.0f);
+    const float er = sim::ToSingle(enemy->Radius);
+    Vector3 point;
+    if (!scatters) {
+      const float nx = qx - (ax + dx * t), ny = qy - (ay + dy * t);
+      if (nx * nx + ny * ny > (radius + er) * (radius + er)) continue;
+      point = hand + (tip - hand) * t;
+    } else {
+      const sim::Capsule body = sim::Capsule::Circle(drawn, enemy->Radius);
+      sim::Vec2 contact;
+      const bool touches = outlined
+                               ? sim::EffectState::OverlapsScatteringOutline(body, outline, contact)
+                               : state.OverlapsShape(body, contact);
+      if (!touches) continue;
+      point = game::SimSpace::ToWorld(drawn, hand.y);
+    }
+    _contacts.push_back(point);
+    _contactFractions.push_back(t);
+  }
+  const float length = sim::ToSingle(state.Length);
+  for (std::size_t i = 0; i < _contacts.size(); ++i) {
+    BeamSpan span;
+    const Color colour = BeamSpans::At(spans, _contactFractions[i] * length, span)
+                             ? Tone(span)
+                             : Lightning::PlainBeam;
+    platform::EmitParams emit;
+    emit.Position = _contacts[i];
+    emit.ApplyShapeToPosition = true;
+    emit.StartColor = platform::Color32::From(colour * alpha);
+    if (platform::ParticleSystem* rig = ContactCrackle.Get()) rig->Emit(emit, ContactCrackleCount);
+    if (platform::ParticleSystem* rig = ContactSparks.Get()) rig->Emit(emit, ContactSparksCount);
+  }
+}
+
+void StormBeam::LayStrands(const sim::EffectState& state, const std::vector<BeamSpan>& spans,
+                           float delta, float surge, bool braided, bool scatters, Vector3 hand,
+                           Vector3 f, Vector3 r, float length) {
+  float reach = 0.0f;
+  float half = 0.0f;
+  int count = Strands;
+  float widthShare = 1.0f;
+  float alphaShare = 1.0f;
+  int tier = 1;
+  const float measured = SpanLength(length);
+  const Color plain = Lightning::PlainBeam;
+  if (scatters) {
+    reach = sim::ToSingle(state.Radius);
+    half = 0.5f * sim::ToSingle(state.BeamSpread) * std::numbers::pi_v<float> / 180.0f;
+    count = ScatterFilaments(state.BeamSpread, surge);
+    tier = ScatterTier(state.BeamSpread);
+    widthShare = FilamentWidth;
+    alphaShare = FilamentAlpha;
+    BeamPaint::Fill(_scatterHaloGradient, spans, measured, WithAlpha(plain, ScatterHaloAlpha),
+                    &ScatterHaloColours);
+  }
+  const float widthFactor = 1.0f + SurgeWidth * surge;
+  const int slots = scatters ? MaxScatterStrands : Strands;
+  _liveStrands = 0;
+  for (int i = 0; i < slots; ++i) {
+    BoltLines* existing = scatters ? _scatterStrands[i].get() : _strands[i].get();
+    if (i >= count || (!scatters && !ShowsStrand(i, surge))) {
+      if (existing != nullptr) existing->Hide();
+      continue;
+    }
+    _liveStrands = i + 1;
+    BoltLines& line = scatters ? Filament(i) : *existing;
+    const float across =
+        count > 1 ? 2.0f * static_cast<float>(i) / static_cast<float>(count - 1) - 1.0f : 0.0f;
+    const float angle = half * across;
+    const Vector3 end =
+        hand + r * (reach * across) + (f * std::cos(angle) + r * std::sin(angle)) * length;
+    const bool forked = scatters && (i == 0 || i == count - 1 || i % 2 == 1);
+    Vector3 inward(0.0f);
+    if (scatters && i == 0) inward = r;
+    if (scatters && i == count - 1 && i != 0) inward = -r;
+    float& clock = _strandClock[i];
+    clock += delta;
+    if (clock >= StrandBeat[i % Strands]) {
+      clock = 0.0f;
+      _strandStrength[i] = Uniform(0.45f, 0.95f);
+      const float fork = forked ? (1.0f + 0.4f * surge) * Uniform(0.75f, 1.15f) * length *
+                                      (0.075f + 0.035f * static_cast<float>(tier - 1))
+                                : 0.0f;
+      const float jag =
+          (1.0f + SurgeJag * surge) * (0.7f + 0.3f * static_cast<float>(i % 3)) * StrandJag;
+      line.Jag(false, hand, end, jag, fork, 0.0f, inward);
+    } else {
+      line.Follow(hand, end, inward);
+    }
+    Paint(line, braided, surge);
+    _paintStrand = i;
+    s_paintStrand = i;
+    s_paintStrength = _strandStrength[i];
+    const Color strandPlain = WithAlpha(plain, plain.a * alphaShare * _strandStrength[i]);
+    BeamPaint::Fill(_strandGradient, spans, measured, strandPlain, &PaintStrand);
+    line.Show(widthFactor * widthShare * StrandWidth, _strandGradient,
+              scatters ? &_scatterHaloGradient : nullptr, strandPlain, forked);
+  }
+}
+
+void StormBeam::Fade(float delta, bool scatters, Color tone) {
+  _deadFor += delta;
+  const float k = _deadFor / AfterSeconds(_handOff, FadeSeconds);
+  const int slots = scatters ? MaxScatterStrands : Strands;
+  auto strand = [&](int i) -> BoltLines* {
+    return scatters ? _scatterStrands[i].get() : _strands[i].get();
+  };
+  if (k >= 1.0f) {
+    _spine->Hide();
+    for (int i = 0; i < slots; ++i)
+      if (BoltLines* line = strand(i)) line->Hide();
+    SetEnabled(false);
+    return;
+  }
+  const Color colour = Lightning::Fading(tone, k);
+  if (!scatters) _spine->Show(CoreWidth, colour, false);
+  for (int i = 0; i < std::min(_liveStrands, slots); ++i)
+    if (BoltLines* line = strand(i)) line->Show((1.0f - 0.5f * k) * StrandWidth, colour, false);
+}
+
+void StormBeam::RegisterCopyHook() {
+  platform::CopyHooks::Register<StormBeam>(
+      [](const StormBeam& from, platform::GameObject& to, const platform::CopyMap&) -> StormBeam& {
+        auto& made = to.AddComponent<StormBeam>();
+        made.Core = from.Core;
+        made.Halo = from.Halo;
+        made.CoreWidth = from.CoreWidth;
+        made.StrandWidth = from.StrandWidth;
+        made.StrandJag = from.StrandJag;
+        made.FadeSeconds = from.FadeSeconds;
+        return made;
+      },
+      [](const StormBeam& from, StormBeam& to, const platform::CopyMap& map) {
+        to.View = map.Map(from.View);
+        to.Hand = map.Map(from.Hand);
+        to.Tip = map.Map(from.Tip);
+        to.Light = map.Map(from.Light);
+        to.ContactCrackle = map.Map(from.ContactCrackle);
+        to.ContactSparks = map.Map(from.ContactSparks);
+        to.HandSparks = map.Map(from.HandSparks);
+        to.TipSparks = map.Map(from.TipSparks);
+        to.AlongSparks = map.Map(from.AlongSparks);
+        to.AlongCrackle = map.Map(from.AlongCrackle);
+      });
+}
+
+}  // namespace presentation

@@ -1,0 +1,120 @@
+#include "presentation/enemies/BlastDome.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/profile/Preferences.h"
+#include "platform/assets/CopyHooks.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "presentation/kit/ParticleSizes.h"
+
+namespace presentation {
+
+namespace {
+
+float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+}  // namespace
+
+float BlastDome::Reach(float radius, float age) {
+  const float s = 1.0f - Clamp01(age / SwellSeconds);
+  return radius * (StartShare + (1.0f - StartShare) * Clamp01(1.0f - s * s * s));
+}
+
+float BlastDome::Opacity(float age) {
+  if (age <= SwellSeconds) return 1.0f;
+  const float a = Clamp01((age - SwellSeconds) * 4.0f);
+  return 1.0f - a * a * (3.0f - 2.0f * a);
+}
+
+float BlastDome::Flash(float age) {
+  if (age <= SwellSeconds) return 0.3f + 0.7f * Clamp01(age / SwellSeconds);
+  return Clamp01(1.0f - (age - SwellSeconds) / FlashSeconds);
+}
+
+float BlastDome::FlashScale() { return game::Preferences::FlashScale(); }
+
+void BlastDome::Play(float radius, Colour colour) {
+  _colour = colour;
+  _playing = true;
+  _age = 0.0f;
+  _radius = std::max(radius, 0.01f);
+  const float scale = AuthoredRadius > 0.0f ? _radius / AuthoredRadius : 1.0f;
+  for (auto& ref : Spread) {
+    platform::ParticleSystem* system = ref.Get();
+    if (system == nullptr) continue;
+    platform::MainModule main = system->Main();
+    main.StartColor = platform::MinMaxGradient(colour);
+    main.StartSpeed = ParticleSizes::Scaled(main.StartSpeed, scale);
+    system->SetMain(main);
+    platform::ShapeModule shape = system->Shape();
+    shape.Radius *= scale;
+    system->SetShape(shape);
+    system->Play(true);
+  }
+  for (auto& ref : Sized) {
+    platform::ParticleSystem* system = ref.Get();
+    if (system == nullptr) continue;
+    platform::MainModule main = system->Main();
+    Colour tint = colour;
+    tint.a *= main.StartColor.ColorMax.a;
+    main.StartColor = platform::MinMaxGradient(tint);
+    main.StartSize = ParticleSizes::Scaled(main.StartSize, scale);
+    system->SetMain(main);
+    system->Play(true);
+  }
+  if (platform::Light* light = Light.Get()) light->SetColor(colour);
+  DrawShell();
+}
+
+void BlastDome::OnFrame() {
+  if (!_playing) return;
+  _age += platform::Time::DeltaTime();
+  if (_age >= LifeSeconds) {
+    _playing = false;
+    platform::Destroy(GameObject());
+    return;
+  }
+  DrawShell();
+}
+
+void BlastDome::DrawShell() {
+  const float o = Opacity(_age);
+  const float f = Flash(_age);
+  if (platform::MeshRenderer* dome = Dome.Get()) {
+    const bool on = o > 0.001f;
+    dome->SetEnabled(on);
+    if (on) {
+      const float d = 2.0f * Reach(_radius, _age);
+      dome->Transform().SetLocalScale(platform::Vector3(d));
+      const float g = ShellGain * (1.0f + FlashGain * f * FlashScale());
+      dome->SwapPropertyBlock(_block);
+      _block.SetColor("_Color", Colour(_colour.r * g, _colour.g * g, _colour.b * g, o * _colour.a));
+      dome->SwapPropertyBlock(_block);
+    }
+  }
+  if (platform::Light* light = Light.Get())
+    light->SetIntensity(o * LightIntensity * (0.5f + 0.5f * f));
+}
+
+void BlastDome::RegisterCopyHook() {
+  platform::CopyHooks::Register<BlastDome>(
+      [](const BlastDome& from, platform::GameObject& to, const platform::CopyMap&) -> BlastDome& {
+        auto& made = to.AddComponent<BlastDome>();
+        made.LightIntensity = from.LightIntensity;
+        made.AuthoredRadius = from.AuthoredRadius;
+        return made;
+      },
+      [](const BlastDome& from, BlastDome& to, const platform::CopyMap& map) {
+        to.Dome = map.Map(from.Dome);
+        to.Light = map.Map(from.Light);
+        to.Spread.clear();
+        for (const auto& s : from.Spread) to.Spread.push_back(map.Map(s));
+        to.Sized.clear();
+        for (const auto& s : from.Sized) to.Sized.push_back(map.Map(s));
+      });
+}
+
+}  // namespace presentation

@@ -1,0 +1,1066 @@
+#include "presentation/world/WorldView.h"
+#include "presentation/looks/CooldownReadout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/diagnostics/FrameSpikeProbe.h"
+#include "game/profile/Preferences.h"
+#include "game/session/GameLoop.h"
+#include "game/session/SimRunner.h"
+#include "game/world/SimSpace.h"
+#include "platform/assets/Assets.h"
+#include "platform/assets/Templates.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Objects.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "presentation/effects/EffectMoments.h"
+#include "presentation/effects/EffectView.h"
+#include "presentation/effects/templates/EnemyEffectTemplates.h"
+#include "presentation/enemies/KillLook.h"
+#include "presentation/kit/CameraRig.h"
+#include "presentation/kit/ClearRollup.h"
+#include "presentation/kit/ElementPalette.h"
+#include "presentation/kit/EnemyLook.h"
+#include "presentation/kit/OneShotEffect.h"
+#include "presentation/looks/EffectLook.h"
+#include "presentation/looks/PlayerView.h"
+#include "presentation/looks/storm/TempestReach.h"
+#include "presentation/rooms/FloorIntroLook.h"
+#include "presentation/rooms/HubLook.h"
+#include "sim/combat/MomentumRules.h"
+#include "sim/core/SimScalarFloat.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/FacetId.h"
+#include "sim/core/records/BossState.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/ModifierEffects.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/records/WardenState.h"
+#include "sim/core/tuning/BossSequence.h"
+#include "sim/core/tuning/Tuning.h"
+#include "sim/runs/FloorIntroRules.h"
+
+namespace presentation {
+
+using FeedbackRules::ShakeTier;
+using sim::SimEvent;
+using sim::SimEventType;
+
+std::function<void(const std::string&, ShakeTier, float)> WorldView::ShakeApplied;
+
+namespace {
+
+bool GuestSkips(SimEventType type) {
+  if (type == SimEventType::HazardWarned || type == SimEventType::SpawnWarning ||
+      type == SimEventType::TelegraphStarted)
+    return true;
+  return std::find(std::begin(sim::RoomOutcomeKinds), std::end(sim::RoomOutcomeKinds), type) !=
+         std::end(sim::RoomOutcomeKinds);
+}
+
+// Where a shock between two mages leaves and lands on their bodies.
+constexpr float PlayerChestHeight = 1.0f;
+
+// Binds the loop's event world to one event of the frame (on a guest, the
+// world the host raised it in) and leaves it unbound however the handler ends.
+class EventBinding {
+ public:
+  EventBinding(int& bound, game::GameLoop* loop, int index) : _bound(bound), _loop(loop) {
+    _bound = index;
+    if (_loop == nullptr) return;
+    try {
+      _loop->BindPresentationEvent(index);
+    } catch (...) {
+      _bound = -1;
+      throw;
+    }
+  }
+  ~EventBinding() {
+    _bound = -1;
+    if (_loop != nullptr) _loop->EndPresentationEvent();
+  }
+  EventBinding(const EventBinding&) = delete;
+  EventBinding& operator=(const EventBinding&) = delete;
+
+ private:
+  int& _bound;
+  game::GameLoop* _loop;
+};
+
+// The runner's run-end test: the summary waits for a fallen mage's death
+// animation while this view lives.
+struct RunEndHook {
+  platform::Ref<const WorldView> View;
+  const WorldView* Owner = nullptr;
+  bool operator()() const {
+    const WorldView* view = View.Get();
+    return view == nullptr || view->RunEndReady();
+  }
+};
+
+}  // namespace
+
+WorldView::WorldView(Setup setup) : _setup(std::move(setup)) {
+  ShownPlayers::Install(
+      []() -> const ShownPlayers* { return platform::Objects::FindFirst<WorldView>(); });
+}
+
+int WorldView::AddLevelUpPlayed(std::function<void(int, int)> handler) {
+  _levelUpPlayed.emplace_back(++_lastLevelUpHandler, std::move(handler));
+  return _lastLevelUpHandler;
+}
+
+void WorldView::RemoveLevelUpPlayed(int id) {
+  std::erase_if(_levelUpPlayed, [id](const auto& entry) { return entry.first == id; });
+}
+
+EnemyView* WorldView::EnemyViewOf(int enemyId) const {
+  const auto found = _enemies.find(enemyId);
+  return found == _enemies.end() ? nullptr : found->second.Get();
+}
+
+PlayerView* WorldView::PlayerViewOf(int playerId) const {
+  const auto found = _players.find(playerId);
+  return found == _players.end() ? nullptr : found->second.Get();
+}
+
+platform::Transform* WorldView::PlayerTransform(int playerId) const {
+  PlayerView* view = PlayerViewOf(playerId);
+  return view == nullptr ? nullptr : &view->Transform();
+}
+
+bool WorldView::RunEndReady() const {
+  if (_setup.Runner == nullptr || _setup.Runner->Loop() == nullptr) return true;
+  const sim::SimWorld& world = _setup.Runner->Loop()->World();
+  for (const auto& player : world.Players) {
+    if (player == nullptr || player->Alive()) continue;
+    const PlayerView* view = PlayerViewOf(player->Id);
+    if (view != nullptr && !view->DeathAnimationComplete()) return false;
+  }
+  return true;
+}
+
+const sim::SimWorld& WorldView::EventWorld(const game::GameLoop& loop) {
+  const sim::SimWorld* bound = loop.EventWorld();
+  return bound != nullptr ? *bound : loop.World();
+}
+
+float WorldView::StreakNow(const game::GameLoop& loop) {
+  return sim::ToSingle(sim::SimScalar(loop.World().Tick) * sim::Tuning::TickSeconds);
+}
+
+float WorldView::PlayerAlpha(int playerId) const {
+  if (playerId == 0 || _setup.Runner == nullptr || playerId == _setup.Runner->LocalPlayerId())
+    return 1.0f;
+  return game::Preferences::OthersEffectsAlpha();
+}
+
+void WorldView::OnFirstFrame() { Start(); }
+
+void WorldView::Start() {
+  if (_started) return;
+  _started = true;
+  if (_setup.Runner == nullptr || _setup.Runner->Loop() == nullptr ||
+      _setup.PlayerTemplate.empty() || _setup.Enemies == nullptr || _setup.Effects == nullptr) {
+    platform::Log::Error("WorldView",
+                         "The world view is missing its runner, templates, enemy table or effect "
+                         "library; it draws nothing in this scene.",
+                         this);
+    SetEnabled(false);
+    return;
+  }
+  _ready = true;
+  _setup.Runner->RunEndPresentationReady = RunEndHook{platform::Ref<const WorldView>(this), this};
+  _runEndRunner = _setup.Runner;
+  for (EffectViewPool* pool : {&_fieldViews, &_orbViews, &_meteorViews, &_dischargeViews})
+    pool->SetParent(&Transform());
+  MakeSharedEffects();
+  CooldownReadout::Prepare();
+  platform::GameObject& reserveRoot = platform::GameObject::Create("Enemy Reserve", &Transform());
+  _reserve = std::make_unique<EnemySpawnReserve>(*_setup.Enemies, reserveRoot.Transform(),
+                                                 [this](int ready) { PrepareEnemyEffects(ready); });
+  MakeAttackPools();
+  if (!_setup.Effects->CalloutRing.empty())
+    if (auto material = platform::Assets::Find<platform::Material>(_setup.Effects->CalloutRing))
+      _grounds = std::make_unique<PingGrounds>(Transform(), std::move(material));
+  // Player views exist before the first frame.
+  DrawPlayers();
+  DressHubClaims();
+}
+
+void WorldView::OnFrame() { DispatchFrame(); }
+void WorldView::OnAfterFrame() { AfterFrame(); }
+
+void WorldView::DispatchFrame() {
+  if (!_started) Start();
+  if (!_ready) return;
+  if (_setup.Runner->PresentationSuppressed()) {
+    if (!_recoveryHidden) {
+      if (_setup.Rig != nullptr) {
+        _recoveryCamera = _setup.Rig->GetComponent<platform::Camera>();
+        if (_recoveryCamera != nullptr) {
+          _recoveryCameraWasEnabled = _recoveryCamera->Enabled();
+          _recoveryCamera->SetEnabled(false);
+        }
+      }
+      _recoveryHidden = true;
+    }
+    _pings.Clear();
+    return;
+  }
+  const bool resumed = _recoveryHidden;
+  if (_recoveryHidden) {
+    _recoveryHidden = false;
+    if (_recoveryCamera != nullptr) _recoveryCamera->SetEnabled(_recoveryCameraWasEnabled);
+    _recoveryCamera = nullptr;
+    // Every id-bound view is rebuilt for the current world.
+    _drawn = nullptr;
+    if (_setup.Rig != nullptr) _setup.Rig->SnapToTarget();
+  }
+  const auto timing = game::FrameSpikeProbe::Measure(game::FrameKind::View);
+  DrawPlayers();
+  DressHubClaims();
+  const game::GameLoop* loop = _setup.Runner->Loop();
+  if (loop == nullptr) return;
+  const sim::SimWorld& world = loop->World();
+  if (resumed) {
+    _pings.Clear();
+    // The new world above has no bodies: the events that made them were
+    // dispatched before the pause. A guest seeds from its confirmed world.
+    if (loop->OwnsSimulation()) SeedCurrentWorld(*loop);
+  }
+  if (world.Run != nullptr && world.Run->Over) {
+    // The combat presentation stops once per loop with the run-end freeze.
+    if (_terminalDrawn != loop) {
+      _terminalDrawn = loop;
+      StopCombatPresentation(world);
+      if (_grounds != nullptr) _grounds->Show(nullptr, PingBoard::Now(), nullptr);
+    }
+    return;
+  }
+  _terminalDrawn = nullptr;
+
+  if (_pingLoop != loop || _pingGeneration != loop->PresentationGeneration()) {
+    _pingLoop = loop;
+    _pingGeneration = loop->PresentationGeneration();
+    _pings.Clear();
+  }
+  const std::span<const SimEvent> events = loop->FrameEvents();
+  _wardBrokeThisFrame = false;
+  _passThroughs = 0;
+  _hitThisFrame.clear();
+  _flashedThisFrame.clear();
+  _diedThisFrame.clear();
+  _breakingUp.clear();
+  _breakingKinds.clear();
+  BeginShockPresentation(events);
+  const bool owns = loop->OwnsSimulation();
+  if (!owns) ObserveConfirmedRoom(*loop);
+  _effigySummons.BeginFrame();
+  DispatchEvents(*loop);
+  if (!owns) {
+    _guestHazardEvents.clear();
+    if (!loop->PresentationSuppressed()) ReconcileConfirmedWorld(*loop);
+    // A guest's pings follow only what the confirmed world still holds.
+    _pings.ReconcileAttackTargets(world);
+  }
+  PlayTeamLooks(*loop, events);
+  StepBossOpening(*loop);
+  StepForgeViews(*loop);
+  _revives.SetParent(&Transform());
+  _revives.Sync(
+      &world, loop->MotionTick() + 1.0f - static_cast<float>(world.Tick),
+      platform::Time::ScaledTime(), platform::Time::DeltaTime(),
+      [this](int id) { return PlayerViewOf(id); },
+      _setup.Runner != nullptr ? _setup.Runner->LocalPlayerId() : 0);
+  DieEnemies(*loop);
+  if (owns) {
+    RetireEnemies(*loop);
+    RetireAttackViews(*loop);
+  } else {
+    RetireMissingEnemies(*loop);
+    RetireConfirmedAttackViews(*loop);
+  }
+  ShowDeliveries(*loop);
+  DrawHazards(*loop, events);
+  if (!owns) DrawConfirmedSpawnWarnings(*loop);
+  UpdateOverlapMarks(*loop);
+  StepEffigies(*loop);
+  StepOrbitalDrops(*loop, events);
+  SyncOrbits(*loop);
+  PlayLevelUps(*loop, events);
+  PlayClassChanges(events);
+  PlayReadouts(world, events);
+  ShowFloorIntro(*loop);
+}
+
+void WorldView::DispatchEvents(const game::GameLoop& loop) {
+  const std::span<const SimEvent> events = loop.FrameEvents();
+  const bool owns = loop.OwnsSimulation();
+  // The runner's loop is the one this view presents; the binding needs it
+  // writable.
+  game::GameLoop* binding = _setup.Runner->Loop() == &loop ? _setup.Runner->Loop() : nullptr;
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    const SimEvent& e = events[i];
+    if (!owns && GuestSkips(e.Type)) continue;
+    const EventBinding bound(_boundEvent, binding, static_cast<int>(i));
+    Handle(loop, e);
+  }
+}
+
+void WorldView::DrawHazards(const game::GameLoop& loop, std::span<const SimEvent> events) {
+  if (_hazards == nullptr && _setup.Effects != nullptr)
+    _hazards = std::make_unique<HazardBindings>(Transform(), *_setup.Effects);
+  if (_hazards == nullptr) return;
+  const bool owns = loop.OwnsSimulation();
+  // A guest's strikes and ends come from its confirmed outcomes.
+  if (!owns)
+    for (const SimEvent& e : events)
+      if (e.Type == SimEventType::BarrelExploded) _guestHazardEvents.push_back(e);
+  _hazards->Frame(loop, owns ? events : std::span<const SimEvent>(_guestHazardEvents), _marks.Get(),
+                  owns || !_confirmedClearHazards);
+}
+
+void WorldView::ShowFloorIntro(const game::GameLoop& loop) {
+  const sim::SimWorld& world = loop.World();
+  if (_setup.Rig == nullptr || world.Run == nullptr || world.Run->Layout == nullptr ||
+      !sim::FloorIntroRules::Active(&world, sim::SimScalar(world.Tick)))
+    return;
+  const float elapsed =
+      sim::ToSingle(sim::FloorIntroRules::Elapsed(&world, sim::FromSingle(loop.WarningTick())));
+  _setup.Rig->ShowOverview(FloorIntroLook::OverviewBounds(*world.Run->Layout),
+                           FloorIntroLook::CameraBlend(elapsed));
+}
+
+void WorldView::HandleEvent(const game::GameLoop& loop, const SimEvent& e) {
+  const sim::SimWorld& world = EventWorld(loop);
+  const int local = _setup.Runner->LocalPlayerId();
+  const bool owns = loop.OwnsSimulation();
+  switch (e.Type) {
+    case SimEventType::AbilityCast:
+      if (PlayerView* view = PlayerViewOf(e.Subject)) {
+        view->Cast(e.Other);
+        view->CastFeedback(static_cast<int>(e.Element),
+                           static_cast<int>(EffectLook::CastWeight(e.Ability)),
+                           PlayerAlpha(e.Subject), e.Other);
+      }
+      break;
+    case SimEventType::PlayerHit: {
+      const bool jolts = FeedbackRules::PlayerHitJolts(e);
+      if (PlayerView* view = PlayerViewOf(e.Subject)) {
+        if (jolts)
+          view->Hit();
+        else
+          view->StatusFlicker(FeedbackRules::StatusFlickerColour(e));
+      }
+      if (e.Subject == local) {
+        FeedbackRules::HitSource source = FeedbackRules::HitSource::Unknown;
+        if (const sim::EnemyState* enemy = world.FindEnemy(e.Other))
+          source =
+              enemy->IsBoss() ? FeedbackRules::HitSource::Boss : FeedbackRules::HitSource::Enemy;
+        if (source == FeedbackRules::HitSource::Boss && jolts) _localBossHit = true;
+        if (const sim::PlayerState* player = world.FindPlayer(local))
+          ShakeAt(player->Position, FeedbackRules::HitOnYouTier(e, source), "hit-on-you");
+      }
+      break;
+    }
+    case SimEventType::PlayerDashed:
+      if (PlayerView* view = PlayerViewOf(e.Subject)) view->Dash(PlayerAlpha(e.Subject));
+      break;
+    case SimEventType::HitCancelled:
+      if (FeedbackRules::IsBlindMiss(e)) break;
+      if (PlayerView* view = PlayerViewOf(e.Subject)) {
+        if (FeedbackRules::IsDashDodge(e))
+          view->DashDodge(PlayerAlpha(e.Subject));
+        else
+          view->Dodge(PlayerAlpha(e.Subject));
+      }
+      break;
+    case SimEventType::PlayerWardHit:
+      if (PlayerView* view = PlayerViewOf(e.Subject)) view->WardHit();
+      break;
+    case SimEventType::PlayerWardBroken:
+      _wardBrokeThisFrame = true;
+      if (PlayerView* view = PlayerViewOf(e.Subject)) view->WardBroke();
+      break;
+    case SimEventType::PlayerStatusChanged:
+      if (PlayerView* view = PlayerViewOf(e.Subject))
+        view->ShowStatus(e.Other, e.Amount > sim::SimScalar::Zero, _setup.Effects->ArcMaterial());
+      break;
+    case SimEventType::LightningRodStrike:
+    case SimEventType::StormlineStrike:
+    case SimEventType::HeatShockPulse:
+      FacetLooks().ForEvent(e, PlayerAlpha(e.Subject));
+      break;
+    case SimEventType::PlayerRevived:
+      PlayRevival(e.Subject, e.Position);
+      break;
+    case SimEventType::EnemyHit: {
+      if (e.Group == sim::DamageGroup::Direct && e.Amount > sim::SimScalar::Zero)
+        _hitThisFrame.push_back(e.Other);
+      const sim::EffectState* source = loop.FindEffect(e.Other);
+      if (FeedbackRules::PassThroughImpact(e, source) &&
+          _passThroughs < FeedbackRules::PassThroughPerFrame &&
+          _passGate.Allow(e.Subject, platform::Time::ScaledTime())) {
+        ++_passThroughs;
+        EffectMoments::PassThrough(_setup.Effects.get(), source, &world, EffectViewOf(e.Other),
+                                   game::SimSpace::ToWorld(e.Position, 1.0f),
+                                   PlayerAlpha(source->OwnerId));
+      }
+      break;
+    }
+    case SimEventType::EffectSpawned:
+      ShowEffect(loop, e.Subject, false);
+      break;
+    case SimEventType::EffectEnded:
+      EndEffect(loop, e.Subject);
+      break;
+    case SimEventType::EffigySummoned:
+    case SimEventType::EffigyHit:
+    case SimEventType::EffigyEnded:
+      HandleEffigyEvent(loop, e);
+      break;
+    case SimEventType::Reaction:
+      if (EffectMoments::IsHazardPair(EventWorld(loop), e)) break;
+      if (FeedbackRules::PlaysReactionBurst(e)) PlayReaction(e.Reaction, e.Position, 0.0f);
+      if (!e.FromArea)
+        for (const int id : {e.Subject, e.Other})
+          if (EffectView* view = EffectViewOf(id))
+            view->SetReactionPoint(game::SimSpace::ToWorld(e.Position, 1.0f));
+      break;
+    case SimEventType::EnemyExploded:
+      PlayReaction(sim::ReactedState::Plasma, e.Position,
+                   sim::ToSingle(e.ReactionAmount > sim::SimScalar::Zero
+                                     ? e.ReactionAmount
+                                     : sim::Tuning::VolatileExplosionRadius));
+      break;
+    case SimEventType::PlayerExploded:
+      PlayReaction(sim::ReactedState::Plasma, e.Position,
+                   sim::ToSingle(sim::Tuning::VolatileExplosionRadius));
+      break;
+    case SimEventType::ArcStruck:
+      if (const EnemyView* from = EnemyViewOf(e.Subject)) {
+        std::optional<platform::Vector3> to;
+        if (const EnemyView* next = EnemyViewOf(e.Other)) to = next->Chest();
+        EffectMoments::ArcStruck(_setup.Effects.get(), from->Chest(), to, e.Position, e.Element,
+                                 PlayerAlpha(e.Owner));
+      }
+      break;
+    case SimEventType::ShockSpread: {
+      const EnemyView* source = EnemyViewOf(e.Other);
+      const EnemyView* target = EnemyViewOf(e.Subject);
+      ShowShockSpread(source != nullptr ? std::optional(source->Chest()) : std::nullopt,
+                      target != nullptr ? std::optional(target->Chest()) : std::nullopt, e.Other,
+                      e.Subject, PlayerAlpha(e.Owner));
+      break;
+    }
+    case SimEventType::PlayerShockSpread: {
+      const PlayerView* source = PlayerViewOf(e.Other);
+      const PlayerView* target = PlayerViewOf(e.Subject);
+      if (source != nullptr && target != nullptr)
+        EffectMoments::PlayerShockSpread(
+            _setup.Effects.get(),
+            source->Transform().Position() + platform::Axes::Up * PlayerChestHeight,
+            target->Transform().Position() + platform::Axes::Up * PlayerChestHeight);
+      break;
+    }
+    case SimEventType::OrbDropped:
+      ShowOrbMarker(e.Subject, e.Position);
+      break;
+    case SimEventType::OrbPicked:
+    case SimEventType::OrbExpired:
+      EndOrbMarker(e.Subject);
+      if (!owns) _endedOrbIds.push_back(e.Subject);
+      break;
+    case SimEventType::EnemiesCleared:
+      ClearShockLinks();
+      break;
+    case SimEventType::EnemyDied:
+      _sparkGate.Forget(e.Subject);
+      _passGate.Forget(e.Subject);
+      _pings.EndAttack(e.Subject);
+      if (const EnemyView* view = EnemyViewOf(e.Subject);
+          view != nullptr && _setup.Rig != nullptr && sim::ModifierEffects::IsBoss(view->Kind()))
+        _setup.Rig->Cue.Play(FeedbackRules::BossDeathCue(),
+                             game::SimSpace::ToWorld(e.Position, 0.0f),
+                             platform::Time::UnscaledTime());
+      break;
+    case SimEventType::BossRising:
+      // A boss's first rising with a staged entrance is the opening's to frame.
+      if (const sim::BossState* boss = EventWorld(loop).Boss.get();
+          boss != nullptr && _setup.Rig != nullptr && boss->Phase == sim::BossPhase::Rising &&
+          !(boss->OpeningIntro() && sim::BossSequence::Applies(boss->Kind)))
+        _setup.Rig->Cue.Play(FeedbackRules::WardenIntroCue(),
+                             game::SimSpace::ToWorld(e.Position, 0.0f),
+                             platform::Time::UnscaledTime());
+      break;
+    case SimEventType::Pinged:
+      PlacePing(loop, e);
+      break;
+    case SimEventType::BarrelExploded:
+      _pings.EndAttack(e.Subject);
+      break;
+    case SimEventType::DoorsOpened:
+      _pings.EndBarrelAttacks();
+      break;
+    case SimEventType::RoomStarted:
+      // A guest resets on the confirmed room's change instead.
+      if (loop.OwnsSimulation()) ResetRoomPresentation();
+      break;
+    case SimEventType::EnemyAttacked:
+      if (e.Amount <= sim::SimScalar::Zero)
+        if (const sim::PlayerState* player = world.FindPlayer(local))
+          if (FeedbackRules::SmallShakes(e.Position, player->Position))
+            if (const sim::EnemyState* enemy = loop.FindEventEnemy(e.Subject)) {
+              if (enemy->Kind == sim::EnemyKind::Leaper)
+                ShakeAt(e.Position, FeedbackRules::LeaperLandTier, "leaper-land");
+              else if (enemy->Kind == sim::EnemyKind::Bruiser)
+                ShakeAt(e.Position, FeedbackRules::BruiserSlamTier, "bruiser-slam");
+            }
+      break;
+    case SimEventType::EnemyStunned:
+      // Without an enemy view every stun counts as a crash at the point.
+      if (const sim::PlayerState* player = world.FindPlayer(local))
+        if (FeedbackRules::SmallShakes(e.Position, player->Position))
+          ShakeAt(e.Position, FeedbackRules::ChargerCrashTier, "charger-crash");
+      break;
+    case SimEventType::WardenPhaseChanged:
+      if (e.Other == static_cast<int>(sim::WardenPhase::Fractured) ||
+          e.Other == static_cast<int>(sim::WardenPhase::Velmorance))
+        BossShakeAs(e.Position, FeedbackRules::WardenPhaseShake, "warden-phase");
+      break;
+    case SimEventType::WardenStaggered:
+      if (e.Amount > sim::SimScalar::Zero)
+        BossShakeAs(e.Position, FeedbackRules::WardenStaggerShake, "warden-stagger");
+      break;
+    case SimEventType::ShotBlocked:
+      if (EffectView* field = EffectViewOf(e.Other))
+        field->TriggerDomeRipple(game::SimSpace::ToWorld(e.Position, EffectView::GroundHeight));
+      break;
+    case SimEventType::OrbThrown:
+      if (const auto orbit = _orbitViews.find(e.Subject); orbit != _orbitViews.end())
+        if (OrbitView* view = orbit->second.Get())
+          view->Throw(game::SimSpace::ToWorld(e.Position, 0.0f));
+      if (PlayerView* view = PlayerViewOf(e.Other))
+        view->CastFeedback(static_cast<int>(sim::Element::Fire),
+                           static_cast<int>(CastWeight::Light), PlayerAlpha(e.Other), 0);
+      break;
+    default:
+      // Enemies, effects, hazards, bosses, overlays and pings have views of
+      // their own, drawn once they exist.
+      break;
+  }
+}
+
+void WorldView::DrawPlayers() {
+  const game::GameLoop* loop = _setup.Runner->Loop();
+  if (loop != _drawn) StartNewWorld(loop);
+  if (loop == nullptr) return;
+  const sim::SimWorld& world = loop->World();
+
+  _departed.clear();
+  for (const auto& [id, view] : _players)
+    if (view.Get() == nullptr || world.FindPlayer(id) == nullptr) _departed.push_back(id);
+  for (const int id : _departed) {
+    PlayerView* view = _players[id].Get();
+    if (view != nullptr && view == _player.Get()) _player = nullptr;
+    if (view != nullptr) Discard(*view);
+    _players.erase(id);
+  }
+
+  for (const auto& player : world.Players) {
+    if (player == nullptr || _players.contains(player->Id)) continue;
+    platform::GameObject* object =
+        platform::Assets::Instantiate(_setup.PlayerTemplate, &Transform());
+    if (object == nullptr) continue;
+    PlayerView* view = object->GetComponent<PlayerView>();
+    if (view == nullptr) view = &object->AddComponent<PlayerView>();
+    const int id = player->Id;
+    view->Bind(loop, id, [this, id] { return PlayerAlpha(id); });
+    AttachShell(*loop, *object, view);
+    if (_bursts.Get() == nullptr) _bursts = &CastBursts::Build(Transform());
+    view->Bursts = _bursts;
+    view->SeedStatuses(*player, _setup.Effects->ArcMaterial());
+    if (world.Run != nullptr)
+      for (const auto& record : world.Run->Players)
+        if (record != nullptr && record->PlayerId == id)
+          view->Dress(static_cast<int>(record->Class));
+    BindTempestReach(*loop, *view, id);
+    _players[id] = view;
+  }
+
+  const int local = _setup.Runner->LocalPlayerId();
+  if (_player.Get() == nullptr) {
+    if (PlayerView* view = PlayerViewOf(local)) {
+      _player = view;
+      view->BindLocal(_setup.Runner);
+      if (_aimLine.Get() == nullptr) _aimLine = &AimLineView::Build(Transform());
+      _aimLine->Bind(loop, local, _setup.Runner);
+      if (_setup.Rig != nullptr) _setup.Rig->SetTarget(&view->Transform());
+    }
+  }
+  // A fallen local player's camera follows the watched player.
+  if (_setup.Rig != nullptr) {
+    PlayerView* followed = _player.Get();
+    if (_setup.Runner->Observing())
+      if (PlayerView* watched = PlayerViewOf(_setup.Runner->Watching())) followed = watched;
+    if (followed != nullptr && _setup.Rig->Target() != &followed->Transform())
+      _setup.Rig->SetTarget(&followed->Transform());
+  }
+}
+
+void WorldView::BindTempestReach(const game::GameLoop& loop, PlayerView& view, int playerId) {
+  const std::string& name = _setup.Effects->TempestReach;
+  if (name.empty()) return;
+  platform::GameObject* made = platform::Assets::Instantiate(name, &view.Transform());
+  if (made == nullptr) return;
+  if (TempestReach* reach = made->GetComponent<TempestReach>())
+    reach->Bind(&loop, playerId, PlayerAlpha(playerId));
+}
+
+void WorldView::StartNewWorld(const game::GameLoop* loop) {
+  EndEnemies();
+  _pings.Clear();
+  _revives.Clear();
+  if (_reserve != nullptr) _reserve->Clear();
+  for (auto& [id, view] : _players)
+    if (view.Get() != nullptr) Discard(*view);
+  _players.clear();
+  _levelUps.clear();
+  _levelUpHeld.clear();
+  _levelUpQueue.clear();
+  _rises.clear();
+  _player = nullptr;
+  if (_aimLine.Get() != nullptr) _aimLine->Bind(nullptr, 0, nullptr);
+  if (_setup.Rig != nullptr) _setup.Rig->Cue.Clear();
+  ClearBossStaging();
+  _drawn = loop;
+  DiscardEffectViews();
+  OrbitView::Clear(_orbitViews);
+  if (loop != nullptr) {
+    // A run starts with hidden discharge views ready for its first strikes.
+    if (loop->World().Hub() == nullptr)
+      _dischargeViews.PrepareDischarge(
+          _setup.Effects->ElementalView(sim::Element::Storm, EffectLook::ElementView::Burst), 4);
+    SeedEffects(*loop);
+  }
+}
+
+void WorldView::DressHubClaims() {
+  // Party members' claimed classes dress their views once the party's
+  // claims reach the hub.
+}
+
+void WorldView::PlayLevelUps(const game::GameLoop& loop, std::span<const SimEvent> events) {
+  _levelsThisFrame.clear();
+  for (const SimEvent& e : events)
+    if (e.Type == SimEventType::LevelUp) ++_levelsThisFrame[e.Subject];
+  for (const SimEvent& e : events)
+    if (e.Type == SimEventType::RestTaken || e.Type == SimEventType::UltimateFacetChosen)
+      PlayLevelUp(e.Subject, 1);
+  if (!_levelsThisFrame.empty() && !_setup.Effects->LevelUp.empty()) {
+    const bool rewarded = std::any_of(events.begin(), events.end(), [](const SimEvent& e) {
+      return e.Type == SimEventType::RewardGranted;
+    });
+    const sim::RunState* run = loop.World().Run.get();
+    for (const auto& [player, levels] : _levelsThisFrame) {
+      const sim::RunPlayer* record = run != nullptr ? run->For(player) : nullptr;
+      if (!rewarded || record == nullptr) {
+        PlayLevelUp(player, levels);
+        continue;
+      }
+      // A room reward's levels pop as the clear roll-up's bar crosses them.
+      if (_setup.Runner->ObserverCatchingUp()) continue;
+      double gained = 0.0;
+      for (const SimEvent& e : events)
+        if (e.Type == SimEventType::XpGained && e.Subject == player)
+          gained += sim::ToDouble(e.Amount);
+      const auto gain = static_cast<std::int32_t>(std::nearbyint(gained));
+      std::int32_t levelBefore = 0;
+      std::int32_t xpBefore = 0;
+      ClearRollup::Before(record->Level, record->Xp, gain, levelBefore, xpBefore);
+      for (int j = 1; j <= levels; ++j) {
+        const double moment = ClearRollup::Crossing(levelBefore, xpBefore, gain, j);
+        if (std::isfinite(moment)) _levelUpHeld.emplace_back(player, moment);
+      }
+    }
+  }
+  if (!_levelUpHeld.empty() && _setup.Runner->ClearBeats().Shown(game::ClearBeat::Pay)) {
+    const double now = platform::Time::UnscaledTimeAsDouble();
+    for (const auto& [player, moment] : _levelUpHeld)
+      _levelUpQueue.emplace_back(player, now + moment);
+    _levelUpHeld.clear();
+  }
+  const double now = platform::Time::UnscaledTimeAsDouble();
+  for (std::size_t i = _levelUpQueue.size(); i-- > 0;) {
+    if (_levelUpQueue[i].second > now) continue;
+    const int player = _levelUpQueue[i].first;
+    _levelUpQueue.erase(_levelUpQueue.begin() + static_cast<std::ptrdiff_t>(i));
+    PlayLevelUp(player, 1);
+  }
+}
+
+void WorldView::PlayClassChanges(std::span<const SimEvent> events) {
+  for (const SimEvent& e : events) {
+    std::optional<Colour> colour;
+    if (e.Type == SimEventType::ClassClaimed && e.Other != -1) {
+      colour = HubLook::ClassColor(static_cast<sim::ClassId>(std::lround(sim::ToSingle(e.Amount))));
+    } else if (e.Type == SimEventType::ClassSwapped) {
+      if (sim::SimScalar(e.Other) != e.Amount) {
+        const auto cls = static_cast<sim::ClassId>(std::lround(sim::ToSingle(e.Amount)));
+        if (PlayerView* view = PlayerViewOf(e.Subject)) view->Dress(static_cast<int>(cls));
+        colour = HubLook::ClassColor(cls);
+      } else {
+        colour = UiPalette::Ember;
+      }
+    }
+    if (!colour) continue;
+    PlayerView* view = PlayerViewOf(e.Subject);
+    if (view == nullptr) continue;
+    const float alpha = PlayerAlpha(e.Subject);
+    if (LevelUpBurst* burst = LevelUpBurstOf(e.Subject, *view)) burst->Play(1, alpha, &*colour);
+    view->Flash(*colour, 0.45f, alpha);
+  }
+}
+
+LevelUpBurst* WorldView::LevelUpBurstOf(int playerId, PlayerView& view) {
+  if (_setup.Effects->LevelUp.empty()) return nullptr;
+  // One burst per mage, made on its first flourish and played again after.
+  platform::Ref<LevelUpBurst>& burst = _levelUps[playerId];
+  if (burst.Get() == nullptr)
+    if (platform::GameObject* made =
+            platform::Assets::Instantiate(_setup.Effects->LevelUp, &view.Transform())) {
+      made->SetActive(true);
+      burst = made->GetComponent<LevelUpBurst>();
+    }
+  return burst.Get();
+}
+
+void WorldView::PlayReadouts(const sim::SimWorld& world, std::span<const SimEvent> events) {
+  for (const SimEvent& e : events) {
+    if (e.Type == SimEventType::PassiveProc)
+      CooldownReadout::PlayPassive(e, PlayerAlpha(e.Subject));
+    // Facet moments, a Feedback clap's refund readout among them.
+    if (e.Type == SimEventType::FacetMoment)
+      EffectMoments::FacetMoment(_setup.Effects.get(), &world, e, PlayerViewOf(e.Subject),
+                                 &_enemies, PlayerAlpha(e.Subject));
+  }
+}
+
+void WorldView::PlayLevelUp(int playerId, int levels) {
+  for (const auto& [id, handler] : _levelUpPlayed) handler(playerId, levels);
+  if (_setup.Effects->LevelUp.empty()) return;
+  PlayerView* view = PlayerViewOf(playerId);
+  if (view == nullptr) return;
+  const float alpha = PlayerAlpha(playerId);
+  view->Flash(UiPalette::Ember, 0.45f, alpha);
+  if (LevelUpBurst* playing = LevelUpBurstOf(playerId, *view)) playing->Play(levels, alpha);
+}
+
+void WorldView::PlayRevival(int playerId, sim::Vec2 at) {
+  PlayerView* view = PlayerViewOf(playerId);
+  if (view == nullptr) return;
+  view->Transform().SetPosition(game::SimSpace::ToWorld(at, 0.0f));
+  const float strength = PlayerAlpha(playerId);
+  view->Rise(strength);
+  if (_setup.Effects == nullptr || _setup.Effects->ReviveRise.empty()) return;
+  platform::Ref<ReviveRise>& rise = _rises[playerId];
+  if (rise.Get() == nullptr)
+    if (platform::GameObject* made =
+            platform::Assets::Instantiate(_setup.Effects->ReviveRise, &view->Transform())) {
+      made->SetActive(true);
+      rise = made->GetComponent<ReviveRise>();
+    }
+  // The clock observes this view: a rise that outlives it stands still.
+  if (ReviveRise* playing = rise.Get())
+    playing->Play(strength, [self = platform::Ref<WorldView>(this)] {
+      const WorldView* owner = self.Get();
+      return owner != nullptr ? owner->VisualSeconds() : 0.0f;
+    });
+}
+
+float WorldView::VisualSeconds() const {
+  const game::GameLoop* loop = _setup.Runner != nullptr ? _setup.Runner->Loop() : nullptr;
+  return loop != nullptr ? loop->VisualTick() * sim::ToSingle(sim::Tuning::TickSeconds) : 0.0f;
+}
+
+platform::Camera* WorldView::ShakeCamera() {
+  if (_shakeCamera == nullptr && _setup.Rig != nullptr)
+    _shakeCamera = _setup.Rig->GetComponent<platform::Camera>();
+  return _shakeCamera;
+}
+
+void WorldView::ShakeAt(sim::Vec2 at, ShakeTier tier, const char* label) {
+  if (tier == ShakeTier::None || _setup.Rig == nullptr) return;
+  platform::Camera* camera = ShakeCamera();
+  if (camera == nullptr) return;
+  const platform::Vector3 pixel = camera->WorldToScreenPoint(game::SimSpace::ToWorld(at, 0.0f));
+  const platform::Rect rect = camera->PixelRect();
+  if (rect.Width <= 0.0f || rect.Height <= 0.0f) return;
+  const platform::Vector3 viewport{(pixel.x - rect.X) / rect.Width,
+                                   (pixel.y - rect.Y) / rect.Height, pixel.z};
+  if (!FeedbackRules::OnScreen(viewport)) return;
+  if (tier > _frameTier && ShakeApplied) _frameSource = label;
+  _frameTier = FeedbackRules::Max(_frameTier, tier);
+}
+
+void WorldView::BossShakeAs(sim::Vec2 at, ShakeTier tier, const char* label) {
+  _frameBossTier = FeedbackRules::Max(_frameBossTier, tier);
+  ShakeAt(at, tier, label);
+}
+
+void WorldView::ClearFrameShake() {
+  _frameSource.clear();
+  _frameTier = ShakeTier::None;
+  _frameBossTier = ShakeTier::None;
+  _localBossHit = false;
+}
+
+void WorldView::AfterFrame() {
+  if (!_ready) return;
+  if (_setup.Runner->PresentationSuppressed()) {
+    ClearFrameShake();
+    if (_grounds != nullptr) _grounds->Show(nullptr, PingBoard::Now(), nullptr);
+    return;
+  }
+  const game::GameLoop* loop = _setup.Runner->Loop();
+  if (loop != nullptr && loop->World().Run != nullptr && loop->World().Run->Over) return;
+  WarmEnemyPreparation(loop != nullptr ? &loop->World() : nullptr, platform::Time::RealTime());
+  _pings.Follow([this](const LivePing& ping) { return PingAnchor(ping); });
+  if (_grounds != nullptr) {
+    const float now = PingBoard::Now();
+    const platform::Camera* camera = ShakeCamera();
+    if (camera == nullptr) camera = platform::Cameras::Main();
+    _grounds->Show(&_pings.Live(now), now, camera);
+  }
+  const ShakeTier tier = FeedbackRules::FrameTier(_frameTier, _localBossHit, _frameBossTier);
+  if (tier > ShakeTier::None && _setup.Rig != nullptr) {
+    CameraShake& shake = _setup.Rig->Shake;
+    shake.Add(FeedbackRules::RaiseBy(shake.Trauma, tier, game::Preferences::ShakeScale()));
+    if (ShakeApplied)
+      ShakeApplied(tier == _frameTier ? _frameSource : "boss-hit-floor", tier, shake.Trauma);
+  }
+  ClearFrameShake();
+}
+
+void WorldView::Discard(PlayerView& view) { platform::Destroy(view.GameObject()); }
+
+void WorldView::MakeSharedEffects() {
+  const auto make = [this](const std::string& name) -> platform::GameObject* {
+    return name.empty() ? nullptr : platform::Assets::Instantiate(name, &Transform());
+  };
+  if (platform::GameObject* shards = make(_setup.Effects->DeathShards))
+    _shards = shards->GetComponent<DeathShards>();
+  if (platform::GameObject* sparks = make(_setup.Effects->HitSparks))
+    _sparks = sparks->GetComponent<HitSparks>();
+  if (platform::GameObject* marks = make(_setup.Effects->GroundMarks))
+    _marks = marks->GetComponent<GroundMarks>();
+  _killPulse = &platform::GameObject::Create("KillPulse", &Transform()).AddComponent<KillPulse>();
+}
+
+void WorldView::SpawnEnemy(const game::GameLoop& loop, int enemyId, sim::Vec2 at) {
+  if (const auto found = _enemies.find(enemyId); found != _enemies.end()) {
+    if (found->second.Get() != nullptr) return;
+    _enemies.erase(found);
+  }
+  const sim::EnemyState* enemy = loop.FindEventEnemy(enemyId);
+  if (enemy == nullptr) return;
+  const auto entry = _setup.Enemies->ByKind.find(enemy->Kind);
+  if (entry == _setup.Enemies->ByKind.end() || entry->second.empty()) return;
+  const platform::Vector3 point = game::SimSpace::ToWorld(at, 0.0f);
+  platform::GameObject* body = nullptr;
+  if (_reserve != nullptr) {
+    body = _reserve->Take(entry->second, point);
+  } else {
+    body = platform::Assets::Instantiate(entry->second);
+    if (body != nullptr) body->Transform().SetPosition(point);
+  }
+  if (body == nullptr) return;
+  EnemyView* view = body->GetComponent<EnemyView>();
+  if (view == nullptr) view = &body->AddComponent<EnemyView>();
+  view->Bind(&loop, enemyId);
+  _enemies[enemyId] = view;
+  BindBossViews(loop, enemyId, *body, enemy->Kind);
+}
+
+platform::GameObject* WorldView::Flash(const std::string& name, sim::Vec2 at, Colour colour,
+                                       float height, platform::Transform* parent) {
+  OneShotEffect* shot =
+      EffectMoments::PlayOneShot(name, game::SimSpace::ToWorld(at, height), parent);
+  if (shot == nullptr) return nullptr;
+  shot->GameObject().SetActive(true);
+  shot->Tint(colour);
+  return &shot->GameObject();
+}
+
+void WorldView::PlayReaction(sim::ReactedState reaction, sim::Vec2 at, float splashRadius) {
+  OneShotEffect* burst = EffectMoments::PlayOneShot(_setup.Effects->Reaction(reaction),
+                                                    game::SimSpace::ToWorld(at, 1.0f), nullptr);
+  if (burst == nullptr) return;
+  burst->GameObject().SetActive(true);
+  if (splashRadius > 0.0f) burst->SizeToSplash(splashRadius);
+}
+
+void WorldView::HandleEnemyEvent(const game::GameLoop& loop, const SimEvent& e) {
+  const sim::SimWorld& world = EventWorld(loop);
+  switch (e.Type) {
+    case SimEventType::SpawnWarning:
+      if (_reserve != nullptr) _reserve->Prepare(static_cast<sim::EnemyKind>(e.Other));
+      Flash(_setup.Effects->SpawnWarning, e.Position, EnemyLook::TelegraphColour, 0.04f);
+      break;
+    case SimEventType::EnemySpawned:
+      SpawnEnemy(loop, e.Subject, e.Position);
+      break;
+    case SimEventType::EnemyHit: {
+      EnemyView* view = EnemyViewOf(e.Subject);
+      if (view == nullptr) break;
+      view->NoteDamage(e.Element, e.Reaction, e.Owner);
+      if (EffectView* source = EffectViewOf(e.Other)) {
+        EffectMoments::AreaStruck(source, view);
+        source->Struck(view->Transform().Position() + platform::Axes::Up * 0.04f);
+      }
+      if (e.Group == sim::DamageGroup::Status) {
+        view->StatusFlicker(FeedbackRules::StatusFlickerColour(e));
+        break;
+      }
+      const Colour flash = FeedbackRules::HitFlashColour(e);
+      const auto key = std::make_pair(e.Subject, flash);
+      if (std::find(_flashedThisFrame.begin(), _flashedThisFrame.end(), key) ==
+          _flashedThisFrame.end()) {
+        _flashedThisFrame.push_back(key);
+        view->Hit(e);
+      }
+      if (_sparks.Get() != nullptr && e.Amount > sim::SimScalar::Zero &&
+          _sparkGate.Allow(e.Subject, platform::Time::ScaledTime())) {
+        const float alpha = PlayerAlpha(e.Owner);
+        Colour colour = FeedbackRules::SparkColour(e);
+        colour.a *= alpha;
+        const bool ring = e.Reaction != sim::ReactedState::None;
+        Colour ringColour = ElementPalette::For(e.Reaction);
+        ringColour.a *= alpha;
+        _sparks->Play(view->Chest(), colour,
+                      HitSparks::CountFor(sim::MomentumRules::Tier(loop.World())), ring,
+                      ringColour);
+      }
+      break;
+    }
+    case SimEventType::EnemyDied:
+      if (EnemyViewOf(e.Subject) != nullptr &&
+          std::find(_diedThisFrame.begin(), _diedThisFrame.end(), e.Subject) ==
+              _diedThisFrame.end())
+        _diedThisFrame.push_back(e.Subject);
+      break;
+    case SimEventType::TelegraphCancelled:
+      if (EnemyView* view = EnemyViewOf(e.Subject)) view->CancelAttack();
+      break;
+    case SimEventType::EnemyStunned:
+      if (EnemyView* view = EnemyViewOf(e.Subject))
+        view->Stunned(world.Tick, view->Kind() == sim::EnemyKind::Charger && view->WasRushing() &&
+                                      e.Ability != sim::AbilityId::Inferno && !_wardBrokeThisFrame);
+      break;
+    case SimEventType::WardBroken:
+      Flash(_setup.Effects->Impact, e.Position, EnemyLook::WardColour, 1.0f);
+      if (EnemyView* view = EnemyViewOf(e.Subject)) view->BreakWard();
+      break;
+    case SimEventType::AttackBlocked:
+      if (EnemyView* view = EnemyViewOf(e.Subject)) view->PulseShield();
+      break;
+    case SimEventType::SplitBurst:
+      if (const auto found = _swelling.find(e.Subject); found != _swelling.end()) {
+        if (EnemyView* view = found->second.Get()) view->Burst();
+        _swelling.erase(found);
+      }
+      Flash(_setup.Effects->SlamDust, e.Position, EnemyLook::BurstDust, 0.04f);
+      Flash(_setup.Effects->Impact, e.Position, EnemyLook::BurstFlash, 1.0f);
+      break;
+    case SimEventType::EnemiesCleared:
+      if (_reserve != nullptr) _reserve->Clear();
+      for (auto& [id, view] : _swelling)
+        if (view.Get() != nullptr) view->Discard();
+      _swelling.clear();
+      break;
+    default:
+      break;
+  }
+}
+
+void WorldView::DieEnemies(const game::GameLoop& loop) {
+  if (_diedThisFrame.empty()) return;
+  const std::span<const SimEvent> events = loop.FrameEvents();
+  _breakingUp.clear();
+  _breakingKinds.clear();
+  // A body swelling toward a split is known before the shares are made.
+  for (const int id : _diedThisFrame) {
+    EnemyView* view = EnemyViewOf(id);
+    _breakingUp.emplace_back(view);
+    _breakingKinds.push_back(view->Kind());
+    for (const SimEvent& e : events)
+      if (e.Subject == id && e.Type == SimEventType::SplitPending) _swelling[id] = view;
+  }
+  ShareKillPieces();
+  for (const int id : _diedThisFrame) {
+    EnemyView* view = EnemyViewOf(id);
+    int killer = 0;
+    float swell = -1.0f;
+    for (const SimEvent& e : events) {
+      if (e.Subject != id) continue;
+      if (e.Type == SimEventType::EnemyDied) killer = e.Other;
+      if (e.Type == SimEventType::SplitPending) swell = sim::ToSingle(e.Amount);
+    }
+    // A body that dies burning under Lingering Flames flares as it goes.
+    EffectMoments::Died(_setup.Effects.get(), &loop.World(), view);
+    view->Die(_shards.Get(), _sparks.Get(), PlayerAlpha(killer));
+    // A credited kill lights up while the party's streak is escalated.
+    const int tier = sim::MomentumRules::Tier(loop.World());
+    if (killer > 0 && tier >= 1 && _killPulse.Get() != nullptr)
+      _killPulse->Pulse(view->Chest(), ElementPalette::For(view->LastElement()), tier, 1.0f);
+    if (swell >= 0.0f) view->Swell(swell);
+    _enemies.erase(id);
+  }
+}
+
+void WorldView::RetireEnemies(const game::GameLoop& loop) {
+  _retired.clear();
+  for (const auto& [id, view] : _enemies)
+    if (view.Get() == nullptr || loop.FindEventEnemy(id) == nullptr) _retired.push_back(id);
+  for (const int id : _retired) {
+    _pings.EndAttack(id);
+    DiscardBossView(id);
+    if (EnemyView* view = EnemyViewOf(id)) view->Discard();
+    _enemies.erase(id);
+  }
+}
+
+void WorldView::EndEnemies() {
+  while (!_wardens.empty()) DiscardBossView(_wardens.begin()->first);
+  while (!_forges.empty()) DiscardBossView(_forges.begin()->first);
+  while (!_libraries.empty()) DiscardBossView(_libraries.begin()->first);
+  while (!_liches.empty()) DiscardBossView(_liches.begin()->first);
+  for (auto& [id, view] : _enemies)
+    if (view.Get() != nullptr) view->Discard();
+  for (auto& [id, view] : _swelling)
+    if (view.Get() != nullptr) view->Discard();
+  _enemies.clear();
+  _swelling.clear();
+}
+
+void WorldView::OnDestroy() {
+  if (_ready)
+    if (auto* runner = static_cast<game::SimRunner*>(_runEndRunner.Get()))
+      if (const RunEndHook* hook = runner->RunEndPresentationReady.target<RunEndHook>();
+          hook != nullptr && hook->Owner == this)
+        runner->RunEndPresentationReady = nullptr;
+  DropConfirmedEndViews();
+  if (_ready) DiscardEffectViews();
+  if (_grounds != nullptr) _grounds->Dispose();
+  if (_facetLooks != nullptr) _facetLooks->Dispose();
+  _pings.Clear();
+  if (_recoveryCamera != nullptr) _recoveryCamera->SetEnabled(_recoveryCameraWasEnabled);
+}
+
+}  // namespace presentation

@@ -1,0 +1,602 @@
+#pragma once
+// The scene root of the world's presentation in the hub and the run. Every
+// frame it follows the runner's loop: one player view per simulation player,
+// the frame's events routed to the views and the camera, the per-frame
+// bindings, and after the frame's updates one camera shake. It never writes
+// the simulation. Views of kinds that are not built yet are skipped.
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/MathTypes.h"
+#include "platform/core/Ref.h"
+#include "presentation/bosses/forge/ForgeView.h"
+#include "presentation/bosses/hound/LibraryView.h"
+#include "presentation/bosses/lich/LichView.h"
+#include "presentation/bosses/staging/BossSeat.h"
+#include "presentation/bosses/warden/WardenView.h"
+#include "presentation/effects/EffectViewPool.h"
+#include "presentation/effects/EffigySummonMarks.h"
+#include "presentation/effects/EffigyView.h"
+#include "presentation/effects/EnemyDeliveryView.h"
+#include "presentation/effects/KillPulse.h"
+#include "presentation/effects/LevelUpBurst.h"
+#include "presentation/effects/OrbitView.h"
+#include "presentation/effects/OrbitalDropView.h"
+#include "presentation/effects/OverlapMarks.h"
+#include "presentation/effects/UltimateFacetLooks.h"
+#include "presentation/enemies/DeathShards.h"
+#include "presentation/enemies/EnemySpawnReserve.h"
+#include "presentation/enemies/EnemyTemplates.h"
+#include "presentation/enemies/EnemyView.h"
+#include "presentation/enemies/HitSparks.h"
+#include "presentation/enemies/HostileView.h"
+#include "presentation/enemies/RallyBuffUp.h"
+#include "presentation/enemies/RushTrail.h"
+#include "presentation/enemies/hazards/HazardBindings.h"
+#include "presentation/kit/AimLine.h"
+#include "presentation/kit/AttackOneShotPool.h"
+#include "presentation/kit/FeedbackRules.h"
+#include "presentation/kit/ShownPlayers.h"
+#include "presentation/kit/ViewClocks.h"
+#include "presentation/kit/ViewPool.h"
+#include "presentation/kit/pings/PingBoard.h"
+#include "presentation/looks/ArcHopView.h"
+#include "presentation/looks/EffectLibrary.h"
+#include "presentation/looks/GroundMarks.h"
+#include "presentation/looks/PlayerView.h"
+#include "presentation/looks/TelegraphView.h"
+#include "presentation/looks/revive/ReviveRise.h"
+#include "presentation/looks/revive/ReviveViews.h"
+#include "presentation/looks/revive/WardBreakPulse.h"
+#include "presentation/rooms/PingGrounds.h"
+#include "sim/core/SimEvent.h"
+
+namespace game {
+class GameLoop;
+class SimRunner;
+}  // namespace game
+
+namespace platform {
+class Camera;
+class GameObject;
+class Transform;
+}  // namespace platform
+
+namespace sim {
+struct EffectState;
+struct EnemyStrike;
+class RoomLayout;
+class RunState;
+}  // namespace sim
+
+namespace presentation {
+
+class CameraRig;
+class EffectView;
+
+class WorldView final : public platform::Component, public ShownPlayers {
+ public:
+  // After the runner, whose advance fills the frame this view presents.
+  static constexpr int ExecutionOrder = 10;
+
+  struct Setup {
+    game::SimRunner* Runner = nullptr;
+    // The template of every player view.
+    std::string PlayerTemplate;
+    std::shared_ptr<const EnemyTemplates> Enemies;
+    std::shared_ptr<const EffectLibrary> Effects;
+    // May be missing: then nothing follows, shakes or zooms.
+    CameraRig* Rig = nullptr;
+  };
+
+  explicit WorldView(Setup setup);
+
+  // Told of every applied shake; nothing in the game subscribes.
+  static std::function<void(const std::string&, FeedbackRules::ShakeTier, float)> ShakeApplied;
+
+  // Raised with (player id, levels) whenever a level-up flourish plays.
+  int AddLevelUpPlayed(std::function<void(int, int)> handler);
+  void RemoveLevelUpPlayed(int id);
+
+  PlayerView* PlayerViewOf(int playerId) const;
+  // The live body of an enemy id, or none.
+  EnemyView* EnemyViewOf(int enemyId) const;
+  int EnemyViewCount() const noexcept { return static_cast<int>(_enemies.size()); }
+  // Makes the body of a spawned enemy once; a second call for a live body
+  // does nothing.
+  void SpawnEnemy(const game::GameLoop& loop, int enemyId, sim::Vec2 at);
+  // The Warden view bound to an enemy id, or none.
+  WardenView* WardenOf(int enemyId) const;
+  // The Forge view bound to an enemy id, or none.
+  ForgeView* ForgeOf(int enemyId) const;
+  // The Lich view bound to an enemy id, or none.
+  LichView* LichOf(int enemyId) const;
+  EnemySpawnReserve* Reserve() const noexcept { return _reserve.get(); }
+  DeathShards* Shards() const noexcept { return _shards.Get(); }
+  HitSparks* Sparks() const noexcept { return _sparks.Get(); }
+  GroundMarks* Marks() const noexcept { return _marks.Get(); }
+  KillPulse* Pulse() const noexcept { return _killPulse.Get(); }
+  platform::Transform* PlayerTransform(int playerId) const override;
+  // The revive rings, which the on-screen revive markers read.
+  const ReviveViews* Revives() const noexcept { return &_revives; }
+  // The local player's view, or none before it exists.
+  PlayerView* Player() const noexcept { return _player.Get(); }
+  bool RunEndReady() const;
+  static float StreakNow(const game::GameLoop& loop);
+  int PlayerViewCount() const noexcept { return static_cast<int>(_players.size()); }
+  const Setup& Settings() const noexcept { return _setup; }
+  // False once set-up refused to run.
+  bool Ready() const noexcept { return _ready; }
+  // The index of the event being handled, -1 between events.
+  int BoundEvent() const noexcept { return _boundEvent; }
+
+  // The per-frame step; the frame hook runs it.
+  void DispatchFrame();
+  // One event through the dispatch, with no confirmed strike.
+  void Handle(const game::GameLoop& loop, const sim::SimEvent& e);
+  // The loop's frame events through the dispatch; a guest skips those its
+  // confirmed world already carries.
+  void DispatchEvents(const game::GameLoop& loop);
+  // Drops the previous room's shots, hazards, grates, marks and pings; the
+  // spawn reserve plans for the new room.
+  void ResetRoomPresentation();
+  // The run-end freeze: combat effects gone, bodies stopped where they
+  // stand, the scene's particles, lines, trails and ground effects off.
+  // Objects that outlive scene loads are left alone.
+  void StopCombatPresentation(const sim::SimWorld& world);
+  // Every script component and animator of the view and its children off.
+  static void FreezeCombatBody(EnemyView* view);
+  // Counts the frame's shock spreads, up to the dense mark.
+  void BeginShockPresentation(std::span<const sim::SimEvent> events);
+  static constexpr int DenseShockSpreads = 64;
+  bool DenseShockSpread() const noexcept { return _denseShockSpread; }
+  // The frame's breaking enemies share the frame's shard budget; a body
+  // swelling toward a split keeps its own count.
+  void ShareKillPieces();
+  // The step after all of the frame's updates.
+  void AfterFrame();
+  float PlayerAlpha(int playerId) const;
+
+  // Effect bindings: one effect view per live effect id, its end feedback,
+  // orb markers and shock links.
+  void ShowEffect(const game::GameLoop& loop, int id, bool seed,
+                  const sim::EffectState* confirmed = nullptr);
+  void EndEffect(const game::GameLoop& loop, int id);
+  void ShowEffectEndFeedback(const game::GameLoop& loop, int id, const sim::EffectState* state,
+                             EffectView* view, platform::Transform* parent, float elapsed);
+  void ShowOrbMarker(int id, sim::Vec2 position);
+  void EndOrbMarker(int id);
+  void ClearOrbMarkers();
+  platform::GameObject* Marker(platform::Color colour, float scale);
+  void ShowShockSpread(std::optional<platform::Vector3> source,
+                       std::optional<platform::Vector3> target, int sourceId, int targetId,
+                       float alpha);
+  void ClearShockLinks();
+  // The live shock link drawn from source to target, if any.
+  const ArcHopView* ShockLinkOf(int sourceId, int targetId) const;
+  EffectView* EffectViewOf(int id) const;
+  int EffectViewCount() const noexcept { return static_cast<int>(_effectViews.size()); }
+  const OrbitView::Views& OrbitViews() const noexcept { return _orbitViews; }
+  const EffectViewPool& FieldViews() const noexcept { return _fieldViews; }
+  const EffectViewPool& OrbViews() const noexcept { return _orbViews; }
+  const EffectViewPool& MeteorViews() const noexcept { return _meteorViews; }
+  const EffectViewPool& DischargeViews() const noexcept { return _dischargeViews; }
+  int OrbMarkerCount() const noexcept { return static_cast<int>(_orbs.size()); }
+  // Effigy bindings: one view per live effigy, taken from a pool of the
+  // catalogue's effigy template; summons and their first pulses pair up.
+  void HandleEffigyEvent(const game::GameLoop& loop, const sim::SimEvent& e);
+  // An effigy's end: its moment only with a state and when animated; the
+  // view ends by the event's ending when animated, else vanishes.
+  void EndEffigy(const sim::SimWorld& world, const sim::SimEvent& e, const sim::EffigyState* state,
+                 bool animate);
+  void StepEffigies(const game::GameLoop& loop);
+  // On a guest, effigies whose confirmed summon or end is known but not due.
+  const std::vector<int>& PendingEffigySummons() const noexcept { return _pendingEffigySummons; }
+  const std::vector<int>& PendingEffigyEnds() const noexcept { return _pendingEffigyEnds; }
+  EffigyView* EffigyViewOf(int id) const;
+  int EffigyViewCount() const noexcept { return static_cast<int>(_effigyViews.size()); }
+  const EffigySummonMarks& EffigySummons() const noexcept { return _effigySummons; }
+  // The hazard, grate and barrel views; none before the first frame of a loop.
+  HazardBindings* Hazards() const noexcept { return _hazards.get(); }
+
+  // Attack views: the pools, the warm-up that fills them ahead of a room's
+  // attacks, and the telegraphs and shots bound to enemy and shot ids.
+  static constexpr int MaxWarmTarget = 64;
+  struct WarmTargets {
+    int Telegraph = 0;
+    int Shooter = 0;
+    int Runner = 0;
+    int Shielder = 0;
+    int Bruiser = 0;
+    int Charger = 0;
+    int Ring = 0;
+  };
+  void PrepareEnemyEffects(int ready);
+  int PendingEnemyEffects() const;
+  void WarmEnemyPreparation(const sim::SimWorld* world, double now);
+  template <class V>
+  static int PreparedViews(const std::vector<platform::Ref<V>>& views) {
+    int count = 0;
+    for (const auto& view : views)
+      if (view) ++count;
+    return count;
+  }
+  const WarmTargets& Targets() const noexcept { return _targets; }
+  bool EnemyEffectsPending() const noexcept { return _enemyEffectsPending; }
+  double NextEnemyEffectAt() const noexcept { return _nextEnemyEffectAt; }
+  ViewPool<TelegraphView>* TelegraphPool() const noexcept { return _telegraphPool.get(); }
+  const BossOpeningView& BossOpening() const noexcept { return _opening; }
+  ViewPool<HostileView>* ShotPool() const noexcept { return _shotPool.get(); }
+  AttackPuffPool* PuffPool() const noexcept { return _puffPool.get(); }
+  AttackOneShotPool* StreakPool() const noexcept { return _streakPool.get(); }
+  AttackOneShotPool* HeavySlashPool() const noexcept { return _heavySlashPool.get(); }
+  AttackOneShotPool* ShieldSparkPool() const noexcept { return _shieldSparkPool.get(); }
+  AttackOneShotPool* SlamRingPool() const noexcept { return _slamRingPool.get(); }
+  AttackOneShotPool* SlamDustPool() const noexcept { return _slamDustPool.get(); }
+  ViewPool<RushTrail>* RushTrailPool() const noexcept { return _rushTrailPool.get(); }
+  TelegraphView* TelegraphOf(int enemyId) const;
+  EnemyDeliveryView* Deliveries() const noexcept { return _deliveries.Get(); }
+  HostileView* ShotOf(int shotId) const;
+  int TelegraphCount() const noexcept { return static_cast<int>(_telegraphs.size()); }
+  int ShotCount() const noexcept { return static_cast<int>(_shots.size()); }
+  // ---- A guest's confirmed world ----
+  // A view whose id went missing from the confirmed world is due once the
+  // playback clock reaches the confirmed tick it was first missed at;
+  // `missing` keeps those stamps, dropped while the id is live.
+  static bool RetirementDue(const game::GameLoop& loop, int id, bool live,
+                            std::map<int, int>& missing);
+  // A confirmed outcome is animated when no new baseline came in since the
+  // last pass and the playback clock is less than 5 ticks past it.
+  static bool OutcomeAnimated(bool sameBaseline, double playbackTick, int outcomeTick) noexcept;
+  // The guest's pass after the frame's events: seeding, outcomes, retirement.
+  void ReconcileConfirmedWorld(const game::GameLoop& loop);
+  void SeedCurrentWorld(const game::GameLoop& loop);
+  void ObserveConfirmedRoom(const game::GameLoop& loop);
+  void ReconcileRoomOutcomes(const game::GameLoop& loop);
+  // The highest confirmed outcome id played in this room; 0 after a new one.
+  int PlayedRoomOutcome() const noexcept { return _playedRoomOutcome; }
+  // The hazard views' frame, after the confirmed pass on a guest; a guest
+  // takes only its due confirmed strikes and the frame's barrel blasts.
+  void DrawHazards(const game::GameLoop& loop, std::span<const sim::SimEvent> events);
+  // The falling drops and their landings; a guest lands them by its due
+  // confirmed strikes, not the frame's events.
+  void StepOrbitalDrops(const game::GameLoop& loop, std::span<const sim::SimEvent> events);
+  OrbitalDropView* OrbitalDrops() const noexcept { return _orbitalDrops.Get(); }
+  // Every hazard view ended (a cleared room); with a confirmed end, one.
+  void EndHazards();
+  void EndHazard(int hazardId, bool animate);
+  // A guest ended its room's hazards: it shows no unseen hazard after.
+  bool ConfirmedClearHazards() const noexcept { return _confirmedClearHazards; }
+  // Effects, splitting corpses, orb markers and player statuses against the
+  // confirmed world (the retirement rule, and the host's confirmed ends).
+  void ReconcileConfirmedEffects(const game::GameLoop& loop);
+  void RetireMissingEffects(const game::GameLoop& loop);
+  void RetireMissingSplits(const game::GameLoop& loop);
+  void ReconcileOrbMarkers(const game::GameLoop& loop);
+  void ReconcilePlayerStatuses(const sim::SimWorld& world, double playbackTick, bool newBaseline);
+  // A guest's enemy spawn warnings from the confirmed wave director, each
+  // drawn once, a late one part-way through its one-shot.
+  void DrawConfirmedSpawnWarnings(const game::GameLoop& loop);
+  int WarnedSpawnCount() const noexcept { return static_cast<int>(_warnedSpawns.size()); }
+  // Drops every view of a confirmed end, and a guest's views of effects
+  // with confirmed ends; a simulating peer's views stay.
+  void ClearConfirmedBursts();
+  // The parent of confirmed impacts, made on first use.
+  platform::Transform& ConfirmedImpactRoot();
+  int ConfirmedBurstCount() const noexcept { return static_cast<int>(_confirmedBurstViews.size()); }
+  int ConfirmedMovingEndCount() const noexcept {
+    return static_cast<int>(_confirmedMovingEnds.size());
+  }
+  int SwellingCount() const noexcept { return static_cast<int>(_swelling.size()); }
+  // Meteor landings that shook the camera as they were first seen.
+  int ConfirmedImpactShakes() const noexcept { return _confirmedImpactShakes; }
+
+  // The objects the last strike started.
+  const std::vector<platform::GameObject*>& LastAttackEffects() const noexcept {
+    return _attackMade;
+  }
+
+  // The ultimates' facet looks, made on first use.
+  UltimateFacetLooks& FacetLooks();
+
+  // The players' live pings; the interface reads them for the badges.
+  PingBoard& Pings() noexcept { return _pings; }
+  const PingBoard& Pings() const noexcept { return _pings; }
+  // None without the effect library's callout ground material.
+  PingGrounds* Grounds() const noexcept { return _grounds.get(); }
+  // The ping of a Pinged event, placed for its player.
+  void PlacePing(const game::GameLoop& loop, const sim::SimEvent& e);
+  // Where a following ping stands this frame: its target's view on the
+  // floor; none when that view does not exist.
+  std::optional<platform::Vector3> PingAnchor(const LivePing& ping) const;
+
+ protected:
+  void OnFirstFrame() override;
+  void OnFrame() override;
+  void OnAfterFrame() override;
+  void OnDestroy() override;
+
+ private:
+  void Start();
+  void HandleEvent(const game::GameLoop& loop, const sim::SimEvent& e);
+  // A guest's confirmed outcome gives its strike and tick; the frame list neither.
+  void Dispatch(const game::GameLoop& loop, const sim::SimEvent& e,
+                const sim::EnemyStrike* confirmedStrike, std::optional<int> outcomeTick);
+  // The world the event being handled was raised in: on a guest the one
+  // retained for it, else the loop's own.
+  static const sim::SimWorld& EventWorld(const game::GameLoop& loop);
+  // The catalogue's one-shot at the point, tinted; none without a template.
+  platform::GameObject* Flash(const std::string& name, sim::Vec2 at, Colour colour, float height,
+                              platform::Transform* parent = nullptr);
+  // The catalogue's burst of a reaction at the point, sized to a splash above 0.
+  void PlayReaction(sim::ReactedState reaction, sim::Vec2 at, float splashRadius);
+  void DrawPlayers();
+  // The floor intro's overview, fed to the rig while the intro holds.
+  void ShowFloorIntro(const game::GameLoop& loop);
+  void StartNewWorld(const game::GameLoop* loop);
+  void DressHubClaims();
+  // Level-ups of the frame; a room reward's are held for the clear roll-up.
+  void PlayLevelUps(const game::GameLoop& loop, std::span<const sim::SimEvent> events);
+  // A claimed or swapped class's flourish, in the class's colour.
+  void PlayClassChanges(std::span<const sim::SimEvent> events);
+  LevelUpBurst* LevelUpBurstOf(int playerId, PlayerView& view);
+  void PlayReadouts(const sim::SimWorld& world, std::span<const sim::SimEvent> events);
+  void PlayLevelUp(int playerId, int levels);
+  void PlayRevival(int playerId, sim::Vec2 at);
+  // The current loop's visual tick in seconds; 0 without a loop.
+  float VisualSeconds() const;
+  void ShakeAt(sim::Vec2 at, FeedbackRules::ShakeTier tier, const char* label);
+  void BossShakeAs(sim::Vec2 at, FeedbackRules::ShakeTier tier, const char* label);
+  void ClearFrameShake();
+  void Discard(PlayerView& view);
+  // The player's Tempest reach ring, under its view, when the catalogue has one.
+  void BindTempestReach(const game::GameLoop& loop, PlayerView& view, int playerId);
+  float OwnerAlpha(const sim::EffectState* state) const;
+  void DiscardEffectViews();
+  void DiscardEffigyViews();
+  void ShowEffigyPulse(const game::GameLoop& loop, const sim::EffectState& pulse);
+  void SeedEffects(const game::GameLoop& loop);
+  void MakeSharedEffects();
+  void HandleEnemyEvent(const game::GameLoop& loop, const sim::SimEvent& e);
+  void DieEnemies(const game::GameLoop& loop);
+  void RetireEnemies(const game::GameLoop& loop);
+  void EndEnemies();
+  platform::Camera* ShakeCamera();
+  void MakeAttackPools();
+  void HandleAttackEvent(const game::GameLoop& loop, const sim::SimEvent& e,
+                         const sim::EnemyStrike* confirmedStrike, std::optional<int> outcomeTick);
+  // Seats, the Warden's intro rift and the boss opening.
+  void HandleBossStaging(const game::GameLoop& loop, const sim::SimEvent& e);
+  void StepBossOpening(const game::GameLoop& loop);
+  void ClearBossStaging();
+  // The boss views' own telegraphs and attack effects, with their seats left standing.
+  void ClearBossViews();
+  // The boss views of a new body, in the order Warden, Forge, Library, Lich;
+  // then the frame's events routed to them.
+  // A guest's nova wind follows the confirmed world.
+  void ReconcileBossWinds(const game::GameLoop& loop, const sim::SimWorld& confirmed);
+  // The untouchable shell of a boss body or a player; once per view.
+  void AttachShell(const game::GameLoop& loop, platform::GameObject& body, PlayerView* player);
+  void BindBossViews(const game::GameLoop& loop, int enemyId, platform::GameObject& body,
+                     sim::EnemyKind kind);
+  void HandleBossViews(const game::GameLoop& loop, const sim::SimEvent& e);
+  // The Library view sees its eight event types before any other handling.
+  void HandleLibraryEvent(const sim::SimEvent& e);
+  void BindLibraryView(const game::GameLoop& loop, int enemyId, platform::GameObject& body,
+                       sim::EnemyKind kind);
+  void DiscardBossView(int enemyId);
+  // Once a frame: the Forge's vent pulls the camera while it sucks.
+  void StepForgeViews(const game::GameLoop& loop);
+  void BindForgeView(const game::GameLoop& loop, int enemyId, platform::GameObject& body,
+                     sim::EnemyKind kind);
+  void HandleForgeViews(const sim::SimEvent& e);
+  void BindLichView(const game::GameLoop& loop, int enemyId, platform::GameObject& body,
+                    sim::EnemyKind kind);
+  void HandleLichViews(const sim::SimEvent& e);
+  // A boss's landing: slam dust at the point when dust is above 0, then the shake.
+  void BossImpact(sim::Vec2 at, FeedbackRules::ShakeTier tier, float dust);
+  const platform::MeshRenderer* TelegraphFootprint() const;
+  void ShowTelegraph(const game::GameLoop& loop, int enemyId);
+  void EndTelegraph(int enemyId);
+  void ShowShot(const game::GameLoop& loop, int shotId);
+  void EndShot(const sim::SimWorld& world, const sim::SimEvent& e, bool animate);
+  void RetireAttackViews(const game::GameLoop& loop);
+  void ResetAttackViews();
+  void ShowDeliveries(const game::GameLoop& loop);
+  // Ward-break and rally pulses, and buff-ups on rallied players and card picks.
+  void PlayTeamLooks(const game::GameLoop& loop, std::span<const sim::SimEvent> events);
+  RallyBuffUp* BuffUpOf(int playerId, PlayerView& view);
+
+  Setup _setup;
+  // The runner whose run-end test this view installed; it may go first.
+  platform::Ref<platform::Component> _runEndRunner;
+  bool _ready = false;
+  bool _started = false;
+  std::map<int, platform::Ref<PlayerView>> _players;
+  platform::Ref<PlayerView> _player;
+  platform::Ref<CastBursts> _bursts;
+  platform::Ref<AimLineView> _aimLine;
+  const game::GameLoop* _drawn = nullptr;
+  const game::GameLoop* _terminalDrawn = nullptr;
+  SparkGate _sparkGate;
+  SparkGate _passGate;
+  int _passThroughs = 0;
+  bool _wardBrokeThisFrame = false;
+  std::vector<int> _hitThisFrame;
+  FeedbackRules::ShakeTier _frameTier = FeedbackRules::ShakeTier::None;
+  FeedbackRules::ShakeTier _frameBossTier = FeedbackRules::ShakeTier::None;
+  bool _localBossHit = false;
+  std::string _frameSource;
+  platform::Camera* _shakeCamera = nullptr;
+  bool _recoveryHidden = false;
+  platform::Camera* _recoveryCamera = nullptr;
+  bool _recoveryCameraWasEnabled = false;
+  std::vector<int> _departed;
+  std::map<int, int> _levelsThisFrame;
+  std::vector<std::pair<int, std::function<void(int, int)>>> _levelUpPlayed;
+  ReviveViews _revives;
+  platform::Ref<WardBreakPulse> _wardPulse;
+  platform::Ref<WardBreakPulse> _rallyPulse;
+  RallyBuffUps _rallied;
+  std::vector<int> _ralliedNow;
+  std::map<int, platform::Ref<RallyBuffUp>> _buffUps;
+  std::unique_ptr<UltimateFacetLooks> _facetLooks;
+  int _lastLevelUpHandler = 0;
+  int _boundEvent = -1;
+
+  std::map<int, platform::Ref<EffectView>> _effectViews;
+  EffigyView::Views _effigyViews;
+  EffigySummonMarks _effigySummons;
+  std::unique_ptr<ViewPool<EffigyView>> _effigyPool;
+  EffigyView::EnemyPlace _effigyEnemyPlace;
+  std::vector<int> _effigiesGone;
+  // Overlap marks: the player pass runs once per tick, confirmed state or
+  // change of views; the world pass runs every frame.
+  OverlapMarks::Marks _overlapMarks;
+  OverlapMarks::Marks _worldOverlapMarks;
+  OverlapMarks::WorldScratch _overlapScratch;
+  std::vector<OverlapMarks::MarkKey> _overlapStale;
+  OverlapMarks::LiveList _overlapLive;
+  OverlapMarks::AlphaOf _overlapAlpha;
+  int _overlapTick = -1;
+  int _overlapSequence = -1;
+  std::size_t _overlapViews = 0;
+  void UpdateOverlapMarks(const game::GameLoop& loop);
+  platform::Ref<OrbitalDropView> _orbitalDrops;
+  OrbitView::Views _orbitViews;
+  std::vector<int> _orbitScratch;
+  OrbitView::CentreOf _orbitCentre;
+  OrbitView::AlphaOf _orbitAlpha;
+  void SyncOrbits(const game::GameLoop& loop);
+  void ClearOverlapMarks();
+  EffectViewPool _fieldViews{8};
+  EffectViewPool _orbViews{24};
+  EffectViewPool _meteorViews{8};
+  EffectViewPool _dischargeViews{8};
+  std::vector<int> _waveViews;
+  std::map<int, platform::Ref<platform::GameObject>> _orbs;
+  std::vector<int> _endedOrbIds;
+  ArcHopView::ShockLinks _shockLinks;
+  std::vector<int> _shockTargetsThisFrame;
+  bool _denseShockSpread = false;
+  int _overlapMarksTick = -1;
+
+  std::map<int, platform::Ref<EnemyView>> _enemies;
+  // Bodies that swell before a split; they left the enemy map at death.
+  std::map<int, platform::Ref<EnemyView>> _swelling;
+  std::unique_ptr<EnemySpawnReserve> _reserve;
+  platform::Ref<DeathShards> _shards;
+  platform::Ref<HitSparks> _sparks;
+  platform::Ref<GroundMarks> _marks;
+  platform::Ref<KillPulse> _killPulse;
+  std::map<int, platform::Ref<LevelUpBurst>> _levelUps;
+  // (player, seconds after the pay beat) held for the roll-up, then
+  // (player, due unscaled time) queued once the pay beat shows.
+  std::vector<std::pair<int, double>> _levelUpHeld;
+  std::vector<std::pair<int, double>> _levelUpQueue;
+  // One revive rise per player, made on its first revive.
+  std::map<int, platform::Ref<ReviveRise>> _rises;
+  // (enemy id, colour) of the frame's hit flashes: one per colour.
+  std::vector<std::pair<int, Colour>> _flashedThisFrame;
+  std::vector<int> _diedThisFrame;
+  std::vector<platform::Ref<EnemyView>> _breakingUp;
+  std::vector<sim::EnemyKind> _breakingKinds;
+  std::vector<int> _pieceShares;
+  std::vector<int> _retired;
+
+  std::unique_ptr<ViewPool<TelegraphView>> _telegraphPool;
+  BossOpeningView _opening;
+  std::unique_ptr<ViewPool<HostileView>> _shotPool;
+  std::unique_ptr<AttackPuffPool> _puffPool;
+  std::unique_ptr<AttackOneShotPool> _streakPool;
+  std::unique_ptr<AttackOneShotPool> _heavySlashPool;
+  std::unique_ptr<AttackOneShotPool> _shieldSparkPool;
+  std::unique_ptr<AttackOneShotPool> _slamRingPool;
+  std::unique_ptr<AttackOneShotPool> _slamDustPool;
+  std::unique_ptr<ViewPool<RushTrail>> _rushTrailPool;
+  WarmTargets _targets;
+  double _nextEnemyEffectAt = 0.0;
+  bool _enemyEffectsPending = false;
+  std::map<int, platform::Ref<TelegraphView>> _telegraphs;
+  std::map<int, platform::Ref<WardenView>> _wardens;
+  std::map<int, platform::Ref<ForgeView>> _forges;
+  std::map<int, platform::Ref<LibraryView>> _libraries;
+  std::map<int, platform::Ref<LichView>> _liches;
+  std::map<int, platform::Ref<HostileView>> _shots;
+  std::vector<int> _staleAttackViews;
+  std::vector<platform::GameObject*> _attackMade;
+  platform::Ref<EnemyDeliveryView> _deliveries;
+  std::unique_ptr<HazardBindings> _hazards;
+
+  PingBoard _pings;
+  std::unique_ptr<PingGrounds> _grounds;
+  std::int64_t _pingGeneration = -1;
+  const game::GameLoop* _pingLoop = nullptr;
+
+  struct ConfirmedRoom {
+    const game::GameLoop* Loop = nullptr;
+    std::int32_t Generation = 0;
+    const sim::RunState* Run = nullptr;
+    const sim::RoomLayout* Layout = nullptr;
+    int Floor = 0;
+    int Room = 0;
+    bool operator==(const ConfirmedRoom&) const = default;
+  };
+  void RetireConfirmedAttackViews(const game::GameLoop& loop);
+  void RetireMissingEnemies(const game::GameLoop& loop);
+  void RetireMissingHazards(const game::GameLoop& loop);
+  int _firstClearedTick = std::numeric_limits<std::int32_t>::max();
+  bool _confirmedClearHazards = false;
+  std::vector<int> _pendingEffigyEnds;
+  std::vector<int> _pendingEffigySummons;
+  std::map<int, int> _firstMissingHazardTick;
+  std::vector<int> _confirmedHazardIds;
+  int _confirmedViewTick = -1;
+  std::int32_t _confirmedViewSequence = 0;
+  std::int64_t _confirmedViewGeneration = -1;
+  ConfirmedRoom _confirmedRoom;
+  int _playedRoomOutcome = 0;
+  std::int64_t _roomOutcomeBaseline = -1;
+  std::map<int, int> _firstMissingEnemyTick;
+  std::map<int, int> _firstMissingTelegraphTick;
+  std::map<int, int> _firstMissingShotTick;
+  std::vector<int> _retiredViewIds;
+  // The confirmed impacts and moving ends and their root, and the pass's
+  // memory of them; also on destruction, when the loops may be gone.
+  void DropConfirmedEndViews();
+  void ResolveConfirmedMovingEffect(const game::GameLoop& loop, const sim::EffectState& state,
+                                    double age);
+  std::map<int, int> _firstMissingEffectTick;
+  std::map<int, int> _firstMissingSplitTick;
+  std::map<int, int> _firstMissingOrbTick;
+  std::map<int, platform::Ref<EffectView>> _confirmedBurstViews;
+  std::map<int, platform::Ref<EffectView>> _confirmedMovingEnds;
+  std::vector<int> _confirmedBurstIds;
+  std::vector<int> _finishedConfirmedEffects;
+  std::vector<int> _confirmedOrbIds;
+  std::vector<int> _retiredEffectIds;
+  // NaN until the first confirmed-effect pass after a reset.
+  double _lastBurstPlaybackTick = std::numeric_limits<double>::quiet_NaN();
+  platform::Ref<platform::GameObject> _confirmedImpactRoot;
+  int _confirmedImpactShakes = 0;
+  struct WarnedSpawn {
+    int AppearTick = 0;
+    sim::EnemyKind Kind{};
+    sim::Vec2 Point{};
+    bool operator==(const WarnedSpawn&) const = default;
+  };
+  std::vector<WarnedSpawn> _warnedSpawns;
+  int _prunedSpawnWarningsAt = -1;
+  // The hazard strikes and ends due this frame, for the hazard views.
+  std::vector<sim::SimEvent> _guestHazardEvents;
+};
+
+}  // namespace presentation

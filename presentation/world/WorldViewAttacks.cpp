@@ -1,0 +1,349 @@
+// The world view's attack views: the pools of telegraphs, shots, puffs,
+// streaks, slashes, sparks, rings, dust and rush trails, the warm-up that
+// builds them in the quiet gaps between the reserve's bodies, and the
+// telegraphs and shots bound to enemy and shot ids.
+#include <algorithm>
+
+#include "game/diagnostics/FrameSpikeProbe.h"
+#include "game/session/GameLoop.h"
+#include "game/world/SimSpace.h"
+#include "platform/assets/Templates.h"
+#include "platform/core/GameObject.h"
+#include "presentation/enemies/EnemyAttackEffects.h"
+#include "presentation/world/WorldView.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/EffectState.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/HostileState.h"
+
+namespace presentation {
+
+namespace {
+
+using sim::EnemyKind;
+using sim::SimEvent;
+using sim::SimEventType;
+
+template <class P>
+std::unique_ptr<P> PoolOf(const std::string& name, platform::Transform& owner) {
+  if (name.empty() || !platform::Assets::Detail::HasTemplate(name)) return nullptr;
+  return std::make_unique<P>(name, owner);
+}
+
+template <class V>
+std::unique_ptr<ViewPool<V>> ViewPoolOf(const std::string& name, platform::Transform& owner) {
+  if (name.empty() || !platform::Assets::Detail::HasTemplate(name)) return nullptr;
+  return std::make_unique<ViewPool<V>>(name, &owner);
+}
+
+int Shortfall(int existing, int target) { return std::max(0, target - existing); }
+
+}  // namespace
+
+void WorldView::MakeAttackPools() {
+  const EffectLibrary& fx = *_setup.Effects;
+  platform::Transform& owner = Transform();
+  _telegraphPool = ViewPoolOf<TelegraphView>(fx.Telegraph, owner);
+  _shotPool = ViewPoolOf<HostileView>(fx.Shot, owner);
+  _puffPool = PoolOf<AttackPuffPool>(fx.AttackMuzzlePuff, owner);
+  _streakPool = PoolOf<AttackOneShotPool>(fx.AttackStreak, owner);
+  _heavySlashPool = PoolOf<AttackOneShotPool>(fx.AttackSlashHeavy, owner);
+  _shieldSparkPool = PoolOf<AttackOneShotPool>(fx.AttackShieldSpark, owner);
+  _slamRingPool = PoolOf<AttackOneShotPool>(fx.AttackRing, owner);
+  _slamDustPool = PoolOf<AttackOneShotPool>(fx.AttackKickUp, owner);
+  _rushTrailPool = ViewPoolOf<RushTrail>(fx.AttackRushTrail, owner);
+}
+
+void WorldView::PrepareEnemyEffects(int ready) {
+  const auto reserved = [this](EnemyKind kind) {
+    return _reserve != nullptr ? _reserve->PreparedCount(kind) : 0;
+  };
+  std::map<EnemyKind, int> live;
+  int liveViews = 0;
+  for (const auto& [id, view] : _enemies)
+    if (EnemyView* body = view.Get()) {
+      ++live[body->Kind()];
+      ++liveViews;
+    }
+  const auto count = [&](EnemyKind kind) {
+    const auto found = live.find(kind);
+    return found != live.end() ? found->second : 0;
+  };
+  const auto cap = [](int n) { return std::min(n, MaxWarmTarget); };
+  _targets.Telegraph = cap(ready + liveViews);
+  _targets.Shooter = cap(reserved(EnemyKind::Spitter) + count(EnemyKind::Spitter));
+  _targets.Runner =
+      cap(reserved(EnemyKind::Runner) + count(EnemyKind::Runner) + count(EnemyKind::SmallRunner));
+  _targets.Shielder = cap(reserved(EnemyKind::Shielder) + count(EnemyKind::Shielder));
+  _targets.Bruiser = cap(reserved(EnemyKind::Bruiser) + count(EnemyKind::Bruiser));
+  _targets.Charger = cap(reserved(EnemyKind::Charger) + count(EnemyKind::Charger));
+  _targets.Ring = cap(reserved(EnemyKind::Bruiser) + count(EnemyKind::Bruiser) +
+                      reserved(EnemyKind::Leaper) + count(EnemyKind::Leaper));
+  _enemyEffectsPending = true;
+}
+
+int WorldView::PendingEnemyEffects() const {
+  int pending = 0;
+  if (_telegraphPool != nullptr) {
+    pending += 2 * Shortfall(PreparedViews(_telegraphPool->Views()), _targets.Telegraph);
+    for (const auto& ref : _telegraphPool->Views())
+      if (TelegraphView* view = ref.Get())
+        if (!view->GameObject().ActiveSelf() && !view->Prepared()) ++pending;
+  }
+  if (_shotPool != nullptr)
+    pending += Shortfall(PreparedViews(_shotPool->Views()), _targets.Shooter);
+  const std::pair<AttackOneShotPool*, int> oneShots[] = {
+      {_puffPool.get(), _targets.Shooter},        {_streakPool.get(), _targets.Runner},
+      {_heavySlashPool.get(), _targets.Shielder}, {_shieldSparkPool.get(), _targets.Shielder},
+      {_slamRingPool.get(), _targets.Ring},       {_slamDustPool.get(), _targets.Bruiser}};
+  for (const auto& [pool, target] : oneShots)
+    if (pool != nullptr) pending += Shortfall(PreparedViews(pool->Views()), target);
+  if (_rushTrailPool != nullptr)
+    pending += Shortfall(PreparedViews(_rushTrailPool->Views()), _targets.Charger);
+  return pending;
+}
+
+void WorldView::WarmEnemyPreparation(const sim::SimWorld* world, double now) {
+  if (_reserve == nullptr) return;
+  const int version = _reserve->PreparationVersion();
+  _reserve->WarmForWorld(world, now);
+  if (!_enemyEffectsPending) return;
+  const int pending = PendingEnemyEffects();
+  if (pending == 0) {
+    _enemyEffectsPending = false;
+    return;
+  }
+  const double until = std::max(0.0, _reserve->NextPreparationAt() - now);
+  const double spacing = until / pending;
+  if (_reserve->PreparationVersion() != version) {
+    // Never an attack view in the frame that built a body.
+    _nextEnemyEffectAt = now + spacing;
+    return;
+  }
+  _nextEnemyEffectAt = std::min(_nextEnemyEffectAt, now + spacing);
+  if (now + 0.000001 < _nextEnemyEffectAt) return;
+  if (world != nullptr) {
+    for (const auto& effect : world->Effects)
+      if (effect != nullptr && !effect->Dead) return;
+    if (!world->Hazards.empty()) return;
+    for (const auto& enemy : world->Enemies)
+      if (enemy->Alive() && enemy->WindingUp()) return;
+  }
+  {
+    const auto timing = game::FrameSpikeProbe::Measure(game::FrameKind::EnemyPreparation);
+    bool done = false;
+    if (_telegraphPool != nullptr) {
+      for (const auto& ref : _telegraphPool->Views()) {
+        TelegraphView* view = ref.Get();
+        if (view != nullptr && !view->GameObject().ActiveSelf() && !view->Prepared()) {
+          view->Prepare();
+          done = true;
+          break;
+        }
+      }
+      if (!done && PreparedViews(_telegraphPool->Views()) < _targets.Telegraph) {
+        _telegraphPool->PrepareOne(_targets.Telegraph);
+        done = true;
+      }
+    }
+    if (!done && _shotPool != nullptr && PreparedViews(_shotPool->Views()) < _targets.Shooter) {
+      _shotPool->PrepareOne(_targets.Shooter);
+      done = true;
+    }
+    const std::pair<AttackOneShotPool*, int> oneShots[] = {
+        {_puffPool.get(), _targets.Shooter},        {_streakPool.get(), _targets.Runner},
+        {_heavySlashPool.get(), _targets.Shielder}, {_shieldSparkPool.get(), _targets.Shielder},
+        {_slamRingPool.get(), _targets.Ring},       {_slamDustPool.get(), _targets.Bruiser}};
+    for (const auto& [pool, target] : oneShots) {
+      if (done || pool == nullptr || PreparedViews(pool->Views()) >= target) continue;
+      pool->PrepareOne(target);
+      done = true;
+    }
+    if (!done && _rushTrailPool != nullptr) _rushTrailPool->PrepareOne(_targets.Charger);
+  }
+  _nextEnemyEffectAt =
+      pending - 1 >= 1 ? now + std::max(0.0, _reserve->NextPreparationAt() - now) / (pending - 1)
+                       : now;
+}
+
+TelegraphView* WorldView::TelegraphOf(int enemyId) const {
+  const auto found = _telegraphs.find(enemyId);
+  return found != _telegraphs.end() ? found->second.Get() : nullptr;
+}
+
+HostileView* WorldView::ShotOf(int shotId) const {
+  const auto found = _shots.find(shotId);
+  return found != _shots.end() ? found->second.Get() : nullptr;
+}
+
+void WorldView::ShowTelegraph(const game::GameLoop& loop, int enemyId) {
+  const sim::EnemyState* enemy = loop.FindEventEnemy(enemyId);
+  if (enemy == nullptr || _telegraphPool == nullptr || enemy->Attack == sim::AttackKind::Mend)
+    return;
+  if (!loop.OwnsSimulation())
+    if (TelegraphView* shown = TelegraphOf(enemyId); shown != nullptr && shown->ShowsWindUp(*enemy))
+      return;
+  EndTelegraph(enemyId);
+  TelegraphView* view = _telegraphPool->Take();
+  if (view == nullptr) return;
+  view->Show(loop, *enemy);
+  _telegraphs[enemyId] = view;
+}
+
+void WorldView::EndTelegraph(int enemyId) {
+  const auto found = _telegraphs.find(enemyId);
+  if (found == _telegraphs.end()) return;
+  if (TelegraphView* view = found->second.Get()) view->End();
+  _telegraphs.erase(found);
+}
+
+void WorldView::ShowShot(const game::GameLoop& loop, int shotId) {
+  if (_shots.contains(shotId) || _setup.Effects->Shot.empty()) return;
+  const sim::HostileState* state = EventWorld(loop).FindHostile(shotId);
+  if (state == nullptr) return;
+  HostileView* view = nullptr;
+  const bool pooled = !HostileView::UsesIce(*state) && _shotPool != nullptr;
+  if (pooled) {
+    view = _shotPool->Take();
+  } else if (platform::GameObject* copy =
+                 platform::Assets::Instantiate(_setup.Effects->Shot, &Transform())) {
+    view = copy->GetComponent<HostileView>();
+  }
+  if (view == nullptr) return;
+  view->Show(loop, *state, _setup.Effects.get(), pooled);
+  _shots[shotId] = view;
+}
+
+void WorldView::EndShot(const sim::SimWorld& world, const SimEvent& e, bool animate) {
+  const auto found = _shots.find(e.Subject);
+  if (found == _shots.end()) return;
+  HostileView* view = found->second.Get();
+  _shots.erase(found);
+  if (view == nullptr) return;
+  bool bossAlive = false;
+  for (const auto& enemy : world.Enemies)
+    if (enemy->IsBoss() && enemy->Alive()) bossAlive = true;
+  if (!animate || (view->BossOwned() && !bossAlive))
+    view->Cancel();
+  else
+    view->End();
+}
+
+void WorldView::HandleAttackEvent(const game::GameLoop& loop, const SimEvent& e,
+                                  const sim::EnemyStrike* confirmedStrike,
+                                  std::optional<int> outcomeTick) {
+  switch (e.Type) {
+    case SimEventType::TelegraphStarted: {
+      const sim::EnemyState* enemy = loop.FindEventEnemy(e.Subject);
+      if (enemy != nullptr && enemy->Kind != EnemyKind::LibraryBoss) ShowTelegraph(loop, e.Subject);
+      break;
+    }
+    case SimEventType::TelegraphCancelled: {
+      _firstMissingTelegraphTick.erase(e.Subject);
+      const auto found = _telegraphs.find(e.Subject);
+      if (found == _telegraphs.end()) break;
+      if (TelegraphView* view = found->second.Get()) view->Cancel();
+      _telegraphs.erase(found);
+      break;
+    }
+    case SimEventType::EnemyAttacked: {
+      const sim::EnemyState* enemy = loop.FindEventEnemy(e.Subject);
+      // A late outcome leaves the next wind-up's telegraph and pose alone.
+      const bool stale = outcomeTick.has_value() && enemy != nullptr && enemy->WindingUp() &&
+                         enemy->Ai.StateStartTick > *outcomeTick;
+      EnemyView* body = EnemyViewOf(e.Subject);
+      if (!stale) {
+        _firstMissingTelegraphTick.erase(e.Subject);
+        if (const auto found = _telegraphs.find(e.Subject); found != _telegraphs.end()) {
+          if (TelegraphView* view = found->second.Get()) {
+            if (enemy != nullptr && enemy->Attack == sim::AttackKind::Bombard)
+              view->End();
+            else
+              view->Strike();
+          }
+          _telegraphs.erase(found);
+        }
+        if (body != nullptr) body->Attack();
+      }
+      if (e.Amount > sim::SimScalar::Zero) break;
+      EnemyAttackEffects::Pools pools;
+      pools.Puffs = _puffPool.get();
+      pools.Streaks = _streakPool.get();
+      pools.HeavySlashes = _heavySlashPool.get();
+      pools.ShieldSparks = _shieldSparkPool.get();
+      pools.SlamRings = _slamRingPool.get();
+      pools.SlamDust = _slamDustPool.get();
+      pools.RushTrails = _rushTrailPool.get();
+      const game::GameLoop* bound = &loop;
+      EnemyAttackEffects::Play(
+          _setup.Effects.get(), enemy, outcomeTick.value_or(EventWorld(loop).Tick),
+          [bound](int id) { return bound->FindEventEnemy(id); },
+          [bound](int id, sim::Vec2 at) { return bound->Interpolated(id, at); },
+          body != nullptr ? std::optional<platform::Vector3>(body->CastOrigin()) : std::nullopt,
+          pools, confirmedStrike, _attackMade);
+      break;
+    }
+    case SimEventType::EnemyStunned: {
+      EnemyView* body = EnemyViewOf(e.Subject);
+      const bool crash = body != nullptr && body->Kind() == EnemyKind::Charger &&
+                         body->WasRushing() && e.Ability != sim::AbilityId::Inferno &&
+                         !_wardBrokeThisFrame;
+      if (!crash && body != nullptr) break;
+      const platform::Vector3 at = game::SimSpace::ToWorld(e.Position, 0.04f);
+      if (!_setup.Effects->SlamDust.empty())
+        if (platform::GameObject* dust = platform::Assets::Instantiate(_setup.Effects->SlamDust))
+          dust->Transform().SetPosition(at);
+      EnemyAttackEffects::PlaySkid(_setup.Effects.get(), loop.FindEventEnemy(e.Subject), at);
+      break;
+    }
+    case SimEventType::EnemyDied:
+      EndTelegraph(e.Subject);
+      break;
+    case SimEventType::HostileSpawned:
+      ShowShot(loop, e.Subject);
+      break;
+    case SimEventType::HostileEnded:
+      EndShot(EventWorld(loop), e, true);
+      break;
+    default:
+      break;
+  }
+}
+
+void WorldView::RetireAttackViews(const game::GameLoop& loop) {
+  _staleAttackViews.clear();
+  for (const auto& [id, view] : _telegraphs) {
+    const sim::EnemyState* enemy = loop.FindEventEnemy(id);
+    if (view.Get() == nullptr || enemy == nullptr || !enemy->Alive())
+      _staleAttackViews.push_back(id);
+  }
+  for (const int id : _staleAttackViews) EndTelegraph(id);
+  _staleAttackViews.clear();
+  for (const auto& [id, view] : _shots)
+    if (view.Get() == nullptr || view->Ended()) _staleAttackViews.push_back(id);
+  for (const int id : _staleAttackViews) _shots.erase(id);
+}
+
+void WorldView::ShowDeliveries(const game::GameLoop& loop) {
+  if (!_deliveries) {
+    platform::GameObject& object = platform::GameObject::Create("Enemy deliveries", &Transform());
+    _deliveries = object.AddComponent<EnemyDeliveryView>();
+  }
+  const TelegraphView* prototype = nullptr;
+  if (platform::Assets::Detail::HasTemplate(_setup.Effects->Telegraph))
+    if (platform::GameObject* root = platform::Assets::Template(_setup.Effects->Telegraph))
+      prototype = root->GetComponent<TelegraphView>();
+  _deliveries->Show(loop, &_enemies, _setup.Effects != nullptr ? ReviveRing::Material() : nullptr,
+                    prototype);
+}
+
+void WorldView::ResetAttackViews() {
+  for (auto& [id, view] : _shots)
+    if (HostileView* shot = view.Get()) shot->Cancel();
+  _shots.clear();
+  for (auto& [id, view] : _telegraphs)
+    if (TelegraphView* telegraph = view.Get()) telegraph->Cancel();
+  _telegraphs.clear();
+}
+
+}  // namespace presentation
