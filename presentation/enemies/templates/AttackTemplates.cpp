@@ -343,6 +343,10 @@ void RegisterAttackTemplates() {
               .Additive = false,
               .Grows = true}});
   });
+  // A red swirl rising from the ground for the second before the enemy
+  // appears, blended over the floor rather than added to it: added red on
+  // the pale stone of a lit room reads as a faint pink, too little to see at
+  // the game's camera.
   platform::Assets::RegisterTemplate(SpawnWarningTemplateName, [](GameObject& root) {
     OneShot(root, 1.2f,
             {{.Name = "Swirl",
@@ -351,11 +355,12 @@ void RegisterAttackTemplates() {
               .Burst = 30,
               .Life = 0.9f,
               .Speed = 0.4f,
-              .Size = 0.15f,
+              .Size = 0.25f,
               .Shape = platform::ShapeType::Circle,
               .Radius = 0.7f,
               .ShapeTurn = Vector3(90.0f, 0.0f, 0.0f),
-              .Rise = 1.2f}});
+              .Rise = 1.2f,
+              .Additive = false}});
   });
 }
 

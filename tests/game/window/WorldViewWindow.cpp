@@ -1,18 +1,21 @@
-// A solo run in a real window, watched through the world view: the window
-// is minimised and restored through SDL mid-fight and every living enemy is
-// drawn on the first frame back (resume.png). The local Stormcaller holds Q,
-// a Frost Nova, and E, an Arc Lightning, with the mouse on the nearest
-// enemy, as a person would.
+// A solo run in a window of the game's own size (1280 x 720), watched
+// through the world view: mid-fight the window system unmaps the window and
+// maps it again (xdotool, as a desktop minimises and restores it; SDL reports
+// both) and every living enemy is drawn on the first frame back
+// (resume.png). The local Stormcaller holds Q, a Frost Nova, and E, an Arc
+// Lightning, with the mouse on the nearest enemy, as a person would.
 // On the way it keeps a frame just after a spawn warning
-// (spawn-warning.png), and, when the fight has them, after a reaction burst
-// (reaction.png) and once a Frost Nova's frost crack lies on the floor
-// (floor-mark.png). Then the mage walks from the hub into practice, where
-// a spawned pack of Runners closes in and an Arc Lightning at one beside
-// another chains: arc.png keeps the hop drawn from chest to chest.
-#include <SDL.h>
-
+// (spawn-warning.png, and the warning's neighbourhood enlarged four times in
+// spawn-warning-zoom.png), and, when the fight has them, after a reaction
+// burst (reaction.png) and once a Frost Nova's frost crack lies on the floor
+// (floor-mark.png). Then the mage walks from the hub into practice, where a
+// spawned pack of Runners closes in and an Arc Lightning at one with another
+// a few metres off chains: arc.png (and arc-zoom.png) keep a hop of two
+// metres or so drawn from chest to chest.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -75,13 +78,27 @@ std::vector<int> Living() {
   return ids;
 }
 
-// What SDL sends when a desktop minimises or restores the window.
-void PushWindowEvent(std::uint8_t kind) {
-  SDL_Event event{};
-  event.type = SDL_WINDOWEVENT;
-  event.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
-  event.window.event = kind;
-  SDL_PushEvent(&event);
+// The window as the window system knows it: the X id xdotool finds by its
+// title, empty when it finds none.
+std::string WindowSystemId(const char* title) {
+  const std::string command = std::string("xdotool search --name '^") + title + "$' 2>/dev/null";
+  std::string id;
+  if (FILE* found = popen(command.c_str(), "r")) {
+    char line[64] = {};
+    if (std::fgets(line, sizeof line, found) != nullptr) id = line;
+    pclose(found);
+  }
+  while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+  return id;
+}
+
+// What a desktop does to a minimised window and back, from outside the
+// game: with no window manager on the test's display the window system
+// unmaps and maps the window itself (--sync waits until it has), and SDL
+// turns those into its minimise and restore events.
+bool WindowSystem(const char* verb, const std::string& id) {
+  const std::string command = std::string("xdotool ") + verb + " --sync " + id;
+  return !id.empty() && std::system(command.c_str()) == 0;
 }
 
 // The mouse on the living enemy nearest the local mage, in window pixels.
@@ -106,8 +123,9 @@ void AimAtNearestEnemy(platform::Window& window) {
 }
 
 // A practice pack's enemy (not a dummy) nearest the local mage that has
-// another within 3.5 m, inside the arc's 4 m hop, as a person chaining
-// lightning picks one; null while none stands so close.
+// another 2 to 3.5 m away, inside the arc's 4 m hop yet far enough for the
+// hop to read apart from the strike, as a person chaining lightning picks
+// one; null while none stands so.
 const sim::EnemyState* PairedEnemy() {
   const sim::PlayerState* self = World().FindPlayer(Runner()->LocalPlayerId());
   if (self == nullptr) return nullptr;
@@ -120,9 +138,10 @@ const sim::EnemyState* PairedEnemy() {
     if (!pack(*enemy)) continue;
     bool paired = false;
     for (const auto& other : World().Enemies)
-      if (other != enemy && pack(*other) &&
-          sim::ToSingle(sim::Vec2::Distance(other->Position, enemy->Position)) < 3.5f)
-        paired = true;
+      if (other != enemy && pack(*other)) {
+        const float apart = sim::ToSingle(sim::Vec2::Distance(other->Position, enemy->Position));
+        paired = paired || (apart >= 2.0f && apart < 3.5f);
+      }
     const sim::SimScalar d = (enemy->Position - self->Position).LengthSquared();
     if (paired && (nearest == nullptr || d < best)) {
       nearest = enemy.get();
@@ -177,17 +196,48 @@ bool Drawn(const presentation::EnemyView* body) {
          body->GameObject().GetComponentInChildren<platform::Renderer>() != nullptr;
 }
 
+// Only the kept frames are drawn: the software renderer takes a large share
+// of a frame at the game's window size, and the checks read the views, not
+// the pixels.
 bool Capture(platform::Window& window, const std::string& path) {
   window.CaptureNextFrame();
   window.Frame();
+  window.SkipDrawingUntilCapture();
   return platform::Capture::WritePng(path, window.Width(), window.Height(),
                                      window.CapturedPixels());
+}
+
+// The last captured frame's 160 x 90 pixels round a screen point (from the
+// bottom left, as the camera answers), kept inside the frame and enlarged
+// four times pixel for pixel, so a small mark reads in the picture.
+bool WriteZoom(const platform::Window& window, platform::Vector2 centre, const std::string& path) {
+  constexpr int W = 160, H = 90, Scale = 4;
+  const int width = window.Width(), height = window.Height();
+  const std::vector<std::uint8_t>& pixels = window.CapturedPixels();
+  if (pixels.size() < static_cast<std::size_t>(width) * height * 4 || width < W || height < H)
+    return false;
+  const int left = std::clamp(static_cast<int>(centre.x) - W / 2, 0, width - W);
+  const int top = std::clamp(height - static_cast<int>(centre.y) - H / 2, 0, height - H);
+  std::vector<std::uint8_t> zoom(static_cast<std::size_t>(W) * Scale * H * Scale * 4);
+  for (int y = 0; y < H * Scale; ++y)
+    for (int x = 0; x < W * Scale; ++x) {
+      const std::size_t from =
+          (static_cast<std::size_t>(top + y / Scale) * width + left + x / Scale) * 4;
+      const std::size_t to = (static_cast<std::size_t>(y) * W * Scale + x) * 4;
+      std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(from), 4,
+                  zoom.begin() + static_cast<std::ptrdiff_t>(to));
+    }
+  std::printf("%s enlarges pixels (%d, %d) to (%d, %d) from the top left\n", path.c_str(), left,
+              top, left + W, top + H);
+  return platform::Capture::WritePng(path, W * Scale, H * Scale, zoom);
 }
 
 // A moment's frame, kept once under its name a little after its event so
 // its one-shot has grown; the log says where on screen it stands.
 struct Moments {
   std::string Out;
+  int Width = 0;
+  int Height = 0;
   bool SpawnWarning = false;
   bool Reaction = false;
   bool Arc = false;
@@ -197,6 +247,7 @@ struct Moments {
   bool* Pending = nullptr;
   const char* Name = nullptr;
   int Arcs = 0;
+  int ArcsFromFallen = 0;
   int Casts = 0;
   platform::Vector3 At{0.0f};
   // The kept arc's bolt, from chest to chest, in the world.
@@ -210,8 +261,9 @@ struct Moments {
     const platform::Vector3 screen =
         camera != nullptr ? camera->WorldToScreenPoint(game::SimSpace::ToWorld(at, 0.0f))
                           : platform::Vector3(0.0f);
-    if (!anywhere &&
-        (screen.x < 120.0f || screen.x > 520.0f || screen.y < 90.0f || screen.y > 300.0f))
+    const float w = static_cast<float>(Width), h = static_cast<float>(Height);
+    if (!anywhere && (screen.x < 0.19f * w || screen.x > 0.81f * w || screen.y < 0.25f * h ||
+                      screen.y > 0.83f * h))
       return;
     Pending = &kept;
     Name = name;
@@ -238,14 +290,15 @@ struct Moments {
     return nullptr;
   }
 
-  // A hop kept in the picture spans at least 16 pixels on screen, so the
-  // bolt reads apart from the bodies at its ends.
+  // A hop kept in the picture spans at least 45 pixels on screen (about two
+  // metres at the game's camera), so the bolt reads apart from the bodies at
+  // its ends.
   static bool Legible(const presentation::BoltLines& bolt) {
     const platform::Camera* camera = platform::Cameras::Main();
     if (camera == nullptr) return false;
     const platform::Vector3 a = camera->WorldToScreenPoint(bolt.From());
     const platform::Vector3 b = camera->WorldToScreenPoint(bolt.To());
-    return glm::length(platform::Vector2(a.x - b.x, a.y - b.y)) >= 16.0f;
+    return glm::length(platform::Vector2(a.x - b.x, a.y - b.y)) >= 45.0f;
   }
 
   void After(platform::Window& window) {
@@ -261,11 +314,17 @@ struct Moments {
         ++Arcs;
         if (const presentation::BoltLines* bolt = ArcDrawnBetween(e.Subject, e.Other)) {
           if (Legible(*bolt) && !Arc && Pending == nullptr) {
-            Note(Arc, "arc.png", e.Position, 1);
+            // Kept 0.1 s on, while the 0.24 s hop still shows.
+            Note(Arc, "arc.png", e.Position, 6);
             if (Pending == &Arc) ArcEnds = {bolt->From(), bolt->To()};
           }
-        } else {
+        } else if (View()->EnemyViewOf(e.Subject) != nullptr) {
           ArcsDrawn = false;
+        } else {
+          // The arc left a body that died later in the same tick: its
+          // view is retired by the end of the frame, so the check cannot
+          // look up the chest the hop was drawn from.
+          ++ArcsFromFallen;
         }
       }
       if (e.Type == sim::SimEventType::AbilityCast && e.Subject == Runner()->LocalPlayerId() &&
@@ -293,11 +352,16 @@ struct Moments {
         camera != nullptr ? camera->WorldToScreenPoint(At) : platform::Vector3(0.0f);
     std::printf("kept %s (its event at screen %.0f, %.0f from the bottom left)\n", Name, screen.x,
                 screen.y);
+    if (Pending == &SpawnWarning && *Pending)
+      *Pending = WriteZoom(window, {screen.x, screen.y}, Out + "/spawn-warning-zoom.png");
     if (Pending == &Arc && camera != nullptr) {
       const platform::Vector3 a = camera->WorldToScreenPoint(ArcEnds.first);
       const platform::Vector3 b = camera->WorldToScreenPoint(ArcEnds.second);
       std::printf("its arc runs from chest (%.0f, %.0f) to chest (%.0f, %.0f) on screen\n", a.x,
                   a.y, b.x, b.y);
+      if (*Pending)
+        *Pending =
+            WriteZoom(window, {0.5f * (a.x + b.x), 0.5f * (a.y + b.y)}, Out + "/arc-zoom.png");
     }
     Pending = nullptr;
   }
@@ -306,13 +370,14 @@ struct Moments {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   std::string out = ".";
   for (int i = 1; i + 1 < argc; i += 2)
     if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
   try {
     platform::Window window({.Title = "Velmora world view",
-                             .Width = 640,
-                             .Height = 360,
+                             .Width = 1280,
+                             .Height = 720,
                              .ShaderDirectory = VELMORA_SHADER_DIR});
     game::GameScenes::SetSceneDressing(presentation::DressGameScene);
     game::GameScenes::SetInterfaceDressing(ui::AddHudView);
@@ -321,6 +386,7 @@ int main(int argc, char** argv) {
         [](platform::GameObject& runner) { return game::PlayerInputSource::AddTo(runner); });
     game::GameScenes::AddStartUpHooks({});
     platform::Capture::SetFrameRate(60);
+    window.SkipDrawingUntilCapture();
     window.Start(std::string(game::SimRunner::HubSceneName));
     for (int f = 0; f < 5; ++f) window.Frame();
     game::RunLaunch::Claim(sim::ClassId::Stormcaller);
@@ -354,7 +420,7 @@ int main(int argc, char** argv) {
     window.PushKey(platform::Key::Q, true);
     window.PushKey(platform::Key::E, true);
 
-    Moments moments{.Out = out};
+    Moments moments{.Out = out, .Width = window.Width(), .Height = window.Height()};
     for (int f = 0; f < 2400; ++f) {
       AimAtNearestEnemy(window);
       window.Frame();
@@ -364,10 +430,11 @@ int main(int argc, char** argv) {
     const std::size_t before = Living().size();
     Check(before >= 3, "a fight with " + std::to_string(before) + " living enemies");
 
-    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    const std::string windowId = WindowSystemId("Velmora world view");
+    Check(WindowSystem("windowunmap", windowId), "the window system unmaps window " + windowId);
     for (int f = 0; f < 3; ++f) window.Frame();
     Check(Runner()->PresentationSuppressed(), "minimising suppresses the presentation");
-    PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    Check(WindowSystem("windowmap", windowId), "the window system maps it again");
     const bool written = Capture(window, out + "/resume.png");
     Check(!Runner()->PresentationSuppressed(), "restoring shows the presentation again");
     const std::vector<int> alive = Living();
@@ -442,7 +509,8 @@ int main(int argc, char** argv) {
       moments.After(window);
     }
     if (held) window.PushKey(platform::Key::E, false);
-    std::printf("practice: %d chain arcs\n", moments.Arcs - arcsBefore);
+    std::printf("practice: %d chain arcs, %d of them from a body that fell in its frame\n",
+                moments.Arcs - arcsBefore, moments.ArcsFromFallen);
     Check(moments.Arc, "a chain arc between two enemies is drawn and kept in arc.png");
     Check(moments.ArcsDrawn, "every chain arc seen is drawn between its two enemies");
   } catch (const std::exception& e) {
