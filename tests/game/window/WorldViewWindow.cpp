@@ -11,7 +11,8 @@
 // (floor-mark.png). Then the mage walks from the hub into practice, where a
 // spawned pack of Runners closes in and an Arc Lightning at one with another
 // a few metres off chains: arc.png (and arc-zoom.png) keep a hop of two
-// metres or so drawn from chest to chest.
+// metres or so drawn from chest to chest. Last, the stress sandbox's Forge
+// room: the camera drawn in on the boss's entrance (boss-intro.png).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/diagnostics/StressMode.h"
 #include "game/hub/HubCourtyard.h"
 #include "game/party/RunLaunch.h"
 #include "game/session/GameLoop.h"
@@ -40,6 +42,7 @@
 #include "platform/render/Renderer.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/kit/BoltLines.h"
+#include "presentation/kit/CameraRig.h"
 #include "presentation/kit/FeedbackRules.h"
 #include "presentation/looks/ArcHopView.h"
 #include "presentation/looks/GroundMarks.h"
@@ -513,6 +516,25 @@ int main(int argc, char** argv) {
                 moments.Arcs - arcsBefore, moments.ArcsFromFallen);
     Check(moments.Arc, "a chain arc between two enemies is drawn and kept in arc.png");
     Check(moments.ArcsDrawn, "every chain arc seen is drawn between its two enemies");
+
+    // A boss room of the stress sandbox, the Forge Colossus's: its entrance
+    // draws the camera in (boss-intro.png).
+    game::StressMode::SetArguments({std::string(game::StressMode::Argument),
+                                    std::string(game::StressMode::BossArgument), "F"});
+    platform::Scenes::Load(game::SimRunner::StressSceneName);
+    bool drawnIn = false;
+    for (int f = 0; f < 900 && !drawnIn; ++f) {
+      window.Frame();
+      const presentation::CameraRig* rig = View() != nullptr ? View()->Settings().Rig : nullptr;
+      drawnIn = rig != nullptr && rig->Cue.Last().Focus > 0.5f;
+    }
+    Check(drawnIn, "a boss's entrance draws the camera in");
+    if (drawnIn) {
+      for (int f = 0; f < 20; ++f) window.Frame();
+      const presentation::CameraCue::Output cue = View()->Settings().Rig->Cue.Last();
+      std::printf("boss intro camera zoom %.2f focus %.2f\n", cue.Zoom, cue.Focus);
+      Check(Capture(window, out + "/boss-intro.png"), "boss-intro.png is written");
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "world view window: %s\n", e.what());
     return 1;
