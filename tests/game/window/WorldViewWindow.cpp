@@ -8,11 +8,13 @@
 // (spawn-warning.png, and the warning's neighbourhood enlarged four times in
 // spawn-warning-zoom.png), and, when the fight has them, after a reaction
 // burst (reaction.png) and once a Frost Nova's frost crack lies on the floor
-// (floor-mark.png). Then the mage walks from the hub into practice, where a
-// spawned pack of Runners closes in and an Arc Lightning at one with another
-// a few metres off chains: arc.png (and arc-zoom.png) keep a hop of two
-// metres or so drawn from chest to chest. Last, the stress sandbox's Forge
-// room: the camera drawn in on the boss's entrance (boss-intro.png).
+// (floor-mark.png). Next, in a demolition room, a Fireball sets a barrel off
+// and a second later its blast's scorch lies on the floor (scorch.png,
+// scorch-zoom.png). Then the mage walks from the hub into practice and up to
+// the three dummies, which stand 4 m apart and never move: an Arc Lightning
+// strikes one and hops across open floor to the next (arc.png, arc-zoom.png).
+// Last, the stress sandbox's Forge room: the camera drawn in on the boss's
+// entrance (boss-intro.png).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -48,6 +50,7 @@
 #include "presentation/looks/GroundMarks.h"
 #include "presentation/scene/GameSceneDressing.h"
 #include "presentation/world/WorldView.h"
+#include "sim/Simulation.h"
 #include "sim/bots/seats/BotConfiguration.h"
 #include "sim/core/PlayerCommand.h"
 #include "sim/core/SimScalarFloat.h"
@@ -55,9 +58,11 @@
 #include "sim/core/catalogs/AbilityId.h"
 #include "sim/core/catalogs/ClassId.h"
 #include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/records/BarrelSpot.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HubState.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RoomSpec.h"
 #include "sim/core/records/RunState.h"
 #include "ui/hudview/HudView.h"
 
@@ -104,49 +109,27 @@ bool WindowSystem(const char* verb, const std::string& id) {
   return !id.empty() && std::system(command.c_str()) == 0;
 }
 
-// The mouse on the living enemy nearest the local mage, in window pixels.
-void AimAtNearestEnemy(platform::Window& window) {
-  const platform::Camera* camera = platform::Cameras::Main();
-  const sim::PlayerState* self = World().FindPlayer(Runner()->LocalPlayerId());
-  if (camera == nullptr || self == nullptr) return;
-  const sim::EnemyState* nearest = nullptr;
-  sim::SimScalar best = sim::SimScalar::Zero;
-  for (const auto& enemy : World().Enemies) {
-    if (!enemy->Alive()) continue;
-    const sim::SimScalar d = (enemy->Position - self->Position).LengthSquared();
-    if (nearest == nullptr || d < best) {
-      nearest = enemy.get();
-      best = d;
-    }
+// The mouse on a point of the floor (the window and the camera both count
+// pixels from the bottom left).
+void AimAt(platform::Window& window, sim::Vec2 point) {
+  if (const platform::Camera* camera = platform::Cameras::Main()) {
+    const platform::Vector3 at = camera->WorldToScreenPoint(game::SimSpace::ToWorld(point, 0.0f));
+    window.PushMouseMove({at.x, at.y});
   }
-  if (nearest == nullptr) return;
-  const platform::Vector3 at =
-      camera->WorldToScreenPoint(game::SimSpace::ToWorld(nearest->Position, 0.0f));
-  window.PushMouseMove({at.x, static_cast<float>(window.Height()) - at.y});
 }
 
-// A practice pack's enemy (not a dummy) nearest the local mage that has
-// another 2 to 3.5 m away, inside the arc's 4 m hop yet far enough for the
-// hop to read apart from the strike, as a person chaining lightning picks
-// one; null while none stands so.
-const sim::EnemyState* PairedEnemy() {
+// The living enemy nearest the local mage that a test accepts; null when
+// none lives.
+template <class Accepts>
+const sim::EnemyState* Nearest(Accepts accepts) {
   const sim::PlayerState* self = World().FindPlayer(Runner()->LocalPlayerId());
   if (self == nullptr) return nullptr;
-  const auto pack = [](const sim::EnemyState& e) {
-    return e.Alive() && e.Kind != sim::EnemyKind::Dummy;
-  };
   const sim::EnemyState* nearest = nullptr;
   sim::SimScalar best = sim::SimScalar::Zero;
   for (const auto& enemy : World().Enemies) {
-    if (!pack(*enemy)) continue;
-    bool paired = false;
-    for (const auto& other : World().Enemies)
-      if (other != enemy && pack(*other)) {
-        const float apart = sim::ToSingle(sim::Vec2::Distance(other->Position, enemy->Position));
-        paired = paired || (apart >= 2.0f && apart < 3.5f);
-      }
+    if (!enemy->Alive() || !accepts(*enemy)) continue;
     const sim::SimScalar d = (enemy->Position - self->Position).LengthSquared();
-    if (paired && (nearest == nullptr || d < best)) {
+    if (nearest == nullptr || d < best) {
       nearest = enemy.get();
       best = d;
     }
@@ -154,15 +137,23 @@ const sim::EnemyState* PairedEnemy() {
   return nearest;
 }
 
-// Walks the local mage into the hub's practice zone with the movement keys,
-// as a person steers: a short press of W first tells which way the camera
-// turns it.
-bool WalkIntoPractice(platform::Window& window) {
+const sim::EnemyState* NearestOfKind(sim::EnemyKind kind) {
+  return Nearest([kind](const sim::EnemyState& e) { return e.Kind == kind; });
+}
+
+// The mouse on the living enemy nearest the local mage.
+void AimAtNearestEnemy(platform::Window& window) {
+  if (const sim::EnemyState* nearest = Nearest([](const sim::EnemyState&) { return true; }))
+    AimAt(window, nearest->Position);
+}
+
+// Walks the local mage towards a goal with the movement keys until it has
+// arrived, as a person steers: a short press of W first tells which way the
+// camera turns it.
+template <class Arrived>
+bool WalkTo(platform::Window& window, sim::Vec2 goal, Arrived arrived) {
   const auto me = [] { return World().FindPlayer(Runner()->LocalPlayerId()); };
-  const sim::HubState* hub = World().Hub();
-  if (me() == nullptr || hub == nullptr || hub->Zones().size() <= sim::HubState::PracticeZone)
-    return false;
-  const sim::HubZone& zone = hub->Zones()[sim::HubState::PracticeZone];
+  if (me() == nullptr) return false;
   const float startY = sim::ToSingle(me()->Position.Y);
   window.PushKey(platform::Key::W, true);
   for (int f = 0; f < 8; ++f) window.Frame();
@@ -172,9 +163,9 @@ bool WalkIntoPractice(platform::Window& window) {
   bool held[4] = {false, false, false, false};
   const platform::Key keys[4] = {platform::Key::W, platform::Key::S, platform::Key::A,
                                  platform::Key::D};
-  for (int f = 0; f < 900 && me() != nullptr && !zone.Contains(me()->Position); ++f) {
-    const float dx = sim::ToSingle(zone.Centre().X - me()->Position.X);
-    const float dy = sim::ToSingle(zone.Centre().Y - me()->Position.Y);
+  for (int f = 0; f < 900 && me() != nullptr && !arrived(me()->Position); ++f) {
+    const float dx = sim::ToSingle(goal.X - me()->Position.X);
+    const float dy = sim::ToSingle(goal.Y - me()->Position.Y);
     const bool up = wRaisesY ? dy > 0.3f : dy < -0.3f;
     const bool down = wRaisesY ? dy < -0.3f : dy > 0.3f;
     const bool left = dx < -0.3f;
@@ -190,7 +181,14 @@ bool WalkIntoPractice(platform::Window& window) {
   for (int k = 0; k < 4; ++k)
     if (held[k]) window.PushKey(keys[k], false);
   window.Frame();
-  return me() != nullptr && zone.Contains(me()->Position);
+  return me() != nullptr && arrived(me()->Position);
+}
+
+bool WalkIntoPractice(platform::Window& window) {
+  const sim::HubState* hub = World().Hub();
+  if (hub == nullptr || hub->Zones().size() <= sim::HubState::PracticeZone) return false;
+  const sim::HubZone& zone = hub->Zones()[sim::HubState::PracticeZone];
+  return WalkTo(window, zone.Centre(), [&zone](sim::Vec2 at) { return zone.Contains(at); });
 }
 
 // A body is drawn when it is active with an active renderer.
@@ -255,6 +253,11 @@ struct Moments {
   platform::Vector3 At{0.0f};
   // The kept arc's bolt, from chest to chest, in the world.
   std::pair<platform::Vector3, platform::Vector3> ArcEnds{};
+  // The chest of the body the kept hop's bolt struck.
+  platform::Vector3 Strike{0.0f};
+  // The kept hop's span and its end's distance from the strike, in pixels.
+  float ArcSpan = 0.0f;
+  float ArcClear = 0.0f;
   int Wait = 0;
 
   void Note(bool& kept, const char* name, sim::Vec2 at, int wait, bool anywhere = false) {
@@ -293,20 +296,31 @@ struct Moments {
     return nullptr;
   }
 
-  // A hop kept in the picture spans at least 45 pixels on screen (about two
-  // metres at the game's camera), so the bolt reads apart from the bodies at
-  // its ends.
-  static bool Legible(const presentation::BoltLines& bolt) {
+  // A hop kept in the picture spans at least 60 pixels on screen (about two
+  // and a half metres at the game's camera) and ends at least 40 pixels to
+  // the side of the body the bolt struck, so it crosses open floor instead
+  // of running up and down the strike's flash and the bodies at its ends.
+  static constexpr float HopSpan = 60.0f;
+  static constexpr float ClearOfStrike = 40.0f;
+  static bool Legible(const presentation::BoltLines& bolt, platform::Vector3 strike) {
     const platform::Camera* camera = platform::Cameras::Main();
     if (camera == nullptr) return false;
     const platform::Vector3 a = camera->WorldToScreenPoint(bolt.From());
     const platform::Vector3 b = camera->WorldToScreenPoint(bolt.To());
-    return glm::length(platform::Vector2(a.x - b.x, a.y - b.y)) >= 45.0f;
+    const platform::Vector3 column = camera->WorldToScreenPoint(strike);
+    return glm::length(platform::Vector2(a.x - b.x, a.y - b.y)) >= HopSpan &&
+           std::fabs(b.x - column.x) >= ClearOfStrike;
   }
 
   void After(platform::Window& window) {
     const game::GameLoop* loop = Runner() != nullptr ? Runner()->Loop() : nullptr;
     if (loop == nullptr) return;
+    // A chain's events come in hop order, so a frame's first hop leaves the
+    // body the bolt itself struck.
+    const presentation::EnemyView* struck = nullptr;
+    for (const sim::SimEvent& e : loop->FrameEvents())
+      if (e.Type == sim::SimEventType::ArcStruck && struck == nullptr)
+        struck = View()->EnemyViewOf(e.Subject);
     for (const sim::SimEvent& e : loop->FrameEvents()) {
       if (e.Type == sim::SimEventType::SpawnWarning)
         Note(SpawnWarning, "spawn-warning.png", e.Position, 12);
@@ -316,10 +330,13 @@ struct Moments {
       if (e.Type == sim::SimEventType::ArcStruck) {
         ++Arcs;
         if (const presentation::BoltLines* bolt = ArcDrawnBetween(e.Subject, e.Other)) {
-          if (Legible(*bolt) && !Arc && Pending == nullptr) {
+          if (struck != nullptr && Legible(*bolt, struck->Chest()) && !Arc && Pending == nullptr) {
             // Kept 0.1 s on, while the 0.24 s hop still shows.
             Note(Arc, "arc.png", e.Position, 6);
-            if (Pending == &Arc) ArcEnds = {bolt->From(), bolt->To()};
+            if (Pending == &Arc) {
+              ArcEnds = {bolt->From(), bolt->To()};
+              Strike = struck->Chest();
+            }
           }
         } else if (View()->EnemyViewOf(e.Subject) != nullptr) {
           ArcsDrawn = false;
@@ -360,8 +377,21 @@ struct Moments {
     if (Pending == &Arc && camera != nullptr) {
       const platform::Vector3 a = camera->WorldToScreenPoint(ArcEnds.first);
       const platform::Vector3 b = camera->WorldToScreenPoint(ArcEnds.second);
-      std::printf("its arc runs from chest (%.0f, %.0f) to chest (%.0f, %.0f) on screen\n", a.x,
-                  a.y, b.x, b.y);
+      const platform::Vector3 column = camera->WorldToScreenPoint(Strike);
+      ArcSpan = glm::length(platform::Vector2(a.x - b.x, a.y - b.y));
+      ArcClear = std::fabs(b.x - column.x);
+      std::printf(
+          "its arc runs from chest (%.0f, %.0f) to chest (%.0f, %.0f) on screen, %.0f px long, "
+          "ending %.0f px beside the strike at (%.0f, %.0f)\n",
+          a.x, a.y, b.x, b.y, ArcSpan, ArcClear, column.x, column.y);
+      const auto arcs = platform::Objects::FindAll<presentation::ArcHopView>(false);
+      for (const presentation::ArcHopView* arc : arcs.List())
+        if (arc->Bolt() != nullptr && arc->Age() < arc->Life()) {
+          const platform::Vector3 from = camera->WorldToScreenPoint(arc->Bolt()->From());
+          const platform::Vector3 to = camera->WorldToScreenPoint(arc->Bolt()->To());
+          std::printf("  a live arc view runs from (%.0f, %.0f) to (%.0f, %.0f), %.2f of %.2f s\n",
+                      from.x, from.y, to.x, to.y, arc->Age(), arc->Life());
+        }
       if (*Pending)
         *Pending =
             WriteZoom(window, {0.5f * (a.x + b.x), 0.5f * (a.y + b.y)}, Out + "/arc-zoom.png");
@@ -463,13 +493,95 @@ int main(int argc, char** argv) {
         moments.Reaction ? "kept" : "not seen", moments.Mark ? "kept" : "not seen",
         moments.Arc ? "kept" : "not seen", moments.Casts, moments.Arcs);
 
-    // Room 1's bots cut its enemies down before two ever stand within the
-    // arc's hop, so the chain arc is shown in practice: back in the hub the
-    // mage walks into the practice portal, the spawner's pack of five
-    // Runners closes in, and E is held with the mouse on one that has a
-    // neighbour to jump to.
+    // A demolition room, staged by the developer's driver (a run reaches
+    // one only through a door's offer): Fireball on Q, held with the mouse
+    // on the nearest barrel until one blows, and a second on the scorch its
+    // blast leaves (scorch.png, scorch-zoom.png).
     window.PushKey(platform::Key::Q, false);
     window.PushKey(platform::Key::E, false);
+    const sim::RoomMod demolition[] = {sim::RoomMod(sim::RoomModifier::Demolition, 1)};
+    Runner()->Loop()->Sim()->StageRoom(1, 2, sim::RoomSpec(sim::RoomReward::None, demolition),
+                                       false);
+    for (int f = 0; f < 10; ++f) window.Frame();
+    Check(!World().BarrelSpots.empty(), "the demolition room stands " +
+                                            std::to_string(World().BarrelSpots.size()) +
+                                            " barrel spots");
+    equip(2, sim::AbilityId::Fireball);
+    // Up to the first barrel, so its blast lands mid-frame.
+    const sim::Vec2 first =
+        World().BarrelSpots.empty() ? sim::Vec2::Zero : World().BarrelSpots.front().Position;
+    WalkTo(window, first,
+           [first](sim::Vec2 at) { return sim::Vec2::Distance(at, first) < sim::SimScalar(7); });
+    // Q is let go once a barrel's fuse burns, and the blast must come from a
+    // barrel the mouse was on.
+    int fireballs = 0;
+    bool blown = false, aimedAtIt = false, firing = true;
+    sim::Vec2 blast;
+    std::vector<sim::Vec2> aimed;
+    window.PushKey(platform::Key::Q, true);
+    for (int f = 0; f < 600 && !blown; ++f) {
+      const sim::Vec2 self = World().FindPlayer(Runner()->LocalPlayerId())->Position;
+      const sim::BarrelSpot* barrel = nullptr;
+      for (const sim::BarrelSpot& spot : World().BarrelSpots) {
+        if (spot.FuseTick > 0 && firing) {
+          window.PushKey(platform::Key::Q, false);
+          firing = false;
+        }
+        if (spot.Health > sim::SimScalar::Zero &&
+            (barrel == nullptr ||
+             (spot.Position - self).LengthSquared() < (barrel->Position - self).LengthSquared()))
+          barrel = &spot;
+      }
+      if (barrel != nullptr && firing) {
+        AimAt(window, barrel->Position);
+        if (std::find(aimed.begin(), aimed.end(), barrel->Position) == aimed.end())
+          aimed.push_back(barrel->Position);
+      }
+      window.Frame();
+      for (const sim::SimEvent& e : Runner()->Loop()->FrameEvents()) {
+        if (e.Type == sim::SimEventType::AbilityCast && e.Subject == Runner()->LocalPlayerId() &&
+            e.Ability == sim::AbilityId::Fireball)
+          ++fireballs;
+        if (e.Type == sim::SimEventType::BarrelExploded && !blown) {
+          blown = true;
+          blast = e.Position;
+          aimedAtIt = std::find(aimed.begin(), aimed.end(), e.Position) != aimed.end();
+        }
+      }
+    }
+    if (firing) window.PushKey(platform::Key::Q, false);
+    Check(blown && aimedAtIt && fireballs > 0,
+          "the mage's " + std::to_string(fireballs) + " Fireballs set off the barrel aimed at");
+    if (blown) {
+      for (int f = 0; f < 60; ++f) window.Frame();
+      const platform::ParticleSystem* scorch =
+          View()->Marks() != nullptr
+              ? View()->Marks()->SystemFor(presentation::GroundMarkKind::Scorch)
+              : nullptr;
+      Check(scorch != nullptr && scorch->ParticleCount() > 0 &&
+                scorch->GameObject().ActiveInHierarchy() &&
+                scorch->GameObject().GetComponentInChildren<platform::Renderer>() != nullptr,
+            "a second after the blast its scorch lies drawn on the floor");
+      if (scorch != nullptr && scorch->ParticleCount() > 0) {
+        const platform::Particle& mark = scorch->Particles().front();
+        std::printf("the scorch lies at (%.1f, %.1f), %.1f m across, alpha %d\n", mark.Position.x,
+                    mark.Position.z, mark.StartSize(), static_cast<int>(mark.StartColor.A));
+      }
+      const bool kept = Capture(window, out + "/scorch.png");
+      const platform::Vector3 at =
+          platform::Cameras::Main()->WorldToScreenPoint(game::SimSpace::ToWorld(blast, 0.0f));
+      std::printf("kept scorch.png (the blast at screen %.0f, %.0f from the bottom left)\n", at.x,
+                  at.y);
+      Check(kept && WriteZoom(window, {at.x, at.y}, out + "/scorch-zoom.png"),
+            "scorch.png and scorch-zoom.png are written");
+    }
+
+    // Room 1's bots cut its enemies down before two ever stand within the
+    // arc's hop, so the chain arc is shown in practice: back in the hub the
+    // mage walks into the practice portal and E is held with the mouse on
+    // the nearest of the arena's three dummies, which stand 4 m apart on the
+    // ring line and never move, so the bolt strikes one and hops across open
+    // floor to the next.
     platform::Scenes::Load(game::SimRunner::HubSceneName);
     const auto inHub = [] {
       return Runner() != nullptr && Runner()->Loop() != nullptr && World().Hub() != nullptr &&
@@ -487,34 +599,30 @@ int main(int argc, char** argv) {
     Check(inPractice(), "the practice portal's countdown opens the practice arena");
     if (!inPractice()) return 1;
     equip(3, sim::AbilityId::ArcLightning);
-    bool spawned = false;
-    for (int f = 0; f < 120 && !spawned; ++f) {
-      spawned = Runner()->Queue(
-          sim::PlayerAction::SpawnEnemies(sim::EnemyKind::Runner, sim::EnemyModifier::None, 5));
-      window.Frame();
-    }
-    Check(spawned, "the spawner's pack of five Runners is asked for");
+    // Close enough that the dummies stand mid-frame.
+    const sim::EnemyState* ring = NearestOfKind(sim::EnemyKind::Dummy);
+    const sim::Vec2 dummy = ring != nullptr ? ring->Position : sim::Vec2::Zero;
+    Check(ring != nullptr && WalkTo(window, dummy,
+                                    [dummy](sim::Vec2 at) {
+                                      return sim::Vec2::Distance(at, dummy) < sim::SimScalar(6);
+                                    }),
+          "the movement keys walk the mage up to the dummies");
     const int arcsBefore = moments.Arcs;
-    bool held = false;
-    for (int f = 0; f < 1200 && !(moments.Arc && moments.Pending == nullptr); ++f) {
-      const sim::EnemyState* target = PairedEnemy();
-      if (target != nullptr) {
-        const platform::Camera* camera = platform::Cameras::Main();
-        const platform::Vector3 at =
-            camera->WorldToScreenPoint(game::SimSpace::ToWorld(target->Position, 0.0f));
-        window.PushMouseMove({at.x, static_cast<float>(window.Height()) - at.y});
-      }
-      if ((target != nullptr) != held) {
-        held = target != nullptr;
-        window.PushKey(platform::Key::E, held);
-      }
+    window.PushKey(platform::Key::E, true);
+    for (int f = 0; f < 900 && !(moments.Arc && moments.Pending == nullptr); ++f) {
+      if (const sim::EnemyState* target = NearestOfKind(sim::EnemyKind::Dummy))
+        AimAt(window, target->Position);
       window.Frame();
       moments.After(window);
     }
-    if (held) window.PushKey(platform::Key::E, false);
+    window.PushKey(platform::Key::E, false);
     std::printf("practice: %d chain arcs, %d of them from a body that fell in its frame\n",
                 moments.Arcs - arcsBefore, moments.ArcsFromFallen);
-    Check(moments.Arc, "a chain arc between two enemies is drawn and kept in arc.png");
+    Check(moments.Arc, "a chain arc between two dummies is drawn and kept in arc.png");
+    Check(moments.ArcSpan >= Moments::HopSpan && moments.ArcClear >= Moments::ClearOfStrike,
+          "the kept hop spans " + std::to_string(static_cast<int>(moments.ArcSpan)) +
+              " px and ends " + std::to_string(static_cast<int>(moments.ArcClear)) +
+              " px beside the strike");
     Check(moments.ArcsDrawn, "every chain arc seen is drawn between its two enemies");
 
     // A boss room of the stress sandbox, the Forge Colossus's: its entrance
