@@ -663,16 +663,20 @@ void BuildEffect(GameObject& root, Element element, Kind kind, ElementView view,
                                                  .Size = 0.6f,
                                                  .SizeMax = 0.9f,
                                                  .Radius = 0.1f});
-        ParticleSystem& crack = System(at, {.Name = "Crack",
-                                            .Colour = p.Glow,
-                                            .Rate = 0.0f,
-                                            .Life = 0.5f,
-                                            .Speed = 0.0f,
-                                            .Size = 1.0f,
-                                            .Radius = 0.01f,
-                                            .World = true,
-                                            .Loop = false,
-                                            .Flat = true});
+        // What the lance shows as it is released, the crack its strike
+        // stretches along the line, under one "Release" a boss's lane
+        // switches off: the lane lays its own crack on the floor.
+        Transform& release = GameObject::Create("Release", &at).Transform();
+        ParticleSystem& crack = System(release, {.Name = "Crack",
+                                                 .Colour = p.Glow,
+                                                 .Rate = 0.0f,
+                                                 .Life = 0.5f,
+                                                 .Speed = 0.0f,
+                                                 .Size = 1.0f,
+                                                 .Radius = 0.01f,
+                                                 .World = true,
+                                                 .Loop = false,
+                                                 .Flat = true});
         platform::MainModule main = crack.Main();
         main.PlayOnAwake = false;
         crack.SetMain(main);

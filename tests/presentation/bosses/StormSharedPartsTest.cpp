@@ -3,8 +3,9 @@
 // lance and the Warden's arc lane lay down, and the thunderclap's
 // "Discharge" the Hound lands with. Each is quiet until a boss plays it, so
 // a player's own lance or thunderclap never shows them. The lance also holds
-// the cast hand the Hound gathers its charge in. Every name comes from the
-// list the boss view itself looks it up by.
+// the cast hand the Hound gathers its charge in, and its release and
+// footprint, which a lane switches off with the hand. Every name comes from
+// the list the boss view itself looks it up by.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -127,13 +128,24 @@ TEST_F(ShippedStormViews, TheWardensArcLaneScorchesTheFloorWithTheShippedCrack) 
       presentation::WardenStrikes::LanceLane(effects.get(), V(-4, 0), V(4, 0), 1.5f, 0.3f, nullptr);
   ASSERT_NE(lane, nullptr);
   host.Step(1.0 / 60.0);
-  int played = 0;
-  for (int i = 0; i < lane->Transform().ChildCount(); ++i)
+  int played = 0, hidden = 0;
+  for (int i = 0; i < lane->Transform().ChildCount(); ++i) {
+    const Transform& copy = lane->Transform().Child(i);
     for (const char* part : presentation::WardenStrikes::LaneCrackParts)
-      if (const ParticleSystem* s = SystemAt(lane->Transform().Child(i), part);
+      if (const ParticleSystem* s = SystemAt(copy, part);
           s != nullptr && s->IsPlaying() && s->ParticleCount() > 0)
         ++played;
+    // The lance's own cast hand, release and footprint are all shipped
+    // and all switched off under the lane.
+    for (const char* part : presentation::WardenStrikes::LaneHiddenParts)
+      if (const Transform* t = copy.Find(part)) {
+        SCOPED_TRACE(part);
+        EXPECT_FALSE(t->GameObject().ActiveSelf());
+        ++hidden;
+      }
+  }
   EXPECT_EQ(played, 2);
+  EXPECT_EQ(hidden, 3);
 }
 
 }  // namespace
