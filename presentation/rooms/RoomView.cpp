@@ -1,6 +1,7 @@
 #include "presentation/rooms/RoomView.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -37,6 +38,64 @@
 namespace presentation {
 namespace {
 
+using KitLookup = ContentLookup<ThemeKit>;
+
+template <ThemePiece ThemeKit::*Piece>
+bool Set(const ThemeKit& kit) {
+  return (kit.*Piece).IsSet();
+}
+
+bool AllSet(const std::vector<ThemePiece>& pieces) {
+  return std::all_of(pieces.begin(), pieces.end(), [](const ThemePiece& p) { return p.IsSet(); });
+}
+
+// The focal slot switches on with exactly three focal pieces; every stamp
+// kind has a skin of set pieces.
+constexpr std::array<KitLookup, 31> KitTable{{
+    {"FloorSmall", Set<&ThemeKit::FloorSmall>},
+    {"WallHalf", Set<&ThemeKit::WallHalf>},
+    {"LowWall", Set<&ThemeKit::LowWall>},
+    {"LowWallHalf", Set<&ThemeKit::LowWallHalf>},
+    {"Corner", Set<&ThemeKit::Corner>},
+    {"LowCorner", Set<&ThemeKit::LowCorner>},
+    {"Torch", Set<&ThemeKit::Torch>},
+    {"RiftBay", Set<&ThemeKit::RiftBay>},
+    {"RiftFloor", Set<&ThemeKit::RiftFloor>},
+    {"FlushArch", Set<&ThemeKit::FlushArch>},
+    {"Brazier", Set<&ThemeKit::Brazier>},
+    {"MarkerPlate", Set<&ThemeKit::MarkerPlate>},
+    {"FrostDecal", Set<&ThemeKit::FrostDecal>},
+    {"Grate", Set<&ThemeKit::Grate>},
+    {"DoorCrown", Set<&ThemeKit::DoorCrown>},
+    {"InteriorFoundation", Set<&ThemeKit::InteriorFoundation>},
+    {"InteriorFocals",
+     [](const ThemeKit& k) {
+       return k.InteriorFocals.size() == 3 && AllSet(k.InteriorFocals) &&
+              std::all_of(k.InteriorFocals.begin(), k.InteriorFocals.end(),
+                          [](const ThemePiece& p) { return p.LightPriority == 3; });
+     }},
+    {"FloorLarge", [](const ThemeKit& k) { return !k.FloorLarge.empty() && AllSet(k.FloorLarge); }},
+    {"Wall", [](const ThemeKit& k) { return !k.Wall.empty() && AllSet(k.Wall); }},
+    {"StampSkins",
+     [](const ThemeKit& k) {
+       return k.StampSkins.size() == 10 &&
+              std::all_of(k.StampSkins.begin(), k.StampSkins.end(),
+                          [](const StampSkin& s) { return !s.Pieces.empty() && AllSet(s.Pieces); });
+     }},
+    {"BrazierFlame", [](const ThemeKit& k) { return static_cast<bool>(k.BrazierFlame); }},
+    {"RiftPortal", [](const ThemeKit& k) { return static_cast<bool>(k.RiftPortal); }},
+    {"GateMaterial", [](const ThemeKit& k) { return k.GateMaterial != nullptr; }},
+    {"MarkerMaterial", [](const ThemeKit& k) { return k.MarkerMaterial != nullptr; }},
+    {"MarkerGlow", [](const ThemeKit& k) { return k.MarkerGlow != nullptr; }},
+    {"FrostRim", [](const ThemeKit& k) { return k.FrostRim != nullptr; }},
+    {"LavaCrust", [](const ThemeKit& k) { return k.LavaCrust != nullptr; }},
+    {"LavaGlow", [](const ThemeKit& k) { return k.LavaGlow != nullptr; }},
+    {"AmbientMaterial", [](const ThemeKit& k) { return k.AmbientMaterial != nullptr; }},
+    // The ambience stands at the cluster lights' places.
+    {"ClusterLighting", [](const ThemeKit& k) { return k.ClusterLighting; }},
+    {"MarkerRimMesh", [](const ThemeKit& k) { return k.MarkerRimMesh != nullptr; }},
+}};
+
 RoomView* g_found = nullptr;
 
 std::string_view ArchetypeName(sim::RoomArchetype archetype) {
@@ -63,6 +122,8 @@ double SteadyMs() {
 }
 
 }  // namespace
+
+ContentLookups<ThemeKit> RoomView::KitLookups() { return KitTable; }
 
 RoomView::RoomView(Setup setup) : _setup(std::move(setup)), _clock(SteadyMs) {
   ShownRoom::Install([]() -> const ShownRoom* { return RoomView::Find(); });

@@ -22,6 +22,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/Properties.h"
 #include "platform/render/Renderer.h"
+#include "presentation/core/ContentLookup.h"
 #include "presentation/kit/ShownRoom.h"
 #include "presentation/kit/ThemeKit.h"
 #include "presentation/looks/DangerLook.h"
@@ -83,6 +84,9 @@ class RoomView final : public platform::Component, public ShownRoom {
   static constexpr float RoundBayReach = 2.5f;
   static constexpr platform::Color TorchColour{1.0f, 0.6f, 0.3f, 1.0f};
   static constexpr platform::Color CandleColour{1.0f, 0.7f, 0.4f, 1.0f};
+  // Every piece, skin and material the view reads from a theme's kit, by
+  // its field; each theme of the game's kits holds them all.
+  static ContentLookups<ThemeKit> KitLookups();
   // Door bays.
   static constexpr std::string_view GateName = "Door Gate";
   static constexpr std::string_view PortalName = "Rift Portal";

@@ -1,7 +1,9 @@
 #include "presentation/bosses/forge/ForgeView.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <string>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -50,6 +52,42 @@ using namespace ForgeViewShared;
 
 namespace {
 
+using Lookup = ContentLookup<ForgeView::Parts>;
+
+bool OneShot(const std::string& name) {
+  return !name.empty() && platform::Assets::Detail::HasTemplate(name);
+}
+
+constexpr std::array<Lookup, 23> Lookups{{
+    {"Model", [](const ForgeView::Parts& p) { return p.Model.Get() != nullptr; }},
+    {"Hammer", [](const ForgeView::Parts& p) { return p.Hammer.Get() != nullptr; }},
+    {"Furnace", [](const ForgeView::Parts& p) { return !p.Furnace.empty(); }},
+    {"HammerHead", [](const ForgeView::Parts& p) { return !p.HammerHead.empty(); }},
+    {"HeadEmbers", [](const ForgeView::Parts& p) { return p.HeadEmbers.Get() != nullptr; }},
+    {"Shimmer", [](const ForgeView::Parts& p) { return p.Shimmer.Get() != nullptr; }},
+    {"Embers", [](const ForgeView::Parts& p) { return p.Embers.Get() != nullptr; }},
+    {"Chimneys", [](const ForgeView::Parts& p) { return !p.Chimneys.empty(); }},
+    {"GlowCards",
+     [](const ForgeView::Parts& p) {
+       return !p.GlowCards.empty() && p.GlowColours.size() == p.GlowCards.size() &&
+              p.GlowOnHammer.size() == p.GlowCards.size();
+     }},
+    {"RimSparks", [](const ForgeView::Parts& p) { return p.RimSparks.Get() != nullptr; }},
+    {"VentSmoke", [](const ForgeView::Parts& p) { return !p.VentSmoke.empty(); }},
+    {"Drip", [](const ForgeView::Parts& p) { return p.Drip.Get() != nullptr; }},
+    {"Inhale", [](const ForgeView::Parts& p) { return p.Inhale.Get() != nullptr; }},
+    {"CrackSmoke", [](const ForgeView::Parts& p) { return p.CrackSmoke.Get() != nullptr; }},
+    {"CrackFire", [](const ForgeView::Parts& p) { return p.CrackFire.Get() != nullptr; }},
+    {"ExhaustFlame", [](const ForgeView::Parts& p) { return p.ExhaustFlame.Get() != nullptr; }},
+    {"Anvil", [](const ForgeView::Parts& p) { return p.Anvil.Get() != nullptr; }},
+    {"SlamFx", [](const ForgeView::Parts& p) { return OneShot(p.SlamFx); }},
+    {"StompFx", [](const ForgeView::Parts& p) { return OneShot(p.StompFx); }},
+    {"SweepFx", [](const ForgeView::Parts& p) { return OneShot(p.SweepFx); }},
+    {"VentFx", [](const ForgeView::Parts& p) { return OneShot(p.VentFx); }},
+    {"CrushFx", [](const ForgeView::Parts& p) { return OneShot(p.CrushFx); }},
+    {"BurstFx", [](const ForgeView::Parts& p) { return OneShot(p.BurstFx); }},
+}};
+
 float Wrap(float degrees) noexcept {
   degrees = std::fmod(degrees, 360.0f);
   if (degrees > 180.0f) degrees -= 360.0f;
@@ -73,6 +111,8 @@ auto SeenAt(Memory& memory, int id) {
 }
 
 }  // namespace
+
+ContentLookups<ForgeView::Parts> ForgeView::PartLookups() { return Lookups; }
 
 float ForgeView::SinkSeconds() {
   static const float seconds = F(sim::Tuning::BossSinkSeconds);

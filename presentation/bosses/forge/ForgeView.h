@@ -38,6 +38,7 @@
 #include "presentation/bosses/staging/BossLook.h"
 #include "presentation/bosses/staging/ForgeVentShield.h"
 #include "presentation/bosses/staging/IBossPresence.h"
+#include "presentation/core/ContentLookup.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/enemies/ForgeLook.h"
 #include "presentation/kit/FeedbackRules.h"
@@ -87,6 +88,9 @@ class ForgeView final : public platform::Component, public IBossPresence {
     // One-shot templates by name.
     std::string SlamFx, StompFx, SweepFx, VentFx, CrushFx, BurstFx;
   };
+  // Every part the view draws with, by its field: the one-shots are held
+  // when their templates are registered.
+  static ContentLookups<Parts> PartLookups();
 
   // One remembered hazard.
   struct Seen {

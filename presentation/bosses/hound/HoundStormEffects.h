@@ -26,12 +26,12 @@ class BoltLines;
 
 class HoundStormEffects {
  public:
-  // Metres above its foot that a sky bolt falls from.
   // What the Hound looks up in the storm views: the thunderclap's discharge
   // its landings play, the lance's cast hand its charge orbs gather in (the
   // lance's floor crack is `WardenStrikes::LaneCrackParts`).
   static constexpr const char* ThunderPart = "Discharge";
   static constexpr const char* ChargePart = "Hand";
+  // Metres above its foot that a sky bolt falls from.
   static constexpr float SkyBoltReach = 13.0f;
   static constexpr float SkyBoltSeconds = 0.42f;
   static constexpr float LandingSeconds = 1.6f;

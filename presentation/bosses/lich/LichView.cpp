@@ -1,6 +1,7 @@
 #include "presentation/bosses/lich/LichView.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -18,6 +19,29 @@ namespace presentation {
 
 namespace {
 
+using Lookup = ContentLookup<LichView::Parts>;
+
+constexpr std::array<Lookup, 14> Lookups{{
+    {"Model", [](const LichView::Parts& p) { return p.Model.Get() != nullptr; }},
+    {"Skin", [](const LichView::Parts& p) { return !p.Skin.empty(); }},
+    {"Eyes", [](const LichView::Parts& p) { return !p.Eyes.empty(); }},
+    {"Ice", [](const LichView::Parts& p) { return !p.Ice.empty(); }},
+    {"Robe", [](const LichView::Parts& p) { return p.Robe.Get() != nullptr; }},
+    {"Cape", [](const LichView::Parts& p) { return p.Cape.Get() != nullptr; }},
+    {"Crystals", [](const LichView::Parts& p) { return !p.Crystals.empty(); }},
+    {"GlowCards",
+     [](const LichView::Parts& p) {
+       return !p.GlowCards.empty() && p.GlowColours.size() == p.GlowCards.size() &&
+              p.GlowKinds.size() == p.GlowCards.size();
+     }},
+    {"Mist", [](const LichView::Parts& p) { return p.Mist.Get() != nullptr; }},
+    {"Motes", [](const LichView::Parts& p) { return p.Motes.Get() != nullptr; }},
+    {"HandFrost", [](const LichView::Parts& p) { return p.HandFrost.size() == 2; }},
+    {"Burst", [](const LichView::Parts& p) { return p.Burst.Get() != nullptr; }},
+    {"Glints", [](const LichView::Parts& p) { return p.Glints.Get() != nullptr; }},
+    {"Light", [](const LichView::Parts& p) { return p.Light.Get() != nullptr; }},
+}};
+
 using sim::SimScalar;
 using sim::Vec2;
 namespace T = sim::Tuning;
@@ -29,6 +53,8 @@ constexpr SimScalar Tolerance = SimScalar::FromRaw(128849016);
 constexpr SimScalar MinSpin = SimScalar::FromRaw(4294);
 
 }  // namespace
+
+ContentLookups<LichView::Parts> LichView::PartLookups() { return Lookups; }
 
 Vec2 LichView::Rotate(Vec2 v, float degrees) {
   const float a = degrees * std::numbers::pi_v<float> / 180.0f;

@@ -38,10 +38,13 @@
 #include "platform/render/Light.h"
 #include "platform/render/Properties.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/shaders/DangerShaders.h"
+#include "platform/render/shaders/LichShaders.h"
 #include "presentation/bosses/lich/LichFrostView.h"
 #include "presentation/bosses/lich/LichLook.h"
 #include "presentation/bosses/staging/BossLook.h"
 #include "presentation/bosses/staging/IBossPresence.h"
+#include "presentation/core/ContentLookup.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/kit/FeedbackRules.h"
 #include "presentation/looks/BossTelegraphs.h"
@@ -90,6 +93,14 @@ class LichView final : public platform::Component, public IBossPresence {
     platform::Ref<platform::ParticleSystem> Glints;
     platform::Ref<platform::Light> Light;
   };
+  // Every part the view draws with, by its field.
+  static ContentLookups<Parts> PartLookups();
+  // The shaders the view draws with (the ice on the template's crystals and
+  // the view's own spikes, the frost floor's and winter's ribbons), and the
+  // ice's properties the view writes.
+  static constexpr std::array<const char*, 2> ShaderLookups{platform::LichShaders::Ice,
+                                                            platform::DangerShaders::ParticleTex};
+  static constexpr std::array<const char*, 4> IceProperties{"_Color", "_Mid", "_Deep", "_Flash"};
 
   // One live grave spike, pooled.
   struct Spike {

@@ -53,6 +53,8 @@ class WardenStrikes {
   static constexpr const char* MeteorShadow = "Shadow";
   static constexpr const char* MeteorBlast = "Explosion/Blast";
   static constexpr const char* MeteorFootprint = "Footprint";
+  static constexpr std::array<const char*, 5> MeteorPaths{MeteorRock, MeteorStone, MeteorShadow,
+                                                          MeteorBlast, MeteorFootprint};
   // What a lane looks up in the storm lance template: the floor crack it
   // plays, and the children of the lance's own cast it switches off.
   static constexpr std::array<const char*, 2> LaneCrackParts{"CrackScorch", "CrackGlow"};

@@ -61,9 +61,7 @@ class ShippedWardenStrikes : public ::testing::Test {
 
 TEST_F(ShippedWardenStrikes, TheRainsMeteorFindsItsBlastScaledAndPlaysItsCraterOnTheStrike) {
   const Transform& authored = Meteor().Transform();
-  for (const char* path :
-       {WardenStrikes::MeteorRock, WardenStrikes::MeteorStone, WardenStrikes::MeteorShadow,
-        WardenStrikes::MeteorBlast, WardenStrikes::MeteorFootprint})
+  for (const char* path : WardenStrikes::MeteorPaths)
     EXPECT_NE(authored.Find(path), nullptr) << path;
   const std::string blastPath = WardenStrikes::MeteorBlast;
   const ParticleSystem* authoredBlast = SystemAt(authored, blastPath);

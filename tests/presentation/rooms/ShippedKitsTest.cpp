@@ -1,13 +1,13 @@
 // The kits the game registers hold every piece the room view looks up,
 // and rooms of every theme, built from generated layouts, stand their
 // ambience at the cluster lights.
-#include <array>
 #include <cstdio>
 #include <map>
 #include <string>
 
 #include "presentation/rooms/RoomAmbience.h"
 #include "presentation/rooms/RoomComposition.h"
+#include "presentation/rooms/RoomView.h"
 #include "tests/presentation/rooms/RoomFixture.h"
 
 namespace {
@@ -16,69 +16,13 @@ using presentation::ThemeKit;
 using presentation::ThemePiece;
 using rooms_testing::RoomTest;
 
-struct PieceLookup {
-  const char* Name;
-  ThemePiece ThemeKit::*Piece;
-};
-
-// The single pieces the room view puts by name: floor, walls, bays,
-// markers, frost, grates, the door crown and the focal foundation.
-constexpr std::array<PieceLookup, 16> Pieces{{
-    {"FloorSmall", &ThemeKit::FloorSmall},
-    {"WallHalf", &ThemeKit::WallHalf},
-    {"LowWall", &ThemeKit::LowWall},
-    {"LowWallHalf", &ThemeKit::LowWallHalf},
-    {"Corner", &ThemeKit::Corner},
-    {"LowCorner", &ThemeKit::LowCorner},
-    {"Torch", &ThemeKit::Torch},
-    {"RiftBay", &ThemeKit::RiftBay},
-    {"RiftFloor", &ThemeKit::RiftFloor},
-    {"FlushArch", &ThemeKit::FlushArch},
-    {"Brazier", &ThemeKit::Brazier},
-    {"MarkerPlate", &ThemeKit::MarkerPlate},
-    {"FrostDecal", &ThemeKit::FrostDecal},
-    {"Grate", &ThemeKit::Grate},
-    {"DoorCrown", &ThemeKit::DoorCrown},
-    {"InteriorFoundation", &ThemeKit::InteriorFoundation},
-}};
-
 TEST_F(RoomTest, EveryThemeKitHoldsEachPieceTheRoomViewLooksUp) {
   const auto& kits = presentation::RoomKits::Build();
   ASSERT_EQ(kits.Themes.size(), 4u);
   for (const auto& kit : kits.Themes) {
     SCOPED_TRACE(kit->Name);
-    int checked = 0;
-    for (const PieceLookup& lookup : Pieces) {
-      EXPECT_TRUE((kit.get()->*lookup.Piece).IsSet()) << lookup.Name;
-      ++checked;
-    }
-    // Exactly three focal pieces switch the focal slot on.
-    ASSERT_EQ(kit->InteriorFocals.size(), 3u);
-    for (const ThemePiece& focal : kit->InteriorFocals) {
-      EXPECT_TRUE(focal.IsSet());
-      EXPECT_EQ(focal.LightPriority, 3);
-      ++checked;
-    }
-    ASSERT_FALSE(kit->FloorLarge.empty());
-    EXPECT_TRUE(kit->FloorLarge.front().IsSet());
-    EXPECT_FALSE(kit->Wall.empty());
-    ASSERT_EQ(kit->StampSkins.size(), 10u);
-    for (const auto& skin : kit->StampSkins) {
-      ASSERT_FALSE(skin.Pieces.empty());
-      for (const ThemePiece& piece : skin.Pieces) EXPECT_TRUE(piece.IsSet());
-      checked += static_cast<int>(skin.Pieces.size());
-    }
-    EXPECT_TRUE(static_cast<bool>(kit->BrazierFlame));
-    EXPECT_TRUE(static_cast<bool>(kit->RiftPortal));
-    EXPECT_NE(kit->GateMaterial, nullptr);
-    EXPECT_NE(kit->MarkerMaterial, nullptr);
-    EXPECT_NE(kit->MarkerGlow, nullptr);
-    EXPECT_NE(kit->FrostRim, nullptr);
-    // The ambience needs its material and the cluster lights' places.
-    EXPECT_NE(kit->AmbientMaterial, nullptr);
-    EXPECT_TRUE(kit->ClusterLighting);
-    checked += 10;
-    std::printf("[ kits ] %s: %d lookups held\n", kit->Name.c_str(), checked);
+    for (const auto& lookup : presentation::RoomView::KitLookups())
+      EXPECT_TRUE(lookup.Held(*kit)) << lookup.Name;
   }
 }
 

@@ -49,28 +49,7 @@ class ShippedColossus : public ::testing::Test {
 
 TEST_F(ShippedColossus, EveryPartTheViewDrawsWithIsThere) {
   const ForgeView::Parts& p = Parts();
-  const std::pair<const char*, bool> present[] = {
-      {"Model", p.Model.Get() != nullptr},
-      {"Hammer", p.Hammer.Get() != nullptr},
-      {"Furnace", !p.Furnace.empty()},
-      {"HammerHead", !p.HammerHead.empty()},
-      {"HeadEmbers", p.HeadEmbers.Get() != nullptr},
-      {"Shimmer", p.Shimmer.Get() != nullptr},
-      {"Embers", p.Embers.Get() != nullptr},
-      {"Chimneys", !p.Chimneys.empty()},
-      {"GlowCards", !p.GlowCards.empty()},
-      {"RimSparks", p.RimSparks.Get() != nullptr},
-      {"VentSmoke", !p.VentSmoke.empty()},
-      {"Drip", p.Drip.Get() != nullptr},
-      {"Inhale", p.Inhale.Get() != nullptr},
-      {"CrackSmoke", p.CrackSmoke.Get() != nullptr},
-      {"CrackFire", p.CrackFire.Get() != nullptr},
-      {"ExhaustFlame", p.ExhaustFlame.Get() != nullptr},
-      {"Anvil", p.Anvil.Get() != nullptr},
-  };
-  for (const auto& [name, there] : present) EXPECT_TRUE(there) << name;
-  EXPECT_EQ(p.GlowColours.size(), p.GlowCards.size());
-  EXPECT_EQ(p.GlowOnHammer.size(), p.GlowCards.size());
+  for (const auto& lookup : ForgeView::PartLookups()) EXPECT_TRUE(lookup.Held(p)) << lookup.Name;
   // The view feeds these by hand; a rate of their own would double them.
   for (const platform::ParticleSystem* fed :
        {p.Inhale.Get(), p.CrackSmoke.Get(), p.CrackFire.Get(), p.ExhaustFlame.Get(),

@@ -18,6 +18,7 @@
 #include "platform/render/Shader.h"
 #include "platform/render/shaders/LichShaders.h"
 #include "presentation/bosses/lich/LichTemplate.h"
+#include "presentation/bosses/lich/LichView.h"
 #include "presentation/bosses/templates/EnemyBodies.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 
@@ -52,7 +53,7 @@ TEST(ShippedLichIce, TheLichsIceDrawsWithItsOwnProgramReadingTwoTonesAndAFlash) 
   ASSERT_TRUE(file.good());
   std::stringstream source;
   source << file.rdbuf();
-  for (const char* property : {"_Color", "_Mid", "_Deep", "_Flash"}) {
+  for (const char* property : presentation::LichView::IceProperties) {
     SCOPED_TRACE(property);
     EXPECT_NE(schema->Find(property), nullptr);
     const std::string& text = source.str();
