@@ -289,8 +289,15 @@ void HostileView::End() { End(std::nullopt, nullptr); }
 void HostileView::End(std::optional<sim::Vec2> confirmedPosition,
                       platform::Transform* impactParent) {
   if (_ended) return;
-  if (_loop != nullptr)
-    if (const sim::HostileState* state = _loop->World().FindHostile(_actorId)) _state.Read(*state);
+  // An ending taken from a batch reads the shot in the world its event was
+  // raised in, which the live world has stepped past (a shot it no longer
+  // holds keeps the copy the view drew last); a raw event's world is the
+  // live one.
+  if (_loop != nullptr) {
+    const sim::SimWorld* bound = _loop->EventWorld();
+    const sim::SimWorld& source = bound != nullptr ? *bound : _loop->World();
+    if (const sim::HostileState* state = source.FindHostile(_actorId)) _state.Read(*state);
+  }
   _ended = true;
   ++_endings;
   if (_threatLine) _threatLine->GameObject().SetActive(false);

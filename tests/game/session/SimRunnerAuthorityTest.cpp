@@ -52,15 +52,7 @@ class SimRunnerAuthorityTest : public platform::test::TempFolderTest {
  protected:
   void SetUp() override {
     TempFolderTest::SetUp();
-    Loopback.Connect(1);
-    Loopback.End(0).Poll();
-    Loopback.End(1).Poll();
-    Host = std::shared_ptr<net::AuthorityGameNetwork>(
-        net::AuthorityGameNetwork::Host(&Loopback.End(0), 31, "0.9.0", {}));
-    std::vector<std::uint8_t> claim(32, 0);
-    claim[0] = 7;
-    claim[31] = 0x5a;
-    Guest = net::AuthorityGameNetwork::Guest(&Loopback.End(1), 0, "0.9.0", claim, {});
+    game_testing::OpenHostAndGuest(Loopback, Host, Guest);
     Backend = std::make_unique<platform::Platform>();
     game::GameScenes::Register(game_testing::OpenHub(),
                                [] { return std::make_shared<StillInput>(); });
