@@ -1,12 +1,16 @@
 // A thunder charge of seed 2's Library Hound fight through the real backend,
 // with the charged ground it leaves on the floor, written as a PNG:
 //   velmora_wake_smoke [--out PATH] [--before PATH] [--frames N]
+//                      [--shell PATH] [--step PATH]
 // The run is played by the bots (the local seat too), fast until the Hound
 // stands, then one tick a frame under a fixed camera over the arena. The
 // last frame before the charge's wind-up is kept; once the charge runs with
 // a trail of at least 4 m drawn, the frame is written and the pixels inside
 // the wake's projected band, away from the body, must differ from the same
-// pixels of the kept frame.
+// pixels of the kept frame. With --shell, the first frame whose untouchable
+// shell stands fully shown round the Hound is written too, and with --step
+// the first storm step past a third of its sweep with its live lane painted
+// under the beam; the run goes on until every asked-for frame is written.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -28,6 +32,9 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "presentation/bosses/hound/LibraryView.h"
+#include "presentation/bosses/staging/BossTelegraphs.h"
+#include "presentation/bosses/staging/UntouchableShell.h"
+#include "presentation/enemies/EnemyView.h"
 #include "sim/bosses/hound/HoundRules.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
@@ -51,10 +58,47 @@ bool GroundShown(const presentation::LibraryView& view) {
   return false;
 }
 
-bool Charge(platform::Window& window, const std::string& out, const std::string& beforeOut,
-            int maxFrames) {
+// The Hound's untouchable shell, once it stands fully shown.
+const presentation::UntouchableShell* ShownShell(int bodyId) {
+  for (const auto* shell : platform::Objects::FindAll<presentation::UntouchableShell>(false)) {
+    const auto* view = shell->GameObject().GetComponent<presentation::EnemyView>();
+    if (view != nullptr && view->EnemyId() == bodyId && shell->Shown() >= 0.95f &&
+        shell->ShellRenderer() != nullptr && shell->ShellRenderer()->Enabled())
+      return shell;
+  }
+  return nullptr;
+}
+
+// The storm step's live lane under the beam, once painted.
+int PaintedLanes(const presentation::LibraryView& view) {
+  int shown = 0;
+  if (view.Telegraphs() != nullptr)
+    for (const auto& quad : view.Telegraphs()->PaintedQuads())
+      if (quad.Root.Get() != nullptr && quad.Root->ActiveSelf()) ++shown;
+  return shown;
+}
+
+struct Asked {
+  std::string Out, Before, Shell, Step;
+  int Frames = 12000;
+};
+
+bool Write(const std::string& path, const platform::Window& window) {
+  if (platform::Capture::WritePng(path, window.Width(), window.Height(), window.CapturedPixels())) {
+    std::printf("screenshot %s\n", path.c_str());
+    return true;
+  }
+  std::fprintf(stderr, "wake smoke: cannot write %s\n", path.c_str());
+  return false;
+}
+
+bool Charge(platform::Window& window, const Asked& asked) {
+  const std::string& out = asked.Out;
+  const std::string& beforeOut = asked.Before;
+  const int maxFrames = asked.Frames;
   boss_smoke::StartBotRun(window, 2, 2);
-  bool fighting = false;
+  bool fighting = false, charged = false, shelled = asked.Shell.empty(),
+       stepped = asked.Step.empty();
   std::vector<std::uint8_t> before;
   int beforeTick = -1;
   for (int f = 0; f < maxFrames; ++f) {
@@ -70,6 +114,30 @@ bool Charge(platform::Window& window, const std::string& out, const std::string&
     if (!fighting) {
       fighting = true;
       boss_smoke::OverArena(*camera, s->Seat);
+      continue;
+    }
+    if (!shelled)
+      if (const presentation::UntouchableShell* shell = ShownShell(body->Id)) {
+        const platform::Vector3 size = shell->Shell()->LossyScale();
+        std::printf("untouchable shell at tick %d: shown %.2f, %.2f m across round the Hound\n",
+                    world.Tick, shell->Shown(), size.x);
+        if (!Write(asked.Shell, window)) return false;
+        shelled = true;
+      }
+    if (!stepped && s->Attack() == sim::BossAttack::DoubleBack &&
+        s->Ai.State.Stage == sim::AiStage::Active &&
+        3 * (world.Tick - s->Ai.StateStartTick) >= s->Ai.StateEndTick - s->Ai.StateStartTick) {
+      const auto views = platform::Objects::FindAll<presentation::LibraryView>(false);
+      if (!views.empty() && PaintedLanes(*views.front()) > 0) {
+        std::printf("storm step at tick %d (active %d to %d): %d lane painted under the beam\n",
+                    world.Tick, s->Ai.StateStartTick, s->Ai.StateEndTick,
+                    PaintedLanes(*views.front()));
+        if (!Write(asked.Step, window)) return false;
+        stepped = true;
+      }
+    }
+    if (charged) {
+      if (shelled && stepped) return true;
       continue;
     }
     const bool charge = s->Attack() == sim::BossAttack::ThunderCharge;
@@ -142,25 +210,30 @@ bool Charge(platform::Window& window, const std::string& out, const std::string&
       std::fprintf(stderr, "wake smoke: the wake's band looks as it did before the charge\n");
       return false;
     }
-    return true;
+    charged = true;
+    if (shelled && stepped) return true;
   }
-  std::fprintf(stderr, fighting ? "wake smoke: no thunder charge with its wake seen\n"
-                                : "wake smoke: no Library Hound seen\n");
+  if (!fighting)
+    std::fprintf(stderr, "wake smoke: no Library Hound seen\n");
+  else if (!charged)
+    std::fprintf(stderr, "wake smoke: no thunder charge with its wake seen\n");
+  if (!shelled) std::fprintf(stderr, "wake smoke: no fully shown untouchable shell seen\n");
+  if (!stepped) std::fprintf(stderr, "wake smoke: no storm step with its lane seen\n");
   return false;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string out = "wake.png";
-  std::string before;
-  int frames = 12000;
+  Asked asked;
+  asked.Out = "wake.png";
   for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
-    if (std::strcmp(argv[i], "--before") == 0) before = argv[i + 1];
-    if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(2, std::atoi(argv[i + 1]));
+    if (std::strcmp(argv[i], "--out") == 0) asked.Out = argv[i + 1];
+    if (std::strcmp(argv[i], "--before") == 0) asked.Before = argv[i + 1];
+    if (std::strcmp(argv[i], "--shell") == 0) asked.Shell = argv[i + 1];
+    if (std::strcmp(argv[i], "--step") == 0) asked.Step = argv[i + 1];
+    if (std::strcmp(argv[i], "--frames") == 0) asked.Frames = std::max(2, std::atoi(argv[i + 1]));
   }
-  return boss_smoke::InWindow("Velmora wake smoke", "wake smoke", [&](platform::Window& window) {
-    return Charge(window, out, before, frames);
-  });
+  return boss_smoke::InWindow("Velmora wake smoke", "wake smoke",
+                              [&](platform::Window& window) { return Charge(window, asked); });
 }
