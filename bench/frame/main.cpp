@@ -15,10 +15,14 @@
 // effects alive; the enemies alive over the measured frames are printed. The
 // cards scene is the same run with the local seat left still, played on by
 // the bots until its first level-up offers cards with their live previews;
-// the render targets the last frame drew into are printed.
+// the render targets the last frame drew into are printed. The forge scene is
+// the Forge Colossus's fight as the stress sandbox stages it (its room on the
+// run's forge floor, the four stress mages never falling), warmed past the
+// Colossus's rising so the measured frames are its blows with their bursts;
+// the Forge's one-shots alive when measuring starts are printed.
 //
 //   velmora_bench_frame [--frames N] [--warm N] [SCENE...]
-//   scenes: hub, run, cards, stress, worst, phone (all when none is named)
+//   scenes: hub, run, cards, stress, worst, phone, forge (all when none is named)
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -50,6 +54,7 @@
 #include "platform/core/Objects.h"
 #include "platform/render/Pipeline.h"
 #include "presentation/kit/DisplayOptions.h"
+#include "presentation/kit/OneShotEffect.h"
 #include "sim/Simulation.h"
 #include "sim/bots/seats/BotConfiguration.h"
 #include "sim/core/SimWorld.h"
@@ -145,6 +150,23 @@ void StagePhone(platform::Platform& backend) {
               static_cast<double>(platform::Pipeline::Current().RenderScale));
 }
 
+// The sandbox stages the fight itself; played on until the Colossus's first
+// blow bursts, so the frames warmed and measured after it are its blows.
+void StageForge(platform::Platform& backend) {
+  constexpr int kMostFrames = 60 * 60;
+  int frame = 0;
+  for (; frame < kMostFrames && backend.Playing(); ++frame) {
+    if (!platform::Objects::FindAll<presentation::OneShotEffect>().empty()) break;
+    backend.Step(kFrameSeconds, 1);
+  }
+  bool fighting = false;
+  if (const sim::SimWorld* world = World())
+    for (const auto& enemy : world->Enemies)
+      fighting = fighting || (enemy->Kind == sim::EnemyKind::ForgeBoss && enemy->Alive());
+  std::printf("        forge: the Colossus %s, its first burst %d frames after the warm-up\n",
+              fighting ? "fighting" : "missing", frame);
+}
+
 int EnemiesAlive() {
   const sim::SimWorld* world = World();
   if (world == nullptr) return 0;
@@ -171,6 +193,13 @@ const std::vector<Scene>& Scenes() {
        PreparePhone,
        StagePhone,
        PhoneDevice},
+      {"forge",
+       game::SimRunner::StressSceneName,
+       {"-velmora-stress", "-velmora-stress-worst", "-velmora-stress-boss", "F"},
+       300,
+       false,
+       nullptr,
+       StageForge},
   };
   return scenes;
 }
