@@ -22,7 +22,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/Properties.h"
 #include "platform/render/Renderer.h"
-#include "presentation/core/ContentLookup.h"
+#include "presentation/kit/ContentLookup.h"
 #include "presentation/kit/ShownRoom.h"
 #include "presentation/kit/ThemeKit.h"
 #include "presentation/looks/DangerLook.h"

@@ -38,7 +38,7 @@
 #include "presentation/bosses/staging/BossLook.h"
 #include "presentation/bosses/staging/ForgeVentShield.h"
 #include "presentation/bosses/staging/IBossPresence.h"
-#include "presentation/core/ContentLookup.h"
+#include "presentation/kit/ContentLookup.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/enemies/ForgeLook.h"
 #include "presentation/kit/FeedbackRules.h"

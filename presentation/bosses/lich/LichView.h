@@ -44,7 +44,7 @@
 #include "presentation/bosses/lich/LichLook.h"
 #include "presentation/bosses/staging/BossLook.h"
 #include "presentation/bosses/staging/IBossPresence.h"
-#include "presentation/core/ContentLookup.h"
+#include "presentation/kit/ContentLookup.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/kit/FeedbackRules.h"
 #include "presentation/looks/BossTelegraphs.h"

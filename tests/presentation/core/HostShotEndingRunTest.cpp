@@ -26,7 +26,7 @@
 #include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
-#include "presentation/core/WorldScene.h"
+#include "presentation/world/WorldScene.h"
 #include "presentation/enemies/HostileView.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"

@@ -32,7 +32,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "presentation/bosses/hound/LibraryView.h"
-#include "presentation/bosses/staging/BossTelegraphs.h"
+#include "presentation/looks/BossTelegraphs.h"
 #include "presentation/bosses/staging/UntouchableShell.h"
 #include "presentation/enemies/EnemyView.h"
 #include "sim/bosses/hound/HoundRules.h"
