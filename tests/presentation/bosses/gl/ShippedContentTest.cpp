@@ -21,12 +21,12 @@
 #include "presentation/bosses/hound/HoundStormEffects.h"
 #include "presentation/bosses/lich/LichView.h"
 #include "presentation/bosses/staging/WardenStrikes.h"
-#include "presentation/world/WorldScene.h"
-#include "presentation/looks/EffectLibrary.h"
-#include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "presentation/bosses/templates/EnemyBodies.h"
+#include "presentation/effects/catalogue/EffectCatalogue.h"
+#include "presentation/looks/EffectLibrary.h"
 #include "presentation/rooms/RoomView.h"
 #include "presentation/rooms/kits/RoomKits.h"
+#include "presentation/world/WorldScene.h"
 
 namespace {
 
