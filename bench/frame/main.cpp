@@ -21,6 +21,9 @@
 // Colossus's rising so the measured frames are its blows with their bursts;
 // the Forge's one-shots alive when measuring starts are printed.
 //
+// Under `valgrind --tool=callgrind --collect-atstart=no` only the measured
+// frames are collected.
+//
 //   velmora_bench_frame [--frames N] [--warm N] [SCENE...]
 //   scenes: hub, run, cards, stress, worst, phone, forge (all when none is named)
 #include <sys/wait.h>
@@ -38,6 +41,13 @@
 #include <string_view>
 #include <typeinfo>
 #include <vector>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define VELMORA_MEASURED_FRAMES(on) CALLGRIND_TOGGLE_COLLECT
+#else
+#define VELMORA_MEASURED_FRAMES(on)
+#endif
 
 #include "bench/support/CountingNew.h"
 #include "game/devtools/RoomStaging.h"
@@ -299,6 +309,7 @@ int Run(const Scene& scene, int frames, int warm) {
   std::vector<std::int64_t> times;
   std::vector<std::uint64_t> allocations;
   std::vector<std::size_t> draws;
+  VELMORA_MEASURED_FRAMES(on);
   for (int frame = 0; frame < frames && backend.Playing(); ++frame) {
     bench::Allocations = 0;
     bench::Counting = true;
@@ -312,6 +323,7 @@ int Run(const Scene& scene, int frames, int warm) {
     fewestEnemies = std::min(fewestEnemies, EnemiesAlive());
     mostEnemies = std::max(mostEnemies, EnemiesAlive());
   }
+  VELMORA_MEASURED_FRAMES(off);
   // The split is taken over as many frames again: reading the thread's
   // clock around every hook is itself a cost, so it stays out of the times.
   backend.ObserveSteps(OnStep);
@@ -397,7 +409,10 @@ int main(int argc, char** argv) {
   if (chosen.empty())
     for (const Scene& scene : Scenes()) chosen.push_back(&scene);
   // Each scene in a fresh process: the game's registrations are made once a
-  // process, as in the game.
+  // process, as in the game. One scene runs in this process, which is fresh,
+  // so heap profilers that do not follow a fork see it.
+  if (chosen.size() == 1)
+    return Run(*chosen.front(), frames, warm > 0 ? warm : chosen.front()->Warm);
   int failed = 0;
   for (const Scene* scene : chosen) {
     std::fflush(stdout);

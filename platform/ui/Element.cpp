@@ -300,8 +300,16 @@ void Element::SetTyped(const PropertyDef& def, const StyleValue& value) {
   StoreValue(def, _resolved, value);
   if (def.Inherited)
     for (auto& child : _children) child->MarkStyleDirty();
-  if (!_onStyle.empty()) _panel->NoteRestyled(*this);
-  _panel->MarkDirty();
+  if (!_onStyle.empty()) {
+    _panel->NoteRestyled(*this);
+    _panel->MarkDirty();
+  } else if (def.PaintOnly) {
+    // Painting reads the resolved style every frame, so a value that only
+    // moves or tints this element needs no layout pass.
+    _panel->MarkRepick();
+  } else {
+    _panel->MarkDirty();
+  }
 }
 
 void Element::ClearStyle(std::string_view property) {
@@ -423,10 +431,7 @@ void Element::OnPaint(std::function<void(Painter&)> paint) {
   MarkDirtyRepaint();
 }
 
-void Element::MarkDirtyRepaint() noexcept {
-  _repaint = true;
-  if (_panel != nullptr) _panel->MarkRepaint();
-}
+void Element::MarkDirtyRepaint() noexcept { _repaint = true; }
 
 int Element::On(EventType type, EventHandler handler, EventPhase phase) {
   const int id = _nextHandler++;

@@ -176,7 +176,11 @@ void Panel::Update(float dt) {
 
 void Panel::Refresh() {
   const Vector2 size = Size();
-  if (!_dirty && size == _laidOutSize) return;
+  if (!_dirty && size == _laidOutSize) {
+    if (_repick && _pointerIn) SetHover(Pick(_pointer));
+    _repick = false;
+    return;
+  }
   LayOutPass(size);
   // Styles the handlers wrote go in at once, so an element a handler placed
   // stands at its place in this frame; what the second pass's handlers
@@ -185,7 +189,8 @@ void Panel::Refresh() {
 }
 
 void Panel::LayOutPass(Vector2 size) {
-  _dirty = _relayout = false;
+  _dirty = _relayout = _repick = false;
+  ++_passes;
   _restyled.clear();
   _started.clear();
   Cascade::Restyle(*_root, _sheets, _force, _restyled, _started);
@@ -381,12 +386,13 @@ Element* Panel::Pick(Vector2 p) noexcept {
 }
 
 void Panel::SetHover(Element* target) {
-  std::vector<Element*> chain;
+  std::vector<Element*>& chain = _hoverChain;
+  chain.clear();
   for (Element* e = target; e != nullptr; e = e->_parent) chain.push_back(e);
   for (Element* e : _hovered)
     if (std::find(chain.begin(), chain.end(), e) == chain.end()) e->SetState(StateHover, false);
   for (Element* e : chain) e->SetState(StateHover, true);
-  _hovered = std::move(chain);
+  _hovered.swap(chain);
   Element* owner = nullptr;
   for (Element* e : _hovered)
     if (!e->_tooltip.empty()) {

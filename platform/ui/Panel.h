@@ -5,6 +5,9 @@
 // follows the screen (matching width, height, or between, by `Match`).
 // Update moves timers and transitions on, restyles what changed and lays
 // out again; painting restyles and lays out first when anything changed.
+// A change that only moves or tints painting (a transform, opacity, a
+// colour, an element's own repaint) lays nothing out: painting reads the
+// resolved styles every frame.
 #include <deque>
 #include <functional>
 #include <memory>
@@ -121,10 +124,15 @@ class Panel final : public OverlaySource {
   float OverlayOrder() const noexcept override { return _settings.SortOrder; }
   void PaintOverlay(OverlayFrame& frame, int screenWidth, int screenHeight) override;
 
+  // Restyle and layout passes run so far (most frames need none).
+  std::uint64_t LayoutPasses() const noexcept { return _passes; }
+
   // For elements.
   void MarkDirty() noexcept { _dirty = _relayout = true; }
-  // A repaint alone: laid out with the next change, never in a pass of its own.
-  void MarkRepaint() noexcept { _dirty = true; }
+  // Painting moved without a layout change (a transform, visibility): the
+  // pointer is picked again at the next refresh, as what lies under it may
+  // have changed.
+  void MarkRepick() noexcept { _repick = true; }
   void Track(Element& element);
   void Forget(Element& element) noexcept;
   void ForgetPointer(Element& element) noexcept;
@@ -158,6 +166,8 @@ class Panel final : public OverlaySource {
   bool _dirty = true;
   bool _relayout = false;  // a style or the tree changed since the pass began
   bool _force = true;
+  bool _repick = false;
+  std::uint64_t _passes = 0;
   Vector2 _laidOutSize{-1.0f};
   std::unordered_set<Element*> _timed;
   std::unordered_set<Element*> _animating;
@@ -187,6 +197,7 @@ class Panel final : public OverlaySource {
   };
   std::vector<DueWork> _due;
   std::vector<Element*> _hovered;
+  std::vector<Element*> _hoverChain;  // SetHover's working list, kept for its room
   struct PointerState {
     int Id = 0;
     Vector2 Position{0.0f};

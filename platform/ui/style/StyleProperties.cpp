@@ -696,6 +696,12 @@ const std::vector<PropertyDef>& Table() {
       for (std::string_view inherited : {"color", "font-size", "letter-spacing", "font-weight",
                                          "text-align", "white-space", "text-shadow"})
         if (d.Name == inherited) d.Inherited = true;
+    for (PropertyDef& d : t)
+      for (std::string_view painted :
+           {"background-color", "background-image-tint", "border-color", "border-radius", "color",
+            "opacity", "rotate", "scale", "text-shadow", "transform-origin", "translate",
+            "visibility"})
+        if (d.Name == painted) d.PaintOnly = true;
     std::sort(t.begin(), t.end(),
               [](const PropertyDef& a, const PropertyDef& b) { return a.Name < b.Name; });
     return t;

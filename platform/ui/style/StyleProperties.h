@@ -33,6 +33,9 @@ struct PropertyDef {
   // A keyword property's enumerator (one byte).
   std::uint8_t* (*KeywordAt)(ResolvedStyle&) = nullptr;
   bool Inherited = false;
+  // A value that changes only how an element paints (a colour, opacity, a
+  // transform, visibility), never its place or size or any other's.
+  bool PaintOnly = false;
 
   // Whether the value can be written as a StyleValue.
   bool Typed() const noexcept { return Animated != AnimatedKind::None || KeywordAt != nullptr; }

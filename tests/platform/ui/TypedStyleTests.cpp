@@ -2,11 +2,14 @@
 // the sheets, through transitions, inheritance and later shorthands.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
 
 #include "platform/core/Errors.h"
+#include "platform/ui/paint/Painter.h"
 #include "platform/ui/style/StyleProperties.h"
 #include "tests/platform/ui/UiFixture.h"
 
@@ -165,6 +168,65 @@ TEST_F(UiTest, AStyleTextWrittenOverAndOverFollowsEachValueAsItsDeclarationsDo) 
   EXPECT_EQ(byValue.Resolved().Opacity, 1.0f);
   EXPECT_EQ(byValue.Resolved().Margin.Left, Length::Px(4.0f));
   EXPECT_EQ(byValue.Resolved().Margin.Top, Length::Px(2.0f));
+}
+
+// A view that moves, fades or tints an element every frame, or repaints
+// its vector content, changes no element's place: the frame paints it as
+// written and lays nothing out, while the pointer still finds what moved
+// under it. A value that does move things lays out as before.
+TEST_F(UiTest, PaintingAloneChangesLayNothingOutAndThePointerFollowsWhatMoved) {
+  Sheet(".chip { position: absolute; left: 0px; top: 0px; width: 20px; height: 20px; }");
+  auto& chip = Box(Root(), "chip", {"chip"});
+  auto& label = chip.Make<Label>("7");
+  int painted = 0;
+  chip.OnPaint([&painted](Painter&) { ++painted; });
+  platform::OverlayFrame frame;
+  const auto paint = [&] {
+    frame.Clear();
+    Ui.PaintOverlay(frame, 1280, 720);
+    const auto items = frame.Items();
+    const auto box = std::find_if(items.begin(), items.end(), [](const platform::OverlayItem& i) {
+      return i.Kind == platform::OverlayKind::Box && i.Path == "Test/chip";
+    });
+    return box != items.end() ? *box : platform::OverlayItem{};
+  };
+  Ui.PointerMove({300.0f, 300.0f});
+  Ui.Update(0.0f);
+  paint();
+  const std::uint64_t passes = Ui.LayoutPasses();
+  ASSERT_EQ(painted, 1);
+  for (int frameIndex = 1; frameIndex <= 3; ++frameIndex) {
+    const float step = static_cast<float>(frameIndex);
+    chip.SetStyle("translate", Vector2{step * 15.0f, 0.0f});
+    chip.SetStyle("opacity", 1.0f - step * 0.1f);
+    chip.SetStyle("rotate", step * 90.0f);
+    chip.SetStyle("scale", Vector2{1.0f, 1.0f + step});
+    chip.SetStyle("background-color", Hex(0x102030 * static_cast<unsigned>(frameIndex)));
+    chip.SetStyle("border-color", Hex(0x405060));
+    label.SetStyle("color", Hex(0x00ff00 + static_cast<unsigned>(frameIndex)));
+    label.SetStyle("visibility", frameIndex == 2 ? Visibility::Hidden : Visibility::Visible);
+    chip.MarkDirtyRepaint();
+    Ui.Update(1.0f / 60.0f);
+    const platform::OverlayItem box = paint();
+    EXPECT_EQ(Ui.LayoutPasses(), passes) << "frame " << frameIndex;
+    EXPECT_EQ(painted, 1 + frameIndex);
+    EXPECT_FLOAT_EQ(box.Box.Fill.a, 1.0f - step * 0.1f);
+    EXPECT_EQ(box.Transform.Apply({0.0f, 0.0f}), chip.PanelTransform().Apply({0.0f, 0.0f}));
+    EXPECT_EQ(label.Resolved().TextColor, Hex(0x00ff00 + static_cast<unsigned>(frameIndex)));
+  }
+  // Moved under the resting pointer by a translate alone, the chip is hovered.
+  ASSERT_EQ(chip.States() & StateHover, 0);
+  chip.SetStyle("rotate", 0.0f);
+  chip.SetStyle("scale", Vector2{1.0f, 1.0f});
+  chip.SetStyle("translate", Vector2{290.0f, 290.0f});
+  Ui.Update(0.0f);
+  EXPECT_EQ(chip.States() & StateHover, StateHover);
+  // A size lays out.
+  const std::uint64_t before = Ui.LayoutPasses();
+  chip.SetStyle("width", 30.0f);
+  Ui.Update(0.0f);
+  EXPECT_GT(Ui.LayoutPasses(), before);
+  EXPECT_EQ(chip.Layout().Width, 30.0f);
 }
 
 TEST_F(UiTest, ATypedValueOfAnUnknownPropertyOrAnotherKindThrows) {
