@@ -113,10 +113,12 @@ void Unregister(OverlaySource& source) noexcept {
 void Collect(OverlayFrame& frame, int screenWidth, int screenHeight) {
   frame.Clear();
   auto& sources = Sources();
-  std::stable_sort(sources.begin(), sources.end(),
-                   [](const OverlaySource* a, const OverlaySource* b) {
-                     return a->OverlayOrder() < b->OverlayOrder();
-                   });
+  // Stable and in place, an insertion sort over the few sources: stable_sort
+  // took a buffer from the heap every frame.
+  for (std::size_t i = 1; i < sources.size(); ++i)
+    for (std::size_t j = i; j > 0 && sources[j]->OverlayOrder() < sources[j - 1]->OverlayOrder();
+         --j)
+      std::swap(sources[j], sources[j - 1]);
   // A source may unregister another while painting; walk a copy.
   static std::vector<OverlaySource*> order;
   order.assign(sources.begin(), sources.end());

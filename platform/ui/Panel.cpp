@@ -169,7 +169,7 @@ void Panel::Update(float dt) {
   if (_animating.empty()) return;
   _started.assign(_animating.begin(), _animating.end());
   for (Element* e : _started)
-    if (!Cascade::Advance(*e, dt)) _animating.erase(e);
+    if (!Cascade::Advance(*e, dt)) std::erase(_animating, e);
   _dirty = true;
   Refresh();
 }
@@ -195,7 +195,9 @@ void Panel::LayOutPass(Vector2 size) {
   _started.clear();
   Cascade::Restyle(*_root, _sheets, _force, _restyled, _started);
   _force = false;
-  for (Element* e : _started) _animating.insert(e);
+  for (Element* e : _started)
+    if (std::find(_animating.begin(), _animating.end(), e) == _animating.end())
+      _animating.push_back(e);
   for (Element* e : _noted) {
     e->_noted = false;
     if (std::find(_restyled.begin(), _restyled.end(), e) == _restyled.end()) _restyled.push_back(e);
@@ -298,10 +300,11 @@ void Panel::InvalidateRuns(Element& e) noexcept {
 
 void Panel::RunTimers(float dt) {
   if (_timed.empty()) return;
-  std::vector<Element*> timed(_timed.begin(), _timed.end());
   _due.clear();
-  for (Element* e : timed) {
-    if (!_timed.contains(e)) continue;
+  // No work runs in this walk, so the list changes only here; the order it
+  // leaves is no matter, as due work runs in the order scheduled.
+  for (std::size_t i = 0; i < _timed.size();) {
+    Element* e = _timed[i];
     for (auto& t : e->_timers) t.Remaining -= dt;
     // Within a microsecond counts as due, so frame times that sum to the
     // delay in floats still meet it.
@@ -309,7 +312,12 @@ void Panel::RunTimers(float dt) {
     for (auto& t : e->_timers)
       if (t.Remaining <= slack) _due.push_back({e, t.Order, std::move(t.Work)});
     std::erase_if(e->_timers, [](const Element::Timer& t) { return t.Remaining <= slack; });
-    if (e->_timers.empty()) _timed.erase(e);
+    if (e->_timers.empty()) {
+      _timed[i] = _timed.back();
+      _timed.pop_back();
+    } else {
+      ++i;
+    }
   }
   std::sort(_due.begin(), _due.end(),
             [](const DueWork& a, const DueWork& b) { return a.Order < b.Order; });
@@ -322,7 +330,9 @@ void Panel::RunTimers(float dt) {
   _due.clear();
 }
 
-void Panel::Track(Element& element) { _timed.insert(&element); }
+void Panel::Track(Element& element) {
+  if (std::find(_timed.begin(), _timed.end(), &element) == _timed.end()) _timed.push_back(&element);
+}
 
 void Panel::NoteRestyled(Element& element) {
   if (element._noted) return;
@@ -331,8 +341,8 @@ void Panel::NoteRestyled(Element& element) {
 }
 
 void Panel::Forget(Element& element) noexcept {
-  _timed.erase(&element);
-  _animating.erase(&element);
+  std::erase(_timed, &element);
+  std::erase(_animating, &element);
   std::erase(_restyled, &element);
   if (element._noted) {
     element._noted = false;

@@ -13,7 +13,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/render/ScreenOverlay.h"
@@ -169,8 +168,10 @@ class Panel final : public OverlaySource {
   bool _repick = false;
   std::uint64_t _passes = 0;
   Vector2 _laidOutSize{-1.0f};
-  std::unordered_set<Element*> _timed;
-  std::unordered_set<Element*> _animating;
+  // Elements with timers, and with running transitions: short lists, kept
+  // as vectors so a timer scheduled again and again allocates nothing.
+  std::vector<Element*> _timed;
+  std::vector<Element*> _animating;
   std::vector<Element*> _restyled;
   std::vector<Element*> _started;
   std::vector<Element*> _noted;
