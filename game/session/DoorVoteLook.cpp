@@ -1,6 +1,8 @@
 #include "game/session/DoorVoteLook.h"
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <span>
 
 #include "sim/core/SimWorld.h"
@@ -16,10 +18,22 @@
 namespace game {
 
 std::string FormatCount(std::string_view format, int value) {
-  std::string text(format);
-  const std::size_t at = text.find("{0}");
-  if (at != std::string::npos) text.replace(at, 3, std::to_string(value));
+  std::string text;
+  FormatCountInto(format, value, text);
   return text;
+}
+
+void FormatCountInto(std::string_view format, int value, std::string& into) {
+  const std::size_t at = format.find("{0}");
+  if (at == std::string_view::npos) {
+    into.assign(format);
+    return;
+  }
+  char digits[16];
+  const auto written = std::to_chars(std::begin(digits), std::end(digits), value);
+  into.assign(format.substr(0, at));
+  into.append(digits, written.ptr);
+  into.append(format.substr(at + 3));
 }
 
 namespace DoorVoteLook {

@@ -48,5 +48,8 @@ std::string ModifierLine(const sim::RoomMod& mod);
 
 // "{0}" of a format filled with a number.
 std::string FormatCount(std::string_view format, int value);
+// The same written into `into`, whose room is reused (for text asked for
+// every frame).
+void FormatCountInto(std::string_view format, int value, std::string& into);
 
 }  // namespace game

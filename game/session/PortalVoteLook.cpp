@@ -46,17 +46,29 @@ std::string Card(const sim::SimWorld* world, int localPlayerId) {
 }
 
 std::string Card(const sim::SimWorld* world, int localPlayerId, int zone) {
-  if (world == nullptr || world->Hub() == nullptr || zone == -1) return {};
+  std::string text;
+  CardInto(world, localPlayerId, zone, text);
+  return text;
+}
+
+void CardInto(const sim::SimWorld* world, int localPlayerId, int zone, std::string& into) {
+  into.clear();
+  if (world == nullptr || world->Hub() == nullptr || zone == -1) return;
   const sim::HubState* hub = world->Hub();
-  if (Counting(world))
-    return zone == hub->VotedZone ? std::string(CountingText(hub)) : std::string();
+  if (Counting(world)) {
+    if (zone == hub->VotedZone) into.assign(CountingText(hub));
+    return;
+  }
   const sim::PlayerState* local = world->FindPlayer(localPlayerId);
-  if (local == nullptr || sim::StandVote::ZoneOf(local->Position, hub->Zones()) != zone) return {};
-  if (!sim::StandVote::CanVote(*local, sim::VoterRule::HubClassed)) return std::string(NoClassText);
+  if (local == nullptr || sim::StandVote::ZoneOf(local->Position, hub->Zones()) != zone) return;
+  if (!sim::StandVote::CanVote(*local, sim::VoterRule::HubClassed)) {
+    into.assign(NoClassText);
+    return;
+  }
   int waiting = 0;
   for (const auto& player : world->Players)
     if (Marker(player.get(), hub, zone) != VoteMarkerState::Voting) ++waiting;
-  return waiting > 0 ? FormatCount(DoorVoteLook::WaitingFormat, waiting) : std::string();
+  if (waiting > 0) FormatCountInto(DoorVoteLook::WaitingFormat, waiting, into);
 }
 
 std::string_view CountingText(const sim::HubState* hub) {

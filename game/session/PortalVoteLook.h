@@ -24,6 +24,9 @@ float Fill(const sim::SimWorld* world);
 int CardZone(const sim::SimWorld* world, int localPlayerId);
 std::string Card(const sim::SimWorld* world, int localPlayerId);
 std::string Card(const sim::SimWorld* world, int localPlayerId, int zone);
+// The card's text written into `into`, whose room is reused (the hub asks
+// every frame).
+void CardInto(const sim::SimWorld* world, int localPlayerId, int zone, std::string& into);
 std::string_view CountingText(const sim::HubState* hub);
 
 }  // namespace game::PortalVoteLook

@@ -159,10 +159,15 @@ void BotPartyPanel::Refresh() {
     }
   }
   _toggle->SetText(_expanded ? "Close" : "Open");
-  const std::string note = edit ? std::string("Companions fill empty seats. ") +
-                                      (Touch && Touch() ? "Tap" : "Click") + " to cycle choices."
-                                : std::string(ReadOnlyNote);
-  if (_note->Text() != note) _note->SetText(note);
+  // Written into kept room: the hub refreshes the panel every frame.
+  if (edit) {
+    _noteText = "Companions fill empty seats. ";
+    _noteText += Touch && Touch() ? "Tap" : "Click";
+    _noteText += " to cycle choices.";
+  } else {
+    _noteText = ReadOnlyNote;
+  }
+  if (_note->Text() != _noteText) _note->SetText(_noteText);
   _shownMemo.Set(this, any);
 }
 

@@ -73,6 +73,7 @@ class BotPartyPanel : public platform::ui::Element {
   std::array<Seat, 3> _seats{};
   // The class text, built each refresh into a kept string.
   std::string _classText;
+  std::string _noteText;
   bool _expanded = false;
 };
 

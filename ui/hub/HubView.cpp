@@ -433,7 +433,7 @@ void HubView::Refresh(const HubFrame& f) {
     return;
   }
   DriveCallouts(f);
-  const std::string card = ShowVoteCard(f);
+  const std::string& card = ShowVoteCard(f);
   ShowWaystonePanel(f);
   ShowStationLabels(f, card);
   ShowCodePanel(f);

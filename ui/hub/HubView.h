@@ -249,7 +249,8 @@ class HubView : public platform::Component {
 
   // Stations, markers and the vote card.
   void BuildStations();
-  std::string ShowVoteCard(const HubFrame& f);
+  // The card's text, kept until the next frame's.
+  const std::string& ShowVoteCard(const HubFrame& f);
   void ShowStationLabels(const HubFrame& f, const std::string& card);
   const IconImage* IconFor(int station) const;
   // A station's point from the hub's layout, for a station without anchor.
@@ -317,6 +318,7 @@ class HubView : public platform::Component {
   float _messageUntil = -std::numeric_limits<float>::infinity();
   float _now = 0.0f;
   int _cardZone = -1;
+  std::string _cardText;
   const platform::Camera* _camera = nullptr;
   std::size_t _earnedToken = 0;
   bool _earnedSubscribed = false;

@@ -113,12 +113,14 @@ platform::Transform* HubView::PortalAnchor(int zone) const {
   return nullptr;
 }
 
-std::string HubView::ShowVoteCard(const HubFrame& f) {
-  std::string text;
+const std::string& HubView::ShowVoteCard(const HubFrame& f) {
+  // Written into kept room: the card's text is asked for every frame.
+  std::string& text = _cardText;
+  text.clear();
   _cardZone = -1;
   if (f.World != nullptr && f.World->Hub() != nullptr) {
     _cardZone = game::PortalVoteLook::CardZone(f.World, f.LocalId);
-    text = game::PortalVoteLook::Card(f.World, f.LocalId, _cardZone);
+    game::PortalVoteLook::CardInto(f.World, f.LocalId, _cardZone, text);
   }
   if (text.empty()) {
     InteractPrompt::Hide(_voteCard);

@@ -54,7 +54,9 @@ class InteractableMarker {
     platform::Vector2 Half{0.0f, 0.0f};
     sim::Vec2 PromptPoint{};
     MarkerState State = MarkerState::Ready;
-    IconImage Icon;
+    // An icon image's name, kept by the caller while showing (the catalogues
+    // hold theirs for good).
+    std::string_view Icon;
     std::string_view Name;
     std::string_view Prompt;
     bool Overlays = true;

@@ -249,7 +249,7 @@ void PracticeLabels::Draw(const Frame& frame) {
     s.Point = geometry.Position(i);
     s.PromptPoint = s.Point + sim::Vec2(sim::SimScalar(0), sim::Tuning::PedestalStandoff);
     s.State = MarkerState::Ready;
-    s.Icon = _setup.Icons != nullptr ? _setup.Icons->ForClass(classId) : IconImage{};
+    if (_setup.Icons != nullptr) s.Icon = _setup.Icons->ForClass(classId);
     s.Name = sim::NameOf(classId);
     s.Prompt = inReach ? std::string_view(prompt) : std::string_view{};
     s.IconOver = PropBounds(i);
