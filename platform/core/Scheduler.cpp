@@ -28,11 +28,6 @@ struct Queues {
   std::vector<Item> Next;
   std::vector<Item> Delayed;
   std::vector<Item> EndOfFrame;
-  // The room of the lists of due work, lent to each run and given back, so
-  // work queued frame after frame (a poll) allocates nothing. A run nested
-  // in a continuation finds it lent and takes fresh room.
-  std::vector<Item> Due;
-  std::vector<Item> EndDue;
 };
 
 Queues& Q() {
@@ -97,45 +92,22 @@ void After(float seconds, Work work, Ref<Object> owner, DelayClock clock) {
 
 void BeginFrame() noexcept { ++frames; }
 
-namespace {
-
-// Moves the items `isDue` picks from `queue` to the end of `due`, keeping
-// the others in order in place.
-template <typename IsDue>
-void TakeDue(std::vector<Item>& queue, std::vector<Item>& due, IsDue isDue) {
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < queue.size(); ++i) {
-    if (isDue(queue[i])) {
-      due.push_back(std::move(queue[i]));
-    } else {
-      if (kept != i) queue[kept] = std::move(queue[i]);
-      ++kept;
-    }
-  }
-  queue.erase(queue.begin() + static_cast<std::ptrdiff_t>(kept), queue.end());
-}
-
-void RunAll(std::vector<Item>& due, std::vector<Item>& room) {
-  for (Item& item : due) RunOne(item);
-  due.clear();
-  std::lock_guard guard(Q().Lock);
-  if (room.capacity() < due.capacity()) room.swap(due);
-}
-
-}  // namespace
-
 void RunFrameWork() {
   const int frame = frames.load();
   std::vector<Item> due;
   {
     std::lock_guard guard(Q().Lock);
-    due.swap(Q().Due);
-    TakeDue(Q().Next, due, [frame](const Item& item) { return item.QueuedInFrame < frame; });
-    TakeDue(Q().Delayed, due, [frame](const Item& item) {
-      return item.QueuedInFrame < frame && Now(item.Clock) >= item.DueAt;
-    });
+    std::vector<Item> waiting;
+    for (Item& item : Q().Next)
+      (item.QueuedInFrame < frame ? due : waiting).push_back(std::move(item));
+    Q().Next = std::move(waiting);
+    waiting.clear();
+    for (Item& item : Q().Delayed)
+      (item.QueuedInFrame < frame && Now(item.Clock) >= item.DueAt ? due : waiting)
+          .push_back(std::move(item));
+    Q().Delayed = std::move(waiting);
   }
-  RunAll(due, Q().Due);
+  for (Item& item : due) RunOne(item);
 }
 
 void RunEndOfFrame() {
@@ -143,10 +115,8 @@ void RunEndOfFrame() {
   {
     std::lock_guard guard(Q().Lock);
     due.swap(Q().EndOfFrame);
-    // The queue takes the kept room for what is queued meanwhile.
-    Q().EndOfFrame.swap(Q().EndDue);
   }
-  RunAll(due, Q().EndDue);
+  for (Item& item : due) RunOne(item);
 }
 
 void Reset() {
