@@ -26,6 +26,11 @@
 //
 //   velmora_bench_frame [--frames N] [--warm N] [SCENE...]
 //   scenes: hub, run, cards, stress, worst, phone, forge (all when none is named)
+//
+// With VELMORA_BENCH_TRACE=N in the environment, the call stacks of the
+// measured frames' allocations are kept, and the N commonest are printed
+// after each scene's figures (named by addr2line; slow, and the frame times
+// then include the keeping).
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -310,6 +315,9 @@ int Run(const Scene& scene, int frames, int warm) {
   std::vector<std::uint64_t> allocations;
   std::vector<std::size_t> draws;
   VELMORA_MEASURED_FRAMES(on);
+  const char* trace = std::getenv("VELMORA_BENCH_TRACE");
+  const int traced = trace != nullptr ? std::atoi(trace) : 0;
+  if (traced > 0) bench::StartTracing();
   for (int frame = 0; frame < frames && backend.Playing(); ++frame) {
     bench::Allocations = 0;
     bench::Counting = true;
@@ -372,6 +380,7 @@ int Run(const Scene& scene, int frames, int warm) {
     std::printf(" %s %.3f", kPartNames[static_cast<std::size_t>(part)], ms(Percentile(of, 0.5)));
   }
   std::printf("\n");
+  if (traced > 0) bench::PrintTraces(traced);
   std::fflush(stdout);
   backend.Quit();
   return 0;
