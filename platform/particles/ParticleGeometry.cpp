@@ -1,5 +1,6 @@
 #include "platform/particles/ParticleGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/mat3x3.hpp>
@@ -51,6 +52,17 @@ struct Writer {
   }
 };
 
+// Room for this many particles is made the first time a system draws (or
+// for its maximum count, when lower), so a system filling up as it warms
+// does not grow its buffers a few particles at a time, frame after frame.
+constexpr std::size_t RoomAtFirstDraw = 256;
+
+template <class T>
+void Fit(std::vector<T>& buffer, std::size_t size, std::size_t room) {
+  if (buffer.capacity() < size) buffer.reserve(std::max({size, room, 2 * buffer.capacity()}));
+  buffer.resize(size);
+}
+
 }  // namespace
 
 void ParticleGeometry::Clear() noexcept {
@@ -89,10 +101,12 @@ void BuildParticleGeometry(std::span<const Particle> particles, const ParticleSe
   const std::size_t n = particles.size();
   const std::size_t vertices = mesh ? static_cast<std::size_t>(renderer.Mesh->VertexCount()) : 4;
   const std::size_t triangles = mesh ? renderer.Mesh->Indices(0).size() : 6;
-  out.Positions.resize(n * vertices);
-  out.Colors.resize(n * vertices);
-  out.Uv.resize(n * vertices);
-  out.Indices.resize(n * triangles);
+  const std::size_t room =
+      std::min(static_cast<std::size_t>(std::max(settings.Main.MaxParticles, 0)), RoomAtFirstDraw);
+  Fit(out.Positions, n * vertices, room * vertices);
+  Fit(out.Colors, n * vertices, room * vertices);
+  Fit(out.Uv, n * vertices, room * vertices);
+  Fit(out.Indices, n * triangles, room * triangles);
   Writer writer{out.Positions.data(), out.Colors.data(), out.Uv.data(), out.Indices.data()};
   for (const Particle& p : particles) {
     const Vector3 centre = placed ? Vector3(toWorld * Vector4(p.Position, 1.0f)) : p.Position;

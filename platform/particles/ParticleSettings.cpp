@@ -55,7 +55,7 @@ void ValidateMain(const MainModule& main) {
   Finite("Main.Duration", main.Duration);
   if (main.Duration <= 0.0f) Refuse("Main.Duration", main.Duration, "must be above 0");
   CurveAtLeast("Main.StartLifetime", main.StartLifetime, 0.0f, "must not be negative");
-  CurveFinite("Main.StartSpeed", main.StartSpeed);
+  ValidateStartSpeed(main.StartSpeed);
   ValidateStartSize(main.StartSize);
   ValidateStartRotation(main.StartRotation);
   Finite("Main.GravityModifier", main.GravityModifier);
@@ -65,6 +65,15 @@ void ValidateMain(const MainModule& main) {
 
 void ValidateStartRotation(const MinMaxCurve& rotation) {
   CurveFinite("Main.StartRotation", rotation);
+}
+
+void ValidateStartSpeed(const MinMaxCurve& speed) { CurveFinite("Main.StartSpeed", speed); }
+
+void ValidateBurstCount(std::size_t index, const MinMaxCurve& count) {
+  const float lowest = count.Lowest();
+  if (std::isfinite(count.Highest()) && std::isfinite(lowest) && lowest >= 0.0f) return;
+  CurveAtLeast("Emission.Bursts[" + std::to_string(index) + "].Count", count, 0.0f,
+               "must not be negative");
 }
 
 void ValidateStartSize(const MinMaxCurve& size) {
@@ -88,7 +97,7 @@ void ValidateEmission(const EmissionModule& emission) {
       continue;
     const std::string name = "Emission.Bursts[" + std::to_string(i) + "].";
     AtLeast(name + "Time", burst.Time, 0.0f, "must not be negative");
-    CurveAtLeast(name + "Count", burst.Count, 0.0f, "must not be negative");
+    ValidateBurstCount(i, burst.Count);
     if (burst.Cycles < 1)
       Refuse(name + "Cycles", static_cast<float>(burst.Cycles), "must be at least 1");
     Finite(name + "Interval", burst.Interval);

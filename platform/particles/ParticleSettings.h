@@ -4,6 +4,7 @@
 // noise and the renderer's mode. The system takes each module whole and
 // checks it first (see ValidateSettings), so a refused module leaves the
 // system as it was.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -149,6 +150,8 @@ void ValidateMain(const MainModule& main);
 // The single values the shorthands set.
 void ValidateStartRotation(const MinMaxCurve& rotation);
 void ValidateStartSize(const MinMaxCurve& size);
+void ValidateStartSpeed(const MinMaxCurve& speed);
+void ValidateBurstCount(std::size_t index, const MinMaxCurve& count);
 void ValidateRateOverTime(const MinMaxCurve& rate);
 void ValidateEmission(const EmissionModule& emission);
 void ValidateShape(const ShapeModule& shape);

@@ -135,6 +135,34 @@ void ParticleSystem::SetStartSize(const MinMaxCurve& size) {
   _settings.Main.StartSize = size;
 }
 
+void ParticleSystem::SetStartColor(const MinMaxGradient& colour) {
+  _settings.Main.StartColor = colour;
+}
+
+void ParticleSystem::SetStartColor(Color colour) {
+  // As MinMaxGradient(colour) would be, its unused gradients the defaults.
+  MinMaxGradient& start = _settings.Main.StartColor;
+  start.Mode = GradientMode::OneColor;
+  start.ColorMin = Colors::White;
+  start.ColorMax = colour;
+  start.GradientMin.Set(Colors::White);
+  start.GradientMax.Set(Colors::White);
+}
+
+void ParticleSystem::SetStartSpeed(const MinMaxCurve& speed) {
+  ValidateStartSpeed(speed);
+  _settings.Main.StartSpeed = speed;
+}
+
+void ParticleSystem::SetBurstCount(std::size_t index, const MinMaxCurve& count) {
+  std::vector<Burst>& bursts = _settings.Emission.Bursts;
+  if (index >= bursts.size())
+    throw ArgumentOutOfRangeError("Emission.Bursts", std::to_string(index),
+                                  "is past the last burst");
+  ValidateBurstCount(index, count);
+  bursts[index].Count = count;
+}
+
 void ParticleSystem::SetEmissionEnabled(bool enabled) { _settings.Emission.Enabled = enabled; }
 
 void ParticleSystem::SetStartRotation(MinMaxCurve rotation) {
@@ -145,6 +173,17 @@ void ParticleSystem::SetStartRotation(MinMaxCurve rotation) {
 void ParticleSystem::SetRandomSeed(std::uint32_t seed) noexcept {
   _seed = seed;
   _random.Reseed(seed);
+}
+
+void ParticleSystem::Reset(std::uint32_t seed) noexcept {
+  _particles.clear();
+  SetRandomSeed(seed);
+  _time = 0.0;
+  _totalTime = 0.0;
+  _rateCarry = 0.0;
+  std::fill(_burstsFired.begin(), _burstsFired.end(), 0);
+  _playing = false;
+  _emitting = false;
 }
 
 template <class Action>

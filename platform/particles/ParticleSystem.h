@@ -77,8 +77,24 @@ class ParticleSystem final : public Renderer {
   void SetRateOverTime(MinMaxCurve rate);
   // Copied into the kept curve, reusing its keys' storage.
   void SetStartSize(const MinMaxCurve& size);
+  // The start colour changed in place (no colour is refused).
+  MinMaxGradient& EditStartColor() noexcept { return _settings.Main.StartColor; }
+  // Copied into the kept gradient, reusing its keys' storage; a colour is
+  // the one-colour form, set without making a gradient.
+  void SetStartColor(const MinMaxGradient& colour);
+  void SetStartColor(Color colour);
+  // Copied into the kept curve, reusing its keys' storage.
+  void SetStartSpeed(const MinMaxCurve& speed);
+  // The count of the burst at `index` (ArgumentOutOfRangeError past the
+  // last), copied into its kept curve.
+  void SetBurstCount(std::size_t index, const MinMaxCurve& count);
   void SetEmissionEnabled(bool enabled);
   void SetStartRotation(MinMaxCurve rotation);
+
+  // Back to how a new system starts, with the settings it holds: no
+  // particles, not playing, its clocks at zero and its stream restarted from
+  // `seed`. A kept copy taken again resets so, seeded as a new one would be.
+  void Reset(std::uint32_t seed) noexcept;
 
   std::uint32_t RandomSeed() const noexcept { return _seed; }
   // Restarts the system's stream from `seed`.

@@ -41,6 +41,11 @@ void Gradient::Set(Color from, Color to) {
   _alphas.push_back({to.a, 1.0f});
 }
 
+void Gradient::Scale(float rgbFactor, float alphaFactor) noexcept {
+  for (GradientColorKey& key : _colors) key.Rgb *= rgbFactor;
+  for (GradientAlphaKey& key : _alphas) key.Alpha *= alphaFactor;
+}
+
 void Gradient::SetKeys(std::vector<GradientColorKey> colors, std::vector<GradientAlphaKey> alphas) {
   auto byTime = [](const auto& a, const auto& b) { return a.Time < b.Time; };
   std::stable_sort(colors.begin(), colors.end(), byTime);

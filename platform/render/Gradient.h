@@ -32,6 +32,8 @@ class Gradient {
   // a gradient recoloured every frame allocates nothing.
   void Set(Color color);
   void Set(Color from, Color to);
+  // Every colour key's rgb and every alpha key times its factor, in place.
+  void Scale(float rgbFactor, float alphaFactor) noexcept;
   Color Evaluate(float time) const noexcept;
   const std::vector<GradientColorKey>& ColorKeys() const noexcept { return _colors; }
   const std::vector<GradientAlphaKey>& AlphaKeys() const noexcept { return _alphas; }

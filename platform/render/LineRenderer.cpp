@@ -31,7 +31,12 @@ void BuildStrip(Mesh& mesh, const std::vector<Vector3>& input, const WidthCurve&
   points.assign(input.begin(), input.end());
   if (loop && points.size() > 2) points.push_back(points.front());
   if (points.size() < 2) {
-    mesh.UploadDynamic({}, {}, {}, {}, {});
+    // Emptied by trading too, so the storage stays among the strips.
+    kept.Positions.clear();
+    kept.Colors.clear();
+    kept.Uv.clear();
+    kept.Indices.clear();
+    mesh.SwapDynamic(kept.Positions, kept.Colors, kept.Uv, kept.Indices, {});
     return;
   }
   std::vector<float>& along = kept.Along;

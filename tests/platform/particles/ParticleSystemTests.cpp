@@ -286,6 +286,10 @@ TEST(ParticleSettingsRange, OutOfRangeSettingsAreRefusedByNameAndChangeNothing) 
        [](ParticleSystem& p) {
          p.SetStartRotation({0.0f, std::numeric_limits<float>::infinity()});
        }},
+      {"Main.StartSpeed",
+       [](ParticleSystem& p) { p.SetStartSpeed(std::numeric_limits<float>::infinity()); }},
+      {"Emission.Bursts[0].Count", [](ParticleSystem& p) { p.SetBurstCount(0, -1.0f); }},
+      {"Emission.Bursts", [](ParticleSystem& p) { p.SetBurstCount(1, 2.0f); }},
   };
   for (const Case& c : cases) {
     try {
@@ -302,6 +306,7 @@ TEST(ParticleSettingsRange, OutOfRangeSettingsAreRefusedByNameAndChangeNothing) 
     EXPECT_EQ(system.Shape().Arc, 360.0f) << c.setting;
     EXPECT_EQ(system.Shape().Angle, 25.0f) << c.setting;
     EXPECT_EQ(system.Emission().Bursts.size(), 1u) << c.setting;
+    EXPECT_EQ(system.Emission().Bursts.front().Count, MinMaxCurve(4.0f)) << c.setting;
     EXPECT_FALSE(system.Settings().SizeOverLifetime.Enabled) << c.setting;
     EXPECT_EQ(system.ParticleCount(), 3) << c.setting;
     EXPECT_EQ(system.Main().StartRotation, MinMaxCurve(0.0f)) << c.setting;
