@@ -1,5 +1,9 @@
 #include "presentation/effects/EffectMoments.h"
 
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 #include "game/world/SimSpace.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/GameObject.h"
@@ -29,6 +33,38 @@ namespace {
 // The held shield of an enemy without affinity, until enemy looks own it.
 constexpr platform::Color ShieldColour{0.62f, 0.62f, 0.56f, 0.9f};
 
+// Copies of one one-shot template kept for reuse: a copy that has played
+// out waits switched off and is renewed from the template for the next
+// showing, so a fight's impacts stop copying templates once it has warmed.
+// Past the most kept, a showing takes a copy of its own, destroyed after.
+struct OneShotPool {
+  static constexpr std::size_t MostKept = 24;
+  bool Renewable = false;
+  std::vector<platform::Ref<OneShotEffect>> Kept;
+};
+
+OneShotPool& PoolFor(const std::string& name, const platform::GameObject& original) {
+  static std::unordered_map<std::string, OneShotPool> pools;
+  auto found = pools.find(name);
+  if (found == pools.end()) {
+    found = pools.emplace(name, OneShotPool{}).first;
+    found->second.Renewable =
+        original.GetComponent<OneShotEffect>() != nullptr && OneShotEffect::Renewable(original);
+  }
+  return found->second;
+}
+
+OneShotEffect* RenewKept(OneShotPool& pool, const platform::GameObject& original,
+                         platform::Transform* parent) {
+  std::erase_if(pool.Kept, [](const platform::Ref<OneShotEffect>& ref) { return !ref; });
+  for (const auto& ref : pool.Kept) {
+    OneShotEffect* kept = ref.Get();
+    if (kept->GameObject().ActiveSelf() || kept->GameObject().Destroying()) continue;
+    if (kept->Renew(original, parent)) return kept;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 platform::Color WithAlpha(platform::Color colour, float alpha) noexcept {
@@ -44,12 +80,22 @@ platform::Color ImpactColour(const sim::EffectState& state) noexcept {
 OneShotEffect* PlayOneShot(const std::string& name, platform::Vector3 at,
                            platform::Transform* parent) {
   if (name.empty() || !platform::Assets::Detail::HasTemplate(name)) return nullptr;
-  platform::GameObject* object = platform::Assets::Instantiate(name, parent);
-  if (object == nullptr) return nullptr;
-  object->Transform().SetPosition(at);
-  object->Transform().SetRotation(platform::IdentityRotation);
-  OneShotEffect* effect = object->GetComponent<OneShotEffect>();
-  if (effect == nullptr) effect = &object->AddComponent<OneShotEffect>();
+  const platform::GameObject* original = platform::Assets::Template(name);
+  if (original == nullptr) return nullptr;
+  OneShotPool& pool = PoolFor(name, *original);
+  OneShotEffect* effect = pool.Renewable ? RenewKept(pool, *original, parent) : nullptr;
+  if (effect == nullptr) {
+    platform::GameObject* object = platform::Assets::Instantiate(name, parent);
+    if (object == nullptr) return nullptr;
+    effect = object->GetComponent<OneShotEffect>();
+    if (effect == nullptr) effect = &object->AddComponent<OneShotEffect>();
+    if (pool.Renewable && pool.Kept.size() < OneShotPool::MostKept) {
+      effect->KeepForReuse();
+      pool.Kept.emplace_back(effect);
+    }
+  }
+  effect->Transform().SetPosition(at);
+  effect->Transform().SetRotation(platform::IdentityRotation);
   return effect;
 }
 

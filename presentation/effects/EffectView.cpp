@@ -327,22 +327,16 @@ void EffectView::Shape() {
 void EffectView::SizeByRadius() {
   const float scale = _shapedRadius / std::max(_authored.AuthoredRadius, 0.01f);
   for (std::size_t i = 0; i < _authored.RadiusSized.size(); ++i)
-    if (ParticleSystem* system = _authored.RadiusSized[i].Get()) {
-      platform::MainModule main = system->Main();
-      main.StartSize = ParticleSizes::Scaled(_authoredSizes[i], scale);
-      system->SetMain(main);
-    }
+    if (ParticleSystem* system = _authored.RadiusSized[i].Get())
+      system->SetStartSize(ParticleSizes::Scaled(_authoredSizes[i], scale));
   for (std::size_t i = 0; i < _authored.RadiusRings.size(); ++i)
     if (ParticleSystem* ring = _authored.RadiusRings[i].Get()) {
       platform::ShapeModule shape = ring->Shape();
       shape.Radius = scale * _authoredRingRadii[i];
       ring->SetShape(shape);
-      platform::EmissionModule emission = ring->Emission();
-      if (!emission.Bursts.empty() && _authoredRingCounts[i] > 0.0f) {
-        emission.Bursts.front().Count =
-            platform::MinMaxCurve(std::max(1.0f, std::nearbyint(scale * _authoredRingCounts[i])));
-        ring->SetEmission(emission);
-      }
+      if (!ring->Emission().Bursts.empty() && _authoredRingCounts[i] > 0.0f)
+        ring->SetBurstCount(0, platform::MinMaxCurve(
+                                   std::max(1.0f, std::nearbyint(scale * _authoredRingCounts[i]))));
     }
 }
 
@@ -391,8 +385,7 @@ void EffectView::ShowReacted(sim::Element element, sim::ReactedState reacted,
   if (reacted == sim::ReactedState::None) return;
   const Color colour = ElementPalette::For(element, reacted);
   for (const auto& ref : _authored.Tinted)
-    if (ParticleSystem* system = ref.Get())
-      SetStartColour(*system, platform::MinMaxGradient(colour));
+    if (ParticleSystem* system = ref.Get()) system->SetStartColor(colour);
   auto wake = [&root](const Systems& rig) {
     for (const auto& ref : rig)
       if (ParticleSystem* system = ref.Get())

@@ -11,9 +11,7 @@ namespace presentation::EffectViewShared {
 
 inline void SetStartColour(platform::ParticleSystem& system,
                            const platform::MinMaxGradient& colour) {
-  platform::MainModule main = system.Main();
-  main.StartColor = colour;
-  system.SetMain(main);
+  system.SetStartColor(colour);
 }
 
 template <class Visit>

@@ -17,38 +17,27 @@ using namespace EffectViewShared;
 
 namespace {
 
-Color Dimmed(Color colour, float factor) noexcept { return colour * factor; }
-
-platform::Gradient Dimmed(const platform::Gradient& gradient, float factor) {
-  auto colours = gradient.ColorKeys();
-  for (auto& key : colours) key.Rgb *= factor;
-  auto alphas = gradient.AlphaKeys();
-  for (auto& key : alphas) key.Alpha *= factor;
-  platform::Gradient out;
-  out.SetKeys(colours, alphas);
-  return out;
-}
-
-platform::MinMaxGradient Dimmed(const platform::MinMaxGradient& value, float factor) {
-  platform::MinMaxGradient out = value;
+// Colours and alphas times `factor`, in the system's own start colour: views
+// dim every effect of another player as it starts, and a copy would allocate
+// its gradients.
+void Dim(platform::MinMaxGradient& value, float factor) noexcept {
   switch (value.Mode) {
     case platform::GradientMode::OneColor:
-      out.ColorMax = Dimmed(value.ColorMax, factor);
+      value.ColorMax = value.ColorMax * factor;
       break;
     case platform::GradientMode::TwoColors:
-      out.ColorMin = Dimmed(value.ColorMin, factor);
-      out.ColorMax = Dimmed(value.ColorMax, factor);
+      value.ColorMin = value.ColorMin * factor;
+      value.ColorMax = value.ColorMax * factor;
       break;
     case platform::GradientMode::TwoGradients:
-      out.GradientMin = Dimmed(value.GradientMin, factor);
-      out.GradientMax = Dimmed(value.GradientMax, factor);
+      value.GradientMin.Scale(factor, factor);
+      value.GradientMax.Scale(factor, factor);
       break;
     case platform::GradientMode::OneGradient:
     case platform::GradientMode::RandomColor:
-      out.GradientMax = Dimmed(value.GradientMax, factor);
+      value.GradientMax.Scale(factor, factor);
       break;
   }
-  return out;
 }
 
 }  // namespace
@@ -62,10 +51,11 @@ void EffectView::Tint() {
   const bool authoredLook = _authored.ElementLook && s.Reacted == sim::ReactedState::None;
   for (std::size_t i = 0; i < _authored.Tinted.size(); ++i)
     if (ParticleSystem* system = _authored.Tinted[i].Get()) {
-      platform::MinMaxGradient start =
-          authoredLook ? _authoredTinted[i] : platform::MinMaxGradient(colour);
-      if (_ownerAlpha < 1.0f) start = Dimmed(start, _ownerAlpha);
-      SetStartColour(*system, start);
+      if (authoredLook)
+        system->SetStartColor(_authoredTinted[i]);
+      else
+        system->SetStartColor(colour);
+      if (_ownerAlpha < 1.0f) Dim(system->EditStartColor(), _ownerAlpha);
     }
   if (platform::Light* light = _authored.Light.Get()) {
     light->SetColor(authoredLook ? _authoredLightColour : colour);
@@ -97,9 +87,8 @@ void EffectView::TintBurn(float heat) {
   if (_authoredTinted.size() != _authored.Tinted.size()) return;
   for (std::size_t i = 0; i < _authored.Tinted.size(); ++i)
     if (ParticleSystem* system = _authored.Tinted[i].Get()) {
-      platform::MinMaxGradient start = Heated(_authoredTinted[i], heat * BurnHeat);
-      if (_ownerAlpha < 1.0f) start = Dimmed(start, _ownerAlpha);
-      SetStartColour(*system, start);
+      system->SetStartColor(Heated(_authoredTinted[i], heat * BurnHeat));
+      if (_ownerAlpha < 1.0f) Dim(system->EditStartColor(), _ownerAlpha);
     }
 }
 
@@ -119,7 +108,7 @@ void EffectView::DimUntinted() {
     for (ParticleSystem* system : object.GetComponents<ParticleSystem>()) {
       const bool tinted = std::any_of(_authored.Tinted.begin(), _authored.Tinted.end(),
                                       [system](const auto& ref) { return ref.Get() == system; });
-      if (!tinted) SetStartColour(*system, Dimmed(system->Main().StartColor, _ownerAlpha));
+      if (!tinted) Dim(system->EditStartColor(), _ownerAlpha);
     }
   });
 }

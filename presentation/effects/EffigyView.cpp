@@ -14,6 +14,7 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Material.h"
 #include "platform/render/Shader.h"
+#include "presentation/effects/EffectMoments.h"
 #include "presentation/kit/OneShotEffect.h"
 #include "presentation/looks/EffectLibrary.h"
 #include "presentation/looks/EffectRibbon.h"
@@ -318,14 +319,10 @@ void EffigyView::End(EffigyLook::Ending ending) {
       return;
     case EffigyLook::Ending::Melt: {
       _meltAge = 0.0f;
-      if (_library != nullptr && !_library->EffigyMelt.empty() &&
-          platform::Assets::Detail::HasTemplate(_library->EffigyMelt))
-        if (platform::GameObject* melt =
-                platform::Assets::Instantiate(_library->EffigyMelt, nullptr)) {
-          melt->Transform().SetPosition(Transform().Position() + Vector3(0.0f, 0.04f, 0.0f));
-          melt->Transform().SetRotation(platform::IdentityRotation);
-          if (auto* shot = melt->GetComponent<OneShotEffect>()) shot->Fade(_alpha);
-        }
+      if (_library != nullptr)
+        if (OneShotEffect* melt = EffectMoments::PlayOneShot(
+                _library->EffigyMelt, Transform().Position() + Vector3(0.0f, 0.04f, 0.0f), nullptr))
+          melt->Fade(_alpha);
       StepPips(0, platform::Time::DeltaTime());
       SetShown(FootRing.Get(), false);
       SetShown(TauntRing.Get(), false);

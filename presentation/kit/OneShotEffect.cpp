@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/assets/CopyHooks.h"
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
@@ -18,37 +20,107 @@ using platform::ParticleSystem;
 
 namespace {
 
-void Collect(platform::Transform& at, bool includeInactive, std::vector<ParticleSystem*>& out) {
+// Each particle system of the tree, in tree order; without inactive ones,
+// those switched off with their objects are skipped. Walked in place, as
+// views tint and dim one-shots as they start, many a frame.
+template <class Visit>
+void EachSystem(platform::Transform& at, bool includeInactive, Visit& visit) {
   platform::GameObject& object = at.GameObject();
   if (!includeInactive && !object.ActiveInHierarchy()) return;
-  for (ParticleSystem* system : object.GetComponents<ParticleSystem>()) out.push_back(system);
-  for (int i = 0; i < at.ChildCount(); ++i) Collect(at.Child(i), includeInactive, out);
+  for (const auto& component : object.Components())
+    if (auto* system = dynamic_cast<ParticleSystem*>(component.get())) visit(*system);
+  for (int i = 0; i < at.ChildCount(); ++i) EachSystem(at.Child(i), includeInactive, visit);
 }
 
-platform::MinMaxGradient DimmedColour(const platform::MinMaxGradient& colour, float alpha) {
-  platform::MinMaxGradient out = colour;
+void Collect(platform::Transform& at, bool includeInactive, std::vector<ParticleSystem*>& out) {
+  auto add = [&out](ParticleSystem& system) { out.push_back(&system); };
+  EachSystem(at, includeInactive, add);
+}
+
+// Alphas times `alpha`, in place.
+void DimColour(platform::MinMaxGradient& colour, float alpha) noexcept {
   switch (colour.Mode) {
     case platform::GradientMode::OneColor:
-      out.ColorMax.a *= alpha;
+      colour.ColorMax.a *= alpha;
       break;
     case platform::GradientMode::TwoColors:
-      out.ColorMin.a *= alpha;
-      out.ColorMax.a *= alpha;
+      colour.ColorMin.a *= alpha;
+      colour.ColorMax.a *= alpha;
       break;
     case platform::GradientMode::OneGradient:
-      out.GradientMax = OneShotEffect::Dim(colour.GradientMax, alpha);
+      colour.GradientMax.Scale(1.0f, alpha);
       break;
     case platform::GradientMode::TwoGradients:
-      out.GradientMin = OneShotEffect::Dim(colour.GradientMin, alpha);
-      out.GradientMax = OneShotEffect::Dim(colour.GradientMax, alpha);
+      colour.GradientMin.Scale(1.0f, alpha);
+      colour.GradientMax.Scale(1.0f, alpha);
       break;
     case platform::GradientMode::RandomColor:
       break;
   }
-  return out;
 }
 
 float Now() { return platform::Time::ScaledTime(); }
+
+bool RenewableComponent(const platform::Component& component) {
+  return dynamic_cast<const ParticleSystem*>(&component) != nullptr ||
+         dynamic_cast<const platform::Light*>(&component) != nullptr ||
+         dynamic_cast<const OneShotEffect*>(&component) != nullptr;
+}
+
+// The same shape: as many children, and components of the same types in the
+// same order, all the way down.
+bool Matches(const platform::GameObject& original, const platform::GameObject& copy) {
+  const auto from = original.Components();
+  const auto to = copy.Components();
+  if (from.size() != to.size()) return false;
+  for (std::size_t i = 0; i < from.size(); ++i)
+    if (typeid(*from[i]) != typeid(*to[i])) return false;
+  const platform::Transform& a = original.Transform();
+  const platform::Transform& b = copy.Transform();
+  if (a.ChildCount() != b.ChildCount()) return false;
+  for (int i = 0; i < a.ChildCount(); ++i)
+    if (!Matches(a.Child(i).GameObject(), b.Child(i).GameObject())) return false;
+  return true;
+}
+
+// As the template copy does, objects first (in tree order) and then their
+// components, so new seeds are drawn in a fresh copy's order.
+void RenewObjects(const platform::GameObject& original, platform::GameObject& copy, bool root) {
+  copy.SetLayer(original.Layer());
+  const platform::Transform& from = original.Transform();
+  platform::Transform& to = copy.Transform();
+  to.SetLocalPosition(from.LocalPosition());
+  to.SetLocalRotation(from.LocalRotation());
+  to.SetLocalScale(from.LocalScale());
+  if (!root) copy.SetActive(original.ActiveSelf());
+  for (int i = 0; i < from.ChildCount(); ++i)
+    RenewObjects(from.Child(i).GameObject(), to.Child(i).GameObject(), false);
+}
+
+void RenewComponents(const platform::GameObject& original, platform::GameObject& copy) {
+  const auto from = original.Components();
+  const auto to = copy.Components();
+  for (std::size_t i = 0; i < from.size(); ++i) {
+    if (const auto* system = dynamic_cast<const ParticleSystem*>(from[i].get())) {
+      auto& renewed = static_cast<ParticleSystem&>(*to[i]);
+      renewed.SetSettings(system->Settings());
+      renewed.SetMaterials(system->Materials());
+      renewed.SetCastShadows(system->CastShadows());
+      renewed.SetReceiveShadows(system->ReceiveShadows());
+      renewed.Reset(platform::Random::Global().NextUInt());
+    } else if (const auto* light = dynamic_cast<const platform::Light*>(from[i].get())) {
+      auto& renewed = static_cast<platform::Light&>(*to[i]);
+      renewed.SetColor(light->LightColor());
+      renewed.SetIntensity(light->Intensity());
+      renewed.SetRange(light->Range());
+    }
+    to[i]->SetEnabled(from[i]->Enabled());
+  }
+  const platform::Transform& a = original.Transform();
+  const platform::Transform& b = copy.Transform();
+  for (int i = 0; i < a.ChildCount(); ++i)
+    RenewComponents(a.Child(i).GameObject(), b.Child(i).GameObject());
+}
 
 }  // namespace
 
@@ -85,9 +157,7 @@ void OneShotEffect::Replay() {
     ParticleSystem* system = _reuseParticles[i].Get();
     if (system == nullptr) continue;
     system->Stop(false, platform::ParticleStopBehavior::StopEmittingAndClear);
-    platform::MainModule main = system->Main();
-    main.StartColor = _reuseColours[i];
-    system->SetMain(main);
+    system->SetStartColor(_reuseColours[i]);
   }
   GameObject().SetActive(true);
   for (const auto& ref : _reuseParticles)
@@ -97,26 +167,54 @@ void OneShotEffect::Replay() {
         system->Play(false);
 }
 
+void OneShotEffect::KeepForReuse() {
+  _reusable = true;
+  _kept = true;
+  _reuseEndAt = Now() + _authored.Lifetime;
+}
+
+bool OneShotEffect::Renewable(const platform::GameObject& original) {
+  for (const auto& component : original.Components())
+    if (!RenewableComponent(*component)) return false;
+  const platform::Transform& at = original.Transform();
+  for (int i = 0; i < at.ChildCount(); ++i)
+    if (!Renewable(at.Child(i).GameObject())) return false;
+  return true;
+}
+
+bool OneShotEffect::Renew(const platform::GameObject& original, platform::Transform* parent) {
+  if (!_kept || !Matches(original, GameObject())) return false;
+  Transform().SetParent(parent, false);
+  RenewObjects(original, GameObject(), true);
+  RenewComponents(original, GameObject());
+  platform::Light* light = _authored.Light.Get();
+  _startIntensity = light != nullptr ? light->Intensity() : 0.0f;
+  _age = 0.0f;
+  _reuseEndAt = Now() + _authored.Lifetime;
+  GameObject().SetActive(true);
+  return true;
+}
+
 void OneShotEffect::Seek(float age) {
   if (age <= 0.0f) return;
   _age = age;
-  for (ParticleSystem* system : Systems(false))
-    if (system->Main().PlayOnAwake) {
-      system->Simulate(age, false, true);
-      system->Play(false);
-    }
-  if (platform::Application::Playing()) {
+  auto seek = [age](ParticleSystem& system) {
+    if (!system.Main().PlayOnAwake) return;
+    system.Simulate(age, false, true);
+    system.Play(false);
+  };
+  EachSystem(Transform(), false, seek);
+  if (_kept) {
+    _reuseEndAt = Now() + std::max(0.0f, _authored.Lifetime - age);
+  } else if (platform::Application::Playing()) {
     _scheduled = true;
     _destroyAt = Now() + std::max(0.0f, _authored.Lifetime - age);
   }
 }
 
 void OneShotEffect::Tint(platform::Color colour) {
-  for (ParticleSystem* system : Systems(false)) {
-    platform::MainModule main = system->Main();
-    main.StartColor = platform::MinMaxGradient(colour);
-    system->SetMain(main);
-  }
+  auto tint = [colour](ParticleSystem& system) { system.SetStartColor(colour); };
+  EachSystem(Transform(), false, tint);
   if (platform::Light* light = _authored.Light.Get()) light->SetColor(colour);
 }
 
@@ -130,13 +228,8 @@ void OneShotEffect::Fade(float alpha) {
 
 void OneShotEffect::DimParticles(platform::GameObject* root, float alpha) {
   if (alpha >= 1.0f || root == nullptr) return;
-  std::vector<ParticleSystem*> systems;
-  Collect(root->Transform(), false, systems);
-  for (ParticleSystem* system : systems) {
-    platform::MainModule main = system->Main();
-    main.StartColor = DimmedColour(main.StartColor, alpha);
-    system->SetMain(main);
-  }
+  auto dim = [alpha](ParticleSystem& system) { DimColour(system.EditStartColor(), alpha); };
+  EachSystem(root->Transform(), false, dim);
 }
 
 platform::Color OneShotEffect::Dim(platform::Color colour, float alpha) noexcept {
@@ -156,9 +249,7 @@ void OneShotEffect::SizeToSplash(float splashRadius) {
   if (splashRadius <= 0.0f || _authored.AuthoredSplash <= 0.0f) return;
   const float k = splashRadius / _authored.AuthoredSplash;
   auto sizeStart = [k](ParticleSystem& system) {
-    platform::MainModule main = system.Main();
-    main.StartSize = ParticleSizes::Scaled(main.StartSize, k);
-    system.SetMain(main);
+    system.SetStartSize(ParticleSizes::Scaled(system.Main().StartSize, k));
   };
   for (const auto& ref : _authored.SplashSized)
     if (ParticleSystem* system = ref.Get()) sizeStart(*system);
@@ -174,23 +265,17 @@ void OneShotEffect::SizeToSplash(float splashRadius) {
       system->Play(true);
     }
   for (const auto& ref : _authored.SplashSpeeds)
-    if (ParticleSystem* system = ref.Get()) {
-      platform::MainModule main = system->Main();
-      main.StartSpeed = ParticleSizes::Scaled(main.StartSpeed, k);
-      system->SetMain(main);
-    }
+    if (ParticleSystem* system = ref.Get())
+      system->SetStartSpeed(ParticleSizes::Scaled(system->Main().StartSpeed, k));
   const float c = std::clamp(k * k, SplashCountMin, SplashCountMax);
   for (const auto& ref : _authored.SplashCounts)
-    if (ParticleSystem* system = ref.Get()) {
-      platform::EmissionModule emission = system->Emission();
-      for (platform::Burst& burst : emission.Bursts) {
-        const float most = burst.Count.Mode == platform::CurveMode::Constant
-                               ? burst.Count.ConstantMax
-                               : burst.Count.Highest();
-        burst.Count = platform::MinMaxCurve(std::max(1.0f, std::nearbyint(c * most)));
+    if (ParticleSystem* system = ref.Get())
+      for (std::size_t b = 0; b < system->Emission().Bursts.size(); ++b) {
+        const platform::MinMaxCurve& count = system->Emission().Bursts[b].Count;
+        const float most =
+            count.Mode == platform::CurveMode::Constant ? count.ConstantMax : count.Highest();
+        system->SetBurstCount(b, platform::MinMaxCurve(std::max(1.0f, std::nearbyint(c * most))));
       }
-      system->SetEmission(emission);
-    }
 }
 
 void OneShotEffect::OnEnable() {

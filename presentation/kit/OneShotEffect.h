@@ -3,7 +3,8 @@
 // puff, a flash. It fades its light, ends itself after its lifetime, and
 // lets views tint it, dim it, start it part-way and size it to a splash.
 // A pooled one-shot is never destroyed by itself: it switches off at the
-// end of each showing and waits for the next.
+// end of each showing and waits for the next. A kept copy (KeepForReuse)
+// is renewed from its template for each showing, as a fresh copy would be.
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -46,6 +47,18 @@ class OneShotEffect final : public platform::Component {
 
   void PrepareForReuse();
   void Replay();
+  // Switched off rather than destroyed when its lifetime ends, to be renewed.
+  void KeepForReuse();
+  // Whether copies of the template whose root is `original` can be renewed:
+  // its objects hold only particle systems, lights and the one-shot.
+  static bool Renewable(const platform::GameObject& original);
+  // Made again what a fresh copy of `original` (its template's root) is,
+  // under `parent`, and switched on: every object's layer, local place and
+  // switch, each particle system's settings and materials with a new seed
+  // from the presentation stream (taken in the order a copy's new systems
+  // take theirs), each light's settings. False, with nothing changed, when
+  // its tree no longer matches the template's.
+  bool Renew(const platform::GameObject& original, platform::Transform* parent);
   void Seek(float age);
   void Tint(platform::Color colour);
   void Fade(float alpha);
@@ -65,6 +78,8 @@ class OneShotEffect final : public platform::Component {
   float _startIntensity = 0.0f;
   float _age = 0.0f;
   bool _reusable = false;
+  // Renewed from its template for each showing (see Renew).
+  bool _kept = false;
   float _reuseEndAt = 0.0f;
   bool _scheduled = false;
   float _destroyAt = -1.0f;

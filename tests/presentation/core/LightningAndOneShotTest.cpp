@@ -15,6 +15,7 @@
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
+#include "presentation/effects/EffectMoments.h"
 #include "presentation/kit/AttackOneShotPool.h"
 #include "presentation/kit/BoltLines.h"
 #include "presentation/kit/Lightning.h"
@@ -280,6 +281,66 @@ TEST_F(OneShotTest, FadeHalvesColoursAndTheLightFadesOverItsTime) {
   EXPECT_NEAR(light->Intensity(), 0.5f, 1e-4f);
   host.Step(0.2);
   EXPECT_FALSE(light->Enabled());
+}
+
+TEST_F(OneShotTest, AKeptOneShotIsRenewedAsAFreshCopyOfItsTemplateTakingItsSeedInTurn) {
+  OneShotEffect* first = EffectMoments::PlayOneShot("Test/Spark", {1, 0, 0}, nullptr);
+  ASSERT_NE(first, nullptr);
+  first->SizeToSplash(2.0f);
+  first->Tint(platform::Color(1, 0, 0, 1));
+  first->Fade(0.5f);
+  first->Transform().SetLocalScale(Vector3(3.0f));
+  // Another showing while the first plays takes a copy of its own.
+  OneShotEffect* second = EffectMoments::PlayOneShot("Test/Spark", {5, 0, 0}, nullptr);
+  EXPECT_NE(second, first);
+  host.Step(1.0 / 60.0, 40);  // past the 0.5 s lifetime
+  ASSERT_NE(first->GameObject().Transform().Find("Flash"), nullptr);
+  EXPECT_FALSE(first->GameObject().ActiveSelf());
+  EXPECT_TRUE(first->GameObject().Transform().Parent() == nullptr);
+
+  platform::Random fresh = platform::Random::Global();
+  OneShotEffect* renewed = EffectMoments::PlayOneShot("Test/Spark", {2, 0, 0}, &owner.Transform());
+  ASSERT_EQ(renewed, first);
+  EXPECT_TRUE(renewed->GameObject().ActiveSelf());
+  EXPECT_EQ(renewed->Transform().Parent(), &owner.Transform());
+  ExpectNear({2, 0, 0}, renewed->Transform().Position());
+  EXPECT_EQ(renewed->Transform().LocalScale(), Vector3(1.0f));
+  const platform::GameObject* original = platform::Assets::Template("Test/Spark");
+  const auto* authored =
+      original->Transform().Find("Flash")->GameObject().GetComponent<platform::ParticleSystem>();
+  auto* flash =
+      renewed->Transform().Find("Flash")->GameObject().GetComponent<platform::ParticleSystem>();
+  EXPECT_FLOAT_EQ(flash->Main().StartSize.ConstantMax, 0.5f);
+  EXPECT_FLOAT_EQ(flash->Shape().Radius, 0.4f);
+  EXPECT_FLOAT_EQ(flash->Emission().Bursts.front().Count.ConstantMax, 10.0f);
+  EXPECT_EQ(flash->Main().StartColor.ColorMax, authored->Main().StartColor.ColorMax);
+  EXPECT_TRUE(flash->IsPlaying());
+  EXPECT_EQ(flash->ParticleCount(), 0);
+  // The seed a new system of a fresh copy would have drawn, and the stream
+  // left where a fresh copy leaves it.
+  EXPECT_EQ(flash->RandomSeed(), fresh.NextUInt());
+  EXPECT_EQ(platform::Random::Global().NextUInt(), fresh.NextUInt());
+  const auto* light =
+      renewed->Transform().Find("Light")->GameObject().GetComponent<platform::Light>();
+  EXPECT_FLOAT_EQ(light->Intensity(), 2.0f);
+  EXPECT_EQ(light->LightColor(), platform::Colors::White);
+  EXPECT_FLOAT_EQ(renewed->StartIntensity(), 2.0f);
+
+  // Given the same seed, it draws the particles a fresh copy placed there draws.
+  platform::GameObject* copy = platform::Assets::Instantiate("Test/Spark", &owner.Transform());
+  copy->Transform().SetPosition({2, 0, 0});
+  auto* copied =
+      copy->Transform().Find("Flash")->GameObject().GetComponent<platform::ParticleSystem>();
+  copied->SetRandomSeed(flash->RandomSeed());
+  host.Step(1.0 / 60.0, 3);
+  ASSERT_EQ(flash->ParticleCount(), copied->ParticleCount());
+  ASSERT_GT(flash->ParticleCount(), 0);
+  for (int i = 0; i < flash->ParticleCount(); ++i) {
+    ExpectNear(copied->Particles()[static_cast<std::size_t>(i)].Position,
+               flash->Particles()[static_cast<std::size_t>(i)].Position);
+    EXPECT_EQ(copied->Particles()[static_cast<std::size_t>(i)].RandomSeed,
+              flash->Particles()[static_cast<std::size_t>(i)].RandomSeed);
+  }
 }
 
 }  // namespace

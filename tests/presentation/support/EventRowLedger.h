@@ -61,14 +61,15 @@ class EventRowLedger {
     _view.AddLevelUpPlayed([this](int, int levels) { _levelUpsPlayed += levels; });
   }
 
-  // What stood before the frame: a one-shot or arc is new if it was not.
+  // What stood before the frame, and how old: a one-shot or arc is new if it
+  // did not, or a one-shot younger now (a kept one renewed this frame).
   // Rebuilt every frame, since a new object may take a destroyed one's
   // address.
   void BeforeFrame() {
     _oldShots.clear();
     _oldArcs.clear();
     for (const auto* shot : platform::Objects::FindAll<presentation::OneShotEffect>(true))
-      _oldShots.insert(shot);
+      _oldShots[shot] = shot->Age();
     for (const auto* arc : platform::Objects::FindAll<presentation::ArcHopView>(true))
       _oldArcs.insert(arc);
     _marksBefore = MarksLive();
@@ -291,18 +292,24 @@ class EventRowLedger {
 
   // A one-shot of the named template made this frame at the point.
   bool NewShotAt(const std::string& name, sim::Vec2 at) const { return ShotAt(name, at, false); }
-  // A one-shot of the named template at the point: made this frame, or
-  // with anyAge any that still stands.
+  // A one-shot of the named template showing at the point: shown this
+  // frame, or with anyAge any that still shows.
   bool ShotAt(const std::string& name, sim::Vec2 at, bool anyAge) const {
     const platform::GameObject* root = platform::Assets::Template(name);
     const std::string rootName = root != nullptr ? root->Name() : std::string();
     const platform::Vector3 point = game::SimSpace::ToWorld(at, 0.0f);
     for (const auto* shot : platform::Objects::FindAll<presentation::OneShotEffect>(true))
-      if ((anyAge || !_oldShots.contains(shot)) && shot->GameObject().Name() == rootName &&
+      if (shot->GameObject().ActiveSelf() && (anyAge || Renewed(*shot)) &&
+          shot->GameObject().Name() == rootName &&
           std::abs(shot->Transform().Position().x - point.x) < 0.05f &&
           std::abs(shot->Transform().Position().z - point.z) < 0.05f)
         return true;
     return false;
+  }
+
+  bool Renewed(const presentation::OneShotEffect& shot) const {
+    const auto found = _oldShots.find(&shot);
+    return found == _oldShots.end() || shot.Age() < found->second;
   }
 
   int MarksLive() const {
@@ -319,7 +326,7 @@ class EventRowLedger {
   presentation::WorldView& _view;
   const presentation::EffectLibrary& _catalogue;
   std::map<SimEventType, Row> _ledger;
-  std::set<const presentation::OneShotEffect*> _oldShots;
+  std::map<const presentation::OneShotEffect*, float> _oldShots;
   std::set<const presentation::ArcHopView*> _oldArcs;
   int _levelUpsPlayed = 0;
   int _levelsBefore = 0;
