@@ -1,7 +1,9 @@
 #pragma once
 // What the boss fight smokes share: a run of one seed played by the bots in
-// all four seats through the real backend, and the projection of a world
-// point to a pixel of the written frame.
+// all four seats through the real backend, the frames drawn only about the
+// ones a smoke looks at, and the projection of a world point to a pixel of
+// the written frame.
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <functional>
@@ -115,6 +117,23 @@ inline void StartBotRun(platform::Window& window, int seed, int botSeed, bool ro
     choices.Select(s, (s - 1) % sim::BotConfiguration::ClassCount, sim::BotTheme::None, 1);
   platform::Scenes::Load(game::SimRunner::RunSceneName);
   window.SkipDrawingUntilCapture();
+}
+
+// Draws and reads back the coming frame when it may be the one a smoke
+// looks at, else leaves it undrawn (the renderer keeps nothing from one
+// frame to the next); whether it is drawn.
+inline bool DrawIf(platform::Window& window, bool near) {
+  if (near)
+    window.CaptureNextFrame();
+  else
+    window.SkipDrawingUntilCapture();
+  return near;
+}
+
+// Whether a wind-up (or any stage) running from start to end ticks is `share`
+// through by the end of the coming frame or the next, at one tick a frame.
+inline bool ShareNear(int tick, int start, int end, float share) {
+  return static_cast<float>(tick + 2 - start) / std::max(1, end - start) >= share;
 }
 
 // Plays a smoke in a 1280 x 720 window: 0 when it passed, 1 when it failed

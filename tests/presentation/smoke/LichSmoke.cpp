@@ -64,11 +64,28 @@ const sim::EnemyState* LichBody(const sim::SimWorld& world) {
                                                                  : nullptr;
 }
 
+// The Lich's state and the tick before the coming frame, or null.
+const sim::BossState* LichBefore(int& tick) {
+  game::SimRunner* runner = Runner();
+  if (runner == nullptr || runner->Loop() == nullptr) return nullptr;
+  const sim::SimWorld& world = runner->Loop()->World();
+  tick = world.Tick;
+  const sim::BossState* s = world.Boss.get();
+  return s != nullptr && s->Kind == sim::EnemyKind::CatacombBoss ? s : nullptr;
+}
+
 bool Volley(platform::Window& window, const std::string& out, int maxFrames) {
   boss_smoke::StartBotRun(window, 1, 1);
   bool fighting = false;
   for (int f = 0; f < maxFrames; ++f) {
-    if (fighting) window.CaptureNextFrame();
+    // Only the frames about a volley's wind-up half through are drawn.
+    int tick = 0;
+    const sim::BossState* before = fighting ? LichBefore(tick) : nullptr;
+    const bool shown = boss_smoke::DrawIf(
+        window,
+        before != nullptr && before->Ai.State.Attack == sim::AiAttack::IceSpearVolley &&
+            before->Ai.State.Stage == sim::AiStage::WindUp &&
+            boss_smoke::ShareNear(tick, before->Ai.StateStartTick, before->Ai.StateEndTick, 0.5f));
     window.Frame();
     game::SimRunner* runner = Runner();
     if (runner == nullptr || runner->Loop() == nullptr) continue;
@@ -94,7 +111,7 @@ bool Volley(platform::Window& window, const std::string& out, int maxFrames) {
       continue;
     const float phase = (static_cast<float>(world.Tick - s->Ai.StateStartTick)) /
                         std::max(1, s->Ai.StateEndTick - s->Ai.StateStartTick);
-    if (phase < 0.5f) continue;
+    if (phase < 0.5f || !shown) continue;
     const presentation::LichView& view = *views.front();
     const std::vector<std::uint8_t>& rgba = window.CapturedPixels();
     const int w = window.Width(), h = window.Height();
@@ -213,10 +230,11 @@ double Brightness(const platform::Camera& camera, const std::vector<std::uint8_t
 }
 
 // One captured frame of the Lich fight seen from high in the south over the
-// whole ring of pillars; null before the Lich's fight.
+// whole ring of pillars (left undrawn unless `draw`); null before the Lich's
+// fight.
 const sim::BossState* ArenaFrame(platform::Window& window, platform::Camera*& camera,
-                                 const sim::SimWorld*& world) {
-  window.CaptureNextFrame();
+                                 const sim::SimWorld*& world, bool draw = true) {
+  boss_smoke::DrawIf(window, draw);
   window.Frame();
   game::SimRunner* runner = Runner();
   if (runner == nullptr || runner->Loop() == nullptr) return nullptr;
@@ -240,12 +258,19 @@ bool Winter(platform::Window& window, const std::string& out, int maxFrames) {
   for (int f = 0; f < maxFrames; ++f) {
     platform::Camera* camera = nullptr;
     const sim::SimWorld* fight = nullptr;
-    const sim::BossState* s = ArenaFrame(window, camera, fight);
+    // Only the frames about 2 s into a gathering are drawn.
+    int tick = 0;
+    const sim::BossState* before = LichBefore(tick);
+    const bool shown = before != nullptr &&
+                       before->Ai.State.Attack == sim::AiAttack::AbsoluteWinter &&
+                       before->Ai.State.Stage == sim::AiStage::Gathering &&
+                       tick + 2 >= before->Ai.StateStartTick + 60;
+    const sim::BossState* s = ArenaFrame(window, camera, fight, shown);
     if (s == nullptr) continue;
     const sim::SimWorld& world = *fight;
     if (s->Ai.State.Attack != sim::AiAttack::AbsoluteWinter ||
         s->Ai.State.Stage != sim::AiStage::Gathering || world.Tick < s->Ai.StateStartTick + 60 ||
-        !s->Pillars)
+        !s->Pillars || !shown)
       continue;
     // Points well inside each shadow (past the pillar), and arena floor clear
     // of every shadow, pillar and the Lich's body.

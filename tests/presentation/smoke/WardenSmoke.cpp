@@ -3,8 +3,9 @@
 // and with --ring, later, a glacial ring's front running over the floor:
 //   velmora_warden_smoke [--out PATH] [--frames N] [--ring PATH]
 // The run is played by the bots (the local seat too), fast until the Warden
-// rises, then one tick a frame under a fixed camera over the arena. At the
-// first rift slam past 40 % of its wind-up the frame is written; the mean
+// rises, then one tick a frame under a fixed camera over the arena, drawn
+// only about the frames looked at. At the first rift slam past 40 % of its
+// wind-up the frame is written; the mean
 // colour of the floor inside the cone's projected area must be redder than
 // outside it, and the pixel at the Warden's projected centre must not be the
 // clear colour.
@@ -43,11 +44,38 @@ using boss_smoke::Pixel;
 using boss_smoke::Project;
 using boss_smoke::Runner;
 
+const sim::WardenState* Warden() {
+  game::SimRunner* runner = Runner();
+  if (runner == nullptr || runner->Loop() == nullptr) return nullptr;
+  return runner->Loop()->World().Warden.get();
+}
+
+int Tick() { return Runner()->Loop()->World().Tick; }
+
+// Whether the frame about to play (one tick a frame) may be the one looked
+// at: a rift slam's wind-up 40 % through by its end or the next. The frames
+// before it go undrawn.
+bool SlamNear(const sim::WardenState& s, int tick) {
+  if (s.Attack() != sim::WardenAttack::RiftSlam || s.Ai.State.Stage != sim::AiStage::WindUp)
+    return false;
+  return boss_smoke::ShareNear(tick, s.Ai.StateStartTick, s.Ai.StateEndTick, 0.4f);
+}
+
+// The same for a glacial ring's front 6 m out.
+bool RingNear(const sim::WardenState& s, int tick) {
+  for (int ahead = 1; ahead <= 2; ++ahead)
+    if (sim::WardenAttacks::RingFrontRunning(s, tick + ahead, 0) &&
+        sim::ToSingle(sim::WardenAttacks::RingRadius(s, tick + ahead, 0)) >= 6.0f)
+      return true;
+  return false;
+}
+
 bool Slam(platform::Window& window, const std::string& out, int maxFrames) {
   boss_smoke::StartBotRun(window, 3, 3);
   bool fighting = false;
   for (int f = 0; f < maxFrames; ++f) {
-    if (fighting) window.CaptureNextFrame();
+    const sim::WardenState* before = fighting ? Warden() : nullptr;
+    const bool drawn = boss_smoke::DrawIf(window, before != nullptr && SlamNear(*before, Tick()));
     window.Frame();
     game::SimRunner* runner = Runner();
     if (runner == nullptr || runner->Loop() == nullptr) continue;
@@ -72,7 +100,7 @@ bool Slam(platform::Window& window, const std::string& out, int maxFrames) {
       continue;
     const float phase = (static_cast<float>(world.Tick - s->Ai.StateStartTick)) /
                         std::max(1, s->Ai.StateEndTick - s->Ai.StateStartTick);
-    if (phase < 0.4f) continue;
+    if (phase < 0.4f || !drawn) continue;
     const presentation::WardenView& view = *views.front();
     const std::vector<std::uint8_t>& rgba = window.CapturedPixels();
     const int w = window.Width(), h = window.Height();
@@ -150,7 +178,8 @@ bool Slam(platform::Window& window, const std::string& out, int maxFrames) {
 // inside the arena wall, must be bluer than red.
 bool RingFront(platform::Window& window, const std::string& out, int maxFrames) {
   for (int f = 0; f < maxFrames; ++f) {
-    window.CaptureNextFrame();
+    const sim::WardenState* before = Warden();
+    const bool drawn = boss_smoke::DrawIf(window, before != nullptr && RingNear(*before, Tick()));
     window.Frame();
     game::SimRunner* runner = Runner();
     if (runner == nullptr || runner->Loop() == nullptr) continue;
@@ -164,7 +193,7 @@ bool RingFront(platform::Window& window, const std::string& out, int maxFrames) 
     const float radius = sim::ToSingle(sim::WardenAttacks::RingRadius(*s, world.Tick, 0));
     const presentation::WardenView& view = *views.front();
     const platform::GameObject* front = view.WaveFront().Root.Get();
-    if (radius < 6.0f || front == nullptr || !front->ActiveSelf()) continue;
+    if (radius < 6.0f || front == nullptr || !front->ActiveSelf() || !drawn) continue;
     const std::vector<std::uint8_t>& rgba = window.CapturedPixels();
     const int w = window.Width(), h = window.Height();
     const float cx = sim::ToSingle(s->RingCentre.X), cy = sim::ToSingle(s->RingCentre.Y);
