@@ -73,8 +73,11 @@ bool Matches(const platform::GameObject& original, const platform::GameObject& c
   const auto from = original.Components();
   const auto to = copy.Components();
   if (from.size() != to.size()) return false;
-  for (std::size_t i = 0; i < from.size(); ++i)
-    if (typeid(*from[i]) != typeid(*to[i])) return false;
+  for (std::size_t i = 0; i < from.size(); ++i) {
+    const platform::Component& left = *from[i];
+    const platform::Component& right = *to[i];
+    if (typeid(left) != typeid(right)) return false;
+  }
   const platform::Transform& a = original.Transform();
   const platform::Transform& b = copy.Transform();
   if (a.ChildCount() != b.ChildCount()) return false;
