@@ -66,7 +66,7 @@ Colour HostileRimAt(float alpha, float cancel) {
 float Flash(float flash, float flashScale) { return std::max(0.0f, flashScale) * Clamp01(flash); }
 
 void PublishFlash(float flashScale) {
-  platform::GlobalProperties::SetFloat(std::string(FlashDimId), 1.0f - Clamp01(flashScale));
+  platform::GlobalProperties::SetFloat(FlashDimId, 1.0f - Clamp01(flashScale));
 }
 
 float EdgeAlpha(float distance) noexcept { return Clamp01(0.5f - distance / EdgeFade); }

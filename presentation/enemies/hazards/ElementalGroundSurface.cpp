@@ -204,6 +204,59 @@ bool ElementalGroundSurface::LongMap::TryGet(std::int64_t key, int& value) const
 
 // ---- construction ----
 
+struct ElementalGroundSurface::OutlineWork {
+  std::vector<Vector3> Positions;
+  std::vector<float> Alpha;
+  std::vector<int> Index;
+  std::vector<int> Polygon;
+  LongMap Weld;
+  LongMap Edges;
+  std::vector<int> Boundary;
+  std::vector<int> Degree;
+  std::vector<int> LinkStart;
+  std::vector<int> Link;
+  std::vector<int> LinkEdge;
+  std::vector<bool> Used;
+  std::vector<Vector3> Points;
+  std::vector<int> WeldSlot;
+  std::vector<int> WeldStamp;
+  int WeldGeneration = 0;
+  std::vector<Vector3> Simplified;
+  // The union lists of the surface that gave these buffers back.
+  std::vector<Vector2> UnionPoints;
+  std::vector<int> UnionLoopEnds;
+};
+
+// Left alive past exit, as surfaces owned by static views may die after it.
+std::vector<std::unique_ptr<ElementalGroundSurface::OutlineWork>>&
+ElementalGroundSurface::SpareWork() {
+  static auto* spare = new std::vector<std::unique_ptr<OutlineWork>>();
+  return *spare;
+}
+
+std::unique_ptr<ElementalGroundSurface::OutlineWork> ElementalGroundSurface::TakeWork() {
+  auto& spare = SpareWork();
+  if (spare.empty()) return std::make_unique<OutlineWork>();
+  std::unique_ptr<OutlineWork> work = std::move(spare.back());
+  spare.pop_back();
+  // A fresh surface starts with nothing traced; the stamps stay, as the
+  // generation they are read against only grows.
+  work->Positions.clear();
+  work->Alpha.clear();
+  work->Weld.Clear();
+  work->Edges.Clear();
+  return work;
+}
+
+void ElementalGroundSurface::GiveWork(std::unique_ptr<OutlineWork> work,
+                                      std::vector<Vector2>& points, std::vector<int>& loopEnds) {
+  auto& spare = SpareWork();
+  if (!work || spare.size() >= MaxSpareWork) return;
+  work->UnionPoints.swap(points);
+  work->UnionLoopEnds.swap(loopEnds);
+  spare.push_back(std::move(work));
+}
+
 ElementalGroundSurface::ElementalGroundSurface(platform::Transform* parent, sim::Element element,
                                                const EffectLibrary& library, platform::MeshPtr mesh)
     : ElementalGroundSurface(parent, element, library, std::move(mesh), nullptr) {}
@@ -218,7 +271,11 @@ std::unique_ptr<ElementalGroundSurface> ElementalGroundSurface::Adopt(
 ElementalGroundSurface::ElementalGroundSurface(platform::Transform* parent, sim::Element element,
                                                const EffectLibrary& library, platform::MeshPtr mesh,
                                                const std::vector<platform::MeshRenderer*>* adopted)
-    : _element(element), _library(&library), _adopted(adopted != nullptr) {
+    : _element(element), _library(&library), _adopted(adopted != nullptr), _work(TakeWork()) {
+  UnionPoints.swap(_work->UnionPoints);
+  UnionLoopEnds.swap(_work->UnionLoopEnds);
+  UnionPoints.clear();
+  UnionLoopEnds.clear();
   std::string name = "Elemental Ground ";
   name += sim::NameOf(element);
   auto& root = platform::GameObject::Create(name);
@@ -256,6 +313,7 @@ ElementalGroundSurface::ElementalGroundSurface(platform::Transform* parent, sim:
 
 ElementalGroundSurface::~ElementalGroundSurface() {
   if (HostileGroundUnion* u = Union()) u->Leave(this);
+  GiveWork(std::move(_work), UnionPoints, UnionLoopEnds);
 }
 
 platform::MeshPtr ElementalGroundSurface::Shape(sim::Element element, float radius, float length,
@@ -549,47 +607,46 @@ void ElementalGroundSurface::DisableSpares() {
 
 int ElementalGroundSurface::WeldPoint(Vector3 p, float alpha) {
   bool added = false;
-  const int entry =
-      _outlineWeld.Find(WeldKey(p), static_cast<int>(_outlinePositions.size()), added);
+  const int entry = _work->Weld.Find(WeldKey(p), static_cast<int>(_work->Positions.size()), added);
   if (added) {
-    _outlinePositions.push_back(p);
-    _outlineAlpha.push_back(alpha);
+    _work->Positions.push_back(p);
+    _work->Alpha.push_back(alpha);
   }
-  return _outlineWeld.ValueAt(entry);
+  return _work->Weld.ValueAt(entry);
 }
 
 void ElementalGroundSurface::AddEdge(int a, int b) {
   if (a == b) return;
-  _outlineEdges.Increment(EdgeKey(a, b));
+  _work->Edges.Increment(EdgeKey(a, b));
 }
 
 void ElementalGroundSurface::Clip() {
-  _outlinePositions.clear();
-  _outlineAlpha.clear();
-  _outlineWeld.Clear();
-  _outlineEdges.Clear();
+  _work->Positions.clear();
+  _work->Alpha.clear();
+  _work->Weld.Clear();
+  _work->Edges.Clear();
   if (!_mesh || _mesh->VertexCount() == 0 || _library == nullptr || !_library->ArcMaterial())
     return;
   const auto positions = _mesh->Positions();
   const auto colours = _mesh->Colors();
   const int n = _mesh->VertexCount();
   const bool coloured = colours.size() == positions.size();
-  _outlineWeld.EnsureCapacity(n + n / 4 + 4);
-  _outlineIndex.resize(static_cast<std::size_t>(n));
+  _work->Weld.EnsureCapacity(n + n / 4 + 4);
+  _work->Index.resize(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
     const float alpha = coloured ? colours[static_cast<std::size_t>(i)].a : 1.0f;
-    _outlineIndex[static_cast<std::size_t>(i)] =
+    _work->Index[static_cast<std::size_t>(i)] =
         WeldPoint(positions[static_cast<std::size_t>(i)], alpha);
   }
-  _outlineEdges.EnsureCapacity(n + _mesh->IndexCount() / 2);
+  _work->Edges.EnsureCapacity(n + _mesh->IndexCount() / 2);
   for (int s = 0; s < _mesh->SubmeshCount(); ++s) {
     const auto indices = _mesh->Indices(s);
     for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
-      const int w[3] = {_outlineIndex[indices[t]], _outlineIndex[indices[t + 1]],
-                        _outlineIndex[indices[t + 2]]};
-      const float a[3] = {_outlineAlpha[static_cast<std::size_t>(w[0])],
-                          _outlineAlpha[static_cast<std::size_t>(w[1])],
-                          _outlineAlpha[static_cast<std::size_t>(w[2])]};
+      const int w[3] = {_work->Index[indices[t]], _work->Index[indices[t + 1]],
+                        _work->Index[indices[t + 2]]};
+      const float a[3] = {_work->Alpha[static_cast<std::size_t>(w[0])],
+                          _work->Alpha[static_cast<std::size_t>(w[1])],
+                          _work->Alpha[static_cast<std::size_t>(w[2])]};
       const int in = (a[0] >= 0.5f) + (a[1] >= 0.5f) + (a[2] >= 0.5f);
       if (in == 3) {
         AddEdge(w[0], w[1]);
@@ -598,22 +655,22 @@ void ElementalGroundSurface::Clip() {
         continue;
       }
       if (in == 0) continue;
-      _outlinePolygon.clear();
+      _work->Polygon.clear();
       for (int k = 0; k < 3; ++k) {
         const int c = w[k];
         const int e = w[(k + 1) % 3];
         const float ac = a[k];
         const float ae = a[(k + 1) % 3];
-        if (ac >= 0.5f) _outlinePolygon.push_back(c);
+        if (ac >= 0.5f) _work->Polygon.push_back(c);
         if ((ac >= 0.5f) != (ae >= 0.5f)) {
           const float tt = Clamp01((0.5f - ac) / (ae - ac));
-          const Vector3 pc = _outlinePositions[static_cast<std::size_t>(c)];
-          const Vector3 pe = _outlinePositions[static_cast<std::size_t>(e)];
-          _outlinePolygon.push_back(WeldPoint(pc + (pe - pc) * tt, 0.5f));
+          const Vector3 pc = _work->Positions[static_cast<std::size_t>(c)];
+          const Vector3 pe = _work->Positions[static_cast<std::size_t>(e)];
+          _work->Polygon.push_back(WeldPoint(pc + (pe - pc) * tt, 0.5f));
         }
       }
-      for (std::size_t j = 0; j < _outlinePolygon.size(); ++j)
-        AddEdge(_outlinePolygon[j], _outlinePolygon[(j + 1) % _outlinePolygon.size()]);
+      for (std::size_t j = 0; j < _work->Polygon.size(); ++j)
+        AddEdge(_work->Polygon[j], _work->Polygon[(j + 1) % _work->Polygon.size()]);
     }
   }
 }
@@ -627,32 +684,32 @@ void ElementalGroundSurface::RefreshOutline() {
 void ElementalGroundSurface::SetOutline(const std::vector<Vector3>& segments,
                                         const std::vector<int>* ids, int idLimit) {
   Park();
-  _outlinePositions.clear();
-  _outlineAlpha.clear();
-  _outlineWeld.Clear();
-  _outlineEdges.Clear();
+  _work->Positions.clear();
+  _work->Alpha.clear();
+  _work->Weld.Clear();
+  _work->Edges.Clear();
   if (ids != nullptr) {
     const auto limit = static_cast<std::size_t>(std::max(idLimit, 0));
-    if (_weldSlot.size() < limit || _weldStamp.size() < limit) {
-      _weldSlot.assign(limit, 0);
-      _weldStamp.assign(limit, 0);
-      _weldGeneration = 1;
-    } else if (++_weldGeneration == 2147483647) {
-      std::fill(_weldStamp.begin(), _weldStamp.end(), 0);
-      _weldGeneration = 1;
+    if (_work->WeldSlot.size() < limit || _work->WeldStamp.size() < limit) {
+      _work->WeldSlot.assign(limit, 0);
+      _work->WeldStamp.assign(limit, 0);
+      _work->WeldGeneration = 1;
+    } else if (++_work->WeldGeneration == 2147483647) {
+      std::fill(_work->WeldStamp.begin(), _work->WeldStamp.end(), 0);
+      _work->WeldGeneration = 1;
     }
   }
   const auto weld = [&](std::size_t i) {
     const Vector3 p = segments[i];
     if (ids == nullptr) return WeldPoint(p, 1.0f);
     const auto id = static_cast<std::size_t>((*ids)[i]);
-    if (_weldStamp[id] != _weldGeneration) {
-      _weldStamp[id] = _weldGeneration;
-      _weldSlot[id] = static_cast<int>(_outlinePositions.size());
-      _outlinePositions.push_back(p);
-      _outlineAlpha.push_back(1.0f);
+    if (_work->WeldStamp[id] != _work->WeldGeneration) {
+      _work->WeldStamp[id] = _work->WeldGeneration;
+      _work->WeldSlot[id] = static_cast<int>(_work->Positions.size());
+      _work->Positions.push_back(p);
+      _work->Alpha.push_back(1.0f);
     }
-    return _weldSlot[id];
+    return _work->WeldSlot[id];
   };
   for (std::size_t i = 0; i + 1 < segments.size(); i += 2) AddEdge(weld(i), weld(i + 1));
   Trace();
@@ -676,83 +733,82 @@ void ElementalGroundSurface::TraceBody() {
   if (inUnion) Union()->MarkDirty();
   if (_library == nullptr || !_library->ArcMaterial()) return;
 
-  const int vertices = static_cast<int>(_outlinePositions.size());
-  _outlineDegree.assign(static_cast<std::size_t>(vertices), 0);
-  _outlineBoundary.clear();
+  const int vertices = static_cast<int>(_work->Positions.size());
+  _work->Degree.assign(static_cast<std::size_t>(vertices), 0);
+  _work->Boundary.clear();
   int kept = 0;
-  for (int i = 0; i < _outlineEdges.Count(); ++i) {
-    if (_outlineEdges.ValueAt(i) != 1) continue;
-    const auto key = static_cast<std::uint64_t>(_outlineEdges.KeyAt(i));
+  for (int i = 0; i < _work->Edges.Count(); ++i) {
+    if (_work->Edges.ValueAt(i) != 1) continue;
+    const auto key = static_cast<std::uint64_t>(_work->Edges.KeyAt(i));
     const int ends[2] = {static_cast<int>(key >> 32), static_cast<int>(key & 0xFFFFFFFFull)};
     for (const int v : ends)
-      if (_outlineDegree[static_cast<std::size_t>(v)]++ == 0) _outlineBoundary.push_back(v);
+      if (_work->Degree[static_cast<std::size_t>(v)]++ == 0) _work->Boundary.push_back(v);
     ++kept;
   }
-  _outlineLinkStart.assign(static_cast<std::size_t>(vertices) + 1, 0);
+  _work->LinkStart.assign(static_cast<std::size_t>(vertices) + 1, 0);
   for (int v = 0; v < vertices; ++v)
-    _outlineLinkStart[static_cast<std::size_t>(v) + 1] =
-        _outlineLinkStart[static_cast<std::size_t>(v)] +
-        _outlineDegree[static_cast<std::size_t>(v)];
-  _outlineLink.assign(static_cast<std::size_t>(kept) * 2, 0);
-  _outlineLinkEdge.assign(static_cast<std::size_t>(kept) * 2, 0);
-  std::fill(_outlineDegree.begin(), _outlineDegree.end(), 0);
+    _work->LinkStart[static_cast<std::size_t>(v) + 1] =
+        _work->LinkStart[static_cast<std::size_t>(v)] + _work->Degree[static_cast<std::size_t>(v)];
+  _work->Link.assign(static_cast<std::size_t>(kept) * 2, 0);
+  _work->LinkEdge.assign(static_cast<std::size_t>(kept) * 2, 0);
+  std::fill(_work->Degree.begin(), _work->Degree.end(), 0);
   int edge = 0;
-  for (int i = 0; i < _outlineEdges.Count(); ++i) {
-    if (_outlineEdges.ValueAt(i) != 1) continue;
-    const auto key = static_cast<std::uint64_t>(_outlineEdges.KeyAt(i));
+  for (int i = 0; i < _work->Edges.Count(); ++i) {
+    if (_work->Edges.ValueAt(i) != 1) continue;
+    const auto key = static_cast<std::uint64_t>(_work->Edges.KeyAt(i));
     const int lo = static_cast<int>(key >> 32);
     const int hi = static_cast<int>(key & 0xFFFFFFFFull);
     const auto put = [&](int from, int to) {
-      const auto at = static_cast<std::size_t>(_outlineLinkStart[static_cast<std::size_t>(from)] +
-                                               _outlineDegree[static_cast<std::size_t>(from)]++);
-      _outlineLink[at] = to;
-      _outlineLinkEdge[at] = edge;
+      const auto at = static_cast<std::size_t>(_work->LinkStart[static_cast<std::size_t>(from)] +
+                                               _work->Degree[static_cast<std::size_t>(from)]++);
+      _work->Link[at] = to;
+      _work->LinkEdge[at] = edge;
     };
     put(lo, hi);
     put(hi, lo);
     ++edge;
   }
-  _outlineUsed.assign(static_cast<std::size_t>(kept), false);
+  _work->Used.assign(static_cast<std::size_t>(kept), false);
 
   const MaterialPtr material = LineMaterial();
-  const int limit = static_cast<int>(_outlineBoundary.size()) + 1;
-  for (const int s : _outlineBoundary) {
-    for (int l = _outlineLinkStart[static_cast<std::size_t>(s)];
-         l < _outlineLinkStart[static_cast<std::size_t>(s) + 1]; ++l) {
-      if (_outlineUsed[static_cast<std::size_t>(_outlineLinkEdge[static_cast<std::size_t>(l)])])
+  const int limit = static_cast<int>(_work->Boundary.size()) + 1;
+  for (const int s : _work->Boundary) {
+    for (int l = _work->LinkStart[static_cast<std::size_t>(s)];
+         l < _work->LinkStart[static_cast<std::size_t>(s) + 1]; ++l) {
+      if (_work->Used[static_cast<std::size_t>(_work->LinkEdge[static_cast<std::size_t>(l)])])
         continue;
-      _outlinePoints.clear();
+      _work->Points.clear();
       const auto toLine = [](Vector3 p) { return Vector3(p.x, p.z, -p.y); };
-      _outlinePoints.push_back(toLine(_outlinePositions[static_cast<std::size_t>(s)]));
-      _outlineUsed[static_cast<std::size_t>(_outlineLinkEdge[static_cast<std::size_t>(l)])] = true;
-      int next = _outlineLink[static_cast<std::size_t>(l)];
+      _work->Points.push_back(toLine(_work->Positions[static_cast<std::size_t>(s)]));
+      _work->Used[static_cast<std::size_t>(_work->LinkEdge[static_cast<std::size_t>(l)])] = true;
+      int next = _work->Link[static_cast<std::size_t>(l)];
       int prev = s;
       int steps = 0;
       while (next != s && steps++ <= limit) {
-        _outlinePoints.push_back(toLine(_outlinePositions[static_cast<std::size_t>(next)]));
-        const int start = _outlineLinkStart[static_cast<std::size_t>(next)];
-        const int count = _outlineLinkStart[static_cast<std::size_t>(next) + 1] - start;
+        _work->Points.push_back(toLine(_work->Positions[static_cast<std::size_t>(next)]));
+        const int start = _work->LinkStart[static_cast<std::size_t>(next)];
+        const int count = _work->LinkStart[static_cast<std::size_t>(next) + 1] - start;
         if (count == 0) break;
         int link = start;
-        if (count > 1 && _outlineLink[static_cast<std::size_t>(start)] == prev) link = start + 1;
-        const auto e = static_cast<std::size_t>(_outlineLinkEdge[static_cast<std::size_t>(link)]);
-        if (_outlineUsed[e]) break;
-        _outlineUsed[e] = true;
-        const int far = _outlineLink[static_cast<std::size_t>(link)];
+        if (count > 1 && _work->Link[static_cast<std::size_t>(start)] == prev) link = start + 1;
+        const auto e = static_cast<std::size_t>(_work->LinkEdge[static_cast<std::size_t>(link)]);
+        if (_work->Used[e]) break;
+        _work->Used[e] = true;
+        const int far = _work->Link[static_cast<std::size_t>(link)];
         if (far == s) break;
         prev = next;
         next = far;
       }
-      if (_outlinePoints.size() <= 2) continue;
+      if (_work->Points.size() <= 2) continue;
       if (inUnion) {
-        for (const Vector3& p : _outlinePoints) {
+        for (const Vector3& p : _work->Points) {
           UnionPoints.emplace_back(p.x, p.y);
           UnionExtent = std::max({UnionExtent, std::abs(p.x), std::abs(p.y)});
         }
         UnionLoopEnds.push_back(static_cast<int>(UnionPoints.size()));
         continue;
       }
-      const std::uint64_t hash = Hash(_outlinePoints);
+      const std::uint64_t hash = Hash(_work->Points);
       bool reused = false;
       for (std::size_t i = 0; i < _spareOutlines.size(); ++i) {
         if (_spareHashes[i] != hash || !_spareOutlines[i]) continue;
@@ -786,8 +842,8 @@ void ElementalGroundSurface::TraceBody() {
             height = root->InverseTransformPoint(first->Transform().Position()).y + 0.01f;
         line->Transform().SetLocalPosition(Vector3(0.0f, height, 0.0f));
       }
-      Simplify(_outlinePoints, _simplified, 0.005f);
-      line->SetPositions(_simplified);
+      Simplify(_work->Points, _work->Simplified, 0.005f);
+      line->SetPositions(_work->Simplified);
       _outlines.push_back(line);
       _outlineHashes.push_back(hash);
     }

@@ -164,24 +164,16 @@ class ElementalGroundSurface {
   // The union, held as its component base so this header needs no more of it.
   platform::Ref<platform::Component> _union;
 
-  // Outline working buffers, kept between traces.
-  std::vector<platform::Vector3> _outlinePositions;
-  std::vector<float> _outlineAlpha;
-  std::vector<int> _outlineIndex;
-  std::vector<int> _outlinePolygon;
-  LongMap _outlineWeld;
-  LongMap _outlineEdges;
-  std::vector<int> _outlineBoundary;
-  std::vector<int> _outlineDegree;
-  std::vector<int> _outlineLinkStart;
-  std::vector<int> _outlineLink;
-  std::vector<int> _outlineLinkEdge;
-  std::vector<bool> _outlineUsed;
-  std::vector<platform::Vector3> _outlinePoints;
-  std::vector<int> _weldSlot;
-  std::vector<int> _weldStamp;
-  int _weldGeneration = 0;
-  std::vector<platform::Vector3> _simplified;
+  // Outline working buffers, kept between traces and handed on to the next
+  // surface made once this one is gone, so a hazard shown anew reuses them.
+  struct OutlineWork;
+  // Enough for every hazard of a crowded room coming and going at once.
+  static constexpr std::size_t MaxSpareWork = 64;
+  static std::vector<std::unique_ptr<OutlineWork>>& SpareWork();
+  static std::unique_ptr<OutlineWork> TakeWork();
+  static void GiveWork(std::unique_ptr<OutlineWork> work, std::vector<platform::Vector2>& points,
+                       std::vector<int>& loopEnds);
+  std::unique_ptr<OutlineWork> _work;
 };
 
 }  // namespace presentation

@@ -62,9 +62,11 @@ platform::MaterialPtr FindMaterial(const std::string& name) {
   return platform::Assets::Find<platform::Material>(name);
 }
 
-void CollectRenderers(platform::Transform& t, std::vector<platform::Renderer*>& out) {
-  for (auto* r : t.GameObject().GetComponents<platform::Renderer>()) out.push_back(r);
-  for (int i = 0; i < t.ChildCount(); ++i) CollectRenderers(t.Child(i), out);
+// Walks the components in place: no list is built for a floor marked per show.
+void MarkRenderers(platform::Transform& t) {
+  for (const auto& component : t.GameObject().Components())
+    if (auto* r = dynamic_cast<platform::Renderer*>(component.get())) NovaClear::Mark(r);
+  for (int i = 0; i < t.ChildCount(); ++i) MarkRenderers(t.Child(i));
 }
 
 int CountMeshRenderers(const platform::Transform& t) {
@@ -171,10 +173,13 @@ void HazardView::GroundTrailRuns::Build(
   Tick = tick;
   Count = static_cast<int>(hazards.size());
   _runs.clear();
-  _tail.clear();
-  _byId.clear();
-  _previousOrigins.swap(_origins);
-  _origins.clear();
+  _tails.clear();
+  _previousPieces.swap(_pieces);
+  _pieces.clear();
+  const auto tailOf = [this](const TailKey& key) {
+    return std::find_if(_tails.begin(), _tails.end(),
+                        [&key](const Tail& t) { return t.Key == key; });
+  };
   for (const auto& pointer : hazards) {
     const sim::HazardState& h = *pointer;
     if (!ComposedGroundTrail(h.Kind) || h.LiveTick > tick || tick >= h.EndTick) continue;
@@ -182,44 +187,62 @@ void HazardView::GroundTrailRuns::Build(
     int run = -1;
     for (int i = -1; i <= 1 && run < 0; ++i)
       for (int j = -1; j <= 1 && run < 0; ++j) {
-        const auto it = _tail.find(TailKey{start.Owner, start.X + i, start.Y + j});
-        if (it == _tail.end()) continue;
-        const Run& r = _runs[static_cast<std::size_t>(it->second)];
-        if (Joins(*r.First, *r.Last, h)) run = it->second;
+        const auto it = tailOf(TailKey{start.Owner, start.X + i, start.Y + j});
+        if (it == _tails.end()) continue;
+        const Run& r = _runs[static_cast<std::size_t>(it->Run)];
+        if (Joins(*r.First, *r.Last, h)) run = it->Run;
       }
+    sim::Vec2 origin = h.Position;
+    const Piece* was = FindPiece(_previousPieces, h.Id);
+    if (was != nullptr) origin = was->Origin;
     if (run < 0) {
       run = static_cast<int>(_runs.size());
-      _runs.push_back(Run{&h, &h});
+      _runs.push_back(Run{&h, &h, origin});
     } else {
       Run& r = _runs[static_cast<std::size_t>(run)];
-      const auto old = _tail.find(KeyOf(*r.Last, r.Last->SegmentEnd));
-      if (old != _tail.end() && old->second == run) _tail.erase(old);
+      const auto old = tailOf(KeyOf(*r.Last, r.Last->SegmentEnd));
+      if (old != _tails.end() && old->Run == run) {
+        *old = _tails.back();
+        _tails.pop_back();
+      }
       r.Last = &h;
+      if (was == nullptr) origin = r.Origin;
     }
-    _tail[KeyOf(h, h.SegmentEnd)] = run;
-    sim::Vec2 origin = h.Position;
-    if (const auto was = _previousOrigins.find(h.Id); was != _previousOrigins.end())
-      origin = was->second;
-    else if (const auto lead = _origins.find(_runs[static_cast<std::size_t>(run)].First->Id);
-             lead != _origins.end())
-      origin = lead->second;
-    _origins[h.Id] = origin;
-    _byId[h.Id] = run;
+    const TailKey end = KeyOf(h, h.SegmentEnd);
+    if (const auto it = tailOf(end); it != _tails.end())
+      it->Run = run;
+    else
+      _tails.push_back(Tail{end, run});
+    _pieces.push_back(Piece{h.Id, static_cast<int>(_pieces.size()), run, origin});
   }
+  // By id, the latest entry of an id kept, as a map assigned in order keeps it.
+  std::sort(_pieces.begin(), _pieces.end(), [](const Piece& a, const Piece& b) {
+    return a.Id != b.Id ? a.Id < b.Id : a.Order > b.Order;
+  });
+  _pieces.erase(std::unique(_pieces.begin(), _pieces.end(),
+                            [](const Piece& a, const Piece& b) { return a.Id == b.Id; }),
+                _pieces.end());
+}
+
+const HazardView::GroundTrailRuns::Piece* HazardView::GroundTrailRuns::FindPiece(
+    const std::vector<Piece>& pieces, int id) {
+  const auto it = std::lower_bound(pieces.begin(), pieces.end(), id,
+                                   [](const Piece& p, int key) { return p.Id < key; });
+  return it != pieces.end() && it->Id == id ? &*it : nullptr;
 }
 
 bool HazardView::GroundTrailRuns::Find(int id, const sim::HazardState*& first,
                                        const sim::HazardState*& last) const {
-  const auto it = _byId.find(id);
-  if (it == _byId.end()) return false;
-  first = _runs[static_cast<std::size_t>(it->second)].First;
-  last = _runs[static_cast<std::size_t>(it->second)].Last;
+  const Piece* piece = FindPiece(_pieces, id);
+  if (piece == nullptr) return false;
+  first = _runs[static_cast<std::size_t>(piece->Run)].First;
+  last = _runs[static_cast<std::size_t>(piece->Run)].Last;
   return true;
 }
 
 sim::Vec2 HazardView::GroundTrailRuns::TextureOrigin(int id) const {
-  const auto it = _origins.find(id);
-  return it == _origins.end() ? sim::Vec2{} : it->second;
+  const Piece* piece = FindPiece(_pieces, id);
+  return piece == nullptr ? sim::Vec2{} : piece->Origin;
 }
 
 namespace {
@@ -516,9 +539,7 @@ void HazardView::PaintRim(float alpha, float flash) {
 void HazardView::MarkFloor() {
   const int children = Transform().ChildCount();
   if (_markedChildren >= 0 && _markedChildren == children) return;
-  std::vector<platform::Renderer*> renderers;
-  CollectRenderers(Transform(), renderers);
-  for (platform::Renderer* r : renderers) NovaClear::Mark(r);
+  MarkRenderers(Transform());
   _markedChildren = children;
 }
 

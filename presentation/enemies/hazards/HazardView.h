@@ -65,6 +65,8 @@ class HazardView final : public platform::Component {
     struct Run {
       const sim::HazardState* First = nullptr;
       const sim::HazardState* Last = nullptr;
+      // The texture origin its first piece took, which later pieces inherit.
+      sim::Vec2 Origin{};
     };
     void Build(const std::vector<std::shared_ptr<sim::HazardState>>& hazards, int tick);
     bool Find(int id, const sim::HazardState*& first, const sim::HazardState*& last) const;
@@ -81,11 +83,24 @@ class HazardView final : public platform::Component {
       std::int64_t X, Y;
       auto operator<=>(const TailKey&) const = default;
     };
+    struct Tail {
+      TailKey Key;
+      int Run;
+    };
+    // A piece's run and texture origin; sorted by id once built.
+    struct Piece {
+      int Id;
+      int Order;
+      int Run;
+      sim::Vec2 Origin;
+    };
     static TailKey KeyOf(const sim::HazardState& h, sim::Vec2 point);
+    static const Piece* FindPiece(const std::vector<Piece>& pieces, int id);
+    // Rebuilt every tick in kept buffers: a warm rebuild allocates nothing.
+    // The open tails are few (one a run), so a flat list is searched whole.
     std::vector<Run> _runs;
-    std::map<TailKey, int> _tail;
-    std::map<int, sim::Vec2> _origins, _previousOrigins;
-    std::map<int, int> _byId;
+    std::vector<Tail> _tails;
+    std::vector<Piece> _pieces, _previousPieces;
   };
   static bool TryGroundTrailRun(const sim::SimWorld& world, int id, const sim::HazardState*& first,
                                 const sim::HazardState*& last);

@@ -1,7 +1,7 @@
 // Elemental ground surfaces, their traced outlines and the hostile union:
 // layer opacities and chill, union reporting, adopted renderers, the clip
 // at alpha 0.5, cancelling edges, reused lines, merged loops and the move
-// tolerance.
+// tolerance, and buffers handed on from a surface that is gone.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -177,6 +177,32 @@ TEST_F(Ground, OutlinesClipAtHalfAlphaAndCancelSharedEdges) {
   ground.SetOutline({a, b, b + Vector3(0.3f, 0.0f, 0.0f), c, c, a}, &ids, 3);
   ASSERT_EQ(ground.Outlines().size(), 1u);
   EXPECT_EQ(ground.Outlines()[0], first);
+}
+
+// A surface made after another is gone traces in the buffers that one
+// left: nothing of the old trace may show in the new outline.
+TEST_F(Ground, ASurfaceOnHandedOnBuffersTracesAsAFreshOne) {
+  auto tri = std::make_shared<platform::Mesh>("tri");
+  tri->SetPositions({Vector3(0.0f), Vector3(2.0f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, 2.0f)});
+  tri->SetIndices(0, {0, 1, 2});
+  std::vector<Vector3> before;
+  {
+    ElementalGroundSurface first(&parent.Transform(), Element::Storm, *library, tri);
+    ASSERT_EQ(first.Outlines().size(), 1u);
+    before = first.Outlines()[0]->Positions();
+  }
+  {
+    auto wide = HazardView::CapsuleFloor("wide", 1.5f, 4.0f, 0.5f);
+    ElementalGroundSurface big(&parent.Transform(), Element::Storm, *library, wide);
+    ASSERT_FALSE(big.Outlines().empty());
+  }
+  ElementalGroundSurface again(&parent.Transform(), Element::Storm, *library, tri);
+  ASSERT_EQ(again.Outlines().size(), 1u);
+  EXPECT_EQ(again.Outlines()[0]->Positions(), before);
+  // Joining a union retraces from the kept clip without clipping again.
+  again.SetHostile(true);
+  ASSERT_EQ(again.Outlines().size(), 1u);
+  EXPECT_EQ(again.Outlines()[0]->Positions(), before);
 }
 
 TEST_F(Ground, LongMapKeepsInsertionOrderAndGrows) {

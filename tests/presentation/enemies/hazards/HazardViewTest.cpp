@@ -272,4 +272,46 @@ TEST_F(HazardViewTest, IceTrailSegmentsJoinIntoOneRunLedByTheFirst) {
   EXPECT_EQ(runs.Runs().size(), 4u);
 }
 
+// The runs are rebuilt every tick in kept buffers: what the last build left
+// must not join, lead or texture the pieces of the next.
+TEST_F(HazardViewTest, ARebuiltRunCacheAnswersAsAFreshOne) {
+  const int now = World().Tick;
+  HazardView::GroundTrailRuns kept;
+  AddHazard(HazardKind::IceTrail, At(0, 0), At(1, 0), 0.4f, now, now + 200);
+  AddHazard(HazardKind::IceTrail, At(1, 0), At(2, 0), 0.4f, now, now + 200);
+  AddHazard(HazardKind::EliteFireTrail, At(0, 4), At(2, 4), 0.4f, now, now + 90);
+  kept.Build(World().Hazards, World().Tick);
+  ASSERT_EQ(kept.Runs().size(), 2u);
+
+  // New pieces only, one starting where an old tail ended.
+  World().Hazards.clear();
+  const sim::HazardState& d =
+      AddHazard(HazardKind::IceTrail, At(2, 0), At(3, 0), 0.4f, now, now + 200);
+  const sim::HazardState& e =
+      AddHazard(HazardKind::IceTrail, At(3, 0), At(4, 0), 0.4f, now, now + 200);
+  const sim::HazardState& f =
+      AddHazard(HazardKind::EliteFireTrail, At(2, 4), At(3, 4), 0.4f, now, now + 90);
+  kept.Build(World().Hazards, World().Tick);
+  HazardView::GroundTrailRuns fresh;
+  fresh.Build(World().Hazards, World().Tick);
+  ASSERT_EQ(kept.Runs().size(), fresh.Runs().size());
+  for (std::size_t i = 0; i < fresh.Runs().size(); ++i) {
+    EXPECT_EQ(kept.Runs()[i].First, fresh.Runs()[i].First);
+    EXPECT_EQ(kept.Runs()[i].Last, fresh.Runs()[i].Last);
+  }
+  for (const sim::HazardState* h : {&d, &e, &f}) {
+    const sim::HazardState *keptFirst = nullptr, *keptLast = nullptr;
+    const sim::HazardState *freshFirst = nullptr, *freshLast = nullptr;
+    ASSERT_TRUE(kept.Find(h->Id, keptFirst, keptLast));
+    ASSERT_TRUE(fresh.Find(h->Id, freshFirst, freshLast));
+    EXPECT_EQ(keptFirst, freshFirst);
+    EXPECT_EQ(keptLast, freshLast);
+    EXPECT_EQ(kept.TextureOrigin(h->Id), fresh.TextureOrigin(h->Id));
+  }
+  EXPECT_EQ(kept.TextureOrigin(e.Id), d.Position);
+  const sim::HazardState* first = nullptr;
+  const sim::HazardState* last = nullptr;
+  EXPECT_FALSE(kept.Find(d.Id - 1, first, last));  // gone with the old set
+}
+
 }  // namespace
