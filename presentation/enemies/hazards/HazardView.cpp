@@ -319,6 +319,10 @@ void HazardView::Build() {
   _built = true;
   _mark = Footprint("Mark", 0.004f, MarkQueue);
   _rim = Footprint("Rim", 0.008f, RimQueue);
+}
+
+void HazardView::BuildArcs() {
+  if (_bolt) return;
   const platform::MaterialPtr arc = _effects->ArcMaterial();
   for (int i = 0; i < CrackleArcs; ++i)
     _crackle.push_back(std::make_unique<BoltLines>(Transform(), arc, nullptr, 9, 1, 5));
@@ -338,6 +342,9 @@ void HazardView::Show(const EffectLibrary& effects, const game::GameLoop& loop, 
   GameObject().SetActive(true);
   _effects = &effects;
   Build();
+  // Only strikes crackle and drop a bolt; a pooled view makes its arcs the
+  // first time it shows one.
+  if (kind == HazardKind::Strike || kind == HazardKind::EliteStormCircle) BuildArcs();
   _loop = &loop;
   Kind = kind;
   Radius = radius;

@@ -131,7 +131,12 @@ class HazardView final : public platform::Component {
   platform::MeshRenderer* Mark() const { return _mark.Get(); }
   platform::MeshRenderer* RimRenderer() const { return _rim.Get(); }
   BoltLines* Bolt() const { return _bolt.get(); }
-  BoltLines* Crackle(int i) const { return _crackle[static_cast<std::size_t>(i)].get(); }
+  // Null until the view first shows a strike.
+  BoltLines* Crackle(int i) const {
+    return static_cast<std::size_t>(i) < _crackle.size()
+               ? _crackle[static_cast<std::size_t>(i)].get()
+               : nullptr;
+  }
   ElementalGroundSurface* Ground() const { return _ground.get(); }
   platform::MeshRenderer* LavaMolten() const { return _molten.Get(); }
   platform::MeshRenderer* LavaCrustPart() const { return _crust.Get(); }
@@ -206,6 +211,7 @@ class HazardView final : public platform::Component {
  private:
   float Now() const;
   void Build();
+  void BuildArcs();
   platform::Ref<platform::MeshRenderer> Footprint(const char* name, float lift, int queue);
   void Paint(platform::MeshRenderer* part, const char* name, float value);
   void Paint(platform::MeshRenderer* part, const char* name, platform::Vector4 value);
