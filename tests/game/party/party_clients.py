@@ -7,6 +7,9 @@ Each client is `velmora --headless` with its own data folder and profile,
 driven by its developer party options (in "panels", through its hub view's
 waystone panel). VELMORA_SERVICES_DIR names the
 fixture's folder. Every client started is stopped before the script ends.
+VELMORA_PARTY_DEADLINE_SECONDS (CTest's time-out less a margin) bounds the
+whole scenario: waits are cut short so that a stuck party fails and prints
+its clients' logs before CTest would kill the script and lose them.
 """
 import json
 import os
@@ -30,6 +33,10 @@ RUNNING = []
 CLASSES = ["Pyromancer", "Cryomancer", "Stormcaller", "Pyromancer"]
 # Each client's frame limit (60 a second): a longer run needs more.
 FRAMES = 20000
+STARTED = time.monotonic()
+DEADLINE = STARTED + float(os.environ.get("VELMORA_PARTY_DEADLINE_SECONDS", "270"))
+# What the clients' stop and the logs' printing keep of the deadline.
+STOP_SECONDS = 20
 
 
 def check(condition, what):
@@ -56,12 +63,14 @@ def lines(process):
 
 
 def wait_for(predicate, what, timeout=40):
-    deadline = time.monotonic() + timeout
+    deadline = min(time.monotonic() + timeout, DEADLINE - STOP_SECONDS)
     while time.monotonic() < deadline:
         if predicate():
             return True
         time.sleep(0.05)
-    check(False, f"timed out waiting for {what}")
+    if predicate():
+        return True
+    check(False, f"timed out waiting for {what} ({time.monotonic() - STARTED:.0f} s in)")
     return False
 
 
@@ -111,9 +120,11 @@ def form_party(before_guests=None):
 
 def stop_all():
     (WORK / "stop").touch()
+    # Together, not each: a party whose every member hangs still prints.
+    deadline = time.monotonic() + STOP_SECONDS
     for process in RUNNING:
         try:
-            process.wait(20)
+            process.wait(max(0.1, deadline - time.monotonic()))
         except subprocess.TimeoutExpired:
             # A window runs under xvfb-run in a session of its own: the
             # server and the game go with it.
@@ -392,15 +403,17 @@ def scenario_run():
     EXTRA["host"] += ["--party-abandon-after", str(seconds)]
     code, host, guests = form_party()
     members = [host, *guests]
-    wait_for(lambda: all(has(m, "party scene DungeonRoom") for m in members),
-             "every member in the run", 90)
+    in_run = lambda m: has(m, "party scene DungeonRoom")
+    if not wait_for(lambda: all(in_run(m) for m in members), "every member in the run", 90):
+        print("not in the run:", [m.name for m in members if not in_run(m)])
     wait_for(lambda: has(host, "party run abandoned"), "the host ending the run", seconds * 12 + 60)
     def back_in_hub(member):
         seen = lines(member)
         run = next((i for i, l in enumerate(seen) if "party scene DungeonRoom" in l), None)
         return run is not None and any("party scene Hub" in l for l in seen[run:])
-    wait_for(lambda: all(back_in_hub(m) for m in members),
-             "every member following the host back to the hub", 90)
+    if not wait_for(lambda: all(back_in_hub(m) for m in members),
+                    "every member following the host back to the hub", 90):
+        print("not back in the hub:", [m.name for m in members if not back_in_hub(m)])
     # The first room is cleared well inside half a minute, and its cards
     # must be picked before its doors open.
     if seconds >= 30:
@@ -424,7 +437,12 @@ def scenario_run():
     check(len(recordings) >= 1, f"the host kept the run's recording: {recordings}")
     verify = pathlib.Path(VELMORA).with_name("velmora-verify")
     for recording in recordings:
-        out = subprocess.run([str(verify), str(recording)], capture_output=True, text=True)
+        try:
+            out = subprocess.run([str(verify), str(recording)], capture_output=True, text=True,
+                                 timeout=max(1.0, DEADLINE - STOP_SECONDS - time.monotonic()))
+        except subprocess.TimeoutExpired:
+            check(False, f"{recording.name} verifies in time")
+            continue
         print(out.stdout)
         check("verdict=Verified" in out.stdout, f"{recording.name} verifies")
 
