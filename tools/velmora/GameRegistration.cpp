@@ -74,11 +74,11 @@ void RegisterGame(const GameRegistration& registration) {
   // The style guide's scene, for reviewing the sheets: -velmora-style-guide
   // opens it in place of the hub.
   ui::UiKitView::RegisterScene();
-  game::GameScenes::Register(std::make_shared<const game::HubData>(game::HubCourtyard()),
-                             [bots = registration.Bots](platform::GameObject& runner) {
-                               return bots ? velmora_tool::BotInput()
-                                           : game::PlayerInputSource::AddTo(runner);
-                             });
+  game::GameScenes::Register(
+      std::make_shared<const game::HubData>(game::HubCourtyard()),
+      [bots = registration.Bots, gate = registration.BotsGateFile](platform::GameObject& runner) {
+        return bots ? velmora_tool::BotInput(gate) : game::PlayerInputSource::AddTo(runner);
+      });
   game::GameScenes::AddStartUpHooks(registration.Arguments);
   FollowTouchChoice(registration.Touch);
   // The combat cursor goes in before the first scene, after the profile.

@@ -21,6 +21,8 @@ struct GameRegistration {
   bool PartyClient = false;
   // The bots' controller plays the local seat.
   bool Bots = false;
+  // The bots stay put in the hub until this file exists (empty: they walk).
+  std::string BotsGateFile;
   // The touch choice for this session in place of the profile's, until the
   // player picks another in the settings.
   std::optional<game::TouchControls> Touch{};

@@ -52,6 +52,8 @@ std::string Trimmed(std::string text) {
 // over whatever world the runner shows (a guest's is the host's, presented).
 class BotLocalInput final : public game::LocalInput {
  public:
+  explicit BotLocalInput(std::string gateFile) : _gateFile(std::move(gateFile)) {}
+
   sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
     const game::SimRunner* runner = platform::Objects::FindFirst<game::SimRunner>();
     if (runner == nullptr || runner->Loop() == nullptr) return Neutral(playerId, currentAim);
@@ -59,6 +61,8 @@ class BotLocalInput final : public game::LocalInput {
     const sim::PlayerState* player = world.FindPlayer(playerId);
     if (player == nullptr) return Neutral(playerId, currentAim);
     if (const sim::HubState* hub = world.Hub()) {
+      if (!_gateFile.empty() && !platform::Files::Exists(_gateFile))
+        return Neutral(playerId, currentAim);
       const sim::Vec2 to = hub->Portal() - player->Position;
       const sim::Vec2 move = to.Length() > sim::SimScalar(1) ? to.Normalized() : sim::Vec2::Zero;
       return sim::PlayerCommand(playerId, move, currentAim, sim::Buttons::None, std::nullopt, {});
@@ -84,6 +88,7 @@ class BotLocalInput final : public game::LocalInput {
   std::vector<sim::PlayerAction> TakeChoices() { return std::exchange(_choices, {}); }
 
  private:
+  std::string _gateFile;
   std::vector<sim::PlayerAction> _choices;
   const sim::SimWorld* _world = nullptr;
   std::unique_ptr<headless::SeatDriver> _bots;
@@ -91,7 +96,9 @@ class BotLocalInput final : public game::LocalInput {
 
 }  // namespace
 
-std::shared_ptr<game::LocalInput> BotInput() { return std::make_shared<BotLocalInput>(); }
+std::shared_ptr<game::LocalInput> BotInput(std::string gateFile) {
+  return std::make_shared<BotLocalInput>(std::move(gateFile));
+}
 
 bool ParsePartyOption(int argc, char** argv, int& i, PartyOptions& options, std::string& error) {
   const std::string_view arg = argv[i];
@@ -124,6 +131,8 @@ bool ParsePartyOption(int argc, char** argv, int& i, PartyOptions& options, std:
     value(options.Version);
   } else if (arg == "--party-bots") {
     options.Bots = true;
+  } else if (arg == "--party-gate-file") {
+    value(options.GateFile);
   } else if (arg == "--party-states-file") {
     value(options.StatesFile);
   } else if (arg == "--party-abandon-after") {

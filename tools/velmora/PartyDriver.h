@@ -38,6 +38,9 @@ struct PartyOptions {
   // The bots' controller plays the local seat (walking into the hub's run
   // gate first).
   bool Bots = false;
+  // The bots stay where they stand in the hub until this file exists, so a
+  // host's bots wait for the party a test is still forming.
+  std::string GateFile;
   // Each (sequence, digest) of a state this machine published (host) or
   // applied (guest), one "sequence digest" line each.
   std::string StatesFile;
@@ -55,7 +58,7 @@ struct PartyOptions {
 };
 
 // The local input of a headless party client played by the bots.
-std::shared_ptr<game::LocalInput> BotInput();
+std::shared_ptr<game::LocalInput> BotInput(std::string gateFile = {});
 
 // Parses one developer option at argv[i] (moving i past its value). True when
 // it was one; `error` says what was wrong with it.

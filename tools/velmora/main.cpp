@@ -123,6 +123,8 @@ constexpr const char* kUsage =
     "                           through the waystone panel; write what the hub view\n"
     "                           shows to PATH whenever it changes\n"
     "  --party-bots             the bots' controller plays the local seat\n"
+    "  --party-gate-file PATH   with --party-bots: stand still in the hub until PATH\n"
+    "                           exists\n"
     "  --party-states-file PATH write each state published or applied (sequence digest)\n"
     "  --party-abandon-after S  host: abandon a run after S seconds in it\n"
     "  --party-ping-file PATH   with --hub-view-file: once PATH exists, walk out of the\n"
@@ -380,6 +382,7 @@ int RunWindow(const Options& options) {
                               .Window = true,
                               .HubView = true,
                               .Bots = options.Party.Bots,
+                              .BotsGateFile = options.Party.GateFile,
                               .Touch = options.Touch});
   if (options.Party.Any()) {
     PlayPartyInWindow(window, options);
@@ -474,6 +477,7 @@ int RunHeadless(const Options& options) {
                               .HubView = options.Party.ViaPanels(),
                               .PartyClient = options.Party.Any(),
                               .Bots = options.Party.Bots,
+                              .BotsGateFile = options.Party.GateFile,
                               .Touch = options.Touch});
   if (options.Party.Any()) {
     velmora_tool::PartyDriver party(options.Party);

@@ -400,8 +400,13 @@ def scenario_run():
     EXTRA["*"] = ["--party-bots"]
     for name in ("host", "guest1", "guest2", "guest3"):
         EXTRA[name] = ["--party-states-file", str(WORK / f"{name}.states")]
-    EXTRA["host"] += ["--party-abandon-after", str(seconds)]
+    # The host's bots walk to the run gate only once the party is formed: on
+    # a loaded machine the guests' joins can take longer than the host's
+    # walk and countdown, and a run started without them refuses them.
+    EXTRA["host"] += ["--party-abandon-after", str(seconds), "--party-gate-file",
+                      str(WORK / "gate")]
     code, host, guests = form_party()
+    (WORK / "gate").touch()
     members = [host, *guests]
     in_run = lambda m: has(m, "party scene DungeonRoom")
     if not wait_for(lambda: all(in_run(m) for m in members), "every member in the run", 90):
