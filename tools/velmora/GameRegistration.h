@@ -22,7 +22,7 @@ struct GameRegistration {
   // The bots' controller plays the local seat.
   bool Bots = false;
   // The bots stay put in the hub until this file exists (empty: they walk).
-  std::string BotsGateFile;
+  std::string BotsGateFile{};
   // The touch choice for this session in place of the profile's, until the
   // player picks another in the settings.
   std::optional<game::TouchControls> Touch{};
