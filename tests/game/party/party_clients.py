@@ -452,6 +452,37 @@ def scenario_run():
         check("verdict=Verified" in out.stdout, f"{recording.name} verifies")
 
 
+def scenario_late():
+    # A guest who comes by code while the party is already in a run is told
+    # so and stays in its own hub: it neither waits without end nor holds a
+    # seat, and the run plays on for the host and the guest already in it.
+    EXTRA["host"] = ["--party-bots", "--party-gate-file", str(WORK / "gate")]
+    EXTRA["guest1"] = ["--party-bots"]
+    host = client("host", 0, "--party-host", "--party-code-file", str(WORK / "code"))
+    wait_for(lambda: (WORK / "code").exists(), "the host's code", 90)
+    early = client("guest1", 1, "--party-join-file", str(WORK / "code"))
+    wait_for(lambda: all(roster(m.name).count("\n") == 2 and "class=none" not in roster(m.name)
+                         for m in (host, early)), "the host and the first guest with classes", 90)
+    (WORK / "gate").touch()
+    wait_for(lambda: has(host, "party scene DungeonRoom") and has(early, "party scene DungeonRoom"),
+             "the host and the first guest in the run", 120)
+    late = client("guest2", 2, "--party-join-file", str(WORK / "code"))
+    told = ("party home message: This party cannot accept a new player right now. "
+            "Ask the host to reopen it in the hub.")
+    wait_for(lambda: has(late, told), "the late guest's refusal", 90)
+    check(late.poll() is None, "the late guest still runs, in its own hub")
+    check(not has(late, "party scene DungeonRoom"), "the late guest stayed out of the run")
+    check(not has(late, "party seat "), "the late guest took no seat")
+    wait_for(lambda: roster("host").count("\n") == 2 and roster("guest1").count("\n") == 2,
+             "the rosters back to the host and the first guest")
+    for member in (host, early):
+        check(member.poll() is None and not has(member, "party home message"),
+              f"{member.name} plays on in the run")
+        seen = lines(member)
+        run = next(i for i, l in enumerate(seen) if "party scene DungeonRoom" in l)
+        check(not any("party scene Hub" in l for l in seen[run:]), f"{member.name} left the run")
+
+
 def scenario_hostile():
     # A member that completes the handshake and never acknowledges, while
     # another floods party frames the host forwards to it: that member alone
@@ -512,7 +543,7 @@ def main():
     try:
         {"form": scenario_form, "impaired": scenario_impaired,
          "recovery": scenario_recovery, "panels": scenario_panels,
-         "run": scenario_run, "hostile": scenario_hostile,
+         "run": scenario_run, "hostile": scenario_hostile, "late": scenario_late,
          "seams": scenario_seams, "windows": scenario_windows}[SCENARIO]()
     finally:
         stop_all()
