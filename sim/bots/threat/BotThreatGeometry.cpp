@@ -29,18 +29,49 @@ SimScalar CapsuleDepth(Capsule capsule, Vec2 point, SimScalar bodyRadius) {
                                 capsule.Radius + bodyRadius);
 }
 
+// Whether the point is farther than reach from the segment's box on some
+// axis: the segment's nearest point lies in that box (up to the rounding
+// kBoxSlack covers), so no depth within reach is possible there.
+bool BeyondSegmentBox(Vec2 a, Vec2 b, Vec2 point, SimScalar reach) {
+  const SimScalar grow = reach + kBoxSlack;
+  return point.X < SimMath::Min(a.X, b.X) - grow || point.X > SimMath::Max(a.X, b.X) + grow ||
+         point.Y < SimMath::Min(a.Y, b.Y) - grow || point.Y > SimMath::Max(a.Y, b.Y) + grow;
+}
+
+// The crescent's widest reach from its centre, side and forward, over every
+// arc point.
+Vec2 ArcExtent() {
+  static const Vec2 extent = [] {
+    Vec2 most{};
+    for (const Vec2& a : ShieldWaveSystem::Arc())
+      most = Vec2(SimMath::Max(most.X, SimMath::Abs(a.X)), SimMath::Max(most.Y, SimMath::Abs(a.Y)));
+    return most;
+  }();
+  return extent;
+}
+
+// Whether the point may come within reach of a crescent centred there. An
+// arc point is centre + forward * a.Y + (forward.Y, -forward.X) * a.X, so on
+// each axis it lies within |forward.X| * |a.Y| + |forward.Y| * |a.X| (or the
+// same crossed) of the centre; a segment and its nearest point lie within
+// its end points' box, widened by kBoxSlack for the products' rounding.
+// Outside the box grown by the reach, every segment's depth is zero.
+bool NearCrescent(Vec2 centre, Vec2 forward, Vec2 point, SimScalar reach) {
+  const Vec2 extent = ArcExtent();
+  const SimScalar fx = SimMath::Abs(forward.X);
+  const SimScalar fy = SimMath::Abs(forward.Y);
+  const SimScalar grow = reach + kBoxSlack;
+  return SimMath::Abs(point.X - centre.X) <= fx * extent.Y + fy * extent.X + grow &&
+         SimMath::Abs(point.Y - centre.Y) <= fy * extent.Y + fx * extent.X + grow;
+}
+
 }  // namespace
 
 SimScalar BotThreat::Penetration(Vec2 point, SimScalar bodyRadius, int tick) const {
   switch (_kind) {
     case BotThreatShape::Capsule: {
       const SimScalar r = Shape.Radius + bodyRadius;
-      const SimScalar grow = r + kBoxSlack;
-      if (point.X < SimMath::Min(Shape.A.X, Shape.B.X) - grow ||
-          point.X > SimMath::Max(Shape.A.X, Shape.B.X) + grow ||
-          point.Y < SimMath::Min(Shape.A.Y, Shape.B.Y) - grow ||
-          point.Y > SimMath::Max(Shape.A.Y, Shape.B.Y) + grow)
-        return SimScalar::Zero;
+      if (BeyondSegmentBox(Shape.A, Shape.B, point, r)) return SimScalar::Zero;
       return DepthWithin(SegmentOffset(Shape.A, Shape.B, point), r);
     }
     case BotThreatShape::Sector: {
@@ -87,9 +118,11 @@ SimScalar BotThreat::Penetration(Vec2 point, SimScalar bodyRadius, int tick) con
     }
     case BotThreatShape::Projectile: {
       const SimScalar flight = Vec2::Distance(Shape.A, Shape.B);
-      return CapsuleDepth(
-          Capsule(ProjectilePoint(tick - 1, flight), ProjectilePoint(tick, flight), Shape.Radius),
-          point, bodyRadius);
+      const Vec2 from = ProjectilePoint(tick - 1, flight);
+      const Vec2 to = ProjectilePoint(tick, flight);
+      const SimScalar r = Shape.Radius + bodyRadius;
+      if (BeyondSegmentBox(from, to, point, r)) return SimScalar::Zero;
+      return DepthWithin(SegmentOffset(from, to, point), r);
     }
     case BotThreatShape::ShieldWave: {
       const SimScalar flight = Vec2::Distance(Shape.A, Shape.B);
@@ -97,11 +130,18 @@ SimScalar BotThreat::Penetration(Vec2 point, SimScalar bodyRadius, int tick) con
       const Vec2 p1 = ProjectilePoint(tick, flight);
       const Vec2 centre = (p0 + p1) / SimScalar(2);
       const SimScalar depth = Vec2::Distance(p0, p1) / 2;
+      const SimScalar thickness = ShieldWaveSystem::Thickness + depth;
+      if (!NearCrescent(centre, _direction, point, thickness + bodyRadius)) return SimScalar::Zero;
+      // The segments of ArcSegment, each shared end point placed once.
       SimScalar deepest = SimScalar::Zero;
-      for (int i = 0; i < ShieldWaveSystem::ArcSegments; ++i)
-        deepest = SimMath::Max(
-            deepest, CapsuleDepth(ShieldWaveSystem::ArcSegment(centre, _direction, depth, i), point,
-                                  bodyRadius));
+      Vec2 start = ShieldWaveSystem::ArcPoint(centre, _direction, 0);
+      for (int i = 0; i < ShieldWaveSystem::ArcSegments; ++i) {
+        const Vec2 end = ShieldWaveSystem::ArcPoint(centre, _direction, i + 1);
+        if (!BeyondSegmentBox(start, end, point, thickness + bodyRadius))
+          deepest = SimMath::Max(deepest,
+                                 CapsuleDepth(Capsule(start, end, thickness), point, bodyRadius));
+        start = end;
+      }
       return deepest;
     }
   }

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "sim/bosses/lich/LichPillars.h"
+#include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/records/EnemyDeliveryState.h"
 #include "sim/core/tuning/Tuning.h"
@@ -160,6 +162,69 @@ TEST(BotThreatTest, FactoriesFillTheirWindowsAndFlags) {
   EXPECT_GT(flying.Penetration(arc, Half, 39), SimScalar::Zero);
   EXPECT_EQ(flying.Penetration(arc, Half, 45), SimScalar::Zero);
   EXPECT_EQ(flying.Penetration(Vec2(0, 5), Half, 38), SimScalar::Zero);
+}
+
+// The far-point rejections of flying shapes must answer as the exact depth
+// does: points on a fine grid over the shape and a band past it, and points
+// a raw either side of where the reach ends around each end point.
+TEST(BotThreatTest, FarPointRejectionsMatchTheExactDepth) {
+  const auto deepest = [](std::span<const Capsule> segments, Vec2 point, SimScalar body) {
+    SimScalar depth = SimScalar::Zero;
+    for (const Capsule& c : segments)
+      depth = SimMath::Max(
+          depth, BotThreat::DepthWithin(point - Geometry::ClosestPointOnSegment(c.A, c.B, point),
+                                        c.Radius + body));
+    return depth;
+  };
+  const auto exact = [](const BotThreat& threat, int tick) {
+    const SimScalar flight = Vec2::Distance(threat.Shape.A, threat.Shape.B);
+    const Vec2 p0 = threat.ProjectilePoint(tick - 1, flight);
+    const Vec2 p1 = threat.ProjectilePoint(tick, flight);
+    std::vector<Capsule> segments;
+    if (threat.Kind() == BotThreatShape::Projectile) {
+      segments.push_back(Capsule(p0, p1, threat.Shape.Radius));
+    } else {
+      for (int i = 0; i < ShieldWaveSystem::ArcSegments; ++i)
+        segments.push_back(ShieldWaveSystem::ArcSegment(
+            (p0 + p1) / SimScalar(2), threat.Direction(), Vec2::Distance(p0, p1) / 2, i));
+    }
+    return segments;
+  };
+  const Vec2 from(1, 2);
+  std::vector<BotThreat> threats;
+  for (const Vec2& aim : {Vec2(4, 0), Vec2(0, -4), Vec2(3, 4), Vec2(-5, 2)}) {
+    threats.push_back(BotThreat::ShieldWaveTell(-5, from, from + aim, 30, 16));
+    threats.push_back(
+        BotThreat::Projectile(3, from, from + aim, Raw(1073741824), ThirtyPerSecond, 30, INT_MAX));
+  }
+  int touched = 0;
+  for (const BotThreat& threat : threats) {
+    for (const int tick : {30, 31, 34, 46}) {
+      const std::vector<Capsule> segments = exact(threat, tick);
+      const Vec2 centre = threat.ProjectilePoint(tick);
+      std::vector<Vec2> points;
+      for (int x = -48; x <= 48; ++x)
+        for (int y = -48; y <= 48; ++y)
+          points.push_back(centre + Vec2(SimScalar(x) / 10, SimScalar(y) / 10));
+      for (const Capsule& c : segments) {
+        const SimScalar edge = c.Radius + Half;
+        for (const Vec2& end : {c.A, c.B})
+          for (const std::int64_t raw : {-1, 0, 1})
+            for (const Vec2& axis : {Vec2(1, 0), Vec2(0, 1)}) {
+              points.push_back(end + axis * (edge + Raw(raw)));
+              points.push_back(end - axis * (edge + Raw(raw)));
+            }
+      }
+      for (const Vec2& point : points) {
+        const SimScalar depth = threat.Penetration(point, Half, tick);
+        ASSERT_EQ(depth, deepest(segments, point, Half))
+            << "kind " << static_cast<int>(threat.Kind()) << " tick " << tick << " point "
+            << point.X.Raw << "," << point.Y.Raw;
+        touched += depth > SimScalar::Zero ? 1 : 0;
+      }
+    }
+  }
+  EXPECT_GT(touched, 1000);
 }
 
 TEST(BotThreatTest, OneShotsAreShortBlowsWorthADash) {
