@@ -91,7 +91,7 @@ struct Source {
 void Gather(const Camera& camera, Vector3 eye, std::vector<Source>& sources) {
   sources.clear();
   for (Renderer* renderer : Objects::FindAll<Renderer>()) {
-    if (!renderer->Live() || renderer->Materials().empty()) continue;
+    if (!renderer->Live() || renderer->Materials().empty() || renderer->Merged()) continue;
     const GameObject& object = renderer->GameObject();
     if (!camera.Sees(object.Layer())) continue;
     const Mesh* mesh = renderer->FrameMesh(eye);

@@ -40,6 +40,10 @@ class Renderer : public Component {
   // Added to each material's queue sort distance ties; lower draws first.
   int SortingOrder() const noexcept { return _sortingOrder; }
   void SetSortingOrder(int order) noexcept { _sortingOrder = order; }
+  // Drawn as part of a merged mesh (MeshMerge) instead of on its own: the
+  // draw list and the shadow casters leave it out, while it stays live.
+  bool Merged() const noexcept { return _merged; }
+  void SetMerged(bool merged) noexcept { _merged = merged; }
 
   // The mesh to draw this frame seen from `eye`, and where it sits; nullptr
   // draws nothing.
@@ -52,6 +56,7 @@ class Renderer : public Component {
   bool _ownMaterial = false;
   bool _castShadows = true;
   bool _receiveShadows = true;
+  bool _merged = false;
   int _sortingOrder = 0;
 };
 

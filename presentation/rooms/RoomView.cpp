@@ -152,6 +152,13 @@ void RoomView::Init() {
   _root = &root;
   _doorsRoot = &doors;
   _pieces = std::make_unique<RoomPieces>(root.Transform());
+  _batches = std::make_unique<RoomBatches>(Transform());
+}
+
+void RoomView::ReleasePieces() {
+  _batches->Undo();
+  _pieces->ReleaseAll();
+  _apart.clear();
 }
 
 void RoomView::OnCreate() {
@@ -229,7 +236,7 @@ void RoomView::Warm() {
 }
 
 void RoomView::FinishWarm(float share) {
-  _pieces->ReleaseAll();
+  ReleasePieces();
   if (_clusterLighting != nullptr) _clusterLighting->Clear();
   _pieces->Pad(share);
   for (const auto& anchor : _doorAnchors)
@@ -338,6 +345,7 @@ void RoomView::Build(std::shared_ptr<const sim::RoomLayout> layout,
   RoomBackdrop& backdrop = Companion(_backdrop);
   backdrop.SetEnabled(Live());
   backdrop.ApplyLayout(*layout, practice);
+  _batches->Merge(*_pieces, _apart);
   const double elapsed = _clock() - started;
   _built = std::move(layout);
   _builtHub = nullptr;
@@ -368,7 +376,7 @@ const ThemeKit* RoomView::KitFor(sim::RoomTheme theme) const {
 void RoomView::Draw(const sim::RoomLayout& layout, const std::vector<std::uint8_t>* frost,
                     const std::vector<sim::Vec2>* grates, const ThemeKit* kitOverride) {
   Init();
-  _pieces->ReleaseAll();
+  ReleasePieces();
   const ThemeKit* kit = kitOverride;
   if (kit == nullptr && IsPracticeLayout(layout) && _setup.PracticeTheme != nullptr)
     kit = _setup.PracticeTheme.get();
@@ -430,6 +438,8 @@ void RoomView::Draw(const sim::RoomLayout& layout, const std::vector<std::uint8_
   }
   _gravePillars.clear();
   if (bound && layout.Theme == sim::RoomTheme::Catacomb) DrawGravePillars();
+  // The Lich's winter turns the pillars' shadows off and on.
+  _apart.insert(_apart.end(), _gravePillars.begin(), _gravePillars.end());
   for (std::size_t i = 0; i < layout.Dressing.size(); ++i) {
     const sim::DressingSlot& slot = layout.Dressing[i];
     if (slot.Kind == sim::DressingKind::Stamp) {

@@ -27,6 +27,7 @@
 #include "presentation/kit/ThemeKit.h"
 #include "presentation/looks/DangerLook.h"
 #include "presentation/rooms/HubStationsView.h"
+#include "presentation/rooms/RoomBatches.h"
 #include "presentation/rooms/RoomPieces.h"
 #include "presentation/rooms/RunProps.h"
 #include "presentation/rooms/SanctuaryHubView.h"
@@ -142,6 +143,11 @@ class RoomView final : public platform::Component, public ShownRoom {
   std::vector<platform::GameObject*> Pieces() const;
   int PiecesMade() const noexcept { return _pieces ? _pieces->Made() : 0; }
   const RoomPieces* Pool() const noexcept { return _pieces.get(); }
+  // The still pieces' batches of the last build, or null before one.
+  const RoomBatches* Batches() const noexcept { return _batches.get(); }
+  // Pieces the last build kept out of the batches, as others move, light or
+  // tint them (braziers, the grave pillars, the hub's stations).
+  const std::vector<platform::GameObject*>& Apart() const noexcept { return _apart; }
   platform::GameObject* FocalObstacle() const noexcept { return _focal.Get(); }
   const std::vector<platform::GameObject*>& GravePillarPieces() const noexcept override {
     return _gravePillars;
@@ -265,6 +271,8 @@ class RoomView final : public platform::Component, public ShownRoom {
   template <class T>
   T& Companion(T*& slot);
   void ApplyLighting();
+  // Gives every piece its own draw again and frees the pool's holders.
+  void ReleasePieces();
 
   // Floor.
   void DrawFloor(const sim::RoomLayout& layout, const std::vector<sim::Vec2>* grates);
@@ -330,6 +338,8 @@ class RoomView final : public platform::Component, public ShownRoom {
 
   Setup _setup;
   std::unique_ptr<RoomPieces> _pieces;
+  std::unique_ptr<RoomBatches> _batches;
+  std::vector<platform::GameObject*> _apart;
   platform::Ref<platform::GameObject> _root;
   platform::Ref<platform::GameObject> _doorsRoot;
   const ThemeKit* _kit = nullptr;

@@ -119,6 +119,9 @@ void RoomView::DrawBay(int index, const sim::DoorSlot& slot) {
   platform::GameObject* right =
       Put(_kit->Brazier, BoxCentre(slot.BrazierRight()), 0.0f, yaw, One, Made(DressBrazier));
   _bayBraziers.emplace_back(left, right);
+  // The door view banks and tints their flames and lights.
+  for (platform::GameObject* brazier : {left, right})
+    if (brazier != nullptr) _apart.push_back(brazier);
   platform::GameObject& anchor = Anchor(index);
   anchor.Transform().SetLocalPosition(game::SimSpace::ToWorld(slot.Position, 0.0f));
   anchor.Transform().SetLocalRotation(platform::AngleAxis(YawToFace(facing), platform::Axes::Up));

@@ -388,7 +388,7 @@ void RoomView::DressStations(const game::HubData& hub, const ThemeKit& kit) {
 void RoomView::BuildHub(const game::HubData& hub) {
   const auto scope = game::FrameSpikeProbe::Measure(game::FrameKind::RoomBuild);
   Init();
-  _pieces->ReleaseAll();
+  ReleasePieces();
   const ThemeKit* kit =
       _setup.HubTheme != nullptr ? _setup.HubTheme.get() : KitFor(sim::RoomTheme::Sanctum);
   _kit = kit;
@@ -479,6 +479,7 @@ void RoomView::BuildHub(const game::HubData& hub) {
   backdrop.ConfigureCourtyard(
       platform::Assets::Find<platform::Texture>("RoomBackdrops/ValleyFar"),
       platform::Assets::Find<platform::Texture>("RoomBackdrops/ValleyNear"));
+  _batches->Merge(*_pieces, _apart);
   _lastBuildMs = static_cast<float>(_clock() - started);
   _built = nullptr;
   _builtHub = &hub;
@@ -490,23 +491,28 @@ void RoomView::DrawHubStations(const game::HubData& hub, const ThemeKit& kit) {
   if (_setup.Hub == nullptr) return;
   const HubPieces& pieces = *_setup.Hub;
   const game::HubPoints points = hub.ToPoints();
+  // The stations and their braziers answer the players: none is merged.
+  const auto station = [&](const ThemePiece& piece, Vector2 centre, float yaw, PieceMade made) {
+    if (platform::GameObject* holder = Put(piece, centre, 0.0f, yaw, One, made))
+      _apart.push_back(holder);
+  };
   for (std::size_t i = 0; i < points.Pedestals.size() && !pieces.Pedestals.empty(); ++i) {
     const ThemePiece& pedestal = pieces.Pedestals[std::min(i, pieces.Pedestals.size() - 1)];
-    Put(pedestal, ToV2(points.Pedestals[i]), 0.0f, 180.0f, One);
+    station(pedestal, ToV2(points.Pedestals[i]), 180.0f, {});
   }
   // The rift faces the courtyard's south, where the party gathers.
-  Put(pieces.Rift, ToV2(hub.Portal()), 0.0f, 180.0f, One);
+  station(pieces.Rift, ToV2(hub.Portal()), 180.0f, {});
   if (hub.HasPracticePortal())
-    Put(pieces.PracticePortal, ToV2(hub.PracticePortal()), 0.0f,
-        YawToFace(-ToV2(hub.PracticeFacing())), One);
-  if (hub.HasWaystone()) Put(pieces.Waystone, ToV2(hub.Waystone()), 0.0f, 90.0f, One);
-  if (hub.HasLedger()) Put(pieces.Ledger, ToV2(hub.Ledger()), 0.0f, -90.0f, One);
-  if (hub.HasCompanions()) Put(pieces.Companions, ToV2(hub.Companions()), 0.0f, 90.0f, One);
-  if (hub.HasWardrobe()) Put(pieces.Wardrobe, ToV2(hub.Wardrobe()), 0.0f, -90.0f, One);
+    station(pieces.PracticePortal, ToV2(hub.PracticePortal()),
+            YawToFace(-ToV2(hub.PracticeFacing())), {});
+  if (hub.HasWaystone()) station(pieces.Waystone, ToV2(hub.Waystone()), 90.0f, {});
+  if (hub.HasLedger()) station(pieces.Ledger, ToV2(hub.Ledger()), -90.0f, {});
+  if (hub.HasCompanions()) station(pieces.Companions, ToV2(hub.Companions()), 90.0f, {});
+  if (hub.HasWardrobe()) station(pieces.Wardrobe, ToV2(hub.Wardrobe()), -90.0f, {});
   // Braziers flank the rift.
   const Vector2 rift = ToV2(hub.Portal());
   for (float side : {-1.0f, 1.0f})
-    Put(kit.Brazier, rift + Vector2(side * 3.4f, -1.5f), 0.0f, 180.0f, One, Made(DressBrazier));
+    station(kit.Brazier, rift + Vector2(side * 3.4f, -1.5f), 180.0f, Made(DressBrazier));
 }
 
 }  // namespace presentation

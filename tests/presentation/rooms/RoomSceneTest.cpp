@@ -106,16 +106,31 @@ TEST_F(RoomSceneTest, TheCourtyardIsDrawnAndTheHubHashesAsWithoutIt) {
       RoomView* view = RoomView::Find();
       ASSERT_NE(view, nullptr);
       EXPECT_EQ(view->BuiltHub(), Runner().Hub());
-      std::set<std::string> drawn;
+      // Pieces drawn on their own, and those drawn in the still batches.
+      std::set<std::string> drawn, merged;
+      bool batchesDrawn = false;
       for (const platform::DrawRecord& record : Backend->DrawRecords()) {
+        if (record.Path.find("Merged Pieces/") != std::string::npos) batchesDrawn = true;
         const std::size_t at = record.Path.find("Room Pieces/");
         if (at == std::string::npos) continue;
         const std::string rest = record.Path.substr(at + 12);
         drawn.insert(rest.substr(0, rest.find('/')));
       }
-      for (const char* piece : {"Wall", "Pedestal Fire", "Pedestal Frost", "Pedestal Storm", "Rift",
-                                "Waystone", "Ledger", "Wardrobe", "Companions", "Practice Portal"})
+      EXPECT_TRUE(batchesDrawn);
+      for (const auto& ref : view->Batches()->MergedRenderers()) {
+        const platform::Transform* t = &ref.Get()->Transform();
+        while (t->Parent() != nullptr && t->Parent()->GameObject().Name() != "Room Pieces")
+          t = t->Parent();
+        merged.insert(t->GameObject().Name());
+      }
+      EXPECT_TRUE(merged.contains("Wall"));
+      // The stations answer the players, so they keep their own draws.
+      for (const char* piece :
+           {"Pedestal Fire", "Pedestal Frost", "Pedestal Storm", "Rift", "Waystone", "Ledger",
+            "Wardrobe", "Companions", "Practice Portal"}) {
         EXPECT_TRUE(drawn.contains(piece)) << piece;
+        EXPECT_FALSE(merged.contains(piece)) << piece;
+      }
       // The one key light is claimed and lit as the hub's kit asks.
       const auto lights = platform::Objects::FindAll<platform::Light>();
       const auto keys = std::count_if(lights.begin(), lights.end(), [](platform::Light* l) {

@@ -1,0 +1,195 @@
+#include "presentation/rooms/RoomBatches.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+#include <string_view>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/render/shaders/RoomShaders.h"
+#include "presentation/rooms/RoomPieces.h"
+#include "presentation/rooms/RoomViewParts.h"
+
+namespace presentation {
+
+namespace {
+
+// Shaders that place a surface only by its world position and normal, so a
+// piece baked into world space draws the same.
+bool MergesShader(std::string_view shader) {
+  return shader == "Velmora/Lit" || shader == platform::RoomShaders::CeremonialFloor ||
+         shader == "Velmora/Unlit";
+}
+
+bool SameBlock(const platform::PropertyBlock* a, const platform::PropertyBlock* b) {
+  return a == b || a->Values() == b->Values();
+}
+
+}  // namespace
+
+bool RoomBatches::Still(const platform::GameObject& holder) {
+  for (const auto& component : holder.Components()) {
+    const platform::Component* c = component.get();
+    if (dynamic_cast<const platform::MeshRenderer*>(c) == nullptr &&
+        dynamic_cast<const platform::Light*>(c) == nullptr &&
+        dynamic_cast<const platform::ParticleSystem*>(c) == nullptr)
+      return false;
+  }
+  const platform::Transform& t = holder.Transform();
+  for (int i = 0; i < t.ChildCount(); ++i)
+    if (!Still(t.Child(i).GameObject())) return false;
+  return true;
+}
+
+bool RoomBatches::Mergeable(const platform::Renderer& renderer) {
+  const auto* mesh = dynamic_cast<const platform::MeshRenderer*>(&renderer);
+  if (mesh == nullptr || !renderer.Live() || renderer.SortingOrder() != 0) return false;
+  const platform::Mesh* shape = mesh->SharedMesh().get();
+  if (shape == nullptr || shape->Dynamic() || shape->VertexCount() == 0 ||
+      shape->VertexCount() > platform::MeshMerge::MaxVertices)
+    return false;
+  if (renderer.Materials().empty()) return false;
+  for (const platform::MaterialPtr& material : renderer.Materials())
+    if (material == nullptr || platform::Queues::IsTransparent(material->Queue()) ||
+        !MergesShader(material->Shader().Name()))
+      return false;
+  return true;
+}
+
+void RoomBatches::Undo() {
+  for (const auto& renderer : _merged)
+    if (platform::Renderer* r = renderer.Get()) r->SetMerged(false);
+  _merged.clear();
+  for (std::size_t i = 0; i < _shown.size() && i < _batches.size(); ++i)
+    if (platform::GameObject* object = _batches[i].Object.Get()) object->SetActive(false);
+  _shown.clear();
+}
+
+int RoomBatches::GroupOf(const Part& part, float cell) {
+  const platform::Renderer& r = *part.Renderer;
+  const platform::Material* material = part.Material->get();
+  const platform::PropertyBlock* block = &r.GetPropertyBlock();
+  const int layer = r.GameObject().Layer();
+  const auto x = static_cast<int>(std::floor(part.Bounds.Center.x / cell));
+  const auto z = static_cast<int>(std::floor(part.Bounds.Center.z / cell));
+  for (std::size_t i = 0; i < _groups.size(); ++i) {
+    Group& g = _groups[i];
+    if (g.Material == material && g.CellX == x && g.CellZ == z && g.Layer == layer &&
+        g.Cast == r.CastShadows() && g.Receive == r.ReceiveShadows() && SameBlock(g.Block, block)) {
+      g.Low = glm::min(g.Low, part.Bounds.Min());
+      g.High = glm::max(g.High, part.Bounds.Max());
+      return static_cast<int>(i);
+    }
+  }
+  _groups.push_back({material, part.Material, block, layer, x, z, r.CastShadows(),
+                     r.ReceiveShadows(), part.Bounds.Min(), part.Bounds.Max()});
+  return static_cast<int>(_groups.size()) - 1;
+}
+
+int RoomBatches::LightsReaching(const Group& group) const {
+  int count = 0;
+  for (const auto& [at, range] : _lights)
+    if (glm::length(at - glm::clamp(at, group.Low, group.High)) <= range) ++count;
+  return count;
+}
+
+void RoomBatches::Collect(platform::GameObject& holder, const platform::Matrix4& toRoot) {
+  _scratch.clear();
+  CollectRenderers(holder, _scratch);
+  for (platform::Renderer* renderer : _scratch) {
+    if (!Mergeable(*renderer)) continue;
+    const platform::Mesh& mesh = *static_cast<platform::MeshRenderer*>(renderer)->SharedMesh();
+    const platform::Matrix4 matrix = toRoot * renderer->FrameMatrix();
+    const platform::Bounds bounds = mesh.Bounds().Transformed(matrix);
+    const auto& materials = renderer->Materials();
+    for (int s = 0; s < mesh.SubmeshCount(); ++s)
+      _parts.push_back({renderer, &mesh, s, matrix, bounds,
+                        &materials[std::min(static_cast<std::size_t>(s), materials.size() - 1)],
+                        -1});
+    renderer->SetMerged(true);
+    _merged.emplace_back(renderer);
+  }
+}
+
+platform::MeshRenderer& RoomBatches::NextBatch(const Group& group) {
+  if (_holder.Get() == nullptr) _holder = &platform::GameObject::Create("Merged Pieces", _root);
+  if (_shown.size() == _batches.size()) {
+    auto& object = platform::GameObject::Create("Merged", &_holder->Transform());
+    auto mesh = std::make_shared<platform::Mesh>("Merged Pieces");
+    object.AddComponent<platform::MeshRenderer>(mesh, nullptr);
+    _batches.push_back({&object, std::move(mesh)});
+  }
+  Batch& batch = _batches[_shown.size()];
+  platform::GameObject& object = *batch.Object.Get();
+  object.SetName(group.Material->Name());
+  object.SetLayer(group.Layer);
+  object.SetActive(true);
+  auto& renderer = *object.GetComponent<platform::MeshRenderer>();
+  renderer.SetMaterial(*group.Shared);
+  renderer.SetPropertyBlock(*group.Block);
+  renderer.SetCastShadows(group.Cast);
+  renderer.SetReceiveShadows(group.Receive);
+  _shown.push_back(&renderer);
+  return renderer;
+}
+
+void RoomBatches::Emit(std::span<const Part> parts, const Group& group) {
+  for (const Part& part : parts) {
+    if (_merge.VertexCount() > 0 &&
+        _merge.VertexCount() + part.Mesh->VertexCount() > platform::MeshMerge::MaxVertices)
+      _merge.WriteTo(*NextBatch(group).SharedMesh());
+    _merge.Add(*part.Mesh, part.Submesh, part.Matrix);
+  }
+  _merge.WriteTo(*NextBatch(group).SharedMesh());
+}
+
+void RoomBatches::Merge(const RoomPieces& pieces, std::span<platform::GameObject* const> apart) {
+  Undo();
+  // A batch lost with its holder (a scene tearing the room down) is made
+  // again.
+  if (_holder.Get() == nullptr || std::any_of(_batches.begin(), _batches.end(), [](const Batch& b) {
+        return b.Object.Get() == nullptr;
+      }))
+    _batches.clear();
+  _parts.clear();
+  const platform::Matrix4 toRoot = _root->WorldToLocal();
+  platform::Lights::LivePointLights(_found);
+  _lights.clear();
+  for (const auto& light : _found)
+    _lights.emplace_back(platform::Vector3(toRoot * platform::Vector4(light.Position, 1.0f)),
+                         light.Range);
+  pieces.ForEachActive([&](platform::GameObject& holder) {
+    if (!holder.ActiveInHierarchy() || !Still(holder)) return;
+    if (std::find(apart.begin(), apart.end(), &holder) != apart.end()) return;
+    Collect(holder, toRoot);
+  });
+  for (float cell = CellSize; !_parts.empty(); cell /= 2.0f) {
+    const bool smallest = cell <= SmallestCell;
+    _groups.clear();
+    for (Part& part : _parts) part.Group = GroupOf(part, cell);
+    // Parts keep their placing order inside each batch.
+    std::stable_sort(_parts.begin(), _parts.end(),
+                     [](const Part& a, const Part& b) { return a.Group < b.Group; });
+    _split.clear();
+    for (std::size_t i = 0; i < _parts.size();) {
+      const std::size_t first = i;
+      const Group& group = _groups[static_cast<std::size_t>(_parts[i].Group)];
+      while (i < _parts.size() && _parts[i].Group == _parts[first].Group) ++i;
+      const std::span<const Part> run(_parts.data() + first, i - first);
+      if (!smallest && LightsReaching(group) > platform::Light::MaxPointLights)
+        _split.insert(_split.end(), run.begin(), run.end());
+      else
+        Emit(run, group);
+    }
+    std::swap(_parts, _split);
+  }
+  // The blocks were the renderers'; the batches hold copies.
+  _groups.clear();
+  _parts.clear();
+  _split.clear();
+}
+
+}  // namespace presentation
