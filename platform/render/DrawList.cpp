@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <set>
 #include <string>
@@ -86,12 +87,40 @@ struct Source {
   bool receiveShadows;
 };
 
-// Only what the camera's layers show: naming and meshing the rest would be
-// thrown away.
-void Gather(const Camera& camera, Vector3 eye, std::vector<Source>& sources) {
-  sources.clear();
+// The batches that more of `lights` reach than a draw takes, sorted: their
+// parts draw in their place.
+void CrowdedBatches(const std::vector<Lights::PointLightAt>& lights,
+                    std::vector<const Renderer*>& crowded) {
+  crowded.clear();
   for (Renderer* renderer : Objects::FindAll<Renderer>()) {
-    if (!renderer->Live() || renderer->Materials().empty() || renderer->Merged()) continue;
+    if (renderer->MergedParts().empty() || !renderer->Live()) continue;
+    const Mesh* mesh = renderer->FrameMesh(Vector3(0.0f));
+    if (mesh == nullptr) continue;
+    const Bounds b = mesh->Bounds().Transformed(renderer->FrameMatrix());
+    int reach = 0;
+    for (const Lights::PointLightAt& light : lights)
+      if (glm::length(light.Position - glm::clamp(light.Position, b.Min(), b.Max())) <= light.Range)
+        ++reach;
+    if (reach > Light::MaxPointLights) crowded.push_back(renderer);
+  }
+  std::sort(crowded.begin(), crowded.end());
+}
+
+// Only what the camera's layers show: naming and meshing the rest would be
+// thrown away. A merged renderer draws inside its live batch unless the
+// batch is among `crowded`, which then draws its parts instead.
+void Gather(const Camera& camera, Vector3 eye, std::vector<Source>& sources,
+            const std::vector<const Renderer*>& crowded) {
+  sources.clear();
+  const auto isCrowded = [&](const Renderer* batch) {
+    return std::binary_search(crowded.begin(), crowded.end(), batch);
+  };
+  for (Renderer* renderer : Objects::FindAll<Renderer>()) {
+    if (!renderer->Live() || renderer->Materials().empty()) continue;
+    if (const Renderer* batch = renderer->MergedInto();
+        batch != nullptr && batch->Live() && !isCrowded(batch))
+      continue;
+    if (!renderer->MergedParts().empty() && isCrowded(renderer)) continue;
     const GameObject& object = renderer->GameObject();
     if (!camera.Sees(object.Layer())) continue;
     const Mesh* mesh = renderer->FrameMesh(eye);
@@ -148,6 +177,7 @@ struct Kept {
   std::uint64_t Build = 0;
   std::uint64_t Versions = 0;
   std::vector<Lights::PointLightAt> Lights;
+  std::vector<const Renderer*> Crowded;
   std::vector<std::uint32_t> Order;
   // One scratch list for each list the items are handed out in: the sort
   // swaps a list's items with its scratch's, so a scratch shared between
@@ -350,12 +380,13 @@ void BuildDrawList(Camera& camera, std::vector<DrawItem>& items) {
   scratch.Build = kept.Build;
   std::vector<DrawItem>& built = scratch.Items;
   std::size_t used = 0;
-  Gather(camera, eye, kept.Sources);
+  Lights::LivePointLights(kept.Lights);
+  CrowdedBatches(kept.Lights, kept.Crowded);
+  Gather(camera, eye, kept.Sources, kept.Crowded);
   for (const Source& source : kept.Sources) {
     if (!Visible(planes, source.mesh->Bounds().Transformed(source.matrix))) continue;
     Expand(source, built, used, eye, kept);
   }
-  Lights::LivePointLights(kept.Lights);
   for (std::size_t i = 0; i < used; ++i)
     Lights::PointLightsFor(built[i].WorldBounds, kept.Lights, built[i].PointLights);
   // Sorted by index, ties by position, as a stable sort of the items would.
@@ -390,7 +421,9 @@ void BuildShadowCasters(Camera& camera, std::vector<DrawItem>& items) {
   BeginBuild(kept);
   const Vector3 eye = camera.Transform().Position();
   std::size_t used = 0;
-  Gather(camera, eye, kept.Sources);
+  // The same shape either way: the batches cast.
+  kept.Crowded.clear();
+  Gather(camera, eye, kept.Sources, kept.Crowded);
   for (const Source& source : kept.Sources)
     if (source.castShadows) Expand(source, items, used, eye, kept, true);
   items.resize(used);

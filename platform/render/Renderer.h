@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 
@@ -40,10 +41,16 @@ class Renderer : public Component {
   // Added to each material's queue sort distance ties; lower draws first.
   int SortingOrder() const noexcept { return _sortingOrder; }
   void SetSortingOrder(int order) noexcept { _sortingOrder = order; }
-  // Drawn as part of a merged mesh (MeshMerge) instead of on its own: the
-  // draw list and the shadow casters leave it out, while it stays live.
-  bool Merged() const noexcept { return _merged; }
-  void SetMerged(bool merged) noexcept { _merged = merged; }
+  // A renderer merged into a batch (a renderer of a MeshMerge mesh) draws
+  // only inside it while both stay live. When more point lights reach a batch
+  // than a draw takes, the draw list draws its parts on their own instead,
+  // so each is lit as it was; the shadow casters always take the batch.
+  bool Merged() const noexcept { return _mergedInto.Get() != nullptr; }
+  Renderer* MergedInto() const noexcept { return static_cast<Renderer*>(_mergedInto.Get()); }
+  void SetMergedInto(Renderer* batch) noexcept { _mergedInto = batch; }
+  // On a batch: the renderers it draws for.
+  const std::vector<Ref<Component>>& MergedParts() const noexcept { return _mergedParts; }
+  std::vector<Ref<Component>>& EditMergedParts() noexcept { return _mergedParts; }
 
   // The mesh to draw this frame seen from `eye`, and where it sits; nullptr
   // draws nothing.
@@ -56,7 +63,9 @@ class Renderer : public Component {
   bool _ownMaterial = false;
   bool _castShadows = true;
   bool _receiveShadows = true;
-  bool _merged = false;
+  // Components, as a class holds no handle of its own incomplete type.
+  Ref<Component> _mergedInto;
+  std::vector<Ref<Component>> _mergedParts;
   int _sortingOrder = 0;
 };
 

@@ -51,20 +51,27 @@ bool RoomBatches::Mergeable(const platform::Renderer& renderer) {
   if (shape == nullptr || shape->Dynamic() || shape->VertexCount() == 0 ||
       shape->VertexCount() > platform::MeshMerge::MaxVertices)
     return false;
-  if (renderer.Materials().empty()) return false;
-  for (const platform::MaterialPtr& material : renderer.Materials())
-    if (material == nullptr || platform::Queues::IsTransparent(material->Queue()) ||
-        !MergesShader(material->Shader().Name()))
-      return false;
-  return true;
+  // One material for every submesh keeps a renderer's parts in one batch,
+  // which draws them all when it hands them back.
+  const auto& materials = renderer.Materials();
+  if (materials.empty() || std::any_of(materials.begin(), materials.end(),
+                                       [&](const auto& m) { return m != materials.front(); }))
+    return false;
+  const platform::Material* material = materials.front().get();
+  return material != nullptr && !platform::Queues::IsTransparent(material->Queue()) &&
+         MergesShader(material->Shader().Name());
 }
 
 void RoomBatches::Undo() {
   for (const auto& renderer : _merged)
-    if (platform::Renderer* r = renderer.Get()) r->SetMerged(false);
+    if (platform::Renderer* r = renderer.Get()) r->SetMergedInto(nullptr);
   _merged.clear();
   for (std::size_t i = 0; i < _shown.size() && i < _batches.size(); ++i)
-    if (platform::GameObject* object = _batches[i].Object.Get()) object->SetActive(false);
+    if (platform::GameObject* object = _batches[i].Object.Get()) {
+      object->SetActive(false);
+      if (auto* batch = object->GetComponent<platform::MeshRenderer>())
+        batch->EditMergedParts().clear();
+    }
   _shown.clear();
 }
 
@@ -109,7 +116,6 @@ void RoomBatches::Collect(platform::GameObject& holder, const platform::Matrix4&
       _parts.push_back({renderer, &mesh, s, matrix, bounds,
                         &materials[std::min(static_cast<std::size_t>(s), materials.size() - 1)],
                         -1});
-    renderer->SetMerged(true);
     _merged.emplace_back(renderer);
   }
 }
@@ -137,13 +143,27 @@ platform::MeshRenderer& RoomBatches::NextBatch(const Group& group) {
 }
 
 void RoomBatches::Emit(std::span<const Part> parts, const Group& group) {
-  for (const Part& part : parts) {
+  std::size_t first = 0;
+  const auto flush = [&](std::size_t end) {
+    platform::MeshRenderer& batch = NextBatch(group);
+    _merge.WriteTo(*batch.SharedMesh());
+    auto& members = batch.EditMergedParts();
+    for (std::size_t i = first; i < end; ++i) {
+      platform::Renderer* r = parts[i].Renderer;
+      if (r->MergedInto() == &batch) continue;
+      r->SetMergedInto(&batch);
+      members.emplace_back(r);
+    }
+    first = end;
+  };
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const Part& part = parts[i];
     if (_merge.VertexCount() > 0 &&
         _merge.VertexCount() + part.Mesh->VertexCount() > platform::MeshMerge::MaxVertices)
-      _merge.WriteTo(*NextBatch(group).SharedMesh());
+      flush(i);
     _merge.Add(*part.Mesh, part.Submesh, part.Matrix);
   }
-  _merge.WriteTo(*NextBatch(group).SharedMesh());
+  flush(parts.size());
 }
 
 void RoomBatches::Merge(const RoomPieces& pieces, std::span<platform::GameObject* const> apart) {

@@ -3,9 +3,11 @@
 // built, the mesh renderers of pieces that never move or change are baked
 // into one mesh per material, block and shadow setting in each cell of a
 // square grid, and draw only there; the pieces stay live, so everything
-// that reads them still finds them. The grid keeps each batch near the
-// lights a piece of it would take on its own (a draw takes at most eight)
-// and lets the camera cull the batches out of view. Pieces that move or
+// that reads them still finds them. A cell that more of the room's lights
+// reach than a draw takes (eight) is split, so a batch is lit by every light
+// that lit one of its pieces; when a fight's lights crowd a batch past that,
+// the draw list draws its pieces instead. The cells also let the camera
+// cull the batches out of view. Pieces that move or
 // change after the build stay separate: the caller names them, and any
 // piece that holds a component other than mesh renderers, lights and
 // particles is kept whole; so are renderers of other kinds, dynamic meshes,

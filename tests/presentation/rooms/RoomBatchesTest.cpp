@@ -185,4 +185,58 @@ TEST_F(RoomTest, ARebuildGivesThePiecesBackAndReusesItsBatches) {
   EXPECT_EQ(batches.MergedRenderers().size(), first.size());
 }
 
+// A fight's lights crowd a batch past what a draw takes: the draw list
+// draws its pieces on their own, each with its own nearest lights, while
+// the shadow casters keep the batch; once the lights go the batch is back.
+TEST_F(RoomTest, ABatchMoreLightsReachDrawsItsPiecesInstead) {
+  View->Build(rooms_testing::Layout(1, 1), nullptr, nullptr);
+  const presentation::RoomBatches& batches = *View->Batches();
+  auto& eye = platform::GameObject::Create("Eye");
+  auto& camera = eye.AddComponent<platform::Camera>();
+  camera.SetClipPlanes(0.3f, 500.0f);
+  camera.SetFieldOfView(90.0f);
+  eye.Transform().SetLocalPosition({0.0f, 80.0f, 0.0f});
+  eye.Transform().SetLocalRotation(platform::Euler(90.0f, 0.0f, 0.0f));
+  std::vector<platform::DrawItem> items, casters;
+  const auto drawn = [&](const std::vector<platform::DrawItem>& list,
+                         const platform::Component* r) {
+    return std::any_of(list.begin(), list.end(),
+                       [&](const platform::DrawItem& item) { return item.Source == r; });
+  };
+  // The batch with the most parts, lit by nine lights over its middle.
+  const platform::MeshRenderer* crowded = nullptr;
+  for (const platform::MeshRenderer* batch : batches.Batches())
+    if (crowded == nullptr || batch->MergedParts().size() > crowded->MergedParts().size())
+      crowded = batch;
+  ASSERT_NE(crowded, nullptr);
+  ASSERT_GT(crowded->MergedParts().size(), 1u);
+  const platform::Vector3 middle =
+      crowded->SharedMesh()->Bounds().Transformed(crowded->Transform().LocalToWorld()).Center;
+  std::vector<platform::GameObject*> lights;
+  for (int i = 0; i < platform::Light::MaxPointLights + 1; ++i) {
+    auto& object = platform::GameObject::Create("Spell Light");
+    object.Transform().SetLocalPosition(middle + platform::Vector3(0.0f, 1.0f, 0.0f));
+    object.AddComponent<platform::Light>(platform::LightType::Point).SetRange(0.5f);
+    lights.push_back(&object);
+  }
+  platform::BuildDrawList(camera, items);
+  platform::BuildShadowCasters(camera, casters);
+  EXPECT_FALSE(drawn(items, crowded));
+  int parts = 0;
+  for (const auto& part : crowded->MergedParts()) parts += drawn(items, part.Get()) ? 1 : 0;
+  EXPECT_GT(parts, 0);
+  EXPECT_TRUE(drawn(casters, crowded));
+  for (const auto& part : crowded->MergedParts()) EXPECT_FALSE(drawn(casters, part.Get()));
+  // Every other batch still stands for its pieces.
+  for (const platform::MeshRenderer* batch : batches.Batches()) {
+    if (batch == crowded || !drawn(items, batch)) continue;
+    for (const auto& part : batch->MergedParts()) EXPECT_FALSE(drawn(items, part.Get()));
+  }
+  for (platform::GameObject* light : lights) platform::Destroy(*light);
+  Host.Step(1.0 / 60.0);
+  platform::BuildDrawList(camera, items);
+  EXPECT_TRUE(drawn(items, crowded));
+  for (const auto& part : crowded->MergedParts()) EXPECT_FALSE(drawn(items, part.Get()));
+}
+
 }  // namespace
