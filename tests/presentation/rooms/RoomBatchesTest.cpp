@@ -49,13 +49,19 @@ std::vector<platform::Renderer*> Renderers(presentation::RoomView& view) {
   return all;
 }
 
-TEST_F(RoomTest, StillPiecesDrawAsFewBatchesPerMaterialAndMovingOnesStayApart) {
+// A camera high over the room's middle that sees all of it.
+platform::Camera& OverheadCamera() {
   auto& eye = platform::GameObject::Create("Eye");
   auto& camera = eye.AddComponent<platform::Camera>();
   camera.SetClipPlanes(0.3f, 500.0f);
   camera.SetFieldOfView(90.0f);
   eye.Transform().SetLocalPosition({0.0f, 80.0f, 0.0f});
   eye.Transform().SetLocalRotation(platform::Euler(90.0f, 0.0f, 0.0f));
+  return camera;
+}
+
+TEST_F(RoomTest, StillPiecesDrawAsFewBatchesPerMaterialAndMovingOnesStayApart) {
+  platform::Camera& camera = OverheadCamera();
   std::vector<platform::DrawItem> items;
   int rooms = 0, worstLights = 0;
   for (int floor = 1; floor <= 4; ++floor)
@@ -191,12 +197,7 @@ TEST_F(RoomTest, ARebuildGivesThePiecesBackAndReusesItsBatches) {
 TEST_F(RoomTest, ABatchMoreLightsReachDrawsItsPiecesInstead) {
   View->Build(rooms_testing::Layout(1, 1), nullptr, nullptr);
   const presentation::RoomBatches& batches = *View->Batches();
-  auto& eye = platform::GameObject::Create("Eye");
-  auto& camera = eye.AddComponent<platform::Camera>();
-  camera.SetClipPlanes(0.3f, 500.0f);
-  camera.SetFieldOfView(90.0f);
-  eye.Transform().SetLocalPosition({0.0f, 80.0f, 0.0f});
-  eye.Transform().SetLocalRotation(platform::Euler(90.0f, 0.0f, 0.0f));
+  platform::Camera& camera = OverheadCamera();
   std::vector<platform::DrawItem> items, casters;
   const auto drawn = [&](const std::vector<platform::DrawItem>& list,
                          const platform::Component* r) {
