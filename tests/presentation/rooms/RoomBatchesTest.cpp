@@ -16,7 +16,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Light.h"
-#include "presentation/rooms/FloorHeights.h"
+#include "presentation/looks/FloorHeights.h"
 #include "presentation/rooms/RoomBatches.h"
 #include "presentation/rooms/RoomPieces.h"
 #include "presentation/rooms/RoomViewParts.h"
