@@ -1,14 +1,17 @@
 #include "presentation/rooms/RoomBatches.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <string_view>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Objects.h"
 #include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
+#include "platform/render/Camera.h"
 #include "platform/render/shaders/RoomShaders.h"
 #include "presentation/rooms/RoomPieces.h"
 #include "presentation/rooms/RoomViewParts.h"
@@ -26,6 +29,11 @@ bool MergesShader(std::string_view shader) {
 
 bool SameBlock(const platform::PropertyBlock* a, const platform::PropertyBlock* b) {
   return a == b || a->Values() == b->Values();
+}
+
+bool Reaches(const platform::Vector3& at, float range, const platform::Vector3& low,
+             const platform::Vector3& high) {
+  return glm::length(at - glm::clamp(at, low, high)) <= range;
 }
 
 }  // namespace
@@ -85,21 +93,34 @@ int RoomBatches::GroupOf(const Part& part, float cell) {
   for (std::size_t i = 0; i < _groups.size(); ++i) {
     Group& g = _groups[i];
     if (g.Material == material && g.CellX == x && g.CellZ == z && g.Layer == layer &&
-        g.Cast == r.CastShadows() && g.Receive == r.ReceiveShadows() && SameBlock(g.Block, block)) {
+        g.Cast == r.CastShadows() && g.Receive == r.ReceiveShadows() &&
+        SameReach(g.Reach, part.Reach) && SameBlock(g.Block, block)) {
       g.Low = glm::min(g.Low, part.Bounds.Min());
       g.High = glm::max(g.High, part.Bounds.Max());
       return static_cast<int>(i);
     }
   }
   _groups.push_back({material, part.Material, block, layer, x, z, r.CastShadows(),
-                     r.ReceiveShadows(), part.Bounds.Min(), part.Bounds.Max()});
+                     r.ReceiveShadows(), part.Reach, part.Bounds.Min(), part.Bounds.Max()});
   return static_cast<int>(_groups.size()) - 1;
 }
 
 int RoomBatches::LightsReaching(const Group& group) const {
   int count = 0;
   for (const auto& [at, range] : _lights)
-    if (glm::length(at - glm::clamp(at, group.Low, group.High)) <= range) ++count;
+    if (Reaches(at, range, group.Low, group.High)) ++count;
+  return count;
+}
+
+bool RoomBatches::SameReach(std::size_t a, std::size_t b) const {
+  return std::equal(_reach.begin() + static_cast<std::ptrdiff_t>(a),
+                    _reach.begin() + static_cast<std::ptrdiff_t>(a + _words),
+                    _reach.begin() + static_cast<std::ptrdiff_t>(b));
+}
+
+int RoomBatches::ReachCount(std::size_t at) const {
+  int count = 0;
+  for (std::size_t w = 0; w < _words; ++w) count += std::popcount(_reach[at + w]);
   return count;
 }
 
@@ -112,10 +133,21 @@ void RoomBatches::Collect(platform::GameObject& holder, const platform::Matrix4&
     const platform::Matrix4 matrix = toRoot * renderer->FrameMatrix();
     const platform::Bounds bounds = mesh.Bounds().Transformed(matrix);
     const auto& materials = renderer->Materials();
+    const std::size_t reach = _reach.size();
+    _reach.resize(reach + _words, 0);
+    for (std::size_t i = 0; i < _lights.size(); ++i)
+      if (Reaches(_lights[i].first, _lights[i].second, bounds.Min(), bounds.Max()))
+        _reach[reach + i / 64] |= std::uint64_t{1} << (i % 64);
+    const auto ranked = std::lower_bound(
+        _ranks.begin(), _ranks.end(), renderer,
+        [](const auto& entry, const platform::Renderer* r) { return entry.first < r; });
+    const std::size_t rank =
+        ranked != _ranks.end() && ranked->first == renderer ? ranked->second : _ranks.size();
+    const float distance = _eye ? glm::length(bounds.Center - *_eye) : 0.0f;
     for (int s = 0; s < mesh.SubmeshCount(); ++s)
       _parts.push_back({renderer, &mesh, s, matrix, bounds,
-                        &materials[std::min(static_cast<std::size_t>(s), materials.size() - 1)],
-                        -1});
+                        &materials[std::min(static_cast<std::size_t>(s), materials.size() - 1)], -1,
+                        reach, distance, rank});
     _merged.emplace_back(renderer);
   }
 }
@@ -181,6 +213,17 @@ void RoomBatches::Merge(const RoomPieces& pieces, std::span<platform::GameObject
   for (const auto& light : _found)
     _lights.emplace_back(platform::Vector3(toRoot * platform::Vector4(light.Position, 1.0f)),
                          light.Range);
+  _words = std::max<std::size_t>(1, (_lights.size() + 63) / 64);
+  _reach.clear();
+  // The order the pieces' own draws take: by distance from the camera's
+  // eye, ties in the order the draw list finds the renderers.
+  _ranks.clear();
+  for (const platform::Renderer* renderer : platform::Objects::FindAll<platform::Renderer>())
+    _ranks.emplace_back(renderer, _ranks.size());
+  std::sort(_ranks.begin(), _ranks.end());
+  _eye.reset();
+  if (const platform::Camera* camera = platform::Cameras::Main())
+    _eye = platform::Vector3(toRoot * platform::Vector4(camera->Transform().Position(), 1.0f));
   pieces.ForEachActive([&](platform::GameObject& holder) {
     if (!holder.ActiveInHierarchy() || !Still(holder)) return;
     if (std::find(apart.begin(), apart.end(), &holder) != apart.end()) return;
@@ -190,26 +233,36 @@ void RoomBatches::Merge(const RoomPieces& pieces, std::span<platform::GameObject
     const bool smallest = cell <= SmallestCell;
     _groups.clear();
     for (Part& part : _parts) part.Group = GroupOf(part, cell);
-    // Parts keep their placing order inside each batch.
-    std::stable_sort(_parts.begin(), _parts.end(),
-                     [](const Part& a, const Part& b) { return a.Group < b.Group; });
+    std::stable_sort(_parts.begin(), _parts.end(), [](const Part& a, const Part& b) {
+      if (a.Group != b.Group) return a.Group < b.Group;
+      if (a.Distance != b.Distance) return a.Distance < b.Distance;
+      return a.Rank < b.Rank;
+    });
     _split.clear();
     for (std::size_t i = 0; i < _parts.size();) {
       const std::size_t first = i;
       const Group& group = _groups[static_cast<std::size_t>(_parts[i].Group)];
       while (i < _parts.size() && _parts[i].Group == _parts[first].Group) ++i;
       const std::span<const Part> run(_parts.data() + first, i - first);
-      if (!smallest && LightsReaching(group) > platform::Light::MaxPointLights)
-        _split.insert(_split.end(), run.begin(), run.end());
-      else
+      const int own = ReachCount(group.Reach);
+      // Each such piece draws with its own nearest lights.
+      if (own > platform::Light::MaxPointLights) continue;
+      if (LightsReaching(group) == own)
         Emit(run, group);
+      else if (!smallest)
+        _split.insert(_split.end(), run.begin(), run.end());
     }
     std::swap(_parts, _split);
   }
+  // Those left out keep their own draws.
+  std::erase_if(_merged, [](const platform::Ref<platform::Renderer>& r) {
+    return r.Get() == nullptr || !r.Get()->Merged();
+  });
   // The blocks were the renderers'; the batches hold copies.
   _groups.clear();
   _parts.clear();
   _split.clear();
+  _ranks.clear();
 }
 
 }  // namespace presentation

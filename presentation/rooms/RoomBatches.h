@@ -3,17 +3,25 @@
 // built, the mesh renderers of pieces that never move or change are baked
 // into one mesh per material, block and shadow setting in each cell of a
 // square grid, and draw only there; the pieces stay live, so everything
-// that reads them still finds them. A cell that more of the room's lights
-// reach than a draw takes (eight) is split, so a batch is lit by every light
-// that lit one of its pieces; when a fight's lights crowd a batch past that,
-// the draw list draws its pieces instead. The cells also let the camera
-// cull the batches out of view. Pieces that move or
+// that reads them still finds them. The software renderer pays for every
+// light a draw carries at every pixel it shades, so a batch holds only
+// pieces the same lights reach, and a cell whose batch would meet a light
+// none of its pieces met is split; pieces more lights reach than a draw
+// takes keep their own draws, each lit by its nearest. When a fight's lights
+// crowd a batch past what a draw takes, the draw list draws its pieces
+// instead. Inside a batch the pieces keep the order their own draws had
+// from the camera at the build (front to back, ties in the draw list's
+// order), so the same pixel wins where two pieces meet. The cells also let
+// the camera cull the batches out of view. Pieces that move or
 // change after the build stay separate: the caller names them, and any
 // piece that holds a component other than mesh renderers, lights and
 // particles is kept whole; so are renderers of other kinds, dynamic meshes,
 // transparent queues, sorting orders and shaders other than the plain lit,
 // ceremonial and unlit ones. Merging runs once per build; the batches and
 // their meshes are reused by the next build.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -37,8 +45,8 @@ class RoomPieces;
 class RoomBatches {
  public:
   static constexpr float CellSize = 8.0f;
-  // A cell whose batch more of the room's lights would reach than a draw
-  // takes is split in four, down to cells of this size.
+  // A cell whose batch would meet a light none of its pieces met is split
+  // in four, down to cells of this size.
   static constexpr float SmallestCell = 2.0f;
 
   // Batches are made under `root`, in its space.
@@ -72,6 +80,11 @@ class RoomBatches {
     platform::Bounds Bounds;
     const platform::MaterialPtr* Material;
     int Group;
+    // Where the lights reaching the part start in _reach.
+    std::size_t Reach;
+    // The part's own draw's place in the draw list's order at the build.
+    float Distance;
+    std::size_t Rank;
   };
   struct Group {
     const platform::Material* Material;
@@ -82,6 +95,7 @@ class RoomBatches {
     int CellZ;
     bool Cast;
     bool Receive;
+    std::size_t Reach;
     platform::Vector3 Low;
     platform::Vector3 High;
   };
@@ -93,6 +107,8 @@ class RoomBatches {
   void Collect(platform::GameObject& holder, const platform::Matrix4& toRoot);
   int GroupOf(const Part& part, float cell);
   int LightsReaching(const Group& group) const;
+  bool SameReach(std::size_t a, std::size_t b) const;
+  int ReachCount(std::size_t at) const;
   void Emit(std::span<const Part> parts, const Group& group);
   platform::MeshRenderer& NextBatch(const Group& group);
 
@@ -107,6 +123,12 @@ class RoomBatches {
   // The live point lights at the build, in the root's space.
   std::vector<std::pair<platform::Vector3, float>> _lights;
   std::vector<platform::Lights::PointLightAt> _found;
+  // Per part, a bit per light of _lights that reaches it.
+  std::vector<std::uint64_t> _reach;
+  std::size_t _words = 1;
+  // The draw list's renderers in its order, by address for look-up.
+  std::vector<std::pair<const platform::Renderer*, std::size_t>> _ranks;
+  std::optional<platform::Vector3> _eye;
   std::vector<platform::Renderer*> _scratch;
   platform::MeshMerge _merge;
 };

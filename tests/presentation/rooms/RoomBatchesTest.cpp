@@ -51,7 +51,7 @@ std::vector<platform::Renderer*> Renderers(presentation::RoomView& view) {
 
 // A camera high over the room's middle that sees all of it.
 platform::Camera& OverheadCamera() {
-  auto& eye = platform::GameObject::Create("Eye");
+  auto& eye = platform::GameObject::Create("Main Camera");
   auto& camera = eye.AddComponent<platform::Camera>();
   camera.SetClipPlanes(0.3f, 500.0f);
   camera.SetFieldOfView(90.0f);
@@ -87,14 +87,8 @@ TEST_F(RoomTest, StillPiecesDrawAsFewBatchesPerMaterialAndMovingOnesStayApart) {
         ++batchCount[batch->SharedMaterial().get()];
       }
       EXPECT_EQ(merged, batched);
-      // Few draws: at most one a material in each cell of the grid the room
-      // spans (the kits' pieces are far under the index limit).
-      const sim::RoomGrid& grid = *View->Layout()->Grid;
-      const int cells =
-          (grid.Columns * 2 / static_cast<int>(presentation::RoomBatches::CellSize) + 2) *
-          (grid.Rows * 2 / static_cast<int>(presentation::RoomBatches::CellSize) + 2);
-      for (const auto& [material, count] : batchCount) EXPECT_LE(count, cells) << material->Name();
-      EXPECT_LT(batches.Batches().size() * 3, mergedSet.size());
+      // Fewer draws, though only pieces the same lights reach share one.
+      EXPECT_LT(batches.Batches().size() * 3, mergedSet.size() * 2);
 
       // What must stay apart keeps its own renderers, live and unmerged.
       const auto apart = [&](const platform::Renderer& r) {
@@ -145,19 +139,38 @@ TEST_F(RoomTest, StillPiecesDrawAsFewBatchesPerMaterialAndMovingOnesStayApart) {
         }
       }
       EXPECT_GT(drawnBatches, 0);
-      // Each batch is reached by no more of the room's lights than a draw
-      // takes, so it is lit by every light that lit one of its pieces.
+      // A batch carries no light that one of its pieces did not carry on its
+      // own: the software renderer pays for every one at every pixel.
       const auto lights = platform::Lights::LivePointLights();
+      const auto boundsOf = [](const platform::Renderer& r) {
+        return static_cast<const platform::MeshRenderer&>(r).SharedMesh()->Bounds().Transformed(
+            r.FrameMatrix());
+      };
+      const auto reaching = [&](const platform::Renderer& r) {
+        const platform::Bounds b = boundsOf(r);
+        std::vector<std::size_t> reach;
+        for (std::size_t i = 0; i < lights.size(); ++i)
+          if (glm::length(lights[i].Position - glm::clamp(lights[i].Position, b.Min(), b.Max())) <=
+              lights[i].Range)
+            reach.push_back(i);
+        return reach;
+      };
+      const platform::Vector3 eye = camera.Transform().Position();
       for (const platform::MeshRenderer* batch : batches.Batches()) {
-        const platform::Bounds b =
-            batch->SharedMesh()->Bounds().Transformed(batch->Transform().LocalToWorld());
-        int reach = 0;
-        for (const auto& light : lights)
-          if (glm::length(light.Position - glm::clamp(light.Position, b.Min(), b.Max())) <=
-              light.Range)
-            ++reach;
-        worstLights = std::max(worstLights, reach);
-        EXPECT_LE(reach, platform::Light::MaxPointLights) << batch->GameObject().Name();
+        const auto reach = reaching(*batch);
+        worstLights = std::max(worstLights, static_cast<int>(reach.size()));
+        EXPECT_LE(reach.size(), std::size_t{platform::Light::MaxPointLights});
+        float last = 0.0f;
+        for (const auto& part : batch->MergedParts()) {
+          const auto& r = static_cast<const platform::Renderer&>(*part.Get());
+          const auto own = reaching(r);
+          EXPECT_TRUE(std::includes(own.begin(), own.end(), reach.begin(), reach.end()))
+              << r.GameObject().Name();
+          // Front to back from the camera, as the pieces' own draws were.
+          const float distance = glm::length(boundsOf(r).Center - eye);
+          EXPECT_GE(distance, last - 1e-3f) << r.GameObject().Name();
+          last = distance;
+        }
       }
       std::printf(
           "[ batches ] floor %d room %d: %zu renderers in %zu batches of %zu materials, "
