@@ -141,6 +141,8 @@ constexpr const char* kUsage =
     "  -velmora-record FOLDER N record the first N frames (1 to 100000) as FOLDER/0000.png\n"
     "                           on, at 60 frames a second of game time, with the mixed\n"
     "                           sound in FOLDER/audio.wav (in the window)\n"
+    "  -velmora-fps N           after 60 frames, print the window's mean frame rate over\n"
+    "                           the next N frames (1 to 100000) and quit (in the window)\n"
     "  -velmora-stress          run the stress sandbox (in the window, or with --headless),\n"
     "                           write stress.txt beside the data\n"
     "                           folder and quit\n"
@@ -160,6 +162,7 @@ struct Options {
   bool StyleGuide = false;
   std::string RecordFolder;
   std::int64_t RecordFrames = 0;
+  std::int64_t FpsFrames = 0;  // 0: not measured
   bool Stress = false;
   velmora_tool::PartyOptions Party;
   std::optional<game::TouchControls> Touch;
@@ -245,6 +248,11 @@ std::string Parse(int argc, char** argv, Options& options) {
       if (options.RecordFolder.empty()) return "-velmora-record needs a folder";
       const std::string error = tools::Number(arg, argv[++i], 1, 100'000, options.RecordFrames);
       if (!error.empty()) return error;
+    } else if (arg == "-velmora-fps") {
+      if (options.FpsFrames != 0) return "-velmora-fps is given more than once";
+      if (i + 1 >= argc) return "-velmora-fps needs a frame count";
+      const std::string error = tools::Number(arg, argv[++i], 1, 100'000, options.FpsFrames);
+      if (!error.empty()) return error;
     } else if (arg == "-velmora-stress-boss") {
       // The letter is checked with the other stress options.
       if (i + 1 < argc) ++i;
@@ -274,6 +282,7 @@ std::string Parse(int argc, char** argv, Options& options) {
   if (!options.Headless && framesGiven) return "--frames needs --headless";
   if (options.Headless && options.StyleGuide) return "-velmora-style-guide needs the window";
   if (options.Headless && !options.RecordFolder.empty()) return "-velmora-record needs the window";
+  if (options.Headless && options.FpsFrames != 0) return "-velmora-fps needs the window";
   if (options.StyleGuide && options.Stress)
     return "-velmora-style-guide and -velmora-stress exclude each other";
   return {};
@@ -424,8 +433,25 @@ int RunWindow(const Options& options) {
                                                  std::max(h - y - static_cast<float>(top), 0.0f)});
   };
   fitSafeArea();
+  // The first frames compile shaders, upload meshes and build the room.
+  constexpr std::int64_t kFpsWarmUp = 60;
+  std::int64_t framesShown = 0;
+  std::chrono::steady_clock::time_point fpsStart;
   while (window.Frame()) {
     fitSafeArea();
+    if (options.FpsFrames != 0 && !quitting) {
+      ++framesShown;
+      if (framesShown == kFpsWarmUp) fpsStart = std::chrono::steady_clock::now();
+      if (framesShown == kFpsWarmUp + options.FpsFrames) {
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - fpsStart).count();
+        std::printf("window fps %.2f over %" PRId64 " frames (%.2f ms a frame)\n",
+                    static_cast<double>(options.FpsFrames) / seconds, options.FpsFrames,
+                    seconds * 1e3 / static_cast<double>(options.FpsFrames));
+        quitting = true;
+        platform::Application::Quit();
+      }
+    }
     if (stats) stats->Frame(platform::Time::UnscaledDeltaTime());
     if (terminated != 0 && !quitting) {
       quitting = true;

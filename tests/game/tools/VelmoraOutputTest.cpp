@@ -19,6 +19,9 @@ TEST_F(VelmoraOutputTest, RepeatedOptionsAndAnUnwritableOutputFail) {
   } cases[] = {
       {"--headless --frames 2 --frames 3 2>&1", 2, "velmora: --frames is given more than once\n"},
       {"--headless --headless --frames 2 2>&1", 2, "velmora: --headless is given more than once\n"},
+      {"-velmora-fps 5 -velmora-fps 5 2>&1", 2, "velmora: -velmora-fps is given more than once\n"},
+      {"--headless --frames 2 -velmora-fps 5 2>&1", 2, "velmora: -velmora-fps needs the window\n"},
+      {"-velmora-fps 0 2>&1", 2, "velmora: -velmora-fps"},
       {"--headless --frames 2 2>&1 >/dev/full", 1,
        "velmora: cannot write the output: No space left on device\n"},
   };
