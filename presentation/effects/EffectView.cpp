@@ -9,6 +9,7 @@
 #include "platform/assets/CopyHooks.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/Application.h"
+#include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "presentation/effects/BodyAreaMark.h"
@@ -72,6 +73,7 @@ struct EffectView::Snapshot {
   struct System {
     platform::Ref<ParticleSystem> Ref;
     platform::MinMaxGradient StartColour;
+    platform::ParticleSettings Settings;
   };
   struct Object {
     platform::Ref<platform::GameObject> Ref;
@@ -88,6 +90,8 @@ struct EffectView::Snapshot {
   std::vector<System> Systems;
   std::vector<Object> Objects;
   std::vector<Drawn> Renderers;
+  // Showings change some of it (an ending's linger).
+  Authored Authoring;
 };
 
 EffectView::EffectView() = default;
@@ -186,11 +190,11 @@ void EffectView::Begin(float ownerAlpha) {
   const ParticleSystem* explosion = _authored.Explosion.Get();
   Walk(Transform(), [&](platform::GameObject& object) {
     if (!object.ActiveInHierarchy()) return;
-    for (ParticleSystem* system : object.GetComponents<ParticleSystem>()) {
-      if (Under(system->Transform(), explosion) || !system->Main().PlayOnAwake) continue;
-      system->Stop(false, platform::ParticleStopBehavior::StopEmittingAndClear);
-      system->Play(false);
-    }
+    EachSystemOf(object, [&](ParticleSystem& system) {
+      if (Under(system.Transform(), explosion) || !system.Main().PlayOnAwake) return;
+      system.Stop(false, platform::ParticleStopBehavior::StopEmittingAndClear);
+      system.Play(false);
+    });
   });
   _moving = _state->Body == Body::Zone && (_state->Velocity.X != sim::SimScalar::Zero ||
                                            _state->Velocity.Y != sim::SimScalar::Zero);
@@ -406,7 +410,12 @@ void EffectView::ShowReacted(sim::Element element, sim::ReactedState reacted,
 void EffectView::EnableReuse() {
   if (_reusable) return;
   _reusable = true;
+  TakeSnapshot();
+}
+
+void EffectView::TakeSnapshot() {
   _snapshot = std::make_unique<Snapshot>();
+  _snapshot->Authoring = _authored;
   Walk(Transform(), [&](platform::GameObject& object) {
     platform::Transform& at = object.Transform();
     _snapshot->Objects.push_back(
@@ -414,7 +423,7 @@ void EffectView::EnableReuse() {
     for (platform::Renderer* renderer : object.GetComponents<platform::Renderer>()) {
       _snapshot->Renderers.push_back({renderer, renderer->Enabled(), renderer->GetPropertyBlock()});
       if (auto* system = dynamic_cast<ParticleSystem*>(renderer))
-        _snapshot->Systems.push_back({system, system->Main().StartColor});
+        _snapshot->Systems.push_back({system, system->Main().StartColor, system->Settings()});
     }
   });
 }
@@ -423,6 +432,8 @@ void EffectView::PrepareDischarge() {
   RememberAuthored();
   const ParticleSizes::PulseTimeline pulse = EffectMoments::DischargePulse;
   Retime(&pulse);
+  // Warmed discharges come back with the pulse they were retimed to.
+  TakeSnapshot();
   _reuseReady = true;
   GameObject().SetActive(false);
 }
@@ -446,10 +457,13 @@ void EffectView::Recycle() {
 void EffectView::RestoreForReuse() {
   if (!_reuseReady) throw std::logic_error("A live or fading effect cannot be reused.");
   if (_snapshot != nullptr) {
+    _authored = _snapshot->Authoring;
     for (const auto& entry : _snapshot->Systems)
       if (ParticleSystem* system = entry.Ref.Get()) {
         system->Stop(false, platform::ParticleStopBehavior::StopEmittingAndClear);
+        system->SetSettings(entry.Settings);
         SetStartColour(*system, entry.StartColour);
+        system->Reset(platform::Random::Global().NextUInt());
       }
     for (const auto& entry : _snapshot->Objects)
       if (platform::GameObject* object = entry.Ref.Get()) {

@@ -166,7 +166,11 @@ class EffectView final : public platform::Component {
   void DrawConfirmedBurstImpact(float age);
   void DiscardConfirmedBurst();
 
-  // The reuse protocol of the effect view pool.
+  // The reuse protocol of the effect view pool. A restored view is what a
+  // fresh copy of its template is, but for what its showings attached (a
+  // field's ground surface): its authoring, objects, renderers and particle
+  // settings as first made, each particle system with a new seed from the
+  // presentation stream, drawn in the order a copy's new systems draw theirs.
   void EnableReuse();
   void PrepareDischarge();
   // Throws InvalidOperationError unless ReuseReady.
@@ -276,6 +280,7 @@ class EffectView final : public platform::Component {
 
  private:
   struct Snapshot;
+  void TakeSnapshot();
 
   const sim::SimWorld* World() const;
   void Begin(float ownerAlpha);

@@ -9,6 +9,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Transform.h"
 #include "presentation/effects/EffectView.h"
+#include "presentation/effects/EffectViewShared.h"
 #include "sim/core/SimScalarFloat.h"
 
 namespace presentation {
@@ -22,7 +23,7 @@ namespace {
 
 template <class Visit>
 void WalkSystems(platform::Transform& at, Visit&& visit) {
-  for (ParticleSystem* system : at.GameObject().GetComponents<ParticleSystem>()) visit(*system);
+  EffectViewShared::EachSystemOf(at.GameObject(), visit);
   for (int i = 0; i < at.ChildCount(); ++i) WalkSystems(at.Child(i), visit);
 }
 

@@ -21,11 +21,11 @@ void EffectView::StopParticles(bool cut) {
   const ParticleSystem* explosion = _authored.Explosion.Get();
   Walk(Transform(), [&](platform::GameObject& object) {
     if (!object.ActiveInHierarchy()) return;
-    for (ParticleSystem* system : object.GetComponents<ParticleSystem>()) {
-      if (Under(system->Transform(), explosion)) continue;
-      system->Stop(false, cut ? platform::ParticleStopBehavior::StopEmittingAndClear
-                              : platform::ParticleStopBehavior::StopEmitting);
-    }
+    EachSystemOf(object, [&](ParticleSystem& system) {
+      if (Under(system.Transform(), explosion)) return;
+      system.Stop(false, cut ? platform::ParticleStopBehavior::StopEmittingAndClear
+                             : platform::ParticleStopBehavior::StopEmitting);
+    });
   });
 }
 

@@ -7,9 +7,9 @@
 
 namespace presentation {
 
-EffectViewPool::EffectViewPool(int totalCapacity, platform::Transform* parent)
-    : _totalCapacity(totalCapacity), _parent(parent) {
-  _views.reserve(Capacity);
+EffectViewPool::EffectViewPool(int totalCapacity, platform::Transform* parent, int perTemplate)
+    : _totalCapacity(totalCapacity), _perTemplate(perTemplate), _parent(parent) {
+  _views.reserve(static_cast<std::size_t>(std::max(totalCapacity, 0)));
 }
 
 EffectView* EffectViewPool::Copy(const std::string& templateName) {
@@ -39,7 +39,7 @@ EffectView* EffectViewPool::Take(const std::string& templateName) {
   }
   EffectView* view = Copy(templateName);
   if (view == nullptr) return nullptr;
-  if (busy >= Capacity || Count() >= _totalCapacity) {
+  if (busy >= _perTemplate || Count() >= _totalCapacity) {
     ++_overflow;
     return view;
   }
@@ -51,7 +51,7 @@ EffectView* EffectViewPool::Take(const std::string& templateName) {
 
 void EffectViewPool::PrepareDischarge(const std::string& templateName, int count) {
   if (templateName.empty()) return;
-  const int target = std::min({_totalCapacity, count, Capacity});
+  const int target = std::min({_totalCapacity, count, _perTemplate});
   if (Count() >= target) return;
   while (Count() < target) {
     EffectView* view = Copy(templateName);

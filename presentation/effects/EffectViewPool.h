@@ -1,9 +1,10 @@
 #pragma once
 // A pool of effect views by template: a view that has finished its effect
 // waits here, switched off, until the next effect of the same template
-// takes it. At most 8 busy views of one template are pooled and at most
-// the total capacity of pairs held; past that a take answers an ordinary
-// copy that is destroyed when its effect ends. A take never fails.
+// takes it, restored to what a fresh copy would be. At most 8 busy views of
+// one template (or the pool's own figure) are pooled and at most the total
+// capacity of pairs held; past that a take answers an ordinary copy that is
+// destroyed when its effect ends. A take never fails.
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,7 +22,8 @@ class EffectViewPool {
  public:
   static constexpr int Capacity = 8;
 
-  explicit EffectViewPool(int totalCapacity, platform::Transform* parent = nullptr);
+  explicit EffectViewPool(int totalCapacity, platform::Transform* parent = nullptr,
+                          int perTemplate = Capacity);
   EffectViewPool(const EffectViewPool&) = delete;
   EffectViewPool& operator=(const EffectViewPool&) = delete;
 
@@ -37,6 +39,7 @@ class EffectViewPool {
   int Overflow() const noexcept { return _overflow; }
   int Count() const noexcept { return static_cast<int>(_views.size()); }
   int TotalCapacity() const noexcept { return _totalCapacity; }
+  int PerTemplate() const noexcept { return _perTemplate; }
   // How many pooled views are switched off and ready.
   int ReadyCount() const noexcept;
 
@@ -44,6 +47,7 @@ class EffectViewPool {
   EffectView* Copy(const std::string& templateName);
 
   int _totalCapacity;
+  int _perTemplate;
   platform::Transform* _parent;
   std::vector<std::pair<std::string, platform::Ref<EffectView>>> _views;
   int _created = 0;

@@ -20,6 +20,14 @@ void Walk(platform::Transform& at, Visit visit) {
   for (int i = 0; i < at.ChildCount(); ++i) Walk(at.Child(i), visit);
 }
 
+// The particle systems of one object in attach order, with no list made:
+// views walk their trees as every effect starts and ends.
+template <class Visit>
+void EachSystemOf(const platform::GameObject& object, Visit&& visit) {
+  for (const auto& component : object.Components())
+    if (auto* system = dynamic_cast<platform::ParticleSystem*>(component.get())) visit(*system);
+}
+
 inline bool Under(const platform::Transform& child, const platform::ParticleSystem* root) {
   return root != nullptr && (&child == &root->Transform() || child.IsChildOf(root->Transform()));
 }

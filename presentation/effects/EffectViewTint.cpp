@@ -105,11 +105,11 @@ void EffectView::SwitchRig(const Systems& rig, bool on) {
 void EffectView::DimUntinted() {
   if (_ownerAlpha >= 1.0f) return;
   Walk(Transform(), [&](platform::GameObject& object) {
-    for (ParticleSystem* system : object.GetComponents<ParticleSystem>()) {
+    EachSystemOf(object, [&](ParticleSystem& system) {
       const bool tinted = std::any_of(_authored.Tinted.begin(), _authored.Tinted.end(),
-                                      [system](const auto& ref) { return ref.Get() == system; });
-      if (!tinted) Dim(system->EditStartColor(), _ownerAlpha);
-    }
+                                      [&system](const auto& ref) { return ref.Get() == &system; });
+      if (!tinted) Dim(system.EditStartColor(), _ownerAlpha);
+    });
   });
 }
 

@@ -177,7 +177,8 @@ void WorldView::Start() {
   _ready = true;
   _setup.Runner->RunEndPresentationReady = RunEndHook{platform::Ref<const WorldView>(this), this};
   _runEndRunner = _setup.Runner;
-  for (EffectViewPool* pool : {&_fieldViews, &_orbViews, &_meteorViews, &_dischargeViews})
+  for (EffectViewPool* pool :
+       {&_fieldViews, &_orbViews, &_meteorViews, &_dischargeViews, &_otherEffectViews})
     pool->SetParent(&Transform());
   MakeSharedEffects();
   CooldownReadout::Prepare();

@@ -44,6 +44,7 @@
 #include "presentation/kit/AimLine.h"
 #include "presentation/kit/AttackOneShotPool.h"
 #include "presentation/kit/FeedbackRules.h"
+#include "presentation/kit/KeptNodeMap.h"
 #include "presentation/kit/ShownPlayers.h"
 #include "presentation/kit/ViewClocks.h"
 #include "presentation/kit/ViewPool.h"
@@ -189,6 +190,7 @@ class WorldView final : public platform::Component, public ShownPlayers {
   const EffectViewPool& OrbViews() const noexcept { return _orbViews; }
   const EffectViewPool& MeteorViews() const noexcept { return _meteorViews; }
   const EffectViewPool& DischargeViews() const noexcept { return _dischargeViews; }
+  const EffectViewPool& OtherEffectViews() const noexcept { return _otherEffectViews; }
   int OrbMarkerCount() const noexcept { return static_cast<int>(_orbs.size()); }
   // Effigy bindings: one view per live effigy, taken from a pool of the
   // catalogue's effigy template; summons and their first pulses pair up.
@@ -452,7 +454,7 @@ class WorldView final : public platform::Component, public ShownPlayers {
   int _lastLevelUpHandler = 0;
   int _boundEvent = -1;
 
-  std::map<int, platform::Ref<EffectView>> _effectViews;
+  KeptNodeMap<int, platform::Ref<EffectView>> _effectViews;
   EffigyView::Views _effigyViews;
   EffigySummonMarks _effigySummons;
   std::unique_ptr<ViewPool<EffigyView>> _effigyPool;
@@ -481,6 +483,9 @@ class WorldView final : public platform::Component, public ShownPlayers {
   EffectViewPool _orbViews{24};
   EffectViewPool _meteorViews{8};
   EffectViewPool _dischargeViews{8};
+  // Bolts, bursts, beams and the rest: a crowded fight keeps dozens of one
+  // template alive at once.
+  EffectViewPool _otherEffectViews{192, nullptr, 32};
   std::vector<int> _waveViews;
   std::map<int, platform::Ref<platform::GameObject>> _orbs;
   std::vector<int> _endedOrbIds;

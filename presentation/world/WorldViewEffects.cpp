@@ -84,9 +84,9 @@ void WorldView::ShowEffect(const game::GameLoop& loop, int id, bool seed,
   const EffectLibrary& library = *_setup.Effects;
   const std::string& name = library.For(*state, &world);
   if (name.empty() || !platform::Assets::Detail::HasTemplate(name)) return;
-  // Fields, discharges, moving storm orbs and meteors come back from their
-  // pools (a meteor's fall and an orb's crackle reset as they are taken);
-  // any other effect takes a new copy.
+  // Every effect's view comes back from a pool, restored to a fresh copy
+  // (a meteor's fall and an orb's crackle reset as they are taken); fields,
+  // discharges, moving storm orbs and meteors keep pools of their own.
   EffectView* view = nullptr;
   const EffectLook::ReuseFamily family = EffectLook::ReuseFor(state);
   if (family == EffectLook::ReuseFamily::Field)
@@ -97,18 +97,15 @@ void WorldView::ShowEffect(const game::GameLoop& loop, int id, bool seed,
     view = _orbViews.Take(name);
   else if (family == EffectLook::ReuseFamily::Meteor)
     view = _meteorViews.Take(name);
-  if (view == nullptr) {
-    platform::GameObject* object = platform::Assets::Instantiate(name, &Transform());
-    if (object == nullptr) return;
-    view = object->GetComponent<EffectView>();
-    if (view == nullptr) view = &object->AddComponent<EffectView>();
-  }
+  else
+    view = _otherEffectViews.Take(name);
+  if (view == nullptr) return;
   // Lasting ground joins the loop's friendly outline of its element.
   if (EffectLook::PersistentGround(state)) HostileGroundUnion::EnableFriendly(&loop, &Transform());
   view->BindLocal(_setup.Runner);
   view->BindGround(&library);
   view->Show(&loop, *state, OwnerAlpha(state));
-  _effectViews[id] = view;
+  _effectViews.Put(id, view);
   if (EffectLook::IsGlacialDraw(state, &world)) FacetLooks().GlacialDraw(*view, OwnerAlpha(state));
   _overlapMarksTick = -1;
 }
@@ -169,8 +166,8 @@ void WorldView::UpdateOverlapMarks(const game::GameLoop& loop) {
     _overlapTick = tick;
     _overlapSequence = loop.ConfirmedStateSequence;
     _overlapViews = _effectViews.size();
-    OverlapMarks::Update(&loop, _setup.Effects.get(), _effectViews, _overlapMarks, _overlapStale,
-                         _overlapLive, _overlapAlpha);
+    OverlapMarks::Update(&loop, _setup.Effects.get(), _effectViews.Items(), _overlapMarks,
+                         _overlapStale, _overlapLive, _overlapAlpha);
   } else {
     OverlapMarks::Refresh(&loop, _overlapMarks);
   }
@@ -238,6 +235,7 @@ void WorldView::DiscardEffectViews() {
   _orbViews.Clear();
   _meteorViews.Clear();
   _dischargeViews.Clear();
+  _otherEffectViews.Clear();
   ClearOrbMarkers();
   ClearShockLinks();
   _overlapMarksTick = -1;

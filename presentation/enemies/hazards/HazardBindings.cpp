@@ -76,7 +76,7 @@ void HazardBindings::ShowHazard(const game::GameLoop& loop, const sim::HazardSta
   const float surface = h.Kind == HazardKind::Lava ? -HazardLook::GrateLipDepth : 0.0f;
   view.Show(*_effects, loop, h.Id, h.Kind, h.Position, sim::ToSingle(h.Radius), warnedTick,
             h.LiveTick, surface, h.EndTick, h.SegmentEnd);
-  _views[h.Id] = &view;
+  _views.Put(h.Id, &view);
 }
 
 void HazardBindings::Clear() {

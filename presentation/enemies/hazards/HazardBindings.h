@@ -12,6 +12,7 @@
 #include "presentation/enemies/hazards/GrateView.h"
 #include "presentation/enemies/hazards/HazardView.h"
 #include "presentation/enemies/hazards/HostileGroundUnion.h"
+#include "presentation/kit/KeptNodeMap.h"
 #include "sim/core/SimEvent.h"
 
 namespace game {
@@ -49,7 +50,7 @@ class HazardBindings {
   void EndHazard(int hazardId, bool animate);
   // Ends the view of a hazard gone from the confirmed world.
   void RetireView(int hazardId);
-  const std::map<int, platform::Ref<HazardView>>& Views() const noexcept { return _views; }
+  const std::map<int, platform::Ref<HazardView>>& Views() const noexcept { return _views.Items(); }
 
   HazardView* ViewOf(int hazardId) const;
   int ViewCount() const noexcept { return static_cast<int>(_views.size()); }
@@ -67,7 +68,7 @@ class HazardBindings {
   platform::Transform* _parent;
   const EffectLibrary* _effects;
   const game::GameLoop* _loop = nullptr;
-  std::map<int, platform::Ref<HazardView>> _views;
+  KeptNodeMap<int, platform::Ref<HazardView>> _views;
   std::vector<platform::Ref<HazardView>> _pool;
   std::vector<platform::Ref<GrateView>> _grates;
   std::vector<platform::Ref<GrateView>> _gratePool;

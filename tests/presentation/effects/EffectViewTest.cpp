@@ -19,6 +19,7 @@
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
+#include "platform/core/Random.h"
 #include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Light.h"
@@ -539,6 +540,107 @@ TEST_F(EffectBindingsTest, AnEffigyFoundStandingGetsAViewAndOneGoneVanishes) {
   EXPECT_EQ(View().EffigyViewOf(4321), nullptr);
   EXPECT_TRUE(view->Ended());
   EXPECT_FALSE(view->GameObject().ActiveSelf());
+}
+
+// The objects of a tree in the order a template copy makes them.
+std::vector<const platform::GameObject*> InTreeOrder(const platform::GameObject& root) {
+  std::vector<const platform::GameObject*> objects{&root};
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    const platform::Transform& at = objects[i]->Transform();
+    for (int c = 0; c < at.ChildCount(); ++c)
+      objects.insert(objects.begin() + static_cast<std::ptrdiff_t>(i) + 1 + c,
+                     &at.Child(c).GameObject());
+  }
+  return objects;
+}
+
+TEST_F(EffectBindingsTest, AnEndedBoltsViewComesBackAsAFreshCopyOfItsTemplateWouldBe) {
+  const auto bolt = [&](sim::Vec2 at) -> EffectState& {
+    EffectState& shot = Add(AbilityId::Fireball, Body::Projectile, Element::Fire);
+    shot.Position = at;
+    shot.Velocity = sim_testing::At(6, 0);
+    return shot;
+  };
+  const sim::Vec2 start = Runner().Loop()->World().FindPlayer(Runner().LocalPlayerId())->Position;
+  EffectState& first = bolt(start);
+  Present(sim::SimEventType::EffectSpawned, first);
+  EffectView* used = View().EffectViewOf(first.Id);
+  ASSERT_NE(used, nullptr);
+  ASSERT_TRUE(used->Pooled());
+  first.End(sim::EndReason::Expired);
+  Present(sim::SimEventType::EffectEnded, first);
+  Backend->Step(kFrame, 150);
+  ASSERT_TRUE(used->ReuseReady());
+
+  // The next bolt of that template takes a waiting view back; a later one
+  // takes a fresh copy, shown from an equal record.
+  const EffectViewPool& pool = View().OtherEffectViews();
+  const int reusedBefore = pool.Reused();
+  const platform::Random stream = platform::Random::Global();
+  EffectState& again = bolt(start);
+  Present(sim::SimEventType::EffectSpawned, again);
+  EffectView* reused = View().EffectViewOf(again.Id);
+  ASSERT_NE(reused, nullptr);
+  ASSERT_EQ(pool.Reused(), reusedBefore + 1);
+  // Until the waiting views are all taken, the next bolts reuse them too.
+  EffectView* fresh = nullptr;
+  for (int i = 0; i < 8 && fresh == nullptr; ++i) {
+    EffectState& alongside = bolt(start);
+    const int made = pool.Created();
+    Present(sim::SimEventType::EffectSpawned, alongside);
+    if (pool.Created() == made + 1) fresh = View().EffectViewOf(alongside.Id);
+  }
+  ASSERT_NE(fresh, nullptr);
+  ASSERT_NE(fresh, reused);
+  EXPECT_FLOAT_EQ(reused->LingerSeconds(), fresh->LingerSeconds());
+
+  const auto before = InTreeOrder(reused->GameObject());
+  const auto copied = InTreeOrder(fresh->GameObject());
+  ASSERT_EQ(before.size(), copied.size());
+  platform::Random seeds = stream;
+  int systems = 0;
+  std::vector<std::pair<platform::ParticleSystem*, platform::ParticleSystem*>> pairs;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    const platform::GameObject& a = *before[i];
+    const platform::GameObject& b = *copied[i];
+    EXPECT_EQ(a.ActiveSelf(), b.ActiveSelf()) << a.Name();
+    EXPECT_EQ(a.Transform().LocalPosition(), b.Transform().LocalPosition()) << a.Name();
+    EXPECT_EQ(a.Transform().LocalScale(), b.Transform().LocalScale()) << a.Name();
+    const auto left = a.GetComponents<platform::ParticleSystem>();
+    const auto right = b.GetComponents<platform::ParticleSystem>();
+    ASSERT_EQ(left.size(), right.size());
+    for (std::size_t s = 0; s < left.size(); ++s) {
+      // The seed a fresh copy in its place would have drawn, in turn.
+      EXPECT_EQ(left[s]->RandomSeed(), seeds.NextUInt()) << a.Name();
+      EXPECT_EQ(left[s]->Main().StartColor.ColorMax, right[s]->Main().StartColor.ColorMax);
+      EXPECT_EQ(left[s]->Main().StartSize.ConstantMax, right[s]->Main().StartSize.ConstantMax);
+      EXPECT_EQ(left[s]->Main().StartLifetime.ConstantMax,
+                right[s]->Main().StartLifetime.ConstantMax);
+      EXPECT_EQ(left[s]->Emission().RateOverTime.ConstantMax,
+                right[s]->Emission().RateOverTime.ConstantMax);
+      EXPECT_EQ(left[s]->IsPlaying(), right[s]->IsPlaying()) << a.Name();
+      EXPECT_EQ(left[s]->ParticleCount(), 0);
+      pairs.emplace_back(left[s], right[s]);
+      ++systems;
+    }
+  }
+  ASSERT_GT(systems, 0);
+  // Given the same seeds, both draw the same particles.
+  for (auto& [a, b] : pairs) b->SetRandomSeed(a->RandomSeed());
+  Backend->Step(kFrame, 3);
+  int drawn = 0;
+  for (auto& [a, b] : pairs) {
+    ASSERT_EQ(a->ParticleCount(), b->ParticleCount());
+    for (int p = 0; p < a->ParticleCount(); ++p) {
+      const auto& x = a->Particles()[static_cast<std::size_t>(p)];
+      const auto& y = b->Particles()[static_cast<std::size_t>(p)];
+      EXPECT_EQ(x.Position, y.Position);
+      EXPECT_EQ(x.StartColor, y.StartColor);
+      EXPECT_EQ(x.StartLifetime, y.StartLifetime);
+      ++drawn;
+    }
+  }
+  EXPECT_GT(drawn, 0);
 }
 
 }  // namespace
