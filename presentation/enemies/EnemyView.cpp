@@ -80,7 +80,9 @@ void Switch(platform::ParticleSystem* system, bool on) {
 
 // Every renderer under the object, inactive ones included.
 void CollectRenderers(const platform::GameObject& object, std::vector<platform::Renderer*>& into) {
-  for (platform::Renderer* r : object.GetComponents<platform::Renderer>()) into.push_back(r);
+  for (const auto& component : object.Components())
+    if (auto* renderer = dynamic_cast<platform::Renderer*>(component.get()))
+      into.push_back(renderer);
   for (int i = 0; i < object.Transform().ChildCount(); ++i)
     CollectRenderers(object.Transform().Child(i).GameObject(), into);
 }
@@ -180,7 +182,9 @@ float EnemyView::LastBurnStored(int slot) const noexcept {
 void EnemyView::Bind(const game::GameLoop* loop, int enemyId) {
   _loop = loop;
   _enemyId = enemyId;
-  _allRenderers = RenderersUnder(GameObject());
+  // Refilled in place: a body taken again keeps its list's room.
+  _allRenderers.clear();
+  CollectRenderers(GameObject(), _allRenderers);
   _drawnVelocity = {};
   _lookVector = {};
   const sim::EnemyState* enemy = Find(loop, enemyId);
