@@ -4,11 +4,13 @@
 // ones a smoke looks at, and the projection of a world point to a pixel of
 // the written frame.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/hub/HubCourtyard.h"
 #include "game/party/RunLaunch.h"
@@ -135,6 +137,36 @@ inline bool DrawIf(platform::Window& window, bool near) {
 inline bool ShareNear(int tick, int start, int end, float share) {
   return static_cast<float>(tick + 2 - start) / std::max(1, end - start) >= share;
 }
+
+// Whether a wind-up may begin by the end of the coming frame or the next: the
+// boss is free to draw its next attack, or the stage it is in (a turn to
+// face the next, or a chained attack's last) runs out.
+inline bool AttackMayStart(const sim::BossState& s, int tick) {
+  if (s.Attack() == sim::BossAttack::None) return tick + 3 >= s.NextAttackTick;
+  return tick + 3 >= s.Ai.StateEndTick;
+}
+
+// The last drawn frame of a kind before a moment, and whether the last frame
+// of that kind went undrawn: then the kept one is older than the frame the
+// smoke means to look at, and the smoke must say so rather than compare.
+class LastDrawn {
+ public:
+  void Offer(bool drawn, const std::vector<std::uint8_t>& pixels, int tick) {
+    if (drawn) {
+      _pixels.assign(pixels.begin(), pixels.end());
+      _tick = tick;
+    }
+    _missed = !drawn;
+  }
+  bool Missed() const { return _missed; }
+  const std::vector<std::uint8_t>& Pixels() const { return _pixels; }
+  int Tick() const { return _tick; }
+
+ private:
+  std::vector<std::uint8_t> _pixels;
+  int _tick = -1;
+  bool _missed = false;
+};
 
 // Plays a smoke in a 1280 x 720 window: 0 when it passed, 1 when it failed
 // or threw (said on stderr after name).

@@ -3,7 +3,8 @@
 //   velmora_wake_smoke [--out PATH] [--before PATH] [--frames N]
 //                      [--shell PATH] [--step PATH]
 // The run is played by the bots (the local seat too), fast until the Hound
-// stands, then one tick a frame under a fixed camera over the arena. The
+// stands, then one tick a frame under a fixed camera over the arena, drawn
+// only about the frames looked at. The
 // last frame before the charge's wind-up is kept; once the charge runs with
 // a trail of at least 4 m drawn, the frame is written and the pixels inside
 // the wake's projected band, away from the body, must differ from the same
@@ -78,6 +79,31 @@ int PaintedLanes(const presentation::LibraryView& view) {
   return shown;
 }
 
+// Whether the frame about to play (one tick a frame) may be one looked at;
+// the frames between go undrawn. A shell fades in over several frames, so
+// one about to stand fully shown is already showing.
+bool LookNear(const sim::SimWorld& world, const sim::BossState& s, bool charged, bool shelled,
+              bool stepped) {
+  const int tick = world.Tick;
+  const sim::EnemyState* body = boss_smoke::BossBody(world, sim::EnemyKind::LibraryBoss);
+  if (!shelled && body != nullptr)
+    for (const auto* shell : platform::Objects::FindAll<presentation::UntouchableShell>(false)) {
+      const auto* view = shell->GameObject().GetComponent<presentation::EnemyView>();
+      if (view != nullptr && view->EnemyId() == body->Id && shell->Shown() > 0.0f) return true;
+    }
+  const sim::AiStage stage = s.Ai.State.Stage;
+  if (!stepped && s.Attack() == sim::BossAttack::DoubleBack && stage == sim::AiStage::Active &&
+      boss_smoke::ShareNear(tick, s.Ai.StateStartTick, s.Ai.StateEndTick, 1.0f / 3.0f))
+    return true;
+  if (charged) return false;
+  if (s.Attack() == sim::BossAttack::ThunderCharge &&
+      (stage == sim::AiStage::Active ||
+       (stage == sim::AiStage::WindUp &&
+        boss_smoke::ShareNear(tick, s.Ai.StateStartTick, s.Ai.StateEndTick, 1.0f))))
+    return true;
+  return boss_smoke::AttackMayStart(s, tick);  // the floor just before a charge is told
+}
+
 struct Asked {
   std::string Out, Before, Shell, Step;
   int Frames = 12000;
@@ -99,10 +125,14 @@ bool Charge(platform::Window& window, const Asked& asked) {
   boss_smoke::StartBotRun(window, 2, 2);
   bool fighting = false, charged = false, shelled = asked.Shell.empty(),
        stepped = asked.Step.empty();
-  std::vector<std::uint8_t> before;
-  int beforeTick = -1;
+  boss_smoke::LastDrawn before;
   for (int f = 0; f < maxFrames; ++f) {
-    if (fighting) window.CaptureNextFrame();
+    const sim::SimWorld* ahead = fighting && Runner() != nullptr && Runner()->Loop() != nullptr
+                                     ? &Runner()->Loop()->World()
+                                     : nullptr;
+    const bool rendered =
+        boss_smoke::DrawIf(window, ahead != nullptr && ahead->Boss != nullptr &&
+                                       LookNear(*ahead, *ahead->Boss, charged, shelled, stepped));
     window.Frame();
     game::SimRunner* runner = Runner();
     if (runner == nullptr || runner->Loop() == nullptr) continue;
@@ -116,7 +146,7 @@ bool Charge(platform::Window& window, const Asked& asked) {
       boss_smoke::OverArena(*camera, s->Seat);
       continue;
     }
-    if (!shelled)
+    if (!shelled && rendered)
       if (const presentation::UntouchableShell* shell = ShownShell(body->Id)) {
         const platform::Vector3 size = shell->Shell()->LossyScale();
         std::printf("untouchable shell at tick %d: shown %.2f, %.2f m across round the Hound\n",
@@ -124,7 +154,7 @@ bool Charge(platform::Window& window, const Asked& asked) {
         if (!Write(asked.Shell, window)) return false;
         shelled = true;
       }
-    if (!stepped && s->Attack() == sim::BossAttack::DoubleBack &&
+    if (!stepped && rendered && s->Attack() == sim::BossAttack::DoubleBack &&
         s->Ai.State.Stage == sim::AiStage::Active &&
         3 * (world.Tick - s->Ai.StateStartTick) >= s->Ai.StateEndTick - s->Ai.StateStartTick) {
       const auto views = platform::Objects::FindAll<presentation::LibraryView>(false);
@@ -144,13 +174,10 @@ bool Charge(platform::Window& window, const Asked& asked) {
     const sim::AiStage stage = s->Ai.State.Stage;
     // The floor as it was just before this charge was told.
     if (!charge || (stage != sim::AiStage::WindUp && stage != sim::AiStage::Active)) {
-      if (s->Hound.TrailLiveTick == 0) {
-        before = window.CapturedPixels();
-        beforeTick = world.Tick;
-      }
+      if (s->Hound.TrailLiveTick == 0) before.Offer(rendered, window.CapturedPixels(), world.Tick);
       continue;
     }
-    if (stage != sim::AiStage::Active || before.empty()) continue;
+    if (stage != sim::AiStage::Active || before.Pixels().empty() || !rendered) continue;
     const auto views = platform::Objects::FindAll<presentation::LibraryView>(false);
     if (views.empty() || !GroundShown(*views.front())) continue;
     const sim::HoundState& hound = s->Hound;
@@ -166,6 +193,10 @@ bool Charge(platform::Window& window, const Asked& asked) {
       drawnLength += std::max(0.0f, std::hypot(bx - sx, by - sy) - keep);
     }
     if (drawnLength < 4.0f) continue;
+    if (before.Missed()) {
+      std::fprintf(stderr, "wake smoke: the frame before the charge went undrawn\n");
+      return false;
+    }
     const std::vector<std::uint8_t>& rgba = window.CapturedPixels();
     const int w = window.Width(), h = window.Height();
     double differs = 0.0;
@@ -186,7 +217,7 @@ bool Charge(platform::Window& window, const Asked& asked) {
           if (!p.On) continue;
           const std::size_t at = (static_cast<std::size_t>(p.Y) * w + p.X) * 4;
           int delta = 0;
-          for (int k = 0; k < 3; ++k) delta += std::abs(rgba[at + k] - before[at + k]);
+          for (int k = 0; k < 3; ++k) delta += std::abs(rgba[at + k] - before.Pixels()[at + k]);
           differs += delta / 3.0;
           changed += delta > 24 ? 1 : 0;
           ++points;
@@ -198,10 +229,10 @@ bool Charge(platform::Window& window, const Asked& asked) {
         "thunder charge at tick %d (trail live from %d, %zu segments, %.1f m drawn): the band "
         "differs from tick %d by %.1f levels on average over %ld points, %.0f %% by more "
         "than 24\n",
-        world.Tick, hound.TrailLiveTick, segments, drawnLength, beforeTick, mean, points,
+        world.Tick, hound.TrailLiveTick, segments, drawnLength, before.Tick(), mean, points,
         100.0 * share);
     if (!platform::Capture::WritePng(out, w, h, rgba) ||
-        (!beforeOut.empty() && !platform::Capture::WritePng(beforeOut, w, h, before))) {
+        (!beforeOut.empty() && !platform::Capture::WritePng(beforeOut, w, h, before.Pixels()))) {
       std::fprintf(stderr, "wake smoke: cannot write %s\n", out.c_str());
       return false;
     }
