@@ -1,6 +1,7 @@
 #include "platform/core/Scheduler.h"
 
 #include <atomic>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <string>
@@ -28,6 +29,12 @@ struct Queues {
   std::vector<Item> Next;
   std::vector<Item> Delayed;
   std::vector<Item> EndOfFrame;
+  // The lists of work being run, kept for their room (main thread only). A
+  // continuation may run the frame's work itself, so each depth of nesting
+  // walks a list of its own; a deque, so a deeper list never moves one that
+  // is being walked.
+  std::deque<std::vector<Item>> Due;
+  std::size_t Depth = 0;
 };
 
 Queues& Q() {
@@ -66,6 +73,42 @@ void RunOne(Item& item) {
   }
 }
 
+// One depth's due list for the length of a run: empty when taken, and
+// emptied again once walked, so no work is run twice nor kept alive past its
+// run.
+class DueList {
+ public:
+  DueList() : _depth(Q().Depth++) {
+    if (Q().Due.size() <= _depth) Q().Due.emplace_back();
+  }
+  ~DueList() {
+    Q().Due[_depth].clear();
+    --Q().Depth;
+  }
+  DueList(const DueList&) = delete;
+  DueList& operator=(const DueList&) = delete;
+  std::vector<Item>& Items() noexcept { return Q().Due[_depth]; }
+
+ private:
+  std::size_t _depth;
+};
+
+// Moves the items that are due into `due`, in order, and closes the gaps
+// they leave, so the queue keeps its room.
+template <class IsDue>
+void TakeDue(std::vector<Item>& queue, std::vector<Item>& due, IsDue isDue) {
+  auto kept = queue.begin();
+  for (auto at = queue.begin(); at != queue.end(); ++at) {
+    if (isDue(*at)) {
+      due.push_back(std::move(*at));
+    } else {
+      if (kept != at) *kept = std::move(*at);
+      ++kept;
+    }
+  }
+  queue.erase(kept, queue.end());
+}
+
 }  // namespace
 
 void NextFrame(Work work, Ref<Object> owner) {
@@ -94,29 +137,29 @@ void BeginFrame() noexcept { ++frames; }
 
 void RunFrameWork() {
   const int frame = frames.load();
-  std::vector<Item> due;
+  DueList list;
+  std::vector<Item>& due = list.Items();
   {
     std::lock_guard guard(Q().Lock);
-    std::vector<Item> waiting;
-    for (Item& item : Q().Next)
-      (item.QueuedInFrame < frame ? due : waiting).push_back(std::move(item));
-    Q().Next = std::move(waiting);
-    waiting.clear();
-    for (Item& item : Q().Delayed)
-      (item.QueuedInFrame < frame && Now(item.Clock) >= item.DueAt ? due : waiting)
-          .push_back(std::move(item));
-    Q().Delayed = std::move(waiting);
+    TakeDue(Q().Next, due, [&](const Item& item) { return item.QueuedInFrame < frame; });
+    TakeDue(Q().Delayed, due, [&](const Item& item) {
+      return item.QueuedInFrame < frame && Now(item.Clock) >= item.DueAt;
+    });
   }
-  for (Item& item : due) RunOne(item);
+  // Indexed: the walk never outlives the list, and work queued meanwhile goes
+  // to the queues, not here.
+  for (std::size_t i = 0; i < due.size(); ++i) RunOne(due[i]);
 }
 
 void RunEndOfFrame() {
-  std::vector<Item> due;
+  DueList list;
+  std::vector<Item>& due = list.Items();
   {
     std::lock_guard guard(Q().Lock);
+    // The queue takes the empty due list's room in exchange.
     due.swap(Q().EndOfFrame);
   }
-  for (Item& item : due) RunOne(item);
+  for (std::size_t i = 0; i < due.size(); ++i) RunOne(due[i]);
 }
 
 void Reset() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -102,5 +103,39 @@ TEST_F(SchedulerTest, WorkThatThrowsIsLoggedAndTheRestRuns) {
   EXPECT_EQ(Take(), (Hooks{"Clock.frame", "still runs", "Clock.after"}));
 }
 
+// The lists of due work are kept from frame to frame: work queued while they
+// are walked waits for a later frame and runs there once, in order, and a
+// continuation running the frame's work itself leaves the outer walk whole.
+TEST_F(SchedulerTest, WorkQueuedWhileDueWorkRunsRunsOnceInALaterFrame) {
+  std::function<void()> poll = [&] {
+    Note("poll " + std::to_string(Time::FrameCount()));
+    Scheduler::NextFrame(poll);
+  };
+  _clock->Scripts["frame"] = [&] {
+    if (Time::FrameCount() != 1) return;
+    Scheduler::NextFrame(poll);
+    Scheduler::NextFrame([] {
+      Note("a");
+      Scheduler::NextFrame([] { Note("b"); });
+      Scheduler::After(0.0f, [] { Note("c"); });
+      Scheduler::EndOfFrame([] { Note("end of a"); });
+      Scheduler::RunFrameWork();
+      Scheduler::RunEndOfFrame();
+    });
+    Scheduler::NextFrame([] { Note("d"); });
+  };
+  _platform.Step(0.016f);
+  EXPECT_EQ(Take(), (Hooks{"Clock.frame", "Clock.after"}));
+  _platform.Step(0.016f);
+  EXPECT_EQ(Take(), (Hooks{"Clock.frame", "poll 2", "a", "end of a", "d", "Clock.after"}));
+  _platform.Step(0.016f);
+  EXPECT_EQ(Take(), (Hooks{"Clock.frame", "poll 3", "b", "c", "Clock.after"}));
+  for (int frame = 4; frame <= 6; ++frame) {
+    _platform.Step(0.016f);
+    EXPECT_EQ(Take(), (Hooks{"Clock.frame", "poll " + std::to_string(frame), "Clock.after"}));
+  }
+}
+
 }  // namespace
+
 }  // namespace platform
