@@ -184,6 +184,9 @@ struct Kept {
   // cameras would meet another camera's items and copy every map again.
   struct Scratch {
     std::vector<DrawItem> Items;
+    // Items the list handed out no longer needs, kept whole for the frames
+    // that draw more again: a list that shrinks and grows allocates nothing.
+    std::vector<DrawItem> Spare;
     std::uint64_t Build = 0;
   };
   std::unordered_map<const std::vector<DrawItem>*, Scratch> Scratches;
@@ -228,20 +231,45 @@ void CopyInPlace(const PropertyMap& from, PropertyMap& to) {
   to = from;
 }
 
+// Another item at the end of the list: a spare one when there is one.
+void GrowBy1(std::vector<DrawItem>& out, std::vector<DrawItem>& spare) {
+  if (spare.empty()) {
+    out.emplace_back();
+    return;
+  }
+  out.push_back(std::move(spare.back()));
+  spare.pop_back();
+}
+
+// The list cut or grown to `used` items, its surplus kept among the spares:
+// their storage stays, what they drew is let go.
+void FitTo(std::vector<DrawItem>& items, std::size_t used, std::vector<DrawItem>& spare) {
+  while (items.size() > used) {
+    DrawItem& item = spare.emplace_back(std::move(items.back()));
+    items.pop_back();
+    item.Source = nullptr;
+    item.Mesh = nullptr;
+    item.Material.reset();
+    item.Properties.clear();
+    item.PropertiesVersion = 0;
+  }
+  while (items.size() < used) GrowBy1(items, spare);
+}
+
 // The next item of the list, reusing one left from an earlier list.
-DrawItem& NextItem(std::vector<DrawItem>& out, std::size_t& used) {
-  if (used == out.size()) out.emplace_back();
+DrawItem& NextItem(std::vector<DrawItem>& out, std::size_t& used, std::vector<DrawItem>& spare) {
+  if (used == out.size()) GrowBy1(out, spare);
   return out[used++];
 }
 
 // Opaque only for the shadow casters, which leave transparent queues out.
 void Expand(const Source& source, std::vector<DrawItem>& out, std::size_t& used, Vector3 eye,
-            Kept& kept, bool opaqueOnly = false) {
+            Kept& kept, std::vector<DrawItem>& spare, bool opaqueOnly = false) {
   const Bounds world = source.mesh->Bounds().Transformed(source.matrix);
   auto emit = [&](const MaterialPtr& material, int submesh) {
     if (!material || submesh >= source.mesh->SubmeshCount()) return;
     if (opaqueOnly && Queues::IsTransparent(material->Queue())) return;
-    DrawItem& item = NextItem(out, used);
+    DrawItem& item = NextItem(out, used, spare);
     PathInto(source.object, item.Path);
     item.Layer = source.layer;
     item.Source = source.renderer;
@@ -385,7 +413,7 @@ void BuildDrawList(Camera& camera, std::vector<DrawItem>& items) {
   Gather(camera, eye, kept.Sources, kept.Crowded);
   for (const Source& source : kept.Sources) {
     if (!Visible(planes, source.mesh->Bounds().Transformed(source.matrix))) continue;
-    Expand(source, built, used, eye, kept);
+    Expand(source, built, used, eye, kept, scratch.Spare);
   }
   for (std::size_t i = 0; i < used; ++i)
     Lights::PointLightsFor(built[i].WorldBounds, kept.Lights, built[i].PointLights);
@@ -405,8 +433,7 @@ void BuildDrawList(Camera& camera, std::vector<DrawItem>& items) {
     if (a.Distance != b.Distance) return ta ? a.Distance > b.Distance : a.Distance < b.Distance;
     return ia < ib;
   });
-  if (items.size() > used) items.resize(used);
-  while (items.size() < used) items.emplace_back();
+  FitTo(items, used, scratch.Spare);
   for (std::size_t i = 0; i < used; ++i) std::swap(items[i], built[order[i]]);
 }
 
@@ -420,13 +447,15 @@ void BuildShadowCasters(Camera& camera, std::vector<DrawItem>& items) {
   Kept& kept = K();
   BeginBuild(kept);
   const Vector3 eye = camera.Transform().Position();
+  Kept::Scratch& scratch = kept.Scratches[&items];
+  scratch.Build = kept.Build;
   std::size_t used = 0;
   // The same shape either way: the batches cast.
   kept.Crowded.clear();
   Gather(camera, eye, kept.Sources, kept.Crowded);
   for (const Source& source : kept.Sources)
-    if (source.castShadows) Expand(source, items, used, eye, kept, true);
-  items.resize(used);
+    if (source.castShadows) Expand(source, items, used, eye, kept, scratch.Spare, true);
+  FitTo(items, used, scratch.Spare);
 }
 
 void ResetRendering() {

@@ -11,22 +11,31 @@ namespace platform {
 
 namespace {
 
+// Records are written over whichever draw they held last frame, so each
+// name meets names of every length: one roomy buffer beats growing it on
+// each longer name it meets.
+void NameInto(std::string& into, const std::string& name) {
+  constexpr std::size_t kRoomyName = 48;
+  if (into.capacity() < name.size()) into.reserve(std::max(name.size(), kRoomyName));
+  into.assign(name);
+}
+
 // Every field but the path, properties and keywords.
 void FillRecord(DrawRecord& record, const platform::Camera& camera, const DrawItem& item) {
-  record.Camera = camera.GameObject().Name();
+  NameInto(record.Camera, camera.GameObject().Name());
   record.Layer = item.Layer;
-  record.Mesh = item.Mesh->Name();
+  NameInto(record.Mesh, item.Mesh->Name());
   record.Submesh = item.Submesh;
   record.VertexCount = item.Mesh->VertexCount();
   record.MeshBounds = item.Mesh->Bounds();
-  record.Material = item.Material->Name();
-  record.Shader = item.Material->Shader().Name();
+  NameInto(record.Material, item.Material->Name());
+  NameInto(record.Shader, item.Material->Shader().Name());
   record.Queue = item.Queue;
   record.State = item.State;
   record.Matrix = item.Matrix;
   record.PointLights = static_cast<int>(item.PointLights.size());
   if (camera.TargetTexture()) {
-    record.Target = camera.TargetTexture()->Name();
+    NameInto(record.Target, camera.TargetTexture()->Name());
   } else {
     record.Target.clear();
   }

@@ -125,4 +125,48 @@ TEST_F(KeptResolutions, AnItemCopiesItsPropertiesOnlyWhenItsResolutionChanged) {
   EXPECT_EQ(std::get<float>(plain.Properties.at("_Glossiness")), 0.75f);
 }
 
+// Items a shorter list no longer needs wait as spares and come back when it
+// grows: a kept list built over them holds what a fresh one would.
+TEST_F(KeptResolutions, AKeptListThatShrinksAndGrowsAgainHoldsWhatAFreshOneWould) {
+  const auto expectFresh = [&] {
+    const std::vector<DrawItem> fresh = BuildDrawList(*camera);
+    ASSERT_EQ(items.size(), fresh.size());
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+      SCOPED_TRACE(fresh[i].Path);
+      EXPECT_EQ(items[i].Path, fresh[i].Path);
+      EXPECT_EQ(items[i].Source, fresh[i].Source);
+      EXPECT_EQ(items[i].Mesh, fresh[i].Mesh);
+      EXPECT_EQ(items[i].Material, fresh[i].Material);
+      EXPECT_EQ(items[i].Properties, fresh[i].Properties);
+      EXPECT_EQ(items[i].Keywords, fresh[i].Keywords);
+      EXPECT_EQ(items[i].State, fresh[i].State);
+      EXPECT_EQ(items[i].PointLights, fresh[i].PointLights);
+    }
+  };
+  BuildDrawList(*camera, items);
+  const std::size_t full = items.size();
+  std::vector<MeshRenderer*> others;
+  for (MeshRenderer* r : Objects::FindAll<MeshRenderer>())
+    if (r != pillar) others.push_back(r);
+  ASSERT_FALSE(others.empty());
+
+  for (MeshRenderer* r : others) r->SetEnabled(false);
+  BuildDrawList(*camera, items);
+  EXPECT_LT(items.size(), full);
+  expectFresh();
+
+  // The spares held other draws' values: a block and a changed material
+  // must show through, not what a spare held before.
+  PropertyBlock block;
+  block.SetFloat("_Glossiness", 0.1f);
+  pillar->SetPropertyBlock(block);
+  scene.Lit->SetFloat("_Glossiness", 0.6f);
+  for (MeshRenderer* r : others) r->SetEnabled(true);
+  BuildDrawList(*camera, items);
+  EXPECT_EQ(items.size(), full);
+  expectFresh();
+  EXPECT_EQ(std::get<float>(Build("Pillar").Properties.at("_Glossiness")), 0.1f);
+  EXPECT_EQ(std::get<float>(Build("Orb").Properties.at("_Glossiness")), 0.6f);
+}
+
 }  // namespace
