@@ -18,7 +18,49 @@ struct Strip {
   std::vector<std::uint32_t> Indices;
 };
 
+// The working strip, traded with each mesh it builds, and the buffers of the
+// meshes whose lines and trails are gone: a new strip's mesh comes with no
+// room, and trading with it would leave the next strip none either.
+struct Kept {
+  Strip Work;
+  std::vector<Strip> Spare;
+};
+
+Kept& K() {
+  // Never destroyed: lines may go after the statics do, at exit.
+  static Kept& kept = *new Kept;
+  return kept;
+}
+
+// Bounds what waits for new lines after a burst of them has gone.
+constexpr std::size_t kMostSpare = 64;
+
+// The work strip takes a gone mesh's room when the last trade left it none.
+void Refill(Kept& kept) {
+  Strip& work = kept.Work;
+  if (work.Positions.capacity() > 0 || kept.Spare.empty()) return;
+  Strip& spare = kept.Spare.back();
+  work.Positions.swap(spare.Positions);
+  work.Colors.swap(spare.Colors);
+  work.Uv.swap(spare.Uv);
+  work.Indices.swap(spare.Indices);
+  kept.Spare.pop_back();
+}
+
 }  // namespace
+
+void GiveBackStrip(Mesh& mesh) {
+  Kept& kept = K();
+  if (kept.Spare.size() >= kMostSpare) return;
+  Strip taken;
+  mesh.SwapDynamic(taken.Positions, taken.Colors, taken.Uv, taken.Indices, {});
+  if (taken.Positions.capacity() == 0) return;
+  taken.Positions.clear();
+  taken.Colors.clear();
+  taken.Uv.clear();
+  taken.Indices.clear();
+  kept.Spare.push_back(std::move(taken));
+}
 
 void BuildStrip(Mesh& mesh, const std::vector<Vector3>& input, const WidthCurve& width,
                 float widthMultiplier, const Gradient& gradient, bool loop, Vector3 eye,
@@ -26,7 +68,8 @@ void BuildStrip(Mesh& mesh, const std::vector<Vector3>& input, const WidthCurve&
   // Strips are rebuilt every frame: the working lists are kept, and the
   // mesh's buffers are traded with them, so a strip of a steady length
   // allocates nothing.
-  static Strip kept;
+  Kept& all = K();
+  Strip& kept = all.Work;
   std::vector<Vector3>& points = kept.Points;
   points.assign(input.begin(), input.end());
   if (loop && points.size() > 2) points.push_back(points.front());
@@ -37,6 +80,7 @@ void BuildStrip(Mesh& mesh, const std::vector<Vector3>& input, const WidthCurve&
     kept.Uv.clear();
     kept.Indices.clear();
     mesh.SwapDynamic(kept.Positions, kept.Colors, kept.Uv, kept.Indices, {});
+    Refill(all);
     return;
   }
   std::vector<float>& along = kept.Along;
@@ -54,6 +98,9 @@ void BuildStrip(Mesh& mesh, const std::vector<Vector3>& input, const WidthCurve&
   uv.clear();
   indices.clear();
   positions.reserve(points.size() * 2);
+  colors.reserve(points.size() * 2);
+  uv.reserve(points.size() * 2);
+  indices.reserve((points.size() - 1) * 6);
   Vector3 low(1e30f), high(-1e30f);
   Vector3 lastSide = Axes::Right;
   for (std::size_t i = 0; i < points.size(); ++i) {
@@ -82,9 +129,12 @@ void BuildStrip(Mesh& mesh, const std::vector<Vector3>& input, const WidthCurve&
     }
   }
   mesh.SwapDynamic(positions, colors, uv, indices, Bounds::FromMinMax(low, high));
+  Refill(all);
 }
 
 LineRenderer::LineRenderer() { SetCastShadows(false); }
+
+LineRenderer::~LineRenderer() { GiveBackStrip(_mesh); }
 
 void LineRenderer::SetPosition(int index, Vector3 position) {
   if (index < 0 || index >= PositionCount())

@@ -19,10 +19,14 @@ enum class LineAlignment : std::int32_t { View = 0, TransformZ = 1 };
 void BuildStrip(Mesh& mesh, const std::vector<Vector3>& points, const WidthCurve& width,
                 float widthMultiplier, const Gradient& gradient, bool loop, Vector3 eye,
                 const Vector3* facing);
+// A strip's mesh, about to go, gives its buffers to the strips still to be
+// built.
+void GiveBackStrip(Mesh& mesh);
 
 class LineRenderer : public Renderer {
  public:
   LineRenderer();
+  ~LineRenderer() override;
 
   const std::vector<Vector3>& Positions() const noexcept { return _positions; }
   void SetPositions(std::vector<Vector3> positions) { _positions = std::move(positions); }

@@ -11,6 +11,8 @@ namespace platform {
 
 TrailRenderer::TrailRenderer() { SetCastShadows(false); }
 
+TrailRenderer::~TrailRenderer() { GiveBackStrip(_mesh); }
+
 void TrailRenderer::OnAfterFrame() {
   const double now = Time::UnscaledTimeAsDouble();
   std::erase_if(_points, [&](const Point& p) { return now - p.Born > _time; });

@@ -13,6 +13,7 @@ namespace platform {
 class TrailRenderer : public Renderer {
  public:
   TrailRenderer();
+  ~TrailRenderer() override;
 
   float Time() const noexcept { return _time; }
   void SetTime(float seconds) noexcept { _time = seconds; }

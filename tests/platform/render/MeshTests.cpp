@@ -1,8 +1,10 @@
 // Procedural meshes, line strips and the camera's conventions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <glm/geometric.hpp>
+#include <vector>
 
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/Errors.h"
@@ -112,6 +114,45 @@ TEST(LineStrip, TwoVerticesAPointWidthsAndColoursAlongTheLength) {
   EXPECT_EQ(mesh.Colors()[2], Vector4(0.5f, 0.5f, 0.5f, 1.0f));
   BuildStrip(mesh, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {}, 1.0f, {}, true, {0, 0, -5}, nullptr);
   EXPECT_EQ(mesh.VertexCount(), 8);  // the loop closes on its first point
+}
+
+// Strips trade buffers with their meshes, and a gone line's buffers go to
+// the next new one: whatever a mesh's storage held before, it holds exactly
+// what a strip into a fresh mesh would, and no two meshes share storage.
+TEST(LineStrip, BuffersPassedOnFromGoneLinesHoldWhatAFreshStripWould) {
+  const std::vector<Vector3> points{{0, 0, 0}, {1, 0, 0}, {1, 2, 0}};
+  const Gradient colours(Colors::White, Colors::Black);
+  const auto build = [&](Mesh& mesh) {
+    BuildStrip(mesh, points, WidthCurve(1.0f, 0.5f), 1.0f, colours, false, {0, 0, -5}, nullptr);
+  };
+  Mesh reference;
+  build(reference);
+  const auto expectReference = [&](const Mesh& mesh) {
+    ASSERT_EQ(mesh.VertexCount(), reference.VertexCount());
+    for (int i = 0; i < mesh.VertexCount(); ++i) {
+      const auto at = static_cast<std::size_t>(i);
+      EXPECT_EQ(mesh.Positions()[at], reference.Positions()[at]) << i;
+      EXPECT_EQ(mesh.Colors()[at], reference.Colors()[at]) << i;
+      EXPECT_EQ(mesh.Uv0()[at], reference.Uv0()[at]) << i;
+    }
+    EXPECT_TRUE(std::ranges::equal(mesh.Indices(0), reference.Indices(0)));
+    EXPECT_EQ(mesh.Bounds(), reference.Bounds());
+  };
+
+  std::vector<Vector3> longer;
+  for (int i = 0; i < 12; ++i) longer.push_back({static_cast<float>(i), 0.5f * i, 0});
+  Mesh gone;
+  BuildStrip(gone, longer, {}, 3.0f, {}, true, {0, 0, -5}, nullptr);
+  GiveBackStrip(gone);
+  EXPECT_EQ(gone.VertexCount(), 0);
+
+  Mesh first, second;
+  build(first);
+  build(second);
+  expectReference(first);
+  expectReference(second);
+  EXPECT_NE(first.Positions().data(), second.Positions().data());
+  EXPECT_NE(first.Positions().data(), reference.Positions().data());
 }
 
 TEST(CameraConventions, ScreenPointsAndRaysAgreeWithLeftHandedYUpAxes) {
