@@ -25,8 +25,8 @@ namespace platform {
 namespace {
 
 // "Root/Child/Object" into a string kept from the last frame, so its buffer
-// is reused.
-void PathInto(const GameObject* object, std::string& path) {
+// is reused. `longest` is the longest path met so far.
+void PathInto(const GameObject* object, std::string& path, std::size_t& longest) {
   if (object == nullptr) {
     path.assign("Graphics.DrawMesh");
     return;
@@ -35,9 +35,11 @@ void PathInto(const GameObject* object, std::string& path) {
   for (const Transform* t = object->Transform().Parent(); t != nullptr; t = t->Parent())
     length += t->GameObject().Name().size() + 1;
   // Items trade places as the list is sorted, so each meets paths of every
-  // length: one roomy buffer beats growing it on each longer path it meets.
+  // length: room for the longest met so far beats growing it on each longer
+  // path it meets.
   constexpr std::size_t kRoomyPath = 96;
-  if (path.capacity() < length) path.reserve(std::max(length, kRoomyPath));
+  longest = std::max(longest, length);
+  if (path.capacity() < length) path.reserve(std::max(longest, kRoomyPath));
   path.resize(length);
   std::size_t end = length;
   const auto put = [&](const std::string& name) {
@@ -176,6 +178,10 @@ struct Kept {
   std::unordered_map<const Material*, Resolved> Resolutions;
   std::uint64_t Build = 0;
   std::uint64_t Versions = 0;
+  // The longest path and the most properties an item has held, so an item's
+  // buffers grow to them at once.
+  std::size_t LongestPath = 0;
+  std::size_t MostProperties = 0;
   std::vector<Lights::PointLightAt> Lights;
   std::vector<const Renderer*> Crowded;
   std::vector<std::uint32_t> Order;
@@ -214,7 +220,7 @@ void BeginBuild(Kept& kept) {
 // An item's map most often holds last frame's copy of the same resolution:
 // then only the values that changed are written, no name copied and no
 // texture's count touched.
-void CopyInPlace(const PropertyMap& from, PropertyMap& to) {
+void CopyInPlace(const PropertyMap& from, PropertyMap& to, std::size_t& most) {
   if (from.size() == to.size()) {
     auto at = to.begin();
     for (auto source = from.begin(); source != from.end(); ++source, ++at) {
@@ -224,17 +230,19 @@ void CopyInPlace(const PropertyMap& from, PropertyMap& to) {
     if (at == to.end()) return;
   }
   // Items trade places as lists are sorted and meet other materials' longer
-  // schemas (and a block's values on top): room to spare stops the growth
-  // after a few frames.
-  if (to.capacity() < from.size() + 4)
-    to.reserve(std::max<std::size_t>(16, from.size() * 3 / 2 + 4));
+  // schemas (and a block's values on top): room for the longest schema met
+  // so far, and some, grows each map once rather than on every longer one.
+  most = std::max(most, from.size());
+  if (to.capacity() < from.size() + 4) to.reserve(std::max<std::size_t>(16, most * 3 / 2 + 4));
   to = from;
 }
 
 // Another item at the end of the list: a spare one when there is one.
 void GrowBy1(std::vector<DrawItem>& out, std::vector<DrawItem>& spare) {
   if (spare.empty()) {
-    out.emplace_back();
+    // Items trade places every frame, so sooner or later each meets a lit
+    // draw: its light list's room is made with it.
+    out.emplace_back().PointLights.reserve(Light::MaxPointLights);
     return;
   }
   out.push_back(std::move(spare.back()));
@@ -270,7 +278,7 @@ void Expand(const Source& source, std::vector<DrawItem>& out, std::size_t& used,
     if (!material || submesh >= source.mesh->SubmeshCount()) return;
     if (opaqueOnly && Queues::IsTransparent(material->Queue())) return;
     DrawItem& item = NextItem(out, used, spare);
-    PathInto(source.object, item.Path);
+    PathInto(source.object, item.Path, kept.LongestPath);
     item.Layer = source.layer;
     item.Source = source.renderer;
     item.Mesh = source.mesh;
@@ -285,7 +293,7 @@ void Expand(const Source& source, std::vector<DrawItem>& out, std::size_t& used,
       resolved.Build = kept.Build;
     }
     if (item.PropertiesVersion != resolved.Version) {
-      CopyInPlace(resolved.Properties, item.Properties);
+      CopyInPlace(resolved.Properties, item.Properties, kept.MostProperties);
       item.PropertiesVersion = resolved.Version;
     }
     item.State = resolved.State;

@@ -12,11 +12,13 @@ namespace platform {
 namespace {
 
 // Records are written over whichever draw they held last frame, so each
-// name meets names of every length: one roomy buffer beats growing it on
-// each longer name it meets.
+// name meets names of every length: room for the longest met so far beats
+// growing it on each longer name it meets.
 void NameInto(std::string& into, const std::string& name) {
   constexpr std::size_t kRoomyName = 48;
-  if (into.capacity() < name.size()) into.reserve(std::max(name.size(), kRoomyName));
+  static std::size_t longest = kRoomyName;
+  longest = std::max(longest, name.size());
+  if (into.capacity() < name.size()) into.reserve(longest);
   into.assign(name);
 }
 
