@@ -65,12 +65,15 @@ bool StaggerOpen(const sim::BossState& boss, int tick) {
   }
 }
 
-std::vector<float> PhaseMarks() {
-  std::vector<float> marks;
-  if (sim::Tuning::PhaseLine2 > sim::SimScalar(0))
-    marks.push_back(sim::ToSingle(sim::Tuning::PhaseLine2));
-  if (sim::Tuning::PhaseLine3 > sim::SimScalar(0))
-    marks.push_back(sim::ToSingle(sim::Tuning::PhaseLine3));
+const std::vector<float>& PhaseMarks() {
+  static const std::vector<float> marks = [] {
+    std::vector<float> lines;
+    if (sim::Tuning::PhaseLine2 > sim::SimScalar(0))
+      lines.push_back(sim::ToSingle(sim::Tuning::PhaseLine2));
+    if (sim::Tuning::PhaseLine3 > sim::SimScalar(0))
+      lines.push_back(sim::ToSingle(sim::Tuning::PhaseLine3));
+    return lines;
+  }();
   return marks;
 }
 
@@ -190,9 +193,11 @@ void BossBar::Show(const sim::SimWorld* world, bool visible, float deltaTime, Bo
   HudWrite::Flag before = _gemShown;
   HudWrite::Display(*_gem, gem, _gemShown);
   if (before != _gemShown) HudWrite::Display(*_gemPad, gem);
-  if (gem)
+  if (gem && static_cast<int>(_view.Element) != _gemElement) {
+    _gemElement = static_cast<int>(_view.Element);
     HudWrite::Style(*_gem, "background-color",
                     HudWrite::Css(presentation::ElementPalette::For(_view.Element)), _gemColour);
+  }
   HudWrite::Style(*this, "opacity", Invariant(intro.Alpha * (_view.InRift ? 0.35f : 1.0f)),
                   _opacity);
   HudWrite::Style(*_head, "opacity", intro.Head ? "1" : "0", _headOpacity);

@@ -60,7 +60,8 @@ float StaggerFill(const sim::WardenState& warden, const sim::EnemyState* body);
 float StunLeft(const sim::WardenState& warden, int tick, std::optional<float> renderTick);
 bool StunActive(const sim::WardenState& warden, int tick);
 bool StaggerOpen(const sim::BossState& boss, int tick);
-std::vector<float> PhaseMarks();
+// The same lines every frame: read into a view's kept list.
+const std::vector<float>& PhaseMarks();
 float StaggerShown(const BossBarView& view) noexcept;
 float StaggerShown(const sim::WardenState& warden, const sim::EnemyState* body, int tick);
 bool PopsZero(sim::EnemyKind kind, float amount) noexcept;
@@ -99,6 +100,9 @@ class BossBar : public platform::ui::Element {
   bool _revealScaled = true;
   BossBarView _view;
   std::string _opacity, _headOpacity, _gemColour;
+  // The element whose colour the gem shows, so its colour text is made only
+  // when the element changes.
+  int _gemElement = -1;
 };
 
 class BossNameCard : public platform::ui::Element {

@@ -385,27 +385,54 @@ int RemainingEnemies(const sim::SimWorld* world) {
   return director->PendingCount() + alive;
 }
 
-std::optional<std::string> PickWaiting(const sim::SimWorld* world, int localId,
-                                       const std::function<std::string(int)>& nameOf) {
-  if (world == nullptr || world->Run == nullptr) return std::nullopt;
+namespace {
+
+// The waiting line written over `line`, so a kept line keeps its storage;
+// false when nobody owes a pick.
+bool WaitingLine(const sim::SimWorld* world, int localId,
+                 const std::function<std::string(int)>& nameOf, std::string& line) {
+  if (world == nullptr || world->Run == nullptr) return false;
   const sim::RunState& run = *world->Run;
   if (run.Over || run.Practice != nullptr || run.Phase != sim::RoomPhase::Cleared ||
       !run.DoorsLocked)
-    return std::nullopt;
-  std::string names;
+    return false;
+  bool named = false;
   for (const auto& player : world->Players) {
     const sim::RunPlayer* member = run.For(player->Id);
     if (member == nullptr || run.IsBot(player->Id)) continue;
     const int pending = sim::Kits::Pending(*world, *member);
     if (pending == 0) continue;
-    if (player->Id == localId) return std::string("Finish leveling up to unlock the doors");
-    std::string name = nameOf ? nameOf(player->Id) : std::string();
-    if (pending >= 2) name += " (" + Number(pending) + " picks)";
-    if (!names.empty()) names += ", ";
-    names += name;
+    if (player->Id == localId) {
+      line.assign("Finish leveling up to unlock the doors");
+      return true;
+    }
+    if (named) {
+      line += ", ";
+    } else {
+      line.assign("Waiting for ");
+    }
+    if (nameOf) line += nameOf(player->Id);
+    if (pending >= 2) line += " (" + Number(pending) + " picks)";
+    named = true;
   }
-  if (names.empty()) return std::nullopt;
-  return "Waiting for " + names + " to level up";
+  if (!named) return false;
+  line += " to level up";
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> PickWaiting(const sim::SimWorld* world, int localId,
+                                       const std::function<std::string(int)>& nameOf) {
+  std::string line;
+  if (!WaitingLine(world, localId, nameOf, line)) return std::nullopt;
+  return line;
+}
+
+void PickWaiting(const sim::SimWorld* world, int localId,
+                 const std::function<std::string(int)>& nameOf, std::optional<std::string>& into) {
+  if (!into) into.emplace();
+  if (!WaitingLine(world, localId, nameOf, *into)) into.reset();
 }
 
 bool ShowsRunProgress(const sim::RunState* run) noexcept {

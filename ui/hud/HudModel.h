@@ -161,6 +161,10 @@ int RemainingEnemies(const sim::SimWorld* world);
 // owes one. `nameOf` names a player id.
 std::optional<std::string> PickWaiting(const sim::SimWorld* world, int localId,
                                        const std::function<std::string(int)>& nameOf);
+// The same written over a line the caller keeps, so a line shown every
+// frame keeps its storage.
+void PickWaiting(const sim::SimWorld* world, int localId,
+                 const std::function<std::string(int)>& nameOf, std::optional<std::string>& into);
 // Experience and gold rows show outside practice.
 bool ShowsRunProgress(const sim::RunState* run) noexcept;
 std::string ReactionText(sim::ReactedState state);

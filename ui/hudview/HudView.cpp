@@ -409,8 +409,12 @@ void HudView::RefreshWidgets(const HudFrame& frame) {
 
   const bool doorsPending = !frame.DoorsShown;
   const int localId = frame.LocalId;
-  const std::optional<std::string> waiting =
-      HudModel::PickWaiting(world, localId, [](int id) { return game::PlayerNames::For(id); });
+  // Read only within this refresh, and kept for its storage: the line shows
+  // every frame while the doors wait.
+  static std::optional<std::string> kept;
+  HudModel::PickWaiting(
+      world, localId, [](int id) { return game::PlayerNames::For(id); }, kept);
+  const std::optional<std::string>& waiting = kept;
 
   _doors->Show(world, localId, frame.Camera, blocked || intro || doorsPending, SafeRect(touch),
                Blockers(touch), blocked || intro, waiting.has_value(), frame.Unscaled);
