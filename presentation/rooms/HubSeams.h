@@ -30,14 +30,16 @@ class IHubFlow {
   virtual ~IHubFlow() = default;
   // The station prompt in the local player's reach; None when none.
   virtual const game::HubPrompt& Prompt() const noexcept = 0;
-  // The refusal message while it shows, else empty.
-  virtual std::string Message() const = 0;
+  // The refusal message while it shows, else empty; the flow's own text,
+  // read while the prompt shows.
+  virtual const std::string& Message() const = 0;
   virtual sim::Vec2 MessagePoint() const noexcept = 0;
   virtual const game::HubPrompt& MessagePrompt() const noexcept = 0;
   virtual game::HubRole Role() const noexcept = 0;
   virtual game::SimRunner* Runner() const noexcept = 0;
   // "[key] label" of a station for the role; empty for kinds without one.
-  virtual std::string PromptFor(const game::HubPrompt& prompt, game::HubRole role) const = 0;
+  // Good until the next call: a prompt shown every frame is made once.
+  virtual const std::string& PromptFor(const game::HubPrompt& prompt, game::HubRole role) const = 0;
 };
 
 // The station props as the labels find them.

@@ -29,8 +29,19 @@ using game::HubPromptKind;
 
 HubFlow::HubFlow(Setup setup) : _setup(std::move(setup)) {}
 
-std::string HubFlow::Message() const {
-  return platform::Time::ScaledTime() < _messageUntil ? _messageText : std::string();
+const std::string& HubFlow::Message() const {
+  static const std::string none;
+  return platform::Time::ScaledTime() < _messageUntil ? _messageText : none;
+}
+
+const std::string& HubFlow::PromptFor(const game::HubPrompt& prompt, HubRole role) const {
+  const std::tuple<game::HubPromptKind, sim::ClassId, HubRole> asked{prompt.Kind, prompt.Class,
+                                                                     role};
+  if (_promptAsked != asked) {
+    _promptText = PromptText(prompt, role);
+    _promptAsked = asked;
+  }
+  return _promptText;
 }
 
 std::optional<sim::ClassId> HubFlow::ClaimOf(int playerId) const {

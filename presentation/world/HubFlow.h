@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "game/hub/HubPoints.h"
 #include "game/hub/HubTypes.h"
@@ -65,7 +66,7 @@ class HubFlow final : public platform::Component, public IHubFlow {
   sim::Vec2 MessagePoint() const noexcept override { return _messagePoint; }
   const game::HubPrompt& MessagePrompt() const noexcept override { return _messagePrompt; }
   // The refusal message while it shows, else empty.
-  std::string Message() const override;
+  const std::string& Message() const override;
   HubRole Role() const noexcept override { return HubRole::Solo; }
   game::SimRunner* Runner() const noexcept override { return _setup.Runner; }
   // The class this peer has claimed under a player id.
@@ -76,9 +77,7 @@ class HubFlow final : public platform::Component, public IHubFlow {
   // The interact prompt of a station; empty for the rift, the practice
   // portal, beacons and teleporters.
   static std::string PromptText(const game::HubPrompt& prompt, HubRole role);
-  std::string PromptFor(const game::HubPrompt& prompt, HubRole role) const override {
-    return PromptText(prompt, role);
-  }
+  const std::string& PromptFor(const game::HubPrompt& prompt, HubRole role) const override;
   void Refuse(std::string text);
 
   // The per-frame step; the frame hook runs it.
@@ -100,6 +99,9 @@ class HubFlow final : public platform::Component, public IHubFlow {
   Setup _setup;
   game::HubPrompt _prompt = game::HubPrompt::None;
   std::string _messageText;
+  // The last prompt asked for and its text, made again only when it changes.
+  mutable std::optional<std::tuple<game::HubPromptKind, sim::ClassId, HubRole>> _promptAsked;
+  mutable std::string _promptText;
   float _messageUntil = -1.0e30f;
   sim::Vec2 _messagePoint{};
   game::HubPrompt _messagePrompt = game::HubPrompt::None;

@@ -445,7 +445,7 @@ void HubView::Refresh(const HubFrame& f) {
   }
 
   const game::Overlays* flags = Flags();
-  const std::string refusal = _setup.Flow->Message();
+  const std::string& refusal = _setup.Flow->Message();
   if ((flags == nullptr || !flags->Any()) && !refusal.empty())
     InteractPrompt::Show(_prompt, _container, _camera, _setup.Flow->MessagePoint(), refusal,
                          PromptHeight);

@@ -207,10 +207,10 @@ void HubView::ShowStationLabels(const HubFrame& f, const std::string& card) {
         marker->Hide();
         continue;
       }
-      std::string text;
+      static const std::string unprompted;
       const bool prompted =
           game::HubCallouts::For(station, prompt, voteCard) == game::Callout::Prompt;
-      if (prompted) text = _setup.Flow->PromptFor(prompt, f.Role);
+      const std::string& text = prompted ? _setup.Flow->PromptFor(prompt, f.Role) : unprompted;
       // Without an anchor the layout's station point stands in; with
       // neither, only a prompted station has a place (the prompt's).
       std::optional<sim::Vec2> point;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "game/hub/HubData.h"
 #include "game/input/KeyNames.h"
@@ -174,6 +176,27 @@ TEST_F(HubFlowTest, TheScenesFlowHoldsTheRunWhileThePartyDoorConnects) {
   game::PartyDoor::SetBusy(false);
   Script->Frames(2);
   EXPECT_EQ(platform::Scenes::ActiveName(), game::SimRunner::RunSceneName);
+}
+
+// The flow keeps the text of the last prompt asked for: asked for another
+// station, class or role, it answers with that one's text, never the kept one.
+TEST_F(HubFlowTest, TheKeptPromptTextFollowsEachPromptAskedFor) {
+  using game::HubPromptKind;
+  const HubFlow& flow = Flow();
+  const std::vector<std::pair<game::HubPrompt, HubRole>> asked{
+      {{HubPromptKind::Ledger}, HubRole::Solo},
+      {{HubPromptKind::Ledger}, HubRole::Solo},
+      {{HubPromptKind::Waystone}, HubRole::Solo},
+      {{HubPromptKind::Waystone}, HubRole::Host},
+      {{HubPromptKind::Pedestal, sim::ClassId::Cryomancer}, HubRole::Solo},
+      {{HubPromptKind::Pedestal, sim::ClassId::Pyromancer}, HubRole::Solo},
+      {{HubPromptKind::None}, HubRole::Solo},
+      {{HubPromptKind::Wardrobe}, HubRole::Solo},
+  };
+  for (const auto& [prompt, role] : asked)
+    EXPECT_EQ(flow.PromptFor(prompt, role), HubFlow::PromptText(prompt, role))
+        << static_cast<int>(prompt.Kind) << " " << static_cast<int>(role);
+  EXPECT_EQ(flow.Message(), "");
 }
 
 TEST(HubFlowPromptText, NamesTheKeyAndLeavesTheVotingStationsBlank) {

@@ -63,16 +63,18 @@ bool Hidden(const platform::ui::Element* e) {
 class FakeFlow : public presentation::IHubFlow {
  public:
   const game::HubPrompt& Prompt() const noexcept override { return Reach; }
-  std::string Message() const override { return Refusal; }
+  const std::string& Message() const override { return Refusal; }
   sim::Vec2 MessagePoint() const noexcept override { return {}; }
   const game::HubPrompt& MessagePrompt() const noexcept override { return Reach; }
   game::HubRole Role() const noexcept override { return game::HubRole::Solo; }
   game::SimRunner* Runner() const noexcept override { return nullptr; }
-  std::string PromptFor(const game::HubPrompt& prompt, game::HubRole role) const override {
+  const std::string& PromptFor(const game::HubPrompt& prompt, game::HubRole role) const override {
+    static const std::string solo = "[F] Host or join a party", party = "[F] Your party",
+                             ledger = "[F] Expedition ledger", none;
     if (prompt.Kind == game::HubPromptKind::Waystone)
-      return role == game::HubRole::Solo ? "[F] Host or join a party" : "[F] Your party";
-    if (prompt.Kind == game::HubPromptKind::Ledger) return "[F] Expedition ledger";
-    return {};
+      return role == game::HubRole::Solo ? solo : party;
+    if (prompt.Kind == game::HubPromptKind::Ledger) return ledger;
+    return none;
   }
   game::HubPrompt Reach = game::HubPrompt::None;
   std::string Refusal;

@@ -174,15 +174,18 @@ TEST(MobileControlsInteraction, TheLabelFollowsTheFirstMatch) {
 class WaystoneFlow final : public platform::Component, public presentation::IHubFlow {
  public:
   const game::HubPrompt& Prompt() const noexcept override { return _prompt; }
-  std::string Message() const override { return {}; }
+  const std::string& Message() const override { return _none; }
   sim::Vec2 MessagePoint() const noexcept override { return {}; }
   const game::HubPrompt& MessagePrompt() const noexcept override { return _prompt; }
   game::HubRole Role() const noexcept override { return {}; }
   game::SimRunner* Runner() const noexcept override { return nullptr; }
-  std::string PromptFor(const game::HubPrompt&, game::HubRole) const override { return {}; }
+  const std::string& PromptFor(const game::HubPrompt&, game::HubRole) const override {
+    return _none;
+  }
 
  private:
   game::HubPrompt _prompt{.Kind = game::HubPromptKind::Waystone};
+  std::string _none;
 };
 
 class StillInput final : public game::LocalInput {
