@@ -164,6 +164,10 @@ std::span<const sim::PlayerCommand> AuthorityActions::PrepareCommands(
   _occupants = _stagedOccupants;
 
   const sim::RunState* run = world->Run.get();
+  // The hub's context moves each time a member arrives or leaves, and a
+  // class claim or ping made just before still stands: dropping it would
+  // leave that member unclassed, and the party could never leave the hub.
+  const bool contextFree = run == nullptr && world->Hub() != nullptr;
   for (int s = 1; s <= SeatCount; ++s) {
     Seat& seat = _seats[Index(s)];
     seat.Injected = false;
@@ -174,7 +178,7 @@ std::span<const sim::PlayerCommand> AuthorityActions::PrepareCommands(
       bool complete = true;
       if (head.Id.Phase != phaseEpoch)
         stale = AuthorityActionOutcome::StalePhase;
-      else if (head.Context != contextRevision)
+      else if (head.Context != contextRevision && !contextFree)
         stale = AuthorityActionOutcome::StaleContext;
       else if (run != nullptr && run->Over)
         stale = AuthorityActionOutcome::Terminal;

@@ -9,6 +9,7 @@
 #include "sim/core/Errors.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/ClassId.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/runs/RunActions.h"
 
 namespace {
@@ -195,6 +196,14 @@ TEST(AuthorityActions, OnlyARefusalOfTheSameActorAndKindRefusesTheAction) {
   EXPECT_EQ(results[1].Refusal, sim::RefuseReason::UnknownNode);
 }
 
+// One step of a hub world with the queue's commands.
+void StepHub(sim::Simulation& hub, AuthorityActions& actions, int context) {
+  const auto commands = actions.PrepareCommands(&hub.World(), Phase, context, {}, 1, nullptr);
+  const std::vector<sim::PlayerCommand> copy(commands.begin(), commands.end());
+  const auto events = hub.Step(copy);
+  actions.ObserveStep(&hub.World(), &events, 1);
+}
+
 TEST(AuthorityActions, WorldsWithoutARunCarryOutPingsAndHubClaimsOnly) {
   sim::Simulation hub(nullptr, 3);
   hub.World().StartHub(sim::Vec2(0, 4), std::nullopt, sim::Vec2{}, sim::SimScalar(2));
@@ -204,17 +213,32 @@ TEST(AuthorityActions, WorldsWithoutARunCarryOutPingsAndHubClaimsOnly) {
   const std::vector<PlayerAction> batch{PlayerAction::Learn(1), PlayerAction::Ping(4),
                                         PlayerAction::ClaimClass(sim::ClassId::Cryomancer)};
   ASSERT_EQ(actions.Enqueue(Id(1, 1), 1, batch), AuthorityActionAdmission::Queued);
-  for (int i = 0; i < 2; ++i) {
-    const auto commands = actions.PrepareCommands(&hub.World(), Phase, 1, {}, 1, nullptr);
-    const std::vector<sim::PlayerCommand> copy(commands.begin(), commands.end());
-    const auto events = hub.Step(copy);
-    actions.ObserveStep(&hub.World(), &events, 1);
-  }
+  for (int i = 0; i < 2; ++i) StepHub(hub, actions, 1);
   std::vector<AuthorityActionResult> results(8);
   ASSERT_EQ(actions.CopyResults(1, 0, results), 3);
   EXPECT_EQ(results[0].Outcome, AuthorityActionOutcome::Unsupported);
   EXPECT_EQ(results[1].Outcome, AuthorityActionOutcome::Accepted);
   EXPECT_EQ(results[2].Outcome, AuthorityActionOutcome::Accepted);
+}
+
+// A member arriving or leaving moves the hub's context; a class claim made
+// just before it is still the member's, or the party can never set off.
+TEST(AuthorityActions, AHubClaimMadeBeforeAnArrivalStillStands) {
+  sim::Simulation hub(nullptr, 3);
+  hub.World().StartHub(sim::Vec2(0, 4), std::nullopt, sim::Vec2{}, sim::SimScalar(2));
+  hub.World().AddHubPlayer(1, sim::Vec2{});
+  hub.World().AddHubPlayer(2, sim::Vec2(1, 0));
+  AuthorityActions actions(Session);
+  actions.BindSeat(1, 1);
+  actions.BindSeat(2, 1);
+  const std::vector<PlayerAction> claim{PlayerAction::ClaimClass(sim::ClassId::Stormcaller)};
+  ASSERT_EQ(actions.Enqueue(Id(2, 1), 3, claim), AuthorityActionAdmission::Queued);
+  // The third member's arrival took the context from 3 to 4.
+  StepHub(hub, actions, 4);
+  std::vector<AuthorityActionResult> results(8);
+  ASSERT_EQ(actions.CopyResults(2, 0, results), 1);
+  EXPECT_EQ(results[0].Outcome, AuthorityActionOutcome::Accepted);
+  EXPECT_EQ(hub.World().FindPlayer(2)->HubClass, static_cast<int>(sim::ClassId::Stormcaller));
 }
 
 TEST(AuthorityActions, MisuseOfTheStepOrderThrows) {
