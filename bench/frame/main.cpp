@@ -225,6 +225,17 @@ std::int64_t CpuNow() {
   return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
+// The split reads a clock around every outermost hook, a thousand and more a
+// frame. The thread's CPU clock is a system call (about 0.4 us a read), which
+// made the split's parts add up to three times the frame; the monotonic clock
+// is read in user space (about 0.02 us), and on a core kept for the benchmark
+// it differs little from CPU time.
+std::int64_t SplitNow() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
 enum Part : int { Input, Hooks, Ticks, Views, Interface, DrawList, Overlays, Audio, PartCount };
 constexpr std::array<const char*, PartCount> kPartNames = {
     "input", "hooks", "ticks", "views", "interface", "drawlist", "overlays", "audio"};
@@ -250,13 +261,13 @@ int PartOf(const platform::Component& component) {
 void OnHook(const platform::Component& component, bool done) {
   if (!done) {
     if (hookDepth++ == 0) {
-      hookStart = CpuNow();
+      hookStart = SplitNow();
       hookPart = PartOf(component);
     }
     return;
   }
   if (--hookDepth == 0) {
-    const std::int64_t spent = CpuNow() - hookStart;
+    const std::int64_t spent = SplitNow() - hookStart;
     parts[hookPart] += spent;
     // Hook time is taken out of the step part that ran it.
     parts[stepPart] -= spent;
@@ -264,7 +275,7 @@ void OnHook(const platform::Component& component, bool done) {
 }
 
 void OnStep(platform::Platform::StepPart part) {
-  const std::int64_t now = CpuNow();
+  const std::int64_t now = SplitNow();
   parts[stepPart] += now - partStart;
   partStart = now;
   switch (part) {
@@ -332,14 +343,14 @@ int Run(const Scene& scene, int frames, int warm) {
     mostEnemies = std::max(mostEnemies, EnemiesAlive());
   }
   VELMORA_MEASURED_FRAMES(off);
-  // The split is taken over as many frames again: reading the thread's
-  // clock around every hook is itself a cost, so it stays out of the times.
+  // The split is taken over as many frames again: reading a clock around
+  // every hook is itself a cost, so it stays out of the times.
   backend.ObserveSteps(OnStep);
   platform::Lifecycle::ObserveHooks(OnHook);
   std::vector<std::array<std::int64_t, PartCount>> split;
   for (int frame = 0; frame < frames && backend.Playing(); ++frame) {
     parts = {};
-    partStart = CpuNow();
+    partStart = SplitNow();
     backend.Step(kFrameSeconds, 1);
     split.push_back(parts);
   }
@@ -379,7 +390,15 @@ int Run(const Scene& scene, int frames, int warm) {
     for (const auto& frame : split) of.push_back(frame[static_cast<std::size_t>(part)]);
     std::printf(" %s %.3f", kPartNames[static_cast<std::size_t>(part)], ms(Percentile(of, 0.5)));
   }
-  std::printf("\n");
+  // The whole split frame beside the parts shows what reading the clock added.
+  std::vector<std::int64_t> whole;
+  whole.reserve(split.size());
+  for (const auto& frame : split) {
+    std::int64_t sum = 0;
+    for (const std::int64_t part : frame) sum += part;
+    whole.push_back(sum);
+  }
+  std::printf("  (whole %.3f)\n", ms(Percentile(whole, 0.5)));
   if (traced > 0) bench::PrintTraces(traced);
   std::fflush(stdout);
   backend.Quit();
