@@ -3,11 +3,12 @@
 // backend, each played in a process of its own. After a warm-up each frame's
 // Platform::Step is timed on the thread's CPU clock, so other load on the
 // machine counts less, and the heap allocations and draw records it made
-// are counted. Prints min, median and p99 of the frame time, allocations and
-// draw items per frame, and then, over as many frames again, the median
-// frame split into its parts: input, the frame hooks of everything but the
-// simulation's runner, the runner (its ticks), the views (presentation), the
-// interface, the draw list, the overlays and the audio.
+// are counted. Prints min, median and p99 of the frame time, allocations per
+// frame (and how many frames allocated at all), draw items per frame, and
+// then, over as many frames again, the median frame split into its parts:
+// input, the frame hooks of everything but the simulation's runner, the
+// runner (its ticks), the views (presentation), the interface, the draw
+// list, the overlays and the audio.
 //
 // The run scene is a solo run of four seats, every seat played by the bots'
 // controller, staged after its warm-up into a crowded room (a Horde room deep
@@ -364,14 +365,18 @@ int Run(const Scene& scene, int frames, int warm) {
   const auto ms = [](std::int64_t ns) { return static_cast<double>(ns) / 1e6; };
   std::uint64_t allocationSum = 0;
   for (const std::uint64_t count : allocations) allocationSum += count;
+  // A fight spawns and kills all the time, so the frames that allocate at
+  // all say more about its steady state than the mean does.
+  const auto allocating = std::count_if(allocations.begin(), allocations.end(),
+                                        [](std::uint64_t count) { return count > 0; });
   std::printf(
       "%-7s frames %zu  cpu ms min %.3f median %.3f p99 %.3f  allocations/frame "
-      "mean %.1f max %" PRIu64 "  draw items/frame median %zu max %zu\n",
+      "mean %.1f max %" PRIu64 " in %td frames  draw items/frame median %zu max %zu\n",
       std::string(scene.Name).c_str(), times.size(),
       ms(*std::min_element(times.begin(), times.end())), ms(Percentile(times, 0.5)),
       ms(Percentile(times, 0.99)),
       static_cast<double>(allocationSum) / static_cast<double>(times.size()),
-      *std::max_element(allocations.begin(), allocations.end()), Percentile(draws, 0.5),
+      *std::max_element(allocations.begin(), allocations.end()), allocating, Percentile(draws, 0.5),
       *std::max_element(draws.begin(), draws.end()));
   std::vector<std::string> targets;
   for (const platform::DrawRecord& record : backend.DrawRecords())
