@@ -237,13 +237,26 @@ void CopyInPlace(const PropertyMap& from, PropertyMap& to, std::size_t& most) {
   to = from;
 }
 
-// Another item at the end of the list: a spare one when there is one.
+// Another item at the end of the list, a spare one. Out of spares, a batch
+// as large as the list is made at once, each with room for the longest
+// path, the most properties and the lights a draw may hold: a scene whose
+// draws creep upward allocates at a few moments instead of on every new
+// peak.
 void GrowBy1(std::vector<DrawItem>& out, std::vector<DrawItem>& spare) {
   if (spare.empty()) {
-    // Items trade places every frame, so sooner or later each meets a lit
-    // draw: its light list's room is made with it.
-    out.emplace_back().PointLights.reserve(Light::MaxPointLights);
-    return;
+    constexpr std::size_t kRoomyPath = 96, kFewest = 16;
+    const Kept& kept = K();
+    const std::size_t batch = std::max(kFewest, out.size());
+    const std::size_t path = std::max(kept.LongestPath, kRoomyPath);
+    const std::size_t properties = std::max<std::size_t>(16, kept.MostProperties * 3 / 2 + 4);
+    spare.reserve(spare.size() + batch);
+    out.reserve(out.size() + batch);
+    for (std::size_t i = 0; i < batch; ++i) {
+      DrawItem& item = spare.emplace_back();
+      item.Path.reserve(path);
+      item.Properties.reserve(properties);
+      item.PointLights.reserve(Light::MaxPointLights);
+    }
   }
   out.push_back(std::move(spare.back()));
   spare.pop_back();
@@ -381,6 +394,7 @@ bool ResolvePropertiesInto(const Material& material, const PropertyBlock* block,
     }
   if (inPlace) return changed;
   into.clear();
+  into.reserve(schema.size());
   for (std::size_t i = 0; i < schema.size(); ++i) into.emplace(ids[i], valueOf(i));
   return true;
 }
@@ -464,6 +478,11 @@ void BuildShadowCasters(Camera& camera, std::vector<DrawItem>& items) {
   for (const Source& source : kept.Sources)
     if (source.castShadows) Expand(source, items, used, eye, kept, scratch.Spare, true);
   FitTo(items, used, scratch.Spare);
+}
+
+void ReleaseKeywords(std::set<std::string, std::less<>>& keywords) {
+  std::vector<KeywordSet::node_type>& spare = K().SpareKeywords;
+  while (!keywords.empty()) spare.push_back(keywords.extract(keywords.begin()));
 }
 
 void ResetRendering() {

@@ -74,6 +74,10 @@ std::vector<DrawItem> BuildShadowCasters(Camera& camera);
 // The same into a list the caller keeps, its items' storage reused.
 void BuildShadowCasters(Camera& camera, std::vector<DrawItem>& items);
 
+// Empties a keyword set whose storage is not needed, keeping its nodes for
+// the items of lists still to be built.
+void ReleaseKeywords(std::set<std::string, std::less<>>& keywords);
+
 // Shader registry, globals, pipeline, display and one-off draws back to
 // their start.
 void ResetRendering();

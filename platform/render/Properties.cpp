@@ -77,6 +77,21 @@ const std::string& PropertyId::Name() const noexcept {
   return table.Names[_index];
 }
 
+PropertyMap::PropertyMap(const PropertyMap& other) {
+  _entries.reserve(other._entries.capacity());
+  _entries.assign(other.begin(), other.end());
+}
+
+PropertyMap& PropertyMap::operator=(const PropertyMap& other) {
+  if (this == &other) return *this;
+  if (_entries.capacity() < other.size()) {
+    _entries.clear();
+    _entries.reserve(std::max(other.size(), other._entries.capacity()));
+  }
+  _entries.assign(other.begin(), other.end());
+  return *this;
+}
+
 PropertyMap::iterator PropertyMap::find(PropertyId id) noexcept {
   if (!id) return end();
   return std::find_if(begin(), end(), [id](const PropertyEntry& e) { return e.first == id; });
@@ -100,10 +115,19 @@ PropertyMap::iterator PropertyMap::Slot(PropertyId id) {
   });
 }
 
+PropertyMap::iterator PropertyMap::Insert(PropertyId id, PropertyValue value) {
+  // Doubling from one entry would allocate four times before a modest
+  // schema fits.
+  constexpr std::size_t kFirstRoom = 8;
+  if (_entries.size() == _entries.capacity())
+    _entries.reserve(std::max(kFirstRoom, _entries.capacity() * 2));
+  return _entries.insert(Slot(id), {id, std::move(value)});
+}
+
 PropertyValue& PropertyMap::operator[](std::string_view name) {
   const PropertyId id(name);
   auto found = find(id);
-  if (found == end()) found = _entries.insert(Slot(id), {id, 0.0f});
+  if (found == end()) found = Insert(id, 0.0f);
   return found->second;
 }
 
@@ -113,12 +137,12 @@ void PropertyMap::insert_or_assign(PropertyId id, PropertyValue value) {
     found->second = std::move(value);
     return;
   }
-  _entries.insert(Slot(id), {id, std::move(value)});
+  Insert(id, std::move(value));
 }
 
 bool PropertyMap::emplace(PropertyId id, PropertyValue value) {
   if (find(id) != end()) return false;
-  _entries.insert(Slot(id), {id, std::move(value)});
+  Insert(id, std::move(value));
   return true;
 }
 

@@ -56,10 +56,18 @@ struct PropertyEntry {
 
 // Name to value in one flat list kept in name order, so records compare and
 // print stably. Lookups scan ids (a schema has a handful of properties);
-// only adding a name compares text. Assigning a map over one of the same
-// size reuses its storage.
+// only adding a name compares text. A map keeps its storage through clear()
+// and being assigned over, a copy has the room its source had, and a map
+// that grows grows to a schema's worth at once: maps made or refilled each
+// frame soon stop allocating.
 class PropertyMap {
  public:
+  PropertyMap() = default;
+  PropertyMap(const PropertyMap& other);
+  PropertyMap& operator=(const PropertyMap& other);
+  PropertyMap(PropertyMap&&) noexcept = default;
+  PropertyMap& operator=(PropertyMap&&) noexcept = default;
+
   using iterator = std::vector<PropertyEntry>::iterator;
   using const_iterator = std::vector<PropertyEntry>::const_iterator;
 
@@ -106,6 +114,8 @@ class PropertyMap {
  private:
   // Where the name goes in name order.
   iterator Slot(PropertyId id);
+  // Adds the entry in its place in name order, growing by a schema's worth.
+  iterator Insert(PropertyId id, PropertyValue value);
   std::vector<PropertyEntry> _entries;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
 #include <utility>
 
 #include "platform/core/GameObject.h"
@@ -78,8 +79,18 @@ DrawRecord RecordOf(const platform::Camera& camera, DrawItem&& item) {
 
 DrawRecord RecordOf(const DevGuiFrame& frame, const DevGuiCommand& command, int index) {
   DrawRecord record;
-  record.Path = "DevGui/" + command.Window;
-  record.Mesh = "DevGui";
+  RecordInto(record, frame, command, index);
+  return record;
+}
+
+void RecordInto(DrawRecord& record, const DevGuiFrame& frame, const DevGuiCommand& command,
+                int index) {
+  record.Camera.clear();
+  constexpr std::string_view prefix = "DevGui/";
+  record.Path.assign(prefix);
+  record.Path.append(command.Window);
+  record.Layer = 0;
+  record.Mesh.assign("DevGui");
   record.Submesh = index;
   record.VertexCount = static_cast<int>(command.IndexCount);
   constexpr float far = std::numeric_limits<float>::max();
@@ -89,15 +100,21 @@ DrawRecord RecordOf(const DevGuiFrame& frame, const DevGuiCommand& command, int 
     lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), 0.0f};
     hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), 0.0f};
   }
-  if (command.IndexCount > 0) record.MeshBounds = Bounds::FromMinMax(lo, hi);
-  record.Material = "DevGui";
-  record.Shader = "Velmora/Overlay";
+  record.MeshBounds = command.IndexCount > 0 ? Bounds::FromMinMax(lo, hi) : Bounds();
+  record.Material.assign("DevGui");
+  record.Shader.assign("Velmora/Overlay");
   record.Queue = 5000;
   record.State = {BlendFactor::One, BlendFactor::OneMinusSrcAlpha, false, CullMode::Off};
+  static const PropertyId clipRect("_ClipRect"), mainTex("_MainTex");
   const Rect& c = command.Clip;
-  record.Properties["_ClipRect"] = Vector4{c.X, c.Y, c.Width, c.Height};
-  record.Properties["_MainTex"] = frame.FontTexture;
-  return record;
+  record.Properties.clear();
+  record.Properties.insert_or_assign(clipRect, Vector4{c.X, c.Y, c.Width, c.Height});
+  record.Properties.insert_or_assign(mainTex, frame.FontTexture);
+  record.PropertiesVersion = 0;
+  ReleaseKeywords(record.Keywords);
+  record.Matrix = Matrix4(1.0f);
+  record.PointLights = 0;
+  record.Target.clear();
 }
 
 }  // namespace platform

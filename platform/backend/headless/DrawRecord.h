@@ -47,5 +47,9 @@ struct DevGuiCommand;
 // bounds of its vertices (pixels, z 0), "_ClipRect" (x, y, width, height),
 // "_MainTex" the font, premultiplied blending without depth, queue 5000.
 DrawRecord RecordOf(const DevGuiFrame& frame, const DevGuiCommand& command, int index);
+// The same written over a record, every field, keeping its storage: the
+// record next holds a camera's draw and trades its buffers with that item.
+void RecordInto(DrawRecord& record, const DevGuiFrame& frame, const DevGuiCommand& command,
+                int index);
 
 }  // namespace platform

@@ -71,6 +71,25 @@ void Platform::CaptureAudio(bool capture) {
   _audio.clear();
 }
 
+namespace {
+
+// Out of spare records, a batch as large as those drawn is made at once,
+// each with room for the names a draw brings: a scene whose draws creep
+// upward allocates at a few moments instead of on every new peak. Paths,
+// properties and keywords come from the items they trade with.
+void MakeSpareRecords(std::size_t drawn, std::vector<DrawRecord>& spare) {
+  constexpr std::size_t kFewest = 16, kRoomyName = 48;
+  const std::size_t batch = std::max(kFewest, drawn);
+  spare.reserve(spare.size() + batch);
+  for (std::size_t i = 0; i < batch; ++i) {
+    DrawRecord& record = spare.emplace_back();
+    for (std::string* name : {&record.Camera, &record.Mesh, &record.Material, &record.Shader})
+      name->reserve(kRoomyName);
+  }
+}
+
+}  // namespace
+
 void Platform::Render() {
   std::size_t drawn = 0;
   // Records are written over last frame's, so their strings and maps keep
@@ -78,11 +97,11 @@ void Platform::Render() {
   const auto next = [&]() -> DrawRecord& {
     if (drawn == _draws.size()) {
       if (_spareDraws.empty()) {
-        _draws.emplace_back();
-      } else {
-        _draws.push_back(std::move(_spareDraws.back()));
-        _spareDraws.pop_back();
+        MakeSpareRecords(_draws.size(), _spareDraws);
+        _draws.reserve(_draws.size() + _spareDraws.size());
       }
+      _draws.push_back(std::move(_spareDraws.back()));
+      _spareDraws.pop_back();
     }
     return _draws[drawn++];
   };
@@ -133,7 +152,7 @@ void Platform::Render() {
   Overlays::Collect(_overlay, Screen::Width(), Screen::Height());
   const DevGuiFrame& gui = DevGui::Frame();
   for (std::size_t i = 0; i < gui.Commands.size(); ++i)
-    next() = RecordOf(gui, gui.Commands[i], static_cast<int>(i));
+    RecordInto(next(), gui, gui.Commands[i], static_cast<int>(i));
 }
 
 void Platform::Quit() { Runtime::Quit(); }

@@ -11,6 +11,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
+#include "platform/devgui/DevGui.h"
 #include "platform/render/GlobalProperties.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/MeshBuilders.h"
@@ -190,6 +191,46 @@ TEST_F(SceneDraws, TheSkinnedFigureWalksAndItsRecordFollowsThePose) {
   // Feet on the floor and the head near 2 m, whatever the stride.
   EXPECT_NEAR(after.MeshBounds.Min().y, 0.0f, 0.1f);
   EXPECT_NEAR(after.MeshBounds.Max().y, 2.1f, 0.1f);
+}
+
+TEST_F(SceneDraws, AnOverlayRecordWrittenOverACameraDrawHoldsWhatAFreshOneWould) {
+  DevGuiFrame frame;
+  frame.Vertices = {{{4.0f, 9.0f}}, {{30.0f, 2.0f}}, {{12.0f, 40.0f}}};
+  frame.Indices = {0, 1, 2};
+  frame.Commands = {{"Stats", {1.0f, 2.0f, 300.0f, 200.0f}, 0, 3}, {"Empty", {}, 3, 0}};
+  frame.FontTexture = std::make_shared<Texture2D>("Font", 8, 8, TextureFormat::R8);
+  ASSERT_FALSE(host.DrawRecords().empty());
+  for (int index = 0; index < 2; ++index) {
+    SCOPED_TRACE(index);
+    const DevGuiCommand& command = frame.Commands[static_cast<std::size_t>(index)];
+    const DrawRecord fresh = RecordOf(frame, command, index);
+    DrawRecord reused = host.DrawRecords().back();
+    reused.Keywords = {"_EMISSION"};
+    reused.PropertiesVersion = 7;
+    RecordInto(reused, frame, command, index);
+    EXPECT_EQ(reused.Camera, fresh.Camera);
+    EXPECT_EQ(reused.Path, fresh.Path);
+    EXPECT_EQ(reused.Layer, fresh.Layer);
+    EXPECT_EQ(reused.Mesh, fresh.Mesh);
+    EXPECT_EQ(reused.Submesh, fresh.Submesh);
+    EXPECT_EQ(reused.VertexCount, fresh.VertexCount);
+    EXPECT_EQ(reused.MeshBounds, fresh.MeshBounds);
+    EXPECT_EQ(reused.Material, fresh.Material);
+    EXPECT_EQ(reused.Shader, fresh.Shader);
+    EXPECT_EQ(reused.Queue, fresh.Queue);
+    EXPECT_EQ(reused.State, fresh.State);
+    EXPECT_EQ(reused.Properties, fresh.Properties);
+    EXPECT_EQ(reused.PropertiesVersion, fresh.PropertiesVersion);
+    EXPECT_EQ(reused.Keywords, fresh.Keywords);
+    EXPECT_EQ(reused.Matrix, fresh.Matrix);
+    EXPECT_EQ(reused.PointLights, fresh.PointLights);
+    EXPECT_EQ(reused.Target, fresh.Target);
+  }
+  const DrawRecord drawn = RecordOf(frame, frame.Commands[0], 0);
+  EXPECT_EQ(drawn.Path, "DevGui/Stats");
+  EXPECT_EQ(drawn.MeshBounds.Min(), Vector3(4.0f, 2.0f, 0.0f));
+  EXPECT_EQ(drawn.MeshBounds.Max(), Vector3(30.0f, 40.0f, 0.0f));
+  EXPECT_EQ(std::get<Vector4>(drawn.Properties.at("_ClipRect")), Vector4(1, 2, 300, 200));
 }
 
 TEST(StrictProperties, UnknownShaderPropertyIsRefusedOnMaterialAndBlock) {

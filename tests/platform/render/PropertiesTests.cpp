@@ -87,6 +87,33 @@ class KeptResolutions : public ::testing::Test {
   std::vector<DrawItem> items;
 };
 
+TEST(PropertyMapTest, ACopyOrAMapAssignedOverKeepsRoomAndHoldsWhatItsSourceHolds) {
+  PropertyMap source;
+  source.insert_or_assign("_Color", Vector4(1.0f));
+  // Growing from empty makes room for a modest schema at once.
+  const std::size_t room = source.capacity();
+  EXPECT_GE(room, 8u);
+  const PropertyEntry* storage = &*source.begin();
+  for (const char* name : {"_A", "_B", "_C", "_D", "_E", "_F", "_G"})
+    source.insert_or_assign(name, 1.0f);
+  EXPECT_EQ(&*source.begin(), storage);
+
+  const PropertyMap copy = source;
+  EXPECT_EQ(copy, source);
+  EXPECT_EQ(copy.capacity(), source.capacity());
+
+  PropertyMap over;
+  for (const char* name : {"_P", "_Q", "_R", "_S", "_T", "_U", "_V", "_W", "_X", "_Y", "_Z"})
+    over.insert_or_assign(name, 2.0f);
+  const PropertyEntry* kept = &*over.begin();
+  over = source;
+  EXPECT_EQ(over, source);
+  EXPECT_EQ(&*over.begin(), kept);
+  EXPECT_EQ(Names(over), Names(source));
+  over.clear();
+  EXPECT_GE(over.capacity(), source.size());
+}
+
 TEST_F(KeptResolutions, AnItemCopiesItsPropertiesOnlyWhenItsResolutionChanged) {
   const std::uint64_t first = Build("Orb").PropertiesVersion;
   EXPECT_NE(first, 0u);
