@@ -74,17 +74,20 @@ void Platform::CaptureAudio(bool capture) {
 namespace {
 
 // Out of spare records, a batch as large as those drawn is made at once,
-// each with room for the names a draw brings: a scene whose draws creep
-// upward allocates at a few moments instead of on every new peak. Paths,
-// properties and keywords come from the items they trade with.
+// each with room for the names, path and properties a draw brings: a scene
+// whose draws creep upward allocates at a few moments instead of on every
+// new peak. The path and properties trade places with an item's each frame,
+// so a record made bare would hand the draw list bare buffers to grow.
 void MakeSpareRecords(std::size_t drawn, std::vector<DrawRecord>& spare) {
-  constexpr std::size_t kFewest = 16, kRoomyName = 48;
+  constexpr std::size_t kFewest = 16, kRoomyName = 48, kRoomyPath = 96, kRoomyProperties = 16;
   const std::size_t batch = std::max(kFewest, drawn);
   spare.reserve(spare.size() + batch);
   for (std::size_t i = 0; i < batch; ++i) {
     DrawRecord& record = spare.emplace_back();
     for (std::string* name : {&record.Camera, &record.Mesh, &record.Material, &record.Shader})
       name->reserve(kRoomyName);
+    record.Path.reserve(kRoomyPath);
+    record.Properties.reserve(kRoomyProperties);
   }
 }
 
