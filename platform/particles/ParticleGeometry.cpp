@@ -57,21 +57,7 @@ struct Writer {
 // does not grow its buffers a few particles at a time, frame after frame.
 constexpr std::size_t RoomAtFirstDraw = 256;
 
-template <class T>
-void Fit(std::vector<T>& buffer, std::size_t size, std::size_t room) {
-  if (buffer.capacity() < size) buffer.reserve(std::max({size, room, 2 * buffer.capacity()}));
-  buffer.resize(size);
-}
-
 }  // namespace
-
-void ParticleGeometry::Clear() noexcept {
-  Positions.clear();
-  Colors.clear();
-  Uv.clear();
-  Indices.clear();
-  WorldBounds = {};
-}
 
 Vector3 CurrentSize(const Particle& particle, const ParticleSettings& settings) noexcept {
   const auto& module = settings.SizeOverLifetime;
@@ -90,12 +76,14 @@ Color CurrentColor(const Particle& particle, const ParticleSettings& settings) n
 }
 
 void BuildParticleGeometry(std::span<const Particle> particles, const ParticleSettings& settings,
-                           const Matrix4& toWorld, Vector3 eye, ParticleGeometry& out) {
-  out.Clear();
-  if (particles.empty()) return;
+                           const Matrix4& toWorld, Vector3 eye, Mesh& out) {
+  const Mesh::DynamicChannels channels = out.BeginDynamic();
   const ParticleRendererModule& renderer = settings.Renderer;
   const bool mesh = renderer.Mode == ParticleRenderMode::Mesh;
-  if (mesh && (!renderer.Mesh || renderer.Mesh->SubmeshCount() == 0)) return;
+  if (particles.empty() || (mesh && (!renderer.Mesh || renderer.Mesh->SubmeshCount() == 0))) {
+    out.EndDynamic({});
+    return;
+  }
   const glm::mat3 turn(toWorld);
   const bool placed = toWorld != Matrix4(1.0f);
   const std::size_t n = particles.size();
@@ -103,11 +91,13 @@ void BuildParticleGeometry(std::span<const Particle> particles, const ParticleSe
   const std::size_t triangles = mesh ? renderer.Mesh->Indices(0).size() : 6;
   const std::size_t room =
       std::min(static_cast<std::size_t>(std::max(settings.Main.MaxParticles, 0)), RoomAtFirstDraw);
-  Fit(out.Positions, n * vertices, room * vertices);
-  Fit(out.Colors, n * vertices, room * vertices);
-  Fit(out.Uv, n * vertices, room * vertices);
-  Fit(out.Indices, n * triangles, room * triangles);
-  Writer writer{out.Positions.data(), out.Colors.data(), out.Uv.data(), out.Indices.data()};
+  channels.Reserve(std::max(n, room) * vertices, std::max(n, room) * triangles);
+  channels.Positions.resize(n * vertices);
+  channels.Colors.resize(n * vertices);
+  channels.Uv0.resize(n * vertices);
+  channels.Indices.resize(n * triangles);
+  Writer writer{channels.Positions.data(), channels.Colors.data(), channels.Uv0.data(),
+                channels.Indices.data()};
   for (const Particle& p : particles) {
     const Vector3 centre = placed ? Vector3(toWorld * Vector4(p.Position, 1.0f)) : p.Position;
     const Vector3 size = CurrentSize(p, settings);
@@ -164,7 +154,7 @@ void BuildParticleGeometry(std::span<const Particle> particles, const ParticleSe
       }
     }
   }
-  out.WorldBounds = Bounds::FromMinMax(writer.low, writer.high);
+  out.EndDynamic(Bounds::FromMinMax(writer.low, writer.high));
 }
 
 }  // namespace platform

@@ -9,8 +9,10 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/particles/ParticleGeometry.h"
 #include "platform/particles/ParticleShapes.h"
 #include "platform/particles/ParticleStep.h"
+#include "platform/render/RecycleBin.h"
 
 namespace platform {
 
@@ -40,13 +42,47 @@ void ForEachUnder(const Transform& transform, Action& action) {
 
 }  // namespace
 
-ParticleSystem::ParticleSystem() {
-  SetCastShadows(false);
-  SetRandomSeed(Random::Global().NextUInt());
-  _particles.reserve(Reserve(_settings.Main.MaxParticles));
+struct ParticleSystem::Kept {
+  ParticleSettings Settings;
+  std::vector<Particle> Particles;
+  std::vector<SubEmitter> SubEmitters;
+  std::vector<int> BurstsFired;
+  Mesh FrameMesh{"Particles"};
+};
+
+namespace {
+
+// Enough for the effects of a crowded fight going and coming at once.
+using KeptSystems = RecycleBin<ParticleSystem::Kept, 128>;
+
+const ParticleSettings& DefaultSettings() {
+  static const ParticleSettings& settings = *new ParticleSettings;
+  return settings;
 }
 
-ParticleSystem::~ParticleSystem() = default;
+}  // namespace
+
+ParticleSystem::ParticleSystem()
+    : _kept(KeptSystems::Take()),
+      _settings(_kept->Settings),
+      _particles(_kept->Particles),
+      _subEmitters(_kept->SubEmitters),
+      _burstsFired(_kept->BurstsFired),
+      _mesh(_kept->FrameMesh) {
+  SetCastShadows(false);
+  SetRandomSeed(Random::Global().NextUInt());
+}
+
+ParticleSystem::~ParticleSystem() {
+  // Left as a new system's would be, storage kept: the defaults copied into
+  // the kept keys, and no mesh or sub-emitter held alive.
+  _settings = DefaultSettings();
+  _particles.clear();
+  _subEmitters.clear();
+  _burstsFired.clear();
+  _mesh.EmptyDynamic();
+  KeptSystems::Give(std::move(_kept));
+}
 
 void ParticleSystem::SetSettings(ParticleSettings&& settings) {
   ValidateSettings(settings);
@@ -63,7 +99,6 @@ void ParticleSystem::SetSettings(const ParticleSettings& settings) {
 void ParticleSystem::SettingsChanged() {
   const int max = _settings.Main.MaxParticles;
   if (ParticleCount() > max) _particles.resize(static_cast<std::size_t>(max));
-  _particles.reserve(Reserve(max));
   _burstsFired.resize(_settings.Emission.Bursts.size(), 0);
 }
 
@@ -72,7 +107,6 @@ void ParticleSystem::SetMain(MainModule main) {
   _settings.Main = std::move(main);
   const int max = _settings.Main.MaxParticles;
   if (ParticleCount() > max) _particles.resize(static_cast<std::size_t>(max));
-  _particles.reserve(Reserve(max));
 }
 
 void ParticleSystem::SetEmission(EmissionModule emission) {
@@ -268,6 +302,10 @@ Particle ParticleSystem::NewParticle(float cycleShare) {
 }
 
 void ParticleSystem::Add(const Particle& particle) {
+  // Sized at the first emission, not on construction: most copies of an
+  // effect wait unplayed in a pool or a prefab.
+  const std::size_t room = Reserve(_settings.Main.MaxParticles);
+  if (_particles.capacity() < room) _particles.reserve(room);
   _particles.push_back(particle);
   Trigger(SubEmitterTrigger::Birth, particle);
 }
@@ -428,11 +466,8 @@ void ParticleSystem::OnAfterFrame() { Step(platform::Time::DeltaTime()); }
 
 const Mesh* ParticleSystem::FrameMesh(Vector3 eye) {
   if (_particles.empty()) return nullptr;
-  BuildParticleGeometry(_particles, _settings, SimulationToWorld(), eye, _geometry);
-  if (_geometry.Positions.empty()) return nullptr;
-  _mesh.SwapDynamic(_geometry.Positions, _geometry.Colors, _geometry.Uv, _geometry.Indices,
-                    _geometry.WorldBounds);
-  return &_mesh;
+  BuildParticleGeometry(_particles, _settings, SimulationToWorld(), eye, _mesh);
+  return _mesh.VertexCount() > 0 ? &_mesh : nullptr;
 }
 
 }  // namespace platform

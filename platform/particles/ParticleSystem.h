@@ -5,9 +5,12 @@
 // each frame's updates the system steps its live particles by the scaled
 // frame time, removes the dead (starting death sub-emitters), then, while
 // playing, emits by rate and bursts over its cycle. Live particles are kept
-// in emission order in a buffer sized to the maximum count. Randomness
-// comes from the system's own seeded stream, never the simulation's.
+// in emission order in a buffer sized to the maximum count when the system
+// first emits. Randomness comes from the system's own seeded stream, never
+// the simulation's. A gone system's buffers (settings, particles, mesh) go
+// to the next system made, so effects copied mid-fight reuse them.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -15,7 +18,6 @@
 #include "platform/core/Random.h"
 #include "platform/core/Ref.h"
 #include "platform/particles/Particle.h"
-#include "platform/particles/ParticleGeometry.h"
 #include "platform/particles/ParticleSettings.h"
 #include "platform/render/Renderer.h"
 
@@ -150,6 +152,9 @@ class ParticleSystem final : public Renderer {
   const Mesh* FrameMesh(Vector3 eye) override;
   Matrix4 FrameMatrix() const override { return Matrix4(1.0f); }
 
+  // The buffers a system runs on, handed to the next one made when it goes.
+  struct Kept;
+
  protected:
   void OnEnable() override;
   void OnAfterFrame() override;
@@ -167,12 +172,12 @@ class ParticleSystem final : public Renderer {
   void Trigger(SubEmitterTrigger trigger, const Particle& particle);
   int Room() const noexcept;
 
-  ParticleSettings _settings;
-  std::vector<Particle> _particles;
-  std::vector<SubEmitter> _subEmitters;
-  std::vector<int> _burstsFired;
-  ParticleGeometry _geometry;
-  Mesh _mesh{"Particles"};
+  std::unique_ptr<Kept> _kept;
+  ParticleSettings& _settings;
+  std::vector<Particle>& _particles;
+  std::vector<SubEmitter>& _subEmitters;
+  std::vector<int>& _burstsFired;
+  Mesh& _mesh;
   Random _random{0};
   std::uint32_t _seed = 0;
   double _time = 0.0;

@@ -4,103 +4,58 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/Transform.h"
+#include "platform/render/RecycleBin.h"
 
 namespace platform {
 
 namespace {
 
-struct Strip {
-  std::vector<Vector3> Points;
-  std::vector<float> Along;
+// Enough for the lines of a crowded fight going and coming at once.
+using KeptLines = RecycleBin<LineRenderer::Kept, 64>;
+
+}  // namespace
+
+struct LineRenderer::Kept {
   std::vector<Vector3> Positions;
-  std::vector<Color> Colors;
-  std::vector<Vector2> Uv;
-  std::vector<std::uint32_t> Indices;
+  WidthCurve Width;
+  Gradient ColorGradient;
+  Mesh Strip{"Line"};
 };
 
-// The working strip, traded with each mesh it builds, and the buffers of the
-// meshes whose lines and trails are gone: a new strip's mesh comes with no
-// room, and trading with it would leave the next strip none either.
-struct Kept {
-  Strip Work;
-  std::vector<Strip> Spare;
-};
+namespace {
 
-Kept& K() {
-  // Never destroyed: lines may go after the statics do, at exit.
-  static Kept& kept = *new Kept;
-  return kept;
-}
-
-// Bounds what waits for new lines after a burst of them has gone.
-constexpr std::size_t kMostSpare = 64;
-
-// The work strip takes a gone mesh's room when the last trade left it none.
-void Refill(Kept& kept) {
-  Strip& work = kept.Work;
-  if (work.Positions.capacity() > 0 || kept.Spare.empty()) return;
-  Strip& spare = kept.Spare.back();
-  work.Positions.swap(spare.Positions);
-  work.Colors.swap(spare.Colors);
-  work.Uv.swap(spare.Uv);
-  work.Indices.swap(spare.Indices);
-  kept.Spare.pop_back();
+// What a new line starts with, copied into a kept line's buffers.
+const LineRenderer::Kept& Fresh() {
+  static const LineRenderer::Kept& fresh = *new LineRenderer::Kept;
+  return fresh;
 }
 
 }  // namespace
 
-void GiveBackStrip(Mesh& mesh) {
-  Kept& kept = K();
-  if (kept.Spare.size() >= kMostSpare) return;
-  Strip taken;
-  mesh.SwapDynamic(taken.Positions, taken.Colors, taken.Uv, taken.Indices, {});
-  if (taken.Positions.capacity() == 0) return;
-  taken.Positions.clear();
-  taken.Colors.clear();
-  taken.Uv.clear();
-  taken.Indices.clear();
-  kept.Spare.push_back(std::move(taken));
-}
-
 void BuildStrip(Mesh& mesh, const std::vector<Vector3>& input, const WidthCurve& width,
                 float widthMultiplier, const Gradient& gradient, bool loop, Vector3 eye,
                 const Vector3* facing) {
-  // Strips are rebuilt every frame: the working lists are kept, and the
-  // mesh's buffers are traded with them, so a strip of a steady length
-  // allocates nothing.
-  Kept& all = K();
-  Strip& kept = all.Work;
-  std::vector<Vector3>& points = kept.Points;
+  // Strips are rebuilt every frame into their meshes' own storage, and the
+  // working lists are kept, so a strip of a steady length allocates nothing.
+  static std::vector<Vector3>& points = *new std::vector<Vector3>;
+  static std::vector<float>& along = *new std::vector<float>;
   points.assign(input.begin(), input.end());
   if (loop && points.size() > 2) points.push_back(points.front());
+  const Mesh::DynamicChannels channels = mesh.BeginDynamic();
   if (points.size() < 2) {
-    // Emptied by trading too, so the storage stays among the strips.
-    kept.Positions.clear();
-    kept.Colors.clear();
-    kept.Uv.clear();
-    kept.Indices.clear();
-    mesh.SwapDynamic(kept.Positions, kept.Colors, kept.Uv, kept.Indices, {});
-    Refill(all);
+    mesh.EndDynamic({});
     return;
   }
-  std::vector<float>& along = kept.Along;
   along.assign(points.size(), 0.0f);
   for (std::size_t i = 1; i < points.size(); ++i)
     along[i] = along[i - 1] + glm::length(points[i] - points[i - 1]);
   const float total = along.back() > 0.0f ? along.back() : 1.0f;
 
-  std::vector<Vector3>& positions = kept.Positions;
-  std::vector<Color>& colors = kept.Colors;
-  std::vector<Vector2>& uv = kept.Uv;
-  std::vector<std::uint32_t>& indices = kept.Indices;
-  positions.clear();
-  colors.clear();
-  uv.clear();
-  indices.clear();
-  positions.reserve(points.size() * 2);
-  colors.reserve(points.size() * 2);
-  uv.reserve(points.size() * 2);
-  indices.reserve((points.size() - 1) * 6);
+  std::vector<Vector3>& positions = channels.Positions;
+  std::vector<Color>& colors = channels.Colors;
+  std::vector<Vector2>& uv = channels.Uv0;
+  std::vector<std::uint32_t>& indices = channels.Indices;
+  channels.Reserve(points.size() * 2, (points.size() - 1) * 6);
   Vector3 low(1e30f), high(-1e30f);
   Vector3 lastSide = Axes::Right;
   for (std::size_t i = 0; i < points.size(); ++i) {
@@ -128,13 +83,26 @@ void BuildStrip(Mesh& mesh, const std::vector<Vector3>& input, const WidthCurve&
       indices.insert(indices.end(), {a, a + 2, a + 1, a + 1, a + 2, a + 3});
     }
   }
-  mesh.SwapDynamic(positions, colors, uv, indices, Bounds::FromMinMax(low, high));
-  Refill(all);
+  mesh.EndDynamic(Bounds::FromMinMax(low, high));
 }
 
-LineRenderer::LineRenderer() { SetCastShadows(false); }
+LineRenderer::LineRenderer()
+    : _kept(KeptLines::Take()),
+      _positions(_kept->Positions),
+      _width(_kept->Width),
+      _gradient(_kept->ColorGradient),
+      _mesh(_kept->Strip) {
+  SetCastShadows(false);
+}
 
-LineRenderer::~LineRenderer() { GiveBackStrip(_mesh); }
+LineRenderer::~LineRenderer() {
+  // Left as a new line's would be, storage kept.
+  _positions.clear();
+  _width = Fresh().Width;
+  _gradient = Fresh().ColorGradient;
+  _mesh.EmptyDynamic();
+  KeptLines::Give(std::move(_kept));
+}
 
 void LineRenderer::SetPosition(int index, Vector3 position) {
   if (index < 0 || index >= PositionCount())

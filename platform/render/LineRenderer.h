@@ -3,7 +3,8 @@
 // curve times a multiplier, a colour gradient along its length, optionally
 // closed, facing the camera or lying flat in the object's xy plane (facing
 // its z). The ribbon is rebuilt each frame into a dynamic mesh in world
-// space.
+// space. A gone line's buffers go to the next line made.
+#include <memory>
 #include <vector>
 
 #include "platform/render/Gradient.h"
@@ -15,13 +16,11 @@ enum class LineAlignment : std::int32_t { View = 0, TransformZ = 1 };
 
 // One strip of quads along `points` (world space), shared by lines and
 // trails. Each point gets two vertices; colours and widths by the point's
-// fraction of the whole length.
+// fraction of the whole length. The mesh is rewritten in place, its storage
+// kept.
 void BuildStrip(Mesh& mesh, const std::vector<Vector3>& points, const WidthCurve& width,
                 float widthMultiplier, const Gradient& gradient, bool loop, Vector3 eye,
                 const Vector3* facing);
-// A strip's mesh, about to go, gives its buffers to the strips still to be
-// built.
-void GiveBackStrip(Mesh& mesh);
 
 class LineRenderer : public Renderer {
  public:
@@ -57,11 +56,15 @@ class LineRenderer : public Renderer {
   const Mesh* FrameMesh(Vector3 eye) override;
   Matrix4 FrameMatrix() const override { return Matrix4(1.0f); }
 
+  // The buffers a line runs on, handed to the next one made when it goes.
+  struct Kept;
+
  private:
-  std::vector<Vector3> _positions;
-  WidthCurve _width;
-  Gradient _gradient;
-  Mesh _mesh{"Line"};
+  std::unique_ptr<Kept> _kept;
+  std::vector<Vector3>& _positions;
+  WidthCurve& _width;
+  Gradient& _gradient;
+  Mesh& _mesh;
   float _widthMultiplier = 1.0f;
   LineAlignment _alignment = LineAlignment::View;
   bool _worldSpace = true;

@@ -1,5 +1,6 @@
 #include "platform/render/Mesh.h"
 
+#include <algorithm>
 #include <glm/geometric.hpp>
 #include <string>
 #include <utility>
@@ -116,20 +117,24 @@ void Mesh::UploadDynamic(std::vector<Vector3> positions, std::vector<Color> colo
   _bounds = bounds;
 }
 
-void Mesh::SwapDynamic(std::vector<Vector3>& positions, std::vector<Color>& colors,
-                       std::vector<Vector2>& uv0, std::vector<std::uint32_t>& indices,
-                       const platform::Bounds& bounds) {
-  const std::size_t n = positions.size();
-  for (std::size_t length : {colors.size(), uv0.size()})
-    if (length != 0 && length != n)
+void Mesh::CheckDynamic(std::size_t vertices, std::size_t colors, std::size_t uv0,
+                        std::span<const std::uint32_t> indices) const {
+  for (std::size_t length : {colors, uv0})
+    if (length != 0 && length != vertices)
       throw ArgumentError("Mesh '" + _name + "': a channel count differs from vertex count " +
-                          std::to_string(n) + ".");
+                          std::to_string(vertices) + ".");
   if (indices.size() % 3 != 0)
     throw ArgumentError("Mesh '" + _name + "': an index count must be a multiple of three.");
   for (std::uint32_t index : indices)
-    if (index >= n)
+    if (index >= vertices)
       throw ArgumentError("Mesh '" + _name + "': index " + std::to_string(index) +
                           " is past the vertices.");
+}
+
+void Mesh::SwapDynamic(std::vector<Vector3>& positions, std::vector<Color>& colors,
+                       std::vector<Vector2>& uv0, std::vector<std::uint32_t>& indices,
+                       const platform::Bounds& bounds) {
+  CheckDynamic(positions.size(), colors.size(), uv0.size(), indices);
   MarkDynamic();
   _normals.clear();
   _tangents.clear();
@@ -139,6 +144,60 @@ void Mesh::SwapDynamic(std::vector<Vector3>& positions, std::vector<Color>& colo
   _uv0.swap(uv0);
   _submeshes.resize(1);
   _submeshes[0].swap(indices);
+  _bounds = bounds;
+  Touch();
+}
+
+namespace {
+
+template <class T>
+void Grow(std::vector<T>& channel, std::size_t size) {
+  if (channel.capacity() < size) channel.reserve(std::max(size, 2 * channel.capacity()));
+}
+
+}  // namespace
+
+void Mesh::DynamicChannels::Reserve(std::size_t vertices, std::size_t indices) const {
+  Grow(Positions, vertices);
+  Grow(Colors, vertices);
+  Grow(Uv0, vertices);
+  Grow(Indices, indices);
+}
+
+Mesh::DynamicChannels Mesh::BeginDynamic() {
+  MarkDynamic();
+  _positions.clear();
+  _normals.clear();
+  _tangents.clear();
+  _colors.clear();
+  _uv0.clear();
+  _uv1.clear();
+  _submeshes.resize(1);
+  _submeshes[0].clear();
+  return {_positions, _colors, _uv0, _submeshes[0]};
+}
+
+void Mesh::EmptyDynamic() noexcept {
+  // No submesh is made for a mesh never written: that would allocate.
+  _positions.clear();
+  _normals.clear();
+  _tangents.clear();
+  _colors.clear();
+  _uv0.clear();
+  _uv1.clear();
+  for (auto& submesh : _submeshes) submesh.clear();
+  _bounds = {};
+  Touch();
+}
+
+void Mesh::EndDynamic(const platform::Bounds& bounds) {
+  try {
+    CheckDynamic(_positions.size(), _colors.size(), _uv0.size(),
+                 _submeshes.empty() ? std::span<const std::uint32_t>{} : _submeshes[0]);
+  } catch (...) {
+    Clear();
+    throw;
+  }
   _bounds = bounds;
   Touch();
 }

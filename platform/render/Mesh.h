@@ -64,6 +64,25 @@ class Mesh {
                    std::vector<Vector2>& uv0, std::vector<std::uint32_t>& indices,
                    const platform::Bounds& bounds);
 
+  // A dynamic rewrite in place: BeginDynamic empties every channel (their
+  // storage kept) and hands over the four a dynamic mesh has; the writer
+  // fills them and EndDynamic checks them as SwapDynamic does (a refused
+  // rewrite leaves the mesh empty). A mesh rebuilt every frame so
+  // allocates only when it outgrows its storage.
+  struct DynamicChannels {
+    std::vector<Vector3>& Positions;
+    std::vector<Color>& Colors;
+    std::vector<Vector2>& Uv0;
+    std::vector<std::uint32_t>& Indices;
+    // Room for this many at least, growing at least twofold, so a mesh
+    // that lengthens a little each frame does not allocate each frame.
+    void Reserve(std::size_t vertices, std::size_t indices) const;
+  };
+  DynamicChannels BeginDynamic();
+  void EndDynamic(const platform::Bounds& bounds);
+  // Empty, its storage kept for the next rewrite.
+  void EmptyDynamic() noexcept;
+
   // Rewrites positions, normals and tangents in place for a mesh posed every
   // frame (no allocation once sized): each span empty or one per vertex of
   // `positions`; bounds as given.
@@ -79,6 +98,8 @@ class Mesh {
 
  private:
   void CheckLength(std::size_t length, const char* channel) const;
+  void CheckDynamic(std::size_t vertices, std::size_t colors, std::size_t uv0,
+                    std::span<const std::uint32_t> indices) const;
   void Touch() noexcept { ++_version; }
 
   std::string _name;

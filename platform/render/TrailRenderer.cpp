@@ -6,12 +6,47 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/render/RecycleBin.h"
 
 namespace platform {
 
-TrailRenderer::TrailRenderer() { SetCastShadows(false); }
+struct TrailRenderer::Kept {
+  std::vector<Point> Points;
+  WidthCurve Width;
+  Gradient ColorGradient;
+  Mesh Strip{"Trail"};
+};
 
-TrailRenderer::~TrailRenderer() { GiveBackStrip(_mesh); }
+namespace {
+
+// Enough for the trails of a crowded fight going and coming at once.
+using KeptTrails = RecycleBin<TrailRenderer::Kept, 64>;
+
+// What a new trail starts with, copied into a kept trail's buffers.
+const TrailRenderer::Kept& Fresh() {
+  static const TrailRenderer::Kept& fresh = *new TrailRenderer::Kept;
+  return fresh;
+}
+
+}  // namespace
+
+TrailRenderer::TrailRenderer()
+    : _kept(KeptTrails::Take()),
+      _points(_kept->Points),
+      _width(_kept->Width),
+      _gradient(_kept->ColorGradient),
+      _mesh(_kept->Strip) {
+  SetCastShadows(false);
+}
+
+TrailRenderer::~TrailRenderer() {
+  // Left as a new trail's would be, storage kept.
+  _points.clear();
+  _width = Fresh().Width;
+  _gradient = Fresh().ColorGradient;
+  _mesh.EmptyDynamic();
+  KeptTrails::Give(std::move(_kept));
+}
 
 void TrailRenderer::OnAfterFrame() {
   const double now = Time::UnscaledTimeAsDouble();

@@ -2,7 +2,9 @@
 // A ribbon behind a moving object: after each frame's updates it records
 // the object's position when it has moved at least the minimum distance,
 // and drops points older than `time` seconds. Width and colour run from the
-// head (0) to the oldest point (1).
+// head (0) to the oldest point (1). A gone trail's buffers go to the next
+// trail made.
+#include <memory>
 #include <vector>
 
 #include "platform/render/Gradient.h"
@@ -37,18 +39,22 @@ class TrailRenderer : public Renderer {
   const Mesh* FrameMesh(Vector3 eye) override;
   Matrix4 FrameMatrix() const override { return Matrix4(1.0f); }
 
- protected:
-  void OnAfterFrame() override;
-
- private:
   struct Point {
     Vector3 Position;
     double Born;
   };
-  std::vector<Point> _points;
-  WidthCurve _width;
-  Gradient _gradient;
-  Mesh _mesh{"Trail"};
+  // The buffers a trail runs on, handed to the next one made when it goes.
+  struct Kept;
+
+ protected:
+  void OnAfterFrame() override;
+
+ private:
+  std::unique_ptr<Kept> _kept;
+  std::vector<Point>& _points;
+  WidthCurve& _width;
+  Gradient& _gradient;
+  Mesh& _mesh;
   float _time = 5.0f;
   float _minDistance = 0.1f;
   float _widthMultiplier = 1.0f;

@@ -116,10 +116,11 @@ TEST(LineStrip, TwoVerticesAPointWidthsAndColoursAlongTheLength) {
   EXPECT_EQ(mesh.VertexCount(), 8);  // the loop closes on its first point
 }
 
-// Strips trade buffers with their meshes, and a gone line's buffers go to
-// the next new one: whatever a mesh's storage held before, it holds exactly
-// what a strip into a fresh mesh would, and no two meshes share storage.
-TEST(LineStrip, BuffersPassedOnFromGoneLinesHoldWhatAFreshStripWould) {
+// A mesh rewritten in place holds exactly what a strip into a fresh mesh
+// would, whatever its storage held before (a longer looped strip, then a
+// refused rewrite); and a gone line's parts, taken by the next line made,
+// come back as a new line's: its default width and colours, no points.
+TEST(LineStrip, MeshesRewrittenInPlaceHoldWhatAFreshStripWould) {
   const std::vector<Vector3> points{{0, 0, 0}, {1, 0, 0}, {1, 2, 0}};
   const Gradient colours(Colors::White, Colors::Black);
   const auto build = [&](Mesh& mesh) {
@@ -141,18 +142,44 @@ TEST(LineStrip, BuffersPassedOnFromGoneLinesHoldWhatAFreshStripWould) {
 
   std::vector<Vector3> longer;
   for (int i = 0; i < 12; ++i) longer.push_back({static_cast<float>(i), 0.5f * i, 0});
-  Mesh gone;
-  BuildStrip(gone, longer, {}, 3.0f, {}, true, {0, 0, -5}, nullptr);
-  GiveBackStrip(gone);
-  EXPECT_EQ(gone.VertexCount(), 0);
+  Mesh kept;
+  BuildStrip(kept, longer, {}, 3.0f, {}, true, {0, 0, -5}, nullptr);
+  const Vector3* storage = kept.Positions().data();
+  build(kept);
+  expectReference(kept);
+  EXPECT_EQ(kept.Positions().data(), storage);  // rewritten where it was
 
-  Mesh first, second;
-  build(first);
-  build(second);
-  expectReference(first);
-  expectReference(second);
-  EXPECT_NE(first.Positions().data(), second.Positions().data());
-  EXPECT_NE(first.Positions().data(), reference.Positions().data());
+  // A refused rewrite leaves the mesh empty, and the next one is whole again.
+  auto channels = kept.BeginDynamic();
+  channels.Positions.assign(3, Vector3(0.0f));
+  channels.Indices.assign({0, 1, 3});
+  EXPECT_THROW(kept.EndDynamic({}), ArgumentError);
+  EXPECT_EQ(kept.VertexCount(), 0);
+  build(kept);
+  expectReference(kept);
+
+  Platform host;
+  GameObject::Create("Camera").AddComponent<Camera>();
+  GameObject& gone = GameObject::Create("Gone");
+  auto& line = gone.AddComponent<LineRenderer>();
+  line.SetPositions(longer);
+  line.SetWidth(0.2f, 3.0f);
+  line.SetColors(Color(1, 0, 0, 1), Color(0, 0, 1, 0.5f));
+  ASSERT_NE(line.FrameMesh({0, 0, -5}), nullptr);
+  Destroy(gone);
+  auto& next = GameObject::Create("Next").AddComponent<LineRenderer>();
+  EXPECT_EQ(next.PositionCount(), 0);
+  EXPECT_EQ(next.FrameMesh({0, 0, -5}), nullptr);
+  EXPECT_EQ(next.Width().Evaluate(0.0f), 1.0f);
+  EXPECT_EQ(next.Width().Evaluate(1.0f), 1.0f);
+  EXPECT_EQ(next.ColorGradient().ColorKeys().size(), 1u);
+  EXPECT_EQ(next.ColorGradient().AlphaKeys().size(), 1u);
+  EXPECT_EQ(next.ColorGradient().Evaluate(0.5f), Colors::White);
+  next.SetPositions(points);
+  next.SetWidth(1.0f, 0.5f);
+  next.SetGradient(colours);
+  ASSERT_NE(next.FrameMesh({0, 0, -5}), nullptr);
+  expectReference(*next.FrameMesh({0, 0, -5}));
 }
 
 TEST(CameraConventions, ScreenPointsAndRaysAgreeWithLeftHandedYUpAxes) {
