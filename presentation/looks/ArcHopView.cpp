@@ -150,6 +150,33 @@ void ArcHopView::OnAfterFrame() {
 
 void ArcHopView::OnDisable() { UntrackShockLink(); }
 
+namespace {
+
+template <class Entries>
+auto LowerBound(Entries& entries, const ArcHopView::LinkKey& key) {
+  return std::lower_bound(
+      entries.begin(), entries.end(), key,
+      [](const auto& entry, const ArcHopView::LinkKey& k) { return entry.first < k; });
+}
+
+}  // namespace
+
+ArcHopView::ShockLinks::iterator ArcHopView::ShockLinks::find(const LinkKey& key) {
+  const auto at = LowerBound(_entries, key);
+  return at != _entries.end() && at->first == key ? at : _entries.end();
+}
+
+ArcHopView::ShockLinks::const_iterator ArcHopView::ShockLinks::find(const LinkKey& key) const {
+  const auto at = LowerBound(_entries, key);
+  return at != _entries.end() && at->first == key ? at : _entries.end();
+}
+
+platform::Ref<ArcHopView>& ArcHopView::ShockLinks::operator[](const LinkKey& key) {
+  auto at = LowerBound(_entries, key);
+  if (at == _entries.end() || at->first != key) at = _entries.insert(at, Entry{key, nullptr});
+  return at->second;
+}
+
 void ArcHopView::TrackShockLink(ShockLinks& links, LinkKey key) {
   links[key] = this;
   _shockLinks = &links;

@@ -4,7 +4,6 @@
 // back to the chain effect pool it came from. An arc may ride an expanding
 // ground pulse (a front), drawn only inside its reach; the world view keeps
 // one thin arc alive as a shock link by refreshing it every frame.
-#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -50,7 +49,30 @@ class ArcHopView final : public platform::Component {
   };
 
   using LinkKey = std::pair<int, int>;
-  using ShockLinks = std::map<LinkKey, platform::Ref<ArcHopView>>;
+  // The live shock links by source and target, in key order. Kept as one
+  // sorted list whose room stays when links end, so links coming and going
+  // each frame make no map nodes.
+  class ShockLinks {
+   public:
+    using Entry = std::pair<LinkKey, platform::Ref<ArcHopView>>;
+    using iterator = std::vector<Entry>::iterator;
+    using const_iterator = std::vector<Entry>::const_iterator;
+
+    iterator begin() noexcept { return _entries.begin(); }
+    iterator end() noexcept { return _entries.end(); }
+    const_iterator begin() const noexcept { return _entries.begin(); }
+    const_iterator end() const noexcept { return _entries.end(); }
+    std::size_t size() const noexcept { return _entries.size(); }
+    bool empty() const noexcept { return _entries.empty(); }
+    void clear() noexcept { _entries.clear(); }
+    iterator find(const LinkKey& key);
+    const_iterator find(const LinkKey& key) const;
+    platform::Ref<ArcHopView>& operator[](const LinkKey& key);
+    iterator erase(const_iterator at) { return _entries.erase(at); }
+
+   private:
+    std::vector<Entry> _entries;
+  };
 
   using Material = platform::MaterialPtr;
   using Point = platform::Vector3;

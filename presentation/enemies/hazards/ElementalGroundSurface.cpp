@@ -115,6 +115,7 @@ void Simplify(const std::vector<Vector3>& points, std::vector<Vector3>& out, flo
     out = points;
     return;
   }
+  out.reserve(n);
   out.push_back(points[0]);
   for (std::size_t i = 1; i + 1 < n; ++i) {
     if (SegmentDistance(points[i], out.back(), points[i + 1]) >= tolerance)
@@ -351,6 +352,12 @@ platform::LineRenderer& ElementalGroundSurface::NewOutline(platform::Transform& 
   line.SetCastShadows(false);
   line.SetReceiveShadows(false);
   return line;
+}
+
+void ElementalGroundSurface::LayPoints(platform::LineRenderer& line,
+                                       std::span<const Vector3> points) {
+  line.SetPositionCount(static_cast<int>(points.size()));
+  for (std::size_t i = 0; i < points.size(); ++i) line.SetPosition(static_cast<int>(i), points[i]);
 }
 
 // ---- tiers and membership ----
@@ -631,6 +638,11 @@ void ElementalGroundSurface::Clip() {
   const auto colours = _mesh->Colors();
   const int n = _mesh->VertexCount();
   const bool coloured = colours.size() == positions.size();
+  // Sized once for every point the clip can weld (each vertex and at most
+  // one crossing per edge), so a surface's first trace grows nothing twice.
+  const std::size_t welds = static_cast<std::size_t>(n) + _mesh->IndexCount() + 4;
+  _work->Positions.reserve(welds);
+  _work->Alpha.reserve(welds);
   _work->Weld.EnsureCapacity(n + n / 4 + 4);
   _work->Index.resize(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
@@ -736,6 +748,7 @@ void ElementalGroundSurface::TraceBody() {
   const int vertices = static_cast<int>(_work->Positions.size());
   _work->Degree.assign(static_cast<std::size_t>(vertices), 0);
   _work->Boundary.clear();
+  _work->Boundary.reserve(static_cast<std::size_t>(vertices));
   int kept = 0;
   for (int i = 0; i < _work->Edges.Count(); ++i) {
     if (_work->Edges.ValueAt(i) != 1) continue;
@@ -769,6 +782,14 @@ void ElementalGroundSurface::TraceBody() {
     ++edge;
   }
   _work->Used.assign(static_cast<std::size_t>(kept), false);
+  // A walk lays at most one point per edge plus its start, and there are no
+  // more walks than boundary points: room for every loop at once.
+  const std::size_t most = static_cast<std::size_t>(kept) + _work->Boundary.size();
+  _work->Points.reserve(most);
+  if (inUnion) {
+    UnionPoints.reserve(most);
+    UnionLoopEnds.reserve(_work->Boundary.size());
+  }
 
   const MaterialPtr material = LineMaterial();
   const int limit = static_cast<int>(_work->Boundary.size()) + 1;
@@ -843,7 +864,7 @@ void ElementalGroundSurface::TraceBody() {
         line->Transform().SetLocalPosition(Vector3(0.0f, height, 0.0f));
       }
       Simplify(_work->Points, _work->Simplified, 0.005f);
-      line->SetPositions(_work->Simplified);
+      LayPoints(*line, _work->Simplified);
       _outlines.push_back(line);
       _outlineHashes.push_back(hash);
     }

@@ -82,6 +82,9 @@ class ElementalGroundSurface {
   // A flat closed line lying on its parent's ground plane.
   static platform::LineRenderer& NewOutline(platform::Transform& parent, const std::string& name,
                                             platform::MaterialPtr material);
+  // Lays a line's points into the buffer it already has, where handing it a
+  // new list would drop that buffer for a copy.
+  static void LayPoints(platform::LineRenderer& line, std::span<const platform::Vector3> points);
 
   void SetMesh(platform::MeshPtr mesh);
   void Draw(float age, float opacity, float ownerAlpha);

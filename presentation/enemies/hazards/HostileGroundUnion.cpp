@@ -570,7 +570,7 @@ void HostileGroundUnion::Trace(const platform::MaterialPtr& material) {
         continue;
       }
       platform::LineRenderer& line = Line(loop, material);
-      line.SetPositions(_points);
+      ElementalGroundSurface::LayPoints(line, _points);
       _loopOwnerStart.push_back(static_cast<int>(_loopOwners.size()));
       ++loop;
     }

@@ -1,10 +1,12 @@
 // Elemental ground surfaces, their traced outlines and the hostile union:
 // layer opacities and chill, union reporting, adopted renderers, the clip
 // at alpha 0.5, cancelling edges, reused lines, merged loops and the move
-// tolerance, and buffers handed on from a surface that is gone.
+// tolerance, buffers handed on from a surface that is gone, and kept
+// buffers and lines tracing as fresh ones would.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -203,6 +205,111 @@ TEST_F(Ground, ASurfaceOnHandedOnBuffersTracesAsAFreshOne) {
   again.SetHostile(true);
   ASSERT_EQ(again.Outlines().size(), 1u);
   EXPECT_EQ(again.Outlines()[0]->Positions(), before);
+}
+
+// A surface given shape after shape keeps its buffers and lines; each
+// shape must trace to exactly the outline (and union loops) a surface made
+// for it alone draws: growing, shrinking, cracked fire, frost trails.
+TEST_F(Ground, KeptBuffersTraceEachShapeAsAFreshSurface) {
+  struct Shape {
+    Element element;
+    float radius;
+    float length;
+    std::uint32_t seed;
+  };
+  const Shape table[] = {
+      {Element::Fire, 0.8f, 0.0f, 7u},  {Element::Fire, 2.4f, 3.0f, 11u},
+      {Element::Fire, 1.2f, 1.0f, 3u},  {Element::Fire, 0.5f, 0.0f, 1u},
+      {Element::Frost, 1.0f, 2.0f, 0u}, {Element::Frost, 2.0f, 6.0f, 0u},
+      {Element::Frost, 0.6f, 0.5f, 0u}, {Element::Storm, 1.5f, 0.0f, 0u},
+      {Element::Storm, 3.0f, 4.0f, 0u}, {Element::Storm, 0.7f, 0.0f, 0u},
+  };
+  const auto points = [](const ElementalGroundSurface& s) {
+    std::vector<std::vector<Vector3>> out;
+    for (const auto* line : s.Outlines())
+      if (line->Enabled()) out.push_back(line->Positions());
+    return out;
+  };
+  auto& holder = platform::GameObject::Create("Union");
+  auto& group = holder.AddComponent<HostileGroundUnion>();
+  for (const bool hostile : {false, true}) {
+    std::unique_ptr<ElementalGroundSurface> kept[3];
+    for (const Shape& shape : table) {
+      SCOPED_TRACE(testing::Message() << "hostile " << hostile << " radius " << shape.radius
+                                      << " length " << shape.length);
+      const auto mesh =
+          ElementalGroundSurface::Shape(shape.element, shape.radius, shape.length, shape.seed);
+      auto& surface = kept[shape.element == Element::Fire    ? 0
+                           : shape.element == Element::Frost ? 1
+                                                             : 2];
+      if (!surface) {
+        surface = std::make_unique<ElementalGroundSurface>(&parent.Transform(), shape.element,
+                                                           *library, nullptr);
+        surface->SetHostile(hostile);
+        surface->SetUnion(&group);
+      }
+      surface->SetMesh(mesh);
+      ElementalGroundSurface fresh(&parent.Transform(), shape.element, *library, mesh);
+      fresh.SetHostile(hostile);
+      fresh.SetUnion(&group);
+      EXPECT_EQ(points(*surface), points(fresh));
+      EXPECT_NE(points(fresh).empty(), !hostile);
+      if (hostile) {
+        EXPECT_FALSE(surface->UnionPoints.empty());
+        EXPECT_EQ(surface->UnionPoints, fresh.UnionPoints);
+        EXPECT_EQ(surface->UnionLoopEnds, fresh.UnionLoopEnds);
+        EXPECT_EQ(surface->UnionExtent, fresh.UnionExtent);
+      }
+      fresh.Dispose();
+    }
+    for (auto& surface : kept)
+      if (surface) surface->Dispose();
+  }
+}
+
+// Hostile grounds joining one by one, then parting: the union's kept lines
+// hold exactly the loops a new union of the same grounds draws.
+TEST_F(Ground, KeptUnionLinesMatchAFreshUnionAsGroundsJoinAndPart) {
+  const float at[] = {0.0f, 1.5f, 3.0f, 9.0f};
+  const auto ground = [&](HostileGroundUnion& group, int i) {
+    auto& spot = platform::GameObject::Create("Spot");
+    spot.Transform().SetLocalPosition(Vector3(at[i], 0.0f, 0.0f));
+    auto s = std::make_unique<ElementalGroundSurface>(
+        &spot.Transform(), Element::Fire, *library,
+        ElementalGroundSurface::Shape(Element::Fire, 1.0f + 0.25f * static_cast<float>(i), 0.0f,
+                                      static_cast<std::uint32_t>(i)));
+    s->SetHostile(true);
+    s->SetUnion(&group);
+    s->Draw(0.0f, 1.0f, 1.0f);
+    return s;
+  };
+  const auto loops = [](const HostileGroundUnion& group) {
+    std::vector<std::vector<Vector3>> out;
+    for (const auto* line : group.Outlines())
+      if (line->Enabled()) out.push_back(line->Positions());
+    return out;
+  };
+  auto& keptHolder = platform::GameObject::Create("Kept union");
+  auto& kept = keptHolder.AddComponent<HostileGroundUnion>();
+  std::vector<std::unique_ptr<ElementalGroundSurface>> members;
+  // Joining one by one, then the first ones leaving.
+  const std::vector<std::vector<int>> steps = {{0}, {0, 1}, {0, 1, 2}, {0, 1, 2, 3}, {2, 3}, {3}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(testing::Message() << "members " << step.size());
+    for (auto& m : members) m->Dispose();
+    members.clear();
+    for (const int i : step) members.push_back(ground(kept, i));
+    kept.Flush();
+    auto& freshHolder = platform::GameObject::Create("Fresh union");
+    auto& fresh = freshHolder.AddComponent<HostileGroundUnion>();
+    std::vector<std::unique_ptr<ElementalGroundSurface>> alone;
+    for (const int i : step) alone.push_back(ground(fresh, i));
+    fresh.Flush();
+    EXPECT_FALSE(loops(kept).empty());
+    EXPECT_EQ(loops(kept), loops(fresh));
+    for (auto& m : alone) m->Dispose();
+    platform::Destroy(freshHolder);
+  }
 }
 
 TEST_F(Ground, LongMapKeepsInsertionOrderAndGrows) {
