@@ -1,5 +1,6 @@
 // The chain effect pool: which pool a point takes, one pool per scene, the
-// idle caps and idle objects destroyed behind the pool's back.
+// idle caps and idle objects destroyed behind the pool's back; the shock
+// links arcs track, in key order, each gone with its arc.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -187,6 +188,45 @@ TEST_F(ChainEffectPoolTest, AStagesDurationReadoutsTakeItsPoolAndLayer) {
   EXPECT_EQ(readout->Label()->GameObject().Layer(), 31);
   EXPECT_EQ(readout->Label()->Text(), "<b>+0.2s duration</b>");
   EXPECT_EQ(ChainEffectPool::Current().FreeReadouts(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Links tracked out of order read back in key order, a link's arc going
+// home takes only its own entry, and a key tracked again points at its newest arc.
+TEST_F(ChainEffectPoolTest, ShockLinksKeepKeyOrderAndLoseOnlyTheirOwnArc) {
+  ArcHopView::ShockLinks links;
+  const ArcHopView::LinkKey keys[] = {{4, 1}, {1, 9}, {4, 0}, {2, 2}, {1, 3}};
+  std::vector<ArcHopView*> arcs;
+  for (const auto& key : keys) {
+    ArcHopView* arc = ArcHopView::Thin(core, halo, Vector3(0.0f), Vector3(1.0f, 0.0f, 0.0f),
+                                       platform::Color(1.0f));
+    ASSERT_NE(arc, nullptr);
+    arc->TrackShockLink(links, key);
+    arcs.push_back(arc);
+  }
+  const auto order = [&links] {
+    std::vector<ArcHopView::LinkKey> out;
+    for (const auto& [key, ref] : links) out.push_back(key);
+    return out;
+  };
+  using Keys = std::vector<ArcHopView::LinkKey>;
+  EXPECT_EQ(order(), (Keys{{1, 3}, {1, 9}, {2, 2}, {4, 0}, {4, 1}}));
+  EXPECT_EQ(links.find({2, 2})->second.Get(), arcs[3]);
+  EXPECT_EQ(links.find({3, 3}), links.end());
+
+  arcs[1]->UntrackShockLink();
+  EXPECT_EQ(order(), (Keys{{1, 3}, {2, 2}, {4, 0}, {4, 1}}));
+  // A key taken over by a newer arc stays when the older one lets go.
+  arcs[0]->TrackShockLink(links, {2, 2});
+  arcs[3]->UntrackShockLink();
+  ASSERT_NE(links.find({2, 2}), links.end());
+  EXPECT_EQ(links.find({2, 2})->second.Get(), arcs[0]);
+  EXPECT_EQ(links.size(), 4u);
+  links.clear();
+  EXPECT_TRUE(links.empty());
 }
 
 }  // namespace
