@@ -49,7 +49,10 @@ void EnemyTrajectoryView::Ensure(Color colour, float width) {
     ++_materialWrites;
   }
   if (!_hasStyle || width != _width) {
-    _line->SetWidth(width, width);
+    // The ring is one width all round: its curve stays the line's unit one
+    // and the width goes in the multiplier, which a shrinking pulse sets
+    // every frame without making a new curve.
+    _line->SetWidthMultiplier(width);
     _width = width;
   }
   _hasStyle = true;

@@ -295,6 +295,30 @@ TEST_F(AttackViewsTest, ArcDashesFollowANewWidthTintAndLength) {
   check(0.09f, tint);
 }
 
+// A landing pulse shrinks its ring's width every frame: the kept ring must
+// lay exactly the strip a line given that width as its curve lays.
+TEST_F(AttackViewsTest, AShrinkingRingLaysTheStripOfALineGivenItsWidth) {
+  platform::GameObject& object = platform::GameObject::Create("Pulse");
+  auto& ring = object.AddComponent<EnemyTrajectoryView>();
+  auto& plain = platform::GameObject::Create("Plain").AddComponent<platform::LineRenderer>();
+  const Vector3 eye(3.0f, 9.0f, -7.0f);
+  for (const float u : {0.0f, 0.1f, 0.35f, 0.6f, 0.93f}) {
+    SCOPED_TRACE(testing::Message() << "u " << u);
+    const float width = 0.12f * (1.0f - u);
+    ring.Circle(Vector3(1.0f, 0.04f, -2.0f), 1.5f * (0.45f + 0.55f * u),
+                presentation::EnemyLook::TelegraphColour, width);
+    plain.SetPositions(ring.Line()->Positions());
+    plain.SetWidth(width, width);
+    const platform::Mesh* kept = ring.Line()->FrameMesh(eye);
+    ASSERT_NE(kept, nullptr);
+    const std::vector<Vector3> laid(kept->Positions().begin(), kept->Positions().end());
+    const platform::Mesh* fresh = plain.FrameMesh(eye);
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_FALSE(laid.empty());
+    EXPECT_EQ(laid, std::vector<Vector3>(fresh->Positions().begin(), fresh->Positions().end()));
+  }
+}
+
 TEST_F(AttackViewsTest, ARushTrailEndsTheFrameItsChargerDiesAndSettlesForASecond) {
   auto simulation = sim_testing::WorldBuilder()
                         .Player(sim_testing::At(0, 0))
