@@ -177,6 +177,7 @@ void Element::SetStyle(std::string_view property, std::string_view value) {
 
 void Element::SetStyleText(std::string_view declarations) {
   _inline.clear();
+  ++_inlineVersion;
   MarkStyleDirty();
   for (StyleDeclaration& d : ParseDeclarations(Path(), declarations)) KeepInline(std::move(d));
 }
@@ -192,6 +193,7 @@ void Element::KeepInline(StyleDeclaration d) {
   }
   ClearStyle(d.Property);
   _inline.push_back(std::move(d));
+  ++_inlineVersion;
   MarkStyleDirty();
 }
 
@@ -276,7 +278,10 @@ void Element::SetTyped(const PropertyDef& def, const StyleValue& value) {
     const bool last =
         std::all_of(found + 1, _inline.end(), [](const StyleDeclaration& d) { return d.HasTyped; });
     if (last && found->HasTyped && found->Typed == value) return;
-    if (!last) found = std::rotate(found, found + 1, _inline.end());
+    if (!last) {
+      found = std::rotate(found, found + 1, _inline.end());
+      ++_inlineVersion;
+    }
     StyleDeclaration& d = *found;
     d.Value.clear();
     d.HasVar = false;
@@ -285,6 +290,7 @@ void Element::SetTyped(const PropertyDef& def, const StyleValue& value) {
     d.Def = &def;
   } else {
     StyleDeclaration& d = _inline.emplace_back();
+    ++_inlineVersion;
     d.Property.assign(def.Name);
     d.Def = &def;
     d.HasTyped = true;
@@ -315,7 +321,10 @@ void Element::SetTyped(const PropertyDef& def, const StyleValue& value) {
 void Element::ClearStyle(std::string_view property) {
   const auto before = _inline.size();
   std::erase_if(_inline, [&](const StyleDeclaration& d) { return d.Property == property; });
-  if (_inline.size() != before) MarkStyleDirty();
+  if (_inline.size() != before) {
+    ++_inlineVersion;
+    MarkStyleDirty();
+  }
 }
 
 OverlayTransform Element::LocalTransform() const noexcept {

@@ -17,6 +17,7 @@
 #include "platform/render/ScreenOverlay.h"
 #include "platform/text/TextLayout.h"
 #include "platform/ui/Events.h"
+#include "platform/ui/style/Cascade.h"
 #include "platform/ui/style/Selector.h"
 #include "platform/ui/style/StyleSheet.h"
 #include "platform/ui/style/StyleTypes.h"
@@ -220,6 +221,11 @@ class Element {
   std::string _text;
   std::string _tooltip;
   std::vector<StyleDeclaration> _inline;
+  // Moves on whenever _inline gains, loses or reorders a declaration, so
+  // the cascade knows its declarations' addresses still hold.
+  std::uint64_t _inlineVersion = 0;
+  // The custom properties this element last built, and from what.
+  CustomPropertiesMemo _custom;
 
   bool _styleDirty = true;
   bool _styled = false;

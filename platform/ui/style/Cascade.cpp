@@ -28,23 +28,87 @@ void Inherit(ResolvedStyle& style, const ResolvedStyle* parent) {
   style.Custom = parent->Custom;
 }
 
+// One element's declarations applied in cascade order. One applier serves
+// every restyle, so its lists and texts keep their storage from one to the
+// next.
 class Applier {
  public:
-  Applier(ResolvedStyle& style, const Element& element) : _style(style), _element(element) {}
+  void Begin(ResolvedStyle& style, const Element& element, CustomPropertiesMemo& memo,
+             std::uint64_t inlineVersion) {
+    _style = &style;
+    _element = &element;
+    _memo = &memo;
+    _inlineVersion = inlineVersion;
+    _own.reset();
+    _customs.clear();
+    _pending.clear();
+    _warned = false;
+  }
 
   // Custom properties are collected first, every rule's, then their var()s
   // are substituted, so one may read another set by a later rule.
   void Custom(const StyleDeclaration& d) {
-    if (!d.Property.starts_with("--")) return;
-    if (!_own) {
-      _own = _style.Custom ? std::make_shared<CustomProperties>(*_style.Custom)
-                           : std::make_shared<CustomProperties>();
-      _style.Custom = _own;
-    }
-    (*_own)[d.Property] = d.Value;
-    if (d.HasVar) _pending.push_back(&d);
+    if (d.Property.starts_with("--")) _customs.push_back(&d);
   }
 
+  void ResolveCustom(Cascade::Sheets sheets) {
+    if (_customs.empty()) return;
+    CustomPropertiesMemo& memo = *_memo;
+    if (memo.Valid && memo.Base == _style->Custom && memo.InlineVersion == _inlineVersion &&
+        std::equal(memo.Declarations.begin(), memo.Declarations.end(), _customs.begin(),
+                   _customs.end()) &&
+        std::equal(memo.Sheets.begin(), memo.Sheets.end(), sheets.begin(), sheets.end(),
+                   [](const auto& a, const auto& b) { return a.get() == b.get(); })) {
+      _style->Custom = memo.Built;
+      return;
+    }
+    const std::shared_ptr<const CustomProperties> base = _style->Custom;
+    _own = base ? std::make_shared<CustomProperties>(*base) : std::make_shared<CustomProperties>();
+    _style->Custom = _own;
+    for (const StyleDeclaration* d : _customs) {
+      (*_own)[d->Property] = d->Value;
+      if (d->HasVar) _pending.push_back(d);
+    }
+    SubstituteCustom();
+    // A map whose var()s failed is built again each time, so its faults are
+    // reported each time, as they would be without the memo.
+    memo.Valid = !_warned;
+    memo.Base = base;
+    memo.Sheets.assign(sheets.begin(), sheets.end());
+    memo.Declarations.assign(_customs.begin(), _customs.end());
+    memo.InlineVersion = _inlineVersion;
+    memo.Built = _own;
+  }
+
+  void Regular(const StyleDeclaration& d) {
+    const PropertyDef* def = d.Def;
+    if (def == nullptr) return;
+    if (d.HasTyped) {
+      StoreValue(*def, *_style, d.Typed);
+      return;
+    }
+    std::string_view value = d.Value;
+    if (d.HasVar) {
+      if (!SubstituteVars(d.Value, _style->Custom.get(), _scratch, _error)) {
+        Warn(d);
+        return;
+      }
+      value = _scratch;
+    }
+    // Apply into a copy only when a var() made the value unchecked, so a bad
+    // substituted value leaves the property as it was.
+    if (!d.HasVar) {
+      def->Apply(*_style, value, _error);
+      return;
+    }
+    _trial = *_style;
+    if (def->Apply(_trial, value, _error))
+      std::swap(*_style, _trial);
+    else
+      Warn(d);
+  }
+
+ private:
   void SubstituteCustom() {
     // A few rounds settle chains; a cycle keeps its var() and fails where used.
     for (int round = 0; round < 4 && !_pending.empty(); ++round) {
@@ -61,48 +125,25 @@ class Applier {
     }
   }
 
-  void Regular(const StyleDeclaration& d) {
-    const PropertyDef* def = d.Def;
-    if (def == nullptr) return;
-    if (d.HasTyped) {
-      StoreValue(*def, _style, d.Typed);
-      return;
-    }
-    std::string_view value = d.Value;
-    if (d.HasVar) {
-      if (!SubstituteVars(d.Value, _style.Custom.get(), _scratch, _error)) {
-        Warn(d);
-        return;
-      }
-      value = _scratch;
-    }
-    // Apply into a copy only when a var() made the value unchecked, so a bad
-    // substituted value leaves the property as it was.
-    if (!d.HasVar) {
-      def->Apply(_style, value, _error);
-      return;
-    }
-    ResolvedStyle trial = _style;
-    if (def->Apply(trial, value, _error))
-      _style = std::move(trial);
-    else
-      Warn(d);
-  }
-
- private:
   void Warn(const StyleDeclaration& d) {
+    _warned = true;
     Log::Warning("Ui",
-                 _element.Path() + ": '" + d.Property + ": " + d.Value + "' (line " +
+                 _element->Path() + ": '" + d.Property + ": " + d.Value + "' (line " +
                      std::to_string(d.Line) + "): " + _error,
                  nullptr);
   }
 
-  ResolvedStyle& _style;
-  const Element& _element;
+  ResolvedStyle* _style = nullptr;
+  const Element* _element = nullptr;
+  CustomPropertiesMemo* _memo = nullptr;
+  std::uint64_t _inlineVersion = 0;
   std::shared_ptr<CustomProperties> _own;
+  std::vector<const StyleDeclaration*> _customs;
   std::vector<const StyleDeclaration*> _pending;
+  ResolvedStyle _trial;
   std::string _scratch;
   std::string _error;
+  bool _warned = false;
 };
 
 // Which transition, if any, property `def` takes under `style`.
@@ -213,13 +254,19 @@ void Cascade::Restyle(Element& element, Sheets sheets, bool force, std::vector<E
     std::sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) {
       return a.Specificity != b.Specificity ? a.Specificity < b.Specificity : a.Order < b.Order;
     });
-    ResolvedStyle target;
+    // The answer is built in kept storage and copied into the element's own,
+    // whose strings and lists keep theirs: a restyle of an unchanged element
+    // allocates nothing.
+    static const ResolvedStyle fresh;
+    static thread_local ResolvedStyle target;
+    static thread_local Applier apply;
+    target = fresh;
     Inherit(target, element._parent != nullptr ? &element._parent->_resolved : nullptr);
-    Applier apply(target, element);
+    apply.Begin(target, element, element._custom, element._inlineVersion);
     for (const Match& m : matches)
       for (const StyleDeclaration& d : m.Rule->Declarations) apply.Custom(d);
     for (const StyleDeclaration& d : element._inline) apply.Custom(d);
-    apply.SubstituteCustom();
+    apply.ResolveCustom(sheets);
     for (const Match& m : matches)
       for (const StyleDeclaration& d : m.Rule->Declarations) apply.Regular(d);
     for (const StyleDeclaration& d : element._inline) apply.Regular(d);
@@ -229,7 +276,7 @@ void Cascade::Restyle(Element& element, Sheets sheets, bool force, std::vector<E
     } else {
       element._transitions.clear();
     }
-    element._target = std::move(target);
+    element._target = target;
     element._resolved = element._target;
     Overlay(element._resolved, element._transitions);
     element._styled = true;

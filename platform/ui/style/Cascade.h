@@ -4,6 +4,7 @@
 // order), the inline style last; custom properties inherit and var()
 // reads them; text properties inherit. A changed value of a property that
 // transitions starts a transition from the value shown now.
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
@@ -13,6 +14,19 @@
 namespace platform::ui {
 
 class Element;
+
+// What an element's custom properties were last built from, and the map
+// built: restyled with the same, the element keeps the map rather than
+// build an equal one again.
+struct CustomPropertiesMemo {
+  bool Valid = false;
+  std::shared_ptr<const CustomProperties> Base;  // the inherited map
+  // Held so that the declarations' addresses stay theirs.
+  std::vector<std::shared_ptr<const StyleSheet>> Sheets;
+  std::vector<const StyleDeclaration*> Declarations;
+  std::uint64_t InlineVersion = 0;
+  std::shared_ptr<const CustomProperties> Built;
+};
 
 class Cascade {
  public:

@@ -63,9 +63,29 @@ bool ParseNumber(std::string_view text, float& out) {
   return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 
+// Up to eight pieces of a value, held in place: styles are read on every
+// restyle, and no property takes more pieces than that. Count() counts them
+// all, so a caller that checks the count never reads past those kept.
+class Pieces {
+ public:
+  void Add(std::string_view piece) noexcept {
+    if (_count < _at.size()) _at[_count] = piece;
+    ++_count;
+  }
+  std::size_t size() const noexcept { return _count; }
+  bool empty() const noexcept { return _count == 0; }
+  std::string_view operator[](std::size_t i) const noexcept { return _at[i]; }
+  std::string_view front() const noexcept { return _at[0]; }
+  std::string_view back() const noexcept { return _at[std::min(_count, _at.size()) - 1]; }
+
+ private:
+  std::array<std::string_view, 8> _at{};
+  std::size_t _count = 0;
+};
+
 // Space-separated words, keeping parentheses whole.
-std::vector<std::string_view> Words(std::string_view text) {
-  std::vector<std::string_view> words;
+Pieces Words(std::string_view text) {
+  Pieces words;
   std::size_t i = 0;
   while (i < text.size()) {
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
@@ -78,23 +98,34 @@ std::vector<std::string_view> Words(std::string_view text) {
       if (text[i] == ')') --depth;
       ++i;
     }
-    words.push_back(text.substr(start, i - start));
+    words.Add(text.substr(start, i - start));
   }
   return words;
 }
 
-std::vector<std::string_view> CommaList(std::string_view text) {
-  std::vector<std::string_view> parts;
+// Calls `part` with each comma-separated piece, trimmed, parentheses kept
+// whole, until one returns false; false then.
+template <typename Part>
+bool EachPart(std::string_view text, Part&& part) {
   int depth = 0;
   std::size_t start = 0;
   for (std::size_t i = 0; i <= text.size(); ++i) {
     if (i < text.size() && text[i] == '(') ++depth;
     if (i < text.size() && text[i] == ')') --depth;
     if (i == text.size() || (text[i] == ',' && depth == 0)) {
-      parts.push_back(Trim(text.substr(start, i - start)));
+      if (!part(Trim(text.substr(start, i - start)))) return false;
       start = i + 1;
     }
   }
+  return true;
+}
+
+Pieces CommaList(std::string_view text) {
+  Pieces parts;
+  EachPart(text, [&parts](std::string_view part) {
+    parts.Add(part);
+    return true;
+  });
   return parts;
 }
 
@@ -140,6 +171,24 @@ bool EaseOf(std::string_view text, Ease& out) {
       return true;
     }
   return false;
+}
+
+// A comma list of times into `into`, which keeps its storage; untouched
+// when any is refused.
+bool Times(std::vector<float>& into, std::string_view v, std::string& e) {
+  if (!EachPart(v, [&e](std::string_view part) {
+        float seconds = 0.0f;
+        return Seconds(part, seconds) || Fail(e, "not a time", part);
+      }))
+    return false;
+  into.clear();
+  EachPart(v, [&into](std::string_view part) {
+    float seconds = 0.0f;
+    Seconds(part, seconds);
+    into.push_back(seconds);
+    return true;
+  });
+  return true;
 }
 
 using ApplyFn = bool (*)(ResolvedStyle&, std::string_view, std::string&);
@@ -618,78 +667,93 @@ const std::vector<PropertyDef>& Table() {
       s.Shadow = shadow;
       return true;
     });
+    // The lists are read twice, to check and then to write, so a refused
+    // value leaves the style as it was and a restyle reuses the lists' storage.
     plain("transition-property", [](ResolvedStyle& s, std::string_view v, std::string& e) {
-      std::vector<std::string> names;
-      for (std::string_view part : CommaList(v)) {
-        if (part.empty() || part.find(' ') != std::string_view::npos)
-          return Fail(e, "not a property list", Trim(v));
-        if (part != "all" && part != "none" && FindProperty(part) == nullptr)
-          return Fail(e, "unknown property", part);
-        names.emplace_back(part);
-      }
-      s.TransitionProperty = std::move(names);
+      std::size_t count = 0;
+      if (!EachPart(v, [&](std::string_view part) {
+            ++count;
+            if (part.empty() || part.find(' ') != std::string_view::npos)
+              return Fail(e, "not a property list", Trim(v));
+            if (part != "all" && part != "none" && FindProperty(part) == nullptr)
+              return Fail(e, "unknown property", part);
+            return true;
+          }))
+        return false;
+      s.TransitionProperty.resize(count);
+      std::size_t i = 0;
+      EachPart(v, [&](std::string_view part) {
+        s.TransitionProperty[i++].assign(part);
+        return true;
+      });
       return true;
     });
     plain("transition-duration", [](ResolvedStyle& s, std::string_view v, std::string& e) {
-      std::vector<float> times;
-      for (std::string_view part : CommaList(v)) {
-        float seconds = 0.0f;
-        if (!Seconds(part, seconds)) return Fail(e, "not a time", part);
-        times.push_back(seconds);
-      }
-      s.TransitionDuration = std::move(times);
-      return true;
+      return Times(s.TransitionDuration, v, e);
     });
     plain("transition-delay", [](ResolvedStyle& s, std::string_view v, std::string& e) {
-      std::vector<float> times;
-      for (std::string_view part : CommaList(v)) {
-        float seconds = 0.0f;
-        if (!Seconds(part, seconds)) return Fail(e, "not a time", part);
-        times.push_back(seconds);
-      }
-      s.TransitionDelay = std::move(times);
-      return true;
+      return Times(s.TransitionDelay, v, e);
     });
     plain("transition-timing-function", [](ResolvedStyle& s, std::string_view v, std::string& e) {
-      std::vector<Ease> eases;
-      for (std::string_view part : CommaList(v)) {
+      if (!EachPart(v, [&e](std::string_view part) {
+            Ease ease{};
+            return EaseOf(part, ease) || Fail(e, "not an ease", part);
+          }))
+        return false;
+      s.TransitionEase.clear();
+      EachPart(v, [&](std::string_view part) {
         Ease ease{};
-        if (!EaseOf(part, ease)) return Fail(e, "not an ease", part);
-        eases.push_back(ease);
-      }
-      s.TransitionEase = std::move(eases);
+        EaseOf(part, ease);
+        s.TransitionEase.push_back(ease);
+        return true;
+      });
       return true;
     });
     // property duration [ease] [delay], comma separated.
     plain("transition", [](ResolvedStyle& s, std::string_view v, std::string& e) {
-      std::vector<std::string> names;
-      std::vector<float> durations, delays;
-      std::vector<Ease> eases;
-      for (std::string_view part : CommaList(v)) {
+      struct One {
+        std::string_view Name;
+        float Duration = 0.0f, Delay = 0.0f;
+        Ease Curve = Ease::Ease;
+      };
+      const auto read = [&e](std::string_view part, One& one) {
         const auto words = Words(part);
         if (words.empty() || words.size() > 4) return Fail(e, "not a transition", part);
         if (words[0] != "all" && FindProperty(words[0]) == nullptr)
           return Fail(e, "unknown property", words[0]);
-        names.emplace_back(words[0]);
-        float duration = 0.0f, delay = 0.0f;
-        Ease ease = Ease::Ease;
+        one.Name = words[0];
         int times = 0;
         for (std::size_t i = 1; i < words.size(); ++i) {
           float seconds = 0.0f;
           if (Seconds(words[i], seconds)) {
-            (times++ == 0 ? duration : delay) = seconds;
-          } else if (!EaseOf(words[i], ease)) {
+            (times++ == 0 ? one.Duration : one.Delay) = seconds;
+          } else if (!EaseOf(words[i], one.Curve)) {
             return Fail(e, "not a time or an ease", words[i]);
           }
         }
-        durations.push_back(duration);
-        eases.push_back(ease);
-        delays.push_back(delay);
-      }
-      s.TransitionProperty = std::move(names);
-      s.TransitionDuration = std::move(durations);
-      s.TransitionEase = std::move(eases);
-      s.TransitionDelay = std::move(delays);
+        return true;
+      };
+      std::size_t count = 0;
+      if (!EachPart(v, [&](std::string_view part) {
+            One one;
+            ++count;
+            return read(part, one);
+          }))
+        return false;
+      s.TransitionProperty.resize(count);
+      s.TransitionDuration.clear();
+      s.TransitionEase.clear();
+      s.TransitionDelay.clear();
+      std::size_t i = 0;
+      EachPart(v, [&](std::string_view part) {
+        One one;
+        read(part, one);
+        s.TransitionProperty[i++].assign(one.Name);
+        s.TransitionDuration.push_back(one.Duration);
+        s.TransitionEase.push_back(one.Curve);
+        s.TransitionDelay.push_back(one.Delay);
+        return true;
+      });
       return true;
     });
     for (PropertyDef& d : t)
@@ -864,9 +928,11 @@ bool ParseColor(std::string_view text, Color& out) {
   return false;
 }
 
-bool SubstituteVars(std::string_view value, const CustomProperties* custom, std::string& out,
-                    std::string& error) {
-  out.clear();
+namespace {
+
+// Appends to `out`, so a fallback's own var()s land in place.
+bool AppendSubstituted(std::string_view value, const CustomProperties* custom, std::string& out,
+                       std::string& error) {
   std::size_t i = 0;
   while (i < value.size()) {
     const std::size_t at = value.find("var(", i);
@@ -893,15 +959,21 @@ bool SubstituteVars(std::string_view value, const CustomProperties* custom, std:
     if (custom != nullptr && found != custom->end()) {
       out.append(found->second);
     } else if (comma != std::string_view::npos) {
-      std::string nested;
-      if (!SubstituteVars(Trim(inner.substr(comma + 1)), custom, nested, error)) return false;
-      out.append(nested);
+      if (!AppendSubstituted(Trim(inner.substr(comma + 1)), custom, out, error)) return false;
     } else {
       return Fail(error, "unset custom property", name);
     }
     i = end + 1;
   }
   return true;
+}
+
+}  // namespace
+
+bool SubstituteVars(std::string_view value, const CustomProperties* custom, std::string& out,
+                    std::string& error) {
+  out.clear();
+  return AppendSubstituted(value, custom, out, error);
 }
 
 }  // namespace platform::ui
