@@ -121,7 +121,7 @@ void EmberField::Tick(float time, int active, Color colour, float alpha, float s
                 100.0f),
         written[1]);
     HudWrite::Style(ember, "bottom", Percent(_rise[s]), written[2]);
-    HudWrite::Style(ember, "background-color", HudWrite::Css(colour), written[3]);
+    HudWrite::Style(ember, "background-color", colour, written[3]);
     HudWrite::Style(ember, "opacity", Invariant(alpha * std::sin(Pi * _rise[s])), written[0]);
   }
 }
@@ -238,12 +238,11 @@ void ComboMeter::Show(const presentation::KillStreak* streak, float simNow, floa
     }
     const float a = (real - _breakStart) / BreakSeconds;
     if (a < 1.0f) {
-      HudWrite::Style(*this, "translate",
-                      HudWrite::Translate(8.0f * std::sin(90.0f * real) * (1.0f - a), 14.0f * a),
-                      _written[RootTranslate]);
+      HudWrite::StyleTranslate(*this, 8.0f * std::sin(90.0f * real) * (1.0f - a), 14.0f * a,
+                               _written[RootTranslate]);
       Draw(0.0f, std::numeric_limits<float>::max(), real, 1.0f - a);
       const float s = 1.0f - 0.45f * Clamp01(a);
-      HudWrite::Style(*_number, "scale", HudWrite::Scale(s, s), _written[NumberScale]);
+      HudWrite::StyleScale(*_number, s, s, _written[NumberScale]);
       return;
     }
     _live = _breaking = false;
@@ -267,12 +266,12 @@ void ComboMeter::Draw(float lastKill, float displayNow, float real, float alpha)
   }
   HudWrite::Style(*_number, "font-size", presentation::UiPalette::Px(NumberSize[t]),
                   _written[NumberSize_]);
-  HudWrite::Style(*_number, "color", HudWrite::Css(colour), _written[NumberColour]);
+  HudWrite::Style(*_number, "color", colour, _written[NumberColour]);
   const float p = Pop(real - _popStart);
-  if (!_breaking) HudWrite::Style(*_number, "scale", HudWrite::Scale(p, p), _written[NumberScale]);
-  HudWrite::Style(*_plate, "scale", HudWrite::Scale(p, p), _written[PlateScale]);
+  if (!_breaking) HudWrite::StyleScale(*_number, p, p, _written[NumberScale]);
+  HudWrite::StyleScale(*_plate, p, p, _written[PlateScale]);
   HudWrite::Style(*_fill, "width", Percent(b), _written[FillWidth]);
-  HudWrite::Style(*_fill, "background-color", HudWrite::Css(colour), _written[FillColour]);
+  HudWrite::Style(*_fill, "background-color", colour, _written[FillColour]);
   const bool flicker = !_breaking && b * WindowSeconds() < FlickerSeconds &&
                        static_cast<long long>(std::floor(real * 18.0f)) % 2 == 0;
   _fillOpacity = flicker ? 0.45f : 1.0f;
@@ -299,7 +298,7 @@ void ComboMeter::Draw(float lastKill, float displayNow, float real, float alpha)
                       ? 1.0f
                       : ThrobMin + (1.0f - ThrobMin) * (0.5f + 0.5f * std::sin(ThrobRate * real));
   const Color glow = presentation::EscalationLook::Glow(tier);
-  HudWrite::Style(*_halo, "background-image-tint", HudWrite::Css(glow), _written[HaloTint]);
+  HudWrite::Style(*_halo, "background-image-tint", glow, _written[HaloTint]);
   _haloOpacity = q * Glow[t];
   HudWrite::Style(*_halo, "opacity", Invariant(_haloOpacity), _written[HaloOpacity_]);
   const float z = Clamp01(q * Glow[t]);
@@ -311,12 +310,10 @@ void ComboMeter::Draw(float lastKill, float displayNow, float real, float alpha)
                       base.a + (glow.a - base.a) * z};
   _railShare = Clamp01(static_cast<float>(_count) / RailKills);
   HudWrite::Style(*_railFill, "width", Percent(_railShare), _written[RailWidth]);
-  HudWrite::Style(*_railFill, "background-color", HudWrite::Css(colour), _written[RailColour]);
+  HudWrite::Style(*_railFill, "background-color", colour, _written[RailColour]);
   for (std::size_t n = 0; n < _notches.size() && n < 5; ++n) {
-    HudWrite::Style(*_notches[n], "background-color", HudWrite::Css(colour),
-                    _written[NotchColour + n]);
-    HudWrite::Style(*_notches[n], "border-color", HudWrite::Css(outline),
-                    _written[NotchBorder_ + n]);
+    HudWrite::Style(*_notches[n], "background-color", colour, _written[NotchColour + n]);
+    HudWrite::Style(*_notches[n], "border-color", outline, _written[NotchBorder_ + n]);
   }
   _embers->Tick(real, _breaking ? 0 : EmbersAt[t], colour, EmberAlpha[t], EmberSize[t],
                 EmberSpeed[t]);
