@@ -68,14 +68,21 @@ constexpr std::int64_t MultiplyMagnitudes(std::int64_t a, std::int64_t b) {
 
 constexpr std::int64_t Multiply(std::int64_t a, std::int64_t b) {
   // One signed 128-bit product. Truncating toward zero is the floor of the
-  // product plus 2^32 - 1 when the operands' signs differ (a zero product
-  // stays zero); the bias comes from the operands alone, so it is ready when
-  // the product is. That floor over 2^32 fits 64 bits exactly when the biased
-  // high word fits 32; anything else takes the exact magnitude path.
+  // product plus 2^32 - 1 when the product is negative. The bias is read off
+  // the product's high word rather than the operands' signs: the bits are the
+  // same (the two differ only for a zero product, which stays zero), but the
+  // operands' a ^ b had to stay alive beside the product, and its register
+  // copies made the inlined multiply three instructions longer, up to a
+  // quarter slower in a tight loop depending on where the loop fell. The
+  // price is a bias that waits for the high word: a chain of dependent
+  // products is two to three cycles longer a step. That floor over 2^32 fits
+  // 64 bits exactly when the biased high word fits 32; anything else takes
+  // the exact magnitude path.
   const I128 product = I128{a} * b;
-  const auto bias = static_cast<std::uint32_t>((a ^ b) >> 63);
+  const auto productHigh = static_cast<std::int64_t>(product >> 64);
+  const std::uint64_t bias = static_cast<std::uint64_t>(productHigh >> 63) >> 32;
   const std::uint64_t low = static_cast<std::uint64_t>(product) + bias;
-  const auto high = static_cast<std::int64_t>(product >> 64) + (low < bias);
+  const auto high = productHigh + (low < bias);
   if (static_cast<std::int32_t>(high) == high) [[likely]]
     return static_cast<std::int64_t>((static_cast<std::uint64_t>(high) << 32) | (low >> 32));
   return MultiplyMagnitudes(a, b);

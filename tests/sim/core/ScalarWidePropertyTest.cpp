@@ -310,6 +310,8 @@ TEST(ScalarWideProperty, MultiplyTruncatesTowardZeroUpToTheEndsOfTheRange) {
            {-1, -1, 0},
            {0, -5, 0},
            {-5, 0, 0},
+           {0, INT64_MIN, 0},
+           {INT64_MIN, 0, 0},
            {-1, kOne, -1},
            {-(kOne + 1), 1, -1},
            {-(kOne + 1), kOne - 1, -(kOne - 1)},
