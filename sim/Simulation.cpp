@@ -39,12 +39,11 @@ namespace sim {
 
 namespace {
 
-// The tick's events in emission order; the world's list is emptied, keeping
-// its storage, and a tick without events allocates nothing.
-std::vector<SimEvent> TakeEvents(SimWorld& world) {
-  std::vector<SimEvent> events(world.Events.begin(), world.Events.end());
+// The tick's events in emission order, written over `events`; both lists
+// keep their storage.
+void TakeEvents(SimWorld& world, std::vector<SimEvent>& events) {
+  events.assign(world.Events.begin(), world.Events.end());
   world.Events.clear();
-  return events;
 }
 
 }  // namespace
@@ -55,6 +54,13 @@ Simulation::Simulation(std::shared_ptr<const RoomShape> room, int seed)
 }
 
 std::vector<SimEvent> Simulation::Step(std::span<const PlayerCommand> commands) {
+  // A tick without events allocates nothing.
+  std::vector<SimEvent> events;
+  Step(commands, events);
+  return events;
+}
+
+void Simulation::Step(std::span<const PlayerCommand> commands, std::vector<SimEvent>& events) {
   SimWorld& world = _world;
   world.Ended.clear();
   world.RoomOutcomes.clear();
@@ -67,20 +73,22 @@ std::vector<SimEvent> Simulation::Step(std::span<const PlayerCommand> commands) 
   // A finished run only counts its ticks and retires what ended.
   if (world.Run != nullptr && world.Run->Over) {
     CleanupSystem::RetireEnded(world);
-    return TakeEvents(world);
+    TakeEvents(world, events);
+    return;
   }
   // The floor intro holds everything but actions and pings.
-  if (FloorIntroRules::Active(&world, SimScalar(world.Tick))) return TakeEvents(world);
+  if (FloorIntroRules::Active(&world, SimScalar(world.Tick))) {
+    TakeEvents(world, events);
+    return;
+  }
 
   HubSystem::Apply(world, commands);
   // While a boss holds the players they keep only their seat and aim.
-  std::vector<PlayerCommand> held;
   if (BossRules::HoldsPlayers(world, world.Tick)) {
-    held = Held(commands);
-    commands = held;
+    Held(commands, _held);
+    commands = _held;
   }
-  std::vector<PlayerCommand> risen;
-  commands = Rising(world, commands, risen);
+  commands = Rising(world, commands, _risen);
 
   PlayerSystem::Move(world, commands);
   HubSystem::Step(world);
@@ -114,19 +122,17 @@ std::vector<SimEvent> Simulation::Step(std::span<const PlayerCommand> commands) 
   PracticeSystem::Step(world);
   RunSystem::AfterStep(world);
 
-  return TakeEvents(world);
+  TakeEvents(world, events);
 }
 
-std::vector<PlayerCommand> Simulation::Held(std::span<const PlayerCommand> commands) {
-  std::vector<PlayerCommand> held;
-  held.reserve(commands.size());
+void Simulation::Held(std::span<const PlayerCommand> commands, std::vector<PlayerCommand>& into) {
+  into.clear();
   for (const PlayerCommand& command : commands) {
     PlayerCommand masked;
     masked.PlayerId = command.PlayerId;
     masked.AimPoint = command.AimPoint;
-    held.push_back(std::move(masked));
+    into.push_back(std::move(masked));
   }
-  return held;
 }
 
 std::span<const PlayerCommand> Simulation::Rising(const SimWorld& world,

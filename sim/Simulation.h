@@ -37,6 +37,10 @@ class Simulation {
   // sorted nor checked. The result holds the events of the tick, led by any
   // emitted since the previous step, and never changes afterwards.
   std::vector<SimEvent> Step(std::span<const PlayerCommand> commands);
+  // The same step, its events written over `events`, whose storage is kept:
+  // a caller stepping every tick with one list allocates nothing for them
+  // once the list has grown to the busiest tick's size.
+  void Step(std::span<const PlayerCommand> commands, std::vector<SimEvent>& events);
 
   // The one run of the world; ids 1 to 4 are its seats, in class order.
   // Events emitted here come out of the next Step ahead of its own.
@@ -63,8 +67,9 @@ class Simulation {
  private:
   friend struct SimulationTestAccess;
 
-  // What a held player's command keeps: its seat and its aim.
-  static std::vector<PlayerCommand> Held(std::span<const PlayerCommand> commands);
+  // What a held player's command keeps: its seat and its aim, written over
+  // `into`.
+  static void Held(std::span<const PlayerCommand> commands, std::vector<PlayerCommand>& into);
   // Rising players press nothing and keep their own aim. The commands are
   // copied into storage on the first replacement only; otherwise the very
   // same list comes back.
@@ -78,6 +83,10 @@ class Simulation {
   bool TryArrivalSeat(PlayerState& player, Vec2 candidate);
 
   SimWorld _world;
+  // The step's own scratch for replaced commands, kept so a held or rising
+  // tick allocates nothing; never part of the world, its hash or snapshot.
+  std::vector<PlayerCommand> _held;
+  std::vector<PlayerCommand> _risen;
 };
 
 }  // namespace sim

@@ -13,10 +13,11 @@
 // multiple of real time (30 ticks a second), and a digest of each run's
 // events (the untimed lead-in's included), so a change that only makes the
 // tick cheaper can show it left every run as it was. Counts the heap
-// allocations made inside the timed steps too, the returned event list
-// aside. With --repeat N each run is played N times (alike each time, as the
-// digest shows) and each tick keeps its least time, so what other load on
-// the machine adds to a step counts less.
+// allocations made inside the timed steps too, the event list the steps
+// write into kept across a run as the game keeps it; VELMORA_BENCH_TRACE=N
+// prints the N commonest call stacks of them. With --repeat N each run is played N times (alike
+// each time, as the digest shows) and each tick keeps its least time, so what other load on the
+// machine adds to a step counts less.
 //
 //   velmora_bench_step [--seeds N] [--ticks N] [--runs N] [--run-ticks N] [--repeat N]
 #include <time.h>
@@ -131,17 +132,20 @@ bool WithSolids(const sim::SimWorld& world) {
 // The steps of the crowded bands, with and without solids, and the rest go
 // through calls of their own, so an instruction count (callgrind's inclusive
 // cost of each) can tell them apart.
-[[gnu::noinline]] std::vector<sim::SimEvent> StepCrowdedWithSolids(
-    sim::Simulation& simulation, const std::vector<sim::PlayerCommand>& commands) {
-  return simulation.Step(commands);
+[[gnu::noinline]] void StepCrowdedWithSolids(sim::Simulation& simulation,
+                                             const std::vector<sim::PlayerCommand>& commands,
+                                             std::vector<sim::SimEvent>& events) {
+  simulation.Step(commands, events);
 }
-[[gnu::noinline]] std::vector<sim::SimEvent> StepCrowdedWithout(
-    sim::Simulation& simulation, const std::vector<sim::PlayerCommand>& commands) {
-  return simulation.Step(commands);
+[[gnu::noinline]] void StepCrowdedWithout(sim::Simulation& simulation,
+                                          const std::vector<sim::PlayerCommand>& commands,
+                                          std::vector<sim::SimEvent>& events) {
+  simulation.Step(commands, events);
 }
-[[gnu::noinline]] std::vector<sim::SimEvent> StepOther(
-    sim::Simulation& simulation, const std::vector<sim::PlayerCommand>& commands) {
-  return simulation.Step(commands);
+[[gnu::noinline]] void StepOther(sim::Simulation& simulation,
+                                 const std::vector<sim::PlayerCommand>& commands,
+                                 std::vector<sim::SimEvent>& events) {
+  simulation.Step(commands, events);
 }
 
 // Without solids, then with.
@@ -249,6 +253,8 @@ RunResult PlayOnce(const Staging& staging, std::int32_t seed, std::int64_t ticks
   }
 
   result.Times.reserve(static_cast<std::size_t>(ticks));
+  // One event list for the whole run, as the game keeps one.
+  std::vector<sim::SimEvent> events;
   for (; result.Ticks < ticks; ++result.Ticks) {
     const std::vector<sim::PlayerCommand>& commands = driver.Commands(simulation.World());
     const int alive = Alive(simulation.World());
@@ -258,11 +264,10 @@ RunResult PlayOnce(const Staging& staging, std::int32_t seed, std::int64_t ticks
     const std::uint64_t before = bench::Allocations;
     bench::Counting = true;
     const double started = CpuMicros();
-    const std::vector<sim::SimEvent> events = step(simulation, commands);
+    step(simulation, commands, events);
     const double micros = std::max(0.0, CpuMicros() - started - clockCost);
     bench::Counting = false;
-    // The returned event list is the step's own result, not scratch.
-    const std::uint64_t made = bench::Allocations - before - (events.capacity() > 0 ? 1 : 0);
+    const std::uint64_t made = bench::Allocations - before;
     result.Allocations += made;
     if (made > 0) ++result.AllocatingTicks;
     result.Times.push_back(TickTime{alive, solids, micros});
@@ -387,6 +392,9 @@ int Run(const Options& options) {
   Table warmUp;
   Play(Staging{.Floor = kFloors[0]}, 1, options.Ticks, 0.0, 1, warmUp);
   const double clockCost = ClockCost();
+  const char* trace = std::getenv("VELMORA_BENCH_TRACE");
+  const int traced = trace != nullptr ? std::atoi(trace) : 0;
+  if (traced > 0) bench::StartTracing();
   std::uint64_t totalAllocations = 0;
   std::int64_t allocatingTicks = 0;
   std::int64_t totalTicks = 0;
@@ -506,12 +514,12 @@ int Run(const Options& options) {
   }
   if (options.Runs > 0) PrintTable("played runs", played);
   PrintTable("all runs", all);
-  std::printf("\nallocations in steps (besides the event list): %" PRIu64 " in %" PRId64
-              " of %" PRId64 " ticks, %.3f a tick\n",
-              totalAllocations, allocatingTicks, totalTicks,
-              totalTicks > 0
-                  ? static_cast<double>(totalAllocations) / static_cast<double>(totalTicks)
-                  : 0.0);
+  std::printf(
+      "\nallocations in steps: %" PRIu64 " in %" PRId64 " of %" PRId64 " ticks, %.3f a tick\n",
+      totalAllocations, allocatingTicks, totalTicks,
+      totalTicks > 0 ? static_cast<double>(totalAllocations) / static_cast<double>(totalTicks)
+                     : 0.0);
+  if (traced > 0) bench::PrintTraces(traced);
   return 0;
 }
 

@@ -134,7 +134,7 @@ void GameLoop::StepWith(std::span<const sim::PlayerCommand> commands) {
   RememberPositions();
   const std::shared_ptr<RunRecorder> recorder = RunRecorder::For(&world);
   if (recorder) recorder->Step(commands);
-  _tickEvents = _sim->Step(commands);
+  _sim->Step(commands, _tickEvents);
   if (recorder) recorder->Stepped(world);
   AppendPresentation(_tickEvents, world.EndedEffects(), world.BurstLabels, world.StrikeLabels);
   AfterStep.Raise(_tickEvents);

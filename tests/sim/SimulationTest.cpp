@@ -18,8 +18,10 @@
 namespace sim {
 
 struct SimulationTestAccess {
-  static std::vector<PlayerCommand> Held(std::span<const PlayerCommand> commands) {
-    return Simulation::Held(commands);
+  static std::vector<PlayerCommand> Held(std::span<const PlayerCommand> commands,
+                                         std::vector<PlayerCommand> held = {}) {
+    Simulation::Held(commands, held);
+    return held;
   }
   static std::span<const PlayerCommand> Rising(const SimWorld& world,
                                                std::span<const PlayerCommand> commands,
@@ -212,6 +214,11 @@ TEST(Simulation, HeldKeepsOnlyTheSeatAndTheAim) {
     EXPECT_FALSE(held[i].Actions.has_value());
   }
   EXPECT_TRUE(SimulationTestAccess::Held({}).empty());
+  // Written over a list kept from a longer tick, the result is the fresh one.
+  std::vector<PlayerCommand> kept = commands;
+  kept.insert(kept.end(), commands.begin(), commands.end());
+  EXPECT_EQ(SimulationTestAccess::Held(commands, kept), held);
+  EXPECT_TRUE(SimulationTestAccess::Held({}, kept).empty());
 }
 
 }  // namespace

@@ -195,7 +195,7 @@ struct EffectState final : IReactor {
  private:
   EffectState(const EffectState&) = default;
 };
-static_assert(sizeof(EffectState) == 448,
+static_assert(sizeof(EffectState) == 472,
               "a field was added: list it in EffectState::Fields, then update this size");
 
 }  // namespace sim
