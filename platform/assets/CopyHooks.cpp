@@ -1,5 +1,7 @@
 #include "platform/assets/CopyHooks.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "platform/render/Light.h"
@@ -10,11 +12,60 @@
 
 namespace platform {
 
+namespace {
+
+std::size_t SlotOf(const Object* original, std::size_t mask) noexcept {
+  auto bits = reinterpret_cast<std::uintptr_t>(original);
+  bits ^= bits >> 17;
+  bits *= 0x9E3779B97F4A7C15ull;
+  return static_cast<std::size_t>(bits >> 20) & mask;
+}
+
+}  // namespace
+
+Object* CopyMap::Find(const Object* original) const noexcept {
+  if (_slots.empty()) return nullptr;
+  const std::size_t mask = _slots.size() - 1;
+  for (std::size_t at = SlotOf(original, mask);; at = (at + 1) & mask) {
+    const Slot& slot = _slots[at];
+    if (slot.Original == original) return slot.Copy;
+    if (slot.Original == nullptr) return nullptr;
+  }
+}
+
+void CopyMap::Put(const Object* original, Object* copy) {
+  if ((_count + 1) * 2 > _slots.size()) {
+    std::vector<Slot> old(std::max<std::size_t>(64, _slots.size() * 2));
+    old.swap(_slots);
+    _count = 0;
+    for (const Slot& slot : old)
+      if (slot.Original != nullptr) Put(slot.Original, slot.Copy);
+  }
+  const std::size_t mask = _slots.size() - 1;
+  for (std::size_t at = SlotOf(original, mask);; at = (at + 1) & mask) {
+    Slot& slot = _slots[at];
+    if (slot.Original == original) {
+      slot.Copy = copy;
+      return;
+    }
+    if (slot.Original == nullptr) {
+      slot = {original, copy};
+      ++_count;
+      return;
+    }
+  }
+}
+
+void CopyMap::Clear() noexcept {
+  if (_count == 0) return;
+  std::fill(_slots.begin(), _slots.end(), Slot{});
+  _count = 0;
+}
+
 GameObject* CopyMap::Map(const GameObject* original) const {
   if (original == nullptr) return nullptr;
-  auto found = _copies.find(original);
-  return found != _copies.end() ? static_cast<GameObject*>(found->second)
-                                : const_cast<GameObject*>(original);
+  Object* found = Find(original);
+  return found != nullptr ? static_cast<GameObject*>(found) : const_cast<GameObject*>(original);
 }
 
 Transform* CopyMap::Map(const Transform* original) const {
@@ -25,13 +76,12 @@ Transform* CopyMap::Map(const Transform* original) const {
 
 Component* CopyMap::MapComponent(const Component* original) const {
   if (original == nullptr) return nullptr;
-  if (!_copies.contains(&original->GameObject())) return const_cast<Component*>(original);
-  auto found = _copies.find(original);
-  return found != _copies.end() ? static_cast<Component*>(found->second) : nullptr;
+  if (Find(&original->GameObject()) == nullptr) return const_cast<Component*>(original);
+  return static_cast<Component*>(Find(original));
 }
 
-void CopyMap::Add(const GameObject& original, GameObject& copy) { _copies[&original] = &copy; }
-void CopyMap::Add(const Component& original, Component& copy) { _copies[&original] = &copy; }
+void CopyMap::Add(const GameObject& original, GameObject& copy) { Put(&original, &copy); }
+void CopyMap::Add(const Component& original, Component& copy) { Put(&original, &copy); }
 
 namespace CopyHooks {
 

@@ -21,6 +21,7 @@
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
@@ -46,11 +47,23 @@ class CopyMap {
 
   void Add(const GameObject& original, GameObject& copy);
   void Add(const Component& original, Component& copy);
+  // Forgets every pair but keeps the room, so a map used again for a tree
+  // no larger allocates nothing.
+  void Clear() noexcept;
 
  private:
-  Component* MapComponent(const Component* original) const;
+  struct Slot {
+    const Object* Original = nullptr;
+    Object* Copy = nullptr;
+  };
 
-  std::unordered_map<const Object*, Object*> _copies;
+  Component* MapComponent(const Component* original) const;
+  Object* Find(const Object* original) const noexcept;
+  void Put(const Object* original, Object* copy);
+
+  // Open addressing over a power-of-two table, at most half full.
+  std::vector<Slot> _slots;
+  std::size_t _count = 0;
 };
 
 namespace CopyHooks {

@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <memory>
 #include <utility>
@@ -77,6 +78,49 @@ void CopyObject(const GameObject& original, GameObject& copy, std::vector<Pair>&
   }
 }
 
+struct MadeComponent {
+  const Component* Original;
+  Component* Copy;
+  const CopyHooks::Hook* Hook;
+};
+
+// What one copy works in, kept for the next: spawning in a fight copies
+// trees all the time, and a copy no larger than an earlier one allocates
+// no scratch.
+struct Scratch {
+  std::vector<Pair> Pairs;
+  std::vector<MadeComponent> Made;
+  CopyMap Map;
+};
+
+// One scratch a nesting level, since a hook may copy another tree.
+class ScratchLease {
+ public:
+  ScratchLease() {
+    if (Levels().size() <= Depth()) Levels().emplace_back();
+    _scratch = &Levels()[Depth()];
+    ++Depth();
+    _scratch->Pairs.clear();
+    _scratch->Made.clear();
+    _scratch->Map.Clear();
+  }
+  ~ScratchLease() { --Depth(); }
+  ScratchLease(const ScratchLease&) = delete;
+  ScratchLease& operator=(const ScratchLease&) = delete;
+  Scratch& operator*() const noexcept { return *_scratch; }
+
+ private:
+  static std::deque<Scratch>& Levels() {
+    static std::deque<Scratch> levels;
+    return levels;
+  }
+  static std::size_t& Depth() {
+    static std::size_t depth = 0;
+    return depth;
+  }
+  Scratch* _scratch;
+};
+
 GameObject& CopyTree(const GameObject& original, Transform* parent, bool activeRoot) {
   // One platform call for the whole copy: outside play, the object table
   // settles once at its end rather than after every object and component.
@@ -84,16 +128,12 @@ GameObject& CopyTree(const GameObject& original, Transform* parent, bool activeR
   GameObject& root = GameObject::Create(original.Name(), parent);
   root.SetActive(false);
   try {
-    std::vector<Pair> pairs;
-    CopyMap map;
-    CopyObject(original, root, pairs, map);
-    struct Made {
-      const Component* Original;
-      Component* Copy;
-      const CopyHooks::Hook* Hook;
-    };
-    std::vector<Made> made;
-    for (const Pair& pair : pairs)
+    const ScratchLease lease;
+    Scratch& scratch = *lease;
+    CopyMap& map = scratch.Map;
+    CopyObject(original, root, scratch.Pairs, map);
+    for (const Pair& pair : scratch.Pairs) {
+      pair.Copy->ReserveComponents(pair.Original->Components().size());
       for (const auto& component : pair.Original->Components()) {
         const CopyHooks::Hook* hook = CopyHooks::Find(*component);
         if (hook == nullptr)
@@ -102,9 +142,10 @@ GameObject& CopyTree(const GameObject& original, Transform* parent, bool activeR
         Component& copy = hook->Copy(*component, *pair.Copy, map);
         copy.SetEnabled(component->Enabled());
         map.Add(*component, copy);
-        made.push_back({component.get(), &copy, hook});
+        scratch.Made.push_back({component.get(), &copy, hook});
       }
-    for (const Made& each : made)
+    }
+    for (const MadeComponent& each : scratch.Made)
       if (each.Hook->Relink) each.Hook->Relink(*each.Original, *each.Copy, map);
   } catch (...) {
     Destroy(root);

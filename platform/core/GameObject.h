@@ -78,6 +78,9 @@ class GameObject final : public Object {
   }
 
   std::span<const std::unique_ptr<Component>> Components() const noexcept { return _components; }
+  // Room for `count` components, so that attaching a known set (a copy of a
+  // template's object) grows the list once.
+  void ReserveComponents(std::size_t count) { _components.reserve(count); }
 
   // Marks this object's root (and so its whole tree) to survive scene loads.
   void OutliveLoads() noexcept;

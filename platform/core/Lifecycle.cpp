@@ -1,6 +1,7 @@
 #include "platform/core/Lifecycle.h"
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <exception>
 #include <string>
@@ -83,6 +84,34 @@ void CollectTree(GameObject& root, std::vector<GameObject*>& into) {
   for (int i = 0; i < transform.ChildCount(); ++i)
     CollectTree(transform.Child(i).GameObject(), into);
 }
+
+// Lists of objects kept across calls, one set a nesting level (a hook run
+// from one walk may start another), so that walking trees to switch or
+// destroy them allocates nothing once warm.
+class KeptLists {
+ public:
+  static constexpr std::size_t Count = 3;
+  using Set = std::array<std::vector<GameObject*>, Count>;
+
+  KeptLists() {
+    static std::deque<Set> levels;
+    if (levels.size() <= Depth()) levels.emplace_back();
+    _set = &levels[Depth()];
+    ++Depth();
+    for (auto& list : *_set) list.clear();
+  }
+  ~KeptLists() { --Depth(); }
+  KeptLists(const KeptLists&) = delete;
+  KeptLists& operator=(const KeptLists&) = delete;
+  std::vector<GameObject*>& operator[](std::size_t list) const noexcept { return (*_set)[list]; }
+
+ private:
+  static std::size_t& Depth() noexcept {
+    static std::size_t depth = 0;
+    return depth;
+  }
+  Set* _set;
+};
 
 }  // namespace
 
@@ -221,21 +250,9 @@ void Lifecycle::Refresh(Component& component) {
 }
 
 void Lifecycle::RefreshTree(GameObject& root) {
-  // One kept buffer a nesting level (a hook may switch another tree on), so
-  // switching objects on and off allocates nothing once warm.
-  static std::deque<std::vector<GameObject*>> buffers;
-  static std::size_t depth = 0;
-  if (buffers.size() <= depth) buffers.emplace_back();
-  std::vector<GameObject*>& tree = buffers[depth];
-  tree.clear();
+  const KeptLists lists;
+  std::vector<GameObject*>& tree = lists[0];
   CollectTree(root, tree);
-  struct Level {
-    std::size_t& Depth;
-    explicit Level(std::size_t& d) : Depth(d) { ++Depth; }
-    ~Level() { --Depth; }
-    Level(const Level&) = delete;
-    Level& operator=(const Level&) = delete;
-  } level(depth);
   for (GameObject* object : tree) {
     if (object->Destroying()) continue;
     for (std::size_t i = 0; i < object->_components.size(); ++i) Refresh(*object->_components[i]);
@@ -244,7 +261,8 @@ void Lifecycle::RefreshTree(GameObject& root) {
 
 void Lifecycle::MarkDestroy(GameObject& object) {
   if (object.Destroying()) return;
-  std::vector<GameObject*> tree;
+  const KeptLists lists;
+  std::vector<GameObject*>& tree = lists[0];
   CollectTree(object, tree);
   for (GameObject* member : tree) {
     member->_destroying = true;
@@ -279,12 +297,14 @@ void Lifecycle::Flush() {
 void Lifecycle::DestroyNow(GameObject& object) {
   // The whole tree is disabled before any of it is destroyed. Hooks may hang
   // more objects on the tree; those get their hooks in a further round.
-  std::vector<GameObject*> handled;
-  std::vector<GameObject*> tree;
+  const KeptLists lists;
+  std::vector<GameObject*>& handled = lists[0];
+  std::vector<GameObject*>& tree = lists[1];
+  std::vector<GameObject*>& fresh = lists[2];
   for (;;) {
     tree.clear();
     CollectTree(object, tree);
-    std::vector<GameObject*> fresh;
+    fresh.clear();
     for (GameObject* member : tree)
       if (std::find(handled.begin(), handled.end(), member) == handled.end())
         fresh.push_back(member);

@@ -142,22 +142,28 @@ void EnemyView::ConfigureAffinityMaterials(std::vector<AffinityMaterial> materia
 // shown affinity; the first record that claims a material decides it.
 void EnemyView::ApplyAffinityMaterials() {
   if (_parts.AffinityMaterials.empty()) return;
+  const auto swappedFor = [this](const platform::MaterialPtr& material) -> platform::MaterialPtr {
+    for (const AffinityMaterial& record : _parts.AffinityMaterials)
+      if (record.Claims(material)) {
+        platform::MaterialPtr swapped = record.For(_affinity);
+        return swapped != material ? swapped : nullptr;
+      }
+    return nullptr;
+  };
   for (const auto& ref : _parts.Body) {
     platform::Renderer* renderer = ref.Get();
     if (renderer == nullptr) continue;
-    std::vector<platform::MaterialPtr> materials = renderer->Materials();
-    bool changed = false;
+    // Most bodies already wear their affinity's materials (a body taken
+    // again, or no affinity): those are left alone rather than copied.
+    const std::vector<platform::MaterialPtr>& worn = renderer->Materials();
+    if (std::none_of(worn.begin(), worn.end(), [&](const platform::MaterialPtr& material) {
+          return swappedFor(material) != nullptr;
+        }))
+      continue;
+    std::vector<platform::MaterialPtr> materials = worn;
     for (platform::MaterialPtr& material : materials)
-      for (const AffinityMaterial& record : _parts.AffinityMaterials)
-        if (record.Claims(material)) {
-          platform::MaterialPtr swapped = record.For(_affinity);
-          if (swapped != nullptr && swapped != material) {
-            material = std::move(swapped);
-            changed = true;
-          }
-          break;
-        }
-    if (changed) renderer->SetMaterials(std::move(materials));
+      if (platform::MaterialPtr swapped = swappedFor(material)) material = std::move(swapped);
+    renderer->SetMaterials(std::move(materials));
   }
 }
 

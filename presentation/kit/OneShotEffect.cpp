@@ -107,7 +107,8 @@ void RenewComponents(const platform::GameObject& original, platform::GameObject&
     if (const auto* system = dynamic_cast<const ParticleSystem*>(from[i].get())) {
       auto& renewed = static_cast<ParticleSystem&>(*to[i]);
       renewed.SetSettings(system->Settings());
-      renewed.SetMaterials(system->Materials());
+      // Kept when already the same, as they mostly are: the copy would allocate.
+      if (renewed.Materials() != system->Materials()) renewed.SetMaterials(system->Materials());
       renewed.SetCastShadows(system->CastShadows());
       renewed.SetReceiveShadows(system->ReceiveShadows());
       renewed.Reset(platform::Random::Global().NextUInt());

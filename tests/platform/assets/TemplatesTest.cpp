@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/assets/Assets.h"
 #include "platform/assets/CopyHooks.h"
@@ -29,6 +30,13 @@ class Affinity final : public Component {
 };
 
 class NoHook final : public Component {};
+
+// Copies another template from inside its own copy hook.
+class Nest final : public Component {
+ public:
+  Ref<platform::Transform> Home;
+  Ref<platform::GameObject> Inner;
+};
 
 const Color Red{1.0f, 0.0f, 0.0f, 1.0f};
 const Color Blue{0.0f, 0.0f, 1.0f, 1.0f};
@@ -209,3 +217,160 @@ TEST_F(TemplatesTest, AnUnknownTemplateFailsByNameWhenStrictAndAnswersNoneOtherw
 }
 
 }  // namespace
+
+namespace {
+
+// Every part of `copy` matches `original` as a fresh copy would: objects,
+// transforms, layers, flags, renderer settings, and each Affinity's
+// references point at the same places in its own tree.
+void ExpectCopyOf(const GameObject& original, const GameObject& copy,
+                  const GameObject& originalRoot, const GameObject& copyRoot) {
+  const auto placeIn = [](const Transform* part, const GameObject& root) -> std::vector<int> {
+    std::vector<int> path;
+    for (const Transform* at = part; at != nullptr && at != &root.Transform(); at = at->Parent()) {
+      const Transform* parent = at->Parent();
+      if (parent == nullptr) return {-1};
+      int index = 0;
+      while (&parent->Child(index) != at) ++index;
+      path.insert(path.begin(), index);
+    }
+    return path;
+  };
+  EXPECT_EQ(copy.Name(), original.Name());
+  // A template's root is kept switched off; its copies' roots are live.
+  if (&original != &originalRoot) {
+    EXPECT_EQ(copy.ActiveSelf(), original.ActiveSelf()) << original.Name();
+  }
+  EXPECT_EQ(copy.Layer(), original.Layer()) << original.Name();
+  EXPECT_EQ(copy.Transform().LocalPosition(), original.Transform().LocalPosition());
+  EXPECT_EQ(copy.Transform().LocalRotation(), original.Transform().LocalRotation());
+  EXPECT_EQ(copy.Transform().LocalScale(), original.Transform().LocalScale());
+  ASSERT_EQ(copy.Components().size(), original.Components().size()) << original.Name();
+  for (std::size_t i = 0; i < original.Components().size(); ++i) {
+    const Component& from = *original.Components()[i];
+    const Component& to = *copy.Components()[i];
+    ASSERT_EQ(typeid(to), typeid(from)) << original.Name();
+    EXPECT_EQ(to.Enabled(), from.Enabled()) << original.Name();
+    if (const auto* renderer = dynamic_cast<const MeshRenderer*>(&from)) {
+      const auto& made = static_cast<const MeshRenderer&>(to);
+      EXPECT_EQ(made.Materials(), renderer->Materials());
+      EXPECT_EQ(made.SharedMesh(), renderer->SharedMesh());
+      EXPECT_EQ(made.SortingOrder(), renderer->SortingOrder());
+      EXPECT_EQ(made.GetPropertyBlock().Get("_Color"), renderer->GetPropertyBlock().Get("_Color"));
+    }
+    if (const auto* affinity = dynamic_cast<const Affinity*>(&from)) {
+      const auto& made = static_cast<const Affinity&>(to);
+      EXPECT_EQ(made.Tint, affinity->Tint);
+      ASSERT_NE(made.Part.Get(), nullptr);
+      EXPECT_EQ(placeIn(made.Part.Get(), copyRoot), placeIn(affinity->Part.Get(), originalRoot));
+      ASSERT_EQ(made.Twin == nullptr, affinity->Twin == nullptr);
+      if (made.Twin != nullptr) {
+        EXPECT_EQ(placeIn(&made.Twin->Transform(), copyRoot),
+                  placeIn(&affinity->Twin->Transform(), originalRoot));
+      }
+    }
+  }
+  ASSERT_EQ(copy.Transform().ChildCount(), original.Transform().ChildCount());
+  for (int i = 0; i < original.Transform().ChildCount(); ++i)
+    ExpectCopyOf(original.Transform().Child(i).GameObject(), copy.Transform().Child(i).GameObject(),
+                 originalRoot, copyRoot);
+}
+
+void ExpectCopyOf(const GameObject& original, const GameObject& copy) {
+  ExpectCopyOf(original, copy, original, copy);
+}
+
+}  // namespace
+
+// Copies share the scratch the copying works in: a small tree copied after
+// a large one, a large one again, and a copy made from inside another's copy
+// hook each come out as the first copy did, with no reference left pointing
+// into an earlier copy.
+TEST_F(TemplatesTest, CopiesMadeInTurnOrNestedComeOutAsFreshCopies) {
+  Assets::RegisterTemplate("Crowd", [](GameObject& root) {
+    // Far more parts than the copy's map first has room for.
+    std::vector<Affinity*> parts;
+    for (int i = 0; i < 150; ++i) {
+      GameObject& part = GameObject::Create("Part " + std::to_string(i), &root.Transform());
+      part.Transform().SetLocalPosition({static_cast<float>(i), 0.0f, 0.0f});
+      auto& affinity = part.AddComponent<Affinity>();
+      affinity.Part = &part.Transform();
+      parts.push_back(&affinity);
+    }
+    for (std::size_t i = 0; i < parts.size(); ++i) parts[i]->Twin = parts[(i + 1) % parts.size()];
+  });
+  CopyHooks::Register<Nest>([](const Nest& from, GameObject& to, const CopyMap& map) -> Nest& {
+    auto& copy = to.AddComponent<Nest>();
+    copy.Inner = Assets::Instantiate("Enemies/Grunt");
+    copy.Home = map.Map(from.Home);
+    return copy;
+  });
+  Assets::RegisterTemplate("Nested", [](GameObject& root) {
+    GameObject& holder = GameObject::Create("Holder", &root.Transform());
+    GameObject& after = GameObject::Create("After", &root.Transform());
+    after.AddComponent<Affinity>().Part = &holder.Transform();
+    holder.AddComponent<Nest>().Home = &holder.Transform();
+  });
+  const GameObject& grunt = *Assets::Template("Enemies/Grunt");
+  const GameObject& crowd = *Assets::Template("Crowd");
+  const GameObject& nested = *Assets::Template("Nested");
+
+  const GameObject& firstGrunt = *Assets::Instantiate("Enemies/Grunt");
+  ExpectCopyOf(grunt, firstGrunt);
+  ExpectCopyOf(crowd, *Assets::Instantiate("Crowd"));
+  const GameObject& secondGrunt = *Assets::Instantiate("Enemies/Grunt");
+  ExpectCopyOf(grunt, secondGrunt);
+  ExpectCopyOf(crowd, *Assets::Instantiate("Crowd"));
+
+  const GameObject& outer = *Assets::Instantiate("Nested");
+  ExpectCopyOf(nested, outer);
+  const auto& nest = *outer.Transform().Find("Holder")->GameObject().GetComponent<Nest>();
+  EXPECT_EQ(nest.Home.Get(), outer.Transform().Find("Holder"));
+  ASSERT_NE(nest.Inner.Get(), nullptr);
+  ExpectCopyOf(grunt, *nest.Inner);
+  const auto& after = *outer.Transform().Find("After")->GameObject().GetComponent<Affinity>();
+  EXPECT_EQ(after.Part.Get(), outer.Transform().Find("Holder"));
+  ExpectCopyOf(grunt, *Assets::Instantiate("Enemies/Grunt"));
+}
+
+// A map cleared for another copy answers every question as a fresh map
+// filled with the same pairs.
+TEST(CopyMapTest, AClearedMapAnswersAsAFreshOne) {
+  Platform platform;
+  std::vector<GameObject*> originals;
+  std::vector<GameObject*> copies;
+  std::vector<Probe*> parts;
+  std::vector<Probe*> partCopies;
+  for (int i = 0; i < 120; ++i) {
+    originals.push_back(&GameObject::Create("Original"));
+    copies.push_back(&GameObject::Create("Copy"));
+    parts.push_back(&originals.back()->AddComponent<Probe>("part"));
+    partCopies.push_back(&copies.back()->AddComponent<Probe>("copy"));
+  }
+  Probe& outside = GameObject::Create("Outside").AddComponent<Probe>("outside");
+  const auto fill = [&](CopyMap& map, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      map.Add(*originals[i], *copies[i]);
+      // The last ten objects' components are not yet made.
+      if (i + 10 < count) map.Add(*parts[i], *partCopies[i]);
+    }
+  };
+  CopyMap fresh;
+  fill(fresh, 60);
+  CopyMap reused;
+  fill(reused, 120);
+  reused.Clear();
+  fill(reused, 60);
+  for (std::size_t i = 0; i < originals.size(); ++i) {
+    EXPECT_EQ(reused.Map(originals[i]), fresh.Map(originals[i])) << i;
+    EXPECT_EQ(reused.Map(&originals[i]->Transform()), fresh.Map(&originals[i]->Transform())) << i;
+    EXPECT_EQ(reused.Map(parts[i]), fresh.Map(parts[i])) << i;
+  }
+  EXPECT_EQ(fresh.Map(originals[3]), copies[3]);
+  EXPECT_EQ(fresh.Map(parts[3]), partCopies[3]);
+  EXPECT_EQ(fresh.Map(parts[55]), nullptr) << "its object is copied, it is not yet";
+  EXPECT_EQ(fresh.Map(originals[90]), originals[90]) << "outside the tree: itself";
+  EXPECT_EQ(fresh.Map(parts[90]), parts[90]);
+  EXPECT_EQ(reused.Map(&outside), &outside);
+  EXPECT_EQ(reused.Map(static_cast<const GameObject*>(nullptr)), nullptr);
+}

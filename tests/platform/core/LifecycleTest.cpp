@@ -116,6 +116,51 @@ TEST_F(LifecycleTest, AnObjectHungOnADyingTreeByItsHooksGoesWithItAndHearsItsHoo
   EXPECT_FALSE(lateHandle);
 }
 
+// Walks started from the hooks of a dying tree (switching another tree off
+// and on, destroying a third) nest inside the walk of the first; doing it
+// twice shows lists kept from the first round leave nothing behind.
+TEST_F(LifecycleTest, TreeWalksStartedFromADyingTreesHooksNestWithoutMixingTheTrees) {
+  _platform.Start();
+  for (const std::string round : {"1", "2"}) {
+    Probe& dying = Spawn("Dying" + round);
+    Spawn("Limb" + round, &dying.Transform());
+    Probe& toggled = Spawn("Toggled" + round);
+    Probe& toggledChild = Spawn("ToggledChild" + round, &toggled.Transform());
+    Probe& doomed = Spawn("Doomed" + round);
+    Spawn("DoomedChild" + round, &doomed.Transform());
+    dying.Scripts["disable"] = [&] {
+      toggled.GameObject().SetActive(false);
+      toggled.GameObject().SetActive(true);
+    };
+    dying.Scripts["destroy"] = [&] { Destroy(doomed.GameObject()); };
+    const Ref<Probe> toggledHandle = toggled;
+    const Ref<Probe> childHandle = toggledChild;
+    const Ref<Probe> doomedHandle = doomed;
+    _platform.Step(0.016);
+    Probe::TakeJournal();
+    Destroy(dying.GameObject());
+    _platform.Step(0.016);
+    Hooks journal = Probe::TakeJournal();
+    std::erase_if(journal, [](const std::string& entry) {
+      return entry.ends_with(".frame") || entry.ends_with(".after") || entry.ends_with(".gui");
+    });
+    const std::string r = round;
+    EXPECT_EQ(journal, (Hooks{"Dying" + r + ".disable", "Toggled" + r + ".disable",
+                              "ToggledChild" + r + ".disable", "Toggled" + r + ".enable",
+                              "ToggledChild" + r + ".enable", "Limb" + r + ".disable",
+                              "Dying" + r + ".destroy", "Limb" + r + ".destroy",
+                              "Doomed" + r + ".disable", "DoomedChild" + r + ".disable",
+                              "Doomed" + r + ".destroy", "DoomedChild" + r + ".destroy"}));
+    EXPECT_FALSE(doomedHandle);
+    ASSERT_TRUE(toggledHandle);
+    ASSERT_TRUE(childHandle);
+    EXPECT_TRUE(toggledChild.GameObject().ActiveInHierarchy());
+    EXPECT_EQ(&toggledChild.Transform().Parent()->GameObject(), &toggled.GameObject());
+    Destroy(toggled.GameObject());
+    _platform.Step(0.016);
+  }
+}
+
 TEST_F(LifecycleTest, ActivationDrivesCreateEnableAndDisableDownTheTree) {
   _platform.Start();
   GameObject& parent = GameObject::Create("Parent");
