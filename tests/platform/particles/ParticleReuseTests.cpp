@@ -43,7 +43,8 @@ TEST(ParticleReuse, AKeptMeshHoldsWhatAFreshBuildDoesAsTheCountGrowsShrinksAndGr
     s.Main.StartSpeed = MinMaxCurve(1.0f, 4.0f);
     s.Main.StartSize = MinMaxCurve(0.2f, 0.9f);
     s.Main.StartRotation = MinMaxCurve(0.0f, 360.0f);
-    s.Main.StartColor = MinMaxGradient(Color(1.0f, 0.2f, 0.1f, 1.0f), Color(0.3f, 0.6f, 1.0f, 0.5f));
+    s.Main.StartColor =
+        MinMaxGradient(Color(1.0f, 0.2f, 0.1f, 1.0f), Color(0.3f, 0.6f, 1.0f, 0.5f));
     s.Main.Space = SimulationSpace::Local;
     s.Main.MaxParticles = 400;
     s.Shape.Enabled = true;
