@@ -223,9 +223,17 @@ struct ElementalGroundSurface::OutlineWork {
   std::vector<int> WeldStamp;
   int WeldGeneration = 0;
   std::vector<Vector3> Simplified;
-  // The union lists of the surface that gave these buffers back.
+  // The lists of the surface that gave these buffers back, emptied: the
+  // next surface starts in their room.
   std::vector<Vector2> UnionPoints;
   std::vector<int> UnionLoopEnds;
+  std::vector<platform::Ref<platform::LineRenderer>> Outlines;
+  std::vector<platform::Ref<platform::LineRenderer>> SpareOutlines;
+  std::vector<std::uint64_t> OutlineHashes;
+  std::vector<std::uint64_t> SpareHashes;
+  std::vector<platform::Ref<platform::MeshRenderer>> Layers;
+  std::vector<Colour> Colours;
+  std::vector<MaterialPtr> Tierless;
 };
 
 // Left alive past exit, as surfaces owned by static views may die after it.
@@ -249,13 +257,33 @@ std::unique_ptr<ElementalGroundSurface::OutlineWork> ElementalGroundSurface::Tak
   return work;
 }
 
-void ElementalGroundSurface::GiveWork(std::unique_ptr<OutlineWork> work,
-                                      std::vector<Vector2>& points, std::vector<int>& loopEnds) {
+void ElementalGroundSurface::SwapLists(OutlineWork& work) {
+  UnionPoints.swap(work.UnionPoints);
+  UnionLoopEnds.swap(work.UnionLoopEnds);
+  _outlines.swap(work.Outlines);
+  _spareOutlines.swap(work.SpareOutlines);
+  _outlineHashes.swap(work.OutlineHashes);
+  _spareHashes.swap(work.SpareHashes);
+  _layers.swap(work.Layers);
+  _colours.swap(work.Colours);
+  _tierless.swap(work.Tierless);
+}
+
+void ElementalGroundSurface::GiveWork() {
   auto& spare = SpareWork();
-  if (!work || spare.size() >= MaxSpareWork) return;
-  work->UnionPoints.swap(points);
-  work->UnionLoopEnds.swap(loopEnds);
-  spare.push_back(std::move(work));
+  if (!_work || spare.size() >= MaxSpareWork) return;
+  SwapLists(*_work);
+  OutlineWork& work = *_work;
+  work.UnionPoints.clear();
+  work.UnionLoopEnds.clear();
+  work.Outlines.clear();
+  work.SpareOutlines.clear();
+  work.OutlineHashes.clear();
+  work.SpareHashes.clear();
+  work.Layers.clear();
+  work.Colours.clear();
+  work.Tierless.clear();
+  spare.push_back(std::move(_work));
 }
 
 ElementalGroundSurface::ElementalGroundSurface(platform::Transform* parent, sim::Element element,
@@ -273,10 +301,7 @@ ElementalGroundSurface::ElementalGroundSurface(platform::Transform* parent, sim:
                                                const EffectLibrary& library, platform::MeshPtr mesh,
                                                const std::vector<platform::MeshRenderer*>* adopted)
     : _element(element), _library(&library), _adopted(adopted != nullptr), _work(TakeWork()) {
-  UnionPoints.swap(_work->UnionPoints);
-  UnionLoopEnds.swap(_work->UnionLoopEnds);
-  UnionPoints.clear();
-  UnionLoopEnds.clear();
+  SwapLists(*_work);
   std::string name = "Elemental Ground ";
   name += sim::NameOf(element);
   auto& root = platform::GameObject::Create(name);
@@ -314,7 +339,7 @@ ElementalGroundSurface::ElementalGroundSurface(platform::Transform* parent, sim:
 
 ElementalGroundSurface::~ElementalGroundSurface() {
   if (HostileGroundUnion* u = Union()) u->Leave(this);
-  GiveWork(std::move(_work), UnionPoints, UnionLoopEnds);
+  GiveWork();
 }
 
 platform::MeshPtr ElementalGroundSurface::Shape(sim::Element element, float radius, float length,

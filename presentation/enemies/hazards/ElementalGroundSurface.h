@@ -167,15 +167,17 @@ class ElementalGroundSurface {
   // The union, held as its component base so this header needs no more of it.
   platform::Ref<platform::Component> _union;
 
-  // Outline working buffers, kept between traces and handed on to the next
-  // surface made once this one is gone, so a hazard shown anew reuses them.
+  // Outline working buffers, kept between traces and handed on (with this
+  // surface's own lists, emptied) to the next surface made once this one is
+  // gone, so a hazard shown anew reuses them.
   struct OutlineWork;
   // Enough for every hazard of a crowded room coming and going at once.
   static constexpr std::size_t MaxSpareWork = 64;
   static std::vector<std::unique_ptr<OutlineWork>>& SpareWork();
   static std::unique_ptr<OutlineWork> TakeWork();
-  static void GiveWork(std::unique_ptr<OutlineWork> work, std::vector<platform::Vector2>& points,
-                       std::vector<int>& loopEnds);
+  // Trades this surface's lists with the work's, so they travel with it.
+  void SwapLists(OutlineWork& work);
+  void GiveWork();
   std::unique_ptr<OutlineWork> _work;
 };
 
