@@ -36,10 +36,14 @@ void Report(const Element* element, const char* what) {
 
 void Panel::Dispatch(Event& event) {
   if (event.Target == nullptr || event.Target->_panel != this) return;
-  std::vector<Element*> path;  // target first
+  if (_dispatchDepth == _dispatchScratch.size())
+    _dispatchScratch.push_back(std::make_unique<DispatchScratch>());
+  DispatchScratch& scratch = *_dispatchScratch[_dispatchDepth++];
+  std::vector<Element*>& path = scratch.Path;  // target first
+  path.clear();
   for (Element* e = event.Target; e != nullptr; e = e->_parent) path.push_back(e);
   _dispatching.push_back(&path);
-  std::vector<int> ids;
+  std::vector<int>& ids = scratch.Ids;
   auto visit = [&](std::size_t index, EventPhase phase) {
     Element* element = path[index];
     if (element == nullptr) return;
@@ -80,6 +84,7 @@ void Panel::Dispatch(Event& event) {
   event.Phase = EventPhase::None;
   event.CurrentTarget = nullptr;
   _dispatching.pop_back();
+  --_dispatchDepth;
 }
 
 void Panel::SendTo(Element& target, Event& event) {

@@ -211,6 +211,14 @@ class Panel final : public OverlaySource {
   void SendTo(Element& target, Event& event);
   std::deque<PointerState> _pointers;  // kept in place while handlers run
   std::vector<std::vector<Element*>*> _dispatching;
+  // A dispatch's path and handler ids by nesting depth (a handler may send
+  // an event of its own), kept so that sending one allocates nothing.
+  struct DispatchScratch {
+    std::vector<Element*> Path;
+    std::vector<int> Ids;
+  };
+  std::vector<std::unique_ptr<DispatchScratch>> _dispatchScratch;
+  std::size_t _dispatchDepth = 0;
   bool _keyNavigation = true;
   void HideTooltip();
   Element* _tooltipOwner = nullptr;
