@@ -290,11 +290,11 @@ int FrostwindBonusTenths(const SimWorld& world, Vec2 point) {
 
 void RecoverFrostwindCooldowns(SimWorld& world) {
   const std::size_t count = world.Players.size();
-  // A party fits on the stack; larger hubs take a heap list.
+  // A party fits on the stack; larger hubs take a list the world keeps.
   std::array<int, 8> local{};
-  std::vector<int> spill;
   int* best = local.data();
   if (count > local.size()) {
+    std::vector<int>& spill = world.Query.FrostwindBest;
     spill.assign(count, 0);
     best = spill.data();
   }

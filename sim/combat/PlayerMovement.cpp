@@ -41,21 +41,24 @@ const PlayerCommand* FindCommand(int playerId, std::span<const PlayerCommand> co
   return nullptr;
 }
 
-// A per-call array kept on the stack for the usual party sizes.
+// A per-call array of zeroes kept on the stack for the usual party sizes; a
+// larger crowd (a stress hub) uses a list the world keeps, so it allocates
+// only when the crowd grows.
 template <class T>
 class CallArray {
  public:
-  explicit CallArray(std::size_t count) : _count(count) {
+  CallArray(std::size_t count, std::vector<T>& kept) : _heap(kept), _count(count) {
     if (count > kInline) _heap.assign(count, T{});
   }
   std::span<T> Items() noexcept {
-    return _count > kInline ? std::span<T>(_heap) : std::span<T>(_inline.data(), _count);
+    return _count > kInline ? std::span<T>(_heap.data(), _count)
+                            : std::span<T>(_inline.data(), _count);
   }
 
  private:
   static constexpr std::size_t kInline = 8;
   std::array<T, kInline> _inline {};
-  std::vector<T> _heap;
+  std::vector<T>& _heap;
   std::size_t _count;
 };
 
@@ -175,11 +178,12 @@ void Move(SimWorld& world, std::span<const PlayerCommand> commands) {
   const int tick = world.Tick;
   const std::size_t n = world.Players.size();
 
-  CallArray<Vec2> startArray(n);
-  CallArray<Vec2> stepArray(n);
-  CallArray<std::uint8_t> movingArray(n);
-  CallArray<std::uint8_t> dashingArray(n);
-  CallArray<Vec2> sepArray(n);
+  QueryScratch& kept = world.Query;
+  CallArray<Vec2> startArray(n, kept.MoveStart);
+  CallArray<Vec2> stepArray(n, kept.MoveStep);
+  CallArray<std::uint8_t> movingArray(n, kept.MoveMoving);
+  CallArray<std::uint8_t> dashingArray(n, kept.MoveDashing);
+  CallArray<Vec2> sepArray(n, kept.MoveSeparation);
   const std::span<Vec2> start = startArray.Items();
   const std::span<Vec2> step = stepArray.Items();
   const std::span<std::uint8_t> moving = movingArray.Items();

@@ -3,14 +3,19 @@
 // queries without allocating. Nothing here is lasting state: every user
 // empties or overwrites what it takes before reading it.
 #include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <tuple>
 #include <vector>
 
 #include "sim/core/ListPool.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"
+#include "sim/core/Vec2.h"
 #include "sim/core/records/CollisionBody.h"
 #include "sim/core/records/ProjectileContact.h"
+#include "sim/core/space/RoomShape.h"
 
 namespace sim {
 
@@ -30,6 +35,20 @@ struct QueryScratch {
   std::array<SimScalar, 3> Fractions{};
   std::array<int, 3> Recipients{};
   std::vector<ReactedState> Reacted = std::vector<ReactedState>(16);
+  // Per-player lists of a crowd too large for the stack: player movement's
+  // and the best Frostwind bonus per player.
+  std::vector<Vec2> MoveStart{};
+  std::vector<Vec2> MoveStep{};
+  std::vector<std::uint8_t> MoveMoving{};
+  std::vector<std::uint8_t> MoveDashing{};
+  std::vector<Vec2> MoveSeparation{};
+  std::vector<int> FrostwindBest{};
+  // A boss arena (the room's walls bounded by a circle round the boss's
+  // seat) and what it was built from: it is rebuilt only when either changes,
+  // not on every tick that tests against it.
+  std::shared_ptr<const RoomShape> ArenaRoom{};
+  Vec2 ArenaSeat{};
+  std::optional<RoomShape> Arena{};
 
   QueryScratch() = default;
   QueryScratch(const QueryScratch&) = delete;

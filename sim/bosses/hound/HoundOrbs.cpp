@@ -55,15 +55,20 @@ bool Near(Vec2 from, Vec2 to, Vec2 at, SimScalar reach) {
 
 }  // namespace
 
-// Built afresh at each call: the simulation keeps no cache of its own here.
-RoomShape Arena(const SimWorld& w, const BossState& s) {
-  const RoomShape& room = *w.Room();
-  return RoomShape(room.Walls, Circle(s.Seat, Tuning::BossArenaRadius), std::vector<Box>{},
-                   room.OuterCount);
+const RoomShape& Arena(SimWorld& w, const BossState& s) {
+  QueryScratch& kept = w.Query;
+  if (!kept.Arena.has_value() || kept.ArenaRoom != w.Room() || kept.ArenaSeat != s.Seat) {
+    const RoomShape& room = *w.Room();
+    kept.Arena.emplace(room.Walls, Circle(s.Seat, Tuning::BossArenaRadius), std::vector<Box>{},
+                       room.OuterCount);
+    kept.ArenaRoom = w.Room();
+    kept.ArenaSeat = s.Seat;
+  }
+  return *kept.Arena;
 }
 
 void LockVolley(SimWorld& w, BossState& s, EnemyState& body) {
-  const RoomShape arena = Arena(w, s);
+  const RoomShape& arena = Arena(w, s);
   // Spawn reads the volley from the first eight marks.
   s.Marks.clear();
   for (int i = 0; i < HoundRules::OrbCount; ++i) {
@@ -99,7 +104,7 @@ void Spawn(SimWorld& w, BossState& s, EnemyState& /*body*/) {
 void Tick(SimWorld& w, BossState& s, EnemyState& body) {
   std::vector<HoundOrb>& orbs = s.Hound.Orbs;
   if (orbs.empty()) return;
-  const RoomShape shape = Arena(w, s);
+  const RoomShape& shape = Arena(w, s);
   for (std::size_t i = orbs.size(); i-- > 0;) {
     if (w.Tick >= orbs[i].EndTick) {
       orbs.erase(orbs.begin() + static_cast<std::ptrdiff_t>(i));

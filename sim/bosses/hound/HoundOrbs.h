@@ -16,8 +16,9 @@ namespace sim::HoundOrbs {
 void LockVolley(SimWorld& w, BossState& s, EnemyState& body);
 void Spawn(SimWorld& w, BossState& s, EnemyState& body);
 void Tick(SimWorld& w, BossState& s, EnemyState& body);
-// The room's walls inside the arena circle, with no openings.
-RoomShape Arena(const SimWorld& w, const BossState& s);
+// The room's walls inside the arena circle, with no openings. Kept in the
+// world's scratch: the reference holds until the room or the seat changes.
+const RoomShape& Arena(SimWorld& w, const BossState& s);
 void HitAlong(SimWorld& w, const BossState& s, EnemyState& body, HoundOrb& orb, Vec2 from, Vec2 to);
 
 }  // namespace sim::HoundOrbs

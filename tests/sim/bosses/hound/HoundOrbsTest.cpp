@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/bosses/hound/HoundRules.h"
+#include "sim/combat/Collision.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
@@ -114,3 +115,42 @@ TEST(HoundOrbs, ExpiredOrbsAreDropped) {
 }
 
 }  // namespace
+
+// The kept arena is what a fresh build from the same room and seat gives, wall
+// by wall, and follows the seat and the room when either changes.
+TEST(HoundOrbs, TheKeptArenaMatchesAFreshBuildAndFollowsSeatAndRoom) {
+  const std::vector<sim::Box> walls{sim::Box(V(-20, -20), V(20, -19)),
+                                    sim::Box(V(-20, 19), V(20, 20)), sim::Box(V(2, 2), V(3, 5))};
+  auto fight = sim_testing::BossFight::Make(sim::EnemyKind::LibraryBoss, {}, {},
+                                            sim_testing::RoomWith(walls));
+  sim::SimWorld& w = fight.World();
+  sim::BossState& s = fight.State();
+  const auto expectFresh = [&](const sim::RoomShape& kept) {
+    const sim::RoomShape& room = *w.Room();
+    const sim::RoomShape fresh(room.Walls, sim::Circle(s.Seat, sim::Tuning::BossArenaRadius),
+                               std::vector<sim::Box>{}, room.OuterCount);
+    ASSERT_EQ(kept.Walls.size(), fresh.Walls.size());
+    for (std::size_t i = 0; i < fresh.Walls.size(); ++i) {
+      EXPECT_EQ(kept.Walls[i].Min, fresh.Walls[i].Min);
+      EXPECT_EQ(kept.Walls[i].Max, fresh.Walls[i].Max);
+    }
+    ASSERT_TRUE(kept.Bound.has_value());
+    EXPECT_EQ(kept.Bound->Centre, fresh.Bound->Centre);
+    EXPECT_EQ(kept.Bound->Radius, fresh.Bound->Radius);
+    EXPECT_TRUE(kept.Openings.empty());
+    EXPECT_EQ(kept.OuterCount, fresh.OuterCount);
+    for (const Vec2 probe : {V(2, 4), V(0, 18), V(30, 0), V(-5, -19)})
+      EXPECT_EQ(sim::Collision::PushOutOfWalls(kept, probe, sim::HoundRules::OrbRadius),
+                sim::Collision::PushOutOfWalls(fresh, probe, sim::HoundRules::OrbRadius));
+  };
+  s.Seat = V(1, 1);
+  const sim::RoomShape& first = sim::HoundOrbs::Arena(w, s);
+  expectFresh(first);
+  EXPECT_EQ(&sim::HoundOrbs::Arena(w, s), &first);
+  s.Seat = V(-4, 2);
+  expectFresh(sim::HoundOrbs::Arena(w, s));
+  w.SwapRoom(sim_testing::RoomWith({walls[0]}));
+  const sim::RoomShape& swapped = sim::HoundOrbs::Arena(w, s);
+  EXPECT_EQ(swapped.Walls.size(), 1u);
+  expectFresh(swapped);
+}
