@@ -34,10 +34,11 @@ Object* CopyMap::Find(const Object* original) const noexcept {
 }
 
 void CopyMap::Put(const Object* original, Object* copy) {
-  if ((_count + 1) * 2 > _slots.size()) {
+  if ((_filled.size() + 1) * 2 > _slots.size()) {
     std::vector<Slot> old(std::max<std::size_t>(64, _slots.size() * 2));
     old.swap(_slots);
-    _count = 0;
+    _filled.clear();
+    _filled.reserve(_slots.size() / 2);
     for (const Slot& slot : old)
       if (slot.Original != nullptr) Put(slot.Original, slot.Copy);
   }
@@ -50,16 +51,15 @@ void CopyMap::Put(const Object* original, Object* copy) {
     }
     if (slot.Original == nullptr) {
       slot = {original, copy};
-      ++_count;
+      _filled.push_back(at);
       return;
     }
   }
 }
 
 void CopyMap::Clear() noexcept {
-  if (_count == 0) return;
-  std::fill(_slots.begin(), _slots.end(), Slot{});
-  _count = 0;
+  for (const std::size_t at : _filled) _slots[at] = Slot{};
+  _filled.clear();
 }
 
 GameObject* CopyMap::Map(const GameObject* original) const {

@@ -61,9 +61,11 @@ class CopyMap {
   Object* Find(const Object* original) const noexcept;
   void Put(const Object* original, Object* copy);
 
-  // Open addressing over a power-of-two table, at most half full.
+  // Open addressing over a power-of-two table, at most half full. The
+  // filled slots are listed, so clearing after a small tree is as cheap as
+  // the tree even when a large one grew the table.
   std::vector<Slot> _slots;
-  std::size_t _count = 0;
+  std::vector<std::size_t> _filled;
 };
 
 namespace CopyHooks {

@@ -362,6 +362,37 @@ TEST_F(EnemyViewTest, AnAffinitySwapsTheBodysMaterialsAndBackWhenItGoes) {
   }
 }
 
+// Bound again with the affinity it already wears, a body is left as it is
+// and matches a fresh copy of its template bound the same, renderer by
+// renderer.
+TEST_F(EnemyViewTest, ABodyBoundAgainWearsWhatAFreshCopyBoundTheSameWears) {
+  for (const EnemyKind kind : {EnemyKind::Bruiser, EnemyKind::Runner, EnemyKind::Shielder}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    EnemyView& again = Body(kind);
+    Enemy().ElementalAffinity = sim::Element::Fire;
+    again.Bind(loop.get(), Enemy().Id);
+    std::vector<const platform::MaterialPtr*> worn;
+    for (const auto& ref : again.TemplateParts().Body) worn.push_back(ref->Materials().data());
+    again.Bind(loop.get(), Enemy().Id);
+    EnemyView& fresh = *platform::Assets::Instantiate(presentation::EnemyTemplateName(kind))
+                            ->GetComponent<EnemyView>();
+    fresh.Bind(loop.get(), Enemy().Id);
+    const auto& left = again.TemplateParts().Body;
+    const auto& right = fresh.TemplateParts().Body;
+    ASSERT_EQ(left.size(), right.size());
+    for (std::size_t i = 0; i < left.size(); ++i) {
+      EXPECT_EQ(left[i]->Materials(), right[i]->Materials()) << i;
+      EXPECT_EQ(left[i]->Materials().data(), worn[i]) << "kept, not copied again";
+      for (const char* name : {"_TintColor", "_TintStrength", "_RimColor", "_RimStrength"})
+        EXPECT_EQ(left[i]->GetPropertyBlock().Get(name), right[i]->GetPropertyBlock().Get(name))
+            << name;
+    }
+    if (kind == EnemyKind::Bruiser) {
+      EXPECT_TRUE(left.front()->SharedMaterial()->Name().ends_with(" Fire"));
+    }
+  }
+}
+
 TEST_F(EnemyViewTest, ACrackleBurstsShockSparksOnceFromAnUnshockedBody) {
   EnemyView& view = Body(EnemyKind::Runner);
   const auto& order = presentation::EnemyStatusLook::Order;
