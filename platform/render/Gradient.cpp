@@ -78,6 +78,12 @@ WidthCurve::WidthCurve(std::vector<Vector2> keys) : _keys(std::move(keys)) {
   std::stable_sort(_keys.begin(), _keys.end(), [](Vector2 a, Vector2 b) { return a.x < b.x; });
 }
 
+void WidthCurve::Set(float start, float end) {
+  _keys.resize(2);
+  _keys[0] = Vector2(0.0f, start);
+  _keys[1] = Vector2(1.0f, end);
+}
+
 float WidthCurve::Evaluate(float time) const noexcept {
   if (_keys.empty()) return 1.0f;
   if (time <= _keys.front().x) return _keys.front().y;

@@ -51,6 +51,9 @@ class WidthCurve {
   WidthCurve() = default;
   WidthCurve(float start, float end) : _keys{{0.0f, start}, {1.0f, end}} {}
   explicit WidthCurve(std::vector<Vector2> keys);
+  // The same as WidthCurve(start, end), in the kept key buffer: a line
+  // whose width moves every frame makes no new curve.
+  void Set(float start, float end);
   float Evaluate(float time) const noexcept;
 
  private:

@@ -41,7 +41,7 @@ class LineRenderer : public Renderer {
   LineAlignment Alignment() const noexcept { return _alignment; }
   void SetAlignment(LineAlignment alignment) noexcept { _alignment = alignment; }
 
-  void SetWidth(float start, float end) { _width = WidthCurve(start, end); }
+  void SetWidth(float start, float end) { _width.Set(start, end); }
   void SetWidthCurve(WidthCurve curve) { _width = std::move(curve); }
   const WidthCurve& Width() const noexcept { return _width; }
   float WidthMultiplier() const noexcept { return _widthMultiplier; }

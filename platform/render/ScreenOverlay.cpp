@@ -43,7 +43,14 @@ void OverlayFrame::Clear() noexcept {
 }
 
 OverlayItem& OverlayFrame::Next() {
-  if (_count == _items.size()) _items.emplace_back();
+  if (_count == _items.size()) {
+    // A slot carries a different widget's path and text from frame to frame;
+    // room for the common lengths up front keeps it from growing for each
+    // longer one it meets.
+    OverlayItem& made = _items.emplace_back();
+    made.Path.reserve(96);
+    made.Text.reserve(48);
+  }
   OverlayItem& item = _items[_count++];
   item.Clip = _clip;
   item.Transform = _transform;

@@ -23,7 +23,7 @@ class TrailRenderer : public Renderer {
   void SetMinVertexDistance(float distance) noexcept { _minDistance = distance; }
   bool Emitting() const noexcept { return _emitting; }
   void SetEmitting(bool emitting) noexcept { _emitting = emitting; }
-  void SetWidth(float start, float end) { _width = WidthCurve(start, end); }
+  void SetWidth(float start, float end) { _width.Set(start, end); }
   void SetWidthCurve(WidthCurve curve) { _width = std::move(curve); }
   const WidthCurve& Width() const noexcept { return _width; }
   float WidthMultiplier() const noexcept { return _widthMultiplier; }

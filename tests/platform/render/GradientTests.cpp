@@ -1,5 +1,5 @@
 // Rekeying a gradient in place keeps its keys in time order, equal times in
-// the order given.
+// the order given; a width curve set in place is the curve made fresh.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -30,6 +30,22 @@ TEST(Gradient, AssignKeysOrdersByTimeAndKeepsTies) {
   gradient.AssignKeys(step, alphas);
   EXPECT_EQ(gradient.ColorKeys()[1].Rgb, Vector3(1, 0, 0));
   EXPECT_EQ(gradient.ColorKeys()[2].Rgb, Vector3(0, 1, 0));
+}
+
+TEST(WidthCurve, SetInPlaceEvaluatesAsAFreshCurve) {
+  // From the default, from a curve of three keys, and over one already set.
+  platform::WidthCurve curve;
+  platform::WidthCurve keyed({{0.0f, 3.0f}, {0.25f, 0.5f}, {1.0f, 2.0f}});
+  const std::array<std::array<float, 2>, 3> widths{{{1.0f, 0.0f}, {0.25f, 0.25f}, {2.0f, 0.5f}}};
+  for (const auto& [start, end] : widths) {
+    curve.Set(start, end);
+    keyed.Set(start, end);
+    const platform::WidthCurve fresh(start, end);
+    for (const float at : {-0.5f, 0.0f, 0.1f, 0.25f, 0.5f, 0.9f, 1.0f, 1.5f}) {
+      EXPECT_EQ(curve.Evaluate(at), fresh.Evaluate(at)) << start << " " << end << " at " << at;
+      EXPECT_EQ(keyed.Evaluate(at), fresh.Evaluate(at)) << start << " " << end << " at " << at;
+    }
+  }
 }
 
 }  // namespace
