@@ -27,6 +27,14 @@ void WalkSystems(platform::Transform& at, Visit&& visit) {
   for (int i = 0; i < at.ChildCount(); ++i) WalkSystems(at.Child(i), visit);
 }
 
+// Where a system's settings are shaped before they go back: assigned over,
+// its curve and key buffers stay, so a showing copies no settings anew.
+// Main thread only, like every view.
+platform::ParticleSettings& ShapingScratch() {
+  static platform::ParticleSettings& scratch = *new platform::ParticleSettings;
+  return scratch;
+}
+
 float Draw() { return platform::Random::Global().Value(); }
 float Between(float from, float to) { return from + (to - from) * Draw(); }
 
@@ -70,7 +78,8 @@ void EffectView::ShapeExplosion(float length, float width, bool line) {
     ParticleSystem* system = _explosionSystems[i].Get();
     if (system == nullptr) continue;
     const ExplosionAuthored& authored = _explosionAuthored[i];
-    platform::ParticleSettings settings = system->Settings();
+    platform::ParticleSettings& settings = ShapingScratch();
+    settings = system->Settings();
     const Vector2 speed = BlastFill::ExplosionSpeed(
         authored.Speed,
         std::max(settings.Main.StartLifetime.ConstantMin, settings.Main.StartLifetime.ConstantMax),

@@ -79,7 +79,14 @@ void EffectView::End(bool confirmedBurst) {
     if (platform::Renderer* renderer = ref.Get()) renderer->SetEnabled(false);
   if (ParticleSystem* explosion = _authored.Explosion.Get();
       explosion != nullptr && _state->EndReason == sim::EndReason::Fired) {
-    if (!confirmedBurst) explosion->Play(true);
+    if (!confirmedBurst) {
+      // What Play(true) starts, in its order, with no list of each object's systems made.
+      explosion->Play(false);
+      for (int i = 0; i < explosion->Transform().ChildCount(); ++i)
+        Walk(explosion->Transform().Child(i), [](platform::GameObject& object) {
+          EachSystemOf(object, [](ParticleSystem& system) { system.Play(false); });
+        });
+    }
     if (platform::Light* light = _authored.Light.Get()) {
       light->SetIntensity(_ownerAlpha * _authored.LightIntensity * 3.0f);
       light->SetEnabled(true);

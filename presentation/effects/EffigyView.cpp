@@ -10,6 +10,7 @@
 #include "platform/assets/Templates.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Noise.h"
+#include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Material.h"
@@ -59,6 +60,15 @@ void Walk(platform::Transform& root, Visit&& visit) {
   }
 }
 
+// Every particle system under `at`, depth first, each object's in attach
+// order: the order a copy of the tree makes them in.
+template <class Visit>
+void InCopyOrder(platform::Transform& at, Visit&& visit) {
+  for (const auto& component : at.GameObject().Components())
+    if (auto* system = dynamic_cast<platform::ParticleSystem*>(component.get())) visit(*system);
+  for (int i = 0; i < at.ChildCount(); ++i) InCopyOrder(at.Child(i), visit);
+}
+
 void SetShown(platform::Renderer* renderer, bool shown) {
   if (renderer != nullptr && renderer->Enabled() != shown) renderer->SetEnabled(shown);
 }
@@ -71,17 +81,51 @@ float LocalYaw(const platform::Transform& figure) {
 
 }  // namespace
 
-EffigyView* EffigyView::Create(const EffectLibrary* library, platform::Transform* parent,
-                               std::shared_ptr<const sim::EffigyState> state, float tauntRadius,
-                               float alpha) {
-  if (library == nullptr || state == nullptr || library->Effigy.empty() ||
+EffigyView* EffigyView::Copy(const EffectLibrary* library, platform::Transform* parent) {
+  if (library == nullptr || library->Effigy.empty() ||
       !platform::Assets::Detail::HasTemplate(library->Effigy))
     return nullptr;
   platform::GameObject* object = platform::Assets::Instantiate(library->Effigy, parent);
   if (object == nullptr) return nullptr;
   EffigyView* view = object->GetComponent<EffigyView>();
   if (view == nullptr) view = &object->AddComponent<EffigyView>();
+  return view;
+}
+
+EffigyView* EffigyView::Create(const EffectLibrary* library, platform::Transform* parent,
+                               std::shared_ptr<const sim::EffigyState> state, float tauntRadius,
+                               float alpha) {
+  if (state == nullptr) return nullptr;
+  EffigyView* view = Copy(library, parent);
+  if (view == nullptr) return nullptr;
   view->_pooled = false;
+  view->Begin(library, std::move(state), tauntRadius, alpha);
+  return view;
+}
+
+EffigyView* EffigyView::Create(const EffectLibrary* library, platform::Transform* parent,
+                               std::vector<platform::Ref<EffigyView>>& kept,
+                               std::shared_ptr<const sim::EffigyState> state, float tauntRadius,
+                               float alpha) {
+  if (state == nullptr) return nullptr;
+  EffigyView* view = nullptr;
+  for (const auto& ref : kept)
+    if (EffigyView* free = ref.Get(); free != nullptr && free->_library == library &&
+                                      !free->GameObject().ActiveSelf() &&
+                                      !free->GameObject().Destroying()) {
+      view = free;
+      break;
+    }
+  if (view != nullptr) {
+    // Seeded before it wakes, as a copy's systems are made before theirs play.
+    view->Reseed();
+    view->GameObject().SetActive(true);
+  } else {
+    view = Copy(library, parent);
+    if (view == nullptr) return nullptr;
+    kept.emplace_back(view);
+  }
+  view->_pooled = true;
   view->Begin(library, std::move(state), tauntRadius, alpha);
   return view;
 }
@@ -99,9 +143,27 @@ EffigyView* EffigyView::Create(const EffectLibrary* library, ViewPool<EffigyView
   return view;
 }
 
+void EffigyView::Prepare(const EffectLibrary* library, platform::Transform* parent,
+                         std::vector<platform::Ref<EffigyView>>& kept, int count) {
+  const platform::Random stream = platform::Random::Global();
+  while (static_cast<int>(std::count_if(kept.begin(), kept.end(), [](const auto& ref) {
+           return ref.Get() != nullptr;
+         })) < count) {
+    EffigyView* view = Copy(library, parent);
+    if (view == nullptr) break;
+    view->_library = library;
+    view->_pooled = true;
+    view->RecordTemplate();
+    view->GameObject().SetActive(false);
+    kept.emplace_back(view);
+  }
+  platform::Random::Global() = stream;
+}
+
 void EffigyView::RecordTemplate() {
   _recorded = true;
   if (platform::Light* light = FigureLight.Get()) _authoredLight = light->Intensity();
+  InCopyOrder(Transform(), [this](platform::ParticleSystem& system) { _copyOrder.emplace_back(&system); });
   Walk(Transform(), [this](platform::GameObject& object) {
     for (platform::ParticleSystem* system : object.GetComponents<platform::ParticleSystem>()) {
       _systems.emplace_back(system);
@@ -117,13 +179,17 @@ void EffigyView::RecordTemplate() {
   for (const auto& pip : PipNodes) _pipScales.push_back(pip ? pip->LocalScale() : Vector3(1.0f));
 }
 
+void EffigyView::Reseed() {
+  if (!_recorded) RecordTemplate();
+  for (const auto& ref : _copyOrder)
+    if (platform::ParticleSystem* system = ref.Get())
+      system->Reset(platform::Random::Global().NextUInt());
+}
+
 void EffigyView::RestoreTemplate() {
   for (std::size_t i = 0; i < _systems.size(); ++i)
-    if (platform::ParticleSystem* system = _systems[i].Get()) {
-      platform::MainModule main = system->Main();
-      main.StartColor = _systemColours[i];
-      system->SetMain(main);
-    }
+    if (platform::ParticleSystem* system = _systems[i].Get())
+      system->SetStartColor(_systemColours[i]);
   if (platform::Transform* figure = Figure.Get()) {
     figure->SetLocalScale(Vector3(1.0f));
     figure->SetLocalRotation(platform::IdentityRotation);
@@ -157,6 +223,7 @@ void EffigyView::Begin(const EffectLibrary* library, std::shared_ptr<const sim::
   _yaw = 0.0f;
   _yawSet = false;
   _lastShotId = -1;
+  _lastOneShot = nullptr;
   _shotHold = 0.0f;
   _releaseIn = -1.0f;
 
@@ -298,14 +365,13 @@ void EffigyView::Hit(bool redirected) {
 }
 
 void EffigyView::Crack() {
-  if (_library == nullptr || _library->EffigyCrack.empty() ||
-      !platform::Assets::Detail::HasTemplate(_library->EffigyCrack))
-    return;
-  platform::GameObject* crack = platform::Assets::Instantiate(_library->EffigyCrack, nullptr);
-  if (crack == nullptr) return;
-  crack->Transform().SetPosition(Transform().Position() + Vector3(0.0f, 1.0f, 0.0f));
-  crack->Transform().SetRotation(platform::IdentityRotation);
-  if (auto* shot = crack->GetComponent<OneShotEffect>()) shot->Fade(_alpha);
+  if (_library == nullptr) return;
+  // A kept crack is renewed from its template once it has played out.
+  if (OneShotEffect* crack = EffectMoments::PlayOneShot(
+          _library->EffigyCrack, Transform().Position() + Vector3(0.0f, 1.0f, 0.0f), nullptr)) {
+    crack->Fade(_alpha);
+    _lastOneShot = crack;
+  }
 }
 
 void EffigyView::End(EffigyLook::Ending ending) {
@@ -321,8 +387,10 @@ void EffigyView::End(EffigyLook::Ending ending) {
       _meltAge = 0.0f;
       if (_library != nullptr)
         if (OneShotEffect* melt = EffectMoments::PlayOneShot(
-                _library->EffigyMelt, Transform().Position() + Vector3(0.0f, 0.04f, 0.0f), nullptr))
+                _library->EffigyMelt, Transform().Position() + Vector3(0.0f, 0.04f, 0.0f), nullptr)) {
           melt->Fade(_alpha);
+          _lastOneShot = melt;
+        }
       StepPips(0, platform::Time::DeltaTime());
       SetShown(FootRing.Get(), false);
       SetShown(TauntRing.Get(), false);

@@ -5,7 +5,8 @@
 // turning toward shots and sentinel targets, and the three endings. It sits
 // on the catalogue's effigy template; each template part may be missing and
 // is then skipped. A view taken again from a pool starts over from its
-// template's state, keeping nothing of its last effigy.
+// template's state, keeping nothing of its last effigy; one taken again from
+// views its owner keeps also starts its particles over as a fresh copy would.
 #include <functional>
 #include <limits>
 #include <map>
@@ -20,6 +21,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/Properties.h"
 #include "platform/render/Renderer.h"
+#include "presentation/kit/OneShotEffect.h"
 #include "presentation/kit/ViewPool.h"
 #include "presentation/looks/EffectRibbon.h"
 #include "presentation/looks/EffigyLook.h"
@@ -67,6 +69,19 @@ class EffigyView final : public platform::Component {
   static EffigyView* Create(const EffectLibrary* library, ViewPool<EffigyView>& pool,
                             std::shared_ptr<const sim::EffigyState> state, float tauntRadius,
                             float alpha);
+  // The same from views the caller keeps: a switched-off one starts over as
+  // a fresh copy would (its particle systems cleared and seeded from the
+  // presentation stream in the order a copy seeds them), else a new copy
+  // joins them. Ending switches it off.
+  static EffigyView* Create(const EffectLibrary* library, platform::Transform* parent,
+                            std::vector<platform::Ref<EffigyView>>& kept,
+                            std::shared_ptr<const sim::EffigyState> state, float tauntRadius,
+                            float alpha);
+  // Switched-off copies made ahead until `kept` holds `count`, drawing
+  // nothing from the presentation stream: what a later take draws is what a
+  // fresh copy would have.
+  static void Prepare(const EffectLibrary* library, platform::Transform* parent,
+                      std::vector<platform::Ref<EffigyView>>& kept, int count);
   static void PlayPulse(const Views& views, const sim::SimWorld* world,
                         const sim::EffectState* pulse);
 
@@ -92,6 +107,9 @@ class EffigyView final : public platform::Component {
   platform::Renderer* LifelineRing() const noexcept { return _lifelineRing.Get(); }
   float LifelineEdgePulse() const noexcept { return _lifelineEdgePulse; }
   int LastShotId() const noexcept { return _lastShotId; }
+  // The crack or melt this view played last (none before its first), so an
+  // owner that draws on a layer of its own can take it in.
+  OneShotEffect* LastOneShot() const noexcept { return _lastOneShot.Get(); }
 
   static void RegisterCopyHook();
 
@@ -99,6 +117,8 @@ class EffigyView final : public platform::Component {
   void OnFrame() override;
 
  private:
+  static EffigyView* Copy(const EffectLibrary* library, platform::Transform* parent);
+  void Reseed();
   void Begin(const EffectLibrary* library, std::shared_ptr<const sim::EffigyState> state,
              float tauntRadius, float alpha);
   void RecordTemplate();
@@ -133,6 +153,7 @@ class EffigyView final : public platform::Component {
   float _yaw = 0.0f;
   bool _yawSet = false;
   int _lastShotId = -1;
+  platform::Ref<OneShotEffect> _lastOneShot;
   float _shotHold = 0.0f;
   // Until the melt's linger is over; negative while none is pending.
   float _releaseIn = -1.0f;
@@ -141,6 +162,8 @@ class EffigyView final : public platform::Component {
   bool _recorded = false;
   float _authoredLight = 0.0f;
   std::vector<platform::Ref<platform::ParticleSystem>> _systems;
+  // The same systems in the order a copy of the template makes them.
+  std::vector<platform::Ref<platform::ParticleSystem>> _copyOrder;
   std::vector<platform::MinMaxGradient> _systemColours;
   std::vector<platform::Ref<platform::Renderer>> _renderers;
   std::vector<platform::Vector3> _pipScales;

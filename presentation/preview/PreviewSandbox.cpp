@@ -158,6 +158,7 @@ std::shared_ptr<platform::RenderTexture> PreviewSandbox::Begin(const PreviewStag
 
   const sim::Vec2 origin(sim::SimScalar(2000 + 200 * slot), sim::SimScalar(2000));
   _world = std::make_unique<PreviewWorld>(*stage, origin, CasterId);
+  _effectViews = std::make_unique<EffectViewPool>(KeptEffectViews);
   _target = std::make_shared<platform::RenderTexture>("Preview sandbox " + std::to_string(slot),
                                                       Width, Height);
   BuildCamera();
@@ -211,6 +212,9 @@ std::shared_ptr<platform::RenderTexture> PreviewSandbox::Begin(const PreviewStag
     if (PlayerView* caster = _player.Get()) caster->Bursts = _bursts;
   }
   for (const auto& enemy : _world->World().Enemies) ShowEnemy(enemy->Id);
+  // A recast summons the next effigy while the last one melts.
+  if (stage->Cast == sim::AbilityId::IceEffigy || stage->Then == sim::AbilityId::IceEffigy)
+    EffigyView::Prepare(_assets.Effects.get(), &Transform(), _keptEffigies, KeptEffigies);
 
   _beginHook = platform::Cameras::AddBeginRender([this](platform::Camera& c) { BeginRender(c); });
   _endHook = platform::Cameras::AddEndRender([this](platform::Camera& c) { EndRender(c); });
@@ -315,7 +319,7 @@ void PreviewSandbox::ShowEnemy(int id) {
   EnemyView* view = body->GetComponent<EnemyView>();
   if (view == nullptr) view = &body->AddComponent<EnemyView>();
   view->Bind(&_world->Loop(), id);
-  _enemies[id] = view;
+  _enemySpares.Put(_enemies, id, view);
 }
 
 void PreviewSandbox::ShowEffect(int id) {
@@ -335,13 +339,12 @@ void PreviewSandbox::ShowEffect(int id) {
   }
   const std::string& name = _assets.Effects->For(*effect, &_world->World());
   if (name.empty()) return;
-  platform::GameObject* object = platform::Assets::Instantiate(name);
-  if (object == nullptr) return;
+  EffectView* view = _effectViews->Take(name);
+  if (view == nullptr) return;
+  platform::GameObject* object = &view->GameObject();
   Adopt(object);
-  EffectView* view = object->GetComponent<EffectView>();
-  if (view == nullptr) view = &object->AddComponent<EffectView>();
   view->Show(&_world->Loop(), *effect, 1.0f);
-  _effects[id] = view;
+  _effectSpares.Put(_effects, id, view);
   if (EffectLook::IsGlacialDraw(effect, &_world->World())) _facetLooks->GlacialDraw(*view, 1.0f);
   if (EffectLook::IsLightningRod(effect, &_world->World()))
     if (const auto stage = _lightningRodStages.find(effect->OwnerId);
@@ -368,26 +371,25 @@ void PreviewSandbox::HandleEffigy(const sim::SimEvent& e) {
         break;
       }
       for (const auto& effigy : world.Effigies)
-        if (effigy != nullptr && effigy->Id == e.Subject)
-          if (EffigyView* view =
-                  EffigyView::Create(_assets.Effects.get(), &Transform(), effigy, radius, 1.0f)) {
-            Adopt(&view->GameObject());
-            _effigies[e.Subject] = view;
-          }
+        if (effigy != nullptr && effigy->Id == e.Subject) ShowEffigy(effigy, radius);
       break;
     }
     case sim::SimEventType::EffigyHit:
-      if (EffigyView* view = EffigyViewOf(e.Subject)) view->Hit(e.Owner != 0);
+      if (EffigyView* view = EffigyViewOf(e.Subject)) {
+        view->Hit(e.Owner != 0);
+        AdoptOneShot(*view);
+      }
       break;
     case sim::SimEventType::EffigyEnded: {
       EffigyView* view = EffigyViewOf(e.Subject);
-      _effigies.erase(e.Subject);
+      _effigySpares.Erase(_effigies, e.Subject);
       if (view == nullptr) break;
       const sim::EffigyState* state = world.FindEffigy(e.Subject);
       if (state == nullptr) state = view->State();
       if (state != nullptr)
         (void)EffectMoments::EffigyEnded(_assets.Effects.get(), &world, e, state, 1.0f, nullptr);
       view->End(EffigyLook::EndingOf(e));
+      AdoptOneShot(*view);
       break;
     }
     default:
@@ -395,15 +397,29 @@ void PreviewSandbox::HandleEffigy(const sim::SimEvent& e) {
   }
 }
 
+void PreviewSandbox::ShowEffigy(const std::shared_ptr<const sim::EffigyState>& effigy,
+                                float tauntRadius) {
+  if (EffigyView* view = EffigyView::Create(_assets.Effects.get(), &Transform(), _keptEffigies,
+                                            effigy, tauntRadius, 1.0f)) {
+    Adopt(&view->GameObject());
+    _effigySpares.Put(_effigies, effigy->Id, view);
+  }
+}
+
+// A renewed one-shot is no new root, and its renewal put it back on its
+// template's layer.
+void PreviewSandbox::AdoptOneShot(const EffigyView& view) {
+  if (OneShotEffect* shot = view.LastOneShot()) {
+    Adopt(&shot->GameObject());
+    SetLayerDeep(shot->GameObject());
+  }
+}
+
 void PreviewSandbox::SyncEffigies(float seconds) {
   const sim::SimWorld& world = _world->World();
   for (const auto& effigy : world.Effigies) {
     if (effigy == nullptr || EffigyViewOf(effigy->Id) != nullptr) continue;
-    if (EffigyView* view =
-            EffigyView::Create(_assets.Effects.get(), &Transform(), effigy, 0.0f, 1.0f)) {
-      Adopt(&view->GameObject());
-      _effigies[effigy->Id] = view;
-    }
+    ShowEffigy(effigy, 0.0f);
   }
   if (!_effigyEnemyPlace)
     _effigyEnemyPlace = [this](int enemyId, Vector3& at) {
@@ -425,7 +441,7 @@ void PreviewSandbox::SyncEffigies(float seconds) {
     _effigiesGone.push_back(id);
     if (view != nullptr) view->End(EffigyLook::Ending::Vanish);
   }
-  for (const int id : _effigiesGone) _effigies.erase(id);
+  for (const int id : _effigiesGone) _effigySpares.Erase(_effigies, id);
 }
 
 void PreviewSandbox::SyncStorm() {
@@ -551,7 +567,7 @@ void PreviewSandbox::Handle(const sim::SimEvent& e) {
       const auto found = _enemies.find(e.Subject);
       if (found == _enemies.end()) break;
       EnemyView* view = found->second.Get();
-      _enemies.erase(found);
+      _enemySpares.Erase(_enemies, found);
       if (view == nullptr) break;
       EffectMoments::Died(_assets.Effects.get(), &_world->World(), view);
       view->Die(_deathShards.Get(), _sparks.Get(), 1.0f);
@@ -597,7 +613,7 @@ void PreviewSandbox::EndEffect(int id) {
   EffectView* view = nullptr;
   if (const auto found = _effects.find(id); found != _effects.end()) {
     view = found->second.Get();
-    _effects.erase(found);
+    _effectSpares.Erase(_effects, found);
     if (view != nullptr) view->End();
   }
   const sim::EffectState* effect = _world->Loop().FindEffect(id);
@@ -669,6 +685,8 @@ void PreviewSandbox::End() {
     if (platform::GameObject* object = owned.Get(); object != nullptr && !object->Destroying())
       Kill(*object);
   _owned.clear();
+  _effectViews.reset();
+  _keptEffigies.clear();
   _enemies.clear();
   _effects.clear();
   _orbits.clear();

@@ -17,6 +17,7 @@
 #include "platform/core/Ref.h"
 #include "platform/render/Texture.h"
 #include "presentation/effects/EffectView.h"
+#include "presentation/effects/EffectViewPool.h"
 #include "presentation/effects/EffigySummonMarks.h"
 #include "presentation/effects/EffigyView.h"
 #include "presentation/effects/OrbitView.h"
@@ -81,6 +82,9 @@ class PreviewSandbox final : public platform::Component {
   static constexpr int WideRows = 7;
   static constexpr float WideFrom = 12.5f;
   static constexpr float Tile = 4.0f;
+  // Effect views kept for the next loops.
+  static constexpr int KeptEffectViews = 32;
+  static constexpr int KeptEffigies = 2;
 
   static std::array<bool, MaxSandboxes> Used;
   // Milliseconds in sandbox steps and sandbox camera renders since the last
@@ -149,10 +153,41 @@ class PreviewSandbox final : public platform::Component {
   void SyncEffigies(float seconds);
   void SyncStorm();
   void HandleEffigy(const sim::SimEvent& e);
+  void ShowEffigy(const std::shared_ptr<const sim::EffigyState>& effigy, float tauntRadius);
+  void AdoptOneShot(const EffigyView& view);
   void PlayReaction(sim::ReactedState state, platform::Vector3 at, float radius);
   void LayTiles(platform::GameObject& floor, const ThemeKit& theme, int columns, int rows);
   void BeginRender(platform::Camera& camera);
   void EndRender(platform::Camera& camera);
+
+  // The nodes that entries of an id map leave, kept for the next entries:
+  // a loop's views come and go by id, and a new node each would allocate.
+  template <class Map>
+  struct Spares {
+    std::vector<typename Map::node_type> Nodes;
+    void Put(Map& map, int id, typename Map::mapped_type value) {
+      if (const auto found = map.find(id); found != map.end()) {
+        found->second = std::move(value);
+        return;
+      }
+      if (Nodes.empty()) {
+        map.emplace(id, std::move(value));
+        return;
+      }
+      typename Map::node_type node = std::move(Nodes.back());
+      Nodes.pop_back();
+      node.key() = id;
+      node.mapped() = std::move(value);
+      map.insert(std::move(node));
+    }
+    void Erase(Map& map, typename Map::iterator at) {
+      Nodes.push_back(map.extract(at));
+      Nodes.back().mapped() = {};
+    }
+    void Erase(Map& map, int id) {
+      if (const auto found = map.find(id); found != map.end()) Erase(map, found);
+    }
+  };
 
   int _slot = -1;
   std::unique_ptr<PreviewWorld> _world;
@@ -171,9 +206,15 @@ class PreviewSandbox final : public platform::Component {
   platform::Ref<CastBursts> _bursts;
   SparkGate _sparkGate;
   std::map<int, platform::Ref<EnemyView>> _enemies;
+  Spares<std::map<int, platform::Ref<EnemyView>>> _enemySpares;
   std::map<int, platform::Ref<EffectView>> _effects;
+  Spares<std::map<int, platform::Ref<EffectView>>> _effectSpares;
+  // Made with each preview; what it held goes with the preview's objects.
+  std::unique_ptr<EffectViewPool> _effectViews;
+  std::vector<platform::Ref<EffigyView>> _keptEffigies;
   OrbitView::Views _orbits;
   EffigyView::Views _effigies;
+  Spares<EffigyView::Views> _effigySpares;
   EffigySummonMarks _summonMarks;
   EffigyView::EnemyPlace _effigyEnemyPlace;
   std::vector<int> _effigiesGone;
