@@ -154,6 +154,8 @@ void EffigyView::Prepare(const EffectLibrary* library, platform::Transform* pare
     view->_library = library;
     view->_pooled = true;
     view->RecordTemplate();
+    // The blocks' values are made now, so the first showing only writes them.
+    view->PaintFade();
     view->GameObject().SetActive(false);
     kept.emplace_back(view);
   }
@@ -163,7 +165,8 @@ void EffigyView::Prepare(const EffectLibrary* library, platform::Transform* pare
 void EffigyView::RecordTemplate() {
   _recorded = true;
   if (platform::Light* light = FigureLight.Get()) _authoredLight = light->Intensity();
-  InCopyOrder(Transform(), [this](platform::ParticleSystem& system) { _copyOrder.emplace_back(&system); });
+  InCopyOrder(Transform(),
+              [this](platform::ParticleSystem& system) { _copyOrder.emplace_back(&system); });
   Walk(Transform(), [this](platform::GameObject& object) {
     for (platform::ParticleSystem* system : object.GetComponents<platform::ParticleSystem>()) {
       _systems.emplace_back(system);
@@ -231,13 +234,7 @@ void EffigyView::Begin(const EffectLibrary* library, std::shared_ptr<const sim::
   Transform().SetRotation(platform::IdentityRotation);
   _alpha = Clamp01(alpha);
   OneShotEffect::DimParticles(&GameObject(), _alpha);
-  for (const auto& ref : _renderers)
-    if (platform::Renderer* renderer = ref.Get()) {
-      platform::PropertyBlock block;
-      renderer->SwapPropertyBlock(block);
-      block.SetFloat("_Fade", _alpha);
-      renderer->SwapPropertyBlock(block);
-    }
+  PaintFade();
   _lightIntensity = _authoredLight * _alpha;
   if (platform::Light* light = FigureLight.Get()) light->SetIntensity(_lightIntensity);
   _library = library;
@@ -254,10 +251,20 @@ void EffigyView::Begin(const EffectLibrary* library, std::shared_ptr<const sim::
     if (platform::ParticleSystem* rise = RiseFrost.Get())
       rise->Stop(true, platform::ParticleStopBehavior::StopEmittingAndClear);
   }
+  Step(0.0f);
+}
+
+void EffigyView::PaintFade() {
+  for (const auto& ref : _renderers)
+    if (platform::Renderer* renderer = ref.Get()) {
+      platform::PropertyBlock block;
+      renderer->SwapPropertyBlock(block);
+      block.SetFloat("_Fade", _alpha);
+      renderer->SwapPropertyBlock(block);
+    }
   if (platform::Renderer* foot = FootRing.Get())
     GroundOutline::Paint(*foot, _ringBlock, FootRadius, 0.07f,
                          Color(0.7f, 0.92f, 1.0f, 0.4f * _alpha));
-  Step(0.0f);
 }
 
 void EffigyView::OnFrame() {
@@ -387,7 +394,8 @@ void EffigyView::End(EffigyLook::Ending ending) {
       _meltAge = 0.0f;
       if (_library != nullptr)
         if (OneShotEffect* melt = EffectMoments::PlayOneShot(
-                _library->EffigyMelt, Transform().Position() + Vector3(0.0f, 0.04f, 0.0f), nullptr)) {
+                _library->EffigyMelt, Transform().Position() + Vector3(0.0f, 0.04f, 0.0f),
+                nullptr)) {
           melt->Fade(_alpha);
           _lastOneShot = melt;
         }

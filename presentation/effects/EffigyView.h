@@ -119,6 +119,8 @@ class EffigyView final : public platform::Component {
  private:
   static EffigyView* Copy(const EffectLibrary* library, platform::Transform* parent);
   void Reseed();
+  // The fade of the renderers that take one and the foot ring, by _alpha.
+  void PaintFade();
   void Begin(const EffectLibrary* library, std::shared_ptr<const sim::EffigyState> state,
              float tauntRadius, float alpha);
   void RecordTemplate();
