@@ -120,6 +120,7 @@ EffigyView* EffigyView::Create(const EffectLibrary* library, platform::Transform
     // Seeded before it wakes, as a copy's systems are made before theirs play.
     view->Reseed();
     view->GameObject().SetActive(true);
+    view->_takenFrame = platform::Time::FrameCount();
   } else {
     view = Copy(library, parent);
     if (view == nullptr) return nullptr;
@@ -268,6 +269,9 @@ void EffigyView::PaintFade() {
 }
 
 void EffigyView::OnFrame() {
+  // A copy made during the frame's updates first steps in the next frame;
+  // one taken again then waits as long.
+  if (_takenFrame == platform::Time::FrameCount()) return;
   const float dt = platform::Time::DeltaTime();
   Step(dt);
   if (_releaseIn >= 0.0f) {

@@ -160,6 +160,8 @@ class EffigyView final : public platform::Component {
   // Until the melt's linger is over; negative while none is pending.
   float _releaseIn = -1.0f;
   bool _pooled = false;
+  // The frame a kept view was taken again in (-1: none).
+  int _takenFrame = -1;
   // The template's state, recorded on first use so a reused view starts over.
   bool _recorded = false;
   float _authoredLight = 0.0f;

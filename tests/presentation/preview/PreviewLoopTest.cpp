@@ -14,9 +14,9 @@
 #include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Renderer.h"
+#include "presentation/bosses/templates/EnemyBodies.h"
 #include "presentation/effects/EffigyView.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
-#include "presentation/bosses/templates/EnemyBodies.h"
 #include "presentation/enemies/EnemyTemplates.h"
 #include "presentation/looks/EffectLibrary.h"
 #include "presentation/looks/mage/MageTemplate.h"
@@ -55,8 +55,9 @@ void Describe(platform::GameObject& object, std::string path, std::vector<std::s
   const platform::Vector3 p = t.Position();
   const platform::Quaternion q = t.Rotation();
   const platform::Vector3 s = t.LocalScale();
-  std::snprintf(line, sizeof line, " at %.4f %.4f %.4f turn %.4f %.4f %.4f %.4f scale %.4f %.4f %.4f",
-                p.x, p.y, p.z, q.w, q.x, q.y, q.z, s.x, s.y, s.z);
+  std::snprintf(line, sizeof line,
+                " at %.4f %.4f %.4f turn %.4f %.4f %.4f %.4f scale %.4f %.4f %.4f", p.x, p.y, p.z,
+                q.w, q.x, q.y, q.z, s.x, s.y, s.z);
   std::string entry = path + line;
   for (const auto& component : object.Components()) {
     const auto* renderer = dynamic_cast<const platform::Renderer*>(component.get());
