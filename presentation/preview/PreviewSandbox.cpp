@@ -339,11 +339,13 @@ void PreviewSandbox::ShowEffect(int id) {
   }
   const std::string& name = _assets.Effects->For(*effect, &_world->World());
   if (name.empty()) return;
+  const int reused = _effectViews->Reused();
   EffectView* view = _effectViews->Take(name);
   if (view == nullptr) return;
   platform::GameObject* object = &view->GameObject();
   Adopt(object);
   view->Show(&_world->Loop(), *effect, 1.0f);
+  if (_effectViews->Reused() != reused) HoldSystems(*object);
   _effectSpares.Put(_effects, id, view);
   if (EffectLook::IsGlacialDraw(effect, &_world->World())) _facetLooks->GlacialDraw(*view, 1.0f);
   if (EffectLook::IsLightningRod(effect, &_world->World()))
@@ -399,11 +401,38 @@ void PreviewSandbox::HandleEffigy(const sim::SimEvent& e) {
 
 void PreviewSandbox::ShowEffigy(const std::shared_ptr<const sim::EffigyState>& effigy,
                                 float tauntRadius) {
+  const std::size_t kept = _keptEffigies.size();
   if (EffigyView* view = EffigyView::Create(_assets.Effects.get(), &Transform(), _keptEffigies,
                                             effigy, tauntRadius, 1.0f)) {
     Adopt(&view->GameObject());
+    if (_keptEffigies.size() == kept) HoldSystems(view->GameObject());
     _effigySpares.Put(_effigies, effigy->Id, view);
   }
+}
+
+// A copy made during the frame's updates first steps its particles in the
+// next frame, while a view taken again has systems that step in this one.
+// So the systems of a view taken again wait, not emitting, until the next
+// step, which starts them over from their seeds as a copy's first step
+// finds them.
+void PreviewSandbox::HoldSystems(platform::GameObject& root) {
+  platform::Transform& t = root.Transform();
+  for (const auto& component : root.Components())
+    if (auto* system = dynamic_cast<platform::ParticleSystem*>(component.get())) {
+      const bool emitting = system->IsEmitting();
+      if (emitting) system->Stop(false, platform::ParticleStopBehavior::StopEmitting);
+      _held.push_back({system, emitting});
+    }
+  for (int i = 0; i < t.ChildCount(); ++i) HoldSystems(t.Child(i).GameObject());
+}
+
+void PreviewSandbox::WakeSystems() {
+  for (const Held& held : _held)
+    if (platform::ParticleSystem* system = held.System.Get()) {
+      if (system->ParticleCount() == 0) system->Reset(system->RandomSeed());
+      if (held.Emitting) system->Play(false);
+    }
+  _held.clear();
 }
 
 // A renewed one-shot is no new root, and its renewal put it back on its
@@ -454,6 +483,7 @@ void PreviewSandbox::SyncStorm() {
 }
 
 void PreviewSandbox::Step(float seconds) {
+  WakeSystems();
   if (!_world) return;
   if (_camera != nullptr) _camera->SetEnabled(Live || !_rendered);
   if (!Live) return;
@@ -687,6 +717,7 @@ void PreviewSandbox::End() {
   _owned.clear();
   _effectViews.reset();
   _keptEffigies.clear();
+  _held.clear();
   _enemies.clear();
   _effects.clear();
   _orbits.clear();

@@ -155,6 +155,8 @@ class PreviewSandbox final : public platform::Component {
   void HandleEffigy(const sim::SimEvent& e);
   void ShowEffigy(const std::shared_ptr<const sim::EffigyState>& effigy, float tauntRadius);
   void AdoptOneShot(const EffigyView& view);
+  void HoldSystems(platform::GameObject& root);
+  void WakeSystems();
   void PlayReaction(sim::ReactedState state, platform::Vector3 at, float radius);
   void LayTiles(platform::GameObject& floor, const ThemeKit& theme, int columns, int rows);
   void BeginRender(platform::Camera& camera);
@@ -212,6 +214,13 @@ class PreviewSandbox final : public platform::Component {
   // Made with each preview; what it held goes with the preview's objects.
   std::unique_ptr<EffectViewPool> _effectViews;
   std::vector<platform::Ref<EffigyView>> _keptEffigies;
+  // The particle systems of a view taken again during this frame's step,
+  // held until the next step (see HoldSystems).
+  struct Held {
+    platform::Ref<platform::ParticleSystem> System;
+    bool Emitting = false;
+  };
+  std::vector<Held> _held;
   OrbitView::Views _orbits;
   EffigyView::Views _effigies;
   Spares<EffigyView::Views> _effigySpares;

@@ -1,9 +1,13 @@
 // A card preview replays its scenario with the views its last loop ended: a
 // kept effigy taken again draws from the presentation stream what a fresh
-// copy draws, and shows and plays as the fresh copy does.
+// copy draws and plays as it does, and loops that take views again show
+// what the loop they repeat showed, object by object and particle by
+// particle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,16 +15,19 @@
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/core/Scenes.h"
 #include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "presentation/bosses/templates/EnemyBodies.h"
+#include "presentation/effects/EffectView.h"
 #include "presentation/effects/EffigyView.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "presentation/enemies/EnemyTemplates.h"
 #include "presentation/looks/EffectLibrary.h"
 #include "presentation/looks/mage/MageTemplate.h"
 #include "presentation/preview/PreviewSandbox.h"
+#include "presentation/preview/PreviewStage.h"
 #include "presentation/world/WorldScene.h"
 #include "sim/core/records/EffigyState.h"
 
@@ -82,6 +89,87 @@ void Describe(platform::GameObject& object, std::string path, std::vector<std::s
   out.push_back(entry);
   for (int i = 0; i < t.ChildCount(); ++i) Describe(t.Child(i).GameObject(), path, out);
 }
+
+void Views(platform::GameObject& object, std::vector<std::string>& out) {
+  if (object.GetComponent<presentation::EffectView>() != nullptr ||
+      object.GetComponent<presentation::EffigyView>() != nullptr) {
+    Describe(object, "", out);
+    return;
+  }
+  const platform::Transform& t = object.Transform();
+  for (int i = 0; i < t.ChildCount(); ++i) Views(t.Child(i).GameObject(), out);
+}
+
+// The effect views and effigies shown, in an order that does not hang on
+// when each was made.
+std::vector<std::string> Picture() {
+  std::vector<platform::GameObject*> roots;
+  platform::Scenes::RootObjects(roots);
+  std::vector<std::string> out;
+  for (platform::GameObject* root : roots) Views(*root, out);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+struct LoopCase {
+  const char* Name;
+  sim::ClassId Class;
+  sim::AbilityId Cast;
+  // Loops alike: a view that ends lingers on the presentation clock, so
+  // one may go a frame sooner or later in a loop; these show no such end.
+  int Loop;
+  int Again;
+};
+
+class PreviewLoops : public PreviewLoopTest, public ::testing::WithParamInterface<LoopCase> {};
+
+// Each loop starts the presentation stream over after its first tick, so
+// loops alike are what the views make of the same scenario. The first loop
+// copies every view; the later ones take them again.
+TEST_P(PreviewLoops, ALoopThatTakesItsViewsAgainShowsWhatTheLoopItRepeatsShowed) {
+  const LoopCase& c = GetParam();
+  sim::KitSpec kit;
+  kit.Add(sim::KitSpec::Entry(c.Cast));
+  const PreviewStage stage = PreviewStage::For(c.Class, kit, c.Cast, sim::FacetId::None);
+  PreviewSandbox& sandbox =
+      platform::GameObject::Create("Card previews").AddComponent<PreviewSandbox>();
+  ASSERT_NE(sandbox.Begin(&stage, assets), nullptr);
+  std::vector<std::map<int, std::vector<std::string>>> loops;
+  int lastTick = -1;
+  for (int frame = 0; frame < 4 * PreviewStage::GalleryMax && loops.size() <= 4; ++frame) {
+    Frame();
+    const int tick = sandbox.LoopTick();
+    if (tick < lastTick || loops.empty()) {
+      loops.emplace_back();
+      platform::Random::Global().Reseed(0x5EED);
+    }
+    lastTick = tick;
+    loops.back()[tick] = Picture();
+  }
+  ASSERT_GT(loops.size(), static_cast<std::size_t>(std::max(c.Loop, c.Again)));
+  const auto& first = loops[static_cast<std::size_t>(c.Loop)];
+  const auto& again = loops[static_cast<std::size_t>(c.Again)];
+  ASSERT_EQ(again.size(), first.size());
+  int shown = 0;
+  for (const auto& [tick, picture] : first) {
+    const auto found = again.find(tick);
+    ASSERT_NE(found, again.end()) << tick;
+    EXPECT_EQ(found->second, picture) << c.Name << " tick " << tick;
+    shown += static_cast<int>(picture.size());
+  }
+  EXPECT_GT(shown, 100) << "views were shown";
+  sandbox.End();
+  Frame();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cards, PreviewLoops,
+                         ::testing::Values(LoopCase{"Fireball", sim::ClassId::Pyromancer,
+                                                    sim::AbilityId::Fireball, 1, 2},
+                                           LoopCase{"IceEffigy", sim::ClassId::Cryomancer,
+                                                    sim::AbilityId::IceEffigy, 1, 3}),
+                         [](const ::testing::TestParamInfo<LoopCase>& each) {
+                           return std::string(each.param.Name);
+                         });
 
 TEST_F(PreviewLoopTest, AKeptEffigyTakenAgainDrawsWhatAFreshCopyDraws) {
   const presentation::EffectLibrary* library = assets.Effects.get();
