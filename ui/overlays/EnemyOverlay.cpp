@@ -63,8 +63,6 @@ Element& AddHealthLayer(Element& bar, std::string_view className) {
   auto layer = std::make_unique<Element>();
   layer->AddClass(className);
   layer->SetPicking(PickingMode::Ignore);
-  layer->SetStyle("width", "100%");
-  layer->SetStyle("transform-origin", "0% 0%");
   return bar.Add(std::move(layer));
 }
 
@@ -221,6 +219,7 @@ void EnemyOverlay::Teardown() {
   _blind = false;
   _shown.clear();
   _free.clear();
+  for (auto& kept : _keptFrames) kept.clear();
   _views.clear();
   _numbers.Clear();
 }
@@ -446,7 +445,16 @@ void EnemyOverlay::ShowMeter(Panel& panel, const sim::SimWorld& world, const sim
 StatusFrame& EnemyOverlay::Frame(Panel& panel, int index) {
   StatusFrame*& slot = panel.Frames[static_cast<std::size_t>(index)];
   if (slot != nullptr) return *slot;
-  auto frame = std::make_unique<StatusFrame>();
+  std::vector<std::unique_ptr<StatusFrame>>& kept = _keptFrames[static_cast<std::size_t>(index)];
+  std::unique_ptr<StatusFrame> frame;
+  if (kept.empty()) {
+    frame = std::make_unique<StatusFrame>();
+  } else {
+    frame = std::move(kept.back());
+    kept.pop_back();
+    frame->Reset();
+  }
+  panel.FrameDisplay[static_cast<std::size_t>(index)] = -1;
   const StatusVisual status = Look::Order[static_cast<std::size_t>(index)];
   frame->SetStatus(status, _icons != nullptr ? &_icons->For(status) : nullptr);
   std::size_t at = 0;
@@ -499,7 +507,19 @@ void EnemyOverlay::Release(int enemyId) {
   panel->Dormant = false;
   // The anchor stays in the layer, hidden, so a pooled panel costs no rebuild.
   OverlayWrite::Display(*panel->Root, false, panel->RootDisplay);
-  if (_layer != nullptr) _free.push_back(std::move(panel));
+  if (_layer == nullptr) return;
+  // Its frames go back by status, so the next enemy's statuses find theirs
+  // whichever panel it gets.
+  for (std::size_t i = 0; i < panel->Frames.size(); ++i) {
+    StatusFrame*& frame = panel->Frames[i];
+    if (frame == nullptr) continue;
+    std::unique_ptr<Element> owned = panel->Row->Remove(*frame);
+    if (owned) _keptFrames[i].emplace_back(static_cast<StatusFrame*>(owned.release()));
+    frame = nullptr;
+    panel->FrameDisplay[i] = -1;
+  }
+  panel->ShownStatuses = StatusVisual::None;
+  _free.push_back(std::move(panel));
 }
 
 std::unique_ptr<EnemyOverlay::Panel> EnemyOverlay::Build() {

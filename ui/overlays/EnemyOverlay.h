@@ -127,6 +127,10 @@ class EnemyOverlay : public platform::Component {
   const DamageNumberMerger& Numbers() const noexcept { return _numbers; }
   const BarrelBars& Barrels() const noexcept { return _barrelBars; }
   const Panel* PanelOf(int enemyId) const;
+  // Frames kept for the status at `index` of the look's order.
+  int KeptFrames(int index) const noexcept {
+    return static_cast<int>(_keptFrames[static_cast<std::size_t>(index)].size());
+  }
   bool Blind() const noexcept { return _blind; }
   const BlindVeilLayer* Veil() const noexcept { return _veil.get(); }
   // Live numbers whose label is shown this frame.
@@ -164,6 +168,9 @@ class EnemyOverlay : public platform::Component {
   OverlayTracker _tracker;
   std::unordered_map<int, std::unique_ptr<Panel>> _shown;
   std::vector<std::unique_ptr<Panel>> _free;
+  // Frames of released panels, out of any row, by status: the next panel
+  // to show that status takes one instead of building it.
+  std::array<std::vector<std::unique_ptr<StatusFrame>>, OverlayTracker::StatusCount> _keptFrames;
   std::vector<int> _stale;
   std::vector<int> _seen;  // sorted; a vector keeps its room across frames
   DamageNumberMerger _numbers;

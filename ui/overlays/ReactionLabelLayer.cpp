@@ -29,14 +29,29 @@ void ReactionLabelLayer::Spawn(const sim::SimEvent& e) {
   }
   const int hash = Look::Hash(e.Position, e.Subject, e.Other, _serial);
   ++_serial;
-  auto label = std::make_unique<platform::ui::Label>(Look::Markup(e.Reaction, 0.0f));
-  label->SetPicking(platform::ui::PickingMode::Ignore);
-  label->AddClass("reaction-label");
-  label->AddClass("tier-reaction");
-  label->AddClass("t-display");
-  label->SetStyle("position", "absolute");
-  if (const std::string shadow = Look::TextShadow(e.Reaction); !shadow.empty())
-    label->SetStyle("text-shadow", shadow);
+  Look::Markup(e.Reaction, 0.0f, _markup);
+  // Only the triple reaction's word has a text-shadow of its own.
+  const bool glows = e.Reaction == sim::ReactedState::Velmora;
+  std::unique_ptr<platform::ui::Element> label;
+  if (_free.empty()) {
+    label = std::make_unique<platform::ui::Label>(_markup);
+    label->SetPicking(platform::ui::PickingMode::Ignore);
+    label->AddClass("reaction-label");
+    label->AddClass("tier-reaction");
+    label->AddClass("t-display");
+    label->SetStyle("position", "absolute");
+    if (glows) label->SetStyle("text-shadow", Look::TextShadow(e.Reaction));
+  } else {
+    // A label from an earlier reaction, put back as a new one would be made:
+    // what its life wrote goes, its glow comes or goes with its reaction.
+    label = std::move(_free.back().Label);
+    const bool glowed = _free.back().Glows;
+    _free.pop_back();
+    label->SetText(_markup);
+    for (const char* written : {"left", "top", "scale", "rotate"}) label->ClearStyle(written);
+    if (glows && !glowed) label->SetStyle("text-shadow", Look::TextShadow(e.Reaction));
+    if (!glows && glowed) label->ClearStyle("text-shadow");
+  }
   std::uint32_t colour = 0;
   OverlayWrite::Colour(*label, "color", HudModel::ReactionLabelColour(e.Reaction), colour);
   label->SetStyle("opacity", "0");
@@ -61,7 +76,7 @@ void ReactionLabelLayer::Update(float deltaTime, const platform::Camera* camera,
     Floating& f = _live[k];
     f.Age += deltaTime;
     if (f.Age >= f.Lifetime) {
-      if (f.Label->Parent() != nullptr) f.Label->RemoveFromParent();
+      Keep(f);
       _live.erase(_live.begin() + static_cast<std::ptrdiff_t>(k));
       continue;
     }
@@ -85,15 +100,20 @@ void ReactionLabelLayer::Update(float deltaTime, const platform::Camera* camera,
       const int step = static_cast<int>(std::floor(f.Age / Look::CycleStepSeconds));
       if (step != f.CycleStep) {
         f.CycleStep = step;
-        f.Label->SetText(Look::Markup(f.State, f.Age));
+        Look::Markup(f.State, f.Age, _markup);
+        f.Label->SetText(_markup);
       }
     }
   }
 }
 
+void ReactionLabelLayer::Keep(const Floating& f) {
+  std::unique_ptr<platform::ui::Element> owned = f.Label->RemoveFromParent();
+  if (owned) _free.push_back({std::move(owned), f.State == sim::ReactedState::Velmora});
+}
+
 void ReactionLabelLayer::Clear() {
-  for (Floating& f : _live)
-    if (f.Label->Parent() != nullptr) f.Label->RemoveFromParent();
+  for (Floating& f : _live) Keep(f);
   _live.clear();
 }
 

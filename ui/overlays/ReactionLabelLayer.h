@@ -1,9 +1,12 @@
 #pragma once
 // The floating reaction words over one layer element: made at the reaction,
-// popped, risen, drifted, faded and removed at the end of their life. A plain
-// object; `ReactionLabels` feeds it.
+// popped, risen, drifted, faded and taken out of the layer at the end of
+// their life, kept for the next reaction so a fight makes no new labels once
+// warm. A plain object; `ReactionLabels` feeds it.
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/core/MathTypes.h"
@@ -49,9 +52,19 @@ class ReactionLabelLayer {
   // Without `project` the camera's screen point on the layer's panel.
   void Update(float deltaTime, const platform::Camera* camera, const Projector* project);
   void Clear();
+  // Labels of ended reactions, out of the layer, waiting for the next.
+  int KeptCount() const noexcept { return static_cast<int>(_free.size()); }
 
  private:
+  struct Kept {
+    std::unique_ptr<platform::ui::Element> Label;
+    bool Glows = false;  // carries the triple reaction's text-shadow
+  };
+  void Keep(const Floating& f);
+
   std::vector<Floating> _live;
+  std::vector<Kept> _free;
+  std::string _markup;
   platform::ui::Element* _layer;
   int _serial = 0;
 };

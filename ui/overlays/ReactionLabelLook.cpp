@@ -77,9 +77,15 @@ presentation::Colour VelmoraColour(int index, float age) noexcept {
 }
 
 std::string Markup(sim::ReactedState state, float age) {
+  std::string out;
+  Markup(state, age, out);
+  return out;
+}
+
+void Markup(sim::ReactedState state, float age, std::string& out) {
   const std::string word = HudModel::ReactionText(state);
   const int count = static_cast<int>(word.size());
-  std::string out;
+  out.clear();
   out.reserve(word.size() * 24);
   for (int i = 0; i < count; ++i) {
     const presentation::Colour c =
@@ -92,7 +98,6 @@ std::string Markup(sim::ReactedState state, float age) {
     out += word[static_cast<std::size_t>(i)];
     out += "</color>";
   }
-  return out;
 }
 
 std::string TextShadow(sim::ReactedState state) {

@@ -39,6 +39,9 @@ presentation::Colour SplitColour(sim::ReactedState state, int index, int count) 
 presentation::Colour VelmoraColour(int index, float age) noexcept;
 // The word with each letter in a "<color=#RRGGBB>" tag.
 std::string Markup(sim::ReactedState state, float age);
+// The same into `out`, whose storage is kept: a label's letters recoloured
+// every few frames allocate nothing once warm.
+void Markup(sim::ReactedState state, float age, std::string& out);
 // The label's "text-shadow" value: the triple reaction's glow, empty for
 // the others.
 std::string TextShadow(sim::ReactedState state);

@@ -32,7 +32,6 @@ StatusFrame::StatusFrame() {
   auto fill = std::make_unique<Element>();
   fill->AddClass("status-edge-fill");
   fill->SetPicking(PickingMode::Ignore);
-  fill->SetStyle("transform-origin", "0% 0%");
   _edgeFill = &edge->Add(std::move(fill));
   Add(std::move(edge));
 }
@@ -106,8 +105,20 @@ void StatusFrame::Set(float left, int stacks) {
       char buffer[16];
       auto r = std::to_chars(buffer, buffer + sizeof buffer, stacks);
       Stacks().SetText(std::string_view(buffer, static_cast<std::size_t>(r.ptr - buffer)));
+    } else if (_stackLabel != nullptr) {
+      // Down to one: the count that was shown goes.
+      _stackLabel->SetText({});
     }
   }
+}
+
+void StatusFrame::Reset() {
+  ClearStyle("display");
+  _left = std::numeric_limits<float>::quiet_NaN();
+  _edgeFill->ClearStyle("scale");
+  _stacks = -1;
+  RemoveClass("status-frame--stacked");
+  if (_stackLabel != nullptr) _stackLabel->SetText({});
 }
 
 }  // namespace ui

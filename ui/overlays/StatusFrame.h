@@ -24,6 +24,10 @@ class StatusFrame : public platform::ui::Element {
   void SetStatus(presentation::StatusVisual status, const IconImage* icon);
   static std::string_view ToneClass(presentation::StatusVisual status) noexcept;
   void Set(float left, int stacks);
+  // Back to what a new frame of its status shows before its first Set: no
+  // display, time left or stacks written (a count label it grew stays,
+  // empty), so an overlay can keep frames for the next enemy's statuses.
+  void Reset();
 
  private:
   IconImage _icon;

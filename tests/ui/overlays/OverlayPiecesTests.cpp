@@ -104,6 +104,7 @@ TEST_F(OverlayPieces, StatusFrameTonesAndStacks) {
   EXPECT_EQ(frame.Stacks().Text(), "3");
   frame.Set(0.5f, 1);
   EXPECT_FALSE(frame.HasClass("status-frame--stacked"));
+  EXPECT_EQ(frame.Stacks().Text(), "");  // no stale count once down to one
 }
 
 TEST_F(OverlayPieces, TrackerStartsStatusesAndStunsFromTheirRealStart) {
