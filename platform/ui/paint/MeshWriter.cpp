@@ -1,5 +1,7 @@
 #include "platform/ui/paint/MeshWriter.h"
 
+#include <algorithm>
+
 namespace platform::ui {
 
 void MeshWriter::Clear() noexcept {
@@ -27,7 +29,21 @@ std::uint32_t MeshWriter::Vertex(Vector2 position, Color tint) {
   return Vertex(position, tint, {0.5f, 0.5f});
 }
 
+namespace {
+
+// A painted outline's first paint takes room for a few shapes' fringes at
+// once, rather than growing through every small size on the way, and a
+// later paint with one more edge (a second rim) finds it there.
+template <typename T>
+void Room(std::vector<T>& items, std::size_t first) {
+  if (items.size() == items.capacity()) items.reserve(std::max(first, items.capacity() * 2));
+}
+
+}  // namespace
+
 std::uint32_t MeshWriter::Vertex(Vector2 position, Color tint, Vector2 uv) {
+  Room(_vertices, 64);
+  Room(_uvs, 64);
   ++Current().VertexCount;
   _vertices.push_back({position, tint});
   _uvs.push_back(uv);
@@ -35,6 +51,7 @@ std::uint32_t MeshWriter::Vertex(Vector2 position, Color tint, Vector2 uv) {
 }
 
 void MeshWriter::Triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+  Room(_indices, 192);
   Current().IndexCount += 3;
   _indices.push_back(a);
   _indices.push_back(b);

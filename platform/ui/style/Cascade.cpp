@@ -54,11 +54,17 @@ class Applier {
   void ResolveCustom(Cascade::Sheets sheets) {
     if (_customs.empty()) return;
     CustomPropertiesMemo& memo = *_memo;
-    if (memo.Valid && memo.Base == _style->Custom && memo.InlineVersion == _inlineVersion &&
+    // An inherited map equal to the one built from is as good as it: an
+    // element moved under a parent with its own but equal map (a kept frame
+    // given to another panel) keeps its map too.
+    const bool sameBase = memo.Base == _style->Custom ||
+                          (memo.Base && _style->Custom && *memo.Base == *_style->Custom);
+    if (memo.Valid && sameBase && memo.InlineVersion == _inlineVersion &&
         std::equal(memo.Declarations.begin(), memo.Declarations.end(), _customs.begin(),
                    _customs.end()) &&
         std::equal(memo.Sheets.begin(), memo.Sheets.end(), sheets.begin(), sheets.end(),
                    [](const auto& a, const auto& b) { return a.get() == b.get(); })) {
+      memo.Base = _style->Custom;
       _style->Custom = memo.Built;
       return;
     }

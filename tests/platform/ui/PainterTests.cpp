@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -310,3 +311,44 @@ TEST_F(UiTest, ATexturedSectionSamplesItsPictureAndAMissingPictureDrawsNothing) 
 }
 
 }  // namespace velmora::testing
+
+namespace {
+
+// A writer cleared after a bigger paint (and one with a picture) writes what
+// a new writer does.
+TEST(PainterTest, AClearedWriterRepaintsWhatANewOneWrites) {
+  auto paint = [](MeshWriter& mesh, float size) {
+    Painter p(mesh);
+    p.BeginPath();
+    p.MoveTo({1.0f, 1.0f});
+    p.LineTo({size, 1.0f});
+    p.LineTo({size * 0.5f, size});
+    p.ClosePath();
+    p.Fill();
+    p.LineWidth = 2.0f;
+    p.Stroke();
+  };
+  MeshWriter kept;
+  kept.UsePicture("icon");
+  for (int i = 0; i < 40; ++i) paint(kept, 30.0f + static_cast<float>(i));
+  kept.UsePicture({});
+  kept.Clear();
+  paint(kept, 12.0f);
+  MeshWriter fresh;
+  paint(fresh, 12.0f);
+  ASSERT_EQ(kept.Vertices().size(), fresh.Vertices().size());
+  for (std::size_t i = 0; i < fresh.Vertices().size(); ++i) {
+    EXPECT_EQ(kept.Vertices()[i].Position, fresh.Vertices()[i].Position);
+    EXPECT_EQ(kept.Vertices()[i].Tint, fresh.Vertices()[i].Tint);
+    EXPECT_EQ(kept.Uvs()[i], fresh.Uvs()[i]);
+  }
+  EXPECT_TRUE(std::equal(kept.Indices().begin(), kept.Indices().end(), fresh.Indices().begin(),
+                         fresh.Indices().end()));
+  ASSERT_EQ(kept.Sections().size(), 1u);
+  ASSERT_EQ(fresh.Sections().size(), 1u);
+  EXPECT_EQ(kept.Sections()[0].Picture, "");
+  EXPECT_EQ(kept.Sections()[0].VertexCount, fresh.Sections()[0].VertexCount);
+  EXPECT_EQ(kept.Sections()[0].IndexCount, fresh.Sections()[0].IndexCount);
+}
+
+}  // namespace

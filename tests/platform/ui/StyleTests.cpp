@@ -146,6 +146,38 @@ TEST_F(UiTest, CustomPropertiesReadByNameWithATypedFallback) {
   EXPECT_EQ(shape.CustomFloat("--shape-cut", 0.0f), 9.0f);
 }
 
+// An element moved under another parent keeps the custom map it built when
+// the new parent's inherited map reads the same (a kept frame given to
+// another panel), and builds a new one when it does not.
+TEST_F(UiTest, AMovedElementRebuildsItsCustomPropertiesOnlyForADifferentInheritedMap) {
+  Sheet(
+      ".host { --tone: #102030; } .other { --tone: #405060; }"
+      " .shape { --shape-fill: var(--tone); --shape-cut: 3px; }");
+  auto& a = Box(Root(), "a", {"host"});
+  auto& b = Box(Root(), "b", {"host"});
+  auto& c = Box(Root(), "c", {"other"});
+  auto& shape = Box(a, "shape", {"shape"});
+  Ui.Update(0.0f);
+  const CustomProperties* built = shape.Resolved().Custom.get();
+  ASSERT_NE(built, nullptr);
+  ASSERT_NE(a.Resolved().Custom, b.Resolved().Custom);  // equal maps, each its own
+
+  b.Add(a.Remove(shape));
+  Ui.Update(0.0f);
+  EXPECT_EQ(shape.Resolved().Custom.get(), built);
+  EXPECT_EQ(shape.CustomColor("--shape-fill", Colors::Clear), Hex(0x102030));
+
+  c.Add(b.Remove(shape));
+  Ui.Update(0.0f);
+  EXPECT_EQ(shape.CustomColor("--shape-fill", Colors::Clear), Hex(0x405060));
+  EXPECT_EQ(shape.CustomFloat("--shape-cut", 0.0f), 3.0f);
+
+  // And what the moves resolved is what a new element there resolves.
+  auto& fresh = Box(c, "fresh", {"shape"});
+  Ui.Update(0.0f);
+  EXPECT_EQ(*shape.Resolved().Custom, *fresh.Resolved().Custom);
+}
+
 constexpr const char* BrokenSheet =
     ".a { background-color: #ff0000; }\n"
     ".b {\n"

@@ -14,7 +14,8 @@ namespace velmora::testing {
 using platform::ui::Element;
 using platform::ui::ResolvedStyle;
 
-inline void ExpectSameStyle(const ResolvedStyle& a, const ResolvedStyle& b, const std::string& where) {
+inline void ExpectSameStyle(const ResolvedStyle& a, const ResolvedStyle& b,
+                            const std::string& where) {
   SCOPED_TRACE(where);
   EXPECT_EQ(a.DisplayMode, b.DisplayMode);
   EXPECT_EQ(a.PositionMode, b.PositionMode);
