@@ -29,6 +29,7 @@ Element& Element::Insert(std::size_t index, std::unique_ptr<Element> child) {
     if (up == child.get()) throw ArgumentError("Cannot add an element under itself.");
   if (index > _children.size()) throw ArgumentError("Child index past the end.");
   Element& added = *child;
+  if (_children.capacity() == 0) _children.reserve(4);
   _children.insert(_children.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
   added._parent = this;
   added.Attach(_panel);
@@ -89,6 +90,9 @@ bool Element::HasClass(std::string_view name) const noexcept {
 
 void Element::AddClass(std::string_view name) {
   if (name.empty() || HasClass(name)) return;
+  // Built elements take a few classes, children and inline values each:
+  // room for four up front spares the steps of growing one by one.
+  if (_classes.capacity() == 0) _classes.reserve(4);
   _classes.emplace_back(name);
   MarkStyleDirty();
 }
@@ -192,6 +196,7 @@ void Element::KeepInline(StyleDeclaration d) {
     return;
   }
   ClearStyle(d.Property);
+  if (_inline.capacity() == 0) _inline.reserve(4);
   _inline.push_back(std::move(d));
   ++_inlineVersion;
   MarkStyleDirty();
@@ -289,6 +294,7 @@ void Element::SetTyped(const PropertyDef& def, const StyleValue& value) {
     d.Typed = value;
     d.Def = &def;
   } else {
+    if (_inline.capacity() == 0) _inline.reserve(4);
     StyleDeclaration& d = _inline.emplace_back();
     ++_inlineVersion;
     d.Property.assign(def.Name);
