@@ -177,8 +177,20 @@ platform::Ref<ArcHopView>& ArcHopView::ShockLinks::operator[](const LinkKey& key
   return at->second;
 }
 
+void ArcHopView::ShockLinks::Release() noexcept {
+  for (auto& [key, ref] : _entries)
+    if (ArcHopView* arc = ref.Get(); arc != nullptr && arc->_shockLinks == this)
+      arc->_shockLinks = nullptr;
+}
+
 void ArcHopView::TrackShockLink(ShockLinks& links, LinkKey key) {
-  links[key] = this;
+  platform::Ref<ArcHopView>& slot = links[key];
+  // The arc it displaces would no longer find itself here when it lets go,
+  // so it need not keep the list either.
+  if (ArcHopView* displaced = slot.Get();
+      displaced != nullptr && displaced != this && displaced->_shockLinks == &links)
+    displaced->_shockLinks = nullptr;
+  slot = this;
   _shockLinks = &links;
   _shockLink = key;
 }

@@ -58,19 +58,31 @@ class ArcHopView final : public platform::Component {
     using iterator = std::vector<Entry>::iterator;
     using const_iterator = std::vector<Entry>::const_iterator;
 
+    ShockLinks() = default;
+    ShockLinks(const ShockLinks&) = delete;
+    ShockLinks& operator=(const ShockLinks&) = delete;
+    // The arcs still tracked here forget the list, so one outliving it (a
+    // view torn down before its arcs) never reaches back into it.
+    ~ShockLinks() { Release(); }
+
     iterator begin() noexcept { return _entries.begin(); }
     iterator end() noexcept { return _entries.end(); }
     const_iterator begin() const noexcept { return _entries.begin(); }
     const_iterator end() const noexcept { return _entries.end(); }
     std::size_t size() const noexcept { return _entries.size(); }
     bool empty() const noexcept { return _entries.empty(); }
-    void clear() noexcept { _entries.clear(); }
+    void clear() noexcept {
+      Release();
+      _entries.clear();
+    }
     iterator find(const LinkKey& key);
     const_iterator find(const LinkKey& key) const;
     platform::Ref<ArcHopView>& operator[](const LinkKey& key);
     iterator erase(const_iterator at) { return _entries.erase(at); }
 
    private:
+    void Release() noexcept;
+
     std::vector<Entry> _entries;
   };
 

@@ -229,4 +229,39 @@ TEST_F(ChainEffectPoolTest, ShockLinksKeepKeyOrderAndLoseOnlyTheirOwnArc) {
   EXPECT_TRUE(links.empty());
 }
 
+// A list torn down before its arcs (a view going before the pool's arcs, or
+// an arc displaced from its key) is never reached again: the arcs letting go
+// afterwards, by hand, by going home or by being destroyed, touch nothing
+// (the sanitizer build reads freed memory otherwise).
+TEST_F(ChainEffectPoolTest, ArcsOutlivingTheirShockLinksLetGoOfNothing) {
+  auto links = std::make_unique<ArcHopView::ShockLinks>();
+  std::vector<ArcHopView*> arcs;
+  for (int i = 0; i < 3; ++i) {
+    ArcHopView* arc = ArcHopView::Thin(core, halo, Vector3(0.0f), Vector3(1.0f, 0.0f, 0.0f),
+                                       platform::Color(1.0f));
+    ASSERT_NE(arc, nullptr);
+    arcs.push_back(arc);
+  }
+  arcs[0]->TrackShockLink(*links, {1, 2});
+  arcs[1]->TrackShockLink(*links, {1, 2});  // displaces the first
+  arcs[2]->TrackShockLink(*links, {3, 4});
+  links.reset();
+  arcs[0]->UntrackShockLink();
+  arcs[1]->EndShockLink();
+  platform::Destroy(arcs[2]->GameObject());
+  host.Step(kFrame);
+
+  // A cleared list lets its arcs go the same way.
+  ArcHopView::ShockLinks kept;
+  ArcHopView* arc =
+      ArcHopView::Thin(core, halo, Vector3(0.0f), Vector3(1.0f, 0.0f, 0.0f), platform::Color(1.0f));
+  ASSERT_NE(arc, nullptr);
+  arc->TrackShockLink(kept, {5, 6});
+  kept.clear();
+  arc->TrackShockLink(kept, {7, 8});
+  EXPECT_EQ(kept.find({7, 8})->second.Get(), arc);
+  arc->UntrackShockLink();
+  EXPECT_TRUE(kept.empty());
+}
+
 }  // namespace
