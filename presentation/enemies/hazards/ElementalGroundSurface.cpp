@@ -41,27 +41,31 @@ void CollectRenderers(const platform::GameObject& object,
   for (int i = 0; i < t.ChildCount(); ++i) CollectRenderers(t.Child(i).GameObject(), out);
 }
 
-// The layer materials of an element; entries may be null.
-std::vector<MaterialPtr> Materials(sim::Element element, const EffectLibrary& library) {
+// The layer materials of an element, laid into `out`; entries may be null.
+void Materials(sim::Element element, const EffectLibrary& library, std::vector<MaterialPtr>& out,
+               std::vector<const platform::MeshRenderer*>& renderers) {
+  out.clear();
   switch (element) {
     case sim::Element::Fire: {
       const MaterialPtr crust = FindMaterial(library.LavaCrust);
-      return {HazardView::MoltenMaterial(crust), DangerLook::Queued(crust, 2987),
-              DangerLook::Queued(FindMaterial(library.LavaGlow), 2988)};
+      out.push_back(HazardView::MoltenMaterial(crust));
+      out.push_back(DangerLook::Queued(crust, 2987));
+      out.push_back(DangerLook::Queued(FindMaterial(library.LavaGlow), 2988));
+      return;
     }
     case sim::Element::Storm:
-      return {FindMaterial(library.StormGroundGlow)};
+      out.push_back(FindMaterial(library.StormGroundGlow));
+      return;
     default: {
-      std::vector<MaterialPtr> materials;
       if (library.FrostGround.empty() ||
           !platform::Assets::Detail::HasTemplate(library.FrostGround))
-        return materials;
+        return;
       const platform::GameObject* frost = platform::Assets::Template(library.FrostGround);
-      if (frost == nullptr) return materials;
-      std::vector<const platform::MeshRenderer*> renderers;
+      if (frost == nullptr) return;
+      renderers.clear();
       CollectRenderers(*frost, renderers);
-      for (const auto* r : renderers) materials.push_back(r->SharedMaterial());
-      return materials;
+      for (const auto* r : renderers) out.push_back(r->SharedMaterial());
+      return;
     }
   }
 }
@@ -89,6 +93,11 @@ float LayerOpacity(sim::Element element, int k) {
 }
 
 void DestroyObject(platform::GameObject& object) { platform::Destroy(object); }
+
+const std::string& OutlineName() {
+  static const std::string name = "Ground outer outline";
+  return name;
+}
 
 std::int64_t EdgeKey(int a, int b) {
   const int lo = std::min(a, b);
@@ -234,6 +243,26 @@ struct ElementalGroundSurface::OutlineWork {
   std::vector<platform::Ref<platform::MeshRenderer>> Layers;
   std::vector<Colour> Colours;
   std::vector<MaterialPtr> Tierless;
+  std::vector<MaterialPtr> Materials;
+  std::vector<const platform::MeshRenderer*> Renderers;
+  // A disposed surface's root, parked inactive with its outline lines (off,
+  // with the hash of the points they hold) and, when it made its own
+  // layers, those: a surface of the same element and kind takes them back
+  // whole instead of making them anew.
+  platform::Ref<platform::Transform> KeptRoot;
+  sim::Element KeptElement = sim::Element::None;
+  bool KeptAdopted = false;
+  std::vector<platform::Ref<platform::LineRenderer>> KeptLines;
+  std::vector<std::uint64_t> KeptHashes;
+  std::vector<platform::Ref<platform::MeshRenderer>> KeptLayers;
+
+  void DropKept() {
+    if (platform::Transform* root = KeptRoot.Get()) DestroyObject(root->GameObject());
+    KeptRoot = nullptr;
+    KeptLines.clear();
+    KeptHashes.clear();
+    KeptLayers.clear();
+  }
 };
 
 // Left alive past exit, as surfaces owned by static views may die after it.
@@ -243,11 +272,25 @@ ElementalGroundSurface::SpareWork() {
   return *spare;
 }
 
-std::unique_ptr<ElementalGroundSurface::OutlineWork> ElementalGroundSurface::TakeWork() {
+std::unique_ptr<ElementalGroundSurface::OutlineWork> ElementalGroundSurface::TakeWork(
+    sim::Element element, bool adopted) {
   auto& spare = SpareWork();
   if (spare.empty()) return std::make_unique<OutlineWork>();
-  std::unique_ptr<OutlineWork> work = std::move(spare.back());
-  spare.pop_back();
+  // The newest work whose parked root fits this surface, else the newest.
+  std::size_t pick = spare.size() - 1;
+  for (std::size_t i = spare.size(); i-- > 0;) {
+    const OutlineWork& w = *spare[i];
+    if (w.KeptRoot && !w.KeptRoot->GameObject().Destroying() && w.KeptElement == element &&
+        w.KeptAdopted == adopted) {
+      pick = i;
+      break;
+    }
+  }
+  std::unique_ptr<OutlineWork> work = std::move(spare[pick]);
+  spare.erase(spare.begin() + static_cast<std::ptrdiff_t>(pick));
+  if (work->KeptRoot && (work->KeptElement != element || work->KeptAdopted != adopted ||
+                         work->KeptRoot->GameObject().Destroying()))
+    work->DropKept();
   // A fresh surface starts with nothing traced; the stamps stay, as the
   // generation they are read against only grows.
   work->Positions.clear();
@@ -271,7 +314,12 @@ void ElementalGroundSurface::SwapLists(OutlineWork& work) {
 
 void ElementalGroundSurface::GiveWork() {
   auto& spare = SpareWork();
-  if (!_work || spare.size() >= MaxSpareWork) return;
+  if (!_work) return;
+  if (spare.size() >= MaxSpareWork) {
+    _work->DropKept();
+    return;
+  }
+  if (spare.capacity() < MaxSpareWork) spare.reserve(MaxSpareWork);
   SwapLists(*_work);
   OutlineWork& work = *_work;
   work.UnionPoints.clear();
@@ -284,6 +332,48 @@ void ElementalGroundSurface::GiveWork() {
   work.Colours.clear();
   work.Tierless.clear();
   spare.push_back(std::move(_work));
+}
+
+// Storage of surfaces gone, taken by the next ones: views that show and
+// dispose ground all fight long make no new surface once warm.
+std::vector<void*>& ElementalGroundSurface::SpareStorage() {
+  static auto* spare = new std::vector<void*>();
+  return *spare;
+}
+
+void ElementalGroundSurface::ReleaseSpares() {
+  for (auto& work : SpareWork()) work->DropKept();
+  SpareWork().clear();
+  for (void* p : SpareStorage()) ::operator delete(p);
+  SpareStorage().clear();
+}
+
+void* ElementalGroundSurface::operator new(std::size_t size) {
+  auto& spare = SpareStorage();
+  if (size == sizeof(ElementalGroundSurface) && !spare.empty()) {
+    void* p = spare.back();
+    spare.pop_back();
+    return p;
+  }
+  return ::operator new(size);
+}
+
+void ElementalGroundSurface::operator delete(void* p, std::size_t size) noexcept {
+  if (p == nullptr) return;
+  auto& spare = SpareStorage();
+  if (size == sizeof(ElementalGroundSurface) && spare.size() < MaxSpareWork) {
+    if (spare.capacity() < MaxSpareWork) {
+      try {
+        spare.reserve(MaxSpareWork);
+      } catch (...) {
+        ::operator delete(p);
+        return;
+      }
+    }
+    spare.push_back(p);
+    return;
+  }
+  ::operator delete(p);
 }
 
 ElementalGroundSurface::ElementalGroundSurface(platform::Transform* parent, sim::Element element,
@@ -300,26 +390,61 @@ std::unique_ptr<ElementalGroundSurface> ElementalGroundSurface::Adopt(
 ElementalGroundSurface::ElementalGroundSurface(platform::Transform* parent, sim::Element element,
                                                const EffectLibrary& library, platform::MeshPtr mesh,
                                                const std::vector<platform::MeshRenderer*>* adopted)
-    : _element(element), _library(&library), _adopted(adopted != nullptr), _work(TakeWork()) {
+    : _element(element),
+      _library(&library),
+      _adopted(adopted != nullptr),
+      _work(TakeWork(element, adopted != nullptr)) {
+  ParkOnDispose = _adopted;
   SwapLists(*_work);
-  std::string name = "Elemental Ground ";
-  name += sim::NameOf(element);
-  auto& root = platform::GameObject::Create(name);
-  root.Transform().SetParent(parent, false);
-  _root = &root.Transform();
+  OutlineWork& work = *_work;
+  platform::GameObject* root = nullptr;
+  if (platform::Transform* kept = work.KeptRoot.Get()) {
+    root = &kept->GameObject();
+    root->Transform().SetParent(parent, false);
+    root->Transform().SetLocalPosition(Vector3(0.0f));
+    root->Transform().SetLocalRotation(platform::IdentityRotation);
+    root->Transform().SetLocalScale(Vector3(1.0f));
+    root->SetActive(true);
+    for (std::size_t i = 0; i < work.KeptLines.size(); ++i) {
+      if (!work.KeptLines[i]) continue;
+      _spareOutlines.push_back(work.KeptLines[i]);
+      _spareHashes.push_back(work.KeptHashes[i]);
+    }
+  } else {
+    std::string name = "Elemental Ground ";
+    name += sim::NameOf(element);
+    root = &platform::GameObject::Create(std::move(name));
+    root->Transform().SetParent(parent, false);
+  }
+  _root = &root->Transform();
+  work.KeptRoot = nullptr;
+  work.KeptLines.clear();
+  work.KeptHashes.clear();
 
-  const std::vector<MaterialPtr> materials = Materials(element, library);
+  Materials(element, library, work.Materials, work.Renderers);
+  const std::vector<MaterialPtr>& materials = work.Materials;
   const std::size_t count = adopted != nullptr ? adopted->size() : materials.size();
   _layers.resize(count);
   _colours.resize(count, Colour(1.0f));
   _tierless.resize(count);
   for (std::size_t k = 0; k < count; ++k) {
     platform::MeshRenderer* layer = adopted != nullptr ? (*adopted)[k] : nullptr;
-    if (layer == nullptr) {
+    const platform::Vector3 lift(0.0f, 0.042f + 0.003f * static_cast<float>(k), 0.0f);
+    platform::MeshRenderer* kept =
+        !_adopted && k < work.KeptLayers.size() ? work.KeptLayers[k].Get() : nullptr;
+    if (kept != nullptr) {
+      // Back as a layer just made would be: on, in place, with no values or
+      // mesh of its own.
+      layer = kept;
+      layer->ClearPropertyBlock();
+      layer->SetEnabled(true);
+      layer->SetMesh(nullptr);
+      layer->Transform().SetLocalPosition(lift);
+      if (k >= materials.size() || !materials[k]) layer->SetMaterials({});
+    } else if (layer == nullptr) {
       auto& object = platform::GameObject::Create("Ground Layer " + std::to_string(k));
-      object.Transform().SetParent(_adopted ? parent : &root.Transform(), false);
-      object.Transform().SetLocalPosition(
-          platform::Vector3(0.0f, 0.042f + 0.003f * static_cast<float>(k), 0.0f));
+      object.Transform().SetParent(_adopted ? parent : &root->Transform(), false);
+      object.Transform().SetLocalPosition(lift);
       layer = &object.AddComponent<platform::MeshRenderer>();
     } else {
       layer->Transform().SetParent(parent, true);
@@ -333,8 +458,28 @@ ElementalGroundSurface::ElementalGroundSurface(platform::Transform* parent, sim:
     layer->SetReceiveShadows(false);
     _layers[k] = layer;
   }
+  work.KeptLayers.clear();
+  // Kept lines wait as spares set as a new one would be; their points stay,
+  // as a trace of the same shape takes them back by hash.
+  const MaterialPtr line = LineMaterial();
+  const float height = OutlineHeight();
+  for (auto& spare : _spareOutlines) {
+    platform::LineRenderer* l = spare.Get();
+    if (l == nullptr) continue;
+    l->SetMaterial(line);
+    l->SetWidthMultiplier(0.1f);
+    l->Transform().SetLocalPosition(Vector3(0.0f, height, 0.0f));
+  }
   ApplyTier();
   SetMesh(std::move(mesh));
+}
+
+float ElementalGroundSurface::OutlineHeight() const {
+  platform::Transform* root = _root.Get();
+  if (root != nullptr && !_layers.empty())
+    if (platform::MeshRenderer* first = _layers[0].Get())
+      return root->InverseTransformPoint(first->Transform().Position()).y + 0.01f;
+  return 0.05f;
 }
 
 ElementalGroundSurface::~ElementalGroundSurface() {
@@ -590,12 +735,37 @@ void ElementalGroundSurface::Dispose() {
       if (root == nullptr || !l->Transform().IsChildOf(*root)) DestroyObject(l->GameObject());
     }
   }
-  if (root != nullptr) DestroyObject(root->GameObject());
+  if (root != nullptr && !(ParkOnDispose && Keep(*root))) DestroyObject(root->GameObject());
   _root = nullptr;
   _outlines.clear();
   _spareOutlines.clear();
   _outlineHashes.clear();
   _spareHashes.clear();
+}
+
+bool ElementalGroundSurface::Keep(platform::Transform& root) {
+  if (!_work || root.GameObject().Destroying()) return false;
+  OutlineWork& work = *_work;
+  work.DropKept();
+  root.SetParent(nullptr, false);
+  // A tree on its way out stays where it is and goes with it.
+  if (root.Parent() != nullptr || root.GameObject().Destroying()) return false;
+  root.GameObject().SetActive(false);
+  work.KeptRoot = &root;
+  work.KeptElement = _element;
+  work.KeptAdopted = _adopted;
+  const auto keep = [&](const platform::Ref<platform::LineRenderer>& line, std::uint64_t hash) {
+    platform::LineRenderer* l = line.Get();
+    if (l == nullptr || !l->Transform().IsChildOf(root)) return;
+    work.KeptLines.push_back(line);
+    work.KeptHashes.push_back(hash);
+  };
+  for (std::size_t i = 0; i < _outlines.size(); ++i) keep(_outlines[i], _outlineHashes[i]);
+  for (std::size_t i = 0; i < _spareOutlines.size(); ++i) keep(_spareOutlines[i], _spareHashes[i]);
+  if (!_adopted)
+    for (const auto& layer : _layers)
+      if (layer && layer->Transform().IsChildOf(root)) work.KeptLayers.push_back(layer);
+  return true;
 }
 
 // ---- outline tracing ----
@@ -881,12 +1051,8 @@ void ElementalGroundSurface::TraceBody() {
       } else {
         platform::Transform* root = _root.Get();
         if (root == nullptr) return;
-        line = &NewOutline(*root, "Ground outer outline", material);
-        float height = 0.05f;
-        if (!_layers.empty())
-          if (platform::MeshRenderer* first = _layers[0].Get())
-            height = root->InverseTransformPoint(first->Transform().Position()).y + 0.01f;
-        line->Transform().SetLocalPosition(Vector3(0.0f, height, 0.0f));
+        line = &NewOutline(*root, OutlineName(), material);
+        line->Transform().SetLocalPosition(Vector3(0.0f, OutlineHeight(), 0.0f));
       }
       Simplify(_work->Points, _work->Simplified, 0.005f);
       LayPoints(*line, _work->Simplified);

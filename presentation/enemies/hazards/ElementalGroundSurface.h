@@ -71,6 +71,11 @@ class ElementalGroundSurface {
       platform::Transform* parent, sim::Element element, const EffectLibrary& library,
       platform::MeshPtr mesh, const std::vector<platform::MeshRenderer*>& layers);
   ~ElementalGroundSurface();
+  // Frees what surfaces gone left for the next ones (buffers, parked roots
+  // with their lines and layers, storage): the next surface starts anew.
+  static void ReleaseSpares();
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
   ElementalGroundSurface(const ElementalGroundSurface&) = delete;
   ElementalGroundSurface& operator=(const ElementalGroundSurface&) = delete;
 
@@ -96,6 +101,11 @@ class ElementalGroundSurface {
   HostileGroundUnion* Union() const;
   void SetUnion(HostileGroundUnion* group);
 
+  // Dispose parks the root, its lines and made layers (inactive, off) for
+  // the next surface of this element and kind instead of destroying them.
+  // On for adopted surfaces, whose owners keep their layers across shows;
+  // owners that tell a rebuilt ground by its new objects leave it off.
+  bool ParkOnDispose = false;
   float Chill = 0.0f;
   float Brightness = 1.0f;
   float UvPerMetre = 0.1f;
@@ -149,6 +159,7 @@ class ElementalGroundSurface {
   void AddEdge(int a, int b);
   int WeldPoint(platform::Vector3 p, float alpha);
   void DisableSpares();
+  float OutlineHeight() const;
 
   sim::Element _element;
   platform::Ref<platform::Transform> _root;
@@ -174,7 +185,11 @@ class ElementalGroundSurface {
   // Enough for every hazard of a crowded room coming and going at once.
   static constexpr std::size_t MaxSpareWork = 64;
   static std::vector<std::unique_ptr<OutlineWork>>& SpareWork();
-  static std::unique_ptr<OutlineWork> TakeWork();
+  static std::vector<void*>& SpareStorage();
+  static std::unique_ptr<OutlineWork> TakeWork(sim::Element element, bool adopted);
+  // Parks the root in this surface's work for the next surface; false when
+  // it cannot be kept and goes instead.
+  bool Keep(platform::Transform& root);
   // Trades this surface's lists with the work's, so they travel with it.
   void SwapLists(OutlineWork& work);
   void GiveWork();

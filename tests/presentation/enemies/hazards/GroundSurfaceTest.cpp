@@ -5,9 +5,11 @@
 // buffers and lines tracing as fresh ones would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "game/session/GameLoop.h"
@@ -249,6 +251,7 @@ TEST_F(Ground, KeptBuffersTraceEachShapeAsAFreshSurface) {
         surface->SetUnion(&group);
       }
       surface->SetMesh(mesh);
+      ElementalGroundSurface::ReleaseSpares();
       ElementalGroundSurface fresh(&parent.Transform(), shape.element, *library, mesh);
       fresh.SetHostile(hostile);
       fresh.SetUnion(&group);
@@ -265,6 +268,143 @@ TEST_F(Ground, KeptBuffersTraceEachShapeAsAFreshSurface) {
     for (auto& surface : kept)
       if (surface) surface->Dispose();
   }
+}
+
+// A disposed surface parks its root with its lines (and the layers it
+// made); the next surface of that element takes them back. Shown shape
+// after shape (growing, shrinking, splitting in two and rejoining,
+// friendly and hostile, made and adopted layers), each must draw exactly
+// what a surface made from nothing draws: object by object, line by line
+// and point by point.
+TEST_F(Ground, AParkedRootComesBackAsAFreshSurface) {
+  const auto triangles = [](const char* name, std::vector<Vector3> corners) {
+    auto mesh = std::make_shared<platform::Mesh>(name);
+    std::vector<std::uint32_t> indices;
+    for (std::uint32_t i = 0; i < corners.size(); ++i) indices.push_back(i);
+    mesh->SetPositions(std::move(corners));
+    mesh->SetIndices(0, indices);
+    return mesh;
+  };
+  const auto split = triangles(
+      "split", {Vector3(0.0f), Vector3(1.0f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, 1.0f),
+                Vector3(3.0f, 0.0f, 0.0f), Vector3(4.0f, 0.0f, 0.0f), Vector3(3.0f, 0.0f, 1.0f)});
+  const auto joined = triangles(
+      "joined", {Vector3(0.0f), Vector3(4.0f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, 1.0f),
+                 Vector3(4.0f, 0.0f, 0.0f), Vector3(4.0f, 0.0f, 1.0f), Vector3(0.0f, 0.0f, 1.0f)});
+  struct Step {
+    Element element;
+    platform::MeshPtr mesh;
+  };
+  const auto shape = [](Element e, float radius, float length, std::uint32_t seed) {
+    return Step{e, ElementalGroundSurface::Shape(e, radius, length, seed)};
+  };
+  const std::vector<Step> steps = {
+      shape(Element::Fire, 0.8f, 0.0f, 7u),
+      shape(Element::Fire, 2.4f, 3.0f, 11u),
+      shape(Element::Fire, 0.5f, 0.0f, 1u),
+      {Element::Fire, split},
+      {Element::Fire, joined},
+      shape(Element::Frost, 1.0f, 2.0f, 0u),
+      shape(Element::Frost, 2.0f, 6.0f, 0u),
+      shape(Element::Frost, 0.6f, 0.5f, 0u),
+      {Element::Frost, split},
+      {Element::Frost, joined},
+      shape(Element::Storm, 1.5f, 0.0f, 0u),
+      shape(Element::Storm, 3.0f, 4.0f, 0u),
+      shape(Element::Storm, 0.7f, 0.0f, 0u),
+      {Element::Storm, split},
+      {Element::Storm, joined},
+      shape(Element::Fire, 1.2f, 1.0f, 3u),
+  };
+  auto& holder = platform::GameObject::Create("Union");
+  auto& group = holder.AddComponent<HostileGroundUnion>();
+  const auto lines = [](const ElementalGroundSurface& s) {
+    std::vector<const platform::LineRenderer*> out;
+    for (const auto* line : s.Outlines())
+      if (line->Enabled()) out.push_back(line);
+    // By first point: the order lines are kept in is no part of the look.
+    std::sort(out.begin(), out.end(), [](const auto* a, const auto* b) {
+      const Vector3 p = a->Positions().empty() ? Vector3(0.0f) : a->Positions()[0];
+      const Vector3 q = b->Positions().empty() ? Vector3(0.0f) : b->Positions()[0];
+      return std::tie(p.x, p.y, p.z) < std::tie(q.x, q.y, q.z);
+    });
+    return out;
+  };
+  const auto expectSame = [&](const ElementalGroundSurface& kept,
+                              const ElementalGroundSurface& fresh) {
+    ASSERT_NE(kept.Root(), nullptr);
+    EXPECT_EQ(kept.Root()->Name(), fresh.Root()->Name());
+    EXPECT_EQ(kept.Root()->Parent(), fresh.Root()->Parent());
+    EXPECT_TRUE(kept.Root()->GameObject().ActiveInHierarchy());
+    EXPECT_EQ(kept.Root()->LocalPosition(), fresh.Root()->LocalPosition());
+    const auto a = lines(kept);
+    const auto b = lines(fresh);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      EXPECT_EQ(a[i]->Positions(), b[i]->Positions());
+      EXPECT_EQ(a[i]->Name(), b[i]->Name());
+      EXPECT_EQ(a[i]->Materials(), b[i]->Materials());
+      EXPECT_EQ(a[i]->WidthMultiplier(), b[i]->WidthMultiplier());
+      EXPECT_EQ(a[i]->ColorGradient().Evaluate(0.5f), b[i]->ColorGradient().Evaluate(0.5f));
+      EXPECT_EQ(a[i]->Transform().LocalPosition(), b[i]->Transform().LocalPosition());
+      EXPECT_EQ(a[i]->Transform().LocalRotation(), b[i]->Transform().LocalRotation());
+    }
+    const auto la = kept.LayerRefs();
+    const auto lb = fresh.LayerRefs();
+    ASSERT_EQ(la.size(), lb.size());
+    for (std::size_t k = 0; k < la.size(); ++k) {
+      EXPECT_EQ(la[k]->Name(), lb[k]->Name());
+      EXPECT_EQ(la[k]->Enabled(), lb[k]->Enabled());
+      EXPECT_EQ(la[k]->Materials(), lb[k]->Materials());
+      EXPECT_EQ(la[k]->SharedMesh(), lb[k]->SharedMesh());
+      EXPECT_EQ(la[k]->Transform().LocalPosition(), lb[k]->Transform().LocalPosition());
+      EXPECT_EQ(la[k]->GetPropertyBlock().Values(), lb[k]->GetPropertyBlock().Values());
+    }
+    EXPECT_EQ(kept.UnionPoints, fresh.UnionPoints);
+    EXPECT_EQ(kept.UnionLoopEnds, fresh.UnionLoopEnds);
+    EXPECT_EQ(kept.UnionShown, fresh.UnionShown);
+  };
+  for (const bool adopt : {false, true}) {
+    for (const bool hostile : {false, true}) {
+      ElementalGroundSurface::ReleaseSpares();
+      const platform::Transform* parked = nullptr;
+      Element before = Element::None;
+      for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message()
+                     << "adopt " << adopt << " hostile " << hostile << " element "
+                     << static_cast<int>(step.element) << " mesh " << step.mesh->Name());
+        const auto make = [&]() {
+          auto s = adopt ? ElementalGroundSurface::Adopt(
+                               &parent.Transform(), step.element, *library, step.mesh,
+                               std::vector<platform::MeshRenderer*>(
+                                   step.element == Element::Fire ? 3 : 1, nullptr))
+                         : std::make_unique<ElementalGroundSurface>(
+                               &parent.Transform(), step.element, *library, step.mesh);
+          s->ParkOnDispose = true;
+          s->SetHostile(hostile);
+          s->SetUnion(&group);
+          s->Draw(1.5f, 1.0f, 1.0f);
+          return s;
+        };
+        auto kept = make();
+        // The last surface gone was of this element: its root is back.
+        if (before == step.element) {
+          EXPECT_EQ(kept->Root(), parked);
+        }
+        // Made apart from every spare, as the first surface of a session.
+        ElementalGroundSurface::ReleaseSpares();
+        auto fresh = make();
+        expectSame(*kept, *fresh);
+        fresh->Dispose();
+        fresh.reset();
+        parked = kept->Root();
+        before = step.element;
+        kept->Dispose();
+        kept.reset();
+      }
+    }
+  }
+  ElementalGroundSurface::ReleaseSpares();
 }
 
 // Hostile grounds joining one by one, then parting: the union's kept lines
