@@ -138,7 +138,9 @@ void Simplify(const std::vector<Vector3>& points, std::vector<Vector3>& out, flo
 
 // ---- LongMap ----
 
-ElementalGroundSurface::LongMap::LongMap() : _keys(16), _values(16), _slots(32, 0) {}
+// Empty until first used: a map made and never filled costs nothing, and a
+// first fill takes its room once, at the size it asks for.
+ElementalGroundSurface::LongMap::LongMap() = default;
 
 std::size_t ElementalGroundSurface::LongMap::SlotOf(std::int64_t key) const noexcept {
   const std::uint64_t h = static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull;
@@ -152,7 +154,7 @@ void ElementalGroundSurface::LongMap::Clear() {
 
 void ElementalGroundSurface::LongMap::EnsureCapacity(int n) {
   if (static_cast<int>(_keys.size()) >= n) return;
-  std::size_t length = _keys.size();
+  std::size_t length = std::max<std::size_t>(_keys.size(), 16);
   while (static_cast<int>(length) < n) length *= 2;
   _keys.resize(length);
   _values.resize(length);
@@ -166,6 +168,7 @@ void ElementalGroundSurface::LongMap::EnsureCapacity(int n) {
 }
 
 int ElementalGroundSurface::LongMap::Find(std::int64_t key, int value, bool& added) {
+  if (_slots.empty()) EnsureCapacity(16);
   for (;;) {
     std::size_t slot = SlotOf(key);
     while (_slots[slot] != 0) {
@@ -199,6 +202,8 @@ void ElementalGroundSurface::LongMap::Increment(std::int64_t key) {
 }
 
 bool ElementalGroundSurface::LongMap::TryGet(std::int64_t key, int& value) const {
+  value = 0;
+  if (_slots.empty()) return false;
   std::size_t slot = SlotOf(key);
   while (_slots[slot] != 0) {
     const int entry = _slots[slot] - 1;
