@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
@@ -24,6 +25,18 @@ namespace platform {
 
 namespace {
 
+// Room for a path as long as `longest`: a power of two, so that every
+// item's string settles on the same few sizes, and not under a path of a
+// few nested names.
+std::size_t PathRoom(std::size_t longest) {
+  constexpr std::size_t kRoomyPath = 128;
+  return std::max(kRoomyPath, std::bit_ceil(longest));
+}
+
+// Room for as many properties as the most met: no map holds more than one
+// schema's worth, and items trade materials.
+std::size_t PropertyRoom(std::size_t most) { return std::max<std::size_t>(16, most); }
+
 // "Root/Child/Object" into a string kept from the last frame, so its buffer
 // is reused. `longest` is the longest path met so far.
 void PathInto(const GameObject* object, std::string& path, std::size_t& longest) {
@@ -35,11 +48,10 @@ void PathInto(const GameObject* object, std::string& path, std::size_t& longest)
   for (const Transform* t = object->Transform().Parent(); t != nullptr; t = t->Parent())
     length += t->GameObject().Name().size() + 1;
   // Items trade places as the list is sorted, so each meets paths of every
-  // length: room for the longest met so far beats growing it on each longer
-  // path it meets.
-  constexpr std::size_t kRoomyPath = 96;
+  // length: each item written takes room for the longest met so far, rather
+  // than only the few that meet the longest one, one frame after another.
   longest = std::max(longest, length);
-  if (path.capacity() < length) path.reserve(std::max(longest, kRoomyPath));
+  if (const std::size_t room = PathRoom(longest); path.capacity() < room) path.reserve(room);
   path.resize(length);
   std::size_t end = length;
   const auto put = [&](const std::string& name) {
@@ -153,7 +165,8 @@ using KeywordSet = std::set<std::string, std::less<>>;
 
 // The sort trades items (and their keyword sets) between slots every frame,
 // so a set often meets a material of more keywords than it holds: it takes
-// nodes that other sets gave back instead of allocating them.
+// nodes that other sets gave back (or that were made ahead, TopUpKeywords)
+// instead of allocating them.
 void AssignKeywords(const KeywordSet& from, KeywordSet& into,
                     std::vector<KeywordSet::node_type>& spare) {
   if (into == from) return;
@@ -178,10 +191,19 @@ struct Kept {
   std::unordered_map<const Material*, Resolved> Resolutions;
   std::uint64_t Build = 0;
   std::uint64_t Versions = 0;
-  // The longest path and the most properties an item has held, so an item's
-  // buffers grow to them at once.
+  // The longest path and the most properties an item has held (or a
+  // registered shader's schema names), so an item's buffers grow to them at
+  // once.
   std::size_t LongestPath = 0;
   std::size_t MostProperties = 0;
+  // Items made for the lists and keyword nodes made for their sets; the
+  // most keywords a drawn material has had.
+  std::size_t ItemsMade = 0;
+  // The rooms every kept item has been given.
+  std::size_t PathRoomGiven = 0;
+  std::size_t PropertyRoomGiven = 0;
+  std::size_t KeywordNodes = 0;
+  std::size_t MostKeywords = 0;
   std::vector<Lights::PointLightAt> Lights;
   std::vector<const Renderer*> Crowded;
   std::vector<std::uint32_t> Order;
@@ -203,10 +225,33 @@ Kept& K() {
   return kept;
 }
 
+// Items written take the rooms as they are, but the items past a list's
+// end and the spares wait unwritten, some since the rooms were smaller: once
+// the rooms grow, every one of them takes its room at once, rather than one
+// by one in the frames that reach them.
+void GiveRoom(Kept& kept) {
+  const std::size_t path = PathRoom(kept.LongestPath);
+  const std::size_t properties = PropertyRoom(kept.MostProperties);
+  if (path == kept.PathRoomGiven && properties == kept.PropertyRoomGiven) return;
+  kept.PathRoomGiven = path;
+  kept.PropertyRoomGiven = properties;
+  for (auto& [list, scratch] : kept.Scratches)
+    for (std::vector<DrawItem>* items : {&scratch.Items, &scratch.Spare})
+      for (DrawItem& item : *items) {
+        if (item.Path.capacity() < path) item.Path.reserve(path);
+        if (item.Properties.capacity() < properties) item.Properties.reserve(properties);
+      }
+}
+
 // Each list starts a new build of the resolutions; the kept resolutions of
 // materials not drawn for a while are let go.
 void BeginBuild(Kept& kept) {
   ++kept.Build;
+  // A map holds no more than its shader's schema names (a block only sets
+  // values the schema has), so room for the longest registered schema is
+  // room for any registered material's.
+  kept.MostProperties = std::max(kept.MostProperties, Shaders::LongestSchema());
+  GiveRoom(kept);
   constexpr std::uint64_t kForgetAfter = 600;
   if (kept.Build % kForgetAfter == 0) {
     const auto stale = [&](const auto& entry) {
@@ -230,25 +275,42 @@ void CopyInPlace(const PropertyMap& from, PropertyMap& to, std::size_t& most) {
     if (at == to.end()) return;
   }
   // Items trade places as lists are sorted and meet other materials' longer
-  // schemas (and a block's values on top): room for the longest schema met
-  // so far, and some, grows each map once rather than on every longer one.
+  // schemas: room for the longest schema met so far grows each map once,
+  // whichever item meets which material.
   most = std::max(most, from.size());
-  if (to.capacity() < from.size() + 4) to.reserve(std::max<std::size_t>(16, most * 3 / 2 + 4));
+  if (const std::size_t room = PropertyRoom(most); to.capacity() < room) to.reserve(room);
   to = from;
 }
 
+// Enough spare keyword nodes that every item made could hold as many
+// keywords as the most any material has: then the sets, however the sort
+// deals them out, never run out of nodes. Bounded by the items made.
+void TopUpKeywords(Kept& kept) {
+  constexpr std::size_t kRoomyKeyword = 32;
+  KeywordSet maker;
+  while (kept.KeywordNodes < kept.ItemsMade * kept.MostKeywords) {
+    maker.emplace();
+    KeywordSet::node_type node = maker.extract(maker.begin());
+    node.value().reserve(kRoomyKeyword);
+    kept.SpareKeywords.push_back(std::move(node));
+    ++kept.KeywordNodes;
+  }
+}
+
 // Another item at the end of the list, a spare one. Out of spares, a batch
-// as large as the list is made at once, each with room for the longest
-// path, the most properties and the lights a draw may hold: a scene whose
-// draws creep upward allocates at a few moments instead of on every new
-// peak.
+// twice as large as the list is made at once, each with room for the
+// longest path, the most properties, the keywords and the lights a draw may
+// hold. The built list and the list handed out share the spares, so the
+// batch lets both grow to about twice the peak met: a fight's draws swing
+// by a third from frame to frame, and its next peaks find their items made.
+// The spares never outnumber the items of four peak lists.
 void GrowBy1(std::vector<DrawItem>& out, std::vector<DrawItem>& spare) {
   if (spare.empty()) {
-    constexpr std::size_t kRoomyPath = 96, kFewest = 16;
-    const Kept& kept = K();
-    const std::size_t batch = std::max(kFewest, out.size());
-    const std::size_t path = std::max(kept.LongestPath, kRoomyPath);
-    const std::size_t properties = std::max<std::size_t>(16, kept.MostProperties * 3 / 2 + 4);
+    constexpr std::size_t kFewest = 16;
+    Kept& kept = K();
+    const std::size_t batch = std::max(kFewest, 2 * out.size());
+    const std::size_t path = PathRoom(kept.LongestPath);
+    const std::size_t properties = PropertyRoom(kept.MostProperties);
     spare.reserve(spare.size() + batch);
     out.reserve(out.size() + batch);
     for (std::size_t i = 0; i < batch; ++i) {
@@ -257,6 +319,8 @@ void GrowBy1(std::vector<DrawItem>& out, std::vector<DrawItem>& spare) {
       item.Properties.reserve(properties);
       item.PointLights.reserve(Light::MaxPointLights);
     }
+    kept.ItemsMade += batch;
+    TopUpKeywords(kept);
   }
   out.push_back(std::move(spare.back()));
   spare.pop_back();
@@ -326,6 +390,10 @@ void Expand(const Source& source, std::vector<DrawItem>& out, std::size_t& used,
       item.State = StateOf(item.Properties);
       item.PropertiesVersion = 0;
     }
+    if (material->Keywords().size() > kept.MostKeywords) {
+      kept.MostKeywords = material->Keywords().size();
+      TopUpKeywords(kept);
+    }
     AssignKeywords(material->Keywords(), item.Keywords, kept.SpareKeywords);
     item.Matrix = source.matrix;
     item.WorldBounds = world;
@@ -345,6 +413,13 @@ void Expand(const Source& source, std::vector<DrawItem>& out, std::size_t& used,
 }
 
 }  // namespace
+
+std::size_t DrawItemPathRoom() { return PathRoom(K().LongestPath); }
+
+std::size_t DrawItemPropertyRoom() {
+  Kept& kept = K();
+  return PropertyRoom(std::max(kept.MostProperties, Shaders::LongestSchema()));
+}
 
 PropertyMap ResolveProperties(const Material& material, const PropertyBlock* block) {
   PropertyMap resolved;

@@ -54,6 +54,12 @@ struct DrawItem {
   std::vector<const Light*> PointLights;
 };
 
+// The room the draw list gives an item's path and properties. Buffers that
+// trade places with an item's (as the headless backend's records do) want
+// as much, or the list grows them again as they come back.
+std::size_t DrawItemPathRoom();
+std::size_t DrawItemPropertyRoom();
+
 // Every schema property of the material's shader: the block's value if it
 // sets one, else the material's, else the global of that name, else the
 // schema's default. Strict mode throws UnknownNameError for a block value

@@ -132,6 +132,13 @@ void Register(ShaderPtr shader) {
   if (shader) Registry()[shader->Name()] = std::move(shader);
 }
 
+std::size_t LongestSchema() {
+  std::size_t longest = 0;
+  for (const auto& [name, shader] : Registry())
+    longest = std::max(longest, shader->Properties().size());
+  return longest;
+}
+
 void Reset() { Registry() = BuiltIns(); }
 
 }  // namespace Shaders

@@ -65,6 +65,8 @@ namespace Shaders {
 ShaderPtr Find(std::string_view name);
 // Adds or replaces a shader.
 void Register(ShaderPtr shader);
+// The most properties any registered shader's schema names.
+std::size_t LongestSchema();
 // Only the built-ins.
 void Reset();
 

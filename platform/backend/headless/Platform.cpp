@@ -77,17 +77,19 @@ namespace {
 // each with room for the names, path and properties a draw brings: a scene
 // whose draws creep upward allocates at a few moments instead of on every
 // new peak. The path and properties trade places with an item's each frame,
-// so a record made bare would hand the draw list bare buffers to grow.
+// so a record is given the room the draw list gives an item: one made
+// smaller would hand the list buffers to grow.
 void MakeSpareRecords(std::size_t drawn, std::vector<DrawRecord>& spare) {
-  constexpr std::size_t kFewest = 16, kRoomyName = 48, kRoomyPath = 96, kRoomyProperties = 16;
+  constexpr std::size_t kFewest = 16, kRoomyName = 48;
   const std::size_t batch = std::max(kFewest, drawn);
+  const std::size_t path = DrawItemPathRoom(), properties = DrawItemPropertyRoom();
   spare.reserve(spare.size() + batch);
   for (std::size_t i = 0; i < batch; ++i) {
     DrawRecord& record = spare.emplace_back();
     for (std::string* name : {&record.Camera, &record.Mesh, &record.Material, &record.Shader})
       name->reserve(kRoomyName);
-    record.Path.reserve(kRoomyPath);
-    record.Properties.reserve(kRoomyProperties);
+    record.Path.reserve(path);
+    record.Properties.reserve(properties);
   }
 }
 
