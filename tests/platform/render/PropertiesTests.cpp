@@ -3,6 +3,8 @@
 // material's resolution changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,7 +15,9 @@
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/GlobalProperties.h"
+#include "platform/render/MeshBuilders.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Shader.h"
 #include "tests/platform/render/scene/TestScene.h"
 
 namespace {
@@ -78,6 +82,28 @@ class KeptResolutions : public ::testing::Test {
       if (item.Path == path) return item;
     ADD_FAILURE() << "no draw of " << path;
     return items.front();
+  }
+
+  // The kept list holds, item by item, what a list built fresh holds.
+  void ExpectAsFresh() {
+    const std::vector<DrawItem> fresh = BuildDrawList(*camera);
+    ASSERT_EQ(items.size(), fresh.size());
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+      SCOPED_TRACE(fresh[i].Path);
+      EXPECT_EQ(items[i].Path, fresh[i].Path);
+      EXPECT_EQ(items[i].Layer, fresh[i].Layer);
+      EXPECT_EQ(items[i].Source, fresh[i].Source);
+      EXPECT_EQ(items[i].Mesh, fresh[i].Mesh);
+      EXPECT_EQ(items[i].Submesh, fresh[i].Submesh);
+      EXPECT_EQ(items[i].Material, fresh[i].Material);
+      EXPECT_EQ(items[i].Properties, fresh[i].Properties);
+      EXPECT_EQ(items[i].Keywords, fresh[i].Keywords);
+      EXPECT_EQ(items[i].Matrix, fresh[i].Matrix);
+      EXPECT_EQ(items[i].Queue, fresh[i].Queue);
+      EXPECT_EQ(items[i].State, fresh[i].State);
+      EXPECT_EQ(items[i].Distance, fresh[i].Distance);
+      EXPECT_EQ(items[i].PointLights, fresh[i].PointLights);
+    }
   }
 
   Platform host;
@@ -155,21 +181,7 @@ TEST_F(KeptResolutions, AnItemCopiesItsPropertiesOnlyWhenItsResolutionChanged) {
 // Items a shorter list no longer needs wait as spares and come back when it
 // grows: a kept list built over them holds what a fresh one would.
 TEST_F(KeptResolutions, AKeptListThatShrinksAndGrowsAgainHoldsWhatAFreshOneWould) {
-  const auto expectFresh = [&] {
-    const std::vector<DrawItem> fresh = BuildDrawList(*camera);
-    ASSERT_EQ(items.size(), fresh.size());
-    for (std::size_t i = 0; i < fresh.size(); ++i) {
-      SCOPED_TRACE(fresh[i].Path);
-      EXPECT_EQ(items[i].Path, fresh[i].Path);
-      EXPECT_EQ(items[i].Source, fresh[i].Source);
-      EXPECT_EQ(items[i].Mesh, fresh[i].Mesh);
-      EXPECT_EQ(items[i].Material, fresh[i].Material);
-      EXPECT_EQ(items[i].Properties, fresh[i].Properties);
-      EXPECT_EQ(items[i].Keywords, fresh[i].Keywords);
-      EXPECT_EQ(items[i].State, fresh[i].State);
-      EXPECT_EQ(items[i].PointLights, fresh[i].PointLights);
-    }
-  };
+  const auto expectFresh = [&] { ExpectAsFresh(); };
   BuildDrawList(*camera, items);
   const std::size_t full = items.size();
   std::vector<MeshRenderer*> others;
@@ -194,6 +206,69 @@ TEST_F(KeptResolutions, AKeptListThatShrinksAndGrowsAgainHoldsWhatAFreshOneWould
   expectFresh();
   EXPECT_EQ(std::get<float>(Build("Pillar").Properties.at("_Glossiness")), 0.1f);
   EXPECT_EQ(std::get<float>(Build("Orb").Properties.at("_Glossiness")), 0.6f);
+}
+
+// A fight's lists swing in length, and their items trade places: a kept
+// item meets longer and shorter paths, property lists and keyword sets than
+// it held, and whatever it held before must not show through.
+TEST_F(KeptResolutions, ItemsKeptOverLongerAndShorterDrawsHoldWhatFreshOnesWould) {
+  std::vector<ShaderProperty> schema;
+  for (int i = 0; i < 40; ++i)
+    schema.push_back({"_Long" + std::to_string(i), PropertyType::Float, static_cast<float>(i)});
+  Shaders::Register(std::make_shared<Shader>(
+      "Test/Long", schema, std::vector<std::string>{"_ONE", "_TWO", "_THREE"}, Queues::Geometry));
+  const auto long1 = std::make_shared<Material>("Test/Long", "Long");
+  for (const char* keyword : {"_ONE", "_TWO", "_THREE_AND_A_KEYWORD_LONGER_THAN_THE_ROOM_GIVEN"})
+    long1->EnableKeyword(keyword);
+  long1->SetFloat("_Long7", 0.5f);
+  // A chain of long names, deeper than an item's first room for a path.
+  std::vector<MeshRenderer*> chain;
+  platform::Transform* parent = nullptr;
+  for (int i = 0; i < 6; ++i) {
+    GameObject& object = GameObject::Create(std::string(40, static_cast<char>('a' + i)), parent);
+    object.Transform().SetPosition({0.2f * static_cast<float>(i), 1.0f, 0.0f});
+    chain.push_back(&object.AddComponent<MeshRenderer>(MeshBuilders::Sphere(0.3f), long1));
+    parent = &object.Transform();
+  }
+  BuildDrawList(*camera, items);
+  const std::size_t full = items.size();
+
+  for (MeshRenderer* r : chain) r->SetEnabled(false);
+  BuildDrawList(*camera, items);
+  ExpectAsFresh();
+  for (MeshRenderer* r : chain) r->SetEnabled(true);
+  BuildDrawList(*camera, items);
+  EXPECT_EQ(items.size(), full);
+  ExpectAsFresh();
+  bool deep = false;
+  for (const DrawItem& item : items) deep = deep || item.Path.size() > 200;
+  EXPECT_TRUE(deep);
+
+  // The scene's draws take the long material and the chain the short ones:
+  // every item meets a list of another length than it held.
+  std::vector<MeshRenderer*> others;
+  for (MeshRenderer* r : Objects::FindAll<MeshRenderer>())
+    if (std::find(chain.begin(), chain.end(), r) == chain.end()) others.push_back(r);
+  std::vector<MaterialPtr> before;
+  for (MeshRenderer* r : others) {
+    before.push_back(r->Materials().front());
+    r->SetMaterial(long1);
+  }
+  for (MeshRenderer* r : chain) r->SetMaterial(scene.Unlit);
+  BuildDrawList(*camera, items);
+  ExpectAsFresh();
+  for (MeshRenderer* r : chain) r->SetEnabled(false);
+  for (std::size_t i = 0; i < others.size(); ++i) others[i]->SetMaterial(before[i]);
+  BuildDrawList(*camera, items);
+  ExpectAsFresh();
+  for (MeshRenderer* r : chain) {
+    r->SetMaterial(long1);
+    r->SetEnabled(true);
+  }
+  BuildDrawList(*camera, items);
+  ExpectAsFresh();
+  // Every item handed out has room for the longest schema registered.
+  for (const DrawItem& item : items) EXPECT_GE(item.Properties.capacity(), schema.size());
 }
 
 }  // namespace
