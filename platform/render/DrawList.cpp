@@ -215,6 +215,8 @@ struct Kept {
     // Items the list handed out no longer needs, kept whole for the frames
     // that draw more again: a list that shrinks and grows allocates nothing.
     std::vector<DrawItem> Spare;
+    // Items made for this list, whichever of the three holds them.
+    std::size_t Made = 0;
     std::uint64_t Build = 0;
   };
   std::unordered_map<const std::vector<DrawItem>*, Scratch> Scratches;
@@ -297,28 +299,31 @@ void TopUpKeywords(Kept& kept) {
   }
 }
 
-// Another item at the end of the list, a spare one. Out of spares, a batch
-// twice as large as the list is made at once, each with room for the
-// longest path, the most properties, the keywords and the lights a draw may
-// hold. The built list and the list handed out share the spares, so the
-// batch lets both grow to about twice the peak met: a fight's draws swing
-// by a third from frame to frame, and its next peaks find their items made.
-// The spares never outnumber the items of four peak lists.
-void GrowBy1(std::vector<DrawItem>& out, std::vector<DrawItem>& spare) {
+// Another item at the end of the list, a spare one. Out of spares, so many
+// are made at once that this list's items number four times the list, each
+// with room for the longest path, the most properties, the keywords and the
+// lights a draw may hold. The built list and the list handed out share
+// them, so both can grow to twice the peak met: a fight's draws swing by a
+// third from frame to frame, and its next peaks find their items made. The
+// items never outnumber four peak lists (and a few).
+void GrowBy1(std::vector<DrawItem>& out, Kept::Scratch& scratch) {
+  std::vector<DrawItem>& spare = scratch.Spare;
   if (spare.empty()) {
     constexpr std::size_t kFewest = 16;
     Kept& kept = K();
-    const std::size_t batch = std::max(kFewest, 2 * out.size());
+    const std::size_t target = 4 * (out.size() + 1);
+    const std::size_t batch = std::max(kFewest, target - std::min(target, scratch.Made));
     const std::size_t path = PathRoom(kept.LongestPath);
     const std::size_t properties = PropertyRoom(kept.MostProperties);
     spare.reserve(spare.size() + batch);
-    out.reserve(out.size() + batch);
+    out.reserve(std::max(out.capacity(), (scratch.Made + batch) / 2));
     for (std::size_t i = 0; i < batch; ++i) {
       DrawItem& item = spare.emplace_back();
       item.Path.reserve(path);
       item.Properties.reserve(properties);
       item.PointLights.reserve(Light::MaxPointLights);
     }
+    scratch.Made += batch;
     kept.ItemsMade += batch;
     TopUpKeywords(kept);
   }
@@ -328,7 +333,8 @@ void GrowBy1(std::vector<DrawItem>& out, std::vector<DrawItem>& spare) {
 
 // The list cut or grown to `used` items, its surplus kept among the spares:
 // their storage stays, what they drew is let go.
-void FitTo(std::vector<DrawItem>& items, std::size_t used, std::vector<DrawItem>& spare) {
+void FitTo(std::vector<DrawItem>& items, std::size_t used, Kept::Scratch& scratch) {
+  std::vector<DrawItem>& spare = scratch.Spare;
   while (items.size() > used) {
     DrawItem& item = spare.emplace_back(std::move(items.back()));
     items.pop_back();
@@ -338,23 +344,23 @@ void FitTo(std::vector<DrawItem>& items, std::size_t used, std::vector<DrawItem>
     item.Properties.clear();
     item.PropertiesVersion = 0;
   }
-  while (items.size() < used) GrowBy1(items, spare);
+  while (items.size() < used) GrowBy1(items, scratch);
 }
 
 // The next item of the list, reusing one left from an earlier list.
-DrawItem& NextItem(std::vector<DrawItem>& out, std::size_t& used, std::vector<DrawItem>& spare) {
-  if (used == out.size()) GrowBy1(out, spare);
+DrawItem& NextItem(std::vector<DrawItem>& out, std::size_t& used, Kept::Scratch& scratch) {
+  if (used == out.size()) GrowBy1(out, scratch);
   return out[used++];
 }
 
 // Opaque only for the shadow casters, which leave transparent queues out.
 void Expand(const Source& source, std::vector<DrawItem>& out, std::size_t& used, Vector3 eye,
-            Kept& kept, std::vector<DrawItem>& spare, bool opaqueOnly = false) {
+            Kept& kept, Kept::Scratch& scratch, bool opaqueOnly = false) {
   const Bounds world = source.mesh->Bounds().Transformed(source.matrix);
   auto emit = [&](const MaterialPtr& material, int submesh) {
     if (!material || submesh >= source.mesh->SubmeshCount()) return;
     if (opaqueOnly && Queues::IsTransparent(material->Queue())) return;
-    DrawItem& item = NextItem(out, used, spare);
+    DrawItem& item = NextItem(out, used, scratch);
     PathInto(source.object, item.Path, kept.LongestPath);
     item.Layer = source.layer;
     item.Source = source.renderer;
@@ -510,7 +516,7 @@ void BuildDrawList(Camera& camera, std::vector<DrawItem>& items) {
   Gather(camera, eye, kept.Sources, kept.Crowded);
   for (const Source& source : kept.Sources) {
     if (!Visible(planes, source.mesh->Bounds().Transformed(source.matrix))) continue;
-    Expand(source, built, used, eye, kept, scratch.Spare);
+    Expand(source, built, used, eye, kept, scratch);
   }
   for (std::size_t i = 0; i < used; ++i)
     Lights::PointLightsFor(built[i].WorldBounds, kept.Lights, built[i].PointLights);
@@ -530,7 +536,7 @@ void BuildDrawList(Camera& camera, std::vector<DrawItem>& items) {
     if (a.Distance != b.Distance) return ta ? a.Distance > b.Distance : a.Distance < b.Distance;
     return ia < ib;
   });
-  FitTo(items, used, scratch.Spare);
+  FitTo(items, used, scratch);
   for (std::size_t i = 0; i < used; ++i) std::swap(items[i], built[order[i]]);
 }
 
@@ -551,8 +557,8 @@ void BuildShadowCasters(Camera& camera, std::vector<DrawItem>& items) {
   kept.Crowded.clear();
   Gather(camera, eye, kept.Sources, kept.Crowded);
   for (const Source& source : kept.Sources)
-    if (source.castShadows) Expand(source, items, used, eye, kept, scratch.Spare, true);
-  FitTo(items, used, scratch.Spare);
+    if (source.castShadows) Expand(source, items, used, eye, kept, scratch, true);
+  FitTo(items, used, scratch);
 }
 
 void ReleaseKeywords(std::set<std::string, std::less<>>& keywords) {
