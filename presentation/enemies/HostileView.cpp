@@ -30,17 +30,17 @@ using platform::Color;
 using platform::ParticleSystem;
 using platform::Vector3;
 
-void Collect(platform::GameObject& root, bool includeInactive, std::vector<ParticleSystem*>& out) {
+// Each particle system under root, in tree order; without inactive ones,
+// objects switched off themselves are skipped with what they hold. Walked in
+// place: a fight shows, colours and ends shots many a frame.
+template <class Visit>
+void EachSystem(platform::GameObject& root, bool includeInactive, const Visit& visit) {
   if (!includeInactive && !root.ActiveSelf()) return;
-  for (ParticleSystem* system : root.GetComponents<ParticleSystem>()) out.push_back(system);
+  for (const auto& component : root.Components())
+    if (auto* system = dynamic_cast<ParticleSystem*>(component.get())) visit(*system);
   platform::Transform& t = root.Transform();
-  for (int i = 0; i < t.ChildCount(); ++i) Collect(t.Child(i).GameObject(), includeInactive, out);
-}
-
-std::vector<ParticleSystem*> Systems(platform::GameObject& root, bool includeInactive) {
-  std::vector<ParticleSystem*> out;
-  Collect(root, includeInactive, out);
-  return out;
+  for (int i = 0; i < t.ChildCount(); ++i)
+    EachSystem(t.Child(i).GameObject(), includeInactive, visit);
 }
 
 // Only the particles of a copied effect play: its behaviours and lights stay off.
@@ -61,14 +61,14 @@ platform::GameObject& Inert(const std::string& name, platform::Transform& parent
 }
 
 void ScaleParticles(platform::GameObject& root, float factor) {
-  for (ParticleSystem* system : Systems(root, true)) {
-    platform::MainModule main = system->Main();
+  EachSystem(root, true, [factor](ParticleSystem& system) {
+    platform::MainModule main = system.Main();
     main.StartSize = ParticleSizes::Scaled(main.StartSize, factor);
-    system->SetMain(main);
-    platform::ShapeModule shape = system->Shape();
+    system.SetMain(main);
+    platform::ShapeModule shape = system.Shape();
     shape.Radius *= factor;
-    system->SetShape(shape);
-  }
+    system.SetShape(shape);
+  });
 }
 
 }  // namespace
@@ -124,20 +124,21 @@ void HostileView::Show(const game::GameLoop& loop, const sim::HostileState& stat
   if (UsesIce(state)) Ice();
   ShowThreatRim();
   Place(true);
-  for (ParticleSystem* system : Systems(GameObject(), false)) {
-    system->Stop(false, platform::ParticleStopBehavior::StopEmittingAndClear);
-    system->Clear(false);
-    system->Play(false);
-  }
+  EachSystem(GameObject(), false, [](ParticleSystem& system) {
+    system.Stop(false, platform::ParticleStopBehavior::StopEmittingAndClear);
+    system.Clear(false);
+    system.Play(false);
+  });
 }
 
 void HostileView::ColourSystems(Color colour) {
-  for (ParticleSystem* system : Systems(GameObject(), false)) {
-    if (_ice && system->Transform().IsChildOf(_ice->Transform())) continue;
-    platform::MainModule main = system->Main();
-    main.StartColor = platform::MinMaxGradient(colour);
-    system->SetMain(main);
-  }
+  const platform::Transform* ice = _ice ? &_ice->Transform() : nullptr;
+  EachSystem(GameObject(), false, [ice, colour](ParticleSystem& system) {
+    if (ice != nullptr && system.Transform().IsChildOf(*ice)) return;
+    // In place, as a start colour of that one colour: a copy of the module
+    // would copy its curves and gradients for every shot shown.
+    system.SetStartColor(colour);
+  });
 }
 
 void HostileView::Ice() {
@@ -145,10 +146,10 @@ void HostileView::Ice() {
   const std::string& lance =
       _effects->ElementalView(sim::Element::Frost, EffectLook::ElementView::Heavy);
   if (lance.empty() || !platform::Assets::Detail::HasTemplate(lance)) return;
-  for (ParticleSystem* system : Systems(GameObject(), true)) {
-    system->Stop(false, platform::ParticleStopBehavior::StopEmittingAndClear);
-    system->SetEmissionEnabled(false);
-  }
+  EachSystem(GameObject(), true, [](ParticleSystem& system) {
+    system.Stop(false, platform::ParticleStopBehavior::StopEmittingAndClear);
+    system.SetEmissionEnabled(false);
+  });
   if (_light) _light->SetColor(ElementPalette::Frost);
   platform::GameObject& ice = Inert(lance, Transform());
   ice.SetName("WardenShard");
@@ -158,11 +159,11 @@ void HostileView::Ice() {
   probe.Radius = sim::FromSingle(_state.Radius);
   probe.BossShot = _state.Boss;
   ice.Transform().SetLocalScale(LanceScale(probe));
-  for (ParticleSystem* system : Systems(ice, true)) {
-    const std::string& name = system->GameObject().Name();
+  EachSystem(ice, true, [](ParticleSystem& system) {
+    const std::string& name = system.GameObject().Name();
     if (std::find(LanceParts.begin(), LanceParts.end(), name) == LanceParts.end())
-      system->GameObject().SetActive(false);
-  }
+      system.GameObject().SetActive(false);
+  });
   ScaleParticles(ice, 0.52f);
   if (platform::Transform* shard = ice.Transform().Find("Shard"))
     _crystal = shard->GameObject().GetComponent<platform::Renderer>();
@@ -234,11 +235,7 @@ void HostileView::Recolour() {
   _colour = ElementPalette::For(element, _shownReaction);
   if (_light) _light->SetColor(_colour);
   if (_ice) {
-    for (ParticleSystem* system : Systems(*_ice, false)) {
-      platform::MainModule main = system->Main();
-      main.StartColor = platform::MinMaxGradient(_colour);
-      system->SetMain(main);
-    }
+    EachSystem(*_ice, false, [this](ParticleSystem& system) { system.SetStartColor(_colour); });
     return;
   }
   ColourSystems(_colour);
@@ -275,10 +272,10 @@ void HostileView::Cancel() {
   if (_ended) return;
   _ended = true;
   ++_endings;
-  for (ParticleSystem* system : Systems(GameObject(), true)) {
-    system->Stop(false, platform::ParticleStopBehavior::StopEmittingAndClear);
-    system->Clear(false);
-  }
+  EachSystem(GameObject(), true, [](ParticleSystem& system) {
+    system.Stop(false, platform::ParticleStopBehavior::StopEmittingAndClear);
+    system.Clear(false);
+  });
   GameObject().SetActive(false);
   Drop();
   if (!_reusable) platform::Destroy(GameObject());
@@ -321,7 +318,7 @@ void HostileView::End(std::optional<sim::Vec2> confirmedPosition,
       }
     }
   }
-  for (ParticleSystem* system : Systems(GameObject(), false)) system->Stop(false);
+  EachSystem(GameObject(), false, [](ParticleSystem& system) { system.Stop(false); });
   if (_light) _light->SetEnabled(false);
   const float now = platform::Time::ScaledTime();
   if (!_reusable)
