@@ -58,6 +58,8 @@ void PlayerView::Bind(const game::GameLoop* loop, int playerId,
   _turn.Reset();
   if (_afterimage == nullptr)
     _afterimage = std::make_unique<PhantomAfterimage>(_parts.Body, _parts.ShellMaterial);
+  // A seated mage's dash look is made with the room, not in its first fight.
+  if (Seated) PrepareDashLook();
   if (loop == nullptr) return;
   const sim::PlayerState* player = loop->World().FindPlayer(playerId);
   if (player == nullptr) return;

@@ -225,6 +225,7 @@ class PlayerView : public platform::Component {
   void Terminal(const sim::PlayerState& player, float deltaTime, float unscaledDeltaTime);
   sim::Vec2 FacingToDraw(const sim::PlayerState& player, platform::Vector3 drawn) const;
   void DashPose();
+  DashLook& PrepareDashLook();
   bool AnyStatusLook() const noexcept;
   void DisposeLooks();
   void ShowStatusFlag(sim::StatusKind kind, bool on, const platform::MaterialPtr& arc);

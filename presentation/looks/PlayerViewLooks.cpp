@@ -446,9 +446,15 @@ void PlayerView::DashDodge(float alpha) {
   _afterimage->Play(Transform().Position(), Transform().Forward(), Now(), &tint);
 }
 
-void PlayerView::Dash(float alpha) {
+DashLook& PlayerView::PrepareDashLook() {
   if (_dashLook == nullptr)
     _dashLook = std::make_unique<DashLook>(_parts.Body, _parts.ShellMaterial, _parts.DashMaterial);
+  _dashLook->Prepare();
+  return *_dashLook;
+}
+
+void PlayerView::Dash(float alpha) {
+  PrepareDashLook();
   const float now = Now();
   _dashFaceUntil = now + DashFaceSeconds;
   Colour tint = _classRim.value_or(PhantomAfterimage::Tint);

@@ -2,8 +2,9 @@
 // What a dash leaves behind a mage: up to three translucent copies of the
 // body dropped along the dash, a soft dark streak on the ground from the
 // dash start to the mage, and dust puffs at its start and end. Owned by one
-// player view, made on its first dash; six ghosts, ten puffs, two dynamic
-// meshes and the build lists are made once and reused.
+// player view, made when a seated view is bound (else on its first dash);
+// six ghosts, ten puffs, two dynamic meshes and the build lists are made
+// once and reused.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -54,6 +55,9 @@ class DashLook {
   DashLook(const DashLook&) = delete;
   DashLook& operator=(const DashLook&) = delete;
 
+  // Makes the ghosts, meshes and their objects now, switched off, so a
+  // fight's first dash makes nothing. Idempotent; Play does it otherwise.
+  void Prepare() { Build(); }
   // Nothing for a tint alpha of 0 or less, or without an effect material.
   void Play(platform::Vector3 feet, Colour tint, float now);
   void Update(float now, platform::Vector3 feet);

@@ -1,15 +1,17 @@
 // The dash look: what a hidden player or missing materials start, ghosts
 // dropped by distance and reused in turn, the streak's shape and fade, and
-// the puff pool.
+// the puff pool, and a look made up front dashing as one made on its dash.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <variant>
 #include <vector>
 
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilders.h"
 #include "platform/render/Renderer.h"
@@ -144,6 +146,68 @@ TEST_F(DashLookTest, TwoQuickDashesUseSixSlotsInTurnAndGhostsFade) {
   EXPECT_NEAR(std::get<platform::Vector4>(*colour).b, kTint.b, 1e-6f);
   look->Update(last.Born + 0.31f, Feet(3.0f));
   EXPECT_EQ(look->LiveGhosts(), 0);
+}
+
+TEST_F(DashLookTest, ALookMadeBeforeItsFirstDashDashesAsOneMadeOnIt) {
+  auto prepared = Make();
+  prepared->Prepare();
+  ASSERT_TRUE(prepared->Built());
+  EXPECT_EQ(prepared->LiveGhosts(), 0);
+  EXPECT_FALSE(prepared->Active());
+  EXPECT_FALSE(prepared->ShadowRenderer()->Enabled());
+  EXPECT_FALSE(prepared->PuffRenderer()->Enabled());
+  prepared->Prepare();
+  EXPECT_EQ(prepared->Root()->Transform().ChildCount(), 2 + DashLook::GhostPool)
+      << "preparing again makes nothing more";
+  auto lazy = Make();
+  EXPECT_FALSE(lazy->Built());
+  // The same dash, cut short by a second one, on each, from the same stream.
+  std::vector<std::unique_ptr<DashLook>*> looks{&prepared, &lazy};
+  for (auto* look : looks) {
+    platform::Random::Global().Reseed(7);
+    float now = 1.0f;
+    Dash(**look, 1.5f, now, 2);
+    Dash(**look, 2.5f, now, 4);
+  }
+  ASSERT_EQ(prepared->Root()->Transform().ChildCount(), lazy->Root()->Transform().ChildCount());
+  EXPECT_EQ(prepared->Spawned(), lazy->Spawned());
+  EXPECT_EQ(prepared->NextGhost(), lazy->NextGhost());
+  EXPECT_EQ(prepared->NextPuff(), lazy->NextPuff());
+  for (int g = 0; g < DashLook::GhostPool; ++g) {
+    SCOPED_TRACE(g);
+    const DashLook::Ghost& a = prepared->Ghosts()[static_cast<std::size_t>(g)];
+    const DashLook::Ghost& b = lazy->Ghosts()[static_cast<std::size_t>(g)];
+    EXPECT_EQ(a.Root->ActiveSelf(), b.Root->ActiveSelf());
+    EXPECT_EQ(a.Born, b.Born);
+    EXPECT_EQ(a.Root->Transform().Position(), b.Root->Transform().Position());
+    ASSERT_EQ(a.Renderers.size(), b.Renderers.size());
+    for (std::size_t r = 0; r < a.Renderers.size(); ++r) {
+      EXPECT_EQ(a.Renderers[r]->Enabled(), b.Renderers[r]->Enabled());
+      EXPECT_EQ(a.Renderers[r]->SharedMesh(), b.Renderers[r]->SharedMesh());
+      EXPECT_EQ(a.Renderers[r]->SharedMaterial(), b.Renderers[r]->SharedMaterial());
+      EXPECT_EQ(a.Parts[r]->Transform().Position(), b.Parts[r]->Transform().Position());
+      const auto x = a.Renderers[r]->GetPropertyBlock().Get("_Color");
+      const auto y = b.Renderers[r]->GetPropertyBlock().Get("_Color");
+      ASSERT_EQ(x.has_value(), y.has_value());
+      if (x) {
+        EXPECT_EQ(std::get<platform::Vector4>(*x), std::get<platform::Vector4>(*y));
+      }
+    }
+  }
+  for (int p = 0; p < DashLook::PuffPool; ++p) {
+    EXPECT_EQ(prepared->Puffs()[static_cast<std::size_t>(p)].Pos,
+              lazy->Puffs()[static_cast<std::size_t>(p)].Pos);
+    EXPECT_EQ(prepared->Puffs()[static_cast<std::size_t>(p)].Born,
+              lazy->Puffs()[static_cast<std::size_t>(p)].Born);
+  }
+  for (const auto& [a, b] : {std::pair{prepared->ShadowMesh(), lazy->ShadowMesh()},
+                             std::pair{prepared->PuffMesh(), lazy->PuffMesh()}}) {
+    ASSERT_EQ(a->Positions().size(), b->Positions().size());
+    for (std::size_t v = 0; v < a->Positions().size(); ++v)
+      EXPECT_EQ(a->Positions()[v], b->Positions()[v]);
+  }
+  EXPECT_EQ(prepared->ShadowRenderer()->Enabled(), lazy->ShadowRenderer()->Enabled());
+  EXPECT_EQ(prepared->PuffRenderer()->Enabled(), lazy->PuffRenderer()->Enabled());
 }
 
 TEST_F(DashLookTest, APartHiddenAtTheDropIsHiddenInItsGhost) {

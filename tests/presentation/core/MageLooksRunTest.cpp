@@ -208,6 +208,17 @@ void MageLooksRun::CountRallies(Rallies& r) {
 TEST_F(MageLooksRun, Seed1LichDashesDropGhostsTheReviveRisesAndTheRunsFirstRalliesPulse) {
   StartRun(presentation::DressGameScene, nullptr, 1);
   Present(false);
+  // Every seated mage's dash look is made with its view, before any dash,
+  // so no fight frame builds ghosts.
+  for (const auto& player : World().Players) {
+    if (player == nullptr) continue;
+    presentation::PlayerView* view = View().PlayerViewOf(player->Id);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->DashLookOf(), nullptr);
+    EXPECT_TRUE(view->DashLookOf()->Built());
+    EXPECT_EQ(view->DashLookOf()->LiveGhosts(), 0);
+    EXPECT_FALSE(view->DashLookOf()->Active());
+  }
   const auto lichUp = [] {
     const sim::SimWorld& w = World();
     return w.Boss != nullptr && w.Boss->Kind == sim::EnemyKind::CatacombBoss;

@@ -14,6 +14,8 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/render/Light.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "presentation/enemies/EnemyAttackEffects.h"
 #include "presentation/enemies/EnemyTrajectoryView.h"
@@ -22,6 +24,7 @@
 #include "presentation/enemies/templates/AttackTemplates.h"
 #include "presentation/kit/AttackOneShotPool.h"
 #include "presentation/kit/ElementPalette.h"
+#include "presentation/kit/EnemyLook.h"
 #include "presentation/kit/ViewPool.h"
 #include "sim/Simulation.h"
 #include "sim/core/SimScalarFloat.h"
@@ -168,6 +171,60 @@ TEST_F(AttackViewsTest, APlainShotFliesRimlessEndsOnceAndRetiresToItsPool) {
   EXPECT_FALSE(object->ActiveSelf()) << "the pool can hand it out again";
 }
 
+// Every particle system under root in tree order, inactive ones too.
+void SystemsOf(platform::GameObject& root, std::vector<platform::ParticleSystem*>& out) {
+  for (platform::ParticleSystem* system : root.GetComponents<platform::ParticleSystem>())
+    out.push_back(system);
+  for (int i = 0; i < root.Transform().ChildCount(); ++i)
+    SystemsOf(root.Transform().Child(i).GameObject(), out);
+}
+
+void ExpectSameGradient(const platform::Gradient& a, const platform::Gradient& b) {
+  ASSERT_EQ(a.ColorKeys().size(), b.ColorKeys().size());
+  ASSERT_EQ(a.AlphaKeys().size(), b.AlphaKeys().size());
+  for (std::size_t k = 0; k < a.ColorKeys().size(); ++k) {
+    EXPECT_EQ(a.ColorKeys()[k].Rgb, b.ColorKeys()[k].Rgb);
+    EXPECT_EQ(a.ColorKeys()[k].Time, b.ColorKeys()[k].Time);
+  }
+  for (std::size_t k = 0; k < a.AlphaKeys().size(); ++k) {
+    EXPECT_EQ(a.AlphaKeys()[k].Alpha, b.AlphaKeys()[k].Alpha);
+    EXPECT_EQ(a.AlphaKeys()[k].Time, b.AlphaKeys()[k].Time);
+  }
+}
+
+// The shown state of two shot copies, system by system: start colours whole,
+// sizes, emission, playing and the light.
+void ExpectSameShot(platform::GameObject& fresh, platform::GameObject& reused) {
+  std::vector<platform::ParticleSystem*> a, b;
+  SystemsOf(fresh, a);
+  SystemsOf(reused, b);
+  ASSERT_EQ(a.size(), b.size());
+  ASSERT_FALSE(a.empty());
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    SCOPED_TRACE(a[i]->GameObject().Name());
+    const platform::MinMaxGradient& x = a[i]->Main().StartColor;
+    const platform::MinMaxGradient& y = b[i]->Main().StartColor;
+    EXPECT_EQ(x.Mode, y.Mode);
+    EXPECT_EQ(x.ColorMin, y.ColorMin);
+    EXPECT_EQ(x.ColorMax, y.ColorMax);
+    ExpectSameGradient(x.GradientMin, y.GradientMin);
+    ExpectSameGradient(x.GradientMax, y.GradientMax);
+    EXPECT_EQ(a[i]->Main().StartSize, b[i]->Main().StartSize);
+    EXPECT_EQ(a[i]->Main().MaxParticles, b[i]->Main().MaxParticles);
+    EXPECT_EQ(a[i]->Emission().Enabled, b[i]->Emission().Enabled);
+    EXPECT_EQ(a[i]->IsPlaying(), b[i]->IsPlaying());
+    EXPECT_EQ(a[i]->ParticleCount(), b[i]->ParticleCount());
+    EXPECT_EQ(a[i]->GameObject().ActiveInHierarchy(), b[i]->GameObject().ActiveInHierarchy());
+  }
+  auto* l = fresh.GetComponentInChildren<platform::Light>(true);
+  auto* m = reused.GetComponentInChildren<platform::Light>(true);
+  ASSERT_EQ(l == nullptr, m == nullptr);
+  if (l != nullptr) {
+    EXPECT_EQ(l->LightColor(), m->LightColor());
+    EXPECT_EQ(l->Enabled(), m->Enabled());
+  }
+}
+
 TEST_F(AttackViewsTest, AnIcyShotCarriesALanceAndARimAndCancelsAtOnce) {
   auto simulation = sim_testing::WorldBuilder().Player(sim_testing::At(0, 0)).Build();
   sim::SimWorld& world = simulation->World();
@@ -213,6 +270,57 @@ TEST_F(AttackViewsTest, AnIcyShotCarriesALanceAndARimAndCancelsAtOnce) {
   host.Step(0.5);
   host.Step(kTick);
   EXPECT_FALSE(kept);
+}
+
+TEST_F(AttackViewsTest, AShotReusedAfterARecolourAndACancelShowsAsAFreshCopyDoes) {
+  auto simulation = sim_testing::WorldBuilder()
+                        .Player(sim_testing::At(0, 0))
+                        .Enemy(sim::EnemyKind::Spitter, sim_testing::At(5, 0))
+                        .Build();
+  sim::SimWorld& world = simulation->World();
+  game::GameLoop loop(simulation.get());
+  const int enemy = world.Enemies.front()->Id;
+  platform::GameObject* reused = platform::Assets::Instantiate(library->Shot);
+  HostileView* view = reused->GetComponent<HostileView>();
+  ASSERT_NE(view, nullptr);
+  // Its first showing is reflected as fire, turns to steam and is cut short.
+  sim::HostileState& first =
+      world.FireShot(enemy, sim_testing::At(4, 0), sim_testing::At(-1, 0), sim::SimScalar(5), 0);
+  first.ReflectedElement = sim::Element::Fire;
+  view->Show(loop, first, library.get(), true);
+  first.Reacted = sim::ReactedState::Steam;
+  host.Step(kTick);
+  ASSERT_EQ(view->ShownReaction(), sim::ReactedState::Steam);
+  view->Cancel();
+  ASSERT_FALSE(reused->ActiveSelf());
+
+  struct Case {
+    const char* name;
+    sim::Element reflected;
+    platform::Color colour;
+  };
+  const Case cases[] = {
+      {"plain", sim::Element::None, presentation::EnemyLook::TelegraphColour},
+      {"reflected storm", sim::Element::Storm,
+       presentation::ElementPalette::For(sim::Element::Storm)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::HostileState& shot =
+        world.FireShot(enemy, sim_testing::At(4, 0), sim_testing::At(-1, 0), sim::SimScalar(5), 0);
+    shot.ReflectedElement = c.reflected;
+    platform::GameObject* fresh = platform::Assets::Instantiate(library->Shot);
+    fresh->GetComponent<HostileView>()->Show(loop, shot, library.get(), true);
+    reused->SetActive(true);
+    view->Show(loop, shot, library.get(), true);
+    EXPECT_EQ(view->ShownColour(), c.colour);
+    EXPECT_EQ(fresh->GetComponent<HostileView>()->ShownColour(), c.colour);
+    ExpectSameShot(*fresh, *reused);
+    host.Step(kTick);
+    ExpectSameShot(*fresh, *reused);
+    view->Cancel();
+    platform::Destroy(*fresh);
+  }
 }
 
 TEST_F(AttackViewsTest, ArcsMakeOneDashAPitchAndHideTheOnePastTheEnd) {
