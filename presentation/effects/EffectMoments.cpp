@@ -7,6 +7,7 @@
 #include "game/world/SimSpace.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
 #include "platform/core/Transform.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/storm/StormOrb.h"
@@ -50,8 +51,31 @@ OneShotPool& PoolFor(const std::string& name, const platform::GameObject& origin
     found = pools.emplace(name, OneShotPool{}).first;
     found->second.Renewable =
         original.GetComponent<OneShotEffect>() != nullptr && OneShotEffect::Renewable(original);
+    found->second.Kept.reserve(OneShotPool::MostKept);
   }
   return found->second;
+}
+
+// A new copy of the template, kept by the pool while it has room.
+OneShotEffect* Copy(OneShotPool& pool, const std::string& name, platform::Transform* parent) {
+  platform::GameObject* object = platform::Assets::Instantiate(name, parent);
+  if (object == nullptr) return nullptr;
+  OneShotEffect* effect = object->GetComponent<OneShotEffect>();
+  if (effect == nullptr) effect = &object->AddComponent<OneShotEffect>();
+  if (pool.Renewable && pool.Kept.size() < OneShotPool::MostKept) {
+    effect->KeepForReuse();
+    pool.Kept.emplace_back(effect);
+  }
+  return effect;
+}
+
+// Kept copies switched off and waiting, not counting those that are gone.
+int Waiting(OneShotPool& pool) {
+  std::erase_if(pool.Kept, [](const platform::Ref<OneShotEffect>& ref) { return !ref; });
+  int waiting = 0;
+  for (const auto& ref : pool.Kept)
+    if (!ref->GameObject().ActiveSelf() && !ref->GameObject().Destroying()) ++waiting;
+  return waiting;
 }
 
 OneShotEffect* RenewKept(OneShotPool& pool, const platform::GameObject& original,
@@ -84,19 +108,34 @@ OneShotEffect* PlayOneShot(const std::string& name, platform::Vector3 at,
   if (original == nullptr) return nullptr;
   OneShotPool& pool = PoolFor(name, *original);
   OneShotEffect* effect = pool.Renewable ? RenewKept(pool, *original, parent) : nullptr;
-  if (effect == nullptr) {
-    platform::GameObject* object = platform::Assets::Instantiate(name, parent);
-    if (object == nullptr) return nullptr;
-    effect = object->GetComponent<OneShotEffect>();
-    if (effect == nullptr) effect = &object->AddComponent<OneShotEffect>();
-    if (pool.Renewable && pool.Kept.size() < OneShotPool::MostKept) {
-      effect->KeepForReuse();
-      pool.Kept.emplace_back(effect);
-    }
-  }
+  if (effect == nullptr) effect = Copy(pool, name, parent);
+  if (effect == nullptr) return nullptr;
   effect->Transform().SetPosition(at);
   effect->Transform().SetRotation(platform::IdentityRotation);
   return effect;
+}
+
+void PrepareOneShot(const std::string& name, int waiting) {
+  if (name.empty() || !platform::Assets::Detail::HasTemplate(name)) return;
+  const platform::GameObject* original = platform::Assets::Template(name);
+  if (original == nullptr) return;
+  OneShotPool& pool = PoolFor(name, *original);
+  if (!pool.Renewable) return;
+  // A copy draws its systems' seeds as it is made; the stream is put back,
+  // so the seeds every showing draws (on renewal) are those it drew before.
+  const platform::Random stream = platform::Random::Global();
+  for (int have = Waiting(pool); have < waiting && pool.Kept.size() < OneShotPool::MostKept; ++have)
+    if (OneShotEffect* effect = Copy(pool, name, nullptr)) effect->GameObject().SetActive(false);
+  platform::Random::Global() = stream;
+}
+
+void PrepareOneShots(const EffectLibrary& library, int waiting) {
+  for (const std::string* name :
+       {&library.Impact, &library.PlasmaBurst, &library.SteamBurst, &library.BlizzardBurst,
+        &library.VelmoraBurst, &library.FreezeBurst, &library.ExplosiveRing, &library.FireFlare})
+    PrepareOneShot(*name, waiting);
+  for (const EffectLibrary::ElementImpact& impact : library.ElementImpacts)
+    PrepareOneShot(impact.Template, waiting);
 }
 
 ElementView ImpactLook(const sim::EffectState& state, const sim::SimWorld* world,

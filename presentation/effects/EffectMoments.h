@@ -151,6 +151,13 @@ EffectRibbon::Step FrostImbueStep(EffectRibbon& ribbon, const EffectView& bolt);
 // A one-shot of the catalogue at a world point, or none without one.
 OneShotEffect* PlayOneShot(const std::string& name, platform::Vector3 at,
                            platform::Transform* parent);
+// Copies of a one-shot template made ahead, switched off, until `waiting`
+// of them wait (at most the kept figure): done as a room is built, so its
+// fight's impacts copy no template. The presentation stream is left where
+// it was. Nothing for a template whose copies cannot be renewed.
+void PrepareOneShot(const std::string& name, int waiting);
+// The same for the catalogue's impacts, element impacts and reaction bursts.
+void PrepareOneShots(const EffectLibrary& library, int waiting);
 
 }  // namespace EffectMoments
 
