@@ -30,6 +30,13 @@ platform::Color CinderOrbLook::Scaled(platform::Color c, float dim, float opacit
 }
 
 platform::MinMaxGradient CinderOrbLook::Colour(const BeamSample& sample, float dim, float opacity) {
+  platform::MinMaxGradient colour;
+  Colour(sample, dim, opacity, colour);
+  return colour;
+}
+
+void CinderOrbLook::Colour(const BeamSample& sample, float dim, float opacity,
+                           platform::MinMaxGradient& into) {
   platform::Color first, second;
   if (sample.State == sim::ReactedState::Velmora) {
     ElementPalette::Braid(sample.First, sample.Second, first, second);
@@ -39,7 +46,12 @@ platform::MinMaxGradient CinderOrbLook::Colour(const BeamSample& sample, float d
       first = Lerp(ElementPalette::Fire, first, SteamTint);
     second = Lerp(first, ElementPalette::Fire, FireWarmth);
   }
-  return {Scaled(first, dim, opacity), Scaled(second, dim, opacity)};
+  // As MinMaxGradient(min, max) would be, its unused gradients the defaults.
+  into.Mode = platform::GradientMode::TwoColors;
+  into.ColorMin = Scaled(first, dim, opacity);
+  into.ColorMax = Scaled(second, dim, opacity);
+  into.GradientMin.Set(platform::Colors::White);
+  into.GradientMax.Set(platform::Colors::White);
 }
 
 void CinderOrbLook::SetRig(const Rig& rig, bool on) {
@@ -68,12 +80,13 @@ void CinderOrbLook::Show(const BeamSample& sample) {
   for (std::size_t i = 0; i < Tinted.size() && i < _authored.size(); ++i) {
     platform::ParticleSystem* system = Tinted[i].Get();
     if (system == nullptr) continue;
-    platform::MainModule main = system->Main();
-    main.StartColor =
-        sample.State == sim::ReactedState::None
-            ? _authored[i]
-            : Colour(sample, _alpha, MaxAlpha(_authored[i]) / std::max(_alpha, 0.01f));
-    system->SetMain(std::move(main));
+    // Written in place: a module copied for every change of a hold would
+    // copy its curves and gradients.
+    if (sample.State == sim::ReactedState::None)
+      system->SetStartColor(_authored[i]);
+    else
+      Colour(sample, _alpha, MaxAlpha(_authored[i]) / std::max(_alpha, 0.01f),
+             system->EditStartColor());
   }
   SetRig(SteamRig, sample.State == sim::ReactedState::Steam);
   SetRig(PlasmaRig, sample.State == sim::ReactedState::Plasma);

@@ -35,6 +35,9 @@ class CinderOrbLook final : public platform::Component {
   // The larger alpha of a two-colour form, a single colour's alpha, else 1.
   static float MaxAlpha(const platform::MinMaxGradient& gradient);
   static platform::MinMaxGradient Colour(const BeamSample& sample, float dim, float opacity);
+  // The same, written into a kept gradient.
+  static void Colour(const BeamSample& sample, float dim, float opacity,
+                     platform::MinMaxGradient& into);
   static platform::Color Scaled(platform::Color colour, float dim, float opacity);
   // Starts a rig that is not emitting, or lets a playing one run out.
   static void SetRig(const Rig& rig, bool on);

@@ -1,5 +1,6 @@
 // A cinder orb's reaction tint: colours by owner alpha, the three rigs, the
-// same sample twice and the empty one restoring what was authored.
+// same sample twice and the empty one restoring what was authored, and a
+// tint written over an authored gradient leaving none of it behind.
 #include <gtest/gtest.h>
 
 #include "platform/backend/headless/Platform.h"
@@ -96,6 +97,56 @@ TEST_F(CinderOrbLookTest, OwnerAlphaDimsTheColourButNotItsOpacity) {
   EXPECT_EQ(Start().ColorMin, Color(0.0f));
   EXPECT_EQ(Start().ColorMax, Color(0.0f));
   EXPECT_TRUE(velmora->IsEmitting());
+}
+
+void ExpectSameGradient(const platform::Gradient& a, const platform::Gradient& b) {
+  ASSERT_EQ(a.ColorKeys().size(), b.ColorKeys().size());
+  ASSERT_EQ(a.AlphaKeys().size(), b.AlphaKeys().size());
+  for (std::size_t k = 0; k < a.ColorKeys().size(); ++k) {
+    EXPECT_EQ(a.ColorKeys()[k].Rgb, b.ColorKeys()[k].Rgb);
+    EXPECT_EQ(a.ColorKeys()[k].Time, b.ColorKeys()[k].Time);
+  }
+  for (std::size_t k = 0; k < a.AlphaKeys().size(); ++k) {
+    EXPECT_EQ(a.AlphaKeys()[k].Alpha, b.AlphaKeys()[k].Alpha);
+    EXPECT_EQ(a.AlphaKeys()[k].Time, b.AlphaKeys()[k].Time);
+  }
+}
+
+void ExpectSameStart(const platform::MinMaxGradient& a, const platform::MinMaxGradient& b) {
+  EXPECT_EQ(a.Mode, b.Mode);
+  EXPECT_EQ(a.ColorMin, b.ColorMin);
+  EXPECT_EQ(a.ColorMax, b.ColorMax);
+  ExpectSameGradient(a.GradientMin, b.GradientMin);
+  ExpectSameGradient(a.GradientMax, b.GradientMax);
+}
+
+TEST_F(CinderOrbLookTest, ATintWrittenOverAnAuthoredGradientIsTheFreshTintWhole) {
+  // Authored as two gradients of three keys: a reaction's tint written into
+  // them must leave no key of theirs behind, and the empty sample brings
+  // every key back.
+  const platform::MinMaxGradient authored(
+      platform::Gradient(Color(1.0f, 0.2f, 0.1f, 1.0f), Color(0.4f, 0.1f, 0.0f, 0.0f)),
+      platform::Gradient(Color(1.0f, 0.9f, 0.3f, 0.7f), Color(0.2f, 0.1f, 0.1f, 0.2f)));
+  platform::MainModule main = tinted->Main();
+  main.StartColor = authored;
+  tinted->SetMain(main);
+  look->Init(0.7f);
+  const BeamSample samples[] = {{ReactedState::Steam},
+                                {ReactedState::Velmora, sim::Element::Fire, sim::Element::Storm},
+                                {},
+                                {ReactedState::Plasma},
+                                {}};
+  for (const BeamSample& sample : samples) {
+    SCOPED_TRACE(static_cast<int>(sample.State));
+    look->Show(sample);
+    if (sample.State == ReactedState::None) {
+      ExpectSameStart(Start(), authored);
+    } else {
+      ExpectSameStart(
+          Start(), CinderOrbLook::Colour(sample, 0.7f, CinderOrbLook::MaxAlpha(authored) / 0.7f));
+      ExpectSameStart(Start(), platform::MinMaxGradient(Start().ColorMin, Start().ColorMax));
+    }
+  }
 }
 
 TEST(CinderOrbLookRules, MaxAlphaAndTheBraid) {
