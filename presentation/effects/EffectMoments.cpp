@@ -132,7 +132,8 @@ void PrepareOneShot(const std::string& name, int waiting) {
 void PrepareOneShots(const EffectLibrary& library, int waiting) {
   for (const std::string* name :
        {&library.Impact, &library.PlasmaBurst, &library.SteamBurst, &library.BlizzardBurst,
-        &library.VelmoraBurst, &library.FreezeBurst, &library.ExplosiveRing, &library.FireFlare})
+        &library.VelmoraBurst, &library.FreezeBurst, &library.ExplosiveRing, &library.FireFlare,
+        &library.EffigyMelt})
     PrepareOneShot(*name, waiting);
   for (const EffectLibrary::ElementImpact& impact : library.ElementImpacts)
     PrepareOneShot(impact.Template, waiting);

@@ -156,7 +156,8 @@ OneShotEffect* PlayOneShot(const std::string& name, platform::Vector3 at,
 // fight's impacts copy no template. The presentation stream is left where
 // it was. Nothing for a template whose copies cannot be renewed.
 void PrepareOneShot(const std::string& name, int waiting);
-// The same for the catalogue's impacts, element impacts and reaction bursts.
+// The same for the catalogue's impacts, element impacts, reaction bursts
+// and effigy melt.
 void PrepareOneShots(const EffectLibrary& library, int waiting);
 
 }  // namespace EffectMoments

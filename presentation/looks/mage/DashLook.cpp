@@ -60,11 +60,15 @@ std::function<void(int, float, float, float)> DashLook::GhostMeasured;
 DashLook::DashLook(std::vector<platform::Ref<platform::Renderer>> body, platform::MaterialPtr shell,
                    platform::MaterialPtr effect)
     : _body(std::move(body)), _shell(std::move(shell)), _fx(std::move(effect)) {
+  ReserveBuffers();
+  _scratchVerts.reserve(2048);
+}
+
+void DashLook::ReserveBuffers() {
   _vertices.reserve(256);
   _colours.reserve(256);
   _uvs.reserve(256);
   _triangles.reserve(512);
-  _scratchVerts.reserve(2048);
 }
 
 DashLook::~DashLook() { Dispose(); }
@@ -99,11 +103,23 @@ void DashLook::Build() {
   _puffMesh->MarkDynamic();
   _shadowRenderer = &Child(root, "Shadow", _shadowMesh, _flat);
   _puffRenderer = &Child(root, "Puffs", _puffMesh, _puffMat);
+  // Each upload swaps the build lists with the mesh's: both sets get their
+  // room now, so a dash's streak and puffs grow neither.
+  for (const platform::MeshPtr& mesh : {_shadowMesh, _puffMesh}) {
+    Upload(*mesh);
+    ReserveBuffers();
+  }
   _scratchMesh = std::make_shared<platform::Mesh>("DashScratch");
   if (_shell == nullptr || _body.empty()) return;
   for (Ghost& ghost : _ghosts) {
     platform::GameObject& object = platform::GameObject::Create("DashGhost", &root.Transform());
     ghost.Build(object, _body, _shell, "DashGhostBaked");
+    // The fade writes the colour in place from the first dash on.
+    for (const auto& ref : ghost.Renderers) {
+      ref->SwapPropertyBlock(_block);
+      _block.SetColor("_Color", _tint);
+      ref->SwapPropertyBlock(_block);
+    }
     object.SetActive(false);
   }
 }

@@ -94,6 +94,7 @@ class DashLook {
   template <class Refs>
   bool MeasureTop(const Refs& renderers, float& top);
   void Upload(platform::Mesh& mesh);
+  void ReserveBuffers();
   void Quad(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d);
 
   std::vector<platform::Ref<platform::Renderer>> _body;
