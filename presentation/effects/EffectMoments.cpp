@@ -117,15 +117,16 @@ OneShotEffect* PlayOneShot(const std::string& name, platform::Vector3 at,
 
 void PrepareOneShot(const std::string& name, int waiting) {
   if (name.empty() || !platform::Assets::Detail::HasTemplate(name)) return;
-  const platform::GameObject* original = platform::Assets::Template(name);
-  if (original == nullptr) return;
-  OneShotPool& pool = PoolFor(name, *original);
-  if (!pool.Renewable) return;
-  // A copy draws its systems' seeds as it is made; the stream is put back,
-  // so the seeds every showing draws (on renewal) are those it drew before.
+  // A copy draws its systems' seeds as it is made (and a template rebuilt
+  // draws its own); the stream is put back, so the seeds every showing draws
+  // (on renewal) are those it drew before.
   const platform::Random stream = platform::Random::Global();
-  for (int have = Waiting(pool); have < waiting && pool.Kept.size() < OneShotPool::MostKept; ++have)
-    if (OneShotEffect* effect = Copy(pool, name, nullptr)) effect->GameObject().SetActive(false);
+  const platform::GameObject* original = platform::Assets::Template(name);
+  OneShotPool* pool = original != nullptr ? &PoolFor(name, *original) : nullptr;
+  if (pool != nullptr && pool->Renewable)
+    for (int have = Waiting(*pool); have < waiting && pool->Kept.size() < OneShotPool::MostKept;
+         ++have)
+      if (OneShotEffect* effect = Copy(*pool, name, nullptr)) effect->GameObject().SetActive(false);
   platform::Random::Global() = stream;
 }
 
