@@ -32,6 +32,23 @@ const char* KindName(ParameterType type) {
   return "animator parameter";
 }
 
+// How the controller starts a parameter's value and a layer's run (the
+// animator's own record types).
+template <class Value>
+Value Initial(const AnimatorParameter& parameter) noexcept {
+  return {.Float = parameter.DefaultFloat,
+          .Velocity = 0.0f,
+          .Bool = parameter.Type != ParameterType::Trigger && parameter.DefaultBool};
+}
+
+template <class Run, class Layer>
+Run Initial(const Layer& layer) noexcept {
+  Run run;
+  run.Weight = layer.Weight;
+  run.Current = {.State = layer.DefaultState, .Time = 0.0f};
+  return run;
+}
+
 void Blend(Vector3& value, float& weight, Vector3 added, float share) {
   value = weight > 0.0f ? glm::mix(value, added, share / (weight + share)) : added;
   weight += share;
@@ -71,17 +88,22 @@ void Animator::SetController(ControllerPtr controller) {
   _consumed.clear();
   if (!_controller) return;
   for (const AnimatorParameter& parameter : _controller->Parameters())
-    _values.push_back({.Float = parameter.DefaultFloat,
-                       .Velocity = 0.0f,
-                       .Bool = parameter.Type != ParameterType::Trigger && parameter.DefaultBool});
-  for (int i = 0; i < _controller->LayerCount(); ++i) {
-    const auto& layer = _controller->LayerAt(i);
-    LayerRun run;
-    run.Weight = layer.Weight;
-    run.Current = {.State = layer.DefaultState, .Time = 0.0f};
-    _layers.push_back(run);
-  }
+    _values.push_back(Initial<ParameterValue>(parameter));
+  for (int i = 0; i < _controller->LayerCount(); ++i)
+    _layers.push_back(Initial<LayerRun>(_controller->LayerAt(i)));
   _consumed.reserve(_values.size());
+}
+
+void Animator::Rewind() noexcept {
+  std::copy(_rest.begin(), _rest.end(), _pose.begin());
+  std::copy(_rest.begin(), _rest.end(), _layerPose.begin());
+  _consumed.clear();
+  if (!_controller) return;
+  const auto& parameters = _controller->Parameters();
+  for (std::size_t i = 0; i < _values.size() && i < parameters.size(); ++i)
+    _values[i] = Initial<ParameterValue>(parameters[i]);
+  for (std::size_t i = 0; i < _layers.size(); ++i)
+    _layers[i] = Initial<LayerRun>(_controller->LayerAt(static_cast<int>(i)));
 }
 
 bool Animator::HasParameter(std::int32_t hash) const noexcept {

@@ -94,6 +94,11 @@ class Animator final : public Component {
   // One step of `deltaTime` seconds (times the speed) and the pose it
   // gives; the frame hook calls it with the frame's scaled delta.
   void Update(float deltaTime);
+  // Back to how the controller starts it (parameters at their defaults, each
+  // layer in its default state at its authored weight, nothing pending), in
+  // place: a body kept for another life is set so without a new controller.
+  // The bones are the caller's to put back.
+  void Rewind() noexcept;
 
  protected:
   void OnFrame() override;

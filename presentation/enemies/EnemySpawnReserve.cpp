@@ -1,11 +1,19 @@
 #include "presentation/enemies/EnemySpawnReserve.h"
 
 #include <algorithm>
+#include <typeindex>
+#include <typeinfo>
 
 #include "game/diagnostics/FrameSpikeProbe.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/render/Renderer.h"
+#include "presentation/enemies/EnemyView.h"
+#include "presentation/enemies/HeldShieldView.h"
+#include "presentation/kit/CharacterAnimator.h"
 #include "sim/core/SimRandom.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
@@ -30,9 +38,135 @@ double Seconds(sim::SimScalar value) { return static_cast<double>(sim::ToSingle(
 
 }  // namespace
 
+// How a template's copy is made, read once from its first copy, to put a
+// body of that template back so after each life: every object's flags and
+// place with how many children and components it had (and their types), the
+// renderers' materials and blocks, the particle systems' settings. Walked in
+// tree order, so it names no one body.
+struct EnemySpawnReserve::Kept {
+  struct Object {
+    bool Active = true;
+    platform::Vector3 Position{0.0f};
+    platform::Quaternion Rotation = platform::IdentityRotation;
+    platform::Vector3 Scale{1.0f};
+    int Children = 0;
+    int Components = 0;
+  };
+  struct Part {
+    std::type_index Type = typeid(void);
+    bool Enabled = true;
+    int Drawn = -1;
+    int System = -1;
+  };
+  struct Drawn {
+    std::vector<platform::MaterialPtr> Materials;
+    platform::PropertyBlock Block;
+  };
+
+  std::vector<Object> Objects;
+  std::vector<Part> Parts;
+  std::vector<Drawn> Renderers;
+  std::vector<platform::ParticleSettings> Systems;
+
+  explicit Kept(const platform::GameObject& copy) { Read(copy); }
+
+  void Read(const platform::GameObject& object) {
+    const platform::Transform& at = object.Transform();
+    const auto components = object.Components();
+    Objects.push_back({object.ActiveSelf(), at.LocalPosition(), at.LocalRotation(), at.LocalScale(),
+                       at.ChildCount(), static_cast<int>(components.size())});
+    for (const auto& component : components) {
+      Part part{typeid(*component), component->Enabled()};
+      if (const auto* renderer = dynamic_cast<const platform::Renderer*>(component.get())) {
+        part.Drawn = static_cast<int>(Renderers.size());
+        Renderers.push_back({renderer->Materials(), renderer->GetPropertyBlock()});
+        if (const auto* system = dynamic_cast<const platform::ParticleSystem*>(renderer)) {
+          part.System = static_cast<int>(Systems.size());
+          Systems.push_back(system->Settings());
+        }
+      }
+      Parts.push_back(std::move(part));
+    }
+    for (int i = 0; i < at.ChildCount(); ++i) Read(at.Child(i).GameObject());
+  }
+
+  // Whether the body still has its copy's objects and components where the
+  // copy had them; what a life added comes after them.
+  bool Fits(const platform::GameObject& object, std::size_t& at, std::size_t& part) const {
+    if (at >= Objects.size()) return false;
+    const Object& entry = Objects[at++];
+    const platform::Transform& transform = object.Transform();
+    const auto components = object.Components();
+    if (transform.ChildCount() < entry.Children ||
+        static_cast<int>(components.size()) < entry.Components)
+      return false;
+    for (int i = 0; i < entry.Components; ++i)
+      if (part >= Parts.size() ||
+          Parts[part++].Type != typeid(*components[static_cast<std::size_t>(i)]))
+        return false;
+    for (int i = 0; i < entry.Children; ++i)
+      if (!Fits(transform.Child(i).GameObject(), at, part)) return false;
+    return true;
+  }
+
+  // Puts a fitting body back, dropping what its life added. Each particle
+  // system takes a new stream in the order a copy's systems are made.
+  void Restore(platform::GameObject& object, std::size_t& at, std::size_t& part, bool root) {
+    const Object& entry = Objects[at++];
+    platform::Transform& transform = object.Transform();
+    const auto components = object.Components();
+    for (int i = transform.ChildCount(); i-- > entry.Children;) {
+      platform::GameObject& gained = transform.Child(i).GameObject();
+      gained.SetActive(false);
+      platform::Destroy(gained);
+    }
+    for (std::size_t i = components.size(); i-- > static_cast<std::size_t>(entry.Components);)
+      platform::Destroy(*components[i]);
+    transform.SetLocalPosition(entry.Position);
+    transform.SetLocalRotation(entry.Rotation);
+    transform.SetLocalScale(entry.Scale);
+    if (!root && object.ActiveSelf() != entry.Active) object.SetActive(entry.Active);
+    for (int i = 0; i < entry.Components; ++i) {
+      platform::Component& component = *components[static_cast<std::size_t>(i)];
+      const Part& kept = Parts[part++];
+      if (component.Enabled() != kept.Enabled) component.SetEnabled(kept.Enabled);
+      if (kept.Drawn >= 0) {
+        auto& renderer = static_cast<platform::Renderer&>(component);
+        const Drawn& drawn = Renderers[static_cast<std::size_t>(kept.Drawn)];
+        if (renderer.Materials() != drawn.Materials) renderer.SetMaterials(drawn.Materials);
+        renderer.SetPropertyBlock(drawn.Block);
+      }
+      if (kept.System >= 0) {
+        auto& system = static_cast<platform::ParticleSystem&>(component);
+        system.Stop(false, platform::ParticleStopBehavior::StopEmittingAndClear);
+        system.SetSettings(Systems[static_cast<std::size_t>(kept.System)]);
+        system.Reset(platform::Random::Global().NextUInt());
+      }
+      if (auto* driver = dynamic_cast<CharacterAnimator*>(&component)) driver->Rewind();
+      if (auto* animator = dynamic_cast<platform::Animator*>(&component)) animator->Rewind();
+      if (auto* shield = dynamic_cast<HeldShieldView*>(&component)) shield->Bind(nullptr, 0);
+      if (auto* view = dynamic_cast<EnemyView*>(&component)) view->ResetForReuse();
+    }
+    for (int i = 0; i < entry.Children; ++i)
+      Restore(transform.Child(i).GameObject(), at, part, false);
+  }
+
+  bool Restore(platform::GameObject& body) {
+    std::size_t at = 0;
+    std::size_t part = 0;
+    if (!Fits(body, at, part)) return false;
+    at = 0;
+    part = 0;
+    Restore(body, at, part, true);
+    return true;
+  }
+};
+
 EnemySpawnReserve::EnemySpawnReserve(const EnemyTemplates& table, platform::Transform& root,
                                      std::function<void(int)> prepared)
-    : _root(&root), _prepared(std::move(prepared)) {
+    : _root(&root),
+      _prepared(std::move(prepared)),
+      _self(std::make_shared<EnemySpawnReserve*>(this)) {
   root.GameObject().SetActive(false);
   for (const auto& [kind, prefab] : table.ByKind) {
     if (prefab.empty() || Excluded(kind)) continue;
@@ -45,9 +179,10 @@ EnemySpawnReserve::EnemySpawnReserve(const EnemyTemplates& table, platform::Tran
     }
     _byKind[kind] = found->second;
   }
+  _kept.resize(_buckets.size());
 }
 
-EnemySpawnReserve::~EnemySpawnReserve() = default;
+EnemySpawnReserve::~EnemySpawnReserve() { *_self = nullptr; }
 
 EnemySpawnReserve::Bucket* EnemySpawnReserve::Find(sim::EnemyKind kind) {
   const auto found = _byKind.find(kind);
@@ -285,6 +420,7 @@ void EnemySpawnReserve::Construct(Bucket& bucket) {
   platform::GameObject* copy = platform::Assets::Instantiate(bucket.Prefab, root);
   if (copy == nullptr) return;
   copy->SetActive(false);
+  Remember(bucket, *copy);
   bucket.Ready.emplace_back(copy);
   ++_readyCount;
   ++_preparationVersion;
@@ -293,7 +429,9 @@ void EnemySpawnReserve::Construct(Bucket& bucket) {
 
 platform::GameObject* EnemySpawnReserve::Take(const std::string& prefab, platform::Vector3 at) {
   platform::GameObject* copy = nullptr;
+  int home = -1;
   if (const auto found = _byPrefab.find(prefab); found != _byPrefab.end()) {
+    home = found->second;
     Bucket& bucket = _buckets[static_cast<std::size_t>(found->second)];
     bucket.Target = std::max(0, bucket.Target - 1);
     while (copy == nullptr && !bucket.Ready.empty()) {
@@ -308,15 +446,43 @@ platform::GameObject* EnemySpawnReserve::Take(const std::string& prefab, platfor
     copy->Transform().SetPosition(at);
     copy->Transform().SetRotation(platform::IdentityRotation);
     copy->SetActive(true);
+    Send(*copy, home);
     return copy;
   }
   const auto timing = game::FrameSpikeProbe::Measure(game::FrameKind::EnemyColdSpawn);
   ++_coldSpawns;
   copy = platform::Assets::Instantiate(prefab);
   if (copy == nullptr) return nullptr;
+  if (home >= 0) Remember(_buckets[static_cast<std::size_t>(home)], *copy);
   copy->Transform().SetPosition(at);
   copy->Transform().SetRotation(platform::IdentityRotation);
+  Send(*copy, home);
   return copy;
+}
+
+void EnemySpawnReserve::Send(platform::GameObject& copy, int bucket) {
+  if (bucket < 0) return;
+  if (auto* view = copy.GetComponent<EnemyView>()) view->SetHome(_self, bucket);
+}
+
+void EnemySpawnReserve::Remember(const Bucket& bucket, const platform::GameObject& copy) {
+  auto& kept = _kept[static_cast<std::size_t>(&bucket - _buckets.data())];
+  if (kept == nullptr) kept = std::make_unique<Kept>(copy);
+}
+
+void EnemySpawnReserve::Return(platform::GameObject& body, int bucket) {
+  body.SetActive(false);
+  Kept* kept = bucket >= 0 && bucket < static_cast<int>(_kept.size())
+                   ? _kept[static_cast<std::size_t>(bucket)].get()
+                   : nullptr;
+  if (kept == nullptr || _readyCount >= MaxReady || !kept->Restore(body)) {
+    Destroy(&body);
+    return;
+  }
+  body.Transform().SetParent(_root.Get());
+  _buckets[static_cast<std::size_t>(bucket)].Ready.emplace_back(&body);
+  ++_readyCount;
+  ++_returned;
 }
 
 }  // namespace presentation

@@ -3,11 +3,15 @@
 // template, made at most one a frame, confirmed ones (for announced spawns)
 // spread evenly up to shortly before they are due, planned ones (for what
 // the waves will likely ask for next) only in quiet moments. At most 64 wait
-// ready. Paced on real time in seconds.
+// ready. Paced on real time in seconds. A body whose view is done with it
+// comes back to its template's bucket, put back as its copy was made, so a
+// fight that kills and spawns all the time copies nothing; a returned body
+// counts toward the same bound and is destroyed past it.
 #include <array>
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,11 +62,17 @@ class EnemySpawnReserve {
   void WarmForWorld(const sim::SimWorld* world, double now);
   // An active body at `at`: a ready copy, else one copied now.
   platform::GameObject* Take(const std::string& prefab, platform::Vector3 at);
+  // A body taken from `bucket` whose view is done with it: switched off and
+  // kept ready as a new copy would be, or destroyed when the reserve is full
+  // or the body no longer has its copy's shape.
+  void Return(platform::GameObject& body, int bucket);
 
   int PreparationVersion() const noexcept { return _preparationVersion; }
   double NextPreparationAt() const noexcept { return _nextPreparationAt; }
   // Bodies that had to be copied at their spawn.
   int ColdSpawns() const noexcept { return _coldSpawns; }
+  // Bodies kept again after a life.
+  int Returned() const noexcept { return _returned; }
   const Bucket* BucketOf(sim::EnemyKind kind) const;
   const std::vector<Bucket>& Buckets() const noexcept { return _buckets; }
 
@@ -72,7 +82,10 @@ class EnemySpawnReserve {
   void EarlyWarm(const sim::SimWorld* world, double now);
   int Scan(bool planned);
   bool MakeSpace(bool planned);
+  struct Kept;
   void Construct(Bucket& bucket);
+  void Remember(const Bucket& bucket, const platform::GameObject& copy);
+  void Send(platform::GameObject& copy, int bucket);
   void Destroy(platform::GameObject* copy);
   Bucket* Find(sim::EnemyKind kind);
 
@@ -102,6 +115,11 @@ class EnemySpawnReserve {
   int _preparationVersion = 0;
   double _nextPreparationAt = 0.0;
   int _coldSpawns = 0;
+  int _returned = 0;
+  // How each bucket's copies are made, by bucket.
+  std::vector<std::unique_ptr<Kept>> _kept;
+  // Cleared when the reserve goes, so bodies still out destroy themselves.
+  std::shared_ptr<EnemySpawnReserve*> _self;
 };
 
 }  // namespace presentation

@@ -17,6 +17,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshBuilders.h"
 #include "presentation/enemies/ElementalBodyVfx.h"
+#include "presentation/enemies/EnemySpawnReserve.h"
 #include "presentation/enemies/ForgeLook.h"
 #include "presentation/enemies/HeldShieldView.h"
 #include "presentation/enemies/HitSparks.h"
@@ -85,12 +86,6 @@ void CollectRenderers(const platform::GameObject& object, std::vector<platform::
       into.push_back(renderer);
   for (int i = 0; i < object.Transform().ChildCount(); ++i)
     CollectRenderers(object.Transform().Child(i).GameObject(), into);
-}
-
-std::vector<platform::Renderer*> RenderersUnder(const platform::GameObject& object) {
-  std::vector<platform::Renderer*> out;
-  CollectRenderers(object, out);
-  return out;
 }
 
 // Each outline shell whose body part sits on the barrel while the shell
@@ -244,8 +239,10 @@ void EnemyView::Bind(const game::GameLoop* loop, int enemyId) {
     shield->SwapPropertyBlock(block);
   }
   _stars.clear();
-  if (auto* holder = _parts.StunStars.Get())
-    for (platform::Renderer* r : RenderersUnder(holder->GameObject())) {
+  if (auto* holder = _parts.StunStars.Get()) {
+    _scratch.clear();
+    CollectRenderers(holder->GameObject(), _scratch);
+    for (platform::Renderer* r : _scratch) {
       if (r->GameObject().Name() == "Ring") {
         const Colour c = EnemyLook::StunStarColour;
         Paint(r, "_Color", {c.r * 0.3f, c.g * 0.3f, c.b * 0.3f, 0.3f});
@@ -254,6 +251,7 @@ void EnemyView::Bind(const game::GameLoop* loop, int enemyId) {
         _stars.emplace_back(&r->Transform());
       }
     }
+  }
 
   _stunStartTick = INT32_MIN;
   _stunnedNow = false;
@@ -510,6 +508,7 @@ void EnemyView::ShowSigil(platform::Ref<platform::Transform>& sigil, const char*
       renderer.SetPropertyBlock(std::move(block));
     }
     sigil = &object.Transform();
+    (&sigil == &_parts.MarkSigil ? _madeMark : _madeBrand) = true;
   }
   platform::Transform& at = *sigil;
   if (!at.GameObject().ActiveSelf()) at.GameObject().SetActive(true);
@@ -824,7 +823,104 @@ Vector3 EnemyView::CastDirection() const {
 
 void EnemyView::Discard() {
   _gone = true;
+  Leave();
+}
+
+void EnemyView::SetHome(std::shared_ptr<EnemySpawnReserve*> reserve, int bucket) noexcept {
+  _home = std::move(reserve);
+  _homeBucket = bucket;
+}
+
+void EnemyView::Leave() {
+  EnemySpawnReserve* home = _home != nullptr ? *_home : nullptr;
+  // A swelling body stays named by its split until the split bursts or
+  // goes, so it is never handed to another enemy.
+  if (home != nullptr && !_swelling && !GameObject().Destroying() && !Destroying()) {
+    home->Return(GameObject(), _homeBucket);
+    return;
+  }
   platform::Destroy(GameObject());
+}
+
+void EnemyView::ResetForReuse() noexcept {
+  if (_madeMark) _parts.MarkSigil = nullptr;
+  if (_madeBrand) _parts.BrandSigil = nullptr;
+  _madeMark = false;
+  _madeBrand = false;
+  _loop = nullptr;
+  _enemyId = 0;
+  _kind = sim::EnemyKind::Runner;
+  _elite = false;
+  _maxHealth = 0.0f;
+  _radius = 0.0f;
+  _affinity = sim::Element::None;
+  _allRenderers.clear();
+  _scratch.clear();
+  _modelPosed = false;
+  _drawnVelocity = {};
+  _lookVector = {};
+  _flight = {};
+  _flying = false;
+  _flightHeight = 0.0f;
+  _pose = Pose::None;
+  _leanDegrees = 0.0f;
+  _wasRushing = false;
+  _landUntil = -1e30f;
+  _landingLean = 0.0f;
+  _growth = 0.0f;
+  _attackWindUp = INT32_MIN;
+  _attackSpeed = 1.0f;
+  _swingPending = false;
+  _stunClock = 0.0f;
+  _stunStartTick = INT32_MIN;
+  _stunnedNow = false;
+  _stunCrash = true;
+  _stars.clear();
+  _burnStored = {};
+  _wardScale = Vector3(1.0f);
+  _wardPopStart = -1.0f;
+  _shieldPulseStart = -1.0f;
+  _iceShown = -1;
+  _freezeStart = -1.0f;
+  _enraged = false;
+  _shownOutline = -1;
+  _shownStatuses = static_cast<StatusVisual>(-1);
+  _shownBurn = -1.0f;
+  _block.Clear();
+  _flashColour = {1.0f, 1.0f, 1.0f, 1.0f};
+  _flashStart = -1e30f;
+  _flashPeak = 1.0f;
+  _flashSeconds = 0.08f;
+  _shownFlash = -1.0f;
+  _shownFlashColour = {1.0f, 1.0f, 1.0f, 1.0f};
+  _lastHitTime = -1e30f;
+  _hitFlashes = 0;
+  _anvilFlash = 0.0f;
+  _markClock = 0.0f;
+  _dead = false;
+  _lastElement = sim::Element::None;
+  _lastReaction = sim::ReactedState::None;
+  _lastOwner = 0;
+  _shards = nullptr;
+  _deathSparks = nullptr;
+  _deathAlpha = 1.0f;
+  _dieTime = 0.0f;
+  _breakAt = 0.0f;
+  _goneAt = 0.0f;
+  _pieces = -1;
+  _crumbling = false;
+  _broken = false;
+  _eliteBreaking = false;
+  _eliteBounds = {};
+  _released = 0;
+  _swelling = false;
+  _swellStart = 0.0f;
+  _swellSeconds = 0.01f;
+  _gone = false;
+  _accent = nullptr;
+  Dazed = false;
+  ExternalFacing = false;
+  ProceduralDeathSeconds = 0.0f;
 }
 
 // Flashes, looks and statuses.
@@ -1197,14 +1293,16 @@ void EnemyView::RestModel() {
 }
 
 void EnemyView::HideAll() {
-  for (platform::Renderer* renderer : RenderersUnder(GameObject()))
+  _scratch.clear();
+  CollectRenderers(GameObject(), _scratch);
+  for (platform::Renderer* renderer : _scratch)
     if (dynamic_cast<platform::ParticleSystem*>(renderer) == nullptr) renderer->SetEnabled(false);
 }
 
 void EnemyView::Gone() {
   if (_gone) return;
   _gone = true;
-  platform::Destroy(GameObject());
+  Leave();
 }
 
 void EnemyView::OnDestroy() { _gone = true; }

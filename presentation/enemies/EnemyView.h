@@ -5,6 +5,7 @@
 // stun stars, keeps its materials in step with its statuses and flashes,
 // and plays its death once. It only reads the world.
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -35,6 +36,8 @@ struct SimEvent;
 }  // namespace sim
 
 namespace presentation {
+
+class EnemySpawnReserve;
 
 class EnemyView final : public platform::Component {
  public:
@@ -94,6 +97,13 @@ class EnemyView final : public platform::Component {
   void SetParts(Parts parts) { _parts = std::move(parts); }
 
   void Bind(const game::GameLoop* loop, int enemyId);
+  // Where the body goes once the view is done with it (its death played, or
+  // discarded): back to the reserve's bucket while the reserve lives, else
+  // destroyed as before.
+  void SetHome(std::shared_ptr<EnemySpawnReserve*> reserve, int bucket) noexcept;
+  // Everything a life changed on the view, back to how a new copy has it
+  // before its first bind; the template's parts and the lists' room stay.
+  void ResetForReuse() noexcept;
   // The after-frame step: the platform runs it once a frame.
   void DrawFrame();
   void Attack();
@@ -206,8 +216,14 @@ class EnemyView final : public platform::Component {
   void RestModel();
   void HideAll();
   void Gone();
+  void Leave();
 
   Parts _parts;
+  std::shared_ptr<EnemySpawnReserve*> _home;
+  int _homeBucket = -1;
+  // Sigils this life made, which the template lacks.
+  bool _madeMark = false;
+  bool _madeBrand = false;
   const game::GameLoop* _loop = nullptr;
   int _enemyId = 0;
   sim::EnemyKind _kind = sim::EnemyKind::Runner;
@@ -216,6 +232,8 @@ class EnemyView final : public platform::Component {
   float _radius = 0.0f;
   sim::Element _affinity = sim::Element::None;
   std::vector<platform::Renderer*> _allRenderers;
+  // Refilled where a frame lists renderers under a part, keeping its room.
+  std::vector<platform::Renderer*> _scratch;
   platform::Ref<platform::Transform> _model;
   bool _restKnown = false;
   platform::Vector3 _modelScale{1.0f};

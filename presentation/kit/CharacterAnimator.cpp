@@ -41,6 +41,14 @@ void CharacterAnimator::OnCreate() {
   }
 }
 
+void CharacterAnimator::Rewind() noexcept {
+  _dead = false;
+  _channelling = false;
+  _castWeightHeld = false;
+  _castWeight = 1.0f;
+  if (platform::Animator* animator = _animator.Get()) animator->Rewind();
+}
+
 bool CharacterAnimator::Usable() const {
   const platform::Animator* a = _animator.Get();
   return Enabled() && a != nullptr && a->HasController();

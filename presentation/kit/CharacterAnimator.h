@@ -68,6 +68,8 @@ class CharacterAnimator final : public platform::Component {
   bool Dead() const noexcept { return _dead; }
   bool Channelling() const noexcept { return _channelling; }
   bool DeathAnimationComplete() const;
+  // The driver and its animator as a new copy starts them.
+  void Rewind() noexcept;
   static float PlanarSpeed(platform::Vector3 velocity) noexcept;
 
  protected:
