@@ -148,6 +148,9 @@ EffectRibbon::Step StormEyeStep(EffectRibbon& ribbon, platform::Vector3 ground, 
                                 float opacity, float seconds);
 EffectRibbon::Step FrostImbueStep(EffectRibbon& ribbon, const EffectView& bolt);
 
+// The most copies of one one-shot kept switched off for the next showing.
+inline constexpr int MostKeptOneShots = 24;
+
 // A one-shot of the catalogue at a world point, or none without one.
 OneShotEffect* PlayOneShot(const std::string& name, platform::Vector3 at,
                            platform::Transform* parent);

@@ -165,6 +165,7 @@ EnemyDeliveryView::Delivery& EnemyDeliveryView::Get(int key, bool heal) {
 void EnemyDeliveryView::ReturnDelivery(std::unique_ptr<Delivery> d) {
   if (HealingOrbView* healing = d->Healing.Get()) healing->Clear();
   d->Launcher = nullptr;
+  d->LauncherId = 0;
   d->Socket = nullptr;
   d->Origin = Vector3(0.0f);
   d->Direction = Vector3(0.0f);
@@ -424,6 +425,7 @@ void EnemyDeliveryView::DrawFlight(const sim::EnemyDeliveryState& state) {
       d.Direction = view->CastDirection();
       d.Socket = view->CastSocket();
       d.Launcher = view;
+      d.LauncherId = state.OwnerId;
     } else {
       d.Direction = platform::Axes::Up;
     }
@@ -498,8 +500,15 @@ MortarMuzzleFlash* EnemyDeliveryView::LastMuzzle() const noexcept {
 void EnemyDeliveryView::Release(int id, Delivery& d) {
   MortarMuzzleFlash* muzzle = TakeComponent(_muzzlePool, "Muzzle blast");
   _bursts.push_back({nullptr, muzzle, platform::Time::ScaledTime() + MortarMuzzleFlash::Seconds});
+  EnemyView* launcher = d.Launcher.Get();
+  if (launcher != nullptr && launcher->EnemyId() != d.LauncherId) {
+    // Its body now serves another enemy: the blast leaves from where the
+    // shell was launched, and that one's barrel does not kick.
+    launcher = nullptr;
+    d.Socket = nullptr;
+  }
   muzzle->Fire(d.Origin, d.Direction, d.Socket.Get(), false);
-  if (EnemyView* launcher = d.Launcher.Get()) launcher->RecoilMortar(id);
+  if (launcher != nullptr) launcher->RecoilMortar(id);
 }
 
 void EnemyDeliveryView::Arrived(const sim::SimWorld& world, const sim::SimEvent& e) {

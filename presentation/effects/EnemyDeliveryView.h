@@ -74,6 +74,9 @@ class EnemyDeliveryView final : public platform::Component {
     bool LandingBound = false;
     const TelegraphView* LandingPrefab = nullptr;
     platform::Ref<EnemyView> Launcher;
+    // Whom the launcher's body belonged to: a dead enemy's body goes back to
+    // the reserve and may be bound to another before this shell leaves.
+    int LauncherId = 0;
     // The barrel's mouth the muzzle blast follows.
     platform::Ref<platform::Transform> Socket;
   };

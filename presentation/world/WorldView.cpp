@@ -181,6 +181,9 @@ void WorldView::Start() {
        {&_fieldViews, &_orbViews, &_meteorViews, &_dischargeViews, &_otherEffectViews})
     pool->SetParent(&Transform());
   MakeSharedEffects();
+  // As many as a crowded fight shows at once, so its impacts and bursts copy
+  // no template mid-fight.
+  EffectMoments::PrepareOneShots(*_setup.Effects, EffectMoments::MostKeptOneShots);
   CooldownReadout::Prepare();
   platform::GameObject& reserveRoot = platform::GameObject::Create("Enemy Reserve", &Transform());
   _reserve = std::make_unique<EnemySpawnReserve>(*_setup.Enemies, reserveRoot.Transform(),
