@@ -18,6 +18,15 @@ void Mesh::CheckLength(std::size_t length, const char* channel) const {
                         std::to_string(_positions.size()) + ".");
 }
 
+void Mesh::EmptyChannels() noexcept {
+  _positions.clear();
+  _normals.clear();
+  _tangents.clear();
+  _colors.clear();
+  _uv0.clear();
+  _uv1.clear();
+}
+
 void Mesh::SetPositions(std::vector<Vector3> positions) {
   _positions = std::move(positions);
   const std::size_t n = _positions.size();
@@ -166,12 +175,7 @@ void Mesh::DynamicChannels::Reserve(std::size_t vertices, std::size_t indices) c
 
 Mesh::DynamicChannels Mesh::BeginDynamic() {
   MarkDynamic();
-  _positions.clear();
-  _normals.clear();
-  _tangents.clear();
-  _colors.clear();
-  _uv0.clear();
-  _uv1.clear();
+  EmptyChannels();
   _submeshes.resize(1);
   _submeshes[0].clear();
   return {_positions, _colors, _uv0, _submeshes[0]};
@@ -179,12 +183,7 @@ Mesh::DynamicChannels Mesh::BeginDynamic() {
 
 void Mesh::EmptyDynamic() noexcept {
   // No submesh is made for a mesh never written: that would allocate.
-  _positions.clear();
-  _normals.clear();
-  _tangents.clear();
-  _colors.clear();
-  _uv0.clear();
-  _uv1.clear();
+  EmptyChannels();
   for (auto& submesh : _submeshes) submesh.clear();
   _bounds = {};
   Touch();
@@ -267,12 +266,7 @@ void Mesh::RecalculateTangents() {
 }
 
 void Mesh::Clear() {
-  _positions.clear();
-  _normals.clear();
-  _tangents.clear();
-  _colors.clear();
-  _uv0.clear();
-  _uv1.clear();
+  EmptyChannels();
   _submeshes.clear();
   _bounds = {};
   Touch();

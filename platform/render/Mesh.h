@@ -101,6 +101,8 @@ class Mesh {
   void CheckDynamic(std::size_t vertices, std::size_t colors, std::size_t uv0,
                     std::span<const std::uint32_t> indices) const;
   void Touch() noexcept { ++_version; }
+  // Every vertex channel emptied, its storage kept.
+  void EmptyChannels() noexcept;
 
   std::string _name;
   std::vector<Vector3> _positions;
