@@ -71,14 +71,18 @@ std::span<const std::uint32_t> Mesh::Indices(int submesh) const {
   return _submeshes[static_cast<std::size_t>(submesh)];
 }
 
-void Mesh::SetIndices(int submesh, std::vector<std::uint32_t> indices) {
-  if (submesh < 0) throw ArgumentError("A submesh index is never negative.");
+void Mesh::CheckIndices(std::span<const std::uint32_t> indices) const {
   if (indices.size() % 3 != 0)
     throw ArgumentError("Mesh '" + _name + "': an index count must be a multiple of three.");
   for (std::uint32_t index : indices)
     if (index >= _positions.size())
       throw ArgumentError("Mesh '" + _name + "': index " + std::to_string(index) +
                           " is past the vertices.");
+}
+
+void Mesh::SetIndices(int submesh, std::vector<std::uint32_t> indices) {
+  if (submesh < 0) throw ArgumentError("A submesh index is never negative.");
+  CheckIndices(indices);
   if (submesh >= SubmeshCount()) _submeshes.resize(static_cast<std::size_t>(submesh) + 1);
   _submeshes[static_cast<std::size_t>(submesh)] = std::move(indices);
   Touch();
@@ -198,6 +202,47 @@ void Mesh::EndDynamic(const platform::Bounds& bounds) {
     throw;
   }
   _bounds = bounds;
+  Touch();
+}
+
+Mesh::StaticChannels Mesh::BeginRewrite() {
+  EmptyChannels();
+  _submeshes.resize(1);
+  _submeshes[0].clear();
+  return {_positions, _normals, _colors, _uv0, _submeshes[0]};
+}
+
+void Mesh::EndRewrite() {
+  if (!_dynamic) RecalculateBounds();
+  Touch();
+  // Each check drops what a setter refusing there would never have set.
+  const auto refuse = [this](std::size_t from) {
+    if (from == 0) _normals.clear();
+    if (from <= 1) _colors.clear();
+    if (from <= 2) _uv0.clear();
+    _submeshes.clear();
+  };
+  const std::size_t lengths[3] = {_normals.size(), _colors.size(), _uv0.size()};
+  const char* names[3] = {"normal", "colour", "uv0"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    try {
+      CheckLength(lengths[i], names[i]);
+    } catch (...) {
+      refuse(i);
+      throw;
+    }
+  }
+  try {
+    CheckIndices(_submeshes[0]);
+  } catch (...) {
+    refuse(3);
+    throw;
+  }
+}
+
+void Mesh::WriteUv0(std::span<const Vector2> uv) {
+  CheckLength(uv.size(), "uv0");
+  _uv0.assign(uv.begin(), uv.end());
   Touch();
 }
 

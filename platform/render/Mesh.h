@@ -83,6 +83,27 @@ class Mesh {
   // Empty, its storage kept for the next rewrite.
   void EmptyDynamic() noexcept;
 
+  // A static mesh rebuilt in place: BeginRewrite empties every channel and
+  // submesh (their storage kept) and hands over the five a flat mesh has;
+  // the writer fills them and EndRewrite checks them as the setters do, in
+  // their order (normals, colours, uv0, then submesh 0's indices), and
+  // recomputes the bounds unless the mesh is dynamic. A refused rewrite
+  // throws ArgumentError and leaves the mesh as a fresh one given the same
+  // setters in that order would be: the refused channel and every one after
+  // it empty (no submesh when the indices are refused).
+  struct StaticChannels {
+    std::vector<Vector3>& Positions;
+    std::vector<Vector3>& Normals;
+    std::vector<Color>& Colors;
+    std::vector<Vector2>& Uv0;
+    std::vector<std::uint32_t>& Indices;
+  };
+  StaticChannels BeginRewrite();
+  void EndRewrite();
+  // The uvs written into the kept channel; throws ArgumentError (the mesh
+  // unchanged) unless empty or one per vertex, as SetUv0 does.
+  void WriteUv0(std::span<const Vector2> uv);
+
   // Rewrites positions, normals and tangents in place for a mesh posed every
   // frame (no allocation once sized): each span empty or one per vertex of
   // `positions`; bounds as given.
@@ -98,6 +119,7 @@ class Mesh {
 
  private:
   void CheckLength(std::size_t length, const char* channel) const;
+  void CheckIndices(std::span<const std::uint32_t> indices) const;
   void CheckDynamic(std::size_t vertices, std::size_t colors, std::size_t uv0,
                     std::span<const std::uint32_t> indices) const;
   void Touch() noexcept { ++_version; }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <glm/geometric.hpp>
 #include <vector>
@@ -98,6 +99,140 @@ TEST(Mesh, ChannelsAndIndicesAreChecked) {
                      Bounds{{1, 1, 1}, {9, 9, 9}});
   EXPECT_EQ(mesh.Bounds(), (Bounds{{1, 1, 1}, {9, 9, 9}}));
   EXPECT_TRUE(mesh.Dynamic());
+}
+
+// What a static mesh is made of, written once by the setters into a fresh
+// mesh and once in place into a kept one.
+struct FlatShape {
+  std::vector<Vector3> positions, normals;
+  std::vector<Color> colours;
+  std::vector<Vector2> uv;
+  std::vector<std::uint32_t> indices;
+};
+
+FlatShape Fan(int sides, float radius) {
+  FlatShape shape;
+  shape.positions.push_back(Vector3(0.0f));
+  for (int i = 0; i < sides; ++i) {
+    const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(sides);
+    shape.positions.emplace_back(radius * std::cos(a), 0.0f, radius * std::sin(a));
+  }
+  const std::size_t n = shape.positions.size();
+  shape.normals.assign(n, Vector3(0.0f, 1.0f, 0.0f));
+  for (std::size_t i = 0; i < n; ++i) {
+    shape.colours.emplace_back(1.0f, 1.0f, 1.0f, i == 0 ? 1.0f : 0.0f);
+    shape.uv.emplace_back(shape.positions[i].x + 0.5f, shape.positions[i].z + 0.5f);
+  }
+  for (std::uint32_t i = 1; i <= static_cast<std::uint32_t>(sides); ++i)
+    shape.indices.insert(shape.indices.end(), {0u, i, i % static_cast<std::uint32_t>(sides) + 1u});
+  return shape;
+}
+
+// The setters in their order, each refusal caught as a builder giving up
+// there would leave the mesh.
+Mesh BySetters(const FlatShape& shape) {
+  Mesh mesh("Floor");
+  mesh.SetPositions(shape.positions);
+  try {
+    mesh.SetNormals(shape.normals);
+    mesh.SetColors(shape.colours);
+    mesh.SetUv0(shape.uv);
+    mesh.SetIndices(0, shape.indices);
+  } catch (const ArgumentError&) {
+  }
+  return mesh;
+}
+
+bool InPlace(Mesh& mesh, const FlatShape& shape) {
+  auto channels = mesh.BeginRewrite();
+  channels.Positions.assign(shape.positions.begin(), shape.positions.end());
+  channels.Normals.assign(shape.normals.begin(), shape.normals.end());
+  channels.Colors.assign(shape.colours.begin(), shape.colours.end());
+  channels.Uv0.assign(shape.uv.begin(), shape.uv.end());
+  channels.Indices.assign(shape.indices.begin(), shape.indices.end());
+  try {
+    mesh.EndRewrite();
+  } catch (const ArgumentError&) {
+    return false;
+  }
+  return true;
+}
+
+void ExpectSameMesh(const Mesh& mesh, const Mesh& fresh) {
+  EXPECT_TRUE(std::ranges::equal(mesh.Positions(), fresh.Positions()));
+  EXPECT_TRUE(std::ranges::equal(mesh.Normals(), fresh.Normals()));
+  EXPECT_TRUE(std::ranges::equal(mesh.Tangents(), fresh.Tangents()));
+  EXPECT_TRUE(std::ranges::equal(mesh.Colors(), fresh.Colors()));
+  EXPECT_TRUE(std::ranges::equal(mesh.Uv0(), fresh.Uv0()));
+  EXPECT_TRUE(std::ranges::equal(mesh.Uv1(), fresh.Uv1()));
+  ASSERT_EQ(mesh.SubmeshCount(), fresh.SubmeshCount());
+  for (int s = 0; s < mesh.SubmeshCount(); ++s)
+    EXPECT_TRUE(std::ranges::equal(mesh.Indices(s), fresh.Indices(s))) << s;
+  EXPECT_EQ(mesh.Bounds(), fresh.Bounds());
+}
+
+TEST(Mesh, RewrittenInPlaceHoldsWhatTheSettersWouldBuild) {
+  FlatShape shortColours = Fan(6, 1.0f);
+  shortColours.colours.pop_back();
+  FlatShape pastTheEnd = Fan(6, 1.0f);
+  pastTheEnd.indices.back() = 99;
+  FlatShape oddIndices = Fan(6, 1.0f);
+  oddIndices.indices.pop_back();
+  FlatShape noNormals = Fan(5, 2.0f);
+  noNormals.normals.clear();
+  struct Case {
+    const char* name;
+    FlatShape shape;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"shrinking", Fan(4, 0.5f), true},         {"growing", Fan(40, 3.0f), true},
+      {"without normals", noNormals, true},      {"colours short", shortColours, false},
+      {"index past the end", pastTheEnd, false}, {"odd indices", oddIndices, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The kept mesh was something else first: more channels and submeshes.
+    Mesh kept("Floor");
+    const FlatShape before = Fan(12, 2.0f);
+    kept.SetPositions(before.positions);
+    kept.SetNormals(before.normals);
+    kept.SetTangents(std::vector<Vector4>(before.positions.size(), Vector4(1, 0, 0, 1)));
+    kept.SetColors(before.colours);
+    kept.SetUv0(before.uv);
+    kept.SetUv1(before.uv);
+    kept.SetIndices(0, before.indices);
+    kept.SetIndices(1, before.indices);
+    const auto version = kept.Version();
+    EXPECT_EQ(InPlace(kept, c.shape), c.accepted);
+    EXPECT_GT(kept.Version(), version);
+    ExpectSameMesh(kept, BySetters(c.shape));
+    // And whatever it was, the next rewrite is whole.
+    EXPECT_TRUE(InPlace(kept, before));
+    ExpectSameMesh(kept, BySetters(before));
+  }
+}
+
+TEST(Mesh, RewritesKeepTheirStorageAndUvsAreCheckedAsTheSetterChecksThem) {
+  Mesh kept("Floor");
+  ASSERT_TRUE(InPlace(kept, Fan(12, 1.0f)));
+  const Vector3* positions = kept.Positions().data();
+  const Vector2* uv = kept.Uv0().data();
+  ASSERT_TRUE(InPlace(kept, Fan(8, 1.0f)));
+  ASSERT_TRUE(InPlace(kept, Fan(12, 2.0f)));
+  EXPECT_EQ(kept.Positions().data(), positions);
+  EXPECT_EQ(kept.Uv0().data(), uv);
+
+  const std::vector<Vector2> scaled(kept.Positions().size(), Vector2(0.25f, 0.75f));
+  kept.WriteUv0(scaled);
+  EXPECT_EQ(kept.Uv0().data(), uv);
+  Mesh fresh = BySetters(Fan(12, 2.0f));
+  fresh.SetUv0(scaled);
+  ExpectSameMesh(kept, fresh);
+  const auto version = kept.Version();
+  EXPECT_THROW(kept.WriteUv0(std::vector<Vector2>(3)), ArgumentError);
+  EXPECT_EQ(kept.Version(), version);
+  ExpectSameMesh(kept, fresh);
 }
 
 TEST(LineStrip, TwoVerticesAPointWidthsAndColoursAlongTheLength) {
