@@ -54,10 +54,23 @@ HazardView& HazardBindings::Take() {
   for (auto& pooled : _pool)
     if (HazardView* view = pooled.Get(); view != nullptr && !view->GameObject().ActiveSelf())
       return *view;
+  return Grow();
+}
+
+HazardView& HazardBindings::Grow() {
   auto& object = platform::GameObject::Create("Hazard view", _parent);
   auto& view = object.AddComponent<HazardView>();
   _pool.emplace_back(&view);
   return view;
+}
+
+void HazardBindings::Reserve(int views) {
+  std::erase_if(_pool, [](const platform::Ref<HazardView>& view) { return view.Get() == nullptr; });
+  while (static_cast<int>(_pool.size()) < views) {
+    HazardView& view = Grow();
+    view.Prepare(*_effects);
+    view.GameObject().SetActive(false);
+  }
 }
 
 GrateView& HazardBindings::TakeGrate() {
@@ -167,6 +180,7 @@ void HazardBindings::Frame(const game::GameLoop& loop, std::span<const sim::SimE
   if (_loop != &loop) {
     Clear();
     _loop = &loop;
+    Reserve(PooledViews);
   }
   if (!_union) {
     HostileGroundUnion& group = HostileGroundUnion::For(loop);

@@ -60,6 +60,11 @@ class HazardBindings {
 
  private:
   HazardView& Take();
+  HazardView& Grow();
+  // Views built before a fight needs them: an elite's trail lays about one
+  // hazard a tick, and a crowded room keeps several dozen alive at once.
+  void Reserve(int views);
+  static constexpr int PooledViews = 96;
   GrateView& TakeGrate();
   void ShowHazard(const game::GameLoop& loop, const sim::HazardState& hazard, int warnedTick);
   void Sweep(const game::GameLoop& loop, bool showUnseen);

@@ -44,8 +44,7 @@ MeshPtr FinishMesh(const std::string& name, std::vector<Vector3> positions,
 
 // Two rings of `count` and a centre after them: a feather band between the
 // rings and a fan of the inner ring.
-std::vector<std::uint32_t> RingIndices(std::uint32_t count) {
-  std::vector<std::uint32_t> indices;
+void WriteRingIndices(std::uint32_t count, std::vector<std::uint32_t>& indices) {
   indices.reserve(static_cast<std::size_t>(count) * 9);
   const std::uint32_t centre = count * 2;
   for (std::uint32_t j = 0; j < count; ++j) {
@@ -53,6 +52,11 @@ std::vector<std::uint32_t> RingIndices(std::uint32_t count) {
     indices.insert(indices.end(),
                    {j, j + count, k, k, j + count, k + count, j + count, centre, k + count});
   }
+}
+
+std::vector<std::uint32_t> RingIndices(std::uint32_t count) {
+  std::vector<std::uint32_t> indices;
+  WriteRingIndices(count, indices);
   return indices;
 }
 
@@ -68,10 +72,24 @@ std::int32_t Quarter(float v) { return static_cast<std::int32_t>(std::nearbyint(
 
 }  // namespace
 
+std::vector<Vector2>& HazardView::UvScratch(std::size_t size) {
+  static std::vector<Vector2> uv;
+  uv.clear();
+  uv.reserve(size);
+  return uv;
+}
+
 MeshPtr HazardView::CapsuleFloor(const std::string& name, float radius, float length,
                                  float uvMetres) {
-  std::vector<Vector3> positions;
-  std::vector<Color> colours;
+  auto mesh = std::make_shared<platform::Mesh>(name);
+  CapsuleFloor(*mesh, radius, length, uvMetres);
+  return mesh;
+}
+
+void HazardView::CapsuleFloor(platform::Mesh& mesh, float radius, float length, float uvMetres) {
+  const auto channels = mesh.BeginRewrite();
+  std::vector<Vector3>& positions = channels.Positions;
+  std::vector<Color>& colours = channels.Colors;
   positions.reserve(197);
   colours.reserve(197);
   const float radii[2] = {std::max(radius + Feather, 0.001f), std::max(radius - Feather, 0.001f)};
@@ -88,10 +106,12 @@ MeshPtr HazardView::CapsuleFloor(const std::string& name, float radius, float le
   }
   positions.emplace_back(length * 0.5f, 0.0f, 0.0f);
   colours.push_back(White(1.0f));
-  std::vector<Vector2> uv;
-  uv.reserve(positions.size());
-  for (const Vector3& p : positions) uv.emplace_back(p.x / uvMetres + 0.5f, p.z / uvMetres + 0.5f);
-  return FinishMesh(name, std::move(positions), std::move(colours), std::move(uv), RingIndices(98));
+  channels.Normals.assign(positions.size(), Vector3(0.0f, 1.0f, 0.0f));
+  channels.Uv0.reserve(positions.size());
+  for (const Vector3& p : positions)
+    channels.Uv0.emplace_back(p.x / uvMetres + 0.5f, p.z / uvMetres + 0.5f);
+  WriteRingIndices(98, channels.Indices);
+  mesh.EndRewrite();
 }
 
 MeshPtr HazardView::Disc(const std::string& name, float radius, float uvMetres) {
@@ -236,6 +256,17 @@ MeshPtr HazardView::CopyOf(const platform::Mesh& source, const std::string& name
   return copy;
 }
 
+void HazardView::CopyInto(platform::Mesh& kept, const platform::Mesh& source) {
+  const auto channels = kept.BeginRewrite();
+  channels.Positions.assign(source.Positions().begin(), source.Positions().end());
+  channels.Normals.assign(source.Normals().begin(), source.Normals().end());
+  channels.Colors.assign(source.Colors().begin(), source.Colors().end());
+  channels.Uv0.assign(source.Uv0().begin(), source.Uv0().end());
+  if (source.SubmeshCount() > 0)
+    channels.Indices.assign(source.Indices(0).begin(), source.Indices(0).end());
+  kept.EndRewrite();
+}
+
 float HazardView::CrackWindow(platform::Mesh& mesh, float half, std::uint32_t bits) {
   const float jitter =
       (static_cast<float>((bits >> 2) % 256u) / 255.0f * 2.0f - 1.0f) * CrackHubJitter;
@@ -252,24 +283,22 @@ float HazardView::CrackWindow(platform::Mesh& mesh, float half, std::uint32_t bi
   const float phi = static_cast<float>((bits >> 10) % 1024u) / 1024.0f * 2.0f * Pi;
   const float c = std::cos(phi);
   const float sn = std::sin(phi);
-  std::vector<Vector2> uv;
-  uv.reserve(positions.size());
+  std::vector<Vector2>& uv = UvScratch(positions.size());
   for (const Vector3& p : positions) {
     const float dx = p.x - hub.x;
     const float dz = p.z - hub.y;
     uv.emplace_back(s * (c * dx - sn * dz) + 0.5f, s * (sn * dx + c * dz) + 0.5f);
   }
-  mesh.SetUv0(std::move(uv));
+  mesh.WriteUv0(uv);
   return s;
 }
 
 void HazardView::FitFrostTrailUv(platform::Mesh& mesh, float radius, float length) {
   const float r = radius + Feather;
-  std::vector<Vector2> uv;
-  uv.reserve(mesh.Positions().size());
+  std::vector<Vector2>& uv = UvScratch(mesh.Positions().size());
   for (const Vector3& p : mesh.Positions())
     uv.emplace_back((r + p.x) / (2.0f * r + length), (r + p.z) / (2.0f * r));
-  mesh.SetUv0(std::move(uv));
+  mesh.WriteUv0(uv);
 }
 
 std::uint32_t HazardView::GrateCrackSeed(platform::Vector3 world) {

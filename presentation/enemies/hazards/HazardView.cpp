@@ -292,6 +292,7 @@ void HazardView::OnDestroy() {
     _ground.reset();
   }
   _eliteFloor.reset();
+  _keptEliteFloor.reset();
   _sharedFloor.reset();
   _frostMesh.reset();
   _crackMesh.reset();
@@ -312,6 +313,22 @@ platform::Ref<platform::MeshRenderer> HazardView::Footprint(const char* name, fl
   if (renderer == nullptr) return nullptr;
   renderer->SetMaterial(DangerLook::Queued(renderer->SharedMaterial(), queue));
   return renderer;
+}
+
+void HazardView::Prepare(const EffectLibrary& effects) {
+  _effects = &effects;
+  Build();
+  BuildLava();
+  // The kept meshes a show rewrites, made once with their room.
+  if (!_crackMesh) {
+    _crackHalf = GrateHalf();
+    _crackRound = false;
+    _crackMesh = CopyOf(*CrustPatch(_crackHalf), "LavaCrackPatch");
+  }
+  if (!_keptEliteFloor) {
+    _keptEliteFloor = std::make_shared<platform::Mesh>("Elite trail");
+    CapsuleFloor(*_keptEliteFloor, 0.5f, 1.0f, Cell());
+  }
 }
 
 void HazardView::Build() {
@@ -792,7 +809,11 @@ void HazardView::LayLava(int hazardId, float half, Vector3 at, bool round) {
     haze->Transform().SetLocalScale(
         Vector3(2.0f * half * LavaHazeScale, 1.0f, 2.0f * half * LavaHazeScale));
   if (!_crackMesh || half != _crackHalf || round != _crackRound) {
-    _crackMesh = CopyOf(round ? *RoundCrust(half) : *CrustPatch(half), "LavaCrackPatch");
+    const platform::Mesh& source = round ? *RoundCrust(half) : *CrustPatch(half);
+    if (_crackMesh)
+      CopyInto(*_crackMesh, source);
+    else
+      _crackMesh = CopyOf(source, "LavaCrackPatch");
     _crackHalf = half;
     _crackRound = round;
   }
@@ -843,6 +864,7 @@ void HazardView::LayFrost(float radius, float length) {
       _frost.emplace_back(&r);
     }
   }
+  _frostFromGround = false;
   for (std::size_t i = 0; i < renderers.size(); ++i) {
     platform::MeshRenderer* layer = _frost[i].Get();
     if (layer == nullptr) continue;
@@ -883,10 +905,14 @@ void HazardView::PrepareSharedGround() {
         layers.resize(static_cast<std::size_t>(CountMeshRenderers(t->Transform())), nullptr);
     _ground =
         ElementalGroundSurface::Adopt(&Transform(), sim::Element::Frost, *_effects, mesh, layers);
+    if (_frost.empty()) _frostFromGround = true;
     _frost.clear();
     for (auto* l : _ground->Layers()) _frost.emplace_back(l);
   } else if (Kind == HazardKind::Static || Kind == HazardKind::StormPatch) {
-    _sharedFloor = CapsuleFloor("Storm ground", Radius, 0.0f, Cell());
+    if (_sharedFloor)
+      CapsuleFloor(*_sharedFloor, Radius, 0.0f, Cell());
+    else
+      _sharedFloor = CapsuleFloor("Storm ground", Radius, 0.0f, Cell());
     FitFrostTrailUv(*_sharedFloor, Radius, 0.0f);
     _ground = std::make_unique<ElementalGroundSurface>(&Transform(), sim::Element::Storm, *_effects,
                                                        _sharedFloor);
@@ -894,8 +920,9 @@ void HazardView::PrepareSharedGround() {
     platform::MeshPtr mesh = Kind == HazardKind::EliteFireTrail
                                  ? _eliteFloor
                                  : (_crust ? _crust->SharedMesh() : nullptr);
+    _lavaLayers.assign({_molten.Get(), _crust.Get(), _glow.Get()});
     _ground = ElementalGroundSurface::Adopt(&Transform(), sim::Element::Fire, *_effects, mesh,
-                                            {_molten.Get(), _crust.Get(), _glow.Get()});
+                                            _lavaLayers);
     _ground->UvPerMetre = _crackFitted ? _crackScale : 0.1f;
   } else {
     return;
@@ -973,8 +1000,12 @@ void HazardView::LiftEliteGround() {
         parts[i]->Transform().SetLocalPosition(Vector3(0.0f, a + offsets[i], 0.0f));
     return;
   }
+  // Layers a ground made, kept from an earlier show, stand where that
+  // ground lays them, as the layers a fresh ground makes do.
   for (std::size_t i = 0; i < _frost.size(); ++i)
-    if (auto* l = _frost[i].Get())
+    if (auto* l = _frost[i].Get(); l != nullptr && _frostFromGround)
+      l->Transform().SetLocalPosition(Vector3(0.0f, 0.042f + 0.003f * static_cast<float>(i), 0.0f));
+    else if (l != nullptr)
       l->Transform().SetLocalPosition(
           Vector3(0.0f, a + 0.002f + 0.002f * static_cast<float>(i), 0.0f));
 }
@@ -992,7 +1023,11 @@ void HazardView::ShapeEliteMark() {
 }
 
 void HazardView::ReshapeEliteFloor() {
-  _eliteFloor = CapsuleFloor("Elite trail", Radius, _trailLength, Cell());
+  // Written into the floor this view kept from its earlier trails: a trail
+  // reshapes as it grows, and the pool shows trail after trail.
+  if (!_keptEliteFloor) _keptEliteFloor = std::make_shared<platform::Mesh>("Elite trail");
+  CapsuleFloor(*_keptEliteFloor, Radius, _trailLength, Cell());
+  _eliteFloor = _keptEliteFloor;
   if (Kind == HazardKind::EliteFrostTrail || Kind == HazardKind::IceTrail) {
     FitEliteSectionUv(true);
     for (auto& layer : _frost)
@@ -1065,12 +1100,11 @@ float HazardView::FitEliteSectionUv(bool frost) {
   }
   const float r = Radius + 0.05f;
   const float length = _textureLength;
-  std::vector<platform::Vector2> uv;
-  uv.reserve(mesh.Positions().size());
+  std::vector<platform::Vector2>& uv = UvScratch(mesh.Positions().size());
   if (frost) {
     for (const Vector3& p : mesh.Positions())
       uv.emplace_back((r + a + p.x) / (2.0f * r + length), (r + p.z) / (2.0f * r));
-    mesh.SetUv0(std::move(uv));
+    mesh.WriteUv0(uv);
     return 0.0f;
   }
   // The crack window of the whole section, as CrackWindow lays one.
@@ -1094,7 +1128,7 @@ float HazardView::FitEliteSectionUv(bool frost) {
     const float dz = p.z - hub.y;
     uv.emplace_back(s * (c * dx - sn * dz) + 0.5f, s * (sn * dx + c * dz) + 0.5f);
   }
-  mesh.SetUv0(std::move(uv));
+  mesh.WriteUv0(uv);
   return s;
 }
 

@@ -119,6 +119,9 @@ class HazardView final : public platform::Component {
   bool Warning() const noexcept { return _phase == Phase::Warning; }
   Phase State() const noexcept { return _phase; }
 
+  // Builds what a show of any kind makes once (footprints, lava parts), so
+  // a view pooled at room start shows its first hazard without building.
+  void Prepare(const EffectLibrary& effects);
   void Show(const EffectLibrary& effects, const game::GameLoop& loop, int hazardId,
             sim::HazardKind kind, sim::Vec2 at, float radius, int warnedTick, int liveTick,
             float surface, int endTick, sim::Vec2 segmentEnd);
@@ -169,6 +172,8 @@ class HazardView final : public platform::Component {
 
   static platform::MeshPtr CapsuleFloor(const std::string& name, float radius, float length,
                                         float uvMetres);
+  // The same capsule written into a kept mesh's channels.
+  static void CapsuleFloor(platform::Mesh& mesh, float radius, float length, float uvMetres);
   static platform::MeshPtr Disc(const std::string& name, float radius, float uvMetres);
   static platform::MeshPtr BevelPatch(const std::string& name, float half, float bevel,
                                       float uvFrom, float uvTo);
@@ -187,6 +192,9 @@ class HazardView final : public platform::Component {
   static platform::MeshPtr HazeQuad();
   // An independent copy of a mesh under a new name.
   static platform::MeshPtr CopyOf(const platform::Mesh& source, const std::string& name);
+  // A kit mesh (positions, normals, colours, uv0, one submesh) copied into a
+  // kept mesh's channels, its name kept.
+  static void CopyInto(platform::Mesh& kept, const platform::Mesh& source);
 
   // Rewrites the mesh's UVs as a turned, scaled window onto a crack texture
   // and answers the scale in UV units per metre.
@@ -252,6 +260,8 @@ class HazardView final : public platform::Component {
   void PrepareEliteTexture();
   float FitEliteSectionUv(bool frost);
   void Place(sim::Vec2 at, sim::Vec2 toward, float length);
+  // One buffer every uv fit gathers into before it is written into a mesh.
+  static std::vector<platform::Vector2>& UvScratch(std::size_t size);
   const sim::HazardState* FindHazard() const;
 
   const game::GameLoop* _loop = nullptr;
@@ -280,6 +290,7 @@ class HazardView final : public platform::Component {
   bool _lavaBuilt = false;
   platform::Ref<platform::MeshRenderer> _haze, _molten, _crust, _glow;
   platform::Ref<platform::ParticleSystem> _licks, _sparks;
+  std::vector<platform::MeshRenderer*> _lavaLayers;
   float _licksOwed = 0.0f;
   float _sparksOwed = 0.0f;
   platform::MeshPtr _crackMesh;
@@ -295,10 +306,13 @@ class HazardView final : public platform::Component {
   float _frostRadius = -1.0f;
   float _frostLength = -1.0f;
   bool _frostFitted = false;
+  // The frost layers were made by a ground, not from the room's decal.
+  bool _frostFromGround = false;
   platform::MeshPtr _sharedFloor;
   std::unique_ptr<ElementalGroundSurface> _ground;
   // Trails.
   platform::MeshPtr _eliteFloor;
+  platform::MeshPtr _keptEliteFloor;
   bool _chargePending = false;
   bool _leader = true;
   // The texture section every segment of one trail samples.
