@@ -6,6 +6,7 @@
 #include "game/world/SimSpace.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
 #include "platform/core/Transform.h"
 #include "presentation/enemies/BlastDome.h"
 #include "presentation/enemies/hazards/DemolitionView.h"
@@ -66,11 +67,14 @@ HazardView& HazardBindings::Grow() {
 
 void HazardBindings::Reserve(int views) {
   std::erase_if(_pool, [](const platform::Ref<HazardView>& view) { return view.Get() == nullptr; });
+  // Building draws no presentation randomness a fight would see.
+  const platform::Random drawn = platform::Random::Global();
   while (static_cast<int>(_pool.size()) < views) {
     HazardView& view = Grow();
     view.Prepare(*_effects);
     view.GameObject().SetActive(false);
   }
+  platform::Random::Global() = drawn;
 }
 
 GrateView& HazardBindings::TakeGrate() {

@@ -319,6 +319,8 @@ void HazardView::Prepare(const EffectLibrary& effects) {
   _effects = &effects;
   Build();
   BuildLava();
+  // The rim fire draws its seeds when first shown, as one built then would.
+  _fireSeeded = false;
   // The kept meshes a show rewrites, made once with their room.
   if (!_crackMesh) {
     _crackHalf = GrateHalf();
@@ -410,7 +412,11 @@ void HazardView::Show(const EffectLibrary& effects, const game::GameLoop& loop, 
   else if (kind == HazardKind::IceTrail)
     LayFrost(radius, _trailLength);
 
+  // Frost layers an earlier ground made are laid as a fresh ground lays its
+  // own, which the lifts of this show's preparation never touch.
+  _layFrostAsGround = _frostFromGround;
   PrepareElite();
+  _layFrostAsGround = false;
   PrepareSharedGround();
 
   if (_patch) _phase = Phase::Striking;
@@ -797,8 +803,23 @@ void HazardView::LiftLava(bool floor, float rise) {
       parts[i]->Transform().SetLocalPosition(Vector3(0.0f, base + offsets[i], 0.0f));
 }
 
+namespace {
+
+void SeedSystems(platform::Transform& t) {
+  for (const auto& component : t.GameObject().Components())
+    if (auto* system = dynamic_cast<platform::ParticleSystem*>(component.get()))
+      system->SetRandomSeed(platform::Random::Global().NextUInt());
+  for (int i = 0; i < t.ChildCount(); ++i) SeedSystems(t.Child(i));
+}
+
+}  // namespace
+
 void HazardView::LayLava(int hazardId, float half, Vector3 at, bool round) {
   BuildLava();
+  if (!_fireSeeded) {
+    _fireSeeded = true;
+    if (platform::Transform* fire = Transform().Find("LavaRimFire")) SeedSystems(*fire);
+  }
   _roundPool = round;
   LiftLava(round, 0.0f);
   if (platform::MeshRenderer* molten = _molten.Get()) {
@@ -1000,10 +1021,8 @@ void HazardView::LiftEliteGround() {
         parts[i]->Transform().SetLocalPosition(Vector3(0.0f, a + offsets[i], 0.0f));
     return;
   }
-  // Layers a ground made, kept from an earlier show, stand where that
-  // ground lays them, as the layers a fresh ground makes do.
   for (std::size_t i = 0; i < _frost.size(); ++i)
-    if (auto* l = _frost[i].Get(); l != nullptr && _frostFromGround)
+    if (auto* l = _frost[i].Get(); l != nullptr && _layFrostAsGround)
       l->Transform().SetLocalPosition(Vector3(0.0f, 0.042f + 0.003f * static_cast<float>(i), 0.0f));
     else if (l != nullptr)
       l->Transform().SetLocalPosition(

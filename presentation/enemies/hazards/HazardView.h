@@ -288,6 +288,7 @@ class HazardView final : public platform::Component {
   bool _patch = false;
   // Lava parts.
   bool _lavaBuilt = false;
+  bool _fireSeeded = true;
   platform::Ref<platform::MeshRenderer> _haze, _molten, _crust, _glow;
   platform::Ref<platform::ParticleSystem> _licks, _sparks;
   std::vector<platform::MeshRenderer*> _lavaLayers;
@@ -308,6 +309,7 @@ class HazardView final : public platform::Component {
   bool _frostFitted = false;
   // The frost layers were made by a ground, not from the room's decal.
   bool _frostFromGround = false;
+  bool _layFrostAsGround = false;
   platform::MeshPtr _sharedFloor;
   std::unique_ptr<ElementalGroundSurface> _ground;
   // Trails.

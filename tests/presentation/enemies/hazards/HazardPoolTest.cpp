@@ -135,8 +135,8 @@ TEST_F(HazardPoolTest, APooledViewShowsEachKindAsAFreshViewWould) {
       if (&before == &c) continue;
       SCOPED_TRACE(std::string(before.name) + " then " + c.name);
       x += 20.0f;
-      const sim::HazardState& earlier = Add(before.kind, At(x + 0.5f, 3.0f),
-                                            At(x + 0.5f + before.length, 3.0f), before.radius);
+      const sim::HazardState& earlier =
+          Add(before.kind, At(x + 0.5f, 3.0f), At(x + 0.5f + before.length, 3.0f), before.radius);
       Show(pooled, earlier);
       pooled.End();
       const sim::HazardState& h = Add(c.kind, At(x, 0.0f), At(x + c.length, 0.0f), c.radius);
