@@ -122,7 +122,11 @@ class Mesh {
   void CheckIndices(std::span<const std::uint32_t> indices) const;
   void CheckDynamic(std::size_t vertices, std::size_t colors, std::size_t uv0,
                     std::span<const std::uint32_t> indices) const;
-  void Touch() noexcept { ++_version; }
+  // Versions are unique across every mesh the process makes, so a cache keyed
+  // by address and version never takes a new one made where a gone one lay
+  // for it.
+  void Touch() noexcept { _version = NextVersion(); }
+  static std::uint64_t NextVersion() noexcept;
   // Every vertex channel emptied, its storage kept.
   void EmptyChannels() noexcept;
 
@@ -135,7 +139,7 @@ class Mesh {
   std::vector<Vector2> _uv1;
   std::vector<std::vector<std::uint32_t>> _submeshes;
   platform::Bounds _bounds;
-  std::uint64_t _version = 1;
+  std::uint64_t _version = NextVersion();
   bool _dynamic = false;
 };
 

@@ -30,7 +30,11 @@ class Texture {
  protected:
   // Throws ArgumentError for a size below 1.
   Texture(std::string name, int width, int height, TextureFormat format);
-  void Touch() noexcept { ++_version; }
+  // Versions are unique across every texture the process makes, so a cache keyed
+  // by address and version never takes a new one made where a gone one lay
+  // for it.
+  void Touch() noexcept { _version = NextVersion(); }
+  static std::uint64_t NextVersion() noexcept;
   void Resize(int width, int height);
 
  private:
@@ -40,7 +44,7 @@ class Texture {
   TextureFormat _format;
   FilterMode _filter = FilterMode::Bilinear;
   WrapMode _wrap = WrapMode::Repeat;
-  std::uint64_t _version = 1;
+  std::uint64_t _version = NextVersion();
 };
 
 // Pixels, rows from the bottom: Rgba8 holds four bytes a pixel, R8 one, and

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <functional>
 #include <glm/geometric.hpp>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "platform/backend/headless/Platform.h"
@@ -14,6 +16,7 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshBuilders.h"
 #include "platform/render/Pipeline.h"
+#include "platform/render/Texture.h"
 
 namespace {
 
@@ -365,3 +368,29 @@ TEST(PipelineSettings, CopiedChangedAndAppliedWithRangesChecked) {
 }
 
 }  // namespace
+
+// The window's renderer keeps uploaded meshes and textures by address and
+// version: one made where a gone one lay, by the same steps, must not match it.
+TEST(Mesh, OneMadeWhereAGoneOneLayByTheSameStepsHasAnotherVersion) {
+  alignas(Mesh) unsigned char meshRoom[sizeof(Mesh)];
+  alignas(Texture2D) unsigned char textureRoom[sizeof(Texture2D)];
+  const auto build = [&] {
+    auto* mesh = new (meshRoom) Mesh("Floor");
+    mesh->SetPositions({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}});
+    mesh->SetIndices(0, {0, 1, 2});
+    auto* texture = new (textureRoom) Texture2D("Decal", 2, 2);
+    texture->Fill(Colors::White);
+    return std::pair{mesh, texture};
+  };
+  auto [mesh, texture] = build();
+  const auto meshVersion = mesh->Version();
+  const auto textureVersion = texture->Version();
+  mesh->~Mesh();
+  texture->~Texture2D();
+  auto [again, textureAgain] = build();
+  ASSERT_EQ(static_cast<void*>(again), static_cast<void*>(meshRoom));
+  EXPECT_NE(again->Version(), meshVersion);
+  EXPECT_NE(textureAgain->Version(), textureVersion);
+  again->~Mesh();
+  textureAgain->~Texture2D();
+}
