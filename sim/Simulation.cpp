@@ -1,5 +1,6 @@
 #include "sim/Simulation.h"
 
+#include <memory>
 #include <utility>
 
 #include "sim/bosses/BossFights.h"
@@ -21,6 +22,7 @@
 #include "sim/combat/ReviveRules.h"
 #include "sim/combat/StatusSystem.h"
 #include "sim/combat/UltimateSystem.h"
+#include "sim/core/records/EffectState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
 #include "sim/enemies/EnemySupportSystem.h"
@@ -62,6 +64,8 @@ std::vector<SimEvent> Simulation::Step(std::span<const PlayerCommand> commands) 
 
 void Simulation::Step(std::span<const PlayerCommand> commands, std::vector<SimEvent>& events) {
   SimWorld& world = _world;
+  for (std::shared_ptr<EffectState>& ended : world.Ended)
+    world.Spares.Effects.Give(std::move(ended));
   world.Ended.clear();
   world.RoomOutcomes.clear();
   world.StrikeLabels.clear();

@@ -19,9 +19,9 @@ namespace sim::HitSystem {
 namespace {
 
 // A ticking zone at the burst's place, owned like it.
-std::shared_ptr<EffectState> GroundZone(const SimWorld& world, const EffectState& from,
+std::shared_ptr<EffectState> GroundZone(SimWorld& world, const EffectState& from,
                                         AbilityId source) {
-  auto zone = std::make_shared<EffectState>();
+  auto zone = world.Spares.Effects.Take();
   zone->Source = source;
   zone->Element = from.Element;
   zone->OwnerId = from.OwnerId;

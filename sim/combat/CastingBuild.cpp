@@ -45,7 +45,7 @@ std::shared_ptr<EffectState> Build(SimWorld& world, const PlayerState& player,
   const SimScalar area = sheet.Value(StatId::Area, 1, context);
   const int tick = world.Tick;
 
-  auto effect = std::make_shared<EffectState>();
+  auto effect = world.Spares.Effects.Take();
   EffectState& e = *effect;
   e.Source = ability.Id;
   e.Element = element;
@@ -207,7 +207,7 @@ void Thunderlance(SimWorld& world, const EffectState& beam) {
   const SimScalar scale = beam.Radius / def.Radius;
   const Vec2 half =
       beam.Direction * ((Tuning::ThunderlanceLength * SimScalar::Decimal("0.5")) * scale);
-  auto lance = std::make_shared<EffectState>();
+  auto lance = world.Spares.Effects.Take();
   lance->Source = AbilityId::ArcBeam;
   lance->Element = beam.Element;
   lance->Body = sim::Body::Burst;

@@ -91,7 +91,16 @@ void Deaths(SimWorld& world) {
     const int children = SplitChildren(world, dead, broodTier, broodChance);
     if (children > 0) splits.push_back(DueSplit{enemies[i], children});
   }
-  std::erase_if(enemies, [](const std::shared_ptr<EnemyState>& e) { return !e->Alive(); });
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < enemies.size(); ++i) {
+    if (!enemies[i]->Alive()) {
+      world.Spares.Enemies.Give(std::move(enemies[i]));
+      continue;
+    }
+    if (kept != i) enemies[kept] = std::move(enemies[i]);
+    ++kept;
+  }
+  enemies.erase(enemies.begin() + static_cast<std::ptrdiff_t>(kept), enemies.end());
 
   static const int delay = Tuning::Ticks(Tuning::SplitDelay);
   const int burstTick = world.Tick + delay;
@@ -133,6 +142,7 @@ void RetireEnded(SimWorld& world) {
     if (shot.Dead) {
       world.Emit(SimEvent{
           .Type = SimEventType::HostileEnded, .Subject = shot.Id, .Position = shot.Position});
+      world.Spares.Hostiles.Give(std::move(hostiles[i]));
       continue;
     }
     if (kept != i) hostiles[kept] = std::move(hostiles[i]);

@@ -140,7 +140,7 @@ void Backdraft(SimWorld& world, const EffectState& wall) {
   if (wall.Source != AbilityId::FlameWall || wall.Body != sim::Body::Zone) return;
   if (!Builds::SheetFor(world, wall.OwnerId).Has(RuleId::Backdraft)) return;
   const AbilityDef& def = AbilityCatalog::Get(AbilityId::FlameWall);
-  auto burst = std::make_shared<EffectState>();
+  auto burst = world.Spares.Effects.Take();
   burst->Source = AbilityId::FlameWall;
   burst->Element = wall.Element;
   burst->OwnerId = wall.OwnerId;

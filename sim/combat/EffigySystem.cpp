@@ -37,8 +37,9 @@ StatContext EffigyContext(const EffigyState& effigy) {
 }
 
 // The fields every effect of an effigy shares.
-std::shared_ptr<EffectState> EffigyEffect(const EffigyState& effigy, sim::Body body) {
-  auto effect = std::make_shared<EffectState>();
+std::shared_ptr<EffectState> EffigyEffect(SimWorld& world, const EffigyState& effigy,
+                                          sim::Body body) {
+  auto effect = world.Spares.Effects.Take();
   effect->Source = AbilityId::IceEffigy;
   effect->Element = Element::Frost;
   effect->Body = body;
@@ -48,9 +49,9 @@ std::shared_ptr<EffectState> EffigyEffect(const EffigyState& effigy, sim::Body b
   return effect;
 }
 
-std::shared_ptr<EffectState> EffigyBurst(const SimWorld& world, const EffigyState& effigy,
+std::shared_ptr<EffectState> EffigyBurst(SimWorld& world, const EffigyState& effigy,
                                          SimScalar radius, SimScalar damage) {
-  std::shared_ptr<EffectState> burst = EffigyEffect(effigy, sim::Body::Burst);
+  std::shared_ptr<EffectState> burst = EffigyEffect(world, effigy, sim::Body::Burst);
   burst->Position = effigy.Position;
   burst->PreviousPosition = effigy.Position;
   burst->Radius = radius;
@@ -225,7 +226,7 @@ void Sentinel(SimWorld& world, EffigyState& effigy) {
   const Vec2 spawn = CastingSystem::ProjectileSpawn(
       world, effigy.Position, dir, Tuning::EffigyRadius + bolt.Radius, bolt.Radius);
   const StatSheet& sheet = Builds::SheetFor(world, owner);
-  std::shared_ptr<EffectState> shot = EffigyEffect(effigy, sim::Body::Projectile);
+  std::shared_ptr<EffectState> shot = EffigyEffect(world, effigy, sim::Body::Projectile);
   shot->Position = spawn;
   shot->PreviousPosition = spawn;
   shot->Radius = bolt.Radius;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <limits>
+#include <utility>
 
 #include "sim/combat/HazardMaking.h"
 #include "sim/core/Errors.h"
@@ -78,6 +79,7 @@ void Remove(SimWorld& world, int index) {
                       .Subject = h.Id,
                       .Other = static_cast<int>(h.Kind),
                       .Position = h.Position});
+  world.Spares.Hazards.Give(std::move(world.Hazards[static_cast<std::size_t>(index)]));
   world.Hazards.erase(world.Hazards.begin() + index);
 }
 

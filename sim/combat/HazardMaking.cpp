@@ -99,7 +99,7 @@ HazardState& Add(SimWorld& world, HazardKind kind, Vec2 at, SimScalar radius, in
 
 HazardState& AddHazard(SimWorld& world, HazardKind kind, Vec2 at, SimScalar radius, int liveTick,
                        int endTick, SimScalar damage, EnemyKind dropEnemy) {
-  auto hazard = std::make_shared<HazardState>();
+  auto hazard = world.Spares.Hazards.Take();
   hazard->Id = world.NextId();
   hazard->Kind = kind;
   hazard->Position = at;

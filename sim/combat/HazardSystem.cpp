@@ -233,9 +233,18 @@ void BurnTick(SimWorld& world, HazardState& h, int tick, std::vector<PendingHit>
 void DropSpent(SimWorld& world) {
   if (!RunGoing(world)) return;
   const int tick = world.Tick;
-  std::erase_if(world.Hazards, [tick](const std::shared_ptr<HazardState>& h) {
-    return !(HazardKinds::Inert(h->Kind) || HazardKinds::Ticks(h->Kind) || tick < h->LiveTick);
-  });
+  auto& hazards = world.Hazards;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < hazards.size(); ++i) {
+    const HazardState& h = *hazards[i];
+    if (!(HazardKinds::Inert(h.Kind) || HazardKinds::Ticks(h.Kind) || tick < h.LiveTick)) {
+      world.Spares.Hazards.Give(std::move(hazards[i]));
+      continue;
+    }
+    if (kept != i) hazards[kept] = std::move(hazards[i]);
+    ++kept;
+  }
+  hazards.erase(hazards.begin() + static_cast<std::ptrdiff_t>(kept), hazards.end());
 }
 
 void Step(SimWorld& world, std::vector<PendingHit>& hits) {
@@ -299,6 +308,11 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
     }
     if (keep) world.Hazards[kept++] = std::move(entry);
   }
+  // A dropped hazard stays as it was until the pass is over; a slot past the
+  // kept ones holds either a dropped hazard or a copy of a kept one, which
+  // the pool turns down.
+  for (std::size_t i = kept; i < world.Hazards.size(); ++i)
+    world.Spares.Hazards.Give(std::move(world.Hazards[i]));
   world.Hazards.resize(kept);
 }
 

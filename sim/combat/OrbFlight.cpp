@@ -172,7 +172,7 @@ void LightningOrb(SimWorld& world, EffectState& orb, Vec2 from) {
 }
 
 void OrbBurst(SimWorld& world, const EffectState& orb, SimScalar damage, SimScalar radius) {
-  auto burst = std::make_shared<EffectState>();
+  auto burst = world.Spares.Effects.Take();
   burst->Source = AbilityId::LightningOrb;
   burst->Element = orb.Element;
   burst->OwnerId = orb.OwnerId;
@@ -212,7 +212,7 @@ void ChargedTrail(SimWorld& world, EffectState& orb, Vec2 from, bool terminal) {
     if (!bends) segment = trail;
   }
   if (segment == nullptr) {
-    auto made = std::make_shared<EffectState>();
+    auto made = world.Spares.Effects.Take();
     made->Source = AbilityId::LightningOrb;
     made->Element = orb.Element;
     made->OwnerId = orb.OwnerId;

@@ -148,7 +148,7 @@ void Launch(SimWorld& world, OrbitState& orbit, const PlayerState& owner) {
                         .Subject = orbit.Id,
                         .Other = owner.Id,
                         .Position = spawn});
-    auto shot = std::make_shared<EffectState>();
+    auto shot = world.Spares.Effects.Take();
     shot->Source = AbilityId::CinderOrbit;
     shot->Element = sim::Element::Fire;
     shot->Body = sim::Body::Projectile;
@@ -282,7 +282,7 @@ void DashEnded(SimWorld& world, const PlayerState& owner) {
     if (Thrown(*orbit, orb)) continue;
     const Vec2 p = OrbPosition(*orbit, orb, SimScalar(world.Tick), owner.Position);
     const Vec2 dir = (p - owner.Position).Normalized();
-    auto wave = std::make_shared<EffectState>();
+    auto wave = world.Spares.Effects.Take();
     wave->Source = AbilityId::CinderOrbit;
     wave->Element = sim::Element::Fire;
     wave->Body = sim::Body::Burst;

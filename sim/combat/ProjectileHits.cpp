@@ -339,7 +339,7 @@ void Chain(SimWorld& world, EffectState& projectile, const EnemyState& from) {
   for (int jump = 0; jump < jumps; ++jump) {
     EnemyState* next = NearestUnhitByBolt(world, projectile, source->Position, reach);
     if (next == nullptr) break;
-    auto burst = std::make_shared<EffectState>();
+    auto burst = world.Spares.Effects.Take();
     burst->Source = AbilityId::ArcLightning;
     burst->Element = projectile.Element;
     burst->Body = sim::Body::Burst;
@@ -385,7 +385,7 @@ void Fork(SimWorld& world, const EffectState& bolt, Vec2 impact, int children,
     const SimScalar c = SimMath::Cos(rad);
     const SimScalar s = SimMath::Sin(rad);
     const Vec2 dir(d.X * c - d.Y * s, d.X * s + d.Y * c);
-    auto child = std::make_shared<EffectState>();
+    auto child = world.Spares.Effects.Take();
     child->Body = sim::Body::Projectile;
     child->Source = bolt.Source;
     child->Element = bolt.Element;

@@ -182,7 +182,7 @@ void AfterHit(SimWorld& world, PlayerState& player, SimScalar arrived, SimScalar
   if (shell == nullptr) return;
   const AbilityDef& def = AbilityCatalog::Get(AbilityId::FrostShell);
   const StatContext context(def.Element, def.Id, -1, ReactedState::None, StatusKind::None);
-  auto burst = std::make_shared<EffectState>();
+  auto burst = world.Spares.Effects.Take();
   burst->Source = AbilityId::FrostShell;
   burst->Element = def.Element;
   burst->Body = sim::Body::Burst;

@@ -54,10 +54,10 @@ void Emit(SimWorld& world, SimEventType type, int subject, Vec2 position, int ot
   world.Emit(event);
 }
 
-std::shared_ptr<EffectState> NewBurst(AbilityId source, Element element, int owner, Vec2 position,
-                                      SimScalar radius, SimScalar damage, SimScalar increased,
-                                      int fireTick) {
-  auto burst = std::make_shared<EffectState>();
+std::shared_ptr<EffectState> NewBurst(SimWorld& world, AbilityId source, Element element, int owner,
+                                      Vec2 position, SimScalar radius, SimScalar damage,
+                                      SimScalar increased, int fireTick) {
+  auto burst = world.Spares.Effects.Take();
   burst->Source = source;
   burst->Element = element;
   burst->Body = Body::Burst;
@@ -234,7 +234,7 @@ void Strike(SimWorld& world, PlayerState& player) {
   }
 
   const SimScalar increased = sheet.Increased(StatId::Damage, context);
-  auto strike = NewBurst(AbilityId::Tempest, tempest.Element, player.Id, target->Position,
+  auto strike = NewBurst(world, AbilityId::Tempest, tempest.Element, player.Id, target->Position,
                          tempest.Radius, damage, increased, world.Tick);
   strike->SplashRadius = sheet.Value(StatId::Area, Tuning::TempestSplashRadius, context);
   const Vec2 targetPosition = target->Position;
@@ -243,7 +243,7 @@ void Strike(SimWorld& world, PlayerState& player) {
   if (facet == 2 && targetPosition != player.Position) {
     const Vec2 half = (targetPosition - player.Position) / 2;
     auto line =
-        NewBurst(AbilityId::Tempest, tempest.Element, player.Id, player.Position + half,
+        NewBurst(world, AbilityId::Tempest, tempest.Element, player.Id, player.Position + half,
                  UltimateRules::StormlineWidth / 2,
                  sheet.Value(StatId::Damage, UltimateRules::StormlineDamageAt(tier), context),
                  increased, world.Tick);
@@ -299,7 +299,7 @@ void InfernoPulse(SimWorld& world, const EffectState& aura, int facet, int pulse
     point = ContainedImpact(enemies[index]->Position, aura, r);
   }
   enemies.clear();
-  auto meteor = NewBurst(AbilityId::Inferno, Element::Fire, owner, point, r,
+  auto meteor = NewBurst(world, AbilityId::Inferno, Element::Fire, owner, point, r,
                          sheet.Value(StatId::Damage, UltimateRules::FirestormDamage(tier), context),
                          sheet.Increased(StatId::Damage, context),
                          world.Tick + UltimateRules::FirestormFallTicks);
@@ -330,7 +330,7 @@ void LaunchIcebreak(SimWorld& world, const PlayerState& player) {
   const StatContext context = ContextOf(Element::Frost, AbilityId::Whiteout);
   const SimScalar area = sheet.Value(StatId::Area, 1, context);
   auto wave = NewBurst(
-      AbilityId::Whiteout, Element::Frost, player.Id, player.Position,
+      world, AbilityId::Whiteout, Element::Frost, player.Id, player.Position,
       (UltimateRules::IcebreakWidth / 2) * area,
       sheet.Value(StatId::Damage, UltimateRules::IcebreakDamage(TierOf(world, player.Id)), context),
       sheet.Increased(StatId::Damage, context), world.Tick + UltimateRules::IcebreakTravelTicks);

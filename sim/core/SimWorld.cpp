@@ -173,7 +173,7 @@ EnemyState& SimWorld::SpawnEnemy(EnemyKind kind, Vec2 position, EnemyModifier mo
   const SimScalar ward =
       modifier == EnemyModifier::Warded ? health * Tuning::WardFraction : SimScalar::Zero;
 
-  auto enemy = std::make_shared<EnemyState>();
+  auto enemy = Spares.Enemies.Take();
   enemy->Id = NextId();
   enemy->Kind = kind;
   enemy->Position = position;
@@ -203,7 +203,7 @@ EnemyState& SimWorld::SpawnEnemy(EnemyKind kind, Vec2 position, EnemyModifier mo
 HostileState& SimWorld::FireShot(int ownerId, Vec2 from, Vec2 direction, SimScalar damage,
                                  int targetId) {
   const Vec2 heading = direction.Normalized();
-  auto shot = std::make_shared<HostileState>();
+  auto shot = Spares.Hostiles.Take();
   shot->Id = NextId();
   shot->OwnerId = ownerId;
   shot->Position = from;

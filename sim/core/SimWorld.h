@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sim/core/QueryScratch.h"
+#include "sim/core/RecordPool.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimRandom.h"
@@ -91,6 +92,13 @@ class SimWorld {
   std::vector<CollisionBody> BodyScratch;
   std::vector<CollisionBody> StepBodyScratch;
   QueryScratch Query;
+  // Records let go of, for the next of their kind; outside the hash, snapshot and save.
+  struct SpareRecords {
+    RecordPool<EffectState> Effects;
+    RecordPool<EnemyState> Enemies;
+    RecordPool<HostileState> Hostiles;
+    RecordPool<HazardState> Hazards;
+  } Spares;
   EntityList<EnemyState> Enemies;   // id order
   EntityList<EffectState> Effects;  // id order
   std::vector<RecentBurst> RecentBursts;

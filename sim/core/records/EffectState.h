@@ -76,6 +76,8 @@ struct EffectState final : IReactor {
   std::vector<int> LabelledPartners{};  // kept sorted
 
   EffectState() = default;
+  // The world's record pool resets a record by assigning a fresh one, which keeps its lists' room.
+  EffectState& operator=(const EffectState&) = default;
   std::shared_ptr<EffectState> Clone() const {
     return std::shared_ptr<EffectState>(new EffectState(*this));
   }

@@ -96,6 +96,8 @@ struct EnemyState {
   int IcebreakMarks = 0;  // carried by snapshots only
 
   EnemyState() = default;
+  // The world's record pool resets a record by assigning a fresh one.
+  EnemyState& operator=(const EnemyState&) = default;
   std::shared_ptr<EnemyState> Clone() const {
     return std::shared_ptr<EnemyState>(new EnemyState(*this));
   }

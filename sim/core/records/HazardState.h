@@ -25,6 +25,8 @@ struct HazardState {
   SimScalar Damage{};
 
   HazardState() = default;
+  // The world's record pool resets a record by assigning a fresh one.
+  HazardState& operator=(const HazardState&) = default;
   std::shared_ptr<HazardState> Clone() const {
     return std::shared_ptr<HazardState>(new HazardState(*this));
   }

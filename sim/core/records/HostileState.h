@@ -30,6 +30,8 @@ struct HostileState final : IReactor {
   SimScalar ReactionC{};
 
   HostileState() = default;
+  // The world's record pool resets a record by assigning a fresh one.
+  HostileState& operator=(const HostileState&) = default;
   std::shared_ptr<HostileState> Clone() const {
     return std::shared_ptr<HostileState>(new HostileState(*this));
   }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
@@ -208,8 +209,15 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
   std::fill(_next.begin(), _next.begin() + planeWords + 2, std::uint64_t{0});
   FillPlanes(all);
   KeepBuiltSolids();
-  for (auto& field : _fields)
-    if (field) field->Valid = false;
+  // Every slot comes with the room its floods need, so a fight's first use of
+  // one allocates nothing.
+  for (auto& field : _fields) {
+    if (!field) field = std::make_unique<Field>();
+    field->Valid = false;
+    field->Distance.Reserve(_count);
+    field->SeedCells.Reserve(_count);
+    GrowTo(field->Planes, 2 * planeWords);
+  }
   if (_visibility) _visibility->Invalidate();
 }
 
