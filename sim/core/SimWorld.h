@@ -98,6 +98,7 @@ class SimWorld {
     RecordPool<EnemyState> Enemies;
     RecordPool<HostileState> Hostiles;
     RecordPool<HazardState> Hazards;
+    RecordPool<EnemyDeliveryState> Deliveries;
   } Spares;
   EntityList<EnemyState> Enemies;   // id order
   EntityList<EffectState> Effects;  // id order

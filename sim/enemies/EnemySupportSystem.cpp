@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 
 #include "sim/combat/EnemyReactionSystem.h"
 #include "sim/core/SimMath.h"
@@ -138,7 +139,7 @@ void ReleaseHeal(SimWorld& world, const EnemyState& mender) {
   for (const int id : mender.HealTargets) {
     const EnemyState* target = world.FindEnemy(id);
     if (!Eligible(target, mender.Id)) continue;
-    auto d = std::make_shared<EnemyDeliveryState>();
+    auto d = world.Spares.Deliveries.Take();
     d->Kind = EnemyDeliveryKind::Heal;
     d->OwnerId = mender.Id;
     d->TargetId = target->Id;
@@ -151,7 +152,7 @@ void ReleaseHeal(SimWorld& world, const EnemyState& mender) {
 }
 
 void ReleaseBombardment(SimWorld& world, const EnemyState& enemy) {
-  auto d = std::make_shared<EnemyDeliveryState>();
+  auto d = world.Spares.Deliveries.Take();
   d->Kind = EnemyDeliveryKind::Bombardment;
   d->OwnerId = enemy.Id;
   d->Origin = enemy.AttackOrigin;
@@ -213,7 +214,10 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
     EnemyDeliveryState& d = *list[i];
     if (d.Kind == EnemyDeliveryKind::ShieldWave) {
       ShieldWaveSystem::Step(world, d, hits);
-      if (world.Tick >= d.ArrivalTick) list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+      if (world.Tick >= d.ArrivalTick) {
+        world.Spares.Deliveries.Give(std::move(list[i]));
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+      }
       continue;
     }
     if (world.Tick < d.ArrivalTick) continue;
@@ -226,6 +230,7 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
                         .Position = at,
                         .Amount = amount,
                         .Element = d.Element});
+    world.Spares.Deliveries.Give(std::move(list[i]));
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
   }
 }

@@ -137,7 +137,7 @@ void Release(SimWorld& world, EnemyState& enemy, std::vector<PendingHit>& hits) 
   const int flight =
       SimMath::Max(1, static_cast<int>(SimMath::Ceiling(SimScalar(FlightTicks) * travel / Reach)));
 
-  std::shared_ptr<EnemyDeliveryState> d = std::make_shared<EnemyDeliveryState>();
+  std::shared_ptr<EnemyDeliveryState> d = world.Spares.Deliveries.Take();
   d->Id = world.NextId();
   d->OwnerId = enemy.Id;
   const std::shared_ptr<EffigyState> effigy = FindEffigy(world, enemy.AttackTargetId);

@@ -22,6 +22,8 @@ struct EnemyDeliveryState {
   SimScalar Amount{};
 
   EnemyDeliveryState() = default;
+  // The world's record pool resets a record by assigning a fresh one.
+  EnemyDeliveryState& operator=(const EnemyDeliveryState&) = default;
   std::shared_ptr<EnemyDeliveryState> Clone() const {
     return std::shared_ptr<EnemyDeliveryState>(new EnemyDeliveryState(*this));
   }

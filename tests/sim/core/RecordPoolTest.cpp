@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "sim/core/records/EffectState.h"
+#include "sim/core/records/EnemyDeliveryState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/HostileState.h"
@@ -24,7 +25,8 @@ std::shared_ptr<T> Fresh() {
 
 template <class T>
 class RecordPoolKinds : public ::testing::Test {};
-using Kinds = ::testing::Types<EffectState, EnemyState, HostileState, HazardState>;
+using Kinds =
+    ::testing::Types<EffectState, EnemyState, HostileState, HazardState, EnemyDeliveryState>;
 TYPED_TEST_SUITE(RecordPoolKinds, Kinds);
 
 TYPED_TEST(RecordPoolKinds, AUsedRecordComesBackEqualToAFreshOne) {
