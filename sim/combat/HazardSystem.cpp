@@ -308,11 +308,11 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
     }
     if (keep) world.Hazards[kept++] = std::move(entry);
   }
-  // A dropped hazard stays as it was until the pass is over; a slot past the
-  // kept ones holds either a dropped hazard or a copy of a kept one, which
-  // the pool turns down.
+  // A dropped hazard stays as it was until the pass is over. A slot past the
+  // kept ones holds either a dropped hazard or a second reference to a kept
+  // one, which must not wait in the pool.
   for (std::size_t i = kept; i < world.Hazards.size(); ++i)
-    world.Spares.Hazards.Give(std::move(world.Hazards[i]));
+    if (world.Hazards[i].use_count() == 1) world.Spares.Hazards.Give(std::move(world.Hazards[i]));
   world.Hazards.resize(kept);
 }
 

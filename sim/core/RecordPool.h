@@ -1,9 +1,10 @@
 #pragma once
 // Records the world has let go of, kept for the next one of their kind, so a
 // fight's shots, effects, hazards and bodies stop costing an allocation each.
-// A record comes back only when nothing else holds it (a view may keep an
-// ended effect for its frame), and is reset by assigning a fresh record over
-// it, which keeps the room its lists grew. What is kept here is never part of
+// A record is reset and taken again only once nothing else holds it (a view
+// may keep an ended effect for its frame, or a body for its death); it is
+// reset by assigning a fresh record over it, which keeps the room its lists
+// grew. What is kept here is never part of
 // the world's hash, snapshot or save, and is bounded by the busiest room.
 #include <cstddef>
 #include <memory>
@@ -19,25 +20,47 @@ class RecordPool {
 
   // A record equal to a fresh T.
   std::shared_ptr<T> Take() {
+    if (_spare.empty()) Reclaim();
     if (_spare.empty()) return std::make_shared<T>();
     std::shared_ptr<T> record = std::move(_spare.back());
     _spare.pop_back();
     return record;
   }
 
-  // Takes the record out of the caller's hands; it is kept only when the
-  // caller held the last reference.
+  // Takes the record out of the caller's hands. One still held elsewhere
+  // waits, untouched, until its last other holder lets it go.
   void Give(std::shared_ptr<T>&& record) {
     std::shared_ptr<T> held = std::move(record);
-    if (held == nullptr || held.use_count() != 1 || _spare.size() >= MaxKept) return;
-    *held = T{};
-    _spare.push_back(std::move(held));
+    if (held == nullptr || _spare.size() + _waiting.size() >= MaxKept) return;
+    if (held.use_count() != 1) {
+      _waiting.push_back(std::move(held));
+      return;
+    }
+    Keep(std::move(held));
   }
 
+  // Records ready to be taken; those still held elsewhere are not counted.
   std::size_t Kept() const noexcept { return _spare.size(); }
 
  private:
+  void Keep(std::shared_ptr<T>&& record) {
+    *record = T{};
+    _spare.push_back(std::move(record));
+  }
+
+  void Reclaim() {
+    std::size_t still = 0;
+    for (std::size_t i = 0; i < _waiting.size(); ++i) {
+      if (_waiting[i].use_count() == 1)
+        Keep(std::move(_waiting[i]));
+      else if (still++ != i)
+        _waiting[still - 1] = std::move(_waiting[i]);
+    }
+    _waiting.resize(still);
+  }
+
   std::vector<std::shared_ptr<T>> _spare;
+  std::vector<std::shared_ptr<T>> _waiting;
 };
 
 }  // namespace sim

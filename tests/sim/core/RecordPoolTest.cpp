@@ -48,13 +48,20 @@ TYPED_TEST(RecordPoolKinds, ARecordHeldElsewhereIsLeftAsItIs) {
   RecordPool<TypeParam> pool;
   std::shared_ptr<TypeParam> record = pool.Take();
   FillFields(*record);
-  const std::shared_ptr<const TypeParam> view = record;
+  std::shared_ptr<const TypeParam> view = record;
   pool.Give(std::move(record));
   EXPECT_EQ(pool.Kept(), 0u);
   TypeParam filled;
   FillFields(filled);
   EXPECT_TRUE(SameFields(*view, filled));
   EXPECT_NE(pool.Take().get(), view.get());
+
+  // Once its last other holder lets go, it comes back fresh.
+  const TypeParam* address = view.get();
+  view.reset();
+  std::shared_ptr<TypeParam> again = pool.Take();
+  EXPECT_EQ(again.get(), address);
+  EXPECT_TRUE(SameFields(*again, *Fresh<TypeParam>()));
 }
 
 // An effect's lists keep the room of its busiest use, and a record refilled
