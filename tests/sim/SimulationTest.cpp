@@ -176,6 +176,7 @@ TEST(Simulation, StepEmptiesThePerTickListsAndKeepsTheirStorage) {
   Simulation simulation(nullptr, 1);
   SimWorld& world = simulation.World();
   auto ended = std::make_shared<EffectState>();
+  ended->Id = 7;
   world.Ended.push_back(ended);
   // The outcome of a between-step event is dropped; the event itself is not.
   world.Emit(SimEvent{.Type = SimEventType::EnemyDied, .Subject = 4, .Position = Vec2::Zero});
@@ -191,7 +192,14 @@ TEST(Simulation, StepEmptiesThePerTickListsAndKeepsTheirStorage) {
   EXPECT_TRUE(world.Events.empty());
   EXPECT_EQ(world.Events.capacity(), eventCapacity);
   EXPECT_EQ(world.RoomOutcomes.capacity(), outcomeCapacity);
-  EXPECT_EQ(ended.use_count(), 1);  // released by the world, alive with its holder
+  // Released by the world's list, untouched while its holder keeps it; the
+  // world's pool takes it back once the holder lets go.
+  EXPECT_EQ(ended->Id, 7);
+  const EffectState* address = ended.get();
+  ended.reset();
+  const std::shared_ptr<EffectState> next = world.Spares.Effects.Take();
+  EXPECT_EQ(next.get(), address);
+  EXPECT_EQ(next->Id, 0);
 }
 
 TEST(Simulation, HeldKeepsOnlyTheSeatAndTheAim) {
