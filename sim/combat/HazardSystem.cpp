@@ -306,13 +306,13 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
                             .Amount = h.Damage});
       if (tick >= h.NextDamageTick) BurnTick(world, h, tick, hits);
     }
-    if (keep) world.Hazards[kept++] = std::move(entry);
+    // A dropped hazard stays in its slot, as it was, until the pass is over,
+    // so the pool only holds it until the slot lets it go.
+    if (keep)
+      world.Hazards[kept++] = std::move(entry);
+    else
+      world.Spares.Hazards.Give(std::move(entry));
   }
-  // A dropped hazard stays as it was until the pass is over. A slot past the
-  // kept ones holds either a dropped hazard or a second reference to a kept
-  // one, which must not wait in the pool.
-  for (std::size_t i = kept; i < world.Hazards.size(); ++i)
-    if (world.Hazards[i].use_count() == 1) world.Spares.Hazards.Give(std::move(world.Hazards[i]));
   world.Hazards.resize(kept);
 }
 
