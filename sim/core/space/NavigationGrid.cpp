@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <memory>
 
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
@@ -209,15 +208,8 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
   std::fill(_next.begin(), _next.begin() + planeWords + 2, std::uint64_t{0});
   FillPlanes(all);
   KeepBuiltSolids();
-  // Every slot comes with the room its floods need, so a fight's first use of
-  // one allocates nothing.
-  for (auto& field : _fields) {
-    if (!field) field = std::make_unique<Field>();
-    field->Valid = false;
-    field->Distance.Reserve(_count);
-    field->SeedCells.Reserve(_count);
-    GrowTo(field->Planes, 2 * planeWords);
-  }
+  for (auto& field : _fields)
+    if (field) field->Valid = false;
   if (_visibility) _visibility->Invalidate();
 }
 
