@@ -76,7 +76,8 @@ struct EnemySpawnReserve::Kept {
     Objects.push_back({object.ActiveSelf(), at.LocalPosition(), at.LocalRotation(), at.LocalScale(),
                        at.ChildCount(), static_cast<int>(components.size())});
     for (const auto& component : components) {
-      Part part{typeid(*component), component->Enabled()};
+      const platform::Component& kind = *component;
+      Part part{typeid(kind), component->Enabled()};
       if (const auto* renderer = dynamic_cast<const platform::Renderer*>(component.get())) {
         part.Drawn = static_cast<int>(Renderers.size());
         Renderers.push_back({renderer->Materials(), renderer->GetPropertyBlock()});
@@ -100,10 +101,10 @@ struct EnemySpawnReserve::Kept {
     if (transform.ChildCount() < entry.Children ||
         static_cast<int>(components.size()) < entry.Components)
       return false;
-    for (int i = 0; i < entry.Components; ++i)
-      if (part >= Parts.size() ||
-          Parts[part++].Type != typeid(*components[static_cast<std::size_t>(i)]))
-        return false;
+    for (int i = 0; i < entry.Components; ++i) {
+      const platform::Component& kind = *components[static_cast<std::size_t>(i)];
+      if (part >= Parts.size() || Parts[part++].Type != typeid(kind)) return false;
+    }
     for (int i = 0; i < entry.Children; ++i)
       if (!Fits(transform.Child(i).GameObject(), at, part)) return false;
     return true;
