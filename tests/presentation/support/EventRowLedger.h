@@ -62,14 +62,15 @@ class EventRowLedger {
   }
 
   // What stood before the frame, and how old: a one-shot or arc is new if it
-  // did not, or a one-shot younger now (a kept one renewed this frame).
-  // Rebuilt every frame, since a new object may take a destroyed one's
-  // address.
+  // did not, or a one-shot younger now (a kept one renewed this frame); one
+  // switched off and waiting (made ahead, or back from its last showing)
+  // counts as not standing. Rebuilt every frame, since a new object may take
+  // a destroyed one's address.
   void BeforeFrame() {
     _oldShots.clear();
     _oldArcs.clear();
     for (const auto* shot : platform::Objects::FindAll<presentation::OneShotEffect>(true))
-      _oldShots[shot] = shot->Age();
+      if (shot->GameObject().ActiveSelf()) _oldShots[shot] = shot->Age();
     for (const auto* arc : platform::Objects::FindAll<presentation::ArcHopView>(true))
       _oldArcs.insert(arc);
     _marksBefore = MarksLive();
