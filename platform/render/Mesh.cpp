@@ -1,7 +1,6 @@
 #include "platform/render/Mesh.h"
 
 #include <algorithm>
-#include <atomic>
 #include <glm/geometric.hpp>
 #include <string>
 #include <utility>
@@ -9,11 +8,6 @@
 #include "platform/core/Errors.h"
 
 namespace platform {
-
-std::uint64_t Mesh::NextVersion() noexcept {
-  static std::atomic<std::uint64_t> next{1};
-  return next.fetch_add(1, std::memory_order_relaxed);
-}
 
 Mesh::Mesh(std::string name) : _name(std::move(name)) {}
 

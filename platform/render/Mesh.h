@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/render/RenderTypes.h"
+#include "platform/render/Revision.h"
 
 namespace platform {
 
@@ -115,18 +116,14 @@ class Mesh {
   void RecalculateTangents();
 
   void Clear();
-  std::uint64_t Version() const noexcept { return _version; }
+  std::uint64_t Version() const noexcept { return _version.Value(); }
 
  private:
   void CheckLength(std::size_t length, const char* channel) const;
   void CheckIndices(std::span<const std::uint32_t> indices) const;
   void CheckDynamic(std::size_t vertices, std::size_t colors, std::size_t uv0,
                     std::span<const std::uint32_t> indices) const;
-  // Versions are unique across every mesh the process makes, so a cache keyed
-  // by address and version never takes a new one made where a gone one lay
-  // for it.
-  void Touch() noexcept { _version = NextVersion(); }
-  static std::uint64_t NextVersion() noexcept;
+  void Touch() noexcept { _version.Touch(); }
   // Every vertex channel emptied, its storage kept.
   void EmptyChannels() noexcept;
 
@@ -139,7 +136,7 @@ class Mesh {
   std::vector<Vector2> _uv1;
   std::vector<std::vector<std::uint32_t>> _submeshes;
   platform::Bounds _bounds;
-  std::uint64_t _version = NextVersion();
+  Revision _version;
   bool _dynamic = false;
 };
 

@@ -1,7 +1,6 @@
 #include "platform/render/Texture.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -11,11 +10,6 @@
 #include "platform/core/Errors.h"
 
 namespace platform {
-
-std::uint64_t Texture::NextVersion() noexcept {
-  static std::atomic<std::uint64_t> next{1};
-  return next.fetch_add(1, std::memory_order_relaxed);
-}
 
 namespace {
 void CheckSize(const std::string& name, int width, int height) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/render/RenderTypes.h"
+#include "platform/render/Revision.h"
 
 namespace platform {
 
@@ -25,16 +26,12 @@ class Texture {
   void SetFilter(FilterMode filter) noexcept { _filter = filter; }
   WrapMode Wrap() const noexcept { return _wrap; }
   void SetWrap(WrapMode wrap) noexcept { _wrap = wrap; }
-  std::uint64_t Version() const noexcept { return _version; }
+  std::uint64_t Version() const noexcept { return _version.Value(); }
 
  protected:
   // Throws ArgumentError for a size below 1.
   Texture(std::string name, int width, int height, TextureFormat format);
-  // Versions are unique across every texture the process makes, so a cache keyed
-  // by address and version never takes a new one made where a gone one lay
-  // for it.
-  void Touch() noexcept { _version = NextVersion(); }
-  static std::uint64_t NextVersion() noexcept;
+  void Touch() noexcept { _version.Touch(); }
   void Resize(int width, int height);
 
  private:
@@ -44,7 +41,7 @@ class Texture {
   TextureFormat _format;
   FilterMode _filter = FilterMode::Bilinear;
   WrapMode _wrap = WrapMode::Repeat;
-  std::uint64_t _version = NextVersion();
+  Revision _version;
 };
 
 // Pixels, rows from the bottom: Rgba8 holds four bytes a pixel, R8 one, and

@@ -391,6 +391,16 @@ TEST(Mesh, OneMadeWhereAGoneOneLayByTheSameStepsHasAnotherVersion) {
   ASSERT_EQ(static_cast<void*>(again), static_cast<void*>(meshRoom));
   EXPECT_NE(again->Version(), meshVersion);
   EXPECT_NE(textureAgain->Version(), textureVersion);
+  // A copy, or one assigned over, starts anew too; a change is one step.
+  const Mesh copy(*again);
+  EXPECT_NE(copy.Version(), again->Version());
+  const auto before = again->Version();
+  *again = copy;
+  EXPECT_NE(again->Version(), before);
+  EXPECT_NE(again->Version(), copy.Version());
+  const auto assigned = again->Version();
+  again->SetIndices(0, {2, 1, 0});
+  EXPECT_EQ(again->Version(), assigned + 1);
   again->~Mesh();
   textureAgain->~Texture2D();
 }
