@@ -8,8 +8,11 @@
 #include "platform/particles/ParticleSystem.h"
 #include "presentation/effects/CinderOrbLook.h"
 #include "presentation/kit/ElementPalette.h"
+#include "tests/presentation/support/SameGradient.h"
 
 namespace {
+
+using presentation_tests::ExpectSameGradient;
 
 using platform::Color;
 using presentation::BeamSample;
@@ -97,19 +100,6 @@ TEST_F(CinderOrbLookTest, OwnerAlphaDimsTheColourButNotItsOpacity) {
   EXPECT_EQ(Start().ColorMin, Color(0.0f));
   EXPECT_EQ(Start().ColorMax, Color(0.0f));
   EXPECT_TRUE(velmora->IsEmitting());
-}
-
-void ExpectSameGradient(const platform::Gradient& a, const platform::Gradient& b) {
-  ASSERT_EQ(a.ColorKeys().size(), b.ColorKeys().size());
-  ASSERT_EQ(a.AlphaKeys().size(), b.AlphaKeys().size());
-  for (std::size_t k = 0; k < a.ColorKeys().size(); ++k) {
-    EXPECT_EQ(a.ColorKeys()[k].Rgb, b.ColorKeys()[k].Rgb);
-    EXPECT_EQ(a.ColorKeys()[k].Time, b.ColorKeys()[k].Time);
-  }
-  for (std::size_t k = 0; k < a.AlphaKeys().size(); ++k) {
-    EXPECT_EQ(a.AlphaKeys()[k].Alpha, b.AlphaKeys()[k].Alpha);
-    EXPECT_EQ(a.AlphaKeys()[k].Time, b.AlphaKeys()[k].Time);
-  }
 }
 
 void ExpectSameStart(const platform::MinMaxGradient& a, const platform::MinMaxGradient& b) {

@@ -31,9 +31,12 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HostileState.h"
+#include "tests/presentation/support/SameGradient.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace {
+
+using presentation_tests::ExpectSameGradient;
 
 using platform::Vector3;
 using presentation::EnemyTrajectoryView;
@@ -177,19 +180,6 @@ void SystemsOf(platform::GameObject& root, std::vector<platform::ParticleSystem*
     out.push_back(system);
   for (int i = 0; i < root.Transform().ChildCount(); ++i)
     SystemsOf(root.Transform().Child(i).GameObject(), out);
-}
-
-void ExpectSameGradient(const platform::Gradient& a, const platform::Gradient& b) {
-  ASSERT_EQ(a.ColorKeys().size(), b.ColorKeys().size());
-  ASSERT_EQ(a.AlphaKeys().size(), b.AlphaKeys().size());
-  for (std::size_t k = 0; k < a.ColorKeys().size(); ++k) {
-    EXPECT_EQ(a.ColorKeys()[k].Rgb, b.ColorKeys()[k].Rgb);
-    EXPECT_EQ(a.ColorKeys()[k].Time, b.ColorKeys()[k].Time);
-  }
-  for (std::size_t k = 0; k < a.AlphaKeys().size(); ++k) {
-    EXPECT_EQ(a.AlphaKeys()[k].Alpha, b.AlphaKeys()[k].Alpha);
-    EXPECT_EQ(a.AlphaKeys()[k].Time, b.AlphaKeys()[k].Time);
-  }
 }
 
 // The shown state of two shot copies, system by system: start colours whole,
