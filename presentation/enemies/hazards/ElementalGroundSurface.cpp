@@ -434,7 +434,7 @@ ElementalGroundSurface::ElementalGroundSurface(platform::Transform* parent, sim:
   _tierless.resize(count);
   for (std::size_t k = 0; k < count; ++k) {
     platform::MeshRenderer* layer = adopted != nullptr ? (*adopted)[k] : nullptr;
-    const platform::Vector3 lift(0.0f, 0.042f + 0.003f * static_cast<float>(k), 0.0f);
+    const platform::Vector3 lift = LayerLift(k);
     platform::MeshRenderer* kept =
         !_adopted && k < work.KeptLayers.size() ? work.KeptLayers[k].Get() : nullptr;
     if (kept != nullptr) {

@@ -71,6 +71,11 @@ class ElementalGroundSurface {
       platform::Transform* parent, sim::Element element, const EffectLibrary& library,
       platform::MeshPtr mesh, const std::vector<platform::MeshRenderer*>& layers);
   ~ElementalGroundSurface();
+  // Where a surface lays its layer k, just above the floor and each above the
+  // one before; an owner laying kept layers itself lays them here too.
+  static platform::Vector3 LayerLift(std::size_t k) noexcept {
+    return platform::Vector3(0.0f, 0.042f + 0.003f * static_cast<float>(k), 0.0f);
+  }
   // Frees what surfaces gone left for the next ones (buffers, parked roots
   // with their lines and layers, storage): the next surface starts anew.
   static void ReleaseSpares();

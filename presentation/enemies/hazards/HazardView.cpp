@@ -1023,7 +1023,7 @@ void HazardView::LiftEliteGround() {
   }
   for (std::size_t i = 0; i < _frost.size(); ++i)
     if (auto* l = _frost[i].Get(); l != nullptr && _layFrostAsGround)
-      l->Transform().SetLocalPosition(Vector3(0.0f, 0.042f + 0.003f * static_cast<float>(i), 0.0f));
+      l->Transform().SetLocalPosition(ElementalGroundSurface::LayerLift(i));
     else if (l != nullptr)
       l->Transform().SetLocalPosition(
           Vector3(0.0f, a + 0.002f + 0.002f * static_cast<float>(i), 0.0f));
