@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "platform/core/Scheduler.h"
 #include "platform/online/Authentication.h"
@@ -33,6 +34,17 @@ int Renewals() {
        at = log.find("POST /v1/token 200", at + 1))
     ++count;
   return count;
+}
+
+// The service writes a request's log line after its answer has gone, so a
+// client can read the log before the line of a call it has already seen end.
+// Waits for `expected` renewals, then a moment more for any extra one to land.
+int RenewalsOnceLogged(int expected) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (Renewals() < expected && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  return Renewals();
 }
 
 // Polls the requests and runs frames of continuations, as the game's loop
@@ -81,7 +93,7 @@ TEST(SignInService, RenewsTheTokenBeforeItsEndAndAFailedNetworkStartGivesTheSeat
   const std::string player = auth.PlayerId();
   // Tokens are compared, never printed.
   const std::string first = auth.AccessToken();
-  const int renewals = Renewals();
+  const int renewals = RenewalsOnceLogged(0);
   const auto kept = auth.FreshAccessToken();  // far from its end: kept, no request
   EXPECT_TRUE(kept.IsSucceeded() && kept.Value() == first);
   EXPECT_EQ(Renewals(), renewals);
@@ -96,7 +108,7 @@ TEST(SignInService, RenewsTheTokenBeforeItsEndAndAFailedNetworkStartGivesTheSeat
   ASSERT_TRUE(renewed.IsSucceeded()) << online::Describe(renewed.Failure());
   EXPECT_FALSE(renewed.Value().empty());
   EXPECT_TRUE(alsoRenewing.IsSucceeded() && alsoRenewing.Value() == renewed.Value());
-  EXPECT_EQ(Renewals(), renewals + 1);
+  EXPECT_EQ(RenewalsOnceLogged(renewals + 1), renewals + 1);
   EXPECT_EQ(auth.PlayerId(), player);
   online::SessionService sessions(auth);
   const auto ids = Await(auth, sessions.GetJoinedSessionIds());
