@@ -7,9 +7,11 @@
 
 start makes FOLDER afresh (the service's data folder is FOLDER/data), starts the
 program on ephemeral loopback ports with its ports and pid files in FOLDER, and
-returns once the ports file is written. resume starts the program again on the
-same folder with the same options, keeping its data (a test that killed it
-uses this to restart it). stop sends SIGTERM to the recorded
+returns once the ports file is written; a service still running on FOLDER (left
+by a run that was interrupted before its stop) is stopped first, since making
+the folder afresh would lose the only record of its process id. resume starts
+the program again on the same folder with the same options, keeping its data (a
+test that killed it uses this to restart it). stop sends SIGTERM to the recorded
 process id and fails when the process is still running after a grace period
 (it is then killed, so nothing is left behind) or when its log holds a
 sanitizer report.
@@ -40,7 +42,33 @@ def ours(pid: int) -> bool:
         return False
 
 
+def end(pid: int) -> bool:
+    """SIGTERM, then SIGKILL after a grace period; whether SIGTERM was enough."""
+    os.kill(pid, signal.SIGTERM)
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline and alive(pid):
+        time.sleep(0.05)
+    if not alive(pid):
+        return True
+    os.kill(pid, signal.SIGKILL)
+    while alive(pid):
+        time.sleep(0.05)
+    return False
+
+
+def stop_leftover(folder: pathlib.Path) -> None:
+    try:
+        pid = int((folder / "services.pid").read_text().split()[0])
+    except (FileNotFoundError, ValueError, IndexError):
+        return
+    if alive(pid) and ours(pid) and str(folder / "data").encode() in \
+            pathlib.Path(f"/proc/{pid}/cmdline").read_bytes():
+        end(pid)
+        print(f"velmora-services {pid} was still running on {folder} from an earlier run; stopped it")
+
+
 def start(folder: pathlib.Path, program: str, options: list, fresh: bool = True) -> int:
+    stop_leftover(folder)
     if fresh:
         shutil.rmtree(folder, ignore_errors=True)
         folder.mkdir(parents=True)
@@ -77,12 +105,7 @@ def stop(folder: pathlib.Path) -> int:
     if not alive(pid) or not ours(pid):
         print(f"process {pid} is no longer running")
         return 1
-    os.kill(pid, signal.SIGTERM)
-    deadline = time.monotonic() + 10
-    while time.monotonic() < deadline and alive(pid):
-        time.sleep(0.05)
-    if alive(pid):
-        os.kill(pid, signal.SIGKILL)
+    if not end(pid):
         print(f"velmora-services {pid} was still running 10 s after SIGTERM; killed it")
         return 1
     log = (folder / "services.log").read_text(errors="replace")
