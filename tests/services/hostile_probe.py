@@ -11,11 +11,13 @@ with the roles auth, sessions, relay and archive and the limits the fixture
 gives it. Each attack prints what the service answered and how long a
 sign-in took meanwhile; the first wrong answer fails the run.
 """
+import atexit
 import base64
 import http.client
 import json
 import os
 import pathlib
+import shutil
 import socket
 import stat
 import struct
@@ -294,6 +296,13 @@ def relay():
 
 # --- the archive ------------------------------------------------------------------------------
 
+def scratch():
+    """A temporary folder that goes when the probe ends."""
+    folder = pathlib.Path(tempfile.mkdtemp(prefix="velmora-hostile-"))
+    atexit.register(shutil.rmtree, folder, True)
+    return folder
+
+
 def record(folder, seed, ticks):
     return stranger_runs.record(sys.argv[1], folder, seed, ticks)
 
@@ -315,7 +324,7 @@ def settled(token, run_id):
 
 def archive():
     token = sign_in()
-    folder = pathlib.Path(tempfile.mkdtemp(prefix="velmora-hostile-"))
+    folder = scratch()
     honest_recording, honest = record(folder, 31, 900)
     cases = [("an honest run", honest_recording, honest, "verified", None)]
     recording, raw = record(folder, 32, 600)
@@ -382,7 +391,7 @@ def verify_timeout():
     """A run whose replay takes longer than the service's 1 s: it stays pending (for the next
     start), never turned into a rejection for good."""
     token = sign_in()
-    folder = pathlib.Path(tempfile.mkdtemp(prefix="velmora-hostile-"))
+    folder = scratch()
     subprocess.run([sys.argv[1], "--seed", "11", "--seats", "4", "--ticks", "200000", "--record",
                     str(folder / "long.vqxrun"), "--report", str(folder / "long.json")],
                    env={**os.environ, "VELMORA_DATA_DIR": str(folder)}, check=True,

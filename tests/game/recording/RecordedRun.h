@@ -87,12 +87,22 @@ inline void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
              static_cast<std::streamsize>(bytes.size()));
 }
 
-// A fresh empty folder under the system's temporary folder.
+// A fresh empty folder under the system's temporary folder, removed when the
+// test program ends (each is named by the process, so nothing else would).
 inline std::filesystem::path TempFolder(const std::string& name) {
+  struct Made {
+    std::vector<std::filesystem::path> Folders;
+    ~Made() {
+      std::error_code ignored;
+      for (const auto& folder : Folders) std::filesystem::remove_all(folder, ignored);
+    }
+  };
+  static Made made;
   const std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                        ("velmora-" + name + "-" + std::to_string(::getpid()));
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
+  made.Folders.push_back(folder);
   return folder;
 }
 

@@ -28,11 +28,22 @@ std::string PgConnection() {
   return text;
 }
 
+void RemoveDatabase(const std::filesystem::path& file) {
+  std::error_code ignored;
+  for (const char* suffix : {"", "-wal", "-shm"})
+    std::filesystem::remove(file.string() + suffix, ignored);
+}
+
 std::unique_ptr<ArchiveDb> OpenSqlite(bool fresh) {
-  const auto file = std::filesystem::temp_directory_path() /
-                    ("velmora-archive-db-test-" + std::to_string(::getpid()) + ".db");
-  if (fresh)
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + suffix);
+  // Named by the process, so only this process would ever remove it: it goes when the program ends.
+  struct Made {
+    std::filesystem::path File;
+    ~Made() { RemoveDatabase(File); }
+  };
+  static const Made made{std::filesystem::temp_directory_path() /
+                         ("velmora-archive-db-test-" + std::to_string(::getpid()) + ".db")};
+  const auto& file = made.File;
+  if (fresh) RemoveDatabase(file);
   std::string reason;
   auto db = OpenSqliteArchive(file, reason);
   EXPECT_NE(db, nullptr) << reason;
