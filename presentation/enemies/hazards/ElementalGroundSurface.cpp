@@ -10,6 +10,7 @@
 #include "platform/assets/Templates.h"
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
 #include "platform/core/Transform.h"
 #include "presentation/enemies/hazards/HazardView.h"
 #include "presentation/enemies/hazards/HostileGroundUnion.h"
@@ -280,17 +281,21 @@ ElementalGroundSurface::SpareWork() {
 std::unique_ptr<ElementalGroundSurface::OutlineWork> ElementalGroundSurface::TakeWork(
     sim::Element element, bool adopted) {
   auto& spare = SpareWork();
-  if (spare.empty()) return std::make_unique<OutlineWork>();
-  // The newest work whose parked root fits this surface, else the newest.
-  std::size_t pick = spare.size() - 1;
+  // The newest work whose parked root fits this surface, else the newest
+  // with no root to lose: another kind's parked ground stays for its own.
+  std::size_t pick = spare.size();
+  std::size_t rootless = spare.size();
   for (std::size_t i = spare.size(); i-- > 0;) {
     const OutlineWork& w = *spare[i];
-    if (w.KeptRoot && !w.KeptRoot->GameObject().Destroying() && w.KeptElement == element &&
-        w.KeptAdopted == adopted) {
+    const bool gone = !w.KeptRoot || w.KeptRoot->GameObject().Destroying();
+    if (!gone && w.KeptElement == element && w.KeptAdopted == adopted) {
       pick = i;
       break;
     }
+    if (gone && rootless == spare.size()) rootless = i;
   }
+  if (pick == spare.size()) pick = rootless;
+  if (pick == spare.size()) return std::make_unique<OutlineWork>();
   std::unique_ptr<OutlineWork> work = std::move(spare[pick]);
   spare.erase(spare.begin() + static_cast<std::ptrdiff_t>(pick));
   if (work->KeptRoot && (work->KeptElement != element || work->KeptAdopted != adopted ||
@@ -337,6 +342,89 @@ void ElementalGroundSurface::GiveWork() {
   work.Colours.clear();
   work.Tierless.clear();
   spare.push_back(std::move(_work));
+}
+
+void ElementalGroundSurface::MakeAhead(sim::Element element, bool adopted, std::size_t count) {
+  auto& spare = SpareWork();
+  std::size_t parked = 0;
+  for (const auto& w : spare)
+    if (w->KeptRoot && w->KeptElement == element && w->KeptAdopted == adopted) ++parked;
+  if (parked >= count) return;
+  count = std::min(count - parked, MaxSpareWork > spare.size() ? MaxSpareWork - spare.size() : 0);
+  if (count == 0) return;
+  if (spare.capacity() < MaxSpareWork) spare.reserve(MaxSpareWork);
+  auto& storage = SpareStorage();
+  if (storage.capacity() < MaxSpareWork) storage.reserve(MaxSpareWork);
+  // Making spares draws nothing a fight would see.
+  const platform::Random drawn = platform::Random::Global();
+  // The layers a surface of this element makes itself: frost's come from
+  // its template, so those are made when first shown.
+  const std::size_t layers = adopted                          ? 0
+                             : element == sim::Element::Fire  ? 3
+                             : element == sim::Element::Storm ? 1
+                                                              : 0;
+  constexpr auto welds = static_cast<std::size_t>(AheadVertices + AheadIndices + 4);
+  for (std::size_t i = 0; i < count; ++i) {
+    auto work = std::make_unique<OutlineWork>();
+    OutlineWork& w = *work;
+    // What Clip and TraceBody ask for a floor of that size.
+    w.Positions.reserve(welds);
+    w.Alpha.reserve(welds);
+    w.Index.reserve(AheadVertices);
+    w.Polygon.reserve(4);
+    w.Weld.EnsureCapacity(AheadVertices + AheadVertices / 4 + 4);
+    w.Edges.EnsureCapacity(AheadVertices + AheadIndices / 2);
+    const auto edges = static_cast<std::size_t>(AheadVertices + AheadIndices / 2);
+    w.Degree.reserve(welds);
+    w.Boundary.reserve(welds);
+    w.LinkStart.reserve(welds + 1);
+    w.Link.reserve(edges * 2);
+    w.LinkEdge.reserve(edges * 2);
+    w.Used.reserve(edges);
+    w.Points.reserve(edges + welds);
+    w.Simplified.reserve(edges + welds);
+    w.UnionPoints.reserve(edges + welds);
+    w.UnionLoopEnds.reserve(welds);
+    for (auto* list : {&w.Outlines, &w.SpareOutlines}) list->reserve(4);
+    for (auto* list : {&w.OutlineHashes, &w.SpareHashes}) list->reserve(4);
+    w.Layers.reserve(4);
+    w.Colours.reserve(4);
+    w.Tierless.reserve(4);
+    w.Materials.reserve(4);
+    w.Renderers.reserve(4);
+    std::string name = "Elemental Ground ";
+    name += sim::NameOf(element);
+    platform::GameObject& root = platform::GameObject::Create(std::move(name));
+    root.SetActive(false);
+    // A line as a trace makes it, off, with room for a traced loop; its
+    // hash matches no shape, so a trace lays its points anew.
+    platform::LineRenderer& line = NewOutline(root.Transform(), OutlineName(), nullptr);
+    line.SetPositionCount(static_cast<int>(edges + welds));
+    line.SetPositionCount(0);
+    line.SetEnabled(false);
+    w.KeptLines.emplace_back(&line);
+    w.KeptHashes.push_back(0);
+    for (std::size_t k = 0; k < layers; ++k) {
+      auto& object = platform::GameObject::Create("Ground Layer " + std::to_string(k));
+      object.Transform().SetParent(&root.Transform(), false);
+      object.Transform().SetLocalPosition(LayerLift(k));
+      auto& layer = object.AddComponent<platform::MeshRenderer>();
+      layer.SetEnabled(false);
+      w.KeptLayers.emplace_back(&layer);
+    }
+    w.KeptRoot = &root.Transform();
+    w.KeptElement = element;
+    w.KeptAdopted = adopted;
+    spare.push_back(std::move(work));
+    if (storage.size() < MaxSpareWork)
+      storage.push_back(::operator new(sizeof(ElementalGroundSurface)));
+  }
+  platform::Random::Global() = drawn;
+}
+
+std::uint64_t& ElementalGroundSurface::SurfacesMade() {
+  static std::uint64_t made = 0;
+  return made;
 }
 
 // Storage of surfaces gone, taken by the next ones: views that show and
@@ -396,10 +484,10 @@ ElementalGroundSurface::ElementalGroundSurface(platform::Transform* parent, sim:
                                                const EffectLibrary& library, platform::MeshPtr mesh,
                                                const std::vector<platform::MeshRenderer*>* adopted)
     : _element(element),
+      _identity(++SurfacesMade()),
       _library(&library),
-      _adopted(adopted != nullptr),
-      _work(TakeWork(element, adopted != nullptr)) {
-  ParkOnDispose = _adopted;
+      _adopted(adopted != nullptr) {
+  _work = TakeWork(element, _adopted);
   SwapLists(*_work);
   OutlineWork& work = *_work;
   platform::GameObject* root = nullptr;

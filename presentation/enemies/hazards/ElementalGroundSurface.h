@@ -79,6 +79,18 @@ class ElementalGroundSurface {
   // Frees what surfaces gone left for the next ones (buffers, parked roots
   // with their lines and layers, storage): the next surface starts anew.
   static void ReleaseSpares();
+  // Parks spares of an element and kind until `count` wait, each with
+  // storage, room to trace the floor hazards lay, a root with a line and
+  // the layers a surface of that element makes: surfaces shown later in a
+  // fight make none of them. Within the spare bound.
+  static void MakeAhead(sim::Element element, bool adopted, std::size_t count);
+  // The floor hazards and grounds lay (a capsule floor at the room's cell
+  // size) and how many of each kind a crowded room keeps alive: 60 lava
+  // grounds in a four-mage fight, as each pooled hazard view keeps its own.
+  static constexpr int AheadVertices = 197;
+  static constexpr int AheadIndices = 882;
+  static constexpr std::size_t AdoptedAhead = 64;
+  static constexpr std::size_t MadeAhead = 16;
   static void* operator new(std::size_t size);
   static void operator delete(void* p, std::size_t size) noexcept;
   ElementalGroundSurface(const ElementalGroundSurface&) = delete;
@@ -108,13 +120,15 @@ class ElementalGroundSurface {
 
   // Dispose parks the root, its lines and made layers (inactive, off) for
   // the next surface of this element and kind instead of destroying them.
-  // On for adopted surfaces, whose owners keep their layers across shows;
-  // owners that tell a rebuilt ground by its new objects leave it off.
-  bool ParkOnDispose = false;
+  // An owner that must see its objects go turns it off.
+  bool ParkOnDispose = true;
   float Chill = 0.0f;
   float Brightness = 1.0f;
   float UvPerMetre = 0.1f;
 
+  // A number no other surface of this session had, though a new surface
+  // may take a gone one's storage and objects: how owners tell a rebuild.
+  std::uint64_t Identity() const noexcept { return _identity; }
   sim::Element GroundElement() const noexcept { return _element; }
   const platform::MeshPtr& Mesh() const noexcept { return _mesh; }
   std::vector<platform::MeshRenderer*> Layers() const;
@@ -167,6 +181,7 @@ class ElementalGroundSurface {
   float OutlineHeight() const;
 
   sim::Element _element;
+  std::uint64_t _identity;
   platform::Ref<platform::Transform> _root;
   const EffectLibrary* _library;
   platform::PropertyBlock _block;
@@ -187,10 +202,12 @@ class ElementalGroundSurface {
   // surface's own lists, emptied) to the next surface made once this one is
   // gone, so a hazard shown anew reuses them.
   struct OutlineWork;
-  // Enough for every hazard of a crowded room coming and going at once.
-  static constexpr std::size_t MaxSpareWork = 64;
+  // Enough for every hazard of a crowded room coming and going at once,
+  // with the spares made ahead for each kind of ground.
+  static constexpr std::size_t MaxSpareWork = 128;
   static std::vector<std::unique_ptr<OutlineWork>>& SpareWork();
   static std::vector<void*>& SpareStorage();
+  static std::uint64_t& SurfacesMade();
   static std::unique_ptr<OutlineWork> TakeWork(sim::Element element, bool adopted);
   // Parks the root in this surface's work for the next surface; false when
   // it cannot be kept and goes instead.

@@ -61,6 +61,12 @@ HostileGroundUnion& HostileGroundUnion::For(const game::GameLoop& loop) {
   auto& object = platform::GameObject::Create("Hostile ground outline");
   auto& made = object.AddComponent<HostileGroundUnion>();
   entry.Hostile = &made;
+  // Made with the room: the hostile grounds its fight shows (lava and
+  // frost hazards adopting their views' layers, storm patches and wakes
+  // making theirs) then take parked spares and make nothing.
+  ElementalGroundSurface::MakeAhead(sim::Element::Fire, true, ElementalGroundSurface::AdoptedAhead);
+  ElementalGroundSurface::MakeAhead(sim::Element::Frost, true, ElementalGroundSurface::MadeAhead);
+  ElementalGroundSurface::MakeAhead(sim::Element::Storm, false, ElementalGroundSurface::MadeAhead);
   return made;
 }
 

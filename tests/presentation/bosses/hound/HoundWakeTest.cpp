@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -191,32 +192,28 @@ TEST_F(HoundWakeTest, TimeGoingBackHidingANewTrailAndAnotherBossStartTheGroundOv
   Trail(100, 130, {{V(0, 0), V(6, 0)}});
   attacks->DrawWakeGround(state, 120.0f, nullptr, false);
   ASSERT_EQ(attacks->WakeGrounds().size(), 1u);
-  // A disposed surface's objects are gone; a rebuilt one has its own.
-  const auto root = [&] {
-    return platform::Ref<platform::Transform>(attacks->WakeGrounds()[0].Surface->Root());
-  };
-  platform::Ref<platform::Transform> first = root();
-  ASSERT_NE(first.Get(), nullptr);
+  // A rebuilt ground is a new surface, though it may take the storage and
+  // parked objects of the one it replaces.
+  const auto identity = [&] { return attacks->WakeGrounds()[0].Surface->Identity(); };
+  std::uint64_t first = identity();
+  ASSERT_NE(attacks->WakeGrounds()[0].Surface->Root(), nullptr);
   attacks->DrawWakeGround(state, 115.0f, nullptr, false);
-  host.Step(1.0 / 60.0);  // objects go at the end of the frame
   ASSERT_EQ(attacks->WakeGrounds().size(), 1u);
-  EXPECT_EQ(first.Get(), nullptr) << "a clock correction rebuilds";
-  ASSERT_NE(root().Get(), nullptr);
+  EXPECT_NE(identity(), first) << "a clock correction rebuilds";
+  ASSERT_NE(attacks->WakeGrounds()[0].Surface->Root(), nullptr);
   attacks->DrawWakeGround(state, 116.0f, nullptr, true);
   EXPECT_TRUE(attacks->WakeGrounds().empty());
   attacks->DrawWakeGround(state, 117.0f, nullptr, false);
-  first = root();
+  first = identity();
   Trail(200, 230, {{V(0, 0), V(3, 0)}});
   attacks->DrawWakeGround(state, 210.0f, nullptr, false);
-  host.Step(1.0 / 60.0);
-  EXPECT_EQ(first.Get(), nullptr);
+  EXPECT_NE(identity(), first);
   EXPECT_EQ(attacks->WakeGrounds()[0].To, V(3, 0));
   // Another boss's state with the same trail starts over too.
-  first = root();
+  first = identity();
   state.EnemyId = 9;
   attacks->DrawWakeGround(state, 211.0f, nullptr, false);
-  host.Step(1.0 / 60.0);
-  EXPECT_EQ(first.Get(), nullptr);
+  EXPECT_NE(identity(), first);
 }
 
 TEST_F(HoundWakeTest, DuringTheChargeTheNewestSegmentEndsAtTheDrawnBody) {

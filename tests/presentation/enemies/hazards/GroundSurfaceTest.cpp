@@ -15,6 +15,8 @@
 #include "game/session/GameLoop.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Objects.h"
+#include "platform/core/Random.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
@@ -49,6 +51,52 @@ struct Ground : ::testing::Test {
     int n = 0;
     for (const auto* l : lines) n += l->Enabled() ? 1 : 0;
     return n;
+  }
+  static std::vector<const platform::LineRenderer*> Lines(const ElementalGroundSurface& s) {
+    std::vector<const platform::LineRenderer*> out;
+    for (const auto* line : s.Outlines())
+      if (line->Enabled()) out.push_back(line);
+    // By first point: the order lines are kept in is no part of the look.
+    std::sort(out.begin(), out.end(), [](const auto* a, const auto* b) {
+      const Vector3 p = a->Positions().empty() ? Vector3(0.0f) : a->Positions()[0];
+      const Vector3 q = b->Positions().empty() ? Vector3(0.0f) : b->Positions()[0];
+      return std::tie(p.x, p.y, p.z) < std::tie(q.x, q.y, q.z);
+    });
+    return out;
+  }
+  // Object by object, line by line and point by point.
+  static void ExpectSame(const ElementalGroundSurface& kept, const ElementalGroundSurface& fresh) {
+    ASSERT_NE(kept.Root(), nullptr);
+    EXPECT_EQ(kept.Root()->Name(), fresh.Root()->Name());
+    EXPECT_EQ(kept.Root()->Parent(), fresh.Root()->Parent());
+    EXPECT_TRUE(kept.Root()->GameObject().ActiveInHierarchy());
+    EXPECT_EQ(kept.Root()->LocalPosition(), fresh.Root()->LocalPosition());
+    const auto a = Lines(kept);
+    const auto b = Lines(fresh);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      EXPECT_EQ(a[i]->Positions(), b[i]->Positions());
+      EXPECT_EQ(a[i]->Name(), b[i]->Name());
+      EXPECT_EQ(a[i]->Materials(), b[i]->Materials());
+      EXPECT_EQ(a[i]->WidthMultiplier(), b[i]->WidthMultiplier());
+      EXPECT_EQ(a[i]->ColorGradient().Evaluate(0.5f), b[i]->ColorGradient().Evaluate(0.5f));
+      EXPECT_EQ(a[i]->Transform().LocalPosition(), b[i]->Transform().LocalPosition());
+      EXPECT_EQ(a[i]->Transform().LocalRotation(), b[i]->Transform().LocalRotation());
+    }
+    const auto la = kept.LayerRefs();
+    const auto lb = fresh.LayerRefs();
+    ASSERT_EQ(la.size(), lb.size());
+    for (std::size_t k = 0; k < la.size(); ++k) {
+      EXPECT_EQ(la[k]->Name(), lb[k]->Name());
+      EXPECT_EQ(la[k]->Enabled(), lb[k]->Enabled());
+      EXPECT_EQ(la[k]->Materials(), lb[k]->Materials());
+      EXPECT_EQ(la[k]->SharedMesh(), lb[k]->SharedMesh());
+      EXPECT_EQ(la[k]->Transform().LocalPosition(), lb[k]->Transform().LocalPosition());
+      EXPECT_EQ(la[k]->GetPropertyBlock().Values(), lb[k]->GetPropertyBlock().Values());
+    }
+    EXPECT_EQ(kept.UnionPoints, fresh.UnionPoints);
+    EXPECT_EQ(kept.UnionLoopEnds, fresh.UnionLoopEnds);
+    EXPECT_EQ(kept.UnionShown, fresh.UnionShown);
   }
 };
 
@@ -318,56 +366,11 @@ TEST_F(Ground, AParkedRootComesBackAsAFreshSurface) {
   };
   auto& holder = platform::GameObject::Create("Union");
   auto& group = holder.AddComponent<HostileGroundUnion>();
-  const auto lines = [](const ElementalGroundSurface& s) {
-    std::vector<const platform::LineRenderer*> out;
-    for (const auto* line : s.Outlines())
-      if (line->Enabled()) out.push_back(line);
-    // By first point: the order lines are kept in is no part of the look.
-    std::sort(out.begin(), out.end(), [](const auto* a, const auto* b) {
-      const Vector3 p = a->Positions().empty() ? Vector3(0.0f) : a->Positions()[0];
-      const Vector3 q = b->Positions().empty() ? Vector3(0.0f) : b->Positions()[0];
-      return std::tie(p.x, p.y, p.z) < std::tie(q.x, q.y, q.z);
-    });
-    return out;
-  };
-  const auto expectSame = [&](const ElementalGroundSurface& kept,
-                              const ElementalGroundSurface& fresh) {
-    ASSERT_NE(kept.Root(), nullptr);
-    EXPECT_EQ(kept.Root()->Name(), fresh.Root()->Name());
-    EXPECT_EQ(kept.Root()->Parent(), fresh.Root()->Parent());
-    EXPECT_TRUE(kept.Root()->GameObject().ActiveInHierarchy());
-    EXPECT_EQ(kept.Root()->LocalPosition(), fresh.Root()->LocalPosition());
-    const auto a = lines(kept);
-    const auto b = lines(fresh);
-    ASSERT_EQ(a.size(), b.size());
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      EXPECT_EQ(a[i]->Positions(), b[i]->Positions());
-      EXPECT_EQ(a[i]->Name(), b[i]->Name());
-      EXPECT_EQ(a[i]->Materials(), b[i]->Materials());
-      EXPECT_EQ(a[i]->WidthMultiplier(), b[i]->WidthMultiplier());
-      EXPECT_EQ(a[i]->ColorGradient().Evaluate(0.5f), b[i]->ColorGradient().Evaluate(0.5f));
-      EXPECT_EQ(a[i]->Transform().LocalPosition(), b[i]->Transform().LocalPosition());
-      EXPECT_EQ(a[i]->Transform().LocalRotation(), b[i]->Transform().LocalRotation());
-    }
-    const auto la = kept.LayerRefs();
-    const auto lb = fresh.LayerRefs();
-    ASSERT_EQ(la.size(), lb.size());
-    for (std::size_t k = 0; k < la.size(); ++k) {
-      EXPECT_EQ(la[k]->Name(), lb[k]->Name());
-      EXPECT_EQ(la[k]->Enabled(), lb[k]->Enabled());
-      EXPECT_EQ(la[k]->Materials(), lb[k]->Materials());
-      EXPECT_EQ(la[k]->SharedMesh(), lb[k]->SharedMesh());
-      EXPECT_EQ(la[k]->Transform().LocalPosition(), lb[k]->Transform().LocalPosition());
-      EXPECT_EQ(la[k]->GetPropertyBlock().Values(), lb[k]->GetPropertyBlock().Values());
-    }
-    EXPECT_EQ(kept.UnionPoints, fresh.UnionPoints);
-    EXPECT_EQ(kept.UnionLoopEnds, fresh.UnionLoopEnds);
-    EXPECT_EQ(kept.UnionShown, fresh.UnionShown);
-  };
   for (const bool adopt : {false, true}) {
     for (const bool hostile : {false, true}) {
       ElementalGroundSurface::ReleaseSpares();
       const platform::Transform* parked = nullptr;
+      std::uint64_t gone = 0;
       Element before = Element::None;
       for (const Step& step : steps) {
         SCOPED_TRACE(testing::Message()
@@ -380,28 +383,104 @@ TEST_F(Ground, AParkedRootComesBackAsAFreshSurface) {
                                    step.element == Element::Fire ? 3 : 1, nullptr))
                          : std::make_unique<ElementalGroundSurface>(
                                &parent.Transform(), step.element, *library, step.mesh);
-          s->ParkOnDispose = true;
           s->SetHostile(hostile);
           s->SetUnion(&group);
           s->Draw(1.5f, 1.0f, 1.0f);
           return s;
         };
         auto kept = make();
-        // The last surface gone was of this element: its root is back.
+        // The last surface gone was of this element: its root is back, in a
+        // surface of its own.
         if (before == step.element) {
           EXPECT_EQ(kept->Root(), parked);
+          EXPECT_GT(kept->Identity(), gone);
         }
         // Made apart from every spare, as the first surface of a session.
         ElementalGroundSurface::ReleaseSpares();
         auto fresh = make();
-        expectSame(*kept, *fresh);
+        ExpectSame(*kept, *fresh);
         fresh->Dispose();
         fresh.reset();
         parked = kept->Root();
+        gone = kept->Identity();
         before = step.element;
         kept->Dispose();
         kept.reset();
       }
+    }
+  }
+  ElementalGroundSurface::ReleaseSpares();
+}
+
+// Spares made ahead (as the room's hostile union does) leave the
+// presentation stream where it was; the surfaces shown after, all alive at
+// once as pooled hazard views keep theirs, take those spares and make no
+// line nor made layer, yet each draws what a surface made from nothing
+// draws.
+TEST_F(Ground, SparesMadeAheadShowAsFreshSurfaces) {
+  struct Case {
+    Element element;
+    bool adopt;
+  };
+  const Case cases[] = {{Element::Fire, true},
+                        {Element::Frost, true},
+                        {Element::Fire, false},
+                        {Element::Frost, false},
+                        {Element::Storm, false}};
+  const float radii[] = {0.8f, 2.4f, 0.5f, 1.2f};
+  auto& holder = platform::GameObject::Create("Union");
+  auto& group = holder.AddComponent<HostileGroundUnion>();
+  const auto lineCount = [] {
+    return platform::Objects::FindAll<platform::LineRenderer>(true).size();
+  };
+  const auto layerCount = [] {
+    return platform::Objects::FindAll<platform::MeshRenderer>(true).size();
+  };
+  for (const Case& c : cases) {
+    for (const bool hostile : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "element " << static_cast<int>(c.element) << " adopt "
+                                      << c.adopt << " hostile " << hostile);
+      std::vector<platform::MeshPtr> meshes;
+      for (const float radius : radii)
+        meshes.push_back(ElementalGroundSurface::Shape(c.element, radius, radius, 5u));
+      const auto make = [&](const platform::MeshPtr& mesh) {
+        auto s = c.adopt ? ElementalGroundSurface::Adopt(
+                               &parent.Transform(), c.element, *library, mesh,
+                               std::vector<platform::MeshRenderer*>(
+                                   c.element == Element::Fire ? 3 : 1, nullptr))
+                         : std::make_unique<ElementalGroundSurface>(&parent.Transform(), c.element,
+                                                                    *library, mesh);
+        s->SetHostile(hostile);
+        s->SetUnion(&group);
+        s->Draw(1.5f, 1.0f, 1.0f);
+        return s;
+      };
+      std::vector<std::unique_ptr<ElementalGroundSurface>> fresh;
+      for (const auto& mesh : meshes) {
+        ElementalGroundSurface::ReleaseSpares();
+        fresh.push_back(make(mesh));
+      }
+      ElementalGroundSurface::ReleaseSpares();
+      const platform::Random before = platform::Random::Global();
+      ElementalGroundSurface::MakeAhead(c.element, c.adopt, std::size(radii));
+      platform::Random expected = before;
+      EXPECT_EQ(platform::Random::Global().NextUInt(), expected.NextUInt());
+      platform::Random::Global() = before;
+      const std::size_t lines = lineCount();
+      const std::size_t layers = layerCount();
+      std::vector<std::unique_ptr<ElementalGroundSurface>> shown;
+      for (std::size_t i = 0; i < std::size(radii); ++i) {
+        shown.push_back(make(meshes[i]));
+        ExpectSame(*shown.back(), *fresh[i]);
+      }
+      EXPECT_EQ(lineCount(), lines);
+      // Adopting owners' empty slots are filled by the surface, and frost's
+      // layers, which come from its template, when first shown.
+      const bool makesLayers = c.adopt || c.element == Element::Frost;
+      EXPECT_EQ(layerCount(),
+                layers + (makesLayers ? std::size(radii) * shown[0]->LayerRefs().size() : 0));
+      for (auto* list : {&fresh, &shown})
+        for (auto& s : *list) s->Dispose();
     }
   }
   ElementalGroundSurface::ReleaseSpares();
