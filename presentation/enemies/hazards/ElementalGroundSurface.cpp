@@ -372,7 +372,8 @@ void ElementalGroundSurface::MakeAhead(sim::Element element, bool adopted, std::
     w.Alpha.reserve(welds);
     w.Index.reserve(AheadVertices);
     w.Polygon.reserve(4);
-    w.Weld.EnsureCapacity(AheadVertices + AheadVertices / 4 + 4);
+    // Crossings at the half-alpha edge weld about as many points again.
+    w.Weld.EnsureCapacity(2 * AheadVertices + 4);
     w.Edges.EnsureCapacity(AheadVertices + AheadIndices / 2);
     const auto edges = static_cast<std::size_t>(AheadVertices + AheadIndices / 2);
     w.Degree.reserve(welds);
