@@ -140,6 +140,10 @@ class PropertyBlock {
   bool Empty() const noexcept { return _values.empty(); }
   // Keeps the storage, so a block set again each frame allocates nothing.
   void Clear() noexcept { _values.clear(); }
+  // Room for this many values, so a block first set in a fight (a pooled
+  // renderer's) allocates nothing there.
+  void Reserve(std::size_t count) { _values.reserve(count); }
+  std::size_t Room() const noexcept { return _values.capacity(); }
   const PropertyMap& Values() const noexcept { return _values; }
 
  private:

@@ -75,6 +75,11 @@ void HazardBindings::Reserve(int views) {
     view.GameObject().SetActive(false);
   }
   platform::Random::Global() = drawn;
+  // As many id nodes and gone ids as the pool has views, so the fight's
+  // busiest frame finds them kept. Ids below zero are no hazard's.
+  _gone.reserve(static_cast<std::size_t>(views));
+  for (int id = -views; id < 0; ++id) _views.Put(id, nullptr);
+  for (int id = -views; id < 0; ++id) _views.erase(id);
 }
 
 GrateView& HazardBindings::TakeGrate() {

@@ -119,7 +119,7 @@ MeshPtr HazardView::Disc(const std::string& name, float radius, float uvMetres) 
   std::vector<Color> colours;
   const float radii[2] = {radius + Feather, radius - Feather};
   for (int ring = 0; ring < 2; ++ring) {
-    for (int j = 0; j < 48; ++j) {
+    for (std::uint32_t j = 0; j < DiscSegments; ++j) {
       const float angle = static_cast<float>(j) * 7.5f * Deg;
       positions.emplace_back(std::cos(angle) * radii[ring], 0.0f, std::sin(angle) * radii[ring]);
       colours.push_back(White(ring == 0 ? 0.0f : 1.0f));
@@ -129,7 +129,8 @@ MeshPtr HazardView::Disc(const std::string& name, float radius, float uvMetres) 
   colours.push_back(White(1.0f));
   std::vector<Vector2> uv;
   for (const Vector3& p : positions) uv.emplace_back(p.x / uvMetres + 0.5f, p.z / uvMetres + 0.5f);
-  return FinishMesh(name, std::move(positions), std::move(colours), std::move(uv), RingIndices(48));
+  return FinishMesh(name, std::move(positions), std::move(colours), std::move(uv),
+                    RingIndices(DiscSegments));
 }
 
 MeshPtr HazardView::BevelPatch(const std::string& name, float half, float bevel, float uvFrom,
@@ -256,8 +257,14 @@ MeshPtr HazardView::CopyOf(const platform::Mesh& source, const std::string& name
   return copy;
 }
 
-void HazardView::CopyInto(platform::Mesh& kept, const platform::Mesh& source) {
+void HazardView::CopyInto(platform::Mesh& kept, const platform::Mesh& source,
+                          std::size_t vertexRoom, std::size_t indexRoom) {
   const auto channels = kept.BeginRewrite();
+  channels.Positions.reserve(vertexRoom);
+  channels.Normals.reserve(vertexRoom);
+  channels.Colors.reserve(vertexRoom);
+  channels.Uv0.reserve(vertexRoom);
+  channels.Indices.reserve(indexRoom);
   channels.Positions.assign(source.Positions().begin(), source.Positions().end());
   channels.Normals.assign(source.Normals().begin(), source.Normals().end());
   channels.Colors.assign(source.Colors().begin(), source.Colors().end());

@@ -52,6 +52,15 @@ std::optional<float> flashForChecks;
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 float Smooth(float a) { return a * a * (3.0f - 2.0f * a); }
 float TickSeconds() { return sim::ToSingle(sim::Tuning::TickSeconds); }
+// The most values a show sets in a part's block: the mark's fourteen laid,
+// three filled and the nova flag; the rim's seven laid, two painted and the
+// flag; a lava layer's nine from its ground, its crack window and the flag;
+// the heat haze's flag alone.
+constexpr std::size_t MarkValues = 18;
+constexpr std::size_t RimValues = 10;
+constexpr std::size_t LavaLayerValues = 11;
+constexpr std::size_t HazeValues = 1;
+
 float Cell() { return sim::ToSingle(sim::RoomGrid::CellSize); }
 float GrateHalf() { return sim::ToSingle(sim::Tuning::GrateHalf); }
 
@@ -321,11 +330,20 @@ void HazardView::Prepare(const EffectLibrary& effects) {
   BuildLava();
   // The rim fire draws its seeds when first shown, as one built then would.
   _fireSeeded = false;
-  // The kept meshes a show rewrites, made once with their room.
+  // Room for every value a show sets on a part: a view pooled at room start
+  // then shows its first hazard of a fight without growing a block.
+  KeepRoom(_mark.Get(), MarkValues);
+  KeepRoom(_rim.Get(), RimValues);
+  for (platform::MeshRenderer* part : {_molten.Get(), _crust.Get(), _glow.Get()})
+    KeepRoom(part, LavaLayerValues);
+  KeepRoom(_haze.Get(), HazeValues);
+  // The kept meshes a show rewrites, made once with their room: the crack
+  // mesh takes the round crust of embers, the largest shape copied in.
   if (!_crackMesh) {
     _crackHalf = GrateHalf();
     _crackRound = false;
-    _crackMesh = CopyOf(*CrustPatch(_crackHalf), "LavaCrackPatch");
+    _crackMesh = std::make_shared<platform::Mesh>("LavaCrackPatch");
+    CopyInto(*_crackMesh, *CrustPatch(_crackHalf), DiscVertices, DiscIndices);
   }
   if (!_keptEliteFloor) {
     _keptEliteFloor = std::make_shared<platform::Mesh>("Elite trail");
@@ -485,6 +503,13 @@ void HazardView::OnAfterFrame() {
 }
 
 // ---- painting ----
+
+void HazardView::KeepRoom(platform::MeshRenderer* part, std::size_t values) {
+  if (part == nullptr) return;
+  part->SwapPropertyBlock(_block);
+  _block.Reserve(values);
+  part->SwapPropertyBlock(_block);
+}
 
 void HazardView::Paint(platform::MeshRenderer* part, const char* name, float value) {
   if (part == nullptr) return;

@@ -5,6 +5,7 @@
 // edge over 0.1 m, the crack window that fits a crack texture to a mesh
 // from a 32-bit seed, the frost trail UVs, the shared lava patch caches and
 // the one run-time molten material.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -175,6 +176,10 @@ class HazardView final : public platform::Component {
   // The same capsule written into a kept mesh's channels.
   static void CapsuleFloor(platform::Mesh& mesh, float radius, float length, float uvMetres);
   static platform::MeshPtr Disc(const std::string& name, float radius, float uvMetres);
+  // A disc is two rings of this many and a centre, a feather band and a fan.
+  static constexpr std::uint32_t DiscSegments = 48;
+  static constexpr std::size_t DiscVertices = 2 * DiscSegments + 1;
+  static constexpr std::size_t DiscIndices = 9 * DiscSegments;
   static platform::MeshPtr BevelPatch(const std::string& name, float half, float bevel,
                                       float uvFrom, float uvTo);
   static platform::MeshPtr Square(const std::string& name, const std::vector<float>& rings,
@@ -193,8 +198,10 @@ class HazardView final : public platform::Component {
   // An independent copy of a mesh under a new name.
   static platform::MeshPtr CopyOf(const platform::Mesh& source, const std::string& name);
   // A kit mesh (positions, normals, colours, uv0, one submesh) copied into a
-  // kept mesh's channels, its name kept.
-  static void CopyInto(platform::Mesh& kept, const platform::Mesh& source);
+  // kept mesh's channels, its name kept, with room for at least as many
+  // vertices and indices as asked.
+  static void CopyInto(platform::Mesh& kept, const platform::Mesh& source,
+                       std::size_t vertexRoom = 0, std::size_t indexRoom = 0);
 
   // Rewrites the mesh's UVs as a turned, scaled window onto a crack texture
   // and answers the scale in UV units per metre.
@@ -221,6 +228,8 @@ class HazardView final : public platform::Component {
   void Build();
   void BuildArcs();
   platform::Ref<platform::MeshRenderer> Footprint(const char* name, float lift, int queue);
+  // Room in the part's block for `values` values, kept through every show.
+  void KeepRoom(platform::MeshRenderer* part, std::size_t values);
   void Paint(platform::MeshRenderer* part, const char* name, float value);
   void Paint(platform::MeshRenderer* part, const char* name, platform::Vector4 value);
   void LayMark(float size, bool square, bool strike, bool patch);

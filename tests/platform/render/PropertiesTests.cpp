@@ -140,6 +140,51 @@ TEST(PropertyMapTest, ACopyOrAMapAssignedOverKeepsRoomAndHoldsWhatItsSourceHolds
   EXPECT_GE(over.capacity(), source.size());
 }
 
+// A block given its room ahead (a pooled renderer's) holds, set after set,
+// what a fresh block set alike holds, in name order, without moving: set
+// out of order, overwritten, cleared and set again, and traded through a
+// renderer as the views paint.
+TEST(PropertyBlockTest, ABlockReservedAheadHoldsWhatAFreshOneDoesInItsOwnStorage) {
+  const auto paint = [](PropertyBlock& block, float scale) {
+    block.SetFloat("_Zeta", scale);
+    block.SetColor("_Color", Color(scale, 0.5f, 0.25f, 1.0f));
+    block.SetVector("_Size", Vector4(scale, 2.0f * scale, 0.0f, 0.0f));
+    block.SetFloat("_Alpha", 3.0f);
+    block.SetFloat("_Zeta", 2.0f * scale);
+  };
+  PropertyBlock kept;
+  kept.Reserve(4);
+  EXPECT_TRUE(kept.Empty());
+  EXPECT_EQ(kept.Room(), 4u);
+  Platform host;
+  auto& renderer = GameObject::Create("Painted").AddComponent<MeshRenderer>();
+  renderer.SwapPropertyBlock(kept);
+  const PropertyEntry* storage = nullptr;
+  for (const float scale : {1.0f, 0.5f, 4.0f}) {
+    SCOPED_TRACE(scale);
+    PropertyBlock fresh;
+    paint(fresh, scale);
+    PropertyBlock traded;
+    renderer.SwapPropertyBlock(traded);
+    traded.Clear();
+    paint(traded, scale);
+    renderer.SwapPropertyBlock(traded);
+    const PropertyMap& values = renderer.GetPropertyBlock().Values();
+    EXPECT_EQ(values, fresh.Values());
+    EXPECT_EQ(Names(values), (std::vector<std::string>{"_Alpha", "_Color", "_Size", "_Zeta"}));
+    EXPECT_EQ(std::get<float>(values.at("_Zeta")), 2.0f * scale);
+    EXPECT_EQ(renderer.GetPropertyBlock().Room(), 4u);
+    if (storage == nullptr) storage = &*values.begin();
+    EXPECT_EQ(&*values.begin(), storage);
+  }
+  // Reserving less than the block holds, or again, keeps what it holds.
+  PropertyBlock back;
+  renderer.SwapPropertyBlock(back);
+  back.Reserve(1);
+  EXPECT_EQ(back.Room(), 4u);
+  EXPECT_EQ(back.Values().size(), 4u);
+}
+
 TEST_F(KeptResolutions, AnItemCopiesItsPropertiesOnlyWhenItsResolutionChanged) {
   const std::uint64_t first = Build("Orb").PropertiesVersion;
   EXPECT_NE(first, 0u);

@@ -15,11 +15,13 @@
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "presentation/enemies/hazards/HazardView.h"
 #include "presentation/looks/EffectLibrary.h"
+#include "presentation/looks/HazardLook.h"
 #include "presentation/looks/TelegraphView.h"
 #include "sim/Simulation.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/HazardState.h"
+#include "sim/core/tuning/TuningSpells.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace {
@@ -53,12 +55,8 @@ void ExpectSameRenderer(const platform::MeshRenderer& got, const platform::MeshR
   EXPECT_EQ(got.Transform().Position(), want.Transform().Position());
   EXPECT_EQ(got.Transform().LocalScale(), want.Transform().LocalScale());
   EXPECT_EQ(got.Transform().Rotation(), want.Transform().Rotation());
-  // Every value the fresh view set, the pooled one holds alike.
-  for (const auto& entry : want.GetPropertyBlock().Values()) {
-    const platform::PropertyValue* value = got.GetPropertyBlock().Find(entry.first);
-    ASSERT_NE(value, nullptr);
-    EXPECT_EQ(*value, entry.second);
-  }
+  // The values the fresh view set, and no others, in the same order.
+  EXPECT_EQ(got.GetPropertyBlock().Values(), want.GetPropertyBlock().Values());
   const platform::Mesh* a = got.SharedMesh().get();
   const platform::Mesh* b = want.SharedMesh().get();
   ASSERT_EQ(a == nullptr, b == nullptr);
@@ -157,6 +155,69 @@ TEST_F(HazardPoolTest, APooledViewShowsEachKindAsAFreshViewWould) {
       fresh.End();
       platform::Destroy(fresh.GameObject());
     }
+  }
+}
+
+// A view built ahead, as the bindings pool one at room start, has the room
+// every kind's first show sets in its parts' blocks: the first hazard of a
+// fight grows none of them.
+TEST_F(HazardPoolTest, APooledViewsFirstShowOfEachKindGrowsNoBlock) {
+  float x = 0.0f;
+  for (int k = 0; k <= static_cast<int>(HazardKind::OrbitalDrop); ++k) {
+    const auto kind = static_cast<HazardKind>(k);
+    if (presentation::HazardLook::DrawnByBoss(kind)) continue;
+    SCOPED_TRACE(k);
+    HazardView& view = platform::GameObject::Create("Pooled").AddComponent<HazardView>();
+    view.Prepare(*library);
+    view.GameObject().SetActive(false);
+    std::map<const platform::Renderer*, std::pair<std::string, std::size_t>> rooms;
+    const auto walk = [&rooms](const auto& self, const platform::Transform& t,
+                               const std::string& path) -> void {
+      for (const auto& component : t.GameObject().Components())
+        if (const auto* r = dynamic_cast<const platform::Renderer*>(component.get()))
+          rooms.emplace(r, std::pair(path, r->GetPropertyBlock().Room()));
+      for (int i = 0; i < t.ChildCount(); ++i)
+        self(self, t.Child(i), path + "/" + t.Child(i).GameObject().Name());
+    };
+    walk(walk, view.Transform(), "");
+
+    x += 20.0f;
+    const float length = kind == HazardKind::IceTrail || HazardView::EliteTrail(kind) ? 3.0f : 0.0f;
+    Show(view, Add(kind, At(x, 0.0f), At(x + length, 0.0f), 1.3f));
+    for (int frame = 0; frame < 3; ++frame) host.Step(1.0 / 30.0);
+    for (const auto& [renderer, room] : rooms) {
+      SCOPED_TRACE(room.first);
+      EXPECT_EQ(renderer->GetPropertyBlock().Room(), room.second);
+    }
+    view.End();
+    platform::Destroy(view.GameObject());
+  }
+}
+
+// The crack mesh a pooled view keeps takes a lava pool's bevelled patch and
+// embers' round crust in the storage it was built with, either way round.
+TEST_F(HazardPoolTest, TheKeptCrackMeshTakesEitherShapeInItsOwnStorage) {
+  const float grate = sim::ToSingle(sim::Tuning::GrateHalf);
+  HazardView& view = platform::GameObject::Create("Pooled").AddComponent<HazardView>();
+  view.Prepare(*library);
+  view.GameObject().SetActive(false);
+  // A lava pool the grate's size copies nothing: it shows the mesh as built.
+  Show(view, Add(HazardKind::Lava, At(0.0f, 0.0f), At(0.0f, 0.0f), grate));
+  const platform::Mesh* crack = view.LavaCrustPart()->SharedMesh().get();
+  const platform::Vector3* positions = crack->Positions().data();
+  const std::uint32_t* indices = crack->Indices(0).data();
+  view.End();
+  float x = 0.0f;
+  for (const HazardKind kind : {HazardKind::Embers, HazardKind::Lava, HazardKind::Embers}) {
+    x += 20.0f;
+    Show(view, Add(kind, At(x, 0.0f), At(x, 0.0f), 1.6f));
+    const platform::Mesh& shown = *view.LavaCrustPart()->SharedMesh();
+    EXPECT_EQ(&shown, crack);
+    EXPECT_EQ(shown.Positions().data(), positions);
+    EXPECT_EQ(shown.Indices(0).data(), indices);
+    EXPECT_EQ(shown.VertexCount(),
+              kind == HazardKind::Embers ? static_cast<int>(HazardView::DiscVertices) : 17);
+    view.End();
   }
 }
 
