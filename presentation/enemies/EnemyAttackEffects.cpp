@@ -1,5 +1,6 @@
 #include "presentation/enemies/EnemyAttackEffects.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -28,10 +29,28 @@ bool Has(const std::string& name) {
 }
 
 void CollectSystems(const platform::GameObject& root, std::vector<platform::ParticleSystem*>& out) {
-  for (platform::ParticleSystem* system : root.GetComponents<platform::ParticleSystem>())
-    out.push_back(system);
+  for (const auto& component : root.Components())
+    if (auto* system = dynamic_cast<platform::ParticleSystem*>(component.get()))
+      out.push_back(system);
   const platform::Transform& t = root.Transform();
   for (int i = 0; i < t.ChildCount(); ++i) CollectSystems(t.Child(i).GameObject(), out);
+}
+
+bool SameGradient(const platform::Gradient& a, const platform::Gradient& b) noexcept {
+  return std::equal(
+             a.ColorKeys().begin(), a.ColorKeys().end(), b.ColorKeys().begin(), b.ColorKeys().end(),
+             [](const auto& x, const auto& y) { return x.Rgb == y.Rgb && x.Time == y.Time; }) &&
+         std::equal(
+             a.AlphaKeys().begin(), a.AlphaKeys().end(), b.AlphaKeys().begin(), b.AlphaKeys().end(),
+             [](const auto& x, const auto& y) { return x.Alpha == y.Alpha && x.Time == y.Time; });
+}
+
+bool SameFade(const platform::ColorOverLifetimeModule& a,
+              const platform::ColorOverLifetimeModule& b) noexcept {
+  return a.Enabled == b.Enabled && a.Color.Mode == b.Color.Mode &&
+         a.Color.ColorMin == b.Color.ColorMin && a.Color.ColorMax == b.Color.ColorMax &&
+         SameGradient(a.Color.GradientMin, b.Color.GradientMin) &&
+         SameGradient(a.Color.GradientMax, b.Color.GradientMax);
 }
 
 // Places one one-shot and notes its object.
@@ -117,8 +136,15 @@ platform::Quaternion Rotation(sim::Vec2 direction) {
 void BashColour(platform::GameObject* effect, const platform::GameObject* templateRoot,
                 std::optional<platform::Color> tint) {
   if (effect == nullptr || templateRoot == nullptr) return;
-  std::vector<platform::ParticleSystem*> mine;
-  std::vector<platform::ParticleSystem*> theirs;
+  // Kept between strikes (views run on one thread): a pooled strike's bash
+  // then allocates nothing once its fade is the one it needs.
+  static std::vector<platform::ParticleSystem*> mine;
+  static std::vector<platform::ParticleSystem*> theirs;
+  static platform::ColorOverLifetimeModule fade;
+  static constexpr platform::GradientColorKey White[] = {{Vector3(1.0f), 0.0f},
+                                                         {Vector3(1.0f), 1.0f}};
+  mine.clear();
+  theirs.clear();
   CollectSystems(*effect, mine);
   CollectSystems(*templateRoot, theirs);
   const std::size_t n = std::min(mine.size(), theirs.size());
@@ -127,22 +153,23 @@ void BashColour(platform::GameObject* effect, const platform::GameObject* templa
     const platform::ParticleSystem& from = *theirs[i];
     to.Stop(false, platform::ParticleStopBehavior::StopEmittingAndClear);
     to.Clear(false);
-    platform::MainModule main = to.Main();
-    main.StartColor = from.Main().StartColor;
-    platform::ColorOverLifetimeModule fade = from.Settings().ColorOverLifetime;
+    fade = from.Settings().ColorOverLifetime;
     if (tint) {
       const float alpha = from.Main().StartColor.Evaluate(0.0f).a;
-      main.StartColor = platform::MinMaxGradient(platform::Color(tint->r, tint->g, tint->b, alpha));
+      to.SetStartColor(platform::Color(tint->r, tint->g, tint->b, alpha));
       if (fade.Enabled) {
         // Only the template's fade stays: the tint is not multiplied by its colours.
-        platform::Gradient white;
-        white.SetKeys({{Vector3(1.0f), 0.0f}, {Vector3(1.0f), 1.0f}},
-                      fade.Color.GradientMax.AlphaKeys());
-        fade.Color = platform::MinMaxGradient(white);
+        fade.Color.Mode = platform::GradientMode::OneGradient;
+        fade.Color.ColorMin = platform::Colors::White;
+        fade.Color.ColorMax = platform::Colors::White;
+        fade.Color.GradientMin.Set(platform::Colors::White);
+        fade.Color.GradientMax.AssignKeys(
+            White, from.Settings().ColorOverLifetime.Color.GradientMax.AlphaKeys());
       }
+    } else {
+      to.EditStartColor() = from.Main().StartColor;
     }
-    to.SetMain(main);
-    to.SetColorOverLifetime(fade);
+    if (!SameFade(to.Settings().ColorOverLifetime, fade)) to.SetColorOverLifetime(fade);
     if (to.GameObject().ActiveInHierarchy() && to.Main().PlayOnAwake) to.Play(false);
   }
 }

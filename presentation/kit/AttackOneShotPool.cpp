@@ -2,6 +2,7 @@
 
 #include "platform/assets/Templates.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
 #include "platform/core/Transform.h"
 #include "presentation/kit/OneShotEffect.h"
 
@@ -24,28 +25,56 @@ OneShotEffect* AttackOneShotPool::Create() {
   if (effect == nullptr) effect = &object->AddComponent<OneShotEffect>();
   effect->PrepareForReuse();
   _views.emplace_back(effect);
+  _seedsDue.push_back(false);
   return effect;
 }
 
-void AttackOneShotPool::PrepareOne(int target) {
-  if (_template.empty()) return;
-  // Instances destroyed elsewhere are not counted, so the pool refills.
-  int existing = 0;
+OneShotEffect* AttackOneShotPool::MakeAhead() {
+  const platform::Random stream = platform::Random::Global();
+  OneShotEffect* effect = Create();
+  platform::Random::Global() = stream;
+  if (effect != nullptr) _seedsDue.back() = true;
+  return effect;
+}
+
+int AttackOneShotPool::Held() const noexcept {
+  int held = 0;
   for (const auto& view : _views)
-    if (view) ++existing;
-  if (existing >= target) return;
-  Create();
+    if (view) ++held;
+  return held;
+}
+
+void AttackOneShotPool::PrepareOne(int target) {
+  // Instances destroyed elsewhere are not counted, so the pool refills.
+  if (_template.empty() || Held() >= target) return;
+  MakeAhead();
+}
+
+void AttackOneShotPool::Prefill(int target) {
+  if (_template.empty()) return;
+  for (int held = Held(); held < target; ++held)
+    if (MakeAhead() == nullptr) return;
 }
 
 OneShotEffect* AttackOneShotPool::Play(platform::Vector3 position, platform::Quaternion rotation,
                                        std::optional<platform::Vector3> scale) {
   if (_template.empty()) return nullptr;
+  // One played before first, as it draws no seeds; then one made ahead.
   OneShotEffect* effect = nullptr;
-  for (const auto& ref : _views)
-    if (OneShotEffect* view = ref.Get(); view != nullptr && !view->GameObject().ActiveSelf()) {
+  std::size_t ahead = _views.size();
+  for (std::size_t i = 0; i < _views.size() && effect == nullptr; ++i) {
+    OneShotEffect* view = _views[i].Get();
+    if (view == nullptr || view->GameObject().ActiveSelf()) continue;
+    if (!_seedsDue[i])
       effect = view;
-      break;
-    }
+    else if (ahead == _views.size())
+      ahead = i;
+  }
+  if (effect == nullptr && ahead < _views.size()) {
+    effect = _views[ahead].Get();
+    _seedsDue[ahead] = false;
+    effect->Reseed();
+  }
   if (effect == nullptr) effect = Create();
   if (effect == nullptr) return nullptr;
   platform::Transform& at = effect->Transform();
@@ -61,6 +90,7 @@ void AttackOneShotPool::Clear() {
   for (const auto& ref : _views)
     if (OneShotEffect* view = ref.Get()) platform::Destroy(view->GameObject());
   _views.clear();
+  _seedsDue.clear();
 }
 
 }  // namespace presentation

@@ -148,6 +148,12 @@ void OneShotEffect::PrepareForReuse() {
   }
 }
 
+void OneShotEffect::Reseed() {
+  for (const auto& ref : _reuseParticles)
+    if (ParticleSystem* system = ref.Get())
+      system->SetRandomSeed(platform::Random::Global().NextUInt());
+}
+
 void OneShotEffect::Replay() {
   _age = 0.0f;
   _startIntensity = _reuseIntensity;

@@ -46,6 +46,10 @@ class OneShotEffect final : public platform::Component {
   float StartIntensity() const noexcept { return _startIntensity; }
 
   void PrepareForReuse();
+  // New seeds for its systems from the presentation stream, drawn in the
+  // order a fresh copy's systems draw theirs: a copy made ahead (with the
+  // stream put back) then shows what a copy made now would.
+  void Reseed();
   void Replay();
   // Switched off rather than destroyed when its lifetime ends, to be renewed.
   void KeepForReuse();

@@ -212,6 +212,9 @@ class WorldView final : public platform::Component, public ShownPlayers {
   // Attack views: the pools, the warm-up that fills them ahead of a room's
   // attacks, and the telegraphs and shots bound to enemy and shot ids.
   static constexpr int MaxWarmTarget = 64;
+  // Instances of each strike one-shot made with the pools: the most a
+  // crowded fight shows at once (six muzzle puffs in the stress room).
+  static constexpr int MostAttackOneShots = 8;
   struct WarmTargets {
     int Telegraph = 0;
     int Shooter = 0;

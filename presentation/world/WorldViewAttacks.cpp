@@ -1,7 +1,8 @@
 // The world view's attack views: the pools of telegraphs, shots, puffs,
-// streaks, slashes, sparks, rings, dust and rush trails, the warm-up that
-// builds them in the quiet gaps between the reserve's bodies, and the
-// telegraphs and shots bound to enemy and shot ids.
+// streaks, slashes, sparks, rings, dust and rush trails (the one-shots made
+// with their pools), the warm-up that builds the rest in the quiet gaps
+// between the reserve's bodies, and the telegraphs and shots bound to enemy
+// and shot ids.
 #include <algorithm>
 
 #include "game/diagnostics/FrameSpikeProbe.h"
@@ -52,6 +53,11 @@ void WorldView::MakeAttackPools() {
   _slamRingPool = PoolOf<AttackOneShotPool>(fx.AttackRing, owner);
   _slamDustPool = PoolOf<AttackOneShotPool>(fx.AttackKickUp, owner);
   _rushTrailPool = ViewPoolOf<RushTrail>(fx.AttackRushTrail, owner);
+  // Made with the pools, so a fight's strikes copy no template.
+  for (AttackOneShotPool* pool :
+       {static_cast<AttackOneShotPool*>(_puffPool.get()), _streakPool.get(), _heavySlashPool.get(),
+        _shieldSparkPool.get(), _slamRingPool.get(), _slamDustPool.get()})
+    if (pool != nullptr) pool->Prefill(MostAttackOneShots);
 }
 
 void WorldView::PrepareEnemyEffects(int ready) {

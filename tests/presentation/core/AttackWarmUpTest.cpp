@@ -1,6 +1,7 @@
-// The attack-view warm-up of the world view: targets that follow the
-// reserve's bodies, one view a step in the gaps, never beside a body build
-// or while anything happens on the field.
+// The attack-view warm-up of the world view: the strike one-shots made with
+// their pools, and for the rest targets that follow the reserve's bodies,
+// one view a step in the gaps, never beside a body build or while anything
+// happens on the field.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -77,11 +78,14 @@ class AttackWarmUpTest : public platform::test::TempFolderTest {
   std::unique_ptr<platform::Platform> Backend;
 };
 
-TEST_F(AttackWarmUpTest, ASpitterRoomWarmsTelegraphsShotsAndPuffsOneAStep) {
+TEST_F(AttackWarmUpTest, ASpitterRoomWarmsTelegraphsAndShotsOneAStep) {
   WorldView& view = View();
   ASSERT_NE(view.Reserve(), nullptr);
   ASSERT_NE(view.TelegraphPool(), nullptr);
   ASSERT_NE(view.RushTrailPool(), nullptr);
+  constexpr int kMost = WorldView::MostAttackOneShots;
+  EXPECT_EQ(Count(), (Counts{0, 0, 0, kMost, kMost, kMost, kMost, kMost, kMost, 0}))
+      << "the strike one-shots are made with their pools, before any body";
   view.Reserve()->Prepare(sim::EnemyKind::Spitter);
   view.Reserve()->Prepare(sim::EnemyKind::Spitter);
   // Far past every preparation time: the reserve builds at once and the
@@ -100,7 +104,8 @@ TEST_F(AttackWarmUpTest, ASpitterRoomWarmsTelegraphsShotsAndPuffsOneAStep) {
   EXPECT_EQ(view.Targets().Runner + view.Targets().Shielder + view.Targets().Bruiser +
                 view.Targets().Charger + view.Targets().Ring,
             0);
-  EXPECT_EQ(view.PendingEnemyEffects(), 8);
+  // Two telegraphs made and prepared, two shots; the puffs are there already.
+  EXPECT_EQ(view.PendingEnemyEffects(), 6);
 
   // The blocking world: an enemy winding up stops every step.
   auto busy = sim_testing::WorldBuilder()
@@ -110,7 +115,7 @@ TEST_F(AttackWarmUpTest, ASpitterRoomWarmsTelegraphsShotsAndPuffsOneAStep) {
   busy->World().Enemies.front()->Ai = {sim::StateId(sim::AiAttack::Slam, sim::AiStage::WindUp), 0,
                                        30};
   for (int i = 0; i < 5; ++i) view.WarmEnemyPreparation(&busy->World(), now += 0.01);
-  EXPECT_EQ(view.PendingEnemyEffects(), 8);
+  EXPECT_EQ(view.PendingEnemyEffects(), 6);
 
   int steps = 0;
   while (view.PendingEnemyEffects() > 0 && steps < 20) {
@@ -120,12 +125,12 @@ TEST_F(AttackWarmUpTest, ASpitterRoomWarmsTelegraphsShotsAndPuffsOneAStep) {
     EXPECT_EQ(view.NextEnemyEffectAt(), now) << "the next step is due at once";
     ++steps;
   }
-  EXPECT_EQ(steps, 8);
+  EXPECT_EQ(steps, 6);
   EXPECT_TRUE(view.EnemyEffectsPending()) << "cleared only when a count comes out 0";
   view.WarmEnemyPreparation(nullptr, now += 0.01);
   EXPECT_FALSE(view.EnemyEffectsPending());
   const Counts warmed = Count();
-  EXPECT_EQ(warmed, (Counts{2, 2, 2, 2, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(warmed, (Counts{2, 2, 2, kMost, kMost, kMost, kMost, kMost, kMost, 0}));
 
   // Every instance in use: a take makes one beyond the target.
   auto* first = view.ShotPool()->Take();

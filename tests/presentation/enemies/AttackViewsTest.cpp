@@ -1,6 +1,7 @@
 // The attack views on their own: the view pool's taking and refilling, the
 // hostile shot's lance, rim and ending, the trajectory's dashes and ring, the
-// rush trail's following and settling, and the strike one-shots' sizes.
+// rush trail's following and settling, and the strike one-shots' sizes and
+// their instances made ahead.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "platform/assets/Templates.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
@@ -45,6 +47,60 @@ using presentation::RushTrail;
 namespace Fx = presentation::EnemyAttackEffects;
 
 constexpr double kTick = 1.0 / 30.0;
+
+// A tree's particle systems in the order a copy draws their seeds.
+void SystemsOf(const platform::GameObject& root,
+               std::vector<const platform::ParticleSystem*>& out) {
+  for (const auto& component : root.Components())
+    if (const auto* system = dynamic_cast<const platform::ParticleSystem*>(component.get()))
+      out.push_back(system);
+  for (int i = 0; i < root.Transform().ChildCount(); ++i)
+    SystemsOf(root.Transform().Child(i).GameObject(), out);
+}
+
+void ExpectSameColour(const platform::MinMaxGradient& a, const platform::MinMaxGradient& b) {
+  EXPECT_EQ(a.Mode, b.Mode);
+  EXPECT_EQ(a.ColorMin, b.ColorMin);
+  EXPECT_EQ(a.ColorMax, b.ColorMax);
+  ExpectSameGradient(a.GradientMin, b.GradientMin);
+  ExpectSameGradient(a.GradientMax, b.GradientMax);
+}
+
+// System by system and particle by particle, what two one-shots show.
+void ExpectSameShowing(const platform::GameObject& a, const platform::GameObject& b) {
+  EXPECT_EQ(a.ActiveSelf(), b.ActiveSelf());
+  EXPECT_EQ(a.Transform().Position(), b.Transform().Position());
+  EXPECT_EQ(a.Transform().LocalScale(), b.Transform().LocalScale());
+  std::vector<const platform::ParticleSystem*> left;
+  std::vector<const platform::ParticleSystem*> right;
+  SystemsOf(a, left);
+  SystemsOf(b, right);
+  ASSERT_EQ(left.size(), right.size());
+  ASSERT_FALSE(left.empty());
+  for (std::size_t i = 0; i < left.size(); ++i) {
+    SCOPED_TRACE(::testing::Message() << "system " << i);
+    const platform::ParticleSystem& x = *left[i];
+    const platform::ParticleSystem& y = *right[i];
+    EXPECT_EQ(x.RandomSeed(), y.RandomSeed());
+    EXPECT_EQ(x.IsPlaying(), y.IsPlaying());
+    ExpectSameColour(x.Main().StartColor, y.Main().StartColor);
+    EXPECT_EQ(x.Settings().ColorOverLifetime.Enabled, y.Settings().ColorOverLifetime.Enabled);
+    ExpectSameColour(x.Settings().ColorOverLifetime.Color, y.Settings().ColorOverLifetime.Color);
+    ASSERT_EQ(x.ParticleCount(), y.ParticleCount());
+    for (int p = 0; p < x.ParticleCount(); ++p) {
+      const platform::Particle& m = x.Particles()[static_cast<std::size_t>(p)];
+      const platform::Particle& n = y.Particles()[static_cast<std::size_t>(p)];
+      EXPECT_EQ(m.Position, n.Position) << "particle " << p;
+      EXPECT_EQ(m.Velocity, n.Velocity) << "particle " << p;
+      EXPECT_EQ(m.StartSize3D, n.StartSize3D) << "particle " << p;
+      const auto& c = m.StartColor;
+      const auto& d = n.StartColor;
+      EXPECT_TRUE(c.R == d.R && c.G == d.G && c.B == d.B && c.A == d.A) << "particle " << p;
+      EXPECT_EQ(m.RemainingLifetime, n.RemainingLifetime) << "particle " << p;
+      EXPECT_EQ(m.RandomSeed, n.RandomSeed) << "particle " << p;
+    }
+  }
+}
 
 class AttackViewsTest : public ::testing::Test {
  protected:
@@ -547,6 +603,61 @@ TEST_F(AttackViewsTest, AHeavySlashIsTintedByItsElementAndResetWithoutOne) {
   EXPECT_EQ(made[0], slash);
   const platform::Color authored = colourOf(platform::Assets::Template(library->AttackSlashHeavy));
   EXPECT_EQ(colourOf(slash), authored);
+}
+
+// Pools filled ahead (as the world view fills its own) against pools that
+// copy their template as a strike plays: a heavy slash and its sparks of an
+// element, of none and of another, then both instances played again.
+TEST_F(AttackViewsTest, AStrikeFromAPrefilledPoolShowsWhatAFreshCopyShows) {
+  platform::GameObject& owner = platform::GameObject::Create("Pools");
+  const sim::Element cases[] = {sim::Element::Fire, sim::Element::None, sim::Element::Frost};
+  for (const sim::Element element : cases) {
+    SCOPED_TRACE(::testing::Message() << "element " << static_cast<int>(element));
+    presentation::AttackOneShotPool slashes(library->AttackSlashHeavy, owner.Transform());
+    presentation::AttackOneShotPool sparks(library->AttackShieldSpark, owner.Transform());
+    presentation::AttackOneShotPool freshSlashes(library->AttackSlashHeavy, owner.Transform());
+    presentation::AttackOneShotPool freshSparks(library->AttackShieldSpark, owner.Transform());
+    platform::Random before = platform::Random::Global();
+    slashes.Prefill(3);
+    sparks.Prefill(2);
+    sparks.Prefill(2);
+    EXPECT_EQ(platform::Random::Global().NextUInt(), before.NextUInt())
+        << "made ahead, the presentation stream is where it was";
+    EXPECT_EQ(slashes.Held(), 3);
+    EXPECT_EQ(sparks.Views().size(), 2u) << "filled to the figure, never past it";
+    Fx::Pools ahead;
+    ahead.HeavySlashes = &slashes;
+    ahead.ShieldSparks = &sparks;
+    Fx::Pools fresh;
+    fresh.HeavySlashes = &freshSlashes;
+    fresh.ShieldSparks = &freshSparks;
+    sim::EnemyStrike s(sim::EnemyKind::Shielder, element,
+                       sim::Capsule::Circle(sim_testing::At(1, 2), sim::FromSingle(2.5f)),
+                       sim_testing::At(1, 2), sim_testing::At(0, 1), sim::SimScalar(1));
+    std::vector<platform::GameObject*> made;
+    std::vector<platform::GameObject*> copied;
+    for (int showing = 0; showing < 2; ++showing) {
+      SCOPED_TRACE(::testing::Message() << "showing " << showing);
+      const platform::Random stream = platform::Random::Global();
+      Fx::Play(library.get(), nullptr, 0, nullptr, nullptr, std::nullopt, ahead, &s, made);
+      platform::Random afterAhead = platform::Random::Global();
+      platform::Random::Global() = stream;
+      Fx::Play(library.get(), nullptr, 0, nullptr, nullptr, std::nullopt, fresh, &s, copied);
+      EXPECT_EQ(platform::Random::Global().NextUInt(), afterAhead.NextUInt())
+          << "as many seeds drawn as a fresh copy draws";
+      ASSERT_EQ(made.size(), 2u);
+      ASSERT_EQ(copied.size(), 2u);
+      for (std::size_t i = 0; i < made.size(); ++i) ExpectSameShowing(*made[i], *copied[i]);
+      host.Step(kTick, 4);
+      for (std::size_t i = 0; i < made.size(); ++i) ExpectSameShowing(*made[i], *copied[i]);
+      // Both end, to be played again as the pools' own.
+      host.Step(1.0, 3);
+      EXPECT_FALSE(made[0]->ActiveSelf());
+      s.Element = element == sim::Element::None ? sim::Element::Storm : sim::Element::None;
+    }
+    EXPECT_EQ(slashes.Views().size(), 3u) << "no copy made beside the ones made ahead";
+    EXPECT_EQ(freshSlashes.Views().size(), 1u);
+  }
 }
 
 }  // namespace
