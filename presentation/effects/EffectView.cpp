@@ -438,6 +438,13 @@ void EffectView::PrepareDischarge() {
   GameObject().SetActive(false);
 }
 
+void EffectView::PrepareAhead() {
+  EnableReuse();
+  RememberAuthored();
+  _reuseReady = true;
+  GameObject().SetActive(false);
+}
+
 void EffectView::Recycle() {
   if (!_reusable || !_ended || _reuseReady || _returnAt < 0.0f || Now() < _returnAt) return;
   if (_snapshot != nullptr)

@@ -173,6 +173,10 @@ class EffectView final : public platform::Component {
   // presentation stream, drawn in the order a copy's new systems draw theirs.
   void EnableReuse();
   void PrepareDischarge();
+  // Made ready ahead of its first effect: pooled as EnableReuse pools it,
+  // its authored looks read and switched off, so a take restores it as it
+  // restores one whose effect has ended.
+  void PrepareAhead();
   // Throws InvalidOperationError unless ReuseReady.
   void RestoreForReuse();
   bool ReuseReady() const noexcept { return _reuseReady; }

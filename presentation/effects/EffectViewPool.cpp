@@ -4,6 +4,7 @@
 
 #include "platform/assets/Templates.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
 
 namespace presentation {
 
@@ -49,18 +50,41 @@ EffectView* EffectViewPool::Take(const std::string& templateName) {
   return view;
 }
 
+int EffectViewPool::Held(const std::string& templateName) const noexcept {
+  int held = 0;
+  for (const auto& [name, ref] : _views)
+    if (ref && name == templateName) ++held;
+  return held;
+}
+
+void EffectViewPool::Prepare(const std::string& templateName, int count) {
+  if (templateName.empty()) return;
+  const platform::Random stream = platform::Random::Global();
+  for (int held = Held(templateName);
+       held < std::min(count, _perTemplate) && Count() < _totalCapacity; ++held) {
+    EffectView* view = Copy(templateName);
+    if (view == nullptr) break;
+    view->PrepareAhead();
+    _views.emplace_back(templateName, view);
+    ++_created;
+  }
+  platform::Random::Global() = stream;
+}
+
 void EffectViewPool::PrepareDischarge(const std::string& templateName, int count) {
   if (templateName.empty()) return;
   const int target = std::min({_totalCapacity, count, _perTemplate});
   if (Count() >= target) return;
+  const platform::Random stream = platform::Random::Global();
   while (Count() < target) {
     EffectView* view = Copy(templateName);
-    if (view == nullptr) return;
+    if (view == nullptr) break;
     view->EnableReuse();
     view->PrepareDischarge();
     _views.emplace_back(templateName, view);
     ++_created;
   }
+  platform::Random::Global() = stream;
 }
 
 void EffectViewPool::Clear() {

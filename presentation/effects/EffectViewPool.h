@@ -4,7 +4,9 @@
 // takes it, restored to what a fresh copy would be. At most 8 busy views of
 // one template (or the pool's own figure) are pooled and at most the total
 // capacity of pairs held; past that a take answers an ordinary copy that is
-// destroyed when its effect ends. A take never fails.
+// destroyed when its effect ends. A take never fails. Views made ahead
+// (Prepare, PrepareDischarge) leave the presentation stream where it was:
+// a take draws their seeds as a fresh copy would.
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +33,9 @@ class EffectViewPool {
   void SetParent(platform::Transform* parent) noexcept { _parent = parent; }
   // A view to show the effect with; nullptr only when the template makes none.
   EffectView* Take(const std::string& templateName);
+  // Ready views of the template until `count` are held (within both
+  // figures), made now so that a fight's takes copy nothing.
+  void Prepare(const std::string& templateName, int count);
   void PrepareDischarge(const std::string& templateName, int count);
   void Clear();
 
@@ -45,6 +50,7 @@ class EffectViewPool {
 
  private:
   EffectView* Copy(const std::string& templateName);
+  int Held(const std::string& templateName) const noexcept;
 
   int _totalCapacity;
   int _perTemplate;

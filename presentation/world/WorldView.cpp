@@ -651,8 +651,17 @@ void WorldView::StartNewWorld(const game::GameLoop* loop) {
     if (loop->World().Hub() == nullptr)
       _dischargeViews.PrepareDischarge(
           _setup.Effects->ElementalView(sim::Element::Storm, EffectLook::ElementView::Burst), 4);
+    PrepareProjectileViews(loop->World());
     SeedEffects(*loop);
   }
+}
+
+void WorldView::PrepareProjectileViews(const sim::SimWorld& world) {
+  if (world.Hub() != nullptr) return;
+  const int count = ProjectilesAheadPerMage * static_cast<int>(world.Players.size());
+  for (const sim::Element element : {sim::Element::Fire, sim::Element::Frost, sim::Element::Storm})
+    _otherEffectViews.Prepare(
+        _setup.Effects->ElementalView(element, EffectLook::ElementView::Projectile), count);
 }
 
 void WorldView::DressHubClaims() {

@@ -376,6 +376,12 @@ class WorldView final : public platform::Component, public ShownPlayers {
   void EndEnemies();
   platform::Camera* ShakeCamera();
   void MakeAttackPools();
+  // Each element's projectile views a run's fight has in flight at once,
+  // made ahead for the mages there are: at most two a mage (fourteen fire
+  // bolts among the stress room's seventeen casters, four among a run's
+  // four mages), within the pool's figure for one template.
+  static constexpr int ProjectilesAheadPerMage = 2;
+  void PrepareProjectileViews(const sim::SimWorld& world);
   void HandleAttackEvent(const game::GameLoop& loop, const sim::SimEvent& e,
                          const sim::EnemyStrike* confirmedStrike, std::optional<int> outcomeTick);
   // Seats, the Warden's intro rift and the boss opening.

@@ -129,6 +129,8 @@ void WorldView::ResetRoomPresentation() {
       if (HostileView* shot = ref.Get(); shot != nullptr && shot->GameObject().ActiveSelf())
         shot->Cancel();
   if (_reserve != nullptr) _reserve->BeginRoom();
+  // Mages may have joined since the last room.
+  if (_drawn != nullptr) PrepareProjectileViews(_drawn->World());
   if (_hazards != nullptr) _hazards->Clear();
   _opening.Clear();
   if (_marks.Get() != nullptr) _marks->Clear();

@@ -90,6 +90,18 @@ void BuildGround(platform::GameObject& root, float linger) {
   root.AddComponent<EffectView>(std::move(a));
 }
 
+// A tree's objects, each before its children.
+std::vector<const platform::GameObject*> InTreeOrder(const platform::GameObject& root) {
+  std::vector<const platform::GameObject*> objects{&root};
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    const platform::Transform& at = objects[i]->Transform();
+    for (int c = 0; c < at.ChildCount(); ++c)
+      objects.insert(objects.begin() + static_cast<std::ptrdiff_t>(i) + 1 + c,
+                     &at.Child(c).GameObject());
+  }
+  return objects;
+}
+
 class EffectViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -203,6 +215,84 @@ TEST_F(EffectViewTest, DischargeViewsAreWarmedHiddenOnlyOnce) {
   EXPECT_EQ(discharges.ReadyCount(), 4);
   discharges.PrepareDischarge("Test/Brief", 4);
   EXPECT_EQ(discharges.Created(), 4);
+}
+
+// Each element's projectile view made ahead (as a run's world view makes
+// them) against a copy made as the bolt starts, shown from the same record:
+// object by object, system by system and particle by particle.
+TEST_F(EffectViewTest, AProjectileViewMadeAheadShowsWhatAFreshCopyShows) {
+  const std::shared_ptr<const EffectLibrary> library = EffectCatalogue();
+  for (const Element element : {Element::Fire, Element::Frost, Element::Storm}) {
+    SCOPED_TRACE(::testing::Message() << "element " << static_cast<int>(element));
+    const std::string& name = library->ElementalView(element, EffectLook::ElementView::Projectile);
+    ASSERT_FALSE(name.empty());
+    EffectViewPool ahead(8);
+    EffectViewPool fresh(8);
+    platform::Random before = platform::Random::Global();
+    ahead.Prepare(name, 3);
+    ahead.Prepare(name, 3);
+    EXPECT_EQ(platform::Random::Global().NextUInt(), before.NextUInt())
+        << "made ahead, the presentation stream is where it was";
+    EXPECT_EQ(ahead.Created(), 3);
+    EXPECT_EQ(ahead.ReadyCount(), 3);
+
+    EffectState& bolt = Add(AbilityId::Fireball, Body::Projectile, element, sim_testing::At(2, 1));
+    bolt.Velocity = sim_testing::At(6, 0);
+    const platform::Random stream = platform::Random::Global();
+    EffectView* taken = ahead.Take(name);
+    ASSERT_NE(taken, nullptr);
+    taken->Show(loop.get(), bolt, 1.0f);
+    platform::Random afterAhead = platform::Random::Global();
+    platform::Random::Global() = stream;
+    EffectView* copy = fresh.Take(name);
+    ASSERT_NE(copy, nullptr);
+    copy->Show(loop.get(), bolt, 1.0f);
+    EXPECT_EQ(platform::Random::Global().NextUInt(), afterAhead.NextUInt())
+        << "as many seeds drawn as a fresh copy draws";
+    EXPECT_EQ(ahead.Reused(), 1);
+    EXPECT_EQ(ahead.Created(), 3) << "no copy beside the ones made ahead";
+
+    for (int frame = 0; frame < 2; ++frame) {
+      SCOPED_TRACE(::testing::Message() << "frame " << frame);
+      const auto left = InTreeOrder(taken->GameObject());
+      const auto right = InTreeOrder(copy->GameObject());
+      ASSERT_EQ(left.size(), right.size());
+      int particles = 0;
+      for (std::size_t i = 0; i < left.size(); ++i) {
+        const platform::GameObject& a = *left[i];
+        const platform::GameObject& b = *right[i];
+        EXPECT_EQ(a.ActiveSelf(), b.ActiveSelf()) << a.Name();
+        EXPECT_EQ(a.Transform().Position(), b.Transform().Position()) << a.Name();
+        EXPECT_EQ(a.Transform().LocalScale(), b.Transform().LocalScale()) << a.Name();
+        const auto x = a.GetComponents<platform::ParticleSystem>();
+        const auto y = b.GetComponents<platform::ParticleSystem>();
+        ASSERT_EQ(x.size(), y.size()) << a.Name();
+        for (std::size_t k = 0; k < x.size(); ++k) {
+          EXPECT_EQ(x[k]->RandomSeed(), y[k]->RandomSeed()) << a.Name();
+          EXPECT_EQ(x[k]->IsPlaying(), y[k]->IsPlaying()) << a.Name();
+          EXPECT_EQ(x[k]->Main().StartColor.ColorMax, y[k]->Main().StartColor.ColorMax);
+          EXPECT_EQ(x[k]->Main().StartSize.ConstantMax, y[k]->Main().StartSize.ConstantMax);
+          ASSERT_EQ(x[k]->ParticleCount(), y[k]->ParticleCount()) << a.Name();
+          for (int p = 0; p < x[k]->ParticleCount(); ++p) {
+            const auto& m = x[k]->Particles()[static_cast<std::size_t>(p)];
+            const auto& n = y[k]->Particles()[static_cast<std::size_t>(p)];
+            EXPECT_EQ(m.Position, n.Position);
+            EXPECT_EQ(m.Velocity, n.Velocity);
+            EXPECT_EQ(m.StartSize3D, n.StartSize3D);
+            EXPECT_EQ(m.StartColor, n.StartColor);
+            EXPECT_EQ(m.RemainingLifetime, n.RemainingLifetime);
+            ++particles;
+          }
+        }
+      }
+      if (frame == 1) {
+        EXPECT_GT(particles, 0) << "the bolts emit";
+      }
+      host.Step(kFrame, 3);
+    }
+    ahead.Clear();
+    fresh.Clear();
+  }
 }
 
 TEST_F(EffectViewTest, FallProgressAndFootprintYaw) {
@@ -543,17 +633,6 @@ TEST_F(EffectBindingsTest, AnEffigyFoundStandingGetsAViewAndOneGoneVanishes) {
 }
 
 // The objects of a tree in the order a template copy makes them.
-std::vector<const platform::GameObject*> InTreeOrder(const platform::GameObject& root) {
-  std::vector<const platform::GameObject*> objects{&root};
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    const platform::Transform& at = objects[i]->Transform();
-    for (int c = 0; c < at.ChildCount(); ++c)
-      objects.insert(objects.begin() + static_cast<std::ptrdiff_t>(i) + 1 + c,
-                     &at.Child(c).GameObject());
-  }
-  return objects;
-}
-
 TEST_F(EffectBindingsTest, AnEndedBoltsViewComesBackAsAFreshCopyOfItsTemplateWouldBe) {
   const auto bolt = [&](sim::Vec2 at) -> EffectState& {
     EffectState& shot = Add(AbilityId::Fireball, Body::Projectile, Element::Fire);
