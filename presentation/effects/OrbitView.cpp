@@ -40,8 +40,9 @@ void DestroyAfter(platform::GameObject& object, float seconds) {
       Ref<platform::Object>(&object));
 }
 
-// Depth first over the object and its children; kept so a release allocates
-// only when an orb is larger than any before it.
+// Depth first over the object and its children, each object's parts in
+// attach order; kept so a release allocates only when an orb is larger than
+// any before it.
 template <class T, class Visit>
 void EachInTree(platform::GameObject& root, Visit&& visit) {
   static std::vector<platform::Transform*> pending;
@@ -50,7 +51,8 @@ void EachInTree(platform::GameObject& root, Visit&& visit) {
   while (!pending.empty()) {
     platform::Transform* at = pending.back();
     pending.pop_back();
-    for (T* part : at->GameObject().template GetComponents<T>()) visit(*part);
+    for (const auto& component : at->GameObject().Components())
+      if (auto* part = dynamic_cast<T*>(component.get())) visit(*part);
     for (int i = 0; i < at->ChildCount(); ++i) pending.push_back(&at->Child(i));
   }
 }

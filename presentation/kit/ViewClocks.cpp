@@ -99,10 +99,23 @@ sim::Vec2 Between(sim::Vec2 from, sim::Vec2 to, float alpha) {
 }  // namespace ViewMotion
 
 bool SparkGate::Allow(int enemyId, float now) {
-  const auto found = _last.find(enemyId);
-  if (found != _last.end() && now - found->second < GapSeconds) return false;
-  _last[enemyId] = now;
+  for (auto& [id, last] : _last)
+    if (id == enemyId) {
+      if (now - last < GapSeconds) return false;
+      last = now;
+      return true;
+    }
+  _last.emplace_back(enemyId, now);
   return true;
+}
+
+void SparkGate::Forget(int enemyId) {
+  for (std::size_t i = 0; i < _last.size(); ++i)
+    if (_last[i].first == enemyId) {
+      _last[i] = _last.back();
+      _last.pop_back();
+      return;
+    }
 }
 
 namespace RunMarkerLook {

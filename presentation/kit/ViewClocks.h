@@ -2,7 +2,8 @@
 // Small pure helpers every body view shares: AI-state clocks at the view's
 // fractional render tick, turning and motion per frame, the hit-spark rate
 // gate and the pickup markers' look.
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/core/MathTypes.h"
 #include "presentation/kit/UiPalette.h"
@@ -37,15 +38,20 @@ platform::Vector2 SmoothVelocity(platform::Vector2 current, platform::Vector2 sa
 sim::Vec2 Between(sim::Vec2 from, sim::Vec2 to, float alpha);
 }  // namespace ViewMotion
 
-// At most one hit spark per enemy in any tenth of a second.
+// At most one hit spark per enemy in any tenth of a second. The last spark
+// of each enemy is kept in storage made once for a crowded room's enemies,
+// so a fight's hits and deaths allocate nothing.
 class SparkGate {
  public:
   static constexpr float GapSeconds = 0.1f;
+  // As many enemies as the worst room holds at once.
+  static constexpr std::size_t KeptEnemies = 128;
+  SparkGate() { _last.reserve(KeptEnemies); }
   bool Allow(int enemyId, float now);
-  void Forget(int enemyId) { _last.erase(enemyId); }
+  void Forget(int enemyId);
 
  private:
-  std::unordered_map<int, float> _last;
+  std::vector<std::pair<int, float>> _last;
 };
 
 namespace RunMarkerLook {

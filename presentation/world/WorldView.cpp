@@ -761,7 +761,7 @@ void WorldView::PlayReadouts(const sim::SimWorld& world, std::span<const SimEven
     // Facet moments, a Feedback clap's refund readout among them.
     if (e.Type == SimEventType::FacetMoment)
       EffectMoments::FacetMoment(_setup.Effects.get(), &world, e, PlayerViewOf(e.Subject),
-                                 &_enemies, PlayerAlpha(e.Subject));
+                                 &_enemies.Items(), PlayerAlpha(e.Subject));
   }
 }
 
@@ -897,7 +897,7 @@ void WorldView::SpawnEnemy(const game::GameLoop& loop, int enemyId, sim::Vec2 at
   EnemyView* view = body->GetComponent<EnemyView>();
   if (view == nullptr) view = &body->AddComponent<EnemyView>();
   view->Bind(&loop, enemyId);
-  _enemies[enemyId] = view;
+  _enemies.Put(enemyId, view);
   BindBossViews(loop, enemyId, *body, enemy->Kind);
 }
 

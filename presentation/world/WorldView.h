@@ -503,7 +503,7 @@ class WorldView final : public platform::Component, public ShownPlayers {
   bool _denseShockSpread = false;
   int _overlapMarksTick = -1;
 
-  std::map<int, platform::Ref<EnemyView>> _enemies;
+  KeptNodeMap<int, platform::Ref<EnemyView>> _enemies;
   // Bodies that swell before a split; they left the enemy map at death.
   std::map<int, platform::Ref<EnemyView>> _swelling;
   std::unique_ptr<EnemySpawnReserve> _reserve;
@@ -539,12 +539,12 @@ class WorldView final : public platform::Component, public ShownPlayers {
   WarmTargets _targets;
   double _nextEnemyEffectAt = 0.0;
   bool _enemyEffectsPending = false;
-  std::map<int, platform::Ref<TelegraphView>> _telegraphs;
+  KeptNodeMap<int, platform::Ref<TelegraphView>> _telegraphs;
   std::map<int, platform::Ref<WardenView>> _wardens;
   std::map<int, platform::Ref<ForgeView>> _forges;
   std::map<int, platform::Ref<LibraryView>> _libraries;
   std::map<int, platform::Ref<LichView>> _liches;
-  std::map<int, platform::Ref<HostileView>> _shots;
+  KeptNodeMap<int, platform::Ref<HostileView>> _shots;
   std::vector<int> _staleAttackViews;
   std::vector<platform::GameObject*> _attackMade;
   platform::Ref<EnemyDeliveryView> _deliveries;

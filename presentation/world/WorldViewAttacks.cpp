@@ -193,7 +193,7 @@ void WorldView::ShowTelegraph(const game::GameLoop& loop, int enemyId) {
   TelegraphView* view = _telegraphPool->Take();
   if (view == nullptr) return;
   view->Show(loop, *enemy);
-  _telegraphs[enemyId] = view;
+  _telegraphs.Put(enemyId, view);
 }
 
 void WorldView::EndTelegraph(int enemyId) {
@@ -217,7 +217,7 @@ void WorldView::ShowShot(const game::GameLoop& loop, int shotId) {
   }
   if (view == nullptr) return;
   view->Show(loop, *state, _setup.Effects.get(), pooled);
-  _shots[shotId] = view;
+  _shots.Put(shotId, view);
 }
 
 void WorldView::EndShot(const sim::SimWorld& world, const SimEvent& e, bool animate) {
@@ -339,8 +339,8 @@ void WorldView::ShowDeliveries(const game::GameLoop& loop) {
   if (platform::Assets::Detail::HasTemplate(_setup.Effects->Telegraph))
     if (platform::GameObject* root = platform::Assets::Template(_setup.Effects->Telegraph))
       prototype = root->GetComponent<TelegraphView>();
-  _deliveries->Show(loop, &_enemies, _setup.Effects != nullptr ? ReviveRing::Material() : nullptr,
-                    prototype);
+  _deliveries->Show(loop, &_enemies.Items(),
+                    _setup.Effects != nullptr ? ReviveRing::Material() : nullptr, prototype);
 }
 
 void WorldView::ResetAttackViews() {

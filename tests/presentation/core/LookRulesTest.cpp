@@ -164,6 +164,14 @@ TEST(SparkGate, RefusedCallsDoNotMoveTheWindow) {
   EXPECT_TRUE(gate.Allow(8, 1.15f));
   gate.Forget(7);
   EXPECT_TRUE(gate.Allow(7, 1.16f));
+  // Forgetting one leaves every other window where it was.
+  EXPECT_TRUE(gate.Allow(9, 1.16f));
+  gate.Forget(8);
+  EXPECT_FALSE(gate.Allow(7, 1.2f));
+  EXPECT_FALSE(gate.Allow(9, 1.2f));
+  EXPECT_TRUE(gate.Allow(8, 1.2f));
+  gate.Forget(42);
+  EXPECT_TRUE(gate.Allow(9, 1.3f));
 }
 
 TEST(RunMarkerLook, ScalesToTheModelledDiameter) {
