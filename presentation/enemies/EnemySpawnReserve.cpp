@@ -181,6 +181,7 @@ EnemySpawnReserve::EnemySpawnReserve(const EnemyTemplates& table, platform::Tran
     _byKind[kind] = found->second;
   }
   _kept.resize(_buckets.size());
+  _live.resize(_buckets.size());
 }
 
 EnemySpawnReserve::~EnemySpawnReserve() { *_self = nullptr; }
@@ -218,7 +219,10 @@ void EnemySpawnReserve::BeginRoom() {
     bucket.Planned = 0;
     bucket.Candidate = 0;
     bucket.DueAt = kInfinity;
+    bucket.PeakLive = 0;
+    bucket.Crowd = 0;
   }
+  _crowdUntil = kInfinity;
   _planWorld = nullptr;
   _planDirector = nullptr;
   _planTick = -1;
@@ -235,6 +239,7 @@ void EnemySpawnReserve::Clear() {
   for (Bucket& bucket : _buckets) {
     bucket.Target = 0;
     for (auto& copy : bucket.Ready) Destroy(copy.Get());
+    bucket.Made = std::max(0, bucket.Made - static_cast<int>(bucket.Ready.size()));
     bucket.Ready.clear();
   }
   _readyCount = 0;
@@ -315,8 +320,36 @@ void EnemySpawnReserve::UpdatePlan(const sim::SimWorld& world) {
   _waveWindow = window - 1.0;
 }
 
+void EnemySpawnReserve::CountCrowd(const sim::SimWorld& world, double now) {
+  std::fill(_live.begin(), _live.end(), 0);
+  for (const auto& enemy : world.Enemies)
+    if (enemy != nullptr && enemy->Alive())
+      if (const auto found = _byKind.find(enemy->Kind); found != _byKind.end())
+        ++_live[static_cast<std::size_t>(found->second)];
+  for (std::size_t i = 0; i < _buckets.size(); ++i) {
+    Bucket& bucket = _buckets[i];
+    bucket.PeakLive = std::max(bucket.PeakLive, _live[i]);
+    bucket.Crowd = std::min(MaxCrowd, CrowdShare * bucket.PeakLive);
+    if (_live[i] > 0 && _crowdUntil == kInfinity) _crowdUntil = now + CrowdSeconds;
+  }
+}
+
+int EnemySpawnReserve::ScanCrowd(double now) {
+  if (!(now < _crowdUntil)) return -1;
+  for (std::size_t visit = 0; visit < _buckets.size(); ++visit) {
+    const std::size_t index = _cursor;
+    _cursor = (_cursor + 1) % _buckets.size();
+    const Bucket& bucket = _buckets[index];
+    if (bucket.Made < bucket.Crowd && !bucket.Prefab.empty()) return static_cast<int>(index);
+  }
+  return -1;
+}
+
 void EnemySpawnReserve::WarmForWorld(const sim::SimWorld* world, double now) {
-  if (world != nullptr) UpdatePlan(*world);
+  if (world != nullptr) {
+    UpdatePlan(*world);
+    CountCrowd(*world, now);
+  }
   int missing = 0;
   double earliest = kInfinity;
   for (const Bucket& bucket : _buckets) {
@@ -337,6 +370,10 @@ void EnemySpawnReserve::WarmForWorld(const sim::SimWorld* world, double now) {
   }
   const int chosen = Scan(false);
   if (chosen < 0) {
+    if (const int crowd = ScanCrowd(now); crowd >= 0) {
+      Construct(_buckets[static_cast<std::size_t>(crowd)]);
+      return;
+    }
     EarlyWarm(world, now);
     return;
   }
@@ -404,11 +441,15 @@ int EnemySpawnReserve::Scan(bool planned) {
 bool EnemySpawnReserve::MakeSpace(bool planned) {
   if (_readyCount < MaxReady) return true;
   for (Bucket& bucket : _buckets) {
-    const int keeps = planned ? std::max(bucket.Target, bucket.Planned) : bucket.Target;
-    if (static_cast<int>(bucket.Ready.size()) <= keeps) continue;
+    const int ready = static_cast<int>(bucket.Ready.size());
+    const int crowd = bucket.Crowd - (bucket.Made - ready);
+    const int keeps =
+        std::max(crowd, planned ? std::max(bucket.Target, bucket.Planned) : bucket.Target);
+    if (ready <= keeps) continue;
     platform::GameObject* copy = bucket.Ready.back().Get();
     bucket.Ready.pop_back();
     --_readyCount;
+    --bucket.Made;
     Destroy(copy);
     return true;
   }
@@ -418,10 +459,16 @@ bool EnemySpawnReserve::MakeSpace(bool planned) {
 void EnemySpawnReserve::Construct(Bucket& bucket) {
   const auto timing = game::FrameSpikeProbe::Measure(game::FrameKind::EnemyPreparation);
   platform::Transform* root = _root.Get();
+  // A body built ahead draws its systems' seeds as it is made; the stream is
+  // put back, so the fight's presentation draws what it would have drawn.
+  const platform::Random stream = platform::Random::Global();
   platform::GameObject* copy = platform::Assets::Instantiate(bucket.Prefab, root);
+  platform::Random::Global() = stream;
   if (copy == nullptr) return;
   copy->SetActive(false);
+  if (auto* view = copy->GetComponent<EnemyView>()) view->KeepLookRoom();
   Remember(bucket, *copy);
+  ++bucket.Made;
   bucket.Ready.emplace_back(copy);
   ++_readyCount;
   ++_preparationVersion;
@@ -439,6 +486,7 @@ platform::GameObject* EnemySpawnReserve::Take(const std::string& prefab, platfor
       copy = bucket.Ready.back().Get();
       bucket.Ready.pop_back();
       --_readyCount;
+      if (copy == nullptr) bucket.Made = std::max(0, bucket.Made - 1);
     }
     if (static_cast<int>(bucket.Ready.size()) >= bucket.Target) bucket.DueAt = kInfinity;
   }
@@ -454,7 +502,10 @@ platform::GameObject* EnemySpawnReserve::Take(const std::string& prefab, platfor
   ++_coldSpawns;
   copy = platform::Assets::Instantiate(prefab);
   if (copy == nullptr) return nullptr;
-  if (home >= 0) Remember(_buckets[static_cast<std::size_t>(home)], *copy);
+  if (home >= 0) {
+    Remember(_buckets[static_cast<std::size_t>(home)], *copy);
+    ++_buckets[static_cast<std::size_t>(home)].Made;
+  }
   copy->Transform().SetPosition(at);
   copy->Transform().SetRotation(platform::IdentityRotation);
   Send(*copy, home);
@@ -473,10 +524,19 @@ void EnemySpawnReserve::Remember(const Bucket& bucket, const platform::GameObjec
 
 void EnemySpawnReserve::Return(platform::GameObject& body, int bucket) {
   body.SetActive(false);
+  // Counted here from now on, kept or destroyed; taking it sends it again.
+  if (auto* view = body.GetComponent<EnemyView>()) view->SetHome(nullptr, -1);
   Kept* kept = bucket >= 0 && bucket < static_cast<int>(_kept.size())
                    ? _kept[static_cast<std::size_t>(bucket)].get()
                    : nullptr;
-  if (kept == nullptr || _readyCount >= MaxReady || !kept->Restore(body)) {
+  Bucket* home = bucket >= 0 && bucket < static_cast<int>(_buckets.size())
+                     ? &_buckets[static_cast<std::size_t>(bucket)]
+                     : nullptr;
+  // The room's crowd keeps its bodies past the bound: rebuilt, they would be
+  // copied again while the fight needs them.
+  const bool full = _readyCount >= MaxReady && (home == nullptr || home->Made > home->Crowd);
+  if (kept == nullptr || full || !kept->Restore(body)) {
+    if (home != nullptr) home->Made = std::max(0, home->Made - 1);
     Destroy(&body);
     return;
   }
@@ -484,6 +544,12 @@ void EnemySpawnReserve::Return(platform::GameObject& body, int bucket) {
   _buckets[static_cast<std::size_t>(bucket)].Ready.emplace_back(&body);
   ++_readyCount;
   ++_returned;
+}
+
+void EnemySpawnReserve::Forget(int bucket) noexcept {
+  if (bucket < 0 || bucket >= static_cast<int>(_buckets.size())) return;
+  Bucket& home = _buckets[static_cast<std::size_t>(bucket)];
+  home.Made = std::max(0, home.Made - 1);
 }
 
 }  // namespace presentation

@@ -6,7 +6,13 @@
 // ready. Paced on real time in seconds. A body whose view is done with it
 // comes back to its template's bucket, put back as its copy was made, so a
 // fight that kills and spawns all the time copies nothing; a returned body
-// counts toward the same bound and is destroyed past it.
+// counts toward the same bound and is destroyed past it. A crowd that keeps
+// dying and refilling needs a body for each corpse still crumbling beside
+// each living enemy, so in the first seconds of a room's enemies each
+// template is given twice the most of its kind alive at once in bodies (out
+// or ready, at most 48), built one a frame when no announced spawn is
+// waiting, and those are kept past the bound of 64 ready that holds for the
+// rest; after that the fight copies only what it outgrows.
 #include <array>
 #include <functional>
 #include <limits>
@@ -35,6 +41,9 @@ class EnemySpawnReserve {
  public:
   static constexpr int MaxReady = 64;
   static constexpr int MaxTarget = 32;
+  static constexpr int CrowdShare = 2;
+  static constexpr int MaxCrowd = 48;
+  static constexpr double CrowdSeconds = 4.0;
 
   struct Bucket {
     std::string Prefab;
@@ -43,6 +52,12 @@ class EnemySpawnReserve {
     int Planned = 0;
     int Candidate = 0;
     double DueAt = std::numeric_limits<double>::infinity();
+    // Bodies of this template out with a view or ready.
+    int Made = 0;
+    // The most of its kinds alive at once in this room.
+    int PeakLive = 0;
+    // How many bodies the room's crowd keeps, out or ready.
+    int Crowd = 0;
   };
 
   EnemySpawnReserve(const EnemyTemplates& table, platform::Transform& root,
@@ -66,6 +81,8 @@ class EnemySpawnReserve {
   // kept ready as a new copy would be, or destroyed when the reserve is full
   // or the body no longer has its copy's shape.
   void Return(platform::GameObject& body, int bucket);
+  // A body taken from `bucket` destroyed while out, never coming back.
+  void Forget(int bucket) noexcept;
 
   int PreparationVersion() const noexcept { return _preparationVersion; }
   double NextPreparationAt() const noexcept { return _nextPreparationAt; }
@@ -78,6 +95,8 @@ class EnemySpawnReserve {
 
  private:
   void UpdatePlan(const sim::SimWorld& world);
+  void CountCrowd(const sim::SimWorld& world, double now);
+  int ScanCrowd(double now);
   void ApplyCounts(bool asMaximum);
   void EarlyWarm(const sim::SimWorld* world, double now);
   int Scan(bool planned);
@@ -92,6 +111,8 @@ class EnemySpawnReserve {
   std::vector<Bucket> _buckets;
   std::map<std::string, int> _byPrefab;
   std::map<sim::EnemyKind, int> _byKind;
+  // Alive this frame, by bucket; sized with the buckets.
+  std::vector<int> _live;
   platform::Ref<platform::Transform> _root;
   std::function<void(int)> _prepared;
   std::size_t _cursor = 0;
@@ -101,6 +122,8 @@ class EnemySpawnReserve {
   const sim::SimWorld* _planWorld = nullptr;
   const sim::WaveDirector* _planDirector = nullptr;
   int _planTick = -1;
+  // Crowd bodies are built until then: the room's first seconds of enemies.
+  double _crowdUntil = std::numeric_limits<double>::infinity();
   const sim::RunState* _clearedRun = nullptr;
   int _clearedRoom = 0;
   int _clearedFloor = 0;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <span>
+#include <type_traits>
+#include <variant>
 
 #include "game/profile/Preferences.h"
 #include "game/session/GameLoop.h"
@@ -65,6 +68,28 @@ void Paint(platform::Renderer* renderer, const char* name, Colour colour) {
   renderer->SwapPropertyBlock(block);
   block.SetColor(name, colour);
   renderer->SwapPropertyBlock(block);
+}
+
+// Room in the renderer's block for the names besides what it holds; the
+// values stay as they are.
+void KeepRoom(platform::Renderer* renderer, std::span<const platform::PropertyId> names) {
+  if (renderer == nullptr) return;
+  platform::PropertyBlock roomy = renderer->GetPropertyBlock();
+  for (const platform::PropertyId id : names) roomy.SetFloat(id, 0.0f);
+  roomy.Clear();
+  for (const auto& [id, value] : renderer->GetPropertyBlock().Values())
+    std::visit(
+        [&roomy, key = id](const auto& held) {
+          using Held = std::decay_t<decltype(held)>;
+          if constexpr (std::is_same_v<Held, float>)
+            roomy.SetFloat(key, held);
+          else if constexpr (std::is_same_v<Held, platform::Vector4>)
+            roomy.SetVector(key, held);
+          else
+            roomy.SetTexture(key, held);
+        },
+        value);
+  renderer->SetPropertyBlock(std::move(roomy));
 }
 
 const sim::EnemyState* Find(const game::GameLoop* loop, int id) {
@@ -829,6 +854,7 @@ void EnemyView::Discard() {
 void EnemyView::SetHome(std::shared_ptr<EnemySpawnReserve*> reserve, int bucket) noexcept {
   _home = std::move(reserve);
   _homeBucket = bucket;
+  _out = _home != nullptr;
 }
 
 void EnemyView::Leave() {
@@ -836,6 +862,7 @@ void EnemyView::Leave() {
   // A swelling body stays named by its split until the split bursts or
   // goes, so it is never handed to another enemy.
   if (home != nullptr && !_swelling && !GameObject().Destroying() && !Destroying()) {
+    _out = false;
     home->Return(GameObject(), _homeBucket);
     return;
   }
@@ -1018,6 +1045,25 @@ void EnemyView::SetFlash(float amount, Colour colour) {
     block.SetFloat("_FlashAmount", amount);
     renderer->SwapPropertyBlock(block);
   }
+}
+
+void EnemyView::KeepLookRoom() {
+  // What a life sets: a body renderer's look, flash and swelling; an
+  // outline's colour and width; a ward's, shield's, shell's, ring's or
+  // shadow's colour.
+  static const platform::PropertyId kLook[] = {
+      platform::PropertyId("_TintColor"),  platform::PropertyId("_TintStrength"),
+      platform::PropertyId("_RimColor"),   platform::PropertyId("_RimStrength"),
+      platform::PropertyId("_Crack"),      platform::PropertyId("_CrackColor"),
+      platform::PropertyId("_FlashColor"), platform::PropertyId("_FlashAmount")};
+  static const platform::PropertyId kPainted[] = {platform::PropertyId("_Color"),
+                                                  platform::PropertyId("_OutlineWidth"),
+                                                  platform::PropertyId("_ShieldDetail")};
+  for (const auto& ref : _parts.Body) KeepRoom(ref.Get(), kLook);
+  for (const auto& ref : _parts.Outline) KeepRoom(ref.Get(), kPainted);
+  for (const auto* part :
+       {&_parts.Ward, &_parts.Shield, &_parts.IceShell, &_parts.RootRing, &_parts.Shadow})
+    KeepRoom(part->Get(), kPainted);
 }
 
 void EnemyView::ApplyLook(const EnemyLook::BodyLook& look) {
@@ -1305,6 +1351,11 @@ void EnemyView::Gone() {
   Leave();
 }
 
-void EnemyView::OnDestroy() { _gone = true; }
+void EnemyView::OnDestroy() {
+  _gone = true;
+  if (!_out) return;
+  _out = false;
+  if (EnemySpawnReserve* home = _home != nullptr ? *_home : nullptr) home->Forget(_homeBucket);
+}
 
 }  // namespace presentation

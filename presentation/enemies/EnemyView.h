@@ -104,6 +104,10 @@ class EnemyView final : public platform::Component {
   // Everything a life changed on the view, back to how a new copy has it
   // before its first bind; the template's parts and the lists' room stay.
   void ResetForReuse() noexcept;
+  // Gives the body renderers' blocks room for every value a life sets on
+  // them, so binding and looking allocate nothing; the values stay as they
+  // are.
+  void KeepLookRoom();
   // The after-frame step: the platform runs it once a frame.
   void DrawFrame();
   void Attack();
@@ -221,6 +225,8 @@ class EnemyView final : public platform::Component {
   Parts _parts;
   std::shared_ptr<EnemySpawnReserve*> _home;
   int _homeBucket = -1;
+  // Taken from the home's bucket and not handed back yet.
+  bool _out = false;
   // Sigils this life made, which the template lacks.
   bool _madeMark = false;
   bool _madeBrand = false;

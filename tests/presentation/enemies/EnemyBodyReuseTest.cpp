@@ -313,6 +313,59 @@ TEST_P(EnemyBodyReuseTest, EveryKindComesBackAsANewCopyAndSpawnsAsOne) {
   EXPECT_GE(reserve->Returned(), kinds);
 }
 
+// A body built ahead of its spawn is a new copy field by field, spawns frame
+// for frame as one, and its body renderers' looks fit the room it was given.
+// The same fixture, for a body's first life.
+class EnemyBodyAheadTest : public EnemyBodyReuseTest {};
+
+TEST_P(EnemyBodyAheadTest, ABodyBuiltAheadIsANewCopyAndLooksWithoutGrowing) {
+  int kinds = 0;
+  for (const auto& [kind, prefab] : presentation::EnemyTemplateTable().ByKind) {
+    if (reserve->BucketOf(kind) == nullptr) continue;
+    SCOPED_TRACE(prefab);
+    ++kinds;
+    reserve->Clear();
+    reserve->PrepareAt(kind, 0.0);
+    reserve->WarmOne();
+    ASSERT_EQ(reserve->PreparedCount(kind), 1);
+    const platform::Ref<platform::GameObject> ahead(reserve->BucketOf(kind)->Ready.front().Get());
+    EnemyView& fresh = Fresh(prefab);
+    ExpectSameTree(*ahead, fresh.GameObject(), false);
+    if (HasFatalFailure()) return;
+    std::vector<std::size_t> room;
+    for (const auto& renderer : ahead->GetComponent<EnemyView>()->TemplateParts().Body)
+      room.push_back(renderer->GetPropertyBlock().Values().capacity());
+
+    World(kind);
+    EnemyView& taken = Spawn(prefab);
+    EXPECT_EQ(&taken.GameObject(), ahead.Get()) << "the body built ahead is taken";
+    Activate(fresh.GameObject());
+    fresh.Bind(loop.get(), Enemy().Id);
+    for (int frame = 0; frame < 12; ++frame) {
+      if (frame == 4) {
+        taken.Hit();
+        fresh.Hit();
+        Enemy().BurnTicksLeft[0] = 90;
+      }
+      ExpectSameTree(taken.GameObject(), fresh.GameObject());
+      if (HasFatalFailure()) return;
+      Frame();
+    }
+    const auto& body = taken.TemplateParts().Body;
+    ASSERT_EQ(body.size(), room.size());
+    for (std::size_t i = 0; i < body.size(); ++i)
+      EXPECT_EQ(body[i]->GetPropertyBlock().Values().capacity(), room[i]) << "renderer " << i;
+    platform::Destroy(taken.GameObject());
+    platform::Destroy(fresh.GameObject());
+    Frame();
+  }
+  EXPECT_GE(kinds, 8);
+  EXPECT_EQ(reserve->ColdSpawns(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(First, EnemyBodyAheadTest, ::testing::Values(Life{false, "Ahead"}),
+                         [](const auto& life) { return std::string(life.param.Name); });
+
 INSTANTIATE_TEST_SUITE_P(Lives, EnemyBodyReuseTest,
                          ::testing::Values(Life{false, "PlayedThrough"},
                                            Life{true, "DiscardedMidDeath"}),

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
 #include "presentation/bosses/templates/EnemyBodies.h"
 #include "presentation/enemies/EnemySpawnReserve.h"
 #include "presentation/enemies/EnemyView.h"
@@ -133,13 +135,105 @@ TEST_F(EnemySpawnReserveTest, PlannedCopiesWaitWhileAHazardIsLiveOrAnEnemyWindsU
     ASSERT_GT(planned, 1) << "the room's waves plan copies";
     EXPECT_EQ(reserve->BucketOf(EnemyKind::Spitter)->Target, 1);
     EXPECT_GE(reserve->PreparedCount(EnemyKind::Spitter), 1) << "the announced copy";
+    // The winding Bruiser is the room's crowd: two bodies for it, busy or not.
+    const int crowd = busy == Busy::WindUp ? 2 : 0;
+    EXPECT_EQ(reserve->PreparedCount(EnemyKind::Bruiser), crowd);
     if (busy == Busy::Quiet) {
       EXPECT_GT(reserve->ReadyCount(), 1) << "planned copies in the quiet";
     } else {
-      EXPECT_EQ(reserve->ReadyCount(), 1);
-      EXPECT_EQ(reserve->PreparationVersion(), 1);
+      EXPECT_EQ(reserve->ReadyCount(), 1 + crowd);
+      EXPECT_EQ(reserve->PreparationVersion(), 1 + crowd);
     }
   }
+}
+
+// A crowd that dies and refills keeps twice its kind's peak in bodies, built
+// one a frame from what the world holds alive, the taken ones counted.
+TEST_F(EnemySpawnReserveTest, TheLiveCrowdIsBuiltAheadOneAFrameUpToTwiceItsPeak) {
+  sim::SimWorld& world = simulation->World();
+  for (int i = 0; i < 5; ++i)
+    world.SpawnEnemy(EnemyKind::Runner, sim_testing::At(2 + i, 3), sim::EnemyModifier::None);
+  world.SpawnEnemy(EnemyKind::Spitter, sim_testing::At(-3, 3), sim::EnemyModifier::None);
+  const std::string runner = presentation::EnemyTemplateName(EnemyKind::Runner);
+  const int versionBefore = reserve->PreparationVersion();
+  reserve->WarmForWorld(World(), 0.0);
+  EXPECT_EQ(reserve->PreparationVersion(), versionBefore + 1) << "one body a frame";
+  for (int frame = 1; frame < 40; ++frame) reserve->WarmForWorld(World(), frame / 60.0);
+  const EnemySpawnReserve::Bucket& runners = *reserve->BucketOf(EnemyKind::Runner);
+  EXPECT_EQ(runners.PeakLive, 5);
+  EXPECT_EQ(runners.Crowd, 10);
+  EXPECT_EQ(reserve->PreparedCount(EnemyKind::Runner), 10);
+  EXPECT_EQ(reserve->PreparedCount(EnemyKind::Spitter), 2);
+  EXPECT_EQ(reserve->ReadyCount(), 12);
+  // Taken bodies still count: nothing more is built while they are out.
+  std::vector<platform::GameObject*> out;
+  for (int i = 0; i < 5; ++i) out.push_back(reserve->Take(runner, {}));
+  for (int frame = 40; frame < 60; ++frame) reserve->WarmForWorld(World(), frame / 60.0);
+  EXPECT_EQ(reserve->PreparedCount(EnemyKind::Runner), 5);
+  EXPECT_EQ(reserve->ColdSpawns(), 0);
+  // One destroyed while out is made again; the peak stays for the room.
+  for (auto& enemy : world.Enemies) enemy->Health = sim::SimScalar::Zero;
+  platform::Destroy(*out.back());
+  host.Step(1.0 / 30.0);
+  reserve->WarmForWorld(World(), 1.0);
+  EXPECT_EQ(reserve->PreparedCount(EnemyKind::Runner), 6);
+  EXPECT_EQ(reserve->BucketOf(EnemyKind::Runner)->Made, 10);
+  reserve->BeginRoom();
+  EXPECT_EQ(reserve->BucketOf(EnemyKind::Runner)->Crowd, 0);
+}
+
+// However big the crowd, a bucket builds at most its bound; its crowd's bodies
+// are kept past the reserve's bound and any beyond them destroyed there.
+// Only the room's first seconds of enemies build.
+TEST_F(EnemySpawnReserveTest, ACrowdNeverHoldsMoreThanItsBounds) {
+  sim::SimWorld& world = simulation->World();
+  for (int i = 0; i < 40; ++i)
+    world.SpawnEnemy(EnemyKind::Runner, sim_testing::At(i % 8, 3 + i / 8),
+                     sim::EnemyModifier::None);
+  for (int i = 0; i < 40; ++i)
+    world.SpawnEnemy(EnemyKind::Leaper, sim_testing::At(i % 8, -3 - i / 8),
+                     sim::EnemyModifier::None);
+  for (int frame = 0; frame < 200; ++frame) reserve->WarmForWorld(World(), frame / 60.0);
+  const EnemySpawnReserve::Bucket& runners = *reserve->BucketOf(EnemyKind::Runner);
+  EXPECT_EQ(runners.Crowd, EnemySpawnReserve::MaxCrowd);
+  EXPECT_EQ(reserve->PreparedCount(EnemyKind::Runner), EnemySpawnReserve::MaxCrowd);
+  EXPECT_EQ(reserve->ReadyCount(), 2 * EnemySpawnReserve::MaxCrowd);
+  const std::string runner = presentation::EnemyTemplateName(EnemyKind::Runner);
+  const int bucket = static_cast<int>(&runners - reserve->Buckets().data());
+  std::vector<platform::GameObject*> out;
+  for (int i = 0; i <= EnemySpawnReserve::MaxCrowd; ++i) out.push_back(reserve->Take(runner, {}));
+  EXPECT_EQ(reserve->ColdSpawns(), 1);
+  EXPECT_EQ(runners.Made, EnemySpawnReserve::MaxCrowd + 1);
+  for (platform::GameObject* body : out) reserve->Return(*body, bucket);
+  EXPECT_EQ(runners.Made, EnemySpawnReserve::MaxCrowd) << "the one past the crowd is destroyed";
+  EXPECT_EQ(reserve->PreparedCount(EnemyKind::Runner), EnemySpawnReserve::MaxCrowd);
+  EXPECT_EQ(reserve->ReadyCount(), 2 * EnemySpawnReserve::MaxCrowd);
+
+  // A later room's crowd growing after its first seconds builds nothing.
+  reserve->Clear();
+  for (auto& enemy : world.Enemies) enemy->Health = sim::SimScalar::Zero;
+  world.SpawnEnemy(EnemyKind::Spitter, sim_testing::At(-4, 0), sim::EnemyModifier::None);
+  for (int frame = 0; frame < 60; ++frame) reserve->WarmForWorld(World(), 10.0 + frame / 60.0);
+  EXPECT_EQ(reserve->PreparedCount(EnemyKind::Spitter), 2);
+  world.SpawnEnemy(EnemyKind::Spitter, sim_testing::At(-5, 0), sim::EnemyModifier::None);
+  for (int frame = 0; frame < 60; ++frame)
+    reserve->WarmForWorld(World(), 10.0 + EnemySpawnReserve::CrowdSeconds + frame / 60.0);
+  EXPECT_EQ(reserve->BucketOf(EnemyKind::Spitter)->Crowd, 4);
+  EXPECT_EQ(reserve->PreparedCount(EnemyKind::Spitter), 2);
+}
+
+// Bodies built ahead leave the presentation stream where it was.
+TEST_F(EnemySpawnReserveTest, BuildingAheadDrawsNothingFromThePresentationStream) {
+  simulation->World().SpawnEnemy(EnemyKind::Shielder, sim_testing::At(2, 3),
+                                 sim::EnemyModifier::None);
+  platform::Random::Global().Reseed(91);
+  const platform::Random before = platform::Random::Global();
+  reserve->PrepareAt(EnemyKind::Bruiser, 0.0);
+  for (int frame = 0; frame < 10; ++frame) reserve->WarmForWorld(World(), frame / 60.0);
+  ASSERT_EQ(reserve->ReadyCount(), 3) << "one announced, two for the crowd";
+  platform::Random after = platform::Random::Global();
+  platform::Random expected = before;
+  EXPECT_EQ(after.NextUInt(), expected.NextUInt());
 }
 
 }  // namespace
