@@ -448,6 +448,11 @@ void Element::OnPaint(std::function<void(Painter&)> paint) {
 
 void Element::MarkDirtyRepaint() noexcept { _repaint = true; }
 
+void Element::ReservePaint(std::size_t vertices, std::size_t indices, std::size_t sections) {
+  if (!_mesh) _mesh = std::make_unique<MeshWriter>();
+  _mesh->Reserve(vertices, indices, sections);
+}
+
 int Element::On(EventType type, EventHandler handler, EventPhase phase) {
   const int id = _nextHandler++;
   _handlers.push_back({id, type, phase == EventPhase::TrickleDown, std::move(handler)});

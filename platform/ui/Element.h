@@ -63,6 +63,8 @@ class Element {
   std::unique_ptr<Element> Remove(Element& child);
   std::unique_ptr<Element> RemoveFromParent();
   void Clear();
+  // Room for that many children, for an element whose children come later.
+  void ReserveChildren(std::size_t count) { _children.reserve(count); }
   // -1 when `child` is not a child.
   int IndexOf(const Element& child) const noexcept;
   // Depth first, this element included; null when none has the name.
@@ -173,6 +175,9 @@ class Element {
   void SetPaintsPicture(bool paints) noexcept { _paintsPicture = paints; }
   bool PaintsPicture() const noexcept { return _paintsPicture; }
   void MarkDirtyRepaint() noexcept;
+  // The painted triangles' storage made now, for an element built ahead of
+  // the frame it first shows in.
+  void ReservePaint(std::size_t vertices, std::size_t indices, std::size_t sections);
   bool Painted() const noexcept { return static_cast<bool>(_paint); }
 
   // Handlers run in the order registered; `phase` is TrickleDown or BubbleUp

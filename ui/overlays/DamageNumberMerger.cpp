@@ -33,9 +33,10 @@ std::string Decimal(int value, const char* suffix) {
 }  // namespace
 
 DamageNumberMerger::DamageNumberMerger() {
-  // Reserved once so that recycling and expiry never grow the lists in play.
+  // Made once so that starting, recycling and expiry never allocate in play.
   _live.reserve(Capacity);
   _free.reserve(Capacity);
+  for (int i = 0; i < Capacity; ++i) _free.push_back(std::make_unique<Number>());
 }
 
 DamageNumberMerger::Number& DamageNumberMerger::Add(int enemyId, sim::Element element,

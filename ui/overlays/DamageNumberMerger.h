@@ -71,6 +71,9 @@ class DamageNumberMerger {
   // Live numbers in the order they were started; the numbers themselves are
   // the owner's to read and to give a label.
   std::span<const std::unique_ptr<Number>> Live() const noexcept { return _live; }
+  // Numbers waiting to start, the back the next to; an owner can give them
+  // labels up front.
+  std::span<const std::unique_ptr<Number>> Pooled() const noexcept { return _free; }
 
   Number& Add(int enemyId, sim::Element element, sim::ReactedState reaction, float amount,
               float now, platform::Vector3 anchor, float drift, bool teammate, bool status,

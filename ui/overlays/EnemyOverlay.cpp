@@ -9,6 +9,7 @@
 #include "game/session/GameLoop.h"
 #include "game/session/SimRunner.h"
 #include "game/world/SimSpace.h"
+#include "platform/assets/Assets.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
@@ -57,6 +58,13 @@ std::unique_ptr<Element> AnchorOf(std::unique_ptr<Element> content, bool group) 
   (void)group;
   anchor->Add(std::move(content));
   return anchor;
+}
+
+// The first shown panel at or after an enemy id.
+template <typename Shown>
+auto Find(Shown& shown, int enemyId) noexcept {
+  return std::lower_bound(shown.begin(), shown.end(), enemyId,
+                          [](const auto& entry, int id) noexcept { return entry.first < id; });
 }
 
 Element& AddHealthLayer(Element& bar, std::string_view className) {
@@ -168,8 +176,8 @@ const EnemyOverlay::BarrelBars::Entry* EnemyOverlay::BarrelBars::At(int index) c
   return _spots[static_cast<std::size_t>(index)].get();
 }
 
-EnemyOverlay::EnemyOverlay(game::SimRunner* runner, const StatusIcons* icons)
-    : _runner(runner), _icons(icons) {}
+EnemyOverlay::EnemyOverlay(game::SimRunner* runner, const StatusIcons* icons, bool ahead)
+    : _runner(runner), _icons(icons), _ahead(ahead) {}
 
 EnemyOverlay::~EnemyOverlay() = default;
 
@@ -208,6 +216,31 @@ void EnemyOverlay::Build(Element& root) {
   auto numbers = std::make_unique<Element>();
   numbers->SetPicking(PickingMode::Ignore);
   _numberLayer = &_layer->Add(std::move(numbers));
+  if (!_ahead) return;
+  // Built in the order they will be taken (the back first), so the layer
+  // holds them as it would had the fight built them one by one.
+  _shown.reserve(2 * PanelsAhead);
+  _free.reserve(2 * PanelsAhead);
+  for (int i = 0; i < PanelsAhead; ++i) {
+    std::unique_ptr<Panel> panel = Build();
+    OverlayWrite::Display(*panel->Root, false, panel->RootDisplay);
+    _free.insert(_free.begin(), std::move(panel));
+  }
+  for (int index = 0; index < OverlayTracker::StatusCount; ++index) {
+    // The status's icon is baked now too, not at the first paint showing it.
+    const StatusVisual status = Look::Order[static_cast<std::size_t>(index)];
+    if (_icons != nullptr && !_icons->For(status).empty())
+      (void)platform::Assets::Find<platform::Texture>(_icons->For(status));
+    auto& kept = _keptFrames[static_cast<std::size_t>(index)];
+    kept.reserve(2 * FramesAhead);
+    for (int i = 0; i < FramesAhead; ++i) kept.push_back(MakeFrame(index));
+  }
+  _views.reserve(DamageNumberMerger::Capacity);
+  const auto pooled = _numbers.Pooled();
+  for (auto it = pooled.rbegin(); it != pooled.rend(); ++it) {
+    NumberView& view = MakeView(**it);
+    OverlayWrite::Display(*view.Anchor, false, view.Shown);
+  }
 }
 
 void EnemyOverlay::Teardown() {
@@ -225,8 +258,8 @@ void EnemyOverlay::Teardown() {
 }
 
 const EnemyOverlay::Panel* EnemyOverlay::PanelOf(int enemyId) const {
-  auto it = _shown.find(enemyId);
-  return it == _shown.end() ? nullptr : it->second.get();
+  auto it = Find(_shown, enemyId);
+  return it == _shown.end() || it->first != enemyId ? nullptr : it->second.get();
 }
 
 bool EnemyOverlay::OnScreen(const platform::Camera& camera, Vector3 world, Vector3& viewport) {
@@ -363,8 +396,8 @@ void EnemyOverlay::DrawEnemy(const sim::EnemyState& enemy, const game::GameLoop&
       presentation::EnemyLook::HeadHeight(enemy.Kind) + HealthBarModel::HeightAboveHead);
   Vector3 viewport{};
   if (!OnScreen(camera, head, viewport)) {
-    auto it = _shown.find(enemy.Id);
-    if (it != _shown.end())
+    auto it = Find(_shown, enemy.Id);
+    if (it != _shown.end() && it->first == enemy.Id)
       OverlayWrite::Display(*it->second->Root, false, it->second->RootDisplay);
     return;
   }
@@ -448,15 +481,13 @@ StatusFrame& EnemyOverlay::Frame(Panel& panel, int index) {
   std::vector<std::unique_ptr<StatusFrame>>& kept = _keptFrames[static_cast<std::size_t>(index)];
   std::unique_ptr<StatusFrame> frame;
   if (kept.empty()) {
-    frame = std::make_unique<StatusFrame>();
+    frame = MakeFrame(index);
   } else {
     frame = std::move(kept.back());
     kept.pop_back();
     frame->Reset();
   }
   panel.FrameDisplay[static_cast<std::size_t>(index)] = -1;
-  const StatusVisual status = Look::Order[static_cast<std::size_t>(index)];
-  frame->SetStatus(status, _icons != nullptr ? &_icons->For(status) : nullptr);
   std::size_t at = 0;
   for (int i = 0; i < index; ++i)
     if (panel.Frames[static_cast<std::size_t>(i)] != nullptr) ++at;
@@ -464,9 +495,16 @@ StatusFrame& EnemyOverlay::Frame(Panel& panel, int index) {
   return *slot;
 }
 
+std::unique_ptr<StatusFrame> EnemyOverlay::MakeFrame(int index) const {
+  auto frame = std::make_unique<StatusFrame>();
+  const StatusVisual status = Look::Order[static_cast<std::size_t>(index)];
+  frame->SetStatus(status, _icons != nullptr ? &_icons->For(status) : nullptr);
+  return frame;
+}
+
 EnemyOverlay::Panel& EnemyOverlay::Take(int enemyId) {
-  auto it = _shown.find(enemyId);
-  if (it != _shown.end()) {
+  auto it = Find(_shown, enemyId);
+  if (it != _shown.end() && it->first == enemyId) {
     Panel& panel = *it->second;
     if (panel.Dormant) {
       panel.Dormant = false;
@@ -483,7 +521,7 @@ EnemyOverlay::Panel& EnemyOverlay::Take(int enemyId) {
     panel = Build();
   }
   Panel& p = *panel;
-  _shown.emplace(enemyId, std::move(panel));
+  _shown.emplace(it, enemyId, std::move(panel));
   return p;
 }
 
@@ -493,15 +531,15 @@ bool EnemyOverlay::BeyondSight(sim::Vec2 blindAt, sim::Vec2 at) noexcept {
 }
 
 void EnemyOverlay::Hide(int enemyId) {
-  auto it = _shown.find(enemyId);
-  if (it == _shown.end()) return;
+  auto it = Find(_shown, enemyId);
+  if (it == _shown.end() || it->first != enemyId) return;
   it->second->Dormant = true;
   OverlayWrite::Display(*it->second->Root, false, it->second->RootDisplay);
 }
 
 void EnemyOverlay::Release(int enemyId) {
-  auto it = _shown.find(enemyId);
-  if (it == _shown.end()) return;
+  auto it = Find(_shown, enemyId);
+  if (it == _shown.end() || it->first != enemyId) return;
   std::unique_ptr<Panel> panel = std::move(it->second);
   _shown.erase(it);
   panel->Dormant = false;
@@ -533,6 +571,7 @@ std::unique_ptr<EnemyOverlay::Panel> EnemyOverlay::Build() {
   auto row = std::make_unique<Element>();
   row->AddClass("status-row");
   row->SetPicking(PickingMode::Ignore);
+  row->ReserveChildren(OverlayTracker::StatusCount);
   panel->Row = &root->Add(std::move(row));
   auto bar = std::make_unique<Element>();
   bar->AddClass("enemy-bar");
@@ -546,6 +585,22 @@ std::unique_ptr<EnemyOverlay::Panel> EnemyOverlay::Build() {
   return panel;
 }
 
+EnemyOverlay::NumberView& EnemyOverlay::MakeView(DamageNumberMerger::Number& number) {
+  NumberView& view = _views[&number];
+  auto label = std::make_unique<platform::ui::Label>();
+  label->SetPicking(PickingMode::Ignore);
+  label->AddClass("damage-number");
+  label->AddClass("t-num");
+  label->SetStyle("position", "absolute");
+  label->SetStyle("left", "0px");
+  label->SetStyle("top", "0px");
+  view.Label = label.get();
+  view.Anchor = &_numberLayer->Add(AnchorOf(std::move(label), false));
+  number.View = view.Label;
+  number.LastDisplayed = DamageNumberMerger::NoDisplay;
+  return view;
+}
+
 void EnemyOverlay::DrawNumbers(const platform::Camera& camera, float now) {
   _expired.clear();
   _numbers.Expire(now, &_expired);
@@ -557,20 +612,8 @@ void EnemyOverlay::DrawNumbers(const platform::Camera& camera, float now) {
   _shownNumbers = 0;
   for (const auto& owned : _numbers.Live()) {
     DamageNumberMerger::Number& number = *owned;
-    NumberView& view = _views[&number];
-    if (view.Label == nullptr) {
-      auto label = std::make_unique<platform::ui::Label>();
-      label->SetPicking(PickingMode::Ignore);
-      label->AddClass("damage-number");
-      label->AddClass("t-num");
-      label->SetStyle("position", "absolute");
-      label->SetStyle("left", "0px");
-      label->SetStyle("top", "0px");
-      view.Label = label.get();
-      view.Anchor = &_numberLayer->Add(AnchorOf(std::move(label), false));
-      number.View = view.Label;
-      number.LastDisplayed = DamageNumberMerger::NoDisplay;
-    }
+    auto found = _views.find(&number);
+    NumberView& view = found != _views.end() ? found->second : MakeView(number);
     const float age = DamageNumberMerger::Age(number, now);
     Vector3 world = number.Anchor;
     world.y += DamageNumberMerger::RiseMetres * age;

@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -46,6 +46,11 @@ class EnemyOverlay : public platform::Component {
   static constexpr std::uint64_t DriftSeed = 7;
   // Metres above the ground where a barrel's bar stands.
   static constexpr float BarrelHeight = 1.66f;
+  // Panels, and frames of each status, built with the overlay: a crowded
+  // fight's peak (the stress sandbox shows 24 panels at once and 22 frames
+  // of one status), so a fight builds none. Past it they are built as needed.
+  static constexpr int PanelsAhead = 24;
+  static constexpr int FramesAhead = 24;
 
   struct Panel {
     platform::ui::Element* Anchor = nullptr;
@@ -109,7 +114,8 @@ class EnemyOverlay : public platform::Component {
     platform::ui::Element* _layer = nullptr;
   };
 
-  EnemyOverlay(game::SimRunner* runner, const StatusIcons* icons);
+  // Without `ahead` nothing is built before a fight asks for it.
+  EnemyOverlay(game::SimRunner* runner, const StatusIcons* icons, bool ahead = true);
   ~EnemyOverlay() override;
 
   // Tests build on their own root and tear down before that root goes.
@@ -152,6 +158,8 @@ class EnemyOverlay : public platform::Component {
   void DrawNumbers(const platform::Camera& camera, float now);
   void ShowMeter(Panel& panel, const sim::SimWorld& world, const sim::EnemyState& enemy, int tick);
   StatusFrame& Frame(Panel& panel, int index);
+  std::unique_ptr<StatusFrame> MakeFrame(int index) const;
+  NumberView& MakeView(DamageNumberMerger::Number& number);
   Panel& Take(int enemyId);
   void Hide(int enemyId);
   // Farther from the blind's drawn position than they see.
@@ -164,9 +172,11 @@ class EnemyOverlay : public platform::Component {
 
   game::SimRunner* _runner;
   const StatusIcons* _icons;
+  bool _ahead;
   BarrelBars _barrelBars;
   OverlayTracker _tracker;
-  std::unordered_map<int, std::unique_ptr<Panel>> _shown;
+  // Sorted by enemy id: finding one is a search, adding one takes no node.
+  std::vector<std::pair<int, std::unique_ptr<Panel>>> _shown;
   std::vector<std::unique_ptr<Panel>> _free;
   // Frames of released panels, out of any row, by status: the next panel
   // to show that status takes one instead of building it.

@@ -1,5 +1,7 @@
 #include "ui/overlays/OverlayTracker.h"
 
+#include <algorithm>
+
 #include "sim/core/records/EnemyState.h"
 #include "ui/overlays/HealthBarModel.h"
 
@@ -39,13 +41,25 @@ void OverlayTracker::Entry::SetStartAt(int index, int tick) noexcept {
   if (index >= 0 && index < StatusCount) _startTicks[static_cast<std::size_t>(index)] = tick;
 }
 
+namespace {
+
+auto Lower(std::vector<OverlayTracker::Entry>& entries, int enemyId) {
+  return std::lower_bound(
+      entries.begin(), entries.end(), enemyId,
+      [](const OverlayTracker::Entry& e, int id) noexcept { return e.EnemyId < id; });
+}
+
+}  // namespace
+
 OverlayTracker::Entry& OverlayTracker::Get(int enemyId) {
-  return _entries.try_emplace(enemyId, enemyId).first->second;
+  auto it = Lower(_entries, enemyId);
+  if (it != _entries.end() && it->EnemyId == enemyId) return *it;
+  return *_entries.emplace(it, enemyId);
 }
 
 bool OverlayTracker::TryGet(int enemyId, Entry*& entry) {
-  auto it = _entries.find(enemyId);
-  entry = it == _entries.end() ? nullptr : &it->second;
+  auto it = Lower(_entries, enemyId);
+  entry = it != _entries.end() && it->EnemyId == enemyId ? &*it : nullptr;
   return entry != nullptr;
 }
 
@@ -72,6 +86,9 @@ void OverlayTracker::Track(Entry& entry, StatusVisual active, int tick) noexcept
   }
 }
 
-void OverlayTracker::Forget(int enemyId) { _entries.erase(enemyId); }
+void OverlayTracker::Forget(int enemyId) {
+  auto it = Lower(_entries, enemyId);
+  if (it != _entries.end() && it->EnemyId == enemyId) _entries.erase(it);
+}
 
 }  // namespace ui

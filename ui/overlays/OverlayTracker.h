@@ -4,7 +4,7 @@
 // while alive (for a hit that lands after it left the world).
 #include <array>
 #include <limits>
-#include <unordered_map>
+#include <vector>
 
 #include "presentation/looks/EnemyStatusLook.h"
 #include "sim/core/SimScalar.h"
@@ -47,6 +47,13 @@ class OverlayTracker {
     bool _cached = false;
   };
 
+  // Room for the enemies of a crowded room up front, so tracking a newcomer
+  // in a fight takes no allocation.
+  static constexpr std::size_t ReservedEntries = 128;
+
+  OverlayTracker() { _entries.reserve(ReservedEntries); }
+
+  // The reference holds until the next Get or Forget.
   Entry& Get(int enemyId);
   bool TryGet(int enemyId, Entry*& entry);
   void Hit(int enemyId, float now);
@@ -57,7 +64,7 @@ class OverlayTracker {
   std::size_t Count() const noexcept { return _entries.size(); }
 
  private:
-  std::unordered_map<int, Entry> _entries;
+  std::vector<Entry> _entries;  // sorted by enemy id
 };
 
 }  // namespace ui

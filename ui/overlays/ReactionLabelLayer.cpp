@@ -17,6 +17,46 @@ namespace Look = ReactionLabelLook;
 using platform::Vector2;
 using platform::Vector3;
 
+namespace {
+
+// The longest words' markup, so a kept label's text never needs more room.
+const std::string& LongestMarkup() {
+  static const std::string longest = [] {
+    std::string best, markup;
+    for (sim::ReactedState state : {sim::ReactedState::Plasma, sim::ReactedState::Steam,
+                                    sim::ReactedState::Blizzard, sim::ReactedState::Velmora}) {
+      Look::Markup(state, 0.0f, markup);
+      if (markup.size() > best.size()) best = markup;
+    }
+    return best;
+  }();
+  return longest;
+}
+
+}  // namespace
+
+ReactionLabelLayer::ReactionLabelLayer(platform::ui::Element& layer, int plainAhead,
+                                       int glowingAhead)
+    : _layer(&layer) {
+  _live.reserve(static_cast<std::size_t>(PlainAhead + GlowingAhead));
+  _plain.reserve(static_cast<std::size_t>(2 * PlainAhead));
+  _glowing.reserve(static_cast<std::size_t>(2 * GlowingAhead));
+  for (int i = 0; i < plainAhead; ++i) _plain.push_back(MakeLabel(false));
+  for (int i = 0; i < glowingAhead; ++i) _glowing.push_back(MakeLabel(true));
+  _markup.reserve(LongestMarkup().size());
+}
+
+std::unique_ptr<platform::ui::Element> ReactionLabelLayer::MakeLabel(bool glows) const {
+  auto label = std::make_unique<platform::ui::Label>(LongestMarkup());
+  label->SetPicking(platform::ui::PickingMode::Ignore);
+  label->AddClass("reaction-label");
+  label->AddClass("tier-reaction");
+  label->AddClass("t-display");
+  label->SetStyle("position", "absolute");
+  if (glows) label->SetStyle("text-shadow", Look::TextShadow(sim::ReactedState::Velmora));
+  return label;
+}
+
 void ReactionLabelLayer::Spawn(const sim::SimEvent& e) {
   if (e.Type != sim::SimEventType::Reaction || e.Reaction == sim::ReactedState::None) return;
   const Vector3 origin = game::SimSpace::ToWorld(e.Position, StartHeight);
@@ -32,26 +72,27 @@ void ReactionLabelLayer::Spawn(const sim::SimEvent& e) {
   Look::Markup(e.Reaction, 0.0f, _markup);
   // Only the triple reaction's word has a text-shadow of its own.
   const bool glows = e.Reaction == sim::ReactedState::Velmora;
+  std::vector<std::unique_ptr<platform::ui::Element>>& same = glows ? _glowing : _plain;
+  std::vector<std::unique_ptr<platform::ui::Element>>& other = glows ? _plain : _glowing;
   std::unique_ptr<platform::ui::Element> label;
-  if (_free.empty()) {
-    label = std::make_unique<platform::ui::Label>(_markup);
-    label->SetPicking(platform::ui::PickingMode::Ignore);
-    label->AddClass("reaction-label");
-    label->AddClass("tier-reaction");
-    label->AddClass("t-display");
-    label->SetStyle("position", "absolute");
-    if (glows) label->SetStyle("text-shadow", Look::TextShadow(e.Reaction));
+  if (!same.empty()) {
+    label = std::move(same.back());
+    same.pop_back();
+  } else if (!other.empty()) {
+    // Of the other kind: its glow comes or goes with its reaction.
+    label = std::move(other.back());
+    other.pop_back();
+    if (glows)
+      label->SetStyle("text-shadow", Look::TextShadow(e.Reaction));
+    else
+      label->ClearStyle("text-shadow");
   } else {
-    // A label from an earlier reaction, put back as a new one would be made:
-    // what its life wrote goes, its glow comes or goes with its reaction.
-    label = std::move(_free.back().Label);
-    const bool glowed = _free.back().Glows;
-    _free.pop_back();
-    label->SetText(_markup);
-    for (const char* written : {"left", "top", "scale", "rotate"}) label->ClearStyle(written);
-    if (glows && !glowed) label->SetStyle("text-shadow", Look::TextShadow(e.Reaction));
-    if (!glows && glowed) label->ClearStyle("text-shadow");
+    label = MakeLabel(glows);
   }
+  // A label from an earlier reaction is put back as a new one would be
+  // made: what its life wrote goes.
+  label->SetText(_markup);
+  for (const char* written : {"left", "top", "scale", "rotate"}) label->ClearStyle(written);
   std::uint32_t colour = 0;
   OverlayWrite::Colour(*label, "color", HudModel::ReactionLabelColour(e.Reaction), colour);
   label->SetStyle("opacity", "0");
@@ -109,7 +150,8 @@ void ReactionLabelLayer::Update(float deltaTime, const platform::Camera* camera,
 
 void ReactionLabelLayer::Keep(const Floating& f) {
   std::unique_ptr<platform::ui::Element> owned = f.Label->RemoveFromParent();
-  if (owned) _free.push_back({std::move(owned), f.State == sim::ReactedState::Velmora});
+  if (owned)
+    (f.State == sim::ReactedState::Velmora ? _glowing : _plain).push_back(std::move(owned));
 }
 
 void ReactionLabelLayer::Clear() {

@@ -42,7 +42,13 @@ class ReactionLabelLayer {
           Rotation = OverlayWrite::Unset;
   };
 
-  explicit ReactionLabelLayer(platform::ui::Element& layer) : _layer(&layer) {}
+  // Labels built with the layer, of each kind (plain, and the triple
+  // reaction's glowing word): a crowded fight's peak, so it builds none.
+  static constexpr int PlainAhead = 24;
+  static constexpr int GlowingAhead = 8;
+
+  explicit ReactionLabelLayer(platform::ui::Element& layer, int plainAhead = PlainAhead,
+                              int glowingAhead = GlowingAhead);
 
   int LiveCount() const noexcept { return static_cast<int>(_live.size()); }
   int PeakLive = 0;
@@ -53,17 +59,16 @@ class ReactionLabelLayer {
   void Update(float deltaTime, const platform::Camera* camera, const Projector* project);
   void Clear();
   // Labels of ended reactions, out of the layer, waiting for the next.
-  int KeptCount() const noexcept { return static_cast<int>(_free.size()); }
+  int KeptCount() const noexcept { return static_cast<int>(_plain.size() + _glowing.size()); }
 
  private:
-  struct Kept {
-    std::unique_ptr<platform::ui::Element> Label;
-    bool Glows = false;  // carries the triple reaction's text-shadow
-  };
   void Keep(const Floating& f);
+  std::unique_ptr<platform::ui::Element> MakeLabel(bool glows) const;
 
   std::vector<Floating> _live;
-  std::vector<Kept> _free;
+  // Kept labels by whether they carry the triple reaction's text-shadow.
+  std::vector<std::unique_ptr<platform::ui::Element>> _plain;
+  std::vector<std::unique_ptr<platform::ui::Element>> _glowing;
   std::string _markup;
   platform::ui::Element* _layer;
   int _serial = 0;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/ui/paint/MeshWriter.h"
 #include "ui/kit/Invariant.h"
 #include "ui/kit/ShapeElement.h"
 
@@ -21,6 +22,10 @@ StatusFrame::StatusFrame() {
   hex->AddClass("shape--fill");
   hex->AddClass("status-hex");
   hex->SetPicking(PickingMode::Ignore);
+  // Frames are built ahead of the fight they show in, so the hex's first
+  // paint there finds its storage made.
+  hex->ReservePaint(platform::ui::MeshWriter::FirstVertices, platform::ui::MeshWriter::FirstIndices,
+                    1);
   Add(std::move(hex));
   auto icon = std::make_unique<Element>();
   icon->AddClass("status-frame-icon");

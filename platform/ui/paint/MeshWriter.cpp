@@ -12,6 +12,13 @@ void MeshWriter::Clear() noexcept {
   _picture.clear();
 }
 
+void MeshWriter::Reserve(std::size_t vertices, std::size_t indices, std::size_t sections) {
+  _vertices.reserve(vertices);
+  _uvs.reserve(vertices);
+  _indices.reserve(indices);
+  _sections.reserve(sections);
+}
+
 MeshWriter::Section& MeshWriter::Current() {
   if (_sectionCount > 0 && _sections[_sectionCount - 1].Picture == _picture)
     return _sections[_sectionCount - 1];
@@ -42,8 +49,8 @@ void Room(std::vector<T>& items, std::size_t first) {
 }  // namespace
 
 std::uint32_t MeshWriter::Vertex(Vector2 position, Color tint, Vector2 uv) {
-  Room(_vertices, 64);
-  Room(_uvs, 64);
+  Room(_vertices, FirstVertices);
+  Room(_uvs, FirstVertices);
   ++Current().VertexCount;
   _vertices.push_back({position, tint});
   _uvs.push_back(uv);
@@ -51,7 +58,7 @@ std::uint32_t MeshWriter::Vertex(Vector2 position, Color tint, Vector2 uv) {
 }
 
 void MeshWriter::Triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-  Room(_indices, 192);
+  Room(_indices, FirstIndices);
   Current().IndexCount += 3;
   _indices.push_back(a);
   _indices.push_back(b);

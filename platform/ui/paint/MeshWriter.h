@@ -28,7 +28,14 @@ class MeshWriter {
     std::size_t IndexCount = 0;
   };
 
+  // What a first paint takes room for: a few shapes' fringes at once.
+  static constexpr std::size_t FirstVertices = 64;
+  static constexpr std::size_t FirstIndices = 192;
+
   void Clear() noexcept;
+  // Room up front (for a writer made ahead of its first paint): what the
+  // first paint of that size would otherwise take as it goes.
+  void Reserve(std::size_t vertices, std::size_t indices, std::size_t sections);
   std::uint32_t Vertex(Vector2 position, Color tint);
   std::uint32_t Vertex(Vector2 position, Color tint, Vector2 uv);
   // Triangles refer to vertices of their own section only.

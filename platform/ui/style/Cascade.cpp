@@ -43,12 +43,15 @@ class Applier {
     _customs.clear();
     _pending.clear();
     _warned = false;
+    _inlineCustom = false;
   }
 
   // Custom properties are collected first, every rule's, then their var()s
   // are substituted, so one may read another set by a later rule.
-  void Custom(const StyleDeclaration& d) {
-    if (d.Property.starts_with("--")) _customs.push_back(&d);
+  void Custom(const StyleDeclaration& d, bool inlined = false) {
+    if (!d.Property.starts_with("--")) return;
+    _customs.push_back(&d);
+    _inlineCustom = _inlineCustom || inlined;
   }
 
   void ResolveCustom(Cascade::Sheets sheets) {
@@ -69,6 +72,15 @@ class Applier {
       return;
     }
     const std::shared_ptr<const CustomProperties> base = _style->Custom;
+    // An element that moves between a few states (a slot going on cooldown
+    // and back) finds the map of a state it had before, or another element's
+    // built from the same rules over the same inherited map.
+    const Built* kept = _inlineCustom ? nullptr : FindBuilt(base, sheets);
+    if (kept != nullptr) {
+      _style->Custom = kept->Map;
+      Remember(memo, base, sheets, kept->Map);
+      return;
+    }
     _own = base ? std::make_shared<CustomProperties>(*base) : std::make_shared<CustomProperties>();
     _style->Custom = _own;
     for (const StyleDeclaration* d : _customs) {
@@ -78,12 +90,9 @@ class Applier {
     SubstituteCustom();
     // A map whose var()s failed is built again each time, so its faults are
     // reported each time, as they would be without the memo.
+    Remember(memo, base, sheets, _own);
     memo.Valid = !_warned;
-    memo.Base = base;
-    memo.Sheets.assign(sheets.begin(), sheets.end());
-    memo.Declarations.assign(_customs.begin(), _customs.end());
-    memo.InlineVersion = _inlineVersion;
-    memo.Built = _own;
+    if (!_warned && !_inlineCustom) Keep(base, sheets);
   }
 
   void Regular(const StyleDeclaration& d) {
@@ -131,6 +140,51 @@ class Applier {
     }
   }
 
+  // A built map with what it was built from; the sheets are held so that the
+  // declarations' addresses stay theirs, and the base so that its address is
+  // no other map's.
+  struct Built {
+    std::shared_ptr<const CustomProperties> Base;
+    std::vector<std::shared_ptr<const StyleSheet>> Sheets;
+    std::vector<const StyleDeclaration*> Declarations;
+    std::shared_ptr<const CustomProperties> Map;
+  };
+  // Enough for every state of a screen's elements; past it the oldest goes.
+  static constexpr std::size_t KeptMaps = 64;
+
+  void Remember(CustomPropertiesMemo& memo, const std::shared_ptr<const CustomProperties>& base,
+                Cascade::Sheets sheets, std::shared_ptr<const CustomProperties> built) const {
+    memo.Valid = true;
+    memo.Base = base;
+    memo.Sheets.assign(sheets.begin(), sheets.end());
+    memo.Declarations.assign(_customs.begin(), _customs.end());
+    memo.InlineVersion = _inlineVersion;
+    memo.Built = std::move(built);
+  }
+
+  const Built* FindBuilt(const std::shared_ptr<const CustomProperties>& base,
+                         Cascade::Sheets sheets) const {
+    for (const Built& b : _built) {
+      if (!std::equal(b.Declarations.begin(), b.Declarations.end(), _customs.begin(),
+                      _customs.end()) ||
+          !std::equal(b.Sheets.begin(), b.Sheets.end(), sheets.begin(), sheets.end(),
+                      [](const auto& x, const auto& y) { return x.get() == y.get(); }))
+        continue;
+      if (b.Base == base || (b.Base && base && *b.Base == *base)) return &b;
+    }
+    return nullptr;
+  }
+
+  void Keep(const std::shared_ptr<const CustomProperties>& base, Cascade::Sheets sheets) {
+    if (_built.size() < KeptMaps) _built.emplace_back();
+    Built& b = _built[_nextBuilt];
+    _nextBuilt = (_nextBuilt + 1) % KeptMaps;
+    b.Base = base;
+    b.Sheets.assign(sheets.begin(), sheets.end());
+    b.Declarations.assign(_customs.begin(), _customs.end());
+    b.Map = _own;
+  }
+
   void Warn(const StyleDeclaration& d) {
     _warned = true;
     Log::Warning("Ui",
@@ -150,6 +204,9 @@ class Applier {
   std::string _scratch;
   std::string _error;
   bool _warned = false;
+  bool _inlineCustom = false;
+  std::vector<Built> _built;
+  std::size_t _nextBuilt = 0;
 };
 
 // Which transition, if any, property `def` takes under `style`.
@@ -271,7 +328,7 @@ void Cascade::Restyle(Element& element, Sheets sheets, bool force, std::vector<E
     apply.Begin(target, element, element._custom, element._inlineVersion);
     for (const Match& m : matches)
       for (const StyleDeclaration& d : m.Rule->Declarations) apply.Custom(d);
-    for (const StyleDeclaration& d : element._inline) apply.Custom(d);
+    for (const StyleDeclaration& d : element._inline) apply.Custom(d, true);
     apply.ResolveCustom(sheets);
     for (const Match& m : matches)
       for (const StyleDeclaration& d : m.Rule->Declarations) apply.Regular(d);

@@ -150,11 +150,13 @@ TEST_F(UiTest, CustomPropertiesReadByNameWithATypedFallback) {
 // the new parent's inherited map reads the same (a kept frame given to
 // another panel), and builds a new one when it does not.
 TEST_F(UiTest, AMovedElementRebuildsItsCustomPropertiesOnlyForADifferentInheritedMap) {
+  // The twin's map reads the same as the host's but comes from a rule of its
+  // own, so it is a map of its own.
   Sheet(
-      ".host { --tone: #102030; } .other { --tone: #405060; }"
+      ".host { --tone: #102030; } .twin { --tone: #102030; } .other { --tone: #405060; }"
       " .shape { --shape-fill: var(--tone); --shape-cut: 3px; }");
   auto& a = Box(Root(), "a", {"host"});
-  auto& b = Box(Root(), "b", {"host"});
+  auto& b = Box(Root(), "b", {"twin"});
   auto& c = Box(Root(), "c", {"other"});
   auto& shape = Box(a, "shape", {"shape"});
   Ui.Update(0.0f);
@@ -176,6 +178,42 @@ TEST_F(UiTest, AMovedElementRebuildsItsCustomPropertiesOnlyForADifferentInherite
   auto& fresh = Box(c, "fresh", {"shape"});
   Ui.Update(0.0f);
   EXPECT_EQ(*shape.Resolved().Custom, *fresh.Resolved().Custom);
+}
+
+// Elements whose custom properties come from the same rules over the same
+// inherited map share one map, and an element back in a state it had before
+// finds that state's map again; each reads what a new element there would.
+TEST_F(UiTest, CustomMapsOfTheSameRulesAreSharedAndFoundAgainByAReturningState) {
+  Sheet(
+      ".host { --tone: #102030; } .shape { --shape-cut: 3px; }"
+      " .shape.hot { --shape-fill: var(--tone); --shape-cut: 5px; }");
+  auto& host = Box(Root(), "host", {"host"});
+  auto& one = Box(host, "one", {"shape"});
+  auto& two = Box(host, "two", {"shape"});
+  Ui.Update(0.0f);
+  ASSERT_NE(one.Resolved().Custom, nullptr);
+  EXPECT_EQ(one.Resolved().Custom, two.Resolved().Custom);
+  const CustomProperties* cool = one.Resolved().Custom.get();
+
+  one.AddClass("hot");
+  Ui.Update(0.0f);
+  const CustomProperties* hot = one.Resolved().Custom.get();
+  EXPECT_NE(hot, cool);
+  EXPECT_EQ(one.CustomColor("--shape-fill", Colors::Clear), Hex(0x102030));
+  EXPECT_EQ(one.CustomFloat("--shape-cut", 0.0f), 5.0f);
+  one.RemoveClass("hot");
+  Ui.Update(0.0f);
+  EXPECT_EQ(one.Resolved().Custom.get(), cool);
+  EXPECT_EQ(one.CustomFloat("--shape-cut", 0.0f), 3.0f);
+  two.AddClass("hot");
+  Ui.Update(0.0f);
+  EXPECT_EQ(two.Resolved().Custom.get(), hot);
+
+  auto& fresh = Box(host, "fresh", {"shape", "hot"});
+  auto& plain = Box(host, "plain", {"shape"});
+  Ui.Update(0.0f);
+  EXPECT_EQ(*two.Resolved().Custom, *fresh.Resolved().Custom);
+  EXPECT_EQ(*one.Resolved().Custom, *plain.Resolved().Custom);
 }
 
 constexpr const char* BrokenSheet =

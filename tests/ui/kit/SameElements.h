@@ -97,4 +97,20 @@ inline void ExpectSameElement(const Element& a, const Element& b, const std::str
   }
 }
 
+// The items of `all` that `keep` takes, with their clips and transforms.
+template <typename Keep>
+platform::OverlayFrame ItemsWhere(const platform::OverlayFrame& all, Keep keep) {
+  platform::OverlayFrame in;
+  for (const platform::OverlayItem& item : all.Items()) {
+    if (!keep(item)) continue;
+    in.SetClip(item.Clip);
+    in.SetTransform(item.Transform);
+    if (item.Kind == platform::OverlayKind::Text)
+      in.AddText(item.Path, item.Atlas, item.Text, item.Box.Box, all.GlyphsOf(item));
+    else
+      in.AddBox(item.Path, item.Box);
+  }
+  return in;
+}
+
 }  // namespace velmora::testing

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/profile/Preferences.h"
@@ -26,6 +28,7 @@
 #include "sim/core/records/PracticeState.h"
 #include "sim/core/records/RunState.h"
 #include "tests/support/WorldBuilder.h"
+#include "tests/ui/kit/SameElements.h"
 #include "ui/hud/HudModel.h"
 #include "ui/kit/icons/KitIcons.h"
 #include "ui/overlays/EnemyOverlay.h"
@@ -302,6 +305,75 @@ TEST_F(OverlayFrame, ADummysPanelShowsAtOnceWithItsMeterUntilTheSessionLapses) {
     // The meter is the panel's first child, above the statuses and bar.
     EXPECT_EQ(panel->Root->IndexOf(*panel->Meter), 0);
   }
+}
+
+// An overlay that built its panels, status frames and number labels with
+// itself shows a fight exactly as one that builds them as the fight asks:
+// every panel's tree and every number's label, frame by frame, and the paint.
+TEST_F(OverlayFrame, PanelsFramesAndNumbersBuiltAheadShowWhatOnesBuiltInTheFightWould) {
+  platform::ui::Panel freshUi{"Overlays", {.Mode = platform::ui::PanelScale::ConstantPixelSize}};
+  auto& host = platform::GameObject::Create("Fresh overlays");
+  auto& fresh = host.AddComponent<ui::EnemyOverlay>(nullptr, &ui::KitIcons::Statuses(), false);
+  fresh.Build(freshUi.Root());
+  EXPECT_EQ(Enemies->KeptFrames(0), ui::EnemyOverlay::FramesAhead);
+  EXPECT_EQ(fresh.KeptFrames(0), 0);
+  sim::SimWorld& world = Sim->World();
+  auto paint = [](platform::ui::Panel& panel) {
+    platform::OverlayFrame all;
+    panel.PaintOverlay(all, 1280, 720);
+    return velmora::testing::ItemsWhere(all, [](const platform::OverlayItem& item) {
+      return item.Path.find("enemy-overlay") != std::string::npos;
+    });
+  };
+  std::function<void(const platform::ui::Element&, const platform::ui::Element&, std::string)>
+      same = [&](const auto& a, const auto& b, std::string where) {
+        velmora::testing::ExpectSameElement(a, b, where);
+        ASSERT_EQ(a.ChildCount(), b.ChildCount()) << where;
+        for (std::size_t i = 0; i < a.ChildCount(); ++i)
+          same(a.Child(i), b.Child(i), where + "/" + std::to_string(i));
+      };
+  int framesSeen = 0;
+  for (int frame = 0; frame < 40; ++frame) {
+    SCOPED_TRACE(frame);
+    std::vector<sim::SimEvent> events;
+    world.Tick += 2;
+    if (frame == 1) {
+      world.FindEnemy(5)->ChillEndTick = world.Tick + 40;
+      world.FindEnemy(6)->ShockedEndTick = world.Tick + 20;
+    }
+    if (frame == 12) world.FindEnemy(5)->FreezeEndTick = world.Tick + 30;
+    if (frame % 3 == 0) events.push_back(Hit(5, 7 + frame));
+    if (frame % 5 == 1) events.push_back(Hit(6, 3));
+    if (frame == 20) events.push_back(Hit(7, 12));
+    Now += 1.0f / 60.0f;
+    Loop->BeginPresentationFrame(1.0f, false);
+    Loop->AppendPresentation(events, {}, {}, {});
+    for (ui::EnemyOverlay* overlay : {Enemies, &fresh}) {
+      overlay->ReadEvents(*Loop, 1, Now);
+      overlay->Draw(*Loop, 1, *Camera, Now, 1.0f / 60.0f);
+    }
+    Ui.Update(1.0f / 60.0f);
+    freshUi.Update(1.0f / 60.0f);
+    for (int enemy : {5, 6, 7}) {
+      const ui::EnemyOverlay::Panel* a = Enemies->PanelOf(enemy);
+      const ui::EnemyOverlay::Panel* b = fresh.PanelOf(enemy);
+      ASSERT_EQ(a == nullptr, b == nullptr) << enemy;
+      if (a == nullptr) continue;
+      same(*a->Anchor, *b->Anchor, "enemy " + std::to_string(enemy));
+      for (const ui::StatusFrame* f : a->Frames) framesSeen += f != nullptr ? 1 : 0;
+    }
+    const auto a = Enemies->Numbers().Live();
+    const auto b = fresh.Numbers().Live();
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i)
+      same(*a[i]->View->Parent(), *b[i]->View->Parent(), "number " + std::to_string(i));
+    velmora::testing::ExpectSamePaint(paint(Ui), paint(freshUi));
+  }
+  EXPECT_TRUE(PanelShown(5));
+  EXPECT_GT(framesSeen, 0);
+  EXPECT_GT(Enemies->Numbers().Live().size(), 0u);
+  fresh.Teardown();
+  platform::Destroy(host);
 }
 
 }  // namespace

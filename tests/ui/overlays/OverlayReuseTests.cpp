@@ -47,17 +47,8 @@ class OverlayReuse : public ::testing::Test {
   static platform::OverlayFrame PaintIn(platform::ui::Panel& panel, platform::Rect box) {
     platform::OverlayFrame all;
     panel.PaintOverlay(all, 1280, 720);
-    platform::OverlayFrame in;
-    for (const platform::OverlayItem& item : all.Items()) {
-      if (item.Box.Box != box) continue;
-      in.SetClip(item.Clip);
-      in.SetTransform(item.Transform);
-      if (item.Kind == platform::OverlayKind::Text)
-        in.AddText(item.Path, item.Atlas, item.Text, item.Box.Box, all.GlyphsOf(item));
-      else
-        in.AddBox(item.Path, item.Box);
-    }
-    return in;
+    return velmora::testing::ItemsWhere(
+        all, [&](const platform::OverlayItem& item) { return item.Box.Box == box; });
   }
 
   platform::Platform Host;
@@ -86,7 +77,8 @@ TEST_F(OverlayReuse, AKeptReactionLabelShowsWhatANewOneWouldWithItsGlowGivenOrTa
   Element& freshLayer = Fresh.Root().Make<Element>("reaction-labels");
   keptLayer.AddClass("reaction-layer");
   freshLayer.AddClass("reaction-layer");
-  ui::ReactionLabelLayer kept(keptLayer), fresh(freshLayer);
+  // Without labels made ahead, so the kept side's come from earlier words.
+  ui::ReactionLabelLayer kept(keptLayer, 0, 0), fresh(freshLayer, 0, 0);
   auto advance = [&](float seconds) {
     for (float t = 0.0f; t < seconds; t += Dt) {
       kept.Update(Dt, &camera, &project);
@@ -135,6 +127,54 @@ TEST_F(OverlayReuse, AKeptReactionLabelShowsWhatANewOneWouldWithItsGlowGivenOrTa
   EXPECT_EQ(kept.KeptCount(), 2);
   EXPECT_EQ(keptLayer.ChildCount(), 0u);
   kept.Clear();
+  fresh.Clear();
+  platform::Destroy(eye);
+}
+
+// Labels made with the layer, of both kinds and taken as words come, show
+// what labels made at the word would, and the pool gives them back after.
+TEST_F(OverlayReuse, ReactionLabelsMadeAheadShowWhatLabelsMadeAtTheWordWould) {
+  auto& eye = platform::GameObject::Create("Main Camera");
+  const platform::Camera& camera = eye.AddComponent<platform::Camera>();
+  const ui::ReactionLabelLayer::Projector project = [](Vector3 p) {
+    return Vector2{640.0f + 20.0f * p.x, 360.0f - 20.0f * p.z - 10.0f * p.y};
+  };
+  Element& aheadLayer = Kept.Root().Make<Element>("reaction-labels");
+  Element& freshLayer = Fresh.Root().Make<Element>("reaction-labels");
+  aheadLayer.AddClass("reaction-layer");
+  freshLayer.AddClass("reaction-layer");
+  ui::ReactionLabelLayer ahead(aheadLayer), fresh(freshLayer, 0, 0);
+  const int made = ui::ReactionLabelLayer::PlainAhead + ui::ReactionLabelLayer::GlowingAhead;
+  ASSERT_EQ(ahead.KeptCount(), made);
+  EXPECT_EQ(aheadLayer.ChildCount(), 0u);
+  const sim::SimEvent words[] = {
+      Reaction(ReactedState::Velmora, 2, 1, 5), Reaction(ReactedState::Steam, -3, -2, 9),
+      Reaction(ReactedState::Plasma, 3, 2, 11), Reaction(ReactedState::Blizzard, 2, 1, 13)};
+  for (const sim::SimEvent& e : words) {
+    ahead.Spawn(e);
+    fresh.Spawn(e);
+  }
+  EXPECT_EQ(ahead.KeptCount(), made - 4);
+  for (int i = 0; i < 10; ++i) {
+    ahead.Update(0.05f, &camera, &project);
+    fresh.Update(0.05f, &camera, &project);
+    Kept.Update(0.05f);
+    Fresh.Update(0.05f);
+    ASSERT_EQ(ahead.LiveCount(), fresh.LiveCount());
+    for (int k = 0; k < ahead.LiveCount(); ++k) {
+      const Element& a = *ahead.Live()[static_cast<std::size_t>(k)].Label;
+      const Element& b = *fresh.Live()[static_cast<std::size_t>(k)].Label;
+      const std::string what = "word " + std::to_string(k) + " at step " + std::to_string(i);
+      velmora::testing::ExpectSameElement(a, b, what);
+      SCOPED_TRACE(what);
+      velmora::testing::ExpectSamePaint(PaintIn(Kept, a.ContentRect()),
+                                        PaintIn(Fresh, b.ContentRect()));
+    }
+  }
+  for (int i = 0; i < 30; ++i) ahead.Update(0.05f, &camera, &project);
+  EXPECT_EQ(ahead.LiveCount(), 0);
+  EXPECT_EQ(ahead.KeptCount(), made);
+  ahead.Clear();
   fresh.Clear();
   platform::Destroy(eye);
 }
