@@ -15,9 +15,14 @@ namespace {
 // Records are written over whichever draw they held last frame, so each
 // name meets names of every length: room for the longest met so far beats
 // growing it on each longer name it meets.
-void NameInto(std::string& into, const std::string& name) {
+std::size_t& LongestName() {
   constexpr std::size_t kRoomyName = 48;
   static std::size_t longest = kRoomyName;
+  return longest;
+}
+
+void NameInto(std::string& into, const std::string& name) {
+  std::size_t& longest = LongestName();
   longest = std::max(longest, name.size());
   if (into.capacity() < name.size()) into.reserve(longest);
   into.assign(name);
@@ -45,6 +50,17 @@ void FillRecord(DrawRecord& record, const platform::Camera& camera, const DrawIt
 }
 
 }  // namespace
+
+void GiveRoom(DrawRecord& record) {
+  const std::size_t name = LongestName();
+  // The target too: a record that held a screen's draw may next hold a
+  // preview's, whose target is named.
+  for (std::string* field :
+       {&record.Camera, &record.Mesh, &record.Material, &record.Shader, &record.Target})
+    field->reserve(name);
+  record.Path.reserve(DrawItemPathRoom());
+  record.Properties.reserve(DrawItemPropertyRoom());
+}
 
 DrawRecord RecordOf(const platform::Camera& camera, const DrawItem& item) {
   DrawRecord record;

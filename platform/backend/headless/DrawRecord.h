@@ -32,6 +32,10 @@ struct DrawRecord {
   std::string Target;
 };
 
+// Room in a record for the longest names met so far and for the path and
+// properties the draw list gives an item, which trade places with its own.
+void GiveRoom(DrawRecord& record);
+
 DrawRecord RecordOf(const platform::Camera& camera, const DrawItem& item);
 // The same written over a record, every field: the item's path, properties
 // and keywords change places with the record's rather than being copied, so

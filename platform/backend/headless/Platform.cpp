@@ -76,21 +76,12 @@ namespace {
 // Out of spare records, a batch as large as those drawn is made at once,
 // each with room for the names, path and properties a draw brings: a scene
 // whose draws creep upward allocates at a few moments instead of on every
-// new peak. The path and properties trade places with an item's each frame,
-// so a record is given the room the draw list gives an item: one made
-// smaller would hand the list buffers to grow.
+// new peak.
 void MakeSpareRecords(std::size_t drawn, std::vector<DrawRecord>& spare) {
-  constexpr std::size_t kFewest = 16, kRoomyName = 48;
+  constexpr std::size_t kFewest = 16;
   const std::size_t batch = std::max(kFewest, drawn);
-  const std::size_t path = DrawItemPathRoom(), properties = DrawItemPropertyRoom();
   spare.reserve(spare.size() + batch);
-  for (std::size_t i = 0; i < batch; ++i) {
-    DrawRecord& record = spare.emplace_back();
-    for (std::string* name : {&record.Camera, &record.Mesh, &record.Material, &record.Shader})
-      name->reserve(kRoomyName);
-    record.Path.reserve(path);
-    record.Properties.reserve(properties);
-  }
+  for (std::size_t i = 0; i < batch; ++i) GiveRoom(spare.emplace_back());
 }
 
 }  // namespace

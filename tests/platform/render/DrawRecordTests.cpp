@@ -233,6 +233,44 @@ TEST_F(SceneDraws, AnOverlayRecordWrittenOverACameraDrawHoldsWhatAFreshOneWould)
   EXPECT_EQ(std::get<Vector4>(drawn.Properties.at("_ClipRect")), Vector4(1, 2, 300, 200));
 }
 
+// Records are dealt to the draws in camera order, so one that held the
+// screen's draw may next hold a preview's: every record, the spares included,
+// has room for a target's name before any camera renders into one.
+TEST_F(SceneDraws, EveryRecordHasRoomForATargetNameBeforeOneIsMet) {
+  const std::string name = "Preview sandbox 0";
+  ASSERT_GT(name.size(), std::string().capacity());
+  DrawRecord fresh;
+  GiveRoom(fresh);
+  EXPECT_GE(fresh.Target.capacity(), name.size());
+  for (const DrawRecord& r : host.DrawRecords())
+    EXPECT_GE(r.Target.capacity(), name.size()) << r.Path;
+
+  // A preview camera that sees everything takes the first records, which
+  // held the minimap's and the screen's draws.
+  GameObject& preview = GameObject::Create("Preview Camera");
+  preview.Transform().SetPosition({0.0f, 4.0f, -9.0f});
+  auto& camera = preview.AddComponent<Camera>();
+  camera.SetTargetTexture(std::make_shared<RenderTexture>(name, 64, 64));
+  camera.SetDepth(-2.0f);
+  host.Step(1.0 / 60.0);
+  ASSERT_EQ(host.DrawRecords().front().Camera, "Preview Camera");
+  std::vector<const char*> held;
+  for (const DrawRecord& r : host.DrawRecords()) held.push_back(r.Target.data());
+  camera.SetDepth(2.0f);
+  host.Step(1.0 / 60.0);
+  ASSERT_EQ(host.DrawRecords().back().Camera, "Preview Camera");
+  // The preview's draws now land on records that held the others': their
+  // targets are written in the room they had.
+  ASSERT_EQ(held.size(), host.DrawRecords().size());
+  for (std::size_t i = 0; i < held.size(); ++i) {
+    const DrawRecord& r = host.DrawRecords()[i];
+    EXPECT_EQ(r.Target, r.Camera == "Preview Camera"   ? name
+                        : r.Camera == "Minimap Camera" ? "Minimap"
+                                                       : "");
+    EXPECT_EQ(r.Target.data(), held[i]) << i;
+  }
+}
+
 TEST(StrictProperties, UnknownShaderPropertyIsRefusedOnMaterialAndBlock) {
   Platform host;
   Material material("Velmora/Lit", "Stone");
