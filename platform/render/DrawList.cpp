@@ -102,11 +102,14 @@ struct Source {
 };
 
 // The batches that more of `lights` reach than a draw takes, sorted: their
-// parts draw in their place.
-void CrowdedBatches(const std::vector<Lights::PointLightAt>& lights,
+// parts draw in their place. No batch is crowded while the lights are no more
+// than a draw takes, as in most rooms.
+void CrowdedBatches(const std::vector<Renderer*>& renderers,
+                    const std::vector<Lights::PointLightAt>& lights,
                     std::vector<const Renderer*>& crowded) {
   crowded.clear();
-  for (Renderer* renderer : Objects::FindAll<Renderer>()) {
+  if (lights.size() <= static_cast<std::size_t>(Light::MaxPointLights)) return;
+  for (Renderer* renderer : renderers) {
     if (renderer->MergedParts().empty() || !renderer->Live()) continue;
     const Mesh* mesh = renderer->FrameMesh(Vector3(0.0f));
     if (mesh == nullptr) continue;
@@ -123,13 +126,13 @@ void CrowdedBatches(const std::vector<Lights::PointLightAt>& lights,
 // Only what the camera's layers show: naming and meshing the rest would be
 // thrown away. A merged renderer draws inside its live batch unless the
 // batch is among `crowded`, which then draws its parts instead.
-void Gather(const Camera& camera, Vector3 eye, std::vector<Source>& sources,
-            const std::vector<const Renderer*>& crowded) {
+void Gather(const std::vector<Renderer*>& renderers, const Camera& camera, Vector3 eye,
+            std::vector<Source>& sources, const std::vector<const Renderer*>& crowded) {
   sources.clear();
   const auto isCrowded = [&](const Renderer* batch) {
     return std::binary_search(crowded.begin(), crowded.end(), batch);
   };
-  for (Renderer* renderer : Objects::FindAll<Renderer>()) {
+  for (Renderer* renderer : renderers) {
     if (!renderer->Live() || renderer->Materials().empty()) continue;
     if (const Renderer* batch = renderer->MergedInto();
         batch != nullptr && batch->Live() && !isCrowded(batch))
@@ -512,8 +515,10 @@ void BuildDrawList(Camera& camera, std::vector<DrawItem>& items) {
   std::vector<DrawItem>& built = scratch.Items;
   std::size_t used = 0;
   Lights::LivePointLights(kept.Lights);
-  CrowdedBatches(kept.Lights, kept.Crowded);
-  Gather(camera, eye, kept.Sources, kept.Crowded);
+  // One walk over every renderer, pools switched off included, serves both.
+  const Objects::Found<Renderer> renderers = Objects::FindAll<Renderer>();
+  CrowdedBatches(renderers, kept.Lights, kept.Crowded);
+  Gather(renderers, camera, eye, kept.Sources, kept.Crowded);
   for (const Source& source : kept.Sources) {
     if (!Visible(planes, source.mesh->Bounds().Transformed(source.matrix))) continue;
     Expand(source, built, used, eye, kept, scratch);
@@ -555,7 +560,7 @@ void BuildShadowCasters(Camera& camera, std::vector<DrawItem>& items) {
   std::size_t used = 0;
   // The same shape either way: the batches cast.
   kept.Crowded.clear();
-  Gather(camera, eye, kept.Sources, kept.Crowded);
+  Gather(Objects::FindAll<Renderer>(), camera, eye, kept.Sources, kept.Crowded);
   for (const Source& source : kept.Sources)
     if (source.castShadows) Expand(source, items, used, eye, kept, scratch, true);
   FitTo(items, used, scratch);

@@ -118,6 +118,18 @@ std::map<std::string, ShaderPtr, std::less<>>& Registry() {
   return shaders;
 }
 
+// The draw list asks for every list it builds, but the registry changes only
+// as shaders are registered or reset: the answer is kept until then.
+struct Measure {
+  std::size_t Longest = 0;
+  bool Known = false;
+};
+
+Measure& Measured() {
+  static Measure measured;
+  return measured;
+}
+
 }  // namespace
 
 ShaderPtr Find(std::string_view name) {
@@ -129,17 +141,26 @@ ShaderPtr Find(std::string_view name) {
 }
 
 void Register(ShaderPtr shader) {
-  if (shader) Registry()[shader->Name()] = std::move(shader);
+  if (!shader) return;
+  Registry()[shader->Name()] = std::move(shader);
+  Measured().Known = false;
 }
 
 std::size_t LongestSchema() {
-  std::size_t longest = 0;
-  for (const auto& [name, shader] : Registry())
-    longest = std::max(longest, shader->Properties().size());
-  return longest;
+  Measure& measured = Measured();
+  if (!measured.Known) {
+    measured.Longest = 0;
+    for (const auto& [name, shader] : Registry())
+      measured.Longest = std::max(measured.Longest, shader->Properties().size());
+    measured.Known = true;
+  }
+  return measured.Longest;
 }
 
-void Reset() { Registry() = BuiltIns(); }
+void Reset() {
+  Registry() = BuiltIns();
+  Measured().Known = false;
+}
 
 }  // namespace Shaders
 

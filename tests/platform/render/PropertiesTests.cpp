@@ -316,4 +316,27 @@ TEST_F(KeptResolutions, ItemsKeptOverLongerAndShorterDrawsHoldWhatFreshOnesWould
   for (const DrawItem& item : items) EXPECT_GE(item.Properties.capacity(), schema.size());
 }
 
+// The draw list asks for the longest schema on every list it builds; the
+// answer follows each registration, a replacement and a reset.
+TEST(LongestSchema, FollowsRegistrationsReplacementsAndResets) {
+  Shaders::Reset();
+  const std::size_t builtIn = Shaders::LongestSchema();
+  EXPECT_GT(builtIn, 0u);
+  const auto shader = [](std::size_t properties) {
+    std::vector<ShaderProperty> schema;
+    for (std::size_t i = 0; i < properties; ++i)
+      schema.push_back({"_P" + std::to_string(i), PropertyType::Float, 0.0f});
+    return std::make_shared<Shader>("Test/Measured", schema, std::vector<std::string>{},
+                                    Queues::Geometry);
+  };
+  Shaders::Register(shader(builtIn + 30));
+  EXPECT_EQ(Shaders::LongestSchema(), builtIn + 30);
+  Shaders::Register(shader(2));
+  EXPECT_EQ(Shaders::LongestSchema(), builtIn);
+  Shaders::Register(shader(builtIn + 5));
+  EXPECT_EQ(Shaders::LongestSchema(), builtIn + 5);
+  Shaders::Reset();
+  EXPECT_EQ(Shaders::LongestSchema(), builtIn);
+}
+
 }  // namespace
