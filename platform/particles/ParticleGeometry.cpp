@@ -75,6 +75,12 @@ Color CurrentColor(const Particle& particle, const ParticleSettings& settings) n
                                        ParticleShare(particle.RandomSeed, ParticleSalts::Color));
 }
 
+ParticleFootprint FootprintOf(const ParticleRendererModule& renderer) {
+  if (renderer.Mode != ParticleRenderMode::Mesh) return {4, 6};
+  if (!renderer.Mesh || renderer.Mesh->SubmeshCount() == 0) return {};
+  return {static_cast<std::size_t>(renderer.Mesh->VertexCount()), renderer.Mesh->Indices(0).size()};
+}
+
 void BuildParticleGeometry(std::span<const Particle> particles, const ParticleSettings& settings,
                            const Matrix4& toWorld, Vector3 eye, Mesh& out) {
   const Mesh::DynamicChannels channels = out.BeginDynamic();
@@ -87,8 +93,9 @@ void BuildParticleGeometry(std::span<const Particle> particles, const ParticleSe
   const glm::mat3 turn(toWorld);
   const bool placed = toWorld != Matrix4(1.0f);
   const std::size_t n = particles.size();
-  const std::size_t vertices = mesh ? static_cast<std::size_t>(renderer.Mesh->VertexCount()) : 4;
-  const std::size_t triangles = mesh ? renderer.Mesh->Indices(0).size() : 6;
+  const ParticleFootprint footprint = FootprintOf(renderer);
+  const std::size_t vertices = footprint.Vertices;
+  const std::size_t triangles = footprint.Indices;
   const std::size_t room =
       std::min(static_cast<std::size_t>(std::max(settings.Main.MaxParticles, 0)), RoomAtFirstDraw);
   channels.Reserve(std::max(n, room) * vertices, std::max(n, room) * triangles);

@@ -2,6 +2,7 @@
 // The triangles of live particles in world space, by the renderer's mode:
 // four corners and two triangles per quad (uv 0..1 across it), or a copy of
 // the mesh per particle. Shared by both backends through the draw list.
+#include <cstddef>
 #include <span>
 
 #include "platform/particles/Particle.h"
@@ -13,6 +14,14 @@ namespace platform {
 Vector3 CurrentSize(const Particle& particle, const ParticleSettings& settings) noexcept;
 // The start colour times colour over lifetime at the particle's age.
 Color CurrentColor(const Particle& particle, const ParticleSettings& settings) noexcept;
+
+// The vertices and indices one particle draws with, by the renderer's mode
+// (none for a mesh mode without a mesh to copy).
+struct ParticleFootprint {
+  std::size_t Vertices = 0;
+  std::size_t Indices = 0;
+};
+ParticleFootprint FootprintOf(const ParticleRendererModule& renderer);
 
 // Rewrites the dynamic mesh `out` in place with the particles' geometry
 // (empty when nothing is drawn), keeping its storage. `toWorld` places the

@@ -100,6 +100,7 @@ void ParticleSystem::SettingsChanged() {
   const int max = _settings.Main.MaxParticles;
   if (ParticleCount() > max) _particles.resize(static_cast<std::size_t>(max));
   _burstsFired.resize(_settings.Emission.Bursts.size(), 0);
+  MakeRoom();
 }
 
 void ParticleSystem::SetMain(MainModule main) {
@@ -107,6 +108,18 @@ void ParticleSystem::SetMain(MainModule main) {
   _settings.Main = std::move(main);
   const int max = _settings.Main.MaxParticles;
   if (ParticleCount() > max) _particles.resize(static_cast<std::size_t>(max));
+  MakeRoom();
+}
+
+void ParticleSystem::MakeRoom() {
+  // Made when the system is given its settings (a copy of a template, a
+  // pooled effect set up), not at its first emission or draw: a system
+  // that first plays mid-fight then neither grows its particles nor its
+  // mesh. A kept system's larger buffers stay as they are.
+  const std::size_t room = Reserve(_settings.Main.MaxParticles);
+  if (_particles.capacity() < room) _particles.reserve(room);
+  const ParticleFootprint footprint = FootprintOf(_settings.Renderer);
+  _mesh.ReserveDynamic(room * footprint.Vertices, room * footprint.Indices);
 }
 
 void ParticleSystem::SetEmission(EmissionModule emission) {
@@ -302,8 +315,7 @@ Particle ParticleSystem::NewParticle(float cycleShare) {
 }
 
 void ParticleSystem::Add(const Particle& particle) {
-  // Sized at the first emission, not on construction: most copies of an
-  // effect wait unplayed in a pool or a prefab.
+  // A system never given settings has its room made at its first emission.
   const std::size_t room = Reserve(_settings.Main.MaxParticles);
   if (_particles.capacity() < room) _particles.reserve(room);
   _particles.push_back(particle);

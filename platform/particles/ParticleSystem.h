@@ -5,10 +5,10 @@
 // each frame's updates the system steps its live particles by the scaled
 // frame time, removes the dead (starting death sub-emitters), then, while
 // playing, emits by rate and bursts over its cycle. Live particles are kept
-// in emission order in a buffer sized to the maximum count when the system
-// first emits. Randomness comes from the system's own seeded stream, never
-// the simulation's. A gone system's buffers (settings, particles, mesh) go
-// to the next system made, so effects copied mid-fight reuse them.
+// in emission order in a buffer sized to the maximum count, as is the frame
+// mesh, when the system is given its settings. Randomness comes from the system's own seeded
+// stream, never the simulation's. A gone system's buffers (settings, particles, mesh) go to the
+// next system made, so effects copied mid-fight reuse them.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -162,6 +162,9 @@ class ParticleSystem final : public Renderer {
  private:
   // Fits the particle and burst lists to the settings just taken.
   void SettingsChanged();
+  // Room for the most particles the settings allow, in the particle list
+  // and in the frame mesh.
+  void MakeRoom();
   template <class Action>
   void ForEach(bool withChildren, Action action);
   void Restart();

@@ -32,13 +32,34 @@ const LineRenderer::Kept& Fresh() {
 
 }  // namespace
 
+namespace {
+
+// Strips are rebuilt every frame into their meshes' own storage, and the
+// working lists are kept, so a strip of a steady length allocates nothing.
+struct StripWork {
+  std::vector<Vector3> World;
+  std::vector<Vector3> Points;
+  std::vector<float> Along;
+};
+
+StripWork& Work() {
+  static StripWork& work = *new StripWork;
+  return work;
+}
+
+// A strip of `points` points; a closed one repeats its first.
+std::size_t StripPoints(std::size_t points, bool loop) noexcept {
+  return loop && points > 2 ? points + 1 : points;
+}
+
+}  // namespace
+
 void BuildStrip(Mesh& mesh, const std::vector<Vector3>& input, const WidthCurve& width,
                 float widthMultiplier, const Gradient& gradient, bool loop, Vector3 eye,
                 const Vector3* facing) {
-  // Strips are rebuilt every frame into their meshes' own storage, and the
-  // working lists are kept, so a strip of a steady length allocates nothing.
-  static std::vector<Vector3>& points = *new std::vector<Vector3>;
-  static std::vector<float>& along = *new std::vector<float>;
+  std::vector<Vector3>& points = Work().Points;
+  std::vector<float>& along = Work().Along;
+  points.reserve(StripPoints(input.size(), loop));
   points.assign(input.begin(), input.end());
   if (loop && points.size() > 2) points.push_back(points.front());
   const Mesh::DynamicChannels channels = mesh.BeginDynamic();
@@ -110,14 +131,30 @@ void LineRenderer::SetPosition(int index, Vector3 position) {
   _positions[static_cast<std::size_t>(index)] = position;
 }
 
+void LineRenderer::SetPositions(std::span<const Vector3> positions) {
+  _positions.assign(positions.begin(), positions.end());
+  MakeRoom();
+}
+
 void LineRenderer::SetPositionCount(int count) {
   if (count < 0) throw ArgumentError("A position count is never negative.");
   const Vector3 fill = _positions.empty() ? Vector3(0.0f) : _positions.back();
   _positions.resize(static_cast<std::size_t>(count), fill);
+  MakeRoom();
+}
+
+void LineRenderer::MakeRoom() {
+  // Room for the ring closed too, whether or not the line is a loop yet.
+  const std::size_t points = StripPoints(_positions.size(), true);
+  StripWork& work = Work();
+  work.World.reserve(_positions.size());
+  work.Points.reserve(points);
+  work.Along.reserve(points);
+  if (points >= 2) _mesh.ReserveDynamic(points * 2, (points - 1) * 6);
 }
 
 const Mesh* LineRenderer::FrameMesh(Vector3 eye) {
-  static std::vector<Vector3> world;
+  std::vector<Vector3>& world = Work().World;
   world.assign(_positions.begin(), _positions.end());
   const platform::Transform& transform = Transform();
   if (!_worldSpace)

@@ -4,7 +4,9 @@
 // closed, facing the camera or lying flat in the object's xy plane (facing
 // its z). The ribbon is rebuilt each frame into a dynamic mesh in world
 // space. A gone line's buffers go to the next line made.
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/render/Gradient.h"
@@ -28,7 +30,13 @@ class LineRenderer : public Renderer {
   ~LineRenderer() override;
 
   const std::vector<Vector3>& Positions() const noexcept { return _positions; }
-  void SetPositions(std::vector<Vector3> positions) { _positions = std::move(positions); }
+  // Copied into the line's kept storage. A line's points and ribbon get
+  // their room for the count given here or by SetPositionCount, so a line
+  // drawn at a steady count never grows while it draws.
+  void SetPositions(std::span<const Vector3> positions);
+  void SetPositions(std::initializer_list<Vector3> positions) {
+    SetPositions(std::span<const Vector3>(positions.begin(), positions.size()));
+  }
   void SetPosition(int index, Vector3 position);
   int PositionCount() const noexcept { return static_cast<int>(_positions.size()); }
   // Grows with copies of the last point (or the origin), or cuts.
@@ -60,6 +68,8 @@ class LineRenderer : public Renderer {
   struct Kept;
 
  private:
+  void MakeRoom();
+
   std::unique_ptr<Kept> _kept;
   std::vector<Vector3>& _positions;
   WidthCurve& _width;

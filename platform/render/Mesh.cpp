@@ -185,6 +185,15 @@ Mesh::DynamicChannels Mesh::BeginDynamic() {
   return {_positions, _colors, _uv0, _submeshes[0]};
 }
 
+void Mesh::ReserveDynamic(std::size_t vertices, std::size_t indices) {
+  MarkDynamic();
+  if (_submeshes.empty()) _submeshes.resize(1);
+  _positions.reserve(vertices);
+  _colors.reserve(vertices);
+  _uv0.reserve(vertices);
+  _submeshes[0].reserve(indices);
+}
+
 void Mesh::EmptyDynamic() noexcept {
   // No submesh is made for a mesh never written: that would allocate.
   EmptyChannels();

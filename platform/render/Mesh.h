@@ -81,6 +81,10 @@ class Mesh {
   };
   DynamicChannels BeginDynamic();
   void EndDynamic(const platform::Bounds& bounds);
+  // Room for rewrites of up to this many vertices and indices made now,
+  // the contents left as they are, so a mesh given its bound when its owner
+  // is made never grows while it draws.
+  void ReserveDynamic(std::size_t vertices, std::size_t indices);
   // Empty, its storage kept for the next rewrite.
   void EmptyDynamic() noexcept;
 

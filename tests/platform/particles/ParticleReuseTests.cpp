@@ -76,6 +76,46 @@ TEST(ParticleReuse, AKeptMeshHoldsWhatAFreshBuildDoesAsTheCountGrowsShrinksAndGr
   }
 }
 
+// A system has its room at its maximum count once it has its settings, so
+// filling up mid-fight from nothing moves neither its particles nor its
+// frame mesh, in a quad mode or copying a mesh; a kept system taken for a
+// larger maximum gets the larger room at once. What it draws is what a
+// fresh build gives.
+TEST(ParticleReuse, ASystemGivenItsSettingsFillsToItsMaximumWithoutMovingItsStorage) {
+  Platform host;
+  for (int round = 0; round < 2; ++round)
+    for (ParticleRenderMode mode : {ParticleRenderMode::Billboard, ParticleRenderMode::Mesh}) {
+      ParticleSettings s = QuietSettings();
+      s.Main.StartSpeed = MinMaxCurve(0.5f, 2.0f);
+      s.Main.MaxParticles = round == 0 ? 300 : 700;
+      s.Shape.Enabled = true;
+      s.Renderer.Mode = mode;
+      if (mode == ParticleRenderMode::Mesh) s.Renderer.Mesh = MeshBuilders::Box();
+      ParticleSystem& system = AddSystem("Filling", s, {0.0f, 1.0f, 0.0f});
+      system.Emit(1);
+      const Particle* particles = system.Particles().data();
+      const Mesh* first = system.FrameMesh(Eye);
+      ASSERT_NE(first, nullptr);
+      const Vector3* positions = first->Positions().data();
+      const std::uint32_t* indices = first->Indices(0).data();
+      for (int count = 1; count < s.Main.MaxParticles; count = std::min(2 * count + 7, 999)) {
+        system.Emit(count);
+        const Mesh* own = system.FrameMesh(Eye);
+        ASSERT_NE(own, nullptr);
+        EXPECT_EQ(system.Particles().data(), particles) << system.ParticleCount();
+        EXPECT_EQ(own->Positions().data(), positions) << system.ParticleCount();
+        EXPECT_EQ(own->Indices(0).data(), indices) << system.ParticleCount();
+      }
+      ASSERT_EQ(system.ParticleCount(), s.Main.MaxParticles);
+      Mesh fresh;
+      BuildParticleGeometry(system.Particles(), system.Settings(), system.SimulationToWorld(), Eye,
+                            fresh);
+      ExpectSameMesh(*system.FrameMesh(Eye), fresh, system.ParticleCount());
+      Destroy(system.GameObject());
+      host.Step(Frame);
+    }
+}
+
 // Everything that draws on the random stream at once, with a burst, a
 // gradient and a mesh: what a system that goes leaves behind.
 ParticleSettings DirtySettings() {

@@ -254,6 +254,43 @@ TEST(LineStrip, TwoVerticesAPointWidthsAndColoursAlongTheLength) {
   EXPECT_EQ(mesh.VertexCount(), 8);  // the loop closes on its first point
 }
 
+// A line has its ribbon's room once its point count is set, closed or not:
+// drawn from its first frame on, the ribbon stays where it was made and
+// holds what a strip into a fresh mesh does.
+TEST(LineStrip, ALineGivenItsPointCountDrawsWithoutMovingItsRibbon) {
+  Platform host;
+  GameObject::Create("Camera").AddComponent<Camera>();
+  for (const bool loop : {false, true}) {
+    auto& line = GameObject::Create("Ring").AddComponent<LineRenderer>();
+    line.SetLoop(loop);
+    line.SetWidth(0.2f, 0.1f);
+    line.SetPositionCount(65);
+    std::vector<Vector3> points(65);
+    const Vector3* storage = nullptr;
+    for (int frame = 0; frame < 3; ++frame) {
+      for (int k = 0; k < 65; ++k) {
+        const float a = static_cast<float>(k) * 0.1f + static_cast<float>(frame);
+        points[static_cast<std::size_t>(k)] = {std::cos(a), 0.1f * k, std::sin(a)};
+        line.SetPosition(k, points[static_cast<std::size_t>(k)]);
+      }
+      const Mesh* drawn = line.FrameMesh({0, 2, -6});
+      ASSERT_NE(drawn, nullptr);
+      if (storage == nullptr) storage = drawn->Positions().data();
+      EXPECT_EQ(drawn->Positions().data(), storage) << loop << " frame " << frame;
+      Mesh fresh;
+      BuildStrip(fresh, points, line.Width(), 1.0f, line.ColorGradient(), loop, {0, 2, -6},
+                 nullptr);
+      ASSERT_EQ(drawn->VertexCount(), fresh.VertexCount());
+      EXPECT_TRUE(std::ranges::equal(drawn->Positions(), fresh.Positions()));
+      EXPECT_TRUE(std::ranges::equal(drawn->Colors(), fresh.Colors()));
+      EXPECT_TRUE(std::ranges::equal(drawn->Uv0(), fresh.Uv0()));
+      EXPECT_TRUE(std::ranges::equal(drawn->Indices(0), fresh.Indices(0)));
+    }
+    Destroy(line.GameObject());
+    host.Step(1.0 / 60.0);
+  }
+}
+
 // A mesh rewritten in place holds exactly what a strip into a fresh mesh
 // would, whatever its storage held before (a longer looped strip, then a
 // refused rewrite); and a gone line's parts, taken by the next line made,
