@@ -8,6 +8,7 @@
 #include "platform/assets/Assets.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Mesh.h"
@@ -141,16 +142,7 @@ EnemyDeliveryView::Delivery& EnemyDeliveryView::Get(int key, bool heal) {
     pool.pop_back();
     if (!d->Root) d.reset();
   }
-  if (d == nullptr) {
-    d = std::make_unique<Delivery>();
-    d->Heal = heal;
-    platform::GameObject& root = platform::GameObject::Create("Enemy delivery", &Transform());
-    d->Root = root;
-    d->Arc =
-        platform::GameObject::Create("Arc", &root.Transform()).AddComponent<EnemyTrajectoryView>();
-    d->Warning = platform::GameObject::Create("Landing", &root.Transform())
-                     .AddComponent<EnemyTrajectoryView>();
-  }
+  if (d == nullptr) d = NewDelivery(heal);
   d->Root->SetName("EnemyArc-" + std::to_string(key));
   if (d->Arc) d->Arc->GameObject().SetActive(true);
   if (d->Warning) d->Warning->GameObject().SetActive(false);
@@ -160,6 +152,69 @@ EnemyDeliveryView::Delivery& EnemyDeliveryView::Get(int key, bool heal) {
   Delivery& made = *d;
   _views[key] = std::move(d);
   return made;
+}
+
+std::unique_ptr<EnemyDeliveryView::Delivery> EnemyDeliveryView::NewDelivery(bool heal) {
+  auto d = std::make_unique<Delivery>();
+  d->Heal = heal;
+  platform::GameObject& root = platform::GameObject::Create("Enemy delivery", &Transform());
+  d->Root = root;
+  d->Arc =
+      platform::GameObject::Create("Arc", &root.Transform()).AddComponent<EnemyTrajectoryView>();
+  d->Warning = platform::GameObject::Create("Landing", &root.Transform())
+                   .AddComponent<EnemyTrajectoryView>();
+  return d;
+}
+
+int EnemyDeliveryView::DrawnCount(bool heal) const noexcept {
+  int drawn = 0;
+  for (const auto& [key, d] : _views)
+    if (d->Heal == heal) ++drawn;
+  return drawn;
+}
+
+void EnemyDeliveryView::Reserve(int launchers, int menders) {
+  launchers = std::clamp(launchers, 0, RetainedPerKind / 2);
+  menders = std::clamp(menders, 0, RetainedPerKind / 2);
+  if (launchers <= _reservedLaunchers && menders <= _reservedMenders) return;
+  _reservedLaunchers = std::max(launchers, _reservedLaunchers);
+  _reservedMenders = std::max(menders, _reservedMenders);
+  const platform::Random stream = platform::Random::Global();
+  // A launcher's wind-up and its shell in flight at once; a mender's orb
+  // beside the next one it throws.
+  for (const bool heal : {false, true}) {
+    auto& pool = heal ? _healPool : _mortarPool;
+    const int want = 2 * (heal ? _reservedMenders : _reservedLaunchers);
+    for (int have = DrawnCount(heal) + static_cast<int>(pool.size()); have < want; ++have) {
+      std::unique_ptr<Delivery> d = NewDelivery(heal);
+      MakeOrb(*d);
+      if (HealingOrbView* healing = d->Healing.Get()) healing->Prepare();
+      if (!heal) {
+        d->Arc->Prepare(_mostDashes);
+        d->Warning->Prepare(0);
+      }
+      if (d->Orb) d->Orb->SetActive(false);
+      ReturnDelivery(std::move(d));
+    }
+  }
+  // Each launcher's blast and burst, and a pulse for each arrival.
+  const auto fill = [this]<class T>(std::vector<platform::Ref<T>>& pool, const char* name, int want,
+                                    auto prepare) {
+    std::erase_if(pool, [](const platform::Ref<T>& view) { return view.Get() == nullptr; });
+    while (static_cast<int>(pool.size()) < want) {
+      platform::GameObject& object = platform::GameObject::Create(name, &Transform());
+      T& view = object.AddComponent<T>();
+      prepare(view);
+      ReturnComponent(pool, view);
+    }
+  };
+  fill(_muzzlePool, "Muzzle blast", _reservedLaunchers,
+       [](MortarMuzzleFlash& view) { view.Prepare(); });
+  fill(_explosionPool, "Mortar explosion", _reservedLaunchers,
+       [](HealingOrbView& view) { view.Prepare(); });
+  fill(_pulsePool, "Impact pulse", _reservedLaunchers + _reservedMenders,
+       [](EnemyTrajectoryView& view) { view.Prepare(0); });
+  platform::Random::Global() = stream;
 }
 
 void EnemyDeliveryView::ReturnDelivery(std::unique_ptr<Delivery> d) {
@@ -218,6 +273,16 @@ void EnemyDeliveryView::Draw() {
   _seen.clear();
   _warningSeen.clear();
 
+  int launchers = 0;
+  int menders = 0;
+  for (const auto& enemy : world.Enemies) {
+    if (!enemy->Alive()) continue;
+    if (enemy->Attack == sim::AttackKind::Leap || enemy->Attack == sim::AttackKind::Bombard)
+      ++launchers;
+    if (enemy->Kind == sim::EnemyKind::Mender) ++menders;
+  }
+  Reserve(launchers, menders);
+
   for (const auto& enemy : world.Enemies) {
     if (!enemy->Alive() || !enemy->WindingUp()) continue;
     if (enemy->Kind == sim::EnemyKind::Shielder && enemy->ElementalAffinity != sim::Element::None) {
@@ -245,9 +310,11 @@ void EnemyDeliveryView::Draw() {
              : LaunchPoint(enemy->Id, game::SimSpace::ToWorld(enemy->AttackOrigin, 0.0f) +
                                           platform::Axes::Up * BombardLift);
     const Vector3 target = game::SimSpace::ToWorld(enemy->AttackPoint, 0.0f);
-    if (d.Arc)
+    if (d.Arc) {
       d.Arc->Arc(start, target, leap ? EnemyLook::LeapApex : EnemyLook::MortarApex,
                  EnemyLook::TelegraphColour, 0.045f, 0.0f, 1.0f);
+      _mostDashes = std::max(_mostDashes, d.Arc->DashCount());
+    }
     if (d.Warning)
       d.Warning->Circle(target + platform::Axes::Up * 0.04f,
                         sim::ToSingle(sim::EnemyAttacks::Shape(*enemy, world.Tick).Radius),
@@ -569,6 +636,8 @@ void EnemyDeliveryView::Clear() {
   for (auto& view : _pulsePool) Kill(view ? &view->GameObject() : nullptr);
   _explosionPool.clear();
   _pulsePool.clear();
+  _reservedLaunchers = 0;
+  _reservedMenders = 0;
 }
 
 void EnemyDeliveryView::OnDisable() {

@@ -114,6 +114,13 @@ class EnemyDeliveryView final : public platform::Component {
   // The per-frame pass; it runs after every frame's updates.
   void Draw();
 
+  // Pooled views made now for this many launchers (Bombardiers and
+  // Leapers) and menders, hidden, so their wind-ups, shells, orbs, blasts
+  // and pulses draw on kept objects. The draw pass calls it itself when
+  // more of them are alive than the pools were made for; it draws no
+  // presentation randomness a fight would see.
+  void Reserve(int launchers, int menders);
+
  protected:
   void OnAfterFrame() override;
   void OnDisable() override;
@@ -141,6 +148,8 @@ class EnemyDeliveryView final : public platform::Component {
   EnemyView* LiveView(int enemyId) const;
   platform::Vector3 LaunchPoint(int owner, platform::Vector3 fallback) const;
   void MakeOrb(Delivery& d);
+  std::unique_ptr<Delivery> NewDelivery(bool heal);
+  int DrawnCount(bool heal) const noexcept;
   template <class T>
   T* TakeComponent(std::vector<platform::Ref<T>>& pool, const char* name);
   template <class T>
@@ -174,6 +183,11 @@ class EnemyDeliveryView final : public platform::Component {
   std::int32_t _outcomeRoom = 0;
   int _playedOutcome = 0;
   std::int64_t _outcomeBaseline = -1;
+  // What the pools were last made for, and the most dashes an arc has
+  // shown: a pooled arc is made with as many.
+  int _reservedLaunchers = 0;
+  int _reservedMenders = 0;
+  int _mostDashes = 0;
 };
 
 }  // namespace presentation

@@ -36,13 +36,41 @@ Vector3 EnemyTrajectoryView::Point(Vector3 from, Vector3 to, float progress, flo
   return from + (to - from) * c + platform::Axes::Up * (4.0f * apex * progress * (1.0f - progress));
 }
 
-void EnemyTrajectoryView::Ensure(Color colour, float width) {
-  if (!_line) {
-    platform::DangerShaders::Register();
-    _material = std::make_shared<platform::Material>(platform::DangerShaders::DangerLine,
-                                                     "Enemy trajectory");
-    _line = NewLine(GameObject(), _material);
+void EnemyTrajectoryView::MakeLine() {
+  if (_line) return;
+  platform::DangerShaders::Register();
+  _material =
+      std::make_shared<platform::Material>(platform::DangerShaders::DangerLine, "Enemy trajectory");
+  _line = NewLine(GameObject(), _material);
+  // The ring's points and the tint's entry made with the line, so neither
+  // grows when the view first draws.
+  _line->SetPositionCount(CirclePointCount);
+  _line->SetPositionCount(0);
+  _material->SetColor("_Color", _colour);
+  _dashTint.SetColor("_Color", _colour);
+}
+
+void EnemyTrajectoryView::AddDash() {
+  platform::GameObject& dash = platform::GameObject::Create("Flow dash", &Transform());
+  platform::LineRenderer& line = NewLine(dash, _material);
+  line.SetPositionCount(5);
+  _dashes.emplace_back(line);
+}
+
+void EnemyTrajectoryView::Prepare(int dashes) {
+  MakeLine();
+  while (DashCount() < dashes) {
+    AddDash();
+    _dashes.back()->SetEnabled(false);
   }
+}
+
+int EnemyTrajectoryView::DashesFor(float length) noexcept {
+  return static_cast<int>(std::ceil(length / StrokePitch));
+}
+
+void EnemyTrajectoryView::Ensure(Color colour, float width) {
+  MakeLine();
   if (!_hasStyle || colour != _colour) {
     _material->SetColor("_Color", colour);
     _colour = colour;
@@ -103,13 +131,8 @@ void EnemyTrajectoryView::Arc(Vector3 from, Vector3 to, float apex, Color colour
     }
   }
   const float length = Length();
-  const int count = static_cast<int>(std::ceil(length / StrokePitch));
-  while (DashCount() < count) {
-    platform::GameObject& dash = platform::GameObject::Create("Flow dash", &Transform());
-    platform::LineRenderer& line = NewLine(dash, _material);
-    line.SetPositionCount(5);
-    _dashes.emplace_back(line);
-  }
+  const int count = DashesFor(length);
+  while (DashCount() < count) AddDash();
   // Every dash takes the width when it changes or a dash is added, rather
   // than each shown dash a new width curve every frame.
   if (width != _dashWidth || DashCount() != _widenedDashes) {

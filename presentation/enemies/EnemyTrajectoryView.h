@@ -31,6 +31,11 @@ class EnemyTrajectoryView final : public platform::Component {
   void Arc(platform::Vector3 from, platform::Vector3 to, float apex, platform::Color colour,
            float width, float start = 0.0f, float end = 1.0f);
   void Circle(platform::Vector3 at, float radius, platform::Color colour, float width);
+  // The line, its material and `dashes` dashes (hidden) made now, on a view
+  // kept in a pool, not when it first draws.
+  void Prepare(int dashes);
+  // The dashes an arc of this length shows at most.
+  static int DashesFor(float length) noexcept;
 
   float Length() const noexcept { return _lengths[CurveSamples]; }
   float ProgressAt(float distance) const noexcept;
@@ -48,6 +53,8 @@ class EnemyTrajectoryView final : public platform::Component {
 
  private:
   void Ensure(platform::Color colour, float width);
+  void MakeLine();
+  void AddDash();
   float ProgressForward(float distance, int& segment) const noexcept;
 
   platform::Ref<platform::LineRenderer> _line;

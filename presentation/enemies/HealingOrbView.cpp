@@ -29,7 +29,7 @@ float HealingOrbView::Spread(sim::Element element) noexcept {
   return 0.025f;
 }
 
-void HealingOrbView::Ensure() {
+void HealingOrbView::Prepare() {
   if (_particles) return;
   auto& system = GameObject().AddComponent<platform::ParticleSystem>();
   platform::ParticleSettings s = system.Settings();
@@ -42,6 +42,22 @@ void HealingOrbView::Ensure() {
   s.Emission.Enabled = false;
   s.Shape.Enabled = false;
   system.SetSettings(s);
+  // The burst falls, shrinks and fades; the comet turned back from it holds
+  // the burst's curves unused.
+  _burstLook = s;
+  _burstLook.Main.GravityModifier = 0.6f;
+  _burstLook.SizeOverLifetime.Enabled = true;
+  _burstLook.SizeOverLifetime.Size =
+      platform::MinMaxCurve(1.0f, platform::KeyCurve::Linear(1.0f, 0.0f));
+  _burstLook.ColorOverLifetime.Enabled = true;
+  platform::Gradient fade;
+  fade.SetKeys({{Vector3(1.0f), 0.0f}, {Vector3(0.45f, 0.1f, 0.02f), 1.0f}},
+               {{1.0f, 0.0f}, {0.0f, 1.0f}});
+  _burstLook.ColorOverLifetime.Color = platform::MinMaxGradient(fade);
+  _cometLook = _burstLook;
+  _cometLook.Main.GravityModifier = 0.0f;
+  _cometLook.SizeOverLifetime.Enabled = false;
+  _cometLook.ColorOverLifetime.Enabled = false;
   system.Stop(true, platform::ParticleStopBehavior::StopEmittingAndClear);
   system.Clear();
   _material = std::make_shared<platform::Material>("Velmora/Particle", "Healing orb");
@@ -59,18 +75,10 @@ void HealingOrbView::Ensure() {
 }
 
 void HealingOrbView::Show(Vector3 from, Vector3 to, float progress, sim::Element element) {
-  Ensure();
+  Prepare();
   platform::ParticleSystem& system = *_particles;
   if (_burstConfigured) {
-    platform::MainModule main = system.Main();
-    main.GravityModifier = 0.0f;
-    system.SetMain(main);
-    platform::SizeOverLifetimeModule size = system.Settings().SizeOverLifetime;
-    size.Enabled = false;
-    system.SetSizeOverLifetime(size);
-    platform::ColorOverLifetimeModule colour = system.Settings().ColorOverLifetime;
-    colour.Enabled = false;
-    system.SetColorOverLifetime(colour);
+    system.SetSettings(_cometLook);
     _burstConfigured = false;
   }
   if (!system.IsPlaying()) system.Play();
@@ -105,14 +113,14 @@ void HealingOrbView::Show(Vector3 from, Vector3 to, float progress, sim::Element
 }
 
 void HealingOrbView::Burst(Vector3 at) {
-  Ensure();
+  Prepare();
   platform::ParticleSystem& system = *_particles;
   // A comet left by Show would crowd the 49-particle cap.
   if (!_burstConfigured) system.Clear();
   if (!system.IsPlaying()) system.Play();
-  platform::MainModule main = system.Main();
-  main.GravityModifier = 0.6f;
-  system.SetMain(main);
+  // The burst's particles take their start values alone, so the look may
+  // change before or after they are emitted.
+  if (!_burstConfigured) ConfigureBurst();
   for (int i = 0; i < BurstCount; ++i) {
     const float g = static_cast<float>(i) * 2.39996f;
     Vector3 d(std::cos(g), static_cast<float>(i % 7) * 0.12f + 0.3f, std::sin(g));
@@ -128,24 +136,12 @@ void HealingOrbView::Burst(Vector3 at) {
                                                  : Color(1.0f, 0.25f, 0.03f, 0.8f));
     system.Emit(e, 1);
   }
-  if (!_burstConfigured) ConfigureBurst();
   system.Stop(true, platform::ParticleStopBehavior::StopEmitting);
 }
 
 void HealingOrbView::ConfigureBurst() {
   _burstConfigured = true;
-  platform::ParticleSystem& system = *_particles;
-  platform::SizeOverLifetimeModule size = system.Settings().SizeOverLifetime;
-  size.Enabled = true;
-  size.Size = platform::MinMaxCurve(1.0f, platform::KeyCurve::Linear(1.0f, 0.0f));
-  system.SetSizeOverLifetime(size);
-  platform::ColorOverLifetimeModule colour = system.Settings().ColorOverLifetime;
-  colour.Enabled = true;
-  platform::Gradient fade;
-  fade.SetKeys({{Vector3(1.0f), 0.0f}, {Vector3(0.45f, 0.1f, 0.02f), 1.0f}},
-               {{1.0f, 0.0f}, {0.0f, 1.0f}});
-  colour.Color = platform::MinMaxGradient(fade);
-  system.SetColorOverLifetime(colour);
+  _particles->SetSettings(_burstLook);
 }
 
 void HealingOrbView::Clear() {

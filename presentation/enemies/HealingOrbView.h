@@ -27,6 +27,9 @@ class HealingOrbView final : public platform::Component {
   void Show(platform::Vector3 from, platform::Vector3 to, float progress, sim::Element element);
   void Burst(platform::Vector3 at);
   void Clear();
+  // The system and both its looks made now (on a view kept in a pool),
+  // not at its first comet or burst.
+  void Prepare();
 
   platform::ParticleSystem* Particles() const noexcept { return _particles.Get(); }
   const std::array<platform::Particle, Count>& Points() const noexcept { return _points; }
@@ -37,11 +40,14 @@ class HealingOrbView final : public platform::Component {
   void OnDestroy() override;
 
  private:
-  void Ensure();
   void ConfigureBurst();
 
   platform::Ref<platform::ParticleSystem> _particles;
   platform::MaterialPtr _material;
+  // The comet's settings and the burst's, copied into the system's own
+  // storage when the view turns from one to the other.
+  platform::ParticleSettings _cometLook;
+  platform::ParticleSettings _burstLook;
   std::array<platform::Particle, Count> _points{};
   bool _burstConfigured = false;
 };

@@ -93,7 +93,7 @@ void MortarMuzzleFlash::Fire(Vector3 at, Vector3 direction, platform::Transform*
   Transform().SetRotation(platform::FromToRotation(platform::Axes::Up, n));
   FollowMouth();
 
-  if (_fireSystem.Get() == nullptr) _fireSystem = &MakeSystem("Muzzle fire", false);
+  Prepare();
   platform::ParticleSystem& fire = *_fireSystem;
   Restart(fire);
   // Four core puffs along the barrel's first 0.57 m, then ten sparks out
@@ -112,7 +112,6 @@ void MortarMuzzleFlash::Fire(Vector3 at, Vector3 direction, platform::Transform*
   }
   fire.Stop(false, platform::ParticleStopBehavior::StopEmitting);
 
-  if (_smokeSystem.Get() == nullptr) _smokeSystem = &MakeSystem("Muzzle smoke", true);
   platform::ParticleSystem& smoke = *_smokeSystem;
   Restart(smoke);
   for (int j = 0; j < SmokeParticles; ++j) {
@@ -125,6 +124,11 @@ void MortarMuzzleFlash::Fire(Vector3 at, Vector3 direction, platform::Transform*
   }
   smoke.Stop(false, platform::ParticleStopBehavior::StopEmitting);
   _destroyIn = autoDestroy && platform::Application::Playing() ? Seconds : -1.0f;
+}
+
+void MortarMuzzleFlash::Prepare() {
+  if (_fireSystem.Get() == nullptr) _fireSystem = &MakeSystem("Muzzle fire", false);
+  if (_smokeSystem.Get() == nullptr) _smokeSystem = &MakeSystem("Muzzle smoke", true);
 }
 
 void MortarMuzzleFlash::Clear() {

@@ -28,6 +28,9 @@ class MortarMuzzleFlash final : public platform::Component {
   void Fire(platform::Vector3 at, platform::Vector3 direction, platform::Transform* mouth,
             bool autoDestroy);
   void Clear();
+  // Both systems made now (on a blast kept in a pool), not at its first
+  // burst.
+  void Prepare();
 
   platform::ParticleSystem* FireSystem() const noexcept { return _fireSystem.Get(); }
   platform::ParticleSystem* SmokeSystem() const noexcept { return _smokeSystem.Get(); }

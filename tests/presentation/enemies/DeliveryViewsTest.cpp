@@ -2,6 +2,7 @@
 // burst, the shield wave's ribbon and warning, and the ribbons they draw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/assets/Templates.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "presentation/bosses/templates/EnemyBodies.h"
@@ -19,6 +21,7 @@
 #include "presentation/enemies/EnemyTrajectoryView.h"
 #include "presentation/enemies/HealingOrbView.h"
 #include "presentation/enemies/MortarParts.h"
+#include "presentation/kit/EnemyLook.h"
 #include "presentation/looks/ChainEffectPool.h"
 #include "presentation/looks/EffectRibbon.h"
 #include "presentation/looks/TelegraphView.h"
@@ -42,6 +45,94 @@ constexpr double kTick = 1.0 / 30.0;
 float Distance(Vector3 a, Vector3 b) {
   const Vector3 d = a - b;
   return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+}
+
+constexpr Vector3 Eye{0.0f, 9.0f, -9.0f};
+
+// The same triangles, vertex by vertex: what a kept view draws and a fresh one.
+void ExpectSameDraw(const platform::Renderer* kept, const platform::Renderer* fresh,
+                    const char* what) {
+  ASSERT_NE(kept, nullptr) << what;
+  ASSERT_NE(fresh, nullptr) << what;
+  const platform::Mesh* a = const_cast<platform::Renderer*>(kept)->FrameMesh(Eye);
+  const platform::Mesh* b = const_cast<platform::Renderer*>(fresh)->FrameMesh(Eye);
+  ASSERT_EQ(a == nullptr, b == nullptr) << what;
+  if (a == nullptr) return;
+  ASSERT_EQ(a->VertexCount(), b->VertexCount()) << what;
+  EXPECT_TRUE(std::ranges::equal(a->Positions(), b->Positions())) << what;
+  EXPECT_TRUE(std::ranges::equal(a->Colors(), b->Colors())) << what;
+  EXPECT_TRUE(std::ranges::equal(a->Uv0(), b->Uv0())) << what;
+  EXPECT_TRUE(std::ranges::equal(a->Indices(0), b->Indices(0))) << what;
+}
+
+void ExpectSameParticles(const platform::ParticleSystem& kept,
+                         const platform::ParticleSystem& fresh, const char* what) {
+  ASSERT_EQ(kept.ParticleCount(), fresh.ParticleCount()) << what;
+  for (int i = 0; i < kept.ParticleCount(); ++i) {
+    const platform::Particle& a = kept.Particles()[static_cast<std::size_t>(i)];
+    const platform::Particle& b = fresh.Particles()[static_cast<std::size_t>(i)];
+    EXPECT_EQ(a.Position, b.Position) << what << " " << i;
+    EXPECT_EQ(a.Velocity, b.Velocity) << what << " " << i;
+    EXPECT_EQ(a.StartSize3D, b.StartSize3D) << what << " " << i;
+    EXPECT_EQ(a.StartColor, b.StartColor) << what << " " << i;
+    EXPECT_EQ(a.RemainingLifetime, b.RemainingLifetime) << what << " " << i;
+  }
+  EXPECT_EQ(kept.Main().GravityModifier, fresh.Main().GravityModifier) << what;
+  EXPECT_EQ(kept.Settings().SizeOverLifetime.Enabled, fresh.Settings().SizeOverLifetime.Enabled)
+      << what;
+  EXPECT_EQ(kept.Settings().ColorOverLifetime.Enabled, fresh.Settings().ColorOverLifetime.Enabled)
+      << what;
+  ExpectSameDraw(&kept, &fresh, what);
+}
+
+// An orb made ahead and turned from burst to comet and back draws what one
+// made at its first use does, frame after frame; and an arc made ahead with
+// its dashes draws them as one that makes them as it goes.
+TEST(PreparedViews, AnOrbAndAnArcMadeAheadDrawWhatFreshOnesDo) {
+  platform::Platform host;
+  auto& kept = platform::GameObject::Create("Mortar explosion").AddComponent<HealingOrbView>();
+  kept.Prepare();
+  ASSERT_NE(kept.Particles(), nullptr);
+  const Vector3 from(1.0f, 1.3f, 2.0f), to(6.0f, 0.9f, 2.0f);
+  kept.Show(from, to, 0.3f, sim::Element::Frost);  // the kept view was a comet first
+  for (int round = 0; round < 2; ++round) {
+    auto& fresh = platform::GameObject::Create("Fresh").AddComponent<HealingOrbView>();
+    kept.Burst({2.0f, 0.0f, 1.0f});
+    fresh.Burst({2.0f, 0.0f, 1.0f});
+    for (int frame = 0; frame < 6; ++frame) {
+      ExpectSameParticles(*kept.Particles(), *fresh.Particles(), "burst");
+      host.Step(kTick);
+    }
+    kept.Show(from, to, 0.6f, sim::Element::Fire);
+    fresh.Show(from, to, 0.6f, sim::Element::Fire);
+    ExpectSameParticles(*kept.Particles(), *fresh.Particles(), "comet");
+    platform::Destroy(fresh.GameObject());
+    host.Step(kTick);
+  }
+
+  using presentation::EnemyTrajectoryView;
+  const Vector3 start(0.0f, 1.6f, 0.0f), end(9.0f, 0.0f, 4.0f);
+  auto& ahead = platform::GameObject::Create("Arc").AddComponent<EnemyTrajectoryView>();
+  auto& probe = platform::GameObject::Create("Probe").AddComponent<EnemyTrajectoryView>();
+  probe.Arc(start, end, 4.0f, presentation::EnemyLook::TelegraphColour, 0.045f);
+  ahead.Prepare(probe.DashCount() + 3);
+  EXPECT_EQ(ahead.ShownDashes(), 0);
+  for (int frame = 0; frame < 3; ++frame) {
+    ahead.Arc(start, end, 4.0f, presentation::EnemyLook::TelegraphColour, 0.045f);
+    probe.Arc(start, end, 4.0f, presentation::EnemyLook::TelegraphColour, 0.045f);
+    ASSERT_GT(probe.ShownDashes(), 0);
+    EXPECT_EQ(ahead.ShownDashes(), probe.ShownDashes());
+    for (int i = 0; i < probe.DashCount(); ++i) {
+      EXPECT_EQ(ahead.Dash(i)->Enabled(), probe.Dash(i)->Enabled()) << i;
+      if (probe.Dash(i)->Enabled()) ExpectSameDraw(ahead.Dash(i), probe.Dash(i), "dash");
+    }
+    for (int i = probe.DashCount(); i < ahead.DashCount(); ++i)
+      EXPECT_FALSE(ahead.Dash(i)->Enabled()) << i;
+    host.Step(kTick);
+  }
+  ahead.Circle(end, 1.5f, presentation::EnemyLook::TelegraphColour, 0.075f);
+  probe.Circle(end, 1.5f, presentation::EnemyLook::TelegraphColour, 0.075f);
+  ExpectSameDraw(ahead.Line(), probe.Line(), "ring");
 }
 
 TEST(EffectRibbon, DrawsConvertStoredPointsAndPlayedRibbonsGoBackUnseen) {
@@ -178,7 +269,8 @@ TEST_F(DeliveryViewTest, ALeapWindUpDrawsItsArcAndCircleUntilItStops) {
                  World().Tick + 10};
   host.Step(kTick);
   EXPECT_EQ(view->DeliveryOf(-Leaper().Id), nullptr);
-  EXPECT_EQ(view->PooledCount(false), 1);
+  // Back among the two kept for the room's one launcher.
+  EXPECT_EQ(view->PooledCount(false), 2);
 }
 
 TEST_F(DeliveryViewTest, AHealWhoseTargetDiesFliesOnToItsPointAndPulsesOnArrival) {
@@ -212,7 +304,8 @@ TEST_F(DeliveryViewTest, AHealWhoseTargetDiesFliesOnToItsPointAndPulsesOnArrival
   EXPECT_EQ(view->Pulses().back().Colour, EnemyDeliveryView::HealPulse);
   EXPECT_NEAR(view->Pulses().back().Radius, sim::ToSingle(Mender().Radius) + 0.55f, 1e-5f);
   EXPECT_EQ(view->DeliveryOf(41), nullptr);
-  EXPECT_EQ(view->PooledCount(true), 1);
+  // Back among the two kept for the room's one mender.
+  EXPECT_EQ(view->PooledCount(true), 2);
 }
 
 TEST_F(DeliveryViewTest, BombardArrivalsBurstOnlyWithoutAnElement) {
@@ -312,6 +405,12 @@ TEST(DeliveryRelease, AReleasedShellBlastsAtTheMouthAndKicksItsLaunchersBarrel) 
   EnemyDeliveryView::EnemyViews enemies{{owner, bombardier}};
   auto& view = platform::GameObject::Create("Deliveries").AddComponent<EnemyDeliveryView>();
   view.Show(loop, &enemies, nullptr, nullptr);
+  // Its views are made for the room's launchers without drawing on the
+  // presentation stream.
+  platform::Random before = platform::Random::Global();
+  view.Draw();
+  EXPECT_EQ(view.PooledCount(false), 2);
+  EXPECT_EQ(platform::Random::Global().NextUInt(), before.NextUInt());
 
   auto shell = std::make_shared<sim::EnemyDeliveryState>();
   shell->Id = 9;
@@ -339,6 +438,14 @@ TEST(DeliveryRelease, AReleasedShellBlastsAtTheMouthAndKicksItsLaunchersBarrel) 
   ASSERT_NE(view.LastMuzzle(), nullptr);
   EXPECT_EQ(view.LastMuzzle()->FireSystem()->ParticleCount(),
             presentation::MortarMuzzleFlash::FireParticles);
+  // The blast was made with the room, for its one launcher; fired, it draws
+  // what one made at its burst does.
+  auto& fresh =
+      platform::GameObject::Create("Muzzle blast").AddComponent<presentation::MortarMuzzleFlash>();
+  fresh.Fire(d->Origin, d->Direction, d->Socket.Get(), false);
+  ExpectSameParticles(*view.LastMuzzle()->FireSystem(), *fresh.FireSystem(), "fire");
+  ExpectSameParticles(*view.LastMuzzle()->SmokeSystem(), *fresh.SmokeSystem(), "smoke");
+  platform::Destroy(fresh.GameObject());
   const auto* recoil = body->GetComponent<presentation::MortarRecoil>();
   ASSERT_NE(recoil, nullptr);
   EXPECT_EQ(recoil->Delivery(), 9);
