@@ -313,7 +313,12 @@ void EnemyDeliveryView::Draw() {
     if (d.Arc) {
       d.Arc->Arc(start, target, leap ? EnemyLook::LeapApex : EnemyLook::MortarApex,
                  EnemyLook::TelegraphColour, 0.045f, 0.0f, 1.0f);
-      _mostDashes = std::max(_mostDashes, d.Arc->DashCount());
+      if (d.Arc->DashCount() > _mostDashes) {
+        // A longer arc than any before: the kept ones get as many dashes.
+        _mostDashes = d.Arc->DashCount();
+        for (const auto& kept : _mortarPool)
+          if (kept->Arc) kept->Arc->Prepare(_mostDashes);
+      }
     }
     if (d.Warning)
       d.Warning->Circle(target + platform::Axes::Up * 0.04f,

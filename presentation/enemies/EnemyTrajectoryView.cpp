@@ -54,6 +54,8 @@ void EnemyTrajectoryView::AddDash() {
   platform::GameObject& dash = platform::GameObject::Create("Flow dash", &Transform());
   platform::LineRenderer& line = NewLine(dash, _material);
   line.SetPositionCount(5);
+  // Its width curve given both its keys now; the arc sets their values.
+  line.SetWidth(0.0f, 0.0f);
   _dashes.emplace_back(line);
 }
 
