@@ -1,8 +1,10 @@
 // Starting or restoring a room's fight: the world builds the room's wave director.
+#include <cstddef>
 #include <memory>
 
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/HazardState.h"
 #include "sim/core/records/RunState.h"
 #include "sim/runs/FloorIntroRules.h"
 #include "sim/runs/waves/WaveDirector.h"
@@ -26,6 +28,11 @@ WaveDirector& SimWorld::StartRoom(int room, std::span<const Vec2> spawnPoints, i
   auto director =
       std::make_unique<WaveDirector>(room, spawnPoints, roster, floor, spec, boss, startTick);
   for (const auto& enemy : Enemies) enemy->Wave = -1;
+  // A fight's hazards (storm strikes, lava, the grounds enemies leave) come
+  // and go all through it: their records and list are made here.
+  constexpr std::size_t kRoomHazards = 64;
+  Spares.Hazards.Fill(kRoomHazards);
+  Hazards.reserve(kRoomHazards);
   _directorView = director.get();
   _director = std::move(director);
   return *_directorView;

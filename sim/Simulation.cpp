@@ -67,6 +67,7 @@ void Simulation::Step(std::span<const PlayerCommand> commands, std::vector<SimEv
   for (std::shared_ptr<EffectState>& ended : world.Ended)
     world.Spares.Effects.Give(std::move(ended));
   world.Ended.clear();
+  world.Spares.Reclaim();
   world.RoomOutcomes.clear();
   world.StrikeLabels.clear();
   ++world.Tick;

@@ -18,13 +18,27 @@ class RecordPool {
  public:
   static constexpr std::size_t MaxKept = 512;
 
-  // A record equal to a fresh T.
+  // The lists hold every record they may keep from the start, so keeping
+  // one never grows them.
+  RecordPool() {
+    _spare.reserve(MaxKept);
+    _waiting.reserve(MaxKept);
+  }
+
+  // A record equal to a fresh T. The waiting records are looked at once a
+  // tick (Reclaim), not on every take that finds no spare.
   std::shared_ptr<T> Take() {
-    if (_spare.empty()) Reclaim();
     if (_spare.empty()) return std::make_shared<T>();
     std::shared_ptr<T> record = std::move(_spare.back());
     _spare.pop_back();
     return record;
+  }
+
+  // Makes fresh records until this many are kept or waiting, so a room's
+  // fight takes its records from here instead of the heap.
+  void Fill(std::size_t count) {
+    if (count > MaxKept) count = MaxKept;
+    while (_spare.size() + _waiting.size() < count) _spare.push_back(std::make_shared<T>());
   }
 
   // Takes the record out of the caller's hands. One still held elsewhere
@@ -42,12 +56,7 @@ class RecordPool {
   // Records ready to be taken; those still held elsewhere are not counted.
   std::size_t Kept() const noexcept { return _spare.size(); }
 
- private:
-  void Keep(std::shared_ptr<T>&& record) {
-    *record = T{};
-    _spare.push_back(std::move(record));
-  }
-
+  // Keeps the waiting records their other holders have let go of since.
   void Reclaim() {
     std::size_t still = 0;
     for (std::size_t i = 0; i < _waiting.size(); ++i) {
@@ -57,6 +66,12 @@ class RecordPool {
         _waiting[still - 1] = std::move(_waiting[i]);
     }
     _waiting.resize(still);
+  }
+
+ private:
+  void Keep(std::shared_ptr<T>&& record) {
+    *record = T{};
+    _spare.push_back(std::move(record));
   }
 
   std::vector<std::shared_ptr<T>> _spare;

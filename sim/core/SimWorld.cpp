@@ -90,6 +90,14 @@ bool CastGroupHitSet::Contains(std::uint64_t key) const {
   return std::binary_search(_keys.begin(), _keys.end(), key);
 }
 
+void SimWorld::SpareRecords::Reclaim() {
+  Effects.Reclaim();
+  Enemies.Reclaim();
+  Hostiles.Reclaim();
+  Hazards.Reclaim();
+  Deliveries.Reclaim();
+}
+
 SimWorld::SimWorld(std::shared_ptr<const RoomShape> room, int seed)
     : BodyScratch(4),
       StepBodyScratch(4),

@@ -99,6 +99,8 @@ class SimWorld {
     RecordPool<HostileState> Hostiles;
     RecordPool<HazardState> Hazards;
     RecordPool<EnemyDeliveryState> Deliveries;
+    // Keeps what views let go of since the last tick, once each tick.
+    void Reclaim();
   } Spares;
   EntityList<EnemyState> Enemies;   // id order
   EntityList<EffectState> Effects;  // id order

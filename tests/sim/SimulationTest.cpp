@@ -193,10 +193,13 @@ TEST(Simulation, StepEmptiesThePerTickListsAndKeepsTheirStorage) {
   EXPECT_EQ(world.Events.capacity(), eventCapacity);
   EXPECT_EQ(world.RoomOutcomes.capacity(), outcomeCapacity);
   // Released by the world's list, untouched while its holder keeps it; the
-  // world's pool takes it back once the holder lets go.
+  // world's pool takes it back on the first tick after the holder lets go.
   EXPECT_EQ(ended->Id, 7);
   const EffectState* address = ended.get();
   ended.reset();
+  EXPECT_EQ(world.Spares.Effects.Kept(), 0u);
+  simulation.Step({});
+  EXPECT_EQ(world.Spares.Effects.Kept(), 1u);
   const std::shared_ptr<EffectState> next = world.Spares.Effects.Take();
   EXPECT_EQ(next.get(), address);
   EXPECT_EQ(next->Id, 0);

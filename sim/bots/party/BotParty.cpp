@@ -190,6 +190,8 @@ void BotParty::Sense(const SimWorld& world) {
   _perception.Refresh(world);
   _aim.Observe(world);
 
+  // As much room as the perceived threats' list has, and one for an order.
+  _orderThreats.reserve(_perception.Threats.capacity() + 1);
   _orderThreats.assign(_perception.Threats.begin(), _perception.Threats.end());
   const BotOrder& order = _orders.Current;
   if (order.Callout == Callout::Careful && order.Obeyed(world.Tick))

@@ -1,6 +1,7 @@
 #include "sim/bots/perception/BotPerception.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <limits>
 #include <memory>
 
@@ -95,6 +96,14 @@ void BotPerception::Refresh(const SimWorld& world) {
   const auto [seed, floor, room] = RoomOf(world);
   if (seed != _seed || floor != _floor || room != _room) {
     _seen.clear();
+    // A room's threats come and go through the same lists for all of its
+    // fight: room for its busiest tick is made as it starts.
+    constexpr std::size_t kRoomThreats = 128;
+    _seen.reserve(kRoomThreats);
+    _live.reserve(kRoomThreats);
+    Threats.reserve(kRoomThreats);
+    _previous.reserve(kRoomThreats);
+    _bossScratch.reserve(kRoomThreats);
     _tick = -1;
     _seed = seed;
     _floor = floor;

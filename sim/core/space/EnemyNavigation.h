@@ -32,6 +32,9 @@ class EnemyNavigation {
   static constexpr SimScalar CrossMargin = SimScalar::FromRaw(16777216);   // 1/256
   static constexpr std::array<int, 8> Dx{1, -1, 0, 0, 1, -1, 1, -1};
   static constexpr std::array<int, 8> Dy{0, 0, 1, -1, 1, 1, -1, -1};
+  // The solids and obstacle bodies a room's lists are sized for when it is
+  // taken; a room with more grows them.
+  static constexpr std::size_t kRoomSolids = 64;
 
   class Grid;
   class Visibility;
@@ -145,6 +148,10 @@ class EnemyNavigation {
     bool UsedVisibility = false;
 
     void Build(SimScalar radius, std::int32_t revision);
+    // Sizes every list a build and the fields of a grid of this many cells
+    // use (the room's solids and bodies up to kRoomSolids), so building and
+    // using one allocates nothing more.
+    void Reserve(std::int32_t columns, std::int32_t rows);
     // Brings a grid of the same room and rectangle up to a revision that
     // moved only solids or obstacle bodies, redoing only the rows they reach
     // (as a build would leave them); false when a build is needed instead,

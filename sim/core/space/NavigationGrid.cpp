@@ -147,17 +147,7 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
   _columns = _owner->_columns;
   _rows = _owner->_rows;
   _count = _columns * _rows;
-  GrowTo(_points, _count);
-  GrowTo(_blocked, _count);
-  GrowTo(_wallBlocked, _count);
-  GrowTo(_checked, _count);
-  GrowTo(_links, _count);
-  GrowTo(_beyondBound, _count);
-  GrowTo(_wallNear, _count);
-  GrowTo(_wallOnlyNear, _count);
-  GrowTo(_open, _count);
-  GrowTo(_wallHints, _count);
-  GrowTo(_columnDistancesSquared, _columns);
+  Reserve(_columns, _rows);
   std::fill(_checked.begin(), _checked.begin() + _count, std::uint8_t{0});
   std::fill(_links.begin(), _links.begin() + _count, std::uint8_t{0});
   std::fill(_wallHints.begin(), _wallHints.begin() + _count, std::int32_t{-1});
@@ -196,21 +186,53 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
   LinkRows(all);
   _stride = (_columns + 2 + 63) / 64;
   const std::int32_t planeWords = PlaneWords();
-  GrowTo(_moves, 8 * planeWords);
-  GrowTo(_pending, planeWords);
-  GrowTo(_free, planeWords);
-  // A step writes a word past each end of the rows it reaches.
-  GrowTo(_next, planeWords + 2);
-  GrowTo(_untested, planeWords);
   std::fill(_moves.begin(), _moves.begin() + 8 * planeWords, std::uint64_t{0});
   std::fill(_pending.begin(), _pending.begin() + planeWords, std::uint64_t{0});
   std::fill(_free.begin(), _free.begin() + planeWords, std::uint64_t{0});
   std::fill(_next.begin(), _next.begin() + planeWords + 2, std::uint64_t{0});
   FillPlanes(all);
   KeepBuiltSolids();
-  for (auto& field : _fields)
-    if (field) field->Valid = false;
+  for (auto& field : _fields) field->Valid = false;
   if (_visibility) _visibility->Invalidate();
+}
+
+void EnemyNavigation::Grid::Reserve(std::int32_t columns, std::int32_t rows) {
+  const std::int32_t count = columns * rows;
+  GrowTo(_points, count);
+  GrowTo(_blocked, count);
+  GrowTo(_wallBlocked, count);
+  GrowTo(_checked, count);
+  GrowTo(_links, count);
+  GrowTo(_beyondBound, count);
+  GrowTo(_wallNear, count);
+  GrowTo(_wallOnlyNear, count);
+  GrowTo(_open, count);
+  GrowTo(_wallHints, count);
+  GrowTo(_columnDistancesSquared, columns);
+  // The flood's planes, as a build lays them out.
+  const std::int32_t planeWords = (rows + 2) * ((columns + 2 + 63) / 64);
+  GrowTo(_moves, 8 * planeWords);
+  GrowTo(_pending, planeWords);
+  GrowTo(_free, planeWords);
+  // A step writes a word past each end of the rows it reaches.
+  GrowTo(_next, planeWords + 2);
+  GrowTo(_untested, planeWords);
+  // Every field slot, so that no walker's first ask of a goal allocates.
+  for (auto& field : _fields) {
+    if (!field) field = std::make_unique<Field>();
+    field->Distance.Reserve(count);
+    field->SeedCells.Reserve(count);
+    GrowTo(field->Planes, 2 * planeWords);
+  }
+  if (!_sight) _sight = std::make_unique<SightSweep>();
+  _sight->Reserve(_owner->_wallArray.size(), kRoomSolids);
+  _sightKnown.reserve(_sightAnswers.size() * static_cast<std::size_t>(count + rows));
+  _sightColumns.reserve(static_cast<std::size_t>(count));
+  _sightRowEnds.reserve(static_cast<std::size_t>(rows));
+  _builtCircles.reserve(kRoomSolids);
+  _builtBoxes.reserve(kRoomSolids);
+  _changedSolids.reserve(2 * kRoomSolids);
+  _dirtySpans.reserve(2 * kRoomSolids);
 }
 
 void EnemyNavigation::Grid::KeepBuiltSolids() {

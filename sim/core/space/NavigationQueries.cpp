@@ -60,7 +60,8 @@ void EnemyNavigation::Refresh(const std::shared_ptr<const RoomShape>& room,
                               std::span<const Obb> solids) {
   const std::shared_ptr<const RoomShape>& shape = room ? room : RoomShape::Empty();
   bool changed = false;
-  if (shape.get() != _room.get() || !_wallsCopied) {
+  const bool taken = shape.get() != _room.get() || !_wallsCopied;
+  if (taken) {
     _room = shape;
     ++_roomSerial;
     _wallArray.assign(shape->Walls.begin(), shape->Walls.end());
@@ -69,6 +70,12 @@ void EnemyNavigation::Refresh(const std::shared_ptr<const RoomShape>& room,
       _wallOrder[i] = static_cast<std::int32_t>(i);
     _wallsCopied = true;
     RefreshWallTiles();
+    // The solids and bodies a fight brings come and go within this room
+    // for the whole of it, so the lists holding them grow only here.
+    _circles.reserve(kRoomSolids);
+    _boxes.reserve(kRoomSolids);
+    _circleBounds.reserve(kRoomSolids);
+    _boxBounds.reserve(kRoomSolids);
     changed = true;
   }
 
@@ -108,8 +115,17 @@ void EnemyNavigation::Refresh(const std::shared_ptr<const RoomShape>& room,
 
   if (!changed) return;
   ++_revision;
+  const std::int32_t columns = _columns;
+  const std::int32_t rows = _rows;
   ComputeRectangle();
   ComputeSolidBounds();
+  // Every grid slot is made and sized as a room (or a wider rectangle)
+  // comes, so a walker of a new size mid-fight builds without allocating.
+  if (taken || _columns != columns || _rows != rows)
+    for (auto& grid : _grids) {
+      if (!grid) grid = std::make_unique<Grid>(this);
+      grid->Reserve(_columns, _rows);
+    }
 }
 
 void EnemyNavigation::ComputeRectangle() {

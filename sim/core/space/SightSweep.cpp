@@ -112,6 +112,17 @@ void SightSweep::Begin(const Setup& setup) {
   _deepPieces.clear();
 }
 
+void SightSweep::Reserve(std::size_t walls, std::size_t solids) {
+  // A box adds at most four near pieces (the parts outside the goal's
+  // square); a wall adds as many deep ones and two corner chords.
+  const std::size_t near = 4 * (walls + solids);
+  const std::size_t deep = 6 * walls;
+  _nearPieces.reserve(near);
+  _nearCovers.reserve(near);
+  _deepPieces.reserve(deep);
+  _deepCovers.reserve(deep);
+}
+
 void SightSweep::AddNear(const Box& box, std::int32_t owner) {
   const std::int64_t x0 = Down(box.Min.X.Raw) - _clearance;
   const std::int64_t x1 = Up(box.Max.X.Raw) + _clearance;

@@ -22,6 +22,7 @@
 // row, read for the few cells a row asks about, and only over the rows that
 // the region (clipped to the cells asked for once, up front) can reach.
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -63,6 +64,9 @@ class SightSweep {
   };
 
   void Begin(const Setup& setup);
+  // Room for the pieces and covers of this many walls and solids, so that a
+  // room's seedings do not grow them mid-fight.
+  void Reserve(std::size_t walls, std::size_t solids);
   // Walls in index order, then the solids and bodies (AddNear, NotAWall or
   // SolidOwner), all before the first NextRow.
   void AddWall(const Box& box, std::int32_t owner);

@@ -56,9 +56,13 @@ TYPED_TEST(RecordPoolKinds, ARecordHeldElsewhereIsLeftAsItIs) {
   EXPECT_TRUE(SameFields(*view, filled));
   EXPECT_NE(pool.Take().get(), view.get());
 
-  // Once its last other holder lets go, it comes back fresh.
+  // Once its last other holder lets go, the next reclaim brings it back
+  // fresh; a take before that makes a new record.
   const TypeParam* address = view.get();
   view.reset();
+  EXPECT_NE(pool.Take().get(), address);
+  pool.Reclaim();
+  EXPECT_EQ(pool.Kept(), 1u);
   std::shared_ptr<TypeParam> again = pool.Take();
   EXPECT_EQ(again.get(), address);
   EXPECT_TRUE(SameFields(*again, *Fresh<TypeParam>()));
@@ -90,6 +94,22 @@ TEST(RecordPool, AnEffectsListsKeepTheirRoomAndReadFresh) {
 
   effect = pool.Take();
   EXPECT_TRUE(SameFields(*effect, *Fresh<EffectState>()));
+}
+
+// Filling counts the records still waiting, makes fresh ones, and stops at
+// the bound.
+TEST(RecordPool, FillMakesFreshRecordsUpToTheCountAndTheBound) {
+  RecordPool<HazardState> pool;
+  std::shared_ptr<HazardState> held = pool.Take();
+  std::shared_ptr<const HazardState> view = held;
+  pool.Give(std::move(held));
+  pool.Fill(5);
+  EXPECT_EQ(pool.Kept(), 4u);
+  pool.Fill(3);
+  EXPECT_EQ(pool.Kept(), 4u);
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(SameFields(*pool.Take(), HazardState{}));
+  pool.Fill(RecordPool<HazardState>::MaxKept + 10);
+  EXPECT_EQ(pool.Kept(), RecordPool<HazardState>::MaxKept - 1);
 }
 
 TEST(RecordPool, KeepsNoMoreThanItsBound) {

@@ -468,6 +468,53 @@ TEST(EnemyNavigationGridTest, FieldsKeptAcrossRoomsOfOtherSizesAnswerAsFreshOnes
   }
 }
 
+// Every grid slot is made and sized when a room is taken, so walkers of
+// sizes first met in a later room build on storage other sizes and rooms
+// used: each answers as a fresh navigation's grid of its size would.
+TEST(EnemyNavigationGridTest, GridsSizedAheadAnswerAsFreshOnesForEveryRadius) {
+  struct Visit {
+    const std::vector<std::string>* room;
+    std::vector<SimScalar> radii;
+  };
+  const SimScalar small = SimScalar::Decimal("0.25");
+  const SimScalar large = SimScalar::Decimal("0.625");
+  const std::vector<Visit> visits = {
+      {&kPillarRoom, {kRadius, large}},
+      {&kLRoom, {small, kRadius, large}},
+      {&kOpenRoom, {large, small}},
+      {&kPillarRoom, {small, kRadius}},
+  };
+  const Vec2 offset(SimScalar::Decimal("0.125"), SimScalar::Decimal("0.0625"));
+  EnemyNavigation kept;
+  for (std::size_t v = 0; v < visits.size(); ++v) {
+    kept.Refresh(TextRoom(*visits[v].room), {}, {});
+    for (const SimScalar radius : visits[v].radii) {
+      SCOPED_TRACE("visit " + std::to_string(v) + " radius " + std::to_string(radius.Raw));
+      EnemyNavigation fresh;
+      fresh.Refresh(TextRoom(*visits[v].room), {}, {});
+      EnemyNavigation::Grid& grid = kept.For(radius);
+      EnemyNavigation::Grid& plain = fresh.For(radius);
+      ASSERT_EQ(grid.Count(), plain.Count());
+      for (std::int32_t cell = 0; cell < grid.Count(); ++cell)
+        ASSERT_EQ(grid.Blocked(cell), plain.Blocked(cell)) << cell;
+      int answered = 0;
+      for (std::int32_t goalCell = grid.Count() / 5; goalCell < grid.Count(); goalCell += 37) {
+        if (grid.Blocked(goalCell)) continue;
+        const Vec2 goal = grid.PointOf(goalCell) + offset;
+        for (const SimScalar range : {SimScalar::Zero, D(2)})
+          for (std::int32_t cell = 0; cell < grid.Count(); cell += 5) {
+            const Vec2 from = grid.PointOf(cell) + offset;
+            const Vec2 expected = plain.Direction(from, goal, range, range > SimScalar::Zero);
+            ASSERT_EQ(grid.Direction(from, goal, range, range > SimScalar::Zero), expected)
+                << from.X.Raw << ", " << from.Y.Raw << " to " << goal.X.Raw << ", " << goal.Y.Raw;
+            answered += expected != Vec2::Zero ? 1 : 0;
+          }
+      }
+      EXPECT_GT(answered, 20);
+    }
+  }
+}
+
 TEST(EnemyNavigationGridTest, SeventeenGoalsReplaceTheLeastRecentlyUsedField) {
   EnemyNavigation nav;
   nav.Refresh(TextRoom(kOpenRoom), {}, {});
