@@ -14,7 +14,8 @@
 // events (the untimed lead-in's included), so a change that only makes the
 // tick cheaper can show it left every run as it was. Counts the heap
 // allocations made inside the timed steps too, the event list the steps
-// write into kept across a run as the game keeps it; VELMORA_BENCH_TRACE=N
+// write into kept across a run as the game keeps it, and apart those of the
+// steps that take no new room (a fight's steady state); VELMORA_BENCH_TRACE=N
 // prints the N commonest call stacks of them. With --repeat N each run is played N times (alike
 // each time, as the digest shows) and each tick keeps its least time, so what other load on the
 // machine adds to a step counts less.
@@ -181,6 +182,10 @@ struct RunResult {
   std::uint64_t Digest = 0;
   std::uint64_t Allocations = 0;
   std::int64_t AllocatingTicks = 0;
+  // The same of the steps that take no new room: a fight's steady state.
+  std::uint64_t SteadyAllocations = 0;
+  std::int64_t SteadyAllocatingTicks = 0;
+  std::int64_t SteadyTicks = 0;
 };
 
 // What a run stages before it is played: floor 0 plays the generated run
@@ -260,6 +265,7 @@ RunResult PlayOnce(const Staging& staging, std::int32_t seed, std::int64_t ticks
     const int alive = Alive(simulation.World());
     const bool solids = WithSolids(simulation.World());
     const bool crowded = alive >= 16 && alive <= 30;
+    const sim::RoomShape* room = simulation.World().Room().get();
     const auto step = !crowded ? StepOther : solids ? StepCrowdedWithSolids : StepCrowdedWithout;
     const std::uint64_t before = bench::Allocations;
     bench::Counting = true;
@@ -270,6 +276,12 @@ RunResult PlayOnce(const Staging& staging, std::int32_t seed, std::int64_t ticks
     const std::uint64_t made = bench::Allocations - before;
     result.Allocations += made;
     if (made > 0) ++result.AllocatingTicks;
+    // A run's first timed step takes its staged room.
+    if (result.Ticks > 0 && simulation.World().Room().get() == room) {
+      ++result.SteadyTicks;
+      result.SteadyAllocations += made;
+      if (made > 0) ++result.SteadyAllocatingTicks;
+    }
     result.Times.push_back(TickTime{alive, solids, micros});
     result.MostAlive = std::max(result.MostAlive, alive);
     result.Micros += micros;
@@ -398,10 +410,16 @@ int Run(const Options& options) {
   std::uint64_t totalAllocations = 0;
   std::int64_t allocatingTicks = 0;
   std::int64_t totalTicks = 0;
+  std::uint64_t steadyAllocations = 0;
+  std::int64_t steadyAllocatingTicks = 0;
+  std::int64_t steadyTicks = 0;
   const auto tally = [&](const RunResult& r) {
     totalAllocations += r.Allocations;
     allocatingTicks += r.AllocatingTicks;
     totalTicks += r.Ticks;
+    steadyAllocations += r.SteadyAllocations;
+    steadyAllocatingTicks += r.SteadyAllocatingTicks;
+    steadyTicks += r.SteadyTicks;
   };
   const auto line = [](const std::string& what, const RunResult& r) {
     std::printf("%s ticks=%" PRId64 " most-alive=%d mean-us=%.2f digest=0x%016" PRIX64 "\n",
@@ -519,6 +537,12 @@ int Run(const Options& options) {
       totalAllocations, allocatingTicks, totalTicks,
       totalTicks > 0 ? static_cast<double>(totalAllocations) / static_cast<double>(totalTicks)
                      : 0.0);
+  std::printf("allocations in steps that take no new room: %" PRIu64 " in %" PRId64 " of %" PRId64
+              " ticks, %.3f a tick\n",
+              steadyAllocations, steadyAllocatingTicks, steadyTicks,
+              steadyTicks > 0
+                  ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyTicks)
+                  : 0.0);
   if (traced > 0) bench::PrintTraces(traced);
   return 0;
 }

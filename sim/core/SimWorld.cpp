@@ -264,6 +264,9 @@ void SimWorld::SwapRoom(std::shared_ptr<const RoomShape> room) {
   _room = std::move(room);
   _flow = std::move(flow);
   _effigyFlows->ById.clear();
+  // The navigation takes the room now, sizing its grids as the room is
+  // built rather than on the fight's first steps; its solids come then.
+  _navigation->Refresh(_room, Enemies, {});
 }
 
 void SimWorld::OpenSeals(std::shared_ptr<const RoomShape> room) {
