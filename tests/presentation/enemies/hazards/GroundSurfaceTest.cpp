@@ -2,7 +2,7 @@
 // layer opacities and chill, union reporting, adopted renderers, the clip
 // at alpha 0.5, cancelling edges, reused lines, merged loops and the move
 // tolerance, buffers handed on from a surface that is gone, and kept
-// buffers and lines tracing as fresh ones would.
+// buffers, parked roots and spares made ahead drawing as fresh ones would.
 #include <gtest/gtest.h>
 
 #include <algorithm>
