@@ -130,6 +130,9 @@ class Element {
   void SetStyle(std::string_view property, Position keyword);
   void SetStyle(std::string_view property, Visibility keyword);
   void SetStyleText(std::string_view declarations);
+  // Room for that many inline values, for an element built ahead of the
+  // frames that write them.
+  void ReserveStyles(std::size_t count) { _inline.reserve(count); }
   void ClearStyle(std::string_view property);
 
   // What the last panel update resolved (transitions included).

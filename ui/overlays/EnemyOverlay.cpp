@@ -223,6 +223,9 @@ void EnemyOverlay::Build(Element& root) {
   _free.reserve(2 * PanelsAhead);
   for (int i = 0; i < PanelsAhead; ++i) {
     std::unique_ptr<Panel> panel = Build();
+    // Room for what a fight writes on them: placing, showing, filling.
+    for (Element* e : {panel->Anchor, panel->Root, panel->Bar, panel->Fill, panel->Trail})
+      e->ReserveStyles(WrittenStyles);
     OverlayWrite::Display(*panel->Root, false, panel->RootDisplay);
     _free.insert(_free.begin(), std::move(panel));
   }
@@ -233,12 +236,18 @@ void EnemyOverlay::Build(Element& root) {
       (void)platform::Assets::Find<platform::Texture>(_icons->For(status));
     auto& kept = _keptFrames[static_cast<std::size_t>(index)];
     kept.reserve(2 * FramesAhead);
-    for (int i = 0; i < FramesAhead; ++i) kept.push_back(MakeFrame(index));
+    for (int i = 0; i < FramesAhead; ++i) {
+      kept.push_back(MakeFrame(index));
+      kept.back()->ReserveStyles(WrittenStyles);
+      kept.back()->EdgeFill().ReserveStyles(WrittenStyles);
+    }
   }
   _views.reserve(DamageNumberMerger::Capacity);
   const auto pooled = _numbers.Pooled();
   for (auto it = pooled.rbegin(); it != pooled.rend(); ++it) {
     NumberView& view = MakeView(**it);
+    view.Anchor->ReserveStyles(WrittenStyles);
+    view.Label->ReserveStyles(WrittenStyles);
     OverlayWrite::Display(*view.Anchor, false, view.Shown);
   }
 }

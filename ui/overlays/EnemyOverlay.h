@@ -51,6 +51,9 @@ class EnemyOverlay : public platform::Component {
   // of one status), so a fight builds none. Past it they are built as needed.
   static constexpr int PanelsAhead = 24;
   static constexpr int FramesAhead = 24;
+  // Inline values a built-ahead element has room for: an anchor's place
+  // and box, shown or not, a label's fade, scale and colour.
+  static constexpr std::size_t WrittenStyles = 8;
 
   struct Panel {
     platform::ui::Element* Anchor = nullptr;
