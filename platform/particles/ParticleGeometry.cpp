@@ -52,9 +52,10 @@ struct Writer {
   }
 };
 
-// Room for this many particles is made the first time a system draws (or
-// for its maximum count, when lower), so a system filling up as it warms
-// does not grow its buffers a few particles at a time, frame after frame.
+// A mesh not given its room ahead (a system's is, with its settings) gets
+// room for this many particles the first time it is written (or for the
+// maximum count, when lower), so one filling up as it warms does not grow
+// its buffers a few particles at a time, frame after frame.
 constexpr std::size_t RoomAtFirstDraw = 256;
 
 }  // namespace
