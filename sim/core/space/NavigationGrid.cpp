@@ -229,6 +229,8 @@ void EnemyNavigation::Grid::Reserve(std::int32_t columns, std::int32_t rows) {
   _sightKnown.reserve(_sightAnswers.size() * static_cast<std::size_t>(count + rows));
   _sightColumns.reserve(static_cast<std::size_t>(count));
   _sightRowEnds.reserve(static_cast<std::size_t>(rows));
+  _nearWalls.reserve(_owner->_wallArray.size());
+  _nearSolids.reserve(kRoomSolids);
   _builtCircles.reserve(kRoomSolids);
   _builtBoxes.reserve(kRoomSolids);
   _changedSolids.reserve(2 * kRoomSolids);
