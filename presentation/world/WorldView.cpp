@@ -182,8 +182,11 @@ void WorldView::Start() {
     pool->SetParent(&Transform());
   MakeSharedEffects();
   // As many as a crowded fight shows at once, so its impacts and bursts copy
-  // no template mid-fight.
-  EffectMoments::PrepareOneShots(*_setup.Effects, EffectMoments::MostKeptOneShots);
+  // no template mid-fight. The hub never fights: switched-off copies would
+  // only lengthen its every walk over objects, and its practice casts make
+  // the few they need.
+  if (_setup.Runner->Mode() != game::SceneMode::Hub)
+    EffectMoments::PrepareOneShots(*_setup.Effects, EffectMoments::MostKeptOneShots);
   CooldownReadout::Prepare();
   platform::GameObject& reserveRoot = platform::GameObject::Create("Enemy Reserve", &Transform());
   _reserve = std::make_unique<EnemySpawnReserve>(*_setup.Enemies, reserveRoot.Transform(),

@@ -864,7 +864,9 @@ void AddHudView(platform::GameObject& runnerObject) {
       .Icons = &KitIcons::Abilities(),
       .RunIcons = &KitIcons::Run(),
   });
-  object.AddComponent<EnemyOverlay>(runner, &KitIcons::Statuses());
+  // The hub's few practice dummies need no panels and frames built ahead.
+  object.AddComponent<EnemyOverlay>(runner, &KitIcons::Statuses(),
+                                    runner == nullptr || runner->Mode() != game::SceneMode::Hub);
   object.AddComponent<PlayerBars>(runner, &KitIcons::Statuses()).SetClearance(&hud);
   object.AddComponent<ReactionLabels>(runner);
   object.AddComponent<PracticeLabels>(PracticeLabels::Setup{

@@ -189,7 +189,8 @@ void HazardBindings::Frame(const game::GameLoop& loop, std::span<const sim::SimE
   if (_loop != &loop) {
     Clear();
     _loop = &loop;
-    Reserve(PooledViews);
+    // The hub has no hazards to pool for.
+    if (loop.World().Hub() == nullptr) Reserve(PooledViews);
   }
   if (!_union) {
     HostileGroundUnion& group = HostileGroundUnion::For(loop);

@@ -7,10 +7,12 @@
 #include <map>
 #include <string>
 
+#include "game/session/GameLoop.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "presentation/kit/NovaClear.h"
 #include "presentation/looks/DangerLook.h"
+#include "sim/core/SimWorld.h"
 
 namespace presentation {
 
@@ -63,7 +65,9 @@ HostileGroundUnion& HostileGroundUnion::For(const game::GameLoop& loop) {
   entry.Hostile = &made;
   // Made with the room: the hostile grounds its fight shows (lava and
   // frost hazards adopting their views' layers, storm patches and wakes
-  // making theirs) then take parked spares and make nothing.
+  // making theirs) then take parked spares and make nothing. The hub has no
+  // hostile grounds.
+  if (loop.World().Hub() != nullptr) return made;
   ElementalGroundSurface::MakeAhead(sim::Element::Fire, true, ElementalGroundSurface::AdoptedAhead);
   ElementalGroundSurface::MakeAhead(sim::Element::Frost, true, ElementalGroundSurface::MadeAhead);
   ElementalGroundSurface::MakeAhead(sim::Element::Storm, false, ElementalGroundSurface::MadeAhead);

@@ -4,7 +4,9 @@
 // happens on the field.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <string>
 
 #include "game/party/RunLaunch.h"
 #include "game/profile/Preferences.h"
@@ -13,6 +15,8 @@
 #include "game/session/SimRunner.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/Objects.h"
+#include "presentation/enemies/hazards/HazardView.h"
+#include "presentation/kit/OneShotEffect.h"
 #include "presentation/world/WorldScene.h"
 #include "presentation/world/WorldView.h"
 #include "sim/Simulation.h"
@@ -139,6 +143,19 @@ TEST_F(AttackWarmUpTest, ASpitterRoomWarmsTelegraphsAndShotsOneAStep) {
   EXPECT_NE(first, second);
   ASSERT_NE(third, nullptr);
   EXPECT_EQ(WorldView::PreparedViews(view.ShotPool()->Views()), 3);
+}
+
+// The hub never fights: it holds no hazard views and no kept one-shots beyond
+// the strike pools', which would only lengthen its every walk over objects.
+TEST_F(AttackWarmUpTest, TheHubHoldsNoHazardViewsOrKeptOneShotsAhead) {
+  EXPECT_TRUE(platform::Objects::FindAll<presentation::HazardView>(true).empty());
+  // The strike pools' copies and the templates, not a fight's kept copies of
+  // every one-shot.
+  std::map<std::string, int> copies;
+  for (const auto* effect : platform::Objects::FindAll<presentation::OneShotEffect>(true))
+    ++copies[effect->GameObject().Name()];
+  for (const auto& [name, count] : copies)
+    EXPECT_LE(count, WorldView::MostAttackOneShots + 1) << name;
 }
 
 }  // namespace
