@@ -12,7 +12,7 @@
 
 namespace {
 
-using presentation_tests::ExpectSameGradient;
+using presentation_tests::ExpectSameColour;
 
 using platform::Color;
 using presentation::BeamSample;
@@ -102,14 +102,6 @@ TEST_F(CinderOrbLookTest, OwnerAlphaDimsTheColourButNotItsOpacity) {
   EXPECT_TRUE(velmora->IsEmitting());
 }
 
-void ExpectSameStart(const platform::MinMaxGradient& a, const platform::MinMaxGradient& b) {
-  EXPECT_EQ(a.Mode, b.Mode);
-  EXPECT_EQ(a.ColorMin, b.ColorMin);
-  EXPECT_EQ(a.ColorMax, b.ColorMax);
-  ExpectSameGradient(a.GradientMin, b.GradientMin);
-  ExpectSameGradient(a.GradientMax, b.GradientMax);
-}
-
 TEST_F(CinderOrbLookTest, ATintWrittenOverAnAuthoredGradientIsTheFreshTintWhole) {
   // Authored as two gradients of three keys: a reaction's tint written into
   // them must leave no key of theirs behind, and the empty sample brings
@@ -130,11 +122,11 @@ TEST_F(CinderOrbLookTest, ATintWrittenOverAnAuthoredGradientIsTheFreshTintWhole)
     SCOPED_TRACE(static_cast<int>(sample.State));
     look->Show(sample);
     if (sample.State == ReactedState::None) {
-      ExpectSameStart(Start(), authored);
+      ExpectSameColour(Start(), authored);
     } else {
-      ExpectSameStart(
+      ExpectSameColour(
           Start(), CinderOrbLook::Colour(sample, 0.7f, CinderOrbLook::MaxAlpha(authored) / 0.7f));
-      ExpectSameStart(Start(), platform::MinMaxGradient(Start().ColorMin, Start().ColorMax));
+      ExpectSameColour(Start(), platform::MinMaxGradient(Start().ColorMin, Start().ColorMax));
     }
   }
 }

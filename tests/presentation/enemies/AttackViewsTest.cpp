@@ -38,6 +38,7 @@
 
 namespace {
 
+using presentation_tests::ExpectSameColour;
 using presentation_tests::ExpectSameGradient;
 
 using platform::Vector3;
@@ -56,14 +57,6 @@ void SystemsOf(const platform::GameObject& root,
       out.push_back(system);
   for (int i = 0; i < root.Transform().ChildCount(); ++i)
     SystemsOf(root.Transform().Child(i).GameObject(), out);
-}
-
-void ExpectSameColour(const platform::MinMaxGradient& a, const platform::MinMaxGradient& b) {
-  EXPECT_EQ(a.Mode, b.Mode);
-  EXPECT_EQ(a.ColorMin, b.ColorMin);
-  EXPECT_EQ(a.ColorMax, b.ColorMax);
-  ExpectSameGradient(a.GradientMin, b.GradientMin);
-  ExpectSameGradient(a.GradientMax, b.GradientMax);
 }
 
 // System by system and particle by particle, what two one-shots show.

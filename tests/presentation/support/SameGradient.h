@@ -1,10 +1,11 @@
 #pragma once
-// Two gradients the same key by key, for tests that set colours in place and
-// compare them with fresh ones.
+// Two gradients (or two particle colours) the same key by key, for tests that
+// set colours in place and compare them with fresh ones.
 #include <gtest/gtest.h>
 
 #include <cstddef>
 
+#include "platform/particles/ParticleCurves.h"
 #include "platform/render/Gradient.h"
 
 namespace presentation_tests {
@@ -20,6 +21,14 @@ inline void ExpectSameGradient(const platform::Gradient& a, const platform::Grad
     EXPECT_EQ(a.AlphaKeys()[k].Alpha, b.AlphaKeys()[k].Alpha);
     EXPECT_EQ(a.AlphaKeys()[k].Time, b.AlphaKeys()[k].Time);
   }
+}
+
+inline void ExpectSameColour(const platform::MinMaxGradient& a, const platform::MinMaxGradient& b) {
+  EXPECT_EQ(a.Mode, b.Mode);
+  EXPECT_EQ(a.ColorMin, b.ColorMin);
+  EXPECT_EQ(a.ColorMax, b.ColorMax);
+  ExpectSameGradient(a.GradientMin, b.GradientMin);
+  ExpectSameGradient(a.GradientMax, b.GradientMax);
 }
 
 }  // namespace presentation_tests
