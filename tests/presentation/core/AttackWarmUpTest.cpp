@@ -118,8 +118,10 @@ TEST_F(AttackWarmUpTest, ASpitterRoomWarmsTelegraphsAndShotsOneAStep) {
                   .Build();
   busy->World().Enemies.front()->Ai = {sim::StateId(sim::AiAttack::Slam, sim::AiStage::WindUp), 0,
                                        30};
+  // The Bruiser is also the room's crowd: its two bodies are built ahead,
+  // winding up or not, and their two telegraphs join what waits.
   for (int i = 0; i < 5; ++i) view.WarmEnemyPreparation(&busy->World(), now += 0.01);
-  EXPECT_EQ(view.PendingEnemyEffects(), 6);
+  EXPECT_EQ(view.PendingEnemyEffects(), 10);
 
   int steps = 0;
   while (view.PendingEnemyEffects() > 0 && steps < 20) {
@@ -129,12 +131,12 @@ TEST_F(AttackWarmUpTest, ASpitterRoomWarmsTelegraphsAndShotsOneAStep) {
     EXPECT_EQ(view.NextEnemyEffectAt(), now) << "the next step is due at once";
     ++steps;
   }
-  EXPECT_EQ(steps, 6);
+  EXPECT_EQ(steps, 10);
   EXPECT_TRUE(view.EnemyEffectsPending()) << "cleared only when a count comes out 0";
   view.WarmEnemyPreparation(nullptr, now += 0.01);
   EXPECT_FALSE(view.EnemyEffectsPending());
   const Counts warmed = Count();
-  EXPECT_EQ(warmed, (Counts{2, 2, 2, kMost, kMost, kMost, kMost, kMost, kMost, 0}));
+  EXPECT_EQ(warmed, (Counts{4, 4, 2, kMost, kMost, kMost, kMost, kMost, kMost, 0}));
 
   // Every instance in use: a take makes one beyond the target.
   auto* first = view.ShotPool()->Take();
