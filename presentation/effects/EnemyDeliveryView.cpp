@@ -25,6 +25,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyDeliveryState.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/EnemyAttacks.h"
 #include "sim/enemies/EnemySupportSystem.h"
 
@@ -38,6 +39,10 @@ using platform::Vector3;
 constexpr platform::Color HostileRim{1.0f, 0.06f, 0.1f, 1.0f};
 // A guest's moment reached this many ticks late is not shown.
 constexpr int LateTicks = 5;
+// The simulation's bombard trigger range, and the pushes that clear a
+// landing point of the walls.
+constexpr float BombardRange = 14.0f;
+constexpr float LandingPushes = 4.0f;
 
 bool Contains(const std::vector<int>& keys, int key) {
   return std::find(keys.begin(), keys.end(), key) != keys.end();
@@ -173,13 +178,62 @@ int EnemyDeliveryView::DrawnCount(bool heal) const noexcept {
   return drawn;
 }
 
-void EnemyDeliveryView::Reserve(int launchers, int menders) {
+int EnemyDeliveryView::ArcRoom(const sim::EnemyState& enemy) const {
+  const float radius = sim::ToSingle(enemy.Radius);
+  const float pushed = LandingPushes * radius;
+  if (enemy.Attack == sim::AttackKind::Leap)
+    return EnemyTrajectoryView::DashesFor(sim::ToSingle(sim::Tuning::LeaperFarRange) + pushed, 0.0f,
+                                          EnemyLook::LeapApex);
+  if (enemy.Attack != sim::AttackKind::Bombard) return 0;
+  // A bombard leaves the barrel's mouth, somewhere on the body.
+  float lift = BombardLift;
+  if (const EnemyView* view = LiveView(enemy.Id)) lift = std::max(lift, view->CastOrigin().y);
+  return EnemyTrajectoryView::DashesFor(BombardRange + pushed + radius, lift + radius,
+                                        EnemyLook::MortarApex);
+}
+
+void EnemyDeliveryView::MakeLanding(Delivery& d) {
+  if (d.Landing && d.LandingPrefab != _telegraph) {
+    platform::Destroy(d.Landing->GameObject());
+    d.Landing = nullptr;
+    d.LandingBound = false;
+  }
+  if (d.Landing || _telegraph == nullptr) return;
+  platform::GameObject& copy =
+      platform::Assets::Instantiate(_telegraph->GameObject(), &d.Root->Transform());
+  copy.SetActive(true);
+  d.Landing = copy.GetComponent<TelegraphView>();
+  d.LandingPrefab = _telegraph;
+}
+
+void EnemyDeliveryView::PrepareLanding(Delivery& d) {
+  MakeLanding(d);
+  if (TelegraphView* landing = d.Landing.Get()) {
+    landing->Prepare();
+    landing->GameObject().SetActive(false);
+  }
+}
+
+void EnemyDeliveryView::Reserve(int launchers, int menders, int arcDashes) {
   launchers = std::clamp(launchers, 0, RetainedPerKind / 2);
   menders = std::clamp(menders, 0, RetainedPerKind / 2);
-  if (launchers <= _reservedLaunchers && menders <= _reservedMenders) return;
+  const bool landings = std::any_of(_mortarPool.begin(), _mortarPool.end(), [this](const auto& d) {
+    return d->Root && d->LandingPrefab != _telegraph;
+  });
+  if (launchers <= _reservedLaunchers && menders <= _reservedMenders && arcDashes <= _arcDashes &&
+      !landings)
+    return;
   _reservedLaunchers = std::max(launchers, _reservedLaunchers);
   _reservedMenders = std::max(menders, _reservedMenders);
   const platform::Random stream = platform::Random::Global();
+  if (arcDashes > _arcDashes || landings) {
+    _arcDashes = std::max(arcDashes, _arcDashes);
+    for (const auto& kept : _mortarPool) {
+      if (!kept->Root) continue;
+      if (kept->Arc) kept->Arc->Prepare(_arcDashes);
+      PrepareLanding(*kept);
+    }
+  }
   // A launcher's wind-up and its shell in flight at once; a mender's orb
   // beside the next one it throws.
   for (const bool heal : {false, true}) {
@@ -190,8 +244,9 @@ void EnemyDeliveryView::Reserve(int launchers, int menders) {
       MakeOrb(*d);
       if (HealingOrbView* healing = d->Healing.Get()) healing->Prepare();
       if (!heal) {
-        d->Arc->Prepare(_mostDashes);
+        d->Arc->Prepare(_arcDashes);
         d->Warning->Prepare(0);
+        PrepareLanding(*d);
       }
       if (d->Orb) d->Orb->SetActive(false);
       ReturnDelivery(std::move(d));
@@ -275,13 +330,16 @@ void EnemyDeliveryView::Draw() {
 
   int launchers = 0;
   int menders = 0;
+  int arcDashes = 0;
   for (const auto& enemy : world.Enemies) {
     if (!enemy->Alive()) continue;
-    if (enemy->Attack == sim::AttackKind::Leap || enemy->Attack == sim::AttackKind::Bombard)
+    if (enemy->Attack == sim::AttackKind::Leap || enemy->Attack == sim::AttackKind::Bombard) {
       ++launchers;
+      arcDashes = std::max(arcDashes, ArcRoom(*enemy));
+    }
     if (enemy->Kind == sim::EnemyKind::Mender) ++menders;
   }
-  Reserve(launchers, menders);
+  Reserve(launchers, menders, arcDashes);
 
   for (const auto& enemy : world.Enemies) {
     if (!enemy->Alive() || !enemy->WindingUp()) continue;
@@ -313,12 +371,9 @@ void EnemyDeliveryView::Draw() {
     if (d.Arc) {
       d.Arc->Arc(start, target, leap ? EnemyLook::LeapApex : EnemyLook::MortarApex,
                  EnemyLook::TelegraphColour, 0.045f, 0.0f, 1.0f);
-      if (d.Arc->DashCount() > _mostDashes) {
-        // A longer arc than any before: the kept ones get as many dashes.
-        _mostDashes = d.Arc->DashCount();
-        for (const auto& kept : _mortarPool)
-          if (kept->Arc) kept->Arc->Prepare(_mostDashes);
-      }
+      // A longer arc than its launcher's reach allows (a body knocked back
+      // while it winds up): the kept ones get as many dashes.
+      if (d.Arc->DashCount() > _arcDashes) Reserve(0, 0, d.Arc->DashCount());
     }
     if (d.Warning)
       d.Warning->Circle(target + platform::Axes::Up * 0.04f,
@@ -535,18 +590,7 @@ void EnemyDeliveryView::DrawFlight(const sim::EnemyDeliveryState& state) {
     return;
   }
   if (d.Warning) d.Warning->GameObject().SetActive(false);
-  if (d.Landing && d.LandingPrefab != _telegraph) {
-    platform::Destroy(d.Landing->GameObject());
-    d.Landing = nullptr;
-    d.LandingBound = false;
-  }
-  if (!d.Landing) {
-    platform::GameObject& copy =
-        platform::Assets::Instantiate(_telegraph->GameObject(), &d.Root->Transform());
-    copy.SetActive(true);
-    d.Landing = copy.GetComponent<TelegraphView>();
-    d.LandingPrefab = _telegraph;
-  }
+  MakeLanding(d);
   if (!d.Landing) return;
   d.Landing->GameObject().SetActive(true);
   if (!d.LandingBound) {
@@ -643,6 +687,7 @@ void EnemyDeliveryView::Clear() {
   _pulsePool.clear();
   _reservedLaunchers = 0;
   _reservedMenders = 0;
+  _arcDashes = 0;
 }
 
 void EnemyDeliveryView::OnDisable() {

@@ -33,6 +33,7 @@ class GameLoop;
 namespace sim {
 class SimWorld;
 struct EnemyDeliveryState;
+struct EnemyState;
 }  // namespace sim
 
 namespace platform {
@@ -115,11 +116,18 @@ class EnemyDeliveryView final : public platform::Component {
   void Draw();
 
   // Pooled views made now for this many launchers (Bombardiers and
-  // Leapers) and menders, hidden, so their wind-ups, shells, orbs, blasts
-  // and pulses draw on kept objects. The draw pass calls it itself when
-  // more of them are alive than the pools were made for; it draws no
-  // presentation randomness a fight would see.
-  void Reserve(int launchers, int menders);
+  // Leapers) and menders, hidden, so their wind-ups, shells, landing
+  // telegraphs, orbs, blasts and pulses draw on kept objects, each arc with
+  // arcDashes dashes. The draw pass calls it itself when more of them are
+  // alive than the pools were made for, or a launcher can throw farther; it
+  // draws no presentation randomness a fight would see.
+  void Reserve(int launchers, int menders, int arcDashes = 0);
+  // The dashes of the longest wind-up arc this launcher can show: its
+  // trigger range, its landing point pushed clear of walls (four pushes of
+  // its radius at most) and the height it throws from. 0 for any other
+  // attack.
+  int ArcRoom(const sim::EnemyState& enemy) const;
+  int ArcDashes() const noexcept { return _arcDashes; }
 
  protected:
   void OnAfterFrame() override;
@@ -148,6 +156,10 @@ class EnemyDeliveryView final : public platform::Component {
   EnemyView* LiveView(int enemyId) const;
   platform::Vector3 LaunchPoint(int owner, platform::Vector3 fallback) const;
   void MakeOrb(Delivery& d);
+  // The landing telegraph copied from the current one, made once a delivery.
+  void MakeLanding(Delivery& d);
+  // The same on a pooled delivery, its rim made too, hidden.
+  void PrepareLanding(Delivery& d);
   std::unique_ptr<Delivery> NewDelivery(bool heal);
   int DrawnCount(bool heal) const noexcept;
   template <class T>
@@ -183,11 +195,11 @@ class EnemyDeliveryView final : public platform::Component {
   std::int32_t _outcomeRoom = 0;
   int _playedOutcome = 0;
   std::int64_t _outcomeBaseline = -1;
-  // What the pools were last made for, and the most dashes an arc has
-  // shown: a pooled arc is made with as many.
+  // What the pools were last made for, and the dashes a pooled arc is made
+  // with: the longest arc a live launcher can throw, or a longer one shown.
   int _reservedLaunchers = 0;
   int _reservedMenders = 0;
-  int _mostDashes = 0;
+  int _arcDashes = 0;
 };
 
 }  // namespace presentation

@@ -56,11 +56,17 @@ void EnemyTrajectoryView::AddDash() {
   line.SetPositionCount(5);
   // Its width curve given both its keys now; the arc sets their values.
   line.SetWidth(0.0f, 0.0f);
+  // And a block that holds the tint's entry, so the one traded back to the
+  // view when the dash first shows holds it too.
+  platform::PropertyBlock tint;
+  tint.SetColor("_Color", _colour);
+  line.SwapPropertyBlock(tint);
   _dashes.emplace_back(line);
 }
 
 void EnemyTrajectoryView::Prepare(int dashes) {
   MakeLine();
+  _dashes.reserve(static_cast<std::size_t>(std::max(dashes, 0)));
   while (DashCount() < dashes) {
     AddDash();
     _dashes.back()->SetEnabled(false);
@@ -69,6 +75,24 @@ void EnemyTrajectoryView::Prepare(int dashes) {
 
 int EnemyTrajectoryView::DashesFor(float length) noexcept {
   return static_cast<int>(std::ceil(length / StrokePitch));
+}
+
+int EnemyTrajectoryView::DashesFor(float reach, float lift, float apex) noexcept {
+  Lengths lengths;
+  Measure(platform::Axes::Up * lift, Vector3(reach, 0.0f, 0.0f), apex, lengths);
+  return DashesFor(lengths[CurveSamples]);
+}
+
+void EnemyTrajectoryView::Measure(Vector3 from, Vector3 to, float apex, Lengths& lengths) noexcept {
+  lengths[0] = 0.0f;
+  for (int k = 0; k < CurveSamples; ++k) {
+    const Vector3 a = Point(from, to, static_cast<float>(k) / CurveSamples, apex);
+    const Vector3 b = Point(from, to, static_cast<float>(k + 1) / CurveSamples, apex);
+    const Vector3 step = b - a;
+    lengths[static_cast<std::size_t>(k + 1)] =
+        lengths[static_cast<std::size_t>(k)] +
+        std::sqrt(step.x * step.x + step.y * step.y + step.z * step.z);
+  }
 }
 
 void EnemyTrajectoryView::Ensure(Color colour, float width) {
@@ -122,15 +146,7 @@ void EnemyTrajectoryView::Arc(Vector3 from, Vector3 to, float apex, Color colour
     _arcFrom = from;
     _arcTo = to;
     _arcApex = apex;
-    _lengths[0] = 0.0f;
-    for (int k = 0; k < CurveSamples; ++k) {
-      const Vector3 a = Point(from, to, static_cast<float>(k) / CurveSamples, apex);
-      const Vector3 b = Point(from, to, static_cast<float>(k + 1) / CurveSamples, apex);
-      const Vector3 step = b - a;
-      _lengths[static_cast<std::size_t>(k + 1)] =
-          _lengths[static_cast<std::size_t>(k)] +
-          std::sqrt(step.x * step.x + step.y * step.y + step.z * step.z);
-    }
+    Measure(from, to, apex, _lengths);
   }
   const float length = Length();
   const int count = DashesFor(length);

@@ -36,6 +36,9 @@ class EnemyTrajectoryView final : public platform::Component {
   void Prepare(int dashes);
   // The dashes an arc of this length shows at most.
   static int DashesFor(float length) noexcept;
+  // The dashes of an arc that leaves from lift above the ground and lands
+  // reach away on it, measured as Arc measures its own.
+  static int DashesFor(float reach, float lift, float apex) noexcept;
 
   float Length() const noexcept { return _lengths[CurveSamples]; }
   float ProgressAt(float distance) const noexcept;
@@ -56,11 +59,14 @@ class EnemyTrajectoryView final : public platform::Component {
   void MakeLine();
   void AddDash();
   float ProgressForward(float distance, int& segment) const noexcept;
+  using Lengths = std::array<float, CurveSamples + 1>;
+  static void Measure(platform::Vector3 from, platform::Vector3 to, float apex,
+                      Lengths& lengths) noexcept;
 
   platform::Ref<platform::LineRenderer> _line;
   platform::MaterialPtr _material;
   std::vector<platform::Ref<platform::LineRenderer>> _dashes;
-  std::array<float, CurveSamples + 1> _lengths{};
+  Lengths _lengths{};
   platform::Vector3 _arcFrom{0.0f}, _arcTo{0.0f};
   float _arcApex = 0.0f;
   bool _hasArc = false;

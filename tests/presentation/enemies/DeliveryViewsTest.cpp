@@ -456,3 +456,85 @@ TEST(DeliveryRelease, AReleasedShellBlastsAtTheMouthAndKicksItsLaunchersBarrel) 
 }
 
 }  // namespace
+
+namespace {
+
+// A launcher of the game's own template winding up at the farthest point its
+// reach allows draws on the dashes its delivery was made with, as a fresh arc
+// draws them, and the room for them leaves the presentation stream alone.
+struct FarthestArc {
+  sim::EnemyKind Kind;
+  float Reach;  // the trigger range
+};
+
+class LongestArcTest : public ::testing::TestWithParam<FarthestArc> {};
+
+TEST_P(LongestArcTest, TheFarthestWindUpDrawsOnItsKeptDashes) {
+  const FarthestArc c = GetParam();
+  platform::Platform host;
+  presentation::RegisterEnemyTemplates();
+  host.Step(kTick);
+  auto simulation = sim_testing::WorldBuilder()
+                        .Player(sim_testing::At(0, 0))
+                        .Enemy(c.Kind, sim_testing::At(-4, 0))
+                        .Build();
+  game::GameLoop loop(simulation.get());
+  sim::SimWorld& world = simulation->World();
+  sim::EnemyState& launcher = *world.Enemies.front();
+  platform::GameObject* body =
+      platform::Assets::Instantiate(presentation::EnemyTemplateName(c.Kind));
+  auto* look = body->GetComponent<presentation::EnemyView>();
+  look->Bind(&loop, launcher.Id);
+  EnemyDeliveryView::EnemyViews enemies{{launcher.Id, look}};
+  auto& view = platform::GameObject::Create("Deliveries").AddComponent<EnemyDeliveryView>();
+  view.Show(loop, &enemies, nullptr, nullptr);
+  platform::Random before = platform::Random::Global();
+  view.Draw();
+  EXPECT_EQ(platform::Random::Global().NextUInt(), before.NextUInt());
+  const int room = view.ArcDashes();
+  EXPECT_EQ(room, view.ArcRoom(launcher));
+  EXPECT_GT(room, presentation::EnemyTrajectoryView::DashesFor(c.Reach));
+
+  // The trigger range, then the four pushes clear of a wall, straight out.
+  const float reach = c.Reach + 4.0f * sim::ToSingle(launcher.Radius);
+  const bool leap = c.Kind == sim::EnemyKind::Leaper;
+  launcher.Ai = {
+      sim::StateId(leap ? sim::AiAttack::Leap : sim::AiAttack::Bombard, sim::AiStage::WindUp),
+      world.Tick, world.Tick + 40};
+  launcher.AttackOrigin = launcher.Position;
+  launcher.AttackPoint =
+      launcher.Position + sim::Vec2(sim::FromSingle(reach), sim::SimScalar::Zero);
+  auto& fresh =
+      platform::GameObject::Create("Fresh").AddComponent<presentation::EnemyTrajectoryView>();
+  for (int frame = 0; frame < 4; ++frame) {
+    host.Step(kTick);
+    const EnemyDeliveryView::Delivery* d = view.DeliveryOf(-launcher.Id);
+    ASSERT_NE(d, nullptr);
+    const presentation::EnemyTrajectoryView& arc = *d->Arc;
+    EXPECT_EQ(arc.DashCount(), room) << "no dash made while it winds up";
+    EXPECT_EQ(view.ArcDashes(), room);
+    const Vector3 from =
+        leap ? game::SimSpace::ToWorld(loop.Interpolated(launcher.Id, launcher.Position), 0.0f)
+             : look->CastOrigin();
+    fresh.Arc(from, game::SimSpace::ToWorld(launcher.AttackPoint, 0.0f),
+              leap ? presentation::EnemyLook::LeapApex : presentation::EnemyLook::MortarApex,
+              presentation::EnemyLook::TelegraphColour, 0.045f);
+    EXPECT_FLOAT_EQ(arc.Length(), fresh.Length());
+    ASSERT_LE(fresh.DashCount(), room);
+    ASSERT_GT(fresh.ShownDashes(), 0);
+    EXPECT_EQ(arc.ShownDashes(), fresh.ShownDashes());
+    for (int i = 0; i < fresh.DashCount(); ++i) {
+      ASSERT_EQ(arc.Dash(i)->Enabled(), fresh.Dash(i)->Enabled()) << i;
+      if (fresh.Dash(i)->Enabled()) ExpectSameDraw(arc.Dash(i), fresh.Dash(i), "dash");
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Launchers, LongestArcTest,
+                         ::testing::Values(FarthestArc{sim::EnemyKind::Bombardier, 14.0f},
+                                           FarthestArc{sim::EnemyKind::Leaper, 9.0f}),
+                         [](const auto& launcher) {
+                           return std::string(sim::ToString(launcher.param.Kind));
+                         });
+
+}  // namespace
