@@ -74,6 +74,11 @@ void EnemyDeliveryView::Show(const game::GameLoop& loop, const EnemyViews* enemi
     _playedOutcome = 0;
   }
   _enemies = enemies;
+  if (buffRing != _buffRing) {
+    // Kept rings wear the material they were made with.
+    for (auto& ring : _buffPool) Kill(ring ? &ring->GameObject() : nullptr);
+    _buffPool.clear();
+  }
   _buffRing = std::move(buffRing);
   _telegraph = telegraph;
 }
@@ -217,11 +222,13 @@ void EnemyDeliveryView::PrepareLanding(Delivery& d) {
 void EnemyDeliveryView::Reserve(int launchers, int menders, int arcDashes) {
   launchers = std::clamp(launchers, 0, RetainedPerKind / 2);
   menders = std::clamp(menders, 0, RetainedPerKind / 2);
+  const int rings = _buffRing ? 2 * _reservedMenders : 0;
+  const bool buffs = static_cast<int>(_buffPool.size() + _buffUps.size()) < rings;
   const bool landings = std::any_of(_mortarPool.begin(), _mortarPool.end(), [this](const auto& d) {
     return d->Root && d->LandingPrefab != _telegraph;
   });
   if (launchers <= _reservedLaunchers && menders <= _reservedMenders && arcDashes <= _arcDashes &&
-      !landings)
+      !landings && !buffs)
     return;
   _reservedLaunchers = std::max(launchers, _reservedLaunchers);
   _reservedMenders = std::max(menders, _reservedMenders);
@@ -269,6 +276,16 @@ void EnemyDeliveryView::Reserve(int launchers, int menders, int arcDashes) {
        [](HealingOrbView& view) { view.Prepare(); });
   fill(_pulsePool, "Impact pulse", _reservedLaunchers + _reservedMenders,
        [](EnemyTrajectoryView& view) { view.Prepare(0); });
+  // A buff ring for each orb a mender may have in the air.
+  if (_buffRing) {
+    std::erase_if(_buffPool, [](const platform::Ref<RallyBuffUp>& ring) { return !ring; });
+    for (int have = static_cast<int>(_buffPool.size() + _buffUps.size());
+         have < 2 * _reservedMenders; ++have) {
+      RallyBuffUp& ring = RallyBuffUp::Create(_buffRing, Transform());
+      ring.Prepare();
+      _buffPool.emplace_back(ring);
+    }
+  }
   platform::Random::Global() = stream;
 }
 
@@ -446,10 +463,10 @@ void EnemyDeliveryView::Draw() {
   _stale.clear();
   for (const auto& [id, ring] : _buffUps) {
     const sim::EnemyState* enemy = world.FindEnemy(id);
-    if (!ring || enemy == nullptr || !enemy->Alive()) _stale.push_back(id);
+    if (!ring || !ring->Playing() || enemy == nullptr || !enemy->Alive()) _stale.push_back(id);
   }
   for (const int id : _stale) {
-    if (RallyBuffUp* ring = BuffOf(id)) platform::Destroy(ring->GameObject());
+    if (RallyBuffUp* ring = BuffOf(id)) ReturnBuff(*ring);
     _buffUps.erase(id);
   }
 
@@ -599,6 +616,27 @@ void EnemyDeliveryView::DrawFlight(const sim::EnemyDeliveryState& state) {
   }
 }
 
+RallyBuffUp& EnemyDeliveryView::TakeBuff(platform::Transform& body) {
+  while (!_buffPool.empty()) {
+    RallyBuffUp* ring = _buffPool.back().Get();
+    _buffPool.pop_back();
+    if (ring == nullptr) continue;
+    ring->Transform().SetParent(&body, false);
+    return *ring;
+  }
+  return RallyBuffUp::Create(_buffRing, body);
+}
+
+void EnemyDeliveryView::ReturnBuff(RallyBuffUp& ring) {
+  ring.Stop();
+  if (ring.Material() != _buffRing || static_cast<int>(_buffPool.size()) >= RetainedPerKind) {
+    platform::Destroy(ring.GameObject());
+    return;
+  }
+  ring.Transform().SetParent(&Transform(), false);
+  _buffPool.emplace_back(ring);
+}
+
 void EnemyDeliveryView::AddPulse(const char* name, Vector3 at, Color colour, float radius) {
   EnemyTrajectoryView* view = TakeComponent(_pulsePool, "Impact pulse");
   view->GameObject().SetName(name);
@@ -634,7 +672,7 @@ void EnemyDeliveryView::Arrived(const sim::SimWorld& world, const sim::SimEvent&
     if (e.Amount > sim::SimScalar::Zero && e.Element != sim::Element::None && view != nullptr) {
       RallyBuffUp* ring = BuffOf(e.Other);
       if (ring == nullptr) {
-        ring = &RallyBuffUp::Create(_buffRing, view->Transform());
+        ring = &TakeBuff(view->Transform());
         _buffUps[e.Other] = ring;
       }
       ring->Play(1.0f, view, ElementPalette::For(e.Element));
@@ -668,6 +706,8 @@ void EnemyDeliveryView::Clear() {
   _warningPool.clear();
   for (auto& [id, ring] : _buffUps) Kill(ring ? &ring->GameObject() : nullptr);
   _buffUps.clear();
+  for (auto& ring : _buffPool) Kill(ring ? &ring->GameObject() : nullptr);
+  _buffPool.clear();
   for (auto& burst : _bursts) {
     Kill(burst.View ? &burst.View->GameObject() : nullptr);
     Kill(burst.Muzzle ? &burst.Muzzle->GameObject() : nullptr);

@@ -111,6 +111,7 @@ class EnemyDeliveryView final : public platform::Component {
   const std::vector<Pulse>& Pulses() const noexcept { return _pulses; }
   HealingOrbView* LastExplosion() const noexcept;
   RallyBuffUp* BuffOf(int enemyId) const;
+  int PooledBuffs() const noexcept { return static_cast<int>(_buffPool.size()); }
 
   // The per-frame pass; it runs after every frame's updates.
   void Draw();
@@ -152,6 +153,8 @@ class EnemyDeliveryView final : public platform::Component {
   bool InStepWithBaseline() const noexcept;
   void Arrived(const sim::SimWorld& world, const sim::SimEvent& e);
   void Release(int id, Delivery& d);
+  RallyBuffUp& TakeBuff(platform::Transform& body);
+  void ReturnBuff(RallyBuffUp& ring);
   void AddPulse(const char* name, platform::Vector3 at, platform::Color colour, float radius);
   EnemyView* LiveView(int enemyId) const;
   platform::Vector3 LaunchPoint(int owner, platform::Vector3 fallback) const;
@@ -182,6 +185,8 @@ class EnemyDeliveryView final : public platform::Component {
   std::vector<platform::Ref<ShieldWaveWarningView>> _warningPool;
   std::map<int, std::unique_ptr<Delivery>> _views;
   std::map<int, platform::Ref<RallyBuffUp>> _buffUps;
+  // Rings made ahead under this view, each lent to a body while it plays.
+  std::vector<platform::Ref<RallyBuffUp>> _buffPool;
   std::vector<Burst> _bursts;
   std::vector<Pulse> _pulses;
   std::vector<int> _seen;

@@ -87,6 +87,30 @@ void RallyBuffUp::Begin(float alpha) {
   _alpha = Clamp01(alpha);
   _start = Now();
   if (_material == nullptr) return;
+  MakeRings();
+  SetEnabled(true);
+  DrawAt(0.0f);
+}
+
+void RallyBuffUp::Prepare() {
+  if (_material == nullptr) return;
+  MakeRings();
+  // The lead's block twice: the one traded back to the view holds the band's
+  // values as well as both rings' do.
+  for (platform::MeshRenderer* quad : {_lead.Get(), _trail.Get(), _lead.Get()})
+    WardBreakPulse::PaintBand(quad, _block, Transform().Position(), _fromRadius, FromWidth,
+                              _ringColour, Glow, 1.0f, 1.0f, 0.0f, 0.0f);
+  Stop();
+}
+
+void RallyBuffUp::Stop() {
+  for (platform::MeshRenderer* quad : {_lead.Get(), _trail.Get()})
+    if (quad != nullptr && quad->Enabled()) quad->SetEnabled(false);
+  _start = -std::numeric_limits<float>::infinity();
+  SetEnabled(false);
+}
+
+void RallyBuffUp::MakeRings() {
   const auto quad = [&](const char* name) {
     platform::GameObject& object = platform::GameObject::Create(name, &Transform());
     auto& renderer = object.AddComponent<platform::MeshRenderer>(ReviveRing::Quad(), _material);
@@ -97,8 +121,6 @@ void RallyBuffUp::Begin(float alpha) {
   };
   if (_lead.Get() == nullptr) _lead = quad("RallyBuffLead");
   if (_trail.Get() == nullptr) _trail = quad("RallyBuffTrail");
-  SetEnabled(true);
-  DrawAt(0.0f);
 }
 
 void RallyBuffUp::OnAfterFrame() { DrawAt(Now() - _start); }

@@ -55,6 +55,13 @@ class RallyBuffUp final : public platform::Component {
   // Disabled under `parent`; without a material only the body flashes.
   static RallyBuffUp& Create(const platform::MaterialPtr& material, platform::Transform& parent);
 
+  // Its rings made now, each holding the band's values, hidden, on a view
+  // kept in a pool: it plays on them as one made at its first Play does.
+  void Prepare();
+  // Hidden at once, its rings too, whatever it was playing.
+  void Stop();
+  const platform::MaterialPtr& Material() const noexcept { return _material; }
+
   // A rally: the gold rings and flash.
   void Play(float alpha, PlayerView* view);
   // A card pick: rings in the colour doubled, a flash in it toward white.
@@ -86,6 +93,7 @@ class RallyBuffUp final : public platform::Component {
  private:
   float Now() const;
   void Begin(float alpha);
+  void MakeRings();
   void DrawAt(float age);
   void DrawRing(platform::MeshRenderer* quad, float a, float opacity);
 

@@ -21,10 +21,13 @@
 #include "presentation/enemies/EnemyTrajectoryView.h"
 #include "presentation/enemies/HealingOrbView.h"
 #include "presentation/enemies/MortarParts.h"
+#include "presentation/enemies/RallyBuffUp.h"
+#include "presentation/kit/ElementPalette.h"
 #include "presentation/kit/EnemyLook.h"
 #include "presentation/looks/ChainEffectPool.h"
 #include "presentation/looks/EffectRibbon.h"
 #include "presentation/looks/TelegraphView.h"
+#include "presentation/looks/revive/ReviveViews.h"
 #include "sim/Simulation.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
@@ -536,5 +539,88 @@ INSTANTIATE_TEST_SUITE_P(Launchers, LongestArcTest,
                          [](const auto& launcher) {
                            return std::string(sim::ToString(launcher.param.Kind));
                          });
+
+}  // namespace
+
+namespace {
+
+// The same band on both quads: shown alike, where alike, with every value.
+void ExpectSameBand(const platform::MeshRenderer* kept, const platform::MeshRenderer* fresh,
+                    const char* what) {
+  ASSERT_NE(kept, nullptr) << what;
+  ASSERT_NE(fresh, nullptr) << what;
+  ASSERT_EQ(kept->Enabled(), fresh->Enabled()) << what;
+  if (!fresh->Enabled()) return;
+  EXPECT_EQ(kept->FrameMatrix(), fresh->FrameMatrix()) << what;
+  EXPECT_EQ(kept->SharedMaterial(), fresh->SharedMaterial()) << what;
+  for (const char* name :
+       {"_Color", "_Crust", "_FillColor", "_Size", "_Radius", "_Width", "_FillWidth", "_Fill",
+        "_Glow", "_Head", "_Alpha", "_Softness", "_RadialFade"}) {
+    ASSERT_TRUE(fresh->GetPropertyBlock().Get(name).has_value()) << what << " " << name;
+    EXPECT_EQ(kept->GetPropertyBlock().Get(name), fresh->GetPropertyBlock().Get(name))
+        << what << " " << name;
+  }
+}
+
+// A mender's buff lands on a body of the game's own template: the ring lent
+// from the room's pool plays as one made when it lands, and goes back when
+// it has played.
+TEST(DeliveryBuffs, ABuffRingFromTheRoomsPoolPlaysAsAFreshOne) {
+  platform::Platform host;
+  presentation::RegisterEnemyTemplates();
+  host.Step(kTick);
+  auto simulation = sim_testing::WorldBuilder()
+                        .Player(sim_testing::At(0, 0))
+                        .Enemy(sim::EnemyKind::Bruiser, sim_testing::At(3, 0))
+                        .Enemy(sim::EnemyKind::Mender, sim_testing::At(-4, 0))
+                        .Build();
+  game::GameLoop loop(simulation.get());
+  const sim::EnemyState& target = *simulation->World().Enemies.front();
+  auto* body = platform::Assets::Instantiate(presentation::EnemyTemplateName(target.Kind))
+                   ->GetComponent<presentation::EnemyView>();
+  body->Bind(&loop, target.Id);
+  EnemyDeliveryView::EnemyViews enemies{{target.Id, body}};
+  auto& view = platform::GameObject::Create("Deliveries").AddComponent<EnemyDeliveryView>();
+  const platform::MaterialPtr material = presentation::ReviveRing::Material();
+  view.Show(loop, &enemies, material, nullptr);
+  platform::Random before = platform::Random::Global();
+  view.Draw();
+  EXPECT_EQ(platform::Random::Global().NextUInt(), before.NextUInt());
+  EXPECT_EQ(view.PooledBuffs(), 2) << "one for each orb the one mender may have in the air";
+
+  for (int round = 0; round < 2; ++round) {
+    sim::SimEvent buff{.Type = sim::SimEventType::EnemyDeliveryArrived,
+                       .Subject = 50 + round,
+                       .Position = target.Position,
+                       .Amount = sim::SimScalar(5),
+                       .Element = round == 0 ? sim::Element::Fire : sim::Element::Frost};
+    buff.Other = target.Id;
+    loop.ClearFrame(false);
+    const std::vector<sim::SimEvent> events{buff};
+    loop.AppendPresentation(events, {}, {}, {});
+    view.Draw();
+    loop.ClearFrame(false);
+    presentation::RallyBuffUp* kept = view.BuffOf(target.Id);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(view.PooledBuffs(), 1);
+    EXPECT_EQ(kept->Transform().Parent(), &body->Transform());
+    auto& fresh = presentation::RallyBuffUp::Create(material, body->Transform());
+    fresh.Play(1.0f, body, presentation::ElementPalette::For(buff.Element));
+    int shown = 0;
+    for (int frame = 0; frame < 8; ++frame) {
+      ExpectSameBand(kept->Lead(), fresh.Lead(), "lead");
+      ExpectSameBand(kept->TrailRing(), fresh.TrailRing(), "trail");
+      if (fresh.TrailRing()->Enabled()) ++shown;
+      host.Step(kTick);
+    }
+    EXPECT_GT(shown, 2);
+    host.Step(1.0);
+    EXPECT_EQ(view.BuffOf(target.Id), nullptr) << "played out";
+    EXPECT_EQ(view.PooledBuffs(), 2);
+    EXPECT_FALSE(kept->Lead()->Enabled());
+    EXPECT_FALSE(kept->TrailRing()->Enabled());
+    platform::Destroy(fresh.GameObject());
+  }
+}
 
 }  // namespace
