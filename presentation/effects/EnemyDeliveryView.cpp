@@ -120,6 +120,40 @@ RallyBuffUp* EnemyDeliveryView::BuffOf(int enemyId) const {
   return found != _buffUps.end() ? found->second.Get() : nullptr;
 }
 
+template <class Map>
+void EnemyDeliveryView::Put(Map& map, std::vector<typename Map::node_type>& spare, int key,
+                            typename Map::mapped_type value) {
+  if (spare.empty()) {
+    map.insert_or_assign(key, std::move(value));
+    return;
+  }
+  typename Map::node_type node = std::move(spare.back());
+  spare.pop_back();
+  node.key() = key;
+  node.mapped() = std::move(value);
+  const auto placed = map.insert(std::move(node));
+  if (!placed.inserted) placed.position->second = std::move(placed.node.mapped());
+}
+
+template <class Map>
+void EnemyDeliveryView::Drop(Map& map, std::vector<typename Map::node_type>& spare, int key) {
+  const auto found = map.find(key);
+  if (found == map.end()) return;
+  typename Map::node_type node = map.extract(found);
+  node.mapped() = {};
+  if (spare.size() < spare.capacity()) spare.push_back(std::move(node));
+}
+
+template <class Map>
+void EnemyDeliveryView::Spare(std::vector<typename Map::node_type>& spare, int want) {
+  spare.reserve(static_cast<std::size_t>(std::max(want, 0)));
+  Map made;
+  while (static_cast<int>(spare.size()) < want) {
+    made.emplace(0, typename Map::mapped_type{});
+    spare.push_back(made.extract(0));
+  }
+}
+
 template <class T>
 T* EnemyDeliveryView::TakeComponent(std::vector<platform::Ref<T>>& pool, const char* name) {
   while (!pool.empty()) {
@@ -160,7 +194,7 @@ EnemyDeliveryView::Delivery& EnemyDeliveryView::Get(int key, bool heal) {
   if (d->Orb) d->Orb->SetActive(false);
   d->Root->SetActive(true);
   Delivery& made = *d;
-  _views[key] = std::move(d);
+  Put(_views, _spareViews, key, std::move(d));
   return made;
 }
 
@@ -213,10 +247,19 @@ void EnemyDeliveryView::MakeLanding(Delivery& d) {
 
 void EnemyDeliveryView::PrepareLanding(Delivery& d) {
   MakeLanding(d);
-  if (TelegraphView* landing = d.Landing.Get()) {
-    landing->Prepare();
-    landing->GameObject().SetActive(false);
+  TelegraphView* landing = d.Landing.Get();
+  if (landing == nullptr) return;
+  landing->Prepare();
+  if (_loop != nullptr) {
+    // Shown once for a stand-in shell, so its block holds what a landing
+    // writes before the first real one.
+    sim::EnemyDeliveryState shell;
+    shell.ReleaseTick = _loop->World().Tick;
+    shell.ArrivalTick = shell.ReleaseTick + 1;
+    landing->ShowLanding(*_loop, shell);
+    landing->End();
   }
+  landing->GameObject().SetActive(false);
 }
 
 void EnemyDeliveryView::Reserve(int launchers, int menders, int arcDashes) {
@@ -276,6 +319,15 @@ void EnemyDeliveryView::Reserve(int launchers, int menders, int arcDashes) {
        [](HealingOrbView& view) { view.Prepare(); });
   fill(_pulsePool, "Impact pulse", _reservedLaunchers + _reservedMenders,
        [](EnemyTrajectoryView& view) { view.Prepare(0); });
+  // The entries that list what is drawn, the bursts and the pulses, and the
+  // keys the draw pass collects, for as many as the pools hold.
+  const int deliveries = 2 * (_reservedLaunchers + _reservedMenders);
+  Spare<DrawnDeliveries>(_spareViews, deliveries);
+  Spare<BuffRings>(_spareBuffs, 2 * _reservedMenders);
+  _bursts.reserve(static_cast<std::size_t>(2 * _reservedLaunchers));
+  _pulses.reserve(static_cast<std::size_t>(_reservedLaunchers + _reservedMenders));
+  for (std::vector<int>* keys : {&_seen, &_stale})
+    keys->reserve(static_cast<std::size_t>(deliveries) + 2 * RetainedPerKind);
   // A buff ring for each orb a mender may have in the air.
   if (_buffRing) {
     std::erase_if(_buffPool, [](const platform::Ref<RallyBuffUp>& ring) { return !ring; });
@@ -314,7 +366,7 @@ void EnemyDeliveryView::Return(int key) {
   auto found = _views.find(key);
   if (found == _views.end()) return;
   std::unique_ptr<Delivery> d = std::move(found->second);
-  _views.erase(found);
+  Drop(_views, _spareViews, key);
   ReturnDelivery(std::move(d));
 }
 
@@ -467,7 +519,7 @@ void EnemyDeliveryView::Draw() {
   }
   for (const int id : _stale) {
     if (RallyBuffUp* ring = BuffOf(id)) ReturnBuff(*ring);
-    _buffUps.erase(id);
+    Drop(_buffUps, _spareBuffs, id);
   }
 
   if (loop.OwnsSimulation())
@@ -673,7 +725,7 @@ void EnemyDeliveryView::Arrived(const sim::SimWorld& world, const sim::SimEvent&
       RallyBuffUp* ring = BuffOf(e.Other);
       if (ring == nullptr) {
         ring = &TakeBuff(view->Transform());
-        _buffUps[e.Other] = ring;
+        Put(_buffUps, _spareBuffs, e.Other, ring);
       }
       ring->Play(1.0f, view, ElementPalette::For(e.Element));
       return;

@@ -41,9 +41,8 @@ void HealingOrbView::Prepare() {
   s.Main.StartLifetime = platform::MinMaxCurve(1.0f);
   s.Emission.Enabled = false;
   s.Shape.Enabled = false;
-  system.SetSettings(s);
-  // The burst falls, shrinks and fades; the comet turned back from it holds
-  // the burst's curves unused.
+  // The burst falls, shrinks and fades; the comet holds the burst's curves
+  // unused, so the system's own storage has room for either look.
   _burstLook = s;
   _burstLook.Main.GravityModifier = 0.6f;
   _burstLook.SizeOverLifetime.Enabled = true;
@@ -58,6 +57,7 @@ void HealingOrbView::Prepare() {
   _cometLook.Main.GravityModifier = 0.0f;
   _cometLook.SizeOverLifetime.Enabled = false;
   _cometLook.ColorOverLifetime.Enabled = false;
+  system.SetSettings(_cometLook);
   system.Stop(true, platform::ParticleStopBehavior::StopEmittingAndClear);
   system.Clear();
   _material = std::make_shared<platform::Material>("Velmora/Particle", "Healing orb");

@@ -624,3 +624,49 @@ TEST(DeliveryBuffs, ABuffRingFromTheRoomsPoolPlaysAsAFreshOne) {
 }
 
 }  // namespace
+
+namespace {
+
+void ExpectSameQuad(const platform::MeshRenderer* kept, const platform::MeshRenderer* fresh,
+                    const char* what) {
+  ASSERT_NE(kept, nullptr) << what;
+  ASSERT_NE(fresh, nullptr) << what;
+  ASSERT_EQ(kept->Enabled(), fresh->Enabled()) << what;
+  EXPECT_EQ(kept->FrameMatrix(), fresh->FrameMatrix()) << what;
+  EXPECT_TRUE(kept->GetPropertyBlock().Values() == fresh->GetPropertyBlock().Values()) << what;
+}
+
+// A shell's landing telegraph made with the room (and shown once on a
+// stand-in there) draws what a copy made when the shell flies does.
+TEST_F(DeliveryViewTest, ALandingTelegraphMadeWithTheRoomDrawsAsAFreshCopy) {
+  presentation::RegisterTelegraphTemplate();
+  const auto* prototype = platform::Assets::Template(presentation::TelegraphTemplateName)
+                              ->GetComponent<presentation::TelegraphView>();
+  view->Show(*loop, nullptr, nullptr, prototype);
+  host.Step(kTick);
+  ASSERT_EQ(view->PooledCount(false), 2);
+
+  auto shell = std::make_shared<sim::EnemyDeliveryState>();
+  shell->Id = 9;
+  shell->Kind = sim::EnemyDeliveryKind::Bombardment;
+  shell->Origin = sim_testing::At(-4, 0);
+  shell->Point = sim_testing::At(2, 1);
+  shell->ReleaseTick = World().Tick;
+  shell->ArrivalTick = World().Tick + 24;
+  World().EnemyDeliveries.push_back(shell);
+  host.Step(kTick);
+  const EnemyDeliveryView::Delivery* d = view->DeliveryOf(9);
+  ASSERT_NE(d, nullptr);
+  presentation::TelegraphView* kept = d->Landing.Get();
+  ASSERT_NE(kept, nullptr);
+  auto* fresh = platform::Assets::Instantiate(prototype->GameObject())
+                    .GetComponent<presentation::TelegraphView>();
+  fresh->ShowLanding(*loop, *shell);
+  for (int frame = 0; frame < 4; ++frame) {
+    ExpectSameQuad(kept->FootprintRenderer(), fresh->FootprintRenderer(), "footprint");
+    ExpectSameQuad(kept->Rim(), fresh->Rim(), "rim");
+    host.Step(kTick);
+  }
+}
+
+}  // namespace
