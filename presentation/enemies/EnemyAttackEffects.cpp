@@ -245,12 +245,16 @@ void Play(const EffectLibrary* library, const sim::EnemyState* enemy, int tick,
 }
 
 platform::GameObject* PlaySkid(const EffectLibrary* library, const sim::EnemyState* enemy,
-                               Vector3 at) {
+                               Vector3 at, AttackOneShotPool* pool) {
   if (library == nullptr || enemy == nullptr || !Has(library->AttackSkid)) return nullptr;
   const sim::Vec2 towards = enemy->AttackPoint - enemy->AttackOrigin;
   const sim::Vec2 direction = towards.LengthSquared() != sim::SimScalar::Zero
                                   ? towards.Normalized()
                                   : enemy->AttackDirection;
+  if (pool != nullptr) {
+    OneShotEffect* effect = pool->Play(Vector3(at.x, 0.04f, at.z), Rotation(direction));
+    return effect != nullptr ? &effect->GameObject() : nullptr;
+  }
   platform::GameObject* skid = platform::Assets::Instantiate(library->AttackSkid);
   if (skid == nullptr) return nullptr;
   skid->Transform().SetPosition(Vector3(at.x, 0.04f, at.z));

@@ -41,6 +41,7 @@ struct Pools {
   AttackOneShotPool* SlamRings = nullptr;
   AttackOneShotPool* SlamDust = nullptr;
   ViewPool<RushTrail>* RushTrails = nullptr;
+  AttackOneShotPool* Skids = nullptr;
 };
 
 AttackFx FxFor(sim::EnemyKind kind) noexcept;
@@ -54,8 +55,9 @@ void Play(const EffectLibrary* library, const sim::EnemyState* enemy, int tick,
           const RushTrail::Find& find, const RushTrail::DrawnAt& drawnAt,
           std::optional<platform::Vector3> castOrigin, const Pools& pools,
           const sim::EnemyStrike* confirmed, std::vector<platform::GameObject*>& made);
+// A charger's skid where its rush crashed, from the pool when given one.
 platform::GameObject* PlaySkid(const EffectLibrary* library, const sim::EnemyState* enemy,
-                               platform::Vector3 at);
+                               platform::Vector3 at, AttackOneShotPool* pool = nullptr);
 // Resets a (pooled) one-shot's colours to its template's, tinted when given.
 void BashColour(platform::GameObject* effect, const platform::GameObject* templateRoot,
                 std::optional<platform::Color> tint);

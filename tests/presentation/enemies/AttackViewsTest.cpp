@@ -654,3 +654,45 @@ TEST_F(AttackViewsTest, AStrikeFromAPrefilledPoolShowsWhatAFreshCopyShows) {
 }
 
 }  // namespace
+
+namespace {
+
+// A charger's skid from a pool made ahead shows what a fresh copy of the
+// game's own skid template does, frame by frame, drawing as many seeds; the
+// next crash plays on the same one again, as every strike pool replays.
+TEST_F(AttackViewsTest, ASkidFromItsPoolShowsAsAFreshCopy) {
+  auto world = sim_testing::WorldBuilder()
+                   .Player(sim_testing::At(0, 0))
+                   .Enemy(sim::EnemyKind::Charger, sim_testing::At(4, 0))
+                   .Build();
+  sim::EnemyState& charger = *world->World().Enemies.front();
+  charger.AttackOrigin = sim_testing::At(4, 0);
+  charger.AttackPoint = sim_testing::At(4, 6);
+  platform::GameObject& owner = platform::GameObject::Create("Pools");
+  presentation::AttackOneShotPool skids(library->AttackSkid, owner.Transform());
+  platform::Random before = platform::Random::Global();
+  skids.Prefill(1);
+  EXPECT_EQ(platform::Random::Global().NextUInt(), before.NextUInt());
+  const Vector3 at(4.0f, 0.5f, 3.0f);
+  const platform::Random stream = platform::Random::Global();
+  platform::GameObject* kept = Fx::PlaySkid(library.get(), &charger, at, &skids);
+  platform::Random afterKept = platform::Random::Global();
+  platform::Random::Global() = stream;
+  platform::GameObject* fresh = Fx::PlaySkid(library.get(), &charger, at);
+  EXPECT_EQ(platform::Random::Global().NextUInt(), afterKept.NextUInt())
+      << "as many seeds drawn as a fresh copy draws";
+  ASSERT_NE(kept, nullptr);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(kept->Transform().Rotation(), fresh->Transform().Rotation());
+  for (int frame = 0; frame < 4; ++frame) {
+    ExpectSameShowing(*kept, *fresh);
+    host.Step(kTick);
+  }
+  host.Step(2.0);
+  host.Step(kTick);
+  EXPECT_FALSE(kept->ActiveSelf()) << "played out";
+  EXPECT_EQ(Fx::PlaySkid(library.get(), &charger, at, &skids), kept);
+  EXPECT_EQ(skids.Views().size(), 1u);
+}
+
+}  // namespace
