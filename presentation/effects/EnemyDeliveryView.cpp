@@ -232,10 +232,12 @@ int EnemyDeliveryView::ArcRoom(const sim::EnemyState& enemy) const {
 }
 
 void EnemyDeliveryView::MakeLanding(Delivery& d) {
+  if (!d.Landing) d.LandingPrefab = nullptr;
   if (d.Landing && d.LandingPrefab != _telegraph) {
     platform::Destroy(d.Landing->GameObject());
     d.Landing = nullptr;
     d.LandingBound = false;
+    d.LandingPrefab = nullptr;
   }
   if (d.Landing || _telegraph == nullptr) return;
   platform::GameObject& copy =
