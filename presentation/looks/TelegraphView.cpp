@@ -131,6 +131,14 @@ platform::MeshRenderer* TelegraphView::Rim() {
 void TelegraphView::Prepare() {
   _prepared = true;
   Rim();
+  // Room for every value Place and Draw write, so a pooled view's first
+  // wind-up in a fight adds none.
+  for (platform::MeshRenderer* renderer : {footprint.Get(), _rim.Get()}) {
+    if (renderer == nullptr) continue;
+    Write(*renderer);
+    _block.Reserve(renderer == _rim.Get() ? RimValues : FillValues);
+    Write(*renderer);
+  }
 }
 
 void TelegraphView::Show(const game::GameLoop& loop, const sim::EnemyState& enemy) {

@@ -5,6 +5,7 @@
 // a cancel shatters it in cyan. A view switches its object off when it is
 // done, which frees it for the world view's pool. The same view marks where
 // a lobbed delivery lands.
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/core/Component.h"
@@ -45,6 +46,9 @@ class TelegraphView final : public platform::Component {
   // Render queues: the fill with the enemy warnings, the rim over all ground.
   static constexpr int FillQueue = 2995;
   static constexpr int RimQueue = 3010;
+  // How many values Place and Draw write to the fill's and the rim's blocks.
+  static constexpr std::size_t FillValues = 13;
+  static constexpr std::size_t RimValues = 9;
 
   // Where a hit shape's quad lies: its centre at the lift, its yaw about
   // world up (the quad's x runs along the capsule), its size in metres and

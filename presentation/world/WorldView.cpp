@@ -655,6 +655,7 @@ void WorldView::StartNewWorld(const game::GameLoop* loop) {
       _dischargeViews.PrepareDischarge(
           _setup.Effects->ElementalView(sim::Element::Storm, EffectLook::ElementView::Burst), 4);
     PrepareProjectileViews(loop->World());
+    PrepareRoomAttackViews(loop->World());
     SeedEffects(*loop);
   }
 }

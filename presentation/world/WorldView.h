@@ -4,6 +4,7 @@
 // the frame's events routed to the views and the camera, the per-frame
 // bindings, and after the frame's updates one camera shake. It never writes
 // the simulation. Views of kinds that are not built yet are skipped.
+#include <array>
 #include <functional>
 #include <limits>
 #include <map>
@@ -59,6 +60,7 @@
 #include "presentation/looks/revive/WardBreakPulse.h"
 #include "presentation/rooms/PingGrounds.h"
 #include "sim/core/SimEvent.h"
+#include "sim/core/catalogs/EnemyKind.h"
 
 namespace game {
 class GameLoop;
@@ -215,6 +217,10 @@ class WorldView final : public platform::Component, public ShownPlayers {
   // Instances of each strike one-shot made with the pools: the most a
   // crowded fight shows at once (six muzzle puffs in the stress room).
   static constexpr int MostAttackOneShots = 8;
+  // A spitter's shot flies and lingers about 1.5 s, longer than its attack
+  // interval; a rush trail settles for a second after the rush.
+  static constexpr int ShotsPerShooter = 2;
+  static constexpr int TrailsPerCharger = 2;
   struct WarmTargets {
     int Telegraph = 0;
     int Shooter = 0;
@@ -223,8 +229,16 @@ class WorldView final : public platform::Component, public ShownPlayers {
     int Bruiser = 0;
     int Charger = 0;
     int Ring = 0;
+    // Shot and rush trail views kept for the shooters and chargers.
+    int Shots = 0;
+    int Trails = 0;
   };
   void PrepareEnemyEffects(int ready);
+  // What the room's enemies can have alive (those alive and those its waves
+  // still bring) sizes the telegraphs, shots and rush trails, made at once.
+  void PrepareRoomAttackViews(const sim::SimWorld& world);
+  // The telegraph, shot and rush trail pools filled to their targets.
+  void FillAttackViews();
   int PendingEnemyEffects() const;
   void WarmEnemyPreparation(const sim::SimWorld* world, double now);
   template <class V>
@@ -537,6 +551,8 @@ class WorldView final : public platform::Component, public ShownPlayers {
   std::unique_ptr<AttackOneShotPool> _slamDustPool;
   std::unique_ptr<ViewPool<RushTrail>> _rushTrailPool;
   WarmTargets _targets;
+  // By kind: the most the room being fought can have alive.
+  std::array<int, sim::EnemyKinds::StorageCount> _roomKinds{};
   double _nextEnemyEffectAt = 0.0;
   bool _enemyEffectsPending = false;
   KeptNodeMap<int, platform::Ref<TelegraphView>> _telegraphs;

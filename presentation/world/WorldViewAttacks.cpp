@@ -16,6 +16,7 @@
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HostileState.h"
+#include "sim/runs/waves/WaveDirector.h"
 
 namespace presentation {
 
@@ -71,21 +72,68 @@ void WorldView::PrepareEnemyEffects(int ready) {
       ++live[body->Kind()];
       ++liveViews;
     }
+  int room = 0;
+  for (const int n : _roomKinds) room += n;
+  // Of each kind, what is out and ready, or what the room can have alive.
   const auto count = [&](EnemyKind kind) {
     const auto found = live.find(kind);
     return found != live.end() ? found->second : 0;
   };
+  const auto bound = [&](EnemyKind kind, int known) {
+    const auto at = static_cast<std::size_t>(kind);
+    return std::max(known, at < _roomKinds.size() ? _roomKinds[at] : 0);
+  };
   const auto cap = [](int n) { return std::min(n, MaxWarmTarget); };
-  _targets.Telegraph = cap(ready + liveViews);
-  _targets.Shooter = cap(reserved(EnemyKind::Spitter) + count(EnemyKind::Spitter));
+  _targets.Telegraph = cap(std::max(ready + liveViews, room));
+  _targets.Shooter =
+      cap(bound(EnemyKind::Spitter, reserved(EnemyKind::Spitter) + count(EnemyKind::Spitter)));
   _targets.Runner =
       cap(reserved(EnemyKind::Runner) + count(EnemyKind::Runner) + count(EnemyKind::SmallRunner));
   _targets.Shielder = cap(reserved(EnemyKind::Shielder) + count(EnemyKind::Shielder));
   _targets.Bruiser = cap(reserved(EnemyKind::Bruiser) + count(EnemyKind::Bruiser));
-  _targets.Charger = cap(reserved(EnemyKind::Charger) + count(EnemyKind::Charger));
+  _targets.Charger =
+      cap(bound(EnemyKind::Charger, reserved(EnemyKind::Charger) + count(EnemyKind::Charger)));
   _targets.Ring = cap(reserved(EnemyKind::Bruiser) + count(EnemyKind::Bruiser) +
                       reserved(EnemyKind::Leaper) + count(EnemyKind::Leaper));
+  _targets.Shots = cap(ShotsPerShooter * _targets.Shooter);
+  _targets.Trails = cap(TrailsPerCharger * _targets.Charger);
   _enemyEffectsPending = true;
+}
+
+void WorldView::PrepareRoomAttackViews(const sim::SimWorld& world) {
+  _roomKinds.fill(0);
+  // The biggest of the waves still to come, kind by kind, beside those alive.
+  if (const sim::WaveDirector* director = world.Director()) {
+    sim::WaveDirector::KindCounts before{};
+    sim::WaveDirector::KindCounts through{};
+    for (int wave = std::max(0, director->Wave()); wave < director->WaveCount(); ++wave) {
+      director->PreparationCounts(through, wave);
+      for (std::size_t kind = 0; kind < through.size(); ++kind)
+        _roomKinds[kind] = std::max(_roomKinds[kind], through[kind] - before[kind]);
+      before = through;
+    }
+  }
+  for (const auto& enemy : world.Enemies)
+    if (enemy != nullptr && enemy->Alive())
+      sim::WaveDirector::CountPreparation(_roomKinds, enemy->Kind);
+  bool any = false;
+  for (const int n : _roomKinds) any = any || n > 0;
+  if (!any) return;
+  PrepareEnemyEffects(_reserve != nullptr ? _reserve->ReadyCount() : 0);
+  FillAttackViews();
+}
+
+void WorldView::FillAttackViews() {
+  // Made here, not in a fight: each pooled view's first showing then copies
+  // nothing, and the stream is left for it to draw its seeds from.
+  if (_telegraphPool != nullptr) {
+    _telegraphPool->Fill(_targets.Telegraph);
+    for (const auto& ref : _telegraphPool->Views())
+      if (TelegraphView* view = ref.Get())
+        if (!view->GameObject().ActiveSelf() && !view->Prepared()) view->Prepare();
+  }
+  if (_shotPool != nullptr) _shotPool->Fill(_targets.Shots);
+  if (_rushTrailPool != nullptr) _rushTrailPool->Fill(_targets.Trails);
 }
 
 int WorldView::PendingEnemyEffects() const {
@@ -96,8 +144,7 @@ int WorldView::PendingEnemyEffects() const {
       if (TelegraphView* view = ref.Get())
         if (!view->GameObject().ActiveSelf() && !view->Prepared()) ++pending;
   }
-  if (_shotPool != nullptr)
-    pending += Shortfall(PreparedViews(_shotPool->Views()), _targets.Shooter);
+  if (_shotPool != nullptr) pending += Shortfall(PreparedViews(_shotPool->Views()), _targets.Shots);
   const std::pair<AttackOneShotPool*, int> oneShots[] = {
       {_puffPool.get(), _targets.Shooter},        {_streakPool.get(), _targets.Runner},
       {_heavySlashPool.get(), _targets.Shielder}, {_shieldSparkPool.get(), _targets.Shielder},
@@ -105,7 +152,7 @@ int WorldView::PendingEnemyEffects() const {
   for (const auto& [pool, target] : oneShots)
     if (pool != nullptr) pending += Shortfall(PreparedViews(pool->Views()), target);
   if (_rushTrailPool != nullptr)
-    pending += Shortfall(PreparedViews(_rushTrailPool->Views()), _targets.Charger);
+    pending += Shortfall(PreparedViews(_rushTrailPool->Views()), _targets.Trails);
   return pending;
 }
 
@@ -114,6 +161,10 @@ void WorldView::WarmEnemyPreparation(const sim::SimWorld* world, double now) {
   const int version = _reserve->PreparationVersion();
   _reserve->WarmForWorld(world, now);
   if (!_enemyEffectsPending) return;
+  // Never an attack view in the frame that built a body; the telegraphs,
+  // shots and trails the targets ask for are made together in the next, busy
+  // field or not, so a fight's first wind-ups find them.
+  if (_reserve->PreparationVersion() == version) FillAttackViews();
   const int pending = PendingEnemyEffects();
   if (pending == 0) {
     _enemyEffectsPending = false;
@@ -138,24 +189,6 @@ void WorldView::WarmEnemyPreparation(const sim::SimWorld* world, double now) {
   {
     const auto timing = game::FrameSpikeProbe::Measure(game::FrameKind::EnemyPreparation);
     bool done = false;
-    if (_telegraphPool != nullptr) {
-      for (const auto& ref : _telegraphPool->Views()) {
-        TelegraphView* view = ref.Get();
-        if (view != nullptr && !view->GameObject().ActiveSelf() && !view->Prepared()) {
-          view->Prepare();
-          done = true;
-          break;
-        }
-      }
-      if (!done && PreparedViews(_telegraphPool->Views()) < _targets.Telegraph) {
-        _telegraphPool->PrepareOne(_targets.Telegraph);
-        done = true;
-      }
-    }
-    if (!done && _shotPool != nullptr && PreparedViews(_shotPool->Views()) < _targets.Shooter) {
-      _shotPool->PrepareOne(_targets.Shooter);
-      done = true;
-    }
     const std::pair<AttackOneShotPool*, int> oneShots[] = {
         {_puffPool.get(), _targets.Shooter},        {_streakPool.get(), _targets.Runner},
         {_heavySlashPool.get(), _targets.Shielder}, {_shieldSparkPool.get(), _targets.Shielder},
@@ -165,7 +198,6 @@ void WorldView::WarmEnemyPreparation(const sim::SimWorld* world, double now) {
       pool->PrepareOne(target);
       done = true;
     }
-    if (!done && _rushTrailPool != nullptr) _rushTrailPool->PrepareOne(_targets.Charger);
   }
   _nextEnemyEffectAt =
       pending - 1 >= 1 ? now + std::max(0.0, _reserve->NextPreparationAt() - now) / (pending - 1)

@@ -130,7 +130,10 @@ void WorldView::ResetRoomPresentation() {
         shot->Cancel();
   if (_reserve != nullptr) _reserve->BeginRoom();
   // Mages may have joined since the last room.
-  if (_drawn != nullptr) PrepareProjectileViews(_drawn->World());
+  if (_drawn != nullptr) {
+    PrepareProjectileViews(_drawn->World());
+    PrepareRoomAttackViews(_drawn->World());
+  }
   if (_hazards != nullptr) _hazards->Clear();
   _opening.Clear();
   if (_marks.Get() != nullptr) _marks->Clear();
