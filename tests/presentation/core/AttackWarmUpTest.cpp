@@ -1,7 +1,8 @@
 // The attack-view warm-up of the world view: the strike one-shots made with
-// their pools, and for the rest targets that follow the reserve's bodies,
-// one view a step in the gaps, never beside a body build or while anything
-// happens on the field.
+// their pools; telegraphs, shots and rush trails made together for targets
+// that follow the reserve's bodies, in the first step after a body build,
+// busy field or not; the rest one view a step in the gaps, never beside a
+// body build or while anything happens on the field.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -82,7 +83,7 @@ class AttackWarmUpTest : public platform::test::TempFolderTest {
   std::unique_ptr<platform::Platform> Backend;
 };
 
-TEST_F(AttackWarmUpTest, ASpitterRoomWarmsTelegraphsAndShotsOneAStep) {
+TEST_F(AttackWarmUpTest, ASpitterRoomMakesItsTelegraphsAndShotsTogether) {
   WorldView& view = View();
   ASSERT_NE(view.Reserve(), nullptr);
   ASSERT_NE(view.TelegraphPool(), nullptr);
@@ -105,13 +106,13 @@ TEST_F(AttackWarmUpTest, ASpitterRoomWarmsTelegraphsAndShotsOneAStep) {
   }
   EXPECT_EQ(view.Targets().Telegraph, 2);
   EXPECT_EQ(view.Targets().Shooter, 2);
+  EXPECT_EQ(view.Targets().Shots, 2 * WorldView::ShotsPerShooter);
   EXPECT_EQ(view.Targets().Runner + view.Targets().Shielder + view.Targets().Bruiser +
-                view.Targets().Charger + view.Targets().Ring,
+                view.Targets().Charger + view.Targets().Ring + view.Targets().Trails,
             0);
-  // Two telegraphs made and prepared, two shots; the puffs are there already.
-  EXPECT_EQ(view.PendingEnemyEffects(), 6);
 
-  // The blocking world: an enemy winding up stops every step.
+  // The blocking world: an enemy winding up stops the one-a-step warm-up,
+  // never the telegraphs and shots a fight's first wind-ups need.
   auto busy = sim_testing::WorldBuilder()
                   .Player(sim_testing::At(0, 0))
                   .Enemy(sim::EnemyKind::Bruiser, sim_testing::At(3, 0))
@@ -119,32 +120,20 @@ TEST_F(AttackWarmUpTest, ASpitterRoomWarmsTelegraphsAndShotsOneAStep) {
   busy->World().Enemies.front()->Ai = {sim::StateId(sim::AiAttack::Slam, sim::AiStage::WindUp), 0,
                                        30};
   // The Bruiser is also the room's crowd: its two bodies are built ahead,
-  // winding up or not, and their two telegraphs join what waits.
+  // winding up or not, and their two telegraphs join the spitters'.
   for (int i = 0; i < 5; ++i) view.WarmEnemyPreparation(&busy->World(), now += 0.01);
-  EXPECT_EQ(view.PendingEnemyEffects(), 10);
-
-  int steps = 0;
-  while (view.PendingEnemyEffects() > 0 && steps < 20) {
-    const int before = view.PendingEnemyEffects();
-    view.WarmEnemyPreparation(nullptr, now += 0.01);
-    EXPECT_EQ(view.PendingEnemyEffects(), before - 1) << "one view a step";
-    EXPECT_EQ(view.NextEnemyEffectAt(), now) << "the next step is due at once";
-    ++steps;
-  }
-  EXPECT_EQ(steps, 10);
-  EXPECT_TRUE(view.EnemyEffectsPending()) << "cleared only when a count comes out 0";
-  view.WarmEnemyPreparation(nullptr, now += 0.01);
-  EXPECT_FALSE(view.EnemyEffectsPending());
+  EXPECT_EQ(view.PendingEnemyEffects(), 0) << "the strike one-shots were there already";
   const Counts warmed = Count();
-  EXPECT_EQ(warmed, (Counts{4, 4, 2, kMost, kMost, kMost, kMost, kMost, kMost, 0}));
+  EXPECT_EQ(warmed, (Counts{4, 4, 2 * WorldView::ShotsPerShooter, kMost, kMost, kMost, kMost, kMost,
+                            kMost, 0}));
+  EXPECT_EQ(view.ShotPool()->Unshown(), 2 * WorldView::ShotsPerShooter);
 
   // Every instance in use: a take makes one beyond the target.
-  auto* first = view.ShotPool()->Take();
-  auto* second = view.ShotPool()->Take();
-  auto* third = view.ShotPool()->Take();
-  EXPECT_NE(first, second);
-  ASSERT_NE(third, nullptr);
-  EXPECT_EQ(WorldView::PreparedViews(view.ShotPool()->Views()), 3);
+  for (int i = 0; i < 2 * WorldView::ShotsPerShooter; ++i)
+    ASSERT_NE(view.ShotPool()->Take(), nullptr);
+  EXPECT_EQ(view.ShotPool()->Unshown(), 0);
+  ASSERT_NE(view.ShotPool()->Take(), nullptr);
+  EXPECT_EQ(WorldView::PreparedViews(view.ShotPool()->Views()), 2 * WorldView::ShotsPerShooter + 1);
 }
 
 // The hub never fights: it holds no hazard views and no kept one-shots beyond

@@ -1,11 +1,14 @@
 // The attack views on their own: the view pool's taking and refilling, the
 // hostile shot's lance, rim and ending, the trajectory's dashes and ring, the
-// rush trail's following and settling, and the strike one-shots' sizes and
-// their instances made ahead.
+// rush trail's following and settling, the shots, trails and telegraphs a
+// pool fills ahead, and the strike one-shots' sizes and their instances made
+// ahead.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/session/GameLoop.h"
@@ -18,6 +21,7 @@
 #include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Light.h"
+#include "platform/render/Renderer.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "presentation/enemies/EnemyAttackEffects.h"
 #include "presentation/enemies/EnemyTrajectoryView.h"
@@ -28,6 +32,7 @@
 #include "presentation/kit/ElementPalette.h"
 #include "presentation/kit/EnemyLook.h"
 #include "presentation/kit/ViewPool.h"
+#include "presentation/looks/TelegraphView.h"
 #include "sim/Simulation.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
@@ -57,6 +62,15 @@ void SystemsOf(const platform::GameObject& root,
       out.push_back(system);
   for (int i = 0; i < root.Transform().ChildCount(); ++i)
     SystemsOf(root.Transform().Child(i).GameObject(), out);
+}
+
+// A tree's renderers, in tree order.
+void RenderersOf(const platform::GameObject& root, std::vector<const platform::Renderer*>& out) {
+  for (const auto& component : root.Components())
+    if (const auto* renderer = dynamic_cast<const platform::Renderer*>(component.get()))
+      out.push_back(renderer);
+  for (int i = 0; i < root.Transform().ChildCount(); ++i)
+    RenderersOf(root.Transform().Child(i).GameObject(), out);
 }
 
 // System by system and particle by particle, what two one-shots show.
@@ -358,6 +372,117 @@ TEST_F(AttackViewsTest, AShotReusedAfterARecolourAndACancelShowsAsAFreshCopyDoes
     host.Step(kTick);
     ExpectSameShot(*fresh, *reused);
     view->Cancel();
+    platform::Destroy(*fresh);
+  }
+}
+
+// A pooled view filled ahead shows, on its first take, what a copy made then
+// shows: the stream is left where it was by the fill and its systems draw
+// their seeds at the take in a copy's order. The game's own shot, rush trail
+// and telegraph templates.
+TEST_F(AttackViewsTest, ShotsTrailsAndTelegraphsFilledAheadShowWhatFreshCopiesShow) {
+  auto simulation = sim_testing::WorldBuilder()
+                        .Player(sim_testing::At(0, 0))
+                        .Enemy(sim::EnemyKind::Spitter, sim_testing::At(5, 0))
+                        .Enemy(sim::EnemyKind::Charger, sim_testing::At(4, 4))
+                        .Build();
+  sim::SimWorld& world = simulation->World();
+  game::GameLoop loop(simulation.get());
+  sim::EnemyState& spitter = *world.Enemies[0];
+  sim::EnemyState& charger = *world.Enemies[1];
+  charger.Ai = {sim::StateId(sim::AiAttack::Charge, sim::AiStage::Rush), 0, 60};
+  spitter.Attack = sim::AttackKind::Spit;
+  spitter.Ai = {sim::StateId(sim::AiAttack::Slam, sim::AiStage::WindUp), 0, 24};
+  spitter.AttackOrigin = spitter.Position;
+  spitter.AttackPoint = sim_testing::At(0, 0);
+  spitter.AttackDirection = sim_testing::At(-1, 0);
+  const sim::SimWorld* bound = &world;
+  const RushTrail::Find find = [bound](int id) { return bound->FindEnemy(id); };
+  platform::GameObject& owner = platform::GameObject::Create("Pools");
+
+  // Shows a view of the kind; `reused` says it came from the pool.
+  using Show = std::function<void(platform::GameObject&, bool reused)>;
+  struct Case {
+    const char* name;
+    std::string prefab;
+    Show show;
+  };
+  sim::HostileState& shot = world.FireShot(spitter.Id, sim_testing::At(4, 0),
+                                           sim_testing::At(-1, 0), sim::SimScalar(5), 0);
+  const Case cases[] = {
+      {"shot", library->Shot,
+       [&](platform::GameObject& o, bool reused) {
+         o.GetComponent<HostileView>()->Show(loop, shot, library.get(), reused);
+       }},
+      {"rush trail", library->AttackRushTrail,
+       [&](platform::GameObject& o, bool reused) {
+         o.GetComponent<RushTrail>()->Follow(charger, find, nullptr, reused);
+       }},
+      {"telegraph", library->Telegraph,
+       [&](platform::GameObject& o, bool) {
+         o.GetComponent<presentation::TelegraphView>()->Show(loop, spitter);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(platform::Assets::Detail::HasTemplate(c.prefab));
+    // The three pools by type; only one is used per case.
+    presentation::ViewPool<HostileView> shots(library->Shot, &owner.Transform());
+    presentation::ViewPool<RushTrail> trails(library->AttackRushTrail, &owner.Transform());
+    presentation::ViewPool<presentation::TelegraphView> telegraphs(library->Telegraph,
+                                                                   &owner.Transform());
+    platform::Random before = platform::Random::Global();
+    int made = 0;
+    platform::GameObject* taken = nullptr;
+    if (c.prefab == library->Shot) {
+      made = shots.Fill(2);
+      EXPECT_EQ(shots.Fill(2), 0) << "filled to the figure, never past it";
+    } else if (c.prefab == library->AttackRushTrail) {
+      made = trails.Fill(2);
+    } else {
+      made = telegraphs.Fill(2, [](presentation::TelegraphView& v) { v.Prepare(); });
+    }
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(platform::Random::Global().NextUInt(), before.NextUInt())
+        << "made ahead, the presentation stream is where it was";
+    const platform::Random stream = platform::Random::Global();
+    if (c.prefab == library->Shot)
+      taken = &shots.Take()->GameObject();
+    else if (c.prefab == library->AttackRushTrail)
+      taken = &trails.Take()->GameObject();
+    else
+      taken = &telegraphs.Take()->GameObject();
+    c.show(*taken, true);
+    platform::Random afterAhead = platform::Random::Global();
+    platform::Random::Global() = stream;
+    platform::GameObject* fresh = platform::Assets::Instantiate(c.prefab, &owner.Transform());
+    ASSERT_NE(fresh, nullptr);
+    c.show(*fresh, true);
+    EXPECT_EQ(platform::Random::Global().NextUInt(), afterAhead.NextUInt())
+        << "as many seeds drawn as a fresh copy draws";
+    EXPECT_EQ(taken->Transform().Position(), fresh->Transform().Position());
+    std::vector<const platform::ParticleSystem*> systems;
+    SystemsOf(*taken, systems);
+    if (!systems.empty()) {
+      ExpectSameShowing(*taken, *fresh);
+      host.Step(kTick, 3);
+      ExpectSameShowing(*taken, *fresh);
+    }
+    // Every renderer draws with the same block, in the same place.
+    std::vector<const platform::Renderer*> a;
+    std::vector<const platform::Renderer*> b;
+    RenderersOf(*taken, a);
+    RenderersOf(*fresh, b);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      SCOPED_TRACE(a[i]->GameObject().Name());
+      EXPECT_EQ(a[i]->GameObject().Name(), b[i]->GameObject().Name());
+      EXPECT_EQ(a[i]->Enabled(), b[i]->Enabled());
+      EXPECT_EQ(a[i]->GetPropertyBlock().Values(), b[i]->GetPropertyBlock().Values());
+      EXPECT_EQ(a[i]->Materials(), b[i]->Materials());
+      EXPECT_EQ(a[i]->Transform().Position(), b[i]->Transform().Position());
+      EXPECT_EQ(a[i]->Transform().LocalScale(), b[i]->Transform().LocalScale());
+    }
     platform::Destroy(*fresh);
   }
 }
