@@ -20,6 +20,7 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/tuning/Tuning.h"
+#include "sim/core/tuning/TuningBossStaging.h"
 #include "sim/runs/waves/WaveDirector.h"
 
 namespace presentation {
@@ -31,8 +32,20 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 bool Excluded(sim::EnemyKind kind) {
   return kind == sim::EnemyKind::Warden || kind == sim::EnemyKind::ForgeBoss ||
          kind == sim::EnemyKind::CatacombBoss || kind == sim::EnemyKind::LibraryBoss ||
-         kind == sim::EnemyKind::Dummy || kind == sim::EnemyKind::Anvil;
+         kind == sim::EnemyKind::Dummy;
 }
+
+// What a boss adds to its fight itself, outside the waves: the most of each
+// add it brings at once, twice that built ahead once the boss is seen.
+struct BossAdd {
+  sim::EnemyKind Boss;
+  sim::EnemyKind Add;
+  int Most;
+};
+constexpr BossAdd kBossAdds[] = {
+    {sim::EnemyKind::ForgeBoss, sim::EnemyKind::Anvil,
+     *std::max_element(sim::Tuning::AnvilCountTier.begin(), sim::Tuning::AnvilCountTier.end())},
+};
 
 double Seconds(sim::SimScalar value) { return static_cast<double>(sim::ToSingle(value)); }
 
@@ -223,6 +236,7 @@ void EnemySpawnReserve::BeginRoom() {
     bucket.Crowd = 0;
   }
   _crowdUntil = kInfinity;
+  _bossAddsSeen = false;
   _planWorld = nullptr;
   _planDirector = nullptr;
   _planTick = -1;
@@ -320,6 +334,23 @@ void EnemySpawnReserve::UpdatePlan(const sim::SimWorld& world) {
   _waveWindow = window - 1.0;
 }
 
+void EnemySpawnReserve::PlanBossAdds(const sim::SimWorld& world, double now) {
+  if (_bossAddsSeen) return;
+  for (const auto& enemy : world.Enemies) {
+    if (enemy == nullptr || !enemy->Alive()) continue;
+    for (const BossAdd& add : kBossAdds) {
+      if (add.Boss != enemy->Kind) continue;
+      Bucket* bucket = Find(add.Add);
+      if (bucket == nullptr) continue;
+      _bossAddsSeen = true;
+      // As a crowd's: each thrown beside one still crumbling.
+      bucket->Target = std::min(std::max(bucket->Target, CrowdShare * add.Most), MaxTarget);
+      if (static_cast<int>(bucket->Ready.size()) < bucket->Target)
+        bucket->DueAt = std::min(bucket->DueAt, now + BossAddSeconds);
+    }
+  }
+}
+
 void EnemySpawnReserve::CountCrowd(const sim::SimWorld& world, double now) {
   std::fill(_live.begin(), _live.end(), 0);
   for (const auto& enemy : world.Enemies)
@@ -348,6 +379,7 @@ int EnemySpawnReserve::ScanCrowd(double now) {
 void EnemySpawnReserve::WarmForWorld(const sim::SimWorld* world, double now) {
   if (world != nullptr) {
     UpdatePlan(*world);
+    PlanBossAdds(*world, now);
     CountCrowd(*world, now);
   }
   int missing = 0;

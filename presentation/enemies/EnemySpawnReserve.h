@@ -12,7 +12,9 @@
 // template is given twice the most of its kind alive at once in bodies (out
 // or ready, at most 48), built one a frame when no announced spawn is
 // waiting, and those are kept past the bound of 64 ready that holds for the
-// rest; after that the fight copies only what it outgrows.
+// rest; after that the fight copies only what it outgrows. A boss that adds
+// enemies of its own (the forge's anvils) has twice the most it brings at
+// once built within a few seconds of being seen.
 #include <array>
 #include <functional>
 #include <limits>
@@ -44,6 +46,7 @@ class EnemySpawnReserve {
   static constexpr int CrowdShare = 2;
   static constexpr int MaxCrowd = 48;
   static constexpr double CrowdSeconds = 4.0;
+  static constexpr double BossAddSeconds = 3.0;
 
   struct Bucket {
     std::string Prefab;
@@ -95,6 +98,7 @@ class EnemySpawnReserve {
 
  private:
   void UpdatePlan(const sim::SimWorld& world);
+  void PlanBossAdds(const sim::SimWorld& world, double now);
   void CountCrowd(const sim::SimWorld& world, double now);
   int ScanCrowd(double now);
   void ApplyCounts(bool asMaximum);
@@ -124,6 +128,8 @@ class EnemySpawnReserve {
   int _planTick = -1;
   // Crowd bodies are built until then: the room's first seconds of enemies.
   double _crowdUntil = std::numeric_limits<double>::infinity();
+  // The room's boss adds are planned once, when a boss that brings them is seen.
+  bool _bossAddsSeen = false;
   const sim::RunState* _clearedRun = nullptr;
   int _clearedRoom = 0;
   int _clearedFloor = 0;

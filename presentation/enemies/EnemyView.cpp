@@ -17,6 +17,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshBuilders.h"
 #include "presentation/enemies/ElementalBodyVfx.h"
@@ -1059,7 +1060,24 @@ void EnemyView::KeepLookRoom() {
   static const platform::PropertyId kPainted[] = {platform::PropertyId("_Color"),
                                                   platform::PropertyId("_OutlineWidth"),
                                                   platform::PropertyId("_ShieldDetail")};
-  for (const auto& ref : _parts.Body) KeepRoom(ref.Get(), kLook);
+  // An anvil's body also shows its cracks and the heat it has lost.
+  static const platform::PropertyId kCracked[] = {
+      platform::PropertyId("_TintColor"),     platform::PropertyId("_TintStrength"),
+      platform::PropertyId("_RimColor"),      platform::PropertyId("_RimStrength"),
+      platform::PropertyId("_Crack"),         platform::PropertyId("_CrackColor"),
+      platform::PropertyId("_FlashColor"),    platform::PropertyId("_FlashAmount"),
+      platform::PropertyId("_EmissionColor"), platform::PropertyId("_Heat"),
+      platform::PropertyId("_Cold"),          platform::PropertyId("_CrackNet"),
+      platform::PropertyId("_CrackNetGlow"),  platform::PropertyId("_CrackNetColor"),
+      platform::PropertyId("_CrackNetEdge")};
+  for (const auto& ref : _parts.Body) {
+    platform::Renderer* body = ref.Get();
+    const platform::Material* material = body != nullptr ? body->SharedMaterial().get() : nullptr;
+    if (material != nullptr && material->HasProperty("_CrackNet"))
+      KeepRoom(body, kCracked);
+    else
+      KeepRoom(body, kLook);
+  }
   for (const auto& ref : _parts.Outline) KeepRoom(ref.Get(), kPainted);
   for (const auto* part :
        {&_parts.Ward, &_parts.Shield, &_parts.IceShell, &_parts.RootRing, &_parts.Shadow})

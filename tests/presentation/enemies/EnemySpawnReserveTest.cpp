@@ -46,7 +46,7 @@ TEST_F(EnemySpawnReserveTest, TargetsCapAt32AndBossesHaveNoBucket) {
   EXPECT_EQ(reserve->BucketOf(EnemyKind::Runner)->Target, 32);
   EXPECT_EQ(reserve->BucketOf(EnemyKind::Warden), nullptr);
   EXPECT_EQ(reserve->BucketOf(EnemyKind::Dummy), nullptr);
-  EXPECT_EQ(reserve->BucketOf(EnemyKind::Anvil), nullptr);
+  EXPECT_NE(reserve->BucketOf(EnemyKind::Anvil), nullptr) << "a boss's add has one";
   reserve->PrepareAt(EnemyKind::Warden, 0.0);
   EXPECT_EQ(reserve->PreparedCount(EnemyKind::Warden), 0);
   platform::GameObject* body =
@@ -60,6 +60,33 @@ TEST_F(EnemySpawnReserveTest, TargetsCapAt32AndBossesHaveNoBucket) {
   ASSERT_NE(reserve->Take(presentation::EnemyTemplateName(EnemyKind::Warden), {}), nullptr);
   EXPECT_EQ(reserve->ColdSpawns(), 2);
   EXPECT_EQ(reserve->BucketOf(EnemyKind::Runner)->Target, 31);
+}
+
+// The forge's anvils come from its Colossus, not the waves: once the boss is
+// seen, twice the most it throws at once (each throw beside one crumbling)
+// are built ahead, one a frame, and throws take them without a copy. A room
+// without it builds none.
+TEST_F(EnemySpawnReserveTest, ABossesAddsAreBuiltAheadOnceTheBossIsSeen) {
+  for (int frame = 0; frame < 30; ++frame) reserve->WarmForWorld(World(), frame / 60.0);
+  EXPECT_EQ(reserve->PreparedCount(EnemyKind::Anvil), 0) << "no boss, no anvils";
+
+  simulation = sim_testing::WorldBuilder()
+                   .Player(sim_testing::At(0, 0))
+                   .Enemy(EnemyKind::ForgeBoss, sim_testing::At(0, 6))
+                   .Build();
+  reserve->BeginRoom();
+  const int most = 3;
+  double now = 1.0;
+  for (int frame = 0; frame < 4 * 60; ++frame) reserve->WarmForWorld(World(), now += 1.0 / 60.0);
+  EXPECT_EQ(reserve->PreparedCount(EnemyKind::Anvil), 2 * most);
+  EXPECT_EQ(reserve->PreparedCount(EnemyKind::ForgeBoss), 0) << "the boss's own body is not kept";
+  const int cold = reserve->ColdSpawns();
+  for (int i = 0; i < 2 * most; ++i)
+    ASSERT_NE(reserve->Take(presentation::EnemyTemplateName(EnemyKind::Anvil), {}), nullptr);
+  EXPECT_EQ(reserve->ColdSpawns(), cold) << "the throw copied nothing";
+  // Seen once a room: the throw's taking leaves the plan spent.
+  for (int frame = 0; frame < 60; ++frame) reserve->WarmForWorld(World(), now += 1.0 / 60.0);
+  EXPECT_EQ(reserve->BucketOf(EnemyKind::Anvil)->Target, 0);
 }
 
 TEST_F(EnemySpawnReserveTest, ConfirmedCopiesAreSpreadUpToTheirDueTime) {
