@@ -217,6 +217,8 @@ class WorldView final : public platform::Component, public ShownPlayers {
   // Instances of each strike one-shot made with the pools: the most a
   // crowded fight shows at once (six muzzle puffs in the stress room).
   static constexpr int MostAttackOneShots = 8;
+  // Dust clouds of a boss's blows alive at once (a slam and its anvils').
+  static constexpr int BossImpactDust = 4;
   // A spitter's shot flies and lingers about 1.5 s, longer than its attack
   // interval; a rush trail settles for a second after the rush.
   static constexpr int ShotsPerShooter = 2;

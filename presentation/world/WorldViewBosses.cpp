@@ -10,8 +10,10 @@
 #include "presentation/bosses/staging/BossSeat.h"
 #include "presentation/bosses/staging/UntouchableShell.h"
 #include "presentation/bosses/warden/WardenView.h"
+#include "presentation/effects/EffectMoments.h"
 #include "presentation/enemies/hazards/HostileGroundUnion.h"
 #include "presentation/kit/CameraRig.h"
+#include "presentation/kit/OneShotEffect.h"
 #include "presentation/looks/EffectLibrary.h"
 #include "presentation/looks/HazardLook.h"
 #include "presentation/looks/TelegraphView.h"
@@ -123,14 +125,16 @@ void WorldView::BindForgeView(const game::GameLoop& loop, int enemyId, platform:
       },
       [this](sim::Vec2 at, FeedbackRules::ShakeTier tier) { BossShakeAs(at, tier, "boss"); });
   _forges[enemyId] = forge;
+  EffectMoments::PrepareOneShot(_setup.Effects->SlamDust, BossImpactDust);
   BossSeat::ReconcileSunkSeat(loop.World(), loop.PresentationTick());
 }
 
 void WorldView::BossImpact(sim::Vec2 at, FeedbackRules::ShakeTier tier, float dust) {
-  if (dust > 0.0f && _setup.Effects != nullptr && !_setup.Effects->SlamDust.empty() &&
-      platform::Assets::Detail::HasTemplate(_setup.Effects->SlamDust))
-    if (platform::GameObject* made = platform::Assets::Instantiate(_setup.Effects->SlamDust))
-      made->Transform().SetPosition(game::SimSpace::ToWorld(at, 0.04f));
+  // From the kept one-shots, made when the boss was bound.
+  if (dust > 0.0f && _setup.Effects != nullptr)
+    if (OneShotEffect* made = EffectMoments::PlayOneShot(
+            _setup.Effects->SlamDust, game::SimSpace::ToWorld(at, 0.04f), nullptr))
+      made->GameObject().SetActive(true);
   BossShakeAs(at, tier, "boss-impact");
 }
 
