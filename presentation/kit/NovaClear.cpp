@@ -85,6 +85,16 @@ void Mark(platform::Renderer* renderer) {
   renderer->SwapPropertyBlock(block);
 }
 
+void KeepRoom(platform::Renderer* renderer) {
+  if (renderer == nullptr) return;
+  platform::PropertyBlock block;
+  renderer->SwapPropertyBlock(block);
+  const std::size_t held = block.Values().size();
+  if (block.Find(platform::PropertyId(ClearName)) == nullptr && block.Room() < held + 1)
+    block.Reserve(held + 1);
+  renderer->SwapPropertyBlock(block);
+}
+
 void Mark(platform::Material* material) {
   if (material == nullptr || !material->HasProperty(ClearName)) return;
   material->SetFloat(ClearName, 1.0f);

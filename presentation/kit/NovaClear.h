@@ -39,6 +39,9 @@ std::array<platform::Vector4, MaxCircles>& Circles();
 int Publications();
 
 void Mark(platform::Renderer* renderer);
+// Room in a renderer's block for the flag, given where the renderer is made:
+// a pooled floor marked when first shown in a fight then grows nothing.
+void KeepRoom(platform::Renderer* renderer);
 void Mark(platform::Material* material);
 
 }  // namespace presentation::NovaClear

@@ -14,6 +14,7 @@
 #include "platform/core/Transform.h"
 #include "presentation/enemies/hazards/HazardView.h"
 #include "presentation/enemies/hazards/HostileGroundUnion.h"
+#include "presentation/kit/NovaClear.h"
 #include "presentation/looks/DangerLook.h"
 #include "presentation/looks/EffectLibrary.h"
 #include "presentation/looks/HazardLook.h"
@@ -363,19 +364,21 @@ void ElementalGroundSurface::MakeAhead(sim::Element element, bool adopted, std::
                              : element == sim::Element::Fire  ? 3
                              : element == sim::Element::Storm ? 1
                                                               : 0;
-  constexpr auto welds = static_cast<std::size_t>(AheadVertices + AheadIndices + 4);
+  constexpr std::size_t vertices = HazardView::CapsuleVertices;
+  constexpr std::size_t indices = HazardView::CapsuleIndices;
+  constexpr std::size_t welds = vertices + indices + 4;
   for (std::size_t i = 0; i < count; ++i) {
     auto work = std::make_unique<OutlineWork>();
     OutlineWork& w = *work;
     // What Clip and TraceBody ask for a floor of that size.
     w.Positions.reserve(welds);
     w.Alpha.reserve(welds);
-    w.Index.reserve(AheadVertices);
+    w.Index.reserve(vertices);
     w.Polygon.reserve(4);
     // Crossings at the half-alpha edge weld about as many points again.
-    w.Weld.EnsureCapacity(2 * AheadVertices + 4);
-    w.Edges.EnsureCapacity(AheadVertices + AheadIndices / 2);
-    const auto edges = static_cast<std::size_t>(AheadVertices + AheadIndices / 2);
+    w.Weld.EnsureCapacity(static_cast<int>(2 * vertices + 4));
+    constexpr std::size_t edges = vertices + indices / 2;
+    w.Edges.EnsureCapacity(static_cast<int>(edges));
     w.Degree.reserve(welds);
     w.Boundary.reserve(welds);
     w.LinkStart.reserve(welds + 1);
@@ -615,6 +618,7 @@ platform::LineRenderer& ElementalGroundSurface::NewOutline(platform::Transform& 
   line.SetWidthMultiplier(0.1f);
   line.SetCastShadows(false);
   line.SetReceiveShadows(false);
+  NovaClear::KeepRoom(&line);
   return line;
 }
 

@@ -84,11 +84,9 @@ class ElementalGroundSurface {
   // the layers a surface of that element makes: surfaces shown later in a
   // fight make none of them. Within the spare bound.
   static void MakeAhead(sim::Element element, bool adopted, std::size_t count);
-  // The floor hazards and grounds lay (a capsule floor at the room's cell
-  // size) and how many of each kind a crowded room keeps alive: 60 lava
-  // grounds in a four-mage fight, as each pooled hazard view keeps its own.
-  static constexpr int AheadVertices = 197;
-  static constexpr int AheadIndices = 882;
+  // How many of each kind a crowded room keeps alive, each with room for
+  // the capsule floor hazards and grounds lay: 60 lava grounds in a
+  // four-mage fight, as each pooled hazard view keeps its own.
   static constexpr std::size_t AdoptedAhead = 64;
   static constexpr std::size_t MadeAhead = 16;
   static void* operator new(std::size_t size);

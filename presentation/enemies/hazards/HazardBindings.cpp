@@ -74,6 +74,7 @@ void HazardBindings::Reserve(int views) {
     view.Prepare(*_effects);
     view.GameObject().SetActive(false);
   }
+  HazardView::KeepRoundPools();
   platform::Random::Global() = drawn;
   // As many id nodes and gone ids as the pool has views, so the fight's
   // busiest frame finds them kept. Ids below zero are no hazard's.

@@ -9,6 +9,8 @@
 
 #include "platform/render/Texture.h"
 #include "presentation/looks/DangerLook.h"
+#include "sim/core/SimScalarFloat.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace presentation {
 
@@ -90,11 +92,11 @@ void HazardView::CapsuleFloor(platform::Mesh& mesh, float radius, float length, 
   const auto channels = mesh.BeginRewrite();
   std::vector<Vector3>& positions = channels.Positions;
   std::vector<Color>& colours = channels.Colors;
-  positions.reserve(197);
-  colours.reserve(197);
+  positions.reserve(CapsuleVertices);
+  colours.reserve(CapsuleVertices);
   const float radii[2] = {std::max(radius + Feather, 0.001f), std::max(radius - Feather, 0.001f)};
   for (int ring = 0; ring < 2; ++ring) {
-    for (int j = 0; j < 98; ++j) {
+    for (int j = 0; j < static_cast<int>(CapsuleSegments); ++j) {
       const bool right = j <= 48;
       const float angle = right ? (-90.0f + static_cast<float>(j) * 3.75f) * Deg
                                 : (90.0f + static_cast<float>(j - 49) * 3.75f) * Deg;
@@ -110,7 +112,7 @@ void HazardView::CapsuleFloor(platform::Mesh& mesh, float radius, float length, 
   channels.Uv0.reserve(positions.size());
   for (const Vector3& p : positions)
     channels.Uv0.emplace_back(p.x / uvMetres + 0.5f, p.z / uvMetres + 0.5f);
-  WriteRingIndices(98, channels.Indices);
+  WriteRingIndices(CapsuleSegments, channels.Indices);
   mesh.EndRewrite();
 }
 
@@ -244,6 +246,19 @@ MeshPtr HazardView::RoundCached(float radius, bool crust) {
   MeshPtr& mesh = discs[{radius, crust}];
   if (!mesh) mesh = Disc(crust ? "LavaCrustDisc" : "LavaMoltenDisc", radius, 2.0f * radius);
   return mesh;
+}
+
+std::span<const float> HazardView::RoundPoolRadii() {
+  // The elite ground's radii are the simulation's patch (3 m) and trail
+  // (0.75 m); the rest are its tuning's.
+  static const float radii[] = {sim::ToSingle(sim::Tuning::EmberRainRadius),
+                                sim::ToSingle(sim::Tuning::SlagPourRadius), 3.0f, 0.75f};
+  return radii;
+}
+
+void HazardView::KeepRoundPools() {
+  for (const float radius : RoundPoolRadii())
+    for (const bool crust : {true, false}) RoundCached(radius, crust);
 }
 
 MeshPtr HazardView::HazeQuad() {

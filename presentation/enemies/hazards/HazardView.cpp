@@ -16,6 +16,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Shader.h"
 #include "presentation/enemies/hazards/ElementalGroundSurface.h"
 #include "presentation/enemies/hazards/HostileGroundUnion.h"
 #include "presentation/kit/BoltLines.h"
@@ -52,14 +53,6 @@ std::optional<float> flashForChecks;
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 float Smooth(float a) { return a * a * (3.0f - 2.0f * a); }
 float TickSeconds() { return sim::ToSingle(sim::Tuning::TickSeconds); }
-// The most values a show sets in a part's block: the mark's fourteen laid,
-// three filled and the nova flag; the rim's seven laid, two painted and the
-// flag; a lava layer's nine from its ground, its crack window and the flag;
-// the heat haze's flag alone.
-constexpr std::size_t MarkValues = 18;
-constexpr std::size_t RimValues = 10;
-constexpr std::size_t LavaLayerValues = 11;
-constexpr std::size_t HazeValues = 1;
 
 float Cell() { return sim::ToSingle(sim::RoomGrid::CellSize); }
 float GrateHalf() { return sim::ToSingle(sim::Tuning::GrateHalf); }
@@ -332,11 +325,11 @@ void HazardView::Prepare(const EffectLibrary& effects) {
   _fireSeeded = false;
   // Room for every value a show sets on a part: a view pooled at room start
   // then shows its first hazard of a fight without growing a block.
-  KeepRoom(_mark.Get(), MarkValues);
-  KeepRoom(_rim.Get(), RimValues);
-  for (platform::MeshRenderer* part : {_molten.Get(), _crust.Get(), _glow.Get()})
-    KeepRoom(part, LavaLayerValues);
-  KeepRoom(_haze.Get(), HazeValues);
+  for (platform::MeshRenderer* part :
+       {_mark.Get(), _rim.Get(), _molten.Get(), _crust.Get(), _glow.Get(), _haze.Get()})
+    KeepRoom(part);
+  // A fire ground adopts the three lava layers.
+  _lavaLayers.reserve(3);
   // The kept meshes a show rewrites, made once with their room: the crack
   // mesh takes the round crust of embers, the largest shape copied in.
   if (!_crackMesh) {
@@ -504,11 +497,19 @@ void HazardView::OnAfterFrame() {
 
 // ---- painting ----
 
-void HazardView::KeepRoom(platform::MeshRenderer* part, std::size_t values) {
+void HazardView::KeepRoom(platform::MeshRenderer* part) {
   if (part == nullptr) return;
   part->SwapPropertyBlock(_block);
-  _block.Reserve(values);
+  _block.Reserve(BlockRoom(*part));
   part->SwapPropertyBlock(_block);
+}
+
+std::size_t HazardView::BlockRoom(const platform::Renderer& part) {
+  // A block sets at most each property its shaders name once.
+  std::size_t room = 0;
+  for (const platform::MaterialPtr& material : part.Materials())
+    if (material) room = std::max(room, material->Shader().Properties().size());
+  return room;
 }
 
 void HazardView::Paint(platform::MeshRenderer* part, const char* name, float value) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,11 @@ class HazardView final : public platform::Component {
                                         float uvMetres);
   // The same capsule written into a kept mesh's channels.
   static void CapsuleFloor(platform::Mesh& mesh, float radius, float length, float uvMetres);
+  // A capsule is two rings of this many (two half circles) and a centre,
+  // laid as a disc is: the floor every hazard and ground of a room lays.
+  static constexpr std::uint32_t CapsuleSegments = 98;
+  static constexpr std::size_t CapsuleVertices = 2 * CapsuleSegments + 1;
+  static constexpr std::size_t CapsuleIndices = 9 * CapsuleSegments;
   static platform::MeshPtr Disc(const std::string& name, float radius, float uvMetres);
   // A disc is two rings of this many and a centre, a feather band and a fan.
   static constexpr std::uint32_t DiscSegments = 48;
@@ -192,6 +198,13 @@ class HazardView final : public platform::Component {
   static platform::MeshPtr CrustPatch(float half) { return Patch(half, true); }
   static platform::MeshPtr MoltenPatch(float half) { return Patch(half, false); }
   static platform::MeshPtr RoundCached(float radius, bool crust);
+  // The round pools of every radius a fight lays fire at (ember rain and
+  // slag pours, elite bruisers' patches and chargers' trails), made when
+  // the room's hazard views are.
+  static void KeepRoundPools();
+  static std::span<const float> RoundPoolRadii();
+  // The room a part's block is given: as many values as its shaders name.
+  static std::size_t BlockRoom(const platform::Renderer& part);
   static platform::MeshPtr RoundCrust(float radius) { return RoundCached(radius, true); }
   static platform::MeshPtr RoundMolten(float radius) { return RoundCached(radius, false); }
   static platform::MeshPtr HazeQuad();
@@ -229,7 +242,7 @@ class HazardView final : public platform::Component {
   void BuildArcs();
   platform::Ref<platform::MeshRenderer> Footprint(const char* name, float lift, int queue);
   // Room in the part's block for `values` values, kept through every show.
-  void KeepRoom(platform::MeshRenderer* part, std::size_t values);
+  void KeepRoom(platform::MeshRenderer* part);
   void Paint(platform::MeshRenderer* part, const char* name, float value);
   void Paint(platform::MeshRenderer* part, const char* name, platform::Vector4 value);
   void LayMark(float size, bool square, bool strike, bool patch);

@@ -10,6 +10,7 @@
 #include "game/session/GameLoop.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "presentation/enemies/hazards/HazardView.h"
 #include "presentation/kit/NovaClear.h"
 #include "presentation/looks/DangerLook.h"
 #include "sim/core/SimWorld.h"
@@ -43,6 +44,29 @@ std::int64_t Pack(int x, int y) {
 
 std::int64_t Key(int a, int b) { return Pack(std::min(a, b), std::max(a, b)); }
 
+// A ground's traced rim crosses each triangle of its floor's feather band
+// once: two per capsule segment.
+constexpr int OutlineSegments = 2 * static_cast<int>(HazardView::CapsuleSegments);
+
+// Made in the union's room: the three friendly unions a fight's persistent
+// grounds enable, each with room like the hostile one.
+void MakeFriendly(LoopUnions& entry, bool keepRoom) {
+  for (int e = 0; e < 3; ++e) {
+    auto& slot = entry.Friendly[static_cast<std::size_t>(e)];
+    if (slot) continue;
+    const auto element = static_cast<sim::Element>(e);
+    std::string name = "Friendly ";
+    name += sim::NameOf(element);
+    name += " ground outline";
+    auto& object = platform::GameObject::Create(name);
+    auto& made = object.AddComponent<HostileGroundUnion>();
+    made.Friendly = true;
+    made.Element = element;
+    if (keepRoom) made.KeepRoom(HostileGroundUnion::RoomMembers);
+    slot = &made;
+  }
+}
+
 Vector2 Flat(const Matrix4& m, Vector2 p) {
   return Vector2(m[3][0] + p.x * m[0][0] + p.y * m[2][0], m[3][2] + p.x * m[0][2] + p.y * m[2][2]);
 }
@@ -68,6 +92,8 @@ HostileGroundUnion& HostileGroundUnion::For(const game::GameLoop& loop) {
   // making theirs) then take parked spares and make nothing. The hub has no
   // hostile grounds.
   if (loop.World().Hub() != nullptr) return made;
+  made.KeepRoom(RoomMembers);
+  MakeFriendly(entry, true);
   ElementalGroundSurface::MakeAhead(sim::Element::Fire, true, ElementalGroundSurface::AdoptedAhead);
   ElementalGroundSurface::MakeAhead(sim::Element::Frost, true, ElementalGroundSurface::MadeAhead);
   ElementalGroundSurface::MakeAhead(sim::Element::Storm, false, ElementalGroundSurface::MadeAhead);
@@ -84,19 +110,9 @@ void HostileGroundUnion::EnableFriendly(const game::GameLoop* loop, platform::Tr
   if (loop == nullptr) return;
   LoopUnions& entry = Table()[loop];
   entry.FriendlyEnabled = true;
+  MakeFriendly(entry, false);
   for (int e = 0; e < 3; ++e) {
     auto& slot = entry.Friendly[static_cast<std::size_t>(e)];
-    if (!slot) {
-      const auto element = static_cast<sim::Element>(e);
-      std::string name = "Friendly ";
-      name += sim::NameOf(element);
-      name += " ground outline";
-      auto& object = platform::GameObject::Create(name);
-      auto& made = object.AddComponent<HostileGroundUnion>();
-      made.Friendly = true;
-      made.Element = element;
-      slot = &made;
-    }
     if (host != nullptr && slot->Transform().Parent() != host)
       slot->Transform().SetParent(host, false);
   }
@@ -138,6 +154,53 @@ std::vector<platform::LineRenderer*> HostileGroundUnion::Outlines() const {
   for (const auto& line : _lines)
     if (auto* l = line.Get()) out.push_back(l);
   return out;
+}
+
+void HostileGroundUnion::KeepRoom(int members) {
+  const auto m = static_cast<std::size_t>(std::max(members, 1));
+  const std::size_t segments = m * static_cast<std::size_t>(OutlineSegments);
+  // The index's grid is about the square root of the segments a side; a
+  // segment lies in a few cells and bands.
+  const auto side =
+      static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<float>(segments)))) + 1;
+  for (auto* list : {&_members, &_shown}) list->reserve(m * 4);
+  _shownAt.reserve(m);
+  _segments.reserve(segments);
+  for (auto* list : {&_memberStart, &_nearStart, &_loopOwnerStart}) list->reserve(m + 1);
+  for (auto* list : {&_memberMin, &_memberMax}) list->reserve(m);
+  _near.reserve(m * m);
+  _segmentMember.reserve(segments);
+  _cellStart.reserve(side * side + 1);
+  _cellItems.reserve(segments * 4);
+  _scratch.reserve(std::max(side * side, segments) + 1);
+  if (_seen.size() < segments) {
+    _seen.assign(segments, 0);
+    _stamp = 0;
+  }
+  _candidates.reserve(segments);
+  for (auto* list : {&_bandBase, &_bandCount}) list->reserve(m);
+  _bandScale.reserve(m);
+  _bandStart.reserve(segments / 4 + m + 1);
+  _bandItems.reserve(segments * 4);
+  _splitT.reserve(64);
+  _splitAt.reserve(64);
+  for (auto* map : {&_weld, &_edgeOwner, &_used}) map->EnsureCapacity(static_cast<int>(segments));
+  _vertices.reserve(segments);
+  _linkA.reserve(segments);
+  _linkB.reserve(segments);
+  _points.reserve(segments);
+  _loopOwners.reserve(segments);
+  _lines.reserve(m);
+  // Lines as Line makes them, off, each with room for a ground's whole rim.
+  const char* name = Friendly ? "Friendly ground union outline" : "Hostile ground union outline";
+  while (_lines.size() < m) {
+    platform::LineRenderer& line = ElementalGroundSurface::NewOutline(Transform(), name, nullptr);
+    line.SetPositionCount(OutlineSegments * 2);
+    line.SetPositionCount(0);
+    line.SetColors(Colour(0.0f), Colour(0.0f));
+    line.SetEnabled(false);
+    _lines.emplace_back(&line);
+  }
 }
 
 void HostileGroundUnion::OnDestroy() {
@@ -601,7 +664,11 @@ platform::LineRenderer& HostileGroundUnion::Line(int index, const platform::Mate
     NovaClear::Mark(line);
     _lines.push_back(line);
   }
-  if (material && line->SharedMaterial() != material) line->SetMaterial(material);
+  if (material && line->SharedMaterial() != material) {
+    line->SetMaterial(material);
+    // A line made ahead had no material to mark.
+    NovaClear::Mark(line);
+  }
   line->Transform().SetLocalPosition(Vector3(0.0f, _lift, 0.0f));
   line->SetEnabled(true);
   return *line;

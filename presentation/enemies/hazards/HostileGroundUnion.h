@@ -54,6 +54,12 @@ class HostileGroundUnion final : public platform::Component {
   // Runs after every frame's updates; public for tests and benchmarks.
   void Flush();
 
+  // Room for `members` grounds shown at once, each tracing the whole rim of
+  // a capsule floor, and lines off for their loops: a union made with its
+  // room rebuilds in a fight without growing. The hub keeps none.
+  void KeepRoom(int members);
+  static constexpr int RoomMembers = 16;
+
  protected:
   void OnAfterFrame() override { Flush(); }
   void OnDestroy() override;

@@ -2,7 +2,8 @@
 // layer opacities and chill, union reporting, adopted renderers, the clip
 // at alpha 0.5, cancelling edges, reused lines, merged loops and the move
 // tolerance, buffers handed on from a surface that is gone, and kept
-// buffers, parked roots and spares made ahead drawing as fresh ones would.
+// buffers, parked roots, spares and unions made with room drawing as fresh
+// ones would.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +25,8 @@
 #include "presentation/enemies/hazards/ElementalGroundSurface.h"
 #include "presentation/enemies/hazards/HazardView.h"
 #include "presentation/enemies/hazards/HostileGroundUnion.h"
+#include "presentation/kit/NovaClear.h"
+#include "presentation/looks/DangerLook.h"
 #include "presentation/looks/EffectLibrary.h"
 #include "sim/Simulation.h"
 #include "sim/core/SimWorld.h"
@@ -529,6 +532,85 @@ TEST_F(Ground, KeptUnionLinesMatchAFreshUnionAsGroundsJoinAndPart) {
     for (auto& m : alone) m->Dispose();
     platform::Destroy(freshHolder);
   }
+}
+
+// A union made with its room, hostile or friendly, draws each membership
+// exactly as a union made bare: the same loops, materials, colours, widths,
+// places and nova flag, on the lines it made ahead and no others.
+TEST_F(Ground, AUnionMadeWithItsRoomDrawsAsABareOne) {
+  const float at[] = {0.0f, 1.5f, 3.0f, 9.0f, 9.5f};
+  for (const bool friendly : {false, true}) {
+    SCOPED_TRACE(friendly ? "friendly" : "hostile");
+    const auto make = [&](const char* name, bool room) -> HostileGroundUnion& {
+      auto& u = platform::GameObject::Create(name).AddComponent<HostileGroundUnion>();
+      u.Friendly = friendly;
+      u.Element = Element::Fire;
+      if (room) u.KeepRoom(HostileGroundUnion::RoomMembers);
+      return u;
+    };
+    const auto ground = [&](HostileGroundUnion& group, int i) {
+      auto& spot = platform::GameObject::Create("Spot");
+      spot.Transform().SetLocalPosition(Vector3(at[i], 0.0f, 0.5f * static_cast<float>(i)));
+      auto s = std::make_unique<ElementalGroundSurface>(
+          &spot.Transform(), Element::Fire, *library,
+          ElementalGroundSurface::Shape(Element::Fire, 1.0f + 0.25f * static_cast<float>(i),
+                                        i == 3 ? 2.0f : 0.0f, static_cast<std::uint32_t>(i)));
+      s->SetHostile(!friendly);
+      s->SetUnion(&group);
+      s->Draw(0.0f, 1.0f, 1.0f);
+      return s;
+    };
+    HostileGroundUnion& kept = make("Kept union", true);
+    ASSERT_EQ(kept.Outlines().size(), static_cast<std::size_t>(HostileGroundUnion::RoomMembers));
+    EXPECT_EQ(Enabled(kept.Outlines()), 0);
+    std::vector<std::unique_ptr<ElementalGroundSurface>> members;
+    const std::vector<std::vector<int>> steps = {{0}, {0, 1, 2}, {0, 1, 2, 3, 4}, {3, 4}, {}};
+    for (const auto& step : steps) {
+      SCOPED_TRACE(testing::Message() << "members " << step.size());
+      for (auto& m : members) m->Dispose();
+      members.clear();
+      for (const int i : step) members.push_back(ground(kept, i));
+      kept.Flush();
+      HostileGroundUnion& bare = make("Bare union", false);
+      std::vector<std::unique_ptr<ElementalGroundSurface>> alone;
+      for (const int i : step) alone.push_back(ground(bare, i));
+      bare.Flush();
+      std::vector<const platform::LineRenderer*> a, b;
+      for (const auto* l : kept.Outlines())
+        if (l->Enabled()) a.push_back(l);
+      for (const auto* l : bare.Outlines())
+        if (l->Enabled()) b.push_back(l);
+      EXPECT_EQ(a.empty(), step.empty());
+      ASSERT_EQ(a.size(), b.size());
+      for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i]->Positions(), b[i]->Positions());
+        EXPECT_EQ(a[i]->Name(), b[i]->Name());
+        EXPECT_EQ(a[i]->Materials(), b[i]->Materials());
+        EXPECT_EQ(a[i]->WidthMultiplier(), b[i]->WidthMultiplier());
+        EXPECT_EQ(a[i]->ColorGradient().Evaluate(0.5f), b[i]->ColorGradient().Evaluate(0.5f));
+        EXPECT_EQ(a[i]->GetPropertyBlock().Values(), b[i]->GetPropertyBlock().Values());
+        EXPECT_EQ(a[i]->Transform().LocalPosition(), b[i]->Transform().LocalPosition());
+        EXPECT_EQ(a[i]->Transform().LocalRotation(), b[i]->Transform().LocalRotation());
+      }
+      EXPECT_EQ(kept.Outlines().size(), static_cast<std::size_t>(HostileGroundUnion::RoomMembers));
+      for (auto& m : alone) m->Dispose();
+      platform::Destroy(bare.GameObject());
+    }
+    platform::Destroy(kept.GameObject());
+  }
+}
+
+// An outline line has room for the nova flag from the start: marking a
+// pooled ground's line when a fight first shows it grows no block.
+TEST_F(Ground, AnOutlineLineIsMarkedInTheRoomItWasMadeWith) {
+  auto& line = ElementalGroundSurface::NewOutline(
+      parent.Transform(), "Line", presentation::DangerLook::HostileLine(library->ArcMaterial()));
+  const std::size_t room = line.GetPropertyBlock().Room();
+  EXPECT_GE(room, 1u);
+  presentation::NovaClear::Mark(&line);
+  ASSERT_NE(line.GetPropertyBlock().Find(platform::PropertyId(presentation::NovaClear::ClearName)),
+            nullptr);
+  EXPECT_EQ(line.GetPropertyBlock().Room(), room);
 }
 
 TEST_F(Ground, LongMapKeepsInsertionOrderAndGrows) {

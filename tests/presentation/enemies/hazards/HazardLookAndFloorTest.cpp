@@ -1,8 +1,9 @@
 // The hazard look rules (warning starts, progress, patch fades, kind groups)
 // and the floor mesh kit: ring radii and counts, feathering, UV windows and
-// crack seeds, and the shared caches.
+// crack seeds, and the shared caches with the round pools a room keeps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -13,6 +14,12 @@
 #include "presentation/enemies/hazards/HazardView.h"
 #include "presentation/looks/DangerLook.h"
 #include "presentation/looks/HazardLook.h"
+#include "sim/combat/EliteHazards.h"
+#include "sim/core/SimScalarFloat.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/HazardState.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace {
 
@@ -80,6 +87,8 @@ TEST(HazardFloorKit, CapsuleAndDiscRings) {
   const auto circle = HazardView::CapsuleFloor("c", 1.0f, 0.0f, 2.0f);
   ASSERT_EQ(circle->VertexCount(), 197);
   EXPECT_EQ(circle->IndexCount(), 98 * 9);
+  EXPECT_EQ(static_cast<std::size_t>(circle->VertexCount()), HazardView::CapsuleVertices);
+  EXPECT_EQ(static_cast<std::size_t>(circle->IndexCount()), HazardView::CapsuleIndices);
   // Both half-circles meet at +-z.
   EXPECT_NEAR(circle->Positions()[48].z, 1.05f, 1e-5f);
   EXPECT_NEAR(circle->Positions()[49].z, 1.05f, 1e-5f);
@@ -99,6 +108,52 @@ TEST(HazardFloorKit, CapsuleAndDiscRings) {
   const auto disc = HazardView::Disc("d", 0.02f, 1.0f);
   ASSERT_EQ(disc->VertexCount(), 97);
   EXPECT_NEAR(disc->Positions()[48].x, -0.03f, 1e-6f);
+}
+
+// Every radius the simulation lays round fire at is one the room makes its
+// pools for: elite bruisers' slams and fire chargers' trails, and the
+// bosses' ember rain and slag pours.
+TEST(HazardFloorKit, TheRoundPoolsKeptAheadCoverEveryRoundFireTheSimulationLays) {
+  const auto kept = HazardView::RoundPoolRadii();
+  const auto expectKept = [&](float radius) {
+    EXPECT_NE(std::find(kept.begin(), kept.end(), radius), kept.end()) << radius;
+  };
+  sim::SimWorld world(nullptr, 1);
+  sim::EnemyState bruiser;
+  bruiser.Id = 1;
+  bruiser.Kind = sim::EnemyKind::Bruiser;
+  bruiser.ElementalAffinity = sim::Element::Fire;
+  sim::EliteHazards::Slam(world, bruiser);
+  sim::EnemyState charger;
+  charger.Id = 2;
+  charger.Kind = sim::EnemyKind::Charger;
+  charger.ElementalAffinity = sim::Element::Fire;
+  charger.Position = sim::Vec2(sim::SimScalar(1), sim::SimScalar(0));
+  charger.Ai.StateStartTick = world.Tick;
+  sim::EliteHazards::Travel(world, charger, sim::Vec2());
+  ASSERT_EQ(world.Hazards.size(), 2u);
+  for (const auto& h : world.Hazards) {
+    SCOPED_TRACE(static_cast<int>(h->Kind));
+    EXPECT_TRUE(sim::EliteHazards::IsFire(h->Kind));
+    expectKept(sim::ToSingle(h->Radius));
+  }
+  expectKept(sim::ToSingle(sim::Tuning::EmberRainRadius));
+  expectKept(sim::ToSingle(sim::Tuning::SlagPourRadius));
+
+  platform::Platform host;
+  HazardView::KeepRoundPools();
+  for (const float radius : kept)
+    for (const bool crust : {true, false}) {
+      const auto mesh = HazardView::RoundCached(radius, crust);
+      const auto fresh = HazardView::Disc("d", radius, 2.0f * radius);
+      const auto same = [](auto a, auto b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+      };
+      EXPECT_TRUE(same(mesh->Positions(), fresh->Positions()));
+      EXPECT_TRUE(same(mesh->Colors(), fresh->Colors()));
+      EXPECT_TRUE(same(mesh->Uv0(), fresh->Uv0()));
+      EXPECT_TRUE(same(mesh->Indices(0), fresh->Indices(0)));
+    }
 }
 
 TEST(HazardFloorKit, PatchesSquaresAndStrips) {
