@@ -165,6 +165,9 @@ class EffectView final : public platform::Component {
   void StartConfirmedBurstImpact(const sim::EffectState& state);
   void DrawConfirmedBurstImpact(float age);
   void DiscardConfirmedBurst();
+  // Gone at once, with no linger: back in its pool, switched off, when
+  // pooled, else destroyed.
+  void Discard();
 
   // The reuse protocol of the effect view pool. A restored view is what a
   // fresh copy of its template is, but for what its showings attached (a

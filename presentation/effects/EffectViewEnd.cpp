@@ -135,7 +135,9 @@ std::shared_ptr<sim::EffectState>& EffectView::Retained() {
   return _retained;
 }
 
-void EffectView::DiscardConfirmedBurst() {
+void EffectView::DiscardConfirmedBurst() { Discard(); }
+
+void EffectView::Discard() {
   _ended = true;
   if (_reusable) {
     _returnAt = Now();

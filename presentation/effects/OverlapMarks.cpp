@@ -247,7 +247,7 @@ void OverlapMarks::Show(const game::GameLoop* loop, const EffectLibrary* library
                         std::shared_ptr<const sim::EffectState> areaA,
                         std::shared_ptr<const sim::EffectState> areaB,
                         std::shared_ptr<const sim::EffectState> areaC,
-                        const std::optional<sim::Capsule>& cut) {
+                        const std::optional<sim::Capsule>& cut, KeptRoom* kept) {
   const auto found = marks.find(key);
   if (found != marks.end()) {
     Mark& mark = found->second;
@@ -264,14 +264,16 @@ void OverlapMarks::Show(const game::GameLoop* loop, const EffectLibrary* library
   if (library == nullptr) return;
   const std::string& name = library->OverlapMark(reaction);
   if (name.empty() || !platform::Assets::Detail::HasTemplate(name)) return;
-  platform::GameObject* object = platform::Assets::Instantiate(name);
-  if (object == nullptr) return;
-  EffectView* view = object->GetComponent<EffectView>();
-  if (view == nullptr) {
-    platform::Destroy(*object);
-    return;
+  EffectView* view = nullptr;
+  if (kept != nullptr) {
+    view = kept->Views.Take(name);
+  } else if (platform::GameObject* object = platform::Assets::Instantiate(name)) {
+    view = object->GetComponent<EffectView>();
+    if (view == nullptr) platform::Destroy(*object);
   }
-  auto state = std::make_shared<sim::EffectState>();
+  if (view == nullptr) return;
+  std::shared_ptr<sim::EffectState> state =
+      kept != nullptr ? kept->TakeState() : std::make_shared<sim::EffectState>();
   state->Body = sim::Body::Zone;
   state->Reacted = reaction;
   state->IsOverlapRegion = true;
@@ -292,7 +294,10 @@ void OverlapMarks::Show(const game::GameLoop* loop, const EffectLibrary* library
   mark.A = std::move(areaA);
   mark.B = std::move(areaB);
   mark.C = std::move(areaC);
-  marks.emplace(key, std::move(mark));
+  if (kept != nullptr)
+    kept->Insert(marks, key, std::move(mark));
+  else
+    marks.emplace(key, std::move(mark));
 }
 
 void OverlapMarks::Place(Mark& mark, sim::Vec2 min, sim::Vec2 max, const sim::Capsule& a,
@@ -325,10 +330,7 @@ void OverlapMarks::End(Mark& mark) {
 }
 
 void OverlapMarks::Discard(Mark& mark) {
-  EffectView* view = mark.View.Get();
-  if (view == nullptr) return;
-  view->GameObject().SetActive(false);
-  platform::Destroy(view->GameObject());
+  if (EffectView* view = mark.View.Get()) view->Discard();
 }
 
 void OverlapMarks::Clear(Marks& marks) {

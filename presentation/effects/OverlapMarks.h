@@ -15,6 +15,7 @@
 #include "platform/core/MathTypes.h"
 #include "platform/core/Ref.h"
 #include "presentation/effects/EffectView.h"
+#include "presentation/effects/EffectViewPool.h"
 #include "presentation/effects/OverlapGeometry.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimEnums.h"
@@ -105,6 +106,31 @@ class OverlapMarks {
     bool LichPatch = false;
   };
 
+  // What a fight's world marks are made from, ready before they are needed
+  // and taken back as they go, so a mark coming or going copies no template
+  // and allocates nothing.
+  class KeptRoom {
+   public:
+    // Each caster's reactions leave a few marks fading at once (strike
+    // marks come in bursts); each reaction's views are made ahead by the
+    // casters and held up to the most a busy fight was seen to need.
+    static constexpr int Reactions = 4;
+    static constexpr int PerCaster = 4;
+    static constexpr int MostPerReaction = 96;
+    static constexpr int MostAreas = 256;
+
+    KeptRoom();
+    std::shared_ptr<sim::EffectState> TakeState();
+    // A mark's node back, emptied, for the next mark.
+    void Give(Marks::node_type node);
+    void Insert(Marks& marks, const MarkKey& key, Mark mark);
+
+    EffectViewPool Views;
+    std::vector<Marks::node_type> Nodes;
+    std::vector<std::shared_ptr<sim::EffectState>> States;
+    bool Prepared = false;
+  };
+
   class WorldScratch {
    public:
     std::vector<WorldArea> Areas;
@@ -133,6 +159,7 @@ class OverlapMarks {
     sim::Vec2 ShelterSeat{};
     sim::Vec2 ShelterLight{};
     std::optional<std::array<sim::Capsule, 6>> Shelters;
+    KeptRoom Room;
   };
 
   static constexpr int FrostRunKeyBase = 16777216;
@@ -164,7 +191,7 @@ class OverlapMarks {
                    std::shared_ptr<const sim::EffectState> areaA,
                    std::shared_ptr<const sim::EffectState> areaB,
                    std::shared_ptr<const sim::EffectState> areaC,
-                   const std::optional<sim::Capsule>& cut);
+                   const std::optional<sim::Capsule>& cut, KeptRoom* kept = nullptr);
   static void Place(Mark& mark, sim::Vec2 min, sim::Vec2 max, const sim::Capsule& a,
                     const sim::Capsule& b, const std::optional<sim::Capsule>& third, float hollowB,
                     platform::Vector4 boxA, const std::optional<sim::Capsule>& cut);
@@ -176,6 +203,10 @@ class OverlapMarks {
   static void UpdateWorld(const game::GameLoop* loop, const EffectLibrary* library, Marks& marks,
                           WorldScratch& scratch, const AlphaOf& alphaOf);
   static void ResetWorld(Marks& marks, WorldScratch& scratch);
+  // A fight's marks and scratch made ready on its first frame; the hub
+  // keeps none.
+  static void PrepareWorld(const sim::SimWorld& world, const EffectLibrary* library,
+                           WorldScratch& scratch);
   static void CollectAreas(const sim::SimWorld& world, float alpha, const game::GameLoop* loop,
                            std::vector<WorldArea>& into);
   static void CollectAttacks(const sim::SimWorld& world, float alpha, std::vector<WorldArea>& into);

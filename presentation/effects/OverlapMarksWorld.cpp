@@ -2,6 +2,8 @@
 #include <cmath>
 
 #include "game/session/GameLoop.h"
+#include "platform/assets/Assets.h"
+#include "platform/assets/Templates.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/OverlapMarks.h"
 #include "presentation/looks/EffectLibrary.h"
@@ -31,6 +33,38 @@
 namespace presentation {
 
 using WorldKind = OverlapMarks::WorldKind;
+
+OverlapMarks::KeptRoom::KeptRoom() : Views(Reactions * MostPerReaction, nullptr, MostPerReaction) {}
+
+std::shared_ptr<sim::EffectState> OverlapMarks::KeptRoom::TakeState() {
+  // A state still held elsewhere (a lingering view) keeps what it shows.
+  for (std::shared_ptr<sim::EffectState>& state : States)
+    if (state.use_count() == 1) {
+      *state = sim::EffectState{};
+      return state;
+    }
+  auto state = std::make_shared<sim::EffectState>();
+  if (States.size() < States.capacity()) States.push_back(state);
+  return state;
+}
+
+void OverlapMarks::KeptRoom::Give(Marks::node_type node) {
+  if (node.empty() || Nodes.size() == Nodes.capacity()) return;
+  node.mapped() = Mark{};
+  Nodes.push_back(std::move(node));
+}
+
+void OverlapMarks::KeptRoom::Insert(Marks& marks, const MarkKey& key, Mark mark) {
+  if (Nodes.empty()) {
+    marks.emplace(key, std::move(mark));
+    return;
+  }
+  Marks::node_type node = std::move(Nodes.back());
+  Nodes.pop_back();
+  node.key() = key;
+  node.mapped() = std::move(mark);
+  marks.insert(std::move(node));
+}
 
 const OverlapMarks::WorldArea* OverlapMarks::WorldScratch::Find(const AreaRef& ref) const {
   const auto found = std::lower_bound(
@@ -611,10 +645,10 @@ void OverlapMarks::ShowStrike(const game::GameLoop* loop, const EffectLibrary* l
   const MarkKey key{0, 0, 0};
   Show(loop, library, scratch.One, key, pair.Reaction, pair.Min, pair.HollowB, pair.BoxA,
        platform::Vector2(0.0f), 1.0f, pair.Max, pair.A, pair.B, pair.Third, nullptr, nullptr,
-       nullptr, pair.Cut);
-  const auto found = scratch.One.find(key);
-  if (found != scratch.One.end()) scratch.Bursts.emplace_back(std::move(found->second), endTick);
-  scratch.One.clear();
+       nullptr, pair.Cut, &scratch.Room);
+  Marks::node_type node = scratch.One.extract(key);
+  if (!node.empty()) scratch.Bursts.emplace_back(std::move(node.mapped()), endTick);
+  scratch.Room.Give(std::move(node));
 }
 
 void OverlapMarks::ShowStrikes(const game::GameLoop* loop, const EffectLibrary* library,
@@ -650,12 +684,41 @@ void OverlapMarks::EndStrikes(const sim::SimWorld& world, WorldScratch& scratch)
 }
 
 void OverlapMarks::ResetWorld(Marks& marks, WorldScratch& scratch) {
-  Clear(marks);
+  while (!marks.empty()) {
+    Marks::node_type node = marks.extract(marks.begin());
+    Discard(node.mapped());
+    scratch.Room.Give(std::move(node));
+  }
   for (auto& [mark, end] : scratch.Bursts) Discard(mark);
   scratch.Bursts.clear();
   scratch.Shelters.reset();
   scratch.ScannedTick = -1;
   scratch.StruckTick = -1;
+}
+
+void OverlapMarks::PrepareWorld(const sim::SimWorld& world, const EffectLibrary* library,
+                                WorldScratch& scratch) {
+  if (world.Hub() != nullptr || library == nullptr) return;
+  KeptRoom& room = scratch.Room;
+  room.Prepared = true;
+  const int casters = std::max(1, static_cast<int>(world.Players.size()));
+  const int each = std::min(KeptRoom::MostPerReaction, KeptRoom::PerCaster * casters);
+  const auto most = static_cast<std::size_t>(each * KeptRoom::Reactions);
+  room.Nodes.reserve(most);
+  room.States.reserve(most);
+  for (const sim::ReactedState reaction :
+       {sim::ReactedState::Steam, sim::ReactedState::Plasma, sim::ReactedState::Blizzard,
+        sim::ReactedState::Velmora}) {
+    const std::string& name = library->OverlapMark(reaction);
+    if (!name.empty() && platform::Assets::Detail::HasTemplate(name))
+      room.Views.Prepare(name, each);
+  }
+  scratch.Bursts.reserve(most);
+  scratch.Stale.reserve(most);
+  scratch.Areas.reserve(KeptRoom::MostAreas);
+  scratch.Traits.reserve(KeptRoom::MostAreas);
+  scratch.Bounds.reserve(KeptRoom::MostAreas);
+  scratch.ByKey.reserve(KeptRoom::MostAreas);
 }
 
 void OverlapMarks::UpdateWorld(const game::GameLoop* loop, const EffectLibrary* library,
@@ -665,6 +728,7 @@ void OverlapMarks::UpdateWorld(const game::GameLoop* loop, const EffectLibrary* 
   if (loop != scratch.ScannedLoop || loop->PresentationGeneration() != scratch.ScannedGeneration ||
       world.Tick < scratch.ScannedTick)
     ResetWorld(marks, scratch);
+  if (!scratch.Room.Prepared) PrepareWorld(world, library, scratch);
   if (world.Tick != scratch.ScannedTick ||
       loop->ConfirmedStateSequence != scratch.ScannedSequence) {
     scratch.ScannedTick = world.Tick;
@@ -680,7 +744,8 @@ void OverlapMarks::UpdateWorld(const game::GameLoop* loop, const EffectLibrary* 
       if (stale != scratch.Stale.end() && *stale == pair.Key) scratch.Stale.erase(stale);
       Show(loop, library, marks, pair.Key, pair.Reaction, pair.Min, pair.HollowB, pair.BoxA,
            RimInset(pair.AreaA.first, pair.AreaB.first), WorldOpacity(pair, scratch, alphaOf),
-           pair.Max, pair.A, pair.B, pair.Third, nullptr, nullptr, nullptr, pair.Cut);
+           pair.Max, pair.A, pair.B, pair.Third, nullptr, nullptr, nullptr, pair.Cut,
+           &scratch.Room);
       const auto found = marks.find(pair.Key);
       if (found == marks.end()) return;
       found->second.WorldA = pair.AreaA;
@@ -691,11 +756,10 @@ void OverlapMarks::UpdateWorld(const game::GameLoop* loop, const EffectLibrary* 
     for (const WorldPair& pair : scratch.Pairs) show(pair);
     for (const WorldPair& pair : scratch.Triples) show(pair);
     for (const MarkKey& key : scratch.Stale) {
-      const auto found = marks.find(key);
-      if (found == marks.end()) continue;
-      Mark mark = std::move(found->second);
-      marks.erase(found);
-      End(mark);
+      Marks::node_type node = marks.extract(key);
+      if (node.empty()) continue;
+      End(node.mapped());
+      scratch.Room.Give(std::move(node));
     }
   } else if (!marks.empty()) {
     CollectAreas(world, loop->Alpha(), loop, scratch.Areas);

@@ -9,6 +9,9 @@
 #include "platform/assets/Templates.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/Transform.h"
+#include "platform/particles/ParticleSystem.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/OverlapGeometry.h"
 #include "presentation/effects/OverlapMarks.h"
@@ -588,6 +591,115 @@ TEST_F(WorldAttackAreasTest, TheHoundsTrailIsKeyedByIndexAndTheForgesCracksById)
   EXPECT_EQ(trail[0].Key, 77);
   EXPECT_EQ(trail[0].Element, sim::Element::Fire);
   EXPECT_EQ(trail[0].Box, platform::Vector4(0.0f));
+}
+
+}  // namespace
+
+namespace {
+
+// The objects of a mark's tree, each before its children.
+std::vector<const platform::GameObject*> InTreeOrder(const platform::GameObject& root) {
+  std::vector<const platform::GameObject*> objects{&root};
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    const platform::Transform& at = objects[i]->Transform();
+    for (int c = 0; c < at.ChildCount(); ++c)
+      objects.insert(objects.begin() + static_cast<std::ptrdiff_t>(i) + 1 + c,
+                     &at.Child(c).GameObject());
+  }
+  return objects;
+}
+
+TEST_F(OverlapMarksTest, AWorldMarkFromTheKeptRoomShowsWhatAFreshCopyShows) {
+  const OverlapMarks::MarkKey key{1, 2, 0};
+  auto show = [&](OverlapMarks::Marks& into, OverlapMarks::KeptRoom* kept) {
+    OverlapMarks::Show(loop.get(), library.get(), into, key, sim::ReactedState::Plasma, P(0, -1),
+                       0.0f, platform::Vector4(0.0f), platform::Vector2(0.0f), 1.0f, P(1, 1),
+                       Circle(0, 0, 1), Circle(1, 0, 1), std::nullopt, nullptr, nullptr, nullptr,
+                       std::nullopt, kept);
+    return into.at(key).View.Get();
+  };
+  platform::Random before = platform::Random::Global();
+  OverlapMarks::PrepareWorld(simulation->World(), library.get(), scratch);
+  EXPECT_EQ(platform::Random::Global().NextUInt(), before.NextUInt())
+      << "made ahead, the presentation stream is where it was";
+  const OverlapMarks::KeptRoom& room = scratch.Room;
+  // One caster: four views of each of the four reactions.
+  EXPECT_EQ(room.Views.Created(), 16);
+  EXPECT_EQ(room.Views.ReadyCount(), 16);
+
+  // Used once and gone, as a flickering overlap is: the next takes it back.
+  show(worldMarks, &scratch.Room);
+  OverlapMarks::ResetWorld(worldMarks, scratch);
+  EXPECT_EQ(room.Views.ReadyCount(), 16);
+  EXPECT_EQ(room.Nodes.size(), 1u) << "the mark's node is kept for the next";
+
+  const platform::Random stream = platform::Random::Global();
+  EffectView* kept = show(worldMarks, &scratch.Room);
+  platform::Random afterKept = platform::Random::Global();
+  platform::Random::Global() = stream;
+  EffectView* fresh = show(marks, nullptr);
+  EXPECT_EQ(platform::Random::Global().NextUInt(), afterKept.NextUInt())
+      << "as many seeds drawn as a fresh copy draws";
+  EXPECT_EQ(room.Views.Created(), 16) << "no copy beside the ones made ahead";
+  EXPECT_TRUE(room.Nodes.empty());
+  ASSERT_NE(kept, nullptr);
+  ASSERT_NE(fresh, nullptr);
+  ASSERT_NE(kept, fresh);
+
+  int particles = 0;
+  for (int frame = 0; frame < 3; ++frame) {
+    SCOPED_TRACE(::testing::Message() << "frame " << frame);
+    const auto left = InTreeOrder(kept->GameObject());
+    const auto right = InTreeOrder(fresh->GameObject());
+    ASSERT_EQ(left.size(), right.size());
+    for (std::size_t i = 0; i < left.size(); ++i) {
+      const platform::GameObject& a = *left[i];
+      const platform::GameObject& b = *right[i];
+      EXPECT_EQ(a.ActiveSelf(), b.ActiveSelf()) << a.Name();
+      EXPECT_EQ(a.Transform().Position(), b.Transform().Position()) << a.Name();
+      EXPECT_EQ(a.Transform().LocalScale(), b.Transform().LocalScale()) << a.Name();
+      const auto x = a.GetComponents<platform::Renderer>();
+      const auto y = b.GetComponents<platform::Renderer>();
+      ASSERT_EQ(x.size(), y.size()) << a.Name();
+      for (std::size_t k = 0; k < x.size(); ++k) {
+        EXPECT_EQ(x[k]->Enabled(), y[k]->Enabled()) << a.Name();
+        for (const char* property : {"_Size", "_CapsuleA", "_CapsuleB", "_Radii", "_Color", "_Ring",
+                                     "_Fill", "_Intersect", "_RimInset"})
+          EXPECT_EQ(x[k]->GetPropertyBlock().Get(property), y[k]->GetPropertyBlock().Get(property))
+              << a.Name() << " " << property;
+        const auto* m = dynamic_cast<const platform::ParticleSystem*>(x[k]);
+        const auto* n = dynamic_cast<const platform::ParticleSystem*>(y[k]);
+        ASSERT_EQ(m != nullptr, n != nullptr);
+        if (m == nullptr) continue;
+        EXPECT_EQ(m->RandomSeed(), n->RandomSeed()) << a.Name();
+        EXPECT_EQ(m->IsPlaying(), n->IsPlaying()) << a.Name();
+        EXPECT_EQ(m->Main().StartColor.ColorMax, n->Main().StartColor.ColorMax) << a.Name();
+        EXPECT_EQ(m->Emission().RateOverTime.ConstantMax, n->Emission().RateOverTime.ConstantMax);
+        ASSERT_EQ(m->ParticleCount(), n->ParticleCount()) << a.Name();
+        for (int p = 0; p < m->ParticleCount(); ++p) {
+          const auto& u = m->Particles()[static_cast<std::size_t>(p)];
+          const auto& v = n->Particles()[static_cast<std::size_t>(p)];
+          EXPECT_EQ(u.Position, v.Position);
+          EXPECT_EQ(u.Velocity, v.Velocity);
+          EXPECT_EQ(u.StartSize3D, v.StartSize3D);
+          EXPECT_EQ(u.StartColor, v.StartColor);
+          EXPECT_EQ(u.RemainingLifetime, v.RemainingLifetime);
+          ++particles;
+        }
+      }
+    }
+    host.Step(1.0 / 30.0);
+  }
+  EXPECT_GT(particles, 0) << "the marks emit";
+}
+
+TEST_F(OverlapMarksTest, TheHubKeepsNoMarksAhead) {
+  auto hub = sim_testing::WorldBuilder().Player(sim_testing::At(0, 0)).Build();
+  hub->World().StartHub(P(0, 5), std::nullopt, P(0, 1), SimScalar(1));
+  OverlapMarks::WorldScratch kept;
+  OverlapMarks::PrepareWorld(hub->World(), library.get(), kept);
+  EXPECT_FALSE(kept.Room.Prepared);
+  EXPECT_EQ(kept.Room.Views.Count(), 0);
 }
 
 }  // namespace
