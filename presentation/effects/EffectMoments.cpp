@@ -15,6 +15,7 @@
 #include "presentation/kit/ElementPalette.h"
 #include "presentation/kit/OneShotEffect.h"
 #include "presentation/looks/ArcHopView.h"
+#include "presentation/looks/ChainEffectPool.h"
 #include "presentation/looks/EffectLibrary.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimScalarFloat.h"
@@ -138,6 +139,8 @@ void PrepareOneShots(const EffectLibrary& library, int waiting) {
     PrepareOneShot(*name, waiting);
   for (const EffectLibrary::ElementImpact& impact : library.ElementImpacts)
     PrepareOneShot(impact.Template, waiting);
+  // The thin arcs a shock spreads by, as many as the one-shots.
+  ChainEffectPool::Current().Prepare(library.ArcMaterial(), library.ArcHalo(), 0, waiting);
 }
 
 ElementView ImpactLook(const sim::EffectState& state, const sim::SimWorld* world,

@@ -160,7 +160,7 @@ OneShotEffect* PlayOneShot(const std::string& name, platform::Vector3 at,
 // it was. Nothing for a template whose copies cannot be renewed.
 void PrepareOneShot(const std::string& name, int waiting);
 // The same for the catalogue's impacts, element impacts, reaction bursts
-// and effigy melt.
+// and effigy melt, and the idle thin arcs shocks spread by.
 void PrepareOneShots(const EffectLibrary& library, int waiting);
 
 }  // namespace EffectMoments

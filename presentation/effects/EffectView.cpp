@@ -17,6 +17,7 @@
 #include "presentation/effects/EffectViewShared.h"
 #include "presentation/effects/FiringLineTrail.h"
 #include "presentation/effects/MeteorFall.h"
+#include "presentation/effects/storm/StormBolt.h"
 #include "presentation/effects/storm/StormOrb.h"
 #include "presentation/effects/storm/StrikeSplash.h"
 #include "presentation/enemies/hazards/ElementalGroundSurface.h"
@@ -441,6 +442,7 @@ void EffectView::PrepareDischarge() {
 void EffectView::PrepareAhead() {
   EnableReuse();
   RememberAuthored();
+  if (StormBolt* bolt = GameObject().GetComponent<StormBolt>()) bolt->Prepare();
   _reuseReady = true;
   GameObject().SetActive(false);
 }
@@ -488,6 +490,8 @@ void EffectView::RestoreForReuse() {
   }
   if (MeteorFall* fall = GameObject().GetComponent<MeteorFall>()) fall->ResetForReuse();
   if (StormOrb* orb = GameObject().GetComponent<StormOrb>()) orb->ResetForReuse();
+  // A bolt switches itself off once it has faded; the next effect shows it again.
+  if (StormBolt* bolt = GameObject().GetComponent<StormBolt>()) bolt->ResetForReuse();
   _returnAt = -1.0f;
   _destroyAt = -1.0f;
   _reuseReady = false;

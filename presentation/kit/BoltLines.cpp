@@ -68,6 +68,13 @@ BoltLines::BoltLines(platform::Transform& parent, platform::MaterialPtr core,
   if (halo != nullptr) _halo = &Lightning::Line(parent, "Halo", halo, _count);
   for (int i = 0; i < forks; ++i)
     _forks.push_back(&Lightning::Line(parent, "Fork", core, _forkCount));
+  _used = _forks.size();
+}
+
+void BoltLines::UseForks(int forks) {
+  const std::size_t used = std::min(static_cast<std::size_t>(std::max(forks, 0)), _forks.size());
+  for (std::size_t f = used; f < _forks.size(); ++f) _forks[f]->SetEnabled(false);
+  _used = used;
 }
 
 void BoltLines::SetForkStyle(float width, float alpha) noexcept {
@@ -96,7 +103,7 @@ void BoltLines::Jag(bool fan, Vector3 from, Vector3 to, float amplitude, float f
   DrawCore(_points, _count);
   _forked = forkLength > 0.0f;
   const Vector3 dir = Normalised(to - from);
-  for (std::size_t i = 0; i < _forks.size(); ++i) {
+  for (std::size_t i = 0; i < _used; ++i) {
     if (!_forked) {
       _forks[i]->SetEnabled(false);
       continue;
@@ -142,7 +149,7 @@ void BoltLines::Follow(Vector3 from, Vector3 to, Vector3 forkInward) {
     const auto at = static_cast<std::size_t>(i);
     const Vector3 p = glm::mix(from, to, static_cast<float>(i) / last) + _offsets[at];
     const Vector3 moved = p - _points[at];
-    for (std::size_t f = 0; f < _forks.size(); ++f) {
+    for (std::size_t f = 0; f < _used; ++f) {
       if (_forkAnchors[f] != i) continue;
       for (Vector3& q : _forkPoints[f]) q += moved;
       Draw(*_forks[f], _forkPoints[f], _forkCount);
@@ -156,7 +163,7 @@ void BoltLines::Follow(Vector3 from, Vector3 to, Vector3 forkInward) {
 void BoltLines::FaceForksInward(Vector3 inward) {
   if (!_forked || Squared(inward) < 1e-6f) return;
   inward = Normalised(inward);
-  for (std::size_t f = 0; f < _forks.size(); ++f) {
+  for (std::size_t f = 0; f < _used; ++f) {
     std::vector<Vector3>& fork = _forkPoints[f];
     const Vector3 first = fork.front();
     if (glm::dot(inward, fork.back() - first) >= 0.0f) continue;
@@ -210,7 +217,7 @@ void BoltLines::Show(bool forks, float width, Color colour, Color afterColour,
   _colourKeys[1] = {Vector3(afterColour), s + 0.001f};
   _alphaKeys[0] = {colour.a, s};
   _alphaKeys[1] = {afterColour.a, s + 0.001f};
-  _gradient.SetKeys(_colourKeys, _alphaKeys);
+  _gradient.AssignKeys(_colourKeys, _alphaKeys);
   _core->SetEnabled(true);
   _core->SetWidthMultiplier(width);
   _core->SetGradient(_gradient);
@@ -224,7 +231,7 @@ void BoltLines::Show(bool forks, float width, Color colour, Color afterColour,
 
 void BoltLines::ShowForks(float width, Color colour, bool forks) {
   _shownFork = Times(colour, _forkAlpha);
-  for (LineRenderer* fork : _forks) {
+  for (LineRenderer* fork : Used()) {
     const bool on = forks && _forked;
     fork->SetEnabled(on);
     if (!on) continue;
@@ -238,8 +245,9 @@ void BoltLines::SetOpacity(float alpha) {
   alpha = std::clamp(alpha, 0.0f, 1.0f);
   if (alpha == _opacity) return;
   _opacity = alpha;
-  auto paint = [alpha](LineRenderer& line) {
-    platform::PropertyBlock block;
+  // Through one kept block, so repainting keeps each line's own storage.
+  auto paint = [this, alpha](LineRenderer& line) {
+    platform::PropertyBlock& block = _paint;
     line.SwapPropertyBlock(block);
     Color colour{1.0f, 1.0f, 1.0f, 1.0f};
     const platform::MaterialPtr material = line.SharedMaterial();
@@ -251,7 +259,7 @@ void BoltLines::SetOpacity(float alpha) {
   };
   paint(*_core);
   if (_halo != nullptr) paint(*_halo);
-  for (LineRenderer* fork : _forks) paint(*fork);
+  for (LineRenderer* fork : Used()) paint(*fork);
 }
 
 void BoltLines::Taper(bool atStart) {
@@ -273,7 +281,7 @@ void BoltLines::SetHeat(float intensity, float core) {
     line.SwapPropertyBlock(_heat);
   };
   heat(*_core);
-  for (LineRenderer* fork : _forks) heat(*fork);
+  for (LineRenderer* fork : Used()) heat(*fork);
 }
 
 void BoltLines::ClearHeat() {
@@ -305,7 +313,7 @@ void BoltLines::Clip(Vector3 centre, float radius, float fadeRadius) {
     Radial(*_core, _clip, kept, centre, fadeRadius, _shown, false);
     if (_halo != nullptr) Radial(*_halo, _clip, kept, centre, fadeRadius, _shownHalo, false);
   }
-  for (std::size_t f = 0; f < _forks.size(); ++f) {
+  for (std::size_t f = 0; f < _used; ++f) {
     LineRenderer& fork = *_forks[f];
     if (!fork.Enabled()) continue;
     const int cut =
@@ -346,7 +354,7 @@ void BoltLines::Radial(LineRenderer& line, const std::vector<Vector3>& points, i
   }
   _colourKeys[0] = {Vector3(colour), 0.0f};
   _colourKeys[1] = {Vector3(colour), 1.0f};
-  _gradient.SetKeys(_colourKeys, alphas);
+  _gradient.AssignKeys(_colourKeys, alphas);
   line.SetGradient(_gradient);
 }
 

@@ -3,6 +3,7 @@
 // it and a fixed number of forks. The owner decides when to re-jag, fade and
 // hide; the bolt only lays, follows, colours and clips. Its buffers are
 // made once, so re-jagging and recolouring allocate nothing.
+#include <span>
 #include <vector>
 
 #include "platform/core/MathTypes.h"
@@ -29,7 +30,11 @@ class BoltLines {
   platform::Vector3 To() const noexcept { return _points.back(); }
   const std::vector<platform::Vector3>& Points() const noexcept { return _points; }
   const std::vector<platform::Vector3>& ForkPoints(int fork) const { return _forkPoints[fork]; }
-  int ForkCount() const noexcept { return static_cast<int>(_forks.size()); }
+  // The forks in use: a bolt made with room for more forks than its form
+  // shows lays, draws and shows only the first ones.
+  int ForkCount() const noexcept { return static_cast<int>(_used); }
+  int ForkRoom() const noexcept { return static_cast<int>(_forks.size()); }
+  void UseForks(int forks);
   bool Forked() const noexcept { return _forked; }
   bool HasHalo() const noexcept { return _halo != nullptr; }
   platform::LineRenderer* Core() const noexcept { return _core; }
@@ -68,7 +73,10 @@ class BoltLines {
 
   platform::LineRenderer* _core = nullptr;
   platform::LineRenderer* _halo = nullptr;
+  std::span<platform::LineRenderer* const> Used() const noexcept { return {_forks.data(), _used}; }
+
   std::vector<platform::LineRenderer*> _forks;
+  std::size_t _used = 0;
   std::vector<platform::Vector3> _points;
   std::vector<platform::Vector3> _offsets;
   bool _offsetsValid = false;
@@ -90,6 +98,7 @@ class BoltLines {
   platform::Color _shownHalo{1.0f};
   platform::Color _shownFork{1.0f};
   platform::PropertyBlock _heat;
+  platform::PropertyBlock _paint;
   bool _heated = false;
   float _heatIntensity = 0.0f;
   float _heatCore = 0.0f;

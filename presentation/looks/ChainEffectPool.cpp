@@ -1,5 +1,6 @@
 #include "presentation/looks/ChainEffectPool.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -109,12 +110,26 @@ void ChainEffectPool::OnDestroy() {
 ArcHopView& ChainEffectPool::Take(const platform::MaterialPtr& core,
                                   const platform::MaterialPtr& halo, int forks) {
   if (ArcHopView* arc = PopUsable(_arcs[ArcKey{core.get(), halo.get(), forks}])) return *arc;
+  return Make(core, halo, forks);
+}
+
+ArcHopView& ChainEffectPool::Make(const platform::MaterialPtr& core,
+                                  const platform::MaterialPtr& halo, int forks) {
   platform::GameObject& object = platform::GameObject::Create("ArcHop", &Transform());
   object.SetActive(false);
   auto& arc = object.AddComponent<ArcHopView>();
   arc.Create(this, core, halo, forks);
   ++_made;
   return arc;
+}
+
+void ChainEffectPool::Prepare(const platform::MaterialPtr& core, const platform::MaterialPtr& halo,
+                              int forks, int count) {
+  if (core == nullptr) return;
+  std::vector<platform::Ref<ArcHopView>>& idle = _arcs[ArcKey{core.get(), halo.get(), forks}];
+  const int most = std::min(count, MaxIdleArcs);
+  idle.reserve(static_cast<std::size_t>(std::max(most, 0)));
+  while (static_cast<int>(idle.size()) < most) idle.emplace_back(Make(core, halo, forks));
 }
 
 void ChainEffectPool::Return(ArcHopView& arc, const platform::MaterialPtr& core,

@@ -45,6 +45,10 @@ class ChainEffectPool final : public platform::Component {
   ArcHopView& Take(const platform::MaterialPtr& core, const platform::MaterialPtr& halo, int forks);
   void Return(ArcHopView& arc, const platform::MaterialPtr& core, const platform::MaterialPtr& halo,
               int forks);
+  // Idle arcs of that look until `count` wait, made now so that a fight's
+  // arcs copy nothing.
+  void Prepare(const platform::MaterialPtr& core, const platform::MaterialPtr& halo, int forks,
+               int count);
   EffectRibbon& TakeRibbon(const std::string& label, int rows, int columns);
   void Return(EffectRibbon& ribbon, int rows, int columns);
   CooldownReadout& TakeDuration();
@@ -60,6 +64,8 @@ class ChainEffectPool final : public platform::Component {
   void OnDestroy() override;
 
  private:
+  ArcHopView& Make(const platform::MaterialPtr& core, const platform::MaterialPtr& halo, int forks);
+
   using ArcKey = std::tuple<const platform::Material*, const platform::Material*, int>;
   std::map<ArcKey, std::vector<platform::Ref<ArcHopView>>> _arcs;
   std::map<std::pair<int, int>, std::vector<platform::Ref<EffectRibbon>>> _ribbons;

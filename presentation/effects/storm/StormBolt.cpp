@@ -72,6 +72,24 @@ void StormBolt::OnCreate() {
   if (View.Get() == nullptr) View = GetComponent<EffectView>();
 }
 
+void StormBolt::Prepare() {
+  if (_bolt == nullptr && Core != nullptr)
+    _bolt = std::make_unique<BoltLines>(Transform(), Core, Halo, Points, MostForks, ForkPoints);
+}
+
+void StormBolt::ResetForReuse() {
+  _profile = Unstarted;
+  _started = false;
+  _origin = Vector3(0.0f);
+  _sinceJag = 0.0f;
+  _strength = 1.0f;
+  _deadFor = -1.0f;
+  _fan = false;
+  _focused = false;
+  if (_bolt != nullptr) _bolt->ResetForReuse();
+  SetEnabled(true);
+}
+
 void StormBolt::Start(const EffectView& view, const sim::EffectState& state) {
   _started = true;
   const game::GameLoop* loop = view.Loop();
@@ -80,7 +98,8 @@ void StormBolt::Start(const EffectView& view, const sim::EffectState& state) {
   _profile = EffectLook::CompactBolt(&state) ? Bolt : ProfileFor(rule);
   _fan = rule == ElementView::Forked;
   _focused = rule == ElementView::Focused;
-  _bolt = std::make_unique<BoltLines>(Transform(), Core, Halo, Points, _profile.Forks, ForkPoints);
+  Prepare();
+  _bolt->UseForks(_profile.Forks);
   _origin = Transform().Position();
   if (state.Forked && Homes(state)) {
     _origin = game::SimSpace::ToWorld(state.PreviousPosition, 1.0f);

@@ -45,6 +45,7 @@ class StormBolt final : public platform::Component {
 
   // The compact profile of the basic bolt.
   static const ArcProfile Bolt;
+  static constexpr int MostForks = 4;
   static ArcProfile ProfileFor(EffectLook::ElementView rule) noexcept;
   // Where the bolt's tail lies: straight back along its facing when it
   // homes, else toward its origin but never farther than the reach.
@@ -64,6 +65,13 @@ class StormBolt final : public platform::Component {
   const ArcProfile& Profile() const noexcept { return _profile; }
   bool Fanned() const noexcept { return _fan; }
 
+  // Its lines made before its first showing (a view made ahead), with room
+  // for the most forks any profile shows.
+  void Prepare();
+  // Back to what a fresh copy is, its lines kept and hidden, for a pooled
+  // view's next effect.
+  void ResetForReuse();
+
   static void RegisterCopyHook();
 
  protected:
@@ -78,7 +86,9 @@ class StormBolt final : public platform::Component {
              float fade);
 
   std::unique_ptr<BoltLines> _bolt;
-  ArcProfile _profile{0.2f, 7.0f, 0.4f, 2, 1.4f, 0.04f, 0.16f};
+  // What a bolt holds before its first showing.
+  static const ArcProfile Unstarted;
+  ArcProfile _profile = Unstarted;
   bool _started = false;
   platform::Vector3 _origin{0.0f};
   float _sinceJag = 0.0f;
@@ -89,5 +99,6 @@ class StormBolt final : public platform::Component {
 };
 
 inline const StormBolt::ArcProfile StormBolt::Bolt{0.26f, 1.0f, 0.5f, 2, 0.3f, 0.04f, 0.12f};
+inline const StormBolt::ArcProfile StormBolt::Unstarted{0.2f, 7.0f, 0.4f, 2, 1.4f, 0.04f, 0.16f};
 
 }  // namespace presentation

@@ -28,6 +28,7 @@
 #include "presentation/effects/EffectViewPool.h"
 #include "presentation/effects/EffigyView.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
+#include "presentation/effects/storm/StormBolt.h"
 #include "presentation/kit/ElementPalette.h"
 #include "presentation/kit/OneShotEffect.h"
 #include "presentation/looks/ArcHopView.h"
@@ -256,9 +257,21 @@ TEST_F(EffectViewTest, AProjectileViewMadeAheadShowsWhatAFreshCopyShows) {
       SCOPED_TRACE(::testing::Message() << "frame " << frame);
       const auto left = InTreeOrder(taken->GameObject());
       const auto right = InTreeOrder(copy->GameObject());
-      ASSERT_EQ(left.size(), right.size());
+      std::size_t shown = left.size();
+      if (element == Element::Storm && frame == 0) {
+        // A storm bolt made ahead carries its lines already, hidden; a
+        // fresh copy makes them when it first lays its bolt.
+        ASSERT_EQ(left.size(), right.size() + 2 + StormBolt::MostForks);
+        for (std::size_t i = right.size(); i < left.size(); ++i) {
+          EXPECT_EQ(left[i]->Transform().Parent(), &taken->Transform());
+          for (const platform::Renderer* line : left[i]->GetComponents<platform::Renderer>())
+            EXPECT_FALSE(line->Enabled()) << left[i]->Name();
+        }
+        shown = right.size();
+      }
+      ASSERT_EQ(shown, right.size());
       int particles = 0;
-      for (std::size_t i = 0; i < left.size(); ++i) {
+      for (std::size_t i = 0; i < shown; ++i) {
         const platform::GameObject& a = *left[i];
         const platform::GameObject& b = *right[i];
         EXPECT_EQ(a.ActiveSelf(), b.ActiveSelf()) << a.Name();

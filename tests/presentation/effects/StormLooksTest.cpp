@@ -16,11 +16,13 @@
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
+#include "platform/core/Random.h"
 #include "platform/core/Ref.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Renderer.h"
 #include "presentation/effects/EffectMoments.h"
 #include "presentation/effects/EffectView.h"
+#include "presentation/effects/EffectViewPool.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "presentation/effects/storm/SkyBolt.h"
 #include "presentation/effects/storm/StormBeam.h"
@@ -673,6 +675,82 @@ TEST_F(StormLooksTest, ABoltTrailsTowardItsCasterAtMostItsReach) {
   StormBolt& basic = bolt(AbilityId::Bolt, sim_testing::At(6, 0));
   EXPECT_EQ(basic.Profile(), StormBolt::Bolt);
   EXPECT_NEAR(glm::length(basic.Line()->To() - basic.Line()->From()), 1.0f, 1e-3f);
+}
+
+// A pooled storm bolt's view, back from an ended bolt, lays and shows the
+// same bolt, point by point, as a fresh copy shown from the same stream.
+TEST_F(StormLooksTest, ABoltFromAKeptViewShowsWhatAFreshCopyShows) {
+  const std::string name = "Effects/Storm/Projectile";
+  auto shot = [&](AbilityId source) -> EffectState& {
+    auto effect = std::make_shared<EffectState>();
+    effect->Source = source;
+    effect->Body = Body::Projectile;
+    effect->Element = Element::Storm;
+    effect->OwnerId = 1;
+    effect->Radius = 1;
+    effect->Direction = sim::Vec2(1, 0);
+    effect->Position = sim_testing::At(5, 0);
+    return simulation->World().AddEffect(effect);
+  };
+  struct Drawn {
+    bool Shown = false;
+    std::vector<Vector3> Points;
+    std::vector<std::vector<Vector3>> Forks;
+    std::vector<bool> ForksShown;
+    float Width = 0.0f;
+    StormBolt::ArcProfile Profile = StormBolt::Bolt;
+  };
+  auto drawn = [](const StormBolt& bolt) {
+    Drawn d;
+    const BoltLines* line = bolt.Line();
+    if (line == nullptr) return d;
+    d.Shown = bolt.Enabled() && Shown(line);
+    d.Points = line->Points();
+    for (int f = 0; f < line->ForkCount(); ++f) {
+      d.Forks.push_back(line->ForkPoints(f));
+      d.ForksShown.push_back(line->ForkLine(f)->Enabled());
+    }
+    for (int f = line->ForkCount(); f < line->ForkRoom(); ++f)
+      EXPECT_FALSE(line->ForkLine(f)->Enabled()) << "a fork beyond its form stays hidden";
+    d.Width = line->Core()->WidthMultiplier();
+    d.Profile = bolt.Profile();
+    return d;
+  };
+
+  EffectViewPool pool(4);
+  pool.Prepare(name, 1);
+  EffectView* kept = pool.Take(name);
+  ASSERT_NE(kept, nullptr);
+  kept->Show(loop.get(), shot(AbilityId::ArcLightning), 1.0f);
+  host.Step(kFrame, 3);
+  ASSERT_TRUE(Shown(kept->GetComponent<StormBolt>()->Line()));
+  kept->End();
+  host.Step(kFrame, 60);
+  ASSERT_TRUE(kept->ReuseReady());
+
+  EffectState& again = shot(AbilityId::Bolt);
+  const platform::Random stream = platform::Random::Global();
+  EffectView* fresh = platform::Assets::Instantiate(name)->GetComponent<EffectView>();
+  fresh->Show(loop.get(), again, 1.0f);
+  host.Step(kFrame);
+  const Drawn expected = drawn(*fresh->GetComponent<StormBolt>());
+  fresh->GameObject().SetActive(false);
+
+  platform::Random::Global() = stream;
+  ASSERT_EQ(pool.Take(name), kept);
+  kept->Show(loop.get(), again, 1.0f);
+  host.Step(kFrame);
+  const Drawn got = drawn(*kept->GetComponent<StormBolt>());
+  EXPECT_TRUE(expected.Shown);
+  EXPECT_EQ(got.Shown, expected.Shown) << "a reused bolt shows again";
+  EXPECT_EQ(got.Profile, expected.Profile);
+  EXPECT_EQ(got.Points, expected.Points);
+  EXPECT_EQ(got.Forks, expected.Forks);
+  EXPECT_EQ(got.ForksShown, expected.ForksShown);
+  EXPECT_FLOAT_EQ(got.Width, expected.Width);
+  EXPECT_EQ(pool.Created(), 1);
+  platform::Destroy(fresh->GameObject());
+  pool.Clear();
 }
 
 TEST_F(StormLooksTest, AHeatedBoltKeepsItsOwnerOpacity) {
