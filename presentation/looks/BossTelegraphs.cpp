@@ -8,6 +8,7 @@
 #include "game/world/SimSpace.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/shaders/DangerShaders.h"
@@ -201,6 +202,10 @@ bool AllOwn(std::span<const BossTelegraphs::Shape> shapes) {
                                         [](const BossTelegraphs::Shape& s) { return s.Own; });
 }
 
+// The most values one paint sets on a renderer: the shape's thirteen, a
+// polyline's points and their info, and a part's own seven.
+constexpr std::size_t QuadValues = 13 + platform::DangerShaders::PolyPoints + 1 + 7;
+
 platform::MeshRenderer* Clone(const platform::MeshRenderer& prototype, platform::GameObject& root,
                               const char* name, const platform::MaterialPtr& material) {
   platform::GameObject& copy =
@@ -213,6 +218,9 @@ platform::MeshRenderer* Clone(const platform::MeshRenderer& prototype, platform:
   renderer->SetMaterial(material);
   renderer->SetCastShadows(false);
   renderer->SetReceiveShadows(false);
+  platform::PropertyBlock block = renderer->GetPropertyBlock();
+  block.Reserve(QuadValues);
+  renderer->SetPropertyBlock(std::move(block));
   return renderer;
 }
 
@@ -247,6 +255,21 @@ void BossTelegraphs::Grow(std::vector<Quad>& pool, std::size_t count, const std:
   platform::Transform* parent = _parent.Get();
   if (prototype == nullptr || parent == nullptr) return;
   while (pool.size() < count) pool.push_back(Quad::Make(*prototype, *parent, name));
+}
+
+void BossTelegraphs::Reserve(int live, int painted, int shadows) {
+  if (!HasPrototype()) return;
+  // A pool made ahead leaves the stream as a fight that grew its own would
+  // find it.
+  const platform::Random stream = platform::Random::Global();
+  const auto count = [](int n) { return static_cast<std::size_t>(std::max(n, 0)); };
+  Grow(_telegraph, count(live), _name);
+  Grow(_outgoing, count(live), _name);
+  Grow(_painted, count(painted), _paintedName);
+  Grow(_shadows, count(shadows), _shadowName);
+  _last.reserve(count(live));
+  _outShapes.reserve(count(live));
+  platform::Random::Global() = stream;
 }
 
 void BossTelegraphs::Place(const Quad& quad, const Shape& shape, float lift) const {

@@ -91,7 +91,9 @@ class BossTelegraphs {
   static float BodyOf(const Shape& shape) noexcept;
 
   // One pooled ground quad: a root named after its pool and three clones of
-  // the prototype's object under it.
+  // the prototype's object under it, each renderer's block with room for all
+  // the values a paint sets, so a quad first painted in a fight allocates
+  // nothing there.
   struct Quad {
     platform::Ref<platform::GameObject> Root;
     platform::Ref<platform::MeshRenderer> Fill;
@@ -129,6 +131,11 @@ class BossTelegraphs {
   void Telegraph(std::span<const Shape> shapes, platform::Color colour, float progress,
                  float secondsLeft, bool cancelled, int key);
   bool Showing() const noexcept;
+  // Quads made ahead (switched off) for this many live shapes (and as many
+  // outgoing), painted marks and shadows, with room for the live shapes kept
+  // across frames: done as the room is built, so its fight makes none. The
+  // presentation stream is left where it was.
+  void Reserve(int live, int painted, int shadows);
   // Flash strength of this frame's live telegraph.
   float Flash = 0.0f;
 

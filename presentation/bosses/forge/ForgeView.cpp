@@ -20,8 +20,10 @@
 #include "platform/render/Camera.h"
 #include "presentation/bosses/forge/ForgeViewShared.h"
 #include "presentation/bosses/warden/WardenBody.h"
+#include "presentation/effects/EffectMoments.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/kit/EnemyLook.h"
+#include "presentation/kit/OneShotEffect.h"
 #include "presentation/kit/ViewClocks.h"
 #include "presentation/looks/EffectLibrary.h"
 #include "presentation/looks/TelegraphView.h"
@@ -168,6 +170,59 @@ void ForgeView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibrar
   _live.reserve(16);
   _rims.reserve(16);
   _seen.reserve(256);
+  PrepareFight();
+}
+
+int ForgeView::MostLiveShapes() {
+  const auto most = [](const auto& tiers) { return *std::max_element(tiers.begin(), tiers.end()); };
+  const int stomps = sim::Tuning::Ticks(sim::Tuning::StompSeconds) /
+                     std::max(1, sim::Tuning::Ticks(sim::Tuning::StompInterval));
+  return std::max({stomps, most(sim::Tuning::SlagPourCountTier) * sim::Tuning::MaxPlayers,
+                   most(sim::Tuning::AnvilCountTier),
+                   static_cast<int>(sim::Tuning::HammerCircleRadii.size())});
+}
+
+int ForgeView::MostPaintedMarks() { return std::max(3, 1 + ForgeLook::ShudderMarks + 3); }
+
+void ForgeView::PrepareFight() {
+  if (_tele != nullptr) _tele->Reserve(MostLiveShapes(), MostPaintedMarks(), 2);
+  // Each blow of an attack shows its one-shot: a stomp's every stamp (or the
+  // hammer's chain), every anvil's crush; the rest play one at a time, with
+  // a burst or slam still fading as the next fires.
+  const int anvils =
+      *std::max_element(sim::Tuning::AnvilCountTier.begin(), sim::Tuning::AnvilCountTier.end());
+  const std::pair<const std::string*, int> showings[] = {
+      {&_parts.SlamFx, 2}, {&_parts.StompFx, MostLiveShapes()}, {&_parts.SweepFx, 1},
+      {&_parts.VentFx, 1}, {&_parts.CrushFx, anvils},           {&_parts.BurstFx, 3}};
+  int waiting = 0;
+  for (const auto& [name, count] : showings) {
+    EffectMoments::PrepareOneShot(*name, count);
+    waiting += count;
+  }
+  _showings.reserve(static_cast<std::size_t>(2 * waiting));
+  // The anvil held up and one flying copy per anvil of a toss, switched off
+  // and lit once, so a toss copies nothing; the stream is put back.
+  if (_parts.Anvil.Get() == nullptr || Shapes() == nullptr) return;
+  const platform::Random stream = platform::Random::Global();
+  if (_held.Get() == nullptr) _held = Copy("HeldAnvil");
+  while (_anvils.size() < static_cast<std::size_t>(anvils))
+    _anvils.emplace_back(Copy("FlyingAnvil"));
+  _anvilParts.reserve(_anvils.size() + 1);
+  const auto ready = [this](platform::Transform* anvil) {
+    if (anvil == nullptr) return;
+    LightAnvil(*anvil, 0.0f);
+    anvil->GameObject().SetActive(false);
+  };
+  ready(_held.Get());
+  for (const auto& anvil : _anvils) ready(anvil.Get());
+  platform::Random::Global() = stream;
+}
+
+void ForgeView::ReleaseShowings() {
+  for (const auto& ref : _showings)
+    if (platform::GameObject* shown = ref.Get(); shown != nullptr && shown->ActiveSelf())
+      _attackVfx.Own(shown);
+  _showings.clear();
 }
 
 void ForgeView::Hit() {
@@ -285,6 +340,7 @@ void ForgeView::Die() {
 }
 
 void ForgeView::ClearCombatPresentation() {
+  ReleaseShowings();
   _attackVfx.Clear();
   if (_tele != nullptr) _tele->Clear();
   if (_net != nullptr) _net->Clear();
@@ -300,11 +356,13 @@ void ForgeView::Discard() {
   _onImpact = nullptr;
   _onShake = nullptr;
   _discarded = true;
+  ReleaseShowings();
   _attackVfx.Clear();
   platform::Destroy(GameObject());
 }
 
 void ForgeView::OnDestroy() {
+  ReleaseShowings();
   _attackVfx.Clear();
   if (_tele != nullptr) _tele->Destroy();
   _tele.reset();
@@ -332,11 +390,16 @@ platform::GameObject* ForgeView::Play(const std::string& effect, Vec2 at, Vec2 f
   const Quaternion rotation = glm::dot(d, d) > 0.0001f
                                   ? glm::quatLookAtLH(glm::normalize(d), platform::Axes::Up)
                                   : platform::IdentityRotation;
-  platform::GameObject* made = platform::Assets::Instantiate(effect);
-  if (made == nullptr) return nullptr;
-  made->Transform().SetPosition(game::SimSpace::ToWorld(at, height + 0.04f));
+  // Showings that have played out are switched off (kept) or gone.
+  std::erase_if(_showings, [](const platform::Ref<platform::GameObject>& ref) {
+    return !ref || !ref->ActiveSelf() || ref->Destroying();
+  });
+  OneShotEffect* shot =
+      EffectMoments::PlayOneShot(effect, game::SimSpace::ToWorld(at, height + 0.04f), nullptr);
+  if (shot == nullptr) return nullptr;
+  platform::GameObject* made = &shot->GameObject();
   made->Transform().SetRotation(rotation);
-  if (!_dead) _attackVfx.Own(made);
+  if (!_dead) _showings.emplace_back(made);
   made->Transform().SetLocalScale(Vector3(scale));
   return made;
 }
@@ -425,6 +488,7 @@ bool ForgeView::Struck(sim::StateId now, BossAttack wound) {
 // ----- The frame -----
 
 void ForgeView::Vacant(float dt) {
+  ReleaseShowings();
   _attackVfx.Clear();
   if (_tele != nullptr) _tele->Clear();
   if (_net != nullptr) _net->Clear();

@@ -169,8 +169,18 @@ class ForgeView final : public platform::Component, public IBossPresence {
   // Redraws the frame now (the engine calls it after every frame's updates).
   void Draw();
 
+  // A one-shot at a floor point, facing along `facing`: a kept copy renewed
+  // when one waits, so a fight's blows copy no template once its room is
+  // built.
   platform::GameObject* Play(const std::string& effect, sim::Vec2 at, sim::Vec2 facing, float scale,
                              float height);
+  // The most floor shapes one attack's warning shows at once, from the
+  // attack tables: a stomp's pending areas, the slag marks around every
+  // player, the anvils in the air, the hammer's chain.
+  static int MostLiveShapes();
+  // The most marks a frame paints: the vent's rings, or the exhaust's
+  // shudder marks with its pulse.
+  static int MostPaintedMarks();
   void Remember(const sim::SimWorld& world);
 
   // ----- Pure steps -----
@@ -257,6 +267,12 @@ class ForgeView final : public platform::Component, public IBossPresence {
   void PlateHeat(bool venting, float dt);
   void PulseHaze(const sim::BossState& boss, sim::Vec2 centre, bool on, float fine);
   void HideHaze();
+  // What the boss's fight shows, made as its room is built: telegraph
+  // quads, the anvils and copies of every one-shot its attacks fire.
+  void PrepareFight();
+  // Kept showings still playing, handed to the attack effects when the
+  // fight's presentation is cleared.
+  void ReleaseShowings();
   platform::Transform* Copy(const char* name);
   const AnvilParts& PartsOf(platform::Transform& anvil);
   void LightAnvil(platform::Transform& anvil, float glow);
@@ -322,6 +338,9 @@ class ForgeView final : public platform::Component, public IBossPresence {
   std::unordered_map<const platform::Transform*, AnvilParts> _anvilParts;
   platform::Ref<platform::GameObject> _shapes;
   BossAttackVfx _attackVfx;
+  // One-shots shown from the pools, each once; copies that outlive their
+  // pools are owned by _attackVfx.
+  std::vector<platform::Ref<platform::GameObject>> _showings;
   platform::PropertyBlock _block;
   platform::Vector3 _baseScale{1.0f};
   std::unique_ptr<ColossusRig> _rig;
