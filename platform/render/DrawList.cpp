@@ -6,6 +6,9 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <iterator>
+#include <memory>
+
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <set>
@@ -162,6 +165,9 @@ struct Resolved {
   std::uint64_t Build = 0;
   // Taken anew from Kept::Versions whenever a value changes.
   std::uint64_t Version = 0;
+  // The material resolved: once it is gone, a material made later (at the
+  // same address or not) takes this resolution's storage.
+  std::weak_ptr<const Material> Owner;
 };
 
 using KeywordSet = std::set<std::string, std::less<>>;
@@ -191,7 +197,14 @@ void AssignKeywords(const KeywordSet& from, KeywordSet& into,
 struct Kept {
   std::vector<KeywordSet::node_type> SpareKeywords;
   std::vector<Source> Sources;
-  std::unordered_map<const Material*, Resolved> Resolutions;
+  using ResolutionMap = std::unordered_map<const Material*, Resolved>;
+  ResolutionMap Resolutions;
+  // Resolutions of gone or long undrawn materials, their maps' storage kept
+  // for materials first drawn later (a fight's effects make materials as
+  // they come).
+  std::vector<ResolutionMap::node_type> SpareResolutions;
+  // The most renderers there have been, pools switched off included.
+  std::size_t MostRenderers = 0;
   std::uint64_t Build = 0;
   std::uint64_t Versions = 0;
   // The longest path and the most properties an item has held (or a
@@ -248,6 +261,70 @@ void GiveRoom(Kept& kept) {
       }
 }
 
+// Most resolutions kept spare; past it a let-go resolution is freed.
+constexpr std::size_t MostSpareResolutions = 256;
+
+// The resolution at `at` let go, its storage kept while there is room for
+// it among the spares; the next resolution.
+Kept::ResolutionMap::iterator Spare(Kept& kept, Kept::ResolutionMap::iterator at) {
+  if (kept.SpareResolutions.size() >= MostSpareResolutions) return kept.Resolutions.erase(at);
+  const auto next = std::next(at);
+  kept.SpareResolutions.push_back(kept.Resolutions.extract(at));
+  return next;
+}
+
+// The kept resolution of a material, else a spare one given to it (the
+// resolutions of gone materials are let go first when none is spare), else
+// a new one. A resolution found at a gone material's address starts again.
+Resolved& ResolutionOf(Kept& kept, const MaterialPtr& material) {
+  const auto found = kept.Resolutions.find(material.get());
+  if (found != kept.Resolutions.end()) {
+    Resolved& resolved = found->second;
+    if (resolved.Owner.expired()) {
+      resolved.Owner = material;
+      resolved.Build = 0;
+      resolved.Version = 0;
+    }
+    return resolved;
+  }
+  if (kept.SpareResolutions.empty())
+    for (auto at = kept.Resolutions.begin(); at != kept.Resolutions.end();)
+      at = at->second.Owner.expired() ? Spare(kept, at) : std::next(at);
+  if (kept.SpareResolutions.empty()) {
+    Resolved& made = kept.Resolutions[material.get()];
+    made.Owner = material;
+    return made;
+  }
+  Kept::ResolutionMap::node_type node = std::move(kept.SpareResolutions.back());
+  kept.SpareResolutions.pop_back();
+  node.key() = material.get();
+  Resolved& resolved = node.mapped();
+  resolved.Owner = material;
+  resolved.Build = 0;
+  resolved.Version = 0;
+  return kept.Resolutions.insert(std::move(node)).position->second;
+}
+
+// Resolutions made ahead, their maps given room, for the materials of every
+// renderer not yet drawn (pools switched off included) whenever more
+// renderers are there than ever before: a room's pools, built with the room,
+// then draw in its fight without a map of their own to make. Made as of this
+// build, so they wait as long as a drawn material's before they are let go
+// (kept among the spares).
+void ResolveAhead(Kept& kept) {
+  const std::size_t renderers = Objects::Detail::Candidates<Renderer>().size();
+  if (renderers <= kept.MostRenderers) return;
+  kept.MostRenderers = renderers;
+  const std::size_t room = PropertyRoom(kept.MostProperties);
+  for (const Renderer* renderer : Objects::FindAll<Renderer>(true))
+    for (const MaterialPtr& material : renderer->Materials()) {
+      if (!material || kept.Resolutions.contains(material.get())) continue;
+      Resolved& resolved = ResolutionOf(kept, material);
+      resolved.Build = kept.Build;
+      resolved.Properties.reserve(room);
+    }
+}
+
 // Each list starts a new build of the resolutions; the kept resolutions of
 // materials not drawn for a while are let go.
 void BeginBuild(Kept& kept) {
@@ -262,9 +339,11 @@ void BeginBuild(Kept& kept) {
     const auto stale = [&](const auto& entry) {
       return entry.second.Build + kForgetAfter < kept.Build;
     };
-    std::erase_if(kept.Resolutions, stale);
+    for (auto at = kept.Resolutions.begin(); at != kept.Resolutions.end();)
+      at = stale(*at) ? Spare(kept, at) : std::next(at);
     std::erase_if(kept.Scratches, stale);
   }
+  ResolveAhead(kept);
 }
 
 // An item's map most often holds last frame's copy of the same resolution:
@@ -370,8 +449,9 @@ void Expand(const Source& source, std::vector<DrawItem>& out, std::size_t& used,
     item.Mesh = source.mesh;
     item.Submesh = submesh;
     item.Material = material;
-    Resolved& resolved = kept.Resolutions[material.get()];
-    if (resolved.Build != kept.Build) {
+    Resolved& resolved = ResolutionOf(kept, material);
+    // A resolution made ahead is resolved when it is first drawn.
+    if (resolved.Build != kept.Build || resolved.Version == 0) {
       if (ResolvePropertiesInto(*material, nullptr, resolved.Properties) || resolved.Version == 0) {
         resolved.State = StateOf(resolved.Properties);
         resolved.Version = ++kept.Versions;

@@ -16,9 +16,18 @@ using KeptLines = RecycleBin<LineRenderer::Kept, 64>;
 }  // namespace
 
 struct LineRenderer::Kept {
+  // Made with room for a line coloured and widened from one end to the
+  // other, then left as a new line starts (assigning keeps the room), so a
+  // line made mid-fight and given its two ends allocates nothing more.
+  Kept() {
+    const WidthCurve freshWidth;
+    const Gradient freshGradient;
+    Width = freshWidth;
+    ColorGradient = freshGradient;
+  }
   std::vector<Vector3> Positions;
-  WidthCurve Width;
-  Gradient ColorGradient;
+  WidthCurve Width{1.0f, 1.0f};
+  Gradient ColorGradient{Color(1.0f), Color(1.0f)};
   Mesh Strip{"Line"};
 };
 
