@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/backend/sdl_gl/UploadCache.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Time.h"
 #include "platform/devgui/DevGui.h"
@@ -121,6 +122,14 @@ struct GpuTexture {
   std::uint64_t version = 0;
 };
 
+void ReleaseMesh(GpuMesh& gpu) {
+  glDeleteVertexArrays(1, &gpu.vao);
+  glDeleteBuffers(1, &gpu.vbo);
+  glDeleteBuffers(1, &gpu.ebo);
+}
+
+void ReleaseTexture(GpuTexture& gpu) { glDeleteTextures(1, &gpu.id); }
+
 // A framebuffer with one colour attachment (a texture, or a multisampled
 // renderbuffer) and an optional depth renderbuffer.
 struct Target {
@@ -216,8 +225,8 @@ struct GlRenderer::State {
   GLuint white = 0;
   GLuint shadowFbo = 0, shadowMap = 0;
   int shadowSize = 0;
-  std::unordered_map<const Mesh*, GpuMesh> meshes;
-  std::unordered_map<const Texture*, GpuTexture> textures;
+  UploadCache<Mesh, GpuMesh> meshes;
+  UploadCache<Texture, GpuTexture> textures;
   std::map<const RenderTexture*, Target> cameraTargets;
   Target hdr, resolved, bright, blurA, blurB, ldr;
   // Kept from frame to frame, each camera's list apart, so the lists reuse
@@ -266,7 +275,7 @@ struct GlRenderer::State {
   }
 
   GpuMesh& Upload(const Mesh& mesh) {
-    GpuMesh& gpu = meshes[&mesh];
+    GpuMesh& gpu = meshes.Use(&mesh);
     if (gpu.vao != 0 && gpu.version == mesh.Version()) return gpu;
     if (gpu.vao == 0) {
       glGenVertexArrays(1, &gpu.vao);
@@ -319,7 +328,7 @@ struct GlRenderer::State {
       return found != cameraTargets.end() ? found->second.color : white;
     }
     const auto& pixels = static_cast<const Texture2D&>(*texture);
-    GpuTexture& gpu = textures[texture.get()];
+    GpuTexture& gpu = textures.Use(texture.get());
     if (gpu.id != 0 && gpu.version == texture->Version()) return gpu.id;
     if (gpu.id == 0) glGenTextures(1, &gpu.id);
     glBindTexture(GL_TEXTURE_2D, gpu.id);
@@ -793,12 +802,8 @@ GlRenderer::GlRenderer(std::string dir) : _state(std::make_unique<State>()) {
 
 GlRenderer::~GlRenderer() {
   State& s = *_state;
-  for (auto& [mesh, gpu] : s.meshes) {
-    glDeleteVertexArrays(1, &gpu.vao);
-    glDeleteBuffers(1, &gpu.vbo);
-    glDeleteBuffers(1, &gpu.ebo);
-  }
-  for (auto& [texture, gpu] : s.textures) glDeleteTextures(1, &gpu.id);
+  s.meshes.ForEach(ReleaseMesh);
+  s.textures.ForEach(ReleaseTexture);
   for (auto& [texture, target] : s.cameraTargets) target.Release();
   for (Target* t : {&s.hdr, &s.resolved, &s.bright, &s.blurA, &s.blurB, &s.ldr}) t->Release();
   for (Program* p : {&s.lit, &s.unlit, &s.text, &s.particle, &s.groundFx, &s.boltLine, &s.shadow,
@@ -815,6 +820,8 @@ GlRenderer::~GlRenderer() {
 void GlRenderer::Render(int windowWidth, int windowHeight) {
   // Cameras with a target texture draw first, so the screen sees this
   // frame's contents of the texture.
+  _state->meshes.BeginFrame(ReleaseMesh);
+  _state->textures.BeginFrame(ReleaseTexture);
   std::vector<Camera*>& cameras = _state->cameras;
   Cameras::All(cameras);
   auto& lists = _state->drawLists;

@@ -200,11 +200,12 @@ void ForgeView::PrepareFight() {
     waiting += count;
   }
   _showings.reserve(static_cast<std::size_t>(2 * waiting));
-  // The anvil held up and one flying copy per anvil of a toss, switched off
-  // and lit once, so a toss copies nothing; the stream is put back.
+  // The anvil a rig holds up and one flying copy per anvil of a toss,
+  // switched off and lit once, so a toss copies nothing; the stream is put
+  // back.
   if (_parts.Anvil.Get() == nullptr || Shapes() == nullptr) return;
   const platform::Random stream = platform::Random::Global();
-  if (_held.Get() == nullptr) _held = Copy("HeldAnvil");
+  if (_held.Get() == nullptr && _rig != nullptr) _held = Copy("HeldAnvil");
   while (_anvils.size() < static_cast<std::size_t>(anvils))
     _anvils.emplace_back(Copy("FlyingAnvil"));
   _anvilParts.reserve(_anvils.size() + 1);

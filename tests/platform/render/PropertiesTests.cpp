@@ -223,6 +223,41 @@ TEST_F(KeptResolutions, AnItemCopiesItsPropertiesOnlyWhenItsResolutionChanged) {
   EXPECT_EQ(std::get<float>(plain.Properties.at("_Glossiness")), 0.75f);
 }
 
+// A room builds its pools switched off, and their materials are first drawn
+// in the fight: the list resolves them ahead when the pools come, and a
+// material changed meanwhile, or one made where a gone one lay, draws what
+// a fresh list draws.
+TEST_F(KeptResolutions, APooledMaterialResolvedAheadAndOneTakingAGoneOnesPlaceDrawAsFresh) {
+  BuildDrawList(*camera, items);
+  const auto pooled = [&](const char* name, float gloss) {
+    GameObject& object = GameObject::Create(name);
+    object.Transform().SetPosition(pillar->Transform().Position());
+    auto& renderer = object.AddComponent<MeshRenderer>();
+    renderer.SetMesh(pillar->SharedMesh());
+    MaterialPtr material = scene.Lit->Clone();
+    material->SetFloat("_Glossiness", gloss);
+    renderer.SetMaterial(material);
+    object.SetActive(false);
+    return &object;
+  };
+  GameObject* waiting = pooled("Pooled", 0.2f);
+  BuildDrawList(*camera, items);
+  for (const DrawItem& item : items) EXPECT_NE(item.Path, "Pooled");
+  // Changed after its resolution was made, before it was first drawn.
+  waiting->GetComponent<MeshRenderer>()->SharedMaterial()->SetFloat("_Glossiness", 0.3f);
+  waiting->SetActive(true);
+  EXPECT_EQ(std::get<float>(Build("Pooled").Properties.at("_Glossiness")), 0.3f);
+  ExpectAsFresh();
+
+  Destroy(*waiting);
+  host.Step(1.0 / 60.0);
+  BuildDrawList(*camera, items);
+  GameObject* next = pooled("Next", 0.7f);
+  next->SetActive(true);
+  EXPECT_EQ(std::get<float>(Build("Next").Properties.at("_Glossiness")), 0.7f);
+  ExpectAsFresh();
+}
+
 // Items a shorter list no longer needs wait as spares and come back when it
 // grows: a kept list built over them holds what a fresh one would.
 TEST_F(KeptResolutions, AKeptListThatShrinksAndGrowsAgainHoldsWhatAFreshOneWould) {

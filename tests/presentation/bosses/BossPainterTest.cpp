@@ -10,7 +10,9 @@
 #include "platform/assets/Templates.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
 #include "platform/render/Material.h"
+#include "platform/render/shaders/DangerShaders.h"
 #include "presentation/kit/EnemyLook.h"
 #include "presentation/looks/BossTelegraphs.h"
 #include "presentation/looks/DangerLook.h"
@@ -211,6 +213,79 @@ TEST_F(BossPainterTest, WithoutAPrototypeNothingIsDrawnAndNothingThrows) {
   // The commit flash of a live telegraph: 0.5 x the setting with 0.05 s left.
   painter->Telegraph(Shapes{disc}, red, 0.5f, 0.05f, false, 1);
   EXPECT_NEAR(painter->Flash, 0.5f * game::Preferences::FlashScale(), 1e-6f);
+}
+
+// A painter whose quads were made ahead shows, quad for quad, what one that
+// grew its pools while painting shows: the same places, switches and values.
+void ExpectSameQuads(const std::vector<BossTelegraphs::Quad>& kept,
+                     const std::vector<BossTelegraphs::Quad>& grown) {
+  ASSERT_GE(kept.size(), grown.size());
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    SCOPED_TRACE(i);
+    const BossTelegraphs::Quad& k = kept[i];
+    if (i >= grown.size()) {
+      EXPECT_FALSE(Active(k)) << "a quad made ahead waits switched off";
+      continue;
+    }
+    const BossTelegraphs::Quad& g = grown[i];
+    EXPECT_EQ(k.Root->Name(), g.Root->Name());
+    EXPECT_EQ(Active(k), Active(g));
+    EXPECT_EQ(k.Root->Transform().Position(), g.Root->Transform().Position());
+    EXPECT_EQ(k.Root->Transform().Rotation(), g.Root->Transform().Rotation());
+    const std::pair<const platform::MeshRenderer*, const platform::MeshRenderer*> parts[] = {
+        {k.Fill.Get(), g.Fill.Get()}, {k.Rim.Get(), g.Rim.Get()}, {k.Front.Get(), g.Front.Get()}};
+    for (const auto& [a, b] : parts) {
+      ASSERT_NE(a, nullptr);
+      ASSERT_NE(b, nullptr);
+      EXPECT_EQ(a->Enabled(), b->Enabled());
+      EXPECT_EQ(a->Transform().LocalScale(), b->Transform().LocalScale());
+      EXPECT_EQ(a->SharedMaterial()->Queue(), b->SharedMaterial()->Queue());
+      EXPECT_TRUE(a->GetPropertyBlock().Values() == b->GetPropertyBlock().Values());
+    }
+  }
+}
+
+TEST_F(BossPainterTest, QuadsMadeAheadWaitSwitchedOffAndPaintAsQuadsGrownWhilePainting) {
+  auto grown = std::make_unique<BossTelegraphs>(prototype, holder->Transform(), "ForgeShape");
+  const platform::Random before = platform::Random::Global();
+  painter->Reserve(3, 4, 2);
+  platform::Random after = platform::Random::Global();
+  platform::Random expected = before;
+  EXPECT_EQ(after.NextUInt(), expected.NextUInt()) << "the stream is left where it was";
+  ASSERT_EQ(painter->LiveQuads().size(), 3u);
+  ASSERT_EQ(painter->OutgoingQuads().size(), 3u);
+  ASSERT_EQ(painter->PaintedQuads().size(), 4u);
+  ASSERT_EQ(painter->ShadowQuads().size(), 2u);
+  EXPECT_EQ(painter->DrawnQuads(), 0);
+  EXPECT_GE(painter->LiveQuads()[0].Fill->GetPropertyBlock().Room(),
+            platform::DangerShaders::PolyPoints + 21u)
+      << "room for every value a paint sets";
+
+  std::vector<platform::Vector4> buffer(BossTelegraphs::PolyMax);
+  const std::vector<sim::Vec2> path{sim_testing::At(0, 0), sim_testing::At(2, 1),
+                                    sim_testing::At(4, 0)};
+  const std::vector<float> along{0.0f, 2.2f, 4.4f};
+  BossTelegraphs::Shape fronted = lane;
+  fronted.Front = 0.6f;
+  const Shapes first{disc, fronted,
+                     BossTelegraphs::Polyline(path, along, 0, 0.5f, 0.0f, 4.4f, buffer)};
+  const Shapes second{lane};
+  for (BossTelegraphs* p : {painter.get(), grown.get()}) {
+    p->Telegraph(first, red, 0.4f, 1.0f, false, 1);
+    p->Telegraph(second, red, 0.6f, 0.5f, false, 2);
+    p->BeginPaint();
+    p->Paint(BossTelegraphs::Ring(sim_testing::At(0, 0), sim::SimScalar(3), sim::SimScalar(1)), red,
+             0.2f, 0.8f, true);
+    p->Paint(disc, red, 0.0f, 0.5f, false);
+    p->EndPaint();
+    p->Shadow(1, disc, 0.3f);
+  }
+  ExpectSameQuads(painter->LiveQuads(), grown->LiveQuads());
+  ExpectSameQuads(painter->OutgoingQuads(), grown->OutgoingQuads());
+  ExpectSameQuads(painter->PaintedQuads(), grown->PaintedQuads());
+  ExpectSameQuads(painter->ShadowQuads(), grown->ShadowQuads());
+  EXPECT_EQ(painter->LiveQuads().size(), 3u) << "three shapes fit the quads made ahead";
+  grown->Destroy();
 }
 
 }  // namespace
