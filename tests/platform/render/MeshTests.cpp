@@ -357,6 +357,30 @@ TEST(LineStrip, MeshesRewrittenInPlaceHoldWhatAFreshStripWould) {
   expectReference(*next.FrameMesh({0, 0, -5}));
 }
 
+// More lines at once than gone ones are kept for: the new ones start as a
+// fresh line does, and colouring one from end to end finds room for it.
+TEST(LineStrip, ANewLineStartsFreshWithRoomForItsTwoEndColours) {
+  Platform host;
+  std::vector<LineRenderer*> lines;
+  for (int i = 0; i < 70; ++i)
+    lines.push_back(&GameObject::Create("Line").AddComponent<LineRenderer>());
+  const Color from(1, 0, 0, 1), to(0, 0, 1, 0.5f);
+  for (LineRenderer* line : lines) {
+    const Gradient& gradient = line->ColorGradient();
+    ASSERT_EQ(gradient.ColorKeys().size(), 1u);
+    ASSERT_EQ(gradient.AlphaKeys().size(), 1u);
+    EXPECT_EQ(gradient.Evaluate(0.5f), Colors::White);
+    EXPECT_EQ(line->Width().Evaluate(0.5f), 1.0f);
+    const auto* colours = gradient.ColorKeys().data();
+    const auto* alphas = gradient.AlphaKeys().data();
+    line->SetColors(from, to);
+    EXPECT_EQ(gradient.ColorKeys().data(), colours);
+    EXPECT_EQ(gradient.AlphaKeys().data(), alphas);
+    EXPECT_EQ(gradient.Evaluate(0.0f), from);
+    EXPECT_EQ(gradient.Evaluate(1.0f), to);
+  }
+}
+
 TEST(CameraConventions, ScreenPointsAndRaysAgreeWithLeftHandedYUpAxes) {
   Platform host;
   host.SetScreenSize(1280, 720);
