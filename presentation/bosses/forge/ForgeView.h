@@ -338,8 +338,8 @@ class ForgeView final : public platform::Component, public IBossPresence {
   std::unordered_map<const platform::Transform*, AnvilParts> _anvilParts;
   platform::Ref<platform::GameObject> _shapes;
   BossAttackVfx _attackVfx;
-  // One-shots shown from the pools, each once; copies that outlive their
-  // pools are owned by _attackVfx.
+  // The one-shots the fight is showing, each once; handed to _attackVfx,
+  // which stops them, when the fight's presentation is cleared.
   std::vector<platform::Ref<platform::GameObject>> _showings;
   platform::PropertyBlock _block;
   platform::Vector3 _baseScale{1.0f};

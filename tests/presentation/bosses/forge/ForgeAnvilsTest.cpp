@@ -3,7 +3,9 @@
 // from 5.5 m above a body without a rig; the pool never shrinks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "game/session/GameLoop.h"
 #include "platform/assets/StandInAssets.h"
@@ -110,6 +112,45 @@ TEST_F(ForgeAnvils, ThreeInTheAirUseThreeCopiesAndAVanishedOneGoesAtOnce) {
   EXPECT_EQ(Flying(), 0);
   EXPECT_EQ(view->FlyingAnvils().size(), 3u);
   EXPECT_EQ(view->FlyingAnvils()[0]->GameObject().Name(), "FlyingAnvil");
+}
+
+// The copies a full toss flies are made with the room, switched off, and the
+// first toss flies those very copies, each sent what a fresh copy is sent.
+TEST_F(ForgeAnvils, AFullTossFliesTheCopiesMadeWithTheRoomLitAsFreshOnes) {
+  const std::size_t most = static_cast<std::size_t>(
+      *std::max_element(sim::Tuning::AnvilCountTier.begin(), sim::Tuning::AnvilCountTier.end()));
+  ASSERT_EQ(view->FlyingAnvils().size(), most);
+  EXPECT_EQ(Flying(), 0);
+  std::vector<const platform::Transform*> made;
+  for (const auto& a : view->FlyingAnvils()) made.push_back(a.Get());
+
+  const int flight = sim::BossLadder::Ticks(sim::Tuning::AnvilFlightSeconds, 1);
+  for (std::size_t i = 0; i < most; ++i)
+    Toss(static_cast<int>(i) + 1, 3.0f * static_cast<float>(i) - 3.0f, 100 + flight);
+  Frame(100);
+  ASSERT_EQ(view->FlyingAnvils().size(), most);
+  EXPECT_EQ(Flying(), static_cast<int>(most));
+  // In flight an anvil glows at 2: heat 1, the emission 1.3 * 1.9 of the
+  // furnace's tint, the glow cards at 0.55.
+  const float e = 1.3f * 1.9f;
+  platform::PropertyBlock iron, glow;
+  iron.SetColor("_EmissionColor", platform::Color{e, 0.82f * e, 0.62f * e, 1.0f});
+  iron.SetFloat("_Heat", 1.0f);
+  glow.SetColor("_Color", platform::Color{1.0f, 0.45f, 0.1f, 0.55f});
+  for (std::size_t i = 0; i < most; ++i) {
+    SCOPED_TRACE(i);
+    const platform::Transform* anvil = view->FlyingAnvils()[i].Get();
+    EXPECT_EQ(anvil, made[i]);
+    EXPECT_EQ(anvil->GameObject().Name(), "FlyingAnvil");
+    for (int c = 0; c < anvil->ChildCount(); ++c) {
+      const platform::Transform& part = anvil->Child(c);
+      const auto* renderer = part.GameObject().GetComponent<platform::MeshRenderer>();
+      ASSERT_NE(renderer, nullptr);
+      const platform::PropertyBlock& expected =
+          part.GameObject().Name() == "GlowCard" ? glow : iron;
+      EXPECT_TRUE(renderer->GetPropertyBlock().Values() == expected.Values());
+    }
+  }
 }
 
 }  // namespace
