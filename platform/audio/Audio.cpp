@@ -204,6 +204,9 @@ struct Mixer {
   std::vector<Parameter> Parameters;
   std::vector<Retired> Retire;
   std::vector<AudioClipPtr> Loading;
+  // The loads an update is making, swapped with Loading so both keep their
+  // room and a load asked for mid-update waits for the next one.
+  std::vector<AudioClipPtr> Making;
   std::uint64_t Resets = 0;
 };
 
@@ -755,13 +758,13 @@ void LoadData(const AudioClipPtr& clip) {
 
 void Update() {
   Mixer& m = M();
-  std::vector<AudioClipPtr> loading;
-  loading.swap(m.Loading);
-  for (const AudioClipPtr& clip : loading) {
+  m.Making.swap(m.Loading);
+  for (const AudioClipPtr& clip : m.Making) {
     auto& writable = const_cast<AudioClip&>(*clip);
     writable.Samples = clip->Maker ? clip->Maker() : std::vector<float>{};
     clip->State = AudioDataState::Loaded;
   }
+  m.Making.clear();
   for (int s = 0; s < MaxVoices; ++s) {
     MainVoice& v = V(s);
     if (!v.Used || !v.WaitsForData || !v.Clip || v.Clip->DataState() != AudioDataState::Loaded)
