@@ -106,6 +106,8 @@ void LayOutText(GlyphAtlas& atlas, std::string_view text, const TextSettings& se
     for (char32_t c : scratch.Decoded) letters.push_back(Letter{c, settings.Tint, false});
   }
 
+  // Every visible glyph is a letter's, so the room is made before the first.
+  layout.Reserve(letters.size());
   scratch.Lines.clear();
   Liner liner(atlas, settings, scratch.Lines);
   std::size_t begin = 0;

@@ -3,6 +3,8 @@
 // the width breaks between letters), '\n' starting a new line, each line
 // aligned in the box. Layout space has x to the right and y down from the
 // top of the first line, in pixels of the requested size.
+#include <algorithm>
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -35,9 +37,26 @@ struct PlacedGlyph {
 };
 
 struct TextLayout {
+  // The glyph room a layout takes at once when it first needs more, so a
+  // kept layout whose text changes length (a count, a timer) grows once
+  // rather than at each longer text.
+  static constexpr std::size_t GlyphRoom = 32;
+
   std::vector<PlacedGlyph> Glyphs;  // visible glyphs only
   Vector2 Size{};                   // the widest line by the lines' height; zero for no text
   int Lines = 0;
+
+  // Room for `glyphs`, grown to at least GlyphRoom.
+  void Reserve(std::size_t glyphs) {
+    if (Glyphs.capacity() < glyphs) Glyphs.reserve(std::max(glyphs, GlyphRoom));
+  }
+  // A copy of `from` into this layout's kept room.
+  void Assign(const TextLayout& from) {
+    Reserve(from.Glyphs.size());
+    Glyphs.assign(from.Glyphs.begin(), from.Glyphs.end());
+    Size = from.Size;
+    Lines = from.Lines;
+  }
 };
 
 // One line of a layout: a range of its letters and the width they fill.
@@ -54,6 +73,14 @@ struct TextScratch {
   std::vector<RichLetter> Letters;
   std::vector<Color> Tints;
   std::vector<TextLineRange> Lines;
+  // Room for texts of up to `letters` letters, so a kept scratch never grows
+  // in the frames after.
+  void Reserve(std::size_t letters) {
+    Decoded.reserve(letters);
+    Letters.reserve(letters);
+    Tints.reserve(16);
+    Lines.reserve(letters / 8 + 1);
+  }
 };
 
 // Adds any glyph it meets to the atlas.

@@ -11,7 +11,9 @@
 
 namespace platform::ui {
 
-Element::Element(std::string name) : _name(std::move(name)) {}
+Element::Element(std::string name) : _name(std::move(name)) {
+  _custom.Reserve(CustomPropertiesMemo::SheetsRoom, CustomPropertiesMemo::DeclarationsRoom);
+}
 
 Element::~Element() {
   // Children first, so each leaves the panel's books while its parent is whole.

@@ -74,6 +74,7 @@ void PlaceShadow(const TextLayout& run, const TextShadow& shadow, Vector2 origin
 Panel::Panel(std::string name, PanelSettings settings)
     : _name(std::move(name)), _settings(settings), _root(std::make_unique<Element>(_name)) {
   _root->Attach(this);
+  _layoutScratch.Reserve(ScratchLetters);
   Overlays::Register(*this);
 }
 
@@ -237,14 +238,14 @@ void Panel::LayOutPass(Vector2 size) {
     return static_cast<long>(t.Width()) * t.Height();
   };
   if (atlasArea() != _atlasArea) {
-    _runs.clear();
+    ForgetRuns();
     InvalidateRuns(*_root);
   }
   for (int pass = 0; pass < 4; ++pass) {
     _atlasArea = atlasArea();
     layout.Run(*_root, {0.0f, 0.0f, size.x, size.y});
     if (atlasArea() == _atlasArea) break;
-    _runs.clear();
+    ForgetRuns();
     InvalidateRuns(*_root);
   }
   _laidOutSize = size;
@@ -272,24 +273,36 @@ void Panel::LayOut(std::string_view text, const TextSettings& settings, TextLayo
   mix(settings.Rich ? 1.0f : 0.0f);
   ++_runClock;
   CachedRun* oldest = nullptr;
+  // The table is made whole, each slot with its room, at the first text, so
+  // a later text only ever takes the oldest slot's room.
+  if (_runs.empty()) {
+    _runs.resize(CachedRuns);
+    for (CachedRun& run : _runs) {
+      run.Text.reserve(CachedTextRoom);
+      run.Run.Reserve(TextLayout::GlyphRoom);
+    }
+  }
   for (CachedRun& run : _runs) {
-    if (run.Key == key && run.Settings == settings && run.Text == text) {
+    if (run.Used != 0 && run.Key == key && run.Settings == settings && run.Text == text) {
       run.Used = _runClock;
-      out = run.Run;
+      out.Assign(run.Run);
       return;
     }
     if (oldest == nullptr || run.Used < oldest->Used) oldest = &run;
   }
-  // The table is made whole at once so it never moves; an evicted slot's
-  // room takes the new run.
-  if (_runs.empty()) _runs.reserve(CachedRuns);
-  CachedRun& slot = _runs.size() < CachedRuns ? _runs.emplace_back() : *oldest;
+  // An empty slot (never used) is the oldest of all.
+  CachedRun& slot = *oldest;
   slot.Key = key;
   slot.Used = _runClock;
+  if (slot.Text.capacity() < text.size()) slot.Text.reserve(std::max(text.size(), CachedTextRoom));
   slot.Text.assign(text);
   slot.Settings = settings;
   LayOutText(Atlas(), text, settings, slot.Run, _layoutScratch);
-  out = slot.Run;
+  out.Assign(slot.Run);
+}
+
+void Panel::ForgetRuns() noexcept {
+  for (CachedRun& run : _runs) run.Used = 0;
 }
 
 void Panel::InvalidateRuns(Element& e) noexcept {

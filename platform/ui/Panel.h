@@ -143,6 +143,7 @@ class Panel final : public OverlaySource {
  private:
   void SetHover(Element* target);
   void RunTimers(float dt);
+  void ForgetRuns() noexcept;
   void InvalidateRuns(Element& e) noexcept;
   // One restyle and layout, then the handlers of what it changed.
   void LayOutPass(Vector2 size);
@@ -177,16 +178,22 @@ class Panel final : public OverlaySource {
   std::vector<Element*> _noted;
   std::string _textScratch;  // bold text wrapped in its tag, kept for its room
   // Texts laid out lately: one that comes back (a merged hit's total, a
-  // timer's second) is copied, not laid out again. Cleared when the atlas
-  // grows, as the runs' uv rectangles then move.
+  // timer's second) is copied, not laid out again. Forgotten (their room
+  // kept) when the atlas grows, as the runs' uv rectangles then move.
   struct CachedRun {
     std::uint64_t Key = 0;
-    std::uint64_t Used = 0;
+    std::uint64_t Used = 0;  // 0: empty
     std::string Text;
     TextSettings Settings;
     TextLayout Run;
   };
   static constexpr std::size_t CachedRuns = 512;
+  // A slot's text room when it first needs more: most texts fit, so an
+  // evicted slot seldom grows for the next.
+  static constexpr std::size_t CachedTextRoom = 64;
+  // The scratch's room from the panel's making: longer than any text the
+  // interface lays out.
+  static constexpr std::size_t ScratchLetters = 512;
   std::vector<CachedRun> _runs;
   TextScratch _layoutScratch;
   std::uint64_t _runClock = 0;

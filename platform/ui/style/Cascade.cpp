@@ -149,13 +149,15 @@ class Applier {
     std::vector<const StyleDeclaration*> Declarations;
     std::shared_ptr<const CustomProperties> Map;
   };
-  // Enough for every state of a screen's elements; past it the oldest goes.
-  static constexpr std::size_t KeptMaps = 64;
+  // Enough for every state of a fight's interface (its HUD, the enemies'
+  // panels and their status frames); past it the oldest goes.
+  static constexpr std::size_t KeptMaps = 256;
 
   void Remember(CustomPropertiesMemo& memo, const std::shared_ptr<const CustomProperties>& base,
                 Cascade::Sheets sheets, std::shared_ptr<const CustomProperties> built) const {
     memo.Valid = true;
     memo.Base = base;
+    memo.Reserve(sheets.size(), _customs.size());
     memo.Sheets.assign(sheets.begin(), sheets.end());
     memo.Declarations.assign(_customs.begin(), _customs.end());
     memo.InlineVersion = _inlineVersion;
@@ -180,6 +182,7 @@ class Applier {
     Built& b = _built[_nextBuilt];
     _nextBuilt = (_nextBuilt + 1) % KeptMaps;
     b.Base = base;
+    CustomPropertiesMemo::Reserve(b.Sheets, b.Declarations, sheets.size(), _customs.size());
     b.Sheets.assign(sheets.begin(), sheets.end());
     b.Declarations.assign(_customs.begin(), _customs.end());
     b.Map = _own;

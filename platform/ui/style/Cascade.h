@@ -4,6 +4,8 @@
 // order), the inline style last; custom properties inherit and var()
 // reads them; text properties inherit. A changed value of a property that
 // transitions starts a transition from the value shown now.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -19,6 +21,24 @@ class Element;
 // built: restyled with the same, the element keeps the map rather than
 // build an equal one again.
 struct CustomPropertiesMemo {
+  // Room an element holds from its making for what its custom properties are
+  // built from, so its first restyle (a pooled element shown mid-fight)
+  // allocates nothing; enough for the interface's sheets and rules.
+  static constexpr std::size_t SheetsRoom = 16;
+  static constexpr std::size_t DeclarationsRoom = 16;
+  // Makes room in such lists for at least `sheets` and `declarations`, and
+  // then some.
+  static void Reserve(std::vector<std::shared_ptr<const StyleSheet>>& sheetList,
+                      std::vector<const StyleDeclaration*>& declarationList, std::size_t sheets,
+                      std::size_t declarations) {
+    if (sheetList.capacity() < sheets) sheetList.reserve(std::max(sheets, SheetsRoom));
+    if (declarationList.capacity() < declarations)
+      declarationList.reserve(std::max(declarations, DeclarationsRoom));
+  }
+  void Reserve(std::size_t sheets, std::size_t declarations) {
+    Reserve(Sheets, Declarations, sheets, declarations);
+  }
+
   bool Valid = false;
   std::shared_ptr<const CustomProperties> Base;  // the inherited map
   // Held so that the declarations' addresses stay theirs.

@@ -2,6 +2,9 @@
 // insets, box edges, size limits and measured text.
 #include <gmock/gmock.h>
 
+#include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/text/GlyphAtlas.h"
@@ -270,6 +273,56 @@ TEST_F(UiTest, AReturningTextGetsTheRunOfAFreshLayoutAtItsOwnSizeAndWidth) {
     EXPECT_EQ(label.TextRun().Glyphs[i].UvMin, fresh.TextRun().Glyphs[i].UvMin);
   }
   EXPECT_EQ(label.TextRun().Size, first.Size);
+}
+
+// The run cache's slots are made with their room and taken oldest first:
+// texts past its size, long and rich ones among them, come out of a slot
+// that held another text glyph for glyph as a fresh panel lays them out.
+TEST_F(UiTest, TextsThroughAFullRunCacheMatchAFreshPanelsLayout) {
+  // One atlas for both panels, so a glyph's uv rectangle is the same in each.
+  const std::shared_ptr<GlyphAtlas> atlas = GlyphAtlas::LoadDefault(48);
+  Ui.SetAtlas(atlas);
+  const char* sheet = ".wrap { width: 120px; }";
+  Sheet(sheet);
+  auto& label = Root().Make<Label>("");
+  auto& wrapped = Root().Make<Label>("");
+  wrapped.AddClass("wrap");
+  const std::string longText(90, 'w');
+  // More texts than the cache holds, so the first ones are evicted.
+  for (int i = 0; i < 700; ++i) {
+    const std::string text = (i % 50 == 0 ? longText : "") + std::to_string(i * 37);
+    label.SetText(text);
+    wrapped.SetText(text + " " + text);
+    Ui.Update(0.0f);
+  }
+  platform::ui::Panel fresh{"Fresh", {.Mode = PanelScale::ConstantPixelSize}};
+  fresh.SetAtlas(atlas);
+  fresh.AddStyleSheet(StyleSheet::Parse("test.uss", sheet));
+  auto& freshLabel = fresh.Root().Make<Label>("");
+  auto& freshWrapped = fresh.Root().Make<Label>("");
+  freshWrapped.AddClass("wrap");
+  for (const std::string& text :
+       {std::string("0"), std::to_string(5 * 37), longText + "0", std::to_string(699 * 37),
+        std::string("<color=#ff0000>red</color> and <b>bold</b>"), std::string("x")}) {
+    for (Label* l : {&label, &freshLabel}) l->SetText(text);
+    for (Label* l : {&wrapped, &freshWrapped}) l->SetText(text + " " + text);
+    fresh.Update(0.0f);
+    Ui.Update(0.0f);  // after the fresh panel, should its glyphs have grown the atlas
+    for (auto [kept, made] : {std::pair{&label, &freshLabel}, {&wrapped, &freshWrapped}}) {
+      const TextLayout& a = kept->TextRun();
+      const TextLayout& b = made->TextRun();
+      EXPECT_EQ(a.Size, b.Size) << text;
+      EXPECT_EQ(a.Lines, b.Lines) << text;
+      ASSERT_EQ(a.Glyphs.size(), b.Glyphs.size()) << text;
+      for (std::size_t i = 0; i < a.Glyphs.size(); ++i) {
+        EXPECT_EQ(a.Glyphs[i].Min, b.Glyphs[i].Min) << text << " " << i;
+        EXPECT_EQ(a.Glyphs[i].Max, b.Glyphs[i].Max) << text << " " << i;
+        EXPECT_EQ(a.Glyphs[i].UvMin, b.Glyphs[i].UvMin) << text << " " << i;
+        EXPECT_EQ(a.Glyphs[i].UvMax, b.Glyphs[i].UvMax) << text << " " << i;
+        EXPECT_EQ(a.Glyphs[i].Tint, b.Glyphs[i].Tint) << text << " " << i;
+      }
+    }
+  }
 }
 
 // A box sized by its one-line text keeps the text on one line: the width
