@@ -3,8 +3,12 @@
 #include <memory>
 
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/EffectState.h"
+#include "sim/core/records/EnemyDeliveryState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HazardState.h"
+#include "sim/core/records/HostileState.h"
+#include "sim/core/records/PendingHit.h"
 #include "sim/core/records/RunState.h"
 #include "sim/runs/FloorIntroRules.h"
 #include "sim/runs/waves/WaveDirector.h"
@@ -33,6 +37,26 @@ WaveDirector& SimWorld::StartRoom(int room, std::span<const Vec2> spawnPoints, i
   constexpr std::size_t kRoomHazards = 64;
   Spares.Hazards.Fill(kRoomHazards);
   Hazards.reserve(kRoomHazards);
+  // So do the party's casts, the enemies' shots and deliveries, the bodies
+  // a boss throws down, and the events and outcomes each tick reports: their
+  // records and lists are made here too, as many as a crowded room keeps
+  // alive at once.
+  constexpr std::size_t kRoomEffects = 128;
+  constexpr std::size_t kRoomShots = 64;
+  constexpr std::size_t kRoomDeliveries = 32;
+  constexpr std::size_t kRoomBodies = 16;
+  constexpr std::size_t kTickEvents = 256;
+  Spares.Effects.Fill(kRoomEffects);
+  Spares.Hostiles.Fill(kRoomShots);
+  Spares.Deliveries.Fill(kRoomDeliveries);
+  Spares.Enemies.Fill(kRoomBodies);
+  Effects.reserve(kRoomEffects);
+  Ended.reserve(kRoomEffects);
+  Hostiles.reserve(kRoomShots);
+  EnemyDeliveries.reserve(kRoomDeliveries);
+  Events.reserve(kTickEvents);
+  RoomOutcomes.reserve(kTickEvents);
+  PendingHits.reserve(kRoomShots);
   _directorView = director.get();
   _director = std::move(director);
   return *_directorView;

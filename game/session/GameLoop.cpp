@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 #include "game/diagnostics/FrameSpikeProbe.h"
@@ -49,6 +50,21 @@ GameLoop::GameLoop(sim::Simulation* sim)
 GameLoop::GameLoop(sim::SimWorld* world, sim::Simulation* sim)
     : _warningTick(kUnset), _presentationTick(kUnset), _sim(sim), _world(world) {
   if (world == nullptr) throw sim::ArgumentNullException("world");
+  // A frame's events, labels and poses are gathered into lists kept from
+  // frame to frame; they start with room for a crowded room's frame.
+  constexpr std::size_t kFrameEvents = 512;
+  constexpr std::size_t kFrameLabels = 64;
+  constexpr std::size_t kPoses = 256;
+  _events.reserve(kFrameEvents);
+  _eventContexts.reserve(kFrameEvents);
+  _tickEvents.reserve(kFrameEvents / MaxStepsPerFrame);
+  _burstLabels.reserve(kFrameLabels);
+  _strikeLabels.reserve(kFrameLabels);
+  _ended.reserve(kFrameLabels);
+  _previous.reserve(kPoses);
+  _previousFacing.reserve(kPoses);
+  _previousShieldOffset.reserve(kPoses / 4);
+  _previousAttackPoint.reserve(kPoses / 4);
 }
 
 GameLoop::~GameLoop() = default;

@@ -102,13 +102,19 @@ AiAttack UltimateOf(EnemyKind kind) noexcept {
 
 std::vector<BossAttack> Pool(const BossDef& def, int tier, BossPhase phase, bool signatureUsed) {
   std::vector<BossAttack> pool;
-  if (phase == BossPhase::Rising) return pool;
+  FillPool(def, tier, phase, signatureUsed, pool);
+  return pool;
+}
+
+void FillPool(const BossDef& def, int tier, BossPhase phase, bool signatureUsed,
+              std::vector<BossAttack>& into) {
+  into.clear();
+  if (phase == BossPhase::Rising) return;
   for (const BossAttackDef& attack : def.Attacks) {
     if (attack.UnlockTier > tier || attack.MinPhase > phase) continue;
     if (attack.Signature && signatureUsed) continue;
-    pool.push_back(attack.Attack);
+    into.push_back(attack.Attack);
   }
-  return pool;
 }
 
 void PushOut(SimWorld& world, const EnemyState& body) {

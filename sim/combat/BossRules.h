@@ -50,6 +50,9 @@ int PhaseIndex(BossPhase phase);
 AiAttack UltimateOf(EnemyKind kind) noexcept;
 // The attacks that may be drawn, in definition order; empty while Rising.
 std::vector<BossAttack> Pool(const BossDef& def, int tier, BossPhase phase, bool signatureUsed);
+// The same into a list the caller keeps, emptied first.
+void FillPool(const BossDef& def, int tier, BossPhase phase, bool signatureUsed,
+              std::vector<BossAttack>& into);
 
 // Moves every living player off the body, against the walls and standing shelves.
 void PushOut(SimWorld& world, const EnemyState& body);

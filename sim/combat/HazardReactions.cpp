@@ -377,18 +377,11 @@ bool NewOverlap(const SimWorld& world, int tick, const Partner& p1, const Partne
 }  // namespace
 
 void Label(SimWorld& world, int tick) {
-  // Kept between ticks so labelling allocates nothing once they are long
-  // enough. Nothing below changes which hazards react this tick, so the
-  // pairs are those of the reacting ones, listed once.
-  // Each reacting hazard's element and lasting flag are read once, as the
-  // pair loop would otherwise ask for them again for every partner.
-  struct Reactor {
-    HazardState* Hazard;
-    Element Of;
-    bool Lasting;
-  };
-  thread_local std::vector<Triple> triples;
-  thread_local std::vector<Reactor> reacting;
+  // Kept in the world between ticks so labelling allocates nothing once
+  // they are long enough. Nothing below changes which hazards react this
+  // tick, so the pairs are those of the reacting ones, listed once.
+  std::vector<Triple>& triples = world.Query.ReactionTrios;
+  std::vector<HazardReactor>& reacting = world.Query.Reactors;
   triples.clear();
   reacting.clear();
   // Reacting, with the element and the lasting flag it reads kept for the
@@ -398,7 +391,7 @@ void Label(SimWorld& world, int tick) {
     if (of == Element::None) continue;
     const bool lasting = HazardKinds::Ticks(h->Kind);
     if (!Partners::LiveAs(*h, tick, lasting)) continue;
-    reacting.push_back(Reactor{h.get(), of, lasting});
+    reacting.push_back(HazardReactor{h.get(), of, lasting});
   }
   const std::size_t count = reacting.size();
   // Up to 64 reacting hazards, each element's and the lasting ones' bits let

@@ -3,6 +3,7 @@
 // queries without allocating. Nothing here is lasting state: every user
 // empties or overwrites what it takes before reading it.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
+#include "sim/core/catalogs/BossEnums.h"
 #include "sim/core/records/CollisionBody.h"
 #include "sim/core/records/ProjectileContact.h"
 #include "sim/core/space/RoomShape.h"
@@ -21,6 +23,22 @@ namespace sim {
 
 struct EffectState;
 struct EnemyState;
+struct HazardState;
+
+// A hazard that may react this tick, with the element and lasting flag the
+// pair loop would otherwise ask for again for every partner.
+struct HazardReactor {
+  HazardState* Hazard;
+  Element Of;
+  bool Lasting;
+};
+
+template <class T>
+std::vector<T> ReservedList(std::size_t count) {
+  std::vector<T> list;
+  list.reserve(count);
+  return list;
+}
 
 struct QueryScratch {
   // Only valid within the call that filled them; the lists own nothing.
@@ -28,6 +46,10 @@ struct QueryScratch {
   // Lists of enemies near a point and a projectile's contacts, lent out per query.
   ListPool<EnemyState*> Enemies{};
   ListPool<ProjectileContact> Contacts{};
+  // Ids, points and hazards a strike or a boss's marking lists, lent out per call.
+  ListPool<int> Ids{};
+  ListPool<Vec2> Points{};
+  ListPool<std::shared_ptr<HazardState>> HazardLists{};
   std::vector<EffectState*> FrostFields{};
   std::vector<CollisionBody> MeteorBlockers{};
   std::vector<CollisionBody> MoveBodies = std::vector<CollisionBody>(8);
@@ -35,6 +57,15 @@ struct QueryScratch {
   std::array<SimScalar, 3> Fractions{};
   std::array<int, 3> Recipients{};
   std::vector<ReactedState> Reacted = std::vector<ReactedState>(16);
+  // Hazard reactions' labelling: the hazards that may react this tick and
+  // the Velmora trios already labelled, as hazard ids. Room for as many as
+  // the pair loop's bit masks cover.
+  std::vector<HazardReactor> Reactors = ReservedList<HazardReactor>(64);
+  std::vector<std::array<int, 3>> ReactionTrios = ReservedList<std::array<int, 3>>(64);
+  // A boss's attack draw: what its phase allows, and of those what its chain
+  // does not block. Room for every attack a boss declares.
+  std::vector<BossAttack> BossPool = ReservedList<BossAttack>(16);
+  std::vector<BossAttack> BossOpen = ReservedList<BossAttack>(16);
   // Per-player lists of a crowd too large for the stack: player movement's
   // and the best Frostwind bonus per player.
   std::vector<Vec2> MoveStart{};

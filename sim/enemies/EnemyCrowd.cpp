@@ -129,7 +129,7 @@ bool Crowd::TryBuildPairGrid(const SimWorld& world, int count) {
   const std::int64_t cols = (maxX - minX) / cell + 1;
   const std::int64_t rows = (maxY - minY) / cell + 1;
   const std::int64_t cells = cols * rows;
-  if (cells < 9 || cells > 4096) return false;
+  if (cells < 9 || cells > kMostCells) return false;
   _cols = static_cast<std::int32_t>(cols);
   _rows = static_cast<std::int32_t>(rows);
 

@@ -22,7 +22,11 @@ namespace sim::EnemySystem {
 
 class Crowd {
  public:
-  Crowd() = default;
+  // The most cells the pair grid is built with; a larger one falls back to the plain pair loop.
+  static constexpr std::int64_t kMostCells = 4096;
+
+  // The pair grid's cell starts hold every cell the grid may have from the start.
+  Crowd() { _cellStart.reserve(kMostCells + 1); }
 
   // Per-enemy arrays, indexed like the enemy list at the start of the gather.
   std::vector<EnemyTarget> Target;

@@ -481,14 +481,16 @@ bool Allowed(SimWorld& w, BossState& s, EnemyState& body, BossAttack attack) {
 }
 
 BossAttack DrawLink(SimWorld& w, BossState& s, EnemyState& body) {
-  std::vector<BossAttack> pool = BossRules::Pool(
-      BossCatalog::Get(s.Kind), WardenRules::BossTier(s.Encounter), s.Phase, s.SignatureUsed);
+  // Both lists are the world's, kept from draw to draw.
+  std::vector<BossAttack>& pool = w.Query.BossPool;
+  BossRules::FillPool(BossCatalog::Get(s.Kind), WardenRules::BossTier(s.Encounter), s.Phase,
+                      s.SignatureUsed, pool);
   const BossAttack ultimate = AiAttacks::ToBoss(BossRules::UltimateOf(s.Kind));
   std::erase_if(pool, [&](BossAttack a) { return a == ultimate || !Allowed(w, s, body, a); });
   if (pool.empty()) return BossAttack::None;
 
-  std::vector<BossAttack> open;
-  open.reserve(pool.size());
+  std::vector<BossAttack>& open = w.Query.BossOpen;
+  open.clear();
   for (BossAttack a : pool)
     if (!BossChain::Blocked(s.Chain, AiAttacks::Of(a))) open.push_back(a);
   // Only a chain's first link may fall back to attacks the chains just used.

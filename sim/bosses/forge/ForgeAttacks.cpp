@@ -14,6 +14,7 @@
 #include "sim/bosses/warden/WardenRules.h"
 #include "sim/combat/BossRules.h"
 #include "sim/combat/EnemyReactionSystem.h"
+#include "sim/core/ListPool.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AiAttacks.h"
@@ -269,15 +270,15 @@ void DetonateDue(SimWorld& world, BossState& state, EnemyState& body) {
 void Detonate(SimWorld& world, BossState& state, EnemyState& body, HazardKind kind, SimScalar push,
               AiAttack cause) {
   const int t = world.Tick;
-  std::vector<std::shared_ptr<HazardState>> due;
+  ListPool<std::shared_ptr<HazardState>>::Lease due(world.Query.HazardLists);
   for (const auto& h : world.Hazards)
-    if (h->Kind == kind && h->LiveTick == t) due.push_back(h);
-  if (due.empty()) return;
+    if (h->Kind == kind && h->LiveTick == t) due->push_back(h);
+  if (due->empty()) return;
 
   // One strike per body however many of this kind overlap.
-  std::vector<int> playersHit;
-  std::vector<int> effigiesHit;
-  for (const auto& hazard : due) {
+  ListPool<int>::Lease playersHit(world.Query.Ids);
+  ListPool<int>::Lease effigiesHit(world.Query.Ids);
+  for (const auto& hazard : *due) {
     for (std::size_t i = 0; i < world.Hazards.size(); ++i) {
       if (world.Hazards[i].get() != hazard.get()) continue;
       world.Hazards.erase(world.Hazards.begin() + static_cast<std::ptrdiff_t>(i));
@@ -292,18 +293,18 @@ void Detonate(SimWorld& world, BossState& state, EnemyState& body, HazardKind ki
     const SimScalar playerReach = hazard->Radius + Tuning::PlayerRadius;
     for (std::size_t i = 0; i < world.Players.size(); ++i) {
       PlayerState& p = *world.Players[i];
-      if (!p.Alive() || Contains(playersHit, p.Id)) continue;
+      if (!p.Alive() || Contains(*playersHit, p.Id)) continue;
       if (Vec2::Distance(p.Position, hazard->Position) > playerReach) continue;
-      playersHit.push_back(p.Id);
+      playersHit->push_back(p.Id);
       Hit(world, body, p,
           {.Amount = hazard->Damage, .Cause = cause, .From = hazard->Position, .Push = push});
     }
     const SimScalar effigyReach = hazard->Radius + Tuning::EffigyRadius;
     for (std::size_t i = 0; i < world.Effigies.size(); ++i) {
       EffigyState& e = *world.Effigies[i];
-      if (Contains(effigiesHit, e.Id)) continue;
+      if (Contains(*effigiesHit, e.Id)) continue;
       if (Vec2::Distance(e.Position, hazard->Position) > effigyReach) continue;
-      effigiesHit.push_back(e.Id);
+      effigiesHit->push_back(e.Id);
       HitEffigy(world, body, e, hazard->Damage, sim::Element::None, AttackShape::Burst,
                 SimScalar::Zero);
     }
@@ -381,7 +382,8 @@ void ResolveSweep(SimWorld& world, BossState& state, EnemyState& body) {
 }
 
 void MarkSlag(SimWorld& world, BossState& state, EnemyState&) {
-  std::vector<Vec2> living;
+  ListPool<Vec2>::Lease livingList(world.Query.Points);
+  std::vector<Vec2>& living = *livingList;
   for (const auto& p : world.Players)
     if (p->Alive()) living.push_back(p->Position);
   for (const Vec2 at : living) state.Marks.push_back(at);
@@ -392,7 +394,8 @@ void MarkSlag(SimWorld& world, BossState& state, EnemyState&) {
   const RoomGrid* grid = nullptr;
   if (world.Run != nullptr && world.Run->Layout != nullptr) grid = world.Run->Layout->Grid.get();
 
-  std::vector<Vec2> candidates;
+  ListPool<Vec2>::Lease candidateList(world.Query.Points);
+  std::vector<Vec2>& candidates = *candidateList;
   for (const Vec2 at : living) {
     for (int j = 1; j <= count - 1; ++j) {
       candidates.clear();

@@ -62,8 +62,13 @@ class BotForecastGeometry {
  private:
   static constexpr int KeptWalks = 96;
   std::vector<CollisionBody> _obstacles;
-  int _obstacleCount = -1;       // -1: not filled since the last refresh
-  std::vector<KeptWalk> _walks;  // grows only, so a steady fight keeps walks without allocating
+  int _obstacleCount = -1;  // -1: not filled since the last refresh
+  // Holds every walk a refresh may keep from the start, so a fight keeps walks without allocating.
+  std::vector<KeptWalk> _walks = [] {
+    std::vector<KeptWalk> walks;
+    walks.reserve(KeptWalks);
+    return walks;
+  }();
   int _walkCount = 0;
 };
 

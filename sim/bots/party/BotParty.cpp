@@ -47,6 +47,8 @@ const std::array<Vec2, 8>& BotParty::CarefulRing() {
 
 BotParty::BotParty() : FiringDistanceCap(BotCombatPolicy::DefaultFiringDistanceCap) {
   _commands.reserve(4);
+  // Room for the enemies of a crowded room, so a retreat looks round without allocating.
+  _retreatEnemies.reserve(64);
 }
 
 void BotParty::Add(std::int32_t actor, BotLoadout loadout) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,27 @@ TEST(BossRules, PoolByTierPhaseAndSignature) {
   EXPECT_FALSE(has(BossRules::Pool(forge, 3, BossPhase::Two, false), BossAttack::GreatForging));
   EXPECT_TRUE(has(BossRules::Pool(forge, 3, BossPhase::Three, false), BossAttack::GreatForging));
   EXPECT_FALSE(has(BossRules::Pool(forge, 3, BossPhase::Three, true), BossAttack::GreatForging));
+}
+
+// A boss draws from the world's kept lists: filling one that held another
+// boss's pool must give exactly the fresh pool, within the room kept for it.
+TEST(BossRules, AKeptPoolListFillsAsAFreshPool) {
+  SimWorld world(nullptr, 1);
+  std::vector<BossAttack>& kept = world.Query.BossPool;
+  const std::size_t room = kept.capacity();
+  for (int index = 0; index < 3; ++index) {
+    const BossDef& def = BossCatalog::Get(BossCatalog::AtIndex(index));
+    EXPECT_LE(def.Attacks.size(), room) << def.Key;
+    for (const BossPhase phase :
+         {BossPhase::Rising, BossPhase::One, BossPhase::Two, BossPhase::Three})
+      for (const int tier : {1, 2, 3})
+        for (const bool signatureUsed : {false, true}) {
+          BossRules::FillPool(def, tier, phase, signatureUsed, kept);
+          EXPECT_EQ(kept, BossRules::Pool(def, tier, phase, signatureUsed))
+              << def.Key << " tier " << tier << " phase " << static_cast<int>(phase);
+        }
+  }
+  EXPECT_EQ(kept.capacity(), room);
 }
 
 TEST(BossRules, HealthFloorFollowsThePhaseLines) {

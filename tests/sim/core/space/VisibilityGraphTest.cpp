@@ -6,6 +6,7 @@
 
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/space/EnemyNavigation.h"
+#include "tests/sim/core/space/Anvil.h"
 
 namespace sim {
 namespace {
@@ -63,12 +64,7 @@ TEST_F(EnemyNavigationVisibilityTest, AGoalNoNodeReachesGivesZero) {
 
 TEST(EnemyNavigationVisibilityNodesTest, NodesInsideOtherBoxesAreNeverAdded) {
   EnemyNavigation nav;
-  auto anvil = std::make_shared<EnemyState>();
-  anvil->Kind = EnemyKind::Anvil;
-  anvil->Position = Vec2(D(10), D(0));
-  anvil->Radius = 1;
-  anvil->Health = 1;
-  const std::vector<std::shared_ptr<EnemyState>> enemies = {anvil};
+  const std::vector<std::shared_ptr<EnemyState>> enemies = {nav_testing::Anvil(Vec2(D(10), D(0)))};
   const std::vector<Obb> solids = {Obb(Vec2(SimScalar::Decimal("11.75"), D(0)), Vec2(D(1), D(0)),
                                        SimScalar::Decimal("0.25"), SimScalar::Decimal("0.25"))};
   nav.Refresh(
@@ -82,6 +78,43 @@ TEST(EnemyNavigationVisibilityNodesTest, NodesInsideOtherBoxesAreNeverAdded) {
   for (const Vec2& node : graph.Nodes())
     EXPECT_TRUE(nav.ClearWithStart(node, node, kRadius, false));
   EXPECT_EQ(graph.Nodes().size(), 3u + 3u + 2u + 11u);
+}
+
+// A graph rebuilt for a plainer room after a crowded one keeps the crowded
+// room's longer lists; it must answer exactly as a graph built fresh.
+TEST(EnemyNavigationVisibilityNodesTest, AGraphRebuiltAfterACrowdedRoomAnswersAsAFreshOne) {
+  const std::vector<std::shared_ptr<EnemyState>> enemies = {nav_testing::Anvil(Vec2(D(10), D(0)))};
+  const std::vector<Obb> solids = {Obb(Vec2(D(6), D(6)), Vec2(D(1), D(0)), D(1), D(1))};
+  const auto plain = Walls({Box(Vec2(D(0), D(0)), Vec2(D(1), D(1)))});
+  const Vec2 from(D(4), D(4));
+  const Vec2 goal(SimScalar::Decimal("1.25"), SimScalar::Decimal("0.5"));
+
+  EnemyNavigation kept;
+  EnemyNavigation::Visibility reused(&kept);
+  kept.Refresh(
+      Walls({Box(Vec2(D(0), D(0)), Vec2(D(1), D(1))), Box(Vec2(D(1), D(1)), Vec2(D(3), D(3)))}),
+      enemies, solids);
+  reused.Direction(Vec2(D(-4), D(-4)), Vec2(D(-5), D(-5)), kRadius, SimScalar::Zero, false);
+  const std::size_t crowded = reused.Nodes().size();
+  kept.Refresh(plain, {}, {});
+  reused.Invalidate();
+
+  EnemyNavigation fresh;
+  fresh.Refresh(plain, {}, {});
+  EnemyNavigation::Visibility built(&fresh);
+  for (const SimScalar range : {SimScalar::Zero, SimScalar(2)}) {
+    SCOPED_TRACE(range.Raw);
+    reused.Invalidate();
+    built.Invalidate();
+    EXPECT_EQ(reused.Direction(from, goal, kRadius, range, false),
+              built.Direction(from, goal, kRadius, range, false));
+    ASSERT_EQ(reused.Nodes().size(), built.Nodes().size());
+    ASSERT_LT(reused.Nodes().size(), crowded);
+    for (std::size_t n = 0; n < built.Nodes().size(); ++n) {
+      EXPECT_EQ(reused.Nodes()[n], built.Nodes()[n]) << n;
+      EXPECT_EQ(reused.CostOf(static_cast<int>(n)), built.CostOf(static_cast<int>(n))) << n;
+    }
+  }
 }
 
 }  // namespace
