@@ -16,9 +16,10 @@
 // allocations made inside the timed steps too, the event list the steps
 // write into kept across a run as the game keeps it, and apart those of the
 // steps that take no new room (a fight's steady state); VELMORA_BENCH_TRACE=N
-// prints the N commonest call stacks of them. With --repeat N each run is played N times (alike
-// each time, as the digest shows) and each tick keeps its least time, so what other load on the
-// machine adds to a step counts less.
+// prints the N commonest call stacks of them; VELMORA_BENCH_SLOW=US lists each crowded step
+// slower than US microseconds under its run, with what the world held and the step reported. With
+// --repeat N each run is played N times (alike each time, as the digest shows) and each tick keeps
+// its least time, so what other load on the machine adds to a step counts less.
 //
 //   velmora_bench_step [--seeds N] [--ticks N] [--runs N] [--run-ticks N] [--repeat N]
 #include <time.h>
@@ -36,12 +37,15 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bench/support/CountingNew.h"
 #include "sim/Simulation.h"
 #include "sim/combat/RoomSolids.h"
 #include "sim/core/Errors.h"
+#include "sim/core/SimEvent.h"
+#include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/ClassId.h"
 #include "sim/core/catalogs/EnemyKind.h"
 #include "sim/core/catalogs/RelicCatalog.h"
@@ -172,8 +176,51 @@ struct Party {
   int Nodes = 0;  // tree nodes learned beyond the start
 };
 
+// A crowded step slower than VELMORA_BENCH_SLOW microseconds, with what the
+// world held as it started and what the step reported, so the slow tail can
+// be told apart: spawns, deaths, hazards, shots.
+struct SlowTick {
+  std::int64_t Tick = 0;
+  int Alive = 0;
+  bool Solids = false;
+  double Micros = 0;
+  std::string World;
+  std::string Events;
+};
+
+double SlowMicros() {
+  const char* slow = std::getenv("VELMORA_BENCH_SLOW");
+  return slow != nullptr ? std::atof(slow) : 0.0;
+}
+
+std::string WorldOf(const sim::SimWorld& world) {
+  return "effects=" + std::to_string(world.Effects.size()) +
+         " hostiles=" + std::to_string(world.Hostiles.size()) +
+         " hazards=" + std::to_string(world.Hazards.size()) +
+         " deliveries=" + std::to_string(world.EnemyDeliveries.size()) +
+         " boss=" + std::to_string(world.Boss != nullptr ? 1 : 0);
+}
+
+std::string EventsOf(std::span<const sim::SimEvent> events) {
+  std::vector<std::pair<std::string_view, int>> counts;
+  for (const sim::SimEvent& e : events) {
+    const std::string_view name = sim::NameOf(e.Type);
+    const auto same =
+        std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == name; });
+    if (same != counts.end())
+      ++same->second;
+    else
+      counts.emplace_back(name, 1);
+  }
+  std::string text;
+  for (const auto& [name, count] : counts)
+    text += " " + std::string(name) + "x" + std::to_string(count);
+  return text.empty() ? " none" : text;
+}
+
 struct RunResult {
   std::vector<TickTime> Times;
+  std::vector<SlowTick> Slow;
   bool Staged = true;  // false: a progressed run ended or ran out before its floor
   Party Brought;
   std::int64_t Ticks = 0;
@@ -260,6 +307,8 @@ RunResult PlayOnce(const Staging& staging, std::int32_t seed, std::int64_t ticks
   result.Times.reserve(static_cast<std::size_t>(ticks));
   // One event list for the whole run, as the game keeps one.
   std::vector<sim::SimEvent> events;
+  const double slow = SlowMicros();
+  std::string before;
   for (; result.Ticks < ticks; ++result.Ticks) {
     const std::vector<sim::PlayerCommand>& commands = driver.Commands(simulation.World());
     const int alive = Alive(simulation.World());
@@ -267,13 +316,17 @@ RunResult PlayOnce(const Staging& staging, std::int32_t seed, std::int64_t ticks
     const bool crowded = alive >= 16 && alive <= 30;
     const sim::RoomShape* room = simulation.World().Room().get();
     const auto step = !crowded ? StepOther : solids ? StepCrowdedWithSolids : StepCrowdedWithout;
-    const std::uint64_t before = bench::Allocations;
+    if (slow > 0 && crowded) before = WorldOf(simulation.World());
+    const std::uint64_t allocated = bench::Allocations;
     bench::Counting = true;
     const double started = CpuMicros();
     step(simulation, commands, events);
     const double micros = std::max(0.0, CpuMicros() - started - clockCost);
     bench::Counting = false;
-    const std::uint64_t made = bench::Allocations - before;
+    const std::uint64_t made = bench::Allocations - allocated;
+    if (slow > 0 && crowded && micros > slow)
+      result.Slow.push_back(
+          SlowTick{result.Ticks, alive, solids, micros, before, EventsOf(events)});
     result.Allocations += made;
     if (made > 0) ++result.AllocatingTicks;
     // A run's first timed step takes its staged room.
@@ -307,6 +360,10 @@ RunResult Play(const Staging& staging, std::int32_t seed, std::int64_t ticks, do
     for (std::size_t t = 0; t < result.Times.size(); ++t)
       result.Times[t].Micros = std::min(result.Times[t].Micros, again.Times[t].Micros);
   }
+  std::erase_if(result.Slow, [&](SlowTick& slow) {
+    slow.Micros = result.Times[static_cast<std::size_t>(slow.Tick)].Micros;
+    return slow.Micros <= SlowMicros();
+  });
   result.Micros = 0;
   for (const TickTime& tick : result.Times) {
     result.Micros += tick.Micros;
@@ -425,6 +482,10 @@ int Run(const Options& options) {
     std::printf("%s ticks=%" PRId64 " most-alive=%d mean-us=%.2f digest=0x%016" PRIX64 "\n",
                 what.c_str(), r.Ticks, r.MostAlive,
                 r.Ticks > 0 ? r.Micros / static_cast<double>(r.Ticks) : 0.0, r.Digest);
+    for (const SlowTick& slow : r.Slow)
+      std::printf("  slow tick=%" PRId64 " alive=%d solids=%d us=%.1f %s events:%s\n", slow.Tick,
+                  slow.Alive, slow.Solids ? 1 : 0, slow.Micros, slow.World.c_str(),
+                  slow.Events.c_str());
   };
   const auto party = [](const RunResult& r) {
     const Party& p = r.Brought;
