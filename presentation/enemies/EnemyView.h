@@ -105,8 +105,8 @@ class EnemyView final : public platform::Component {
   // before its first bind; the template's parts and the lists' room stay.
   void ResetForReuse() noexcept;
   // Gives the body renderers' blocks room for every value a life sets on
-  // them, so binding and looking allocate nothing; the values stay as they
-  // are.
+  // them, and the binding's renderer list room for the body's renderers, so
+  // binding and looking allocate nothing; the values stay as they are.
   void KeepLookRoom();
   // The after-frame step: the platform runs it once a frame.
   void DrawFrame();

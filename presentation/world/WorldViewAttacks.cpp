@@ -40,6 +40,15 @@ std::unique_ptr<ViewPool<V>> ViewPoolOf(const std::string& name, platform::Trans
 
 int Shortfall(int existing, int target) { return std::max(0, target - existing); }
 
+// Nodes for `count` entries kept in the map, so binding that many copies
+// none; ids below zero are no enemy's or shot's.
+template <class Map>
+void KeepNodes(Map& map, int count) {
+  if (static_cast<int>(map.size() + map.Spare()) >= count) return;
+  for (int id = -count; id < 0; ++id) map.Put(id, {});
+  for (int id = -count; id < 0; ++id) map.erase(id);
+}
+
 }  // namespace
 
 void WorldView::MakeAttackPools() {
@@ -134,6 +143,10 @@ void WorldView::FillAttackViews() {
   }
   if (_shotPool != nullptr) _shotPool->Fill(_targets.Shots);
   if (_rushTrailPool != nullptr) _rushTrailPool->Fill(_targets.Trails);
+  // A body and a telegraph for each enemy the targets count.
+  KeepNodes(_enemies, _targets.Telegraph);
+  KeepNodes(_telegraphs, _targets.Telegraph);
+  KeepNodes(_shots, _targets.Shots);
 }
 
 int WorldView::PendingEnemyEffects() const {
