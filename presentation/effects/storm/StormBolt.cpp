@@ -73,8 +73,11 @@ void StormBolt::OnCreate() {
 }
 
 void StormBolt::Prepare() {
-  if (_bolt == nullptr && Core != nullptr)
-    _bolt = std::make_unique<BoltLines>(Transform(), Core, Halo, Points, MostForks, ForkPoints);
+  if (_bolt != nullptr || Core == nullptr) return;
+  _bolt = std::make_unique<BoltLines>(Transform(), Core, Halo, Points, MostForks, ForkPoints);
+  // Painted once at full opacity while hidden, so each line's block has its
+  // room before the first showing paints it.
+  _bolt->SetOpacity(1.0f);
 }
 
 void StormBolt::ResetForReuse() {
