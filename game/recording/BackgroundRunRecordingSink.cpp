@@ -4,10 +4,11 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <exception>
 #include <mutex>
+#include <span>
 #include <thread>
+#include <vector>
 
 #include "game/recording/RunRecordingStreamSink.h"
 #include "sim/core/Errors.h"
@@ -18,13 +19,27 @@ struct BackgroundRunRecordingSink::State {
   explicit State(std::unique_ptr<std::ostream> stream) : Inner(std::move(stream)) {}
 
   using Write = std::function<void(RunRecordingStreamSink&)>;
+  // A chunk's records travel in a kept buffer rather than a function's
+  // capture, so a chunk written in a frame allocates nothing once the
+  // buffers have met the longest chunk.
+  struct Item {
+    Write Other;                      // the header, the end
+    std::vector<std::uint8_t> Chunk;  // when Other is empty
+  };
+  // Chunks in flight at once: the queue and the spares hold this many from
+  // the start, and more only when the writer falls behind.
+  static constexpr std::size_t KeptItems = 8;
+  // Each kept buffer's room from the start: a chunk's records seldom need
+  // more, and one that does grows its buffer once.
+  static constexpr std::size_t ChunkRoom = 4096;
 
   // Writer thread only, after construction.
   RunRecordingStreamSink Inner;
   std::mutex Mutex;
   std::condition_variable Wake;
-  std::deque<Write> Queue;  // under Mutex
-  bool Closing = false;     // under Mutex
+  std::vector<Item> Queue;                       // under Mutex
+  std::vector<std::vector<std::uint8_t>> Spare;  // under Mutex
+  bool Closing = false;                          // under Mutex
   std::atomic<bool> Failed{false};
   std::atomic<bool> EndWritten{false};
   std::promise<bool> Done;
@@ -35,27 +50,52 @@ struct BackgroundRunRecordingSink::State {
     {
       std::lock_guard lock(Mutex);
       if (Closing) return;
-      Queue.push_back(std::move(write));
+      Queue.push_back({std::move(write), {}});
+    }
+    Wake.notify_one();
+  }
+
+  void EnqueueChunk(std::span<const std::uint8_t> records) {
+    {
+      std::lock_guard lock(Mutex);
+      if (Closing) return;
+      Item& item = Queue.emplace_back();
+      if (!Spare.empty()) {
+        item.Chunk = std::move(Spare.back());
+        Spare.pop_back();
+      }
+      item.Chunk.assign(records.begin(), records.end());
     }
     Wake.notify_one();
   }
 
   void Run() {
+    std::vector<Item> batch;
+    batch.reserve(KeptItems);
     for (;;) {
-      Write write;
       {
         std::unique_lock lock(Mutex);
         Wake.wait(lock, [&] { return Closing || !Queue.empty(); });
         if (Queue.empty()) break;
-        write = std::move(Queue.front());
-        Queue.pop_front();
+        batch.swap(Queue);
       }
-      try {
-        write(Inner);
-      } catch (...) {
-        Failed = true;
+      for (Item& item : batch) {
+        try {
+          if (item.Other)
+            item.Other(Inner);
+          else
+            Inner.WriteChunk(item.Chunk);
+        } catch (...) {
+          Failed = true;
+        }
+        if (Inner.Failed()) Failed = true;
       }
-      if (Inner.Failed()) Failed = true;
+      {
+        std::lock_guard lock(Mutex);
+        for (Item& item : batch)
+          if (!item.Other) Spare.push_back(std::move(item.Chunk));
+      }
+      batch.clear();
     }
     try {
       Inner.Dispose();
@@ -79,6 +119,9 @@ BackgroundRunRecordingSink::BackgroundRunRecordingSink(std::unique_ptr<std::ostr
                                                        Finished finished) {
   if (stream == nullptr) throw sim::ArgumentNullException("stream");
   _state = std::make_shared<State>(std::move(stream));
+  _state->Queue.reserve(State::KeptItems);
+  _state->Spare.resize(State::KeptItems);
+  for (std::vector<std::uint8_t>& buffer : _state->Spare) buffer.reserve(State::ChunkRoom);
   _state->OnFinished = std::move(finished);
   std::thread([state = _state] {
     // The system keeps 15 bytes of a thread's name.
@@ -94,8 +137,7 @@ void BackgroundRunRecordingSink::WriteHeader(std::vector<std::uint8_t> payload) 
 }
 
 void BackgroundRunRecordingSink::WriteChunk(std::span<const std::uint8_t> records) {
-  _state->Enqueue([copy = std::vector<std::uint8_t>(records.begin(), records.end())](
-                      RunRecordingStreamSink& inner) { inner.WriteChunk(copy); });
+  _state->EnqueueChunk(records);
 }
 
 void BackgroundRunRecordingSink::WriteEnd(net::RunEndReason reason, std::int32_t tick,

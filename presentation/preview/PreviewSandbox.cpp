@@ -159,6 +159,7 @@ std::shared_ptr<platform::RenderTexture> PreviewSandbox::Begin(const PreviewStag
   const sim::Vec2 origin(sim::SimScalar(2000 + 200 * slot), sim::SimScalar(2000));
   _world = std::make_unique<PreviewWorld>(*stage, origin, CasterId);
   _effectViews = std::make_unique<EffectViewPool>(KeptEffectViews);
+  _held.reserve(HeldSystemsRoom);
   _target = std::make_shared<platform::RenderTexture>("Preview sandbox " + std::to_string(slot),
                                                       Width, Height);
   BuildCamera();

@@ -7,6 +7,7 @@
 // appears within 30 m of its stage while it steps, moves to layer 31 and is
 // destroyed when it ends. Four slots at once, process-wide.
 #include <array>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -220,6 +221,9 @@ class PreviewSandbox final : public platform::Component {
     platform::Ref<platform::ParticleSystem> System;
     bool Emitting = false;
   };
+  // Room, made with the sandbox, for the systems of the views a preview
+  // takes again in one frame.
+  static constexpr std::size_t HeldSystemsRoom = 128;
   std::vector<Held> _held;
   OrbitView::Views _orbits;
   EffigyView::Views _effigies;

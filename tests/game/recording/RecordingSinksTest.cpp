@@ -105,6 +105,30 @@ TEST(BackgroundRunRecordingSink, DisposalDrainsWhatWasQueuedAndDropsLaterWrites)
   EXPECT_TRUE(b.Sink.Completion().get());
 }
 
+// Chunks travel in kept buffers: more chunks than the buffers kept, a long
+// one before short ones, each written as it was handed over and no byte of
+// an earlier, longer chunk left in a later one.
+TEST(BackgroundRunRecordingSink, ChunksThroughKeptBuffersAreWrittenAsHandedOver) {
+  Background b;
+  b.Sink.WriteHeader(kHeader);
+  Bytes expected = net_testing::Prologue();
+  net_testing::Append(expected, net_testing::Frame(net::RunRecordingFrameType::Header, kHeader));
+  for (int i = 0; i < 40; ++i) {
+    const std::size_t length = i % 7 == 0 ? 300 : static_cast<std::size_t>(1 + i % 5);
+    Bytes records(length, static_cast<std::uint8_t>(i));
+    records.front() = static_cast<std::uint8_t>(0xA0 + i % 3);
+    const Bytes handed = records;
+    b.Sink.WriteChunk(records);
+    records.assign(records.size(), 0xEE);  // the sink keeps its own copy
+    net_testing::Append(expected, net_testing::ChunkFrame(handed));
+  }
+  b.Sink.WriteEnd(net::RunEndReason::RunOver, 300, 9);
+  b.Sink.Dispose();
+  net_testing::Append(expected, net_testing::EndFrame(net::RunEndReason::RunOver, 300, 9));
+  EXPECT_EQ(b.Finished(), expected);
+  EXPECT_TRUE(b.Sink.Completion().get());
+}
+
 TEST(BackgroundRunRecordingSink, AStreamFailingOnTheSecondFrameFailsTheRecording) {
   Background b(1);
   b.Sink.WriteHeader(kHeader);
