@@ -1,4 +1,5 @@
-// Starting or restoring a room's fight: the world builds the room's wave director.
+// Starting or restoring a room's fight: the world builds the room's wave director
+// and the records its fight keeps.
 #include <cstddef>
 #include <memory>
 
@@ -14,6 +15,32 @@
 #include "sim/runs/waves/WaveDirector.h"
 
 namespace sim {
+
+void SimWorld::KeepFightRecords() {
+  // A fight's hazards (storm strikes, lava, the grounds enemies leave) come
+  // and go all through it: their records and list are made here.
+  constexpr std::size_t kRoomHazards = 64;
+  Spares.Hazards.Fill(kRoomHazards);
+  Hazards.reserve(kRoomHazards);
+  // So do the party's casts, the enemies' shots and deliveries, the bodies
+  // a boss throws down, and the events and outcomes each tick reports.
+  constexpr std::size_t kRoomEffects = 128;
+  constexpr std::size_t kRoomShots = 64;
+  constexpr std::size_t kRoomDeliveries = 32;
+  constexpr std::size_t kRoomBodies = 16;
+  constexpr std::size_t kTickEvents = 256;
+  Spares.Effects.Fill(kRoomEffects);
+  Spares.Hostiles.Fill(kRoomShots);
+  Spares.Deliveries.Fill(kRoomDeliveries);
+  Spares.Enemies.Fill(kRoomBodies);
+  Effects.reserve(kRoomEffects);
+  Ended.reserve(kRoomEffects);
+  Hostiles.reserve(kRoomShots);
+  EnemyDeliveries.reserve(kRoomDeliveries);
+  Events.reserve(kTickEvents);
+  RoomOutcomes.reserve(kTickEvents);
+  PendingHits.reserve(kRoomShots);
+}
 
 WaveDirector& SimWorld::StartRoom(int room, std::span<const Vec2> spawnPoints, int floor,
                                   const RoomSpec& spec, bool boss) {
@@ -32,31 +59,7 @@ WaveDirector& SimWorld::StartRoom(int room, std::span<const Vec2> spawnPoints, i
   auto director =
       std::make_unique<WaveDirector>(room, spawnPoints, roster, floor, spec, boss, startTick);
   for (const auto& enemy : Enemies) enemy->Wave = -1;
-  // A fight's hazards (storm strikes, lava, the grounds enemies leave) come
-  // and go all through it: their records and list are made here.
-  constexpr std::size_t kRoomHazards = 64;
-  Spares.Hazards.Fill(kRoomHazards);
-  Hazards.reserve(kRoomHazards);
-  // So do the party's casts, the enemies' shots and deliveries, the bodies
-  // a boss throws down, and the events and outcomes each tick reports: their
-  // records and lists are made here too, as many as a crowded room keeps
-  // alive at once.
-  constexpr std::size_t kRoomEffects = 128;
-  constexpr std::size_t kRoomShots = 64;
-  constexpr std::size_t kRoomDeliveries = 32;
-  constexpr std::size_t kRoomBodies = 16;
-  constexpr std::size_t kTickEvents = 256;
-  Spares.Effects.Fill(kRoomEffects);
-  Spares.Hostiles.Fill(kRoomShots);
-  Spares.Deliveries.Fill(kRoomDeliveries);
-  Spares.Enemies.Fill(kRoomBodies);
-  Effects.reserve(kRoomEffects);
-  Ended.reserve(kRoomEffects);
-  Hostiles.reserve(kRoomShots);
-  EnemyDeliveries.reserve(kRoomDeliveries);
-  Events.reserve(kTickEvents);
-  RoomOutcomes.reserve(kTickEvents);
-  PendingHits.reserve(kRoomShots);
+  KeepFightRecords();
   _directorView = director.get();
   _director = std::move(director);
   return *_directorView;

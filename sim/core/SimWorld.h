@@ -200,6 +200,10 @@ class SimWorld {
   FlowField& EffigyFlow(const EffigyState& effigy);
   void ForgetEffigyFlow(int effigyId);
 
+  // Makes the records and list room a crowded fight keeps alive at once, so
+  // its ticks take them instead of allocating; starting a room does this, and
+  // a fight staged without one (a sandbox) may ask for it.
+  void KeepFightRecords();
   // Starts the fight of a room and installs its director. StartRoom and
   // RestoreDirector are defined with the waves layer, which builds directors.
   WaveDirector& StartRoom(int room, std::span<const Vec2> spawnPoints, int floor,

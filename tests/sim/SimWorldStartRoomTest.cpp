@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/HostileState.h"
 #include "sim/core/records/RoomSpec.h"
 #include "sim/core/records/RunState.h"
 #include "sim/runs/waves/WaveDirector.h"
@@ -93,6 +96,28 @@ TEST(SimWorldStartRoom, EnemiesPresentBelongToNoWave) {
   EXPECT_NE(&first, &second);
   EXPECT_EQ(world.Director(), &second);
   EXPECT_TRUE(second.IsBoss());
+}
+
+// A room's fight takes its records from the world's spares: starting a room
+// makes them, and starting the next tops them up rather than adding more.
+TEST(SimWorldStartRoom, AStartedRoomKeepsItsFightsRecordsAheadAndNoMore) {
+  SimWorld world(nullptr, 8);
+  EXPECT_EQ(world.Spares.Hostiles.Kept(), 0u);
+  world.StartRoom(1, kPoints, 1, RoomSpec(), false);
+  const std::size_t effects = world.Spares.Effects.Kept();
+  const std::size_t shots = world.Spares.Hostiles.Kept();
+  EXPECT_EQ(effects, 128u);
+  EXPECT_EQ(shots, 64u);
+  EXPECT_EQ(world.Spares.Deliveries.Kept(), 32u);
+  EXPECT_EQ(world.Spares.Hazards.Kept(), 64u);
+  EXPECT_GE(world.Events.capacity(), 256u);
+  const SimEvent* events = world.Events.data();
+
+  world.Spares.Hostiles.Give(world.Spares.Hostiles.Take());
+  world.StartRoom(2, kPoints, 1, RoomSpec(), false);
+  EXPECT_EQ(world.Spares.Effects.Kept(), effects);
+  EXPECT_EQ(world.Spares.Hostiles.Kept(), shots);
+  EXPECT_EQ(world.Events.data(), events);  // the list kept its storage
 }
 
 }  // namespace
