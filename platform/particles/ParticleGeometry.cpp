@@ -53,9 +53,9 @@ struct Writer {
 };
 
 // A mesh not given its room ahead (a system's is, with its settings) gets
-// room for this many particles the first time it is written (or for the
-// maximum count, when lower), so one filling up as it warms does not grow
-// its buffers a few particles at a time, frame after frame.
+// room for this many particles the first time it is written (or for what
+// its settings can have alive, when lower), so one filling up as it warms
+// does not grow its buffers a few particles at a time, frame after frame.
 constexpr std::size_t RoomAtFirstDraw = 256;
 
 }  // namespace
@@ -97,9 +97,14 @@ void BuildParticleGeometry(std::span<const Particle> particles, const ParticleSe
   const ParticleFootprint footprint = FootprintOf(renderer);
   const std::size_t vertices = footprint.Vertices;
   const std::size_t triangles = footprint.Indices;
-  const std::size_t room =
-      std::min(static_cast<std::size_t>(std::max(settings.Main.MaxParticles, 0)), RoomAtFirstDraw);
-  channels.Reserve(std::max(n, room) * vertices, std::max(n, room) * triangles);
+  // A mesh that holds these particles keeps the room it has: a system's was
+  // made for what its settings can have alive, and growing it to the room
+  // of a first draw would undo that.
+  if (channels.Positions.capacity() < n * vertices || channels.Indices.capacity() < n * triangles) {
+    const std::size_t room =
+        std::min(static_cast<std::size_t>(ParticleRoom(settings)), RoomAtFirstDraw);
+    channels.Reserve(std::max(n, room) * vertices, std::max(n, room) * triangles);
+  }
   channels.Positions.resize(n * vertices);
   channels.Colors.resize(n * vertices);
   channels.Uv0.resize(n * vertices);

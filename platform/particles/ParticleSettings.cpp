@@ -1,5 +1,6 @@
 #include "platform/particles/ParticleSettings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -133,6 +134,26 @@ void ValidateSettings(const ParticleSettings& settings) {
   Finite("Noise.ScrollSpeed", settings.Noise.ScrollSpeed);
   Finite("Renderer.LengthScale", settings.Renderer.LengthScale);
   Finite("Renderer.VelocityScale", settings.Renderer.VelocityScale);
+}
+
+int ParticleRoom(const ParticleSettings& settings) noexcept {
+  const int most = std::max(settings.Main.MaxParticles, 0);
+  const EmissionModule& emission = settings.Emission;
+  const double rate = std::max(0.0f, emission.RateOverTime.Highest());
+  if (!emission.Enabled || (rate <= 0.0 && emission.Bursts.empty())) return most;
+  const double lifetime = std::max(0.0f, settings.Main.StartLifetime.Highest());
+  constexpr double LongestStep = 1.0 / 30.0;
+  // Counted in double and capped as it goes, so no setting overflows it.
+  double room = std::ceil(rate * (lifetime + LongestStep));
+  const double duration = settings.Main.Duration;
+  const double cycles = settings.Main.Loop ? std::floor(lifetime / duration) + 1.0 : 1.0;
+  for (const Burst& burst : emission.Bursts) {
+    const double count = std::ceil(std::max(0.0f, burst.Count.Highest()));
+    const double firings =
+        std::min(static_cast<double>(burst.Cycles), std::floor(lifetime / burst.Interval) + 1.0);
+    room += count * firings * cycles;
+  }
+  return static_cast<int>(std::min(room, static_cast<double>(most)));
 }
 
 }  // namespace platform

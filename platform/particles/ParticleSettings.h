@@ -157,4 +157,14 @@ void ValidateEmission(const EmissionModule& emission);
 void ValidateShape(const ShapeModule& shape);
 void ValidateSettings(const ParticleSettings& settings);
 
+// The most particles the settings' own emission can have alive at once,
+// capped at the maximum count: the highest rate over a frame past the
+// longest lifetime (a step is at most 1/30 s), rounded up, plus every
+// burst's largest count, times the firings of it one lifetime can hold
+// (over as many cycles as it spans when looping). Settings with emission
+// off, or with neither rate nor bursts, are driven by explicit emits or
+// written particles, whose count only their callers know: their room is
+// the maximum count.
+int ParticleRoom(const ParticleSettings& settings) noexcept;
+
 }  // namespace platform

@@ -26,10 +26,6 @@ constexpr double TimeSlack = 1e-5;
 constexpr int MaxSubEmitDepth = 4;
 int subEmitDepth = 0;
 
-std::size_t Reserve(int maxParticles) {
-  return static_cast<std::size_t>(std::min(maxParticles, 1 << 16));
-}
-
 template <class Action>
 void ForEachUnder(const Transform& transform, Action& action) {
   for (int i = 0; i < transform.ChildCount(); ++i) {
@@ -41,6 +37,9 @@ void ForEachUnder(const Transform& transform, Action& action) {
 }
 
 }  // namespace
+
+// The most room made for one system, however large its maximum count.
+constexpr std::size_t MostRoom = std::size_t{1} << 16;
 
 struct ParticleSystem::Kept {
   ParticleSettings Settings;
@@ -68,7 +67,8 @@ ParticleSystem::ParticleSystem()
       _particles(_kept->Particles),
       _subEmitters(_kept->SubEmitters),
       _burstsFired(_kept->BurstsFired),
-      _mesh(_kept->FrameMesh) {
+      _mesh(_kept->FrameMesh),
+      _room(static_cast<std::size_t>(ParticleRoom(_settings))) {
   SetCastShadows(false);
   SetRandomSeed(Random::Global().NextUInt());
 }
@@ -115,17 +115,24 @@ void ParticleSystem::MakeRoom() {
   // Made when the system is given its settings (a copy of a template, a
   // pooled effect set up), not at its first emission or draw: a system
   // that first plays mid-fight then neither grows its particles nor its
-  // mesh. A kept system's larger buffers stay as they are.
-  const std::size_t room = Reserve(_settings.Main.MaxParticles);
-  if (_particles.capacity() < room) _particles.reserve(room);
+  // mesh. The room is what the settings can have alive, not the maximum
+  // count, which many effects leave far above what they ever show. A kept
+  // system's larger buffers stay as they are.
+  Reserve(static_cast<std::size_t>(ParticleRoom(_settings)));
+}
+
+void ParticleSystem::Reserve(std::size_t room) {
+  _room = std::min(room, MostRoom);
+  if (_particles.capacity() < _room) _particles.reserve(_room);
   const ParticleFootprint footprint = FootprintOf(_settings.Renderer);
-  _mesh.ReserveDynamic(room * footprint.Vertices, room * footprint.Indices);
+  _mesh.ReserveDynamic(_room * footprint.Vertices, _room * footprint.Indices);
 }
 
 void ParticleSystem::SetEmission(EmissionModule emission) {
   ValidateEmission(emission);
   _settings.Emission = std::move(emission);
   _burstsFired.resize(_settings.Emission.Bursts.size(), 0);
+  MakeRoom();
 }
 
 void ParticleSystem::SetShape(ShapeModule shape) {
@@ -175,6 +182,7 @@ void ParticleSystem::SetMaxParticles(int count) {
 void ParticleSystem::SetRateOverTime(MinMaxCurve rate) {
   ValidateRateOverTime(rate);
   _settings.Emission.RateOverTime = std::move(rate);
+  MakeRoom();
 }
 
 void ParticleSystem::SetStartSize(const MinMaxCurve& size) {
@@ -208,6 +216,7 @@ void ParticleSystem::SetBurstCount(std::size_t index, const MinMaxCurve& count) 
                                   "is past the last burst");
   ValidateBurstCount(index, count);
   bursts[index].Count = count;
+  MakeRoom();
 }
 
 void ParticleSystem::SetEmissionEnabled(bool enabled) { _settings.Emission.Enabled = enabled; }
@@ -316,8 +325,7 @@ Particle ParticleSystem::NewParticle(float cycleShare) {
 
 void ParticleSystem::Add(const Particle& particle) {
   // A system never given settings has its room made at its first emission.
-  const std::size_t room = Reserve(_settings.Main.MaxParticles);
-  if (_particles.capacity() < room) _particles.reserve(room);
+  if (_particles.capacity() < _room) _particles.reserve(_room);
   _particles.push_back(particle);
   Trigger(SubEmitterTrigger::Birth, particle);
 }
@@ -327,9 +335,21 @@ void ParticleSystem::EmitFromShape(int count) {
   for (int i = std::min(count, Room()); i > 0; --i) Add(NewParticle(share));
 }
 
-void ParticleSystem::Emit(int count) { EmitFromShape(count); }
+void ParticleSystem::RoomForExplicit(int count) {
+  // Explicit emits come on top of what the settings emit, at a pace only
+  // the caller knows: the first that could pass the room takes the whole
+  // maximum count at once, so the system grows once, not a step at a time.
+  const std::size_t wanted = _particles.size() + static_cast<std::size_t>(std::max(count, 0));
+  if (wanted > _room) Reserve(static_cast<std::size_t>(std::max(_settings.Main.MaxParticles, 0)));
+}
+
+void ParticleSystem::Emit(int count) {
+  RoomForExplicit(count);
+  EmitFromShape(count);
+}
 
 void ParticleSystem::Emit(const EmitParams& params, int count) {
+  RoomForExplicit(count);
   const float share = static_cast<float>(_time / _settings.Main.Duration);
   const bool world = _settings.Main.Space == SimulationSpace::World;
   const Vector3 origin = world ? Transform().Position() : Vector3(0.0f);
@@ -352,6 +372,7 @@ void ParticleSystem::Emit(const EmitParams& params, int count) {
 }
 
 void ParticleSystem::EmitAtWorldPoint(Vector3 world, int count) {
+  RoomForExplicit(count);
   const float share = static_cast<float>(_time / _settings.Main.Duration);
   const bool inWorld = _settings.Main.Space == SimulationSpace::World;
   const platform::Transform& transform = Transform();
@@ -373,6 +394,7 @@ int ParticleSystem::GetParticles(std::span<Particle> out) const noexcept {
 void ParticleSystem::SetParticles(std::span<const Particle> particles) {
   const std::size_t n =
       std::min(particles.size(), static_cast<std::size_t>(_settings.Main.MaxParticles));
+  RoomForExplicit(static_cast<int>(n) - ParticleCount());
   _particles.assign(particles.begin(), particles.begin() + static_cast<std::ptrdiff_t>(n));
 }
 

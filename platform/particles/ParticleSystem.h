@@ -5,10 +5,12 @@
 // each frame's updates the system steps its live particles by the scaled
 // frame time, removes the dead (starting death sub-emitters), then, while
 // playing, emits by rate and bursts over its cycle. Live particles are kept
-// in emission order in a buffer sized to the maximum count, as is the frame
-// mesh, when the system is given its settings. Randomness comes from the system's own seeded
-// stream, never the simulation's. A gone system's buffers (settings, particles, mesh) go to the
-// next system made, so effects copied mid-fight reuse them.
+// in emission order in a buffer sized to what the settings can have alive
+// (ParticleRoom), as is the frame mesh, when the system is given its
+// settings; the first explicit emit that could pass that takes the maximum
+// count at once. Randomness comes from the system's own seeded stream,
+// never the simulation's. A gone system's buffers (settings, particles,
+// mesh) go to the next system made, so effects copied mid-fight reuse them.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -162,9 +164,13 @@ class ParticleSystem final : public Renderer {
  private:
   // Fits the particle and burst lists to the settings just taken.
   void SettingsChanged();
-  // Room for the most particles the settings allow, in the particle list
-  // and in the frame mesh.
+  // Room for the most particles the settings can have alive (see
+  // ParticleRoom), in the particle list and in the frame mesh.
   void MakeRoom();
+  // Room for `room` particles (capped), in the list and the frame mesh.
+  void Reserve(std::size_t room);
+  // Before `count` explicit emits (or written particles past the live ones).
+  void RoomForExplicit(int count);
   template <class Action>
   void ForEach(bool withChildren, Action action);
   void Restart();
@@ -181,6 +187,8 @@ class ParticleSystem final : public Renderer {
   std::vector<SubEmitter>& _subEmitters;
   std::vector<int>& _burstsFired;
   Mesh& _mesh;
+  // What MakeRoom last made room for; the defaults' until settings come.
+  std::size_t _room;
   Random _random{0};
   std::uint32_t _seed = 0;
   double _time = 0.0;

@@ -76,11 +76,11 @@ TEST(ParticleReuse, AKeptMeshHoldsWhatAFreshBuildDoesAsTheCountGrowsShrinksAndGr
   }
 }
 
-// A system has its room at its maximum count once it has its settings, so
-// filling up mid-fight from nothing moves neither its particles nor its
-// frame mesh, in a quad mode or copying a mesh; a kept system taken for a
-// larger maximum gets the larger room at once. What it draws is what a
-// fresh build gives.
+// A system driven by explicit emits has its room at its maximum count once
+// it has its settings, so filling up mid-fight from nothing moves neither
+// its particles nor its frame mesh, in a quad mode or copying a mesh; a
+// kept system taken for a larger maximum gets the larger room at once.
+// What it draws is what a fresh build gives.
 TEST(ParticleReuse, ASystemGivenItsSettingsFillsToItsMaximumWithoutMovingItsStorage) {
   Platform host;
   for (int round = 0; round < 2; ++round)
