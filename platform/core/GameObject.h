@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -24,7 +25,9 @@ class GameObject final : public Object {
   ~GameObject() override;
 
   const std::string& Name() const override { return _name; }
-  void SetName(std::string name) { _name = std::move(name); }
+  // Assigned into the kept name, so a pooled object renamed on return to a
+  // name no longer than before allocates nothing.
+  void SetName(std::string_view name) { _name.assign(name); }
 
   bool ActiveSelf() const noexcept { return _activeSelf; }
   bool ActiveInHierarchy() const noexcept;

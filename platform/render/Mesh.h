@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/render/RenderTypes.h"
@@ -19,7 +20,7 @@ class Mesh {
   explicit Mesh(std::string name = {});
 
   const std::string& Name() const noexcept { return _name; }
-  void SetName(std::string name) { _name = std::move(name); }
+  void SetName(std::string_view name) { _name.assign(name); }
 
   int VertexCount() const noexcept { return static_cast<int>(_positions.size()); }
   std::span<const Vector3> Positions() const noexcept { return _positions; }

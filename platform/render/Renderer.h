@@ -4,6 +4,8 @@
 // over its materials', and a mesh in object space (MeshRenderer) or built
 // each frame (lines, trails, text). Disabled renderers, and those on objects
 // inactive in the hierarchy, draw nothing.
+#include <initializer_list>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -17,7 +19,12 @@ namespace platform {
 class Renderer : public Component {
  public:
   const std::vector<MaterialPtr>& Materials() const noexcept { return _materials; }
-  void SetMaterials(std::vector<MaterialPtr> materials) { _materials = std::move(materials); }
+  // Copied into the kept list, so a list no longer than before allocates
+  // nothing; the list may be this renderer's own, or part of it.
+  void SetMaterials(std::span<const MaterialPtr> materials);
+  void SetMaterials(std::initializer_list<MaterialPtr> materials) {
+    SetMaterials(std::span<const MaterialPtr>(materials.begin(), materials.size()));
+  }
   // The first material, or nullptr.
   MaterialPtr SharedMaterial() const { return _materials.empty() ? nullptr : _materials[0]; }
   void SetMaterial(MaterialPtr material) { _materials = {std::move(material)}; }
