@@ -8,10 +8,12 @@
 
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Material.h"
+#include "presentation/kit/BoltLines.h"
 #include "presentation/looks/ArcHopView.h"
 #include "presentation/looks/ChainEffectPool.h"
 #include "presentation/looks/CooldownReadout.h"
@@ -262,6 +264,40 @@ TEST_F(ChainEffectPoolTest, ArcsOutlivingTheirShockLinksLetGoOfNothing) {
   EXPECT_EQ(kept.find({7, 8})->second.Get(), arc);
   arc->UntrackShockLink();
   EXPECT_TRUE(kept.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Arcs made ahead wait idle, hidden, and a take lays them as it lays a
+// fresh one: the same points from the same stream.
+TEST_F(ChainEffectPoolTest, ArcsMadeAheadAreTakenBeforeAnyIsMadeAndLayAsAFreshOne) {
+  ChainEffectPool& pool = ChainEffectPool::Current();
+  platform::Random before = platform::Random::Global();
+  pool.Prepare(core, halo, 0, 3);
+  pool.Prepare(core, halo, 0, 3);
+  pool.Prepare(nullptr, halo, 0, 3);
+  EXPECT_EQ(platform::Random::Global().NextUInt(), before.NextUInt());
+  EXPECT_EQ(pool.Made(), 3);
+  EXPECT_EQ(pool.FreeCount(), 3);
+
+  const Vector3 from(0.0f, 1.0f, 0.0f), to(4.0f, 1.0f, 1.0f);
+  const platform::Color colour{0.6f, 0.3f, 1.0f, 1.0f};
+  const platform::Random stream = platform::Random::Global();
+  ArcHopView* kept = ArcHopView::Thin(core, halo, from, to, colour);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(pool.Made(), 3) << "taken from the arcs made ahead";
+  const std::vector<Vector3> laid = kept->Bolt()->Points();
+  kept->GameObject().SetActive(false);
+
+  for (int i = 0; i < 2; ++i) ArcHopView::Thin(core, halo, from, to, colour);
+  EXPECT_EQ(pool.Made(), 3);
+  platform::Random::Global() = stream;
+  ArcHopView* made = ArcHopView::Thin(core, halo, from, to, colour);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(pool.Made(), 4) << "past the ones made ahead, a new one";
+  EXPECT_EQ(made->Bolt()->Points(), laid);
 }
 
 }  // namespace
