@@ -147,6 +147,10 @@ TEST_F(AttackWarmUpTest, TheHubHoldsNoHazardViewsOrKeptOneShotsAhead) {
     ++copies[effect->GameObject().Name()];
   for (const auto& [name, count] : copies)
     EXPECT_LE(count, WorldView::MostAttackOneShots + 1) << name;
+  // Nor a fight's telegraphs, shots, trails or boss adds.
+  const Counts none = Count();
+  EXPECT_EQ(none.Telegraphs + none.Shots + none.Trails, 0);
+  EXPECT_EQ(View().Reserve()->PreparedCount(sim::EnemyKind::Anvil), 0);
 }
 
 }  // namespace
