@@ -481,6 +481,11 @@ void Element::MarkLayoutDirty() noexcept {
   if (_panel != nullptr) _panel->MarkDirty();
 }
 
-Label::Label(std::string_view text, std::string name) : Element(std::move(name)) { SetText(text); }
+Label::Label(std::string_view text, std::string name) : Element(std::move(name)) {
+  // A label built ahead (a pooled number, a plate's name) meets its first
+  // text mid-fight; its run has room for it from now.
+  ReserveTextRun();
+  SetText(text);
+}
 
 }  // namespace platform::ui

@@ -194,6 +194,10 @@ class Element {
   // Key navigation moves focus only to focusable, enabled, shown elements.
   bool CanFocus() const noexcept;
 
+ protected:
+  // Room in the text run for a text the element will show later.
+  void ReserveTextRun() { _run.Reserve(TextLayout::GlyphRoom); }
+
  private:
   friend class Panel;
   friend class Cascade;
