@@ -552,6 +552,7 @@ class WorldView final : public platform::Component, public ShownPlayers {
   std::unique_ptr<AttackOneShotPool> _slamRingPool;
   std::unique_ptr<AttackOneShotPool> _slamDustPool;
   std::unique_ptr<ViewPool<RushTrail>> _rushTrailPool;
+  std::unique_ptr<AttackOneShotPool> _skidPool;
   WarmTargets _targets;
   // By kind: the most the room being fought can have alive.
   std::array<int, sim::EnemyKinds::StorageCount> _roomKinds{};

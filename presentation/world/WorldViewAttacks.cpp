@@ -7,9 +7,11 @@
 
 #include "game/diagnostics/FrameSpikeProbe.h"
 #include "game/session/GameLoop.h"
+#include "game/session/SimRunner.h"
 #include "game/world/SimSpace.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/GameObject.h"
+#include "presentation/effects/EffectMoments.h"
 #include "presentation/enemies/EnemyAttackEffects.h"
 #include "presentation/world/WorldView.h"
 #include "sim/core/SimWorld.h"
@@ -63,11 +65,16 @@ void WorldView::MakeAttackPools() {
   _slamRingPool = PoolOf<AttackOneShotPool>(fx.AttackRing, owner);
   _slamDustPool = PoolOf<AttackOneShotPool>(fx.AttackKickUp, owner);
   _rushTrailPool = ViewPoolOf<RushTrail>(fx.AttackRushTrail, owner);
+  _skidPool = PoolOf<AttackOneShotPool>(fx.AttackSkid, owner);
   // Made with the pools, so a fight's strikes copy no template.
   for (AttackOneShotPool* pool :
        {static_cast<AttackOneShotPool*>(_puffPool.get()), _streakPool.get(), _heavySlashPool.get(),
         _shieldSparkPool.get(), _slamRingPool.get(), _slamDustPool.get()})
     if (pool != nullptr) pool->Prefill(MostAttackOneShots);
+  // A crash's skid and dust only come in a fight: the hub copies none ahead.
+  if (_setup.Runner->Mode() == game::SceneMode::Hub) return;
+  if (_skidPool != nullptr) _skidPool->Prefill(MostAttackOneShots);
+  EffectMoments::PrepareOneShot(fx.SlamDust, MostAttackOneShots);
 }
 
 void WorldView::PrepareEnemyEffects(int ready) {
@@ -341,10 +348,10 @@ void WorldView::HandleAttackEvent(const game::GameLoop& loop, const SimEvent& e,
                          !_wardBrokeThisFrame;
       if (!crash && body != nullptr) break;
       const platform::Vector3 at = game::SimSpace::ToWorld(e.Position, 0.04f);
-      if (!_setup.Effects->SlamDust.empty())
-        if (platform::GameObject* dust = platform::Assets::Instantiate(_setup.Effects->SlamDust))
-          dust->Transform().SetPosition(at);
-      EnemyAttackEffects::PlaySkid(_setup.Effects.get(), loop.FindEventEnemy(e.Subject), at);
+      if (OneShotEffect* dust = EffectMoments::PlayOneShot(_setup.Effects->SlamDust, at, nullptr))
+        dust->GameObject().SetActive(true);
+      EnemyAttackEffects::PlaySkid(_setup.Effects.get(), loop.FindEventEnemy(e.Subject), at,
+                                   _skidPool.get());
       break;
     }
     case SimEventType::EnemyDied:
