@@ -426,6 +426,19 @@ void ElementalGroundSurface::MakeAhead(sim::Element element, bool adopted, std::
   platform::Random::Global() = drawn;
 }
 
+void ElementalGroundSurface::KeepTierMaterials(const EffectLibrary& library) {
+  std::vector<MaterialPtr> materials;
+  std::vector<const platform::MeshRenderer*> renderers;
+  for (const auto element : {sim::Element::Fire, sim::Element::Frost, sim::Element::Storm}) {
+    Materials(element, library, materials, renderers);
+    for (const MaterialPtr& m : materials)
+      if (m && DangerLook::InGroundBand(m->Queue())) DangerLook::Queued(m, m->Queue() - 10);
+  }
+  const MaterialPtr arc = library.ArcMaterial();
+  DangerLook::HostileLine(arc);
+  DangerLook::Queued(arc, 2981);
+}
+
 std::uint64_t& ElementalGroundSurface::SurfacesMade() {
   static std::uint64_t made = 0;
   return made;

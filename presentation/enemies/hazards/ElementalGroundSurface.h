@@ -84,6 +84,9 @@ class ElementalGroundSurface {
   // the layers a surface of that element makes: surfaces shown later in a
   // fight make none of them. Within the spare bound.
   static void MakeAhead(sim::Element element, bool adopted, std::size_t count);
+  // Makes the tier copies of every element's layer and line materials, on
+  // the hostile and the friendly tier, that a surface's first show takes.
+  static void KeepTierMaterials(const EffectLibrary& library);
   // How many of each kind a crowded room keeps alive, each with room for
   // the capsule floor hazards and grounds lay: 60 lava grounds in a
   // four-mage fight, as each pooled hazard view keeps its own.

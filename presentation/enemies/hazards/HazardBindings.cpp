@@ -10,6 +10,7 @@
 #include "platform/core/Transform.h"
 #include "presentation/enemies/BlastDome.h"
 #include "presentation/enemies/hazards/DemolitionView.h"
+#include "presentation/enemies/hazards/ElementalGroundSurface.h"
 #include "presentation/enemies/hazards/GrateView.h"
 #include "presentation/enemies/hazards/HazardView.h"
 #include "presentation/enemies/hazards/HostileGroundUnion.h"
@@ -75,6 +76,8 @@ void HazardBindings::Reserve(int views) {
     view.GameObject().SetActive(false);
   }
   HazardView::KeepRoundPools();
+  if (_loop != nullptr) HazardView::KeepRuns(_loop->World(), static_cast<std::size_t>(views));
+  ElementalGroundSurface::KeepTierMaterials(*_effects);
   platform::Random::Global() = drawn;
   // As many id nodes and gone ids as the pool has views, so the fight's
   // busiest frame finds them kept. Ids below zero are no hazard's.

@@ -252,9 +252,13 @@ namespace {
 // One cache per world, rebuilt whenever the world's tick or hazard count
 // moved; a run's records are checked against the world's list before they
 // are handed out, so a new world at an old address cannot leak stale ones.
-HazardView::GroundTrailRuns& CachedRuns(const sim::SimWorld& world) {
+std::map<const sim::SimWorld*, HazardView::GroundTrailRuns>& RunsCache() {
   static std::map<const sim::SimWorld*, HazardView::GroundTrailRuns> cache;
-  HazardView::GroundTrailRuns& runs = cache[&world];
+  return cache;
+}
+
+HazardView::GroundTrailRuns& CachedRuns(const sim::SimWorld& world) {
+  HazardView::GroundTrailRuns& runs = RunsCache()[&world];
   if (runs.Tick != world.Tick || runs.Count != static_cast<int>(world.Hazards.size()))
     runs.Build(world.Hazards, world.Tick);
   return runs;
@@ -270,6 +274,17 @@ bool Holds(const sim::SimWorld& world, const sim::HazardState* h) {
 
 const HazardView::GroundTrailRuns& HazardView::RunsOf(const sim::SimWorld& world) {
   return CachedRuns(world);
+}
+
+void HazardView::KeepRuns(const sim::SimWorld& world, std::size_t pieces) {
+  RunsCache()[&world].Reserve(pieces);
+}
+
+void HazardView::GroundTrailRuns::Reserve(std::size_t pieces) {
+  _runs.reserve(pieces);
+  _tails.reserve(pieces);
+  _pieces.reserve(pieces);
+  _previousPieces.reserve(pieces);
 }
 
 bool HazardView::TryGroundTrailRun(const sim::SimWorld& world, int id,
@@ -330,6 +345,8 @@ void HazardView::Prepare(const EffectLibrary& effects) {
     KeepRoom(part);
   // A fire ground adopts the three lava layers.
   _lavaLayers.reserve(3);
+  // Floors' UVs are fitted in one shared scratch, the capsule the largest.
+  UvScratch(CapsuleVertices);
   // The kept meshes a show rewrites, made once with their room: the crack
   // mesh takes the round crust of embers, the largest shape copied in.
   if (!_crackMesh) {

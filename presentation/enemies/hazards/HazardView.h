@@ -78,6 +78,8 @@ class HazardView final : public platform::Component {
     int Tick = -1;
     int Count = -1;
     const std::vector<Run>& Runs() const noexcept { return _runs; }
+    // Room for this many trail pieces alive at once.
+    void Reserve(std::size_t pieces);
 
    private:
     struct TailKey {
@@ -108,6 +110,9 @@ class HazardView final : public platform::Component {
                                 const sim::HazardState*& last);
   // The world's cached runs, rebuilt when its tick or hazard count moved.
   static const GroundTrailRuns& RunsOf(const sim::SimWorld& world);
+  // The world's cache made, unbuilt, with room for as many pieces as the
+  // room shows hazards: a fight's trails then grow none of it.
+  static void KeepRuns(const sim::SimWorld& world, std::size_t pieces);
 
   static bool EliteGroundTrail(sim::HazardKind kind);
   static bool ComposedGroundTrail(sim::HazardKind kind);

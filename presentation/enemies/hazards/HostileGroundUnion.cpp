@@ -62,7 +62,7 @@ void MakeFriendly(LoopUnions& entry, bool keepRoom) {
     auto& made = object.AddComponent<HostileGroundUnion>();
     made.Friendly = true;
     made.Element = element;
-    if (keepRoom) made.KeepRoom(HostileGroundUnion::RoomMembers);
+    if (keepRoom) made.KeepRoom(HostileGroundUnion::FriendlyRoom);
     slot = &made;
   }
 }
@@ -92,7 +92,7 @@ HostileGroundUnion& HostileGroundUnion::For(const game::GameLoop& loop) {
   // making theirs) then take parked spares and make nothing. The hub has no
   // hostile grounds.
   if (loop.World().Hub() != nullptr) return made;
-  made.KeepRoom(RoomMembers);
+  made.KeepRoom(HostileRoom);
   MakeFriendly(entry, true);
   ElementalGroundSurface::MakeAhead(sim::Element::Fire, true, ElementalGroundSurface::AdoptedAhead);
   ElementalGroundSurface::MakeAhead(sim::Element::Frost, true, ElementalGroundSurface::MadeAhead);

@@ -58,7 +58,11 @@ class HostileGroundUnion final : public platform::Component {
   // a capsule floor, and lines off for their loops: a union made with its
   // room rebuilds in a fight without growing. The hub keeps none.
   void KeepRoom(int members);
-  static constexpr int RoomMembers = 16;
+  // Every hostile ground a room parks ahead may show at once; a friendly
+  // union takes as many grounds as one kind parks.
+  static constexpr int HostileRoom = static_cast<int>(ElementalGroundSurface::AdoptedAhead +
+                                                      2 * ElementalGroundSurface::MadeAhead);
+  static constexpr int FriendlyRoom = static_cast<int>(ElementalGroundSurface::MadeAhead);
 
  protected:
   void OnAfterFrame() override { Flush(); }

@@ -545,7 +545,7 @@ TEST_F(Ground, AUnionMadeWithItsRoomDrawsAsABareOne) {
       auto& u = platform::GameObject::Create(name).AddComponent<HostileGroundUnion>();
       u.Friendly = friendly;
       u.Element = Element::Fire;
-      if (room) u.KeepRoom(HostileGroundUnion::RoomMembers);
+      if (room) u.KeepRoom(HostileGroundUnion::FriendlyRoom);
       return u;
     };
     const auto ground = [&](HostileGroundUnion& group, int i) {
@@ -561,7 +561,7 @@ TEST_F(Ground, AUnionMadeWithItsRoomDrawsAsABareOne) {
       return s;
     };
     HostileGroundUnion& kept = make("Kept union", true);
-    ASSERT_EQ(kept.Outlines().size(), static_cast<std::size_t>(HostileGroundUnion::RoomMembers));
+    ASSERT_EQ(kept.Outlines().size(), static_cast<std::size_t>(HostileGroundUnion::FriendlyRoom));
     EXPECT_EQ(Enabled(kept.Outlines()), 0);
     std::vector<std::unique_ptr<ElementalGroundSurface>> members;
     const std::vector<std::vector<int>> steps = {{0}, {0, 1, 2}, {0, 1, 2, 3, 4}, {3, 4}, {}};
@@ -592,7 +592,7 @@ TEST_F(Ground, AUnionMadeWithItsRoomDrawsAsABareOne) {
         EXPECT_EQ(a[i]->Transform().LocalPosition(), b[i]->Transform().LocalPosition());
         EXPECT_EQ(a[i]->Transform().LocalRotation(), b[i]->Transform().LocalRotation());
       }
-      EXPECT_EQ(kept.Outlines().size(), static_cast<std::size_t>(HostileGroundUnion::RoomMembers));
+      EXPECT_EQ(kept.Outlines().size(), static_cast<std::size_t>(HostileGroundUnion::FriendlyRoom));
       for (auto& m : alone) m->Dispose();
       platform::Destroy(bare.GameObject());
     }
