@@ -35,21 +35,62 @@ TEST(ParticleRoom, IsRateTimesLifetimePlusBurstsCappedAtTheMaximum) {
   const std::vector<RoomCase> cases = {
       // 10/s over 5 s and a frame of 1/30 s: 50.33, rounded up.
       {"defaults", 10.0f, 5.0f, {}, true, 5.0f, true, 1000, 51},
-      {"rate and a burst", 30.0f, 0.45f, {{.Time = 0.0f, .Count = 20.0f}}, false, 5.0f, true,
-       1000, 15 + 20},
-      {"the higher of two constants", MinMaxCurve(10.0f, 40.0f), MinMaxCurve(0.2f, 1.0f), {},
-       false, 5.0f, true, 1000, 42},
-      {"a rate curve's peak", MinMaxCurve(50.0f, KeyCurve::Linear(0.0f, 1.0f)), 0.3f, {}, false,
-       5.0f, true, 1000, 17},
+      {"rate and a burst",
+       30.0f,
+       0.45f,
+       {{.Time = 0.0f, .Count = 20.0f}},
+       false,
+       5.0f,
+       true,
+       1000,
+       15 + 20},
+      {"the higher of two constants",
+       MinMaxCurve(10.0f, 40.0f),
+       MinMaxCurve(0.2f, 1.0f),
+       {},
+       false,
+       5.0f,
+       true,
+       1000,
+       42},
+      {"a rate curve's peak",
+       MinMaxCurve(50.0f, KeyCurve::Linear(0.0f, 1.0f)),
+       0.3f,
+       {},
+       false,
+       5.0f,
+       true,
+       1000,
+       17},
       // Five firings 0.25 s apart, of which a lifetime of 0.6 s holds three.
-      {"repeated burst", 0.0f, 0.6f, {{.Count = 10.0f, .Cycles = 5, .Interval = 0.25f}}, false,
-       5.0f, true, 1000, 30},
+      {"repeated burst",
+       0.0f,
+       0.6f,
+       {{.Count = 10.0f, .Cycles = 5, .Interval = 0.25f}},
+       false,
+       5.0f,
+       true,
+       1000,
+       30},
       // Looping every 0.5 s, the last cycle's firings are still alive.
-      {"repeated burst, looping", 0.0f, 0.6f, {{.Count = 10.0f, .Cycles = 5, .Interval = 0.25f}},
-       true, 0.5f, true, 1000, 60},
-      {"two bursts, the larger count of one", 0.0f, 1.0f,
-       {{.Time = 0.0f, .Count = 10.0f}, {.Time = 0.5f, .Count = MinMaxCurve(4.0f, 7.2f)}}, false,
-       5.0f, true, 1000, 18},
+      {"repeated burst, looping",
+       0.0f,
+       0.6f,
+       {{.Count = 10.0f, .Cycles = 5, .Interval = 0.25f}},
+       true,
+       0.5f,
+       true,
+       1000,
+       60},
+      {"two bursts, the larger count of one",
+       0.0f,
+       1.0f,
+       {{.Time = 0.0f, .Count = 10.0f}, {.Time = 0.5f, .Count = MinMaxCurve(4.0f, 7.2f)}},
+       false,
+       5.0f,
+       true,
+       1000,
+       18},
       {"capped", 1000.0f, 5.0f, {{.Count = 50.0f}}, true, 5.0f, true, 300, 300},
       // Driven by explicit emits: only the callers know how many.
       {"no emission of its own", 0.0f, 2.0f, {}, false, 5.0f, true, 120, 120},
@@ -70,9 +111,9 @@ TEST(ParticleRoom, IsRateTimesLifetimePlusBurstsCappedAtTheMaximum) {
   }
 }
 
-// Played for several cycles, a system with a rate and a looping burst stays within its room and never moves its particles or its
-// frame mesh; an explicit emit that could pass the room moves them once, to
-// the maximum count, and filling up to that moves nothing again.
+// Played for several cycles, a system with a rate and a looping burst stays within its room and
+// never moves its particles or its frame mesh; an explicit emit that could pass the room moves them
+// once, to the maximum count, and filling up to that moves nothing again.
 TEST(ParticleRoom, ASystemFilledToItsRoomKeepsItsStorage) {
   Platform host;
   ParticleSettings s;

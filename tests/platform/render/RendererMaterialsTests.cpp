@@ -21,8 +21,8 @@ TEST(RendererMaterials, AListNoLongerThanBeforeKeepsItsStorageAndItsOwnListIsSaf
   std::vector<MaterialPtr> four;
   for (const char* name : {"Stone", "Seam", "Moss", "Rim"})
     four.push_back(std::make_shared<Material>("Velmora/Unlit", name));
-  auto& renderer = GameObject::Create("Wall").AddComponent<MeshRenderer>(MeshBuilders::Box(),
-                                                                        four[0]);
+  auto& renderer =
+      GameObject::Create("Wall").AddComponent<MeshRenderer>(MeshBuilders::Box(), four[0]);
   renderer.SetMaterials(four);
   EXPECT_EQ(renderer.Materials(), four);
   const MaterialPtr* storage = renderer.Materials().data();
