@@ -675,6 +675,9 @@ void Reset(int rate, bool deviceThread) {
   m.Groups.clear();
   m.Parameters.clear();
   m.Retire.clear();
+  // Room for the clips a crowded fight's voices let go before the device
+  // has passed them, so swapping a voice's clip allocates nothing.
+  m.Retire.reserve(4 * static_cast<std::size_t>(MaxVoices));
   // A load asked for and dropped here is asked for again by its next use.
   for (const AudioClipPtr& clip : m.Loading) clip->State = AudioDataState::Unloaded;
   m.Loading.clear();
