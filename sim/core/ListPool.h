@@ -10,6 +10,10 @@ namespace sim {
 template <class T>
 class ListPool {
  public:
+  // Room for the lists a few nested renters give back, so returning one
+  // never grows the free list.
+  ListPool() { _free.reserve(4); }
+
   // A free list, or a new empty one when none is free.
   std::vector<T> Rent() {
     if (_free.empty()) return {};

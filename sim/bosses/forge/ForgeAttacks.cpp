@@ -384,6 +384,7 @@ void ResolveSweep(SimWorld& world, BossState& state, EnemyState& body) {
 void MarkSlag(SimWorld& world, BossState& state, EnemyState&) {
   ListPool<Vec2>::Lease livingList(world.Query.Points);
   std::vector<Vec2>& living = *livingList;
+  living.reserve(world.Players.size());
   for (const auto& p : world.Players)
     if (p->Alive()) living.push_back(p->Position);
   for (const Vec2 at : living) state.Marks.push_back(at);
@@ -396,6 +397,8 @@ void MarkSlag(SimWorld& world, BossState& state, EnemyState&) {
 
   ListPool<Vec2>::Lease candidateList(world.Query.Points);
   std::vector<Vec2>& candidates = *candidateList;
+  // Every open cell may be a candidate: the list takes that room once.
+  if (grid != nullptr) candidates.reserve(static_cast<std::size_t>(grid->Rows * grid->Columns));
   for (const Vec2 at : living) {
     for (int j = 1; j <= count - 1; ++j) {
       candidates.clear();
