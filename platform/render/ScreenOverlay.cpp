@@ -45,15 +45,15 @@ void OverlayFrame::Clear() noexcept {
 OverlayItem& OverlayFrame::Next() {
   if (_count == _items.size()) {
     // A slot carries a different widget's path and text from frame to frame;
-    // room for the common lengths up front keeps it from growing for each
-    // longer one it meets. Slots come in doubling blocks, so a frame with a
+    // room for the common paths and the longest texts up front keeps it from
+    // growing for each longer one it meets. Slots come in doubling blocks, so a frame with a
     // few more items than any before finds them made.
     const std::size_t grown = std::max<std::size_t>(256, _items.size() * 2);
     _items.reserve(grown);
     while (_items.size() < grown) {
       OverlayItem& made = _items.emplace_back();
       made.Path.reserve(96);
-      made.Text.reserve(48);
+      made.Text.reserve(TextRoom);
     }
   }
   OverlayItem& item = _items[_count++];
@@ -102,11 +102,9 @@ void OverlayFrame::AddText(std::string_view path, const TexturePtr& atlas, std::
   item.Box = OverlayBox{};
   item.Box.Box = box;
   item.Atlas = atlas;
-  // Slots meet texts of every length; one that outgrows its room takes
-  // enough for the longest the interface shows (coloured words) at once,
-  // rather than growing again for each longer text after it.
-  if (text.size() > item.Text.capacity())
-    item.Text.reserve(std::max<std::size_t>(text.size(), 256));
+  // Slots are made with room for the longest text the interface shows
+  // (coloured words), so a fight's texts, whichever slot they land in, fit.
+  if (text.size() > item.Text.capacity()) item.Text.reserve(text.size());
   item.Text.assign(text);
   item.FirstGlyph = _glyphs.size();
   item.GlyphCount = glyphs.size();

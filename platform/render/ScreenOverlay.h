@@ -111,6 +111,9 @@ struct OverlayItem {
 // Reused frame to frame: clearing keeps the storage.
 class OverlayFrame {
  public:
+  // Text room every slot is made with: the interface's longest (coloured words).
+  static constexpr std::size_t TextRoom = 256;
+
   void Clear() noexcept;
   // Items added from now on carry the clip (a negative width: none).
   void SetClip(Rect clip) noexcept { _clip = clip; }

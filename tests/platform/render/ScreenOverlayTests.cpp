@@ -61,4 +61,20 @@ TEST(OverlayFrameSlots, AFrameClearedAfterABiggerOneHoldsWhatANewOneDoes) {
   }
 }
 
+TEST(OverlayFrameSlots, EverySlotTakesTheLongestTextInTheRoomItWasMadeWith) {
+  OverlayFrame frame;
+  for (int i = 0; i < 200; ++i) frame.AddBox("box", platform::OverlayBox{});
+  std::vector<const char*> room;
+  for (const auto& item : frame.Items()) room.push_back(item.Text.data());
+  const std::string longest(OverlayFrame::TextRoom, 'w');
+  frame.Clear();
+  for (std::size_t i = 0; i < room.size(); ++i)
+    frame.AddText("label", nullptr, longest, Rect{0.0f, 0.0f, 10.0f, 10.0f}, {});
+  ASSERT_EQ(frame.Items().size(), room.size());
+  for (std::size_t i = 0; i < room.size(); ++i) {
+    EXPECT_EQ(frame.Items()[i].Text, longest);
+    EXPECT_EQ(frame.Items()[i].Text.data(), room[i]) << "slot " << i << " moved its text";
+  }
+}
+
 }  // namespace
