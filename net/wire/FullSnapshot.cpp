@@ -378,7 +378,13 @@ void SnapshotBody(Io& io, const SimWorld& w, const std::vector<std::int32_t>& se
   io(w.Run != nullptr);
   if (w.Run != nullptr) io.Record(*w.Run, WriteRun, BytesForRun);
   io(w.Director() != nullptr);
-  if (w.Director() != nullptr) io.Record(w.Director()->Capture(), WriteDirector, BytesForDirector);
+  if (w.Director() != nullptr) {
+    // Sized every step by the stress sandbox and the recorders: the lists
+    // are captured into room kept by this thread rather than copied afresh.
+    thread_local WaveDirectorState director;
+    w.Director()->CaptureInto(director);
+    io.Record(director, WriteDirector, BytesForDirector);
+  }
   io(w.Hub() != nullptr);
   if (w.Hub() != nullptr) HubBody(io, *w.Hub());
 }

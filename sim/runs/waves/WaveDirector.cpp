@@ -70,6 +70,11 @@ WaveDirector::WaveDirector(const WaveDirectorState* state) {
 
 WaveDirectorState WaveDirector::Capture() const {
   WaveDirectorState state;
+  CaptureInto(state);
+  return state;
+}
+
+void WaveDirector::CaptureInto(WaveDirectorState& state) const {
   state.Room = _room;
   state.Floor = _floor;
   state.Wave = _wave;
@@ -81,7 +86,6 @@ WaveDirectorState WaveDirector::Capture() const {
   state.Elites = _elites;
   state.ToWarn = _toWarn;
   state.Pending = _pending;
-  return state;
 }
 
 void WaveDirector::Force(EnemyKind kind, int wave) {

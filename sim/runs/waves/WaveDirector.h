@@ -58,6 +58,8 @@ class WaveDirector final : public WaveDirectorRecord {
   WaveDirector& operator=(WaveDirector&&) noexcept = default;
 
   WaveDirectorState Capture() const;
+  // Into a kept state, whose lists keep their room from one capture to the next.
+  void CaptureInto(WaveDirectorState& state) const;
 
   static SimRandom RosterRandom(std::int32_t seed, int floor, int room) {
     return WaveRoster::RosterRandom(seed, floor, room);

@@ -548,4 +548,22 @@ TEST(WaveDirectorStep, CapturedAndRestoredMidFightContinuesIdentically) {
   }
 }
 
+TEST(WaveDirectorCapture, IntoAKeptStateGivesTheCaptureAndKeepsTheListsRoom) {
+  SimWorld world(nullptr, 5);
+  Give(world, {});
+  WaveDirectorState state = StateOf({40}, Many(EnemyKind::Runner, 6, 0));
+  world.RestoreDirector(&state);
+  WaveDirectorState kept;
+  world.Director()->CaptureInto(kept);
+  EXPECT_EQ(kept, world.Director()->Capture());
+  const WaveOrder* warned = kept.ToWarn->data();
+  const int* budgets = kept.Budgets->data();
+  // The warnings move from one list to the other; no list grows past its room.
+  StepTo(world, 15);
+  world.Director()->CaptureInto(kept);
+  EXPECT_EQ(kept, world.Director()->Capture());
+  EXPECT_EQ(kept.ToWarn->data(), warned);
+  EXPECT_EQ(kept.Budgets->data(), budgets);
+}
+
 }  // namespace
