@@ -1082,9 +1082,10 @@ void EnemyView::KeepLookRoom() {
   for (const auto* part :
        {&_parts.Ward, &_parts.Shield, &_parts.IceShell, &_parts.RootRing, &_parts.Shadow})
     KeepRoom(part->Get(), kPainted);
-  // The binding's list of every renderer, sized for this body.
+  // The binding's list of every renderer, and the crumble's, sized for this body.
   _allRenderers.clear();
   CollectRenderers(GameObject(), _allRenderers);
+  _scratch.reserve(_allRenderers.size());
   _allRenderers.clear();
 }
 
