@@ -115,6 +115,7 @@ RunReportRecorder::RunReportRecorder(const sim::SimWorld* world, std::string ver
   _name = std::move(playerName);
   _findEffect = std::move(findEffect);
   _orbitOwner = [this](int orbitId) { return RunTally::OrbitOwner(_world, orbitId); };
+  _statusOwners.reserve(StatusOwnerRoom);
   _coverage = world->Tick;
   _floor = world->Run->Floor;
   _room = world->Run->Room;
@@ -235,8 +236,20 @@ void RunReportRecorder::CaptureBuilds() {
   }
 }
 
+std::vector<RunReportRecorder::StatusOwner>::iterator RunReportRecorder::OwnerAt(
+    std::pair<int, StatusKind> key) {
+  return std::lower_bound(
+      _statusOwners.begin(), _statusOwners.end(), key,
+      [](const StatusOwner& held, const std::pair<int, StatusKind>& k) { return held.Key < k; });
+}
+
 void RunReportRecorder::Own(int enemyId, StatusKind status, int owner) {
-  _statusOwners[{enemyId, status}] = std::max(owner, 0);
+  const std::pair<int, StatusKind> key{enemyId, status};
+  const auto at = OwnerAt(key);
+  if (at != _statusOwners.end() && at->Key == key)
+    at->Owner = std::max(owner, 0);
+  else
+    _statusOwners.insert(at, StatusOwner{key, std::max(owner, 0)});
 }
 
 void RunReportRecorder::CaptureStatuses() {
@@ -245,8 +258,10 @@ void RunReportRecorder::CaptureStatuses() {
   for (const auto& enemy : _world->Enemies) {
     const int id = enemy->Id;
     if (!enemy->Alive()) {
-      auto at = _statusOwners.lower_bound({id, StatusKind::None});
-      while (at != _statusOwners.end() && at->first.first == id) at = _statusOwners.erase(at);
+      const auto first = OwnerAt({id, StatusKind::None});
+      auto last = first;
+      while (last != _statusOwners.end() && last->Key.first == id) ++last;
+      _statusOwners.erase(first, last);
       continue;
     }
     // A burn falls back to its one burning player; with two or more it is nobody's.
@@ -273,13 +288,14 @@ void RunReportRecorder::CaptureStatuses() {
         {StatusKind::Stun, enemy->Stunned(tick), 0},
     };
     for (const auto& status : statuses) {
-      const auto owner = _statusOwners.find({id, status.Kind});
+      const std::pair<int, StatusKind> key{id, status.Kind};
+      const auto owner = OwnerAt(key);
+      const bool owned = owner != _statusOwners.end() && owner->Key == key;
       if (!status.Active) {
-        if (owner != _statusOwners.end()) _statusOwners.erase(owner);
+        if (owned) _statusOwners.erase(owner);
         continue;
       }
-      const int credited =
-          std::max(owner != _statusOwners.end() ? owner->second : status.Fallback, 0);
+      const int credited = std::max(owned ? owner->Owner : status.Fallback, 0);
       Player(credited).StatusSeconds[static_cast<std::size_t>(status.Kind)] += tickSeconds;
     }
   }

@@ -98,8 +98,16 @@ class RunReportRecorder {
   RunTally::OrbitOwnerLookup _orbitOwner;
   RunTally _tally;
   std::map<std::int32_t, RunReportPlayer> _players;
-  // Who applied each status an enemy has now: (enemy id, status) to player id.
-  std::map<std::pair<int, sim::StatusKind>, int> _statusOwners;
+  // Who applied each status an enemy has now: (enemy id, status) to player
+  // id, sorted by key; a flat list with room for a crowded fight's, so
+  // statuses coming and going allocate nothing.
+  struct StatusOwner {
+    std::pair<int, sim::StatusKind> Key;
+    int Owner = 0;
+  };
+  static constexpr std::size_t StatusOwnerRoom = 256;
+  std::vector<StatusOwner>::iterator OwnerAt(std::pair<int, sim::StatusKind> key);
+  std::vector<StatusOwner> _statusOwners;
   std::vector<RunReportCheckpoint> _checkpoints;
   std::string _version;
   std::string _id;
