@@ -158,6 +158,9 @@ sim::PlayerState& Sandbox::AddPlayer(sim::SimWorld& world) {
     player.HubClass = static_cast<int>(hubClass);
     return player;
   };
+  // The sandbox fights without starting a room, so it asks for the fight's
+  // kept records itself.
+  world.KeepFightRecords();
   sim::PlayerState& local = add(_playerSpawn, Loadout, sim::ClassId::Pyromancer);
   const int localId = local.Id;
   for (int i = 0; i < StressPilot::CasterCount; ++i)
