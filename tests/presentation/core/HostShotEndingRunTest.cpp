@@ -94,6 +94,9 @@ TEST_F(HostShotEndingRunTest, AnEndedShotStopsWhereItsEventsWorldLeftIt) {
   lobby.Hub()->CountdownEndTick = lobby.Tick;
   lobby.FindPlayer(hub->PlayerId())->HubClass = 1;
   ASSERT_TRUE(hub->TryStartAuthorityRun());
+  // A started run takes the clock's seed, and some first rooms hold no
+  // shooter at all; this seed's has, so the test sees shots end every time.
+  game::RunLaunch::QueueNew(64262392);
 
   int checked = 0, goneFromLive = 0, moved = 0;
   for (int f = 0; f < 60 * 150 && checked < 4; ++f) {
