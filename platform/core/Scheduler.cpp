@@ -24,7 +24,20 @@ struct Item {
   DelayClock Clock = DelayClock::Scaled;
 };
 
+// Room each queue and the outermost due list take up front. The busiest
+// fight (the stress sandbox, every caster's orbs lingering before they go)
+// has at most nine items queued or due at once; the room is well beyond
+// that, so a fight's frames never grow a queue.
+constexpr std::size_t QueueRoom = 64;
+
 struct Queues {
+  Queues() {
+    Next.reserve(QueueRoom);
+    Delayed.reserve(QueueRoom);
+    EndOfFrame.reserve(QueueRoom);
+    Due.emplace_back().reserve(QueueRoom);
+  }
+
   std::mutex Lock;
   std::vector<Item> Next;
   std::vector<Item> Delayed;

@@ -40,12 +40,32 @@ void DestroyAfter(platform::GameObject& object, float seconds) {
       Ref<platform::Object>(&object));
 }
 
+// The objects still to visit in a walk over an orb's tree: one list for
+// every walk, given its room when the orbs are made (see TreeRoom), so
+// releasing an orb in a fight grows nothing.
+std::vector<platform::Transform*>& TreeScratch() {
+  static std::vector<platform::Transform*> pending;
+  return pending;
+}
+
+// The most objects a walk over the tree holds at once is under its size.
+std::size_t TreeSize(const platform::Transform& at) {
+  std::size_t size = 1;
+  for (int i = 0; i < at.ChildCount(); ++i) size += TreeSize(at.Child(i));
+  return size;
+}
+
+void TreeRoom(const platform::GameObject& orb) {
+  std::vector<platform::Transform*>& pending = TreeScratch();
+  const std::size_t size = TreeSize(orb.Transform());
+  if (pending.capacity() < size) pending.reserve(size);
+}
+
 // Depth first over the object and its children, each object's parts in
-// attach order; kept so a release allocates only when an orb is larger than
-// any before it.
+// attach order.
 template <class T, class Visit>
 void EachInTree(platform::GameObject& root, Visit&& visit) {
-  static std::vector<platform::Transform*> pending;
+  std::vector<platform::Transform*>& pending = TreeScratch();
   pending.clear();
   pending.push_back(&root.Transform());
   while (!pending.empty()) {
@@ -90,8 +110,11 @@ void OrbitView::Sync(Views& views, const EffectLibrary* library, platform::Trans
       continue;
     }
     const float alpha = alphaOf ? alphaOf(orbit->OwnerId) : 1.0f;
-    if (OrbitView* made = Create(library, parent, orbit.get(), renderTick, *centre, alpha))
+    if (OrbitView* made = Create(library, parent, orbit.get(), renderTick, *centre, alpha)) {
       views[orbit->Id] = made;
+      // Room for every view to end in one frame, taken while views are made.
+      if (scratch.capacity() < views.size()) scratch.reserve(views.size());
+    }
   }
 }
 
@@ -117,6 +140,8 @@ OrbitView* OrbitView::Create(const EffectLibrary* library, platform::Transform* 
   view._looks.assign(count, {});
   view._holds.assign(count, {});
   view._pending.assign(count, {});
+  // Each orb flies off at most once.
+  view._drawIn.reserve(count);
   const float scale = OrbScale(*orbit);
   for (int k = 0; k < orbit->OrbCount; ++k) {
     if (sim::OrbitSystem::Thrown(*orbit, k)) continue;
@@ -129,6 +154,7 @@ OrbitView* OrbitView::Create(const EffectLibrary* library, platform::Transform* 
     OneShotEffect::DimParticles(orb, alpha);
     const auto slot = static_cast<std::size_t>(k);
     view._orbs[slot] = orb;
+    TreeRoom(*orb);
     if (CinderOrbLook* look = orb->GetComponent<CinderOrbLook>()) {
       look->Init(alpha);
       view._looks[slot] = look;

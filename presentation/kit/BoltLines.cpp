@@ -66,9 +66,32 @@ BoltLines::BoltLines(platform::Transform& parent, platform::MaterialPtr core,
       _radialKeys(RadialKeys) {
   _core = &Lightning::Line(parent, "Bolt", core, _count);
   if (halo != nullptr) _halo = &Lightning::Line(parent, "Halo", halo, _count);
+  _forks.reserve(static_cast<std::size_t>(std::max(forks, 0)));
   for (int i = 0; i < forks; ++i)
     _forks.push_back(&Lightning::Line(parent, "Fork", core, _forkCount));
   _used = _forks.size();
+  MakeRoom();
+}
+
+void BoltLines::MakeRoom() {
+  // The widest gradient a bolt shows is the radial fade's (two colour keys,
+  // RadialKeys alphas); the split colour and the forks' fade are narrower.
+  // Every scratch and every line takes that room now, so the first split,
+  // fade or follow in a fight grows nothing. Each is rekeyed before it
+  // shows, and the lines get back the gradient they had.
+  _offsets.resize(_points.size());
+  _clip.resize(static_cast<std::size_t>(std::max(_count, _forkCount)));
+  _lengths.resize(_clip.size());
+  _gradient.AssignKeys(_colourKeys, _radialKeys);
+  _forkGradient.AssignKeys(_colourKeys, _radialKeys);
+  auto widen = [this](LineRenderer& line) {
+    const Gradient had = line.ColorGradient();
+    line.SetGradient(_gradient);
+    line.SetGradient(had);
+  };
+  widen(*_core);
+  if (_halo != nullptr) widen(*_halo);
+  for (LineRenderer* fork : _forks) widen(*fork);
 }
 
 void BoltLines::UseForks(int forks) {
@@ -137,7 +160,6 @@ void BoltLines::Follow(Vector3 from, Vector3 to, Vector3 forkInward) {
   }
   const float last = static_cast<float>(_count - 1);
   if (!_offsetsValid) {
-    _offsets.resize(_points.size());
     for (int j = 0; j < _count; ++j)
       _offsets[static_cast<std::size_t>(j)] =
           _points[static_cast<std::size_t>(j)] - glm::mix(_from, _to, static_cast<float>(j) / last);
@@ -302,7 +324,6 @@ void BoltLines::Hide() {
 }
 
 void BoltLines::Clip(Vector3 centre, float radius, float fadeRadius) {
-  if (_clip.empty()) _clip.resize(static_cast<std::size_t>(std::max(_count, _forkCount)));
   const int kept = Lightning::Within(_points.data(), _count, centre, radius, _clip.data());
   if (kept < 2) {
     Hide();

@@ -67,6 +67,7 @@ class BoltLines {
                    int count);
 
  private:
+  void MakeRoom();
   void DrawCore(const std::vector<platform::Vector3>& points, int count);
   void Radial(platform::LineRenderer& line, const std::vector<platform::Vector3>& points, int count,
               platform::Vector3 centre, float fadeRadius, platform::Color colour, bool taper);

@@ -79,6 +79,7 @@ class ArcHopView final : public platform::Component {
     const_iterator find(const LinkKey& key) const;
     platform::Ref<ArcHopView>& operator[](const LinkKey& key);
     iterator erase(const_iterator at) { return _entries.erase(at); }
+    void reserve(std::size_t count) { _entries.reserve(count); }
 
    private:
     void Release() noexcept;

@@ -153,6 +153,9 @@ void WorldView::ShowEffectEndFeedback(const game::GameLoop& loop, int id,
 }
 
 void WorldView::SeedEffects(const game::GameLoop& loop) {
+  // A fight links at most as many shocks at once as it keeps thin arcs
+  // ready, so tracking them grows nothing mid-fight; the hub keeps none.
+  if (loop.World().Hub() == nullptr) _shockLinks.reserve(EffectMoments::MostKeptOneShots);
   for (const auto& effect : loop.World().Effects)
     if (effect != nullptr && !effect->Dead) ShowEffect(loop, effect->Id, true);
 }

@@ -65,6 +65,17 @@ void ExpectNear(Vector3 expected, Vector3 actual, float tolerance = 0.001f) {
 
 bool Shown(const BoltLines* line) { return line != nullptr && line->Core()->Enabled(); }
 
+// A line's gradient flattened key by key: each colour key's rgb and time,
+// then each alpha key's alpha and time.
+std::vector<float> GradientOf(const platform::LineRenderer& line) {
+  std::vector<float> keys;
+  for (const auto& key : line.ColorGradient().ColorKeys())
+    keys.insert(keys.end(), {key.Rgb.r, key.Rgb.g, key.Rgb.b, key.Time});
+  for (const auto& key : line.ColorGradient().AlphaKeys())
+    keys.insert(keys.end(), {key.Alpha, key.Time});
+  return keys;
+}
+
 class StormLooksTest : public effects_testing::EffectRecordTest {
  protected:
   // A storm effect of player 1's, of radius 1.
@@ -699,6 +710,7 @@ TEST_F(StormLooksTest, ABoltFromAKeptViewShowsWhatAFreshCopyShows) {
     std::vector<bool> ForksShown;
     float Width = 0.0f;
     StormBolt::ArcProfile Profile = StormBolt::Bolt;
+    std::vector<std::vector<float>> Colours;
   };
   auto drawn = [](const StormBolt& bolt) {
     Drawn d;
@@ -706,9 +718,12 @@ TEST_F(StormLooksTest, ABoltFromAKeptViewShowsWhatAFreshCopyShows) {
     if (line == nullptr) return d;
     d.Shown = bolt.Enabled() && Shown(line);
     d.Points = line->Points();
+    d.Colours.push_back(GradientOf(*line->Core()));
+    if (line->HasHalo()) d.Colours.push_back(GradientOf(*line->HaloLine()));
     for (int f = 0; f < line->ForkCount(); ++f) {
       d.Forks.push_back(line->ForkPoints(f));
       d.ForksShown.push_back(line->ForkLine(f)->Enabled());
+      d.Colours.push_back(GradientOf(*line->ForkLine(f)));
     }
     for (int f = line->ForkCount(); f < line->ForkRoom(); ++f)
       EXPECT_FALSE(line->ForkLine(f)->Enabled()) << "a fork beyond its form stays hidden";
@@ -748,9 +763,53 @@ TEST_F(StormLooksTest, ABoltFromAKeptViewShowsWhatAFreshCopyShows) {
   EXPECT_EQ(got.Forks, expected.Forks);
   EXPECT_EQ(got.ForksShown, expected.ForksShown);
   EXPECT_FLOAT_EQ(got.Width, expected.Width);
+  EXPECT_EQ(got.Colours, expected.Colours) << "every line keyed as the fresh bolt's";
   EXPECT_EQ(pool.Created(), 1);
   platform::Destroy(fresh->GameObject());
   pool.Clear();
+}
+
+// A bolt takes its scratch and line room when made; what it shows is keyed
+// only by what it is asked, on a new bolt as on one that showed before.
+TEST_F(StormLooksTest, ABoltsLinesShowOnlyTheKeysTheyAreGiven) {
+  auto& holder = platform::GameObject::Create("Bolt holder");
+  auto material = std::make_shared<platform::Material>("Velmora/Line");
+  const platform::LineRenderer& bare = Lightning::Line(holder.Transform(), "Bare", material, 9);
+  BoltLines bolt(holder.Transform(), material, material, 9, 2, 5);
+  const platform::Color blue{0.2f, 0.4f, 1.0f, 0.8f};
+  const platform::Color white{1.0f, 1.0f, 1.0f, 0.5f};
+  EXPECT_EQ(GradientOf(*bolt.Core()), GradientOf(bare)) << "a new bolt's lines are plain lines";
+  EXPECT_EQ(GradientOf(*bolt.HaloLine()), GradientOf(bare));
+  EXPECT_EQ(GradientOf(*bolt.ForkLine(1)), GradientOf(bare));
+
+  struct Case {
+    const char* Name;
+    float Split;
+    std::vector<float> Core;
+  };
+  const float s = 0.25f;
+  const std::vector<Case> cases = {
+      {"split", s, {0.2f, 0.4f, 1.0f, s, 1.0f, 1.0f, 1.0f, s + 0.001f, 0.8f, s, 0.5f, s + 0.001f}},
+      {"whole", 1.0f, {0.2f, 0.4f, 1.0f, 0.0f, 0.8f, 0.0f}},
+  };
+  for (int round = 0; round < 2; ++round)
+    for (const Case& c : cases) {
+      bolt.Jag(Vector3(0.0f), Vector3(4.0f, 0.0f, 0.0f), 0.3f, 1.0f, 0.0f);
+      bolt.Show(true, 0.5f, blue, white, c.Split);
+      EXPECT_EQ(GradientOf(*bolt.Core()), c.Core) << c.Name << " round " << round;
+      for (int f = 0; f < bolt.ForkCount(); ++f) {
+        EXPECT_EQ(GradientOf(*bolt.ForkLine(f)),
+                  (std::vector<float>{0.2f, 0.4f, 1.0f, 0.0f, 0.2f, 0.4f, 1.0f, 1.0f, 0.8f * 0.8f,
+                                      0.0f, 0.0f, 1.0f}))
+            << c.Name << " fork " << f;
+        EXPECT_FLOAT_EQ(bolt.ForkLine(f)->WidthMultiplier(), 0.55f * 0.5f);
+      }
+      // Clipped with a fade, the core takes one alpha key a radial step.
+      bolt.Clip(Vector3(2.0f, 0.0f, 0.0f), 10.0f, 20.0f);
+      EXPECT_EQ(bolt.Core()->ColorGradient().AlphaKeys().size(),
+                static_cast<std::size_t>(BoltLines::RadialKeys));
+    }
+  platform::Destroy(holder);
 }
 
 TEST_F(StormLooksTest, AHeatedBoltKeepsItsOwnerOpacity) {
