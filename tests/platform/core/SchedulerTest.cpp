@@ -136,6 +136,30 @@ TEST_F(SchedulerTest, WorkQueuedWhileDueWorkRunsRunsOnceInALaterFrame) {
   }
 }
 
+// A crowd beyond the queues' first room: every piece runs once, in the order
+// queued, and delayed work not yet due keeps its place among the rest.
+TEST_F(SchedulerTest, MoreWorkThanTheQueuesFirstRoomRunsOnceInOrder) {
+  constexpr int Pieces = 300;
+  for (int i = 0; i < Pieces; ++i) {
+    Scheduler::NextFrame([i] { Note("next " + std::to_string(i)); });
+    Scheduler::After(i % 3 == 0 ? 0.05f : 0.0f, [i] { Note("after " + std::to_string(i)); });
+  }
+  Hooks first{"Clock.frame"};
+  for (int i = 0; i < Pieces; ++i) first.push_back("next " + std::to_string(i));
+  for (int i = 0; i < Pieces; ++i)
+    if (i % 3 != 0) first.push_back("after " + std::to_string(i));
+  first.push_back("Clock.after");
+  _platform.Step(0.03f);
+  EXPECT_EQ(Take(), first);
+  Hooks second{"Clock.frame"};
+  for (int i = 0; i < Pieces; i += 3) second.push_back("after " + std::to_string(i));
+  second.push_back("Clock.after");
+  _platform.Step(0.03f);
+  EXPECT_EQ(Take(), second);
+  _platform.Step(0.03f);
+  EXPECT_EQ(Take(), (Hooks{"Clock.frame", "Clock.after"}));
+}
+
 }  // namespace
 
 }  // namespace platform
