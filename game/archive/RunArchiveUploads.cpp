@@ -10,6 +10,7 @@
 #include "game/profile/AchievementSync.h"
 #include "net/transport/ServicesAuthentication.h"
 #include "platform/core/Application.h"
+#include "platform/core/Scheduler.h"
 #include "platform/online/Authentication.h"
 #include "platform/sys/Log.h"
 
@@ -146,8 +147,11 @@ void Pass(bool first) {
   RunArchiveUploads::Step(first).OnEnd([](const Async<Unit>& ended) {
     if (ended.IsFailed())
       platform::Log::Warning("", "Queued run uploads failed: " + ended.Failure().Message);
-    platform::Asyncs::Delay(RunArchiveUploads::IntervalMs / 1000.0F, platform::DelayClock::Unscaled)
-        .OnEnd([](const Async<Unit>&) { Pass(false); });
+    // Straight on the scheduler: a capture-less job in its kept queue, so
+    // waiting out the interval allocates nothing in the frames between passes.
+    platform::Scheduler::After(
+        RunArchiveUploads::IntervalMs / 1000.0F, [] { Pass(false); }, {},
+        platform::DelayClock::Unscaled);
   });
 }
 
@@ -175,8 +179,8 @@ void RunArchiveUploads::Boot() {
             });
           }});
   if (!Allowed()) return;
-  platform::Asyncs::Delay(FirstDelayMs / 1000.0F, platform::DelayClock::Unscaled)
-      .OnEnd([](const Async<Unit>&) { Pass(true); });
+  platform::Scheduler::After(
+      FirstDelayMs / 1000.0F, [] { Pass(true); }, {}, platform::DelayClock::Unscaled);
 }
 
 Async<Unit> RunArchiveUploads::Step(bool first) {

@@ -13,6 +13,7 @@
 #include "game/profile/AchievementSync.h"
 #include "game/recording/RunRecordingFiles.h"
 #include "platform/core/Scheduler.h"
+#include "platform/core/Time.h"
 #include "sim/Simulation.h"
 #include "tests/game/archive/StubService.h"
 #include "tests/game/recording/RecordedRun.h"
@@ -241,6 +242,41 @@ TEST_F(RunArchiveUploadsTest, ADevelopmentBuildWithoutTheOptionSendsNothing) {
   Finish(step);
   EXPECT_EQ(RunArchiveStore::Pending().size(), 1u);
   EXPECT_TRUE(Stub.Requests().empty());
+}
+
+// The game's own schedule: a first pass ten seconds after boot refreshes the
+// achievements, and each later pass, ten minutes after the one before ends,
+// sends what was queued meanwhile.
+TEST_F(RunArchiveUploadsTest, ThePassesComeTenSecondsAfterBootAndEveryIntervalAfter) {
+  platform::Time::Reset();
+  const auto frame = [](double seconds) {
+    platform::Time::BeginFrame(seconds);
+    platform::Scheduler::BeginFrame();
+    platform::Scheduler::RunFrameWork();
+  };
+  RunArchiveUploads::Boot();
+  frame(0.0);
+  frame(RunArchiveUploads::FirstDelayMs / 1000.0 - 0.5);
+  EXPECT_EQ(Refreshes, 0);
+  frame(1.0);
+  EXPECT_EQ(Refreshes, 1);
+  Record(1);
+  Save(1, RunArchiveUpload::Host);
+  Stub.Script({Answer(200, R"({"status":"pending"})")});
+  frame(RunArchiveUploads::IntervalMs / 1000.0 - 1.0);
+  EXPECT_TRUE(Stub.Requests().empty());
+  frame(2.0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!RunArchiveStore::Pending().empty() && std::chrono::steady_clock::now() < deadline) {
+    frame(0.0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(RunArchiveStore::Pending().empty());
+  const auto asked = Stub.Requests();
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked[0].Path, "/runs/" + IdOf(1));
+  EXPECT_EQ(Refreshes, 1);  // only the first pass refreshes
+  platform::Time::Reset();
 }
 
 }  // namespace
