@@ -679,7 +679,8 @@ void Reset(int rate, bool deviceThread) {
   // has passed them, so swapping a voice's clip allocates nothing.
   m.Retire.reserve(4 * static_cast<std::size_t>(MaxVoices));
   // A load asked for and dropped here is asked for again by its next use.
-  for (const AudioClipPtr& clip : m.Loading) clip->State = AudioDataState::Unloaded;
+  for (const AudioClipPtr& clip : m.Loading)
+    if (clip->State == AudioDataState::Loading) clip->State = AudioDataState::Unloaded;
   m.Loading.clear();
 }
 
@@ -759,14 +760,19 @@ void LoadData(const AudioClipPtr& clip) {
   M().Loading.push_back(clip);
 }
 
+void MakeData(const AudioClipPtr& clip) {
+  if (!clip || clip->DataState() == AudioDataState::Loaded) return;
+  // No voice reads a clip's samples before its state says they are there.
+  auto& writable = const_cast<AudioClip&>(*clip);
+  writable.Samples = clip->Maker ? clip->Maker() : std::vector<float>{};
+  clip->State = AudioDataState::Loaded;
+}
+
 void Update() {
   Mixer& m = M();
   m.Making.swap(m.Loading);
-  for (const AudioClipPtr& clip : m.Making) {
-    auto& writable = const_cast<AudioClip&>(*clip);
-    writable.Samples = clip->Maker ? clip->Maker() : std::vector<float>{};
-    clip->State = AudioDataState::Loaded;
-  }
+  // A clip made since it was asked for (MakeData) is not made again.
+  for (const AudioClipPtr& clip : m.Making) MakeData(clip);
   m.Making.clear();
   for (int s = 0; s < MaxVoices; ++s) {
     MainVoice& v = V(s);

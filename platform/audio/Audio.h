@@ -112,6 +112,9 @@ bool GetParameter(std::string_view name, float& db);
 
 // Asks for a clip's data; returns at once, the load ends in a later Update.
 void LoadData(const AudioClipPtr& clip);
+// Makes a clip's data now, for a loading step, so that no play of it waits;
+// nothing for a clip already loaded. A pending LoadData then finds it made.
+void MakeData(const AudioClipPtr& clip);
 // Main thread, once a frame: finishes loads, starts the voices that waited
 // for them, and frees the clips no voice reads any more.
 void Update();

@@ -1,6 +1,8 @@
 // The audio view's sounds of state and of other parts of the program: the
 // boss drone, countdown ticks, the level-up sting, interface clicks, the
-// Forge Colossus's feet and the loading of spell clips on idle frames.
+// Forge Colossus's feet, the making of a room's clips as it is built and the
+// loading of spell clips on idle frames.
+#include <algorithm>
 #include <array>
 
 #include "platform/audio/Audio.h"
@@ -135,6 +137,47 @@ bool AudioView::IsSpellAudio(std::string_view key) noexcept {
   for (const std::string_view prefix : Prefixes)
     if (key.starts_with(prefix)) return true;
   return false;
+}
+
+std::uint32_t AudioView::SoundsOf(std::string_view key) noexcept {
+  const CueSpec* spec = CueCatalog::Find(key);
+  if (spec == nullptr || spec->Group == CueGroup::Music) return 0;
+  const auto in = [key](std::span<const std::string_view> keys) {
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+  };
+  if (key.starts_with("forge.") || in(Cues::ForgeLayers())) return ForgeSounds;
+  if (key.starts_with("warden.") || in(Cues::WardenLayers())) return WardenSounds;
+  static constexpr std::array<std::string_view, 4> FightPrefixes = {"enemy.", "hazard.", "death.",
+                                                                    "boss."};
+  for (const std::string_view prefix : FightPrefixes)
+    if (key.starts_with(prefix)) return FightSounds;
+  return EverySceneSounds;
+}
+
+std::uint32_t AudioView::SoundsFor(const sim::SimWorld* world) noexcept {
+  std::uint32_t sounds = EverySceneSounds;
+  if (world == nullptr) return sounds;
+  if (world->Run != nullptr || !world->Enemies.empty()) sounds |= FightSounds;
+  if (world->Warden != nullptr) sounds |= FightSounds | WardenSounds;
+  if (world->Boss != nullptr)
+    sounds |=
+        FightSounds | (world->Boss->Kind == sim::EnemyKind::ForgeBoss ? ForgeSounds : WardenSounds);
+  return sounds;
+}
+
+void AudioView::PrepareRoomSounds(const sim::SimWorld* world) {
+  const SoundBank* bank = Bank();
+  if (bank == nullptr) return;
+  if (bank != _preparedBank) {
+    _preparedBank = bank;
+    _preparedSounds = 0;
+  }
+  const std::uint32_t wanted = SoundsFor(world) & ~_preparedSounds;
+  if (wanted == 0) return;
+  for (const SoundBank::Entry& entry : bank->Entries())
+    if ((SoundsOf(entry.Key) & wanted) != 0)
+      for (const platform::AudioClipPtr& clip : entry.Clips) platform::Audio::MakeData(clip);
+  _preparedSounds |= wanted;
 }
 
 void AudioView::PrepareSpellAudio() {

@@ -309,6 +309,7 @@ void AudioView::StepFrame() {
   }
   game::SimRunner* runner = Runner();
   game::GameLoop* loop = runner != nullptr ? runner->Loop() : nullptr;
+  PrepareRoomSounds(loop != nullptr ? &loop->World() : nullptr);
   if (loop == nullptr || _pool == nullptr) return;
   if (runner->PresentationSuppressed()) {
     _reseed = true;

@@ -124,6 +124,22 @@ class AudioView final : public platform::Component, public ICueVoices {
   void OnFootfall(platform::Vector3 point, float db);
   void OnLegLifted(bool right, platform::Vector3 point);
   void OnLegSettled(bool right);
+  // The sets of clips a scene or room can play. Each set is made once, on
+  // the frame the world first holds what plays it (a run, enemies, a boss:
+  // all there from the tick their room is built), before that frame's cues,
+  // so no cue of a fight waits for its clip; the music's stems are not in
+  // any set and load on their first play.
+  enum RoomSounds : std::uint32_t {
+    EverySceneSounds = 1u << 0,  // spells, players, the run's beats, stings, clicks
+    FightSounds = 1u << 1,       // enemies, room hazards, deaths, a boss's shared beats
+    WardenSounds = 1u << 2,      // the Warden's layers, also the Lich's and the Hound's cues
+    ForgeSounds = 1u << 3,       // the Forge Colossus's layers, drone and slag
+  };
+  static std::uint32_t SoundsOf(std::string_view key) noexcept;
+  static std::uint32_t SoundsFor(const sim::SimWorld* world) noexcept;
+  // Makes the clips of the sets the world needs that are not made yet.
+  void PrepareRoomSounds(const sim::SimWorld* world);
+  std::uint32_t PreparedSounds() const noexcept { return _preparedSounds; }
   // One spell clip's data asked for per idle frame.
   void PrepareSpellAudio();
   static bool IsSpellAudio(std::string_view key) noexcept;
@@ -221,6 +237,8 @@ class AudioView final : public platform::Component, public ICueVoices {
   Voice _legRight, _legLeft;
   int _countdownShown = -1;
   double _lastLevelUp = -1.0;
+  std::uint32_t _preparedSounds = 0;
+  const SoundBank* _preparedBank = nullptr;
   std::size_t _warmEntry = 0;
   std::size_t _warmClip = 0;
   platform::Ref<WorldView> _levelUpView;

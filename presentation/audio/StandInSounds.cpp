@@ -380,9 +380,9 @@ int VariantsOf(const CueSpec& spec) {
   return 2;
 }
 
-// A clip whose samples its recipe makes; made now when `ahead`, otherwise on
-// its first load.
-platform::AudioClipPtr Clip(std::string name, Recipe recipe, int rate, bool ahead) {
+// A clip whose samples its recipe makes on its first load; its length is
+// known before.
+platform::AudioClipPtr Clip(std::string name, Recipe recipe, int rate) {
   auto clip = std::make_shared<platform::AudioClip>();
   clip->Name = std::move(name);
   clip->SampleRate = rate;
@@ -399,10 +399,6 @@ platform::AudioClipPtr Clip(std::string name, Recipe recipe, int rate, bool ahea
     made.Samples.resize(declared, 0.0f);
     return std::move(made.Samples);
   };
-  if (ahead) {
-    clip->Samples = clip->Maker();
-    clip->State = platform::AudioDataState::Loaded;
-  }
   return clip;
 }
 
@@ -419,13 +415,10 @@ std::shared_ptr<const SoundBank> Bank() {
     SoundBank::Entry entry;
     entry.Key = std::string(spec.Key);
     const int variants = VariantsOf(spec);
-    // A fight's cues are made with the bank, so the first of each in a fight
-    // synthesises nothing; the music's long stems load as the player asks.
-    const bool ahead = spec.Group != CueGroup::Music;
     for (int v = 0; v < variants; ++v)
       entry.Clips.push_back(
           Clip("Sounds/" + entry.Key + (variants > 1 ? "#" + std::to_string(v) : ""),
-               RecipeFor(spec, v), rate, ahead));
+               RecipeFor(spec, v), rate));
     const bool oneShot = !spec.Loop && spec.Group != CueGroup::Music;
     entry.PitchJitter = oneShot && spec.Group != CueGroup::Ui ? 0.04f : 0.0f;
     entry.VolumeJitterDb = oneShot ? 1.0f : 0.0f;

@@ -2,8 +2,10 @@
 // The stand-in sound bank and mixer, made in code: a recipe by family for
 // every key of the catalog (casts by element, hits and areas, deaths, enemy
 // attacks and wind-ups, loops that loop, boss layers, stings, interface
-// clicks, music stems at a tempo). Every clip but the music's is synthesised
-// with the bank; a music stem when a voice first asks for it.
+// clicks, music stems at a tempo). The bank holds every clip's length but no
+// samples: the audio view has a scene's and a room's clips made as they are
+// built (`AudioView::PrepareRoomSounds`), and a music stem loads when a voice
+// first asks for it.
 #include <memory>
 
 #include "presentation/audio/SoundBank.h"
