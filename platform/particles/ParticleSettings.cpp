@@ -87,6 +87,8 @@ void ValidateRateOverTime(const MinMaxCurve& rate) {
 
 void ValidateEmission(const EmissionModule& emission) {
   ValidateRateOverTime(emission.RateOverTime);
+  Finite("Emission.ExplicitRate", emission.ExplicitRate);
+  AtLeast("Emission.ExplicitLifetime", emission.ExplicitLifetime, 0.0f, "must not be negative");
   for (std::size_t i = 0; i < emission.Bursts.size(); ++i) {
     const Burst& burst = emission.Bursts[i];
     // A burst's name is built only for one that fails: views set emission
@@ -140,18 +142,27 @@ int ParticleRoom(const ParticleSettings& settings) noexcept {
   const int most = std::max(settings.Main.MaxParticles, 0);
   const EmissionModule& emission = settings.Emission;
   const double rate = std::max(0.0f, emission.RateOverTime.Highest());
-  if (!emission.Enabled || (rate <= 0.0 && emission.Bursts.empty())) return most;
+  const bool emits = emission.Enabled && (rate > 0.0 || !emission.Bursts.empty());
+  const bool declared = emission.ExplicitRate >= 0.0f;
+  if (!emits && !declared) return most;
   const double lifetime = std::max(0.0f, settings.Main.StartLifetime.Highest());
   constexpr double LongestStep = 1.0 / 30.0;
   // Counted in double and capped as it goes, so no setting overflows it.
-  double room = std::ceil(rate * (lifetime + LongestStep));
-  const double duration = settings.Main.Duration;
-  const double cycles = settings.Main.Loop ? std::floor(lifetime / duration) + 1.0 : 1.0;
-  for (const Burst& burst : emission.Bursts) {
-    const double count = std::ceil(std::max(0.0f, burst.Count.Highest()));
-    const double firings =
-        std::min(static_cast<double>(burst.Cycles), std::floor(lifetime / burst.Interval) + 1.0);
-    room += count * firings * cycles;
+  double room = 0.0;
+  if (emits) {
+    room = std::ceil(rate * (lifetime + LongestStep));
+    const double duration = settings.Main.Duration;
+    const double cycles = settings.Main.Loop ? std::floor(lifetime / duration) + 1.0 : 1.0;
+    for (const Burst& burst : emission.Bursts) {
+      const double count = std::ceil(std::max(0.0f, burst.Count.Highest()));
+      const double firings =
+          std::min(static_cast<double>(burst.Cycles), std::floor(lifetime / burst.Interval) + 1.0);
+      room += count * firings * cycles;
+    }
+  }
+  if (declared) {
+    const double life = emission.ExplicitLifetime > 0.0f ? emission.ExplicitLifetime : lifetime;
+    room += std::ceil(static_cast<double>(emission.ExplicitRate) * (life + LongestStep)) + 1.0;
   }
   return static_cast<int>(std::min(room, static_cast<double>(most)));
 }

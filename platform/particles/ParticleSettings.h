@@ -46,6 +46,12 @@ struct EmissionModule {
   // Particles a second, over the cycle.
   MinMaxCurve RateOverTime{10.0f};
   std::vector<Burst> Bursts;
+  // What the system's callers emit themselves (Emit), when they say so: at
+  // most ExplicitRate particles a second, each living at most
+  // ExplicitLifetime seconds (the start lifetime's highest when 0). Below 0
+  // when they do not say. Whether emission is on or off.
+  float ExplicitRate = -1.0f;
+  float ExplicitLifetime = 0.0f;
 };
 
 enum class ShapeType : std::int32_t { Sphere = 0, Cone = 1, Circle = 2, Edge = 3, Box = 4 };
@@ -161,10 +167,12 @@ void ValidateSettings(const ParticleSettings& settings);
 // capped at the maximum count: the highest rate over a frame past the
 // longest lifetime (a step is at most 1/30 s), rounded up, plus every
 // burst's largest count, times the firings of it one lifetime can hold
-// (over as many cycles as it spans when looping). Settings with emission
-// off, or with neither rate nor bursts, are driven by explicit emits or
-// written particles, whose count only their callers know: their room is
-// the maximum count.
+// (over as many cycles as it spans when looping). Explicit emits callers
+// declare (EmissionModule::ExplicitRate) add their rate over a step past
+// their lifetime, and one for the fraction a caller carries. Settings with
+// emission off, or with neither rate nor bursts, and no declared emits are
+// driven by explicit emits or written particles whose count only their
+// callers know: their room is the maximum count.
 int ParticleRoom(const ParticleSettings& settings) noexcept;
 
 }  // namespace platform

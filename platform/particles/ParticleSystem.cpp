@@ -337,8 +337,9 @@ void ParticleSystem::EmitFromShape(int count) {
 
 void ParticleSystem::RoomForExplicit(int count) {
   // Explicit emits come on top of what the settings emit, at a pace only
-  // the caller knows: the first that could pass the room takes the whole
-  // maximum count at once, so the system grows once, not a step at a time.
+  // the caller knows (or declares): the first that could pass the room
+  // takes the whole maximum count at once, so the system grows once, not a
+  // step at a time.
   const std::size_t wanted = _particles.size() + static_cast<std::size_t>(std::max(count, 0));
   if (wanted > _room) Reserve(static_cast<std::size_t>(std::max(_settings.Main.MaxParticles, 0)));
 }

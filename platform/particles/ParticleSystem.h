@@ -7,8 +7,9 @@
 // playing, emits by rate and bursts over its cycle. Live particles are kept
 // in emission order in a buffer sized to what the settings can have alive
 // (ParticleRoom), as is the frame mesh, when the system is given its
-// settings; the first explicit emit that could pass that takes the maximum
-// count at once. Randomness comes from the system's own seeded stream,
+// settings, with the explicit emits its callers declare
+// (EmissionModule::ExplicitRate); the first explicit emit that could pass
+// that takes the maximum count at once. Randomness comes from the system's own seeded stream,
 // never the simulation's. A gone system's buffers (settings, particles,
 // mesh) go to the next system made, so effects copied mid-fight reuse them.
 #include <cstdint>

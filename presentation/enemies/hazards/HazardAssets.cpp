@@ -17,8 +17,11 @@
 #include "platform/render/Texture.h"
 #include "platform/render/shaders/EffectShaders.h"
 #include "presentation/enemies/BlastDome.h"
+#include "presentation/enemies/hazards/HazardView.h"
 #include "presentation/looks/EffectLibrary.h"
 #include "presentation/looks/HazardLook.h"
+#include "sim/core/SimScalarFloat.h"
+#include "sim/core/tuning/TuningSpells.h"
 
 namespace presentation {
 
@@ -146,8 +149,11 @@ platform::MaterialPtr FindMaterial(const char* name) {
   return platform::Assets::Find<platform::Material>(name);
 }
 
+// `fed`: the most particles a second the view emits itself, or below 0 for a
+// system its bursts drive.
 platform::ParticleSystem& Sparks(platform::GameObject& parent, const char* name, float size,
-                                 float speed, float life, platform::Color colour) {
+                                 float speed, float life, platform::Color colour,
+                                 float fed = -1.0f) {
   auto& object = platform::GameObject::Create(name, &parent.Transform());
   auto& system = object.AddComponent<platform::ParticleSystem>();
   platform::MainModule main = system.Main();
@@ -163,6 +169,7 @@ platform::ParticleSystem& Sparks(platform::GameObject& parent, const char* name,
   system.SetMain(main);
   platform::EmissionModule emission = system.Emission();
   emission.RateOverTime = platform::MinMaxCurve(0.0f);
+  emission.ExplicitRate = fed;
   system.SetEmission(emission);
   system.SetMaterial(FindMaterial(EmberMaterial));
   system.SetCastShadows(false);
@@ -185,8 +192,14 @@ void RegisterTemplates() {
     }
   });
   platform::Assets::RegisterTemplate(RimFireTemplate, [](platform::GameObject& root) {
-    Sparks(root, "Licks", 0.35f, 0.9f, 0.55f, platform::Color(1.0f, 0.45f, 0.1f, 0.8f));
-    Sparks(root, "Sparks", 0.08f, 2.4f, 0.8f, platform::Color(1.0f, 0.75f, 0.3f, 1.0f));
+    // The view feeds both along a lava grate's rim by its length and heat,
+    // at most 1 (HazardView::RimFire): their room is that feed's, not 400.
+    const float rim = 8.0f * sim::ToSingle(sim::Tuning::GrateHalf);
+    const float heat = HazardView::RimFireStart + 0.9f;
+    Sparks(root, "Licks", 0.35f, 0.9f, 0.55f, platform::Color(1.0f, 0.45f, 0.1f, 0.8f),
+           HazardView::RimLicksPerMetre * rim * heat);
+    Sparks(root, "Sparks", 0.08f, 2.4f, 0.8f, platform::Color(1.0f, 0.75f, 0.3f, 1.0f),
+           HazardView::RimSparksPerMetre * rim * heat);
   });
   platform::Assets::RegisterTemplate(DomeTemplate, [](platform::GameObject& root) {
     auto& dome = root.AddComponent<BlastDome>();

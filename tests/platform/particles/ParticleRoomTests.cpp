@@ -1,13 +1,16 @@
 // A system makes room for what its settings can have alive, not for its
 // maximum count: rate over the longest lifetime and a frame, and each burst
-// as often as one lifetime holds it. Filled to that by its own emission it
-// never moves its storage; explicit emits past it take the maximum at once.
+// as often as one lifetime holds it, and the explicit emits its callers
+// declare. Filled to that by its own emission it never moves its storage;
+// explicit emits past it take the maximum at once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "platform/backend/headless/Platform.h"
+#include "platform/core/Errors.h"
 #include "platform/particles/ParticleSettings.h"
 #include "tests/platform/particles/ParticleTesting.h"
 
@@ -29,6 +32,9 @@ struct RoomCase {
   bool Enabled = true;
   int Max = 1000;
   int Room = 0;
+  // What the callers declare they emit themselves.
+  float ExplicitRate = -1.0f;
+  float ExplicitLifetime = 0.0f;
 };
 
 TEST(ParticleRoom, IsRateTimesLifetimePlusBurstsCappedAtTheMaximum) {
@@ -96,6 +102,14 @@ TEST(ParticleRoom, IsRateTimesLifetimePlusBurstsCappedAtTheMaximum) {
       {"no emission of its own", 0.0f, 2.0f, {}, false, 5.0f, true, 120, 120},
       {"emission off", 10.0f, 2.0f, {}, false, 5.0f, false, 120, 120},
       {"no room at all", 10.0f, 2.0f, {}, false, 5.0f, true, 0, 0},
+      // Declared feeds: their rate over a lifetime and a frame, and one for
+      // the fraction a caller carries. 90/s over 0.55 s and 1/30 s: 52.5.
+      {"a declared feed, emission off", 10.0f, 0.55f, {}, false, 5.0f, false, 400, 54, 90.0f},
+      {"a declared feed and no emission", 0.0f, 2.0f, {}, false, 5.0f, true, 120, 42, 20.0f},
+      {"a declared feed on top of a rate", 30.0f, 0.45f, {}, false, 5.0f, true, 1000, 31, 30.0f},
+      {"a declared feed's own lifetime", 0.0f, 5.0f, {}, false, 5.0f, true, 1000, 14, 12.0f, 1.0f},
+      {"a declared feed, capped", 0.0f, 2.0f, {}, false, 5.0f, true, 120, 120, 1000.0f},
+      {"a declared feed of nothing", 0.0f, 2.0f, {}, false, 5.0f, true, 120, 1, 0.0f},
   };
   for (const RoomCase& c : cases) {
     ParticleSettings s;
@@ -106,9 +120,22 @@ TEST(ParticleRoom, IsRateTimesLifetimePlusBurstsCappedAtTheMaximum) {
     s.Emission.Enabled = c.Enabled;
     s.Emission.RateOverTime = c.Rate;
     s.Emission.Bursts = c.Bursts;
+    s.Emission.ExplicitRate = c.ExplicitRate;
+    s.Emission.ExplicitLifetime = c.ExplicitLifetime;
     ValidateSettings(s);
     EXPECT_EQ(ParticleRoom(s), c.Room) << c.Name;
   }
+}
+
+TEST(ParticleRoom, ADeclaredFeedMustBeFiniteAndLiveNoLessThanZero) {
+  ParticleSettings s;
+  s.Emission.ExplicitRate = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_THROW(ValidateSettings(s), ArgumentOutOfRangeError);
+  s.Emission.ExplicitRate = 10.0f;
+  s.Emission.ExplicitLifetime = -0.5f;
+  EXPECT_THROW(ValidateSettings(s), ArgumentOutOfRangeError);
+  s.Emission.ExplicitLifetime = 0.0f;
+  EXPECT_NO_THROW(ValidateSettings(s));
 }
 
 // Played for several cycles, a system with a rate and a looping burst stays within its room and

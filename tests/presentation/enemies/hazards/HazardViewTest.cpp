@@ -3,6 +3,7 @@
 // segments joined into one run led by the first.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 
@@ -10,6 +11,8 @@
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/particles/ParticleSettings.h"
+#include "platform/particles/ParticleSystem.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "presentation/enemies/hazards/ElementalGroundSurface.h"
 #include "presentation/enemies/hazards/HazardView.h"
@@ -315,3 +318,47 @@ TEST_F(HazardViewTest, ARebuiltRunCacheAnswersAsAFreshOne) {
 }
 
 }  // namespace
+
+// The rim fire's systems have the room their feed declares, not their
+// maximum: a lava grate's warning at full heat, stepped at the slowest
+// frame a step allows, stays within it and never moves their particles.
+TEST_F(HazardViewTest, ALavaRimsFireHoldsItsFullHeatFeedInTheRoomItDeclares) {
+  const int now = World().Tick;
+  const sim::HazardState& lava =
+      AddHazard(HazardKind::Lava, At(4, 0), At(4, 0), 1.645f, now + 10, now + 400);
+  HazardView& view = NewView();
+  Show(view, lava, now - 100000);
+  ASSERT_EQ(view.State(), Phase::Warning);
+  platform::Transform* fire = view.Transform().Find("LavaRimFire");
+  ASSERT_NE(fire, nullptr);
+  const struct {
+    const char* Name;
+    int Room;
+  } systems[] = {{"Licks", 71}, {"Sparks", 89}};
+  for (const auto& s : systems) {
+    platform::Transform* t = fire->Find(s.Name);
+    ASSERT_NE(t, nullptr) << s.Name;
+    auto* system = t->GameObject().GetComponent<platform::ParticleSystem>();
+    ASSERT_NE(system, nullptr) << s.Name;
+    EXPECT_EQ(platform::ParticleRoom(system->Settings()), s.Room) << s.Name;
+    EXPECT_EQ(system->Main().MaxParticles, 400) << s.Name;
+  }
+  const auto* licks = fire->Find("Licks")->GameObject().GetComponent<platform::ParticleSystem>();
+  const auto* sparks = fire->Find("Sparks")->GameObject().GetComponent<platform::ParticleSystem>();
+  host.Step(1.0 / 30.0);
+  const platform::Particle* licksAt = licks->Particles().data();
+  const platform::Particle* sparksAt = sparks->Particles().data();
+  int peakLicks = 0, peakSparks = 0;
+  for (int frame = 0; frame < 90; ++frame) {
+    host.Step(1.0 / 30.0);
+    peakLicks = std::max(peakLicks, licks->ParticleCount());
+    peakSparks = std::max(peakSparks, sparks->ParticleCount());
+    ASSERT_EQ(licks->Particles().data(), licksAt) << frame;
+    ASSERT_EQ(sparks->Particles().data(), sparksAt) << frame;
+  }
+  // Fed at full heat: near the room, never past it.
+  EXPECT_GT(peakLicks, 50);
+  EXPECT_LE(peakLicks, 71);
+  EXPECT_GT(peakSparks, 60);
+  EXPECT_LE(peakSparks, 89);
+}
