@@ -2,7 +2,6 @@
 // boss drone, countdown ticks, the level-up sting, interface clicks, the
 // Forge Colossus's feet, the making of a room's clips as it is built and the
 // loading of spell clips on idle frames.
-#include <algorithm>
 #include <array>
 
 #include "platform/audio/Audio.h"
@@ -142,11 +141,10 @@ bool AudioView::IsSpellAudio(std::string_view key) noexcept {
 std::uint32_t AudioView::SoundsOf(std::string_view key) noexcept {
   const CueSpec* spec = CueCatalog::Find(key);
   if (spec == nullptr || spec->Group == CueGroup::Music) return 0;
-  const auto in = [key](std::span<const std::string_view> keys) {
-    return std::find(keys.begin(), keys.end(), key) != keys.end();
-  };
-  if (key.starts_with("forge.") || in(Cues::ForgeLayers())) return ForgeSounds;
-  if (key.starts_with("warden.") || in(Cues::WardenLayers())) return WardenSounds;
+  if (key.starts_with("forge.")) return ForgeSounds;
+  if (key.starts_with("warden.")) return WardenSounds;
+  // The elemental hazards' strikes (in the Warden's layers) sound wherever
+  // a hazard is struck, the Forge's eruptions among them.
   static constexpr std::array<std::string_view, 4> FightPrefixes = {"enemy.", "hazard.", "death.",
                                                                     "boss."};
   for (const std::string_view prefix : FightPrefixes)

@@ -131,7 +131,7 @@ class AudioView final : public platform::Component, public ICueVoices {
   // any set and load on their first play.
   enum RoomSounds : std::uint32_t {
     EverySceneSounds = 1u << 0,  // spells, players, the run's beats, stings, clicks
-    FightSounds = 1u << 1,       // enemies, room hazards, deaths, a boss's shared beats
+    FightSounds = 1u << 1,       // enemies, hazards, deaths, a boss's shared beats
     WardenSounds = 1u << 2,      // the Warden's layers, also the Lich's and the Hound's cues
     ForgeSounds = 1u << 3,       // the Forge Colossus's layers, drone and slag
   };

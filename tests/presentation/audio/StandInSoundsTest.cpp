@@ -57,7 +57,7 @@ TEST(StandInSounds, EachKeyBelongsToTheRoomsThatCanPlayIt) {
       {"hazard.barrel_blast", Sounds::FightSounds},
       {"death.ash", Sounds::FightSounds},
       {"boss.rift_close", Sounds::FightSounds},
-      {"hazard.embers", Sounds::WardenSounds},
+      {"hazard.eruption", Sounds::FightSounds},
       {"warden.drone", Sounds::WardenSounds},
       {"warden.strike.nova", Sounds::WardenSounds},
       {"forge.drone", Sounds::ForgeSounds},
