@@ -376,6 +376,8 @@ void AudioView::StepFrame() {
 }
 
 void AudioView::PlayEvents(game::GameLoop& loop, const sim::SimWorld& world) {
+  // Also for a caller that drives the frame's steps itself (RunSound).
+  PrepareRoomSounds(&world);
   const std::span<const sim::SimEvent> events = loop.FrameEvents();
   _cues.BeginFrame(events, &world);
   _frame.clear();

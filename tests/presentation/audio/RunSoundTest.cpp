@@ -192,4 +192,24 @@ TEST(RunSound, TheRunsEventsAreHeard) {
   EXPECT_TRUE(StartsWith(heard.Cues, "warden.strike."));
 }
 
+// The headless sound of a run makes the fight's clips on its first frame,
+// as a scene's view does, so the run's first enemy cue waits for nothing.
+TEST(RunSound, ARunsFirstFrameMakesTheFightsClips) {
+  platform::Platform backend;
+  sim::Simulation simulation(nullptr, 3);
+  const std::vector<sim::ClassId> classes = {sim::ClassId(0)};
+  simulation.StartRun(3, classes);
+  RunSound sound(simulation.World());
+  sound.Tick({});
+  const presentation::AudioView& view = sound.View();
+  const std::uint32_t fight =
+      presentation::AudioView::EverySceneSounds | presentation::AudioView::FightSounds;
+  EXPECT_EQ(view.PreparedSounds() & fight, fight);
+  for (const presentation::SoundBank::Entry& entry : view.Bank()->Entries()) {
+    if ((presentation::AudioView::SoundsOf(entry.Key) & fight) == 0) continue;
+    for (const platform::AudioClipPtr& clip : entry.Clips)
+      EXPECT_EQ(clip->DataState(), platform::AudioDataState::Loaded) << clip->Name;
+  }
+}
+
 }  // namespace
