@@ -17,6 +17,7 @@
 #include "presentation/enemies/EnemyTrajectoryView.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/enemies/HealingOrbView.h"
+#include "presentation/enemies/KeptNodes.h"
 #include "presentation/enemies/RallyBuffUp.h"
 #include "presentation/kit/ElementPalette.h"
 #include "presentation/kit/EnemyLook.h"
@@ -120,40 +121,6 @@ RallyBuffUp* EnemyDeliveryView::BuffOf(int enemyId) const {
   return found != _buffUps.end() ? found->second.Get() : nullptr;
 }
 
-template <class Map>
-void EnemyDeliveryView::Put(Map& map, std::vector<typename Map::node_type>& spare, int key,
-                            typename Map::mapped_type value) {
-  if (spare.empty()) {
-    map.insert_or_assign(key, std::move(value));
-    return;
-  }
-  typename Map::node_type node = std::move(spare.back());
-  spare.pop_back();
-  node.key() = key;
-  node.mapped() = std::move(value);
-  const auto placed = map.insert(std::move(node));
-  if (!placed.inserted) placed.position->second = std::move(placed.node.mapped());
-}
-
-template <class Map>
-void EnemyDeliveryView::Drop(Map& map, std::vector<typename Map::node_type>& spare, int key) {
-  const auto found = map.find(key);
-  if (found == map.end()) return;
-  typename Map::node_type node = map.extract(found);
-  node.mapped() = {};
-  if (spare.size() < spare.capacity()) spare.push_back(std::move(node));
-}
-
-template <class Map>
-void EnemyDeliveryView::Spare(std::vector<typename Map::node_type>& spare, int want) {
-  spare.reserve(static_cast<std::size_t>(std::max(want, 0)));
-  Map made;
-  while (static_cast<int>(spare.size()) < want) {
-    made.emplace(0, typename Map::mapped_type{});
-    spare.push_back(made.extract(0));
-  }
-}
-
 template <class T>
 T* EnemyDeliveryView::TakeComponent(std::vector<platform::Ref<T>>& pool, const char* name) {
   while (!pool.empty()) {
@@ -194,7 +161,7 @@ EnemyDeliveryView::Delivery& EnemyDeliveryView::Get(int key, bool heal) {
   if (d->Orb) d->Orb->SetActive(false);
   d->Root->SetActive(true);
   Delivery& made = *d;
-  Put(_views, _spareViews, key, std::move(d));
+  _views.Put(key, std::move(d));
   return made;
 }
 
@@ -324,8 +291,8 @@ void EnemyDeliveryView::Reserve(int launchers, int menders, int arcDashes) {
   // The entries that list what is drawn, the bursts and the pulses, and the
   // keys the draw pass collects, for as many as the pools hold.
   const int deliveries = 2 * (_reservedLaunchers + _reservedMenders);
-  Spare<DrawnDeliveries>(_spareViews, deliveries);
-  Spare<BuffRings>(_spareBuffs, 2 * _reservedMenders);
+  KeepNodes(_views, deliveries);
+  KeepNodes(_buffUps, 2 * _reservedMenders);
   _bursts.reserve(static_cast<std::size_t>(2 * _reservedLaunchers));
   _pulses.reserve(static_cast<std::size_t>(_reservedLaunchers + _reservedMenders));
   for (std::vector<int>* keys : {&_seen, &_stale})
@@ -368,7 +335,7 @@ void EnemyDeliveryView::Return(int key) {
   auto found = _views.find(key);
   if (found == _views.end()) return;
   std::unique_ptr<Delivery> d = std::move(found->second);
-  Drop(_views, _spareViews, key);
+  _views.erase(key);
   ReturnDelivery(std::move(d));
 }
 
@@ -521,7 +488,7 @@ void EnemyDeliveryView::Draw() {
   }
   for (const int id : _stale) {
     if (RallyBuffUp* ring = BuffOf(id)) ReturnBuff(*ring);
-    Drop(_buffUps, _spareBuffs, id);
+    _buffUps.erase(id);
   }
 
   if (loop.OwnsSimulation())
@@ -727,7 +694,7 @@ void EnemyDeliveryView::Arrived(const sim::SimWorld& world, const sim::SimEvent&
       RallyBuffUp* ring = BuffOf(e.Other);
       if (ring == nullptr) {
         ring = &TakeBuff(view->Transform());
-        Put(_buffUps, _spareBuffs, e.Other, ring);
+        _buffUps.Put(e.Other, ring);
       }
       ring->Play(1.0f, view, ElementPalette::For(e.Element));
       return;

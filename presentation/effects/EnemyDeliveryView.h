@@ -22,6 +22,7 @@
 #include "presentation/enemies/HealingOrbView.h"
 #include "presentation/enemies/MortarParts.h"
 #include "presentation/enemies/RallyBuffUp.h"
+#include "presentation/kit/KeptNodeMap.h"
 #include "presentation/looks/TelegraphView.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/records/EnemyDeliveryState.h"
@@ -165,15 +166,6 @@ class EnemyDeliveryView final : public platform::Component {
   void PrepareLanding(Delivery& d);
   std::unique_ptr<Delivery> NewDelivery(bool heal);
   int DrawnCount(bool heal) const noexcept;
-  // An entry of a map made from a kept node when there is one, and one given
-  // back to be kept, so drawing and returning a delivery or a ring makes no node.
-  template <class Map>
-  static void Put(Map& map, std::vector<typename Map::node_type>& spare, int key,
-                  typename Map::mapped_type value);
-  template <class Map>
-  static void Drop(Map& map, std::vector<typename Map::node_type>& spare, int key);
-  template <class Map>
-  static void Spare(std::vector<typename Map::node_type>& spare, int want);
   template <class T>
   T* TakeComponent(std::vector<platform::Ref<T>>& pool, const char* name);
   template <class T>
@@ -192,12 +184,9 @@ class EnemyDeliveryView final : public platform::Component {
   std::vector<platform::Ref<ShieldWaveView>> _wavePool;
   std::map<int, platform::Ref<ShieldWaveWarningView>> _waveWarnings;
   std::vector<platform::Ref<ShieldWaveWarningView>> _warningPool;
-  using DrawnDeliveries = std::map<int, std::unique_ptr<Delivery>>;
-  using BuffRings = std::map<int, platform::Ref<RallyBuffUp>>;
-  DrawnDeliveries _views;
-  std::vector<DrawnDeliveries::node_type> _spareViews;
-  BuffRings _buffUps;
-  std::vector<BuffRings::node_type> _spareBuffs;
+  // Drawing and returning a delivery or a ring takes and gives back a kept node.
+  KeptNodeMap<int, std::unique_ptr<Delivery>> _views;
+  KeptNodeMap<int, platform::Ref<RallyBuffUp>> _buffUps;
   // Rings made ahead under this view, each lent to a body while it plays.
   std::vector<platform::Ref<RallyBuffUp>> _buffPool;
   std::vector<Burst> _bursts;

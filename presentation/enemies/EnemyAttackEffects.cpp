@@ -133,39 +133,72 @@ platform::Quaternion Rotation(sim::Vec2 direction) {
   return platform::Euler(0.0f, std::atan2(d.x, d.z) * 57.2957795f, 0.0f);
 }
 
+namespace {
+
+// Kept between strikes (views run on one thread): a pooled strike's bash
+// then allocates nothing once its lists and fade have the room it needs.
+struct Bash {
+  std::vector<platform::ParticleSystem*> Mine;
+  std::vector<platform::ParticleSystem*> Theirs;
+  platform::ColorOverLifetimeModule Fade;
+};
+
+Bash& Kept() {
+  static Bash bash;
+  return bash;
+}
+
+// The fade a system of `from` is given: the template's, or with a tint only
+// its alpha keys, the tint not multiplied by its colours.
+void FadeFor(const platform::ParticleSystem& from, bool tinted,
+             platform::ColorOverLifetimeModule& fade) {
+  static constexpr platform::GradientColorKey White[] = {{Vector3(1.0f), 0.0f},
+                                                         {Vector3(1.0f), 1.0f}};
+  fade = from.Settings().ColorOverLifetime;
+  if (!tinted || !fade.Enabled) return;
+  fade.Color.Mode = platform::GradientMode::OneGradient;
+  fade.Color.ColorMin = platform::Colors::White;
+  fade.Color.ColorMax = platform::Colors::White;
+  fade.Color.GradientMin.Set(platform::Colors::White);
+  fade.Color.GradientMax.AssignKeys(
+      White, from.Settings().ColorOverLifetime.Color.GradientMax.AlphaKeys());
+}
+
+}  // namespace
+
+void PrepareBash(const platform::GameObject* templateRoot) {
+  if (templateRoot == nullptr) return;
+  Bash& bash = Kept();
+  bash.Theirs.clear();
+  CollectSystems(*templateRoot, bash.Theirs);
+  const std::size_t room = std::max(bash.Mine.capacity(), bash.Theirs.size());
+  bash.Mine.reserve(room);
+  bash.Theirs.reserve(room);
+  // Each of its fades taken once both ways grows the kept fade to fit them.
+  for (const platform::ParticleSystem* from : bash.Theirs)
+    for (const bool tinted : {false, true}) FadeFor(*from, tinted, bash.Fade);
+  bash.Theirs.clear();
+}
+
 void BashColour(platform::GameObject* effect, const platform::GameObject* templateRoot,
                 std::optional<platform::Color> tint) {
   if (effect == nullptr || templateRoot == nullptr) return;
-  // Kept between strikes (views run on one thread): a pooled strike's bash
-  // then allocates nothing once its fade is the one it needs.
-  static std::vector<platform::ParticleSystem*> mine;
-  static std::vector<platform::ParticleSystem*> theirs;
-  static platform::ColorOverLifetimeModule fade;
-  static constexpr platform::GradientColorKey White[] = {{Vector3(1.0f), 0.0f},
-                                                         {Vector3(1.0f), 1.0f}};
-  mine.clear();
-  theirs.clear();
-  CollectSystems(*effect, mine);
-  CollectSystems(*templateRoot, theirs);
-  const std::size_t n = std::min(mine.size(), theirs.size());
+  Bash& bash = Kept();
+  bash.Mine.clear();
+  bash.Theirs.clear();
+  CollectSystems(*effect, bash.Mine);
+  CollectSystems(*templateRoot, bash.Theirs);
+  platform::ColorOverLifetimeModule& fade = bash.Fade;
+  const std::size_t n = std::min(bash.Mine.size(), bash.Theirs.size());
   for (std::size_t i = 0; i < n; ++i) {
-    platform::ParticleSystem& to = *mine[i];
-    const platform::ParticleSystem& from = *theirs[i];
+    platform::ParticleSystem& to = *bash.Mine[i];
+    const platform::ParticleSystem& from = *bash.Theirs[i];
     to.Stop(false, platform::ParticleStopBehavior::StopEmittingAndClear);
     to.Clear(false);
-    fade = from.Settings().ColorOverLifetime;
+    FadeFor(from, tint.has_value(), fade);
     if (tint) {
       const float alpha = from.Main().StartColor.Evaluate(0.0f).a;
       to.SetStartColor(platform::Color(tint->r, tint->g, tint->b, alpha));
-      if (fade.Enabled) {
-        // Only the template's fade stays: the tint is not multiplied by its colours.
-        fade.Color.Mode = platform::GradientMode::OneGradient;
-        fade.Color.ColorMin = platform::Colors::White;
-        fade.Color.ColorMax = platform::Colors::White;
-        fade.Color.GradientMin.Set(platform::Colors::White);
-        fade.Color.GradientMax.AssignKeys(
-            White, from.Settings().ColorOverLifetime.Color.GradientMax.AlphaKeys());
-      }
     } else {
       to.EditStartColor() = from.Main().StartColor;
     }

@@ -58,6 +58,9 @@ void Play(const EffectLibrary* library, const sim::EnemyState* enemy, int tick,
 // A charger's skid where its rush crashed, from the pool when given one.
 platform::GameObject* PlaySkid(const EffectLibrary* library, const sim::EnemyState* enemy,
                                platform::Vector3 at, AttackOneShotPool* pool = nullptr);
+// Room for BashColour to bash a copy of this template, so a fight's first
+// strike of it allocates nothing.
+void PrepareBash(const platform::GameObject* templateRoot);
 // Resets a (pooled) one-shot's colours to its template's, tinted when given.
 void BashColour(platform::GameObject* effect, const platform::GameObject* templateRoot,
                 std::optional<platform::Color> tint);

@@ -13,6 +13,7 @@
 #include "platform/render/Renderer.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/enemies/HeldShieldView.h"
+#include "presentation/enemies/MortarParts.h"
 #include "presentation/kit/CharacterAnimator.h"
 #include "sim/core/SimRandom.h"
 #include "sim/core/SimScalarFloat.h"
@@ -159,6 +160,7 @@ struct EnemySpawnReserve::Kept {
       if (auto* driver = dynamic_cast<CharacterAnimator*>(&component)) driver->Rewind();
       if (auto* animator = dynamic_cast<platform::Animator*>(&component)) animator->Rewind();
       if (auto* shield = dynamic_cast<HeldShieldView*>(&component)) shield->Bind(nullptr, 0);
+      if (auto* recoil = dynamic_cast<MortarRecoil*>(&component)) recoil->Reset();
       if (auto* view = dynamic_cast<EnemyView*>(&component)) view->ResetForReuse();
     }
     for (int i = 0; i < entry.Children; ++i)
@@ -498,9 +500,10 @@ void EnemySpawnReserve::Construct(Bucket& bucket) {
   platform::Random::Global() = stream;
   if (copy == nullptr) return;
   copy->SetActive(false);
-  if (auto* view = copy->GetComponent<EnemyView>()) view->KeepLookRoom();
+  if (auto* view = copy->GetComponent<EnemyView>()) view->PrepareBody();
   Remember(bucket, *copy);
   ++bucket.Made;
+  KeepReadyRoom(bucket);
   bucket.Ready.emplace_back(copy);
   ++_readyCount;
   ++_preparationVersion;
@@ -534,14 +537,25 @@ platform::GameObject* EnemySpawnReserve::Take(const std::string& prefab, platfor
   ++_coldSpawns;
   copy = platform::Assets::Instantiate(prefab);
   if (copy == nullptr) return nullptr;
+  // Made as a body built ahead is, so kept after its life it is one.
+  if (auto* view = copy->GetComponent<EnemyView>()) view->PrepareBody();
   if (home >= 0) {
-    Remember(_buckets[static_cast<std::size_t>(home)], *copy);
-    ++_buckets[static_cast<std::size_t>(home)].Made;
+    Bucket& bucket = _buckets[static_cast<std::size_t>(home)];
+    Remember(bucket, *copy);
+    ++bucket.Made;
+    KeepReadyRoom(bucket);
   }
   copy->Transform().SetPosition(at);
   copy->Transform().SetRotation(platform::IdentityRotation);
   Send(*copy, home);
   return copy;
+}
+
+void EnemySpawnReserve::KeepReadyRoom(Bucket& bucket) {
+  // Every body made may come back at once: the fight's returns then grow no list.
+  const auto made = static_cast<std::size_t>(bucket.Made);
+  if (bucket.Ready.capacity() < made)
+    bucket.Ready.reserve(std::max(made, 2 * bucket.Ready.capacity()));
 }
 
 void EnemySpawnReserve::Send(platform::GameObject& copy, int bucket) {

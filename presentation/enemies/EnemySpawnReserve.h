@@ -107,6 +107,7 @@ class EnemySpawnReserve {
   bool MakeSpace(bool planned);
   struct Kept;
   void Construct(Bucket& bucket);
+  void KeepReadyRoom(Bucket& bucket);
   void Remember(const Bucket& bucket, const platform::GameObject& copy);
   void Send(platform::GameObject& copy, int bucket);
   void Destroy(platform::GameObject* copy);

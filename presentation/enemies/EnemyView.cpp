@@ -105,13 +105,19 @@ void Switch(platform::ParticleSystem* system, bool on) {
   if (!on && system->IsPlaying()) system->Stop(true, platform::ParticleStopBehavior::StopEmitting);
 }
 
-// Every renderer under the object, inactive ones included.
-void CollectRenderers(const platform::GameObject& object, std::vector<platform::Renderer*>& into) {
+// Every renderer under the object, inactive ones included, in tree order.
+// Walked in place: a body's life adds renderers (accents, sigils) that no
+// list sized when it was made has room for.
+template <class Visit>
+void EachRenderer(const platform::GameObject& object, const Visit& visit) {
   for (const auto& component : object.Components())
-    if (auto* renderer = dynamic_cast<platform::Renderer*>(component.get()))
-      into.push_back(renderer);
+    if (auto* renderer = dynamic_cast<platform::Renderer*>(component.get())) visit(*renderer);
   for (int i = 0; i < object.Transform().ChildCount(); ++i)
-    CollectRenderers(object.Transform().Child(i).GameObject(), into);
+    EachRenderer(object.Transform().Child(i).GameObject(), visit);
+}
+
+void CollectRenderers(const platform::GameObject& object, std::vector<platform::Renderer*>& into) {
+  EachRenderer(object, [&into](platform::Renderer& renderer) { into.push_back(&renderer); });
 }
 
 // Each outline shell whose body part sits on the barrel while the shell
@@ -266,17 +272,15 @@ void EnemyView::Bind(const game::GameLoop* loop, int enemyId) {
   }
   _stars.clear();
   if (auto* holder = _parts.StunStars.Get()) {
-    _scratch.clear();
-    CollectRenderers(holder->GameObject(), _scratch);
-    for (platform::Renderer* r : _scratch) {
-      if (r->GameObject().Name() == "Ring") {
+    EachRenderer(holder->GameObject(), [this](platform::Renderer& r) {
+      if (r.GameObject().Name() == "Ring") {
         const Colour c = EnemyLook::StunStarColour;
-        Paint(r, "_Color", {c.r * 0.3f, c.g * 0.3f, c.b * 0.3f, 0.3f});
+        Paint(&r, "_Color", {c.r * 0.3f, c.g * 0.3f, c.b * 0.3f, 0.3f});
       } else {
-        Paint(r, "_Color", EnemyLook::StunStarColour);
-        _stars.emplace_back(&r->Transform());
+        Paint(&r, "_Color", EnemyLook::StunStarColour);
+        _stars.emplace_back(&r.Transform());
       }
-    }
+    });
   }
 
   _stunStartTick = INT32_MIN;
@@ -593,7 +597,7 @@ void EnemyView::RecoilMortar(int deliveryId) {
   if (barrel == nullptr) return;
   auto* recoil = GetComponent<MortarRecoil>();
   // A pooled body bound to another Bombardier kicks for that one.
-  if (recoil == nullptr || recoil->Owner() != _enemyId) {
+  if (recoil == nullptr || !recoil->ConfiguredFor(_loop, _enemyId)) {
     // An outline shell kept on the barrel moves with it and needs no sync.
     platform::Transform* outline = nullptr;
     EachDetachedBarrelShell(_parts, barrel,
@@ -870,6 +874,17 @@ void EnemyView::Leave() {
   platform::Destroy(GameObject());
 }
 
+bool EnemyView::FirstFlashOf(std::uint32_t frame, Colour colour) noexcept {
+  if (_flashFrame != frame) {
+    _flashFrame = frame;
+    _flashedCount = 0;
+  }
+  const auto shown = _flashed.begin() + _flashedCount;
+  if (std::find(_flashed.begin(), shown, colour) != shown) return false;
+  if (_flashedCount < FlashColours) _flashed[static_cast<std::size_t>(_flashedCount++)] = colour;
+  return true;
+}
+
 void EnemyView::ResetForReuse() noexcept {
   if (_madeMark) _parts.MarkSigil = nullptr;
   if (_madeBrand) _parts.BrandSigil = nullptr;
@@ -883,7 +898,8 @@ void EnemyView::ResetForReuse() noexcept {
   _radius = 0.0f;
   _affinity = sim::Element::None;
   _allRenderers.clear();
-  _scratch.clear();
+  _flashFrame = 0;
+  _flashedCount = 0;
   _modelPosed = false;
   _drawnVelocity = {};
   _lookVector = {};
@@ -1082,11 +1098,25 @@ void EnemyView::KeepLookRoom() {
   for (const auto* part :
        {&_parts.Ward, &_parts.Shield, &_parts.IceShell, &_parts.RootRing, &_parts.Shadow})
     KeepRoom(part->Get(), kPainted);
-  // The binding's list of every renderer, and the crumble's, sized for this body.
+  // The stun stars and their ring are painted at each bind.
+  std::size_t stars = 0;
+  if (const auto* holder = _parts.StunStars.Get())
+    EachRenderer(holder->GameObject(), [&stars](platform::Renderer& r) {
+      KeepRoom(&r, kPainted);
+      if (r.GameObject().Name() != "Ring") ++stars;
+    });
+  _stars.reserve(stars);
+  // The binding's list of every renderer, sized for this body.
   _allRenderers.clear();
   CollectRenderers(GameObject(), _allRenderers);
-  _scratch.reserve(_allRenderers.size());
   _allRenderers.clear();
+}
+
+void EnemyView::PrepareBody() {
+  KeepLookRoom();
+  // A mortar's kick is made with its body, not at its first shot.
+  if (Barrel() != nullptr && GetComponent<MortarRecoil>() == nullptr)
+    GameObject().AddComponent<MortarRecoil>();
 }
 
 void EnemyView::ApplyLook(const EnemyLook::BodyLook& look) {
@@ -1362,10 +1392,9 @@ void EnemyView::RestModel() {
 }
 
 void EnemyView::HideAll() {
-  _scratch.clear();
-  CollectRenderers(GameObject(), _scratch);
-  for (platform::Renderer* renderer : _scratch)
-    if (dynamic_cast<platform::ParticleSystem*>(renderer) == nullptr) renderer->SetEnabled(false);
+  EachRenderer(GameObject(), [](platform::Renderer& renderer) {
+    if (dynamic_cast<platform::ParticleSystem*>(&renderer) == nullptr) renderer.SetEnabled(false);
+  });
 }
 
 void EnemyView::Gone() {

@@ -5,6 +5,7 @@
 // stun stars, keeps its materials in step with its statuses and flashes,
 // and plays its death once. It only reads the world.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -108,12 +109,22 @@ class EnemyView final : public platform::Component {
   // them, and the binding's renderer list room for the body's renderers, so
   // binding and looking allocate nothing; the values stay as they are.
   void KeepLookRoom();
+  // What a body built ahead of its spawn is given besides its template: its
+  // look's room, and a mortar's kick.
+  void PrepareBody();
   // The after-frame step: the platform runs it once a frame.
   void DrawFrame();
   void Attack();
   void CancelAttack();
   void Stunned(int tick, bool crash);
   void Discard();
+
+  // A hit's flash colour comes from its element (or none) and its reaction
+  // (or none): a body flashes at most this many colours a frame.
+  static constexpr int FlashColours = 4 * 5;
+  // Whether this body has flashed no hit of `colour` in the caller's frame
+  // numbered `frame` yet; notes this one.
+  bool FirstFlashOf(std::uint32_t frame, Colour colour) noexcept;
 
   void Hit();
   void Hit(Colour flash, float flashSeconds);
@@ -238,8 +249,9 @@ class EnemyView final : public platform::Component {
   float _radius = 0.0f;
   sim::Element _affinity = sim::Element::None;
   std::vector<platform::Renderer*> _allRenderers;
-  // Refilled where a frame lists renderers under a part, keeping its room.
-  std::vector<platform::Renderer*> _scratch;
+  std::uint32_t _flashFrame = 0;
+  int _flashedCount = 0;
+  std::array<Colour, FlashColours> _flashed{};
   platform::Ref<platform::Transform> _model;
   bool _restKnown = false;
   platform::Vector3 _modelScale{1.0f};

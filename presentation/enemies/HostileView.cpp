@@ -200,6 +200,12 @@ void HostileView::ShowThreatRim() {
     return;
   }
   if (_threatLine) _threatLine->GameObject().SetActive(false);
+  ShowRoundCore();
+}
+
+void HostileView::Prepare() { ShowRoundCore(); }
+
+void HostileView::ShowRoundCore() {
   if (!_coreLooked) {
     _coreLooked = true;
     if (platform::Transform* core = Transform().Find("Core"))

@@ -55,6 +55,9 @@ class HostileView final : public platform::Component {
 
   void Show(const game::GameLoop& loop, const sim::HostileState& state,
             const EffectLibrary* effects, bool reusable);
+  // The round core's look set now, on a shot kept in a pool, so its first
+  // showing in a fight only assigns it.
+  void Prepare();
   bool BossOwned() const noexcept;
   void Cancel();
   void End();
@@ -89,6 +92,7 @@ class HostileView final : public platform::Component {
 
   void Ice();
   void ShowThreatRim();
+  void ShowRoundCore();
   void Place(bool interpolated);
   void Recolour();
   void ColourSystems(platform::Color colour);

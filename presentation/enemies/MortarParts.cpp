@@ -165,6 +165,16 @@ void MortarRecoil::Configure(const game::GameLoop* loop, int owner, platform::Tr
   if (barrel != nullptr) _rest = barrel->LocalPosition();
 }
 
+void MortarRecoil::Reset() noexcept {
+  _loop = nullptr;
+  _owner = 0;
+  _delivery = -1;
+  _barrel = nullptr;
+  _outline = nullptr;
+  _rest = platform::Vector3(0.0f);
+  _age = std::numeric_limits<float>::infinity();
+}
+
 void MortarRecoil::Fire(int delivery) {
   if (delivery == _delivery) return;
   _delivery = delivery;

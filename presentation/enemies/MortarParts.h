@@ -62,6 +62,12 @@ class MortarRecoil final : public platform::Component {
                  platform::Transform* outline);
   // One kick per delivery id; a repeat does nothing.
   void Fire(int delivery);
+  // Back to how a new one is, its barrel let go: a kept body's next life
+  // configures it again.
+  void Reset() noexcept;
+  bool ConfiguredFor(const game::GameLoop* loop, int owner) const noexcept {
+    return _loop != nullptr && _loop == loop && _owner == owner;
+  }
   int Delivery() const noexcept { return _delivery; }
   int Owner() const noexcept { return _owner; }
   float Age() const noexcept { return _age; }

@@ -261,7 +261,9 @@ void WorldView::DispatchFrame() {
   _wardBrokeThisFrame = false;
   _passThroughs = 0;
   _hitThisFrame.clear();
-  _flashedThisFrame.clear();
+  // An entry for each effect that struck: no more than the world holds.
+  _hitThisFrame.reserve(EventWorld(*loop).Effects.capacity());
+  ++_frameSerial;
   _diedThisFrame.clear();
   _breakingUp.clear();
   _breakingKinds.clear();
@@ -408,7 +410,8 @@ void WorldView::HandleEvent(const game::GameLoop& loop, const SimEvent& e) {
       PlayRevival(e.Subject, e.Position);
       break;
     case SimEventType::EnemyHit: {
-      if (e.Group == sim::DamageGroup::Direct && e.Amount > sim::SimScalar::Zero)
+      if (e.Group == sim::DamageGroup::Direct && e.Amount > sim::SimScalar::Zero &&
+          std::find(_hitThisFrame.begin(), _hitThisFrame.end(), e.Other) == _hitThisFrame.end())
         _hitThisFrame.push_back(e.Other);
       const sim::EffectState* source = loop.FindEffect(e.Other);
       if (FeedbackRules::PassThroughImpact(e, source) &&
@@ -945,13 +948,7 @@ void WorldView::HandleEnemyEvent(const game::GameLoop& loop, const SimEvent& e) 
         view->StatusFlicker(FeedbackRules::StatusFlickerColour(e));
         break;
       }
-      const Colour flash = FeedbackRules::HitFlashColour(e);
-      const auto key = std::make_pair(e.Subject, flash);
-      if (std::find(_flashedThisFrame.begin(), _flashedThisFrame.end(), key) ==
-          _flashedThisFrame.end()) {
-        _flashedThisFrame.push_back(key);
-        view->Hit(e);
-      }
+      if (view->FirstFlashOf(_frameSerial, FeedbackRules::HitFlashColour(e))) view->Hit(e);
       if (_sparks.Get() != nullptr && e.Amount > sim::SimScalar::Zero &&
           _sparkGate.Allow(e.Subject, platform::Time::ScaledTime())) {
         const float alpha = PlayerAlpha(e.Owner);

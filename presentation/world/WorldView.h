@@ -5,6 +5,7 @@
 // bindings, and after the frame's updates one camera shake. It never writes
 // the simulation. Views of kinds that are not built yet are skipped.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <map>
@@ -535,7 +536,8 @@ class WorldView final : public platform::Component, public ShownPlayers {
   // One revive rise per player, made on its first revive.
   std::map<int, platform::Ref<ReviveRise>> _rises;
   // (enemy id, colour) of the frame's hit flashes: one per colour.
-  std::vector<std::pair<int, Colour>> _flashedThisFrame;
+  // Counts the frames a body's flashes are told apart by.
+  std::uint32_t _frameSerial = 0;
   std::vector<int> _diedThisFrame;
   std::vector<platform::Ref<EnemyView>> _breakingUp;
   std::vector<sim::EnemyKind> _breakingKinds;

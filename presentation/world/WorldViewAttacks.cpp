@@ -13,6 +13,7 @@
 #include "platform/core/GameObject.h"
 #include "presentation/effects/EffectMoments.h"
 #include "presentation/enemies/EnemyAttackEffects.h"
+#include "presentation/enemies/KeptNodes.h"
 #include "presentation/world/WorldView.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EffectState.h"
@@ -42,15 +43,6 @@ std::unique_ptr<ViewPool<V>> ViewPoolOf(const std::string& name, platform::Trans
 
 int Shortfall(int existing, int target) { return std::max(0, target - existing); }
 
-// Nodes for `count` entries kept in the map, so binding that many copies
-// none; ids below zero are no enemy's or shot's.
-template <class Map>
-void KeepNodes(Map& map, int count) {
-  if (static_cast<int>(map.size() + map.Spare()) >= count) return;
-  for (int id = -count; id < 0; ++id) map.Put(id, {});
-  for (int id = -count; id < 0; ++id) map.erase(id);
-}
-
 }  // namespace
 
 void WorldView::MakeAttackPools() {
@@ -71,6 +63,11 @@ void WorldView::MakeAttackPools() {
        {static_cast<AttackOneShotPool*>(_puffPool.get()), _streakPool.get(), _heavySlashPool.get(),
         _shieldSparkPool.get(), _slamRingPool.get(), _slamDustPool.get()})
     if (pool != nullptr) pool->Prefill(MostAttackOneShots);
+  for (const std::string* bashed : {&fx.AttackSlashHeavy, &fx.AttackShieldSpark})
+    if (!bashed->empty() && platform::Assets::Detail::HasTemplate(*bashed))
+      EnemyAttackEffects::PrepareBash(platform::Assets::Template(*bashed));
+  // A ring and its dust, or a slash and its sparks: the most one strike starts.
+  _attackMade.reserve(2);
   // A crash's skid and dust only come in a fight: the hub copies none ahead.
   if (_setup.Runner->Mode() == game::SceneMode::Hub) return;
   if (_skidPool != nullptr) _skidPool->Prefill(MostAttackOneShots);
@@ -148,7 +145,8 @@ void WorldView::FillAttackViews() {
       if (TelegraphView* view = ref.Get())
         if (!view->GameObject().ActiveSelf() && !view->Prepared()) view->Prepare();
   }
-  if (_shotPool != nullptr) _shotPool->Fill(_targets.Shots);
+  if (_shotPool != nullptr)
+    _shotPool->Fill(_targets.Shots, [](HostileView& shot) { shot.Prepare(); });
   if (_rushTrailPool != nullptr) _rushTrailPool->Fill(_targets.Trails);
   // A body and a telegraph for each enemy the targets count.
   KeepNodes(_enemies, _targets.Telegraph);

@@ -435,7 +435,8 @@ TEST_F(AttackViewsTest, ShotsTrailsAndTelegraphsFilledAheadShowWhatFreshCopiesSh
     int made = 0;
     platform::GameObject* taken = nullptr;
     if (c.prefab == library->Shot) {
-      made = shots.Fill(2);
+      // As the world view fills its shots.
+      made = shots.Fill(2, [](HostileView& v) { v.Prepare(); });
       EXPECT_EQ(shots.Fill(2), 0) << "filled to the figure, never past it";
     } else if (c.prefab == library->AttackRushTrail) {
       made = trails.Fill(2);
@@ -446,6 +447,13 @@ TEST_F(AttackViewsTest, ShotsTrailsAndTelegraphsFilledAheadShowWhatFreshCopiesSh
     EXPECT_EQ(platform::Random::Global().NextUInt(), before.NextUInt())
         << "made ahead, the presentation stream is where it was";
     const platform::Random stream = platform::Random::Global();
+    // A shot's blocks are set when it is made: its first showing only assigns.
+    std::vector<std::size_t> room;
+    if (c.prefab == library->Shot) {
+      std::vector<const platform::Renderer*> ahead;
+      RenderersOf(shots.Views().front()->GameObject(), ahead);
+      for (const auto* renderer : ahead) room.push_back(renderer->GetPropertyBlock().Room());
+    }
     if (c.prefab == library->Shot)
       taken = &shots.Take()->GameObject();
     else if (c.prefab == library->AttackRushTrail)
@@ -476,6 +484,9 @@ TEST_F(AttackViewsTest, ShotsTrailsAndTelegraphsFilledAheadShowWhatFreshCopiesSh
     ASSERT_EQ(a.size(), b.size());
     for (std::size_t i = 0; i < a.size(); ++i) {
       SCOPED_TRACE(a[i]->GameObject().Name());
+      if (i < room.size()) {
+        EXPECT_EQ(a[i]->GetPropertyBlock().Room(), room[i]);
+      }
       EXPECT_EQ(a[i]->GameObject().Name(), b[i]->GameObject().Name());
       EXPECT_EQ(a[i]->Enabled(), b[i]->Enabled());
       EXPECT_EQ(a[i]->GetPropertyBlock().Values(), b[i]->GetPropertyBlock().Values());

@@ -24,6 +24,7 @@
 #include "presentation/enemies/DeathShards.h"
 #include "presentation/enemies/EnemySpawnReserve.h"
 #include "presentation/enemies/EnemyView.h"
+#include "presentation/enemies/MortarParts.h"
 #include "presentation/kit/CharacterAnimator.h"
 #include "sim/Simulation.h"
 #include "sim/core/SimWorld.h"
@@ -185,6 +186,12 @@ void ExpectSameTree(const platform::GameObject& a, const platform::GameObject& b
     }
     if (const auto* v = dynamic_cast<const EnemyView*>(&x))
       ExpectSameView(*v, static_cast<const EnemyView&>(y), what);
+    if (const auto* k = dynamic_cast<const presentation::MortarRecoil*>(&x)) {
+      const auto& l = static_cast<const presentation::MortarRecoil&>(y);
+      EXPECT_EQ(k->Owner(), l.Owner()) << what;
+      EXPECT_EQ(k->Delivery(), l.Delivery()) << what;
+      EXPECT_EQ(k->Age(), l.Age()) << what;
+    }
   }
   ASSERT_EQ(a.Transform().ChildCount(), b.Transform().ChildCount()) << what;
   for (int i = 0; i < a.Transform().ChildCount(); ++i)
@@ -237,7 +244,9 @@ class EnemyBodyReuseTest : public ::testing::TestWithParam<Life> {
   EnemyView& Fresh(const std::string& prefab) {
     platform::GameObject* body = platform::Assets::Instantiate(prefab, &root->Transform());
     body->SetActive(false);
-    return *body->GetComponent<EnemyView>();
+    EnemyView& view = *body->GetComponent<EnemyView>();
+    view.PrepareBody();
+    return view;
   }
   static void Activate(platform::GameObject& body) {
     body.Transform().SetParent(nullptr);
@@ -272,6 +281,7 @@ TEST_P(EnemyBodyReuseTest, EveryKindComesBackAsANewCopyAndSpawnsAsOne) {
     used.NoteDamage(sim::Element::Frost, sim::ReactedState::None, 2);
     used.Hit();
     used.Attack();
+    used.RecoilMortar(5);
     Frame();
     Frame();
     platform::GameObject& shardsObject =
@@ -313,13 +323,16 @@ TEST_P(EnemyBodyReuseTest, EveryKindComesBackAsANewCopyAndSpawnsAsOne) {
   EXPECT_GE(reserve->Returned(), kinds);
 }
 
-// A body built ahead of its spawn is a new copy field by field, spawns frame
-// for frame as one, and its body renderers' looks fit the room it was given.
-// The same fixture, for a body's first life.
+// A body built ahead of its spawn is a new copy made the same way field by
+// field, spawns frame for frame as one, its renderers' looks (the stun stars'
+// among them) fit the room it was given, and a Bombardier's first shot kicks
+// with the recoil its body was made with. The same fixture, for a body's
+// first life.
 class EnemyBodyAheadTest : public EnemyBodyReuseTest {};
 
 TEST_P(EnemyBodyAheadTest, ABodyBuiltAheadIsANewCopyAndLooksWithoutGrowing) {
   int kinds = 0;
+  int barrels = 0;
   for (const auto& [kind, prefab] : presentation::EnemyTemplateTable().ByKind) {
     if (reserve->BucketOf(kind) == nullptr) continue;
     SCOPED_TRACE(prefab);
@@ -332,9 +345,17 @@ TEST_P(EnemyBodyAheadTest, ABodyBuiltAheadIsANewCopyAndLooksWithoutGrowing) {
     EnemyView& fresh = Fresh(prefab);
     ExpectSameTree(*ahead, fresh.GameObject(), false);
     if (HasFatalFailure()) return;
-    std::vector<std::size_t> room;
-    for (const auto& renderer : ahead->GetComponent<EnemyView>()->TemplateParts().Body)
-      room.push_back(renderer->GetPropertyBlock().Values().capacity());
+    // Every renderer's block, the stun stars' painted at the bind among them.
+    const auto rooms = [](const platform::GameObject& body) {
+      std::vector<std::size_t> room;
+      Walk(body, [&room](const platform::GameObject& each) {
+        for (const auto* renderer : each.GetComponents<platform::Renderer>())
+          room.push_back(renderer->GetPropertyBlock().Room());
+      });
+      return room;
+    };
+    const std::vector<std::size_t> room = rooms(*ahead);
+    const std::size_t components = ahead->Components().size();
 
     World(kind);
     EnemyView& taken = Spawn(prefab);
@@ -347,19 +368,29 @@ TEST_P(EnemyBodyAheadTest, ABodyBuiltAheadIsANewCopyAndLooksWithoutGrowing) {
         fresh.Hit();
         Enemy().BurnTicksLeft[0] = 90;
       }
+      if (frame == 6) {
+        taken.RecoilMortar(9);
+        fresh.RecoilMortar(9);
+      }
       ExpectSameTree(taken.GameObject(), fresh.GameObject());
       if (HasFatalFailure()) return;
       Frame();
     }
-    const auto& body = taken.TemplateParts().Body;
-    ASSERT_EQ(body.size(), room.size());
-    for (std::size_t i = 0; i < body.size(); ++i)
-      EXPECT_EQ(body[i]->GetPropertyBlock().Values().capacity(), room[i]) << "renderer " << i;
+    EXPECT_EQ(rooms(*ahead), room) << "no block grew";
+    EXPECT_EQ(ahead->Components().size(), components) << "a mortar's kick came with its body";
+    if (taken.Barrel() != nullptr) {
+      ++barrels;
+      const auto* recoil = ahead->GetComponent<presentation::MortarRecoil>();
+      ASSERT_NE(recoil, nullptr);
+      EXPECT_EQ(recoil->Owner(), Enemy().Id);
+      EXPECT_EQ(recoil->Delivery(), 9);
+    }
     platform::Destroy(taken.GameObject());
     platform::Destroy(fresh.GameObject());
     Frame();
   }
   EXPECT_GE(kinds, 8);
+  EXPECT_GE(barrels, 1) << "the Bombardier's mortar";
   EXPECT_EQ(reserve->ColdSpawns(), 0);
 }
 

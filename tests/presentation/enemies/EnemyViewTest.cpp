@@ -2,8 +2,11 @@
 // the headless platform's fixed clock: leaps, crashes, deaths and corpses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "game/profile/Preferences.h"
 #include "game/session/GameLoop.h"
@@ -23,6 +26,7 @@
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/enemies/ForgeLook.h"
 #include "presentation/kit/CharacterAnimator.h"
+#include "presentation/kit/ElementPalette.h"
 #include "presentation/kit/EnemyLook.h"
 #include "presentation/looks/EnemyStatusLook.h"
 #include "sim/Simulation.h"
@@ -228,12 +232,58 @@ TEST_F(EnemyViewTest, ARegularDeathSquashesBurstsAndIsGoneInASecond) {
   EXPECT_EQ(Live(shards), 10);
   EXPECT_EQ(shards.TemplateParts().Heavy->ParticleCount(), 10) << "frost shatters heavy";
   EXPECT_EQ(view.Released(), 10);
+  int hidden = 0;
+  const auto hide = [&hidden](const auto& self, const platform::GameObject& object) -> void {
+    for (const auto* renderer : object.GetComponents<platform::Renderer>())
+      if (dynamic_cast<const platform::ParticleSystem*>(renderer) == nullptr) {
+        EXPECT_FALSE(renderer->Enabled()) << object.Name() << " shown after the break";
+        ++hidden;
+      }
+    for (int i = 0; i < object.Transform().ChildCount(); ++i)
+      self(self, object.Transform().Child(i).GameObject());
+  };
+  hide(hide, view.GameObject());
+  EXPECT_GT(hidden, 0);
   const platform::Ref<platform::GameObject> body(&view.GameObject());
   for (int i = 0; i < 23; ++i) Frame(16 + i);  // 0.967 s
   EXPECT_NE(body.Get(), nullptr);
   Frame(40);
   Frame(41);
   EXPECT_EQ(body.Get(), nullptr) << "gone at 1 s";
+}
+
+// A hit's colour flashes a body once a frame, whichever hit brings it;
+// every colour a hit can bring fits in one frame.
+TEST_F(EnemyViewTest, AHitColourFlashesABodyOnceAFrame) {
+  EnemyView& view = Body(EnemyKind::Runner);
+  namespace ElementPalette = presentation::ElementPalette;
+  const platform::Color fire = ElementPalette::For(sim::Element::Fire, sim::ReactedState::None);
+  const platform::Color frost = ElementPalette::For(sim::Element::Frost, sim::ReactedState::None);
+  struct Step {
+    std::uint32_t frame;
+    platform::Color colour;
+    bool first;
+  };
+  const Step steps[] = {{1, fire, true},  {1, fire, false}, {1, frost, true}, {1, frost, false},
+                        {2, frost, true}, {2, fire, true},  {2, fire, false}};
+  for (const Step& step : steps)
+    EXPECT_EQ(view.FirstFlashOf(step.frame, step.colour), step.first)
+        << "frame " << step.frame << " colour " << step.colour.r << "," << step.colour.b;
+
+  std::vector<platform::Color> all;
+  for (int element = 0; element < 4; ++element)
+    for (int reaction = 0; reaction < 5; ++reaction)
+      all.push_back(ElementPalette::For(static_cast<sim::Element>(element),
+                                        static_cast<sim::ReactedState>(reaction)));
+  ASSERT_EQ(all.size(), static_cast<std::size_t>(EnemyView::FlashColours));
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const bool seen = std::find(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(i),
+                                all[i]) != all.begin() + static_cast<std::ptrdiff_t>(i);
+    EXPECT_EQ(view.FirstFlashOf(3, all[i]), !seen) << "colour " << i;
+  }
+  for (const platform::Color& colour : all) EXPECT_FALSE(view.FirstFlashOf(3, colour));
+  view.ResetForReuse();
+  EXPECT_TRUE(view.FirstFlashOf(3, fire)) << "a kept body flashes as a new one";
 }
 
 TEST_F(EnemyViewTest, AnEliteSheds35PercentThenTheRest) {
