@@ -235,6 +235,7 @@ void EnemySpawnReserve::BeginRoom() {
     bucket.Candidate = 0;
     bucket.DueAt = kInfinity;
     bucket.PeakLive = 0;
+    bucket.RoomMost = 0;
     bucket.Crowd = 0;
   }
   _crowdUntil = kInfinity;
@@ -248,6 +249,13 @@ void EnemySpawnReserve::BeginRoom() {
   _nextEarlyAt = 0.0;
   _nextConfirmedAt = 0.0;
   _nextPreparationAt = 0.0;
+}
+
+void EnemySpawnReserve::PlanRoom(const std::array<int, sim::EnemyKinds::StorageCount>& most) {
+  for (Bucket& bucket : _buckets) bucket.RoomMost = 0;
+  for (std::size_t kind = 0; kind < most.size(); ++kind)
+    if (most[kind] > 0)
+      if (Bucket* bucket = Find(static_cast<sim::EnemyKind>(kind))) bucket->RoomMost += most[kind];
 }
 
 void EnemySpawnReserve::Clear() {
@@ -362,7 +370,7 @@ void EnemySpawnReserve::CountCrowd(const sim::SimWorld& world, double now) {
   for (std::size_t i = 0; i < _buckets.size(); ++i) {
     Bucket& bucket = _buckets[i];
     bucket.PeakLive = std::max(bucket.PeakLive, _live[i]);
-    bucket.Crowd = std::min(MaxCrowd, CrowdShare * bucket.PeakLive);
+    bucket.Crowd = std::min(MaxCrowd, CrowdShare * std::max(bucket.PeakLive, bucket.RoomMost));
     if (_live[i] > 0 && _crowdUntil == kInfinity) _crowdUntil = now + CrowdSeconds;
   }
 }

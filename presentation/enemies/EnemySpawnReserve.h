@@ -10,9 +10,10 @@
 // dying and refilling needs a body for each corpse still crumbling beside
 // each living enemy, so in the first seconds of a room's enemies each
 // template is given twice the most of its kind alive at once in bodies (out
-// or ready, at most 48), built one a frame when no announced spawn is
-// waiting, and those are kept past the bound of 64 ready that holds for the
-// rest; after that the fight copies only what it outgrows. A boss that adds
+// or ready, at most 48), or twice the most of its kinds one of the room's
+// waves brings, when the world view says so, built one a frame when no
+// announced spawn is waiting, and those are kept past the bound of 64 ready
+// that holds for the rest; after that the fight copies only what it outgrows. A boss that adds
 // enemies of its own (the forge's anvils) has twice the most it brings at
 // once built within a few seconds of being seen.
 #include <array>
@@ -59,6 +60,8 @@ class EnemySpawnReserve {
     int Made = 0;
     // The most of its kinds alive at once in this room.
     int PeakLive = 0;
+    // The most of its kinds the room's waves still to come bring in one.
+    int RoomMost = 0;
     // How many bodies the room's crowd keeps, out or ready.
     int Crowd = 0;
   };
@@ -75,6 +78,10 @@ class EnemySpawnReserve {
   void PrepareAt(sim::EnemyKind kind, double now);
   void Clear();
   void BeginRoom();
+  // What the room declares: the most of each kind one of its waves brings,
+  // beside those alive. Each template's crowd is sized from it as well as
+  // from what is seen alive, so a later, bigger wave copies no body.
+  void PlanRoom(const std::array<int, sim::EnemyKinds::StorageCount>& most);
   void WarmOne();
   void WarmForWorld(const sim::SimWorld* world);
   void WarmForWorld(const sim::SimWorld* world, double now);

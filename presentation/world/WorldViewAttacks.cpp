@@ -129,6 +129,7 @@ void WorldView::PrepareRoomAttackViews(const sim::SimWorld& world) {
   for (const auto& enemy : world.Enemies)
     if (enemy != nullptr && enemy->Alive())
       sim::WaveDirector::CountPreparation(_roomKinds, enemy->Kind);
+  if (_reserve != nullptr) _reserve->PlanRoom(_roomKinds);
   bool any = false;
   for (const int n : _roomKinds) any = any || n > 0;
   if (!any) return;

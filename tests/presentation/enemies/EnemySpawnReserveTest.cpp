@@ -1,6 +1,7 @@
 // The spawn reserve's targets, pacing and eviction over the enemy templates.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -247,6 +248,32 @@ TEST_F(EnemySpawnReserveTest, ACrowdNeverHoldsMoreThanItsBounds) {
     reserve->WarmForWorld(World(), 10.0 + EnemySpawnReserve::CrowdSeconds + frame / 60.0);
   EXPECT_EQ(reserve->BucketOf(EnemyKind::Spitter)->Crowd, 4);
   EXPECT_EQ(reserve->PreparedCount(EnemyKind::Spitter), 2);
+}
+
+// What the room's waves declare sizes a template's crowd before any of its
+// kind is alive, so a later, bigger wave copies no body; a new room forgets it.
+TEST_F(EnemySpawnReserveTest, TheRoomsWavesSizeTheCrowdBeforeTheyCome) {
+  sim::SimWorld& world = simulation->World();
+  world.SpawnEnemy(EnemyKind::Runner, sim_testing::At(2, 3), sim::EnemyModifier::None);
+  std::array<int, sim::EnemyKinds::StorageCount> most{};
+  most[static_cast<std::size_t>(EnemyKind::Runner)] = 1;
+  most[static_cast<std::size_t>(EnemyKind::Leaper)] = 6;
+  most[static_cast<std::size_t>(EnemyKind::Spitter)] = 30;
+  reserve->PlanRoom(most);
+  for (int frame = 0; frame < 200; ++frame) reserve->WarmForWorld(World(), frame / 60.0);
+  const EnemySpawnReserve::Bucket& leapers = *reserve->BucketOf(EnemyKind::Leaper);
+  EXPECT_EQ(leapers.PeakLive, 0);
+  EXPECT_EQ(leapers.RoomMost, 6);
+  EXPECT_EQ(leapers.Crowd, 12);
+  EXPECT_EQ(reserve->PreparedCount(EnemyKind::Leaper), 12);
+  EXPECT_EQ(reserve->BucketOf(EnemyKind::Spitter)->Crowd, EnemySpawnReserve::MaxCrowd);
+  EXPECT_EQ(reserve->PreparedCount(EnemyKind::Runner), 2);
+  const std::string leaper = presentation::EnemyTemplateName(EnemyKind::Leaper);
+  for (int i = 0; i < 12; ++i) ASSERT_NE(reserve->Take(leaper, {}), nullptr);
+  EXPECT_EQ(reserve->ColdSpawns(), 0) << "the wave of six beside its corpses is already built";
+  reserve->BeginRoom();
+  EXPECT_EQ(leapers.RoomMost, 0);
+  EXPECT_EQ(leapers.Crowd, 0);
 }
 
 // Bodies built ahead leave the presentation stream where it was.
