@@ -42,8 +42,8 @@ constexpr platform::Color HostileRim{1.0f, 0.06f, 0.1f, 1.0f};
 constexpr int LateTicks = 5;
 // The simulation's bombard trigger range, and the pushes that clear a
 // landing point of the walls.
-constexpr float BombardRange = 14.0f;
-constexpr float LandingPushes = 4.0f;
+const float BombardRange = sim::ToSingle(sim::EnemyAttacks::BombardRange);
+constexpr float LandingPushes = static_cast<float>(sim::EnemyAttacks::LandingPushes);
 
 bool Contains(const std::vector<int>& keys, int key) {
   return std::find(keys.begin(), keys.end(), key) != keys.end();

@@ -13,7 +13,6 @@ namespace sim::EnemyAttacks {
 namespace {
 
 constexpr SimScalar kHalf = SimScalar::Decimal("0.5");
-constexpr int kLandingPushes = 4;
 
 bool CircleOverlaps(Vec2 at, SimScalar radius, const Capsule& shape) {
   Vec2 contact;
@@ -58,7 +57,7 @@ int ChargeLockTicks(const EnemyState& e) {
 }
 
 Vec2 LandingPoint(const RoomShape& room, Vec2 point, SimScalar radius) {
-  for (int i = 0; i < kLandingPushes; ++i) {
+  for (int i = 0; i < LandingPushes; ++i) {
     const Vec2 pushed = Collision::PushOutOfWalls(room, point, radius);
     if (pushed == point) break;
     point = pushed;

@@ -18,6 +18,11 @@ struct EnemyState;
 
 namespace sim::EnemyAttacks {
 
+// How near its target a Bombardier starts a bombard.
+inline constexpr SimScalar BombardRange = 14;
+// How many times a landing point is pushed clear of the walls at most.
+inline constexpr int LandingPushes = 4;
+
 // The hit shape of the enemy's attack kind; a swing's is the full circle of
 // its reach (only Hits applies the arc). tick is not used.
 Capsule Shape(const EnemyState& e, int tick);
@@ -32,7 +37,7 @@ SimScalar SwingReach(const EnemyState& e);
 // current state when that is shorter.
 int ChargeLockTicks(const EnemyState& e);
 
-// A leap's landing point pushed clear of the room's walls (up to four pushes).
+// A leap's landing point pushed clear of the room's walls (up to LandingPushes pushes).
 Vec2 LandingPoint(const RoomShape& room, Vec2 point, SimScalar radius);
 
 // The swing's 120-degree sector around the attack direction, widened by the

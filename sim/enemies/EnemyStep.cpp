@@ -21,6 +21,7 @@
 #include "sim/enemies/AiMachines.h"
 #include "sim/enemies/ControlEffects.h"
 #include "sim/enemies/EnemyAi.h"
+#include "sim/enemies/EnemyAttacks.h"
 #include "sim/enemies/EnemySupportSystem.h"
 #include "sim/enemies/EnemySystem.h"
 #include "sim/enemies/EnemyTargets.h"
@@ -32,7 +33,6 @@ namespace {
 constexpr int kFlowRebuildTicks = 5;
 constexpr SimScalar kMendThreatSquared = 36;
 constexpr SimScalar kStopFade = SimScalar::Decimal("0.5");
-constexpr SimScalar kBombardRange = 14;
 
 bool IsProp(EnemyKind kind) noexcept {
   return kind == EnemyKind::Dummy || kind == EnemyKind::Anvil || kind == EnemyKind::Tome;
@@ -138,7 +138,7 @@ namespace {
   const Vec2 to = target.Position - e.Position;
   switch (e.Attack) {
     case AttackKind::Bombard:
-      return to.LengthAtMost(kBombardRange);
+      return to.LengthAtMost(EnemyAttacks::BombardRange);
     case AttackKind::Leap:
     case AttackKind::Charge: {
       SimScalar near, far;
