@@ -1,7 +1,10 @@
 #pragma once
 // Room made ahead in a KeptNodeMap: nodes for `count` entries, so binding
 // that many views (enemies, telegraphs, shots, deliveries) makes none in a
-// fight. Ids below zero are no view's.
+// fight. The keys it passes through are the lowest an int holds, which no
+// view's id reaches (deliveries key a wind-up by its enemy's negated id).
+#include <limits>
+
 #include "presentation/kit/KeptNodeMap.h"
 
 namespace presentation {
@@ -9,8 +12,9 @@ namespace presentation {
 template <class Map>
 void KeepNodes(Map& map, int count) {
   if (static_cast<int>(map.size() + map.Spare()) >= count) return;
-  for (int id = -count; id < 0; ++id) map.Put(id, {});
-  for (int id = -count; id < 0; ++id) map.erase(id);
+  constexpr int lowest = std::numeric_limits<int>::min();
+  for (int i = 0; i < count; ++i) map.Put(lowest + i, {});
+  for (int i = 0; i < count; ++i) map.erase(lowest + i);
 }
 
 }  // namespace presentation

@@ -276,6 +276,27 @@ TEST_F(DeliveryViewTest, ALeapWindUpDrawsItsArcAndCircleUntilItStops) {
   EXPECT_EQ(view->PooledCount(false), 2);
 }
 
+// Room made for more launchers while a wind-up is drawn (its key its enemy's
+// negated id) keeps that wind-up drawn where it was, and no other.
+TEST_F(DeliveryViewTest, RoomMadeMidWindUpKeepsTheDrawnArc) {
+  Leaper().Ai = {sim::StateId(sim::AiAttack::Leap, sim::AiStage::WindUp), World().Tick,
+                 World().Tick + 20};
+  Leaper().AttackOrigin = Leaper().Position;
+  Leaper().AttackPoint = sim_testing::At(1, 3);
+  host.Step(kTick);
+  const EnemyDeliveryView::Delivery* before = view->DeliveryOf(-Leaper().Id);
+  ASSERT_NE(before, nullptr);
+  const platform::Ref<platform::GameObject> root(before->Root.Get());
+  view->Reserve(8, 4);
+  const EnemyDeliveryView::Delivery* after = view->DeliveryOf(-Leaper().Id);
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(view->DrawnCount(), 1);
+  host.Step(kTick);
+  ASSERT_NE(view->DeliveryOf(-Leaper().Id), nullptr);
+  EXPECT_EQ(view->DeliveryOf(-Leaper().Id)->Root.Get(), root.Get());
+  EXPECT_TRUE(root->ActiveSelf());
+}
+
 TEST_F(DeliveryViewTest, AHealWhoseTargetDiesFliesOnToItsPointAndPulsesOnArrival) {
   auto heal = std::make_shared<sim::EnemyDeliveryState>();
   heal->Id = 41;
