@@ -106,8 +106,9 @@ class EnemyView final : public platform::Component {
   // before its first bind; the template's parts and the lists' room stay.
   void ResetForReuse() noexcept;
   // Gives the body renderers' blocks room for every value a life sets on
-  // them, and the binding's renderer list room for the body's renderers, so
-  // binding and looking allocate nothing; the values stay as they are.
+  // them (the stun stars' and their ring's among them), and the binding's
+  // lists room for the body's renderers and stars, so binding and looking
+  // allocate nothing; the values stay as they are.
   void KeepLookRoom();
   // What a body built ahead of its spawn is given besides its template: its
   // look's room, and a mortar's kick.
