@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Transform.h"
+#include "presentation/enemies/EnemySpawnReserve.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/world/WorldScene.h"
 #include "presentation/world/WorldView.h"
@@ -60,6 +62,19 @@ TEST_F(EnemyRunTest, RoomOneBodiesAreTakenReadyDrawnFlashedAndFreed) {
   ASSERT_NE(view.Reserve(), nullptr);
   ASSERT_GT(view.EnemyViewCount(), 0);
   EXPECT_EQ(view.Reserve()->ColdSpawns(), 0) << "every body was built ahead of its spawn";
+  // The reserve was told the room's waves when the room began: each template
+  // had its crowd sized for what came before any of it was alive.
+  std::map<const presentation::EnemySpawnReserve::Bucket*, int> alive;
+  for (const auto& enemy : World().Enemies)
+    if (const auto* bucket = view.Reserve()->BucketOf(enemy->Kind)) ++alive[bucket];
+  ASSERT_FALSE(alive.empty());
+  for (const auto& [bucket, count] : alive) {
+    SCOPED_TRACE(bucket->Prefab);
+    EXPECT_GE(bucket->RoomMost, count);
+    EXPECT_EQ(bucket->Crowd, std::min(presentation::EnemySpawnReserve::MaxCrowd,
+                                      presentation::EnemySpawnReserve::CrowdShare *
+                                          std::max(bucket->PeakLive, bucket->RoomMost)));
+  }
 
   // Every body stands where the loop interpolates its enemy.
   Backend->Step(kFrame, 3);
