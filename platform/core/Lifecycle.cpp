@@ -19,10 +19,16 @@ namespace {
 
 // A component's place in the pass order; the key stays when the component
 // goes, so the order can be searched with tombstones in it.
+// Passes skip a slot whose component is not live without reading the
+// component: the pools keep many switched-off objects, and reading each one's
+// state every pass would visit them all. Set whenever the component turns
+// live, so a slot that reads false is never one a pass would run; one that
+// reads true is asked of the component as before.
 struct Slot {
   int Order = 0;
   std::uint64_t Sequence = 0;
   Component* Live = nullptr;
+  bool MaybeLive = true;
 };
 
 bool Before(const Slot& a, const Slot& b) noexcept {
@@ -246,6 +252,7 @@ void Lifecycle::Refresh(Component& component) {
   if (live == component._live) return;
   // Set before the hook, so a hook that flips the state again nests cleanly.
   component._live = live;
+  MarkSlot(component, live);
   Invoke(component, live ? Hook::Enable : Hook::Disable);
 }
 
@@ -358,24 +365,31 @@ void Lifecycle::DestroyNow(Component& component) {
   if (found != siblings.end()) siblings.erase(found);
 }
 
+bool Lifecycle::Precedes(const Member& member, const Component& component) noexcept {
+  const std::size_t at = member.Holder->_owner->_index;
+  const std::size_t place = component._owner->_index;
+  return at != place ? at < place : member.Holder->_sequence < component._sequence;
+}
+
+std::vector<Lifecycle::Member>::iterator Lifecycle::PlaceIn(std::vector<Member>& members,
+                                                            const Component& component) {
+  return std::partition_point(members.begin(), members.end(),
+                              [&](const Member& member) { return Precedes(member, component); });
+}
+
 void Lifecycle::KeepInSets(Component& component, bool joining) {
   KindSets& kinds = K();
-  const std::size_t place = component._owner->_index;
-  const std::uint64_t sequence = component._sequence;
-  const auto before = [&](const Member& member) {
-    const std::size_t at = member.Holder->_owner->_index;
-    return at != place ? at < place : member.Holder->_sequence < sequence;
-  };
   for (const std::uint32_t set : kinds.SetsOf(component)) {
     std::vector<Member>& members = kinds.Sets[set].Members;
+    const Member joined{kinds.Sets[set].Cast(component), &component, component._live};
     // Most components join the newest object, at the end.
-    if (joining && (members.empty() || before(members.back()))) {
-      members.push_back({kinds.Sets[set].Cast(component), &component});
+    if (joining && (members.empty() || Precedes(members.back(), component))) {
+      members.push_back(joined);
       continue;
     }
-    const auto at = std::partition_point(members.begin(), members.end(), before);
+    const auto at = PlaceIn(members, component);
     if (joining) {
-      members.insert(at, {kinds.Sets[set].Cast(component), &component});
+      members.insert(at, joined);
     } else if (at != members.end() && at->Holder == &component) {
       members.erase(at);
     }
@@ -394,7 +408,7 @@ std::size_t Lifecycle::KindSet(KindCast cast) {
       for (const auto& component : object->_components) {
         const auto& sets = kinds.SetsOf(*component);
         if (std::find(sets.begin(), sets.end(), set) != sets.end())
-          members.push_back({cast(*component), component.get()});
+          members.push_back({cast(*component), component.get(), component->_live});
       }
   return set;
 }
@@ -451,13 +465,29 @@ void Lifecycle::EndBuild() {
   --s.Passes;
 }
 
+void Lifecycle::MarkSlot(Component& component, bool live) {
+  State& s = S();
+  const Slot key{.Order = component._order, .Sequence = component._sequence};
+  const auto slot = std::lower_bound(s.Ordered.begin(), s.Ordered.end(), key, Before);
+  // One still incoming takes its state when it is merged.
+  if (slot != s.Ordered.end() && slot->Live == &component) slot->MaybeLive = live;
+  KindSets& kinds = K();
+  for (const std::uint32_t set : kinds.SetsOf(component)) {
+    std::vector<Member>& members = kinds.Sets[set].Members;
+    const auto at = PlaceIn(members, component);
+    if (at != members.end() && at->Holder == &component) at->MaybeLive = live;
+  }
+}
+
 void Lifecycle::MergeIncoming() {
   State& s = S();
   if (s.Passes > 0 || s.Incoming.empty()) return;
   for (Component* component : s.Incoming) {
     if (component == nullptr) continue;
-    const Slot slot{
-        .Order = component->_order, .Sequence = component->_sequence, .Live = component};
+    const Slot slot{.Order = component->_order,
+                    .Sequence = component->_sequence,
+                    .Live = component,
+                    .MaybeLive = component->_live};
     s.Ordered.insert(std::upper_bound(s.Ordered.begin(), s.Ordered.end(), slot, Before), slot);
   }
   s.Incoming.clear();
@@ -471,7 +501,9 @@ void Lifecycle::RunPass(Hook hook) {
   // sees the order shift under it.
   const std::size_t count = s.Ordered.size();
   for (std::size_t i = 0; i < count; ++i) {
-    Component* component = s.Ordered[i].Live;
+    const Slot& slot = s.Ordered[i];
+    if (!slot.MaybeLive) continue;
+    Component* component = slot.Live;
     if (component == nullptr || component->Destroying() || !component->_live) continue;
     if (hook == Hook::FirstFrame) {
       if (component->_started) continue;

@@ -75,9 +75,13 @@ class Lifecycle {
   // order. `Cast` answers the component as the kind, or null when it is not
   // one. A set is made on the first ask for its kind and kept for the
   // process.
+  // MaybeLive follows the component as Slot's does in the pass order: false
+  // only while it is not live, so a walk for live members need not read the
+  // rest.
   struct Member {
     void* Match;
     const Component* Holder;
+    bool MaybeLive = true;
   };
   using KindCast = void* (*)(Component& component);
   static std::size_t KindSet(KindCast cast);
@@ -117,8 +121,15 @@ class Lifecycle {
   static void DestroyNow(GameObject& object);
   static void DestroyNow(Component& component);
   static void Forget(Component& component);
+  // Keeps the pass order's and the kind sets' notes of whether the component
+  // is live.
+  static void MarkSlot(Component& component, bool live);
   // Puts a component into (or takes it out of) the sets of its kinds.
   static void KeepInSets(Component& component, bool joining);
+  // Kind sets are in creation order: by object, then by component.
+  static bool Precedes(const Member& member, const Component& component) noexcept;
+  static std::vector<Member>::iterator PlaceIn(std::vector<Member>& members,
+                                               const Component& component);
   static void MergeIncoming();
 };
 

@@ -31,6 +31,9 @@ Object::Object() {
   if (table.Free.empty()) {
     _slot = static_cast<std::uint32_t>(table.Entries.size());
     table.Entries.emplace_back();
+    // Room for every slot to come free, so an object going never allocates.
+    if (table.Free.capacity() < table.Entries.capacity())
+      table.Free.reserve(table.Entries.capacity());
   } else {
     _slot = table.Free.back();
     table.Free.pop_back();

@@ -2,6 +2,7 @@
 // Finding components across every loaded scene, in creation order. Objects
 // being destroyed are left out, and so are objects inactive in the hierarchy
 // unless includeInactive.
+#include <bit>
 #include <cstddef>
 #include <memory>
 #include <utility>
@@ -110,7 +111,12 @@ class Found {
 template <class T>
 Found<T> FindAll(bool includeInactive) {
   Found<T> found;
-  for (const Lifecycle::Member& candidate : Detail::Candidates<T>())
+  const std::vector<Lifecycle::Member>& candidates = Detail::Candidates<T>();
+  // Room for every candidate (in steps of powers of two), so a lent list
+  // grows only when the kind does, never as more of its members switch on.
+  if (found._list.capacity() < candidates.size())
+    found._list.reserve(std::bit_ceil(candidates.size()));
+  for (const Lifecycle::Member& candidate : candidates)
     if (Detail::Found(*candidate.Holder, includeInactive))
       found._list.push_back(static_cast<T*>(candidate.Match));
   return found;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -78,6 +79,111 @@ TEST_F(LifecycleTest, HooksRunInOrderAcrossFramesThatCreateDisableAndDestroyFrom
   EXPECT_FALSE(gHandle);
   EXPECT_EQ(bHandle.Get(), nullptr);
   EXPECT_THROW(bHandle->SetEnabled(true), DestroyedObjectError);
+}
+
+// Passes pass over components that are not live without reading them: a
+// component switched off, on, or both within a frame, by its object, its
+// parent, a move under an inactive object, its own switch or destruction,
+// hears exactly the hooks it would if every one were asked each pass.
+TEST_F(LifecycleTest, PassesFollowComponentsSwitchedOffAndOnMidFrameInTheirOrder) {
+  // P holds C; Q waits under the inactive Shelf, never yet made; all are
+  // made in the order A, P, C, D, Q.
+  struct Parts {
+    Probe& P;
+    Probe& C;
+    GameObject& Shelf;
+  };
+  using Script = std::function<void(const Parts&)>;
+  struct Case {
+    const char* Name;
+    // Run from A's frame hook in the first frame, and from D's in the second.
+    Script First, Second;
+    Hooks FirstFrame, SecondFrame;
+  };
+  const Hooks tail = {"A.after", "P.after", "C.after", "D.after",
+                      "A.gui",   "P.gui",   "C.gui",   "D.gui"};
+  const auto then = [&](Hooks head) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+  };
+  const Hooks all = then({"A.frame", "P.frame", "C.frame", "D.frame"});
+  const Hooks neither = {"A.frame", "D.frame", "A.after", "D.after", "A.gui", "D.gui"};
+  const Hooks childBack = then({"A.frame", "P.frame", "D.frame", "C.enable"});
+  const Hooks withoutChild = {"A.frame", "C.disable", "P.frame", "D.frame", "A.after",
+                              "P.after", "D.after",   "A.gui",   "P.gui",   "D.gui"};
+  const Script nothing = [](const Parts&) {};
+  const Case cases[] = {
+      {"parent off, then on from a later hook",
+       [](const Parts& o) { o.P.GameObject().SetActive(false); },
+       [](const Parts& o) { o.P.GameObject().SetActive(true); },
+       {"A.frame", "P.disable", "C.disable", "D.frame", "A.after", "D.after", "A.gui", "D.gui"},
+       then({"A.frame", "D.frame", "P.enable", "C.enable"})},
+      {"child off, then on from a later hook",
+       [](const Parts& o) { o.C.GameObject().SetActive(false); },
+       [](const Parts& o) { o.C.GameObject().SetActive(true); }, withoutChild, childBack},
+      {"moved under an inactive object and back",
+       [](const Parts& o) { o.C.Transform().SetParent(&o.Shelf.Transform()); },
+       [](const Parts& o) { o.C.Transform().SetParent(&o.P.Transform()); }, withoutChild,
+       childBack},
+      {"own switch off, then on",
+       [](const Parts& o) { o.P.SetEnabled(false); },
+       [](const Parts& o) { o.P.SetEnabled(true); },
+       {"A.frame", "P.disable", "C.frame", "D.frame", "A.after", "C.after", "D.after", "A.gui",
+        "C.gui", "D.gui"},
+       then({"A.frame", "C.frame", "D.frame", "P.enable"})},
+      {"off and on again in one hook",
+       [](const Parts& o) {
+         o.P.GameObject().SetActive(false);
+         o.P.GameObject().SetActive(true);
+       },
+       nothing,
+       then({"A.frame", "P.disable", "C.disable", "P.enable", "C.enable", "P.frame", "C.frame",
+             "D.frame"}),
+       all},
+      {"destroyed during a pass",
+       [](const Parts& o) { Destroy(o.P.GameObject()); },
+       nothing,
+       {"A.frame", "D.frame", "A.after", "D.after", "A.gui", "D.gui", "P.disable", "C.disable",
+        "P.destroy", "C.destroy"},
+       neither},
+      {"made inactive, first switched on in a pass",
+       [](const Parts& o) { o.Shelf.SetActive(true); },
+       nothing,
+       then({"A.frame", "Q.create", "Q.enable", "P.frame", "C.frame", "D.frame"}),
+       {"Q.first", "A.frame", "P.frame", "C.frame", "D.frame", "Q.frame", "A.after", "P.after",
+        "C.after", "D.after", "Q.after", "A.gui", "P.gui", "C.gui", "D.gui", "Q.gui"}},
+  };
+  _platform.Start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Probe& a = Spawn("A");
+    Probe& p = Spawn("P");
+    Probe& child = Spawn("C", &p.Transform());
+    Probe& d = Spawn("D");
+    GameObject& shelf = GameObject::Create("Shelf");
+    shelf.SetActive(false);
+    Spawn("Q", &shelf.Transform());
+    const Ref<GameObject> parent = p.GameObject();
+    const Parts objects{p, child, shelf};
+    _platform.Step(0.016f);
+    Probe::TakeJournal();
+    int frame = 1;
+    a.Scripts["frame"] = [&] {
+      if (frame == 1) c.First(objects);
+    };
+    d.Scripts["frame"] = [&] {
+      if (frame == 2) c.Second(objects);
+    };
+    _platform.Step(0.016f);
+    EXPECT_EQ(Probe::TakeJournal(), c.FirstFrame);
+    frame = 2;
+    _platform.Step(0.016f);
+    EXPECT_EQ(Probe::TakeJournal(), c.SecondFrame);
+    for (GameObject* object : {&a.GameObject(), &d.GameObject(), &shelf}) Destroy(*object);
+    if (parent) Destroy(*parent.Get());
+    _platform.Step(0.016f);
+    Probe::TakeJournal();
+  }
 }
 
 TEST_F(LifecycleTest, ADestroyedObjectKeepsItsHandleUntilTheFrameEndsButHearsNoHook) {
