@@ -112,8 +112,11 @@ void CrowdedBatches(const std::vector<Renderer*>& renderers,
                     std::vector<const Renderer*>& crowded) {
   crowded.clear();
   if (lights.size() <= static_cast<std::size_t>(Light::MaxPointLights)) return;
+  // No more can be crowded than are drawn: room for all at once, rather than
+  // growing step by step as more batches are lit in a fight.
+  if (crowded.capacity() < renderers.size()) crowded.reserve(renderers.size());
   for (Renderer* renderer : renderers) {
-    if (renderer->MergedParts().empty() || !renderer->Live()) continue;
+    if (renderer->MergedParts().empty()) continue;
     const Mesh* mesh = renderer->FrameMesh(Vector3(0.0f));
     if (mesh == nullptr) continue;
     const Bounds b = mesh->Bounds().Transformed(renderer->FrameMatrix());
@@ -126,6 +129,19 @@ void CrowdedBatches(const std::vector<Renderer*>& renderers,
   std::sort(crowded.begin(), crowded.end());
 }
 
+// The renderers that draw, in creation order, read off the kept set of every
+// renderer: a renderer is live only while enabled on an object active in the
+// hierarchy, so the switched-off members of pools are passed over without
+// reading their objects.
+void LiveRenderers(std::vector<Renderer*>& into) {
+  into.clear();
+  const std::vector<Lifecycle::Member>& members = Objects::Detail::Candidates<Renderer>();
+  if (into.capacity() < members.size()) into.reserve(std::bit_ceil(members.size()));
+  for (const Lifecycle::Member& member : members)
+    if (member.MaybeLive && member.Holder->Live() && !member.Holder->Destroying())
+      into.push_back(static_cast<Renderer*>(member.Match));
+}
+
 // Only what the camera's layers show: naming and meshing the rest would be
 // thrown away. A merged renderer draws inside its live batch unless the
 // batch is among `crowded`, which then draws its parts instead.
@@ -136,7 +152,7 @@ void Gather(const std::vector<Renderer*>& renderers, const Camera& camera, Vecto
     return std::binary_search(crowded.begin(), crowded.end(), batch);
   };
   for (Renderer* renderer : renderers) {
-    if (!renderer->Live() || renderer->Materials().empty()) continue;
+    if (renderer->Materials().empty()) continue;
     if (const Renderer* batch = renderer->MergedInto();
         batch != nullptr && batch->Live() && !isCrowded(batch))
       continue;
@@ -165,9 +181,10 @@ struct Resolved {
   std::uint64_t Build = 0;
   // Taken anew from Kept::Versions whenever a value changes.
   std::uint64_t Version = 0;
-  // The material resolved: once it is gone, a material made later (at the
-  // same address or not) takes this resolution's storage.
-  std::weak_ptr<const Material> Owner;
+  // The stamp of the material resolved: a material made later at the same
+  // address holds another, and once this one's is gone, a material made
+  // later (at that address or not) takes this resolution's storage.
+  std::uint64_t Owner = 0;
 };
 
 using KeywordSet = std::set<std::string, std::less<>>;
@@ -221,6 +238,8 @@ struct Kept {
   std::size_t KeywordNodes = 0;
   std::size_t MostKeywords = 0;
   std::vector<Lights::PointLightAt> Lights;
+  // The live renderers, in creation order.
+  std::vector<Renderer*> Renderers;
   std::vector<const Renderer*> Crowded;
   std::vector<std::uint32_t> Order;
   // One scratch list for each list the items are handed out in: the sort
@@ -280,8 +299,8 @@ Resolved& ResolutionOf(Kept& kept, const MaterialPtr& material) {
   const auto found = kept.Resolutions.find(material.get());
   if (found != kept.Resolutions.end()) {
     Resolved& resolved = found->second;
-    if (resolved.Owner.expired()) {
-      resolved.Owner = material;
+    if (resolved.Owner != material->Stamp()) {
+      resolved.Owner = material->Stamp();
       resolved.Build = 0;
       resolved.Version = 0;
     }
@@ -289,17 +308,18 @@ Resolved& ResolutionOf(Kept& kept, const MaterialPtr& material) {
   }
   if (kept.SpareResolutions.empty())
     for (auto at = kept.Resolutions.begin(); at != kept.Resolutions.end();)
-      at = at->second.Owner.expired() ? Spare(kept, at) : std::next(at);
+      at = !Material::Lives(at->second.Owner) ? Spare(kept, at) : std::next(at);
   if (kept.SpareResolutions.empty()) {
     Resolved& made = kept.Resolutions[material.get()];
-    made.Owner = material;
+    made.Properties.reserve(PropertyRoom(kept.MostProperties));
+    made.Owner = material->Stamp();
     return made;
   }
   Kept::ResolutionMap::node_type node = std::move(kept.SpareResolutions.back());
   kept.SpareResolutions.pop_back();
   node.key() = material.get();
   Resolved& resolved = node.mapped();
-  resolved.Owner = material;
+  resolved.Owner = material->Stamp();
   resolved.Build = 0;
   resolved.Version = 0;
   return kept.Resolutions.insert(std::move(node)).position->second;
@@ -323,6 +343,20 @@ void ResolveAhead(Kept& kept) {
       resolved.Build = kept.Build;
       resolved.Properties.reserve(room);
     }
+  // A fight also draws materials its renderers did not hold when the room
+  // was built (a pooled view's own copy, an effect's tint): spare resolutions
+  // for one in eight renderers, within the spares' bound, wait for them.
+  const std::size_t spares = std::min(MostSpareResolutions, renderers / 8);
+  Kept::ResolutionMap maker;
+  while (kept.SpareResolutions.size() < spares) {
+    maker.try_emplace(nullptr);
+    Kept::ResolutionMap::node_type node = maker.extract(maker.begin());
+    node.mapped().Properties.reserve(room);
+    kept.SpareResolutions.push_back(std::move(node));
+  }
+  kept.Resolutions.reserve(kept.Resolutions.size() + kept.SpareResolutions.size());
+  if (kept.Crowded.capacity() < renderers) kept.Crowded.reserve(renderers);
+  if (kept.Renderers.capacity() < renderers) kept.Renderers.reserve(renderers);
 }
 
 // Each list starts a new build of the resolutions; the kept resolutions of
@@ -595,10 +629,9 @@ void BuildDrawList(Camera& camera, std::vector<DrawItem>& items) {
   std::vector<DrawItem>& built = scratch.Items;
   std::size_t used = 0;
   Lights::LivePointLights(kept.Lights);
-  // One walk over every renderer, pools switched off included, serves both.
-  const Objects::Found<Renderer> renderers = Objects::FindAll<Renderer>();
-  CrowdedBatches(renderers, kept.Lights, kept.Crowded);
-  Gather(renderers, camera, eye, kept.Sources, kept.Crowded);
+  LiveRenderers(kept.Renderers);
+  CrowdedBatches(kept.Renderers, kept.Lights, kept.Crowded);
+  Gather(kept.Renderers, camera, eye, kept.Sources, kept.Crowded);
   for (const Source& source : kept.Sources) {
     if (!Visible(planes, source.mesh->Bounds().Transformed(source.matrix))) continue;
     Expand(source, built, used, eye, kept, scratch);
@@ -607,6 +640,9 @@ void BuildDrawList(Camera& camera, std::vector<DrawItem>& items) {
     Lights::PointLightsFor(built[i].WorldBounds, kept.Lights, built[i].PointLights);
   // Sorted by index, ties by position, as a stable sort of the items would.
   std::vector<std::uint32_t>& order = kept.Order;
+  // Room for every item made, so a list longer than the last grows this
+  // only when it makes items too.
+  if (order.capacity() < kept.ItemsMade) order.reserve(kept.ItemsMade);
   order.resize(used);
   for (std::size_t i = 0; i < used; ++i) order[i] = static_cast<std::uint32_t>(i);
   std::sort(order.begin(), order.end(), [&](std::uint32_t ia, std::uint32_t ib) {
@@ -640,7 +676,8 @@ void BuildShadowCasters(Camera& camera, std::vector<DrawItem>& items) {
   std::size_t used = 0;
   // The same shape either way: the batches cast.
   kept.Crowded.clear();
-  Gather(Objects::FindAll<Renderer>(), camera, eye, kept.Sources, kept.Crowded);
+  LiveRenderers(kept.Renderers);
+  Gather(kept.Renderers, camera, eye, kept.Sources, kept.Crowded);
   for (const Source& source : kept.Sources)
     if (source.castShadows) Expand(source, items, used, eye, kept, scratch, true);
   FitTo(items, used, scratch);

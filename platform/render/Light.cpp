@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <glm/geometric.hpp>
 
 #include "platform/core/Objects.h"
@@ -27,9 +28,19 @@ std::vector<PointLightAt> LivePointLights() {
 
 void LivePointLights(std::vector<PointLightAt>& lights) {
   lights.clear();
-  for (Light* light : Objects::FindAll<Light>())
-    if (light->Live() && light->Type() == LightType::Point && light->Intensity() > 0.0f)
+  // Read off the kept set of every light: a live light is enabled on an
+  // object active in the hierarchy, so nothing else need be asked of it.
+  const std::vector<Lifecycle::Member>& members = Objects::Detail::Candidates<Light>();
+  // Room for every light (in steps of powers of two): one switched on never
+  // grows the list, only one made does.
+  if (lights.capacity() < members.size()) lights.reserve(std::bit_ceil(members.size()));
+  for (const Lifecycle::Member& member : members) {
+    if (!member.MaybeLive) continue;
+    auto* light = static_cast<Light*>(member.Match);
+    if (light->Live() && !light->Destroying() && light->Type() == LightType::Point &&
+        light->Intensity() > 0.0f)
       lights.push_back({light, light->Transform().Position(), light->Range()});
+  }
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/core/Errors.h"
 #include "platform/core/StrictNames.h"
@@ -18,13 +19,82 @@ ShaderPtr Named(std::string_view name) {
   if (!shader) throw ArgumentError("No shader named '" + std::string(name) + "'.");
   return shader;
 }
+
+// Which stamp each slot's material holds: a stamp is its slot in the low half
+// and a generation never given before in the high half, so a slot taken again
+// never answers for the material that left it. Materials live on the main
+// thread only, so the table needs no lock.
+struct StampTable {
+  std::vector<std::uint32_t> Generations;
+  // Given room whenever the slots grow, so a material going never allocates.
+  std::vector<std::uint32_t> Free;
+  std::uint32_t NextGeneration = 1;
+};
+
+StampTable& Stamps() {
+  // Never freed: materials held by statics go after the table would.
+  static StampTable* table = new StampTable;
+  return *table;
+}
+
+std::uint64_t TakeStamp() {
+  StampTable& table = Stamps();
+  std::uint32_t slot = 0;
+  if (table.Free.empty()) {
+    slot = static_cast<std::uint32_t>(table.Generations.size());
+    table.Generations.push_back(0);
+    if (table.Free.capacity() < table.Generations.capacity())
+      table.Free.reserve(table.Generations.capacity());
+  } else {
+    slot = table.Free.back();
+    table.Free.pop_back();
+  }
+  const std::uint32_t generation = table.NextGeneration++;
+  if (table.NextGeneration == 0) table.NextGeneration = 1;
+  table.Generations[slot] = generation;
+  return static_cast<std::uint64_t>(generation) << 32 | slot;
+}
+
 }  // namespace
 
 Material::Material(ShaderPtr shader, std::string name)
-    : _shader(Require(std::move(shader))), _name(std::move(name)) {}
+    : _shader(Require(std::move(shader))), _name(std::move(name)), _stamp(TakeStamp()) {}
 
 Material::Material(std::string_view shaderName, std::string name)
-    : _shader(Named(shaderName)), _name(std::move(name)) {}
+    : _shader(Named(shaderName)), _name(std::move(name)), _stamp(TakeStamp()) {}
+
+Material::Material(const Material& other)
+    : _shader(other._shader),
+      _name(other._name),
+      _values(other._values),
+      _keywords(other._keywords),
+      _queue(other._queue),
+      _stamp(TakeStamp()) {}
+
+Material& Material::operator=(const Material& other) {
+  if (this == &other) return *this;
+  _shader = other._shader;
+  _name = other._name;
+  _values = other._values;
+  _keywords = other._keywords;
+  _queue = other._queue;
+  return *this;
+}
+
+Material::~Material() {
+  StampTable& table = Stamps();
+  const auto slot = static_cast<std::uint32_t>(_stamp);
+  table.Generations[slot] = 0;
+  table.Free.push_back(slot);
+}
+
+bool Material::Lives(std::uint64_t stamp) noexcept {
+  StampTable& table = Stamps();
+  const auto slot = static_cast<std::uint32_t>(stamp);
+  const auto generation = static_cast<std::uint32_t>(stamp >> 32);
+  return generation != 0 && slot < table.Generations.size() &&
+         table.Generations[slot] == generation;
+}
 
 void Material::SetShader(ShaderPtr shader) {
   _shader = Require(std::move(shader));

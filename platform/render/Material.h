@@ -5,6 +5,7 @@
 // can tint its own copy without touching the shared one. Setting a
 // property the schema lacks is ignored, or throws UnknownNameError when
 // strict; a value of the wrong type throws ArgumentError.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <set>
@@ -22,8 +23,18 @@ class Material {
   explicit Material(ShaderPtr shader, std::string name = {});
   // The named shader (see Shaders::Find); ArgumentError when there is none.
   explicit Material(std::string_view shaderName, std::string name = {});
-  Material(const Material&) = default;
-  Material& operator=(const Material&) = default;
+  // A copy is a material of its own, with its own stamp; assigning over one
+  // keeps its stamp.
+  Material(const Material& other);
+  Material& operator=(const Material& other);
+  ~Material();
+
+  // Tells this material from every other one, made before or after it at
+  // this address or any other, for those who keep something per material
+  // without holding it.
+  std::uint64_t Stamp() const noexcept { return _stamp; }
+  // Whether the material of a stamp is still there.
+  static bool Lives(std::uint64_t stamp) noexcept;
 
   const std::string& Name() const noexcept { return _name; }
   void SetName(std::string name) { _name = std::move(name); }
@@ -66,6 +77,7 @@ class Material {
   PropertyMap _values;
   std::set<std::string, std::less<>> _keywords;
   int _queue = -1;
+  std::uint64_t _stamp;
 };
 
 using MaterialPtr = std::shared_ptr<Material>;

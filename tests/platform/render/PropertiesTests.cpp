@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/backend/headless/Platform.h"
@@ -15,6 +18,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/GlobalProperties.h"
+#include "platform/render/Light.h"
 #include "platform/render/MeshBuilders.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Shader.h"
@@ -255,6 +259,150 @@ TEST_F(KeptResolutions, APooledMaterialResolvedAheadAndOneTakingAGoneOnesPlaceDr
   GameObject* next = pooled("Next", 0.7f);
   next->SetActive(true);
   EXPECT_EQ(std::get<float>(Build("Next").Properties.at("_Glossiness")), 0.7f);
+  ExpectAsFresh();
+}
+
+// Resolutions are kept by a material's address and told apart by its stamp:
+// a material made where a gone one lay, drawn by the same renderer in the
+// same frame's lists, shows its own values, never the gone one's.
+TEST_F(KeptResolutions, AMaterialMadeWhereAGoneOneLayIsNotTakenForIt) {
+  // Static: a list kept past this test may still let go of what lies here.
+  alignas(Material) static unsigned char place[sizeof(Material)];
+  const auto madeThere = [&](float gloss) {
+    auto* material = new (place) Material(*scene.Lit);
+    material->SetFloat("_Glossiness", gloss);
+    return MaterialPtr(material, [](Material* gone) { gone->~Material(); });
+  };
+  MaterialPtr first = madeThere(0.2f);
+  const std::uint64_t firstStamp = first->Stamp();
+  pillar->SetMaterial(first);
+  EXPECT_EQ(std::get<float>(Build("Pillar").Properties.at("_Glossiness")), 0.2f);
+  EXPECT_TRUE(Material::Lives(firstStamp));
+
+  // The kept lists let go of it once two lists have been built without it.
+  pillar->SetMaterial(scene.Lit);
+  BuildDrawList(*camera, items);
+  BuildDrawList(*camera, items);
+  ASSERT_EQ(first.use_count(), 1);
+  first.reset();
+  EXPECT_FALSE(Material::Lives(firstStamp));
+  MaterialPtr second = madeThere(0.9f);
+  ASSERT_EQ(second.get(), reinterpret_cast<Material*>(place));
+  EXPECT_NE(second->Stamp(), firstStamp);
+  pillar->SetMaterial(second);
+  EXPECT_EQ(std::get<float>(Build("Pillar").Properties.at("_Glossiness")), 0.9f);
+  ExpectAsFresh();
+  pillar->SetMaterial(scene.Lit);
+  BuildDrawList(*camera, items);
+  BuildDrawList(*camera, items);
+  ASSERT_EQ(second.use_count(), 1);
+}
+
+TEST_F(KeptResolutions, ACopiedMaterialHasAStampOfItsOwnAndOneAssignedOverKeepsIts) {
+  Material copy(*scene.Lit);
+  EXPECT_NE(copy.Stamp(), scene.Lit->Stamp());
+  const std::uint64_t kept = copy.Stamp();
+  copy = *scene.Lit;
+  EXPECT_EQ(copy.Stamp(), kept);
+  EXPECT_TRUE(Material::Lives(kept));
+  EXPECT_FALSE(Material::Lives(0));
+}
+
+// Renderers switched off every way a pool or a fight switches them (their
+// object, its parent, moved under an inactive object, disabled, destroyed)
+// leave the list; the rest draw in the order they drew in, and once back
+// the list is what it was.
+TEST_F(KeptResolutions, SwitchedOffRenderersLeaveTheListAndTheRestKeepTheirOrder) {
+  const auto draws = [&] {
+    BuildDrawList(*camera, items);
+    std::vector<std::pair<const Renderer*, int>> list;
+    for (const DrawItem& item : items) list.emplace_back(item.Source, item.Submesh);
+    return list;
+  };
+  // A small tree of our own, in view beside the pillar.
+  GameObject& parent = GameObject::Create("Stack");
+  parent.Transform().SetPosition(pillar->Transform().Position());
+  const auto part = [&](const char* name, Transform* under) {
+    GameObject& object = GameObject::Create(name, under);
+    auto& renderer = object.AddComponent<MeshRenderer>(pillar->SharedMesh(), scene.Lit);
+    return &renderer;
+  };
+  MeshRenderer* base = part("Base", &parent.Transform());
+  MeshRenderer* top = part("Top", &base->Transform());
+  MeshRenderer* side = part("Side", &parent.Transform());
+  MeshRenderer* loose = part("Loose", nullptr);
+  loose->Transform().SetPosition(pillar->Transform().Position());
+  GameObject& shelf = GameObject::Create("Shelf");
+  shelf.SetActive(false);
+  // A point light goes and comes with its object as the renderers do.
+  Light& lamp = top->GameObject().AddComponent<Light>();
+  lamp.SetType(LightType::Point);
+  lamp.SetRange(3.0f);
+  lamp.SetIntensity(1.0f);
+  const auto lit = [&] {
+    const std::vector<Lights::PointLightAt> lights = Lights::LivePointLights();
+    return std::any_of(lights.begin(), lights.end(),
+                       [&](const Lights::PointLightAt& at) { return at.Light == &lamp; });
+  };
+  host.Step(1.0 / 60.0);
+  const auto all = draws();
+  for (const Renderer* r : {static_cast<Renderer*>(base), static_cast<Renderer*>(top),
+                            static_cast<Renderer*>(side), static_cast<Renderer*>(loose)})
+    ASSERT_TRUE(std::any_of(all.begin(), all.end(), [&](const auto& d) { return d.first == r; }));
+  const auto without = [&](std::vector<const Renderer*> gone) {
+    std::vector<std::pair<const Renderer*, int>> left;
+    for (const auto& d : all)
+      if (std::find(gone.begin(), gone.end(), d.first) == gone.end()) left.push_back(d);
+    return left;
+  };
+
+  struct Case {
+    const char* Name;
+    std::function<void()> Off;
+    std::function<void()> On;
+    std::vector<const Renderer*> Gone;
+  };
+  const Case cases[] = {
+      {"parent off",
+       [&] { base->GameObject().SetActive(false); },
+       [&] { base->GameObject().SetActive(true); },
+       {base, top}},
+      {"child off",
+       [&] { top->GameObject().SetActive(false); },
+       [&] { top->GameObject().SetActive(true); },
+       {top}},
+      {"root off",
+       [&] { parent.SetActive(false); },
+       [&] { parent.SetActive(true); },
+       {base, top, side}},
+      {"moved under an inactive object",
+       [&] { side->Transform().SetParent(&shelf.Transform()); },
+       [&] { side->Transform().SetParent(&parent.Transform()); },
+       {side}},
+      {"disabled", [&] { base->SetEnabled(false); }, [&] { base->SetEnabled(true); }, {base}},
+      {"off and on again",
+       [&] {
+         parent.SetActive(false);
+         parent.SetActive(true);
+       },
+       [] {},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Off();
+    EXPECT_EQ(draws(), without(c.Gone));
+    EXPECT_EQ(lit(), std::find(c.Gone.begin(), c.Gone.end(), top) == c.Gone.end());
+    ExpectAsFresh();
+    c.On();
+    EXPECT_EQ(draws(), all);
+    EXPECT_TRUE(lit());
+  }
+  // Destroyed: gone from the list, and still gone once the frame lets it go.
+  Destroy(loose->GameObject());
+  EXPECT_EQ(draws(), without({loose}));
+  host.Step(1.0 / 60.0);
+  EXPECT_EQ(draws(), without({loose}));
   ExpectAsFresh();
 }
 
