@@ -336,13 +336,15 @@ void ResolveAhead(Kept& kept) {
   if (renderers <= kept.MostRenderers) return;
   kept.MostRenderers = renderers;
   const std::size_t room = PropertyRoom(kept.MostProperties);
-  for (const Renderer* renderer : Objects::FindAll<Renderer>(true))
-    for (const MaterialPtr& material : renderer->Materials()) {
+  for (const Lifecycle::Member& member : Objects::Detail::Candidates<Renderer>()) {
+    if (member.Holder->Destroying()) continue;
+    for (const MaterialPtr& material : static_cast<const Renderer*>(member.Match)->Materials()) {
       if (!material || kept.Resolutions.contains(material.get())) continue;
       Resolved& resolved = ResolutionOf(kept, material);
       resolved.Build = kept.Build;
       resolved.Properties.reserve(room);
     }
+  }
   // A fight also draws materials its renderers did not hold when the room
   // was built (a pooled view's own copy, an effect's tint): spare resolutions
   // for one in eight renderers, within the spares' bound, wait for them.
