@@ -19,6 +19,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/ScreenPanel.h"
+#include "platform/ui/paint/MeshWriter.h"
 #include "platform/ui/paint/Painter.h"
 #include "presentation/kit/ClearRollup.h"
 #include "presentation/kit/FeedbackRules.h"
@@ -202,6 +203,10 @@ void HudView::Build(Element& root) {
   vignette->AddClass("damage-vignette");
   vignette->SetPicking(PickingMode::Ignore);
   vignette->SetStyle("opacity", "0");
+  // Painted first when the player is first hurt, in a fight: its storage is
+  // made with the HUD.
+  vignette->ReservePaint(platform::ui::MeshWriter::FirstVertices,
+                         platform::ui::MeshWriter::FirstIndices, 1);
   Element* v = vignette.get();
   vignette->OnPaint(
       [v](platform::ui::Painter& painter) { DrawVignette(painter, v->ContentRect()); });
@@ -864,10 +869,11 @@ void AddHudView(platform::GameObject& runnerObject) {
       .Icons = &KitIcons::Abilities(),
       .RunIcons = &KitIcons::Run(),
   });
-  // The hub's few practice dummies need no panels and frames built ahead.
-  object.AddComponent<EnemyOverlay>(runner, &KitIcons::Statuses(),
-                                    runner == nullptr || runner->Mode() != game::SceneMode::Hub);
-  object.AddComponent<PlayerBars>(runner, &KitIcons::Statuses()).SetClearance(&hud);
+  // The hub's few practice dummies need no panels and frames built ahead,
+  // and no one there takes the hits whose numbers the bars keep.
+  const bool fights = runner == nullptr || runner->Mode() != game::SceneMode::Hub;
+  object.AddComponent<EnemyOverlay>(runner, &KitIcons::Statuses(), fights);
+  object.AddComponent<PlayerBars>(runner, &KitIcons::Statuses(), fights).SetClearance(&hud);
   object.AddComponent<ReactionLabels>(runner);
   object.AddComponent<PracticeLabels>(PracticeLabels::Setup{
       .Runner = runner,

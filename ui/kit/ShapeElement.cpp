@@ -1,5 +1,7 @@
 #include "ui/kit/ShapeElement.h"
 
+#include "platform/ui/paint/MeshWriter.h"
+
 #include <algorithm>
 #include <string>
 
@@ -14,6 +16,9 @@ using presentation::UiPalette;
 
 ShapeElement::ShapeElement(ShapeKind kind) : _kind(kind) {
   _points.reserve(8);
+  // A shape is often first painted when a fight shows it (a meter's plate,
+  // a frame coming into view): its storage is made with it.
+  ReservePaint(platform::ui::MeshWriter::FirstVertices, platform::ui::MeshWriter::FirstIndices, 1);
   SetPicking(platform::ui::PickingMode::Ignore);
   AddClass("shape");
   OnPaint([this](Painter& p) { Draw(p); });

@@ -109,6 +109,9 @@ const presentation::Tone& ToneOf(int element) noexcept {
 SlotElement::SlotElement(std::string_view key) {
   SetPicking(PickingMode::Ignore);
   AddClass("slot");
+  // Room for the flash's timers (a charge's and a press's can overlap), so a
+  // fight's first flash takes none: timers keep their room once cancelled.
+  for (const int id : {Schedule(0.0f, {}), Schedule(0.0f, {})}) CancelTimer(id);
   _box = &Part(*this, "slot-box");
   Chamfer(*_box, "slot-frame");
   _inner = &Part(*_box, "slot-inner");

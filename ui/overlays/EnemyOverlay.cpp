@@ -67,6 +67,8 @@ auto Find(Shown& shown, int enemyId) noexcept {
                           [](const auto& entry, int id) noexcept { return entry.first < id; });
 }
 
+constexpr std::string_view EliteClass = "enemy-bar--elite";
+
 Element& AddHealthLayer(Element& bar, std::string_view className) {
   auto layer = std::make_unique<Element>();
   layer->AddClass(className);
@@ -227,6 +229,9 @@ void EnemyOverlay::Build(Element& root) {
     for (Element* e : {panel->Anchor, panel->Root, panel->Bar, panel->Fill, panel->Trail})
       e->ReserveStyles(WrittenStyles);
     OverlayWrite::Display(*panel->Root, false, panel->RootDisplay);
+    // The elite ones are the last taken by an enemy of either standing.
+    if (i >= PanelsAhead - ElitePanelsAhead)
+      OverlayWrite::Class(*panel->Bar, EliteClass, true, panel->Elite);
     _free.insert(_free.begin(), std::move(panel));
   }
   for (int index = 0; index < OverlayTracker::StatusCount; ++index) {
@@ -243,6 +248,7 @@ void EnemyOverlay::Build(Element& root) {
     }
   }
   _views.reserve(DamageNumberMerger::Capacity);
+  _expired.reserve(DamageNumberMerger::Capacity);
   const auto pooled = _numbers.Pooled();
   for (auto it = pooled.rbegin(); it != pooled.rend(); ++it) {
     NumberView& view = MakeView(**it);
@@ -410,7 +416,8 @@ void EnemyOverlay::DrawEnemy(const sim::EnemyState& enemy, const game::GameLoop&
       OverlayWrite::Display(*it->second->Root, false, it->second->RootDisplay);
     return;
   }
-  Panel& panel = Take(enemy.Id);
+  const bool elite = sim::EnemyCatalog::IsElite(enemy.Kind);
+  Panel& panel = Take(enemy.Id, elite);
   OverlayWrite::Display(*panel.Root, true, panel.RootDisplay);
   const Vector2 at = ToPanel(camera, head);
   OverlayWrite::Translate(*panel.Anchor, at.x, at.y, panel.AnchorX, panel.AnchorY);
@@ -419,8 +426,7 @@ void EnemyOverlay::DrawEnemy(const sim::EnemyState& enemy, const game::GameLoop&
   OverlayWrite::Display(*panel.Bar, barShown, panel.BarDisplay);
   if (barShown) {
     OverlayWrite::Opacity(*panel.Bar, barAlpha, panel.BarOpacity);
-    OverlayWrite::Class(*panel.Bar, "enemy-bar--elite", sim::EnemyCatalog::IsElite(enemy.Kind),
-                        panel.Elite);
+    OverlayWrite::Class(*panel.Bar, EliteClass, elite, panel.Elite);
     OverlayWrite::Scale(*panel.Fill, fill, 1.0f, panel.FillScale, panel.FillY);
     OverlayWrite::Scale(*panel.Trail, entry.Trail, 1.0f, panel.TrailScale, panel.TrailY);
     float w = 0.0f;
@@ -511,7 +517,7 @@ std::unique_ptr<StatusFrame> EnemyOverlay::MakeFrame(int index) const {
   return frame;
 }
 
-EnemyOverlay::Panel& EnemyOverlay::Take(int enemyId) {
+EnemyOverlay::Panel& EnemyOverlay::Take(int enemyId, bool elite) {
   auto it = Find(_shown, enemyId);
   if (it != _shown.end() && it->first == enemyId) {
     Panel& panel = *it->second;
@@ -524,8 +530,14 @@ EnemyOverlay::Panel& EnemyOverlay::Take(int enemyId) {
   }
   std::unique_ptr<Panel> panel;
   if (!_free.empty()) {
-    panel = std::move(_free.back());
-    _free.pop_back();
+    // The latest released of the same standing, so its bar keeps its class:
+    // a class name past the string's inline room costs a copy each time it
+    // is given.
+    auto same = std::find_if(_free.rbegin(), _free.rend(),
+                             [elite](const auto& p) { return (p->Elite == 1) == elite; });
+    auto at = same != _free.rend() ? std::prev(same.base()) : std::prev(_free.end());
+    panel = std::move(*at);
+    _free.erase(at);
   } else {
     panel = Build();
   }

@@ -47,10 +47,15 @@ class EnemyOverlay : public platform::Component {
   // Metres above the ground where a barrel's bar stands.
   static constexpr float BarrelHeight = 1.66f;
   // Panels, and frames of each status, built with the overlay: a crowded
-  // fight's peak (the stress sandbox shows 24 panels at once and 22 frames
-  // of one status), so a fight builds none. Past it they are built as needed.
-  static constexpr int PanelsAhead = 24;
+  // fight's peak (the stress sandbox shows 24 panels at once, up to 13 of
+  // them plain and up to 15 elite, and 22 frames of one status), so a fight
+  // builds none. Past it they are built as needed.
+  static constexpr int PanelsAhead = 28;
   static constexpr int FramesAhead = 24;
+  // Of those, panels whose bar wears the elite class from the start. A
+  // panel keeps the class it was last shown with and goes to an enemy of
+  // the same standing, so a fight's bars change class only past the peaks.
+  static constexpr int ElitePanelsAhead = 15;
   // Inline values a built-ahead element has room for: an anchor's place
   // and box, shown or not, a label's fade, scale and colour.
   static constexpr std::size_t WrittenStyles = 8;
@@ -163,7 +168,7 @@ class EnemyOverlay : public platform::Component {
   StatusFrame& Frame(Panel& panel, int index);
   std::unique_ptr<StatusFrame> MakeFrame(int index) const;
   NumberView& MakeView(DamageNumberMerger::Number& number);
-  Panel& Take(int enemyId);
+  Panel& Take(int enemyId, bool elite);
   void Hide(int enemyId);
   // Farther from the blind's drawn position than they see.
   static bool BeyondSight(sim::Vec2 blindAt, sim::Vec2 at) noexcept;

@@ -24,6 +24,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/tuning/TuningCore.h"
 #include "ui/hud/HudWrite.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/UiLayers.h"
@@ -65,8 +66,14 @@ bool BlockedPairing::Take(const sim::SimEvent& e) {
   return warded && e.Amount <= sim::SimScalar::Zero;
 }
 
-PlayerBars::PlayerBars(game::SimRunner* runner, const StatusIcons* icons)
-    : _runner(runner), _icons(icons) {}
+PlayerBars::PlayerBars(game::SimRunner* runner, const StatusIcons* icons, bool ahead)
+    : _runner(runner), _icons(icons), _ahead(ahead) {
+  // Every seat, and two effigies a seat: an old one still listed in the
+  // frame its recast stands.
+  constexpr auto most = static_cast<std::size_t>(2 * sim::Tuning::MaxPlayers);
+  for (std::vector<int>* ids : {&_stale, &_seen, &_effigySeen}) ids->reserve(most);
+  _feet.reserve(most);
+}
 
 PlayerBars::~PlayerBars() = default;
 
@@ -93,6 +100,18 @@ void PlayerBars::Build(Element& root) {
   _takenLayer = &_layer->Add(NewLayer(""));
   _reviveLayer = &UiLayers::Add(root, NewLayer("revive-markers"), UiLayer::StationLabels);
   _nameLayer = &UiLayers::Add(root, NewLayer("ultimate-names"), UiLayer::UltimateNames);
+  _takenBounds.reserve(DamageNumberMerger::Capacity);
+  _takenExpired.reserve(DamageNumberMerger::Capacity);
+  if (!_ahead) return;
+  // In the order they will be taken (the back first), so the layer holds
+  // them as it would had the fight made them one by one.
+  _takenViews.reserve(DamageNumberMerger::Capacity);
+  const auto pooled = _taken.Pooled();
+  for (auto it = pooled.rbegin(); it != pooled.rend(); ++it) {
+    TakenView& view = TakenFor(**it);
+    view.Label->ReserveStyles(EnemyOverlay::WrittenStyles);
+    OverlayWrite::Display(*view.Label, false, view.Shown);
+  }
 }
 
 void PlayerBars::Teardown() {
@@ -140,9 +159,34 @@ void PlayerBars::CastName(int playerId, sim::AbilityId ultimate, bool local, flo
   OverlayWrite::Opacity(*name, local ? 1.0f : game::Preferences::OthersEffectsAlpha(), unset);
 }
 
+namespace {
+
+template <typename Views>
+auto FindView(Views& views, const DamageNumberMerger::Number* number) noexcept {
+  return std::lower_bound(
+      views.begin(), views.end(), number,
+      [](const auto& entry, const auto* n) noexcept { return entry.first < n; });
+}
+
+}  // namespace
+
 const PlayerBars::TakenView* PlayerBars::TakenViewOf(const DamageNumberMerger::Number& n) const {
-  auto it = _takenViews.find(&n);
-  return it == _takenViews.end() ? nullptr : &it->second;
+  auto it = FindView(_takenViews, &n);
+  return it == _takenViews.end() || it->first != &n ? nullptr : &it->second;
+}
+
+PlayerBars::TakenView& PlayerBars::TakenFor(DamageNumberMerger::Number& number) {
+  auto it = FindView(_takenViews, &number);
+  if (it != _takenViews.end() && it->first == &number) return it->second;
+  TakenView& view = _takenViews.emplace(it, &number, TakenView{})->second;
+  auto label = std::make_unique<Label>();
+  label->AddClass("taken-number");
+  label->SetPicking(PickingMode::Ignore);
+  label->SetStyle("position", "absolute");
+  view.Label = &static_cast<Label&>(_takenLayer->Add(std::move(label)));
+  number.View = view.Label;
+  number.LastDisplayed = DamageNumberMerger::NoDisplay;
+  return view;
 }
 
 std::unique_ptr<PlayerBars::Bar> PlayerBars::Build(const std::string* name, bool local) {
@@ -578,22 +622,14 @@ void PlayerBars::DrawTaken(const sim::SimWorld& world, const platform::Camera& c
   _takenExpired.clear();
   _taken.Expire(now, &_takenExpired);
   for (DamageNumberMerger::Number* number : _takenExpired) {
-    auto it = _takenViews.find(number);
-    if (it != _takenViews.end()) OverlayWrite::Display(*it->second.Label, false, it->second.Shown);
+    auto it = FindView(_takenViews, number);
+    if (it != _takenViews.end() && it->first == number)
+      OverlayWrite::Display(*it->second.Label, false, it->second.Shown);
   }
   const int others = game::Preferences::Current().othersEffectsPercent;
   for (const auto& owned : _taken.Live()) {
     DamageNumberMerger::Number& number = *owned;
-    TakenView& view = _takenViews[&number];
-    if (view.Label == nullptr) {
-      auto label = std::make_unique<Label>();
-      label->AddClass("taken-number");
-      label->SetPicking(PickingMode::Ignore);
-      label->SetStyle("position", "absolute");
-      view.Label = &static_cast<Label&>(_takenLayer->Add(std::move(label)));
-      number.View = view.Label;
-      number.LastDisplayed = DamageNumberMerger::NoDisplay;
-    }
+    TakenView& view = TakenFor(number);
     OverlayWrite::Class(*view.Label, "taken-number--status", number.Status, view.StatusClass);
     OverlayWrite::Class(*view.Label, "taken-number--message", number.Dodged || number.Blocked,
                         view.MessageClass);

@@ -115,7 +115,10 @@ class PlayerBars : public platform::Component {
     std::uint32_t Colour = 0;
   };
 
-  PlayerBars(game::SimRunner* runner, const StatusIcons* icons);
+  // With `ahead`, a label for every number the taken merger can hold is
+  // built with the bars, so a fight's hits build none; the hub, where no one
+  // is hit, builds them as needed.
+  PlayerBars(game::SimRunner* runner, const StatusIcons* icons, bool ahead = true);
   ~PlayerBars() override;
 
   void Build(platform::ui::Element& root);
@@ -174,6 +177,7 @@ class PlayerBars : public platform::Component {
   void AddTaken(const sim::SimEvent& hit, bool status, bool blocked, bool dodged, int localId,
                 float now);
   void DrawTaken(const sim::SimWorld& world, const platform::Camera& camera, float now);
+  TakenView& TakenFor(DamageNumberMerger::Number& number);
   bool Project(const platform::Camera& camera, platform::Vector3 world,
                platform::Vector2& panel) const;
 
@@ -203,7 +207,9 @@ class PlayerBars : public platform::Component {
   platform::Random _takenDrift{TakenDriftSeed};
   platform::ui::Element* _takenLayer = nullptr;
   BlockedPairing _blocked;
-  std::unordered_map<const DamageNumberMerger::Number*, TakenView> _takenViews;
+  bool _ahead;
+  // Sorted by number: the merger's numbers are few and live as long as it.
+  std::vector<std::pair<const DamageNumberMerger::Number*, TakenView>> _takenViews;
 };
 
 }  // namespace ui

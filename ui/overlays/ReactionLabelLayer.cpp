@@ -44,6 +44,8 @@ ReactionLabelLayer::ReactionLabelLayer(platform::ui::Element& layer, int plainAh
   for (int i = 0; i < plainAhead; ++i) _plain.push_back(MakeLabel(false));
   for (int i = 0; i < glowingAhead; ++i) _glowing.push_back(MakeLabel(true));
   _markup.reserve(LongestMarkup().size());
+  // Room in the layer for every label built ahead shown at once.
+  layer.ReserveChildren(layer.Children().size() + _plain.size() + _glowing.size());
 }
 
 std::unique_ptr<platform::ui::Element> ReactionLabelLayer::MakeLabel(bool glows) const {
@@ -52,6 +54,8 @@ std::unique_ptr<platform::ui::Element> ReactionLabelLayer::MakeLabel(bool glows)
   label->AddClass("reaction-label");
   label->AddClass("tier-reaction");
   label->AddClass("t-display");
+  // Room for all it is ever written: placing, glow, colour, fade, scale, tilt.
+  label->ReserveStyles(InlineStyles);
   label->SetStyle("position", "absolute");
   if (glows) label->SetStyle("text-shadow", Look::TextShadow(sim::ReactedState::Velmora));
   return label;

@@ -46,6 +46,8 @@ class ReactionLabelLayer {
   // reaction's glowing word): a crowded fight's peak, so it builds none.
   static constexpr int PlainAhead = 24;
   static constexpr int GlowingAhead = 8;
+  // The inline values a label is ever written.
+  static constexpr std::size_t InlineStyles = 8;
 
   explicit ReactionLabelLayer(platform::ui::Element& layer, int plainAhead = PlainAhead,
                               int glowingAhead = GlowingAhead);

@@ -1,11 +1,12 @@
 // The enemy overlay and the player bars over a small world through a
 // presentation loop, a camera and a panel: panels at an enemy's first hit,
 // zero hits, Self hiding a teammate's hit, the blind's 8 m, blocked and
-// dodged hits, and a departed player's bar and name going in one frame.
+// dodged hits, a departed player's bar and name going in one frame, and
+// panels and labels built ahead (or kept) showing what new ones would.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,6 +98,42 @@ class OverlayFrame : public ::testing::Test {
     const auto live = Enemies->Numbers().Live();
     return static_cast<int>(std::count_if(live.begin(), live.end(),
                                           [&](const auto& n) { return n->EnemyId == enemy; }));
+  }
+  // The items of `panel`'s paint under the layer named `layer`.
+  static platform::OverlayFrame PaintOf(platform::ui::Panel& panel, const std::string& layer) {
+    platform::OverlayFrame all;
+    panel.PaintOverlay(all, 1280, 720);
+    return velmora::testing::ItemsWhere(all, [&](const platform::OverlayItem& item) {
+      return item.Path.find(layer) != std::string::npos;
+    });
+  }
+  static void ExpectSameShown(const platform::ui::Element& a, const platform::ui::Element& b,
+                              const std::string& where) {
+    velmora::testing::ExpectSameElement(a, b, where);
+    ASSERT_EQ(a.ChildCount(), b.ChildCount()) << where;
+    for (std::size_t i = 0; i < a.ChildCount(); ++i)
+      ExpectSameShown(a.Child(i), b.Child(i), where + "/" + std::to_string(i));
+  }
+  // One frame of `events` through the fixture's overlay and `other`.
+  void FrameBoth(ui::EnemyOverlay& other, platform::ui::Panel& otherUi,
+                 const std::vector<sim::SimEvent>& events) {
+    Now += 1.0f / 60.0f;
+    Loop->BeginPresentationFrame(1.0f, false);
+    Loop->AppendPresentation(events, {}, {}, {});
+    for (ui::EnemyOverlay* overlay : {Enemies, &other}) {
+      overlay->ReadEvents(*Loop, 1, Now);
+      overlay->Draw(*Loop, 1, *Camera, Now, 1.0f / 60.0f);
+    }
+    Ui.Update(1.0f / 60.0f);
+    otherUi.Update(1.0f / 60.0f);
+  }
+  void ExpectSamePanels(const ui::EnemyOverlay& other, std::initializer_list<int> enemies) const {
+    for (int enemy : enemies) {
+      const ui::EnemyOverlay::Panel* a = Enemies->PanelOf(enemy);
+      const ui::EnemyOverlay::Panel* b = other.PanelOf(enemy);
+      ASSERT_EQ(a == nullptr, b == nullptr) << enemy;
+      if (a != nullptr) ExpectSameShown(*a->Anchor, *b->Anchor, "enemy " + std::to_string(enemy));
+    }
   }
   bool PanelShown(int enemy) const {
     const ui::EnemyOverlay::Panel* panel = Enemies->PanelOf(enemy);
@@ -318,20 +355,6 @@ TEST_F(OverlayFrame, PanelsFramesAndNumbersBuiltAheadShowWhatOnesBuiltInTheFight
   EXPECT_EQ(Enemies->KeptFrames(0), ui::EnemyOverlay::FramesAhead);
   EXPECT_EQ(fresh.KeptFrames(0), 0);
   sim::SimWorld& world = Sim->World();
-  auto paint = [](platform::ui::Panel& panel) {
-    platform::OverlayFrame all;
-    panel.PaintOverlay(all, 1280, 720);
-    return velmora::testing::ItemsWhere(all, [](const platform::OverlayItem& item) {
-      return item.Path.find("enemy-overlay") != std::string::npos;
-    });
-  };
-  std::function<void(const platform::ui::Element&, const platform::ui::Element&, std::string)>
-      same = [&](const auto& a, const auto& b, std::string where) {
-        velmora::testing::ExpectSameElement(a, b, where);
-        ASSERT_EQ(a.ChildCount(), b.ChildCount()) << where;
-        for (std::size_t i = 0; i < a.ChildCount(); ++i)
-          same(a.Child(i), b.Child(i), where + "/" + std::to_string(i));
-      };
   int framesSeen = 0;
   for (int frame = 0; frame < 40; ++frame) {
     SCOPED_TRACE(frame);
@@ -345,33 +368,105 @@ TEST_F(OverlayFrame, PanelsFramesAndNumbersBuiltAheadShowWhatOnesBuiltInTheFight
     if (frame % 3 == 0) events.push_back(Hit(5, 7 + frame));
     if (frame % 5 == 1) events.push_back(Hit(6, 3));
     if (frame == 20) events.push_back(Hit(7, 12));
-    Now += 1.0f / 60.0f;
-    Loop->BeginPresentationFrame(1.0f, false);
-    Loop->AppendPresentation(events, {}, {}, {});
-    for (ui::EnemyOverlay* overlay : {Enemies, &fresh}) {
-      overlay->ReadEvents(*Loop, 1, Now);
-      overlay->Draw(*Loop, 1, *Camera, Now, 1.0f / 60.0f);
-    }
-    Ui.Update(1.0f / 60.0f);
-    freshUi.Update(1.0f / 60.0f);
-    for (int enemy : {5, 6, 7}) {
-      const ui::EnemyOverlay::Panel* a = Enemies->PanelOf(enemy);
-      const ui::EnemyOverlay::Panel* b = fresh.PanelOf(enemy);
-      ASSERT_EQ(a == nullptr, b == nullptr) << enemy;
-      if (a == nullptr) continue;
-      same(*a->Anchor, *b->Anchor, "enemy " + std::to_string(enemy));
-      for (const ui::StatusFrame* f : a->Frames) framesSeen += f != nullptr ? 1 : 0;
-    }
+    FrameBoth(fresh, freshUi, events);
+    ExpectSamePanels(fresh, {5, 6, 7});
+    for (int enemy : {5, 6, 7})
+      if (const ui::EnemyOverlay::Panel* a = Enemies->PanelOf(enemy))
+        for (const ui::StatusFrame* f : a->Frames) framesSeen += f != nullptr ? 1 : 0;
     const auto a = Enemies->Numbers().Live();
     const auto b = fresh.Numbers().Live();
     ASSERT_EQ(a.size(), b.size());
     for (std::size_t i = 0; i < a.size(); ++i)
-      same(*a[i]->View->Parent(), *b[i]->View->Parent(), "number " + std::to_string(i));
-    velmora::testing::ExpectSamePaint(paint(Ui), paint(freshUi));
+      ExpectSameShown(*a[i]->View->Parent(), *b[i]->View->Parent(), "number " + std::to_string(i));
+    velmora::testing::ExpectSamePaint(PaintOf(Ui, "enemy-overlay"),
+                                      PaintOf(freshUi, "enemy-overlay"));
   }
   EXPECT_TRUE(PanelShown(5));
   EXPECT_GT(framesSeen, 0);
   EXPECT_GT(Enemies->Numbers().Live().size(), 0u);
+  fresh.Teardown();
+  platform::Destroy(host);
+}
+
+// Bars wear the elite class by the enemy's standing whichever panel they
+// come from: an elite's panel taken by a plain runner after its death, and a
+// second elite's panel, against an overlay that built nothing ahead (whose
+// runner takes the dead elite's panel and whose second elite builds one).
+TEST_F(OverlayFrame, KeptPanelsOfEitherStandingShowWhatNewOnesWould) {
+  platform::ui::Panel freshUi{"Overlays", {.Mode = platform::ui::PanelScale::ConstantPixelSize}};
+  auto& host = platform::GameObject::Create("Fresh overlays");
+  auto& fresh = host.AddComponent<ui::EnemyOverlay>(nullptr, &ui::KitIcons::Statuses(), false);
+  fresh.Build(freshUi.Root());
+  sim::SimWorld& world = Sim->World();
+  const int first = world.SpawnEnemy(sim::EnemyKind::Bruiser, At(2, 1), {}).Id;
+  int second = -1;
+  for (int frame = 0; frame < 12; ++frame) {
+    SCOPED_TRACE(frame);
+    std::vector<sim::SimEvent> events;
+    world.Tick += 2;
+    if (frame == 0) events.push_back(Hit(first, 9));
+    if (frame == 3) {
+      world.FindEnemy(first)->Health = sim::SimScalar::Zero;
+      events.push_back(Event(SimEventType::EnemyDied, first, 0));
+    }
+    if (frame == 4) events.push_back(Hit(5, 4));
+    if (frame == 6) {
+      second = world.SpawnEnemy(sim::EnemyKind::Shielder, At(-2, 1), {}).Id;
+      events.push_back(Hit(second, 6));
+    }
+    FrameBoth(fresh, freshUi, events);
+    ExpectSamePanels(fresh, {first, 5, second});
+    velmora::testing::ExpectSamePaint(PaintOf(Ui, "enemy-overlay"),
+                                      PaintOf(freshUi, "enemy-overlay"));
+  }
+  ASSERT_TRUE(PanelShown(5) && PanelShown(second));
+  EXPECT_FALSE(Enemies->PanelOf(5)->Bar->HasClass("enemy-bar--elite"));
+  EXPECT_TRUE(Enemies->PanelOf(second)->Bar->HasClass("enemy-bar--elite"));
+  EXPECT_EQ(Enemies->PanelOf(first), nullptr);
+  fresh.Teardown();
+  platform::Destroy(host);
+}
+
+// Labels for the damage players take, built with the bars for every number
+// the merger holds, show what labels built at the hit would; a fight's hits
+// then add none to the layer.
+TEST_F(OverlayFrame, TakenNumbersBuiltAheadShowWhatOnesBuiltAtTheHitWould) {
+  platform::ui::Panel freshUi{"Overlays", {.Mode = platform::ui::PanelScale::ConstantPixelSize}};
+  auto& host = platform::GameObject::Create("Fresh bars");
+  auto& fresh = host.AddComponent<ui::PlayerBars>(nullptr, &ui::KitIcons::Statuses(), false);
+  fresh.Build(freshUi.Root());
+  const auto capacity = static_cast<std::size_t>(ui::DamageNumberMerger::Capacity);
+  EXPECT_EQ(Players->TakenLayer()->ChildCount(), capacity);
+  EXPECT_EQ(fresh.TakenLayer()->ChildCount(), 0u);
+  for (int frame = 0; frame < 60; ++frame) {
+    SCOPED_TRACE(frame);
+    std::vector<sim::SimEvent> events;
+    if (frame % 4 == 0) events.push_back(Event(SimEventType::PlayerHit, 1 + frame % 3, 5 + frame));
+    if (frame == 9) events.push_back(Event(SimEventType::HitCancelled, 4, 3));
+    if (frame == 17) {
+      events.push_back(Event(SimEventType::PlayerWardHit, 2, 3));
+      events.push_back(Event(SimEventType::PlayerHit, 2, 0));
+    }
+    Now += 1.0f / 30.0f;
+    Loop->BeginPresentationFrame(1.0f, false);
+    Loop->AppendPresentation(events, {}, {}, {});
+    for (ui::PlayerBars* bars : {Players, &fresh})
+      bars->Draw(*Loop, 1, *Camera, nullptr, nullptr, nullptr, Now, 1.0f / 30.0f, 1.0f / 30.0f);
+    Ui.Update(1.0f / 30.0f);
+    freshUi.Update(1.0f / 30.0f);
+    const auto a = Players->Taken().Live();
+    const auto b = fresh.Taken().Live();
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      const ui::PlayerBars::TakenView* x = Players->TakenViewOf(*a[i]);
+      const ui::PlayerBars::TakenView* y = fresh.TakenViewOf(*b[i]);
+      ASSERT_TRUE(x != nullptr && y != nullptr);
+      velmora::testing::ExpectSameElement(*x->Label, *y->Label, "taken " + std::to_string(i));
+    }
+    velmora::testing::ExpectSamePaint(PaintOf(Ui, "player-bars"), PaintOf(freshUi, "player-bars"));
+  }
+  EXPECT_GT(fresh.TakenLayer()->ChildCount(), 3u);
+  EXPECT_EQ(Players->TakenLayer()->ChildCount(), capacity);
   fresh.Teardown();
   platform::Destroy(host);
 }
