@@ -35,10 +35,15 @@ void SegmentBar::OnStyle() {
   MarkDirtyRepaint();
 }
 
+void SegmentBar::Reset() {
+  _shown = Shown{};
+  MarkDirtyRepaint();
+}
+
 void SegmentBar::SetSegments(int segments) {
   segments = std::max(segments, 1);
-  if (segments == _segments) return;
-  _segments = segments;
+  if (segments == _shown.Segments) return;
+  _shown.Segments = segments;
   MarkDirtyRepaint();
 }
 
@@ -51,9 +56,9 @@ bool SegmentBar::SetShare(float& stored, float value) {
   return true;
 }
 
-void SegmentBar::SetFill(float value) { SetShare(_fill, value); }
-void SegmentBar::SetGhost(float value) { SetShare(_ghost, value); }
-void SegmentBar::SetWard(float value) { SetShare(_ward, value); }
+void SegmentBar::SetFill(float value) { SetShare(_shown.Fill, value); }
+void SegmentBar::SetGhost(float value) { SetShare(_shown.Ghost, value); }
+void SegmentBar::SetWard(float value) { SetShare(_shown.Ward, value); }
 
 float SegmentBar::RangeFor(float health, float maxHealth, float ward) noexcept {
   return health + ward < maxHealth ? maxHealth : health + ward;
@@ -70,35 +75,36 @@ void SegmentBar::SetHealth(float health, float maxHealth, float ward, float ghos
   health = std::max(health, 0.0f);
   ward = std::max(ward, 0.0f);
   const float target = RangeFor(health, maxHealth, ward);
-  if (_range <= 0.0f || target >= _range)
-    _range = target;
+  if (_shown.Range <= 0.0f || target >= _shown.Range)
+    _shown.Range = target;
   else
-    _range = std::max(target, _range - RangeEasePerSecond * std::max(maxHealth, 1.0f) * deltaTime);
-  SetSegments(std::max(SegmentsFor(_range), 1));
-  const float r = std::max(_range, 1.0f);
+    _shown.Range =
+        std::max(target, _shown.Range - RangeEasePerSecond * std::max(maxHealth, 1.0f) * deltaTime);
+  SetSegments(std::max(SegmentsFor(_shown.Range), 1));
+  const float r = std::max(_shown.Range, 1.0f);
   SetFill(health / r);
   SetGhost(std::max(ghostHealth, 0.0f) / r);
   SetWard(ward / r);
-  if (ward > 0.0f) _wardShown = _ward;
+  if (ward > 0.0f) _shown.WardShown = _shown.Ward;
 }
 
 void SegmentBar::ShatterWard(float now) {
-  Shatter(now, _fill, _wardShown > 0.0f ? _wardShown : 0.3f);
+  Shatter(now, _shown.Fill, _shown.WardShown > 0.0f ? _shown.WardShown : 0.3f);
 }
 
 void SegmentBar::Shatter(float now, float from, float length) {
-  _shatterAt = now;
-  _now = now;
-  _shattering = true;
-  _shatterLength = std::clamp(length, 0.08f, 1.0f);
-  _shatterFrom = std::min(Clamp01(from), 1.0f - _shatterLength);
+  _shown.ShatterAt = now;
+  _shown.Now = now;
+  _shown.Shattering = true;
+  _shown.ShatterLength = std::clamp(length, 0.08f, 1.0f);
+  _shown.ShatterFrom = std::min(Clamp01(from), 1.0f - _shown.ShatterLength);
   MarkDirtyRepaint();
 }
 
 void SegmentBar::Tick(float now) {
-  if (!_shattering) return;
-  _now = now;
-  if (now - _shatterAt >= ShatterSeconds) _shattering = false;
+  if (!_shown.Shattering) return;
+  _shown.Now = now;
+  if (now - _shown.ShatterAt >= ShatterSeconds) _shown.Shattering = false;
   MarkDirtyRepaint();
 }
 
@@ -126,7 +132,7 @@ void SegmentBar::Draw(Painter& painter) {
     painter.FillColor = _frameColour;
     painter.Fill();
   }
-  const int n = _segments;
+  const int n = _shown.Segments;
   const float fn = static_cast<float>(n);
   const float innerW = w - 2.0f * _inset;
   const float s = (innerW - _gap * (fn - 1.0f)) / fn;
@@ -135,7 +141,7 @@ void SegmentBar::Draw(Painter& painter) {
   if (innerH <= 0.0f) return;
   const float t = y + _inset;
   const float l = x + _inset;
-  const int lit = static_cast<int>(std::ceil(std::max(_fill, _ghost) * fn - 0.0001f));
+  const int lit = static_cast<int>(std::ceil(std::max(_shown.Fill, _shown.Ghost) * fn - 0.0001f));
   // Under the segments, so it shows only in the gaps between lit ones.
   if (lit > 1)
     Box(painter, l, t, (s + _gap) * static_cast<float>(lit) - _gap, innerH, _dividerColour);
@@ -143,18 +149,18 @@ void SegmentBar::Draw(Painter& painter) {
     const float fi = static_cast<float>(i);
     const float gx = l + (s + _gap) * fi;
     Box(painter, gx, t, s, innerH, _emptyColour);
-    const float g = _ghost * fn - fi;
+    const float g = _shown.Ghost * fn - fi;
     if (g >= 0.0f) Box(painter, gx, t, s * std::min(g, 1.0f), innerH, _ghostColour);
-    const float f = _fill * fn - fi;
+    const float f = _shown.Fill * fn - fi;
     if (f >= 0.0f) Box(painter, gx, t, s * std::min(f, 1.0f), innerH, _fillColour);
-    if (_ward > 0.0f) {
-      const float a = Clamp01(_fill * fn - fi);
-      const float b = Clamp01(std::min(_fill + _ward, 1.0f) * fn - fi);
+    if (_shown.Ward > 0.0f) {
+      const float a = Clamp01(_shown.Fill * fn - fi);
+      const float b = Clamp01(std::min(_shown.Fill + _shown.Ward, 1.0f) * fn - fi);
       if (a < b) Box(painter, gx + s * a, t, s * (b - a), innerH, _wardColour);
     }
   }
-  if (!_shattering) return;
-  const float p = Clamp01((_now - _shatterAt) / ShatterSeconds);
+  if (!_shown.Shattering) return;
+  const float p = Clamp01((_shown.Now - _shown.ShatterAt) / ShatterSeconds);
   for (int j = 0; j < ShatterShards; ++j) {
     const float m = static_cast<float>(j % 3);
     const float fj = static_cast<float>(j);
@@ -162,7 +168,8 @@ void SegmentBar::Draw(Painter& painter) {
     const float drift = p * (5.0f * fj + 6.0f) * (j % 2 == 0 ? -1.0f : 1.0f);
     const float cx =
         l +
-        innerW * (_shatterFrom + (fj + 0.5f) / static_cast<float>(ShatterShards) * _shatterLength) +
+        innerW * (_shown.ShatterFrom +
+                  (fj + 0.5f) / static_cast<float>(ShatterShards) * _shown.ShatterLength) +
         drift;
     const float top = t - 2.0f * p * (3.0f * m + 4.0f) + 0.3f * innerH * p;
     Colour c = _wardColour;

@@ -20,18 +20,18 @@ class SegmentBar : public platform::ui::Element {
 
   SegmentBar();
 
-  int Segments() const noexcept { return _segments; }
+  int Segments() const noexcept { return _shown.Segments; }
   void SetSegments(int segments);
-  float Fill() const noexcept { return _fill; }
+  float Fill() const noexcept { return _shown.Fill; }
   void SetFill(float value);
-  float Ghost() const noexcept { return _ghost; }
+  float Ghost() const noexcept { return _shown.Ghost; }
   void SetGhost(float value);
-  float Ward() const noexcept { return _ward; }
+  float Ward() const noexcept { return _shown.Ward; }
   void SetWard(float value);
-  float Range() const noexcept { return _range; }
-  bool Shattering() const noexcept { return _shattering; }
-  float ShatterFrom() const noexcept { return _shatterFrom; }
-  float ShatterLength() const noexcept { return _shatterLength; }
+  float Range() const noexcept { return _shown.Range; }
+  bool Shattering() const noexcept { return _shown.Shattering; }
+  float ShatterFrom() const noexcept { return _shown.ShatterFrom; }
+  float ShatterLength() const noexcept { return _shown.ShatterLength; }
 
   void SetHealth(float health, float maxHealth, float ward, float ghostHealth, float deltaTime);
   static float RangeFor(float health, float maxHealth, float ward) noexcept;
@@ -42,6 +42,8 @@ class SegmentBar : public platform::ui::Element {
   void Shatter(float now, float from, float length);
   // Ends a burst once its time is up; repaints while it runs.
   void Tick(float now);
+  // Back to what a new bar shows, for a kept bar given to another owner.
+  void Reset();
 
   static void Box(platform::ui::Painter& painter, float x, float y, float w, float h,
                   Colour colour);
@@ -61,18 +63,22 @@ class SegmentBar : public platform::ui::Element {
   float _gap = 2.0f;
   float _inset = 2.0f;
   float _cut = 3.0f;
-  int _segments = 4;
-  float _fill = 1.0f;
-  float _ghost = 1.0f;
-  float _ward = 0.0f;
-  float _shatterAt = -std::numeric_limits<float>::infinity();
-  float _shatterFrom = 0.0f;
-  float _shatterLength = 0.0f;
-  bool _shattering = false;
-  float _range = 0.0f;
-  float _wardShown = 0.0f;
-  // The frame clock of the last Shatter or Tick, which the shards follow.
-  float _now = 0.0f;
+  // What the bar shows: a new bar's values until its owner sets them.
+  struct Shown {
+    int Segments = 4;
+    float Fill = 1.0f;
+    float Ghost = 1.0f;
+    float Ward = 0.0f;
+    float ShatterAt = -std::numeric_limits<float>::infinity();
+    float ShatterFrom = 0.0f;
+    float ShatterLength = 0.0f;
+    bool Shattering = false;
+    float Range = 0.0f;
+    float WardShown = 0.0f;
+    // The frame clock of the last Shatter or Tick, which the shards follow.
+    float Now = 0.0f;
+  };
+  Shown _shown;
 };
 
 }  // namespace ui

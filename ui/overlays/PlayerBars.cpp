@@ -73,6 +73,8 @@ PlayerBars::PlayerBars(game::SimRunner* runner, const StatusIcons* icons, bool a
   constexpr auto most = static_cast<std::size_t>(2 * sim::Tuning::MaxPlayers);
   for (std::vector<int>* ids : {&_stale, &_seen, &_effigySeen}) ids->reserve(most);
   _feet.reserve(most);
+  _effigyBars.reserve(most);
+  _keptEffigyBars.reserve(most);
 }
 
 PlayerBars::~PlayerBars() = default;
@@ -124,6 +126,7 @@ void PlayerBars::Teardown() {
   _reviveLayer = nullptr;
   _bars.clear();
   _effigyBars.clear();
+  _keptEffigyBars.clear();
   _revives.clear();
   _takenViews.clear();
   _taken.Clear();
@@ -135,8 +138,9 @@ const PlayerBars::Bar* PlayerBars::BarOf(int playerId) const {
 }
 
 const PlayerBars::Bar* PlayerBars::EffigyBarOf(int effigyId) const {
-  auto it = _effigyBars.find(effigyId);
-  return it == _effigyBars.end() ? nullptr : it->second.get();
+  for (const auto& [id, bar] : _effigyBars)
+    if (id == effigyId) return bar.get();
+  return nullptr;
 }
 
 const ReviveMarker* PlayerBars::MarkerOf(int playerId) const {
@@ -458,14 +462,30 @@ void PlayerBars::ShowChips(Bar& bar, const sim::PlayerState& player, const sim::
 }
 
 PlayerBars::Bar& PlayerBars::TakeEffigy(int effigyId) {
-  auto it = _effigyBars.find(effigyId);
-  if (it != _effigyBars.end()) return *it->second;
-  std::unique_ptr<Bar> bar = Build(nullptr, false);
-  bar->Root->AddClass("player-bar--effigy");
-  const auto before = static_cast<std::size_t>(_layer->IndexOf(*_takenLayer));
-  _layer->Insert(before, std::unique_ptr<Element>(bar->Root));
+  for (auto& [id, kept] : _effigyBars)
+    if (id == effigyId) return *kept;
+  std::unique_ptr<Bar> bar;
+  const auto before = [this] { return static_cast<std::size_t>(_layer->IndexOf(*_takenLayer)); };
+  if (_keptEffigyBars.empty()) {
+    bar = Build(nullptr, false);
+    bar->Root->AddClass("player-bar--effigy");
+    _layer->Insert(before(), std::unique_ptr<Element>(bar->Root));
+  } else {
+    // An ended effigy's bar, put back as a new one would stand: last of
+    // the bars, full, its buffs' chips after it.
+    bar = std::move(_keptEffigyBars.back());
+    _keptEffigyBars.pop_back();
+    bar->Ghost = 1.0f;
+    bar->Seen.fill(-1);
+    bar->Segments->Reset();
+    for (Element* e : {bar->Root, bar->Chips}) {
+      if (e == nullptr) continue;
+      std::unique_ptr<Element> owned = e->RemoveFromParent();
+      _layer->Insert(before(), std::move(owned));
+    }
+  }
   Bar& b = *bar;
-  _effigyBars.emplace(effigyId, std::move(bar));
+  _effigyBars.emplace_back(effigyId, std::move(bar));
   return b;
 }
 
@@ -495,17 +515,16 @@ void PlayerBars::DrawEffigyBars(const sim::SimWorld& world, int localId,
     bar.Segments->SetHealth(health, max, 0.0f, bar.Ghost * max, deltaTime);
     OverlayWrite::Opacity(*bar.Root, opacity, bar.Opacity);
   }
-  _stale.clear();
-  for (const auto& [id, bar] : _effigyBars)
-    if (std::find(_effigySeen.begin(), _effigySeen.end(), id) == _effigySeen.end())
-      _stale.push_back(id);
-  for (int id : _stale) {
-    auto it = _effigyBars.find(id);
-    Bar& bar = *it->second;
-    if (bar.Root->Parent() != nullptr) bar.Root->RemoveFromParent();
-    if (bar.Chips != nullptr && bar.Chips->Parent() != nullptr) bar.Chips->RemoveFromParent();
-    _effigyBars.erase(it);
-  }
+  // Ended effigies' bars are hidden and kept, in the layer.
+  std::erase_if(_effigyBars, [this](auto& entry) {
+    if (std::find(_effigySeen.begin(), _effigySeen.end(), entry.first) != _effigySeen.end())
+      return false;
+    Bar& bar = *entry.second;
+    OverlayWrite::Display(*bar.Root, false, bar.RootDisplay);
+    if (bar.Chips != nullptr) OverlayWrite::Display(*bar.Chips, false, bar.ChipsDisplay);
+    _keptEffigyBars.push_back(std::move(entry.second));
+    return true;
+  });
 }
 
 void PlayerBars::ShowEffigyBuffs(Bar& bar, const sim::SimWorld& world,

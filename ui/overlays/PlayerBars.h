@@ -196,7 +196,9 @@ class PlayerBars : public platform::Component {
   };
   std::unordered_map<int, NameView> _names;
   std::unordered_map<int, std::unique_ptr<ReviveMarker>> _revives;
-  std::unordered_map<int, std::unique_ptr<Bar>> _effigyBars;
+  // By effigy id; an ended effigy's bar is kept hidden for the next one.
+  std::vector<std::pair<int, std::unique_ptr<Bar>>> _effigyBars;
+  std::vector<std::unique_ptr<Bar>> _keptEffigyBars;
   std::vector<int> _effigySeen;
   std::vector<platform::Rect> _reviveBlockers;
   DamageNumberMerger _taken;

@@ -24,6 +24,7 @@
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BarrelSpot.h"
+#include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/PracticeState.h"
@@ -467,6 +468,60 @@ TEST_F(OverlayFrame, TakenNumbersBuiltAheadShowWhatOnesBuiltAtTheHitWould) {
   }
   EXPECT_GT(fresh.TakenLayer()->ChildCount(), 3u);
   EXPECT_EQ(Players->TakenLayer()->ChildCount(), capacity);
+  fresh.Teardown();
+  platform::Destroy(host);
+}
+
+// An ended effigy's bar is kept hidden, and the next effigy's bar is that
+// one put back: it shows what bars that never saw the first effigy build.
+TEST_F(OverlayFrame, AnEndedEffigysKeptBarShowsTheNextOneAsANewBarWould) {
+  sim::SimWorld& world = Sim->World();
+  const auto raise = [&](int id, sim::Vec2 at, int health) {
+    auto effigy = std::make_shared<sim::EffigyState>();
+    effigy->Id = id;
+    effigy->OwnerId = 2;
+    effigy->Position = at;
+    effigy->MaxHealth = sim::SimScalar(400);
+    effigy->Health = sim::SimScalar(health);
+    effigy->EndTick = world.Tick + 900;
+    world.Effigies.push_back(effigy);
+  };
+  raise(100, At(3, 0), 90);
+  for (int i = 0; i < 20; ++i) Frame();
+  const ui::PlayerBars::Bar* first = Players->EffigyBarOf(100);
+  ASSERT_NE(first, nullptr);
+  EXPECT_LT(first->Ghost, 1.0f);
+  const std::size_t children = Players->Layer()->ChildCount();
+  world.Effigies.clear();
+  Frame();
+  EXPECT_EQ(Players->EffigyBarOf(100), nullptr);
+  EXPECT_EQ(first->RootDisplay, 0);
+  EXPECT_EQ(Players->Layer()->ChildCount(), children);
+
+  platform::ui::Panel freshUi{"Overlays", {.Mode = platform::ui::PanelScale::ConstantPixelSize}};
+  auto& host = platform::GameObject::Create("Fresh bars");
+  auto& fresh = host.AddComponent<ui::PlayerBars>(nullptr, &ui::KitIcons::Statuses(), false);
+  fresh.Build(freshUi.Root());
+  raise(101, At(-2, 1), 300);
+  for (int frame = 0; frame < 8; ++frame) {
+    SCOPED_TRACE(frame);
+    if (frame == 4) world.Effigies.front()->Health = sim::SimScalar(150);
+    Now += 1.0f / 60.0f;
+    Loop->BeginPresentationFrame(1.0f, false);
+    Loop->AppendPresentation({}, {}, {}, {});
+    for (ui::PlayerBars* bars : {Players, &fresh})
+      bars->Draw(*Loop, 1, *Camera, nullptr, nullptr, nullptr, Now, 1.0f / 60.0f, 1.0f / 60.0f);
+    Ui.Update(1.0f / 60.0f);
+    freshUi.Update(1.0f / 60.0f);
+    const ui::PlayerBars::Bar* a = Players->EffigyBarOf(101);
+    const ui::PlayerBars::Bar* b = fresh.EffigyBarOf(101);
+    ASSERT_TRUE(a != nullptr && b != nullptr);
+    EXPECT_EQ(a, first);
+    EXPECT_EQ(a->Segments->Range(), b->Segments->Range());
+    EXPECT_EQ(a->Ghost, b->Ghost);
+    ExpectSameShown(*a->Root, *b->Root, "effigy bar");
+    velmora::testing::ExpectSamePaint(PaintOf(Ui, "player-bars"), PaintOf(freshUi, "player-bars"));
+  }
   fresh.Teardown();
   platform::Destroy(host);
 }
