@@ -26,6 +26,9 @@ namespace sim::HitSystem {
 
 namespace {
 
+// The enemies a crowded room holds at once, the most one shot's contacts list.
+constexpr std::size_t kContactRoom = 64;
+
 bool ShieldedAgainst(const EnemyState& enemy, Vec2 from) {
   return enemy.Shielded && ShieldBlocks(enemy, from);
 }
@@ -69,6 +72,9 @@ SimScalar ShieldArcSine() {
 void ProjectileContacts(const SimWorld& world, const EffectState& projectile,
                         std::vector<ProjectileContact>& contacts) {
   contacts.clear();
+  // A list lent out keeps its room, so once it holds a contact for every
+  // enemy of a crowded room no shot of a fight grows it.
+  contacts.reserve(std::max(kContactRoom, world.Enemies.size()));
   SimScalar length;
   const Vec2 direction = UnitMove(projectile, length);
   const Vec2 a = projectile.PreviousPosition;

@@ -178,6 +178,10 @@ bool InTrigger(const SimWorld& world, const EnemyState& e, const EnemyTarget& ta
 }
 
 std::span<const CollisionBody> StepBodies(SimWorld& world, int& count) {
+  // Room for the seats and every obstacle body a room's lists are sized for,
+  // so a fight whose obstacles come and go never regrows it.
+  const std::size_t room = world.Players.size() + EnemyNavigation::kRoomSolids;
+  if (world.StepBodyScratch.size() < room) world.StepBodyScratch.resize(room);
   return EnemyBodies::FillBodies(world, count, false, false, true);
 }
 

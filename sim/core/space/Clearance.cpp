@@ -262,7 +262,9 @@ struct EnemyNavigation::WallTiles {
 };
 
 EnemyNavigation::EnemyNavigation(bool playerSolids, bool countQueries)
-    : _playerSolids(playerSolids), _countQueries(countQueries) {}
+    : _playerSolids(playerSolids),
+      _countQueries(countQueries),
+      _laneLengths(std::make_unique<LaneLengthCache>()) {}
 
 EnemyNavigation::~EnemyNavigation() = default;
 
@@ -299,9 +301,7 @@ void EnemyNavigation::RefreshWallTiles() {
   _wallTiles->Build(_wallArray);
 }
 
-std::size_t EnemyNavigation::LaneLengthsCached() const {
-  return _laneLengths ? _laneLengths->Count : 0;
-}
+std::size_t EnemyNavigation::LaneLengthsCached() const { return _laneLengths->Count; }
 
 bool EnemyNavigation::ClearWithStart(Vec2 from, Vec2 to, SimScalar radius, bool clearStart) const {
   return ClearWithStartOf(from, to, radius, clearStart, true);
@@ -636,7 +636,6 @@ bool EnemyNavigation::SegmentCrossesBox(Vec2 from, Vec2 to, SimScalar dx, SimSca
 SimScalar EnemyNavigation::LaneLength(Vec2 to, SimScalar squared) {
   if (to.X == SimScalar::Zero) return SimMath::Abs(to.Y);
   if (to.Y == SimScalar::Zero) return SimMath::Abs(to.X);
-  if (!_laneLengths) _laneLengths = std::make_unique<LaneLengthCache>();
   LaneLengthCache& cache = *_laneLengths;
   const std::size_t slot = cache.Find(squared.Raw);
   if (cache.Used[slot] != 0) return cache.Lengths[slot];

@@ -110,6 +110,10 @@ class EnemyNavigation {
       _valid = false;
       _costsValid = false;
     }
+    // Sizes the lists for the nodes the room's walls and the solids and
+    // bodies it holds now may give, so the first detour of a fight builds
+    // without allocating.
+    void Reserve();
     void Add(Vec2 point, SimScalar radius);
     void Corners(const Obb& box, SimScalar radius);
     void Build(SimScalar radius);
@@ -212,7 +216,7 @@ class EnemyNavigation {
     Vec2 Origin() const { return _origin; }
     Vec2 PointOf(std::int32_t cell) const { return _points[static_cast<std::size_t>(cell)]; }
     bool Blocked(std::int32_t cell) const { return _blocked[static_cast<std::size_t>(cell)] != 0; }
-    // The graph made on the first detour; none before.
+    // The detour graph, made as the grid is sized; none before.
     const Visibility* Graph() const { return _visibility.get(); }
 
    private:
@@ -432,6 +436,7 @@ class EnemyNavigation {
   // Holds every one of those bounds; none without a solid or body.
   Box _solidsBound{};
   std::array<std::unique_ptr<Grid>, 8> _grids;
+  // Made with the navigation, so no lane test in a fight allocates it.
   struct LaneLengthCache;
   std::unique_ptr<LaneLengthCache> _laneLengths;
   // The walls by 2 m tiles, so a short lane reads the few walls near it.

@@ -224,6 +224,8 @@ void EnemyNavigation::Grid::Reserve(std::int32_t columns, std::int32_t rows) {
     field->SeedCells.Reserve(count);
     GrowTo(field->Planes, 2 * planeWords);
   }
+  if (!_visibility) _visibility = std::make_unique<Visibility>(_owner);
+  _visibility->Reserve();
   if (!_sight) _sight = std::make_unique<SightSweep>();
   _sight->Reserve(_owner->_wallArray.size(), kRoomSolids);
   _sightKnown.reserve(_sightAnswers.size() * static_cast<std::size_t>(count + rows));

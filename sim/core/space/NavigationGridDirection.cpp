@@ -38,7 +38,6 @@ std::int32_t EnemyNavigation::Grid::Project(Vec2 goal) const {
 
 Vec2 EnemyNavigation::Grid::Detour(Vec2 from, Vec2 goal, SimScalar range, bool sight) {
   UsedVisibility = true;
-  if (!_visibility) _visibility = std::make_unique<Visibility>(_owner);
   return _visibility->Direction(from, goal, Radius, range, sight);
 }
 

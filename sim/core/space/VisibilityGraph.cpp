@@ -35,19 +35,22 @@ void EnemyNavigation::Visibility::Corners(const Obb& box, SimScalar radius) {
   Add(box.Centre - along - across, radius);
 }
 
-void EnemyNavigation::Visibility::Build(SimScalar radius) {
-  _nodes.clear();
+void EnemyNavigation::Visibility::Reserve() {
   // Room for every node the walls, boxes and bodies may give, rounded up, so
   // a graph rebuilt as obstacles come and go keeps its lists instead of
   // growing them node by node.
   const std::size_t most = std::bit_ceil(4 * (_owner->_wallArray.size() + _owner->_boxes.size()) +
                                          12 * _owner->_circles.size());
-  if (_nodes.capacity() < most) {
-    _nodes.reserve(most);
-    _edges.resize(most * most);
-    _cost.resize(most);
-    _visited.resize(most);
-  }
+  if (_nodes.capacity() >= most) return;
+  _nodes.reserve(most);
+  _edges.resize(most * most);
+  _cost.resize(most);
+  _visited.resize(most);
+}
+
+void EnemyNavigation::Visibility::Build(SimScalar radius) {
+  _nodes.clear();
+  Reserve();
   const SimScalar two = 2;
   for (const Box& wall : _owner->_wallArray) {
     const Vec2 half = (wall.Max - wall.Min) / two;

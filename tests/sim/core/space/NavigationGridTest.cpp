@@ -317,6 +317,47 @@ TEST(EnemyNavigationGridTest, AGoalDeepInAWallFallsToTheVisibilityGraph) {
   ASSERT_NE(grid.Graph(), nullptr);
 }
 
+TEST(EnemyNavigationGridTest, TheDetourGraphIsSizedWithTheRoomAndAnswersAsAFreshOne) {
+  // A goal deep in a wall detours; the room holds a box and a body so the
+  // graph has nodes of every kind.
+  const std::vector<std::string> walled = {
+      "################", "#..............#", "#..............#", "#.....####.....#",
+      "#.....####.....#", "#.....####.....#", "#.....####.....#", "#..............#",
+      "#..............#", "################",
+  };
+  const std::vector<Obb> solids = {Obb(Vec2(D(3), D(2)), Vec2(D(1), D(0)), D(1), D(1))};
+  const std::vector<std::shared_ptr<EnemyState>> bodies = {nav_testing::Anvil(Vec2(D(12), D(7)))};
+  const Vec2 goal(D(8), D(5));
+  const Vec2 froms[] = {Vec2(D(3), D(5)), Vec2(D(13), D(2)), Vec2(D(12), D(4))};
+
+  EnemyNavigation reused;
+  // Another room first: the second one's graph must not carry anything of it.
+  reused.Refresh(TextRoom(kLRoom), {}, {});
+  for (const Vec2 from : froms) reused.For(kRadius).Direction(from, goal, SimScalar::Zero, false);
+  reused.Refresh(TextRoom(walled), bodies, solids);
+  EnemyNavigation::Grid& grid = reused.For(kRadius);
+  ASSERT_NE(grid.Graph(), nullptr);
+  const Vec2* storage = grid.Graph()->Nodes().data();
+
+  EnemyNavigation fresh;
+  fresh.Refresh(TextRoom(walled), bodies, solids);
+  EnemyNavigation::Grid& freshGrid = fresh.For(kRadius);
+  for (const Vec2 from : froms) {
+    SCOPED_TRACE(testing::Message() << "from " << from.X.Raw << ", " << from.Y.Raw);
+    const Vec2 direction = grid.Direction(from, goal, SimScalar::Zero, false);
+    EXPECT_TRUE(grid.UsedVisibility);
+    EXPECT_EQ(direction, freshGrid.Direction(from, goal, SimScalar::Zero, false));
+    const std::span<const Vec2> nodes = grid.Graph()->Nodes();
+    const std::span<const Vec2> freshNodes = freshGrid.Graph()->Nodes();
+    EXPECT_EQ(std::vector<Vec2>(nodes.begin(), nodes.end()),
+              std::vector<Vec2>(freshNodes.begin(), freshNodes.end()));
+    for (int n = 0; n < static_cast<int>(nodes.size()); ++n)
+      EXPECT_EQ(grid.Graph()->CostOf(n), freshGrid.Graph()->CostOf(n));
+  }
+  // The graph was built in the storage sized with the room.
+  EXPECT_EQ(grid.Graph()->Nodes().data(), storage);
+}
+
 TEST(EnemyNavigationGridTest, ARangeFieldWithNoCellFarEnoughEndsInTheGraph) {
   EnemyNavigation nav;
   nav.Refresh(TextRoom(kOpenRoom), {}, {});
