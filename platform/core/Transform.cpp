@@ -97,6 +97,11 @@ Transform& Transform::Root() noexcept {
   return *root;
 }
 
+void Transform::ReserveChildren(int count) {
+  const auto wanted = static_cast<std::size_t>(std::max(0, count));
+  if (_children.capacity() < wanted) _children.reserve(std::max(wanted, 2 * _children.capacity()));
+}
+
 Transform& Transform::Child(int index) const {
   if (index < 0 || index >= ChildCount())
     throw ArgumentError("'" + Name() + "' has no child " + std::to_string(index) + ".");

@@ -52,6 +52,9 @@ class Transform final : public Object {
   void SetParent(Transform* parent, bool keepWorld = true);
   Transform& Root() noexcept;
   int ChildCount() const noexcept { return static_cast<int>(_children.size()); }
+  // Room for `count` children, so a pool parking that many under this object
+  // grows nothing when they come back.
+  void ReserveChildren(int count);
   // Throws ArgumentError outside 0..ChildCount()-1.
   Transform& Child(int index) const;
   // A descendant by a path of child names separated by '/', inactive ones

@@ -564,6 +564,10 @@ void EnemySpawnReserve::KeepReadyRoom(Bucket& bucket) {
   const auto made = static_cast<std::size_t>(bucket.Made);
   if (bucket.Ready.capacity() < made)
     bucket.Ready.reserve(std::max(made, 2 * bucket.Ready.capacity()));
+  // ... and parks under the root again.
+  int madeInAll = 0;
+  for (const Bucket& each : _buckets) madeInAll += each.Made;
+  if (platform::Transform* root = _root.Get()) root->ReserveChildren(madeInAll);
 }
 
 void EnemySpawnReserve::Send(platform::GameObject& copy, int bucket) {

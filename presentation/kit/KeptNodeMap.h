@@ -3,6 +3,7 @@
 // so the live set of a view binding (effects, hazards) coming and going many
 // times a frame allocates nothing once it has reached its largest size. It
 // walks and finds as the std::map it holds; only the ways in and out differ.
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -27,6 +28,9 @@ class KeptNodeMap {
   bool empty() const noexcept { return _items.empty(); }
   // Nodes waiting for an insert.
   std::size_t Spare() const noexcept { return _spare.size(); }
+  // Room the spare list has: one for every node the map ever made, so all of
+  // them coming back at once (a room's views ending together) grows nothing.
+  std::size_t SpareRoom() const noexcept { return _spare.capacity(); }
 
   // The value at `key`, set to `value`; a new entry takes a kept node.
   void Put(const Key& key, Value value) {
@@ -36,6 +40,8 @@ class KeptNodeMap {
     }
     if (_spare.empty()) {
       _items.emplace(key, std::move(value));
+      if (_spare.capacity() < _items.size())
+        _spare.reserve(std::max(_items.size(), 2 * _spare.capacity()));
       return;
     }
     typename Map::node_type node = std::move(_spare.back());

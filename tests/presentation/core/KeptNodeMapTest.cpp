@@ -50,4 +50,18 @@ TEST(KeptNodeMap, ErasedEntriesReleaseTheirValuesAndServeTheNextIdsInKeyOrder) {
   EXPECT_TRUE(map.Items().empty());
 }
 
+TEST(KeptNodeMap, TheSpareListHasRoomForEveryNodeMadeSoAllComingBackGrowsNothing) {
+  KeptNodeMap<int, std::shared_ptr<int>> map;
+  for (int key = 0; key < 3; ++key) map.Put(key, std::make_shared<int>(key));
+  map.clear();
+  // Three kept nodes serve the first three, the next four are made beside them.
+  for (int key = 10; key < 17; ++key) map.Put(key, std::make_shared<int>(key));
+  EXPECT_EQ(map.Spare(), 0u);
+  EXPECT_GE(map.SpareRoom(), 7u);
+  const std::size_t room = map.SpareRoom();
+  map.clear();
+  EXPECT_EQ(map.Spare(), 7u);
+  EXPECT_EQ(map.SpareRoom(), room);
+}
+
 }  // namespace
