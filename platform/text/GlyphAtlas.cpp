@@ -1,7 +1,7 @@
 #include "platform/text/GlyphAtlas.h"
 
 #include <algorithm>
-#include <vector>
+#include <iterator>
 
 #include "platform/core/Errors.h"
 
@@ -14,9 +14,17 @@ constexpr int Padding = 1;
 std::uint64_t KeyOf(char32_t codePoint, bool bold) {
   return (static_cast<std::uint64_t>(codePoint) << 1) | (bold ? 1u : 0u);
 }
+constexpr char32_t GameCharacterList[] =
+    U" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`"
+    U"abcdefghijklmnopqrstuvwxyz{|}~"
+    U"\u00B7\u00B0\u2026\u2019\u2014\u00BB\uFFFD";
 }  // namespace
 
-GlyphAtlas::GlyphAtlas(std::shared_ptr<Font> regular, std::shared_ptr<Font> bold, int initialSize)
+const std::u32string_view GlyphAtlas::GameCharacters{GameCharacterList,
+                                                     std::size(GameCharacterList) - 1};
+
+GlyphAtlas::GlyphAtlas(std::shared_ptr<Font> regular, std::shared_ptr<Font> bold, int initialSize,
+                       AtlasFill fill)
     : _regular(std::move(regular)), _bold(std::move(bold)) {
   if (!_regular || !_bold) throw ArgumentError("glyph atlas needs a regular and a bold face");
   if (_regular->PixelSize() != _bold->PixelSize())
@@ -25,11 +33,15 @@ GlyphAtlas::GlyphAtlas(std::shared_ptr<Font> regular, std::shared_ptr<Font> bold
     throw ArgumentError("glyph atlas size must be 16 to " + std::to_string(MaxSize));
   _texture = std::make_shared<Texture2D>("GlyphAtlas", initialSize, initialSize, TextureFormat::R8);
   _texture->SetWrap(WrapMode::Clamp);
+  if (fill == AtlasFill::OnDemand) return;
+  _glyphs.reserve(2 * GameCharacters.size());
+  for (const bool weight : {false, true})
+    for (const char32_t c : GameCharacters) Get(c, weight);
 }
 
-std::shared_ptr<GlyphAtlas> GlyphAtlas::LoadDefault(int pixelSize) {
+std::shared_ptr<GlyphAtlas> GlyphAtlas::LoadDefault(int pixelSize, AtlasFill fill) {
   return std::make_shared<GlyphAtlas>(Font::Load(DefaultFontPath(false), pixelSize),
-                                      Font::Load(DefaultFontPath(true), pixelSize));
+                                      Font::Load(DefaultFontPath(true), pixelSize), 256, fill);
 }
 
 const Glyph& GlyphAtlas::Get(char32_t codePoint, bool bold) {
@@ -53,11 +65,11 @@ Glyph GlyphAtlas::Add(char32_t codePoint, bool bold) {
   if (glyph.Width == 0 || glyph.Height == 0) return glyph;
   Place(glyph.Width, glyph.Height, glyph.X, glyph.Y);
   // FreeType gives rows top first; the texture holds them bottom first.
-  std::vector<std::uint8_t> rows(_scratch.Coverage.size());
+  _rows.resize(_scratch.Coverage.size());
   for (int row = 0; row < glyph.Height; ++row)
     std::copy_n(_scratch.Coverage.begin() + row * glyph.Width, glyph.Width,
-                rows.begin() + (glyph.Height - 1 - row) * glyph.Width);
-  _texture->SetPixels(glyph.X, glyph.Y, glyph.Width, glyph.Height, rows.data());
+                _rows.begin() + (glyph.Height - 1 - row) * glyph.Width);
+  _texture->SetPixels(glyph.X, glyph.Y, glyph.Width, glyph.Height, _rows.data());
   return glyph;
 }
 

@@ -95,7 +95,7 @@ void Element::AddClass(std::string_view name) {
   // Built elements take a few classes, children and inline values each:
   // room for four up front spares the steps of growing one by one.
   if (_classes.capacity() == 0) _classes.reserve(4);
-  _classes.emplace_back(name);
+  _classes.push_back(InternClassName(name));
   MarkStyleDirty();
 }
 
@@ -445,6 +445,12 @@ void Element::Attach(Panel* panel) {
 
 void Element::OnPaint(std::function<void(Painter&)> paint) {
   _paint = std::move(paint);
+  // The triangles' storage comes with the painter, so an element first shown
+  // mid-fight (a status frame, a slot's glint) paints into room made with it.
+  if (_paint && !_mesh) {
+    _mesh = std::make_unique<MeshWriter>();
+    _mesh->Reserve(MeshWriter::FirstVertices, MeshWriter::FirstIndices, 1);
+  }
   MarkDirtyRepaint();
 }
 

@@ -75,7 +75,8 @@ class Element {
   const std::string& Name() const noexcept { return _name; }
   void SetName(std::string name);
 
-  const std::vector<std::string>& Classes() const noexcept { return _classes; }
+  // A copy, in the order added.
+  std::vector<std::string> Classes() const { return {_classes.begin(), _classes.end()}; }
   bool HasClass(std::string_view name) const noexcept;
   void AddClass(std::string_view name);
   void RemoveClass(std::string_view name);
@@ -218,7 +219,7 @@ class Element {
   void KeepInline(StyleDeclaration declaration);
 
   std::string _name;
-  std::vector<std::string> _classes;
+  std::vector<std::string_view> _classes;  // interned
   Element* _parent = nullptr;
   Panel* _panel = nullptr;
   std::vector<std::unique_ptr<Element>> _children;

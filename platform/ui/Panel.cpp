@@ -27,6 +27,29 @@ TextSettings SettingsFor(const Element& e, float width) {
   return settings;
 }
 
+// Working buffers lent to every panel in turn (panels lay out and paint one
+// after another on the thread that renders), so they grow to the largest
+// text or mesh once, not once in each panel: a pooled enemy panel showing a
+// shadowed number for the first time finds the room there.
+struct SharedScratch {
+  SharedScratch() {
+    // Room for a long text's glyphs with a blurred shadow's seventeen copies.
+    Glyphs.reserve(17 * 64);
+    MeshVertices.reserve(1024);
+    MeshIndices.reserve(3 * 1024);
+    Text.reserve(512);
+  }
+  std::vector<OverlayGlyph> Glyphs;
+  std::vector<OverlayVertex> MeshVertices;
+  std::vector<std::uint32_t> MeshIndices;
+  std::string Text;  // bold text wrapped in its tag
+};
+
+SharedScratch& Scratch() {
+  static thread_local SharedScratch scratch;
+  return scratch;
+}
+
 // Bold from the style is the rich text's bold.
 std::string_view TextOf(const Element& e, std::string& scratch) {
   if (!e.Resolved().Bold) return e.Text();
@@ -216,7 +239,7 @@ void Panel::LayOutPass(Vector2 size) {
           return m._measured;
         // Measuring lays the text out; the run is kept, and placing reuses it
         // when it wraps at the same width (zero and below: not at all).
-        LayOut(TextOf(e, _textScratch), SettingsFor(e, maxWidth), m._run);
+        LayOut(TextOf(e, Scratch().Text), SettingsFor(e, maxWidth), m._run);
         m._runSize = s.FontSize;
         m._runSpacing = s.LetterSpacing;
         m._runWidth = std::max(maxWidth, 0.0f);
@@ -228,7 +251,7 @@ void Panel::LayOutPass(Vector2 size) {
         return m._measured;
       },
       [this](const Element& e, float width, TextLayout& out) {
-        LayOut(TextOf(e, _textScratch), SettingsFor(e, width), out);
+        LayOut(TextOf(e, Scratch().Text), SettingsFor(e, width), out);
       },
       _changed);
   // A run's uv rectangles hold for the atlas's size when laid out; a pass
@@ -277,11 +300,16 @@ void Panel::LayOut(std::string_view text, const TextSettings& settings, TextLayo
   // a later text only ever takes the oldest slot's room.
   if (_runs.empty()) {
     _runs.resize(CachedRuns);
-    for (CachedRun& run : _runs) {
-      run.Text.reserve(CachedTextRoom);
-      run.Run.Reserve(TextLayout::GlyphRoom);
+    for (std::size_t i = 0; i < _runs.size(); ++i) {
+      const bool longRoom = i < LongTextRuns;
+      _runs[i].Text.reserve(longRoom ? ScratchLetters : CachedTextRoom);
+      _runs[i].Run.Reserve(longRoom ? LongTextGlyphs : TextLayout::GlyphRoom);
     }
   }
+  // The slot given up is the oldest with room for the text, or, when none
+  // has, the oldest of all: a long text (a reaction's coloured name, a
+  // tooltip) takes a slot made or grown for one rather than grow another.
+  CachedRun* oldestRoomy = nullptr;
   for (CachedRun& run : _runs) {
     if (run.Used != 0 && run.Key == key && run.Settings == settings && run.Text == text) {
       run.Used = _runClock;
@@ -289,9 +317,12 @@ void Panel::LayOut(std::string_view text, const TextSettings& settings, TextLayo
       return;
     }
     if (oldest == nullptr || run.Used < oldest->Used) oldest = &run;
+    if (run.Text.capacity() >= text.size() &&
+        (oldestRoomy == nullptr || run.Used < oldestRoomy->Used))
+      oldestRoomy = &run;
   }
   // An empty slot (never used) is the oldest of all.
-  CachedRun& slot = *oldest;
+  CachedRun& slot = oldestRoomy != nullptr ? *oldestRoomy : *oldest;
   slot.Key = key;
   slot.Used = _runClock;
   if (slot.Text.capacity() < text.size()) slot.Text.reserve(std::max(text.size(), CachedTextRoom));
@@ -482,6 +513,7 @@ void Panel::Paint(OverlayFrame& frame, Element& e, float opacity, float k,
   }
   if (e._paint) PaintMesh(frame, e, box, opacity, k);
   if (!e._text.empty() && !e._run.Glyphs.empty()) {
+    std::vector<OverlayGlyph>& glyphs = Scratch().Glyphs;
     const Rect content = e.ContentRect();
     float shift = 0.0f;
     if (e._runWidth <= 0.0f && s.TextAlignment != TextAlign::Left) {
@@ -491,19 +523,19 @@ void Panel::Paint(OverlayFrame& frame, Element& e, float opacity, float k,
     const Vector2 origin{content.X + shift, content.Y};
     const Rect textBox{content.X * k, content.Y * k, content.Width * k, content.Height * k};
     if (s.Shadow.Colour.a > 0.0f) {
-      PlaceShadow(e._run, s.Shadow, origin, opacity, k, _glyphs);
-      frame.AddText(_path, Atlas().Texture(), e._text, textBox, _glyphs);
+      PlaceShadow(e._run, s.Shadow, origin, opacity, k, glyphs);
+      frame.AddText(_path, Atlas().Texture(), e._text, textBox, glyphs);
     }
-    _glyphs.clear();
+    glyphs.clear();
     for (const PlacedGlyph& g : e._run.Glyphs) {
       const Color tint = g.Tint * s.TextColor;
-      _glyphs.push_back({.Min = (g.Min + origin) * k,
-                         .Max = (g.Max + origin) * k,
-                         .UvMin = g.UvMin,
-                         .UvMax = g.UvMax,
-                         .Tint = Faded(tint, opacity)});
+      glyphs.push_back({.Min = (g.Min + origin) * k,
+                        .Max = (g.Max + origin) * k,
+                        .UvMin = g.UvMin,
+                        .UvMax = g.UvMax,
+                        .Tint = Faded(tint, opacity)});
     }
-    frame.AddText(_path, Atlas().Texture(), e._text, textBox, _glyphs);
+    frame.AddText(_path, Atlas().Texture(), e._text, textBox, glyphs);
   }
   const Rect outerClip = frame.CurrentClip();
   if (e._clips) {
@@ -549,6 +581,8 @@ void Panel::PaintMesh(OverlayFrame& frame, Element& e, Rect box, float opacity, 
   const auto vertices = mesh.Vertices();
   const auto uvs = mesh.Uvs();
   const auto indices = mesh.Indices();
+  std::vector<OverlayVertex>& placed = Scratch().MeshVertices;
+  std::vector<std::uint32_t>& placedIndices = Scratch().MeshIndices;
   for (const MeshWriter::Section& section : mesh.Sections()) {
     if (section.IndexCount == 0) continue;
     TexturePtr picture;
@@ -556,23 +590,23 @@ void Panel::PaintMesh(OverlayFrame& frame, Element& e, Rect box, float opacity, 
       if (_images) picture = _images(section.Picture);
       if (!picture) continue;
     }
-    _meshVertices.clear();
+    placed.clear();
     for (std::uint32_t i = 0; i < section.VertexCount; ++i) {
       const std::size_t at = section.FirstVertex + i;
-      _meshVertices.push_back(
+      placed.push_back(
           {(vertices[at].Position + origin) * k, Faded(vertices[at].Tint, opacity), uvs[at]});
     }
     // A section's indices are counted from its first vertex.
-    _meshIndices.clear();
+    placedIndices.clear();
     for (std::size_t i = 0; i + 2 < section.IndexCount; i += 3) {
       const std::uint32_t a = indices[section.FirstIndex + i];
       const std::uint32_t b = indices[section.FirstIndex + i + 1];
       const std::uint32_t c = indices[section.FirstIndex + i + 2];
       const std::uint32_t lo = section.FirstVertex, hi = section.FirstVertex + section.VertexCount;
       if (a < lo || b < lo || c < lo || a >= hi || b >= hi || c >= hi) continue;
-      _meshIndices.insert(_meshIndices.end(), {a - lo, b - lo, c - lo});
+      placedIndices.insert(placedIndices.end(), {a - lo, b - lo, c - lo});
     }
-    if (!_meshIndices.empty()) frame.AddMesh(_path, box, _meshVertices, _meshIndices, picture);
+    if (!placedIndices.empty()) frame.AddMesh(_path, box, placed, placedIndices, picture);
   }
 }
 

@@ -176,7 +176,6 @@ class Panel final : public OverlaySource {
   std::vector<Element*> _restyled;
   std::vector<Element*> _started;
   std::vector<Element*> _noted;
-  std::string _textScratch;  // bold text wrapped in its tag, kept for its room
   // Texts laid out lately: one that comes back (a merged hit's total, a
   // timer's second) is copied, not laid out again. Forgotten (their room
   // kept) when the atlas grows, as the runs' uv rectangles then move.
@@ -194,6 +193,11 @@ class Panel final : public OverlaySource {
   // The scratch's room from the panel's making: longer than any text the
   // interface lays out.
   static constexpr std::size_t ScratchLetters = 512;
+  // Slots made with a long text's room: rich texts (every letter of a
+  // reaction's name in its own colour tag) run to a hundred letters and more
+  // for a few glyphs, and the first of them may come mid-fight.
+  static constexpr std::size_t LongTextRuns = 16;
+  static constexpr std::size_t LongTextGlyphs = 128;
   std::vector<CachedRun> _runs;
   TextScratch _layoutScratch;
   std::uint64_t _runClock = 0;
@@ -234,9 +238,6 @@ class Panel final : public OverlaySource {
   Element* _focus = nullptr;
   Vector2 _pointer{-1.0f};
   bool _pointerIn = false;
-  std::vector<OverlayGlyph> _glyphs;
-  std::vector<OverlayVertex> _meshVertices;
-  std::vector<std::uint32_t> _meshIndices;
   std::string _path;
   long _atlasArea = 0;
 };

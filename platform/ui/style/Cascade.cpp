@@ -1,6 +1,7 @@
 #include "platform/ui/style/Cascade.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/core/Log.h"
 #include "platform/ui/Element.h"
@@ -33,6 +34,31 @@ void Inherit(ResolvedStyle& style, const ResolvedStyle* parent) {
 // next.
 class Applier {
  public:
+  // Sizes the kept maps' room from a sheet the first time it is met (as its
+  // panel is built): a spare map for each rule that sets custom properties,
+  // with nodes for its properties and a few inherited or joined ones, so a
+  // state first shown mid-fight (a status frame's first frost, a slot's
+  // first flash) builds its map from that room.
+  void Prepare(Cascade::Sheets sheets) {
+    for (const auto& sheet : sheets) {
+      if (std::find(_prepared.begin(), _prepared.end(), sheet.get()) != _prepared.end()) continue;
+      _prepared.push_back(sheet.get());
+      if (_built.capacity() < KeptMaps) _built.reserve(KeptMaps);
+      for (const StyleRule& rule : sheet->Rules()) {
+        const auto customs = static_cast<std::size_t>(
+            std::count_if(rule.Declarations.begin(), rule.Declarations.end(),
+                          [](const StyleDeclaration& d) { return d.Property.starts_with("--"); }));
+        if (customs == 0) continue;
+        if (_built.size() < KeptMaps) {
+          Built& b = _built.emplace_back();
+          CustomPropertiesMemo::Reserve(b.Sheets, b.Declarations, 1, 1);
+        }
+        _spareMaps.push_back(std::make_shared<CustomProperties>());
+        for (std::size_t i = 0; i < customs + JoinedNodes; ++i) SpareNode();
+      }
+    }
+  }
+
   void Begin(ResolvedStyle& style, const Element& element, CustomPropertiesMemo& memo,
              std::uint64_t inlineVersion) {
     _style = &style;
@@ -81,10 +107,12 @@ class Applier {
       Remember(memo, base, sheets, kept->Map);
       return;
     }
-    _own = base ? std::make_shared<CustomProperties>(*base) : std::make_shared<CustomProperties>();
+    _own = TakeMap();
+    if (base)
+      for (const auto& [name, value] : *base) Put(name, value);
     _style->Custom = _own;
     for (const StyleDeclaration* d : _customs) {
-      (*_own)[d->Property] = d->Value;
+      Put(d->Property, d->Value);
       if (d->HasVar) _pending.push_back(d);
     }
     SubstituteCustom();
@@ -166,7 +194,8 @@ class Applier {
 
   const Built* FindBuilt(const std::shared_ptr<const CustomProperties>& base,
                          Cascade::Sheets sheets) const {
-    for (const Built& b : _built) {
+    for (std::size_t i = 0; i < _builtCount; ++i) {
+      const Built& b = _built[i];
       if (!std::equal(b.Declarations.begin(), b.Declarations.end(), _customs.begin(),
                       _customs.end()) ||
           !std::equal(b.Sheets.begin(), b.Sheets.end(), sheets.begin(), sheets.end(),
@@ -178,14 +207,64 @@ class Applier {
   }
 
   void Keep(const std::shared_ptr<const CustomProperties>& base, Cascade::Sheets sheets) {
-    if (_built.size() < KeptMaps) _built.emplace_back();
+    if (_builtCount < KeptMaps) {
+      if (_builtCount == _built.size()) _built.emplace_back();
+      ++_builtCount;
+    }
     Built& b = _built[_nextBuilt];
     _nextBuilt = (_nextBuilt + 1) % KeptMaps;
+    Recycle(std::move(b.Map));
     b.Base = base;
     CustomPropertiesMemo::Reserve(b.Sheets, b.Declarations, sheets.size(), _customs.size());
     b.Sheets.assign(sheets.begin(), sheets.end());
     b.Declarations.assign(_customs.begin(), _customs.end());
     b.Map = _own;
+  }
+
+  // Nodes whose strings hold a custom property's usual name and value.
+  static constexpr std::size_t NodeTextRoom = 32;
+  static constexpr std::size_t JoinedNodes = 4;
+
+  void SpareNode() {
+    std::string name, value;
+    name.reserve(NodeTextRoom);
+    value.reserve(NodeTextRoom);
+    CustomProperties holder;
+    _spareNodes.push_back(holder.extract(holder.emplace(std::move(name), std::move(value)).first));
+  }
+
+  std::shared_ptr<CustomProperties> TakeMap() {
+    if (_spareMaps.empty()) return std::make_shared<CustomProperties>();
+    std::shared_ptr<CustomProperties> map = std::move(_spareMaps.back());
+    _spareMaps.pop_back();
+    return map;
+  }
+
+  // Sets `name` in the map being built, in a spare node when one is left.
+  void Put(std::string_view name, std::string_view value) {
+    CustomProperties& map = *_own;
+    if (auto found = map.find(name); found != map.end()) {
+      found->second.assign(value);
+      return;
+    }
+    if (_spareNodes.empty()) {
+      map.emplace(name, value);
+      return;
+    }
+    CustomProperties::node_type node = std::move(_spareNodes.back());
+    _spareNodes.pop_back();
+    node.key().assign(name);
+    node.mapped().assign(value);
+    map.insert(std::move(node));
+  }
+
+  // A kept map given up that no element shows any more goes back to the
+  // spares, its nodes with it.
+  void Recycle(std::shared_ptr<const CustomProperties> map) {
+    if (!map || map.use_count() != 1) return;
+    auto own = std::const_pointer_cast<CustomProperties>(std::move(map));
+    while (!own->empty()) _spareNodes.push_back(own->extract(own->begin()));
+    _spareMaps.push_back(std::move(own));
   }
 
   void Warn(const StyleDeclaration& d) {
@@ -208,8 +287,12 @@ class Applier {
   std::string _error;
   bool _warned = false;
   bool _inlineCustom = false;
-  std::vector<Built> _built;
+  std::vector<Built> _built;  // the first _builtCount kept, the rest made ahead
+  std::size_t _builtCount = 0;
   std::size_t _nextBuilt = 0;
+  std::vector<const StyleSheet*> _prepared;
+  std::vector<std::shared_ptr<CustomProperties>> _spareMaps;
+  std::vector<CustomProperties::node_type> _spareNodes;
 };
 
 // Which transition, if any, property `def` takes under `style`.
@@ -327,6 +410,7 @@ void Cascade::Restyle(Element& element, Sheets sheets, bool force, std::vector<E
     static thread_local ResolvedStyle target;
     static thread_local Applier apply;
     target = fresh;
+    apply.Prepare(sheets);
     Inherit(target, element._parent != nullptr ? &element._parent->_resolved : nullptr);
     apply.Begin(target, element, element._custom, element._inlineVersion);
     for (const Match& m : matches)

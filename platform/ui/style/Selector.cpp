@@ -1,6 +1,8 @@
 #include "platform/ui/style/Selector.h"
 
 #include <algorithm>
+#include <mutex>
+#include <set>
 
 #include "platform/ui/Element.h"
 
@@ -32,6 +34,16 @@ bool MatchFrom(const Selector& selector, std::size_t index, const Element& eleme
 }
 
 }  // namespace
+
+std::string_view InternClassName(std::string_view name) {
+  // A set's strings never move, so the views handed out stay good.
+  static std::mutex guard;
+  static std::set<std::string, std::less<>> names;
+  const std::lock_guard<std::mutex> lock(guard);
+  auto found = names.find(name);
+  if (found == names.end()) found = names.emplace(name).first;
+  return *found;
+}
 
 bool CompoundSelector::Matches(const Element& element) const {
   if (!Type.empty() && Type != element.TypeName()) return false;
@@ -96,6 +108,7 @@ bool ParseSelector(std::string_view text, Selector& out, std::string& error) {
       }
       if (kind == '.') {
         part.Classes.emplace_back(word);
+        InternClassName(word);
         ++classes;
       } else if (kind == '#') {
         part.Name = word;

@@ -40,6 +40,12 @@ struct Selector {
   bool Matches(const Element& element) const;
 };
 
+// The one kept copy of a class name, for as long as the program runs: an
+// element holds its classes as these, so one turned on mid-fight (a pooled
+// enemy bar made elite) copies nothing. Every class a sheet's selectors
+// name is kept as the sheet is read.
+std::string_view InternClassName(std::string_view name);
+
 // False with a reason for text outside the subset.
 bool ParseSelector(std::string_view text, Selector& out, std::string& error);
 

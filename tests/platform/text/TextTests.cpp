@@ -64,6 +64,7 @@ class Atlas : public ::testing::Test {
 };
 
 TEST_F(Atlas, GlyphsAreAddedOnceOnDemandWithCoverage) {
+  atlas = GlyphAtlas::LoadDefault(24, AtlasFill::OnDemand);
   EXPECT_EQ(atlas->GlyphCount(), 0);
   const Glyph a = atlas->Get(U'A', false);
   const Glyph again = atlas->Get(U'A', false);
