@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/Errors.h"
 #include "platform/core/GameObject.h"
@@ -80,6 +82,56 @@ TEST_F(Atlas, GlyphsAreAddedOnceOnDemandWithCoverage) {
   EXPECT_GT(covered, a.Width);  // a letter, not a blank
   EXPECT_EQ(atlas->Get(U' ', false).Width, 0);
   EXPECT_GT(atlas->Get(U' ', false).Advance, 0.0f);
+}
+
+// A made atlas holds every character the game's texts use, in both weights,
+// so laying those texts out renders and grows nothing. Its glyphs are packed
+// in the baking's order rather than the texts', so their rectangles (and uv
+// rectangles) differ from an atlas filled on demand; what each holds, the
+// metrics and the placed quads are the same, so drawn text is the same.
+TEST(BakedAtlas, HoldsTheGameCharactersAndLaysTextOutAsOneFilledOnDemand) {
+  const auto baked = GlyphAtlas::LoadDefault(24);
+  const auto onDemand = GlyphAtlas::LoadDefault(24, AtlasFill::OnDemand);
+  EXPECT_EQ(baked->GlyphCount(), static_cast<int>(2 * GlyphAtlas::GameCharacters.size()));
+  const int width = baked->Texture()->Width(), height = baked->Texture()->Height();
+
+  const char* texts[] = {
+      "Frost Bolt 1234567890 ZAP!", "<b>PLASMA</b> x3 -12.5%",
+      "Mage \u00B7 Level 7",        "90\u00B0/s fan",
+      "Reconnecting\u2026",         "this ability\u2019s cooldown \u2014 Hub \u00BB Tree"};
+  TextSettings settings;
+  settings.Size = 18.0f;
+  for (const char* text : texts) {
+    const TextLayout a = LayOutText(*baked, text, settings);
+    const TextLayout b = LayOutText(*onDemand, text, settings);
+    EXPECT_EQ(a.Size, b.Size) << text;
+    ASSERT_EQ(a.Glyphs.size(), b.Glyphs.size()) << text;
+    for (std::size_t i = 0; i < a.Glyphs.size(); ++i) {
+      EXPECT_EQ(a.Glyphs[i].Min, b.Glyphs[i].Min) << text << " " << i;
+      EXPECT_EQ(a.Glyphs[i].Max, b.Glyphs[i].Max) << text << " " << i;
+    }
+  }
+  EXPECT_EQ(baked->GlyphCount(), static_cast<int>(2 * GlyphAtlas::GameCharacters.size()));
+  EXPECT_EQ(baked->Texture()->Width(), width);
+  EXPECT_EQ(baked->Texture()->Height(), height);
+
+  const auto coverage = [](const GlyphAtlas& atlas, const Glyph& g) {
+    std::vector<std::uint8_t> out;
+    const auto& pixels = atlas.Texture()->Pixels();
+    for (int y = g.Y; y < g.Y + g.Height; ++y)
+      for (int x = g.X; x < g.X + g.Width; ++x)
+        out.push_back(pixels[static_cast<std::size_t>(y * atlas.Texture()->Width() + x)]);
+    return out;
+  };
+  for (const bool bold : {false, true})
+    for (const char32_t c : GlyphAtlas::GameCharacters) {
+      const Glyph a = baked->Get(c, bold);
+      const Glyph b = onDemand->Get(c, bold);
+      EXPECT_EQ(std::tie(a.Width, a.Height, a.BearingX, a.BearingY, a.Advance),
+                std::tie(b.Width, b.Height, b.BearingX, b.BearingY, b.Advance))
+          << static_cast<unsigned>(c) << " " << bold;
+      EXPECT_EQ(coverage(*baked, a), coverage(*onDemand, b)) << static_cast<unsigned>(c);
+    }
 }
 
 TEST_F(Atlas, GrowingKeepsEveryGlyphWhereItWas) {

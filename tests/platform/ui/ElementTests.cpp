@@ -48,6 +48,21 @@ TEST_F(UiTest, ClassesAndFlags) {
   e.EnableClass("k-button--main", false);
   EXPECT_THAT(e.Classes(), ::testing::ElementsAre("k-button", "slot--cooling"));
 
+  // A name longer than a string's own room, given from a text that is gone
+  // by the time it is read, toggled off and on again, reads as given.
+  e.AddClass(std::string("enemy-bar--elite-") + "long");
+  e.RemoveClass("k-button");
+  e.ToggleClass("enemy-bar--elite-long");
+  e.ToggleClass(std::string(40, 'x'));
+  e.ToggleClass("enemy-bar--elite-long");
+  EXPECT_THAT(e.Classes(), ::testing::ElementsAre("slot--cooling", std::string(40, 'x'),
+                                                  "enemy-bar--elite-long"));
+  EXPECT_TRUE(e.HasClass("enemy-bar--elite-long"));
+  EXPECT_FALSE(e.HasClass("enemy-bar--elite"));
+  for (const std::string_view c : {"slot--cooling", "enemy-bar--elite-long"}) e.RemoveClass(c);
+  e.RemoveClass(std::string(40, 'x'));
+  e.AddClass("k-button");
+
   auto& child = Box(e, "child");
   EXPECT_TRUE(child.EnabledInHierarchy());
   e.SetEnabled(false);

@@ -180,6 +180,58 @@ TEST_F(UiTest, AMovedElementRebuildsItsCustomPropertiesOnlyForADifferentInherite
   EXPECT_EQ(*shape.Resolved().Custom, *fresh.Resolved().Custom);
 }
 
+// States first met late (a status frame's first frost, long after the panel
+// was built) and more states than the cascade keeps maps for, so early maps
+// are given up and their room built into others: every element reads the
+// custom properties a new panel's element in that state reads.
+TEST_F(UiTest, CustomMapsBuiltFromKeptRoomReadAsANewPanelsAcrossManyStates) {
+  std::string sheet =
+      ".hex { --shape-fill: #3a3630; --shape-cut: 4; }"
+      " .stacked > .hex { --shape-edge2: rgba(255, 243, 214, 0.85); }";
+  constexpr int Kinds = 300;  // past the kept maps
+  for (int k = 0; k < Kinds; ++k)
+    sheet += " .kind-" + std::to_string(k) + " > .hex { --shape-fill: #" +
+             std::to_string(100000 + k) + "; --shape-name: \"a-longer-name-for-kind-" +
+             std::to_string(k) + "\"; }";
+  Sheet(sheet);
+  auto& frame = Box(Root(), "frame");
+  auto& hex = Box(frame, "hex", {"hex"});
+  auto& other = Box(Box(Root(), "other"), "hex", {"hex"});
+  Ui.Update(0.0f);
+
+  auto same = [&](std::initializer_list<std::string_view> classes, const Element& kept) {
+    platform::ui::Panel fresh{"Fresh", {.Mode = PanelScale::ConstantPixelSize}};
+    fresh.AddStyleSheet(StyleSheet::Parse("test.uss", sheet));
+    auto& f = fresh.Root().Make<Element>("frame");
+    for (std::string_view c : classes) f.AddClass(c);
+    auto& h = f.Make<Element>("hex");
+    h.AddClass("hex");
+    fresh.Update(0.0f);
+    ASSERT_NE(kept.Resolved().Custom, nullptr);
+    EXPECT_EQ(*kept.Resolved().Custom, *h.Resolved().Custom);
+  };
+  // Forward through every kind, stacked every third, then back over the
+  // first ones, whose maps were given up on the way.
+  std::vector<int> order;
+  for (int k = 0; k < Kinds; ++k) order.push_back(k);
+  for (int k : {0, 1, 2, 150, 299, 3}) order.push_back(k);
+  int shown = -1;
+  for (int k : order) {
+    if (shown >= 0) frame.RemoveClass("kind-" + std::to_string(shown));
+    frame.AddClass("kind-" + std::to_string(k));
+    frame.EnableClass("stacked", k % 3 == 0);
+    shown = k;
+    Ui.Update(0.0f);
+    const std::string kind = "kind-" + std::to_string(k);
+    if (k % 3 == 0)
+      same({kind, "stacked"}, hex);
+    else
+      same({kind}, hex);
+    ASSERT_FALSE(HasFailure()) << kind;
+  }
+  same({}, other);
+}
+
 // Elements whose custom properties come from the same rules over the same
 // inherited map share one map, and an element back in a state it had before
 // finds that state's map again; each reads what a new element there would.
