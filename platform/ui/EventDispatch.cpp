@@ -36,8 +36,7 @@ void Report(const Element* element, const char* what) {
 
 void Panel::Dispatch(Event& event) {
   if (event.Target == nullptr || event.Target->_panel != this) return;
-  if (_dispatchDepth == _dispatchScratch.size())
-    _dispatchScratch.push_back(std::make_unique<DispatchScratch>());
+  if (_dispatchDepth == _dispatchScratch.size()) AddDispatchScratch();
   DispatchScratch& scratch = *_dispatchScratch[_dispatchDepth++];
   std::vector<Element*>& path = scratch.Path;  // target first
   path.clear();

@@ -98,7 +98,15 @@ Panel::Panel(std::string name, PanelSettings settings)
     : _name(std::move(name)), _settings(settings), _root(std::make_unique<Element>(_name)) {
   _root->Attach(this);
   _layoutScratch.Reserve(ScratchLetters);
+  _dispatching.reserve(4);
+  AddDispatchScratch();
   Overlays::Register(*this);
+}
+
+void Panel::AddDispatchScratch() {
+  auto& scratch = _dispatchScratch.emplace_back(std::make_unique<DispatchScratch>());
+  scratch->Path.reserve(DispatchRoom);
+  scratch->Ids.reserve(DispatchRoom);
 }
 
 Panel::~Panel() {

@@ -229,6 +229,11 @@ class Panel final : public OverlaySource {
     std::vector<int> Ids;
   };
   std::vector<std::unique_ptr<DispatchScratch>> _dispatchScratch;
+  // Made with room for a deep tree's path, the first with the panel, so the
+  // first event a fight sends (an element under the pointer leaving as its
+  // frame is taken down) finds it.
+  void AddDispatchScratch();
+  static constexpr std::size_t DispatchRoom = 32;
   std::size_t _dispatchDepth = 0;
   bool _keyNavigation = true;
   void HideTooltip();
