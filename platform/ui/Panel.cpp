@@ -314,10 +314,6 @@ void Panel::LayOut(std::string_view text, const TextSettings& settings, TextLayo
       _runs[i].Run.Reserve(longRoom ? LongTextGlyphs : TextLayout::GlyphRoom);
     }
   }
-  // The slot given up is the oldest with room for the text, or, when none
-  // has, the oldest of all: a long text (a reaction's coloured name, a
-  // tooltip) takes a slot made or grown for one rather than grow another.
-  CachedRun* oldestRoomy = nullptr;
   for (CachedRun& run : _runs) {
     if (run.Used != 0 && run.Key == key && run.Settings == settings && run.Text == text) {
       run.Used = _runClock;
@@ -325,12 +321,19 @@ void Panel::LayOut(std::string_view text, const TextSettings& settings, TextLayo
       return;
     }
     if (oldest == nullptr || run.Used < oldest->Used) oldest = &run;
-    if (run.Text.capacity() >= text.size() &&
-        (oldestRoomy == nullptr || run.Used < oldestRoomy->Used))
-      oldestRoomy = &run;
   }
-  // An empty slot (never used) is the oldest of all.
-  CachedRun& slot = oldestRoomy != nullptr ? *oldestRoomy : *oldest;
+  // An empty slot (never used) is the oldest of all. A text longer than its
+  // room takes the oldest slot that has room, when one has: a long text (a
+  // reaction's coloured name, a tooltip) goes to a slot made or grown for
+  // one rather than grow another.
+  if (oldest->Text.capacity() < text.size()) {
+    CachedRun* roomy = nullptr;
+    for (CachedRun& run : _runs)
+      if (run.Text.capacity() >= text.size() && (roomy == nullptr || run.Used < roomy->Used))
+        roomy = &run;
+    if (roomy != nullptr) oldest = roomy;
+  }
+  CachedRun& slot = *oldest;
   slot.Key = key;
   slot.Used = _runClock;
   if (slot.Text.capacity() < text.size()) slot.Text.reserve(std::max(text.size(), CachedTextRoom));

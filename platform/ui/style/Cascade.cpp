@@ -379,10 +379,18 @@ void Overlay(ResolvedStyle& style, const std::vector<ActiveTransition>& running)
   for (const ActiveTransition& t : running) WriteAnimated(*t.Property, style, Sample(t), t.Unit);
 }
 
+thread_local Applier apply;
+
 }  // namespace
 
 void Cascade::Restyle(Element& element, Sheets sheets, bool force, std::vector<Element*>& restyled,
                       std::vector<Element*>& animating) {
+  apply.Prepare(sheets);
+  RestyleTree(element, sheets, force, restyled, animating);
+}
+
+void Cascade::RestyleTree(Element& element, Sheets sheets, bool force,
+                          std::vector<Element*>& restyled, std::vector<Element*>& animating) {
   force = force || element._styleDirty;
   if (force) {
     static thread_local std::vector<Match> matches;
@@ -408,9 +416,7 @@ void Cascade::Restyle(Element& element, Sheets sheets, bool force, std::vector<E
     // allocates nothing.
     static const ResolvedStyle fresh;
     static thread_local ResolvedStyle target;
-    static thread_local Applier apply;
     target = fresh;
-    apply.Prepare(sheets);
     Inherit(target, element._parent != nullptr ? &element._parent->_resolved : nullptr);
     apply.Begin(target, element, element._custom, element._inlineVersion);
     for (const Match& m : matches)
@@ -434,7 +440,7 @@ void Cascade::Restyle(Element& element, Sheets sheets, bool force, std::vector<E
     restyled.push_back(&element);
     if (!element._transitions.empty()) animating.push_back(&element);
   }
-  for (auto& child : element._children) Restyle(*child, sheets, force, restyled, animating);
+  for (auto& child : element._children) RestyleTree(*child, sheets, force, restyled, animating);
 }
 
 bool Cascade::Advance(Element& element, float dt) {

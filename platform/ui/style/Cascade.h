@@ -62,6 +62,10 @@ class Cascade {
   static bool Advance(Element& element, float dt);
   // Whether a change of `property` under `style` would start a transition.
   static bool Transitions(const ResolvedStyle& style, const PropertyDef& property);
+
+ private:
+  static void RestyleTree(Element& element, Sheets sheets, bool force,
+                          std::vector<Element*>& restyled, std::vector<Element*>& animating);
 };
 
 }  // namespace platform::ui
