@@ -56,7 +56,11 @@ class RunTally {
   // One player; line 0 collects damage whose owner could not be found.
   class Line {
    public:
-    explicit Line(std::int32_t playerId) noexcept : PlayerId(playerId) {}
+    // A line is made with room for the parts a run's damage falls into (a
+    // mage's abilities by element and reaction: a few dozen), so a part
+    // first met in a fight's frame grows nothing.
+    static constexpr std::size_t PartRoom = 64;
+    explicit Line(std::int32_t playerId) : PlayerId(playerId) { _breakdown.reserve(PartRoom); }
 
     std::int32_t PlayerId = 0;
     float Damage = 0;  // the sum of every part's amount

@@ -113,6 +113,13 @@ class OverlayFrame {
  public:
   // Text room every slot is made with: the interface's longest (coloured words).
   static constexpr std::size_t TextRoom = 256;
+  // Glyph room the backends' screen frames are made with: above what a run's
+  // crowded frame shows (about 800 on a phone, 3,900 in the worst room), so a
+  // fight's first busier frame grows nothing. The stress sandbox's 28,000
+  // are reached in its first seconds.
+  static constexpr std::size_t ScreenGlyphRoom = 4096;
+
+  void ReserveGlyphs(std::size_t count) { _glyphs.reserve(count); }
 
   void Clear() noexcept;
   // Items added from now on carry the clip (a negative width: none).

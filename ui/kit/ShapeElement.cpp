@@ -17,8 +17,10 @@ using presentation::UiPalette;
 ShapeElement::ShapeElement(ShapeKind kind) : _kind(kind) {
   _points.reserve(8);
   // A shape is often first painted when a fight shows it (a meter's plate,
-  // a frame coming into view): its storage is made with it.
-  ReservePaint(platform::ui::MeshWriter::FirstVertices, platform::ui::MeshWriter::FirstIndices, 1);
+  // a frame coming into view): its storage is made with it, with room for
+  // the widest the interface paints (a slot's chamfered face filled and
+  // edged twice, 284 vertices) in its three layers.
+  ReservePaint(PaintVertexRoom, PaintVertexRoom * 3, 3);
   SetPicking(platform::ui::PickingMode::Ignore);
   AddClass("shape");
   OnPaint([this](Painter& p) { Draw(p); });

@@ -2,6 +2,7 @@
 // The one element that paints the game's vector outlines (frames, badges,
 // key caps, markers): a fill, an edge and an optional inset second edge,
 // coloured and sized by the sheets' "--shape-" properties.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +21,8 @@ class ShapeElement : public platform::ui::Element {
  public:
   // The width of a pointy-top regular hexagon per unit of height.
   static constexpr float HexWidthPerHeight = 0.8660254f;
+  // Paint room a shape is made with (vertices; three indices a vertex).
+  static constexpr std::size_t PaintVertexRoom = 320;
 
   explicit ShapeElement(ShapeKind kind);
 

@@ -35,6 +35,7 @@ Platform::Platform() {
   FreshProcess();
   Application::SetBatchMode(true);
   DevGui::Install();
+  _overlay.ReserveGlyphs(OverlayFrame::ScreenGlyphRoom);
   Capture::SetAudioOutput(
       {.Rate = Audio::Rate(), .Mode = Capture::SpeakerMode::Stereo, .Hold = [](bool) {}});
 }

@@ -750,6 +750,7 @@ bool GlRenderer::HasProgram(std::string_view shader) {
 
 GlRenderer::GlRenderer(std::string dir) : _state(std::make_unique<State>()) {
   State& s = *_state;
+  s.overlayFrame.ReserveGlyphs(OverlayFrame::ScreenGlyphRoom);
   s.lit = Link(dir, "Mesh.vert", "Lit.frag");
   s.ceremonial = Link(dir, "Mesh.vert", "Lit.frag", "CEREMONY");
   s.unlit = Link(dir, "Mesh.vert", "Unlit.frag");
