@@ -1,16 +1,20 @@
 // Starting or restoring a room's fight: the world builds the room's wave director
 // and the records its fight keeps.
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EffectState.h"
+#include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyDeliveryState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/HostileState.h"
 #include "sim/core/records/PendingHit.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/space/RoomGrid.h"
+#include "sim/core/space/RoomLayout.h"
 #include "sim/runs/FloorIntroRules.h"
 #include "sim/runs/waves/WaveDirector.h"
 
@@ -40,6 +44,27 @@ void SimWorld::KeepFightRecords() {
   Events.reserve(kTickEvents);
   RoomOutcomes.reserve(kTickEvents);
   PendingHits.reserve(kRoomShots);
+  EnemyAttackDecls.reserve(kRoomShots);
+  // One effigy stands per player, and the one it replaced may still be
+  // shown fading out while the next is summoned.
+  Spares.Effigies.Fill(2 * Players.size());
+
+  // The lists a fight's queries rent, nested at most this deep (a hit that
+  // spreads, inside a strike's own list).
+  constexpr std::size_t kNestedLists = 4;
+  // The busiest room's crowd is about a hundred bodies; the enemy lists of a
+  // query near a point or a spreading shock hold at most that many.
+  constexpr std::size_t kRoomCrowd = 128;
+  Query.Enemies.Keep(kNestedLists, kRoomCrowd);
+  // A boss's markings list points up to one per open cell of the room's grid
+  // (a pour's candidates), and a lava eruption orders every grate by id.
+  std::size_t cells = 0;
+  if (Run != nullptr && Run->Layout != nullptr && Run->Layout->Grid != nullptr)
+    cells = static_cast<std::size_t>(Run->Layout->Grid->Rows * Run->Layout->Grid->Columns);
+  Query.Points.Keep(kNestedLists, std::max(cells, kRoomHazards));
+  Query.Ids.Keep(kNestedLists, std::max(Grates.size(), kRoomHazards));
+  // A boss's walk steers round the living players and the room's obstacles.
+  Query.BossBodies.reserve(Players.size() + kRoomBodies + 4);
 }
 
 WaveDirector& SimWorld::StartRoom(int room, std::span<const Vec2> spawnPoints, int floor,

@@ -99,7 +99,7 @@ void Summon(SimWorld& world, PlayerState& caster, int slot, const AbilityDef& de
 
   const SimScalar area = sheet.Value(StatId::Area, 1, context);
   const SimScalar health = fraction * caster.MaxHealth;
-  auto made = std::make_shared<EffigyState>();
+  std::shared_ptr<EffigyState> made = world.Spares.Effigies.Take();
   EffigyState& effigy = *made;
   effigy.Id = world.NextId();
   effigy.OwnerId = id;
@@ -161,6 +161,7 @@ void End(SimWorld& world, EffigyState& effigy, EndReason reason, bool burst) {
   world.Emit(ended, nullptr, retired);
   if (shatters) QueueBurst(world, *retired);
   if (burst) Entomb(world, *retired);
+  world.Spares.Effigies.Give(std::move(retired));
 }
 
 void QueuePulse(SimWorld& world, const EffigyState& effigy, SimScalar radius, SimScalar damage) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sim/combat/WardenShelters.h"
+#include "sim/core/ListPool.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimRandom.h"
@@ -126,7 +127,9 @@ void Erupt(SimWorld& world, int tier) {
   const int warning = Tuning::Ticks(Tuning::Tier(Tuning::Table(Tuning::LavaWarning), tier));
   const int life = Tuning::Ticks(Tuning::LavaLiveSeconds);
   const SimScalar damage = Tuning::LavaBaseDps * FloorScale(world) * Tuning::BurnTickInterval;
-  std::vector<int> order(static_cast<std::size_t>(n));
+  ListPool<int>::Lease orderList(world.Query.Ids);
+  std::vector<int>& order = *orderList;
+  order.resize(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) order[static_cast<std::size_t>(i)] = i;
   const int lit = (n + 1) / 2;
   for (int i = 0; i < lit; ++i) {

@@ -72,7 +72,8 @@ void SteerOrb(SimWorld& world, EffectState& orb, SimScalar dt) {
   if ((world.Tick - orb.StartTick) % kReplanTicks == 0)
     orb.Direction = SeekPack(world, orb, heading, rate);
   if (orb.Direction == Vec2::Zero) return;
-  orb.Velocity = Turning::TurnToward(heading, orb.Direction, rate * dt) * orb.Speed;
+  orb.Velocity =
+      Turning::TurnToward(world.Query.Turns, heading, orb.Direction, rate * dt) * orb.Speed;
 }
 
 Vec2 SeekPack(const SimWorld& world, const EffectState& orb, Vec2 heading, SimScalar rate) {

@@ -318,8 +318,8 @@ void AdvanceFireDance(SimWorld& world, EffectState& wave) {
   const SimScalar inner =
       wave.Radius + (wave.Length * SimScalar(SimMath::Clamp(d - 1, 0, kSweepTicks))) / kSweepTicks;
   const SimScalar half(FireDanceArcDegrees / 2);
-  const Vec2 left = Turning::Rotate(wave.Direction, -half);
-  const Vec2 right = Turning::Rotate(wave.Direction, half);
+  const Vec2 left = Turning::Rotate(world.Query.Turns, wave.Direction, -half);
+  const Vec2 right = Turning::Rotate(world.Query.Turns, wave.Direction, half);
   const SimScalar edgeCosine = Vec2::Dot(left, wave.Direction);
   for (const DamageTargets::Target& target : DamageTargets::Within(world, wave.Position, outer)) {
     if (wave.HitEnemies.Contains(target.Id)) continue;

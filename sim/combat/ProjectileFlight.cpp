@@ -70,9 +70,9 @@ void SteerBolt(const SimWorld& world, EffectState& bolt, SimScalar time) {
     bolt.HomingTargetId = 0;
     return;
   }
-  bolt.Direction =
-      Turning::TurnToward(bolt.Direction, (target->Position - bolt.Position).Normalized(),
-                          SimScalar(HomingDegreesPerSecond) * time);
+  bolt.Direction = Turning::TurnToward(world.Query.Turns, bolt.Direction,
+                                       (target->Position - bolt.Position).Normalized(),
+                                       SimScalar(HomingDegreesPerSecond) * time);
 }
 
 bool HomingCandidate(const EffectState& bolt, const EnemyState& enemy, SimScalar reach,

@@ -27,15 +27,6 @@ constexpr int kMaxNodes = 2 + 4 * kMaxShelves;  // start, goal, four corners per
 constexpr SimScalar kNearlyTouching = SimScalar::FromRaw(4294967);  // about 0.001
 constexpr SimScalar kGoalMargin = SimScalar::FromRaw(257698032);    // 0.06
 constexpr SimScalar kCornerMargin = SimScalar::FromRaw(343597376);  // 0.08
-constexpr std::size_t kBarrelCapacity = 12;
-
-struct ShelfCache {
-  std::vector<Obb> Shelves;
-  bool Built = false;
-  Vec2 Seat{};
-  int Mask = 0;
-  RackFootprint Footprint = nullptr;
-};
 
 struct RouteCache {
   std::array<Vec2, kMaxNodes> Points{};
@@ -44,62 +35,13 @@ struct RouteCache {
   std::array<bool, kMaxNodes> Visited{};
 };
 
-std::vector<Obb>& WithService() {
-  thread_local std::vector<Obb> withService;
-  return withService;
-}
-
-ShelfCache& Shelf() {
-  thread_local ShelfCache cache;
-  return cache;
-}
-
-// The world's barrel list and the positions it was made from: the bodies
-// are a function of the solid spots' positions alone, and the list is asked
-// for many times a tick while they stay the same.
-struct BarrelMemo {
-  std::vector<Vec2> Positions;
-  std::vector<Obb> Bodies;
-};
-
-BarrelMemo& Memo() {
-  thread_local BarrelMemo memo = [] {
-    BarrelMemo made;
-    made.Positions.reserve(kBarrelCapacity);
-    made.Bodies.reserve(kBarrelCapacity);
-    return made;
-  }();
-  return memo;
-}
-
-// Created on first use only.
-RouteCache& Route() {
-  thread_local std::unique_ptr<RouteCache> route;
-  if (!route) route = std::make_unique<RouteCache>();
-  return *route;
-}
-
 }  // namespace
 
-namespace detail {
-
-std::vector<Obb>& ClearedBarrels() {
-  thread_local std::vector<Obb> barrels = [] {
-    std::vector<Obb> list;
-    list.reserve(kBarrelCapacity);
-    return list;
-  }();
-  barrels.clear();
-  return barrels;
-}
-
-}  // namespace detail
-
-std::span<const Obb> Live(std::span<const Obb> base, const std::optional<Box>& serviceBox) {
+std::span<const Obb> Live(std::span<const Obb> base, const std::optional<Box>& serviceBox,
+                          std::vector<Obb>& list) {
   if (!serviceBox) return base;
   const Box& box = *serviceBox;
   const Vec2 half = (box.Max - box.Min) / SimScalar(2);
-  std::vector<Obb>& list = WithService();
   list.clear();
   list.insert(list.end(), base.begin(), base.end());
   list.push_back(Obb(box.Min + half, Vec2(1, 0), half.X, half.Y));
@@ -117,7 +59,7 @@ std::span<const Obb> Live(const SimWorld& world, std::span<const Obb> base) {
     }
   }
   if (!world.Run) return base;
-  return Live(base, world.Run->PostClearServiceBox());
+  return Live(base, world.Run->PostClearServiceBox(), world.Query.Solids.WithService);
 }
 
 std::span<const Obb> EnemySolids(const SimWorld& world, std::span<const Obb> shelves) {
@@ -132,30 +74,31 @@ std::span<const Obb> Shelves(const SimWorld& world) {
 }
 
 std::span<const Obb> Barrels(const SimWorld& world) {
-  BarrelMemo& memo = Memo();
-  const std::size_t held = memo.Positions.size();
+  SolidLists& lists = world.Query.Solids;
+  const std::size_t held = lists.BarrelAt.size();
   std::size_t k = 0;
   bool same = true;
   for (const BarrelSpot& spot : world.BarrelSpots) {
     if (!spot.Solid()) continue;
-    if (k == held || memo.Positions[k] != spot.Position) {
+    if (k == held || lists.BarrelAt[k] != spot.Position) {
       same = false;
       break;
     }
     ++k;
   }
-  if (same && k == held) return memo.Bodies;
-  memo.Positions.clear();
-  memo.Bodies.clear();
+  if (same && k == held) return lists.BarrelBodies;
+  lists.BarrelAt.clear();
+  lists.BarrelBodies.clear();
   for (const BarrelSpot& spot : world.BarrelSpots) {
     if (!spot.Solid()) continue;
-    memo.Positions.push_back(spot.Position);
-    memo.Bodies.push_back(Demolition::Body(spot.Position));
+    lists.BarrelAt.push_back(spot.Position);
+    lists.BarrelBodies.push_back(Demolition::Body(spot.Position));
   }
-  return memo.Bodies;
+  return lists.BarrelBodies;
 }
 
-std::span<const Obb> Shelves(const std::array<bool, HoundState::RackCount>& standing, Vec2 seat,
+std::span<const Obb> Shelves(SolidLists& lists,
+                             const std::array<bool, HoundState::RackCount>& standing, Vec2 seat,
                              RackFootprint footprint) {
   int mask = 0;
   int n = 0;
@@ -165,21 +108,21 @@ std::span<const Obb> Shelves(const std::array<bool, HoundState::RackCount>& stan
     ++n;
   }
   if (n == 0) return Empty;
-  ShelfCache& cache = Shelf();
-  if (cache.Built && cache.Mask == mask && cache.Seat == seat && cache.Footprint == footprint)
-    return cache.Shelves;
+  if (lists.ShelvesBuilt && lists.ShelfMask == mask && lists.ShelfSeat == seat &&
+      lists.ShelfFootprint == footprint)
+    return lists.Shelves;
   // A new array, made before the old one is let go, so a caller can tell a
   // rebuilt list by its address.
   std::vector<Obb> fresh;
   fresh.reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < kMaxShelves; ++i)
     if ((mask & (1 << i)) != 0) fresh.push_back(footprint(seat, i));
-  cache.Shelves = std::move(fresh);
-  cache.Built = true;
-  cache.Seat = seat;
-  cache.Mask = mask;
-  cache.Footprint = footprint;
-  return cache.Shelves;
+  lists.Shelves = std::move(fresh);
+  lists.ShelvesBuilt = true;
+  lists.ShelfSeat = seat;
+  lists.ShelfMask = mask;
+  lists.ShelfFootprint = footprint;
+  return lists.Shelves;
 }
 
 void EjectFromService(SimWorld& world, std::span<const Obb> base) {
@@ -187,7 +130,8 @@ void EjectFromService(SimWorld& world, std::span<const Obb> base) {
   const std::optional<Box> box = world.Run->PostClearServiceBox();
   if (!box) return;
   const RoomPoints* arena = world.Run->Arena.get();
-  EjectFromService(world, *box, Live(base, box), arena != nullptr ? &arena->PlayerSpawn : nullptr);
+  EjectFromService(world, *box, Live(base, box, world.Query.Solids.WithService),
+                   arena != nullptr ? &arena->PlayerSpawn : nullptr);
 }
 
 void EjectFromService(SimWorld& world, Box box, std::span<const Obb> solids,
@@ -250,7 +194,7 @@ Vec2 AroundShelves(const RoomShape& room, std::span<const Obb> shelves, Vec2 fro
   const Vec2 target = Collision::PushOutOfWalls(room, goal, radius + kGoalMargin, shelves);
   if (Clear(room, from, target, radius, shelves)) return target;
 
-  RouteCache& route = Route();
+  RouteCache route;
   const int n = 2 + 4 * static_cast<int>(shelves.size());
   route.Points[0] = from;
   route.Points[1] = target;

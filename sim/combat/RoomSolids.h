@@ -4,9 +4,9 @@
 // oriented boxes for the collision calls, plus the service-box ejection and a
 // small route finder around the shelves.
 //
-// The lists returned are per-thread caches: a list stays valid only until the
-// next call of the same function on the same thread, and callers only read it.
-// Simulations stepped on different threads never share them.
+// The lists returned are kept in the world's query scratch (or in the lists
+// a world-less caller passes in): a list stays valid only until the next call
+// of the same function on the same world, and callers only read it.
 //
 // The shelves and rime walls of a boss fight come through the fight's hooks;
 // a caller with a list of its own passes it in as the base.
@@ -15,6 +15,7 @@
 #include <span>
 #include <vector>
 
+#include "sim/core/QueryScratch.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
@@ -32,7 +33,9 @@ inline constexpr std::span<const Obb> Empty{};
 // The base list (barrels when the world has barrel spots, else the shelves of
 // a Library Hound fight, else the rime walls), followed by the service box
 // when one is placed. Without a box the base list itself comes back.
-std::span<const Obb> Live(std::span<const Obb> base, const std::optional<Box>& serviceBox);
+// The list with the box is made in list.
+std::span<const Obb> Live(std::span<const Obb> base, const std::optional<Box>& serviceBox,
+                          std::vector<Obb>& list);
 // The same with the run's post-clear service box, if the world has a run.
 // While the world has barrel spots the standing barrels replace base; an
 // empty base stands for the world's standing shelves.
@@ -48,22 +51,18 @@ std::span<const Obb> Shelves(const SimWorld& world);
 // The footprint of shelf stack i around the boss seat.
 using RackFootprint = Obb (*)(Vec2 seat, int index);
 
-// The footprints of the standing stacks in stack order; Empty when none
-// stands. The same array comes back while the standing set and the seat stay
-// the same.
-std::span<const Obb> Shelves(const std::array<bool, HoundState::RackCount>& standing, Vec2 seat,
+// The footprints of the standing stacks in stack order, kept in lists;
+// Empty when none stands. The same array comes back while the standing set
+// and the seat stay the same.
+std::span<const Obb> Shelves(SolidLists& lists,
+                             const std::array<bool, HoundState::RackCount>& standing, Vec2 seat,
                              RackFootprint footprint);
 
-namespace detail {
-// The cleared per-thread barrel list.
-std::vector<Obb>& ClearedBarrels();
-}  // namespace detail
-
-// The bodies of the spots that hold a barrel, in spot order. A spot has
-// Position and Solid(); bodyOf gives a barrel's body at a position.
+// The bodies of the spots that hold a barrel, in spot order, made in list. A
+// spot has Position and Solid(); bodyOf gives a barrel's body at a position.
 template <class Spot, class BodyOf>
-std::span<const Obb> Barrels(std::span<const Spot> spots, BodyOf bodyOf) {
-  std::vector<Obb>& list = detail::ClearedBarrels();
+std::span<const Obb> Barrels(std::span<const Spot> spots, BodyOf bodyOf, std::vector<Obb>& list) {
+  list.clear();
   for (const Spot& spot : spots)
     if (spot.Solid()) list.push_back(bodyOf(spot.Position));
   return list;

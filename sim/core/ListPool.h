@@ -2,6 +2,7 @@
 // Lists lent out and taken back, so code that may run inside itself (a hit
 // that spreads, a death that explodes) still reuses storage instead of
 // allocating a fresh list each time.
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,14 @@ class ListPool {
     std::vector<T> list = std::move(_free.back());
     _free.pop_back();
     return list;
+  }
+
+  // Holds at least `lists` free lists, each with room for `room` items, so
+  // that a fight's first renters, nested as deep as `lists`, take storage
+  // made ahead instead of allocating.
+  void Keep(std::size_t lists, std::size_t room) {
+    if (_free.size() < lists) _free.resize(lists);
+    for (std::vector<T>& list : _free) list.reserve(room);
   }
 
   // Empties the list, keeping its storage for the next renter.

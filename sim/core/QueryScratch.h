@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "sim/core/ListPool.h"
+#include "sim/core/Shapes.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"
+#include "sim/core/Turning.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/catalogs/BossEnums.h"
 #include "sim/core/records/CollisionBody.h"
@@ -40,6 +42,30 @@ std::vector<T> ReservedList(std::size_t count) {
   return list;
 }
 
+// The room's solids that come and go, as the collision calls take them:
+// each list is remade by the call that hands it out and read until that call
+// comes again. Each is a function of the world's state alone, so what it
+// holds never changes a result.
+struct SolidLists {
+  static constexpr std::size_t BarrelRoom = 12;
+  // The live solids with the run's service box after them.
+  std::vector<Obb> WithService{};
+  // The barrels of a list of spots.
+  std::vector<Obb> Barrels = ReservedList<Obb>(BarrelRoom);
+  // The world's barrel bodies and the solid spots' positions they came from.
+  std::vector<Vec2> BarrelAt = ReservedList<Vec2>(BarrelRoom);
+  std::vector<Obb> BarrelBodies = ReservedList<Obb>(BarrelRoom);
+  // The standing shelf stacks and what they were made from.
+  std::vector<Obb> Shelves{};
+  bool ShelvesBuilt = false;
+  Vec2 ShelfSeat{};
+  int ShelfMask = 0;
+  Obb (*ShelfFootprint)(Vec2 seat, int index) = nullptr;
+  // The Lich's standing rime walls.
+  std::vector<Obb> RimeWalls{};
+  bool RimeWallsBuilt = false;
+};
+
 struct QueryScratch {
   // Only valid within the call that filled them; the lists own nothing.
   std::vector<std::tuple<EnemyState*, int, SimScalar>> MeteorTargets{};
@@ -54,6 +80,8 @@ struct QueryScratch {
   std::vector<CollisionBody> MeteorBlockers{};
   std::vector<CollisionBody> MoveBodies = std::vector<CollisionBody>(8);
   std::vector<CollisionBody> MoveObstacles = std::vector<CollisionBody>(4);
+  // A boss's walk: the living players first, then the obstacles in the room.
+  std::vector<CollisionBody> BossBodies = std::vector<CollisionBody>(8);
   std::array<SimScalar, 3> Fractions{};
   std::array<int, 3> Recipients{};
   std::vector<ReactedState> Reacted = std::vector<ReactedState>(16);
@@ -80,6 +108,11 @@ struct QueryScratch {
   std::shared_ptr<const RoomShape> ArenaRoom{};
   Vec2 ArenaSeat{};
   std::optional<RoomShape> Arena{};
+  // Remade by the solids' queries, which read a const world.
+  mutable SolidLists Solids{};
+  // The sines and cosines of the angles a tick turns by, asked for by
+  // steering that reads a const world too.
+  mutable Turning::TurnCache Turns{};
 
   QueryScratch() = default;
   QueryScratch(const QueryScratch&) = delete;

@@ -96,6 +96,7 @@ void SimWorld::SpareRecords::Reclaim() {
   Hostiles.Reclaim();
   Hazards.Reclaim();
   Deliveries.Reclaim();
+  Effigies.Reclaim();
 }
 
 SimWorld::SimWorld(std::shared_ptr<const RoomShape> room, int seed)

@@ -99,6 +99,7 @@ class SimWorld {
     RecordPool<HostileState> Hostiles;
     RecordPool<HazardState> Hazards;
     RecordPool<EnemyDeliveryState> Deliveries;
+    RecordPool<EffigyState> Effigies;
     // Keeps what views let go of since the last tick, once each tick.
     void Reclaim();
   } Spares;

@@ -11,41 +11,35 @@ namespace {
 
 constexpr SimScalar kHalfTurn = 180;
 
-struct Turn {
-  std::int64_t Degrees = 0;
-  SimScalar Cos;
-  SimScalar Sin;
-};
+using Turn = TurnCache::Turn;
 
 Turn TurnOf(SimScalar degrees) {
   const SimScalar radians = degrees * SimMath::Pi / kHalfTurn;
   return Turn{degrees.Raw, SimMath::Cos(radians), SimMath::Sin(radians)};
 }
 
-// The turn limits and the full block turn come back call after call, so the
-// sine and cosine of recent angles are kept; a pure function of the angle, so
-// nothing depends on what the table holds.
-const Turn& Cached(SimScalar degrees) {
-  constexpr std::size_t kSlots = 16;
-  thread_local std::array<Turn, kSlots> slots = [] {
-    std::array<Turn, kSlots> filled{};
-    filled.fill(TurnOf(SimScalar::Zero));
-    return filled;
-  }();
-  const auto bits = static_cast<std::uint64_t>(degrees.Raw);
-  Turn& slot = slots[((bits >> 32) ^ (bits >> 20) ^ bits) % kSlots];
-  if (slot.Degrees != degrees.Raw) slot = TurnOf(degrees);
-  return slot;
-}
-
-}  // namespace
-
-Vec2 Rotate(Vec2 direction, SimScalar degrees) {
-  const Turn& turn = Cached(degrees);
+Vec2 Rotated(Vec2 direction, const Turn& turn) {
   const SimScalar c = turn.Cos;
   const SimScalar s = turn.Sin;
   return Vec2(direction.X * c - direction.Y * s, direction.X * s + direction.Y * c);
 }
+
+}  // namespace
+
+TurnCache::TurnCache() { _slots.fill(TurnOf(SimScalar::Zero)); }
+
+const Turn& TurnCache::Of(SimScalar degrees) {
+  const auto bits = static_cast<std::uint64_t>(degrees.Raw);
+  Turn& slot = _slots[((bits >> 32) ^ (bits >> 20) ^ bits) % kSlots];
+  if (slot.Degrees != degrees.Raw) slot = TurnOf(degrees);
+  return slot;
+}
+
+Vec2 Rotate(TurnCache& cache, Vec2 direction, SimScalar degrees) {
+  return Rotated(direction, cache.Of(degrees));
+}
+
+Vec2 Rotate(Vec2 direction, SimScalar degrees) { return Rotated(direction, TurnOf(degrees)); }
 
 namespace {
 
@@ -66,20 +60,33 @@ SimScalar ClampedDegrees(SimScalar turn, SimScalar limit) {
 
 }  // namespace
 
-Vec2 TurnToward(Vec2 from, Vec2 to, SimScalar maxDegrees) {
+namespace {
+
+// from turned toward to by rotate. Facing to already, as bodies mostly are:
+// Atan2(0, dot) is 0 for a dot not below 0 and a limit not below 0 keeps a
+// turn of 0, so the rotation by 0 needs neither the angle nor a cache.
+template <class RotateBy>
+Vec2 Toward(Vec2 from, Vec2 to, SimScalar maxDegrees, RotateBy rotate) {
   const SimScalar cross = from.X * to.Y - from.Y * to.X;
   const SimScalar dot = Vec2::Dot(from, to);
-  // Facing to already, as bodies mostly are: Atan2(0, dot) is 0 for a dot
-  // not below 0 and a limit not below 0 keeps a turn of 0, so the rotation
-  // by 0 needs neither the angle nor the table.
   if (cross == SimScalar::Zero && dot >= SimScalar::Zero && maxDegrees >= SimScalar::Zero) {
     static const Turn none = TurnOf(SimScalar::Zero);
-    return Vec2(from.X * none.Cos - from.Y * none.Sin, from.X * none.Sin + from.Y * none.Cos)
-        .Normalized();
+    return Rotated(from, none).Normalized();
   }
   const SimScalar radians = SimMath::Atan2(cross, dot);
   const SimScalar degrees = ClampedDegrees(radians * kHalfTurn, maxDegrees);
-  return Rotate(from, degrees).Normalized();
+  return rotate(from, degrees).Normalized();
+}
+
+}  // namespace
+
+Vec2 TurnToward(TurnCache& cache, Vec2 from, Vec2 to, SimScalar maxDegrees) {
+  return Toward(from, to, maxDegrees,
+                [&cache](Vec2 d, SimScalar degrees) { return Rotate(cache, d, degrees); });
+}
+
+Vec2 TurnToward(Vec2 from, Vec2 to, SimScalar maxDegrees) {
+  return Toward(from, to, maxDegrees, [](Vec2 d, SimScalar degrees) { return Rotate(d, degrees); });
 }
 
 }  // namespace sim::Turning

@@ -53,7 +53,7 @@ bool AimCharge(SimWorld& world, EnemyState& e) {
   if (target.IsNone()) return false;
   const Vec2 toward = (target.Position - e.AttackOrigin).Normalized();
   if (toward == Vec2::Zero) return false;
-  e.AttackDirection = Turning::TurnToward(e.AttackDirection, toward,
+  e.AttackDirection = Turning::TurnToward(world.Query.Turns, e.AttackDirection, toward,
                                           Tuning::ChargeAimTurnRate * Tuning::TickSeconds);
   EnemyBodies::UpdateChargeEndpoint(world, e);
   return true;

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "sim/core/ListPool.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/EffigyState.h"
+#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HostileState.h"
 #include "sim/core/records/RoomSpec.h"
@@ -118,6 +122,34 @@ TEST(SimWorldStartRoom, AStartedRoomKeepsItsFightsRecordsAheadAndNoMore) {
   EXPECT_EQ(world.Spares.Effects.Kept(), effects);
   EXPECT_EQ(world.Spares.Hostiles.Kept(), shots);
   EXPECT_EQ(world.Events.data(), events);  // the list kept its storage
+}
+
+// The lists a fight's queries rent and the effigies it summons are made with
+// the room too: as many lists as the queries nest, each with room for a
+// crowd, and two effigies a player (one standing, one still shown fading).
+TEST(SimWorldStartRoom, AStartedRoomKeepsItsQueriesListsAndEffigiesAhead) {
+  SimWorld world(nullptr, 8);
+  world.AddPlayer(Vec2(0, 0), AbilityId::None, AbilityId::None);
+  world.AddPlayer(Vec2(2, 0), AbilityId::None, AbilityId::None);
+  world.Grates.assign(80, Vec2(1, 1));
+  world.StartRoom(1, kPoints, 1, RoomSpec(), false);
+  EXPECT_EQ(world.Spares.Effigies.Kept(), 4u);
+  EXPECT_GE(world.EnemyAttackDecls.capacity(), 64u);
+  EXPECT_GE(world.Query.BossBodies.capacity(), 2u + 16u + 4u);
+  {
+    // Four nested renters of each kind take lists with room already made.
+    std::deque<ListPool<Vec2>::Lease> points;
+    std::deque<ListPool<int>::Lease> ids;
+    std::deque<ListPool<EnemyState*>::Lease> enemies;
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_GE(points.emplace_back(world.Query.Points)->capacity(), 64u);
+      EXPECT_GE(ids.emplace_back(world.Query.Ids)->capacity(), 80u);  // every grate
+      EXPECT_GE(enemies.emplace_back(world.Query.Enemies)->capacity(), 128u);
+    }
+  }
+  // A second room keeps what the first made.
+  world.StartRoom(2, kPoints, 1, RoomSpec(), false);
+  EXPECT_EQ(world.Spares.Effigies.Kept(), 4u);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ std::span<const Obb> Shelves(const SimWorld& w) {
   std::array<bool, HoundState::RackCount> standing{};
   for (int i = 0; i < HoundState::RackCount; ++i)
     standing[static_cast<std::size_t>(i)] = BossRules::StackStanding(s, i, w.Tick);
-  return RoomSolids::Shelves(standing, s.Seat, HoundRules::RackFootprint);
+  return RoomSolids::Shelves(w.Query.Solids, standing, s.Seat, HoundRules::RackFootprint);
 }
 
 SimScalar StopRange(const BossState& s) {
@@ -57,12 +57,6 @@ SimScalar SignedDegrees(Vec2 facing, Vec2 toward) {
 }
 
 }  // namespace
-
-// One per thread, so worlds stepped on different threads never share it.
-std::vector<CollisionBody>& Scratch() {
-  thread_local std::vector<CollisionBody> scratch(8);
-  return scratch;
-}
 
 void Tick(SimWorld& w, BossState& s, EnemyState& body) {
   const int t = w.Tick;
@@ -161,7 +155,7 @@ bool WalkCone(SimWorld& w, BossState& s, EnemyState& body, Vec2 goal, SimScalar 
   const SimScalar reachThisTick = effective * Tuning::TickSeconds;
   const SimScalar step = SimMath::Min(dist, reachThisTick);
 
-  std::vector<CollisionBody>& bodies = Scratch();
+  std::vector<CollisionBody>& bodies = w.Query.BossBodies;
   int players = 0;
   int obstacles = 0;
   for (const auto& p : w.Players)
@@ -169,7 +163,7 @@ bool WalkCone(SimWorld& w, BossState& s, EnemyState& body, Vec2 goal, SimScalar 
   for (const auto& e : w.Enemies)
     if (e->Alive() && EnemyKinds::IsObstacle(e->Kind)) ++obstacles;
   const std::size_t needed = static_cast<std::size_t>(players + obstacles + 4);
-  if (bodies.size() < needed) bodies = std::vector<CollisionBody>(needed);
+  if (bodies.size() < needed) bodies.resize(needed);
   int n = 0;
   for (const auto& p : w.Players)
     if (p->Alive())

@@ -2,11 +2,9 @@
 // Walks an element boss's body between attacks: whom it hunts, where it heads,
 // steering round walls, the limited turn, Chase/Idle labels, and the blocked
 // and stuck detection that ends in a seat step.
-#include <vector>
 
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
-#include "sim/core/records/CollisionBody.h"
 
 namespace sim {
 class SimWorld;
@@ -20,9 +18,6 @@ namespace sim::BossMovement {
 
 inline constexpr SimScalar BlockedSlack = SimScalar::FromRaw(4294967);  // about 0.001
 inline constexpr SimScalar SeatArrive = SimScalar(1);
-
-// Collision bodies reused by every step; grown only when a step needs more.
-std::vector<CollisionBody>& Scratch();
 
 void Tick(SimWorld& w, BossState& s, EnemyState& body);
 bool CanMove(const BossState& s, int tick, const BossDef& def);

@@ -130,6 +130,11 @@ BossState& Begin(SimWorld& w, EnemyKind kind, int floor, Vec2 seat, int encounte
   state->Seat = seat;
   state->Pillars = pillars;
   state->Phase = BossPhase::Rising;
+  // The most marks an attack lays at once: a slag pour's per living player.
+  const auto& pours = Tuning::SlagPourCountTier;
+  state->Marks.reserve(std::max<std::size_t>(
+      16,
+      w.Players.size() * static_cast<std::size_t>(*std::max_element(pours.begin(), pours.end()))));
   Enter(w, *state, StateId(AiStage::RiftOpening), d);
   w.Boss = std::move(state);
   Emit(w, SimEventType::BossRising, 0, seat, 0, SimScalar(d) / SimScalar(30));

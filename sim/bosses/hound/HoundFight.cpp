@@ -86,7 +86,7 @@ std::span<const Obb> Shelves(const SimWorld& world) {
   std::array<bool, HoundState::RackCount> standing{};
   for (int i = 0; i < HoundState::RackCount; ++i)
     standing[static_cast<std::size_t>(i)] = BossRules::StackStanding(boss, i, world.Tick);
-  return RoomSolids::Shelves(standing, boss.Seat, HoundRules::RackFootprint);
+  return RoomSolids::Shelves(world.Query.Solids, standing, boss.Seat, HoundRules::RackFootprint);
 }
 
 }  // namespace

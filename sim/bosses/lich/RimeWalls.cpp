@@ -44,13 +44,11 @@ Capsule BlastOf(const RimeWall& wall) {
 
 // Rebuilt only when the standing walls change, so callers can keep the span
 // for the tick.
-thread_local std::vector<Obb> Cache;
-thread_local bool CacheBuilt = false;
-
-bool CacheMatches(const std::vector<RimeWall>& walls) {
-  if (!CacheBuilt || Cache.size() != walls.size()) return false;
+bool CacheMatches(const SolidLists& lists, const std::vector<RimeWall>& walls) {
+  const std::vector<Obb>& kept = lists.RimeWalls;
+  if (!lists.RimeWallsBuilt || kept.size() != walls.size()) return false;
   for (std::size_t i = 0; i < walls.size(); ++i)
-    if (Cache[i].Centre != walls[i].Centre || Cache[i].Axis != walls[i].Axis) return false;
+    if (kept[i].Centre != walls[i].Centre || kept[i].Axis != walls[i].Axis) return false;
   return true;
 }
 
@@ -124,15 +122,14 @@ std::span<const Obb> Live(const SimWorld& w) {
   if (w.Boss == nullptr || w.Boss->Kind != EnemyKind::CatacombBoss) return {};
   const std::vector<RimeWall>& walls = w.Boss->Lich.Walls;
   if (walls.empty()) return {};
-  if (CacheMatches(walls)) return Cache;
-  std::vector<Obb> fresh;
-  fresh.reserve(walls.size());
+  SolidLists& lists = w.Query.Solids;
+  if (CacheMatches(lists, walls)) return lists.RimeWalls;
+  lists.RimeWalls.clear();
   for (const RimeWall& wall : walls)
-    fresh.emplace_back(wall.Centre, wall.Axis, Tuning::LichWallLength / SimScalar(2),
-                       Tuning::LichWallThickness / SimScalar(2));
-  Cache = std::move(fresh);
-  CacheBuilt = true;
-  return Cache;
+    lists.RimeWalls.emplace_back(wall.Centre, wall.Axis, Tuning::LichWallLength / SimScalar(2),
+                                 Tuning::LichWallThickness / SimScalar(2));
+  lists.RimeWallsBuilt = true;
+  return lists.RimeWalls;
 }
 
 Vec2 Clear(const RoomShape& room, Vec2 at, std::span<const Obb> solids) {

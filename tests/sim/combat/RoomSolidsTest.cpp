@@ -3,11 +3,9 @@
 
 #include <array>
 #include <cstdint>
-#include <latch>
 #include <memory>
 #include <optional>
 #include <span>
-#include <thread>
 #include <vector>
 
 #include "sim/combat/Demolition.h"
@@ -71,11 +69,12 @@ std::shared_ptr<const RoomShape> Walls(std::vector<Box> walls) {
 
 TEST(RoomSolids, LiveAppendsTheServiceBoxAfterTheBase) {
   const std::array<Obb, 2> base = {TestBarrel(Vec2(5, 5)), TestBarrel(Vec2(7, 5))};
-  EXPECT_EQ(RoomSolids::Live(base, std::nullopt).data(), base.data());
+  std::vector<Obb> list;
+  EXPECT_EQ(RoomSolids::Live(base, std::nullopt, list).data(), base.data());
 
   // Half of an odd raw size truncates.
   const Box box(Vec2(2, 2), Vec2(Raw(5 * kOne + 1), 4));
-  const std::span<const Obb> live = RoomSolids::Live(base, box);
+  const std::span<const Obb> live = RoomSolids::Live(base, box, list);
   ASSERT_EQ(live.size(), 3u);
   EXPECT_TRUE(SameObb(live[0], base[0]));
   EXPECT_TRUE(SameObb(live[1], base[1]));
@@ -85,46 +84,49 @@ TEST(RoomSolids, LiveAppendsTheServiceBoxAfterTheBase) {
   EXPECT_EQ(live[2].HalfWidth.Raw, kOne);
 
   // The list is reused: the same array on the next call.
-  const std::span<const Obb> again = RoomSolids::Live(RoomSolids::Empty, box);
+  const std::span<const Obb> again = RoomSolids::Live(RoomSolids::Empty, box, list);
   EXPECT_EQ(again.data(), live.data());
   ASSERT_EQ(again.size(), 1u);
 }
 
 TEST(RoomSolids, ShelvesRebuildOnlyWhenTheStandingSetOrSeatChanges) {
+  SolidLists lists;
   const std::array<bool, 4> none = {false, false, false, false};
-  EXPECT_TRUE(RoomSolids::Shelves(none, Vec2(0, 0), TestRack).empty());
+  EXPECT_TRUE(RoomSolids::Shelves(lists, none, Vec2(0, 0), TestRack).empty());
 
   const std::array<bool, 4> three = {true, false, true, true};
-  const std::span<const Obb> first = RoomSolids::Shelves(three, Vec2(0, 0), TestRack);
+  const std::span<const Obb> first = RoomSolids::Shelves(lists, three, Vec2(0, 0), TestRack);
   ASSERT_EQ(first.size(), 3u);
   EXPECT_TRUE(SameObb(first[0], TestRack(Vec2(0, 0), 0)));
   EXPECT_TRUE(SameObb(first[1], TestRack(Vec2(0, 0), 2)));
   EXPECT_TRUE(SameObb(first[2], TestRack(Vec2(0, 0), 3)));
-  EXPECT_EQ(RoomSolids::Shelves(three, Vec2(0, 0), TestRack).data(), first.data());
+  EXPECT_EQ(RoomSolids::Shelves(lists, three, Vec2(0, 0), TestRack).data(), first.data());
 
   // A stack knocked down: a new array.
   const std::array<bool, 4> two = {true, false, false, true};
-  const std::span<const Obb> fewer = RoomSolids::Shelves(two, Vec2(0, 0), TestRack);
+  const std::span<const Obb> fewer = RoomSolids::Shelves(lists, two, Vec2(0, 0), TestRack);
   EXPECT_NE(fewer.data(), first.data());
   ASSERT_EQ(fewer.size(), 2u);
   EXPECT_TRUE(SameObb(fewer[1], TestRack(Vec2(0, 0), 3)));
 
   // A new seat with the same stacks: rebuilt too.
-  const std::span<const Obb> moved = RoomSolids::Shelves(two, Vec2(1, 0), TestRack);
+  const std::span<const Obb> moved = RoomSolids::Shelves(lists, two, Vec2(1, 0), TestRack);
   EXPECT_NE(moved.data(), fewer.data());
   EXPECT_TRUE(SameObb(moved[0], TestRack(Vec2(1, 0), 0)));
 }
 
 TEST(RoomSolids, BarrelsListTheSolidSpotsInOrderInOneReusedList) {
+  std::vector<Obb> list;
   const std::array<TestSpot, 3> spots = {TestSpot{Vec2(1, 1), true}, TestSpot{Vec2(2, 2), false},
                                          TestSpot{Vec2(3, 3), true}};
   const std::span<const Obb> barrels =
-      RoomSolids::Barrels(std::span<const TestSpot>(spots), TestBarrel);
+      RoomSolids::Barrels(std::span<const TestSpot>(spots), TestBarrel, list);
   ASSERT_EQ(barrels.size(), 2u);
   EXPECT_TRUE(SameObb(barrels[0], TestBarrel(Vec2(1, 1))));
   EXPECT_TRUE(SameObb(barrels[1], TestBarrel(Vec2(3, 3))));
   const std::array<TestSpot, 1> one = {TestSpot{Vec2(4, 4), true}};
-  const std::span<const Obb> next = RoomSolids::Barrels(std::span<const TestSpot>(one), TestBarrel);
+  const std::span<const Obb> next =
+      RoomSolids::Barrels(std::span<const TestSpot>(one), TestBarrel, list);
   EXPECT_EQ(next.data(), barrels.data());
   ASSERT_EQ(next.size(), 1u);
   EXPECT_TRUE(SameObb(next[0], TestBarrel(Vec2(4, 4))));
@@ -146,15 +148,17 @@ TEST(RoomSolids, WorldBarrelsFollowEveryChangeOfTheSolidSpots) {
   b.BarrelSpots = {spot(Vec2(0, 0), 40), spot(Vec2(3, 2), 40)};
   const auto check = [](const SimWorld& world, std::size_t count) {
     const std::vector<Obb> got = Copy(RoomSolids::Barrels(world));
-    const std::span<const Obb> made =
-        RoomSolids::Barrels(std::span<const BarrelSpot>(world.BarrelSpots), Demolition::Body);
+    std::vector<Obb> fresh;
+    const std::span<const Obb> made = RoomSolids::Barrels(
+        std::span<const BarrelSpot>(world.BarrelSpots), Demolition::Body, fresh);
     EXPECT_EQ(got.size(), count);
     EXPECT_TRUE(SameList(got, made));
   };
   check(a, 2);
   const Obb* kept = RoomSolids::Barrels(a).data();
-  check(b, 2);  // the same positions from another world
-  EXPECT_EQ(RoomSolids::Barrels(b).data(), kept);
+  check(b, 2);  // the same positions from another world, in a list of its own
+  EXPECT_NE(RoomSolids::Barrels(b).data(), kept);
+  EXPECT_EQ(RoomSolids::Barrels(a).data(), kept);
   a.BarrelSpots[0].Health = SimScalar::Zero;
   a.BarrelSpots[0].FuseTick = 9;  // burning still stands
   check(a, 2);
@@ -278,19 +282,17 @@ TEST(RoomSolids, AroundShelvesHeadsForTheCornerOfTheShortestRoute) {
                   "Specified argument was out of the range of valid values.", "shelves"));
 }
 
-// ---- threads ----
+// ---- one world's lists ----
 
-struct ThreadResult {
+struct ChurnResult {
   std::vector<Obb> Shelves, Live, Barrels;
   Vec2 Waypoint{};
-  const Obb* ShelvesData = nullptr;
-  const Obb* LiveData = nullptr;
-  const Obb* BarrelsData = nullptr;
   bool Stable = true;
 };
 
-// Churns every cache, then checks that its own lists were never disturbed.
-void Churn(int side, ThreadResult& out, std::latch* together) {
+// One round of every list: what it gives must not depend on what another
+// world asked in between.
+void ChurnOnce(int side, int round, SolidLists& lists, ChurnResult& out) {
   const Vec2 seat(SimScalar(side * 10), 0);
   const std::array<bool, 4> all = {true, true, true, true};
   const std::array<bool, 4> some = {side == 0, true, side != 0, false};
@@ -298,39 +300,37 @@ void Churn(int side, ThreadResult& out, std::latch* together) {
                                          TestSpot{Vec2(2, side), side == 0}};
   const Box box(Vec2(SimScalar(side), 0), Vec2(SimScalar(side + 2), 2));
   const RoomShape& open = *RoomShape::Empty();
-  for (int i = 0; i < 300; ++i) {
-    const std::span<const Obb> shelves =
-        RoomSolids::Shelves(i % 2 == 0 ? all : some, seat, TestRack);
-    const std::vector<Obb> shelfCopy = Copy(shelves);
-    const std::span<const Obb> live = RoomSolids::Live(shelves, box);
-    const std::span<const Obb> barrels =
-        RoomSolids::Barrels(std::span<const TestSpot>(spots), TestBarrel);
-    out.Waypoint =
-        RoomSolids::AroundShelves(open, shelves, seat + Vec2(-3, 0), seat + Vec2(12, 1), Half);
-    if (!SameList(shelves, shelfCopy) || live.size() != shelves.size() + 1) out.Stable = false;
-    out.Shelves = Copy(shelves);
-    out.Live = Copy(live);
-    out.Barrels = Copy(barrels);
-    out.ShelvesData = shelves.data();
-    out.LiveData = live.data();
-    out.BarrelsData = barrels.data();
-  }
-  // Both threads hold their caches at the same time here.
-  if (together != nullptr) together->arrive_and_wait();
+  const std::span<const Obb> shelves =
+      RoomSolids::Shelves(lists, round % 2 == 0 ? all : some, seat, TestRack);
+  const std::vector<Obb> shelfCopy = Copy(shelves);
+  const std::span<const Obb> live = RoomSolids::Live(shelves, box, lists.WithService);
+  const std::span<const Obb> barrels =
+      RoomSolids::Barrels(std::span<const TestSpot>(spots), TestBarrel, lists.Barrels);
+  out.Waypoint =
+      RoomSolids::AroundShelves(open, shelves, seat + Vec2(-3, 0), seat + Vec2(12, 1), Half);
+  if (!SameList(shelves, shelfCopy) || live.size() != shelves.size() + 1) out.Stable = false;
+  out.Shelves = Copy(shelves);
+  out.Live = Copy(live);
+  out.Barrels = Copy(barrels);
 }
 
-TEST(RoomSolids, ThreadsKeepTheirOwnCaches) {
-  std::array<ThreadResult, 2> expected;
+// Two worlds stepped on one thread, their calls interleaved, give what each
+// gives alone: nothing is shared outside the world.
+TEST(RoomSolids, TwoWorldsOnOneThreadKeepTheirOwnLists) {
+  constexpr int kRounds = 7;
+  std::array<ChurnResult, 2> expected;
   for (int side = 0; side < 2; ++side) {
-    std::thread alone(Churn, side, std::ref(expected[static_cast<std::size_t>(side)]), nullptr);
-    alone.join();
+    SimWorld alone(nullptr, side);
+    for (int round = 0; round < kRounds; ++round)
+      ChurnOnce(side, round, alone.Query.Solids, expected[static_cast<std::size_t>(side)]);
   }
-  std::array<ThreadResult, 2> got;
-  std::latch together(2);
-  std::thread a(Churn, 0, std::ref(got[0]), &together);
-  std::thread b(Churn, 1, std::ref(got[1]), &together);
-  a.join();
-  b.join();
+  SimWorld a(nullptr, 0);
+  SimWorld b(nullptr, 1);
+  std::array<ChurnResult, 2> got;
+  for (int round = 0; round < kRounds; ++round) {
+    ChurnOnce(0, round, a.Query.Solids, got[0]);
+    ChurnOnce(1, round, b.Query.Solids, got[1]);
+  }
   for (std::size_t side = 0; side < 2; ++side) {
     SCOPED_TRACE(side);
     EXPECT_TRUE(got[side].Stable);
@@ -340,9 +340,8 @@ TEST(RoomSolids, ThreadsKeepTheirOwnCaches) {
     EXPECT_EQ(got[side].Waypoint, expected[side].Waypoint);
   }
   EXPECT_FALSE(SameList(got[0].Live, got[1].Live));
-  EXPECT_NE(got[0].ShelvesData, got[1].ShelvesData);
-  EXPECT_NE(got[0].LiveData, got[1].LiveData);
-  EXPECT_NE(got[0].BarrelsData, got[1].BarrelsData);
+  EXPECT_NE(a.Query.Solids.Shelves.data(), b.Query.Solids.Shelves.data());
+  EXPECT_NE(a.Query.Solids.WithService.data(), b.Query.Solids.WithService.data());
 }
 
 }  // namespace

@@ -21,6 +21,31 @@ TEST(ListPool, ReturnedListsComeBackEmptyWithTheirStorage) {
   EXPECT_EQ(again.data(), storage);
 }
 
+// Lists kept ahead are empty, hold their room, and are the ones nested
+// renters take: a fight's first queries allocate nothing.
+TEST(ListPool, KeptListsAreEmptyWithRoomForNestedRenters) {
+  ListPool<int> pool;
+  pool.Keep(2, 50);
+  {
+    ListPool<int>::Lease outer(pool);
+    ListPool<int>::Lease inner(pool);
+    for (std::vector<int>* list : {&*outer, &*inner}) {
+      EXPECT_TRUE(list->empty());
+      EXPECT_GE(list->capacity(), 50u);
+      const int* storage = list->data();
+      list->assign(50, 3);
+      EXPECT_EQ(list->data(), storage);
+    }
+  }
+  // Keeping again adds no lists and leaves larger room as it is.
+  pool.Keep(1, 10);
+  std::vector<int> a = pool.Rent();
+  std::vector<int> b = pool.Rent();
+  EXPECT_GE(a.capacity(), 50u);
+  EXPECT_GE(b.capacity(), 50u);
+  EXPECT_EQ(pool.Rent().capacity(), 0u);
+}
+
 TEST(ListPool, NestedLeasesHoldDifferentListsAndReturnBoth) {
   ListPool<int> pool;
   const int* outerStorage = nullptr;

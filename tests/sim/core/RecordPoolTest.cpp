@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "sim/core/records/EffectState.h"
+#include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyDeliveryState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HazardState.h"
@@ -25,8 +26,8 @@ std::shared_ptr<T> Fresh() {
 
 template <class T>
 class RecordPoolKinds : public ::testing::Test {};
-using Kinds =
-    ::testing::Types<EffectState, EnemyState, HostileState, HazardState, EnemyDeliveryState>;
+using Kinds = ::testing::Types<EffectState, EnemyState, HostileState, HazardState,
+                               EnemyDeliveryState, EffigyState>;
 TYPED_TEST_SUITE(RecordPoolKinds, Kinds);
 
 TYPED_TEST(RecordPoolKinds, AUsedRecordComesBackEqualToAFreshOne) {

@@ -67,6 +67,28 @@ TEST(Turning, TurnTowardMatchesTheTurnByItsAngle) {
   }
 }
 
+// A world's cache gives exactly what a turn without one gives, whatever it
+// held before: angles that share a slot, come back, or were asked by another
+// world's cache in between.
+TEST(Turning, ACachedTurnIsTheTurnWithoutACache) {
+  Turning::TurnCache mine;
+  Turning::TurnCache other;
+  SimRandom random(11);
+  std::vector<SimScalar> angles = {SimScalar::Zero, SimScalar(90), SimScalar(-90), SimScalar(180),
+                                   Raw(1),          Raw(-1),       SimScalar(45),  SimScalar(16)};
+  for (int i = 0; i < 200; ++i) angles.push_back(random.NextFloat() * 720 - SimScalar(360));
+  const Vec2 v(3, -4);
+  for (int round = 0; round < 3; ++round)
+    for (const SimScalar degrees : angles) {
+      SCOPED_TRACE(degrees.Raw);
+      EXPECT_EQ(Turning::Rotate(mine, v, degrees), Turning::Rotate(v, degrees));
+      EXPECT_EQ(Turning::Rotate(other, v, -degrees), Turning::Rotate(v, -degrees));
+      const Vec2 to = Turning::Rotate(Vec2(1, 0), degrees);
+      EXPECT_EQ(Turning::TurnToward(mine, v, to, SimScalar(20)),
+                Turning::TurnToward(v, to, SimScalar(20)));
+    }
+}
+
 TEST(Turning, ANegativeLimitFailsEvenWhenFacing) {
   EXPECT_ANY_THROW(Turning::TurnToward(Vec2(1, 0), Vec2(1, 0), SimScalar(-1)));
   EXPECT_ANY_THROW(Turning::TurnToward(Vec2(1, 0), Vec2(0, 1), SimScalar(-1)));
