@@ -1,8 +1,10 @@
 #include "game/recording/RunRecordingStreamSink.h"
 
+#include <cstddef>
 #include <exception>
 #include <fstream>
 
+#include "net/recording/RunRecordWriter.h"
 #include "platform/sys/Deflate.h"
 #include "sim/core/Errors.h"
 
@@ -10,9 +12,23 @@ namespace game {
 
 namespace F = net::RunRecordingFormat;
 
+namespace {
+
+// At least what zlib's deflate bound asks for the output of a raw stream of
+// this many bytes (its stored blocks' heads and the stream's last bytes), so
+// a chunk deflates into room already there.
+std::size_t DeflatedRoom(std::size_t bytes) { return bytes + bytes / 256 + 64; }
+
+}  // namespace
+
+RunRecordingStreamSink::RunRecordingStreamSink(std::ostream& stream) : _stream(&stream) {
+  _deflated.reserve(DeflatedRoom(net::RunRecordWriter::InitialBytes));
+}
+
 RunRecordingStreamSink::RunRecordingStreamSink(std::unique_ptr<std::ostream> stream)
     : _stream(stream.get()), _owned(std::move(stream)) {
   if (_stream == nullptr) throw sim::ArgumentNullException("stream");
+  _deflated.reserve(DeflatedRoom(net::RunRecordWriter::InitialBytes));
 }
 
 void RunRecordingStreamSink::WriteFrame(net::RunRecordingFrameType type,
@@ -44,6 +60,8 @@ void RunRecordingStreamSink::WriteHeader(std::vector<std::uint8_t> payload) {
 void RunRecordingStreamSink::WriteChunk(std::span<const std::uint8_t> records) {
   if (_failed || _disposed) return;
   try {
+    // A chunk longer than any before grows the room once, here.
+    _deflated.reserve(DeflatedRoom(records.size()));
     platform::Deflate(records, platform::DeflateDefault, _deflated);
   } catch (const std::exception&) {
     _failed = true;

@@ -14,7 +14,7 @@ namespace game {
 class RunRecordingStreamSink final : public IRunRecordingSink {
  public:
   // Leaves the stream open; the caller keeps it alive.
-  explicit RunRecordingStreamSink(std::ostream& stream) : _stream(&stream) {}
+  explicit RunRecordingStreamSink(std::ostream& stream);
   // Owns the stream and closes it on disposal. Null throws ArgumentNullException.
   explicit RunRecordingStreamSink(std::unique_ptr<std::ostream> stream);
   ~RunRecordingStreamSink() override { Dispose(); }
@@ -30,7 +30,9 @@ class RunRecordingStreamSink final : public IRunRecordingSink {
 
   std::ostream* _stream;
   std::unique_ptr<std::ostream> _owned;
-  std::vector<std::uint8_t> _deflated;  // reused for every chunk
+  // Reused for every chunk, with room from the start for a chunk as long as
+  // the record writer's own first buffer.
+  std::vector<std::uint8_t> _deflated;
   bool _prologue = false;
   bool _failed = false;
   bool _disposed = false;

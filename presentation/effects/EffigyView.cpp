@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <initializer_list>
 #include <numbers>
 
 #include "game/profile/Preferences.h"
@@ -181,6 +183,16 @@ void EffigyView::RecordTemplate() {
   });
   _pipScales.clear();
   for (const auto& pip : PipNodes) _pipScales.push_back(pip ? pip->LocalScale() : Vector3(1.0f));
+  // The rings' outline values are first set when a ring first shows (the
+  // taunt ring only on a summon that taunts), perhaps in a later life of a
+  // kept view in a fight: their room is made with the view instead.
+  constexpr std::size_t kOutlineRoom = 16;
+  for (platform::Renderer* ring : {FootRing.Get(), TauntRing.Get()})
+    if (ring != nullptr) {
+      ring->SwapPropertyBlock(_ringBlock);
+      _ringBlock.Reserve(kOutlineRoom);
+      ring->SwapPropertyBlock(_ringBlock);
+    }
 }
 
 void EffigyView::Reseed() {

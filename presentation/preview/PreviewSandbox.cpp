@@ -160,6 +160,11 @@ std::shared_ptr<platform::RenderTexture> PreviewSandbox::Begin(const PreviewStag
   _world = std::make_unique<PreviewWorld>(*stage, origin, CasterId);
   _effectViews = std::make_unique<EffectViewPool>(KeptEffectViews);
   _held.reserve(HeldSystemsRoom);
+  // The loop's views by id: its effects, up to one effigy per member, and
+  // the stage's dummies.
+  _effectSpares.Reserve(KeptEffectViews);
+  _effigySpares.Reserve(PreviewWorld::MaxMembers);
+  _enemySpares.Reserve(stage->Dummies ? stage->Dummies->size() : 0);
   _target = std::make_shared<platform::RenderTexture>("Preview sandbox " + std::to_string(slot),
                                                       Width, Height);
   BuildCamera();
@@ -641,6 +646,9 @@ void PreviewSandbox::Handle(const sim::SimEvent& e) {
 }
 
 void PreviewSandbox::EndEffect(int id) {
+  // A summon's pulse is paired only while it lasts; kept after, the pairs
+  // would pile up over the loop.
+  _summonMarks.Forget(id);
   EffectView* view = nullptr;
   if (const auto found = _effects.find(id); found != _effects.end()) {
     view = found->second.Get();

@@ -183,6 +183,9 @@ class PreviewSandbox final : public platform::Component {
       node.mapped() = std::move(value);
       map.insert(std::move(node));
     }
+    // Room for the nodes of as many entries as the loop shows at once, so
+    // putting a node by never grows the list.
+    void Reserve(std::size_t entries) { Nodes.reserve(entries); }
     void Erase(Map& map, typename Map::iterator at) {
       Nodes.push_back(map.extract(at));
       Nodes.back().mapped() = {};

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <streambuf>
 
 #include "game/recording/BackgroundRunRecordingSink.h"
 #include "game/recording/RunRecordingStreamSink.h"
+#include "platform/sys/Deflate.h"
 #include "tests/net/recording/RecordingBytes.h"
 
 namespace {
@@ -156,6 +158,51 @@ TEST(RunRecordingStreamSink, WritesNothingUntilTheFirstFrameAndNothingAfterAFail
   game::RunRecordingStreamSink sink(broken);
   sink.WriteHeader(kHeader);
   EXPECT_TRUE(sink.Failed());
+}
+
+// One sink deflates every chunk into its kept buffer: long and short chunks,
+// one past the room it keeps from the start, and easy and hard to compress,
+// each give the bytes a fresh deflate of that chunk alone gives, and inflate
+// back to the records handed over.
+TEST(RunRecordingStreamSink, AKeptBufferWritesEachChunkAsAFreshDeflateWould) {
+  const auto records = [](std::size_t length, std::uint32_t seed, bool noisy) {
+    Bytes made(length);
+    std::uint32_t s = seed;
+    for (std::size_t i = 0; i < length; ++i) {
+      s = s * 1664525u + 1013904223u;
+      made[i] = noisy ? static_cast<std::uint8_t>(s >> 24) : static_cast<std::uint8_t>(i % 13);
+    }
+    return made;
+  };
+  const std::vector<Bytes> chunks = {records(90000, 1, true),  records(13, 2, false),
+                                     records(300000, 3, true), records(1, 4, true),
+                                     records(40000, 5, false), records(0, 6, true)};
+  std::ostringstream out;
+  game::RunRecordingStreamSink sink(out);
+  Bytes expected = net_testing::Prologue();
+  for (const Bytes& chunk : chunks) {
+    sink.WriteChunk(chunk);
+    net_testing::Append(expected, net_testing::ChunkFrame(chunk));
+  }
+  EXPECT_FALSE(sink.Failed());
+  const std::string text = out.str();
+  ASSERT_EQ(Bytes(text.begin(), text.end()), expected);
+
+  // Frame by frame: a head of type and length, the payload, its CRC.
+  std::size_t at = net::RunRecordingFormat::PrologueBytes;
+  for (const Bytes& chunk : chunks) {
+    ASSERT_LT(at + net::RunRecordingFormat::FrameHeadBytes, expected.size());
+    std::int32_t length = 0;
+    std::memcpy(&length, expected.data() + at + 1, sizeof length);
+    at += net::RunRecordingFormat::FrameHeadBytes;
+    Bytes inflated;
+    ASSERT_TRUE(platform::Inflate(
+        std::span<const std::uint8_t>(expected.data() + at, static_cast<std::size_t>(length)),
+        chunk.size(), inflated));
+    EXPECT_EQ(inflated, chunk);
+    at += static_cast<std::size_t>(length) + net::RunRecordingFormat::CrcBytes;
+  }
+  EXPECT_EQ(at, expected.size());
 }
 
 }  // namespace
