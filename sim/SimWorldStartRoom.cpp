@@ -11,6 +11,7 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/HostileState.h"
+#include "sim/core/records/OrbitState.h"
 #include "sim/core/records/PendingHit.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomGrid.h"
@@ -48,6 +49,11 @@ void SimWorld::KeepFightRecords() {
   // One effigy stands per player, and the one it replaced may still be
   // shown fading out while the next is summoned.
   Spares.Effigies.Fill(2 * Players.size());
+  // So does a player's orbit of cinders, which a view may still show
+  // thrown while the next is cast.
+  Spares.Orbits.Fill(2 * Players.size());
+  Effigies.reserve(Players.size());
+  Orbits.reserve(Players.size());
 
   // The lists a fight's queries rent, nested at most this deep (a hit that
   // spreads, inside a strike's own list).
@@ -63,8 +69,12 @@ void SimWorld::KeepFightRecords() {
     cells = static_cast<std::size_t>(Run->Layout->Grid->Rows * Run->Layout->Grid->Columns);
   Query.Points.Keep(kNestedLists, std::max(cells, kRoomHazards));
   Query.Ids.Keep(kNestedLists, std::max(Grates.size(), kRoomHazards));
-  // A boss's walk steers round the living players and the room's obstacles.
-  Query.BossBodies.reserve(Players.size() + kRoomBodies + 4);
+  // The bodies that enemies and a boss's walk steer round: the players, then
+  // the obstacles in the room (the bodies a boss throws down among them).
+  const std::size_t steered = Players.size() + kRoomBodies + 4;
+  BodyScratch.reserve(steered);
+  StepBodyScratch.reserve(steered);
+  Query.BossBodies.reserve(steered);
 }
 
 WaveDirector& SimWorld::StartRoom(int room, std::span<const Vec2> spawnPoints, int floor,

@@ -46,7 +46,7 @@ std::span<const CollisionBody> FillBodies(SimWorld& world, int& count, bool scra
     if (enemy->Alive() && EnemyKinds::IsObstacle(enemy->Kind)) ++size;
   std::vector<CollisionBody>& array = stepScratch ? world.StepBodyScratch : world.BodyScratch;
   if (static_cast<int>(array.size()) < size)
-    array = std::vector<CollisionBody>(static_cast<std::size_t>(std::max(4, size)));
+    array.resize(static_cast<std::size_t>(std::max(4, size)));
   count = 0;
   for (const auto& p : world.Players) {
     if (!p->Alive() || world.Tick < p->DashEndTick || PlayerSystem::HasFreePathing(world, p->Id))

@@ -56,7 +56,9 @@ StatContext OrbitContext(const AbilityDef& def, int slot) {
 }
 
 void RemoveAt(SimWorld& world, std::size_t index) {
+  std::shared_ptr<OrbitState> gone = std::move(world.Orbits[index]);
   world.Orbits.erase(world.Orbits.begin() + static_cast<std::ptrdiff_t>(index));
+  world.Spares.Orbits.Give(std::move(gone));
 }
 
 }  // namespace
@@ -72,7 +74,7 @@ void Cast(SimWorld& world, const PlayerState& caster, int slot, const AbilityDef
     return;
   }
   RemoveOwnedBy(world, caster.Id);
-  auto orbit = std::make_shared<OrbitState>();
+  std::shared_ptr<OrbitState> orbit = world.Spares.Orbits.Take();
   orbit->Id = world.NextId();
   orbit->OwnerId = caster.Id;
   orbit->CastSlot = slot;
@@ -357,6 +359,10 @@ void RemoveOwnedBy(SimWorld& world, int ownerId) {
     if (world.Orbits[i]->OwnerId == ownerId) RemoveAt(world, i);
 }
 
-void Clear(SimWorld& world) { world.Orbits.clear(); }
+void Clear(SimWorld& world) {
+  for (std::shared_ptr<OrbitState>& orbit : world.Orbits)
+    world.Spares.Orbits.Give(std::move(orbit));
+  world.Orbits.clear();
+}
 
 }  // namespace sim::OrbitSystem

@@ -97,6 +97,7 @@ void SimWorld::SpareRecords::Reclaim() {
   Hazards.Reclaim();
   Deliveries.Reclaim();
   Effigies.Reclaim();
+  Orbits.Reclaim();
 }
 
 SimWorld::SimWorld(std::shared_ptr<const RoomShape> room, int seed)

@@ -100,6 +100,7 @@ class SimWorld {
     RecordPool<HazardState> Hazards;
     RecordPool<EnemyDeliveryState> Deliveries;
     RecordPool<EffigyState> Effigies;
+    RecordPool<OrbitState> Orbits;
     // Keeps what views let go of since the last tick, once each tick.
     void Reclaim();
   } Spares;

@@ -134,8 +134,11 @@ TEST(SimWorldStartRoom, AStartedRoomKeepsItsQueriesListsAndEffigiesAhead) {
   world.Grates.assign(80, Vec2(1, 1));
   world.StartRoom(1, kPoints, 1, RoomSpec(), false);
   EXPECT_EQ(world.Spares.Effigies.Kept(), 4u);
+  EXPECT_EQ(world.Spares.Orbits.Kept(), 4u);
   EXPECT_GE(world.EnemyAttackDecls.capacity(), 64u);
-  EXPECT_GE(world.Query.BossBodies.capacity(), 2u + 16u + 4u);
+  for (const std::vector<CollisionBody>* bodies :
+       {&world.BodyScratch, &world.StepBodyScratch, &world.Query.BossBodies})
+    EXPECT_GE(bodies->capacity(), 2u + 16u + 4u);
   {
     // Four nested renters of each kind take lists with room already made.
     std::deque<ListPool<Vec2>::Lease> points;

@@ -135,6 +135,10 @@ BossState& Begin(SimWorld& w, EnemyKind kind, int floor, Vec2 seat, int encounte
   state->Marks.reserve(std::max<std::size_t>(
       16,
       w.Players.size() * static_cast<std::size_t>(*std::max_element(pours.begin(), pours.end()))));
+  // The Lich's frost ground holds at most its cap of patches, and grows all
+  // through the fight.
+  if (kind == EnemyKind::CatacombBoss)
+    state->Lich.Frost.reserve(static_cast<std::size_t>(Tuning::LichFrostCap));
   Enter(w, *state, StateId(AiStage::RiftOpening), d);
   w.Boss = std::move(state);
   Emit(w, SimEventType::BossRising, 0, seat, 0, SimScalar(d) / SimScalar(30));

@@ -40,6 +40,8 @@ struct OrbitState {
   std::vector<int> LabelledPartners{};
 
   OrbitState() = default;
+  // The world's record pool resets a record by assigning a fresh one, which keeps its lists' room.
+  OrbitState& operator=(const OrbitState&) = default;
   std::shared_ptr<OrbitState> Clone() const {
     return std::shared_ptr<OrbitState>(new OrbitState(*this));
   }

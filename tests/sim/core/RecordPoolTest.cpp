@@ -10,6 +10,7 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/HostileState.h"
+#include "sim/core/records/OrbitState.h"
 #include "tests/support/RecordFields.h"
 
 namespace sim {
