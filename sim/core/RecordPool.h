@@ -4,8 +4,9 @@
 // A record is reset and taken again only once nothing else holds it (a view
 // may keep an ended effect for its frame, or a body for its death); it is
 // reset by assigning a fresh record over it, which keeps the room its lists
-// grew. What is kept here is never part of
-// the world's hash, snapshot or save, and is bounded by the busiest room.
+// grew when the record declares its copy assignment (the fresh record is then
+// copied in, not moved). What is kept here is never part of the world's hash,
+// snapshot or save, and is bounded by the busiest room.
 #include <cstddef>
 #include <memory>
 #include <utility>
