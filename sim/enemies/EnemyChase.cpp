@@ -231,7 +231,7 @@ Vec2 Bent(SimWorld& world, EnemyState& e, const EnemyTarget& target, const Crowd
   if (c.BlockStrength[ui] > SimScalar::Zero) {
     SimScalar turn = Tuning::EnemyBlockTurnDegrees * c.BlockStrength[ui];
     if (e.Id % 2 != 0) turn = -turn;
-    a = Turning::Rotate(a, turn);
+    a = Turning::Rotate(world.Query.Turns, a, turn);
   }
   Vec2 d = a + space;
   const SimScalar ahead = Vec2::Dot(d, walk);
@@ -239,7 +239,7 @@ Vec2 Bent(SimWorld& world, EnemyState& e, const EnemyTarget& target, const Crowd
   if (d.LengthSquared() <= kBentMin) return Vec2::Zero;
   // Twice ahead is its quotient by the headway, bit for bit.
   static_assert(Tuning::EnemyCrowdHeadway == SimScalar::Decimal("0.5"));
-  return Turning::TurnToward(walk, d.Normalized(), Tuning::EnemyBendMaxDegrees) *
+  return Turning::TurnToward(world.Query.Turns, walk, d.Normalized(), Tuning::EnemyBendMaxDegrees) *
          SimMath::Clamp(ahead * 2, SimScalar::Zero, SimScalar::One);
 }
 

@@ -123,13 +123,16 @@ Vec2 ThroughTickRate(Vec2 step) { return ThroughTickRateInPlace(step); }
 namespace {
 
 // The tick asks these of every enemy: in place there, they save a call each.
-[[gnu::always_inline]] inline void FaceUnitInPlace(EnemyState& e, Vec2 unit, SimScalar dt) {
-  e.Facing = e.Shielded ? Turning::TurnToward(e.Facing, unit, Tuning::ShieldTurnRate * dt) : unit;
+[[gnu::always_inline]] inline void FaceUnitInPlace(Turning::TurnCache& turns, EnemyState& e,
+                                                   Vec2 unit, SimScalar dt) {
+  e.Facing =
+      e.Shielded ? Turning::TurnToward(turns, e.Facing, unit, Tuning::ShieldTurnRate * dt) : unit;
 }
 
-[[gnu::always_inline]] inline void FaceInPlace(EnemyState& e, Vec2 toward, SimScalar dt) {
+[[gnu::always_inline]] inline void FaceInPlace(Turning::TurnCache& turns, EnemyState& e,
+                                               Vec2 toward, SimScalar dt) {
   if (toward == Vec2::Zero) return;
-  FaceUnitInPlace(e, toward.Normalized(), dt);
+  FaceUnitInPlace(turns, e, toward.Normalized(), dt);
 }
 
 [[gnu::always_inline]] inline bool InTriggerInPlace(const SimWorld& world, const EnemyState& e,
@@ -164,9 +167,15 @@ namespace {
 
 }  // namespace
 
-void Face(EnemyState& e, Vec2 toward, SimScalar dt) { FaceInPlace(e, toward, dt); }
+void Face(EnemyState& e, Vec2 toward, SimScalar dt) {
+  Turning::TurnCache turns;
+  FaceInPlace(turns, e, toward, dt);
+}
 
-void FaceUnit(EnemyState& e, Vec2 unit, SimScalar dt) { FaceUnitInPlace(e, unit, dt); }
+void FaceUnit(EnemyState& e, Vec2 unit, SimScalar dt) {
+  Turning::TurnCache turns;
+  FaceUnitInPlace(turns, e, unit, dt);
+}
 
 bool Covers(Can can, const AiMachine& machine, const EnemyState& e) {
   const Can needed = machine.Attack(AiAttacks::Of(e.Attack)).Requires;
@@ -348,9 +357,9 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
     if (Has(can, Can::Turn)) {
       // An enemy facing its target takes the gather's length.
       if (face != Vec2::Zero && face == crowd.Apart[ui])
-        FaceUnitInPlace(e, face.NormalizedBy(crowd.ApartLength[ui]), dt);
+        FaceUnitInPlace(world.Query.Turns, e, face.NormalizedBy(crowd.ApartLength[ui]), dt);
       else
-        FaceInPlace(e, face, dt);
+        FaceInPlace(world.Query.Turns, e, face, dt);
     }
     if (e.Attack == AttackKind::Swing && e.WindingUp()) e.AttackDirection = e.Facing;
     if (e.WindingUp()) {
