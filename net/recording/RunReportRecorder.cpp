@@ -116,6 +116,11 @@ RunReportRecorder::RunReportRecorder(const sim::SimWorld* world, std::string ver
   _findEffect = std::move(findEffect);
   _orbitOwner = [this](int orbitId) { return RunTally::OrbitOwner(_world, orbitId); };
   _statusOwners.reserve(StatusOwnerRoom);
+  {
+    std::map<std::int32_t, RunReportPlayer> made;
+    Fill(made[0], 0);
+    _unattributed = made.extract(0);
+  }
   _coverage = world->Tick;
   _floor = world->Run->Floor;
   _room = world->Run->Room;
@@ -204,16 +209,20 @@ void RunReportRecorder::Dispose() {
 RunReport RunReportRecorder::Report() { return _frozen ? *_frozen : BuildReport(); }
 
 RunReportPlayer& RunReportRecorder::Player(std::int32_t id) {
-  const auto [at, added] = _players.try_emplace(id);
-  RunReportPlayer& record = at->second;
-  if (added) {
-    record.PlayerId = id;
-    std::optional<std::string> name;
-    if (id != 0 && _name) name = _name(id);
-    record.Name = id == 0 ? "Unattributed" : name ? *name : "Player " + std::to_string(id);
-    record.StatusSeconds.assign(RunReportPlayer::StatusKinds, 0.0f);
-  }
+  if (const auto found = _players.find(id); found != _players.end()) return found->second;
+  if (id == 0 && !_unattributed.empty())
+    return _players.insert(std::move(_unattributed)).position->second;
+  RunReportPlayer& record = _players[id];
+  Fill(record, id);
   return record;
+}
+
+void RunReportRecorder::Fill(RunReportPlayer& record, std::int32_t id) {
+  record.PlayerId = id;
+  std::optional<std::string> name;
+  if (id != 0 && _name) name = _name(id);
+  record.Name = id == 0 ? "Unattributed" : name ? *name : "Player " + std::to_string(id);
+  record.StatusSeconds.assign(RunReportPlayer::StatusKinds, 0.0f);
 }
 
 void RunReportRecorder::CaptureBuilds() {

@@ -98,6 +98,11 @@ class RunReportRecorder {
   RunTally::OrbitOwnerLookup _orbitOwner;
   RunTally _tally;
   std::map<std::int32_t, RunReportPlayer> _players;
+  // The unattributed record, made with the recorder and kept aside until
+  // something is first credited to nobody (a chill mid-fight), so it joins
+  // the players without a record made then; a report without it lists none.
+  std::map<std::int32_t, RunReportPlayer>::node_type _unattributed;
+  void Fill(RunReportPlayer& record, std::int32_t id);
   // Who applied each status an enemy has now: (enemy id, status) to player
   // id, sorted by key; a flat list with room for a crowded fight's, so
   // statuses coming and going allocate nothing.

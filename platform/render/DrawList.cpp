@@ -465,6 +465,13 @@ void FitTo(std::vector<DrawItem>& items, std::size_t used, Kept::Scratch& scratc
   while (items.size() < used) GrowBy1(items, scratch);
 }
 
+// Room in a camera's list for every item made for it, taken in the frame
+// that made them: a later, longer list (a card preview's draws swing most)
+// then takes spares without growing the list holding them.
+void KeepListRoom(std::vector<DrawItem>& list, const Kept::Scratch& scratch) {
+  if (list.capacity() < scratch.Made) list.reserve(scratch.Made);
+}
+
 // The next item of the list, reusing one left from an earlier list.
 DrawItem& NextItem(std::vector<DrawItem>& out, std::size_t& used, Kept::Scratch& scratch) {
   if (used == out.size()) GrowBy1(out, scratch);
@@ -661,6 +668,8 @@ void BuildDrawList(Camera& camera, std::vector<DrawItem>& items) {
   });
   FitTo(items, used, scratch);
   for (std::size_t i = 0; i < used; ++i) std::swap(items[i], built[order[i]]);
+  KeepListRoom(built, scratch);
+  KeepListRoom(items, scratch);
 }
 
 std::vector<DrawItem> BuildShadowCasters(Camera& camera) {
@@ -683,6 +692,7 @@ void BuildShadowCasters(Camera& camera, std::vector<DrawItem>& items) {
   for (const Source& source : kept.Sources)
     if (source.castShadows) Expand(source, items, used, eye, kept, scratch, true);
   FitTo(items, used, scratch);
+  KeepListRoom(items, scratch);
 }
 
 void ReleaseKeywords(std::set<std::string, std::less<>>& keywords) {

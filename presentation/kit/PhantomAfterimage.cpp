@@ -25,6 +25,15 @@ PhantomAfterimage::PhantomAfterimage(const std::vector<platform::Ref<platform::R
     ghost.RingRenderer = &ringRenderer;
     root.SetActive(false);
   }
+  // Every part takes the one property a paint writes now, so the first dash
+  // of a fight paints into blocks with room; each showing paints first.
+  _block.SetColor("_Color", Tint);
+  for (Ghost& ghost : _pool) {
+    for (const auto& ref : ghost.Renderers)
+      if (platform::MeshRenderer* part = ref.Get()) part->SetPropertyBlock(_block);
+    if (platform::MeshRenderer* renderer = ghost.RingRenderer.Get())
+      renderer->SetPropertyBlock(_block);
+  }
 }
 
 PhantomAfterimage::~PhantomAfterimage() { Dispose(); }

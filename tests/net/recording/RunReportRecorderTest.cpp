@@ -189,6 +189,20 @@ TEST_F(RunReportRecorderTest, EachRoomGetsOneCheckpointAsOfItsLastTick) {
   EXPECT_EQ(recorder.Report().Players.at(0).Damage, 12.0f);
 }
 
+TEST_F(RunReportRecorderTest, NobodyIsListedUnattributedUntilSomethingIsCreditedToNobody) {
+  RunReportRecorder recorder = Recorder();
+  Tick(recorder);
+  for (const auto& player : recorder.Report().Players) EXPECT_NE(player.PlayerId, 0) << player.Name;
+  sim::EnemyState& chilled = Enemy();
+  chilled.ChillEndTick = 100;
+  Tick(recorder);
+  const RunReport report = recorder.Report();
+  ASSERT_FALSE(report.Players.empty());
+  EXPECT_EQ(report.Players[0].PlayerId, 0);
+  EXPECT_EQ(report.Players[0].Name, "Unattributed");
+  EXPECT_EQ(report.Players[0].StatusSeconds, Seconds({{StatusKind::Chill, kTick}}));
+}
+
 TEST_F(RunReportRecorderTest, StatusTimeGoesToWhoAppliedTheStatusElseToItsFallback) {
   RunReportRecorder recorder = Recorder();
   sim::EnemyState& twoBurns = Enemy();

@@ -275,6 +275,32 @@ TEST_F(MageDressTest, AGhostIsGoneAfterItsLifeEvenWhenUpdatedLate) {
   EXPECT_EQ(bare.Pool()[0].Root.Get(), nullptr);
 }
 
+// A ghost's parts hold the colour a paint writes from the start, so the
+// first dash of a fight paints into room they have, and it paints the same.
+TEST_F(MageDressTest, AGhostsPartsHoldThePaintedColourAheadAndTheFirstDashPaintsItsOwn) {
+  presentation::PhantomAfterimage ghost({robeRenderer}, Lit("Shell"));
+  const auto& pool = ghost.Pool();
+  const platform::PropertyId colour("_Color");
+  for (const auto& each : pool) {
+    ASSERT_FALSE(each.Renderers.empty());
+    for (const auto& part : each.Renderers) {
+      EXPECT_EQ(part->GetPropertyBlock().Values().size(), 1u);
+      EXPECT_NE(part->GetPropertyBlock().Values().Find(colour), nullptr);
+    }
+    EXPECT_NE(each.RingRenderer->GetPropertyBlock().Values().Find(colour), nullptr);
+  }
+  const presentation::Colour tint{0.2f, 0.4f, 0.6f, 0.5f};
+  ghost.Play({1.0f, 0.0f, 2.0f}, {0.0f, 0.0f, 1.0f}, 10.0f, &tint);
+  const platform::PropertyValue* body =
+      pool[0].Renderers[0]->GetPropertyBlock().Values().Find(colour);
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(std::get<platform::Vector4>(*body), platform::Vector4(0.2f, 0.4f, 0.6f, 0.5f));
+  const platform::PropertyValue* ring =
+      pool[0].RingRenderer->GetPropertyBlock().Values().Find(colour);
+  ASSERT_NE(ring, nullptr);
+  EXPECT_FLOAT_EQ(std::get<platform::Vector4>(*ring).a, 0.5f * 0.8f);
+}
+
 // Flashes and the revive light go through the frame's tint over a world.
 class MageFlashTest : public MageDressTest {
  protected:
