@@ -26,6 +26,8 @@ struct EffigyState {
   bool Recastable = false;
 
   EffigyState() = default;
+  // The world's record pool resets a record by assigning a fresh one.
+  EffigyState& operator=(const EffigyState&) = default;
   std::shared_ptr<EffigyState> Clone() const {
     return std::shared_ptr<EffigyState>(new EffigyState(*this));
   }
