@@ -1,14 +1,14 @@
 // The cost of a whole presented frame: the game's own scenes, registered as
 // the game registers them (the hub dressed as in the window) over the headless
-// backend, each played in a process of its own. After a warm-up each frame's
-// Platform::Step is timed on the thread's CPU clock, so other load on the
-// machine counts less, and the heap allocations and draw records it made
-// are counted. Prints min, median and p99 of the frame time, allocations per
-// frame (and how many frames allocated at all), draw items per frame, and
-// then, over as many frames again, the median frame split into its parts:
-// input, the frame hooks of everything but the simulation's runner, the
-// runner (its ticks), the views (presentation), the interface, the draw
-// list, the overlays and the audio.
+// backend, each played in a process and a fresh data folder of its own.
+// After a warm-up each frame's Platform::Step is timed on the thread's CPU
+// clock, so other load on the machine counts less, and the heap allocations
+// and draw records it made are counted. Prints min, median and p99 of the
+// frame time, allocations per frame (and how many frames allocated at all),
+// draw items per frame, and then, over as many frames again, the median frame
+// split into its parts: input, the frame hooks of everything but the
+// simulation's runner, the runner (its ticks), the views (presentation), the
+// interface, the draw list, the overlays and the audio.
 //
 // The run scene is a solo run of four seats, every seat played by the bots'
 // controller, staged after its warm-up into a crowded room (a Horde room deep
@@ -43,8 +43,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <typeinfo>
 #include <vector>
 
@@ -306,7 +308,35 @@ T Percentile(std::vector<T> values, double at) {
   return values[index];
 }
 
+// A scene plays in a data folder of its own, made empty and removed after,
+// unless the caller names one: what the player's folder holds (saved runs,
+// uploads waiting for the run archive, whose pass then reads and sends them
+// in a measured frame) neither changes the figures nor is added to.
+class OwnDataFolder {
+ public:
+  OwnDataFolder() {
+    if (std::getenv("VELMORA_DATA_DIR") != nullptr) return;
+    std::string name =
+        (std::filesystem::temp_directory_path() / "velmora-bench-frame-XXXXXX").string();
+    if (mkdtemp(name.data()) == nullptr) return;
+    _path = name;
+    setenv("VELMORA_DATA_DIR", _path.c_str(), 1);
+  }
+  ~OwnDataFolder() {
+    if (_path.empty()) return;
+    unsetenv("VELMORA_DATA_DIR");
+    std::error_code ignored;
+    std::filesystem::remove_all(_path, ignored);
+  }
+  OwnDataFolder(const OwnDataFolder&) = delete;
+  OwnDataFolder& operator=(const OwnDataFolder&) = delete;
+
+ private:
+  std::string _path;
+};
+
 int Run(const Scene& scene, int frames, int warm) {
+  const OwnDataFolder data;
   platform::Platform backend;
   // Every enemy kind and spell shows at once in the stress rooms; a view's
   // unknown name is logged rather than ending the measurement.
