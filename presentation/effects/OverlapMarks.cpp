@@ -156,7 +156,8 @@ sim::Capsule OverlapMarks::Drawn(const game::GameLoop* loop, const sim::EffectSt
 
 void OverlapMarks::Update(const game::GameLoop* loop, const EffectLibrary* library,
                           const std::map<int, platform::Ref<EffectView>>& views, Marks& marks,
-                          std::vector<MarkKey>& stale, LiveList& live, const AlphaOf& alphaOf) {
+                          std::vector<MarkKey>& stale, LiveList& live, const AlphaOf& alphaOf,
+                          KeptRoom* kept) {
   stale.clear();
   for (const auto& entry : marks) stale.push_back(entry.first);
   live.clear();
@@ -192,7 +193,7 @@ void OverlapMarks::Update(const game::GameLoop* loop, const EffectLibrary* libra
       const float opacity = std::max(Alpha(alphaOf, si.OwnerId), Alpha(alphaOf, sj.OwnerId));
       Show(loop, library, marks, key, reaction, min, 0.0f, platform::Vector4(0.0f),
            platform::Vector2(0.0f), opacity, max, ci, cj, std::nullopt, shared(live[i].second),
-           shared(live[j].second), nullptr, std::nullopt);
+           shared(live[j].second), nullptr, std::nullopt, kept);
     }
   }
   for (std::size_t i = 0; i < n; ++i)
@@ -213,14 +214,14 @@ void OverlapMarks::Update(const game::GameLoop* loop, const EffectLibrary* libra
             {Alpha(alphaOf, si.OwnerId), Alpha(alphaOf, sj.OwnerId), Alpha(alphaOf, sk.OwnerId)});
         Show(loop, library, marks, key, sim::ReactedState::Velmora, min, 0.0f,
              platform::Vector4(0.0f), platform::Vector2(0.0f), opacity, max, ci, cj, ck,
-             shared(live[i].second), shared(live[j].second), shared(live[k].second), std::nullopt);
+             shared(live[i].second), shared(live[j].second), shared(live[k].second), std::nullopt,
+             kept);
       }
   for (const MarkKey& key : stale) {
-    const auto found = marks.find(key);
-    if (found == marks.end()) continue;
-    Mark mark = std::move(found->second);
-    marks.erase(found);
-    End(mark);
+    Marks::node_type node = marks.extract(key);
+    if (node.empty()) continue;
+    End(node.mapped());
+    if (kept != nullptr) kept->Give(std::move(node));
   }
 }
 
@@ -333,9 +334,12 @@ void OverlapMarks::Discard(Mark& mark) {
   if (EffectView* view = mark.View.Get()) view->Discard();
 }
 
-void OverlapMarks::Clear(Marks& marks) {
-  for (auto& entry : marks) Discard(entry.second);
-  marks.clear();
+void OverlapMarks::Clear(Marks& marks, KeptRoom* kept) {
+  while (!marks.empty()) {
+    Marks::node_type node = marks.extract(marks.begin());
+    Discard(node.mapped());
+    if (kept != nullptr) kept->Give(std::move(node));
+  }
 }
 
 }  // namespace presentation

@@ -106,17 +106,22 @@ class OverlapMarks {
     bool LichPatch = false;
   };
 
-  // What a fight's world marks are made from, ready before they are needed
-  // and taken back as they go, so a mark coming or going copies no template
-  // and allocates nothing.
+  // What a fight's marks are made from, the player pass's and the world
+  // pass's alike: ready before they are needed and taken back as they go, so
+  // a mark coming or going copies no template and allocates nothing.
   class KeptRoom {
    public:
     // Each caster's reactions leave a few marks fading at once (strike
-    // marks come in bursts); each reaction's views are made ahead by the
-    // casters and held up to the most a busy fight was seen to need.
+    // marks come in bursts), so each reaction's views are made ahead by the
+    // casters. Areas heaped on one another mark every pair of them that
+    // reacts, though, and a crowd of casters aiming at one spot can need
+    // hundreds at once (the stress sandbox's busiest moments: 390). What such
+    // a peak makes is kept, up to a bound well past it, so the next peak
+    // copies nothing; only a heap past the bound copies, and frees again.
     static constexpr int Reactions = 4;
     static constexpr int PerCaster = 4;
-    static constexpr int MostPerReaction = 96;
+    static constexpr int MostPerReaction = 512;
+    static constexpr int MostMarks = Reactions * MostPerReaction;
     static constexpr int MostAreas = 256;
 
     KeptRoom();
@@ -179,9 +184,12 @@ class OverlapMarks {
 
   // The player pass and the life of every mark.
   static sim::Capsule Drawn(const game::GameLoop* loop, const sim::EffectState& area);
+  // With a kept room the player pass takes its views, states and nodes from
+  // it and gives them back, as the world pass does.
   static void Update(const game::GameLoop* loop, const EffectLibrary* library,
                      const std::map<int, platform::Ref<EffectView>>& views, Marks& marks,
-                     std::vector<MarkKey>& stale, LiveList& live, const AlphaOf& alphaOf);
+                     std::vector<MarkKey>& stale, LiveList& live, const AlphaOf& alphaOf,
+                     KeptRoom* kept = nullptr);
   static void Refresh(const game::GameLoop* loop, Marks& marks);
   static void Show(const game::GameLoop* loop, const EffectLibrary* library, Marks& marks,
                    const MarkKey& key, sim::ReactedState reaction, sim::Vec2 min, float hollowB,
@@ -197,7 +205,7 @@ class OverlapMarks {
                     platform::Vector4 boxA, const std::optional<sim::Capsule>& cut);
   static void End(Mark& mark);
   static void Discard(Mark& mark);
-  static void Clear(Marks& marks);
+  static void Clear(Marks& marks, KeptRoom* kept = nullptr);
 
   // The world pass.
   static void UpdateWorld(const game::GameLoop* loop, const EffectLibrary* library, Marks& marks,

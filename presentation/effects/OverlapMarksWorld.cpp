@@ -34,7 +34,7 @@ namespace presentation {
 
 using WorldKind = OverlapMarks::WorldKind;
 
-OverlapMarks::KeptRoom::KeptRoom() : Views(Reactions * MostPerReaction, nullptr, MostPerReaction) {}
+OverlapMarks::KeptRoom::KeptRoom() : Views(MostMarks, nullptr, MostPerReaction) {}
 
 std::shared_ptr<sim::EffectState> OverlapMarks::KeptRoom::TakeState() {
   // A state still held elsewhere (a lingering view) keeps what it shows.
@@ -704,8 +704,9 @@ void OverlapMarks::PrepareWorld(const sim::SimWorld& world, const EffectLibrary*
   const int casters = std::max(1, static_cast<int>(world.Players.size()));
   const int each = std::min(KeptRoom::MostPerReaction, KeptRoom::PerCaster * casters);
   const auto most = static_cast<std::size_t>(each * KeptRoom::Reactions);
-  room.Nodes.reserve(most);
-  room.States.reserve(most);
+  // Pointers only: what they hold is made when a peak first needs it.
+  room.Nodes.reserve(KeptRoom::MostMarks);
+  room.States.reserve(KeptRoom::MostMarks);
   for (const sim::ReactedState reaction :
        {sim::ReactedState::Steam, sim::ReactedState::Plasma, sim::ReactedState::Blizzard,
         sim::ReactedState::Velmora}) {
@@ -714,7 +715,7 @@ void OverlapMarks::PrepareWorld(const sim::SimWorld& world, const EffectLibrary*
       room.Views.Prepare(name, each);
   }
   scratch.Bursts.reserve(most);
-  scratch.Stale.reserve(most);
+  scratch.Stale.reserve(KeptRoom::MostMarks);
   scratch.Areas.reserve(KeptRoom::MostAreas);
   scratch.Traits.reserve(KeptRoom::MostAreas);
   scratch.Bounds.reserve(KeptRoom::MostAreas);

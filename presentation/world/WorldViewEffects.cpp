@@ -170,7 +170,7 @@ void WorldView::UpdateOverlapMarks(const game::GameLoop& loop) {
     _overlapSequence = loop.ConfirmedStateSequence;
     _overlapViews = _effectViews.size();
     OverlapMarks::Update(&loop, _setup.Effects.get(), _effectViews.Items(), _overlapMarks,
-                         _overlapStale, _overlapLive, _overlapAlpha);
+                         _overlapStale, _overlapLive, _overlapAlpha, &_overlapScratch.Room);
   } else {
     OverlapMarks::Refresh(&loop, _overlapMarks);
   }
@@ -217,7 +217,7 @@ void WorldView::SyncOrbits(const game::GameLoop& loop) {
 }
 
 void WorldView::ClearOverlapMarks() {
-  OverlapMarks::Clear(_overlapMarks);
+  OverlapMarks::Clear(_overlapMarks, &_overlapScratch.Room);
   OverlapMarks::ResetWorld(_worldOverlapMarks, _overlapScratch);
   _overlapTick = -1;
   _overlapViews = 0;

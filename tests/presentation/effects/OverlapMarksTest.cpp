@@ -693,6 +693,70 @@ TEST_F(OverlapMarksTest, AWorldMarkFromTheKeptRoomShowsWhatAFreshCopyShows) {
   EXPECT_GT(particles, 0) << "the marks emit";
 }
 
+// Casters heaped on one spot mark every reacting pair of their areas: the
+// stress sandbox's busiest moments hold 390 marks, far past the views made
+// ahead. What such a peak made is taken again by the next one.
+TEST_F(OverlapMarksTest, APeakPastTheViewsMadeAheadIsKeptForTheNext) {
+  constexpr int Peak = 390;
+  OverlapMarks::PrepareWorld(simulation->World(), library.get(), scratch);
+  const OverlapMarks::KeptRoom& room = scratch.Room;
+  auto showPeak = [&] {
+    for (int i = 0; i < Peak; ++i)
+      OverlapMarks::Show(loop.get(), library.get(), worldMarks, {1, i, 0}, sim::ReactedState::Steam,
+                         P(0, -1), 0.0f, platform::Vector4(0.0f), platform::Vector2(0.0f), 1.0f,
+                         P(1, 1), Circle(0, 0, 1), Circle(1, 0, 1), std::nullopt, nullptr, nullptr,
+                         nullptr, std::nullopt, &scratch.Room);
+    ASSERT_EQ(worldMarks.size(), static_cast<std::size_t>(Peak));
+  };
+  showPeak();
+  const int made = room.Views.Created();
+  EXPECT_EQ(made, 16 + Peak - 4) << "four steam views made ahead, the rest at the peak";
+  EXPECT_EQ(room.Views.Overflow(), 0);
+  OverlapMarks::ResetWorld(worldMarks, scratch);
+  EXPECT_EQ(room.Nodes.size(), static_cast<std::size_t>(Peak));
+
+  showPeak();
+  EXPECT_EQ(room.Views.Created(), made) << "the second peak copies nothing";
+  EXPECT_EQ(room.Views.Overflow(), 0);
+  EXPECT_EQ(room.States.size(), static_cast<std::size_t>(Peak)) << "and makes no state";
+  EXPECT_TRUE(room.Nodes.empty());
+}
+
+// Players' areas meet and part all through a fight: the player pass takes
+// its marks from the fight's kept room and gives them back as they fade.
+TEST_F(OverlapMarksTest, ThePlayerPassTakesItsMarksFromTheKeptRoom) {
+  OverlapMarks::PrepareWorld(simulation->World(), library.get(), scratch);
+  const OverlapMarks::KeptRoom& room = scratch.Room;
+  const int made = room.Views.Created();
+  auto update = [&] {
+    OverlapMarks::Update(loop.get(), library.get(), views, marks, stale, live, nullptr,
+                         &scratch.Room);
+  };
+  Zone(sim::Element::Fire, 0, 0);
+  sim::EffectState& frost = Zone(sim::Element::Frost, 1, 0, 2);
+  for (int meeting = 0; meeting < 3; ++meeting) {
+    SCOPED_TRACE(::testing::Message() << "meeting " << meeting);
+    frost.Position = P(1, 0);
+    update();
+    ASSERT_EQ(CountOf(sim::ReactedState::Steam), 1);
+    EXPECT_EQ(room.Views.ReadyCount(), made - 1);
+    frost.Position = P(9, 0);
+    update();
+    EXPECT_TRUE(marks.empty());
+    EXPECT_EQ(room.Nodes.size(), 1u) << "the ended mark's node is kept";
+    for (int frame = 0; frame < 60; ++frame) host.Step(1.0 / 30.0);
+    EXPECT_EQ(room.Views.ReadyCount(), made) << "faded, its view is ready again";
+  }
+  EXPECT_EQ(room.Views.Created(), made) << "no copy beside the ones made ahead";
+  EXPECT_EQ(room.Views.Overflow(), 0);
+
+  frost.Position = P(1, 0);
+  update();
+  OverlapMarks::Clear(marks, &scratch.Room);
+  EXPECT_EQ(room.Views.ReadyCount(), made) << "a cleared mark's view is ready at once";
+  EXPECT_EQ(room.Nodes.size(), 1u);
+}
+
 TEST_F(OverlapMarksTest, TheHubKeepsNoMarksAhead) {
   auto hub = sim_testing::WorldBuilder().Player(sim_testing::At(0, 0)).Build();
   hub->World().StartHub(P(0, 5), std::nullopt, P(0, 1), SimScalar(1));
