@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "sim/core/CrowdLists.h"
 #include "sim/core/ListPool.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimEnums.h"
@@ -113,6 +114,8 @@ struct QueryScratch {
   // The sines and cosines of the angles a tick turns by, asked for by
   // steering that reads a const world too.
   mutable Turning::TurnCache Turns{};
+  // The enemy tick's per-enemy lists and pair grid.
+  CrowdLists Crowd{};
 
   QueryScratch() = default;
   QueryScratch(const QueryScratch&) = delete;

@@ -3,7 +3,7 @@
 // reacting to a trigger, picking and applying a locomotion stage, and testing
 // whether the lane to a target is clear. The world's tick is the current tick.
 #include "sim/core/records/AiTypes.h"
-#include "sim/enemies/EnemyTarget.h"
+#include "sim/core/records/EnemyTarget.h"
 
 namespace sim {
 class SimWorld;

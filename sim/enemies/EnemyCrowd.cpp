@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
@@ -55,55 +58,33 @@ void ClearFirst(std::vector<T>& list, int count) {
 
 }  // namespace
 
-void Crowd::Reset(int count) {
+void ResetCrowd(Crowd& crowd, int count) {
   if (count < 0) count = 0;
-  if (_capacity >= count && !Target.empty()) {
-    // One pass over the three sums of vectors: each entry's stores share the
-    // loop's count.
-    for (std::size_t k = 0; k < static_cast<std::size_t>(count); ++k) {
-      Separation[k] = Vec2::Zero;
-      Space[k] = Vec2::Zero;
-      FiringSpace[k] = Vec2::Zero;
-    }
-    ClearFirst(BlockStrength, count);
+  if (crowd.Capacity < count) {
+    crowd.Size(std::max(count, 2 * crowd.Capacity));
     return;
   }
-  _capacity = std::max(count, 16);
-  const auto n = static_cast<std::size_t>(_capacity);
-  Target.assign(n, EnemyTarget::None);
-  Pace.assign(n, SimScalar::Zero);
-  Carried.assign(n, 0);
-  Walk.assign(n, Vec2::Zero);
-  Retreat.assign(n, 0);
-  Body.assign(n, 0);
-  Separation.assign(n, Vec2::Zero);
-  Space.assign(n, Vec2::Zero);
-  FiringSpace.assign(n, Vec2::Zero);
-  StopShare.assign(n, SimScalar::Zero);
-  BlockStrength.assign(n, SimScalar::Zero);
-  Apart.assign(n, Vec2::Zero);
-  ApartLength.assign(n, SimScalar::Zero);
-  PairMember.assign(n, 0);
-  Candidates.assign(n, 0);
-  Ally.assign(n, 0);
-  _cellOf.assign(n, 0);
-  _cellItems.assign(n, 0);
-  _bits.assign((n + 63) / 64, 0);
-  _members.assign(n, 0);
-  _spots.assign(n, CollisionBody());
+  // One pass over the three sums of vectors: each entry's stores share the
+  // loop's count.
+  for (std::size_t k = 0; k < static_cast<std::size_t>(count); ++k) {
+    crowd.Separation[k] = Vec2::Zero;
+    crowd.Space[k] = Vec2::Zero;
+    crowd.FiringSpace[k] = Vec2::Zero;
+  }
+  ClearFirst(crowd.BlockStrength, count);
 }
 
-bool Crowd::TryBuildPairGrid(const SimWorld& world, int count) {
+bool TryBuildPairGrid(Crowd& crowd, const SimWorld& world, int count) {
   int members = 0;
   std::int64_t minX = 0, maxX = 0, minY = 0, maxY = 0;
   SimScalar maxR = SimScalar::Zero;
   for (int k = 0; k < count; ++k) {
     const EnemyState& e = *world.Enemies[static_cast<std::size_t>(k)];
     const bool member = e.Alive() && !e.Moving();
-    PairMember[static_cast<std::size_t>(k)] = member ? 1 : 0;
+    crowd.PairMember[static_cast<std::size_t>(k)] = member ? 1 : 0;
     if (!member) continue;
-    _members[static_cast<std::size_t>(members)] = k;
-    _spots[static_cast<std::size_t>(k)] = CollisionBody(e.Position, e.Radius);
+    crowd.Members[static_cast<std::size_t>(members)] = k;
+    crowd.Spots[static_cast<std::size_t>(k)] = CollisionBody(e.Position, e.Radius);
     const std::int64_t x = e.Position.X.Raw;
     const std::int64_t y = e.Position.Y.Raw;
     if (members == 0) {
@@ -119,7 +100,7 @@ bool Crowd::TryBuildPairGrid(const SimWorld& world, int count) {
     }
     ++members;
   }
-  _memberCount = members;
+  crowd.MemberCount = members;
   if (members < kGridMembers) return false;
 
   std::int64_t cell = (PairReachExtra() + maxR * 2 + kCellMargin).Raw;
@@ -129,54 +110,59 @@ bool Crowd::TryBuildPairGrid(const SimWorld& world, int count) {
   const std::int64_t cols = (maxX - minX) / cell + 1;
   const std::int64_t rows = (maxY - minY) / cell + 1;
   const std::int64_t cells = cols * rows;
-  if (cells < 9 || cells > kMostCells) return false;
-  _cols = static_cast<std::int32_t>(cols);
-  _rows = static_cast<std::int32_t>(rows);
+  if (cells < 9 || cells > Crowd::kMostCells) return false;
+  crowd.Cols = static_cast<std::int32_t>(cols);
+  crowd.Rows = static_cast<std::int32_t>(rows);
 
-  _cellStart.assign(static_cast<std::size_t>(cells + 1), 0);
+  crowd.CellStart.assign(static_cast<std::size_t>(cells + 1), 0);
   for (int k = 0; k < count; ++k) {
-    if (PairMember[static_cast<std::size_t>(k)] == 0) continue;
+    if (crowd.PairMember[static_cast<std::size_t>(k)] == 0) continue;
     const EnemyState& e = *world.Enemies[static_cast<std::size_t>(k)];
     const std::int64_t c =
         cols * ((e.Position.Y.Raw - minY) / cell) + (e.Position.X.Raw - minX) / cell;
-    _cellOf[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(c);
-    ++_cellStart[static_cast<std::size_t>(c + 1)];
+    crowd.CellOf[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(c);
+    ++crowd.CellStart[static_cast<std::size_t>(c + 1)];
   }
-  for (std::size_t c = 1; c < _cellStart.size(); ++c) _cellStart[c] += _cellStart[c - 1];
+  for (std::size_t c = 1; c < crowd.CellStart.size(); ++c)
+    crowd.CellStart[c] += crowd.CellStart[c - 1];
   // Place each member at its cell's next slot; the starts end up one cell on.
   for (int k = 0; k < count; ++k) {
-    if (PairMember[static_cast<std::size_t>(k)] == 0) continue;
-    const auto c = static_cast<std::size_t>(_cellOf[static_cast<std::size_t>(k)]);
-    _cellItems[static_cast<std::size_t>(_cellStart[c])] = k;
-    ++_cellStart[c];
+    if (crowd.PairMember[static_cast<std::size_t>(k)] == 0) continue;
+    const auto c = static_cast<std::size_t>(crowd.CellOf[static_cast<std::size_t>(k)]);
+    crowd.CellItems[static_cast<std::size_t>(crowd.CellStart[c])] = k;
+    ++crowd.CellStart[c];
   }
-  for (std::size_t c = _cellStart.size() - 1; c > 0; --c) _cellStart[c] = _cellStart[c - 1];
-  _cellStart[0] = 0;
+  for (std::size_t c = crowd.CellStart.size() - 1; c > 0; --c)
+    crowd.CellStart[c] = crowd.CellStart[c - 1];
+  crowd.CellStart[0] = 0;
   return true;
 }
 
-int Crowd::GatherLater(int i) {
-  const std::int32_t cellIndex = _cellOf[static_cast<std::size_t>(i)];
-  const std::int32_t row = cellIndex / _cols;
-  const std::int32_t col = cellIndex % _cols;
+namespace {
+
+// The members after i in the 3 x 3 cells around i's cell, ascending.
+int GatherLater(Crowd& crowd, int i) {
+  const std::int32_t cellIndex = crowd.CellOf[static_cast<std::size_t>(i)];
+  const std::int32_t row = cellIndex / crowd.Cols;
+  const std::int32_t col = cellIndex % crowd.Cols;
   // A row's neighbouring cells hold one run of items, cells being row-major.
   const std::int32_t first = std::max(0, col - 1);
-  const std::int32_t last = std::min(_cols - 1, col + 1);
-  for (std::int32_t r = std::max(0, row - 1); r <= std::min(_rows - 1, row + 1); ++r) {
-    const auto from = static_cast<std::size_t>(r * _cols + first);
-    const auto to = static_cast<std::size_t>(r * _cols + last + 1);
-    for (std::int32_t at = _cellStart[from]; at < _cellStart[to]; ++at) {
-      const std::int32_t k = _cellItems[static_cast<std::size_t>(at)];
-      if (k > i) _bits[static_cast<std::size_t>(k / 64)] |= 1ull << (k % 64);
+  const std::int32_t last = std::min(crowd.Cols - 1, col + 1);
+  for (std::int32_t r = std::max(0, row - 1); r <= std::min(crowd.Rows - 1, row + 1); ++r) {
+    const auto from = static_cast<std::size_t>(r * crowd.Cols + first);
+    const auto to = static_cast<std::size_t>(r * crowd.Cols + last + 1);
+    for (std::int32_t at = crowd.CellStart[from]; at < crowd.CellStart[to]; ++at) {
+      const std::int32_t k = crowd.CellItems[static_cast<std::size_t>(at)];
+      if (k > i) crowd.Bits[static_cast<std::size_t>(k / 64)] |= 1ull << (k % 64);
     }
   }
   int found = 0;
-  for (std::size_t w = static_cast<std::size_t>((i + 1) / 64); w < _bits.size(); ++w) {
-    std::uint64_t word = _bits[w];
+  for (std::size_t w = static_cast<std::size_t>((i + 1) / 64); w < crowd.Bits.size(); ++w) {
+    std::uint64_t word = crowd.Bits[w];
     if (word == 0) continue;
-    _bits[w] = 0;
+    crowd.Bits[w] = 0;
     while (word != 0) {
-      Candidates[static_cast<std::size_t>(found++)] =
+      crowd.Candidates[static_cast<std::size_t>(found++)] =
           static_cast<std::int32_t>(64 * w) + TrailingZeros(word);
       word &= word - 1;
     }
@@ -184,27 +170,30 @@ int Crowd::GatherLater(int i) {
   return found;
 }
 
-bool Crowd::SweepByX() {
-  const std::int32_t n = _memberCount;
+// Without the grid: sorts the members by x and keeps, for each, the
+// members within the widest pair reach on x; false when there are more
+// members than a word holds or their span on x leaves the range.
+bool SweepByX(Crowd& crowd) {
+  const std::int32_t n = crowd.MemberCount;
   if (n > 64) return false;
   SimScalar maxR = SimScalar::Zero;
   for (std::int32_t p = 0; p < n; ++p) {
     const CollisionBody& spot =
-        _spots[static_cast<std::size_t>(_members[static_cast<std::size_t>(p)])];
+        crowd.Spots[static_cast<std::size_t>(crowd.Members[static_cast<std::size_t>(p)])];
     const std::int64_t x = spot.Position.X.Raw;
     maxR = p == 0 ? spot.Radius : SimMath::Max(maxR, spot.Radius);
     std::int32_t q = p;
-    for (; q > 0 && _sortedX[static_cast<std::size_t>(q - 1)] > x; --q) {
-      _sortedX[static_cast<std::size_t>(q)] = _sortedX[static_cast<std::size_t>(q - 1)];
-      _sorted[static_cast<std::size_t>(q)] = _sorted[static_cast<std::size_t>(q - 1)];
+    for (; q > 0 && crowd.SortedX[static_cast<std::size_t>(q - 1)] > x; --q) {
+      crowd.SortedX[static_cast<std::size_t>(q)] = crowd.SortedX[static_cast<std::size_t>(q - 1)];
+      crowd.Sorted[static_cast<std::size_t>(q)] = crowd.Sorted[static_cast<std::size_t>(q - 1)];
     }
-    _sortedX[static_cast<std::size_t>(q)] = x;
-    _sorted[static_cast<std::size_t>(q)] = p;
+    crowd.SortedX[static_cast<std::size_t>(q)] = x;
+    crowd.Sorted[static_cast<std::size_t>(q)] = p;
   }
   if (n == 0) return true;
   // Within the span every difference of two x is exact.
-  const auto span = static_cast<std::uint64_t>(_sortedX[static_cast<std::size_t>(n - 1)]) -
-                    static_cast<std::uint64_t>(_sortedX[0]);
+  const auto span = static_cast<std::uint64_t>(crowd.SortedX[static_cast<std::size_t>(n - 1)]) -
+                    static_cast<std::uint64_t>(crowd.SortedX[0]);
   // No pair's reach exceeds the widest radius's own reach plus that radius.
   const std::int64_t reach = (ReachOf(CollisionBody(Vec2::Zero, maxR)) + maxR).Raw;
   if (span > static_cast<std::uint64_t>(INT64_MAX) || reach < 0) return false;
@@ -213,49 +202,53 @@ bool Crowd::SweepByX() {
   prefix[0] = 0;
   for (std::int32_t q = 0; q < n; ++q)
     prefix[static_cast<std::size_t>(q + 1)] =
-        prefix[static_cast<std::size_t>(q)] ^ (1ull << _sorted[static_cast<std::size_t>(q)]);
+        prefix[static_cast<std::size_t>(q)] ^ (1ull << crowd.Sorted[static_cast<std::size_t>(q)]);
   std::int32_t lo = 0, hi = 0;
   for (std::int32_t p = 0; p < n; ++p) {
-    const std::int64_t x = _sortedX[static_cast<std::size_t>(p)];
-    while (x - _sortedX[static_cast<std::size_t>(lo)] > reach) ++lo;
+    const std::int64_t x = crowd.SortedX[static_cast<std::size_t>(p)];
+    while (x - crowd.SortedX[static_cast<std::size_t>(lo)] > reach) ++lo;
     if (hi < p) hi = p;
-    while (hi + 1 < n && _sortedX[static_cast<std::size_t>(hi + 1)] - x <= reach) ++hi;
-    _near[static_cast<std::size_t>(_sorted[static_cast<std::size_t>(p)])] =
+    while (hi + 1 < n && crowd.SortedX[static_cast<std::size_t>(hi + 1)] - x <= reach) ++hi;
+    crowd.Near[static_cast<std::size_t>(crowd.Sorted[static_cast<std::size_t>(p)])] =
         prefix[static_cast<std::size_t>(hi + 1)] ^ prefix[static_cast<std::size_t>(lo)];
   }
   return true;
 }
 
+// The members after member m within that reach, as bits of member
+// positions, so ascending bits are ascending enemy indices.
+std::uint64_t LaterNear(const Crowd& crowd, std::size_t m) noexcept {
+  return crowd.Near[m] & ((~0ull << m) << 1);
+}
+
+}  // namespace
+
 void InteractPairs(SimWorld& world, Crowd& crowd, int count) {
-  const bool grid = crowd.TryBuildPairGrid(world, count);
+  const bool grid = TryBuildPairGrid(crowd, world, count);
   // Members beyond the widest reach on x are beyond their own on x.
-  const bool swept = !grid && crowd.SweepByX();
+  const bool swept = !grid && SweepByX(crowd);
   // Grid or not, the build listed the members: the living that are not moving.
-  const std::span<const std::int32_t> members = crowd.Members();
+  const std::span<const std::int32_t> members(crowd.Members.data(),
+                                              static_cast<std::size_t>(crowd.MemberCount));
   for (std::size_t m = 0; m < members.size(); ++m) {
     const std::int32_t i = members[m];
-    const CollisionBody& spot = crowd.Spot(i);
+    const CollisionBody& spot = crowd.Spots[static_cast<std::size_t>(i)];
     const SimScalar reach = ReachOf(spot);
     const auto near = [&](std::int32_t j) {
-      if (BeyondAxisReach(spot, reach, crowd.Spot(j))) return;
+      if (BeyondAxisReach(spot, reach, crowd.Spots[static_cast<std::size_t>(j)])) return;
       PairInteract(world, crowd, i, j, *world.Enemies[static_cast<std::size_t>(i)],
                    *world.Enemies[static_cast<std::size_t>(j)]);
     };
     if (grid) {
-      const int n = crowd.GatherLater(i);
+      const int n = GatherLater(crowd, i);
       for (int k = 0; k < n; ++k) near(crowd.Candidates[static_cast<std::size_t>(k)]);
     } else if (swept) {
-      for (std::uint64_t later = crowd.LaterNear(m); later != 0; later &= later - 1)
-        near(members[static_cast<std::size_t>(Crowd::TrailingZeros(later))]);
+      for (std::uint64_t later = LaterNear(crowd, m); later != 0; later &= later - 1)
+        near(members[static_cast<std::size_t>(TrailingZeros(later))]);
     } else {
       for (std::size_t later = m + 1; later < members.size(); ++later) near(members[later]);
     }
   }
-}
-
-Crowd& ThreadCrowd() {
-  thread_local Crowd crowd;
-  return crowd;
 }
 
 void PairInteract(SimWorld& world, Crowd& crowd, int i, int j, const EnemyState& a,

@@ -391,8 +391,8 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
 }
 
 Crowd& Gather(SimWorld& world, int count, int tick, bool sweeping) {
-  Crowd& crowd = ThreadCrowd();
-  crowd.Reset(count);
+  Crowd& crowd = world.Query.Crowd;
+  ResetCrowd(crowd, count);
   for (int i = 0; i < count; ++i) {
     const auto ui = static_cast<std::size_t>(i);
     EnemyState& e = *world.Enemies[ui];

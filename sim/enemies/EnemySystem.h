@@ -15,9 +15,9 @@
 #include "sim/core/Vec2.h"
 #include "sim/core/records/AiTypes.h"
 #include "sim/core/records/CollisionBody.h"
+#include "sim/core/records/EnemyTarget.h"
 #include "sim/core/records/PendingHit.h"
 #include "sim/enemies/EnemyCrowd.h"
-#include "sim/enemies/EnemyTarget.h"
 
 namespace sim {
 class AiMachine;

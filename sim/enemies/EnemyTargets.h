@@ -1,7 +1,7 @@
 #pragma once
 // Finding what an enemy refers to by id.
 #include "sim/core/SimWorld.h"
-#include "sim/enemies/EnemyTarget.h"
+#include "sim/core/records/EnemyTarget.h"
 
 namespace sim::EnemyTargets {
 

@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <typeinfo>
 #include <utility>
@@ -355,7 +356,7 @@ TEST(EnemySystemCrowd, GridGivesTheSameAccumulatorsAsAllPairs) {
   builder.Player(At(4, 30));
   EnemyFight grid(builder.Build());
   sim::EnemySystem::Crowd& crowd = sim::EnemySystem::Gather(grid.World(), 30, 1, false);
-  ASSERT_TRUE(crowd.TryBuildPairGrid(grid.World(), 30));
+  ASSERT_TRUE(sim::EnemySystem::TryBuildPairGrid(crowd, grid.World(), 30));
   std::vector<Vec2> space(crowd.Space.begin(), crowd.Space.begin() + 30);
   std::vector<SimScalar> block(crowd.BlockStrength.begin(), crowd.BlockStrength.begin() + 30);
 
@@ -409,7 +410,7 @@ TEST(EnemySystemCrowd, PairsSkipTheEnemiesThatAreNoMembers) {
     const auto separation = upto(crowd.Separation);
     const auto space = upto(crowd.Space);
     const auto block = upto(crowd.BlockStrength);
-    EXPECT_EQ(crowd.TryBuildPairGrid(fast.World(), count), c.Grid);
+    EXPECT_EQ(sim::EnemySystem::TryBuildPairGrid(crowd, fast.World(), count), c.Grid);
 
     EnemyFight plain(builder.Build());
     prepare(plain);
@@ -434,7 +435,9 @@ TEST(EnemySystemCrowd, PairsSkipTheEnemiesThatAreNoMembers) {
 }
 
 // The reset clears only the pair sums; every other entry must be written by
-// the gather on each of its paths, or a busy tick leaks into the next one.
+// the gather on each of its paths, or what the world's crowd still holds (an
+// earlier tick's, a busier room's, the world's before a restore) leaks into
+// this tick.
 TEST(EnemySystemCrowd, AGatherLeavesNothingOfTheTickBefore) {
   constexpr int kCount = 8;
   const auto mixed = [] {
@@ -456,15 +459,6 @@ TEST(EnemySystemCrowd, AGatherLeavesNothingOfTheTickBefore) {
     enemies[6]->StunEndTick = 50;
     return f;
   };
-  const auto busy = [] {
-    WorldBuilder builder;
-    builder.Player(At(0, 0));
-    // Overlapping pairs, so every enemy's pair sums are moved.
-    for (int k = 0; k < kCount; ++k)
-      builder.Enemy(EnemyKind::Runner,
-                    Vec2(SimScalar(k / 2 * 3) + SimScalar(k % 2) * SimScalar::Decimal("0.75"), 4));
-    return EnemyFight(builder.Build());
-  };
   const auto snapshot = [](const sim::EnemySystem::Crowd& c) {
     const auto upto = [](const auto& list) {
       return std::vector(list.begin(), list.begin() + kCount);
@@ -473,16 +467,25 @@ TEST(EnemySystemCrowd, AGatherLeavesNothingOfTheTickBefore) {
                       upto(c.Body), upto(c.Separation), upto(c.Space), upto(c.FiringSpace),
                       upto(c.StopShare), upto(c.BlockStrength));
   };
-  // A new thread's crowd starts cleared.
-  decltype(snapshot(sim::EnemySystem::ThreadCrowd())) fresh, after, busyOnes;
-  std::thread([&] {
-    EnemyFight first = mixed();
-    fresh = snapshot(sim::EnemySystem::Gather(first.World(), kCount, 1, false));
-    EnemyFight crowded = busy();
-    busyOnes = snapshot(sim::EnemySystem::Gather(crowded.World(), kCount, 1, false));
-    EnemyFight second = mixed();
-    after = snapshot(sim::EnemySystem::Gather(second.World(), kCount, 1, false));
-  }).join();
+  EnemyFight first = mixed();
+  const auto fresh = snapshot(sim::EnemySystem::Gather(first.World(), kCount, 1, false));
+  // The second world's crowd holds in every entry what no gather leaves there.
+  EnemyFight second = mixed();
+  sim::EnemySystem::Crowd& kept = second.World().Query.Crowd;
+  const auto poison = [](auto& list, auto value) { std::fill(list.begin(), list.end(), value); };
+  poison(kept.Target, sim::EnemyTarget(99, At(7, 7), SimScalar(3), true));
+  poison(kept.Pace, SimScalar(5));
+  poison(kept.Carried, std::uint8_t{7});
+  poison(kept.Walk, Vec2(SimScalar(3), SimScalar(-3)));
+  poison(kept.Retreat, std::uint8_t{7});
+  poison(kept.Body, std::uint8_t{7});
+  poison(kept.Separation, Vec2(SimScalar(3), SimScalar(-3)));
+  poison(kept.Space, Vec2(SimScalar(3), SimScalar(-3)));
+  poison(kept.FiringSpace, Vec2(SimScalar(3), SimScalar(-3)));
+  poison(kept.StopShare, SimScalar(5));
+  poison(kept.BlockStrength, SimScalar(5));
+  poison(kept.PairMember, std::uint8_t{7});
+  const auto after = snapshot(sim::EnemySystem::Gather(second.World(), kCount, 1, false));
   [&]<std::size_t... I>(std::index_sequence<I...>) {
     const auto same = [](const auto& got, const auto& want, std::size_t array) {
       EXPECT_EQ(got, want) << "array " << array;
@@ -490,22 +493,60 @@ TEST(EnemySystemCrowd, AGatherLeavesNothingOfTheTickBefore) {
     (same(std::get<I>(after), std::get<I>(fresh), I), ...);
   }
   (std::make_index_sequence<std::tuple_size_v<decltype(fresh)>>{});
-  // The busy tick wrote what the mixed one must overwrite.
-  for (int k = 0; k < kCount; ++k) {
-    SCOPED_TRACE(k);
-    EXPECT_FALSE(std::get<0>(busyOnes)[static_cast<std::size_t>(k)].IsNone());
-    EXPECT_NE(std::get<1>(busyOnes)[static_cast<std::size_t>(k)], SimScalar::Zero);
-    EXPECT_NE(std::get<3>(busyOnes)[static_cast<std::size_t>(k)], Vec2::Zero);
-    EXPECT_EQ(std::get<5>(busyOnes)[static_cast<std::size_t>(k)], 1);
-    EXPECT_NE(std::get<6>(busyOnes)[static_cast<std::size_t>(k)], Vec2::Zero);
-  }
+}
+
+// The crowd is the world's own: a world holds lists for the busiest room's
+// crowd from its making, a gather fills them in place, and another world's
+// gather leaves them alone. A larger crowd grows them once.
+TEST(EnemySystemCrowd, EachWorldGathersIntoItsOwnKeptLists) {
+  using sim::EnemySystem::Crowd;
+  const auto overlapping = [](int count) {
+    WorldBuilder builder;
+    builder.Player(At(0, 0));
+    for (int k = 0; k < count; ++k)
+      builder.Enemy(EnemyKind::Runner,
+                    Vec2(SimScalar(k % 16) * SimScalar::Decimal("0.75"), SimScalar(4 + k / 16)));
+    return EnemyFight(builder.Build());
+  };
+  const auto sizedFor = [](const Crowd& c, std::int32_t count) {
+    const auto n = static_cast<std::size_t>(count);
+    EXPECT_EQ(c.Capacity, count);
+    for (const std::size_t size :
+         {c.Target.size(),      c.Pace.size(),       c.Carried.size(),       c.Walk.size(),
+          c.Retreat.size(),     c.Body.size(),       c.Separation.size(),    c.Space.size(),
+          c.FiringSpace.size(), c.StopShare.size(),  c.BlockStrength.size(), c.Apart.size(),
+          c.ApartLength.size(), c.PairMember.size(), c.Candidates.size(),    c.Ally.size(),
+          c.CellOf.size(),      c.CellItems.size(),  c.Members.size(),       c.Spots.size()})
+      EXPECT_EQ(size, n);
+    EXPECT_EQ(c.Bits.size(), (n + 63) / 64);
+  };
+  EnemyFight a = overlapping(8);
+  EnemyFight b = overlapping(8);
+  Crowd& kept = a.World().Query.Crowd;
+  sizedFor(kept, Crowd::kRoomCrowd);
+  const Vec2* storage = kept.Space.data();
+  EXPECT_EQ(&sim::EnemySystem::Gather(a.World(), 8, 1, false), &kept);
+  const std::vector<Vec2> sums(kept.Space.begin(), kept.Space.begin() + 8);
+  EXPECT_NE(sums[0], Vec2::Zero);
+  EXPECT_EQ(&sim::EnemySystem::Gather(b.World(), 8, 1, false), &b.World().Query.Crowd);
+  EXPECT_EQ(std::vector<Vec2>(kept.Space.begin(), kept.Space.begin() + 8), sums);
+  EXPECT_EQ(kept.Space.data(), storage);
+  sizedFor(kept, Crowd::kRoomCrowd);
+
+  const int more = Crowd::kRoomCrowd + 1;
+  EnemyFight big = overlapping(more);
+  Crowd& grown = sim::EnemySystem::Gather(big.World(), more, 1, false);
+  sizedFor(grown, 2 * Crowd::kRoomCrowd);
+  const Vec2* grownStorage = grown.Space.data();
+  sim::EnemySystem::Gather(big.World(), more, 2, false);
+  EXPECT_EQ(grown.Space.data(), grownStorage);
 }
 
 // The pair sums and the generator's state after the crowd's own pair pass
 // and after the plain loop over every pair of members, and that start.
 auto SweptAndPlain(EnemyFight& f, int count) {
   sim::EnemySystem::Crowd& crowd = sim::EnemySystem::Gather(f.World(), count, 1, false);
-  EXPECT_FALSE(crowd.TryBuildPairGrid(f.World(), count));
+  EXPECT_FALSE(sim::EnemySystem::TryBuildPairGrid(crowd, f.World(), count));
   const std::uint32_t before = f.World().RandomState();
   const auto run = [&](const auto& pairs) {
     for (int i = 0; i < count; ++i) {
@@ -763,18 +804,18 @@ TEST(EnemySystemCrowd, TwentyThreeMembersUseAllPairs) {
   WorldBuilder builder;
   for (int k = 0; k < 23; ++k) builder.Enemy(EnemyKind::Runner, At(3 * k, 0));
   EnemyFight f(builder.Build());
-  sim::EnemySystem::Crowd& crowd = sim::EnemySystem::ThreadCrowd();
-  crowd.Reset(23);
-  EXPECT_FALSE(crowd.TryBuildPairGrid(f.World(), 23));
+  sim::EnemySystem::Crowd& crowd = f.World().Query.Crowd;
+  sim::EnemySystem::ResetCrowd(crowd, 23);
+  EXPECT_FALSE(sim::EnemySystem::TryBuildPairGrid(crowd, f.World(), 23));
   f.World().SpawnEnemy(EnemyKind::Runner, At(3 * 23, 0), sim::EnemyModifier::None);
-  crowd.Reset(24);
-  EXPECT_TRUE(crowd.TryBuildPairGrid(f.World(), 24));
+  sim::EnemySystem::ResetCrowd(crowd, 24);
+  EXPECT_TRUE(sim::EnemySystem::TryBuildPairGrid(crowd, f.World(), 24));
 }
 
 TEST(EnemySystemCrowd, TrailingZerosFindsTheLowestBit) {
   for (int p = 0; p < 64; ++p) {
     SCOPED_TRACE(p);
-    EXPECT_EQ(sim::EnemySystem::Crowd::TrailingZeros((1ull << p) | (p < 63 ? 1ull << 63 : 0)), p);
+    EXPECT_EQ(sim::EnemySystem::TrailingZeros((1ull << p) | (p < 63 ? 1ull << 63 : 0)), p);
   }
 }
 
@@ -855,10 +896,10 @@ TEST(EnemySystemCrowd, PairTestMatchesTheFormerOne) {
     }
     EnemyFight fast(builder.Build());
     EnemyFight former(builder.Build());
-    sim::EnemySystem::Crowd& crowd = sim::EnemySystem::ThreadCrowd();
-    crowd.Reset(kCount);
+    sim::EnemySystem::Crowd& crowd = fast.World().Query.Crowd;
+    sim::EnemySystem::ResetCrowd(crowd, kCount);
     sim::EnemySystem::Crowd reference;
-    reference.Reset(kCount);
+    sim::EnemySystem::ResetCrowd(reference, kCount);
     for (std::size_t k = 0; k < kCount; ++k) {
       const Vec2 walk = next(4) == 0 ? Vec2::Zero : Vec2(scalar(2), scalar(2));
       const sim::EnemyTarget target =
@@ -925,10 +966,10 @@ TEST(EnemySystemCrowd, PairTestMatchesTheFormerOneAtEveryEdge) {
         const Vec2 walk(SimScalar(-way[0]) / 5, SimScalar(-way[1]) / 5);
         SCOPED_TRACE(testing::Message() << edge.Raw << " " << way[0] << " " << step);
         const Vec2 at(edge * way[0] / 5 + SimScalar::FromRaw(step), edge * way[1] / 5);
-        sim::EnemySystem::Crowd& crowd = sim::EnemySystem::ThreadCrowd();
-        crowd.Reset(2);
+        sim::EnemySystem::Crowd& crowd = fast.World().Query.Crowd;
+        sim::EnemySystem::ResetCrowd(crowd, 2);
         sim::EnemySystem::Crowd reference;
-        reference.Reset(2);
+        sim::EnemySystem::ResetCrowd(reference, 2);
         for (sim::EnemySystem::Crowd* c : {&crowd, &reference})
           for (std::size_t k = 0; k < 2; ++k) {
             c->Walk[k] = k == 0 ? walk : Vec2::Zero;
