@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Fails when the simulation reaches for floating point, clocks, threads,
-files or another source of chance. Comments and string literals are stripped
-first; only the scalar's conversion files (*Float.cpp / *Float.h) may use
-float and double."""
+files or another source of chance, or keeps state per thread (a world's
+scratch lives in the world, so two worlds on two threads each have their
+own). Comments and string literals are stripped first; only the scalar's
+conversion files (*Float.cpp / *Float.h) may use float and double."""
 import pathlib
 import re
 import sys
@@ -15,6 +16,7 @@ FLOAT_WORD_RE = re.compile(r'\b(float|double)\b')
 FLOAT_LITERAL_RE = re.compile(r'(?<![\w.])(\d+\.\d*|\.\d+|\d+[eE][+-]?\d+)[fFlL]?(?![\w.])')
 DELETED_RE = re.compile(r'\((float|double)\)\s*=\s*delete')
 CALL_RE = re.compile(r'\b(std::rand|rand|srand|time|clock|getenv)\s*\(')
+THREAD_LOCAL_RE = re.compile(r'\b(thread_local|_Thread_local|__thread)\b')
 
 
 def strip(text: str) -> str:
@@ -68,6 +70,8 @@ def main() -> int:
                 found.append("floating-point literal")
             if CALL_RE.search(line):
                 found.append("clock, environment or unseeded chance")
+            if THREAD_LOCAL_RE.search(line):
+                found.append("per-thread state")
             for what in found:
                 problems.append(f"{path}:{number}: {what}: {line.strip()}")
     for problem in problems:
