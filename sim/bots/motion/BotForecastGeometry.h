@@ -20,8 +20,8 @@ class BotForecastGeometry {
  public:
   std::vector<CollisionBody> Bodies;  // every walking blocker
   int Count = 0;                      // valid entries of Bodies
-  // A copy of the live solids: the collision layer lends them from a
-  // per-thread cache that its next call may overwrite.
+  // A copy of the live solids: the collision layer lends them from the
+  // world's query scratch, which its next call may overwrite.
   std::vector<Obb> Walls;
 
   void Refresh(const SimWorld& world);
