@@ -240,6 +240,9 @@ class WorldView final : public platform::Component, public ShownPlayers {
   // What the room's enemies can have alive (those alive and those its waves
   // still bring) sizes the telegraphs, shots and rush trails, made at once.
   void PrepareRoomAttackViews(const sim::SimWorld& world);
+  // Adds to `kinds` the small runners a brood room's dead split into.
+  static void CountBroodChildren(const sim::SimWorld& world,
+                                 std::array<int, sim::EnemyKinds::StorageCount>& kinds);
   // The telegraph, shot and rush trail pools filled to their targets.
   void FillAttackViews();
   int PendingEnemyEffects() const;

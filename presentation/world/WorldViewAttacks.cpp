@@ -19,6 +19,10 @@
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HostileState.h"
+#include "sim/core/records/ModifierEffects.h"
+#include "sim/core/records/RoomSpec.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/tuning/Tuning.h"
 #include "sim/runs/waves/WaveDirector.h"
 
 namespace presentation {
@@ -113,6 +117,23 @@ void WorldView::PrepareEnemyEffects(int ready) {
   _enemyEffectsPending = true;
 }
 
+void WorldView::CountBroodChildren(const sim::SimWorld& world,
+                                   std::array<int, sim::EnemyKinds::StorageCount>& kinds) {
+  // A brood room splits its dead into small runners, which no wave orders:
+  // each of the room's other enemies may leave its tier's children behind.
+  const sim::RoomSpec* spec = world.Run ? &world.Run->Current : nullptr;
+  const int tier = sim::ModifierEffects::TierOf(spec, sim::RoomModifier::Brood);
+  if (tier < 1) return;
+  const int children = sim::Tuning::Tier(sim::Tuning::Table(sim::Tuning::BroodChildren), tier);
+  int parents = 0;
+  for (std::size_t kind = 0; kind < kinds.size(); ++kind) {
+    const auto each = static_cast<EnemyKind>(kind);
+    if (each != EnemyKind::SmallRunner && !sim::EnemyKinds::IsFixture(each)) parents += kinds[kind];
+  }
+  auto& small = kinds[static_cast<std::size_t>(EnemyKind::SmallRunner)];
+  small = std::max(small, parents * children);
+}
+
 void WorldView::PrepareRoomAttackViews(const sim::SimWorld& world) {
   _roomKinds.fill(0);
   // The biggest of the waves still to come, kind by kind, beside those alive.
@@ -129,6 +150,7 @@ void WorldView::PrepareRoomAttackViews(const sim::SimWorld& world) {
   for (const auto& enemy : world.Enemies)
     if (enemy != nullptr && enemy->Alive())
       sim::WaveDirector::CountPreparation(_roomKinds, enemy->Kind);
+  CountBroodChildren(world, _roomKinds);
   if (_reserve != nullptr) _reserve->PlanRoom(_roomKinds);
   bool any = false;
   for (const int n : _roomKinds) any = any || n > 0;

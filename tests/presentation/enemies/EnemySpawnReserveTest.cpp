@@ -12,11 +12,17 @@
 #include "presentation/bosses/templates/EnemyBodies.h"
 #include "presentation/enemies/EnemySpawnReserve.h"
 #include "presentation/enemies/EnemyView.h"
+#include "presentation/world/WorldView.h"
 #include "sim/Simulation.h"
 #include "sim/combat/HazardMaking.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/ClassId.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/RoomSpec.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/space/RoomShape.h"
+#include "sim/core/tuning/Tuning.h"
+#include "sim/runs/RoomModifiers.h"
 #include "sim/runs/waves/WaveDirector.h"
 #include "tests/support/WorldBuilder.h"
 
@@ -274,6 +280,35 @@ TEST_F(EnemySpawnReserveTest, TheRoomsWavesSizeTheCrowdBeforeTheyCome) {
   reserve->BeginRoom();
   EXPECT_EQ(leapers.RoomMost, 0);
   EXPECT_EQ(leapers.Crowd, 0);
+}
+
+// A brood room's dead split into small runners no wave orders: the room
+// declares the children each of its other enemies may leave, so the crowd
+// of small runners is built with the rest. A room without brood adds none.
+TEST_F(EnemySpawnReserveTest, ABroodRoomDeclaresTheSmallRunnersItsDeadSplitInto) {
+  const sim::ClassId classes[] = {sim::ClassId::Pyromancer};
+  const auto staged = [&](const sim::RoomSpec& spec) {
+    auto run = std::make_unique<sim::Simulation>(sim::RoomShape::Empty(), 7);
+    run->StartRun(1337, classes);
+    run->StageRoom(14, 5, spec, false);
+    return run;
+  };
+  std::array<int, sim::EnemyKinds::StorageCount> kinds{};
+  kinds[static_cast<std::size_t>(EnemyKind::Runner)] = 5;
+  kinds[static_cast<std::size_t>(EnemyKind::Bruiser)] = 2;
+  kinds[static_cast<std::size_t>(EnemyKind::SmallRunner)] = 3;
+  const auto plain = kinds;
+  presentation::WorldView::CountBroodChildren(staged(sim::RoomSpec())->World(), kinds);
+  EXPECT_EQ(kinds, plain);
+  const auto worst = staged(sim::RoomModifiers::WorstRoom());
+  ASSERT_EQ(worst->World().Run->Current.TierOf(sim::RoomModifier::Brood), 5);
+  presentation::WorldView::CountBroodChildren(worst->World(), kinds);
+  EXPECT_EQ(kinds[static_cast<std::size_t>(EnemyKind::SmallRunner)],
+            7 * sim::Tuning::BroodChildren.back());
+  EXPECT_EQ(kinds[static_cast<std::size_t>(EnemyKind::Runner)], 5);
+  reserve->PlanRoom(kinds);
+  for (int frame = 0; frame < 200; ++frame) reserve->WarmForWorld(World(), frame / 60.0);
+  EXPECT_EQ(reserve->BucketOf(EnemyKind::SmallRunner)->Crowd, EnemySpawnReserve::MaxCrowd);
 }
 
 // Bodies built ahead leave the presentation stream where it was.
