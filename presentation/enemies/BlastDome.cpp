@@ -6,6 +6,7 @@
 #include "game/profile/Preferences.h"
 #include "platform/assets/CopyHooks.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "presentation/kit/ParticleSizes.h"
@@ -15,6 +16,16 @@ namespace presentation {
 namespace {
 
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+// Components before children, as a copy's are made.
+void CollectSystems(platform::GameObject& object,
+                    std::vector<platform::Ref<platform::ParticleSystem>>& out) {
+  for (const auto& component : object.Components())
+    if (auto* system = dynamic_cast<platform::ParticleSystem*>(component.get()))
+      out.emplace_back(system);
+  platform::Transform& at = object.Transform();
+  for (int i = 0; i < at.ChildCount(); ++i) CollectSystems(at.Child(i).GameObject(), out);
+}
 
 }  // namespace
 
@@ -69,12 +80,35 @@ void BlastDome::Play(float radius, Colour colour) {
   DrawShell();
 }
 
+void BlastDome::KeepForReuse() {
+  if (_kept) return;
+  _kept = true;
+  CollectSystems(GameObject(), _systems);
+  _authored.reserve(_systems.size());
+  for (const auto& system : _systems) _authored.push_back(system->Settings());
+}
+
+void BlastDome::Renew() {
+  _playing = false;
+  _age = 0.0f;
+  for (std::size_t i = 0; i < _systems.size(); ++i) {
+    platform::ParticleSystem* system = _systems[i].Get();
+    if (system == nullptr) continue;
+    system->Stop(false, platform::ParticleStopBehavior::StopEmittingAndClear);
+    system->SetSettings(_authored[i]);
+    system->Reset(platform::Random::Global().NextUInt());
+  }
+}
+
 void BlastDome::OnFrame() {
   if (!_playing) return;
   _age += platform::Time::DeltaTime();
   if (_age >= LifeSeconds) {
     _playing = false;
-    platform::Destroy(GameObject());
+    if (_kept)
+      GameObject().SetActive(false);
+    else
+      platform::Destroy(GameObject());
     return;
   }
   DrawShell();

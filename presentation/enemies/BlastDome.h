@@ -1,7 +1,8 @@
 #pragma once
 // A short dome-shaped blast: the shell swells to its radius in 0.15 s,
-// flashes, fades by 0.4 s, and the object goes at 0.7 s. Its particle
-// systems are authored for one radius and rescaled to the blast's.
+// flashes, fades by 0.4 s, and the object goes at 0.7 s (a kept one
+// switches off then, to be renewed and played again). Its particle systems
+// are authored for one radius and rescaled to the blast's.
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -38,6 +39,14 @@ class BlastDome final : public platform::Component {
   static float Flash(float age);
 
   void Play(float radius, Colour colour);
+  // Switched off rather than destroyed at its end. Called on a copy not yet
+  // played: its systems' settings are read then as its template made them.
+  void KeepForReuse();
+  bool KeptForReuse() const noexcept { return _kept; }
+  // Each particle system put back to its copy's settings, emptied and given
+  // a new seed from the presentation stream in the order a fresh copy's
+  // systems draw theirs: the next Play shows what a new copy's would.
+  void Renew();
   bool Playing() const noexcept { return _playing; }
   float Age() const noexcept { return _age; }
   float Radius() const noexcept { return _radius; }
@@ -53,6 +62,10 @@ class BlastDome final : public platform::Component {
   void DrawShell();
 
   platform::PropertyBlock _block;
+  bool _kept = false;
+  // In tree order, beside the settings the copy had.
+  std::vector<platform::Ref<platform::ParticleSystem>> _systems;
+  std::vector<platform::ParticleSettings> _authored;
   float _radius = 0.0f;
   Colour _colour{1.0f};
   float _age = 0.0f;

@@ -75,6 +75,22 @@ void HazardBindings::Reserve(int views) {
     view.Prepare(*_effects);
     view.GameObject().SetActive(false);
   }
+  if (!_blastHolder) {
+    auto& holder = platform::GameObject::Create("Death blasts", _parent);
+    holder.SetActive(false);
+    _blastHolder = &holder;
+  }
+  std::erase_if(_blasts,
+                [](const platform::Ref<BlastDome>& dome) { return dome.Get() == nullptr; });
+  if (!_effects->DeathBlast.empty() && platform::Assets::Detail::HasTemplate(_effects->DeathBlast))
+    while (static_cast<int>(_blasts.size()) < MostBlasts) {
+      platform::GameObject* copy =
+          platform::Assets::Instantiate(_effects->DeathBlast, &_blastHolder->Transform());
+      auto* dome = copy != nullptr ? copy->GetComponent<BlastDome>() : nullptr;
+      if (dome == nullptr) break;
+      dome->KeepForReuse();
+      _blasts.emplace_back(dome);
+    }
   HazardView::KeepRoundPools();
   if (_loop != nullptr) HazardView::KeepRuns(_loop->World(), static_cast<std::size_t>(views));
   ElementalGroundSurface::KeepTierMaterials(*_effects);
@@ -84,6 +100,24 @@ void HazardBindings::Reserve(int views) {
   _gone.reserve(static_cast<std::size_t>(views));
   for (int id = -views; id < 0; ++id) _views.Put(id, nullptr);
   for (int id = -views; id < 0; ++id) _views.erase(id);
+}
+
+BlastDome* HazardBindings::TakeBlast() {
+  const std::string& name = _effects->DeathBlast;
+  if (name.empty() || !platform::Assets::Detail::HasTemplate(name)) return nullptr;
+  for (auto& kept : _blasts) {
+    BlastDome* dome = kept.Get();
+    if (dome == nullptr ||
+        (dome->GameObject().ActiveSelf() && dome->Transform().Parent() == nullptr))
+      continue;
+    // At the scene's root, as a new copy is, and off until placed.
+    dome->GameObject().SetActive(false);
+    dome->Transform().SetParent(nullptr, true);
+    dome->Renew();
+    return dome;
+  }
+  platform::GameObject* copy = platform::Assets::Instantiate(name, nullptr);
+  return copy != nullptr ? copy->GetComponent<BlastDome>() : nullptr;
 }
 
 GrateView& HazardBindings::TakeGrate() {
@@ -233,12 +267,10 @@ void HazardBindings::Frame(const game::GameLoop& loop, std::span<const sim::SimE
         platform::Assets::Detail::HasTemplate(_effects->DeathBlast)) {
       const sim::HazardState* h = FindHazard(world, e.Subject);
       const float radius = h != nullptr ? sim::ToSingle(h->Radius) : 3.0f;
-      if (platform::GameObject* copy =
-              platform::Assets::Instantiate(_effects->DeathBlast, nullptr)) {
-        copy->Transform().SetPosition(game::SimSpace::ToWorld(e.Position, 0.0f));
-        copy->SetActive(true);
-        if (auto* dome = copy->GetComponent<BlastDome>())
-          dome->Play(radius, HazardLook::EnemyBlast);
+      if (BlastDome* dome = TakeBlast()) {
+        dome->Transform().SetPosition(game::SimSpace::ToWorld(e.Position, 0.0f));
+        dome->GameObject().SetActive(true);
+        dome->Play(radius, HazardLook::EnemyBlast);
       }
     }
     if (view == nullptr) {

@@ -1,13 +1,14 @@
 #pragma once
 // What the world view binds of the ground: one hazard view per simulated
 // hazard (pooled, shown in the phase its ticks give, struck, faded and
-// ended with it), one grate view per lava grate, the demolition barrels and
-// the hostile ground union of the loop.
+// ended with it), one grate view per lava grate, the death blasts (pooled),
+// the demolition barrels and the hostile ground union of the loop.
 #include <map>
 #include <span>
 #include <vector>
 
 #include "platform/core/Ref.h"
+#include "presentation/enemies/BlastDome.h"
 #include "presentation/enemies/hazards/DemolitionView.h"
 #include "presentation/enemies/hazards/GrateView.h"
 #include "presentation/enemies/hazards/HazardView.h"
@@ -65,6 +66,13 @@ class HazardBindings {
   // hazard a tick, and a crowded room keeps several dozen alive at once.
   void Reserve(int views);
   static constexpr int PooledViews = 96;
+  // A kept death blast, switched on where a new copy of its template would
+  // be; null without the template. Past MostBlasts showing at once, a copy
+  // that goes at its end.
+  BlastDome* TakeBlast();
+  // The most death blasts the worst room shows at once: a volatile crowd's
+  // dead each burst for 0.7 s.
+  static constexpr int MostBlasts = 32;
   GrateView& TakeGrate();
   void ShowHazard(const game::GameLoop& loop, const sim::HazardState& hazard, int warnedTick);
   void Sweep(const game::GameLoop& loop, bool showUnseen);
@@ -77,6 +85,9 @@ class HazardBindings {
   std::vector<platform::Ref<HazardView>> _pool;
   std::vector<platform::Ref<GrateView>> _grates;
   std::vector<platform::Ref<GrateView>> _gratePool;
+  std::vector<platform::Ref<BlastDome>> _blasts;
+  // Where blasts made ahead wait, switched off, until first played.
+  platform::Ref<platform::GameObject> _blastHolder;
   platform::Ref<DemolitionView> _barrels;
   platform::Ref<HostileGroundUnion> _union;
   std::vector<int> _gone;

@@ -1,6 +1,7 @@
 // The death-blast dome: its curves, the rescaling of its particle systems to
 // the blast radius, the flash setting's share of the shell gain, values its
-// shell's shader has, and its end at 0.7 s.
+// shell's shader has, its end at 0.7 s, and a kept dome played again
+// showing what a fresh copy shows.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include "platform/assets/Templates.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
 #include "platform/core/Transform.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Material.h"
@@ -72,6 +74,90 @@ TEST(BlastDomePlay, DoublesTheSpreadForTwiceTheAuthoredRadiusAndEndsAtPointSeven
   EXPECT_TRUE(alive);
   host.Step(0.3);
   EXPECT_FALSE(alive);
+}
+
+TEST(BlastDomeReuse, AKeptDomePlayedAgainShowsWhatAFreshCopyShows) {
+  platform::Platform host;
+  const auto library = presentation::EffectCatalogue();
+  platform::GameObject* first = platform::Assets::Instantiate(library->DeathBlast, nullptr);
+  ASSERT_NE(first, nullptr);
+  auto* kept = first->GetComponent<BlastDome>();
+  ASSERT_NE(kept, nullptr);
+  kept->KeepForReuse();
+  const platform::Ref<platform::GameObject> keptAlive(first);
+  // A life at another radius and colour rescales and tints its systems.
+  kept->Play(1.5f, presentation::Colour(0.2f, 0.9f, 0.3f, 1.0f));
+  host.Step(0.3);
+  host.Step(0.5);
+  ASSERT_TRUE(keptAlive);
+  EXPECT_FALSE(first->ActiveSelf());
+
+  const platform::Vector3 at(3.0f, 0.0f, -2.0f);
+  const platform::Random before = platform::Random::Global();
+  platform::GameObject* copy = platform::Assets::Instantiate(library->DeathBlast, nullptr);
+  ASSERT_NE(copy, nullptr);
+  copy->Transform().SetPosition(at);
+  copy->SetActive(true);
+  auto* fresh = copy->GetComponent<BlastDome>();
+  ASSERT_NE(fresh, nullptr);
+  platform::Random afterFresh = platform::Random::Global();
+  platform::Random::Global() = before;
+  kept->Renew();
+  first->Transform().SetPosition(at);
+  first->SetActive(true);
+  // Both drew as many seeds from the stream.
+  EXPECT_EQ(platform::Random::Global().NextUInt(), afterFresh.NextUInt());
+
+  const float radius = 4.0f;
+  fresh->Play(radius, presentation::HazardLook::EnemyBlast);
+  kept->Play(radius, presentation::HazardLook::EnemyBlast);
+  const auto same = [&](const char* when) {
+    SCOPED_TRACE(when);
+    ASSERT_EQ(kept->Spread.size(), fresh->Spread.size());
+    ASSERT_EQ(kept->Sized.size(), fresh->Sized.size());
+    std::vector<std::pair<platform::ParticleSystem*, platform::ParticleSystem*>> systems;
+    for (std::size_t i = 0; i < fresh->Spread.size(); ++i)
+      systems.emplace_back(kept->Spread[i].Get(), fresh->Spread[i].Get());
+    for (std::size_t i = 0; i < fresh->Sized.size(); ++i)
+      systems.emplace_back(kept->Sized[i].Get(), fresh->Sized[i].Get());
+    for (const auto& [a, b] : systems) {
+      ASSERT_NE(a, nullptr);
+      ASSERT_NE(b, nullptr);
+      EXPECT_EQ(a->RandomSeed(), b->RandomSeed());
+      EXPECT_EQ(a->Main().StartSpeed, b->Main().StartSpeed);
+      EXPECT_EQ(a->Main().StartSize, b->Main().StartSize);
+      EXPECT_EQ(a->Main().StartColor.ColorMax, b->Main().StartColor.ColorMax);
+      EXPECT_EQ(a->Shape().Radius, b->Shape().Radius);
+      EXPECT_EQ(a->IsPlaying(), b->IsPlaying());
+      ASSERT_EQ(a->ParticleCount(), b->ParticleCount());
+      for (int p = 0; p < a->ParticleCount(); ++p) {
+        const auto& x = a->Particles()[static_cast<std::size_t>(p)];
+        const auto& y = b->Particles()[static_cast<std::size_t>(p)];
+        EXPECT_EQ(x.Position, y.Position);
+        EXPECT_EQ(x.Velocity, y.Velocity);
+        EXPECT_EQ(x.StartSize3D, y.StartSize3D);
+        EXPECT_EQ(x.RemainingLifetime, y.RemainingLifetime);
+        EXPECT_EQ(x.RandomSeed, y.RandomSeed);
+      }
+    }
+    EXPECT_EQ(kept->Dome->Enabled(), fresh->Dome->Enabled());
+    EXPECT_EQ(kept->Dome->Transform().LocalScale(), fresh->Dome->Transform().LocalScale());
+    EXPECT_EQ(kept->Dome->GetPropertyBlock().Get("_Color"),
+              fresh->Dome->GetPropertyBlock().Get("_Color"));
+    EXPECT_EQ(kept->Light->Intensity(), fresh->Light->Intensity());
+    EXPECT_EQ(kept->Light->LightColor(), fresh->Light->LightColor());
+  };
+  same("played");
+  host.Step(0.05);
+  same("swelling");
+  host.Step(0.2);
+  same("fading");
+  EXPECT_GT(fresh->Spread[0]->ParticleCount(), 0);
+  const platform::Ref<platform::GameObject> freshAlive(copy);
+  host.Step(0.5);
+  EXPECT_FALSE(freshAlive);
+  ASSERT_TRUE(keptAlive);
+  EXPECT_FALSE(first->ActiveSelf());
 }
 
 }  // namespace
