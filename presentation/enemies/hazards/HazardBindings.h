@@ -70,9 +70,10 @@ class HazardBindings {
   // be; null without the template. Past MostBlasts showing at once, a copy
   // that goes at its end.
   BlastDome* TakeBlast();
-  // The most death blasts the worst room shows at once: a volatile crowd's
-  // dead each burst for 0.7 s.
-  static constexpr int MostBlasts = 32;
+  // Death blasts kept: a volatile crowd's dead each burst for 0.7 s, and the
+  // worst room shows at most 18 at once in its first three minutes; a third
+  // more for a busier moment.
+  static constexpr int MostBlasts = 24;
   GrateView& TakeGrate();
   void ShowHazard(const game::GameLoop& loop, const sim::HazardState& hazard, int warnedTick);
   void Sweep(const game::GameLoop& loop, bool showUnseen);
