@@ -56,10 +56,9 @@ void BlastDome::Play(float radius, Colour colour) {
   for (auto& ref : Spread) {
     platform::ParticleSystem* system = ref.Get();
     if (system == nullptr) continue;
-    platform::MainModule main = system->Main();
-    main.StartColor = platform::MinMaxGradient(colour);
-    main.StartSpeed = ParticleSizes::Scaled(main.StartSpeed, scale);
-    system->SetMain(main);
+    // Set in place: a copy of the main module would allocate its curves.
+    system->SetStartColor(colour);
+    system->SetStartSpeed(ParticleSizes::Scaled(system->Main().StartSpeed, scale));
     platform::ShapeModule shape = system->Shape();
     shape.Radius *= scale;
     system->SetShape(shape);
@@ -68,12 +67,10 @@ void BlastDome::Play(float radius, Colour colour) {
   for (auto& ref : Sized) {
     platform::ParticleSystem* system = ref.Get();
     if (system == nullptr) continue;
-    platform::MainModule main = system->Main();
     Colour tint = colour;
-    tint.a *= main.StartColor.ColorMax.a;
-    main.StartColor = platform::MinMaxGradient(tint);
-    main.StartSize = ParticleSizes::Scaled(main.StartSize, scale);
-    system->SetMain(main);
+    tint.a *= system->Main().StartColor.ColorMax.a;
+    system->SetStartColor(tint);
+    system->SetStartSize(ParticleSizes::Scaled(system->Main().StartSize, scale));
     system->Play(true);
   }
   if (platform::Light* light = Light.Get()) light->SetColor(colour);
