@@ -75,11 +75,10 @@ void MeteorFall::ReadAuthored() {
 void MeteorFall::SizeLanding(float scale) {
   ReadAuthored();
   for (std::size_t i = 0; i < Sized.size() && i < _authored.size(); ++i)
-    if (platform::ParticleSystem* system = Sized[i].Get()) {
-      platform::MainModule main = system->Main();
-      main.StartSize = ParticleSizes::Scaled(_authored[i], scale);
-      system->SetMain(main);
-    }
+    // Set alone: a copy of the main module would copy its colour gradients
+    // at every landing and reuse.
+    if (platform::ParticleSystem* system = Sized[i].Get())
+      system->SetStartSize(ParticleSizes::Scaled(_authored[i], scale));
 }
 
 void MeteorFall::ResetForReuse() {
@@ -94,7 +93,8 @@ void MeteorFall::ResetForReuse() {
   platform::Transform* rock = Rock.Get();
   if (rock != nullptr)
     Walk(*rock, [](platform::GameObject& object) {
-      for (platform::Renderer* r : object.GetComponents<platform::Renderer>()) r->SetEnabled(true);
+      for (const auto& component : object.Components())
+        if (auto* r = dynamic_cast<platform::Renderer*>(component.get())) r->SetEnabled(true);
     });
   if (platform::Renderer* shadow = Shadow.Get()) shadow->SetEnabled(true);
 }
@@ -162,8 +162,9 @@ void MeteorFall::Land() {
   Prune();
   if (platform::Transform* rock = Rock.Get())
     Walk(*rock, [](platform::GameObject& object) {
-      for (platform::Renderer* r : object.GetComponents<platform::Renderer>())
-        if (dynamic_cast<platform::ParticleSystem*>(r) == nullptr) r->SetEnabled(false);
+      for (const auto& component : object.Components())
+        if (auto* r = dynamic_cast<platform::Renderer*>(component.get()))
+          if (dynamic_cast<platform::ParticleSystem*>(r) == nullptr) r->SetEnabled(false);
     });
   if (platform::Renderer* shadow = Shadow.Get()) shadow->SetEnabled(false);
 }
@@ -239,10 +240,11 @@ void MeteorFall::OnAfterFrame() {
     SizeLanding(s);
     if (rock != nullptr)
       Walk(*rock, [](platform::GameObject& object) {
-        for (platform::ParticleSystem* system : object.GetComponents<platform::ParticleSystem>()) {
-          system->Stop(false, platform::ParticleStopBehavior::StopEmittingAndClear);
-          system->Play(false);
-        }
+        for (const auto& component : object.Components())
+          if (auto* system = dynamic_cast<platform::ParticleSystem*>(component.get())) {
+            system->Stop(false, platform::ParticleStopBehavior::StopEmittingAndClear);
+            system->Play(false);
+          }
       });
   }
   if (platform::Renderer* shadow = Shadow.Get()) {
