@@ -120,22 +120,45 @@ void ValidateShape(const ShapeModule& shape) {
   }
 }
 
+void ValidateVelocityOverLifetime(const VelocityOverLifetimeModule& velocity) {
+  ValidateVelocityAxes(velocity.X, velocity.Y, velocity.Z);
+}
+
+void ValidateVelocityAxes(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z) {
+  CurveFinite("VelocityOverLifetime.X", x);
+  CurveFinite("VelocityOverLifetime.Y", y);
+  CurveFinite("VelocityOverLifetime.Z", z);
+}
+
+void ValidateSizeOverLifetime(const SizeOverLifetimeModule& size) {
+  CurveAtLeast("SizeOverLifetime.Size", size.Size, 0.0f, "must not be negative");
+}
+
+void ValidateRotationOverLifetime(const RotationOverLifetimeModule& rotation) {
+  CurveFinite("RotationOverLifetime.AngularVelocity", rotation.AngularVelocity);
+}
+
+void ValidateNoise(const NoiseModule& noise) {
+  CurveFinite("Noise.Strength", noise.Strength);
+  AtLeast("Noise.Frequency", noise.Frequency, 0.0f, "must not be negative");
+  Finite("Noise.ScrollSpeed", noise.ScrollSpeed);
+}
+
+void ValidateRenderer(const ParticleRendererModule& renderer) {
+  Finite("Renderer.LengthScale", renderer.LengthScale);
+  Finite("Renderer.VelocityScale", renderer.VelocityScale);
+}
+
 void ValidateSettings(const ParticleSettings& settings) {
   ValidateMain(settings.Main);
   ValidateEmission(settings.Emission);
   ValidateShape(settings.Shape);
-  CurveFinite("VelocityOverLifetime.X", settings.VelocityOverLifetime.X);
-  CurveFinite("VelocityOverLifetime.Y", settings.VelocityOverLifetime.Y);
-  CurveFinite("VelocityOverLifetime.Z", settings.VelocityOverLifetime.Z);
-  CurveAtLeast("SizeOverLifetime.Size", settings.SizeOverLifetime.Size, 0.0f,
-               "must not be negative");
-  CurveFinite("RotationOverLifetime.AngularVelocity",
-              settings.RotationOverLifetime.AngularVelocity);
-  CurveFinite("Noise.Strength", settings.Noise.Strength);
-  AtLeast("Noise.Frequency", settings.Noise.Frequency, 0.0f, "must not be negative");
-  Finite("Noise.ScrollSpeed", settings.Noise.ScrollSpeed);
-  Finite("Renderer.LengthScale", settings.Renderer.LengthScale);
-  Finite("Renderer.VelocityScale", settings.Renderer.VelocityScale);
+  ValidateVelocityOverLifetime(settings.VelocityOverLifetime);
+  // No colour over lifetime is out of range.
+  ValidateSizeOverLifetime(settings.SizeOverLifetime);
+  ValidateRotationOverLifetime(settings.RotationOverLifetime);
+  ValidateNoise(settings.Noise);
+  ValidateRenderer(settings.Renderer);
 }
 
 int ParticleRoom(const ParticleSettings& settings) noexcept {

@@ -161,6 +161,14 @@ void ValidateBurstCount(std::size_t index, const MinMaxCurve& count);
 void ValidateRateOverTime(const MinMaxCurve& rate);
 void ValidateEmission(const EmissionModule& emission);
 void ValidateShape(const ShapeModule& shape);
+void ValidateVelocityOverLifetime(const VelocityOverLifetimeModule& velocity);
+// The three axes of a velocity over lifetime, named as in the module.
+void ValidateVelocityAxes(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z);
+void ValidateSizeOverLifetime(const SizeOverLifetimeModule& size);
+void ValidateRotationOverLifetime(const RotationOverLifetimeModule& rotation);
+void ValidateNoise(const NoiseModule& noise);
+void ValidateRenderer(const ParticleRendererModule& renderer);
+// Every module, in the order above.
 void ValidateSettings(const ParticleSettings& settings);
 
 // The most particles the settings' own emission can have alive at once,

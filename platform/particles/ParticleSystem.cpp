@@ -140,37 +140,41 @@ void ParticleSystem::SetShape(ShapeModule shape) {
   _settings.Shape = shape;
 }
 
-// The other modules are checked as a whole settings value, so each is named
-// the same way as by SetSettings.
-void ParticleSystem::SetVelocityOverLifetime(VelocityOverLifetimeModule module) {
-  ParticleSettings next = _settings;
-  next.VelocityOverLifetime = std::move(module);
-  SetSettings(std::move(next));
+// Each module is checked alone and copied into the kept one, reusing its
+// curve and key storage: views set modules as effects fit and unfit, and a
+// copy of the whole settings would allocate every gradient and curve.
+void ParticleSystem::SetVelocityOverLifetime(const VelocityOverLifetimeModule& module) {
+  ValidateVelocityOverLifetime(module);
+  _settings.VelocityOverLifetime = module;
 }
-void ParticleSystem::SetColorOverLifetime(ColorOverLifetimeModule module) {
-  ParticleSettings next = _settings;
-  next.ColorOverLifetime = std::move(module);
-  SetSettings(std::move(next));
+void ParticleSystem::SetVelocityAxes(const MinMaxCurve& x, const MinMaxCurve& y,
+                                     const MinMaxCurve& z) {
+  ValidateVelocityAxes(x, y, z);
+  VelocityOverLifetimeModule& velocity = _settings.VelocityOverLifetime;
+  velocity.X = x;
+  velocity.Y = y;
+  velocity.Z = z;
 }
-void ParticleSystem::SetSizeOverLifetime(SizeOverLifetimeModule module) {
-  ParticleSettings next = _settings;
-  next.SizeOverLifetime = std::move(module);
-  SetSettings(std::move(next));
+void ParticleSystem::SetColorOverLifetime(const ColorOverLifetimeModule& module) {
+  _settings.ColorOverLifetime = module;
 }
-void ParticleSystem::SetRotationOverLifetime(RotationOverLifetimeModule module) {
-  ParticleSettings next = _settings;
-  next.RotationOverLifetime = std::move(module);
-  SetSettings(std::move(next));
+void ParticleSystem::SetSizeOverLifetime(const SizeOverLifetimeModule& module) {
+  ValidateSizeOverLifetime(module);
+  _settings.SizeOverLifetime = module;
 }
-void ParticleSystem::SetNoise(NoiseModule module) {
-  ParticleSettings next = _settings;
-  next.Noise = std::move(module);
-  SetSettings(std::move(next));
+void ParticleSystem::SetRotationOverLifetime(const RotationOverLifetimeModule& module) {
+  ValidateRotationOverLifetime(module);
+  _settings.RotationOverLifetime = module;
 }
-void ParticleSystem::SetRendererModule(ParticleRendererModule module) {
-  ParticleSettings next = _settings;
-  next.Renderer = std::move(module);
-  SetSettings(std::move(next));
+void ParticleSystem::SetNoise(const NoiseModule& module) {
+  ValidateNoise(module);
+  _settings.Noise = module;
+}
+void ParticleSystem::SetRendererModule(const ParticleRendererModule& module) {
+  ValidateRenderer(module);
+  _settings.Renderer = module;
+  // The mode sets each particle's share of the frame mesh.
+  MakeRoom();
 }
 
 void ParticleSystem::SetMaxParticles(int count) {

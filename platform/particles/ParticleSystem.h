@@ -69,12 +69,15 @@ class ParticleSystem final : public Renderer {
   void SetMain(MainModule main);
   void SetEmission(EmissionModule emission);
   void SetShape(ShapeModule shape);
-  void SetVelocityOverLifetime(VelocityOverLifetimeModule module);
-  void SetColorOverLifetime(ColorOverLifetimeModule module);
-  void SetSizeOverLifetime(SizeOverLifetimeModule module);
-  void SetRotationOverLifetime(RotationOverLifetimeModule module);
-  void SetNoise(NoiseModule module);
-  void SetRendererModule(ParticleRendererModule module);
+  // Copied into the kept module, reusing its curve and key storage.
+  void SetVelocityOverLifetime(const VelocityOverLifetimeModule& module);
+  // The velocity's three axes alone, the module's switch and space kept.
+  void SetVelocityAxes(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z);
+  void SetColorOverLifetime(const ColorOverLifetimeModule& module);
+  void SetSizeOverLifetime(const SizeOverLifetimeModule& module);
+  void SetRotationOverLifetime(const RotationOverLifetimeModule& module);
+  void SetNoise(const NoiseModule& module);
+  void SetRendererModule(const ParticleRendererModule& module);
   // Shorthands that check and set one value.
   void SetMaxParticles(int count);
   // Set in place: views set a rate or a size every frame, and a copy of a

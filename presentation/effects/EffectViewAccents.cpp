@@ -115,12 +115,10 @@ void EffectView::FitCapsule(std::size_t index, float length, float width) {
   emitter->SetShape(shape);
   emitter->SetStartSize(f.Size.Scaled(f.Scale));
   if (emitter->Settings().VelocityOverLifetime.Enabled) {
-    // Sideways drift would carry particles out of the band.
-    platform::VelocityOverLifetimeModule velocity = emitter->Settings().VelocityOverLifetime;
-    velocity.X = ZeroOfKind(f.VelocityX);
-    velocity.Y = f.VelocityY;
-    velocity.Z = ZeroOfKind(f.VelocityZ);
-    emitter->SetVelocityOverLifetime(velocity);
+    // Sideways drift would carry particles out of the band. The axes are
+    // copied into the emitter's kept curves (a zero has no keys), so a
+    // pooled field fitted again allocates nothing for them.
+    emitter->SetVelocityAxes(ZeroOfKind(f.VelocityX), f.VelocityY, ZeroOfKind(f.VelocityZ));
   }
   if (emitter->Main().MaxParticles != f.MaxParticles) emitter->SetMaxParticles(f.MaxParticles);
   _burnShown = -1.0f;
@@ -140,11 +138,7 @@ void EffectView::Unfit(std::size_t index) {
   shape.Position = f.ShapePosition;
   shape.Scale = f.ShapeScale;
   emitter->SetShape(shape);
-  platform::VelocityOverLifetimeModule velocity = emitter->Settings().VelocityOverLifetime;
-  velocity.X = f.VelocityX;
-  velocity.Y = f.VelocityY;
-  velocity.Z = f.VelocityZ;
-  emitter->SetVelocityOverLifetime(velocity);
+  emitter->SetVelocityAxes(f.VelocityX, f.VelocityY, f.VelocityZ);
 }
 
 void EffectView::EscalateBurn(float ramp) {

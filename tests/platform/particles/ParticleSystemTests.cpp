@@ -282,6 +282,29 @@ TEST(ParticleSettingsRange, OutOfRangeSettingsAreRefusedByNameAndChangeNothing) 
        }},
       {"SizeOverLifetime.Size",
        [](ParticleSystem& p) { p.SetSizeOverLifetime({.Enabled = true, .Size = -1.0f}); }},
+      {"VelocityOverLifetime.Y",
+       [](ParticleSystem& p) {
+         p.SetVelocityOverLifetime(
+             {.Enabled = true, .Y = std::numeric_limits<float>::quiet_NaN(), .Z = 2.0f});
+       }},
+      {"VelocityOverLifetime.Z",
+       [](ParticleSystem& p) {
+         p.SetVelocityAxes(1.0f, 1.0f, {0.0f, std::numeric_limits<float>::infinity()});
+       }},
+      {"RotationOverLifetime.AngularVelocity",
+       [](ParticleSystem& p) {
+         p.SetRotationOverLifetime(
+             {.Enabled = true, .AngularVelocity = std::numeric_limits<float>::infinity()});
+       }},
+      {"Noise.Frequency",
+       [](ParticleSystem& p) { p.SetNoise({.Enabled = true, .Frequency = -0.5f}); }},
+      {"Renderer.VelocityScale",
+       [](ParticleSystem& p) {
+         ParticleRendererModule renderer = p.Settings().Renderer;
+         renderer.Mode = ParticleRenderMode::Stretched;
+         renderer.VelocityScale = std::numeric_limits<float>::quiet_NaN();
+         p.SetRendererModule(renderer);
+       }},
       {"Main.StartRotation",
        [](ParticleSystem& p) {
          p.SetStartRotation({0.0f, std::numeric_limits<float>::infinity()});
@@ -308,6 +331,15 @@ TEST(ParticleSettingsRange, OutOfRangeSettingsAreRefusedByNameAndChangeNothing) 
     EXPECT_EQ(system.Emission().Bursts.size(), 1u) << c.setting;
     EXPECT_EQ(system.Emission().Bursts.front().Count, MinMaxCurve(4.0f)) << c.setting;
     EXPECT_FALSE(system.Settings().SizeOverLifetime.Enabled) << c.setting;
+    const VelocityOverLifetimeModule& velocity = system.Settings().VelocityOverLifetime;
+    EXPECT_FALSE(velocity.Enabled) << c.setting;
+    EXPECT_EQ(velocity.X, MinMaxCurve(0.0f)) << c.setting;
+    EXPECT_EQ(velocity.Y, MinMaxCurve(0.0f)) << c.setting;
+    EXPECT_EQ(velocity.Z, MinMaxCurve(0.0f)) << c.setting;
+    EXPECT_FALSE(system.Settings().RotationOverLifetime.Enabled) << c.setting;
+    EXPECT_FALSE(system.Settings().Noise.Enabled) << c.setting;
+    EXPECT_EQ(system.Settings().Noise.Frequency, 0.5f) << c.setting;
+    EXPECT_EQ(system.Settings().Renderer.Mode, ParticleRenderMode::Billboard) << c.setting;
     EXPECT_EQ(system.ParticleCount(), 3) << c.setting;
     EXPECT_EQ(system.Main().StartRotation, MinMaxCurve(0.0f)) << c.setting;
   }
