@@ -67,10 +67,13 @@ void CinderOrbLook::SetRig(const Rig& rig, bool on) {
 void CinderOrbLook::Init(float alpha) {
   _initialised = true;
   _alpha = std::clamp(alpha, 0.0f, 1.0f);
-  _authored.clear();
-  for (const auto& ref : Tinted)
-    _authored.push_back(ref.Get() != nullptr ? ref.Get()->Main().StartColor
-                                             : platform::MinMaxGradient());
+  // Assigned over the colours kept from the last showing, reusing their
+  // keys' storage: a kept orb is set up again for every orbit.
+  _authored.resize(Tinted.size());
+  for (std::size_t i = 0; i < Tinted.size(); ++i) {
+    const platform::ParticleSystem* system = Tinted[i].Get();
+    _authored[i] = system != nullptr ? system->Main().StartColor : platform::MinMaxGradient();
+  }
 }
 
 void CinderOrbLook::Show(const BeamSample& sample) {

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "platform/assets/Templates.h"
+#include "platform/core/Random.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
@@ -77,6 +79,49 @@ void EachInTree(platform::GameObject& root, Visit&& visit) {
   }
 }
 
+// As a template copy is made: objects first, in tree order, each with the
+// template's layer, local place and switch (the root is switched on last).
+void RenewObjects(const platform::GameObject& original, platform::GameObject& copy, bool root) {
+  copy.SetLayer(original.Layer());
+  const platform::Transform& from = original.Transform();
+  platform::Transform& to = copy.Transform();
+  to.SetLocalPosition(from.LocalPosition());
+  to.SetLocalRotation(from.LocalRotation());
+  to.SetLocalScale(from.LocalScale());
+  if (!root) copy.SetActive(original.ActiveSelf());
+  for (int i = 0; i < from.ChildCount(); ++i)
+    RenewObjects(from.Child(i).GameObject(), to.Child(i).GameObject(), false);
+}
+
+// Then the components, each object's before its children's: a system takes
+// the template's settings (copied into its kept curves) and a new seed in
+// the order a copy's new systems draw theirs; a light its settings. The
+// orb's look keeps its links and is set up again by Create.
+void RenewComponents(const platform::GameObject& original, platform::GameObject& copy) {
+  const auto from = original.Components();
+  const auto to = copy.Components();
+  for (std::size_t i = 0; i < from.size() && i < to.size(); ++i) {
+    if (const auto* system = dynamic_cast<const platform::ParticleSystem*>(from[i].get())) {
+      auto& renewed = static_cast<platform::ParticleSystem&>(*to[i]);
+      renewed.SetSettings(system->Settings());
+      if (renewed.Materials() != system->Materials()) renewed.SetMaterials(system->Materials());
+      renewed.SetCastShadows(system->CastShadows());
+      renewed.SetReceiveShadows(system->ReceiveShadows());
+      renewed.Reset(platform::Random::Global().NextUInt());
+    } else if (const auto* light = dynamic_cast<const platform::Light*>(from[i].get())) {
+      auto& renewed = static_cast<platform::Light&>(*to[i]);
+      renewed.SetColor(light->LightColor());
+      renewed.SetIntensity(light->Intensity());
+      renewed.SetRange(light->Range());
+    }
+    to[i]->SetEnabled(from[i]->Enabled());
+  }
+  const platform::Transform& a = original.Transform();
+  const platform::Transform& b = copy.Transform();
+  for (int i = 0; i < a.ChildCount() && i < b.ChildCount(); ++i)
+    RenewComponents(a.Child(i).GameObject(), b.Child(i).GameObject());
+}
+
 }  // namespace
 
 float OrbitView::ThrownScale() {
@@ -87,7 +132,8 @@ float OrbitView::ThrownScale() {
 
 void OrbitView::Sync(Views& views, const EffectLibrary* library, platform::Transform* parent,
                      const sim::SimWorld& world, float renderTick, const CentreOf& centreOf,
-                     const AlphaOf& alphaOf, std::vector<int>& scratch) {
+                     const AlphaOf& alphaOf, std::vector<int>& scratch, OrbitRoom* room) {
+  if (room != nullptr) room->Step(platform::Time::ScaledTime());
   scratch.clear();
   for (const auto& [id, view] : views) {
     bool present = false;
@@ -110,7 +156,7 @@ void OrbitView::Sync(Views& views, const EffectLibrary* library, platform::Trans
       continue;
     }
     const float alpha = alphaOf ? alphaOf(orbit->OwnerId) : 1.0f;
-    if (OrbitView* made = Create(library, parent, orbit.get(), renderTick, *centre, alpha)) {
+    if (OrbitView* made = Create(library, parent, orbit.get(), renderTick, *centre, alpha, room)) {
       views[orbit->Id] = made;
       // Room for every view to end in one frame, taken while views are made.
       if (scratch.capacity() < views.size()) scratch.reserve(views.size());
@@ -126,13 +172,17 @@ void OrbitView::Clear(Views& views) {
 
 OrbitView* OrbitView::Create(const EffectLibrary* library, platform::Transform* parent,
                              const sim::OrbitState* orbit, float renderTick, Vector3 centre,
-                             float alpha) {
+                             float alpha, OrbitRoom* room) {
   if (library == nullptr || orbit == nullptr || library->CinderOrb.empty() ||
       !platform::Assets::Detail::HasTemplate(library->CinderOrb))
     return nullptr;
-  platform::GameObject& object =
-      platform::GameObject::Create("Orbit " + std::to_string(orbit->Id), parent);
-  OrbitView& view = object.AddComponent<OrbitView>();
+  OrbitView* taken = room != nullptr ? room->TakeView(parent, orbit->Id) : nullptr;
+  if (taken == nullptr)
+    taken = &platform::GameObject::Create("Orbit " + std::to_string(orbit->Id), parent)
+                 .AddComponent<OrbitView>();
+  OrbitView& view = *taken;
+  platform::GameObject& object = view.GameObject();
+  view._room = room;
   view.OrbitId = orbit->Id;
   view._centre = centre;
   const auto count = static_cast<std::size_t>(std::max(0, orbit->OrbCount));
@@ -146,7 +196,8 @@ OrbitView* OrbitView::Create(const EffectLibrary* library, platform::Transform* 
   for (int k = 0; k < orbit->OrbCount; ++k) {
     if (sim::OrbitSystem::Thrown(*orbit, k)) continue;
     platform::GameObject* orb =
-        platform::Assets::Instantiate(library->CinderOrb, &object.Transform());
+        room != nullptr ? room->TakeOrb(*library, &object.Transform())
+                        : platform::Assets::Instantiate(library->CinderOrb, &object.Transform());
     if (orb == nullptr) continue;
     orb->Transform().SetPosition(At(*orbit, k, renderTick, centre));
     orb->Transform().SetRotation(platform::IdentityRotation);
@@ -189,8 +240,10 @@ Vector3 OrbitView::ThrownTarget(Vector3 spawn, Vector3 heading, float elapsed) {
   return spawn + heading * std::max(0.0f, elapsed - TickSeconds());
 }
 
-void OrbitView::Release(platform::GameObject& orb, bool fizzle) {
-  orb.Transform().SetParent(nullptr, true);
+void OrbitView::Release(platform::GameObject& orb, bool fizzle, OrbitRoom* room) {
+  // A kept orb lingers under the world view, which is not moved, so it stays
+  // where it was let go and goes with the view.
+  orb.Transform().SetParent(room != nullptr ? room->Parent.Get() : nullptr, true);
   EachInTree<platform::ParticleSystem>(orb, [fizzle](platform::ParticleSystem& system) {
     if (!system.Enabled() || !system.GameObject().ActiveInHierarchy()) return;
     if (system.GameObject().Name() == FizzleName) {
@@ -202,7 +255,10 @@ void OrbitView::Release(platform::GameObject& orb, bool fizzle) {
                            : platform::ParticleStopBehavior::StopEmittingAndClear);
   });
   EachInTree<platform::Light>(orb, [](platform::Light& light) { light.SetEnabled(false); });
-  DestroyAfter(orb, LingerSeconds);
+  if (room != nullptr)
+    room->Linger(orb);
+  else
+    DestroyAfter(orb, LingerSeconds);
 }
 
 void OrbitView::Place(const sim::SimWorld* world, const sim::OrbitState& orbit, float renderTick,
@@ -276,9 +332,12 @@ void OrbitView::End() {
   for (std::size_t k = 0; k < _orbs.size(); ++k) {
     platform::GameObject* orb = _orbs[k].Get();
     LetGo(static_cast<int>(k));
-    if (orb != nullptr) Release(*orb, true);
+    if (orb != nullptr) Release(*orb, true, _room);
   }
-  DestroyAfter(GameObject(), LingerSeconds);
+  if (_room != nullptr)
+    _room->Linger(GameObject());
+  else
+    DestroyAfter(GameObject(), LingerSeconds);
 }
 
 platform::GameObject* OrbitView::Orb(int k) const {
@@ -309,12 +368,112 @@ void OrbitView::Advance(float seconds) {
     orb->Transform().SetPosition(flight.From + (target - flight.From) * q);
     if (flight.Thrown) orb->Transform().SetLocalScale(Vector3(DrawInScale(flight.FromScale, q)));
     if (p >= 1.0f) {
-      Release(*orb, false);
+      Release(*orb, false, _room);
       _drawIn.erase(_drawIn.begin() + static_cast<std::ptrdiff_t>(i));
     } else {
       _drawIn[i] = flight;
     }
   }
+}
+
+void OrbitRoom::Prepare(const EffectLibrary* library, platform::Transform* parent) {
+  if (Prepared || library == nullptr || library->CinderOrb.empty() ||
+      !platform::Assets::Detail::HasTemplate(library->CinderOrb))
+    return;
+  Prepared = true;
+  // Before the template is read, which may build it.
+  const platform::Random stream = platform::Random::Global();
+  Parent = parent;
+  Original = platform::Assets::Template(library->CinderOrb);
+  constexpr int MostOrbsAlive = MostOrbits * MostOrbs;
+  Views.reserve(MostOrbits);
+  Orbs.reserve(MostOrbsAlive);
+  Waiting.reserve(MostOrbits + MostOrbsAlive);
+  for (int i = 0; i < MostOrbits; ++i) {
+    platform::GameObject& object = platform::GameObject::Create("Orbit", parent);
+    OrbitView& view = object.AddComponent<OrbitView>();
+    view._orbs.reserve(MostOrbs);
+    view._looks.reserve(MostOrbs);
+    view._holds.reserve(MostOrbs);
+    view._pending.reserve(MostOrbs);
+    view._drawIn.reserve(MostOrbs);
+    object.SetActive(false);
+    Views.emplace_back(&view);
+    ++Made;
+  }
+  for (int i = 0; i < MostOrbsAlive; ++i) {
+    platform::GameObject* orb = platform::Assets::Instantiate(library->CinderOrb, parent);
+    if (orb == nullptr) break;
+    TreeRoom(*orb);
+    // Its look then holds the authored colours' room before its first orbit.
+    if (CinderOrbLook* look = orb->GetComponent<CinderOrbLook>()) look->Init(1.0f);
+    orb->SetActive(false);
+    Orbs.emplace_back(orb);
+    ++Made;
+  }
+  platform::Random::Global() = stream;
+}
+
+void OrbitRoom::Step(float now) {
+  for (std::size_t i = Waiting.size(); i-- > 0;) {
+    platform::GameObject* object = Waiting[i].Object.Get();
+    if (object != nullptr && now < Waiting[i].Until) continue;
+    Waiting[i] = Waiting.back();
+    Waiting.pop_back();
+    if (object == nullptr || object->Destroying()) continue;
+    object->SetActive(false);
+    if (OrbitView* view = object->GetComponent<OrbitView>()) {
+      Views.emplace_back(view);
+    } else {
+      object->Transform().SetParent(Parent.Get(), false);
+      Orbs.emplace_back(object);
+    }
+  }
+}
+
+void OrbitRoom::Linger(platform::GameObject& object) {
+  Waiting.push_back(
+      {.Object = &object, .Until = platform::Time::ScaledTime() + OrbitView::LingerSeconds});
+}
+
+OrbitView* OrbitRoom::TakeView(platform::Transform* parent, int orbitId) {
+  while (!Views.empty()) {
+    OrbitView* view = Views.back().Get();
+    Views.pop_back();
+    if (view == nullptr || view->GameObject().Destroying()) continue;
+    platform::GameObject& object = view->GameObject();
+    // Within the short-string room: naming it again allocates nothing.
+    char name[32];
+    std::snprintf(name, sizeof name, "Orbit %d", orbitId);
+    object.SetName(name);
+    object.Transform().SetParent(parent, false);
+    object.Transform().SetLocalPosition(Vector3(0.0f));
+    view->_sampledTick = std::numeric_limits<int>::min();
+    view->_drawIn.clear();
+    object.SetActive(true);
+    return view;
+  }
+  ++Made;
+  return nullptr;
+}
+
+platform::GameObject* OrbitRoom::TakeOrb(const EffectLibrary& library,
+                                         platform::Transform* parent) {
+  if (Original.Get() == nullptr && platform::Assets::Detail::HasTemplate(library.CinderOrb))
+    Original = platform::Assets::Template(library.CinderOrb);
+  const platform::GameObject* original = Original.Get();
+  while (original != nullptr && !Orbs.empty()) {
+    platform::GameObject* orb = Orbs.back().Get();
+    Orbs.pop_back();
+    if (orb == nullptr || orb->Destroying()) continue;
+    orb->Transform().SetParent(parent, false);
+    RenewObjects(*original, *orb, true);
+    RenewComponents(*original, *orb);
+    orb->SetActive(true);
+    return orb;
+  }
+  ++Made;
+  return platform::Assets::Instantiate(library.CinderOrb, parent);
 }
 
 }  // namespace presentation

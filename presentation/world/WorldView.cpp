@@ -654,9 +654,12 @@ void WorldView::StartNewWorld(const game::GameLoop* loop) {
   OrbitView::Clear(_orbitViews);
   if (loop != nullptr) {
     // A run starts with hidden discharge views ready for its first strikes.
-    if (loop->World().Hub() == nullptr)
+    if (loop->World().Hub() == nullptr) {
       _dischargeViews.PrepareDischarge(
           _setup.Effects->ElementalView(sim::Element::Storm, EffectLook::ElementView::Burst), 4);
+      // Once, with the first fight room: orbits then come and go copying nothing.
+      _orbitRoom.Prepare(_setup.Effects.get(), &Transform());
+    }
     PrepareProjectileViews(loop->World());
     PrepareRoomAttackViews(loop->World());
     SeedEffects(*loop);

@@ -503,6 +503,8 @@ class WorldView final : public platform::Component, public ShownPlayers {
   void UpdateOverlapMarks(const game::GameLoop& loop);
   platform::Ref<OrbitalDropView> _orbitalDrops;
   OrbitView::Views _orbitViews;
+  // Made with a fight's room, never in the hub.
+  OrbitRoom _orbitRoom;
   std::vector<int> _orbitScratch;
   OrbitView::CentreOf _orbitCentre;
   OrbitView::AlphaOf _orbitAlpha;

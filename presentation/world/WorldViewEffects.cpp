@@ -204,7 +204,7 @@ void WorldView::StepOrbitalDrops(const game::GameLoop& loop,
 
 void WorldView::SyncOrbits(const game::GameLoop& loop) {
   const sim::SimWorld& world = loop.World();
-  if (world.Orbits.empty() && _orbitViews.empty()) return;
+  if (world.Orbits.empty() && _orbitViews.empty() && _orbitRoom.Idle()) return;
   // Made once: the sync runs every frame.
   if (!_orbitCentre)
     _orbitCentre = [this](int id) -> std::optional<platform::Vector3> {
@@ -213,7 +213,8 @@ void WorldView::SyncOrbits(const game::GameLoop& loop) {
     };
   if (!_orbitAlpha) _orbitAlpha = [this](int id) { return PlayerAlpha(id); };
   OrbitView::Sync(_orbitViews, _setup.Effects.get(), &Transform(), world, loop.MotionTick(),
-                  _orbitCentre, _orbitAlpha, _orbitScratch);
+                  _orbitCentre, _orbitAlpha, _orbitScratch,
+                  _orbitRoom.Prepared ? &_orbitRoom : nullptr);
 }
 
 void WorldView::ClearOverlapMarks() {

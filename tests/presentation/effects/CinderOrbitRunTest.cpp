@@ -38,6 +38,13 @@ struct Seen {
   int GoneFrame = -1;
 };
 
+// A fight keeps an ended orbit's object for the next orbit: once it has
+// lingered it is switched off, or already shows another orbit.
+bool Done(const Seen& s, int id) {
+  const OrbitView* kept = s.View.Get();
+  return !s.Object || !s.Object->ActiveSelf() || (kept != nullptr && kept->OrbitId != id);
+}
+
 TEST_F(CinderOrbitRunTest, EveryCinderOrbitGetsItsViewAndEndsCleanly) {
   OpenHub(Dressing(presentation::AddWorldPresentation), presentation_testing::BotSeatInput::Make);
   EnterRun(sim::ClassId::Pyromancer, 4);
@@ -59,7 +66,7 @@ TEST_F(CinderOrbitRunTest, EveryCinderOrbitGetsItsViewAndEndsCleanly) {
         }
       }
       if (s.GoneFrame >= 0 && frame == s.GoneFrame + linger) {
-        EXPECT_FALSE(s.Object) << "orbit " << id << " left its object";
+        EXPECT_TRUE(Done(s, id)) << "orbit " << id << " left its object";
       }
     }
     for (const auto& o : world.Orbits) {
@@ -82,7 +89,7 @@ TEST_F(CinderOrbitRunTest, EveryCinderOrbitGetsItsViewAndEndsCleanly) {
   for (const auto& [id, s] : seen) {
     std::printf("cinder orbit %d: ticks %d to %d\n", id, s.FirstTick, s.GoneTick);
     if (s.GoneTick >= 0) {
-      EXPECT_FALSE(s.Object) << "orbit " << id;
+      EXPECT_TRUE(Done(s, id)) << "orbit " << id;
     }
   }
 }

@@ -11,6 +11,8 @@
 #include "platform/assets/Templates.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Light.h"
@@ -486,6 +488,186 @@ TEST(OrbitViewTest, MissingTemplatePartsSkipOnlyTheirOwnStep) {
     EXPECT_FALSE(object) << name;
     platform::Destroy(root);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The objects of an orb's tree, each before its children.
+std::vector<const GameObject*> InTreeOrder(const GameObject& root) {
+  std::vector<const GameObject*> objects{&root};
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    const platform::Transform& at = objects[i]->Transform();
+    for (int c = 0; c < at.ChildCount(); ++c)
+      objects.insert(objects.begin() + static_cast<std::ptrdiff_t>(i) + 1 + c,
+                     &at.Child(c).GameObject());
+  }
+  return objects;
+}
+
+void ExpectSameOrb(const GameObject& kept, const GameObject& fresh, int& particles) {
+  const auto left = InTreeOrder(kept);
+  const auto right = InTreeOrder(fresh);
+  ASSERT_EQ(left.size(), right.size());
+  for (std::size_t i = 0; i < left.size(); ++i) {
+    const GameObject& a = *left[i];
+    const GameObject& b = *right[i];
+    EXPECT_EQ(a.Name(), b.Name());
+    EXPECT_EQ(a.ActiveSelf(), b.ActiveSelf()) << a.Name();
+    EXPECT_EQ(a.Transform().Position(), b.Transform().Position()) << a.Name();
+    EXPECT_EQ(a.Transform().Rotation(), b.Transform().Rotation()) << a.Name();
+    EXPECT_EQ(a.Transform().LocalScale(), b.Transform().LocalScale()) << a.Name();
+    if (const auto* look = a.GetComponent<CinderOrbLook>()) {
+      ASSERT_NE(b.GetComponent<CinderOrbLook>(), nullptr);
+      EXPECT_EQ(look->Shown(), b.GetComponent<CinderOrbLook>()->Shown());
+    }
+    const auto* u = a.GetComponent<platform::Light>();
+    const auto* v = b.GetComponent<platform::Light>();
+    ASSERT_EQ(u != nullptr, v != nullptr) << a.Name();
+    if (u != nullptr) {
+      EXPECT_EQ(u->Enabled(), v->Enabled());
+      EXPECT_EQ(u->Intensity(), v->Intensity());
+      EXPECT_EQ(u->LightColor(), v->LightColor());
+    }
+    const auto* m = a.GetComponent<platform::ParticleSystem>();
+    const auto* n = b.GetComponent<platform::ParticleSystem>();
+    ASSERT_EQ(m != nullptr, n != nullptr) << a.Name();
+    if (m == nullptr) continue;
+    EXPECT_EQ(m->RandomSeed(), n->RandomSeed()) << a.Name();
+    EXPECT_EQ(m->IsPlaying(), n->IsPlaying()) << a.Name();
+    EXPECT_EQ(m->IsEmitting(), n->IsEmitting()) << a.Name();
+    EXPECT_EQ(m->Main().StartColor.Mode, n->Main().StartColor.Mode) << a.Name();
+    EXPECT_EQ(m->Main().StartColor.ColorMin, n->Main().StartColor.ColorMin) << a.Name();
+    EXPECT_EQ(m->Main().StartColor.ColorMax, n->Main().StartColor.ColorMax) << a.Name();
+    EXPECT_EQ(m->Main().StartSize, n->Main().StartSize) << a.Name();
+    ASSERT_EQ(m->ParticleCount(), n->ParticleCount()) << a.Name();
+    for (int p = 0; p < m->ParticleCount(); ++p) {
+      const auto& x = m->Particles()[static_cast<std::size_t>(p)];
+      const auto& y = n->Particles()[static_cast<std::size_t>(p)];
+      EXPECT_EQ(x.Position, y.Position) << a.Name();
+      EXPECT_EQ(x.Velocity, y.Velocity) << a.Name();
+      EXPECT_EQ(x.StartSize3D, y.StartSize3D) << a.Name();
+      EXPECT_EQ(x.StartColor, y.StartColor) << a.Name();
+      EXPECT_EQ(x.RemainingLifetime, y.RemainingLifetime) << a.Name();
+      ++particles;
+    }
+  }
+}
+
+TEST(OrbitViewTest, AnOrbitFromTheKeptRoomShowsWhatAFreshCopyShows) {
+  OrbitFixture f(3);
+  f.orbit.HitRadius = sim::FromSingle(0.75f);
+  OrbitRoom room;
+  const platform::Random before = platform::Random::Global();
+  room.Prepare(f.library.get(), &f.root.Transform());
+  EXPECT_EQ(platform::Random::Global().NextUInt(), platform::Random(before).NextUInt())
+      << "made ahead, the presentation stream is where it was";
+  EXPECT_EQ(room.Made, OrbitRoom::MostOrbits * (1 + OrbitRoom::MostOrbs));
+
+  // Used once as a fight uses it: reacting with steam, dimmed, one orb
+  // thrown and grown, then ended and lingered out.
+  sim::EffectState& frost = f.Cover(Element::Frost);
+  OrbitView* first = OrbitView::Create(f.library.get(), &f.root.Transform(), &f.orbit, 0.0f,
+                                       Vector3(0.0f), 0.4f, &room);
+  ASSERT_NE(first, nullptr);
+  for (int tick = 1; tick <= 3; ++tick) {
+    f.At(*first, tick);
+    f.host.Step(TickSeconds);
+  }
+  EXPECT_EQ(first->Hold(1).Shown.State, ReactedState::Steam);
+  first->Throw(Vector3(4.0f, 0.0f, 0.0f));
+  f.host.Step(TickSeconds, 3);
+  first->End();
+  f.host.Step(0.1, 8);
+  room.Step(platform::Time::ScaledTime());
+  EXPECT_TRUE(room.Idle());
+  const int made = room.Made;
+  ASSERT_EQ(room.Orbs.size(),
+            static_cast<std::size_t>(OrbitRoom::MostOrbits * OrbitRoom::MostOrbs));
+
+  OrbitFixture::Away(frost);
+  const platform::Random stream = platform::Random::Global();
+  OrbitView* kept = OrbitView::Create(f.library.get(), &f.root.Transform(), &f.orbit, 3.0f,
+                                      Vector3(0.0f), 1.0f, &room);
+  const platform::Random afterKept = platform::Random::Global();
+  platform::Random::Global() = stream;
+  OrbitView* fresh =
+      OrbitView::Create(f.library.get(), &f.root.Transform(), &f.orbit, 3.0f, Vector3(0.0f), 1.0f);
+  EXPECT_EQ(platform::Random::Global().NextUInt(), platform::Random(afterKept).NextUInt())
+      << "as many seeds drawn as a fresh copy draws";
+  ASSERT_NE(kept, nullptr);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(room.Made, made) << "no copy beside the ones made ahead";
+  EXPECT_EQ(kept->GameObject().Name(), fresh->GameObject().Name());
+
+  int particles = 0;
+  for (int tick = 4; tick < 8; ++tick) {
+    SCOPED_TRACE(::testing::Message() << "tick " << tick);
+    ASSERT_EQ(kept->OrbsHeld(), fresh->OrbsHeld());
+    for (int k = 0; k < f.orbit.OrbCount; ++k) {
+      ASSERT_EQ(kept->Orb(k) != nullptr, fresh->Orb(k) != nullptr) << k;
+      if (kept->Orb(k) != nullptr) ExpectSameOrb(*kept->Orb(k), *fresh->Orb(k), particles);
+    }
+    f.world.Tick = tick;
+    kept->Place(&f.world, f.orbit, static_cast<float>(tick), Vector3(0.0f));
+    fresh->Place(&f.world, f.orbit, static_cast<float>(tick), Vector3(0.0f));
+    f.host.Step(TickSeconds);
+  }
+  EXPECT_GT(particles, 0) << "the orbs emit";
+}
+
+// Every player holding an orbit with the most orbs, each recast twice so
+// that ended orbits linger beside the new, some orbs thrown and some lost.
+TEST(OrbitViewTest, OrbitsComingAndGoingCopyNothingOnceTheRoomIsMade) {
+  OrbitFixture f(OrbitRoom::MostOrbs);
+  f.world.Orbits.clear();
+  OrbitRoom room;
+  room.Prepare(f.library.get(), &f.root.Transform());
+  const int made = room.Made;
+  OrbitView::Views views;
+  std::vector<int> scratch;
+  const OrbitView::CentreOf centreOf = [](int id) {
+    return std::optional<Vector3>(Vector3(static_cast<float>(id) * 10.0f, 0.0f, 0.0f));
+  };
+  const OrbitView::AlphaOf alphaOf = [](int) { return 1.0f; };
+  auto sync = [&](float tick) {
+    OrbitView::Sync(views, f.library.get(), &f.root.Transform(), f.world, tick, centreOf, alphaOf,
+                    scratch, &room);
+  };
+  float tick = 0.0f;
+  for (int round = 0; round < 3; ++round)
+    for (int recast = 0; recast < 2; ++recast) {
+      f.world.Orbits.clear();
+      for (int owner = 1; owner <= sim::Tuning::MaxPlayers; ++owner) {
+        auto orbit = std::make_shared<sim::OrbitState>();
+        orbit->Id = f.world.NextId();
+        orbit->OwnerId = owner;
+        orbit->EndTick = 100000;
+        orbit->OrbCount = OrbitRoom::MostOrbs;
+        orbit->HitRadius = 1;
+        f.world.Orbits.push_back(orbit);
+      }
+      // Past the linger, so at most one ended orbit a player lingers.
+      for (int frame = 0; frame < 20; ++frame) {
+        if (frame == 2)
+          for (auto& orbit : f.world.Orbits) orbit->ThrownMask = 0b11;
+        if (frame == 3)
+          for (auto& [id, view] : views) view->Throw(Vector3(1.0f, 0.0f, 1.0f));
+        sync(tick++);
+        f.host.Step(TickSeconds);
+      }
+    }
+  f.world.Orbits.clear();
+  sync(tick);
+  EXPECT_TRUE(views.empty());
+  f.host.Step(0.1, 8);
+  sync(tick);
+  EXPECT_TRUE(room.Idle());
+  EXPECT_EQ(room.Made, made) << "nothing copied once the room was made";
+  EXPECT_EQ(room.Views.size(), static_cast<std::size_t>(OrbitRoom::MostOrbits));
+  EXPECT_EQ(room.Orbs.size(),
+            static_cast<std::size_t>(OrbitRoom::MostOrbits * OrbitRoom::MostOrbs));
 }
 
 }  // namespace
