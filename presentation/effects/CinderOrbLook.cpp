@@ -71,8 +71,11 @@ void CinderOrbLook::Init(float alpha) {
   // keys' storage: a kept orb is set up again for every orbit.
   _authored.resize(Tinted.size());
   for (std::size_t i = 0; i < Tinted.size(); ++i) {
-    const platform::ParticleSystem* system = Tinted[i].Get();
-    _authored[i] = system != nullptr ? system->Main().StartColor : platform::MinMaxGradient();
+    // Not one conditional expression: that would copy the colour first.
+    if (const platform::ParticleSystem* system = Tinted[i].Get())
+      _authored[i] = system->Main().StartColor;
+    else
+      _authored[i] = platform::MinMaxGradient();
   }
 }
 
