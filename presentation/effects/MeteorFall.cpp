@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "game/session/GameLoop.h"
 #include "platform/assets/CopyHooks.h"
@@ -24,9 +25,22 @@ using platform::Vector3;
 namespace {
 
 // Shared by every meteor view: its latest landing, for the boulder's look.
-std::unordered_map<const MeteorFall*, MeteorFall::Landing>& Landings() {
-  static std::unordered_map<const MeteorFall*, MeteorFall::Landing> landings;
+// A list with room for every meteor a crowded fight lands at once, in the
+// order they were recorded: a node map allocated one for each landing.
+using LandingList = std::vector<std::pair<const MeteorFall*, MeteorFall::Landing>>;
+constexpr std::size_t LandingRoom = 64;
+
+LandingList& Landings() {
+  static LandingList landings = [] {
+    LandingList made;
+    made.reserve(LandingRoom);
+    return made;
+  }();
   return landings;
+}
+
+void Forget(const MeteorFall* fall) {
+  std::erase_if(Landings(), [fall](const auto& entry) { return entry.first == fall; });
 }
 
 template <class Visit>
@@ -267,12 +281,19 @@ void MeteorFall::OnAfterFrame() {
 
 void MeteorFall::Record(const sim::EffectState& state, const game::GameLoop* loop) {
   const platform::Transform* stone = Stone.Get();
-  Landings()[this] = Landing{Transform().Position(),
-                             Rock.Get()->Position(),
-                             stone != nullptr ? stone->Rotation() : platform::IdentityRotation,
-                             platform::Time::ScaledTime(),
-                             state.Id,
-                             loop};
+  const Landing landing{Transform().Position(),
+                        Rock.Get()->Position(),
+                        stone != nullptr ? stone->Rotation() : platform::IdentityRotation,
+                        platform::Time::ScaledTime(),
+                        state.Id,
+                        loop};
+  LandingList& landings = Landings();
+  const auto found = std::find_if(landings.begin(), landings.end(),
+                                  [this](const auto& entry) { return entry.first == this; });
+  if (found != landings.end())
+    found->second = landing;
+  else
+    landings.emplace_back(this, landing);
 }
 
 void MeteorFall::Prune() {
@@ -303,8 +324,8 @@ bool MeteorFall::TryTakeLanding(const game::GameLoop* world, Vector3 ground, Lan
   return true;
 }
 
-void MeteorFall::OnDisable() { Landings().erase(this); }
-void MeteorFall::OnDestroy() { Landings().erase(this); }
+void MeteorFall::OnDisable() { Forget(this); }
+void MeteorFall::OnDestroy() { Forget(this); }
 
 void MeteorFall::RegisterCopyHook() {
   platform::CopyHooks::Register<MeteorFall>(
