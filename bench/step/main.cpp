@@ -16,8 +16,11 @@
 // allocations made inside the timed steps too, the event list the steps
 // write into kept across a run as the game keeps it, and apart those of the
 // steps that take no new room (a fight's steady state); VELMORA_BENCH_TRACE=N
-// prints the N commonest call stacks of them; VELMORA_BENCH_SLOW=US lists each crowded step
-// slower than US microseconds under its run, with what the world held and the step reported. With
+// prints the N commonest call stacks of them all, or with VELMORA_BENCH_TRACE_STEADY=1 too
+// of those of the steps that take no new room alone (each run played once more at the end, alike,
+// and only the steady steps that allocated counted then); VELMORA_BENCH_SLOW=US lists each crowded
+// step slower than US microseconds under its run, with what the world held and the step reported.
+// With
 // --repeat N each run is played N times (alike each time, as the digest shows) and each tick keeps
 // its least time, so what other load on the machine adds to a step counts less.
 //
@@ -233,6 +236,8 @@ struct RunResult {
   std::uint64_t SteadyAllocations = 0;
   std::int64_t SteadyAllocatingTicks = 0;
   std::int64_t SteadyTicks = 0;
+  // Which ticks those were, in order, for a run played again to count alone.
+  std::vector<std::int64_t> SteadyAllocating;
 };
 
 // What a run stages before it is played: floor 0 plays the generated run
@@ -264,8 +269,10 @@ Party PartyOf(const sim::SimWorld& world, std::int64_t leadTicks) {
   return party;
 }
 
-RunResult PlayOnce(const Staging& staging, std::int32_t seed, std::int64_t ticks,
-                   double clockCost) {
+// With countOnly, only the steps of those ticks (in order) count their
+// allocations.
+RunResult PlayOnce(const Staging& staging, std::int32_t seed, std::int64_t ticks, double clockCost,
+                   const std::vector<std::int64_t>* countOnly = nullptr) {
   std::vector<sim::ClassId> classes;
   for (int i = 0; i < kSeats; ++i) classes.push_back(static_cast<sim::ClassId>(i % 3));
   sim::Simulation simulation(nullptr, seed);
@@ -309,6 +316,7 @@ RunResult PlayOnce(const Staging& staging, std::int32_t seed, std::int64_t ticks
   std::vector<sim::SimEvent> events;
   const double slow = SlowMicros();
   std::string before;
+  std::size_t nextCounted = 0;
   for (; result.Ticks < ticks; ++result.Ticks) {
     const std::vector<sim::PlayerCommand>& commands = driver.Commands(simulation.World());
     const int alive = Alive(simulation.World());
@@ -318,7 +326,9 @@ RunResult PlayOnce(const Staging& staging, std::int32_t seed, std::int64_t ticks
     const auto step = !crowded ? StepOther : solids ? StepCrowdedWithSolids : StepCrowdedWithout;
     if (slow > 0 && crowded) before = WorldOf(simulation.World());
     const std::uint64_t allocated = bench::Allocations;
-    bench::Counting = true;
+    bench::Counting = countOnly == nullptr || (nextCounted < countOnly->size() &&
+                                               (*countOnly)[nextCounted] == result.Ticks);
+    if (countOnly != nullptr && bench::Counting) ++nextCounted;
     const double started = CpuMicros();
     step(simulation, commands, events);
     const double micros = std::max(0.0, CpuMicros() - started - clockCost);
@@ -333,7 +343,10 @@ RunResult PlayOnce(const Staging& staging, std::int32_t seed, std::int64_t ticks
     if (result.Ticks > 0 && simulation.World().Room().get() == room) {
       ++result.SteadyTicks;
       result.SteadyAllocations += made;
-      if (made > 0) ++result.SteadyAllocatingTicks;
+      if (made > 0) {
+        ++result.SteadyAllocatingTicks;
+        result.SteadyAllocating.push_back(result.Ticks);
+      }
     }
     result.Times.push_back(TickTime{alive, solids, micros});
     result.MostAlive = std::max(result.MostAlive, alive);
@@ -463,7 +476,24 @@ int Run(const Options& options) {
   const double clockCost = ClockCost();
   const char* trace = std::getenv("VELMORA_BENCH_TRACE");
   const int traced = trace != nullptr ? std::atoi(trace) : 0;
-  if (traced > 0) bench::StartTracing();
+  const char* steadyTrace = std::getenv("VELMORA_BENCH_TRACE_STEADY");
+  const bool steadyOnly = traced > 0 && steadyTrace != nullptr && std::atoi(steadyTrace) > 0;
+  if (traced > 0 && !steadyOnly) bench::StartTracing();
+  // The runs to play again for the steady steps' stacks.
+  struct Replay {
+    Staging How;
+    std::int32_t Seed;
+    std::int64_t Ticks;
+    std::vector<std::int64_t> Counted;
+  };
+  std::vector<Replay> replays;
+  const auto played = [&](const Staging& staging, std::int32_t seed, std::int64_t ticks,
+                          Table& table) {
+    RunResult r = Play(staging, seed, ticks, clockCost, options.Repeat, table);
+    if (steadyOnly && !r.SteadyAllocating.empty())
+      replays.push_back(Replay{staging, seed, ticks, std::move(r.SteadyAllocating)});
+    return r;
+  };
   std::uint64_t totalAllocations = 0;
   std::int64_t allocatingTicks = 0;
   std::int64_t totalTicks = 0;
@@ -513,8 +543,8 @@ int Run(const Options& options) {
     for (const bool horde : {false, true})
       for (std::int64_t s = 0; s < options.Seeds; ++s) {
         const auto seed = static_cast<std::int32_t>(floor * 1000 + s + (horde ? 500 : 0));
-        const RunResult r = Play(Staging{.Floor = floor, .Horde = horde}, seed, options.Ticks,
-                                 clockCost, options.Repeat, staged);
+        const RunResult r =
+            played(Staging{.Floor = floor, .Horde = horde}, seed, options.Ticks, staged);
         line("floor=" + std::to_string(floor) + " horde=" + std::to_string(horde ? kHordeTier : 0) +
                  " seed=" + std::to_string(seed),
              r);
@@ -552,7 +582,7 @@ int Run(const Options& options) {
           report("floor=" + std::to_string(floor) +
                      " horde=" + std::to_string(horde ? kHordeTier : 0) + " barrels=" +
                      std::to_string(kDemolitionTier) + relics + " seed=" + std::to_string(seed),
-                 Play(staging, seed, options.Ticks, clockCost, options.Repeat, table));
+                 played(staging, seed, options.Ticks, table));
         }
     for (const sim::EnemyKind boss : kSolidBosses)
       for (std::int64_t s = 0; s < options.Seeds; ++s) {
@@ -563,7 +593,7 @@ int Run(const Options& options) {
             .Floor = floor, .Room = 6, .Relics = !progressed, .Progressed = progressed};
         report("floor=" + std::to_string(floor) + " boss=" + bossName(seed, floor) + relics +
                    " seed=" + std::to_string(seed),
-               Play(staging, seed, options.Ticks, clockCost, options.Repeat, table));
+               played(staging, seed, options.Ticks, table));
       }
   };
   solidRooms(false, staged);
@@ -571,12 +601,12 @@ int Run(const Options& options) {
   std::printf(
       "progressed parties: the generated run played to the floor untimed, then the room staged\n");
   solidRooms(true, progressed);
-  Table played;
+  Table runs;
   std::printf("played runs: %d seats, from the first room, up to %" PRId64 " ticks each\n", kSeats,
               options.RunTicks);
   for (std::int64_t s = 0; s < options.Runs; ++s) {
     const auto seed = static_cast<std::int32_t>(s + 1);
-    const RunResult r = Play(Staging{}, seed, options.RunTicks, clockCost, options.Repeat, played);
+    const RunResult r = played(Staging{}, seed, options.RunTicks, runs);
     line("run seed=" + std::to_string(seed), r);
     tally(r);
   }
@@ -586,12 +616,12 @@ int Run(const Options& options) {
   Table all;
   Add(all, staged);
   Add(all, progressed);
-  Add(all, played);
+  Add(all, runs);
   if (options.Seeds > 0) {
     PrintTable("staged rooms, fresh parties", staged);
     PrintTable("staged rooms, progressed parties", progressed);
   }
-  if (options.Runs > 0) PrintTable("played runs", played);
+  if (options.Runs > 0) PrintTable("played runs", runs);
   PrintTable("all runs", all);
   std::printf(
       "\nallocations in steps: %" PRIu64 " in %" PRId64 " of %" PRId64 " ticks, %.3f a tick\n",
@@ -604,6 +634,17 @@ int Run(const Options& options) {
               steadyTicks > 0
                   ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyTicks)
                   : 0.0);
+  if (steadyOnly) {
+    bench::StartTracing();
+    const std::uint64_t from = bench::Allocations;
+    for (const Replay& replay : replays)
+      PlayOnce(replay.How, replay.Seed, replay.Ticks, clockCost, &replay.Counted);
+    // Played alike, the steady steps allocate as they did, less what a
+    // cache the first plays filled for good no longer needs.
+    std::printf("\nsteady steps played again: %" PRIu64 " allocations traced (%" PRIu64
+                " counted above)\n",
+                bench::Allocations - from, steadyAllocations);
+  }
   if (traced > 0) bench::PrintTraces(traced);
   return 0;
 }
