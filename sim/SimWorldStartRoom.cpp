@@ -13,6 +13,7 @@
 #include "sim/core/records/HostileState.h"
 #include "sim/core/records/OrbitState.h"
 #include "sim/core/records/PendingHit.h"
+#include "sim/core/records/PendingSplit.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomGrid.h"
 #include "sim/core/space/RoomLayout.h"
@@ -24,7 +25,7 @@ namespace sim {
 void SimWorld::KeepFightRecords() {
   // A fight's hazards (storm strikes, lava, the grounds enemies leave) come
   // and go all through it: their records and list are made here.
-  constexpr std::size_t kRoomHazards = 64;
+  constexpr std::size_t kRoomHazards = 128;
   Spares.Hazards.Fill(kRoomHazards);
   Hazards.reserve(kRoomHazards);
   // So do the party's casts, the enemies' shots and deliveries, the bodies
@@ -34,10 +35,26 @@ void SimWorld::KeepFightRecords() {
   constexpr std::size_t kRoomDeliveries = 32;
   constexpr std::size_t kRoomBodies = 16;
   constexpr std::size_t kTickEvents = 256;
-  Spares.Effects.Fill(kRoomEffects);
+  // An area effect lists the partners it has been labelled with: the other
+  // areas, hazards, grounds and orbits it met, which in a busy fight run to a
+  // few dozen.
+  constexpr std::size_t kLabelledPartners = 32;
+  Spares.Effects.Fill(kRoomEffects, [](EffectState& effect) {
+    effect.LabelledPartners.reserve(kLabelledPartners);
+  });
   Spares.Hostiles.Fill(kRoomShots);
   Spares.Deliveries.Fill(kRoomDeliveries);
-  Spares.Enemies.Fill(kRoomBodies);
+  // The busiest room's crowd is about a hundred bodies, all spawned in the
+  // fight's steady state.
+  constexpr std::size_t kRoomCrowd = 128;
+  Spares.Enemies.Fill(kRoomCrowd);
+  Enemies.reserve(kRoomCrowd);
+  // A brood room's dead split after a delay, a few waiting at once; the
+  // list of the dead that split holds at most a tick's dead.
+  constexpr std::size_t kPendingSplits = 32;
+  Spares.Splits.Fill(kPendingSplits);
+  PendingSplits.reserve(kPendingSplits);
+  Query.DueSplits.reserve(kRoomCrowd);
   Effects.reserve(kRoomEffects);
   Ended.reserve(kRoomEffects);
   Hostiles.reserve(kRoomShots);
@@ -58,9 +75,8 @@ void SimWorld::KeepFightRecords() {
   // The lists a fight's queries rent, nested at most this deep (a hit that
   // spreads, inside a strike's own list).
   constexpr std::size_t kNestedLists = 4;
-  // The busiest room's crowd is about a hundred bodies; the enemy lists of a
-  // query near a point or a spreading shock hold at most that many.
-  constexpr std::size_t kRoomCrowd = 128;
+  // The enemy lists of a query near a point or a spreading shock hold at
+  // most the room's crowd.
   Query.Enemies.Keep(kNestedLists, kRoomCrowd);
   // A boss's markings list points up to one per open cell of the room's grid
   // (a pour's candidates), and a lava eruption orders every grate by id.
@@ -69,6 +85,10 @@ void SimWorld::KeepFightRecords() {
     cells = static_cast<std::size_t>(Run->Layout->Grid->Rows * Run->Layout->Grid->Columns);
   Query.Points.Keep(kNestedLists, std::max(cells, kRoomHazards));
   Query.Ids.Keep(kNestedLists, std::max(Grates.size(), kRoomHazards));
+  // A boss's burst walks the cracks it laid, held in a lent list.
+  Query.HazardLists.Keep(kNestedLists, kRoomHazards);
+  // A player's walk collides with every body of the crowd.
+  if (Query.MoveBodies.size() < kRoomCrowd) Query.MoveBodies.resize(kRoomCrowd);
   // The bodies that enemies and a boss's walk steer round: the players, then
   // the obstacles in the room (the bodies a boss throws down among them).
   const std::size_t steered = Players.size() + kRoomBodies + 4;

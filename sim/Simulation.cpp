@@ -44,6 +44,9 @@ namespace {
 // The tick's events in emission order, written over `events`; both lists
 // keep their storage.
 void TakeEvents(SimWorld& world, std::vector<SimEvent>& events) {
+  // Room for all the world's list holds, so a busy tick grows the caller's
+  // list once, when it grows the world's.
+  if (events.capacity() < world.Events.capacity()) events.reserve(world.Events.capacity());
   events.assign(world.Events.begin(), world.Events.end());
   world.Events.clear();
 }

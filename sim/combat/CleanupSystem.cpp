@@ -32,11 +32,6 @@ namespace sim::CleanupSystem {
 
 namespace {
 
-struct DueSplit {
-  std::shared_ptr<EnemyState> Parent;
-  int Children = 0;
-};
-
 // How many children a dying enemy splits into; 0 for none. Draws from the
 // world's generator only in a Brood room, for a body that may split there.
 int SplitChildren(SimWorld& world, const EnemyState& enemy, int broodTier, SimScalar broodChance) {
@@ -65,7 +60,9 @@ void Deaths(SimWorld& world) {
   const int volatileDeadTier =
       runGoing ? ModifierEffects::TierOf(spec, RoomModifier::VolatileDead) : 0;
 
-  std::vector<DueSplit> splits;
+  // The world's list, emptied again below: brood rooms split all fight.
+  auto& splits = world.Query.DueSplits;
+  splits.clear();
   auto& enemies = world.Enemies;
   // The dead leave the list only after every death is told, so an observer
   // hearing an EnemyDied walks a whole list.
@@ -89,7 +86,7 @@ void Deaths(SimWorld& world) {
       HazardMaking::DeathBlast(world, dead.Position, volatileDeadTier, dead.Kind);
     if (dead.IsBoss()) continue;
     const int children = SplitChildren(world, dead, broodTier, broodChance);
-    if (children > 0) splits.push_back(DueSplit{enemies[i], children});
+    if (children > 0) splits.emplace_back(enemies[i], children);
   }
   std::size_t kept = 0;
   for (std::size_t i = 0; i < enemies.size(); ++i) {
@@ -104,22 +101,23 @@ void Deaths(SimWorld& world) {
 
   static const int delay = Tuning::Ticks(Tuning::SplitDelay);
   const int burstTick = world.Tick + delay;
-  for (const DueSplit& due : splits) {
-    const EnemyState& parent = *due.Parent;
-    auto split = std::make_shared<PendingSplit>();
+  for (const auto& [dead, children] : splits) {
+    const EnemyState& parent = *dead;
+    auto split = world.Spares.Splits.Take();
     split->ParentId = parent.Id;
     split->Position = parent.Position;
     split->Facing = parent.Facing;
     split->Wave = parent.Wave;
-    split->Children = due.Children;
+    split->Children = children;
     split->BurstTick = burstTick;
     world.PendingSplits.push_back(std::move(split));
     world.Emit(SimEvent{.Type = SimEventType::SplitPending,
                         .Subject = parent.Id,
-                        .Other = due.Children,
+                        .Other = children,
                         .Position = parent.Position,
                         .Amount = Tuning::SplitDelay});
   }
+  splits.clear();
 }
 
 }  // namespace
@@ -236,12 +234,13 @@ void Burst(SimWorld& world) {
       continue;
     }
     // Held here, so the spawns below never see a moved-from slot.
-    const std::shared_ptr<PendingSplit> split = std::move(pending[i]);
+    std::shared_ptr<PendingSplit> split = std::move(pending[i]);
     world.Emit(SimEvent{.Type = SimEventType::SplitBurst,
                         .Subject = split->ParentId,
                         .Other = split->Children,
                         .Position = split->Position});
     Split(world, *split);
+    world.Spares.Splits.Give(std::move(split));
   }
   pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(kept), pending.end());
 }

@@ -141,26 +141,34 @@ void Erupt(SimWorld& world, int tier) {
 }
 
 void MarkVolley(SimWorld& world, const RunState& run, int tier) {
-  std::vector<const PlayerState*> alive;
+  // The living players by index, and the marks and open cells, in the
+  // world's lent lists: a storm marks a volley every few seconds all fight.
+  ListPool<int>::Lease aliveList(world.Query.Ids);
+  std::vector<int>& aliveAt = *aliveList;
   for (std::size_t i = 0; i < world.Players.size(); ++i)
-    if (world.Players[i]->Alive()) alive.push_back(world.Players[i].get());
-  if (alive.empty()) return;
-  const auto count = static_cast<std::uint32_t>(alive.size());
+    if (world.Players[i]->Alive()) aliveAt.push_back(static_cast<int>(i));
+  if (aliveAt.empty()) return;
+  const auto alive = [&](std::uint32_t k) {
+    return world.Players[static_cast<std::size_t>(aliveAt[k])].get();
+  };
+  const auto count = static_cast<std::uint32_t>(aliveAt.size());
   const int t = world.Tick;
   const int mark = Tuning::Ticks(Tuning::StrikeMarkSeconds);
   const SimScalar damage = Tuning::StormBaseDamage * FloorScale(world);
 
   // A strike that would touch a nova safe circle is withheld; its mark still counts.
-  std::vector<Vec2> marks;
-  const Vec2 first = alive[world.Random.NextUInt() % count]->Position;
+  ListPool<Vec2>::Lease markList(world.Query.Points);
+  std::vector<Vec2>& marks = *markList;
+  const Vec2 first = alive(world.Random.NextUInt() % count)->Position;
   marks.push_back(first);
   if (!WardenShelters::TouchesNovaCircle(world, first, Tuning::StrikeRadius))
     Add(world, HazardKind::Strike, first, Tuning::StrikeRadius, t + mark, t + mark, damage);
 
   const int strikes = Tuning::Tier(Tuning::Table(Tuning::StormStrikes), tier);
-  std::vector<Vec2> open;
+  ListPool<Vec2>::Lease openList(world.Query.Points);
+  std::vector<Vec2>& open = *openList;
   for (int i = 1; i < strikes; ++i) {
-    const Vec2 target = alive[world.Random.NextUInt() % count]->Position;
+    const Vec2 target = alive(world.Random.NextUInt() % count)->Position;
     if (run.Layout == nullptr || run.Layout->Grid == nullptr) return;
     const RoomGrid& grid = *run.Layout->Grid;
     open.clear();

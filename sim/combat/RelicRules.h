@@ -50,7 +50,7 @@ void DashEnded(SimWorld& world, PlayerState& player);
 void LayTreads(SimWorld& world, const PlayerState& player, const RunPlayer& member, RelicId relic,
                AbilityId trail, AbilityId blast);
 // The zone is returned, not yet added.
-std::shared_ptr<EffectState> Zone(const SimWorld& world, const RunPlayer& member,
+std::shared_ptr<EffectState> Zone(SimWorld& world, const RunPlayer& member,
                                   const PlayerState& player, const AbilityDef& def, Vec2 at,
                                   SimScalar seconds);
 void Blast(SimWorld& world, const PlayerState& player, const RunPlayer& member, AbilityId blast,

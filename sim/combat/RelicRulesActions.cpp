@@ -36,12 +36,12 @@ StatContext ContextOf(const AbilityDef& def) {
 }
 
 // The shared fields of a trail zone and a blast.
-std::shared_ptr<EffectState> Placed(const SimWorld& world, const RunPlayer& member,
+std::shared_ptr<EffectState> Placed(SimWorld& world, const RunPlayer& member,
                                     const PlayerState& player, const AbilityDef& def, Vec2 at,
                                     sim::Body body) {
   const StatSheet& sheet = SheetOf(member);
   const StatContext context = ContextOf(def);
-  auto effect = std::make_shared<EffectState>();
+  auto effect = world.Spares.Effects.Take();
   effect->Source = def.Id;
   effect->Element = def.Element;
   effect->Body = body;
@@ -108,7 +108,7 @@ void LayTreads(SimWorld& world, const PlayerState& player, const RunPlayer& memb
   if (tier->B > SimScalar::Zero) Blast(world, player, member, blast, player.Position);
 }
 
-std::shared_ptr<EffectState> Zone(const SimWorld& world, const RunPlayer& member,
+std::shared_ptr<EffectState> Zone(SimWorld& world, const RunPlayer& member,
                                   const PlayerState& player, const AbilityDef& def, Vec2 at,
                                   SimScalar seconds) {
   std::shared_ptr<EffectState> zone = Placed(world, member, player, def, at, sim::Body::Zone);

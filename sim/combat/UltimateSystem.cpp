@@ -82,8 +82,14 @@ void Cast(SimWorld& world, std::span<const PlayerCommand> commands) {
     if (player == nullptr || !player->Alive() || !UltimateRules::Held(member) ||
         !UltimateRules::Ready(*player) || world.Tick < player->RootedUntilTick)
       continue;
-    const PlayerCommand command = PlayerSystem::CommandFor(*player, commands);
-    if (!HasAny(command.Held & Buttons::Ultimate)) continue;
+    // The buttons read in place: a copy of the command would copy its actions too.
+    Buttons held = Buttons::None;
+    for (const PlayerCommand& command : commands)
+      if (command.PlayerId == player->Id) {
+        held = command.Held;
+        break;
+      }
+    if (!HasAny(held & Buttons::Ultimate)) continue;
     if (run->Practice == nullptr && run->Phase == RoomPhase::Cleared) continue;
     if (UltimateRules::Active(world, *player)) continue;
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "sim/core/CrowdLists.h"
@@ -77,6 +78,8 @@ struct QueryScratch {
   ListPool<int> Ids{};
   ListPool<Vec2> Points{};
   ListPool<std::shared_ptr<HazardState>> HazardLists{};
+  // The tick's dead that split, each with its children, until their splits are pending.
+  std::vector<std::pair<std::shared_ptr<EnemyState>, int>> DueSplits{};
   std::vector<EffectState*> FrostFields{};
   std::vector<CollisionBody> MeteorBlockers{};
   std::vector<CollisionBody> MoveBodies = std::vector<CollisionBody>(8);

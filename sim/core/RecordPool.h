@@ -42,6 +42,14 @@ class RecordPool {
     while (_spare.size() + _waiting.size() < count) _spare.push_back(std::make_shared<T>());
   }
 
+  // As Fill, and every record kept is made ready by `ready` (room for its
+  // lists, which a reset keeps), so a fight's first uses grow none of them.
+  template <class Ready>
+  void Fill(std::size_t count, Ready&& ready) {
+    Fill(count);
+    for (std::shared_ptr<T>& record : _spare) ready(*record);
+  }
+
   // Takes the record out of the caller's hands. One still held elsewhere
   // waits, untouched, until its last other holder lets it go.
   void Give(std::shared_ptr<T>&& record) {

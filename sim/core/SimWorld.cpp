@@ -98,6 +98,7 @@ void SimWorld::SpareRecords::Reclaim() {
   Deliveries.Reclaim();
   Effigies.Reclaim();
   Orbits.Reclaim();
+  Splits.Reclaim();
 }
 
 SimWorld::SimWorld(std::shared_ptr<const RoomShape> room, int seed)

@@ -101,6 +101,7 @@ class SimWorld {
     RecordPool<EnemyDeliveryState> Deliveries;
     RecordPool<EffigyState> Effigies;
     RecordPool<OrbitState> Orbits;
+    RecordPool<PendingSplit> Splits;
     // Keeps what views let go of since the last tick, once each tick.
     void Reclaim();
   } Spares;

@@ -13,6 +13,7 @@
 #include "sim/bosses/forge/ForgeAttacks.h"
 #include "sim/combat/EnemyReactionSystem.h"
 #include "sim/core/Geometry.h"
+#include "sim/core/ListPool.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/AiTypes.h"
@@ -288,7 +289,8 @@ void StepForging(SimWorld& world, BossState& state, EnemyState& body) {
   const int k = UltimateWindow::IndexAt(world.Tick - ForgingDetonateTick(state),
                                         ForgingWindowTicks(), ForgingCount());
   if (k < 0) return;
-  std::vector<std::shared_ptr<HazardState>> cracks;
+  ListPool<std::shared_ptr<HazardState>>::Lease crackList(world.Query.HazardLists);
+  std::vector<std::shared_ptr<HazardState>>& cracks = *crackList;
   for (const auto& h : world.Hazards)
     if (h->Kind == HazardKind::DormantCrack) cracks.push_back(h);
   if (cracks.empty()) return;

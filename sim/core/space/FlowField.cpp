@@ -58,6 +58,8 @@ FlowField::FlowField(const RoomShape& room) {
   const std::int32_t count = _columns * _rows;
   _distance.assign(At(count), -1);
   _queue.assign(At(count), 0);
+  // Each living player seeds one cell at most, so reseeding grows no list.
+  _seeds.reserve(Tuning::MaxPlayers);
 
   const SimScalar c = Tuning::FlowWallClearance;
   auto blocked = std::make_shared<std::vector<std::uint8_t>>(At(count), 0);
@@ -102,7 +104,9 @@ FlowField::FlowField(const FlowField& source)
       _queue(source._queue.size(), 0),
       _columns(source._columns),
       _rows(source._rows),
-      _origin(source._origin) {}
+      _origin(source._origin) {
+  _seeds.reserve(Tuning::MaxPlayers);
+}
 
 FlowField::~FlowField() = default;
 

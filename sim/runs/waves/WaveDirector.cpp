@@ -45,6 +45,12 @@ WaveDirector::WaveDirector(int room, std::span<const Vec2> spawnPoints, SimRando
   }
 
   WaveRoster::AddModifiers(_elites, baseline, spec, room, floor, random, 0);
+  // Every planned enemy is queued and then warned of in turn, the elites
+  // joining the queue as their waves start: room for all of them here, so
+  // the fight's spawns grow neither list.
+  const std::size_t planned = _toWarn.size() + _elites.size();
+  _toWarn.reserve(planned);
+  _pending.reserve(planned);
 }
 
 WaveDirector::WaveDirector(const WaveDirectorState* state) {
@@ -186,6 +192,8 @@ void WaveDirector::StartAdds(SimWorld& world, int phaseChange) {
   }
   const RoomSpec spec = world.Run != nullptr ? world.Run->Current : RoomSpec();
   WaveRoster::AddModifiers(_toWarn, baseline, spec, _room, _floor, world.Random, first);
+  // Each add is warned of in turn: room for them all ahead of the spawns.
+  _pending.reserve(_pending.size() + _toWarn.size());
   BeginWave(world, first);
 }
 
