@@ -4,14 +4,17 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sim/core/ListPool.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/EffectState.h"
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/HazardState.h"
 #include "sim/core/records/HostileState.h"
 #include "sim/core/records/RoomSpec.h"
 #include "sim/core/records/RunState.h"
@@ -113,7 +116,17 @@ TEST(SimWorldStartRoom, AStartedRoomKeepsItsFightsRecordsAheadAndNoMore) {
   EXPECT_EQ(effects, 128u);
   EXPECT_EQ(shots, 64u);
   EXPECT_EQ(world.Spares.Deliveries.Kept(), 32u);
-  EXPECT_EQ(world.Spares.Hazards.Kept(), 64u);
+  EXPECT_EQ(world.Spares.Hazards.Kept(), 128u);
+  // A crowd's bodies and the brood splits waiting at once.
+  EXPECT_EQ(world.Spares.Enemies.Kept(), 128u);
+  EXPECT_GE(world.Enemies.capacity(), 128u);
+  EXPECT_EQ(world.Spares.Splits.Kept(), 32u);
+  EXPECT_GE(world.PendingSplits.capacity(), 32u);
+  EXPECT_GE(world.Query.DueSplits.capacity(), 128u);
+  // An effect taken has room for the partners a busy fight labels it with.
+  std::shared_ptr<EffectState> effect = world.Spares.Effects.Take();
+  EXPECT_GE(effect->LabelledPartners.capacity(), 32u);
+  world.Spares.Effects.Give(std::move(effect));
   EXPECT_GE(world.Events.capacity(), 256u);
   const SimEvent* events = world.Events.data();
 
@@ -144,12 +157,15 @@ TEST(SimWorldStartRoom, AStartedRoomKeepsItsQueriesListsAndEffigiesAhead) {
     std::deque<ListPool<Vec2>::Lease> points;
     std::deque<ListPool<int>::Lease> ids;
     std::deque<ListPool<EnemyState*>::Lease> enemies;
+    std::deque<ListPool<std::shared_ptr<HazardState>>::Lease> hazards;
     for (int i = 0; i < 4; ++i) {
-      EXPECT_GE(points.emplace_back(world.Query.Points)->capacity(), 64u);
+      EXPECT_GE(points.emplace_back(world.Query.Points)->capacity(), 128u);
+      EXPECT_GE(hazards.emplace_back(world.Query.HazardLists)->capacity(), 128u);
       EXPECT_GE(ids.emplace_back(world.Query.Ids)->capacity(), 80u);  // every grate
       EXPECT_GE(enemies.emplace_back(world.Query.Enemies)->capacity(), 128u);
     }
   }
+  EXPECT_GE(world.Query.MoveBodies.size(), 128u);
   // A second room keeps what the first made.
   world.StartRoom(2, kPoints, 1, RoomSpec(), false);
   EXPECT_EQ(world.Spares.Effigies.Kept(), 4u);

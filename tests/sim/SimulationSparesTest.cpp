@@ -15,6 +15,7 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/HostileState.h"
+#include "sim/core/records/PendingSplit.h"
 #include "tests/support/RecordFields.h"
 #include "tools/common/SeatDriver.h"
 #include "tools/headless/EventDigest.h"
@@ -56,6 +57,7 @@ TEST(SimulationSpares, ARunOnDirtiedPoolsPlaysAsOneOnFreshRecords) {
   Dirty(spares.Hostiles, 32);
   Dirty(spares.Hazards, 32);
   Dirty(spares.Deliveries, 16);
+  Dirty(spares.Splits, 8);
 
   headless::SeatDriver freshDriver(kSeats);
   headless::SeatDriver pooledDriver(kSeats);
@@ -74,6 +76,7 @@ TEST(SimulationSpares, ARunOnDirtiedPoolsPlaysAsOneOnFreshRecords) {
     ExpectSameList(a.Hostiles, b.Hostiles, "hostile");
     ExpectSameList(a.Hazards, b.Hazards, "hazard");
     ExpectSameList(a.EnemyDeliveries, b.EnemyDeliveries, "delivery");
+    ExpectSameList(a.PendingSplits, b.PendingSplits, "split");
     if (::testing::Test::HasFailure()) return;
     compared += static_cast<int>(b.Effects.size() + b.Enemies.size() + b.Hostiles.size());
   }

@@ -8,6 +8,7 @@
 #include "sim/bosses/warden/WardenAi.h"
 #include "sim/bosses/warden/WardenRules.h"
 #include "sim/combat/BossRules.h"
+#include "sim/core/ListPool.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/AiTypes.h"
@@ -69,7 +70,8 @@ void Land(SimWorld& world, WardenState& s, EnemyState& body) {
 Vec2 PickLanding(SimWorld& world, const WardenState& s, const EnemyState& body) {
   Vec2 best = s.Rift;
   SimScalar bestNearest = -1;
-  std::vector<Vec2> eligible;
+  ListPool<Vec2>::Lease eligibleList(world.Query.Points);
+  std::vector<Vec2>& eligible = *eligibleList;
   for (int i = 2; i <= 4; ++i) {
     for (int angle = 0; angle < 360; angle += 45) {
       const Vec2 p = s.Rift + Spoke(angle) * Tuning::WardenLandingRadius * i / 4;
@@ -107,7 +109,9 @@ SimScalar NearestPlayer(const SimWorld& world, Vec2 at) {
 
 Vec2 PickDome(SimWorld& world, const WardenState& s, const EnemyState& body) {
   const RoomGrid* grid = GridOf(world);
-  std::vector<Vec2> pool;
+  // The room's open cells and those the dome may take, in the world's lent lists.
+  ListPool<Vec2>::Lease poolList(world.Query.Points);
+  std::vector<Vec2>& pool = *poolList;
   if (grid != nullptr) {
     for (int r = 0; r < grid->Rows; ++r)
       for (int c = 0; c < grid->Columns; ++c)
@@ -122,7 +126,8 @@ Vec2 PickDome(SimWorld& world, const WardenState& s, const EnemyState& body) {
       Tuning::BossArenaRadius - Tuning::NovaSafeRadius - SimScalar::Decimal("0.5");
   Vec2 best = s.Rift;
   SimScalar bestDistance = -1;
-  std::vector<Vec2> eligible;
+  ListPool<Vec2>::Lease eligibleList(world.Query.Points);
+  std::vector<Vec2>& eligible = *eligibleList;
   for (const Vec2 p : pool) {
     const SimScalar d = Vec2::Distance(p, body.Position);
     if (d > bestDistance) {
