@@ -190,6 +190,9 @@ struct EnemyNavigation::WallTiles {
   // Per tile, a bit for each wall listed there; none in a room of more
   // than 64 walls.
   std::vector<std::uint64_t> Masks;
+  // Each tile's next free place in Walls while a build fills them, kept for
+  // the next room's build.
+  std::vector<std::int32_t> Fill;
   // Every wall's corners lie within 2^12 m on both axes.
   bool Small = true;
 
@@ -235,7 +238,7 @@ struct EnemyNavigation::WallTiles {
         for (std::size_t t = 0; t < tiles; ++t) Start[t + 1] += Start[t];
         Walls.assign(static_cast<std::size_t>(Start[tiles]), 0);
       }
-      std::vector<std::int32_t> fill(Start.begin(), Start.end() - 1);
+      Fill.assign(Start.begin(), Start.end() - 1);
       for (std::size_t i = 0; i < walls.size(); ++i) {
         const Box& w = walls[i];
         const int c0 = TileOf(std::min(w.Min.X.Raw, w.Max.X.Raw), X0, Columns);
@@ -248,7 +251,7 @@ struct EnemyNavigation::WallTiles {
             if (pass == 0)
               ++Start[t + 1];
             else
-              Walls[static_cast<std::size_t>(fill[t]++)] = static_cast<std::int32_t>(i);
+              Walls[static_cast<std::size_t>(Fill[t]++)] = static_cast<std::int32_t>(i);
           }
       }
     }
