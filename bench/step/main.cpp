@@ -14,15 +14,18 @@
 // events (the untimed lead-in's included), so a change that only makes the
 // tick cheaper can show it left every run as it was. Counts the heap
 // allocations made inside the timed steps too, the event list the steps
-// write into kept across a run as the game keeps it, and apart those of the
-// steps that take no new room (a fight's steady state); VELMORA_BENCH_TRACE=N
-// prints the N commonest call stacks of them all, or with VELMORA_BENCH_TRACE_STEADY=1 too
-// of those of the steps that take no new room alone (each run played once more at the end, alike,
-// and only the steady steps that allocated counted then); VELMORA_BENCH_SLOW=US lists each crowded
-// step slower than US microseconds under its run, with what the world held and the step reported.
-// With
-// --repeat N each run is played N times (alike each time, as the digest shows) and each tick keeps
-// its least time, so what other load on the machine adds to a step counts less.
+// write into kept across a run as the game keeps it, apart those of the
+// steps that take no new room (a fight's steady state), and of those the steps
+// that grant, offer, pick, learn or buy nothing either (a room clear's rewards
+// and a level's cards are made as they come). VELMORA_BENCH_TRACE=N prints the
+// N commonest call stacks of them all; with VELMORA_BENCH_TRACE_STEADY=1 those
+// of the steps that take no new room alone, with =2 those of the steps that
+// grant nothing either (each run played once more at the end, alike, and only
+// those steps that allocated counted then). VELMORA_BENCH_SLOW=US lists each
+// crowded step slower than US microseconds under its run, with what the world
+// held and the step reported. With --repeat N each run is played N times (alike each time, as the
+// digest shows) and each tick keeps its least time, so what other load on the machine adds to a
+// step counts less.
 //
 //   velmora_bench_step [--seeds N] [--ticks N] [--runs N] [--run-ticks N] [--repeat N]
 #include <time.h>
@@ -238,7 +241,36 @@ struct RunResult {
   std::int64_t SteadyTicks = 0;
   // Which ticks those were, in order, for a run played again to count alone.
   std::vector<std::int64_t> SteadyAllocating;
+  // The same of those steady steps that grant nothing either.
+  std::uint64_t FightAllocations = 0;
+  std::int64_t FightAllocatingTicks = 0;
+  std::int64_t FightTicks = 0;
+  std::vector<std::int64_t> FightAllocating;
 };
+
+// A step that clears a room, grants, offers, picks, learns or buys: what it
+// makes is the reward's, not the fight's.
+bool Grants(const std::vector<sim::SimEvent>& events) {
+  using T = sim::SimEventType;
+  for (const sim::SimEvent& event : events) switch (event.Type) {
+      case T::RoomCleared:
+      case T::LevelUp:
+      case T::NodeLearned:
+      case T::NodeUnlearned:
+      case T::ItemBought:
+      case T::RelicOffered:
+      case T::RelicBought:
+      case T::DoorsOpened:
+      case T::RewardGranted:
+      case T::OffersRerolled:
+      case T::CardPicked:
+      case T::DoorsUnlocked:
+        return true;
+      default:
+        break;
+    }
+  return false;
+}
 
 // What a run stages before it is played: floor 0 plays the generated run
 // from its first room; any other floor stages a room of it, an ordinary one
@@ -346,6 +378,14 @@ RunResult PlayOnce(const Staging& staging, std::int32_t seed, std::int64_t ticks
       if (made > 0) {
         ++result.SteadyAllocatingTicks;
         result.SteadyAllocating.push_back(result.Ticks);
+      }
+      if (!Grants(events)) {
+        ++result.FightTicks;
+        result.FightAllocations += made;
+        if (made > 0) {
+          ++result.FightAllocatingTicks;
+          result.FightAllocating.push_back(result.Ticks);
+        }
       }
     }
     result.Times.push_back(TickTime{alive, solids, micros});
@@ -477,7 +517,8 @@ int Run(const Options& options) {
   const char* trace = std::getenv("VELMORA_BENCH_TRACE");
   const int traced = trace != nullptr ? std::atoi(trace) : 0;
   const char* steadyTrace = std::getenv("VELMORA_BENCH_TRACE_STEADY");
-  const bool steadyOnly = traced > 0 && steadyTrace != nullptr && std::atoi(steadyTrace) > 0;
+  const int steadyKind = steadyTrace != nullptr ? std::atoi(steadyTrace) : 0;
+  const bool steadyOnly = traced > 0 && steadyKind > 0;
   if (traced > 0 && !steadyOnly) bench::StartTracing();
   // The runs to play again for the steady steps' stacks.
   struct Replay {
@@ -490,8 +531,9 @@ int Run(const Options& options) {
   const auto played = [&](const Staging& staging, std::int32_t seed, std::int64_t ticks,
                           Table& table) {
     RunResult r = Play(staging, seed, ticks, clockCost, options.Repeat, table);
-    if (steadyOnly && !r.SteadyAllocating.empty())
-      replays.push_back(Replay{staging, seed, ticks, std::move(r.SteadyAllocating)});
+    std::vector<std::int64_t>& counted = steadyKind > 1 ? r.FightAllocating : r.SteadyAllocating;
+    if (steadyOnly && !counted.empty())
+      replays.push_back(Replay{staging, seed, ticks, std::move(counted)});
     return r;
   };
   std::uint64_t totalAllocations = 0;
@@ -500,6 +542,9 @@ int Run(const Options& options) {
   std::uint64_t steadyAllocations = 0;
   std::int64_t steadyAllocatingTicks = 0;
   std::int64_t steadyTicks = 0;
+  std::uint64_t fightAllocations = 0;
+  std::int64_t fightAllocatingTicks = 0;
+  std::int64_t fightTicks = 0;
   const auto tally = [&](const RunResult& r) {
     totalAllocations += r.Allocations;
     allocatingTicks += r.AllocatingTicks;
@@ -507,6 +552,9 @@ int Run(const Options& options) {
     steadyAllocations += r.SteadyAllocations;
     steadyAllocatingTicks += r.SteadyAllocatingTicks;
     steadyTicks += r.SteadyTicks;
+    fightAllocations += r.FightAllocations;
+    fightAllocatingTicks += r.FightAllocatingTicks;
+    fightTicks += r.FightTicks;
   };
   const auto line = [](const std::string& what, const RunResult& r) {
     std::printf("%s ticks=%" PRId64 " most-alive=%d mean-us=%.2f digest=0x%016" PRIX64 "\n",
@@ -634,16 +682,23 @@ int Run(const Options& options) {
               steadyTicks > 0
                   ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyTicks)
                   : 0.0);
+  std::printf("allocations in those that grant nothing either: %" PRIu64 " in %" PRId64
+              " of %" PRId64 " ticks, %.3f a tick\n",
+              fightAllocations, fightAllocatingTicks, fightTicks,
+              fightTicks > 0
+                  ? static_cast<double>(fightAllocations) / static_cast<double>(fightTicks)
+                  : 0.0);
   if (steadyOnly) {
     bench::StartTracing();
     const std::uint64_t from = bench::Allocations;
     for (const Replay& replay : replays)
       PlayOnce(replay.How, replay.Seed, replay.Ticks, clockCost, &replay.Counted);
-    // Played alike, the steady steps allocate as they did, less what a
-    // cache the first plays filled for good no longer needs.
-    std::printf("\nsteady steps played again: %" PRIu64 " allocations traced (%" PRIu64
-                " counted above)\n",
-                bench::Allocations - from, steadyAllocations);
+    // Played alike, the steps allocate as they did, less what a cache the
+    // first plays filled for good no longer needs.
+    std::printf("\n%s played again: %" PRIu64 " allocations traced (%" PRIu64 " counted above)\n",
+                steadyKind > 1 ? "steps that take no new room and grant nothing"
+                               : "steps that take no new room",
+                bench::Allocations - from, steadyKind > 1 ? fightAllocations : steadyAllocations);
   }
   if (traced > 0) bench::PrintTraces(traced);
   return 0;
