@@ -24,8 +24,9 @@ namespace sim {
 
 void SimWorld::KeepFightRecords() {
   // A fight's hazards (storm strikes, lava, the grounds enemies leave) come
-  // and go all through it: their records and list are made here.
-  constexpr std::size_t kRoomHazards = 128;
+  // and go all through it: their records and list are made here, with room
+  // for the Forge Colossus's great forging (up to 240 cracks at once).
+  constexpr std::size_t kRoomHazards = 256;
   Spares.Hazards.Fill(kRoomHazards);
   Hazards.reserve(kRoomHazards);
   // So do the party's casts, the enemies' shots and deliveries, the bodies

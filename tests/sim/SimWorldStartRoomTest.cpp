@@ -116,7 +116,7 @@ TEST(SimWorldStartRoom, AStartedRoomKeepsItsFightsRecordsAheadAndNoMore) {
   EXPECT_EQ(effects, 128u);
   EXPECT_EQ(shots, 64u);
   EXPECT_EQ(world.Spares.Deliveries.Kept(), 32u);
-  EXPECT_EQ(world.Spares.Hazards.Kept(), 128u);
+  EXPECT_EQ(world.Spares.Hazards.Kept(), 256u);
   // A crowd's bodies and the brood splits waiting at once.
   EXPECT_EQ(world.Spares.Enemies.Kept(), 128u);
   EXPECT_GE(world.Enemies.capacity(), 128u);
@@ -159,8 +159,8 @@ TEST(SimWorldStartRoom, AStartedRoomKeepsItsQueriesListsAndEffigiesAhead) {
     std::deque<ListPool<EnemyState*>::Lease> enemies;
     std::deque<ListPool<std::shared_ptr<HazardState>>::Lease> hazards;
     for (int i = 0; i < 4; ++i) {
-      EXPECT_GE(points.emplace_back(world.Query.Points)->capacity(), 128u);
-      EXPECT_GE(hazards.emplace_back(world.Query.HazardLists)->capacity(), 128u);
+      EXPECT_GE(points.emplace_back(world.Query.Points)->capacity(), 256u);
+      EXPECT_GE(hazards.emplace_back(world.Query.HazardLists)->capacity(), 256u);
       EXPECT_GE(ids.emplace_back(world.Query.Ids)->capacity(), 80u);  // every grate
       EXPECT_GE(enemies.emplace_back(world.Query.Enemies)->capacity(), 128u);
     }
