@@ -79,49 +79,6 @@ void EachInTree(platform::GameObject& root, Visit&& visit) {
   }
 }
 
-// As a template copy is made: objects first, in tree order, each with the
-// template's layer, local place and switch (the root is switched on last).
-void RenewObjects(const platform::GameObject& original, platform::GameObject& copy, bool root) {
-  copy.SetLayer(original.Layer());
-  const platform::Transform& from = original.Transform();
-  platform::Transform& to = copy.Transform();
-  to.SetLocalPosition(from.LocalPosition());
-  to.SetLocalRotation(from.LocalRotation());
-  to.SetLocalScale(from.LocalScale());
-  if (!root) copy.SetActive(original.ActiveSelf());
-  for (int i = 0; i < from.ChildCount(); ++i)
-    RenewObjects(from.Child(i).GameObject(), to.Child(i).GameObject(), false);
-}
-
-// Then the components, each object's before its children's: a system takes
-// the template's settings (copied into its kept curves) and a new seed in
-// the order a copy's new systems draw theirs; a light its settings. The
-// orb's look keeps its links and is set up again by Create.
-void RenewComponents(const platform::GameObject& original, platform::GameObject& copy) {
-  const auto from = original.Components();
-  const auto to = copy.Components();
-  for (std::size_t i = 0; i < from.size() && i < to.size(); ++i) {
-    if (const auto* system = dynamic_cast<const platform::ParticleSystem*>(from[i].get())) {
-      auto& renewed = static_cast<platform::ParticleSystem&>(*to[i]);
-      renewed.SetSettings(system->Settings());
-      if (renewed.Materials() != system->Materials()) renewed.SetMaterials(system->Materials());
-      renewed.SetCastShadows(system->CastShadows());
-      renewed.SetReceiveShadows(system->ReceiveShadows());
-      renewed.Reset(platform::Random::Global().NextUInt());
-    } else if (const auto* light = dynamic_cast<const platform::Light*>(from[i].get())) {
-      auto& renewed = static_cast<platform::Light&>(*to[i]);
-      renewed.SetColor(light->LightColor());
-      renewed.SetIntensity(light->Intensity());
-      renewed.SetRange(light->Range());
-    }
-    to[i]->SetEnabled(from[i]->Enabled());
-  }
-  const platform::Transform& a = original.Transform();
-  const platform::Transform& b = copy.Transform();
-  for (int i = 0; i < a.ChildCount() && i < b.ChildCount(); ++i)
-    RenewComponents(a.Child(i).GameObject(), b.Child(i).GameObject());
-}
-
 }  // namespace
 
 float OrbitView::ThrownScale() {
@@ -466,9 +423,12 @@ platform::GameObject* OrbitRoom::TakeOrb(const EffectLibrary& library,
     platform::GameObject* orb = Orbs.back().Get();
     Orbs.pop_back();
     if (orb == nullptr || orb->Destroying()) continue;
+    // A kept orb is what a fresh copy would be, unless its tree has changed.
+    if (!OneShotEffect::RenewCopy(*original, *orb)) {
+      platform::Destroy(*orb);
+      continue;
+    }
     orb->Transform().SetParent(parent, false);
-    RenewObjects(*original, *orb, true);
-    RenewComponents(*original, *orb);
     orb->SetActive(true);
     return orb;
   }

@@ -192,11 +192,17 @@ bool OneShotEffect::Renewable(const platform::GameObject& original) {
   return true;
 }
 
+bool OneShotEffect::RenewCopy(const platform::GameObject& original, platform::GameObject& copy) {
+  if (!Matches(original, copy)) return false;
+  RenewObjects(original, copy, true);
+  RenewComponents(original, copy);
+  return true;
+}
+
 bool OneShotEffect::Renew(const platform::GameObject& original, platform::Transform* parent) {
   if (!_kept || !Matches(original, GameObject())) return false;
   Transform().SetParent(parent, false);
-  RenewObjects(original, GameObject(), true);
-  RenewComponents(original, GameObject());
+  RenewCopy(original, GameObject());
   platform::Light* light = _authored.Light.Get();
   _startIntensity = light != nullptr ? light->Intensity() : 0.0f;
   _age = 0.0f;

@@ -63,6 +63,11 @@ class OneShotEffect final : public platform::Component {
   // take theirs), each light's settings. False, with nothing changed, when
   // its tree no longer matches the template's.
   bool Renew(const platform::GameObject& original, platform::Transform* parent);
+  // Makes `copy`, a kept copy of the template whose root is `original`,
+  // again what a fresh copy is, as Renew does, leaving its root's place in
+  // the tree and its switch to the caller. False, with nothing changed, when
+  // its tree no longer matches the template's.
+  static bool RenewCopy(const platform::GameObject& original, platform::GameObject& copy);
   void Seek(float age);
   void Tint(platform::Color colour);
   void Fade(float alpha);
