@@ -46,6 +46,7 @@
 #include "sim/core/records/PlayerState.h"
 #include "tests/game/session/OpenHub.h"
 #include "tests/platform/sys/TempFolder.h"
+#include "tests/presentation/support/TreeOrder.h"
 #include "tests/support/EffigyHelpers.h"
 #include "tests/support/RunMembers.h"
 #include "tests/support/WorldBuilder.h"
@@ -89,18 +90,6 @@ void BuildGround(platform::GameObject& root, float linger) {
   a.Light = &light;
   a.LingerSeconds = linger;
   root.AddComponent<EffectView>(std::move(a));
-}
-
-// A tree's objects, each before its children.
-std::vector<const platform::GameObject*> InTreeOrder(const platform::GameObject& root) {
-  std::vector<const platform::GameObject*> objects{&root};
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    const platform::Transform& at = objects[i]->Transform();
-    for (int c = 0; c < at.ChildCount(); ++c)
-      objects.insert(objects.begin() + static_cast<std::ptrdiff_t>(i) + 1 + c,
-                     &at.Child(c).GameObject());
-  }
-  return objects;
 }
 
 class EffectViewTest : public ::testing::Test {
@@ -255,8 +244,8 @@ TEST_F(EffectViewTest, AProjectileViewMadeAheadShowsWhatAFreshCopyShows) {
 
     for (int frame = 0; frame < 2; ++frame) {
       SCOPED_TRACE(::testing::Message() << "frame " << frame);
-      const auto left = InTreeOrder(taken->GameObject());
-      const auto right = InTreeOrder(copy->GameObject());
+      const auto left = presentation_tests::InTreeOrder(taken->GameObject());
+      const auto right = presentation_tests::InTreeOrder(copy->GameObject());
       std::size_t shown = left.size();
       if (element == Element::Storm && frame == 0) {
         // A storm bolt made ahead carries its lines already, hidden; a
@@ -645,7 +634,8 @@ TEST_F(EffectBindingsTest, AnEffigyFoundStandingGetsAViewAndOneGoneVanishes) {
   EXPECT_FALSE(view->GameObject().ActiveSelf());
 }
 
-// The objects of a tree in the order a template copy makes them.
+// A bolt's view taken again from the pool matches a fresh copy, object by
+// object in tree order.
 TEST_F(EffectBindingsTest, AnEndedBoltsViewComesBackAsAFreshCopyOfItsTemplateWouldBe) {
   const auto bolt = [&](sim::Vec2 at) -> EffectState& {
     EffectState& shot = Add(AbilityId::Fireball, Body::Projectile, Element::Fire);
@@ -686,8 +676,8 @@ TEST_F(EffectBindingsTest, AnEndedBoltsViewComesBackAsAFreshCopyOfItsTemplateWou
   ASSERT_NE(fresh, reused);
   EXPECT_FLOAT_EQ(reused->LingerSeconds(), fresh->LingerSeconds());
 
-  const auto before = InTreeOrder(reused->GameObject());
-  const auto copied = InTreeOrder(fresh->GameObject());
+  const auto before = presentation_tests::InTreeOrder(reused->GameObject());
+  const auto copied = presentation_tests::InTreeOrder(fresh->GameObject());
   ASSERT_EQ(before.size(), copied.size());
   platform::Random seeds = stream;
   int systems = 0;

@@ -28,6 +28,7 @@
 #include "sim/core/records/OrbitState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
+#include "tests/presentation/support/TreeOrder.h"
 #include "tests/support/WorldBuilder.h"
 #include "tests/support/WorldPieces.h"
 
@@ -494,21 +495,9 @@ TEST(OrbitViewTest, MissingTemplatePartsSkipOnlyTheirOwnStep) {
 
 namespace {
 
-// The objects of an orb's tree, each before its children.
-std::vector<const GameObject*> InTreeOrder(const GameObject& root) {
-  std::vector<const GameObject*> objects{&root};
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    const platform::Transform& at = objects[i]->Transform();
-    for (int c = 0; c < at.ChildCount(); ++c)
-      objects.insert(objects.begin() + static_cast<std::ptrdiff_t>(i) + 1 + c,
-                     &at.Child(c).GameObject());
-  }
-  return objects;
-}
-
 void ExpectSameOrb(const GameObject& kept, const GameObject& fresh, int& particles) {
-  const auto left = InTreeOrder(kept);
-  const auto right = InTreeOrder(fresh);
+  const auto left = presentation_tests::InTreeOrder(kept);
+  const auto right = presentation_tests::InTreeOrder(fresh);
   ASSERT_EQ(left.size(), right.size());
   for (std::size_t i = 0; i < left.size(); ++i) {
     const GameObject& a = *left[i];

@@ -33,6 +33,7 @@
 #include "sim/core/space/RoomGrid.h"
 #include "sim/core/space/RoomLayout.h"
 #include "sim/core/tuning/TuningSpells.h"
+#include "tests/presentation/support/TreeOrder.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace {
@@ -597,18 +598,6 @@ TEST_F(WorldAttackAreasTest, TheHoundsTrailIsKeyedByIndexAndTheForgesCracksById)
 
 namespace {
 
-// The objects of a mark's tree, each before its children.
-std::vector<const platform::GameObject*> InTreeOrder(const platform::GameObject& root) {
-  std::vector<const platform::GameObject*> objects{&root};
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    const platform::Transform& at = objects[i]->Transform();
-    for (int c = 0; c < at.ChildCount(); ++c)
-      objects.insert(objects.begin() + static_cast<std::ptrdiff_t>(i) + 1 + c,
-                     &at.Child(c).GameObject());
-  }
-  return objects;
-}
-
 TEST_F(OverlapMarksTest, AWorldMarkFromTheKeptRoomShowsWhatAFreshCopyShows) {
   const OverlapMarks::MarkKey key{1, 2, 0};
   auto show = [&](OverlapMarks::Marks& into, OverlapMarks::KeptRoom* kept) {
@@ -649,8 +638,8 @@ TEST_F(OverlapMarksTest, AWorldMarkFromTheKeptRoomShowsWhatAFreshCopyShows) {
   int particles = 0;
   for (int frame = 0; frame < 3; ++frame) {
     SCOPED_TRACE(::testing::Message() << "frame " << frame);
-    const auto left = InTreeOrder(kept->GameObject());
-    const auto right = InTreeOrder(fresh->GameObject());
+    const auto left = presentation_tests::InTreeOrder(kept->GameObject());
+    const auto right = presentation_tests::InTreeOrder(fresh->GameObject());
     ASSERT_EQ(left.size(), right.size());
     for (std::size_t i = 0; i < left.size(); ++i) {
       const platform::GameObject& a = *left[i];
