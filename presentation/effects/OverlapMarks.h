@@ -106,9 +106,10 @@ class OverlapMarks {
     bool LichPatch = false;
   };
 
-  // What a fight's marks are made from, the player pass's and the world
-  // pass's alike: ready before they are needed and taken back as they go, so
-  // a mark coming or going copies no template and allocates nothing.
+  // What a fight's marks are made from: ready before they are needed, or
+  // made when first needed and kept, and taken back as they go, so a mark
+  // coming or going copies no template and allocates nothing. The world pass
+  // and the player pass each keep their own.
   class KeptRoom {
    public:
     // Each caster's reactions leave a few marks fading at once (strike
@@ -125,6 +126,8 @@ class OverlapMarks {
     static constexpr int MostAreas = 256;
 
     KeptRoom();
+    // Room for the states and nodes of the most marks, made with a fight.
+    void KeepRoom();
     std::shared_ptr<sim::EffectState> TakeState();
     // A mark's node back, emptied, for the next mark.
     void Give(Marks::node_type node);

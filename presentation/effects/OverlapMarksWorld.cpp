@@ -36,6 +36,12 @@ using WorldKind = OverlapMarks::WorldKind;
 
 OverlapMarks::KeptRoom::KeptRoom() : Views(MostMarks, nullptr, MostPerReaction) {}
 
+void OverlapMarks::KeptRoom::KeepRoom() {
+  // Pointers only: what they hold is made when a peak first needs it.
+  Nodes.reserve(MostMarks);
+  States.reserve(MostMarks);
+}
+
 std::shared_ptr<sim::EffectState> OverlapMarks::KeptRoom::TakeState() {
   // A state still held elsewhere (a lingering view) keeps what it shows.
   for (std::shared_ptr<sim::EffectState>& state : States)
@@ -704,9 +710,7 @@ void OverlapMarks::PrepareWorld(const sim::SimWorld& world, const EffectLibrary*
   const int casters = std::max(1, static_cast<int>(world.Players.size()));
   const int each = std::min(KeptRoom::MostPerReaction, KeptRoom::PerCaster * casters);
   const auto most = static_cast<std::size_t>(each * KeptRoom::Reactions);
-  // Pointers only: what they hold is made when a peak first needs it.
-  room.Nodes.reserve(KeptRoom::MostMarks);
-  room.States.reserve(KeptRoom::MostMarks);
+  room.KeepRoom();
   for (const sim::ReactedState reaction :
        {sim::ReactedState::Steam, sim::ReactedState::Plasma, sim::ReactedState::Blizzard,
         sim::ReactedState::Velmora}) {

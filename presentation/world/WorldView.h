@@ -494,6 +494,8 @@ class WorldView final : public platform::Component, public ShownPlayers {
   OverlapMarks::Marks _overlapMarks;
   OverlapMarks::Marks _worldOverlapMarks;
   OverlapMarks::WorldScratch _overlapScratch;
+  // The player pass's marks, kept as the world pass keeps its own.
+  OverlapMarks::KeptRoom _overlapRoom;
   std::vector<OverlapMarks::MarkKey> _overlapStale;
   OverlapMarks::LiveList _overlapLive;
   OverlapMarks::AlphaOf _overlapAlpha;

@@ -163,6 +163,10 @@ void WorldView::SeedEffects(const game::GameLoop& loop) {
 void WorldView::UpdateOverlapMarks(const game::GameLoop& loop) {
   if (_setup.Effects == nullptr) return;
   if (!_overlapAlpha) _overlapAlpha = [this](int id) { return id == 0 ? 1.0f : PlayerAlpha(id); };
+  if (!_overlapRoom.Prepared && loop.World().Hub() == nullptr) {
+    _overlapRoom.Prepared = true;
+    _overlapRoom.KeepRoom();
+  }
   const int tick = loop.World().Tick;
   if (tick != _overlapTick || loop.ConfirmedStateSequence != _overlapSequence ||
       _effectViews.size() != _overlapViews) {
@@ -170,7 +174,7 @@ void WorldView::UpdateOverlapMarks(const game::GameLoop& loop) {
     _overlapSequence = loop.ConfirmedStateSequence;
     _overlapViews = _effectViews.size();
     OverlapMarks::Update(&loop, _setup.Effects.get(), _effectViews.Items(), _overlapMarks,
-                         _overlapStale, _overlapLive, _overlapAlpha, &_overlapScratch.Room);
+                         _overlapStale, _overlapLive, _overlapAlpha, &_overlapRoom);
   } else {
     OverlapMarks::Refresh(&loop, _overlapMarks);
   }
@@ -218,7 +222,7 @@ void WorldView::SyncOrbits(const game::GameLoop& loop) {
 }
 
 void WorldView::ClearOverlapMarks() {
-  OverlapMarks::Clear(_overlapMarks, &_overlapScratch.Room);
+  OverlapMarks::Clear(_overlapMarks, &_overlapRoom);
   OverlapMarks::ResetWorld(_worldOverlapMarks, _overlapScratch);
   _overlapTick = -1;
   _overlapViews = 0;

@@ -712,7 +712,7 @@ TEST_F(OverlapMarksTest, APeakPastTheViewsMadeAheadIsKeptForTheNext) {
 }
 
 // Players' areas meet and part all through a fight: the player pass takes
-// its marks from the fight's kept room and gives them back as they fade.
+// its marks from a kept room and gives them back as they fade.
 TEST_F(OverlapMarksTest, ThePlayerPassTakesItsMarksFromTheKeptRoom) {
   OverlapMarks::PrepareWorld(simulation->World(), library.get(), scratch);
   const OverlapMarks::KeptRoom& room = scratch.Room;
