@@ -15,6 +15,8 @@ struct PendingSplit {
   int BurstTick = 0;
 
   PendingSplit() = default;
+  // The world's record pool resets a record by assigning a fresh one.
+  PendingSplit& operator=(const PendingSplit&) = default;
   std::shared_ptr<PendingSplit> Clone() const {
     return std::shared_ptr<PendingSplit>(new PendingSplit(*this));
   }
