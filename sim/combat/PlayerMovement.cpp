@@ -35,12 +35,6 @@ constexpr SimScalar kPushGone = SimScalar::FromRaw(4294);
 constexpr SimScalar kHalf = SimScalar::Decimal("0.5");
 constexpr SimScalar kSqrt3Half = SimScalar::FromRaw(0xDDB3D700);  // 0.8660253882
 
-const PlayerCommand* FindCommand(int playerId, std::span<const PlayerCommand> commands) {
-  for (const PlayerCommand& command : commands)
-    if (command.PlayerId == playerId) return &command;
-  return nullptr;
-}
-
 // A per-call array of zeroes kept on the stack for the usual party sizes; a
 // larger crowd (a stress hub) uses a list the world keeps, so it allocates
 // only when the crowd grows.
@@ -63,6 +57,12 @@ class CallArray {
 };
 
 }  // namespace
+
+const PlayerCommand* FindCommand(int playerId, std::span<const PlayerCommand> commands) {
+  for (const PlayerCommand& command : commands)
+    if (command.PlayerId == playerId) return &command;
+  return nullptr;
+}
 
 PlayerCommand CommandFor(const PlayerState& player, std::span<const PlayerCommand> commands) {
   if (const PlayerCommand* command = FindCommand(player.Id, commands)) return *command;

@@ -30,6 +30,9 @@ inline constexpr SimScalar SinTurnStep = SimScalar::FromRaw(0x0D65E460);  // 0.0
 // Advances every avatar one tick. Walls are the live solids of the tick.
 void Move(SimWorld& world, std::span<const PlayerCommand> commands);
 
+// The first command with the player's id, in place; null when it has none.
+const PlayerCommand* FindCommand(int playerId, std::span<const PlayerCommand> commands);
+
 // The first command with the player's id; otherwise a neutral one that keeps
 // the player's stored aim point.
 PlayerCommand CommandFor(const PlayerState& player, std::span<const PlayerCommand> commands);

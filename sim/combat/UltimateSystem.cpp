@@ -83,13 +83,8 @@ void Cast(SimWorld& world, std::span<const PlayerCommand> commands) {
         !UltimateRules::Ready(*player) || world.Tick < player->RootedUntilTick)
       continue;
     // The buttons read in place: a copy of the command would copy its actions too.
-    Buttons held = Buttons::None;
-    for (const PlayerCommand& command : commands)
-      if (command.PlayerId == player->Id) {
-        held = command.Held;
-        break;
-      }
-    if (!HasAny(held & Buttons::Ultimate)) continue;
+    const PlayerCommand* command = PlayerSystem::FindCommand(player->Id, commands);
+    if (command == nullptr || !HasAny(command->Held & Buttons::Ultimate)) continue;
     if (run->Practice == nullptr && run->Phase == RoomPhase::Cleared) continue;
     if (UltimateRules::Active(world, *player)) continue;
 
