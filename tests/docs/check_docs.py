@@ -108,6 +108,51 @@ def check_links(root, files, problems):
         print(f"{path.relative_to(root)}: {checked} relative links")
 
 
+def folders(path):
+    return sorted(p.name for p in path.iterdir()
+                  if p.is_dir() and not p.name.startswith(".") and p.name != "build")
+
+
+def check_layout(root, problems):
+    """Each top folder a heading of layout.md, each of its sub-folders a bullet there."""
+    layout = root / "docs" / "layout.md"
+    if not layout.exists():
+        problems.append("docs/layout.md: missing")
+        return
+    listed = {}
+    top = None
+    fenced = False
+    for line in layout.read_text(encoding="utf-8").split("\n"):
+        if FENCE.match(line):
+            fenced = not fenced
+            continue
+        if fenced:
+            continue
+        heading = HEADING.match(line)
+        if heading:
+            # The bullets right under a folder's heading, before its sub-headings.
+            name = heading.group(2).strip("` /")
+            top = name if len(heading.group(1)) == 2 and (root / name).is_dir() else None
+            if top is not None:
+                listed.setdefault(top, set())
+            continue
+        bullet = re.match(r"^- `([^`/]+)/`", line)
+        if top is not None and bullet:
+            listed[top].add(bullet.group(1))
+    subs = 0
+    for name in folders(root):
+        if name not in listed:
+            problems.append(f"docs/layout.md: no heading for the top folder {name}/")
+            continue
+        present = set(folders(root / name))
+        subs += len(present)
+        for sub in sorted(present - listed[name]):
+            problems.append(f"docs/layout.md: {name}/{sub}/ has no bullet")
+        for sub in sorted(listed[name] - present):
+            problems.append(f"docs/layout.md: {name}/{sub}/ is no folder")
+    print(f"docs/layout.md: {len(listed)} top folders, {subs} sub-folders")
+
+
 def check_options(root, files, programs, problems):
     corpus = "\n".join(path.read_text(encoding="utf-8") for path in files)
     for program in programs:
@@ -140,6 +185,7 @@ def main(argv):
     problems = []
     check_readme(root, problems)
     check_links(root, files, problems)
+    check_layout(root, problems)
     check_options(root, files, argv[2:], problems)
     for problem in problems:
         print(problem)
