@@ -152,6 +152,45 @@ void Filter(AudioClip& clip, Biquad filter) {
   for (float& sample : clip.Samples) sample = filter.Process(sample);
 }
 
+void Band(AudioClip& clip, float lowHz, float highHz) {
+  // The two sections of a fourth-order Butterworth slope.
+  constexpr float q1 = 0.54119610f;
+  constexpr float q2 = 1.30656296f;
+  const int rate = clip.SampleRate;
+  if (lowHz > 0.0f)
+    for (float q : {q1, q2}) Filter(clip, Biquad(Biquad::Kind::HighPass, lowHz, q, rate));
+  if (highHz > 0.0f)
+    for (float q : {q1, q2}) Filter(clip, Biquad(Biquad::Kind::LowPass, highHz, q, rate));
+}
+
+void Ring(AudioClip& clip, float timeConstantSeconds) {
+  if (!(timeConstantSeconds > 0.0f)) throw ArgumentError("A ring lasts longer than 0 seconds.");
+  const double step = std::exp(-1.0 / (static_cast<double>(timeConstantSeconds) * clip.SampleRate));
+  const auto channels = static_cast<std::size_t>(std::max(1, clip.Channels));
+  double level = 1.0;
+  for (std::size_t n = 0; n < clip.Frames(); ++n, level *= step)
+    for (std::size_t c = 0; c < channels; ++c)
+      clip.Samples[n * channels + c] *= static_cast<float>(level);
+}
+
+AudioClip Crackle(std::string name, float seconds, std::uint64_t seed, float perSecond,
+                  float amplitude, int sampleRate) {
+  AudioClip clip = Empty(std::move(name), FramesFor(seconds, sampleRate), sampleRate);
+  Random random(seed);
+  const double chance = std::max(0.0, static_cast<double>(perSecond)) / sampleRate;
+  // Each click: 1.5 to 6 ms of noise falling away fast.
+  for (std::size_t n = 0; n < clip.Samples.size(); ++n) {
+    if (random.Value() >= chance) continue;
+    const float level = amplitude * (0.25f + 0.75f * random.Value());
+    const auto length = static_cast<std::size_t>((0.0015 + 0.0045 * random.Value()) * sampleRate);
+    for (std::size_t i = 0; i < length && n + i < clip.Samples.size(); ++i) {
+      const double fall = std::exp(-4.0 * static_cast<double>(i) / static_cast<double>(length));
+      clip.Samples[n + i] += static_cast<float>(level * fall * (2.0 * random.Value() - 1.0));
+    }
+  }
+  return clip;
+}
+
 void Mix(AudioClip& clip, const AudioClip& other, float gain, std::size_t at) {
   if (clip.SampleRate != other.SampleRate || clip.Channels != other.Channels)
     throw ArgumentError("Clips mix only at the same rate and channel count.");
