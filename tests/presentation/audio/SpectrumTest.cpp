@@ -4,8 +4,9 @@
 // at least 30 dB under the 1-4 kHz presence band, at most 2 % of the power
 // above 8 kHz). Every family of the stand-in bank, its clips made as the
 // game makes them, has its spectral centroid inside the band its recipe
-// declares. A spectrogram of the run and a chart of the families' spectra
-// are written beside the WAV in the build folder.
+// declares, with at most 1 % of its power above 8 kHz. A spectrogram of the
+// run and a chart of the families' spectra are written beside the WAV in the
+// build folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -148,7 +149,8 @@ std::vector<float> ReadFloats(const fs::path& path, int& channels) {
 // Heat from black through violet, red and yellow to white.
 void Heat(double t, std::uint8_t* rgba) {
   t = std::clamp(t, 0.0, 1.0);
-  const double stops[][3] = {{0, 0, 0}, {70, 20, 120}, {200, 40, 60}, {250, 180, 40}, {255, 255, 235}};
+  const double stops[][3] = {
+      {0, 0, 0}, {70, 20, 120}, {200, 40, 60}, {250, 180, 40}, {255, 255, 235}};
   const double x = t * 4.0;
   const auto i = std::min<std::size_t>(3, static_cast<std::size_t>(x));
   const double f = x - static_cast<double>(i);
@@ -170,7 +172,8 @@ void Column(const std::vector<double>& power, double floorDb, double spanDb,
             std::vector<std::uint8_t>& rgba, int width, int x) {
   std::vector<int> marks;
   for (double hz : {100.0, 1000.0, 4000.0, 8000.0, 16000.0})
-    marks.push_back(static_cast<int>((1.0 - std::log(hz / 30.0) / std::log(24000.0 / 30.0)) * Rows));
+    marks.push_back(
+        static_cast<int>((1.0 - std::log(hz / 30.0) / std::log(24000.0 / 30.0)) * Rows));
   for (int row = 0; row < Rows; ++row) {
     const double lo = RowHz(row + 1);
     const double hi = RowHz(row);
@@ -231,7 +234,8 @@ TEST(Spectrum, ARunsRenderKeepsItsTopOctaveQuiet) {
   for (int x = 0; x < width; ++x) {
     std::fill(column.begin(), column.end(), 0.0);
     for (std::size_t c = 0; c < 2; ++c) {
-      const std::vector<double>& f = spectrum.Frame(samples, static_cast<std::size_t>(x) * hop * 2 + c, 2);
+      const std::vector<double>& f =
+          spectrum.Frame(samples, static_cast<std::size_t>(x) * hop * 2 + c, 2);
       for (std::size_t k = 0; k < f.size(); ++k) column[k] += f[k] / 2.0;
     }
     Column(column, -120.0, 90.0, rgba, width, x);
@@ -297,6 +301,8 @@ TEST(Spectrum, EveryFamilysCentroidSitsWhereItsRecipeSays) {
                 static_cast<double>(heard.Family.CentroidHighHz), 100.0 * high / total);
     EXPECT_GE(centroid, heard.Family.CentroidLowHz) << heard.Family.Name;
     EXPECT_LE(centroid, heard.Family.CentroidHighHz) << heard.Family.Name;
+    // No family is hiss: what a recipe keeps above 8 kHz is a trace.
+    EXPECT_LE(high / total, 0.01) << heard.Family.Name;
     const double peakDb = 10.0 * std::log10(peak);
     for (int x = 0; x < Band - 2; ++x)
       Column(heard.Power, peakDb - 80.0, 80.0, rgba, width, static_cast<int>(i) * Band + x);
