@@ -236,6 +236,48 @@ Recipe Hit(Tone tone, std::uint64_t seed, float seconds, float body, const Voice
           Of(family, tone)};
 }
 
+// Air pushed past: a band of noise swelling and falling away, brightest
+// at its middle, over a breath of low tone.
+Recipe Whoosh(std::uint64_t seed, float seconds) {
+  return {seconds,
+          0.0f,
+          [seed, seconds](int rate) {
+            platform::AudioClip clip = Hiss(seconds, seed, 250.0f, 900.0f, 0.2f, rate);
+            platform::AudioClip edge = Hiss(seconds, seed + 1, 900.0f, 2600.0f, 0.1f, rate);
+            S::Apply(edge, {.Attack = seconds * 0.45f, .Release = seconds * 0.5f});
+            S::Mix(clip, edge);
+            S::Apply(clip, {.Attack = seconds * 0.35f, .Release = seconds * 0.6f});
+            ToPeak(clip, 0.6f);
+            return clip;
+          },
+          {"whoosh", 400, 1400}};
+}
+
+// A knock: a band of noise struck and ringing away fast under a blip that
+// drops in pitch. Weight meeting the floor is a deep thump and the dull
+// crunch of what it lands on; something wet thrown or bursting a short
+// smack of mid noise.
+struct Knock {
+  float Seconds, LowHz, HighHz, Ring, From, To, Level, Peak;
+};
+constexpr Knock ThudKnock{0.5f, 40.0f, 600.0f, 0.075f, 95.0f, 38.0f, 0.7f, 0.8f};
+constexpr Knock SpitKnock{0.22f, 600.0f, 3000.0f, 0.04f, 900.0f, 350.0f, 0.35f, 0.65f};
+
+Recipe Knocked(std::uint64_t seed, const Knock& k, Family kind) {
+  return {k.Seconds, 0.0f,
+          [seed, k](int rate) {
+            platform::AudioClip clip = Hiss(k.Seconds, seed, k.LowHz, k.HighHz, 0.22f, rate);
+            S::Ring(clip, k.Ring);
+            S::Mix(clip,
+                   Note(k.From, k.To, k.Seconds, k.Level,
+                        {.Attack = 0.002f, .Decay = k.Seconds * 0.3f, .Sustain = 0.18f}, rate));
+            S::Apply(clip, {.Attack = 0.002f, .Release = k.Seconds * 0.45f});
+            ToPeak(clip, k.Peak);
+            return clip;
+          },
+          kind};
+}
+
 // A tell: the element rising under a climbing growl until it is let go.
 Recipe WindUp(Tone tone, std::uint64_t seed) {
   return {0.6f, 0.0f,
@@ -504,6 +546,12 @@ Recipe RecipeFor(const CueSpec& spec, int variant) {
   if (starts("enemy.death") || starts("death.")) return Hit(tone, seed, 0.5f, 120.0f, DeathFamily);
   if (Has(key, {"crouch", "paw", "swell", "spawn_warning", "mender.cast"}))
     return WindUp(tone, seed);
+  if (Has(key, {"swing", "lunge", "leaper.jump", "charger.rush", "player.dash"}))
+    return Whoosh(seed, key == Cues::PlayerDash ? 0.3f : 0.4f);
+  if (Has(key, {"attack.slam", "leaper.land", "charger.crash", "bombardier"}))
+    return Knocked(seed, ThudKnock, {"thud", 60, 350});
+  if (Has(key, {"attack.spit", "shot_impact"}))
+    return Knocked(seed, SpitKnock, {"spit", 600, 2200});
   if (starts("enemy.")) return Hit(tone, seed, 0.3f, 160.0f, EnemyFamily);
   if (starts("run.") || starts("item.") || key == Cues::CalloutPing || key == Cues::PlayerRevived)
     return Arpeggio(659.3f, {0, 5}, 0.07f, 0.35f, S::Wave::Sine, 0.3f, Chime);
