@@ -278,6 +278,62 @@ Recipe Knocked(std::uint64_t seed, const Knock& k, Family kind) {
           kind};
 }
 
+// A ward giving way: two strikes of glass a breath apart, a spray of high
+// fragments ringing out after them.
+Recipe Shatter(std::uint64_t seed) {
+  return {0.6f,
+          0.0f,
+          [seed](int rate) {
+            platform::AudioClip clip = Glass(0.6f, seed, 0.15f, 0.12f, rate);
+            S::Mix(clip, Glass(0.58f, seed + 1, 0.1f, 0.1f, rate), 1.0f,
+                   static_cast<std::size_t>(std::llround(0.02 * rate)));
+            platform::AudioClip spray = Hiss(0.6f, seed + 2, 2500.0f, 6500.0f, 0.12f, rate);
+            S::Ring(spray, 0.07f);
+            S::Mix(clip, spray);
+            S::Apply(clip, {.Attack = 0.001f, .Release = 0.2f});
+            ToPeak(clip, 0.7f);
+            return clip;
+          },
+          {"shatter", 1500, 4500}};
+}
+
+// A blow stopped by metal: the inharmonic modes of a struck plate ringing
+// over the click of the contact.
+Recipe Clank(std::uint64_t seed) {
+  return {0.4f,
+          0.0f,
+          [seed](int rate) {
+            const float f = 480.0f + 40.0f * static_cast<float>(seed % 3);
+            platform::AudioClip clip = Osc(S::Wave::Sine, f, f, 0.4f, 1.0f, rate);
+            for (const auto& [ratio, level] : {std::pair{2.76f, 0.6f}, {5.4f, 0.3f}})
+              S::Mix(clip, Osc(S::Wave::Sine, f * ratio, f * ratio, 0.4f, level, rate));
+            S::Ring(clip, 0.1f);
+            ToRms(clip, 0.15f);
+            platform::AudioClip click = Hiss(0.4f, seed, 1000.0f, 4000.0f, 0.3f, rate);
+            S::Ring(click, 0.008f);
+            S::Mix(clip, click);
+            S::Apply(clip, {.Attack = 0.001f, .Release = 0.15f});
+            ToPeak(clip, 0.7f);
+            return clip;
+          },
+          {"clank", 500, 2500}};
+}
+
+// A fall: a tone sinking an octave and more, a darker one under it.
+Recipe Fall() {
+  return {1.2f,
+          0.0f,
+          [](int rate) {
+            platform::AudioClip clip = Osc(S::Wave::Sine, 440.0f, 98.0f, 1.2f, 0.4f, rate);
+            platform::AudioClip under = Osc(S::Wave::Triangle, 220.0f, 49.0f, 1.2f, 0.3f, rate);
+            S::Band(under, 0.0f, 1500.0f);
+            S::Mix(clip, under);
+            S::Apply(clip, {.Attack = 0.01f, .Decay = 0.3f, .Sustain = 0.7f, .Release = 0.6f});
+            return clip;
+          },
+          {"fall", 100, 700}};
+}
+
 // A tell: the element rising under a climbing growl until it is let go.
 Recipe WindUp(Tone tone, std::uint64_t seed) {
   return {0.6f, 0.0f,
@@ -550,7 +606,12 @@ Recipe RecipeFor(const CueSpec& spec, int variant) {
     return Whoosh(seed, key == Cues::PlayerDash ? 0.3f : 0.4f);
   if (Has(key, {"attack.slam", "leaper.land", "charger.crash", "bombardier"}))
     return Knocked(seed, ThudKnock, {"thud", 60, 350});
-  if (Has(key, {"attack.spit", "shot_impact"}))
+  if (Has(key, {"ward_break"})) return Shatter(seed);
+  if (Has(key, {"shield_block", "player.blocked"})) return Clank(seed);
+  if (key == Cues::PlayerDeath) return Fall();
+  if (Has(key, {"mender.heal", "player.rally"}))
+    return Arpeggio(784.0f, {0, 4, 7, 12}, 0.06f, 0.4f, S::Wave::Sine, 0.22f, {"heal", 600, 2200});
+  if (Has(key, {"attack.spit", "shot_impact", "split_burst"}))
     return Knocked(seed, SpitKnock, {"spit", 600, 2200});
   if (starts("enemy.")) return Hit(tone, seed, 0.3f, 160.0f, EnemyFamily);
   if (starts("run.") || starts("item.") || key == Cues::CalloutPing || key == Cues::PlayerRevived)
