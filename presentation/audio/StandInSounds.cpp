@@ -76,8 +76,6 @@ constexpr Voiced DeathFamily{{"death", "death fire", "death frost", "death storm
 constexpr Voiced EnemyFamily{
     {"enemy attack", "enemy attack fire", "enemy attack frost", "enemy attack storm"},
     {{{250, 1200}, {200, 900}, {1500, 4200}, {700, 2600}}}};
-constexpr Voiced PlayerFamily{{"player", "player fire", "player frost", "player storm"},
-                              {{{250, 1200}, {200, 900}, {1500, 4200}, {700, 2600}}}};
 constexpr Voiced LoopFamily{{"loop", "loop fire", "loop frost", "loop storm"},
                             {{{200, 1200}, {150, 900}, {1200, 4200}, {600, 2600}}}};
 constexpr Voiced TellFamily{{"tell", "tell fire", "tell frost", "tell storm"},
@@ -332,6 +330,32 @@ Recipe Fall() {
             return clip;
           },
           {"fall", 100, 700}};
+}
+
+// An ultimate let loose: power drawn in on a rising rush of air, then
+// released as a deep boom under a bright open chord ringing out.
+Recipe Ultimate(std::uint64_t seed) {
+  return {1.1f,
+          0.0f,
+          [seed](int rate) {
+            const auto at = static_cast<std::size_t>(std::llround(0.3 * rate));
+            platform::AudioClip clip = Hiss(0.3f, seed, 300.0f, 3000.0f, 0.15f, rate);
+            S::Apply(clip, {.Attack = 0.28f, .Release = 0.02f});
+            platform::AudioClip boom =
+                Note(110.0f, 40.0f, 0.8f, 0.6f,
+                     {.Attack = 0.003f, .Decay = 0.3f, .Sustain = 0.2f, .Release = 0.4f}, rate);
+            for (const float f : {523.3f, 784.0f, 1046.5f}) {
+              platform::AudioClip note = Osc(S::Wave::Sine, f, f, 0.8f, 0.12f, rate);
+              S::Ring(note, 0.25f);
+              S::Apply(note, {.Attack = 0.004f, .Release = 0.2f});
+              S::Mix(boom, note);
+            }
+            S::Mix(clip, boom, 1.0f, at);
+            clip.Samples.resize(static_cast<std::size_t>(std::llround(1.1 * rate)), 0.0f);
+            ToPeak(clip, 0.8f);
+            return clip;
+          },
+          {"ultimate", 150, 1200}};
 }
 
 // A tell: the element rising under a climbing growl until it is let go.
@@ -609,6 +633,7 @@ Recipe RecipeFor(const CueSpec& spec, int variant) {
   if (Has(key, {"ward_break"})) return Shatter(seed);
   if (Has(key, {"shield_block", "player.blocked"})) return Clank(seed);
   if (key == Cues::PlayerDeath) return Fall();
+  if (key == Cues::PlayerUltimate) return Ultimate(seed);
   if (Has(key, {"mender.heal", "player.rally"}))
     return Arpeggio(784.0f, {0, 4, 7, 12}, 0.06f, 0.4f, S::Wave::Sine, 0.22f, {"heal", 600, 2200});
   if (Has(key, {"attack.spit", "shot_impact", "split_burst"}))
@@ -616,7 +641,6 @@ Recipe RecipeFor(const CueSpec& spec, int variant) {
   if (starts("enemy.")) return Hit(tone, seed, 0.3f, 160.0f, EnemyFamily);
   if (starts("run.") || starts("item.") || key == Cues::CalloutPing || key == Cues::PlayerRevived)
     return Arpeggio(659.3f, {0, 5}, 0.07f, 0.35f, S::Wave::Sine, 0.3f, Chime);
-  if (starts("player.")) return Hit(tone, seed, 0.35f, 220.0f, PlayerFamily);
   // Impacts, areas, strikes, facets and the rest of the spell family.
   return Hit(tone, seed, 0.32f, Base(tone) * 0.6f, HitFamily);
 }
