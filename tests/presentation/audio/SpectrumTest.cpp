@@ -4,9 +4,9 @@
 // at least 30 dB under the 1-4 kHz presence band, at most 2 % of the power
 // above 8 kHz). Every family of the stand-in bank, its clips made as the
 // game makes them, has its spectral centroid inside the band its recipe
-// declares, with at most 1 % of its power above 8 kHz. A spectrogram of the
-// run and a chart of the families' spectra are written beside the WAV in the
-// build folder.
+// declares, with at most 1 % of its power above 8 kHz (2 % of any one
+// clip's). A spectrogram of the run and a chart of the families' spectra are
+// written beside the WAV in the build folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -257,6 +257,8 @@ TEST(Spectrum, EveryFamilysCentroidSitsWhereItsRecipeSays) {
   };
   std::map<std::string, Heard, std::less<>> families;
   Spectrum spectrum;
+  double worstShare = 0.0;
+  std::string worstClip;
   for (const CueSpec& spec : CueCatalog::All()) {
     const SoundBank::Entry* entry = nullptr;
     ASSERT_TRUE(bank->TryGet(spec.Key, entry)) << spec.Key;
@@ -271,10 +273,22 @@ TEST(Spectrum, EveryFamilysCentroidSitsWhereItsRecipeSays) {
     heard.Family = family;
     for (const platform::AudioClipPtr& clip : entry->Clips) {
       const std::vector<float> samples = clip->Maker();
-      spectrum.Add(samples, 0, 1, heard.Power);
+      std::vector<double> own;
+      spectrum.Add(samples, 0, 1, own);
+      heard.Power.resize(own.size(), 0.0);
+      for (std::size_t k = 0; k < own.size(); ++k) heard.Power[k] += own[k];
       ++heard.Clips;
+      // Nor is any one clip.
+      const double share = Band(own, 8000.0, 24001.0) / Band(own, 0.0, 24001.0);
+      EXPECT_LE(share, 0.02) << clip->Name;
+      if (share > worstShare) {
+        worstShare = share;
+        worstClip = clip->Name;
+      }
     }
   }
+  std::printf("%zu keys; the clip with the most above 8 kHz: %s, %.2f %%\n",
+              CueCatalog::All().size(), worstClip.c_str(), 100.0 * worstShare);
   // The chart: one band of rows a family, lowest centroid at the left.
   std::vector<const Heard*> order;
   for (const auto& [name, heard] : families) order.push_back(&heard);
