@@ -50,10 +50,10 @@ AudioClip Oscillator(std::string name, const Tone& tone) {
   const double rate = tone.SampleRate;
   const double start = tone.Frequency;
   const double end = tone.EndFrequency > 0.0f ? tone.EndFrequency : start;
+  const double length = frames > 0 ? static_cast<double>(frames) / rate : 1.0;
   for (std::size_t n = 0; n < frames; ++n) {
     const double t = static_cast<double>(n) / rate;
     // The phase is the integral of the frequency; whole cycles drop out.
-    const double length = frames > 0 ? static_cast<double>(frames) / rate : 1.0;
     double cycles = start * t + (end - start) * t * t / (2.0 * length);
     cycles -= std::floor(cycles);
     clip.Samples[n] = static_cast<float>(tone.Amplitude * WaveAt(tone.Shape, cycles));
@@ -69,29 +69,50 @@ AudioClip Noise(std::string name, float seconds, std::uint64_t seed, float ampli
   return clip;
 }
 
-float Envelope::Level(std::size_t index, std::size_t frames, int sampleRate) const noexcept {
+namespace {
+
+// An envelope's stages in whole frames at a rate.
+struct Stages {
+  double Attack;
+  double Decay;
+  double Release;
+};
+
+Stages StagesOf(const Envelope& envelope, int sampleRate) noexcept {
   const double rate = sampleRate;
-  const double attack = std::round(std::max(0.0f, Attack) * rate);
-  const double decay = std::round(std::max(0.0f, Decay) * rate);
-  const double release = std::round(std::max(0.0f, Release) * rate);
+  return {std::round(std::max(0.0f, envelope.Attack) * rate),
+          std::round(std::max(0.0f, envelope.Decay) * rate),
+          std::round(std::max(0.0f, envelope.Release) * rate)};
+}
+
+float LevelAt(const Envelope& envelope, const Stages& stages, std::size_t index,
+              std::size_t frames) noexcept {
   const double n = static_cast<double>(index);
   double level;
-  if (n < attack)
-    level = n / attack;
-  else if (n < attack + decay)
-    level = 1.0 + (Sustain - 1.0) * (n - attack) / decay;
+  if (n < stages.Attack)
+    level = n / stages.Attack;
+  else if (n < stages.Attack + stages.Decay)
+    level = 1.0 + (envelope.Sustain - 1.0) * (n - stages.Attack) / stages.Decay;
   else
-    level = Sustain;
-  const double releaseStart = static_cast<double>(frames) - release;
-  if (release > 0.0 && n >= releaseStart) level *= std::max(0.0, (frames - n) / release);
+    level = envelope.Sustain;
+  const double releaseStart = static_cast<double>(frames) - stages.Release;
+  if (stages.Release > 0.0 && n >= releaseStart)
+    level *= std::max(0.0, (frames - n) / stages.Release);
   return static_cast<float>(level);
+}
+
+}  // namespace
+
+float Envelope::Level(std::size_t index, std::size_t frames, int sampleRate) const noexcept {
+  return LevelAt(*this, StagesOf(*this, sampleRate), index, frames);
 }
 
 void Apply(AudioClip& clip, const Envelope& envelope) {
   const std::size_t frames = clip.Frames();
   const auto channels = static_cast<std::size_t>(clip.Channels);
+  const Stages stages = StagesOf(envelope, clip.SampleRate);
   for (std::size_t n = 0; n < frames; ++n) {
-    const float level = envelope.Level(n, frames, clip.SampleRate);
+    const float level = LevelAt(envelope, stages, n, frames);
     for (std::size_t c = 0; c < channels; ++c) clip.Samples[n * channels + c] *= level;
   }
 }
@@ -150,6 +171,49 @@ void Filter(AudioClip& clip, OnePole filter) {
 
 void Filter(AudioClip& clip, Biquad filter) {
   for (float& sample : clip.Samples) sample = filter.Process(sample);
+}
+
+void Band(AudioClip& clip, float lowHz, float highHz) {
+  // The two sections of a fourth-order Butterworth slope.
+  constexpr float q1 = 0.54119610f;
+  constexpr float q2 = 1.30656296f;
+  const int rate = clip.SampleRate;
+  if (lowHz > 0.0f)
+    for (float q : {q1, q2}) Filter(clip, Biquad(Biquad::Kind::HighPass, lowHz, q, rate));
+  if (highHz > 0.0f)
+    for (float q : {q1, q2}) Filter(clip, Biquad(Biquad::Kind::LowPass, highHz, q, rate));
+}
+
+void Ring(AudioClip& clip, float timeConstantSeconds) {
+  if (!(timeConstantSeconds > 0.0f)) throw ArgumentError("A ring lasts longer than 0 seconds.");
+  const double step = std::exp(-1.0 / (static_cast<double>(timeConstantSeconds) * clip.SampleRate));
+  const auto channels = static_cast<std::size_t>(std::max(1, clip.Channels));
+  double level = 1.0;
+  for (std::size_t n = 0; n < clip.Frames(); ++n, level *= step)
+    for (std::size_t c = 0; c < channels; ++c)
+      clip.Samples[n * channels + c] *= static_cast<float>(level);
+}
+
+AudioClip Crackle(std::string name, float seconds, std::uint64_t seed, float perSecond,
+                  float amplitude, int sampleRate) {
+  AudioClip clip = Empty(std::move(name), FramesFor(seconds, sampleRate), sampleRate);
+  if (!(perSecond > 0.0f)) return clip;
+  Random random(seed);
+  const double meanGap = sampleRate / static_cast<double>(perSecond);
+  // The gaps between clicks are exponential, so the clicks fall at random
+  // as rain does; each is 1.5 to 6 ms of noise falling away fast.
+  auto gap = [&] {
+    return static_cast<std::size_t>(-meanGap * std::log(1.0 - 0.999999 * random.Value()));
+  };
+  for (std::size_t n = gap(); n < clip.Samples.size(); n += 1 + gap()) {
+    const float level = amplitude * (0.25f + 0.75f * random.Value());
+    const auto length = static_cast<std::size_t>((0.0015 + 0.0045 * random.Value()) * sampleRate);
+    for (std::size_t i = 0; i < length && n + i < clip.Samples.size(); ++i) {
+      const double fall = std::exp(-4.0 * static_cast<double>(i) / static_cast<double>(length));
+      clip.Samples[n + i] += static_cast<float>(level * fall * (2.0 * random.Value() - 1.0));
+    }
+  }
+  return clip;
 }
 
 void Mix(AudioClip& clip, const AudioClip& other, float gain, std::size_t at) {

@@ -71,6 +71,20 @@ class Biquad {
 
 void Filter(AudioClip& clip, OnePole filter);
 void Filter(AudioClip& clip, Biquad filter);
+// Keeps the band from `lowHz` to `highHz`: fourth-order Butterworth slopes
+// (two sections each side), so a sound falls 24 dB an octave outside it and
+// a noise's top octave is gone. 0 (or less) leaves that side open.
+void Band(AudioClip& clip, float lowHz, float highHz);
+
+// Multiplies the clip by exp(-t / timeConstantSeconds) from its start: the
+// ring of a struck thing, which a linear decay makes sound cut off.
+void Ring(AudioClip& clip, float timeConstantSeconds);
+
+// Sparse clicks at seeded random moments, `perSecond` of them on average,
+// each a burst of noise a few milliseconds long at a random level up to
+// `amplitude`: the crackle of a fire, a spark's snap. Filter it to colour it.
+AudioClip Crackle(std::string name, float seconds, std::uint64_t seed, float perSecond,
+                  float amplitude = 1.0f, int sampleRate = AudioClip::DefaultRate);
 
 // Adds `other` times `gain` into `clip` from sample `at`, growing the clip to
 // fit; ArgumentError when the rates or channel counts differ.

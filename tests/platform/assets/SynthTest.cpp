@@ -106,6 +106,67 @@ TEST(Synth, FiltersPassAndStopWhatTheyShould) {
   EXPECT_GT(level(high, Op(Op::Kind::HighPass, 100.0f)), 0.95f);
 }
 
+// A fourth-order band: -3 dB at its edges, 24 dB an octave outside them,
+// and steeper still toward 24 kHz, where the digital low pass has its zero:
+// 1 / (1 + (tan(pi f / rate) / tan(pi edge / rate))^8) in power.
+TEST(Synth, ABandKeepsItsMiddleAndFallsTwentyFourDecibelsAnOctaveOutside) {
+  auto db = [](float hz, float lowHz, float highHz) {
+    AudioClip clip = Synth::Oscillator("t", {.Frequency = hz, .Seconds = 0.5f});
+    Synth::Band(clip, lowHz, highHz);
+    double power = 0.0;
+    for (std::size_t i = 12000; i < clip.Samples.size(); ++i)
+      power += clip.Samples[i] * clip.Samples[i];
+    return 10.0 * std::log10(2.0 * power / static_cast<double>(clip.Samples.size() - 12000));
+  };
+  const struct {
+    float Hz, Low, High;
+    double Db, Within;
+  } cases[] = {
+      {1000.0f, 200.0f, 4000.0f, 0.0, 0.1},    // the middle passes
+      {4000.0f, 200.0f, 4000.0f, -3.01, 0.1},  // an edge
+      {200.0f, 200.0f, 4000.0f, -3.01, 0.1},
+      {8000.0f, 200.0f, 4000.0f, -26.7, 0.3},   // an octave above
+      {16000.0f, 200.0f, 4000.0f, -64.8, 0.5},  // two octaves
+      {100.0f, 200.0f, 4000.0f, -24.1, 0.3},    // an octave below
+      {18000.0f, 0.0f, 4000.0f, -76.4, 1.0},    // a low pass alone
+      {30.0f, 200.0f, 0.0f, -65.9, 1.0},        // a high pass alone
+      {15000.0f, 200.0f, 0.0f, 0.0, 0.1},
+  };
+  for (const auto& c : cases)
+    EXPECT_NEAR(db(c.Hz, c.Low, c.High), c.Db, c.Within)
+        << c.Hz << " Hz through " << c.Low << "-" << c.High;
+}
+
+TEST(Synth, ARingFallsToAThirdOverItsTimeConstant) {
+  AudioClip clip = Synth::Oscillator(
+      "dc", {.Shape = Synth::Wave::Square, .Frequency = 1.0f, .Seconds = 0.4f, .Amplitude = 1.0f});
+  Synth::Ring(clip, 0.1f);
+  EXPECT_FLOAT_EQ(clip.Samples[0], 1.0f);
+  EXPECT_NEAR(clip.Samples[4800], std::exp(-1.0f), 1e-4f);
+  EXPECT_NEAR(clip.Samples[9600], std::exp(-2.0f), 1e-4f);
+  EXPECT_THROW(Synth::Ring(clip, 0.0f), ArgumentError);
+}
+
+TEST(Synth, CrackleIsSparseSeededAndWithinItsLevel) {
+  const AudioClip a = Synth::Crackle("c", 2.0f, 5, 40.0f, 0.8f);
+  EXPECT_EQ(a.Samples, Synth::Crackle("c", 2.0f, 5, 40.0f, 0.8f).Samples);
+  EXPECT_NE(a.Samples, Synth::Crackle("c", 2.0f, 6, 40.0f, 0.8f).Samples);
+  EXPECT_EQ(a.Samples.size(), 96000u);
+  // Clicks: runs of sound between silences, about 80 in two seconds.
+  int clicks = 0;
+  std::size_t silent = 0;
+  for (float s : a.Samples) {
+    if (s != 0.0f && silent > 48) ++clicks;
+    silent = s == 0.0f ? silent + 1 : 0;
+  }
+  EXPECT_GT(clicks, 50);
+  EXPECT_LT(clicks, 110);
+  EXPECT_LE(Peak(a.Samples), 1.6f);  // two clicks can overlap
+  EXPECT_GT(Peak(a.Samples), 0.2f);
+  const AudioClip none = Synth::Crackle("c", 0.5f, 5, 0.0f);
+  EXPECT_EQ(Peak(none.Samples), 0.0f);
+}
+
 TEST(Synth, MixGrowsTheClipAndRefusesOtherRates) {
   AudioClip base = Synth::Oscillator("a", {.Seconds = 0.01f});
   const AudioClip tail = Synth::Noise("b", 0.01f, 1, 0.5f);
