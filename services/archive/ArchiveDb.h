@@ -45,10 +45,22 @@ struct ArchiveVerdict {
   std::int64_t AtMs = 0;
   std::string Outcome;       // as the replay ended; kept as uploaded when empty
   std::string ReplayDigest;  // the replayed run's identity; one verified run per digest
+  std::string StartDigest;   // the start world it was played from; one verified run per digest
 };
 
 // The reason a verified replay is refused when another run already ranks with its digest.
 inline constexpr const char* DuplicateReason = "duplicate run";
+
+// Whether a verdict got further from its start world than a run that cleared floor and room in
+// ticks: a run cut short never gets further than the whole run.
+inline bool Further(const ArchiveVerdict& verdict, std::int32_t floor, std::int32_t room,
+                    std::int32_t ticks) {
+  const auto key = [](std::int32_t f, std::int32_t r, std::int32_t t) {
+    return (static_cast<std::int64_t>(f) << 42) + (static_cast<std::int64_t>(r) << 32) + t;
+  };
+  return key(verdict.ClearedFloor, verdict.ClearedRoom, verdict.ElapsedTicks) >
+         key(floor, room, ticks);
+}
 
 struct ArchiveEarned {
   std::string Id;
@@ -78,7 +90,9 @@ class ArchiveDb {
   // Counts a verification that failed for want of infrastructure; the new count.
   virtual std::int32_t CountAttempt(const std::string& id) = 0;
   // A verified verdict whose replay digest a verified run already holds is stored as a
-  // rejection with DuplicateReason; false then and for any rejection.
+  // rejection with DuplicateReason; false then and for any rejection. Of two verified runs from
+  // one start world the one that got further (cleared floor, then room, then ticks; the earlier
+  // on a tie) stays verified and the other becomes a rejection with DuplicateReason.
   virtual bool Finish(const std::string& id, const ArchiveVerdict& verdict) = 0;
   virtual ArchiveClaim Claim(const std::string& id, std::int32_t actorId, const std::string& player,
                              const std::string& title) = 0;
@@ -91,6 +105,8 @@ class ArchiveDb {
                     const std::string& runId, std::int64_t atMs) = 0;
   virtual std::vector<ArchiveEarned> Achievements(const std::string& player) = 0;
   virtual std::vector<std::string> AllRunIds() = 0;
+  // Empty while the store answers, else why it does not.
+  virtual std::string Health() = 0;
 };
 
 // The numbered migrations, in order: (number, SQL text).

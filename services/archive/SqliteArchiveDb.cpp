@@ -176,6 +176,16 @@ class SqliteArchiveDb final : public ArchiveDb {
     return select.Step() ? select.Int(0) : 0;
   }
 
+  std::string Health() override {
+    std::lock_guard lock(_mutex);
+    try {
+      Statement(_db, "SELECT 1 FROM schema_migrations LIMIT 1").Run();
+      return {};
+    } catch (const std::exception& error) {
+      return error.what();
+    }
+  }
+
   std::vector<std::string> AllRunIds() override {
     std::lock_guard lock(_mutex);
     Statement select(_db, "SELECT id FROM runs");
@@ -193,29 +203,50 @@ class SqliteArchiveDb final : public ArchiveDb {
 
   bool Finish(const std::string& id, const ArchiveVerdict& verdict) override {
     std::lock_guard lock(_mutex);
-    bool verified = verdict.Verified;
-    if (verified && !verdict.ReplayDigest.empty()) {
-      Statement twin(
-          _db, "SELECT 1 FROM runs WHERE replay_digest = ? AND status = 'verified' AND id <> ?");
-      verified = !twin.Bind(verdict.ReplayDigest).Bind(id).Step();
+    Exec("BEGIN IMMEDIATE");
+    try {
+      bool verified = verdict.Verified;
+      if (verified && !verdict.ReplayDigest.empty()) {
+        Statement twin(
+            _db, "SELECT 1 FROM runs WHERE replay_digest = ? AND status = 'verified' AND id <> ?");
+        verified = !twin.Bind(verdict.ReplayDigest).Bind(id).Step();
+      }
+      if (verified && !verdict.StartDigest.empty()) {
+        Statement rival(_db,
+                        "SELECT id, cleared_floor, cleared_room, elapsed_ticks FROM runs WHERE "
+                        "start_digest = ? AND status = 'verified' AND id <> ?");
+        if (rival.Bind(verdict.StartDigest).Bind(id).Step()) {
+          verified = Further(verdict, rival.Int32(1), rival.Int32(2), rival.Int32(3));
+          if (verified)
+            Statement(_db, "UPDATE runs SET status = 'rejected', reason = ? WHERE id = ?")
+                .Bind(std::string(DuplicateReason))
+                .Bind(rival.Text(0))
+                .Run();
+        }
+      }
+      Statement(_db,
+                "UPDATE runs SET status = ?, reason = ?, cleared_floor = ?, cleared_room = ?, "
+                "elapsed_ticks = ?, verified_ms = ?, replay_digest = ?, start_digest = ?, "
+                "outcome = CASE WHEN ? = '' THEN outcome ELSE ? END "
+                "WHERE id = ? AND status = 'pending'")
+          .Bind(std::string(verified ? "verified" : "rejected"))
+          .Bind(verified || !verdict.Verified ? verdict.Reason : std::string(DuplicateReason))
+          .Bind(verdict.ClearedFloor)
+          .Bind(verdict.ClearedRoom)
+          .Bind(verdict.ElapsedTicks)
+          .Bind(verdict.AtMs)
+          .Bind(verdict.ReplayDigest)
+          .Bind(verdict.StartDigest)
+          .Bind(verdict.Outcome)
+          .Bind(verdict.Outcome)
+          .Bind(id)
+          .Run();
+      Exec("COMMIT");
+      return verified;
+    } catch (...) {
+      Exec("ROLLBACK");
+      throw;
     }
-    Statement(_db,
-              "UPDATE runs SET status = ?, reason = ?, cleared_floor = ?, cleared_room = ?, "
-              "elapsed_ticks = ?, verified_ms = ?, replay_digest = ?, "
-              "outcome = CASE WHEN ? = '' THEN outcome ELSE ? END "
-              "WHERE id = ? AND status = 'pending'")
-        .Bind(std::string(verified ? "verified" : "rejected"))
-        .Bind(verified || !verdict.Verified ? verdict.Reason : std::string(DuplicateReason))
-        .Bind(verdict.ClearedFloor)
-        .Bind(verdict.ClearedRoom)
-        .Bind(verdict.ElapsedTicks)
-        .Bind(verdict.AtMs)
-        .Bind(verdict.ReplayDigest)
-        .Bind(verdict.Outcome)
-        .Bind(verdict.Outcome)
-        .Bind(id)
-        .Run();
-    return verified;
   }
 
   ArchiveClaim Claim(const std::string& id, std::int32_t actorId, const std::string& player,

@@ -109,7 +109,15 @@ SessionResult SessionStore::Join(const std::string& player, std::string_view cod
                "the player is already a member of this session; reconnect instead"}};
   if (static_cast<std::int32_t>(session.Members.size()) >= session.MaxPlayers)
     return {std::nullopt, {409, wire::Errors::SessionFull, "the session is full"}};
-  session.Members.push_back({player, session.NextSeat++});
+  // The lowest seat no member holds: seats stay within the session's size however many have
+  // come and gone, and none is ever the host's.
+  std::uint16_t seat = wire::HostSeat + 1;
+  while (std::any_of(session.Members.begin(), session.Members.end(),
+                     [seat](const Member& m) { return m.Seat == seat; }))
+    ++seat;
+  if (seat >= session.MaxPlayers)
+    return {std::nullopt, {409, wire::Errors::SessionFull, "the session is full"}};
+  session.Members.push_back({player, seat});
   return {ViewFor(session, session.Members.back()), {}};
 }
 

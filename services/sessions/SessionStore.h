@@ -81,7 +81,6 @@ class SessionStore {
     std::int32_t MaxPlayers = 0;
     std::vector<platform::online::wire::SessionProperty> Properties;
     std::vector<Member> Members;  // the host first
-    std::uint16_t NextSeat = 1;
     std::int64_t LastUsedMs = 0;
   };
   SessionView ViewFor(Session& session, Member& member);

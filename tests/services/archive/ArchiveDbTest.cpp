@@ -93,7 +93,7 @@ ArchiveRun RunOf(const std::string& id, const std::string& host, std::int64_t at
 
 ArchiveVerdict Verified(std::int32_t floor, std::int32_t room, std::int32_t ticks,
                         std::int64_t at) {
-  return ArchiveVerdict{true, "", floor, room, ticks, at, "", ""};
+  return ArchiveVerdict{true, "", floor, room, ticks, at, "", "", ""};
 }
 
 TEST_P(ArchiveDbConformance, KeepsRunsAndSeatsAcrossAReopen) {
@@ -124,7 +124,7 @@ TEST_P(ArchiveDbConformance, RanksDeeperThenFurtherThenFasterThenEarlier) {
     db->Finish(id, Verified(floor, room, ticks, at));
   }
   ASSERT_TRUE(db->Insert(RunOf("rejected", "p", 0)));
-  db->Finish("rejected", ArchiveVerdict{false, "Corrupt", 9, 9, 1, 0, "", ""});
+  db->Finish("rejected", ArchiveVerdict{false, "Corrupt", 9, 9, 1, 0, "", "", ""});
   ASSERT_TRUE(db->Insert(RunOf("pending", "p", 0)));
   // A verdict lands once: a later one does not replace it.
   db->Finish("deep", Verified(1, 1, 1, 99));

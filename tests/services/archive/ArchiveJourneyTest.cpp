@@ -241,7 +241,8 @@ TEST(ArchiveJourney, GuestClaimsBeforeAndAfterTheHostsUpload) {
   EXPECT_FALSE(party[1].value("confirmed", true));
   EXPECT_EQ(party[2].value("kind", ""), "guest");
   EXPECT_TRUE(party[2].value("confirmed", false));
-  EXPECT_EQ(party[2].value("title", ""), "storm-adept");
+  // The guest had earned nothing when it claimed: the title it asked for is left off.
+  EXPECT_EQ(party[2].value("title", "?"), "");
 
   // What the guest's class earned at the verified depth, as the catalog says.
   std::vector<std::string> expected;
