@@ -408,11 +408,31 @@ void Archive::Upload(const httplib::Request& request, httplib::Response& respons
   const std::string& recording = *part("recording");
   const std::string digest = DigestOf(recording);
   if (const auto known = _db->Find(id)) {
-    if (known->Host != player)
+    if (known->Host == player) {
+      if (known->RecordingDigest != digest)
+        return Refuse(response, 422, "Another recording was already uploaded under this run id.");
+      return ReplyJson(response, 200, StatusJson(*known));
+    }
+    // Another player uploaded under this id first; run ids are no secret (every guest has the
+    // host's). Its claim on the id stands only while it may be the run: verified, or still being
+    // verified (409 until it is, which the uploader retries). A recording whose host seat names
+    // the uploader outweighs one that named nobody.
+    const bool bound = hostSeat.ClaimedPlayerId == player;
+    const bool knownBound =
+        std::any_of(known->Seats.begin(), known->Seats.end(), [&known](const ArchiveSeat& seat) {
+          return seat.Kind == "host" && !seat.Seated.empty() && seat.Seated == known->Host;
+        });
+    const bool sameRecording = known->RecordingDigest == digest;
+    if (known->Status == "pending" && !sameRecording) {
+      response.set_header("Retry-After", std::to_string(BusyRetrySeconds));
+      return Refuse(response, 409, "Another upload under this run id is being verified.");
+    }
+    if (sameRecording || known->Status == "pending" ||
+        (known->Status == "verified" && (knownBound || !bound)))
       return Refuse(response, 403, "The host seat of this run belongs to another player.");
-    if (known->RecordingDigest != digest)
-      return Refuse(response, 422, "Another recording was already uploaded under this run id.");
-    return ReplyJson(response, 200, StatusJson(*known));
+    if (!_db->Forget(id)) return Refuse(response, 409, "This run is being uploaded right now.");
+    platform::Log::Info("archive",
+                        "a " + known->Status + " upload by another player gave way to the host's");
   }
   if (_db->PendingCount() >= _settings.QueueLimit) {
     response.set_header("Retry-After", std::to_string(BusyRetrySeconds));
@@ -444,6 +464,7 @@ void Archive::Upload(const httplib::Request& request, httplib::Response& respons
                   : i == upload->HostSeat            ? "host"
                                                      : "guest";
     stored.Cls = i < header.Classes.size() ? static_cast<std::int32_t>(header.Classes[i]) : 0;
+    stored.Seated = seat.ClaimedPlayerId;
     for (const auto& p : upload->Report.Players)
       if (p.PlayerId == seat.ActorId) stored.Name = p.Name;
     if (i == upload->HostSeat) {
@@ -472,7 +493,11 @@ void Archive::ClaimSeat(const httplib::Request& request, httplib::Response& resp
   Refusal refusal;
   const auto body = ReadClaimBody(request.body, refusal);
   if (!body) return Refuse(response, refusal.Status, refusal.Message);
-  switch (_db->Claim(id, body->ActorId, player, EarnedTitle(player, body->Title))) {
+  const auto run = _db->Find(id);
+  if (!run) return Refuse(response, 404, "This run has not been uploaded yet.");
+  const bool sessionSeated =
+      _settings.SeatedBySession && _settings.SeatedBySession(run->Host, player);
+  switch (_db->Claim(id, body->ActorId, player, EarnedTitle(player, body->Title), sessionSeated)) {
     case ArchiveClaim::UnknownRun:
       return Refuse(response, 404, "This run has not been uploaded yet.");
     case ArchiveClaim::NoSeat:
@@ -481,14 +506,16 @@ void Archive::ClaimSeat(const httplib::Request& request, httplib::Response& resp
       return Refuse(response, 409, "A companion's seat cannot be claimed.");
     case ArchiveClaim::Taken:
       return Refuse(response, 409, "This seat belongs to another player.");
+    case ArchiveClaim::NotSeated:
+      return Refuse(response, 403, "This player did not sit in that seat of the run.");
     case ArchiveClaim::Claimed:
     case ArchiveClaim::Again:
       break;
   }
-  const auto run = _db->Find(id);
-  if (!run) return Refuse(response, 404, "This run has not been uploaded yet.");
-  if (run->Status == "verified") EarnFor(*run);
-  ReplyJson(response, 200, StatusJson(*run));
+  const auto claimed = _db->Find(id);
+  if (!claimed) return Refuse(response, 404, "This run has not been uploaded yet.");
+  if (claimed->Status == "verified") EarnFor(*claimed);
+  ReplyJson(response, 200, StatusJson(*claimed));
 }
 
 std::string Archive::EarnedTitle(const std::string& player, const std::string& title) {

@@ -36,6 +36,9 @@ struct ArchiveSettings {
   std::vector<std::string> Fingerprints;  // accepted content fingerprints
   bool AcceptDevelopment = false;         // recordings of builds without a fingerprint
   std::int32_t UploadSlots = 2;           // uploads whose bodies are read at once
+  // Whether a session hosted by the first player seated the second (the sessions role in this
+  // process); without it only the seats a recording names a player for can be claimed.
+  std::function<bool(const std::string& host, const std::string& player)> SeatedBySession;
 };
 
 // The fingerprint this build's content was stamped with; empty for a development build.

@@ -20,6 +20,7 @@ struct ArchiveSeat {
   std::string Name;
   std::string Player;  // the claiming player's id; empty while unclaimed
   std::string Title;
+  std::string Seated;  // the player the recording seated here; empty when it names nobody
   friend bool operator==(const ArchiveSeat&, const ArchiveSeat&) = default;
 };
 
@@ -75,7 +76,8 @@ enum class ArchiveClaim : std::int32_t {
   UnknownRun = 2,
   NoSeat = 3,  // no seat has that actor
   BotSeat = 4,
-  Taken = 5,  // another player holds it
+  Taken = 5,      // another player holds it
+  NotSeated = 6,  // neither the recording nor a session seated this player there
 };
 
 class ArchiveDb {
@@ -94,8 +96,13 @@ class ArchiveDb {
   // one start world the one that got further (cleared floor, then room, then ticks; the earlier
   // on a tie) stays verified and the other becomes a rejection with DuplicateReason.
   virtual bool Finish(const std::string& id, const ArchiveVerdict& verdict) = 0;
+  // A seat the recording names a player for is that player's alone; one it names nobody for is
+  // claimed only when sessionSeated (a session of the run's host seated the player).
   virtual ArchiveClaim Claim(const std::string& id, std::int32_t actorId, const std::string& player,
-                             const std::string& title) = 0;
+                             const std::string& title, bool sessionSeated) = 0;
+  // Removes a run that is not pending, with its seats, so its id may be uploaded again; false
+  // when there is no such run.
+  virtual bool Forget(const std::string& id) = 0;
   // Verified runs in rank order.
   virtual std::vector<ArchiveRun> Board(std::int32_t limit) = 0;
   // 1 and up for a verified run, 0 otherwise.

@@ -184,10 +184,11 @@ class PostgresArchiveDb final : public ArchiveDb {
         }
         for (const ArchiveSeat& seat : run.Seats)
           Query(
-              "INSERT INTO seats (run_id, seat_id, actor_id, kind, cls, name, player, title) "
-              "VALUES ($1, $2, $3, $4, $5, $6, $7, $8)",
+              "INSERT INTO seats (run_id, seat_id, actor_id, kind, cls, name, player, title, "
+              "seated) "
+              "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)",
               {run.Id, seat.SeatId, seat.ActorId, seat.Kind, seat.Cls, seat.Name, seat.Player,
-               seat.Title});
+               seat.Title, seat.Seated});
         Query("COMMIT");
         return true;
       } catch (...) {
@@ -272,13 +273,33 @@ class PostgresArchiveDb final : public ArchiveDb {
   }
 
   ArchiveClaim Claim(const std::string& id, std::int32_t actorId, const std::string& player,
-                     const std::string& title) override {
+                     const std::string& title, bool sessionSeated) override {
     return Guarded([&]() -> ArchiveClaim {
       Query("BEGIN");
       try {
-        const ArchiveClaim result = ClaimLocked(id, actorId, player, title);
+        const ArchiveClaim result = ClaimLocked(id, actorId, player, title, sessionSeated);
         Query("COMMIT");
         return result;
+      } catch (...) {
+        PQclear(PQexec(_connection, "ROLLBACK"));
+        throw;
+      }
+    });
+  }
+
+  bool Forget(const std::string& id) override {
+    return Guarded([&]() -> bool {
+      Query("BEGIN");
+      try {
+        const bool found =
+            Query("SELECT 1 FROM runs WHERE id = $1 AND status <> 'pending' FOR UPDATE", {id})
+                .Rows() != 0;
+        if (found) {
+          Query("DELETE FROM seats WHERE run_id = $1", {id});
+          Query("DELETE FROM runs WHERE id = $1", {id});
+        }
+        Query("COMMIT");
+        return found;
       } catch (...) {
         PQclear(PQexec(_connection, "ROLLBACK"));
         throw;
@@ -361,28 +382,31 @@ class PostgresArchiveDb final : public ArchiveDb {
 
   std::vector<ArchiveSeat> Seats(const std::string& id) {
     const Result rows = Query(
-        "SELECT seat_id, actor_id, kind, cls, name, player, title FROM seats WHERE run_id = $1 "
+        "SELECT seat_id, actor_id, kind, cls, name, player, title, seated FROM seats WHERE run_id "
+        "= $1 "
         "ORDER BY seat_id",
         {id});
     std::vector<ArchiveSeat> seats;
     for (int i = 0; i < rows.Rows(); ++i)
       seats.push_back(ArchiveSeat{rows.Int32(i, 0), rows.Int32(i, 1), rows.Text(i, 2),
                                   rows.Int32(i, 3), rows.Text(i, 4), rows.Text(i, 5),
-                                  rows.Text(i, 6)});
+                                  rows.Text(i, 6), rows.Text(i, 7)});
     return seats;
   }
 
   ArchiveClaim ClaimLocked(const std::string& id, std::int32_t actorId, const std::string& player,
-                           const std::string& title) {
+                           const std::string& title, bool sessionSeated) {
     if (Query("SELECT 1 FROM runs WHERE id = $1 FOR UPDATE", {id}).Rows() == 0)
       return ArchiveClaim::UnknownRun;
     const Result seat =
-        Query("SELECT kind, player FROM seats WHERE run_id = $1 AND actor_id = $2", {id, actorId});
+        Query("SELECT kind, player, seated FROM seats WHERE run_id = $1 AND actor_id = $2",
+              {id, actorId});
     if (seat.Rows() == 0) return ArchiveClaim::NoSeat;
-    const std::string kind = seat.Text(0, 0), holder = seat.Text(0, 1);
+    const std::string kind = seat.Text(0, 0), holder = seat.Text(0, 1), seated = seat.Text(0, 2);
     if (kind == "companion") return ArchiveClaim::BotSeat;
     if (holder == player) return ArchiveClaim::Again;
     if (!holder.empty()) return ArchiveClaim::Taken;
+    if (seated.empty() ? !sessionSeated : seated != player) return ArchiveClaim::NotSeated;
     if (Query("SELECT 1 FROM seats WHERE run_id = $1 AND player = $2", {id, player}).Rows() != 0)
       return ArchiveClaim::Taken;
     Query("UPDATE seats SET player = $1, title = $2 WHERE run_id = $3 AND actor_id = $4",

@@ -142,9 +142,10 @@ class SqliteArchiveDb final : public ArchiveDb {
           .Bind(run.PartySize)
           .Run();
       for (const ArchiveSeat& seat : run.Seats)
-        Statement(_db,
-                  "INSERT INTO seats (run_id, seat_id, actor_id, kind, cls, name, player, title) "
-                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+        Statement(
+            _db,
+            "INSERT INTO seats (run_id, seat_id, actor_id, kind, cls, name, player, title, seated) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
             .Bind(run.Id)
             .Bind(seat.SeatId)
             .Bind(seat.ActorId)
@@ -153,6 +154,7 @@ class SqliteArchiveDb final : public ArchiveDb {
             .Bind(seat.Name)
             .Bind(seat.Player)
             .Bind(seat.Title)
+            .Bind(seat.Seated)
             .Run();
       Exec("COMMIT");
       return true;
@@ -250,13 +252,31 @@ class SqliteArchiveDb final : public ArchiveDb {
   }
 
   ArchiveClaim Claim(const std::string& id, std::int32_t actorId, const std::string& player,
-                     const std::string& title) override {
+                     const std::string& title, bool sessionSeated) override {
     std::lock_guard lock(_mutex);
     Exec("BEGIN IMMEDIATE");
     try {
-      const ArchiveClaim result = ClaimLocked(id, actorId, player, title);
+      const ArchiveClaim result = ClaimLocked(id, actorId, player, title, sessionSeated);
       Exec("COMMIT");
       return result;
+    } catch (...) {
+      Exec("ROLLBACK");
+      throw;
+    }
+  }
+
+  bool Forget(const std::string& id) override {
+    std::lock_guard lock(_mutex);
+    Exec("BEGIN IMMEDIATE");
+    try {
+      Statement settled(_db, "SELECT 1 FROM runs WHERE id = ? AND status <> 'pending'");
+      const bool found = settled.Bind(id).Step();
+      if (found) {
+        Statement(_db, "DELETE FROM seats WHERE run_id = ?").Bind(id).Run();
+        Statement(_db, "DELETE FROM runs WHERE id = ?").Bind(id).Run();
+      }
+      Exec("COMMIT");
+      return found;
     } catch (...) {
       Exec("ROLLBACK");
       throw;
@@ -338,26 +358,27 @@ class SqliteArchiveDb final : public ArchiveDb {
 
   std::vector<ArchiveSeat> Seats(const std::string& id) {
     Statement select(_db,
-                     "SELECT seat_id, actor_id, kind, cls, name, player, title FROM seats "
+                     "SELECT seat_id, actor_id, kind, cls, name, player, title, seated FROM seats "
                      "WHERE run_id = ? ORDER BY seat_id");
     select.Bind(id);
     std::vector<ArchiveSeat> seats;
     while (select.Step())
       seats.push_back(ArchiveSeat{select.Int32(0), select.Int32(1), select.Text(2), select.Int32(3),
-                                  select.Text(4), select.Text(5), select.Text(6)});
+                                  select.Text(4), select.Text(5), select.Text(6), select.Text(7)});
     return seats;
   }
 
   ArchiveClaim ClaimLocked(const std::string& id, std::int32_t actorId, const std::string& player,
-                           const std::string& title) {
+                           const std::string& title, bool sessionSeated) {
     Statement run(_db, "SELECT 1 FROM runs WHERE id = ?");
     if (!run.Bind(id).Step()) return ArchiveClaim::UnknownRun;
-    Statement seat(_db, "SELECT kind, player FROM seats WHERE run_id = ? AND actor_id = ?");
+    Statement seat(_db, "SELECT kind, player, seated FROM seats WHERE run_id = ? AND actor_id = ?");
     if (!seat.Bind(id).Bind(actorId).Step()) return ArchiveClaim::NoSeat;
-    const std::string kind = seat.Text(0), holder = seat.Text(1);
+    const std::string kind = seat.Text(0), holder = seat.Text(1), seated = seat.Text(2);
     if (kind == "companion") return ArchiveClaim::BotSeat;
     if (holder == player) return ArchiveClaim::Again;
     if (!holder.empty()) return ArchiveClaim::Taken;
+    if (seated.empty() ? !sessionSeated : seated != player) return ArchiveClaim::NotSeated;
     Statement other(_db, "SELECT 1 FROM seats WHERE run_id = ? AND player = ?");
     if (other.Bind(id).Bind(player).Step()) return ArchiveClaim::Taken;
     Statement(_db, "UPDATE seats SET player = ?, title = ? WHERE run_id = ? AND actor_id = ?")

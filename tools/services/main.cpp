@@ -346,6 +346,13 @@ int main(int argc, char** argv) {
     if (!db) return Fail(reason);
     if (options.Archive.Fingerprints.empty() && !services::OwnContentFingerprint().empty())
       options.Archive.Fingerprints.push_back(services::OwnContentFingerprint());
+    // A guest's claim on a seat the recording names nobody for stands when this process's
+    // sessions seated that guest with the run's host.
+    if (options.Sessions)
+      options.Archive.SeatedBySession = [&store](const std::string& host,
+                                                 const std::string& player) {
+        return store.Seated(host, player);
+      };
     archive =
         std::make_unique<services::Archive>(options.Archive, std::move(db), folder / "recordings");
     archive->Start();

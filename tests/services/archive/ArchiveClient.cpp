@@ -56,7 +56,13 @@ std::string ArchiveClient::SignIn(const std::string& identity) {
   std::string reason;
   const auto reply = platform::online::wire::ReadSignInReply(answer.Body, reason);
   if (answer.Status != 200 || !reply) throw std::runtime_error("sign-in failed: " + answer.Body);
+  _players[reply->AccessToken] = reply->PlayerId;
   return reply->AccessToken;
+}
+
+std::string ArchiveClient::PlayerOf(const std::string& token) const {
+  const auto found = _players.find(token);
+  return found == _players.end() ? std::string() : found->second;
 }
 
 Answer ArchiveClient::Upload(const std::string& id, const std::string& recording,
