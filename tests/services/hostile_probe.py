@@ -369,7 +369,7 @@ def archive():
     print(f"     an upload sent over {time.monotonic() - started:.1f} s: {answer!r}")
     check("a slow upload is read to its end", answer.startswith("HTTP/1.1 200"), answer)
 
-    # The store may hold other tests' runs (PostgreSQL is shared): only this suite's are looked at.
+    # Only this suite's runs are looked at: the store outlives a single attack.
     ours = {raw["RunId"] for _, _, raw, _, _ in cases} | {partial["RunId"], "d" * 32}
     status, board, _ = request("GET", "/board", None, token)
     rows = [(e["id"], e["outcome"], e["clearedFloor"], e["clearedRoom"], e["elapsedTicks"])

@@ -8,9 +8,9 @@ import subprocess
 import zlib
 
 
-def record(headless, folder, seed, ticks):
-    recording, report = folder / f"{seed}.vqxrun", folder / f"{seed}.json"
-    subprocess.run([headless, "--seed", str(seed), "--seats", "1", "--ticks", str(ticks),
+def record(headless, folder, seed, ticks, seats=1):
+    recording, report = folder / f"{seed}-{seats}-{ticks}.vqxrun", folder / f"{seed}-{seats}-{ticks}.json"
+    subprocess.run([headless, "--seed", str(seed), "--seats", str(seats), "--ticks", str(ticks),
                     "--record", str(recording), "--report", str(report)],
                    env={**os.environ, "VELMORA_DATA_DIR": str(folder)}, check=True,
                    stdout=subprocess.DEVNULL)
@@ -32,7 +32,7 @@ def with_run_id(recording, raw, run_id):
     return out, {**raw, "RunId": run_id}
 
 
-def multipart(recording, raw):
+def multipart(recording, raw, title=None):
     """The upload's body and its Content-Type."""
     boundary = "strangerboundary"
     body = (f"--{boundary}\r\nContent-Disposition: form-data; name=\"recording\"; "
@@ -40,5 +40,9 @@ def multipart(recording, raw):
     body += recording + (f"\r\n--{boundary}\r\nContent-Disposition: form-data; name=\"report\"; "
                          f"filename=\"report.json\"\r\nContent-Type: application/json\r\n\r\n"
                          ).encode()
-    body += json.dumps(raw).encode() + f"\r\n--{boundary}--\r\n".encode()
+    body += json.dumps(raw).encode()
+    if title:
+        body += (f"\r\n--{boundary}\r\nContent-Disposition: form-data; name=\"title\"\r\n\r\n"
+                 f"{title}").encode()
+    body += f"\r\n--{boundary}--\r\n".encode()
     return body, f"multipart/form-data; boundary={boundary}"
