@@ -19,6 +19,12 @@
 namespace services {
 namespace {
 
+// An upload's body may take this long to get going before its rate is held to the least one.
+constexpr std::int64_t UploadGraceMs = 1000;
+// An address whose upload came in too slowly waits this long before its next is taken: the
+// slots are few, and one that trickled its bodies in would hold them turn after turn.
+constexpr std::int64_t SlowedPenaltyMs = 30'000;
+
 std::int64_t SteadyMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
@@ -142,6 +148,14 @@ void ConnectionGuard::Stop() {
   if (_thread.joinable()) _thread.join();
 }
 
+std::int64_t ConnectionGuard::SlowedSeconds(const std::string& address) {
+  std::lock_guard lock(_mutex);
+  const auto found = _slowed.find(AddressKey(address));
+  if (found == _slowed.end()) return 0;
+  const std::int64_t left = found->second + SlowedPenaltyMs - SteadyMs();
+  return left <= 0 ? 0 : (left + 999) / 1000;
+}
+
 void ConnectionGuard::Upload(const std::string& address, int port) {
   std::lock_guard lock(_mutex);
   const std::int64_t deadline = _limits.UploadMs;
@@ -177,14 +191,17 @@ void ConnectionGuard::Sweep(std::int64_t nowMs) {
         closing.emplace_back(one,
                              "its request took longer than " + std::to_string(limit / 1000) + " s");
       } else if (!connection.Closed && connection.UploadMs > 0 &&
-                 TooSlow(one.Fd, nowMs - connection.SinceMs - _limits.RequestMs,
+                 TooSlow(one.Fd, nowMs - connection.SinceMs - UploadGraceMs,
                          _limits.UploadBytesPerSecond)) {
         connection.Closed = true;
+        _slowed[AddressKey(one.Address)] = nowMs;
         closing.emplace_back(one, "its upload came in slower than " +
                                       std::to_string(_limits.UploadBytesPerSecond) + " bytes/s");
       }
     }
     std::erase_if(_open, [](const auto& entry) { return !entry.second.Seen; });
+    std::erase_if(_slowed,
+                  [nowMs](const auto& entry) { return nowMs - entry.second > SlowedPenaltyMs; });
     std::erase_if(_uploads, [this, nowMs](const auto& entry) {
       return nowMs - entry.second.AtMs > _limits.RequestMs;
     });

@@ -40,6 +40,8 @@ class ConnectionGuard {
   // The connection from address:port carries an upload: it has the upload deadline, and is closed
   // once its bytes come in slower than the least upload rate.
   void Upload(const std::string& address, int port);
+  // Seconds until an address whose upload came in too slowly may upload again; 0 when it may.
+  std::int64_t SlowedSeconds(const std::string& address);
 
   // One look at the connections: what Watch does every 100 ms (tests).
   void Sweep(std::int64_t nowMs);
@@ -60,6 +62,7 @@ class ConnectionGuard {
     std::int64_t AtMs = 0, UploadMs = 0;
   };
   std::map<std::pair<std::string, int>, Marked> _uploads;  // marked before first seen
+  std::map<std::string, std::int64_t> _slowed;  // by address key: when an upload was too slow
   bool _stopping = false;
   std::thread _thread;
 };

@@ -160,6 +160,11 @@ std::shared_ptr<ConnectionGuard> PrepareServer(httplib::Server& server,
         if (gate)
           if (const auto admitted = gate(request, response)) {
             if (*admitted) {
+              if (const std::int64_t wait = guard->SlowedSeconds(request.remote_addr)) {
+                ReleaseRequestHolds();
+                ReplyTooMany(response, wait, "an upload from this address came in too slowly");
+                return Result::Handled;
+              }
               guard->Upload(request.remote_addr, request.remote_port);
               return Result::Unhandled;
             }
