@@ -15,7 +15,6 @@ succeed, and sign-in and the board must answer within 1 s at the 99th percentile
 Prints per operation the count, how many succeeded, and the 50th and 99th
 percentiles of their times.
 """
-import http.client
 import json
 import os
 import pathlib
@@ -36,24 +35,7 @@ STOP = threading.Event()
 
 
 def call(source, method, path, body=None, token=None, headers=None):
-    connection = http.client.HTTPConnection("127.0.0.1", HTTP, timeout=30,
-                                            source_address=(source, 0))
-    sent = dict(headers or {})
-    if token:
-        sent["Authorization"] = "Bearer " + token
-    if isinstance(body, dict):
-        body, sent["Content-Type"] = json.dumps(body), "application/json"
-    try:
-        connection.request(method, path, body=body, headers=sent)
-        response = connection.getresponse()
-        data = response.read()
-        retry = response.getheader("Retry-After")
-        status = response.status
-    except OSError:
-        return 0, None, None
-    finally:
-        connection.close()
-    return status, (json.loads(data) if data[:1] == b"{" else None), retry
+    return stranger_runs.call(HTTP, source, method, path, body, token, headers)
 
 
 def timed(operation, source, method, path, body=None, token=None, headers=None):

@@ -1,6 +1,8 @@
-"""Runs as a stranger makes them, for the hostile suite and the load benchmark: a
-recording and its report from velmora-headless, the same run under another id, and
-the multipart body of an upload. Python's standard library only."""
+"""Runs as a stranger makes them, for the hostile suite, the load test and the load
+benchmark: a recording and its report from velmora-headless, the same run under
+another id, the multipart body of an upload, and one HTTP request from a chosen
+loopback address. Python's standard library only."""
+import http.client
 import json
 import os
 import struct
@@ -46,3 +48,25 @@ def multipart(recording, raw, title=None):
                  f"{title}").encode()
     body += f"\r\n--{boundary}--\r\n".encode()
     return body, f"multipart/form-data; boundary={boundary}"
+
+
+def call(port, source, method, path, body=None, token=None, headers=None):
+    """One request on a connection of its own from source: (status, JSON or None, Retry-After);
+    status 0 when the connection failed."""
+    connection = http.client.HTTPConnection("127.0.0.1", port, timeout=30,
+                                            source_address=(source, 0))
+    sent = dict(headers or {})
+    if token:
+        sent["Authorization"] = "Bearer " + token
+    if isinstance(body, dict):
+        body, sent["Content-Type"] = json.dumps(body), "application/json"
+    try:
+        connection.request(method, path, body=body, headers=sent)
+        response = connection.getresponse()
+        data = response.read()
+        return response.status, (json.loads(data) if data[:1] == b"{" else None), \
+            response.getheader("Retry-After")
+    except OSError:
+        return 0, None, None
+    finally:
+        connection.close()
