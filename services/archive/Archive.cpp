@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "net/recording/AchievementCatalog.h"
+#include "net/recording/RunReportJson.h"
 #include "net/recording/RunReportRecorder.h"
 #include "net/recording/RunReportWire.h"
 #include "net/recording/RunServiceWire.h"
@@ -444,12 +445,13 @@ void Archive::Upload(const httplib::Request& request, httplib::Response& respons
   run.Host = player;
   run.Status = "pending";
   run.RecordingDigest = digest;
-  // Kept in the compact form that detail answers give back; a raw report the
-  // compact limits refuse is kept as it came.
+  // Kept in the compact form that detail answers give back; a report the compact limits
+  // refuse is kept in the raw form. Either is written from the report as read, with its names
+  // as the board shows them.
   try {
     run.Report = net::RunReportWire::Serialize(upload->Report);
   } catch (const std::exception&) {
-    run.Report = *part("report");
+    run.Report = net::RunReportJson::Write(upload->Report);
   }
   run.Version = upload->Report.Version;
   run.Outcome = upload->Report.Outcome;

@@ -274,8 +274,12 @@ def names(folder):
     settled(token, raw["RunId"])
     entry = board_entry(token, raw["RunId"])
     shown = entry["party"][0]["name"] if entry else None
+    _, detail, _ = request("GET", "/runs/" + raw["RunId"], None, token)
+    report = detail["report"] if detail else ""
+    kept = any(c in report for c in ("\u202e", "\\u202e", "\u202E", "\\u202E"))
     row("a name of a bidi override, a zero-width space and a bell",
-        f"the board shows {shown!r}", shown == "P1")
+        f"the board shows {shown!r}; the detail's report keeps it: {kept}",
+        shown == "P1" and not kept)
 
 
 def main():
