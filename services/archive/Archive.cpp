@@ -608,14 +608,14 @@ void Archive::VerifyOne(const std::string& id) {
   try {
     std::ifstream file(RecordingPath(id), std::ios::binary);
     if (!file) throw std::runtime_error("the recording file is missing");
-    Replay deadline(SteadyMs() + _settings.VerifyTimeLimitMs, _halt);
-    verdict = net::RunVerifier::Verify(file, accept, &deadline);
-    replayedReport = deadline.Report();
+    Replay replay(SteadyMs() + _settings.VerifyTimeLimitMs, _halt);
+    verdict = net::RunVerifier::Verify(file, accept, &replay);
+    replayedReport = replay.Report();
     // Left pending: the next start verifies it again.
-    if (deadline.Halted) return;
+    if (replay.Halted) return;
     // A replay that ran out of time says nothing against the run: it stays pending for the
     // next start (a busier machine, a larger limit) rather than being turned away for good.
-    if (deadline.Passed) {
+    if (replay.Passed) {
       platform::Log::Error("archive", "a replay took longer than " +
                                           std::to_string(_settings.VerifyTimeLimitMs / 1000) +
                                           " s; its run stays pending until the next start");
