@@ -646,7 +646,8 @@ void Archive::VerifyOne(const std::string& id) {
                      : verdict.AvatarAlive ? "Abandoned"
                                            : "Defeat";
     result.ReplayDigest = ReplayDigest(verdict);
-    result.StartDigest = StartDigest(verdict);
+    // Only runs that are over rank, so only they stand for their start world.
+    if (verdict.RunOver) result.StartDigest = StartDigest(verdict);
     const auto run = _db->Find(id);
     result.Reason = run ? Disagreement(run->Report, result, verdict, replayedReport)
                         : "the run is no longer stored";

@@ -46,7 +46,7 @@ struct ArchiveVerdict {
   std::int64_t AtMs = 0;
   std::string Outcome;       // as the replay ended; kept as uploaded when empty
   std::string ReplayDigest;  // the replayed run's identity; one verified run per digest
-  std::string StartDigest;   // the start world it was played from; one verified run per digest
+  std::string StartDigest;   // the start world of a run that is over; one verified run per digest
 };
 
 // The reason a verified replay is refused when another run already ranks with its digest.
@@ -103,9 +103,10 @@ class ArchiveDb {
   // Removes a run that is not pending, with its seats, so its id may be uploaded again; false
   // when there is no such run.
   virtual bool Forget(const std::string& id) = 0;
-  // Verified runs in rank order.
+  // Verified runs that are over, in rank order: a run still going when its recording ended
+  // never ranks (the game publishes only runs that are over).
   virtual std::vector<ArchiveRun> Board(std::int32_t limit) = 0;
-  // 1 and up for a verified run, 0 otherwise.
+  // 1 and up for a verified run that is over, 0 otherwise.
   virtual std::int32_t Rank(const std::string& id) = 0;
   // Records once; earning the same id again changes nothing.
   virtual void Earn(const std::string& player, const std::string& achievement,

@@ -310,7 +310,8 @@ class PostgresArchiveDb final : public ArchiveDb {
   std::vector<ArchiveRun> Board(std::int32_t limit) override {
     return Guarded([&]() -> std::vector<ArchiveRun> {
       const Result rows = Query(std::string("SELECT ") + RunColumns +
-                                    " FROM runs WHERE status = 'verified' ORDER BY cleared_floor "
+                                    " FROM runs WHERE status = 'verified' AND outcome <> 'In "
+                                    "progress' ORDER BY cleared_floor "
                                     "DESC, cleared_room DESC, elapsed_ticks ASC, verified_ms ASC, "
                                     "id ASC LIMIT $1",
                                 {limit});
@@ -323,11 +324,15 @@ class PostgresArchiveDb final : public ArchiveDb {
 
   std::int32_t Rank(const std::string& id) override {
     return Guarded([&]() -> std::int32_t {
-      if (Query("SELECT 1 FROM runs WHERE id = $1 AND status = 'verified'", {id}).Rows() == 0)
+      if (Query("SELECT 1 FROM runs WHERE id = $1 AND status = 'verified' AND outcome <> 'In "
+                "progress'",
+                {id})
+              .Rows() == 0)
         return 0;
       return Query(
                  "SELECT COUNT(*) + 1 FROM runs o, runs r WHERE r.id = $1 AND o.status = "
-                 "'verified' AND (o.cleared_floor > r.cleared_floor OR (o.cleared_floor = "
+                 "'verified' AND o.outcome <> 'In progress' AND (o.cleared_floor > "
+                 "r.cleared_floor OR (o.cleared_floor = "
                  "r.cleared_floor AND (o.cleared_room > r.cleared_room OR (o.cleared_room = "
                  "r.cleared_room AND (o.elapsed_ticks < r.elapsed_ticks OR (o.elapsed_ticks = "
                  "r.elapsed_ticks AND (o.verified_ms < r.verified_ms OR (o.verified_ms = "

@@ -286,7 +286,8 @@ class SqliteArchiveDb final : public ArchiveDb {
   std::vector<ArchiveRun> Board(std::int32_t limit) override {
     std::lock_guard lock(_mutex);
     Statement select(_db, (std::string("SELECT ") + RunColumns +
-                           " FROM runs WHERE status = 'verified' ORDER BY cleared_floor DESC, "
+                           " FROM runs WHERE status = 'verified' AND outcome <> 'In progress' "
+                           "ORDER BY cleared_floor DESC, "
                            "cleared_room DESC, elapsed_ticks ASC, verified_ms ASC, id ASC LIMIT ?")
                               .c_str());
     select.Bind(limit);
@@ -301,11 +302,14 @@ class SqliteArchiveDb final : public ArchiveDb {
     Statement select(
         _db,
         "SELECT COUNT(*) + 1 FROM runs o, runs r WHERE r.id = ? AND r.status = 'verified' AND "
-        "o.status = 'verified' AND (o.cleared_floor > r.cleared_floor OR (o.cleared_floor = "
+        "o.status = 'verified' AND o.outcome <> 'In progress' AND (o.cleared_floor > "
+        "r.cleared_floor OR (o.cleared_floor = "
         "r.cleared_floor AND (o.cleared_room > r.cleared_room OR (o.cleared_room = r.cleared_room "
         "AND (o.elapsed_ticks < r.elapsed_ticks OR (o.elapsed_ticks = r.elapsed_ticks AND "
         "(o.verified_ms < r.verified_ms OR (o.verified_ms = r.verified_ms AND o.id < r.id))))))))");
-    Statement verified(_db, "SELECT 1 FROM runs WHERE id = ? AND status = 'verified'");
+    Statement verified(
+        _db,
+        "SELECT 1 FROM runs WHERE id = ? AND status = 'verified' AND outcome <> 'In progress'");
     if (!verified.Bind(id).Step()) return 0;
     return select.Bind(id).Step() ? select.Int32(0) : 0;
   }

@@ -31,8 +31,8 @@ def row(attack, answer, right):
     print(("ok   " if right else "FAIL ") + attack + ": " + answer)
 
 
-def record(folder, seed, ticks, seats=1):
-    return probe.stranger_runs.record(sys.argv[1], folder, seed, ticks, seats)
+def record(folder, seed, ticks, seats=1, over=True):
+    return probe.stranger_runs.record(sys.argv[1], folder, seed, ticks, seats, over)
 
 
 def upload(token, recording, raw, title=None, run_id=None):
@@ -95,18 +95,21 @@ def bodies_without_length(folder):
 def prefixes(folder):
     token = sign_in()
     whole_recording, whole = record(folder, 61, 900)
-    cut_recording, cut = record(folder, 61, 450)  # the same start world, cut short
     upload(token, whole_recording, whole)
     first = settled(token, whole["RunId"])
-    upload(token, cut_recording, cut)
-    verdict = settled(token, cut["RunId"])
-    whole_entry, cut_entry = board_entry(token, whole["RunId"]), board_entry(token, cut["RunId"])
-    ranks = (whole_entry or {}).get("rank"), (cut_entry or {}).get("rank")
-    row("a run cut short, uploaded under a new id after the whole run",
-        f"cut: {verdict}; ranks (whole, cut) {ranks}",
-        first and first["status"] == "verified" and verdict == {"status": "rejected",
-                                                               "reason": "duplicate run"}
-        and ranks[0] is not None and ranks[1] is None)
+    # The same start world cut short: still going where its recording ends, or ended sooner.
+    verdicts, ranks = [], []
+    for cut_recording, cut in (record(folder, 61, 450, over=False), record(folder, 61, 450)):
+        upload(token, cut_recording, cut)
+        verdicts.append(settled(token, cut["RunId"]))
+        ranks.append((board_entry(token, cut["RunId"]) or {}).get("rank"))
+    whole_rank = (board_entry(token, whole["RunId"]) or {}).get("rank")
+    row("the whole run, then two cuts of it under new ids: one still going, one ended sooner",
+        f"cuts: {verdicts}; ranks (whole, cuts) {whole_rank}, {ranks}",
+        first is not None and first["status"] == "verified" and whole_rank is not None and
+        verdicts == [{"status": "verified", "rank": 0},
+                     {"status": "rejected", "reason": "duplicate run"}]
+        and ranks == [None, None])
 
 
 # --- 3: a run id taken first -------------------------------------------------------------------

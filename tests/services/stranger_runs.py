@@ -10,9 +10,13 @@ import subprocess
 import zlib
 
 
-def record(headless, folder, seed, ticks, seats=1):
-    recording, report = folder / f"{seed}-{seats}-{ticks}.vqxrun", folder / f"{seed}-{seats}-{ticks}.json"
+def record(headless, folder, seed, ticks, seats=1, over=False):
+    """ticks ticks of a run; over: the last of them the host's abandon, so the run is over as
+    the runs the game publishes are."""
+    stem = f"{seed}-{seats}-{ticks}{'-over' if over else ''}"
+    recording, report = folder / f"{stem}.vqxrun", folder / f"{stem}.json"
     subprocess.run([headless, "--seed", str(seed), "--seats", str(seats), "--ticks", str(ticks),
+                    *(["--abandon-at", str(ticks - 1)] if over else []),
                     "--record", str(recording), "--report", str(report)],
                    env={**os.environ, "VELMORA_DATA_DIR": str(folder)}, check=True,
                    stdout=subprocess.DEVNULL)

@@ -48,7 +48,8 @@ struct Recorded {
   std::filesystem::path File;
 };
 
-// Runs velmora-headless --record into folder (also its data folder).
+// Runs velmora-headless --record into folder (also its data folder): ticks ticks, the last of
+// them the host's abandon, so the run is over as the runs the game publishes are.
 Recorded Record(const std::filesystem::path& folder, std::int32_t seed, std::int32_t seats,
                 std::int32_t ticks);
 

@@ -179,6 +179,21 @@ TEST_P(ArchiveDbConformance, RanksTheRunThatGotFurthestOfOneStartWorld) {
   }
 }
 
+TEST_P(ArchiveDbConformance, RanksOnlyRunsThatAreOver) {
+  for (const char* id : {"going", "ended"}) ASSERT_TRUE(db->Insert(RunOf(id, "p", 1)));
+  ArchiveVerdict verdict = Verified(5, 5, 900, 1);
+  verdict.Outcome = "In progress";
+  EXPECT_TRUE(db->Finish("going", verdict));
+  verdict = Verified(1, 1, 100, 2);
+  verdict.Outcome = "Abandoned";
+  EXPECT_TRUE(db->Finish("ended", verdict));
+  EXPECT_EQ(db->Find("going")->Status, "verified");
+  EXPECT_EQ(db->Rank("going"), 0);
+  EXPECT_EQ(db->Rank("ended"), 1);
+  ASSERT_EQ(db->Board(100).size(), 1u);
+  EXPECT_EQ(db->Board(100)[0].Id, "ended");
+}
+
 TEST_P(ArchiveDbConformance, ForgetsASettledRunSoItsIdMayBeUploadedAgain) {
   ASSERT_TRUE(db->Insert(RunOf("run", "guest", 1)));
   EXPECT_FALSE(db->Forget("run"));  // still pending
