@@ -131,7 +131,9 @@ bool HoldForRequest(InProgress& counts, const std::string& key) {
 
 std::shared_ptr<ConnectionGuard> PrepareServer(httplib::Server& server,
                                                const HttpSettings& settings, LargeBodyGate gate) {
-  const std::int32_t readers = std::max(settings.Readers, settings.Threads);
+  const std::int32_t readers =
+      std::max(settings.Threads,
+               settings.Readers > 0 ? settings.Readers : std::max(256, 8 * settings.Threads));
   server.new_task_queue = [readers] { return new httplib::ThreadPool(readers); };
   auto serving = std::make_shared<Serving>(settings.Threads);
   server.set_payload_max_length(wire::MaxBodyBytes);

@@ -54,8 +54,8 @@ class InProgress {
 struct HttpSettings {
   std::int32_t Threads = 64;  // requests served at once, across every address
   // Connections whose heads are read at once: a slow head waits on a reader of its own, never
-  // on one of the threads that serve requests.
-  std::int32_t Readers = 1024;
+  // on one of the threads that serve requests. 0: eight for each serving thread, at least 256.
+  std::int32_t Readers = 0;
   ConnectionLimits Connections;
   // What GET /v1/health reports beside the process itself: each part's name and its state, empty
   // while it works, else why it does not (logged, never answered).
