@@ -9,7 +9,6 @@ The service runs in a temporary folder with every role and --archive-test. The
 clients speak from many loopback addresses, as many players would, so the
 per-address limits meet each client's own share.
 """
-import http.client
 import json
 import pathlib
 import subprocess
@@ -42,18 +41,7 @@ def main():
         end = time.monotonic() + seconds
 
         def call(source, method, path, body=None, token=None, headers=None):
-            c = http.client.HTTPConnection("127.0.0.1", port, timeout=20,
-                                           source_address=(source, 0))
-            sent = dict(headers or {})
-            if token:
-                sent["Authorization"] = "Bearer " + token
-            if isinstance(body, dict):
-                body, sent["Content-Type"] = json.dumps(body), "application/json"
-            c.request(method, path, body=body, headers=sent)
-            r = c.getresponse()
-            data = r.read()
-            c.close()
-            return r.status, (json.loads(data) if data[:1] == b"{" else None)
+            return stranger_runs.call(port, source, method, path, body, token, headers)[:2]
 
         def count(kind, status):
             with lock:

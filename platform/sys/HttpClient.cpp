@@ -13,6 +13,8 @@ namespace platform {
 namespace {
 
 constexpr int MaxConnectionsPerHost = 2;
+// An answer's header lines beyond this many end the request, as an oversized body does.
+constexpr std::size_t MaxHeaderLines = 256;
 
 bool SameName(std::string_view a, std::string_view b) noexcept {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -43,6 +45,8 @@ struct Transfer {
   HttpClient::Done Done;
   HttpResponse Response;
   std::string Body;  // libcurl keeps a pointer to it
+  std::size_t MaxAnswerBytes = 0;
+  bool TooLarge = false;
 
   ~Transfer() {
     if (Easy != nullptr) curl_easy_cleanup(Easy);
@@ -52,6 +56,11 @@ struct Transfer {
 
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
+  if (size * count > transfer->MaxAnswerBytes - transfer->Response.Body.size()) {
+    // Taking less than was given makes libcurl end the transfer.
+    transfer->TooLarge = true;
+    return 0;
+  }
   transfer->Response.Body.append(data, size * count);
   return size * count;
 }
@@ -63,6 +72,10 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
   if (line.starts_with("HTTP/")) {
     transfer->Response.Headers.clear();
     return line.size();
+  }
+  if (transfer->Response.Headers.size() >= MaxHeaderLines) {
+    transfer->TooLarge = true;
+    return 0;
   }
   const auto colon = line.find(':');
   if (colon != std::string_view::npos && colon > 0)
@@ -109,6 +122,7 @@ void HttpClient::Send(HttpRequest request, Done done) {
   if (easy == nullptr) throw std::runtime_error("libcurl could not make a request handle");
   transfer->Easy = easy;
   transfer->Body = std::move(request.Body);
+  transfer->MaxAnswerBytes = request.MaxAnswerBytes;
 
   curl_easy_setopt(easy, CURLOPT_URL, request.Url.c_str());
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -175,7 +189,11 @@ void HttpClient::Poll(int waitMs) {
     } else {
       transfer->Response = HttpResponse{};
       transfer->Response.TimedOut = result == CURLE_OPERATION_TIMEDOUT;
-      transfer->Response.Error = curl_easy_strerror(result);
+      transfer->Response.Error =
+          transfer->TooLarge ? "the answer was larger than the client takes (" +
+                                   std::to_string(transfer->MaxAnswerBytes) + " bytes of body, " +
+                                   std::to_string(MaxHeaderLines) + " header lines)"
+                             : std::string(curl_easy_strerror(result));
     }
     finished.push_back(std::move(transfer));
   }

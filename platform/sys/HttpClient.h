@@ -2,7 +2,8 @@
 
 // HTTP requests over libcurl's multi interface, polled by their owner once a
 // frame on one thread: nothing here blocks or starts a thread. A request that
-// never reached a server (refused, unresolved, timed out) ends with status 0.
+// never reached a server (refused, unresolved, timed out) ends with status 0, as
+// does one whose answer was larger than the request allows.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +24,9 @@ struct HttpRequest {
   HttpHeaders Headers;
   std::string Body;
   int TimeoutMs = 5000;
+  // The largest answer body taken; a longer one ends the request with status 0, so a hostile
+  // or broken server cannot fill the memory within the time-out.
+  std::size_t MaxAnswerBytes = 16 * 1024 * 1024;
 };
 
 struct HttpResponse {

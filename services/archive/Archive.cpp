@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <fstream>
 #include <utility>
 
 #include "net/recording/AchievementCatalog.h"
+#include "net/recording/RunReportJson.h"
+#include "net/recording/RunReportRecorder.h"
 #include "net/recording/RunReportWire.h"
 #include "net/recording/RunServiceWire.h"
 #include "net/recording/RunVerifier.h"
@@ -17,6 +20,9 @@
 #include "platform/sys/Log.h"
 #include "platform/sys/Sha256.h"
 #include "services/archive/ArchiveRequests.h"
+#include "sim/Simulation.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/EffectState.h"
 
 namespace services {
 namespace {
@@ -85,17 +91,32 @@ platform::Json EntryJson(const ArchiveRun& run, std::int32_t rank) {
   return entry;
 }
 
-// Stops a replay that passes its time limit, or when the service stops; the
-// throw becomes a verdict the worker discards.
-class Deadline final : public net::IRunReplayObserver {
+// Stops a replay that passes its time limit, or when the service stops (the throw becomes a
+// verdict the worker discards), and makes the report the replay shows on the way, to hold the
+// uploaded report's figures against.
+class Replay final : public net::IRunReplayObserver {
  public:
-  Deadline(std::int64_t untilMs, const std::atomic<bool>& halt) : _until(untilMs), _halt(halt) {}
-  void Started(sim::Simulation&) override {}
-  void Stepped(const sim::SimWorld&, std::span<const sim::SimEvent>) override {
+  Replay(std::int64_t untilMs, const std::atomic<bool>& halt) : _until(untilMs), _halt(halt) {}
+  void Started(sim::Simulation& simulation) override {
+    const sim::SimWorld& world = simulation.World();
+    if (!net::RunReportRecorder::CanRecord(world.Run.get())) return;
+    _report.emplace(&world, "replay", "replay", nullptr, [&world](int id) {
+      if (const sim::EffectState* live = world.FindEffect(id)) return live;
+      for (const auto& ended : world.EndedEffects())
+        if (ended->Id == id) return static_cast<const sim::EffectState*>(ended.get());
+      return static_cast<const sim::EffectState*>(nullptr);
+    });
+  }
+  void Stepped(const sim::SimWorld&, std::span<const sim::SimEvent> events) override {
+    if (_report) _report->Read(events);
     if ((++_steps & 255) != 0) return;
     Halted = _halt.load();
     Passed = SteadyMs() > _until;
     if (Halted || Passed) throw std::runtime_error("replay stopped");
+  }
+  // What the replay's own report says; none when the run could not be reported.
+  std::optional<net::RunReport> Report() {
+    return _report ? std::optional(_report->Report()) : std::nullopt;
   }
   bool Passed = false;
   bool Halted = false;
@@ -104,6 +125,7 @@ class Deadline final : public net::IRunReplayObserver {
   std::int64_t _until;
   const std::atomic<bool>& _halt;
   std::uint32_t _steps = 0;
+  std::optional<net::RunReportRecorder> _report;
 };
 
 // What the replay proves of a run, without the run id or the seats' claims, which a
@@ -130,9 +152,52 @@ std::string ReplayDigest(const net::RunVerdict& verdict) {
   return DigestOf(proof);
 }
 
+// The start world a replay began from: a run cut short shares it with the whole run.
+std::string StartDigest(const net::RunVerdict& verdict) {
+  if (!verdict.Header) return {};
+  const net::RunRecordingHeader& header = *verdict.Header;
+  std::string start = "velmora-start-1 " + std::to_string(header.WorldSeed) + ' ' +
+                      std::to_string(header.RunSeed) + ' ' + std::to_string(header.StartHash);
+  for (const auto cls : header.Classes) start += ' ' + std::to_string(static_cast<int>(cls));
+  for (const auto& seat : header.Seats)
+    start += ' ' + std::to_string(seat.SeatId) + ':' + std::to_string(seat.ActorId) + ':' +
+             std::to_string(static_cast<int>(seat.Kind));
+  return DigestOf(start);
+}
+
+// Whether two figures of a player agree: whole numbers exactly, sums of damage to a part in a
+// million (they are added up in floating point, in the same order on every machine).
+bool Agrees(float reported, float replayed) {
+  return std::fabs(reported - replayed) <= 1e-6F * std::max(1.0F, std::fabs(replayed));
+}
+
+// The report's players against the replay's: the same players, each with the class, level,
+// kills, revives and damage the replay gave them. Names are the party's own and not replayed.
+bool PlayersAgree(const net::RunReport& report, const net::RunReport& replayed) {
+  const auto players = [](const net::RunReport& of) {
+    std::map<std::int32_t, const net::RunReportPlayer*> found;
+    for (const net::RunReportPlayer& one : of.Players)
+      if (one.PlayerId != 0) found[one.PlayerId] = &one;
+    return found;
+  };
+  const auto ours = players(report), theirs = players(replayed);
+  if (ours.size() != theirs.size()) return false;
+  for (const auto& [id, one] : ours) {
+    const auto other = theirs.find(id);
+    if (other == theirs.end()) return false;
+    const net::RunReportPlayer& two = *other->second;
+    if (one->Class != two.Class || one->Level != two.Level || one->Kills != two.Kills ||
+        one->Revives != two.Revives || !Agrees(one->Damage, two.Damage) ||
+        !Agrees(one->DamageTaken, two.DamageTaken))
+      return false;
+  }
+  return true;
+}
+
 // Empty when the stored report says what the replay showed, else the reason it is refused.
 std::string Disagreement(const std::string& reportText, const ArchiveVerdict& replayed,
-                         const net::RunVerdict& verdict) {
+                         const net::RunVerdict& verdict,
+                         const std::optional<net::RunReport>& replayedReport) {
   net::RunReport report;
   try {
     report = net::RunReportWire::Deserialize(reportText);
@@ -153,6 +218,10 @@ std::string Disagreement(const std::string& reportText, const ArchiveVerdict& re
   const auto replayedWhere = std::pair(verdict.Floor, verdict.Room);
   differs(verdict.RunOver ? ticks != verdict.ElapsedTicks : ticks > verdict.ElapsedTicks, "ticks");
   differs(verdict.RunOver ? where != replayedWhere : where > replayedWhere, "floor and room");
+  // The players' figures are the replay's at the recording's end; a report of a run still going
+  // may have been taken earlier, and is held to them only when it was taken there.
+  if (replayedReport && (verdict.RunOver || ticks == verdict.ElapsedTicks))
+    differs(!PlayersAgree(report, *replayedReport), "players");
   return fields.empty() ? std::string() : "report differs from the replay (" + fields + ")";
 }
 
@@ -164,7 +233,8 @@ Archive::Archive(ArchiveSettings settings, std::unique_ptr<ArchiveDb> db,
       _db(std::move(db)),
       _folder(std::move(folder)),
       _budgets(_settings.RequestsPerMinute, 60),
-      _uploadSlots(_settings.UploadSlots) {}
+      _uploadSlots(_settings.UploadSlots),
+      _uploadsBy(1) {}
 
 std::optional<bool> Archive::Admit(const httplib::Request& request, httplib::Response& response,
                                    const ServiceKeys& keys, const UnixSecondsClock& now) {
@@ -172,17 +242,21 @@ std::optional<bool> Archive::Admit(const httplib::Request& request, httplib::Res
   if (request.method != "POST" || !path.starts_with("/runs/") ||
       path.find('/', std::string_view("/runs/").size()) != std::string_view::npos)
     return std::nullopt;
-  if (!Authorize(request, response, keys.Token, now)) return false;
-  if (!request.has_header("Content-Length")) {
-    Refuse(response, 411, "An upload needs a Content-Length.");
-    return false;
-  }
+  const auto player = Authorize(request, response, keys.Token, now);
+  if (!player) return false;
   if (request.get_header_value<std::uint64_t>("Content-Length") > LargestBody()) {
     Refuse(response, 413, "The upload is larger than " + std::to_string(LargestBody()) + " bytes.");
     return false;
   }
-  // Bodies are held in memory while they are read and checked: only so many at once.
-  if (!HoldForRequest(_uploadSlots, "uploads")) {
+  // Bodies are held in memory while they are read and checked: only so many at once, and one
+  // player or one address only one of them, so a slow sender holds no one's slot but its own.
+  if (!HoldForRequest(_uploadsBy, "p:" + *player)) {
+    response.set_header("Retry-After", std::to_string(BusyRetrySeconds));
+    Refuse(response, 409, "Another upload of this player is being received.");
+    return false;
+  }
+  if (!HoldForRequest(_uploadsBy, "a:" + AddressKey(request.remote_addr)) ||
+      !HoldForRequest(_uploadSlots, "uploads")) {
     response.set_header("Retry-After", std::to_string(BusyRetrySeconds));
     Refuse(response, 503, "The archive is receiving other uploads; try again later.");
     return false;
@@ -269,6 +343,7 @@ void Archive::AddRoutes(httplib::Server& server, const ServiceKeys& keys, UnixSe
               route([this](const httplib::Request& request, httplib::Response& response,
                            const std::string& player) {
                 Upload(request, response, player, request.matches[1]);
+                ReleaseRequestHolds();
               }));
   server.Post(R"(/runs/([^/]*)/claims)",
               route([this](const httplib::Request& request, httplib::Response& response,
@@ -334,11 +409,31 @@ void Archive::Upload(const httplib::Request& request, httplib::Response& respons
   const std::string& recording = *part("recording");
   const std::string digest = DigestOf(recording);
   if (const auto known = _db->Find(id)) {
-    if (known->Host != player)
+    if (known->Host == player) {
+      if (known->RecordingDigest != digest)
+        return Refuse(response, 422, "Another recording was already uploaded under this run id.");
+      return ReplyJson(response, 200, StatusJson(*known));
+    }
+    // Another player uploaded under this id first; run ids are no secret (every guest has the
+    // host's). Its claim on the id stands only while it may be the run: verified, or still being
+    // verified (409 until it is, which the uploader retries). A recording whose host seat names
+    // the uploader outweighs one that named nobody.
+    const bool bound = hostSeat.ClaimedPlayerId == player;
+    const bool knownBound =
+        std::any_of(known->Seats.begin(), known->Seats.end(), [&known](const ArchiveSeat& seat) {
+          return seat.Kind == "host" && !seat.Seated.empty() && seat.Seated == known->Host;
+        });
+    const bool sameRecording = known->RecordingDigest == digest;
+    if (known->Status == "pending" && !sameRecording) {
+      response.set_header("Retry-After", std::to_string(BusyRetrySeconds));
+      return Refuse(response, 409, "Another upload under this run id is being verified.");
+    }
+    if (sameRecording || known->Status == "pending" ||
+        (known->Status == "verified" && (knownBound || !bound)))
       return Refuse(response, 403, "The host seat of this run belongs to another player.");
-    if (known->RecordingDigest != digest)
-      return Refuse(response, 422, "Another recording was already uploaded under this run id.");
-    return ReplyJson(response, 200, StatusJson(*known));
+    if (!_db->Forget(id)) return Refuse(response, 409, "This run is being uploaded right now.");
+    platform::Log::Info("archive",
+                        "a " + known->Status + " upload by another player gave way to the host's");
   }
   if (_db->PendingCount() >= _settings.QueueLimit) {
     response.set_header("Retry-After", std::to_string(BusyRetrySeconds));
@@ -350,12 +445,13 @@ void Archive::Upload(const httplib::Request& request, httplib::Response& respons
   run.Host = player;
   run.Status = "pending";
   run.RecordingDigest = digest;
-  // Kept in the compact form that detail answers give back; a raw report the
-  // compact limits refuse is kept as it came.
+  // Kept in the compact form that detail answers give back; a report the compact limits
+  // refuse is kept in the raw form. Either is written from the report as read, with its names
+  // as the board shows them.
   try {
     run.Report = net::RunReportWire::Serialize(upload->Report);
   } catch (const std::exception&) {
-    run.Report = *part("report");
+    run.Report = net::RunReportJson::Write(upload->Report);
   }
   run.Version = upload->Report.Version;
   run.Outcome = upload->Report.Outcome;
@@ -370,11 +466,12 @@ void Archive::Upload(const httplib::Request& request, httplib::Response& respons
                   : i == upload->HostSeat            ? "host"
                                                      : "guest";
     stored.Cls = i < header.Classes.size() ? static_cast<std::int32_t>(header.Classes[i]) : 0;
+    stored.Seated = seat.ClaimedPlayerId;
     for (const auto& p : upload->Report.Players)
       if (p.PlayerId == seat.ActorId) stored.Name = p.Name;
     if (i == upload->HostSeat) {
       stored.Player = player;
-      stored.Title = part("title") != nullptr ? *part("title") : std::string();
+      stored.Title = EarnedTitle(player, part("title") != nullptr ? *part("title") : std::string());
     }
     run.Seats.push_back(std::move(stored));
   }
@@ -398,7 +495,11 @@ void Archive::ClaimSeat(const httplib::Request& request, httplib::Response& resp
   Refusal refusal;
   const auto body = ReadClaimBody(request.body, refusal);
   if (!body) return Refuse(response, refusal.Status, refusal.Message);
-  switch (_db->Claim(id, body->ActorId, player, body->Title)) {
+  const auto run = _db->Find(id);
+  if (!run) return Refuse(response, 404, "This run has not been uploaded yet.");
+  const bool sessionSeated =
+      _settings.SeatedBySession && _settings.SeatedBySession(run->Host, player);
+  switch (_db->Claim(id, body->ActorId, player, EarnedTitle(player, body->Title), sessionSeated)) {
     case ArchiveClaim::UnknownRun:
       return Refuse(response, 404, "This run has not been uploaded yet.");
     case ArchiveClaim::NoSeat:
@@ -407,14 +508,23 @@ void Archive::ClaimSeat(const httplib::Request& request, httplib::Response& resp
       return Refuse(response, 409, "A companion's seat cannot be claimed.");
     case ArchiveClaim::Taken:
       return Refuse(response, 409, "This seat belongs to another player.");
+    case ArchiveClaim::NotSeated:
+      return Refuse(response, 403, "This player did not sit in that seat of the run.");
     case ArchiveClaim::Claimed:
     case ArchiveClaim::Again:
       break;
   }
-  const auto run = _db->Find(id);
-  if (!run) return Refuse(response, 404, "This run has not been uploaded yet.");
-  if (run->Status == "verified") EarnFor(*run);
-  ReplyJson(response, 200, StatusJson(*run));
+  const auto claimed = _db->Find(id);
+  if (!claimed) return Refuse(response, 404, "This run has not been uploaded yet.");
+  if (claimed->Status == "verified") EarnFor(*claimed);
+  ReplyJson(response, 200, StatusJson(*claimed));
+}
+
+std::string Archive::EarnedTitle(const std::string& player, const std::string& title) {
+  if (title.empty()) return title;
+  for (const ArchiveEarned& earned : _db->Achievements(player))
+    if (earned.Id == title) return title;
+  return {};
 }
 
 void Archive::Status(httplib::Response& response, const std::string& id) {
@@ -494,16 +604,18 @@ void Archive::VerifyOne(const std::string& id) {
   };
   bool failed = false;
   net::RunVerdict verdict;
+  std::optional<net::RunReport> replayedReport;
   try {
     std::ifstream file(RecordingPath(id), std::ios::binary);
     if (!file) throw std::runtime_error("the recording file is missing");
-    Deadline deadline(SteadyMs() + _settings.VerifyTimeLimitMs, _halt);
-    verdict = net::RunVerifier::Verify(file, accept, &deadline);
+    Replay replay(SteadyMs() + _settings.VerifyTimeLimitMs, _halt);
+    verdict = net::RunVerifier::Verify(file, accept, &replay);
+    replayedReport = replay.Report();
     // Left pending: the next start verifies it again.
-    if (deadline.Halted) return;
+    if (replay.Halted) return;
     // A replay that ran out of time says nothing against the run: it stays pending for the
     // next start (a busier machine, a larger limit) rather than being turned away for good.
-    if (deadline.Passed) {
+    if (replay.Passed) {
       platform::Log::Error("archive", "a replay took longer than " +
                                           std::to_string(_settings.VerifyTimeLimitMs / 1000) +
                                           " s; its run stays pending until the next start");
@@ -534,9 +646,11 @@ void Archive::VerifyOne(const std::string& id) {
                      : verdict.AvatarAlive ? "Abandoned"
                                            : "Defeat";
     result.ReplayDigest = ReplayDigest(verdict);
+    // Only runs that are over rank, so only they stand for their start world.
+    if (verdict.RunOver) result.StartDigest = StartDigest(verdict);
     const auto run = _db->Find(id);
-    result.Reason =
-        run ? Disagreement(run->Report, result, verdict) : "the run is no longer stored";
+    result.Reason = run ? Disagreement(run->Report, result, verdict, replayedReport)
+                        : "the run is no longer stored";
     result.Verified = result.Reason.empty();
   } else {
     result.Reason = std::string(net::NameOf(verdict.Kind));

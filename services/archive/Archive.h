@@ -36,6 +36,9 @@ struct ArchiveSettings {
   std::vector<std::string> Fingerprints;  // accepted content fingerprints
   bool AcceptDevelopment = false;         // recordings of builds without a fingerprint
   std::int32_t UploadSlots = 2;           // uploads whose bodies are read at once
+  // Whether a session hosted by the first player seated the second (the sessions role in this
+  // process); without it only the seats a recording names a player for can be claimed.
+  std::function<bool(const std::string& host, const std::string& player)> SeatedBySession;
 };
 
 // The fingerprint this build's content was stamped with; empty for a development build.
@@ -54,6 +57,9 @@ class Archive {
   void Stop();
 
   void AddRoutes(httplib::Server& server, const ServiceKeys& keys, UnixSecondsClock now);
+
+  // Empty while the store answers, else why it does not.
+  std::string Health() { return _db->Health(); }
 
   std::size_t LargestBody() const { return _settings.MaxRecordingBytes + 2 * 1024 * 1024; }
 
@@ -75,6 +81,8 @@ class Archive {
   // False with the 429 written when the player's budget for this minute is spent.
   bool Budget(httplib::Response& response, const std::string& player, std::int64_t nowSeconds);
   std::string StatusJson(const ArchiveRun& run);
+  // A title is worn only by a player who earned it; any other is left off (the run still counts).
+  std::string EarnedTitle(const std::string& player, const std::string& title);
   void Work();
   void VerifyOne(const std::string& id);
   void EarnFor(const ArchiveRun& run);
@@ -90,6 +98,7 @@ class Archive {
   std::set<std::string> _uploading;
   RateLimit _budgets;  // requests per player and minute
   InProgress _uploadSlots;
+  InProgress _uploadsBy;  // by player and by address
   bool _stopping = false;
   std::atomic<bool> _halt{false};
   std::vector<std::thread> _workers;

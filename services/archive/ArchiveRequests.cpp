@@ -1,5 +1,6 @@
 #include "services/archive/ArchiveRequests.h"
 
+#include <algorithm>
 #include <limits>
 #include <sstream>
 
@@ -17,7 +18,22 @@ std::nullopt_t Refuse(Refusal& refusal, int status, std::string message) {
   return std::nullopt;
 }
 
+bool NameCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
+         c == '\'' || c == '-';
+}
+
 }  // namespace
+
+std::string ShownName(std::string_view name, std::int32_t playerId) {
+  const bool allowed = std::all_of(name.begin(), name.end(), NameCharacter);
+  const bool clean =
+      !name.starts_with(' ') && !name.ends_with(' ') && name.find("  ") == std::string_view::npos;
+  const std::string fallback = "P" + std::to_string(playerId);
+  if (name == fallback || (allowed && clean && name.size() >= 3 && name.size() <= 16))
+    return std::string(name);
+  return fallback;
+}
 
 bool ValidTitle(std::string_view title) {
   return title.empty() || net::AchievementCatalog::Get(title) != nullptr;
@@ -59,6 +75,11 @@ std::optional<ReadUpload> CheckUpload(std::string_view pathId, const UploadParts
   }
   if (upload.Report.Schema != net::RunReport::CurrentSchema)
     return Refuse(refusal, 400, "This report format is not supported.");
+  for (net::RunReportPlayer& one : upload.Report.Players)
+    one.Name = ShownName(one.Name, one.PlayerId);
+  for (net::RunReportCheckpoint& checkpoint : upload.Report.Checkpoints)
+    for (net::RunReportPlayer& one : checkpoint.Players)
+      one.Name = ShownName(one.Name, one.PlayerId);
   const std::string title = parts.Title != nullptr ? *parts.Title : std::string();
   if (title.size() > MaxTitleBytes || !ValidTitle(title))
     return Refuse(refusal, 400, "The title is not known.");

@@ -28,6 +28,11 @@ struct ClaimBody {
 
 std::optional<ClaimBody> ReadClaimBody(std::string_view text, Refusal& refusal);
 
+// A name as the board shows it: the name when the party would take it (3 to 16 of the ASCII
+// letters and digits, the space, '\'' and '-', trimmed, one space between words), else the
+// fallback "P" + the player id. Control, bidi and zero-width characters never reach the board.
+std::string ShownName(std::string_view name, std::int32_t playerId);
+
 // A title is empty or an achievement id of the catalog.
 bool ValidTitle(std::string_view title);
 

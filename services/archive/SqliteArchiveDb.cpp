@@ -142,9 +142,10 @@ class SqliteArchiveDb final : public ArchiveDb {
           .Bind(run.PartySize)
           .Run();
       for (const ArchiveSeat& seat : run.Seats)
-        Statement(_db,
-                  "INSERT INTO seats (run_id, seat_id, actor_id, kind, cls, name, player, title) "
-                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+        Statement(
+            _db,
+            "INSERT INTO seats (run_id, seat_id, actor_id, kind, cls, name, player, title, seated) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
             .Bind(run.Id)
             .Bind(seat.SeatId)
             .Bind(seat.ActorId)
@@ -153,6 +154,7 @@ class SqliteArchiveDb final : public ArchiveDb {
             .Bind(seat.Name)
             .Bind(seat.Player)
             .Bind(seat.Title)
+            .Bind(seat.Seated)
             .Run();
       Exec("COMMIT");
       return true;
@@ -176,6 +178,16 @@ class SqliteArchiveDb final : public ArchiveDb {
     return select.Step() ? select.Int(0) : 0;
   }
 
+  std::string Health() override {
+    std::lock_guard lock(_mutex);
+    try {
+      Statement(_db, "SELECT 1 FROM schema_migrations LIMIT 1").Run();
+      return {};
+    } catch (const std::exception& error) {
+      return error.what();
+    }
+  }
+
   std::vector<std::string> AllRunIds() override {
     std::lock_guard lock(_mutex);
     Statement select(_db, "SELECT id FROM runs");
@@ -193,39 +205,78 @@ class SqliteArchiveDb final : public ArchiveDb {
 
   bool Finish(const std::string& id, const ArchiveVerdict& verdict) override {
     std::lock_guard lock(_mutex);
-    bool verified = verdict.Verified;
-    if (verified && !verdict.ReplayDigest.empty()) {
-      Statement twin(
-          _db, "SELECT 1 FROM runs WHERE replay_digest = ? AND status = 'verified' AND id <> ?");
-      verified = !twin.Bind(verdict.ReplayDigest).Bind(id).Step();
+    Exec("BEGIN IMMEDIATE");
+    try {
+      bool verified = verdict.Verified;
+      if (verified && !verdict.ReplayDigest.empty()) {
+        Statement twin(
+            _db, "SELECT 1 FROM runs WHERE replay_digest = ? AND status = 'verified' AND id <> ?");
+        verified = !twin.Bind(verdict.ReplayDigest).Bind(id).Step();
+      }
+      if (verified && !verdict.StartDigest.empty()) {
+        Statement rival(_db,
+                        "SELECT id, cleared_floor, cleared_room, elapsed_ticks FROM runs WHERE "
+                        "start_digest = ? AND status = 'verified' AND id <> ?");
+        if (rival.Bind(verdict.StartDigest).Bind(id).Step()) {
+          verified = Further(verdict, rival.Int32(1), rival.Int32(2), rival.Int32(3));
+          if (verified)
+            Statement(_db, "UPDATE runs SET status = 'rejected', reason = ? WHERE id = ?")
+                .Bind(std::string(DuplicateReason))
+                .Bind(rival.Text(0))
+                .Run();
+        }
+      }
+      Statement(_db,
+                "UPDATE runs SET status = ?, reason = ?, cleared_floor = ?, cleared_room = ?, "
+                "elapsed_ticks = ?, verified_ms = ?, replay_digest = ?, start_digest = ?, "
+                "outcome = CASE WHEN ? = '' THEN outcome ELSE ? END "
+                "WHERE id = ? AND status = 'pending'")
+          .Bind(std::string(verified ? "verified" : "rejected"))
+          .Bind(verified || !verdict.Verified ? verdict.Reason : std::string(DuplicateReason))
+          .Bind(verdict.ClearedFloor)
+          .Bind(verdict.ClearedRoom)
+          .Bind(verdict.ElapsedTicks)
+          .Bind(verdict.AtMs)
+          .Bind(verdict.ReplayDigest)
+          .Bind(verdict.StartDigest)
+          .Bind(verdict.Outcome)
+          .Bind(verdict.Outcome)
+          .Bind(id)
+          .Run();
+      Exec("COMMIT");
+      return verified;
+    } catch (...) {
+      Exec("ROLLBACK");
+      throw;
     }
-    Statement(_db,
-              "UPDATE runs SET status = ?, reason = ?, cleared_floor = ?, cleared_room = ?, "
-              "elapsed_ticks = ?, verified_ms = ?, replay_digest = ?, "
-              "outcome = CASE WHEN ? = '' THEN outcome ELSE ? END "
-              "WHERE id = ? AND status = 'pending'")
-        .Bind(std::string(verified ? "verified" : "rejected"))
-        .Bind(verified || !verdict.Verified ? verdict.Reason : std::string(DuplicateReason))
-        .Bind(verdict.ClearedFloor)
-        .Bind(verdict.ClearedRoom)
-        .Bind(verdict.ElapsedTicks)
-        .Bind(verdict.AtMs)
-        .Bind(verdict.ReplayDigest)
-        .Bind(verdict.Outcome)
-        .Bind(verdict.Outcome)
-        .Bind(id)
-        .Run();
-    return verified;
   }
 
   ArchiveClaim Claim(const std::string& id, std::int32_t actorId, const std::string& player,
-                     const std::string& title) override {
+                     const std::string& title, bool sessionSeated) override {
     std::lock_guard lock(_mutex);
     Exec("BEGIN IMMEDIATE");
     try {
-      const ArchiveClaim result = ClaimLocked(id, actorId, player, title);
+      const ArchiveClaim result = ClaimLocked(id, actorId, player, title, sessionSeated);
       Exec("COMMIT");
       return result;
+    } catch (...) {
+      Exec("ROLLBACK");
+      throw;
+    }
+  }
+
+  bool Forget(const std::string& id) override {
+    std::lock_guard lock(_mutex);
+    Exec("BEGIN IMMEDIATE");
+    try {
+      Statement settled(_db, "SELECT 1 FROM runs WHERE id = ? AND status <> 'pending'");
+      const bool found = settled.Bind(id).Step();
+      if (found) {
+        Statement(_db, "DELETE FROM seats WHERE run_id = ?").Bind(id).Run();
+        Statement(_db, "DELETE FROM runs WHERE id = ?").Bind(id).Run();
+      }
+      Exec("COMMIT");
+      return found;
     } catch (...) {
       Exec("ROLLBACK");
       throw;
@@ -235,7 +286,8 @@ class SqliteArchiveDb final : public ArchiveDb {
   std::vector<ArchiveRun> Board(std::int32_t limit) override {
     std::lock_guard lock(_mutex);
     Statement select(_db, (std::string("SELECT ") + RunColumns +
-                           " FROM runs WHERE status = 'verified' ORDER BY cleared_floor DESC, "
+                           " FROM runs WHERE status = 'verified' AND outcome <> 'In progress' "
+                           "ORDER BY cleared_floor DESC, "
                            "cleared_room DESC, elapsed_ticks ASC, verified_ms ASC, id ASC LIMIT ?")
                               .c_str());
     select.Bind(limit);
@@ -250,11 +302,14 @@ class SqliteArchiveDb final : public ArchiveDb {
     Statement select(
         _db,
         "SELECT COUNT(*) + 1 FROM runs o, runs r WHERE r.id = ? AND r.status = 'verified' AND "
-        "o.status = 'verified' AND (o.cleared_floor > r.cleared_floor OR (o.cleared_floor = "
+        "o.status = 'verified' AND o.outcome <> 'In progress' AND (o.cleared_floor > "
+        "r.cleared_floor OR (o.cleared_floor = "
         "r.cleared_floor AND (o.cleared_room > r.cleared_room OR (o.cleared_room = r.cleared_room "
         "AND (o.elapsed_ticks < r.elapsed_ticks OR (o.elapsed_ticks = r.elapsed_ticks AND "
         "(o.verified_ms < r.verified_ms OR (o.verified_ms = r.verified_ms AND o.id < r.id))))))))");
-    Statement verified(_db, "SELECT 1 FROM runs WHERE id = ? AND status = 'verified'");
+    Statement verified(
+        _db,
+        "SELECT 1 FROM runs WHERE id = ? AND status = 'verified' AND outcome <> 'In progress'");
     if (!verified.Bind(id).Step()) return 0;
     return select.Bind(id).Step() ? select.Int32(0) : 0;
   }
@@ -307,26 +362,27 @@ class SqliteArchiveDb final : public ArchiveDb {
 
   std::vector<ArchiveSeat> Seats(const std::string& id) {
     Statement select(_db,
-                     "SELECT seat_id, actor_id, kind, cls, name, player, title FROM seats "
+                     "SELECT seat_id, actor_id, kind, cls, name, player, title, seated FROM seats "
                      "WHERE run_id = ? ORDER BY seat_id");
     select.Bind(id);
     std::vector<ArchiveSeat> seats;
     while (select.Step())
       seats.push_back(ArchiveSeat{select.Int32(0), select.Int32(1), select.Text(2), select.Int32(3),
-                                  select.Text(4), select.Text(5), select.Text(6)});
+                                  select.Text(4), select.Text(5), select.Text(6), select.Text(7)});
     return seats;
   }
 
   ArchiveClaim ClaimLocked(const std::string& id, std::int32_t actorId, const std::string& player,
-                           const std::string& title) {
+                           const std::string& title, bool sessionSeated) {
     Statement run(_db, "SELECT 1 FROM runs WHERE id = ?");
     if (!run.Bind(id).Step()) return ArchiveClaim::UnknownRun;
-    Statement seat(_db, "SELECT kind, player FROM seats WHERE run_id = ? AND actor_id = ?");
+    Statement seat(_db, "SELECT kind, player, seated FROM seats WHERE run_id = ? AND actor_id = ?");
     if (!seat.Bind(id).Bind(actorId).Step()) return ArchiveClaim::NoSeat;
-    const std::string kind = seat.Text(0), holder = seat.Text(1);
+    const std::string kind = seat.Text(0), holder = seat.Text(1), seated = seat.Text(2);
     if (kind == "companion") return ArchiveClaim::BotSeat;
     if (holder == player) return ArchiveClaim::Again;
     if (!holder.empty()) return ArchiveClaim::Taken;
+    if (seated.empty() ? !sessionSeated : seated != player) return ArchiveClaim::NotSeated;
     Statement other(_db, "SELECT 1 FROM seats WHERE run_id = ? AND player = ?");
     if (other.Bind(id).Bind(player).Step()) return ArchiveClaim::Taken;
     Statement(_db, "UPDATE seats SET player = ?, title = ? WHERE run_id = ? AND actor_id = ?")

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <dirent.h>
+#include <linux/tcp.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -17,6 +18,12 @@
 
 namespace services {
 namespace {
+
+// An upload's body may take this long to get going before its rate is held to the least one.
+constexpr std::int64_t UploadGraceMs = 1000;
+// An address whose upload came in too slowly waits this long before its next is taken: the
+// slots are few, and one that trickled its bodies in would hold them turn after turn.
+constexpr std::int64_t SlowedPenaltyMs = 30'000;
 
 std::int64_t SteadyMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -80,6 +87,16 @@ std::vector<Accepted> AcceptedOn(int port) {
   return found;
 }
 
+// Whether a connection has received fewer bytes than rate a second over afterMs, its head's time
+// already taken off: an upload trickled in to hold its slot for the whole upload deadline.
+bool TooSlow(int fd, std::int64_t afterMs, std::int64_t rate) {
+  if (afterMs <= 0 || rate <= 0) return false;
+  tcp_info info{};
+  socklen_t size = sizeof info;
+  if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0) return false;
+  return static_cast<std::int64_t>(info.tcpi_bytes_received) < afterMs * rate / 1000;
+}
+
 // Shuts the connection down if fd is still the one from address:port (it may have been
 // closed and its number reused since it was listed).
 void Close(const Accepted& connection, const std::string& why) {
@@ -95,6 +112,17 @@ void Close(const Accepted& connection, const std::string& why) {
 }
 
 }  // namespace
+
+std::string AddressKey(const std::string& address) {
+  in6_addr v6{};
+  if (::inet_pton(AF_INET6, address.c_str(), &v6) != 1) return address;
+  // An IPv4 address the dual-stack socket names in IPv6 form is its own key.
+  if (IN6_IS_ADDR_V4MAPPED(&v6)) return address.substr(address.rfind(':') + 1);
+  std::fill(v6.s6_addr + 8, v6.s6_addr + 16, 0);
+  char buffer[INET6_ADDRSTRLEN] = {};
+  if (::inet_ntop(AF_INET6, &v6, buffer, sizeof buffer) == nullptr) return address;
+  return std::string(buffer) + "/64";
+}
 
 ConnectionGuard::~ConnectionGuard() { Stop(); }
 
@@ -120,13 +148,22 @@ void ConnectionGuard::Stop() {
   if (_thread.joinable()) _thread.join();
 }
 
+std::int64_t ConnectionGuard::SlowedSeconds(const std::string& address) {
+  std::lock_guard lock(_mutex);
+  const auto found = _slowed.find(AddressKey(address));
+  if (found == _slowed.end()) return 0;
+  const std::int64_t left = found->second + SlowedPenaltyMs - SteadyMs();
+  return left <= 0 ? 0 : (left + 999) / 1000;
+}
+
 void ConnectionGuard::Upload(const std::string& address, int port) {
   std::lock_guard lock(_mutex);
+  const std::int64_t deadline = _limits.UploadMs;
   const auto found = _open.find({address, port});
   if (found != _open.end())
-    found->second.Upload = true;
+    found->second.UploadMs = deadline;
   else
-    _uploads[{address, port}] = SteadyMs();
+    _uploads[{address, port}] = Marked{SteadyMs(), deadline};
 }
 
 void ConnectionGuard::Sweep(std::int64_t nowMs) {
@@ -142,28 +179,38 @@ void ConnectionGuard::Sweep(std::int64_t nowMs) {
       if (added || connection.Fd != one.Fd) {
         connection = Connection{one.Fd, nowMs};
         if (const auto marked = _uploads.find(at->first); marked != _uploads.end()) {
-          connection.Upload = true;
+          connection.UploadMs = marked->second.UploadMs;
           _uploads.erase(marked);
         }
         fresh.push_back(&one);
       }
       connection.Seen = true;
-      const std::int64_t limit = connection.Upload ? _limits.UploadMs : _limits.RequestMs;
+      const std::int64_t limit = connection.UploadMs > 0 ? connection.UploadMs : _limits.RequestMs;
       if (!connection.Closed && nowMs - connection.SinceMs > limit) {
         connection.Closed = true;
         closing.emplace_back(one,
                              "its request took longer than " + std::to_string(limit / 1000) + " s");
+      } else if (!connection.Closed && connection.UploadMs > 0 &&
+                 TooSlow(one.Fd, nowMs - connection.SinceMs - UploadGraceMs,
+                         _limits.UploadBytesPerSecond)) {
+        connection.Closed = true;
+        _slowed[AddressKey(one.Address)] = nowMs;
+        closing.emplace_back(one, "its upload came in slower than " +
+                                      std::to_string(_limits.UploadBytesPerSecond) + " bytes/s");
       }
     }
     std::erase_if(_open, [](const auto& entry) { return !entry.second.Seen; });
+    std::erase_if(_slowed,
+                  [nowMs](const auto& entry) { return nowMs - entry.second > SlowedPenaltyMs; });
     std::erase_if(_uploads, [this, nowMs](const auto& entry) {
-      return nowMs - entry.second > _limits.RequestMs;
+      return nowMs - entry.second.AtMs > _limits.RequestMs;
     });
     // An address past its share loses its newest connections, before they are served.
     std::map<std::string, std::int32_t> perAddress;
-    for (const auto& [key, connection] : _open) perAddress[key.first] += !connection.Closed;
+    for (const auto& [key, connection] : _open)
+      perAddress[AddressKey(key.first)] += !connection.Closed;
     for (const Accepted* one : fresh) {
-      std::int32_t& count = perAddress[one->Address];
+      std::int32_t& count = perAddress[AddressKey(one->Address)];
       Connection& connection = _open.at({one->Address, one->Port});
       if (count > _limits.PerAddress && !connection.Closed) {
         --count;

@@ -1,6 +1,9 @@
 #include "services/common/Http.h"
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <utility>
 
 #include "platform/online/wire/Bodies.h"
 #include "platform/sys/Log.h"
@@ -68,12 +71,43 @@ void InProgress::Release(const std::string& key) {
 
 namespace {
 
+// Requests served at once. A connection's thread reads its head without one, so connections
+// that send their heads slowly hold only their own threads; a head read whole waits here.
+class Serving {
+ public:
+  explicit Serving(std::int32_t limit) : _free(limit) {}
+  void Take() {
+    std::unique_lock lock(_mutex);
+    _freed.wait(lock, [this] { return _free > 0; });
+    --_free;
+  }
+  void Give() {
+    {
+      std::lock_guard lock(_mutex);
+      ++_free;
+    }
+    _freed.notify_one();
+  }
+
+ private:
+  std::mutex _mutex;
+  std::condition_variable _freed;
+  std::int32_t _free;
+};
+
+}  // namespace
+
+void ReleaseRequestHolds();
+
+namespace {
+
 // What the request this thread serves holds; a thread serves one request at a time.
 thread_local std::vector<std::pair<InProgress*, std::string>> Held;
+thread_local Serving* HeldServing = nullptr;
 
 void ReleaseHeld() {
-  for (auto& [counts, key] : Held) counts->Release(key);
-  Held.clear();
+  ReleaseRequestHolds();
+  if (HeldServing != nullptr) std::exchange(HeldServing, nullptr)->Give();
 }
 
 void Refuse(httplib::Response& response, int status, std::string_view code,
@@ -84,6 +118,11 @@ void Refuse(httplib::Response& response, int status, std::string_view code,
 
 }  // namespace
 
+void ReleaseRequestHolds() {
+  for (auto& [counts, key] : Held) counts->Release(key);
+  Held.clear();
+}
+
 bool HoldForRequest(InProgress& counts, const std::string& key) {
   if (!counts.Hold(key)) return false;
   Held.emplace_back(&counts, key);
@@ -92,8 +131,11 @@ bool HoldForRequest(InProgress& counts, const std::string& key) {
 
 std::shared_ptr<ConnectionGuard> PrepareServer(httplib::Server& server,
                                                const HttpSettings& settings, LargeBodyGate gate) {
-  const std::int32_t threads = settings.Threads;
-  server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+  const std::int32_t readers =
+      std::max(settings.Threads,
+               settings.Readers > 0 ? settings.Readers : std::max(256, 8 * settings.Threads));
+  server.new_task_queue = [readers] { return new httplib::ThreadPool(readers); };
+  auto serving = std::make_shared<Serving>(settings.Threads);
   server.set_payload_max_length(wire::MaxBodyBytes);
   // One request per connection: the server would otherwise read a refused request's unread
   // body as the next request, and a kept connection would hold its thread between requests.
@@ -102,20 +144,33 @@ std::shared_ptr<ConnectionGuard> PrepareServer(httplib::Server& server,
   server.set_write_timeout(5, 0);
   auto guard = std::make_shared<ConnectionGuard>(settings.Connections);
   server.set_pre_routing_handler(
-      [guard, gate](const httplib::Request& request, httplib::Response& response) {
+      [guard, gate, serving](const httplib::Request& request, httplib::Response& response) {
         ReleaseHeld();
+        serving->Take();
+        HeldServing = serving.get();
         using Result = httplib::Server::HandlerResponse;
         // A body is read only with its length known and within the limit of its route.
-        if (request.has_header("Transfer-Encoding")) {
+        // A body without a stated length would be read until the peer closes: a request
+        // that may carry one is refused unless it says how long it is.
+        const bool mayCarryBody =
+            request.method == "POST" || request.method == "PUT" || request.method == "PATCH";
+        if (request.has_header("Transfer-Encoding") ||
+            (mayCarryBody && !request.has_header("Content-Length"))) {
           Refuse(response, 411, wire::Errors::BadRequest, "a body needs a Content-Length");
           return Result::Handled;
         }
         if (gate)
           if (const auto admitted = gate(request, response)) {
             if (*admitted) {
+              if (const std::int64_t wait = guard->SlowedSeconds(request.remote_addr)) {
+                ReleaseRequestHolds();
+                ReplyTooMany(response, wait, "an upload from this address came in too slowly");
+                return Result::Handled;
+              }
               guard->Upload(request.remote_addr, request.remote_port);
               return Result::Unhandled;
             }
+            ReleaseRequestHolds();
             response.set_header("Connection", "close");
             return Result::Handled;
           }
@@ -144,9 +199,20 @@ std::shared_ptr<ConnectionGuard> PrepareServer(httplib::Server& server,
       [](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
         ReplyError(response, 500, "InternalError", "the request failed");
       });
-  // For whoever watches the service: answers while the process serves requests.
-  server.Get("/v1/health", [](const httplib::Request&, httplib::Response& response) {
-    ReplyJson(response, 200, R"({"status":"ok"})");
+  // For whoever watches the service: answers while the process serves requests, and says which
+  // of its parts (the archive's store) cannot do their work.
+  server.Get("/v1/health", [health = settings.Health](const httplib::Request&,
+                                                      httplib::Response& response) {
+    std::string parts;
+    bool ok = true;
+    if (health)
+      for (const auto& [part, reason] : health()) {
+        parts += ",\"" + part + "\":\"" + (reason.empty() ? "ok" : "unavailable") + "\"";
+        if (!reason.empty()) platform::Log::Error("services", part + " is unavailable: " + reason);
+        ok = ok && reason.empty();
+      }
+    ReplyJson(response, ok ? 200 : 503,
+              std::string(R"({"status":")") + (ok ? "ok" : "unavailable") + "\"" + parts + "}");
   });
   server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
     ReleaseHeld();

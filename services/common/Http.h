@@ -53,7 +53,13 @@ class InProgress {
 
 struct HttpSettings {
   std::int32_t Threads = 64;  // requests served at once, across every address
+  // Connections whose heads are read at once: a slow head waits on a reader of its own, never
+  // on one of the threads that serve requests. 0: eight for each serving thread, at least 256.
+  std::int32_t Readers = 0;
   ConnectionLimits Connections;
+  // What GET /v1/health reports beside the process itself: each part's name and its state, empty
+  // while it works, else why it does not (logged, never answered).
+  std::function<std::map<std::string, std::string>()> Health;
 };
 
 // Decides from the request's head alone, before any body is read, on the requests that may
@@ -63,14 +69,17 @@ using LargeBodyGate =
     std::function<std::optional<bool>(const httplib::Request&, httplib::Response&)>;
 
 // Threads, body limits checked against Content-Length before the body is read, the
-// connection guard (started by Watch once the port is bound), JSON 404/500 replies, GET /v1/health,
-// and a log line per request (method, path, status, and the address of a refusal: never a header or
-// a body, which may carry a token). Every refusal closes its connection, so no unread body is taken
-// for a next request.
+// connection guard (started by Watch once the port is bound), JSON 404/500 replies, GET /v1/health
+// (503 while a part is unavailable), and a log line per request (method, path, status, and the
+// address of a refusal: never a header or a body, which may carry a token). Every refusal closes
+// its connection, so no unread body is taken for a next request.
 std::shared_ptr<ConnectionGuard> PrepareServer(httplib::Server& server,
                                                const HttpSettings& settings,
                                                LargeBodyGate gate = {});
 // Holds key in progress for the request this thread serves (see InProgress).
 bool HoldForRequest(InProgress& counts, const std::string& key);
+// Lets go of what HoldForRequest holds once the handler is done, before its response is written:
+// the client may send its next request as soon as it reads the answer.
+void ReleaseRequestHolds();
 
 }  // namespace services

@@ -13,7 +13,9 @@ namespace wire = platform::online::wire;
 
 namespace {
 constexpr std::size_t DeletedKept = 4096;
-}
+constexpr std::size_t SeatedKept = 200'000;
+constexpr std::int64_t SeatedMs = 24LL * 3600 * 1000;
+}  // namespace
 
 SessionStore::Hooks SessionStore::DefaultHooks() {
   Hooks hooks;
@@ -109,7 +111,22 @@ SessionResult SessionStore::Join(const std::string& player, std::string_view cod
                "the player is already a member of this session; reconnect instead"}};
   if (static_cast<std::int32_t>(session.Members.size()) >= session.MaxPlayers)
     return {std::nullopt, {409, wire::Errors::SessionFull, "the session is full"}};
-  session.Members.push_back({player, session.NextSeat++});
+  // The lowest seat no member holds: seats stay within the session's size however many have
+  // come and gone, and none is ever the host's.
+  std::uint16_t seat = wire::HostSeat + 1;
+  while (std::any_of(session.Members.begin(), session.Members.end(),
+                     [seat](const Member& m) { return m.Seat == seat; }))
+    ++seat;
+  if (seat >= session.MaxPlayers)
+    return {std::nullopt, {409, wire::Errors::SessionFull, "the session is full"}};
+  session.Members.push_back({player, seat});
+  // Bounded however many join: a day's pairs are kept, the oldest let go past the bound.
+  if (_seated.size() >= SeatedKept)
+    std::erase_if(_seated, [this](const auto& entry) {
+      return _hooks.NowUnixMs() - entry.second > SeatedMs;
+    });
+  if (_seated.size() < SeatedKept)
+    _seated[{session.Members.front().Player, player}] = _hooks.NowUnixMs();
   return {ViewFor(session, session.Members.back()), {}};
 }
 
@@ -168,6 +185,13 @@ std::vector<std::string> SessionStore::Memberships(const std::string& player) {
     for (const auto& member : session.Members)
       if (member.Player == player) ids.push_back(id);
   return ids;
+}
+
+bool SessionStore::Seated(const std::string& host, const std::string& player) {
+  if (host == player) return true;
+  std::lock_guard lock(_mutex);
+  const auto found = _seated.find({host, player});
+  return found != _seated.end() && _hooks.NowUnixMs() - found->second <= SeatedMs;
 }
 
 bool SessionStore::Current(const wire::Allocation& allocation) {

@@ -60,6 +60,9 @@ class SessionStore {
   // Empty on success.
   std::optional<SessionFailure> Leave(const std::string& player, std::string_view id);
   std::vector<std::string> Memberships(const std::string& player);
+  // Whether a session the host made seated the player (the host itself included) within the
+  // last day, live or ended since: the archive's test of a guest's claim on a seat.
+  bool Seated(const std::string& host, const std::string& player);
   std::size_t LiveCount();
 
   // Whether the allocation is the newest one handed to a member of a live session, which
@@ -81,7 +84,6 @@ class SessionStore {
     std::int32_t MaxPlayers = 0;
     std::vector<platform::online::wire::SessionProperty> Properties;
     std::vector<Member> Members;  // the host first
-    std::uint16_t NextSeat = 1;
     std::int64_t LastUsedMs = 0;
   };
   SessionView ViewFor(Session& session, Member& member);
@@ -94,6 +96,7 @@ class SessionStore {
   std::map<std::uint64_t, std::string> _byNumber;
   std::set<std::string, std::less<>> _deleted;
   std::deque<std::string> _deletedOrder;  // oldest first, so the record stays bounded
+  std::map<std::pair<std::string, std::string>, std::int64_t> _seated;  // (host, guest): when
 };
 
 }  // namespace services

@@ -38,8 +38,8 @@ void AddSessionsRole(httplib::Server& server, SessionStore& store, const Service
   const auto spent = [now](RateLimit& limit, const httplib::Request& request,
                            const std::string& player, httplib::Response& response) {
     const std::int64_t at = now();
-    const std::int64_t retry =
-        std::max(limit.Take("p:" + player, at), limit.Take("a:" + request.remote_addr, at));
+    const std::int64_t retry = std::max(limit.Take("p:" + player, at),
+                                        limit.Take("a:" + AddressKey(request.remote_addr), at));
     if (retry > 0) ReplyTooMany(response, retry, "too many requests; try again later");
     return retry > 0;
   };
@@ -64,7 +64,7 @@ void AddSessionsRole(httplib::Server& server, SessionStore& store, const Service
     if (!body) return ReplyError(response, 400, wire::Errors::BadRequest, reason);
     // Guessing codes: each miss takes from a smaller budget, and none is tried once it is spent.
     const std::int64_t at = now();
-    const std::string byPlayer = "p:" + *player, byAddress = "a:" + request.remote_addr;
+    const std::string byPlayer = "p:" + *player, byAddress = "a:" + AddressKey(request.remote_addr);
     if (limits->FailedJoins.Spent(byPlayer, at) > 0 || limits->FailedJoins.Spent(byAddress, at) > 0)
       return ReplyTooMany(response,
                           std::max(limits->FailedJoins.Spent(byPlayer, at),

@@ -28,7 +28,7 @@ void AddSignInRole(httplib::Server& server, const ServiceKeys& keys, SignInSetti
   auto perAddress = std::make_shared<RateLimit>(settings.SignInsPerMinute, 60);
   const auto limited = [perAddress, now](const httplib::Request& request,
                                          httplib::Response& response) {
-    const std::int64_t retry = perAddress->Take(request.remote_addr, now());
+    const std::int64_t retry = perAddress->Take(AddressKey(request.remote_addr), now());
     if (retry > 0) ReplyTooMany(response, retry, "too many sign-ins from this address");
     return retry > 0;
   };

@@ -1,5 +1,7 @@
 #include "services/sessions/SessionStore.h"
 
+#include "services/common/ConnectionGuard.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -131,4 +133,45 @@ TEST(SessionStore, HostedCapNewestAllocationAndIdleExpiry) {
   EXPECT_EQ(store.Expire(300'000), 2u);
   EXPECT_FALSE(store.Current(again.View->Allocation));
   EXPECT_EQ(store.Reconnect("guest", first.View->Id).Failure.Code, wire::Errors::SessionDeleted);
+}
+
+TEST(SessionStore, SeatsAreReusedWithinTheSessionsSizeAndTheHostsGuestsRemembered) {
+  std::deque<std::string> codes = {"CCCCCC"};
+  services::SessionStore store(Scripted(codes));
+  const auto host = store.Create("host", Body(3));
+  ASSERT_TRUE(host.View);
+  // Far past a 16-bit count of joins: a leaver's seat is the next joiner's, never the host's.
+  for (int round = 0; round < 70'000; ++round) {
+    const auto joined = store.Join("guest", "CCCCCC");
+    ASSERT_TRUE(joined.View) << round;
+    ASSERT_EQ(joined.View->Allocation.Seat, 1) << round;
+    ASSERT_FALSE(joined.View->IsHost);
+    ASSERT_FALSE(store.Leave("guest", joined.View->Id));
+  }
+  EXPECT_EQ(store.Join("a", "CCCCCC").View->Allocation.Seat, 1);
+  EXPECT_EQ(store.Join("b", "CCCCCC").View->Allocation.Seat, 2);
+  EXPECT_EQ(store.Join("c", "CCCCCC").Failure.Code, wire::Errors::SessionFull);
+  ASSERT_FALSE(store.Leave("a", host.View->Id));
+  EXPECT_EQ(store.Join("c", "CCCCCC").View->Allocation.Seat, 1);
+
+  EXPECT_TRUE(store.Seated("host", "guest"));
+  EXPECT_TRUE(store.Seated("host", "host"));
+  EXPECT_FALSE(store.Seated("guest", "host"));
+  EXPECT_FALSE(store.Seated("host", "stranger"));
+  // Still known once the session is over.
+  ASSERT_FALSE(store.Leave("host", host.View->Id));
+  EXPECT_TRUE(store.Seated("host", "c"));
+}
+
+TEST(AddressKey, CountsAnIpv6NetworkAsOneAddress) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"127.0.0.1", "127.0.0.1"},
+      {"2001:db8:1:2:aaaa::1", "2001:db8:1:2::/64"},
+      {"2001:db8:1:2:ffff:ffff:ffff:ffff", "2001:db8:1:2::/64"},
+      {"2001:db8:1:3::1", "2001:db8:1:3::/64"},
+      {"::ffff:192.0.2.7", "192.0.2.7"},
+      {"::1", "::/64"},
+      {"not an address", "not an address"},
+  };
+  for (const auto& [address, key] : cases) EXPECT_EQ(services::AddressKey(address), key) << address;
 }

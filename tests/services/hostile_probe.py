@@ -303,8 +303,8 @@ def scratch():
     return folder
 
 
-def record(folder, seed, ticks):
-    return stranger_runs.record(sys.argv[1], folder, seed, ticks)
+def record(folder, seed, ticks, over=False):
+    return stranger_runs.record(sys.argv[1], folder, seed, ticks, over=over)
 
 
 def upload(token, recording, raw):
@@ -325,7 +325,7 @@ def settled(token, run_id):
 def archive():
     token = sign_in()
     folder = scratch()
-    honest_recording, honest = record(folder, 31, 900)
+    honest_recording, honest = record(folder, 31, 900, over=True)
     cases = [("an honest run", honest_recording, honest, "verified", None)]
     recording, raw = record(folder, 32, 600)
     cases.append(("a lying report: Victory", recording, {**raw, "Outcome": "Victory"}, "rejected",
@@ -369,14 +369,14 @@ def archive():
     print(f"     an upload sent over {time.monotonic() - started:.1f} s: {answer!r}")
     check("a slow upload is read to its end", answer.startswith("HTTP/1.1 200"), answer)
 
-    # The store may hold other tests' runs (PostgreSQL is shared): only this suite's are looked at.
+    # Only this suite's runs are looked at: the store outlives a single attack.
     ours = {raw["RunId"] for _, _, raw, _, _ in cases} | {partial["RunId"], "d" * 32}
     status, board, _ = request("GET", "/board", None, token)
     rows = [(e["id"], e["outcome"], e["clearedFloor"], e["clearedRoom"], e["elapsedTicks"])
             for e in board["entries"] if e["id"] in ours]
     print(f"     the board, of this suite's {len(ours)} uploads: {rows}")
     check("the board holds the honest run once, as its replay ended",
-          [r[0] for r in rows] == [honest["RunId"]] and rows[0][1] == "In progress" and
+          [r[0] for r in rows] == [honest["RunId"]] and rows[0][1] == "Abandoned" and
           rows[0][4] == 900, rows)
 
     data = FOLDER / "data"

@@ -2,8 +2,8 @@
 // room entered and per boss fight begun and ended, and a digest of every
 // event; optionally the run's end-of-run report as raw report JSON.
 //
-//   velmora-headless [--seed N] [--seats N] [--ticks N] [--time] [--report FILE]
-//                    [--record FILE] [--wav FILE]
+//   velmora-headless [--seed N] [--seats N] [--ticks N] [--abandon-at N] [--time]
+//                    [--report FILE] [--record FILE] [--wav FILE]
 #include <chrono>
 #include <cinttypes>
 #include <csignal>
@@ -55,11 +55,14 @@ namespace {
 constexpr std::int64_t kMaxTicks = 100'000'000;
 
 constexpr const char* kUsage =
-    "usage: velmora-headless [--seed N] [--seats N] [--ticks N] [--hash-every N] [--time]\n"
-    "                        [--report FILE] [--record FILE] [--wav FILE]\n"
+    "usage: velmora-headless [--seed N] [--seats N] [--ticks N] [--abandon-at N]\n"
+    "                        [--hash-every N] [--time] [--report FILE] [--record FILE]\n"
+    "                        [--wav FILE]\n"
     "  --seed N         run seed, any 32-bit integer (default 1)\n"
     "  --seats N        seats played, 1 to 4 (default 1)\n"
     "  --ticks N        tick limit, 1 to 100000000 (default 36000, 20 minutes)\n"
+    "  --abandon-at N   the first seat abandons the run on tick N, as a player leaving\n"
+    "                   through the pause menu does: the run is over on that tick\n"
     "  --hash-every N   also print hash=0xHEX of the world every N ticks\n"
     "  --time           also print the ticks run per second to standard error\n"
     "  --report FILE    write the run's report to FILE as raw report JSON: the final\n"
@@ -81,7 +84,8 @@ struct Options {
   std::int64_t Seed = 1;
   std::int64_t Seats = 1;
   std::int64_t Ticks = 36000;
-  std::int64_t HashEvery = 0;  // 0: only the final line carries the hash
+  std::int64_t HashEvery = 0;   // 0: only the final line carries the hash
+  std::int64_t AbandonAt = -1;  // -1: the run is played to its end or the tick limit
   bool Time = false;
   bool Help = false;
   std::string Report;  // empty: no report
@@ -104,7 +108,7 @@ std::string Parse(int argc, char** argv, Options& options) {
       continue;
     }
     if (arg != "--seed" && arg != "--seats" && arg != "--ticks" && arg != "--hash-every" &&
-        arg != "--report" && arg != "--record" && arg != "--wav")
+        arg != "--abandon-at" && arg != "--report" && arg != "--record" && arg != "--wav")
       return "unknown option '" + std::string(arg) + "'";
     if (i + 1 >= argc) return std::string(arg) + " needs a value";
     const std::string_view value = argv[++i];
@@ -142,6 +146,8 @@ std::string Parse(int argc, char** argv, Options& options) {
       error = tools::Number(arg, value, 1, 4, options.Seats);
     else if (arg == "--hash-every")
       error = tools::Number(arg, value, 1, kMaxTicks, options.HashEvery);
+    else if (arg == "--abandon-at")
+      error = tools::Number(arg, value, 0, kMaxTicks, options.AbandonAt);
     else
       error = tools::Number(arg, value, 1, kMaxTicks, options.Ticks);
     if (!error.empty()) return error;
@@ -252,7 +258,14 @@ int Run(const Options& options) {
   int cleared = 0;
   const auto started = std::chrono::steady_clock::now();
   while (ticks < options.Ticks) {
-    const std::vector<sim::PlayerCommand>& commands = driver.Commands(simulation.World());
+    const std::vector<sim::PlayerCommand>& planned = driver.Commands(simulation.World());
+    std::vector<sim::PlayerCommand> abandoning;  // empty, and so never allocated, but once
+    if (ticks == options.AbandonAt && !planned.empty()) {
+      abandoning = planned;
+      abandoning[0].Actions = std::vector<sim::PlayerAction>{
+          sim::PlayerAction(sim::ActionKind::Abandon, 0, sim::AbilityId::None)};
+    }
+    const std::vector<sim::PlayerCommand>& commands = abandoning.empty() ? planned : abandoning;
 #if VELMORA_RUN_RECORDINGS
     if (recording) recording->Step(commands);
 #endif

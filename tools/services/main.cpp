@@ -67,13 +67,18 @@ options
 
 limits (a refusal is answered at once, logged with its address, and closes the connection;
 rates are per minute, and 0 lifts a rate limit)
-  --http-threads N        HTTP requests served at once (default 64)
+  --http-threads N        HTTP requests served at once (default 64); heads are read apart
+                          from these, so slow senders hold none of them
   --connections-per-address N
-                          connections open at once from one address; the newest past it
-                          are closed before they are served (default 8)
+                          connections open at once from one address (an IPv6 address's /64);
+                          the newest past it are closed before they are served (default 8)
   --request-seconds N     a request's whole time, head and body, from its connection's
                           accept; past it the connection is closed (default 10)
   --upload-seconds N      the same for an upload to the archive (default 300)
+  --upload-bytes-per-second N
+                          the least rate an upload's body comes in at after its first
+                          second; a slower one is closed, and its address may upload again
+                          only after 30 s (default 16384)
   --signins-per-minute N  sign-ins and token renewals per address (default 30)
   --sessions-per-minute N session creations per player, and per address (default 10)
   --joins-per-minute N    joins per player, and per address (default 30)
@@ -94,7 +99,8 @@ archive options
                           largest accepted recording (default 67108864)
   --archive-workers N     verifier threads (default 2)
   --archive-upload-slots N
-                          uploads whose bodies are read at once; more are answered 503 before
+                          uploads whose bodies are read at once, one a player and one an
+                          address; more are answered 503 (409 for the player's own) before
                           their body is read (default 2)
   --archive-queue N       pending verifications before uploads are answered 503 (default 256)
   --archive-requests-per-minute N
@@ -123,7 +129,7 @@ struct Options {
   services::Impairment Impair;
   // The limits a small public server runs with; each is an option below.
   std::int64_t HttpThreads = 64, ConnectionsPerAddress = 8, RequestSeconds = 10,
-               UploadSeconds = 300;
+               UploadSeconds = 300, UploadRate = 16 * 1024;
   std::int64_t SignInsPerMinute = 30, CreatesPerMinute = 10, JoinsPerMinute = 30;
   std::int64_t FailedJoinsPerMinute = 10, SessionsPerPlayer = 4, SessionIdleSeconds = 300;
   std::int64_t MaxRecording = 64 * 1024 * 1024, Workers = 2, QueueLimit = 256;
@@ -172,6 +178,7 @@ int main(int argc, char** argv) {
       {"--connections-per-address", {&options.ConnectionsPerAddress, 1, 4096}},
       {"--request-seconds", {&options.RequestSeconds, 1, 3600}},
       {"--upload-seconds", {&options.UploadSeconds, 1, 86400}},
+      {"--upload-bytes-per-second", {&options.UploadRate, 1, Big}},
       {"--signins-per-minute", {&options.SignInsPerMinute, 0, Big}},
       {"--sessions-per-minute", {&options.CreatesPerMinute, 0, Big}},
       {"--joins-per-minute", {&options.JoinsPerMinute, 0, Big}},
@@ -340,6 +347,13 @@ int main(int argc, char** argv) {
     if (!db) return Fail(reason);
     if (options.Archive.Fingerprints.empty() && !services::OwnContentFingerprint().empty())
       options.Archive.Fingerprints.push_back(services::OwnContentFingerprint());
+    // A guest's claim on a seat the recording names nobody for stands when this process's
+    // sessions seated that guest with the run's host.
+    if (options.Sessions)
+      options.Archive.SeatedBySession = [&store](const std::string& host,
+                                                 const std::string& player) {
+        return store.Seated(host, player);
+      };
     archive =
         std::make_unique<services::Archive>(options.Archive, std::move(db), folder / "recordings");
     archive->Start();
@@ -358,11 +372,17 @@ int main(int argc, char** argv) {
         return archive->Admit(request, response, keys, services::WallUnixSeconds);
       };
     }
-    guard = services::PrepareServer(server,
-                                    {static_cast<std::int32_t>(options.HttpThreads),
-                                     {static_cast<std::int32_t>(options.ConnectionsPerAddress),
-                                      options.RequestSeconds * 1000, options.UploadSeconds * 1000}},
-                                    gate);
+    services::HttpSettings http;
+    http.Threads = static_cast<std::int32_t>(options.HttpThreads);
+    http.Connections.PerAddress = static_cast<std::int32_t>(options.ConnectionsPerAddress);
+    http.Connections.RequestMs = options.RequestSeconds * 1000;
+    http.Connections.UploadMs = options.UploadSeconds * 1000;
+    http.Connections.UploadBytesPerSecond = options.UploadRate;
+    if (archive)
+      http.Health = [&archive] {
+        return std::map<std::string, std::string>{{"archive", archive->Health()}};
+      };
+    guard = services::PrepareServer(server, http, gate);
     if (archive) {
       server.set_payload_max_length(archive->LargestBody());
       archive->AddRoutes(server, keys, services::WallUnixSeconds);

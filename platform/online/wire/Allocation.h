@@ -11,7 +11,7 @@
 
 namespace platform::online::wire {
 
-// Seat 0 is the session's host; guests take 1, 2, ... in join order.
+// Seat 0 is the session's host; a guest takes the lowest seat no member holds.
 inline constexpr std::uint16_t HostSeat = 0;
 
 struct Allocation {

@@ -22,6 +22,7 @@
 #include "platform/core/Scheduler.h"
 #include "platform/online/Authentication.h"
 #include "platform/sys/Files.h"
+#include "platform/sys/HttpClient.h"
 #include "platform/sys/Json.h"
 #include "platform/sys/RandomId.h"
 #include "sim/Simulation.h"
@@ -49,6 +50,31 @@ void Finish(const platform::Async<T>& operation,
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   ASSERT_TRUE(operation.IsDone());
+}
+
+// The status of the guest's join to a session the host makes, over plain HTTP.
+int JoinHostsSession(const std::string& address, const std::string& host,
+                     const std::string& guest) {
+  platform::HttpClient client;
+  const auto send = [&client, &address](const std::string& path, const std::string& token,
+                                        const std::string& body) {
+    platform::HttpResponse answer;
+    client.Send({"POST",
+                 address + path,
+                 {{"Authorization", "Bearer " + token}, {"Content-Type", "application/json"}},
+                 body,
+                 10000},
+                [&answer](platform::HttpResponse&& response) { answer = std::move(response); });
+    while (client.InFlight() > 0) client.Poll(5);
+    return answer;
+  };
+  const auto made =
+      send("/v1/sessions", host, R"({"max_players":2,"is_private":true,"properties":{}})");
+  const auto session = platform::ParseJson(made.Body);
+  if (made.Status != 200 || !session || !session->contains("code")) return made.Status;
+  return send("/v1/sessions/join", guest,
+              R"({"code":")" + (*session)["code"].get<std::string>() + R"("})")
+      .Status;
 }
 
 // A two-seat run as the game plays it: the recording starts right after the
@@ -173,6 +199,11 @@ TEST_F(RunArchiveServiceTest, AHostsRunIsUploadedVerifiedAndRankedAndAGuestClaim
   ASSERT_TRUE(signedIn.IsSucceeded()) << signedIn.Failure().Message;
   ASSERT_NE(guest.PlayerId(), net::ServicesAuthentication::Authentication().PlayerId());
   const std::string token = guest.AccessToken();
+  // The recording names no one in seat 2: the guest's claim stands because a session of the
+  // host's seated it, as a party's does.
+  ASSERT_EQ(
+      JoinHostsSession(Address, net::ServicesAuthentication::Authentication().AccessToken(), token),
+      200);
   RunArchiveCloud::SetHooksForTests(RunArchiveCloud::Hooks{
       .SignIn = [token] { return platform::Async<std::string>::Succeeded(token); },
       .Wait = [](int) { return platform::Async<platform::Unit>::Succeeded({}); },

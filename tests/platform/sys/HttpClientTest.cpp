@@ -39,6 +39,18 @@ class LoopbackServer {
     _server.Get(R"(/n/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
       response.set_content(request.matches[1].str(), "text/plain");
     });
+    // A hostile server's answer: as many bytes as the client will take, as fast as it can.
+    _server.Get("/endless", [](const httplib::Request&, httplib::Response& response) {
+      response.set_chunked_content_provider("application/octet-stream",
+                                            [](std::size_t, httplib::DataSink& sink) {
+                                              static const std::string block(1 << 16, 'x');
+                                              return sink.write(block.data(), block.size());
+                                            });
+    });
+    _server.Get(R"(/bytes/(\d+))", [](const httplib::Request& request,
+                                      httplib::Response& response) {
+      response.set_content(std::string(std::stoul(request.matches[1].str()), 'y'), "text/plain");
+    });
     _port = _server.bind_to_any_port("127.0.0.1");
     _thread = std::thread([this] { _server.listen_after_bind(); });
     while (!_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -127,6 +139,29 @@ TEST(HttpClient, NoAnswerIsStatusZero) {
       client.Send({"GET", server.Url("/hello"), {{"X-Probe", "a\r\nHost: b"}}, "", 1000}, {}),
       std::invalid_argument);
   EXPECT_EQ(client.InFlight(), 0u);
+}
+
+TEST(HttpClient, AnAnswerPastItsCapEndsTheRequestInsteadOfFillingTheMemory) {
+  LoopbackServer server;
+  HttpClient client;
+  HttpResponse endless, atCap, pastCap;
+  HttpRequest request{"GET", server.Url("/endless"), {}, "", 30000};
+  request.MaxAnswerBytes = 1 << 20;
+  const auto started = std::chrono::steady_clock::now();
+  client.Send(request, [&](HttpResponse&& response) { endless = std::move(response); });
+  request.Url = server.Url("/bytes/1048576");
+  client.Send(request, [&](HttpResponse&& response) { atCap = std::move(response); });
+  request.Url = server.Url("/bytes/1048577");
+  client.Send(request, [&](HttpResponse&& response) { pastCap = std::move(response); });
+  Drain(client);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  EXPECT_EQ(endless.Status, 0);
+  EXPECT_FALSE(endless.TimedOut);
+  EXPECT_EQ(endless.Body, "");
+  EXPECT_NE(endless.Error.find("larger than the client takes"), std::string::npos) << endless.Error;
+  EXPECT_EQ(atCap.Status, 200);
+  EXPECT_EQ(atCap.Body.size(), 1u << 20);
+  EXPECT_EQ(pastCap.Status, 0);
 }
 
 TEST(HttpClient, ManyRequestsInFlightFromOneThreadEachGetTheirOwnAnswer) {

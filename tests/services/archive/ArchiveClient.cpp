@@ -56,7 +56,13 @@ std::string ArchiveClient::SignIn(const std::string& identity) {
   std::string reason;
   const auto reply = platform::online::wire::ReadSignInReply(answer.Body, reason);
   if (answer.Status != 200 || !reply) throw std::runtime_error("sign-in failed: " + answer.Body);
+  _players[reply->AccessToken] = reply->PlayerId;
   return reply->AccessToken;
+}
+
+std::string ArchiveClient::PlayerOf(const std::string& token) const {
+  const auto found = _players.find(token);
+  return found == _players.end() ? std::string() : found->second;
 }
 
 Answer ArchiveClient::Upload(const std::string& id, const std::string& recording,
@@ -102,11 +108,11 @@ Recorded Record(const std::filesystem::path& folder, std::int32_t seed, std::int
   const std::string stem = "run-" + std::to_string(seed) + "-" + std::to_string(seats);
   const auto file = folder / (stem + ".vqxrun");
   const auto report = folder / (stem + ".json");
-  const std::string command = "VELMORA_DATA_DIR='" + folder.string() + "' '" +
-                              Environment("VELMORA_HEADLESS") + "' --seed " + std::to_string(seed) +
-                              " --seats " + std::to_string(seats) + " --ticks " +
-                              std::to_string(ticks) + " --record '" + file.string() +
-                              "' --report '" + report.string() + "' > /dev/null";
+  const std::string command =
+      "VELMORA_DATA_DIR='" + folder.string() + "' '" + Environment("VELMORA_HEADLESS") +
+      "' --seed " + std::to_string(seed) + " --seats " + std::to_string(seats) + " --ticks " +
+      std::to_string(ticks) + " --abandon-at " + std::to_string(ticks - 1) + " --record '" +
+      file.string() + "' --report '" + report.string() + "' > /dev/null";
   if (std::system(command.c_str()) != 0) throw std::runtime_error("velmora-headless failed");
   Recorded recorded{{}, platform::Files::ReadAll(file), platform::Files::ReadAll(report), file};
   // The run screens mark a whole run's final report for the board before it is uploaded.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ class ArchiveClient {
   ArchiveClient();
   // Signs in with the identity (64 hexadecimal digits); the token is kept.
   std::string SignIn(const std::string& identity);
+  // The player id the sign-in that gave token named.
+  std::string PlayerOf(const std::string& token) const;
   Answer Send(const std::string& method, const std::string& path, const std::string& body,
               const std::string& contentType, const std::string& token);
   Answer Upload(const std::string& id, const std::string& recording, const std::string& report,
@@ -35,6 +38,7 @@ class ArchiveClient {
 
  private:
   int _port = 0;
+  std::map<std::string, std::string> _players;  // by token
 };
 
 struct Recorded {
@@ -44,7 +48,8 @@ struct Recorded {
   std::filesystem::path File;
 };
 
-// Runs velmora-headless --record into folder (also its data folder).
+// Runs velmora-headless --record into folder (also its data folder): ticks ticks, the last of
+// them the host's abandon, so the run is over as the runs the game publishes are.
 Recorded Record(const std::filesystem::path& folder, std::int32_t seed, std::int32_t seats,
                 std::int32_t ticks);
 

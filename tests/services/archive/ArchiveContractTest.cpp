@@ -35,6 +35,11 @@ class ArchiveContract : public ::testing::Test {
     other = client->SignIn(Identity('3'));
     folder = new std::filesystem::path(TempFolder("contract"));
     duo = new Recorded(Record(*folder / "duo", 11, 2, 300));
+    // The guest's seat is the guest's, as a recording names the players it seated.
+    const std::string seated = client->PlayerOf(guest);
+    duo->Recording = RewriteHeader(duo->Recording, [&seated](net::RunRecordingHeader& h) {
+      h.Seats[1].ClaimedPlayerId = seated;
+    });
     solo = new Recorded(Record(*folder / "solo", 12, 1, 300));
   }
   static void TearDownTestSuite() {
@@ -160,6 +165,8 @@ TEST_F(ArchiveContract, AnswersEveryRequestAsTheProtocolSays) {
        RunServiceFailure::Permanent, true},
       {"claim of the host's seat", claim(id, R"({"actorId":1})", guest), 409,
        RunServiceFailure::Permanent, true},
+      {"claim of the guest seat by a player it did not seat", claim(id, R"({"actorId":2})", other),
+       403, RunServiceFailure::Permanent, true},
       {"claim of the guest seat", claim(id, R"({"actorId":2})", guest), 200,
        RunServiceFailure::None, true},
       {"the same claim again", claim(id, R"({"actorId":2})", guest), 200, RunServiceFailure::None,

@@ -85,15 +85,16 @@ ArchiveRun RunOf(const std::string& id, const std::string& host, std::int64_t at
   run.Report = R"({"RunId":")" + id + R"("})";
   run.UploadedMs = at;
   run.PartySize = 2;
-  run.Seats = {{1, 1, "host", 0, "Ann", host, "flame-adept"},
-               {2, 2, "guest", 1, "Bo", "", ""},
-               {3, 3, "companion", 2, "Bot", "", ""}};
+  run.Seats = {{1, 1, "host", 0, "Ann", host, "flame-adept", host},
+               {2, 2, "guest", 1, "Bo", "", "", ""},
+               {3, 3, "companion", 2, "Bot", "", "", ""},
+               {4, 4, "guest", 1, "Cy", "", "", "cy"}};
   return run;
 }
 
 ArchiveVerdict Verified(std::int32_t floor, std::int32_t room, std::int32_t ticks,
                         std::int64_t at) {
-  return ArchiveVerdict{true, "", floor, room, ticks, at, "", ""};
+  return ArchiveVerdict{true, "", floor, room, ticks, at, "", "", ""};
 }
 
 TEST_P(ArchiveDbConformance, KeepsRunsAndSeatsAcrossAReopen) {
@@ -124,7 +125,7 @@ TEST_P(ArchiveDbConformance, RanksDeeperThenFurtherThenFasterThenEarlier) {
     db->Finish(id, Verified(floor, room, ticks, at));
   }
   ASSERT_TRUE(db->Insert(RunOf("rejected", "p", 0)));
-  db->Finish("rejected", ArchiveVerdict{false, "Corrupt", 9, 9, 1, 0, "", ""});
+  db->Finish("rejected", ArchiveVerdict{false, "Corrupt", 9, 9, 1, 0, "", "", ""});
   ASSERT_TRUE(db->Insert(RunOf("pending", "p", 0)));
   // A verdict lands once: a later one does not replace it.
   db->Finish("deep", Verified(1, 1, 1, 99));
@@ -157,16 +158,73 @@ TEST_P(ArchiveDbConformance, RanksOneRunPerReplayDigestWithTheReplayedOutcome) {
   EXPECT_EQ(db->Board(100).size(), 2u);
 }
 
+TEST_P(ArchiveDbConformance, RanksTheRunThatGotFurthestOfOneStartWorld) {
+  // id: floor, room, ticks; every run from the start world "w", the last from another.
+  const std::vector<std::tuple<std::string, int, int, int, bool>> runs{
+      {"cut", 2, 3, 600, true},    {"whole", 2, 3, 900, true}, {"later-cut", 2, 3, 700, false},
+      {"deeper", 3, 0, 100, true}, {"same", 3, 0, 100, false}, {"elsewhere", 1, 1, 50, true}};
+  for (const auto& [id, floor, room, ticks, kept] : runs) {
+    ASSERT_TRUE(db->Insert(RunOf(id, "p", 1)));
+    ArchiveVerdict verdict = Verified(floor, room, ticks, 1);
+    verdict.ReplayDigest = "r-" + id;
+    verdict.StartDigest = id == "elsewhere" ? "v" : "w";
+    EXPECT_EQ(db->Finish(id, verdict), kept) << id;
+  }
+  std::vector<std::string> board;
+  for (const ArchiveRun& run : db->Board(100)) board.push_back(run.Id);
+  EXPECT_EQ(board, (std::vector<std::string>{"deeper", "elsewhere"}));
+  for (const char* id : {"cut", "whole", "later-cut", "same"}) {
+    EXPECT_EQ(db->Find(id)->Status, "rejected") << id;
+    EXPECT_EQ(db->Find(id)->Reason, DuplicateReason) << id;
+  }
+}
+
+TEST_P(ArchiveDbConformance, RanksOnlyRunsThatAreOver) {
+  for (const char* id : {"going", "ended"}) ASSERT_TRUE(db->Insert(RunOf(id, "p", 1)));
+  ArchiveVerdict verdict = Verified(5, 5, 900, 1);
+  verdict.Outcome = "In progress";
+  EXPECT_TRUE(db->Finish("going", verdict));
+  verdict = Verified(1, 1, 100, 2);
+  verdict.Outcome = "Abandoned";
+  EXPECT_TRUE(db->Finish("ended", verdict));
+  EXPECT_EQ(db->Find("going")->Status, "verified");
+  EXPECT_EQ(db->Rank("going"), 0);
+  EXPECT_EQ(db->Rank("ended"), 1);
+  ASSERT_EQ(db->Board(100).size(), 1u);
+  EXPECT_EQ(db->Board(100)[0].Id, "ended");
+}
+
+TEST_P(ArchiveDbConformance, ForgetsASettledRunSoItsIdMayBeUploadedAgain) {
+  ASSERT_TRUE(db->Insert(RunOf("run", "guest", 1)));
+  EXPECT_FALSE(db->Forget("run"));  // still pending
+  EXPECT_FALSE(db->Forget("missing"));
+  db->Finish("run", ArchiveVerdict{false, "Corrupt", 0, 0, 0, 2, "", "", ""});
+  EXPECT_TRUE(db->Forget("run"));
+  EXPECT_FALSE(db->Find("run").has_value());
+  ASSERT_TRUE(db->Insert(RunOf("run", "host", 3)));
+  EXPECT_EQ(db->Find("run")->Host, "host");
+  EXPECT_EQ(db->Find("run")->Seats, RunOf("run", "host", 3).Seats);
+}
+
 TEST_P(ArchiveDbConformance, ClaimsASeatOnceForOnePlayer) {
   ASSERT_TRUE(db->Insert(RunOf("run", "host", 1)));
-  const std::vector<std::tuple<std::string, std::int32_t, std::string, ArchiveClaim>> cases{
-      {"unknown", 2, "guest", ArchiveClaim::UnknownRun}, {"run", 9, "guest", ArchiveClaim::NoSeat},
-      {"run", 3, "guest", ArchiveClaim::BotSeat},        {"run", 1, "guest", ArchiveClaim::Taken},
-      {"run", 2, "guest", ArchiveClaim::Claimed},        {"run", 2, "guest", ArchiveClaim::Again},
-      {"run", 2, "other", ArchiveClaim::Taken},          {"run", 1, "host", ArchiveClaim::Again},
+  // id, actor, player, whether a session seated the player, the answer. Seat 2 names nobody
+  // (a session's word decides), seat 4 names "cy".
+  const std::vector<std::tuple<std::string, std::int32_t, std::string, bool, ArchiveClaim>> cases{
+      {"unknown", 2, "guest", true, ArchiveClaim::UnknownRun},
+      {"run", 9, "guest", true, ArchiveClaim::NoSeat},
+      {"run", 3, "guest", true, ArchiveClaim::BotSeat},
+      {"run", 1, "guest", true, ArchiveClaim::Taken},
+      {"run", 2, "guest", false, ArchiveClaim::NotSeated},
+      {"run", 2, "guest", true, ArchiveClaim::Claimed},
+      {"run", 2, "guest", true, ArchiveClaim::Again},
+      {"run", 2, "other", true, ArchiveClaim::Taken},
+      {"run", 1, "host", false, ArchiveClaim::Again},
+      {"run", 4, "other", true, ArchiveClaim::NotSeated},
+      {"run", 4, "cy", false, ArchiveClaim::Claimed},
   };
-  for (const auto& [id, actor, player, expected] : cases)
-    EXPECT_EQ(db->Claim(id, actor, player, "frost-adept"), expected)
+  for (const auto& [id, actor, player, session, expected] : cases)
+    EXPECT_EQ(db->Claim(id, actor, player, "frost-adept", session), expected)
         << id << " actor " << actor << " by " << player;
   const auto seats = db->Find("run")->Seats;
   EXPECT_EQ(seats[1].Player, "guest");

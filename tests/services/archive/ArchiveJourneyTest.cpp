@@ -216,7 +216,12 @@ TEST(ArchiveJourney, GuestClaimsBeforeAndAfterTheHostsUpload) {
   const auto folder = TempFolder("claim");
   const std::string host = client.SignIn(std::string(64, '5'));
   const std::string guest = client.SignIn(std::string(64, '6'));
-  const Recorded run = Record(folder, 401, 3, 600);
+  Recorded run = Record(folder, 401, 3, 600);
+  // The third seat is the guest's, as a recording names the players it seated.
+  const std::string seated = client.PlayerOf(guest);
+  run.Recording = RewriteHeader(run.Recording, [&seated](net::RunRecordingHeader& h) {
+    h.Seats[2].ClaimedPlayerId = seated;
+  });
   const std::string claim = R"({"actorId":3,"title":"storm-adept"})";
   Answer answer = client.Claim(run.Id, claim, guest);
   EXPECT_EQ(answer.Status, 404);
@@ -241,7 +246,8 @@ TEST(ArchiveJourney, GuestClaimsBeforeAndAfterTheHostsUpload) {
   EXPECT_FALSE(party[1].value("confirmed", true));
   EXPECT_EQ(party[2].value("kind", ""), "guest");
   EXPECT_TRUE(party[2].value("confirmed", false));
-  EXPECT_EQ(party[2].value("title", ""), "storm-adept");
+  // The guest had earned nothing when it claimed: the title it asked for is left off.
+  EXPECT_EQ(party[2].value("title", "?"), "");
 
   // What the guest's class earned at the verified depth, as the catalog says.
   std::vector<std::string> expected;
