@@ -223,6 +223,9 @@ inline void Capture(platform::Window& window, WindowBackend& backend, const std:
   Check(read && w == window.Width() && h == window.Height(), path + " is written at its size");
   const bool varied = read && Varied(back, detail);
   Check(varied, path + " is neither uniform nor only the clear colour (" + detail + ")");
+  // Nobody sees the frames between two pictures: they run everything but the
+  // renderer, which under the software rasteriser is most of a play test's time.
+  window.SkipDrawingUntilCapture();
 }
 
 // A press on a button through its panel's pointer, at the button's centre.
