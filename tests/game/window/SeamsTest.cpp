@@ -136,6 +136,9 @@ int main(int argc, char** argv) {
     std::vector<platform::DrawItem> draws;
 
     // 1. The hub: the walk onto the rift's dais; the countdown's first frames.
+    // The hub's pictures want its frames drawn (its lamps light differently
+    // otherwise); a play that skips the hub draws nothing before its first picture.
+    if (!plays("hub")) window.SkipDrawingUntilCapture();
     script.Frames(30).Tap(platform::Key::Enter).Frames(60);
     if (plays("hub")) {
       const bool counting = WalkIntoRift(script);
