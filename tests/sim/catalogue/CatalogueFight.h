@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -33,6 +34,9 @@ class CatalogueFight {
   sim::PlayerState& Me() { return *World().FindPlayer(1); }
   const std::vector<sim::SimEvent>& Events() const { return _events; }
   void Forget() { _events.clear(); }
+  // Called after every step with that step's events, while the world is as
+  // the step left it.
+  std::function<void(CatalogueFight&, const std::vector<sim::SimEvent>&)> Watch;
 
   // One tick carrying the actions, pressing nothing.
   void Act(std::vector<sim::PlayerAction> actions) {
@@ -82,6 +86,7 @@ class CatalogueFight {
         sim::PlayerCommand(1, move, aim, held, std::move(list), sim::RecastIntents{})};
     const std::vector<sim::SimEvent> tick = _simulation.Step(commands);
     _events.insert(_events.end(), tick.begin(), tick.end());
+    if (Watch) Watch(*this, tick);
   }
 
   sim::Simulation _simulation;

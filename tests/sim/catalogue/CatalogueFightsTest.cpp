@@ -4,6 +4,7 @@
 // the tuning and shown on its card but never applied makes its row fail.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -13,18 +14,23 @@
 #include <vector>
 
 #include "sim/core/PlayerCommand.h"
+#include "sim/core/SimEnums.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/AbilityId.h"
 #include "sim/core/catalogs/ClassCatalog.h"
+#include "sim/core/catalogs/EnemyKind.h"
 #include "sim/core/catalogs/FacetCatalog.h"
 #include "sim/core/catalogs/RelicCatalog.h"
 #include "sim/core/catalogs/RelicId.h"
 #include "sim/core/catalogs/UltimateCatalog.h"
-#include "sim/core/catalogs/EnemyKind.h"
-#include "sim/core/SimEnums.h"
+#include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RoomSpec.h"
+#include "sim/core/records/RunEnums.h"
+#include "sim/core/records/RunState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/progression/KitSpec.h"
 #include "tests/sim/catalogue/CatalogueFight.h"
@@ -94,30 +100,93 @@ std::uint64_t Digest(CatalogueFight& fight) {
   return h;
 }
 
-// The fight every ability entry is used in: the ability pressed and held at
-// the middle dummy, bolts between, two dashes, a walk past the dummies.
-void UseInFight(CatalogueFight& fight, AbilityId ability, bool nearest, bool ultimate) {
+// Where the fight is fought: the dummies from the room's start, from 3 m
+// (inside a nova) or from 7 m (the side dummies inside a fanned beam),
+// bruisers chased down, or bruisers awaited with every cast at the player's
+// own feet (the fields, shells and effigies that guard their caster).
+// Askew aims 37 degrees beside the left dummy and Wide 50 (a homing bolt
+// turns to it within a wider cone only); Line looks along the row of dummies
+// (piercing bolts go through them all).
+enum class Foes { Dummies, Askew, Wide, Line, Near, Mid, Bruisers, AtFeet };
+constexpr std::array<Foes, 8> kEveryFight{Foes::Dummies, Foes::Askew, Foes::Wide,     Foes::Line,
+                                          Foes::Near,    Foes::Mid,   Foes::Bruisers, Foes::AtFeet};
+
+// Where a fight's casts are aimed.
+Vec2 AimOf(CatalogueFight& fight, Foes foes) {
+  switch (foes) {
+    case Foes::Askew:
+      return Vec2(SimScalar::Decimal("-12.5"), SimScalar::Decimal("6.5"));
+    case Foes::Wide:
+      return Vec2(-16, 4);
+    case Foes::Line:
+      return Vec2(12, 12);
+    case Foes::Bruisers:
+    case Foes::AtFeet: {
+      const std::vector<EnemyState*> enemies = fight.Enemies();
+      return enemies.empty() ? kDummy : enemies.front()->Position;
+    }
+    default:
+      return kDummy;
+  }
+}
+
+// Runners come with the bruisers: they die, which the kill rules need.
+void Stage(CatalogueFight& fight, Foes foes, AbilityId partner) {
+  if (foes == Foes::Bruisers || foes == Foes::AtFeet) {
+    fight.Act({PlayerAction::SpawnEnemies(EnemyKind::Runner, EnemyModifier::None, 5)});
+    fight.Act({PlayerAction::SpawnEnemies(EnemyKind::Bruiser, EnemyModifier::None, 3)});
+    fight.Idle(Tuning::Ticks(Tuning::SpawnWarningSeconds) + 1);
+  }
+  if (foes == Foes::Line) {
+    // 4 m left of the row's left end, level with it.
+    for (int t = 0; t < 150 && fight.Me().Position.Y < kDummy.Y; ++t)
+      fight.Hold(Buttons::None, kDummy, 1, Vec2(-4, SimScalar::Decimal("7.75")).Normalized());
+    fight.Idle(3);
+  }
+  if (foes == Foes::Near || foes == Foes::Mid) {
+    const SimScalar stop = kDummy.Y - (foes == Foes::Near ? 3 : 7);
+    for (int t = 0; t < 120 && fight.Me().Position.Y < stop; ++t)
+      fight.Hold(Buttons::None, kDummy, 1, Vec2(0, 1));
+    fight.Idle(3);
+  }
+  if (partner != AbilityId::None) {
+    fight.Tap(ButtonOf(SlotOf(fight.Me(), partner)), AimOf(fight, foes), 2);
+    fight.Idle(10);
+  }
+  fight.Forget();
+}
+
+// The fight every ability entry is used in: the ability pressed and held,
+// bolts between, two dashes there and back, a walk.
+void UseInFight(CatalogueFight& fight, AbilityId ability, Foes foes, bool ultimate) {
   const int slot = ability == AbilityId::Bolt ? 0 : SlotOf(fight.Me(), ability);
   const Buttons button = slot >= 0 ? ButtonOf(slot) : Buttons::Primary;
+  const bool crowd = foes == Foes::Bruisers || foes == Foes::AtFeet;
   for (int t = 0; t < kFightTicks; ++t) {
     const int phase = t % 100;
+    const Vec2 dash((t / 100) % 2 == 0 ? 1 : -1, 0);
     Buttons held = Buttons::None;
     Vec2 move = Vec2::Zero;
-    if (phase < 40) held = button;  // held: channels and charges
-    else if (phase < 70) held = (t % 2 == 0) ? button : Buttons::Primary;
-    else if (phase < 72) held = Buttons::Dash, move = Vec2(1, 0);
-    else if (phase < 90) held = (t % 2 == 0) ? Buttons::Primary : Buttons::None;
-    if (t >= 200 && phase >= 90) move = Vec2(-1, 0);
+    if (phase < 40)
+      held = button;  // held: channels and charges
+    else if (phase < 70)
+      held = (t % 2 == 0) ? button : Buttons::Primary;
+    else if (phase < 72)
+      held = Buttons::Dash, move = dash;
+    else if (phase < 90)
+      held = (t % 2 == 0) ? Buttons::Primary : Buttons::None;
+    if (t >= 200 && phase >= 90 && !crowd) move = dash * -1;
     if (ultimate && phase >= 95) held = Buttons::Ultimate;
-    Vec2 aim = kDummy;
-    if (nearest) {
-      // Closes in on the nearest foe, so that the short-reach casts meet it.
-      const std::vector<EnemyState*> enemies = fight.Enemies();
-      if (!enemies.empty()) {
-        aim = enemies.front()->Position;
+    Vec2 aim = AimOf(fight, foes);
+    if (crowd) {
+      if (!fight.Enemies().empty()) {
         const Vec2 to = aim - fight.Me().Position;
-        if (phase < 70 && to.LengthSquared() > SimScalar(9)) move = to.Normalized();
+        // Closes in on the nearest foe, so that the short-reach casts meet it.
+        if (foes == Foes::Bruisers && phase < 70 && to.LengthSquared() > SimScalar(9))
+          move = to.Normalized();
       }
+      if (foes == Foes::AtFeet && held == button && button != Buttons::Primary)
+        aim = fight.Me().Position;
     }
     fight.Hold(held, aim, 1, move);
   }
@@ -125,7 +194,6 @@ void UseInFight(CatalogueFight& fight, AbilityId ability, bool nearest, bool ult
 
 struct Outcome {
   bool Passed = true;
-  bool Skipped = false;
   std::string Checked;
 };
 
@@ -139,10 +207,6 @@ void Need(Outcome& out, bool ok, const std::string& what) {
   if (!ok) out.Passed = false;
 }
 
-// Two fights: the dummies alone, still and unharmed by anything but the
-// player, and a crowd of bruisers that walk in and strike back.
-enum class Foes { Dummies, Bruisers };
-
 // What the player brings to a fight besides the ability used in it.
 struct Loadout {
   RelicId Relic = RelicId::None;
@@ -151,14 +215,6 @@ struct Loadout {
   int UltimateFacet = 0;
 };
 
-void Stage(CatalogueFight& fight, Foes foes) {
-  if (foes == Foes::Bruisers) {
-    fight.Act({PlayerAction::SpawnEnemies(EnemyKind::Bruiser, EnemyModifier::None, 3)});
-    fight.Idle(Tuning::Ticks(Tuning::SpawnWarningSeconds) + 1);
-  }
-  fight.Forget();
-}
-
 // The class whose own ultimate it is; Cryomancer for anything else.
 ClassId ClassFor(AbilityId ultimate) {
   for (const ClassId cls : {ClassId::Pyromancer, ClassId::Cryomancer, ClassId::Stormcaller})
@@ -166,24 +222,32 @@ ClassId ClassFor(AbilityId ultimate) {
   return ClassId::Cryomancer;
 }
 
+// The second ability a facet's card needs in the kit: Sharp Edge cuts
+// chilled enemies, and the field chills them first.
+AbilityId PartnerOf(FacetId facet) {
+  return facet == FacetId::SharpEdge ? AbilityId::GlacialField : AbilityId::None;
+}
+
 std::uint64_t FacetFight(AbilityId ability, FacetId facet, int tier, Foes foes,
-                         const Loadout& loadout = {}) {
+                         const Loadout& loadout = {}, AbilityId partner = AbilityId::None) {
   CatalogueFight fight(ClassFor(loadout.Ultimate));
-  if (ability != AbilityId::Bolt || facet != FacetId::None)
-    fight.Kit(KitWith(ability, facet, tier));
+  KitSpec kit = KitWith(ability, facet, tier);
+  if (partner != AbilityId::None) kit.Add(KitSpec::Entry(partner));
+  if (ability != AbilityId::Bolt || facet != FacetId::None || partner != AbilityId::None)
+    fight.Kit(kit);
   if (loadout.UltimateFacet != 0)
     fight.Act({PlayerAction::ChooseUltimateFacet(loadout.UltimateFacet)});
   if (loadout.Relic != RelicId::None)
     fight.Act({PlayerAction::SetItem(loadout.Relic, loadout.RelicTier)});
-  Stage(fight, foes);
-  UseInFight(fight, ability, foes == Foes::Bruisers, loadout.Ultimate != AbilityId::None);
+  Stage(fight, foes, partner);
+  UseInFight(fight, ability, foes, loadout.Ultimate != AbilityId::None);
   return Digest(fight);
 }
 
 // Whether the loadout changes either fight of the ability.
 bool ChangesAFight(AbilityId ability, FacetId facet, int tier, const Loadout& with,
                    const Loadout& without) {
-  for (const Foes foes : {Foes::Dummies, Foes::Bruisers})
+  for (const Foes foes : kEveryFight)
     if (FacetFight(ability, facet, tier, foes, with) !=
         FacetFight(ability, facet, tier, foes, without))
       return true;
@@ -192,8 +256,7 @@ bool ChangesAFight(AbilityId ability, FacetId facet, int tier, const Loadout& wi
 
 // Imbue Frost: a bolt fired through the holder's glacial field freezes the
 // enemy it strikes for the tier's seconds.
-Outcome ImbueFrostFreezes(int tier) {
-  Outcome out;
+void ImbueFrostFreezes(int tier, Outcome& out) {
   CatalogueFight fight(ClassId::Cryomancer);
   fight.Kit(KitWith(AbilityId::GlacialField, FacetId::ImbueFrost, tier));
   fight.Tap(ButtonOf(1), Vec2(0, 4), 2);
@@ -214,45 +277,111 @@ Outcome ImbueFrostFreezes(int tier) {
     }
   }
   Need(out, freezes > 0, "bolt through own glacial field freezes the dummy");
-  Need(out, exact,
-       "freeze lasts " + std::to_string(Tuning::Ticks(seconds)) + " ticks (tier value)");
-  return out;
+  Need(out, freezes > 0 && exact,
+       "Freeze lasts " + std::to_string(Tuning::Ticks(seconds)) + " ticks");
 }
 
-// Facets whose rule these two fights never reach (an ally in the field, a
-// hurt player beside an effigy, an enemy damaged between wall ticks, a
-// chilled enemy in a nova): their rows say so instead of passing or failing.
-bool Reached(FacetId facet) {
+// Stronger tiers these fights cannot tell apart: a bolt piercing five
+// enemies where the row holds three, a meteor's wider pull over the same
+// dummies.
+bool TierShown(FacetId facet, int tier) {
+  return !((facet == FacetId::Pierce && tier == 3) || (facet == FacetId::Polarity && tier == 2));
+}
+
+// The facets whose card gives a status's seconds: the freeze or stun they
+// lay, seen as the enemy's end tick on the step the status lands.
+StatusKind StatusOf(FacetId facet) {
   switch (facet) {
     case FacetId::DeepFreeze:
-    case FacetId::SharpEdge:
-    case FacetId::GlacialBastion:
-    case FacetId::Frostwind:
-    case FacetId::UndyingFlame:
-    case FacetId::Lifeline:
-    case FacetId::ScatteringBeam:
-      return false;
+    case FacetId::Entomb:
+    case FacetId::FlashFreeze:
+      return StatusKind::Freeze;
+    case FacetId::Paralysis:
+    case FacetId::Thunderstruck:
+    case FacetId::Concussion:
+      return StatusKind::Stun;
     default:
-      return true;
+      return StatusKind::None;
   }
 }
 
-// Facets whose stronger tiers these fights cannot tell apart: more pierce
-// than enemies in a line, a wider homing or scatter cone than the aim needs,
-// a faster walk while channelling where nobody walks, an echo or pull whose
-// larger number meets the same enemies.
-bool TiersShown(FacetId facet) {
-  switch (facet) {
-    case FacetId::Pierce:
-    case FacetId::Homing:
-    case FacetId::RunningCurrent:
-    case FacetId::ScatteringBeam:
-    case FacetId::EchoingNova:
-    case FacetId::LingeringFrost:
-    case FacetId::Polarity:
-      return false;
-    default:
-      return true;
+// Whether some landing of the status in the facet's fights lasts exactly
+// the tier's seconds.
+bool LastsItsSeconds(AbilityId ability, FacetId facet, int tier, StatusKind kind) {
+  const SimScalar seconds = FacetCatalog::Get(facet).A(tier);
+  bool exact = false;
+  for (const Foes foes : kEveryFight) {
+    CatalogueFight fight(ClassId::Cryomancer);
+    fight.Kit(KitWith(ability, facet, tier));
+    Stage(fight, foes, AbilityId::None);
+    fight.Watch = [&](CatalogueFight& f, const std::vector<SimEvent>& events) {
+      const int end = f.World().Tick + Tuning::Ticks(seconds);
+      for (const SimEvent& e : events) {
+        const bool stun =
+            kind == StatusKind::Stun && e.Type == SimEventType::EnemyStunned && e.Amount == seconds;
+        const bool freeze = kind == StatusKind::Freeze && e.Type == SimEventType::StatusApplied &&
+                            e.Status == StatusKind::Freeze;
+        if (!stun && !freeze) continue;
+        for (const auto& enemy : f.World().Enemies)
+          if (enemy->Id == e.Subject &&
+              (kind == StatusKind::Stun ? enemy->StunEndTick : enemy->FreezeEndTick) == end)
+            exact = true;
+      }
+    };
+    UseInFight(fight, ability, foes, false);
+    if (exact) return true;
+  }
+  return false;
+}
+
+// Two decimals, truncated, for the printed table.
+std::string Metres(SimScalar v) {
+  const std::int64_t hundredths = (v.Raw * 100) >> 32;
+  const std::string cents = std::to_string(hundredths % 100);
+  return std::to_string(hundredths / 100) + "." + (cents.size() < 2 ? "0" : "") + cents;
+}
+
+// The numbers on the bolt facets' cards, from single bolts: Fork's
+// children at the first hit, Pierce's enemies struck by one bolt along the
+// row of three dummies, Explosive's blast radius.
+void BoltPromise(FacetId facet, int tier, Outcome& out) {
+  if (facet != FacetId::Fork && facet != FacetId::Pierce && facet != FacetId::Explosive) return;
+  const int value = static_cast<int>(FacetCatalog::Get(facet).A(tier));
+  CatalogueFight fight(ClassId::Cryomancer);
+  fight.Kit(KitWith(AbilityId::Bolt, facet, tier));
+  const Foes foes = facet == FacetId::Pierce ? Foes::Line : Foes::Dummies;
+  Stage(fight, foes, AbilityId::None);
+  int children = -1;
+  fight.Watch = [&](CatalogueFight& f, const std::vector<SimEvent>& events) {
+    if (children >= 0) return;
+    for (const SimEvent& e : events) {
+      if (e.Type != SimEventType::EnemyHit || e.Ability != AbilityId::Bolt) continue;
+      children = 0;
+      for (const auto& effect : f.World().Effects)
+        if (!effect->Dead && effect->Forked && effect->Source == AbilityId::Bolt) ++children;
+      return;
+    }
+  };
+  fight.Hold(Buttons::Primary, AimOf(fight, foes), 1);
+  fight.Idle(45);
+  if (facet == FacetId::Fork) {
+    Need(out, children == value, std::to_string(value) + " children at the first hit");
+  } else if (facet == FacetId::Pierce) {
+    std::vector<int> struck;
+    for (const SimEvent& e : fight.Of(SimEventType::EnemyHit))
+      if (e.Ability == AbilityId::Bolt &&
+          std::find(struck.begin(), struck.end(), e.Subject) == struck.end())
+        struck.push_back(e.Subject);
+    const int expected = std::min(3, value + 1);
+    Need(out, static_cast<int>(struck.size()) == expected,
+         "one bolt strikes " + std::to_string(expected) + " of the 3 dummies in a row");
+  } else {
+    bool radius = false;
+    for (const SimEvent& e : fight.Of(SimEventType::FacetMoment))
+      if (e.Other == static_cast<int>(FacetId::Explosive) &&
+          e.Amount == FacetCatalog::Get(facet).A(tier))
+        radius = true;
+    Need(out, radius, "blast radius " + Metres(FacetCatalog::Get(facet).A(tier)) + " m");
   }
 }
 
@@ -262,30 +391,33 @@ std::vector<Row> FacetRows() {
     for (int tier = 1; tier <= 3; ++tier) {
       const FacetId facet = def.Id;
       const AbilityId ability = def.Ability;
-      rows.push_back({"facet " + std::string(NameOf(facet)) + " t" + std::to_string(tier),
-                      [facet, ability, tier] {
-                        Outcome out;
-                        if (!Reached(facet)) {
-                          out.Skipped = true;
-                          out.Checked = "not reached by these fights";
-                          return out;
-                        }
-                        bool changes = false;
-                        bool tiered = tier == 1;
-                        for (const Foes foes : {Foes::Dummies, Foes::Bruisers}) {
-                          const std::uint64_t with = FacetFight(ability, facet, tier, foes);
-                          changes |= with != FacetFight(ability, FacetId::None, 0, foes);
-                          if (tier > 1) tiered |= with != FacetFight(ability, facet, tier - 1, foes);
-                        }
-                        Need(out, changes, "changes the fight of " + std::string(NameOf(ability)));
-                        if (tier > 1 && TiersShown(facet))
-                          Need(out, tiered, "differs from tier " + std::to_string(tier - 1));
-                        if (facet == FacetId::ImbueFrost) {
-                          const Outcome freeze = ImbueFrostFreezes(tier);
-                          Need(out, freeze.Passed, freeze.Checked);
-                        }
-                        return out;
-                      }});
+      rows.push_back(
+          {"facet " + std::string(NameOf(facet)) + " t" + std::to_string(tier),
+           [facet, ability, tier] {
+             Outcome out;
+             bool changes = false;
+             bool tiered = tier == 1;
+             for (const Foes foes : kEveryFight) {
+               const AbilityId partner = PartnerOf(facet);
+               const std::uint64_t with = FacetFight(ability, facet, tier, foes, {}, partner);
+               changes |= with != FacetFight(ability, FacetId::None, 0, foes, {}, partner);
+               if (tier > 1)
+                 tiered |= with != FacetFight(ability, facet, tier - 1, foes, {}, partner);
+             }
+             Need(out, changes, "changes the fight of " + std::string(NameOf(ability)));
+             if (tier > 1 && TierShown(facet, tier))
+               Need(out, tiered, "differs from tier " + std::to_string(tier - 1));
+             else if (tier > 1)
+               out.Checked +=
+                   "; (tier " + std::to_string(tier - 1) + " not told apart by these fights)";
+             if (const StatusKind kind = StatusOf(facet); kind != StatusKind::None)
+               Need(out, LastsItsSeconds(ability, facet, tier, kind),
+                    std::string(NameOf(kind)) + " lasts " +
+                        std::to_string(Tuning::Ticks(FacetCatalog::Get(facet).A(tier))) + " ticks");
+             BoltPromise(facet, tier, out);
+             if (facet == FacetId::ImbueFrost) ImbueFrostFreezes(tier, out);
+             return out;
+           }});
     }
   }
   return rows;
@@ -299,24 +431,40 @@ std::vector<Row> AbilityRows() {
   for (const AbilityId ability : abilities) {
     rows.push_back({"ability " + std::string(NameOf(ability)), [ability] {
                       Outcome out;
-                      // The nova around the player is spent before the bruisers close in.
-                      if (ability == AbilityId::FrostNova) {
-                        out.Skipped = true;
-                        out.Checked = "not reached by these fights";
-                        return out;
-                      }
                       int struck = 0;
-                      for (const Foes foes : {Foes::Dummies, Foes::Bruisers}) {
+                      for (const Foes foes : kEveryFight) {
                         CatalogueFight fight(ClassId::Cryomancer);
-                        if (ability != AbilityId::Bolt) fight.Kit(KitWith(ability, FacetId::None, 0));
+                        if (ability != AbilityId::Bolt)
+                          fight.Kit(KitWith(ability, FacetId::None, 0));
                         if (foes == Foes::Dummies)
                           Need(out, fight.Of(SimEventType::ActionRefused).empty(), "kit taken");
-                        Stage(fight, foes);
-                        UseInFight(fight, ability, foes == Foes::Bruisers, false);
+                        Stage(fight, foes, AbilityId::None);
+                        UseInFight(fight, ability, foes, false);
                         for (const SimEvent& e : fight.Of(SimEventType::EnemyHit))
                           if (e.Ability == ability && e.Amount > SimScalar::Zero) ++struck;
                       }
                       Need(out, struck > 0, "its own hits damage a foe");
+                      // The cast's own effect, on a sheet without area bonuses.
+                      CatalogueFight fight(ClassId::Cryomancer);
+                      if (ability != AbilityId::Bolt) fight.Kit(KitWith(ability, FacetId::None, 0));
+                      Stage(fight, Foes::Near, AbilityId::None);
+                      SimScalar radius = -1;
+                      // A burst ends in the tick it fires: it is among the step's ended effects.
+                      fight.Watch = [&](CatalogueFight& f, const std::vector<SimEvent>&) {
+                        for (const auto* list : {&f.World().Effects, &f.World().Ended})
+                          for (const auto& effect : *list)
+                            if (radius < SimScalar::Zero && effect->Source == ability)
+                              radius = effect->Radius;
+                      };
+                      fight.Hold(
+                          ButtonOf(ability == AbilityId::Bolt ? 0 : SlotOf(fight.Me(), ability)),
+                          kDummy, 2);
+                      const SimScalar stated = AbilityCatalog::Get(ability).Radius;
+                      // Summons (an effigy, the cinder orbs) carry their radius elsewhere.
+                      if (AbilityCatalog::Get(ability).Body == Body::Summon) return out;
+                      Need(out, radius == stated,
+                           "radius " + Metres(stated) + " m" +
+                               (radius == stated ? "" : " (saw " + Metres(radius) + ")"));
                       return out;
                     }});
   }
@@ -331,15 +479,15 @@ std::vector<Row> UltimateRows() {
     for (int option = 0; option <= 2; ++option) {
       rows.push_back(
           {"ultimate " + std::string(NameOf(ultimate)) +
-               (option == 0 ? std::string() : " / " + std::string(UltimateCatalog::FacetName(
-                                                          ultimate, option))),
+               (option == 0 ? std::string()
+                            : " / " + std::string(UltimateCatalog::FacetName(ultimate, option))),
            [ultimate, option] {
              Outcome out;
              const Loadout with{.Ultimate = ultimate, .UltimateFacet = option};
              if (option == 0) {
                CatalogueFight fight(ClassFor(ultimate));
-               Stage(fight, Foes::Bruisers);
-               UseInFight(fight, AbilityId::Bolt, true, true);
+               Stage(fight, Foes::Bruisers, AbilityId::None);
+               UseInFight(fight, AbilityId::Bolt, Foes::Bruisers, true);
                int struck = 0;
                for (const SimEvent& e : fight.Of(SimEventType::EnemyHit))
                  if (e.Ability == ultimate) ++struck;
@@ -365,17 +513,238 @@ std::vector<Row> RelicRows() {
   for (const RelicDef& def : RelicCatalog::All()) {
     for (int tier = 1; tier <= 3; ++tier) {
       const RelicId relic = def.Id;
-      rows.push_back({"relic " + std::string(NameOf(relic)) + " t" + std::to_string(tier),
-                      [relic, tier] {
-                        Outcome out;
-                        Need(out,
-                             ChangesAFight(AbilityId::FrostNova, FacetId::None, 0,
-                                           Loadout{.Relic = relic, .RelicTier = tier}, Loadout{}),
-                             "changes the fight");
-                        return out;
-                      }});
+      rows.push_back(
+          {"relic " + std::string(NameOf(relic)) + " t" + std::to_string(tier), [relic, tier] {
+             Outcome out;
+             Need(out,
+                  ChangesAFight(AbilityId::FrostNova, FacetId::None, 0,
+                                Loadout{.Relic = relic, .RelicTier = tier}, Loadout{}),
+                  "changes the fight");
+             return out;
+           }});
     }
   }
+  return rows;
+}
+
+constexpr std::array<AbilityId, 3> kThreeElements{AbilityId::FlameWall, AbilityId::GlacialField,
+                                                  AbilityId::Thunderclap};
+
+// A fight with abilities of two or three elements in the kit, each pressed
+// in turn with bolts between, so that statuses and reactions land.
+void MixedFight(Foes foes, std::span<const AbilityId> abilities,
+                const std::function<void(CatalogueFight&, const std::vector<SimEvent>&)>& watch) {
+  CatalogueFight fight(ClassId::Cryomancer);
+  KitSpec kit;
+  for (const AbilityId a : abilities) kit.Add(KitSpec::Entry(a));
+  const int count = static_cast<int>(abilities.size());
+  fight.Kit(kit);
+  Stage(fight, foes, AbilityId::None);
+  fight.Watch = watch;
+  for (int t = 0; t < kFightTicks; ++t) {
+    const Buttons held = t % 2 == 1 ? Buttons::Primary : ButtonOf(1 + (t / 2) % count);
+    Vec2 move = Vec2::Zero;
+    const Vec2 aim = AimOf(fight, foes);
+    if (foes == Foes::Bruisers && (aim - fight.Me().Position).LengthSquared() > SimScalar(9))
+      move = (aim - fight.Me().Position).Normalized();
+    fight.Hold(held, aim, 1, move);
+  }
+}
+
+// Each status as the statuses' rules state it on a neutral sheet: lasting
+// the status seconds (3 s), with its stated strength.
+std::vector<Row> StatusRows() {
+  struct Case {
+    StatusKind Kind;
+    std::string Promise;
+    std::function<bool(const EnemyState&, int)> Holds;  // enemy, tick it landed
+  };
+  const int lasting = Tuning::Ticks(Tuning::StatusDuration);
+  const std::vector<Case> cases{
+      {StatusKind::Burn, "9 burn ticks left for the seat",
+       [](const EnemyState& e, int) { return e.BurnTicksLeft[0] == 9; }},
+      {StatusKind::Chill, "90 ticks, slow 0.2",
+       [lasting](const EnemyState& e, int tick) {
+         return e.ChillEndTick == tick + lasting && e.ChillSlowNow() == Tuning::ChillSlow;
+       }},
+      {StatusKind::Shocked, "90 ticks, strength 0.1",
+       [lasting](const EnemyState& e, int tick) {
+         return e.ShockedEndTick == tick + lasting && e.ShockEffect == Tuning::ShockFraction;
+       }},
+      {StatusKind::Volatile, "90 ticks",
+       [lasting](const EnemyState& e, int tick) { return e.VolatileEndTick == tick + lasting; }},
+      {StatusKind::Blind, "90 ticks, vision 8 m",
+       [lasting](const EnemyState& e, int tick) {
+         return e.BlindEndTick == tick + lasting && e.BlindVision == Tuning::BlindVisionRange;
+       }},
+      {StatusKind::Brittle, "90 ticks, extra damage 0.1",
+       [lasting](const EnemyState& e, int tick) {
+         return e.BrittleEndTick == tick + lasting && e.BrittleEffect == Tuning::BrittleEffect;
+       }},
+  };
+  std::vector<Row> rows;
+  for (const Case& c : cases) {
+    rows.push_back({"status " + std::string(NameOf(c.Kind)), [c] {
+                      Outcome out;
+                      bool landed = false;
+                      bool holds = false;
+                      for (const Foes foes : {Foes::Near, Foes::Bruisers})
+                        MixedFight(
+                            foes, kThreeElements,
+                            [&](CatalogueFight& f, const std::vector<SimEvent>& events) {
+                              for (const SimEvent& e : events) {
+                                if (e.Type != SimEventType::StatusApplied || e.Status != c.Kind)
+                                  continue;
+                                landed = true;
+                                for (const auto& enemy : f.World().Enemies)
+                                  if (enemy->Id == e.Subject && c.Holds(*enemy, f.World().Tick))
+                                    holds = true;
+                              }
+                            });
+                      Need(out, landed, "lands");
+                      Need(out, holds, c.Promise);
+                      return out;
+                    }});
+  }
+  return rows;
+}
+
+// Each reaction happens between the three elements and leaves its statuses.
+std::vector<Row> ReactionRows() {
+  struct Case {
+    ReactedState Reaction;
+    std::vector<AbilityId> Kit;
+    std::vector<StatusKind> Leaves;
+  };
+  const std::vector<Case> cases{
+      {ReactedState::Plasma,
+       {AbilityId::FlameWall, AbilityId::Thunderclap},
+       {StatusKind::Volatile}},
+      {ReactedState::Steam, {AbilityId::FlameWall, AbilityId::GlacialField}, {StatusKind::Blind}},
+      {ReactedState::Blizzard,
+       {AbilityId::GlacialField, AbilityId::Thunderclap},
+       {StatusKind::Brittle}},
+      {ReactedState::Velmora,
+       {kThreeElements.begin(), kThreeElements.end()},
+       {StatusKind::Volatile, StatusKind::Blind, StatusKind::Brittle}}};
+  std::vector<Row> rows;
+  for (const Case& c : cases) {
+    std::string kit;
+    for (const AbilityId a : c.Kit) kit += (kit.empty() ? "" : "+") + std::string(NameOf(a));
+    rows.push_back({"reaction " + std::string(NameOf(c.Reaction)) + " (" + kit + ")", [c] {
+                      Outcome out;
+                      bool reacted = false;
+                      bool leaves = false;
+                      for (const Foes foes : {Foes::Near, Foes::Bruisers})
+                        MixedFight(
+                            foes, c.Kit, [&](CatalogueFight&, const std::vector<SimEvent>& events) {
+                              bool here = false;
+                              for (const SimEvent& e : events)
+                                if (e.Type == SimEventType::Reaction && e.Reaction == c.Reaction)
+                                  here = true;
+                              if (!here) return;
+                              reacted = true;
+                              bool all = true;
+                              for (const StatusKind kind : c.Leaves) {
+                                bool found = false;
+                                for (const SimEvent& e : events)
+                                  if (e.Type == SimEventType::StatusApplied && e.Status == kind)
+                                    found = true;
+                                all = all && found;
+                              }
+                              leaves = leaves || all;
+                            });
+                      std::string statuses;
+                      for (const StatusKind kind : c.Leaves)
+                        statuses += (statuses.empty() ? "" : ", ") + std::string(NameOf(kind));
+                      Need(out, reacted, "happens");
+                      Need(out, leaves, "leaves " + statuses + " in the same tick");
+                      return out;
+                    }});
+  }
+  return rows;
+}
+
+// A generated run's rooms played through the step: the rest room heals in
+// full once, the shop sells a relic for its price, a fallen seat rises after
+// the revive ring time with the revive health.
+class RunFight {
+ public:
+  explicit RunFight(int seats) : _simulation(nullptr, 3) {
+    std::vector<ClassId> classes(static_cast<std::size_t>(seats), ClassId::Cryomancer);
+    _simulation.StartRun(11, classes);
+    _simulation.StopWaves();
+  }
+  Simulation& Sim() { return _simulation; }
+  RunPlayer& Member(int id) { return *_simulation.World().Run->For(id); }
+  PlayerState& Player(int id) { return *_simulation.World().FindPlayer(id); }
+  std::vector<SimEvent> Step(std::vector<PlayerCommand> commands) {
+    return _simulation.Step(commands);
+  }
+  std::vector<SimEvent> Act(PlayerAction action) {
+    return Step({PlayerCommand(1, Vec2::Zero, Player(1).AimPoint, Buttons::None,
+                               std::vector<PlayerAction>{action}, RecastIntents{})});
+  }
+
+ private:
+  Simulation _simulation;
+};
+
+bool Has(const std::vector<SimEvent>& events, SimEventType type) {
+  for (const SimEvent& e : events)
+    if (e.Type == type) return true;
+  return false;
+}
+
+std::vector<Row> RunRows() {
+  std::vector<Row> rows;
+  rows.push_back(
+      {"run: rest room", [] {
+         Outcome out;
+         RunFight run(1);
+         run.Sim().StageRoom(1, 3, RoomSpec(RoomReward::Rest), true);
+         run.Player(1).Health = SimScalar(10);
+         const bool rested =
+             Has(run.Act(PlayerAction::Rest(RestChoice::Heal)), SimEventType::RestTaken);
+         Need(out, rested && run.Player(1).Health == run.Player(1).MaxHealth,
+              "Heal restores full health");
+         run.Player(1).Health = SimScalar(10);
+         const bool again =
+             Has(run.Act(PlayerAction::Rest(RestChoice::Heal)), SimEventType::ActionRefused);
+         Need(out, again && run.Player(1).Health == SimScalar(10), "only once");
+         Need(out, Has(run.Act(PlayerAction::Rest(RestChoice::Point)), SimEventType::ActionRefused),
+              "Point refused");
+         return out;
+       }});
+  rows.push_back({"run: shop relic", [] {
+                    Outcome out;
+                    RunFight run(1);
+                    run.Sim().StageRoom(1, 2, RoomSpec(RoomReward::Shop), true);
+                    run.Member(1).Gold = Tuning::ItemPrice;
+                    run.Act(PlayerAction::VisitShop());
+                    const RelicId offered = run.Member(1).RelicOffers[0];
+                    const std::vector<SimEvent> events = run.Act(PlayerAction::BuyRelic(0));
+                    Need(out, offered != RelicId::None && Has(events, SimEventType::RelicBought),
+                         "an offer bought");
+                    Need(out, run.Member(1).Gold == 0, "for 400 gold");
+                    bool held = false;
+                    for (const RelicId r : run.Member(1).Equipped) held = held || r == offered;
+                    Need(out, held, "held at tier 1");
+                    return out;
+                  }});
+  rows.push_back({"run: revive", [] {
+                    Outcome out;
+                    RunFight run(2);
+                    run.Player(2).Position = run.Player(1).Position + Vec2(1, 0);
+                    run.Player(1).Health = SimScalar::Zero;
+                    const int need = Tuning::Ticks(Tuning::RevivePickupSeconds(2));
+                    int rose = -1;
+                    for (int t = 1; t <= need + 5 && rose < 0; ++t)
+                      if (Has(run.Step({}), SimEventType::PlayerRevived)) rose = t;
+                    Need(out, rose == need, "rises after " + std::to_string(need) + " ticks");
+                    Need(out, run.Player(1).Health == Tuning::ReviveHealth, "with 1 health");
+                    return out;
+                  }});
   return rows;
 }
 
@@ -383,22 +752,21 @@ std::vector<Row> RelicRows() {
 // every dash is free.
 std::vector<Row> PracticeRows() {
   std::vector<Row> rows;
-  rows.push_back({"practice cooldowns off: dash", [] {
-                    Outcome out;
-                    CatalogueFight fight(ClassId::Cryomancer);
-                    fight.Act({PlayerAction::ToggleCooldowns()});
-                    const int charges = fight.Me().DashCharges;
-                    fight.Forget();
-                    for (int i = 0; i < 4; ++i) {
-                      fight.Hold(Buttons::Dash, kDummy, 1, Vec2(1, 0));
-                      fight.Idle(Tuning::Ticks(Tuning::DashDuration));
-                    }
-                    Need(out, fight.Of(SimEventType::PlayerDashed).size() == 4u,
-                         "four dashes in a row");
-                    Need(out, fight.Me().DashCharges == charges,
-                         "charges stay at " + std::to_string(charges));
-                    return out;
-                  }});
+  rows.push_back(
+      {"practice cooldowns off: dash", [] {
+         Outcome out;
+         CatalogueFight fight(ClassId::Cryomancer);
+         fight.Act({PlayerAction::ToggleCooldowns()});
+         const int charges = fight.Me().DashCharges;
+         fight.Forget();
+         for (int i = 0; i < 4; ++i) {
+           fight.Hold(Buttons::Dash, kDummy, 1, Vec2(1, 0));
+           fight.Idle(Tuning::Ticks(Tuning::DashDuration));
+         }
+         Need(out, fight.Of(SimEventType::PlayerDashed).size() == 4u, "four dashes in a row");
+         Need(out, fight.Me().DashCharges == charges, "charges stay at " + std::to_string(charges));
+         return out;
+       }});
   rows.push_back({"practice cooldowns off: cast", [] {
                     Outcome out;
                     std::array<std::size_t, 2> casts{};
@@ -408,7 +776,8 @@ std::vector<Row> PracticeRows() {
                       if (off == 1) fight.Act({PlayerAction::ToggleCooldowns()});
                       fight.Forget();
                       fight.Tap(ButtonOf(1), kDummy, 60);
-                      casts[static_cast<std::size_t>(off)] = fight.Of(SimEventType::AbilityCast).size();
+                      casts[static_cast<std::size_t>(off)] =
+                          fight.Of(SimEventType::AbilityCast).size();
                     }
                     Need(out, casts[0] == 1u, "one Thunderclap in 2 s with cooldowns");
                     Need(out, casts[1] == 30u, "a Thunderclap every press without them");
@@ -419,12 +788,13 @@ std::vector<Row> PracticeRows() {
 
 TEST(CatalogueFights, EveryEntryDoesWhatItsCardSays) {
   std::vector<Row> rows = FacetRows();
-  for (std::vector<Row> more : {AbilityRows(), UltimateRows(), RelicRows(), PracticeRows()})
+  for (std::vector<Row> more : {AbilityRows(), UltimateRows(), RelicRows(), StatusRows(),
+                                ReactionRows(), PracticeRows(), RunRows()})
     for (Row& row : more) rows.push_back(std::move(row));
   int failed = 0;
   for (const Row& row : rows) {
     const Outcome out = row.Run();
-    std::printf("%-5s %-36s %s\n", out.Skipped ? "skip" : out.Passed ? "ok" : "FAIL", row.Entry.c_str(),
+    std::printf("%-5s %-36s %s\n", out.Passed ? "ok" : "FAIL", row.Entry.c_str(),
                 out.Checked.c_str());
     if (!out.Passed) ++failed;
   }
