@@ -27,6 +27,7 @@
 #include "sim/core/catalogs/UltimateCatalog.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/OrbitState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RoomSpec.h"
 #include "sim/core/records/RunEnums.h"
@@ -385,6 +386,109 @@ void BoltPromise(FacetId facet, int tier, Outcome& out) {
   }
 }
 
+// The cards that change damage by a stated share: Sharp Edge on a chilled
+// dummy's nova hit (more), Firing Line on a bolt through the flame wall
+// (more), Glacial Bastion on a bruiser's blow inside the field (less). The
+// first such hit of a fight with the facet against the same fight without.
+void SharePromise(FacetId facet, int tier, Outcome& out) {
+  struct Share {
+    AbilityId Partner;
+    Foes Where;
+    SimEventType Type;
+    AbilityId By;
+    int Sign;
+    std::string What;
+  };
+  Share share;
+  switch (facet) {
+    case FacetId::SharpEdge:
+      share = {AbilityId::GlacialField, Foes::Near, SimEventType::EnemyHit,
+               AbilityId::FrostNova,    1,          "nova hit on a chilled dummy"};
+      break;
+    case FacetId::FiringLine:
+      share = {AbilityId::None,        Foes::Dummies, SimEventType::EnemyHit, AbilityId::Bolt, 1,
+               "bolt through the wall"};
+      break;
+    case FacetId::GlacialBastion:
+      share = {AbilityId::None, Foes::AtFeet, SimEventType::PlayerHit,
+               AbilityId::None, -1,           "blow taken inside the field"};
+      break;
+    default:
+      return;
+  }
+  const AbilityId ability = FacetCatalog::Get(facet).Ability;
+  std::array<SimScalar, 2> first{SimScalar(-1), SimScalar(-1)};
+  for (int with = 0; with <= 1; ++with) {
+    // A Pyromancer's fire bolts pass the fire wall without a reaction's share.
+    CatalogueFight fight(facet == FacetId::FiringLine ? ClassId::Pyromancer : ClassId::Cryomancer);
+    KitSpec kit = KitWith(ability, with == 1 ? facet : FacetId::None, tier);
+    if (share.Partner != AbilityId::None) kit.Add(KitSpec::Entry(share.Partner));
+    fight.Kit(kit);
+    Stage(fight, share.Where, share.Partner);
+    if (facet == FacetId::FiringLine) {
+      // The wall across the bolts' path, then bolts at the dummy.
+      fight.Tap(ButtonOf(1), Vec2(0, 4), 2);
+      fight.Idle(10);
+      fight.Forget();
+      fight.Tap(Buttons::Primary, kDummy, 60);
+    } else {
+      UseInFight(fight, share.By == AbilityId::FrostNova ? AbilityId::FrostNova : ability,
+                 share.Where, false);
+    }
+    for (const SimEvent& e : fight.Of(share.Type))
+      if ((share.By == AbilityId::None || e.Ability == share.By) && !e.Crit) {
+        first[static_cast<std::size_t>(with)] = e.Amount;
+        break;
+      }
+  }
+  const SimScalar a = FacetCatalog::Get(facet).A(tier);
+  const SimScalar expected = first[0] * (SimScalar::One + a * share.Sign);
+  const SimScalar off = first[1] - expected;
+  const bool close = first[0] > SimScalar::Zero && off.Raw <= 0x10000 && off.Raw >= -0x10000;
+  Need(out, close,
+       share.What + " " + (share.Sign > 0 ? "+" : "-") + Metres(a * 100) + "%" +
+           (close ? "" : " (saw " + Metres(first[1]) + " against " + Metres(first[0]) + ")"));
+}
+
+// Corona's orbs in all, and Feedback's seconds refunded per enemy a clap
+// hits, from one cast beside the dummies.
+void CastPromise(FacetId facet, int tier, Outcome& out) {
+  if (facet != FacetId::Corona && facet != FacetId::Feedback) return;
+  const AbilityId ability = FacetCatalog::Get(facet).Ability;
+  CatalogueFight fight(ClassId::Cryomancer);
+  fight.Kit(KitWith(ability, facet, tier));
+  Stage(fight, Foes::Near, AbilityId::None);
+  int orbs = 0;
+  bool refund = false;
+  int claps = 0;
+  fight.Watch = [&](CatalogueFight& f, const std::vector<SimEvent>& events) {
+    for (const auto& orbit : f.World().Orbits) orbs = std::max(orbs, orbit->OrbCount);
+    std::vector<int> struck;
+    for (const SimEvent& e : events)
+      if (e.Type == SimEventType::EnemyHit && e.Ability == AbilityId::Thunderclap &&
+          std::find(struck.begin(), struck.end(), e.Subject) == struck.end())
+        struck.push_back(e.Subject);
+    for (const SimEvent& e : events) {
+      if (e.Type != SimEventType::FacetMoment || e.Other != static_cast<int>(FacetId::Feedback))
+        continue;
+      ++claps;
+      const int ticks =
+          static_cast<int>(struck.size()) * Tuning::Ticks(FacetCatalog::Get(facet).A(tier));
+      refund = e.ReactionAmount == Tuning::TickSeconds * ticks;
+    }
+  };
+  // The first clap has nothing to refund: the second is pressed while the
+  // first's cooldown runs.
+  fight.Tap(ButtonOf(1), kDummy, 2);
+  if (facet == FacetId::Corona) {
+    const int all = Tuning::CinderOrbs + static_cast<int>(FacetCatalog::Get(facet).A(tier));
+    Need(out, orbs == all, std::to_string(all) + " orbs in all");
+  } else {
+    Need(out, claps == 1 && refund,
+         Metres(FacetCatalog::Get(facet).A(tier)) + " s refunded per enemy hit");
+  }
+}
+
 std::vector<Row> FacetRows() {
   std::vector<Row> rows;
   for (const FacetDef& def : FacetCatalog::All()) {
@@ -415,6 +519,8 @@ std::vector<Row> FacetRows() {
                     std::string(NameOf(kind)) + " lasts " +
                         std::to_string(Tuning::Ticks(FacetCatalog::Get(facet).A(tier))) + " ticks");
              BoltPromise(facet, tier, out);
+             SharePromise(facet, tier, out);
+             CastPromise(facet, tier, out);
              if (facet == FacetId::ImbueFrost) ImbueFrostFreezes(tier, out);
              return out;
            }});
@@ -444,6 +550,27 @@ std::vector<Row> AbilityRows() {
                           if (e.Ability == ability && e.Amount > SimScalar::Zero) ++struck;
                       }
                       Need(out, struck > 0, "its own hits damage a foe");
+                      {
+                        // The first plain hit on a dummy, on a sheet without damage bonuses.
+                        CatalogueFight plain(ClassId::Cryomancer);
+                        if (ability != AbilityId::Bolt)
+                          plain.Kit(KitWith(ability, FacetId::None, 0));
+                        Stage(plain, Foes::Near, AbilityId::None);
+                        UseInFight(plain, ability, Foes::Near, false);
+                        SimScalar first = -1;
+                        for (const SimEvent& e : plain.Of(SimEventType::EnemyHit))
+                          if (e.Ability == ability && !e.Crit && e.Reaction == ReactedState::None) {
+                            first = e.Amount;
+                            break;
+                          }
+                        // The effigy's own hit is its summoning blast.
+                        const SimScalar stated = ability == AbilityId::IceEffigy
+                                                     ? Tuning::EffigySummonDamage
+                                                     : AbilityCatalog::Get(ability).Damage;
+                        Need(out, first == stated,
+                             "a hit deals " + Metres(stated) +
+                                 (first == stated ? "" : " (saw " + Metres(first) + ")"));
+                      }
                       // The cast's own effect, on a sheet without area bonuses.
                       CatalogueFight fight(ClassId::Cryomancer);
                       if (ability != AbilityId::Bolt) fight.Kit(KitWith(ability, FacetId::None, 0));
