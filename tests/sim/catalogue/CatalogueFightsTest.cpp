@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -335,9 +336,9 @@ bool LastsItsSeconds(AbilityId ability, FacetId facet, int tier, StatusKind kind
   return false;
 }
 
-// Two decimals, truncated, for the printed table.
+// Two decimals, rounded, for the printed table.
 std::string Metres(SimScalar v) {
-  const std::int64_t hundredths = (v.Raw * 100) >> 32;
+  const std::int64_t hundredths = (v.Raw * 100 + (std::int64_t{1} << 31)) >> 32;
   const std::string cents = std::to_string(hundredths % 100);
   return std::to_string(hundredths / 100) + "." + (cents.size() < 2 ? "0" : "") + cents;
 }
@@ -633,6 +634,104 @@ std::vector<Row> UltimateRows() {
   return rows;
 }
 
+// The first plain amount of a kind of event in a fight: a hit that is no
+// crit and no reaction.
+SimScalar FirstAmount(const CatalogueFight& fight, SimEventType type, AbilityId by) {
+  for (const SimEvent& e : fight.Of(type))
+    if ((by == AbilityId::None || e.Ability == by) && !e.Crit && e.Reaction == ReactedState::None)
+      return e.Amount;
+  return -1;
+}
+
+bool Near(SimScalar a, SimScalar b) { return (a - b).Raw <= 0x10000 && (b - a).Raw <= 0x10000; }
+
+// The numbers on the relic cards that one fight shows: Overcharge Rod's
+// ability damage, Iron Pendant's damage taken, Swift Wraps' walk, Sprinter's
+// Laces' recharge and charge, the Ward Gem's ward and the Conductor's
+// Baton's mark.
+void RelicPromise(RelicId relic, int tier, Outcome& out) {
+  const TierDef& def = RelicCatalog::Get(relic).Tier(tier);
+  const SimScalar m1 = def.Modifiers.empty() ? SimScalar::Zero : def.Modifiers[0].Value;
+  auto fight = [&](bool held, Foes foes, AbilityId ability) {
+    auto f = std::make_unique<CatalogueFight>(ClassId::Cryomancer);
+    if (ability != AbilityId::Bolt) f->Kit(KitWith(ability, FacetId::None, 0));
+    if (held) f->Act({PlayerAction::SetItem(relic, tier)});
+    Stage(*f, foes, AbilityId::None);
+    return f;
+  };
+  switch (relic) {
+    case RelicId::OverchargeRod:
+    case RelicId::IronCharm: {
+      const bool rod = relic == RelicId::OverchargeRod;
+      const Foes foes = rod ? Foes::Near : Foes::AtFeet;
+      const SimEventType type = rod ? SimEventType::EnemyHit : SimEventType::PlayerHit;
+      const AbilityId by = rod ? AbilityId::FrostNova : AbilityId::None;
+      std::array<SimScalar, 2> first{};
+      for (int held = 0; held <= 1; ++held) {
+        auto f = fight(held == 1, foes, AbilityId::FrostNova);
+        UseInFight(*f, rod ? AbilityId::FrostNova : AbilityId::Bolt, foes, false);
+        first[static_cast<std::size_t>(held)] = FirstAmount(*f, type, by);
+      }
+      Need(out, first[0] > SimScalar::Zero && Near(first[1], first[0] * m1),
+           std::string(rod ? "ability hit" : "blow taken") + " x" + Metres(m1));
+      return;
+    }
+    case RelicId::SwiftWraps: {
+      std::array<SimScalar, 2> walked{};
+      for (int held = 0; held <= 1; ++held) {
+        auto f = fight(held == 1, Foes::Dummies, AbilityId::Bolt);
+        const Vec2 from = f->Me().Position;
+        f->Hold(Buttons::None, kDummy, 30, Vec2(0, 1));
+        walked[static_cast<std::size_t>(held)] = (f->Me().Position - from).Length();
+      }
+      Need(out, Near(walked[1], walked[0] * m1), "walks x" + Metres(m1) + " as far in 1 s");
+      return;
+    }
+    case RelicId::SprintersLaces: {
+      auto f = fight(true, Foes::Dummies, AbilityId::Bolt);
+      const int charges = 2 + (def.Modifiers.size() > 1 ? 1 : 0);
+      f->Idle(Tuning::Ticks(Tuning::DashRecharge) + 1);
+      Need(out, f->Me().DashCharges == charges, std::to_string(charges) + " dash charges");
+      const int recharge = Tuning::Ticks(Tuning::DashRecharge / m1);
+      f->Hold(Buttons::Dash, kDummy, 1, Vec2(1, 0));
+      int back = 0;
+      for (int t = 1; t <= recharge + 5 && back == 0; ++t) {
+        f->Idle(1);
+        if (f->Me().DashCharges == charges) back = t;
+      }
+      Need(out, back == recharge,
+           "a charge back in " + std::to_string(recharge) + " ticks" +
+               (back == recharge ? "" : " (saw " + std::to_string(back) + ")"));
+      return;
+    }
+    case RelicId::WardStone: {
+      auto f = fight(true, Foes::Dummies, AbilityId::Bolt);
+      Need(out, f->Me().Ward == f->Me().MaxHealth * def.A,
+           "ward " + Metres(def.A * 100) + "% of max health");
+      return;
+    }
+    case RelicId::ConductorsBaton: {
+      auto f = fight(true, Foes::Near, AbilityId::FrostNova);
+      bool marked = false;
+      f->Watch = [&](CatalogueFight& w, const std::vector<SimEvent>& events) {
+        for (const SimEvent& e : events)
+          if (e.Type == SimEventType::StatusApplied && e.Status == StatusKind::Marked)
+            for (const auto& enemy : w.World().Enemies)
+              if (enemy->Id == e.Subject &&
+                  enemy->MarkEndTick == w.World().Tick + Tuning::Ticks(Tuning::MarkSeconds))
+                marked = true;
+      };
+      UseInFight(*f, AbilityId::FrostNova, Foes::Near, false);
+      Need(out, marked,
+           "an ability hit marks for " + std::to_string(Tuning::Ticks(Tuning::MarkSeconds)) +
+               " ticks");
+      return;
+    }
+    default:
+      return;
+  }
+}
+
 // Every relic at every tier changes a fight of bolts, dashes and a cast of
 // Frost Nova against bruisers or dummies.
 std::vector<Row> RelicRows() {
@@ -647,6 +746,7 @@ std::vector<Row> RelicRows() {
                   ChangesAFight(AbilityId::FrostNova, FacetId::None, 0,
                                 Loadout{.Relic = relic, .RelicTier = tier}, Loadout{}),
                   "changes the fight");
+             RelicPromise(relic, tier, out);
              return out;
            }});
     }
