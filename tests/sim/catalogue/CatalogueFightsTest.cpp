@@ -727,6 +727,35 @@ void RelicPromise(RelicId relic, int tier, Outcome& out) {
                " ticks");
       return;
     }
+    case RelicId::EmberHeart:
+    case RelicId::RimeHeart:
+    case RelicId::StormHeart: {
+      // Each class's bolt lays its element's status before its damage lands,
+      // so the first bolt already strikes a burning, chilled or shocked dummy.
+      const ClassId cls = relic == RelicId::EmberHeart  ? ClassId::Pyromancer
+                          : relic == RelicId::RimeHeart ? ClassId::Cryomancer
+                                                        : ClassId::Stormcaller;
+      std::array<SimScalar, 2> first{};
+      for (int held = 0; held <= 1; ++held) {
+        CatalogueFight f(cls);
+        if (held == 1) f.Act({PlayerAction::SetItem(relic, tier)});
+        Stage(f, Foes::Near, AbilityId::None);
+        f.Tap(Buttons::Primary, kDummy, 20);
+        first[static_cast<std::size_t>(held)] =
+            FirstAmount(f, SimEventType::EnemyHit, AbilityId::Bolt);
+        if (held == 1 && def.Modifiers.size() > 1 && relic != RelicId::EmberHeart) {
+          const SimScalar m2 = def.Modifiers[1].Value;
+          const EnemyState& dummy = *f.Enemies().front();
+          const bool stronger = relic == RelicId::RimeHeart
+                                    ? dummy.ChillSlowNow() == Tuning::ChillSlow * m2
+                                    : dummy.ShockEffect == Tuning::ShockFraction * m2;
+          Need(out, stronger, "status effect x" + Metres(m2));
+        }
+      }
+      Need(out, first[0] > SimScalar::Zero && Near(first[1], first[0] * m1),
+           "bolt hit on the afflicted dummy x" + Metres(m1));
+      return;
+    }
     default:
       return;
   }
