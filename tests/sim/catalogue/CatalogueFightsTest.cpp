@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "sim/combat/UltimateRules.h"
 #include "sim/core/PlayerCommand.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimEvent.h"
@@ -215,6 +216,7 @@ struct Loadout {
   int RelicTier = 0;
   AbilityId Ultimate = AbilityId::None;
   int UltimateFacet = 0;
+  int UltimateFacetTier = 1;
 };
 
 // The class whose own ultimate it is; Cryomancer for anything else.
@@ -238,7 +240,8 @@ std::uint64_t FacetFight(AbilityId ability, FacetId facet, int tier, Foes foes,
   if (ability != AbilityId::Bolt || facet != FacetId::None || partner != AbilityId::None)
     fight.Kit(kit);
   if (loadout.UltimateFacet != 0)
-    fight.Act({PlayerAction::ChooseUltimateFacet(loadout.UltimateFacet)});
+    fight.Act(
+        {PlayerAction::ChooseUltimateFacet(loadout.UltimateFacet, loadout.UltimateFacetTier)});
   if (loadout.Relic != RelicId::None)
     fight.Act({PlayerAction::SetItem(loadout.Relic, loadout.RelicTier)});
   Stage(fight, foes, partner);
@@ -601,34 +604,89 @@ std::vector<Row> AbilityRows() {
 
 // Every ultimate strikes a foe when cast; each of its facet options changes
 // the fight.
+// The freeze or stun an ultimate's card states: the plain Whiteout's
+// freeze, Icebreak's and Glacial Draw's freezes, Heat Shock's stun.
+struct UltimateStatus {
+  StatusKind Kind = StatusKind::None;
+  SimScalar Seconds;
+};
+
+UltimateStatus StatusOfUltimate(AbilityId ultimate, int option, int tier) {
+  if (ultimate == AbilityId::Whiteout && option == 0)
+    return {StatusKind::Freeze, Tuning::FreezeDuration};
+  if (ultimate == AbilityId::Whiteout && option == 1)
+    return {StatusKind::Freeze, UltimateRules::IcebreakFreezeSeconds};
+  if (ultimate == AbilityId::Whiteout && option == 2)
+    return {StatusKind::Freeze, UltimateRules::GlacialDrawFreezeSeconds(tier)};
+  if (ultimate == AbilityId::Inferno && option == 2)
+    return {StatusKind::Stun, UltimateRules::HeatShockSeconds(tier)};
+  return {};
+}
+
+// Every ultimate strikes a foe when cast; each of its facet options at each
+// tier changes the fight, a stronger tier differently; the stated freezes and
+// stuns last their seconds.
 std::vector<Row> UltimateRows() {
   std::vector<Row> rows;
   for (const AbilityId ultimate : UltimateCatalog::All()) {
     for (int option = 0; option <= 2; ++option) {
-      rows.push_back(
-          {"ultimate " + std::string(NameOf(ultimate)) +
-               (option == 0 ? std::string()
-                            : " / " + std::string(UltimateCatalog::FacetName(ultimate, option))),
-           [ultimate, option] {
-             Outcome out;
-             const Loadout with{.Ultimate = ultimate, .UltimateFacet = option};
-             if (option == 0) {
+      for (int tier = option == 0 ? 0 : 1; tier <= (option == 0 ? 0 : 3); ++tier) {
+        rows.push_back(
+            {"ultimate " + std::string(NameOf(ultimate)) +
+                 (option == 0 ? std::string()
+                              : " / " + std::string(UltimateCatalog::FacetName(ultimate, option)) +
+                                    " t" + std::to_string(tier)),
+             [ultimate, option, tier] {
+               Outcome out;
+               const Loadout with{
+                   .Ultimate = ultimate, .UltimateFacet = option, .UltimateFacetTier = tier};
                CatalogueFight fight(ClassFor(ultimate));
+               if (option != 0) fight.Act({PlayerAction::ChooseUltimateFacet(option, tier)});
                Stage(fight, Foes::Bruisers, AbilityId::None);
+               const UltimateStatus status = StatusOfUltimate(ultimate, option, tier);
+               bool exact = false;
+               fight.Watch = [&](CatalogueFight& f, const std::vector<SimEvent>& events) {
+                 const int end = f.World().Tick + Tuning::Ticks(status.Seconds);
+                 for (const SimEvent& e : events) {
+                   const bool stun = status.Kind == StatusKind::Stun &&
+                                     e.Type == SimEventType::EnemyStunned &&
+                                     e.Ability == AbilityId::Inferno;
+                   const bool freeze = status.Kind == StatusKind::Freeze &&
+                                       e.Type == SimEventType::StatusApplied &&
+                                       e.Status == StatusKind::Freeze;
+                   if (!stun && !freeze) continue;
+                   for (const auto& enemy : f.World().Enemies)
+                     if (enemy->Id == e.Subject &&
+                         (stun ? enemy->StunEndTick : enemy->FreezeEndTick) == end)
+                       exact = true;
+                 }
+               };
                UseInFight(fight, AbilityId::Bolt, Foes::Bruisers, true);
-               int struck = 0;
-               for (const SimEvent& e : fight.Of(SimEventType::EnemyHit))
-                 if (e.Ability == ultimate) ++struck;
-               Need(out, !fight.Of(SimEventType::UltimateCast).empty(), "cast");
-               Need(out, struck > 0, "strikes a foe");
-             } else {
-               Need(out,
-                    ChangesAFight(AbilityId::Bolt, FacetId::None, 0, with,
-                                  Loadout{.Ultimate = ultimate}),
-                    "the option changes the fight");
-             }
-             return out;
-           }});
+               if (option == 0) {
+                 int struck = 0;
+                 for (const SimEvent& e : fight.Of(SimEventType::EnemyHit))
+                   if (e.Ability == ultimate) ++struck;
+                 Need(out, !fight.Of(SimEventType::UltimateCast).empty(), "cast");
+                 Need(out, struck > 0, "strikes a foe");
+               } else {
+                 Need(out,
+                      ChangesAFight(AbilityId::Bolt, FacetId::None, 0, with,
+                                    Loadout{.Ultimate = ultimate}),
+                      "the option changes the fight");
+                 if (tier > 1) {
+                   Loadout lower = with;
+                   lower.UltimateFacetTier = tier - 1;
+                   Need(out, ChangesAFight(AbilityId::Bolt, FacetId::None, 0, with, lower),
+                        "differs from tier " + std::to_string(tier - 1));
+                 }
+               }
+               if (status.Kind != StatusKind::None)
+                 Need(out, exact,
+                      std::string(NameOf(status.Kind)) + " lasts " +
+                          std::to_string(Tuning::Ticks(status.Seconds)) + " ticks");
+               return out;
+             }});
+      }
     }
   }
   return rows;
