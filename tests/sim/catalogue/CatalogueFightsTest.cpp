@@ -346,6 +346,9 @@ std::string Metres(SimScalar v) {
   return std::to_string(hundredths / 100) + "." + (cents.size() < 2 ? "0" : "") + cents;
 }
 
+// Equal but for the last bits a product truncates.
+bool Near(SimScalar a, SimScalar b) { return (a - b).Raw <= 0x10000 && (b - a).Raw <= 0x10000; }
+
 // The numbers on the bolt facets' cards, from single bolts: Fork's
 // children at the first hit, Pierce's enemies struck by one bolt along the
 // row of three dummies, Explosive's blast radius.
@@ -493,6 +496,104 @@ void CastPromise(FacetId facet, int tier, Outcome& out) {
   }
 }
 
+// The grounds the after-effect facets leave, as their cards state them: the
+// crater's radius, seconds and damage per second, the boulder's radius and
+// rolling distance, the static ground's and lingering frost's seconds and
+// damage per second; and Frost Step's blink.
+void GroundPromise(FacetId facet, int tier, Outcome& out) {
+  const SimScalar a = FacetCatalog::Get(facet).A(tier);
+  const AbilityId ability = FacetCatalog::Get(facet).Ability;
+  struct Ground {
+    bool Boulder = false;
+    SimScalar Radius;
+    SimScalar Seconds;
+    SimScalar PerSecond;  // zero for none stated
+  };
+  Ground ground;
+  switch (facet) {
+    case FacetId::ImpactCrater:
+      ground = {false, Tuning::ImpactCraterRadius, Tuning::ImpactCraterSeconds, a};
+      break;
+    case FacetId::RollingBoulder:
+      ground = {true, Tuning::RollingBoulderRadius, a / Tuning::RollingBoulderSpeed, {}};
+      break;
+    case FacetId::StaticGround:
+      ground = {false, AbilityCatalog::Get(ability).Radius, Tuning::StaticGroundSeconds, a};
+      break;
+    case FacetId::LingeringFrost:
+      ground = {false, AbilityCatalog::Get(ability).Radius, Tuning::LingeringFrostSeconds, a};
+      break;
+    case FacetId::FrostStep:
+      break;
+    default:
+      return;
+  }
+  CatalogueFight fight(ClassId::Cryomancer);
+  fight.Kit(KitWith(ability, facet, tier));
+  Stage(fight, Foes::Dummies, AbilityId::None);
+  if (facet == FacetId::FrostStep) {
+    const Vec2 from = fight.Me().Position;
+    fight.Hold(ButtonOf(1), kDummy, 1);
+    const SimScalar blink = (fight.Me().Position - from).Length();
+    Need(out, Near(blink, a), "blinks " + Metres(a) + " m toward the aim");
+    return;
+  }
+  bool found = false;
+  bool stated = false;
+  fight.Watch = [&](CatalogueFight& f, const std::vector<SimEvent>&) {
+    const int now = f.World().Tick;
+    for (const auto& effect : f.World().Effects) {
+      if (found || effect->Source != ability || effect->Body != Body::Zone ||
+          effect->StartTick != now || effect->HitsOnce != ground.Boulder)
+        continue;
+      found = true;
+      stated = effect->Radius == ground.Radius &&
+               effect->EndTick - now == Tuning::Ticks(ground.Seconds) &&
+               (ground.PerSecond == SimScalar::Zero ||
+                effect->Damage == ground.PerSecond * Tuning::AreaTickInterval);
+    }
+  };
+  fight.Hold(ButtonOf(1), kDummy, 1);
+  fight.Idle(60);
+  std::string what = (ground.Boulder ? "boulder " : "ground ") + Metres(ground.Radius) + " m for " +
+                     std::to_string(Tuning::Ticks(ground.Seconds)) + " ticks";
+  if (ground.PerSecond > SimScalar::Zero) what += ", " + Metres(ground.PerSecond) + " dmg/s";
+  Need(out, found && stated, what);
+}
+
+// The facets whose card says "dealing {a} dmg": some plain hit of the
+// ability in its fights deals exactly that.
+void HitPromise(FacetId facet, int tier, Outcome& out) {
+  switch (facet) {
+    case FacetId::Backdraft:
+    case FacetId::Slingshot:
+    case FacetId::EchoingNova:
+    case FacetId::ShatteringEffigy:
+    case FacetId::Thunderlance:
+    case FacetId::Detonation:
+    case FacetId::Discharge:
+    case FacetId::Aftershock:
+    case FacetId::FireDance:
+      break;
+    default:
+      return;
+  }
+  const SimScalar a = FacetCatalog::Get(facet).A(tier);
+  const AbilityId ability = FacetCatalog::Get(facet).Ability;
+  bool dealt = false;
+  for (const Foes foes : kEveryFight) {
+    CatalogueFight fight(ClassId::Cryomancer);
+    fight.Kit(KitWith(ability, facet, tier));
+    Stage(fight, foes, AbilityId::None);
+    UseInFight(fight, ability, foes, false);
+    for (const SimEvent& e : fight.Of(SimEventType::EnemyHit))
+      if (e.Ability == ability && !e.Crit && e.Reaction == ReactedState::None && e.Amount == a)
+        dealt = true;
+    if (dealt) break;
+  }
+  Need(out, dealt, "a hit of " + Metres(a));
+}
+
 std::vector<Row> FacetRows() {
   std::vector<Row> rows;
   for (const FacetDef& def : FacetCatalog::All()) {
@@ -525,6 +626,8 @@ std::vector<Row> FacetRows() {
              BoltPromise(facet, tier, out);
              SharePromise(facet, tier, out);
              CastPromise(facet, tier, out);
+             GroundPromise(facet, tier, out);
+             HitPromise(facet, tier, out);
              if (facet == FacetId::ImbueFrost) ImbueFrostFreezes(tier, out);
              return out;
            }});
@@ -700,8 +803,6 @@ SimScalar FirstAmount(const CatalogueFight& fight, SimEventType type, AbilityId 
       return e.Amount;
   return -1;
 }
-
-bool Near(SimScalar a, SimScalar b) { return (a - b).Raw <= 0x10000 && (b - a).Raw <= 0x10000; }
 
 // The numbers on the relic cards that one fight shows: Overcharge Rod's
 // ability damage, Iron Pendant's damage taken, Swift Wraps' walk, Sprinter's

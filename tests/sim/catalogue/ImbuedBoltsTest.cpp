@@ -100,9 +100,7 @@ class ImbuedBolts {
   Simulation _simulation;
 };
 
-int TicksOf(int tier) {
-  return Tuning::Ticks(FacetCatalog::Get(FacetId::ImbueFrost).A(tier));
-}
+int TicksOf(int tier) { return Tuning::Ticks(FacetCatalog::Get(FacetId::ImbueFrost).A(tier)); }
 
 TEST(ImbuedBolts, AnAlliesBoltThroughTheFieldFreezesForTheFieldOwnersTier) {
   ImbuedBolts fight;
