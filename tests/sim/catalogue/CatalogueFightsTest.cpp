@@ -28,6 +28,7 @@
 #include "sim/core/catalogs/RelicId.h"
 #include "sim/core/catalogs/UltimateCatalog.h"
 #include "sim/core/records/EffectState.h"
+#include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/OrbitState.h"
 #include "sim/core/records/PlayerState.h"
@@ -594,6 +595,88 @@ void HitPromise(FacetId facet, int tier, Outcome& out) {
   Need(out, dealt, "a hit of " + Metres(a));
 }
 
+// Afterfall's chunks, Undying Flame's seconds per kill, the Frozen Idol's
+// health and life, the Sentinel's shot interval and Running Current's walk.
+void SummonPromise(FacetId facet, int tier, Outcome& out) {
+  const FacetDef& def = FacetCatalog::Get(facet);
+  const SimScalar a = def.A(tier);
+  Foes foes = Foes::Near;
+  switch (facet) {
+    case FacetId::Afterfall:
+    case FacetId::FrozenIdol:
+    case FacetId::Sentinel:
+    case FacetId::RunningCurrent:
+      break;
+    case FacetId::UndyingFlame:
+      foes = Foes::Bruisers;
+      break;
+    default:
+      return;
+  }
+  CatalogueFight fight(ClassId::Cryomancer);
+  fight.Kit(KitWith(def.Ability, facet, tier));
+  Stage(fight, foes, AbilityId::None);
+  int chunks = 0;
+  int shots = 0;
+  int lastShot = -1;
+  bool everyInterval = true;
+  bool idol = false;
+  bool extended = false;
+  fight.Watch = [&](CatalogueFight& f, const std::vector<SimEvent>& events) {
+    const int now = f.World().Tick;
+    for (const auto& effect : f.World().Effects)
+      if (effect->Source == AbilityId::Meteor && effect->Forked && effect->StartTick == now)
+        ++chunks;
+    for (const SimEvent& e : events) {
+      if (e.Type == SimEventType::EffectSpawned && e.Ability == AbilityId::IceEffigy) {
+        if (lastShot >= 0 && now - lastShot != Tuning::Ticks(a)) everyInterval = false;
+        lastShot = now;
+        ++shots;
+      }
+      if (e.Type == SimEventType::EffigySummoned)
+        for (const auto& effigy : f.World().Effigies)
+          if (effigy->Id == e.Subject)
+            idol = effigy->MaxHealth == f.Me().MaxHealth * a &&
+                   effigy->EndTick - now == Tuning::Ticks(def.B(tier));
+      if (e.Type == SimEventType::FacetMoment && e.Other == static_cast<int>(FacetId::UndyingFlame))
+        extended = e.Amount == a;
+    }
+  };
+  if (facet == FacetId::RunningCurrent) {
+    // Channel, then walk while it lasts.
+    fight.Hold(ButtonOf(1), kDummy, 3);
+    const Vec2 from = fight.Me().Position;
+    fight.Hold(ButtonOf(1), kDummy, 30, Vec2(1, 0));
+    const SimScalar walked = (fight.Me().Position - from).Length();
+    // A second's walk at the share of the 7 m/s, each tick's step truncated.
+    const SimScalar off = walked - Tuning::PlayerSpeed * a;
+    const bool speed = off.Raw < 0x1000000 && off.Raw > -0x1000000;
+    Need(out, speed,
+         "walks at " + Metres(a * 100) + "% speed while channelling" +
+             (speed ? "" : " (saw " + Metres(walked) + " m in 1 s)"));
+    return;
+  }
+  UseInFight(fight, def.Ability, foes, false);
+  switch (facet) {
+    case FacetId::Afterfall:
+      Need(out, chunks > 0 && chunks % static_cast<int>(a) == 0,
+           std::to_string(static_cast<int>(a)) + " chunks a meteor");
+      break;
+    case FacetId::FrozenIdol:
+      Need(out, idol,
+           Metres(a * 100) + "% of max health for " + std::to_string(Tuning::Ticks(def.B(tier))) +
+               " ticks");
+      break;
+    case FacetId::Sentinel:
+      Need(out, shots >= 2 && everyInterval,
+           "a shot every " + std::to_string(Tuning::Ticks(a)) + " ticks");
+      break;
+    default:
+      Need(out, extended, "a kill extends the wall by " + Metres(a) + " s");
+      break;
+  }
+}
+
 std::vector<Row> FacetRows() {
   std::vector<Row> rows;
   for (const FacetDef& def : FacetCatalog::All()) {
@@ -628,6 +711,7 @@ std::vector<Row> FacetRows() {
              CastPromise(facet, tier, out);
              GroundPromise(facet, tier, out);
              HitPromise(facet, tier, out);
+             SummonPromise(facet, tier, out);
              if (facet == FacetId::ImbueFrost) ImbueFrostFreezes(tier, out);
              return out;
            }});
