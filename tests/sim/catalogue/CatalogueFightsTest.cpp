@@ -361,13 +361,18 @@ void BoltPromise(FacetId facet, int tier, Outcome& out) {
   const Foes foes = facet == FacetId::Pierce ? Foes::Line : Foes::Dummies;
   Stage(fight, foes, AbilityId::None);
   int children = -1;
+  bool share = true;
   fight.Watch = [&](CatalogueFight& f, const std::vector<SimEvent>& events) {
     if (children >= 0) return;
     for (const SimEvent& e : events) {
       if (e.Type != SimEventType::EnemyHit || e.Ability != AbilityId::Bolt) continue;
       children = 0;
       for (const auto& effect : f.World().Effects)
-        if (!effect->Dead && effect->Forked && effect->Source == AbilityId::Bolt) ++children;
+        if (!effect->Dead && effect->Forked && effect->Source == AbilityId::Bolt) {
+          ++children;
+          share = share && effect->Damage == AbilityCatalog::Get(AbilityId::Bolt).Damage *
+                                                 Tuning::BoltForkFraction;
+        }
       return;
     }
   };
@@ -375,6 +380,8 @@ void BoltPromise(FacetId facet, int tier, Outcome& out) {
   fight.Idle(45);
   if (facet == FacetId::Fork) {
     Need(out, children == value, std::to_string(value) + " children at the first hit");
+    Need(out, children > 0 && share,
+         "each with " + Metres(Tuning::BoltForkFraction * 100) + "% of the damage");
   } else if (facet == FacetId::Pierce) {
     std::vector<int> struck;
     for (const SimEvent& e : fight.Of(SimEventType::EnemyHit))
@@ -384,6 +391,15 @@ void BoltPromise(FacetId facet, int tier, Outcome& out) {
     const int expected = std::min(3, value + 1);
     Need(out, static_cast<int>(struck.size()) == expected,
          "one bolt strikes " + std::to_string(expected) + " of the 3 dummies in a row");
+    // Each pierce leaves the bolt the fade's share of its damage.
+    std::vector<SimScalar> amounts;
+    for (const SimEvent& e : fight.Of(SimEventType::EnemyHit))
+      if (e.Ability == AbilityId::Bolt && !e.Crit && e.Reaction == ReactedState::None)
+        amounts.push_back(e.Amount);
+    bool fades = amounts.size() >= 2;
+    for (std::size_t i = 1; i < amounts.size() && i < 3; ++i)
+      fades = fades && Near(amounts[i], amounts[i - 1] * Tuning::BoltPierceFade);
+    Need(out, fades, "x" + Metres(Tuning::BoltPierceFade) + " after each");
   } else {
     bool radius = false;
     for (const SimEvent& e : fight.Of(SimEventType::FacetMoment))
@@ -677,6 +693,45 @@ void SummonPromise(FacetId facet, int tier, Outcome& out) {
   }
 }
 
+// Escalating Burn, Deepening Cold and Surge add their damage per second for
+// every second the wall, field or beam stands: a hit one second after
+// another is larger by the share of that second its tick spacing holds.
+void RampPromise(FacetId facet, int tier, Outcome& out) {
+  if (facet != FacetId::EscalatingBurn && facet != FacetId::DeepeningCold &&
+      facet != FacetId::Surge)
+    return;
+  const FacetDef& def = FacetCatalog::Get(facet);
+  const SimScalar a = def.A(tier);
+  CatalogueFight fight(ClassId::Cryomancer);
+  fight.Kit(KitWith(def.Ability, facet, tier));
+  Stage(fight, Foes::Near, AbilityId::None);
+  struct Hit {
+    int Tick;
+    SimScalar Amount;
+  };
+  std::vector<Hit> hits;
+  const int dummy = fight.Enemies().front()->Id;
+  fight.Watch = [&](CatalogueFight& f, const std::vector<SimEvent>& events) {
+    for (const SimEvent& e : events)
+      if (e.Type == SimEventType::EnemyHit && e.Ability == def.Ability && e.Subject == dummy &&
+          !e.Crit && e.Reaction == ReactedState::None)
+        hits.push_back({f.World().Tick, e.Amount});
+  };
+  // Only the ability: no bolt's reaction or status changes the hits.
+  fight.Hold(ButtonOf(1), kDummy, def.Ability == AbilityId::ArcBeam ? 90 : 1);
+  fight.Idle(def.Ability == AbilityId::ArcBeam ? 0 : 90);
+  bool grows = false;
+  for (std::size_t i = 0; i + 1 < hits.size() && !grows; ++i)
+    for (std::size_t j = i + 1; j < hits.size(); ++j)
+      if (hits[j].Tick == hits[i].Tick + 30) {
+        const int gap = hits[i + 1].Tick - hits[i].Tick;
+        const SimScalar off = (hits[j].Amount - hits[i].Amount) - a * gap * Tuning::TickSeconds;
+        grows = off.Raw < 0x1000000 && off.Raw > -0x1000000;
+        break;
+      }
+  Need(out, grows, "+" + Metres(a) + " dmg/s each second");
+}
+
 std::vector<Row> FacetRows() {
   std::vector<Row> rows;
   for (const FacetDef& def : FacetCatalog::All()) {
@@ -712,6 +767,7 @@ std::vector<Row> FacetRows() {
              GroundPromise(facet, tier, out);
              HitPromise(facet, tier, out);
              SummonPromise(facet, tier, out);
+             RampPromise(facet, tier, out);
              if (facet == FacetId::ImbueFrost) ImbueFrostFreezes(tier, out);
              return out;
            }});
