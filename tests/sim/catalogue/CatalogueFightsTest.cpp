@@ -18,6 +18,7 @@
 #include "sim/core/PlayerCommand.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimEvent.h"
+#include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/AbilityId.h"
@@ -732,6 +733,50 @@ void RampPromise(FacetId facet, int tier, Outcome& out) {
   Need(out, grows, "+" + Metres(a) + " dmg/s each second");
 }
 
+// Knockback and Heat Shove push the struck enemy by the card's metres: the
+// shove adds ten times the metres to its velocity (the decay of 10 a second
+// undoes the factor). A bolt's shove is seen after the enemies' step of the
+// tick has kept 2/3 of it; an orb's is seen whole.
+void ShovePromise(FacetId facet, int tier, Outcome& out) {
+  if (facet != FacetId::Knockback && facet != FacetId::HeatShove) return;
+  const FacetDef& def = FacetCatalog::Get(facet);
+  const SimScalar a = def.A(tier);
+  CatalogueFight fight(ClassId::Cryomancer);
+  fight.Kit(KitWith(def.Ability, facet, tier));
+  Stage(fight, Foes::Bruisers, AbilityId::None);
+  bool measured = false;
+  bool pushed = false;
+  SimScalar seen = -1;
+  fight.Watch = [&](CatalogueFight& f, const std::vector<SimEvent>& events) {
+    if (measured) return;
+    for (const SimEvent& e : events) {
+      if (e.Type != SimEventType::EnemyHit || e.Ability != def.Ability) continue;
+      for (const auto& enemy : f.World().Enemies) {
+        if (enemy->Id != e.Subject || enemy->Heavy || !enemy->Alive() ||
+            enemy->Kind == EnemyKind::Dummy)
+          continue;
+        // Only a lone shove this tick tells its size.
+        int hitsOnIt = 0;
+        for (const SimEvent& other : events)
+          if (other.Type == SimEventType::EnemyHit && other.Subject == enemy->Id) ++hitsOnIt;
+        if (hitsOnIt != 1 || enemy->Velocity == Vec2::Zero) continue;
+        measured = true;
+        const SimScalar kept = SimMath::Max(
+            SimScalar::Zero, SimScalar::One - Tuning::KnockbackDecay * Tuning::TickSeconds);
+        seen = enemy->Velocity.Length();
+        const SimScalar shove = a * Tuning::KnockbackDecay;
+        const SimScalar off = seen - (facet == FacetId::Knockback ? shove * kept : shove);
+        pushed = off.Raw < 0x1000000 && off.Raw > -0x1000000;
+        return;
+      }
+    }
+  };
+  UseInFight(fight, def.Ability, Foes::Bruisers, false);
+  Need(out, measured && pushed,
+       "pushes " + Metres(a) + " m" +
+           (measured && pushed ? "" : " (saw a speed of " + Metres(seen) + " m/s)"));
+}
+
 std::vector<Row> FacetRows() {
   std::vector<Row> rows;
   for (const FacetDef& def : FacetCatalog::All()) {
@@ -768,6 +813,7 @@ std::vector<Row> FacetRows() {
              HitPromise(facet, tier, out);
              SummonPromise(facet, tier, out);
              RampPromise(facet, tier, out);
+             ShovePromise(facet, tier, out);
              if (facet == FacetId::ImbueFrost) ImbueFrostFreezes(tier, out);
              return out;
            }});
