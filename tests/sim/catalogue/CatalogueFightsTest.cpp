@@ -1101,6 +1101,54 @@ void RelicPromise(RelicId relic, int tier, Outcome& out) {
            "bolt hit on the afflicted dummy x" + Metres(m1));
       return;
     }
+    case RelicId::EmberTreads:
+    case RelicId::FrostTreads:
+    case RelicId::StormTreads: {
+      const AbilityId trail = relic == RelicId::EmberTreads   ? AbilityId::EmberTrail
+                              : relic == RelicId::FrostTreads ? AbilityId::FrostTrail
+                                                              : AbilityId::StormTrail;
+      const AbilityId blast = relic == RelicId::EmberTreads   ? AbilityId::EmberBlast
+                              : relic == RelicId::FrostTreads ? AbilityId::FrostBlast
+                                                              : AbilityId::StormBlast;
+      auto f = fight(true, Foes::Dummies, AbilityId::Bolt);
+      bool laid = false;
+      bool blasted = false;
+      f->Watch = [&](CatalogueFight& w, const std::vector<SimEvent>&) {
+        const int now = w.World().Tick;
+        for (const auto* list : {&w.World().Effects, &w.World().Ended})
+          for (const auto& effect : *list) {
+            if (effect->Source == trail && effect->StartTick == now)
+              laid = effect->EndTick - now == Tuning::Ticks(def.A);
+            if (effect->Source == blast) blasted = true;
+          }
+      };
+      f->Hold(Buttons::Dash, kDummy, 1, Vec2(1, 0));
+      f->Idle(Tuning::Ticks(Tuning::DashDuration) + 3);
+      Need(out, laid, "a dash lays a trail for " + std::to_string(Tuning::Ticks(def.A)) + " ticks");
+      Need(out, blasted == (def.B > SimScalar::Zero),
+           def.B > SimScalar::Zero ? "ending in a blast" : "no blast");
+      return;
+    }
+    case RelicId::FrostShell: {
+      auto f = fight(true, Foes::AtFeet, AbilityId::Bolt);
+      bool shell = false;
+      bool seen = false;
+      f->Watch = [&](CatalogueFight& w, const std::vector<SimEvent>& events) {
+        SimScalar taken = -1;
+        for (const SimEvent& e : events)
+          if (e.Type == SimEventType::PlayerHit && e.Subject == 1) taken = e.Amount;
+        for (const auto* list : {&w.World().Effects, &w.World().Ended})
+          for (const auto& effect : *list)
+            if (!seen && effect->Source == AbilityId::FrostShell && taken > SimScalar::Zero) {
+              seen = true;
+              shell = effect->Radius == def.B && Near(effect->Damage, taken * def.A);
+            }
+      };
+      UseInFight(*f, AbilityId::Bolt, Foes::AtFeet, false);
+      Need(out, seen && shell,
+           "a blow sends back " + Metres(def.A * 100) + "% of it within " + Metres(def.B) + " m");
+      return;
+    }
     default:
       return;
   }
