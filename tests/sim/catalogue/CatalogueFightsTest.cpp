@@ -1149,6 +1149,42 @@ void RelicPromise(RelicId relic, int tier, Outcome& out) {
            "a blow sends back " + Metres(def.A * 100) + "% of it within " + Metres(def.B) + " m");
       return;
     }
+    case RelicId::RallyBoots: {
+      auto f = fight(true, Foes::Dummies, AbilityId::Bolt);
+      f->Hold(Buttons::Dash, kDummy, 1, Vec2(1, 0));
+      f->Idle(Tuning::Ticks(Tuning::DashDuration));
+      const PlayerState& me = f->Me();
+      Need(out,
+           me.RallySpeed == def.A &&
+               me.RallyEndTick - f->World().Tick == Tuning::Ticks(Tuning::RallySeconds),
+           "a dash's end gives x" + Metres(def.A) + " speed for " +
+               std::to_string(Tuning::Ticks(Tuning::RallySeconds)) + " ticks");
+      return;
+    }
+    case RelicId::EchoStone: {
+      // Presses a second apart, well past the bolt's cooldown and the echoes.
+      auto f = fight(true, Foes::Dummies, AbilityId::Bolt);
+      const int every = static_cast<int>(def.A);
+      const int copies = static_cast<int>(def.B);
+      const int presses = 2 * every;
+      for (int i = 0; i < presses; ++i) {
+        f->Hold(Buttons::Primary, kDummy, 1);
+        f->Idle(29);
+      }
+      int bolts = 0;
+      for (const SimEvent& e : f->Of(SimEventType::EffectSpawned))
+        if (e.Ability == AbilityId::Bolt) ++bolts;
+      const int expected = presses + 2 * copies;
+      Need(out, bolts == expected,
+           "every " + std::to_string(every) +
+               (every == 2   ? "nd"
+                : every == 3 ? "rd"
+                             : "th") +
+               " bolt fires " + std::to_string(copies) + " more: " + std::to_string(expected) +
+               " bolts from " + std::to_string(presses) + " presses" +
+               (bolts == expected ? "" : " (saw " + std::to_string(bolts) + ")"));
+      return;
+    }
     default:
       return;
   }
