@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +28,7 @@
 #include "sim/core/catalogs/FacetCatalog.h"
 #include "sim/core/catalogs/RelicCatalog.h"
 #include "sim/core/catalogs/RelicId.h"
+#include "sim/core/catalogs/RuleId.h"
 #include "sim/core/catalogs/UltimateCatalog.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EffigyState.h"
@@ -1183,6 +1185,28 @@ void RelicPromise(RelicId relic, int tier, Outcome& out) {
                " bolt fires " + std::to_string(copies) + " more: " + std::to_string(expected) +
                " bolts from " + std::to_string(presses) + " presses" +
                (bolts == expected ? "" : " (saw " + std::to_string(bolts) + ")"));
+      return;
+    }
+    case RelicId::SigilOfRecovery: {
+      // Thunderclap held down: the casts come the cooldown over the rate apart.
+      auto f = fight(true, Foes::Dummies, AbilityId::Thunderclap);
+      std::vector<int> casts;
+      f->Watch = [&](CatalogueFight& w, const std::vector<SimEvent>& events) {
+        for (const SimEvent& e : events)
+          if (e.Type == SimEventType::AbilityCast && e.Ability == AbilityId::Thunderclap)
+            casts.push_back(w.World().Tick);
+      };
+      const SimScalar cooldown = AbilityCatalog::Get(AbilityId::Thunderclap).Cooldown;
+      const int apart = Tuning::Ticks(cooldown / m1);
+      f->Hold(ButtonOf(1), kDummy, apart + 10);
+      const int seen = casts.size() >= 2 ? casts[1] - casts[0] : -1;
+      // A Wand reset may make the second cast come at once.
+      const bool reset = def.Rule == RuleId::WandReset && seen >= 0 && seen < apart;
+      Need(out, seen >= 0 && (reset || std::abs(seen - apart) <= 1),
+           "Thunderclap again after " + std::to_string(apart) + " ticks" +
+               (seen >= 0 && std::abs(seen - apart) > 1 && !reset
+                    ? " (saw " + std::to_string(seen) + ")"
+                    : ""));
       return;
     }
     default:
