@@ -1441,19 +1441,43 @@ std::vector<Row> RunRows() {
                     Need(out, held, "held at tier 1");
                     return out;
                   }});
-  rows.push_back({"run: revive", [] {
+  rows.push_back({"run: shop upgrade, rerolls, sale", [] {
                     Outcome out;
-                    RunFight run(2);
-                    run.Player(2).Position = run.Player(1).Position + Vec2(1, 0);
-                    run.Player(1).Health = SimScalar::Zero;
-                    const int need = Tuning::Ticks(Tuning::RevivePickupSeconds(2));
-                    int rose = -1;
-                    for (int t = 1; t <= need + 5 && rose < 0; ++t)
-                      if (Has(run.Step({}), SimEventType::PlayerRevived)) rose = t;
-                    Need(out, rose == need, "rises after " + std::to_string(need) + " ticks");
-                    Need(out, run.Player(1).Health == Tuning::ReviveHealth, "with 1 health");
+                    RunFight run(1);
+                    run.Sim().StageRoom(1, 2, RoomSpec(RoomReward::Shop), true);
+                    RunPlayer& member = run.Member(1);
+                    member.Gold = 400 + 800 + 100 + 200;
+                    run.Act(PlayerAction::VisitShop());
+                    const RelicId relic = member.RelicOffers[0];
+                    run.Act(PlayerAction::BuyRelic(0));
+                    const int slot = static_cast<int>(RelicCatalog::Get(relic).Slot);
+                    const auto s = static_cast<std::size_t>(slot);
+                    run.Act(PlayerAction::UpgradeItem(slot));
+                    Need(out, member.Tiers[s] == 2 && member.Gold == 300, "tier 2 for 800 gold");
+                    run.Act(PlayerAction::RerollOffers());
+                    Need(out, member.Gold == 200, "a reroll for 100");
+                    run.Act(PlayerAction::RerollOffers());
+                    Need(out, member.Gold == 0, "the next for 200");
+                    run.Act(PlayerAction::SellItem(slot));
+                    Need(out, member.Equipped[s] == RelicId::None && member.Gold == 600,
+                         "sold back for 600, half of the 1200 put in");
                     return out;
                   }});
+  for (const int seats : {2, 3, 4}) {
+    rows.push_back({"run: revive, " + std::to_string(seats) + " seats", [seats] {
+                      Outcome out;
+                      RunFight run(seats);
+                      run.Player(2).Position = run.Player(1).Position + Vec2(1, 0);
+                      run.Player(1).Health = SimScalar::Zero;
+                      const int need = Tuning::Ticks(Tuning::RevivePickupSeconds(seats));
+                      int rose = -1;
+                      for (int t = 1; t <= need + 5 && rose < 0; ++t)
+                        if (Has(run.Step({}), SimEventType::PlayerRevived)) rose = t;
+                      Need(out, rose == need, "rises after " + std::to_string(need) + " ticks");
+                      Need(out, run.Player(1).Health == Tuning::ReviveHealth, "with 1 health");
+                      return out;
+                    }});
+  }
   return rows;
 }
 
