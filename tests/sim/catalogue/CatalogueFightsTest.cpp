@@ -1516,6 +1516,40 @@ std::vector<Row> PracticeRows() {
                     Need(out, casts[1] == 30u, "a Thunderclap every press without them");
                     return out;
                   }});
+  rows.push_back(
+      {"practice spawn and clear", [] {
+         Outcome out;
+         CatalogueFight fight(ClassId::Cryomancer);
+         fight.Forget();
+         fight.Act({PlayerAction::SpawnEnemies(EnemyKind::Runner, EnemyModifier::None, 3)});
+         Need(out, fight.Of(SimEventType::SpawnWarning).size() == 3u, "3 warnings");
+         const int warning = Tuning::Ticks(Tuning::SpawnWarningSeconds);
+         fight.Idle(warning - 1);
+         const bool early = fight.Of(SimEventType::EnemySpawned).empty();
+         fight.Idle(1);
+         Need(out, early && fight.Of(SimEventType::EnemySpawned).size() == 3u,
+              "3 runners after " + std::to_string(warning) + " ticks");
+         fight.Act({PlayerAction::ClearEnemies()});
+         int dummies = 0;
+         for (const EnemyState* e : fight.Enemies()) dummies += e->Kind == EnemyKind::Dummy ? 1 : 0;
+         Need(out, dummies == 3 && fight.Enemies().size() == 3u, "cleared, the 3 dummies kept");
+         return out;
+       }});
+  rows.push_back({"practice ultimate stays ready", [] {
+                    Outcome out;
+                    CatalogueFight fight(ClassId::Cryomancer);
+                    fight.Hold(Buttons::Ultimate, kDummy, 1);
+                    const bool spent = fight.Me().UltimateCooldown > SimScalar::Zero;
+                    int ready = 0;
+                    for (int t = 1; t <= 900 && ready == 0; ++t) {
+                      fight.Idle(1);
+                      if (fight.Me().UltimateCooldown == SimScalar::Zero) ready = t;
+                    }
+                    Need(out, fight.Of(SimEventType::UltimateCast).size() == 1u && spent,
+                         "cast, the charge spent");
+                    Need(out, ready > 0, "ready again once it ends");
+                    return out;
+                  }});
   return rows;
 }
 
