@@ -779,6 +779,44 @@ void ShovePromise(FacetId facet, int tier, Outcome& out) {
            (measured && pushed ? "" : " (saw a speed of " + Metres(seen) + " m/s)"));
 }
 
+// Searing Brand: an orb's hit brands the dummy for the brand's seconds, and
+// a Pyromancer's bolt (fire on fire, no reaction) then strikes it for the
+// card's share more than the bolt that struck before the orbit.
+void BrandPromise(FacetId facet, int tier, Outcome& out) {
+  if (facet != FacetId::SearingBrand) return;
+  const SimScalar a = FacetCatalog::Get(facet).A(tier);
+  CatalogueFight fight(ClassId::Pyromancer);
+  fight.Kit(KitWith(AbilityId::CinderOrbit, facet, tier));
+  Stage(fight, Foes::Near, AbilityId::None);
+  const int dummy = fight.Enemies().front()->Id;
+  bool branded = false;
+  SimScalar before = -1;
+  SimScalar after = -1;
+  fight.Watch = [&](CatalogueFight& f, const std::vector<SimEvent>& events) {
+    const int now = f.World().Tick;
+    for (const auto& enemy : f.World().Enemies) {
+      if (enemy->Id != dummy) continue;
+      if (enemy->BrandEndTick == now + Tuning::Ticks(Tuning::SearingBrandSeconds)) branded = true;
+      for (const SimEvent& e : events)
+        if (e.Type == SimEventType::EnemyHit && e.Subject == dummy &&
+            e.Ability == AbilityId::Bolt && !e.Crit && e.Reaction == ReactedState::None) {
+          if (!enemy->IsBranded(now) && before < SimScalar::Zero) before = e.Amount;
+          if (enemy->IsBranded(now) && after < SimScalar::Zero) after = e.Amount;
+        }
+    }
+  };
+  fight.Hold(Buttons::Primary, kDummy, 1);
+  fight.Idle(20);
+  fight.Hold(ButtonOf(1), kDummy, 1);
+  for (int t = 0; t < 60 && after < SimScalar::Zero; ++t)
+    fight.Hold(t % 2 == 0 && branded ? Buttons::Primary : Buttons::None, kDummy, 1);
+  Need(
+      out, branded,
+      "an orb brands for " + std::to_string(Tuning::Ticks(Tuning::SearingBrandSeconds)) + " ticks");
+  Need(out, before > SimScalar::Zero && Near(after, before * (SimScalar::One + a)),
+       "a branded dummy takes +" + Metres(a * 100) + "%");
+}
+
 std::vector<Row> FacetRows() {
   std::vector<Row> rows;
   for (const FacetDef& def : FacetCatalog::All()) {
@@ -816,6 +854,7 @@ std::vector<Row> FacetRows() {
              SummonPromise(facet, tier, out);
              RampPromise(facet, tier, out);
              ShovePromise(facet, tier, out);
+             BrandPromise(facet, tier, out);
              if (facet == FacetId::ImbueFrost) ImbueFrostFreezes(tier, out);
              return out;
            }});
