@@ -415,7 +415,8 @@ void BoltPromise(FacetId facet, int tier, Outcome& out) {
 
 // The cards that change damage by a stated share: Sharp Edge on a chilled
 // dummy's nova hit (more), Firing Line on a bolt through the flame wall
-// (more), Glacial Bastion on a bruiser's blow inside the field (less). The
+// (more), Glacial Bastion on a bruiser's blow inside the field and Lifeline
+// on one beside the effigy (less). The
 // first such hit of a fight with the facet against the same fight without.
 void SharePromise(FacetId facet, int tier, Outcome& out) {
   struct Share {
@@ -439,6 +440,10 @@ void SharePromise(FacetId facet, int tier, Outcome& out) {
     case FacetId::GlacialBastion:
       share = {AbilityId::None, Foes::AtFeet, SimEventType::PlayerHit,
                AbilityId::None, -1,           "blow taken inside the field"};
+      break;
+    case FacetId::Lifeline:
+      share = {AbilityId::None, Foes::AtFeet, SimEventType::PlayerHit,
+               AbilityId::None, -1,           "blow taken beside the effigy"};
       break;
     default:
       return;
