@@ -822,6 +822,37 @@ void BrandPromise(FacetId facet, int tier, Outcome& out) {
        "a branded dummy takes +" + Metres(a * 100) + "%");
 }
 
+// Frostwind: standing in one's own field, the bolt's cooldown recovers the
+// card's share faster, so bolts held down come that much closer together.
+void FrostwindPromise(FacetId facet, int tier, Outcome& out) {
+  if (facet != FacetId::Frostwind) return;
+  const SimScalar a = FacetCatalog::Get(facet).A(tier);
+  CatalogueFight fight(ClassId::Cryomancer);
+  fight.Kit(KitWith(AbilityId::GlacialField, facet, tier));
+  Stage(fight, Foes::Dummies, AbilityId::None);
+  fight.Hold(ButtonOf(1), fight.Me().Position, 1);
+  fight.Idle(2);
+  std::vector<int> casts;
+  fight.Watch = [&](CatalogueFight& f, const std::vector<SimEvent>& events) {
+    for (const SimEvent& e : events)
+      if (e.Type == SimEventType::AbilityCast && e.Ability == AbilityId::Bolt)
+        casts.push_back(f.World().Tick);
+  };
+  fight.Hold(Buttons::Primary, kDummy, 120);
+  const int cooldown = Tuning::Ticks(Tuning::BoltCooldown);
+  // Each interval holds the cooldown's ticks at 1 + a a tick, to a tick.
+  bool faster = casts.size() >= 3;
+  for (std::size_t i = 1; i < casts.size(); ++i) {
+    const SimScalar recovered = (SimScalar::One + a) * (casts[i] - casts[i - 1]);
+    // The tier values sit a hair under their tenths (0.2 is raw 0x33333333): 0.01 spare.
+    faster = faster && recovered + SimScalar::FromRaw(42949673) >= SimScalar(cooldown) &&
+             recovered < SimScalar(cooldown) + SimScalar::One + a;
+  }
+  Need(out, faster,
+       "bolts " + std::to_string(cooldown) + " ticks of cooldown apart at +" + Metres(a * 100) +
+           "% recovery");
+}
+
 std::vector<Row> FacetRows() {
   std::vector<Row> rows;
   for (const FacetDef& def : FacetCatalog::All()) {
@@ -860,6 +891,7 @@ std::vector<Row> FacetRows() {
              RampPromise(facet, tier, out);
              ShovePromise(facet, tier, out);
              BrandPromise(facet, tier, out);
+             FrostwindPromise(facet, tier, out);
              if (facet == FacetId::ImbueFrost) ImbueFrostFreezes(tier, out);
              return out;
            }});
