@@ -253,7 +253,7 @@ std::uint64_t FacetFight(AbilityId ability, FacetId facet, int tier, Foes foes,
   return Digest(fight);
 }
 
-// Whether the loadout changes either fight of the ability.
+// Whether the loadout changes any of the ability's fights.
 bool ChangesAFight(AbilityId ability, FacetId facet, int tier, const Loadout& with,
                    const Loadout& without) {
   for (const Foes foes : kEveryFight)
@@ -969,8 +969,6 @@ std::vector<Row> AbilityRows() {
   return rows;
 }
 
-// Every ultimate strikes a foe when cast; each of its facet options changes
-// the fight.
 // The freeze or stun an ultimate's card states: the plain Whiteout's
 // freeze, Icebreak's and Glacial Draw's freezes, Heat Shock's stun.
 struct UltimateStatus {
@@ -1070,8 +1068,9 @@ SimScalar FirstAmount(const CatalogueFight& fight, SimEventType type, AbilityId 
 
 // The numbers on the relic cards that one fight shows: Overcharge Rod's
 // ability damage, Iron Pendant's damage taken, Swift Wraps' walk, Sprinter's
-// Laces' recharge and charge, the Ward Gem's ward and the Conductor's
-// Baton's mark.
+// Laces' recharge and charge, the Ward Gem's ward, the Conductor's Baton's
+// mark, the Hearts' damage and statuses, the treads' trails, the Frost
+// Talisman's answer, the Rally Boots, the Echo Orb and the Quickening Wand.
 void RelicPromise(RelicId relic, int tier, Outcome& out) {
   const TierDef& def = RelicCatalog::Get(relic).Tier(tier);
   const SimScalar m1 = def.Modifiers.empty() ? SimScalar::Zero : def.Modifiers[0].Value;
@@ -1290,8 +1289,8 @@ void RelicPromise(RelicId relic, int tier, Outcome& out) {
   }
 }
 
-// Every relic at every tier changes a fight of bolts, dashes and a cast of
-// Frost Nova against bruisers or dummies.
+// Every relic at every tier changes one of the fights of bolts, dashes and
+// Frost Nova, and shows the numbers its card gives.
 std::vector<Row> RelicRows() {
   std::vector<Row> rows;
   for (const RelicDef& def : RelicCatalog::All()) {
@@ -1451,8 +1450,8 @@ std::vector<Row> ReactionRows() {
 }
 
 // A generated run's rooms played through the step: the rest room heals in
-// full once, the shop sells a relic for its price, a fallen seat rises after
-// the revive ring time with the revive health.
+// full once, the shop sells, upgrades, rerolls and buys back at its prices, a
+// fallen seat rises after the revive ring time with the revive health.
 class RunFight {
  public:
   explicit RunFight(int seats) : _simulation(nullptr, 3) {
@@ -1557,8 +1556,9 @@ std::vector<Row> RunRows() {
   return rows;
 }
 
-// The practice room's cooldowns switch: off, every press casts again and
-// every dash is free.
+// The practice room's rules: with the cooldowns switch off every press
+// casts again and every dash is free; spawns come after their warning and a
+// clear keeps the dummies; the ultimate is ready again once it ends.
 std::vector<Row> PracticeRows() {
   std::vector<Row> rows;
   rows.push_back(
