@@ -19,6 +19,7 @@
 #include "sim/core/catalogs/FacetId.h"
 #include "sim/core/catalogs/RuleId.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/records/PracticeRules.h"
 #include "sim/core/space/RoomShape.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/core/stats/StatSheet.h"
@@ -237,7 +238,8 @@ void Move(SimWorld& world, std::span<const PlayerCommand> commands) {
         player.DashCharges >= 1 && tick >= player.DashEndTick) {
       if (player.ChannelEffectId != 0 && !sheet.Has(RuleId::RunningCurrent))
         CastingSystem::EndChannel(world, player, true);
-      player.DashCharges -= 1;
+      // The practice room's no-cooldowns switch covers the dash as well.
+      if (!PracticeRules::NoCooldowns(world)) player.DashCharges -= 1;
       // The last dash ends on this very tick: its end hooks run here instead.
       if (tick == player.DashEndTick) {
         RelicRules::RallyDashEnded(world, player);

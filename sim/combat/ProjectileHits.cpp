@@ -11,6 +11,7 @@
 #include "sim/combat/Knockback.h"
 #include "sim/combat/ProjectileFlight.h"
 #include "sim/combat/ShieldGeometry.h"
+#include "sim/combat/StatusSystem.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
@@ -208,7 +209,13 @@ void ApplyProjectileSegment(SimWorld& world, EffectState& projectile,
     const SimScalar damage = projectile.Damage;
     Hit(world, projectile, enemy, damage, to);
     if (projectile.Source == AbilityId::ArcLightning) Chain(world, projectile, enemy);
-    if (bolt) BoltHit(world, projectile, enemy, damage, to);
+    if (bolt) {
+      // A bolt that crossed a friend's glacial field carries its cold into the victim.
+      if (enemy.Alive() && projectile.ImbuedFreezeSeconds > SimScalar::Zero)
+        StatusSystem::FreezeFor(world, enemy, projectile.FrostImbuerId,
+                                projectile.ImbuedFreezeSeconds);
+      BoltHit(world, projectile, enemy, damage, to);
+    }
     if (projectile.SplashRadius > SimScalar::Zero) {
       for (const DamageTargets::Target& target :
            DamageTargets::Within(world, to, projectile.SplashRadius)) {

@@ -1,0 +1,1647 @@
+// Every entry of the catalogues used in a staged practice fight the way a
+// player uses it, through the simulation's step only, and what its card
+// promises looked for in the world and the events. A rule that is counted in
+// the tuning and shown on its card but never applied makes its row fail.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sim/combat/UltimateRules.h"
+#include "sim/core/PlayerCommand.h"
+#include "sim/core/SimEnums.h"
+#include "sim/core/SimEvent.h"
+#include "sim/core/SimMath.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/AbilityCatalog.h"
+#include "sim/core/catalogs/AbilityId.h"
+#include "sim/core/catalogs/ClassCatalog.h"
+#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/catalogs/FacetCatalog.h"
+#include "sim/core/catalogs/RelicCatalog.h"
+#include "sim/core/catalogs/RelicId.h"
+#include "sim/core/catalogs/RuleId.h"
+#include "sim/core/catalogs/UltimateCatalog.h"
+#include "sim/core/records/EffectState.h"
+#include "sim/core/records/EffigyState.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/OrbitState.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RoomSpec.h"
+#include "sim/core/records/RunEnums.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/tuning/Tuning.h"
+#include "sim/runs/progression/KitSpec.h"
+#include "tests/sim/catalogue/CatalogueFight.h"
+
+namespace {
+
+using namespace sim;
+using sim_testing::CatalogueFight;
+
+constexpr int kFightTicks = 300;
+const Vec2 kDummy{0, 12};  // the practice room's middle dummy
+
+Buttons ButtonOf(int slot) {
+  constexpr std::array<Buttons, 4> buttons{Buttons::Primary, Buttons::Secondary, Buttons::SlotQ,
+                                           Buttons::SlotE};
+  return buttons[static_cast<std::size_t>(slot)];
+}
+
+int SlotOf(const PlayerState& player, AbilityId ability) {
+  for (int i = 0; i < 4; ++i)
+    if (player.Slots[static_cast<std::size_t>(i)] == ability) return i;
+  return -1;
+}
+
+KitSpec KitWith(AbilityId ability, FacetId facet, int tier) {
+  KitSpec kit;
+  KitSpec::Entry entry(ability);
+  if (facet != FacetId::None) {
+    entry.Facets = {facet};
+    entry.Tiers = {tier};
+  }
+  kit.Add(entry);
+  return kit;
+}
+
+// Folds what a fight did into one number: every event's fields and every
+// enemy's health, statuses and place at the end.
+std::uint64_t Digest(CatalogueFight& fight) {
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](std::int64_t v) {
+    h ^= static_cast<std::uint64_t>(v);
+    h *= 1099511628211ull;
+  };
+  for (const SimEvent& e : fight.Events()) {
+    mix(static_cast<std::int64_t>(e.Type));
+    mix(e.Subject);
+    mix(e.Other);
+    mix(e.Position.X.Raw);
+    mix(e.Position.Y.Raw);
+    mix(e.Amount.Raw);
+    mix(static_cast<std::int64_t>(e.Status));
+    mix(static_cast<std::int64_t>(e.Ability));
+    mix(e.ReactionAmount.Raw);
+  }
+  for (const auto& enemy : fight.World().Enemies) {
+    mix(enemy->Health.Raw);
+    mix(enemy->Position.X.Raw);
+    mix(enemy->Position.Y.Raw);
+    mix(enemy->FreezeEndTick);
+    mix(enemy->StunEndTick);
+    mix(enemy->ChillEndTick);
+  }
+  const PlayerState& me = fight.Me();
+  mix(me.Position.X.Raw);
+  mix(me.Position.Y.Raw);
+  mix(me.Health.Raw);
+  return h;
+}
+
+// Where the fight is fought: the dummies from the room's start, from 3 m
+// (inside a nova) or from 7 m (the side dummies inside a fanned beam),
+// bruisers chased down, or bruisers awaited with every cast at the player's
+// own feet (the fields, shells and effigies that guard their caster).
+// Askew aims 37 degrees beside the left dummy and Wide 50 (a homing bolt
+// turns to it within a wider cone only); Line looks along the row of dummies
+// (piercing bolts go through them all).
+enum class Foes { Dummies, Askew, Wide, Line, Near, Mid, Bruisers, AtFeet };
+constexpr std::array<Foes, 8> kEveryFight{Foes::Dummies, Foes::Askew, Foes::Wide,     Foes::Line,
+                                          Foes::Near,    Foes::Mid,   Foes::Bruisers, Foes::AtFeet};
+
+// Where a fight's casts are aimed.
+Vec2 AimOf(CatalogueFight& fight, Foes foes) {
+  switch (foes) {
+    case Foes::Askew:
+      return Vec2(SimScalar::Decimal("-12.5"), SimScalar::Decimal("6.5"));
+    case Foes::Wide:
+      return Vec2(-16, 4);
+    case Foes::Line:
+      return Vec2(12, 12);
+    case Foes::Bruisers:
+    case Foes::AtFeet: {
+      const std::vector<EnemyState*> enemies = fight.Enemies();
+      return enemies.empty() ? kDummy : enemies.front()->Position;
+    }
+    default:
+      return kDummy;
+  }
+}
+
+// Runners come with the bruisers: they die, which the kill rules need.
+void Stage(CatalogueFight& fight, Foes foes, AbilityId partner) {
+  if (foes == Foes::Bruisers || foes == Foes::AtFeet) {
+    fight.Act({PlayerAction::SpawnEnemies(EnemyKind::Runner, EnemyModifier::None, 5)});
+    fight.Act({PlayerAction::SpawnEnemies(EnemyKind::Bruiser, EnemyModifier::None, 3)});
+    fight.Idle(Tuning::Ticks(Tuning::SpawnWarningSeconds) + 1);
+  }
+  if (foes == Foes::Line) {
+    // 4 m left of the row's left end, level with it.
+    for (int t = 0; t < 150 && fight.Me().Position.Y < kDummy.Y; ++t)
+      fight.Hold(Buttons::None, kDummy, 1, Vec2(-4, SimScalar::Decimal("7.75")).Normalized());
+    fight.Idle(3);
+  }
+  if (foes == Foes::Near || foes == Foes::Mid) {
+    const SimScalar stop = kDummy.Y - (foes == Foes::Near ? 3 : 7);
+    for (int t = 0; t < 120 && fight.Me().Position.Y < stop; ++t)
+      fight.Hold(Buttons::None, kDummy, 1, Vec2(0, 1));
+    fight.Idle(3);
+  }
+  if (partner != AbilityId::None) {
+    fight.Tap(ButtonOf(SlotOf(fight.Me(), partner)), AimOf(fight, foes), 2);
+    fight.Idle(10);
+  }
+  fight.Forget();
+}
+
+// The fight every ability entry is used in: the ability pressed and held,
+// bolts between, two dashes there and back, a walk.
+void UseInFight(CatalogueFight& fight, AbilityId ability, Foes foes, bool ultimate) {
+  const int slot = ability == AbilityId::Bolt ? 0 : SlotOf(fight.Me(), ability);
+  const Buttons button = slot >= 0 ? ButtonOf(slot) : Buttons::Primary;
+  const bool crowd = foes == Foes::Bruisers || foes == Foes::AtFeet;
+  for (int t = 0; t < kFightTicks; ++t) {
+    const int phase = t % 100;
+    const Vec2 dash((t / 100) % 2 == 0 ? 1 : -1, 0);
+    Buttons held = Buttons::None;
+    Vec2 move = Vec2::Zero;
+    if (phase < 40)
+      held = button;  // held: channels and charges
+    else if (phase < 70)
+      held = (t % 2 == 0) ? button : Buttons::Primary;
+    else if (phase < 72)
+      held = Buttons::Dash, move = dash;
+    else if (phase < 90)
+      held = (t % 2 == 0) ? Buttons::Primary : Buttons::None;
+    if (t >= 200 && phase >= 90 && !crowd) move = dash * -1;
+    if (ultimate && phase >= 95) held = Buttons::Ultimate;
+    Vec2 aim = AimOf(fight, foes);
+    if (crowd) {
+      if (!fight.Enemies().empty()) {
+        const Vec2 to = aim - fight.Me().Position;
+        // Closes in on the nearest foe, so that the short-reach casts meet it.
+        if (foes == Foes::Bruisers && phase < 70 && to.LengthSquared() > SimScalar(9))
+          move = to.Normalized();
+      }
+      if (foes == Foes::AtFeet && held == button && button != Buttons::Primary)
+        aim = fight.Me().Position;
+    }
+    fight.Hold(held, aim, 1, move);
+  }
+}
+
+struct Outcome {
+  bool Passed = true;
+  std::string Checked;
+};
+
+struct Row {
+  std::string Entry;
+  std::function<Outcome()> Run;
+};
+
+void Need(Outcome& out, bool ok, const std::string& what) {
+  out.Checked += (out.Checked.empty() ? "" : "; ") + what + (ok ? "" : " [FAILED]");
+  if (!ok) out.Passed = false;
+}
+
+// What the player brings to a fight besides the ability used in it.
+struct Loadout {
+  RelicId Relic = RelicId::None;
+  int RelicTier = 0;
+  AbilityId Ultimate = AbilityId::None;
+  int UltimateFacet = 0;
+  int UltimateFacetTier = 1;
+};
+
+// The class whose own ultimate it is; Cryomancer for anything else.
+ClassId ClassFor(AbilityId ultimate) {
+  for (const ClassId cls : {ClassId::Pyromancer, ClassId::Cryomancer, ClassId::Stormcaller})
+    if (ClassCatalog::Get(cls).Ultimate == ultimate) return cls;
+  return ClassId::Cryomancer;
+}
+
+// The second ability a facet's card needs in the kit: Sharp Edge cuts
+// chilled enemies, and the field chills them first.
+AbilityId PartnerOf(FacetId facet) {
+  return facet == FacetId::SharpEdge ? AbilityId::GlacialField : AbilityId::None;
+}
+
+std::uint64_t FacetFight(AbilityId ability, FacetId facet, int tier, Foes foes,
+                         const Loadout& loadout = {}, AbilityId partner = AbilityId::None) {
+  CatalogueFight fight(ClassFor(loadout.Ultimate));
+  KitSpec kit = KitWith(ability, facet, tier);
+  if (partner != AbilityId::None) kit.Add(KitSpec::Entry(partner));
+  if (ability != AbilityId::Bolt || facet != FacetId::None || partner != AbilityId::None)
+    fight.Kit(kit);
+  if (loadout.UltimateFacet != 0)
+    fight.Act(
+        {PlayerAction::ChooseUltimateFacet(loadout.UltimateFacet, loadout.UltimateFacetTier)});
+  if (loadout.Relic != RelicId::None)
+    fight.Act({PlayerAction::SetItem(loadout.Relic, loadout.RelicTier)});
+  Stage(fight, foes, partner);
+  UseInFight(fight, ability, foes, loadout.Ultimate != AbilityId::None);
+  return Digest(fight);
+}
+
+// Whether the loadout changes any of the ability's fights.
+bool ChangesAFight(AbilityId ability, FacetId facet, int tier, const Loadout& with,
+                   const Loadout& without) {
+  for (const Foes foes : kEveryFight)
+    if (FacetFight(ability, facet, tier, foes, with) !=
+        FacetFight(ability, facet, tier, foes, without))
+      return true;
+  return false;
+}
+
+// Imbue Frost: a bolt fired through the holder's glacial field freezes the
+// enemy it strikes for the tier's seconds.
+void ImbueFrostFreezes(int tier, Outcome& out) {
+  CatalogueFight fight(ClassId::Cryomancer);
+  fight.Kit(KitWith(AbilityId::GlacialField, FacetId::ImbueFrost, tier));
+  fight.Tap(ButtonOf(1), Vec2(0, 4), 2);
+  fight.Idle(10);
+  const SimScalar seconds = FacetCatalog::Get(FacetId::ImbueFrost).A(tier);
+  int freezes = 0;
+  bool exact = true;
+  for (int t = 0; t < 90 && freezes == 0; ++t) {
+    fight.Forget();
+    fight.Tap(Buttons::Primary, kDummy, 1);
+    const int tick = fight.World().Tick;
+    for (const SimEvent& e : fight.Of(SimEventType::StatusApplied)) {
+      if (e.Status != StatusKind::Freeze) continue;
+      ++freezes;
+      for (const auto& enemy : fight.World().Enemies)
+        if (enemy->Id == e.Subject && enemy->FreezeEndTick != tick + Tuning::Ticks(seconds))
+          exact = false;
+    }
+  }
+  Need(out, freezes > 0, "bolt through own glacial field freezes the dummy");
+  Need(out, freezes > 0 && exact,
+       "Freeze lasts " + std::to_string(Tuning::Ticks(seconds)) + " ticks");
+}
+
+// Stronger tiers these fights cannot tell apart: a bolt piercing five
+// enemies where the row holds three, a meteor's wider pull over the same
+// dummies.
+bool TierShown(FacetId facet, int tier) {
+  return !((facet == FacetId::Pierce && tier == 3) || (facet == FacetId::Polarity && tier == 2));
+}
+
+// The facets whose card gives a status's seconds: the freeze or stun they
+// lay, seen as the enemy's end tick on the step the status lands.
+StatusKind StatusOf(FacetId facet) {
+  switch (facet) {
+    case FacetId::DeepFreeze:
+    case FacetId::Entomb:
+    case FacetId::FlashFreeze:
+      return StatusKind::Freeze;
+    case FacetId::Paralysis:
+    case FacetId::Thunderstruck:
+    case FacetId::Concussion:
+      return StatusKind::Stun;
+    default:
+      return StatusKind::None;
+  }
+}
+
+// Whether some landing of the status in the facet's fights lasts exactly
+// the tier's seconds.
+bool LastsItsSeconds(AbilityId ability, FacetId facet, int tier, StatusKind kind) {
+  const SimScalar seconds = FacetCatalog::Get(facet).A(tier);
+  bool exact = false;
+  for (const Foes foes : kEveryFight) {
+    CatalogueFight fight(ClassId::Cryomancer);
+    fight.Kit(KitWith(ability, facet, tier));
+    Stage(fight, foes, AbilityId::None);
+    fight.Watch = [&](CatalogueFight& f, const std::vector<SimEvent>& events) {
+      const int end = f.World().Tick + Tuning::Ticks(seconds);
+      for (const SimEvent& e : events) {
+        const bool stun =
+            kind == StatusKind::Stun && e.Type == SimEventType::EnemyStunned && e.Amount == seconds;
+        const bool freeze = kind == StatusKind::Freeze && e.Type == SimEventType::StatusApplied &&
+                            e.Status == StatusKind::Freeze;
+        if (!stun && !freeze) continue;
+        for (const auto& enemy : f.World().Enemies)
+          if (enemy->Id == e.Subject &&
+              (kind == StatusKind::Stun ? enemy->StunEndTick : enemy->FreezeEndTick) == end)
+            exact = true;
+      }
+    };
+    UseInFight(fight, ability, foes, false);
+    if (exact) return true;
+  }
+  return false;
+}
+
+// Two decimals, rounded, for the printed table.
+std::string Metres(SimScalar v) {
+  const std::int64_t hundredths = (v.Raw * 100 + (std::int64_t{1} << 31)) >> 32;
+  const std::string cents = std::to_string(hundredths % 100);
+  return std::to_string(hundredths / 100) + "." + (cents.size() < 2 ? "0" : "") + cents;
+}
+
+// Equal but for the last bits a product truncates.
+bool Near(SimScalar a, SimScalar b) { return (a - b).Raw <= 0x10000 && (b - a).Raw <= 0x10000; }
+
+// The numbers on the bolt facets' cards, from single bolts: Fork's
+// children at the first hit, Pierce's enemies struck by one bolt along the
+// row of three dummies, Explosive's blast radius.
+void BoltPromise(FacetId facet, int tier, Outcome& out) {
+  if (facet != FacetId::Fork && facet != FacetId::Pierce && facet != FacetId::Explosive) return;
+  const int value = static_cast<int>(FacetCatalog::Get(facet).A(tier));
+  CatalogueFight fight(ClassId::Cryomancer);
+  fight.Kit(KitWith(AbilityId::Bolt, facet, tier));
+  const Foes foes = facet == FacetId::Pierce ? Foes::Line : Foes::Dummies;
+  Stage(fight, foes, AbilityId::None);
+  int children = -1;
+  bool share = true;
+  fight.Watch = [&](CatalogueFight& f, const std::vector<SimEvent>& events) {
+    if (children >= 0) return;
+    for (const SimEvent& e : events) {
+      if (e.Type != SimEventType::EnemyHit || e.Ability != AbilityId::Bolt) continue;
+      children = 0;
+      for (const auto& effect : f.World().Effects)
+        if (!effect->Dead && effect->Forked && effect->Source == AbilityId::Bolt) {
+          ++children;
+          share = share && effect->Damage == AbilityCatalog::Get(AbilityId::Bolt).Damage *
+                                                 Tuning::BoltForkFraction;
+        }
+      return;
+    }
+  };
+  fight.Hold(Buttons::Primary, AimOf(fight, foes), 1);
+  fight.Idle(45);
+  if (facet == FacetId::Fork) {
+    Need(out, children == value, std::to_string(value) + " children at the first hit");
+    Need(out, children > 0 && share,
+         "each with " + Metres(Tuning::BoltForkFraction * 100) + "% of the damage");
+  } else if (facet == FacetId::Pierce) {
+    std::vector<int> struck;
+    for (const SimEvent& e : fight.Of(SimEventType::EnemyHit))
+      if (e.Ability == AbilityId::Bolt &&
+          std::find(struck.begin(), struck.end(), e.Subject) == struck.end())
+        struck.push_back(e.Subject);
+    const int expected = std::min(3, value + 1);
+    Need(out, static_cast<int>(struck.size()) == expected,
+         "one bolt strikes " + std::to_string(expected) + " of the 3 dummies in a row");
+    // Each pierce leaves the bolt the fade's share of its damage.
+    std::vector<SimScalar> amounts;
+    for (const SimEvent& e : fight.Of(SimEventType::EnemyHit))
+      if (e.Ability == AbilityId::Bolt && !e.Crit && e.Reaction == ReactedState::None)
+        amounts.push_back(e.Amount);
+    bool fades = amounts.size() >= 2;
+    for (std::size_t i = 1; i < amounts.size() && i < 3; ++i)
+      fades = fades && Near(amounts[i], amounts[i - 1] * Tuning::BoltPierceFade);
+    Need(out, fades, "x" + Metres(Tuning::BoltPierceFade) + " after each");
+  } else {
+    bool radius = false;
+    for (const SimEvent& e : fight.Of(SimEventType::FacetMoment))
+      if (e.Other == static_cast<int>(FacetId::Explosive) &&
+          e.Amount == FacetCatalog::Get(facet).A(tier))
+        radius = true;
+    Need(out, radius, "blast radius " + Metres(FacetCatalog::Get(facet).A(tier)) + " m");
+  }
+}
+
+// The cards that change damage by a stated share: Sharp Edge on a chilled
+// dummy's nova hit (more), Firing Line on a bolt through the flame wall
+// (more), Glacial Bastion on a bruiser's blow inside the field and Lifeline
+// on one beside the effigy (less). The
+// first such hit of a fight with the facet against the same fight without.
+void SharePromise(FacetId facet, int tier, Outcome& out) {
+  struct Share {
+    AbilityId Partner;
+    Foes Where;
+    SimEventType Type;
+    AbilityId By;
+    int Sign;
+    std::string What;
+  };
+  Share share;
+  switch (facet) {
+    case FacetId::SharpEdge:
+      share = {AbilityId::GlacialField, Foes::Near, SimEventType::EnemyHit,
+               AbilityId::FrostNova,    1,          "nova hit on a chilled dummy"};
+      break;
+    case FacetId::FiringLine:
+      share = {AbilityId::None,        Foes::Dummies, SimEventType::EnemyHit, AbilityId::Bolt, 1,
+               "bolt through the wall"};
+      break;
+    case FacetId::GlacialBastion:
+      share = {AbilityId::None, Foes::AtFeet, SimEventType::PlayerHit,
+               AbilityId::None, -1,           "blow taken inside the field"};
+      break;
+    case FacetId::Lifeline:
+      share = {AbilityId::None, Foes::AtFeet, SimEventType::PlayerHit,
+               AbilityId::None, -1,           "blow taken beside the effigy"};
+      break;
+    default:
+      return;
+  }
+  const AbilityId ability = FacetCatalog::Get(facet).Ability;
+  std::array<SimScalar, 2> first{SimScalar(-1), SimScalar(-1)};
+  for (int with = 0; with <= 1; ++with) {
+    // A Pyromancer's fire bolts pass the fire wall without a reaction's share.
+    CatalogueFight fight(facet == FacetId::FiringLine ? ClassId::Pyromancer : ClassId::Cryomancer);
+    KitSpec kit = KitWith(ability, with == 1 ? facet : FacetId::None, tier);
+    if (share.Partner != AbilityId::None) kit.Add(KitSpec::Entry(share.Partner));
+    fight.Kit(kit);
+    Stage(fight, share.Where, share.Partner);
+    if (facet == FacetId::FiringLine) {
+      // The wall across the bolts' path, then bolts at the dummy.
+      fight.Tap(ButtonOf(1), Vec2(0, 4), 2);
+      fight.Idle(10);
+      fight.Forget();
+      fight.Tap(Buttons::Primary, kDummy, 60);
+    } else {
+      UseInFight(fight, share.By == AbilityId::FrostNova ? AbilityId::FrostNova : ability,
+                 share.Where, false);
+    }
+    for (const SimEvent& e : fight.Of(share.Type))
+      if ((share.By == AbilityId::None || e.Ability == share.By) && !e.Crit) {
+        first[static_cast<std::size_t>(with)] = e.Amount;
+        break;
+      }
+  }
+  const SimScalar a = FacetCatalog::Get(facet).A(tier);
+  const SimScalar expected = first[0] * (SimScalar::One + a * share.Sign);
+  const SimScalar off = first[1] - expected;
+  const bool close = first[0] > SimScalar::Zero && off.Raw <= 0x10000 && off.Raw >= -0x10000;
+  Need(out, close,
+       share.What + " " + (share.Sign > 0 ? "+" : "-") + Metres(a * 100) + "%" +
+           (close ? "" : " (saw " + Metres(first[1]) + " against " + Metres(first[0]) + ")"));
+}
+
+// Corona's orbs in all, and Feedback's seconds refunded per enemy a clap
+// hits, from one cast beside the dummies.
+void CastPromise(FacetId facet, int tier, Outcome& out) {
+  if (facet != FacetId::Corona && facet != FacetId::Feedback) return;
+  const AbilityId ability = FacetCatalog::Get(facet).Ability;
+  CatalogueFight fight(ClassId::Cryomancer);
+  fight.Kit(KitWith(ability, facet, tier));
+  Stage(fight, Foes::Near, AbilityId::None);
+  int orbs = 0;
+  bool refund = false;
+  int claps = 0;
+  fight.Watch = [&](CatalogueFight& f, const std::vector<SimEvent>& events) {
+    for (const auto& orbit : f.World().Orbits) orbs = std::max(orbs, orbit->OrbCount);
+    std::vector<int> struck;
+    for (const SimEvent& e : events)
+      if (e.Type == SimEventType::EnemyHit && e.Ability == AbilityId::Thunderclap &&
+          std::find(struck.begin(), struck.end(), e.Subject) == struck.end())
+        struck.push_back(e.Subject);
+    for (const SimEvent& e : events) {
+      if (e.Type != SimEventType::FacetMoment || e.Other != static_cast<int>(FacetId::Feedback))
+        continue;
+      ++claps;
+      const int ticks =
+          static_cast<int>(struck.size()) * Tuning::Ticks(FacetCatalog::Get(facet).A(tier));
+      refund = e.ReactionAmount == Tuning::TickSeconds * ticks;
+    }
+  };
+  // The first clap has nothing to refund: the second is pressed while the
+  // first's cooldown runs.
+  fight.Tap(ButtonOf(1), kDummy, 2);
+  if (facet == FacetId::Corona) {
+    const int all = Tuning::CinderOrbs + static_cast<int>(FacetCatalog::Get(facet).A(tier));
+    Need(out, orbs == all, std::to_string(all) + " orbs in all");
+  } else {
+    Need(out, claps == 1 && refund,
+         Metres(FacetCatalog::Get(facet).A(tier)) + " s refunded per enemy hit");
+  }
+}
+
+// The grounds the after-effect facets leave, as their cards state them: the
+// crater's radius, seconds and damage per second, the boulder's radius and
+// rolling distance, the static ground's and lingering frost's seconds and
+// damage per second; and Frost Step's blink.
+void GroundPromise(FacetId facet, int tier, Outcome& out) {
+  const SimScalar a = FacetCatalog::Get(facet).A(tier);
+  const AbilityId ability = FacetCatalog::Get(facet).Ability;
+  struct Ground {
+    bool Boulder = false;
+    SimScalar Radius;
+    SimScalar Seconds;
+    SimScalar PerSecond;  // zero for none stated
+  };
+  Ground ground;
+  switch (facet) {
+    case FacetId::ImpactCrater:
+      ground = {false, Tuning::ImpactCraterRadius, Tuning::ImpactCraterSeconds, a};
+      break;
+    case FacetId::RollingBoulder:
+      ground = {true, Tuning::RollingBoulderRadius, a / Tuning::RollingBoulderSpeed, {}};
+      break;
+    case FacetId::StaticGround:
+      ground = {false, AbilityCatalog::Get(ability).Radius, Tuning::StaticGroundSeconds, a};
+      break;
+    case FacetId::LingeringFrost:
+      ground = {false, AbilityCatalog::Get(ability).Radius, Tuning::LingeringFrostSeconds, a};
+      break;
+    case FacetId::FrostStep:
+      break;
+    default:
+      return;
+  }
+  CatalogueFight fight(ClassId::Cryomancer);
+  fight.Kit(KitWith(ability, facet, tier));
+  Stage(fight, Foes::Dummies, AbilityId::None);
+  if (facet == FacetId::FrostStep) {
+    const Vec2 from = fight.Me().Position;
+    fight.Hold(ButtonOf(1), kDummy, 1);
+    const SimScalar blink = (fight.Me().Position - from).Length();
+    Need(out, Near(blink, a), "blinks " + Metres(a) + " m toward the aim");
+    return;
+  }
+  bool found = false;
+  bool stated = false;
+  fight.Watch = [&](CatalogueFight& f, const std::vector<SimEvent>&) {
+    const int now = f.World().Tick;
+    for (const auto& effect : f.World().Effects) {
+      if (found || effect->Source != ability || effect->Body != Body::Zone ||
+          effect->StartTick != now || effect->HitsOnce != ground.Boulder)
+        continue;
+      found = true;
+      stated = effect->Radius == ground.Radius &&
+               effect->EndTick - now == Tuning::Ticks(ground.Seconds) &&
+               (ground.PerSecond == SimScalar::Zero ||
+                effect->Damage == ground.PerSecond * Tuning::AreaTickInterval);
+    }
+  };
+  fight.Hold(ButtonOf(1), kDummy, 1);
+  fight.Idle(60);
+  std::string what = (ground.Boulder ? "boulder " : "ground ") + Metres(ground.Radius) + " m for " +
+                     std::to_string(Tuning::Ticks(ground.Seconds)) + " ticks";
+  if (ground.PerSecond > SimScalar::Zero) what += ", " + Metres(ground.PerSecond) + " dmg/s";
+  Need(out, found && stated, what);
+}
+
+// The facets whose card says "dealing {a} dmg": some plain hit of the
+// ability in its fights deals exactly that.
+void HitPromise(FacetId facet, int tier, Outcome& out) {
+  switch (facet) {
+    case FacetId::Backdraft:
+    case FacetId::Slingshot:
+    case FacetId::EchoingNova:
+    case FacetId::ShatteringEffigy:
+    case FacetId::Thunderlance:
+    case FacetId::Detonation:
+    case FacetId::Discharge:
+    case FacetId::Aftershock:
+    case FacetId::FireDance:
+      break;
+    default:
+      return;
+  }
+  const SimScalar a = FacetCatalog::Get(facet).A(tier);
+  const AbilityId ability = FacetCatalog::Get(facet).Ability;
+  bool dealt = false;
+  for (const Foes foes : kEveryFight) {
+    CatalogueFight fight(ClassId::Cryomancer);
+    fight.Kit(KitWith(ability, facet, tier));
+    Stage(fight, foes, AbilityId::None);
+    UseInFight(fight, ability, foes, false);
+    for (const SimEvent& e : fight.Of(SimEventType::EnemyHit))
+      if (e.Ability == ability && !e.Crit && e.Reaction == ReactedState::None && e.Amount == a)
+        dealt = true;
+    if (dealt) break;
+  }
+  Need(out, dealt, "a hit of " + Metres(a));
+}
+
+// Afterfall's chunks, Undying Flame's seconds per kill, the Frozen Idol's
+// health and life, the Sentinel's shot interval and Running Current's walk.
+void SummonPromise(FacetId facet, int tier, Outcome& out) {
+  const FacetDef& def = FacetCatalog::Get(facet);
+  const SimScalar a = def.A(tier);
+  Foes foes = Foes::Near;
+  switch (facet) {
+    case FacetId::Afterfall:
+    case FacetId::FrozenIdol:
+    case FacetId::Sentinel:
+    case FacetId::RunningCurrent:
+      break;
+    case FacetId::UndyingFlame:
+      foes = Foes::Bruisers;
+      break;
+    default:
+      return;
+  }
+  CatalogueFight fight(ClassId::Cryomancer);
+  fight.Kit(KitWith(def.Ability, facet, tier));
+  Stage(fight, foes, AbilityId::None);
+  int chunks = 0;
+  int shots = 0;
+  int lastShot = -1;
+  bool everyInterval = true;
+  bool idol = false;
+  bool extended = false;
+  fight.Watch = [&](CatalogueFight& f, const std::vector<SimEvent>& events) {
+    const int now = f.World().Tick;
+    for (const auto& effect : f.World().Effects)
+      if (effect->Source == AbilityId::Meteor && effect->Forked && effect->StartTick == now)
+        ++chunks;
+    for (const SimEvent& e : events) {
+      if (e.Type == SimEventType::EffectSpawned && e.Ability == AbilityId::IceEffigy) {
+        if (lastShot >= 0 && now - lastShot != Tuning::Ticks(a)) everyInterval = false;
+        lastShot = now;
+        ++shots;
+      }
+      if (e.Type == SimEventType::EffigySummoned)
+        for (const auto& effigy : f.World().Effigies)
+          if (effigy->Id == e.Subject)
+            idol = effigy->MaxHealth == f.Me().MaxHealth * a &&
+                   effigy->EndTick - now == Tuning::Ticks(def.B(tier));
+      if (e.Type == SimEventType::FacetMoment && e.Other == static_cast<int>(FacetId::UndyingFlame))
+        extended = e.Amount == a;
+    }
+  };
+  if (facet == FacetId::RunningCurrent) {
+    // Channel, then walk while it lasts.
+    fight.Hold(ButtonOf(1), kDummy, 3);
+    const Vec2 from = fight.Me().Position;
+    fight.Hold(ButtonOf(1), kDummy, 30, Vec2(1, 0));
+    const SimScalar walked = (fight.Me().Position - from).Length();
+    // A second's walk at the share of the 7 m/s, each tick's step truncated.
+    const SimScalar off = walked - Tuning::PlayerSpeed * a;
+    const bool speed = off.Raw < 0x1000000 && off.Raw > -0x1000000;
+    Need(out, speed,
+         "walks at " + Metres(a * 100) + "% speed while channelling" +
+             (speed ? "" : " (saw " + Metres(walked) + " m in 1 s)"));
+    return;
+  }
+  UseInFight(fight, def.Ability, foes, false);
+  switch (facet) {
+    case FacetId::Afterfall:
+      Need(out, chunks > 0 && chunks % static_cast<int>(a) == 0,
+           std::to_string(static_cast<int>(a)) + " chunks a meteor");
+      break;
+    case FacetId::FrozenIdol:
+      Need(out, idol,
+           Metres(a * 100) + "% of max health for " + std::to_string(Tuning::Ticks(def.B(tier))) +
+               " ticks");
+      break;
+    case FacetId::Sentinel:
+      Need(out, shots >= 2 && everyInterval,
+           "a shot every " + std::to_string(Tuning::Ticks(a)) + " ticks");
+      break;
+    default:
+      Need(out, extended, "a kill extends the wall by " + Metres(a) + " s");
+      break;
+  }
+}
+
+// Escalating Burn, Deepening Cold and Surge add their damage per second for
+// every second the wall, field or beam stands: a hit one second after
+// another is larger by the share of that second its tick spacing holds.
+void RampPromise(FacetId facet, int tier, Outcome& out) {
+  if (facet != FacetId::EscalatingBurn && facet != FacetId::DeepeningCold &&
+      facet != FacetId::Surge)
+    return;
+  const FacetDef& def = FacetCatalog::Get(facet);
+  const SimScalar a = def.A(tier);
+  CatalogueFight fight(ClassId::Cryomancer);
+  fight.Kit(KitWith(def.Ability, facet, tier));
+  Stage(fight, Foes::Near, AbilityId::None);
+  struct Hit {
+    int Tick;
+    SimScalar Amount;
+  };
+  std::vector<Hit> hits;
+  const int dummy = fight.Enemies().front()->Id;
+  fight.Watch = [&](CatalogueFight& f, const std::vector<SimEvent>& events) {
+    for (const SimEvent& e : events)
+      if (e.Type == SimEventType::EnemyHit && e.Ability == def.Ability && e.Subject == dummy &&
+          !e.Crit && e.Reaction == ReactedState::None)
+        hits.push_back({f.World().Tick, e.Amount});
+  };
+  // Only the ability: no bolt's reaction or status changes the hits.
+  fight.Hold(ButtonOf(1), kDummy, def.Ability == AbilityId::ArcBeam ? 90 : 1);
+  fight.Idle(def.Ability == AbilityId::ArcBeam ? 0 : 90);
+  bool grows = false;
+  for (std::size_t i = 0; i + 1 < hits.size() && !grows; ++i)
+    for (std::size_t j = i + 1; j < hits.size(); ++j)
+      if (hits[j].Tick == hits[i].Tick + 30) {
+        const int gap = hits[i + 1].Tick - hits[i].Tick;
+        const SimScalar off = (hits[j].Amount - hits[i].Amount) - a * gap * Tuning::TickSeconds;
+        grows = off.Raw < 0x1000000 && off.Raw > -0x1000000;
+        break;
+      }
+  Need(out, grows, "+" + Metres(a) + " dmg/s each second");
+}
+
+// Knockback and Heat Shove push the struck enemy by the card's metres: the
+// shove adds ten times the metres to its velocity (the decay of 10 a second
+// undoes the factor). A bolt's shove is seen after the enemies' step of the
+// tick has kept 2/3 of it; an orb's is seen whole.
+void ShovePromise(FacetId facet, int tier, Outcome& out) {
+  if (facet != FacetId::Knockback && facet != FacetId::HeatShove) return;
+  const FacetDef& def = FacetCatalog::Get(facet);
+  const SimScalar a = def.A(tier);
+  CatalogueFight fight(ClassId::Cryomancer);
+  fight.Kit(KitWith(def.Ability, facet, tier));
+  Stage(fight, Foes::Bruisers, AbilityId::None);
+  bool measured = false;
+  bool pushed = false;
+  SimScalar seen = -1;
+  fight.Watch = [&](CatalogueFight& f, const std::vector<SimEvent>& events) {
+    if (measured) return;
+    for (const SimEvent& e : events) {
+      if (e.Type != SimEventType::EnemyHit || e.Ability != def.Ability) continue;
+      for (const auto& enemy : f.World().Enemies) {
+        if (enemy->Id != e.Subject || enemy->Heavy || !enemy->Alive() ||
+            enemy->Kind == EnemyKind::Dummy)
+          continue;
+        // Only a lone shove this tick tells its size.
+        int hitsOnIt = 0;
+        for (const SimEvent& other : events)
+          if (other.Type == SimEventType::EnemyHit && other.Subject == enemy->Id) ++hitsOnIt;
+        if (hitsOnIt != 1 || enemy->Velocity == Vec2::Zero) continue;
+        measured = true;
+        const SimScalar kept = SimMath::Max(
+            SimScalar::Zero, SimScalar::One - Tuning::KnockbackDecay * Tuning::TickSeconds);
+        seen = enemy->Velocity.Length();
+        const SimScalar shove = a * Tuning::KnockbackDecay;
+        const SimScalar off = seen - (facet == FacetId::Knockback ? shove * kept : shove);
+        pushed = off.Raw < 0x1000000 && off.Raw > -0x1000000;
+        return;
+      }
+    }
+  };
+  UseInFight(fight, def.Ability, Foes::Bruisers, false);
+  Need(out, measured && pushed,
+       "pushes " + Metres(a) + " m" +
+           (measured && pushed ? "" : " (saw a speed of " + Metres(seen) + " m/s)"));
+}
+
+// Searing Brand: an orb's hit brands the dummy for the brand's seconds, and
+// a Pyromancer's bolt (fire on fire, no reaction) then strikes it for the
+// card's share more than the bolt that struck before the orbit.
+void BrandPromise(FacetId facet, int tier, Outcome& out) {
+  if (facet != FacetId::SearingBrand) return;
+  const SimScalar a = FacetCatalog::Get(facet).A(tier);
+  CatalogueFight fight(ClassId::Pyromancer);
+  fight.Kit(KitWith(AbilityId::CinderOrbit, facet, tier));
+  Stage(fight, Foes::Near, AbilityId::None);
+  const int dummy = fight.Enemies().front()->Id;
+  bool branded = false;
+  SimScalar before = -1;
+  SimScalar after = -1;
+  fight.Watch = [&](CatalogueFight& f, const std::vector<SimEvent>& events) {
+    const int now = f.World().Tick;
+    for (const auto& enemy : f.World().Enemies) {
+      if (enemy->Id != dummy) continue;
+      if (enemy->BrandEndTick == now + Tuning::Ticks(Tuning::SearingBrandSeconds)) branded = true;
+      for (const SimEvent& e : events)
+        if (e.Type == SimEventType::EnemyHit && e.Subject == dummy &&
+            e.Ability == AbilityId::Bolt && !e.Crit && e.Reaction == ReactedState::None) {
+          if (!enemy->IsBranded(now) && before < SimScalar::Zero) before = e.Amount;
+          if (enemy->IsBranded(now) && after < SimScalar::Zero) after = e.Amount;
+        }
+    }
+  };
+  fight.Hold(Buttons::Primary, kDummy, 1);
+  fight.Idle(20);
+  fight.Hold(ButtonOf(1), kDummy, 1);
+  for (int t = 0; t < 60 && after < SimScalar::Zero; ++t)
+    fight.Hold(t % 2 == 0 && branded ? Buttons::Primary : Buttons::None, kDummy, 1);
+  Need(
+      out, branded,
+      "an orb brands for " + std::to_string(Tuning::Ticks(Tuning::SearingBrandSeconds)) + " ticks");
+  Need(out, before > SimScalar::Zero && Near(after, before * (SimScalar::One + a)),
+       "a branded dummy takes +" + Metres(a * 100) + "%");
+}
+
+// Frostwind: standing in one's own field, the bolt's cooldown recovers the
+// card's share faster, so bolts held down come that much closer together.
+void FrostwindPromise(FacetId facet, int tier, Outcome& out) {
+  if (facet != FacetId::Frostwind) return;
+  const SimScalar a = FacetCatalog::Get(facet).A(tier);
+  CatalogueFight fight(ClassId::Cryomancer);
+  fight.Kit(KitWith(AbilityId::GlacialField, facet, tier));
+  Stage(fight, Foes::Dummies, AbilityId::None);
+  fight.Hold(ButtonOf(1), fight.Me().Position, 1);
+  fight.Idle(2);
+  std::vector<int> casts;
+  fight.Watch = [&](CatalogueFight& f, const std::vector<SimEvent>& events) {
+    for (const SimEvent& e : events)
+      if (e.Type == SimEventType::AbilityCast && e.Ability == AbilityId::Bolt)
+        casts.push_back(f.World().Tick);
+  };
+  fight.Hold(Buttons::Primary, kDummy, 120);
+  const int cooldown = Tuning::Ticks(Tuning::BoltCooldown);
+  // Each interval holds the cooldown's ticks at 1 + a a tick, to a tick.
+  bool faster = casts.size() >= 3;
+  for (std::size_t i = 1; i < casts.size(); ++i) {
+    const SimScalar recovered = (SimScalar::One + a) * (casts[i] - casts[i - 1]);
+    // The tier values sit a hair under their tenths (0.2 is raw 0x33333333): 0.01 spare.
+    faster = faster && recovered + SimScalar::FromRaw(42949673) >= SimScalar(cooldown) &&
+             recovered < SimScalar(cooldown) + SimScalar::One + a;
+  }
+  Need(out, faster,
+       "bolts " + std::to_string(cooldown) + " ticks of cooldown apart at +" + Metres(a * 100) +
+           "% recovery");
+}
+
+std::vector<Row> FacetRows() {
+  std::vector<Row> rows;
+  for (const FacetDef& def : FacetCatalog::All()) {
+    for (int tier = 1; tier <= 3; ++tier) {
+      const FacetId facet = def.Id;
+      const AbilityId ability = def.Ability;
+      rows.push_back(
+          {"facet " + std::string(NameOf(facet)) + " t" + std::to_string(tier),
+           [facet, ability, tier] {
+             Outcome out;
+             bool changes = false;
+             bool tiered = tier == 1;
+             for (const Foes foes : kEveryFight) {
+               const AbilityId partner = PartnerOf(facet);
+               const std::uint64_t with = FacetFight(ability, facet, tier, foes, {}, partner);
+               changes |= with != FacetFight(ability, FacetId::None, 0, foes, {}, partner);
+               if (tier > 1)
+                 tiered |= with != FacetFight(ability, facet, tier - 1, foes, {}, partner);
+             }
+             Need(out, changes, "changes the fight of " + std::string(NameOf(ability)));
+             if (tier > 1 && TierShown(facet, tier))
+               Need(out, tiered, "differs from tier " + std::to_string(tier - 1));
+             else if (tier > 1)
+               out.Checked +=
+                   "; (tier " + std::to_string(tier - 1) + " not told apart by these fights)";
+             if (const StatusKind kind = StatusOf(facet); kind != StatusKind::None)
+               Need(out, LastsItsSeconds(ability, facet, tier, kind),
+                    std::string(NameOf(kind)) + " lasts " +
+                        std::to_string(Tuning::Ticks(FacetCatalog::Get(facet).A(tier))) + " ticks");
+             BoltPromise(facet, tier, out);
+             SharePromise(facet, tier, out);
+             CastPromise(facet, tier, out);
+             GroundPromise(facet, tier, out);
+             HitPromise(facet, tier, out);
+             SummonPromise(facet, tier, out);
+             RampPromise(facet, tier, out);
+             ShovePromise(facet, tier, out);
+             BrandPromise(facet, tier, out);
+             FrostwindPromise(facet, tier, out);
+             if (facet == FacetId::ImbueFrost) ImbueFrostFreezes(tier, out);
+             return out;
+           }});
+    }
+  }
+  return rows;
+}
+
+// Every ability the kit can hold, cast at the foes, strikes one of them.
+std::vector<Row> AbilityRows() {
+  std::vector<Row> rows;
+  std::vector<AbilityId> abilities{AbilityId::Bolt};
+  for (const AbilityId a : FacetCatalog::Draftable()) abilities.push_back(a);
+  for (const AbilityId ability : abilities) {
+    rows.push_back({"ability " + std::string(NameOf(ability)), [ability] {
+                      Outcome out;
+                      int struck = 0;
+                      for (const Foes foes : kEveryFight) {
+                        CatalogueFight fight(ClassId::Cryomancer);
+                        if (ability != AbilityId::Bolt)
+                          fight.Kit(KitWith(ability, FacetId::None, 0));
+                        if (foes == Foes::Dummies)
+                          Need(out, fight.Of(SimEventType::ActionRefused).empty(), "kit taken");
+                        Stage(fight, foes, AbilityId::None);
+                        UseInFight(fight, ability, foes, false);
+                        for (const SimEvent& e : fight.Of(SimEventType::EnemyHit))
+                          if (e.Ability == ability && e.Amount > SimScalar::Zero) ++struck;
+                      }
+                      Need(out, struck > 0, "its own hits damage a foe");
+                      {
+                        // The first plain hit on a dummy, on a sheet without damage bonuses.
+                        CatalogueFight plain(ClassId::Cryomancer);
+                        if (ability != AbilityId::Bolt)
+                          plain.Kit(KitWith(ability, FacetId::None, 0));
+                        Stage(plain, Foes::Near, AbilityId::None);
+                        UseInFight(plain, ability, Foes::Near, false);
+                        SimScalar first = -1;
+                        for (const SimEvent& e : plain.Of(SimEventType::EnemyHit))
+                          if (e.Ability == ability && !e.Crit && e.Reaction == ReactedState::None) {
+                            first = e.Amount;
+                            break;
+                          }
+                        // The effigy's own hit is its summoning blast.
+                        const SimScalar stated = ability == AbilityId::IceEffigy
+                                                     ? Tuning::EffigySummonDamage
+                                                     : AbilityCatalog::Get(ability).Damage;
+                        Need(out, first == stated,
+                             "a hit deals " + Metres(stated) +
+                                 (first == stated ? "" : " (saw " + Metres(first) + ")"));
+                      }
+                      // The cast's own effect, on a sheet without area bonuses.
+                      CatalogueFight fight(ClassId::Cryomancer);
+                      if (ability != AbilityId::Bolt) fight.Kit(KitWith(ability, FacetId::None, 0));
+                      Stage(fight, Foes::Near, AbilityId::None);
+                      SimScalar radius = -1;
+                      // A burst ends in the tick it fires: it is among the step's ended effects.
+                      fight.Watch = [&](CatalogueFight& f, const std::vector<SimEvent>&) {
+                        for (const auto* list : {&f.World().Effects, &f.World().Ended})
+                          for (const auto& effect : *list)
+                            if (radius < SimScalar::Zero && effect->Source == ability)
+                              radius = effect->Radius;
+                      };
+                      fight.Hold(
+                          ButtonOf(ability == AbilityId::Bolt ? 0 : SlotOf(fight.Me(), ability)),
+                          kDummy, 2);
+                      const SimScalar stated = AbilityCatalog::Get(ability).Radius;
+                      // Summons (an effigy, the cinder orbs) carry their radius elsewhere.
+                      if (AbilityCatalog::Get(ability).Body == Body::Summon) return out;
+                      Need(out, radius == stated,
+                           "radius " + Metres(stated) + " m" +
+                               (radius == stated ? "" : " (saw " + Metres(radius) + ")"));
+                      return out;
+                    }});
+  }
+  return rows;
+}
+
+// The freeze or stun an ultimate's card states: the plain Whiteout's
+// freeze, Icebreak's and Glacial Draw's freezes, Heat Shock's stun.
+struct UltimateStatus {
+  StatusKind Kind = StatusKind::None;
+  SimScalar Seconds;
+};
+
+UltimateStatus StatusOfUltimate(AbilityId ultimate, int option, int tier) {
+  if (ultimate == AbilityId::Whiteout && option == 0)
+    return {StatusKind::Freeze, Tuning::FreezeDuration};
+  if (ultimate == AbilityId::Whiteout && option == 1)
+    return {StatusKind::Freeze, UltimateRules::IcebreakFreezeSeconds};
+  if (ultimate == AbilityId::Whiteout && option == 2)
+    return {StatusKind::Freeze, UltimateRules::GlacialDrawFreezeSeconds(tier)};
+  if (ultimate == AbilityId::Inferno && option == 2)
+    return {StatusKind::Stun, UltimateRules::HeatShockSeconds(tier)};
+  return {};
+}
+
+// Every ultimate strikes a foe when cast; each of its facet options at each
+// tier changes the fight, a stronger tier differently; the stated freezes and
+// stuns last their seconds.
+std::vector<Row> UltimateRows() {
+  std::vector<Row> rows;
+  for (const AbilityId ultimate : UltimateCatalog::All()) {
+    for (int option = 0; option <= 2; ++option) {
+      for (int tier = option == 0 ? 0 : 1; tier <= (option == 0 ? 0 : 3); ++tier) {
+        rows.push_back(
+            {"ultimate " + std::string(NameOf(ultimate)) +
+                 (option == 0 ? std::string()
+                              : " / " + std::string(UltimateCatalog::FacetName(ultimate, option)) +
+                                    " t" + std::to_string(tier)),
+             [ultimate, option, tier] {
+               Outcome out;
+               const Loadout with{
+                   .Ultimate = ultimate, .UltimateFacet = option, .UltimateFacetTier = tier};
+               CatalogueFight fight(ClassFor(ultimate));
+               if (option != 0) fight.Act({PlayerAction::ChooseUltimateFacet(option, tier)});
+               Stage(fight, Foes::Bruisers, AbilityId::None);
+               const UltimateStatus status = StatusOfUltimate(ultimate, option, tier);
+               bool exact = false;
+               fight.Watch = [&](CatalogueFight& f, const std::vector<SimEvent>& events) {
+                 const int end = f.World().Tick + Tuning::Ticks(status.Seconds);
+                 for (const SimEvent& e : events) {
+                   const bool stun = status.Kind == StatusKind::Stun &&
+                                     e.Type == SimEventType::EnemyStunned &&
+                                     e.Ability == AbilityId::Inferno;
+                   const bool freeze = status.Kind == StatusKind::Freeze &&
+                                       e.Type == SimEventType::StatusApplied &&
+                                       e.Status == StatusKind::Freeze;
+                   if (!stun && !freeze) continue;
+                   for (const auto& enemy : f.World().Enemies)
+                     if (enemy->Id == e.Subject &&
+                         (stun ? enemy->StunEndTick : enemy->FreezeEndTick) == end)
+                       exact = true;
+                 }
+               };
+               UseInFight(fight, AbilityId::Bolt, Foes::Bruisers, true);
+               if (option == 0) {
+                 int struck = 0;
+                 for (const SimEvent& e : fight.Of(SimEventType::EnemyHit))
+                   if (e.Ability == ultimate) ++struck;
+                 Need(out, !fight.Of(SimEventType::UltimateCast).empty(), "cast");
+                 Need(out, struck > 0, "strikes a foe");
+               } else {
+                 Need(out,
+                      ChangesAFight(AbilityId::Bolt, FacetId::None, 0, with,
+                                    Loadout{.Ultimate = ultimate}),
+                      "the option changes the fight");
+                 if (tier > 1) {
+                   Loadout lower = with;
+                   lower.UltimateFacetTier = tier - 1;
+                   Need(out, ChangesAFight(AbilityId::Bolt, FacetId::None, 0, with, lower),
+                        "differs from tier " + std::to_string(tier - 1));
+                 }
+               }
+               if (status.Kind != StatusKind::None)
+                 Need(out, exact,
+                      std::string(NameOf(status.Kind)) + " lasts " +
+                          std::to_string(Tuning::Ticks(status.Seconds)) + " ticks");
+               return out;
+             }});
+      }
+    }
+  }
+  return rows;
+}
+
+// The first plain amount of a kind of event in a fight: a hit that is no
+// crit and no reaction.
+SimScalar FirstAmount(const CatalogueFight& fight, SimEventType type, AbilityId by) {
+  for (const SimEvent& e : fight.Of(type))
+    if ((by == AbilityId::None || e.Ability == by) && !e.Crit && e.Reaction == ReactedState::None)
+      return e.Amount;
+  return -1;
+}
+
+// The numbers on the relic cards that one fight shows: Overcharge Rod's
+// ability damage, Iron Pendant's damage taken, Swift Wraps' walk, Sprinter's
+// Laces' recharge and charge, the Ward Gem's ward, the Conductor's Baton's
+// mark, the Hearts' damage and statuses, the treads' trails, the Frost
+// Talisman's answer, the Rally Boots, the Echo Orb and the Quickening Wand.
+void RelicPromise(RelicId relic, int tier, Outcome& out) {
+  const TierDef& def = RelicCatalog::Get(relic).Tier(tier);
+  const SimScalar m1 = def.Modifiers.empty() ? SimScalar::Zero : def.Modifiers[0].Value;
+  auto fight = [&](bool held, Foes foes, AbilityId ability) {
+    auto f = std::make_unique<CatalogueFight>(ClassId::Cryomancer);
+    if (ability != AbilityId::Bolt) f->Kit(KitWith(ability, FacetId::None, 0));
+    if (held) f->Act({PlayerAction::SetItem(relic, tier)});
+    Stage(*f, foes, AbilityId::None);
+    return f;
+  };
+  switch (relic) {
+    case RelicId::OverchargeRod:
+    case RelicId::IronCharm: {
+      const bool rod = relic == RelicId::OverchargeRod;
+      const Foes foes = rod ? Foes::Near : Foes::AtFeet;
+      const SimEventType type = rod ? SimEventType::EnemyHit : SimEventType::PlayerHit;
+      const AbilityId by = rod ? AbilityId::FrostNova : AbilityId::None;
+      std::array<SimScalar, 2> first{};
+      for (int held = 0; held <= 1; ++held) {
+        auto f = fight(held == 1, foes, AbilityId::FrostNova);
+        UseInFight(*f, rod ? AbilityId::FrostNova : AbilityId::Bolt, foes, false);
+        first[static_cast<std::size_t>(held)] = FirstAmount(*f, type, by);
+      }
+      Need(out, first[0] > SimScalar::Zero && Near(first[1], first[0] * m1),
+           std::string(rod ? "ability hit" : "blow taken") + " x" + Metres(m1));
+      return;
+    }
+    case RelicId::SwiftWraps: {
+      std::array<SimScalar, 2> walked{};
+      for (int held = 0; held <= 1; ++held) {
+        auto f = fight(held == 1, Foes::Dummies, AbilityId::Bolt);
+        const Vec2 from = f->Me().Position;
+        f->Hold(Buttons::None, kDummy, 30, Vec2(0, 1));
+        walked[static_cast<std::size_t>(held)] = (f->Me().Position - from).Length();
+      }
+      Need(out, Near(walked[1], walked[0] * m1), "walks x" + Metres(m1) + " as far in 1 s");
+      return;
+    }
+    case RelicId::SprintersLaces: {
+      auto f = fight(true, Foes::Dummies, AbilityId::Bolt);
+      const int charges = 2 + (def.Modifiers.size() > 1 ? 1 : 0);
+      f->Idle(Tuning::Ticks(Tuning::DashRecharge) + 1);
+      Need(out, f->Me().DashCharges == charges, std::to_string(charges) + " dash charges");
+      const int recharge = Tuning::Ticks(Tuning::DashRecharge / m1);
+      f->Hold(Buttons::Dash, kDummy, 1, Vec2(1, 0));
+      int back = 0;
+      for (int t = 1; t <= recharge + 5 && back == 0; ++t) {
+        f->Idle(1);
+        if (f->Me().DashCharges == charges) back = t;
+      }
+      Need(out, back == recharge,
+           "a charge back in " + std::to_string(recharge) + " ticks" +
+               (back == recharge ? "" : " (saw " + std::to_string(back) + ")"));
+      return;
+    }
+    case RelicId::WardStone: {
+      auto f = fight(true, Foes::Dummies, AbilityId::Bolt);
+      Need(out, f->Me().Ward == f->Me().MaxHealth * def.A,
+           "ward " + Metres(def.A * 100) + "% of max health");
+      return;
+    }
+    case RelicId::ConductorsBaton: {
+      auto f = fight(true, Foes::Near, AbilityId::FrostNova);
+      bool marked = false;
+      f->Watch = [&](CatalogueFight& w, const std::vector<SimEvent>& events) {
+        for (const SimEvent& e : events)
+          if (e.Type == SimEventType::StatusApplied && e.Status == StatusKind::Marked)
+            for (const auto& enemy : w.World().Enemies)
+              if (enemy->Id == e.Subject &&
+                  enemy->MarkEndTick == w.World().Tick + Tuning::Ticks(Tuning::MarkSeconds))
+                marked = true;
+      };
+      UseInFight(*f, AbilityId::FrostNova, Foes::Near, false);
+      Need(out, marked,
+           "an ability hit marks for " + std::to_string(Tuning::Ticks(Tuning::MarkSeconds)) +
+               " ticks");
+      return;
+    }
+    case RelicId::EmberHeart:
+    case RelicId::RimeHeart:
+    case RelicId::StormHeart: {
+      // Each class's bolt lays its element's status before its damage lands,
+      // so the first bolt already strikes a burning, chilled or shocked dummy.
+      const ClassId cls = relic == RelicId::EmberHeart  ? ClassId::Pyromancer
+                          : relic == RelicId::RimeHeart ? ClassId::Cryomancer
+                                                        : ClassId::Stormcaller;
+      std::array<SimScalar, 2> first{};
+      for (int held = 0; held <= 1; ++held) {
+        CatalogueFight f(cls);
+        if (held == 1) f.Act({PlayerAction::SetItem(relic, tier)});
+        Stage(f, Foes::Near, AbilityId::None);
+        f.Tap(Buttons::Primary, kDummy, 20);
+        first[static_cast<std::size_t>(held)] =
+            FirstAmount(f, SimEventType::EnemyHit, AbilityId::Bolt);
+        if (held == 1 && def.Modifiers.size() > 1 && relic != RelicId::EmberHeart) {
+          const SimScalar m2 = def.Modifiers[1].Value;
+          const EnemyState& dummy = *f.Enemies().front();
+          const bool stronger = relic == RelicId::RimeHeart
+                                    ? dummy.ChillSlowNow() == Tuning::ChillSlow * m2
+                                    : dummy.ShockEffect == Tuning::ShockFraction * m2;
+          Need(out, stronger, "status effect x" + Metres(m2));
+        }
+      }
+      Need(out, first[0] > SimScalar::Zero && Near(first[1], first[0] * m1),
+           "bolt hit on the afflicted dummy x" + Metres(m1));
+      return;
+    }
+    case RelicId::EmberTreads:
+    case RelicId::FrostTreads:
+    case RelicId::StormTreads: {
+      const AbilityId trail = relic == RelicId::EmberTreads   ? AbilityId::EmberTrail
+                              : relic == RelicId::FrostTreads ? AbilityId::FrostTrail
+                                                              : AbilityId::StormTrail;
+      const AbilityId blast = relic == RelicId::EmberTreads   ? AbilityId::EmberBlast
+                              : relic == RelicId::FrostTreads ? AbilityId::FrostBlast
+                                                              : AbilityId::StormBlast;
+      auto f = fight(true, Foes::Dummies, AbilityId::Bolt);
+      bool laid = false;
+      bool blasted = false;
+      f->Watch = [&](CatalogueFight& w, const std::vector<SimEvent>&) {
+        const int now = w.World().Tick;
+        for (const auto* list : {&w.World().Effects, &w.World().Ended})
+          for (const auto& effect : *list) {
+            if (effect->Source == trail && effect->StartTick == now)
+              laid = effect->EndTick - now == Tuning::Ticks(def.A);
+            if (effect->Source == blast) blasted = true;
+          }
+      };
+      f->Hold(Buttons::Dash, kDummy, 1, Vec2(1, 0));
+      f->Idle(Tuning::Ticks(Tuning::DashDuration) + 3);
+      Need(out, laid, "a dash lays a trail for " + std::to_string(Tuning::Ticks(def.A)) + " ticks");
+      Need(out, blasted == (def.B > SimScalar::Zero),
+           def.B > SimScalar::Zero ? "ending in a blast" : "no blast");
+      return;
+    }
+    case RelicId::FrostShell: {
+      auto f = fight(true, Foes::AtFeet, AbilityId::Bolt);
+      bool shell = false;
+      bool seen = false;
+      f->Watch = [&](CatalogueFight& w, const std::vector<SimEvent>& events) {
+        SimScalar taken = -1;
+        for (const SimEvent& e : events)
+          if (e.Type == SimEventType::PlayerHit && e.Subject == 1) taken = e.Amount;
+        for (const auto* list : {&w.World().Effects, &w.World().Ended})
+          for (const auto& effect : *list)
+            if (!seen && effect->Source == AbilityId::FrostShell && taken > SimScalar::Zero) {
+              seen = true;
+              shell = effect->Radius == def.B && Near(effect->Damage, taken * def.A);
+            }
+      };
+      UseInFight(*f, AbilityId::Bolt, Foes::AtFeet, false);
+      Need(out, seen && shell,
+           "a blow sends back " + Metres(def.A * 100) + "% of it within " + Metres(def.B) + " m");
+      return;
+    }
+    case RelicId::RallyBoots: {
+      auto f = fight(true, Foes::Dummies, AbilityId::Bolt);
+      f->Hold(Buttons::Dash, kDummy, 1, Vec2(1, 0));
+      f->Idle(Tuning::Ticks(Tuning::DashDuration));
+      const PlayerState& me = f->Me();
+      Need(out,
+           me.RallySpeed == def.A &&
+               me.RallyEndTick - f->World().Tick == Tuning::Ticks(Tuning::RallySeconds),
+           "a dash's end gives x" + Metres(def.A) + " speed for " +
+               std::to_string(Tuning::Ticks(Tuning::RallySeconds)) + " ticks");
+      return;
+    }
+    case RelicId::EchoStone: {
+      // Presses a second apart, well past the bolt's cooldown and the echoes.
+      auto f = fight(true, Foes::Dummies, AbilityId::Bolt);
+      const int every = static_cast<int>(def.A);
+      const int copies = static_cast<int>(def.B);
+      const int presses = 2 * every;
+      for (int i = 0; i < presses; ++i) {
+        f->Hold(Buttons::Primary, kDummy, 1);
+        f->Idle(29);
+      }
+      int bolts = 0;
+      for (const SimEvent& e : f->Of(SimEventType::EffectSpawned))
+        if (e.Ability == AbilityId::Bolt) ++bolts;
+      const int expected = presses + 2 * copies;
+      Need(out, bolts == expected,
+           "every " + std::to_string(every) +
+               (every == 2   ? "nd"
+                : every == 3 ? "rd"
+                             : "th") +
+               " bolt fires " + std::to_string(copies) + " more: " + std::to_string(expected) +
+               " bolts from " + std::to_string(presses) + " presses" +
+               (bolts == expected ? "" : " (saw " + std::to_string(bolts) + ")"));
+      return;
+    }
+    case RelicId::SigilOfRecovery: {
+      // Thunderclap held down: the casts come the cooldown over the rate apart.
+      auto f = fight(true, Foes::Dummies, AbilityId::Thunderclap);
+      std::vector<int> casts;
+      f->Watch = [&](CatalogueFight& w, const std::vector<SimEvent>& events) {
+        for (const SimEvent& e : events)
+          if (e.Type == SimEventType::AbilityCast && e.Ability == AbilityId::Thunderclap)
+            casts.push_back(w.World().Tick);
+      };
+      const SimScalar cooldown = AbilityCatalog::Get(AbilityId::Thunderclap).Cooldown;
+      const int apart = Tuning::Ticks(cooldown / m1);
+      f->Hold(ButtonOf(1), kDummy, apart + 10);
+      const int seen = casts.size() >= 2 ? casts[1] - casts[0] : -1;
+      // A Wand reset may make the second cast come at once.
+      const bool reset = def.Rule == RuleId::WandReset && seen >= 0 && seen < apart;
+      Need(out, seen >= 0 && (reset || std::abs(seen - apart) <= 1),
+           "Thunderclap again after " + std::to_string(apart) + " ticks" +
+               (seen >= 0 && std::abs(seen - apart) > 1 && !reset
+                    ? " (saw " + std::to_string(seen) + ")"
+                    : ""));
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+// Every relic at every tier changes one of the fights of bolts, dashes and
+// Frost Nova, and shows the numbers its card gives.
+std::vector<Row> RelicRows() {
+  std::vector<Row> rows;
+  for (const RelicDef& def : RelicCatalog::All()) {
+    for (int tier = 1; tier <= 3; ++tier) {
+      const RelicId relic = def.Id;
+      rows.push_back(
+          {"relic " + std::string(NameOf(relic)) + " t" + std::to_string(tier), [relic, tier] {
+             Outcome out;
+             Need(out,
+                  ChangesAFight(AbilityId::FrostNova, FacetId::None, 0,
+                                Loadout{.Relic = relic, .RelicTier = tier}, Loadout{}),
+                  "changes the fight");
+             RelicPromise(relic, tier, out);
+             return out;
+           }});
+    }
+  }
+  return rows;
+}
+
+constexpr std::array<AbilityId, 3> kThreeElements{AbilityId::FlameWall, AbilityId::GlacialField,
+                                                  AbilityId::Thunderclap};
+
+// A fight with abilities of two or three elements in the kit, each pressed
+// in turn with bolts between, so that statuses and reactions land.
+void MixedFight(Foes foes, std::span<const AbilityId> abilities,
+                const std::function<void(CatalogueFight&, const std::vector<SimEvent>&)>& watch) {
+  CatalogueFight fight(ClassId::Cryomancer);
+  KitSpec kit;
+  for (const AbilityId a : abilities) kit.Add(KitSpec::Entry(a));
+  const int count = static_cast<int>(abilities.size());
+  fight.Kit(kit);
+  Stage(fight, foes, AbilityId::None);
+  fight.Watch = watch;
+  for (int t = 0; t < kFightTicks; ++t) {
+    const Buttons held = t % 2 == 1 ? Buttons::Primary : ButtonOf(1 + (t / 2) % count);
+    Vec2 move = Vec2::Zero;
+    const Vec2 aim = AimOf(fight, foes);
+    if (foes == Foes::Bruisers && (aim - fight.Me().Position).LengthSquared() > SimScalar(9))
+      move = (aim - fight.Me().Position).Normalized();
+    fight.Hold(held, aim, 1, move);
+  }
+}
+
+// Each status as the statuses' rules state it on a neutral sheet: lasting
+// the status seconds (3 s), with its stated strength.
+std::vector<Row> StatusRows() {
+  struct Case {
+    StatusKind Kind;
+    std::string Promise;
+    std::function<bool(const EnemyState&, int)> Holds;  // enemy, tick it landed
+  };
+  const int lasting = Tuning::Ticks(Tuning::StatusDuration);
+  const std::vector<Case> cases{
+      {StatusKind::Burn, "9 burn ticks left for the seat",
+       [](const EnemyState& e, int) { return e.BurnTicksLeft[0] == 9; }},
+      {StatusKind::Chill, "90 ticks, slow 0.2",
+       [lasting](const EnemyState& e, int tick) {
+         return e.ChillEndTick == tick + lasting && e.ChillSlowNow() == Tuning::ChillSlow;
+       }},
+      {StatusKind::Shocked, "90 ticks, strength 0.1",
+       [lasting](const EnemyState& e, int tick) {
+         return e.ShockedEndTick == tick + lasting && e.ShockEffect == Tuning::ShockFraction;
+       }},
+      {StatusKind::Volatile, "90 ticks",
+       [lasting](const EnemyState& e, int tick) { return e.VolatileEndTick == tick + lasting; }},
+      {StatusKind::Blind, "90 ticks, vision 8 m",
+       [lasting](const EnemyState& e, int tick) {
+         return e.BlindEndTick == tick + lasting && e.BlindVision == Tuning::BlindVisionRange;
+       }},
+      {StatusKind::Brittle, "90 ticks, extra damage 0.1",
+       [lasting](const EnemyState& e, int tick) {
+         return e.BrittleEndTick == tick + lasting && e.BrittleEffect == Tuning::BrittleEffect;
+       }},
+  };
+  std::vector<Row> rows;
+  for (const Case& c : cases) {
+    rows.push_back({"status " + std::string(NameOf(c.Kind)), [c] {
+                      Outcome out;
+                      bool landed = false;
+                      bool holds = false;
+                      for (const Foes foes : {Foes::Near, Foes::Bruisers})
+                        MixedFight(
+                            foes, kThreeElements,
+                            [&](CatalogueFight& f, const std::vector<SimEvent>& events) {
+                              for (const SimEvent& e : events) {
+                                if (e.Type != SimEventType::StatusApplied || e.Status != c.Kind)
+                                  continue;
+                                landed = true;
+                                for (const auto& enemy : f.World().Enemies)
+                                  if (enemy->Id == e.Subject && c.Holds(*enemy, f.World().Tick))
+                                    holds = true;
+                              }
+                            });
+                      Need(out, landed, "lands");
+                      Need(out, holds, c.Promise);
+                      return out;
+                    }});
+  }
+  return rows;
+}
+
+// Each reaction happens between the three elements and leaves its statuses.
+std::vector<Row> ReactionRows() {
+  struct Case {
+    ReactedState Reaction;
+    std::vector<AbilityId> Kit;
+    std::vector<StatusKind> Leaves;
+  };
+  const std::vector<Case> cases{
+      {ReactedState::Plasma,
+       {AbilityId::FlameWall, AbilityId::Thunderclap},
+       {StatusKind::Volatile}},
+      {ReactedState::Steam, {AbilityId::FlameWall, AbilityId::GlacialField}, {StatusKind::Blind}},
+      {ReactedState::Blizzard,
+       {AbilityId::GlacialField, AbilityId::Thunderclap},
+       {StatusKind::Brittle}},
+      {ReactedState::Velmora,
+       {kThreeElements.begin(), kThreeElements.end()},
+       {StatusKind::Volatile, StatusKind::Blind, StatusKind::Brittle}}};
+  std::vector<Row> rows;
+  for (const Case& c : cases) {
+    std::string kit;
+    for (const AbilityId a : c.Kit) kit += (kit.empty() ? "" : "+") + std::string(NameOf(a));
+    rows.push_back({"reaction " + std::string(NameOf(c.Reaction)) + " (" + kit + ")", [c] {
+                      Outcome out;
+                      bool reacted = false;
+                      bool leaves = false;
+                      for (const Foes foes : {Foes::Near, Foes::Bruisers})
+                        MixedFight(
+                            foes, c.Kit, [&](CatalogueFight&, const std::vector<SimEvent>& events) {
+                              bool here = false;
+                              for (const SimEvent& e : events)
+                                if (e.Type == SimEventType::Reaction && e.Reaction == c.Reaction)
+                                  here = true;
+                              if (!here) return;
+                              reacted = true;
+                              bool all = true;
+                              for (const StatusKind kind : c.Leaves) {
+                                bool found = false;
+                                for (const SimEvent& e : events)
+                                  if (e.Type == SimEventType::StatusApplied && e.Status == kind)
+                                    found = true;
+                                all = all && found;
+                              }
+                              leaves = leaves || all;
+                            });
+                      std::string statuses;
+                      for (const StatusKind kind : c.Leaves)
+                        statuses += (statuses.empty() ? "" : ", ") + std::string(NameOf(kind));
+                      Need(out, reacted, "happens");
+                      Need(out, leaves, "leaves " + statuses + " in the same tick");
+                      return out;
+                    }});
+  }
+  return rows;
+}
+
+// A generated run's rooms played through the step: the rest room heals in
+// full once, the shop sells, upgrades, rerolls and buys back at its prices, a
+// fallen seat rises after the revive ring time with the revive health.
+class RunFight {
+ public:
+  explicit RunFight(int seats) : _simulation(nullptr, 3) {
+    std::vector<ClassId> classes(static_cast<std::size_t>(seats), ClassId::Cryomancer);
+    _simulation.StartRun(11, classes);
+    _simulation.StopWaves();
+  }
+  Simulation& Sim() { return _simulation; }
+  RunPlayer& Member(int id) { return *_simulation.World().Run->For(id); }
+  PlayerState& Player(int id) { return *_simulation.World().FindPlayer(id); }
+  std::vector<SimEvent> Step(std::vector<PlayerCommand> commands) {
+    return _simulation.Step(commands);
+  }
+  std::vector<SimEvent> Act(PlayerAction action) {
+    return Step({PlayerCommand(1, Vec2::Zero, Player(1).AimPoint, Buttons::None,
+                               std::vector<PlayerAction>{action}, RecastIntents{})});
+  }
+
+ private:
+  Simulation _simulation;
+};
+
+bool Has(const std::vector<SimEvent>& events, SimEventType type) {
+  for (const SimEvent& e : events)
+    if (e.Type == type) return true;
+  return false;
+}
+
+std::vector<Row> RunRows() {
+  std::vector<Row> rows;
+  rows.push_back(
+      {"run: rest room", [] {
+         Outcome out;
+         RunFight run(1);
+         run.Sim().StageRoom(1, 3, RoomSpec(RoomReward::Rest), true);
+         run.Player(1).Health = SimScalar(10);
+         const bool rested =
+             Has(run.Act(PlayerAction::Rest(RestChoice::Heal)), SimEventType::RestTaken);
+         Need(out, rested && run.Player(1).Health == run.Player(1).MaxHealth,
+              "Heal restores full health");
+         run.Player(1).Health = SimScalar(10);
+         const bool again =
+             Has(run.Act(PlayerAction::Rest(RestChoice::Heal)), SimEventType::ActionRefused);
+         Need(out, again && run.Player(1).Health == SimScalar(10), "only once");
+         Need(out, Has(run.Act(PlayerAction::Rest(RestChoice::Point)), SimEventType::ActionRefused),
+              "Point refused");
+         return out;
+       }});
+  rows.push_back({"run: shop relic", [] {
+                    Outcome out;
+                    RunFight run(1);
+                    run.Sim().StageRoom(1, 2, RoomSpec(RoomReward::Shop), true);
+                    run.Member(1).Gold = Tuning::ItemPrice;
+                    run.Act(PlayerAction::VisitShop());
+                    const RelicId offered = run.Member(1).RelicOffers[0];
+                    const std::vector<SimEvent> events = run.Act(PlayerAction::BuyRelic(0));
+                    Need(out, offered != RelicId::None && Has(events, SimEventType::RelicBought),
+                         "an offer bought");
+                    Need(out, run.Member(1).Gold == 0, "for 400 gold");
+                    bool held = false;
+                    for (const RelicId r : run.Member(1).Equipped) held = held || r == offered;
+                    Need(out, held, "held at tier 1");
+                    return out;
+                  }});
+  rows.push_back({"run: shop upgrade, rerolls, sale", [] {
+                    Outcome out;
+                    RunFight run(1);
+                    run.Sim().StageRoom(1, 2, RoomSpec(RoomReward::Shop), true);
+                    RunPlayer& member = run.Member(1);
+                    member.Gold = 400 + 800 + 100 + 200;
+                    run.Act(PlayerAction::VisitShop());
+                    const RelicId relic = member.RelicOffers[0];
+                    run.Act(PlayerAction::BuyRelic(0));
+                    const int slot = static_cast<int>(RelicCatalog::Get(relic).Slot);
+                    const auto s = static_cast<std::size_t>(slot);
+                    run.Act(PlayerAction::UpgradeItem(slot));
+                    Need(out, member.Tiers[s] == 2 && member.Gold == 300, "tier 2 for 800 gold");
+                    run.Act(PlayerAction::RerollOffers());
+                    Need(out, member.Gold == 200, "a reroll for 100");
+                    run.Act(PlayerAction::RerollOffers());
+                    Need(out, member.Gold == 0, "the next for 200");
+                    run.Act(PlayerAction::SellItem(slot));
+                    Need(out, member.Equipped[s] == RelicId::None && member.Gold == 600,
+                         "sold back for 600, half of the 1200 put in");
+                    return out;
+                  }});
+  for (const int seats : {2, 3, 4}) {
+    rows.push_back({"run: revive, " + std::to_string(seats) + " seats", [seats] {
+                      Outcome out;
+                      RunFight run(seats);
+                      run.Player(2).Position = run.Player(1).Position + Vec2(1, 0);
+                      run.Player(1).Health = SimScalar::Zero;
+                      const int need = Tuning::Ticks(Tuning::RevivePickupSeconds(seats));
+                      int rose = -1;
+                      for (int t = 1; t <= need + 5 && rose < 0; ++t)
+                        if (Has(run.Step({}), SimEventType::PlayerRevived)) rose = t;
+                      Need(out, rose == need, "rises after " + std::to_string(need) + " ticks");
+                      Need(out, run.Player(1).Health == Tuning::ReviveHealth, "with 1 health");
+                      return out;
+                    }});
+  }
+  return rows;
+}
+
+// The practice room's rules: with the cooldowns switch off every press
+// casts again and every dash is free; spawns come after their warning and a
+// clear keeps the dummies; the ultimate is ready again once it ends.
+std::vector<Row> PracticeRows() {
+  std::vector<Row> rows;
+  rows.push_back(
+      {"practice cooldowns off: dash", [] {
+         Outcome out;
+         CatalogueFight fight(ClassId::Cryomancer);
+         fight.Act({PlayerAction::ToggleCooldowns()});
+         const int charges = fight.Me().DashCharges;
+         fight.Forget();
+         for (int i = 0; i < 4; ++i) {
+           fight.Hold(Buttons::Dash, kDummy, 1, Vec2(1, 0));
+           fight.Idle(Tuning::Ticks(Tuning::DashDuration));
+         }
+         Need(out, fight.Of(SimEventType::PlayerDashed).size() == 4u, "four dashes in a row");
+         Need(out, fight.Me().DashCharges == charges, "charges stay at " + std::to_string(charges));
+         return out;
+       }});
+  rows.push_back({"practice cooldowns off: cast", [] {
+                    Outcome out;
+                    std::array<std::size_t, 2> casts{};
+                    for (int off = 0; off <= 1; ++off) {
+                      CatalogueFight fight(ClassId::Cryomancer);
+                      fight.Kit(KitWith(AbilityId::Thunderclap, FacetId::None, 0));
+                      if (off == 1) fight.Act({PlayerAction::ToggleCooldowns()});
+                      fight.Forget();
+                      fight.Tap(ButtonOf(1), kDummy, 60);
+                      casts[static_cast<std::size_t>(off)] =
+                          fight.Of(SimEventType::AbilityCast).size();
+                    }
+                    Need(out, casts[0] == 1u, "one Thunderclap in 2 s with cooldowns");
+                    Need(out, casts[1] == 30u, "a Thunderclap every press without them");
+                    return out;
+                  }});
+  rows.push_back(
+      {"practice spawn and clear", [] {
+         Outcome out;
+         CatalogueFight fight(ClassId::Cryomancer);
+         fight.Forget();
+         fight.Act({PlayerAction::SpawnEnemies(EnemyKind::Runner, EnemyModifier::None, 3)});
+         Need(out, fight.Of(SimEventType::SpawnWarning).size() == 3u, "3 warnings");
+         const int warning = Tuning::Ticks(Tuning::SpawnWarningSeconds);
+         fight.Idle(warning - 1);
+         const bool early = fight.Of(SimEventType::EnemySpawned).empty();
+         fight.Idle(1);
+         Need(out, early && fight.Of(SimEventType::EnemySpawned).size() == 3u,
+              "3 runners after " + std::to_string(warning) + " ticks");
+         fight.Act({PlayerAction::ClearEnemies()});
+         int dummies = 0;
+         for (const EnemyState* e : fight.Enemies()) dummies += e->Kind == EnemyKind::Dummy ? 1 : 0;
+         Need(out, dummies == 3 && fight.Enemies().size() == 3u, "cleared, the 3 dummies kept");
+         return out;
+       }});
+  rows.push_back({"practice ultimate stays ready", [] {
+                    Outcome out;
+                    CatalogueFight fight(ClassId::Cryomancer);
+                    fight.Hold(Buttons::Ultimate, kDummy, 1);
+                    const bool spent = fight.Me().UltimateCooldown > SimScalar::Zero;
+                    int ready = 0;
+                    for (int t = 1; t <= 900 && ready == 0; ++t) {
+                      fight.Idle(1);
+                      if (fight.Me().UltimateCooldown == SimScalar::Zero) ready = t;
+                    }
+                    Need(out, fight.Of(SimEventType::UltimateCast).size() == 1u && spent,
+                         "cast, the charge spent");
+                    Need(out, ready > 0, "ready again once it ends");
+                    return out;
+                  }});
+  return rows;
+}
+
+TEST(CatalogueFights, EveryEntryDoesWhatItsCardSays) {
+  std::vector<Row> rows = FacetRows();
+  for (std::vector<Row> more : {AbilityRows(), UltimateRows(), RelicRows(), StatusRows(),
+                                ReactionRows(), PracticeRows(), RunRows()})
+    for (Row& row : more) rows.push_back(std::move(row));
+  int failed = 0;
+  for (const Row& row : rows) {
+    const Outcome out = row.Run();
+    std::printf("%-5s %-36s %s\n", out.Passed ? "ok" : "FAIL", row.Entry.c_str(),
+                out.Checked.c_str());
+    if (!out.Passed) ++failed;
+  }
+  EXPECT_EQ(failed, 0);
+}
+
+}  // namespace
