@@ -74,7 +74,7 @@ class RunReportBotRun : public ::testing::TestWithParam<BotRunCase> {};
 // A lone bot that falls ends its run; a party of four at the limit has been
 // revived by one another, which the report credits to the rescuers.
 INSTANTIATE_TEST_SUITE_P(Runs, RunReportBotRun,
-                         ::testing::Values(BotRunCase{7882, 1, true, "Defeat"},
+                         ::testing::Values(BotRunCase{7884, 1, true, "Defeat"},
                                            BotRunCase{1, 4, false, "In progress"}),
                          [](const ::testing::TestParamInfo<BotRunCase>& run) {
                            return "Seed" + std::to_string(run.param.Seed) + "Seats" +

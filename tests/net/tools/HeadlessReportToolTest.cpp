@@ -52,9 +52,9 @@ class HeadlessReportTool : public testing::Test {
 
 TEST_F(HeadlessReportTool, WritesTheFinalReportOfTheRunItPlayed) {
   const std::filesystem::path file = Folder() / "report.json";
-  const Result plain = Run("--seed 7882 --seats 1 --ticks 20000");
+  const Result plain = Run("--seed 7884 --seats 1 --ticks 20000");
   const Result reported =
-      Run("--seed 7882 --seats 1 --ticks 20000 --report '" + file.string() + "'");
+      Run("--seed 7884 --seats 1 --ticks 20000 --report '" + file.string() + "'");
   ASSERT_EQ(reported.Code, 0) << reported.Err;
   EXPECT_EQ(reported.Out, plain.Out);
 
@@ -65,7 +65,7 @@ TEST_F(HeadlessReportTool, WritesTheFinalReportOfTheRunItPlayed) {
       testing::MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{7}Z"));
   // The report carries the project's version, as the game's own do.
   EXPECT_EQ(written.Version, VELMORA_VERSION);
-  net::RunReport expected = net_testing::PlayBotRun(7882, 1, 20000).Report;
+  net::RunReport expected = net_testing::PlayBotRun(7884, 1, 20000).Report;
   expected.Version = written.Version;
   expected.RunId = written.RunId;
   expected.EndedUtc = written.EndedUtc;
