@@ -241,6 +241,8 @@ void HostileView::Recolour() {
   _colour = ElementPalette::For(element, _shownReaction);
   if (_light) _light->SetColor(_colour);
   if (_ice) {
+    // The lance wakes the reaction's own rig where it has one.
+    if (ShowReactedOnLance != nullptr && ShowReactedOnLance(*_ice, element, _shownReaction)) return;
     EachSystem(*_ice, false, [this](ParticleSystem& system) { system.SetStartColor(_colour); });
     return;
   }
