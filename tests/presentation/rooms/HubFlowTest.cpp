@@ -146,6 +146,7 @@ TEST_F(HubFlowTest, AClaimNeverAcceptedNeverDepartsAndABusyConnectHoldsTheRun) {
       .Input = nullptr,
       .World = nullptr,
       .ConnectBusy = [&busy] { return busy; },
+      .Party = nullptr,
   });
   Script->Frames(5);
   EXPECT_FALSE(flow.ClaimOf(Runner().PlayerId()).has_value());
