@@ -110,8 +110,8 @@ int main(int argc, char** argv) {
       Capture(window, backend, out + "/frost-wake.png", draws);
       if (rig != nullptr) rig->SetEnabled(true);
       Check(after > before, "the bolt imbued in flight trails a frost wake (" +
-                                std::to_string(before) + " wakes before, " +
-                                std::to_string(after) + " after)");
+                                std::to_string(before) + " wakes before, " + std::to_string(after) +
+                                " after)");
     }
 
     // 2. Once an ice effigy stands, "Abandon run" from the pause page.
@@ -134,8 +134,8 @@ int main(int argc, char** argv) {
     for (int f = 0; f < 120 && !(World().Run != nullptr && World().Run->Over); ++f) script.Frames();
     Check(World().Run != nullptr && World().Run->Over, "\"Abandon run\" ends the run");
     script.Frames(2);
-    Check(ActiveEffigies() == 0, "the freeze leaves no effigy drawing (" +
-                                     std::to_string(ActiveEffigies()) + " active)");
+    Check(ActiveEffigies() == 0,
+          "the freeze leaves no effigy drawing (" + std::to_string(ActiveEffigies()) + " active)");
     bool summary = false;
     for (int f = 0; f < 600 && !summary; ++f) {
       script.Frames();
@@ -150,8 +150,8 @@ int main(int argc, char** argv) {
     int effects = 0;
     for (const auto* view : platform::Objects::FindAll<presentation::EffectView>())
       effects += view->GameObject().ActiveInHierarchy() ? 1 : 0;
-    Check(ActiveEffigies() == 0, "no effigy draws behind the report (" +
-                                     std::to_string(ActiveEffigies()) + " active)");
+    Check(ActiveEffigies() == 0,
+          "no effigy draws behind the report (" + std::to_string(ActiveEffigies()) + " active)");
     Check(effects == 0,
           "no spell draws behind the report (" + std::to_string(effects) + " active)");
   } catch (const std::exception& e) {

@@ -1017,6 +1017,7 @@ TEST_F(WorldViewTest, EveryEventOfASoloRunReachesTheViewItsRowNames) {
         SimEventType::HazardStruck})
     EXPECT_GT(rows.Checked(type), 0) << sim::ToString(type) << " was never checked";
   EXPECT_GT(rows.Checked("EnemyDied (a boss)"), 0) << "no boss death was checked";
+  EXPECT_GT(rows.Checked("TelegraphStarted (a spitter)"), 0) << "no spitter's lane was checked";
 }
 
 // The first room's reward levels the mages up in the frame it is granted;

@@ -36,8 +36,12 @@
 #include "presentation/looks/EffectLook.h"
 #include "presentation/looks/GroundMarks.h"
 #include "presentation/looks/HazardLook.h"
+#include "presentation/looks/TelegraphView.h"
 #include "presentation/world/WorldView.h"
+#include "sim/combat/Collision.h"
+#include "sim/combat/RoomSolids.h"
 #include "sim/core/SimEvent.h"
+#include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EffectState.h"
@@ -45,6 +49,7 @@
 #include "sim/core/records/HostileState.h"
 #include "sim/core/records/ModifierEffects.h"
 #include "sim/core/tuning/BossSequence.h"
+#include "sim/enemies/EnemyAttacks.h"
 
 namespace presentation_testing {
 
@@ -186,12 +191,33 @@ class EventRowLedger {
           Later(e, "the ended shot's view is gone", true,
                 [this, id = e.Subject] { return _view.ShotOf(id) == nullptr; });
           break;
-        case SimEventType::TelegraphStarted:
+        case SimEventType::TelegraphStarted: {
           Later(e, "a winding-up enemy shows its telegraph",
                 enemy != nullptr && enemy->Alive() && enemy->WindingUp() && !enemy->IsBoss() &&
                     enemy->Attack != sim::AttackKind::Mend,
                 [this, id = e.Subject] { return _view.TelegraphOf(id) != nullptr; });
+          // A spat shot flies to the first wall or solid: its lane no further.
+          const bool spits = enemy != nullptr && enemy->Alive() && enemy->WindingUp() &&
+                             enemy->Attack == sim::AttackKind::Spit && world.Room() != nullptr;
+          float drawn = 0.0f;
+          float flies = 0.0f;
+          if (spits) {
+            sim::Capsule lane = sim::EnemyAttacks::Shape(*enemy, world.Tick);
+            sim::Vec2 stop;
+            if (sim::Collision::SweepHitsWall(
+                    *world.Room(), lane.A, lane.B, lane.Radius, stop, false,
+                    sim::RoomSolids::EnemySolids(world, sim::RoomSolids::Empty)))
+              lane.B = stop;
+            flies = sim::ToSingle(sim::Vec2::Distance(lane.A, lane.B) + lane.Radius * 2);
+            if (const presentation::TelegraphView* view = _view.TelegraphOf(e.Subject))
+              drawn = view->Shown().Size.x;
+          }
+          CheckExtra("TelegraphStarted (a spitter)", e,
+                     "a spitter's lane ends where its shot would meet a wall or solid",
+                     spits && !guest && _view.TelegraphOf(e.Subject) != nullptr,
+                     std::abs(drawn - flies) < 0.05f);
           break;
+        }
         case SimEventType::SpawnWarning:
           // A guest draws its warnings from the confirmed director, which
           // may have shown this one before its event arrived.
