@@ -70,12 +70,10 @@ const PulseCurves& PulseFor(const ParticleSizes::PulseTimeline& pulse) {
 }
 
 // An icy shot's lance is a frost view: its reaction shows on its own rigs.
-bool ShowReactedOnLance(platform::GameObject& lance, sim::Element element,
+void ShowReactedOnLance(platform::GameObject& lance, sim::Element element,
                         sim::ReactedState reacted) {
-  EffectView* view = lance.GetComponent<EffectView>();
-  if (view == nullptr) return false;
-  view->ShowReacted(element, reacted, lance.Transform());
-  return true;
+  if (EffectView* view = lance.GetComponent<EffectView>())
+    view->ShowReacted(element, reacted, lance.Transform());
 }
 
 [[maybe_unused]] const bool LanceReactionsInstalled =

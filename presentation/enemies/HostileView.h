@@ -48,9 +48,8 @@ class HostileView final : public platform::Component {
 
   static bool UsesIce(const sim::HostileState& state) noexcept;
   // Shows a reaction's look on a frost lance that carries an effect view
-  // (installed by the effect views, which this layer cannot name); false
-  // when the lance has none.
-  using ReactedLook = bool (*)(platform::GameObject& lance, sim::Element element,
+  // (installed by the effect views, which this layer cannot name).
+  using ReactedLook = void (*)(platform::GameObject& lance, sim::Element element,
                                sim::ReactedState reacted);
   static inline ReactedLook ShowReactedOnLance = nullptr;
   // The frost lance's local scale for a shot.
