@@ -24,6 +24,8 @@
 #include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/Renderer.h"
 #include "presentation/effects/EffectMoments.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/enemies/BlastDome.h"
@@ -31,7 +33,9 @@
 #include "presentation/kit/CameraRig.h"
 #include "presentation/kit/FeedbackRules.h"
 #include "presentation/kit/OneShotEffect.h"
+#include "presentation/kit/RendererWalk.h"
 #include "presentation/looks/ArcHopView.h"
+#include "presentation/looks/DangerLook.h"
 #include "presentation/looks/EffectLibrary.h"
 #include "presentation/looks/EffectLook.h"
 #include "presentation/looks/GroundMarks.h"
@@ -171,6 +175,18 @@ class EventRowLedger {
                     !presentation::EffectLook::IsIcebreak(state) &&
                     !presentation::EffectLook::IsStormline(state),
                 _view.EffectViewOf(e.Subject) != nullptr);
+          // Ground looks sit under the mages: no renderer left in the ground band.
+          if (presentation::EffectView* shown = _view.EffectViewOf(e.Subject)) {
+            _renderers.clear();
+            presentation::CollectRenderers(shown->GameObject(), _renderers);
+            bool lowered = true;
+            for (const platform::Renderer* renderer : _renderers)
+              if (const platform::MaterialPtr material = renderer->SharedMaterial())
+                lowered = lowered && !presentation::DangerLook::InGroundBand(material->Queue());
+            CheckExtra("EffectSpawned (its view)", e,
+                       "a shown effect view draws nothing in the ground band, under the mages",
+                       true, lowered);
+          }
           break;
         }
         case SimEventType::EffectEnded: {
@@ -444,6 +460,7 @@ class EventRowLedger {
   std::map<SimEventType, Row> _ledger;
   std::map<std::string, Row> _extra;
   std::set<int> _bossBodies;
+  std::vector<platform::Renderer*> _renderers;
   presentation::FeedbackRules::ShakeTier _appliedTier =
       presentation::FeedbackRules::ShakeTier::None;
   std::map<const presentation::OneShotEffect*, float> _oldShots;
