@@ -251,6 +251,11 @@ TEST_F(WorldViewTest, TheHubDrawsTheMageAtThePlayerAndTheCameraCentresIt) {
   EXPECT_NEAR(drawn.x, at.x, 1e-4f);
   EXPECT_NEAR(drawn.y, 0.0f, 1e-4f);
   EXPECT_NEAR(drawn.z, at.z, 1e-4f);
+  // The hub's pulses keep the simulation's clock, which the view sets.
+  ASSERT_TRUE(presentation::HubLook::SimClock.has_value());
+  EXPECT_FLOAT_EQ(*presentation::HubLook::SimClock,
+                  Runner().Loop()->VisualTick() * sim::ToSingle(sim::Tuning::TickSeconds));
+  EXPECT_GT(*presentation::HubLook::SimClock, 9.0f) << "600 frames are ten seconds";
 
   int bodyDraws = 0;
   for (const platform::DrawRecord& draw : Backend->DrawRecords()) {
