@@ -1,4 +1,5 @@
 #include "presentation/effects/EffectView.h"
+#include "presentation/enemies/HostileView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,6 +68,16 @@ const PulseCurves& PulseFor(const ParticleSizes::PulseTimeline& pulse) {
   }();
   return curves;
 }
+
+// An icy shot's lance is a frost view: its reaction shows on its own rigs.
+void ShowReactedOnLance(platform::GameObject& lance, sim::Element element,
+                        sim::ReactedState reacted) {
+  if (EffectView* view = lance.GetComponent<EffectView>())
+    view->ShowReacted(element, reacted, lance.Transform());
+}
+
+[[maybe_unused]] const bool LanceReactionsInstalled =
+    (HostileView::ShowReactedOnLance = &ShowReactedOnLance, true);
 
 }  // namespace
 
@@ -146,8 +157,8 @@ void EffectView::Show(const game::GameLoop* loop, const sim::EffectState& state,
   if (loop != nullptr) _state = loop->RetainEffectForView(state, Retained());
   if (_state == nullptr) _state = state.Clone();
   Begin(ownerAlpha);
-  if (_ownerAlpha > 0.0f && _state->ImbuedFreezeSeconds > sim::SimScalar::Zero && !_state->Dead)
-    EffectMoments::FrostImbueTrail(this);
+  // A bolt is imbued in flight, after it was shown: the frame looks for it.
+  _frostWakeStarted = false;
 }
 
 void EffectView::Begin(float ownerAlpha) {
@@ -590,6 +601,11 @@ void EffectView::DrawFrame() {
     if (share >= 1.0f) _fadedInDone = true;
   }
   Place();
+  if (!_frostWakeStarted && _ownerAlpha > 0.0f && s.ImbuedFreezeSeconds > sim::SimScalar::Zero &&
+      !s.Dead) {
+    _frostWakeStarted = true;
+    EffectMoments::FrostImbueTrail(this);
+  }
   GrowStep();
   Breathe(s);
   DrawGround(dt);

@@ -382,6 +382,8 @@ class EffectView final : public platform::Component {
   static std::vector<const sim::EffectState*> TrailZones;
   EffectLook::ElementView _look = EffectLook::ElementView::None;
   float _ownerAlpha = 1.0f;
+  // The frost imbue wake plays once per showing.
+  bool _frostWakeStarted = false;
   platform::PropertyBlock _block;
   // Timing.
   float _shownAt = 0.0f;

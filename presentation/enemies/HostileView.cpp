@@ -241,6 +241,9 @@ void HostileView::Recolour() {
   _colour = ElementPalette::For(element, _shownReaction);
   if (_light) _light->SetColor(_colour);
   if (_ice) {
+    // The lance's view shows the reaction its own way (its rig for it, where
+    // it has one); the parts left showing take the colour either way.
+    if (ShowReactedOnLance != nullptr) ShowReactedOnLance(*_ice, element, _shownReaction);
     EachSystem(*_ice, false, [this](ParticleSystem& system) { system.SetStartColor(_colour); });
     return;
   }

@@ -47,6 +47,11 @@ class HostileView final : public platform::Component {
                                                               "Crumbs"};
 
   static bool UsesIce(const sim::HostileState& state) noexcept;
+  // Shows a reaction's look on a frost lance that carries an effect view
+  // (installed by the effect views, which this layer cannot name).
+  using ReactedLook = void (*)(platform::GameObject& lance, sim::Element element,
+                               sim::ReactedState reacted);
+  static inline ReactedLook ShowReactedOnLance = nullptr;
   // The frost lance's local scale for a shot.
   static platform::Vector3 LanceScale(const sim::HostileState& state);
 

@@ -21,6 +21,8 @@
 #include "platform/render/shaders/DangerShaders.h"
 #include "presentation/kit/EnemyLook.h"
 #include "presentation/looks/DangerLook.h"
+#include "sim/combat/Collision.h"
+#include "sim/combat/RoomSolids.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyDeliveryState.h"
@@ -57,6 +59,17 @@ TelegraphView::Footprint FootprintAt(sim::Vec2 centre, sim::Vec2 size, float yaw
   f.Size = platform::Vector2(sim::ToSingle(size.X), sim::ToSingle(size.Y));
   f.Yaw = yaw;
   return f;
+}
+
+// A spat shot stops at the first wall or solid it meets, as the simulation
+// flies it: its warning stops there too, on the room's floor.
+sim::Capsule ShotLane(const sim::SimWorld& world, sim::Capsule lane) {
+  if (world.Room() == nullptr) return lane;
+  sim::Vec2 stop;
+  if (sim::Collision::SweepHitsWall(*world.Room(), lane.A, lane.B, lane.Radius, stop, false,
+                                    sim::RoomSolids::EnemySolids(world, sim::RoomSolids::Empty)))
+    lane.B = stop;
+  return lane;
 }
 
 }  // namespace
@@ -226,6 +239,8 @@ void TelegraphView::Place(const sim::EnemyState& enemy, bool drawn) {
         sim::EnemyAttacks::Shape(enemy, _loop != nullptr ? _loop->World().Tick : 0);
     if (_charge && drawn && _loop != nullptr)
       capsule.B = _loop->InterpolatedAttackPoint(enemy.Id, enemy.AttackPoint);
+    if (enemy.Attack == sim::AttackKind::Spit && _loop != nullptr)
+      capsule = ShotLane(_loop->World(), capsule);
     f = Layout(capsule);
     along = FillsAlong(capsule);
   }

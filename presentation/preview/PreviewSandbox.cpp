@@ -21,6 +21,7 @@
 #include "presentation/effects/storm/SkyBolt.h"
 #include "presentation/enemies/EnemyTemplates.h"
 #include "presentation/enemies/EnemyView.h"
+#include "presentation/enemies/hazards/HostileGroundUnion.h"
 #include "presentation/kit/CameraRig.h"
 #include "presentation/kit/ElementPalette.h"
 #include "presentation/kit/FeedbackRules.h"
@@ -350,6 +351,15 @@ void PreviewSandbox::ShowEffect(int id) {
   if (view == nullptr) return;
   platform::GameObject* object = &view->GameObject();
   Adopt(object);
+  // Lasting ground draws through the library and the loop's friendly outlines.
+  view->BindGround(_assets.Effects.get());
+  if (EffectLook::PersistentGround(effect)) {
+    HostileGroundUnion::EnableFriendly(&_world->Loop(), &Transform());
+    for (const sim::Element element :
+         {sim::Element::Fire, sim::Element::Frost, sim::Element::Storm})
+      if (HostileGroundUnion* ground = HostileGroundUnion::FindFriendly(&_world->Loop(), element))
+        Adopt(&ground->GameObject());
+  }
   view->Show(&_world->Loop(), *effect, 1.0f);
   if (_effectViews->Reused() != reused) HoldSystems(*object);
   _effectSpares.Put(_effects, id, view);

@@ -91,7 +91,7 @@ void HubFlow::OnFirstFrame() {
   if (_setup.World != nullptr) _dressedView = _setup.World->Player();
   if (_setup.Runner != nullptr) _claimsFiledAs = _setup.Runner->PlayerId();
   // The party hears this peer's state, name and look from here on.
-  if (game::Party* party = game::RunLaunch::CurrentParty()) party->EnteredHub();
+  if (game::Party* party = CurrentParty()) party->EnteredHub();
 }
 
 void HubFlow::StepFrame() {
@@ -140,8 +140,7 @@ void HubFlow::ClaimInThisWorld() {
   if (!_setup.Runner->Queue(sim::PlayerAction::ClaimClass(cls))) return;
   _claimQueuedFor = id;
   _claims[id] = cls;
-  if (game::Party* party = game::RunLaunch::CurrentParty())
-    party->SetLocalClass(static_cast<std::int32_t>(cls));
+  if (game::Party* party = CurrentParty()) party->SetLocalClass(static_cast<std::int32_t>(cls));
   if (!game::Preferences::Class()) game::Preferences::SetClass(cls);
   Dress(cls);
 }
@@ -161,18 +160,35 @@ void HubFlow::UpdatePanels() {
   _insideWaystone = waystone;
 }
 
+game::Party* HubFlow::CurrentParty() const {
+  return _setup.Party ? _setup.Party() : game::RunLaunch::CurrentParty();
+}
+
 bool HubFlow::TryStartRun() {
   game::SimRunner& runner = *_setup.Runner;
-  if (_setup.ConnectBusy && _setup.ConnectBusy()) return false;
-  // An authority party's host starts the run for every seat; its guests
-  // follow the host's phase through the party pump.
-  if (runner.UsesAuthority()) {
-    if (!runner.AuthorityHost() || !runner.TryStartAuthorityRun()) return false;
-    _departed = true;
-    return true;
-  }
+  game::Party* party = CurrentParty();
   const sim::SimWorld& world = runner.Loop()->World();
   const sim::HubState* hub = world.Hub();
+  if (runner.UsesAuthority()) {
+    // An authority party's host starts the run for every seat; its guests
+    // follow the host's phase through the party pump.
+    if (runner.AuthorityHost() && runner.TryStartAuthorityRun()) {
+      _departed = true;
+      return true;
+    }
+    if (party != nullptr) return false;
+  } else if (party != nullptr) {
+    // A lockstep party: every member reports its own countdown, and the
+    // host starts once all have run out and nobody is still being let in.
+    party->SetLocalCountedDown(runner.Net() != nullptr && hub != nullptr &&
+                               hub->CountdownDone(world.Tick));
+    if (party->IsHost() && runner.LettingSomebodyIn()) return false;
+    if (!party->TryStartRun(hub != nullptr && hub->PracticeVoted())) return false;
+    _departed = true;
+    platform::Scenes::Load(RunSceneName);
+    return true;
+  }
+  if (_setup.ConnectBusy && _setup.ConnectBusy()) return false;
   if (hub == nullptr || !hub->CountdownDone(world.Tick)) return false;
   const auto claimed = ClaimOf(runner.PlayerId());
   if (!claimed) return false;
@@ -199,8 +215,7 @@ void HubFlow::Act() {
       const int id = _setup.Runner->PlayerId();
       _claims[id] = cls;
       _claimQueuedFor = id;
-      if (game::Party* party = game::RunLaunch::CurrentParty())
-        party->SetLocalClass(static_cast<std::int32_t>(cls));
+      if (game::Party* party = CurrentParty()) party->SetLocalClass(static_cast<std::int32_t>(cls));
       game::Preferences::SetClass(cls);
       Dress(cls);
       return;
@@ -230,6 +245,7 @@ void AddHubFlow(platform::GameObject& runnerObject) {
       .Input = runnerObject.GetComponent<game::LocalPlayerInput>(),
       .World = platform::Objects::FindFirst<WorldView>(),
       .ConnectBusy = game::PartyDoor::Busy,
+      .Party = nullptr,
   });
 }
 

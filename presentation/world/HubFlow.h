@@ -27,6 +27,7 @@
 
 namespace game {
 class LocalPlayerInput;
+class Party;
 class SimRunner;
 }  // namespace game
 
@@ -58,9 +59,13 @@ class HubFlow final : public platform::Component, public IHubFlow {
     WorldView* World = nullptr;
     // Whether a party host or join connect is in progress; none: never.
     std::function<bool()> ConnectBusy;
+    // The party this peer is in, or none; unset: the launcher's current one.
+    std::function<game::Party*()> Party;
   };
 
   explicit HubFlow(Setup setup);
+  // The party this peer is in, or none.
+  game::Party* CurrentParty() const;
 
   const game::HubPrompt& Prompt() const noexcept override { return _prompt; }
   sim::Vec2 MessagePoint() const noexcept override { return _messagePoint; }

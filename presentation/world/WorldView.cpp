@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "game/diagnostics/FrameSpikeProbe.h"
+#include "game/party/Party.h"
+#include "game/party/RunLaunch.h"
 #include "game/profile/Preferences.h"
 #include "game/session/GameLoop.h"
 #include "game/session/SimRunner.h"
@@ -228,6 +230,7 @@ void WorldView::DispatchFrame() {
     // Every id-bound view is rebuilt for the current world.
     _drawn = nullptr;
     if (_setup.Rig != nullptr) _setup.Rig->SnapToTarget();
+    ClearSceneParticles();
   }
   const auto timing = game::FrameSpikeProbe::Measure(game::FrameKind::View);
   DrawPlayers();
@@ -241,6 +244,8 @@ void WorldView::DispatchFrame() {
     // dispatched before the pause. A guest seeds from its confirmed world.
     if (loop->OwnsSimulation()) SeedCurrentWorld(*loop);
   }
+  // The hub's pulses keep the simulation's time.
+  HubLook::SimClock = VisualSeconds();
   if (world.Run != nullptr && world.Run->Over) {
     // The combat presentation stops once per loop with the run-end freeze.
     if (_terminalDrawn != loop) {
@@ -323,8 +328,12 @@ void WorldView::DispatchEvents(const game::GameLoop& loop) {
 }
 
 void WorldView::DrawHazards(const game::GameLoop& loop, std::span<const SimEvent> events) {
-  if (_hazards == nullptr && _setup.Effects != nullptr)
+  if (_hazards == nullptr && _setup.Effects != nullptr) {
     _hazards = std::make_unique<HazardBindings>(Transform(), *_setup.Effects);
+    _hazards->Shake = [this](sim::Vec2 at, ShakeTier tier, const char* label) {
+      ShakeAt(at, tier, label);
+    };
+  }
   if (_hazards == nullptr) return;
   const bool owns = loop.OwnsSimulation();
   // A guest's strikes and ends come from its confirmed outcomes.
@@ -350,6 +359,8 @@ void WorldView::HandleEvent(const game::GameLoop& loop, const SimEvent& e) {
   const sim::SimWorld& world = EventWorld(loop);
   const int local = _setup.Runner->LocalPlayerId();
   const bool owns = loop.OwnsSimulation();
+  if (const ShakeTier punish = FeedbackRules::PunishShake(e); punish > ShakeTier::None)
+    BossShakeAs(e.Position, punish, "punish");
   switch (e.Type) {
     case SimEventType::AbilityCast:
       if (PlayerView* view = PlayerViewOf(e.Subject)) {
@@ -402,9 +413,13 @@ void WorldView::HandleEvent(const game::GameLoop& loop, const SimEvent& e) {
         view->ShowStatus(e.Other, e.Amount > sim::SimScalar::Zero, _setup.Effects->ArcMaterial());
       break;
     case SimEventType::LightningRodStrike:
+      // The mage's next sky bolt ramps by the stage this strike reached.
+      _lightningRodStages[e.Subject] = e.Other;
+      FacetLooks().ForEvent(e, PlayerAlpha(e.Owner));
+      break;
     case SimEventType::StormlineStrike:
     case SimEventType::HeatShockPulse:
-      FacetLooks().ForEvent(e, PlayerAlpha(e.Subject));
+      FacetLooks().ForEvent(e, PlayerAlpha(e.Owner));
       break;
     case SimEventType::PlayerRevived:
       PlayRevival(e.Subject, e.Position);
@@ -649,6 +664,14 @@ void WorldView::StartNewWorld(const game::GameLoop* loop) {
   if (_aimLine.Get() != nullptr) _aimLine->Bind(nullptr, 0, nullptr);
   if (_setup.Rig != nullptr) _setup.Rig->Cue.Clear();
   ClearBossStaging();
+  _firstMissingEnemyTick.clear();
+  _firstMissingTelegraphTick.clear();
+  _firstMissingShotTick.clear();
+  _confirmedViewTick = -1;
+  // The last world's wind-ups, shots, ground and grates end with it.
+  ResetAttackViews(true);
+  if (_hazards != nullptr) _hazards->Clear();
+  _lightningRodStages.clear();
   _drawn = loop;
   DiscardEffectViews();
   OrbitView::Clear(_orbitViews);
@@ -677,6 +700,18 @@ void WorldView::PrepareProjectileViews(const sim::SimWorld& world) {
 void WorldView::DressHubClaims() {
   // Party members' claimed classes dress their views once the party's
   // claims reach the hub.
+  if (_setup.Runner->Mode() != game::SceneMode::Hub) return;
+  game::Party* party = game::RunLaunch::CurrentParty();
+  if (party == nullptr) return;
+  for (const std::int32_t member : party->MemberIds()) {
+    const std::optional<sim::ClassId> claim = party->ClaimOf(member);
+    if (!claim) continue;
+    const int id = _setup.Runner->PlayerIdOf(member);
+    if (id == 0) continue;
+    PlayerView* view = PlayerViewOf(id);
+    if (view != nullptr && view->DressedClass() != static_cast<int>(*claim))
+      view->Dress(static_cast<int>(*claim));
+  }
 }
 
 void WorldView::PlayLevelUps(const game::GameLoop& loop, std::span<const SimEvent> events) {
@@ -1078,6 +1113,7 @@ void WorldView::OnDestroy() {
   if (_facetLooks != nullptr) _facetLooks->Dispose();
   _pings.Clear();
   if (_recoveryCamera != nullptr) _recoveryCamera->SetEnabled(_recoveryCameraWasEnabled);
+  HubLook::SimClock.reset();
 }
 
 }  // namespace presentation

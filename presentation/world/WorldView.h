@@ -71,6 +71,7 @@ class SimRunner;
 namespace platform {
 class Camera;
 class GameObject;
+class Renderer;
 class Transform;
 }  // namespace platform
 
@@ -367,6 +368,8 @@ class WorldView final : public platform::Component, public ShownPlayers {
   // The floor intro's overview, fed to the rig while the intro holds.
   void ShowFloorIntro(const game::GameLoop& loop);
   void StartNewWorld(const game::GameLoop* loop);
+  // Back from a hidden stretch: no stale bursts, looping systems from empty.
+  void ClearSceneParticles();
   void DressHubClaims();
   // Level-ups of the frame; a room reward's are held for the clear roll-up.
   void PlayLevelUps(const game::GameLoop& loop, std::span<const sim::SimEvent> events);
@@ -438,9 +441,11 @@ class WorldView final : public platform::Component, public ShownPlayers {
   void ShowTelegraph(const game::GameLoop& loop, int enemyId);
   void EndTelegraph(int enemyId);
   void ShowShot(const game::GameLoop& loop, int shotId);
-  void EndShot(const sim::SimWorld& world, const sim::SimEvent& e, bool animate);
+  // A guest's confirmed outcome lands the shot at the event's point.
+  void EndShot(const sim::SimWorld& world, const sim::SimEvent& e, bool animate, bool confirmed);
   void RetireAttackViews(const game::GameLoop& loop);
-  void ResetAttackViews();
+  // Shots cancelled; telegraphs cancelled (a new room) or ended (a new world).
+  void ResetAttackViews(bool endTelegraphs = false);
   void ShowDeliveries(const game::GameLoop& loop);
   // Ward-break and rally pulses, and buff-ups on rallied players and card picks.
   void PlayTeamLooks(const game::GameLoop& loop, std::span<const sim::SimEvent> events);
@@ -520,6 +525,12 @@ class WorldView final : public platform::Component, public ShownPlayers {
   // template alive at once.
   EffectViewPool _otherEffectViews{192, nullptr, 32};
   std::vector<int> _waveViews;
+  // The rod stage of each mage's last strike, for its next sky bolt.
+  std::map<int, int> _lightningRodStages;
+  // Whether a template draws in the ground band, by template name.
+  std::map<std::string, bool> _groundBandTemplates;
+  std::vector<platform::Renderer*> _rendererScratch;
+  bool GroundBandTemplate(const std::string& name);
   std::map<int, platform::Ref<platform::GameObject>> _orbs;
   std::vector<int> _endedOrbIds;
   ArcHopView::ShockLinks _shockLinks;

@@ -293,19 +293,22 @@ void WorldView::ShowShot(const game::GameLoop& loop, int shotId) {
   _shots.Put(shotId, view);
 }
 
-void WorldView::EndShot(const sim::SimWorld& world, const SimEvent& e, bool animate) {
+void WorldView::EndShot(const sim::SimWorld& world, const SimEvent& e, bool animate,
+                        bool confirmed) {
+  _firstMissingShotTick.erase(e.Subject);
   const auto found = _shots.find(e.Subject);
   if (found == _shots.end()) return;
   HostileView* view = found->second.Get();
   _shots.erase(found);
   if (view == nullptr) return;
-  bool bossAlive = false;
-  for (const auto& enemy : world.Enemies)
-    if (enemy->IsBoss() && enemy->Alive()) bossAlive = true;
-  if (!animate || (view->BossOwned() && !bossAlive))
+  const bool bossOwned = view->BossOwned();
+  if (!animate || (bossOwned && !HazardBindings::LivingBoss(world)))
     view->Cancel();
-  else
+  else if (!confirmed)
     view->End();
+  else
+    // A confirmed outcome lands where the host saw the shot end.
+    view->End(e.Position, bossOwned ? &ConfirmedImpactRoot() : nullptr);
 }
 
 void WorldView::HandleAttackEvent(const game::GameLoop& loop, const SimEvent& e,
@@ -382,7 +385,7 @@ void WorldView::HandleAttackEvent(const game::GameLoop& loop, const SimEvent& e,
       ShowShot(loop, e.Subject);
       break;
     case SimEventType::HostileEnded:
-      EndShot(EventWorld(loop), e, true);
+      EndShot(EventWorld(loop), e, true, false);
       break;
     default:
       break;
@@ -416,12 +419,17 @@ void WorldView::ShowDeliveries(const game::GameLoop& loop) {
                     _setup.Effects != nullptr ? ReviveRing::Material() : nullptr, prototype);
 }
 
-void WorldView::ResetAttackViews() {
+void WorldView::ResetAttackViews(bool endTelegraphs) {
   for (auto& [id, view] : _shots)
     if (HostileView* shot = view.Get()) shot->Cancel();
   _shots.clear();
   for (auto& [id, view] : _telegraphs)
-    if (TelegraphView* telegraph = view.Get()) telegraph->Cancel();
+    if (TelegraphView* telegraph = view.Get()) {
+      if (endTelegraphs)
+        telegraph->End();
+      else
+        telegraph->Cancel();
+    }
   _telegraphs.clear();
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "game/session/GameLoop.h"
+#include "game/session/SimRunner.h"
 #include "game/world/SimSpace.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/GameObject.h"
@@ -176,7 +177,10 @@ void WorldView::EndHazards() {
 void WorldView::EndHazard(int hazardId, bool animate) {
   if (OrbitalDropView* drops = _orbitalDrops.Get()) drops->End(hazardId);
   _firstMissingHazardTick.erase(hazardId);
-  if (_hazards != nullptr) _hazards->EndHazard(hazardId, animate);
+  const game::GameLoop* loop = _setup.Runner != nullptr ? _setup.Runner->Loop() : nullptr;
+  if (_hazards != nullptr)
+    _hazards->EndHazard(hazardId, animate,
+                        loop != nullptr && !HazardBindings::LivingBoss(loop->World()));
 }
 
 void WorldView::ReconcileRoomOutcomes(const game::GameLoop& loop) {
@@ -211,7 +215,7 @@ void WorldView::ReconcileRoomOutcomes(const game::GameLoop& loop) {
         break;
       }
       case SimEventType::HostileEnded:
-        EndShot(world, e, animated);
+        EndShot(world, e, animated, true);
         break;
       case SimEventType::HazardStruck:
         if (!animated) break;

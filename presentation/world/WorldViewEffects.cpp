@@ -12,12 +12,16 @@
 #include "platform/assets/Templates.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
 #include "presentation/effects/EffectMoments.h"
 #include "presentation/effects/EffectView.h"
+#include "presentation/effects/storm/SkyBolt.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/enemies/hazards/HostileGroundUnion.h"
+#include "presentation/kit/RendererWalk.h"
 #include "presentation/kit/ViewClocks.h"
+#include "presentation/looks/DangerLook.h"
 #include "presentation/looks/EffectLook.h"
 #include "presentation/world/WorldView.h"
 #include "sim/core/SimScalarFloat.h"
@@ -104,10 +108,37 @@ void WorldView::ShowEffect(const game::GameLoop& loop, int id, bool seed,
   if (EffectLook::PersistentGround(state)) HostileGroundUnion::EnableFriendly(&loop, &Transform());
   view->BindLocal(_setup.Runner);
   view->BindGround(&library);
+  // Ground looks sit under the mages, not over them; a template's answer
+  // is worked out once.
+  if (GroundBandTemplate(name)) DangerLook::DropToPlayerTier(view->GameObject(), _rendererScratch);
   view->Show(&loop, *state, OwnerAlpha(state));
   _effectViews.Put(id, view);
   if (EffectLook::IsGlacialDraw(state, &world)) FacetLooks().GlacialDraw(*view, OwnerAlpha(state));
+  // A rod's sky bolt ramps by the stage its last strike reached.
+  if (EffectLook::IsLightningRod(state, &world))
+    if (const auto stage = _lightningRodStages.find(state->OwnerId);
+        stage != _lightningRodStages.end())
+      if (SkyBolt* bolt = view->GameObject().GetComponentInChildren<SkyBolt>(true)) {
+        bolt->SetRamp(stage->second);
+        _lightningRodStages.erase(stage);
+      }
   _overlapMarksTick = -1;
+}
+
+bool WorldView::GroundBandTemplate(const std::string& name) {
+  if (const auto known = _groundBandTemplates.find(name); known != _groundBandTemplates.end())
+    return known->second;
+  bool ground = false;
+  if (platform::GameObject* root = platform::Assets::Template(name)) {
+    _rendererScratch.clear();
+    CollectRenderers(*root, _rendererScratch);
+    for (const platform::Renderer* renderer : _rendererScratch)
+      if (const platform::MaterialPtr material = renderer->SharedMaterial())
+        ground = ground || DangerLook::InGroundBand(material->Queue());
+    _rendererScratch.clear();
+  }
+  _groundBandTemplates.emplace(name, ground);
+  return ground;
 }
 
 void WorldView::EndEffect(const game::GameLoop& loop, int id) {

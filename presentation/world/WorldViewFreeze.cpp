@@ -22,7 +22,18 @@
 #include "presentation/bosses/warden/WardenFloorCrack.h"
 #include "presentation/bosses/warden/WardenSlamCrack.h"
 #include "presentation/effects/EffectView.h"
+#include "presentation/effects/EffigyView.h"
+#include "presentation/effects/InfernoRing.h"
+#include "presentation/effects/MeteorFall.h"
 #include "presentation/effects/OrbitView.h"
+#include "presentation/effects/UltimateStages.h"
+#include "presentation/effects/WhiteoutStorm.h"
+#include "presentation/effects/storm/SkyBolt.h"
+#include "presentation/effects/storm/StormBeam.h"
+#include "presentation/effects/storm/StormBolt.h"
+#include "presentation/effects/storm/StormLance.h"
+#include "presentation/effects/storm/StormOrb.h"
+#include "presentation/effects/storm/StrikeSplash.h"
 #include "presentation/enemies/BlastDome.h"
 #include "presentation/enemies/HealingOrbView.h"
 #include "presentation/enemies/KillLook.h"
@@ -33,6 +44,7 @@
 #include "presentation/kit/OneShotEffect.h"
 #include "presentation/kit/WardenEffect.h"
 #include "presentation/looks/mage/CastBursts.h"
+#include "presentation/looks/revive/ReviveRise.h"
 #include "presentation/looks/revive/WardBreakPulse.h"
 #include "presentation/looks/storm/TempestReach.h"
 #include "presentation/world/UltimateFlourish.h"
@@ -53,6 +65,7 @@ bool SwitchedOffAtRunEnd(const platform::Component& c) {
          dynamic_cast<const HostileView*>(&c) != nullptr ||
          dynamic_cast<const TelegraphView*>(&c) != nullptr ||
          dynamic_cast<const HazardView*>(&c) != nullptr ||
+         dynamic_cast<const EffigyView*>(&c) != nullptr ||
          dynamic_cast<const OrbitView*>(&c) != nullptr ||
          dynamic_cast<const HealingOrbView*>(&c) != nullptr ||
          dynamic_cast<const OneShotEffect*>(&c) != nullptr ||
@@ -65,11 +78,22 @@ bool SwitchedOffAtRunEnd(const platform::Component& c) {
          dynamic_cast<const KillPulse*>(&c) != nullptr ||
          dynamic_cast<const LevelUpBurst*>(&c) != nullptr ||
          dynamic_cast<const RallyBuffUp*>(&c) != nullptr ||
+         dynamic_cast<const ReviveRise*>(&c) != nullptr ||
          dynamic_cast<const WardBreakPulse*>(&c) != nullptr ||
          dynamic_cast<const TempestReach*>(&c) != nullptr ||
          dynamic_cast<const AimLineView*>(&c) != nullptr ||
+         dynamic_cast<const UltimateStages*>(&c) != nullptr ||
          dynamic_cast<const RushTrail*>(&c) != nullptr ||
+         dynamic_cast<const StormBeam*>(&c) != nullptr ||
+         dynamic_cast<const StormLance*>(&c) != nullptr ||
+         dynamic_cast<const StormBolt*>(&c) != nullptr ||
+         dynamic_cast<const StormOrb*>(&c) != nullptr ||
+         dynamic_cast<const SkyBolt*>(&c) != nullptr ||
+         dynamic_cast<const InfernoRing*>(&c) != nullptr ||
+         dynamic_cast<const MeteorFall*>(&c) != nullptr ||
          dynamic_cast<const BlastDome*>(&c) != nullptr ||
+         dynamic_cast<const StrikeSplash*>(&c) != nullptr ||
+         dynamic_cast<const WhiteoutStorm*>(&c) != nullptr ||
          dynamic_cast<const WardenEffect*>(&c) != nullptr ||
          dynamic_cast<const WardenRift*>(&c) != nullptr ||
          dynamic_cast<const WardenFloorCrack*>(&c) != nullptr ||
@@ -137,6 +161,8 @@ void WorldView::ResetRoomPresentation() {
   if (_hazards != nullptr) _hazards->Clear();
   _opening.Clear();
   if (_marks.Get() != nullptr) _marks->Clear();
+  ClearConfirmedBursts();
+  ClearOverlapMarks();
   _pings.Clear();
 }
 
@@ -159,10 +185,18 @@ void WorldView::StopCombatPresentation(const sim::SimWorld& world) {
                                          _setup.Effects->ArcMaterial());
   if (_reserve != nullptr) _reserve->Clear();
   ClearBossViews();
-  for (auto& [id, view] : _enemies) FreezeCombatBody(view.Get());
+  // The Hound's view is no frozen body part: it goes with its attacks.
+  _libraries.clear();
+  for (auto& [id, view] : _enemies) {
+    if (EnemyView* body = view.Get())
+      if (LibraryView* library = body->GetComponent<LibraryView>()) library->Discard();
+    FreezeCombatBody(view.Get());
+  }
   _revives.Clear();
   _pings.Clear();
   _levelsThisFrame.clear();
+  _levelUpQueue.clear();
+  _levelUpHeld.clear();
   if (_setup.Rig != nullptr) {
     _setup.Rig->Cue.Clear();
     _setup.Rig->Shake.Step(1.0f);
@@ -199,6 +233,19 @@ void WorldView::StopCombatPresentation(const sim::SimWorld& world) {
     if (!InOwnScene(*trail)) continue;
     trail->SetEmitting(false);
     trail->Clear();
+  }
+}
+
+void WorldView::ClearSceneParticles() {
+  for (platform::ParticleSystem* system : platform::Objects::FindAll<platform::ParticleSystem>()) {
+    if (!InOwnScene(*system)) continue;
+    // A looping system keeps playing from empty; a burst is done with.
+    if (system->Main().Loop) {
+      system->Clear(true);
+    } else {
+      system->Stop(true, platform::ParticleStopBehavior::StopEmittingAndClear);
+      system->Clear(true);
+    }
   }
 }
 

@@ -458,7 +458,7 @@ void HoundAttackEffects::Show(const sim::BossState& state, const sim::EnemyState
                               std::vector<Shape>& shapes, BossTelegraphs* ground, float tick,
                               float progress, const sim::RoomShape* room,
                               const game::GameLoop* loop, float engineNow,
-                              const platform::Vector3* rendered) {
+                              const platform::Vector3* rendered, const platform::Vector3* mouth) {
   const BossAttack attack = state.Attack();
   const AiStage stage = state.Ai.State.Stage;
   const bool circuit = attack == BossAttack::StormCircuit &&
@@ -485,7 +485,7 @@ void HoundAttackEffects::Show(const sim::BossState& state, const sim::EnemyState
   PlaceBooks(state, tick, now, progress, engineNow, chargeDue);
   ShowOrbs(state, tick, now, loop);
   if (ground != nullptr) ground->BeginPaint();
-  ShowStep(state, body, tick, now, progress, room, ground);
+  ShowStep(state, body, tick, now, progress, room, ground, mouth);
   if (ground != nullptr && stage != AiStage::Dead) {
     for (std::size_t i = 0; i < state.Hound.Orbs.size(); ++i) {
       const sim::HoundOrb& orb = state.Hound.Orbs[i];
@@ -506,7 +506,7 @@ void HoundAttackEffects::Show(const sim::BossState& state, const sim::EnemyState
 
 void HoundAttackEffects::ShowStep(const sim::BossState& state, const sim::EnemyState& body,
                                   float tick, float now, float progress, const sim::RoomShape* room,
-                                  BossTelegraphs* ground) {
+                                  BossTelegraphs* ground, const platform::Vector3* jaw) {
   const AiStage stage = state.Ai.State.Stage;
   const bool stepping = state.Attack() == BossAttack::DoubleBack && state.Marks.size() > 1;
   const float sweep = sim::ToSingle(HR::StormStepSweepProgress(
@@ -522,8 +522,10 @@ void HoundAttackEffects::ShowStep(const sim::BossState& state, const sim::EnemyS
   const Vec2 turned =
       HR::StormStepSweepDirection(state.Aim, live ? sim::FromSingle(sweep) : SimScalar::Zero);
   const platform::Vector3 mouth =
-      game::SimSpace::ToWorld(base, 1.6f) +
-      2.0f * platform::Vector3{sim::ToSingle(turned.X), 0.0f, sim::ToSingle(turned.Y)};
+      jaw != nullptr
+          ? *jaw
+          : game::SimSpace::ToWorld(base, 1.6f) +
+                2.0f * platform::Vector3{sim::ToSingle(turned.X), 0.0f, sim::ToSingle(turned.Y)};
   _storm->StepBeam(mouth, game::SimSpace::ToWorld(end, 0.9f), state.Seat,
                    stepping ? state.Marks[0] : Vec2{}, now, stepping && stage == AiStage::WindUp,
                    live, progress);

@@ -99,11 +99,13 @@ class HoundAttackEffects {
   // poses the books, shows the storm and charge orbs and paints the orb discs
   // on ground. progress is the
   // stage's; engineNow the engine's game time, which alone times burned books;
-  // rendered the drawn body, where the newest wake segment ends in a charge.
+  // rendered the drawn body, where the newest wake segment ends in a charge;
+  // mouth the posed jaw the storm step's beam leaves from (without one, a
+  // point ahead of the body at head height).
   void Show(const sim::BossState& state, const sim::EnemyState& body, std::vector<Shape>& shapes,
             BossTelegraphs* ground, float tick, float progress, const sim::RoomShape* room,
             const game::GameLoop* loop, float engineNow,
-            const platform::Vector3* rendered = nullptr);
+            const platform::Vector3* rendered = nullptr, const platform::Vector3* mouth = nullptr);
   // The bolt that follows the body, from its last drawn position to this
   // one; damaging is given only in the frenzy. Once a frame before Show.
   void Motion(platform::Vector3 from, platform::Vector3 to, sim::AiStage stage,
@@ -152,7 +154,8 @@ class HoundAttackEffects {
   void PlaceBooks(const sim::BossState& state, float tick, float now, float progress,
                   float engineNow, bool chargeDue);
   void ShowStep(const sim::BossState& state, const sim::EnemyState& body, float tick, float now,
-                float progress, const sim::RoomShape* room, BossTelegraphs* ground);
+                float progress, const sim::RoomShape* room, BossTelegraphs* ground,
+                const platform::Vector3* mouth);
   void BodyCharge(const sim::BossState& state, const sim::EnemyState& body, float progress,
                   bool chargeDue);
   sim::Vec2 WallHeading(const sim::SimEvent& e, const sim::BossState* state) const;

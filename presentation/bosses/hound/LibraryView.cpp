@@ -327,8 +327,12 @@ void LibraryView::Redraw(float now, float deltaTime) {
     _attacks->Motion(
         _last, at, stage, attack,
         attack == BossAttack::StormCircuit ? std::optional<bool>(dashing) : std::nullopt);
+    if (_rig.Get() == nullptr) _rig = GameObject().GetComponentInChildren<HoundRig>(true);
+    const HoundRig* rig = _rig.Get();
+    const std::optional<platform::Vector3> mouth =
+        rig != nullptr ? std::optional(rig->Mouth()) : std::nullopt;
     _attacks->Show(*state, *body, _shapes, _telegraphs.get(), tick, p, world->Room().get(), _loop,
-                   now, &at);
+                   now, &at, mouth ? &*mouth : nullptr);
   }
   if (_telegraphs != nullptr) {
     const bool cancelled =

@@ -1,6 +1,7 @@
 #include "presentation/enemies/hazards/HazardBindings.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "game/session/GameLoop.h"
 #include "game/world/SimSpace.h"
@@ -14,14 +15,19 @@
 #include "presentation/enemies/hazards/GrateView.h"
 #include "presentation/enemies/hazards/HazardView.h"
 #include "presentation/enemies/hazards/HostileGroundUnion.h"
+#include "presentation/kit/OneShotEffect.h"
 #include "presentation/looks/EffectLibrary.h"
 #include "presentation/looks/GroundMarks.h"
 #include "presentation/looks/HazardLook.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/BossState.h"
+#include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/ModifierEffects.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/records/WardenState.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace presentation {
 
@@ -43,6 +49,51 @@ int Tier(const sim::SimWorld& world, sim::RoomModifier kind) {
 
 HazardBindings::HazardBindings(platform::Transform& parent, const EffectLibrary& effects)
     : _parent(&parent), _effects(&effects) {}
+
+bool HazardBindings::LivingBoss(const sim::SimWorld& world) {
+  int id = 0;
+  if (world.Warden != nullptr)
+    id = world.Warden->EnemyId;
+  else if (world.Boss != nullptr)
+    id = world.Boss->EnemyId;
+  if (id == 0) return false;
+  const sim::EnemyState* enemy = world.FindEnemy(id);
+  return enemy != nullptr && enemy->Alive();
+}
+
+bool HazardBindings::BossHazard(HazardKind kind) {
+  switch (kind) {
+    case HazardKind::Embers:
+    case HazardKind::Rime:
+    case HazardKind::Static:
+    case HazardKind::IceTrail:
+    case HazardKind::FrostCreep:
+    case HazardKind::ChargeTrail:
+      return true;
+    default:
+      return HazardLook::DrawnByBoss(kind);
+  }
+}
+
+float HazardBindings::FallbackRadius(HazardKind kind) {
+  switch (kind) {
+    case HazardKind::EliteStormTrail:
+      return 0.75f;
+    case HazardKind::EliteStormCircle:
+      return 3.0f;
+    case HazardKind::Strike:
+      return sim::ToSingle(sim::Tuning::StrikeRadius);
+    default:
+      return sim::ToSingle(sim::Tuning::VolatileDeadRadiusNormal);
+  }
+}
+
+platform::Transform& HazardBindings::ImpactRoot() {
+  if (platform::GameObject* root = _impactRoot.Get()) return root->Transform();
+  platform::GameObject& root = platform::GameObject::Create("Hazard impacts", _parent);
+  _impactRoot = &root;
+  return root.Transform();
+}
 
 HazardView* HazardBindings::ViewOf(int hazardId) const {
   const auto it = _views.find(hazardId);
@@ -152,16 +203,21 @@ void HazardBindings::Clear() {
 
 void HazardBindings::EndHazards() {
   _views.clear();
+  if (platform::GameObject* root = _impactRoot.Get()) {
+    root->SetActive(false);
+    platform::Destroy(*root);
+  }
+  _impactRoot = nullptr;
   for (auto& pooled : _pool)
     if (HazardView* view = pooled.Get(); view != nullptr && view->GameObject().ActiveSelf())
       view->End();
 }
 
-void HazardBindings::EndHazard(int hazardId, bool animate) {
+void HazardBindings::EndHazard(int hazardId, bool animate, bool bossGone) {
   const auto found = _views.find(hazardId);
   if (found == _views.end()) return;
   if (HazardView* view = found->second.Get()) {
-    if (animate)
+    if (animate && !(bossGone && BossHazard(view->Kind)))
       view->Fade();
     else
       view->End();
@@ -222,6 +278,59 @@ void HazardBindings::SyncGrates(const game::GameLoop& loop) {
   }
 }
 
+void HazardBindings::StrikeHazard(const game::GameLoop& loop, const sim::SimEvent& e) {
+  const sim::SimWorld& world = loop.World();
+  const auto kind = static_cast<HazardKind>(e.Other);
+  if (kind == HazardKind::OrbitalDrop) {
+    if (HazardView* view = ViewOf(e.Subject)) view->End();
+    _views.erase(e.Subject);
+    _struck.push_back(e.Subject);
+    if (Shake) Shake(e.Position, FeedbackRules::ShakeTier::Small, "orbital-drop");
+    return;
+  }
+  if (kind == HazardKind::Strike && Shake)
+    Shake(e.Position, FeedbackRules::StormfrontStrikeTier, "stormfront-strike");
+  if (HazardLook::DrawnByBoss(kind)) return;
+  HazardView* view = ViewOf(e.Subject);
+  if (kind == HazardKind::Lava) {
+    if (view != nullptr) view->Strike();
+    return;
+  }
+  if (HazardLook::IsPatch(kind)) return;
+  if (view == nullptr) {
+    // Struck before its warning was seen: shown at the strike.
+    HazardView& made = Take();
+    made.Show(*_effects, loop, e.Subject, kind, e.Position, FallbackRadius(kind), world.Tick,
+              world.Tick, 0.0f, std::numeric_limits<int>::max(), e.SegmentEnd);
+    view = &made;
+  }
+  _views.erase(e.Subject);
+  _struck.push_back(e.Subject);
+  view->SetStrikeFootprint(e.Position, e.SegmentEnd);
+  view->Strike();
+  if (kind == HazardKind::Strike) {
+    if (_effects->Impact.empty() || !platform::Assets::Detail::HasTemplate(_effects->Impact))
+      return;
+    platform::GameObject* flash = platform::Assets::Instantiate(_effects->Impact, &ImpactRoot());
+    if (flash == nullptr) return;
+    flash->Transform().SetPosition(game::SimSpace::ToWorld(e.Position, 0.34f));
+    flash->Transform().SetRotation(platform::IdentityRotation);
+    flash->SetActive(true);
+    if (auto* shot = flash->GetComponent<OneShotEffect>()) shot->Tint(HazardLook::Crackle);
+    return;
+  }
+  if (kind == HazardKind::EliteStormCircle || kind == HazardKind::EliteStormTrail) return;
+  PlayDeathBlast(e.Position, view->Radius);
+}
+
+void HazardBindings::PlayDeathBlast(sim::Vec2 at, float radius) {
+  BlastDome* dome = TakeBlast();
+  if (dome == nullptr) return;
+  dome->Transform().SetPosition(game::SimSpace::ToWorld(at, 0.0f));
+  dome->GameObject().SetActive(true);
+  dome->Play(radius, HazardLook::EnemyBlast);
+}
+
 void HazardBindings::Frame(const game::GameLoop& loop, std::span<const sim::SimEvent> events,
                            GroundMarks* marks, bool showUnseen) {
   if (_loop != &loop) {
@@ -242,48 +351,21 @@ void HazardBindings::Frame(const game::GameLoop& loop, std::span<const sim::SimE
       DemolitionView::PlayBlast(*_effects, marks, e.Position, sim::ToSingle(e.Amount));
       continue;
     }
-    if (e.Type != sim::SimEventType::HazardStruck && e.Type != sim::SimEventType::HazardEnded)
+    if (e.Type == sim::SimEventType::HazardStruck) {
+      StrikeHazard(loop, e);
       continue;
+    }
+    if (e.Type != sim::SimEventType::HazardEnded) continue;
     const auto kind = static_cast<HazardKind>(e.Other);
     if (HazardLook::DrawnByBoss(kind)) continue;
-    HazardView* view = ViewOf(e.Subject);
-    if (e.Type == sim::SimEventType::HazardEnded) {
-      if (view != nullptr) view->Fade();
-      _views.erase(e.Subject);
-      continue;
-    }
-    if (kind == HazardKind::Lava) {
-      if (view != nullptr) view->Strike();
-      continue;
-    }
-    if (HazardLook::IsPatch(kind)) continue;
-    if (kind == HazardKind::OrbitalDrop) {
-      if (view != nullptr) view->End();
-      _views.erase(e.Subject);
-      _struck.push_back(e.Subject);
-      continue;
-    }
-    if (kind == HazardKind::DeathBlast && !_effects->DeathBlast.empty() &&
-        platform::Assets::Detail::HasTemplate(_effects->DeathBlast)) {
-      const sim::HazardState* h = FindHazard(world, e.Subject);
-      const float radius = h != nullptr ? sim::ToSingle(h->Radius) : 3.0f;
-      if (BlastDome* dome = TakeBlast()) {
-        dome->Transform().SetPosition(game::SimSpace::ToWorld(e.Position, 0.0f));
-        dome->GameObject().SetActive(true);
-        dome->Play(radius, HazardLook::EnemyBlast);
-      }
-    }
-    if (view == nullptr) {
-      if (const sim::HazardState* h = FindHazard(world, e.Subject)) {
-        ShowHazard(loop, *h, world.Tick);
-        view = ViewOf(e.Subject);
-      }
+    if (HazardView* view = ViewOf(e.Subject)) {
+      // A boss's ground goes with its boss rather than fading on after it.
+      if (BossHazard(kind) && !LivingBoss(world))
+        view->End();
+      else
+        view->Fade();
     }
     _views.erase(e.Subject);
-    _struck.push_back(e.Subject);
-    if (view == nullptr) continue;
-    view->SetStrikeFootprint(e.Position, e.SegmentEnd);
-    view->Strike();
   }
   SyncGrates(loop);
   if (!world.BarrelSpots.empty() && !_barrels) {

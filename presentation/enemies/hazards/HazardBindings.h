@@ -3,6 +3,7 @@
 // hazard (pooled, shown in the phase its ticks give, struck, faded and
 // ended with it), one grate view per lava grate, the death blasts (pooled),
 // the demolition barrels and the hostile ground union of the loop.
+#include <functional>
 #include <map>
 #include <span>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "presentation/enemies/hazards/GrateView.h"
 #include "presentation/enemies/hazards/HazardView.h"
 #include "presentation/enemies/hazards/HostileGroundUnion.h"
+#include "presentation/kit/FeedbackRules.h"
 #include "presentation/kit/KeptNodeMap.h"
 #include "sim/core/SimEvent.h"
 
@@ -24,6 +26,7 @@ class Transform;
 }  // namespace platform
 namespace sim {
 struct HazardState;
+class SimWorld;
 }  // namespace sim
 
 namespace presentation {
@@ -37,6 +40,16 @@ class HazardBindings {
   HazardBindings(const HazardBindings&) = delete;
   HazardBindings& operator=(const HazardBindings&) = delete;
 
+  // Asked for the camera shake of a strike: a drop's landing, a stormfront's bolt.
+  std::function<void(sim::Vec2, FeedbackRules::ShakeTier, const char*)> Shake;
+
+  // The world's Warden, else its boss, is alive.
+  static bool LivingBoss(const sim::SimWorld& world);
+  // The ground a boss leaves: ended with it rather than faded once no boss lives.
+  static bool BossHazard(sim::HazardKind kind);
+  // The footprint of a strike shown without a warned view.
+  static float FallbackRadius(sim::HazardKind kind);
+
   // Once a frame, after the frame's events reached the other views. A
   // simulating peer ends a view whose hazard left its world at once; a guest
   // retires those by the playback clock (RetireView) and, with `showUnseen`
@@ -47,8 +60,9 @@ class HazardBindings {
   void Clear();
   // Ends every hazard view; the grates and barrels stay (a cleared room).
   void EndHazards();
-  // A confirmed end: fades the view when animated, else ends it at once.
-  void EndHazard(int hazardId, bool animate);
+  // A confirmed end: fades the view when animated, else ends it at once; a
+  // boss's ground ends at once when its boss is gone.
+  void EndHazard(int hazardId, bool animate, bool bossGone);
   // Ends the view of a hazard gone from the confirmed world.
   void RetireView(int hazardId);
   const std::map<int, platform::Ref<HazardView>>& Views() const noexcept { return _views.Items(); }
@@ -78,6 +92,10 @@ class HazardBindings {
   void ShowHazard(const game::GameLoop& loop, const sim::HazardState& hazard, int warnedTick);
   void Sweep(const game::GameLoop& loop, bool showUnseen);
   void SyncGrates(const game::GameLoop& loop);
+  void StrikeHazard(const game::GameLoop& loop, const sim::SimEvent& e);
+  void PlayDeathBlast(sim::Vec2 at, float radius);
+  // The parent of strike flashes, made on first use and dropped with the room.
+  platform::Transform& ImpactRoot();
 
   platform::Transform* _parent;
   const EffectLibrary* _effects;
@@ -90,6 +108,7 @@ class HazardBindings {
   // Where blasts made ahead wait, switched off, until first played.
   platform::Ref<platform::GameObject> _blastHolder;
   platform::Ref<DemolitionView> _barrels;
+  platform::Ref<platform::GameObject> _impactRoot;
   platform::Ref<HostileGroundUnion> _union;
   std::vector<int> _gone;
   // Hazards whose views finish a strike on their own: never shown again.

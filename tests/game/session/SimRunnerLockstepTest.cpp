@@ -32,6 +32,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
+#include "tests/game/session/LockstepPeer.h"
 #include "tests/game/session/OpenHub.h"
 #include "tests/platform/sys/TempFolder.h"
 #include "tools/common/SeatDriver.h"
@@ -129,50 +130,7 @@ class SimRunnerLockstepTest : public platform::test::TempFolderTest {
   platform::Log::Sink _previousSink;
 };
 
-// The other seat: a bare peer stepping its own world from the same commands.
-struct Peer {
-  Peer(net::LoopbackEnd& end, std::shared_ptr<net::lockstep::Session> session, int seed,
-       const std::vector<sim::ClassId>& classes)
-      : Session(std::move(session)),
-        Loop(Session, std::make_shared<net::lockstep::TickBarrier>(3)),
-        Wire(&Loop, Session, &end, [] { return static_cast<float>(platform::Time::RealTime()); }),
-        World(nullptr, seed) {
-    Wire.SetVersion(Version);
-    World.StartRun(seed, classes);
-  }
-
-  void Frame() {
-    Wire.Pump();
-    for (int step = 0; step < 2; ++step) {
-      const std::int32_t target = Loop.Tick() + Loop.InputDelayTicks();
-      if (Filed < target) {
-        sim::PlayerCommand mine;
-        mine.PlayerId = Session->LocalPlayerId();
-        for (const auto& c : Bots.Commands(World.World()))
-          if (c.PlayerId == mine.PlayerId) mine = c;
-        Wire.SubmitLocal(mine);
-        Filed = target;
-      }
-      std::int32_t tick = 0;
-      std::uint64_t hash = 0;
-      if (Loop.TakeHashDue(World.World(), tick, hash)) {
-        Hashes[tick] = hash;
-        Wire.SendHash(tick, hash);
-      }
-      if (!Loop.TryRead(Read)) break;
-      World.Step(Read);
-    }
-  }
-
-  std::shared_ptr<net::lockstep::Session> Session;
-  net::lockstep::NetLoop Loop;
-  net::lockstep::RunWire Wire;
-  sim::Simulation World;
-  headless::SeatDriver Bots{4};
-  std::int32_t Filed = -1;
-  std::vector<sim::PlayerCommand> Read;
-  std::map<int, std::uint64_t> Hashes;
-};
+using Peer = game_testing::LockstepPeer;
 
 TEST_F(SimRunnerLockstepTest, AHostRunnerAndAPeerStepSeedOnesRunWithEqualHashes) {
   net::LoopbackParty& party = Party.emplace(2);
@@ -181,7 +139,7 @@ TEST_F(SimRunnerLockstepTest, AHostRunnerAndAPeerStepSeedOnesRunWithEqualHashes)
   party.End(1).Poll();
   const std::vector<std::int32_t> transports{party.End(0).LocalId(), party.End(1).LocalId()};
   const std::vector<sim::ClassId> classes{sim::ClassId{}, static_cast<sim::ClassId>(1)};
-  Peer peer(party.End(1), MakeSession(2, 2, transports), 1, classes);
+  Peer peer(party.End(1), MakeSession(2, 2, transports), 1, classes, Version);
   SimRunner& runner =
       LoadParty(SimRunner::RunSceneName, MakeSession(1, 2, transports), classes, &party.End(0));
   ASSERT_NE(runner.Net(), nullptr);
@@ -381,7 +339,7 @@ struct TwoMachines {
     party.End(1).Poll();
     Transports = {party.End(0).LocalId(), party.End(1).LocalId()};
     PeerOf.emplace(party.End(local == 1 ? 1 : 0), MakeSession(local == 1 ? 2 : 1, 2, Transports), 1,
-                   Classes);
+                   Classes, Version);
   }
   std::vector<std::int32_t> Transports;
   const std::vector<sim::ClassId> Classes{sim::ClassId{}, static_cast<sim::ClassId>(1)};

@@ -12,6 +12,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/shaders/EffectShaders.h"
+#include "presentation/enemies/HostileView.h"
 #include "presentation/enemies/templates/AttackTemplates.h"
 #include "presentation/kit/OneShotEffect.h"
 #include "presentation/looks/EffectLibrary.h"
@@ -20,6 +21,7 @@
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/HostileState.h"
 #include "tests/presentation/core/GuestViewFixture.h"
 #include "tests/presentation/support/ParticleCopy.h"
 
@@ -172,6 +174,41 @@ TEST_F(GuestAttacksTest, AStaleAttackOutcomeLeavesTheNextWindUpsTelegraphButStil
   EXPECT_EQ(View->PlayedRoomOutcome(), 2);
   EXPECT_EQ(View->TelegraphOf(22), nullptr);
   EXPECT_EQ(struck->State(), TelegraphView::Phase::Popping);
+}
+
+// A shot the host saw end lands where the host's outcome says, not where
+// the guest last drew it; played 5 ticks late it is put away unseen.
+TEST_F(GuestAttacksTest, AConfirmedShotEndLandsAtTheHostsPointOnlyWhenInTime) {
+  const struct {
+    int Id;
+    double PlayedAt;  // the end is confirmed at tick 100
+    bool Lands;
+  } cases[] = {{40, 101.0, true}, {41, 105.0, false}};
+  for (const auto& c : cases) {
+    auto shot = std::make_shared<sim::HostileState>();
+    shot->Id = c.Id;
+    shot->Position = P(3, 3);
+    shot->Radius = sim::FromSingle(0.3f);
+    World.Hostiles.push_back(shot);
+    Frame(96, 94.0);
+    presentation::HostileView* view = View->ShotOf(c.Id);
+    ASSERT_NE(view, nullptr) << c.Id;
+    World.Hostiles.clear();
+    SimEvent ended = Event(SimEventType::HostileEnded, c.Id);
+    ended.Position = P(6, 3);
+    Outcomes.emplace_back(
+        static_cast<std::int32_t>(Outcomes.size() + 1),
+        sim::RoomOutcome(100, ended, sim::SimScalar::Zero, nullptr, std::nullopt, false));
+    Frame(static_cast<int>(c.PlayedAt) + 4, c.PlayedAt);
+    EXPECT_EQ(View->ShotOf(c.Id), nullptr) << c.Id;
+    EXPECT_TRUE(view->Ended()) << c.Id;
+    EXPECT_EQ(view->GameObject().ActiveSelf(), c.Lands) << c.Id;
+    if (c.Lands) {
+      const platform::Vector3 landed = game::SimSpace::ToWorld(P(6, 3), 0.0f);
+      EXPECT_NEAR(view->Transform().Position().x, landed.x, 1e-4f) << c.Id;
+      EXPECT_NEAR(view->Transform().Position().z, landed.z, 1e-4f) << c.Id;
+    }
+  }
 }
 
 }  // namespace

@@ -128,21 +128,25 @@ TEST_F(GuestHazardsTest, AStrikeIsShownOnlyWhenPlayedUnderFiveTicksLateAndALateE
     EXPECT_EQ(Shown(c.Id) == nullptr, c.Struck) << "a struck view leaves the bindings";
   }
 
-  // Ends: in time the view fades; 5 ticks late it is gone at once.
+  // Ends: in time the view fades; 5 ticks late it is gone at once; a
+  // boss's embers with no boss alive end at once even in time.
   const struct {
     int Id;
     double PlayedAt;  // the end is confirmed at tick 200
+    sim::HazardKind Kind;
     bool Fades;
-  } ends[] = {{4, 201.0, true}, {5, 205.0, false}};
+  } ends[] = {{4, 201.0, sim::HazardKind::EliteFirePatch, true},
+              {5, 205.0, sim::HazardKind::EliteFirePatch, false},
+              {6, 201.0, sim::HazardKind::Embers, false}};
   for (const auto& c : ends) {
     View->ResetRoomPresentation();
     World.Hazards.clear();
     Outcomes.clear();
-    AddHazard(c.Id, sim::HazardKind::Embers, 150);
+    AddHazard(c.Id, c.Kind, 150);
     Frame(160, 156.0);
     HazardView* view = Shown(c.Id);
     ASSERT_NE(view, nullptr) << c.Id;
-    Confirm(SimEventType::HazardEnded, c.Id, 200, static_cast<int>(sim::HazardKind::Embers));
+    Confirm(SimEventType::HazardEnded, c.Id, 200, static_cast<int>(c.Kind));
     World.Hazards.clear();
     Frame(static_cast<int>(c.PlayedAt) + 4, c.PlayedAt);
     EXPECT_EQ(Shown(c.Id), nullptr) << c.Id;

@@ -3,6 +3,7 @@
 // the run-end freeze, and the camera of a fallen player.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -20,7 +21,9 @@
 #include "platform/core/Transform.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/TrailRenderer.h"
+#include "presentation/bosses/hound/LibraryView.h"
 #include "presentation/effects/EffectView.h"
+#include "presentation/effects/EffigyView.h"
 #include "presentation/effects/OrbitView.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/kit/CameraRig.h"
@@ -31,6 +34,7 @@
 #include "presentation/world/WorldView.h"
 #include "sim/bots/seats/BotConfiguration.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
@@ -235,6 +239,49 @@ TEST_F(RunEndFreezeTest, TheRunsEndClearsTheWardensAndTheForgesCombatLooksAlike)
   Present({});
   EXPECT_FALSE(forge->Dazed);
   EXPECT_TRUE(View().ForgeOf(forge->EnemyId())->Live().empty());
+}
+
+// At the freeze nothing of the fight draws on behind the summary: no
+// effigy, no spell, no Hound attack; the bodies stand where they were.
+TEST_F(RunEndFreezeTest, TheRunsEndLeavesNoEffigyBossOrEffectViewDrawing) {
+  for (int f = 0; f < 3000 && View().EffectViewCount() == 0; ++f) Backend->Step(kFrame);
+  ASSERT_GT(View().EffectViewCount(), 0);
+  auto effigy = std::make_shared<sim::EffigyState>();
+  effigy->Id = 9001;
+  effigy->OwnerId = Runner().PlayerId();
+  effigy->Position = World().FindPlayer(Runner().PlayerId())->Position;
+  effigy->StartTick = World().Tick;
+  effigy->EndTick = World().Tick + 3000;
+  effigy->Health = effigy->MaxHealth = sim::SimScalar(100);
+  World().Effigies.push_back(effigy);
+  Present({});
+  presentation::EffigyView* standing = View().EffigyViewOf(effigy->Id);
+  ASSERT_NE(standing, nullptr);
+  ASSERT_TRUE(standing->GameObject().ActiveInHierarchy());
+  EnemyView* hound = Body(EnemyKind::LibraryBoss, 40.0f);
+  ASSERT_NE(hound, nullptr);
+  auto* library = hound->GetComponent<presentation::LibraryView>();
+  ASSERT_NE(library, nullptr);
+  ASSERT_TRUE(library->Bound());
+
+  World().Run->Over = true;
+  Present({});
+  std::printf("at the freeze: %d effigy, %d effect views\n", View().EffigyViewCount(),
+              View().EffectViewCount());
+  for (const auto* view : platform::Objects::FindAll<presentation::EffigyView>())
+    EXPECT_FALSE(view->GameObject().ActiveInHierarchy()) << "an effigy still draws";
+  for (const auto* view : platform::Objects::FindAll<presentation::EffectView>())
+    EXPECT_FALSE(view->GameObject().ActiveInHierarchy()) << "a spell still draws";
+  // The Hound's view goes with its attacks; its body stays, frozen.
+  EXPECT_FALSE(library->Enabled());
+  EXPECT_FALSE(library->Bound());
+  EXPECT_EQ(library->Attacks(), nullptr);
+  EXPECT_EQ(library->Telegraphs(), nullptr);
+  EXPECT_FALSE(hound->Enabled());
+  EXPECT_TRUE(hound->GameObject().ActiveInHierarchy());
+  for (int f = 0; f < 10; ++f) Backend->Step(kFrame);
+  for (const auto* view : platform::Objects::FindAll<presentation::EffigyView>())
+    EXPECT_FALSE(view->GameObject().ActiveInHierarchy()) << "an effigy came back";
 }
 
 TEST_F(RunEndFreezeTest, AFallenPlayersCameraFollowsTheWatchedPlayer) {

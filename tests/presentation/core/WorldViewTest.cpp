@@ -34,7 +34,9 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Panel.h"
 #include "presentation/effects/EffectMoments.h"
+#include "presentation/effects/EffectView.h"
 #include "presentation/effects/LevelUpBurst.h"
+#include "presentation/effects/storm/SkyBolt.h"
 #include "presentation/effects/templates/EnemyEffectTemplates.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/kit/CameraRig.h"
@@ -60,6 +62,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityId.h"
 #include "sim/core/records/BossState.h"
+#include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HostileState.h"
 #include "sim/core/records/PlayerState.h"
@@ -248,6 +251,11 @@ TEST_F(WorldViewTest, TheHubDrawsTheMageAtThePlayerAndTheCameraCentresIt) {
   EXPECT_NEAR(drawn.x, at.x, 1e-4f);
   EXPECT_NEAR(drawn.y, 0.0f, 1e-4f);
   EXPECT_NEAR(drawn.z, at.z, 1e-4f);
+  // The hub's pulses keep the simulation's clock, which the view sets.
+  ASSERT_TRUE(presentation::HubLook::SimClock.has_value());
+  EXPECT_FLOAT_EQ(*presentation::HubLook::SimClock,
+                  Runner().Loop()->VisualTick() * sim::ToSingle(sim::Tuning::TickSeconds));
+  EXPECT_GT(*presentation::HubLook::SimClock, 9.0f) << "600 frames are ten seconds";
 
   int bodyDraws = 0;
   for (const platform::DrawRecord& draw : Backend->DrawRecords()) {
@@ -480,6 +488,55 @@ TEST_F(WorldViewTest, FacetEventsRingAndEruptUnderTheWorldView) {
       view,
       {SimEvent{.Type = SimEventType::HeatShockPulse, .Subject = me, .Amount = sim::SimScalar(2)}});
   EXPECT_EQ(erupting(), 1);
+}
+
+// A Lightning Rod strike's stage is kept for its mage: the next sky bolt
+// shown for it ramps by that stage, from the game's own Tempest view.
+TEST_F(WorldViewTest, ALightningRodsNextSkyBoltRampsByItsStrikesStage) {
+  StartHub(true);
+  Backend->Step(kFrame, 10);
+  EnterRun(sim::ClassId::Stormcaller);
+  sim::SimWorld& world = Runner().Loop()->World();
+  const int me = Runner().PlayerId();
+  world.Run->For(me)->UltimateFacet = 1;
+  WorldView& view = SceneView();
+  const auto bolt = [&]() -> presentation::SkyBolt* {
+    auto effect = std::make_shared<sim::EffectState>();
+    effect->Source = sim::AbilityId::Tempest;
+    effect->Element = sim::Element::Storm;
+    effect->Body = sim::Body::Burst;
+    effect->OwnerId = me;
+    effect->Position = world.FindPlayer(me)->Position;
+    effect->Radius = sim::SimScalar(2);
+    effect->StartTick = effect->FireTick = world.Tick;
+    effect->EndTick = world.Tick + 30;
+    const int id = world.AddEffect(effect).Id;
+    Present(view, {SimEvent{.Type = SimEventType::EffectSpawned, .Subject = id}});
+    presentation::EffectView* shown = view.EffectViewOf(id);
+    return shown != nullptr
+               ? shown->GameObject().GetComponentInChildren<presentation::SkyBolt>(true)
+               : nullptr;
+  };
+  Present(view, {SimEvent{.Type = SimEventType::LightningRodStrike,
+                          .Subject = me,
+                          .Other = 3,
+                          .Position = world.FindPlayer(me)->Position,
+                          .Owner = me}});
+  presentation::SkyBolt* first = bolt();
+  ASSERT_NE(first, nullptr);
+  EXPECT_FLOAT_EQ(first->CurrentRamp(), presentation::SkyBolt::Ramp(3));
+  EXPECT_GT(presentation::SkyBolt::Ramp(3), 1.0f);
+  // The stage is taken by that bolt: one shown before any strike, or after
+  // the stage was used, is not ramped by it.
+  Present(view, {SimEvent{.Type = SimEventType::LightningRodStrike,
+                          .Subject = me,
+                          .Other = 4,
+                          .Position = world.FindPlayer(me)->Position,
+                          .Owner = me}});
+  presentation::SkyBolt* second = bolt();
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(second, first);
+  EXPECT_FLOAT_EQ(second->CurrentRamp(), presentation::SkyBolt::Ramp(4));
 }
 
 // The tempest left to a caster: its end tick less the world's, never below
@@ -961,8 +1018,11 @@ TEST_F(WorldViewTest, EveryEventOfASoloRunReachesTheViewItsRowNames) {
        {SimEventType::EnemySpawned, SimEventType::EnemyDied, SimEventType::EffectSpawned,
         SimEventType::EffectEnded, SimEventType::SpawnWarning, SimEventType::TelegraphStarted,
         SimEventType::Reaction, SimEventType::EnemyExploded, SimEventType::HostileSpawned,
-        SimEventType::WardBroken, SimEventType::SplitBurst, SimEventType::ShockSpread})
+        SimEventType::WardBroken, SimEventType::SplitBurst, SimEventType::ShockSpread,
+        SimEventType::HazardStruck})
     EXPECT_GT(rows.Checked(type), 0) << sim::ToString(type) << " was never checked";
+  EXPECT_GT(rows.Checked("EnemyDied (a boss)"), 0) << "no boss death was checked";
+  EXPECT_GT(rows.Checked("TelegraphStarted (a spitter)"), 0) << "no spitter's lane was checked";
 }
 
 // The first room's reward levels the mages up in the frame it is granted;

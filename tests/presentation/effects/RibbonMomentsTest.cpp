@@ -159,7 +159,11 @@ TEST_F(RibbonMomentsTest, TheWakeTrailsTheBoltAndEndsWithItsEffect) {
   ASSERT_NE(bolt, nullptr);
   sim::EffectState& state = Bolt(1);
   bolt->Show(loop.get(), state, 0.5f);
-  EXPECT_EQ(Played("Imbue Frost bolt wake"), 1);  // the view starts its own
+  // The view starts its own in the frame after it is shown, once.
+  host.Step(kTick);
+  EXPECT_EQ(Played("Imbue Frost bolt wake"), 1);
+  host.Step(kTick);
+  EXPECT_EQ(Played("Imbue Frost bolt wake"), 1);
   bolt->Transform().SetPosition(Vector3(0.0f, 1.0f, 0.0f));
   bolt->Transform().SetRotation(platform::IdentityRotation);
   EffectRibbon& ribbon = Ribbon(9, 7);
@@ -191,8 +195,18 @@ TEST_F(RibbonMomentsTest, TheWakeTrailsTheBoltAndEndsWithItsEffect) {
   EXPECT_EQ(Played("Imbue Frost bolt wake"), 0);
   // Not imbued, or faded out: no wake.
   bolt->Show(loop.get(), Bolt(0), 1.0f);
+  host.Step(kTick);
   bolt->Show(loop.get(), Bolt(1), 0.0f);
+  host.Step(kTick);
   EXPECT_EQ(Played("Imbue Frost bolt wake"), 0);
+  // A bolt imbued in flight, after it was shown, starts its wake then.
+  sim::EffectState& later = Bolt(0);
+  bolt->Show(loop.get(), later, 1.0f);
+  host.Step(kTick);
+  EXPECT_EQ(Played("Imbue Frost bolt wake"), 0);
+  later.ImbuedFreezeSeconds = sim::SimScalar(1);
+  host.Step(kTick);
+  EXPECT_EQ(Played("Imbue Frost bolt wake"), 1);
 }
 
 }  // namespace

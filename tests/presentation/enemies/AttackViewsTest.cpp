@@ -22,6 +22,7 @@
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Light.h"
 #include "platform/render/Renderer.h"
+#include "presentation/effects/EffectView.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "presentation/enemies/EnemyAttackEffects.h"
 #include "presentation/enemies/EnemyTrajectoryView.h"
@@ -323,6 +324,37 @@ TEST_F(AttackViewsTest, AnIcyShotCarriesALanceAndARimAndCancelsAtOnce) {
   host.Step(0.5);
   host.Step(kTick);
   EXPECT_FALSE(kept);
+}
+
+// A boss spear that reacts shows the reaction through its lance's own view:
+// the view's tinted systems take the reaction's colour.
+TEST_F(AttackViewsTest, AReactingSpearShowsTheReactionThroughItsLancesView) {
+  auto simulation = sim_testing::WorldBuilder().Player(sim_testing::At(0, 0)).Build();
+  sim::SimWorld& world = simulation->World();
+  game::GameLoop loop(simulation.get());
+  sim::HostileState& spear =
+      world.FireShot(0, sim_testing::At(1, 1), sim_testing::At(1, 0), sim::SimScalar(4), 0);
+  spear.BossShot = sim::BossShot::Spear;
+  spear.Radius = sim::FromSingle(0.5f);
+  platform::GameObject* object = platform::Assets::Instantiate(library->Shot);
+  HostileView* view = object->GetComponent<HostileView>();
+  view->Show(loop, spear, library.get(), true);
+  ASSERT_NE(view->Lance(), nullptr);
+  const auto* lance = view->Lance()->GetComponent<presentation::EffectView>();
+  ASSERT_NE(lance, nullptr);
+  host.Step(kTick);
+  spear.Reacted = sim::ReactedState::Steam;
+  host.Step(kTick);
+  ASSERT_EQ(view->ShownReaction(), sim::ReactedState::Steam);
+  const platform::Color steam =
+      presentation::ElementPalette::For(sim::Element::Frost, sim::ReactedState::Steam);
+  ASSERT_FALSE(lance->Authoring().Tinted.empty());
+  for (const auto& ref : lance->Authoring().Tinted) {
+    if (const platform::ParticleSystem* system = ref.Get()) {
+      EXPECT_EQ(system->Main().StartColor.ColorMax, steam) << system->GameObject().Name();
+    }
+  }
+  view->Cancel();
 }
 
 TEST_F(AttackViewsTest, AShotReusedAfterARecolourAndACancelShowsAsAFreshCopyDoes) {

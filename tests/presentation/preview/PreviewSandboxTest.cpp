@@ -22,6 +22,7 @@
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Camera.h"
 #include "presentation/bosses/templates/EnemyBodies.h"
+#include "presentation/effects/EffectView.h"
 #include "presentation/effects/EffigyView.h"
 #include "presentation/effects/OrbitView.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
@@ -29,11 +30,13 @@
 #include "presentation/enemies/DeathShards.h"
 #include "presentation/enemies/EnemyTemplates.h"
 #include "presentation/enemies/HitSparks.h"
+#include "presentation/enemies/hazards/HostileGroundUnion.h"
 #include "presentation/kit/BoltLines.h"
 #include "presentation/kit/ElementPalette.h"
 #include "presentation/kit/ThemeKit.h"
 #include "presentation/looks/ArcHopView.h"
 #include "presentation/looks/ChainEffectPool.h"
+#include "presentation/looks/EffectLook.h"
 #include "presentation/looks/EffectRibbon.h"
 #include "presentation/looks/GroundMarks.h"
 #include "presentation/looks/PlayerView.h"
@@ -46,6 +49,7 @@
 #include "presentation/world/WorldScene.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/EffectState.h"
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
@@ -209,6 +213,52 @@ TEST_F(SandboxTest, TheCardSeamBeginsByCardAndLeavesStaticArtForWhatCannotBeStag
 }  // namespace
 
 namespace {
+
+// A Glacial Field card, begun as the card screen begins it: while its
+// lasting field stands, its view draws the field's ground on the preview
+// layer, and the frost outline it joins is the sandbox's own.
+TEST_F(SandboxTest, AGlacialFieldCardDrawsItsLastingGroundWhileItStands) {
+  presentation::CardPreviewSet previews(assets);
+  sim::RunPlayer member;
+  member.PlayerId = 1;
+  member.Class = sim::ClassId::Cryomancer;
+  ASSERT_NE(previews.BeginCard(0, &member,
+                               sim::Card(sim::CardKind::NewAbility, sim::AbilityId::GlacialField,
+                                         sim::FacetId::None, 0)),
+            nullptr);
+  PreviewSandbox* sandbox = previews.Sandbox(0);
+  ASSERT_NE(sandbox, nullptr);
+  int lasting = 0;
+  int grounded = 0;
+  for (int i = 0; i < 240; ++i) {
+    Frame();
+    const sim::SimWorld* world = sandbox->World();
+    ASSERT_NE(world, nullptr);
+    const bool holds = std::any_of(world->Effects.begin(), world->Effects.end(), [](const auto& e) {
+      return !e->Dead && presentation::EffectLook::PersistentGround(e.get());
+    });
+    if (!holds) continue;
+    ++lasting;
+    for (const presentation::EffectView* view :
+         platform::Objects::FindAll<presentation::EffectView>())
+      if (view->GameObject().ActiveInHierarchy() &&
+          view->GameObject().Layer() == PreviewSandbox::Layer && view->GroundSurface() != nullptr) {
+        ++grounded;
+        break;
+      }
+  }
+  std::printf("frames with a lasting field %d, with its ground drawn %d\n", lasting, grounded);
+  ASSERT_GT(lasting, 100);
+  // The field's first frame may come before its view lays the ground.
+  EXPECT_GE(grounded, lasting - 2);
+  const presentation::HostileGroundUnion* frost = presentation::HostileGroundUnion::FindFriendly(
+      &sandbox->Preview()->Loop(), sim::Element::Frost);
+  ASSERT_NE(frost, nullptr);
+  EXPECT_EQ(frost->GameObject().Layer(), PreviewSandbox::Layer);
+  EXPECT_EQ(sandbox->CountStrays(), 0);
+  previews.EndAll();
+  Frame();
+}
 
 TEST_F(SandboxTest, ALiveSandboxMakesEachViewOnce) {
   PreviewSandbox& sandbox = MakeSandbox("Card previews");

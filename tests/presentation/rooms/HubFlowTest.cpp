@@ -4,12 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "game/hub/HubData.h"
 #include "game/input/KeyNames.h"
+#include "game/input/LocalPlayerInput.h"
+#include "game/party/GameVersion.h"
+#include "game/party/Party.h"
 #include "game/party/RunLaunch.h"
 #include "game/profile/Preferences.h"
 #include "game/session/GameLoop.h"
@@ -17,6 +24,10 @@
 #include "game/session/PartyDoor.h"
 #include "game/session/PlayerInputSource.h"
 #include "game/session/SimRunner.h"
+#include "net/lockstep/NetLoop.h"
+#include "net/lockstep/Session.h"
+#include "net/transport/LoopbackParty.h"
+#include "net/wire/WorldHash.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
@@ -28,6 +39,7 @@
 #include "sim/core/records/HubState.h"
 #include "sim/core/records/PlayerState.h"
 #include "tests/game/input/KeyMouseScript.h"
+#include "tests/game/session/LockstepPeer.h"
 #include "tests/platform/sys/TempFolder.h"
 
 namespace presentation {
@@ -146,6 +158,7 @@ TEST_F(HubFlowTest, AClaimNeverAcceptedNeverDepartsAndABusyConnectHoldsTheRun) {
       .Input = nullptr,
       .World = nullptr,
       .ConnectBusy = [&busy] { return busy; },
+      .Party = nullptr,
   });
   Script->Frames(5);
   EXPECT_FALSE(flow.ClaimOf(Runner().PlayerId()).has_value());
@@ -176,6 +189,124 @@ TEST_F(HubFlowTest, TheScenesFlowHoldsTheRunWhileThePartyDoorConnects) {
   game::PartyDoor::SetBusy(false);
   Script->Frames(2);
   EXPECT_EQ(platform::Scenes::ActiveName(), game::SimRunner::RunSceneName);
+}
+
+// A lockstep party over a transport without authority datagrams: the host's
+// hub steps its own lockstep session, its flow reports the countdown to the
+// party and starts the run through it only once every member counted down,
+// and the member hears the same start.
+TEST_F(HubFlowTest, ALockstepPartysHostStartsTheRunOnceEveryMemberCountedDown) {
+  net::LoopbackParty loopback(2);
+  game::Party host(&loopback.End(0), 7);
+  game::Party member(&loopback.End(1), 7);
+  loopback.Connect(1);
+  const auto pump = [&] {
+    loopback.Advance(16);
+    loopback.End(0).Poll();
+    loopback.End(1).Poll();
+    (void)host.Size();
+    (void)member.Size();
+  };
+  member.EnteredHub();
+  for (int f = 0; f < 20 && host.Size() < 2; ++f) pump();
+  ASSERT_EQ(host.Size(), 2);
+  bool hub = true;
+  game::GameScenes::SetSceneDressing([&host, &loopback, &hub](platform::GameObject& runner) {
+    if (!hub) {
+      // The run the party started, over the loopback end in place of the
+      // relay the game would hand its runner.
+      if (std::optional<game::RunLaunch::QueuedParty> started = game::RunLaunch::TakeParty())
+        runner.GetComponent<game::SimRunner>()->SetParty(
+            started->Session, started->Classes, &loopback.End(0), [] {}, [](const std::string&) {});
+      return AddWorldPresentation(runner);
+    }
+    hub = false;
+    auto session = std::make_shared<net::lockstep::Session>(1, true);
+    session->Add(1);
+    session->MapTransportIds({loopback.End(0).LocalId()});
+    runner.GetComponent<game::SimRunner>()->SetParty(
+        session, {}, &loopback.End(0), [] {}, [](const std::string&) {});
+    AddWorldPresentation(runner);
+    auto* sim = runner.GetComponent<game::SimRunner>();
+    runner.AddComponent<HubFlow>(HubFlow::Setup{
+        .Runner = sim,
+        .Input = runner.GetComponent<game::LocalPlayerInput>(),
+        .World = platform::Objects::FindFirst<WorldView>(),
+        .ConnectBusy = nullptr,
+        .Party = [&host] { return &host; },
+    });
+  });
+  platform::Scenes::Load(game::SimRunner::HubSceneName);
+  Script->Frames(3);
+  ASSERT_NE(Runner().Net(), nullptr) << "the hub steps a lockstep session";
+  member.SetLocalClass(static_cast<std::int32_t>(sim::ClassId::Cryomancer));
+
+  // The host's countdown runs out while the member has not counted down.
+  Script->Walk(0, 1);
+  for (int f = 0; f < 300 && !World().Hub()->Counting(); ++f) {
+    pump();
+    Script->Frames();
+  }
+  Script->ReleaseAll();
+  ASSERT_TRUE(World().Hub()->Counting());
+  for (int f = 0; f < 600 && !World().Hub()->CountdownDone(World().Tick); ++f) {
+    pump();
+    Script->Frames();
+  }
+  ASSERT_TRUE(World().Hub()->CountdownDone(World().Tick));
+  for (int f = 0; f < 10; ++f) {
+    pump();
+    Script->Frames();
+  }
+  EXPECT_TRUE(member.CountedDown(loopback.End(0).LocalId())) << "the member hears the countdown";
+  EXPECT_FALSE(Flow().Departed()) << "nobody leaves before every member counted down";
+  EXPECT_EQ(platform::Scenes::ActiveName(), game::SimRunner::HubSceneName);
+
+  // The member counts down too, its seat ready for the run the party starts
+  // (the session its start makes: seat 2 of the members in transport order).
+  const std::vector<sim::ClassId> classes{sim::ClassId::Pyromancer, sim::ClassId::Cryomancer};
+  const std::vector<std::int32_t> ids(host.MemberIds().begin(), host.MemberIds().end());
+  auto seat = std::make_shared<net::lockstep::Session>(2, false);
+  seat->Add(1);
+  seat->Add(2);
+  seat->MapTransportIds(ids);
+  game_testing::LockstepPeer peer(loopback.End(1), seat, 7, classes, game::GameVersion::Current());
+  member.SetLocalCountedDown(true);
+  for (int f = 0; f < 10 && platform::Scenes::ActiveName() == game::SimRunner::HubSceneName; ++f) {
+    pump();
+    Script->Frames();
+  }
+  EXPECT_EQ(platform::Scenes::ActiveName(), game::SimRunner::RunSceneName);
+  ASSERT_EQ(Runner().Loop()->World().Players.size(), 2u);
+  pump();
+  ASSERT_TRUE(member.TryStartRun(false)) << "the member follows the host's start";
+  // The member's start is the seat above: the same run, hashing the worlds
+  // the host's run hashes.
+  const std::optional<game::RunLaunch::QueuedParty> queued = game::RunLaunch::TakeParty();
+  ASSERT_TRUE(queued.has_value());
+  EXPECT_EQ(queued->Session->LocalPlayerId(), 2);
+  EXPECT_EQ(queued->Classes, classes);
+  std::map<int, std::uint64_t> hosted;
+  Runner().Loop()->BeforeStep.Add([&hosted](sim::SimWorld& world) {
+    if (world.Tick % net::lockstep::NetLoop::HashEveryTicks == 0)
+      hosted[world.Tick] = net::WorldHash::Of(world);
+  });
+  for (int f = 0; f < 60 * 40; ++f) {
+    pump();
+    Script->Frames();
+    peer.Frame();
+  }
+  int compared = 0;
+  for (const auto& [tick, hash] : peer.Hashes) {
+    if (!hosted.contains(tick)) continue;
+    EXPECT_EQ(hosted[tick], hash) << "tick " << tick;
+    ++compared;
+  }
+  std::printf("the party's run: %d players, to tick %d, %d hashes compared\n",
+              static_cast<int>(Runner().Loop()->World().Players.size()),
+              Runner().Loop()->World().Tick, compared);
+  EXPECT_GE(compared, 5);
+  game::GameScenes::SetSceneDressing(nullptr);
 }
 
 // The flow keeps the text of the last prompt asked for: asked for another

@@ -23,24 +23,37 @@
 #include "platform/core/Objects.h"
 #include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/Renderer.h"
 #include "presentation/effects/EffectMoments.h"
 #include "presentation/effects/EffectView.h"
+#include "presentation/enemies/BlastDome.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/kit/CameraRig.h"
 #include "presentation/kit/FeedbackRules.h"
 #include "presentation/kit/OneShotEffect.h"
+#include "presentation/kit/RendererWalk.h"
 #include "presentation/looks/ArcHopView.h"
+#include "presentation/looks/DangerLook.h"
 #include "presentation/looks/EffectLibrary.h"
 #include "presentation/looks/EffectLook.h"
 #include "presentation/looks/GroundMarks.h"
+#include "presentation/looks/HazardLook.h"
+#include "presentation/looks/TelegraphView.h"
 #include "presentation/world/WorldView.h"
+#include "sim/combat/Collision.h"
+#include "sim/combat/RoomSolids.h"
 #include "sim/core/SimEvent.h"
+#include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HostileState.h"
+#include "sim/core/records/ModifierEffects.h"
 #include "sim/core/tuning/BossSequence.h"
+#include "sim/enemies/EnemyAttacks.h"
 
 namespace presentation_testing {
 
@@ -59,7 +72,14 @@ class EventRowLedger {
   explicit EventRowLedger(presentation::WorldView& view)
       : _view(view), _catalogue(*view.Settings().Effects) {
     _view.AddLevelUpPlayed([this](int, int levels) { _levelUpsPlayed += levels; });
+    presentation::WorldView::ShakeApplied =
+        [this](const std::string&, presentation::FeedbackRules::ShakeTier tier, float) {
+          _appliedTier = presentation::FeedbackRules::Max(_appliedTier, tier);
+        };
   }
+  ~EventRowLedger() { presentation::WorldView::ShakeApplied = nullptr; }
+  EventRowLedger(const EventRowLedger&) = delete;
+  EventRowLedger& operator=(const EventRowLedger&) = delete;
 
   // What stood before the frame, and how old: a one-shot or arc is new if it
   // did not, or a one-shot younger now (a kept one renewed this frame); one
@@ -76,6 +96,13 @@ class EventRowLedger {
     _marksBefore = MarksLive();
     _orbMarkersBefore = _view.OrbMarkerCount();
     _levelsBefore = _levelUpsPlayed;
+    _appliedTier = presentation::FeedbackRules::ShakeTier::None;
+    // The bosses whose bodies stand, for the death cue.
+    _bossBodies.clear();
+    if (const game::GameLoop* loop = _view.Settings().Runner->Loop())
+      for (const auto& enemy : loop->World().Enemies)
+        if (sim::ModifierEffects::IsBoss(enemy->Kind) && _view.EnemyViewOf(enemy->Id) != nullptr)
+          _bossBodies.insert(enemy->Id);
   }
 
   // Checks every event of the frame just drawn.
@@ -110,10 +137,35 @@ class EventRowLedger {
                 _view.EnemyViewOf(e.Subject) != nullptr &&
                     _view.EnemyViewOf(e.Subject)->GameObject().ActiveInHierarchy());
           break;
-        case SimEventType::EnemyDied:
+        case SimEventType::EnemyDied: {
           Later(e, "the dead enemy's body leaves the map", true,
                 [this, id = e.Subject] { return _view.EnemyViewOf(id) == nullptr; });
+          const presentation::CameraRig* rig = _view.Settings().Rig;
+          CheckExtra("EnemyDied (a boss)", e, "the camera rig's boss death cue plays at the body",
+                     !guest && rig != nullptr && _bossBodies.contains(e.Subject),
+                     rig != nullptr && rig->Cue.Playing() && Near(rig->Cue.Point(), e.Position));
           break;
+        }
+        case SimEventType::HazardStruck: {
+          const auto kind = static_cast<sim::HazardKind>(e.Other);
+          const bool blasts =
+              !presentation::HazardLook::DrawnByBoss(kind) &&
+              !presentation::HazardLook::IsPatch(kind) && kind != sim::HazardKind::Lava &&
+              kind != sim::HazardKind::OrbitalDrop && kind != sim::HazardKind::Strike &&
+              kind != sim::HazardKind::EliteStormCircle && kind != sim::HazardKind::EliteStormTrail;
+          // A guest strikes from its confirmed outcomes, a few ticks on.
+          if (kind == sim::HazardKind::Strike)
+            Check(e,
+                  "a stormfront strike flashes the impact one-shot; the struck ground kinds "
+                  "but lava, patches, drops and storm circles and trails burst a blast dome",
+                  !guest, NewShotAt(_catalogue.Impact, e.Position));
+          else
+            Check(e,
+                  "a stormfront strike flashes the impact one-shot; the struck ground kinds "
+                  "but lava, patches, drops and storm circles and trails burst a blast dome",
+                  !guest && blasts && !_catalogue.DeathBlast.empty(), BlastAt(e.Position));
+          break;
+        }
         case SimEventType::EffectSpawned: {
           const sim::EffectState* state = world.FindEffect(e.Subject);
           Check(e, "a live effect with a catalogue view has its view",
@@ -123,6 +175,18 @@ class EventRowLedger {
                     !presentation::EffectLook::IsIcebreak(state) &&
                     !presentation::EffectLook::IsStormline(state),
                 _view.EffectViewOf(e.Subject) != nullptr);
+          // Ground looks sit under the mages: no renderer left in the ground band.
+          if (presentation::EffectView* shown = _view.EffectViewOf(e.Subject)) {
+            _renderers.clear();
+            presentation::CollectRenderers(shown->GameObject(), _renderers);
+            bool lowered = true;
+            for (const platform::Renderer* renderer : _renderers)
+              if (const platform::MaterialPtr material = renderer->SharedMaterial())
+                lowered = lowered && !presentation::DangerLook::InGroundBand(material->Queue());
+            CheckExtra("EffectSpawned (its view)", e,
+                       "a shown effect view draws nothing in the ground band, under the mages",
+                       true, lowered);
+          }
           break;
         }
         case SimEventType::EffectEnded: {
@@ -143,12 +207,33 @@ class EventRowLedger {
           Later(e, "the ended shot's view is gone", true,
                 [this, id = e.Subject] { return _view.ShotOf(id) == nullptr; });
           break;
-        case SimEventType::TelegraphStarted:
+        case SimEventType::TelegraphStarted: {
           Later(e, "a winding-up enemy shows its telegraph",
                 enemy != nullptr && enemy->Alive() && enemy->WindingUp() && !enemy->IsBoss() &&
                     enemy->Attack != sim::AttackKind::Mend,
                 [this, id = e.Subject] { return _view.TelegraphOf(id) != nullptr; });
+          // A spat shot flies to the first wall or solid: its lane no further.
+          const bool spits = enemy != nullptr && enemy->Alive() && enemy->WindingUp() &&
+                             enemy->Attack == sim::AttackKind::Spit && world.Room() != nullptr;
+          float drawn = 0.0f;
+          float flies = 0.0f;
+          if (spits) {
+            sim::Capsule lane = sim::EnemyAttacks::Shape(*enemy, world.Tick);
+            sim::Vec2 stop;
+            if (sim::Collision::SweepHitsWall(
+                    *world.Room(), lane.A, lane.B, lane.Radius, stop, false,
+                    sim::RoomSolids::EnemySolids(world, sim::RoomSolids::Empty)))
+              lane.B = stop;
+            flies = sim::ToSingle(sim::Vec2::Distance(lane.A, lane.B) + lane.Radius * 2);
+            if (const presentation::TelegraphView* view = _view.TelegraphOf(e.Subject))
+              drawn = view->Shown().Size.x;
+          }
+          CheckExtra("TelegraphStarted (a spitter)", e,
+                     "a spitter's lane ends where its shot would meet a wall or solid",
+                     spits && !guest && _view.TelegraphOf(e.Subject) != nullptr,
+                     std::abs(drawn - flies) < 0.05f);
           break;
+        }
         case SimEventType::SpawnWarning:
           // A guest draws its warnings from the confirmed director, which
           // may have shown this one before its event arrived.
@@ -214,6 +299,11 @@ class EventRowLedger {
           _ledger[e.Type];
           break;
       }
+      if (const auto punish = presentation::FeedbackRules::PunishShake(e);
+          punish > presentation::FeedbackRules::ShakeTier::None)
+        CheckExtra("punish (" + sim::ToString(e.Type) + ")", e,
+                   "an on-screen punish shakes the camera at least its tier",
+                   !guest && OnScreen(e.Position), _appliedTier >= punish);
       loop.EndPresentationEvent();
     }
     if (endedWithMark) {
@@ -223,6 +313,8 @@ class EventRowLedger {
   }
 
   int Checked(SimEventType type) { return _ledger[type].Checked; }
+  // A row of its own for a case of a type (a boss's death, a punish).
+  int Checked(const std::string& name) { return _extra[name].Checked; }
   // Types seen at least once.
   int Raised() const {
     int raised = 0;
@@ -239,6 +331,12 @@ class EventRowLedger {
                (row.What.empty() ? "dispatched; nothing here to observe" : row.What) + "\n";
       for (const std::string& failure : row.Failures)
         ADD_FAILURE() << title << ": " << sim::ToString(type) << " not shown: " << failure;
+    }
+    for (const auto& [name, row] : _extra) {
+      table += name + " | " + std::to_string(row.Seen) + " | " + std::to_string(row.Checked) +
+               " | " + row.What + "\n";
+      for (const std::string& failure : row.Failures)
+        ADD_FAILURE() << title << ": " << name << " not shown: " << failure;
     }
     table += "(EffectEnded: " + std::to_string(_endMarks) +
              " frames whose ended spell leaves a floor mark, each checked to place it)\n";
@@ -273,6 +371,39 @@ class EventRowLedger {
     ++row.Checked;
     if (!ok) Fail(row, Describe(e));
   }
+  void CheckExtra(const std::string& name, const SimEvent& e, const char* what, bool applies,
+                  bool ok) {
+    Row& row = _extra[name];
+    ++row.Seen;
+    if (row.What.empty()) row.What = what;
+    if (!applies) return;
+    ++row.Checked;
+    if (!ok) Fail(row, Describe(e));
+  }
+  static bool Near(platform::Vector3 point, sim::Vec2 at) {
+    const platform::Vector3 p = game::SimSpace::ToWorld(at, 0.0f);
+    return std::abs(point.x - p.x) < 0.05f && std::abs(point.z - p.z) < 0.05f;
+  }
+  // A blast dome showing at the point.
+  static bool BlastAt(sim::Vec2 at) {
+    for (const auto* dome : platform::Objects::FindAll<presentation::BlastDome>(true))
+      if (dome->GameObject().ActiveInHierarchy() && Near(dome->Transform().Position(), at))
+        return true;
+    return false;
+  }
+  // As the view judges a shake's point: inside the rig camera's view.
+  bool OnScreen(sim::Vec2 at) const {
+    const presentation::CameraRig* rig = _view.Settings().Rig;
+    const platform::Camera* camera =
+        rig != nullptr ? rig->GetComponent<platform::Camera>() : nullptr;
+    if (camera == nullptr) return false;
+    const platform::Vector3 pixel = camera->WorldToScreenPoint(game::SimSpace::ToWorld(at, 0.0f));
+    const platform::Rect rect = camera->PixelRect();
+    if (rect.Width <= 0.0f || rect.Height <= 0.0f) return false;
+    return presentation::FeedbackRules::OnScreen(
+        {(pixel.x - rect.X) / rect.Width, (pixel.y - rect.Y) / rect.Height, pixel.z});
+  }
+
   // A row whose view a guest may show a little after the event: shown at
   // once on a world that owns its simulation, within GuestLagFrames on a
   // guest's.
@@ -327,6 +458,11 @@ class EventRowLedger {
   presentation::WorldView& _view;
   const presentation::EffectLibrary& _catalogue;
   std::map<SimEventType, Row> _ledger;
+  std::map<std::string, Row> _extra;
+  std::set<int> _bossBodies;
+  std::vector<platform::Renderer*> _renderers;
+  presentation::FeedbackRules::ShakeTier _appliedTier =
+      presentation::FeedbackRules::ShakeTier::None;
   std::map<const presentation::OneShotEffect*, float> _oldShots;
   std::set<const presentation::ArcHopView*> _oldArcs;
   int _levelUpsPlayed = 0;
