@@ -11,9 +11,20 @@
 // interface, the draw list, the overlays and the audio.
 //
 // The run scene is a solo run of four seats, every seat played by the bots'
-// controller, staged after its warm-up into a crowded room (a Horde room deep
-// in the run) and warmed again, so the measured frames are a fight with
-// effects alive; the enemies alive over the measured frames are printed. The
+// controller (the local seat's choices staged as the run screens stage
+// them), played on untimed to floor 6 by the headless seat driver so the
+// party has what the run earned, then staged into a crowded room of that
+// floor (Horde and Escort) and warmed again, so the measured frames are a
+// fight with effects alive; the party brought, the enemies alive, the
+// effects in flight and the health the enemies lost are printed. The worst
+// scene is played as long as the stress tool warms the worst room before it
+// records, so its measured frames are the room's peak crowd, and is held to
+// the stress tool's bar. Every scene times a native reference loop too
+// (bench/support/ReferenceLoop.h) and prints its figures as multiples of it.
+// With --long each scene plays ten minutes of game time after its warm-up,
+// its allocations counted throughout and filed as a room's build (the frames
+// in the second after its room changed), the run archive's upload pass (the
+// three seconds from its start) or the steady state, minute by minute. The
 // cards scene is the same run with the local seat left still, played on by
 // the bots until its first level-up offers cards with their live previews;
 // the render targets the last frame drew into are printed. The forge scene is
@@ -25,7 +36,7 @@
 // Under `valgrind --tool=callgrind --collect-atstart=no` only the measured
 // frames are collected.
 //
-//   velmora_bench_frame [--frames N] [--warm N] [SCENE...]
+//   velmora_bench_frame [--frames N] [--warm N] [--long] [SCENE...]
 //   scenes: hub, run, cards, stress, worst, phone, forge (all when none is named)
 //
 // With VELMORA_BENCH_TRACE=N in the environment, the call stacks of the
@@ -88,6 +99,7 @@
 #include "sim/core/records/RunState.h"
 #include "tools/common/SeatDriver.h"
 #include "tools/velmora/GameRegistration.h"
+#include "tools/velmora/PartyDriver.h"
 #include "ui/hudview/HudView.h"
 
 namespace {
@@ -242,6 +254,29 @@ void StageForge(platform::Platform& backend) {
       fighting = fighting || (enemy->Kind == sim::EnemyKind::ForgeBoss && enemy->Alive());
   std::printf("        forge: the Colossus %s, its first burst %d frames after the warm-up\n",
               fighting ? "fighting" : "missing", frame);
+}
+
+// The bots' controller plays the local seat through its input, whose
+// choices the game takes from the run screens alone: they are staged as the
+// screens would stage them, between frames, so the seat learns, picks and
+// buys as its companions do.
+void StageLocalChoices() {
+  game::SimRunner* runner = Runner();
+  if (runner == nullptr) return;
+  for (const sim::PlayerAction& action : velmora_tool::TakeBotChoices(runner->Input()))
+    runner->Queue(action);
+}
+
+// Frames played untimed, the local bots' choices staged between them.
+void Play(platform::Platform& backend, const Scene& scene, int frames) {
+  if (!scene.Bots) {
+    backend.Step(kFrameSeconds, frames);
+    return;
+  }
+  for (int frame = 0; frame < frames && backend.Playing(); ++frame) {
+    StageLocalChoices();
+    backend.Step(kFrameSeconds, 1);
+  }
 }
 
 int EnemiesAlive() {
@@ -465,10 +500,10 @@ int Run(const Scene& scene, int frames, int warm, bool longMode) {
   // Timed before the scene's own work begins, on the same thread.
   const double reference = bench::ReferenceMs();
   backend.Start(scene.First);
-  backend.Step(kFrameSeconds, warm);
+  Play(backend, scene, warm);
   if (scene.Stage != nullptr) {
     scene.Stage(backend);
-    backend.Step(kFrameSeconds, warm);
+    Play(backend, scene, warm);
   }
   if (longMode) frames = static_cast<int>(kLongSeconds / kFrameSeconds);
   int fewestEnemies = EnemiesAlive();
@@ -499,6 +534,7 @@ int Run(const Scene& scene, int frames, int warm, bool longMode) {
   if (traced > 0) bench::StartTracing();
   for (int frame = 0; frame < frames && backend.Playing(); ++frame) {
     const double seconds = static_cast<double>(platform::Time::FrameCount()) * kFrameSeconds;
+    if (scene.Bots) StageLocalChoices();
     bench::Allocations = 0;
     bench::Counting = true;
     const std::int64_t start = CpuNow();
@@ -535,6 +571,7 @@ int Run(const Scene& scene, int frames, int warm, bool longMode) {
     backend.ObserveSteps(OnStep);
     platform::Lifecycle::ObserveHooks(OnHook);
     for (int frame = 0; frame < frames && backend.Playing(); ++frame) {
+      if (scene.Bots) StageLocalChoices();
       parts = {};
       partStart = SplitNow();
       backend.Step(kFrameSeconds, 1);
