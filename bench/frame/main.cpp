@@ -11,9 +11,20 @@
 // interface, the draw list, the overlays and the audio.
 //
 // The run scene is a solo run of four seats, every seat played by the bots'
-// controller, staged after its warm-up into a crowded room (a Horde room deep
-// in the run) and warmed again, so the measured frames are a fight with
-// effects alive; the enemies alive over the measured frames are printed. The
+// controller (the local seat's choices staged as the run screens stage
+// them), played on untimed to floor 6 by the headless seat driver so the
+// party has what the run earned, then staged into a crowded room of that
+// floor (Horde and Escort) and warmed again, so the measured frames are a
+// fight with effects alive; the party brought, the enemies alive, the
+// effects in flight and the health the enemies lost are printed. The worst
+// scene is played as long as the stress tool warms the worst room before it
+// records, so its measured frames are the room's peak crowd, and is held to
+// the stress tool's bar. Every scene times a native reference loop too
+// (bench/support/ReferenceLoop.h) and prints its figures as multiples of it.
+// With --long each scene plays ten minutes of game time after its warm-up,
+// its allocations counted throughout and filed as a room's build (the frames
+// in the second after its room changed), the run archive's upload pass (the
+// three seconds from its start) or the steady state, minute by minute. The
 // cards scene is the same run with the local seat left still, played on by
 // the bots until its first level-up offers cards with their live previews;
 // the render targets the last frame drew into are printed. The forge scene is
@@ -25,7 +36,7 @@
 // Under `valgrind --tool=callgrind --collect-atstart=no` only the measured
 // frames are collected.
 //
-//   velmora_bench_frame [--frames N] [--warm N] [SCENE...]
+//   velmora_bench_frame [--frames N] [--warm N] [--long] [SCENE...]
 //   scenes: hub, run, cards, stress, worst, phone, forge (all when none is named)
 //
 // With VELMORA_BENCH_TRACE=N in the environment, the call stacks of the
@@ -39,6 +50,7 @@
 #include <algorithm>
 #include <array>
 #include <cinttypes>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +60,7 @@
 #include <string_view>
 #include <system_error>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #if __has_include(<valgrind/callgrind.h>)
@@ -58,6 +71,9 @@
 #endif
 
 #include "bench/support/CountingNew.h"
+#include "bench/support/ReferenceLoop.h"
+#include "game/archive/RunArchiveUploads.h"
+#include "game/devtools/FrameStats.h"
 #include "game/devtools/RoomStaging.h"
 #include "game/diagnostics/StressMode.h"
 #include "game/input/MobileInputMode.h"
@@ -70,20 +86,26 @@
 #include "platform/core/Component.h"
 #include "platform/core/Lifecycle.h"
 #include "platform/core/Objects.h"
+#include "platform/core/Time.h"
 #include "platform/render/Pipeline.h"
 #include "presentation/kit/DisplayOptions.h"
 #include "presentation/kit/OneShotEffect.h"
 #include "sim/Simulation.h"
 #include "sim/bots/seats/BotConfiguration.h"
+#include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/RoomSpec.h"
+#include "sim/core/records/RunState.h"
+#include "tools/common/SeatDriver.h"
 #include "tools/velmora/GameRegistration.h"
+#include "tools/velmora/PartyDriver.h"
 #include "ui/hudview/HudView.h"
 
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr int kDefaultFrames = 300;
 
 struct Scene {
   std::string_view Name;
@@ -100,6 +122,10 @@ struct Scene {
   // The device the scene plays on, set before the game registers; the
   // headless desktop without one.
   void (*Device)(platform::Platform& backend) = nullptr;
+  // Frames measured unless --frames says otherwise; 0 for the default.
+  int Frames = 0;
+  // The bar the stress tool holds the scene to (its average and p99).
+  bool Bar = false;
 };
 
 constexpr std::int32_t kRunSeed = 4;
@@ -120,9 +146,54 @@ const sim::SimWorld* World() {
   return &runner->Loop()->Sim()->World();
 }
 
+// The run's own party is brought to the crowded room: the simulation is
+// played on, untimed and undrawn, by the headless seat driver's bots up to
+// kRunFloor, so the party has the levels, kits and relics the run earned
+// there, and the room is staged on that floor. (Only the stand-in for the
+// floors between: the game's views see the room staged, as after any
+// staging.)
+constexpr int kRunFloor = 6;
+constexpr int kRunRoom = 4;
+constexpr std::int64_t kMostLeadTicks = 200'000;
+
+void BringParty() {
+  sim::Simulation& simulation = game::RoomStaging::Sim(Runner());
+  const sim::SimWorld& world = simulation.World();
+  headless::SeatDriver driver(kRunSeats);
+  std::vector<sim::SimEvent> events;
+  std::int64_t lead = 0;
+  while (world.Run != nullptr && world.Run->Floor < kRunFloor && !world.Run->Over &&
+         lead < kMostLeadTicks) {
+    simulation.Step(driver.Commands(world), events);
+    ++lead;
+  }
+  int lowest = 1 << 30;
+  int highest = 0;
+  int abilities = 0;
+  int relics = 0;
+  if (world.Run != nullptr)
+    for (const auto& member : world.Run->Players) {
+      lowest = std::min(lowest, static_cast<int>(member->Level));
+      highest = std::max(highest, static_cast<int>(member->Level));
+      abilities += static_cast<int>(member->Spellbook.size());
+      for (const sim::RelicId relic : member->Equipped) relics += relic != sim::RelicId::None;
+    }
+  std::printf("        run: party brought to floor %d in %" PRId64
+              " ticks: levels %d to %d, %d abilities, %d relics%s\n",
+              world.Run != nullptr ? static_cast<int>(world.Run->Floor) : 0, lead, lowest, highest,
+              abilities, relics,
+              world.Run != nullptr && world.Run->Over ? " (the run ended first)" : "");
+}
+
 void StageCrowd(platform::Platform&) {
   const sim::RoomMod crowd[] = {{sim::RoomModifier::Horde, 5}, {sim::RoomModifier::Escort, 5}};
-  game::RoomStaging::Enter(Runner(), 14, 5, sim::RoomSpec(sim::RoomReward::Xp, crowd));
+  game::RoomStaging::Enter(Runner(), kRunFloor, kRunRoom,
+                           sim::RoomSpec(sim::RoomReward::Xp, crowd));
+}
+
+void StageFight(platform::Platform& backend) {
+  BringParty();
+  StageCrowd(backend);
 }
 
 // The solo run played on by the bots until the first level-up's cards are
@@ -185,6 +256,29 @@ void StageForge(platform::Platform& backend) {
               fighting ? "fighting" : "missing", frame);
 }
 
+// The bots' controller plays the local seat through its input, whose
+// choices the game takes from the run screens alone: they are staged as the
+// screens would stage them, between frames, so the seat learns, picks and
+// buys as its companions do.
+void StageLocalChoices() {
+  game::SimRunner* runner = Runner();
+  if (runner == nullptr) return;
+  for (const sim::PlayerAction& action : velmora_tool::TakeBotChoices(runner->Input()))
+    runner->Queue(action);
+}
+
+// Frames played untimed, the local bots' choices staged between them.
+void Play(platform::Platform& backend, const Scene& scene, int frames) {
+  if (!scene.Bots) {
+    backend.Step(kFrameSeconds, frames);
+    return;
+  }
+  for (int frame = 0; frame < frames && backend.Playing(); ++frame) {
+    StageLocalChoices();
+    backend.Step(kFrameSeconds, 1);
+  }
+}
+
 int EnemiesAlive() {
   const sim::SimWorld* world = World();
   if (world == nullptr) return 0;
@@ -196,13 +290,22 @@ int EnemiesAlive() {
 const std::vector<Scene>& Scenes() {
   static const std::vector<Scene> scenes = {
       {"hub", game::SimRunner::HubSceneName, {}, 120},
-      {"run", game::SimRunner::RunSceneName, {}, 120, true, PrepareRun, StageCrowd},
+      {"run", game::SimRunner::RunSceneName, {}, 120, true, PrepareRun, StageFight},
       {"cards", game::SimRunner::RunSceneName, {}, 120, false, PrepareRun, StageCards},
       {"stress", game::SimRunner::StressSceneName, {"-velmora-stress"}, 240},
+      // Played as long as the stress tool warms the worst room, so the
+      // measured frames are its peak crowd, and measured as long as it
+      // records them.
       {"worst",
        game::SimRunner::StressSceneName,
        {"-velmora-stress", "-velmora-stress-worst"},
-       240},
+       static_cast<int>(game::FrameStats::WorstRoomWarmUpSeconds / kFrameSeconds),
+       false,
+       nullptr,
+       nullptr,
+       nullptr,
+       static_cast<int>(game::FrameStats::WorstRoomRecordSeconds / kFrameSeconds),
+       true},
       {"phone",
        game::SimRunner::RunSceneName,
        {},
@@ -335,7 +438,56 @@ class OwnDataFolder {
   std::string _path;
 };
 
-int Run(const Scene& scene, int frames, int warm) {
+// What a frame of the long mode is filed as: a room's build (the frame its
+// room changed and the second after it, while its views and pools are made),
+// the run archive's upload pass (the seconds about its start, 10 s after the
+// first scene and ten minutes after that), or the steady state.
+enum FrameKind : int { Steady, RoomBuild, ArchivePass, KindCount };
+constexpr std::array<const char*, KindCount> kKindNames = {"steady", "room builds", "archive pass"};
+constexpr double kRoomBuildSeconds = 1.0;
+constexpr double kArchivePassSeconds = 3.0;
+constexpr double kLongSeconds = 600.0;
+
+bool InArchivePass(double seconds) {
+  const double first = game::RunArchiveUploads::FirstDelayMs / 1000.0;
+  const double interval = game::RunArchiveUploads::IntervalMs / 1000.0;
+  if (seconds < first) return false;
+  const double since = std::fmod(seconds - first, interval);
+  return since < kArchivePassSeconds;
+}
+
+int EffectsAlive() {
+  const sim::SimWorld* world = World();
+  return world != nullptr ? static_cast<int>(world->Effects.size()) : 0;
+}
+
+// Health the enemies lost from frame to frame (a death loses what was left)
+// and how many died: a fight, not a standing crowd.
+struct Fight {
+  std::vector<std::pair<std::int32_t, std::int64_t>> Last;  // id, health raw
+  double HealthLost = 0;
+  int Deaths = 0;
+
+  void Frame() {
+    const sim::SimWorld* world = World();
+    if (world == nullptr) return;
+    for (const auto& [id, health] : Last) {
+      const auto found = std::find_if(world->Enemies.begin(), world->Enemies.end(),
+                                      [&](const auto& enemy) { return enemy->Id == id; });
+      if (found == world->Enemies.end() || !(*found)->Alive()) {
+        ++Deaths;
+        HealthLost += static_cast<double>(health);
+        continue;
+      }
+      HealthLost += static_cast<double>(std::max<std::int64_t>(0, health - (*found)->Health.Raw));
+    }
+    Last.clear();
+    for (const auto& enemy : world->Enemies)
+      if (enemy->Alive()) Last.emplace_back(enemy->Id, enemy->Health.Raw);
+  }
+};
+
+int Run(const Scene& scene, int frames, int warm, bool longMode) {
   const OwnDataFolder data;
   platform::Platform backend;
   // Every enemy kind and spell shows at once in the stress rooms; a view's
@@ -345,22 +497,44 @@ int Run(const Scene& scene, int frames, int warm) {
   velmora_tool::RegisterGame({.Arguments = scene.Arguments, .HubView = true, .Bots = scene.Bots});
   game::StressMode::SetArguments(scene.Arguments);
   if (scene.Prepare != nullptr) scene.Prepare();
+  // Timed before the scene's own work begins, on the same thread.
+  const double reference = bench::ReferenceMs();
   backend.Start(scene.First);
-  backend.Step(kFrameSeconds, warm);
+  Play(backend, scene, warm);
   if (scene.Stage != nullptr) {
     scene.Stage(backend);
-    backend.Step(kFrameSeconds, warm);
+    Play(backend, scene, warm);
   }
+  if (longMode) frames = static_cast<int>(kLongSeconds / kFrameSeconds);
   int fewestEnemies = EnemiesAlive();
   int mostEnemies = fewestEnemies;
+  std::int64_t enemySum = 0;
+  int fewestEffects = EffectsAlive();
+  int mostEffects = fewestEffects;
+  std::int64_t effectSum = 0;
+  Fight fight;
+  fight.Frame();
+  double healthAtStart = 0;
+  if (const sim::SimWorld* world = World())
+    for (const auto& enemy : world->Enemies)
+      if (enemy->Alive()) healthAtStart += static_cast<double>(enemy->Health.Raw);
   std::vector<std::int64_t> times;
   std::vector<std::uint64_t> allocations;
   std::vector<std::size_t> draws;
+  std::vector<int> kinds;
+  times.reserve(static_cast<std::size_t>(frames));
+  allocations.reserve(static_cast<std::size_t>(frames));
+  draws.reserve(static_cast<std::size_t>(frames));
+  kinds.reserve(static_cast<std::size_t>(frames));
+  const sim::RoomShape* room = World() != nullptr ? World()->Room().get() : nullptr;
+  double roomBuiltAt = -1e9;
   VELMORA_MEASURED_FRAMES(on);
   const char* trace = std::getenv("VELMORA_BENCH_TRACE");
   const int traced = trace != nullptr ? std::atoi(trace) : 0;
   if (traced > 0) bench::StartTracing();
   for (int frame = 0; frame < frames && backend.Playing(); ++frame) {
+    const double seconds = static_cast<double>(platform::Time::FrameCount()) * kFrameSeconds;
+    if (scene.Bots) StageLocalChoices();
     bench::Allocations = 0;
     bench::Counting = true;
     const std::int64_t start = CpuNow();
@@ -370,44 +544,85 @@ int Run(const Scene& scene, int frames, int warm) {
     times.push_back(took);
     allocations.push_back(bench::Allocations);
     draws.push_back(backend.DrawRecords().size());
-    fewestEnemies = std::min(fewestEnemies, EnemiesAlive());
-    mostEnemies = std::max(mostEnemies, EnemiesAlive());
+    const sim::RoomShape* now = World() != nullptr ? World()->Room().get() : nullptr;
+    if (now != room) {
+      room = now;
+      roomBuiltAt = seconds;
+    }
+    kinds.push_back(seconds - roomBuiltAt <= kRoomBuildSeconds ? RoomBuild
+                    : InArchivePass(seconds)                   ? ArchivePass
+                                                               : Steady);
+    const int enemies = EnemiesAlive();
+    fewestEnemies = std::min(fewestEnemies, enemies);
+    mostEnemies = std::max(mostEnemies, enemies);
+    enemySum += enemies;
+    const int effects = EffectsAlive();
+    fewestEffects = std::min(fewestEffects, effects);
+    mostEffects = std::max(mostEffects, effects);
+    effectSum += effects;
+    fight.Frame();
   }
   VELMORA_MEASURED_FRAMES(off);
   // The split is taken over as many frames again: reading a clock around
-  // every hook is itself a cost, so it stays out of the times.
-  backend.ObserveSteps(OnStep);
-  platform::Lifecycle::ObserveHooks(OnHook);
+  // every hook is itself a cost, so it stays out of the times. The long
+  // mode leaves it out.
   std::vector<std::array<std::int64_t, PartCount>> split;
-  for (int frame = 0; frame < frames && backend.Playing(); ++frame) {
-    parts = {};
-    partStart = SplitNow();
-    backend.Step(kFrameSeconds, 1);
-    split.push_back(parts);
+  if (!longMode) {
+    backend.ObserveSteps(OnStep);
+    platform::Lifecycle::ObserveHooks(OnHook);
+    for (int frame = 0; frame < frames && backend.Playing(); ++frame) {
+      if (scene.Bots) StageLocalChoices();
+      parts = {};
+      partStart = SplitNow();
+      backend.Step(kFrameSeconds, 1);
+      split.push_back(parts);
+    }
+    platform::Lifecycle::ObserveHooks(nullptr);
+    backend.ObserveSteps(nullptr);
   }
-  platform::Lifecycle::ObserveHooks(nullptr);
-  backend.ObserveSteps(nullptr);
   if (times.empty()) {
     std::fprintf(stderr, "velmora_bench_frame: %s stopped before its first frame\n",
                  std::string(scene.Name).c_str());
     return 1;
   }
   const auto ms = [](std::int64_t ns) { return static_cast<double>(ns) / 1e6; };
+  const double count = static_cast<double>(times.size());
+  std::int64_t timeSum = 0;
+  for (const std::int64_t took : times) timeSum += took;
+  const double mean = ms(timeSum) / count;
+  const double median = ms(Percentile(times, 0.5));
+  const double p99 = ms(Percentile(times, 0.99));
   std::uint64_t allocationSum = 0;
-  for (const std::uint64_t count : allocations) allocationSum += count;
+  for (const std::uint64_t made : allocations) allocationSum += made;
   // A fight spawns and kills all the time, so the frames that allocate at
   // all say more about its steady state than the mean does.
   const auto allocating = std::count_if(allocations.begin(), allocations.end(),
-                                        [](std::uint64_t count) { return count > 0; });
+                                        [](std::uint64_t made) { return made > 0; });
   std::printf(
-      "%-7s frames %zu  cpu ms min %.3f median %.3f p99 %.3f  allocations/frame "
+      "%-7s frames %zu  cpu ms min %.3f median %.3f p99 %.3f mean %.3f  allocations/frame "
       "mean %.1f max %" PRIu64 " in %td frames  draw items/frame median %zu max %zu\n",
       std::string(scene.Name).c_str(), times.size(),
-      ms(*std::min_element(times.begin(), times.end())), ms(Percentile(times, 0.5)),
-      ms(Percentile(times, 0.99)),
-      static_cast<double>(allocationSum) / static_cast<double>(times.size()),
+      ms(*std::min_element(times.begin(), times.end())), median, p99, mean,
+      static_cast<double>(allocationSum) / count,
       *std::max_element(allocations.begin(), allocations.end()), allocating, Percentile(draws, 0.5),
       *std::max_element(draws.begin(), draws.end()));
+  std::printf("        reference loop %.3f ms: median %.2f p99 %.2f mean %.2f references a frame\n",
+              reference, median / reference, p99 / reference, mean / reference);
+  if (scene.Bar) {
+    using game::FrameStatsSummary;
+    const auto spare = [](double value, double bar) { return 100.0 * (1.0 - value / bar); };
+    std::printf(
+        "        bar: mean %.2f ms of %.1f (%.0f %% to spare), p99 %.2f ms of %.1f (%.0f %% to "
+        "spare): %s, %s with 40 %% to spare\n",
+        mean, static_cast<double>(FrameStatsSummary::PassAverageMs),
+        spare(mean, FrameStatsSummary::PassAverageMs), p99,
+        static_cast<double>(FrameStatsSummary::PassP99Ms), spare(p99, FrameStatsSummary::PassP99Ms),
+        mean <= FrameStatsSummary::PassAverageMs && p99 <= FrameStatsSummary::PassP99Ms ? "passes"
+                                                                                        : "fails",
+        mean <= 0.6 * FrameStatsSummary::PassAverageMs && p99 <= 0.6 * FrameStatsSummary::PassP99Ms
+            ? "passes"
+            : "fails");
+  }
   std::vector<std::string> targets;
   for (const platform::DrawRecord& record : backend.DrawRecords())
     if (!record.Target.empty() &&
@@ -415,25 +630,56 @@ int Run(const Scene& scene, int frames, int warm) {
       targets.push_back(record.Target);
   game::SimRunner* runner = Runner();
   std::printf(
-      "        enemies alive %d to %d, render targets %zu, cards up %s\n", fewestEnemies,
-      mostEnemies, targets.size(),
+      "        enemies alive %d to %d (mean %.1f), effects in flight %d to %d (mean %.1f), render "
+      "targets %zu, cards up %s\n",
+      fewestEnemies, mostEnemies, static_cast<double>(enemySum) / count, fewestEffects, mostEffects,
+      static_cast<double>(effectSum) / count, targets.size(),
       runner != nullptr && runner->Screens().Current() == game::RunScreen::Cards ? "yes" : "no");
-  std::printf("        median ms of the next %zu frames:", split.size());
-  for (int part = 0; part < PartCount; ++part) {
-    std::vector<std::int64_t> of;
-    of.reserve(split.size());
-    for (const auto& frame : split) of.push_back(frame[static_cast<std::size_t>(part)]);
-    std::printf(" %s %.3f", kPartNames[static_cast<std::size_t>(part)], ms(Percentile(of, 0.5)));
+  std::printf(
+      "        the enemies lost %.0f health over the measured frames (%.0f %% of what those "
+      "alive at the start held), %d died\n",
+      fight.HealthLost / 4294967296.0,
+      healthAtStart > 0 ? 100.0 * fight.HealthLost / healthAtStart : 0.0, fight.Deaths);
+  if (longMode) {
+    // Allocations of each kind of frame, and of the steady frames minute by
+    // minute, so a slow return shows when it starts.
+    std::array<std::uint64_t, KindCount> made{};
+    std::array<std::size_t, KindCount> framesOf{};
+    std::array<std::size_t, KindCount> allocatingOf{};
+    const std::size_t perMinute = static_cast<std::size_t>(60.0 / kFrameSeconds);
+    std::vector<std::uint64_t> steadyByMinute((times.size() + perMinute - 1) / perMinute, 0);
+    for (std::size_t f = 0; f < times.size(); ++f) {
+      const auto kind = static_cast<std::size_t>(kinds[f]);
+      made[kind] += allocations[f];
+      ++framesOf[kind];
+      if (allocations[f] > 0) ++allocatingOf[kind];
+      if (kinds[f] == Steady) steadyByMinute[f / perMinute] += allocations[f];
+    }
+    std::printf("        long: %.0f s of play:", static_cast<double>(times.size()) * kFrameSeconds);
+    for (std::size_t k = 0; k < KindCount; ++k)
+      std::printf("%s %s %" PRIu64 " allocations in %zu of %zu frames", k > 0 ? "," : "",
+                  kKindNames[k], made[k], allocatingOf[k], framesOf[k]);
+    std::printf("\n        long: steady allocations minute by minute:");
+    for (const std::uint64_t minute : steadyByMinute) std::printf(" %" PRIu64, minute);
+    std::printf("\n");
+  } else {
+    std::printf("        median ms of the next %zu frames:", split.size());
+    for (int part = 0; part < PartCount; ++part) {
+      std::vector<std::int64_t> of;
+      of.reserve(split.size());
+      for (const auto& frame : split) of.push_back(frame[static_cast<std::size_t>(part)]);
+      std::printf(" %s %.3f", kPartNames[static_cast<std::size_t>(part)], ms(Percentile(of, 0.5)));
+    }
+    // The whole split frame beside the parts shows what reading the clock added.
+    std::vector<std::int64_t> whole;
+    whole.reserve(split.size());
+    for (const auto& frame : split) {
+      std::int64_t sum = 0;
+      for (const std::int64_t part : frame) sum += part;
+      whole.push_back(sum);
+    }
+    std::printf("  (whole %.3f)\n", ms(Percentile(whole, 0.5)));
   }
-  // The whole split frame beside the parts shows what reading the clock added.
-  std::vector<std::int64_t> whole;
-  whole.reserve(split.size());
-  for (const auto& frame : split) {
-    std::int64_t sum = 0;
-    for (const std::int64_t part : frame) sum += part;
-    whole.push_back(sum);
-  }
-  std::printf("  (whole %.3f)\n", ms(Percentile(whole, 0.5)));
   if (traced > 0) bench::PrintTraces(traced);
   std::fflush(stdout);
   backend.Quit();
@@ -443,11 +689,16 @@ int Run(const Scene& scene, int frames, int warm) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int frames = 300;
+  int frames = 0;
   int warm = 0;
+  bool longMode = false;
   std::vector<const Scene*> chosen;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
+    if (arg == "--long") {
+      longMode = true;
+      continue;
+    }
     if ((arg == "--frames" || arg == "--warm") && i + 1 < argc) {
       const int value = std::atoi(argv[++i]);
       if (value < 1) {
@@ -474,14 +725,19 @@ int main(int argc, char** argv) {
   // Each scene in a fresh process: the game's registrations are made once a
   // process, as in the game. One scene runs in this process, which is fresh,
   // so heap profilers that do not follow a fork see it.
+  const auto framesOf = [&](const Scene& scene) {
+    return frames > 0 ? frames : scene.Frames > 0 ? scene.Frames : kDefaultFrames;
+  };
   if (chosen.size() == 1)
-    return Run(*chosen.front(), frames, warm > 0 ? warm : chosen.front()->Warm);
+    return Run(*chosen.front(), framesOf(*chosen.front()), warm > 0 ? warm : chosen.front()->Warm,
+               longMode);
   int failed = 0;
   for (const Scene* scene : chosen) {
     std::fflush(stdout);
     const pid_t child = fork();
     if (child < 0) return 1;
-    if (child == 0) std::_Exit(Run(*scene, frames, warm > 0 ? warm : scene->Warm));
+    if (child == 0)
+      std::_Exit(Run(*scene, framesOf(*scene), warm > 0 ? warm : scene->Warm, longMode));
     int status = 0;
     waitpid(child, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) failed = 1;

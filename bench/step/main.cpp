@@ -47,6 +47,7 @@
 #include <vector>
 
 #include "bench/support/CountingNew.h"
+#include "bench/support/ReferenceLoop.h"
 #include "sim/Simulation.h"
 #include "sim/combat/RoomSolids.h"
 #include "sim/core/Errors.h"
@@ -94,13 +95,15 @@ struct Band {
   int Low;
   int High;
   std::vector<double> Micros;
+  // The bots' commands for the same ticks, timed apart.
+  std::vector<double> Bots;
 };
 
 using Bands = std::array<Band, 4>;
 
 Bands NewBands() {
-  return {Band{"0-7", 0, 7, {}}, Band{"8-15", 8, 15, {}}, Band{"16-30", 16, 30, {}},
-          Band{"31+", 31, 1 << 30, {}}};
+  return {Band{"0-7", 0, 7, {}, {}}, Band{"8-15", 8, 15, {}, {}}, Band{"16-30", 16, 30, {}, {}},
+          Band{"31+", 31, 1 << 30, {}, {}}};
 }
 
 double CpuMicros() {
@@ -169,6 +172,7 @@ struct TickTime {
   int Alive = 0;
   bool Solids = false;
   double Micros = 0;
+  double BotMicros = 0;  // the seat driver's commands before the step
 };
 
 // What a progressed party brought to its staged room.
@@ -350,7 +354,9 @@ RunResult PlayOnce(const Staging& staging, std::int32_t seed, std::int64_t ticks
   std::string before;
   std::size_t nextCounted = 0;
   for (; result.Ticks < ticks; ++result.Ticks) {
+    const double asked = CpuMicros();
     const std::vector<sim::PlayerCommand>& commands = driver.Commands(simulation.World());
+    const double botMicros = std::max(0.0, CpuMicros() - asked - clockCost);
     const int alive = Alive(simulation.World());
     const bool solids = WithSolids(simulation.World());
     const bool crowded = alive >= 16 && alive <= 30;
@@ -388,7 +394,7 @@ RunResult PlayOnce(const Staging& staging, std::int32_t seed, std::int64_t ticks
         }
       }
     }
-    result.Times.push_back(TickTime{alive, solids, micros});
+    result.Times.push_back(TickTime{alive, solids, micros, botMicros});
     result.MostAlive = std::max(result.MostAlive, alive);
     result.Micros += micros;
     digest.Add(events);
@@ -410,8 +416,10 @@ RunResult Play(const Staging& staging, std::int32_t seed, std::int64_t ticks, do
     const RunResult again = PlayOnce(staging, seed, ticks, clockCost);
     if (again.Digest != result.Digest || again.Times.size() != result.Times.size())
       throw std::runtime_error("a run played again went otherwise");
-    for (std::size_t t = 0; t < result.Times.size(); ++t)
+    for (std::size_t t = 0; t < result.Times.size(); ++t) {
       result.Times[t].Micros = std::min(result.Times[t].Micros, again.Times[t].Micros);
+      result.Times[t].BotMicros = std::min(result.Times[t].BotMicros, again.Times[t].BotMicros);
+    }
   }
   std::erase_if(result.Slow, [&](SlowTick& slow) {
     slow.Micros = result.Times[static_cast<std::size_t>(slow.Tick)].Micros;
@@ -421,7 +429,10 @@ RunResult Play(const Staging& staging, std::int32_t seed, std::int64_t ticks, do
   for (const TickTime& tick : result.Times) {
     result.Micros += tick.Micros;
     for (Band& band : table.Kinds[tick.Solids ? 1 : 0])
-      if (tick.Alive >= band.Low && tick.Alive <= band.High) band.Micros.push_back(tick.Micros);
+      if (tick.Alive >= band.Low && tick.Alive <= band.High) {
+        band.Micros.push_back(tick.Micros);
+        band.Bots.push_back(tick.BotMicros);
+      }
   }
   return result;
 }
@@ -459,14 +470,21 @@ void PrintCells(const std::vector<double>& micros) {
   std::printf(" | %7zu %8.2f %8.2f %7.0f", s.Ticks, s.Mean, s.P99, kTickMicroseconds / s.Mean);
 }
 
+// What Gather collects of each tick: its step, the bots' commands, or both.
+enum class Cost { Step, Bots, Tick };
+
 // The bands' steps of one kind, or of both (kind -1), within low to high.
-std::vector<double> Gather(const Table& table, int kind, int low, int high) {
+std::vector<double> Gather(const Table& table, int kind, int low, int high,
+                           Cost cost = Cost::Step) {
   std::vector<double> micros;
   for (int k = 0; k < 2; ++k) {
     if (kind >= 0 && k != kind) continue;
     for (const Band& band : table.Kinds[static_cast<std::size_t>(k)])
       if (band.Low >= low && band.High <= high)
-        micros.insert(micros.end(), band.Micros.begin(), band.Micros.end());
+        for (std::size_t t = 0; t < band.Micros.size(); ++t)
+          micros.push_back(cost == Cost::Step   ? band.Micros[t]
+                           : cost == Cost::Bots ? band.Bots[t]
+                                                : band.Micros[t] + band.Bots[t]);
   }
   return micros;
 }
@@ -492,13 +510,30 @@ void PrintTable(const char* title, const Table& table) {
   if (without.Ticks > 0 && with.Ticks > 0)
     std::printf("16-30: the mean with solids is %.2f times the mean without\n",
                 with.Mean / without.Mean);
+  // A crowded tick as the game pays it: the bots' commands and the step.
+  const Summary step = Summarise(Gather(table, -1, 16, 30, Cost::Step));
+  const Summary bots = Summarise(Gather(table, -1, 16, 30, Cost::Bots));
+  const Summary tick = Summarise(Gather(table, -1, 16, 30, Cost::Tick));
+  if (tick.Ticks > 0) {
+    const double reference = bench::ReferenceMs() * 1000.0;
+    std::printf(
+        "16-30, bots and step: bots mean %.2f us, step mean %.2f us, the bots %.0f %% of the "
+        "tick; the tick mean %.2f us p99 %.2f us (p99 %.2f times the mean), %.0f x rt; in "
+        "references (%.1f us): bots %.4f, step %.4f, tick mean %.4f p99 %.4f\n",
+        bots.Mean, step.Mean, 100.0 * bots.Mean / tick.Mean, tick.Mean, tick.P99,
+        tick.P99 / tick.Mean, kTickMicroseconds / tick.Mean, reference, bots.Mean / reference,
+        step.Mean / reference, tick.Mean / reference, tick.P99 / reference);
+  }
 }
 
 void Add(Table& into, const Table& from) {
   for (std::size_t k = 0; k < 2; ++k)
-    for (std::size_t b = 0; b < into.Kinds[k].size(); ++b)
-      into.Kinds[k][b].Micros.insert(into.Kinds[k][b].Micros.end(), from.Kinds[k][b].Micros.begin(),
-                                     from.Kinds[k][b].Micros.end());
+    for (std::size_t b = 0; b < into.Kinds[k].size(); ++b) {
+      Band& to = into.Kinds[k][b];
+      const Band& of = from.Kinds[k][b];
+      to.Micros.insert(to.Micros.end(), of.Micros.begin(), of.Micros.end());
+      to.Bots.insert(to.Bots.end(), of.Bots.begin(), of.Bots.end());
+    }
 }
 
 struct Options {
@@ -514,6 +549,8 @@ int Run(const Options& options) {
   Table warmUp;
   Play(Staging{.Floor = kFloors[0]}, 1, options.Ticks, 0.0, 1, warmUp);
   const double clockCost = ClockCost();
+  std::printf("reference loop (velmora_bench_sim's 128-bit multiply, 2^20 products): %.3f ms\n",
+              bench::ReferenceMs());
   const char* trace = std::getenv("VELMORA_BENCH_TRACE");
   const int traced = trace != nullptr ? std::atoi(trace) : 0;
   const char* steadyTrace = std::getenv("VELMORA_BENCH_TRACE_STEADY");

@@ -479,14 +479,23 @@ DrawItem& NextItem(std::vector<DrawItem>& out, std::size_t& used, Kept::Scratch&
 }
 
 // Opaque only for the shadow casters, which leave transparent queues out.
-void Expand(const Source& source, std::vector<DrawItem>& out, std::size_t& used, Vector3 eye,
-            Kept& kept, Kept::Scratch& scratch, bool opaqueOnly = false) {
-  const Bounds world = source.mesh->Bounds().Transformed(source.matrix);
+// `world` is the source's mesh bounds in the world. A source's items share
+// its path, which is walked up the hierarchy once, for the first of them.
+void Expand(const Source& source, const Bounds& world, std::vector<DrawItem>& out,
+            std::size_t& used, Vector3 eye, Kept& kept, Kept::Scratch& scratch,
+            bool opaqueOnly = false) {
+  const std::size_t first = used;
   auto emit = [&](const MaterialPtr& material, int submesh) {
     if (!material || submesh >= source.mesh->SubmeshCount()) return;
     if (opaqueOnly && Queues::IsTransparent(material->Queue())) return;
     DrawItem& item = NextItem(out, used, scratch);
-    PathInto(source.object, item.Path, kept.LongestPath);
+    if (used - 1 == first) {
+      PathInto(source.object, item.Path, kept.LongestPath);
+    } else {
+      if (const std::size_t room = PathRoom(kept.LongestPath); item.Path.capacity() < room)
+        item.Path.reserve(room);
+      item.Path.assign(out[first].Path);
+    }
     item.Layer = source.layer;
     item.Source = source.renderer;
     item.Mesh = source.mesh;
@@ -642,11 +651,17 @@ void BuildDrawList(Camera& camera, std::vector<DrawItem>& items) {
   CrowdedBatches(kept.Renderers, kept.Lights, kept.Crowded);
   Gather(kept.Renderers, camera, eye, kept.Sources, kept.Crowded);
   for (const Source& source : kept.Sources) {
-    if (!Visible(planes, source.mesh->Bounds().Transformed(source.matrix))) continue;
-    Expand(source, built, used, eye, kept, scratch);
+    const Bounds world = source.mesh->Bounds().Transformed(source.matrix);
+    if (!Visible(planes, world)) continue;
+    const std::size_t first = used;
+    Expand(source, world, built, used, eye, kept, scratch);
+    // A source's items share its bounds, so the lights that reach them are
+    // looked for once.
+    if (first == used) continue;
+    Lights::PointLightsFor(world, kept.Lights, built[first].PointLights);
+    for (std::size_t i = first + 1; i < used; ++i)
+      built[i].PointLights.assign(built[first].PointLights.begin(), built[first].PointLights.end());
   }
-  for (std::size_t i = 0; i < used; ++i)
-    Lights::PointLightsFor(built[i].WorldBounds, kept.Lights, built[i].PointLights);
   // Sorted by index, ties by position, as a stable sort of the items would.
   std::vector<std::uint32_t>& order = kept.Order;
   // Room for every item made, so a list longer than the last grows this
@@ -690,7 +705,9 @@ void BuildShadowCasters(Camera& camera, std::vector<DrawItem>& items) {
   LiveRenderers(kept.Renderers);
   Gather(kept.Renderers, camera, eye, kept.Sources, kept.Crowded);
   for (const Source& source : kept.Sources)
-    if (source.castShadows) Expand(source, items, used, eye, kept, scratch, true);
+    if (source.castShadows)
+      Expand(source, source.mesh->Bounds().Transformed(source.matrix), items, used, eye, kept,
+             scratch, true);
   FitTo(items, used, scratch);
   KeepListRoom(items, scratch);
 }

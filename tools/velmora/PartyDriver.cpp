@@ -100,6 +100,11 @@ std::shared_ptr<game::LocalInput> BotInput(std::string gateFile) {
   return std::make_shared<BotLocalInput>(std::move(gateFile));
 }
 
+std::vector<sim::PlayerAction> TakeBotChoices(game::LocalInput* input) {
+  auto* bots = dynamic_cast<BotLocalInput*>(input);
+  return bots != nullptr ? bots->TakeChoices() : std::vector<sim::PlayerAction>{};
+}
+
 bool ParsePartyOption(int argc, char** argv, int& i, PartyOptions& options, std::string& error) {
   const std::string_view arg = argv[i];
   const auto value = [&](std::string& into) {
@@ -214,14 +219,13 @@ void PartyDriver::LogStates() {
 void PartyDriver::StageTheBotsChoices() {
   game::SimRunner* runner = platform::Objects::FindFirst<game::SimRunner>();
   if (runner == nullptr || !runner->UsesAuthority()) return;
-  auto* bots = dynamic_cast<BotLocalInput*>(runner->Input());
-  if (bots == nullptr) return;
+  if (dynamic_cast<BotLocalInput*>(runner->Input()) == nullptr) return;
   const int frame = platform::Time::FrameCount();
   // A guest's bots read a world that lags its own choices: a choice staged
   // lately is not staged again until the world has had time to show it.
   std::erase_if(_staged,
                 [&](const auto& staged) { return frame - staged.second > kRestageFrames; });
-  for (const sim::PlayerAction& action : bots->TakeChoices()) {
+  for (const sim::PlayerAction& action : TakeBotChoices(runner->Input())) {
     const bool recent = std::any_of(_staged.begin(), _staged.end(),
                                     [&](const auto& staged) { return staged.first == action; });
     if (recent || !runner->Queue(action)) continue;

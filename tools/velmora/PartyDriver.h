@@ -59,6 +59,10 @@ struct PartyOptions {
 
 // The local input of a headless party client played by the bots.
 std::shared_ptr<game::LocalInput> BotInput(std::string gateFile = {});
+// The choices (cards, learning, shopping) the bots made for the local seat
+// since the last call, which the run screens stage in the game; none when
+// `input` is not the bots'.
+std::vector<sim::PlayerAction> TakeBotChoices(game::LocalInput* input);
 
 // Parses one developer option at argv[i] (moving i past its value). True when
 // it was one; `error` says what was wrong with it.

@@ -35,6 +35,7 @@
 #include "game/diagnostics/FrameRecorder.h"
 #include "game/diagnostics/StressMode.h"
 #include "game/hub/HubCourtyard.h"
+#include "game/overlays/PauseMenu.h"
 #include "game/presence/DiscordPresence.h"
 #include "game/profile/Preferences.h"
 #include "game/profile/ProfileData.h"
@@ -55,6 +56,7 @@
 #include "platform/core/Scenes.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
+#include "platform/input/InputSystem.h"
 #include "presentation/kit/DisplayOptions.h"
 #include "presentation/kit/MobileGraphicsOptions.h"
 #include "presentation/kit/MobileRendererOptions.h"
@@ -141,8 +143,10 @@ constexpr const char* kUsage =
     "  -velmora-record FOLDER N record the first N frames (1 to 100000) as FOLDER/0000.png\n"
     "                           on, at 60 frames a second of game time, with the mixed\n"
     "                           sound in FOLDER/audio.wav (in the window)\n"
-    "  -velmora-fps N           after 60 frames, print the window's mean frame rate over\n"
-    "                           the next N frames (1 to 100000) and quit (in the window)\n"
+    "  -velmora-fps N           past the title card (pressed through with Enter) and 60\n"
+    "                           frames of the hub, print the window's mean frame rate\n"
+    "                           over the next N frames (1 to 100000) and quit (in the\n"
+    "                           window)\n"
     "  -velmora-stress          run the stress sandbox (in the window, or with --headless),\n"
     "                           write stress.txt beside the data\n"
     "                           folder and quit\n"
@@ -437,16 +441,39 @@ int RunWindow(const Options& options) {
   constexpr std::int64_t kFpsWarmUp = 60;
   std::int64_t framesShown = 0;
   std::chrono::steady_clock::time_point fpsStart;
+  // Every launch opens on the title card, whose frames are not the hub's:
+  // the probe presses Enter through the input queue, as a player would, and
+  // counts from the end of its fade. A scene without the menu (the style
+  // guide) is counted once it has loaded.
+  bool pastTitle = false;
+  bool enterDown = false;
+  const auto titleGone = [] {
+    if (platform::Scenes::ActiveName().empty()) return false;
+    const auto* menu = platform::Objects::FindFirst<ui::MenuView>();
+    if (menu == nullptr) return true;
+    const game::PauseMenu* pause = menu->Menu();
+    return (pause == nullptr || pause->Page() != game::MenuPage::Title) && !menu->TitleFading();
+  };
   while (window.Frame()) {
     fitSafeArea();
-    if (options.FpsFrames != 0 && !quitting) {
+    if (options.FpsFrames != 0 && !quitting && !pastTitle) {
+      pastTitle = titleGone();
+      if (!pastTitle) {
+        enterDown = !enterDown;
+        platform::InputSystem::QueueKey(platform::Key::Enter, enterDown);
+      } else if (enterDown) {
+        platform::InputSystem::QueueKey(platform::Key::Enter, false);
+      }
+    }
+    if (options.FpsFrames != 0 && !quitting && pastTitle) {
       ++framesShown;
       if (framesShown == kFpsWarmUp) fpsStart = std::chrono::steady_clock::now();
       if (framesShown == kFpsWarmUp + options.FpsFrames) {
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - fpsStart).count();
-        std::printf("window fps %.2f over %" PRId64 " frames (%.2f ms a frame)\n",
+        std::printf("window fps %.2f over %" PRId64 " frames of the %s (%.2f ms a frame)\n",
                     static_cast<double>(options.FpsFrames) / seconds, options.FpsFrames,
+                    platform::Scenes::ActiveName().c_str(),
                     seconds * 1e3 / static_cast<double>(options.FpsFrames));
         quitting = true;
         platform::Application::Quit();

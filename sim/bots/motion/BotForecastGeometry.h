@@ -23,6 +23,9 @@ class BotForecastGeometry {
   // A copy of the live solids: the collision layer lends them from the
   // world's query scratch, which its next call may overwrite.
   std::vector<Obb> Walls;
+  // Scratch of a forecast walk: the blockers it can reach, in their order.
+  // Grows only, like Bodies.
+  std::vector<CollisionBody> Near;
 
   void Refresh(const SimWorld& world);
   // The bodies that block this player's walking and their count; a player

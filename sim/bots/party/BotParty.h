@@ -253,6 +253,12 @@ class BotParty {
   bool _spaceLegHeld = false;
   BotRescuePolicy _rescue;
   std::vector<const EnemyState*> _retreatEnemies;
+  // Target's candidates, nearest first: kept for their storage.
+  struct TargetCandidate {
+    SimScalar Distance;  // squared
+    const EnemyState* Enemy;
+  };
+  std::vector<TargetCandidate> _targetCandidates;
   struct StrafePick;
   bool PickStrafePoint(const SimWorld& world, const PlayerState& player, const EnemyState& target,
                        SimScalar range, StrafePick& pick);

@@ -92,37 +92,40 @@ const EnemyState* BotParty::Target(const SimWorld& world, const PlayerState& pla
     }
   }
 
-  const EnemyState* best = nullptr;
-  bool bestVisible = false;
-  SimScalar bestDistance{};
+  // The best is the nearest enemy in sight (ties to the lower id), else the
+  // nearest of all: sight, the dear part, is asked nearest first and only
+  // until one answers.
   const EnemyState* focus = nullptr;
-  bool focusVisible = false;
+  std::vector<TargetCandidate>& candidates = _targetCandidates;
+  candidates.clear();
   for (const auto& held : world.Enemies) {
     const EnemyState& enemy = *held;
     if (!Eligible(enemy, tomeWindow)) continue;
-    const bool visible = Sight(world, player.Position, enemy.Position);
-    const SimScalar distance = (enemy.Position - player.Position).LengthSquared();
-    if (enemy.Id == state.FocusTarget) {
-      focus = &enemy;
-      focusVisible = visible;
-    }
-    const bool better =
-        best == nullptr || (visible && !bestVisible) ||
-        (visible == bestVisible &&
-         (distance < bestDistance || (distance == bestDistance && enemy.Id < best->Id)));
-    if (!better) continue;
-    best = &enemy;
-    bestVisible = visible;
-    bestDistance = distance;
+    if (enemy.Id == state.FocusTarget) focus = &enemy;
+    candidates.push_back({(enemy.Position - player.Position).LengthSquared(), &enemy});
   }
+  std::sort(candidates.begin(), candidates.end(),
+            [](const TargetCandidate& a, const TargetCandidate& b) {
+              return a.Distance != b.Distance ? a.Distance < b.Distance : a.Enemy->Id < b.Enemy->Id;
+            });
+  const EnemyState* best = candidates.empty() ? nullptr : candidates.front().Enemy;
+  bool bestVisible = false;
+  for (const TargetCandidate& candidate : candidates)
+    if (Sight(world, player.Position, candidate.Enemy->Position)) {
+      best = candidate.Enemy;
+      bestVisible = true;
+      break;
+    }
   const EnemyState* chosen = best;
   bool chosenVisible = bestVisible;
+  const auto focusVisible = [&] { return Sight(world, player.Position, focus->Position); };
+  bool focusSeen = false;
   if (focus != nullptr && best != nullptr && focus != best &&
-      (focusVisible || tick < state.FocusVisibleUntilTick) &&
+      ((focusSeen = focusVisible()) || tick < state.FocusVisibleUntilTick) &&
       Vec2::Distance(player.Position, focus->Position) <=
           Vec2::Distance(player.Position, best->Position) + Half) {
     chosen = focus;
-    chosenVisible = focusVisible;
+    chosenVisible = focusSeen;
   }
   const std::int32_t chosenId = chosen != nullptr ? chosen->Id : 0;
   if (chosenId != state.FocusTarget) state.FocusVisibleUntilTick = 0;

@@ -22,6 +22,11 @@ namespace {
 // Furthest look of a safe hold, in ticks after the first.
 constexpr int kHoldSteps = 600;
 
+// Beyond a walk's length: how far its points may stray before it is walked
+// again among every body, and as much again beyond that for the sub-steps
+// between its points, which no push carries further.
+constexpr SimScalar kNearSlack = SimScalar(2);
+
 int ImmuneEnd(const SimWorld& world, const PlayerState& player) {
   return ReviveRules::ImmunityEndTick(RunState::For(world.Run.get(), player.Id), player);
 }
@@ -156,23 +161,61 @@ void ForecastCore(const SimWorld& world, const PlayerState& player,
   };
   // At one speed every step is the same product, made once.
   const Vec2 even = speeds.empty() ? move * speed * Tuning::TickSeconds : Vec2::Zero;
-  for (std::size_t i = 1; i < n; ++i) {
-    const int t = tick + static_cast<int>(i);
-    Vec2 p = points[i - 1];
-    if (t == player.DashEndTick)
-      p = PlayerSystem::DashRecoveryPoint(world, player, p, bodies, count, walls);
-    if (!held(t)) {
-      const Vec2 step = speeds.empty() ? even : move * speeds[i] * Tuning::TickSeconds;
-      p = Collision::MoveCircleAmong(room, p, step, Tuning::PlayerRadius, bodies, count, walls);
+  // A body pushes a mover only from within the sum of their radii, so one
+  // beyond the walk's whole reach changes no step: the walking steps test
+  // the bodies near the walk alone, in their order, and a walk that strays
+  // past that reach (a pull, a long push) is walked again among them all.
+  SimScalar fastest = speed;
+  for (std::size_t i = 1; i < speeds.size(); ++i) fastest = SimMath::Max(fastest, speeds[i]);
+  const SimScalar longest =
+      speeds.empty() ? even.Length() : move.Length() * fastest * Tuning::TickSeconds;
+  const SimScalar reach = longest * static_cast<int>(n - 1) + kNearSlack;
+  std::vector<CollisionBody>& near = geometry.Near;
+  if (near.size() < static_cast<std::size_t>(count)) near.resize(static_cast<std::size_t>(count));
+  int nearCount = 0;
+  for (int b = 0; b < count; ++b) {
+    const CollisionBody& body = bodies[static_cast<std::size_t>(b)];
+    const SimScalar within = reach + kNearSlack + Tuning::PlayerRadius + body.Radius;
+    if ((body.Position - origin).LengthSquared() <= within * within)
+      near[static_cast<std::size_t>(nearCount++)] = body;
+  }
+  const auto walkAmong = [&](std::span<const CollisionBody> among, int amongCount) {
+    for (std::size_t i = 1; i < n; ++i) {
+      const int t = tick + static_cast<int>(i);
+      Vec2 p = points[i - 1];
+      if (t == player.DashEndTick)
+        p = PlayerSystem::DashRecoveryPoint(world, player, p, bodies, count, walls);
+      if (!held(t)) {
+        const Vec2 step = speeds.empty() ? even : move * speeds[i] * Tuning::TickSeconds;
+        p = Collision::MoveCircleAmong(room, p, step, Tuning::PlayerRadius, among, amongCount,
+                                       walls);
+      }
+      if (windActive)
+        p = Collision::MoveCircleAmong(room, p,
+                                       Wind(world, player, threats, t) * Tuning::TickSeconds,
+                                       Tuning::PlayerRadius, geometry.Bodies, geometry.Count);
+      p = vent.Apply(world, p, t);
+      p = tornado.Apply(world, p, t);
+      points[i] = p;
+      if (!track.empty()) track[i] = tornado.At();
+      if (keep) kept.Track[i] = tornado.At();
     }
-    if (windActive)
-      p = Collision::MoveCircleAmong(room, p, Wind(world, player, threats, t) * Tuning::TickSeconds,
-                                     Tuning::PlayerRadius, geometry.Bodies, geometry.Count);
-    p = vent.Apply(world, p, t);
-    p = tornado.Apply(world, p, t);
-    points[i] = p;
-    if (!track.empty()) track[i] = tornado.At();
-    if (keep) kept.Track[i] = tornado.At();
+  };
+  const auto strayed = [&] {
+    const SimScalar reachSquared = reach * reach;
+    for (std::size_t i = 1; i < n; ++i)
+      if ((points[i] - origin).LengthSquared() > reachSquared) return true;
+    return false;
+  };
+  if (nearCount == count) {
+    walkAmong(bodies, count);
+  } else {
+    const BotTornadoPull atStart = tornado;
+    walkAmong(near, nearCount);
+    if (strayed()) {
+      tornado = atStart;
+      walkAmong(bodies, count);
+    }
   }
   if (keep) {
     std::copy_n(points.begin(), n, kept.Points.begin());

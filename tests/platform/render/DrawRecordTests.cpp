@@ -14,6 +14,7 @@
 #include "platform/devgui/DevGui.h"
 #include "platform/render/GlobalProperties.h"
 #include "platform/render/Graphics.h"
+#include "platform/render/Light.h"
 #include "platform/render/MeshBuilders.h"
 #include "platform/render/Renderer.h"
 #include "tests/platform/render/scene/TestScene.h"
@@ -365,13 +366,54 @@ TEST(Culling, CameraSkipsMaskedLayersObjectsBehindItAndInactiveRenderers) {
   EXPECT_EQ(host.DrawRecords()[0].VertexCount, 24);
 }
 
+// A box whose second submesh is its first face.
+MeshPtr TwoSubmeshBox() {
+  auto mesh = MeshBuilders::Box();
+  std::vector<std::uint32_t> first(mesh->Indices(0).begin(), mesh->Indices(0).begin() + 6);
+  mesh->SetIndices(1, first);
+  return mesh;
+}
+
+// A renderer's submeshes are drawn as items of their own that share its
+// path and the lights that reach it; the next renderer's items hold only
+// their own.
+TEST(SubmeshDraws, EachRendererItemsShareItsPathAndLightsAndNoOthers) {
+  Platform host;
+  auto red = std::make_shared<Material>("Velmora/Lit", "Red");
+  auto blue = std::make_shared<Material>("Velmora/Lit", "Blue");
+  auto mesh = TwoSubmeshBox();
+  GameObject& rig = GameObject::Create("Rig");
+  const auto part = [&](const char* name, Vector3 at) {
+    GameObject& object = GameObject::Create(name);
+    object.Transform().SetParent(&rig.Transform());
+    object.Transform().SetPosition(at);
+    object.AddComponent<MeshRenderer>(mesh, red).SetMaterials({red, blue});
+  };
+  part("Lit", {-3.0f, 0.0f, 6.0f});
+  part("Dark", {3.0f, 0.0f, 6.0f});
+  for (const float x : {-4.0f, -2.0f}) {
+    GameObject& lamp = GameObject::Create("Lamp");
+    lamp.Transform().SetPosition({x, 0.0f, 6.0f});
+    auto& light = lamp.AddComponent<Light>(LightType::Point);
+    light.SetRange(1.5f);
+  }
+  GameObject::Create("Main Camera").AddComponent<Camera>();
+  for (int frame = 0; frame < 2; ++frame) {
+    host.Step(1.0 / 60.0);
+    ASSERT_EQ(host.DrawRecords().size(), 4u);
+    for (const DrawRecord& record : host.DrawRecords()) {
+      const bool lit = record.Path == "Rig/Lit";
+      EXPECT_TRUE(lit || record.Path == "Rig/Dark") << record.Path;
+      EXPECT_EQ(record.PointLights, lit ? 2 : 0) << record.Path << " " << record.Submesh;
+    }
+  }
+}
+
 TEST(FrameDraws, OneOffDrawsLastOneFrameAndSubmeshesTakeTheirMaterials) {
   Platform host;
   auto red = std::make_shared<Material>("Velmora/Unlit", "Red");
   auto blue = std::make_shared<Material>("Velmora/Unlit", "Blue");
-  auto mesh = MeshBuilders::Box();
-  std::vector<std::uint32_t> first(mesh->Indices(0).begin(), mesh->Indices(0).begin() + 6);
-  mesh->SetIndices(1, first);
+  auto mesh = TwoSubmeshBox();
   GameObject& two = GameObject::Create("Two");
   two.Transform().SetPosition({0.0f, 0.0f, 5.0f});
   two.AddComponent<MeshRenderer>(mesh, red).SetMaterials({red, blue});
