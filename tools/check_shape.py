@@ -42,62 +42,22 @@ KEYWORDS = {"if", "for", "while", "switch", "catch", "return", "sizeof", "aligno
 NOT_MEMBERS = re.compile(r"^(?:public|private|protected)\s*:|^(?:using|friend|static_assert|typedef)\b")
 
 
+# Comments, string and character literals (raw ones too) and preprocessor
+# lines, in the order the compiler reads them.
+TOKENS = re.compile(r"""
+    (?P<pre>^[ \t]*\#(?:[^\n]*\\\n)*[^\n]*)
+  | (?P<line>//[^\n]*)
+  | (?P<block>/\*.*?(?:\*/|\Z))
+  | (?P<raw>(?<![\w])(?:u8|u|U|L)?R"(?P<delim>[^(\s]*)\(.*?(?:\)(?P=delim)"|\Z))
+  | (?P<string>"(?:\\.|[^"\\\n])*"?)
+  | (?P<char>(?<![\w])'(?:\\.|[^'\\\n])*'?)
+""", re.M | re.S | re.X)
+
+
 def blank(text: str) -> str:
     """The text with comments, string and character literals and preprocessor
     lines turned into spaces, keeping every newline where it was."""
-    out = []
-    i, n = 0, len(text)
-    line_start = True
-    while i < n:
-        c = text[i]
-        if line_start and c in " \t":
-            out.append(c)
-            i += 1
-            continue
-        if line_start and c == "#":
-            while i < n and text[i] != "\n":
-                if text[i] == "\\" and i + 1 < n and text[i + 1] == "\n":
-                    out.append(" \n")
-                    i += 2
-                    continue
-                out.append(" ")
-                i += 1
-            continue
-        line_start = False
-        if text.startswith("//", i):
-            while i < n and text[i] != "\n":
-                out.append(" ")
-                i += 1
-            continue
-        if text.startswith("/*", i):
-            end = text.find("*/", i + 2)
-            end = n if end < 0 else end + 2
-            out.append(re.sub(r"[^\n]", " ", text[i:end]))
-            i = end
-            continue
-        raw = re.match(r'(?:u8|u|U|L)?R"([^(\s]*)\(', text[i:i + 40])
-        if raw and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == "_")):
-            end = text.find(")" + raw.group(1) + '"', i)
-            end = n if end < 0 else end + len(raw.group(1)) + 2
-            out.append(re.sub(r"[^\n]", " ", text[i:end]))
-            i = end
-            continue
-        if c in "\"'":
-            if c == "'" and i > 0 and text[i - 1].isalnum():
-                out.append(" ")  # a digit separator, 1'000
-                i += 1
-                continue
-            j = i + 1
-            while j < n and text[j] != c and text[j] != "\n":
-                j += 2 if text[j] == "\\" else 1
-            out.append(" " * (min(j, n - 1) - i + 1))
-            i = j + 1
-            continue
-        if c == "\n":
-            line_start = True
-        out.append(c)
-        i += 1
-    return "".join(out)
+    return TOKENS.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), text)
 
 
 def function_name(header: str):
