@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "sim/bosses/common/BossAi.h"
-#include "sim/bosses/common/BossChain.h"
 #include "sim/bosses/common/BossModule.h"
 #include "sim/bosses/common/BossSystem.h"
 #include "sim/bosses/common/ElementHooks.h"
@@ -12,13 +10,11 @@
 #include "sim/bosses/forge/ForgeMachine.h"
 #include "sim/combat/BossRules.h"
 #include "sim/core/BossHooks.h"
-#include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/enemies/AiMachine.h"
 
 namespace sim::ForgeFight {
 
@@ -33,11 +29,6 @@ void Meter(SimWorld& w, BossState& s) {
 }
 
 void Counted(BossState& s, BossAttack) { s.ForgeAttacksStarted += 1; }
-
-void Emit(SimWorld& w, SimEventType type, const EnemyState& body,
-          SimScalar amount = SimScalar::Zero) {
-  w.Emit(SimEvent{.Type = type, .Subject = body.Id, .Position = body.Position, .Amount = amount});
-}
 
 void BeginUltimate(SimWorld& w, BossState& s, EnemyState& body) {
   ForgeAttacks::EndHammerCircles(w);
@@ -64,43 +55,6 @@ bool Nullified(const SimWorld& world, const EnemyState& enemy, int ownerId) {
 
 }  // namespace
 
-bool StepVent(SimWorld& w, BossState& s, EnemyState& body, bool paused) {
-  const int t = w.Tick;
-  const StateId state = s.Ai.State;
-  if (state == StateId(AiAttack::Overheat, AiStage::Stand)) {
-    if (!AiCore::TimedOut(s.Ai, t)) return true;
-    BossSystem::EmitVentEnded(w, s, body);
-    BossAi::Enter(w, s, StateId(AiAttack::Overheat, AiStage::WindUp));
-    Emit(w, SimEventType::TelegraphStarted, body, ForgeAttacks::ExhaustTell(s.Floor));
-    return true;
-  }
-  if (state == StateId(AiAttack::Overheat, AiStage::WindUp)) {
-    if (!AiCore::TimedOut(s.Ai, t)) return true;
-    BossAi::Enter(w, s, StateId(AiAttack::Overheat, AiStage::Bursting));
-    s.RingHit.clear();
-    Emit(w, SimEventType::BossExhaustBurst, body, ForgeAttacks::ExhaustPulseSpeed(s));
-    ForgeAttacks::ExhaustPulseStep(w, s, body);
-    return true;
-  }
-  if (state == StateId(AiAttack::Overheat, AiStage::Bursting)) {
-    if (t > s.Ai.StateStartTick) ForgeAttacks::ExhaustPulseStep(w, s, body);
-    if (!AiCore::TimedOut(s.Ai, t)) return true;
-    BossAi::Enter(w, s, StateId(AiAttack::Overheat, AiStage::Recovery));
-    s.NextAttackTick = std::max(s.NextAttackTick, s.Ai.StateEndTick + BossSystem::Gap(s));
-    return false;
-  }
-  if (paused || s.Attack() != BossAttack::None ||
-      s.ForgeAttacksStarted < ForgeAttacks::AttacksPerVent(s)) {
-    return false;
-  }
-  BossAi::Enter(w, s, StateId(AiAttack::Overheat, AiStage::Stand));
-  BossChain::Cancel(s.Chain);
-  s.ForgeAttacksStarted = 0;
-  s.Stagger = SimScalar::Zero;
-  Emit(w, SimEventType::BossVented, body, Tuning::ForgeVentSeconds);
-  return true;
-}
-
 void Register() {
   BossHooks hooks = ElementHooks::Shared();
   hooks.Machine = FightMachine<ForgeMachine::Build>;
@@ -117,7 +71,7 @@ void Register() {
   module.Run = ForgeAttacks::Run;
   module.Resolve = ForgeAttacks::Resolve;
   module.Meter = Meter;
-  module.OwnStep = StepVent;
+  module.OwnStep = ForgeAttacks::StepVent;
   module.Turning = ForgeAttacks::DetonateDue;
   module.Counted = Counted;
   module.BeginUltimate = BeginUltimate;
