@@ -37,15 +37,21 @@ platform::MaterialPtr Emissive(const std::string& name, platform::Color colour, 
   return material;
 }
 
-platform::MaterialPtr Translucent(const std::string& shader, const std::string& name,
-                                  platform::Color colour) {
+platform::MaterialPtr Transparent(const std::string& shader, const std::string& name,
+                                  platform::BlendFactor destination) {
   auto material = std::make_shared<platform::Material>(shader, name);
-  material->SetColor("_Color", colour);
   material->SetFloat("_SrcBlend", static_cast<float>(platform::BlendFactor::SrcAlpha));
-  material->SetFloat("_DstBlend", static_cast<float>(platform::BlendFactor::OneMinusSrcAlpha));
+  material->SetFloat("_DstBlend", static_cast<float>(destination));
   material->SetFloat("_ZWrite", 0.0f);
   material->SetFloat("_Cull", 0.0f);
   material->SetQueue(platform::Queues::Transparent);
+  return material;
+}
+
+platform::MaterialPtr Translucent(const std::string& shader, const std::string& name,
+                                  platform::Color colour) {
+  auto material = Transparent(shader, name);
+  material->SetColor("_Color", colour);
   return material;
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/core/MathTypes.h"
 #include "platform/render/Material.h"
+#include "platform/render/RenderTypes.h"
 
 namespace presentation::Materials {
 
@@ -17,7 +18,12 @@ platform::MaterialPtr Glowing(const std::string& name, platform::Color colour, f
 // A lit surface that glows in another colour.
 platform::MaterialPtr Emissive(const std::string& name, platform::Color colour, float gloss,
                                platform::Color emission);
-// Alpha-blended, drawn after the opaque world on both faces and writing no depth.
+// Drawn after the opaque world on both faces and writing no depth, blended by
+// its alpha over what is behind it, or added to it with destination One.
+platform::MaterialPtr Transparent(
+    const std::string& shader, const std::string& name,
+    platform::BlendFactor destination = platform::BlendFactor::OneMinusSrcAlpha);
+// Transparent and alpha-blended, in a colour.
 platform::MaterialPtr Translucent(const std::string& shader, const std::string& name,
                                   platform::Color colour);
 // A "Velmora/Particle" material that adds to what is behind it (source alpha,

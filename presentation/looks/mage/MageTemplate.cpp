@@ -145,13 +145,7 @@ void SignatureStaff(StaffGlow& glow, Transform& root, sim::ClassId owner) {
   glow.SetSignatureSystems(systems);
   if (signature != sim::Element::Storm) return;
   const auto line = [](const char* name) {
-    auto material = std::make_shared<platform::Material>("Velmora/Line", name);
-    material->SetFloat("_SrcBlend", static_cast<float>(platform::BlendFactor::SrcAlpha));
-    material->SetFloat("_DstBlend", static_cast<float>(platform::BlendFactor::One));
-    material->SetFloat("_ZWrite", 0.0f);
-    material->SetFloat("_Cull", 0.0f);
-    material->SetQueue(platform::Queues::Transparent);
-    return material;
+    return Materials::Transparent("Velmora/Line", name, platform::BlendFactor::One);
   };
   glow.SetBoltMaterials(line("Staff Bolt"), line("Staff Bolt Halo"));
 }
