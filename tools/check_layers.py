@@ -13,15 +13,23 @@ first-level sub-folder has a rank too, and every sub-folder must have one.
 The libraries we wrap are included, with angle
 brackets, only by the module that wraps them (WRAPPED).
 
+At every folder depth, the sub-folders of one folder must include each
+other one way only: a group of sibling sub-folders that include each other
+round in a circle fails, wherever it is (files loose in the folder itself are
+not part of the group).
+
 Includes that still run upward are listed in the exceptions file, one
-"from -> included" pair a line. The list may only shrink: an entry that no
-longer occurs fails the check too, so a mended include is taken off the list.
+"from -> included" pair a line, and circles that remain one
+"cycle FOLDER/{a,b,...}" a line. The list may only shrink: an entry that no
+longer occurs fails the check too, so a mended include or a broken circle is
+taken off the list.
 
   check_layers.py [ROOT [EXCEPTIONS]]
 
 EXCEPTIONS defaults to ROOT/tools/layer_exceptions.txt where it exists, so
 the bare command gives CI's verdict.
 """
+import collections
 import pathlib
 import re
 import sys
@@ -240,21 +248,79 @@ def allowed(source: str, target: str) -> bool:
     return under(target, area(source)) or any(under(target, prefix) for prefix in rules)
 
 
+def sibling_edge(source: str, target: str):
+    """(folder, from, to) when the two files sit in different sub-folders of
+    one folder, else None."""
+    a, b = source.split("/")[:-1], target.split("/")[:-1]
+    k = 0
+    while k < len(a) and k < len(b) and a[k] == b[k]:
+        k += 1
+    if k == 0 or k == len(a) or k == len(b):
+        return None
+    return "/".join(a[:k]), a[k], b[k]
+
+
+def folder_cycles(edges):
+    """Each group of two or more sibling sub-folders that reach each other,
+    as (folder, sorted names, [(from, to, includes)])."""
+    by_folder = collections.defaultdict(collections.Counter)
+    for (folder, a, b), count in edges.items():
+        by_folder[folder][(a, b)] += count
+    groups = []
+    for folder, counts in sorted(by_folder.items()):
+        nodes = sorted({n for pair in counts for n in pair})
+        successors = {n: sorted(b for (a, b) in counts if a == n) for n in nodes}
+        index, low, stack, on_stack = {}, {}, [], set()
+
+        def visit(v):
+            index[v] = low[v] = len(index)
+            stack.append(v)
+            on_stack.add(v)
+            for w in successors[v]:
+                if w not in index:
+                    visit(w)
+                    low[v] = min(low[v], low[w])
+                elif w in on_stack:
+                    low[v] = min(low[v], index[w])
+            if low[v] == index[v]:
+                group = []
+                while True:
+                    w = stack.pop()
+                    on_stack.discard(w)
+                    group.append(w)
+                    if w == v:
+                        break
+                if len(group) > 1:
+                    members = sorted(group)
+                    ties = [(x, y, c) for (x, y), c in sorted(counts.items())
+                            if x in members and y in members]
+                    groups.append((folder, members, ties))
+
+        for n in nodes:
+            if n not in index:
+                visit(n)
+    return groups
+
+
 def main() -> int:
     root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".").resolve()
     exceptions_path = pathlib.Path(sys.argv[2]) if len(sys.argv) > 2 else None
     if exceptions_path is None and (root / "tools" / "layer_exceptions.txt").is_file():
         exceptions_path = root / "tools" / "layer_exceptions.txt"
     listed = set()
+    listed_cycles = set()
     if exceptions_path is not None:
         for line in exceptions_path.read_text().splitlines():
             line = line.split("#", 1)[0].strip()
-            if line:
+            if line.startswith("cycle "):
+                listed_cycles.add(line[len("cycle "):].replace(" ", ""))
+            elif line:
                 source, _, target = line.partition("->")
                 listed.add((source.strip(), target.strip()))
 
     found = set()
     failures = []
+    sibling_edges = collections.Counter()
     for top, ranks in SUB_RANKS.items():
         folder = root / top
         if not folder.is_dir():
@@ -278,6 +344,9 @@ def main() -> int:
                         failures.append(f"{source}: includes <{header}>, which only {owner} "
                                         "may include")
                 for target in INCLUDE_RE.findall(text):
+                    edge = sibling_edge(source, target) if "/" in target else None
+                    if edge is not None:
+                        sibling_edges[edge] += 1
                     if "/" not in target or allowed(source, target):
                         continue
                     if (source, target) in listed:
@@ -285,6 +354,18 @@ def main() -> int:
                     else:
                         failures.append(f"{source}: includes {target}, which is not below it")
 
+    found_cycles = set()
+    for folder, members, ties in folder_cycles(sibling_edges):
+        name = f"{folder}/{{{','.join(members)}}}"
+        if name in listed_cycles:
+            found_cycles.add(name)
+            continue
+        detail = ", ".join(f"{a} -> {b} {count}" for a, b, count in ties)
+        failures.append(f"{name}: sub-folders that include each other in a circle ({detail}); "
+                        "move what both need down into one of them")
+    for name in sorted(listed_cycles - found_cycles):
+        failures.append(f"cycle {name}: listed as an exception but no longer a circle; "
+                        "take it off the list")
     stale = sorted(listed - found)
     for source, target in stale:
         failures.append(f"{source} -> {target}: listed as an exception but no longer there; "
@@ -294,7 +375,8 @@ def main() -> int:
     if failures:
         print(f"check_layers: {len(failures)} problem(s)")
         return 1
-    print(f"check_layers: every include goes down ({len(found)} listed exceptions left)")
+    print(f"check_layers: every include goes down ({len(found) + len(found_cycles)} listed "
+          "exceptions left)")
     return 0
 
 

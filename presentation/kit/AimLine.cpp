@@ -11,6 +11,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilders.h"
 #include "presentation/kit/ElementPalette.h"
+#include "presentation/kit/Materials.h"
 #include "presentation/kit/ViewClocks.h"
 #include "presentation/kit/templates/MageMeshes.h"
 #include "sim/combat/PlayerSystem.h"
@@ -61,13 +62,7 @@ sim::Vec2 AimToDraw(const game::SimRunner* local, const sim::PlayerState& player
 
 AimLineView& AimLineView::Build(platform::Transform& parent) {
   const auto ground = [](const char* name) {
-    auto material = std::make_shared<platform::Material>("Velmora/Unlit", name);
-    material->SetFloat("_SrcBlend", static_cast<float>(platform::BlendFactor::SrcAlpha));
-    material->SetFloat("_DstBlend", static_cast<float>(platform::BlendFactor::OneMinusSrcAlpha));
-    material->SetFloat("_ZWrite", 0.0f);
-    material->SetFloat("_Cull", 0.0f);
-    material->SetQueue(platform::Queues::Transparent);
-    return material;
+    return Materials::Transparent("Velmora/Unlit", name);
   };
   platform::GameObject& root = platform::GameObject::Create("Aim Line", &parent);
   // Both lie flat: the strip's length runs along the view's x axis.

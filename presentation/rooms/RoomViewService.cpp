@@ -12,6 +12,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
+#include "presentation/kit/Materials.h"
 #include "presentation/rooms/HubLook.h"
 #include "presentation/rooms/RoomAssets.h"
 #include "presentation/rooms/RoomView.h"
@@ -26,17 +27,11 @@ using platform::Vector3;
 namespace {
 
 platform::MaterialPtr Surface(const std::string& name, Color colour, float gloss = 0.15f) {
-  auto m = std::make_shared<platform::Material>("Velmora/Lit", name);
-  m->SetColor("_Color", colour);
-  m->SetFloat("_Glossiness", gloss);
-  return m;
+  return Materials::Lit(name, colour, gloss);
 }
 
 platform::MaterialPtr Glow(const std::string& name, Color colour, Color emission) {
-  auto m = Surface(name, colour, 0.5f);
-  m->SetColor("_EmissionColor", emission);
-  m->EnableKeyword("_EMISSION");
-  return m;
+  return Materials::Emissive(name, colour, 0.5f, emission);
 }
 
 platform::MaterialPtr Shining(const std::string& name, Color colour) {

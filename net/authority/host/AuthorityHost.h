@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "net/authority/AuthorityGameInput.h"
-#include "net/authority/prototype/AuthorityEventJournal.h"
+#include "net/authority/host/AuthorityEventJournal.h"
 #include "sim/core/PlayerCommand.h"
 #include "sim/core/SimEvent.h"
 
@@ -24,6 +24,9 @@ struct PlayerState;
 }  // namespace sim
 
 namespace net {
+
+// The prototype's frame, filled by the members the prototype defines.
+struct AuthorityFrame;
 
 class AuthorityHost {
  public:

@@ -1,15 +1,15 @@
 #pragma once
 // The earlier in-process authority model's records: one flat entity record
 // of 24 integers (16 fractional bits for positions, vectors, radii, health,
-// speed and push), a presentation event of 8 integers, and the frame a host
-// captures per guest and tick. Nothing in the game uses them; they stand
-// beside the live state road as a tested reference. Header only: the live
-// host's event journal quantises with AuthorityEntity::Q without linking the
-// prototype.
+// speed and push) and the frame a host captures per guest and tick, which
+// carries the presentation events of 8 integers that the live host's journal
+// keeps (host/AuthorityEventJournal.h, with the quantiser both use). Nothing
+// in the game uses these; they stand beside the live state road as a tested
+// reference.
 #include <array>
 #include <cstdint>
-#include <limits>
 
+#include "net/authority/host/AuthorityEventJournal.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
 
@@ -51,15 +51,7 @@ struct AuthorityEntity {
   std::int32_t PushX = 0, PushY = 0;
   std::int32_t GeometryOrder = 0;
 
-  // A SimScalar's raw value shifted down to 16 fractional bits, clamped to 32 bits.
-  static constexpr std::int32_t Q(std::int64_t raw) noexcept {
-    const std::int64_t shifted = raw >> 16;
-    if (shifted < std::numeric_limits<std::int32_t>::min())
-      return std::numeric_limits<std::int32_t>::min();
-    if (shifted > std::numeric_limits<std::int32_t>::max())
-      return std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(shifted);
-  }
+  static constexpr std::int32_t Q(std::int64_t raw) noexcept { return AuthorityQuantise(raw); }
   static constexpr std::int32_t Q(sim::SimScalar value) noexcept { return Q(value.Raw); }
   static sim::SimScalar U(std::int32_t value) noexcept {
     return sim::SimScalar::FromRaw(static_cast<std::int64_t>(value) * 65536);
@@ -86,18 +78,6 @@ struct AuthorityEntity {
   sim::Vec2 Position() const noexcept { return {U(X), U(Y)}; }
 
   friend bool operator==(const AuthorityEntity&, const AuthorityEntity&) = default;
-};
-
-struct AuthorityEvent {
-  std::int32_t Sequence = 0;
-  std::int32_t Tick = 0;
-  std::int32_t Type = 0;
-  std::int32_t Subject = 0;
-  std::int32_t Other = 0;
-  std::int32_t X = 0, Y = 0;
-  std::int32_t Amount = 0;
-
-  friend bool operator==(const AuthorityEvent&, const AuthorityEvent&) = default;
 };
 
 // One object, reused: the arrays are full size from the start.

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <span>
 
+#include "net/authority/host/AuthorityEventJournal.h"
 #include "net/authority/prototype/AuthorityEntity.h"
-#include "net/authority/prototype/AuthorityEventJournal.h"
 
 namespace sim {
 class SimWorld;

@@ -15,6 +15,7 @@
 #include "presentation/bosses/forge/ForgeView.h"
 #include "presentation/bosses/staging/BossParts.h"
 #include "presentation/enemies/ForgeLook.h"
+#include "presentation/kit/Materials.h"
 
 namespace presentation::ForgeTemplate {
 
@@ -34,21 +35,13 @@ constexpr Color Plate{0.32f, 0.24f, 0.2f, 1.0f};
 constexpr Color Rivet{0.5f, 0.42f, 0.34f, 1.0f};
 constexpr Color Molten{1.0f, 0.42f, 0.08f, 1.0f};
 
-MaterialPtr Lit(const std::string& name, Color colour, float gloss) {
-  auto material = std::make_shared<platform::Material>("Velmora/Lit", name);
-  material->SetColor("_Color", colour);
-  material->SetFloat("_Glossiness", gloss);
-  return material;
-}
+using Materials::Lit;
 
 MaterialPtr Hot(const std::string& name, Color colour) {
-  auto material = Lit(name, colour, 0.6f);
-  material->EnableKeyword("_EMISSION");
-  material->SetColor("_EmissionColor", Color(Vector3(colour) * 1.5f, 1.0f));
-  return material;
+  return Materials::Glowing(name, colour, 1.5f);
 }
 
-using BossParts::Additive;
+using Materials::Additive;
 
 platform::MeshRenderer& Part(const std::string& name, Transform& bone, MeshPtr mesh,
                              MaterialPtr material, Vector3 at, Vector3 scale = Vector3(1.0f)) {

@@ -18,6 +18,7 @@
 #include "presentation/bosses/lich/LichLook.h"
 #include "presentation/bosses/lich/LichView.h"
 #include "presentation/bosses/staging/BossParts.h"
+#include "presentation/kit/Materials.h"
 #include "presentation/kit/templates/MageMeshes.h"
 
 namespace presentation::LichTemplate {
@@ -38,10 +39,9 @@ constexpr Color RobeTrim{0.16f, 0.22f, 0.38f, 1.0f};
 constexpr Color Bone{0.72f, 0.74f, 0.78f, 1.0f};
 constexpr Color Ice{0.62f, 0.86f, 1.0f, 1.0f};
 
+// Every lich surface may glow: its emission colour is set per part.
 MaterialPtr Lit(const std::string& name, Color colour, float gloss) {
-  auto material = std::make_shared<platform::Material>("Velmora/Lit", name);
-  material->SetColor("_Color", colour);
-  material->SetFloat("_Glossiness", gloss);
+  auto material = Materials::Lit(name, colour, gloss);
   material->EnableKeyword("_EMISSION");
   return material;
 }

@@ -10,26 +10,6 @@
 
 namespace presentation::BossParts {
 
-namespace {
-
-platform::MaterialPtr Particles(const std::string& name, platform::BlendFactor destination) {
-  auto material = std::make_shared<platform::Material>("Velmora/Particle", name);
-  material->SetFloat("_SrcBlend", static_cast<float>(platform::BlendFactor::SrcAlpha));
-  material->SetFloat("_DstBlend", static_cast<float>(destination));
-  material->SetFloat("_ZWrite", 0.0f);
-  return material;
-}
-
-}  // namespace
-
-platform::MaterialPtr Additive(const std::string& name) {
-  return Particles(name, platform::BlendFactor::One);
-}
-
-platform::MaterialPtr Blended(const std::string& name) {
-  return Particles(name, platform::BlendFactor::OneMinusSrcAlpha);
-}
-
 platform::ParticleSystem& Emitter(const std::string& name, platform::Transform& parent,
                                   const Emission& e, platform::MaterialPtr material) {
   platform::GameObject& object = platform::GameObject::Create(name, &parent);

@@ -1,11 +1,12 @@
 #pragma once
-// The particle pieces that boss bodies made in code share: additive
-// materials and a soft sphere emitter. Each body gives its own size curve
-// and fading colour.
+// The particle pieces that boss bodies made in code share: the particle
+// blends and a soft sphere emitter. Each body gives its own size curve and
+// fading colour.
 #include <string>
 
 #include "platform/core/MathTypes.h"
 #include "platform/render/Material.h"
+#include "presentation/kit/Materials.h"
 
 namespace platform {
 class ParticleSystem;
@@ -14,10 +15,9 @@ class Transform;
 
 namespace presentation::BossParts {
 
-// Blends with what is behind it (source alpha, one) and writes no depth.
-platform::MaterialPtr Additive(const std::string& name);
-// Covers what is behind it by its alpha (smoke, dust) and writes no depth.
-platform::MaterialPtr Blended(const std::string& name);
+// The particle blends, kept in the kit with the other shared materials.
+using Materials::Additive;
+using Materials::Blended;
 
 struct Emission {
   platform::Color Colour;

@@ -29,6 +29,7 @@
 #include "presentation/kit/CharacterAnimator.h"
 #include "presentation/kit/ElementPalette.h"
 #include "presentation/kit/EnemyLook.h"
+#include "presentation/kit/Materials.h"
 #include "presentation/kit/templates/MageMeshes.h"
 #include "presentation/looks/EnemyStatusLook.h"
 #include "presentation/looks/mage/MageTemplate.h"
@@ -57,38 +58,13 @@ struct Palette {
   Color Glow;
 };
 
+// Enemy hides and shells are a little duller than the mages' cloth.
 MaterialPtr Lit(const std::string& name, Color colour, float gloss = 0.2f) {
-  auto material = std::make_shared<platform::Material>("Velmora/Lit", name);
-  material->SetColor("_Color", colour);
-  material->SetFloat("_Glossiness", gloss);
-  return material;
+  return Materials::Lit(name, colour, gloss);
 }
-
-MaterialPtr Glowing(const std::string& name, Color colour, float strength) {
-  auto material = Lit(name, colour, 0.6f);
-  material->EnableKeyword("_EMISSION");
-  material->SetColor("_EmissionColor", Color(Vector3(colour) * strength, 1.0f));
-  return material;
-}
-
-MaterialPtr Translucent(const std::string& shader, const std::string& name, Color colour) {
-  auto material = std::make_shared<platform::Material>(shader, name);
-  material->SetColor("_Color", colour);
-  material->SetFloat("_SrcBlend", static_cast<float>(platform::BlendFactor::SrcAlpha));
-  material->SetFloat("_DstBlend", static_cast<float>(platform::BlendFactor::OneMinusSrcAlpha));
-  material->SetFloat("_ZWrite", 0.0f);
-  material->SetFloat("_Cull", 0.0f);
-  material->SetQueue(platform::Queues::Transparent);
-  return material;
-}
-
-MaterialPtr Additive(const std::string& name) {
-  auto material = std::make_shared<platform::Material>("Velmora/Particle", name);
-  material->SetFloat("_SrcBlend", static_cast<float>(platform::BlendFactor::SrcAlpha));
-  material->SetFloat("_DstBlend", static_cast<float>(platform::BlendFactor::One));
-  material->SetFloat("_ZWrite", 0.0f);
-  return material;
-}
+using Materials::Additive;
+using Materials::Glowing;
+using Materials::Translucent;
 
 // An inverted hull: the back faces of a slightly larger copy, unlit.
 MaterialPtr OutlineMaterial() {

@@ -15,6 +15,7 @@
 #include "platform/render/shaders/WardenShaders.h"
 #include "presentation/bosses/staging/WardenLook.h"
 #include "presentation/kit/EnemyLook.h"
+#include "presentation/kit/Materials.h"
 #include "presentation/looks/DangerLook.h"
 
 namespace presentation::WardenBody {
@@ -51,13 +52,7 @@ MaterialPtr HullMaterial() {
   return m;
 }
 
-MaterialPtr GlowMaterial() {
-  auto m = std::make_shared<platform::Material>("Velmora/Particle", "Warden Glow");
-  m->SetFloat("_SrcBlend", static_cast<float>(platform::BlendFactor::SrcAlpha));
-  m->SetFloat("_DstBlend", static_cast<float>(platform::BlendFactor::One));
-  m->SetFloat("_ZWrite", 0.0f);
-  return m;
-}
+MaterialPtr GlowMaterial() { return Materials::Additive("Warden Glow"); }
 
 // Winds each triangle so its face agrees with its normal, as the shared
 // builders do.

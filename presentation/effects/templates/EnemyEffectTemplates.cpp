@@ -17,6 +17,7 @@
 #include "presentation/effects/LevelUpBurst.h"
 #include "presentation/enemies/DeathShards.h"
 #include "presentation/enemies/HitSparks.h"
+#include "presentation/kit/Materials.h"
 #include "presentation/kit/UiPalette.h"
 #include "presentation/looks/GroundMarks.h"
 #include "presentation/looks/ReviveLook.h"
@@ -32,13 +33,7 @@ using platform::Color;
 using platform::GameObject;
 
 platform::MaterialPtr ParticleMaterial(const std::string& name, bool additive) {
-  auto material = std::make_shared<platform::Material>("Velmora/Particle", name);
-  material->SetFloat("_SrcBlend", static_cast<float>(platform::BlendFactor::SrcAlpha));
-  material->SetFloat("_DstBlend",
-                     static_cast<float>(additive ? platform::BlendFactor::One
-                                                 : platform::BlendFactor::OneMinusSrcAlpha));
-  material->SetFloat("_ZWrite", 0.0f);
-  return material;
+  return additive ? Materials::Additive(name) : Materials::Blended(name);
 }
 
 struct Look {

@@ -18,6 +18,7 @@
 #include "platform/render/shaders/EffectShaders.h"
 #include "presentation/enemies/BlastDome.h"
 #include "presentation/enemies/hazards/HazardView.h"
+#include "presentation/kit/Materials.h"
 #include "presentation/looks/EffectLibrary.h"
 #include "presentation/looks/HazardLook.h"
 #include "sim/core/SimScalarFloat.h"
@@ -128,18 +129,12 @@ void RegisterMaterials() {
     return m;
   });
   Register<platform::Material>(DomeMaterial, [] {
-    auto m = std::make_shared<platform::Material>("Velmora/Particle", "DeathBlastShell");
-    m->SetFloat("_SrcBlend", static_cast<float>(platform::BlendFactor::SrcAlpha));
-    m->SetFloat("_DstBlend", static_cast<float>(platform::BlendFactor::One));
-    m->SetFloat("_ZWrite", 0.0f);
+    auto m = Materials::Additive("DeathBlastShell");
     m->SetQueue(platform::Queues::Transparent);
     return m;
   });
   Register<platform::Material>(EmberMaterial, [] {
-    auto m = std::make_shared<platform::Material>("Velmora/Particle", "HazardEmbers");
-    m->SetFloat("_SrcBlend", static_cast<float>(platform::BlendFactor::SrcAlpha));
-    m->SetFloat("_DstBlend", static_cast<float>(platform::BlendFactor::One));
-    m->SetFloat("_ZWrite", 0.0f);
+    auto m = Materials::Additive("HazardEmbers");
     m->SetQueue(platform::Queues::Transparent);
     return m;
   });

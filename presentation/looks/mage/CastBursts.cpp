@@ -5,6 +5,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/render/Material.h"
+#include "presentation/kit/Materials.h"
 
 namespace presentation {
 
@@ -23,11 +24,7 @@ platform::ParticleSystem& System(platform::GameObject& owner, const char* name, 
   settings.ColorOverLifetime.Color = platform::MinMaxGradient(
       platform::Gradient(platform::Colors::White, platform::Color(1.0f, 1.0f, 1.0f, 0.0f)));
   system.SetSettings(settings);
-  auto material = std::make_shared<platform::Material>("Velmora/Particle", name);
-  material->SetFloat("_SrcBlend", 5.0f);  // source alpha
-  material->SetFloat("_DstBlend", 1.0f);  // added over the scene
-  material->SetFloat("_ZWrite", 0.0f);
-  system.SetMaterial(std::move(material));
+  system.SetMaterial(Materials::Additive(name));
   return system;
 }
 

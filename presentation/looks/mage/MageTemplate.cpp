@@ -25,6 +25,7 @@
 #include "presentation/kit/MageGait.h"
 #include "presentation/kit/MageLook.h"
 #include "presentation/kit/MageProps.h"
+#include "presentation/kit/Materials.h"
 #include "presentation/kit/UiPalette.h"
 #include "presentation/kit/templates/MageMeshes.h"
 #include "presentation/looks/PlayerView.h"
@@ -55,42 +56,16 @@ constexpr Color kBreeches{0.16f, 0.14f, 0.18f, 1.0f};
 // The robe of a mage who has not claimed a class yet: undyed wool.
 constexpr Color kUndyed{0.62f, 0.57f, 0.5f, 1.0f};
 
+// The mage's cloth and leather take a soft sheen unless a part says otherwise.
 MaterialPtr Lit(const std::string& name, Color colour, float gloss = 0.25f) {
-  auto material = std::make_shared<platform::Material>("Velmora/Lit", name);
-  material->SetColor("_Color", colour);
-  material->SetFloat("_Glossiness", gloss);
-  return material;
+  return Materials::Lit(name, colour, gloss);
 }
-
-MaterialPtr Glowing(const std::string& name, Color colour, float strength) {
-  auto material = Lit(name, colour, 0.6f);
-  material->EnableKeyword("_EMISSION");
-  material->SetColor("_EmissionColor", Color(Vector3(colour) * strength, 1.0f));
-  return material;
-}
+using Materials::Additive;
+using Materials::Glowing;
+using Materials::Translucent;
 
 MaterialPtr TwoSided(MaterialPtr material) {
   material->SetFloat("_Cull", 0.0f);
-  return material;
-}
-
-// Alpha-blended, drawn after the opaque world and writing no depth.
-MaterialPtr Translucent(const std::string& shader, const std::string& name, Color colour) {
-  auto material = std::make_shared<platform::Material>(shader, name);
-  material->SetColor("_Color", colour);
-  material->SetFloat("_SrcBlend", static_cast<float>(platform::BlendFactor::SrcAlpha));
-  material->SetFloat("_DstBlend", static_cast<float>(platform::BlendFactor::OneMinusSrcAlpha));
-  material->SetFloat("_ZWrite", 0.0f);
-  material->SetFloat("_Cull", 0.0f);
-  material->SetQueue(platform::Queues::Transparent);
-  return material;
-}
-
-MaterialPtr Additive(const std::string& name) {
-  auto material = std::make_shared<platform::Material>("Velmora/Particle", name);
-  material->SetFloat("_SrcBlend", static_cast<float>(platform::BlendFactor::SrcAlpha));
-  material->SetFloat("_DstBlend", static_cast<float>(platform::BlendFactor::One));
-  material->SetFloat("_ZWrite", 0.0f);
   return material;
 }
 
@@ -170,13 +145,7 @@ void SignatureStaff(StaffGlow& glow, Transform& root, sim::ClassId owner) {
   glow.SetSignatureSystems(systems);
   if (signature != sim::Element::Storm) return;
   const auto line = [](const char* name) {
-    auto material = std::make_shared<platform::Material>("Velmora/Line", name);
-    material->SetFloat("_SrcBlend", static_cast<float>(platform::BlendFactor::SrcAlpha));
-    material->SetFloat("_DstBlend", static_cast<float>(platform::BlendFactor::One));
-    material->SetFloat("_ZWrite", 0.0f);
-    material->SetFloat("_Cull", 0.0f);
-    material->SetQueue(platform::Queues::Transparent);
-    return material;
+    return Materials::Transparent("Velmora/Line", name, platform::BlendFactor::One);
   };
   glow.SetBoltMaterials(line("Staff Bolt"), line("Staff Bolt Halo"));
 }

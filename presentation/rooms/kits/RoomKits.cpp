@@ -18,6 +18,7 @@
 #include "platform/render/MeshBuilders.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Shader.h"
+#include "presentation/kit/Materials.h"
 #include "presentation/looks/FloorHeights.h"
 #include "presentation/rooms/HubLook.h"
 #include "presentation/rooms/RoomAssets.h"
@@ -57,9 +58,7 @@ std::shared_ptr<platform::Texture2D> Grain() {
 }
 
 MaterialPtr Lit(const std::string& name, Color colour, float gloss = 0.15f, bool grain = true) {
-  auto material = std::make_shared<platform::Material>("Velmora/Lit", name);
-  material->SetColor("_Color", colour);
-  material->SetFloat("_Glossiness", gloss);
+  auto material = presentation::Materials::Lit(name, colour, gloss);
   if (grain) material->SetTexture("_MainTex", Grain());
   return material;
 }
@@ -73,10 +72,7 @@ MaterialPtr Ceremonial(const MaterialPtr& lit) {
 }
 
 MaterialPtr Glowing(const std::string& name, Color colour, Color emission) {
-  auto material = Lit(name, colour, 0.4f, false);
-  material->SetColor("_EmissionColor", emission);
-  material->EnableKeyword("_EMISSION");
-  return material;
+  return presentation::Materials::Emissive(name, colour, 0.4f, emission);
 }
 
 MaterialPtr Additive(const std::string& name, const char* shader, Color colour) {

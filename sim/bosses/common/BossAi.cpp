@@ -2,13 +2,9 @@
 
 #include <cstddef>
 
+#include "sim/bosses/common/BossModule.h"
 #include "sim/bosses/common/BossMovement.h"
-#include "sim/bosses/forge/ForgeAttacks.h"
-#include "sim/bosses/hound/HoundRules.h"
-#include "sim/bosses/hound/HoundTomes.h"
-#include "sim/bosses/hound/LibraryLocomotion.h"
-#include "sim/bosses/lich/LichGlide.h"
-#include "sim/bosses/warden/WardenRules.h"
+#include "sim/bosses/common/BossTiers.h"
 #include "sim/core/Errors.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
@@ -25,7 +21,7 @@ namespace sim::BossAi {
 namespace {
 
 int DefaultTicks(const BossState& s, const StateRow& row) {
-  return AiCore::DefaultTicks(row, WardenRules::BossTier(s.Encounter), s.Floor);
+  return AiCore::DefaultTicks(row, BossTiers::BossTier(s.Encounter), s.Floor);
 }
 
 bool Cancels(AiTrigger trigger) noexcept {
@@ -55,9 +51,10 @@ void Enter(SimWorld& world, BossState& s, StateId next, int durationTicks) {
   }
   AiCore::Set(s.Ai, next, world.Tick, durationTicks);
   if (next == StateId::Idle && !(leaving == StateId::Idle) &&
-      !(leaving == StateId(AiStage::Chase)) && !LibraryLocomotion::IsBurst(leaving)) {
+      !(leaving == StateId(AiStage::Chase)) && !IsBurst(leaving)) {
     BossMovement::DrawHunt(world, s);
-    if (s.Kind == EnemyKind::CatacombBoss) LichGlide::OnGapStart(world, s);
+    if (const BossModule* module = BossModule::Find(s.Kind); module && module->GapStarted)
+      module->GapStarted(world, s);
   }
 }
 
@@ -88,18 +85,12 @@ bool Interrupt(SimWorld& world, BossState& s, EnemyState& body, AiTrigger trigge
   if (Cancels(trigger) && current.Stage == AiStage::WindUp)
     world.Emit(SimEvent{
         .Type = SimEventType::TelegraphCancelled, .Subject = body.Id, .Position = body.Position});
-  if (current.Attack == AiAttack::PageHold && current.Stage != AiStage::Recovery) {
-    world.Emit(SimEvent{.Type = SimEventType::HoundZoneMoment,
-                        .Subject = body.Id,
-                        .Other = static_cast<int>(HoundZoneMoment::Ended),
-                        .Position = body.Position});
-    HoundTomes::Clear(world, s);
-  } else if (current.Attack == AiAttack::PageHold || current.Attack == AiAttack::PageStorm) {
-    HoundTomes::Clear(world, s);
-  }
+  const BossModule* module = BossModule::Find(s.Kind);
+  if (module && module->Interrupted) module->Interrupted(world, s, body, current);
   int length = -1;
-  if (trigger == AiTrigger::Ultimate && machine.Row(target).Duration.Kind == DurationKind::Caller)
-    length = ForgeAttacks::WalkTicks(body, s);
+  if (trigger == AiTrigger::Ultimate && machine.Row(target).Duration.Kind == DurationKind::Caller &&
+      module && module->UltimateTicks)
+    length = module->UltimateTicks(body, s);
   Enter(world, s, target, length);
   return true;
 }
@@ -134,7 +125,8 @@ void Settle(SimWorld& world, BossState& s, EnemyState& body) {
           SimEvent{.Type = SimEventType::BossDazed, .Subject = body.Id, .Position = body.Position});
       break;
     case AiStage::Teleport:
-      LichTeleport::Land(world, s, body);
+      if (const BossModule* module = BossModule::Find(s.Kind); module && module->TeleportEnded)
+        module->TeleportEnded(world, s, body);
       break;
     default:
       break;
@@ -168,13 +160,13 @@ int AttackEnd(const BossState& s) {
   machine.Row(current);  // a state the machine lacks fails here
   const std::vector<AiStage>& stages = machine.Attack(current.Attack).Stages;
   int end = s.Ai.StateEndTick;
+  const BossModule* module = BossModule::Find(s.Kind);
   std::size_t i = 0;
   while (i < stages.size() && stages[i] != current.Stage) ++i;
   for (++i; i < stages.size(); ++i) {
-    if (current.Attack == AiAttack::StormCircuit && stages[i] == AiStage::Bursting)
-      end += HoundRules::FrenzyBurstTicks(s.Floor);
-    else
-      end += DefaultTicks(s, machine.Row(StateId(current.Attack, stages[i])));
+    const StateId later(current.Attack, stages[i]);
+    const int own = module && module->StageTicks ? module->StageTicks(s, later) : -1;
+    end += own >= 0 ? own : DefaultTicks(s, machine.Row(later));
   }
   return end;
 }

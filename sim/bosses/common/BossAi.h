@@ -35,6 +35,14 @@ int AttackEnd(const BossState& s);
 
 using BossSequence::IsOpeningStage;
 
+// The attack-less Gathering, Dash and Reform rows a fight moves in (the
+// Hound's zaps): going back to Idle from one begins no gap between attacks.
+constexpr bool IsBurst(StateId state) noexcept {
+  return state.Attack == AiAttack::None &&
+         (state.Stage == AiStage::Dash || state.Stage == AiStage::Reform ||
+          state.Stage == AiStage::Gathering);
+}
+
 }  // namespace BossAi
 
 }  // namespace sim

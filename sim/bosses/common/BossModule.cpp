@@ -31,6 +31,12 @@ const BossModule& BossModule::For(EnemyKind kind) {
   return Table()[static_cast<std::size_t>(ToUnderlying(kind))];
 }
 
+const BossModule* BossModule::Find(EnemyKind kind) noexcept {
+  if (!Stored(kind)) return nullptr;
+  const BossModule& module = Table()[static_cast<std::size_t>(ToUnderlying(kind))];
+  return module.Condition != nullptr ? &module : nullptr;
+}
+
 void BossModule::Register(EnemyKind kind, const BossModule& module) {
   if (!Stored(kind)) [[unlikely]]
     throw ArgumentOutOfRangeException("kind", ToString(kind), "not an enemy kind");

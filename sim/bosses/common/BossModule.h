@@ -9,6 +9,7 @@
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimScalar.h"
+#include "sim/core/Vec2.h"
 #include "sim/core/catalogs/BossEnums.h"
 #include "sim/core/catalogs/EnemyKind.h"
 #include "sim/core/records/AiTypes.h"
@@ -63,6 +64,24 @@ struct BossModule {
   // Each tick of a Turn stage, before the turn itself.
   void (*Turning)(SimWorld& w, BossState& s, EnemyState& body) = nullptr;
 
+  // ----- Walking and the machine's turns, for the shared AI and movement -----
+  // Where the body walks when it is not side-stepping, unsticking or
+  // stomping; empty: it stalks its focus.
+  Vec2 (*WalkGoal)(SimWorld& w, BossState& s, const EnemyState& body) = nullptr;
+  // After a walk while idle or chasing, from where the body stood before it.
+  void (*Walked)(SimWorld& w, BossState& s, const EnemyState& body, Vec2 from) = nullptr;
+  // The body is back in Idle after an attack: a gap between attacks begins.
+  void (*GapStarted)(SimWorld& w, BossState& s) = nullptr;
+  // An interrupt ends the state the body was in, before the next is entered.
+  void (*Interrupted)(SimWorld& w, BossState& s, EnemyState& body, StateId current) = nullptr;
+  // A Teleport state has run out: the fight lands the body.
+  void (*TeleportEnded)(SimWorld& w, BossState& s, EnemyState& body) = nullptr;
+  // The ticks of the ultimate's first state where the fight times it itself.
+  int (*UltimateTicks)(const EnemyState& body, const BossState& s) = nullptr;
+  // The ticks of a later stage of the running attack where the fight times
+  // it itself; negative: the machine's row.
+  int (*StageTicks)(const BossState& s, StateId state) = nullptr;
+
   // ----- Links, wind-ups and the ultimate -----
   // A chain's first link has begun: the fight's own counters.
   void (*Counted)(BossState& s, BossAttack attack) = nullptr;
@@ -86,6 +105,8 @@ struct BossModule {
 
   // Fails with InvalidOperationException for a kind no fight registered.
   static const BossModule& For(EnemyKind kind);
+  // nullptr for a kind no fight registered.
+  static const BossModule* Find(EnemyKind kind) noexcept;
   // Replaces the kind's entry. Called at start-up only (RegisterBossFights).
   static void Register(EnemyKind kind, const BossModule& module);
 };

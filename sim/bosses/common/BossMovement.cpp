@@ -5,8 +5,7 @@
 #include <span>
 
 #include "sim/bosses/common/BossAi.h"
-#include "sim/bosses/hound/HoundRules.h"
-#include "sim/bosses/lich/LichGlide.h"
+#include "sim/bosses/common/BossModule.h"
 #include "sim/combat/BossRules.h"
 #include "sim/combat/Collision.h"
 #include "sim/combat/RoomSolids.h"
@@ -30,16 +29,6 @@ namespace {
 constexpr SimScalar kGoalSlack = SimScalar::FromRaw(429496);  // about 0.0001
 constexpr SimScalar kStillStep = SimScalar::FromRaw(42950);   // about 0.00001
 constexpr SimScalar kArrived = SimScalar::FromRaw(42949673);  // about 0.01
-
-// The Hound's standing shelf stacks; none in any other fight.
-std::span<const Obb> Shelves(const SimWorld& w) {
-  if (!w.Boss || w.Boss->Kind != EnemyKind::LibraryBoss) return RoomSolids::Empty;
-  const BossState& s = *w.Boss;
-  std::array<bool, HoundState::RackCount> standing{};
-  for (int i = 0; i < HoundState::RackCount; ++i)
-    standing[static_cast<std::size_t>(i)] = BossRules::StackStanding(s, i, w.Tick);
-  return RoomSolids::Shelves(w.Query.Solids, standing, s.Seat, HoundRules::RackFootprint);
-}
 
 SimScalar StopRange(const BossState& s) {
   return s.Kind == EnemyKind::LibraryBoss ? SimScalar::One : Tuning::ForgeStopRange;
@@ -69,6 +58,7 @@ void Tick(SimWorld& w, BossState& s, EnemyState& body) {
   }
   const bool lich = s.Kind == EnemyKind::CatacombBoss;
   const bool forge = s.Kind == EnemyKind::ForgeBoss;
+  const BossModule* module = BossModule::Find(s.Kind);
   if (!lich) {
     const PlayerState* focus = w.FindPlayer(s.FocusId);
     if (focus == nullptr || !focus->Alive()) {
@@ -88,8 +78,8 @@ void Tick(SimWorld& w, BossState& s, EnemyState& body) {
   } else if (forge && s.Stomping() && PendingStompPoint(w, t, stomp)) {
     goal = stomp;
     cone = false;
-  } else if (lich) {
-    goal = LichGlide::Goal(w, s, body);
+  } else if (module != nullptr && module->WalkGoal != nullptr) {
+    goal = module->WalkGoal(w, s, body);
   } else {
     goal = Stalk(w, s, body);
   }
@@ -99,8 +89,9 @@ void Tick(SimWorld& w, BossState& s, EnemyState& body) {
 
   const Vec2 from = body.Position;
   const bool blocked = WalkCone(w, s, body, goal, speed, cone);
-  if (lich && (s.Ai.State == StateId::Idle || s.Ai.State == StateId(AiStage::Chase))) {
-    LichGlide::AfterWalk(w, s, body, from);
+  if (module != nullptr && module->Walked != nullptr &&
+      (s.Ai.State == StateId::Idle || s.Ai.State == StateId(AiStage::Chase))) {
+    module->Walked(w, s, body, from);
   }
   LabelWalk(w, s, from, blocked);
   if (s.Ai.State.Stage == AiStage::Staggered) return;
@@ -125,7 +116,8 @@ bool WalkCone(SimWorld& w, BossState& s, EnemyState& body, Vec2 goal, SimScalar 
               bool useCone) {
   const int t = w.Tick;
   const BossDef& def = BossCatalog::Get(s.Kind);
-  const std::span<const Obb> shelves = Shelves(w);
+  // The standing shelf stacks of the fight's own hook (the Hound's).
+  const std::span<const Obb> shelves = RoomSolids::Shelves(w);
   EnemyNavigation& nav = w.Navigation();
   nav.Refresh(w.Room(), w.Enemies, RoomSolids::EnemySolids(w, shelves));
 

@@ -7,10 +7,8 @@
 #include "sim/bosses/common/BossChain.h"
 #include "sim/bosses/common/BossModule.h"
 #include "sim/bosses/common/BossMovement.h"
+#include "sim/bosses/common/BossTiers.h"
 #include "sim/bosses/common/BossTurn.h"
-#include "sim/bosses/forge/ForgeAttacks.h"
-#include "sim/bosses/hound/HoundRules.h"
-#include "sim/bosses/warden/WardenRules.h"
 #include "sim/combat/BossRules.h"
 #include "sim/combat/LichFrost.h"
 #include "sim/combat/StatusSystem.h"
@@ -157,7 +155,7 @@ void Step(SimWorld& w) {
   if (w.Boss) StepMachine(w, *w.Boss);
 }
 
-int Gap(const BossState& s) { return std::max(1, Tuning::Ticks(WardenRules::AttackGap(s.Floor))); }
+int Gap(const BossState& s) { return std::max(1, Tuning::Ticks(BossTiers::AttackGap(s.Floor))); }
 
 int Gap(const SimWorld&, const BossState& s, const EnemyState&) { return Gap(s); }
 
@@ -222,7 +220,7 @@ void StepMachine(SimWorld& w, BossState& s) {
   const SimScalar floor = BossRules::HealthFloor(w, body);
   if (floor > SimScalar::Zero && body.Health <= floor && !s.Invulnerable(t) &&
       s.Ai.State.Attack != BossRules::UltimateOf(s.Kind)) {
-    if (!WardenRules::UltimateDue(s.Encounter, BossRules::PhaseIndex(s.Phase), s.UltimateDone)) {
+    if (!BossTiers::UltimateDue(s.Encounter, BossRules::PhaseIndex(s.Phase), s.UltimateDone)) {
       PhaseChange(w, s, body);
       return;
     }
@@ -281,7 +279,7 @@ void Appear(SimWorld& w, BossState& s) {
   const int emergeEnd =
       s.OpeningIntro() ? s.EmergeEndTick() : t + Tuning::Ticks(Tuning::BossEmergeSeconds);
   s.NextAttackTick =
-      std::max(s.NextAttackTick, emergeEnd + Tuning::Ticks(WardenRules::AttackGap(s.Floor)));
+      std::max(s.NextAttackTick, emergeEnd + Tuning::Ticks(BossTiers::AttackGap(s.Floor)));
   s.Goal = body.Position;
   s.LastProgressPos = body.Position;
   FaceSouth(s, emergeEnd);
@@ -459,7 +457,7 @@ void Stagger(SimWorld& w, BossState& s, EnemyState& body) {
 // --- Ultimate ---------------------------------------------------------------
 
 bool BeginUltimate(SimWorld& w, BossState& s, EnemyState& body) {
-  if (!WardenRules::UltimateDue(s.Encounter, BossRules::PhaseIndex(s.Phase), s.UltimateDone))
+  if (!BossTiers::UltimateDue(s.Encounter, BossRules::PhaseIndex(s.Phase), s.UltimateDone))
     return false;
   const bool wasVenting = s.Venting();
   if (!BossAi::Interrupt(w, s, body, AiTrigger::Ultimate)) return false;
@@ -483,8 +481,7 @@ bool AnyoneWithin(const SimWorld& w, const EnemyState& body, SimScalar range) {
 }
 
 bool Allowed(SimWorld& w, BossState& s, EnemyState& body, BossAttack attack) {
-  if (attack == BossAttack::ThunderHowl && !AnyoneWithin(w, body, HoundRules::HowlRange))
-    return false;
+  if (attack == BossAttack::ThunderHowl && !AnyoneWithin(w, body, HowlRange)) return false;
   if (attack == BossAttack::Stomp && !AnyoneWithin(w, body, CloseRange)) return false;
   return Condition(w, s, body, attack);
 }
@@ -492,7 +489,7 @@ bool Allowed(SimWorld& w, BossState& s, EnemyState& body, BossAttack attack) {
 BossAttack DrawLink(SimWorld& w, BossState& s, EnemyState& body) {
   // Both lists are the world's, kept from draw to draw.
   std::vector<BossAttack>& pool = w.Query.BossPool;
-  BossRules::FillPool(BossCatalog::Get(s.Kind), WardenRules::BossTier(s.Encounter), s.Phase,
+  BossRules::FillPool(BossCatalog::Get(s.Kind), BossTiers::BossTier(s.Encounter), s.Phase,
                       s.SignatureUsed, pool);
   const BossAttack ultimate = AiAttacks::ToBoss(BossRules::UltimateOf(s.Kind));
   std::erase_if(pool, [&](BossAttack a) { return a == ultimate || !Allowed(w, s, body, a); });
@@ -600,47 +597,6 @@ bool EndEffect(SimWorld& w, BossState& s, EnemyState& body, StateId effect) {
   }
   Enter(w, s, next);
   return false;
-}
-
-// --- The Forge's vent -------------------------------------------------------
-
-bool StepVent(SimWorld& w, BossState& s, EnemyState& body, bool paused) {
-  const int t = w.Tick;
-  const StateId state = s.Ai.State;
-  if (state == StateId(AiAttack::Overheat, AiStage::Stand)) {
-    if (!AiCore::TimedOut(s.Ai, t)) return true;
-    EmitVentEnded(w, s, body);
-    Enter(w, s, StateId(AiAttack::Overheat, AiStage::WindUp));
-    Emit(w, SimEventType::TelegraphStarted, body.Id, body.Position, 0,
-         ForgeAttacks::ExhaustTell(s.Floor));
-    return true;
-  }
-  if (state == StateId(AiAttack::Overheat, AiStage::WindUp)) {
-    if (!AiCore::TimedOut(s.Ai, t)) return true;
-    Enter(w, s, StateId(AiAttack::Overheat, AiStage::Bursting));
-    s.RingHit.clear();
-    Emit(w, SimEventType::BossExhaustBurst, body.Id, body.Position, 0,
-         ForgeAttacks::ExhaustPulseSpeed(s));
-    ForgeAttacks::ExhaustPulseStep(w, s, body);
-    return true;
-  }
-  if (state == StateId(AiAttack::Overheat, AiStage::Bursting)) {
-    if (t > s.Ai.StateStartTick) ForgeAttacks::ExhaustPulseStep(w, s, body);
-    if (!AiCore::TimedOut(s.Ai, t)) return true;
-    Enter(w, s, StateId(AiAttack::Overheat, AiStage::Recovery));
-    s.NextAttackTick = std::max(s.NextAttackTick, s.Ai.StateEndTick + Gap(s));
-    return false;
-  }
-  if (paused || s.Attack() != BossAttack::None ||
-      s.ForgeAttacksStarted < ForgeAttacks::AttacksPerVent(s)) {
-    return false;
-  }
-  Enter(w, s, StateId(AiAttack::Overheat, AiStage::Stand));
-  BossChain::Cancel(s.Chain);
-  s.ForgeAttacksStarted = 0;
-  s.Stagger = SimScalar::Zero;
-  Emit(w, SimEventType::BossVented, body.Id, body.Position, 0, Tuning::ForgeVentSeconds);
-  return true;
 }
 
 void EmitVentEnded(SimWorld& w, const BossState&, const EnemyState& body) {

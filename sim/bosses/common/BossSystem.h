@@ -21,6 +21,8 @@ namespace sim::BossSystem {
 
 // A Stomp is drawn only while a living player stands this close.
 inline constexpr SimScalar CloseRange = SimScalar(6);
+// A Thunder Howl likewise.
+inline constexpr SimScalar HowlRange = SimScalar(10);
 
 // Entry points.
 BossState& Begin(SimWorld& w, EnemyKind kind, int floor, Vec2 seat, int encounter, bool pillars);
@@ -67,7 +69,6 @@ void StartLink(SimWorld& w, BossState& s, EnemyState& body, BossAttack attack, b
 void BeginLink(SimWorld& w, BossState& s, EnemyState& body, BossAttack attack, int exclude,
                bool counts);
 void FinishAttack(SimWorld& w, BossState& s, EnemyState& body);
-bool StepVent(SimWorld& w, BossState& s, EnemyState& body, bool paused);
 void EmitVentEnded(SimWorld& w, const BossState& s, const EnemyState& body);
 void ClearMotion(BossState& s);
 

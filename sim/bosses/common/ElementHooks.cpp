@@ -2,7 +2,7 @@
 
 #include "sim/bosses/common/BossAi.h"
 #include "sim/bosses/common/BossSystem.h"
-#include "sim/bosses/warden/WardenRules.h"
+#include "sim/bosses/common/BossTiers.h"
 #include "sim/combat/BossRules.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
@@ -49,15 +49,15 @@ SimScalar HealthFloor(const SimWorld& world, const EnemyState& enemy) {
       break;
   }
   if (line > SimScalar::Zero) return line;
-  return WardenRules::DeathFloor(state->Encounter, BossRules::PhaseIndex(state->Phase),
-                                 state->UltimateDone);
+  return BossTiers::DeathFloor(state->Encounter, BossRules::PhaseIndex(state->Phase),
+                               state->UltimateDone);
 }
 
 SimScalar StatusFloor(const SimWorld& world, const EnemyState& enemy) {
   const BossState* state = BossRules::StateOf(world, enemy);
   if (state == nullptr || state->Phase == BossPhase::Rising) return SimScalar::Zero;
-  return WardenRules::DamageFloor(state->Encounter, BossRules::PhaseIndex(state->Phase),
-                                  DamageGroup::Status);
+  return BossTiers::DamageFloor(state->Encounter, BossRules::PhaseIndex(state->Phase),
+                                DamageGroup::Status);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sim/bosses/common/BossAi.h"
+#include "sim/bosses/common/BossChain.h"
 #include "sim/bosses/common/BossGeometry.h"
 #include "sim/bosses/common/BossMovement.h"
 #include "sim/bosses/common/BossSystem.h"
@@ -65,6 +66,12 @@ int Extreme(const SimWorld& world, Vec2 from, int exclude, bool farthest) {
     }
   }
   return best;
+}
+
+// The body's event at its position.
+void EmitAt(SimWorld& w, SimEventType type, const EnemyState& body,
+            SimScalar amount = SimScalar::Zero) {
+  w.Emit(SimEvent{.Type = type, .Subject = body.Id, .Position = body.Position, .Amount = amount});
 }
 
 }  // namespace
@@ -468,6 +475,42 @@ void StepWalk(SimWorld& world, BossState& state, EnemyState& body) {
   BossRules::PushOut(world, body);
   state.Goal = body.Position;
   state.LastProgressPos = body.Position;
+}
+
+bool StepVent(SimWorld& w, BossState& s, EnemyState& body, bool paused) {
+  const int t = w.Tick;
+  const StateId state = s.Ai.State;
+  if (state == StateId(AiAttack::Overheat, AiStage::Stand)) {
+    if (!AiCore::TimedOut(s.Ai, t)) return true;
+    BossSystem::EmitVentEnded(w, s, body);
+    BossAi::Enter(w, s, StateId(AiAttack::Overheat, AiStage::WindUp));
+    EmitAt(w, SimEventType::TelegraphStarted, body, ExhaustTell(s.Floor));
+    return true;
+  }
+  if (state == StateId(AiAttack::Overheat, AiStage::WindUp)) {
+    if (!AiCore::TimedOut(s.Ai, t)) return true;
+    BossAi::Enter(w, s, StateId(AiAttack::Overheat, AiStage::Bursting));
+    s.RingHit.clear();
+    EmitAt(w, SimEventType::BossExhaustBurst, body, ExhaustPulseSpeed(s));
+    ExhaustPulseStep(w, s, body);
+    return true;
+  }
+  if (state == StateId(AiAttack::Overheat, AiStage::Bursting)) {
+    if (t > s.Ai.StateStartTick) ExhaustPulseStep(w, s, body);
+    if (!AiCore::TimedOut(s.Ai, t)) return true;
+    BossAi::Enter(w, s, StateId(AiAttack::Overheat, AiStage::Recovery));
+    s.NextAttackTick = std::max(s.NextAttackTick, s.Ai.StateEndTick + BossSystem::Gap(s));
+    return false;
+  }
+  if (paused || s.Attack() != BossAttack::None || s.ForgeAttacksStarted < AttacksPerVent(s)) {
+    return false;
+  }
+  BossAi::Enter(w, s, StateId(AiAttack::Overheat, AiStage::Stand));
+  BossChain::Cancel(s.Chain);
+  s.ForgeAttacksStarted = 0;
+  s.Stagger = SimScalar::Zero;
+  EmitAt(w, SimEventType::BossVented, body, Tuning::ForgeVentSeconds);
+  return true;
 }
 
 }  // namespace sim::ForgeAttacks

@@ -110,6 +110,9 @@ SimScalar ExhaustPulseRadius(const BossState& state, int tick);
 void ExhaustPulseStep(SimWorld& world, BossState& state, EnemyState& body);
 void PullToBody(SimWorld& world, BossState& state, EnemyState& body);
 void ResolveVent(SimWorld& world, BossState& state, EnemyState& body);
+// The fight's own step: after enough attacks the Colossus stands still, then
+// lets out its exhaust in widening pulses. True while the vent takes the tick.
+bool StepVent(SimWorld& w, BossState& s, EnemyState& body, bool paused);
 bool InBackArc(const BossState& state, const EnemyState& body, Vec2 attacker);
 
 // --- Anvil toss --------------------------------------------------------------

@@ -71,11 +71,12 @@ void Register() {
   module.Run = ForgeAttacks::Run;
   module.Resolve = ForgeAttacks::Resolve;
   module.Meter = Meter;
-  module.OwnStep = BossSystem::StepVent;
+  module.OwnStep = ForgeAttacks::StepVent;
   module.Turning = ForgeAttacks::DetonateDue;
   module.Counted = Counted;
   module.BeginUltimate = BeginUltimate;
   module.StaggerThreshold = StaggerThreshold;
+  module.UltimateTicks = ForgeAttacks::WalkTicks;
   BossModule::Register(EnemyKind::ForgeBoss, module);
 }
 

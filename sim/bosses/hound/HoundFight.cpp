@@ -14,6 +14,7 @@
 #include "sim/combat/BossRules.h"
 #include "sim/combat/RoomSolids.h"
 #include "sim/core/BossHooks.h"
+#include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
@@ -80,6 +81,26 @@ void TomeDamaged(SimWorld& world, EnemyState& tome, SimScalar, DamageGroup, int)
   HoundTomes::TomeDamaged(world, tome);
 }
 
+// A zone the Hound holds or summons ends with the interrupt that ends its attack.
+void Interrupted(SimWorld& world, BossState& s, EnemyState& body, StateId current) {
+  if (current.Attack == AiAttack::PageHold && current.Stage != AiStage::Recovery) {
+    world.Emit(SimEvent{.Type = SimEventType::HoundZoneMoment,
+                        .Subject = body.Id,
+                        .Other = static_cast<int>(HoundZoneMoment::Ended),
+                        .Position = body.Position});
+    HoundTomes::Clear(world, s);
+  } else if (current.Attack == AiAttack::PageHold || current.Attack == AiAttack::PageStorm) {
+    HoundTomes::Clear(world, s);
+  }
+}
+
+// The storm circuit's frenzy lasts as many dashes as it makes.
+int StageTicks(const BossState& s, StateId state) {
+  return state == StateId(AiAttack::StormCircuit, AiStage::Bursting)
+             ? HoundRules::FrenzyBurstTicks(s.Floor)
+             : -1;
+}
+
 // The standing shelf stacks.
 std::span<const Obb> Shelves(const SimWorld& world) {
   const BossState& boss = *world.Boss;
@@ -107,6 +128,8 @@ void Register() {
   module.Gathers = Gathers;
   module.BeginUltimate = LibraryAttacks::BeginFrenzy;
   module.Dying = Dying;
+  module.Interrupted = Interrupted;
+  module.StageTicks = StageTicks;
   BossModule::Register(EnemyKind::LibraryBoss, module);
 
   BossHooks hooks = ElementHooks::Shared();

@@ -19,7 +19,6 @@ inline constexpr SimScalar StormStepHalfWidth = SimScalar::Decimal("1.5");
 inline constexpr SimScalar LungeHalfWidth = 2;
 inline constexpr SimScalar StormStepSweepSeconds = 1;
 inline constexpr SimScalar StormStepHalfArc = SimScalar::Decimal("22.5");  // degrees
-inline constexpr SimScalar HowlRange = 10;
 inline constexpr SimScalar OrbRadius = 2;
 inline constexpr SimScalar OrbSpeed = 8;
 inline constexpr SimScalar OrbLifetime = 6;

@@ -1,14 +1,11 @@
 #pragma once
-// The Hound's zap locomotion states.
-#include "sim/core/records/AiTypes.h"
+// The Hound's zap locomotion states: the plain Gathering, Dash and Reform
+// rows, which carry no attack. The shared AI knows them too, so the rule
+// lives with it.
+#include "sim/bosses/common/BossAi.h"
 
 namespace sim::LibraryLocomotion {
 
-// The plain Gathering, Dash and Reform rows, which carry no attack.
-constexpr bool IsBurst(StateId state) noexcept {
-  return state.Attack == AiAttack::None &&
-         (state.Stage == AiStage::Dash || state.Stage == AiStage::Reform ||
-          state.Stage == AiStage::Gathering);
-}
+using BossAi::IsBurst;
 
 }  // namespace sim::LibraryLocomotion

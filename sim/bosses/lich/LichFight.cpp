@@ -121,6 +121,10 @@ void Register() {
   module.PhaseEnded = PhaseEnded;
   module.Died = Died;
   module.End = End;
+  module.WalkGoal = LichGlide::Goal;
+  module.Walked = LichGlide::AfterWalk;
+  module.GapStarted = LichGlide::OnGapStart;
+  module.TeleportEnded = LichTeleport::Land;
   BossModule::Register(EnemyKind::CatacombBoss, module);
 
   BossHooks hooks = ElementHooks::Shared();

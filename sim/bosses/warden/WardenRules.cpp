@@ -27,14 +27,10 @@ constexpr Element Shifted(Element current, int by) noexcept {
 
 int AttacksPerElement(int encounter) { return Of(Tuning::WardenAttacksPerElementTier, encounter); }
 
-SimScalar AttackGap(int floor) { return BossLadder::Scaled(Tuning::BossAttackGap, floor); }
-
 SimScalar TeleportSeconds(int floor) { return AttackGap(floor) / 3; }
 
 SimScalar Phase2At(int) { return Tuning::PhaseLine2; }
 SimScalar Phase3At(int) { return Tuning::PhaseLine3; }
-
-int PhaseCount(int) { return static_cast<int>(Tuning::PhaseIntensityByMeeting[0].size()); }
 
 int PhaseIndex(WardenPhase phase) {
   if (phase == WardenPhase::Rising)
@@ -150,25 +146,6 @@ SimScalar HealthFloor(const SimWorld& world, const EnemyState& enemy) {
   }
   if (line > SimScalar::Zero) return line;
   return DeathFloor(s->Encounter, PhaseIndex(s->Phase), s->UltimateDone);
-}
-
-SimScalar DeathFloor(int encounter, int phaseIndex, bool ultimateDone) {
-  const bool last = PhaseCount(encounter) == phaseIndex + 1;
-  return last && UltimateDue(encounter, phaseIndex, ultimateDone) ? SimScalar::One
-                                                                  : SimScalar::Zero;
-}
-
-bool UltimateDue(int encounter, int phaseIndex, bool ultimateDone) {
-  if (ultimateDone) return false;
-  const auto& row =
-      Tuning::UltimateByMeeting[static_cast<std::size_t>(BossLadder::Meeting(encounter) - 1)];
-  const int last = static_cast<int>(row.size()) - 1;
-  const int index = phaseIndex < 0 ? 0 : (phaseIndex > last ? last : phaseIndex);
-  return row[static_cast<std::size_t>(index)];
-}
-
-SimScalar DamageFloor(int encounter, int phaseIndex, DamageGroup group) {
-  return group == DamageGroup::Status ? DeathFloor(encounter, phaseIndex, false) : SimScalar::Zero;
 }
 
 bool Ignores(const SimWorld& world, const EnemyState& enemy, StatusKind status) {

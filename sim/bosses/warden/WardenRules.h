@@ -2,13 +2,15 @@
 // Everything the Warden fight looks up by encounter, floor or phase: tier
 // tables, phase lines and health floors, the ultimate's timing, what the
 // Warden ignores, the attuned elements and attack pool, and the nova's safe
-// circles. Pure functions; the element bosses share the tier and timing rules.
+// circles. Pure functions; the tier and timing rules it shares with the
+// element bosses live below every fight (common/BossTiers.h).
 #include <array>
 #include <cstddef>
 #include <optional>
 #include <span>
 #include <vector>
 
+#include "sim/bosses/common/BossTiers.h"
 #include "sim/combat/WardenShelters.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"
@@ -23,28 +25,19 @@ struct PlayerState;
 
 namespace WardenRules {
 
-// The encounter clamped to 1..3.
-constexpr int BossTier(int encounter) noexcept {
-  return encounter < 1 ? 1 : (encounter > 3 ? 3 : encounter);
-}
-
-// A three-entry tier table read at the encounter's tier.
-template <class T>
-constexpr const T& Of(std::span<const T> table, int encounter) {
-  return table[static_cast<std::size_t>(BossTier(encounter) - 1)];
-}
-template <class T, std::size_t N>
-constexpr const T& Of(const std::array<T, N>& table, int encounter) {
-  static_assert(N == 3, "a tier table has one entry per boss tier");
-  return table[static_cast<std::size_t>(BossTier(encounter) - 1)];
-}
+// The rules every fight shares, under the names the Warden's code reads.
+using BossTiers::AttackGap;
+using BossTiers::BossTier;
+using BossTiers::DamageFloor;
+using BossTiers::DeathFloor;
+using BossTiers::Of;
+using BossTiers::PhaseCount;
+using BossTiers::UltimateDue;
 
 int AttacksPerElement(int encounter);
-SimScalar AttackGap(int floor);
 SimScalar TeleportSeconds(int floor);
 SimScalar Phase2At(int encounter);
 SimScalar Phase3At(int encounter);
-int PhaseCount(int encounter);
 // Fails with ArgumentOutOfRangeException ("phase") for Rising.
 int PhaseIndex(WardenPhase phase);
 int ElementCount(int encounter, int phaseIndex);
@@ -81,9 +74,6 @@ std::vector<WardenAttack> Pool(int encounter, int phaseIndex, Element current);
 Element ClassElementOf(const SimWorld& world, int playerId);
 
 SimScalar HealthFloor(const SimWorld& world, const EnemyState& enemy);
-SimScalar DeathFloor(int encounter, int phaseIndex, bool ultimateDone);
-bool UltimateDue(int encounter, int phaseIndex, bool ultimateDone);
-SimScalar DamageFloor(int encounter, int phaseIndex, DamageGroup group);
 
 bool Ignores(const SimWorld& world, const EnemyState& enemy, StatusKind status);
 bool Invulnerable(const SimWorld& world, const EnemyState& enemy);

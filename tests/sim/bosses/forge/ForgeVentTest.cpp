@@ -107,7 +107,7 @@ TEST(ForgeAttacksVent, OverheatVentsTellsBurstsOnceAndRecovers) {
   s.ForgeAttacksStarted = ForgeAttacks::AttacksPerVent(s);
   s.Stagger = SimScalar::Decimal("0.5");
 
-  ASSERT_TRUE(BossSystem::StepVent(w, s, body, false));
+  ASSERT_TRUE(ForgeAttacks::StepVent(w, s, body, false));
   EXPECT_EQ(s.Ai.State, StateId(AiAttack::Overheat, AiStage::Stand));
   EXPECT_TRUE(s.BackConeOnly());
   EXPECT_EQ(s.ForgeAttacksStarted, 0);
@@ -119,7 +119,7 @@ TEST(ForgeAttacksVent, OverheatVentsTellsBurstsOnceAndRecovers) {
   for (w.Tick = 101; w.Tick < 400; ++w.Tick) {
     const StateId before = s.Ai.State;
     const SimScalar was = w.FindPlayer(playerId)->Health;
-    BossSystem::StepVent(w, s, body, false);
+    ForgeAttacks::StepVent(w, s, body, false);
     EnemyReactionSystem::Resolve(w, w.PendingHits);
     if (s.Ai.State != before) entered.emplace_back(w.Tick, s.Ai.State);
     if (w.FindPlayer(playerId)->Health != was) struck.push_back(w.Tick);

@@ -1,16 +1,39 @@
 #pragma once
 // The newest 512 events of a host world, each quantised as the prototype's
 // frames carry it. The host intake appends every step's events; frames take
-// what a guest has not yet acknowledged. Header only, like AuthorityEntity,
-// so the live intake can keep it without linking the prototype.
+// what a guest has not yet acknowledged. Header only, and below the
+// prototype, which carries these records in its frames: the live intake keeps
+// the journal without linking the prototype.
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <span>
 
-#include "net/authority/prototype/AuthorityEntity.h"
 #include "sim/core/SimEvent.h"
 
 namespace net {
+
+// A SimScalar's raw value shifted down to 16 fractional bits, clamped to 32 bits.
+constexpr std::int32_t AuthorityQuantise(std::int64_t raw) noexcept {
+  const std::int64_t shifted = raw >> 16;
+  if (shifted < std::numeric_limits<std::int32_t>::min())
+    return std::numeric_limits<std::int32_t>::min();
+  if (shifted > std::numeric_limits<std::int32_t>::max())
+    return std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(shifted);
+}
+
+struct AuthorityEvent {
+  std::int32_t Sequence = 0;
+  std::int32_t Tick = 0;
+  std::int32_t Type = 0;
+  std::int32_t Subject = 0;
+  std::int32_t Other = 0;
+  std::int32_t X = 0, Y = 0;
+  std::int32_t Amount = 0;
+
+  friend bool operator==(const AuthorityEvent&, const AuthorityEvent&) = default;
+};
 
 class AuthorityEventJournal {
  public:
@@ -25,9 +48,9 @@ class AuthorityEventJournal {
                          static_cast<std::int32_t>(event.Type),
                          event.Subject,
                          event.Other,
-                         AuthorityEntity::Q(event.Position.X),
-                         AuthorityEntity::Q(event.Position.Y),
-                         AuthorityEntity::Q(event.Amount)};
+                         AuthorityQuantise(event.Position.X.Raw),
+                         AuthorityQuantise(event.Position.Y.Raw),
+                         AuthorityQuantise(event.Amount.Raw)};
     }
   }
   // The entry of a sequence still in the window.

@@ -1,0 +1,2 @@
+#pragma once
+#include "sim/runs/waves/Planted.h"
