@@ -371,6 +371,51 @@ std::string Archive::StatusJson(const ArchiveRun& run) {
   return platform::WriteJson(body, platform::JsonStyle::Compact);
 }
 
+// The row of an accepted upload, its report kept in the compact form that detail answers give back.
+ArchiveRun Archive::PendingRun(const ReadUpload& upload, const std::string& player,
+                               const std::string& id, const std::string& digest,
+                               const std::string& title) {
+  ArchiveRun run;
+  run.Id = id;
+  run.Host = player;
+  run.Status = "pending";
+  run.RecordingDigest = digest;
+  // Kept in the compact form that detail answers give back; a report the compact limits
+  // refuse is kept in the raw form. Either is written from the report as read, with its names
+  // as the board shows them.
+  try {
+    run.Report = net::RunReportWire::Serialize(upload.Report);
+  } catch (const std::exception&) {
+    run.Report = net::RunReportJson::Write(upload.Report);
+  }
+  run.Version = upload.Report.Version;
+  run.Outcome = upload.Report.Outcome;
+  run.UploadedMs = NowMs();
+  const auto& header = upload.Header;
+  for (std::size_t i = 0; i < header.Seats.size(); ++i) {
+    const net::RunRecordingSeat& seat = header.Seats[i];
+    ArchiveSeat stored;
+    stored.SeatId = seat.SeatId;
+    stored.ActorId = seat.ActorId;
+    stored.Kind = seat.Kind == net::RunSeatKind::Bot ? "companion"
+                  : i == upload.HostSeat             ? "host"
+                                                     : "guest";
+    stored.Cls = i < header.Classes.size() ? static_cast<std::int32_t>(header.Classes[i]) : 0;
+    stored.Seated = seat.ClaimedPlayerId;
+    for (const auto& p : upload.Report.Players)
+      if (p.PlayerId == seat.ActorId) stored.Name = p.Name;
+    if (i == upload.HostSeat) {
+      stored.Player = player;
+      stored.Title = EarnedTitle(player, title);
+    }
+    run.Seats.push_back(std::move(stored));
+  }
+  run.PartySize = static_cast<std::int32_t>(
+      std::count_if(run.Seats.begin(), run.Seats.end(),
+                    [](const ArchiveSeat& s) { return s.Kind != "companion"; }));
+  return run;
+}
+
 void Archive::Upload(const httplib::Request& request, httplib::Response& response,
                      const std::string& player, const std::string& id) {
   if (!net::RunServiceWire::ValidRunId(id)) return Refuse(response, 400, "This is not a run id.");
@@ -440,44 +485,8 @@ void Archive::Upload(const httplib::Request& request, httplib::Response& respons
     return Refuse(response, 503, "The archive is busy verifying runs; try again later.");
   }
 
-  ArchiveRun run;
-  run.Id = id;
-  run.Host = player;
-  run.Status = "pending";
-  run.RecordingDigest = digest;
-  // Kept in the compact form that detail answers give back; a report the compact limits
-  // refuse is kept in the raw form. Either is written from the report as read, with its names
-  // as the board shows them.
-  try {
-    run.Report = net::RunReportWire::Serialize(upload->Report);
-  } catch (const std::exception&) {
-    run.Report = net::RunReportJson::Write(upload->Report);
-  }
-  run.Version = upload->Report.Version;
-  run.Outcome = upload->Report.Outcome;
-  run.UploadedMs = NowMs();
-  const auto& header = upload->Header;
-  for (std::size_t i = 0; i < header.Seats.size(); ++i) {
-    const net::RunRecordingSeat& seat = header.Seats[i];
-    ArchiveSeat stored;
-    stored.SeatId = seat.SeatId;
-    stored.ActorId = seat.ActorId;
-    stored.Kind = seat.Kind == net::RunSeatKind::Bot ? "companion"
-                  : i == upload->HostSeat            ? "host"
-                                                     : "guest";
-    stored.Cls = i < header.Classes.size() ? static_cast<std::int32_t>(header.Classes[i]) : 0;
-    stored.Seated = seat.ClaimedPlayerId;
-    for (const auto& p : upload->Report.Players)
-      if (p.PlayerId == seat.ActorId) stored.Name = p.Name;
-    if (i == upload->HostSeat) {
-      stored.Player = player;
-      stored.Title = EarnedTitle(player, part("title") != nullptr ? *part("title") : std::string());
-    }
-    run.Seats.push_back(std::move(stored));
-  }
-  run.PartySize = static_cast<std::int32_t>(
-      std::count_if(run.Seats.begin(), run.Seats.end(),
-                    [](const ArchiveSeat& s) { return s.Kind != "companion"; }));
+  ArchiveRun run = PendingRun(*upload, player, id, digest,
+                              part("title") != nullptr ? *part("title") : std::string());
   // The file first: a row never names a recording that is not whole on disk.
   platform::Files::ReplaceAtomically(RecordingPath(id), std::string_view(recording));
   if (!_db->Insert(run)) return Refuse(response, 409, "This run is being uploaded right now.");

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "services/archive/ArchiveDb.h"
+#include "services/archive/ArchiveRequests.h"
 #include "services/common/Http.h"
 #include "services/common/RateLimit.h"
 #include "services/common/ServerSecret.h"
@@ -83,6 +84,8 @@ class Archive {
   std::string StatusJson(const ArchiveRun& run);
   // A title is worn only by a player who earned it; any other is left off (the run still counts).
   std::string EarnedTitle(const std::string& player, const std::string& title);
+  ArchiveRun PendingRun(const ReadUpload& upload, const std::string& player, const std::string& id,
+                        const std::string& digest, const std::string& title);
   void Work();
   void VerifyOne(const std::string& id);
   void EarnFor(const ArchiveRun& run);

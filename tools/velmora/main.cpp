@@ -375,6 +375,58 @@ bool SoundWritten(std::optional<platform::MixRecording>& wav, const Options& opt
   return false;
 }
 
+// `-velmora-fps N`: the window's mean frame rate over N frames. Every launch
+// opens on the title card, whose frames are not the hub's: the probe presses
+// Enter through the input queue, as a player would, and counts from the end of
+// its fade. A scene without the menu (the style guide) is counted once it has
+// loaded.
+class FpsProbe {
+ public:
+  explicit FpsProbe(std::int64_t frames) : _frames(frames) {}
+
+  // One frame's part; true once the count is printed and the window may quit.
+  bool Frame() {
+    if (_frames == 0) return false;
+    if (!_pastTitle) {
+      _pastTitle = TitleGone();
+      if (!_pastTitle) {
+        _enterDown = !_enterDown;
+        platform::InputSystem::QueueKey(platform::Key::Enter, _enterDown);
+        return false;
+      }
+      if (_enterDown) platform::InputSystem::QueueKey(platform::Key::Enter, false);
+    }
+    ++_shown;
+    if (_shown == kWarmUp) _start = std::chrono::steady_clock::now();
+    if (_shown != kWarmUp + _frames) return false;
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - _start).count();
+    std::printf("window fps %.2f over %" PRId64 " frames of the %s (%.2f ms a frame)\n",
+                static_cast<double>(_frames) / seconds, _frames,
+                platform::Scenes::ActiveName().c_str(),
+                seconds * 1e3 / static_cast<double>(_frames));
+    return true;
+  }
+
+ private:
+  // The first frames compile shaders, upload meshes and build the room.
+  static constexpr std::int64_t kWarmUp = 60;
+
+  static bool TitleGone() {
+    if (platform::Scenes::ActiveName().empty()) return false;
+    const auto* menu = platform::Objects::FindFirst<ui::MenuView>();
+    if (menu == nullptr) return true;
+    const game::PauseMenu* pause = menu->Menu();
+    return (pause == nullptr || pause->Page() != game::MenuPage::Title) && !menu->TitleFading();
+  }
+
+  std::int64_t _frames;
+  std::int64_t _shown = 0;
+  std::chrono::steady_clock::time_point _start;
+  bool _pastTitle = false;
+  bool _enterDown = false;
+};
+
 int RunWindow(const Options& options) {
   if (NoDisplay()) {
     std::fprintf(stderr,
@@ -437,47 +489,12 @@ int RunWindow(const Options& options) {
                                                  std::max(h - y - static_cast<float>(top), 0.0f)});
   };
   fitSafeArea();
-  // The first frames compile shaders, upload meshes and build the room.
-  constexpr std::int64_t kFpsWarmUp = 60;
-  std::int64_t framesShown = 0;
-  std::chrono::steady_clock::time_point fpsStart;
-  // Every launch opens on the title card, whose frames are not the hub's:
-  // the probe presses Enter through the input queue, as a player would, and
-  // counts from the end of its fade. A scene without the menu (the style
-  // guide) is counted once it has loaded.
-  bool pastTitle = false;
-  bool enterDown = false;
-  const auto titleGone = [] {
-    if (platform::Scenes::ActiveName().empty()) return false;
-    const auto* menu = platform::Objects::FindFirst<ui::MenuView>();
-    if (menu == nullptr) return true;
-    const game::PauseMenu* pause = menu->Menu();
-    return (pause == nullptr || pause->Page() != game::MenuPage::Title) && !menu->TitleFading();
-  };
+  FpsProbe fps(options.FpsFrames);
   while (window.Frame()) {
     fitSafeArea();
-    if (options.FpsFrames != 0 && !quitting && !pastTitle) {
-      pastTitle = titleGone();
-      if (!pastTitle) {
-        enterDown = !enterDown;
-        platform::InputSystem::QueueKey(platform::Key::Enter, enterDown);
-      } else if (enterDown) {
-        platform::InputSystem::QueueKey(platform::Key::Enter, false);
-      }
-    }
-    if (options.FpsFrames != 0 && !quitting && pastTitle) {
-      ++framesShown;
-      if (framesShown == kFpsWarmUp) fpsStart = std::chrono::steady_clock::now();
-      if (framesShown == kFpsWarmUp + options.FpsFrames) {
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - fpsStart).count();
-        std::printf("window fps %.2f over %" PRId64 " frames of the %s (%.2f ms a frame)\n",
-                    static_cast<double>(options.FpsFrames) / seconds, options.FpsFrames,
-                    platform::Scenes::ActiveName().c_str(),
-                    seconds * 1e3 / static_cast<double>(options.FpsFrames));
-        quitting = true;
-        platform::Application::Quit();
-      }
+    if (!quitting && fps.Frame()) {
+      quitting = true;
+      platform::Application::Quit();
     }
     if (stats) stats->Frame(platform::Time::UnscaledDeltaTime());
     if (terminated != 0 && !quitting) {

@@ -109,6 +109,39 @@ void ForecastPrepared(const SimWorld& world, const PlayerState& player,
   ForecastCore(world, player, threats, walk, points, geometry, {});
 }
 
+namespace {
+
+// How far a walk of n points can go from its origin, with the slack its
+// stray check allows.
+SimScalar WalkReach(const ForecastWalk& walk, Vec2 even, std::size_t n) {
+  SimScalar fastest = walk.Speed;
+  for (std::size_t i = 1; i < walk.Speeds.size(); ++i)
+    fastest = SimMath::Max(fastest, walk.Speeds[i]);
+  const SimScalar longest =
+      walk.Speeds.empty() ? even.Length() : walk.Move.Length() * fastest * Tuning::TickSeconds;
+  return longest * static_cast<int>(n - 1) + kNearSlack;
+}
+
+// The bodies that can push a mover on a walk of that reach, in their order. A
+// body pushes a mover only from within the sum of their radii, so one beyond
+// the walk's whole reach changes no step: the walking steps test the bodies
+// near the walk alone, and a walk that strays past that reach (a pull, a long
+// push) is walked again among them all.
+int GatherNear(std::span<const CollisionBody> bodies, int count, Vec2 origin, SimScalar reach,
+               std::vector<CollisionBody>& near) {
+  if (near.size() < static_cast<std::size_t>(count)) near.resize(static_cast<std::size_t>(count));
+  int nearCount = 0;
+  for (int b = 0; b < count; ++b) {
+    const CollisionBody& body = bodies[static_cast<std::size_t>(b)];
+    const SimScalar within = reach + kNearSlack + Tuning::PlayerRadius + body.Radius;
+    if ((body.Position - origin).LengthSquared() <= within * within)
+      near[static_cast<std::size_t>(nearCount++)] = body;
+  }
+  return nearCount;
+}
+
+}  // namespace
+
 void ForecastCore(const SimWorld& world, const PlayerState& player,
                   std::span<const BotThreat> threats, const ForecastWalk& walk,
                   std::span<Vec2> points, BotForecastGeometry& geometry, std::span<Vec2> track) {
@@ -161,24 +194,9 @@ void ForecastCore(const SimWorld& world, const PlayerState& player,
   };
   // At one speed every step is the same product, made once.
   const Vec2 even = speeds.empty() ? move * speed * Tuning::TickSeconds : Vec2::Zero;
-  // A body pushes a mover only from within the sum of their radii, so one
-  // beyond the walk's whole reach changes no step: the walking steps test
-  // the bodies near the walk alone, in their order, and a walk that strays
-  // past that reach (a pull, a long push) is walked again among them all.
-  SimScalar fastest = speed;
-  for (std::size_t i = 1; i < speeds.size(); ++i) fastest = SimMath::Max(fastest, speeds[i]);
-  const SimScalar longest =
-      speeds.empty() ? even.Length() : move.Length() * fastest * Tuning::TickSeconds;
-  const SimScalar reach = longest * static_cast<int>(n - 1) + kNearSlack;
-  std::vector<CollisionBody>& near = geometry.Near;
-  if (near.size() < static_cast<std::size_t>(count)) near.resize(static_cast<std::size_t>(count));
-  int nearCount = 0;
-  for (int b = 0; b < count; ++b) {
-    const CollisionBody& body = bodies[static_cast<std::size_t>(b)];
-    const SimScalar within = reach + kNearSlack + Tuning::PlayerRadius + body.Radius;
-    if ((body.Position - origin).LengthSquared() <= within * within)
-      near[static_cast<std::size_t>(nearCount++)] = body;
-  }
+  // Walked among the bodies near it first (GatherNear says why).
+  const SimScalar reach = WalkReach(walk, even, n);
+  const int nearCount = GatherNear(bodies, count, origin, reach, geometry.Near);
   const auto walkAmong = [&](std::span<const CollisionBody> among, int amongCount) {
     for (std::size_t i = 1; i < n; ++i) {
       const int t = tick + static_cast<int>(i);
@@ -211,7 +229,7 @@ void ForecastCore(const SimWorld& world, const PlayerState& player,
     walkAmong(bodies, count);
   } else {
     const BotTornadoPull atStart = tornado;
-    walkAmong(near, nearCount);
+    walkAmong(geometry.Near, nearCount);
     if (strayed()) {
       tornado = atStart;
       walkAmong(bodies, count);
