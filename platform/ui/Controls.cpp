@@ -196,6 +196,7 @@ ScrollView::ScrollView(std::string name) : Element(std::move(name)) {
   _content->AddClass("k-scroll-view-content");
   // Its own height, however tall, offset upwards as it scrolls.
   _content->SetStyleText("position: absolute; left: 0px; top: 0px; width: 100%");
+  AskContentSize(*_content);
   On(EventType::Wheel, [this](Event& e) {
     if (e.Delta.y == 0.0f) return;
     SetOffset(_offset - e.Delta.y * ScrollStep);
@@ -205,6 +206,17 @@ ScrollView::ScrollView(std::string name) : Element(std::move(name)) {
 
 float ScrollView::MaxOffset() const noexcept {
   return std::max(_content->Layout().Height - ContentRect().Height, 0.0f);
+}
+
+void ScrollView::ShowChild(const Element& child) {
+  const Rect view = ContentRect();
+  // Not laid out yet (a panel just shown): its rows start in sight.
+  if (view.Height <= 0.0f) return;
+  const Rect at = child.Layout();
+  if (at.Y < view.Y)
+    SetOffset(_offset - (view.Y - at.Y));
+  else if (at.YMax() > view.YMax())
+    SetOffset(_offset + std::min(at.YMax() - view.YMax(), at.Y - view.Y));
 }
 
 void ScrollView::SetOffset(float offset) {

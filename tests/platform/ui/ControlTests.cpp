@@ -266,5 +266,53 @@ TEST_F(UiTest, ATooltipShowsAfterTheMouseRestsAndGoesWhenItLeaves) {
   EXPECT_EQ(Root().ChildCount(), 0u);
 }
 
+// A panel with only a maximum height: the view takes what its rows ask
+// while they fit, and shrinks to scroll them once the panel is full, its
+// neighbours keeping their own height.
+TEST_F(UiTest, AnUnsizedScrollViewAsksForItsContentUpToItsPanelsLimit) {
+  struct Case {
+    int Rows;
+    float ViewHeight;
+    float MaxOffset;
+  };
+  for (const Case& c : {Case{3, 90.0f, 0.0f}, Case{10, 160.0f, 140.0f}}) {
+    SCOPED_TRACE(c.Rows);
+    Root().Clear();
+    auto& panel = Root().Make<Element>("panel");
+    panel.SetStyleText("position: absolute; left: 0; top: 0; width: 200px; max-height: 200px");
+    auto& title = panel.Make<Label>("Title", "title");
+    title.SetStyleText("height: 20px; flex-shrink: 0");
+    auto& view = panel.Make<ScrollView>("list");
+    view.SetStyleText("flex-shrink: 1");
+    for (int i = 0; i < c.Rows; ++i)
+      view.Content().Make<Element>("row" + std::to_string(i)).SetStyleText("height: 30px");
+    auto& close = panel.Make<Button>("Close", "close");
+    close.SetStyleText("height: 20px; flex-shrink: 0");
+    Ui.Update(0.0f);
+    EXPECT_EQ(view.Layout().Height, c.ViewHeight);
+    EXPECT_EQ(view.Layout().Width, 200.0f);
+    EXPECT_EQ(view.MaxOffset(), c.MaxOffset);
+    EXPECT_EQ(close.Layout().Y, 20.0f + c.ViewHeight);
+    EXPECT_EQ(close.Layout().Height, 20.0f);
+  }
+}
+
+// Tab onto a button below the view's edge scrolls it into sight.
+TEST_F(UiTest, FocusMovingIntoAScrollViewBringsTheFocusedRowIntoSight) {
+  auto& view = Root().Make<ScrollView>("list");
+  view.SetStyleText("width: 200px; height: 100px");
+  for (int i = 0; i < 6; ++i)
+    view.Content().Make<Button>("Row", "row" + std::to_string(i)).SetStyleText("height: 30px");
+  for (int i = 0; i < 6; ++i) view.Content().Child(static_cast<std::size_t>(i)).SetFocusable(true);
+  Ui.Update(0.0f);
+  Ui.Focus(view.Content().Find("row4"));
+  Ui.Update(0.0f);
+  EXPECT_EQ(view.Offset(), 50.0f);
+  EXPECT_EQ(view.Content().Find("row4")->Layout().YMax(), 100.0f);
+  Ui.Focus(view.Content().Find("row0"));
+  Ui.Update(0.0f);
+  EXPECT_EQ(view.Offset(), 0.0f);
+}
+
 }  // namespace
 }  // namespace velmora::testing

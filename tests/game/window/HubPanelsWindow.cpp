@@ -1,0 +1,218 @@
+// The hub's station panels in a real window under the game's own
+// registration, opened as a person does: the mage walks to each station on
+// the W A S D keys and presses the interact key, and the panel's buttons
+// are pressed with the mouse. The wardrobe (its rows stepped with "›"),
+// the companions panel and the expedition ledger (its "Run archive &
+// leaderboards" opening the archive) are each written as a PNG and run
+// through the layout check, whose table is printed; any fault fails.
+// Needs a display server (run it under xvfb-run).
+//   velmora_hub_panels_window --out FOLDER [--width W --height H] [--phone]
+// --phone gives the screen a phone's safe area and a camera hole.
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "game/session/SimRunner.h"
+#include "platform/backend/sdl_gl/Window.h"
+#include "platform/capture/Capture.h"
+#include "platform/core/Objects.h"
+#include "platform/core/Screen.h"
+#include "platform/ui/Panel.h"
+#include "sim/core/SimScalarFloat.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/PlayerState.h"
+#include "tests/game/window/LayoutCheck.h"
+#include "tests/game/window/WindowPlay.h"
+#include "tools/velmora/GameRegistration.h"
+#include "ui/hub/BotPartyPanel.h"
+#include "ui/hub/HubView.h"
+#include "ui/kit/Kit.h"
+
+namespace {
+
+using namespace window_play;
+
+ui::HubView* Hub() { return platform::Objects::FindFirst<ui::HubView>(); }
+
+const sim::PlayerState* Me() {
+  game::SimRunner* runner = Runner();
+  return runner != nullptr && runner->Loop() != nullptr
+             ? runner->Loop()->World().FindPlayer(runner->PlayerId())
+             : nullptr;
+}
+
+// Walks the mage onto a ground point on the keys, a frame at a time.
+bool WalkTo(Script& script, float x, float y) {
+  for (int f = 0; f < 900; ++f) {
+    const sim::PlayerState* me = Me();
+    if (me == nullptr) break;
+    const float dx = x - sim::ToSingle(me->Position.X);
+    const float dy = y - sim::ToSingle(me->Position.Y);
+    if (dx * dx + dy * dy < 0.09f) {
+      script.ReleaseAll().Frames(6);
+      return true;
+    }
+    script.Walk(dx > 0.15f ? 1 : (dx < -0.15f ? -1 : 0), dy > 0.15f ? 1 : (dy < -0.15f ? -1 : 0))
+        .Frames();
+  }
+  script.ReleaseAll().Frames(2);
+  return false;
+}
+
+// The first kit button below `root` that reads `text`.
+const ui::KitButton* ButtonReading(const platform::ui::Element& root, std::string_view text) {
+  if (const auto* b = dynamic_cast<const ui::KitButton*>(&root); b != nullptr && b->Text() == text)
+    return b;
+  for (const auto& child : root.Children())
+    if (const ui::KitButton* found = ButtonReading(*child, text)) return found;
+  return nullptr;
+}
+
+void Capture(platform::Window& window, const std::string& path) {
+  window.CaptureNextFrame();
+  window.Frame();
+  Check(platform::Capture::WritePng(path, window.Width(), window.Height(), window.CapturedPixels()),
+        path + " is written");
+}
+
+// The screen's safe area in the panel's units.
+platform::Rect SafeIn(const platform::ui::Element& e) {
+  const platform::ui::Panel* panel = e.OwnerPanel();
+  const float k = panel != nullptr ? panel->ScaleFactor() : 1.0f;
+  const platform::Rect safe = platform::Screen::SafeArea();
+  const float height = static_cast<float>(platform::Screen::Height());
+  // The safe area runs up from the bottom, as window pixels do.
+  return {safe.X / k, (height - safe.YMax()) / k, safe.Width / k, safe.Height / k};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string out = ".";
+  int width = 1280;
+  int height = 720;
+  bool phone = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    if (a == "--out" && i + 1 < argc) out = argv[++i];
+    if (a == "--width" && i + 1 < argc) width = std::stoi(argv[++i]);
+    if (a == "--height" && i + 1 < argc) height = std::stoi(argv[++i]);
+    if (a == "--phone") phone = true;
+  }
+  const std::string size = std::to_string(width) + "x" + std::to_string(height);
+  const std::string tag = phone ? "phone" : size;
+  try {
+    platform::Window window({.Title = "Velmora",
+                             .Width = width,
+                             .Height = height,
+                             .ShaderDirectory = VELMORA_SHADER_DIR});
+    velmora_tool::RegisterGame({.Arguments = {}, .Window = true, .HubView = true});
+    window.Start(std::string(game::SimRunner::HubSceneName));
+    const auto notch = [&] {
+      if (!phone) return;
+      // A phone held sideways: the camera hole in the left bar, rounded
+      // corners above and below.
+      platform::Screen::SetSafeArea(platform::Rect{
+          96.0f, 30.0f, static_cast<float>(platform::Screen::Width()) - 192.0f,
+          static_cast<float>(platform::Screen::Height()) - 60.0f});
+      platform::Screen::SetCutouts(
+          {platform::Rect{0.0f, static_cast<float>(platform::Screen::Height()) * 0.5f - 60.0f,
+                          80.0f, 120.0f}});
+    };
+    notch();
+    WindowBackend backend(window);
+    Script script(backend);
+    layout_check::Table table;
+    script.Frames(30).Tap(platform::Key::Enter).Frames(60);
+    notch();
+    ui::HubView* hub = Hub();
+    Check(hub != nullptr && hub->Built(), "the hub view is up");
+    if (hub == nullptr) return 1;
+
+    // The wardrobe, at (8, 3).
+    Check(WalkTo(script, 8.0f, 3.0f), "the mage walks to the wardrobe");
+    script.Tap(platform::Key::F).Frames(20);
+    Check(hub->WardrobeShown(), "the interact key opens the wardrobe");
+    const auto& cape = hub->WardrobeRowAt(game::CosmeticSlot::Cape);
+    for (game::CosmeticSlot slot :
+         {game::CosmeticSlot::Cape, game::CosmeticSlot::Hat, game::CosmeticSlot::Staff}) {
+      const platform::Rect row = hub->WardrobeRowAt(slot).Row->Layout();
+      Check(layout_check::Shown(*hub->WardrobeRowAt(slot).Row) && row.Height > 30.0f &&
+                layout_check::Inside(row, hub->WardrobePanel()->Layout()),
+            "the wardrobe's " + hub->WardrobeRowAt(slot).Row->Name() + " row shows (" +
+                std::to_string(static_cast<int>(row.Width)) + " x " +
+                std::to_string(static_cast<int>(row.Height)) + ")");
+    }
+    table.Add("hub wardrobe", tag, layout_check::Check(*hub->WardrobePanel(), SafeIn(*hub->WardrobePanel())));
+    Capture(window, out + "/hub-wardrobe-" + tag + ".png");
+    const std::string before = cape.Position->Text();
+    PressAt(script, *cape.Next);
+    Check(before == "1 / 2" && cape.Position->Text() == "2 / 2",
+          "a click on the cape's \u203a steps it (" + before + " to " + cape.Position->Text() + ")");
+    PressAt(script, *cape.Next);
+    if (const ui::KitButton* close = ButtonReading(*hub->WardrobePanel(), "Close"))
+      PressAt(script, *close);
+    Check(!hub->WardrobeShown(), "a click on Close closes the wardrobe");
+
+    // The companions, at (-8, 6).
+    Check(WalkTo(script, -8.0f, 6.0f), "the mage walks to the companion seats");
+    script.Tap(platform::Key::F).Frames(20);
+    ui::BotPartyPanel* companions = hub->Companions();
+    Check(companions != nullptr && layout_check::Shown(*companions) && companions->Expanded(),
+          "the interact key opens the companions panel");
+    if (companions != nullptr) {
+      const platform::Rect seat = companions->SeatAt(2).Row->Layout();
+      Check(layout_check::Shown(*companions->SeatAt(2).Row) && seat.Height > 30.0f &&
+                layout_check::Inside(seat, companions->Layout()),
+            "the companions panel shows seat 2 (" + std::to_string(static_cast<int>(seat.Width)) +
+                " x " + std::to_string(static_cast<int>(seat.Height)) + ")");
+      const std::string theme = companions->SeatAt(2).ThemeButton->Text();
+      PressAt(script, *companions->SeatAt(2).ThemeButton);
+      Check(companions->SeatAt(2).ThemeButton->Text() != theme,
+            "a click on seat 2's theme cycles it (" + theme + " to " +
+                companions->SeatAt(2).ThemeButton->Text() + ")");
+      table.Add("hub companions", tag, layout_check::Check(*companions, SafeIn(*companions)));
+      Capture(window, out + "/hub-companions-" + tag + ".png");
+    }
+
+    // The expedition ledger, at (8, -2).
+    Check(WalkTo(script, 8.0f, -2.0f), "the mage walks to the expedition ledger");
+    script.Tap(platform::Key::F).Frames(20);
+    Check(hub->NameShown(), "the interact key opens the ledger's name panel");
+    for (const platform::ui::Element* e :
+         {static_cast<const platform::ui::Element*>(hub->NameField()),
+          static_cast<const platform::ui::Element*>(hub->LedgerButton()),
+          static_cast<const platform::ui::Element*>(hub->SaveButton()),
+          static_cast<const platform::ui::Element*>(hub->TitleField())}) {
+      const platform::Rect box = e->Layout();
+      Check(layout_check::Shown(*e) && box.Height > 20.0f &&
+                layout_check::Inside(box, hub->NamePanel()->Layout()),
+            e->Path() + " shows in the name panel (" + std::to_string(static_cast<int>(box.Width)) +
+                " x " + std::to_string(static_cast<int>(box.Height)) + ")");
+    }
+    table.Add("hub ledger name", tag, layout_check::Check(*hub->NamePanel(), SafeIn(*hub->NamePanel())));
+    Capture(window, out + "/hub-ledger-" + tag + ".png");
+    PressAt(script, *hub->TitleField());
+    Check(layout_check::Shown(*hub->TitleList()), "a click on the title field opens the title picker");
+    script.Frames(10);
+    table.Add("hub ledger titles", tag, layout_check::Check(*hub->TitleList(), SafeIn(*hub->TitleList())));
+    Capture(window, out + "/hub-titles-" + tag + ".png");
+    if (const ui::KitButton* back = ButtonReading(*hub->TitleList(), "Back")) PressAt(script, *back);
+    Check(!layout_check::Shown(*hub->TitleList()), "a click on Back closes the title picker");
+    PressAt(script, *hub->LedgerButton());
+    script.Frames(20);
+    Check(hub->ArchiveOpen(), "a click on \"Run archive & leaderboards\" opens the run archive");
+    Capture(window, out + "/hub-archive-" + tag + ".png");
+
+    table.Print();
+    Check(table.Faults() == 0, "the layout check finds no fault (" +
+                                   std::to_string(table.Faults()) + ")");
+  } catch (const std::exception& e) {
+    std::printf("FAIL %s\n", e.what());
+    return 1;
+  }
+  std::printf("%d failure(s)\n", failures);
+  return failures == 0 ? 0 : 1;
+}
