@@ -30,7 +30,9 @@ class Toggle : public Element {
 };
 
 // An integer in [Low, High] on steps of Step from Low. Dragging (the pointer
-// is captured) and the arrow keys set it.
+// is captured) and the arrow keys set it. It paints the share up to its
+// value in --slider-fill and a round handle at the value in
+// --slider-handle over its own background, the track.
 class SliderInt : public Element {
  public:
   SliderInt(int low, int high, int step = 1, std::string name = {});
@@ -42,6 +44,8 @@ class SliderInt : public Element {
   // Clamped to the range and moved to the nearest step.
   void SetValue(int value);
   std::function<void(int)> ValueChanged;
+  // Where the handle's centre stands, from the box's left edge.
+  float HandleX() const noexcept;
 
  private:
   void SetFromPointer(float x);

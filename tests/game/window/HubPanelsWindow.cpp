@@ -3,7 +3,8 @@
 // the W A S D keys and presses the interact key, and the panel's buttons
 // are pressed with the mouse. The wardrobe (its rows stepped with "›"),
 // the companions panel and the expedition ledger (its "Run archive &
-// leaderboards" opening the archive) are each written as a PNG and run
+// leaderboards" opening the archive), then the pause menu and each tab of
+// its settings (Master dragged to 79) are each written as a PNG and run
 // through the layout check, whose table is printed; any fault fails.
 // Needs a display server (run it under xvfb-run).
 //   velmora_hub_panels_window --out FOLDER [--width W --height H] [--phone]
@@ -29,6 +30,10 @@
 #include "ui/hub/BotPartyPanel.h"
 #include "ui/hub/HubView.h"
 #include "ui/kit/Kit.h"
+#include "ui/kit/SettingsTab.h"
+#include "ui/menu/ControlsPage.h"
+#include "ui/menu/MenuView.h"
+#include "ui/menu/SettingsPage.h"
 
 namespace {
 
@@ -114,12 +119,11 @@ int main(int argc, char** argv) {
       if (!phone) return;
       // A phone held sideways: the camera hole in the left bar, rounded
       // corners above and below.
-      platform::Screen::SetSafeArea(platform::Rect{
-          96.0f, 30.0f, static_cast<float>(platform::Screen::Width()) - 192.0f,
-          static_cast<float>(platform::Screen::Height()) - 60.0f});
-      platform::Screen::SetCutouts(
-          {platform::Rect{0.0f, static_cast<float>(platform::Screen::Height()) * 0.5f - 60.0f,
-                          80.0f, 120.0f}});
+      platform::Screen::SetSafeArea(
+          platform::Rect{96.0f, 30.0f, static_cast<float>(platform::Screen::Width()) - 192.0f,
+                         static_cast<float>(platform::Screen::Height()) - 60.0f});
+      platform::Screen::SetCutouts({platform::Rect{
+          0.0f, static_cast<float>(platform::Screen::Height()) * 0.5f - 60.0f, 80.0f, 120.0f}});
     };
     notch();
     WindowBackend backend(window);
@@ -145,12 +149,14 @@ int main(int argc, char** argv) {
                 std::to_string(static_cast<int>(row.Width)) + " x " +
                 std::to_string(static_cast<int>(row.Height)) + ")");
     }
-    table.Add("hub wardrobe", tag, layout_check::Check(*hub->WardrobePanel(), SafeIn(*hub->WardrobePanel())));
+    table.Add("hub wardrobe", tag,
+              layout_check::Check(*hub->WardrobePanel(), SafeIn(*hub->WardrobePanel())));
     Capture(window, out + "/hub-wardrobe-" + tag + ".png");
     const std::string before = cape.Position->Text();
     PressAt(script, *cape.Next);
-    Check(before == "1 / 2" && cape.Position->Text() == "2 / 2",
-          "a click on the cape's \u203a steps it (" + before + " to " + cape.Position->Text() + ")");
+    Check(
+        before == "1 / 2" && cape.Position->Text() == "2 / 2",
+        "a click on the cape's \u203a steps it (" + before + " to " + cape.Position->Text() + ")");
     PressAt(script, *cape.Next);
     if (const ui::KitButton* close = ButtonReading(*hub->WardrobePanel(), "Close"))
       PressAt(script, *close);
@@ -192,23 +198,80 @@ int main(int argc, char** argv) {
             e->Path() + " shows in the name panel (" + std::to_string(static_cast<int>(box.Width)) +
                 " x " + std::to_string(static_cast<int>(box.Height)) + ")");
     }
-    table.Add("hub ledger name", tag, layout_check::Check(*hub->NamePanel(), SafeIn(*hub->NamePanel())));
+    table.Add("hub ledger name", tag,
+              layout_check::Check(*hub->NamePanel(), SafeIn(*hub->NamePanel())));
     Capture(window, out + "/hub-ledger-" + tag + ".png");
     PressAt(script, *hub->TitleField());
-    Check(layout_check::Shown(*hub->TitleList()), "a click on the title field opens the title picker");
+    Check(layout_check::Shown(*hub->TitleList()),
+          "a click on the title field opens the title picker");
     script.Frames(10);
-    table.Add("hub ledger titles", tag, layout_check::Check(*hub->TitleList(), SafeIn(*hub->TitleList())));
+    table.Add("hub ledger titles", tag,
+              layout_check::Check(*hub->TitleList(), SafeIn(*hub->TitleList())));
     Capture(window, out + "/hub-titles-" + tag + ".png");
-    if (const ui::KitButton* back = ButtonReading(*hub->TitleList(), "Back")) PressAt(script, *back);
+    if (const ui::KitButton* back = ButtonReading(*hub->TitleList(), "Back"))
+      PressAt(script, *back);
     Check(!layout_check::Shown(*hub->TitleList()), "a click on Back closes the title picker");
     PressAt(script, *hub->LedgerButton());
     script.Frames(20);
     Check(hub->ArchiveOpen(), "a click on \"Run archive & leaderboards\" opens the run archive");
     Capture(window, out + "/hub-archive-" + tag + ".png");
 
+    // The pause menu's settings, every tab; Master dragged to 79 with the mouse.
+    // Escape first closes what is open (the archive, the ledger), then opens the menu.
+    const ui::MenuView* menu = platform::Objects::FindFirst<ui::MenuView>();
+    for (int i = 0; i < 4 && menu != nullptr && !layout_check::Shown(*menu->MainPage()); ++i)
+      script.Tap(platform::Key::Escape).Frames(20);
+    Check(menu != nullptr && menu->MainPage() != nullptr && layout_check::Shown(*menu->MainPage()),
+          "Escape opens the pause menu");
+    if (menu != nullptr && menu->MainPage() != nullptr) {
+      table.Add("pause menu", tag,
+                layout_check::Check(*menu->MainPage(), SafeIn(*menu->MainPage())));
+      if (const ui::KitButton* settings = ButtonReading(*menu->MainPage(), "Settings"))
+        PressAt(script, *settings);
+      script.Frames(20);
+      ui::SettingsPage* page = menu->Settings();
+      Check(page != nullptr && layout_check::Shown(*page),
+            "a click on Settings opens the settings");
+      // On the desktop the Controls tab is a page of its own, with the same tabs.
+      const platform::ui::Element* controls = menu->Controls();
+      const auto shownPage = [&]() -> const platform::ui::Element* {
+        if (page != nullptr && layout_check::Shown(*page)) return page;
+        if (controls != nullptr && layout_check::Shown(*controls)) return controls;
+        return nullptr;
+      };
+      for (ui::SettingsTab t : ui::SettingsTabs) {
+        const platform::ui::Element* at = shownPage();
+        const ui::KitButton* tabButton =
+            at != nullptr ? ButtonReading(*at, ui::NameOf(t)) : nullptr;
+        if (tabButton != nullptr) PressAt(script, *tabButton);
+        script.Frames(12);
+        at = shownPage();
+        Check(at != nullptr && (at == controls ? t == ui::SettingsTab::Controls : page->Tab() == t),
+              "a click on the " + std::string(ui::NameOf(t)) + " tab shows it");
+        if (at != nullptr)
+          table.Add("settings " + std::string(ui::NameOf(t)), tag,
+                    layout_check::Check(*at, SafeIn(*at)));
+      }
+      if (page != nullptr) {
+        platform::ui::SliderInt& master = page->MasterSlider();
+        const platform::Rect track = master.ContentRect();
+        const platform::ui::Panel* panel = master.OwnerPanel();
+        const float k = panel != nullptr ? panel->ScaleFactor() : 1.0f;
+        const platform::Vector2 at = master.PanelTransform().Apply(
+            {track.X + track.Width * 0.79f, track.Y + track.Height * 0.5f});
+        const float screenHeight = static_cast<float>(platform::Screen::Height());
+        script.Point({(at.x - 30.0f) * k, screenHeight - at.y * k}).Frames(2).Press().Frames(2);
+        script.Point({at.x * k, screenHeight - at.y * k}).Frames(2).Lift().Frames(6);
+        Check(master.Value() == 79,
+              "dragging Master sets it to 79 (" + std::to_string(master.Value()) + ")");
+        Capture(window, out + "/settings-slider-" + tag + ".png");
+      }
+      script.Tap(platform::Key::Escape).Frames(10).Tap(platform::Key::Escape).Frames(10);
+    }
+
     table.Print();
-    Check(table.Faults() == 0, "the layout check finds no fault (" +
-                                   std::to_string(table.Faults()) + ")");
+    Check(table.Faults() == 0,
+          "the layout check finds no fault (" + std::to_string(table.Faults()) + ")");
   } catch (const std::exception& e) {
     std::printf("FAIL %s\n", e.what());
     return 1;

@@ -110,8 +110,8 @@ inline Result Check(const platform::ui::Element& screen, platform::Rect safe) {
       ++result.Checked;
       const platform::Rect box = e.Layout();
       const bool button = dynamic_cast<const platform::ui::Button*>(&e) != nullptr;
-      const bool holds = !e.Text().empty() || !e.Resolved().BackgroundImage.empty() ||
-                         button || dynamic_cast<const platform::ui::SliderInt*>(&e) != nullptr ||
+      const bool holds = !e.Text().empty() || !e.Resolved().BackgroundImage.empty() || button ||
+                         dynamic_cast<const platform::ui::SliderInt*>(&e) != nullptr ||
                          dynamic_cast<const platform::ui::TextField*>(&e) != nullptr ||
                          dynamic_cast<const platform::ui::ScrollView*>(&e) != nullptr;
       if (holds && (box.Width < 1.0f || box.Height < 1.0f))
