@@ -751,8 +751,10 @@ void HudView::FitHudCorners(bool touch) {
   for (Element* e : {static_cast<Element*>(_vitals), static_cast<Element*>(_party),
                      static_cast<Element*>(_combo)})
     if (e != nullptr) e->ClearStyle("left");
-  for (Element* e : {_topRight, static_cast<Element*>(_version)})
-    if (e != nullptr) e->ClearStyle("right");
+  if (_topRight != nullptr) _topRight->ClearStyle("right");
+  // Back to the label's own inset: without one it would fall to the left edge.
+  if (_version != nullptr)
+    _version->SetStyle("right", presentation::UiPalette::Px(VersionLabel::RightInset));
   _codeChip->SetStyle("right", presentation::UiPalette::Px(PartyCodeChip::DesktopRight));
 }
 

@@ -14,6 +14,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/session/SimRunner.h"
 #include "platform/backend/sdl_gl/Window.h"
@@ -31,6 +32,7 @@
 #include "ui/hub/HubView.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/SettingsTab.h"
+#include "ui/kit/SmallLabels.h"
 #include "ui/menu/ControlsPage.h"
 #include "ui/menu/MenuView.h"
 #include "ui/menu/SettingsPage.h"
@@ -135,6 +137,28 @@ int main(int argc, char** argv) {
     Check(hub != nullptr && hub->Built(), "the hub view is up");
     if (hub == nullptr) return 1;
 
+    // One version label, at the bottom right.
+    const auto versions = [&] {
+      std::vector<const platform::ui::Element*> shown;
+      const auto find = [&](auto&& self, const platform::ui::Element& e) -> void {
+        if (e.Text() == "v" + ui::VersionLabel::Version() && layout_check::Shown(e))
+          shown.push_back(&e);
+        for (const auto& child : e.Children()) self(self, *child);
+      };
+      find(find, hub->Container()->OwnerPanel()->Root());
+      return shown;
+    };
+    script.Frames(10);
+    const auto labels = versions();
+    const float right = hub->Container()->OwnerPanel()->Root().Layout().XMax();
+    Check(labels.size() == 1 && labels[0]->Layout().XMax() > right - 12.0f,
+          "the hub shows one version label, at the right (" + std::to_string(labels.size()) +
+              (labels.empty() ? std::string()
+                              : ", ending at " + std::to_string(labels[0]->Layout().XMax()) +
+                                    " of " + std::to_string(right)) +
+              ")");
+    Capture(window, out + "/hub-" + tag + ".png");
+
     // The wardrobe, at (8, 3).
     Check(WalkTo(script, 8.0f, 3.0f), "the mage walks to the wardrobe");
     script.Tap(platform::Key::F).Frames(20);
@@ -158,6 +182,7 @@ int main(int argc, char** argv) {
         before == "1 / 2" && cape.Position->Text() == "2 / 2",
         "a click on the cape's \u203a steps it (" + before + " to " + cape.Position->Text() + ")");
     PressAt(script, *cape.Next);
+    Check(versions().size() == 1, "with the wardrobe open one version label shows");
     if (const ui::KitButton* close = ButtonReading(*hub->WardrobePanel(), "Close"))
       PressAt(script, *close);
     Check(!hub->WardrobeShown(), "a click on Close closes the wardrobe");
