@@ -6,9 +6,12 @@
 #include <cmath>
 #include <limits>
 
+#include "game/party/RunLaunch.h"
+#include "net/transport/LoopbackParty.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/WardenState.h"
+#include "tests/support/LoopbackBackend.h"
 #include "tests/ui/hud/HudFixture.h"
 #include "ui/hud/BossBar.h"
 #include "ui/hud/HudBadges.h"
@@ -243,6 +246,25 @@ TEST_F(HudTest, CodeChipShowsTheTrimmedUpperCaseCodeWhileHeld) {
   EXPECT_EQ(chip.Code().Text(), "AB12X");
   EXPECT_NE(chip.Resolved().DisplayMode, platform::ui::Display::None);
   chip.Refresh(false, false);  // the inspect key let go
+  Layout();
+  EXPECT_EQ(chip.Resolved().DisplayMode, platform::ui::Display::None);
+
+  // A host is given no join code: the chip reads its transport's own.
+  net::LoopbackParty party(2);
+  party.Connect(1);
+  game::RunLaunch::SetActiveTransport(test_support::LoopbackTransport(party.End(0)), std::nullopt);
+  ASSERT_EQ(game::RunLaunch::JoinCode(), std::nullopt);
+  chip.Refresh(false, true);
+  Layout();
+  EXPECT_EQ(chip.Code().Text(), "LOOPBK");
+  EXPECT_NE(chip.Resolved().DisplayMode, platform::ui::Display::None);
+  // A guest's given code wins over the transport's.
+  game::RunLaunch::SetActiveTransport(test_support::LoopbackTransport(party.End(1)),
+                                      std::string(" ab12xy"));
+  chip.Refresh(false, true);
+  EXPECT_EQ(chip.Code().Text(), "AB12XY");
+  game::RunLaunch::ClearActiveTransport();
+  chip.Refresh(false, true);
   Layout();
   EXPECT_EQ(chip.Resolved().DisplayMode, platform::ui::Display::None);
 }
