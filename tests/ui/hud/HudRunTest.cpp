@@ -230,6 +230,8 @@ TEST_F(HudRun, OnAPhoneTheRelicRowKeepsLeftOfSkillsAndMenu) {
     EXPECT_LT(relic.XMax(), skills.X) << i;
     EXPECT_GE(relic.Y, menu.Y - 0.5f) << i;  // on the navigation row's line
   }
+  // The points badge rides on SKILLS.
+  EXPECT_EQ(hud->Points()->Parent(), controls->SkillsButton);
   // The pause menu hides the navigation row; the relic row stays put.
   Runner()->Overlays().Menu().Open();
   Backend->Step(kFrame, 2);
