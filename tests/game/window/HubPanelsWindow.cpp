@@ -57,11 +57,13 @@ bool WalkTo(Script& script, float x, float y) {
     if (me == nullptr) break;
     const float dx = x - sim::ToSingle(me->Position.X);
     const float dy = y - sim::ToSingle(me->Position.Y);
-    if (dx * dx + dy * dy < 0.09f) {
+    // Within half a metre: inside the station's reach, and slow frames
+    // (a big software-drawn window) step too far to come nearer.
+    if (dx * dx + dy * dy < 0.25f) {
       script.ReleaseAll().Frames(6);
       return true;
     }
-    script.Walk(dx > 0.15f ? 1 : (dx < -0.15f ? -1 : 0), dy > 0.15f ? 1 : (dy < -0.15f ? -1 : 0))
+    script.Walk(dx > 0.3f ? 1 : (dx < -0.3f ? -1 : 0), dy > 0.3f ? 1 : (dy < -0.3f ? -1 : 0))
         .Frames();
   }
   script.ReleaseAll().Frames(2);
@@ -115,7 +117,13 @@ int main(int argc, char** argv) {
                              .Width = width,
                              .Height = height,
                              .ShaderDirectory = VELMORA_SHADER_DIR});
-    velmora_tool::RegisterGame({.Arguments = {}, .Window = true, .HubView = true});
+    // A phone plays by touch.
+    velmora_tool::RegisterGame(
+        {.Arguments = {},
+         .Window = true,
+         .HubView = true,
+         .Touch =
+             phone ? std::optional<game::TouchControls>(game::TouchControls::On) : std::nullopt});
     window.Start(std::string(game::SimRunner::HubSceneName));
     const auto notch = [&] {
       if (!phone) return;
@@ -150,9 +158,12 @@ int main(int argc, char** argv) {
     };
     script.Frames(10);
     const auto labels = versions();
-    const float right = hub->Container()->OwnerPanel()->Root().Layout().XMax();
-    Check(labels.size() == 1 && labels[0]->Layout().XMax() > right - 12.0f,
-          "the hub shows one version label, at the right (" + std::to_string(labels.size()) +
+    const platform::Rect safe = SafeIn(*hub->Container());
+    const float right = safe.XMax();
+    Check(labels.size() == 1 && labels[0]->Layout().XMax() > right - 12.0f &&
+              labels[0]->Layout().XMax() <= right + 0.5f,
+          "the hub shows one version label, at the safe area's right (" +
+              std::to_string(labels.size()) +
               (labels.empty() ? std::string()
                               : ", ending at " + std::to_string(labels[0]->Layout().XMax()) +
                                     " of " + std::to_string(right)) +
