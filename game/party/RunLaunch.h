@@ -110,6 +110,9 @@ Party* CurrentParty();
 // change; nothing without a party.
 void SendLocalLook();
 const std::optional<std::string>& JoinCode();
+// The active transport's own code (a host's party code), read live; none
+// without a transport.
+std::optional<std::string> TransportJoinCode();
 // The guest's 32-byte resume claim for a party code: strong random, kept per
 // profile and code in the preferences store and reused on later joins. An
 // empty code throws ArgumentException "A guest needs its party code.".

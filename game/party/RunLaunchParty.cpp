@@ -148,6 +148,11 @@ void SendLocalLook() {
 }
 const std::optional<std::string>& JoinCode() { return Current().JoinCode; }
 
+std::optional<std::string> TransportJoinCode() {
+  const auto& transport = Current().Transport;
+  return transport ? transport->JoinCode() : std::nullopt;
+}
+
 std::array<std::uint8_t, 32> AuthorityClaim(const std::string& code) {
   if (Normalised(code).empty())
     throw sim::ArgumentException("A guest needs its party code.", "code");

@@ -6,6 +6,7 @@
 #include "platform/sys/Clipboard.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/TouchKeyboard.h"
+#include "platform/ui/paint/Painter.h"
 
 namespace platform::ui {
 
@@ -79,6 +80,35 @@ SliderInt::SliderInt(int low, int high, int step, std::string name)
     if (e.KeyCode == Key::LeftArrow) SetValue(_value - _step);
     if (e.KeyCode == Key::RightArrow) SetValue(_value + _step);
   });
+  // The track is the box's own background; over it the filled share up to
+  // the value and a round handle on it.
+  OnPaint([this](Painter& painter) {
+    const Rect box = Layout();
+    if (box.Width <= 0.0f || box.Height <= 0.0f) return;
+    const float mid = box.Height * 0.5f;
+    const float x = HandleX();
+    painter.BeginPath();
+    painter.MoveTo({std::min(mid, x), mid});
+    painter.LineTo({x, mid});
+    painter.LineWidth = std::max(box.Height - 4.0f, 2.0f);
+    painter.Cap = LineCap::Round;
+    painter.StrokeColor = CustomColor("--slider-fill", Color{0.95f, 0.66f, 0.23f, 1.0f});
+    painter.Stroke();
+    painter.BeginPath();
+    painter.Arc({x, mid}, mid + 3.0f, 0.0f, 6.2831853f);
+    painter.ClosePath();
+    painter.FillColor = CustomColor("--slider-handle", Color{1.0f, 0.84f, 0.54f, 1.0f});
+    painter.Fill();
+  });
+}
+
+float SliderInt::HandleX() const noexcept {
+  // Where a press sets this value: the content box maps the range.
+  const Rect box = Layout();
+  const Rect content = ContentRect();
+  const float t =
+      _high > _low ? static_cast<float>(_value - _low) / static_cast<float>(_high - _low) : 0.0f;
+  return content.X - box.X + t * content.Width;
 }
 
 void SliderInt::SetValue(int value) {
@@ -89,6 +119,7 @@ void SliderInt::SetValue(int value) {
   const int next = static_cast<int>(snapped);
   if (next == _value) return;
   _value = next;
+  MarkDirtyRepaint();
   auto changed = ValueChanged;
   if (changed) changed(_value);
 }
@@ -196,6 +227,7 @@ ScrollView::ScrollView(std::string name) : Element(std::move(name)) {
   _content->AddClass("k-scroll-view-content");
   // Its own height, however tall, offset upwards as it scrolls.
   _content->SetStyleText("position: absolute; left: 0px; top: 0px; width: 100%");
+  AskContentSize(*_content);
   On(EventType::Wheel, [this](Event& e) {
     if (e.Delta.y == 0.0f) return;
     SetOffset(_offset - e.Delta.y * ScrollStep);
@@ -205,6 +237,17 @@ ScrollView::ScrollView(std::string name) : Element(std::move(name)) {
 
 float ScrollView::MaxOffset() const noexcept {
   return std::max(_content->Layout().Height - ContentRect().Height, 0.0f);
+}
+
+void ScrollView::ShowChild(const Element& child) {
+  const Rect view = ContentRect();
+  // Not laid out yet (a panel just shown): its rows start in sight.
+  if (view.Height <= 0.0f) return;
+  const Rect at = child.Layout();
+  if (at.Y < view.Y)
+    SetOffset(_offset - (view.Y - at.Y));
+  else if (at.YMax() > view.YMax())
+    SetOffset(_offset + std::min(at.YMax() - view.YMax(), at.Y - view.Y));
 }
 
 void ScrollView::SetOffset(float offset) {

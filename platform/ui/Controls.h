@@ -30,7 +30,9 @@ class Toggle : public Element {
 };
 
 // An integer in [Low, High] on steps of Step from Low. Dragging (the pointer
-// is captured) and the arrow keys set it.
+// is captured) and the arrow keys set it. It paints the share up to its
+// value in --slider-fill and a round handle at the value in
+// --slider-handle over its own background, the track.
 class SliderInt : public Element {
  public:
   SliderInt(int low, int high, int step = 1, std::string name = {});
@@ -42,6 +44,8 @@ class SliderInt : public Element {
   // Clamped to the range and moved to the nearest step.
   void SetValue(int value);
   std::function<void(int)> ValueChanged;
+  // Where the handle's centre stands, from the box's left edge.
+  float HandleX() const noexcept;
 
  private:
   void SetFromPointer(float x);
@@ -106,7 +110,10 @@ class DropdownField : public Element {
 
 // A viewport onto taller content: children go into Content(), which the
 // view clips; the wheel scrolls it by ScrollStep units a notch (a notch up,
-// positive y, shows what lies above), never past either end.
+// positive y, shows what lies above), never past either end, and focus
+// moving onto a child scrolls it into sight. Unsized, the view asks for its
+// content's height, so in a panel with only a maximum height it takes what
+// its rows need and shrinks to scroll them once the panel is full.
 class ScrollView : public Element {
  public:
   explicit ScrollView(std::string name = {});
@@ -116,6 +123,9 @@ class ScrollView : public Element {
   // Clamped to 0 .. the content's height past the view's.
   void SetOffset(float offset);
   float MaxOffset() const noexcept;
+  // Scrolls the least that brings `child` (anywhere below Content()) into
+  // sight, its top first when it is taller than the view.
+  void ShowChild(const Element& child);
   float ScrollStep = 20.0f;
 
  private:

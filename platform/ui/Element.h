@@ -198,6 +198,10 @@ class Element {
  protected:
   // Room in the text run for a text the element will show later.
   void ReserveTextRun() { _run.Reserve(TextLayout::GlyphRoom); }
+  // A viewport: its absolutely placed `content` is out of the flow, so
+  // without this the view would ask for no room at all; with it the view
+  // asks for the content's size and its own limits cut that down.
+  void AskContentSize(Element& content) noexcept { _sizedBy = &content; }
 
  private:
   friend class Panel;
@@ -228,6 +232,7 @@ class Element {
   bool _focusable = false;
   bool _clips = false;
   bool _paintsPicture = false;
+  Element* _sizedBy = nullptr;  // a child, so never dangling
   PickingMode _picking = PickingMode::Position;
   std::uint8_t _states = StateNone;
   std::any _userData;

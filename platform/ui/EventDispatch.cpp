@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Panel.h"
 
 namespace platform::ui {
@@ -322,6 +323,10 @@ void Panel::Focus(Element* element) {
     Event in{.Type = EventType::FocusIn};
     SendTo(*now, in);
   }
+  // Key navigation may land on a row scrolled out of sight: bring it in.
+  if (now != nullptr && now == _focus)
+    for (Element* e = now->_parent; e != nullptr; e = e->_parent)
+      if (auto* view = dynamic_cast<ScrollView*>(e)) view->ShowChild(*now);
 }
 
 }  // namespace platform::ui

@@ -420,7 +420,10 @@ void HubView::Refresh(const HubFrame& f) {
   DriveTouchControls(f);
   _container->EnableClass("hub-content--touch", f.Touch);
   _shown.Set(_container, !f.ScreenOpen);
-  _shown.Set(_version, !f.MenuOpen);
+  // The HUD under the hub shows the build's version in the same corner:
+  // the hub's own label stands in only while the HUD's is hidden.
+  const bool hudVersion = _setup.Hud != nullptr && HudView::Shown(_setup.Hud->Version());
+  _shown.Set(_version, !f.MenuOpen && !hudVersion);
   ShowCompanions(f);
   ShowMessageAndOverlay(f);
   _codeDisplay->SetCode(f.Code);

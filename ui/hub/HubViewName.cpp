@@ -212,6 +212,8 @@ void HubView::ShowTitleList(bool open) {
   if (_titleList == nullptr) return;
   if (open) HubPanels::BlurWithin(_namePanel);
   _nameBody->SetVisible(!open);
+  // The picker covers the panel: the panel takes its full height while it shows.
+  _namePanel->EnableClass("hub-name-panel--titles", open);
   _shown.Set(_titleList, open);
 }
 

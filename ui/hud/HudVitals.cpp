@@ -79,8 +79,10 @@ void HudVitals::ShowValues(float health, float maxHealth, int level, float xp, i
   _ghost = HudModel::Trail(_ghost, current, deltaTime, 0.6f);
   _health->SetHealth(health, maxHealth, maxHealth * ward, _ghost * maxHealth, deltaTime);
   _health->Tick(now);
+  // One rule for both, up, as the party rows round: any health left shows,
+  // and full health never reads past its maximum (127.2 of 127.2 is 128 / 128).
   const int h = static_cast<int>(std::ceil(std::max(0.0f, health)));
-  const int m = static_cast<int>(std::nearbyint(maxHealth));
+  const int m = static_cast<int>(std::ceil(std::max(0.0f, maxHealth)));
   if (h != _healthShown || m != _maxShown) {
     _healthShown = h;
     _maxShown = m;

@@ -369,10 +369,19 @@ void PartyCodeChip::Refresh(bool covered, std::optional<bool> altHeld) {
     Show(std::nullopt);
     return;
   }
-  const std::optional<std::string>& code = game::RunLaunch::JoinCode();
-  if (code != _raw) {
-    _raw = code;
-    _norm = Pick(code, std::nullopt);
+  // A host was given no code: its transport's own is the party's.
+  const std::optional<std::string>& given = game::RunLaunch::JoinCode();
+  const bool blank = !given || Pick(given, std::nullopt) == std::nullopt;
+  if (blank) {
+    // A party code fits the string's own room: no allocation per frame.
+    std::optional<std::string> own = game::RunLaunch::TransportJoinCode();
+    if (own != _raw) {
+      _raw = std::move(own);
+      _norm = Pick(_raw, std::nullopt);
+    }
+  } else if (given != _raw) {
+    _raw = given;
+    _norm = Pick(given, std::nullopt);
   }
   Show(_norm);
 }

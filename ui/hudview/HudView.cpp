@@ -308,6 +308,9 @@ void HudView::DriveTouchControls(const HudFrame& frame, bool hidden, int player)
   const bool touch = game::MobileInputMode::Enabled();
   if (touch && _touchControls == nullptr && _root != nullptr) BuildTouchControls(*_root);
   if (!touch && _touchControls != nullptr) {
+    // The points badge may ride on the SKILLS button: it goes home first.
+    if (_points != nullptr && _vitals != nullptr && _points->Parent() != _vitals)
+      _vitals->Add(_points->RemoveFromParent());
     _touchControls->Dispose();
     if (_touchControls->Parent() != nullptr) _touchControls->RemoveFromParent();
     _touchControls = nullptr;
@@ -379,8 +382,12 @@ void HudView::RefreshWidgets(const HudFrame& frame) {
   _touchShown = touch;
   HudWrite::Class(*_container, "hud-root--touch", touch);
   FitHudCorners(touch);
-  // The badge sits on the vitals (the touch controls' skills button is not
-  // in this build); it takes clicks only off touch.
+  // The badge sits on the touch controls' SKILLS button with touch, else on
+  // the vitals; it takes clicks only off touch.
+  Element* badgeHome = touch && _touchControls != nullptr && _touchControls->SkillsButton != nullptr
+                           ? static_cast<Element*>(_touchControls->SkillsButton)
+                           : static_cast<Element*>(_vitals);
+  if (_points->Parent() != badgeHome) badgeHome->Add(_points->RemoveFromParent());
   _points->SetPicking(touch ? PickingMode::Ignore : PickingMode::Position);
   PositionTouchParty(touch);
   // The combo meter rides in the ability row, or in the container on touch.
@@ -621,11 +628,14 @@ void HudView::RefreshWidgets(const HudFrame& frame) {
         rolling ? presentation::ClearRollup::Points(owedPoints, member->Level, level) : owedPoints;
   const int pendingCards =
       member != nullptr && frame.Owed != sim::PickKind::None ? member->PendingCards : 0;
-  const std::string text =
-      member == nullptr
-          ? std::string()
-          : HudModel::PickBadge(frame.Owed, pendingCards, points, run != nullptr && run->Over,
-                                sim::Kits::UltimatePicksOwed(*member));
+  std::string text = member == nullptr ? std::string()
+                                       : HudModel::PickBadge(frame.Owed, pendingCards, points,
+                                                             run != nullptr && run->Over,
+                                                             sim::Kits::UltimatePicksOwed(*member));
+  // On the SKILLS button the button says what it opens: the badge is the bare count.
+  if (!text.empty() && _points->Parent() != _vitals)
+    text = Invariant(HudModel::PickCount(frame.Owed, sim::Kits::UltimatePicksOwed(*member),
+                                         pendingCards, points));
   HudWrite::SetText(_points->Label(), text);
   HudWrite::Display(*_points, shown && !tree && !text.empty(), _pointsShown);
   HudWrite::Display(*_cooldownsOff, sim::PracticeRules::NoCooldowns(*world) && !tree,
@@ -751,8 +761,10 @@ void HudView::FitHudCorners(bool touch) {
   for (Element* e : {static_cast<Element*>(_vitals), static_cast<Element*>(_party),
                      static_cast<Element*>(_combo)})
     if (e != nullptr) e->ClearStyle("left");
-  for (Element* e : {_topRight, static_cast<Element*>(_version)})
-    if (e != nullptr) e->ClearStyle("right");
+  if (_topRight != nullptr) _topRight->ClearStyle("right");
+  // Back to the label's own inset: without one it would fall to the left edge.
+  if (_version != nullptr)
+    _version->SetStyle("right", presentation::UiPalette::Px(VersionLabel::RightInset));
   _codeChip->SetStyle("right", presentation::UiPalette::Px(PartyCodeChip::DesktopRight));
 }
 

@@ -1,6 +1,7 @@
 #include "ui/kit/SmallLabels.h"
 
 #include <algorithm>
+#include <string>
 
 #include "game/input/KeyNames.h"
 #include "game/party/GameVersion.h"
@@ -24,9 +25,9 @@ const std::string& Version() { return game::GameVersion::Current(); }
 std::unique_ptr<Label> New() {
   auto label = std::make_unique<Label>("v" + Version());
   label->SetPicking(PickingMode::Ignore);
-  label->SetStyleText(
-      "position: absolute; right: 6px; bottom: 4px; font-size: 11px; "
-      "color: rgba(169, 159, 142, 1); opacity: 0.7");
+  label->SetStyleText("position: absolute; right: " + std::to_string(static_cast<int>(RightInset)) +
+                      "px; bottom: 4px; font-size: 11px; "
+                      "color: rgba(169, 159, 142, 1); opacity: 0.7");
   label->AddClass("t-num");
   return label;
 }

@@ -20,6 +20,8 @@ namespace ui {
 
 namespace VersionLabel {
 const std::string& Version();
+// From its parent's right edge, in pixels.
+inline constexpr float RightInset = 6.0f;
 // "v" and the version, bottom right of its parent.
 std::unique_ptr<platform::ui::Label> New();
 }  // namespace VersionLabel

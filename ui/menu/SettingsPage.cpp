@@ -378,8 +378,11 @@ void SettingsPage::ApplyTouchMode() {
   Shown(TabButton(SettingsTab::Display), !touch);
   if (auto* button = dynamic_cast<KitButton*>(&TabButton(SettingsTab::Controls)))
     button->SetText(touch ? "Touch controls" : "Controls");
-  Shown(*RowOf(*_mobileGraphics), touch);
-  Shown(*_graphicsNote, touch);
+  // The quality presets apply on a phone only: a desktop previewing touch
+  // is not offered a choice that would change nothing.
+  const bool mobileGraphics = touch && platform::Application::IsMobile();
+  Shown(*RowOf(*_mobileGraphics), mobileGraphics);
+  Shown(*_graphicsNote, mobileGraphics);
 }
 
 void SettingsPage::Pick(SettingsTab tab) {

@@ -105,6 +105,9 @@ Vector2 FlexLayout::Intrinsic(Element& e, float width, float height, float avail
       std::any_of(e._children.begin(), e._children.end(), [](const auto& c) { return InFlow(*c); });
   if (hasChildren) {
     content = Children(e, {0.0f, 0.0f}, innerW, innerH, false);
+  } else if (e._sizedBy != nullptr && e._sizedBy->_resolved.DisplayMode != Display::None) {
+    const float avail = innerW >= 0.0f ? innerW : (availW >= 0.0f ? availW - in.H() : Unknown);
+    content = Intrinsic(*e._sizedBy, innerW, Unknown, avail);
   } else if (!e._text.empty()) {
     float wrap =
         innerW >= 0.0f ? innerW : (availW >= 0.0f ? std::max(0.0f, availW - in.H()) : Unknown);

@@ -36,20 +36,6 @@ namespace {
 
 using namespace window_play;
 
-// A person's click at an element's centre: the mouse moves there, presses
-// and lifts.
-void PressAt(Script& script, const platform::ui::Element& element) {
-  const platform::ui::Panel* panel = element.OwnerPanel();
-  if (panel == nullptr) return;
-  const platform::Rect box = element.Layout();
-  const platform::Vector2 centre =
-      element.PanelTransform().Apply({box.X + box.Width / 2.0f, box.Y + box.Height / 2.0f});
-  const float k = panel->ScaleFactor();
-  const float height = static_cast<float>(platform::Screen::Height());
-  script.Point({centre.x * k, height - centre.y * k});
-  script.Frames(2).Press().Frames(2).Lift().Frames(3);
-}
-
 bool EnemiesUp() {
   for (const auto& enemy : World().Enemies)
     if (enemy->Alive()) return true;

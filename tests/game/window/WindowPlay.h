@@ -239,6 +239,20 @@ inline void ClickOn(Script& script, const platform::ui::Element& button) {
   script.Frames(2);
 }
 
+// A person's click at an element's centre: the mouse moves there, presses
+// and lifts (window pixels run up from the bottom).
+inline void PressAt(Script& script, const platform::ui::Element& element) {
+  const platform::ui::Panel* panel = element.OwnerPanel();
+  if (panel == nullptr) return;
+  const platform::Rect box = element.Layout();
+  const platform::Vector2 centre =
+      element.PanelTransform().Apply({box.X + box.Width / 2.0f, box.Y + box.Height / 2.0f});
+  const float k = panel->ScaleFactor();
+  const float height = static_cast<float>(platform::Screen::Height());
+  script.Point({centre.x * k, height - centre.y * k});
+  script.Frames(2).Press().Frames(2).Lift().Frames(3);
+}
+
 inline int LiveBodies() {
   int bodies = 0;
   for (const auto* body : platform::Objects::FindAll<presentation::EnemyView>())

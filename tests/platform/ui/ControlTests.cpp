@@ -95,6 +95,44 @@ TEST_F(UiTest, TheIntegerSliderClampsToItsRangeAndStepsByItsStep) {
   EXPECT_EQ(slider.Value(), 95);
 }
 
+// The value shows: the fill runs from the left to the handle, and the
+// handle stands on the value, a value's width further at 79 than at 50.
+TEST_F(UiTest, TheIntegerSliderPaintsItsFillAndHandleAtItsValue) {
+  auto& slider = Root().Make<SliderInt>(0, 100, 1, "volume");
+  slider.SetStyleText(
+      "position: absolute; left: 40px; top: 10px; width: 200px; height: 20px;"
+      " --slider-fill: #f2a93b; --slider-handle: #ffd58a");
+  Ui.Update(0.0f);
+  for (int value : {50, 79, 0}) {
+    SCOPED_TRACE(value);
+    slider.SetValue(value);
+    OverlayFrame frame;
+    Ui.PaintOverlay(frame, 1280, 720);
+    float fillRight = -1e9f, handleLeft = 1e9f, handleRight = -1e9f;
+    for (const OverlayItem& item : frame.Items())
+      for (const auto& v : frame.VerticesOf(item)) {
+        if (v.Tint.a < 1.0f) continue;  // the fringe
+        if (v.Tint == Hex(0xf2a93b)) fillRight = std::max(fillRight, v.Position.x);
+        if (v.Tint == Hex(0xffd58a)) {
+          handleLeft = std::min(handleLeft, v.Position.x);
+          handleRight = std::max(handleRight, v.Position.x);
+        }
+      }
+    // The handle's centre: where a press sets the value.
+    const float centre = 40.0f + 2.0f * static_cast<float>(value);
+    EXPECT_NEAR(slider.HandleX() + 40.0f, centre, 0.01f);
+    EXPECT_NEAR((handleLeft + handleRight) * 0.5f, centre, 0.2f);
+    EXPECT_NEAR(handleRight - handleLeft, 26.0f, 0.2f);
+    if (value > 0) {
+      EXPECT_NEAR(fillRight, centre + 8.0f, 0.2f);
+    }
+    // A press where the handle is keeps the value.
+    Ui.PointerDown(1, {centre, 20.0f});
+    Ui.PointerUp(1, {centre, 20.0f});
+    EXPECT_EQ(slider.Value(), value);
+  }
+}
+
 TEST_F(UiTest, ADropDownOpensOverOtherElementsAndClosesOnAnOutsideClick) {
   auto& field =
       Root().Make<DropdownField>(std::vector<std::string>{"Low", "High", "Ultra"}, "quality");
@@ -264,6 +302,54 @@ TEST_F(UiTest, ATooltipShowsAfterTheMouseRestsAndGoesWhenItLeaves) {
   Ui.Update(0.0f);
   EXPECT_EQ(Ui.ShownTooltip(), nullptr);
   EXPECT_EQ(Root().ChildCount(), 0u);
+}
+
+// A panel with only a maximum height: the view takes what its rows ask
+// while they fit, and shrinks to scroll them once the panel is full, its
+// neighbours keeping their own height.
+TEST_F(UiTest, AnUnsizedScrollViewAsksForItsContentUpToItsPanelsLimit) {
+  struct Case {
+    int Rows;
+    float ViewHeight;
+    float MaxOffset;
+  };
+  for (const Case& c : {Case{3, 90.0f, 0.0f}, Case{10, 160.0f, 140.0f}}) {
+    SCOPED_TRACE(c.Rows);
+    Root().Clear();
+    auto& panel = Root().Make<Element>("panel");
+    panel.SetStyleText("position: absolute; left: 0; top: 0; width: 200px; max-height: 200px");
+    auto& title = panel.Make<Label>("Title", "title");
+    title.SetStyleText("height: 20px; flex-shrink: 0");
+    auto& view = panel.Make<ScrollView>("list");
+    view.SetStyleText("flex-shrink: 1");
+    for (int i = 0; i < c.Rows; ++i)
+      view.Content().Make<Element>("row" + std::to_string(i)).SetStyleText("height: 30px");
+    auto& close = panel.Make<Button>("Close", "close");
+    close.SetStyleText("height: 20px; flex-shrink: 0");
+    Ui.Update(0.0f);
+    EXPECT_EQ(view.Layout().Height, c.ViewHeight);
+    EXPECT_EQ(view.Layout().Width, 200.0f);
+    EXPECT_EQ(view.MaxOffset(), c.MaxOffset);
+    EXPECT_EQ(close.Layout().Y, 20.0f + c.ViewHeight);
+    EXPECT_EQ(close.Layout().Height, 20.0f);
+  }
+}
+
+// Tab onto a button below the view's edge scrolls it into sight.
+TEST_F(UiTest, FocusMovingIntoAScrollViewBringsTheFocusedRowIntoSight) {
+  auto& view = Root().Make<ScrollView>("list");
+  view.SetStyleText("width: 200px; height: 100px");
+  for (int i = 0; i < 6; ++i)
+    view.Content().Make<Button>("Row", "row" + std::to_string(i)).SetStyleText("height: 30px");
+  for (int i = 0; i < 6; ++i) view.Content().Child(static_cast<std::size_t>(i)).SetFocusable(true);
+  Ui.Update(0.0f);
+  Ui.Focus(view.Content().Find("row4"));
+  Ui.Update(0.0f);
+  EXPECT_EQ(view.Offset(), 50.0f);
+  EXPECT_EQ(view.Content().Find("row4")->Layout().YMax(), 100.0f);
+  Ui.Focus(view.Content().Find("row0"));
+  Ui.Update(0.0f);
+  EXPECT_EQ(view.Offset(), 0.0f);
 }
 
 }  // namespace

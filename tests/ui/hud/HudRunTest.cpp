@@ -135,7 +135,7 @@ TEST_F(HudRun, Seed1Room1AndTheFloorBoss) {
   const sim::PlayerState* me = world.FindPlayer(Runner()->PlayerId());
   ASSERT_NE(me, nullptr);
   const int health = static_cast<int>(std::ceil(sim::ToSingle(me->Health)));
-  const int max = static_cast<int>(std::nearbyint(sim::ToSingle(me->MaxHealth)));
+  const int max = static_cast<int>(std::ceil(sim::ToSingle(me->MaxHealth)));
   EXPECT_EQ(hud->Vitals()->HealthText().Text(),
             std::to_string(health) + " / " + std::to_string(max));
   int skills = 0;
@@ -230,6 +230,8 @@ TEST_F(HudRun, OnAPhoneTheRelicRowKeepsLeftOfSkillsAndMenu) {
     EXPECT_LT(relic.XMax(), skills.X) << i;
     EXPECT_GE(relic.Y, menu.Y - 0.5f) << i;  // on the navigation row's line
   }
+  // The points badge rides on SKILLS.
+  EXPECT_EQ(hud->Points()->Parent(), controls->SkillsButton);
   // The pause menu hides the navigation row; the relic row stays put.
   Runner()->Overlays().Menu().Open();
   Backend->Step(kFrame, 2);

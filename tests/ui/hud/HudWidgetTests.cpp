@@ -6,9 +6,12 @@
 #include <cmath>
 #include <limits>
 
+#include "game/party/RunLaunch.h"
+#include "net/transport/LoopbackParty.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/WardenState.h"
+#include "tests/support/LoopbackBackend.h"
 #include "tests/ui/hud/HudFixture.h"
 #include "ui/hud/BossBar.h"
 #include "ui/hud/HudBadges.h"
@@ -35,8 +38,11 @@ TEST_F(HudTest, VitalsRoundHealthAndWriteOnce) {
     const char* Text;
   } cases[] = {{12.01f, 120.0f, "13 / 120"},
                {-4.0f, 120.0f, "0 / 120"},
-               {57.0f, 120.5f, "57 / 120"},
-               {57.0f, 121.5f, "57 / 122"}};
+               {57.0f, 120.5f, "57 / 121"},
+               {57.0f, 121.5f, "57 / 122"},
+               // Full health reads full: one rule rounds both numbers up.
+               {127.2f, 127.2f, "128 / 128"},
+               {127.0f, 127.2f, "127 / 128"}};
   for (const auto& c : cases) {
     vitals.ShowValues(c.Health, c.Max, 3, 0.5f, 12345, 0.016f, 0.0f);
     EXPECT_EQ(vitals.HealthText().Text(), c.Text) << c.Health << " of " << c.Max;
@@ -242,6 +248,25 @@ TEST_F(HudTest, CodeChipShowsTheTrimmedUpperCaseCodeWhileHeld) {
   chip.Refresh(false, false);  // the inspect key let go
   Layout();
   EXPECT_EQ(chip.Resolved().DisplayMode, platform::ui::Display::None);
+
+  // A host is given no join code: the chip reads its transport's own.
+  net::LoopbackParty party(2);
+  party.Connect(1);
+  game::RunLaunch::SetActiveTransport(test_support::LoopbackTransport(party.End(0)), std::nullopt);
+  ASSERT_EQ(game::RunLaunch::JoinCode(), std::nullopt);
+  chip.Refresh(false, true);
+  Layout();
+  EXPECT_EQ(chip.Code().Text(), "LOOPBK");
+  EXPECT_NE(chip.Resolved().DisplayMode, platform::ui::Display::None);
+  // A guest's given code wins over the transport's.
+  game::RunLaunch::SetActiveTransport(test_support::LoopbackTransport(party.End(1)),
+                                      std::string(" ab12xy"));
+  chip.Refresh(false, true);
+  EXPECT_EQ(chip.Code().Text(), "AB12XY");
+  game::RunLaunch::ClearActiveTransport();
+  chip.Refresh(false, true);
+  Layout();
+  EXPECT_EQ(chip.Resolved().DisplayMode, platform::ui::Display::None);
 }
 
 TEST_F(HudTest, RoomChipCountsEnemiesAndHidesWithoutWhere) {
@@ -260,6 +285,13 @@ TEST_F(HudTest, RoomChipCountsEnemiesAndHidesWithoutWhere) {
   Layout();
   EXPECT_NE(chip.Resolved().DisplayMode, platform::ui::Display::None);
   EXPECT_EQ(chip.Wave().Resolved().DisplayMode, platform::ui::Display::None);
+  // The longest wave line wraps itself, never the room's title.
+  chip.ShowText("Floor 1 \u00B7 Room 5", "Finish leveling up to unlock the doors",
+                sim::RoomType::Combat, sim::RoomReward::Gold);
+  chip.ShowEnemies(12);
+  Layout();
+  EXPECT_EQ(chip.Where().TextRun().Lines, 1);
+  EXPECT_LE(chip.Where().TextRun().Size.x, chip.Where().ContentRect().Width + 0.5f);
 
   sim::RunState run(nullptr, nullptr);
   chip.Show(&run, nullptr, true, std::nullopt);

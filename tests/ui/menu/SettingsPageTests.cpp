@@ -194,7 +194,8 @@ TEST_F(SettingsTest, TouchInputGivesTheTouchLayout) {
     EXPECT_EQ(page.FrameCapChoice().Text(), "30");
     EXPECT_TRUE(page.FrameCapChoice().EnabledSelf());
     EXPECT_FALSE(SettingsPage::IsShown(*SettingsPage::RowOf(page.VsyncSwitch())));
-    EXPECT_TRUE(SettingsPage::IsShown(*SettingsPage::RowOf(page.GraphicsChoice())));
+    // Graphics quality changes something only on a phone.
+    EXPECT_EQ(SettingsPage::IsShown(*SettingsPage::RowOf(page.GraphicsChoice())), phone);
     // The Controls tab stays on the page in the touch layout.
     page.Pick(SettingsTab::Controls);
     EXPECT_EQ(ControlsOpened, 0);

@@ -1,0 +1,190 @@
+#pragma once
+// The layout faults a player sees, over every shown element of one screen:
+// an element holding content (text, a picture, a control) with no box; one
+// outside its screen's panel or outside the screen's safe area; text whose
+// measured glyphs spill past its own box; two texts drawn on one another
+// (unless one is declared an overlay: it, or an element above it, carries
+// OverlayClass); a button the pointer cannot reach (another element takes
+// the press at its centre). What a scroll view has scrolled out of sight
+// is left out: the view clips it on purpose.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/core/Rect.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Element.h"
+#include "platform/ui/Panel.h"
+
+namespace layout_check {
+
+inline constexpr std::string_view OverlayClass = "layout-overlay";
+// Half a pixel of rounding either way is no fault.
+inline constexpr float Slack = 1.0f;
+
+struct Result {
+  int Checked = 0;
+  std::vector<std::string> Faults;
+};
+
+inline bool Shown(const platform::ui::Element& e) {
+  for (const platform::ui::Element* a = &e; a != nullptr; a = a->Parent()) {
+    if (!a->Visible() || a->Resolved().DisplayMode == platform::ui::Display::None ||
+        a->Resolved().Opacity <= 0.01f)
+      return false;
+  }
+  return e.Resolved().VisibilityMode != platform::ui::Visibility::Hidden;
+}
+
+inline bool Declared(const platform::ui::Element& e) {
+  for (const platform::ui::Element* a = &e; a != nullptr; a = a->Parent())
+    if (a->HasClass(OverlayClass)) return true;
+  return false;
+}
+
+inline platform::Rect Intersect(platform::Rect a, platform::Rect b) {
+  const float x = std::max(a.X, b.X), y = std::max(a.Y, b.Y);
+  const float w = std::min(a.XMax(), b.XMax()) - x, h = std::min(a.YMax(), b.YMax()) - y;
+  return {x, y, std::max(w, 0.0f), std::max(h, 0.0f)};
+}
+
+inline bool Inside(platform::Rect inner, platform::Rect outer) {
+  return inner.X >= outer.X - Slack && inner.Y >= outer.Y - Slack &&
+         inner.XMax() <= outer.XMax() + Slack && inner.YMax() <= outer.YMax() + Slack;
+}
+
+// What of the element its clipping ancestors let show.
+inline platform::Rect Visible(const platform::ui::Element& e) {
+  platform::Rect r = e.Layout();
+  for (const platform::ui::Element* a = e.Parent(); a != nullptr; a = a->Parent())
+    if (a->ClipsChildren()) r = Intersect(r, a->Layout());
+  return r;
+}
+
+inline bool InsideScroll(const platform::ui::Element& e) {
+  for (const platform::ui::Element* a = e.Parent(); a != nullptr; a = a->Parent())
+    if (dynamic_cast<const platform::ui::ScrollView*>(a) != nullptr) return true;
+  return false;
+}
+
+// The box the element's glyphs fill, in panel units; empty without text.
+inline platform::Rect Ink(const platform::ui::Element& e) {
+  const auto& run = e.TextRun();
+  if (run.Glyphs.empty()) return {};
+  const platform::Rect box = e.ContentRect();
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (const auto& g : run.Glyphs) {
+    x0 = std::min(x0, g.Min.x);
+    y0 = std::min(y0, g.Min.y);
+    x1 = std::max(x1, g.Max.x);
+    y1 = std::max(y1, g.Max.y);
+  }
+  return {box.X + x0, box.Y + y0, x1 - x0, y1 - y0};
+}
+
+inline std::string Name(const platform::ui::Element& e) {
+  std::string text = e.Text().substr(0, 24);
+  return e.Path() + (text.empty() ? "" : " \"" + text + "\"");
+}
+
+// `screen` is the element standing for the screen (its panel, for the
+// inside test); `safe` the safe area in panel units.
+inline Result Check(const platform::ui::Element& screen, platform::Rect safe) {
+  Result result;
+  platform::ui::Panel* panel = screen.OwnerPanel();
+  if (panel == nullptr || !Shown(screen)) {
+    result.Faults.push_back(screen.Path() + " is not shown");
+    return result;
+  }
+  const platform::Rect bounds = screen.Layout();
+  std::vector<const platform::ui::Element*> texts;
+  auto fault = [&](const platform::ui::Element& e, const std::string& what) {
+    result.Faults.push_back(Name(e) + ": " + what);
+  };
+  auto visit = [&](auto&& self, const platform::ui::Element& e) -> void {
+    if (!Shown(e)) return;
+    const platform::Rect seen = Visible(e);
+    const bool scrolledAway = InsideScroll(e) && (seen.Width <= 0.0f || seen.Height <= 0.0f);
+    if (!scrolledAway) {
+      ++result.Checked;
+      const platform::Rect box = e.Layout();
+      const bool button = dynamic_cast<const platform::ui::Button*>(&e) != nullptr;
+      const bool holds = !e.Text().empty() || !e.Resolved().BackgroundImage.empty() || button ||
+                         dynamic_cast<const platform::ui::SliderInt*>(&e) != nullptr ||
+                         dynamic_cast<const platform::ui::TextField*>(&e) != nullptr ||
+                         dynamic_cast<const platform::ui::ScrollView*>(&e) != nullptr;
+      if (holds && (box.Width < 1.0f || box.Height < 1.0f))
+        fault(e, "no box (" + std::to_string(static_cast<int>(box.Width)) + " x " +
+                     std::to_string(static_cast<int>(box.Height)) + ")");
+      else if (holds && !InsideScroll(e)) {
+        if (&e != &screen && !Inside(box, bounds)) fault(e, "outside its panel");
+        if (!Inside(box, safe)) fault(e, "outside the screen's safe area");
+      }
+      const platform::Rect ink = Ink(e);
+      if (ink.Width > 0.0f) {
+        const platform::Rect within = e.Layout();
+        if (!Inside(ink, within))
+          fault(e, "text spills past its box (ink " + std::to_string(static_cast<int>(ink.Width)) +
+                       " x " + std::to_string(static_cast<int>(ink.Height)) + ", box " +
+                       std::to_string(static_cast<int>(within.Width)) + " x " +
+                       std::to_string(static_cast<int>(within.Height)) + ")");
+        texts.push_back(&e);
+      }
+      if (button && e.EnabledInHierarchy() && box.Width >= 1.0f && box.Height >= 1.0f &&
+          seen.Width >= 1.0f && seen.Height >= 1.0f) {
+        const platform::Vector2 centre{seen.X + seen.Width * 0.5f, seen.Y + seen.Height * 0.5f};
+        const platform::Vector2 at = e.PanelTransform().Apply(centre);
+        const platform::ui::Element* picked = panel->Pick(at);
+        bool mine = false;
+        for (const platform::ui::Element* a = picked; a != nullptr; a = a->Parent())
+          if (a == &e) mine = true;
+        if (!mine)
+          fault(e, "the pointer cannot reach it (" +
+                       (picked != nullptr ? picked->Path() : std::string("nothing")) +
+                       " takes the press)");
+      }
+    }
+    for (const auto& child : e.Children()) self(self, *child);
+  };
+  visit(visit, screen);
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    for (std::size_t j = i + 1; j < texts.size(); ++j) {
+      const auto& a = *texts[i];
+      const auto& b = *texts[j];
+      if (Declared(a) || Declared(b)) continue;
+      const platform::Rect both =
+          Intersect(Intersect(Ink(a), Visible(a)), Intersect(Ink(b), Visible(b)));
+      if (both.Width > 2.0f && both.Height > 2.0f) fault(a, "overlaps " + Name(b));
+    }
+  return result;
+}
+
+struct Table {
+  struct Row {
+    std::string Screen, Size;
+    int Checked = 0;
+    std::vector<std::string> Faults;
+  };
+  std::vector<Row> Rows;
+
+  void Add(std::string screen, std::string size, const Result& r) {
+    Rows.push_back({std::move(screen), std::move(size), r.Checked, r.Faults});
+  }
+  int Faults() const {
+    int n = 0;
+    for (const Row& r : Rows) n += static_cast<int>(r.Faults.size());
+    return n;
+  }
+  void Print() const {
+    std::printf("%-28s %-10s %8s %6s\n", "screen", "size", "elements", "faults");
+    for (const Row& r : Rows)
+      std::printf("%-28s %-10s %8d %6zu\n", r.Screen.c_str(), r.Size.c_str(), r.Checked,
+                  r.Faults.size());
+    for (const Row& r : Rows)
+      for (const std::string& f : r.Faults)
+        std::printf("  %s %s: %s\n", r.Screen.c_str(), r.Size.c_str(), f.c_str());
+  }
+};
+
+}  // namespace layout_check
