@@ -28,6 +28,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
 #include "platform/core/Scenes.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
