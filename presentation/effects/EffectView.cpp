@@ -17,6 +17,7 @@
 #include "presentation/effects/EffectViewShared.h"
 #include "presentation/effects/FiringLineTrail.h"
 #include "presentation/effects/MeteorFall.h"
+#include "presentation/effects/ReuseReset.h"
 #include "presentation/effects/storm/StormBolt.h"
 #include "presentation/effects/storm/StormOrb.h"
 #include "presentation/effects/storm/StrikeSplash.h"
@@ -463,6 +464,16 @@ void EffectView::Recycle() {
   GameObject().SetActive(false);
 }
 
+namespace {
+
+void ResetLooks(const platform::Transform& at) {
+  for (const auto& component : at.GameObject().Components())
+    if (auto* look = dynamic_cast<ReuseReset*>(component.get())) look->ResetForReuse();
+  for (int i = 0; i < at.ChildCount(); ++i) ResetLooks(at.Child(i));
+}
+
+}  // namespace
+
 void EffectView::RestoreForReuse() {
   if (!_reuseReady) throw std::logic_error("A live or fading effect cannot be reused.");
   if (_snapshot != nullptr) {
@@ -488,10 +499,10 @@ void EffectView::RestoreForReuse() {
         renderer->SetPropertyBlock(entry.Block);
       }
   }
-  if (MeteorFall* fall = GameObject().GetComponent<MeteorFall>()) fall->ResetForReuse();
-  if (StormOrb* orb = GameObject().GetComponent<StormOrb>()) orb->ResetForReuse();
-  // A bolt switches itself off once it has faded; the next effect shows it again.
-  if (StormBolt* bolt = GameObject().GetComponent<StormBolt>()) bolt->ResetForReuse();
+  // Every look beside the view that learns as it shows (a meteor's fall, an
+  // orb's arcs, a bolt that switched itself off, an ultimate's ring, floor
+  // and stages) starts again as a fresh copy would.
+  ResetLooks(Transform());
   _returnAt = -1.0f;
   _destroyAt = -1.0f;
   _reuseReady = false;
