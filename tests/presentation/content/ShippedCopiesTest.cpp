@@ -7,10 +7,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <variant>
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <variant>
 #include <vector>
 
 #include "game/party/RunLaunch.h"
@@ -122,8 +122,9 @@ class ShippedCopies : public ::testing::Test {
 TEST_F(ShippedCopies, EveryTemplatesCopyRefersOnlyToItsOwnObjects) {
   const std::vector<std::string> names = platform::Assets::Detail::TemplateNames();
   ASSERT_GT(names.size(), 50u);
-  std::printf("every reference a copy's components list, outside the copy (meshes, materials "
-              "and sounds are shared assets, never objects):\n");
+  std::printf(
+      "every reference a copy's components list, outside the copy (meshes, materials "
+      "and sounds are shared assets, never objects):\n");
   int references = 0;
   for (const std::string& name : names) {
     platform::GameObject* copy = platform::Assets::Instantiate(name);
@@ -224,8 +225,9 @@ TEST_F(ShippedCopies, APooledViewTakenAgainDrawsWhatAFreshCopyDraws) {
     made->TickIntervalTicks = 15;
     return world.AddEffect(made);
   };
-  std::printf("a pooled view shown one effect, ended, taken again and shown a second, against a "
-              "fresh copy shown the second, 60 frames:\n");
+  std::printf(
+      "a pooled view shown one effect, ended, taken again and shown a second, against a "
+      "fresh copy shown the second, 60 frames:\n");
   for (const sim::AbilityDef* def : abilities) {
     sim::EffectState& first = effect(*def, 0);
     const std::string name = library->For(first, &world);
@@ -265,11 +267,11 @@ TEST_F(ShippedCopies, APooledViewTakenAgainDrawsWhatAFreshCopyDraws) {
           std::size_t at = 0;
           while (at < n && reused[f][at] == made[f][at]) ++at;
           ADD_FAILURE() << name << ": frame " << f << " differs at item " << at << " of "
-                        << made[f].size() << " (reused " << reused[f].size() << ")\n  reused: "
-                        << (at < reused[f].size() ? reused[f][at] : "-")
+                        << made[f].size() << " (reused " << reused[f].size()
+                        << ")\n  reused: " << (at < reused[f].size() ? reused[f][at] : "-")
                         << "\n  fresh:  " << (at < made[f].size() ? made[f][at] : "-")
-                        << "\n  reused draws:" << Paths(reused[f]) << "\n  fresh draws: "
-                        << Paths(made[f]);
+                        << "\n  reused draws:" << Paths(reused[f])
+                        << "\n  fresh draws: " << Paths(made[f]);
         }
         ++differing;
       }
