@@ -10,6 +10,7 @@
 #include "platform/assets/Templates.h"
 #include "platform/core/Application.h"
 #include "platform/core/Random.h"
+#include "platform/core/References.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "presentation/effects/BodyAreaMark.h"
@@ -636,24 +637,25 @@ void EffectView::OnDestroy() {
 }
 
 void RegisterEffectViewCopyHook() {
-  platform::CopyHooks::Register<EffectView>(
-      [](const EffectView& from, platform::GameObject& to, const platform::CopyMap&)
-          -> EffectView& { return to.AddComponent<EffectView>(from.Authoring()); },
-      [](const EffectView& from, EffectView& to, const platform::CopyMap& map) {
-        EffectView::Authored a = from.Authoring();
-        for (auto* list :
-             {&a.Tinted, &a.AreaEmitters, &a.RadiusSized, &a.RadiusRings, &a.HeldLayers, &a.Breath,
-              &a.Struck, &a.SteamRig, &a.PlasmaRig, &a.BlizzardRig, &a.VelmoraRig})
-          for (auto& ref : *list) ref = map.Map(ref);
-        for (auto* list : {&a.HideOnEnd, &a.LegacyGroundParts})
-          for (auto& ref : *list) ref = map.Map(ref);
-        a.Explosion = map.Map(a.Explosion);
-        a.Light = map.Map(a.Light);
-        a.Footprint = map.Map(a.Footprint);
-        a.Beam = map.Map(a.Beam);
-        a.Dome = map.Map(a.Dome);
-        to.SetAuthoring(std::move(a));
-      });
+  // The authored parts go across as they are; the copy points them at its own.
+  platform::CopyHooks::Register<EffectView>([](const EffectView& from, platform::GameObject& to,
+                                               const platform::CopyMap&) -> EffectView& {
+    return to.AddComponent<EffectView>(from.Authoring());
+  });
+}
+
+void EffectView::EachReference(platform::ReferenceWalk& walk) {
+  Authored& a = _authored;
+  for (auto* list :
+       {&a.Tinted, &a.AreaEmitters, &a.RadiusSized, &a.RadiusRings, &a.HeldLayers, &a.Breath,
+        &a.Struck, &a.SteamRig, &a.PlasmaRig, &a.BlizzardRig, &a.VelmoraRig})
+    walk(*list);
+  for (auto* list : {&a.HideOnEnd, &a.LegacyGroundParts}) walk(*list);
+  walk(a.Explosion);
+  walk(a.Light);
+  walk(a.Footprint);
+  walk(a.Beam);
+  walk(a.Dome);
 }
 
 }  // namespace presentation

@@ -76,6 +76,7 @@ class MeteorFall final : public platform::Component, public ReuseReset {
   static platform::Vector3 RollOffset(platform::Vector3 way, float fallSeconds, float height,
                                       float seconds);
 
+  void EachReference(platform::ReferenceWalk& walk) override;
   static void RegisterCopyHook();
 
  protected:

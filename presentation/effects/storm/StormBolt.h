@@ -73,6 +73,7 @@ class StormBolt final : public platform::Component, public ReuseReset {
   // view's next effect.
   void ResetForReuse() override;
 
+  void EachReference(platform::ReferenceWalk& walk) override;
   static void RegisterCopyHook();
 
  protected:

@@ -92,6 +92,7 @@ class StormOrb final : public platform::Component, public ReuseReset {
   void ArcTo(platform::Vector3 chest);
   void ResetForReuse() override;
 
+  void EachReference(platform::ReferenceWalk& walk) override;
   static void RegisterCopyHook();
 
  protected:
