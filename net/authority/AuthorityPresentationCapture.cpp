@@ -48,9 +48,9 @@ AuthorityPresentationCapture::~AuthorityPresentationCapture() { Dispose(); }
 
 AuthorityPresentationCapture::RoomIdentity AuthorityPresentationCapture::ReadRoom() const noexcept {
   const sim::RunState* run = _world->Run.get();
-  if (run != nullptr && run->Layout) return {run->Layout.get(), 0, 0};
-  if (run != nullptr) return {_world->Room().get(), run->Floor, run->Room};
-  return {_world->Room().get(), 0, 0};
+  if (run != nullptr && run->Layout) return {run->Layout, 0, 0};
+  if (run != nullptr) return {_world->Room(), run->Floor, run->Room};
+  return {_world->Room(), 0, 0};
 }
 
 void AuthorityPresentationCapture::Stamp() noexcept {

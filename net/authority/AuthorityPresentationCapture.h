@@ -62,11 +62,16 @@ class AuthorityPresentationCapture final : public sim::ISimTransientPresentation
     std::shared_ptr<sim::HostileState> Live;
     std::unique_ptr<sim::HostileState> Frozen;
   };
+  // The room object is held weakly: its ownership outlives it, so a room
+  // made where a freed one lay is still another room.
   struct RoomIdentity {
-    const void* Object = nullptr;
+    std::weak_ptr<const void> Object;
     std::int32_t A = 0;
     std::int32_t B = 0;
-    bool operator==(const RoomIdentity&) const = default;
+    bool operator==(const RoomIdentity& other) const noexcept {
+      return !Object.owner_before(other.Object) && !other.Object.owner_before(Object) &&
+             A == other.A && B == other.B;
+    }
   };
 
   RoomIdentity ReadRoom() const noexcept;

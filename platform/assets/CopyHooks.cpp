@@ -80,6 +80,16 @@ Component* CopyMap::MapComponent(const Component* original) const {
   return static_cast<Component*>(Find(original));
 }
 
+Object* CopyMap::MapObject(Object& original) const {
+  if (auto* transform = dynamic_cast<Transform*>(&original)) return Map(transform);
+  if (auto* object = dynamic_cast<GameObject*>(&original)) return Map(object);
+  if (auto* component = dynamic_cast<Component*>(&original)) {
+    Component* copy = MapComponent(component);
+    return copy != nullptr ? copy : component;
+  }
+  return &original;
+}
+
 void CopyMap::Add(const GameObject& original, GameObject& copy) { Put(&original, &copy); }
 void CopyMap::Add(const Component& original, Component& copy) { Put(&original, &copy); }
 

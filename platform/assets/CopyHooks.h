@@ -1,15 +1,19 @@
 #pragma once
 // How a template copies each component type. Instantiate copies an object
-// tree in two steps: first every object (names, active flags, layers,
+// tree in three steps: first every object (names, active flags, layers,
 // transforms), then every component through the hook of its exact type, in
-// tree order. A hook adds the copy to the target object and copies the
-// settings; references to objects and transforms of the same tree go
-// through the map to their copies. A hook's optional relink step runs after
-// every component exists, for references between components.
+// tree order, and last the references. A hook adds the copy to the target
+// object and copies the settings, references as they are; once every
+// component exists, each copy's references (Component::EachReference) that
+// hold an object, transform or component of the template are pointed at
+// the copy's counterpart, and those outside the template are kept. A
+// hook's optional relink step runs after that, for what a reference alone
+// cannot carry.
 //
 //   CopyHooks::Register<Spinner>([](const Spinner& from, GameObject& to, const CopyMap&) ->
 //   Spinner& {
 //     auto& copy = to.AddComponent<Spinner>(from.Speed);
+//     copy.Target = from.Target;  // listed in Spinner::EachReference
 //     return copy;
 //   });
 //
@@ -44,6 +48,8 @@ class CopyMap {
   Ref<T> Map(const Ref<T>& original) const {
     return Ref<T>(Map(original.Get()));
   }
+  // Any of the three by its dynamic type; the copy is of the same type.
+  Object* MapObject(Object& original) const;
 
   void Add(const GameObject& original, GameObject& copy);
   void Add(const Component& original, Component& copy);

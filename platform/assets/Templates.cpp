@@ -13,6 +13,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Lifecycle.h"
 #include "platform/core/Ref.h"
+#include "platform/core/References.h"
 
 namespace platform::Assets {
 
@@ -77,6 +78,18 @@ void CopyObject(const GameObject& original, GameObject& copy, std::vector<Pair>&
     CopyObject(child, childCopy, pairs, map);
   }
 }
+
+// Points every reference into the template at the copy's counterpart.
+class ToCopy final : public ReferenceWalk {
+ public:
+  explicit ToCopy(const CopyMap& map) noexcept : _map(map) {}
+
+ protected:
+  Object* Visit(Object& held) override { return _map.MapObject(held); }
+
+ private:
+  const CopyMap& _map;
+};
 
 struct MadeComponent {
   const Component* Original;
@@ -145,6 +158,8 @@ GameObject& CopyTree(const GameObject& original, Transform* parent, bool activeR
         scratch.Made.push_back({component.get(), &copy, hook});
       }
     }
+    ToCopy toCopy(map);
+    for (const MadeComponent& each : scratch.Made) each.Copy->EachReference(toCopy);
     for (const MadeComponent& each : scratch.Made)
       if (each.Hook->Relink) each.Hook->Relink(*each.Original, *each.Copy, map);
   } catch (...) {

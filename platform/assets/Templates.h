@@ -4,7 +4,9 @@
 // and of other copies: names, active flags (inactive children stay
 // inactive), layers, local transforms, and every component through its
 // copy hook (CopyHooks.h), with materials shared and property blocks
-// copied. Named parts are found on the copy with Transform::Find.
+// copied; a reference a component lists (Component::EachReference) that
+// points into the template points, in the copy, at the copy's own
+// counterpart. Named parts are found on the copy with Transform::Find.
 //
 //   Assets::RegisterTemplate("Enemies/Grunt", [](GameObject& root) {
 //     auto& model = GameObject::Create("Model", &root.Transform());

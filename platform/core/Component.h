@@ -20,6 +20,7 @@
 namespace platform {
 
 class GameObject;
+class ReferenceWalk;
 class Transform;
 
 class Component : public Object {
@@ -38,6 +39,12 @@ class Component : public Object {
 
   template <class T>
   T* GetComponent() const;
+
+  // Hands every reference to a platform object that the component's
+  // template may set to the walk (References.h), each field once. A
+  // template copy relies on it to point the copy's references at the copy's
+  // own objects, so a field left out here stays pointing into the template.
+  virtual void EachReference(ReferenceWalk& /*walk*/) {}
 
  protected:
   Component() = default;

@@ -4,6 +4,7 @@
 
 #include "platform/assets/CopyHooks.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/References.h"
 #include "presentation/kit/ElementPalette.h"
 
 namespace presentation {
@@ -99,20 +100,24 @@ void CinderOrbLook::Show(const BeamSample& sample) {
   SetRig(VelmoraRig, sample.State == sim::ReactedState::Velmora);
 }
 
+void CinderOrbLook::EachReference(platform::ReferenceWalk& walk) {
+  walk(Tinted);
+  walk(SteamRig);
+  walk(PlasmaRig);
+  walk(VelmoraRig);
+}
+
 void CinderOrbLook::RegisterCopyHook() {
-  platform::CopyHooks::Register<CinderOrbLook>(
-      [](const CinderOrbLook&, platform::GameObject& to,
-         const platform::CopyMap&) -> CinderOrbLook& { return to.AddComponent<CinderOrbLook>(); },
-      [](const CinderOrbLook& from, CinderOrbLook& to, const platform::CopyMap& map) {
-        const auto relink = [&map](const Rig& rig, Rig& into) {
-          into.clear();
-          for (const auto& ref : rig) into.push_back(map.Map(ref));
-        };
-        relink(from.Tinted, to.Tinted);
-        relink(from.SteamRig, to.SteamRig);
-        relink(from.PlasmaRig, to.PlasmaRig);
-        relink(from.VelmoraRig, to.VelmoraRig);
-      });
+  platform::CopyHooks::Register<CinderOrbLook>([](const CinderOrbLook& from,
+                                                  platform::GameObject& to,
+                                                  const platform::CopyMap&) -> CinderOrbLook& {
+    auto& made = to.AddComponent<CinderOrbLook>();
+    made.Tinted = from.Tinted;
+    made.SteamRig = from.SteamRig;
+    made.PlasmaRig = from.PlasmaRig;
+    made.VelmoraRig = from.VelmoraRig;
+    return made;
+  });
 }
 
 }  // namespace presentation

@@ -42,6 +42,7 @@ class CinderOrbLook final : public platform::Component {
   // Starts a rig that is not emitting, or lets a playing one run out.
   static void SetRig(const Rig& rig, bool on);
 
+  void EachReference(platform::ReferenceWalk& walk) override;
   static void RegisterCopyHook();
 
  private:

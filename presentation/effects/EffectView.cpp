@@ -11,6 +11,7 @@
 #include "platform/assets/Templates.h"
 #include "platform/core/Application.h"
 #include "platform/core/Random.h"
+#include "platform/core/References.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "presentation/effects/BodyAreaMark.h"
@@ -18,6 +19,7 @@
 #include "presentation/effects/EffectViewShared.h"
 #include "presentation/effects/FiringLineTrail.h"
 #include "presentation/effects/MeteorFall.h"
+#include "presentation/effects/ReuseReset.h"
 #include "presentation/effects/storm/StormBolt.h"
 #include "presentation/effects/storm/StormOrb.h"
 #include "presentation/effects/storm/StrikeSplash.h"
@@ -474,6 +476,16 @@ void EffectView::Recycle() {
   GameObject().SetActive(false);
 }
 
+namespace {
+
+void ResetLooks(const platform::Transform& at) {
+  for (const auto& component : at.GameObject().Components())
+    if (auto* look = dynamic_cast<ReuseReset*>(component.get())) look->ResetForReuse();
+  for (int i = 0; i < at.ChildCount(); ++i) ResetLooks(at.Child(i));
+}
+
+}  // namespace
+
 void EffectView::RestoreForReuse() {
   if (!_reuseReady) throw std::logic_error("A live or fading effect cannot be reused.");
   if (_snapshot != nullptr) {
@@ -499,10 +511,10 @@ void EffectView::RestoreForReuse() {
         renderer->SetPropertyBlock(entry.Block);
       }
   }
-  if (MeteorFall* fall = GameObject().GetComponent<MeteorFall>()) fall->ResetForReuse();
-  if (StormOrb* orb = GameObject().GetComponent<StormOrb>()) orb->ResetForReuse();
-  // A bolt switches itself off once it has faded; the next effect shows it again.
-  if (StormBolt* bolt = GameObject().GetComponent<StormBolt>()) bolt->ResetForReuse();
+  // Every look beside the view that learns as it shows (a meteor's fall, an
+  // orb's arcs, a bolt that switched itself off, an ultimate's ring, floor
+  // and stages) starts again as a fresh copy would.
+  ResetLooks(Transform());
   _returnAt = -1.0f;
   _destroyAt = -1.0f;
   _reuseReady = false;
@@ -641,24 +653,25 @@ void EffectView::OnDestroy() {
 }
 
 void RegisterEffectViewCopyHook() {
-  platform::CopyHooks::Register<EffectView>(
-      [](const EffectView& from, platform::GameObject& to, const platform::CopyMap&)
-          -> EffectView& { return to.AddComponent<EffectView>(from.Authoring()); },
-      [](const EffectView& from, EffectView& to, const platform::CopyMap& map) {
-        EffectView::Authored a = from.Authoring();
-        for (auto* list :
-             {&a.Tinted, &a.AreaEmitters, &a.RadiusSized, &a.RadiusRings, &a.HeldLayers, &a.Breath,
-              &a.Struck, &a.SteamRig, &a.PlasmaRig, &a.BlizzardRig, &a.VelmoraRig})
-          for (auto& ref : *list) ref = map.Map(ref);
-        for (auto* list : {&a.HideOnEnd, &a.LegacyGroundParts})
-          for (auto& ref : *list) ref = map.Map(ref);
-        a.Explosion = map.Map(a.Explosion);
-        a.Light = map.Map(a.Light);
-        a.Footprint = map.Map(a.Footprint);
-        a.Beam = map.Map(a.Beam);
-        a.Dome = map.Map(a.Dome);
-        to.SetAuthoring(std::move(a));
-      });
+  // The authored parts go across as they are; the copy points them at its own.
+  platform::CopyHooks::Register<EffectView>([](const EffectView& from, platform::GameObject& to,
+                                               const platform::CopyMap&) -> EffectView& {
+    return to.AddComponent<EffectView>(from.Authoring());
+  });
+}
+
+void EffectView::EachReference(platform::ReferenceWalk& walk) {
+  Authored& a = _authored;
+  for (auto* list :
+       {&a.Tinted, &a.AreaEmitters, &a.RadiusSized, &a.RadiusRings, &a.HeldLayers, &a.Breath,
+        &a.Struck, &a.SteamRig, &a.PlasmaRig, &a.BlizzardRig, &a.VelmoraRig})
+    walk(*list);
+  for (auto* list : {&a.HideOnEnd, &a.LegacyGroundParts}) walk(*list);
+  walk(a.Explosion);
+  walk(a.Light);
+  walk(a.Footprint);
+  walk(a.Beam);
+  walk(a.Dome);
 }
 
 }  // namespace presentation

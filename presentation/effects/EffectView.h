@@ -151,6 +151,7 @@ class EffectView final : public platform::Component {
   ~EffectView() override;
   const Authored& Authoring() const noexcept { return _authored; }
   void SetAuthoring(Authored authored) { _authored = std::move(authored); }
+  void EachReference(platform::ReferenceWalk& walk) override;
 
   void BindLocal(game::SimRunner* runner) noexcept { _local = runner; }
   void BindGround(const EffectLibrary* library) noexcept { _groundLibrary = library; }

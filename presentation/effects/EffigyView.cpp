@@ -13,6 +13,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Noise.h"
 #include "platform/core/Random.h"
+#include "platform/core/References.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Material.h"
@@ -565,20 +566,32 @@ void EffigyView::RangeRing(float reach, float gap2, bool active, float dt) {
   GroundOutline::Paint(ring, _ringBlock, reach, 0.12f, Color(0.48f, 0.84f, 1.0f, a));
 }
 
+void EffigyView::EachReference(platform::ReferenceWalk& walk) {
+  walk(Figure);
+  walk(FigureRenderer);
+  walk(PipNodes);
+  walk(FootRing);
+  walk(TauntRing);
+  walk(RiseFrost);
+  walk(FigureLight);
+}
+
 void EffigyView::RegisterCopyHook() {
   platform::CopyHooks::Register<EffigyView>(
-      [](const EffigyView&, platform::GameObject& to, const platform::CopyMap&) -> EffigyView& {
-        return to.AddComponent<EffigyView>();
+      [](const EffigyView& from, platform::GameObject& to,
+         const platform::CopyMap&) -> EffigyView& {
+        auto& made = to.AddComponent<EffigyView>();
+        made.Figure = from.Figure;
+        made.FigureRenderer = from.FigureRenderer;
+        made.PipNodes = from.PipNodes;
+        made.FootRing = from.FootRing;
+        made.TauntRing = from.TauntRing;
+        made.RiseFrost = from.RiseFrost;
+        made.FigureLight = from.FigureLight;
+        return made;
       },
-      [](const EffigyView& from, EffigyView& to, const platform::CopyMap& map) {
-        to.Figure = map.Map(from.Figure);
-        to.FigureRenderer = map.Map(from.FigureRenderer);
-        to.PipNodes.clear();
-        for (const auto& pip : from.PipNodes) to.PipNodes.push_back(map.Map(pip));
-        to.FootRing = map.Map(from.FootRing);
-        to.TauntRing = map.Map(from.TauntRing);
-        to.RiseFrost = map.Map(from.RiseFrost);
-        to.FigureLight = map.Map(from.FigureLight);
+      // The copy's own taunt ring starts hidden.
+      [](const EffigyView&, EffigyView& to, const platform::CopyMap&) {
         SetShown(to.TauntRing.Get(), false);
       });
 }

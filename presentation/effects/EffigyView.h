@@ -111,6 +111,7 @@ class EffigyView final : public platform::Component {
   // owner that draws on a layer of its own can take it in.
   OneShotEffect* LastOneShot() const noexcept { return _lastOneShot.Get(); }
 
+  void EachReference(platform::ReferenceWalk& walk) override;
   static void RegisterCopyHook();
 
  protected:

@@ -7,6 +7,7 @@
 #include "platform/assets/CopyHooks.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Noise.h"
+#include "platform/core/References.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Material.h"
@@ -65,41 +66,52 @@ void LavaFloor::Paint(platform::MeshRenderer* layer, platform::Color colour, flo
   if (layer == nullptr) return;
   layer->SetEnabled(true);
   layer->Transform().SetLocalScale(platform::Vector3(size, 1.0f, size));
-  colour.a *= _fade;
+  colour.a *= _run.Fade;
   // Strict drawing refuses a property the layer's shader does not read.
   const platform::MaterialPtr material = layer->SharedMaterial();
-  layer->SwapPropertyBlock(_block);
-  if (material == nullptr || material->HasProperty("_Color")) _block.SetColor("_Color", colour);
-  if (material == nullptr || material->HasProperty("_Age")) _block.SetFloat("_Age", _age);
-  layer->SwapPropertyBlock(_block);
+  layer->SwapPropertyBlock(_run.Block);
+  if (material == nullptr || material->HasProperty("_Color")) _run.Block.SetColor("_Color", colour);
+  if (material == nullptr || material->HasProperty("_Age")) _run.Block.SetFloat("_Age", _run.Age);
+  layer->SwapPropertyBlock(_run.Block);
 }
 
 void LavaFloor::OnAfterFrame() {
   EffectView* view = View.Get();
   if (view == nullptr || view->State() == nullptr) return;
   const sim::EffectState& state = *view->State();
-  if (!_placed) {
-    _placed = true;
-    _yaw = Hash(static_cast<std::uint32_t>(state.Id)) * 360.0f;
+  if (!_run.Placed) {
+    _run.Placed = true;
+    _run.Yaw = Hash(static_cast<std::uint32_t>(state.Id)) * 360.0f;
     for (platform::MeshRenderer* layer : {Crust.Get(), Glow.Get()})
       if (layer != nullptr) {
         layer->SetMesh(Quad());
-        layer->Transform().SetLocalRotation(platform::AngleAxis(_yaw, platform::Axes::Up));
+        layer->Transform().SetLocalRotation(platform::AngleAxis(_run.Yaw, platform::Axes::Up));
       }
   }
   const float dt = platform::Time::DeltaTime();
-  _age += dt;
-  _fade = state.Dead ? Toward(_fade, 0.0f, dt / std::max(0.01f, FadeOutSeconds))
-                     : std::min(1.0f, _age / std::max(0.01f, FadeInSeconds));
+  _run.Age += dt;
+  _run.Fade = state.Dead ? Toward(_run.Fade, 0.0f, dt / std::max(0.01f, FadeOutSeconds))
+                         : std::min(1.0f, _run.Age / std::max(0.01f, FadeInSeconds));
   const float size = DiameterFor(sim::ToSingle(state.Radius)) * std::max(0.01f, Spread);
   Paint(Crust.Get(), CrustColour, size);
   Paint(Glow.Get(), GlowColour, size);
+}
+
+void LavaFloor::ResetForReuse() { _run = Run{}; }
+
+void LavaFloor::EachReference(platform::ReferenceWalk& walk) {
+  walk(View);
+  walk(Crust);
+  walk(Glow);
 }
 
 void LavaFloor::RegisterCopyHook() {
   platform::CopyHooks::Register<LavaFloor>(
       [](const LavaFloor& from, platform::GameObject& to, const platform::CopyMap&) -> LavaFloor& {
         auto& made = to.AddComponent<LavaFloor>();
+        made.View = from.View;
+        made.Crust = from.Crust;
+        made.Glow = from.Glow;
         made.CrustColour = from.CrustColour;
         made.GlowColour = from.GlowColour;
         made.Reach = from.Reach;
@@ -107,11 +119,6 @@ void LavaFloor::RegisterCopyHook() {
         made.FadeInSeconds = from.FadeInSeconds;
         made.FadeOutSeconds = from.FadeOutSeconds;
         return made;
-      },
-      [](const LavaFloor& from, LavaFloor& to, const platform::CopyMap& map) {
-        to.View = map.Map(from.View);
-        to.Crust = map.Map(from.Crust);
-        to.Glow = map.Map(from.Glow);
       });
 }
 
@@ -141,8 +148,8 @@ void InfernoRing::OnEnable() {
 }
 
 void InfernoRing::Open(const sim::EffectState& state, int tick) {
-  _opened = true;
-  _pulses = DamageTicksBy(&state, tick);
+  _run.Opened = true;
+  _run.Pulses = DamageTicksBy(&state, tick);
   const float radius = sim::ToSingle(state.Radius);
   if (_sizedAuthored.size() != Sized.size()) {
     _sizedAuthored.clear();
@@ -165,8 +172,8 @@ void InfernoRing::Open(const sim::EffectState& state, int tick) {
   if (platform::MeshRenderer* curtain = Curtain.Get()) {
     // 0.9 in Q31.32.
     const float r = sim::ToSingle(state.Radius * sim::SimScalar::FromRaw(3865470566));
-    _band = std::make_unique<RingCurtain>(*curtain, "InfernoCurtain", r, CurtainHeight, Lean,
-                                          Segments, Rows, static_cast<float>(Tongues(r)));
+    _run.Band = std::make_unique<RingCurtain>(*curtain, "InfernoCurtain", r, CurtainHeight, Lean,
+                                              Segments, Rows, static_cast<float>(Tongues(r)));
   }
   const float chord = SectorReach * radius *
                       std::sin(Pi / static_cast<float>(std::max<std::size_t>(1, Sectors.size())));
@@ -180,51 +187,52 @@ void InfernoRing::Open(const sim::EffectState& state, int tick) {
 
 void InfernoRing::PulseFor(const sim::EffectState& state, int tick, bool live) {
   const int n = DamageTicksBy(&state, tick);
-  if (live && _pulses < n)
+  if (live && _run.Pulses < n)
     if (platform::ParticleSystem* pulse = Pulse.Get()) {
       platform::EmitParams params;
       params.StartSize = PulseDiameter * sim::ToSingle(state.Radius);
       params.StartLifetime = PulseSeconds;
       pulse->Emit(params, 1);
     }
-  _pulses = n;
+  _run.Pulses = n;
   PaintCurtain();
 }
 
 void InfernoRing::PaintCurtain() {
   platform::MeshRenderer* curtain = Curtain.Get();
   if (curtain == nullptr) return;
-  const float radius = _band != nullptr ? _band->Radius : 0.0f;
+  const float radius = _run.Band != nullptr ? _run.Band->Radius : 0.0f;
   // Strict drawing refuses a property the curtain's shader does not read.
   const platform::MaterialPtr material = curtain->SharedMaterial();
-  curtain->SwapPropertyBlock(_block);
+  curtain->SwapPropertyBlock(_run.Block);
   if (material == nullptr || material->HasProperty("_Color"))
-    _block.SetColor("_Color", platform::Color(1.0f, 1.0f, 1.0f, _fade));
+    _run.Block.SetColor("_Color", platform::Color(1.0f, 1.0f, 1.0f, _run.Fade));
   // The texture scrolls with the ring's turn, a tongue a repeat.
   if (material == nullptr || material->HasProperty("_Turn"))
-    _block.SetFloat("_Turn", TurnDegreesPerSecond / -360.0f * static_cast<float>(Tongues(radius)));
-  curtain->SwapPropertyBlock(_block);
+    _run.Block.SetFloat("_Turn",
+                        TurnDegreesPerSecond / -360.0f * static_cast<float>(Tongues(radius)));
+  curtain->SwapPropertyBlock(_run.Block);
 }
 
 void InfernoRing::CurtainSwell(float swell) {
-  if (_band != nullptr) _band->Swell(swell);
+  if (_run.Band != nullptr) _run.Band->Swell(swell);
 }
 
 void InfernoRing::OnDestroy() {
-  if (_band != nullptr) _band->Dispose();
-  _band.reset();
+  if (_run.Band != nullptr) _run.Band->Dispose();
+  _run.Band.reset();
 }
 
 void InfernoRing::DrawSectors(const sim::EffectState& state, platform::Vector2 centre, bool live) {
   const int n = static_cast<int>(Sectors.size());
-  if (_leans.size() != Sectors.size()) _leans.assign(Sectors.size(), 1e9f);
-  const float radius = sim::ToSingle(state.Radius) * _swell;
+  if (_run.Leans.size() != Sectors.size()) _run.Leans.assign(Sectors.size(), 1e9f);
+  const float radius = sim::ToSingle(state.Radius) * _run.Swell;
   const float height = Transform().Position().y;
   const float time = platform::Time::ScaledTime();
   for (int i = 0; i < n; ++i) {
     platform::ParticleSystem* sector = Sectors[static_cast<std::size_t>(i)].Get();
     if (sector == nullptr) continue;
-    const platform::Vector2 point = SectorAt(centre, radius, i, n, _turn);
+    const platform::Vector2 point = SectorAt(centre, radius, i, n, _run.Turn);
     platform::Vector2 dir = point - centre;
     const float length = std::sqrt(dir.x * dir.x + dir.y * dir.y);
     dir = length > 1e-6f ? dir / length : platform::Vector2(1.0f, 0.0f);
@@ -238,7 +246,7 @@ void InfernoRing::DrawSectors(const sim::EffectState& state, platform::Vector2 c
     // Flames lean with the ring's turn; each particle takes its own start
     // rotation between the two, rewritten only once the lean has moved.
     const float lean = -LeanDegrees * Pi / 180.0f * dir.x;
-    float& shown = _leans[static_cast<std::size_t>(i)];
+    float& shown = _run.Leans[static_cast<std::size_t>(i)];
     if (std::fabs(lean - shown) > LeanStep) {
       shown = lean;
       sector->SetStartRotation(
@@ -252,47 +260,58 @@ void InfernoRing::OnAfterFrame() {
   if (view == nullptr || view->State() == nullptr || view->Loop() == nullptr) return;
   const sim::EffectState& state = *view->State();
   const int tick = view->Loop()->World().Tick;
-  if (!_opened) Open(state, tick);
+  if (!_run.Opened) Open(state, tick);
   const float dt = platform::Time::DeltaTime();
-  _age += dt;
-  _turn += TurnDegreesPerSecond * dt;
-  _fade = state.Dead ? Toward(_fade, 0.0f, dt / RingFadeSeconds) : 1.0f;
-  _swell = SwellAt(_age, SwellSeconds);
-  if (LavaFloor* floor = Floor.Get()) floor->Spread = _swell;
+  _run.Age += dt;
+  _run.Turn += TurnDegreesPerSecond * dt;
+  _run.Fade = state.Dead ? Toward(_run.Fade, 0.0f, dt / RingFadeSeconds) : 1.0f;
+  _run.Swell = SwellAt(_run.Age, SwellSeconds);
+  if (LavaFloor* floor = Floor.Get()) floor->Spread = _run.Swell;
   const bool live = !state.Dead;
   PulseFor(state, tick, live);
-  CurtainSwell(_swell);
+  CurtainSwell(_run.Swell);
   const platform::Vector3 at = Transform().Position();
   DrawSectors(state, platform::Vector2(at.x, at.z), live);
 }
 
+void InfernoRing::ResetForReuse() {
+  if (_run.Band != nullptr) _run.Band->Dispose();
+  _run = Run{};
+}
+
+void InfernoRing::EachReference(platform::ReferenceWalk& walk) {
+  walk(View);
+  walk(Curtain);
+  walk(Sectors);
+  walk(Sized);
+  walk(Floor);
+  walk(Embers);
+  walk(Haze);
+  walk(Pulse);
+}
+
 void InfernoRing::RegisterCopyHook() {
-  platform::CopyHooks::Register<InfernoRing>(
-      [](const InfernoRing& from, platform::GameObject& to,
-         const platform::CopyMap&) -> InfernoRing& {
-        auto& made = to.AddComponent<InfernoRing>();
-        made.SectorRate = from.SectorRate;
-        made.TurnDegreesPerSecond = from.TurnDegreesPerSecond;
-        made.Flicker = from.Flicker;
-        made.LeanDegrees = from.LeanDegrees;
-        made.SwellSeconds = from.SwellSeconds;
-        made.EmberReach = from.EmberReach;
-        made.PulseDiameter = from.PulseDiameter;
-        made.PulseSeconds = from.PulseSeconds;
-        return made;
-      },
-      [](const InfernoRing& from, InfernoRing& to, const platform::CopyMap& map) {
-        to.View = map.Map(from.View);
-        to.Curtain = map.Map(from.Curtain);
-        to.Floor = map.Map(from.Floor);
-        to.Embers = map.Map(from.Embers);
-        to.Haze = map.Map(from.Haze);
-        to.Pulse = map.Map(from.Pulse);
-        to.Sectors.clear();
-        for (const auto& ref : from.Sectors) to.Sectors.push_back(map.Map(ref));
-        to.Sized.clear();
-        for (const auto& ref : from.Sized) to.Sized.push_back(map.Map(ref));
-      });
+  platform::CopyHooks::Register<InfernoRing>([](const InfernoRing& from, platform::GameObject& to,
+                                                const platform::CopyMap&) -> InfernoRing& {
+    auto& made = to.AddComponent<InfernoRing>();
+    made.View = from.View;
+    made.Curtain = from.Curtain;
+    made.Sectors = from.Sectors;
+    made.SectorRate = from.SectorRate;
+    made.TurnDegreesPerSecond = from.TurnDegreesPerSecond;
+    made.Flicker = from.Flicker;
+    made.LeanDegrees = from.LeanDegrees;
+    made.SwellSeconds = from.SwellSeconds;
+    made.Sized = from.Sized;
+    made.Floor = from.Floor;
+    made.Embers = from.Embers;
+    made.EmberReach = from.EmberReach;
+    made.Haze = from.Haze;
+    made.Pulse = from.Pulse;
+    made.PulseDiameter = from.PulseDiameter;
+    made.PulseSeconds = from.PulseSeconds;
+    return made;
+  });
 }
 
 }  // namespace presentation

@@ -14,6 +14,7 @@
 #include "platform/render/Properties.h"
 #include "platform/render/Renderer.h"
 #include "presentation/effects/EffectView.h"
+#include "presentation/effects/ReuseReset.h"
 #include "presentation/looks/RingCurtain.h"
 #include "sim/core/records/EffectState.h"
 
@@ -21,7 +22,7 @@ namespace presentation {
 
 // The molten disc under the ring: a crust and a glow layer on one shared
 // quad, turned by a hash of the effect's id so neighbours differ.
-class LavaFloor final : public platform::Component {
+class LavaFloor final : public platform::Component, public ReuseReset {
  public:
   static constexpr int ExecutionOrder = 30;
 
@@ -38,13 +39,15 @@ class LavaFloor final : public platform::Component {
   float Spread = 1.0f;
 
   float DiameterFor(float radius) const noexcept;
-  float Fade() const noexcept { return _fade; }
-  float Yaw() const noexcept { return _yaw; }
+  float Fade() const noexcept { return _run.Fade; }
+  float Yaw() const noexcept { return _run.Yaw; }
   // A number in [0, 1) from a 32-bit integer (lowbias32, low 24 bits).
   static float Hash(std::uint32_t x) noexcept;
   // Made once and shared by every floor.
   static const platform::MeshPtr& Quad();
 
+  void ResetForReuse() override;
+  void EachReference(platform::ReferenceWalk& walk) override;
   static void RegisterCopyHook();
 
  protected:
@@ -53,14 +56,18 @@ class LavaFloor final : public platform::Component {
  private:
   void Paint(platform::MeshRenderer* layer, platform::Color colour, float size);
 
-  platform::PropertyBlock _block;
-  float _age = 0.0f;
-  float _fade = 0.0f;
-  float _yaw = 0.0f;
-  bool _placed = false;
+  // Everything the floor learns while it shows an effect.
+  struct Run {
+    platform::PropertyBlock Block;
+    float Age = 0.0f;
+    float Fade = 0.0f;
+    float Yaw = 0.0f;
+    bool Placed = false;
+  };
+  Run _run;
 };
 
-class InfernoRing final : public platform::Component {
+class InfernoRing final : public platform::Component, public ReuseReset {
  public:
   static constexpr int ExecutionOrder = 30;
   static constexpr float Lean = 0.45f;
@@ -108,15 +115,18 @@ class InfernoRing final : public platform::Component {
   // Swells the curtain across.
   void CurtainSwell(float swell);
   // The curtain while built, else none.
-  const RingCurtain* Band() const noexcept { return _band.get(); }
+  const RingCurtain* Band() const noexcept { return _run.Band.get(); }
 
-  float Age() const noexcept { return _age; }
-  float Turn() const noexcept { return _turn; }
-  float Fade() const noexcept { return _fade; }
-  float Swell() const noexcept { return _swell; }
+  float Age() const noexcept { return _run.Age; }
+  float Turn() const noexcept { return _run.Turn; }
+  float Fade() const noexcept { return _run.Fade; }
+  float Swell() const noexcept { return _run.Swell; }
   // The damage ticks already pulsed (-1 before opening).
-  int Pulses() const noexcept { return _pulses; }
+  int Pulses() const noexcept { return _run.Pulses; }
 
+  // Gives back the curtain and starts again as a fresh copy.
+  void ResetForReuse() override;
+  void EachReference(platform::ReferenceWalk& walk) override;
   static void RegisterCopyHook();
 
  protected:
@@ -131,16 +141,21 @@ class InfernoRing final : public platform::Component {
 
   void PaintCurtain();
 
-  std::unique_ptr<RingCurtain> _band;
-  platform::PropertyBlock _block;
+  // The sized systems' start sizes as the template made them, read once.
   std::vector<platform::MinMaxCurve> _sizedAuthored;
-  std::vector<float> _leans;
-  float _turn = 0.0f;
-  float _age = 0.0f;
-  float _fade = 1.0f;
-  float _swell = 0.15f;
-  int _pulses = -1;
-  bool _opened = false;
+  // Everything the ring learns while it shows an effect.
+  struct Run {
+    std::unique_ptr<RingCurtain> Band;
+    platform::PropertyBlock Block;
+    std::vector<float> Leans;
+    float Turn = 0.0f;
+    float Age = 0.0f;
+    float Fade = 1.0f;
+    float Swell = 0.15f;
+    int Pulses = -1;
+    bool Opened = false;
+  };
+  Run _run;
 };
 
 }  // namespace presentation

@@ -8,6 +8,7 @@
 #include "game/session/GameLoop.h"
 #include "platform/assets/CopyHooks.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/References.h"
 #include "platform/core/Time.h"
 #include "platform/render/Material.h"
 #include "presentation/effects/EffectView.h"
@@ -327,22 +328,30 @@ bool MeteorFall::TryTakeLanding(const game::GameLoop* world, Vector3 ground, Lan
 void MeteorFall::OnDisable() { Forget(this); }
 void MeteorFall::OnDestroy() { Forget(this); }
 
+void MeteorFall::EachReference(platform::ReferenceWalk& walk) {
+  walk(View);
+  walk(Rock);
+  walk(Stone);
+  walk(Shadow);
+  walk(Sized);
+}
+
 void MeteorFall::RegisterCopyHook() {
   platform::CopyHooks::Register<MeteorFall>(
       [](const MeteorFall& from, platform::GameObject& to,
          const platform::CopyMap&) -> MeteorFall& {
         auto& made = to.AddComponent<MeteorFall>();
+        made.View = from.View;
+        made.Rock = from.Rock;
+        made.Stone = from.Stone;
+        made.Shadow = from.Shadow;
+        made.Sized = from.Sized;
         made.ShadowColour = from.ShadowColour;
         made.SpinDegreesPerSecond = from.SpinDegreesPerSecond;
         return made;
       },
-      [](const MeteorFall& from, MeteorFall& to, const platform::CopyMap& map) {
-        to.View = map.Map(from.View);
-        to.Rock = map.Map(from.Rock);
-        to.Stone = map.Map(from.Stone);
-        to.Shadow = map.Map(from.Shadow);
-        to.Sized.clear();
-        for (const auto& ref : from.Sized) to.Sized.push_back(map.Map(ref));
+      // What was authored is read again from the copy's own parts.
+      [](const MeteorFall&, MeteorFall& to, const platform::CopyMap&) {
         to._authoredRead = false;
       });
 }

@@ -13,6 +13,7 @@
 #include "platform/render/Properties.h"
 #include "platform/render/Renderer.h"
 #include "presentation/effects/EffectView.h"
+#include "presentation/effects/ReuseReset.h"
 #include "presentation/looks/EffectRibbon.h"
 #include "sim/core/records/EffectState.h"
 
@@ -22,7 +23,7 @@ class GameLoop;
 
 namespace presentation {
 
-class MeteorFall final : public platform::Component {
+class MeteorFall final : public platform::Component, public ReuseReset {
  public:
   // After the effect views have placed their objects.
   static constexpr int ExecutionOrder = 30;
@@ -55,7 +56,7 @@ class MeteorFall final : public platform::Component {
   platform::Color ShadowColour{0.03f, 0.01f, 0.01f, 0.85f};
   float SpinDegreesPerSecond = 260.0f;
 
-  void ResetForReuse();
+  void ResetForReuse() override;
   // A guest's confirmed impact: sized for the state and landed at once.
   void ConfirmLanding(const sim::EffectState& state);
   bool Landed() const noexcept { return _landed; }
@@ -75,6 +76,7 @@ class MeteorFall final : public platform::Component {
   static platform::Vector3 RollOffset(platform::Vector3 way, float fallSeconds, float height,
                                       float seconds);
 
+  void EachReference(platform::ReferenceWalk& walk) override;
   static void RegisterCopyHook();
 
  protected:

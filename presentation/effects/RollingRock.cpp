@@ -12,6 +12,7 @@
 #include "platform/assets/CopyHooks.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/core/References.h"
 #include "platform/core/Time.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Material.h"
@@ -578,14 +579,15 @@ void RollingRock::Break() {
   }
 }
 
+void RollingRock::EachReference(platform::ReferenceWalk& walk) { walk(Rock); }
+
 void RollingRock::RegisterCopyHook() {
-  platform::CopyHooks::Register<RollingRock>(
-      [](const RollingRock&, platform::GameObject& to, const platform::CopyMap&) -> RollingRock& {
-        return to.AddComponent<RollingRock>();
-      },
-      [](const RollingRock& from, RollingRock& to, const platform::CopyMap& map) {
-        to.Rock = map.Map(from.Rock);
-      });
+  platform::CopyHooks::Register<RollingRock>([](const RollingRock& from, platform::GameObject& to,
+                                                const platform::CopyMap&) -> RollingRock& {
+    auto& made = to.AddComponent<RollingRock>();
+    made.Rock = from.Rock;
+    return made;
+  });
 }
 
 }  // namespace presentation

@@ -139,6 +139,7 @@ class RollingRock final : public platform::Component {
   // The step after every frame's updates: size, path, roll and break.
   void DrawFrame();
 
+  void EachReference(platform::ReferenceWalk& walk) override;
   static void RegisterCopyHook();
 
  protected:

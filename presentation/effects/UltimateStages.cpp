@@ -5,6 +5,7 @@
 #include "platform/assets/CopyHooks.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Noise.h"
+#include "platform/core/References.h"
 #include "platform/core/Time.h"
 #include "presentation/effects/EffectView.h"
 #include "sim/core/SimScalarFloat.h"
@@ -43,18 +44,18 @@ void UltimateStages::OnAfterFrame() {
   if (state == nullptr) return;
   if (!_recorded || _authored.size() != Scaled.size()) Record();
   const float dt = platform::Time::DeltaTime();
-  _age += dt;
+  _run.Age += dt;
   if (state->Dead) {
-    if (!_ended) {
-      _ended = true;
+    if (!_run.Ended) {
+      _run.Ended = true;
       if (platform::ParticleSystem* burst = EndBurst.Get()) burst->Play(true);
     }
     return;
   }
   const float duration =
       sim::ToSingle(sim::SimScalar(state->EndTick - state->StartTick) * sim::Tuning::TickSeconds);
-  const float tell = Tell(_age, duration, TellSeconds);
-  const float swell = Swell(_age, SwellSeconds);
+  const float tell = Tell(_run.Age, duration, TellSeconds);
+  const float swell = Swell(_run.Age, SwellSeconds);
   const float size = Scale(sim::ToSingle(state->Radius), swell, tell, TellTighten);
   for (std::size_t i = 0; i < Scaled.size(); ++i) {
     platform::Transform* part = Scaled[i].Get();
@@ -71,29 +72,33 @@ void UltimateStages::OnAfterFrame() {
                                            1.0f)));
 }
 
+void UltimateStages::EachReference(platform::ReferenceWalk& walk) {
+  walk(View);
+  walk(Scaled);
+  walk(Glow);
+  walk(EndBurst);
+}
+
 void UltimateStages::RegisterCopyHook() {
   platform::CopyHooks::Register<UltimateStages>(
       [](const UltimateStages& from, platform::GameObject& to,
          const platform::CopyMap&) -> UltimateStages& {
         auto& made = to.AddComponent<UltimateStages>();
+        made.View = from.View;
+        made.Scaled = from.Scaled;
         made.SwellSeconds = from.SwellSeconds;
         made.SpinDegreesPerSecond = from.SpinDegreesPerSecond;
+        made.Glow = from.Glow;
         made.LightIntensity = from.LightIntensity;
         made.Flicker = from.Flicker;
+        made.EndBurst = from.EndBurst;
         made.TellSeconds = from.TellSeconds;
         made.TellBrightness = from.TellBrightness;
         made.TellTighten = from.TellTighten;
         return made;
       },
-      [](const UltimateStages& from, UltimateStages& to, const platform::CopyMap& map) {
-        to.View = map.Map(from.View);
-        to.Scaled.clear();
-        for (const auto& part : from.Scaled)
-          to.Scaled.push_back(platform::Ref<platform::Transform>(map.Map(part.Get())));
-        to.Glow = map.Map(from.Glow);
-        to.EndBurst = map.Map(from.EndBurst);
-        to.Record();
-      });
+      // The record reads the copy's own parts, so it waits for them.
+      [](const UltimateStages&, UltimateStages& to, const platform::CopyMap&) { to.Record(); });
 }
 
 }  // namespace presentation

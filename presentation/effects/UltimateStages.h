@@ -11,10 +11,11 @@
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Light.h"
 #include "presentation/effects/EffectView.h"
+#include "presentation/effects/ReuseReset.h"
 
 namespace presentation {
 
-class UltimateStages final : public platform::Component {
+class UltimateStages final : public platform::Component, public ReuseReset {
  public:
   // 1 at once without a swell time, else the share of it gone by.
   static float Swell(float age, float seconds);
@@ -35,9 +36,11 @@ class UltimateStages final : public platform::Component {
   float TellBrightness = 2.0f;
   float TellTighten = 0.12f;
 
-  float Age() const noexcept { return _age; }
-  bool EndPlayed() const noexcept { return _ended; }
+  float Age() const noexcept { return _run.Age; }
+  bool EndPlayed() const noexcept { return _run.Ended; }
 
+  void ResetForReuse() override { _run = Run{}; }
+  void EachReference(platform::ReferenceWalk& walk) override;
   static void RegisterCopyHook();
 
  protected:
@@ -49,8 +52,12 @@ class UltimateStages final : public platform::Component {
 
   std::vector<platform::Vector3> _authored;
   bool _recorded = false;
-  float _age = 0.0f;
-  bool _ended = false;
+  // Everything the stages learn while they show an effect.
+  struct Run {
+    float Age = 0.0f;
+    bool Ended = false;
+  };
+  Run _run;
 };
 
 }  // namespace presentation

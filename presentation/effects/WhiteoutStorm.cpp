@@ -6,6 +6,7 @@
 #include "game/session/GameLoop.h"
 #include "platform/assets/CopyHooks.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/References.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Material.h"
@@ -66,14 +67,14 @@ float WhiteoutStorm::SwellAt(float age, float seconds) noexcept {
 }
 
 void WhiteoutStorm::Open(const sim::EffectState& state, int tick) {
-  _opened = true;
+  _run.Opened = true;
   const float radius = sim::ToSingle(state.Radius);
   if (platform::MeshRenderer* curtain = Curtain.Get()) {
     // 0.98 in Q31.32.
     const float r = sim::ToSingle(state.Radius * sim::SimScalar::FromRaw(4209067950));
     // The texture wraps once a metre of the circumference.
-    _band = std::make_unique<RingCurtain>(*curtain, "WhiteoutCurtain", r, CurtainHeight,
-                                          CurtainLean, Segments, Rows, r * 2.0f * Pi);
+    _run.Band = std::make_unique<RingCurtain>(*curtain, "WhiteoutCurtain", r, CurtainHeight,
+                                              CurtainLean, Segments, Rows, r * 2.0f * Pi);
   }
   if (platform::Renderer* floor = FloorRenderer.Get())
     floor->Transform().SetLocalScale(platform::Vector3(2.0f * radius, 2.0f * radius, 1.0f));
@@ -86,9 +87,9 @@ void WhiteoutStorm::Open(const sim::EffectState& state, int tick) {
       main.StartLifetime = platform::MinMaxCurve(WaveSeconds);
       burst->SetMain(main);
     }
-  _wavesSeen = WavesBy(&state, tick, WaveEveryTicks);
+  _run.WavesSeen = WavesBy(&state, tick, WaveEveryTicks);
   // Only the first wave is replayed; a storm seen late skips the past ones.
-  if (_wavesSeen == 1) Burst(state, false);
+  if (_run.WavesSeen == 1) Burst(state, false);
 }
 
 void WhiteoutStorm::Burst(const sim::EffectState& state, bool ring) {
@@ -103,7 +104,7 @@ void WhiteoutStorm::Burst(const sim::EffectState& state, bool ring) {
   for (std::size_t i = 0; i < WaveBursts.size(); ++i)
     if (platform::ParticleSystem* system = WaveBursts[i].Get()) {
       const int count = i < WaveBurstCounts.size() ? WaveBurstCounts[i] : DefaultBurstCount;
-      const int n = BurstCount(_owner, count);
+      const int n = BurstCount(_run.Owner, count);
       if (n > 0) system->Emit(n);
     }
 }
@@ -115,13 +116,13 @@ void WhiteoutStorm::DrawFloor(const sim::EffectState& state, const game::GameLoo
   float t = loop.VisualTick();
   if (!live) {
     // The floor freezes where the storm ended.
-    if (_endTick < 0) _endTick = loop.World().Tick;
-    t = static_cast<float>(_endTick);
+    if (_run.EndTick < 0) _run.EndTick = loop.World().Tick;
+    t = static_cast<float>(_run.EndTick);
   }
   const float whole = std::floor(t);
   const Floor floor = FloorAt(&state, static_cast<int>(whole), WaveEveryTicks, t - whole,
                               WaveSeconds, LayerDensity, MaxDensity);
-  _drawn = floor;
+  _run.Drawn = floor;
   platform::Vector4 fresh(0.0f, 0.0f, 0.0f, 0.1f);
   if (floor.WaveAge >= 0.0f) {
     const float u = floor.WaveAge / std::max(0.05f, WaveSeconds);
@@ -135,33 +136,33 @@ void WhiteoutStorm::DrawFloor(const sim::EffectState& state, const game::GameLoo
   const auto reads = [&](const char* name) {
     return material == nullptr || material->HasProperty(name);
   };
-  renderer->SwapPropertyBlock(_block);
+  renderer->SwapPropertyBlock(_run.Block);
   if (reads("_Color"))
-    _block.SetColor("_Color", platform::Color(0.9f, 0.97f, 1.0f, _fade * _owner));
+    _run.Block.SetColor("_Color", platform::Color(0.9f, 0.97f, 1.0f, _run.Fade * _run.Owner));
   if (reads("_Spread"))
-    _block.SetVector("_Spread", platform::Vector4(-0.25f, 1.2f, 0.06f, floor.Settled));
-  if (reads("_Fresh")) _block.SetVector("_Fresh", fresh);
-  if (reads("_Metres")) _block.SetFloat("_Metres", 2.0f * sim::ToSingle(state.Radius));
-  renderer->SwapPropertyBlock(_block);
+    _run.Block.SetVector("_Spread", platform::Vector4(-0.25f, 1.2f, 0.06f, floor.Settled));
+  if (reads("_Fresh")) _run.Block.SetVector("_Fresh", fresh);
+  if (reads("_Metres")) _run.Block.SetFloat("_Metres", 2.0f * sim::ToSingle(state.Radius));
+  renderer->SwapPropertyBlock(_run.Block);
 }
 
 void WhiteoutStorm::DrawCurtain() {
   platform::MeshRenderer* curtain = Curtain.Get();
-  if (curtain == nullptr || _band == nullptr) return;
-  _band->Swell(_swell);
+  if (curtain == nullptr || _run.Band == nullptr) return;
+  _run.Band->Swell(_run.Swell);
   // Strict drawing refuses a property the curtain's shader does not read.
   const platform::MaterialPtr material = curtain->SharedMaterial();
-  curtain->SwapPropertyBlock(_curtainBlock);
+  curtain->SwapPropertyBlock(_run.CurtainBlock);
   if (material == nullptr || material->HasProperty("_Color"))
-    _curtainBlock.SetColor("_Color", platform::Color(1.0f, 1.0f, 1.0f, _owner * _fade));
+    _run.CurtainBlock.SetColor("_Color", platform::Color(1.0f, 1.0f, 1.0f, _run.Owner * _run.Fade));
   if (material == nullptr || material->HasProperty("_Around"))
-    _curtainBlock.SetFloat("_Around", _band->Radius * 2.0f * Pi);
-  curtain->SwapPropertyBlock(_curtainBlock);
+    _run.CurtainBlock.SetFloat("_Around", _run.Band->Radius * 2.0f * Pi);
+  curtain->SwapPropertyBlock(_run.CurtainBlock);
 }
 
 void WhiteoutStorm::OnDestroy() {
-  if (_band != nullptr) _band->Dispose();
-  _band.reset();
+  if (_run.Band != nullptr) _run.Band->Dispose();
+  _run.Band.reset();
 }
 
 void WhiteoutStorm::OnAfterFrame() {
@@ -170,45 +171,55 @@ void WhiteoutStorm::OnAfterFrame() {
   const sim::EffectState& state = *view->State();
   const game::GameLoop& loop = *view->Loop();
   const int tick = loop.World().Tick;
-  _owner = view->OwnerAlpha();
-  if (!_opened) Open(state, tick);
+  _run.Owner = view->OwnerAlpha();
+  if (!_run.Opened) Open(state, tick);
   const float dt = platform::Time::DeltaTime();
-  _age += dt;
-  _fade = state.Dead ? std::max(0.0f, _fade - dt / StormFadeSeconds) : 1.0f;
-  _swell = SwellAt(_age, SwellSeconds);
+  _run.Age += dt;
+  _run.Fade = state.Dead ? std::max(0.0f, _run.Fade - dt / StormFadeSeconds) : 1.0f;
+  _run.Swell = SwellAt(_run.Age, SwellSeconds);
   DrawCurtain();
   const bool live = !state.Dead;
   const int n = WavesBy(&state, tick, WaveEveryTicks);
-  if (live && _wavesSeen < n) Burst(state, true);
-  _wavesSeen = std::max(_wavesSeen, n);
+  if (live && _run.WavesSeen < n) Burst(state, true);
+  _run.WavesSeen = std::max(_run.WavesSeen, n);
   DrawFloor(state, loop, live);
 }
 
+void WhiteoutStorm::ResetForReuse() {
+  if (_run.Band != nullptr) _run.Band->Dispose();
+  _run = Run{};
+}
+
+void WhiteoutStorm::EachReference(platform::ReferenceWalk& walk) {
+  walk(View);
+  walk(Curtain);
+  walk(FloorRenderer);
+  walk(WaveRing);
+  walk(WaveBursts);
+}
+
 void WhiteoutStorm::RegisterCopyHook() {
-  platform::CopyHooks::Register<WhiteoutStorm>(
-      [](const WhiteoutStorm& from, platform::GameObject& to,
-         const platform::CopyMap&) -> WhiteoutStorm& {
-        auto& made = to.AddComponent<WhiteoutStorm>();
-        made.CurtainHeight = from.CurtainHeight;
-        made.CurtainLean = from.CurtainLean;
-        made.SwellSeconds = from.SwellSeconds;
-        made.WaveEveryTicks = from.WaveEveryTicks;
-        made.WaveSeconds = from.WaveSeconds;
-        made.LayerDensity = from.LayerDensity;
-        made.MaxDensity = from.MaxDensity;
-        made.WaveRingDiameter = from.WaveRingDiameter;
-        made.WaveRingSeconds = from.WaveRingSeconds;
-        made.WaveBurstCounts = from.WaveBurstCounts;
-        return made;
-      },
-      [](const WhiteoutStorm& from, WhiteoutStorm& to, const platform::CopyMap& map) {
-        to.View = map.Map(from.View);
-        to.Curtain = map.Map(from.Curtain);
-        to.FloorRenderer = map.Map(from.FloorRenderer);
-        to.WaveRing = map.Map(from.WaveRing);
-        to.WaveBursts.clear();
-        for (const auto& ref : from.WaveBursts) to.WaveBursts.push_back(map.Map(ref));
-      });
+  platform::CopyHooks::Register<WhiteoutStorm>([](const WhiteoutStorm& from,
+                                                  platform::GameObject& to,
+                                                  const platform::CopyMap&) -> WhiteoutStorm& {
+    auto& made = to.AddComponent<WhiteoutStorm>();
+    made.View = from.View;
+    made.Curtain = from.Curtain;
+    made.CurtainHeight = from.CurtainHeight;
+    made.CurtainLean = from.CurtainLean;
+    made.SwellSeconds = from.SwellSeconds;
+    made.FloorRenderer = from.FloorRenderer;
+    made.WaveEveryTicks = from.WaveEveryTicks;
+    made.WaveSeconds = from.WaveSeconds;
+    made.LayerDensity = from.LayerDensity;
+    made.MaxDensity = from.MaxDensity;
+    made.WaveRing = from.WaveRing;
+    made.WaveRingDiameter = from.WaveRingDiameter;
+    made.WaveRingSeconds = from.WaveRingSeconds;
+    made.WaveBursts = from.WaveBursts;
+    made.WaveBurstCounts = from.WaveBurstCounts;
+    return made;
+  });
 }
 
 }  // namespace presentation

@@ -12,12 +12,13 @@
 #include "platform/render/Properties.h"
 #include "platform/render/Renderer.h"
 #include "presentation/effects/EffectView.h"
+#include "presentation/effects/ReuseReset.h"
 #include "presentation/looks/RingCurtain.h"
 #include "sim/core/records/EffectState.h"
 
 namespace presentation {
 
-class WhiteoutStorm final : public platform::Component {
+class WhiteoutStorm final : public platform::Component, public ReuseReset {
  public:
   static constexpr int ExecutionOrder = 30;
   // A wave counts as fresh for this many wave durations.
@@ -61,16 +62,19 @@ class WhiteoutStorm final : public platform::Component {
   // From 15 % to full size, eased, over the swell time.
   static float SwellAt(float age, float seconds) noexcept;
 
-  float Age() const noexcept { return _age; }
-  float Fade() const noexcept { return _fade; }
-  float Swell() const noexcept { return _swell; }
-  int WavesSeen() const noexcept { return _wavesSeen; }
+  float Age() const noexcept { return _run.Age; }
+  float Fade() const noexcept { return _run.Fade; }
+  float Swell() const noexcept { return _run.Swell; }
+  int WavesSeen() const noexcept { return _run.WavesSeen; }
   // The floor as last drawn.
-  Floor Drawn() const noexcept { return _drawn; }
-  int EndTick() const noexcept { return _endTick; }
+  Floor Drawn() const noexcept { return _run.Drawn; }
+  int EndTick() const noexcept { return _run.EndTick; }
   // The curtain while built, else none.
-  const RingCurtain* Band() const noexcept { return _band.get(); }
+  const RingCurtain* Band() const noexcept { return _run.Band.get(); }
 
+  // Gives back the curtain and starts again as a fresh copy.
+  void ResetForReuse() override;
+  void EachReference(platform::ReferenceWalk& walk) override;
   static void RegisterCopyHook();
 
  protected:
@@ -83,17 +87,21 @@ class WhiteoutStorm final : public platform::Component {
   void DrawFloor(const sim::EffectState& state, const game::GameLoop& loop, bool live);
   void DrawCurtain();
 
-  std::unique_ptr<RingCurtain> _band;
-  platform::PropertyBlock _curtainBlock;
-  platform::PropertyBlock _block;
-  float _age = 0.0f;
-  float _fade = 1.0f;
-  float _swell = 0.15f;
-  float _owner = 1.0f;
-  int _wavesSeen = 0;
-  int _endTick = -1;
-  bool _opened = false;
-  Floor _drawn{};
+  // Everything the storm learns while it shows an effect.
+  struct Run {
+    std::unique_ptr<RingCurtain> Band;
+    platform::PropertyBlock CurtainBlock;
+    platform::PropertyBlock Block;
+    float Age = 0.0f;
+    float Fade = 1.0f;
+    float Swell = 0.15f;
+    float Owner = 1.0f;
+    int WavesSeen = 0;
+    int EndTick = -1;
+    bool Opened = false;
+    Floor Drawn{};
+  };
+  Run _run;
 };
 
 }  // namespace presentation

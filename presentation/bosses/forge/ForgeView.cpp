@@ -15,6 +15,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
 #include "platform/core/Random.h"
+#include "platform/core/References.h"
 #include "platform/core/Time.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Camera.h"
@@ -796,29 +797,33 @@ void ForgeView::IntroBeats(const sim::BossState& boss, const sim::EnemyState& bo
   }
 }
 
+void ForgeView::EachReference(platform::ReferenceWalk& walk) {
+  walk(_parts.Model);
+  walk(_parts.Hammer);
+  walk(_parts.Furnace);
+  walk(_parts.HammerHead);
+  walk(_parts.HeadEmbers);
+  walk(_parts.Shimmer);
+  walk(_parts.Embers);
+  walk(_parts.Chimneys);
+  walk(_parts.GlowCards);
+  walk(_parts.RimSparks);
+  walk(_parts.VentSmoke);
+  walk(_parts.Drip);
+  walk(_parts.Inhale);
+  walk(_parts.CrackSmoke);
+  walk(_parts.CrackFire);
+  walk(_parts.ExhaustFlame);
+  walk(_parts.Anvil);
+}
+
 void RegisterForgeViewCopyHook() {
+  // The parts go across as they are; the copy points them at its own.
   platform::CopyHooks::Register<ForgeView>(
-      [](const ForgeView&, platform::GameObject& to, const platform::CopyMap&) -> ForgeView& {
-        return to.AddComponent<ForgeView>();
-      },
-      [](const ForgeView& from, ForgeView& to, const platform::CopyMap& map) {
-        ForgeView::Parts parts = from.TemplateParts();
-        const auto all = [&map](auto& list) {
-          for (auto& ref : list) ref = map.Map(ref.Get());
-        };
-        parts.Model = map.Map(parts.Model.Get());
-        parts.Hammer = map.Map(parts.Hammer.Get());
-        all(parts.Furnace);
-        all(parts.HammerHead);
-        parts.HeadEmbers = map.Map(parts.HeadEmbers.Get());
-        parts.Shimmer = map.Map(parts.Shimmer.Get());
-        parts.Embers = map.Map(parts.Embers.Get());
-        all(parts.Chimneys);
-        all(parts.GlowCards);
-        parts.RimSparks = map.Map(parts.RimSparks.Get());
-        all(parts.VentSmoke);
-        parts.Drip = map.Map(parts.Drip.Get());
-        to.SetParts(std::move(parts));
+      [](const ForgeView& from, platform::GameObject& to, const platform::CopyMap&) -> ForgeView& {
+        auto& made = to.AddComponent<ForgeView>();
+        made.SetParts(from.TemplateParts());
+        return made;
       });
 }
 

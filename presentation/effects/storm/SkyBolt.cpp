@@ -6,6 +6,7 @@
 #include "platform/assets/CopyHooks.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/core/References.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "presentation/kit/ElementPalette.h"
@@ -136,6 +137,11 @@ void SkyBolt::OnAfterFrame() {
   _glow->Show(_ramp * Width * 0.6f, Color(colour.r, colour.g, colour.b, colour.a * 0.55f), false);
 }
 
+void SkyBolt::EachReference(platform::ReferenceWalk& walk) {
+  walk(View);
+  walk(GroundRings);
+}
+
 void SkyBolt::RegisterCopyHook() {
   platform::CopyHooks::Register<SkyBolt>(
       [](const SkyBolt& from, platform::GameObject& to, const platform::CopyMap&) -> SkyBolt& {
@@ -146,12 +152,9 @@ void SkyBolt::RegisterCopyHook() {
         made.Height = from.Height;
         made.Seconds = from.Seconds;
         made._ramp = from._ramp;
+        made.View = from.View;
+        made.GroundRings = from.GroundRings;
         return made;
-      },
-      [](const SkyBolt& from, SkyBolt& to, const platform::CopyMap& map) {
-        to.View = map.Map(from.View);
-        to.GroundRings.clear();
-        for (const auto& ring : from.GroundRings) to.GroundRings.push_back(map.Map(ring));
       });
 }
 

@@ -63,6 +63,7 @@ class SkyBolt final : public platform::Component {
   const BoltLines* Bolt() const noexcept { return _bolt.get(); }
   const BoltLines* Glow() const noexcept { return _glow.get(); }
 
+  void EachReference(platform::ReferenceWalk& walk) override;
   static void RegisterCopyHook();
 
  protected:

@@ -9,6 +9,7 @@
 #include "platform/assets/CopyHooks.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/core/References.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/LineRenderer.h"
@@ -150,7 +151,7 @@ StormBeam::Heat StormBeam::MaterialHeat(const platform::Material* core) {
 }
 
 float StormBeam::AfterSeconds() const noexcept {
-  return _deadFor < 0.0f ? 0.0f : AfterSeconds(_handOff, FadeSeconds);
+  return _run.DeadFor < 0.0f ? 0.0f : AfterSeconds(_run.HandOff, FadeSeconds);
 }
 
 const BoltLines* StormBeam::Strand(int slot, bool filament) const noexcept {
@@ -159,11 +160,28 @@ const BoltLines* StormBeam::Strand(int slot, bool filament) const noexcept {
   return slot < Strands ? _strands[slot].get() : nullptr;
 }
 
+StormBeam::Run StormBeam::Fresh() noexcept {
+  Run run;
+  run.StrandClock.fill(Due);
+  run.SpineClock = Due;
+  run.StrandStrength.fill(1.0f);
+  return run;
+}
+
+void StormBeam::ResetForReuse() {
+  _run = Fresh();
+  // The lines stay, made once; what they last drew (points, forks) goes.
+  if (_spine != nullptr) _spine->ResetForReuse();
+  for (auto& strand : _strands)
+    if (strand != nullptr) strand->ResetForReuse();
+  for (auto& filament : _scatterStrands)
+    if (filament != nullptr) filament->ResetForReuse();
+  SetEnabled(true);
+}
+
 void StormBeam::OnCreate() {
   if (View.Get() == nullptr) View = GetComponent<EffectView>();
-  _strandClock.fill(Due);
-  _spineClock = Due;
-  _strandStrength.fill(1.0f);
+  _run = Fresh();
   _contacts.reserve(16);
   _contactFractions.reserve(16);
 }
@@ -248,9 +266,9 @@ void StormBeam::OnAfterFrame() {
   const game::GameLoop* loop = view->Loop();
   // 6. After the effect ends the lines fade where they lie.
   if (state->Dead || view->Ended()) {
-    if (_deadFor < 0.0f) {
-      _deadFor = 0.0f;
-      _handOff = loop != nullptr && EffectLook::HandsOffToLance(loop->EventWorld(), state);
+    if (_run.DeadFor < 0.0f) {
+      _run.DeadFor = 0.0f;
+      _run.HandOff = loop != nullptr && EffectLook::HandsOffToLance(loop->EventWorld(), state);
     }
     Fade(delta, scatters, tone);
     return;
@@ -262,9 +280,9 @@ void StormBeam::OnAfterFrame() {
   if (scatters) {
     _spine->Hide();
   } else {
-    _spineClock += delta;
-    if (_spineClock >= SpineEvery) {
-      _spineClock = 0.0f;
+    _run.SpineClock += delta;
+    if (_run.SpineClock >= SpineEvery) {
+      _run.SpineClock = 0.0f;
       const bool forks = platform::Random::Global().Value() < 0.35f + 0.55f * surge;
       const float fork = forks ? (1.0f + surge) * Uniform(0.8f, 1.8f) : 0.0f;
       _spine->Jag(false, hand, tip, 0.06f * (1.0f + SurgeJag * surge), fork, 0.0f, Vector3(0.0f));
@@ -294,9 +312,9 @@ void StormBeam::OnAfterFrame() {
   if (platform::ParticleSystem* rig = Hand.Get()) rig->Transform().SetPosition(hand);
   if (platform::ParticleSystem* rig = Tip.Get()) rig->Transform().SetPosition(tip);
   // 14. Crackle where the beam touches enemies, at a fixed beat.
-  _contactClock += delta;
-  if (_contactClock >= ContactEverySeconds) {
-    _contactClock = 0.0f;
+  _run.ContactClock += delta;
+  if (_run.ContactClock >= ContactEverySeconds) {
+    _run.ContactClock = 0.0f;
     if (loop != nullptr) TestContacts(*loop, *state, spans, hand, tip, alpha);
   }
 }
@@ -379,14 +397,14 @@ void StormBeam::LayStrands(const sim::EffectState& state, const std::vector<Beam
   }
   const float widthFactor = 1.0f + SurgeWidth * surge;
   const int slots = scatters ? MaxScatterStrands : Strands;
-  _liveStrands = 0;
+  _run.LiveStrands = 0;
   for (int i = 0; i < slots; ++i) {
     BoltLines* existing = scatters ? _scatterStrands[i].get() : _strands[i].get();
     if (i >= count || (!scatters && !ShowsStrand(i, surge))) {
       if (existing != nullptr) existing->Hide();
       continue;
     }
-    _liveStrands = i + 1;
+    _run.LiveStrands = i + 1;
     BoltLines& line = scatters ? Filament(i) : *existing;
     const float across =
         count > 1 ? 2.0f * static_cast<float>(i) / static_cast<float>(count - 1) - 1.0f : 0.0f;
@@ -397,11 +415,11 @@ void StormBeam::LayStrands(const sim::EffectState& state, const std::vector<Beam
     Vector3 inward(0.0f);
     if (scatters && i == 0) inward = r;
     if (scatters && i == count - 1 && i != 0) inward = -r;
-    float& clock = _strandClock[i];
+    float& clock = _run.StrandClock[i];
     clock += delta;
     if (clock >= StrandBeat[i % Strands]) {
       clock = 0.0f;
-      _strandStrength[i] = Uniform(0.45f, 0.95f);
+      _run.StrandStrength[i] = Uniform(0.45f, 0.95f);
       const float fork = forked ? (1.0f + 0.4f * surge) * Uniform(0.75f, 1.15f) * length *
                                       (0.075f + 0.035f * static_cast<float>(tier - 1))
                                 : 0.0f;
@@ -412,10 +430,10 @@ void StormBeam::LayStrands(const sim::EffectState& state, const std::vector<Beam
       line.Follow(hand, end, inward);
     }
     Paint(line, braided, surge);
-    _paintStrand = i;
+    _run.PaintStrand = i;
     s_paintStrand = i;
-    s_paintStrength = _strandStrength[i];
-    const Color strandPlain = WithAlpha(plain, plain.a * alphaShare * _strandStrength[i]);
+    s_paintStrength = _run.StrandStrength[i];
+    const Color strandPlain = WithAlpha(plain, plain.a * alphaShare * _run.StrandStrength[i]);
     BeamPaint::Fill(_strandGradient, spans, measured, strandPlain, &PaintStrand);
     line.Show(widthFactor * widthShare * StrandWidth, _strandGradient,
               scatters ? &_scatterHaloGradient : nullptr, strandPlain, forked);
@@ -423,8 +441,8 @@ void StormBeam::LayStrands(const sim::EffectState& state, const std::vector<Beam
 }
 
 void StormBeam::Fade(float delta, bool scatters, Color tone) {
-  _deadFor += delta;
-  const float k = _deadFor / AfterSeconds(_handOff, FadeSeconds);
+  _run.DeadFor += delta;
+  const float k = _run.DeadFor / AfterSeconds(_run.HandOff, FadeSeconds);
   const int slots = scatters ? MaxScatterStrands : Strands;
   auto strand = [&](int i) -> BoltLines* {
     return scatters ? _scatterStrands[i].get() : _strands[i].get();
@@ -438,33 +456,44 @@ void StormBeam::Fade(float delta, bool scatters, Color tone) {
   }
   const Color colour = Lightning::Fading(tone, k);
   if (!scatters) _spine->Show(CoreWidth, colour, false);
-  for (int i = 0; i < std::min(_liveStrands, slots); ++i)
+  for (int i = 0; i < std::min(_run.LiveStrands, slots); ++i)
     if (BoltLines* line = strand(i)) line->Show((1.0f - 0.5f * k) * StrandWidth, colour, false);
+}
+
+void StormBeam::EachReference(platform::ReferenceWalk& walk) {
+  walk(View);
+  walk(Hand);
+  walk(Tip);
+  walk(Light);
+  walk(ContactCrackle);
+  walk(ContactSparks);
+  walk(HandSparks);
+  walk(TipSparks);
+  walk(AlongSparks);
+  walk(AlongCrackle);
 }
 
 void StormBeam::RegisterCopyHook() {
   platform::CopyHooks::Register<StormBeam>(
       [](const StormBeam& from, platform::GameObject& to, const platform::CopyMap&) -> StormBeam& {
         auto& made = to.AddComponent<StormBeam>();
+        made.View = from.View;
         made.Core = from.Core;
         made.Halo = from.Halo;
         made.CoreWidth = from.CoreWidth;
         made.StrandWidth = from.StrandWidth;
         made.StrandJag = from.StrandJag;
         made.FadeSeconds = from.FadeSeconds;
+        made.Hand = from.Hand;
+        made.Tip = from.Tip;
+        made.Light = from.Light;
+        made.ContactCrackle = from.ContactCrackle;
+        made.ContactSparks = from.ContactSparks;
+        made.HandSparks = from.HandSparks;
+        made.TipSparks = from.TipSparks;
+        made.AlongSparks = from.AlongSparks;
+        made.AlongCrackle = from.AlongCrackle;
         return made;
-      },
-      [](const StormBeam& from, StormBeam& to, const platform::CopyMap& map) {
-        to.View = map.Map(from.View);
-        to.Hand = map.Map(from.Hand);
-        to.Tip = map.Map(from.Tip);
-        to.Light = map.Map(from.Light);
-        to.ContactCrackle = map.Map(from.ContactCrackle);
-        to.ContactSparks = map.Map(from.ContactSparks);
-        to.HandSparks = map.Map(from.HandSparks);
-        to.TipSparks = map.Map(from.TipSparks);
-        to.AlongSparks = map.Map(from.AlongSparks);
-        to.AlongCrackle = map.Map(from.AlongCrackle);
       });
 }
 

@@ -17,13 +17,14 @@
 #include "platform/render/Material.h"
 #include "presentation/effects/BeamSpans.h"
 #include "presentation/effects/EffectView.h"
+#include "presentation/effects/ReuseReset.h"
 #include "presentation/kit/BoltLines.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/records/EffectState.h"
 
 namespace presentation {
 
-class StormBeam final : public platform::Component {
+class StormBeam final : public platform::Component, public ReuseReset {
  public:
   // After the effect views have placed their objects.
   static constexpr int ExecutionOrder = 30;
@@ -104,11 +105,14 @@ class StormBeam final : public platform::Component {
   float AfterSeconds() const noexcept;
   const BoltLines* Spine() const noexcept { return _spine.get(); }
   const BoltLines* Strand(int slot, bool filament) const noexcept;
-  int LiveStrands() const noexcept { return _liveStrands; }
+  int LiveStrands() const noexcept { return _run.LiveStrands; }
   // The last contact test's points along the beam (world) and fractions.
   const std::vector<platform::Vector3>& Contacts() const noexcept { return _contacts; }
   const std::vector<float>& ContactFractions() const noexcept { return _contactFractions; }
 
+  // A beam that faded switched itself off; the next effect starts it afresh.
+  void ResetForReuse() override;
+  void EachReference(platform::ReferenceWalk& walk) override;
   static void RegisterCopyHook();
 
  protected:
@@ -131,19 +135,25 @@ class StormBeam final : public platform::Component {
   std::unique_ptr<BoltLines> _spine;
   std::array<std::unique_ptr<BoltLines>, Strands> _strands;
   std::array<std::unique_ptr<BoltLines>, MaxScatterStrands> _scatterStrands;
-  std::array<float, MaxScatterStrands> _strandClock{};
-  std::array<float, MaxScatterStrands> _strandStrength{};
-  int _liveStrands = BaseStrands;
-  float _spineClock = 0.0f;
-  float _contactClock = 0.0f;
+  // Everything the beam learns while it shows an effect; Fresh() makes it
+  // as a new beam starts.
+  struct Run {
+    std::array<float, MaxScatterStrands> StrandClock{};
+    std::array<float, MaxScatterStrands> StrandStrength{};
+    int LiveStrands = BaseStrands;
+    float SpineClock = 0.0f;
+    float ContactClock = 0.0f;
+    int PaintStrand = 0;
+    float DeadFor = -1.0f;
+    bool HandOff = false;
+  };
+  static Run Fresh() noexcept;
+  Run _run;
   std::vector<platform::Vector3> _contacts;
   std::vector<float> _contactFractions;
   platform::Gradient _coreGradient;
   platform::Gradient _haloGradient;
   platform::Gradient _strandGradient;
-  int _paintStrand = 0;
-  float _deadFor = -1.0f;
-  bool _handOff = false;
   Heat _coreHeat;
   bool _coreHeatRead = false;
   int _scatterTier = 1;

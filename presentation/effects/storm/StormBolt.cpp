@@ -8,6 +8,7 @@
 #include "platform/assets/CopyHooks.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/core/References.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "presentation/kit/ElementPalette.h"
@@ -195,16 +196,16 @@ void StormBolt::OnAfterFrame() {
   Paint(*view, *state, _profile.Width * (1.0f - 0.4f * Clamp01(k)), 1.0f, k);
 }
 
+void StormBolt::EachReference(platform::ReferenceWalk& walk) { walk(View); }
+
 void StormBolt::RegisterCopyHook() {
   platform::CopyHooks::Register<StormBolt>(
       [](const StormBolt& from, platform::GameObject& to, const platform::CopyMap&) -> StormBolt& {
         auto& made = to.AddComponent<StormBolt>();
         made.Core = from.Core;
         made.Halo = from.Halo;
+        made.View = from.View;
         return made;
-      },
-      [](const StormBolt& from, StormBolt& to, const platform::CopyMap& map) {
-        to.View = map.Map(from.View);
       });
 }
 

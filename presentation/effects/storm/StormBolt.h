@@ -11,12 +11,13 @@
 #include "platform/core/Ref.h"
 #include "platform/render/Material.h"
 #include "presentation/effects/EffectView.h"
+#include "presentation/effects/ReuseReset.h"
 #include "presentation/kit/BoltLines.h"
 #include "presentation/looks/EffectLook.h"
 
 namespace presentation {
 
-class StormBolt final : public platform::Component {
+class StormBolt final : public platform::Component, public ReuseReset {
  public:
   // After the effect views have moved their objects.
   static constexpr int ExecutionOrder = 30;
@@ -70,8 +71,9 @@ class StormBolt final : public platform::Component {
   void Prepare();
   // Back to what a fresh copy is, its lines kept and hidden, for a pooled
   // view's next effect.
-  void ResetForReuse();
+  void ResetForReuse() override;
 
+  void EachReference(platform::ReferenceWalk& walk) override;
   static void RegisterCopyHook();
 
  protected:

@@ -7,6 +7,7 @@
 #include "game/world/SimSpace.h"
 #include "platform/assets/CopyHooks.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/References.h"
 #include "platform/core/Time.h"
 #include "presentation/kit/ElementPalette.h"
 #include "presentation/kit/Lightning.h"
@@ -161,28 +162,31 @@ void StormLance::OnAfterFrame() {
   _second->Show(Width * 0.5f, second, false);
 }
 
+void StormLance::EachReference(platform::ReferenceWalk& walk) {
+  walk(View);
+  walk(Hand);
+  walk(Glow);
+  walk(Gather);
+  walk(Crack);
+}
+
 void StormLance::RegisterCopyHook() {
-  platform::CopyHooks::Register<StormLance>(
-      [](const StormLance& from, platform::GameObject& to,
-         const platform::CopyMap&) -> StormLance& {
-        auto& made = to.AddComponent<StormLance>();
-        made.Core = from.Core;
-        made.Halo = from.Halo;
-        made.GatherRates = from.GatherRates;
-        made.CrackWidth = from.CrackWidth;
-        made.Width = from.Width;
-        made.BoltSeconds = from.BoltSeconds;
-        return made;
-      },
-      [](const StormLance& from, StormLance& to, const platform::CopyMap& map) {
-        to.View = map.Map(from.View);
-        to.Hand = map.Map(from.Hand);
-        to.Glow = map.Map(from.Glow);
-        to.Gather.clear();
-        for (const auto& ref : from.Gather) to.Gather.push_back(map.Map(ref));
-        to.Crack.clear();
-        for (const auto& ref : from.Crack) to.Crack.push_back(map.Map(ref));
-      });
+  platform::CopyHooks::Register<StormLance>([](const StormLance& from, platform::GameObject& to,
+                                               const platform::CopyMap&) -> StormLance& {
+    auto& made = to.AddComponent<StormLance>();
+    made.Core = from.Core;
+    made.Halo = from.Halo;
+    made.GatherRates = from.GatherRates;
+    made.CrackWidth = from.CrackWidth;
+    made.Width = from.Width;
+    made.BoltSeconds = from.BoltSeconds;
+    made.View = from.View;
+    made.Hand = from.Hand;
+    made.Glow = from.Glow;
+    made.Gather = from.Gather;
+    made.Crack = from.Crack;
+    return made;
+  });
 }
 
 }  // namespace presentation

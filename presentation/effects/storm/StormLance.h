@@ -50,6 +50,7 @@ class StormLance final : public platform::Component {
   // -1 until the lance ends.
   float FiredFor() const noexcept { return _firedFor; }
 
+  void EachReference(platform::ReferenceWalk& walk) override;
   static void RegisterCopyHook();
 
  protected:

@@ -9,6 +9,7 @@
 #include "platform/assets/CopyHooks.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/core/References.h"
 #include "platform/core/Time.h"
 #include "platform/render/LineRenderer.h"
 #include "presentation/kit/ElementPalette.h"
@@ -356,6 +357,14 @@ void StormOrb::PaintWindup(platform::LineRenderer& line, platform::Gradient& gra
   line.SetEnabled(alpha > 0.0f);
 }
 
+void StormOrb::EachReference(platform::ReferenceWalk& walk) {
+  walk(View);
+  walk(Ball);
+  walk(CoreGlow);
+  walk(Glow);
+  walk(Burst);
+}
+
 void StormOrb::RegisterCopyHook() {
   platform::CopyHooks::Register<StormOrb>(
       [](const StormOrb& from, platform::GameObject& to, const platform::CopyMap&) -> StormOrb& {
@@ -369,15 +378,12 @@ void StormOrb::RegisterCopyHook() {
         made.ArcBeat = from.ArcBeat;
         made.BurstCounts = from.BurstCounts;
         made.AuthoredRadius = from.AuthoredRadius;
+        made.View = from.View;
+        made.Ball = from.Ball;
+        made.CoreGlow = from.CoreGlow;
+        made.Glow = from.Glow;
+        made.Burst = from.Burst;
         return made;
-      },
-      [](const StormOrb& from, StormOrb& to, const platform::CopyMap& map) {
-        to.View = map.Map(from.View);
-        to.Ball = map.Map(from.Ball);
-        to.CoreGlow = map.Map(from.CoreGlow);
-        to.Glow = map.Map(from.Glow);
-        to.Burst.clear();
-        for (const auto& ref : from.Burst) to.Burst.push_back(map.Map(ref));
       });
 }
 

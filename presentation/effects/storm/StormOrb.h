@@ -14,6 +14,7 @@
 #include "platform/render/Gradient.h"
 #include "platform/render/Material.h"
 #include "presentation/effects/EffectView.h"
+#include "presentation/effects/ReuseReset.h"
 #include "presentation/kit/BoltLines.h"
 #include "sim/core/Vec2.h"
 
@@ -23,7 +24,7 @@ class LineRenderer;
 
 namespace presentation {
 
-class StormOrb final : public platform::Component {
+class StormOrb final : public platform::Component, public ReuseReset {
  public:
   // After the effect views have moved their objects.
   static constexpr int ExecutionOrder = 30;
@@ -89,8 +90,9 @@ class StormOrb final : public platform::Component {
 
   // Plays a thin arc from the orb to a struck enemy's chest.
   void ArcTo(platform::Vector3 chest);
-  void ResetForReuse();
+  void ResetForReuse() override;
 
+  void EachReference(platform::ReferenceWalk& walk) override;
   static void RegisterCopyHook();
 
  protected:

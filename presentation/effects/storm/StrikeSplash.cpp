@@ -4,6 +4,7 @@
 
 #include "platform/assets/CopyHooks.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/References.h"
 #include "platform/core/Time.h"
 #include "presentation/kit/ElementPalette.h"
 #include "presentation/looks/EffectLook.h"
@@ -62,18 +63,25 @@ void StrikeSplash::OnAfterFrame() {
   GroundOutline::Paint(*ring, _block, _radius, RingWidth, colour);
 }
 
+void StrikeSplash::EachReference(platform::ReferenceWalk& walk) {
+  walk(View);
+  walk(Ring);
+  walk(Pulse);
+}
+
 void StrikeSplash::RegisterCopyHook() {
   platform::CopyHooks::Register<StrikeSplash>(
       [](const StrikeSplash& from, platform::GameObject& to,
          const platform::CopyMap&) -> StrikeSplash& {
         auto& made = to.AddComponent<StrikeSplash>();
+        made.View = from.View;
+        made.Ring = from.Ring;
+        made.Pulse = from.Pulse;
         made.AuthoredRadius = from.AuthoredRadius;
         return made;
       },
-      [](const StrikeSplash& from, StrikeSplash& to, const platform::CopyMap& map) {
-        to.View = map.Map(from.View);
-        to.Ring = map.Map(from.Ring);
-        to.Pulse = map.Map(from.Pulse);
+      // Set up from the copy's own ring and pulse.
+      [](const StrikeSplash&, StrikeSplash& to, const platform::CopyMap&) {
         if (platform::Renderer* ring = to.Ring.Get()) ring->SetEnabled(false);
         if (const platform::ParticleSystem* pulse = to.Pulse.Get())
           to._pulseSize = pulse->Main().StartSize;

@@ -31,6 +31,7 @@ class StrikeSplash final : public platform::Component {
   float Age() const noexcept { return _age; }
   float Radius() const noexcept { return _radius; }
 
+  void EachReference(platform::ReferenceWalk& walk) override;
   static void RegisterCopyHook();
 
  protected:

@@ -14,6 +14,7 @@
 #include "sim/Simulation.h"
 #include "sim/core/Errors.h"
 #include "sim/core/records/RecentBurst.h"
+#include "sim/core/space/RoomShape.h"
 #include "tests/support/SimMatchers.h"
 #include "tools/common/SeatDriver.h"
 
@@ -179,6 +180,29 @@ TEST(AuthorityPresentationCaptureTest, ConstructionAndMisuse) {
   EXPECT_EQ(capture.CurrentRoomGeneration(), 1);
   capture.Dispose();
   EXPECT_EQ(world.PresentationObserver(), nullptr);
+}
+
+// Rooms outside a run, each freed before the next is made, so the allocator
+// is free to put every one where the last lay: each is still a new room.
+TEST(AuthorityPresentationCaptureTest, ARoomMadeWhereAFreedOneLayIsANewRoom) {
+  sim::Simulation simulation(nullptr, 5);
+  sim::SimWorld& world = simulation.World();
+  AuthorityPresentationCapture capture(&world, 1);
+  const auto room = [] {
+    return std::make_shared<const sim::RoomShape>(std::vector<sim::Box>{}, std::nullopt,
+                                                  std::vector<sim::Box>{}, -1);
+  };
+  world.SwapRoom(room());
+  EXPECT_TRUE(capture.ObserveCurrentRoom());
+  for (int generation = 3; generation <= 5; ++generation) {
+    const int before = capture.CurrentRoomGeneration();
+    // The room last seen goes before the next is made.
+    world.SwapRoom(nullptr);
+    world.SwapRoom(room());
+    EXPECT_TRUE(capture.ObserveCurrentRoom()) << generation;
+    EXPECT_EQ(capture.CurrentRoomGeneration(), before + 1);
+    EXPECT_FALSE(capture.ObserveCurrentRoom());
+  }
 }
 
 sim::SimEvent Spawned(int subject) {

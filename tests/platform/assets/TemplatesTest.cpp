@@ -10,6 +10,7 @@
 #include "platform/assets/Templates.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/Errors.h"
+#include "platform/core/References.h"
 #include "platform/render/MeshBuilders.h"
 #include "platform/render/Renderer.h"
 #include "tests/platform/core/Probe.h"
@@ -30,6 +31,26 @@ class Affinity final : public Component {
 };
 
 class NoHook final : public Component {};
+
+// References listed once and copied as they are by its hook: the copy alone
+// points them at its own objects.
+class Listed final : public Component {
+ public:
+  Ref<platform::GameObject> Object;
+  Ref<platform::Transform> Part;
+  std::vector<Ref<Renderer>> Bodies;
+  Ref<Component> Peer;
+  Ref<platform::Transform> Outside;
+  Ref<platform::Transform> Unlisted;
+
+  void EachReference(ReferenceWalk& walk) override {
+    walk(Object);
+    walk(Part);
+    walk(Bodies);
+    walk(Peer);
+    walk(Outside);
+  }
+};
 
 // Copies another template from inside its own copy hook.
 class Nest final : public Component {
@@ -168,6 +189,52 @@ TEST_F(TemplatesTest, InactiveChildrenStayInactiveAndReferencesPointIntoTheCopy)
   EXPECT_EQ(inner->Part.Get(), copy.Transform().Find("Model"));
   EXPECT_EQ(inner->Twin, outer);
   EXPECT_EQ(outer->Part.Get(), &copy.Transform());
+}
+
+TEST_F(TemplatesTest, EveryListedReferenceIntoTheTemplatePointsAtTheCopysOwnCounterpart) {
+  CopyHooks::Register<Listed>([](const Listed& from, GameObject& to, const CopyMap&) -> Listed& {
+    auto& copy = to.AddComponent<Listed>();
+    copy.Object = from.Object;
+    copy.Part = from.Part;
+    copy.Bodies = from.Bodies;
+    copy.Peer = from.Peer;
+    copy.Outside = from.Outside;
+    copy.Unlisted = from.Unlisted;
+    return copy;
+  });
+  GameObject& shared = GameObject::Create("Shared");
+  Assets::RegisterTemplate("Effects/Listed", [this, &shared](GameObject& root) {
+    GameObject& arm = GameObject::Create("Arm", &root.Transform());
+    GameObject& hand = GameObject::Create("Hand", &arm.Transform());
+    auto& body = arm.AddComponent<MeshRenderer>(MeshBuilders::Capsule(), material);
+    auto& glove = hand.AddComponent<MeshRenderer>(MeshBuilders::Capsule(), material);
+    auto& first = root.AddComponent<Listed>();
+    // A later component of the tree: made after the one that refers to it.
+    auto& second = hand.AddComponent<Listed>();
+    first.Object = &hand;
+    first.Part = &arm.Transform();
+    first.Bodies = {&body, &glove, nullptr};
+    first.Peer = &second;
+    first.Outside = &shared.Transform();
+    first.Unlisted = &arm.Transform();
+    second.Peer = &first;
+  });
+  const GameObject& original = *Assets::Template("Effects/Listed");
+  GameObject& copy = *Assets::Instantiate("Effects/Listed");
+  Transform& arm = *copy.Transform().Find("Arm");
+  Transform& hand = *copy.Transform().Find("Arm/Hand");
+  const Listed& first = *copy.GetComponent<Listed>();
+  EXPECT_EQ(first.Object.Get(), &hand.GameObject());
+  EXPECT_EQ(first.Part.Get(), &arm);
+  ASSERT_EQ(first.Bodies.size(), 3u);
+  EXPECT_EQ(first.Bodies[0].Get(), arm.GameObject().GetComponent<MeshRenderer>());
+  EXPECT_EQ(first.Bodies[1].Get(), hand.GameObject().GetComponent<MeshRenderer>());
+  EXPECT_EQ(first.Bodies[2].Get(), nullptr);
+  EXPECT_EQ(first.Peer.Get(), hand.GameObject().GetComponent<Listed>());
+  EXPECT_EQ(static_cast<const Listed*>(first.Peer.Get())->Peer.Get(), &first);
+  EXPECT_EQ(first.Outside.Get(), &shared.Transform());
+  // What a component does not list is left as its hook made it.
+  EXPECT_EQ(first.Unlisted.Get(), original.Transform().Find("Arm"));
 }
 
 TEST_F(TemplatesTest, TemplateComponentsNeverRunAndCopiesStartWhenWhole) {

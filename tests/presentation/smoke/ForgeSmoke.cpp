@@ -1,7 +1,7 @@
 // A sweep's wind-up of seed 8's Forge fight through the real backend,
 // written as a PNG:
 //   velmora_forge_smoke [--out PATH] [--frames N] [--strike PATH] [--cracks PATH]
-//                       [--fire PATH]
+//                       [--fire PATH] [--exhaust PATH]
 // The run is played by the bots (the local seat too), fast until the Forge
 // Colossus rises, then one tick a frame under a fixed camera over the arena.
 // At the first forge sweep past 40 % of its wind-up the frame is written;
@@ -11,7 +11,8 @@
 // writes a second frame late in its fuse, its crack network on the floor.
 // With --strike the frame a fifth of a second after the Colossus's next blow
 // lands is written too, its one-shot alive; with --fire, once the forging burst has set its cracks
-// burning, a frame with the crack fire alive.
+// burning, a frame with the crack fire alive; with --exhaust, the first frame whose exhaust flame
+// has particles in flight. Both systems must lie in the Colossus's own copy.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -51,7 +52,7 @@ using boss_smoke::Project;
 using boss_smoke::Runner;
 
 struct Outputs {
-  std::string Sweep, Strike, Cracks, Fire;
+  std::string Sweep, Strike, Cracks, Fire, Exhaust;
 };
 
 bool Write(platform::Window& window, const std::string& path) {
@@ -64,12 +65,27 @@ bool Write(platform::Window& window, const std::string& path) {
   return true;
 }
 
+const platform::Transform& RootOf(const platform::Transform& at) {
+  const platform::Transform* root = &at;
+  while (root->Parent() != nullptr) root = root->Parent();
+  return *root;
+}
+
+// The part when it lies in the view's own copy, else nullptr.
+const platform::ParticleSystem* Owned(const presentation::ForgeView& view,
+                                      const platform::ParticleSystem* part) {
+  if (part == nullptr || &RootOf(part->Transform()) != &RootOf(view.Transform())) return nullptr;
+  return part;
+}
+
 bool Sweep(platform::Window& window, const Outputs& outputs, int maxFrames) {
   const std::string& out = outputs.Sweep;
   const std::string& cracksOut = outputs.Cracks;
   bool swept = false;
   int struck = outputs.Strike.empty() ? -1 : 0;  // 0 while waiting for a blow
   bool cracked = false;
+  bool fired = false;
+  bool exhausted = outputs.Exhaust.empty();
   boss_smoke::StartBotRun(window, 8, 3);
   bool fighting = false;
   for (int f = 0; f < maxFrames; ++f) {
@@ -95,6 +111,17 @@ bool Sweep(platform::Window& window, const Outputs& outputs, int maxFrames) {
       continue;
     }
     const auto views = platform::Objects::FindAll<presentation::ForgeView>(false);
+    if (!exhausted && !views.empty()) {
+      const platform::ParticleSystem* flame =
+          Owned(*views.front(), views.front()->TemplateParts().ExhaustFlame.Get());
+      if (flame != nullptr && flame->ParticleCount() >= 24) {
+        std::printf("exhaust flame at tick %d: %d particles\n", world.Tick, flame->ParticleCount());
+        if (!Write(window, outputs.Exhaust)) return false;
+        exhausted = true;
+        if (fired) return true;
+      }
+    }
+    if (fired) continue;
     if (swept && struck >= 0) {
       // The Colossus's next blow, a fifth of a second after it lands.
       const presentation::OneShotEffect* blow = nullptr;
@@ -123,14 +150,18 @@ bool Sweep(platform::Window& window, const Outputs& outputs, int maxFrames) {
     }
     if (cracked) {
       const platform::ParticleSystem* fire =
-          views.empty() ? nullptr : views.front()->TemplateParts().CrackFire.Get();
+          views.empty() ? nullptr
+                        : Owned(*views.front(), views.front()->TemplateParts().CrackFire.Get());
       if (fire == nullptr) {
-        std::fprintf(stderr, "forge smoke: the Colossus has no crack fire\n");
+        std::fprintf(stderr, "forge smoke: the Colossus has no crack fire of its own\n");
         return false;
       }
       if (fire->ParticleCount() < 1500) continue;
       std::printf("crack fire at tick %d: %d particles\n", world.Tick, fire->ParticleCount());
-      return Write(window, outputs.Fire);
+      if (!Write(window, outputs.Fire)) return false;
+      fired = true;
+      if (exhausted) return true;
+      continue;
     }
     if (swept) {
       const presentation::ForgingCracks* net = views.empty() ? nullptr : views.front()->Cracks();
@@ -227,9 +258,10 @@ bool Sweep(platform::Window& window, const Outputs& outputs, int maxFrames) {
     if (cracksOut.empty() && outputs.Strike.empty()) return true;
     swept = true;
   }
-  std::fprintf(stderr, cracked ? "forge smoke: no crack fire seen\n"
-                       : swept ? "forge smoke: no great forging seen\n"
-                               : "forge smoke: no forge sweep seen\n");
+  std::fprintf(stderr, fired     ? "forge smoke: no exhaust flame seen\n"
+                       : cracked ? "forge smoke: no crack fire seen\n"
+                       : swept   ? "forge smoke: no great forging seen\n"
+                                 : "forge smoke: no forge sweep seen\n");
   return false;
 }
 
@@ -244,6 +276,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--strike") == 0) outputs.Strike = argv[i + 1];
     if (std::strcmp(argv[i], "--cracks") == 0) outputs.Cracks = argv[i + 1];
     if (std::strcmp(argv[i], "--fire") == 0) outputs.Fire = argv[i + 1];
+    if (std::strcmp(argv[i], "--exhaust") == 0) outputs.Exhaust = argv[i + 1];
     if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(2, std::atoi(argv[i + 1]));
   }
   try {

@@ -1,10 +1,13 @@
 // The first Inferno or Whiteout of seed 1's bot run through the real backend,
 // once its curtain has swelled to full, written as a PNG:
-//   velmora_ultimates_smoke [--out PATH] [--frames N]
+//   velmora_ultimates_smoke [--out PATH] [--second PATH] [--frames N]
 // The run is played by the bots (the local seat too), fast until an ultimate
 // area opens, then one tick a frame under a camera high over it. The band
 // just inside the area's rim, where the curtain stands, must be brighter
-// than the floor beyond the rim.
+// than the floor beyond the rim. With --second the run goes on to the next
+// area of the same ultimate, whose view the pool hands out again, and writes
+// a frame while it swells in: its curtain must be built at its own radius
+// and the swell begun afresh.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +22,7 @@
 #include "platform/capture/Capture.h"
 #include "platform/core/MathTypes.h"
 #include "platform/core/Objects.h"
+#include "platform/core/Ref.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
@@ -82,19 +86,106 @@ double Brightness(const platform::Camera& camera, const std::vector<std::uint8_t
   return n > 0 ? sum / static_cast<double>(n) : 0.0;
 }
 
-bool Ultimate(platform::Window& window, const std::string& out, int maxFrames) {
+// The ring or storm showing the effect, with its view; false when none does.
+struct Shown {
+  const presentation::EffectView* View = nullptr;
+  const presentation::RingCurtain* Band = nullptr;
+  float Age = 0.0f;
+  float SwellSeconds = 0.0f;
+};
+Shown ShownFor(int effectId) {
+  const auto of = [effectId](const auto& look, Shown& into) {
+    const presentation::EffectView* view = look.View.Get();
+    if (view == nullptr || view->State() == nullptr || view->State()->Id != effectId) return false;
+    into = {view, look.Band(), look.Age(), look.SwellSeconds};
+    return true;
+  };
+  Shown shown;
+  for (const auto* ring : platform::Objects::FindAll<presentation::InfernoRing>(false))
+    if (of(*ring, shown)) return shown;
+  for (const auto* storm : platform::Objects::FindAll<presentation::WhiteoutStorm>(false))
+    if (of(*storm, shown)) return shown;
+  return shown;
+}
+
+bool Ultimate(platform::Window& window, const std::string& out, const std::string& secondOut,
+              int maxFrames) {
   boss_smoke::StartBotRun(window, 1, 1);
   int watching = -1;
   int settled = 0;
+  bool firstWritten = false;
+  std::vector<int> infernos;  // every Inferno seen, in order
+  // The Inferno each view showed first, by the view's handle.
+  struct ShownOn {
+    platform::Ref<presentation::EffectView> View;
+    int Effect = -1;
+    float Radius = 0.0f;
+  };
+  std::vector<ShownOn> shownOn;
+  float earlierRadius = 0.0f;
   for (int f = 0; f < maxFrames; ++f) {
     if (watching >= 0) window.CaptureNextFrame();
     window.Frame();
     game::SimRunner* runner = Runner();
     if (runner == nullptr || runner->Loop() == nullptr) continue;
     const sim::SimWorld& world = runner->Loop()->World();
+    const sim::EffectState* later = nullptr;
+    for (const auto& e : world.Effects) {
+      if (e == nullptr || e->Dead || !e->HoldsUltimateCooldown ||
+          e->Source != sim::AbilityId::Inferno)
+        continue;
+      if (std::find(infernos.begin(), infernos.end(), e->Id) == infernos.end())
+        infernos.push_back(e->Id);
+      const platform::Ref<presentation::EffectView> view(
+          const_cast<presentation::EffectView*>(ShownFor(e->Id).View));
+      if (!view) continue;
+      auto seen = std::find_if(shownOn.begin(), shownOn.end(),
+                               [&view](const ShownOn& on) { return on.View == view; });
+      if (seen == shownOn.end()) {
+        shownOn.push_back({view, e->Id, sim::ToSingle(e->Radius)});
+      } else if (seen->Effect != e->Id) {
+        // A view that showed an earlier Inferno, handed out again.
+        later = e.get();
+        earlierRadius = seen->Radius;
+      }
+    }
     platform::Camera* camera = platform::Cameras::Main();
+    if (camera == nullptr) continue;
+    if (firstWritten) {
+      // A later Inferno on an earlier one's view, while it swells in.
+      if (later == nullptr) continue;
+      const sim::EffectState& area = *later;
+      const platform::Vector3 focus = game::SimSpace::ToWorld(area.Position, 0.0f);
+      camera->Transform().SetPosition(focus + platform::Vector3(0.0f, 15.0f, -10.0f));
+      const Shown shown = ShownFor(area.Id);
+      if (shown.View == nullptr || shown.Band == nullptr || shown.Age < 0.4f * shown.SwellSeconds)
+        continue;
+      const float radius = sim::ToSingle(area.Radius);
+      const float own = 0.9f * radius;
+      std::printf(
+          "Inferno %d (the run's Inferno number %zu) of seat %d at tick %d, radius %.2f, on the "
+          "view of an earlier Inferno (radius %.2f) handed out again, %.2f s into its %.2f s "
+          "swell: curtain built at %.3f (its own %.3f)\n",
+          area.Id, infernos.size(), area.OwnerId, world.Tick, radius, earlierRadius, shown.Age,
+          shown.SwellSeconds, shown.Band->Radius, own);
+      if (!platform::Capture::WritePng(secondOut, window.Width(), window.Height(),
+                                       window.CapturedPixels())) {
+        std::fprintf(stderr, "ultimates smoke: cannot write %s\n", secondOut.c_str());
+        return false;
+      }
+      std::printf("screenshot %s\n", secondOut.c_str());
+      if (std::fabs(shown.Band->Radius - own) > 0.01f) {
+        std::fprintf(stderr, "ultimates smoke: the second curtain is not at its own radius\n");
+        return false;
+      }
+      if (shown.Age >= shown.SwellSeconds) {
+        std::fprintf(stderr, "ultimates smoke: the second Inferno did not swell in afresh\n");
+        return false;
+      }
+      return true;
+    }
     const sim::EffectState* area = UltimateArea(world);
-    if (camera == nullptr || area == nullptr || (watching >= 0 && area->Id != watching)) continue;
+    if (area == nullptr || (watching >= 0 && area->Id != watching)) continue;
     if (watching < 0) {
       watching = area->Id;
       platform::Time::SetCaptureRate(30);
@@ -130,9 +221,12 @@ bool Ultimate(platform::Window& window, const std::string& out, int maxFrames) {
       std::fprintf(stderr, "ultimates smoke: the curtain is not brighter than the floor\n");
       return false;
     }
-    return true;
+    if (secondOut.empty()) return true;
+    firstWritten = true;
   }
-  std::fprintf(stderr, "ultimates smoke: no Inferno or Whiteout curtain seen at full size\n");
+  std::fprintf(stderr, firstWritten ? "ultimates smoke: no Inferno on a reused view seen\n"
+                                    : "ultimates smoke: no Inferno or Whiteout curtain seen at "
+                                      "full size\n");
   return false;
 }
 
@@ -140,9 +234,11 @@ bool Ultimate(platform::Window& window, const std::string& out, int maxFrames) {
 
 int main(int argc, char** argv) {
   std::string out = "ultimates.png";
+  std::string second;
   int frames = 12000;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
+    if (std::strcmp(argv[i], "--second") == 0) second = argv[i + 1];
     if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(2, std::atoi(argv[i + 1]));
   }
   try {
@@ -150,7 +246,7 @@ int main(int argc, char** argv) {
                              .Width = 1280,
                              .Height = 720,
                              .ShaderDirectory = VELMORA_SHADER_DIR});
-    if (!Ultimate(window, out, frames)) return 1;
+    if (!Ultimate(window, out, second, frames)) return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "ultimates smoke: %s\n", e.what());
     return 1;

@@ -446,17 +446,23 @@ std::uint64_t TreeGraph::Key(std::int32_t a, std::int32_t b) noexcept {
 }
 
 void TreeGraph::Refresh(const StateFunction& stateOf, Ids path, Ids learned, const TreePlan* plan) {
-  const std::int64_t v = plan != nullptr ? static_cast<std::int64_t>(plan->Version) : 0;
-  const bool changed =
-      !(learned.data() == _learnedData && plan == _plan &&
-        static_cast<int>(learned.size()) == _drawnLearned &&
-        std::equal(path.begin(), path.end(), _drawnPath.begin(), _drawnPath.end())) ||
-      v != _drawnPlan;
-  _learnedData = learned.data();
+  // Keyed by what the links are drawn from (and the plan's revision), never
+  // by where it lives: a learned list rebuilt may sit where the last one did.
+  const auto same = [](const auto& now, const std::vector<std::int32_t>& drawn) {
+    return std::equal(now.begin(), now.end(), drawn.begin(), drawn.end());
+  };
+  const std::int64_t version = plan != nullptr ? static_cast<std::int64_t>(plan->Version) : -1;
+  const bool changed = !_drawn || version != _drawnPlan || !same(learned, _learned) ||
+                       !same(path, _drawnPath) ||
+                       (plan != nullptr && !same(plan->Nodes(), _drawnPlanned));
   _plan = plan;
   if (changed) {
-    _drawnPlan = v;
-    _drawnLearned = static_cast<int>(learned.size());
+    _drawn = true;
+    _drawnPlan = version;
+    if (plan != nullptr)
+      _drawnPlanned.assign(plan->Nodes().begin(), plan->Nodes().end());
+    else
+      _drawnPlanned.clear();
     _learned.assign(learned.begin(), learned.end());
     _drawnPath.assign(path.begin(), path.end());
     _pathEdges.clear();

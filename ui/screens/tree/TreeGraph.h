@@ -153,12 +153,12 @@ class TreeGraph : public platform::ui::Element {
   std::vector<OutlinedNode*> _nodeOrder;                   // tree order
   std::vector<std::int32_t> _drawnPath;
   std::unordered_set<std::uint64_t> _pathEdges;  // look-up only
-  int _drawnLearned = -1;
-  std::int64_t _drawnPlan = -1;
+  bool _drawn = false;
+  std::int64_t _drawnPlan = -1;                     // the plan's revision, -1 without a plan
+  std::vector<std::int32_t> _drawnPlanned;          // the plan's nodes the links were drawn with
   std::unordered_map<std::int32_t, int> _lastLook;  // look-up only
   std::vector<platform::ui::Element*> _pulsing;
   const TreePlan* _plan = nullptr;
-  const std::int32_t* _learnedData = nullptr;
   std::vector<std::int32_t> _learned;  // what the links were drawn with
   std::optional<sim::ClassId> _startClass;
   std::vector<Vector2> _hitOutline;

@@ -89,7 +89,6 @@ TreeScreen::TreeScreen(std::shared_ptr<const sim::SkillTree> tree, const Ability
       _titleKey(Dirty),
       _plannedKey(Dirty),
       _previewKey(Dirty) {
-  _dockShown.fill(static_cast<sim::AbilityId>(-1));
   if (plan == nullptr) {
     _ownPlan = std::make_unique<TreePlan>();
     plan = _ownPlan.get();
@@ -586,19 +585,14 @@ void TreeScreen::Show(const sim::SimWorld* world, const sim::RunState* run,
   if (Dragging()) {
     _tooltip->Hide();
   } else if (_dockTip >= 0) {
-    const std::int64_t key = Hash()
-                                 .Add(_dockTip)
-                                 .Add(slotHash())
-                                 .Add(reinterpret_cast<std::intptr_t>(member.Sheet.get()))
-                                 .Add(_comboPercent)
-                                 .Value();
+    const std::int64_t key =
+        Hash().Add(_dockTip).Add(slotHash()).Add(SheetSerial(member)).Add(_comboPercent).Value();
     if (key != _dockTipKey && ShowSlotTooltip(_dockTip)) {
       _dockTipKey = key;
       _tipKey = Dirty;
     }
   } else if (_tipWanted) {
-    std::int64_t sheet = 0;
-    if (member.Sheet != nullptr) sheet = reinterpret_cast<std::intptr_t>(member.Sheet.get());
+    const std::int64_t sheet = SheetSerial(member);
     const std::int64_t tipKey = Hash()
                                     .Add(_previewKey)
                                     .Add(sheet)
@@ -918,6 +912,9 @@ int TreeScreen::SlotAt(float x, float y) const {
 bool TreeScreen::CancelDrag() {
   const bool was = Dragging();
   if (was) {
+    // The tip of the slot under the pointer comes back, even when it was
+    // the one open before the drag.
+    _dockTipKey = Dirty;
     _dockTip = _dockHover;
     _tipKey = Dirty;
   }
@@ -974,11 +971,23 @@ void TreeScreen::RefreshDock() {
     const std::string key = touch ? (i == 0 ? std::string("ATK") : std::to_string(i))
                                   : game::KeyNames::Slot(static_cast<int>(i));
     if (_slots[i]->Key().Key() != key) _slots[i]->SetKey(key);
-    if (id == _dockShown[i]) continue;
-    _dockShown[i] = id;
-    const sim::Element element =
+    DockDrawn drawn;
+    drawn.Ability = id;
+    drawn.Element =
         id != sim::AbilityId::None ? sim::KitsQueries::ElementOf(*_member, id) : sim::Element::None;
-    HudAbilities::ShowKit(*_slots[i], _member, id, element, _abilities);
+    const int position = id != sim::AbilityId::None ? sim::KitsQueries::Position(*_member, id) : -1;
+    for (int badge = 0; badge < 2; ++badge) {
+      const auto at = static_cast<std::size_t>(2 * position + badge);
+      drawn.Facets[static_cast<std::size_t>(badge)] =
+          position >= 0 && at < _member->Facets.size()
+              ? static_cast<std::int32_t>(_member->Facets[at])
+              : 0;
+      drawn.Tiers[static_cast<std::size_t>(badge)] =
+          HudAbilities::FacetTier(_member, position, badge);
+    }
+    if (drawn == _dockShown[i]) continue;
+    _dockShown[i] = drawn;
+    HudAbilities::ShowKit(*_slots[i], _member, id, drawn.Element, _abilities);
     SlotLook look;
     look.State = id != sim::AbilityId::None ? SlotState::Ready : SlotState::Empty;
     _slots[i]->Apply(look);
@@ -986,10 +995,14 @@ void TreeScreen::RefreshDock() {
   const std::string ultKey = touch ? std::string("ULT") : game::KeyNames::Ultimate();
   if (_ult->Key().Key() != ultKey) _ult->SetKey(ultKey);
   const sim::AbilityId ultimate = _member->Ultimate;
-  if (ultimate == _dockShown[UltimateDockIndex]) return;
-  _dockShown[UltimateDockIndex] = ultimate;
   const bool chosen = ultimate != sim::AbilityId::None;
-  _ult->SetElement(chosen ? sim::KitsQueries::ElementOf(*_member, ultimate) : sim::Element::None);
+  DockDrawn drawn;
+  drawn.Ability = ultimate;
+  drawn.Element = chosen ? sim::KitsQueries::ElementOf(*_member, ultimate) : sim::Element::None;
+  drawn.Facets[0] = _member->UltimateFacet;
+  if (drawn == _dockShown[UltimateDockIndex]) return;
+  _dockShown[UltimateDockIndex] = drawn;
+  _ult->SetElement(drawn.Element);
   _ult->SetIcon(chosen && _abilities != nullptr ? _abilities->For(ultimate, _member->UltimateFacet)
                                                 : IconImage());
   SlotLook look;

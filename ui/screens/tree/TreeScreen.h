@@ -198,8 +198,17 @@ class TreeScreen : public platform::ui::Element {
   platform::ui::Element* _dock = nullptr;
   std::array<SlotElement*, 4> _slots{};
   SlotElement* _ult = nullptr;
-  // What the dock last showed; a value no slot holds until the first frame.
-  std::array<sim::AbilityId, 5> _dockShown;
+  // What a dock slot draws: the ability, its element and its two facets
+  // with their tiers (the ultimate's one facet in the first place). The
+  // default is what no slot shows, so the first frame draws every slot.
+  struct DockDrawn {
+    sim::AbilityId Ability = static_cast<sim::AbilityId>(-1);
+    sim::Element Element = sim::Element::None;
+    std::array<std::int32_t, 2> Facets{};
+    std::array<int, 2> Tiers{};
+    friend bool operator==(const DockDrawn&, const DockDrawn&) = default;
+  };
+  std::array<DockDrawn, 5> _dockShown{};
   std::vector<std::unique_ptr<DragGesture>> _gestures;
   platform::ui::Element* _ghost = nullptr;
   platform::ui::Element* _stats = nullptr;
@@ -221,7 +230,13 @@ class TreeScreen : public platform::ui::Element {
   double _lastTapTime = 0.0;
   std::int32_t _selectedNode = -1;
   int _touchSlot = -1;
-  const sim::StatSheet* _statsSheet = nullptr;
+  // The member's sheet by a number of the screen's own, new whenever the
+  // sheet read differs from the last one seen; that one is held weakly, so
+  // its slot outlives it and a sheet composed where it lay is another.
+  std::int64_t SheetSerial(const sim::RunPlayer& member);
+  std::weak_ptr<const sim::StatSheet> _sheetSeen;
+  std::int64_t _sheetSerial = 0;
+  std::int64_t _statsSheet = -1;
   std::int64_t _statsNode = -2147483648LL;  // dirty
   int _statsLevel = 0;
   int _statsHearts = 0;

@@ -175,13 +175,22 @@ void TreeScreen::AddStatRow(std::string_view name, const std::string& current,
                     changed ? current + "\u00A0" + SkillText::Ember("(" + *after + ")") : current));
 }
 
+std::int64_t TreeScreen::SheetSerial(const sim::RunPlayer& member) {
+  if (_sheetSeen.owner_before(member.Sheet) || member.Sheet.owner_before(_sheetSeen)) {
+    _sheetSeen = member.Sheet;
+    ++_sheetSerial;
+  }
+  return _sheetSerial;
+}
+
 void TreeScreen::RefreshStats(const sim::RunPlayer& member, const sim::SkillNode* node) {
   const sim::StatSheet* sheet = member.Sheet.get();
   const std::int64_t nodeId = node != nullptr ? node->Id : -1;
-  if (sheet == _statsSheet && nodeId == _statsNode && member.Level == _statsLevel &&
+  const std::int64_t serial = SheetSerial(member);
+  if (serial == _statsSheet && nodeId == _statsNode && member.Level == _statsLevel &&
       member.HeartsBought == _statsHearts)
     return;
-  _statsSheet = sheet;
+  _statsSheet = serial;
   _statsNode = nodeId;
   _statsLevel = member.Level;
   _statsHearts = member.HeartsBought;

@@ -84,6 +84,22 @@ TEST(TreeGraph, TouchingNodesDrawNoLink) {
   }
 }
 
+TEST(TreeGraph, ALearnedListChangedInPlaceRedrawsTheLinks) {
+  const auto tree = testing::SmallTree();
+  Hosted hosted(tree);
+  TreeGraph& graph = *hosted.graph;
+  const auto stateOf = [](const sim::SkillNode&) { return NodeState::Reachable; };
+  // One list, rewritten where it lies: same address, same length.
+  std::vector<std::int32_t> learned{0};
+  graph.Refresh(stateOf, {}, learned, nullptr);
+  const int repaints = graph.Repaints();
+  learned[0] = 1;
+  graph.Refresh(stateOf, {}, learned, nullptr);
+  EXPECT_EQ(graph.Repaints(), repaints + 1);
+  graph.Refresh(stateOf, {}, learned, nullptr);
+  EXPECT_EQ(graph.Repaints(), repaints + 1);
+}
+
 TEST(TreeGraph, RefreshTouchesOnlyWhatChanged) {
   const auto tree = testing::SmallTree();
   Hosted hosted(tree);

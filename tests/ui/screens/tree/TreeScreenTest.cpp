@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/input/MobileInputMode.h"
@@ -15,7 +16,10 @@
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/ClassCatalog.h"
+#include "sim/core/catalogs/FacetId.h"
 #include "sim/core/records/PracticeState.h"
+#include "sim/core/stats/KitsQueries.h"
+#include "sim/core/stats/StatSheet.h"
 #include "tests/platform/ui/UiFixture.h"
 #include "ui/hud/HudBadges.h"
 #include "ui/kit/Kit.h"
@@ -293,6 +297,53 @@ TEST_F(TreeDock, DropsBecomeOneEquipAction) {
   EXPECT_EQ(screen->MessageText().Text(), "Stop channelling first");
 }
 
+// Whether a label under the element reads `text`.
+bool Reads(const platform::ui::Element& e, const std::string& text) {
+  if (const auto* label = dynamic_cast<const platform::ui::Label*>(&e))
+    if (label->Text() == text) return true;
+  for (const auto& child : e.Children())
+    if (Reads(*child, text)) return true;
+  return false;
+}
+
+TEST_F(TreeDock, AFacetPickedLaterForASlottedAbilityReachesTheDock) {
+  sim::PlayerState& player = *simulation.World().FindPlayer(1);
+  const int position = 0;
+  const sim::AbilityId slotted = sim::KitsQueries::AbilityAt(*member, position);
+  ASSERT_NE(slotted, sim::AbilityId::None);
+  player.Slots[1] = slotted;
+  Frame();
+  const std::string fork = SlotElement::Initials(sim::NameOf(sim::FacetId::Fork));
+  EXPECT_FALSE(Reads(screen->Slot(1).Facets(), fork));
+  // The same ability in the same slot, with a facet and then its next tier.
+  member->Facets[static_cast<std::size_t>(2 * position)] = sim::FacetId::Fork;
+  member->FacetTiers[static_cast<std::size_t>(2 * position)] = 1;
+  Frame();
+  EXPECT_TRUE(Reads(screen->Slot(1).Facets(), fork));
+}
+
+TEST_F(TreeDock, ADragThatChangesNothingGivesTheSlotUnderThePointerItsTipBack) {
+  sim::PlayerState& player = *simulation.World().FindPlayer(1);
+  player.Slots[2] = sim::AbilityId::Fireball;
+  Frame();
+  screen->EnterSlot(2);
+  Frame();
+  ASSERT_FALSE(Hidden(screen->Tooltip()));
+  const platform::Vector2 two = Centre(screen->Slot(2));
+  // Lifted and carried off the slot, then back over it, and the drag
+  // cancelled there.
+  screen->BeginDrag(sim::AbilityId::Fireball, 2, two.x, two.y - 40.0f);
+  Frame();
+  EXPECT_TRUE(Hidden(screen->Tooltip()));
+  screen->MoveDrag(two.x, two.y);
+  screen->EnterSlot(2);
+  EXPECT_TRUE(screen->CancelDrag());
+  EXPECT_TRUE(queued.empty());
+  Frame();
+  EXPECT_FALSE(Hidden(screen->Tooltip()));
+  EXPECT_EQ(screen->Tooltip().Name().Text(), BuildText::AbilityName(sim::AbilityId::Fireball));
+}
+
 TEST(SpellbookModel, TheRunIsOverEvenForTheDown) {
   sim::Simulation simulation(nullptr, 1);
   const std::array<sim::ClassId, 1> classes{sim::ClassId::Pyromancer};
@@ -372,6 +423,25 @@ TEST_F(TreeScreenRun, StatsListTheSheetAndTheInspectedNode) {
 
 // Relic rows follow the sorted rows, each only with the relic equipped and
 // its rule on the sheet, at the equipped tier's numbers.
+TEST_F(TreeScreenRun, ASheetComposedAfterTheLastOneWasFreedIsShownAfresh) {
+  const auto sheetOf = [](sim::SimScalar health) {
+    sim::Modifier more;
+    more.Stat = sim::StatId::MaxHealth;
+    more.Kind = sim::ModKind::Flat;
+    more.Value = health;
+    const std::array<sim::Modifier, 1> modifiers{more};
+    return std::make_shared<const sim::StatSheet>(modifiers, std::span<const sim::RuleId>());
+  };
+  for (int health : {10, 20, 30}) {
+    // The sheet shown goes before the next is made, as a rebuild does.
+    member->Sheet.reset();
+    member->Sheet = sheetOf(sim::SimScalar(health));
+    screen->RefreshStats(*member, nullptr);
+    ASSERT_FALSE(StatRows(screen->Stats()).empty());
+    EXPECT_EQ(StatRows(screen->Stats())[0].second, std::to_string(100 + health)) << health;
+  }
+}
+
 TEST_F(TreeScreenRun, RelicRowsFollowAtTheEquippedTiersNumbers) {
   using R = sim::RelicId;
   using Rule = sim::RuleId;
