@@ -272,6 +272,19 @@ def person(name, *args):
                           "--party-background-file", str(WORK / f"{name}.background"), *args)
 
 
+def named_by_profiles(names, clients):
+    # The names listed are the clients' own profile names: two fresh profiles
+    # may roll the same name (one in 400), so distinct names prove nothing.
+    own = []
+    for client_name in clients:
+        profile = WORK / client_name / f"profile-{client_name}.json"
+        try:
+            own.append(json.loads(profile.read_text())["playerName"])
+        except (OSError, ValueError, KeyError):
+            return False
+    return sorted(names) == sorted(own) and not any(re.fullmatch(r"P\d|\?|", n) for n in names)
+
+
 def seat_of(process):
     seats = [l.split() for l in lines(process) if l.startswith("party seat ")]
     return int(seats[-1][2]) if seats else 0
@@ -294,8 +307,7 @@ def scenario_seams():
     print("rosters:", listed)
     check(listed["host"] == listed["guest"], f"both rosters agree: {listed}")
     names = list(listed["host"].values())
-    check(len(set(names)) == 2 and not any(re.fullmatch(r"P\d|\?|", n) for n in names),
-          f"each side's list names both players: {listed}")
+    check(named_by_profiles(names, members), f"each side's list names both players: {listed}")
     # The guest pings; the host's world shows it, and so the guest's.
     (WORK / "guest.ping").touch()
     wait_for(lambda: has(guest, "hub pinged the ground with Alt and a click"), "the guest's ping", 60)
@@ -369,8 +381,7 @@ def scenario_windows():
                  f"{name}'s roster listing both members with their classes", 120)
     check(roster("host") == roster("guest"), f"both rosters agree: {roster('host')} {roster('guest')}")
     names = re.findall(r"name=(.*) class=", roster("host"))
-    check(len(set(names)) == 2 and not any(re.fullmatch(r"P\d|\?|", n) for n in names),
-          f"each side's list names both players: {names}")
+    check(named_by_profiles(names, ("host", "guest")), f"each side's list names both players: {names}")
     for name, process in (("host", host), ("guest", guest)):
         wait_for(lambda: has(process, "party shot written"), f"{name}'s picture of its party", 120)
         shot = WORK / f"{name}-party.png"
