@@ -280,6 +280,14 @@ RunVerdict Verify(std::istream& recording, const FingerprintFilter& acceptFinger
       Occupant(table, player->Id).Spans.push_back(RunPresence{.From = run.StartTick});
     for (const RunRecordingSeat& seat : header->Seats) Claim(table, seat);
     if (observer != nullptr) observer->Started(*simulation);
+    // Left on every way out of the replay, before the simulation it reads is destroyed.
+    struct EndedOnLeaving {
+      IRunReplayObserver* Observer;
+      const sim::SimWorld& World;
+      ~EndedOnLeaving() {
+        if (Observer != nullptr) Observer->Ended(World);
+      }
+    } ended{observer, world};
 
     Replay replay(verdict, table, observer);
     RunRecordingFrame frame;

@@ -75,6 +75,10 @@ class IRunReplayObserver {
   // Once the start world has matched, before the first frame.
   virtual void Started(sim::Simulation& simulation) = 0;
   virtual void Stepped(const sim::SimWorld& world, std::span<const sim::SimEvent> events) = 0;
+  // Once the replay has stopped, whatever its verdict, while its world still lives: what an
+  // observer keeps of the world it must take here, for the simulation is gone when Verify returns.
+  // It must not throw.
+  virtual void Ended(const sim::SimWorld& world) noexcept { (void)world; }
 };
 
 namespace RunVerifier {

@@ -114,10 +114,16 @@ class Replay final : public net::IRunReplayObserver {
     Passed = SteadyMs() > _until;
     if (Halted || Passed) throw std::runtime_error("replay stopped");
   }
-  // What the replay's own report says; none when the run could not be reported.
-  std::optional<net::RunReport> Report() {
-    return _report ? std::optional(_report->Report()) : std::nullopt;
+  // The report is made while the replayed world still lives.
+  void Ended(const sim::SimWorld&) noexcept override {
+    try {
+      if (_report) _final = _report->Report();
+    } catch (const std::exception& error) {
+      platform::Log::Error("archive", std::string("the replay's report failed: ") + error.what());
+    }
   }
+  // What the replay's own report says; none when the run could not be reported.
+  const std::optional<net::RunReport>& Report() const { return _final; }
   bool Passed = false;
   bool Halted = false;
 
@@ -126,6 +132,7 @@ class Replay final : public net::IRunReplayObserver {
   const std::atomic<bool>& _halt;
   std::uint32_t _steps = 0;
   std::optional<net::RunReportRecorder> _report;
+  std::optional<net::RunReport> _final;
 };
 
 // What the replay proves of a run, without the run id or the seats' claims, which a
