@@ -150,6 +150,9 @@ def slow_clients():
 def huge_bodies():
     """Eight token-less 50 MB uploads: each refused from its head, the connection closed."""
     answers, sockets = [], []
+    # Against the peak before the attack: a sanitizer build, or a reader pool's thread stacks,
+    # start higher, and one body buffered would add its 50 MB whatever the start.
+    before = rss_kb()
     for _ in range(8):
         s = socket.create_connection(("127.0.0.1", HTTP), source_address=(ATTACKER, 0))
         s.settimeout(10)
@@ -180,10 +183,12 @@ def huge_bodies():
     took = timed_sign_in()
     peak = rss_kb()
     print(f"     answers {answers[0][0]!r}; bodies sent before the close {[a[1] for a in answers]} MB;"
-          f" peak RSS {peak // 1024} MB; sign-in then {took * 1000:.0f} ms")
+          f" peak RSS {before // 1024} MB before, {peak // 1024} MB after; sign-in then"
+          f" {took * 1000:.0f} ms")
     check("every token-less 50 MB upload is answered 401",
           all(a[0].startswith("HTTP/1.1 401") for a in answers), answers)
-    check("the service's peak RSS stays under 64 MB", peak < 64 * 1024, f"{peak} kB")
+    check("the service's peak RSS grows by less than 32 MB", peak - before < 32 * 1024,
+          f"{before} kB before, {peak} kB after")
     status, _, _ = request("POST", "/v1/signin", "x" * (64 << 10), source=ATTACKER,
                            headers={"Content-Type": "application/json"})
     check("a 64 KiB sign-in body is refused 413", status == 413, status)

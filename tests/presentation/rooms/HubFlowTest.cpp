@@ -306,6 +306,11 @@ TEST_F(HubFlowTest, ALockstepPartysHostStartsTheRunOnceEveryMemberCountedDown) {
               static_cast<int>(Runner().Loop()->World().Players.size()),
               Runner().Loop()->World().Tick, compared);
   EXPECT_GE(compared, 5);
+  // The scene's runner and the dressing read the loopback's ends and the host's
+  // party: they go before these do.
+  Script.reset();
+  Backend.reset();
+  game::GameScenes::SetSceneDressing(nullptr);
   game::GameScenes::SetSceneDressing(nullptr);
 }
 
