@@ -108,9 +108,21 @@ def check_links(root, files, problems):
         print(f"{path.relative_to(root)}: {checked} relative links")
 
 
-def folders(path):
+def ignored_folders(root):
+    """The folders the tree's .gitignore leaves out: build trees, CI's artefacts, caches."""
+    names = {"build"}
+    ignore = root / ".gitignore"
+    if ignore.exists():
+        for line in ignore.read_text(encoding="utf-8").splitlines():
+            match = re.fullmatch(r"/?([^/*?\[\]!#\s]+)/", line.strip())
+            if match:
+                names.add(match.group(1))
+    return names
+
+
+def folders(path, ignored):
     return sorted(p.name for p in path.iterdir()
-                  if p.is_dir() and not p.name.startswith(".") and p.name != "build")
+                  if p.is_dir() and not p.name.startswith(".") and p.name not in ignored)
 
 
 def check_layout(root, problems):
@@ -140,11 +152,12 @@ def check_layout(root, problems):
         if top is not None and bullet:
             listed[top].add(bullet.group(1))
     subs = 0
-    for name in folders(root):
+    ignored = ignored_folders(root)
+    for name in folders(root, ignored):
         if name not in listed:
             problems.append(f"docs/layout.md: no heading for the top folder {name}/")
             continue
-        present = set(folders(root / name))
+        present = set(folders(root / name, ignored))
         subs += len(present)
         for sub in sorted(present - listed[name]):
             problems.append(f"docs/layout.md: {name}/{sub}/ has no bullet")
