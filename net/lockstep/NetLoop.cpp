@@ -294,6 +294,14 @@ void NetLoop::ReceiveDrop(std::int32_t fromPlayerId, std::int32_t playerId,
         {playerId, t, arrival->Effective}));
     return;
   }
+  if (t > _tick + AheadWindowTicks()) {
+    DropRefused.Raise(Format(
+        "a drop for player {0} was announced on tick {1}, which is more than {2} ticks past the "
+        "tick this loop stands on ({3}); no host announces that far ahead, and filling its "
+        "neutral commands would make barrier storage nothing will ever reach",
+        {playerId, t, AheadWindowTicks(), _tick}));
+    return;
+  }
   const bool local = playerId == _session->LocalPlayerId();
   if (t < _tick) {
     if (local) {

@@ -173,6 +173,29 @@ TEST(NetLoopTest, AMemberTakesADropOnlyOnATickItHasNotPassed) {
   }
 }
 
+TEST(NetLoopTest, AMemberRefusesADropAnnouncedPastItsAheadWindow) {
+  // The announced tick comes off the wire; filling neutral commands up to it must not follow a
+  // stranger's number to the end of the integers.
+  Party member(3, 2);
+  member.Advance(100);
+  const int window = member.loop->AheadWindowTicks();
+  for (const int tick : {100 + window + 1, 0x7FFFFFFC}) {
+    member.loop->ReceiveDrop(1, 3, tick);
+    int effective = 0;
+    EXPECT_FALSE(member.loop->TryDropTick(3, effective)) << tick;
+  }
+  ASSERT_EQ(member.refusals.size(), 2u);
+  EXPECT_EQ(member.refusals[1],
+            "a drop for player 3 was announced on tick 2147483644, which is more than " +
+                std::to_string(window) +
+                " ticks past the tick this loop stands on (100); no host announces that far "
+                "ahead, and filling its neutral commands would make barrier storage nothing will "
+                "ever reach");
+  member.loop->ReceiveDrop(1, 3, 100 + window);
+  int effective = 0;
+  EXPECT_TRUE(member.loop->TryDropTick(3, effective));
+}
+
 TEST(NetLoopTest, TheHostAdmitsArrivalsWithinItsWindowInOrder) {
   Party party(1, 1);
   party.Advance(50);
