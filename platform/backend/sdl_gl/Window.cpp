@@ -217,6 +217,8 @@ Window::~Window() {
 void Window::Start(const std::string& firstScene) { Runtime::Start(firstScene); }
 
 bool Window::Frame() {
+  if (std::exchange(_skipped, false))
+    Graphics::EndFrame();  // the skipped frame's draws went unseen
   if (!Runtime::Started()) Runtime::Start({});
   if (!Application::Playing()) return false;
   SDL_Event event;
@@ -266,7 +268,7 @@ bool Window::Frame() {
   const std::vector<std::string> screenshots = Capture::TakeScreenshotRequests();
   if (_capture || !screenshots.empty()) _drawing = true;
   if (!_drawing) {
-    Graphics::EndFrame();  // this frame's queued draws go unseen
+    _skipped = true;
     return Application::Playing();
   }
   _renderer->Render(_width, _height);
@@ -277,6 +279,13 @@ bool Window::Frame() {
       Log::Error("capture", "Could not write the screenshot " + path, nullptr);
   SDL_GL_SwapWindow(AsWindow(_window));
   return Application::Playing();
+}
+
+bool Window::DrawSkippedFrame() {
+  if (!std::exchange(_skipped, false)) return false;
+  _renderer->Render(_width, _height);
+  ReadBack();
+  return true;
 }
 
 void Window::WindowEvent(int kind) {

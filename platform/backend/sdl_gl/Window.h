@@ -52,6 +52,12 @@ class Window {
   // at without paying the renderer for frames nobody sees (the renderer
   // keeps nothing from one frame to the next).
   void SkipDrawingUntilCapture() noexcept { _drawing = false; }
+  // Draws and reads back, as a captured frame is, the frame Frame just ran
+  // undrawn, from the scene as that frame left it (its queued draws are kept
+  // until the next frame): a test that learns only from a frame's outcome
+  // that it is one to look at draws it then, before it moves the camera.
+  // False, drawing nothing, when that frame was drawn.
+  bool DrawSkippedFrame();
   int Width() const noexcept { return _width; }
   // The sound device, pulling the mixer; the null device when none would
   // open (the game runs silent, its audio clock on the frame's unscaled time).
@@ -95,6 +101,8 @@ class Window {
   std::vector<std::uint8_t> _pixels;
   bool _capture = false;
   bool _drawing = true;
+  // The last frame went undrawn and its queued draws wait for DrawSkippedFrame.
+  bool _skipped = false;
   bool _minimised = false;
 
   void ReadBack();

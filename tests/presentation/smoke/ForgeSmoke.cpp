@@ -13,6 +13,9 @@
 // lands is written too, its one-shot alive; with --fire, once the forging burst has set its cracks
 // burning, a frame with the crack fire alive; with --exhaust, the first frame whose exhaust flame
 // has particles in flight. Both systems must lie in the Colossus's own copy.
+// The run's frames go undrawn but for those written, each drawn once it has
+// run and shown itself to be the one (the camera stays where the fight's
+// start put it).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -56,6 +59,7 @@ struct Outputs {
 };
 
 bool Write(platform::Window& window, const std::string& path) {
+  window.DrawSkippedFrame();
   if (!platform::Capture::WritePng(path, window.Width(), window.Height(),
                                    window.CapturedPixels())) {
     std::fprintf(stderr, "forge smoke: cannot write %s\n", path.c_str());
@@ -89,7 +93,6 @@ bool Sweep(platform::Window& window, const Outputs& outputs, int maxFrames) {
   boss_smoke::StartBotRun(window, 8, 3);
   bool fighting = false;
   for (int f = 0; f < maxFrames; ++f) {
-    if (fighting) window.CaptureNextFrame();
     window.Frame();
     game::SimRunner* runner = Runner();
     if (runner == nullptr || runner->Loop() == nullptr) continue;
@@ -185,6 +188,7 @@ bool Sweep(platform::Window& window, const Outputs& outputs, int maxFrames) {
                         std::max(1, s->Ai.StateEndTick - s->Ai.StateStartTick);
     if (phase < 0.4f) continue;
     const presentation::ForgeView& view = *views.front();
+    window.DrawSkippedFrame();
     const std::vector<std::uint8_t>& rgba = window.CapturedPixels();
     const int w = window.Width(), h = window.Height();
     // Floor points of the arena: inside the sweep's half disc or clear of it.

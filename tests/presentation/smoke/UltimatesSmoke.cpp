@@ -7,7 +7,8 @@
 // than the floor beyond the rim. With --second the run goes on to the next
 // area of the same ultimate, whose view the pool hands out again, and writes
 // a frame while it swells in: its curtain must be built at its own radius
-// and the swell begun afresh.
+// and the swell begun afresh. The run's frames go undrawn but for those two,
+// each drawn once it has run and shown itself to be the one.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -124,7 +125,6 @@ bool Ultimate(platform::Window& window, const std::string& out, const std::strin
   std::vector<ShownOn> shownOn;
   float earlierRadius = 0.0f;
   for (int f = 0; f < maxFrames; ++f) {
-    if (watching >= 0) window.CaptureNextFrame();
     window.Frame();
     game::SimRunner* runner = Runner();
     if (runner == nullptr || runner->Loop() == nullptr) continue;
@@ -155,11 +155,14 @@ bool Ultimate(platform::Window& window, const std::string& out, const std::strin
       // A later Inferno on an earlier one's view, while it swells in.
       if (later == nullptr) continue;
       const sim::EffectState& area = *later;
+      const Shown shown = ShownFor(area.Id);
+      const bool look =
+          shown.View != nullptr && shown.Band != nullptr && shown.Age >= 0.4f * shown.SwellSeconds;
+      // Drawn under the camera it ran under, before the camera follows on.
+      if (look) window.DrawSkippedFrame();
       const platform::Vector3 focus = game::SimSpace::ToWorld(area.Position, 0.0f);
       camera->Transform().SetPosition(focus + platform::Vector3(0.0f, 15.0f, -10.0f));
-      const Shown shown = ShownFor(area.Id);
-      if (shown.View == nullptr || shown.Band == nullptr || shown.Age < 0.4f * shown.SwellSeconds)
-        continue;
+      if (!look) continue;
       const float radius = sim::ToSingle(area.Radius);
       const float own = 0.9f * radius;
       std::printf(
@@ -186,6 +189,9 @@ bool Ultimate(platform::Window& window, const std::string& out, const std::strin
     }
     const sim::EffectState* area = UltimateArea(world);
     if (area == nullptr || (watching >= 0 && area->Id != watching)) continue;
+    // A few frames at full size, so the frame looked at is one drawn so.
+    const bool full = FullCurtain(area->Id) != nullptr;
+    if (full && settled + 1 >= 4) window.DrawSkippedFrame();
     if (watching < 0) {
       watching = area->Id;
       platform::Time::SetCaptureRate(30);
@@ -195,8 +201,7 @@ bool Ultimate(platform::Window& window, const std::string& out, const std::strin
     const platform::Vector3 focus = game::SimSpace::ToWorld(area->Position, 0.0f);
     camera->Transform().SetPosition(focus + platform::Vector3(0.0f, 15.0f, -10.0f));
     camera->Transform().SetRotation(platform::Euler(56.0f, 0.0f, 0.0f));
-    // A few frames at full size, so the captured frame is one drawn so.
-    if (FullCurtain(area->Id) == nullptr || ++settled < 4) continue;
+    if (!full || ++settled < 4) continue;
     const std::vector<std::uint8_t>& rgba = window.CapturedPixels();
     const int w = window.Width(), h = window.Height();
     const platform::Vector2 centre(sim::ToSingle(area->Position.X),
