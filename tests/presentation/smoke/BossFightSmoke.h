@@ -138,12 +138,14 @@ inline bool ShareNear(int tick, int start, int end, float share) {
   return static_cast<float>(tick + 2 - start) / std::max(1, end - start) >= share;
 }
 
-// Whether a wind-up may begin by the end of the coming frame or the next: the
-// boss is free to draw its next attack, or the stage it is in (a turn to
-// face the next, or a chained attack's last) runs out.
-inline bool AttackMayStart(const sim::BossState& s, int tick) {
-  if (s.Attack() == sim::BossAttack::None) return tick + 3 >= s.NextAttackTick;
-  return tick + 3 >= s.Ai.StateEndTick;
+// Whether a wind-up may begin by the end of the coming frame or the next, at
+// ticksAFrame ticks a frame: the boss is free to draw its next attack, or the
+// stage it is in (a turn to face the next, or a chained attack's last) runs
+// out.
+inline bool AttackMayStart(const sim::BossState& s, int tick, int ticksAFrame = 1) {
+  const int by = tick + 2 * ticksAFrame + 1;
+  if (s.Attack() == sim::BossAttack::None) return by >= s.NextAttackTick;
+  return by >= s.Ai.StateEndTick;
 }
 
 // The last drawn frame of a kind before a moment, and whether the last frame

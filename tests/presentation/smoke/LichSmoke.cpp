@@ -14,7 +14,10 @@
 // the winter frame the floor inside the pillars' shadows must be darker than
 // the arena's floor around them; in the frost frame the frost's centre lines
 // must differ from the floor well away from it, and the floor inside the
-// blast area from the same floor in the frame before the wind-up.
+// blast area from the same floor in the frame before the wind-up. The frost
+// run draws only the frames it looks at: those that may be the last before a
+// wind-up, and the two it writes, each drawn once it has run and shown itself
+// to be one.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -343,30 +346,45 @@ bool Frost(platform::Window& window, const std::string& out, int maxFrames) {
   still += "_still.png";
   bool stillWritten = false;
   // The last frame before the Shatter's wind-up.
-  std::vector<std::uint8_t> before;
+  boss_smoke::LastDrawn before;
+  // The most ticks a frame has stepped (the run goes at five frames a second).
+  int ticksAFrame = 1;
+  int lastTick = -1;
   for (int f = 0; f < maxFrames; ++f) {
     platform::Camera* camera = nullptr;
     const sim::SimWorld* fight = nullptr;
-    const sim::BossState* s = ArenaFrame(window, camera, fight);
+    // Drawn ahead: the frames that may be the last before a wind-up begins.
+    int tick = -1;
+    const sim::BossState* ahead = LichBefore(tick);
+    if (lastTick >= 0) ticksAFrame = std::max(ticksAFrame, tick - lastTick);
+    lastTick = tick;
+    bool drawn = ahead != nullptr && boss_smoke::AttackMayStart(*ahead, tick, ticksAFrame);
+    const sim::BossState* s = ArenaFrame(window, camera, fight, drawn);
     if (s == nullptr) continue;
     const sim::SimWorld& world = *fight;
     const bool windingUp =
         s->Ai.State.Attack == sim::AiAttack::Shatter && s->Ai.State.Stage == sim::AiStage::WindUp;
-    if (!windingUp) before.assign(window.CapturedPixels().begin(), window.CapturedPixels().end());
     if (!stillWritten && s->Lich.Frost.size() >= 20 &&
         s->Ai.State.Attack != sim::AiAttack::Shatter) {
+      drawn = window.DrawSkippedFrame() || drawn;
       stillWritten = platform::Capture::WritePng(still, window.Width(), window.Height(),
                                                  window.CapturedPixels());
       if (stillWritten)
         std::printf("frost lying at tick %d, %zu patches: screenshot %s\n", world.Tick,
                     s->Lich.Frost.size(), still.c_str());
     }
+    if (!windingUp) before.Offer(drawn, window.CapturedPixels(), world.Tick);
     if (s->Lich.Frost.empty() || s->Ai.State.Attack != sim::AiAttack::Shatter ||
         s->Ai.State.Stage != sim::AiStage::WindUp)
       continue;
     const float phase = (static_cast<float>(world.Tick - s->Ai.StateStartTick)) /
                         std::max(1, s->Ai.StateEndTick - s->Ai.StateStartTick);
     if (phase < 0.5f) continue;
+    if (before.Missed()) {
+      std::fprintf(stderr, "lich smoke: the frame before the wind-up went undrawn\n");
+      return false;
+    }
+    window.DrawSkippedFrame();
     // Points on each patch's centre line, and floor 3 m and more from all.
     const auto v2 = [](sim::Vec2 p) {
       return platform::Vector2(sim::ToSingle(p.X), sim::ToSingle(p.Y));
@@ -413,8 +431,8 @@ bool Frost(platform::Window& window, const std::string& out, int maxFrames) {
     const std::vector<std::uint8_t>& rgba = window.CapturedPixels();
     const int w = window.Width(), h = window.Height();
     long nBlast = 0, nCalm = 0;
-    const double changed = MeanDifference(*camera, rgba, before, w, h, blast, nBlast);
-    const double calm = MeanDifference(*camera, rgba, before, w, h, away, nCalm);
+    const double changed = MeanDifference(*camera, rgba, before.Pixels(), w, h, blast, nBlast);
+    const double calm = MeanDifference(*camera, rgba, before.Pixels(), w, h, away, nCalm);
     std::printf(
         "inside the blast area the frame differs from the one before the wind-up by %.1f a "
         "pixel over %ld points, the floor away from it by %.1f over %ld\n",
@@ -437,7 +455,8 @@ bool Frost(platform::Window& window, const std::string& out, int maxFrames) {
     std::string earlier = out;
     if (earlier.size() > 4 && earlier.ends_with(".png")) earlier.resize(earlier.size() - 4);
     earlier += "_before.png";
-    if (before.size() == rgba.size() && platform::Capture::WritePng(earlier, w, h, before))
+    if (before.Pixels().size() == rgba.size() &&
+        platform::Capture::WritePng(earlier, w, h, before.Pixels()))
       std::printf("the frame before the wind-up: screenshot %s\n", earlier.c_str());
     const auto views = platform::Objects::FindAll<presentation::LichView>(false);
     if (!views.empty() && views.front()->Frost() != nullptr) {
