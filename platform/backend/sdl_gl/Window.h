@@ -52,6 +52,9 @@ class Window {
   // at without paying the renderer for frames nobody sees (the renderer
   // keeps nothing from one frame to the next).
   void SkipDrawingUntilCapture() noexcept { _drawing = false; }
+  // Every frame from the coming one on is drawn again, as after a capture
+  // (for frames a test times rather than looks at).
+  void ResumeDrawing() noexcept { _drawing = true; }
   // Draws and reads back, as a captured frame is, the frame Frame just ran
   // undrawn, from the scene as that frame left it (its queued draws are kept
   // until the next frame): a test that learns only from a frame's outcome

@@ -13,7 +13,9 @@
 // touch preview's on-screen controls around an inset safe area, and overlays.png once
 // damage numbers and the local player's bar show over the fight; then
 // revive-ring.png with a revive ring staged at the local player's feet, drawn
-// by its own shader, its sweep ember-red where it has filled.
+// by its own shader, its sweep ember-red where it has filled. Past hub.png
+// only the frames it writes and those it times are drawn: the software
+// renderer would spend most of the test on frames nobody sees.
 //   velmora_window_test --out FOLDER
 #include <algorithm>
 #include <chrono>
@@ -149,14 +151,17 @@ bool Capture(platform::Window& window, WindowBackend& backend, const std::string
   Check(read && w == window.Width() && h == window.Height(), path + " reads back at its size");
   const bool varied = read && Varied(back, detail);
   Check(varied, path + " is neither uniform nor only the clear colour (" + detail + ")");
+  window.SkipDrawingUntilCapture();
   return true;
 }
 
-// Mean real milliseconds a frame over the next count frames.
-double TimeFrames(WindowBackend& backend, int count) {
+// Mean real milliseconds a frame over the next count frames, each drawn.
+double TimeFrames(platform::Window& window, WindowBackend& backend, int count) {
+  window.ResumeDrawing();
   const auto start = std::chrono::steady_clock::now();
   backend.Step(0.0, count);
   const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+  window.SkipDrawingUntilCapture();
   return spent.count() / count;
 }
 
@@ -185,7 +190,8 @@ int main(int argc, char** argv) {
     WindowBackend backend(window);
     Script script(backend);
 
-    // The hub at frame 60.
+    // The hub at frame 60, every frame to it drawn (its lamps light
+    // differently otherwise).
     script.Frames(59);
     std::vector<platform::DrawItem> draws;
     Check(Capture(window, backend, out + "/hub.png", draws), "hub.png is written");
@@ -210,7 +216,7 @@ int main(int argc, char** argv) {
                   static_cast<double>(moved), static_cast<double>(30.0f * perTick));
     Check(std::abs(moved - 30.0f * perTick) <= perTick + 1e-3f, line);
     Check(World().Tick - startTick >= 60 / 2, "the hub stepped 30 ticks a second");
-    const double hubFrame = TimeFrames(backend, 40);
+    const double hubFrame = TimeFrames(window, backend, 40);
 
     // Into the rift's zone: the countdown, then the run scene.
     script.Walk(-1, 0).Frames(17).Walk(0, 1);
@@ -290,7 +296,7 @@ int main(int argc, char** argv) {
     const sim::RunState* seeded = Runner() != nullptr ? Runner()->Run() : nullptr;
     Check(seeded != nullptr && seeded->RunSeed == 1 && seeded->Room == 1, "room 1 of seed 1");
     script.Frames(20);
-    const double roomFrame = TimeFrames(backend, 60);
+    const double roomFrame = TimeFrames(window, backend, 60);
     std::printf("frame time at %dx%d: hub %.1f ms, room 1 of seed 1 %.1f ms\n", window.Width(),
                 window.Height(), hubFrame, roomFrame);
 
