@@ -49,8 +49,10 @@ class Window {
   // From here until the next captured frame (or screenshot), frames run
   // everything but the drawing and the swap; from that frame on every frame
   // is drawn again. A scripted test brings its scene to the moment it looks
-  // at without paying the renderer for frames nobody sees (the renderer
-  // keeps nothing from one frame to the next).
+  // at without paying the renderer for frames nobody sees. Not every scene
+  // draws alike after undrawn frames (the hub's lamp pools are missing from
+  // its first drawn frame), so a test compares pictures only where it has
+  // shown them equal with every frame drawn.
   void SkipDrawingUntilCapture() noexcept { _drawing = false; }
   // Every frame from the coming one on is drawn again, as after a capture
   // (for frames a test times rather than looks at).
