@@ -353,6 +353,12 @@ std::string Metres(SimScalar v) {
 // Equal but for the last bits a product truncates.
 bool Near(SimScalar a, SimScalar b) { return (a - b).Raw <= 0x10000 && (b - a).Raw <= 0x10000; }
 
+// Equal to a ten-thousandth, for amounts that pass through several products.
+bool Close(SimScalar a, SimScalar b) {
+  const SimScalar off = SimMath::Abs(a - b);
+  return off <= SimMath::Abs(b) / 10000 + SimScalar::FromRaw(0x10000);
+}
+
 // The numbers on the bolt facets' cards, from single bolts: Fork's
 // children at the first hit, Pierce's enemies struck by one bolt along the
 // row of three dummies, Explosive's blast radius.
@@ -1057,6 +1063,63 @@ std::vector<Row> UltimateRows() {
   return rows;
 }
 
+constexpr std::array<AbilityId, 3> kThreeElements{AbilityId::FlameWall, AbilityId::GlacialField,
+                                                  AbilityId::Thunderclap};
+
+// A fight with abilities of two or three elements in the kit, each pressed
+// in turn with bolts between, so that statuses and reactions land.
+void MixedFight(Foes foes, std::span<const AbilityId> abilities,
+                const std::function<void(CatalogueFight&, const std::vector<SimEvent>&)>& watch,
+                RelicId relic = RelicId::None, int tier = 0) {
+  CatalogueFight fight(ClassId::Cryomancer);
+  KitSpec kit;
+  for (const AbilityId a : abilities) kit.Add(KitSpec::Entry(a));
+  const int count = static_cast<int>(abilities.size());
+  fight.Kit(kit);
+  if (relic != RelicId::None) fight.Act({PlayerAction::SetItem(relic, tier)});
+  Stage(fight, foes, AbilityId::None);
+  fight.Watch = watch;
+  for (int t = 0; t < kFightTicks; ++t) {
+    const Buttons held = t % 2 == 1 ? Buttons::Primary : ButtonOf(1 + (t / 2) % count);
+    Vec2 move = Vec2::Zero;
+    const Vec2 aim = AimOf(fight, foes);
+    if (foes == Foes::Bruisers && (aim - fight.Me().Position).LengthSquared() > SimScalar(9))
+      move = (aim - fight.Me().Position).Normalized();
+    fight.Hold(held, aim, 1, move);
+  }
+}
+
+// A generated run's rooms played through the step: the rest room heals in
+// full once, the shop sells, upgrades, rerolls and buys back at its prices, a
+// fallen seat rises after the revive ring time with the revive health.
+class RunFight {
+ public:
+  explicit RunFight(int seats, bool waves = false) : _simulation(nullptr, 3) {
+    std::vector<ClassId> classes(static_cast<std::size_t>(seats), ClassId::Cryomancer);
+    _simulation.StartRun(11, classes);
+    if (!waves) _simulation.StopWaves();
+  }
+  Simulation& Sim() { return _simulation; }
+  RunPlayer& Member(int id) { return *_simulation.World().Run->For(id); }
+  PlayerState& Player(int id) { return *_simulation.World().FindPlayer(id); }
+  std::vector<SimEvent> Step(std::vector<PlayerCommand> commands) {
+    return _simulation.Step(commands);
+  }
+  std::vector<SimEvent> Act(PlayerAction action) {
+    return Step({PlayerCommand(1, Vec2::Zero, Player(1).AimPoint, Buttons::None,
+                               std::vector<PlayerAction>{action}, RecastIntents{})});
+  }
+
+ private:
+  Simulation _simulation;
+};
+
+bool Has(const std::vector<SimEvent>& events, SimEventType type) {
+  for (const SimEvent& e : events)
+    if (e.Type == type) return true;
+  return false;
+}
+
 // The first plain amount of a kind of event in a fight: a hit that is no
 // crit and no reaction.
 SimScalar FirstAmount(const CatalogueFight& fight, SimEventType type, AbilityId by) {
@@ -1096,6 +1159,49 @@ void RelicPromise(RelicId relic, int tier, Outcome& out) {
       }
       Need(out, first[0] > SimScalar::Zero && Near(first[1], first[0] * m1),
            std::string(rod ? "ability hit" : "blow taken") + " x" + Metres(m1));
+      if (rod) {
+        // The last tier's ability hits crit at its chance for double.
+        auto f = fight(true, foes, AbilityId::FrostNova);
+        f->Act({PlayerAction::ToggleCooldowns()});
+        f->Tap(ButtonOf(1), kDummy, 120);
+        const SimScalar plain = FirstAmount(*f, type, by);
+        int crits = 0;
+        int hits = 0;
+        bool doubled = true;
+        for (const SimEvent& e : f->Of(type)) {
+          if (e.Ability != by || e.Reaction != ReactedState::None) continue;
+          ++hits;
+          if (!e.Crit) continue;
+          ++crits;
+          doubled = doubled && Near(e.Amount, plain * Tuning::CritMultiplier);
+        }
+        // The seed is fixed: the count sits within half the chance of its share.
+        const SimScalar expected = def.A * hits;
+        const bool share = SimMath::Abs(SimScalar(crits) - expected) <= expected / 2;
+        if (def.Rule == RuleId::OverchargeCrit)
+          Need(out, crits > 0 && doubled && share,
+               "ability hits crit at " + Metres(def.A * 100) + "% for x" +
+                   Metres(Tuning::CritMultiplier) + " (" + std::to_string(crits) + " of " +
+                   std::to_string(hits) + ")");
+        else
+          Need(out, crits == 0, "no ability crits");
+      } else {
+        // Below the last tier's share of health the blow is cut again.
+        std::array<SimScalar, 2> low{};
+        const SimScalar below = SimScalar(15) / 100;
+        for (int held = 0; held <= 1; ++held) {
+          auto f = fight(held == 1, foes, AbilityId::FrostNova);
+          f->Me().Health = f->Me().MaxHealth * below;
+          UseInFight(*f, AbilityId::Bolt, foes, false);
+          low[static_cast<std::size_t>(held)] = FirstAmount(*f, type, by);
+        }
+        const bool pendant = def.Rule == RuleId::IronPendantLow;
+        const SimScalar share = pendant ? m1 * def.A : m1;
+        Need(out, low[0] > SimScalar::Zero && Near(low[1], low[0] * share),
+             "at 15% health x" + Metres(share) +
+                 (pendant ? " (under " + Metres(def.B * 100) + "%: x" + Metres(def.A) + " more)"
+                          : ""));
+      }
       return;
     }
     case RelicId::SwiftWraps: {
@@ -1107,6 +1213,14 @@ void RelicPromise(RelicId relic, int tier, Outcome& out) {
         walked[static_cast<std::size_t>(held)] = (f->Me().Position - from).Length();
       }
       Need(out, Near(walked[1], walked[0] * m1), "walks x" + Metres(m1) + " as far in 1 s");
+      // The last tier walks on through the dummy 3 m ahead; the others stop at it.
+      auto f = fight(true, Foes::Near, AbilityId::Bolt);
+      const EnemyState& dummy = *f->Enemies().front();
+      f->Hold(Buttons::None, kDummy, 60, Vec2(0, 1));
+      const SimScalar past = f->Me().Position.Y - dummy.Position.Y;
+      const bool through = def.Rule == RuleId::SwiftWraps;
+      Need(out, through ? past > dummy.Radius : past < -dummy.Radius,
+           std::string(through ? "walks through" : "stops at") + " the dummy in its way");
       return;
     }
     case RelicId::SprintersLaces: {
@@ -1130,6 +1244,51 @@ void RelicPromise(RelicId relic, int tier, Outcome& out) {
       auto f = fight(true, Foes::Dummies, AbilityId::Bolt);
       Need(out, f->Me().Ward == f->Me().MaxHealth * def.A,
            "ward " + Metres(def.A * 100) + "% of max health");
+      // Blows break it: the bruisers within 5 m are stunned for 2 s, and the
+      // practice room fills it again 5 s later.
+      auto blows = fight(true, Foes::AtFeet, AbilityId::Bolt);
+      int broke = -1;
+      int stunned = 0;
+      bool stunExact = true;
+      bool refilled = false;
+      bool emptyUntil = true;
+      const int refill = Tuning::Ticks(Tuning::PracticeWardRefill);
+      blows->Watch = [&](CatalogueFight& w, const std::vector<SimEvent>& events) {
+        const int now = w.World().Tick;
+        const PlayerState& me = w.Me();
+        if (broke >= 0 && now > broke && now < broke + refill && me.Ward != SimScalar::Zero)
+          emptyUntil = false;
+        if (broke >= 0 && now == broke + refill) refilled = me.Ward == me.MaxHealth * def.A;
+        for (const SimEvent& e : events) {
+          if (e.Type != SimEventType::PlayerWardBroken || broke >= 0) continue;
+          broke = now;
+          for (const auto& enemy : w.World().Enemies) {
+            if (!enemy->Alive() || enemy->Kind == EnemyKind::Dummy ||
+                (enemy->Position - me.Position).Length() > Tuning::WardStunRadius + enemy->Radius)
+              continue;
+            ++stunned;
+            stunExact =
+                stunExact && enemy->StunEndTick == now + Tuning::Ticks(Tuning::WardStunSeconds);
+          }
+        }
+      };
+      UseInFight(*blows, AbilityId::Bolt, Foes::AtFeet, false);
+      blows->Idle(refill);
+      Need(out, broke >= 0 && stunned > 0 && stunExact,
+           "its break stuns " + std::to_string(stunned) + " within " +
+               Metres(Tuning::WardStunRadius) + " m for " +
+               std::to_string(Tuning::Ticks(Tuning::WardStunSeconds)) + " ticks");
+      Need(out, refilled && emptyUntil,
+           "refilled " + std::to_string(refill) + " ticks after in practice");
+      // A run's room entry fills the last tier's ward; the others wait for a rest.
+      RunFight run(1);
+      run.Sim().StageItem(1, relic, tier);
+      run.Player(1).Ward = SimScalar::Zero;
+      // Uncleared: a clear's level would raise the health the ward was filled from.
+      run.Sim().StageRoom(1, 2, RoomSpec(RoomReward::Gold), false);
+      const bool entry = def.B > SimScalar::Zero;
+      Need(out, run.Player(1).Ward == (entry ? run.Player(1).MaxHealth * def.A : SimScalar::Zero),
+           entry ? "a room entry refills it" : "a room entry leaves it empty");
       return;
     }
     case RelicId::ConductorsBaton: {
@@ -1284,6 +1443,216 @@ void RelicPromise(RelicId relic, int tier, Outcome& out) {
                     : ""));
       return;
     }
+    case RelicId::BloodVial: {
+      // The first blow taken fills the pool with the share of the health it
+      // took, to be paid over the seconds.
+      auto f = fight(true, Foes::AtFeet, AbilityId::Bolt);
+      bool seen = false;
+      bool stated = false;
+      SimScalar before = f->Me().Health;
+      f->Watch = [&](CatalogueFight& w, const std::vector<SimEvent>& events) {
+        const PlayerState& me = w.Me();
+        for (const SimEvent& e : events)
+          if (!seen && e.Type == SimEventType::PlayerHit && e.Subject == 1 &&
+              e.Amount > SimScalar::Zero) {
+            seen = true;
+            // The step pays the first share after the blow.
+            const SimScalar paid = me.Health - (before - e.Amount);
+            stated = paid > SimScalar::Zero && Near(me.RegainPool + paid, e.Amount * def.A) &&
+                     me.RegainTicksLeft == Tuning::Ticks(def.B) - 1;
+          }
+        before = me.Health;
+      };
+      UseInFight(*f, AbilityId::Bolt, Foes::AtFeet, false);
+      Need(out, seen && stated,
+           "a blow's loss x" + Metres(def.A) + " regained over " +
+               std::to_string(Tuning::Ticks(def.B)) + " ticks");
+      return;
+    }
+    case RelicId::PlasmaPrism:
+    case RelicId::SteamPrism:
+    case RelicId::BlizzardPrism: {
+      // The reaction that leaves the prism's status, fought without and with
+      // the prism: every plain hit is the same or the card's share harder.
+      const StatusKind status = relic == RelicId::PlasmaPrism  ? StatusKind::Volatile
+                                : relic == RelicId::SteamPrism ? StatusKind::Blind
+                                                               : StatusKind::Brittle;
+      const std::array<AbilityId, 2> kit =
+          relic == RelicId::PlasmaPrism ? std::array{AbilityId::FlameWall, AbilityId::Thunderclap}
+          : relic == RelicId::SteamPrism
+              ? std::array{AbilityId::FlameWall, AbilityId::GlacialField}
+              : std::array{AbilityId::GlacialField, AbilityId::Thunderclap};
+      std::array<std::vector<SimScalar>, 2> hits;
+      std::array<SimScalar, 2> strength{SimScalar(-1), SimScalar(-1)};
+      for (int held = 0; held <= 1; ++held) {
+        auto& mine = hits[static_cast<std::size_t>(held)];
+        auto& first = strength[static_cast<std::size_t>(held)];
+        MixedFight(
+            Foes::Near, kit,
+            [&](CatalogueFight& w, const std::vector<SimEvent>& events) {
+              for (const SimEvent& e : events) {
+                // The kit's own hits; spreads carry no ability.
+                if (e.Type == SimEventType::EnemyHit)
+                  mine.push_back(!e.Crit && e.Reaction == ReactedState::None &&
+                                         e.Ability != AbilityId::None
+                                     ? e.Amount
+                                     : SimScalar(-1));
+                if (e.Type != SimEventType::StatusApplied || e.Status != status ||
+                    first >= SimScalar::Zero)
+                  continue;
+                for (const auto& enemy : w.World().Enemies)
+                  if (enemy->Id == e.Subject)
+                    first = status == StatusKind::Volatile ? enemy->VolatileDamage
+                            : status == StatusKind::Blind  ? enemy->BlindVision
+                                                           : enemy->BrittleEffect;
+              }
+            },
+            held == 1 ? relic : RelicId::None, tier);
+      }
+      // The last tier also strengthens the status: a brittle body takes more.
+      const bool stronger = def.Modifiers.size() > 1;
+      const SimScalar m2 = stronger ? def.Modifiers[1].Value : SimScalar::One;
+      SimScalar share = m1;
+      if (status == StatusKind::Brittle && stronger)
+        share = m1 * (SimScalar::One + Tuning::BrittleEffect * m2) /
+                (SimScalar::One + Tuning::BrittleEffect);
+      int harder = 0;
+      bool others = hits[0].size() == hits[1].size();
+      for (std::size_t i = 0; others && i < hits[0].size(); ++i) {
+        if (hits[0][i] < SimScalar::Zero || hits[1][i] == hits[0][i]) continue;
+        if (Close(hits[1][i], hits[0][i] * share))
+          ++harder;
+        else
+          others = false;
+      }
+      Need(out, harder > 0 && others,
+           "a hit on a " + std::string(NameOf(status)) + " dummy x" + Metres(share) +
+               ", the rest unchanged");
+      if (stronger) {
+        // Blindness is a shorter sight: the stronger, the shorter.
+        const SimScalar expected =
+            status == StatusKind::Blind ? strength[0] / m2 : strength[0] * m2;
+        Need(out, strength[0] > SimScalar::Zero && Close(strength[1], expected),
+             std::string(NameOf(status)) + " effect x" + Metres(m2));
+      }
+      return;
+    }
+    case RelicId::LastBreath: {
+      // Practice never kills, so a run's room with its waves: the wearer at
+      // 1 health keeps it through the saves of the room, then falls.
+      RunFight run(1, true);
+      run.Sim().StageItem(1, relic, tier);
+      run.Sim().StageRoom(1, 2, RoomSpec(RoomReward::Gold), false);
+      run.Player(1).Health = SimScalar::One;
+      int saves = 0;
+      bool kept = true;
+      bool died = false;
+      for (int t = 0; t < 3000 && !died; ++t) {
+        for (const SimEvent& e : run.Step({})) {
+          if (e.Type == SimEventType::PlayerDied && e.Subject == 1) died = true;
+          if (e.Type != SimEventType::LastBreath) continue;
+          ++saves;
+          const PlayerState& me = run.Player(1);
+          kept = kept && me.Health == SimScalar::One &&
+                 me.InvulnerableEndTick >= run.Sim().World().Tick + Tuning::Ticks(def.B) &&
+                 (def.B == SimScalar::Zero ||
+                  me.InvulnerableEndTick == run.Sim().World().Tick + Tuning::Ticks(def.B));
+        }
+      }
+      const int stated = static_cast<int>(def.A);
+      Need(out, saves == stated && kept && died,
+           std::to_string(stated) + " deadly blow" + (stated == 1 ? "" : "s") +
+               " survived at 1 health" +
+               (def.B > SimScalar::Zero
+                    ? ", invulnerable " + std::to_string(Tuning::Ticks(def.B)) + " ticks"
+                    : "") +
+               ", then the next fells" +
+               (saves == stated ? "" : " (saw " + std::to_string(saves) + " saves)"));
+      return;
+    }
+    case RelicId::FarLens:
+    case RelicId::NearLens: {
+      // Bolts from the room's start (12 m) and from 3 m, without and with the
+      // lens: each hit x 1 + A x the share of the lens's ramp at the distance
+      // from the caster to where the bolt struck.
+      const bool far = relic == RelicId::FarLens;
+      bool exact = true;
+      std::array<int, 2> gained{};
+      for (const Foes foes : {Foes::Dummies, Foes::Near}) {
+        std::array<std::vector<SimScalar>, 2> hits;
+        std::vector<SimScalar> distances;
+        for (int held = 0; held <= 1; ++held) {
+          auto f = fight(held == 1, foes, AbilityId::Bolt);
+          auto& mine = hits[static_cast<std::size_t>(held)];
+          f->Watch = [&](CatalogueFight& w, const std::vector<SimEvent>& events) {
+            for (const SimEvent& e : events) {
+              if (e.Type != SimEventType::EnemyHit || e.Ability != AbilityId::Bolt) continue;
+              mine.push_back(!e.Crit && e.Reaction == ReactedState::None ? e.Amount
+                                                                         : SimScalar(-1));
+              if (held == 0) continue;
+              // Where the striking bolt ended its step.
+              SimScalar d = -1;
+              for (const auto* list : {&w.World().Effects, &w.World().Ended})
+                for (const auto& effect : *list)
+                  if (effect->Source == AbilityId::Bolt && effect->HitEnemies.Contains(e.Subject))
+                    d = (effect->Position - w.Me().Position).Length();
+              distances.push_back(d);
+            }
+          };
+          f->Tap(Buttons::Primary, kDummy, 30);
+          f->Idle(30);
+        }
+        exact = exact && !distances.empty() && hits[0].size() == hits[1].size();
+        for (std::size_t i = 0; exact && i < hits[0].size(); ++i) {
+          if (hits[0][i] < SimScalar::Zero || distances[i] < SimScalar::Zero) continue;
+          const SimScalar d = distances[i];
+          const SimScalar ramp = far ? (d - Tuning::LensNear) / (Tuning::LensFar - Tuning::LensNear)
+                                     : (Tuning::LensNear - d) / Tuning::LensNear;
+          const SimScalar factor =
+              SimScalar::One + def.A * SimMath::Clamp(ramp, SimScalar::Zero, SimScalar::One);
+          exact = Close(hits[1][i], hits[0][i] * factor);
+          if (factor != SimScalar::One) ++gained[foes == Foes::Near ? 1 : 0];
+        }
+      }
+      // The far lens counts from 8 m on, the near lens up to 8 m.
+      const bool sides = far ? gained[0] > 0 && gained[1] == 0 : gained[0] == 0 && gained[1] > 0;
+      Need(out, exact && sides,
+           std::string("bolt hit x1 + ") + Metres(def.A) + " x the ramp " +
+               (far ? "from 8 to 16 m (12 m: more, 3 m: none)"
+                    : "from 8 to 0 m (3 m: more, 12 m: none)"));
+      return;
+    }
+    case RelicId::PhantomVeil: {
+      auto f = fight(true, Foes::AtFeet, AbilityId::Bolt);
+      int cancels = 0;
+      int refunds = 0;
+      int lastRefund = -1;
+      bool spaced = true;
+      f->Watch = [&](CatalogueFight& w, const std::vector<SimEvent>& events) {
+        const int now = w.World().Tick;
+        for (const SimEvent& e : events) {
+          if (e.Type != SimEventType::HitCancelled || e.Owner != 0) continue;
+          ++cancels;
+          if (w.Me().VeilRefundReadyTick == now + Tuning::Ticks(Tuning::PhantomRefundCooldown) &&
+              lastRefund != now) {
+            if (lastRefund >= 0 && now - lastRefund < Tuning::Ticks(Tuning::PhantomRefundCooldown))
+              spaced = false;
+            lastRefund = now;
+            ++refunds;
+          }
+        }
+      };
+      UseInFight(*f, AbilityId::Bolt, Foes::AtFeet, false);
+      UseInFight(*f, AbilityId::Bolt, Foes::AtFeet, false);
+      Need(out, cancels > 0, "cancels blows (" + std::to_string(cancels) + ")");
+      if (def.B > SimScalar::Zero)
+        Need(out, refunds > 0 && spaced,
+             "a cancel refunds a dash charge, at most once in " +
+                 std::to_string(Tuning::Ticks(Tuning::PhantomRefundCooldown)) + " ticks");
+      else
+        Need(out, refunds == 0, "no dash charge refunded");
+      return;
+    }
     default:
       return;
   }
@@ -1309,30 +1678,6 @@ std::vector<Row> RelicRows() {
     }
   }
   return rows;
-}
-
-constexpr std::array<AbilityId, 3> kThreeElements{AbilityId::FlameWall, AbilityId::GlacialField,
-                                                  AbilityId::Thunderclap};
-
-// A fight with abilities of two or three elements in the kit, each pressed
-// in turn with bolts between, so that statuses and reactions land.
-void MixedFight(Foes foes, std::span<const AbilityId> abilities,
-                const std::function<void(CatalogueFight&, const std::vector<SimEvent>&)>& watch) {
-  CatalogueFight fight(ClassId::Cryomancer);
-  KitSpec kit;
-  for (const AbilityId a : abilities) kit.Add(KitSpec::Entry(a));
-  const int count = static_cast<int>(abilities.size());
-  fight.Kit(kit);
-  Stage(fight, foes, AbilityId::None);
-  fight.Watch = watch;
-  for (int t = 0; t < kFightTicks; ++t) {
-    const Buttons held = t % 2 == 1 ? Buttons::Primary : ButtonOf(1 + (t / 2) % count);
-    Vec2 move = Vec2::Zero;
-    const Vec2 aim = AimOf(fight, foes);
-    if (foes == Foes::Bruisers && (aim - fight.Me().Position).LengthSquared() > SimScalar(9))
-      move = (aim - fight.Me().Position).Normalized();
-    fight.Hold(held, aim, 1, move);
-  }
 }
 
 // Each status as the statuses' rules state it on a neutral sheet: lasting
@@ -1447,37 +1792,6 @@ std::vector<Row> ReactionRows() {
                     }});
   }
   return rows;
-}
-
-// A generated run's rooms played through the step: the rest room heals in
-// full once, the shop sells, upgrades, rerolls and buys back at its prices, a
-// fallen seat rises after the revive ring time with the revive health.
-class RunFight {
- public:
-  explicit RunFight(int seats) : _simulation(nullptr, 3) {
-    std::vector<ClassId> classes(static_cast<std::size_t>(seats), ClassId::Cryomancer);
-    _simulation.StartRun(11, classes);
-    _simulation.StopWaves();
-  }
-  Simulation& Sim() { return _simulation; }
-  RunPlayer& Member(int id) { return *_simulation.World().Run->For(id); }
-  PlayerState& Player(int id) { return *_simulation.World().FindPlayer(id); }
-  std::vector<SimEvent> Step(std::vector<PlayerCommand> commands) {
-    return _simulation.Step(commands);
-  }
-  std::vector<SimEvent> Act(PlayerAction action) {
-    return Step({PlayerCommand(1, Vec2::Zero, Player(1).AimPoint, Buttons::None,
-                               std::vector<PlayerAction>{action}, RecastIntents{})});
-  }
-
- private:
-  Simulation _simulation;
-};
-
-bool Has(const std::vector<SimEvent>& events, SimEventType type) {
-  for (const SimEvent& e : events)
-    if (e.Type == type) return true;
-  return false;
 }
 
 std::vector<Row> RunRows() {
