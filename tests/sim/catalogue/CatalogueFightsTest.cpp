@@ -994,6 +994,185 @@ UltimateStatus StatusOfUltimate(AbilityId ultimate, int option, int tier) {
   return {};
 }
 
+// The numbers of an ultimate's card seen in its fight: the aura's radius,
+// damage every tick spacing and seconds, or the Tempest's strikes; and its
+// facet's eruptions every interval with their meteor, pulse or wave, the
+// Lightning Rod's growing strikes and the Stormline's line to the farthest.
+void UltimatePromise(AbilityId ultimate, int option, int tier, Outcome& out) {
+  const AbilityDef& def = AbilityCatalog::Get(ultimate);
+  CatalogueFight fight(ClassFor(ultimate));
+  if (option != 0) fight.Act({PlayerAction::ChooseUltimateFacet(option, tier)});
+  Stage(fight, Foes::Bruisers, AbilityId::None);
+  int cast = -1;
+  bool aura = false;
+  bool auraStated = false;
+  std::vector<int> ticks;  // the aura's hits on one enemy, or the strikes
+  int plainHits = 0;
+  int lasts = 0;
+  std::vector<int> eruptions;
+  bool eruptionStated = true;
+  int streak = 0;
+  bool rodStated = true;
+  int lines = 0;
+  bool lineStated = true;
+  const int interval = Tuning::Ticks(UltimateRules::EruptionInterval(tier));
+  fight.Watch = [&](CatalogueFight& f, const std::vector<SimEvent>& events) {
+    const int now = f.World().Tick;
+    for (const SimEvent& e : events)
+      if (e.Type == SimEventType::UltimateCast && cast < 0) {
+        cast = now;
+        lasts = f.Me().TempestEndTick - now;
+      }
+    if (cast < 0 ||
+        now >= cast + Tuning::Ticks(def.Duration == SimScalar::Zero ? Tuning::TempestDuration
+                                                                    : def.Duration))
+      return;
+    // Only the first cast is followed.
+    auto spawned = [&](auto&& which) -> const EffectState* {
+      for (const auto* list : {&f.World().Effects, &f.World().Ended})
+        for (const auto& effect : *list)
+          if (effect->Source == ultimate && which(*effect)) return effect.get();
+      return nullptr;
+    };
+    if (def.Body == Body::Aura && !aura) {
+      if (const EffectState* a = spawned(
+              [&](const EffectState& x) { return x.Body == Body::Aura && x.StartTick == now; })) {
+        aura = true;
+        auraStated = a->Radius == def.Radius && a->EndTick - now == Tuning::Ticks(def.Duration) &&
+                     a->Damage == def.Damage &&
+                     a->TickIntervalTicks == Tuning::Ticks(def.TickInterval);
+      }
+    }
+    // The aura's own tick spacing: the tick its next hit is due moves on.
+    if (const EffectState* a = spawned([](const EffectState& x) { return x.Body == Body::Aura; }))
+      if (ticks.empty() || ticks.back() != a->NextHitTick) ticks.push_back(a->NextHitTick);
+    for (const SimEvent& e : events) {
+      if (def.Body == Body::Aura && e.Type == SimEventType::EnemyHit && e.Ability == ultimate &&
+          !e.Crit && e.Reaction == ReactedState::None && e.Amount == def.Damage)
+        ++plainHits;
+      if (e.Type == SimEventType::FirestormMeteor || e.Type == SimEventType::HeatShockPulse ||
+          e.Type == SimEventType::IcebreakWave) {
+        if ((now - cast) % interval != 0) eruptionStated = false;
+        eruptions.push_back(now);
+        if (e.Type == SimEventType::HeatShockPulse)
+          eruptionStated = eruptionStated && e.Amount == UltimateRules::HeatShockRadius;
+        if (e.Type == SimEventType::FirestormMeteor) {
+          const EffectState* meteor = spawned([&](const EffectState& x) {
+            return x.Body == Body::Burst && x.EndTick == now + UltimateRules::FirestormFallTicks &&
+                   x.Position == e.Position;
+          });
+          eruptionStated = eruptionStated && meteor != nullptr &&
+                           meteor->Radius == UltimateRules::FirestormRadius &&
+                           meteor->Damage == UltimateRules::FirestormDamage(tier);
+        }
+        if (e.Type == SimEventType::IcebreakWave) {
+          const EffectState* wave = spawned(
+              [&](const EffectState& x) { return x.Body == Body::Burst && x.StartTick == now; });
+          eruptionStated = eruptionStated && wave != nullptr &&
+                           wave->Radius == UltimateRules::IcebreakWidth / 2 &&
+                           wave->Length == UltimateRules::IcebreakReach &&
+                           wave->EndTick - now == UltimateRules::IcebreakTravelTicks &&
+                           wave->Damage == UltimateRules::IcebreakDamage(tier);
+        }
+      }
+      if (ultimate != AbilityId::Tempest || e.Type == SimEventType::UltimateCast) continue;
+      const EffectState* strike = spawned([&](const EffectState& x) {
+        return x.Body == Body::Burst && x.FireTick == now && x.LineHalf == Vec2::Zero;
+      });
+      if (strike == nullptr || e.Type == SimEventType::EnemyHit) continue;
+      if (e.Type == SimEventType::LightningRodStrike) {
+        const int next = e.Other;
+        rodStated = rodStated && (next == std::min(4, streak + 1) || next == 1) &&
+                    Near(strike->Damage, def.Damage * (SimScalar::One +
+                                                       SimScalar(next - 1) *
+                                                           UltimateRules::LightningRodBonus(tier)));
+        streak = next;
+      }
+      if (e.Type == SimEventType::StormlineStrike) {
+        ++lines;
+        const EffectState* line = spawned([&](const EffectState& x) {
+          return x.Body == Body::Burst && x.FireTick == now && x.LineHalf != Vec2::Zero;
+        });
+        // The struck enemy is the farthest the Tempest reaches.
+        SimScalar farthest = 0;
+        for (const EnemyState* enemy : f.Enemies()) {
+          const SimScalar gap = (enemy->Position - f.Me().Position).Length() - enemy->Radius;
+          if (gap <= Tuning::TempestRange) farthest = SimMath::Max(farthest, gap);
+        }
+        const SimScalar seen = (e.SegmentEnd - e.Position).Length();
+        lineStated = lineStated && line != nullptr &&
+                     line->Radius == UltimateRules::StormlineWidth / 2 &&
+                     line->Damage == UltimateRules::StormlineDamageAt(tier) &&
+                     seen + SimScalar::One / 10 >= farthest;
+      }
+    }
+    if (ultimate == AbilityId::Tempest) {
+      const EffectState* strike = spawned([&](const EffectState& x) {
+        return x.Body == Body::Burst && x.FireTick == now && x.LineHalf == Vec2::Zero;
+      });
+      if (strike != nullptr) {
+        ticks.push_back(now);
+        if (option != 1)
+          auraStated = (ticks.size() == 1 || auraStated) && strike->Damage == def.Damage &&
+                       strike->Radius == def.Radius &&
+                       strike->SplashRadius == Tuning::TempestSplashRadius;
+        else
+          auraStated =
+              strike->Radius == def.Radius && strike->SplashRadius == Tuning::TempestSplashRadius;
+      }
+    }
+  };
+  UseInFight(fight, AbilityId::Bolt, Foes::Bruisers, true);
+  const int spacing =
+      Tuning::Ticks(ultimate == AbilityId::Tempest ? Tuning::TempestInterval : def.TickInterval);
+  // A Tempest without a foe in reach skips its strike.
+  int apart = 0;
+  bool spaced = true;
+  for (std::size_t i = 1; i < ticks.size(); ++i) {
+    const int gap = ticks[i] - ticks[i - 1];
+    apart += gap == spacing ? 1 : 0;
+    spaced = spaced && gap % spacing == 0;
+  }
+  spaced = spaced && apart >= 3;
+  if (def.Body == Body::Aura) {
+    Need(out, aura && auraStated,
+         "aura " + Metres(def.Radius) + " m, " + Metres(def.Damage) + " dmg every " +
+             std::to_string(Tuning::Ticks(def.TickInterval)) + " ticks for " +
+             std::to_string(Tuning::Ticks(def.Duration)) + " ticks");
+    Need(out, spaced && plainHits > 0,
+         "it hits every " + std::to_string(spacing) + " ticks, a plain hit " + Metres(def.Damage));
+  } else {
+    const int seconds = Tuning::Ticks(Tuning::TempestDuration);
+    Need(out, lasts == seconds, "lasts " + std::to_string(seconds) + " ticks");
+    Need(out, auraStated && spaced,
+         "strikes of " + (option == 1 ? std::string("growing") : Metres(def.Damage)) +
+             " dmg, splash " + Metres(Tuning::TempestSplashRadius) + " m, every " +
+             std::to_string(spacing) + " ticks");
+  }
+  const bool erupts = (ultimate == AbilityId::Inferno && option != 0) ||
+                      (ultimate == AbilityId::Whiteout && option == 1);
+  if (erupts) {
+    const std::string what =
+        ultimate == AbilityId::Whiteout
+            ? "a wave " + Metres(UltimateRules::IcebreakWidth) + " m wide, " +
+                  Metres(UltimateRules::IcebreakReach) + " m long, " +
+                  Metres(UltimateRules::IcebreakDamage(tier)) + " dmg"
+        : option == 1 ? "a meteor of " + Metres(UltimateRules::FirestormDamage(tier)) +
+                            " dmg within " + Metres(UltimateRules::FirestormRadius) + " m"
+                      : "a pulse " + Metres(UltimateRules::HeatShockRadius) + " m wide";
+    Need(out, eruptions.size() >= 3 && eruptionStated,
+         what + " every " + std::to_string(interval) + " ticks");
+  }
+  if (ultimate == AbilityId::Tempest && option == 1)
+    Need(out, streak == 4 && rodStated,
+         "each strike on the target +" + Metres(UltimateRules::LightningRodBonus(tier) * 100) +
+             "%, up to 3 times");
+  if (ultimate == AbilityId::Tempest && option == 2)
+    Need(out, lines > 0 && lineStated,
+         "a line " + Metres(UltimateRules::StormlineWidth) + " m wide of " +
+             Metres(UltimateRules::StormlineDamageAt(tier)) + " dmg to the farthest");
+}
+
 // Every ultimate strikes a foe when cast; each of its facet options at each
 // tier changes the fight, a stronger tier differently; the stated freezes and
 // stuns last their seconds.
@@ -1051,6 +1230,7 @@ std::vector<Row> UltimateRows() {
                         "differs from tier " + std::to_string(tier - 1));
                  }
                }
+               UltimatePromise(ultimate, option, tier, out);
                if (status.Kind != StatusKind::None)
                  Need(out, exact,
                       std::string(NameOf(status.Kind)) + " lasts " +
