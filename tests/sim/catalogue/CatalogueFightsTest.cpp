@@ -371,18 +371,28 @@ void BoltPromise(FacetId facet, int tier, Outcome& out) {
   Stage(fight, foes, AbilityId::None);
   int children = -1;
   bool share = true;
+  SimScalar widest = SimScalar::One;  // the cosine of the widest angle between two children
+  int struckSoFar = 0;
+  int hitsLeft = -1;
   fight.Watch = [&](CatalogueFight& f, const std::vector<SimEvent>& events) {
-    if (children >= 0) return;
     for (const SimEvent& e : events) {
       if (e.Type != SimEventType::EnemyHit || e.Ability != AbilityId::Bolt) continue;
+      // The bolt's hits left once it has passed the row's third dummy.
+      if (++struckSoFar == 3)
+        for (const auto& effect : f.World().Effects)
+          if (!effect->Dead && effect->Source == AbilityId::Bolt) hitsLeft = effect->HitsLeft;
+      if (children >= 0) continue;
       children = 0;
+      std::vector<Vec2> directions;
       for (const auto& effect : f.World().Effects)
         if (!effect->Dead && effect->Forked && effect->Source == AbilityId::Bolt) {
           ++children;
+          directions.push_back(effect->Direction);
           share = share && effect->Damage == AbilityCatalog::Get(AbilityId::Bolt).Damage *
                                                  Tuning::BoltForkFraction;
         }
-      return;
+      for (const Vec2 a : directions)
+        for (const Vec2 b : directions) widest = SimMath::Min(widest, Vec2::Dot(a, b));
     }
   };
   fight.Hold(Buttons::Primary, AimOf(fight, foes), 1);
@@ -391,6 +401,10 @@ void BoltPromise(FacetId facet, int tier, Outcome& out) {
     Need(out, children == value, std::to_string(value) + " children at the first hit");
     Need(out, children > 0 && share,
          "each with " + Metres(Tuning::BoltForkFraction * 100) + "% of the damage");
+    const SimScalar fan = SimScalar(value - 1) * Tuning::BoltForkSpreadDegrees;
+    const SimScalar cosine = SimMath::Cos(fan * SimMath::Pi / 180);
+    Need(out, SimMath::Abs(widest - cosine) < SimScalar::One / 100,
+         "in a " + Metres(fan) + " degree fan");
   } else if (facet == FacetId::Pierce) {
     std::vector<int> struck;
     for (const SimEvent& e : fight.Of(SimEventType::EnemyHit))
@@ -400,6 +414,10 @@ void BoltPromise(FacetId facet, int tier, Outcome& out) {
     const int expected = std::min(3, value + 1);
     Need(out, static_cast<int>(struck.size()) == expected,
          "one bolt strikes " + std::to_string(expected) + " of the 3 dummies in a row");
+    // Past the row the bolt keeps the pierces it has not spent.
+    if (value + 1 > 3)
+      Need(out, hitsLeft == value + 1 - 3,
+           "flies on with " + std::to_string(value + 1 - 3) + " hits left");
     // Each pierce leaves the bolt the fade's share of its damage.
     std::vector<SimScalar> amounts;
     for (const SimEvent& e : fight.Of(SimEventType::EnemyHit))
@@ -859,6 +877,224 @@ void FrostwindPromise(FacetId facet, int tier, Outcome& out) {
            "% recovery");
 }
 
+// The cards whose promise is a shape, an angle or a rule of their own:
+// Thunderlance's lance, Homing's cone, Eye of the Storm's centre, Charged
+// Trail's trail, Scattering Beam's fan, Glacial Bastion's dome, Lifeline's
+// chill, Firesweep's slide and Polarity's pull.
+void ShapePromise(FacetId facet, int tier, Outcome& out) {
+  const FacetDef& def = FacetCatalog::Get(facet);
+  const SimScalar a = def.A(tier);
+  auto fight = [&](Foes foes, bool with = true) {
+    auto f = std::make_unique<CatalogueFight>(ClassId::Cryomancer);
+    f->Kit(KitWith(def.Ability, with ? facet : FacetId::None, tier));
+    Stage(*f, foes, AbilityId::None);
+    return f;
+  };
+  switch (facet) {
+    case FacetId::Thunderlance: {
+      auto f = fight(Foes::Near);
+      bool seen = false;
+      bool stated = false;
+      f->Watch = [&](CatalogueFight& w, const std::vector<SimEvent>&) {
+        for (const auto* list : {&w.World().Effects, &w.World().Ended})
+          for (const auto& effect : *list)
+            if (!seen && effect->Source == AbilityId::ArcBeam && effect->Body == Body::Burst &&
+                effect->LineHalf != Vec2::Zero) {
+              seen = true;
+              stated = effect->Radius * 2 == Tuning::ThunderlanceRadius * 2 &&
+                       Near(effect->LineHalf.Length() * 2, Tuning::ThunderlanceLength) &&
+                       effect->Damage == a;
+            }
+      };
+      // The channel runs its course after the press.
+      f->Hold(ButtonOf(1), kDummy, 1);
+      f->Idle(150);
+      Need(out, seen && stated,
+           "a lance " + Metres(Tuning::ThunderlanceRadius * 2) + " m wide, " +
+               Metres(Tuning::ThunderlanceLength) + " m long, of " + Metres(a) +
+               " dmg when the channel ends");
+      return;
+    }
+    case FacetId::Homing: {
+      // Aimed 37 and 50 degrees beside the left dummy: a bolt turns to it
+      // only inside its cone.
+      std::array<bool, 2> found{};
+      for (int i = 0; i < 2; ++i) {
+        auto f = fight(i == 0 ? Foes::Askew : Foes::Wide);
+        f->Hold(Buttons::Primary, AimOf(*f, i == 0 ? Foes::Askew : Foes::Wide), 1);
+        f->Idle(60);
+        for (const SimEvent& e : f->Of(SimEventType::EnemyHit))
+          found[static_cast<std::size_t>(i)] =
+              found[static_cast<std::size_t>(i)] || e.Ability == AbilityId::Bolt;
+      }
+      const bool askew = a >= 37;
+      const bool wide = a >= 50;
+      Need(out, found[0] == askew && found[1] == wide,
+           "a " + Metres(a) + " degree cone: " + (askew ? "turns" : "does not turn") +
+               " to a dummy 37 degrees off, " + (wide ? "turns" : "does not turn") +
+               " to one 50 degrees off");
+      return;
+    }
+    case FacetId::EyeOfTheStorm: {
+      // Each clap's hit is larger by the share of its nearness to the centre.
+      auto f = fight(Foes::Near);
+      bool exact = true;
+      int claps = 0;
+      Vec2 centre;
+      SimScalar radius = -1;
+      f->Watch = [&](CatalogueFight&, const std::vector<SimEvent>& events) {
+        for (const SimEvent& e : events)
+          if (e.Type == SimEventType::FacetMoment &&
+              e.Other == static_cast<int>(FacetId::EyeOfTheStorm)) {
+            centre = e.Position;
+            radius = e.Amount;
+            ++claps;
+          }
+        for (const SimEvent& e : events) {
+          if (e.Type != SimEventType::EnemyHit || e.Ability != AbilityId::Thunderclap || e.Crit ||
+              e.Reaction != ReactedState::None || radius <= SimScalar::Zero)
+            continue;
+          const SimScalar nearness = SimMath::Max(
+              SimScalar::Zero, SimScalar::One - Vec2::Distance(centre, e.Position) / radius);
+          exact = exact && Close(e.Amount, AbilityCatalog::Get(AbilityId::Thunderclap).Damage *
+                                               (SimScalar::One + a * nearness));
+        }
+      };
+      f->Hold(ButtonOf(1), kDummy, 1);
+      f->Idle(30);
+      Need(out, claps > 0 && exact,
+           "up to +" + Metres(a * 100) + "% at the centre, none at the rim");
+      return;
+    }
+    case FacetId::ChargedTrail: {
+      auto f = fight(Foes::Dummies);
+      bool seen = false;
+      bool stated = true;
+      f->Watch = [&](CatalogueFight& w, const std::vector<SimEvent>&) {
+        const int now = w.World().Tick;
+        for (const auto& effect : w.World().Effects)
+          if (effect->Source == AbilityId::LightningOrb && effect->Body == Body::Zone &&
+              !effect->IsOrb() && !effect->Forked && !effect->Dead &&
+              effect->EndTick == now + Tuning::Ticks(Tuning::ChargedTrailSeconds)) {
+            seen = true;
+            stated = stated && effect->Damage == a * Tuning::AreaTickInterval &&
+                     effect->TickIntervalTicks == Tuning::Ticks(Tuning::AreaTickInterval);
+          }
+      };
+      f->Hold(ButtonOf(1), kDummy, 1);
+      f->Idle(30);
+      Need(out, seen && stated,
+           "a trail for " + std::to_string(Tuning::Ticks(Tuning::ChargedTrailSeconds)) +
+               " ticks, " + Metres(a) + " dmg/s");
+      return;
+    }
+    case FacetId::ScatteringBeam: {
+      auto f = fight(Foes::Mid);
+      SimScalar spread = -1;
+      f->Watch = [&](CatalogueFight& w, const std::vector<SimEvent>&) {
+        for (const auto& effect : w.World().Effects)
+          if (effect->Source == AbilityId::ArcBeam && effect->Body == Body::Beam && !effect->Dead)
+            spread = SimMath::Max(spread, effect->BeamSpread);
+      };
+      f->Hold(ButtonOf(1), kDummy, 60);
+      Need(out, spread == a, "the beam fans at " + Metres(a) + " degrees");
+      return;
+    }
+    case FacetId::GlacialBastion: {
+      // Spitters shoot at a player standing in the field: its dome stops the
+      // shots, where a plain field lets them through.
+      std::array<int, 2> blocked{};
+      std::array<int, 2> spat{};
+      for (int with = 0; with <= 1; ++with) {
+        CatalogueFight f(ClassId::Cryomancer);
+        f.Kit(KitWith(def.Ability, with == 1 ? facet : FacetId::None, tier));
+        f.Act({PlayerAction::SpawnEnemies(EnemyKind::Spitter, EnemyModifier::None, 3)});
+        f.Idle(Tuning::Ticks(Tuning::SpawnWarningSeconds) + 1);
+        f.Forget();
+        for (int t = 0; t < 240; ++t)
+          f.Hold(t % 60 == 0 ? ButtonOf(1) : Buttons::None, f.Me().Position, 1);
+        blocked[static_cast<std::size_t>(with)] =
+            static_cast<int>(f.Of(SimEventType::ShotBlocked).size());
+        for (const SimEvent& e : f.Of(SimEventType::PlayerHit))
+          if (e.Cause == AiAttack::Spit) ++spat[static_cast<std::size_t>(with)];
+      }
+      Need(out, blocked[1] > 0 && spat[1] == 0 && blocked[0] == 0,
+           "blocks the spitters' shots (" + std::to_string(blocked[1]) +
+               " stopped, none without it)");
+      return;
+    }
+    case FacetId::Lifeline: {
+      // Within the range of one's effigy, whoever strikes is chilled by it;
+      // beside a plain effigy some strike unchilled.
+      std::array<int, 2> blows{};
+      std::array<int, 2> cold{};
+      for (int with = 0; with <= 1; ++with) {
+        auto f = fight(Foes::AtFeet, with == 1);
+        f->Watch = [&](CatalogueFight& w, const std::vector<SimEvent>& events) {
+          bool beside = false;
+          for (const auto& effigy : w.World().Effigies)
+            beside = beside || (effigy->Position - w.Me().Position).Length() <=
+                                   SimScalar(Tuning::LifelineRange);
+          if (!beside) return;
+          for (const SimEvent& e : events) {
+            if (e.Type != SimEventType::PlayerHit || e.Subject != 1 || e.Amount <= SimScalar::Zero)
+              continue;
+            for (const auto& enemy : w.World().Enemies)
+              if (enemy->Id == e.Other && enemy->Alive()) {
+                ++blows[static_cast<std::size_t>(with)];
+                cold[static_cast<std::size_t>(with)] += enemy->IsChilled(w.World().Tick) ? 1 : 0;
+              }
+          }
+        };
+        UseInFight(*f, def.Ability, Foes::AtFeet, false);
+      }
+      Need(out, blows[1] > 0 && cold[1] == blows[1] && cold[0] < blows[0],
+           "an attacker within " + std::to_string(Tuning::LifelineRange) +
+               " m of the effigy is chilled (" + std::to_string(blows[1]) + " blows; " +
+               std::to_string(cold[0]) + " of " + std::to_string(blows[0]) + " without)");
+      return;
+    }
+    case FacetId::Firesweep: {
+      // The wall slides the card's metres over its seconds, then stands.
+      auto f = fight(Foes::Dummies);
+      // Along the empty side of the room, clear of the dummies.
+      const Vec2 aim = f->Me().Position + Vec2(-4, 0);
+      Vec2 from;
+      int start = -1;
+      int stopped = -1;
+      f->Watch = [&](CatalogueFight& w, const std::vector<SimEvent>&) {
+        for (const auto& effect : w.World().Effects) {
+          if (effect->Source != AbilityId::FlameWall || effect->Body != Body::Zone || effect->Dead)
+            continue;
+          // Cast at the aim point, it slides from the cast's own step on.
+          if (start < 0) {
+            start = effect->StartTick;
+            from = aim;
+          }
+          if (stopped < 0 && effect->Velocity == Vec2::Zero) stopped = w.World().Tick;
+          if (stopped == w.World().Tick) from = effect->Position - from;
+        }
+      };
+      f->Hold(ButtonOf(1), aim, 1);
+      f->Idle(150);
+      const SimScalar seconds = def.B(tier);
+      Need(out,
+           stopped >= 0 && stopped - start == Tuning::Ticks(seconds) &&
+               SimMath::Abs(from.Length() - a) < SimScalar::One / 10,
+           "slides " + Metres(a) + " m over " + std::to_string(Tuning::Ticks(seconds)) + " ticks" +
+               (stopped < 0 ? " (never stopped)"
+                : stopped - start == Tuning::Ticks(seconds) &&
+                        SimMath::Abs(from.Length() - a) < SimScalar::One / 10
+                    ? ""
+                    : " (saw " + Metres(from.Length()) + " m in " +
+                          std::to_string(stopped - start) + ")"));
+      return;
+    }
+    default:
+      return;
+  }
+}
+
 std::vector<Row> FacetRows() {
   std::vector<Row> rows;
   for (const FacetDef& def : FacetCatalog::All()) {
@@ -898,6 +1134,7 @@ std::vector<Row> FacetRows() {
              ShovePromise(facet, tier, out);
              BrandPromise(facet, tier, out);
              FrostwindPromise(facet, tier, out);
+             ShapePromise(facet, tier, out);
              if (facet == FacetId::ImbueFrost) ImbueFrostFreezes(tier, out);
              return out;
            }});
