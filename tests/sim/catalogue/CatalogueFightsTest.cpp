@@ -290,9 +290,10 @@ void ImbueFrostFreezes(int tier, Outcome& out) {
        "Freeze lasts " + std::to_string(Tuning::Ticks(seconds)) + " ticks");
 }
 
-// Stronger tiers these fights cannot tell apart: a bolt piercing five
-// enemies where the row holds three, a meteor's wider pull over the same
-// dummies.
+// Stronger tiers the shared fights cannot tell apart, each told apart by a
+// fight of its own: a bolt piercing five enemies where the row holds three
+// (the hits it has left), a meteor's wider pull over the same dummies (a
+// runner between the two reaches).
 bool TierShown(FacetId facet, int tier) {
   return !((facet == FacetId::Pierce && tier == 3) || (facet == FacetId::Polarity && tier == 2));
 }
@@ -1090,6 +1091,127 @@ void ShapePromise(FacetId facet, int tier, Outcome& out) {
                           std::to_string(stopped - start) + ")"));
       return;
     }
+    case FacetId::Polarity: {
+      // Cast 3.75 m beside a runner: the pull at the cast's start takes it
+      // from 4.5 m of reach on, and every enemy it takes is within the reach.
+      auto marked = [&](int t, bool& inside) {
+        CatalogueFight f(ClassId::Cryomancer);
+        f.Kit(KitWith(def.Ability, facet, t));
+        Stage(f, Foes::Bruisers, AbilityId::None);
+        const EnemyState* runner = nullptr;
+        for (const EnemyState* enemy : f.Enemies())
+          if (runner == nullptr && enemy->Kind == EnemyKind::Runner) runner = enemy;
+        const int id = runner != nullptr ? runner->Id : -1;
+        const Vec2 at = runner != nullptr
+                            ? runner->Position + Vec2(SimScalar(15) / 4, SimScalar::Zero)
+                            : kDummy;
+        bool taken = false;
+        inside = true;
+        f.Watch = [&](CatalogueFight& w, const std::vector<SimEvent>&) {
+          for (const auto& effect : w.World().Effects)
+            if (effect->Source == AbilityId::Meteor && effect->StartTick == w.World().Tick &&
+                !effect->Forked) {
+              taken = effect->HitEnemies.Contains(id);
+              for (const auto& enemy : w.World().Enemies)
+                if (effect->HitEnemies.Contains(enemy->Id))
+                  inside = inside && (enemy->Position - effect->Position).Length() <= def.A(t);
+            }
+        };
+        f.Hold(ButtonOf(1), at, 1);
+        return taken;
+      };
+      bool inside = false;
+      const bool taken = marked(tier, inside);
+      const bool reaches = a >= SimScalar(15) / 4;
+      Need(out, taken == reaches && inside,
+           "pulls within " + Metres(a) + " m: " + (reaches ? "takes" : "leaves") +
+               " a runner 3.75 m off");
+      if (tier == 2) {
+        bool lower = false;
+        Need(out, marked(1, lower) != taken, "differs from tier 1 at 3.75 m");
+      }
+      return;
+    }
+    case FacetId::Magnetic: {
+      // The orb cast among the runners, with and without the facet: on the
+      // first tick the two part, an enemy within the reach has been drawn
+      // toward the orb by the card's speed for a tick.
+      struct Seen {
+        int Tick = -1;
+        std::vector<Vec2> Places;
+        std::vector<SimScalar> Radii;
+        Vec2 Orb;
+      };
+      std::array<std::vector<Seen>, 2> runs;
+      for (int with = 0; with <= 1; ++with) {
+        CatalogueFight f(ClassId::Cryomancer);
+        f.Kit(KitWith(def.Ability, with == 1 ? facet : FacetId::None, tier));
+        Stage(f, Foes::Bruisers, AbilityId::None);
+        auto& seen = runs[static_cast<std::size_t>(with)];
+        f.Watch = [&](CatalogueFight& w, const std::vector<SimEvent>&) {
+          Seen now;
+          now.Tick = w.World().Tick;
+          for (const auto& effect : w.World().Effects)
+            if (effect->IsOrb() && !effect->Dead) now.Orb = effect->Position;
+          for (const auto& enemy : w.World().Enemies) {
+            now.Places.push_back(enemy->Position);
+            now.Radii.push_back(enemy->Radius);
+          }
+          seen.push_back(now);
+        };
+        f.Hold(ButtonOf(1), AimOf(f, Foes::Bruisers), 1);
+        f.Idle(60);
+      }
+      bool parted = false;
+      bool drawn = false;
+      for (std::size_t t = 1; t < runs[0].size() && t < runs[1].size() && !parted; ++t) {
+        const Seen& plain = runs[0][t];
+        const Seen& pulled = runs[1][t];
+        if (plain.Places.size() != pulled.Places.size()) break;
+        for (std::size_t i = 0; i < plain.Places.size(); ++i) {
+          const Vec2 step = pulled.Places[i] - plain.Places[i];
+          if (step == Vec2::Zero) continue;
+          parted = true;
+          const Vec2 toOrb = runs[1][t - 1].Orb - runs[1][t - 1].Places[i];
+          drawn = toOrb.Length() <= a + plain.Radii[i] &&
+                  Vec2::Dot(step.Normalized(), toOrb.Normalized()) > SimScalar(99) / 100 &&
+                  SimMath::Abs(step.Length() - def.B(tier) * Tuning::TickSeconds) <
+                      SimScalar::One / 1000;
+          break;
+        }
+      }
+      Need(out, parted && drawn,
+           "draws an enemy within " + Metres(a) + " m toward the orb at " + Metres(def.B(tier)) +
+               " m/s");
+      return;
+    }
+    case FacetId::Seeking: {
+      // Launched sideways 3 m before the dummies, the orb turns toward them
+      // at most the card's degrees a second, and at that rate.
+      auto f = fight(Foes::Near);
+      SimScalar sharpest = 0;
+      Vec2 last = Vec2::Zero;
+      f->Watch = [&](CatalogueFight& w, const std::vector<SimEvent>&) {
+        for (const auto& effect : w.World().Effects)
+          if (effect->IsOrb() && !effect->Dead) {
+            const Vec2 heading = effect->Velocity.Normalized();
+            if (last != Vec2::Zero)
+              sharpest =
+                  SimMath::Max(sharpest, SimMath::Abs(last.X * heading.Y - last.Y * heading.X));
+            last = heading;
+          }
+      };
+      f->Hold(ButtonOf(1), f->Me().Position + Vec2(6, 0), 1);
+      f->Idle(90);
+      const SimScalar most = SimMath::Sin(a * Tuning::TickSeconds * SimMath::Pi / 180);
+      Need(out, sharpest <= most + most / 50 && sharpest >= most - most / 50,
+           "turns at up to " + Metres(a) + " degrees a second" +
+               (sharpest <= most + most / 50 && sharpest >= most - most / 50
+                    ? ""
+                    : " (saw " + Metres(sharpest * 100) + " against " + Metres(most * 100) +
+                          " hundredths a tick)"));
+      return;
+    }
     default:
       return;
   }
@@ -1119,7 +1241,7 @@ std::vector<Row> FacetRows() {
                Need(out, tiered, "differs from tier " + std::to_string(tier - 1));
              else if (tier > 1)
                out.Checked +=
-                   "; (tier " + std::to_string(tier - 1) + " not told apart by these fights)";
+                   "; (tier " + std::to_string(tier - 1) + " not told apart by the shared fights)";
              if (const StatusKind kind = StatusOf(facet); kind != StatusKind::None)
                Need(out, LastsItsSeconds(ability, facet, tier, kind),
                     std::string(NameOf(kind)) + " lasts " +
