@@ -2277,6 +2277,84 @@ std::vector<Row> StatusRows() {
   return rows;
 }
 
+// A pair reaction's hit: a burst that met an area deals its damage raised
+// by the share of the area's hit value in the two, a x (1 + b / (a + b)).
+void ReactionDamage(ReactedState reaction, std::span<const AbilityId> kit, Outcome& out) {
+  int seen = 0;
+  bool exact = true;
+  int stores = 0;
+  bool stored = true;
+  std::vector<int> volatileBefore;
+  MixedFight(Foes::Near, kit, [&](CatalogueFight& f, const std::vector<SimEvent>& events) {
+    const int now = f.World().Tick;
+    for (const SimEvent& r : events) {
+      if (r.Type != SimEventType::Reaction || r.Reaction != reaction) continue;
+      const EffectState* burst = nullptr;
+      const EffectState* area = nullptr;
+      for (const auto* list : {&f.World().Effects, &f.World().Ended})
+        for (const auto& effect : *list) {
+          if (effect->Id == r.Subject && effect->Body == Body::Burst) burst = effect.get();
+          if (effect->Id == r.Other && effect->Body == Body::Zone) area = effect.get();
+        }
+      if (burst == nullptr || area == nullptr) continue;
+      const SimScalar a = burst->Damage;
+      const SimScalar b = area->HitValueAt(now);
+      const SimScalar expected = a * (SimScalar::One + (Tuning::ReactionShare * b) / (a + b));
+      // The burst's first reacted hit on an enemy free of damage statuses.
+      for (const SimEvent& e : events) {
+        if (e.Type != SimEventType::EnemyHit || e.Ability != burst->Source ||
+            e.Reaction != reaction || e.Crit)
+          continue;
+        const EnemyState* struck = nullptr;
+        for (const auto& enemy : f.World().Enemies)
+          if (enemy->Id == e.Subject) struck = enemy.get();
+        if (struck == nullptr || struck->IsMarked(now) || struck->IsBranded(now)) continue;
+        // Blizzard's brittleness is in place before its own hit lands.
+        const SimScalar brittle =
+            struck->IsBrittle(now) ? SimScalar::One + struck->BrittleEffect : SimScalar::One;
+        ++seen;
+        exact = exact && Close(e.Amount, expected * brittle);
+        // A first Plasma stores its share of the reacted hit for the death blast.
+        if (reaction == ReactedState::Plasma &&
+            std::find(volatileBefore.begin(), volatileBefore.end(), struck->Id) ==
+                volatileBefore.end()) {
+          ++stores;
+          stored =
+              stored && Close(struck->VolatileDamage, expected * Tuning::VolatileStoreFraction);
+        }
+        break;
+      }
+    }
+    volatileBefore.clear();
+    for (const auto& enemy : f.World().Enemies)
+      if (enemy->IsVolatile(now)) volatileBefore.push_back(enemy->Id);
+  });
+  Need(out, seen > 0 && exact, "a burst's reacted hit a x (1 + b / (a + b))");
+  if (reaction == ReactedState::Plasma)
+    Need(out, stores > 0 && stored,
+         "a first Plasma stores " + Metres(Tuning::VolatileStoreFraction * 100) + "% of it");
+}
+
+// A volatile enemy that dies explodes for the damage it stored, half the
+// reacted hit, over 2.5 m.
+void VolatileDeath(std::span<const AbilityId> kit, Outcome& out) {
+  int explosions = 0;
+  bool stated = true;
+  MixedFight(Foes::Bruisers, kit, [&](CatalogueFight& f, const std::vector<SimEvent>& events) {
+    for (const SimEvent& e : events) {
+      if (e.Type != SimEventType::EnemyExploded) continue;
+      ++explosions;
+      for (const auto& enemy : f.World().Enemies)
+        if (enemy->Id == e.Subject)
+          stated = stated && e.Amount == enemy->VolatileDamage &&
+                   e.ReactionAmount == Tuning::VolatileExplosionRadius;
+    }
+  });
+  Need(out, explosions > 0 && stated,
+       "a volatile death explodes for it within " + Metres(Tuning::VolatileExplosionRadius) +
+           " m (" + std::to_string(explosions) + ")");
+}
+
 // Each reaction happens between the three elements and leaves its statuses.
 std::vector<Row> ReactionRows() {
   struct Case {
@@ -2327,6 +2405,11 @@ std::vector<Row> ReactionRows() {
                         statuses += (statuses.empty() ? "" : ", ") + std::string(NameOf(kind));
                       Need(out, reacted, "happens");
                       Need(out, leaves, "leaves " + statuses + " in the same tick");
+                      // Two areas keep no trace of their reaction; a clap's burst does.
+                      if (c.Kit.size() == 2 && std::find(c.Kit.begin(), c.Kit.end(),
+                                                         AbilityId::Thunderclap) != c.Kit.end())
+                        ReactionDamage(c.Reaction, c.Kit, out);
+                      if (c.Reaction == ReactedState::Plasma) VolatileDeath(c.Kit, out);
                       return out;
                     }});
   }
