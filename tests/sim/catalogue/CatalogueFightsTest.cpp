@@ -24,6 +24,7 @@
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/AbilityId.h"
 #include "sim/core/catalogs/ClassCatalog.h"
+#include "sim/core/catalogs/EnemyCatalog.h"
 #include "sim/core/catalogs/EnemyKind.h"
 #include "sim/core/catalogs/FacetCatalog.h"
 #include "sim/core/catalogs/RelicCatalog.h"
@@ -38,6 +39,7 @@
 #include "sim/core/records/RoomSpec.h"
 #include "sim/core/records/RunEnums.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/stats/SkillTree.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/progression/KitSpec.h"
 #include "tests/sim/catalogue/CatalogueFight.h"
@@ -2416,6 +2418,14 @@ std::vector<Row> ReactionRows() {
   return rows;
 }
 
+// The tree's node that grants Unyielding.
+int UnyieldingNode(const SkillTree& tree) {
+  for (int id = 0; id < 1024; ++id)
+    if (const SkillNode* node = tree.Get(id); node != nullptr && node->Rule == RuleId::Unyielding)
+      return id;
+  return -1;
+}
+
 std::vector<Row> RunRows() {
   std::vector<Row> rows;
   rows.push_back(
@@ -2488,6 +2498,52 @@ std::vector<Row> RunRows() {
                       Need(out, run.Player(1).Health == Tuning::ReviveHealth, "with 1 health");
                       return out;
                     }});
+    rows.push_back(
+        {"run: Unyielding revive, " + std::to_string(seats) + " seats", [seats] {
+           Outcome out;
+           RunFight run(seats);
+           // The fallen seat's tree up to the keystone: every node it links to,
+           // each by the shortest path of links from the start.
+           const SkillTree& tree = *run.Sim().World().Run->Tree;
+           const int start = tree.StartFor(run.Member(1).Class);
+           const int keystone = UnyieldingNode(tree);
+           std::vector<int> path;
+           for (const int target : tree.Links(keystone)) {
+             std::vector<int> from(1024, -1);
+             std::vector<int> queue{start};
+             from[static_cast<std::size_t>(start)] = start;
+             for (std::size_t i = 0; i < queue.size(); ++i)
+               for (const int next : tree.Links(queue[i]))
+                 if (next != keystone && from[static_cast<std::size_t>(next)] < 0) {
+                   from[static_cast<std::size_t>(next)] = queue[i];
+                   queue.push_back(next);
+                 }
+             std::vector<int> way;
+             for (int n = target; n != start && n >= 0; n = from[static_cast<std::size_t>(n)])
+               way.insert(way.begin(), n);
+             for (const int n : way)
+               if (std::find(path.begin(), path.end(), n) == path.end()) path.push_back(n);
+           }
+           path.push_back(keystone);
+           run.Sim().StageTree(1, &path);
+           run.Player(2).Position = run.Player(1).Position + Vec2(1, 0);
+           run.Player(1).Health = SimScalar::Zero;
+           const int need =
+               Tuning::Ticks(Tuning::RevivePickupSeconds(seats) * Tuning::UnyieldingReviveMore);
+           int rose = -1;
+           for (int t = 1; t <= need + 60 && rose < 0; ++t)
+             if (Has(run.Step({}), SimEventType::PlayerRevived)) rose = t;
+           Need(out, rose == need,
+                "rises after " + std::to_string(need) + " ticks" +
+                    (rose == need ? "" : " (saw " + std::to_string(rose) + ")"));
+           const int tick = run.Sim().World().Tick;
+           const int invulnerable = Tuning::Ticks(Tuning::UnyieldingInvulnerableSeconds);
+           Need(out,
+                run.Player(1).UnyieldingEndTick == tick + invulnerable &&
+                    run.Player(1).InvulnerableEndTick >= tick + invulnerable,
+                "invulnerable for " + std::to_string(invulnerable) + " ticks");
+           return out;
+         }});
   }
   return rows;
 }
@@ -2545,6 +2601,85 @@ std::vector<Row> PracticeRows() {
          int dummies = 0;
          for (const EnemyState* e : fight.Enemies()) dummies += e->Kind == EnemyKind::Dummy ? 1 : 0;
          Need(out, dummies == 3 && fight.Enemies().size() == 3u, "cleared, the 3 dummies kept");
+         return out;
+       }});
+  rows.push_back(
+      {"practice floor", [] {
+         Outcome out;
+         bool scaled = true;
+         std::string floors;
+         for (const int floor : {1, 2, 9, Tuning::PracticeMaxFloor}) {
+           CatalogueFight fight(ClassId::Cryomancer);
+           fight.Act({PlayerAction::SetPracticeFloor(floor)});
+           fight.Act({PlayerAction::SpawnEnemies(EnemyKind::Runner, EnemyModifier::None, 1)});
+           fight.Idle(Tuning::Ticks(Tuning::SpawnWarningSeconds) + 1);
+           const SimScalar health =
+               EnemyCatalog::Get(EnemyKind::Runner).Health * RunState::FloorMultiplier(floor);
+           bool found = false;
+           for (const EnemyState* enemy : fight.Enemies())
+             if (enemy->Kind == EnemyKind::Runner) found = Close(enemy->MaxHealth, health);
+           scaled = scaled && found;
+           floors += (floors.empty() ? "" : ", ") + std::to_string(floor) + ": " + Metres(health);
+         }
+         Need(out, scaled, "a runner's health by the floor (" + floors + ")");
+         CatalogueFight fight(ClassId::Cryomancer);
+         fight.Forget();
+         fight.Act({PlayerAction::SetPracticeFloor(0)});
+         fight.Act({PlayerAction::SetPracticeFloor(Tuning::PracticeMaxFloor + 1)});
+         Need(out, fight.Of(SimEventType::ActionRefused).size() == 2u,
+              "floors 0 and " + std::to_string(Tuning::PracticeMaxFloor + 1) + " refused");
+         return out;
+       }});
+  rows.push_back({"practice unlearn", [] {
+                    Outcome out;
+                    CatalogueFight fight(ClassId::Cryomancer);
+                    RunPlayer& member = *fight.World().Run->For(1);
+                    const SkillTree& tree = *fight.World().Run->Tree;
+                    const int start = tree.StartFor(member.Class);
+                    const int next = tree.Links(start).front();
+                    fight.Act({PlayerAction::Learn(next)});
+                    const bool learned = std::find(member.Learned.begin(), member.Learned.end(),
+                                                   next) != member.Learned.end();
+                    fight.Forget();
+                    fight.Act({PlayerAction::Unlearn(next)});
+                    const bool gone = std::find(member.Learned.begin(), member.Learned.end(),
+                                                next) == member.Learned.end();
+                    Need(out,
+                         learned && gone && fight.Of(SimEventType::NodeUnlearned).size() == 1u &&
+                             member.Points == Tuning::PracticePoints,
+                         "a learned node unlearned, the point back");
+                    fight.Forget();
+                    fight.Act({PlayerAction::Unlearn(start)});
+                    fight.Act({PlayerAction::Unlearn(next)});
+                    Need(out, fight.Of(SimEventType::ActionRefused).size() == 2u,
+                         "the start and an unlearned node refused");
+                    return out;
+                  }});
+  rows.push_back(
+      {"practice class swap", [] {
+         Outcome out;
+         CatalogueFight fight(ClassId::Cryomancer);
+         fight.Kit(KitWith(AbilityId::FrostNova, FacetId::None, 0));
+         fight.Forget();
+         fight.Act({PlayerAction::SwapClass(ClassId::Pyromancer)});
+         const RunPlayer& member = *fight.World().Run->For(1);
+         const PlayerState& me = fight.Me();
+         const ClassDef& def = ClassCatalog::Get(ClassId::Pyromancer);
+         bool emptied = true;
+         for (int slot = 1; slot < PlayerState::SlotCount; ++slot)
+           emptied = emptied && me.Slots[static_cast<std::size_t>(slot)] == AbilityId::None;
+         Need(out,
+              fight.Of(SimEventType::ClassSwapped).size() == 1u &&
+                  member.Class == ClassId::Pyromancer,
+              "swapped to Pyromancer");
+         Need(out, me.Slots[0] == def.Basic && emptied, "its basic in slot 0, the others empty");
+         const SkillTree& tree = *fight.World().Run->Tree;
+         Need(out,
+              member.Learned == std::vector<int>{tree.StartFor(ClassId::Pyromancer)} &&
+                  member.Points == Tuning::PracticePoints,
+              "the tree back to its start");
+         Need(out, member.Ultimate == def.Ultimate && UltimateRules::Ready(me),
+              "its own ultimate, ready");
          return out;
        }});
   rows.push_back({"practice ultimate stays ready", [] {
