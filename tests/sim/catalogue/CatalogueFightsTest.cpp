@@ -34,6 +34,7 @@
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/HubState.h"
 #include "sim/core/records/OrbitState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RoomSpec.h"
@@ -41,6 +42,7 @@
 #include "sim/core/records/RunState.h"
 #include "sim/core/stats/SkillTree.h"
 #include "sim/core/tuning/Tuning.h"
+#include "sim/runs/RunActions.h"
 #include "sim/runs/progression/KitSpec.h"
 #include "tests/sim/catalogue/CatalogueFight.h"
 
@@ -2545,6 +2547,72 @@ std::vector<Row> RunRows() {
            return out;
          }});
   }
+  rows.push_back({"run: potions and hearts", [] {
+                    // No rule of the simulation sells them: a run refuses the purchase.
+                    Outcome out;
+                    RunFight run(1);
+                    // A cleared room, where the room's own actions may be taken.
+                    run.Sim().StageRoom(1, 2, RoomSpec(RoomReward::Gold), true);
+                    run.Step({});  // the clear's rewards land first
+                    run.Member(1).Gold = 1000;
+                    const int gold = run.Member(1).Gold;
+                    const SimScalar most = run.Player(1).MaxHealth;
+                    int refused = 0;
+                    for (const ShopItem item : {ShopItem::Potion, ShopItem::Heart})
+                      for (const SimEvent& e : run.Act(PlayerAction::Buy(item)))
+                        if (e.Type == SimEventType::ActionRefused &&
+                            e.Other == static_cast<int>(RefuseReason::BadAction))
+                          ++refused;
+                    Need(out,
+                         refused == 2 && run.Member(1).Gold == gold &&
+                             run.Member(1).HeartsBought == 0 && run.Player(1).MaxHealth == most,
+                         "both refused as a bad action, nothing spent or gained");
+                    return out;
+                  }});
+  rows.push_back({"hub: class, portal vote, countdown", [] {
+                    Outcome out;
+                    Simulation sim(nullptr, 3);
+                    const Vec2 portal(0, 8);
+                    sim.World().StartHub(portal, Vec2(8, 0), Vec2::Zero, SimScalar(2));
+                    const int id = sim.World().AddHubPlayer(1, Vec2::Zero).Id;
+                    auto step = [&](Vec2 move, std::vector<PlayerAction> actions) {
+                      std::optional<std::vector<PlayerAction>> list;
+                      if (!actions.empty()) list = std::move(actions);
+                      const std::array<PlayerCommand, 1> commands{PlayerCommand(
+                          id, move, portal, Buttons::None, std::move(list), RecastIntents{})};
+                      return sim.Step(commands);
+                    };
+                    PlayerState& me = *sim.World().FindPlayer(id);
+                    bool noClass = false;
+                    for (const SimEvent& e : step(Vec2::Zero, {PlayerAction::Ready()}))
+                      noClass = noClass || (e.Type == SimEventType::ActionRefused &&
+                                            e.Other == static_cast<int>(RefuseReason::NoClass));
+                    Need(out, noClass && !me.Ready, "Ready refused without a class");
+                    const std::vector<SimEvent> claimed =
+                        step(Vec2::Zero, {PlayerAction::ClaimClass(ClassId::Stormcaller),
+                                          PlayerAction::Buy(ShopItem::Potion)});
+                    Need(out,
+                         Has(claimed, SimEventType::ClassClaimed) &&
+                             me.HubClass == static_cast<int>(ClassId::Stormcaller) &&
+                             me.Slots[0] == ClassCatalog::Get(ClassId::Stormcaller).Basic &&
+                             !Has(claimed, SimEventType::ActionRefused),
+                         "a class claimed with its basic in slot 0; a purchase ignored");
+                    // Walk into the run gate's disc: the vote counts down its seconds.
+                    int entered = -1;
+                    for (int t = 0; t < 120 && entered < 0; ++t)
+                      if (Has(step(Vec2(0, 1), {}), SimEventType::VoteChanged))
+                        entered = sim.World().Tick;
+                    const HubState& hub = *sim.World().Hub();
+                    const int countdown = Tuning::Ticks(Tuning::VoteCountdownSeconds);
+                    Need(out,
+                         entered >= 0 && me.Ready && hub.VotedZone == HubState::RiftZone &&
+                             hub.CountdownEndTick == entered + countdown,
+                         "standing at the portal starts a " + std::to_string(countdown) +
+                             "-tick countdown");
+                    for (int t = 0; t < countdown; ++t) step(Vec2::Zero, {});
+                    Need(out, hub.CountdownDone(sim.World().Tick), "which ends");
+                    return out;
+                  }});
   return rows;
 }
 
