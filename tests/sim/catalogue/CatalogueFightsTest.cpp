@@ -945,6 +945,7 @@ void ShapePromise(FacetId facet, int tier, Outcome& out) {
       auto f = fight(Foes::Near);
       bool exact = true;
       int claps = 0;
+      int hits = 0;
       Vec2 centre;
       SimScalar radius = -1;
       f->Watch = [&](CatalogueFight&, const std::vector<SimEvent>& events) {
@@ -961,13 +962,14 @@ void ShapePromise(FacetId facet, int tier, Outcome& out) {
             continue;
           const SimScalar nearness = SimMath::Max(
               SimScalar::Zero, SimScalar::One - Vec2::Distance(centre, e.Position) / radius);
+          ++hits;
           exact = exact && Close(e.Amount, AbilityCatalog::Get(AbilityId::Thunderclap).Damage *
                                                (SimScalar::One + a * nearness));
         }
       };
       f->Hold(ButtonOf(1), kDummy, 1);
       f->Idle(30);
-      Need(out, claps > 0 && exact,
+      Need(out, claps > 0 && hits > 0 && exact,
            "up to +" + Metres(a * 100) + "% at the centre, none at the rim");
       return;
     }
@@ -1536,6 +1538,63 @@ void UltimatePromise(AbilityId ultimate, int option, int tier, Outcome& out) {
              Metres(UltimateRules::StormlineDamageAt(tier)) + " dmg to the farthest");
 }
 
+// Glacial Draw against the plain Whiteout, tick for tick: on the first tick
+// the two part, an enemy inside the aura has been drawn toward its centre at
+// the card's speed, stopping at contact.
+void GlacialDrawPromise(int tier, Outcome& out) {
+  struct Seen {
+    std::vector<Vec2> Places;
+    std::vector<SimScalar> Radii;
+    Vec2 Aura;
+  };
+  std::array<std::vector<Seen>, 2> runs;
+  for (int with = 0; with <= 1; ++with) {
+    CatalogueFight fight(ClassId::Cryomancer);
+    if (with == 1)
+      fight.Act({PlayerAction::ChooseUltimateFacet(2, tier)});
+    else
+      fight.Idle(1);
+    Stage(fight, Foes::Bruisers, AbilityId::None);
+    auto& seen = runs[static_cast<std::size_t>(with)];
+    fight.Watch = [&](CatalogueFight& w, const std::vector<SimEvent>&) {
+      Seen now;
+      for (const auto& effect : w.World().Effects)
+        if (effect->Source == AbilityId::Whiteout && effect->Body == Body::Aura && !effect->Dead)
+          now.Aura = effect->Position;
+      for (const auto& enemy : w.World().Enemies) {
+        now.Places.push_back(enemy->Position);
+        now.Radii.push_back(enemy->Radius);
+      }
+      seen.push_back(now);
+    };
+    fight.Hold(Buttons::Ultimate, fight.Me().Position, 1);
+    fight.Idle(30);
+  }
+  const SimScalar speed = UltimateRules::GlacialDrawSpeedAt(tier);
+  bool parted = false;
+  bool drawn = false;
+  // The aura draws from the tick it is cast in; the plain run's place is
+  // where the enemy stood before the draw.
+  for (std::size_t t = 0; t < runs[0].size() && t < runs[1].size() && !parted; ++t) {
+    const Seen& plain = runs[0][t];
+    const Seen& pulled = runs[1][t];
+    if (plain.Places.size() != pulled.Places.size()) break;
+    for (std::size_t i = 0; i < plain.Places.size(); ++i) {
+      const Vec2 step = pulled.Places[i] - plain.Places[i];
+      if (step == Vec2::Zero) continue;
+      parted = true;
+      const Vec2 d = pulled.Aura - plain.Places[i];
+      const SimScalar room = d.Length() - plain.Radii[i] - Tuning::PlayerRadius;
+      const SimScalar expected = SimMath::Min(room, speed * Tuning::TickSeconds);
+      drawn = Vec2::Dot(step.Normalized(), d.Normalized()) > SimScalar(99) / 100 &&
+              SimMath::Abs(step.Length() - expected) < SimScalar::One / 1000;
+      break;
+    }
+  }
+  Need(out, parted && drawn,
+       "draws an enemy in the aura to its centre at " + Metres(speed) + " m/s");
+}
+
 // Every ultimate strikes a foe when cast; each of its facet options at each
 // tier changes the fight, a stronger tier differently; the stated freezes and
 // stuns last their seconds.
@@ -1594,6 +1653,7 @@ std::vector<Row> UltimateRows() {
                  }
                }
                UltimatePromise(ultimate, option, tier, out);
+               if (ultimate == AbilityId::Whiteout && option == 2) GlacialDrawPromise(tier, out);
                if (status.Kind != StatusKind::None)
                  Need(out, exact,
                       std::string(NameOf(status.Kind)) + " lasts " +
@@ -1842,13 +1902,14 @@ void RelicPromise(RelicId relic, int tier, Outcome& out) {
           if (e.Type == SimEventType::StatusApplied && e.Status == StatusKind::Marked)
             for (const auto& enemy : w.World().Enemies)
               if (enemy->Id == e.Subject &&
-                  enemy->MarkEndTick == w.World().Tick + Tuning::Ticks(Tuning::MarkSeconds))
+                  enemy->MarkEndTick == w.World().Tick + Tuning::Ticks(Tuning::MarkSeconds) &&
+                  enemy->MarkEffect == def.A)
                 marked = true;
       };
       UseInFight(*f, AbilityId::FrostNova, Foes::Near, false);
       Need(out, marked,
-           "an ability hit marks for " + std::to_string(Tuning::Ticks(Tuning::MarkSeconds)) +
-               " ticks");
+           "an ability hit marks " + Metres(def.A * 100) + "% for " +
+               std::to_string(Tuning::Ticks(Tuning::MarkSeconds)) + " ticks");
       return;
     }
     case RelicId::EmberHeart:
@@ -1934,9 +1995,9 @@ void RelicPromise(RelicId relic, int tier, Outcome& out) {
       f->Idle(Tuning::Ticks(Tuning::DashDuration));
       const PlayerState& me = f->Me();
       Need(out,
-           me.RallySpeed == def.A &&
+           me.RallySpeed == def.A && me.RallyDamage == def.B &&
                me.RallyEndTick - f->World().Tick == Tuning::Ticks(Tuning::RallySeconds),
-           "a dash's end gives x" + Metres(def.A) + " speed for " +
+           "a dash's end gives x" + Metres(def.A) + " speed, x" + Metres(def.B) + " damage for " +
                std::to_string(Tuning::Ticks(Tuning::RallySeconds)) + " ticks");
       return;
     }
