@@ -882,6 +882,50 @@ void FrostwindPromise(FacetId facet, int tier, Outcome& out) {
            "% recovery");
 }
 
+// Where every enemy stands, how large it is, and the centre a pull draws
+// toward, after one step.
+struct Places {
+  std::vector<Vec2> At;
+  std::vector<SimScalar> Radii;
+  Vec2 Centre;
+};
+
+Places PlacesOf(const SimWorld& world, const std::function<bool(const EffectState&)>& centre) {
+  Places now;
+  for (const auto& effect : world.Effects)
+    if (!effect->Dead && centre(*effect)) now.Centre = effect->Position;
+  for (const auto& enemy : world.Enemies) {
+    now.At.push_back(enemy->Position);
+    now.Radii.push_back(enemy->Radius);
+  }
+  return now;
+}
+
+// Two fights alike but for a pull, step for step: on the first step they
+// part, the enemy that moved was drawn toward the centre, from within the
+// reach (plus its own radius), by the speed for a tick or, at contact (the
+// stop plus its radius from the centre), no further. The plain fight's place
+// is where it stood before the draw.
+bool DrawnWhereTheyPart(const std::array<std::vector<Places>, 2>& runs, SimScalar reach,
+                        SimScalar speed, SimScalar stop) {
+  for (std::size_t t = 0; t < runs[0].size() && t < runs[1].size(); ++t) {
+    const Places& plain = runs[0][t];
+    const Places& pulled = runs[1][t];
+    if (plain.At.size() != pulled.At.size()) return false;
+    for (std::size_t i = 0; i < plain.At.size(); ++i) {
+      const Vec2 step = pulled.At[i] - plain.At[i];
+      if (step == Vec2::Zero) continue;
+      const Vec2 d = pulled.Centre - plain.At[i];
+      const SimScalar room = d.Length() - (stop > SimScalar::Zero ? plain.Radii[i] + stop : 0);
+      const SimScalar expected = SimMath::Min(room, speed * Tuning::TickSeconds);
+      return d.Length() <= reach + plain.Radii[i] &&
+             Vec2::Dot(step.Normalized(), d.Normalized()) > SimScalar(99) / 100 &&
+             SimMath::Abs(step.Length() - expected) < SimScalar::One / 1000;
+    }
+  }
+  return false;
+}
+
 // The cards whose promise is a shape, an angle or a rule of their own:
 // Thunderlance's lance, Homing's cone, Eye of the Storm's centre, Charged
 // Trail's trail, Scattering Beam's fan, Glacial Bastion's dome, Lifeline's
@@ -1142,51 +1186,19 @@ void ShapePromise(FacetId facet, int tier, Outcome& out) {
       // The orb cast among the runners, with and without the facet: on the
       // first tick the two part, an enemy within the reach has been drawn
       // toward the orb by the card's speed for a tick.
-      struct Seen {
-        int Tick = -1;
-        std::vector<Vec2> Places;
-        std::vector<SimScalar> Radii;
-        Vec2 Orb;
-      };
-      std::array<std::vector<Seen>, 2> runs;
+      std::array<std::vector<Places>, 2> runs;
       for (int with = 0; with <= 1; ++with) {
         CatalogueFight f(ClassId::Cryomancer);
         f.Kit(KitWith(def.Ability, with == 1 ? facet : FacetId::None, tier));
         Stage(f, Foes::Bruisers, AbilityId::None);
-        auto& seen = runs[static_cast<std::size_t>(with)];
         f.Watch = [&](CatalogueFight& w, const std::vector<SimEvent>&) {
-          Seen now;
-          now.Tick = w.World().Tick;
-          for (const auto& effect : w.World().Effects)
-            if (effect->IsOrb() && !effect->Dead) now.Orb = effect->Position;
-          for (const auto& enemy : w.World().Enemies) {
-            now.Places.push_back(enemy->Position);
-            now.Radii.push_back(enemy->Radius);
-          }
-          seen.push_back(now);
+          runs[static_cast<std::size_t>(with)].push_back(
+              PlacesOf(w.World(), [](const EffectState& e) { return e.IsOrb(); }));
         };
         f.Hold(ButtonOf(1), AimOf(f, Foes::Bruisers), 1);
         f.Idle(60);
       }
-      bool parted = false;
-      bool drawn = false;
-      for (std::size_t t = 1; t < runs[0].size() && t < runs[1].size() && !parted; ++t) {
-        const Seen& plain = runs[0][t];
-        const Seen& pulled = runs[1][t];
-        if (plain.Places.size() != pulled.Places.size()) break;
-        for (std::size_t i = 0; i < plain.Places.size(); ++i) {
-          const Vec2 step = pulled.Places[i] - plain.Places[i];
-          if (step == Vec2::Zero) continue;
-          parted = true;
-          const Vec2 toOrb = runs[1][t - 1].Orb - runs[1][t - 1].Places[i];
-          drawn = toOrb.Length() <= a + plain.Radii[i] &&
-                  Vec2::Dot(step.Normalized(), toOrb.Normalized()) > SimScalar(99) / 100 &&
-                  SimMath::Abs(step.Length() - def.B(tier) * Tuning::TickSeconds) <
-                      SimScalar::One / 1000;
-          break;
-        }
-      }
-      Need(out, parted && drawn,
+      Need(out, DrawnWhereTheyPart(runs, a, def.B(tier), SimScalar::Zero),
            "draws an enemy within " + Metres(a) + " m toward the orb at " + Metres(def.B(tier)) +
                " m/s");
       return;
@@ -1542,12 +1554,7 @@ void UltimatePromise(AbilityId ultimate, int option, int tier, Outcome& out) {
 // the two part, an enemy inside the aura has been drawn toward its centre at
 // the card's speed, stopping at contact.
 void GlacialDrawPromise(int tier, Outcome& out) {
-  struct Seen {
-    std::vector<Vec2> Places;
-    std::vector<SimScalar> Radii;
-    Vec2 Aura;
-  };
-  std::array<std::vector<Seen>, 2> runs;
+  std::array<std::vector<Places>, 2> runs;
   for (int with = 0; with <= 1; ++with) {
     CatalogueFight fight(ClassId::Cryomancer);
     if (with == 1)
@@ -1555,43 +1562,17 @@ void GlacialDrawPromise(int tier, Outcome& out) {
     else
       fight.Idle(1);
     Stage(fight, Foes::Bruisers, AbilityId::None);
-    auto& seen = runs[static_cast<std::size_t>(with)];
     fight.Watch = [&](CatalogueFight& w, const std::vector<SimEvent>&) {
-      Seen now;
-      for (const auto& effect : w.World().Effects)
-        if (effect->Source == AbilityId::Whiteout && effect->Body == Body::Aura && !effect->Dead)
-          now.Aura = effect->Position;
-      for (const auto& enemy : w.World().Enemies) {
-        now.Places.push_back(enemy->Position);
-        now.Radii.push_back(enemy->Radius);
-      }
-      seen.push_back(now);
+      runs[static_cast<std::size_t>(with)].push_back(PlacesOf(w.World(), [](const EffectState& e) {
+        return e.Source == AbilityId::Whiteout && e.Body == Body::Aura;
+      }));
     };
     fight.Hold(Buttons::Ultimate, fight.Me().Position, 1);
     fight.Idle(30);
   }
   const SimScalar speed = UltimateRules::GlacialDrawSpeedAt(tier);
-  bool parted = false;
-  bool drawn = false;
-  // The aura draws from the tick it is cast in; the plain run's place is
-  // where the enemy stood before the draw.
-  for (std::size_t t = 0; t < runs[0].size() && t < runs[1].size() && !parted; ++t) {
-    const Seen& plain = runs[0][t];
-    const Seen& pulled = runs[1][t];
-    if (plain.Places.size() != pulled.Places.size()) break;
-    for (std::size_t i = 0; i < plain.Places.size(); ++i) {
-      const Vec2 step = pulled.Places[i] - plain.Places[i];
-      if (step == Vec2::Zero) continue;
-      parted = true;
-      const Vec2 d = pulled.Aura - plain.Places[i];
-      const SimScalar room = d.Length() - plain.Radii[i] - Tuning::PlayerRadius;
-      const SimScalar expected = SimMath::Min(room, speed * Tuning::TickSeconds);
-      drawn = Vec2::Dot(step.Normalized(), d.Normalized()) > SimScalar(99) / 100 &&
-              SimMath::Abs(step.Length() - expected) < SimScalar::One / 1000;
-      break;
-    }
-  }
-  Need(out, parted && drawn,
+  const SimScalar aura = AbilityCatalog::Get(AbilityId::Whiteout).Radius;
+  Need(out, DrawnWhereTheyPart(runs, aura, speed, Tuning::PlayerRadius),
        "draws an enemy in the aura to its centre at " + Metres(speed) + " m/s");
 }
 
