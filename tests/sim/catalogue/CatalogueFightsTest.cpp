@@ -2026,6 +2026,30 @@ void RelicPromise(RelicId relic, int tier, Outcome& out) {
                (seen >= 0 && std::abs(seen - apart) > 1 && !reset
                     ? " (saw " + std::to_string(seen) + ")"
                     : ""));
+      // Tapped again and again, the casts of the last tier reset their
+      // cooldown at its chance: at once ready, waiting for a fresh press.
+      auto taps = fight(true, Foes::Dummies, AbilityId::Thunderclap);
+      int resets = 0;
+      bool ready = true;
+      taps->Watch = [&](CatalogueFight& w, const std::vector<SimEvent>& events) {
+        for (const SimEvent& e : events)
+          if (e.Type == SimEventType::CooldownReset) {
+            ++resets;
+            ready = ready && e.Other == 1 && w.Me().CooldownReadyTick[1] == w.World().Tick;
+          }
+      };
+      taps->Tap(ButtonOf(1), kDummy, 6000);
+      int presses = 0;
+      for (const SimEvent& e : taps->Of(SimEventType::AbilityCast))
+        presses += e.Ability == AbilityId::Thunderclap ? 1 : 0;
+      if (def.Rule == RuleId::WandReset) {
+        const SimScalar expected = def.A * presses;
+        Need(out, resets > 0 && ready && SimMath::Abs(SimScalar(resets) - expected) <= expected / 2,
+             "a cast resets its cooldown at " + Metres(def.A * 100) + "% (" +
+                 std::to_string(resets) + " of " + std::to_string(presses) + ")");
+      } else {
+        Need(out, resets == 0, "no cooldown resets");
+      }
       return;
     }
     case RelicId::BloodVial: {
