@@ -2347,8 +2347,9 @@ std::vector<Row> StatusRows() {
   return rows;
 }
 
-// A pair reaction's hit: a burst that met an area deals its damage raised
-// by the share of the area's hit value in the two, a x (1 + b / (a + b)).
+// A pair reaction's hit, a x (1 + b / (a + b)): a burst that met an area
+// deals its damage raised by the area's hit value's share; two areas over
+// one enemy raise each other's ticks alike.
 void ReactionDamage(ReactedState reaction, std::span<const AbilityId> kit, Outcome& out) {
   int seen = 0;
   bool exact = true;
@@ -2357,6 +2358,28 @@ void ReactionDamage(ReactedState reaction, std::span<const AbilityId> kit, Outco
   std::vector<int> volatileBefore;
   MixedFight(Foes::Near, kit, [&](CatalogueFight& f, const std::vector<SimEvent>& events) {
     const int now = f.World().Tick;
+    // Two areas react where both hold the enemy: each one's tick is raised
+    // by the other's strength over that tick's spacing.
+    for (const SimEvent& e : events) {
+      if (e.Type != SimEventType::EnemyHit || e.Reaction != reaction || e.Crit ||
+          std::find(kit.begin(), kit.end(), AbilityId::Thunderclap) != kit.end())
+        continue;
+      const EffectState* own = nullptr;
+      const EffectState* other = nullptr;
+      for (const auto& effect : f.World().Effects)
+        if (!effect->Dead && effect->Body == Body::Zone && effect->StartTick < now) {
+          if (effect->Source == e.Ability)
+            own = effect.get();
+          else if (std::find(kit.begin(), kit.end(), effect->Source) != kit.end())
+            other = effect.get();
+        }
+      if (own == nullptr || other == nullptr) continue;
+      const SimScalar a = own->Damage;
+      const SimScalar b = (other->HitValueAt(now) * own->TickIntervalTicks) * Tuning::TickSeconds;
+      const SimScalar expected = a * (SimScalar::One + (Tuning::ReactionShare * b) / (a + b));
+      ++seen;
+      exact = exact && Close(e.Amount, expected);
+    }
     for (const SimEvent& r : events) {
       if (r.Type != SimEventType::Reaction || r.Reaction != reaction) continue;
       const EffectState* burst = nullptr;
@@ -2399,7 +2422,11 @@ void ReactionDamage(ReactedState reaction, std::span<const AbilityId> kit, Outco
     for (const auto& enemy : f.World().Enemies)
       if (enemy->IsVolatile(now)) volatileBefore.push_back(enemy->Id);
   });
-  Need(out, seen > 0 && exact, "a burst's reacted hit a x (1 + b / (a + b))");
+  Need(out, seen > 0 && exact,
+       std::string(std::find(kit.begin(), kit.end(), AbilityId::Thunderclap) != kit.end()
+                       ? "a burst's"
+                       : "an area tick's") +
+           " reacted hit a x (1 + b / (a + b))");
   if (reaction == ReactedState::Plasma)
     Need(out, stores > 0 && stored,
          "a first Plasma stores " + Metres(Tuning::VolatileStoreFraction * 100) + "% of it");
@@ -2475,10 +2502,7 @@ std::vector<Row> ReactionRows() {
                         statuses += (statuses.empty() ? "" : ", ") + std::string(NameOf(kind));
                       Need(out, reacted, "happens");
                       Need(out, leaves, "leaves " + statuses + " in the same tick");
-                      // Two areas keep no trace of their reaction; a clap's burst does.
-                      if (c.Kit.size() == 2 && std::find(c.Kit.begin(), c.Kit.end(),
-                                                         AbilityId::Thunderclap) != c.Kit.end())
-                        ReactionDamage(c.Reaction, c.Kit, out);
+                      if (c.Kit.size() == 2) ReactionDamage(c.Reaction, c.Kit, out);
                       if (c.Reaction == ReactedState::Plasma) VolatileDeath(c.Kit, out);
                       return out;
                     }});
