@@ -2432,6 +2432,50 @@ void ReactionDamage(ReactedState reaction, std::span<const AbilityId> kit, Outco
          "a first Plasma stores " + Metres(Tuning::VolatileStoreFraction * 100) + "% of it");
 }
 
+// The triple's hit: a clap over the wall and the field deals its damage
+// raised by the share of both areas' hit values, a x (1 + (b + c) / (a + b +
+// c)), with the brittleness it leaves already in place.
+void VelmoraDamage(std::span<const AbilityId> kit, Outcome& out) {
+  int seen = 0;
+  bool exact = true;
+  MixedFight(Foes::Near, kit, [&](CatalogueFight& f, const std::vector<SimEvent>& events) {
+    const int now = f.World().Tick;
+    for (const SimEvent& e : events) {
+      if (e.Type != SimEventType::EnemyHit || e.Reaction != ReactedState::Velmora || e.Crit ||
+          e.Ability != AbilityId::Thunderclap)
+        continue;
+      const EffectState* wall = nullptr;
+      const EffectState* field = nullptr;
+      const EffectState* clap = nullptr;
+      for (const auto* list : {&f.World().Effects, &f.World().Ended})
+        for (const auto& effect : *list) {
+          if (effect->Source == AbilityId::FlameWall && effect->Body == Body::Zone && !effect->Dead)
+            wall = effect.get();
+          if (effect->Source == AbilityId::GlacialField && effect->Body == Body::Zone &&
+              !effect->Dead)
+            field = effect.get();
+          if (effect->Source == AbilityId::Thunderclap && effect->Body == Body::Burst &&
+              effect->FireTick == now)
+            clap = effect.get();
+        }
+      const EnemyState* struck = nullptr;
+      for (const auto& enemy : f.World().Enemies)
+        if (enemy->Id == e.Subject) struck = enemy.get();
+      if (wall == nullptr || field == nullptr || clap == nullptr || struck == nullptr ||
+          struck->IsMarked(now))
+        continue;
+      const SimScalar a = clap->Damage;
+      const SimScalar bc = wall->HitValueAt(now) + field->HitValueAt(now);
+      const SimScalar expected = a * (SimScalar::One + (Tuning::VelmoraShare * bc) / (a + bc));
+      const SimScalar brittle =
+          struck->IsBrittle(now) ? SimScalar::One + struck->BrittleEffect : SimScalar::One;
+      ++seen;
+      exact = exact && Close(e.Amount, expected * brittle);
+    }
+  });
+  Need(out, seen > 0 && exact, "a clap's triple hit a x (1 + (b + c) / (a + b + c))");
+}
+
 // A volatile enemy that dies explodes for the damage it stored, half the
 // reacted hit, over 2.5 m.
 void VolatileDeath(std::span<const AbilityId> kit, Outcome& out) {
@@ -2503,6 +2547,7 @@ std::vector<Row> ReactionRows() {
                       Need(out, reacted, "happens");
                       Need(out, leaves, "leaves " + statuses + " in the same tick");
                       if (c.Kit.size() == 2) ReactionDamage(c.Reaction, c.Kit, out);
+                      if (c.Reaction == ReactedState::Velmora) VelmoraDamage(c.Kit, out);
                       if (c.Reaction == ReactedState::Plasma) VolatileDeath(c.Kit, out);
                       return out;
                     }});
