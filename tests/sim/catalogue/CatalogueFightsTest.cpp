@@ -40,6 +40,7 @@
 #include "sim/core/records/RoomSpec.h"
 #include "sim/core/records/RunEnums.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/space/Permafrost.h"
 #include "sim/core/stats/SkillTree.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/RunActions.h"
@@ -1948,6 +1949,34 @@ void RelicPromise(RelicId relic, int tier, Outcome& out) {
       Need(out, laid, "a dash lays a trail for " + std::to_string(Tuning::Ticks(def.A)) + " ticks");
       Need(out, blasted == (def.B > SimScalar::Zero),
            def.B > SimScalar::Zero ? "ending in a blast" : "no blast");
+      if (relic == RelicId::FrostTreads) {
+        // A Permafrost room: standing on its frozen ground chills, unless the
+        // last tier makes the wearer immune to frost ground.
+        RunFight run(1);
+        run.Sim().StageItem(1, relic, tier);
+        const std::array<RoomMod, 1> mods{RoomMod(RoomModifier::Permafrost, 3)};
+        run.Sim().StageRoom(1, 2, RoomSpec(RoomReward::Gold, mods), false);
+        run.Sim().StopWaves();
+        const RunState* state = run.Sim().World().Run.get();
+        // A frozen spot the avatar can stand on: it stays there for a step.
+        std::optional<Vec2> frozen;
+        for (int x = -60; x <= 60 && !frozen; ++x)
+          for (int y = -60; y <= 60 && !frozen; ++y)
+            if (const Vec2 at(SimScalar(x) / 2, SimScalar(y) / 2);
+                Permafrost::BodyOnFrost(state, at, Tuning::PlayerRadius)) {
+              run.Player(1).Position = at;
+              run.Step({});
+              if (run.Player(1).Position == at) frozen = at;
+            }
+        bool chilled = false;
+        for (int t = 0; t < 90 && frozen && !chilled; ++t) {
+          run.Step({});
+          chilled = run.Player(1).ChillEndTick > run.Sim().World().Tick;
+        }
+        const bool immune = def.C > SimScalar::Zero;
+        Need(out, frozen.has_value() && chilled != immune,
+             immune ? "not chilled on frozen ground" : "chilled on frozen ground");
+      }
       return;
     }
     case RelicId::FrostShell: {
