@@ -34,6 +34,8 @@
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/HazardKinds.h"
+#include "sim/core/records/HazardState.h"
 #include "sim/core/records/HubState.h"
 #include "sim/core/records/OrbitState.h"
 #include "sim/core/records/PlayerState.h"
@@ -1949,6 +1951,39 @@ void RelicPromise(RelicId relic, int tier, Outcome& out) {
       Need(out, laid, "a dash lays a trail for " + std::to_string(Tuning::Ticks(def.A)) + " ticks");
       Need(out, blasted == (def.B > SimScalar::Zero),
            def.B > SimScalar::Zero ? "ending in a blast" : "no blast");
+      if (relic != RelicId::FrostTreads) {
+        // A room whose ground burns or crackles with the treads' element:
+        // standing in it hurts, unless the last tier makes the wearer immune.
+        const Element element = relic == RelicId::EmberTreads ? Element::Fire : Element::Storm;
+        const RoomModifier ground =
+            relic == RelicId::EmberTreads ? RoomModifier::LavaFloor : RoomModifier::Stormfront;
+        RunFight run(1);
+        run.Sim().StageItem(1, relic, tier);
+        const std::array<RoomMod, 1> mods{RoomMod(ground, 3)};
+        run.Sim().StageRoom(1, 2, RoomSpec(RoomReward::Gold, mods), false);
+        run.Sim().StopWaves();
+        int hurt = 0;
+        int spared = 0;
+        for (int t = 0; t < 900 && hurt + spared < 3; ++t) {
+          SimWorld& world = run.Sim().World();
+          std::vector<int> live;
+          for (const auto& h : world.Hazards)
+            if (HazardKinds::Ticks(h->Kind) && HazardKinds::ElementOf(h->Kind) == element &&
+                world.Tick >= h->LiveTick && world.Tick < h->EndTick) {
+              live.push_back(h->Id);
+              if (live.size() == 1) run.Player(1).Position = h->Position;
+            }
+          for (const SimEvent& e : run.Step({}))
+            if (e.Type == SimEventType::PlayerHit && e.Subject == 1 &&
+                std::find(live.begin(), live.end(), e.Other) != live.end())
+              ++(e.Amount > SimScalar::Zero ? hurt : spared);
+          run.Player(1).Health = run.Player(1).MaxHealth;
+        }
+        const bool immune = def.C > SimScalar::Zero;
+        Need(out, immune ? spared > 0 && hurt == 0 : hurt > 0,
+             std::string(immune ? "unhurt on" : "hurt by") + " the room's " +
+                 std::string(NameOf(ground)) + " ground");
+      }
       if (relic == RelicId::FrostTreads) {
         // A Permafrost room: standing on its frozen ground chills, unless the
         // last tier makes the wearer immune to frost ground.
