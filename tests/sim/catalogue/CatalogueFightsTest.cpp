@@ -1434,8 +1434,17 @@ void UltimatePromise(AbilityId ultimate, int option, int tier, Outcome& out) {
           e.Type == SimEventType::IcebreakWave) {
         if ((now - cast) % interval != 0) eruptionStated = false;
         eruptions.push_back(now);
-        if (e.Type == SimEventType::HeatShockPulse)
+        if (e.Type == SimEventType::HeatShockPulse) {
           eruptionStated = eruptionStated && e.Amount == UltimateRules::HeatShockRadius;
+          // Its stuns fall only within the pulse.
+          for (const SimEvent& stun : events)
+            if (stun.Type == SimEventType::EnemyStunned && stun.Ability == AbilityId::Inferno)
+              for (const auto& enemy : f.World().Enemies)
+                if (enemy->Id == stun.Subject)
+                  eruptionStated =
+                      eruptionStated && (enemy->Position - e.Position).Length() <=
+                                            UltimateRules::HeatShockRadius + enemy->Radius;
+        }
         if (e.Type == SimEventType::FirestormMeteor) {
           const EffectState* meteor = spawned([&](const EffectState& x) {
             return x.Body == Body::Burst && x.EndTick == now + UltimateRules::FirestormFallTicks &&
@@ -1539,7 +1548,8 @@ void UltimatePromise(AbilityId ultimate, int option, int tier, Outcome& out) {
                   Metres(UltimateRules::IcebreakDamage(tier)) + " dmg"
         : option == 1 ? "a meteor of " + Metres(UltimateRules::FirestormDamage(tier)) +
                             " dmg within " + Metres(UltimateRules::FirestormRadius) + " m"
-                      : "a pulse " + Metres(UltimateRules::HeatShockRadius) + " m wide";
+                      : "a pulse of " + Metres(UltimateRules::HeatShockRadius) +
+                            " m radius (stuns within it only)";
     Need(out, eruptions.size() >= 3 && eruptionStated,
          what + " every " + std::to_string(interval) + " ticks");
   }
