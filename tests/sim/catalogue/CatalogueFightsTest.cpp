@@ -1,6 +1,8 @@
-// Every entry of the catalogues used in a staged practice fight the way a
-// player uses it, through the simulation's step only, and what its card
-// promises looked for in the world and the events. A rule that is counted in
+// Every entry of the catalogues used in a staged fight the way a player uses
+// it, through the simulation's step, and what its card promises looked for in
+// the world and the events. The fights are in the practice room, or in a run's
+// room where practice cannot show the rule (deaths, room entry, room
+// hazards), or in a hub; staging only sets them up. A rule that is counted in
 // the tuning and shown on its card but never applied makes its row fail.
 #include <gtest/gtest.h>
 
