@@ -1,6 +1,8 @@
-// Every entry of the catalogues used in a staged practice fight the way a
-// player uses it, through the simulation's step only, and what its card
-// promises looked for in the world and the events. A rule that is counted in
+// Every entry of the catalogues used in a staged fight the way a player uses
+// it, through the simulation's step, and what its card promises looked for in
+// the world and the events. The fights are in the practice room, or in a run's
+// room where practice cannot show the rule (deaths, room entry, room
+// hazards), or in a hub; staging only sets them up. A rule that is counted in
 // the tuning and shown on its card but never applied makes its row fail.
 #include <gtest/gtest.h>
 
@@ -24,6 +26,7 @@
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/AbilityId.h"
 #include "sim/core/catalogs/ClassCatalog.h"
+#include "sim/core/catalogs/EnemyCatalog.h"
 #include "sim/core/catalogs/EnemyKind.h"
 #include "sim/core/catalogs/FacetCatalog.h"
 #include "sim/core/catalogs/RelicCatalog.h"
@@ -33,12 +36,18 @@
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/HazardKinds.h"
+#include "sim/core/records/HazardState.h"
+#include "sim/core/records/HubState.h"
 #include "sim/core/records/OrbitState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RoomSpec.h"
 #include "sim/core/records/RunEnums.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/space/Permafrost.h"
+#include "sim/core/stats/SkillTree.h"
 #include "sim/core/tuning/Tuning.h"
+#include "sim/runs/RunActions.h"
 #include "sim/runs/progression/KitSpec.h"
 #include "tests/sim/catalogue/CatalogueFight.h"
 
@@ -290,9 +299,10 @@ void ImbueFrostFreezes(int tier, Outcome& out) {
        "Freeze lasts " + std::to_string(Tuning::Ticks(seconds)) + " ticks");
 }
 
-// Stronger tiers these fights cannot tell apart: a bolt piercing five
-// enemies where the row holds three, a meteor's wider pull over the same
-// dummies.
+// Stronger tiers the shared fights cannot tell apart, each told apart by a
+// fight of its own: a bolt piercing five enemies where the row holds three
+// (the hits it has left), a meteor's wider pull over the same dummies (a
+// runner between the two reaches).
 bool TierShown(FacetId facet, int tier) {
   return !((facet == FacetId::Pierce && tier == 3) || (facet == FacetId::Polarity && tier == 2));
 }
@@ -353,6 +363,12 @@ std::string Metres(SimScalar v) {
 // Equal but for the last bits a product truncates.
 bool Near(SimScalar a, SimScalar b) { return (a - b).Raw <= 0x10000 && (b - a).Raw <= 0x10000; }
 
+// Equal to a ten-thousandth, for amounts that pass through several products.
+bool Close(SimScalar a, SimScalar b) {
+  const SimScalar off = SimMath::Abs(a - b);
+  return off <= SimMath::Abs(b) / 10000 + SimScalar::FromRaw(0x10000);
+}
+
 // The numbers on the bolt facets' cards, from single bolts: Fork's
 // children at the first hit, Pierce's enemies struck by one bolt along the
 // row of three dummies, Explosive's blast radius.
@@ -365,18 +381,28 @@ void BoltPromise(FacetId facet, int tier, Outcome& out) {
   Stage(fight, foes, AbilityId::None);
   int children = -1;
   bool share = true;
+  SimScalar widest = SimScalar::One;  // the cosine of the widest angle between two children
+  int struckSoFar = 0;
+  int hitsLeft = -1;
   fight.Watch = [&](CatalogueFight& f, const std::vector<SimEvent>& events) {
-    if (children >= 0) return;
     for (const SimEvent& e : events) {
       if (e.Type != SimEventType::EnemyHit || e.Ability != AbilityId::Bolt) continue;
+      // The bolt's hits left once it has passed the row's third dummy.
+      if (++struckSoFar == 3)
+        for (const auto& effect : f.World().Effects)
+          if (!effect->Dead && effect->Source == AbilityId::Bolt) hitsLeft = effect->HitsLeft;
+      if (children >= 0) continue;
       children = 0;
+      std::vector<Vec2> directions;
       for (const auto& effect : f.World().Effects)
         if (!effect->Dead && effect->Forked && effect->Source == AbilityId::Bolt) {
           ++children;
+          directions.push_back(effect->Direction);
           share = share && effect->Damage == AbilityCatalog::Get(AbilityId::Bolt).Damage *
                                                  Tuning::BoltForkFraction;
         }
-      return;
+      for (const Vec2 a : directions)
+        for (const Vec2 b : directions) widest = SimMath::Min(widest, Vec2::Dot(a, b));
     }
   };
   fight.Hold(Buttons::Primary, AimOf(fight, foes), 1);
@@ -385,6 +411,10 @@ void BoltPromise(FacetId facet, int tier, Outcome& out) {
     Need(out, children == value, std::to_string(value) + " children at the first hit");
     Need(out, children > 0 && share,
          "each with " + Metres(Tuning::BoltForkFraction * 100) + "% of the damage");
+    const SimScalar fan = SimScalar(value - 1) * Tuning::BoltForkSpreadDegrees;
+    const SimScalar cosine = SimMath::Cos(fan * SimMath::Pi / 180);
+    Need(out, SimMath::Abs(widest - cosine) < SimScalar::One / 100,
+         "in a " + Metres(fan) + " degree fan");
   } else if (facet == FacetId::Pierce) {
     std::vector<int> struck;
     for (const SimEvent& e : fight.Of(SimEventType::EnemyHit))
@@ -394,6 +424,10 @@ void BoltPromise(FacetId facet, int tier, Outcome& out) {
     const int expected = std::min(3, value + 1);
     Need(out, static_cast<int>(struck.size()) == expected,
          "one bolt strikes " + std::to_string(expected) + " of the 3 dummies in a row");
+    // Past the row the bolt keeps the pierces it has not spent.
+    if (value + 1 > 3)
+      Need(out, hitsLeft == value + 1 - 3,
+           "flies on with " + std::to_string(value + 1 - 3) + " hits left");
     // Each pierce leaves the bolt the fade's share of its damage.
     std::vector<SimScalar> amounts;
     for (const SimEvent& e : fight.Of(SimEventType::EnemyHit))
@@ -853,6 +887,359 @@ void FrostwindPromise(FacetId facet, int tier, Outcome& out) {
            "% recovery");
 }
 
+// Where every enemy stands, how large it is, and the centre a pull draws
+// toward, after one step.
+struct Places {
+  std::vector<Vec2> At;
+  std::vector<SimScalar> Radii;
+  Vec2 Centre;
+};
+
+Places PlacesOf(const SimWorld& world, const std::function<bool(const EffectState&)>& centre) {
+  Places now;
+  for (const auto& effect : world.Effects)
+    if (!effect->Dead && centre(*effect)) now.Centre = effect->Position;
+  for (const auto& enemy : world.Enemies) {
+    now.At.push_back(enemy->Position);
+    now.Radii.push_back(enemy->Radius);
+  }
+  return now;
+}
+
+// Two fights alike but for a pull, step for step: on the first step they
+// part, the enemy that moved was drawn toward the centre, from within the
+// reach (plus its own radius), by the speed for a tick or, at contact (the
+// stop plus its radius from the centre), no further. The plain fight's place
+// is where it stood before the draw.
+bool DrawnWhereTheyPart(const std::array<std::vector<Places>, 2>& runs, SimScalar reach,
+                        SimScalar speed, SimScalar stop) {
+  for (std::size_t t = 0; t < runs[0].size() && t < runs[1].size(); ++t) {
+    const Places& plain = runs[0][t];
+    const Places& pulled = runs[1][t];
+    if (plain.At.size() != pulled.At.size()) return false;
+    for (std::size_t i = 0; i < plain.At.size(); ++i) {
+      const Vec2 step = pulled.At[i] - plain.At[i];
+      if (step == Vec2::Zero) continue;
+      const Vec2 d = pulled.Centre - plain.At[i];
+      const SimScalar room = d.Length() - (stop > SimScalar::Zero ? plain.Radii[i] + stop : 0);
+      const SimScalar expected = SimMath::Min(room, speed * Tuning::TickSeconds);
+      return d.Length() <= reach + plain.Radii[i] &&
+             Vec2::Dot(step.Normalized(), d.Normalized()) > SimScalar(99) / 100 &&
+             SimMath::Abs(step.Length() - expected) < SimScalar::One / 1000;
+    }
+  }
+  return false;
+}
+
+// The cards whose promise is a shape, an angle or a rule of their own:
+// Thunderlance's lance, Homing's cone, Eye of the Storm's centre, Charged
+// Trail's trail, Scattering Beam's fan, Glacial Bastion's dome, Lifeline's
+// chill, Firesweep's slide and Polarity's pull.
+void ShapePromise(FacetId facet, int tier, Outcome& out) {
+  const FacetDef& def = FacetCatalog::Get(facet);
+  const SimScalar a = def.A(tier);
+  auto fight = [&](Foes foes, bool with = true) {
+    auto f = std::make_unique<CatalogueFight>(ClassId::Cryomancer);
+    f->Kit(KitWith(def.Ability, with ? facet : FacetId::None, tier));
+    Stage(*f, foes, AbilityId::None);
+    return f;
+  };
+  switch (facet) {
+    case FacetId::Thunderlance: {
+      auto f = fight(Foes::Near);
+      bool seen = false;
+      bool stated = false;
+      f->Watch = [&](CatalogueFight& w, const std::vector<SimEvent>&) {
+        for (const auto* list : {&w.World().Effects, &w.World().Ended})
+          for (const auto& effect : *list)
+            if (!seen && effect->Source == AbilityId::ArcBeam && effect->Body == Body::Burst &&
+                effect->LineHalf != Vec2::Zero) {
+              seen = true;
+              stated = effect->Radius * 2 == Tuning::ThunderlanceRadius * 2 &&
+                       Near(effect->LineHalf.Length() * 2, Tuning::ThunderlanceLength) &&
+                       effect->Damage == a;
+            }
+      };
+      // The channel runs its course after the press.
+      f->Hold(ButtonOf(1), kDummy, 1);
+      f->Idle(150);
+      Need(out, seen && stated,
+           "a lance " + Metres(Tuning::ThunderlanceRadius * 2) + " m wide, " +
+               Metres(Tuning::ThunderlanceLength) + " m long, of " + Metres(a) +
+               " dmg when the channel ends");
+      return;
+    }
+    case FacetId::Homing: {
+      // Aimed 37 and 50 degrees beside the left dummy: a bolt turns to it
+      // only inside its cone.
+      std::array<bool, 2> found{};
+      for (int i = 0; i < 2; ++i) {
+        auto f = fight(i == 0 ? Foes::Askew : Foes::Wide);
+        f->Hold(Buttons::Primary, AimOf(*f, i == 0 ? Foes::Askew : Foes::Wide), 1);
+        f->Idle(60);
+        for (const SimEvent& e : f->Of(SimEventType::EnemyHit))
+          found[static_cast<std::size_t>(i)] =
+              found[static_cast<std::size_t>(i)] || e.Ability == AbilityId::Bolt;
+      }
+      const bool askew = a >= 37;
+      const bool wide = a >= 50;
+      Need(out, found[0] == askew && found[1] == wide,
+           "a " + Metres(a) + " degree cone: " + (askew ? "turns" : "does not turn") +
+               " to a dummy 37 degrees off, " + (wide ? "turns" : "does not turn") +
+               " to one 50 degrees off");
+      return;
+    }
+    case FacetId::EyeOfTheStorm: {
+      // Each clap's hit is larger by the share of its nearness to the centre.
+      auto f = fight(Foes::Near);
+      bool exact = true;
+      int claps = 0;
+      int hits = 0;
+      Vec2 centre;
+      SimScalar radius = -1;
+      f->Watch = [&](CatalogueFight&, const std::vector<SimEvent>& events) {
+        for (const SimEvent& e : events)
+          if (e.Type == SimEventType::FacetMoment &&
+              e.Other == static_cast<int>(FacetId::EyeOfTheStorm)) {
+            centre = e.Position;
+            radius = e.Amount;
+            ++claps;
+          }
+        for (const SimEvent& e : events) {
+          if (e.Type != SimEventType::EnemyHit || e.Ability != AbilityId::Thunderclap || e.Crit ||
+              e.Reaction != ReactedState::None || radius <= SimScalar::Zero)
+            continue;
+          const SimScalar nearness = SimMath::Max(
+              SimScalar::Zero, SimScalar::One - Vec2::Distance(centre, e.Position) / radius);
+          ++hits;
+          exact = exact && Close(e.Amount, AbilityCatalog::Get(AbilityId::Thunderclap).Damage *
+                                               (SimScalar::One + a * nearness));
+        }
+      };
+      f->Hold(ButtonOf(1), kDummy, 1);
+      f->Idle(30);
+      Need(out, claps > 0 && hits > 0 && exact,
+           "up to +" + Metres(a * 100) + "% at the centre, none at the rim");
+      return;
+    }
+    case FacetId::ChargedTrail: {
+      auto f = fight(Foes::Dummies);
+      bool seen = false;
+      bool stated = true;
+      f->Watch = [&](CatalogueFight& w, const std::vector<SimEvent>&) {
+        const int now = w.World().Tick;
+        for (const auto& effect : w.World().Effects)
+          if (effect->Source == AbilityId::LightningOrb && effect->Body == Body::Zone &&
+              !effect->IsOrb() && !effect->Forked && !effect->Dead &&
+              effect->EndTick == now + Tuning::Ticks(Tuning::ChargedTrailSeconds)) {
+            seen = true;
+            stated = stated && effect->Damage == a * Tuning::AreaTickInterval &&
+                     effect->TickIntervalTicks == Tuning::Ticks(Tuning::AreaTickInterval);
+          }
+      };
+      f->Hold(ButtonOf(1), kDummy, 1);
+      f->Idle(30);
+      Need(out, seen && stated,
+           "a trail for " + std::to_string(Tuning::Ticks(Tuning::ChargedTrailSeconds)) +
+               " ticks, " + Metres(a) + " dmg/s");
+      return;
+    }
+    case FacetId::ScatteringBeam: {
+      auto f = fight(Foes::Mid);
+      SimScalar spread = -1;
+      f->Watch = [&](CatalogueFight& w, const std::vector<SimEvent>&) {
+        for (const auto& effect : w.World().Effects)
+          if (effect->Source == AbilityId::ArcBeam && effect->Body == Body::Beam && !effect->Dead)
+            spread = SimMath::Max(spread, effect->BeamSpread);
+      };
+      f->Hold(ButtonOf(1), kDummy, 60);
+      Need(out, spread == a, "the beam fans at " + Metres(a) + " degrees");
+      return;
+    }
+    case FacetId::GlacialBastion: {
+      // Spitters shoot at a player standing in the field: its dome stops the
+      // shots, where a plain field lets them through.
+      std::array<int, 2> blocked{};
+      std::array<int, 2> spat{};
+      for (int with = 0; with <= 1; ++with) {
+        CatalogueFight f(ClassId::Cryomancer);
+        f.Kit(KitWith(def.Ability, with == 1 ? facet : FacetId::None, tier));
+        f.Act({PlayerAction::SpawnEnemies(EnemyKind::Spitter, EnemyModifier::None, 3)});
+        f.Idle(Tuning::Ticks(Tuning::SpawnWarningSeconds) + 1);
+        f.Forget();
+        for (int t = 0; t < 240; ++t)
+          f.Hold(t % 60 == 0 ? ButtonOf(1) : Buttons::None, f.Me().Position, 1);
+        blocked[static_cast<std::size_t>(with)] =
+            static_cast<int>(f.Of(SimEventType::ShotBlocked).size());
+        for (const SimEvent& e : f.Of(SimEventType::PlayerHit))
+          if (e.Cause == AiAttack::Spit) ++spat[static_cast<std::size_t>(with)];
+      }
+      Need(out, blocked[1] > 0 && spat[1] == 0 && blocked[0] == 0,
+           "blocks the spitters' shots (" + std::to_string(blocked[1]) +
+               " stopped, none without it)");
+      return;
+    }
+    case FacetId::Lifeline: {
+      // Within the range of one's effigy, whoever strikes is chilled by it;
+      // beside a plain effigy some strike unchilled.
+      std::array<int, 2> blows{};
+      std::array<int, 2> cold{};
+      for (int with = 0; with <= 1; ++with) {
+        auto f = fight(Foes::AtFeet, with == 1);
+        f->Watch = [&](CatalogueFight& w, const std::vector<SimEvent>& events) {
+          bool beside = false;
+          for (const auto& effigy : w.World().Effigies)
+            beside = beside || (effigy->Position - w.Me().Position).Length() <=
+                                   SimScalar(Tuning::LifelineRange);
+          if (!beside) return;
+          for (const SimEvent& e : events) {
+            if (e.Type != SimEventType::PlayerHit || e.Subject != 1 || e.Amount <= SimScalar::Zero)
+              continue;
+            for (const auto& enemy : w.World().Enemies)
+              if (enemy->Id == e.Other && enemy->Alive()) {
+                ++blows[static_cast<std::size_t>(with)];
+                cold[static_cast<std::size_t>(with)] += enemy->IsChilled(w.World().Tick) ? 1 : 0;
+              }
+          }
+        };
+        UseInFight(*f, def.Ability, Foes::AtFeet, false);
+      }
+      Need(out, blows[1] > 0 && cold[1] == blows[1] && cold[0] < blows[0],
+           "an attacker within " + std::to_string(Tuning::LifelineRange) +
+               " m of the effigy is chilled (" + std::to_string(blows[1]) + " blows; " +
+               std::to_string(cold[0]) + " of " + std::to_string(blows[0]) + " without)");
+      return;
+    }
+    case FacetId::Firesweep: {
+      // The wall slides the card's metres over its seconds, then stands.
+      auto f = fight(Foes::Dummies);
+      // Along the empty side of the room, clear of the dummies.
+      const Vec2 aim = f->Me().Position + Vec2(-4, 0);
+      Vec2 from;
+      int start = -1;
+      int stopped = -1;
+      f->Watch = [&](CatalogueFight& w, const std::vector<SimEvent>&) {
+        for (const auto& effect : w.World().Effects) {
+          if (effect->Source != AbilityId::FlameWall || effect->Body != Body::Zone || effect->Dead)
+            continue;
+          // Cast at the aim point, it slides from the cast's own step on.
+          if (start < 0) {
+            start = effect->StartTick;
+            from = aim;
+          }
+          if (stopped < 0 && effect->Velocity == Vec2::Zero) stopped = w.World().Tick;
+          if (stopped == w.World().Tick) from = effect->Position - from;
+        }
+      };
+      f->Hold(ButtonOf(1), aim, 1);
+      f->Idle(150);
+      const SimScalar seconds = def.B(tier);
+      Need(out,
+           stopped >= 0 && stopped - start == Tuning::Ticks(seconds) &&
+               SimMath::Abs(from.Length() - a) < SimScalar::One / 10,
+           "slides " + Metres(a) + " m over " + std::to_string(Tuning::Ticks(seconds)) + " ticks" +
+               (stopped < 0 ? " (never stopped)"
+                : stopped - start == Tuning::Ticks(seconds) &&
+                        SimMath::Abs(from.Length() - a) < SimScalar::One / 10
+                    ? ""
+                    : " (saw " + Metres(from.Length()) + " m in " +
+                          std::to_string(stopped - start) + ")"));
+      return;
+    }
+    case FacetId::Polarity: {
+      // Cast 3.75 m beside a runner: the pull at the cast's start takes it
+      // from 4.5 m of reach on, and every enemy it takes is within the reach.
+      auto marked = [&](int t, bool& inside) {
+        CatalogueFight f(ClassId::Cryomancer);
+        f.Kit(KitWith(def.Ability, facet, t));
+        Stage(f, Foes::Bruisers, AbilityId::None);
+        const EnemyState* runner = nullptr;
+        for (const EnemyState* enemy : f.Enemies())
+          if (runner == nullptr && enemy->Kind == EnemyKind::Runner) runner = enemy;
+        const int id = runner != nullptr ? runner->Id : -1;
+        const Vec2 at = runner != nullptr
+                            ? runner->Position + Vec2(SimScalar(15) / 4, SimScalar::Zero)
+                            : kDummy;
+        bool taken = false;
+        inside = true;
+        f.Watch = [&](CatalogueFight& w, const std::vector<SimEvent>&) {
+          for (const auto& effect : w.World().Effects)
+            if (effect->Source == AbilityId::Meteor && effect->StartTick == w.World().Tick &&
+                !effect->Forked) {
+              taken = effect->HitEnemies.Contains(id);
+              for (const auto& enemy : w.World().Enemies)
+                if (effect->HitEnemies.Contains(enemy->Id))
+                  inside = inside && (enemy->Position - effect->Position).Length() <= def.A(t);
+            }
+        };
+        f.Hold(ButtonOf(1), at, 1);
+        return taken;
+      };
+      bool inside = false;
+      const bool taken = marked(tier, inside);
+      const bool reaches = a >= SimScalar(15) / 4;
+      Need(out, taken == reaches && inside,
+           "pulls within " + Metres(a) + " m: " + (reaches ? "takes" : "leaves") +
+               " a runner 3.75 m off");
+      if (tier == 2) {
+        bool lower = false;
+        Need(out, marked(1, lower) != taken, "differs from tier 1 at 3.75 m");
+      }
+      return;
+    }
+    case FacetId::Magnetic: {
+      // The orb cast among the runners, with and without the facet: on the
+      // first tick the two part, an enemy within the reach has been drawn
+      // toward the orb by the card's speed for a tick.
+      std::array<std::vector<Places>, 2> runs;
+      for (int with = 0; with <= 1; ++with) {
+        CatalogueFight f(ClassId::Cryomancer);
+        f.Kit(KitWith(def.Ability, with == 1 ? facet : FacetId::None, tier));
+        Stage(f, Foes::Bruisers, AbilityId::None);
+        f.Watch = [&](CatalogueFight& w, const std::vector<SimEvent>&) {
+          runs[static_cast<std::size_t>(with)].push_back(
+              PlacesOf(w.World(), [](const EffectState& e) { return e.IsOrb(); }));
+        };
+        f.Hold(ButtonOf(1), AimOf(f, Foes::Bruisers), 1);
+        f.Idle(60);
+      }
+      Need(out, DrawnWhereTheyPart(runs, a, def.B(tier), SimScalar::Zero),
+           "draws an enemy within " + Metres(a) + " m toward the orb at " + Metres(def.B(tier)) +
+               " m/s");
+      return;
+    }
+    case FacetId::Seeking: {
+      // Launched sideways 3 m before the dummies, the orb turns toward them
+      // at most the card's degrees a second, and at that rate.
+      auto f = fight(Foes::Near);
+      SimScalar sharpest = 0;
+      Vec2 last = Vec2::Zero;
+      f->Watch = [&](CatalogueFight& w, const std::vector<SimEvent>&) {
+        for (const auto& effect : w.World().Effects)
+          if (effect->IsOrb() && !effect->Dead) {
+            const Vec2 heading = effect->Velocity.Normalized();
+            if (last != Vec2::Zero)
+              sharpest =
+                  SimMath::Max(sharpest, SimMath::Abs(last.X * heading.Y - last.Y * heading.X));
+            last = heading;
+          }
+      };
+      f->Hold(ButtonOf(1), f->Me().Position + Vec2(6, 0), 1);
+      f->Idle(90);
+      const SimScalar most = SimMath::Sin(a * Tuning::TickSeconds * SimMath::Pi / 180);
+      Need(out, sharpest <= most + most / 50 && sharpest >= most - most / 50,
+           "turns at up to " + Metres(a) + " degrees a second" +
+               (sharpest <= most + most / 50 && sharpest >= most - most / 50
+                    ? ""
+                    : " (saw " + Metres(sharpest * 100) + " against " + Metres(most * 100) +
+                          " hundredths a tick)"));
+      return;
+    }
+    default:
+      return;
+  }
+}
+
 std::vector<Row> FacetRows() {
   std::vector<Row> rows;
   for (const FacetDef& def : FacetCatalog::All()) {
@@ -877,7 +1264,7 @@ std::vector<Row> FacetRows() {
                Need(out, tiered, "differs from tier " + std::to_string(tier - 1));
              else if (tier > 1)
                out.Checked +=
-                   "; (tier " + std::to_string(tier - 1) + " not told apart by these fights)";
+                   "; (tier " + std::to_string(tier - 1) + " not told apart by the shared fights)";
              if (const StatusKind kind = StatusOf(facet); kind != StatusKind::None)
                Need(out, LastsItsSeconds(ability, facet, tier, kind),
                     std::string(NameOf(kind)) + " lasts " +
@@ -892,6 +1279,7 @@ std::vector<Row> FacetRows() {
              ShovePromise(facet, tier, out);
              BrandPromise(facet, tier, out);
              FrostwindPromise(facet, tier, out);
+             ShapePromise(facet, tier, out);
              if (facet == FacetId::ImbueFrost) ImbueFrostFreezes(tier, out);
              return out;
            }});
@@ -988,6 +1376,221 @@ UltimateStatus StatusOfUltimate(AbilityId ultimate, int option, int tier) {
   return {};
 }
 
+// The numbers of an ultimate's card seen in its fight: the aura's radius,
+// damage every tick spacing and seconds, or the Tempest's strikes; and its
+// facet's eruptions every interval with their meteor, pulse or wave, the
+// Lightning Rod's growing strikes and the Stormline's line to the farthest.
+void UltimatePromise(AbilityId ultimate, int option, int tier, Outcome& out) {
+  const AbilityDef& def = AbilityCatalog::Get(ultimate);
+  CatalogueFight fight(ClassFor(ultimate));
+  if (option != 0) fight.Act({PlayerAction::ChooseUltimateFacet(option, tier)});
+  Stage(fight, Foes::Bruisers, AbilityId::None);
+  int cast = -1;
+  bool aura = false;
+  bool auraStated = false;
+  std::vector<int> ticks;  // the aura's hits on one enemy, or the strikes
+  int plainHits = 0;
+  int lasts = 0;
+  std::vector<int> eruptions;
+  bool eruptionStated = true;
+  int streak = 0;
+  bool rodStated = true;
+  int lines = 0;
+  bool lineStated = true;
+  const int interval = Tuning::Ticks(UltimateRules::EruptionInterval(tier));
+  fight.Watch = [&](CatalogueFight& f, const std::vector<SimEvent>& events) {
+    const int now = f.World().Tick;
+    for (const SimEvent& e : events)
+      if (e.Type == SimEventType::UltimateCast && cast < 0) {
+        cast = now;
+        lasts = f.Me().TempestEndTick - now;
+      }
+    if (cast < 0 ||
+        now >= cast + Tuning::Ticks(def.Duration == SimScalar::Zero ? Tuning::TempestDuration
+                                                                    : def.Duration))
+      return;
+    // Only the first cast is followed.
+    auto spawned = [&](auto&& which) -> const EffectState* {
+      for (const auto* list : {&f.World().Effects, &f.World().Ended})
+        for (const auto& effect : *list)
+          if (effect->Source == ultimate && which(*effect)) return effect.get();
+      return nullptr;
+    };
+    if (def.Body == Body::Aura && !aura) {
+      if (const EffectState* a = spawned(
+              [&](const EffectState& x) { return x.Body == Body::Aura && x.StartTick == now; })) {
+        aura = true;
+        auraStated = a->Radius == def.Radius && a->EndTick - now == Tuning::Ticks(def.Duration) &&
+                     a->Damage == def.Damage &&
+                     a->TickIntervalTicks == Tuning::Ticks(def.TickInterval);
+      }
+    }
+    // The aura's own tick spacing: the tick its next hit is due moves on.
+    if (const EffectState* a = spawned([](const EffectState& x) { return x.Body == Body::Aura; }))
+      if (ticks.empty() || ticks.back() != a->NextHitTick) ticks.push_back(a->NextHitTick);
+    for (const SimEvent& e : events) {
+      if (def.Body == Body::Aura && e.Type == SimEventType::EnemyHit && e.Ability == ultimate &&
+          !e.Crit && e.Reaction == ReactedState::None && e.Amount == def.Damage)
+        ++plainHits;
+      if (e.Type == SimEventType::FirestormMeteor || e.Type == SimEventType::HeatShockPulse ||
+          e.Type == SimEventType::IcebreakWave) {
+        if ((now - cast) % interval != 0) eruptionStated = false;
+        eruptions.push_back(now);
+        if (e.Type == SimEventType::HeatShockPulse) {
+          eruptionStated = eruptionStated && e.Amount == UltimateRules::HeatShockRadius;
+          // Its stuns fall only within the pulse.
+          for (const SimEvent& stun : events)
+            if (stun.Type == SimEventType::EnemyStunned && stun.Ability == AbilityId::Inferno)
+              for (const auto& enemy : f.World().Enemies)
+                if (enemy->Id == stun.Subject)
+                  eruptionStated =
+                      eruptionStated && (enemy->Position - e.Position).Length() <=
+                                            UltimateRules::HeatShockRadius + enemy->Radius;
+        }
+        if (e.Type == SimEventType::FirestormMeteor) {
+          const EffectState* meteor = spawned([&](const EffectState& x) {
+            return x.Body == Body::Burst && x.EndTick == now + UltimateRules::FirestormFallTicks &&
+                   x.Position == e.Position;
+          });
+          eruptionStated = eruptionStated && meteor != nullptr &&
+                           meteor->Radius == UltimateRules::FirestormRadius &&
+                           meteor->Damage == UltimateRules::FirestormDamage(tier);
+        }
+        if (e.Type == SimEventType::IcebreakWave) {
+          const EffectState* wave = spawned(
+              [&](const EffectState& x) { return x.Body == Body::Burst && x.StartTick == now; });
+          eruptionStated = eruptionStated && wave != nullptr &&
+                           wave->Radius == UltimateRules::IcebreakWidth / 2 &&
+                           wave->Length == UltimateRules::IcebreakReach &&
+                           wave->EndTick - now == UltimateRules::IcebreakTravelTicks &&
+                           wave->Damage == UltimateRules::IcebreakDamage(tier);
+        }
+      }
+      if (ultimate != AbilityId::Tempest || e.Type == SimEventType::UltimateCast) continue;
+      const EffectState* strike = spawned([&](const EffectState& x) {
+        return x.Body == Body::Burst && x.FireTick == now && x.LineHalf == Vec2::Zero;
+      });
+      if (strike == nullptr || e.Type == SimEventType::EnemyHit) continue;
+      if (e.Type == SimEventType::LightningRodStrike) {
+        const int next = e.Other;
+        rodStated = rodStated && (next == std::min(4, streak + 1) || next == 1) &&
+                    Near(strike->Damage, def.Damage * (SimScalar::One +
+                                                       SimScalar(next - 1) *
+                                                           UltimateRules::LightningRodBonus(tier)));
+        streak = next;
+      }
+      if (e.Type == SimEventType::StormlineStrike) {
+        ++lines;
+        const EffectState* line = spawned([&](const EffectState& x) {
+          return x.Body == Body::Burst && x.FireTick == now && x.LineHalf != Vec2::Zero;
+        });
+        // The struck enemy is the farthest the Tempest reaches.
+        SimScalar farthest = 0;
+        for (const EnemyState* enemy : f.Enemies()) {
+          const SimScalar gap = (enemy->Position - f.Me().Position).Length() - enemy->Radius;
+          if (gap <= Tuning::TempestRange) farthest = SimMath::Max(farthest, gap);
+        }
+        const SimScalar seen = (e.SegmentEnd - e.Position).Length();
+        lineStated = lineStated && line != nullptr &&
+                     line->Radius == UltimateRules::StormlineWidth / 2 &&
+                     line->Damage == UltimateRules::StormlineDamageAt(tier) &&
+                     seen + SimScalar::One / 10 >= farthest;
+      }
+    }
+    if (ultimate == AbilityId::Tempest) {
+      const EffectState* strike = spawned([&](const EffectState& x) {
+        return x.Body == Body::Burst && x.FireTick == now && x.LineHalf == Vec2::Zero;
+      });
+      if (strike != nullptr) {
+        ticks.push_back(now);
+        if (option != 1)
+          auraStated = (ticks.size() == 1 || auraStated) && strike->Damage == def.Damage &&
+                       strike->Radius == def.Radius &&
+                       strike->SplashRadius == Tuning::TempestSplashRadius;
+        else
+          auraStated =
+              strike->Radius == def.Radius && strike->SplashRadius == Tuning::TempestSplashRadius;
+      }
+    }
+  };
+  UseInFight(fight, AbilityId::Bolt, Foes::Bruisers, true);
+  const int spacing =
+      Tuning::Ticks(ultimate == AbilityId::Tempest ? Tuning::TempestInterval : def.TickInterval);
+  // A Tempest without a foe in reach skips its strike.
+  int apart = 0;
+  bool spaced = true;
+  for (std::size_t i = 1; i < ticks.size(); ++i) {
+    const int gap = ticks[i] - ticks[i - 1];
+    apart += gap == spacing ? 1 : 0;
+    spaced = spaced && gap % spacing == 0;
+  }
+  spaced = spaced && apart >= 3;
+  if (def.Body == Body::Aura) {
+    Need(out, aura && auraStated,
+         "aura " + Metres(def.Radius) + " m, " + Metres(def.Damage) + " dmg every " +
+             std::to_string(Tuning::Ticks(def.TickInterval)) + " ticks for " +
+             std::to_string(Tuning::Ticks(def.Duration)) + " ticks");
+    Need(out, spaced && plainHits > 0,
+         "it hits every " + std::to_string(spacing) + " ticks, a plain hit " + Metres(def.Damage));
+  } else {
+    const int seconds = Tuning::Ticks(Tuning::TempestDuration);
+    Need(out, lasts == seconds, "lasts " + std::to_string(seconds) + " ticks");
+    Need(out, auraStated && spaced,
+         "strikes of " + (option == 1 ? std::string("growing") : Metres(def.Damage)) +
+             " dmg, splash " + Metres(Tuning::TempestSplashRadius) + " m, every " +
+             std::to_string(spacing) + " ticks");
+  }
+  const bool erupts = (ultimate == AbilityId::Inferno && option != 0) ||
+                      (ultimate == AbilityId::Whiteout && option == 1);
+  if (erupts) {
+    const std::string what =
+        ultimate == AbilityId::Whiteout
+            ? "a wave " + Metres(UltimateRules::IcebreakWidth) + " m wide, " +
+                  Metres(UltimateRules::IcebreakReach) + " m long, " +
+                  Metres(UltimateRules::IcebreakDamage(tier)) + " dmg"
+        : option == 1 ? "a meteor of " + Metres(UltimateRules::FirestormDamage(tier)) +
+                            " dmg within " + Metres(UltimateRules::FirestormRadius) + " m"
+                      : "a pulse of " + Metres(UltimateRules::HeatShockRadius) +
+                            " m radius (stuns within it only)";
+    Need(out, eruptions.size() >= 3 && eruptionStated,
+         what + " every " + std::to_string(interval) + " ticks");
+  }
+  if (ultimate == AbilityId::Tempest && option == 1)
+    Need(out, streak == 4 && rodStated,
+         "each strike on the target +" + Metres(UltimateRules::LightningRodBonus(tier) * 100) +
+             "%, up to 3 times");
+  if (ultimate == AbilityId::Tempest && option == 2)
+    Need(out, lines > 0 && lineStated,
+         "a line " + Metres(UltimateRules::StormlineWidth) + " m wide of " +
+             Metres(UltimateRules::StormlineDamageAt(tier)) + " dmg to the farthest");
+}
+
+// Glacial Draw against the plain Whiteout, tick for tick: on the first tick
+// the two part, an enemy inside the aura has been drawn toward its centre at
+// the card's speed, stopping at contact.
+void GlacialDrawPromise(int tier, Outcome& out) {
+  std::array<std::vector<Places>, 2> runs;
+  for (int with = 0; with <= 1; ++with) {
+    CatalogueFight fight(ClassId::Cryomancer);
+    if (with == 1)
+      fight.Act({PlayerAction::ChooseUltimateFacet(2, tier)});
+    else
+      fight.Idle(1);
+    Stage(fight, Foes::Bruisers, AbilityId::None);
+    fight.Watch = [&](CatalogueFight& w, const std::vector<SimEvent>&) {
+      runs[static_cast<std::size_t>(with)].push_back(PlacesOf(w.World(), [](const EffectState& e) {
+        return e.Source == AbilityId::Whiteout && e.Body == Body::Aura;
+      }));
+    };
+    fight.Hold(Buttons::Ultimate, fight.Me().Position, 1);
+    fight.Idle(30);
+  }
+  const SimScalar speed = UltimateRules::GlacialDrawSpeedAt(tier);
+  const SimScalar aura = AbilityCatalog::Get(AbilityId::Whiteout).Radius;
+  Need(out, DrawnWhereTheyPart(runs, aura, speed, Tuning::PlayerRadius),
+       "draws an enemy in the aura to its centre at " + Metres(speed) + " m/s");
+}
+
 // Every ultimate strikes a foe when cast; each of its facet options at each
 // tier changes the fight, a stronger tier differently; the stated freezes and
 // stuns last their seconds.
@@ -1045,6 +1648,8 @@ std::vector<Row> UltimateRows() {
                         "differs from tier " + std::to_string(tier - 1));
                  }
                }
+               UltimatePromise(ultimate, option, tier, out);
+               if (ultimate == AbilityId::Whiteout && option == 2) GlacialDrawPromise(tier, out);
                if (status.Kind != StatusKind::None)
                  Need(out, exact,
                       std::string(NameOf(status.Kind)) + " lasts " +
@@ -1055,6 +1660,63 @@ std::vector<Row> UltimateRows() {
     }
   }
   return rows;
+}
+
+constexpr std::array<AbilityId, 3> kThreeElements{AbilityId::FlameWall, AbilityId::GlacialField,
+                                                  AbilityId::Thunderclap};
+
+// A fight with abilities of two or three elements in the kit, each pressed
+// in turn with bolts between, so that statuses and reactions land.
+void MixedFight(Foes foes, std::span<const AbilityId> abilities,
+                const std::function<void(CatalogueFight&, const std::vector<SimEvent>&)>& watch,
+                RelicId relic = RelicId::None, int tier = 0) {
+  CatalogueFight fight(ClassId::Cryomancer);
+  KitSpec kit;
+  for (const AbilityId a : abilities) kit.Add(KitSpec::Entry(a));
+  const int count = static_cast<int>(abilities.size());
+  fight.Kit(kit);
+  if (relic != RelicId::None) fight.Act({PlayerAction::SetItem(relic, tier)});
+  Stage(fight, foes, AbilityId::None);
+  fight.Watch = watch;
+  for (int t = 0; t < kFightTicks; ++t) {
+    const Buttons held = t % 2 == 1 ? Buttons::Primary : ButtonOf(1 + (t / 2) % count);
+    Vec2 move = Vec2::Zero;
+    const Vec2 aim = AimOf(fight, foes);
+    if (foes == Foes::Bruisers && (aim - fight.Me().Position).LengthSquared() > SimScalar(9))
+      move = (aim - fight.Me().Position).Normalized();
+    fight.Hold(held, aim, 1, move);
+  }
+}
+
+// A generated run's rooms played through the step: the rest room heals in
+// full once, the shop sells, upgrades, rerolls and buys back at its prices, a
+// fallen seat rises after the revive ring time with the revive health.
+class RunFight {
+ public:
+  explicit RunFight(int seats, bool waves = false) : _simulation(nullptr, 3) {
+    std::vector<ClassId> classes(static_cast<std::size_t>(seats), ClassId::Cryomancer);
+    _simulation.StartRun(11, classes);
+    if (!waves) _simulation.StopWaves();
+  }
+  Simulation& Sim() { return _simulation; }
+  RunPlayer& Member(int id) { return *_simulation.World().Run->For(id); }
+  PlayerState& Player(int id) { return *_simulation.World().FindPlayer(id); }
+  std::vector<SimEvent> Step(std::vector<PlayerCommand> commands) {
+    return _simulation.Step(commands);
+  }
+  std::vector<SimEvent> Act(PlayerAction action) {
+    return Step({PlayerCommand(1, Vec2::Zero, Player(1).AimPoint, Buttons::None,
+                               std::vector<PlayerAction>{action}, RecastIntents{})});
+  }
+
+ private:
+  Simulation _simulation;
+};
+
+bool Has(const std::vector<SimEvent>& events, SimEventType type) {
+  for (const SimEvent& e : events)
+    if (e.Type == type) return true;
+  return false;
 }
 
 // The first plain amount of a kind of event in a fight: a hit that is no
@@ -1096,6 +1758,49 @@ void RelicPromise(RelicId relic, int tier, Outcome& out) {
       }
       Need(out, first[0] > SimScalar::Zero && Near(first[1], first[0] * m1),
            std::string(rod ? "ability hit" : "blow taken") + " x" + Metres(m1));
+      if (rod) {
+        // The last tier's ability hits crit at its chance for double.
+        auto f = fight(true, foes, AbilityId::FrostNova);
+        f->Act({PlayerAction::ToggleCooldowns()});
+        f->Tap(ButtonOf(1), kDummy, 120);
+        const SimScalar plain = FirstAmount(*f, type, by);
+        int crits = 0;
+        int hits = 0;
+        bool doubled = true;
+        for (const SimEvent& e : f->Of(type)) {
+          if (e.Ability != by || e.Reaction != ReactedState::None) continue;
+          ++hits;
+          if (!e.Crit) continue;
+          ++crits;
+          doubled = doubled && Near(e.Amount, plain * Tuning::CritMultiplier);
+        }
+        // The seed is fixed: the count sits within half the chance of its share.
+        const SimScalar expected = def.A * hits;
+        const bool share = SimMath::Abs(SimScalar(crits) - expected) <= expected / 2;
+        if (def.Rule == RuleId::OverchargeCrit)
+          Need(out, crits > 0 && doubled && share,
+               "ability hits crit at " + Metres(def.A * 100) + "% for x" +
+                   Metres(Tuning::CritMultiplier) + " (" + std::to_string(crits) + " of " +
+                   std::to_string(hits) + ")");
+        else
+          Need(out, crits == 0, "no ability crits");
+      } else {
+        // Below the last tier's share of health the blow is cut again.
+        std::array<SimScalar, 2> low{};
+        const SimScalar below = SimScalar(15) / 100;
+        for (int held = 0; held <= 1; ++held) {
+          auto f = fight(held == 1, foes, AbilityId::FrostNova);
+          f->Me().Health = f->Me().MaxHealth * below;
+          UseInFight(*f, AbilityId::Bolt, foes, false);
+          low[static_cast<std::size_t>(held)] = FirstAmount(*f, type, by);
+        }
+        const bool pendant = def.Rule == RuleId::IronPendantLow;
+        const SimScalar share = pendant ? m1 * def.A : m1;
+        Need(out, low[0] > SimScalar::Zero && Near(low[1], low[0] * share),
+             "at 15% health x" + Metres(share) +
+                 (pendant ? " (under " + Metres(def.B * 100) + "%: x" + Metres(def.A) + " more)"
+                          : ""));
+      }
       return;
     }
     case RelicId::SwiftWraps: {
@@ -1107,6 +1812,14 @@ void RelicPromise(RelicId relic, int tier, Outcome& out) {
         walked[static_cast<std::size_t>(held)] = (f->Me().Position - from).Length();
       }
       Need(out, Near(walked[1], walked[0] * m1), "walks x" + Metres(m1) + " as far in 1 s");
+      // The last tier walks on through the dummy 3 m ahead; the others stop at it.
+      auto f = fight(true, Foes::Near, AbilityId::Bolt);
+      const EnemyState& dummy = *f->Enemies().front();
+      f->Hold(Buttons::None, kDummy, 60, Vec2(0, 1));
+      const SimScalar past = f->Me().Position.Y - dummy.Position.Y;
+      const bool through = def.Rule == RuleId::SwiftWraps;
+      Need(out, through ? past > dummy.Radius : past < -dummy.Radius,
+           std::string(through ? "walks through" : "stops at") + " the dummy in its way");
       return;
     }
     case RelicId::SprintersLaces: {
@@ -1130,6 +1843,51 @@ void RelicPromise(RelicId relic, int tier, Outcome& out) {
       auto f = fight(true, Foes::Dummies, AbilityId::Bolt);
       Need(out, f->Me().Ward == f->Me().MaxHealth * def.A,
            "ward " + Metres(def.A * 100) + "% of max health");
+      // Blows break it: the bruisers within 5 m are stunned for 2 s, and the
+      // practice room fills it again 5 s later.
+      auto blows = fight(true, Foes::AtFeet, AbilityId::Bolt);
+      int broke = -1;
+      int stunned = 0;
+      bool stunExact = true;
+      bool refilled = false;
+      bool emptyUntil = true;
+      const int refill = Tuning::Ticks(Tuning::PracticeWardRefill);
+      blows->Watch = [&](CatalogueFight& w, const std::vector<SimEvent>& events) {
+        const int now = w.World().Tick;
+        const PlayerState& me = w.Me();
+        if (broke >= 0 && now > broke && now < broke + refill && me.Ward != SimScalar::Zero)
+          emptyUntil = false;
+        if (broke >= 0 && now == broke + refill) refilled = me.Ward == me.MaxHealth * def.A;
+        for (const SimEvent& e : events) {
+          if (e.Type != SimEventType::PlayerWardBroken || broke >= 0) continue;
+          broke = now;
+          for (const auto& enemy : w.World().Enemies) {
+            if (!enemy->Alive() || enemy->Kind == EnemyKind::Dummy ||
+                (enemy->Position - me.Position).Length() > Tuning::WardStunRadius + enemy->Radius)
+              continue;
+            ++stunned;
+            stunExact =
+                stunExact && enemy->StunEndTick == now + Tuning::Ticks(Tuning::WardStunSeconds);
+          }
+        }
+      };
+      UseInFight(*blows, AbilityId::Bolt, Foes::AtFeet, false);
+      blows->Idle(refill);
+      Need(out, broke >= 0 && stunned > 0 && stunExact,
+           "its break stuns " + std::to_string(stunned) + " within " +
+               Metres(Tuning::WardStunRadius) + " m for " +
+               std::to_string(Tuning::Ticks(Tuning::WardStunSeconds)) + " ticks");
+      Need(out, refilled && emptyUntil,
+           "refilled " + std::to_string(refill) + " ticks after in practice");
+      // A run's room entry fills the last tier's ward; the others wait for a rest.
+      RunFight run(1);
+      run.Sim().StageItem(1, relic, tier);
+      run.Player(1).Ward = SimScalar::Zero;
+      // Uncleared: a clear's level would raise the health the ward was filled from.
+      run.Sim().StageRoom(1, 2, RoomSpec(RoomReward::Gold), false);
+      const bool entry = def.B > SimScalar::Zero;
+      Need(out, run.Player(1).Ward == (entry ? run.Player(1).MaxHealth * def.A : SimScalar::Zero),
+           entry ? "a room entry refills it" : "a room entry leaves it empty");
       return;
     }
     case RelicId::ConductorsBaton: {
@@ -1140,13 +1898,14 @@ void RelicPromise(RelicId relic, int tier, Outcome& out) {
           if (e.Type == SimEventType::StatusApplied && e.Status == StatusKind::Marked)
             for (const auto& enemy : w.World().Enemies)
               if (enemy->Id == e.Subject &&
-                  enemy->MarkEndTick == w.World().Tick + Tuning::Ticks(Tuning::MarkSeconds))
+                  enemy->MarkEndTick == w.World().Tick + Tuning::Ticks(Tuning::MarkSeconds) &&
+                  enemy->MarkEffect == def.A)
                 marked = true;
       };
       UseInFight(*f, AbilityId::FrostNova, Foes::Near, false);
       Need(out, marked,
-           "an ability hit marks for " + std::to_string(Tuning::Ticks(Tuning::MarkSeconds)) +
-               " ticks");
+           "an ability hit marks " + Metres(def.A * 100) + "% for " +
+               std::to_string(Tuning::Ticks(Tuning::MarkSeconds)) + " ticks");
       return;
     }
     case RelicId::EmberHeart:
@@ -1204,6 +1963,67 @@ void RelicPromise(RelicId relic, int tier, Outcome& out) {
       Need(out, laid, "a dash lays a trail for " + std::to_string(Tuning::Ticks(def.A)) + " ticks");
       Need(out, blasted == (def.B > SimScalar::Zero),
            def.B > SimScalar::Zero ? "ending in a blast" : "no blast");
+      if (relic != RelicId::FrostTreads) {
+        // A room whose ground burns or crackles with the treads' element:
+        // standing in it hurts, unless the last tier makes the wearer immune.
+        const Element element = relic == RelicId::EmberTreads ? Element::Fire : Element::Storm;
+        const RoomModifier ground =
+            relic == RelicId::EmberTreads ? RoomModifier::LavaFloor : RoomModifier::Stormfront;
+        RunFight run(1);
+        run.Sim().StageItem(1, relic, tier);
+        const std::array<RoomMod, 1> mods{RoomMod(ground, 3)};
+        run.Sim().StageRoom(1, 2, RoomSpec(RoomReward::Gold, mods), false);
+        run.Sim().StopWaves();
+        int hurt = 0;
+        int spared = 0;
+        for (int t = 0; t < 900 && hurt + spared < 3; ++t) {
+          SimWorld& world = run.Sim().World();
+          std::vector<int> live;
+          for (const auto& h : world.Hazards)
+            if (HazardKinds::Ticks(h->Kind) && HazardKinds::ElementOf(h->Kind) == element &&
+                world.Tick >= h->LiveTick && world.Tick < h->EndTick) {
+              live.push_back(h->Id);
+              if (live.size() == 1) run.Player(1).Position = h->Position;
+            }
+          for (const SimEvent& e : run.Step({}))
+            if (e.Type == SimEventType::PlayerHit && e.Subject == 1 &&
+                std::find(live.begin(), live.end(), e.Other) != live.end())
+              ++(e.Amount > SimScalar::Zero ? hurt : spared);
+          run.Player(1).Health = run.Player(1).MaxHealth;
+        }
+        const bool immune = def.C > SimScalar::Zero;
+        Need(out, immune ? spared > 0 && hurt == 0 : hurt > 0,
+             std::string(immune ? "unhurt on" : "hurt by") + " the room's " +
+                 std::string(NameOf(ground)) + " ground");
+      }
+      if (relic == RelicId::FrostTreads) {
+        // A Permafrost room: standing on its frozen ground chills, unless the
+        // last tier makes the wearer immune to frost ground.
+        RunFight run(1);
+        run.Sim().StageItem(1, relic, tier);
+        const std::array<RoomMod, 1> mods{RoomMod(RoomModifier::Permafrost, 3)};
+        run.Sim().StageRoom(1, 2, RoomSpec(RoomReward::Gold, mods), false);
+        run.Sim().StopWaves();
+        const RunState* state = run.Sim().World().Run.get();
+        // A frozen spot the avatar can stand on: it stays there for a step.
+        std::optional<Vec2> frozen;
+        for (int x = -60; x <= 60 && !frozen; ++x)
+          for (int y = -60; y <= 60 && !frozen; ++y)
+            if (const Vec2 at(SimScalar(x) / 2, SimScalar(y) / 2);
+                Permafrost::BodyOnFrost(state, at, Tuning::PlayerRadius)) {
+              run.Player(1).Position = at;
+              run.Step({});
+              if (run.Player(1).Position == at) frozen = at;
+            }
+        bool chilled = false;
+        for (int t = 0; t < 90 && frozen && !chilled; ++t) {
+          run.Step({});
+          chilled = run.Player(1).ChillEndTick > run.Sim().World().Tick;
+        }
+        const bool immune = def.C > SimScalar::Zero;
+        Need(out, frozen.has_value() && chilled != immune,
+             immune ? "not chilled on frozen ground" : "chilled on frozen ground");
+      }
       return;
     }
     case RelicId::FrostShell: {
@@ -1232,9 +2052,9 @@ void RelicPromise(RelicId relic, int tier, Outcome& out) {
       f->Idle(Tuning::Ticks(Tuning::DashDuration));
       const PlayerState& me = f->Me();
       Need(out,
-           me.RallySpeed == def.A &&
+           me.RallySpeed == def.A && me.RallyDamage == def.B &&
                me.RallyEndTick - f->World().Tick == Tuning::Ticks(Tuning::RallySeconds),
-           "a dash's end gives x" + Metres(def.A) + " speed for " +
+           "a dash's end gives x" + Metres(def.A) + " speed, x" + Metres(def.B) + " damage for " +
                std::to_string(Tuning::Ticks(Tuning::RallySeconds)) + " ticks");
       return;
     }
@@ -1282,6 +2102,240 @@ void RelicPromise(RelicId relic, int tier, Outcome& out) {
                (seen >= 0 && std::abs(seen - apart) > 1 && !reset
                     ? " (saw " + std::to_string(seen) + ")"
                     : ""));
+      // Tapped again and again, the casts of the last tier reset their
+      // cooldown at its chance: at once ready, waiting for a fresh press.
+      auto taps = fight(true, Foes::Dummies, AbilityId::Thunderclap);
+      int resets = 0;
+      bool ready = true;
+      taps->Watch = [&](CatalogueFight& w, const std::vector<SimEvent>& events) {
+        for (const SimEvent& e : events)
+          if (e.Type == SimEventType::CooldownReset) {
+            ++resets;
+            ready = ready && e.Other == 1 && w.Me().CooldownReadyTick[1] == w.World().Tick;
+          }
+      };
+      taps->Tap(ButtonOf(1), kDummy, 6000);
+      int presses = 0;
+      for (const SimEvent& e : taps->Of(SimEventType::AbilityCast))
+        presses += e.Ability == AbilityId::Thunderclap ? 1 : 0;
+      if (def.Rule == RuleId::WandReset) {
+        const SimScalar expected = def.A * presses;
+        Need(out, resets > 0 && ready && SimMath::Abs(SimScalar(resets) - expected) <= expected / 2,
+             "a cast resets its cooldown at " + Metres(def.A * 100) + "% (" +
+                 std::to_string(resets) + " of " + std::to_string(presses) + ")");
+      } else {
+        Need(out, resets == 0, "no cooldown resets");
+      }
+      return;
+    }
+    case RelicId::BloodVial: {
+      // The first blow taken fills the pool with the share of the health it
+      // took, to be paid over the seconds.
+      auto f = fight(true, Foes::AtFeet, AbilityId::Bolt);
+      bool seen = false;
+      bool stated = false;
+      SimScalar before = f->Me().Health;
+      f->Watch = [&](CatalogueFight& w, const std::vector<SimEvent>& events) {
+        const PlayerState& me = w.Me();
+        for (const SimEvent& e : events)
+          if (!seen && e.Type == SimEventType::PlayerHit && e.Subject == 1 &&
+              e.Amount > SimScalar::Zero) {
+            seen = true;
+            // The step pays the first share after the blow.
+            const SimScalar paid = me.Health - (before - e.Amount);
+            stated = paid > SimScalar::Zero && Near(me.RegainPool + paid, e.Amount * def.A) &&
+                     me.RegainTicksLeft == Tuning::Ticks(def.B) - 1;
+          }
+        before = me.Health;
+      };
+      UseInFight(*f, AbilityId::Bolt, Foes::AtFeet, false);
+      Need(out, seen && stated,
+           "a blow's loss x" + Metres(def.A) + " regained over " +
+               std::to_string(Tuning::Ticks(def.B)) + " ticks");
+      return;
+    }
+    case RelicId::PlasmaPrism:
+    case RelicId::SteamPrism:
+    case RelicId::BlizzardPrism: {
+      // The reaction that leaves the prism's status, fought without and with
+      // the prism: every plain hit is the same or the card's share harder.
+      const StatusKind status = relic == RelicId::PlasmaPrism  ? StatusKind::Volatile
+                                : relic == RelicId::SteamPrism ? StatusKind::Blind
+                                                               : StatusKind::Brittle;
+      const std::array<AbilityId, 2> kit =
+          relic == RelicId::PlasmaPrism ? std::array{AbilityId::FlameWall, AbilityId::Thunderclap}
+          : relic == RelicId::SteamPrism
+              ? std::array{AbilityId::FlameWall, AbilityId::GlacialField}
+              : std::array{AbilityId::GlacialField, AbilityId::Thunderclap};
+      std::array<std::vector<SimScalar>, 2> hits;
+      std::array<SimScalar, 2> strength{SimScalar(-1), SimScalar(-1)};
+      for (int held = 0; held <= 1; ++held) {
+        auto& mine = hits[static_cast<std::size_t>(held)];
+        auto& first = strength[static_cast<std::size_t>(held)];
+        MixedFight(
+            Foes::Near, kit,
+            [&](CatalogueFight& w, const std::vector<SimEvent>& events) {
+              for (const SimEvent& e : events) {
+                // The kit's own hits; spreads carry no ability.
+                if (e.Type == SimEventType::EnemyHit)
+                  mine.push_back(!e.Crit && e.Reaction == ReactedState::None &&
+                                         e.Ability != AbilityId::None
+                                     ? e.Amount
+                                     : SimScalar(-1));
+                if (e.Type != SimEventType::StatusApplied || e.Status != status ||
+                    first >= SimScalar::Zero)
+                  continue;
+                for (const auto& enemy : w.World().Enemies)
+                  if (enemy->Id == e.Subject)
+                    first = status == StatusKind::Volatile ? enemy->VolatileDamage
+                            : status == StatusKind::Blind  ? enemy->BlindVision
+                                                           : enemy->BrittleEffect;
+              }
+            },
+            held == 1 ? relic : RelicId::None, tier);
+      }
+      // The last tier also strengthens the status: a brittle body takes more.
+      const bool stronger = def.Modifiers.size() > 1;
+      const SimScalar m2 = stronger ? def.Modifiers[1].Value : SimScalar::One;
+      SimScalar share = m1;
+      if (status == StatusKind::Brittle && stronger)
+        share = m1 * (SimScalar::One + Tuning::BrittleEffect * m2) /
+                (SimScalar::One + Tuning::BrittleEffect);
+      int harder = 0;
+      bool others = hits[0].size() == hits[1].size();
+      for (std::size_t i = 0; others && i < hits[0].size(); ++i) {
+        if (hits[0][i] < SimScalar::Zero || hits[1][i] == hits[0][i]) continue;
+        if (Close(hits[1][i], hits[0][i] * share))
+          ++harder;
+        else
+          others = false;
+      }
+      Need(out, harder > 0 && others,
+           "a hit on a " + std::string(NameOf(status)) + " dummy x" + Metres(share) +
+               ", the rest unchanged");
+      if (stronger) {
+        // Blindness is a shorter sight: the stronger, the shorter.
+        const SimScalar expected =
+            status == StatusKind::Blind ? strength[0] / m2 : strength[0] * m2;
+        Need(out, strength[0] > SimScalar::Zero && Close(strength[1], expected),
+             std::string(NameOf(status)) + " effect x" + Metres(m2));
+      }
+      return;
+    }
+    case RelicId::LastBreath: {
+      // Practice never kills, so a run's room with its waves: the wearer at
+      // 1 health keeps it through the saves of the room, then falls.
+      RunFight run(1, true);
+      run.Sim().StageItem(1, relic, tier);
+      run.Sim().StageRoom(1, 2, RoomSpec(RoomReward::Gold), false);
+      run.Player(1).Health = SimScalar::One;
+      int saves = 0;
+      bool kept = true;
+      bool died = false;
+      for (int t = 0; t < 3000 && !died; ++t) {
+        for (const SimEvent& e : run.Step({})) {
+          if (e.Type == SimEventType::PlayerDied && e.Subject == 1) died = true;
+          if (e.Type != SimEventType::LastBreath) continue;
+          ++saves;
+          const PlayerState& me = run.Player(1);
+          kept = kept && me.Health == SimScalar::One &&
+                 me.InvulnerableEndTick >= run.Sim().World().Tick + Tuning::Ticks(def.B) &&
+                 (def.B == SimScalar::Zero ||
+                  me.InvulnerableEndTick == run.Sim().World().Tick + Tuning::Ticks(def.B));
+        }
+      }
+      const int stated = static_cast<int>(def.A);
+      Need(out, saves == stated && kept && died,
+           std::to_string(stated) + " deadly blow" + (stated == 1 ? "" : "s") +
+               " survived at 1 health" +
+               (def.B > SimScalar::Zero
+                    ? ", invulnerable " + std::to_string(Tuning::Ticks(def.B)) + " ticks"
+                    : "") +
+               ", then the next fells" +
+               (saves == stated ? "" : " (saw " + std::to_string(saves) + " saves)"));
+      return;
+    }
+    case RelicId::FarLens:
+    case RelicId::NearLens: {
+      // Bolts from the room's start (12 m) and from 3 m, without and with the
+      // lens: each hit x 1 + A x the share of the lens's ramp at the distance
+      // from the caster to where the bolt struck.
+      const bool far = relic == RelicId::FarLens;
+      bool exact = true;
+      std::array<int, 2> gained{};
+      for (const Foes foes : {Foes::Dummies, Foes::Near}) {
+        std::array<std::vector<SimScalar>, 2> hits;
+        std::vector<SimScalar> distances;
+        for (int held = 0; held <= 1; ++held) {
+          auto f = fight(held == 1, foes, AbilityId::Bolt);
+          auto& mine = hits[static_cast<std::size_t>(held)];
+          f->Watch = [&](CatalogueFight& w, const std::vector<SimEvent>& events) {
+            for (const SimEvent& e : events) {
+              if (e.Type != SimEventType::EnemyHit || e.Ability != AbilityId::Bolt) continue;
+              mine.push_back(!e.Crit && e.Reaction == ReactedState::None ? e.Amount
+                                                                         : SimScalar(-1));
+              if (held == 0) continue;
+              // Where the striking bolt ended its step.
+              SimScalar d = -1;
+              for (const auto* list : {&w.World().Effects, &w.World().Ended})
+                for (const auto& effect : *list)
+                  if (effect->Source == AbilityId::Bolt && effect->HitEnemies.Contains(e.Subject))
+                    d = (effect->Position - w.Me().Position).Length();
+              distances.push_back(d);
+            }
+          };
+          f->Tap(Buttons::Primary, kDummy, 30);
+          f->Idle(30);
+        }
+        exact = exact && !distances.empty() && hits[0].size() == hits[1].size();
+        for (std::size_t i = 0; exact && i < hits[0].size(); ++i) {
+          if (hits[0][i] < SimScalar::Zero || distances[i] < SimScalar::Zero) continue;
+          const SimScalar d = distances[i];
+          const SimScalar ramp = far ? (d - Tuning::LensNear) / (Tuning::LensFar - Tuning::LensNear)
+                                     : (Tuning::LensNear - d) / Tuning::LensNear;
+          const SimScalar factor =
+              SimScalar::One + def.A * SimMath::Clamp(ramp, SimScalar::Zero, SimScalar::One);
+          exact = Close(hits[1][i], hits[0][i] * factor);
+          if (factor != SimScalar::One) ++gained[foes == Foes::Near ? 1 : 0];
+        }
+      }
+      // The far lens counts from 8 m on, the near lens up to 8 m.
+      const bool sides = far ? gained[0] > 0 && gained[1] == 0 : gained[0] == 0 && gained[1] > 0;
+      Need(out, exact && sides,
+           std::string("bolt hit x1 + ") + Metres(def.A) + " x the ramp " +
+               (far ? "from 8 to 16 m (12 m: more, 3 m: none)"
+                    : "from 8 to 0 m (3 m: more, 12 m: none)"));
+      return;
+    }
+    case RelicId::PhantomVeil: {
+      auto f = fight(true, Foes::AtFeet, AbilityId::Bolt);
+      int cancels = 0;
+      int refunds = 0;
+      int lastRefund = -1;
+      bool spaced = true;
+      f->Watch = [&](CatalogueFight& w, const std::vector<SimEvent>& events) {
+        const int now = w.World().Tick;
+        for (const SimEvent& e : events) {
+          if (e.Type != SimEventType::HitCancelled || e.Owner != 0) continue;
+          ++cancels;
+          if (w.Me().VeilRefundReadyTick == now + Tuning::Ticks(Tuning::PhantomRefundCooldown) &&
+              lastRefund != now) {
+            if (lastRefund >= 0 && now - lastRefund < Tuning::Ticks(Tuning::PhantomRefundCooldown))
+              spaced = false;
+            lastRefund = now;
+            ++refunds;
+          }
+        }
+      };
+      UseInFight(*f, AbilityId::Bolt, Foes::AtFeet, false);
+      UseInFight(*f, AbilityId::Bolt, Foes::AtFeet, false);
+      Need(out, cancels > 0, "cancels blows (" + std::to_string(cancels) + ")");
+      if (def.B > SimScalar::Zero)
+        Need(out, refunds > 0 && spaced,
+             "a cancel refunds a dash charge, at most once in " +
+                 std::to_string(Tuning::Ticks(Tuning::PhantomRefundCooldown)) + " ticks");
+      else
+        Need(out, refunds == 0, "no dash charge refunded");
       return;
     }
     default:
@@ -1309,30 +2363,6 @@ std::vector<Row> RelicRows() {
     }
   }
   return rows;
-}
-
-constexpr std::array<AbilityId, 3> kThreeElements{AbilityId::FlameWall, AbilityId::GlacialField,
-                                                  AbilityId::Thunderclap};
-
-// A fight with abilities of two or three elements in the kit, each pressed
-// in turn with bolts between, so that statuses and reactions land.
-void MixedFight(Foes foes, std::span<const AbilityId> abilities,
-                const std::function<void(CatalogueFight&, const std::vector<SimEvent>&)>& watch) {
-  CatalogueFight fight(ClassId::Cryomancer);
-  KitSpec kit;
-  for (const AbilityId a : abilities) kit.Add(KitSpec::Entry(a));
-  const int count = static_cast<int>(abilities.size());
-  fight.Kit(kit);
-  Stage(fight, foes, AbilityId::None);
-  fight.Watch = watch;
-  for (int t = 0; t < kFightTicks; ++t) {
-    const Buttons held = t % 2 == 1 ? Buttons::Primary : ButtonOf(1 + (t / 2) % count);
-    Vec2 move = Vec2::Zero;
-    const Vec2 aim = AimOf(fight, foes);
-    if (foes == Foes::Bruisers && (aim - fight.Me().Position).LengthSquared() > SimScalar(9))
-      move = (aim - fight.Me().Position).Normalized();
-    fight.Hold(held, aim, 1, move);
-  }
 }
 
 // Each status as the statuses' rules state it on a neutral sheet: lasting
@@ -1393,6 +2423,155 @@ std::vector<Row> StatusRows() {
   return rows;
 }
 
+// A pair reaction's hit, a x (1 + b / (a + b)): a burst that met an area
+// deals its damage raised by the area's hit value's share; two areas over
+// one enemy raise each other's ticks alike.
+void ReactionDamage(ReactedState reaction, std::span<const AbilityId> kit, Outcome& out) {
+  int seen = 0;
+  bool exact = true;
+  int stores = 0;
+  bool stored = true;
+  std::vector<int> volatileBefore;
+  MixedFight(Foes::Near, kit, [&](CatalogueFight& f, const std::vector<SimEvent>& events) {
+    const int now = f.World().Tick;
+    // Two areas react where both hold the enemy: each one's tick is raised
+    // by the other's strength over that tick's spacing.
+    for (const SimEvent& e : events) {
+      if (e.Type != SimEventType::EnemyHit || e.Reaction != reaction || e.Crit ||
+          std::find(kit.begin(), kit.end(), AbilityId::Thunderclap) != kit.end())
+        continue;
+      const EffectState* own = nullptr;
+      const EffectState* other = nullptr;
+      for (const auto& effect : f.World().Effects)
+        if (!effect->Dead && effect->Body == Body::Zone && effect->StartTick < now) {
+          if (effect->Source == e.Ability)
+            own = effect.get();
+          else if (std::find(kit.begin(), kit.end(), effect->Source) != kit.end())
+            other = effect.get();
+        }
+      if (own == nullptr || other == nullptr) continue;
+      const SimScalar a = own->Damage;
+      const SimScalar b = (other->HitValueAt(now) * own->TickIntervalTicks) * Tuning::TickSeconds;
+      const SimScalar expected = a * (SimScalar::One + (Tuning::ReactionShare * b) / (a + b));
+      ++seen;
+      exact = exact && Close(e.Amount, expected);
+    }
+    for (const SimEvent& r : events) {
+      if (r.Type != SimEventType::Reaction || r.Reaction != reaction) continue;
+      const EffectState* burst = nullptr;
+      const EffectState* area = nullptr;
+      for (const auto* list : {&f.World().Effects, &f.World().Ended})
+        for (const auto& effect : *list) {
+          if (effect->Id == r.Subject && effect->Body == Body::Burst) burst = effect.get();
+          if (effect->Id == r.Other && effect->Body == Body::Zone) area = effect.get();
+        }
+      if (burst == nullptr || area == nullptr) continue;
+      const SimScalar a = burst->Damage;
+      const SimScalar b = area->HitValueAt(now);
+      const SimScalar expected = a * (SimScalar::One + (Tuning::ReactionShare * b) / (a + b));
+      // The burst's first reacted hit on an enemy free of damage statuses.
+      for (const SimEvent& e : events) {
+        if (e.Type != SimEventType::EnemyHit || e.Ability != burst->Source ||
+            e.Reaction != reaction || e.Crit)
+          continue;
+        const EnemyState* struck = nullptr;
+        for (const auto& enemy : f.World().Enemies)
+          if (enemy->Id == e.Subject) struck = enemy.get();
+        if (struck == nullptr || struck->IsMarked(now) || struck->IsBranded(now)) continue;
+        // Blizzard's brittleness is in place before its own hit lands.
+        const SimScalar brittle =
+            struck->IsBrittle(now) ? SimScalar::One + struck->BrittleEffect : SimScalar::One;
+        ++seen;
+        exact = exact && Close(e.Amount, expected * brittle);
+        // A first Plasma stores its share of the reacted hit for the death blast.
+        if (reaction == ReactedState::Plasma &&
+            std::find(volatileBefore.begin(), volatileBefore.end(), struck->Id) ==
+                volatileBefore.end()) {
+          ++stores;
+          stored =
+              stored && Close(struck->VolatileDamage, expected * Tuning::VolatileStoreFraction);
+        }
+        break;
+      }
+    }
+    volatileBefore.clear();
+    for (const auto& enemy : f.World().Enemies)
+      if (enemy->IsVolatile(now)) volatileBefore.push_back(enemy->Id);
+  });
+  Need(out, seen > 0 && exact,
+       std::string(std::find(kit.begin(), kit.end(), AbilityId::Thunderclap) != kit.end()
+                       ? "a burst's"
+                       : "an area tick's") +
+           " reacted hit a x (1 + b / (a + b))");
+  if (reaction == ReactedState::Plasma)
+    Need(out, stores > 0 && stored,
+         "a first Plasma stores " + Metres(Tuning::VolatileStoreFraction * 100) + "% of it");
+}
+
+// The triple's hit: a clap over the wall and the field deals its damage
+// raised by the share of both areas' hit values, a x (1 + (b + c) / (a + b +
+// c)), with the brittleness it leaves already in place.
+void VelmoraDamage(std::span<const AbilityId> kit, Outcome& out) {
+  int seen = 0;
+  bool exact = true;
+  MixedFight(Foes::Near, kit, [&](CatalogueFight& f, const std::vector<SimEvent>& events) {
+    const int now = f.World().Tick;
+    for (const SimEvent& e : events) {
+      if (e.Type != SimEventType::EnemyHit || e.Reaction != ReactedState::Velmora || e.Crit ||
+          e.Ability != AbilityId::Thunderclap)
+        continue;
+      const EffectState* wall = nullptr;
+      const EffectState* field = nullptr;
+      const EffectState* clap = nullptr;
+      for (const auto* list : {&f.World().Effects, &f.World().Ended})
+        for (const auto& effect : *list) {
+          if (effect->Source == AbilityId::FlameWall && effect->Body == Body::Zone && !effect->Dead)
+            wall = effect.get();
+          if (effect->Source == AbilityId::GlacialField && effect->Body == Body::Zone &&
+              !effect->Dead)
+            field = effect.get();
+          if (effect->Source == AbilityId::Thunderclap && effect->Body == Body::Burst &&
+              effect->FireTick == now)
+            clap = effect.get();
+        }
+      const EnemyState* struck = nullptr;
+      for (const auto& enemy : f.World().Enemies)
+        if (enemy->Id == e.Subject) struck = enemy.get();
+      if (wall == nullptr || field == nullptr || clap == nullptr || struck == nullptr ||
+          struck->IsMarked(now))
+        continue;
+      const SimScalar a = clap->Damage;
+      const SimScalar bc = wall->HitValueAt(now) + field->HitValueAt(now);
+      const SimScalar expected = a * (SimScalar::One + (Tuning::VelmoraShare * bc) / (a + bc));
+      const SimScalar brittle =
+          struck->IsBrittle(now) ? SimScalar::One + struck->BrittleEffect : SimScalar::One;
+      ++seen;
+      exact = exact && Close(e.Amount, expected * brittle);
+    }
+  });
+  Need(out, seen > 0 && exact, "a clap's triple hit a x (1 + (b + c) / (a + b + c))");
+}
+
+// A volatile enemy that dies explodes for the damage it stored, half the
+// reacted hit, over 2.5 m.
+void VolatileDeath(std::span<const AbilityId> kit, Outcome& out) {
+  int explosions = 0;
+  bool stated = true;
+  MixedFight(Foes::Bruisers, kit, [&](CatalogueFight& f, const std::vector<SimEvent>& events) {
+    for (const SimEvent& e : events) {
+      if (e.Type != SimEventType::EnemyExploded) continue;
+      ++explosions;
+      for (const auto& enemy : f.World().Enemies)
+        if (enemy->Id == e.Subject)
+          stated = stated && e.Amount == enemy->VolatileDamage &&
+                   e.ReactionAmount == Tuning::VolatileExplosionRadius;
+    }
+  });
+  Need(out, explosions > 0 && stated,
+       "a volatile death explodes for it within " + Metres(Tuning::VolatileExplosionRadius) +
+           " m (" + std::to_string(explosions) + ")");
+}
+
 // Each reaction happens between the three elements and leaves its statuses.
 std::vector<Row> ReactionRows() {
   struct Case {
@@ -1443,41 +2622,21 @@ std::vector<Row> ReactionRows() {
                         statuses += (statuses.empty() ? "" : ", ") + std::string(NameOf(kind));
                       Need(out, reacted, "happens");
                       Need(out, leaves, "leaves " + statuses + " in the same tick");
+                      if (c.Kit.size() == 2) ReactionDamage(c.Reaction, c.Kit, out);
+                      if (c.Reaction == ReactedState::Velmora) VelmoraDamage(c.Kit, out);
+                      if (c.Reaction == ReactedState::Plasma) VolatileDeath(c.Kit, out);
                       return out;
                     }});
   }
   return rows;
 }
 
-// A generated run's rooms played through the step: the rest room heals in
-// full once, the shop sells, upgrades, rerolls and buys back at its prices, a
-// fallen seat rises after the revive ring time with the revive health.
-class RunFight {
- public:
-  explicit RunFight(int seats) : _simulation(nullptr, 3) {
-    std::vector<ClassId> classes(static_cast<std::size_t>(seats), ClassId::Cryomancer);
-    _simulation.StartRun(11, classes);
-    _simulation.StopWaves();
-  }
-  Simulation& Sim() { return _simulation; }
-  RunPlayer& Member(int id) { return *_simulation.World().Run->For(id); }
-  PlayerState& Player(int id) { return *_simulation.World().FindPlayer(id); }
-  std::vector<SimEvent> Step(std::vector<PlayerCommand> commands) {
-    return _simulation.Step(commands);
-  }
-  std::vector<SimEvent> Act(PlayerAction action) {
-    return Step({PlayerCommand(1, Vec2::Zero, Player(1).AimPoint, Buttons::None,
-                               std::vector<PlayerAction>{action}, RecastIntents{})});
-  }
-
- private:
-  Simulation _simulation;
-};
-
-bool Has(const std::vector<SimEvent>& events, SimEventType type) {
-  for (const SimEvent& e : events)
-    if (e.Type == type) return true;
-  return false;
+// The tree's node that grants Unyielding.
+int UnyieldingNode(const SkillTree& tree) {
+  for (int id = 0; id < 1024; ++id)
+    if (const SkillNode* node = tree.Get(id); node != nullptr && node->Rule == RuleId::Unyielding)
+      return id;
+  return -1;
 }
 
 std::vector<Row> RunRows() {
@@ -1552,7 +2711,119 @@ std::vector<Row> RunRows() {
                       Need(out, run.Player(1).Health == Tuning::ReviveHealth, "with 1 health");
                       return out;
                     }});
+    rows.push_back(
+        {"run: Unyielding revive, " + std::to_string(seats) + " seats", [seats] {
+           Outcome out;
+           RunFight run(seats);
+           // The fallen seat's tree up to the keystone: every node it links to,
+           // each by the shortest path of links from the start.
+           const SkillTree& tree = *run.Sim().World().Run->Tree;
+           const int start = tree.StartFor(run.Member(1).Class);
+           const int keystone = UnyieldingNode(tree);
+           std::vector<int> path;
+           for (const int target : tree.Links(keystone)) {
+             std::vector<int> from(1024, -1);
+             std::vector<int> queue{start};
+             from[static_cast<std::size_t>(start)] = start;
+             for (std::size_t i = 0; i < queue.size(); ++i)
+               for (const int next : tree.Links(queue[i]))
+                 if (next != keystone && from[static_cast<std::size_t>(next)] < 0) {
+                   from[static_cast<std::size_t>(next)] = queue[i];
+                   queue.push_back(next);
+                 }
+             std::vector<int> way;
+             for (int n = target; n != start && n >= 0; n = from[static_cast<std::size_t>(n)])
+               way.insert(way.begin(), n);
+             for (const int n : way)
+               if (std::find(path.begin(), path.end(), n) == path.end()) path.push_back(n);
+           }
+           path.push_back(keystone);
+           run.Sim().StageTree(1, &path);
+           run.Player(2).Position = run.Player(1).Position + Vec2(1, 0);
+           run.Player(1).Health = SimScalar::Zero;
+           const int need =
+               Tuning::Ticks(Tuning::RevivePickupSeconds(seats) * Tuning::UnyieldingReviveMore);
+           int rose = -1;
+           for (int t = 1; t <= need + 60 && rose < 0; ++t)
+             if (Has(run.Step({}), SimEventType::PlayerRevived)) rose = t;
+           Need(out, rose == need,
+                "rises after " + std::to_string(need) + " ticks" +
+                    (rose == need ? "" : " (saw " + std::to_string(rose) + ")"));
+           const int tick = run.Sim().World().Tick;
+           const int invulnerable = Tuning::Ticks(Tuning::UnyieldingInvulnerableSeconds);
+           Need(out,
+                run.Player(1).UnyieldingEndTick == tick + invulnerable &&
+                    run.Player(1).InvulnerableEndTick >= tick + invulnerable,
+                "invulnerable for " + std::to_string(invulnerable) + " ticks");
+           return out;
+         }});
   }
+  rows.push_back({"run: potions and hearts", [] {
+                    // No rule of the simulation sells them: a run refuses the purchase.
+                    Outcome out;
+                    RunFight run(1);
+                    // A cleared room, where the room's own actions may be taken.
+                    run.Sim().StageRoom(1, 2, RoomSpec(RoomReward::Gold), true);
+                    run.Step({});  // the clear's rewards land first
+                    run.Member(1).Gold = 1000;
+                    const int gold = run.Member(1).Gold;
+                    const SimScalar most = run.Player(1).MaxHealth;
+                    int refused = 0;
+                    for (const ShopItem item : {ShopItem::Potion, ShopItem::Heart})
+                      for (const SimEvent& e : run.Act(PlayerAction::Buy(item)))
+                        if (e.Type == SimEventType::ActionRefused &&
+                            e.Other == static_cast<int>(RefuseReason::BadAction))
+                          ++refused;
+                    Need(out,
+                         refused == 2 && run.Member(1).Gold == gold &&
+                             run.Member(1).HeartsBought == 0 && run.Player(1).MaxHealth == most,
+                         "both refused as a bad action, nothing spent or gained");
+                    return out;
+                  }});
+  rows.push_back({"hub: class, portal vote, countdown", [] {
+                    Outcome out;
+                    Simulation sim(nullptr, 3);
+                    const Vec2 portal(0, 8);
+                    sim.World().StartHub(portal, Vec2(8, 0), Vec2::Zero, SimScalar(2));
+                    const int id = sim.World().AddHubPlayer(1, Vec2::Zero).Id;
+                    auto step = [&](Vec2 move, std::vector<PlayerAction> actions) {
+                      std::optional<std::vector<PlayerAction>> list;
+                      if (!actions.empty()) list = std::move(actions);
+                      const std::array<PlayerCommand, 1> commands{PlayerCommand(
+                          id, move, portal, Buttons::None, std::move(list), RecastIntents{})};
+                      return sim.Step(commands);
+                    };
+                    PlayerState& me = *sim.World().FindPlayer(id);
+                    bool noClass = false;
+                    for (const SimEvent& e : step(Vec2::Zero, {PlayerAction::Ready()}))
+                      noClass = noClass || (e.Type == SimEventType::ActionRefused &&
+                                            e.Other == static_cast<int>(RefuseReason::NoClass));
+                    Need(out, noClass && !me.Ready, "Ready refused without a class");
+                    const std::vector<SimEvent> claimed =
+                        step(Vec2::Zero, {PlayerAction::ClaimClass(ClassId::Stormcaller),
+                                          PlayerAction::Buy(ShopItem::Potion)});
+                    Need(out,
+                         Has(claimed, SimEventType::ClassClaimed) &&
+                             me.HubClass == static_cast<int>(ClassId::Stormcaller) &&
+                             me.Slots[0] == ClassCatalog::Get(ClassId::Stormcaller).Basic &&
+                             !Has(claimed, SimEventType::ActionRefused),
+                         "a class claimed with its basic in slot 0; a purchase ignored");
+                    // Walk into the run gate's disc: the vote counts down its seconds.
+                    int entered = -1;
+                    for (int t = 0; t < 120 && entered < 0; ++t)
+                      if (Has(step(Vec2(0, 1), {}), SimEventType::VoteChanged))
+                        entered = sim.World().Tick;
+                    const HubState& hub = *sim.World().Hub();
+                    const int countdown = Tuning::Ticks(Tuning::VoteCountdownSeconds);
+                    Need(out,
+                         entered >= 0 && me.Ready && hub.VotedZone == HubState::RiftZone &&
+                             hub.CountdownEndTick == entered + countdown,
+                         "standing at the portal starts a " + std::to_string(countdown) +
+                             "-tick countdown");
+                    for (int t = 0; t < countdown; ++t) step(Vec2::Zero, {});
+                    Need(out, hub.CountdownDone(sim.World().Tick), "which ends");
+                    return out;
+                  }});
   return rows;
 }
 
@@ -1609,6 +2880,85 @@ std::vector<Row> PracticeRows() {
          int dummies = 0;
          for (const EnemyState* e : fight.Enemies()) dummies += e->Kind == EnemyKind::Dummy ? 1 : 0;
          Need(out, dummies == 3 && fight.Enemies().size() == 3u, "cleared, the 3 dummies kept");
+         return out;
+       }});
+  rows.push_back(
+      {"practice floor", [] {
+         Outcome out;
+         bool scaled = true;
+         std::string floors;
+         for (const int floor : {1, 2, 9, Tuning::PracticeMaxFloor}) {
+           CatalogueFight fight(ClassId::Cryomancer);
+           fight.Act({PlayerAction::SetPracticeFloor(floor)});
+           fight.Act({PlayerAction::SpawnEnemies(EnemyKind::Runner, EnemyModifier::None, 1)});
+           fight.Idle(Tuning::Ticks(Tuning::SpawnWarningSeconds) + 1);
+           const SimScalar health =
+               EnemyCatalog::Get(EnemyKind::Runner).Health * RunState::FloorMultiplier(floor);
+           bool found = false;
+           for (const EnemyState* enemy : fight.Enemies())
+             if (enemy->Kind == EnemyKind::Runner) found = Close(enemy->MaxHealth, health);
+           scaled = scaled && found;
+           floors += (floors.empty() ? "" : ", ") + std::to_string(floor) + ": " + Metres(health);
+         }
+         Need(out, scaled, "a runner's health by the floor (" + floors + ")");
+         CatalogueFight fight(ClassId::Cryomancer);
+         fight.Forget();
+         fight.Act({PlayerAction::SetPracticeFloor(0)});
+         fight.Act({PlayerAction::SetPracticeFloor(Tuning::PracticeMaxFloor + 1)});
+         Need(out, fight.Of(SimEventType::ActionRefused).size() == 2u,
+              "floors 0 and " + std::to_string(Tuning::PracticeMaxFloor + 1) + " refused");
+         return out;
+       }});
+  rows.push_back({"practice unlearn", [] {
+                    Outcome out;
+                    CatalogueFight fight(ClassId::Cryomancer);
+                    RunPlayer& member = *fight.World().Run->For(1);
+                    const SkillTree& tree = *fight.World().Run->Tree;
+                    const int start = tree.StartFor(member.Class);
+                    const int next = tree.Links(start).front();
+                    fight.Act({PlayerAction::Learn(next)});
+                    const bool learned = std::find(member.Learned.begin(), member.Learned.end(),
+                                                   next) != member.Learned.end();
+                    fight.Forget();
+                    fight.Act({PlayerAction::Unlearn(next)});
+                    const bool gone = std::find(member.Learned.begin(), member.Learned.end(),
+                                                next) == member.Learned.end();
+                    Need(out,
+                         learned && gone && fight.Of(SimEventType::NodeUnlearned).size() == 1u &&
+                             member.Points == Tuning::PracticePoints,
+                         "a learned node unlearned, the point back");
+                    fight.Forget();
+                    fight.Act({PlayerAction::Unlearn(start)});
+                    fight.Act({PlayerAction::Unlearn(next)});
+                    Need(out, fight.Of(SimEventType::ActionRefused).size() == 2u,
+                         "the start and an unlearned node refused");
+                    return out;
+                  }});
+  rows.push_back(
+      {"practice class swap", [] {
+         Outcome out;
+         CatalogueFight fight(ClassId::Cryomancer);
+         fight.Kit(KitWith(AbilityId::FrostNova, FacetId::None, 0));
+         fight.Forget();
+         fight.Act({PlayerAction::SwapClass(ClassId::Pyromancer)});
+         const RunPlayer& member = *fight.World().Run->For(1);
+         const PlayerState& me = fight.Me();
+         const ClassDef& def = ClassCatalog::Get(ClassId::Pyromancer);
+         bool emptied = true;
+         for (int slot = 1; slot < PlayerState::SlotCount; ++slot)
+           emptied = emptied && me.Slots[static_cast<std::size_t>(slot)] == AbilityId::None;
+         Need(out,
+              fight.Of(SimEventType::ClassSwapped).size() == 1u &&
+                  member.Class == ClassId::Pyromancer,
+              "swapped to Pyromancer");
+         Need(out, me.Slots[0] == def.Basic && emptied, "its basic in slot 0, the others empty");
+         const SkillTree& tree = *fight.World().Run->Tree;
+         Need(out,
+              member.Learned == std::vector<int>{tree.StartFor(ClassId::Pyromancer)} &&
+                  member.Points == Tuning::PracticePoints,
+              "the tree back to its start");
+         Need(out, member.Ultimate == def.Ultimate && UltimateRules::Ready(me),
+              "its own ultimate, ready");
          return out;
        }});
   rows.push_back({"practice ultimate stays ready", [] {
