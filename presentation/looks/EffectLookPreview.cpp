@@ -100,7 +100,7 @@ std::shared_ptr<EffectState> TargetPreview(const SimWorld& world, const PlayerSt
       preview->Radius = sim::UltimateRules::TempestRange(sheet, ability);
       break;
     case AbilityId::IceEffigy: {
-      preview->Position = caster.Position + toAim.ClampLength(ability.MaxRange);
+      preview->Position = sim::CastingSystem::PlacedTarget(world, probe, ability);
       const sim::StatContext context(ability.Element, ability.Id, slot, sim::ReactedState::None,
                                      sim::StatusKind::None);
       preview->Radius =

@@ -1,5 +1,6 @@
 // How a cast becomes effect records: the shared builder, the facet reader,
 // spawn points and the effects that casts and landings add on top.
+#include <algorithm>
 #include <memory>
 
 #include "sim/combat/CastingSystem.h"
@@ -82,7 +83,7 @@ std::shared_ptr<EffectState> Build(SimWorld& world, const PlayerState& player,
       break;
     case sim::Body::Zone:
       if (e.Speed.Raw < 1) {
-        e.Position = PlacedTarget(player, ability);
+        e.Position = PlacedTarget(world, player, ability);
         if (ability.Shape == ZoneShape::Line)
           e.LineHalf = facing.Perpendicular() * (e.Length * SimScalar::Decimal("0.5"));
       } else {
@@ -94,8 +95,8 @@ std::shared_ptr<EffectState> Build(SimWorld& world, const PlayerState& player,
       e.Position = player.Position;
       break;
     case sim::Body::Burst:
-      e.Position =
-          ability.Origin == BurstOrigin::Caster ? player.Position : PlacedTarget(player, ability);
+      e.Position = ability.Origin == BurstOrigin::Caster ? player.Position
+                                                         : PlacedTarget(world, player, ability);
       e.FireTick = tick + Tuning::Ticks(ability.Delay);
       if (ability.Id == AbilityId::Meteor) e.Velocity = BoulderWay(player, e.Position);
       break;
@@ -298,8 +299,33 @@ int BoltHits(const SimWorld& world, int playerId) {
   return static_cast<int>(SimMath::Round(pierce, MidpointRule::ToEven)) + 1;
 }
 
-Vec2 PlacedTarget(const PlayerState& player, const AbilityDef& ability) {
-  return player.Position + (player.AimPoint - player.Position).ClampLength(ability.MaxRange);
+Vec2 PlacedTarget(const SimWorld& world, const PlayerState& player, const AbilityDef& ability) {
+  // The centre stays on the room's floor: aimed across the outline or the
+  // round bound it stops where a body crossing would, and one landing in a
+  // wall is pushed out as a frost step is. Inner walls and solids between
+  // are lobbed over, as the bots and the aim previews expect.
+  const RoomShape& room = *world.Room();
+  const Vec2 offset = (player.AimPoint - player.Position).ClampLength(ability.MaxRange);
+  const Vec2 to = player.Position + offset;
+  SimScalar wall;
+  SimScalar bound;
+  bool flipX = false;
+  bool flipY = false;
+  Vec2 inward;
+  const bool outline = Collision::FirstWallEntry(room, player.Position, offset, wall, flipX, flipY,
+                                                 Tuning::PlayerRadius, true);
+  const bool beyond = Collision::FirstBoundEntry(room, player.Position, offset,
+                                                 Tuning::PlayerRadius, bound, inward);
+  Vec2 target = to;
+  if (outline || beyond) {
+    const Vec2 direction = offset.Normalized();
+    target = player.Position + offset * SimMath::Min(wall, bound) - direction * SpawnClearance;
+    if (Vec2::Dot(target - player.Position, direction).Raw < 1) target = player.Position;
+  } else if (std::none_of(room.Walls.begin(), room.Walls.end(),
+                          [&to](const Box& box) { return box.Holds(to); })) {
+    return to;
+  }
+  return Collision::PushOutOfWalls(room, target, Tuning::PlayerRadius);
 }
 
 Vec2 BoulderWay(const PlayerState& caster, Vec2 impact) {

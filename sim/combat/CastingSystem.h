@@ -72,7 +72,8 @@ SimScalar FacetB(const SimWorld& world, int playerId, FacetId facet);
 int FacetTier(const SimWorld& world, int playerId, FacetId facet);
 int BoltHits(const SimWorld& world, int playerId);
 
-Vec2 PlacedTarget(const PlayerState& player, const AbilityDef& ability);
+// The aim point at most MaxRange away, kept on the room's floor.
+Vec2 PlacedTarget(const SimWorld& world, const PlayerState& player, const AbilityDef& ability);
 Vec2 BoulderWay(const PlayerState& caster, Vec2 impact);
 Vec2 ProjectileSpawn(const SimWorld& world, const PlayerState& caster, Vec2 direction,
                      SimScalar radius);

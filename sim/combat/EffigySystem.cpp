@@ -84,7 +84,7 @@ void Summon(SimWorld& world, PlayerState& caster, int slot, const AbilityDef& de
   const int id = caster.Id;
   const StatSheet& sheet = Builds::SheetFor(world, id);
   const StatContext context(def.Element, def.Id, slot, ReactedState::None, StatusKind::None);
-  const Vec2 target = CastingSystem::PlacedTarget(caster, def);
+  const Vec2 target = CastingSystem::PlacedTarget(world, caster, def);
 
   const SimScalar idol = CastingSystem::Facet(world, id, FacetId::FrozenIdol);
   const bool hasIdol = idol > SimScalar::Zero;

@@ -131,6 +131,12 @@ void LichFrostView::EnsureGrid(Vec2 seat) {
     _localX[k] = F(_gridX[k]) - _rootAt.x;
     _localZ[k] = F(_gridY[k]) - _rootAt.z;
   }
+  _seatDX.resize(n);
+  _seatDY.resize(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    _seatDX[k] = F(_gridX[k]) - F(seat.X);
+    _seatDY[k] = F(_gridY[k]) - F(seat.Y);
+  }
   _frost.assign(n * n, Far);
   _blastD.assign(n * n, Far);
   _blastQ.assign(n * n, Far);
@@ -210,6 +216,9 @@ void LichFrostView::Stamp(const FrostPatch& patch, int c0, int c1, int r0, int r
   r0 = std::max(r0, static_cast<int>(std::floor((std::min(ay, by) - w - oy) * 8.0f)));
   if (r0 > r1) return;
   const float FF = dx * dx + dy * dy;
+  // Strips run to the arena's edge and their ends and blast reach past it;
+  // both fields are cut at the edge, so nothing is drawn beyond the wall.
+  const float edge = F(sim::Tuning::BossArenaRadius);
   for (int j = r0; j <= r1; ++j) {
     const float y = static_cast<float>(j) * Step + oy;
     float lo = 0.0f, hi = 0.0f;
@@ -219,6 +228,7 @@ void LichFrostView::Stamp(const FrostPatch& patch, int c0, int c1, int r0, int r
     const std::size_t js = static_cast<std::size_t>(j);
     const float H = F(_gridY[js] - blast.A.Y);
     const SimScalar ry = _gridY[js] - patch.A.Y;
+    const float seatDY = _seatDY[js];
     int frostLo = last + 1, frostHi = first - 1, blastLo = last + 1, blastHi = first - 1;
     for (int k = first; k <= last; ++k) {
       const std::size_t ks = static_cast<std::size_t>(k);
@@ -235,13 +245,16 @@ void LichFrostView::Stamp(const FrostPatch& patch, int c0, int c1, int r0, int r
             std::min(std::max(qa, qc), 0.0f) + std::sqrt(std::max(qa, 0.0f) * std::max(qa, 0.0f) +
                                                          std::max(qc, 0.0f) * std::max(qc, 0.0f));
       }
+      const float seatDX = _seatDX[ks];
+      const float beyond = std::sqrt(seatDX * seatDX + seatDY * seatDY) - edge;
+      value = std::max(value, beyond);
       const std::size_t at = js * static_cast<std::size_t>(_n) + ks;
       if (value < _frost[at]) {
         _frost[at] = value;
         frostLo = std::min(frostLo, k);
         frostHi = std::max(frostHi, k);
       }
-      const float bd = dist - rb;
+      const float bd = std::max(dist - rb, beyond);
       if (bd < _blastD[at]) {
         _blastD[at] = bd;
         blastLo = std::min(blastLo, k);

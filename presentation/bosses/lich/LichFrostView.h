@@ -220,6 +220,8 @@ class LichFrostView {
   std::vector<float> _frost, _blastD, _blastQ;
   std::vector<sim::SimScalar> _gridX, _gridY, _boxXX, _boxXY;
   std::vector<float> _stampX;
+  // Each column's x and each row's y from the seat, for the arena's edge.
+  std::vector<float> _seatDX, _seatDY;
   platform::Ref<platform::Transform> _root;
   const EffectLibrary* _effects = nullptr;
   std::unique_ptr<ElementalGroundSurface> _groundSurface;

@@ -39,6 +39,7 @@
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
 #include "sim/runs/SpawnPlacement.h"
+#include "tests/game/session/HubHost.h"
 #include "tests/game/session/OpenHub.h"
 #include "tests/platform/sys/TempFolder.h"
 #include "tests/support/PlainWire.h"
@@ -47,13 +48,13 @@
 namespace {
 
 using game::SimRunner;
+using game_testing::Clock;
+using game_testing::HubHost;
 using net::lockstep::JoinAdmission;
 using net::lockstep::JoinClient;
 using net::lockstep::JoinState;
 
 constexpr const char* Version = "1.2.0";
-
-float Clock() { return static_cast<float>(platform::Time::RealTime()); }
 
 // Walks east and west by turns, so the hub's hash moves.
 class PacingInput final : public game::LocalInput {
@@ -66,82 +67,6 @@ class PacingInput final : public game::LocalInput {
 
  private:
   int _reads = 0;
-};
-
-// The party host's hub: a one-player session that admits listeners (or
-// refuses them with a chosen answer) and seats arrivals as the runner does.
-struct HubHost {
-  HubHost(net::LoopbackEnd& end, const game::HubData& hub)
-      : Session(HostSession(end.LocalId())),
-        Loop(Session, std::make_shared<net::lockstep::TickBarrier>(3)),
-        Wire(&Loop, Session, &end, Clock),
-        World(hub.ToShape(), 1),
-        Spawn(hub.PlayerSpawn()) {
-    Session->Heard(1, 0.0f);
-    Wire.SetVersion(Version);
-    sim::SimWorld& world = World.World();
-    world.StartHub(hub.Portal(), std::nullopt, hub.PracticeFacing(), hub.RunGateRadius());
-    world.AddPlayer(sim::SpawnPlacement::HubSeat(Spawn, 0, 1), sim::AbilityId::None,
-                    sim::AbilityId::None);
-    Session->Arrived.push_back([this](std::int32_t id) {
-      sim::SimWorld& w = World.World();
-      const auto players = Session->Players();
-      int index = 0;
-      for (std::size_t i = 0; i < players.size(); ++i)
-        if (players[i] == id) index = static_cast<int>(i);
-      const sim::Vec2 seat =
-          sim::SpawnPlacement::HubSeat(Spawn, index, static_cast<int>(players.size()));
-      w.AddHubPlayer(id, sim::SpawnPlacement::ClearOfPlayers(seat, w));
-    });
-  }
-
-  static std::shared_ptr<net::lockstep::Session> HostSession(std::int32_t transportId) {
-    auto session = std::make_shared<net::lockstep::Session>(1, true);
-    session->MapTransportIds(std::vector<std::int32_t>{transportId});
-    return session;
-  }
-
-  void Frame() {
-    Wire.Pump();
-    const std::vector<std::int32_t> listening(Wire.Listening().begin(), Wire.Listening().end());
-    for (const std::int32_t t : listening) {
-      if (Answered[t] == Wire.TimesAsked(t)) continue;
-      if (Refusal) {
-        Wire.Refuse(t, *Refusal);
-        Answered[t] = Wire.TimesAsked(t);
-        continue;
-      }
-      if (Session->SessionIdOf(t) != 0) continue;
-      if (Wire.Admit(t, Loop.EarliestArrivalTick(), World.World(), Spawn) ==
-          JoinAdmission::Admitted)
-        Answered[t] = Wire.TimesAsked(t);
-    }
-    for (int step = 0; step < 2; ++step) {
-      const std::int32_t target = Loop.Tick() + Loop.InputDelayTicks();
-      if (Loop.Barrier().IsMissing(target, 1)) {
-        sim::PlayerCommand mine;
-        mine.PlayerId = 1;
-        mine.Move = sim::Vec2(sim::SimScalar(target % 3) - 1, 0);
-        Wire.SubmitLocal(mine);
-      }
-      std::int32_t tick = 0;
-      std::uint64_t hash = 0;
-      if (Loop.TakeHashDue(World.World(), tick, hash)) Wire.SendHash(tick, hash);
-      if (!Loop.TryRead(Read)) break;
-      World.Step(Read);
-      Hashes[World.World().Tick] = net::WorldHash::Of(World.World());
-    }
-  }
-
-  std::shared_ptr<net::lockstep::Session> Session;
-  net::lockstep::NetLoop Loop;
-  net::lockstep::RunWire Wire;
-  sim::Simulation World;
-  sim::Vec2 Spawn;
-  std::optional<JoinAdmission> Refusal;
-  std::map<std::int32_t, int> Answered;
-  std::vector<sim::PlayerCommand> Read;
-  std::map<int, std::uint64_t> Hashes;
 };
 
 // The party host mid-run: its one seat played by a seat bot, listeners let
@@ -221,7 +146,7 @@ class SimRunnerJoinTest : public platform::test::TempFolderTest {
     JoinTheParty();
     Party->End(0).Poll();
     Party->End(1).Poll();
-    Host.emplace(Party->End(0), *Hub);
+    Host.emplace(Party->End(0), *Hub, Version);
   }
   void TearDown() override {
     game::GameScenes::SetSceneDressing({});

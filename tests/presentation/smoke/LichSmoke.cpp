@@ -1,11 +1,12 @@
 // An ice-spear volley's wind-up of seed 1's Lich fight through the real
 // backend, written as a PNG, and with --winter a frame of the same fight's
 // Absolute Winter gathering, 2 s in; with --frost instead, a run with the
-// room views to a frame of a Shatter past half its wind-up over the frost:
+// room views to a frame of a Shatter past half its wind-up over the frost,
+// and with --frost-game the same frame under the game's own camera.
 // With --ice, after those, a close frame of its crown's ice at the
 // strongest hit flash seen (two tones of ice flashing white):
 //   velmora_lich_smoke [--out PATH] [--frames N] [--winter PATH] [--frost PATH]
-//                      [--ice PATH] [--ice-frames N]
+//                      [--frost-game PATH] [--ice PATH] [--ice-frames N]
 // The run is played by the bots (the local seat too), fast until the
 // Catacomb Lich rises, then one tick a frame under a camera close over the
 // Lich. At the first volley past 50 % of its wind-up the frame is written;
@@ -13,8 +14,9 @@
 // them, and the pixel at the Lich's chest must not be the clear colour. In
 // the winter frame the floor inside the pillars' shadows must be darker than
 // the arena's floor around them; in the frost frame the frost's centre lines
-// must differ from the floor well away from it, and the floor inside the
-// blast area from the same floor in the frame before the wind-up. The frost
+// must differ from the floor well away from it, the floor inside the blast
+// area from the same floor in the frame before the wind-up (under the held
+// camera), and the blast's red must stop at the arena's edge. The frost
 // run draws only the frames it looks at: those that may be the last before a
 // wind-up, and the two it writes, each drawn once it has run and shown itself
 // to be one.
@@ -236,7 +238,8 @@ double Brightness(const platform::Camera& camera, const std::vector<std::uint8_t
 // whole ring of pillars (left undrawn unless `draw`); null before the Lich's
 // fight.
 const sim::BossState* ArenaFrame(platform::Window& window, platform::Camera*& camera,
-                                 const sim::SimWorld*& world, bool draw = true) {
+                                 const sim::SimWorld*& world, bool draw = true,
+                                 bool gameCamera = false) {
   boss_smoke::DrawIf(window, draw);
   window.Frame();
   game::SimRunner* runner = Runner();
@@ -245,6 +248,7 @@ const sim::BossState* ArenaFrame(platform::Window& window, platform::Camera*& ca
   const sim::BossState* s = world->Boss.get();
   camera = platform::Cameras::Main();
   if (s == nullptr || camera == nullptr || s->Kind != sim::EnemyKind::CatacombBoss) return nullptr;
+  if (gameCamera) return s;
   // Held still, so two frames show the floor at the same pixels.
   if (auto* rig = camera->GetComponent<presentation::CameraRig>(); rig != nullptr && rig->Enabled())
     rig->SetEnabled(false);
@@ -336,7 +340,36 @@ bool Winter(platform::Window& window, const std::string& out, int maxFrames) {
   return false;
 }
 
-bool Frost(platform::Window& window, const std::string& out, int maxFrames) {
+// Points of the blast capsules from 0.35 m to 2 m past the arena's edge:
+// over the wall and beyond it, where no frost or blast may be drawn.
+std::vector<platform::Vector2> PastTheEdge(const sim::BossState& s) {
+  const platform::Vector2 centre(sim::ToSingle(s.Seat.X), sim::ToSingle(s.Seat.Y));
+  const float edge = sim::ToSingle(sim::Tuning::BossArenaRadius);
+  std::vector<platform::Vector2> past;
+  for (const sim::FrostPatch& p : s.Lich.Frost) {
+    const sim::Capsule c = sim::LichFrost::Blast(p);
+    const platform::Vector2 a(sim::ToSingle(c.A.X), sim::ToSingle(c.A.Y));
+    const platform::Vector2 d = platform::Vector2(sim::ToSingle(c.B.X), sim::ToSingle(c.B.Y)) - a;
+    const float r = sim::ToSingle(c.Radius) - 0.1f, length = glm::length(d);
+    const platform::Vector2 u = length > 1e-4f ? d / length : platform::Vector2(1.0f, 0.0f);
+    for (float t = -r; t <= length + r; t += 0.1f)
+      for (float k = -r; k <= r; k += 0.1f) {
+        const platform::Vector2 q = a + u * t + platform::Vector2(-u.y, u.x) * k;
+        const float along = std::clamp(glm::dot(q - a, u), 0.0f, length);
+        const float out = glm::length(q - centre) - edge;
+        if (glm::length(q - a - u * along) <= r && out >= 0.35f && out <= 2.0f) past.push_back(q);
+      }
+  }
+  return past;
+}
+
+// The Shatter's wind-up of seed 1 past half, with the room views: the frost
+// and the blast over it stand out from the floor and stop at the arena's
+// edge. Under the smoke's camera held over the arena the blast area also
+// differs from the frame before the wind-up; under the game's own camera
+// (gameCamera) only what one frame shows is judged.
+bool Frost(platform::Window& window, const std::string& out, int maxFrames,
+           bool gameCamera = false) {
   // Its own run, with the room views: the frost floor takes the room
   // theme's frost layers.
   boss_smoke::StartBotRun(window, 1, 1, true);
@@ -359,7 +392,7 @@ bool Frost(platform::Window& window, const std::string& out, int maxFrames) {
     if (lastTick >= 0) ticksAFrame = std::max(ticksAFrame, tick - lastTick);
     lastTick = tick;
     bool drawn = ahead != nullptr && boss_smoke::AttackMayStart(*ahead, tick, ticksAFrame);
-    const sim::BossState* s = ArenaFrame(window, camera, fight, drawn);
+    const sim::BossState* s = ArenaFrame(window, camera, fight, drawn, gameCamera);
     if (s == nullptr) continue;
     const sim::SimWorld& world = *fight;
     const bool windingUp =
@@ -433,10 +466,19 @@ bool Frost(platform::Window& window, const std::string& out, int maxFrames) {
     long nBlast = 0, nCalm = 0;
     const double changed = MeanDifference(*camera, rgba, before.Pixels(), w, h, blast, nBlast);
     const double calm = MeanDifference(*camera, rgba, before.Pixels(), w, h, away, nCalm);
+    if (!gameCamera)
+      std::printf(
+          "inside the blast area the frame differs from the one before the wind-up by %.1f a "
+          "pixel over %ld points, the floor away from it by %.1f over %ld\n",
+          changed, nBlast, calm, nCalm);
+    // The blast is drawn red; past the edge only wall and sky may show.
+    const auto redness = [](const std::array<double, 3>& c) { return c[0] - 0.5 * (c[1] + c[2]); };
+    long nBlastSeen = 0, nPast = 0;
+    const double blastRed = redness(MeanColour(*camera, rgba, w, h, blast, nBlastSeen));
+    const double pastRed = redness(MeanColour(*camera, rgba, w, h, PastTheEdge(*s), nPast));
     std::printf(
-        "inside the blast area the frame differs from the one before the wind-up by %.1f a "
-        "pixel over %ld points, the floor away from it by %.1f over %ld\n",
-        changed, nBlast, calm, nCalm);
+        "redness inside the blast area %.1f over %ld points, past the arena's edge %.1f over %ld\n",
+        blastRed, nBlastSeen, pastRed, nPast);
     long nOn = 0, nAway = 0;
     const auto frost = MeanColour(*camera, rgba, w, h, on, nOn);
     const auto floor = MeanColour(*camera, rgba, w, h, away, nAway);
@@ -477,7 +519,11 @@ bool Frost(platform::Window& window, const std::string& out, int maxFrames) {
       std::fprintf(stderr, "lich smoke: the frost does not stand out from the floor\n");
       return false;
     }
-    if (nBlast == 0 || !(changed > calm + 10.0)) {
+    if (nPast > 0 && !(pastRed < 20.0 && pastRed < blastRed - 30.0)) {
+      std::fprintf(stderr, "lich smoke: the blast is drawn past the arena's edge\n");
+      return false;
+    }
+    if (!gameCamera && (nBlast == 0 || !(changed > calm + 10.0))) {
       std::fprintf(stderr, "lich smoke: the blast area looks as it did before the wind-up\n");
       return false;
     }
@@ -555,7 +601,7 @@ bool IceFlash(platform::Window& window, const std::string& out, int maxFrames) {
 
 int main(int argc, char** argv) {
   std::string out = "lich.png";
-  std::string winter, frost, ice;
+  std::string winter, frost, frostGame, ice;
   int frames = 12000;
   // Frames to wait for a hit flash on the ice; the strongest seen is kept.
   int iceFrames = 450;
@@ -563,6 +609,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
     if (std::strcmp(argv[i], "--winter") == 0) winter = argv[i + 1];
     if (std::strcmp(argv[i], "--frost") == 0) frost = argv[i + 1];
+    if (std::strcmp(argv[i], "--frost-game") == 0) frostGame = argv[i + 1];
     if (std::strcmp(argv[i], "--ice") == 0) ice = argv[i + 1];
     if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(2, std::atoi(argv[i + 1]));
     if (std::strcmp(argv[i], "--ice-frames") == 0) iceFrames = std::max(2, std::atoi(argv[i + 1]));
@@ -573,6 +620,7 @@ int main(int argc, char** argv) {
                              .Height = 720,
                              .ShaderDirectory = VELMORA_SHADER_DIR});
     if (!frost.empty()) return Frost(window, frost, frames) ? 0 : 1;
+    if (!frostGame.empty()) return Frost(window, frostGame, frames, true) ? 0 : 1;
     if (!Volley(window, out, frames)) return 1;
     if (!winter.empty() && !Winter(window, winter, frames)) return 1;
     if (!ice.empty() && !IceFlash(window, ice, iceFrames)) return 1;

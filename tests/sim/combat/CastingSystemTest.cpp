@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/Simulation.h"
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/Collision.h"
 #include "sim/core/PlayerCommand.h"
@@ -432,6 +433,77 @@ TEST(CastingSystem, ProjectileSpawnsShortOfAWall) {
   const EffectState& ball = *a.World.Effects[0];
   EXPECT_EQ(ball.Position.X.Raw, stop.X.Raw - 0x83126F);
   EXPECT_EQ(ball.Position.Y, SimScalar::Zero);
+}
+
+// A round room of radius 8 about the origin.
+std::shared_ptr<const RoomShape> RoundOfEight() {
+  return std::make_shared<const RoomShape>(std::vector<Box>{}, Circle(Vec2::Zero, SimScalar(8)),
+                                           std::vector<Box>{}, -1);
+}
+
+// An outer wall from x = 9 to 10 and, inside, a pillar from x = 3 to 4.
+std::shared_ptr<const RoomShape> PillarBeforeNine() {
+  return std::make_shared<const RoomShape>(
+      std::vector<Box>{Box(At(9, -5), At(10, 5)), Box(At(3, -1), At(4, 1))}, std::nullopt,
+      std::vector<Box>{}, 1);
+}
+
+TEST(CastingSystem, PlacedCastsStayOnTheRoomsFloor) {
+  // Aimed across the outline or the bound: SpawnClearance short of where a
+  // player's body would meet it, to the few raw of the crossing fraction.
+  // Inner walls between are lobbed over; a centre inside one is pushed out.
+  const auto onX = [](std::int64_t raw) { return Vec2(SimScalar::FromRaw(raw), 0); };
+  const Vec2 beforeWall = onX(5 * kHalf - 0x83126F);
+  struct Row {
+    const char* Name;
+    std::shared_ptr<const RoomShape> Room;
+    AbilityId Ability;
+    Vec2 Start;
+    Vec2 Aim;
+    Vec2 Placed;
+  };
+  const Row rows[] = {
+      {"field past the wall", WallAtThree(), AbilityId::GlacialField, At(0, 0), At(10, 0),
+       beforeWall},
+      {"field aimed into the wall", WallAtThree(), AbilityId::GlacialField, At(0, 0),
+       onX(7 * kHalf), beforeWall},
+      {"field along the wall", WallAtThree(), AbilityId::GlacialField, At(0, 0), At(0, 10),
+       At(0, 10)},
+      {"field from against the wall", WallAtThree(), AbilityId::GlacialField, onX(5 * kHalf),
+       At(10, 0), onX(5 * kHalf)},
+      {"field past the round bound", RoundOfEight(), AbilityId::GlacialField, At(0, 0), At(12, 0),
+       onX(15 * kHalf - 0x83126F)},
+      {"field over a pillar", PillarBeforeNine(), AbilityId::GlacialField, At(0, 0), At(6, 0),
+       At(6, 0)},
+      {"field onto a pillar", PillarBeforeNine(), AbilityId::GlacialField, At(0, 0),
+       onX(16 * kOne / 5), onX(5 * kHalf)},
+      {"field over a pillar and past the wall", PillarBeforeNine(), AbilityId::GlacialField,
+       At(0, 0), At(14, 0), onX(17 * kHalf - 0x83126F)},
+      {"meteor past the wall", WallAtThree(), AbilityId::Meteor, At(0, 0), At(10, 0), beforeWall},
+      {"effigy past the wall", WallAtThree(), AbilityId::IceEffigy, At(0, 0), At(10, 0),
+       beforeWall},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    std::unique_ptr<Simulation> simulation = sim_testing::WorldBuilder()
+                                                 .Room(row.Room)
+                                                 .Player(row.Start, AbilityId::Bolt, row.Ability)
+                                                 .Build();
+    SimWorld& world = simulation->World();
+    const PlayerCommand command(1, Vec2::Zero, row.Aim, Buttons::Secondary, std::nullopt, {});
+    simulation->Step(std::span<const PlayerCommand>(&command, 1));
+    Vec2 placed;
+    if (row.Ability == AbilityId::IceEffigy) {
+      ASSERT_EQ(world.Effigies.size(), 1u);
+      placed = world.Effigies[0]->Position;
+    } else {
+      ASSERT_EQ(world.Effects.size(), 1u);
+      EXPECT_EQ(world.Effects[0]->Source, row.Ability);
+      placed = world.Effects[0]->Position;
+    }
+    EXPECT_NEAR(placed.X.Raw, row.Placed.X.Raw, 8);
+    EXPECT_NEAR(placed.Y.Raw, row.Placed.Y.Raw, 8);
+  }
 }
 
 TEST(CastingSystem, FollowUpPulsesFireOneSecondLater) {

@@ -15,6 +15,7 @@
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace {
 
@@ -172,6 +173,42 @@ TEST_F(FrostFields, AStripGrowingRestampsOnlyItsExtension) {
   EXPECT_NEAR(at(0.25f, 0.0f), -0.5f, 1e-4f);
   EXPECT_NEAR(at(0.25f, 0.75f), 0.25f, 1e-4f);
   EXPECT_EQ(at(6.0f, 6.0f), LichFrostView::Far);
+}
+
+TEST_F(FrostFields, FrostAndBlastStopAtTheArenasEdge) {
+  // A web line's strip from the seat (3, -2) out to the arena's edge: its
+  // rounded end and its blast reach past the edge, where both fields read
+  // the distance beyond the edge, so neither is drawn over the wall.
+  const float edge = sim::ToSingle(sim::Tuning::BossArenaRadius);
+  LichFrostView view;
+  Show(view, {Strip(V(3, -2), V(3.0f + edge, -2), 1.0f)});
+  const auto index = [&](float x, float y) {
+    const int c = static_cast<int>(std::lround((x - sim::ToSingle(view.Origin().X)) * 8.0f));
+    const int r = static_cast<int>(std::lround((y - sim::ToSingle(view.Origin().Y)) * 8.0f));
+    return static_cast<std::size_t>(r * view.Points() + c);
+  };
+  const auto beyond = [&](float x, float y) { return std::hypot(x - 3.0f, y + 2.0f) - edge; };
+  struct Row {
+    const char* Name;
+    float X, Y;
+    float Frost, Blast;
+  };
+  const Row rows[] = {
+      {"on the line, well inside", 13.0f, -2.0f, -1.0f, -1.25f},
+      {"on the line by the edge", 19.5f, -2.0f, beyond(19.5f, -2.0f), beyond(19.5f, -2.0f)},
+      {"past the edge, in the end cap", 20.375f, -2.0f, beyond(20.375f, -2.0f),
+       beyond(20.375f, -2.0f)},
+      {"past the edge, in the blast reach", 20.5f, -1.0f, beyond(20.5f, -1.0f),
+       beyond(20.5f, -1.0f)},
+      {"beside the line inside", 13.0f, -0.5f, 0.5f, 0.25f},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    const std::size_t at = index(row.X, row.Y);
+    EXPECT_NEAR(view.FrostField()[at], row.Frost, 1e-4f);
+    EXPECT_NEAR(view.BlastDistance()[at], row.Blast, 1e-4f);
+  }
+  EXPECT_GT(beyond(20.375f, -2.0f), 0.0f);
 }
 
 TEST_F(FrostFields, ARestampedAreaStampsAgainANeighbourReachingOnlyItsSnappedEdge) {

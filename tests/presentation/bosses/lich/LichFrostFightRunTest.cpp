@@ -4,8 +4,9 @@
 // for bit, or within rounding while a trail grown stretch by stretch is
 // shown), its frost field is the shapes' own distance, and on a 5 cm lattice
 // its floor decal covers exactly the patches' shapes and its Shatter decal
-// exactly the blast capsules farther than a cell's diagonal from an edge
-// (the points wrong between one grid step and the diagonal are counted).
+// exactly the blast capsules, both cut at the arena's edge, farther than a
+// cell's diagonal from an edge (the points wrong between one grid step and
+// the diagonal are counted).
 // Frost patches struck in the fight ring their spikes in the same frame.
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/tuning/Tuning.h"
 #include "tests/presentation/bosses/lich/LichFightRun.h"
 
 namespace {
@@ -66,6 +68,12 @@ double FrostDistance(const FrostPatch& p, double x, double y) {
 double BlastDistance(const FrostPatch& p, double x, double y) {
   const sim::Capsule c = sim::LichFrost::Blast(p);
   return SegmentDistance(x, y, D(c.A.X), D(c.A.Y), D(c.B.X), D(c.B.Y)) - D(c.Radius);
+}
+
+// How far (x, y) lies beyond the arena's edge round the seat (negative
+// inside): the floor every frost and blast distance is cut to.
+double BeyondEdge(sim::Vec2 seat, double x, double y) {
+  return std::hypot(x - D(seat.X), y - D(seat.Y)) - D(sim::Tuning::BossArenaRadius);
 }
 
 // A mesh's per-vertex value laid on the grid points its vertices sit on
@@ -113,7 +121,7 @@ constexpr double kDiagonal = 0.125 * 1.4142135623730951;
 
 // Every lattice point over the patches' reach, farther than one grid step
 // from an edge: covered (above 0.5) exactly where the distance is negative.
-void CheckLattice(const LichFrostView& view, const std::vector<FrostPatch>& patches,
+void CheckLattice(const LichFrostView& view, const std::vector<FrostPatch>& patches, sim::Vec2 seat,
                   const std::vector<float>& grid, bool blast, int tick, Lattice& out) {
   double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
   for (const FrostPatch& p : patches) {
@@ -150,9 +158,10 @@ void CheckLattice(const LichFrostView& view, const std::vector<FrostPatch>& patc
   }
   for (int j = 0; j < ny; ++j)
     for (int i = 0; i < nx; ++i) {
-      const double d = distance[static_cast<std::size_t>(j * nx + i)];
-      if (std::abs(d) <= kEdge) continue;
       const double x = x0 + i * kLattice, y = y0 + j * kLattice;
+      const double d =
+          std::max(distance[static_cast<std::size_t>(j * nx + i)], BeyondEdge(seat, x, y));
+      if (std::abs(d) <= kEdge) continue;
       ++out.Checked;
       if ((Covered(view, grid, x, y) > 0.5f) == (d < 0.0)) continue;
       ++out.Wrong;
@@ -164,8 +173,8 @@ void CheckLattice(const LichFrostView& view, const std::vector<FrostPatch>& patc
 }
 
 // The frost field at every grid point near the frost against the shapes'
-// own distance; the largest gap.
-double FieldGap(const LichFrostView& view, const std::vector<FrostPatch>& patches) {
+// own distance cut at the arena's edge; the largest gap.
+double FieldGap(const LichFrostView& view, const std::vector<FrostPatch>& patches, sim::Vec2 seat) {
   const int n = view.Points();
   const std::span<const float> field = view.FrostField();
   double gap = 0.0;
@@ -176,6 +185,7 @@ double FieldGap(const LichFrostView& view, const std::vector<FrostPatch>& patche
       const sim::Vec2 at = view.Point(c, r);
       double d = std::numeric_limits<double>::infinity();
       for (const FrostPatch& p : patches) d = std::min(d, FrostDistance(p, D(at.X), D(at.Y)));
+      d = std::max(d, BeyondEdge(seat, D(at.X), D(at.Y)));
       gap = std::max(gap, std::abs(d - static_cast<double>(v)));
     }
   return gap;
@@ -289,11 +299,11 @@ TEST_F(LichFrostRun, Seed1FrostFloorLiesWhereTheSimulationKeepsIt) {
         ADD_FAILURE() << "fields differ from a full rebuild at tick " << w.Tick << ", "
                       << patches.size() << " patches";
       }
-      if (changed % 16 == 1) gap = std::max(gap, FieldGap(rebuilt, patches));
+      if (changed % 16 == 1) gap = std::max(gap, FieldGap(rebuilt, patches, boss->Seat));
       const platform::Mesh& mesh = *frost.FloorMesh();
       OnGrid(
           frost, mesh.Positions(), [&](std::size_t k) { return mesh.Colors()[k].a; }, grid);
-      CheckLattice(frost, patches, grid, false, w.Tick, floor);
+      CheckLattice(frost, patches, boss->Seat, grid, false, w.Tick, floor);
     }
     lastSig = sig;
     // The Shatter decal, each time it is built for a wind-up's list.
@@ -308,7 +318,7 @@ TEST_F(LichFrostRun, Seed1FrostFloorLiesWhereTheSimulationKeepsIt) {
       const std::span<const float> inside = frost.BlastInside();
       OnGrid(
           frost, mesh.Positions(), [&](std::size_t k) { return inside[k]; }, grid);
-      CheckLattice(frost, patches, grid, true, w.Tick, decal);
+      CheckLattice(frost, patches, boss->Seat, grid, true, w.Tick, decal);
     }
   }
   std::printf(

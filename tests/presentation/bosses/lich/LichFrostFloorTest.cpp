@@ -1,10 +1,11 @@
 // The Lich frost floor's meshes: coverage, tile turns, marching squares
 // cases (saddles both ways, degenerate crossings), the block meshes against
 // their field, packing after a change equal to a fresh packing, outlines
-// welded closed (along the grid's border too), the theme-kit lookup with its
+// welded closed and cut at the arena's edge, the theme-kit lookup with its
 // renderers and missing pieces, and the Shatter decal's colours and life.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
+#include "sim/core/tuning/Tuning.h"
 #include "tests/presentation/rooms/RoomFixture.h"
 
 namespace {
@@ -352,7 +354,7 @@ std::map<int, int> IdCounts(const LichFrostView& view, int& segments, int& borde
   return counts;
 }
 
-TEST_F(FrostFloor, WithTheGroundSurfaceTheOutlineClosesAlsoAlongTheGridsBorder) {
+TEST_F(FrostFloor, WithTheGroundSurfaceTheOutlineClosesAndStopsAtTheArenasEdge) {
   Room();
   LichFrostView view(nullptr, &library);
   const Vec2 origin = V(3.0f, -2.0f);
@@ -365,20 +367,30 @@ TEST_F(FrostFloor, WithTheGroundSurfaceTheOutlineClosesAlsoAlongTheGridsBorder) 
     EXPECT_EQ(count % 2, 0) << "open end " << id;
   EXPECT_GT(segments, 20);
   EXPECT_EQ(border, 0);
-  // Frost running off the grid's low x edge is closed by border segments
-  // between inside border vertices on that line.
+  // Frost running off the grid's low x edge lies 3 m and more past the
+  // arena's edge: it is cut there, so the grid's border draws nothing.
   const float x0 = sim::ToSingle(view.Origin().X);
   Show(view, {Strip(V(x0 - 1.0f, -3.0f), V(x0 + 1.5f, -3.0f), 0.5f)});
+  IdCounts(view, segments, border);
+  EXPECT_EQ(segments, 0);
+  EXPECT_EQ(border, 0);
+  EXPECT_EQ(view.PieceAt(Block(view, x0 + 0.1f, -3.0f)), nullptr);
+  // A strip from the seat out across the edge keeps its outline closed,
+  // running along the edge where the cut ends it.
+  const float edge = sim::ToSingle(sim::Tuning::BossArenaRadius);
+  Show(view, {Strip(V(-2.0f, -2.0f), V(3.0f + edge + 1.0f, -2.0f), 0.6f)});
   for (const auto& [id, count] : IdCounts(view, segments, border))
     EXPECT_EQ(count % 2, 0) << "open end " << id;
-  EXPECT_GE(border, 6);  // 1 m of border, 0.125 m apart
-  const LichFrostView::Piece* edge = view.PieceAt(Block(view, x0 + 0.1f, -3.0f));
-  ASSERT_NE(edge, nullptr);
-  EXPECT_TRUE(edge->RimTriangles.empty());
-  int onLine = 0;
-  for (std::size_t k = 0; k < edge->Outline.size(); ++k)
-    onLine += edge->OutlineIds[k] % 4 == 3 && std::abs(edge->Outline[k].x - x0) < 1e-4f;
-  EXPECT_GE(onLine, 14);  // both ends of each border segment
+  EXPECT_GT(segments, 20);
+  EXPECT_EQ(border, 0);
+  const float outmost = [&] {
+    float most = -1e9f;
+    for (int b = 0; b < view.Blocks() * view.Blocks(); ++b)
+      if (const LichFrostView::Piece* piece = view.PieceAt(b))
+        for (const auto& point : piece->Outline) most = std::max(most, point.x);
+    return most;
+  }();
+  EXPECT_NEAR(outmost, 3.0f + edge, 0.13f) << "the outline ends at the edge";
 }
 
 TEST_F(FrostFloor, TheKitLookupMakesTheRenderersOnceARoomHasAKit) {
