@@ -30,6 +30,7 @@
 #include "platform/render/Camera.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/EffectViewPool.h"
+#include "presentation/effects/UltimateStages.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "presentation/looks/EffectLibrary.h"
 #include "sim/Simulation.h"
@@ -280,6 +281,58 @@ TEST_F(ShippedCopies, APooledViewTakenAgainDrawsWhatAFreshCopyDraws) {
                 std::string(sim::NameOf(def->Id)).c_str(), items, differing);
   }
   EXPECT_GT(seen.size(), 10u);
+}
+
+// The area ultimates (every ultimate with an area around its caster) carry
+// stages on their own view: a part grown with the area as it swells in and
+// an end burst thrown up once when the effect dies.
+TEST_F(ShippedCopies, EveryAreaUltimateGrowsItsStagesAndBurstsOnceAtItsEnd) {
+  using presentation::UltimateStages;
+  auto simulation = sim_testing::WorldBuilder().Player(sim_testing::At(0, 0)).Build();
+  game::GameLoop loop(simulation.get());
+  sim::SimWorld& world = simulation->World();
+  const auto library = presentation::EffectCatalogue();
+  std::printf("area ultimates, each shown with radius 6, then ended:\n");
+  int areas = 0;
+  for (const sim::AbilityDef& def : sim::AbilityCatalog::Ultimates()) {
+    if (def.Body != sim::Body::Aura) continue;
+    auto made = std::make_shared<sim::EffectState>();
+    made->Source = def.Id;
+    made->Body = def.Body;
+    made->Element = def.Element;
+    made->OwnerId = 1;
+    made->Radius = sim::SimScalar(6);
+    made->StartTick = world.Tick;
+    made->EndTick = world.Tick + 600;
+    sim::EffectState& effect = world.AddEffect(made);
+    const std::string name = library->For(effect, &world);
+    presentation::EffectViewPool pool(2);
+    presentation::EffectView* view = pool.Take(name);
+    ASSERT_NE(view, nullptr) << name;
+    auto* stages = view->GetComponent<UltimateStages>();
+    ASSERT_NE(stages, nullptr) << name << " carries no stages";
+    EXPECT_EQ(stages->View.Get(), view) << name;
+    ASSERT_EQ(stages->Scaled.size(), 1u) << name;
+    platform::ParticleSystem* burst = stages->EndBurst.Get();
+    ASSERT_NE(burst, nullptr) << name;
+    view->Show(&loop, effect, 1.0f);
+    host.Step(kFrame, 60);
+    const float grown = stages->Scaled[0]->LocalScale().x;
+    EXPECT_NEAR(grown, 6.0f, 1e-3f) << name;
+    EXPECT_EQ(burst->ParticleCount(), 0) << name << " burst before its end";
+    effect.Dead = true;
+    host.Step(kFrame, 3);
+    const int thrown = burst->ParticleCount();
+    EXPECT_TRUE(stages->EndPlayed()) << name;
+    EXPECT_GT(thrown, 0) << name;
+    std::printf("  %-36s %-9s part %.3f at 1 s, end burst %d particles\n", name.c_str(),
+                std::string(sim::NameOf(def.Id)).c_str(), grown, thrown);
+    ++areas;
+    pool.Clear();
+    platform::Destroy(view->GameObject());
+    host.Step(kFrame);
+  }
+  EXPECT_EQ(areas, 2);
 }
 
 }  // namespace
