@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -28,16 +29,25 @@
 #include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Camera.h"
+#include "presentation/bosses/templates/EnemyBodies.h"
+#include "presentation/effects/EffectMoments.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/EffectViewPool.h"
 #include "presentation/effects/UltimateStages.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
+#include "presentation/effects/templates/EnemyEffectTemplates.h"
+#include "presentation/enemies/DeathShards.h"
+#include "presentation/enemies/EnemySpawnReserve.h"
+#include "presentation/enemies/EnemyView.h"
+#include "presentation/kit/AttackOneShotPool.h"
+#include "presentation/kit/OneShotEffect.h"
 #include "presentation/looks/EffectLibrary.h"
 #include "sim/Simulation.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/AbilityId.h"
 #include "sim/core/records/EffectState.h"
+#include "sim/core/records/EnemyState.h"
 #include "tests/support/WorldBuilder.h"
 #include "tools/velmora/GameRegistration.h"
 
@@ -181,23 +191,52 @@ void Seed(platform::Transform& at, std::uint32_t& next) {
   for (int i = 0; i < at.ChildCount(); ++i) Seed(at.Child(i), next);
 }
 
-// Shows the effect from a clock at zero and the presentation stream and
-// every particle system seeded alike, so that two showings of one effect
-// differ only by what the views kept; the view's draws over 60 frames.
-std::vector<std::vector<std::string>> Shown(platform::Platform& host, game::GameLoop& loop,
-                                            presentation::EffectView& view,
-                                            const sim::EffectState& effect) {
+using Frames = std::vector<std::vector<std::string>>;
+
+// Shows something from a clock at zero and the presentation stream and
+// every particle system seeded alike, so that two showings differ only by
+// what the views kept; the draws of the tree named `root` over 60 frames.
+// `show` starts the showing and gives the object it shows on; `frame` runs
+// before each frame.
+Frames Watch(platform::Platform& host, const std::function<platform::GameObject&()>& show,
+             const std::function<void(int)>& frame = {}) {
   platform::Time::Reset();
   platform::Random::Global().Reseed(153);
-  view.Show(&loop, effect, 1.0f);
+  platform::GameObject& shown = show();
   std::uint32_t seed = 1;
-  Seed(view.Transform(), seed);
-  std::vector<std::vector<std::string>> frames;
+  Seed(shown.Transform(), seed);
+  const std::string root = shown.Name();
+  Frames frames;
   for (int i = 0; i < 60; ++i) {
+    if (frame) frame(i);
     host.Step(kFrame);
-    frames.push_back(Draws(host, view.GameObject().Name()));
+    frames.push_back(Draws(host, root));
   }
   return frames;
+}
+
+// One printed row; a failure names the first item that differs.
+void Compare(const std::string& pool, const std::string& name, const Frames& reused,
+             const Frames& made) {
+  int differing = 0;
+  std::size_t items = 0;
+  for (std::size_t f = 0; f < made.size(); ++f) {
+    items += made[f].size();
+    if (reused[f] == made[f]) continue;
+    if (differing++ > 0) continue;
+    const std::size_t n = std::min(reused[f].size(), made[f].size());
+    std::size_t at = 0;
+    while (at < n && reused[f][at] == made[f][at]) ++at;
+    ADD_FAILURE() << pool << " " << name << ": frame " << f << " differs at item " << at << " of "
+                  << made[f].size() << " (reused " << reused[f].size()
+                  << ")\n  reused: " << (at < reused[f].size() ? reused[f][at] : "-")
+                  << "\n  fresh:  " << (at < made[f].size() ? made[f][at] : "-")
+                  << "\n  reused draws:" << Paths(reused[f])
+                  << "\n  fresh draws: " << Paths(made[f]);
+  }
+  std::printf("  %-12s %-44s %6zu items, %2d frames differ\n", pool.c_str(), name.c_str(), items,
+              differing);
+  EXPECT_GT(items, 0u) << pool << " " << name << " drew nothing to compare";
 }
 
 TEST_F(ShippedCopies, APooledViewTakenAgainDrawsWhatAFreshCopyDraws) {
@@ -245,7 +284,10 @@ TEST_F(ShippedCopies, APooledViewTakenAgainDrawsWhatAFreshCopyDraws) {
     for (int i = 0; i < 600 && !view->ReuseReady(); ++i) host.Step(kFrame);
     ASSERT_TRUE(view->ReuseReady()) << name;
     ASSERT_EQ(pool.Take(name), view) << name;
-    const auto reused = Shown(host, loop, *view, second);
+    const Frames reused = Watch(host, [&]() -> platform::GameObject& {
+      view->Show(&loop, second, 1.0f);
+      return view->GameObject();
+    });
     pool.Clear();
     platform::Destroy(view->GameObject());
     host.Step(kFrame);
@@ -253,32 +295,14 @@ TEST_F(ShippedCopies, APooledViewTakenAgainDrawsWhatAFreshCopyDraws) {
     EffectViewPool freshPool(8);
     EffectView* fresh = freshPool.Take(name);
     ASSERT_NE(fresh, nullptr) << name;
-    const auto made = Shown(host, loop, *fresh, second);
+    const Frames made = Watch(host, [&]() -> platform::GameObject& {
+      fresh->Show(&loop, second, 1.0f);
+      return fresh->GameObject();
+    });
     freshPool.Clear();
     platform::Destroy(fresh->GameObject());
     host.Step(kFrame);
-
-    int differing = 0;
-    std::size_t items = 0;
-    for (std::size_t f = 0; f < made.size(); ++f) {
-      items += made[f].size();
-      if (reused[f] != made[f]) {
-        if (differing == 0) {
-          const std::size_t n = std::min(reused[f].size(), made[f].size());
-          std::size_t at = 0;
-          while (at < n && reused[f][at] == made[f][at]) ++at;
-          ADD_FAILURE() << name << ": frame " << f << " differs at item " << at << " of "
-                        << made[f].size() << " (reused " << reused[f].size()
-                        << ")\n  reused: " << (at < reused[f].size() ? reused[f][at] : "-")
-                        << "\n  fresh:  " << (at < made[f].size() ? made[f][at] : "-")
-                        << "\n  reused draws:" << Paths(reused[f])
-                        << "\n  fresh draws: " << Paths(made[f]);
-        }
-        ++differing;
-      }
-    }
-    std::printf("  %-44s %-14s %5zu items, %2d frames differ\n", name.c_str(),
-                std::string(sim::NameOf(def->Id)).c_str(), items, differing);
+    Compare(std::string(sim::NameOf(def->Id)), name, reused, made);
   }
   EXPECT_GT(seen.size(), 10u);
 }
@@ -333,6 +357,201 @@ TEST_F(ShippedCopies, EveryAreaUltimateGrowsItsStagesAndBurstsOnceAtItsEnd) {
     host.Step(kFrame);
   }
   EXPECT_EQ(areas, 2);
+}
+
+// The one-shot pools: the impacts and bursts the effects play (kept and
+// renewed by EffectMoments) and the enemies' attack strikes (each its own
+// pool). A one-shot played, switched off at its end, played again at
+// another place, tint and splash, against a fresh copy played the same.
+TEST_F(ShippedCopies, APooledOneShotPlayedAgainDrawsWhatAFreshCopyDraws) {
+  using presentation::OneShotEffect;
+  const auto library = presentation::EffectCatalogue();
+  platform::GameObject& owner = platform::GameObject::Create("Pools");
+  const platform::Vector3 firstAt{2.0f, 0.0f, 1.0f};
+  const platform::Vector3 secondAt{-1.0f, 0.0f, 3.0f};
+  const platform::Color firstTint{1.0f, 0.4f, 0.1f, 1.0f};
+  const platform::Color secondTint{0.3f, 0.7f, 1.0f, 0.8f};
+  // Ended by its own clock, switched off rather than destroyed.
+  const auto runOut = [this](OneShotEffect& shot) {
+    for (int i = 0; i < 900 && shot.GameObject().ActiveSelf(); ++i) host.Step(kFrame);
+    return !shot.GameObject().ActiveSelf() && !shot.GameObject().Destroying();
+  };
+  std::printf(
+      "a pooled one-shot played, ended, played again elsewhere with another tint, against a "
+      "fresh copy played the same, 60 frames:\n");
+  int pools = 0;
+  std::vector<std::string> kept = {
+      library->Impact,       library->PlasmaBurst, library->SteamBurst,    library->BlizzardBurst,
+      library->VelmoraBurst, library->FreezeBurst, library->ExplosiveRing, library->FireFlare};
+  for (const auto& impact : library->ElementImpacts) kept.push_back(impact.Template);
+  std::vector<std::string> seen;
+  for (const std::string& name : kept) {
+    if (name.empty() || std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
+    seen.push_back(name);
+    const platform::GameObject* original = platform::Assets::Template(name);
+    ASSERT_NE(original, nullptr) << name;
+    if (!OneShotEffect::Renewable(*original)) continue;
+    const auto play = [&name](platform::Vector3 at, platform::Color tint) -> OneShotEffect& {
+      OneShotEffect* shot = presentation::EffectMoments::PlayOneShot(name, at, nullptr);
+      shot->GameObject().SetActive(true);
+      shot->Tint(tint);
+      shot->SizeToSplash(2.5f);
+      return *shot;
+    };
+    OneShotEffect& used = play(firstAt, firstTint);
+    host.Step(kFrame, 20);
+    ASSERT_TRUE(runOut(used)) << name;
+    OneShotEffect* again = nullptr;
+    const Frames reused = Watch(host, [&]() -> platform::GameObject& {
+      again = &play(secondAt, secondTint);
+      return again->GameObject();
+    });
+    EXPECT_EQ(again, &used) << name << ": the kept copy is played again";
+    platform::Destroy(used.GameObject());
+    host.Step(kFrame);
+    platform::GameObject* fresh = nullptr;
+    const Frames made = Watch(host, [&]() -> platform::GameObject& {
+      platform::GameObject& copy = *platform::Assets::Instantiate(name);
+      fresh = &copy;
+      auto& shot = *copy.GetComponent<OneShotEffect>();
+      shot.KeepForReuse();
+      copy.Transform().SetPosition(secondAt);
+      shot.Tint(secondTint);
+      shot.SizeToSplash(2.5f);
+      return copy;
+    });
+    platform::Destroy(*fresh);
+    host.Step(kFrame);
+    Compare("one-shot", name, reused, made);
+    ++pools;
+  }
+  for (const std::string* name :
+       {&library->AttackMuzzlePuff, &library->AttackStreak, &library->AttackSlashHeavy,
+        &library->AttackShieldSpark, &library->AttackRing, &library->AttackKickUp,
+        &library->AttackSkid}) {
+    if (name->empty() || !platform::Assets::Detail::HasTemplate(*name)) continue;
+    const platform::Quaternion turned = platform::Euler(0.0f, 40.0f, 0.0f);
+    presentation::AttackOneShotPool pool(*name, owner.Transform());
+    pool.Prefill(2);
+    OneShotEffect* used = pool.Play(firstAt, platform::IdentityRotation, platform::Vector3(1.4f));
+    ASSERT_NE(used, nullptr) << *name;
+    used->Tint(firstTint);
+    host.Step(kFrame, 20);
+    ASSERT_TRUE(runOut(*used)) << *name;
+    // Both instances free: the first free one, the one used, is taken.
+    OneShotEffect* again = nullptr;
+    const Frames reused = Watch(host, [&]() -> platform::GameObject& {
+      again = pool.Play(secondAt, turned, std::nullopt);
+      again->Tint(secondTint);
+      return again->GameObject();
+    });
+    EXPECT_EQ(again, used) << *name;
+    pool.Clear();
+    host.Step(kFrame);
+    presentation::AttackOneShotPool freshPool(*name, owner.Transform());
+    const Frames made = Watch(host, [&]() -> platform::GameObject& {
+      OneShotEffect* shot = freshPool.Play(secondAt, turned, std::nullopt);
+      shot->Tint(secondTint);
+      return shot->GameObject();
+    });
+    freshPool.Clear();
+    host.Step(kFrame);
+    Compare("attack", *name, reused, made);
+    ++pools;
+  }
+  platform::Destroy(owner);
+  EXPECT_GT(pools, 8);
+}
+
+// The enemy bodies the spawn reserve keeps: a body that lived (hit, burnt,
+// marked, killed) and came back, taken for a second enemy of its kind,
+// against a new copy made as the reserve makes one, bound to the same.
+TEST_F(ShippedCopies, AReturnedEnemyBodyDrawsWhatAFreshCopyDraws) {
+  using presentation::EnemyView;
+  platform::GameObject& root = platform::GameObject::Create("Reserve");
+  presentation::EnemySpawnReserve reserve(presentation::EnemyTemplateTable(), root.Transform());
+  std::unique_ptr<sim::Simulation> simulation;
+  std::unique_ptr<game::GameLoop> loop;
+  const auto world = [&](sim::EnemyKind kind, sim::Vec2 at) -> sim::EnemyState& {
+    loop.reset();
+    simulation = sim_testing::WorldBuilder().Player(sim_testing::At(0, 0)).Enemy(kind, at).Build();
+    loop = std::make_unique<game::GameLoop>(simulation.get());
+    return *simulation->World().Enemies.front();
+  };
+  const auto frame = [&](int) { ++simulation->World().Tick; };
+  const platform::Vector3 secondAt{-1.0f, 0.0f, 3.0f};
+  std::printf(
+      "an enemy body that lived and came back to the spawn reserve, taken for a second enemy, "
+      "against a fresh copy, 60 frames:\n");
+  int kinds = 0;
+  for (const auto& [kind, prefab] : presentation::EnemyTemplateTable().ByKind) {
+    if (reserve.BucketOf(kind) == nullptr) continue;
+    sim::EnemyState& first = world(kind, sim_testing::At(2, 3));
+    platform::GameObject* body = reserve.Take(prefab, {2.0f, 0.0f, 3.0f});
+    ASSERT_NE(body, nullptr) << prefab;
+    EnemyView& used = *body->GetComponent<EnemyView>();
+    used.Bind(loop.get(), first.Id);
+    first.BurnTicksLeft[0] = 90;
+    first.BurnStored[0] = sim::SimScalar(5);
+    first.MarkEndTick = 1000;
+    first.BrandEndTick = 1000;
+    for (int i = 0; i < 20; ++i) {
+      frame(i);
+      if (i == 5) {
+        used.NoteDamage(sim::Element::Frost, sim::ReactedState::None, 2);
+        used.Hit();
+        used.Attack();
+      }
+      host.Step(kFrame);
+    }
+    platform::GameObject& shards =
+        *platform::Assets::Instantiate(presentation::DeathShardsTemplateName);
+    used.Die(shards.GetComponent<presentation::DeathShards>(), nullptr, 1.0f);
+    const int ready = reserve.ReadyCount();
+    for (int i = 0; i < 900 && reserve.ReadyCount() == ready; ++i) {
+      frame(i);
+      host.Step(kFrame);
+    }
+    ASSERT_EQ(reserve.ReadyCount(), ready + 1) << prefab << ": the body came back";
+    platform::Destroy(shards);
+    host.Step(kFrame);
+
+    world(kind, sim_testing::At(-1, 3));
+    const Frames reused = Watch(
+        host,
+        [&]() -> platform::GameObject& {
+          platform::GameObject* again = reserve.Take(prefab, secondAt);
+          EXPECT_EQ(again, body) << prefab << ": the kept body is taken first";
+          again->GetComponent<EnemyView>()->Bind(loop.get(), simulation->World().Enemies[0]->Id);
+          return *again;
+        },
+        frame);
+    platform::Destroy(*body);
+    host.Step(kFrame);
+
+    world(kind, sim_testing::At(-1, 3));
+    platform::GameObject* fresh = nullptr;
+    const Frames made = Watch(
+        host,
+        [&]() -> platform::GameObject& {
+          platform::GameObject& copy = *platform::Assets::Instantiate(prefab);
+          fresh = &copy;
+          copy.SetActive(false);
+          EnemyView& view = *copy.GetComponent<EnemyView>();
+          view.PrepareBody();
+          copy.Transform().SetPosition(secondAt);
+          copy.SetActive(true);
+          view.Bind(loop.get(), simulation->World().Enemies[0]->Id);
+          return copy;
+        },
+        frame);
+    platform::Destroy(*fresh);
+    host.Step(kFrame);
+    Compare("enemy body", prefab, reused, made);
+    ++kinds;
+  }
+  platform::Destroy(root);
+  EXPECT_GE(kinds, 8);
 }
 
 }  // namespace
