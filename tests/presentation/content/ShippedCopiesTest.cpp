@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <typeinfo>
 #include <variant>
@@ -22,6 +23,7 @@
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Objects.h"
 #include "platform/core/Random.h"
 #include "platform/core/References.h"
 #include "platform/core/Scenes.h"
@@ -36,19 +38,25 @@
 #include "presentation/effects/UltimateStages.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "presentation/effects/templates/EnemyEffectTemplates.h"
+#include "presentation/enemies/BlastDome.h"
 #include "presentation/enemies/DeathShards.h"
 #include "presentation/enemies/EnemySpawnReserve.h"
 #include "presentation/enemies/EnemyView.h"
+#include "presentation/enemies/hazards/HazardBindings.h"
+#include "presentation/enemies/hazards/HazardView.h"
 #include "presentation/kit/AttackOneShotPool.h"
 #include "presentation/kit/OneShotEffect.h"
 #include "presentation/looks/EffectLibrary.h"
+#include "presentation/looks/HazardLook.h"
 #include "sim/Simulation.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/AbilityId.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/HazardState.h"
 #include "tests/support/WorldBuilder.h"
+#include "tests/support/WorldPieces.h"
 #include "tools/velmora/GameRegistration.h"
 
 namespace {
@@ -552,6 +560,174 @@ TEST_F(ShippedCopies, AReturnedEnemyBodyDrawsWhatAFreshCopyDraws) {
   }
   platform::Destroy(root);
   EXPECT_GE(kinds, 8);
+}
+
+// A world of one player with the ground's bindings over it, stepped as the
+// world view steps them: a tick and a frame of the bindings each frame.
+struct Ground {
+  Ground(const presentation::EffectLibrary& library, int tick)
+      : simulation(sim_testing::WorldBuilder().Player(sim_testing::At(0, 0)).Build()),
+        loop(simulation.get()),
+        root(platform::GameObject::Create("Ground")),
+        bindings(root.Transform(), library) {
+    World().Tick = tick;
+    Frame();
+  }
+  ~Ground() {
+    bindings.Clear();
+    platform::Destroy(root);
+  }
+  Ground(const Ground&) = delete;
+  Ground& operator=(const Ground&) = delete;
+
+  sim::SimWorld& World() { return simulation->World(); }
+  void Frame(std::span<const sim::SimEvent> events = {}) { bindings.Frame(loop, events, nullptr); }
+  void Step(int) {
+    ++World().Tick;
+    Frame();
+  }
+  // A hazard under a given id, live from now.
+  sim::HazardState& Add(sim::HazardKind kind, int id, sim::Vec2 at, int ticks) {
+    sim::HazardState& hazard =
+        sim_testing::AddHazard(World(), kind, at, sim::SimScalar(2), World().Tick + 15,
+                               World().Tick + ticks, sim::SimScalar(3));
+    hazard.Id = id;
+    return hazard;
+  }
+
+  std::unique_ptr<sim::Simulation> simulation;
+  game::GameLoop loop;
+  platform::GameObject& root;
+  presentation::HazardBindings bindings;
+};
+
+// The hazard views the ground's bindings pool: a view that showed a hazard of
+// one kind to its end, taken for a hazard of the next kind, against a fresh
+// pool's view shown the same hazard at the same tick.
+TEST_F(ShippedCopies, APooledHazardViewShowsTheNextHazardAsAFreshOneDoes) {
+  const auto library = presentation::EffectCatalogue();
+  // The kinds the bindings show; a boss draws its own ground.
+  std::vector<sim::HazardKind> kinds;
+  for (int k = 0; k <= static_cast<int>(sim::HazardKind::OrbitalDrop); ++k)
+    if (!presentation::HazardLook::DrawnByBoss(static_cast<sim::HazardKind>(k)))
+      kinds.push_back(static_cast<sim::HazardKind>(k));
+  std::printf(
+      "a pooled hazard view that showed one kind to its end, shown the next kind, against a "
+      "fresh pool's, 60 frames:\n");
+  int rows = 0;
+  for (std::size_t k = 0; k < kinds.size(); ++k) {
+    const sim::HazardKind secondKind = kinds[(k + 1) % kinds.size()];
+    const std::string name =
+        std::string(sim::NameOf(kinds[k])) + " then " + std::string(sim::NameOf(secondKind));
+    Frames reused;
+    int tick = 0;
+    {
+      Ground ground(*library, 0);
+      ground.Add(kinds[k], 900, sim_testing::At(1, 2), 600);
+      for (int i = 0; i < 60; ++i) {
+        ground.Step(i);
+        host.Step(kFrame);
+      }
+      presentation::HazardView* used = ground.bindings.ViewOf(900);
+      ASSERT_NE(used, nullptr) << name;
+      std::erase_if(ground.World().Hazards, [](const auto& hazard) { return hazard->Id == 900; });
+      for (int i = 0; i < 300 && used->GameObject().ActiveSelf(); ++i) {
+        ground.Step(i);
+        host.Step(kFrame);
+      }
+      tick = ground.World().Tick;
+      reused = Watch(
+          host,
+          [&]() -> platform::GameObject& {
+            ground.Add(secondKind, 901, sim_testing::At(1, 2), 600);
+            ground.Frame();
+            EXPECT_EQ(ground.bindings.ViewOf(901), used)
+                << name << ": the view that showed the first is taken again";
+            return ground.root;
+          },
+          [&](int i) { ground.Step(i); });
+    }
+    host.Step(kFrame);
+    Frames made;
+    {
+      Ground fresh(*library, tick);
+      made = Watch(
+          host,
+          [&]() -> platform::GameObject& {
+            fresh.Add(secondKind, 901, sim_testing::At(1, 2), 600);
+            fresh.Frame();
+            return fresh.root;
+          },
+          [&](int i) { fresh.Step(i); });
+    }
+    host.Step(kFrame);
+    Compare("hazard", name, reused, made);
+    ++rows;
+  }
+  EXPECT_EQ(rows, static_cast<int>(kinds.size()));
+}
+
+// The death blasts the ground's bindings keep: a blast played to its end at
+// one enemy's death, played again at another's, against a fresh pool's.
+TEST_F(ShippedCopies, AKeptDeathBlastPlaysTheNextDeathAsAFreshOneDoes) {
+  using presentation::BlastDome;
+  const auto library = presentation::EffectCatalogue();
+  ASSERT_FALSE(library->DeathBlast.empty());
+  // A volatile enemy's death: its blast hazard struck where it fell.
+  const auto strike = [](Ground& ground, int id, sim::Vec2 at) {
+    ground.Add(sim::HazardKind::DeathBlast, id, at, 30);
+    sim::SimEvent struck;
+    struck.Type = sim::SimEventType::HazardStruck;
+    struck.Subject = id;
+    struck.Other = static_cast<int>(sim::HazardKind::DeathBlast);
+    struck.Position = at;
+    struck.SegmentEnd = at;
+    ground.Frame(std::span(&struck, 1));
+    for (BlastDome* dome : platform::Objects::FindAll<BlastDome>())
+      if (dome->Transform().Parent() == nullptr) return dome;
+    return static_cast<BlastDome*>(nullptr);
+  };
+  std::printf(
+      "a kept death blast played to its end, played again at another death, against a fresh "
+      "pool's, 60 frames:\n");
+  Frames reused;
+  int tick = 0;
+  {
+    Ground ground(*library, 0);
+    BlastDome* used = strike(ground, 910, sim_testing::At(2, 1));
+    ASSERT_NE(used, nullptr);
+    for (int i = 0; i < 300 && used->GameObject().ActiveSelf(); ++i) {
+      ground.Step(i);
+      host.Step(kFrame);
+    }
+    ASSERT_FALSE(used->GameObject().ActiveSelf()) << "switched off at its end, kept";
+    tick = ground.World().Tick;
+    reused = Watch(
+        host,
+        [&]() -> platform::GameObject& {
+          BlastDome* again = strike(ground, 911, sim_testing::At(-1, 3));
+          EXPECT_EQ(again, used) << "the kept blast is played again";
+          return again->GameObject();
+        },
+        [&](int i) { ground.Step(i); });
+    platform::Destroy(used->GameObject());
+  }
+  host.Step(kFrame);
+  Frames made;
+  {
+    Ground fresh(*library, tick);
+    BlastDome* shown = nullptr;
+    made = Watch(
+        host,
+        [&]() -> platform::GameObject& {
+          shown = strike(fresh, 911, sim_testing::At(-1, 3));
+          return shown->GameObject();
+        },
+        [&](int i) { fresh.Step(i); });
+    platform::Destroy(shown->GameObject());
+  }
+  host.Step(kFrame);
+  Compare("blast", library->DeathBlast, reused, made);
 }
 
 }  // namespace
