@@ -35,6 +35,7 @@
 #include "presentation/effects/EffectMoments.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/EffectViewPool.h"
+#include "presentation/effects/OrbitView.h"
 #include "presentation/effects/UltimateStages.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "presentation/effects/templates/EnemyEffectTemplates.h"
@@ -55,6 +56,7 @@
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HazardState.h"
+#include "sim/core/records/OrbitState.h"
 #include "tests/support/WorldBuilder.h"
 #include "tests/support/WorldPieces.h"
 #include "tools/velmora/GameRegistration.h"
@@ -728,6 +730,103 @@ TEST_F(ShippedCopies, AKeptDeathBlastPlaysTheNextDeathAsAFreshOneDoes) {
   }
   host.Step(kFrame);
   Compare("blast", library->DeathBlast, reused, made);
+}
+
+// The cinder orbits a fight keeps in its orbit room: an orbit of one orb
+// shown, thrown and ended, then a second orbit of three from the room, against
+// a fresh room's.
+TEST_F(ShippedCopies, AnOrbitFromTheRoomShowsTheNextOrbitAsAFreshRoomsDoes) {
+  using presentation::OrbitView;
+  const auto library = presentation::EffectCatalogue();
+  struct Orbits {
+    explicit Orbits(const presentation::EffectLibrary& library)
+        : effects(&library),
+          simulation(sim_testing::WorldBuilder().Build()),
+          root(platform::GameObject::Create("Orbits")) {
+      room.Prepare(effects, &root.Transform());
+    }
+    ~Orbits() {
+      OrbitView::Clear(views);
+      platform::Destroy(root);
+    }
+    Orbits(const Orbits&) = delete;
+    Orbits& operator=(const Orbits&) = delete;
+    sim::SimWorld& World() { return simulation->World(); }
+    void Sync(int = 0) {
+      ++World().Tick;
+      OrbitView::Sync(
+          views, effects, &root.Transform(), World(), static_cast<float>(World().Tick),
+          [](int) { return std::optional<platform::Vector3>(platform::Vector3(1.0f, 0.0f, 2.0f)); },
+          [](int) { return 1.0f; }, scratch, &room);
+    }
+    // The second orbit: three orbs, long lived, under a set id; the first
+    // is made and dropped alike on a fresh room's world, so both worlds hold
+    // the same players.
+    void Second() {
+      sim::OrbitState& orbit = sim_testing::AddOrbit(World(), sim_testing::At(1, 2));
+      orbit.Id = 921;
+      orbit.OrbCount = 3;
+      orbit.EndTick = World().Tick + 900;
+    }
+    const presentation::EffectLibrary* effects;
+    std::unique_ptr<sim::Simulation> simulation;
+    platform::GameObject& root;
+    presentation::OrbitRoom room;
+    OrbitView::Views views;
+    std::vector<int> scratch;
+  };
+  std::printf(
+      "an orbit from the room after an orbit that was thrown and ended, against a fresh "
+      "room's, 60 frames:\n");
+  Frames reused;
+  int tick = 0;
+  {
+    Orbits orbits(*library);
+    sim::OrbitState& first = sim_testing::AddOrbit(orbits.World(), sim_testing::At(1, 2));
+    first.Id = 920;
+    first.EndTick = 900;
+    for (int i = 0; i < 30; ++i) {
+      orbits.Sync();
+      host.Step(kFrame);
+    }
+    ASSERT_EQ(orbits.views.size(), 1u);
+    OrbitView* used = orbits.views.begin()->second.Get();
+    used->Throw(platform::Vector3(3.0f, 0.0f, 3.0f));
+    orbits.World().Orbits.clear();
+    for (int i = 0; i < 300 && !(orbits.views.empty() && orbits.room.Idle()); ++i) {
+      orbits.Sync();
+      host.Step(kFrame);
+    }
+    ASSERT_TRUE(orbits.views.empty() && orbits.room.Idle()) << "the first orbit went back";
+    tick = orbits.World().Tick;
+    reused = Watch(
+        host,
+        [&]() -> platform::GameObject& {
+          orbits.Second();
+          orbits.Sync();
+          EXPECT_EQ(orbits.views.begin()->second.Get(), used) << "the kept orbit is taken";
+          return orbits.root;
+        },
+        [&](int) { orbits.Sync(); });
+  }
+  host.Step(kFrame);
+  Frames made;
+  {
+    Orbits fresh(*library);
+    sim_testing::AddOrbit(fresh.World(), sim_testing::At(1, 2));
+    fresh.World().Orbits.clear();
+    fresh.World().Tick = tick;
+    made = Watch(
+        host,
+        [&]() -> platform::GameObject& {
+          fresh.Second();
+          fresh.Sync();
+          return fresh.root;
+        },
+        [&](int) { fresh.Sync(); });
+  }
+  host.Step(kFrame);
+  Compare("orbit", library->CinderOrb.empty() ? "orbit" : library->CinderOrb, reused, made);
 }
 
 }  // namespace
