@@ -47,8 +47,10 @@
 #include "presentation/enemies/hazards/HazardView.h"
 #include "presentation/kit/AttackOneShotPool.h"
 #include "presentation/kit/OneShotEffect.h"
+#include "presentation/kit/ViewPool.h"
 #include "presentation/looks/EffectLibrary.h"
 #include "presentation/looks/HazardLook.h"
+#include "presentation/looks/TelegraphView.h"
 #include "sim/Simulation.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
@@ -827,6 +829,99 @@ TEST_F(ShippedCopies, AnOrbitFromTheRoomShowsTheNextOrbitAsAFreshRoomsDoes) {
   }
   host.Step(kFrame);
   Compare("orbit", library->CinderOrb.empty() ? "orbit" : library->CinderOrb, reused, made);
+}
+
+// The wind-up warnings the world view pools: a telegraph shown for one
+// attack, struck and popped, taken for the next attack kind, against a fresh
+// pool's.
+TEST_F(ShippedCopies, APooledTelegraphShowsTheNextWindUpAsAFreshOneDoes) {
+  using presentation::TelegraphView;
+  const auto library = presentation::EffectCatalogue();
+  ASSERT_FALSE(library->Telegraph.empty());
+  const std::vector<sim::AttackKind> attacks = {sim::AttackKind::Lunge,  sim::AttackKind::Slam,
+                                                sim::AttackKind::Spit,   sim::AttackKind::Swing,
+                                                sim::AttackKind::Leap,   sim::AttackKind::Charge,
+                                                sim::AttackKind::Bombard};
+  // A Runner winding up `attack` from the next tick for a second.
+  struct Warned {
+    explicit Warned(int tick)
+        : simulation(sim_testing::WorldBuilder()
+                         .Player(sim_testing::At(0, 0))
+                         .Enemy(sim::EnemyKind::Runner, sim_testing::At(2, 3))
+                         .Build()),
+          loop(simulation.get()) {
+      simulation->World().Tick = tick;
+    }
+    sim::EnemyState& WindUp(sim::AttackKind attack) {
+      sim::EnemyState& enemy = *simulation->World().Enemies.front();
+      enemy.Attack = attack;
+      enemy.AttackPoint = sim_testing::At(3, 5);
+      enemy.AttackDirection = sim_testing::At(0, 1);
+      enemy.Ai.StateStartTick = simulation->World().Tick;
+      enemy.Ai.StateEndTick = simulation->World().Tick + 30;
+      return enemy;
+    }
+    void Tick(int frame) {
+      if (frame % 2 == 0) ++simulation->World().Tick;
+    }
+    std::unique_ptr<sim::Simulation> simulation;
+    game::GameLoop loop;
+  };
+  std::printf(
+      "a pooled telegraph shown for one attack, struck and popped, shown for the next, "
+      "against a fresh pool's, 60 frames:\n");
+  for (std::size_t a = 0; a < attacks.size(); ++a) {
+    const sim::AttackKind second = attacks[(a + 1) % attacks.size()];
+    const std::string name =
+        std::string(sim::NameOf(attacks[a])) + " then " + std::string(sim::NameOf(second));
+    Frames reused;
+    int tick = 0;
+    {
+      platform::GameObject& parent = platform::GameObject::Create("Telegraphs");
+      presentation::ViewPool<TelegraphView> pool(library->Telegraph, &parent.Transform());
+      pool.Fill(2);
+      Warned warned(0);
+      TelegraphView* used = pool.Take();
+      ASSERT_NE(used, nullptr);
+      used->Show(warned.loop, warned.WindUp(attacks[a]));
+      for (int i = 0; i < 40; ++i) {
+        warned.Tick(i);
+        host.Step(kFrame);
+      }
+      used->Strike();
+      for (int i = 0; i < 300 && used->GameObject().ActiveSelf(); ++i) host.Step(kFrame);
+      ASSERT_FALSE(used->GameObject().ActiveSelf()) << name << ": popped and switched off";
+      tick = warned.simulation->World().Tick;
+      reused = Watch(
+          host,
+          [&]() -> platform::GameObject& {
+            TelegraphView* again = pool.Take();
+            EXPECT_EQ(again, used) << name;
+            again->Show(warned.loop, warned.WindUp(second));
+            return parent;
+          },
+          [&](int i) { warned.Tick(i); });
+      platform::Destroy(parent);
+    }
+    host.Step(kFrame);
+    Frames made;
+    {
+      platform::GameObject& parent = platform::GameObject::Create("Telegraphs");
+      presentation::ViewPool<TelegraphView> pool(library->Telegraph, &parent.Transform());
+      pool.Fill(2);
+      Warned warned(tick);
+      made = Watch(
+          host,
+          [&]() -> platform::GameObject& {
+            pool.Take()->Show(warned.loop, warned.WindUp(second));
+            return parent;
+          },
+          [&](int i) { warned.Tick(i); });
+      platform::Destroy(parent);
+    }
+    host.Step(kFrame);
+    Compare("telegraph", name, reused, made);
+  }
 }
 
 }  // namespace
