@@ -43,6 +43,7 @@
 #include "presentation/enemies/DeathShards.h"
 #include "presentation/enemies/EnemySpawnReserve.h"
 #include "presentation/enemies/EnemyView.h"
+#include "presentation/enemies/HostileView.h"
 #include "presentation/enemies/hazards/HazardBindings.h"
 #include "presentation/enemies/hazards/HazardView.h"
 #include "presentation/kit/AttackOneShotPool.h"
@@ -58,6 +59,7 @@
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HazardState.h"
+#include "sim/core/records/HostileState.h"
 #include "sim/core/records/OrbitState.h"
 #include "tests/support/WorldBuilder.h"
 #include "tests/support/WorldPieces.h"
@@ -921,6 +923,107 @@ TEST_F(ShippedCopies, APooledTelegraphShowsTheNextWindUpAsAFreshOneDoes) {
     }
     host.Step(kFrame);
     Compare("telegraph", name, reused, made);
+  }
+}
+
+// The enemies' shots the world view pools (all but the icy ones, which are
+// copied): a shot shown to its impact, taken for the next kind of shot,
+// against a fresh pool's.
+TEST_F(ShippedCopies, APooledShotShowsTheNextShotAsAFreshOneDoes) {
+  using presentation::HostileView;
+  const auto library = presentation::EffectCatalogue();
+  ASSERT_FALSE(library->Shot.empty());
+  struct Kind {
+    const char* Name;
+    sim::Element Reflected;
+    sim::BossShot Boss;
+  };
+  const std::vector<Kind> kinds = {{"Spit", sim::Element::None, sim::BossShot::None},
+                                   {"Reflected fire", sim::Element::Fire, sim::BossShot::None},
+                                   {"Rivet", sim::Element::None, sim::BossShot::Rivet},
+                                   {"Reflected storm", sim::Element::Storm, sim::BossShot::None}};
+  struct Shots {
+    explicit Shots(int tick)
+        : simulation(sim_testing::WorldBuilder().Player(sim_testing::At(0, 0)).Build()),
+          loop(simulation.get()) {
+      simulation->World().Tick = tick;
+    }
+    sim::HostileState& Fire(const Kind& kind, int id) {
+      auto shot = std::make_shared<sim::HostileState>();
+      shot->Id = id;
+      shot->Position = sim_testing::At(4, 4);
+      shot->Direction = sim_testing::At(-1, 0);
+      shot->Speed = sim::SimScalar(6);
+      shot->Radius = sim::SimScalar::FromRaw(0x80000000);  // 0.5
+      shot->Range = sim::SimScalar(20);
+      shot->ReflectedElement = kind.Reflected;
+      shot->BossShot = kind.Boss;
+      simulation->World().Hostiles.push_back(shot);
+      return *shot;
+    }
+    void Tick(int frame) {
+      if (frame % 2 != 0) return;
+      ++simulation->World().Tick;
+      for (const auto& shot : simulation->World().Hostiles)
+        shot->Position = shot->Position + shot->Direction * (shot->Speed / sim::SimScalar(30));
+    }
+    std::unique_ptr<sim::Simulation> simulation;
+    game::GameLoop loop;
+  };
+  std::printf(
+      "a pooled shot shown to its impact, shown for the next kind of shot, against a fresh "
+      "pool's, 60 frames:\n");
+  for (std::size_t k = 0; k < kinds.size(); ++k) {
+    const Kind& second = kinds[(k + 1) % kinds.size()];
+    const std::string name = std::string(kinds[k].Name) + " then " + second.Name;
+    Frames reused;
+    int tick = 0;
+    {
+      platform::GameObject& parent = platform::GameObject::Create("Shots");
+      presentation::ViewPool<HostileView> pool(library->Shot, &parent.Transform());
+      pool.Fill(2, [](HostileView& shot) { shot.Prepare(); });
+      Shots shots(0);
+      HostileView* used = pool.Take();
+      ASSERT_NE(used, nullptr);
+      used->Show(shots.loop, shots.Fire(kinds[k], 930), library.get(), true);
+      for (int i = 0; i < 30; ++i) {
+        shots.Tick(i);
+        host.Step(kFrame);
+      }
+      used->End();
+      shots.simulation->World().Hostiles.clear();
+      for (int i = 0; i < 300 && used->GameObject().ActiveSelf(); ++i) host.Step(kFrame);
+      ASSERT_FALSE(used->GameObject().ActiveSelf()) << name << ": switched off after its impact";
+      tick = shots.simulation->World().Tick;
+      reused = Watch(
+          host,
+          [&]() -> platform::GameObject& {
+            HostileView* again = pool.Take();
+            EXPECT_EQ(again, used) << name;
+            again->Show(shots.loop, shots.Fire(second, 931), library.get(), true);
+            return parent;
+          },
+          [&](int i) { shots.Tick(i); });
+      platform::Destroy(parent);
+    }
+    host.Step(kFrame);
+    Frames made;
+    {
+      platform::GameObject& parent = platform::GameObject::Create("Shots");
+      presentation::ViewPool<HostileView> pool(library->Shot, &parent.Transform());
+      pool.Fill(2, [](HostileView& shot) { shot.Prepare(); });
+      Shots shots(tick);
+      made = Watch(
+          host,
+          [&]() -> platform::GameObject& {
+            pool.Take()->Show(shots.loop, shots.Fire(second, 931), library.get(), true);
+            return parent;
+          },
+          [&](int i) { shots.Tick(i); });
+      platform::Destroy(parent);
+    }
+    host.Step(kFrame);
+    Compare("shot", name, reused, made);
   }
 }
 
