@@ -44,6 +44,7 @@
 #include "presentation/enemies/EnemySpawnReserve.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/enemies/HostileView.h"
+#include "presentation/enemies/RushTrail.h"
 #include "presentation/enemies/hazards/HazardBindings.h"
 #include "presentation/enemies/hazards/HazardView.h"
 #include "presentation/kit/AttackOneShotPool.h"
@@ -1025,6 +1026,101 @@ TEST_F(ShippedCopies, APooledShotShowsTheNextShotAsAFreshOneDoes) {
     host.Step(kFrame);
     Compare("shot", name, reused, made);
   }
+}
+
+// The charge trails the world view pools: a trail that followed one rush to
+// its end and settled, taken for a rush the other way, against a fresh
+// pool's.
+TEST_F(ShippedCopies, APooledRushTrailFollowsTheNextRushAsAFreshOneDoes) {
+  using presentation::RushTrail;
+  const auto library = presentation::EffectCatalogue();
+  ASSERT_FALSE(library->AttackRushTrail.empty());
+  // A Charger rushing along `heading`, a step a tick.
+  struct Rush {
+    explicit Rush(int tick)
+        : simulation(sim_testing::WorldBuilder()
+                         .Player(sim_testing::At(0, 0))
+                         .Enemy(sim::EnemyKind::Charger, sim_testing::At(-3, 2))
+                         .Build()) {
+      simulation->World().Tick = tick;
+    }
+    sim::EnemyState& Enemy() { return *simulation->World().Enemies.front(); }
+    sim::EnemyState& Start(sim::Vec2 heading) {
+      _heading = heading;
+      Enemy().Ai.State.Stage = sim::AiStage::Rush;
+      return Enemy();
+    }
+    void Stop() { Enemy().Ai.State.Stage = sim::AiStage::Idle; }
+    void Tick(int frame) {
+      if (frame % 2 != 0) return;
+      ++simulation->World().Tick;
+      if (Enemy().Rushing()) Enemy().Position = Enemy().Position + _heading;
+    }
+    void Follow(RushTrail& trail, sim::Vec2 heading) {
+      trail.Follow(
+          Start(heading), [this](int id) { return simulation->World().FindEnemy(id); },
+          [](int, sim::Vec2 at) { return at; }, true);
+    }
+    std::unique_ptr<sim::Simulation> simulation;
+    sim::Vec2 _heading{};
+  };
+  const sim::SimScalar step = sim::SimScalar::FromRaw(0x40000000);  // a quarter
+  const sim::Vec2 east(step, sim::SimScalar(0));
+  const sim::Vec2 north(sim::SimScalar(0), step);
+  std::printf(
+      "a pooled rush trail that followed a rush and settled, following the next, against a "
+      "fresh pool's, 60 frames:\n");
+  Frames reused;
+  int tick = 0;
+  {
+    platform::GameObject& parent = platform::GameObject::Create("Trails");
+    presentation::ViewPool<RushTrail> pool(library->AttackRushTrail, &parent.Transform());
+    pool.Fill(2);
+    Rush rush(0);
+    RushTrail* used = pool.Take();
+    ASSERT_NE(used, nullptr);
+    rush.Follow(*used, east);
+    for (int i = 0; i < 40; ++i) {
+      rush.Tick(i);
+      host.Step(kFrame);
+    }
+    rush.Stop();
+    for (int i = 0; i < 300 && used->GameObject().ActiveSelf(); ++i) {
+      rush.Tick(i);
+      host.Step(kFrame);
+    }
+    ASSERT_FALSE(used->GameObject().ActiveSelf()) << "settled and switched off";
+    tick = rush.simulation->World().Tick;
+    rush.Enemy().Position = sim_testing::At(-3, 2);
+    reused = Watch(
+        host,
+        [&]() -> platform::GameObject& {
+          RushTrail* again = pool.Take();
+          EXPECT_EQ(again, used);
+          rush.Follow(*again, north);
+          return parent;
+        },
+        [&](int i) { rush.Tick(i); });
+    platform::Destroy(parent);
+  }
+  host.Step(kFrame);
+  Frames made;
+  {
+    platform::GameObject& parent = platform::GameObject::Create("Trails");
+    presentation::ViewPool<RushTrail> pool(library->AttackRushTrail, &parent.Transform());
+    pool.Fill(2);
+    Rush rush(tick);
+    made = Watch(
+        host,
+        [&]() -> platform::GameObject& {
+          rush.Follow(*pool.Take(), north);
+          return parent;
+        },
+        [&](int i) { rush.Tick(i); });
+    platform::Destroy(parent);
+  }
+  host.Step(kFrame);
+  Compare("rush trail", library->AttackRushTrail, reused, made);
 }
 
 }  // namespace
