@@ -36,6 +36,7 @@
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/EffectViewPool.h"
 #include "presentation/effects/OrbitView.h"
+#include "presentation/effects/OverlapMarks.h"
 #include "presentation/effects/UltimateStages.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "presentation/effects/templates/EnemyEffectTemplates.h"
@@ -1121,6 +1122,57 @@ TEST_F(ShippedCopies, APooledRushTrailFollowsTheNextRushAsAFreshOneDoes) {
   }
   host.Step(kFrame);
   Compare("rush trail", library->AttackRushTrail, reused, made);
+}
+
+// The overlap marks a fight keeps in its room: a mark of each reaction shown
+// where two areas overlap and gone with them, then shown for another overlap
+// from the room, against a fresh copy shown the same.
+TEST_F(ShippedCopies, AKeptOverlapMarkShowsTheNextOverlapAsAFreshCopyDoes) {
+  using presentation::OverlapMarks;
+  const auto library = presentation::EffectCatalogue();
+  auto simulation = sim_testing::WorldBuilder().Player(sim_testing::At(0, 0)).Build();
+  game::GameLoop loop(simulation.get());
+  const auto circle = [](int x, int y, int r) {
+    return sim::Capsule::Circle(sim_testing::At(x, y), sim::SimScalar(r));
+  };
+  const OverlapMarks::MarkKey key{1, 2, 0};
+  // The overlap of two round areas, given their left and right centres.
+  const auto show = [&](OverlapMarks::Marks& into, OverlapMarks::KeptRoom* kept,
+                        sim::ReactedState reaction, int x) -> platform::GameObject& {
+    OverlapMarks::Show(&loop, library.get(), into, key, reaction, sim_testing::At(x, -1), 0.0f,
+                       platform::Vector4(0.0f), platform::Vector2(0.0f), 1.0f,
+                       sim_testing::At(x + 1, 1), circle(x, 0, 1), circle(x + 1, 0, 1),
+                       std::nullopt, nullptr, nullptr, nullptr, std::nullopt, kept);
+    return into.at(key).View->GameObject();
+  };
+  std::printf(
+      "a kept overlap mark shown, gone, and shown for another overlap, against a fresh copy, "
+      "60 frames:\n");
+  for (const sim::ReactedState reaction :
+       {sim::ReactedState::Plasma, sim::ReactedState::Steam, sim::ReactedState::Blizzard,
+        sim::ReactedState::Velmora}) {
+    OverlapMarks::Marks worldMarks;
+    OverlapMarks::WorldScratch scratch;
+    OverlapMarks::PrepareWorld(simulation->World(), library.get(), scratch);
+    platform::GameObject* used = &show(worldMarks, &scratch.Room, reaction, 0);
+    host.Step(kFrame, 30);
+    OverlapMarks::ResetWorld(worldMarks, scratch);
+    host.Step(kFrame, 30);
+    const std::string name = used->Name();
+    const Frames reused = Watch(host, [&]() -> platform::GameObject& {
+      platform::GameObject& again = show(worldMarks, &scratch.Room, reaction, 3);
+      EXPECT_EQ(&again, used) << name << ": the kept view is taken again";
+      return again;
+    });
+    OverlapMarks::ResetWorld(worldMarks, scratch);
+    host.Step(kFrame);
+    OverlapMarks::Marks marks;
+    const Frames made =
+        Watch(host, [&]() -> platform::GameObject& { return show(marks, nullptr, reaction, 3); });
+    OverlapMarks::Clear(marks);
+    host.Step(kFrame);
+    Compare("mark", name, reused, made);
+  }
 }
 
 }  // namespace
