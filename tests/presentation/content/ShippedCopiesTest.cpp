@@ -35,6 +35,7 @@
 #include "presentation/effects/EffectMoments.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/EffectViewPool.h"
+#include "presentation/effects/EffigyView.h"
 #include "presentation/effects/OrbitView.h"
 #include "presentation/effects/OverlapMarks.h"
 #include "presentation/effects/UltimateStages.h"
@@ -52,6 +53,7 @@
 #include "presentation/kit/OneShotEffect.h"
 #include "presentation/kit/ViewPool.h"
 #include "presentation/looks/EffectLibrary.h"
+#include "presentation/looks/EffigyLook.h"
 #include "presentation/looks/HazardLook.h"
 #include "presentation/looks/TelegraphView.h"
 #include "sim/Simulation.h"
@@ -59,6 +61,7 @@
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/AbilityId.h"
 #include "sim/core/records/EffectState.h"
+#include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/HostileState.h"
@@ -1172,6 +1175,67 @@ TEST_F(ShippedCopies, AKeptOverlapMarkShowsTheNextOverlapAsAFreshCopyDoes) {
     OverlapMarks::Clear(marks);
     host.Step(kFrame);
     Compare("mark", name, reused, made);
+  }
+}
+
+// The effigies the world view pools: an effigy shown and ended each way it
+// can end, then taken for a second effigy, against a fresh pool's.
+TEST_F(ShippedCopies, APooledEffigyShowsTheNextEffigyAsAFreshOneDoes) {
+  using presentation::EffigyView;
+  using Ending = presentation::EffigyLook::Ending;
+  const auto library = presentation::EffectCatalogue();
+  ASSERT_FALSE(library->Effigy.empty());
+  const auto effigy = [](int id, sim::Vec2 at) {
+    auto state = std::make_shared<sim::EffigyState>();
+    state->Id = id;
+    state->OwnerId = 1;
+    state->Position = at;
+    state->EndTick = 900;
+    state->Health = sim::SimScalar(40);
+    state->MaxHealth = sim::SimScalar(40);
+    return std::shared_ptr<const sim::EffigyState>(std::move(state));
+  };
+  const auto second = effigy(941, sim_testing::At(-1, 3));
+  std::printf(
+      "a pooled effigy ended each way, shown for a second effigy, against a fresh pool's, "
+      "60 frames:\n");
+  for (const auto& [ending, how] :
+       {std::pair{Ending::Shatter, "shattered"}, std::pair{Ending::Melt, "melted"},
+        std::pair{Ending::Vanish, "vanished"}}) {
+    const std::string name = library->Effigy + " " + how;
+    Frames reused;
+    {
+      platform::GameObject& parent = platform::GameObject::Create("Effigies");
+      presentation::ViewPool<EffigyView> pool(library->Effigy, &parent.Transform());
+      pool.Fill(2);
+      EffigyView* used =
+          EffigyView::Create(library.get(), pool, effigy(940, sim_testing::At(2, 1)), 0.0f, 1.0f);
+      ASSERT_NE(used, nullptr);
+      host.Step(kFrame, 40);
+      used->End(ending);
+      for (int i = 0; i < 300 && used->GameObject().ActiveSelf(); ++i) host.Step(kFrame);
+      ASSERT_FALSE(used->GameObject().ActiveSelf()) << name << ": ended and switched off";
+      reused = Watch(host, [&]() -> platform::GameObject& {
+        EffigyView* again = EffigyView::Create(library.get(), pool, second, 2.0f, 1.0f);
+        EXPECT_EQ(again, used) << name;
+        return parent;
+      });
+      platform::Destroy(parent);
+    }
+    host.Step(kFrame);
+    Frames made;
+    {
+      platform::GameObject& parent = platform::GameObject::Create("Effigies");
+      presentation::ViewPool<EffigyView> pool(library->Effigy, &parent.Transform());
+      pool.Fill(2);
+      made = Watch(host, [&]() -> platform::GameObject& {
+        EffigyView::Create(library.get(), pool, second, 2.0f, 1.0f);
+        return parent;
+      });
+      platform::Destroy(parent);
+    }
+    host.Step(kFrame);
+    Compare("effigy", name, reused, made);
   }
 }
 
