@@ -838,6 +838,21 @@ TEST_F(ShippedCopies, AnOrbitFromTheRoomShowsTheNextOrbitAsAFreshRoomsDoes) {
   Compare("orbit", library->CinderOrb.empty() ? "orbit" : library->CinderOrb, reused, made);
 }
 
+// A pool of views as the world view keeps them, under a parent of its own,
+// two made ahead.
+template <class T>
+struct Pooled {
+  Pooled(const char* parent, const std::string& name, const std::function<void(T&)>& prepare = {})
+      : Parent(platform::GameObject::Create(parent)), Pool(name, &Parent.Transform()) {
+    Pool.Fill(2, prepare);
+  }
+  ~Pooled() { platform::Destroy(Parent); }
+  Pooled(const Pooled&) = delete;
+  Pooled& operator=(const Pooled&) = delete;
+  platform::GameObject& Parent;
+  presentation::ViewPool<T> Pool;
+};
+
 // The wind-up warnings the world view pools: a telegraph shown for one
 // attack, struck and popped, taken for the next attack kind, against a fresh
 // pool's.
@@ -884,11 +899,9 @@ TEST_F(ShippedCopies, APooledTelegraphShowsTheNextWindUpAsAFreshOneDoes) {
     Frames reused;
     int tick = 0;
     {
-      platform::GameObject& parent = platform::GameObject::Create("Telegraphs");
-      presentation::ViewPool<TelegraphView> pool(library->Telegraph, &parent.Transform());
-      pool.Fill(2);
+      Pooled<TelegraphView> pooled("Telegraphs", library->Telegraph);
       Warned warned(0);
-      TelegraphView* used = pool.Take();
+      TelegraphView* used = pooled.Pool.Take();
       ASSERT_NE(used, nullptr);
       used->Show(warned.loop, warned.WindUp(attacks[a]));
       for (int i = 0; i < 40; ++i) {
@@ -902,29 +915,25 @@ TEST_F(ShippedCopies, APooledTelegraphShowsTheNextWindUpAsAFreshOneDoes) {
       reused = Watch(
           host,
           [&]() -> platform::GameObject& {
-            TelegraphView* again = pool.Take();
+            TelegraphView* again = pooled.Pool.Take();
             EXPECT_EQ(again, used) << name;
             again->Show(warned.loop, warned.WindUp(second));
-            return parent;
+            return pooled.Parent;
           },
           [&](int i) { warned.Tick(i); });
-      platform::Destroy(parent);
     }
     host.Step(kFrame);
     Frames made;
     {
-      platform::GameObject& parent = platform::GameObject::Create("Telegraphs");
-      presentation::ViewPool<TelegraphView> pool(library->Telegraph, &parent.Transform());
-      pool.Fill(2);
+      Pooled<TelegraphView> pooled("Telegraphs", library->Telegraph);
       Warned warned(tick);
       made = Watch(
           host,
           [&]() -> platform::GameObject& {
-            pool.Take()->Show(warned.loop, warned.WindUp(second));
-            return parent;
+            pooled.Pool.Take()->Show(warned.loop, warned.WindUp(second));
+            return pooled.Parent;
           },
           [&](int i) { warned.Tick(i); });
-      platform::Destroy(parent);
     }
     host.Step(kFrame);
     Compare("telegraph", name, reused, made);
@@ -975,6 +984,7 @@ TEST_F(ShippedCopies, APooledShotShowsTheNextShotAsAFreshOneDoes) {
     std::unique_ptr<sim::Simulation> simulation;
     game::GameLoop loop;
   };
+  const std::function<void(HostileView&)> prepared = [](HostileView& shot) { shot.Prepare(); };
   std::printf(
       "a pooled shot shown to its impact, shown for the next kind of shot, against a fresh "
       "pool's, 60 frames:\n");
@@ -984,11 +994,9 @@ TEST_F(ShippedCopies, APooledShotShowsTheNextShotAsAFreshOneDoes) {
     Frames reused;
     int tick = 0;
     {
-      platform::GameObject& parent = platform::GameObject::Create("Shots");
-      presentation::ViewPool<HostileView> pool(library->Shot, &parent.Transform());
-      pool.Fill(2, [](HostileView& shot) { shot.Prepare(); });
+      Pooled<HostileView> pooled("Shots", library->Shot, prepared);
       Shots shots(0);
-      HostileView* used = pool.Take();
+      HostileView* used = pooled.Pool.Take();
       ASSERT_NE(used, nullptr);
       used->Show(shots.loop, shots.Fire(kinds[k], 930), library.get(), true);
       for (int i = 0; i < 30; ++i) {
@@ -1003,29 +1011,25 @@ TEST_F(ShippedCopies, APooledShotShowsTheNextShotAsAFreshOneDoes) {
       reused = Watch(
           host,
           [&]() -> platform::GameObject& {
-            HostileView* again = pool.Take();
+            HostileView* again = pooled.Pool.Take();
             EXPECT_EQ(again, used) << name;
             again->Show(shots.loop, shots.Fire(second, 931), library.get(), true);
-            return parent;
+            return pooled.Parent;
           },
           [&](int i) { shots.Tick(i); });
-      platform::Destroy(parent);
     }
     host.Step(kFrame);
     Frames made;
     {
-      platform::GameObject& parent = platform::GameObject::Create("Shots");
-      presentation::ViewPool<HostileView> pool(library->Shot, &parent.Transform());
-      pool.Fill(2, [](HostileView& shot) { shot.Prepare(); });
+      Pooled<HostileView> pooled("Shots", library->Shot, prepared);
       Shots shots(tick);
       made = Watch(
           host,
           [&]() -> platform::GameObject& {
-            pool.Take()->Show(shots.loop, shots.Fire(second, 931), library.get(), true);
-            return parent;
+            pooled.Pool.Take()->Show(shots.loop, shots.Fire(second, 931), library.get(), true);
+            return pooled.Parent;
           },
           [&](int i) { shots.Tick(i); });
-      platform::Destroy(parent);
     }
     host.Step(kFrame);
     Compare("shot", name, reused, made);
@@ -1077,11 +1081,9 @@ TEST_F(ShippedCopies, APooledRushTrailFollowsTheNextRushAsAFreshOneDoes) {
   Frames reused;
   int tick = 0;
   {
-    platform::GameObject& parent = platform::GameObject::Create("Trails");
-    presentation::ViewPool<RushTrail> pool(library->AttackRushTrail, &parent.Transform());
-    pool.Fill(2);
+    Pooled<RushTrail> pooled("Trails", library->AttackRushTrail);
     Rush rush(0);
-    RushTrail* used = pool.Take();
+    RushTrail* used = pooled.Pool.Take();
     ASSERT_NE(used, nullptr);
     rush.Follow(*used, east);
     for (int i = 0; i < 40; ++i) {
@@ -1099,29 +1101,25 @@ TEST_F(ShippedCopies, APooledRushTrailFollowsTheNextRushAsAFreshOneDoes) {
     reused = Watch(
         host,
         [&]() -> platform::GameObject& {
-          RushTrail* again = pool.Take();
+          RushTrail* again = pooled.Pool.Take();
           EXPECT_EQ(again, used);
           rush.Follow(*again, north);
-          return parent;
+          return pooled.Parent;
         },
         [&](int i) { rush.Tick(i); });
-    platform::Destroy(parent);
   }
   host.Step(kFrame);
   Frames made;
   {
-    platform::GameObject& parent = platform::GameObject::Create("Trails");
-    presentation::ViewPool<RushTrail> pool(library->AttackRushTrail, &parent.Transform());
-    pool.Fill(2);
+    Pooled<RushTrail> pooled("Trails", library->AttackRushTrail);
     Rush rush(tick);
     made = Watch(
         host,
         [&]() -> platform::GameObject& {
-          rush.Follow(*pool.Take(), north);
-          return parent;
+          rush.Follow(*pooled.Pool.Take(), north);
+          return pooled.Parent;
         },
         [&](int i) { rush.Tick(i); });
-    platform::Destroy(parent);
   }
   host.Step(kFrame);
   Compare("rush trail", library->AttackRushTrail, reused, made);
@@ -1205,34 +1203,28 @@ TEST_F(ShippedCopies, APooledEffigyShowsTheNextEffigyAsAFreshOneDoes) {
     const std::string name = library->Effigy + " " + how;
     Frames reused;
     {
-      platform::GameObject& parent = platform::GameObject::Create("Effigies");
-      presentation::ViewPool<EffigyView> pool(library->Effigy, &parent.Transform());
-      pool.Fill(2);
-      EffigyView* used =
-          EffigyView::Create(library.get(), pool, effigy(940, sim_testing::At(2, 1)), 0.0f, 1.0f);
+      Pooled<EffigyView> pooled("Effigies", library->Effigy);
+      EffigyView* used = EffigyView::Create(library.get(), pooled.Pool,
+                                            effigy(940, sim_testing::At(2, 1)), 0.0f, 1.0f);
       ASSERT_NE(used, nullptr);
       host.Step(kFrame, 40);
       used->End(ending);
       for (int i = 0; i < 300 && used->GameObject().ActiveSelf(); ++i) host.Step(kFrame);
       ASSERT_FALSE(used->GameObject().ActiveSelf()) << name << ": ended and switched off";
       reused = Watch(host, [&]() -> platform::GameObject& {
-        EffigyView* again = EffigyView::Create(library.get(), pool, second, 2.0f, 1.0f);
+        EffigyView* again = EffigyView::Create(library.get(), pooled.Pool, second, 2.0f, 1.0f);
         EXPECT_EQ(again, used) << name;
-        return parent;
+        return pooled.Parent;
       });
-      platform::Destroy(parent);
     }
     host.Step(kFrame);
     Frames made;
     {
-      platform::GameObject& parent = platform::GameObject::Create("Effigies");
-      presentation::ViewPool<EffigyView> pool(library->Effigy, &parent.Transform());
-      pool.Fill(2);
+      Pooled<EffigyView> pooled("Effigies", library->Effigy);
       made = Watch(host, [&]() -> platform::GameObject& {
-        EffigyView::Create(library.get(), pool, second, 2.0f, 1.0f);
-        return parent;
+        EffigyView::Create(library.get(), pooled.Pool, second, 2.0f, 1.0f);
+        return pooled.Parent;
       });
-      platform::Destroy(parent);
     }
     host.Step(kFrame);
     Compare("effigy", name, reused, made);
