@@ -1,8 +1,12 @@
 // The shipped catalogue as the game registers it (velmora_tool::RegisterGame,
 // then its run scene, whose dressing registers the mage, effects, enemies,
 // bosses, rooms and hazards): every template's copy owns every object its
-// components refer to, and every pooled effect view, used once and taken
-// again, draws what a fresh copy shown the same effect draws.
+// components refer to, the area ultimates carry their stages, and every pool
+// of the fight's views (effect views, one-shots, attack strikes, enemy bodies
+// of the spawn reserve, hazard views, death blasts, orbits, telegraphs, shots,
+// rush trails, overlap marks, effigies), a view used once, ended and taken
+// again, draws over 60 frames what a fresh copy shown the same draws, item
+// for item, one printed row each.
 #include <gtest/gtest.h>
 
 #include <algorithm>
