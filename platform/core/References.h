@@ -7,8 +7,10 @@
 //
 //   void EachReference(platform::ReferenceWalk& walk) override {
 //     walk(Target);
-//     walk(Parts);  // a vector of Ref<T>
+//     walk(Parts);  // a vector or array of Ref<T>
 //   }
+#include <array>
+#include <cstddef>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -31,6 +33,10 @@ class ReferenceWalk {
   }
   template <class T>
   void operator()(std::vector<Ref<T>>& refs) {
+    for (Ref<T>& ref : refs) (*this)(ref);
+  }
+  template <class T, std::size_t N>
+  void operator()(std::array<Ref<T>, N>& refs) {
     for (Ref<T>& ref : refs) (*this)(ref);
   }
 

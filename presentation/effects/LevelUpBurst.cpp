@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/References.h"
 #include "platform/core/Time.h"
 #include "presentation/effects/LevelUpLook.h"
 #include "presentation/looks/GroundMarks.h"
@@ -81,5 +82,17 @@ void LevelUpBurst::Step(float delta) {
 }
 
 void LevelUpBurst::OnAfterFrame() { Step(platform::Time::DeltaTime()); }
+
+void LevelUpBurst::EachReference(platform::ReferenceWalk& walk) {
+  walk(_parts.Ring);
+  walk(_parts.RingCore);
+  walk(_parts.Sparks);
+  walk(_parts.Column);
+  walk(_parts.Motes);
+  walk(_parts.Bloom);
+  walk(_parts.Flare);
+  walk(_parts.Pillar);
+  walk(_parts.Light);
+}
 
 }  // namespace presentation

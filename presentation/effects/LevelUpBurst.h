@@ -38,6 +38,7 @@ class LevelUpBurst final : public platform::Component {
   explicit LevelUpBurst(Parts parts) : _parts(parts) {}
   const Parts& TemplateParts() const noexcept { return _parts; }
   void SetParts(Parts parts) noexcept { _parts = parts; }
+  void EachReference(platform::ReferenceWalk& walk) override;
 
   void Play(int levels, float alpha, const Colour* tint = nullptr);
   void Step(float delta);

@@ -7,6 +7,7 @@
 #include "platform/assets/CopyHooks.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/core/References.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "presentation/kit/ParticleSizes.h"
@@ -136,16 +137,20 @@ void BlastDome::RegisterCopyHook() {
         auto& made = to.AddComponent<BlastDome>();
         made.LightIntensity = from.LightIntensity;
         made.AuthoredRadius = from.AuthoredRadius;
+        made.Dome = from.Dome;
+        made.Light = from.Light;
+        made.Spread = from.Spread;
+        made.Sized = from.Sized;
         return made;
-      },
-      [](const BlastDome& from, BlastDome& to, const platform::CopyMap& map) {
-        to.Dome = map.Map(from.Dome);
-        to.Light = map.Map(from.Light);
-        to.Spread.clear();
-        for (const auto& s : from.Spread) to.Spread.push_back(map.Map(s));
-        to.Sized.clear();
-        for (const auto& s : from.Sized) to.Sized.push_back(map.Map(s));
       });
+}
+
+void BlastDome::EachReference(platform::ReferenceWalk& walk) {
+  walk(Dome);
+  walk(Light);
+  walk(Spread);
+  walk(Sized);
+  walk(_systems);
 }
 
 }  // namespace presentation

@@ -43,6 +43,7 @@ class BlastDome final : public platform::Component {
   // played: its systems' settings are read then as its template made them.
   void KeepForReuse();
   bool KeptForReuse() const noexcept { return _kept; }
+  void EachReference(platform::ReferenceWalk& walk) override;
   // Each particle system put back to its copy's settings, emptied and given
   // a new seed from the presentation stream in the order a fresh copy's
   // systems draw theirs: the next Play shows what a new copy's would.

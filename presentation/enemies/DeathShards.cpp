@@ -5,6 +5,7 @@
 #include <glm/geometric.hpp>
 
 #include "platform/core/Random.h"
+#include "platform/core/References.h"
 #include "platform/particles/ParticleSystem.h"
 #include "presentation/kit/ElementPalette.h"
 
@@ -95,6 +96,11 @@ void DeathShards::Burst(const Box& body, KillFlavour flavour, int pieces, float 
         Vector3(random.Range(0.0f, 360.0f), random.Range(0.0f, 360.0f), random.Range(0.0f, 360.0f));
     system->Emit(emit, 1);
   }
+}
+
+void DeathShards::EachReference(platform::ReferenceWalk& walk) {
+  walk(_parts.Light);
+  walk(_parts.Heavy);
 }
 
 }  // namespace presentation

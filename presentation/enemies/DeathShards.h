@@ -41,6 +41,7 @@ class DeathShards final : public platform::Component {
   explicit DeathShards(Parts parts) : _parts(parts) {}
   const Parts& TemplateParts() const noexcept { return _parts; }
   void SetParts(Parts parts) noexcept { _parts = parts; }
+  void EachReference(platform::ReferenceWalk& walk) override;
 
   void Burst(const Box& body, KillFlavour flavour, int pieces, float alpha);
   static float BaseSize(const Box& body) noexcept;

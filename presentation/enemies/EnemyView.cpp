@@ -14,6 +14,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
+#include "platform/core/References.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
@@ -1408,6 +1409,23 @@ void EnemyView::OnDestroy() {
   if (!_out) return;
   _out = false;
   if (EnemySpawnReserve* home = _home != nullptr ? *_home : nullptr) home->Forget(_homeBucket);
+}
+
+void EnemyView::EachReference(platform::ReferenceWalk& walk) {
+  walk(_parts.Animator);
+  walk(_parts.Body);
+  walk(_parts.Outline);
+  walk(_parts.Ward);
+  walk(_parts.Shield);
+  walk(_parts.IceShell);
+  walk(_parts.RootRing);
+  walk(_parts.Shadow);
+  walk(_parts.StunStars);
+  walk(_parts.StatusEmitters);
+  walk(_parts.Thaw);
+  walk(_parts.CastOrigin);
+  walk(_parts.MarkSigil);
+  walk(_parts.BrandSigil);
 }
 
 }  // namespace presentation

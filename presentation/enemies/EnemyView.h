@@ -96,6 +96,7 @@ class EnemyView final : public platform::Component {
   explicit EnemyView(Parts parts) : _parts(std::move(parts)) {}
   const Parts& TemplateParts() const noexcept { return _parts; }
   void SetParts(Parts parts) { _parts = std::move(parts); }
+  void EachReference(platform::ReferenceWalk& walk) override;
 
   void Bind(const game::GameLoop* loop, int enemyId);
   // Where the body goes once the view is done with it (its death played, or

@@ -7,6 +7,7 @@
 #include <glm/geometric.hpp>
 
 #include "game/session/GameLoop.h"
+#include "platform/core/References.h"
 #include "presentation/enemies/EnemyView.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
@@ -86,6 +87,14 @@ void HeldShieldView::OnAfterFrame() {
 void HeldShieldView::OnDisable() {
   for (const auto& grip : _setup.Grips)
     if (grip.Get() != nullptr) grip->SetEnabled(false);
+}
+
+void HeldShieldView::EachReference(platform::ReferenceWalk& walk) {
+  walk(_setup.Shield);
+  walk(_setup.Palms);
+  walk(_setup.Grips);
+  walk(_setup.UpperArms);
+  walk(_setup.LowerArms);
 }
 
 }  // namespace presentation

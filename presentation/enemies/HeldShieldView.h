@@ -34,6 +34,7 @@ class HeldShieldView final : public platform::Component {
   explicit HeldShieldView(Setup setup) : _setup(std::move(setup)) {}
   void Configure(Setup setup) { _setup = std::move(setup); }
   const Setup& Authoring() const noexcept { return _setup; }
+  void EachReference(platform::ReferenceWalk& walk) override;
 
   void Bind(const game::GameLoop* loop, int owner) noexcept {
     _loop = loop;

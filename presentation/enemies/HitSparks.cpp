@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/References.h"
 #include "platform/particles/ParticleSystem.h"
 
 namespace presentation {
@@ -24,6 +25,11 @@ void HitSparks::Play(platform::Vector3 at, Colour colour, int count, bool ring, 
     emit.StartColor = platform::Color32::From(ringColour);
     rings->Emit(emit, 1);
   }
+}
+
+void HitSparks::EachReference(platform::ReferenceWalk& walk) {
+  walk(_parts.Sparks);
+  walk(_parts.Ring);
 }
 
 }  // namespace presentation

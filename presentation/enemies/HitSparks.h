@@ -26,6 +26,7 @@ class HitSparks final : public platform::Component {
   explicit HitSparks(Parts parts) : _parts(parts) {}
   const Parts& TemplateParts() const noexcept { return _parts; }
   void SetParts(Parts parts) noexcept { _parts = parts; }
+  void EachReference(platform::ReferenceWalk& walk) override;
 
   static int CountFor(int tier) noexcept;
   void Play(platform::Vector3 at, Colour colour, int count, bool ring, Colour ringColour);

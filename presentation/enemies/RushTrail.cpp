@@ -5,6 +5,7 @@
 #include "game/world/SimSpace.h"
 #include "platform/assets/CopyHooks.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/References.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "sim/core/records/EnemyState.h"
@@ -91,13 +92,13 @@ void RushTrail::OnAfterFrame() {
 
 void RegisterRushTrailCopyHook() {
   platform::CopyHooks::Register<RushTrail>(
-      [](const RushTrail&, platform::GameObject& to, const platform::CopyMap&) -> RushTrail& {
-        return to.AddComponent<RushTrail>();
-      },
-      [](const RushTrail& from, RushTrail& to, const platform::CopyMap& map) {
-        to.systems.clear();
-        for (const auto& system : from.systems) to.systems.push_back(map.Map(system));
+      [](const RushTrail& from, platform::GameObject& to, const platform::CopyMap&) -> RushTrail& {
+        auto& made = to.AddComponent<RushTrail>();
+        made.systems = from.systems;
+        return made;
       });
 }
+
+void RushTrail::EachReference(platform::ReferenceWalk& walk) { walk(systems); }
 
 }  // namespace presentation

@@ -27,6 +27,7 @@ class RushTrail final : public platform::Component {
 
   // The trail's systems; the template sets them.
   std::vector<platform::Ref<platform::ParticleSystem>> systems;
+  void EachReference(platform::ReferenceWalk& walk) override;
 
   void Follow(const sim::EnemyState& enemy, Find find, DrawnAt drawnAt, bool reusable);
 

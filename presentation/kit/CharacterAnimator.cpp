@@ -5,6 +5,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/anim/NameHash.h"
 #include "platform/core/Log.h"
+#include "platform/core/References.h"
 #include "platform/core/Time.h"
 
 namespace presentation {
@@ -217,5 +218,7 @@ bool CharacterAnimator::DeathAnimationComplete() const {
 float CharacterAnimator::PlanarSpeed(platform::Vector3 v) noexcept {
   return std::sqrt(v.x * v.x + v.z * v.z);
 }
+
+void CharacterAnimator::EachReference(platform::ReferenceWalk& walk) { walk(_animator); }
 
 }  // namespace presentation

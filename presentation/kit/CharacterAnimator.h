@@ -46,6 +46,7 @@ class CharacterAnimator final : public platform::Component {
   explicit CharacterAnimator(platform::Animator* animator = nullptr) : _animator(animator) {}
   platform::Animator* Animator() const noexcept { return _animator.Get(); }
   float DampSeconds = 0.08f;
+  void EachReference(platform::ReferenceWalk& walk) override;
 
   void Drive(float speed);
   void Drive(float speed, float deltaTime);

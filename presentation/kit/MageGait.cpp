@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "platform/anim/NameHash.h"
+#include "platform/core/References.h"
 #include "platform/core/Time.h"
 #include "presentation/kit/MageLook.h"
 
@@ -145,6 +146,11 @@ void MageGait::Step(float deltaTime) {
     spine.SetLocalRotation(platform::AngleAxis(lean, platform::Axes::Right) *
                            spine.LocalRotation());
   }
+}
+
+void MageGait::EachReference(platform::ReferenceWalk& walk) {
+  walk(_s.Animator);
+  walk(_s.Bones);
 }
 
 }  // namespace presentation

@@ -49,6 +49,7 @@ class MageGait final : public platform::Component {
   explicit MageGait(Setup setup) : _s(std::move(setup)) {}
   const Setup& Authoring() const noexcept { return _s; }
   void SetAuthoring(Setup setup);
+  void EachReference(platform::ReferenceWalk& walk) override;
 
   void Step(float deltaTime);
 

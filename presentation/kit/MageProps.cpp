@@ -8,6 +8,7 @@
 
 #include "platform/anim/NameHash.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/References.h"
 #include "platform/core/Time.h"
 #include "presentation/kit/MageLook.h"
 
@@ -226,6 +227,15 @@ void MageProps::Apply() {
     loose->Transform().SetRotation(r);
     loose->Transform().SetPosition(centre - r * (s * _s.HatCentre));
   }
+}
+
+void MageProps::EachReference(platform::ReferenceWalk& walk) {
+  walk(_s.Animator);
+  walk(_s.Staff);
+  walk(_s.StaffMesh);
+  walk(_s.Hat);
+  walk(_s.Head);
+  walk(_s.LooseHat);
 }
 
 }  // namespace presentation

@@ -49,6 +49,7 @@ class MageProps final : public platform::Component {
   explicit MageProps(Setup setup) : _s(std::move(setup)) {}
   const Setup& Authoring() const noexcept { return _s; }
   void SetAuthoring(Setup setup) { _s = std::move(setup); }
+  void EachReference(platform::ReferenceWalk& walk) override;
 
   void Step(float deltaTime);
   void Snap(bool dead);

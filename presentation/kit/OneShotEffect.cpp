@@ -8,6 +8,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/core/References.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
@@ -324,17 +325,20 @@ void OneShotEffect::OnFrame() {
 }
 
 void RegisterOneShotCopyHook() {
-  platform::CopyHooks::Register<OneShotEffect>(
-      [](const OneShotEffect& from, platform::GameObject& to, const platform::CopyMap&)
-          -> OneShotEffect& { return to.AddComponent<OneShotEffect>(from.Authoring()); },
-      [](const OneShotEffect& from, OneShotEffect& to, const platform::CopyMap& map) {
-        OneShotEffect::Authored authored = from.Authoring();
-        authored.Light = map.Map(authored.Light);
-        for (auto* list : {&authored.SplashSized, &authored.SplashRings, &authored.SplashOnly,
-                           &authored.SplashSpeeds, &authored.SplashCounts})
-          for (auto& ref : *list) ref = map.Map(ref);
-        to.SetAuthoring(std::move(authored));
-      });
+  platform::CopyHooks::Register<OneShotEffect>([](const OneShotEffect& from,
+                                                  platform::GameObject& to,
+                                                  const platform::CopyMap&) -> OneShotEffect& {
+    return to.AddComponent<OneShotEffect>(from.Authoring());
+  });
+}
+
+void OneShotEffect::EachReference(platform::ReferenceWalk& walk) {
+  walk(_authored.Light);
+  walk(_authored.SplashSized);
+  walk(_authored.SplashRings);
+  walk(_authored.SplashOnly);
+  walk(_authored.SplashSpeeds);
+  walk(_authored.SplashCounts);
 }
 
 }  // namespace presentation

@@ -41,6 +41,7 @@ class OneShotEffect final : public platform::Component {
 
   const Authored& Authoring() const noexcept { return _authored; }
   void SetAuthoring(Authored authored) { _authored = std::move(authored); }
+  void EachReference(platform::ReferenceWalk& walk) override;
   float Age() const noexcept { return _age; }
   bool Reusable() const noexcept { return _reusable; }
   float StartIntensity() const noexcept { return _startIntensity; }

@@ -5,6 +5,7 @@
 
 #include "platform/assets/CopyHooks.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/References.h"
 #include "platform/core/Time.h"
 
 namespace presentation {
@@ -32,12 +33,11 @@ void BraidRig::RegisterCopyHook() {
         auto& made = to.AddComponent<BraidRig>();
         made.Radius = from.Radius;
         made.TurnsPerSecond = from.TurnsPerSecond;
+        made.Streams = from.Streams;
         return made;
-      },
-      [](const BraidRig& from, BraidRig& to, const platform::CopyMap& map) {
-        to.Streams.clear();
-        for (const auto& stream : from.Streams) to.Streams.push_back(map.Map(stream));
       });
 }
+
+void BraidRig::EachReference(platform::ReferenceWalk& walk) { walk(Streams); }
 
 }  // namespace presentation

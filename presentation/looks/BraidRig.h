@@ -17,6 +17,7 @@ class BraidRig final : public platform::Component {
 
   // Authored on the template.
   std::vector<platform::Ref<platform::Transform>> Streams;
+  void EachReference(platform::ReferenceWalk& walk) override;
   float Radius = 0.34f;
   float TurnsPerSecond = 2.5f;
 

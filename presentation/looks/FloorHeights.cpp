@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/References.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 
@@ -121,5 +122,7 @@ void EnvironmentAccent::OnDisable() {
   platform::Component* target = Target.Get();
   if (target != nullptr && _remembered) target->SetEnabled(_authoredEnabled);
 }
+
+void EnvironmentAccent::EachReference(platform::ReferenceWalk& walk) { walk(Target); }
 
 }  // namespace presentation

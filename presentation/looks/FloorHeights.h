@@ -78,6 +78,7 @@ class EnvironmentMotion final : public platform::Component {
 class EnvironmentAccent final : public platform::Component {
  public:
   platform::Ref<platform::Component> Target;
+  void EachReference(platform::ReferenceWalk& walk) override;
   float Period = 5.6f;
 
   void Sample(float seconds);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Random.h"
+#include "platform/core/References.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
@@ -71,5 +72,11 @@ void Paint(platform::Renderer& quad, platform::PropertyBlock& block, float radiu
 }
 
 }  // namespace GroundOutline
+
+void GroundMarks::EachReference(platform::ReferenceWalk& walk) {
+  walk(_parts.Scorch);
+  walk(_parts.Frost);
+  walk(_parts.Char);
+}
 
 }  // namespace presentation

@@ -22,6 +22,7 @@ class GroundMarks final : public platform::Component {
   explicit GroundMarks(Parts parts) : _parts(parts) {}
   const Parts& TemplateParts() const noexcept { return _parts; }
   void SetParts(Parts parts) noexcept { _parts = parts; }
+  void EachReference(platform::ReferenceWalk& walk) override;
 
   // False when nothing was placed: the request is dropped, not queued.
   bool Place(platform::Vector3 floor, GroundMarkKind kind, float size, float alpha, float lifetime);

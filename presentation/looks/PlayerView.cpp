@@ -6,6 +6,7 @@
 #include "game/session/GameLoop.h"
 #include "game/session/SimRunner.h"
 #include "game/world/SimSpace.h"
+#include "platform/core/References.h"
 #include "platform/core/Smoothing.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
@@ -238,6 +239,23 @@ sim::Vec2 PlayerView::FacingToDraw(const sim::PlayerState& player, platform::Vec
     if (toward.LengthSquared().Raw > kMinDirectionRaw) return toward.Normalized();
   }
   return player.Facing;
+}
+
+void PlayerView::EachReference(platform::ReferenceWalk& walk) {
+  walk(_parts.Animator);
+  walk(_parts.Body);
+  walk(_parts.Props);
+  walk(_parts.Auras);
+  walk(_parts.Storm);
+  walk(_parts.Carried);
+  walk(_parts.OwnGlow);
+  walk(_parts.Wear);
+  walk(_parts.Staff);
+  walk(_parts.Charge);
+  walk(_parts.Burning);
+  walk(_parts.WardBubble);
+  walk(_parts.RallyTrails);
+  walk(_parts.Model);
 }
 
 }  // namespace presentation

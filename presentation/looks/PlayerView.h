@@ -118,6 +118,7 @@ class PlayerView : public platform::Component {
   ~PlayerView() override;
   const Parts& TemplateParts() const noexcept { return _parts; }
   void SetParts(Parts parts) { _parts = std::move(parts); }
+  void EachReference(platform::ReferenceWalk& walk) override;
 
   int PlayerId = 0;
   // False on the preview sandbox's characters.

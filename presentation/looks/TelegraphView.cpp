@@ -14,6 +14,7 @@
 #include "platform/assets/CopyHooks.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/References.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Material.h"
@@ -354,12 +355,13 @@ void TelegraphView::OnAfterFrame() {
 }
 
 void RegisterTelegraphViewCopyHook() {
-  platform::CopyHooks::Register<TelegraphView>(
-      [](const TelegraphView&, platform::GameObject& to,
-         const platform::CopyMap&) -> TelegraphView& { return to.AddComponent<TelegraphView>(); },
-      [](const TelegraphView& from, TelegraphView& to, const platform::CopyMap& map) {
-        to.footprint = map.Map(from.footprint);
-      });
+  platform::CopyHooks::Register<TelegraphView>([](const TelegraphView& from,
+                                                  platform::GameObject& to,
+                                                  const platform::CopyMap&) -> TelegraphView& {
+    auto& made = to.AddComponent<TelegraphView>();
+    made.footprint = from.footprint;
+    return made;
+  });
 }
 
 void RegisterTelegraphTemplate() {
@@ -386,5 +388,7 @@ void RegisterTelegraphTemplate() {
     root.AddComponent<TelegraphView>().footprint = &renderer;
   });
 }
+
+void TelegraphView::EachReference(platform::ReferenceWalk& walk) { walk(footprint); }
 
 }  // namespace presentation

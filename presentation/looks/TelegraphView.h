@@ -73,9 +73,10 @@ class TelegraphView final : public platform::Component {
   static float BeadPosition(float progress) noexcept;
   static bool FillsAlong(const sim::Capsule& shape) noexcept;
 
-  // The template's ground quad; set by the template, relinked on copies.
+  // The template's ground quad; set by the template, listed for copies.
   platform::Ref<platform::MeshRenderer> footprint;
   platform::MeshRenderer* FootprintRenderer() const noexcept { return footprint.Get(); }
+  void EachReference(platform::ReferenceWalk& walk) override;
 
   void Show(const game::GameLoop& loop, const sim::EnemyState& enemy);
   bool ShowsWindUp(const sim::EnemyState& enemy) const;

@@ -167,6 +167,7 @@ class LichView final : public platform::Component, public IBossPresence {
   explicit LichView(Parts parts) : _parts(std::move(parts)) {}
   const Parts& TemplateParts() const noexcept { return _parts; }
   void SetParts(Parts parts) { _parts = std::move(parts); }
+  void EachReference(platform::ReferenceWalk& walk) override;
 
   // ----- Binding and the world view's entry points -----
   void Bind(const game::GameLoop* loop, int enemyId, const EffectLibrary* effects,

@@ -13,6 +13,7 @@
 #include "platform/assets/Templates.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
+#include "platform/core/References.h"
 #include "platform/core/Time.h"
 #include "presentation/bosses/lich/LichView.h"
 #include "presentation/bosses/warden/WardenBody.h"
@@ -507,33 +508,30 @@ void LichView::Draw() {
   Winter(state, clock, tick);
 }
 
-// ----- The copy hook -----
+// ----- Copies -----
+
+void LichView::EachReference(platform::ReferenceWalk& walk) {
+  walk(_parts.Model);
+  walk(_parts.Skin);
+  walk(_parts.Eyes);
+  walk(_parts.Ice);
+  walk(_parts.Robe);
+  walk(_parts.Cape);
+  walk(_parts.Crystals);
+  walk(_parts.GlowCards);
+  walk(_parts.Mist);
+  walk(_parts.Motes);
+  walk(_parts.HandFrost);
+  walk(_parts.Burst);
+  walk(_parts.Glints);
+  walk(_parts.Light);
+}
 
 void RegisterLichViewCopyHook() {
+  // The parts go across as they are; the copy points them at its own.
   platform::CopyHooks::Register<LichView>(
-      [](const LichView&, platform::GameObject& to, const platform::CopyMap&) -> LichView& {
-        return to.AddComponent<LichView>();
-      },
-      [](const LichView& from, LichView& to, const platform::CopyMap& map) {
-        LichView::Parts parts = from.TemplateParts();
-        const auto all = [&map](auto& list) {
-          for (auto& ref : list) ref = map.Map(ref.Get());
-        };
-        parts.Model = map.Map(parts.Model.Get());
-        all(parts.Skin);
-        all(parts.Eyes);
-        all(parts.Ice);
-        parts.Robe = map.Map(parts.Robe.Get());
-        parts.Cape = map.Map(parts.Cape.Get());
-        all(parts.Crystals);
-        all(parts.GlowCards);
-        parts.Mist = map.Map(parts.Mist.Get());
-        parts.Motes = map.Map(parts.Motes.Get());
-        all(parts.HandFrost);
-        parts.Burst = map.Map(parts.Burst.Get());
-        parts.Glints = map.Map(parts.Glints.Get());
-        parts.Light = map.Map(parts.Light.Get());
-        to.SetParts(std::move(parts));
+      [](const LichView& from, platform::GameObject& to, const platform::CopyMap&) -> LichView& {
+        return to.AddComponent<LichView>(from.TemplateParts());
       });
 }
 

@@ -907,55 +907,20 @@ void BuildKind(GameObject& root, const KindSpec& spec) {
   if (spec.Kind == sim::EnemyKind::CatacombBoss) LichTemplate::Dress(root);
 }
 
-template <class T>
-std::vector<platform::Ref<T>> MapAll(const std::vector<platform::Ref<T>>& from,
-                                     const platform::CopyMap& map) {
-  std::vector<platform::Ref<T>> out;
-  out.reserve(from.size());
-  for (const auto& ref : from) out.emplace_back(map.Map(ref.Get()));
-  return out;
-}
-
 void RegisterCopyHooks() {
   using platform::CopyHooks::Register;
   // The rig finds its bones on its first pose, in the copy.
   Register<HoundRig>([](const HoundRig&, GameObject& to, const platform::CopyMap&) -> HoundRig& {
     return to.AddComponent<HoundRig>();
   });
+  // The parts go across as they are; the copy points them at its own.
   Register<EnemyView>(
-      [](const EnemyView&, GameObject& to, const platform::CopyMap&) -> EnemyView& {
-        return to.AddComponent<EnemyView>();
-      },
-      [](const EnemyView& from, EnemyView& to, const platform::CopyMap& map) {
-        EnemyView::Parts parts = from.TemplateParts();
-        parts.Animator = map.Map(parts.Animator.Get());
-        parts.Body = MapAll(parts.Body, map);
-        parts.Outline = MapAll(parts.Outline, map);
-        parts.Ward = map.Map(parts.Ward.Get());
-        parts.Shield = map.Map(parts.Shield.Get());
-        parts.IceShell = map.Map(parts.IceShell.Get());
-        parts.RootRing = map.Map(parts.RootRing.Get());
-        parts.Shadow = map.Map(parts.Shadow.Get());
-        parts.StunStars = map.Map(parts.StunStars.Get());
-        parts.StatusEmitters = MapAll(parts.StatusEmitters, map);
-        parts.Thaw = map.Map(parts.Thaw.Get());
-        parts.CastOrigin = map.Map(parts.CastOrigin.Get());
-        parts.MarkSigil = map.Map(parts.MarkSigil.Get());
-        parts.BrandSigil = map.Map(parts.BrandSigil.Get());
-        to.SetParts(std::move(parts));
+      [](const EnemyView& from, GameObject& to, const platform::CopyMap&) -> EnemyView& {
+        return to.AddComponent<EnemyView>(from.TemplateParts());
       });
   Register<HeldShieldView>(
-      [](const HeldShieldView&, GameObject& to, const platform::CopyMap&) -> HeldShieldView& {
-        return to.AddComponent<HeldShieldView>();
-      },
-      [](const HeldShieldView& from, HeldShieldView& to, const platform::CopyMap& map) {
-        HeldShieldView::Setup s = from.Authoring();
-        s.Shield = map.Map(s.Shield.Get());
-        s.Palms = MapAll(s.Palms, map);
-        s.Grips = MapAll(s.Grips, map);
-        s.UpperArms = MapAll(s.UpperArms, map);
-        s.LowerArms = MapAll(s.LowerArms, map);
-        to.Configure(std::move(s));
+      [](const HeldShieldView& from, GameObject& to, const platform::CopyMap&) -> HeldShieldView& {
+        return to.AddComponent<HeldShieldView>(from.Authoring());
       });
 }
 

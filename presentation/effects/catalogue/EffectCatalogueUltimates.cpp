@@ -6,6 +6,7 @@
 #include "platform/render/Renderer.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/InfernoRing.h"
+#include "presentation/effects/UltimateStages.h"
 #include "presentation/effects/WhiteoutStorm.h"
 #include "presentation/effects/catalogue/EffectCatalogueShared.h"
 #include "presentation/enemies/hazards/HazardAssets.h"
@@ -44,6 +45,25 @@ platform::MeshRenderer* LavaLayer(GameObject& root, const char* name, const char
   layer.SetCastShadows(false);
   layer.SetReceiveShadows(false);
   return &layer;
+}
+
+// The stages of an area ultimate: a burst on a part grown with the area,
+// held back until the effect dies and then thrown up once over it as the
+// last of the ultimate; the part tightens a little in its last moments. The
+// ring and the floor swell by themselves, so nothing else is scaled.
+void AddStages(GameObject& root, EffectView* view, float swellSeconds, const SystemSpec& burst,
+               float tellSeconds) {
+  GameObject& stage = GameObject::Create("Stages", &root.Transform());
+  ParticleSystem& end = System(stage.Transform(), burst);
+  platform::ParticleSettings settings = end.Settings();
+  settings.Main.PlayOnAwake = false;
+  end.SetSettings(settings);
+  auto& stages = root.AddComponent<UltimateStages>();
+  stages.View = view;
+  stages.Scaled = {&stage.Transform()};
+  stages.SwellSeconds = swellSeconds;
+  stages.EndBurst = &end;
+  stages.TellSeconds = tellSeconds;
 }
 
 }  // namespace
@@ -105,6 +125,21 @@ void BuildInferno(GameObject& root) {
   floor.Crust = LavaLayer(root, "LavaCrust", "Hazards/LavaCrust", 0.025f);
   floor.Glow = LavaLayer(root, "LavaGlow", "Hazards/LavaGlow", 0.03f);
   ring.Floor = &floor;
+  AddStages(root, view, ring.SwellSeconds,
+            {.Name = "EndEmbers",
+             .Colour = p.Ember,
+             .Rate = 0.0f,
+             .Life = 1.1f,
+             .Speed = 2.2f,
+             .Size = 0.08f,
+             .SizeMax = 0.18f,
+             .Radius = 0.9f,
+             .Shape = platform::ShapeType::Circle,
+             .World = true,
+             .Loop = false,
+             .Burst = 70,
+             .Rise = 1.8f},
+            0.6f);
 }
 
 // The Whiteout: waves of snow bursting out to the area's edge with a ring on
@@ -169,6 +204,22 @@ void BuildWhiteout(GameObject& root) {
   }
   storm.WaveBursts = {&gust, &flurry};
   storm.WaveBurstCounts = {40, 14};
+  AddStages(root, view, storm.SwellSeconds,
+            {.Name = "EndFlurry",
+             .Colour = Color(0.95f, 0.98f, 1.0f, 0.85f),
+             .Rate = 0.0f,
+             .Life = 1.0f,
+             .Speed = 1.4f,
+             .Size = 0.5f,
+             .SizeMax = 1.1f,
+             .Radius = 0.9f,
+             .Shape = platform::ShapeType::Circle,
+             .World = true,
+             .Loop = false,
+             .Burst = 48,
+             .Rise = 0.6f,
+             .Soft = true},
+            0.6f);
 }
 
 }  // namespace EffectCatalogueShared

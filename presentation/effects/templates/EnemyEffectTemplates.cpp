@@ -234,69 +234,42 @@ void BuildReviveRise(GameObject& root) {
 
 void RegisterCopyHooks() {
   using platform::CopyHooks::Register;
+  // The parts go across as they are; the copy points them at its own.
   Register<DeathShards>(
-      [](const DeathShards&, GameObject& to, const platform::CopyMap&) -> DeathShards& {
-        return to.AddComponent<DeathShards>();
-      },
-      [](const DeathShards& from, DeathShards& to, const platform::CopyMap& map) {
-        DeathShards::Parts p = from.TemplateParts();
-        to.SetParts({map.Map(p.Light), map.Map(p.Heavy)});
+      [](const DeathShards& from, GameObject& to, const platform::CopyMap&) -> DeathShards& {
+        auto& copy = to.AddComponent<DeathShards>();
+        copy.SetParts(from.TemplateParts());
+        return copy;
       });
   Register<HitSparks>(
-      [](const HitSparks&, GameObject& to, const platform::CopyMap&) -> HitSparks& {
-        return to.AddComponent<HitSparks>();
-      },
-      [](const HitSparks& from, HitSparks& to, const platform::CopyMap& map) {
-        HitSparks::Parts p = from.TemplateParts();
-        to.SetParts({map.Map(p.Sparks), map.Map(p.Ring)});
+      [](const HitSparks& from, GameObject& to, const platform::CopyMap&) -> HitSparks& {
+        auto& copy = to.AddComponent<HitSparks>();
+        copy.SetParts(from.TemplateParts());
+        return copy;
       });
   Register<GroundMarks>(
-      [](const GroundMarks&, GameObject& to, const platform::CopyMap&) -> GroundMarks& {
-        return to.AddComponent<GroundMarks>();
-      },
-      [](const GroundMarks& from, GroundMarks& to, const platform::CopyMap& map) {
-        GroundMarks::Parts p = from.TemplateParts();
-        to.SetParts({map.Map(p.Scorch), map.Map(p.Frost), map.Map(p.Char)});
+      [](const GroundMarks& from, GameObject& to, const platform::CopyMap&) -> GroundMarks& {
+        auto& copy = to.AddComponent<GroundMarks>();
+        copy.SetParts(from.TemplateParts());
+        return copy;
       });
   Register<CastBursts>(
-      [](const CastBursts&, GameObject& to, const platform::CopyMap&) -> CastBursts& {
-        return to.AddComponent<CastBursts>();
-      },
-      [](const CastBursts& from, CastBursts& to, const platform::CopyMap& map) {
-        to.SetParts(map.Map(from.Sparks()), map.Map(from.FlashSystem()));
+      [](const CastBursts& from, GameObject& to, const platform::CopyMap&) -> CastBursts& {
+        auto& copy = to.AddComponent<CastBursts>();
+        copy.SetParts(from.Sparks(), from.FlashSystem());
+        return copy;
       });
   Register<LevelUpBurst>(
-      [](const LevelUpBurst&, GameObject& to, const platform::CopyMap&) -> LevelUpBurst& {
-        return to.AddComponent<LevelUpBurst>();
-      },
-      [](const LevelUpBurst& from, LevelUpBurst& to, const platform::CopyMap& map) {
-        LevelUpBurst::Parts p = from.TemplateParts();
-        p.Ring = map.Map(p.Ring);
-        p.RingCore = map.Map(p.RingCore);
-        p.Sparks = map.Map(p.Sparks);
-        p.Column = map.Map(p.Column);
-        p.Motes = map.Map(p.Motes);
-        p.Bloom = map.Map(p.Bloom);
-        p.Flare = map.Map(p.Flare);
-        p.Pillar = map.Map(p.Pillar);
-        p.Light = map.Map(p.Light);
-        to.SetParts(p);
+      [](const LevelUpBurst& from, GameObject& to, const platform::CopyMap&) -> LevelUpBurst& {
+        auto& copy = to.AddComponent<LevelUpBurst>();
+        copy.SetParts(from.TemplateParts());
+        return copy;
       });
   Register<ReviveRise>(
-      [](const ReviveRise&, GameObject& to, const platform::CopyMap&) -> ReviveRise& {
-        return to.AddComponent<ReviveRise>();
-      },
-      [](const ReviveRise& from, ReviveRise& to, const platform::CopyMap& map) {
-        ReviveRise::Parts p = from.TemplateParts();
-        p.Shaft = map.Map(p.Shaft);
-        p.Fall = map.Map(p.Fall);
-        p.Bloom = map.Map(p.Bloom);
-        p.Flare = map.Map(p.Flare);
-        p.Motes = map.Map(p.Motes);
-        p.Wisps = map.Map(p.Wisps);
-        p.Pool = map.Map(p.Pool);
-        p.Light = map.Map(p.Light);
-        to.SetParts(p);
+      [](const ReviveRise& from, GameObject& to, const platform::CopyMap&) -> ReviveRise& {
+        auto& copy = to.AddComponent<ReviveRise>();
+        copy.SetParts(from.TemplateParts());
+        return copy;
       });
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/References.h"
 #include "platform/render/Material.h"
 #include "presentation/kit/Materials.h"
 
@@ -68,6 +69,11 @@ void CastBursts::Play(platform::Vector3 at, Colour colour, CastWeight weight, fl
     p.StartColor = start;
     flash->Emit(p, 1);
   }
+}
+
+void CastBursts::EachReference(platform::ReferenceWalk& walk) {
+  walk(_sparks);
+  walk(_flash);
 }
 
 }  // namespace presentation

@@ -21,7 +21,7 @@ class CastBursts final : public platform::Component {
   static CastBursts& Build(platform::Transform& parent);
   // The sparks and the flash made on `root`, which carries the bursts.
   static CastBursts& Fill(platform::GameObject& root);
-  // A copy's systems, mapped from its template's.
+  // The systems it plays (listed, so a copy plays its own).
   void SetParts(platform::ParticleSystem* sparks, platform::ParticleSystem* flash) {
     _sparks = sparks;
     _flash = flash;
@@ -33,6 +33,7 @@ class CastBursts final : public platform::Component {
 
   platform::ParticleSystem* Sparks() const noexcept { return _sparks.Get(); }
   platform::ParticleSystem* FlashSystem() const noexcept { return _flash.Get(); }
+  void EachReference(platform::ReferenceWalk& walk) override;
 
  private:
   platform::Ref<platform::ParticleSystem> _sparks;

@@ -4,6 +4,7 @@
 
 #include "game/profile/Cosmetics.h"
 #include "game/profile/Preferences.h"
+#include "platform/core/References.h"
 #include "presentation/kit/MageProps.h"
 #include "presentation/looks/mage/StaffGlow.h"
 
@@ -124,6 +125,18 @@ void CosmeticWear::Rescale() {
     SetRates(piece.Ambient, piece.Rates, strength);
     SetRates(piece.Ultimate, piece.UltimateRates, _ultimate && &piece == _hat ? strength : 0.0f);
   }
+}
+
+void CosmeticWear::EachReference(platform::ReferenceWalk& walk) {
+  for (Piece& piece : _s.Pieces) {
+    walk(piece.Root);
+    walk(piece.Ambient);
+    walk(piece.Cast);
+    walk(piece.Head);
+    walk(piece.Ultimate);
+  }
+  walk(_s.Defaults);
+  walk(_s.Props);
 }
 
 }  // namespace presentation

@@ -58,6 +58,7 @@ class CosmeticWear final : public platform::Component {
   explicit CosmeticWear(Setup setup) : _s(std::move(setup)) {}
   const Setup& Authoring() const noexcept { return _s; }
   void SetAuthoring(Setup setup) { _s = std::move(setup); }
+  void EachReference(platform::ReferenceWalk& walk) override;
 
   // No look: the default look.
   void Wear(sim::ClassId classId, const game::PlayerLook* look, bool local);

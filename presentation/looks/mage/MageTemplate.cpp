@@ -745,28 +745,6 @@ void BuildMage(GameObject& root) {
   root.AddComponent<PlayerView>(std::move(parts));
 }
 
-template <class T>
-std::vector<platform::Ref<T>> MapAll(const std::vector<platform::Ref<T>>& from,
-                                     const platform::CopyMap& map) {
-  std::vector<platform::Ref<T>> out;
-  out.reserve(from.size());
-  for (const auto& ref : from) out.emplace_back(map.Map(ref.Get()));
-  return out;
-}
-
-platform::Ref<platform::GameObject> MapObject(const platform::Ref<platform::GameObject>& from,
-                                              const platform::CopyMap& map) {
-  return platform::Ref<platform::GameObject>(map.Map(from.Get()));
-}
-
-std::vector<platform::Ref<platform::GameObject>> MapObjects(
-    const std::vector<platform::Ref<platform::GameObject>>& from, const platform::CopyMap& map) {
-  std::vector<platform::Ref<platform::GameObject>> out;
-  out.reserve(from.size());
-  for (const auto& ref : from) out.push_back(MapObject(ref, map));
-  return out;
-}
-
 void RegisterCopyHooks() {
   using platform::CopyHooks::Register;
   Register<platform::Animator>([](const platform::Animator& from, GameObject& to,
@@ -784,94 +762,40 @@ void RegisterCopyHooks() {
     copy.SetMaterials(from.Materials());
     return copy;
   });
-  Register<CharacterAnimator>(
-      [](const CharacterAnimator& from, GameObject& to,
-         const platform::CopyMap& map) -> CharacterAnimator& {
-        auto& copy = to.AddComponent<CharacterAnimator>(map.Map(from.Animator()));
-        copy.DampSeconds = from.DampSeconds;
-        return copy;
-      },
-      [](const CharacterAnimator&, CharacterAnimator&, const platform::CopyMap&) {});
+  // Every reference goes across as it is; the copy points those it lists
+  // at its own parts.
+  Register<CharacterAnimator>([](const CharacterAnimator& from, GameObject& to,
+                                 const platform::CopyMap&) -> CharacterAnimator& {
+    auto& copy = to.AddComponent<CharacterAnimator>(from.Animator());
+    copy.DampSeconds = from.DampSeconds;
+    return copy;
+  });
   Register<StaffGlow>(
-      [](const StaffGlow&, GameObject& to, const platform::CopyMap&) -> StaffGlow& {
-        return to.AddComponent<StaffGlow>();
-      },
-      [](const StaffGlow& from, StaffGlow& to, const platform::CopyMap& map) {
-        to.SetSystems(map.Map(from.Orb()), map.Map(from.Motes()), map.Map(from.Trail()));
-        to.SetSparks(map.Map(from.Sparks()));
-        to.SetSignature(from.Signature(), from.OrbScale());
-        StaffGlow::SignatureSystems systems = from.Systems();
-        for (platform::ParticleSystem** system :
-             {&systems.Flash, &systems.Ring, &systems.Shards, &systems.Embers, &systems.Tongues,
-              &systems.Mist, &systems.Flourish})
-          *system = map.Map(*system);
-        to.SetSignatureSystems(systems);
-        to.SetBoltMaterials(from.BoltCore(), from.BoltHalo());
+      [](const StaffGlow& from, GameObject& to, const platform::CopyMap&) -> StaffGlow& {
+        auto& copy = to.AddComponent<StaffGlow>(from.Orb(), from.Motes(), from.Trail());
+        copy.SetSparks(from.Sparks());
+        copy.SetSignature(from.Signature(), from.OrbScale());
+        copy.SetSignatureSystems(from.Systems());
+        copy.SetBoltMaterials(from.BoltCore(), from.BoltHalo());
+        return copy;
       });
   Register<MageGait>(
-      [](const MageGait&, GameObject& to, const platform::CopyMap&) -> MageGait& {
-        return to.AddComponent<MageGait>();
-      },
-      [](const MageGait& from, MageGait& to, const platform::CopyMap& map) {
-        MageGait::Setup s = from.Authoring();
-        s.Animator = map.Map(s.Animator.Get());
-        for (auto& bone : s.Bones) bone = map.Map(bone.Get());
-        to.SetAuthoring(std::move(s));
+      [](const MageGait& from, GameObject& to, const platform::CopyMap&) -> MageGait& {
+        return to.AddComponent<MageGait>(from.Authoring());
       });
   Register<MageProps>(
-      [](const MageProps&, GameObject& to, const platform::CopyMap&) -> MageProps& {
-        return to.AddComponent<MageProps>();
-      },
-      [](const MageProps& from, MageProps& to, const platform::CopyMap& map) {
-        MageProps::Setup s = from.Authoring();
-        s.Animator = map.Map(s.Animator.Get());
-        s.Staff = map.Map(s.Staff.Get());
-        s.StaffMesh = map.Map(s.StaffMesh.Get());
-        s.Hat = map.Map(s.Hat.Get());
-        s.Head = map.Map(s.Head.Get());
-        s.LooseHat = map.Map(s.LooseHat.Get());
-        to.SetAuthoring(std::move(s));
+      [](const MageProps& from, GameObject& to, const platform::CopyMap&) -> MageProps& {
+        return to.AddComponent<MageProps>(from.Authoring());
       });
   Register<CosmeticWear>(
-      [](const CosmeticWear&, GameObject& to, const platform::CopyMap&) -> CosmeticWear& {
-        return to.AddComponent<CosmeticWear>();
-      },
-      [](const CosmeticWear& from, CosmeticWear& to, const platform::CopyMap& map) {
-        CosmeticWear::Setup s = from.Authoring();
-        for (CosmeticWear::Piece& piece : s.Pieces) {
-          piece.Root = MapObject(piece.Root, map);
-          piece.Ambient = MapAll(piece.Ambient, map);
-          piece.Cast = map.Map(piece.Cast.Get());
-          piece.Head = map.Map(piece.Head.Get());
-          piece.Ultimate = MapAll(piece.Ultimate, map);
-        }
-        for (auto& fallback : s.Defaults) fallback = MapObject(fallback, map);
-        s.Props = map.Map(s.Props.Get());
-        to.SetAuthoring(std::move(s));
+      [](const CosmeticWear& from, GameObject& to, const platform::CopyMap&) -> CosmeticWear& {
+        return to.AddComponent<CosmeticWear>(from.Authoring());
       });
   Register<PlayerView>(
       [](const PlayerView& from, GameObject& to, const platform::CopyMap&) -> PlayerView& {
-        auto& copy = to.AddComponent<PlayerView>();
+        auto& copy = to.AddComponent<PlayerView>(from.TemplateParts());
         copy.Seated = from.Seated;
         return copy;
-      },
-      [](const PlayerView& from, PlayerView& to, const platform::CopyMap& map) {
-        PlayerView::Parts parts = from.TemplateParts();
-        parts.Animator = map.Map(parts.Animator.Get());
-        parts.Body = MapAll(parts.Body, map);
-        parts.Props = MapObjects(parts.Props, map);
-        parts.Auras = MapObjects(parts.Auras, map);
-        parts.Storm = MapObject(parts.Storm, map);
-        parts.Carried = map.Map(parts.Carried.Get());
-        parts.OwnGlow = map.Map(parts.OwnGlow.Get());
-        parts.Wear = map.Map(parts.Wear.Get());
-        parts.Staff = map.Map(parts.Staff.Get());
-        parts.Charge = MapAll(parts.Charge, map);
-        parts.Burning = map.Map(parts.Burning.Get());
-        parts.WardBubble = map.Map(parts.WardBubble.Get());
-        parts.RallyTrails = MapAll(parts.RallyTrails, map);
-        parts.Model = map.Map(parts.Model.Get());
-        to.SetParts(std::move(parts));
       });
 }
 

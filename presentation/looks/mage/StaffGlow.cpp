@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/References.h"
 #include "presentation/kit/ElementPalette.h"
 #include "presentation/kit/Lightning.h"
 #include "presentation/kit/MageLook.h"
@@ -482,6 +483,20 @@ void StaffGlow::HideBolts() {
     if (bolt != nullptr) bolt->Hide();
   if (_arc != nullptr) _arc->Hide();
   _boltsShown = false;
+}
+
+void StaffGlow::EachReference(platform::ReferenceWalk& walk) {
+  walk(_orb);
+  walk(_motes);
+  walk(_trail);
+  walk(_sparks);
+  walk(_flash);
+  walk(_ring);
+  walk(_shards);
+  walk(_embers);
+  walk(_tongues);
+  walk(_mist);
+  walk(_flourish);
 }
 
 }  // namespace presentation

@@ -72,6 +72,7 @@ class StaffGlow final : public platform::Component {
     _orbScale = orbScale;
   }
   void SetSignatureSystems(const SignatureSystems& systems);
+  void EachReference(platform::ReferenceWalk& walk) override;
   // No bolts without a core material.
   void SetBoltMaterials(platform::MaterialPtr core, platform::MaterialPtr halo) {
     _boltCore = std::move(core);

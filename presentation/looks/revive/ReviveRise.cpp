@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/References.h"
 #include "platform/core/Time.h"
 #include "platform/render/Gradient.h"
 #include "presentation/looks/GroundMarks.h"
@@ -162,6 +163,17 @@ void ReviveRise::DrawPool(bool playing) {
   const Colour c = RiseColour;
   GroundOutline::Paint(*pool, _poolBlock, _poolRadius, PoolWidth,
                        Colour{c.r * 1.6f, c.g * 1.6f, c.b * 1.6f, _poolOpacity});
+}
+
+void ReviveRise::EachReference(platform::ReferenceWalk& walk) {
+  walk(_parts.Shaft);
+  walk(_parts.Fall);
+  walk(_parts.Bloom);
+  walk(_parts.Flare);
+  walk(_parts.Motes);
+  walk(_parts.Wisps);
+  walk(_parts.Pool);
+  walk(_parts.Light);
 }
 
 }  // namespace presentation

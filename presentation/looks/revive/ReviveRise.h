@@ -42,6 +42,7 @@ class ReviveRise final : public platform::Component {
   explicit ReviveRise(Parts parts) : _parts(parts) {}
   const Parts& TemplateParts() const noexcept { return _parts; }
   void SetParts(Parts parts) noexcept { _parts = parts; }
+  void EachReference(platform::ReferenceWalk& walk) override;
 
   void Play(float strength, std::function<float()> clock);
   void Step(float dt);

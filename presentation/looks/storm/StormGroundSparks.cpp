@@ -7,6 +7,7 @@
 #include "platform/assets/CopyHooks.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/core/References.h"
 #include "platform/core/Transform.h"
 #include "presentation/kit/Lightning.h"
 #include "presentation/looks/ArcHopView.h"
@@ -179,12 +180,15 @@ void StormGroundSparks::RegisterCopyHook() {
         auto& made = to.AddComponent<StormGroundSparks>();
         made.Core = from.Core;
         made.Halo = from.Halo;
+        made.Crackle = from.Crackle;
+        made.Sparks = from.Sparks;
         return made;
-      },
-      [](const StormGroundSparks& from, StormGroundSparks& to, const platform::CopyMap& map) {
-        to.Crackle = map.Map(from.Crackle);
-        to.Sparks = map.Map(from.Sparks);
       });
+}
+
+void StormGroundSparks::EachReference(platform::ReferenceWalk& walk) {
+  walk(Crackle);
+  walk(Sparks);
 }
 
 }  // namespace presentation

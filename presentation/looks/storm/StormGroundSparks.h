@@ -54,6 +54,7 @@ class StormGroundSparks final : public platform::Component {
   // Authored on the template.
   platform::Ref<platform::ParticleSystem> Crackle;
   platform::Ref<platform::ParticleSystem> Sparks;
+  void EachReference(platform::ReferenceWalk& walk) override;
   platform::MaterialPtr Core;
   platform::MaterialPtr Halo;
 

@@ -5,6 +5,7 @@
 #include "game/session/GameLoop.h"
 #include "platform/assets/CopyHooks.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/References.h"
 #include "platform/core/Time.h"
 #include "presentation/kit/ElementPalette.h"
 #include "presentation/looks/EffectLook.h"
@@ -62,13 +63,18 @@ void TempestReach::Step(float delta) {
 
 void TempestReach::RegisterCopyHook() {
   platform::CopyHooks::Register<TempestReach>(
-      [](const TempestReach&, platform::GameObject& to, const platform::CopyMap&) -> TempestReach& {
-        return to.AddComponent<TempestReach>();
+      [](const TempestReach& from, platform::GameObject& to,
+         const platform::CopyMap&) -> TempestReach& {
+        auto& made = to.AddComponent<TempestReach>();
+        made.Outline = from.Outline;
+        return made;
       },
-      [](const TempestReach& from, TempestReach& to, const platform::CopyMap& map) {
-        to.Outline = map.Map(from.Outline);
+      // By now the outline is the copy's own.
+      [](const TempestReach&, TempestReach& to, const platform::CopyMap&) {
         if (platform::Renderer* outline = to.Outline.Get()) outline->SetEnabled(false);
       });
 }
+
+void TempestReach::EachReference(platform::ReferenceWalk& walk) { walk(Outline); }
 
 }  // namespace presentation

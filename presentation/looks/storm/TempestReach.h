@@ -25,6 +25,7 @@ class TempestReach final : public platform::Component {
 
   // Authored on the template.
   platform::Ref<platform::Renderer> Outline;
+  void EachReference(platform::ReferenceWalk& walk) override;
 
   void Bind(const game::GameLoop* loop, int playerId, float ownerAlpha);
   float Fade() const noexcept { return _fade; }

@@ -884,10 +884,8 @@ Set Make() {
          const platform::CopyMap&) -> EnvironmentAccent& {
         auto& copy = to.AddComponent<EnvironmentAccent>();
         copy.Period = from.Period;
+        copy.Target = from.Target;
         return copy;
-      },
-      [](const EnvironmentAccent& from, EnvironmentAccent& to, const platform::CopyMap& map) {
-        to.Target = map.Map(from.Target);
       });
   const ThemePiece flame = BrazierFlame();
   platform::GameObject* portal = RiftPortal();

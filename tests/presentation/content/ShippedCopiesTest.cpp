@@ -1,13 +1,19 @@
 // The shipped catalogue as the game registers it (velmora_tool::RegisterGame,
 // then its run scene, whose dressing registers the mage, effects, enemies,
 // bosses, rooms and hazards): every template's copy owns every object its
-// components refer to, and every pooled effect view, used once and taken
-// again, draws what a fresh copy shown the same effect draws.
+// components refer to, the area ultimates carry their stages, and every pool
+// of the fight's views (effect views, one-shots, attack strikes, enemy bodies
+// of the spawn reserve, hazard views, death blasts, orbits, telegraphs, shots,
+// rush trails, overlap marks, effigies), a view used once, ended and taken
+// again, draws over 60 frames what a fresh copy shown the same draws, item
+// for item, one printed row each.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <typeinfo>
 #include <variant>
@@ -21,6 +27,7 @@
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Objects.h"
 #include "platform/core/Random.h"
 #include "platform/core/References.h"
 #include "platform/core/Scenes.h"
@@ -28,16 +35,43 @@
 #include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Camera.h"
+#include "presentation/bosses/templates/EnemyBodies.h"
+#include "presentation/effects/EffectMoments.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/EffectViewPool.h"
+#include "presentation/effects/EffigyView.h"
+#include "presentation/effects/OrbitView.h"
+#include "presentation/effects/OverlapMarks.h"
+#include "presentation/effects/UltimateStages.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
+#include "presentation/effects/templates/EnemyEffectTemplates.h"
+#include "presentation/enemies/BlastDome.h"
+#include "presentation/enemies/DeathShards.h"
+#include "presentation/enemies/EnemySpawnReserve.h"
+#include "presentation/enemies/EnemyView.h"
+#include "presentation/enemies/HostileView.h"
+#include "presentation/enemies/RushTrail.h"
+#include "presentation/enemies/hazards/HazardBindings.h"
+#include "presentation/enemies/hazards/HazardView.h"
+#include "presentation/kit/AttackOneShotPool.h"
+#include "presentation/kit/OneShotEffect.h"
+#include "presentation/kit/ViewPool.h"
 #include "presentation/looks/EffectLibrary.h"
+#include "presentation/looks/EffigyLook.h"
+#include "presentation/looks/HazardLook.h"
+#include "presentation/looks/TelegraphView.h"
 #include "sim/Simulation.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/AbilityId.h"
 #include "sim/core/records/EffectState.h"
+#include "sim/core/records/EffigyState.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/HazardState.h"
+#include "sim/core/records/HostileState.h"
+#include "sim/core/records/OrbitState.h"
 #include "tests/support/WorldBuilder.h"
+#include "tests/support/WorldPieces.h"
 #include "tools/velmora/GameRegistration.h"
 
 namespace {
@@ -180,23 +214,52 @@ void Seed(platform::Transform& at, std::uint32_t& next) {
   for (int i = 0; i < at.ChildCount(); ++i) Seed(at.Child(i), next);
 }
 
-// Shows the effect from a clock at zero and the presentation stream and
-// every particle system seeded alike, so that two showings of one effect
-// differ only by what the views kept; the view's draws over 60 frames.
-std::vector<std::vector<std::string>> Shown(platform::Platform& host, game::GameLoop& loop,
-                                            presentation::EffectView& view,
-                                            const sim::EffectState& effect) {
+using Frames = std::vector<std::vector<std::string>>;
+
+// Shows something from a clock at zero and the presentation stream and
+// every particle system seeded alike, so that two showings differ only by
+// what the views kept; the draws of the tree named `root` over 60 frames.
+// `show` starts the showing and gives the object it shows on; `frame` runs
+// before each frame.
+Frames Watch(platform::Platform& host, const std::function<platform::GameObject&()>& show,
+             const std::function<void(int)>& frame = {}) {
   platform::Time::Reset();
   platform::Random::Global().Reseed(153);
-  view.Show(&loop, effect, 1.0f);
+  platform::GameObject& shown = show();
   std::uint32_t seed = 1;
-  Seed(view.Transform(), seed);
-  std::vector<std::vector<std::string>> frames;
+  Seed(shown.Transform(), seed);
+  const std::string root = shown.Name();
+  Frames frames;
   for (int i = 0; i < 60; ++i) {
+    if (frame) frame(i);
     host.Step(kFrame);
-    frames.push_back(Draws(host, view.GameObject().Name()));
+    frames.push_back(Draws(host, root));
   }
   return frames;
+}
+
+// One printed row; a failure names the first item that differs.
+void Compare(const std::string& pool, const std::string& name, const Frames& reused,
+             const Frames& made) {
+  int differing = 0;
+  std::size_t items = 0;
+  for (std::size_t f = 0; f < made.size(); ++f) {
+    items += made[f].size();
+    if (reused[f] == made[f]) continue;
+    if (differing++ > 0) continue;
+    const std::size_t n = std::min(reused[f].size(), made[f].size());
+    std::size_t at = 0;
+    while (at < n && reused[f][at] == made[f][at]) ++at;
+    ADD_FAILURE() << pool << " " << name << ": frame " << f << " differs at item " << at << " of "
+                  << made[f].size() << " (reused " << reused[f].size()
+                  << ")\n  reused: " << (at < reused[f].size() ? reused[f][at] : "-")
+                  << "\n  fresh:  " << (at < made[f].size() ? made[f][at] : "-")
+                  << "\n  reused draws:" << Paths(reused[f])
+                  << "\n  fresh draws: " << Paths(made[f]);
+  }
+  std::printf("  %-12s %-44s %6zu items, %2d frames differ\n", pool.c_str(), name.c_str(), items,
+              differing);
+  EXPECT_GT(items, 0u) << pool << " " << name << " drew nothing to compare";
 }
 
 TEST_F(ShippedCopies, APooledViewTakenAgainDrawsWhatAFreshCopyDraws) {
@@ -244,7 +307,10 @@ TEST_F(ShippedCopies, APooledViewTakenAgainDrawsWhatAFreshCopyDraws) {
     for (int i = 0; i < 600 && !view->ReuseReady(); ++i) host.Step(kFrame);
     ASSERT_TRUE(view->ReuseReady()) << name;
     ASSERT_EQ(pool.Take(name), view) << name;
-    const auto reused = Shown(host, loop, *view, second);
+    const Frames reused = Watch(host, [&]() -> platform::GameObject& {
+      view->Show(&loop, second, 1.0f);
+      return view->GameObject();
+    });
     pool.Clear();
     platform::Destroy(view->GameObject());
     host.Step(kFrame);
@@ -252,34 +318,921 @@ TEST_F(ShippedCopies, APooledViewTakenAgainDrawsWhatAFreshCopyDraws) {
     EffectViewPool freshPool(8);
     EffectView* fresh = freshPool.Take(name);
     ASSERT_NE(fresh, nullptr) << name;
-    const auto made = Shown(host, loop, *fresh, second);
+    const Frames made = Watch(host, [&]() -> platform::GameObject& {
+      fresh->Show(&loop, second, 1.0f);
+      return fresh->GameObject();
+    });
     freshPool.Clear();
     platform::Destroy(fresh->GameObject());
     host.Step(kFrame);
-
-    int differing = 0;
-    std::size_t items = 0;
-    for (std::size_t f = 0; f < made.size(); ++f) {
-      items += made[f].size();
-      if (reused[f] != made[f]) {
-        if (differing == 0) {
-          const std::size_t n = std::min(reused[f].size(), made[f].size());
-          std::size_t at = 0;
-          while (at < n && reused[f][at] == made[f][at]) ++at;
-          ADD_FAILURE() << name << ": frame " << f << " differs at item " << at << " of "
-                        << made[f].size() << " (reused " << reused[f].size()
-                        << ")\n  reused: " << (at < reused[f].size() ? reused[f][at] : "-")
-                        << "\n  fresh:  " << (at < made[f].size() ? made[f][at] : "-")
-                        << "\n  reused draws:" << Paths(reused[f])
-                        << "\n  fresh draws: " << Paths(made[f]);
-        }
-        ++differing;
-      }
-    }
-    std::printf("  %-44s %-14s %5zu items, %2d frames differ\n", name.c_str(),
-                std::string(sim::NameOf(def->Id)).c_str(), items, differing);
+    Compare(std::string(sim::NameOf(def->Id)), name, reused, made);
   }
   EXPECT_GT(seen.size(), 10u);
+}
+
+// The area ultimates (every ultimate with an area around its caster) carry
+// stages on their own view: a part grown with the area as it swells in and
+// an end burst thrown up once when the effect dies.
+TEST_F(ShippedCopies, EveryAreaUltimateGrowsItsStagesAndBurstsOnceAtItsEnd) {
+  using presentation::UltimateStages;
+  auto simulation = sim_testing::WorldBuilder().Player(sim_testing::At(0, 0)).Build();
+  game::GameLoop loop(simulation.get());
+  sim::SimWorld& world = simulation->World();
+  const auto library = presentation::EffectCatalogue();
+  std::printf("area ultimates, each shown with radius 6, then ended:\n");
+  int areas = 0;
+  for (const sim::AbilityDef& def : sim::AbilityCatalog::Ultimates()) {
+    if (def.Body != sim::Body::Aura) continue;
+    auto made = std::make_shared<sim::EffectState>();
+    made->Source = def.Id;
+    made->Body = def.Body;
+    made->Element = def.Element;
+    made->OwnerId = 1;
+    made->Radius = sim::SimScalar(6);
+    made->StartTick = world.Tick;
+    made->EndTick = world.Tick + 600;
+    sim::EffectState& effect = world.AddEffect(made);
+    const std::string name = library->For(effect, &world);
+    presentation::EffectViewPool pool(2);
+    presentation::EffectView* view = pool.Take(name);
+    ASSERT_NE(view, nullptr) << name;
+    auto* stages = view->GetComponent<UltimateStages>();
+    ASSERT_NE(stages, nullptr) << name << " carries no stages";
+    EXPECT_EQ(stages->View.Get(), view) << name;
+    ASSERT_EQ(stages->Scaled.size(), 1u) << name;
+    platform::ParticleSystem* burst = stages->EndBurst.Get();
+    ASSERT_NE(burst, nullptr) << name;
+    view->Show(&loop, effect, 1.0f);
+    host.Step(kFrame, 60);
+    const float grown = stages->Scaled[0]->LocalScale().x;
+    EXPECT_NEAR(grown, 6.0f, 1e-3f) << name;
+    EXPECT_EQ(burst->ParticleCount(), 0) << name << " burst before its end";
+    effect.Dead = true;
+    host.Step(kFrame, 3);
+    const int thrown = burst->ParticleCount();
+    EXPECT_TRUE(stages->EndPlayed()) << name;
+    EXPECT_GT(thrown, 0) << name;
+    std::printf("  %-36s %-9s part %.3f at 1 s, end burst %d particles\n", name.c_str(),
+                std::string(sim::NameOf(def.Id)).c_str(), grown, thrown);
+    ++areas;
+    pool.Clear();
+    platform::Destroy(view->GameObject());
+    host.Step(kFrame);
+  }
+  EXPECT_EQ(areas, 2);
+}
+
+// The one-shot pools: the impacts and bursts the effects play (kept and
+// renewed by EffectMoments) and the enemies' attack strikes (each its own
+// pool). A one-shot played, switched off at its end, played again at
+// another place, tint and splash, against a fresh copy played the same.
+TEST_F(ShippedCopies, APooledOneShotPlayedAgainDrawsWhatAFreshCopyDraws) {
+  using presentation::OneShotEffect;
+  const auto library = presentation::EffectCatalogue();
+  platform::GameObject& owner = platform::GameObject::Create("Pools");
+  const platform::Vector3 firstAt{2.0f, 0.0f, 1.0f};
+  const platform::Vector3 secondAt{-1.0f, 0.0f, 3.0f};
+  const platform::Color firstTint{1.0f, 0.4f, 0.1f, 1.0f};
+  const platform::Color secondTint{0.3f, 0.7f, 1.0f, 0.8f};
+  // Ended by its own clock, switched off rather than destroyed.
+  const auto runOut = [this](OneShotEffect& shot) {
+    for (int i = 0; i < 900 && shot.GameObject().ActiveSelf(); ++i) host.Step(kFrame);
+    return !shot.GameObject().ActiveSelf() && !shot.GameObject().Destroying();
+  };
+  std::printf(
+      "a pooled one-shot played, ended, played again elsewhere with another tint, against a "
+      "fresh copy played the same, 60 frames:\n");
+  int pools = 0;
+  std::vector<std::string> kept = {
+      library->Impact,       library->PlasmaBurst, library->SteamBurst,    library->BlizzardBurst,
+      library->VelmoraBurst, library->FreezeBurst, library->ExplosiveRing, library->FireFlare};
+  for (const auto& impact : library->ElementImpacts) kept.push_back(impact.Template);
+  std::vector<std::string> seen;
+  for (const std::string& name : kept) {
+    if (name.empty() || std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
+    seen.push_back(name);
+    const platform::GameObject* original = platform::Assets::Template(name);
+    ASSERT_NE(original, nullptr) << name;
+    if (!OneShotEffect::Renewable(*original)) continue;
+    const auto play = [&name](platform::Vector3 at, platform::Color tint) -> OneShotEffect& {
+      OneShotEffect* shot = presentation::EffectMoments::PlayOneShot(name, at, nullptr);
+      shot->GameObject().SetActive(true);
+      shot->Tint(tint);
+      shot->SizeToSplash(2.5f);
+      return *shot;
+    };
+    OneShotEffect& used = play(firstAt, firstTint);
+    host.Step(kFrame, 20);
+    ASSERT_TRUE(runOut(used)) << name;
+    OneShotEffect* again = nullptr;
+    const Frames reused = Watch(host, [&]() -> platform::GameObject& {
+      again = &play(secondAt, secondTint);
+      return again->GameObject();
+    });
+    EXPECT_EQ(again, &used) << name << ": the kept copy is played again";
+    platform::Destroy(used.GameObject());
+    host.Step(kFrame);
+    platform::GameObject* fresh = nullptr;
+    const Frames made = Watch(host, [&]() -> platform::GameObject& {
+      platform::GameObject& copy = *platform::Assets::Instantiate(name);
+      fresh = &copy;
+      auto& shot = *copy.GetComponent<OneShotEffect>();
+      shot.KeepForReuse();
+      copy.Transform().SetPosition(secondAt);
+      shot.Tint(secondTint);
+      shot.SizeToSplash(2.5f);
+      return copy;
+    });
+    platform::Destroy(*fresh);
+    host.Step(kFrame);
+    Compare("one-shot", name, reused, made);
+    ++pools;
+  }
+  for (const std::string* name :
+       {&library->AttackMuzzlePuff, &library->AttackStreak, &library->AttackSlashHeavy,
+        &library->AttackShieldSpark, &library->AttackRing, &library->AttackKickUp,
+        &library->AttackSkid}) {
+    if (name->empty() || !platform::Assets::Detail::HasTemplate(*name)) continue;
+    const platform::Quaternion turned = platform::Euler(0.0f, 40.0f, 0.0f);
+    presentation::AttackOneShotPool pool(*name, owner.Transform());
+    pool.Prefill(2);
+    OneShotEffect* used = pool.Play(firstAt, platform::IdentityRotation, platform::Vector3(1.4f));
+    ASSERT_NE(used, nullptr) << *name;
+    used->Tint(firstTint);
+    host.Step(kFrame, 20);
+    ASSERT_TRUE(runOut(*used)) << *name;
+    // Both instances free: the first free one, the one used, is taken.
+    OneShotEffect* again = nullptr;
+    const Frames reused = Watch(host, [&]() -> platform::GameObject& {
+      again = pool.Play(secondAt, turned, std::nullopt);
+      again->Tint(secondTint);
+      return again->GameObject();
+    });
+    EXPECT_EQ(again, used) << *name;
+    pool.Clear();
+    host.Step(kFrame);
+    presentation::AttackOneShotPool freshPool(*name, owner.Transform());
+    const Frames made = Watch(host, [&]() -> platform::GameObject& {
+      OneShotEffect* shot = freshPool.Play(secondAt, turned, std::nullopt);
+      shot->Tint(secondTint);
+      return shot->GameObject();
+    });
+    freshPool.Clear();
+    host.Step(kFrame);
+    Compare("attack", *name, reused, made);
+    ++pools;
+  }
+  platform::Destroy(owner);
+  EXPECT_GT(pools, 8);
+}
+
+// The enemy bodies the spawn reserve keeps: a body that lived (hit, burnt,
+// marked, killed) and came back, taken for a second enemy of its kind,
+// against a new copy made as the reserve makes one, bound to the same.
+TEST_F(ShippedCopies, AReturnedEnemyBodyDrawsWhatAFreshCopyDraws) {
+  using presentation::EnemyView;
+  platform::GameObject& root = platform::GameObject::Create("Reserve");
+  presentation::EnemySpawnReserve reserve(presentation::EnemyTemplateTable(), root.Transform());
+  std::unique_ptr<sim::Simulation> simulation;
+  std::unique_ptr<game::GameLoop> loop;
+  const auto world = [&](sim::EnemyKind kind, sim::Vec2 at) -> sim::EnemyState& {
+    loop.reset();
+    simulation = sim_testing::WorldBuilder().Player(sim_testing::At(0, 0)).Enemy(kind, at).Build();
+    loop = std::make_unique<game::GameLoop>(simulation.get());
+    return *simulation->World().Enemies.front();
+  };
+  const auto frame = [&](int) { ++simulation->World().Tick; };
+  const platform::Vector3 secondAt{-1.0f, 0.0f, 3.0f};
+  std::printf(
+      "an enemy body that lived and came back to the spawn reserve, taken for a second enemy, "
+      "against a fresh copy, 60 frames:\n");
+  int kinds = 0;
+  for (const auto& [kind, prefab] : presentation::EnemyTemplateTable().ByKind) {
+    if (reserve.BucketOf(kind) == nullptr) continue;
+    sim::EnemyState& first = world(kind, sim_testing::At(2, 3));
+    platform::GameObject* body = reserve.Take(prefab, {2.0f, 0.0f, 3.0f});
+    ASSERT_NE(body, nullptr) << prefab;
+    EnemyView& used = *body->GetComponent<EnemyView>();
+    used.Bind(loop.get(), first.Id);
+    first.BurnTicksLeft[0] = 90;
+    first.BurnStored[0] = sim::SimScalar(5);
+    first.MarkEndTick = 1000;
+    first.BrandEndTick = 1000;
+    for (int i = 0; i < 20; ++i) {
+      frame(i);
+      if (i == 5) {
+        used.NoteDamage(sim::Element::Frost, sim::ReactedState::None, 2);
+        used.Hit();
+        used.Attack();
+      }
+      host.Step(kFrame);
+    }
+    platform::GameObject& shards =
+        *platform::Assets::Instantiate(presentation::DeathShardsTemplateName);
+    used.Die(shards.GetComponent<presentation::DeathShards>(), nullptr, 1.0f);
+    const int ready = reserve.ReadyCount();
+    for (int i = 0; i < 900 && reserve.ReadyCount() == ready; ++i) {
+      frame(i);
+      host.Step(kFrame);
+    }
+    ASSERT_EQ(reserve.ReadyCount(), ready + 1) << prefab << ": the body came back";
+    platform::Destroy(shards);
+    host.Step(kFrame);
+
+    world(kind, sim_testing::At(-1, 3));
+    const Frames reused = Watch(
+        host,
+        [&]() -> platform::GameObject& {
+          platform::GameObject* again = reserve.Take(prefab, secondAt);
+          EXPECT_EQ(again, body) << prefab << ": the kept body is taken first";
+          again->GetComponent<EnemyView>()->Bind(loop.get(), simulation->World().Enemies[0]->Id);
+          return *again;
+        },
+        frame);
+    platform::Destroy(*body);
+    host.Step(kFrame);
+
+    world(kind, sim_testing::At(-1, 3));
+    platform::GameObject* fresh = nullptr;
+    const Frames made = Watch(
+        host,
+        [&]() -> platform::GameObject& {
+          platform::GameObject& copy = *platform::Assets::Instantiate(prefab);
+          fresh = &copy;
+          copy.SetActive(false);
+          EnemyView& view = *copy.GetComponent<EnemyView>();
+          view.PrepareBody();
+          copy.Transform().SetPosition(secondAt);
+          copy.SetActive(true);
+          view.Bind(loop.get(), simulation->World().Enemies[0]->Id);
+          return copy;
+        },
+        frame);
+    platform::Destroy(*fresh);
+    host.Step(kFrame);
+    Compare("enemy body", prefab, reused, made);
+    ++kinds;
+  }
+  platform::Destroy(root);
+  EXPECT_GE(kinds, 8);
+}
+
+// A world of one player with the ground's bindings over it, stepped as the
+// world view steps them: a tick and a frame of the bindings each frame.
+struct Ground {
+  Ground(const presentation::EffectLibrary& library, int tick)
+      : simulation(sim_testing::WorldBuilder().Player(sim_testing::At(0, 0)).Build()),
+        loop(simulation.get()),
+        root(platform::GameObject::Create("Ground")),
+        bindings(root.Transform(), library) {
+    World().Tick = tick;
+    Frame();
+  }
+  ~Ground() {
+    bindings.Clear();
+    platform::Destroy(root);
+  }
+  Ground(const Ground&) = delete;
+  Ground& operator=(const Ground&) = delete;
+
+  sim::SimWorld& World() { return simulation->World(); }
+  void Frame(std::span<const sim::SimEvent> events = {}) { bindings.Frame(loop, events, nullptr); }
+  void Step(int) {
+    ++World().Tick;
+    Frame();
+  }
+  // A hazard under a given id, live from now.
+  sim::HazardState& Add(sim::HazardKind kind, int id, sim::Vec2 at, int ticks) {
+    sim::HazardState& hazard =
+        sim_testing::AddHazard(World(), kind, at, sim::SimScalar(2), World().Tick + 15,
+                               World().Tick + ticks, sim::SimScalar(3));
+    hazard.Id = id;
+    return hazard;
+  }
+
+  std::unique_ptr<sim::Simulation> simulation;
+  game::GameLoop loop;
+  platform::GameObject& root;
+  presentation::HazardBindings bindings;
+};
+
+// The hazard views the ground's bindings pool: a view that showed a hazard of
+// one kind to its end, taken for a hazard of the next kind, against a fresh
+// pool's view shown the same hazard at the same tick.
+TEST_F(ShippedCopies, APooledHazardViewShowsTheNextHazardAsAFreshOneDoes) {
+  const auto library = presentation::EffectCatalogue();
+  // The kinds the bindings show; a boss draws its own ground.
+  std::vector<sim::HazardKind> kinds;
+  for (int k = 0; k <= static_cast<int>(sim::HazardKind::OrbitalDrop); ++k)
+    if (!presentation::HazardLook::DrawnByBoss(static_cast<sim::HazardKind>(k)))
+      kinds.push_back(static_cast<sim::HazardKind>(k));
+  std::printf(
+      "a pooled hazard view that showed one kind to its end, shown the next kind, against a "
+      "fresh pool's, 60 frames:\n");
+  int rows = 0;
+  for (std::size_t k = 0; k < kinds.size(); ++k) {
+    const sim::HazardKind secondKind = kinds[(k + 1) % kinds.size()];
+    const std::string name =
+        std::string(sim::NameOf(kinds[k])) + " then " + std::string(sim::NameOf(secondKind));
+    Frames reused;
+    int tick = 0;
+    {
+      Ground ground(*library, 0);
+      ground.Add(kinds[k], 900, sim_testing::At(1, 2), 600);
+      for (int i = 0; i < 60; ++i) {
+        ground.Step(i);
+        host.Step(kFrame);
+      }
+      presentation::HazardView* used = ground.bindings.ViewOf(900);
+      ASSERT_NE(used, nullptr) << name;
+      std::erase_if(ground.World().Hazards, [](const auto& hazard) { return hazard->Id == 900; });
+      for (int i = 0; i < 300 && used->GameObject().ActiveSelf(); ++i) {
+        ground.Step(i);
+        host.Step(kFrame);
+      }
+      tick = ground.World().Tick;
+      reused = Watch(
+          host,
+          [&]() -> platform::GameObject& {
+            ground.Add(secondKind, 901, sim_testing::At(1, 2), 600);
+            ground.Frame();
+            EXPECT_EQ(ground.bindings.ViewOf(901), used)
+                << name << ": the view that showed the first is taken again";
+            return ground.root;
+          },
+          [&](int i) { ground.Step(i); });
+    }
+    host.Step(kFrame);
+    Frames made;
+    {
+      Ground fresh(*library, tick);
+      made = Watch(
+          host,
+          [&]() -> platform::GameObject& {
+            fresh.Add(secondKind, 901, sim_testing::At(1, 2), 600);
+            fresh.Frame();
+            return fresh.root;
+          },
+          [&](int i) { fresh.Step(i); });
+    }
+    host.Step(kFrame);
+    Compare("hazard", name, reused, made);
+    ++rows;
+  }
+  EXPECT_EQ(rows, static_cast<int>(kinds.size()));
+}
+
+// The death blasts the ground's bindings keep: a blast played to its end at
+// one enemy's death, played again at another's, against a fresh pool's.
+TEST_F(ShippedCopies, AKeptDeathBlastPlaysTheNextDeathAsAFreshOneDoes) {
+  using presentation::BlastDome;
+  const auto library = presentation::EffectCatalogue();
+  ASSERT_FALSE(library->DeathBlast.empty());
+  // A volatile enemy's death: its blast hazard struck where it fell.
+  const auto strike = [](Ground& ground, int id, sim::Vec2 at) {
+    ground.Add(sim::HazardKind::DeathBlast, id, at, 30);
+    sim::SimEvent struck;
+    struck.Type = sim::SimEventType::HazardStruck;
+    struck.Subject = id;
+    struck.Other = static_cast<int>(sim::HazardKind::DeathBlast);
+    struck.Position = at;
+    struck.SegmentEnd = at;
+    ground.Frame(std::span(&struck, 1));
+    for (BlastDome* dome : platform::Objects::FindAll<BlastDome>())
+      if (dome->Transform().Parent() == nullptr) return dome;
+    return static_cast<BlastDome*>(nullptr);
+  };
+  std::printf(
+      "a kept death blast played to its end, played again at another death, against a fresh "
+      "pool's, 60 frames:\n");
+  Frames reused;
+  int tick = 0;
+  {
+    Ground ground(*library, 0);
+    BlastDome* used = strike(ground, 910, sim_testing::At(2, 1));
+    ASSERT_NE(used, nullptr);
+    for (int i = 0; i < 300 && used->GameObject().ActiveSelf(); ++i) {
+      ground.Step(i);
+      host.Step(kFrame);
+    }
+    ASSERT_FALSE(used->GameObject().ActiveSelf()) << "switched off at its end, kept";
+    tick = ground.World().Tick;
+    reused = Watch(
+        host,
+        [&]() -> platform::GameObject& {
+          BlastDome* again = strike(ground, 911, sim_testing::At(-1, 3));
+          EXPECT_EQ(again, used) << "the kept blast is played again";
+          return again->GameObject();
+        },
+        [&](int i) { ground.Step(i); });
+    platform::Destroy(used->GameObject());
+  }
+  host.Step(kFrame);
+  Frames made;
+  {
+    Ground fresh(*library, tick);
+    BlastDome* shown = nullptr;
+    made = Watch(
+        host,
+        [&]() -> platform::GameObject& {
+          shown = strike(fresh, 911, sim_testing::At(-1, 3));
+          return shown->GameObject();
+        },
+        [&](int i) { fresh.Step(i); });
+    platform::Destroy(shown->GameObject());
+  }
+  host.Step(kFrame);
+  Compare("blast", library->DeathBlast, reused, made);
+}
+
+// The cinder orbits a fight keeps in its orbit room: an orbit of one orb
+// shown, thrown and ended, then a second orbit of three from the room, against
+// a fresh room's.
+TEST_F(ShippedCopies, AnOrbitFromTheRoomShowsTheNextOrbitAsAFreshRoomsDoes) {
+  using presentation::OrbitView;
+  const auto library = presentation::EffectCatalogue();
+  struct Orbits {
+    explicit Orbits(const presentation::EffectLibrary& library)
+        : effects(&library),
+          simulation(sim_testing::WorldBuilder().Build()),
+          root(platform::GameObject::Create("Orbits")) {
+      room.Prepare(effects, &root.Transform());
+    }
+    ~Orbits() {
+      OrbitView::Clear(views);
+      platform::Destroy(root);
+    }
+    Orbits(const Orbits&) = delete;
+    Orbits& operator=(const Orbits&) = delete;
+    sim::SimWorld& World() { return simulation->World(); }
+    void Sync(int = 0) {
+      ++World().Tick;
+      OrbitView::Sync(
+          views, effects, &root.Transform(), World(), static_cast<float>(World().Tick),
+          [](int) { return std::optional<platform::Vector3>(platform::Vector3(1.0f, 0.0f, 2.0f)); },
+          [](int) { return 1.0f; }, scratch, &room);
+    }
+    // The second orbit: three orbs, long lived, under a set id; the first
+    // is made and dropped alike on a fresh room's world, so both worlds hold
+    // the same players.
+    void Second() {
+      sim::OrbitState& orbit = sim_testing::AddOrbit(World(), sim_testing::At(1, 2));
+      orbit.Id = 921;
+      orbit.OrbCount = 3;
+      orbit.EndTick = World().Tick + 900;
+    }
+    const presentation::EffectLibrary* effects;
+    std::unique_ptr<sim::Simulation> simulation;
+    platform::GameObject& root;
+    presentation::OrbitRoom room;
+    OrbitView::Views views;
+    std::vector<int> scratch;
+  };
+  std::printf(
+      "an orbit from the room after an orbit that was thrown and ended, against a fresh "
+      "room's, 60 frames:\n");
+  Frames reused;
+  int tick = 0;
+  {
+    Orbits orbits(*library);
+    sim::OrbitState& first = sim_testing::AddOrbit(orbits.World(), sim_testing::At(1, 2));
+    first.Id = 920;
+    first.EndTick = 900;
+    for (int i = 0; i < 30; ++i) {
+      orbits.Sync();
+      host.Step(kFrame);
+    }
+    ASSERT_EQ(orbits.views.size(), 1u);
+    OrbitView* used = orbits.views.begin()->second.Get();
+    used->Throw(platform::Vector3(3.0f, 0.0f, 3.0f));
+    orbits.World().Orbits.clear();
+    for (int i = 0; i < 300 && !(orbits.views.empty() && orbits.room.Idle()); ++i) {
+      orbits.Sync();
+      host.Step(kFrame);
+    }
+    ASSERT_TRUE(orbits.views.empty() && orbits.room.Idle()) << "the first orbit went back";
+    tick = orbits.World().Tick;
+    reused = Watch(
+        host,
+        [&]() -> platform::GameObject& {
+          orbits.Second();
+          orbits.Sync();
+          EXPECT_EQ(orbits.views.begin()->second.Get(), used) << "the kept orbit is taken";
+          return orbits.root;
+        },
+        [&](int) { orbits.Sync(); });
+  }
+  host.Step(kFrame);
+  Frames made;
+  {
+    Orbits fresh(*library);
+    sim_testing::AddOrbit(fresh.World(), sim_testing::At(1, 2));
+    fresh.World().Orbits.clear();
+    fresh.World().Tick = tick;
+    made = Watch(
+        host,
+        [&]() -> platform::GameObject& {
+          fresh.Second();
+          fresh.Sync();
+          return fresh.root;
+        },
+        [&](int) { fresh.Sync(); });
+  }
+  host.Step(kFrame);
+  Compare("orbit", library->CinderOrb.empty() ? "orbit" : library->CinderOrb, reused, made);
+}
+
+// A pool of views as the world view keeps them, under a parent of its own,
+// two made ahead.
+template <class T>
+struct Pooled {
+  Pooled(const char* parent, const std::string& name, const std::function<void(T&)>& prepare = {})
+      : Parent(platform::GameObject::Create(parent)), Pool(name, &Parent.Transform()) {
+    Pool.Fill(2, prepare);
+  }
+  ~Pooled() { platform::Destroy(Parent); }
+  Pooled(const Pooled&) = delete;
+  Pooled& operator=(const Pooled&) = delete;
+  platform::GameObject& Parent;
+  presentation::ViewPool<T> Pool;
+};
+
+// The wind-up warnings the world view pools: a telegraph shown for one
+// attack, struck and popped, taken for the next attack kind, against a fresh
+// pool's.
+TEST_F(ShippedCopies, APooledTelegraphShowsTheNextWindUpAsAFreshOneDoes) {
+  using presentation::TelegraphView;
+  const auto library = presentation::EffectCatalogue();
+  ASSERT_FALSE(library->Telegraph.empty());
+  const std::vector<sim::AttackKind> attacks = {sim::AttackKind::Lunge,  sim::AttackKind::Slam,
+                                                sim::AttackKind::Spit,   sim::AttackKind::Swing,
+                                                sim::AttackKind::Leap,   sim::AttackKind::Charge,
+                                                sim::AttackKind::Bombard};
+  // A Runner winding up `attack` from the next tick for a second.
+  struct Warned {
+    explicit Warned(int tick)
+        : simulation(sim_testing::WorldBuilder()
+                         .Player(sim_testing::At(0, 0))
+                         .Enemy(sim::EnemyKind::Runner, sim_testing::At(2, 3))
+                         .Build()),
+          loop(simulation.get()) {
+      simulation->World().Tick = tick;
+    }
+    sim::EnemyState& WindUp(sim::AttackKind attack) {
+      sim::EnemyState& enemy = *simulation->World().Enemies.front();
+      enemy.Attack = attack;
+      enemy.AttackPoint = sim_testing::At(3, 5);
+      enemy.AttackDirection = sim_testing::At(0, 1);
+      enemy.Ai.StateStartTick = simulation->World().Tick;
+      enemy.Ai.StateEndTick = simulation->World().Tick + 30;
+      return enemy;
+    }
+    void Tick(int frame) {
+      if (frame % 2 == 0) ++simulation->World().Tick;
+    }
+    std::unique_ptr<sim::Simulation> simulation;
+    game::GameLoop loop;
+  };
+  std::printf(
+      "a pooled telegraph shown for one attack, struck and popped, shown for the next, "
+      "against a fresh pool's, 60 frames:\n");
+  for (std::size_t a = 0; a < attacks.size(); ++a) {
+    const sim::AttackKind second = attacks[(a + 1) % attacks.size()];
+    const std::string name =
+        std::string(sim::NameOf(attacks[a])) + " then " + std::string(sim::NameOf(second));
+    Frames reused;
+    int tick = 0;
+    {
+      Pooled<TelegraphView> pooled("Telegraphs", library->Telegraph);
+      Warned warned(0);
+      TelegraphView* used = pooled.Pool.Take();
+      ASSERT_NE(used, nullptr);
+      used->Show(warned.loop, warned.WindUp(attacks[a]));
+      for (int i = 0; i < 40; ++i) {
+        warned.Tick(i);
+        host.Step(kFrame);
+      }
+      used->Strike();
+      for (int i = 0; i < 300 && used->GameObject().ActiveSelf(); ++i) host.Step(kFrame);
+      ASSERT_FALSE(used->GameObject().ActiveSelf()) << name << ": popped and switched off";
+      tick = warned.simulation->World().Tick;
+      reused = Watch(
+          host,
+          [&]() -> platform::GameObject& {
+            TelegraphView* again = pooled.Pool.Take();
+            EXPECT_EQ(again, used) << name;
+            again->Show(warned.loop, warned.WindUp(second));
+            return pooled.Parent;
+          },
+          [&](int i) { warned.Tick(i); });
+    }
+    host.Step(kFrame);
+    Frames made;
+    {
+      Pooled<TelegraphView> pooled("Telegraphs", library->Telegraph);
+      Warned warned(tick);
+      made = Watch(
+          host,
+          [&]() -> platform::GameObject& {
+            pooled.Pool.Take()->Show(warned.loop, warned.WindUp(second));
+            return pooled.Parent;
+          },
+          [&](int i) { warned.Tick(i); });
+    }
+    host.Step(kFrame);
+    Compare("telegraph", name, reused, made);
+  }
+}
+
+// The enemies' shots the world view pools (all but the icy ones, which are
+// copied): a shot shown to its impact, taken for the next kind of shot,
+// against a fresh pool's.
+TEST_F(ShippedCopies, APooledShotShowsTheNextShotAsAFreshOneDoes) {
+  using presentation::HostileView;
+  const auto library = presentation::EffectCatalogue();
+  ASSERT_FALSE(library->Shot.empty());
+  struct Kind {
+    const char* Name;
+    sim::Element Reflected;
+    sim::BossShot Boss;
+  };
+  const std::vector<Kind> kinds = {{"Spit", sim::Element::None, sim::BossShot::None},
+                                   {"Reflected fire", sim::Element::Fire, sim::BossShot::None},
+                                   {"Rivet", sim::Element::None, sim::BossShot::Rivet},
+                                   {"Reflected storm", sim::Element::Storm, sim::BossShot::None}};
+  struct Shots {
+    explicit Shots(int tick)
+        : simulation(sim_testing::WorldBuilder().Player(sim_testing::At(0, 0)).Build()),
+          loop(simulation.get()) {
+      simulation->World().Tick = tick;
+    }
+    sim::HostileState& Fire(const Kind& kind, int id) {
+      auto shot = std::make_shared<sim::HostileState>();
+      shot->Id = id;
+      shot->Position = sim_testing::At(4, 4);
+      shot->Direction = sim_testing::At(-1, 0);
+      shot->Speed = sim::SimScalar(6);
+      shot->Radius = sim::SimScalar::FromRaw(0x80000000);  // 0.5
+      shot->Range = sim::SimScalar(20);
+      shot->ReflectedElement = kind.Reflected;
+      shot->BossShot = kind.Boss;
+      simulation->World().Hostiles.push_back(shot);
+      return *shot;
+    }
+    void Tick(int frame) {
+      if (frame % 2 != 0) return;
+      ++simulation->World().Tick;
+      for (const auto& shot : simulation->World().Hostiles)
+        shot->Position = shot->Position + shot->Direction * (shot->Speed / sim::SimScalar(30));
+    }
+    std::unique_ptr<sim::Simulation> simulation;
+    game::GameLoop loop;
+  };
+  const std::function<void(HostileView&)> prepared = [](HostileView& shot) { shot.Prepare(); };
+  std::printf(
+      "a pooled shot shown to its impact, shown for the next kind of shot, against a fresh "
+      "pool's, 60 frames:\n");
+  for (std::size_t k = 0; k < kinds.size(); ++k) {
+    const Kind& second = kinds[(k + 1) % kinds.size()];
+    const std::string name = std::string(kinds[k].Name) + " then " + second.Name;
+    Frames reused;
+    int tick = 0;
+    {
+      Pooled<HostileView> pooled("Shots", library->Shot, prepared);
+      Shots shots(0);
+      HostileView* used = pooled.Pool.Take();
+      ASSERT_NE(used, nullptr);
+      used->Show(shots.loop, shots.Fire(kinds[k], 930), library.get(), true);
+      for (int i = 0; i < 30; ++i) {
+        shots.Tick(i);
+        host.Step(kFrame);
+      }
+      used->End();
+      shots.simulation->World().Hostiles.clear();
+      for (int i = 0; i < 300 && used->GameObject().ActiveSelf(); ++i) host.Step(kFrame);
+      ASSERT_FALSE(used->GameObject().ActiveSelf()) << name << ": switched off after its impact";
+      tick = shots.simulation->World().Tick;
+      reused = Watch(
+          host,
+          [&]() -> platform::GameObject& {
+            HostileView* again = pooled.Pool.Take();
+            EXPECT_EQ(again, used) << name;
+            again->Show(shots.loop, shots.Fire(second, 931), library.get(), true);
+            return pooled.Parent;
+          },
+          [&](int i) { shots.Tick(i); });
+    }
+    host.Step(kFrame);
+    Frames made;
+    {
+      Pooled<HostileView> pooled("Shots", library->Shot, prepared);
+      Shots shots(tick);
+      made = Watch(
+          host,
+          [&]() -> platform::GameObject& {
+            pooled.Pool.Take()->Show(shots.loop, shots.Fire(second, 931), library.get(), true);
+            return pooled.Parent;
+          },
+          [&](int i) { shots.Tick(i); });
+    }
+    host.Step(kFrame);
+    Compare("shot", name, reused, made);
+  }
+}
+
+// The charge trails the world view pools: a trail that followed one rush to
+// its end and settled, taken for a rush the other way, against a fresh
+// pool's.
+TEST_F(ShippedCopies, APooledRushTrailFollowsTheNextRushAsAFreshOneDoes) {
+  using presentation::RushTrail;
+  const auto library = presentation::EffectCatalogue();
+  ASSERT_FALSE(library->AttackRushTrail.empty());
+  // A Charger rushing along `heading`, a step a tick.
+  struct Rush {
+    explicit Rush(int tick)
+        : simulation(sim_testing::WorldBuilder()
+                         .Player(sim_testing::At(0, 0))
+                         .Enemy(sim::EnemyKind::Charger, sim_testing::At(-3, 2))
+                         .Build()) {
+      simulation->World().Tick = tick;
+    }
+    sim::EnemyState& Enemy() { return *simulation->World().Enemies.front(); }
+    sim::EnemyState& Start(sim::Vec2 heading) {
+      _heading = heading;
+      Enemy().Ai.State.Stage = sim::AiStage::Rush;
+      return Enemy();
+    }
+    void Stop() { Enemy().Ai.State.Stage = sim::AiStage::Idle; }
+    void Tick(int frame) {
+      if (frame % 2 != 0) return;
+      ++simulation->World().Tick;
+      if (Enemy().Rushing()) Enemy().Position = Enemy().Position + _heading;
+    }
+    void Follow(RushTrail& trail, sim::Vec2 heading) {
+      trail.Follow(
+          Start(heading), [this](int id) { return simulation->World().FindEnemy(id); },
+          [](int, sim::Vec2 at) { return at; }, true);
+    }
+    std::unique_ptr<sim::Simulation> simulation;
+    sim::Vec2 _heading{};
+  };
+  const sim::SimScalar step = sim::SimScalar::FromRaw(0x40000000);  // a quarter
+  const sim::Vec2 east(step, sim::SimScalar(0));
+  const sim::Vec2 north(sim::SimScalar(0), step);
+  std::printf(
+      "a pooled rush trail that followed a rush and settled, following the next, against a "
+      "fresh pool's, 60 frames:\n");
+  Frames reused;
+  int tick = 0;
+  {
+    Pooled<RushTrail> pooled("Trails", library->AttackRushTrail);
+    Rush rush(0);
+    RushTrail* used = pooled.Pool.Take();
+    ASSERT_NE(used, nullptr);
+    rush.Follow(*used, east);
+    for (int i = 0; i < 40; ++i) {
+      rush.Tick(i);
+      host.Step(kFrame);
+    }
+    rush.Stop();
+    for (int i = 0; i < 300 && used->GameObject().ActiveSelf(); ++i) {
+      rush.Tick(i);
+      host.Step(kFrame);
+    }
+    ASSERT_FALSE(used->GameObject().ActiveSelf()) << "settled and switched off";
+    tick = rush.simulation->World().Tick;
+    rush.Enemy().Position = sim_testing::At(-3, 2);
+    reused = Watch(
+        host,
+        [&]() -> platform::GameObject& {
+          RushTrail* again = pooled.Pool.Take();
+          EXPECT_EQ(again, used);
+          rush.Follow(*again, north);
+          return pooled.Parent;
+        },
+        [&](int i) { rush.Tick(i); });
+  }
+  host.Step(kFrame);
+  Frames made;
+  {
+    Pooled<RushTrail> pooled("Trails", library->AttackRushTrail);
+    Rush rush(tick);
+    made = Watch(
+        host,
+        [&]() -> platform::GameObject& {
+          rush.Follow(*pooled.Pool.Take(), north);
+          return pooled.Parent;
+        },
+        [&](int i) { rush.Tick(i); });
+  }
+  host.Step(kFrame);
+  Compare("rush trail", library->AttackRushTrail, reused, made);
+}
+
+// The overlap marks a fight keeps in its room: a mark of each reaction shown
+// where two areas overlap and gone with them, then shown for another overlap
+// from the room, against a fresh copy shown the same.
+TEST_F(ShippedCopies, AKeptOverlapMarkShowsTheNextOverlapAsAFreshCopyDoes) {
+  using presentation::OverlapMarks;
+  const auto library = presentation::EffectCatalogue();
+  auto simulation = sim_testing::WorldBuilder().Player(sim_testing::At(0, 0)).Build();
+  game::GameLoop loop(simulation.get());
+  const auto circle = [](int x, int y, int r) {
+    return sim::Capsule::Circle(sim_testing::At(x, y), sim::SimScalar(r));
+  };
+  const OverlapMarks::MarkKey key{1, 2, 0};
+  // The overlap of two round areas, given their left and right centres.
+  const auto show = [&](OverlapMarks::Marks& into, OverlapMarks::KeptRoom* kept,
+                        sim::ReactedState reaction, int x) -> platform::GameObject& {
+    OverlapMarks::Show(&loop, library.get(), into, key, reaction, sim_testing::At(x, -1), 0.0f,
+                       platform::Vector4(0.0f), platform::Vector2(0.0f), 1.0f,
+                       sim_testing::At(x + 1, 1), circle(x, 0, 1), circle(x + 1, 0, 1),
+                       std::nullopt, nullptr, nullptr, nullptr, std::nullopt, kept);
+    return into.at(key).View->GameObject();
+  };
+  std::printf(
+      "a kept overlap mark shown, gone, and shown for another overlap, against a fresh copy, "
+      "60 frames:\n");
+  for (const sim::ReactedState reaction :
+       {sim::ReactedState::Plasma, sim::ReactedState::Steam, sim::ReactedState::Blizzard,
+        sim::ReactedState::Velmora}) {
+    OverlapMarks::Marks worldMarks;
+    OverlapMarks::WorldScratch scratch;
+    OverlapMarks::PrepareWorld(simulation->World(), library.get(), scratch);
+    platform::GameObject* used = &show(worldMarks, &scratch.Room, reaction, 0);
+    host.Step(kFrame, 30);
+    OverlapMarks::ResetWorld(worldMarks, scratch);
+    host.Step(kFrame, 30);
+    const std::string name = used->Name();
+    const Frames reused = Watch(host, [&]() -> platform::GameObject& {
+      platform::GameObject& again = show(worldMarks, &scratch.Room, reaction, 3);
+      EXPECT_EQ(&again, used) << name << ": the kept view is taken again";
+      return again;
+    });
+    OverlapMarks::ResetWorld(worldMarks, scratch);
+    host.Step(kFrame);
+    OverlapMarks::Marks marks;
+    const Frames made =
+        Watch(host, [&]() -> platform::GameObject& { return show(marks, nullptr, reaction, 3); });
+    OverlapMarks::Clear(marks);
+    host.Step(kFrame);
+    Compare("mark", name, reused, made);
+  }
+}
+
+// The effigies the world view pools: an effigy shown and ended each way it
+// can end, then taken for a second effigy, against a fresh pool's.
+TEST_F(ShippedCopies, APooledEffigyShowsTheNextEffigyAsAFreshOneDoes) {
+  using presentation::EffigyView;
+  using Ending = presentation::EffigyLook::Ending;
+  const auto library = presentation::EffectCatalogue();
+  ASSERT_FALSE(library->Effigy.empty());
+  const auto effigy = [](int id, sim::Vec2 at) {
+    auto state = std::make_shared<sim::EffigyState>();
+    state->Id = id;
+    state->OwnerId = 1;
+    state->Position = at;
+    state->EndTick = 900;
+    state->Health = sim::SimScalar(40);
+    state->MaxHealth = sim::SimScalar(40);
+    return std::shared_ptr<const sim::EffigyState>(std::move(state));
+  };
+  const auto second = effigy(941, sim_testing::At(-1, 3));
+  std::printf(
+      "a pooled effigy ended each way, shown for a second effigy, against a fresh pool's, "
+      "60 frames:\n");
+  for (const auto& [ending, how] :
+       {std::pair{Ending::Shatter, "shattered"}, std::pair{Ending::Melt, "melted"},
+        std::pair{Ending::Vanish, "vanished"}}) {
+    const std::string name = library->Effigy + " " + how;
+    Frames reused;
+    {
+      Pooled<EffigyView> pooled("Effigies", library->Effigy);
+      EffigyView* used = EffigyView::Create(library.get(), pooled.Pool,
+                                            effigy(940, sim_testing::At(2, 1)), 0.0f, 1.0f);
+      ASSERT_NE(used, nullptr);
+      host.Step(kFrame, 40);
+      used->End(ending);
+      for (int i = 0; i < 300 && used->GameObject().ActiveSelf(); ++i) host.Step(kFrame);
+      ASSERT_FALSE(used->GameObject().ActiveSelf()) << name << ": ended and switched off";
+      reused = Watch(host, [&]() -> platform::GameObject& {
+        EffigyView* again = EffigyView::Create(library.get(), pooled.Pool, second, 2.0f, 1.0f);
+        EXPECT_EQ(again, used) << name;
+        return pooled.Parent;
+      });
+    }
+    host.Step(kFrame);
+    Frames made;
+    {
+      Pooled<EffigyView> pooled("Effigies", library->Effigy);
+      made = Watch(host, [&]() -> platform::GameObject& {
+        EffigyView::Create(library.get(), pooled.Pool, second, 2.0f, 1.0f);
+        return pooled.Parent;
+      });
+    }
+    host.Step(kFrame);
+    Compare("effigy", name, reused, made);
+  }
 }
 
 }  // namespace

@@ -1,14 +1,17 @@
 // The first Inferno or Whiteout of seed 1's bot run through the real backend,
 // once its curtain has swelled to full, written as a PNG:
-//   velmora_ultimates_smoke [--out PATH] [--second PATH] [--frames N]
+//   velmora_ultimates_smoke [--out PATH] [--second PATH] [--end PATH] [--frames N]
 // The run is played by the bots (the local seat too), fast until an ultimate
 // area opens, then one tick a frame under a camera high over it. The band
 // just inside the area's rim, where the curtain stands, must be brighter
 // than the floor beyond the rim. With --second the run goes on to the next
 // area of the same ultimate, whose view the pool hands out again, and writes
 // a frame while it swells in: its curtain must be built at its own radius
-// and the swell begun afresh. The run's frames go undrawn but for those two,
-// each drawn once it has run and shown itself to be the one.
+// and the swell begun afresh. With --end (and no --second) the camera stays
+// on the first area until its effect has ended and writes a frame a third
+// of a second after, when its stages have thrown their end burst. The run's
+// frames go undrawn but for those it writes, each drawn once it has run and
+// shown itself to be the one.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -30,6 +33,7 @@
 #include "platform/render/Renderer.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/InfernoRing.h"
+#include "presentation/effects/UltimateStages.h"
 #include "presentation/effects/WhiteoutStorm.h"
 #include "presentation/kit/CameraRig.h"
 #include "sim/core/SimScalarFloat.h"
@@ -110,7 +114,7 @@ Shown ShownFor(int effectId) {
 }
 
 bool Ultimate(platform::Window& window, const std::string& out, const std::string& secondOut,
-              int maxFrames) {
+              const std::string& endOut, int maxFrames) {
   boss_smoke::StartBotRun(window, 1, 1);
   int watching = -1;
   int settled = 0;
@@ -124,6 +128,7 @@ bool Ultimate(platform::Window& window, const std::string& out, const std::strin
   };
   std::vector<ShownOn> shownOn;
   float earlierRadius = 0.0f;
+  int endedFrames = 0;
   for (int f = 0; f < maxFrames; ++f) {
     window.Frame();
     game::SimRunner* runner = Runner();
@@ -151,6 +156,32 @@ bool Ultimate(platform::Window& window, const std::string& out, const std::strin
     }
     platform::Camera* camera = platform::Cameras::Main();
     if (camera == nullptr) continue;
+    if (firstWritten && secondOut.empty()) {
+      // The first area after its end, with the end burst of its stages.
+      const sim::EffectState* shown = nullptr;
+      for (const auto& e : world.Effects)
+        if (e != nullptr && e->Id == watching) shown = e.get();
+      if (shown != nullptr && !shown->Dead) continue;
+      if (++endedFrames < 10) continue;
+      window.DrawSkippedFrame();
+      int bursts = 0;
+      for (const auto* stages : platform::Objects::FindAll<presentation::UltimateStages>(false))
+        if (stages->EndPlayed() && stages->EndBurst.Get() != nullptr)
+          bursts += stages->EndBurst->ParticleCount();
+      std::printf("area %d ended at tick %d: %d particles of end bursts shown\n", watching,
+                  world.Tick, bursts);
+      if (!platform::Capture::WritePng(endOut, window.Width(), window.Height(),
+                                       window.CapturedPixels())) {
+        std::fprintf(stderr, "ultimates smoke: cannot write %s\n", endOut.c_str());
+        return false;
+      }
+      std::printf("screenshot %s\n", endOut.c_str());
+      if (bursts == 0) {
+        std::fprintf(stderr, "ultimates smoke: no end burst at the area's end\n");
+        return false;
+      }
+      return true;
+    }
     if (firstWritten) {
       // A later Inferno on an earlier one's view, while it swells in.
       if (later == nullptr) continue;
@@ -226,12 +257,14 @@ bool Ultimate(platform::Window& window, const std::string& out, const std::strin
       std::fprintf(stderr, "ultimates smoke: the curtain is not brighter than the floor\n");
       return false;
     }
-    if (secondOut.empty()) return true;
+    if (secondOut.empty() && endOut.empty()) return true;
     firstWritten = true;
   }
-  std::fprintf(stderr, firstWritten ? "ultimates smoke: no Inferno on a reused view seen\n"
-                                    : "ultimates smoke: no Inferno or Whiteout curtain seen at "
-                                      "full size\n");
+  if (firstWritten)
+    std::fprintf(stderr, secondOut.empty() ? "ultimates smoke: the area's end not seen\n"
+                                           : "ultimates smoke: no Inferno on a reused view seen\n");
+  else
+    std::fprintf(stderr, "ultimates smoke: no Inferno or Whiteout curtain seen at full size\n");
   return false;
 }
 
@@ -240,10 +273,12 @@ bool Ultimate(platform::Window& window, const std::string& out, const std::strin
 int main(int argc, char** argv) {
   std::string out = "ultimates.png";
   std::string second;
+  std::string end;
   int frames = 12000;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
     if (std::strcmp(argv[i], "--second") == 0) second = argv[i + 1];
+    if (std::strcmp(argv[i], "--end") == 0) end = argv[i + 1];
     if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(2, std::atoi(argv[i + 1]));
   }
   try {
@@ -251,7 +286,7 @@ int main(int argc, char** argv) {
                              .Width = 1280,
                              .Height = 720,
                              .ShaderDirectory = VELMORA_SHADER_DIR});
-    if (!Ultimate(window, out, second, frames)) return 1;
+    if (!Ultimate(window, out, second, end, frames)) return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "ultimates smoke: %s\n", e.what());
     return 1;
