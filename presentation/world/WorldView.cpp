@@ -110,6 +110,8 @@ struct RunEndHook {
 WorldView::WorldView(Setup setup) : _setup(std::move(setup)) {
   ShownPlayers::Install(
       []() -> const ShownPlayers* { return platform::Objects::FindFirst<WorldView>(); });
+  WorldFace::Install(
+      []() -> const WorldFace* { return platform::Objects::FindFirst<WorldView>(); });
 }
 
 int WorldView::AddLevelUpPlayed(std::function<void(int, int)> handler) {
@@ -150,10 +152,6 @@ bool WorldView::RunEndReady() const {
 const sim::SimWorld& WorldView::EventWorld(const game::GameLoop& loop) {
   const sim::SimWorld* bound = loop.EventWorld();
   return bound != nullptr ? *bound : loop.World();
-}
-
-float WorldView::StreakNow(const game::GameLoop& loop) {
-  return sim::ToSingle(sim::SimScalar(loop.World().Tick) * sim::Tuning::TickSeconds);
 }
 
 float WorldView::PlayerAlpha(int playerId) const {

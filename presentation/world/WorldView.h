@@ -50,6 +50,7 @@
 #include "presentation/kit/ShownPlayers.h"
 #include "presentation/kit/ViewClocks.h"
 #include "presentation/kit/ViewPool.h"
+#include "presentation/kit/WorldFace.h"
 #include "presentation/kit/pings/PingBoard.h"
 #include "presentation/looks/ArcHopView.h"
 #include "presentation/looks/EffectLibrary.h"
@@ -87,7 +88,7 @@ namespace presentation {
 class CameraRig;
 class EffectView;
 
-class WorldView final : public platform::Component, public ShownPlayers {
+class WorldView final : public platform::Component, public WorldFace {
  public:
   // After the runner, whose advance fills the frame this view presents.
   static constexpr int ExecutionOrder = 10;
@@ -130,12 +131,10 @@ class WorldView final : public platform::Component, public ShownPlayers {
   GroundMarks* Marks() const noexcept { return _marks.Get(); }
   KillPulse* Pulse() const noexcept { return _killPulse.Get(); }
   platform::Transform* PlayerTransform(int playerId) const override;
-  // The revive rings, which the on-screen revive markers read.
-  const ReviveViews* Revives() const noexcept { return &_revives; }
+  const ReviveViews* Revives() const noexcept override { return &_revives; }
   // The local player's view, or none before it exists.
   PlayerView* Player() const noexcept { return _player.Get(); }
   bool RunEndReady() const;
-  static float StreakNow(const game::GameLoop& loop);
   int PlayerViewCount() const noexcept { return static_cast<int>(_players.size()); }
   const Setup& Settings() const noexcept { return _setup; }
   // False once set-up refused to run.
@@ -335,7 +334,7 @@ class WorldView final : public platform::Component, public ShownPlayers {
 
   // The players' live pings; the interface reads them for the badges.
   PingBoard& Pings() noexcept { return _pings; }
-  const PingBoard& Pings() const noexcept { return _pings; }
+  const PingBoard& Pings() const noexcept override { return _pings; }
   // None without the effect library's callout ground material.
   PingGrounds* Grounds() const noexcept { return _grounds.get(); }
   // The ping of a Pinged event, placed for its player.
