@@ -351,10 +351,54 @@ class WorldView final : public platform::Component, public WorldFace {
 
  private:
   void Start();
-  void HandleEvent(const game::GameLoop& loop, const sim::SimEvent& e);
+  // The event rows route each event type to its receivers and name the
+  // world view's own handler.
+  friend struct EventRows;
+  using EventHandler = void (WorldView::*)(const game::GameLoop&, const sim::SimEvent&);
   // A guest's confirmed outcome gives its strike and tick; the frame list neither.
   void Dispatch(const game::GameLoop& loop, const sim::SimEvent& e,
                 const sim::EnemyStrike* confirmedStrike, std::optional<int> outcomeTick);
+  // The world view's own handlers, named in the rows.
+  void OnCast(const game::GameLoop& loop, const sim::SimEvent& e);
+  // A hit on the local mage shakes by its source; a boss's jolt marks the frame.
+  void OnPlayerHit(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnDashed(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnHitCancelled(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnWardHit(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnWardBroken(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnStatusChanged(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnLightningRod(const game::GameLoop& loop, const sim::SimEvent& e);
+  // Heat shock, stormline and lightning rod strikes: the facet's look.
+  void OnFacetStrike(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnRevived(const game::GameLoop& loop, const sim::SimEvent& e);
+  // The frame's direct hits and the pass-through impacts, a few a frame.
+  void OnEnemyHit(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnEffectSpawned(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnEffectEnded(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnReaction(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnEnemyExploded(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnPlayerExploded(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnArcStruck(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnShockSpread(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnPlayerShockSpread(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnOrbDropped(const game::GameLoop& loop, const sim::SimEvent& e);
+  // Picked or expired.
+  void OnOrbGone(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnEnemiesCleared(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnEnemyDied(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnBossRising(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnBarrelExploded(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnDoorsOpened(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnRoomStarted(const game::GameLoop& loop, const sim::SimEvent& e);
+  // A landing leaper's or slamming bruiser's small shake near the local mage.
+  void OnEnemyAttacked(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnEnemyStunned(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnWardenPhase(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnWardenStaggered(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnShotBlocked(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnOrbThrown(const game::GameLoop& loop, const sim::SimEvent& e);
+  // The bosses' moments that punish: a chain hit, a ring burst, a squall or a burned tome.
+  void OnPunishMoment(const game::GameLoop& loop, const sim::SimEvent& e);
   // The world the event being handled was raised in: on a guest the one
   // retained for it, else the loop's own.
   static const sim::SimWorld& EventWorld(const game::GameLoop& loop);

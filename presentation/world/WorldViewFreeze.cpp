@@ -122,22 +122,6 @@ bool InOwnScene(const platform::Component& c) {
 
 }  // namespace
 
-void WorldView::Handle(const game::GameLoop& loop, const SimEvent& e) {
-  Dispatch(loop, e, nullptr, std::nullopt);
-}
-
-void WorldView::Dispatch(const game::GameLoop& loop, const SimEvent& e,
-                         const sim::EnemyStrike* confirmedStrike, std::optional<int> outcomeTick) {
-  HandleLibraryEvent(e);
-  HandleAttackEvent(loop, e, confirmedStrike, outcomeTick);
-  HandleBossStaging(loop, e);
-  HandleBossViews(loop, e);
-  HandleEnemyEvent(loop, e);
-  HandleEvent(loop, e);
-  if (e.Type == SimEventType::PlayerRevived || e.Type == SimEventType::ReviveReset)
-    _revives.Handle(e, platform::Time::ScaledTime(), [this](int id) { return PlayerViewOf(id); });
-}
-
 void WorldView::ResetRoomPresentation() {
   // The host numbers a new room's outcomes from 1 again.
   _playedRoomOutcome = 0;
