@@ -809,10 +809,7 @@ void WorldView::RetireEnemies(const game::GameLoop& loop) {
 }
 
 void WorldView::EndEnemies() {
-  while (!_wardens.empty()) DiscardBossView(_wardens.begin()->first);
-  while (!_forges.empty()) DiscardBossView(_forges.begin()->first);
-  while (!_libraries.empty()) DiscardBossView(_libraries.begin()->first);
-  while (!_liches.empty()) DiscardBossView(_liches.begin()->first);
+  while (!_bossViews.empty()) DiscardBossView(_bossViews.begin()->first);
   for (auto& [id, view] : _enemies)
     if (view.Get() != nullptr) view->Discard();
   for (auto& [id, view] : _swelling)

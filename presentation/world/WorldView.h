@@ -456,17 +456,22 @@ class WorldView final : public platform::Component, public WorldFace {
   void ClearBossStaging();
   // The boss views' own telegraphs and attack effects, with their seats left standing.
   void ClearBossViews();
-  // The boss views of a new body, in the order Warden, Forge, Library, Lich;
-  // then the frame's events routed to them.
   // A guest's nova wind follows the confirmed world.
   void ReconcileBossWinds(const game::GameLoop& loop, const sim::SimWorld& confirmed);
   // The untouchable shell of a boss body or a player; once per view.
   void AttachShell(const game::GameLoop& loop, platform::GameObject& body, PlayerView* player);
+  // The boss views of a new body: the Library's, then the Warden's, the
+  // Forge's or the Lich's.
   void BindBossViews(const game::GameLoop& loop, int enemyId, platform::GameObject& body,
                      sim::EnemyKind kind);
-  void HandleBossViews(const game::GameLoop& loop, const sim::SimEvent& e);
-  // The Library view sees its eight event types before any other handling.
-  void HandleLibraryEvent(const sim::SimEvent& e);
+  // The event to every boss view that sees events first (the Library, before
+  // any other handling) or after the staging (the others); a death ends its
+  // own body's view.
+  void RouteBossEvent(const game::GameLoop& loop, const sim::SimEvent& e, bool first);
+  // A guest's confirmed hazard strike shatters the Lich's frost patches.
+  void ShatterConfirmedPatches(const game::GameLoop& loop, const sim::SimEvent& e);
+  template <class View>
+  View* BossViewOf(int enemyId) const;
   void BindLibraryView(const game::GameLoop& loop, int enemyId, platform::GameObject& body,
                        sim::EnemyKind kind);
   void DiscardBossView(int enemyId);
@@ -474,10 +479,8 @@ class WorldView final : public platform::Component, public WorldFace {
   void StepForgeViews(const game::GameLoop& loop);
   void BindForgeView(const game::GameLoop& loop, int enemyId, platform::GameObject& body,
                      sim::EnemyKind kind);
-  void HandleForgeViews(const sim::SimEvent& e);
   void BindLichView(const game::GameLoop& loop, int enemyId, platform::GameObject& body,
                     sim::EnemyKind kind);
-  void HandleLichViews(const sim::SimEvent& e);
   // A boss's landing: slam dust at the point when dust is above 0, then the shake.
   void BossImpact(sim::Vec2 at, FeedbackRules::ShakeTier tier, float dust);
   const platform::MeshRenderer* TelegraphFootprint() const;
@@ -622,10 +625,8 @@ class WorldView final : public platform::Component, public WorldFace {
   double _nextEnemyEffectAt = 0.0;
   bool _enemyEffectsPending = false;
   KeptNodeMap<int, platform::Ref<TelegraphView>> _telegraphs;
-  std::map<int, platform::Ref<WardenView>> _wardens;
-  std::map<int, platform::Ref<ForgeView>> _forges;
-  std::map<int, platform::Ref<LibraryView>> _libraries;
-  std::map<int, platform::Ref<LichView>> _liches;
+  // Every boss view by its body's enemy id.
+  std::multimap<int, platform::Ref<BossView>> _bossViews;
   KeptNodeMap<int, platform::Ref<HostileView>> _shots;
   std::vector<int> _staleAttackViews;
   std::vector<platform::GameObject*> _attackMade;

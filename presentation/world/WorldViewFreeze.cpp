@@ -170,7 +170,9 @@ void WorldView::StopCombatPresentation(const sim::SimWorld& world) {
   if (_reserve != nullptr) _reserve->Clear();
   ClearBossViews();
   // The Hound's view is no frozen body part: it goes with its attacks.
-  _libraries.clear();
+  std::erase_if(_bossViews, [](const auto& entry) {
+    return dynamic_cast<const LibraryView*>(entry.second.Get()) != nullptr;
+  });
   for (auto& [id, view] : _enemies) {
     if (EnemyView* body = view.Get())
       if (LibraryView* library = body->GetComponent<LibraryView>()) library->Discard();
