@@ -125,10 +125,9 @@ TOP_ALLOWED = {
     "net": {"net", "sim", "platform"},
     "game": {"game", "sim", "net", "platform"},
     "presentation": {"presentation", "game", "sim", "platform"},
-    # The interface draws with the presentation's kit, and reads the world
-    # view's players and the hub's seams to the stations.
-    "ui": {"ui", "game", "presentation/kit", "presentation/world/WorldView.h",
-           "presentation/rooms/HubSeams.h",
+    # The interface draws with the presentation's kit, where it reads the
+    # world view through its face, and the hub's seams to the stations.
+    "ui": {"ui", "game", "presentation/kit", "presentation/rooms/HubSeams.h",
            "presentation/bosses/staging",
            # The HUD reads the kill streak, the floor intro's look, the room view's
            # layout and the raised floors under the doors.
@@ -146,8 +145,7 @@ TOP_ALLOWED = {
            "platform"},
     # The world overlays read the enemies' status and head-height looks, the
     # room's raised floors, and the floor rings and marker glow of the hub.
-    "ui/overlays": {"ui", "game", "presentation/kit", "presentation/world/WorldView.h",
-                    "presentation/looks/EnemyStatusLook.h", "presentation/kit/EnemyLook.h",
+    "ui/overlays": {"ui", "game", "presentation/kit", "presentation/looks/EnemyStatusLook.h", "presentation/kit/EnemyLook.h",
                     "presentation/effects/BlindVeil.h",
                     "presentation/looks/FloorHeights.h", "presentation/rooms/VoteRing.h",
                     "presentation/rooms/HubLook.h", "presentation/rooms/PracticeRings.h",

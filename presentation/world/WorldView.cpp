@@ -57,43 +57,6 @@ std::function<void(const std::string&, ShakeTier, float)> WorldView::ShakeApplie
 
 namespace {
 
-bool GuestSkips(SimEventType type) {
-  if (type == SimEventType::HazardWarned || type == SimEventType::SpawnWarning ||
-      type == SimEventType::TelegraphStarted)
-    return true;
-  return std::find(std::begin(sim::RoomOutcomeKinds), std::end(sim::RoomOutcomeKinds), type) !=
-         std::end(sim::RoomOutcomeKinds);
-}
-
-// Where a shock between two mages leaves and lands on their bodies.
-constexpr float PlayerChestHeight = 1.0f;
-
-// Binds the loop's event world to one event of the frame (on a guest, the
-// world the host raised it in) and leaves it unbound however the handler ends.
-class EventBinding {
- public:
-  EventBinding(int& bound, game::GameLoop* loop, int index) : _bound(bound), _loop(loop) {
-    _bound = index;
-    if (_loop == nullptr) return;
-    try {
-      _loop->BindPresentationEvent(index);
-    } catch (...) {
-      _bound = -1;
-      throw;
-    }
-  }
-  ~EventBinding() {
-    _bound = -1;
-    if (_loop != nullptr) _loop->EndPresentationEvent();
-  }
-  EventBinding(const EventBinding&) = delete;
-  EventBinding& operator=(const EventBinding&) = delete;
-
- private:
-  int& _bound;
-  game::GameLoop* _loop;
-};
-
 // The runner's run-end test: the summary waits for a fallen mage's death
 // animation while this view lives.
 struct RunEndHook {
@@ -110,6 +73,8 @@ struct RunEndHook {
 WorldView::WorldView(Setup setup) : _setup(std::move(setup)) {
   ShownPlayers::Install(
       []() -> const ShownPlayers* { return platform::Objects::FindFirst<WorldView>(); });
+  WorldFace::Install(
+      []() -> const WorldFace* { return platform::Objects::FindFirst<WorldView>(); });
 }
 
 int WorldView::AddLevelUpPlayed(std::function<void(int, int)> handler) {
@@ -150,10 +115,6 @@ bool WorldView::RunEndReady() const {
 const sim::SimWorld& WorldView::EventWorld(const game::GameLoop& loop) {
   const sim::SimWorld* bound = loop.EventWorld();
   return bound != nullptr ? *bound : loop.World();
-}
-
-float WorldView::StreakNow(const game::GameLoop& loop) {
-  return sim::ToSingle(sim::SimScalar(loop.World().Tick) * sim::Tuning::TickSeconds);
 }
 
 float WorldView::PlayerAlpha(int playerId) const {
@@ -313,20 +274,6 @@ void WorldView::DispatchFrame() {
   ShowFloorIntro(*loop);
 }
 
-void WorldView::DispatchEvents(const game::GameLoop& loop) {
-  const std::span<const SimEvent> events = loop.FrameEvents();
-  const bool owns = loop.OwnsSimulation();
-  // The runner's loop is the one this view presents; the binding needs it
-  // writable.
-  game::GameLoop* binding = _setup.Runner->Loop() == &loop ? _setup.Runner->Loop() : nullptr;
-  for (std::size_t i = 0; i < events.size(); ++i) {
-    const SimEvent& e = events[i];
-    if (!owns && GuestSkips(e.Type)) continue;
-    const EventBinding bound(_boundEvent, binding, static_cast<int>(i));
-    Handle(loop, e);
-  }
-}
-
 void WorldView::DrawHazards(const game::GameLoop& loop, std::span<const SimEvent> events) {
   if (_hazards == nullptr && _setup.Effects != nullptr) {
     _hazards = std::make_unique<HazardBindings>(Transform(), *_setup.Effects);
@@ -353,233 +300,6 @@ void WorldView::ShowFloorIntro(const game::GameLoop& loop) {
       sim::ToSingle(sim::FloorIntroRules::Elapsed(&world, sim::FromSingle(loop.WarningTick())));
   _setup.Rig->ShowOverview(FloorIntroLook::OverviewBounds(*world.Run->Layout),
                            FloorIntroLook::CameraBlend(elapsed));
-}
-
-void WorldView::HandleEvent(const game::GameLoop& loop, const SimEvent& e) {
-  const sim::SimWorld& world = EventWorld(loop);
-  const int local = _setup.Runner->LocalPlayerId();
-  const bool owns = loop.OwnsSimulation();
-  if (const ShakeTier punish = FeedbackRules::PunishShake(e); punish > ShakeTier::None)
-    BossShakeAs(e.Position, punish, "punish");
-  switch (e.Type) {
-    case SimEventType::AbilityCast:
-      if (PlayerView* view = PlayerViewOf(e.Subject)) {
-        view->Cast(e.Other);
-        view->CastFeedback(static_cast<int>(e.Element),
-                           static_cast<int>(EffectLook::CastWeight(e.Ability)),
-                           PlayerAlpha(e.Subject), e.Other);
-      }
-      break;
-    case SimEventType::PlayerHit: {
-      const bool jolts = FeedbackRules::PlayerHitJolts(e);
-      if (PlayerView* view = PlayerViewOf(e.Subject)) {
-        if (jolts)
-          view->Hit();
-        else
-          view->StatusFlicker(FeedbackRules::StatusFlickerColour(e));
-      }
-      if (e.Subject == local) {
-        FeedbackRules::HitSource source = FeedbackRules::HitSource::Unknown;
-        if (const sim::EnemyState* enemy = world.FindEnemy(e.Other))
-          source =
-              enemy->IsBoss() ? FeedbackRules::HitSource::Boss : FeedbackRules::HitSource::Enemy;
-        if (source == FeedbackRules::HitSource::Boss && jolts) _localBossHit = true;
-        if (const sim::PlayerState* player = world.FindPlayer(local))
-          ShakeAt(player->Position, FeedbackRules::HitOnYouTier(e, source), "hit-on-you");
-      }
-      break;
-    }
-    case SimEventType::PlayerDashed:
-      if (PlayerView* view = PlayerViewOf(e.Subject)) view->Dash(PlayerAlpha(e.Subject));
-      break;
-    case SimEventType::HitCancelled:
-      if (FeedbackRules::IsBlindMiss(e)) break;
-      if (PlayerView* view = PlayerViewOf(e.Subject)) {
-        if (FeedbackRules::IsDashDodge(e))
-          view->DashDodge(PlayerAlpha(e.Subject));
-        else
-          view->Dodge(PlayerAlpha(e.Subject));
-      }
-      break;
-    case SimEventType::PlayerWardHit:
-      if (PlayerView* view = PlayerViewOf(e.Subject)) view->WardHit();
-      break;
-    case SimEventType::PlayerWardBroken:
-      _wardBrokeThisFrame = true;
-      if (PlayerView* view = PlayerViewOf(e.Subject)) view->WardBroke();
-      break;
-    case SimEventType::PlayerStatusChanged:
-      if (PlayerView* view = PlayerViewOf(e.Subject))
-        view->ShowStatus(e.Other, e.Amount > sim::SimScalar::Zero, _setup.Effects->ArcMaterial());
-      break;
-    case SimEventType::LightningRodStrike:
-      // The mage's next sky bolt ramps by the stage this strike reached.
-      _lightningRodStages[e.Subject] = e.Other;
-      FacetLooks().ForEvent(e, PlayerAlpha(e.Owner));
-      break;
-    case SimEventType::StormlineStrike:
-    case SimEventType::HeatShockPulse:
-      FacetLooks().ForEvent(e, PlayerAlpha(e.Owner));
-      break;
-    case SimEventType::PlayerRevived:
-      PlayRevival(e.Subject, e.Position);
-      break;
-    case SimEventType::EnemyHit: {
-      if (e.Group == sim::DamageGroup::Direct && e.Amount > sim::SimScalar::Zero &&
-          std::find(_hitThisFrame.begin(), _hitThisFrame.end(), e.Other) == _hitThisFrame.end())
-        _hitThisFrame.push_back(e.Other);
-      const sim::EffectState* source = loop.FindEffect(e.Other);
-      if (FeedbackRules::PassThroughImpact(e, source) &&
-          _passThroughs < FeedbackRules::PassThroughPerFrame &&
-          _passGate.Allow(e.Subject, platform::Time::ScaledTime())) {
-        ++_passThroughs;
-        EffectMoments::PassThrough(_setup.Effects.get(), source, &world, EffectViewOf(e.Other),
-                                   game::SimSpace::ToWorld(e.Position, 1.0f),
-                                   PlayerAlpha(source->OwnerId));
-      }
-      break;
-    }
-    case SimEventType::EffectSpawned:
-      ShowEffect(loop, e.Subject, false);
-      break;
-    case SimEventType::EffectEnded:
-      EndEffect(loop, e.Subject);
-      break;
-    case SimEventType::EffigySummoned:
-    case SimEventType::EffigyHit:
-    case SimEventType::EffigyEnded:
-      HandleEffigyEvent(loop, e);
-      break;
-    case SimEventType::Reaction:
-      if (EffectMoments::IsHazardPair(EventWorld(loop), e)) break;
-      if (FeedbackRules::PlaysReactionBurst(e)) PlayReaction(e.Reaction, e.Position, 0.0f);
-      if (!e.FromArea)
-        for (const int id : {e.Subject, e.Other})
-          if (EffectView* view = EffectViewOf(id))
-            view->SetReactionPoint(game::SimSpace::ToWorld(e.Position, 1.0f));
-      break;
-    case SimEventType::EnemyExploded:
-      PlayReaction(sim::ReactedState::Plasma, e.Position,
-                   sim::ToSingle(e.ReactionAmount > sim::SimScalar::Zero
-                                     ? e.ReactionAmount
-                                     : sim::Tuning::VolatileExplosionRadius));
-      break;
-    case SimEventType::PlayerExploded:
-      PlayReaction(sim::ReactedState::Plasma, e.Position,
-                   sim::ToSingle(sim::Tuning::VolatileExplosionRadius));
-      break;
-    case SimEventType::ArcStruck:
-      if (const EnemyView* from = EnemyViewOf(e.Subject)) {
-        std::optional<platform::Vector3> to;
-        if (const EnemyView* next = EnemyViewOf(e.Other)) to = next->Chest();
-        EffectMoments::ArcStruck(_setup.Effects.get(), from->Chest(), to, e.Position, e.Element,
-                                 PlayerAlpha(e.Owner));
-      }
-      break;
-    case SimEventType::ShockSpread: {
-      const EnemyView* source = EnemyViewOf(e.Other);
-      const EnemyView* target = EnemyViewOf(e.Subject);
-      ShowShockSpread(source != nullptr ? std::optional(source->Chest()) : std::nullopt,
-                      target != nullptr ? std::optional(target->Chest()) : std::nullopt, e.Other,
-                      e.Subject, PlayerAlpha(e.Owner));
-      break;
-    }
-    case SimEventType::PlayerShockSpread: {
-      const PlayerView* source = PlayerViewOf(e.Other);
-      const PlayerView* target = PlayerViewOf(e.Subject);
-      if (source != nullptr && target != nullptr)
-        EffectMoments::PlayerShockSpread(
-            _setup.Effects.get(),
-            source->Transform().Position() + platform::Axes::Up * PlayerChestHeight,
-            target->Transform().Position() + platform::Axes::Up * PlayerChestHeight);
-      break;
-    }
-    case SimEventType::OrbDropped:
-      ShowOrbMarker(e.Subject, e.Position);
-      break;
-    case SimEventType::OrbPicked:
-    case SimEventType::OrbExpired:
-      EndOrbMarker(e.Subject);
-      if (!owns) _endedOrbIds.push_back(e.Subject);
-      break;
-    case SimEventType::EnemiesCleared:
-      ClearShockLinks();
-      break;
-    case SimEventType::EnemyDied:
-      _sparkGate.Forget(e.Subject);
-      _passGate.Forget(e.Subject);
-      _pings.EndAttack(e.Subject);
-      if (const EnemyView* view = EnemyViewOf(e.Subject);
-          view != nullptr && _setup.Rig != nullptr && sim::ModifierEffects::IsBoss(view->Kind()))
-        _setup.Rig->Cue.Play(FeedbackRules::BossDeathCue(),
-                             game::SimSpace::ToWorld(e.Position, 0.0f),
-                             platform::Time::UnscaledTime());
-      break;
-    case SimEventType::BossRising:
-      // A boss's first rising with a staged entrance is the opening's to frame.
-      if (const sim::BossState* boss = EventWorld(loop).Boss.get();
-          boss != nullptr && _setup.Rig != nullptr && boss->Phase == sim::BossPhase::Rising &&
-          !(boss->OpeningIntro() && sim::BossSequence::Applies(boss->Kind)))
-        _setup.Rig->Cue.Play(FeedbackRules::WardenIntroCue(),
-                             game::SimSpace::ToWorld(e.Position, 0.0f),
-                             platform::Time::UnscaledTime());
-      break;
-    case SimEventType::Pinged:
-      PlacePing(loop, e);
-      break;
-    case SimEventType::BarrelExploded:
-      _pings.EndAttack(e.Subject);
-      break;
-    case SimEventType::DoorsOpened:
-      _pings.EndBarrelAttacks();
-      break;
-    case SimEventType::RoomStarted:
-      // A guest resets on the confirmed room's change instead.
-      if (loop.OwnsSimulation()) ResetRoomPresentation();
-      break;
-    case SimEventType::EnemyAttacked:
-      if (e.Amount <= sim::SimScalar::Zero)
-        if (const sim::PlayerState* player = world.FindPlayer(local))
-          if (FeedbackRules::SmallShakes(e.Position, player->Position))
-            if (const sim::EnemyState* enemy = loop.FindEventEnemy(e.Subject)) {
-              if (enemy->Kind == sim::EnemyKind::Leaper)
-                ShakeAt(e.Position, FeedbackRules::LeaperLandTier, "leaper-land");
-              else if (enemy->Kind == sim::EnemyKind::Bruiser)
-                ShakeAt(e.Position, FeedbackRules::BruiserSlamTier, "bruiser-slam");
-            }
-      break;
-    case SimEventType::EnemyStunned:
-      // Without an enemy view every stun counts as a crash at the point.
-      if (const sim::PlayerState* player = world.FindPlayer(local))
-        if (FeedbackRules::SmallShakes(e.Position, player->Position))
-          ShakeAt(e.Position, FeedbackRules::ChargerCrashTier, "charger-crash");
-      break;
-    case SimEventType::WardenPhaseChanged:
-      if (e.Other == static_cast<int>(sim::WardenPhase::Fractured) ||
-          e.Other == static_cast<int>(sim::WardenPhase::Velmorance))
-        BossShakeAs(e.Position, FeedbackRules::WardenPhaseShake, "warden-phase");
-      break;
-    case SimEventType::WardenStaggered:
-      if (e.Amount > sim::SimScalar::Zero)
-        BossShakeAs(e.Position, FeedbackRules::WardenStaggerShake, "warden-stagger");
-      break;
-    case SimEventType::ShotBlocked:
-      if (EffectView* field = EffectViewOf(e.Other))
-        field->TriggerDomeRipple(game::SimSpace::ToWorld(e.Position, EffectView::GroundHeight));
-      break;
-    case SimEventType::OrbThrown:
-      if (const auto orbit = _orbitViews.find(e.Subject); orbit != _orbitViews.end())
-        if (OrbitView* view = orbit->second.Get())
-          view->Throw(game::SimSpace::ToWorld(e.Position, 0.0f));
-      if (PlayerView* view = PlayerViewOf(e.Other))
-        view->CastFeedback(static_cast<int>(sim::Element::Fire),
-                           static_cast<int>(CastWeight::Light), PlayerAlpha(e.Other), 0);
-      break;
-    default:
-      // Enemies, effects, hazards, bosses, overlays and pings have views of
-      // their own, drawn once they exist.
-      break;
-  }
 }
 
 void WorldView::DrawPlayers() {
@@ -1089,10 +809,7 @@ void WorldView::RetireEnemies(const game::GameLoop& loop) {
 }
 
 void WorldView::EndEnemies() {
-  while (!_wardens.empty()) DiscardBossView(_wardens.begin()->first);
-  while (!_forges.empty()) DiscardBossView(_forges.begin()->first);
-  while (!_libraries.empty()) DiscardBossView(_libraries.begin()->first);
-  while (!_liches.empty()) DiscardBossView(_liches.begin()->first);
+  while (!_bossViews.empty()) DiscardBossView(_bossViews.begin()->first);
   for (auto& [id, view] : _enemies)
     if (view.Get() != nullptr) view->Discard();
   for (auto& [id, view] : _swelling)

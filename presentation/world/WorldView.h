@@ -50,6 +50,7 @@
 #include "presentation/kit/ShownPlayers.h"
 #include "presentation/kit/ViewClocks.h"
 #include "presentation/kit/ViewPool.h"
+#include "presentation/kit/WorldFace.h"
 #include "presentation/kit/pings/PingBoard.h"
 #include "presentation/looks/ArcHopView.h"
 #include "presentation/looks/EffectLibrary.h"
@@ -87,7 +88,7 @@ namespace presentation {
 class CameraRig;
 class EffectView;
 
-class WorldView final : public platform::Component, public ShownPlayers {
+class WorldView final : public platform::Component, public WorldFace {
  public:
   // After the runner, whose advance fills the frame this view presents.
   static constexpr int ExecutionOrder = 10;
@@ -130,12 +131,10 @@ class WorldView final : public platform::Component, public ShownPlayers {
   GroundMarks* Marks() const noexcept { return _marks.Get(); }
   KillPulse* Pulse() const noexcept { return _killPulse.Get(); }
   platform::Transform* PlayerTransform(int playerId) const override;
-  // The revive rings, which the on-screen revive markers read.
-  const ReviveViews* Revives() const noexcept { return &_revives; }
+  const ReviveViews* Revives() const noexcept override { return &_revives; }
   // The local player's view, or none before it exists.
   PlayerView* Player() const noexcept { return _player.Get(); }
   bool RunEndReady() const;
-  static float StreakNow(const game::GameLoop& loop);
   int PlayerViewCount() const noexcept { return static_cast<int>(_players.size()); }
   const Setup& Settings() const noexcept { return _setup; }
   // False once set-up refused to run.
@@ -335,7 +334,7 @@ class WorldView final : public platform::Component, public ShownPlayers {
 
   // The players' live pings; the interface reads them for the badges.
   PingBoard& Pings() noexcept { return _pings; }
-  const PingBoard& Pings() const noexcept { return _pings; }
+  const PingBoard& Pings() const noexcept override { return _pings; }
   // None without the effect library's callout ground material.
   PingGrounds* Grounds() const noexcept { return _grounds.get(); }
   // The ping of a Pinged event, placed for its player.
@@ -352,10 +351,54 @@ class WorldView final : public platform::Component, public ShownPlayers {
 
  private:
   void Start();
-  void HandleEvent(const game::GameLoop& loop, const sim::SimEvent& e);
+  // The event rows route each event type to its receivers and name the
+  // world view's own handler.
+  friend struct EventRows;
+  using EventHandler = void (WorldView::*)(const game::GameLoop&, const sim::SimEvent&);
   // A guest's confirmed outcome gives its strike and tick; the frame list neither.
   void Dispatch(const game::GameLoop& loop, const sim::SimEvent& e,
                 const sim::EnemyStrike* confirmedStrike, std::optional<int> outcomeTick);
+  // The world view's own handlers, named in the rows.
+  void OnCast(const game::GameLoop& loop, const sim::SimEvent& e);
+  // A hit on the local mage shakes by its source; a boss's jolt marks the frame.
+  void OnPlayerHit(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnDashed(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnHitCancelled(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnWardHit(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnWardBroken(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnStatusChanged(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnLightningRod(const game::GameLoop& loop, const sim::SimEvent& e);
+  // Heat shock, stormline and lightning rod strikes: the facet's look.
+  void OnFacetStrike(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnRevived(const game::GameLoop& loop, const sim::SimEvent& e);
+  // The frame's direct hits and the pass-through impacts, a few a frame.
+  void OnEnemyHit(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnEffectSpawned(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnEffectEnded(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnReaction(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnEnemyExploded(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnPlayerExploded(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnArcStruck(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnShockSpread(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnPlayerShockSpread(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnOrbDropped(const game::GameLoop& loop, const sim::SimEvent& e);
+  // Picked or expired.
+  void OnOrbGone(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnEnemiesCleared(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnEnemyDied(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnBossRising(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnBarrelExploded(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnDoorsOpened(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnRoomStarted(const game::GameLoop& loop, const sim::SimEvent& e);
+  // A landing leaper's or slamming bruiser's small shake near the local mage.
+  void OnEnemyAttacked(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnEnemyStunned(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnWardenPhase(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnWardenStaggered(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnShotBlocked(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnOrbThrown(const game::GameLoop& loop, const sim::SimEvent& e);
+  // The bosses' moments that punish: a chain hit, a ring burst, a squall or a burned tome.
+  void OnPunishMoment(const game::GameLoop& loop, const sim::SimEvent& e);
   // The world the event being handled was raised in: on a guest the one
   // retained for it, else the loop's own.
   static const sim::SimWorld& EventWorld(const game::GameLoop& loop);
@@ -413,17 +456,22 @@ class WorldView final : public platform::Component, public ShownPlayers {
   void ClearBossStaging();
   // The boss views' own telegraphs and attack effects, with their seats left standing.
   void ClearBossViews();
-  // The boss views of a new body, in the order Warden, Forge, Library, Lich;
-  // then the frame's events routed to them.
   // A guest's nova wind follows the confirmed world.
   void ReconcileBossWinds(const game::GameLoop& loop, const sim::SimWorld& confirmed);
   // The untouchable shell of a boss body or a player; once per view.
   void AttachShell(const game::GameLoop& loop, platform::GameObject& body, PlayerView* player);
+  // The boss views of a new body: the Library's, then the Warden's, the
+  // Forge's or the Lich's.
   void BindBossViews(const game::GameLoop& loop, int enemyId, platform::GameObject& body,
                      sim::EnemyKind kind);
-  void HandleBossViews(const game::GameLoop& loop, const sim::SimEvent& e);
-  // The Library view sees its eight event types before any other handling.
-  void HandleLibraryEvent(const sim::SimEvent& e);
+  // The event to every boss view that sees events first (the Library, before
+  // any other handling) or after the staging (the others); a death ends its
+  // own body's view.
+  void RouteBossEvent(const game::GameLoop& loop, const sim::SimEvent& e, bool first);
+  // A guest's confirmed hazard strike shatters the Lich's frost patches.
+  void ShatterConfirmedPatches(const game::GameLoop& loop, const sim::SimEvent& e);
+  template <class View>
+  View* BossViewOf(int enemyId) const;
   void BindLibraryView(const game::GameLoop& loop, int enemyId, platform::GameObject& body,
                        sim::EnemyKind kind);
   void DiscardBossView(int enemyId);
@@ -431,10 +479,8 @@ class WorldView final : public platform::Component, public ShownPlayers {
   void StepForgeViews(const game::GameLoop& loop);
   void BindForgeView(const game::GameLoop& loop, int enemyId, platform::GameObject& body,
                      sim::EnemyKind kind);
-  void HandleForgeViews(const sim::SimEvent& e);
   void BindLichView(const game::GameLoop& loop, int enemyId, platform::GameObject& body,
                     sim::EnemyKind kind);
-  void HandleLichViews(const sim::SimEvent& e);
   // A boss's landing: slam dust at the point when dust is above 0, then the shake.
   void BossImpact(sim::Vec2 at, FeedbackRules::ShakeTier tier, float dust);
   const platform::MeshRenderer* TelegraphFootprint() const;
@@ -579,10 +625,8 @@ class WorldView final : public platform::Component, public ShownPlayers {
   double _nextEnemyEffectAt = 0.0;
   bool _enemyEffectsPending = false;
   KeptNodeMap<int, platform::Ref<TelegraphView>> _telegraphs;
-  std::map<int, platform::Ref<WardenView>> _wardens;
-  std::map<int, platform::Ref<ForgeView>> _forges;
-  std::map<int, platform::Ref<LibraryView>> _libraries;
-  std::map<int, platform::Ref<LichView>> _liches;
+  // Every boss view by its body's enemy id.
+  std::multimap<int, platform::Ref<BossView>> _bossViews;
   KeptNodeMap<int, platform::Ref<HostileView>> _shots;
   std::vector<int> _staleAttackViews;
   std::vector<platform::GameObject*> _attackMade;

@@ -47,12 +47,8 @@ void WorldView::StepBossOpening(const game::GameLoop& loop) {
 }
 
 void WorldView::ClearBossViews() {
-  for (auto& [id, view] : _wardens)
-    if (WardenView* warden = view.Get()) warden->ClearCombatPresentation();
-  for (auto& [id, view] : _forges)
-    if (ForgeView* forge = view.Get()) forge->ClearCombatPresentation();
-  for (auto& [id, view] : _liches)
-    if (LichView* lich = view.Get()) lich->ClearCombatPresentation();
+  for (auto& [id, view] : _bossViews)
+    if (BossView* boss = view.Get()) boss->ClearCombatPresentation();
 }
 
 void WorldView::ClearBossStaging() {
@@ -61,9 +57,44 @@ void WorldView::ClearBossStaging() {
   if (BossSeat* seat = BossSeat::Current()) seat->RemoveNow();
 }
 
-WardenView* WorldView::WardenOf(int enemyId) const {
-  const auto found = _wardens.find(enemyId);
-  return found != _wardens.end() ? found->second.Get() : nullptr;
+template <class View>
+View* WorldView::BossViewOf(int enemyId) const {
+  const auto [from, to] = _bossViews.equal_range(enemyId);
+  for (auto it = from; it != to; ++it)
+    if (auto* view = dynamic_cast<View*>(it->second.Get())) return view;
+  return nullptr;
+}
+
+WardenView* WorldView::WardenOf(int enemyId) const { return BossViewOf<WardenView>(enemyId); }
+
+ForgeView* WorldView::ForgeOf(int enemyId) const { return BossViewOf<ForgeView>(enemyId); }
+
+LichView* WorldView::LichOf(int enemyId) const { return BossViewOf<LichView>(enemyId); }
+
+void WorldView::RouteBossEvent(const game::GameLoop& loop, const SimEvent& e, bool first) {
+  BossEventSeen seen;
+  if (e.Type == sim::SimEventType::EnemyDied)
+    if (const EnemyView* died = EnemyViewOf(e.Subject)) seen.DiedBody = died->Kind();
+  for (auto it = _bossViews.begin(); it != _bossViews.end();) {
+    BossView* view = it->second.Get();
+    if (view == nullptr || view->SeesEventsFirst() != first) {
+      ++it;
+      continue;
+    }
+    seen.Own = it->first == e.Subject;
+    if (seen.Own && e.Type == sim::SimEventType::EnemyDied) {
+      it = _bossViews.erase(it);
+      view->Die();
+      continue;
+    }
+    view->OnBossEvent(loop, e, seen);
+    ++it;
+  }
+}
+
+void WorldView::ShatterConfirmedPatches(const game::GameLoop& loop, const SimEvent& e) {
+  for (const auto& [id, view] : _bossViews)
+    if (auto* lich = dynamic_cast<LichView*>(view.Get())) lich->OnBossEvent(loop, e, {});
 }
 
 void WorldView::AttachShell(const game::GameLoop& loop, platform::GameObject& body,
@@ -95,7 +126,7 @@ void WorldView::BindBossViews(const game::GameLoop& loop, int enemyId, platform:
       [this](sim::Vec2 at, FeedbackRules::ShakeTier tier) {
         BossShakeAs(at, tier, "warden-shake");
       });
-  _wardens[enemyId] = warden;
+  _bossViews.emplace(enemyId, warden);
   const sim::WardenState* state = loop.World().Warden.get();
   if (state != nullptr && state->EnemyId == enemyId && sim::WardenAttacks::NovaWindBlows(state))
     warden->OnWind(true, sim::ToSingle(state->NovaWindAngle));
@@ -105,11 +136,6 @@ void WorldView::ReconcileBossWinds(const game::GameLoop& loop, const sim::SimWor
   if (confirmed.Warden == nullptr) return;
   if (WardenView* warden = WardenOf(confirmed.Warden->EnemyId))
     warden->ReconcileWind(*confirmed.Warden, confirmed.Tick, loop.PresentationTick());
-}
-
-ForgeView* WorldView::ForgeOf(int enemyId) const {
-  const auto found = _forges.find(enemyId);
-  return found != _forges.end() ? found->second.Get() : nullptr;
 }
 
 void WorldView::BindForgeView(const game::GameLoop& loop, int enemyId, platform::GameObject& body,
@@ -124,7 +150,7 @@ void WorldView::BindForgeView(const game::GameLoop& loop, int enemyId, platform:
         BossImpact(at, tier, dust);
       },
       [this](sim::Vec2 at, FeedbackRules::ShakeTier tier) { BossShakeAs(at, tier, "boss"); });
-  _forges[enemyId] = forge;
+  _bossViews.emplace(enemyId, forge);
   EffectMoments::PrepareOneShot(_setup.Effects->SlamDust, BossImpactDust);
   BossSeat::ReconcileSunkSeat(loop.World(), loop.PresentationTick());
 }
@@ -140,57 +166,12 @@ void WorldView::BossImpact(sim::Vec2 at, FeedbackRules::ShakeTier tier, float du
 
 void WorldView::StepForgeViews(const game::GameLoop& loop) {
   if (loop.PresentationSuppressed()) return;
-  for (const auto& [id, view] : _forges) {
+  for (const auto& [id, view] : _bossViews) {
     sim::Vec2 at{};
-    if (ForgeView* forge = view.Get(); forge != nullptr && forge->VentSucking(at))
+    if (const auto* forge = dynamic_cast<const ForgeView*>(view.Get());
+        forge != nullptr && forge->VentSucking(at))
       BossShakeAs(at, FeedbackRules::ShakeTier::Small, "vent-suck");
   }
-}
-
-void WorldView::HandleForgeViews(const SimEvent& e) {
-  if (e.Type == sim::SimEventType::HazardStruck &&
-      HazardLook::DrawnByBoss(static_cast<sim::HazardKind>(e.Other))) {
-    for (const auto& [id, view] : _forges)
-      if (ForgeView* forge = view.Get()) forge->OnHazardStruck(e.Subject, e.Other, e.Position);
-    return;
-  }
-  if (e.Type == sim::SimEventType::EnemyDied) {
-    const EnemyView* died = EnemyViewOf(e.Subject);
-    if (died != nullptr && died->Kind() == sim::EnemyKind::Anvil)
-      for (const auto& [id, view] : _forges)
-        if (ForgeView* forge = view.Get()) forge->OnAnvilBroke(e.Position);
-  }
-  ForgeView* forge = ForgeOf(e.Subject);
-  if (forge == nullptr) return;
-  switch (e.Type) {
-    case sim::SimEventType::EnemyHit:
-      if (FeedbackRules::BossPartFlares(e)) forge->Hit();
-      if (e.Amount == sim::SimScalar::Zero) forge->ConeStruck();
-      break;
-    case sim::SimEventType::EnemyDied:
-      _forges.erase(e.Subject);
-      forge->Die();
-      break;
-    case sim::SimEventType::TelegraphStarted:
-      forge->OnTelegraphStarted();
-      break;
-    case sim::SimEventType::TelegraphCancelled:
-      forge->OnTelegraphCancelled();
-      break;
-    case sim::SimEventType::BossWindowTick:
-      forge->OnWindowTick(e.Position);
-      break;
-    case sim::SimEventType::BossExhaustBurst:
-      forge->OnExhaustBurst();
-      break;
-    default:
-      break;
-  }
-}
-
-LichView* WorldView::LichOf(int enemyId) const {
-  const auto found = _liches.find(enemyId);
-  return found != _liches.end() ? found->second.Get() : nullptr;
 }
 
 void WorldView::BindLichView(const game::GameLoop& loop, int enemyId, platform::GameObject& body,
@@ -206,89 +187,7 @@ void WorldView::BindLichView(const game::GameLoop& loop, int enemyId, platform::
         BossImpact(at, tier, dust);
       },
       [this](sim::Vec2 at, FeedbackRules::ShakeTier tier) { BossShakeAs(at, tier, "lich"); });
-  _liches[enemyId] = lich;
-}
-
-void WorldView::HandleLichViews(const SimEvent& e) {
-  // A struck hazard's subject is a hazard id, never an enemy's.
-  if (e.Type == sim::SimEventType::HazardStruck) {
-    const auto kind = static_cast<sim::HazardKind>(e.Other);
-    if (kind != sim::HazardKind::FrostCreep && kind != sim::HazardKind::Rime) return;
-    const float radius = kind == sim::HazardKind::FrostCreep
-                             ? LichView::CreepShatterRadius
-                             : sim::ToSingle(sim::Tuning::GraveWailRadius);
-    for (const auto& [id, view] : _liches)
-      if (LichView* lich = view.Get()) lich->OnPatchShattered(e.Position, radius);
-    return;
-  }
-  LichView* lich = LichOf(e.Subject);
-  if (lich == nullptr) return;
-  switch (e.Type) {
-    case sim::SimEventType::EnemyHit:
-      if (FeedbackRules::BossPartFlares(e)) lich->Hit();
-      if (e.Amount == sim::SimScalar::Zero) lich->DomeStruck();
-      break;
-    case sim::SimEventType::EnemyDied:
-      _liches.erase(e.Subject);
-      lich->Die();
-      break;
-    case sim::SimEventType::TelegraphStarted:
-      lich->OnTelegraphStarted();
-      break;
-    case sim::SimEventType::TelegraphCancelled:
-      lich->OnTelegraphCancelled();
-      break;
-    case sim::SimEventType::BossBlinked:
-      lich->OnBlinked(e.Other, e.Position);
-      break;
-    case sim::SimEventType::BossWindowTick:
-      lich->OnWindowTick(e.Position, e.Other);
-      break;
-    case sim::SimEventType::LichMoment:
-      lich->OnMoment(static_cast<sim::LichMoment>(e.Other), e.Position);
-      break;
-    default:
-      break;
-  }
-}
-
-void WorldView::HandleBossViews(const game::GameLoop& loop, const SimEvent& e) {
-  HandleForgeViews(e);
-  HandleLichViews(e);
-  WardenView* warden = WardenOf(e.Subject);
-  if (warden == nullptr) return;
-  switch (e.Type) {
-    case sim::SimEventType::EnemyHit:
-      if (FeedbackRules::BossPartFlares(e)) warden->Hit();
-      warden->ShellHit(e.Amount);
-      break;
-    case sim::SimEventType::EnemyDied:
-      _wardens.erase(e.Subject);
-      warden->Die();
-      break;
-    case sim::SimEventType::TelegraphStarted:
-      warden->OnTelegraphStarted(sim::ToSingle(e.Amount));
-      break;
-    case sim::SimEventType::TelegraphCancelled:
-      warden->OnTelegraphCancelled();
-      break;
-    case sim::SimEventType::WardenPhaseChanged:
-      if (e.Other == static_cast<int>(sim::WardenPhase::Fractured) ||
-          e.Other == static_cast<int>(sim::WardenPhase::Velmorance))
-        warden->PhaseChanged();
-      break;
-    case sim::SimEventType::WardenStaggered:
-      if (e.Amount > sim::SimScalar::Zero) warden->Staggered();
-      break;
-    case sim::SimEventType::BossWindowTick:
-      warden->OnWindowTick(e.Position);
-      break;
-    case sim::SimEventType::WardenWind:
-      if (loop.OwnsSimulation()) warden->OnWind(e.Other != 0, sim::ToSingle(e.Amount));
-      break;
-    default:
-      break;
-  }
+  _bossViews.emplace(enemyId, lich);
 }
 
 void WorldView::BindLibraryView(const game::GameLoop& loop, int enemyId, platform::GameObject& body,
@@ -306,57 +205,16 @@ void WorldView::BindLibraryView(const game::GameLoop& loop, int enemyId, platfor
       [this](sim::Vec2 at, FeedbackRules::ShakeTier tier) { BossShakeAs(at, tier, "hound-shake"); },
       _bursts.Get(), _marks.Get());
   library->SetGroundUnion(&HostileGroundUnion::For(loop));
-  _libraries[enemyId] = library;
-}
-
-void WorldView::HandleLibraryEvent(const SimEvent& e) {
-  const auto found = _libraries.find(e.Subject);
-  LibraryView* library = found != _libraries.end() ? found->second.Get() : nullptr;
-  if (library == nullptr) return;
-  switch (e.Type) {
-    case sim::SimEventType::TelegraphCancelled:
-    case sim::SimEventType::EnemyAttacked:
-    case sim::SimEventType::BossCharged:
-    case sim::SimEventType::BossStackToppled:
-    case sim::SimEventType::BossWindowTick:
-    case sim::SimEventType::BossPursuitZap:
-    case sim::SimEventType::BossStormWallImpact:
-    case sim::SimEventType::HoundZoneMoment:
-      library->OnEvent(e);
-      break;
-    case sim::SimEventType::EnemyHit:
-      if (e.Amount == sim::SimScalar::Zero) library->ShieldStruck();
-      break;
-    case sim::SimEventType::EnemyDied:
-      _libraries.erase(found);
-      library->Die();
-      break;
-    default:
-      break;
-  }
+  _bossViews.emplace(enemyId, library);
 }
 
 void WorldView::DiscardBossView(int enemyId) {
-  if (const auto forge = _forges.find(enemyId); forge != _forges.end()) {
-    ForgeView* view = forge->second.Get();
-    _forges.erase(forge);
+  const auto [from, to] = _bossViews.equal_range(enemyId);
+  for (auto it = from; it != to;) {
+    BossView* view = it->second.Get();
+    it = _bossViews.erase(it);
     if (view != nullptr) view->Discard();
   }
-  if (const auto lich = _liches.find(enemyId); lich != _liches.end()) {
-    LichView* view = lich->second.Get();
-    _liches.erase(lich);
-    if (view != nullptr) view->Discard();
-  }
-  if (const auto library = _libraries.find(enemyId); library != _libraries.end()) {
-    LibraryView* view = library->second.Get();
-    _libraries.erase(library);
-    if (view != nullptr) view->Discard();
-  }
-  const auto found = _wardens.find(enemyId);
-  if (found == _wardens.end()) return;
-  WardenView* warden = found->second.Get();
-  _wardens.erase(found);
-  if (warden != nullptr) warden->Discard();
 }
 
 }  // namespace presentation

@@ -220,7 +220,7 @@ void WorldView::ReconcileRoomOutcomes(const game::GameLoop& loop) {
       case SimEventType::HazardStruck:
         if (!animated) break;
         if (!_confirmedClearHazards) _guestHazardEvents.push_back(e);
-        HandleLichViews(e);
+        ShatterConfirmedPatches(loop, e);
         break;
       case SimEventType::HazardEnded:
         EndHazard(e.Subject, animated);

@@ -122,22 +122,6 @@ bool InOwnScene(const platform::Component& c) {
 
 }  // namespace
 
-void WorldView::Handle(const game::GameLoop& loop, const SimEvent& e) {
-  Dispatch(loop, e, nullptr, std::nullopt);
-}
-
-void WorldView::Dispatch(const game::GameLoop& loop, const SimEvent& e,
-                         const sim::EnemyStrike* confirmedStrike, std::optional<int> outcomeTick) {
-  HandleLibraryEvent(e);
-  HandleAttackEvent(loop, e, confirmedStrike, outcomeTick);
-  HandleBossStaging(loop, e);
-  HandleBossViews(loop, e);
-  HandleEnemyEvent(loop, e);
-  HandleEvent(loop, e);
-  if (e.Type == SimEventType::PlayerRevived || e.Type == SimEventType::ReviveReset)
-    _revives.Handle(e, platform::Time::ScaledTime(), [this](int id) { return PlayerViewOf(id); });
-}
-
 void WorldView::ResetRoomPresentation() {
   // The host numbers a new room's outcomes from 1 again.
   _playedRoomOutcome = 0;
@@ -186,7 +170,9 @@ void WorldView::StopCombatPresentation(const sim::SimWorld& world) {
   if (_reserve != nullptr) _reserve->Clear();
   ClearBossViews();
   // The Hound's view is no frozen body part: it goes with its attacks.
-  _libraries.clear();
+  std::erase_if(_bossViews, [](const auto& entry) {
+    return dynamic_cast<const LibraryView*>(entry.second.Get()) != nullptr;
+  });
   for (auto& [id, view] : _enemies) {
     if (EnemyView* body = view.Get())
       if (LibraryView* library = body->GetComponent<LibraryView>()) library->Discard();

@@ -25,9 +25,9 @@
 #include "platform/ui/Panel.h"
 #include "platform/ui/ScreenPanel.h"
 #include "platform/ui/style/StyleSheet.h"
+#include "presentation/kit/WorldFace.h"
 #include "presentation/kit/pings/PingBoard.h"
 #include "presentation/rooms/HubSeams.h"
-#include "presentation/world/WorldView.h"
 #include "sim/bots/seats/BotConfiguration.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
@@ -342,15 +342,15 @@ void HubView::DriveTouchControls(const HubFrame& f) {
 
 void HubView::DriveCallouts(const HubFrame& f) {
   const bool hidden = f.ScreenOpen || f.MenuOpen;
-  if (!_worldViewSought) {
-    _worldViewSought = true;
-    _worldView = platform::Objects::FindFirst<presentation::WorldView>();
+  if (!_worldSought) {
+    _worldSought = true;
+    _world = presentation::WorldFace::Find();
   }
-  presentation::PingBoard* board = _worldView != nullptr ? &_worldView->Pings() : nullptr;
+  const presentation::PingBoard* board = _world != nullptr ? &_world->Pings() : nullptr;
   _pings->Bind(board);
   _pings->Numbered = f.World != nullptr && f.World->Players.size() > 1;
   const float now = presentation::PingBoard::Now();
-  _pings->Show(board != nullptr ? &board->Live(now) : nullptr, now, _camera, {}, nullptr, hidden,
+  _pings->Show(board != nullptr ? &board->All() : nullptr, now, _camera, {}, nullptr, hidden,
                nullptr, f.UnscaledDelta);
   if (f.Touch && _touchControls != nullptr) {
     CalloutWheelHost::TouchState state;

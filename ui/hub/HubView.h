@@ -52,7 +52,7 @@ class WorldPanel;
 namespace presentation {
 class IHubFlow;
 class IHubStations;
-class WorldView;
+class WorldFace;
 }  // namespace presentation
 namespace sim {
 class SimWorld;
@@ -294,8 +294,8 @@ class HubView : public platform::Component {
   std::unique_ptr<CalloutWheelHost> _wheelHost;
   CursorHighlight* _highlight = nullptr;
   // Looked up once each.
-  presentation::WorldView* _worldView = nullptr;
-  bool _worldViewSought = false;
+  const presentation::WorldFace* _world = nullptr;
+  bool _worldSought = false;
   const game::CalloutInput* _calloutInput = nullptr;
   bool _calloutInputSought = false;
   platform::ui::Element* _container = nullptr;

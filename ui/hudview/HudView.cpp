@@ -25,8 +25,9 @@
 #include "presentation/kit/FeedbackRules.h"
 #include "presentation/kit/PlayerClasses.h"
 #include "presentation/kit/UiPalette.h"
+#include "presentation/kit/WorldFace.h"
+#include "presentation/kit/pings/PingBoard.h"
 #include "presentation/rooms/RoomView.h"
-#include "presentation/world/WorldView.h"
 #include "sim/combat/UltimateRules.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
@@ -104,13 +105,14 @@ void HudView::DriveCallouts(const HudFrame& frame) {
       _setup.Runner != nullptr ? _setup.Runner->GameObject().GetComponent<game::CalloutInput>()
                                : nullptr;
   if (_pings != nullptr) {
-    presentation::WorldView* view = platform::Objects::FindFirst<presentation::WorldView>();
-    _pings->Bind(view != nullptr ? &view->Pings() : nullptr);
+    const presentation::WorldFace* world = presentation::WorldFace::Find();
+    const presentation::PingBoard* board = world != nullptr ? &world->Pings() : nullptr;
+    _pings->Bind(board);
     _pings->Numbered = frame.World != nullptr && frame.World->Players.size() > 1;
     const std::vector<Rect>& blockers = Blockers(frame.Touch);
-    _pings->Show(view != nullptr ? &view->Pings().Live(presentation::PingBoard::Now()) : nullptr,
-                 presentation::PingBoard::Now(), frame.Camera, SafeRect(frame.Touch), &blockers,
-                 hidden, PinnedCalloutBlockers(blockers), frame.UnscaledSeconds);
+    _pings->Show(board != nullptr ? &board->All() : nullptr, presentation::PingBoard::Now(),
+                 frame.Camera, SafeRect(frame.Touch), &blockers, hidden,
+                 PinnedCalloutBlockers(blockers), frame.UnscaledSeconds);
   }
   DriveTouchControls(frame, hidden, player);
   if (_wheelHost != nullptr) {
@@ -356,7 +358,7 @@ HudFrame HudView::Gather() const {
     f.WarningTick = loop->WarningTick();
     f.VisualTick = loop->VisualTick();
     f.PresentationSuppressed = loop->PresentationSuppressed();
-    f.StreakNow = presentation::WorldView::StreakNow(*loop);
+    f.StreakNow = presentation::WorldFace::StreakNow(*loop);
   }
   f.Camera = platform::Cameras::Main();
   const presentation::RoomView* view = presentation::RoomView::Find();

@@ -101,7 +101,7 @@ void PingMarkers::Dispose() {
   if (_layer != nullptr && _layer->Parent() != nullptr) _layer->RemoveFromParent();
 }
 
-void PingMarkers::Bind(presentation::PingBoard* board) {
+void PingMarkers::Bind(const presentation::PingBoard* board) {
   if (board == _board && !_boardAlive.expired()) return;
   if (_board != nullptr && !_boardAlive.expired()) _board->RemovePlaced(_placedHandler);
   _board = board;
@@ -197,6 +197,7 @@ void PingMarkers::Draw(const std::vector<LivePing>* live, float now, bool projec
   if (safe.Width <= 0.0f) safe = _layer->Layout();
   if (live != nullptr && project && !hidden) {
     for (const LivePing& ping : *live) {
+      if (ping.Lapsed(now)) continue;
       Marker& m = MarkerFor(ping.PlayerId);
       m.Shown = _frame;
       const auto classId = static_cast<sim::ClassId>(ping.Class);

@@ -76,8 +76,8 @@ class PingMarkers {
   platform::ui::Element& Layer() const noexcept { return *_layer; }
   bool Numbered = false;
 
-  void Bind(presentation::PingBoard* board);
-  presentation::PingBoard* Board() const noexcept { return _board; }
+  void Bind(const presentation::PingBoard* board);
+  const presentation::PingBoard* Board() const noexcept { return _board; }
   void OnPlaced(const presentation::LivePing& ping);
   // `safe` of width 0 stands for the whole layer; `blockers` and
   // `pinnedBlockers` may be null. `deltaTime` is the frame's unscaled delta.
@@ -114,7 +114,7 @@ class PingMarkers {
   std::vector<Marker*> _drawn;
   std::vector<Marker*> _stacked;
   std::vector<platform::Rect> _occupiedEdge;
-  presentation::PingBoard* _board = nullptr;
+  const presentation::PingBoard* _board = nullptr;
   std::weak_ptr<const int> _boardAlive;
   int _placedHandler = 0;
   const platform::Camera* _camera = nullptr;

@@ -17,7 +17,7 @@
 #include "platform/ui/ScreenPanel.h"
 #include "presentation/kit/FeedbackRules.h"
 #include "presentation/kit/ReviveMarkers.h"
-#include "presentation/world/WorldView.h"
+#include "presentation/kit/WorldFace.h"
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/PlayerDamage.h"
 #include "sim/core/SimScalarFloat.h"
@@ -89,7 +89,7 @@ void PlayerBars::OnAfterFrame() {
   if (_runner == nullptr || _runner->Loop() == nullptr || !Built()) return;
   const platform::Camera* camera = platform::Cameras::Main();
   if (camera == nullptr) return;
-  const auto* world = platform::Objects::FindFirst<presentation::WorldView>();
+  const presentation::WorldFace* world = presentation::WorldFace::Find();
   Draw(*_runner->Loop(), _runner->PlayerId(), *camera, world,
        world != nullptr ? world->Revives() : nullptr, _clearance, platform::Time::ScaledTime(),
        platform::Time::DeltaTime(), platform::Time::UnscaledDeltaTime());
@@ -323,7 +323,7 @@ bool PlayerBars::Project(const platform::Camera& camera, Vector3 world, Vector2&
 }
 
 void PlayerBars::Draw(const game::GameLoop& loop, int localId, const platform::Camera& camera,
-                      const presentation::WorldView* view,
+                      const presentation::ShownPlayers* view,
                       const presentation::IReviveMarkers* revives, ReviveClearance* hud, float now,
                       float deltaTime, float unscaledDeltaTime) {
   if (!Built() || _layer->OwnerPanel() == nullptr) return;

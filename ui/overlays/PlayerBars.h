@@ -33,7 +33,7 @@ class GameLoop;
 }  // namespace game
 
 namespace presentation {
-class WorldView;
+class ShownPlayers;
 class IReviveMarkers;
 }  // namespace presentation
 
@@ -127,7 +127,7 @@ class PlayerBars : public platform::Component {
 
   // One frame; `revives` and `hud` may be none.
   void Draw(const game::GameLoop& loop, int localId, const platform::Camera& camera,
-            const presentation::WorldView* world, const presentation::IReviveMarkers* revives,
+            const presentation::ShownPlayers* world, const presentation::IReviveMarkers* revives,
             ReviveClearance* hud, float now, float deltaTime, float unscaledDeltaTime);
   void AddPinnedReviveBounds(std::vector<platform::Rect>& blockers) const;
   // What the markers keep clear of in the frames the component draws itself.

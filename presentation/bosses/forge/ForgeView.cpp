@@ -24,12 +24,15 @@
 #include "presentation/effects/EffectMoments.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/kit/EnemyLook.h"
+#include "presentation/kit/FeedbackRules.h"
 #include "presentation/kit/OneShotEffect.h"
 #include "presentation/kit/ViewClocks.h"
 #include "presentation/looks/EffectLibrary.h"
+#include "presentation/looks/HazardLook.h"
 #include "presentation/looks/TelegraphView.h"
 #include "sim/bosses/forge/ForgeAttacks.h"
 #include "sim/bosses/warden/WardenRules.h"
+#include "sim/core/SimEvent.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AiAttacks.h"
@@ -230,6 +233,38 @@ void ForgeView::ReleaseShowings() {
 void ForgeView::Hit() {
   if (_dead || _discarded) return;
   _hitAt = Now();
+}
+
+void ForgeView::OnBossEvent(const game::GameLoop&, const sim::SimEvent& e,
+                            const BossEventSeen& seen) {
+  if (e.Type == sim::SimEventType::HazardStruck) {
+    if (HazardLook::DrawnByBoss(static_cast<sim::HazardKind>(e.Other)))
+      OnHazardStruck(e.Subject, e.Other, e.Position);
+    return;
+  }
+  if (e.Type == sim::SimEventType::EnemyDied && seen.DiedBody == sim::EnemyKind::Anvil)
+    OnAnvilBroke(e.Position);
+  if (!seen.Own) return;
+  switch (e.Type) {
+    case sim::SimEventType::EnemyHit:
+      if (FeedbackRules::BossPartFlares(e)) Hit();
+      if (e.Amount == sim::SimScalar::Zero) ConeStruck();
+      break;
+    case sim::SimEventType::TelegraphStarted:
+      OnTelegraphStarted();
+      break;
+    case sim::SimEventType::TelegraphCancelled:
+      OnTelegraphCancelled();
+      break;
+    case sim::SimEventType::BossWindowTick:
+      OnWindowTick(e.Position);
+      break;
+    case sim::SimEventType::BossExhaustBurst:
+      OnExhaustBurst();
+      break;
+    default:
+      break;
+  }
 }
 
 void ForgeView::ConeStruck() {

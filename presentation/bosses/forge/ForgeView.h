@@ -36,8 +36,8 @@
 #include "presentation/bosses/forge/ForgeVents.h"
 #include "presentation/bosses/forge/ForgingCracks.h"
 #include "presentation/bosses/staging/BossLook.h"
+#include "presentation/bosses/staging/BossView.h"
 #include "presentation/bosses/staging/ForgeVentShield.h"
-#include "presentation/bosses/staging/IBossPresence.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/enemies/ForgeLook.h"
 #include "presentation/kit/ContentLookup.h"
@@ -61,7 +61,7 @@ namespace presentation {
 
 struct EffectLibrary;
 
-class ForgeView final : public platform::Component, public IBossPresence {
+class ForgeView final : public BossView {
  public:
   using ImpactCallback = std::function<void(sim::Vec2, FeedbackRules::ShakeTier, float)>;
   using ShakeCallback = std::function<void(sim::Vec2, FeedbackRules::ShakeTier)>;
@@ -164,11 +164,14 @@ class ForgeView final : public platform::Component, public IBossPresence {
   void OnAnvilBroke(sim::Vec2 at);
   void OnHazardStruck(int hazardId, int kind, sim::Vec2 at);
   bool VentSucking(sim::Vec2& at) const;
-  void Die();
-  void ClearCombatPresentation();
-  void Discard();
-  // Redraws the frame now (the engine calls it after every frame's updates).
-  void Draw();
+  // Its hits, telegraphs, window ticks and exhaust bursts, the hazards it
+  // draws struck and the anvils broken.
+  void OnBossEvent(const game::GameLoop& loop, const sim::SimEvent& e,
+                   const BossEventSeen& seen) override;
+  void Die() override;
+  void ClearCombatPresentation() override;
+  void Discard() override;
+  void Draw() override;
 
   // A one-shot at a floor point, facing along `facing`: a kept copy renewed
   // when one waits, so a fight's blows copy no template once its room is

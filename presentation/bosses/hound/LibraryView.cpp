@@ -199,9 +199,31 @@ void LibraryView::OnEvent(const sim::SimEvent& e) {
   }
 }
 
-void LibraryView::OnAfterFrame() {
-  Redraw(platform::Time::ScaledTime(), platform::Time::DeltaTime());
+void LibraryView::OnBossEvent(const game::GameLoop&, const sim::SimEvent& e,
+                              const BossEventSeen& seen) {
+  if (!seen.Own) return;
+  switch (e.Type) {
+    case SimEventType::TelegraphCancelled:
+    case SimEventType::EnemyAttacked:
+    case SimEventType::BossCharged:
+    case SimEventType::BossStackToppled:
+    case SimEventType::BossWindowTick:
+    case SimEventType::BossPursuitZap:
+    case SimEventType::BossStormWallImpact:
+    case SimEventType::HoundZoneMoment:
+      OnEvent(e);
+      break;
+    case SimEventType::EnemyHit:
+      if (e.Amount == sim::SimScalar::Zero) ShieldStruck();
+      break;
+    default:
+      break;
+  }
 }
+
+void LibraryView::Draw() { Redraw(platform::Time::ScaledTime(), platform::Time::DeltaTime()); }
+
+void LibraryView::OnAfterFrame() { Draw(); }
 
 void LibraryView::OnDestroy() {
   Discard();

@@ -18,7 +18,7 @@
 #include "presentation/bosses/hound/HoundRig.h"
 #include "presentation/bosses/hound/HoundTomeView.h"
 #include "presentation/bosses/hound/LibraryRackModel.h"
-#include "presentation/bosses/staging/IBossPresence.h"
+#include "presentation/bosses/staging/BossView.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/kit/FeedbackRules.h"
 #include "presentation/looks/BossTelegraphs.h"
@@ -38,7 +38,7 @@ namespace presentation {
 
 struct EffectLibrary;
 
-class LibraryView final : public platform::Component, public IBossPresence {
+class LibraryView final : public BossView {
  public:
   using ImpactCallback = std::function<void(sim::Vec2, FeedbackRules::ShakeTier, float)>;
   using ShakeCallback = std::function<void(sim::Vec2, FeedbackRules::ShakeTier)>;
@@ -56,9 +56,14 @@ class LibraryView final : public platform::Component, public IBossPresence {
             ImpactCallback onImpact, ShakeCallback onShake, CastBursts* sharedCasts = nullptr,
             GroundMarks* sharedMarks = nullptr);
   float Presence() const noexcept override { return _presence; }
-  void Die();
-  void Discard();
+  void Die() override;
+  void Discard() override;
   void OnEvent(const sim::SimEvent& e);
+  // Its telegraph ends, attacks, charges, toppled stacks, window ticks,
+  // zaps, wall impacts and zone moments, and the hits its tome shield takes.
+  void OnBossEvent(const game::GameLoop& loop, const sim::SimEvent& e,
+                   const BossEventSeen& seen) override;
+  bool SeesEventsFirst() const noexcept override { return true; }
   // A hit the tome shield absorbed.
   void ShieldStruck() {
     if (_tomes != nullptr) _tomes->Struck();
@@ -68,8 +73,10 @@ class LibraryView final : public platform::Component, public IBossPresence {
   void SetGroundUnion(HostileGroundUnion* group) {
     if (_attacks != nullptr) _attacks->SetGroundUnion(group);
   }
-  // Redraws as the enemy view would at engine time now; OnAfterFrame calls it.
+  // Redraws as the enemy view would at engine time now; Draw calls it at
+  // the engine's clock.
   void Redraw(float now, float deltaTime);
+  void Draw() override;
 
   static bool Moving(sim::BossAttack attack) noexcept;
   static FeedbackRules::ShakeTier StrikeShake(const sim::SimEvent& e,

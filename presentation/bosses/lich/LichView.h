@@ -43,7 +43,7 @@
 #include "presentation/bosses/lich/LichFrostView.h"
 #include "presentation/bosses/lich/LichLook.h"
 #include "presentation/bosses/staging/BossLook.h"
-#include "presentation/bosses/staging/IBossPresence.h"
+#include "presentation/bosses/staging/BossView.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/kit/ContentLookup.h"
 #include "presentation/kit/FeedbackRules.h"
@@ -68,7 +68,7 @@ namespace presentation {
 
 struct EffectLibrary;
 
-class LichView final : public platform::Component, public IBossPresence {
+class LichView final : public BossView {
  public:
   using Shape = BossTelegraphs::Shape;
   using ImpactCallback = std::function<void(sim::Vec2, FeedbackRules::ShakeTier, float)>;
@@ -182,11 +182,14 @@ class LichView final : public platform::Component, public IBossPresence {
   void OnWindowTick(sim::Vec2 at, int index);
   void OnMoment(sim::LichMoment moment, sim::Vec2 at);
   void OnPatchShattered(sim::Vec2 at, float radius);
-  void Die();
-  void ClearCombatPresentation();
-  void Discard();
-  // Redraws the frame at the engine's clock (after every frame's updates).
-  void Draw();
+  // Its hits, telegraphs, blinks, window ticks and moments, and the frost
+  // patches shattered.
+  void OnBossEvent(const game::GameLoop& loop, const sim::SimEvent& e,
+                   const BossEventSeen& seen) override;
+  void Die() override;
+  void ClearCombatPresentation() override;
+  void Discard() override;
+  void Draw() override;
 
   // ----- Pure steps -----
   static float SettledSink(sim::StateId state, float since, bool inRift, bool opening);

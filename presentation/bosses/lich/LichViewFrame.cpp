@@ -18,10 +18,12 @@
 #include "presentation/bosses/lich/LichView.h"
 #include "presentation/bosses/warden/WardenBody.h"
 #include "presentation/kit/EnemyLook.h"
+#include "presentation/kit/FeedbackRules.h"
 #include "presentation/kit/ViewClocks.h"
 #include "presentation/looks/EffectLibrary.h"
 #include "presentation/looks/TelegraphView.h"
 #include "sim/bosses/warden/WardenRules.h"
+#include "sim/core/SimEvent.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
@@ -186,6 +188,43 @@ Vector3 LichView::HandsAt() const {
 void LichView::Hit() {
   if (_dead || _discarded) return;
   _hitAt = Now();
+}
+
+void LichView::OnBossEvent(const game::GameLoop&, const sim::SimEvent& e,
+                           const BossEventSeen& seen) {
+  // A struck hazard's subject is a hazard id, never an enemy's.
+  if (e.Type == sim::SimEventType::HazardStruck) {
+    const auto kind = static_cast<sim::HazardKind>(e.Other);
+    if (kind != sim::HazardKind::FrostCreep && kind != sim::HazardKind::Rime) return;
+    OnPatchShattered(e.Position, kind == sim::HazardKind::FrostCreep
+                                     ? CreepShatterRadius
+                                     : sim::ToSingle(sim::Tuning::GraveWailRadius));
+    return;
+  }
+  if (!seen.Own) return;
+  switch (e.Type) {
+    case sim::SimEventType::EnemyHit:
+      if (FeedbackRules::BossPartFlares(e)) Hit();
+      if (e.Amount == sim::SimScalar::Zero) DomeStruck();
+      break;
+    case sim::SimEventType::TelegraphStarted:
+      OnTelegraphStarted();
+      break;
+    case sim::SimEventType::TelegraphCancelled:
+      OnTelegraphCancelled();
+      break;
+    case sim::SimEventType::BossBlinked:
+      OnBlinked(e.Other, e.Position);
+      break;
+    case sim::SimEventType::BossWindowTick:
+      OnWindowTick(e.Position, e.Other);
+      break;
+    case sim::SimEventType::LichMoment:
+      OnMoment(static_cast<sim::LichMoment>(e.Other), e.Position);
+      break;
+    default:
+      break;
+  }
 }
 
 void LichView::OnWindowTick(Vec2 at, int index) {

@@ -19,6 +19,7 @@
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/kit/ElementPalette.h"
 #include "presentation/kit/EnemyLook.h"
+#include "presentation/kit/FeedbackRules.h"
 #include "presentation/kit/NovaClear.h"
 #include "presentation/kit/ViewClocks.h"
 #include "presentation/looks/DangerLook.h"
@@ -26,10 +27,12 @@
 #include "presentation/looks/TelegraphView.h"
 #include "sim/bosses/warden/WardenAttacks.h"
 #include "sim/bosses/warden/WardenRules.h"
+#include "sim/core/SimEvent.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/records/WardenState.h"
 #include "sim/core/space/RoomShape.h"
 #include "sim/core/tuning/TuningBossStaging.h"
 #include "sim/core/tuning/TuningCore.h"
@@ -142,6 +145,39 @@ void WardenView::ShellHit(SimScalar amount) {
   const sim::SimWorld* eventWorld = _loop->EventWorld();
   const sim::SimWorld& world = eventWorld != nullptr ? *eventWorld : _loop->World();
   if (WardenLook::ShellFlares(world.Warden.get(), amount)) _hold->Struck();
+}
+
+void WardenView::OnBossEvent(const game::GameLoop& loop, const sim::SimEvent& e,
+                             const BossEventSeen& seen) {
+  if (!seen.Own) return;
+  switch (e.Type) {
+    case sim::SimEventType::EnemyHit:
+      if (FeedbackRules::BossPartFlares(e)) Hit();
+      ShellHit(e.Amount);
+      break;
+    case sim::SimEventType::TelegraphStarted:
+      OnTelegraphStarted(sim::ToSingle(e.Amount));
+      break;
+    case sim::SimEventType::TelegraphCancelled:
+      OnTelegraphCancelled();
+      break;
+    case sim::SimEventType::WardenPhaseChanged:
+      if (e.Other == static_cast<int>(sim::WardenPhase::Fractured) ||
+          e.Other == static_cast<int>(sim::WardenPhase::Velmorance))
+        PhaseChanged();
+      break;
+    case sim::SimEventType::WardenStaggered:
+      if (e.Amount > sim::SimScalar::Zero) Staggered();
+      break;
+    case sim::SimEventType::BossWindowTick:
+      OnWindowTick(e.Position);
+      break;
+    case sim::SimEventType::WardenWind:
+      if (loop.OwnsSimulation()) OnWind(e.Other != 0, sim::ToSingle(e.Amount));
+      break;
+    default:
+      break;
+  }
 }
 
 void WardenView::Staggered() { _staggerAccentAt = platform::Time::ScaledTime(); }

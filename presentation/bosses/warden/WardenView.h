@@ -23,7 +23,7 @@
 #include "platform/render/Properties.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/render/Renderer.h"
-#include "presentation/bosses/staging/IBossPresence.h"
+#include "presentation/bosses/staging/BossView.h"
 #include "presentation/bosses/staging/WardenRift.h"
 #include "presentation/bosses/staging/WardenStance.h"
 #include "presentation/bosses/staging/WardenStrikes.h"
@@ -54,7 +54,7 @@ namespace presentation {
 
 struct EffectLibrary;
 
-class WardenView final : public platform::Component, public IBossPresence {
+class WardenView final : public BossView {
  public:
   using ImpactCallback = std::function<void(sim::Vec2, FeedbackRules::ShakeTier, float)>;
   using ShakeCallback = std::function<void(sim::Vec2, FeedbackRules::ShakeTier)>;
@@ -178,8 +178,12 @@ class WardenView final : public platform::Component, public IBossPresence {
   void ShellHit(sim::SimScalar amount);
   void Staggered();
   void PhaseChanged();
-  void Die();
-  void Discard();
+  // Its hits, telegraphs, phases, staggers, window ticks and, on a
+  // simulating peer, its wind.
+  void OnBossEvent(const game::GameLoop& loop, const sim::SimEvent& e,
+                   const BossEventSeen& seen) override;
+  void Die() override;
+  void Discard() override;
   void OnTelegraphStarted(float seconds);
   void OnTelegraphCancelled();
   void OnWindowTick(sim::Vec2 at);
@@ -189,7 +193,7 @@ class WardenView final : public platform::Component, public IBossPresence {
   // blowing state's start, ends it once the presentation clock reaches the
   // first confirmed tick without it.
   void ReconcileWind(const sim::WardenState& state, int confirmedTick, double presentationTick);
-  void ClearCombatPresentation();
+  void ClearCombatPresentation() override;
 
   // ----- Drawing -----
   Desc Walled(const Desc& d) const;
@@ -238,8 +242,7 @@ class WardenView final : public platform::Component, public IBossPresence {
   std::span<const sim::Vec2> NovaMarks() const noexcept { return _novaMarks; }
   sim::Vec2 NovaCentre() const noexcept { return _novaCentre; }
   float NovaReach() const noexcept { return _novaReach; }
-  // Redraws the frame now (the engine calls it after every frame's updates).
-  void Draw();
+  void Draw() override;
 
   // ----- The stance -----
   // The first transform under root (root and inactive ones included) named

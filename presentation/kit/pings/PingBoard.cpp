@@ -14,6 +14,8 @@ float LivePing::Alpha(float now) const noexcept {
   return std::clamp((PingBoard::Lifetime - (now - Born)) / PingBoard::FadeSeconds, 0.0f, 1.0f);
 }
 
+bool LivePing::Lapsed(float now) const noexcept { return now - Born >= PingBoard::Lifetime; }
+
 float PingBoard::Now() noexcept { return platform::Time::UnscaledTime(); }
 
 void PingBoard::Place(int playerId, int classId, platform::Vector3 world, int callout, float now,
@@ -31,8 +33,7 @@ void PingBoard::Place(int playerId, int classId, platform::Vector3 world, int ca
 
 const std::vector<LivePing>& PingBoard::Live(float now) {
   for (std::size_t i = _live.size(); i-- > 0;)
-    if (now - _live[i].Born >= Lifetime)
-      _live.erase(_live.begin() + static_cast<std::ptrdiff_t>(i));
+    if (_live[i].Lapsed(now)) _live.erase(_live.begin() + static_cast<std::ptrdiff_t>(i));
   return _live;
 }
 
@@ -63,12 +64,12 @@ void PingBoard::ReconcileAttackTargets(const sim::SimWorld& world) {
   }
 }
 
-int PingBoard::AddPlaced(std::function<void(const LivePing&)> handler) {
+int PingBoard::AddPlaced(std::function<void(const LivePing&)> handler) const {
   _placed.emplace_back(++_lastHandler, std::move(handler));
   return _lastHandler;
 }
 
-void PingBoard::RemovePlaced(int id) {
+void PingBoard::RemovePlaced(int id) const {
   std::erase_if(_placed, [id](const auto& entry) { return entry.first == id; });
 }
 

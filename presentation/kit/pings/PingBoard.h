@@ -2,7 +2,8 @@
 // The live pings of the players: at most one each, for Lifetime seconds on
 // the unscaled real-time clock, standing on the ground or following an
 // enemy, the pinging player or a barrel. The world view owns the board and
-// feeds it; the ground pings and the interface's badges read it.
+// feeds it; the ground pings and the interface's badges read it, the
+// interface through a const board.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -54,6 +55,8 @@ struct LivePing {
   }
   // 1 until the last FadeSeconds of its life, then linearly to 0.
   float Alpha(float now) const noexcept;
+  // Lifetime old or older: the board drops it at its next Live.
+  bool Lapsed(float now) const noexcept;
 };
 
 class PingBoard {
@@ -70,7 +73,7 @@ class PingBoard {
              int followEnemy, int followPlayer, float height, float ring, int followBarrel);
   // Drops the pings that are Lifetime old or older first.
   const std::vector<LivePing>& Live(float now);
-  // Without dropping anything.
+  // Without dropping anything; a reader skips the Lapsed ones.
   const std::vector<LivePing>& All() const noexcept { return _live; }
 
   // Moves each enemy or player ping to the point `locate` gives; one that
@@ -89,15 +92,16 @@ class PingBoard {
   void Clear() noexcept { _live.clear(); }
 
   // Raised after every Place with the new ping; answers an id to remove.
-  int AddPlaced(std::function<void(const LivePing&)> handler);
-  void RemovePlaced(int id);
+  // Listening changes nothing the board holds, so a const board takes it.
+  int AddPlaced(std::function<void(const LivePing&)> handler) const;
+  void RemovePlaced(int id) const;
   // Expires with the board, so a listener that outlives it never calls it.
   std::weak_ptr<const int> Alive() const noexcept { return _alive; }
 
  private:
   std::vector<LivePing> _live;
-  std::vector<std::pair<int, std::function<void(const LivePing&)>>> _placed;
-  int _lastHandler = 0;
+  mutable std::vector<std::pair<int, std::function<void(const LivePing&)>>> _placed;
+  mutable int _lastHandler = 0;
   std::shared_ptr<const int> _alive = std::make_shared<const int>(0);
 };
 

@@ -28,6 +28,7 @@
 #include "platform/render/Renderer.h"
 #include "presentation/kit/ShownPlayers.h"
 #include "presentation/kit/ShownRoom.h"
+#include "presentation/kit/WorldFace.h"
 #include "presentation/looks/FloorHeights.h"
 #include "presentation/looks/PlayerView.h"
 #include "presentation/rooms/DoorView.h"
@@ -215,6 +216,11 @@ TEST_F(RoomSceneTest, TheViewsBelowReadTheShownRoomAndPlayersThroughTheirFaces) 
   ASSERT_NE(world->PlayerTransform(me), nullptr);
   EXPECT_EQ(players->PlayerTransform(me), world->PlayerTransform(me));
   EXPECT_EQ(players->PlayerTransform(me + 100), nullptr);
+  // The interface's face is the same view, read-only.
+  const presentation::WorldFace* face = presentation::WorldFace::Find();
+  ASSERT_EQ(face, static_cast<const presentation::WorldFace*>(world));
+  EXPECT_EQ(&face->Pings(), &world->Pings());
+  EXPECT_EQ(face->Revives(), world->Revives());
 }
 
 TEST_F(RoomSceneTest, DoorsShowWhatTheyOfferOnlyOnceTheyOpen) {

@@ -40,11 +40,14 @@ class PingMarkersTest : public velmora::testing::UiTest {
     Board.Place(player, static_cast<int>(classId), at, static_cast<int>(callout), now, 0, 0,
                 presentation::PingLook::GroundHeight, 0.55f, 0);
   }
-  // Twice, so the second placement finds the badges laid out.
+  // Twice, so the second placement finds the badges laid out. From the
+  // board as the interface holds it: const, so the lapsed pings are still on
+  // it and the markers must leave them out.
   void Show(float now, const std::vector<Rect>* pinned = nullptr, bool hidden = false,
             const platform::Camera* camera = nullptr) {
+    const PingBoard& shown = Board;
     for (int i = 0; i < 2; ++i) {
-      Markers.Show(&Board.Live(now), now, camera != nullptr ? camera : Camera, {}, nullptr, hidden,
+      Markers.Show(&shown.All(), now, camera != nullptr ? camera : Camera, {}, nullptr, hidden,
                    pinned, 1.0f / 60.0f);
       Ui.Refresh();
     }
@@ -98,6 +101,7 @@ TEST_F(PingMarkersTest, ABadgeShowsOnlyWithACameraAndNotHiddenAndFadesWithItsPin
 
   // Gone at 4 s; the badge goes with it.
   Show(14.0f);
+  ASSERT_EQ(Board.All().size(), 1u);
   EXPECT_EQ(Markers.BadgeOf(1), nullptr);
   Markers.Hide();
   EXPECT_EQ(badge->Resolved().DisplayMode, platform::ui::Display::None);
