@@ -38,6 +38,12 @@ bool HasCrack(std::span<const BotThreat> threats) {
   return false;
 }
 
+// The query asked only whether it meets any risk.
+BotSurvival::RiskQuery AnyRisk(BotSurvival::RiskQuery query) {
+  query.StopAbove = SimScalar::Zero;
+  return query;
+}
+
 bool Held(const PlayerState& player, Buttons button) {
   return (player.PreviousHeld & button) != Buttons::None;
 }
@@ -191,10 +197,13 @@ SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& pl
   for (std::size_t k = 0; k < threats.size(); ++k) {
     const BotThreat& threat = threats[k];
     if (LeftOut(query, threat, k, low, high)) continue;
-    if (threat.Hazard == HazardKind::DormantCrack)
+    if (threat.Hazard == HazardKind::DormantCrack) {
       anyPulse = CrackPulses(walk, threat, pulses) || anyPulse;
-    else
+    } else {
       ThreatSteps(walk, threat, risk, advisory);
+      // Every term is positive, so the sum only grows from here.
+      if (risk > query.StopAbove) return risk;
+    }
   }
   if (anyPulse)
     for (int i = 1; i <= HorizonTicks; ++i) risk += pulses[static_cast<std::size_t>(i)] * Weight(i);
@@ -406,7 +415,8 @@ bool BotSurvival::ChannelExposesToDamage(const SimWorld& world, const PlayerStat
                        .Move = move,
                        .Speed = walk,
                        .Tick = tick,
-                       .DamagingOnly = true},
+                       .DamagingOnly = true,
+                       .StopAbove = SimScalar::Zero},
                       threats, geometry) > SimScalar::Zero;
 }
 
@@ -506,7 +516,10 @@ void ScanWalks(const PlanWork& w, SimScalar divisor, Choice& best) {
     if (!BotSurvival::Clear(w.World, w.Player, w.Navigation, d * w.Reach, false)) continue;
     Choice c;
     c.Move = d;
-    c.Risk = w.Risk(w.Walking(d, false), w.WalkCovers, c.Advisory);
+    // A walk riskier than the best cannot win, however much riskier.
+    BotSurvival::RiskQuery query = w.Walking(d, false);
+    query.StopAbove = best.Risk;
+    c.Risk = w.Risk(query, w.WalkCovers, c.Advisory);
     c.K = (d - w.Move).LengthSquared();
     c.L = w.HasDodge ? (d - w.PreviousDodge).LengthSquared() : Max;
     c.Doomed = w.DoomedAlong(d);
@@ -527,7 +540,8 @@ void EscapeFromLanding(const PlanWork& w, Vec2 landing, int landingTick,
       continue;
     SimScalar wa{};
     const SimScalar r = w.Risk(
-        {.Origin = landing, .Move = walkDir, .Speed = w.Walk, .Tick = landingTick}, dashCovers, wa);
+        {.Origin = landing, .Move = walkDir, .Speed = w.Walk, .Tick = landingTick, .StopAbove = q},
+        dashCovers, wa);
     if (r < q) {
       q = r;
       escape = walkDir;
@@ -565,9 +579,13 @@ bool ScanDashes(const PlanWork& w, bool allowEscape, Vec2& winner, SimScalar& wi
     if (!BotSurvival::Clear(world, player, w.Navigation, delta, true)) continue;
     const Vec2 landing = w.Position + delta;
     SimScalar a{};
-    SimScalar q =
-        w.Risk({.Origin = landing, .Tick = landingTick, .IgnoredMask = ignored, .SkipGround = ring},
-               dashCovers, a);
+    // Only the escape walk after a landing reads its whole risk.
+    SimScalar q = w.Risk({.Origin = landing,
+                          .Tick = landingTick,
+                          .IgnoredMask = ignored,
+                          .SkipGround = ring,
+                          .StopAbove = escapeWalk ? Max : winnerRisk},
+                         dashCovers, a);
     Vec2 e{};
     bool overlaps = false;
     for (int b = 0; b < w.Geometry.Count && escapeWalk; ++b) {
@@ -634,7 +652,7 @@ bool BotSurvival::PlanPreparedWithEscape(const SimWorld& world, const PlayerStat
   SimScalar winnerRisk = best.Risk;
   SimScalar ignoredAdvisory{};
   if (player.DashCharges >= 1 && !Held(player, Buttons::Dash) &&
-      w.Risk(w.Walking(winner, true), covers, ignoredAdvisory) > SimScalar::Zero) {
+      w.Risk(AnyRisk(w.Walking(winner, true)), covers, ignoredAdvisory) > SimScalar::Zero) {
     Vec2 dashEscape{};
     bool dashed = ScanDashes(w, rules.AllowEscape, winner, winnerRisk, dashEscape);
     // The last dash is kept for a ring still coming, or while one is awaited.
