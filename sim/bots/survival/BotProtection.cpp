@@ -140,6 +140,24 @@ int GatherNear(std::span<const CollisionBody> bodies, int count, Vec2 origin, Si
   return nearCount;
 }
 
+// A box about the walk's line where no wall, solid or bound meets the
+// player: the line of a walk at one speed, else its whole reach.
+Collision::WallFreeBox FreeBoxOf(const SimWorld& world, const ForecastWalk& walk, Vec2 even,
+                                 std::size_t n, SimScalar reach,
+                                 const BotForecastGeometry& geometry) {
+  constexpr SimScalar kMargin = SimScalar::FromRaw(SimScalar::Scale / 4);
+  Vec2 low = walk.Origin - Vec2(reach, reach);
+  Vec2 high = walk.Origin + Vec2(reach, reach);
+  if (walk.Speeds.empty()) {
+    const Vec2 end = walk.Origin + even * static_cast<int>(n - 1);
+    low = Vec2(SimMath::Min(walk.Origin.X, end.X), SimMath::Min(walk.Origin.Y, end.Y)) -
+          Vec2(kMargin, kMargin);
+    high = Vec2(SimMath::Max(walk.Origin.X, end.X), SimMath::Max(walk.Origin.Y, end.Y)) +
+           Vec2(kMargin, kMargin);
+  }
+  return Collision::WallFreeWithin(*world.Room(), low, high, Tuning::PlayerRadius, geometry.Walls);
+}
+
 }  // namespace
 
 void ForecastCore(const SimWorld& world, const PlayerState& player,
@@ -197,6 +215,9 @@ void ForecastCore(const SimWorld& world, const PlayerState& player,
   // Walked among the bodies near it first (GatherNear says why).
   const SimScalar reach = WalkReach(walk, even, n);
   const int nearCount = GatherNear(bodies, count, origin, reach, geometry.Near);
+  // Walls far from every point the walk reaches push none of its steps, and
+  // a step outside that box meets them as ever.
+  const Collision::WallFreeBox free = FreeBoxOf(world, walk, even, n, reach, geometry);
   const auto walkAmong = [&](std::span<const CollisionBody> among, int amongCount) {
     for (std::size_t i = 1; i < n; ++i) {
       const int t = tick + static_cast<int>(i);
@@ -206,12 +227,13 @@ void ForecastCore(const SimWorld& world, const PlayerState& player,
       if (!held(t)) {
         const Vec2 step = speeds.empty() ? even : move * speeds[i] * Tuning::TickSeconds;
         p = Collision::MoveCircleAmong(room, p, step, Tuning::PlayerRadius, among, amongCount,
-                                       walls);
+                                       walls, free);
       }
+      // The wind's move meets no solid; a box free of them all is free of the rest.
       if (windActive)
-        p = Collision::MoveCircleAmong(room, p,
-                                       Wind(world, player, threats, t) * Tuning::TickSeconds,
-                                       Tuning::PlayerRadius, geometry.Bodies, geometry.Count);
+        p = Collision::MoveCircleAmong(
+            room, p, Wind(world, player, threats, t) * Tuning::TickSeconds, Tuning::PlayerRadius,
+            geometry.Bodies, geometry.Count, {}, free);
       p = vent.Apply(world, p, t);
       p = tornado.Apply(world, p, t);
       points[i] = p;
