@@ -381,13 +381,21 @@ WallFreeBox WallFreeWithin(const RoomShape& room, Vec2 low, Vec2 high, SimScalar
     return {};
   // A wall is a plain miss of CircleOverlapsBox for every centre in the box
   // when the box lies beyond it on an axis by more than that test's reach.
+  // The index leaves out only walls off the box grown by more than that.
   const std::int64_t reach = (radius.Raw < 0 ? -radius.Raw : radius.Raw) + SimScalar::Scale;
-  for (const Box& wall : room.Walls) {
-    if (wall.Min.X > wall.Max.X || wall.Min.Y > wall.Max.Y) return {};
-    const bool off =
-        Wide{wall.Min.X.Raw} - high.X.Raw > reach || Wide{low.X.Raw} - wall.Max.X.Raw > reach ||
-        Wide{wall.Min.Y.Raw} - high.Y.Raw > reach || Wide{low.Y.Raw} - wall.Max.Y.Raw > reach;
-    if (!off) return {};
+  const auto off = [&](const Box& wall) {
+    if (wall.Min.X > wall.Max.X || wall.Min.Y > wall.Max.Y) return false;
+    return Wide{wall.Min.X.Raw} - high.X.Raw > reach || Wide{low.X.Raw} - wall.Max.X.Raw > reach ||
+           Wide{wall.Min.Y.Raw} - high.Y.Raw > reach || Wide{low.Y.Raw} - wall.Max.Y.Raw > reach;
+  };
+  WallIndex::Set set;
+  std::size_t words = 0;
+  if (room.Index.Near(low.X.Raw - reach - 1, low.Y.Raw - reach - 1, high.X.Raw + reach + 1,
+                      high.Y.Raw + reach + 1, set, words)) {
+    if (!WallIndex::Each(set, words, [&](std::size_t i) { return off(room.Walls[i]); })) return {};
+  } else {
+    for (const Box& wall : room.Walls)
+      if (!off(wall)) return {};
   }
   // A solid is skipped on its bound when the reach of every centre in the
   // box, the box grown as ReachOf grows a centre, lies off it.
@@ -421,23 +429,35 @@ Vec2 MoveCircleAmong(const RoomShape& room, Vec2 from, Vec2 delta, SimScalar rad
   return MoveCircleAmong(room, from, delta, radius, bodies, count, solids, WallFreeBox{});
 }
 
+SubSteps SubStepsOf(Vec2 delta, SimScalar radius) {
+  const int n = StepCount(delta, radius);
+  return {.Count = n, .Step = StepOf(delta, n)};
+}
+
 Vec2 MoveCircleAmong(const RoomShape& room, Vec2 from, Vec2 delta, SimScalar radius,
+                     std::span<const CollisionBody> bodies, int count, std::span<const Obb> solids,
+                     const WallFreeBox& free) {
+  // A count beyond the bodies is told before the move is cut.
+  if (count >= 1) CheckCount(bodies, count);
+  return MoveCircleAmong(room, from, SubStepsOf(delta, radius), radius, bodies, count, solids,
+                         free);
+}
+
+Vec2 MoveCircleAmong(const RoomShape& room, Vec2 from, const SubSteps& move, SimScalar radius,
                      std::span<const CollisionBody> bodies, int count, std::span<const Obb> solids,
                      const WallFreeBox& free) {
   const auto walls = [&](Vec2 p) {
     return free.Holds(p, radius) ? p : WallsPush(room, p, radius, solids);
   };
+  const int n = move.Count;
+  const Vec2 step = move.Step;
   if (count < 1) {
     // MoveCircle's own steps.
-    const int n = StepCount(delta, radius);
-    const Vec2 step = StepOf(delta, n);
     Vec2 p = from;
     for (int i = 0; i < n; ++i) p = walls(p + step);
     return p;
   }
   CheckCount(bodies, count);
-  const int n = StepCount(delta, radius);
-  const Vec2 step = StepOf(delta, n);
   Vec2 current = from;
   for (int i = 0; i < n; ++i) {
     Vec2 p = walls(current + step);

@@ -68,6 +68,20 @@ Vec2 MoveCircleAmong(const RoomShape& room, Vec2 from, Vec2 delta, SimScalar rad
                      std::span<const CollisionBody> bodies, int count, std::span<const Obb> solids,
                      const WallFreeBox& free);
 
+// A move cut into the sub-steps MoveCircle and MoveCircleAmong take: a
+// caller making one move many times cuts it once. A zero radius throws
+// DivideByZeroException.
+struct SubSteps {
+  int Count = 0;
+  Vec2 Step{};
+};
+SubSteps SubStepsOf(Vec2 delta, SimScalar radius);
+
+// MoveCircleAmong over a move already cut for the radius.
+Vec2 MoveCircleAmong(const RoomShape& room, Vec2 from, const SubSteps& move, SimScalar radius,
+                     std::span<const CollisionBody> bodies, int count, std::span<const Obb> solids,
+                     const WallFreeBox& free);
+
 // A mover that started closer to a body than the sum of radii may stay as
 // close as it started. Whether any body pushed.
 bool PushOutOfBodies(Vec2& position, Vec2 from, SimScalar radius,

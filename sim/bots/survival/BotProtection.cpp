@@ -218,6 +218,9 @@ void ForecastCore(const SimWorld& world, const PlayerState& player,
   // Walls far from every point the walk reaches push none of its steps, and
   // a step outside that box meets them as ever.
   const Collision::WallFreeBox free = FreeBoxOf(world, walk, even, n, reach, geometry);
+  // One speed, one cut of the step for the whole walk.
+  const Collision::SubSteps evenSteps =
+      speeds.empty() ? Collision::SubStepsOf(even, Tuning::PlayerRadius) : Collision::SubSteps{};
   const auto walkAmong = [&](std::span<const CollisionBody> among, int amongCount) {
     for (std::size_t i = 1; i < n; ++i) {
       const int t = tick + static_cast<int>(i);
@@ -225,7 +228,10 @@ void ForecastCore(const SimWorld& world, const PlayerState& player,
       if (t == player.DashEndTick)
         p = PlayerSystem::DashRecoveryPoint(world, player, p, bodies, count, walls);
       if (!held(t)) {
-        const Vec2 step = speeds.empty() ? even : move * speeds[i] * Tuning::TickSeconds;
+        const Collision::SubSteps step =
+            speeds.empty() ? evenSteps
+                           : Collision::SubStepsOf(move * speeds[i] * Tuning::TickSeconds,
+                                                   Tuning::PlayerRadius);
         p = Collision::MoveCircleAmong(room, p, step, Tuning::PlayerRadius, among, amongCount,
                                        walls, free);
       }

@@ -562,8 +562,15 @@ TEST(Collision, AWallFreeBoxIsFreeOnlyWhereNothingPushesAndMovesThroughItAsEver)
     const Vec2 from = lcg.Point(kOne, 3 * kOne);
     const Vec2 delta = lcg.Point(-4 * kOne, 4 * kOne);
     const int count = i % 3;
+    const Vec2 plain =
+        Collision::MoveCircleAmong(f.Room, from, delta, Half, bodies, count, f.Solids);
     ASSERT_EQ(Collision::MoveCircleAmong(f.Room, from, delta, Half, bodies, count, f.Solids, box),
-              Collision::MoveCircleAmong(f.Room, from, delta, Half, bodies, count, f.Solids))
+              plain)
+        << "move " << i;
+    // And so does the move cut once beforehand.
+    ASSERT_EQ(Collision::MoveCircleAmong(f.Room, from, Collision::SubStepsOf(delta, Half), Half,
+                                         bodies, count, f.Solids, box),
+              plain)
         << "move " << i;
   }
 }
