@@ -94,6 +94,14 @@ SimScalar PenetrationPrepared(const BotThreat& threat, Vec2 point, SimScalar rad
                       Vec2::Distance(point, threat.Nova.Dome) - Tuning::NovaSafeRadius);
 }
 
+SimScalar PenetrationPrepared(const BotThreat& threat, Vec2 point, SimScalar radius, int tick,
+                              Element /*element*/, const BotNovaCover& cover, SimScalar flight) {
+  if (cover.Present() && cover.Any(point)) return SimScalar::Zero;
+  if (!threat.Nova.Present()) return threat.Penetration(point, radius, tick, flight);
+  return SimMath::Max(SimScalar::Zero,
+                      Vec2::Distance(point, threat.Nova.Dome) - Tuning::NovaSafeRadius);
+}
+
 void Forecast(const SimWorld& world, const PlayerState& player, std::span<const BotThreat> threats,
               Vec2 origin, Vec2 move, SimScalar speed, int tick, std::span<Vec2> points) {
   BotForecastGeometry geometry;

@@ -135,6 +135,7 @@ void ThreatSteps(const RiskWalk& walk, const BotThreat& threat, SimScalar& risk,
   const int tick = walk.Tick;
   const bool oneTick = tick < threat.LiveTick && threat.EndTick <= threat.LiveTick + 1;
   const SimScalar margin = threat.IsWinter() ? WinterMargin : Margin;
+  const SimScalar flight = threat.Flight();
   for (int i = 1; i <= RiskWalk::HorizonTicks; ++i) {
     const int f = oneTick ? SimMath::Min(i, threat.LiveTick - tick) : i;
     if (tick + f < threat.LiveTick || tick + f >= threat.EndTick) continue;
@@ -142,9 +143,10 @@ void ThreatSteps(const RiskWalk& walk, const BotThreat& threat, SimScalar& risk,
     const auto at = static_cast<std::size_t>(f);
     // A tracking threat is where its body will be once it has chased this walk.
     const SimScalar depth =
-        threat.Tracks ? threat.ChasePenetration(walk.Points[at], R + margin, walk.Chasers[at])
-                      : BotProtection::PenetrationPrepared(threat, walk.Points[at], R + margin,
-                                                           tick + f, walk.Own, walk.StepCovers[at]);
+        threat.Tracks
+            ? threat.ChasePenetration(walk.Points[at], R + margin, walk.Chasers[at])
+            : BotProtection::PenetrationPrepared(threat, walk.Points[at], R + margin, tick + f,
+                                                 walk.Own, walk.StepCovers[at], flight);
     if (depth <= SimScalar::Zero) continue;
     if (threat.Advisory)
       advisory += depth * Weight(i);
