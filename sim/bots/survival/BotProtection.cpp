@@ -248,8 +248,9 @@ void ForecastCore(const SimWorld& world, const PlayerState& player,
         p = Collision::MoveCircleAmong(
             room, p, Wind(world, player, threats, t) * Tuning::TickSeconds, Tuning::PlayerRadius,
             geometry.Bodies, geometry.Count, {}, free);
-      p = vent.Apply(world, p, t);
-      p = tornado.Apply(world, p, t);
+      // Without a pull Apply gives the point back: most walks skip the calls.
+      if (vent.Present()) p = vent.Apply(world, p, t);
+      if (tornado.Present()) p = tornado.Apply(world, p, t);
       points[i] = p;
       if (!track.empty()) track[i] = tornado.At();
       if (keep) kept.Track[i] = tornado.At();
