@@ -246,12 +246,20 @@ bool BotSurvival::ClearFrom(const SimWorld& world, const PlayerState& /*player*/
   if (!navigation.ClearStep(origin, delta, R)) return false;
   if (dash) return true;
   const Vec2 end = origin + delta;
+  // The segment's nearest point lies in its box, exactly: an enemy at least
+  // its reach beyond the box on an axis is that far from it whatever the rest.
+  const Vec2 low(SimMath::Min(origin.X, end.X), SimMath::Min(origin.Y, end.Y));
+  const Vec2 high(SimMath::Max(origin.X, end.X), SimMath::Max(origin.Y, end.Y));
   for (const auto& held : world.Enemies) {
     const EnemyState& enemy = *held;
     if (!enemy.Targetable()) continue;
     const SimScalar reach = R + enemy.Radius;
     const SimScalar reachSquared = reach * reach;
     if ((origin - enemy.Position).LengthSquared() < reachSquared) continue;
+    const Vec2 at = enemy.Position;
+    if (at.X - reach >= high.X || at.X + reach <= low.X || at.Y - reach >= high.Y ||
+        at.Y + reach <= low.Y)
+      continue;
     const Vec2 nearest = Geometry::ClosestPointOnSegment(origin, end, enemy.Position);
     if ((nearest - enemy.Position).LengthSquared() < reachSquared) return false;
   }
