@@ -23,8 +23,9 @@
 // (bench/support/ReferenceLoop.h) and prints its figures as multiples of it.
 // With --long each scene plays ten minutes of game time after its warm-up,
 // its allocations counted throughout and filed as a room's build (the frames
-// in the second after its room changed), the run archive's upload pass (the
-// three seconds from its start) or the steady state, minute by minute. The
+// in the second after its room changed), its crowd's build (the spawn
+// reserve's seconds after that), the run archive's upload pass (the three
+// seconds from its start) or the steady state, minute by minute. The
 // cards scene is the same run with the local seat left still, played on by
 // the bots until its first level-up offers cards with their live previews;
 // the render targets the last frame drew into are printed. The forge scene is
@@ -88,6 +89,7 @@
 #include "platform/core/Objects.h"
 #include "platform/core/Time.h"
 #include "platform/render/Pipeline.h"
+#include "presentation/enemies/EnemySpawnReserve.h"
 #include "presentation/kit/DisplayOptions.h"
 #include "presentation/kit/OneShotEffect.h"
 #include "sim/Simulation.h"
@@ -440,11 +442,15 @@ class OwnDataFolder {
 
 // What a frame of the long mode is filed as: a room's build (the frame its
 // room changed and the second after it, while its views and pools are made),
-// the run archive's upload pass (the seconds about its start, 10 s after the
-// first scene and ten minutes after that), or the steady state.
-enum FrameKind : int { Steady, RoomBuild, ArchivePass, KindCount };
-constexpr std::array<const char*, KindCount> kKindNames = {"steady", "room builds", "archive pass"};
+// its crowd's build (the seconds after that in which the spawn reserve copies
+// the bodies of the room's crowd), the run archive's upload pass (the seconds
+// about its start, 10 s after the first scene and ten minutes after that), or
+// the steady state.
+enum FrameKind : int { Steady, RoomBuild, CrowdBuild, ArchivePass, KindCount };
+constexpr std::array<const char*, KindCount> kKindNames = {"steady", "room builds", "crowd builds",
+                                                           "archive pass"};
 constexpr double kRoomBuildSeconds = 1.0;
+constexpr double kCrowdBuildSeconds = presentation::EnemySpawnReserve::CrowdSeconds;
 constexpr double kArchivePassSeconds = 3.0;
 constexpr double kLongSeconds = 600.0;
 
@@ -549,9 +555,11 @@ int Run(const Scene& scene, int frames, int warm, bool longMode) {
       room = now;
       roomBuiltAt = seconds;
     }
-    kinds.push_back(seconds - roomBuiltAt <= kRoomBuildSeconds ? RoomBuild
-                    : InArchivePass(seconds)                   ? ArchivePass
-                                                               : Steady);
+    const double sinceRoom = seconds - roomBuiltAt;
+    kinds.push_back(sinceRoom <= kRoomBuildSeconds    ? RoomBuild
+                    : sinceRoom <= kCrowdBuildSeconds ? CrowdBuild
+                    : InArchivePass(seconds)          ? ArchivePass
+                                                      : Steady);
     const int enemies = EnemiesAlive();
     fewestEnemies = std::min(fewestEnemies, enemies);
     mostEnemies = std::max(mostEnemies, enemies);

@@ -368,16 +368,99 @@ Vec2 MoveCircle(const RoomShape& room, Vec2 from, Vec2 delta, SimScalar radius,
   return p;
 }
 
+WallFreeBox WallFreeWithin(const RoomShape& room, Vec2 low, Vec2 high, SimScalar radius,
+                           std::span<const Obb> solids) {
+  // Within these limits no sum below overflows and a solid's reach is the
+  // one ReachOf gives a centre there.
+  constexpr std::int64_t kCentre = std::int64_t{1} << 43;
+  constexpr std::int64_t kRadius = std::int64_t{1} << 46;
+  const auto within = [](std::int64_t v, std::int64_t limit) { return v <= limit && v >= -limit; };
+  if (!within(low.X.Raw, kCentre) || !within(low.Y.Raw, kCentre) || !within(high.X.Raw, kCentre) ||
+      !within(high.Y.Raw, kCentre) || !within(radius.Raw, kRadius) || low.X > high.X ||
+      low.Y > high.Y)
+    return {};
+  // A wall is a plain miss of CircleOverlapsBox for every centre in the box
+  // when the box lies beyond it on an axis by more than that test's reach.
+  // The index leaves out only walls off the box grown by more than that.
+  const std::int64_t reach = (radius.Raw < 0 ? -radius.Raw : radius.Raw) + SimScalar::Scale;
+  const auto off = [&](const Box& wall) {
+    if (wall.Min.X > wall.Max.X || wall.Min.Y > wall.Max.Y) return false;
+    return Wide{wall.Min.X.Raw} - high.X.Raw > reach || Wide{low.X.Raw} - wall.Max.X.Raw > reach ||
+           Wide{wall.Min.Y.Raw} - high.Y.Raw > reach || Wide{low.Y.Raw} - wall.Max.Y.Raw > reach;
+  };
+  WallIndex::Set set;
+  std::size_t words = 0;
+  if (room.Index.Near(low.X.Raw - reach - 1, low.Y.Raw - reach - 1, high.X.Raw + reach + 1,
+                      high.Y.Raw + reach + 1, set, words)) {
+    if (!WallIndex::Each(set, words, [&](std::size_t i) { return off(room.Walls[i]); })) return {};
+  } else {
+    for (const Box& wall : room.Walls)
+      if (!off(wall)) return {};
+  }
+  // A solid is skipped on its bound when the reach of every centre in the
+  // box, the box grown as ReachOf grows a centre, lies off it.
+  const Geometry::detail::CircleReach corner = Geometry::detail::ReachOf(low, radius);
+  const Geometry::detail::CircleReach far = Geometry::detail::ReachOf(high, radius);
+  const Geometry::detail::CircleReach grown{corner.LowX, corner.LowY, far.HighX, far.HighY};
+  for (const Obb& solid : solids)
+    if (!Geometry::detail::OffObbBound(grown, solid)) return {};
+  // The bound pushes nothing whose squared distance from its centre is at
+  // most the square it is measured against; both squares grow with each
+  // axis's distance, so the box's farthest corner answers for all of it.
+  if (room.Bound && room.Bound->Radius - radius > SimScalar::Zero) {
+    const auto farthest = [](std::int64_t lo, std::int64_t hi, std::int64_t centre) {
+      const std::int64_t a = lo - centre;
+      const std::int64_t b = hi - centre;
+      return std::max(a < 0 ? -a : a, b < 0 ? -b : b);
+    };
+    const std::int64_t x = farthest(low.X.Raw, high.X.Raw, room.Bound->Centre.X.Raw);
+    const std::int64_t y = farthest(low.Y.Raw, high.Y.Raw, room.Bound->Centre.Y.Raw);
+    if (!within(room.Bound->Centre.X.Raw, kCentre) || !within(room.Bound->Centre.Y.Raw, kCentre))
+      return {};
+    const SimScalar r = room.Bound->Radius - radius;
+    if (Vec2(SimScalar::FromRaw(x), SimScalar::FromRaw(y)).LengthSquared() > r * r) return {};
+  }
+  return {.Free = true, .Radius = radius, .Low = low, .High = high};
+}
+
 Vec2 MoveCircleAmong(const RoomShape& room, Vec2 from, Vec2 delta, SimScalar radius,
                      std::span<const CollisionBody> bodies, int count,
                      std::span<const Obb> solids) {
-  if (count < 1) return MoveCircle(room, from, delta, radius, solids);
-  CheckCount(bodies, count);
+  return MoveCircleAmong(room, from, delta, radius, bodies, count, solids, WallFreeBox{});
+}
+
+SubSteps SubStepsOf(Vec2 delta, SimScalar radius) {
   const int n = StepCount(delta, radius);
-  const Vec2 step = StepOf(delta, n);
+  return {.Count = n, .Step = StepOf(delta, n)};
+}
+
+Vec2 MoveCircleAmong(const RoomShape& room, Vec2 from, Vec2 delta, SimScalar radius,
+                     std::span<const CollisionBody> bodies, int count, std::span<const Obb> solids,
+                     const WallFreeBox& free) {
+  // A count beyond the bodies is told before the move is cut.
+  if (count >= 1) CheckCount(bodies, count);
+  return MoveCircleAmong(room, from, SubStepsOf(delta, radius), radius, bodies, count, solids,
+                         free);
+}
+
+Vec2 MoveCircleAmong(const RoomShape& room, Vec2 from, const SubSteps& move, SimScalar radius,
+                     std::span<const CollisionBody> bodies, int count, std::span<const Obb> solids,
+                     const WallFreeBox& free) {
+  const auto walls = [&](Vec2 p) {
+    return free.Holds(p, radius) ? p : WallsPush(room, p, radius, solids);
+  };
+  const int n = move.Count;
+  const Vec2 step = move.Step;
+  if (count < 1) {
+    // MoveCircle's own steps.
+    Vec2 p = from;
+    for (int i = 0; i < n; ++i) p = walls(p + step);
+    return p;
+  }
+  CheckCount(bodies, count);
   Vec2 current = from;
   for (int i = 0; i < n; ++i) {
-    Vec2 p = WallsPush(room, current + step, radius, solids);
+    Vec2 p = walls(current + step);
     // Bodies are measured from the start of the whole move, not the sub-step.
     if (BodiesPush(p, from, radius, bodies, count)) {
       for (int wallPushes = 1;; ++wallPushes) {

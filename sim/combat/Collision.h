@@ -42,6 +42,46 @@ Vec2 MoveCircleAmong(const RoomShape& room, Vec2 from, Vec2 delta, SimScalar rad
                      std::span<const CollisionBody> bodies, int count,
                      std::span<const Obb> solids = {});
 
+// Centres at which a circle of the radius meets no wall, no solid and not
+// the bound: PushOutOfWalls leaves any centre within it where it is. Made
+// for one radius and one list of solids; Free when the box was found so.
+struct WallFreeBox {
+  bool Free = false;
+  SimScalar Radius{};
+  Vec2 Low{};
+  Vec2 High{};
+
+  bool Holds(Vec2 p, SimScalar radius) const {
+    return Free && radius == Radius && p.X >= Low.X && p.X <= High.X && p.Y >= Low.Y &&
+           p.Y <= High.Y;
+  }
+};
+
+// The box [low, high] when it is free for the radius among the room's walls,
+// its bound and the solids; else a box that holds nothing.
+WallFreeBox WallFreeWithin(const RoomShape& room, Vec2 low, Vec2 high, SimScalar radius,
+                           std::span<const Obb> solids = {});
+
+// MoveCircleAmong with the sub-steps that land in the free box taken as
+// they are, which is what the walls' push leaves of them.
+Vec2 MoveCircleAmong(const RoomShape& room, Vec2 from, Vec2 delta, SimScalar radius,
+                     std::span<const CollisionBody> bodies, int count, std::span<const Obb> solids,
+                     const WallFreeBox& free);
+
+// A move cut into the sub-steps MoveCircle and MoveCircleAmong take: a
+// caller making one move many times cuts it once. A zero radius throws
+// DivideByZeroException.
+struct SubSteps {
+  int Count = 0;
+  Vec2 Step{};
+};
+SubSteps SubStepsOf(Vec2 delta, SimScalar radius);
+
+// MoveCircleAmong over a move already cut for the radius.
+Vec2 MoveCircleAmong(const RoomShape& room, Vec2 from, const SubSteps& move, SimScalar radius,
+                     std::span<const CollisionBody> bodies, int count, std::span<const Obb> solids,
+                     const WallFreeBox& free);
+
 // A mover that started closer to a body than the sum of radii may stay as
 // close as it started. Whether any body pushed.
 bool PushOutOfBodies(Vec2& position, Vec2 from, SimScalar radius,

@@ -214,9 +214,8 @@ void StormBeam::Tint(platform::ParticleSystem* rig, Color colour, float alpha) {
   // Read in place: a copy of the settings allocates.
   const platform::MinMaxGradient& current = rig->Main().StartColor;
   if (current.Mode == platform::GradientMode::OneColor && current.ColorMax == tint) return;
-  platform::MainModule main = rig->Main();
-  main.StartColor = platform::MinMaxGradient(tint);
-  rig->SetMain(main);
+  // Set in place too: a copy of the module, or a new gradient, allocates.
+  rig->SetStartColor(tint);
 }
 
 void StormBeam::OnAfterFrame() {

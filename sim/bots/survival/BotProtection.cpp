@@ -94,6 +94,14 @@ SimScalar PenetrationPrepared(const BotThreat& threat, Vec2 point, SimScalar rad
                       Vec2::Distance(point, threat.Nova.Dome) - Tuning::NovaSafeRadius);
 }
 
+SimScalar PenetrationPrepared(const BotThreat& threat, Vec2 point, SimScalar radius, int tick,
+                              Element /*element*/, const BotNovaCover& cover, SimScalar flight) {
+  if (cover.Present() && cover.Any(point)) return SimScalar::Zero;
+  if (!threat.Nova.Present()) return threat.Penetration(point, radius, tick, flight);
+  return SimMath::Max(SimScalar::Zero,
+                      Vec2::Distance(point, threat.Nova.Dome) - Tuning::NovaSafeRadius);
+}
+
 void Forecast(const SimWorld& world, const PlayerState& player, std::span<const BotThreat> threats,
               Vec2 origin, Vec2 move, SimScalar speed, int tick, std::span<Vec2> points) {
   BotForecastGeometry geometry;
@@ -138,6 +146,24 @@ int GatherNear(std::span<const CollisionBody> bodies, int count, Vec2 origin, Si
       near[static_cast<std::size_t>(nearCount++)] = body;
   }
   return nearCount;
+}
+
+// A box about the walk's line where no wall, solid or bound meets the
+// player: the line of a walk at one speed, else its whole reach.
+Collision::WallFreeBox FreeBoxOf(const SimWorld& world, const ForecastWalk& walk, Vec2 even,
+                                 std::size_t n, SimScalar reach,
+                                 const BotForecastGeometry& geometry) {
+  constexpr SimScalar kMargin = SimScalar::FromRaw(SimScalar::Scale / 4);
+  Vec2 low = walk.Origin - Vec2(reach, reach);
+  Vec2 high = walk.Origin + Vec2(reach, reach);
+  if (walk.Speeds.empty()) {
+    const Vec2 end = walk.Origin + even * static_cast<int>(n - 1);
+    low = Vec2(SimMath::Min(walk.Origin.X, end.X), SimMath::Min(walk.Origin.Y, end.Y)) -
+          Vec2(kMargin, kMargin);
+    high = Vec2(SimMath::Max(walk.Origin.X, end.X), SimMath::Max(walk.Origin.Y, end.Y)) +
+           Vec2(kMargin, kMargin);
+  }
+  return Collision::WallFreeWithin(*world.Room(), low, high, Tuning::PlayerRadius, geometry.Walls);
 }
 
 }  // namespace
@@ -197,6 +223,12 @@ void ForecastCore(const SimWorld& world, const PlayerState& player,
   // Walked among the bodies near it first (GatherNear says why).
   const SimScalar reach = WalkReach(walk, even, n);
   const int nearCount = GatherNear(bodies, count, origin, reach, geometry.Near);
+  // Walls far from every point the walk reaches push none of its steps, and
+  // a step outside that box meets them as ever.
+  const Collision::WallFreeBox free = FreeBoxOf(world, walk, even, n, reach, geometry);
+  // One speed, one cut of the step for the whole walk.
+  const Collision::SubSteps evenSteps =
+      speeds.empty() ? Collision::SubStepsOf(even, Tuning::PlayerRadius) : Collision::SubSteps{};
   const auto walkAmong = [&](std::span<const CollisionBody> among, int amongCount) {
     for (std::size_t i = 1; i < n; ++i) {
       const int t = tick + static_cast<int>(i);
@@ -204,16 +236,21 @@ void ForecastCore(const SimWorld& world, const PlayerState& player,
       if (t == player.DashEndTick)
         p = PlayerSystem::DashRecoveryPoint(world, player, p, bodies, count, walls);
       if (!held(t)) {
-        const Vec2 step = speeds.empty() ? even : move * speeds[i] * Tuning::TickSeconds;
+        const Collision::SubSteps step =
+            speeds.empty() ? evenSteps
+                           : Collision::SubStepsOf(move * speeds[i] * Tuning::TickSeconds,
+                                                   Tuning::PlayerRadius);
         p = Collision::MoveCircleAmong(room, p, step, Tuning::PlayerRadius, among, amongCount,
-                                       walls);
+                                       walls, free);
       }
+      // The wind's move meets no solid; a box free of them all is free of the rest.
       if (windActive)
-        p = Collision::MoveCircleAmong(room, p,
-                                       Wind(world, player, threats, t) * Tuning::TickSeconds,
-                                       Tuning::PlayerRadius, geometry.Bodies, geometry.Count);
-      p = vent.Apply(world, p, t);
-      p = tornado.Apply(world, p, t);
+        p = Collision::MoveCircleAmong(
+            room, p, Wind(world, player, threats, t) * Tuning::TickSeconds, Tuning::PlayerRadius,
+            geometry.Bodies, geometry.Count, {}, free);
+      // Without a pull Apply gives the point back: most walks skip the calls.
+      if (vent.Present()) p = vent.Apply(world, p, t);
+      if (tornado.Present()) p = tornado.Apply(world, p, t);
       points[i] = p;
       if (!track.empty()) track[i] = tornado.At();
       if (keep) kept.Track[i] = tornado.At();

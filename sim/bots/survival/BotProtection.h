@@ -40,6 +40,9 @@ SimScalar Penetration(const SimWorld& world, const PlayerState& player,
 // 0 under the dome whatever the threat; against a nova, how far outside its dome.
 SimScalar PenetrationPrepared(const BotThreat& threat, Vec2 point, SimScalar radius, int tick,
                               Element element, const BotNovaCover& cover);
+// The same given the threat's Flight(), for a walk that asks it at every tick.
+SimScalar PenetrationPrepared(const BotThreat& threat, Vec2 point, SimScalar radius, int tick,
+                              Element element, const BotNovaCover& cover, SimScalar flight);
 
 // Walks the stick direction at the speed from the origin at the tick;
 // points[0] is the origin and every buffer holds one entry per tick.

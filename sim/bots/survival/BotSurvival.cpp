@@ -38,6 +38,12 @@ bool HasCrack(std::span<const BotThreat> threats) {
   return false;
 }
 
+// The query asked only whether it meets any risk.
+BotSurvival::RiskQuery AnyRisk(BotSurvival::RiskQuery query) {
+  query.StopAbove = SimScalar::Zero;
+  return query;
+}
+
 bool Held(const PlayerState& player, Buttons button) {
   return (player.PreviousHeld & button) != Buttons::None;
 }
@@ -129,6 +135,7 @@ void ThreatSteps(const RiskWalk& walk, const BotThreat& threat, SimScalar& risk,
   const int tick = walk.Tick;
   const bool oneTick = tick < threat.LiveTick && threat.EndTick <= threat.LiveTick + 1;
   const SimScalar margin = threat.IsWinter() ? WinterMargin : Margin;
+  const SimScalar flight = threat.Flight();
   for (int i = 1; i <= RiskWalk::HorizonTicks; ++i) {
     const int f = oneTick ? SimMath::Min(i, threat.LiveTick - tick) : i;
     if (tick + f < threat.LiveTick || tick + f >= threat.EndTick) continue;
@@ -136,9 +143,10 @@ void ThreatSteps(const RiskWalk& walk, const BotThreat& threat, SimScalar& risk,
     const auto at = static_cast<std::size_t>(f);
     // A tracking threat is where its body will be once it has chased this walk.
     const SimScalar depth =
-        threat.Tracks ? threat.ChasePenetration(walk.Points[at], R + margin, walk.Chasers[at])
-                      : BotProtection::PenetrationPrepared(threat, walk.Points[at], R + margin,
-                                                           tick + f, walk.Own, walk.StepCovers[at]);
+        threat.Tracks
+            ? threat.ChasePenetration(walk.Points[at], R + margin, walk.Chasers[at])
+            : BotProtection::PenetrationPrepared(threat, walk.Points[at], R + margin, tick + f,
+                                                 walk.Own, walk.StepCovers[at], flight);
     if (depth <= SimScalar::Zero) continue;
     if (threat.Advisory)
       advisory += depth * Weight(i);
@@ -191,10 +199,13 @@ SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& pl
   for (std::size_t k = 0; k < threats.size(); ++k) {
     const BotThreat& threat = threats[k];
     if (LeftOut(query, threat, k, low, high)) continue;
-    if (threat.Hazard == HazardKind::DormantCrack)
+    if (threat.Hazard == HazardKind::DormantCrack) {
       anyPulse = CrackPulses(walk, threat, pulses) || anyPulse;
-    else
+    } else {
       ThreatSteps(walk, threat, risk, advisory);
+      // Every term is positive, so the sum only grows from here.
+      if (risk > query.StopAbove) return risk;
+    }
   }
   if (anyPulse)
     for (int i = 1; i <= HorizonTicks; ++i) risk += pulses[static_cast<std::size_t>(i)] * Weight(i);
@@ -235,12 +246,20 @@ bool BotSurvival::ClearFrom(const SimWorld& world, const PlayerState& /*player*/
   if (!navigation.ClearStep(origin, delta, R)) return false;
   if (dash) return true;
   const Vec2 end = origin + delta;
+  // The segment's nearest point lies in its box, exactly: an enemy at least
+  // its reach beyond the box on an axis is that far from it whatever the rest.
+  const Vec2 low(SimMath::Min(origin.X, end.X), SimMath::Min(origin.Y, end.Y));
+  const Vec2 high(SimMath::Max(origin.X, end.X), SimMath::Max(origin.Y, end.Y));
   for (const auto& held : world.Enemies) {
     const EnemyState& enemy = *held;
     if (!enemy.Targetable()) continue;
     const SimScalar reach = R + enemy.Radius;
     const SimScalar reachSquared = reach * reach;
     if ((origin - enemy.Position).LengthSquared() < reachSquared) continue;
+    const Vec2 at = enemy.Position;
+    if (at.X - reach >= high.X || at.X + reach <= low.X || at.Y - reach >= high.Y ||
+        at.Y + reach <= low.Y)
+      continue;
     const Vec2 nearest = Geometry::ClosestPointOnSegment(origin, end, enemy.Position);
     if ((nearest - enemy.Position).LengthSquared() < reachSquared) return false;
   }
@@ -406,7 +425,8 @@ bool BotSurvival::ChannelExposesToDamage(const SimWorld& world, const PlayerStat
                        .Move = move,
                        .Speed = walk,
                        .Tick = tick,
-                       .DamagingOnly = true},
+                       .DamagingOnly = true,
+                       .StopAbove = SimScalar::Zero},
                       threats, geometry) > SimScalar::Zero;
 }
 
@@ -506,7 +526,10 @@ void ScanWalks(const PlanWork& w, SimScalar divisor, Choice& best) {
     if (!BotSurvival::Clear(w.World, w.Player, w.Navigation, d * w.Reach, false)) continue;
     Choice c;
     c.Move = d;
-    c.Risk = w.Risk(w.Walking(d, false), w.WalkCovers, c.Advisory);
+    // A walk riskier than the best cannot win, however much riskier.
+    BotSurvival::RiskQuery query = w.Walking(d, false);
+    query.StopAbove = best.Risk;
+    c.Risk = w.Risk(query, w.WalkCovers, c.Advisory);
     c.K = (d - w.Move).LengthSquared();
     c.L = w.HasDodge ? (d - w.PreviousDodge).LengthSquared() : Max;
     c.Doomed = w.DoomedAlong(d);
@@ -527,7 +550,8 @@ void EscapeFromLanding(const PlanWork& w, Vec2 landing, int landingTick,
       continue;
     SimScalar wa{};
     const SimScalar r = w.Risk(
-        {.Origin = landing, .Move = walkDir, .Speed = w.Walk, .Tick = landingTick}, dashCovers, wa);
+        {.Origin = landing, .Move = walkDir, .Speed = w.Walk, .Tick = landingTick, .StopAbove = q},
+        dashCovers, wa);
     if (r < q) {
       q = r;
       escape = walkDir;
@@ -565,9 +589,13 @@ bool ScanDashes(const PlanWork& w, bool allowEscape, Vec2& winner, SimScalar& wi
     if (!BotSurvival::Clear(world, player, w.Navigation, delta, true)) continue;
     const Vec2 landing = w.Position + delta;
     SimScalar a{};
-    SimScalar q =
-        w.Risk({.Origin = landing, .Tick = landingTick, .IgnoredMask = ignored, .SkipGround = ring},
-               dashCovers, a);
+    // Only the escape walk after a landing reads its whole risk.
+    SimScalar q = w.Risk({.Origin = landing,
+                          .Tick = landingTick,
+                          .IgnoredMask = ignored,
+                          .SkipGround = ring,
+                          .StopAbove = escapeWalk ? Max : winnerRisk},
+                         dashCovers, a);
     Vec2 e{};
     bool overlaps = false;
     for (int b = 0; b < w.Geometry.Count && escapeWalk; ++b) {
@@ -634,7 +662,7 @@ bool BotSurvival::PlanPreparedWithEscape(const SimWorld& world, const PlayerStat
   SimScalar winnerRisk = best.Risk;
   SimScalar ignoredAdvisory{};
   if (player.DashCharges >= 1 && !Held(player, Buttons::Dash) &&
-      w.Risk(w.Walking(winner, true), covers, ignoredAdvisory) > SimScalar::Zero) {
+      w.Risk(AnyRisk(w.Walking(winner, true)), covers, ignoredAdvisory) > SimScalar::Zero) {
     Vec2 dashEscape{};
     bool dashed = ScanDashes(w, rules.AllowEscape, winner, winnerRisk, dashEscape);
     // The last dash is kept for a ring still coming, or while one is awaited.

@@ -50,6 +50,10 @@ class BotSurvival {
     // Bit k leaves threat k out.
     std::uint64_t IgnoredMask = 0;
     bool SkipGround = false;
+    // A caller that only asks whether the walk beats this bound lets the sum
+    // stop as soon as it passes it: the risk comes back above the bound, not
+    // whole, and the advisory sum is then cut short too.
+    SimScalar StopAbove = SimScalar::MaxValue;
   };
   // The weighted depth of the non-advisory threats along the forecast walk;
   // advisory ones are summed into `advisory` when it is given. Without covers

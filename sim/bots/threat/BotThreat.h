@@ -109,6 +109,12 @@ class BotThreat {
   // tick; 0 = clear. Kinds whose edges are fuzzy answer at least raw 1 on a
   // touch, so any touch counts.
   SimScalar Penetration(Vec2 point, SimScalar bodyRadius, int tick) const;
+  // What a projectile's or a wave's penetration reads at every tick: the
+  // length of its flight, Vec2::Distance(Shape.A, Shape.B); zero for the
+  // kinds that do not fly, which need none.
+  SimScalar Flight() const;
+  // Penetration given Flight(), so a walk asking many ticks takes its root once.
+  SimScalar Penetration(Vec2 point, SimScalar bodyRadius, int tick, SimScalar flight) const;
   // Whether the threat touches the body at any tick of the span clipped to
   // its window.
   bool ThreatensDuring(Vec2 point, SimScalar bodyRadius, int fromTick, int toTick) const;

@@ -67,7 +67,18 @@ bool NearCrescent(Vec2 centre, Vec2 forward, Vec2 point, SimScalar reach) {
 
 }  // namespace
 
+SimScalar BotThreat::Flight() const {
+  return _kind == BotThreatShape::Projectile || _kind == BotThreatShape::ShieldWave
+             ? Vec2::Distance(Shape.A, Shape.B)
+             : SimScalar::Zero;
+}
+
 SimScalar BotThreat::Penetration(Vec2 point, SimScalar bodyRadius, int tick) const {
+  return Penetration(point, bodyRadius, tick, Flight());
+}
+
+SimScalar BotThreat::Penetration(Vec2 point, SimScalar bodyRadius, int tick,
+                                 SimScalar flight) const {
   switch (_kind) {
     case BotThreatShape::Capsule: {
       const SimScalar r = Shape.Radius + bodyRadius;
@@ -117,7 +128,6 @@ SimScalar BotThreat::Penetration(Vec2 point, SimScalar bodyRadius, int tick) con
       return SimMath::Max(kTouch, SimMath::Min(d + bodyRadius - inner, outer + bodyRadius - d));
     }
     case BotThreatShape::Projectile: {
-      const SimScalar flight = Vec2::Distance(Shape.A, Shape.B);
       const Vec2 from = ProjectilePoint(tick - 1, flight);
       const Vec2 to = ProjectilePoint(tick, flight);
       const SimScalar r = Shape.Radius + bodyRadius;
@@ -125,7 +135,6 @@ SimScalar BotThreat::Penetration(Vec2 point, SimScalar bodyRadius, int tick) con
       return DepthWithin(SegmentOffset(from, to, point), r);
     }
     case BotThreatShape::ShieldWave: {
-      const SimScalar flight = Vec2::Distance(Shape.A, Shape.B);
       const Vec2 p0 = ProjectilePoint(tick - 1, flight);
       const Vec2 p1 = ProjectilePoint(tick, flight);
       const Vec2 centre = (p0 + p1) / SimScalar(2);

@@ -287,6 +287,18 @@ TEST_F(StormLooksTest, ABeamThroughAFrostFieldTurnsBlizzardThereAndCracklesOnEne
   const float coverage = BeamSpans::Coverage(spans, 6.0f);
   ASSERT_GT(coverage, 0.0f);
   EXPECT_EQ(storm.Light->LightColor(), StormBeam::LightColour(Lightning::BlizzardBeam, coverage));
+  // The hand's and the tip's rigs stand beyond the field: plain, set in
+  // place to what a fresh one-colour start colour holds.
+  const platform::MinMaxGradient fresh(Lightning::PlainBeam * storm.View->OwnerAlpha());
+  for (const platform::ParticleSystem* rig : {storm.Hand.Get(), storm.Tip.Get()}) {
+    ASSERT_NE(rig, nullptr);
+    const platform::MinMaxGradient& start = rig->Main().StartColor;
+    EXPECT_EQ(start.Mode, fresh.Mode);
+    EXPECT_EQ(start.ColorMin, fresh.ColorMin);
+    EXPECT_EQ(start.ColorMax, fresh.ColorMax);
+    EXPECT_EQ(start.GradientMin.Evaluate(0.5f), fresh.GradientMin.Evaluate(0.5f));
+    EXPECT_EQ(start.GradientMax.Evaluate(0.5f), fresh.GradientMax.Evaluate(0.5f));
+  }
   // Contacts are tested every 0.09 s: the enemy on the beam, not the far one.
   EXPECT_TRUE(storm.Contacts().empty());
   for (int i = 0; i < 6; ++i) host.Step(kFrame);

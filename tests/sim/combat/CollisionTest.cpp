@@ -511,6 +511,70 @@ TEST(Collision, MoveCircleAmongStopsAtTheLastSubStepThatFits) {
               HasRaw(4 * kOne, 0));
 }
 
+// A wall at x < -1, a solid about (5, 0) and a round bound of radius 10.
+struct FreeRoom {
+  RoomShape Room{{Box(Vec2(-2, -2), Vec2(-1, 2))}, Circle(Vec2(0, 0), 10), {}, -1};
+  std::array<Obb, 1> Solids{Obb(Vec2(5, 0), Vec2(1, 0), Half, Half)};
+};
+
+TEST(Collision, AWallFreeBoxIsFreeOnlyWhereNothingPushesAndMovesThroughItAsEver) {
+  const FreeRoom f;
+  struct Row {
+    Vec2 Low, High;
+    bool Free;
+  };
+  const Row rows[] = {
+      {Vec2(1, -1), Vec2(3, 1), true},
+      // Within the wall's quick test (radius and a metre) of its side.
+      {Vec2(Raw(kOne / 2 + 1), -1), Vec2(3, 1), true},
+      {Vec2(Raw(kOne / 2), -1), Vec2(3, 1), false},
+      // Reaching the solid's bound.
+      {Vec2(1, -1), Vec2(4, 1), false},
+      // Up to the bound: 9.4 and 1 lie within 9.5 of the centre, 9.5 and 1 do not.
+      {Vec2(8, -1), Vec2(Raw(kOne * 94 / 10), 1), true},
+      {Vec2(8, -1), Vec2(SimScalar::Decimal("9.5"), 1), false},
+      {Vec2(3, -1), Vec2(1, 1), false},  // sides out of order
+  };
+  for (const Row& row : rows) {
+    const Collision::WallFreeBox box =
+        Collision::WallFreeWithin(f.Room, row.Low, row.High, Half, f.Solids);
+    SCOPED_TRACE(testing::Message() << "box to " << row.High.X.Raw << ", from " << row.Low.X.Raw);
+    ASSERT_EQ(box.Free, row.Free);
+    // Free: every centre in it comes back from the walls' push as it was.
+    sim_testing::RawLcg lcg{7};
+    for (int i = 0; i < 200 && box.Free; ++i) {
+      const Vec2 p(lcg.Scalar(row.Low.X.Raw, row.High.X.Raw),
+                   lcg.Scalar(row.Low.Y.Raw, row.High.Y.Raw));
+      ASSERT_TRUE(box.Holds(p, Half));
+      ASSERT_EQ(Collision::PushOutOfWalls(f.Room, p, Half, f.Solids), p);
+    }
+  }
+  // Made for one radius only.
+  const Collision::WallFreeBox box =
+      Collision::WallFreeWithin(f.Room, Vec2(1, -1), Vec2(3, 1), Half, f.Solids);
+  EXPECT_FALSE(box.Holds(Vec2(2, 0), Raw(kOne / 4)));
+  // Moves that start in the box and leave it for the wall, the solid or the
+  // bound, among bodies or none, end where they end without it.
+  const std::array<Body, 2> bodies = {Body(Vec2(2, Raw(kOne + kOne / 5)), Half),
+                                      Body(Vec2(0, -3), 1)};
+  sim_testing::RawLcg lcg{11};
+  for (int i = 0; i < 400; ++i) {
+    const Vec2 from = lcg.Point(kOne, 3 * kOne);
+    const Vec2 delta = lcg.Point(-4 * kOne, 4 * kOne);
+    const int count = i % 3;
+    const Vec2 plain =
+        Collision::MoveCircleAmong(f.Room, from, delta, Half, bodies, count, f.Solids);
+    ASSERT_EQ(Collision::MoveCircleAmong(f.Room, from, delta, Half, bodies, count, f.Solids, box),
+              plain)
+        << "move " << i;
+    // And so does the move cut once beforehand.
+    ASSERT_EQ(Collision::MoveCircleAmong(f.Room, from, Collision::SubStepsOf(delta, Half), Half,
+                                         bodies, count, f.Solids, box),
+              plain)
+        << "move " << i;
+  }
+}
+
 TEST(Collision, FitsChecksWallsSolidsAndBodies) {
   const RoomShape room = Walls({Box(Vec2(0, 0), Vec2(10, 1))});
   const std::array<Body, 1> bodies = {Body(Vec2(5, 5), 1)};
