@@ -166,6 +166,29 @@ Collision::WallFreeBox FreeBoxOf(const SimWorld& world, const ForecastWalk& walk
   return Collision::WallFreeWithin(*world.Room(), low, high, Tuning::PlayerRadius, geometry.Walls);
 }
 
+// Keys `kept` by the walk; true, with its points and track copied out, when
+// the geometry kept that walk since its refresh.
+bool FoundKeptWalk(const SimWorld& world, const PlayerState& player, const ForecastWalk& walk,
+                   const BotForecastGeometry& geometry, std::span<Vec2> points,
+                   std::span<Vec2> track, BotForecastGeometry::KeptWalk& kept) {
+  const std::size_t n = points.size();
+  kept.World = &world;
+  kept.Player = &player;
+  kept.WorldTick = world.Tick;
+  kept.Origin = walk.Origin;
+  kept.Move = walk.Move;
+  kept.Speed = walk.Speed;
+  kept.Tick = walk.Tick;
+  kept.Length = static_cast<int>(n);
+  kept.Paced = !walk.Speeds.empty();
+  std::copy(walk.Speeds.begin(), walk.Speeds.end(), kept.Speeds.begin());
+  const BotForecastGeometry::KeptWalk* found = geometry.FindWalk(kept);
+  if (found == nullptr) return false;
+  std::copy_n(found->Points.begin(), n, points.begin());
+  if (!track.empty()) std::copy_n(found->Track.begin(), n, track.begin());
+  return true;
+}
+
 }  // namespace
 
 void ForecastCore(const SimWorld& world, const PlayerState& player,
@@ -186,23 +209,7 @@ void ForecastCore(const SimWorld& world, const PlayerState& player,
   const bool keep = !windActive && n <= static_cast<std::size_t>(BotForecastGeometry::KeptSteps) &&
                     (speeds.empty() || speeds.size() == n) && (track.empty() || track.size() == n);
   KeptWalk kept;
-  if (keep) {
-    kept.World = &world;
-    kept.Player = &player;
-    kept.WorldTick = world.Tick;
-    kept.Origin = origin;
-    kept.Move = move;
-    kept.Speed = speed;
-    kept.Tick = tick;
-    kept.Length = static_cast<int>(n);
-    kept.Paced = !speeds.empty();
-    std::copy(speeds.begin(), speeds.end(), kept.Speeds.begin());
-    if (const KeptWalk* found = geometry.FindWalk(kept)) {
-      std::copy_n(found->Points.begin(), n, points.begin());
-      if (!track.empty()) std::copy_n(found->Track.begin(), n, track.begin());
-      return;
-    }
-  }
+  if (keep && FoundKeptWalk(world, player, walk, geometry, points, track, kept)) return;
   points[0] = origin;
   const BotVentPull vent(world, player);
   BotTornadoPull tornado(world, player);
