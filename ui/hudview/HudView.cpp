@@ -322,7 +322,7 @@ void HudView::DriveTouchControls(const HudFrame& frame, bool hidden, int player)
       if (p->Id == player) local = p.get();
   _touchControls->ViewCamera = frame.Camera;
   _touchControls->BindLoop(_setup.Runner->Loop());
-  _touchControls->Refresh(frame.World, local, hidden, false);
+  _touchControls->Refresh(frame.World, local, hidden, frame.SettingsOpen);
   _touchControls->FlashCastPresses(static_cast<sim::Buttons>(frame.CastPresses));
   _touchControls->PulseNotHere(static_cast<sim::Buttons>(frame.LocalPresses));
 }
@@ -339,6 +339,7 @@ HudFrame HudView::Gather() const {
   f.LocalPresses = static_cast<int>(runner->LocalPresses());
   f.Touch = runner->Input() != nullptr && runner->Input()->TouchEnabled();
   f.OverlayOpen = runner->AnyOverlay();
+  f.SettingsOpen = runner->Overlays().Menu().Page() == game::MenuPage::Settings;
   f.ScreenOpen = runner->ScreenOpen();
   f.TreeOpen = runner->Screens().Current() == game::RunScreen::Tree;
   f.Owed = runner->Screens().Owed();

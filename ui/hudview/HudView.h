@@ -68,6 +68,8 @@ struct HudFrame {
   float VisualTick = 0.0f;
   bool PresentationSuppressed = false;
   bool OverlayOpen = false;
+  // The pause menu shows its settings page, where the touch controls preview.
+  bool SettingsOpen = false;
   bool TreeOpen = false;
   bool ScreenOpen = false;
   bool RoomBuilt = true;

@@ -237,6 +237,14 @@ TEST_F(HudRun, OnAPhoneTheRelicRowKeepsLeftOfSkillsAndMenu) {
   Backend->Step(kFrame, 2);
   EXPECT_FALSE(ui::HudView::Shown(&controls->Navigation()));
   EXPECT_NEAR(hud->RelicRow()->Layout().XMax(), relics.XMax(), 0.5f);
+  // On the settings page the controls show, unusable, as a preview of
+  // their scale, opacity and side.
+  Runner()->Overlays().Menu().Go(game::MenuPage::Settings);
+  Backend->Step(kFrame, 2);
+  EXPECT_TRUE(ui::HudView::Shown(&controls->Navigation()));
+  EXPECT_TRUE(ui::HudView::Shown(&controls->ActionsBox()));
+  EXPECT_FALSE(controls->Navigation().EnabledSelf());
+  EXPECT_FALSE(controls->Shown());
   Runner()->Overlays().Menu().Close();
   Backend->Step(kFrame, 2);
   EXPECT_TRUE(ui::HudView::Shown(&controls->Navigation()));
