@@ -311,6 +311,9 @@ void HudView::DriveTouchControls(const HudFrame& frame, bool hidden, int player)
     // The points badge may ride on the SKILLS button: it goes home first.
     if (_points != nullptr && _vitals != nullptr && _points->Parent() != _vitals)
       _vitals->Add(_points->RemoveFromParent());
+    // So may the spectate banner, in the controls' safe area.
+    if (_spectate != nullptr && _spectate->Parent() != _container)
+      _container->Add(_spectate->RemoveFromParent());
     _touchControls->Dispose();
     if (_touchControls->Parent() != nullptr) _touchControls->RemoveFromParent();
     _touchControls = nullptr;
@@ -454,6 +457,11 @@ void HudView::RefreshWidgets(const HudFrame& frame) {
     watched = game::PlayerNames::For(frame.Watching);
     canSwitch = game::SimRunner::WatchAfter(*world, frame.Watching) != frame.Watching;
   }
+  // With touch the banner keeps to the controls' safe area, clear of the
+  // screen's bars and camera hole.
+  platform::ui::Element* bannerHome =
+      touch && _touchControls != nullptr ? &_touchControls->SafeContent() : _container;
+  if (_spectate->Parent() != bannerHome) bannerHome->Add(_spectate->RemoveFromParent());
   _spectate->Show((spectating || fallen) && !(intro || blocked), watched,
                   run != nullptr && run->Room > 4, run != nullptr && run->Practice != nullptr,
                   fallen, touch, canSwitch);

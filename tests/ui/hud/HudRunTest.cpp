@@ -230,8 +230,10 @@ TEST_F(HudRun, OnAPhoneTheRelicRowKeepsLeftOfSkillsAndMenu) {
     EXPECT_LT(relic.XMax(), skills.X) << i;
     EXPECT_GE(relic.Y, menu.Y - 0.5f) << i;  // on the navigation row's line
   }
-  // The points badge rides on SKILLS.
+  // The points badge rides on SKILLS; the spectate banner waits in the
+  // controls' safe area.
   EXPECT_EQ(hud->Points()->Parent(), controls->SkillsButton);
+  EXPECT_EQ(hud->Spectate()->Parent(), &controls->SafeContent());
   // The pause menu hides the navigation row; the relic row stays put.
   Runner()->Overlays().Menu().Open();
   Backend->Step(kFrame, 2);
