@@ -376,7 +376,11 @@ void HudView::Refresh(const HudFrame& frame) {
   RefreshWidgets(frame);
   _refreshing = &frame;
   const bool blocked = frame.ScreenOpen || frame.OverlayOpen;
-  if (!blocked) UpdateSkillTip();
+  // A screen or overlay opening over an open tip takes it away.
+  if (!blocked)
+    UpdateSkillTip();
+  else if (_tipOpen)
+    CloseSkillTip();
   UpdateRoomTip(frame.World, blocked || frame.TreeOpen);
   _refreshing = nullptr;
 }
