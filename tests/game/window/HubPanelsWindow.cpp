@@ -40,6 +40,7 @@
 namespace {
 
 using namespace window_play;
+using layout_check::SafeIn;
 
 ui::HubView* Hub() { return platform::Objects::FindFirst<ui::HubView>(); }
 
@@ -70,15 +71,6 @@ bool WalkTo(Script& script, float x, float y) {
   return false;
 }
 
-// The first kit button below `root` that reads `text`.
-const ui::KitButton* ButtonReading(const platform::ui::Element& root, std::string_view text) {
-  if (const auto* b = dynamic_cast<const ui::KitButton*>(&root); b != nullptr && b->Text() == text)
-    return b;
-  for (const auto& child : root.Children())
-    if (const ui::KitButton* found = ButtonReading(*child, text)) return found;
-  return nullptr;
-}
-
 void Capture(platform::Window& window, const std::string& path) {
   window.CaptureNextFrame();
   window.Frame();
@@ -86,36 +78,16 @@ void Capture(platform::Window& window, const std::string& path) {
         path + " is written");
 }
 
-// The screen's safe area in the panel's units.
-platform::Rect SafeIn(const platform::ui::Element& e) {
-  const platform::ui::Panel* panel = e.OwnerPanel();
-  const float k = panel != nullptr ? panel->ScaleFactor() : 1.0f;
-  const platform::Rect safe = platform::Screen::SafeArea();
-  const float height = static_cast<float>(platform::Screen::Height());
-  // The safe area runs up from the bottom, as window pixels do.
-  return {safe.X / k, (height - safe.YMax()) / k, safe.Width / k, safe.Height / k};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string out = ".";
-  int width = 1280;
-  int height = 720;
-  bool phone = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view a = argv[i];
-    if (a == "--out" && i + 1 < argc) out = argv[++i];
-    if (a == "--width" && i + 1 < argc) width = std::stoi(argv[++i]);
-    if (a == "--height" && i + 1 < argc) height = std::stoi(argv[++i]);
-    if (a == "--phone") phone = true;
-  }
-  const std::string size = std::to_string(width) + "x" + std::to_string(height);
-  const std::string tag = phone ? "phone" : size;
+  const layout_check::Options options = layout_check::ParseOptions(argc, argv);
+  const bool phone = options.Phone;
+  const std::string tag = options.Tag();
   try {
     platform::Window window({.Title = "Velmora",
-                             .Width = width,
-                             .Height = height,
+                             .Width = options.Width,
+                             .Height = options.Height,
                              .ShaderDirectory = VELMORA_SHADER_DIR});
     // A phone plays by touch.
     velmora_tool::RegisterGame(
@@ -126,14 +98,7 @@ int main(int argc, char** argv) {
              phone ? std::optional<game::TouchControls>(game::TouchControls::On) : std::nullopt});
     window.Start(std::string(game::SimRunner::HubSceneName));
     const auto notch = [&] {
-      if (!phone) return;
-      // A phone held sideways: the camera hole in the left bar, rounded
-      // corners above and below.
-      platform::Screen::SetSafeArea(
-          platform::Rect{96.0f, 30.0f, static_cast<float>(platform::Screen::Width()) - 192.0f,
-                         static_cast<float>(platform::Screen::Height()) - 60.0f});
-      platform::Screen::SetCutouts({platform::Rect{
-          0.0f, static_cast<float>(platform::Screen::Height()) * 0.5f - 60.0f, 80.0f, 120.0f}});
+      if (phone) layout_check::PhoneNotch();
     };
     notch();
     WindowBackend backend(window);
@@ -168,7 +133,7 @@ int main(int argc, char** argv) {
                               : ", ending at " + std::to_string(labels[0]->Layout().XMax()) +
                                     " of " + std::to_string(right)) +
               ")");
-    Capture(window, out + "/hub-" + tag + ".png");
+    Capture(window, options.Out + "/hub-" + tag + ".png");
 
     // The wardrobe, at (8, 3).
     Check(WalkTo(script, 8.0f, 3.0f), "the mage walks to the wardrobe");
@@ -186,7 +151,7 @@ int main(int argc, char** argv) {
     }
     table.Add("hub wardrobe", tag,
               layout_check::Check(*hub->WardrobePanel(), SafeIn(*hub->WardrobePanel())));
-    Capture(window, out + "/hub-wardrobe-" + tag + ".png");
+    Capture(window, options.Out + "/hub-wardrobe-" + tag + ".png");
     const std::string before = cape.Position->Text();
     PressAt(script, *cape.Next);
     Check(
@@ -216,7 +181,7 @@ int main(int argc, char** argv) {
             "a click on seat 2's theme cycles it (" + theme + " to " +
                 companions->SeatAt(2).ThemeButton->Text() + ")");
       table.Add("hub companions", tag, layout_check::Check(*companions, SafeIn(*companions)));
-      Capture(window, out + "/hub-companions-" + tag + ".png");
+      Capture(window, options.Out + "/hub-companions-" + tag + ".png");
     }
 
     // The expedition ledger, at (8, -2).
@@ -236,21 +201,21 @@ int main(int argc, char** argv) {
     }
     table.Add("hub ledger name", tag,
               layout_check::Check(*hub->NamePanel(), SafeIn(*hub->NamePanel())));
-    Capture(window, out + "/hub-ledger-" + tag + ".png");
+    Capture(window, options.Out + "/hub-ledger-" + tag + ".png");
     PressAt(script, *hub->TitleField());
     Check(layout_check::Shown(*hub->TitleList()),
           "a click on the title field opens the title picker");
     script.Frames(10);
     table.Add("hub ledger titles", tag,
               layout_check::Check(*hub->TitleList(), SafeIn(*hub->TitleList())));
-    Capture(window, out + "/hub-titles-" + tag + ".png");
+    Capture(window, options.Out + "/hub-titles-" + tag + ".png");
     if (const ui::KitButton* back = ButtonReading(*hub->TitleList(), "Back"))
       PressAt(script, *back);
     Check(!layout_check::Shown(*hub->TitleList()), "a click on Back closes the title picker");
     PressAt(script, *hub->LedgerButton());
     script.Frames(20);
     Check(hub->ArchiveOpen(), "a click on \"Run archive & leaderboards\" opens the run archive");
-    Capture(window, out + "/hub-archive-" + tag + ".png");
+    Capture(window, options.Out + "/hub-archive-" + tag + ".png");
 
     // The pause menu's settings, every tab; Master dragged to 79 with the mouse.
     // Escape first closes what is open (the archive, the ledger), then opens the menu.
@@ -300,7 +265,7 @@ int main(int argc, char** argv) {
         script.Point({at.x * k, screenHeight - at.y * k}).Frames(2).Lift().Frames(6);
         Check(master.Value() == 79,
               "dragging Master sets it to 79 (" + std::to_string(master.Value()) + ")");
-        Capture(window, out + "/settings-slider-" + tag + ".png");
+        Capture(window, options.Out + "/settings-slider-" + tag + ".png");
       }
       script.Tap(platform::Key::Escape).Frames(10).Tap(platform::Key::Escape).Frames(10);
     }

@@ -174,6 +174,16 @@ inline void Draw(bool on) {
   if (on) culled.clear();
 }
 
+// Frames at five ticks each with the world's cameras off, while `more`.
+template <class More>
+void FastFrames(Script& script, More more, int maxFrames) {
+  Draw(false);
+  platform::Capture::SetFrameRate(6);
+  for (int f = 0; f < maxFrames && more(); ++f) script.Frames();
+  platform::Capture::SetFrameRate(60);
+  Draw(true);
+}
+
 inline int failures = 0;
 
 inline void Check(bool ok, const std::string& what) {
@@ -252,6 +262,26 @@ inline void PressAt(Script& script, const platform::ui::Element& element) {
   const float height = static_cast<float>(platform::Screen::Height());
   script.Point({centre.x * k, height - centre.y * k});
   script.Frames(2).Press().Frames(2).Lift().Frames(3);
+}
+
+// The first kit button below `root` that reads `text`.
+const ui::KitButton* ButtonReading(const platform::ui::Element& root, std::string_view text) {
+  if (const auto* b = dynamic_cast<const ui::KitButton*>(&root); b != nullptr && b->Text() == text)
+    return b;
+  for (const auto& child : root.Children())
+    if (const ui::KitButton* found = ButtonReading(*child, text)) return found;
+  return nullptr;
+}
+
+// From the hub, a pyromancer's run of `seed` with the three companions
+// that seed gives.
+inline void StartPyromancerRun(Script& script, int seed) {
+  game::RunLaunch::Claim(sim::ClassId::Pyromancer);
+  game::RunLaunch::QueueClass(sim::ClassId::Pyromancer);
+  game::RunLaunch::QueueNew(seed);
+  game::RunLaunch::LocalBotChoices() = sim::BotConfiguration(seed);
+  platform::Scenes::Load(game::SimRunner::RunSceneName);
+  script.Frames(2);
 }
 
 inline int LiveBodies() {
