@@ -44,33 +44,6 @@ using layout_check::SafeIn;
 
 ui::HubView* Hub() { return platform::Objects::FindFirst<ui::HubView>(); }
 
-const sim::PlayerState* Me() {
-  game::SimRunner* runner = Runner();
-  return runner != nullptr && runner->Loop() != nullptr
-             ? runner->Loop()->World().FindPlayer(runner->PlayerId())
-             : nullptr;
-}
-
-// Walks the mage onto a ground point on the keys, a frame at a time.
-bool WalkTo(Script& script, float x, float y) {
-  for (int f = 0; f < 900; ++f) {
-    const sim::PlayerState* me = Me();
-    if (me == nullptr) break;
-    const float dx = x - sim::ToSingle(me->Position.X);
-    const float dy = y - sim::ToSingle(me->Position.Y);
-    // Within half a metre: inside the station's reach, and slow frames
-    // (a big software-drawn window) step too far to come nearer.
-    if (dx * dx + dy * dy < 0.25f) {
-      script.ReleaseAll().Frames(6);
-      return true;
-    }
-    script.Walk(dx > 0.3f ? 1 : (dx < -0.3f ? -1 : 0), dy > 0.3f ? 1 : (dy < -0.3f ? -1 : 0))
-        .Frames();
-  }
-  script.ReleaseAll().Frames(2);
-  return false;
-}
-
 void Capture(platform::Window& window, const std::string& path) {
   window.CaptureNextFrame();
   window.Frame();

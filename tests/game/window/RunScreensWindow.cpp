@@ -5,7 +5,9 @@
 // to the person: the HUD while fighting, the HUD of the mage fallen and
 // spectating (its health set to nothing mid-fight), the cards once a pick
 // is owed, the HUD with the pick still owed after the cards are closed, the
-// tree with its dock and stats after a card is clicked and confirmed, then
+// tree with its dock and stats after a card is clicked and confirmed, then,
+// the bots' controller picking again, the floor's shop walked to and opened
+// with the interact key (on the desktop) and the HUD's boss bar, and last
 // the expedition report of the abandoned run and each of its tabs. Each is
 // a PNG.
 // Needs a display server (run it under xvfb-run).
@@ -17,8 +19,10 @@
 #include "tests/game/window/LayoutCheck.h"
 #include "tests/game/window/WindowPlay.h"
 #include "ui/hud/HudBadges.h"
+#include "ui/hud/HudWrite.h"
 #include "ui/hud/PartyList.h"
 #include "ui/screens/CardScreen.h"
+#include "ui/screens/ShopScreen.h"
 #include "ui/screens/tree/TreeScreen.h"
 #include "ui/touch/MobileControls.h"
 
@@ -29,13 +33,15 @@ using namespace window_play;
 ui::ScreensView* Screens() { return platform::Objects::FindFirst<ui::ScreensView>(); }
 ui::HudView* Hud() { return platform::Objects::FindFirst<ui::HudView>(); }
 game::RunScreen Current() { return Runner()->Screens().Current(); }
-sim::PlayerState* Me() { return Runner()->Loop()->World().FindPlayer(Runner()->PlayerId()); }
+// The local mage's record, for a test's setup.
+sim::PlayerState* Mine() { return Runner()->Loop()->World().FindPlayer(Runner()->PlayerId()); }
 
 // Steps fast, drawing nothing, until `done` or `frames` have passed;
 // whether done.
 template <typename Done>
 bool StepUntil(Script& script, int frames, Done done) {
-  FastFrames(script, [&] { return !done(); }, frames);
+  FastFrames(
+      script, [&] { return !done(); }, frames);
   return done();
 }
 
@@ -94,7 +100,8 @@ int main(int argc, char** argv) {
     // On a phone an open screen closes on its own Close button (the
     // navigation row hides under it).
     const auto closeOnPhone = [&](const platform::ui::Element* screen) {
-      if (const ui::KitButton* close = screen != nullptr ? ButtonReading(*screen, "Close") : nullptr)
+      if (const ui::KitButton* close =
+              screen != nullptr ? ButtonReading(*screen, "Close") : nullptr)
         ClickOn(script, *close);
       script.Frames(4);
     };
@@ -119,17 +126,22 @@ int main(int argc, char** argv) {
 
     // 2. Fallen while the companions fight on: spectating (in a cleared
     // room the mage would rise at once).
-    if (sim::PlayerState* me = Me()) {
+    if (sim::PlayerState* me = Mine()) {
       me->Health = sim::SimScalar::Zero;
       me->RegainTicksLeft = 0;
       me->RegainPool = sim::SimScalar::Zero;
     }
-    Check(StepUntil(script, 60,
-                    [&] { return hud->Spectate() != nullptr && layout_check::Shown(*hud->Spectate()); }),
+    Check(StepUntil(
+              script, 60,
+              [&] { return hud->Spectate() != nullptr && layout_check::Shown(*hud->Spectate()); }),
           "the fallen mage spectates");
     check("hud fallen spectating", hud->Container());
 
-    Check(StepUntil(script, 1200, [&] { const sim::PlayerState* me = Me(); return me != nullptr && me->Alive(); }),
+    Check(StepUntil(script, 1200,
+                    [&] {
+                      const sim::PlayerState* me = Me();
+                      return me != nullptr && me->Alive();
+                    }),
           "the mage is lifted or rises");
     // 3. The cards, once a pick is owed; closed, the HUD still owes it.
     Check(StepUntil(script, 6000, [&] { return Current() == game::RunScreen::Cards; }),
@@ -163,7 +175,48 @@ int main(int argc, char** argv) {
     }
     cancel();
 
-    // 5. The run abandoned from the pause page: the report and its tabs.
+    // 5. The bots' controller picks again and plays on to the floor's shop,
+    // where the person walks onto the counter and opens it with the
+    // interact key (on the desktop: a phone's stick is not driven here),
+    // then on to the floor boss and its bar.
+    RoadInput::LeavePicks = false;
+    const auto shopOpen = [&] {
+      const sim::RunState* run = World().Run.get();
+      return run != nullptr && run->Type() == sim::RoomType::Shop &&
+             run->Phase == sim::RoomPhase::Cleared;
+    };
+    const auto bossUp = [&] { return ui::HudWrite::IsShown(hud->Boss()); };
+    const auto over = [&] { return World().Run == nullptr || World().Run->Over; };
+    if (!phone) {
+      Check(
+          StepUntil(script, 20000, [&] { return over() || bossUp() || shopOpen(); }) && shopOpen(),
+          "the run comes to a cleared shop");
+      if (shopOpen()) {
+        RoadInput::Bots = false;
+        script.ReleaseAll().Frames(60);
+        const game::Footprint counter = Runner()->ServiceFootprint();
+        WalkTo(script, sim::ToSingle(counter.Centre.X), sim::ToSingle(counter.Centre.Y));
+        for (int i = 0; i < 40 && Runner()->Prompt() != game::Service::Shop; ++i) script.Frames();
+        script.Tap(platform::Key::F).Frames(10);
+        Check(Current() == game::RunScreen::Shop, "the interact key at the counter opens the shop");
+        check("shop", screens->Shop());
+        cancel();
+        RoadInput::Bots = true;
+      }
+    }
+    Check(StepUntil(script, 40000, [&] { return over() || bossUp(); }) && bossUp(),
+          "the run comes to the floor boss");
+    // Past the boss's name card, with the boss up and fighting.
+    Check(StepUntil(script, 600,
+                    [&] {
+                      return over() ||
+                             (!ui::HudWrite::IsShown(hud->BossCard()) && LiveBodies() > 0);
+                    }) &&
+              bossUp(),
+          "the boss bar stands over the fight");
+    if (bossUp()) check("hud boss bar", hud->Container());
+
+    // 6. The run abandoned from the pause page: the report and its tabs.
     RoadInput::Bots = false;
     auto* menu = platform::Objects::FindFirst<ui::MenuView>();
     for (int i = 0; i < 3 && menu != nullptr && !(menu->Menu() && menu->Menu()->IsOpen()); ++i)
@@ -171,7 +224,8 @@ int main(int argc, char** argv) {
     if (menu != nullptr && menu->AbandonEntry() != nullptr) ClickOn(script, *menu->AbandonEntry());
     Check(StepUntil(script, 900,
                     [&] {
-                      return Current() == game::RunScreen::Summary && screens->Summary() != nullptr &&
+                      return Current() == game::RunScreen::Summary &&
+                             screens->Summary() != nullptr &&
                              screens->Summary()->ReturnButton().Layout().Width > 0.0f;
                     }),
           "\"Abandon run\" shows the expedition report");
