@@ -299,6 +299,8 @@ void HudView::BuildTouchControls(Element& root) {
   auto controls = std::make_unique<MobileControls>(input);
   controls->Icons = _setup.Icons;
   controls->RunIconTable = _setup.RunIcons;
+  // A touch on the room chip or a tip target opens its tip, never aims.
+  controls->HudTarget = [this](platform::Vector2 at) { return OverHudTarget(at); };
   _touchControls = controls.get();
   UiLayers::Add(root, std::move(controls), UiLayer::TouchControls);
 }

@@ -234,6 +234,11 @@ TEST_F(HudRun, OnAPhoneTheRelicRowKeepsLeftOfSkillsAndMenu) {
   // controls' safe area.
   EXPECT_EQ(hud->Points()->Parent(), controls->SkillsButton);
   EXPECT_EQ(hud->Spectate()->Parent(), &controls->SafeContent());
+  // A touch on the room chip is the HUD's, not the aim's or the ping's.
+  ASSERT_TRUE(controls->HudTarget);
+  const platform::Rect chip = hud->Room()->Layout();
+  EXPECT_TRUE(controls->HudTarget({chip.X + chip.Width / 2, chip.Y + chip.Height / 2}));
+  EXPECT_FALSE(controls->HudTarget({panel.Width / 2, panel.Height / 2}));
   // The pause menu hides the navigation row; the relic row stays put.
   Runner()->Overlays().Menu().Open();
   Backend->Step(kFrame, 2);
