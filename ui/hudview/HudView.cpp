@@ -724,6 +724,16 @@ const std::vector<Rect>* HudView::PinnedCalloutBlockers(const std::vector<Rect>&
   if (const auto* screens = GameObject().GetComponent<PinnedServiceSource>())
     if (const std::optional<Rect> service = screens->PinnedServiceBounds())
       _pingBlockers.push_back(*service);
+  // A callout pinned to the screen's edge keeps clear of a camera hole.
+  if (game::MobileInputMode::Enabled() && _container != nullptr &&
+      _container->Parent() != nullptr) {
+    const Rect panel = _container->Parent()->Layout();
+    if (const auto cutouts = MobileControls::PanelCutouts({panel.Width, panel.Height}))
+      for (const Rect& c : *cutouts)
+        if (c.Width > 0.0f && c.Height > 0.0f)
+          _pingBlockers.push_back({c.X - CutoutMargin, c.Y - CutoutMargin,
+                                   c.Width + 2.0f * CutoutMargin, c.Height + 2.0f * CutoutMargin});
+  }
   if (_pingBlockers.empty()) return nullptr;
   _pingBlockers.insert(_pingBlockers.begin(), hudBlockers.begin(), hudBlockers.end());
   return &_pingBlockers;
