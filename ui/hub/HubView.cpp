@@ -1,6 +1,7 @@
 #include "ui/hub/HubView.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "game/callouts/CalloutInput.h"
@@ -320,6 +321,16 @@ void HubView::BuildTouchControls(Element& root) {
   auto controls = std::make_unique<MobileControls>(input);
   controls->Icons = _setup.Abilities;
   controls->RunIconTable = _setup.Icons;
+  // The stations' panels lie under the controls' layer: a tap on one is
+  // the panel's, not the stick's.
+  controls->PanelTarget = [this](platform::Vector2 at) {
+    for (const Element* panel : std::array<const Element*, 3>{_wardrobe, _companions, _namePanel}) {
+      if (panel == nullptr || !HudView::Shown(panel)) continue;
+      const platform::Rect r = panel->Layout();
+      if (at.x >= r.X && at.x < r.XMax() && at.y >= r.Y && at.y < r.YMax()) return true;
+    }
+    return false;
+  };
   _touchControls = controls.get();
   UiLayers::Add(root, std::move(controls), UiLayer::TouchControls);
 }
