@@ -49,6 +49,7 @@
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
 #include "tests/game/input/KeyMouseScript.h"
+#include "tests/game/input/touch/TouchScript.h"
 #include "tools/common/SeatDriver.h"
 #include "ui/hub/HubView.h"
 #include "ui/hudview/HudView.h"
@@ -280,8 +281,13 @@ inline const sim::PlayerState* Me() {
              : nullptr;
 }
 
-// Walks the mage onto a ground point on the keys, a frame at a time.
-inline bool WalkTo(Script& script, float x, float y) {
+// Walks the mage onto a ground point on the keys, a frame at a time, or
+// with `fingers` on the touch stick.
+inline bool WalkTo(Script& script, float x, float y, game_testing::TouchScript* fingers = nullptr) {
+  const auto stop = [&] {
+    script.ReleaseAll();
+    if (fingers != nullptr) fingers->Stick(sim::Vec2::Zero);
+  };
   for (int f = 0; f < 900; ++f) {
     const sim::PlayerState* me = Me();
     if (me == nullptr) break;
@@ -290,13 +296,22 @@ inline bool WalkTo(Script& script, float x, float y) {
     // Within half a metre: inside the station's reach, and slow frames
     // (a big software-drawn window) step too far to come nearer.
     if (dx * dx + dy * dy < 0.25f) {
-      script.ReleaseAll().Frames(6);
+      stop();
+      script.Frames(6);
       return true;
     }
-    script.Walk(dx > 0.3f ? 1 : (dx < -0.3f ? -1 : 0), dy > 0.3f ? 1 : (dy < -0.3f ? -1 : 0))
-        .Frames();
+    const int sx = dx > 0.3f ? 1 : (dx < -0.3f ? -1 : 0);
+    const int sy = dy > 0.3f ? 1 : (dy < -0.3f ? -1 : 0);
+    if (fingers != nullptr) {
+      fingers->CasterPosition = me->Position;
+      fingers->Stick(sim::Vec2(sim::SimScalar(sx), sim::SimScalar(sy)).Normalized());
+    } else {
+      script.Walk(sx, sy);
+    }
+    script.Frames();
   }
-  script.ReleaseAll().Frames(2);
+  stop();
+  script.Frames(2);
   return false;
 }
 
