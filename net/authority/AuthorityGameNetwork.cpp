@@ -307,14 +307,16 @@ void AuthorityGameNetwork::ObservePresence() {
   const bool report = IsHost() || _presenceObserved;
   for (int seat = 1; seat <= 4; ++seat) {
     SeenSeat now;
+    // A companion's seat is no one joining or leaving the party: it reads
+    // as free, so a person taking the seat after it still joins.
     if (IsHost()) {
       AuthoritySeatView view;
-      if (_hostSession->Seats().TryGetSeat(seat, view))
+      if (_hostSession->Seats().TryGetSeat(seat, view) && view.Kind != AuthoritySeatKind::Bot)
         now = {view.OccupantGeneration, view.ActorId, view.Bound};
     } else {
       const AuthorityGameRosterSeat& r =
           _admission->Welcome().Roster[static_cast<std::size_t>(seat - 1)];
-      if ((r.Flags & AuthorityGameRosterSeat::Occupied) != 0)
+      if ((r.Flags & AuthorityGameRosterSeat::Occupied) != 0 && !r.IsBot())
         now = {r.Occupant, r.Actor, (r.Flags & AuthorityGameRosterSeat::BoundFlag) != 0};
     }
     SeenSeat& was = _seen[static_cast<std::size_t>(seat - 1)];

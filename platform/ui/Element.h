@@ -112,6 +112,10 @@ class Element {
   // rests over this element (or a child without its own) for a while.
   const std::string& Tooltip() const noexcept { return _tooltip; }
   void SetTooltip(std::string text) { _tooltip = std::move(text); }
+  // Shows a floating tooltip of its own over itself and what it holds, so
+  // the panel opens none of its ordinary ones there.
+  bool OwnsTooltip() const noexcept { return _ownsTooltip; }
+  void SetOwnsTooltip(bool owns) noexcept { _ownsTooltip = owns; }
 
   // The inline style wins over every sheet rule. A fault is reported under
   // this element's path.
@@ -238,6 +242,7 @@ class Element {
   std::any _userData;
   std::string _text;
   std::string _tooltip;
+  bool _ownsTooltip = false;
   std::vector<StyleDeclaration> _inline;
   // Moves on whenever _inline gains, loses or reorders a declaration, so
   // the cascade knows its declarations' addresses still hold.

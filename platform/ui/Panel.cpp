@@ -459,11 +459,13 @@ void Panel::SetHover(Element* target) {
   for (Element* e : chain) e->SetState(StateHover, true);
   _hovered.swap(chain);
   Element* owner = nullptr;
-  for (Element* e : _hovered)
-    if (!e->_tooltip.empty()) {
-      owner = e;
+  for (Element* e : _hovered) {
+    if (e->_ownsTooltip) {
+      owner = nullptr;
       break;
     }
+    if (owner == nullptr && !e->_tooltip.empty()) owner = e;
+  }
   if (owner != _tooltipOwner) {
     HideTooltip();
     _tooltipOwner = owner;

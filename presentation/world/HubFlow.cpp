@@ -148,6 +148,12 @@ void HubFlow::ClaimInThisWorld() {
 void HubFlow::UpdatePanels() {
   game::Overlays& overlays = _setup.Runner->Overlays();
   const bool waystone = _prompt.Kind == HubPromptKind::Waystone;
+  // "Host a party" closes the panel; the party it opens shows its join code
+  // there at once to a host still standing at the waystone.
+  game::Party* party = CurrentParty();
+  const bool hosting = party != nullptr && party->IsHost();
+  if (hosting && !_hosting) _insideWaystone = false;
+  _hosting = hosting;
   if (_prompt.Kind != HubPromptKind::Companions) overlays.CompanionsPanel = false;
   if (_prompt.Kind != HubPromptKind::Wardrobe) overlays.WardrobePanel = false;
   if (waystone) {

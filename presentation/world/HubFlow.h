@@ -111,6 +111,8 @@ class HubFlow final : public platform::Component, public IHubFlow {
   sim::Vec2 _messagePoint{};
   game::HubPrompt _messagePrompt = game::HubPrompt::None;
   bool _insideWaystone = false;
+  // This peer hosted the current party when last looked.
+  bool _hosting = false;
   std::map<int, sim::ClassId> _claims;
   int _claimsFiledAs = 0;
   int _claimQueuedFor = -1;

@@ -1,6 +1,7 @@
 #include "ui/hub/HubView.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "game/callouts/CalloutInput.h"
@@ -19,6 +20,7 @@
 #include "game/session/SimRunner.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/sys/Clipboard.h"
@@ -320,11 +322,54 @@ void HubView::BuildTouchControls(Element& root) {
   auto controls = std::make_unique<MobileControls>(input);
   controls->Icons = _setup.Abilities;
   controls->RunIconTable = _setup.Icons;
+  // The stations' panels lie under the controls' layer: a tap on one is
+  // the panel's, not the stick's.
+  controls->PanelTarget = [this](platform::Vector2 at) {
+    for (const Element* panel : std::array<const Element*, 3>{_wardrobe, _companions, _namePanel}) {
+      if (panel == nullptr || !HudView::Shown(panel)) continue;
+      const platform::Rect r = panel->Layout();
+      if (at.x >= r.X && at.x < r.XMax() && at.y >= r.Y && at.y < r.YMax()) return true;
+    }
+    return false;
+  };
   _touchControls = controls.get();
   UiLayers::Add(root, std::move(controls), UiLayer::TouchControls);
 }
 
+void HubView::FitTouchPanels(bool touch) {
+  if (_wardrobe == nullptr || _companionsHost == nullptr) return;
+  if (!touch || _touchControls == nullptr) {
+    if (!_touchPanelFit) return;
+    _touchPanelFit.reset();
+    for (const char* side : {"right", "top", "max-height"}) _wardrobe->ClearStyle(side);
+    for (const char* side : {"right", "top", "bottom"}) _companionsHost->ClearStyle(side);
+    return;
+  }
+  const Element* parent = _container->Parent();
+  if (parent == nullptr) return;
+  const platform::Vector2 panel{parent->Layout().Width, parent->Layout().Height};
+  if (!(panel.x > 0.0f) || !(panel.y > 0.0f)) return;
+  const platform::Vector2 screen{static_cast<float>(platform::Screen::Width()),
+                                 static_cast<float>(platform::Screen::Height())};
+  const platform::Rect safe =
+      MobileControls::GameplayBounds(MobileControls::DeviceSafeArea(), panel, screen);
+  const platform::Rect nav = _touchControls->Navigation().Layout();
+  const float top = std::max(safe.Y, nav.Height > 0.0f ? nav.YMax() : 0.0f) + 12.0f;
+  const std::array<float, 3> fit{panel.x - safe.XMax(), top, panel.y - safe.YMax()};
+  if (_touchPanelFit == fit) return;
+  _touchPanelFit = fit;
+  using presentation::UiPalette;
+  _wardrobe->SetStyle("right", UiPalette::Px(fit[0] + 30.0f));
+  _wardrobe->SetStyle("top", UiPalette::Px(fit[1]));
+  _wardrobe->SetStyle("max-height",
+                      UiPalette::Px(std::max(0.0f, panel.y - fit[1] - fit[2] - 12.0f)));
+  _companionsHost->SetStyle("right", UiPalette::Px(fit[0]));
+  _companionsHost->SetStyle("top", UiPalette::Px(fit[1]));
+  _companionsHost->SetStyle("bottom", UiPalette::Px(fit[2] + 12.0f));
+}
+
 void HubView::DriveTouchControls(const HubFrame& f) {
+  FitTouchPanels(f.Touch);
   if (_touchControls == nullptr) return;
   game::SimRunner* runner = Runner();
   const game::Overlays* flags = Flags();

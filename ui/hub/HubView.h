@@ -289,6 +289,9 @@ class HubView : public platform::Component {
   MobileControls* _touchControls = nullptr;
   void BuildTouchControls(platform::ui::Element& root);
   void DriveTouchControls(const HubFrame& frame);
+  // On touch the stations' panels keep inside the safe area and below the
+  // SKILLS and MENU row; off touch they go back to their sheet's places.
+  void FitTouchPanels(bool touch);
   void DriveCallouts(const HubFrame& frame);
   std::unique_ptr<PingMarkers> _pings;
   std::unique_ptr<CalloutWheelHost> _wheelHost;
@@ -361,6 +364,9 @@ class HubView : public platform::Component {
   bool _wardrobeShown = false;
   BotPartyPanel* _companions = nullptr;
   platform::ui::Element* _companionsHost = nullptr;
+  // The right, top and bottom insets last given the stations' panels on
+  // touch; none off touch.
+  std::optional<std::array<float, 3>> _touchPanelFit;
   bool _companionsShown = false;
   const game::HubData* _pointsOf = nullptr;
   std::vector<sim::Vec2> _pedestals;

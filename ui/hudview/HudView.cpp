@@ -301,6 +301,8 @@ void HudView::BuildTouchControls(Element& root) {
   auto controls = std::make_unique<MobileControls>(input);
   controls->Icons = _setup.Icons;
   controls->RunIconTable = _setup.RunIcons;
+  // A touch on the room chip or a tip target opens its tip, never aims.
+  controls->HudTarget = [this](platform::Vector2 at) { return OverHudTarget(at); };
   _touchControls = controls.get();
   UiLayers::Add(root, std::move(controls), UiLayer::TouchControls);
 }
@@ -313,6 +315,9 @@ void HudView::DriveTouchControls(const HudFrame& frame, bool hidden, int player)
     // The points badge may ride on the SKILLS button: it goes home first.
     if (_points != nullptr && _vitals != nullptr && _points->Parent() != _vitals)
       _vitals->Add(_points->RemoveFromParent());
+    // So may the spectate banner, in the controls' safe area.
+    if (_spectate != nullptr && _spectate->Parent() != _container)
+      _container->Add(_spectate->RemoveFromParent());
     _touchControls->Dispose();
     if (_touchControls->Parent() != nullptr) _touchControls->RemoveFromParent();
     _touchControls = nullptr;
@@ -324,7 +329,7 @@ void HudView::DriveTouchControls(const HudFrame& frame, bool hidden, int player)
       if (p->Id == player) local = p.get();
   _touchControls->ViewCamera = frame.Camera;
   _touchControls->BindLoop(_setup.Runner->Loop());
-  _touchControls->Refresh(frame.World, local, hidden, false);
+  _touchControls->Refresh(frame.World, local, hidden, frame.SettingsOpen);
   _touchControls->FlashCastPresses(static_cast<sim::Buttons>(frame.CastPresses));
   _touchControls->PulseNotHere(static_cast<sim::Buttons>(frame.LocalPresses));
 }
@@ -341,6 +346,7 @@ HudFrame HudView::Gather() const {
   f.LocalPresses = static_cast<int>(runner->LocalPresses());
   f.Touch = runner->Input() != nullptr && runner->Input()->TouchEnabled();
   f.OverlayOpen = runner->AnyOverlay();
+  f.SettingsOpen = runner->Overlays().Menu().Page() == game::MenuPage::Settings;
   f.ScreenOpen = runner->ScreenOpen();
   f.TreeOpen = runner->Screens().Current() == game::RunScreen::Tree;
   f.Owed = runner->Screens().Owed();
@@ -374,7 +380,11 @@ void HudView::Refresh(const HudFrame& frame) {
   RefreshWidgets(frame);
   _refreshing = &frame;
   const bool blocked = frame.ScreenOpen || frame.OverlayOpen;
-  if (!blocked) UpdateSkillTip();
+  // A screen or overlay opening over an open tip takes it away.
+  if (!blocked)
+    UpdateSkillTip();
+  else if (_tipOpen)
+    CloseSkillTip();
   UpdateRoomTip(frame.World, blocked || frame.TreeOpen);
   _refreshing = nullptr;
 }
@@ -455,6 +465,11 @@ void HudView::RefreshWidgets(const HudFrame& frame) {
     watched = game::PlayerNames::For(frame.Watching);
     canSwitch = game::SimRunner::WatchAfter(*world, frame.Watching) != frame.Watching;
   }
+  // With touch the banner keeps to the controls' safe area, clear of the
+  // screen's bars and camera hole.
+  platform::ui::Element* bannerHome =
+      touch && _touchControls != nullptr ? &_touchControls->SafeContent() : _container;
+  if (_spectate->Parent() != bannerHome) bannerHome->Add(_spectate->RemoveFromParent());
   _spectate->Show((spectating || fallen) && !(intro || blocked), watched,
                   run != nullptr && run->Room > 4, run != nullptr && run->Practice != nullptr,
                   fallen, touch, canSwitch);
@@ -711,6 +726,16 @@ const std::vector<Rect>* HudView::PinnedCalloutBlockers(const std::vector<Rect>&
   if (const auto* screens = GameObject().GetComponent<PinnedServiceSource>())
     if (const std::optional<Rect> service = screens->PinnedServiceBounds())
       _pingBlockers.push_back(*service);
+  // A callout pinned to the screen's edge keeps clear of a camera hole.
+  if (game::MobileInputMode::Enabled() && _container != nullptr &&
+      _container->Parent() != nullptr) {
+    const Rect panel = _container->Parent()->Layout();
+    if (const auto cutouts = MobileControls::PanelCutouts({panel.Width, panel.Height}))
+      for (const Rect& c : *cutouts)
+        if (c.Width > 0.0f && c.Height > 0.0f)
+          _pingBlockers.push_back({c.X - CutoutMargin, c.Y - CutoutMargin,
+                                   c.Width + 2.0f * CutoutMargin, c.Height + 2.0f * CutoutMargin});
+  }
   if (_pingBlockers.empty()) return nullptr;
   _pingBlockers.insert(_pingBlockers.begin(), hudBlockers.begin(), hudBlockers.end());
   return &_pingBlockers;

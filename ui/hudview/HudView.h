@@ -68,6 +68,8 @@ struct HudFrame {
   float VisualTick = 0.0f;
   bool PresentationSuppressed = false;
   bool OverlayOpen = false;
+  // The pause menu shows its settings page, where the touch controls preview.
+  bool SettingsOpen = false;
   bool TreeOpen = false;
   bool ScreenOpen = false;
   bool RoomBuilt = true;
@@ -169,8 +171,11 @@ class HudView : public platform::Component, public ReviveClearance {
   // Blockers and the pinned revive markers; hasRevive tells whether any were
   // added.
   const std::vector<platform::Rect>& ServiceMarkerBlockers(bool& hasRevive, bool touch = false);
-  // The HUD blockers followed by the pinned revive markers and the pinned
-  // service marker; none when nothing is pinned.
+  // How far a pinned callout keeps from a display cut-out.
+  static constexpr float CutoutMargin = 16.0f;
+  // The HUD blockers followed by the pinned revive markers, the pinned
+  // service marker and, with touch, the display's cut-outs grown by the
+  // margin; none when there are none of those.
   const std::vector<platform::Rect>* PinnedCalloutBlockers(
       const std::vector<platform::Rect>& hudBlockers);
   float TopStatusBottom() const;

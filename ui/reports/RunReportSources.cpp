@@ -406,6 +406,8 @@ void RunReportView::Sources(Element* parent,
       segment.SetStyle("background-color", ReportColour(SourceColor(source)));
       segment.SetTooltip(SourceName(source) + " \u00B7 " + Number(source.Amount));
     }
+    // Its hover tooltip stands where the panel's would.
+    button.SetOwnsTooltip(true);
     button.On(EventType::PointerEnter, [this, list, title, total](platform::ui::Event& e) {
       if (game::MobileInputMode::Enabled()) return;
       auto& tip = *_sourceTooltip;

@@ -173,7 +173,7 @@ MobileControls::MobileControls(game::LocalPlayerInput* input, std::function<doub
   _surface->Hit = [this](Vector2 local) {
     const Rect box = _surface->Layout();
     const Vector2 at{local.x + box.X, local.y + box.Y};
-    if (OverPing(at)) return false;
+    if (OverPing(at) || (PanelTarget && PanelTarget(at))) return false;
     return !(HudTarget && HudTarget(at));
   };
   Show(*_surface, false);
@@ -320,6 +320,8 @@ sim::Vec2 MobileControls::ProjectDelta(Vector2 delta) const {
 // --- Hit tests ---
 
 bool MobileControls::HitAllowed(const Element& control, Vector2 local) const {
+  const Rect box = control.Layout();
+  if (PanelTarget && PanelTarget({local.x + box.X, local.y + box.Y})) return false;
   return !OverHudWhileArmed(control, local);
 }
 

@@ -121,6 +121,9 @@ class MobileControls : public platform::ui::Element {
   std::function<bool(platform::Vector2 at, sim::Vec2& point)> GroundHook;
   // Whether a panel point lies over a HUD element that takes the pointer.
   std::function<bool(platform::Vector2 at)> HudTarget;
+  // True over an open panel of the owning view (a panel point): no control
+  // takes a touch there, so the panel's own buttons get it.
+  std::function<bool(platform::Vector2 at)> PanelTarget;
 
   // --- Geometry (panel units, y down; screen rectangles y up) ---
   static platform::Rect DeviceSafeArea();

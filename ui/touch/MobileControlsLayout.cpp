@@ -226,7 +226,9 @@ MobileControls::Insets MobileControls::ControlInsetsWithCutouts(Rect safe, Vecto
 Rect MobileControls::CornerBounds(Rect safe, Vector2 panelSize, Rect footprint,
                                   std::span<const Rect> cutouts) {
   const float rightGap = std::max(0.0f, panelSize.x - (safe.X + safe.Width));
-  float left = 48.0f, right = 48.0f;
+  // A cut-out elsewhere on the screen does not let the corner leave the
+  // safe area.
+  float left = std::max(48.0f, safe.X), right = std::max(48.0f, rightGap);
   if (std::any_of(cutouts.begin(), cutouts.end(), Positive)) {
     const Rect grown{footprint.X - 12.0f, footprint.Y - 12.0f, footprint.Width + 24.0f,
                      footprint.Height + 24.0f};
@@ -240,9 +242,6 @@ Rect MobileControls::CornerBounds(Rect safe, Vector2 panelSize, Rect footprint,
       else
         right = std::max(right, std::max(rightGap, panelSize.x - c.X));
     }
-  } else {
-    left = std::max(48.0f, safe.X);
-    right = std::max(48.0f, rightGap);
   }
   return {left, safe.Y, std::max(0.0f, panelSize.x - left - right), safe.Height};
 }

@@ -8,10 +8,14 @@
 // through the layout check, whose table is printed; any fault fails.
 // Needs a display server (run it under xvfb-run).
 //   velmora_hub_panels_window --out FOLDER [--width W --height H] [--phone]
-// --phone gives the screen a phone's safe area and a camera hole.
+// --phone gives the screen a phone's safe area and a camera hole, and plays
+// by touch: the mage walks on the stick, the interaction button stands for
+// the interact key, MENU or an open panel's own Close for Escape, and taps
+// for clicks (the settings' slider drag is the desktop's alone).
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,44 +44,9 @@
 namespace {
 
 using namespace window_play;
+using layout_check::SafeIn;
 
 ui::HubView* Hub() { return platform::Objects::FindFirst<ui::HubView>(); }
-
-const sim::PlayerState* Me() {
-  game::SimRunner* runner = Runner();
-  return runner != nullptr && runner->Loop() != nullptr
-             ? runner->Loop()->World().FindPlayer(runner->PlayerId())
-             : nullptr;
-}
-
-// Walks the mage onto a ground point on the keys, a frame at a time.
-bool WalkTo(Script& script, float x, float y) {
-  for (int f = 0; f < 900; ++f) {
-    const sim::PlayerState* me = Me();
-    if (me == nullptr) break;
-    const float dx = x - sim::ToSingle(me->Position.X);
-    const float dy = y - sim::ToSingle(me->Position.Y);
-    // Within half a metre: inside the station's reach, and slow frames
-    // (a big software-drawn window) step too far to come nearer.
-    if (dx * dx + dy * dy < 0.25f) {
-      script.ReleaseAll().Frames(6);
-      return true;
-    }
-    script.Walk(dx > 0.3f ? 1 : (dx < -0.3f ? -1 : 0), dy > 0.3f ? 1 : (dy < -0.3f ? -1 : 0))
-        .Frames();
-  }
-  script.ReleaseAll().Frames(2);
-  return false;
-}
-
-// The first kit button below `root` that reads `text`.
-const ui::KitButton* ButtonReading(const platform::ui::Element& root, std::string_view text) {
-  if (const auto* b = dynamic_cast<const ui::KitButton*>(&root); b != nullptr && b->Text() == text)
-    return b;
-  for (const auto& child : root.Children())
-    if (const ui::KitButton* found = ButtonReading(*child, text)) return found;
-  return nullptr;
-}
 
 void Capture(platform::Window& window, const std::string& path) {
   window.CaptureNextFrame();
@@ -86,36 +55,16 @@ void Capture(platform::Window& window, const std::string& path) {
         path + " is written");
 }
 
-// The screen's safe area in the panel's units.
-platform::Rect SafeIn(const platform::ui::Element& e) {
-  const platform::ui::Panel* panel = e.OwnerPanel();
-  const float k = panel != nullptr ? panel->ScaleFactor() : 1.0f;
-  const platform::Rect safe = platform::Screen::SafeArea();
-  const float height = static_cast<float>(platform::Screen::Height());
-  // The safe area runs up from the bottom, as window pixels do.
-  return {safe.X / k, (height - safe.YMax()) / k, safe.Width / k, safe.Height / k};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string out = ".";
-  int width = 1280;
-  int height = 720;
-  bool phone = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view a = argv[i];
-    if (a == "--out" && i + 1 < argc) out = argv[++i];
-    if (a == "--width" && i + 1 < argc) width = std::stoi(argv[++i]);
-    if (a == "--height" && i + 1 < argc) height = std::stoi(argv[++i]);
-    if (a == "--phone") phone = true;
-  }
-  const std::string size = std::to_string(width) + "x" + std::to_string(height);
-  const std::string tag = phone ? "phone" : size;
+  const layout_check::Options options = layout_check::ParseOptions(argc, argv);
+  const bool phone = options.Phone;
+  const std::string tag = options.Tag();
   try {
     platform::Window window({.Title = "Velmora",
-                             .Width = width,
-                             .Height = height,
+                             .Width = options.Width,
+                             .Height = options.Height,
                              .ShaderDirectory = VELMORA_SHADER_DIR});
     // A phone plays by touch.
     velmora_tool::RegisterGame(
@@ -126,14 +75,7 @@ int main(int argc, char** argv) {
              phone ? std::optional<game::TouchControls>(game::TouchControls::On) : std::nullopt});
     window.Start(std::string(game::SimRunner::HubSceneName));
     const auto notch = [&] {
-      if (!phone) return;
-      // A phone held sideways: the camera hole in the left bar, rounded
-      // corners above and below.
-      platform::Screen::SetSafeArea(
-          platform::Rect{96.0f, 30.0f, static_cast<float>(platform::Screen::Width()) - 192.0f,
-                         static_cast<float>(platform::Screen::Height()) - 60.0f});
-      platform::Screen::SetCutouts({platform::Rect{
-          0.0f, static_cast<float>(platform::Screen::Height()) * 0.5f - 60.0f, 80.0f, 120.0f}});
+      if (phone) layout_check::PhoneNotch();
     };
     notch();
     WindowBackend backend(window);
@@ -160,7 +102,9 @@ int main(int argc, char** argv) {
     const auto labels = versions();
     const platform::Rect safe = SafeIn(*hub->Container());
     const float right = safe.XMax();
-    Check(labels.size() == 1 && labels[0]->Layout().XMax() > right - 12.0f &&
+    // With touch the corner keeps a further 24 clear of the screen's edge.
+    const float inset = phone ? 36.0f : 12.0f;
+    Check(labels.size() == 1 && labels[0]->Layout().XMax() > right - inset &&
               labels[0]->Layout().XMax() <= right + 0.5f,
           "the hub shows one version label, at the safe area's right (" +
               std::to_string(labels.size()) +
@@ -168,11 +112,60 @@ int main(int argc, char** argv) {
                               : ", ending at " + std::to_string(labels[0]->Layout().XMax()) +
                                     " of " + std::to_string(right)) +
               ")");
-    Capture(window, out + "/hub-" + tag + ".png");
+    Capture(window, options.Out + "/hub-" + tag + ".png");
+
+    // On a phone the mage walks on the touch stick, the interaction button
+    // stands for the interact key and MENU for Escape.
+    std::optional<game_testing::TouchScript> fingers;
+    if (phone && hub->TouchControls() != nullptr) fingers.emplace(*hub->TouchControls());
+    const auto walk = [&](float x, float y) {
+      return WalkTo(script, x, y, fingers ? &*fingers : nullptr);
+    };
+    const auto interact = [&] {
+      if (fingers)
+        fingers->TapOn(hub->TouchControls()->Interaction());
+      else
+        script.Tap(platform::Key::F);
+      script.Frames(20);
+    };
+    const auto press = [&](const platform::ui::Element& e) {
+      if (fingers) {
+        fingers->TapOn(e);
+        script.Frames(4);
+      } else {
+        PressAt(script, e);
+      }
+    };
+    const auto escape = [&] {
+      const ui::KitButton* menuButton =
+          fingers ? ButtonReading(hub->TouchControls()->Navigation(), "MENU") : nullptr;
+      // Under an open panel the navigation row hides: its own Close or
+      // Back button closes it.
+      const auto shownReading = [](auto&& self, const platform::ui::Element& root,
+                                   std::string_view text) -> const ui::KitButton* {
+        if (!layout_check::Shown(root)) return nullptr;
+        if (const auto* b = dynamic_cast<const ui::KitButton*>(&root);
+            b != nullptr && b->Text() == text)
+          return b;
+        for (const auto& child : root.Children())
+          if (const ui::KitButton* found = self(self, *child, text)) return found;
+        return nullptr;
+      };
+      const ui::KitButton* close = nullptr;
+      if (fingers && (menuButton == nullptr || !fingers->TapOn(*menuButton))) {
+        for (std::string_view text : {"Close ledger", "Close", "Back", "Cancel"})
+          if (close == nullptr)
+            close = shownReading(shownReading, hub->Container()->OwnerPanel()->Root(), text);
+        if (close != nullptr) fingers->TapOn(*close);
+      } else if (!fingers) {
+        script.Tap(platform::Key::Escape);
+      }
+      script.Frames(20);
+    };
 
     // The wardrobe, at (8, 3).
-    Check(WalkTo(script, 8.0f, 3.0f), "the mage walks to the wardrobe");
-    script.Tap(platform::Key::F).Frames(20);
+    Check(walk(8.0f, 3.0f), "the mage walks to the wardrobe");
+    interact();
     Check(hub->WardrobeShown(), "the interact key opens the wardrobe");
     const auto& cape = hub->WardrobeRowAt(game::CosmeticSlot::Cape);
     for (game::CosmeticSlot slot :
@@ -186,21 +179,20 @@ int main(int argc, char** argv) {
     }
     table.Add("hub wardrobe", tag,
               layout_check::Check(*hub->WardrobePanel(), SafeIn(*hub->WardrobePanel())));
-    Capture(window, out + "/hub-wardrobe-" + tag + ".png");
+    Capture(window, options.Out + "/hub-wardrobe-" + tag + ".png");
     const std::string before = cape.Position->Text();
-    PressAt(script, *cape.Next);
+    press(*cape.Next);
     Check(
         before == "1 / 2" && cape.Position->Text() == "2 / 2",
         "a click on the cape's \u203a steps it (" + before + " to " + cape.Position->Text() + ")");
-    PressAt(script, *cape.Next);
+    press(*cape.Next);
     Check(versions().size() == 1, "with the wardrobe open one version label shows");
-    if (const ui::KitButton* close = ButtonReading(*hub->WardrobePanel(), "Close"))
-      PressAt(script, *close);
+    if (const ui::KitButton* close = ButtonReading(*hub->WardrobePanel(), "Close")) press(*close);
     Check(!hub->WardrobeShown(), "a click on Close closes the wardrobe");
 
     // The companions, at (-8, 6).
-    Check(WalkTo(script, -8.0f, 6.0f), "the mage walks to the companion seats");
-    script.Tap(platform::Key::F).Frames(20);
+    Check(walk(-8.0f, 6.0f), "the mage walks to the companion seats");
+    interact();
     ui::BotPartyPanel* companions = hub->Companions();
     Check(companions != nullptr && layout_check::Shown(*companions) && companions->Expanded(),
           "the interact key opens the companions panel");
@@ -211,17 +203,17 @@ int main(int argc, char** argv) {
             "the companions panel shows seat 2 (" + std::to_string(static_cast<int>(seat.Width)) +
                 " x " + std::to_string(static_cast<int>(seat.Height)) + ")");
       const std::string theme = companions->SeatAt(2).ThemeButton->Text();
-      PressAt(script, *companions->SeatAt(2).ThemeButton);
+      press(*companions->SeatAt(2).ThemeButton);
       Check(companions->SeatAt(2).ThemeButton->Text() != theme,
             "a click on seat 2's theme cycles it (" + theme + " to " +
                 companions->SeatAt(2).ThemeButton->Text() + ")");
       table.Add("hub companions", tag, layout_check::Check(*companions, SafeIn(*companions)));
-      Capture(window, out + "/hub-companions-" + tag + ".png");
+      Capture(window, options.Out + "/hub-companions-" + tag + ".png");
     }
 
     // The expedition ledger, at (8, -2).
-    Check(WalkTo(script, 8.0f, -2.0f), "the mage walks to the expedition ledger");
-    script.Tap(platform::Key::F).Frames(20);
+    Check(walk(8.0f, -2.0f), "the mage walks to the expedition ledger");
+    interact();
     Check(hub->NameShown(), "the interact key opens the ledger's name panel");
     for (const platform::ui::Element* e :
          {static_cast<const platform::ui::Element*>(hub->NameField()),
@@ -236,34 +228,33 @@ int main(int argc, char** argv) {
     }
     table.Add("hub ledger name", tag,
               layout_check::Check(*hub->NamePanel(), SafeIn(*hub->NamePanel())));
-    Capture(window, out + "/hub-ledger-" + tag + ".png");
-    PressAt(script, *hub->TitleField());
+    Capture(window, options.Out + "/hub-ledger-" + tag + ".png");
+    press(*hub->TitleField());
     Check(layout_check::Shown(*hub->TitleList()),
           "a click on the title field opens the title picker");
     script.Frames(10);
     table.Add("hub ledger titles", tag,
               layout_check::Check(*hub->TitleList(), SafeIn(*hub->TitleList())));
-    Capture(window, out + "/hub-titles-" + tag + ".png");
-    if (const ui::KitButton* back = ButtonReading(*hub->TitleList(), "Back"))
-      PressAt(script, *back);
+    Capture(window, options.Out + "/hub-titles-" + tag + ".png");
+    if (const ui::KitButton* back = ButtonReading(*hub->TitleList(), "Back")) press(*back);
     Check(!layout_check::Shown(*hub->TitleList()), "a click on Back closes the title picker");
-    PressAt(script, *hub->LedgerButton());
+    press(*hub->LedgerButton());
     script.Frames(20);
     Check(hub->ArchiveOpen(), "a click on \"Run archive & leaderboards\" opens the run archive");
-    Capture(window, out + "/hub-archive-" + tag + ".png");
+    Capture(window, options.Out + "/hub-archive-" + tag + ".png");
 
     // The pause menu's settings, every tab; Master dragged to 79 with the mouse.
     // Escape first closes what is open (the archive, the ledger), then opens the menu.
     const ui::MenuView* menu = platform::Objects::FindFirst<ui::MenuView>();
     for (int i = 0; i < 4 && menu != nullptr && !layout_check::Shown(*menu->MainPage()); ++i)
-      script.Tap(platform::Key::Escape).Frames(20);
+      escape();
     Check(menu != nullptr && menu->MainPage() != nullptr && layout_check::Shown(*menu->MainPage()),
           "Escape opens the pause menu");
     if (menu != nullptr && menu->MainPage() != nullptr) {
       table.Add("pause menu", tag,
                 layout_check::Check(*menu->MainPage(), SafeIn(*menu->MainPage())));
       if (const ui::KitButton* settings = ButtonReading(*menu->MainPage(), "Settings"))
-        PressAt(script, *settings);
+        press(*settings);
       script.Frames(20);
       ui::SettingsPage* page = menu->Settings();
       Check(page != nullptr && layout_check::Shown(*page),
@@ -276,10 +267,13 @@ int main(int argc, char** argv) {
         return nullptr;
       };
       for (ui::SettingsTab t : ui::SettingsTabs) {
+        // The touch layout has no Display tab and names Controls "Touch controls".
+        if (phone && t == ui::SettingsTab::Display) continue;
+        const std::string_view name =
+            phone && t == ui::SettingsTab::Controls ? "Touch controls" : ui::NameOf(t);
         const platform::ui::Element* at = shownPage();
-        const ui::KitButton* tabButton =
-            at != nullptr ? ButtonReading(*at, ui::NameOf(t)) : nullptr;
-        if (tabButton != nullptr) PressAt(script, *tabButton);
+        const ui::KitButton* tabButton = at != nullptr ? ButtonReading(*at, name) : nullptr;
+        if (tabButton != nullptr) press(*tabButton);
         script.Frames(12);
         at = shownPage();
         Check(at != nullptr && (at == controls ? t == ui::SettingsTab::Controls : page->Tab() == t),
@@ -288,7 +282,8 @@ int main(int argc, char** argv) {
           table.Add("settings " + std::string(ui::NameOf(t)), tag,
                     layout_check::Check(*at, SafeIn(*at)));
       }
-      if (page != nullptr) {
+      // The drag is the mouse's; a phone's settings were checked above.
+      if (page != nullptr && !phone) {
         platform::ui::SliderInt& master = page->MasterSlider();
         const platform::Rect track = master.ContentRect();
         const platform::ui::Panel* panel = master.OwnerPanel();
@@ -300,9 +295,10 @@ int main(int argc, char** argv) {
         script.Point({at.x * k, screenHeight - at.y * k}).Frames(2).Lift().Frames(6);
         Check(master.Value() == 79,
               "dragging Master sets it to 79 (" + std::to_string(master.Value()) + ")");
-        Capture(window, out + "/settings-slider-" + tag + ".png");
+        Capture(window, options.Out + "/settings-slider-" + tag + ".png");
       }
-      script.Tap(platform::Key::Escape).Frames(10).Tap(platform::Key::Escape).Frames(10);
+      escape();
+      escape();
     }
 
     table.Print();

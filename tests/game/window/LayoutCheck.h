@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Rect.h"
+#include "platform/core/Screen.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Element.h"
 #include "platform/ui/Panel.h"
@@ -22,6 +24,9 @@ namespace layout_check {
 inline constexpr std::string_view OverlayClass = "layout-overlay";
 // Half a pixel of rounding either way is no fault.
 inline constexpr float Slack = 1.0f;
+// Nor is a glyph's own overhang past its pen, such as a J's tail left of
+// its box: a text cut or overflowing by its line's height spills further.
+inline constexpr float GlyphSlack = 2.0f;
 
 struct Result {
   int Checked = 0;
@@ -49,9 +54,9 @@ inline platform::Rect Intersect(platform::Rect a, platform::Rect b) {
   return {x, y, std::max(w, 0.0f), std::max(h, 0.0f)};
 }
 
-inline bool Inside(platform::Rect inner, platform::Rect outer) {
-  return inner.X >= outer.X - Slack && inner.Y >= outer.Y - Slack &&
-         inner.XMax() <= outer.XMax() + Slack && inner.YMax() <= outer.YMax() + Slack;
+inline bool Inside(platform::Rect inner, platform::Rect outer, float slack = Slack) {
+  return inner.X >= outer.X - slack && inner.Y >= outer.Y - slack &&
+         inner.XMax() <= outer.XMax() + slack && inner.YMax() <= outer.YMax() + slack;
 }
 
 // What of the element its clipping ancestors let show.
@@ -124,7 +129,7 @@ inline Result Check(const platform::ui::Element& screen, platform::Rect safe) {
       const platform::Rect ink = Ink(e);
       if (ink.Width > 0.0f) {
         const platform::Rect within = e.Layout();
-        if (!Inside(ink, within))
+        if (!Inside(ink, within, GlyphSlack))
           fault(e, "text spills past its box (ink " + std::to_string(static_cast<int>(ink.Width)) +
                        " x " + std::to_string(static_cast<int>(ink.Height)) + ", box " +
                        std::to_string(static_cast<int>(within.Width)) + " x " +
@@ -158,6 +163,51 @@ inline Result Check(const platform::ui::Element& screen, platform::Rect safe) {
       if (both.Width > 2.0f && both.Height > 2.0f) fault(a, "overlaps " + Name(b));
     }
   return result;
+}
+
+// The screen's safe area in the element's panel units.
+inline platform::Rect SafeIn(const platform::ui::Element& e) {
+  const platform::ui::Panel* panel = e.OwnerPanel();
+  const float k = panel != nullptr ? panel->ScaleFactor() : 1.0f;
+  const platform::Rect safe = platform::Screen::SafeArea();
+  const float height = static_cast<float>(platform::Screen::Height());
+  // The safe area runs up from the bottom, as window pixels do.
+  return {safe.X / k, (height - safe.YMax()) / k, safe.Width / k, safe.Height / k};
+}
+
+inline Result Check(const platform::ui::Element& screen) { return Check(screen, SafeIn(screen)); }
+
+// A phone held sideways: the camera hole in the left bar, rounded corners
+// above and below.
+inline void PhoneNotch() {
+  const auto width = static_cast<float>(platform::Screen::Width());
+  const auto height = static_cast<float>(platform::Screen::Height());
+  platform::Screen::SetSafeArea(platform::Rect{96.0f, 30.0f, width - 192.0f, height - 60.0f});
+  platform::Screen::SetCutouts({platform::Rect{0.0f, height * 0.5f - 60.0f, 80.0f, 120.0f}});
+}
+
+// A layout test's command line: --out FOLDER [--width W --height H] [--phone].
+struct Options {
+  std::string Out = ".";
+  int Width = 1280;
+  int Height = 720;
+  bool Phone = false;
+  // The size's name in the table and the pictures' names.
+  std::string Tag() const {
+    return Phone ? "phone" : std::to_string(Width) + "x" + std::to_string(Height);
+  }
+};
+
+inline Options ParseOptions(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    if (a == "--out" && i + 1 < argc) o.Out = argv[++i];
+    if (a == "--width" && i + 1 < argc) o.Width = std::stoi(argv[++i]);
+    if (a == "--height" && i + 1 < argc) o.Height = std::stoi(argv[++i]);
+    if (a == "--phone") o.Phone = true;
+  }
+  return o;
 }
 
 struct Table {

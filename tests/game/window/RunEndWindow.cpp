@@ -71,12 +71,7 @@ int main(int argc, char** argv) {
     script.Frames(30);
     script.Tap(platform::Key::Enter).Frames(60);
 
-    game::RunLaunch::Claim(sim::ClassId::Pyromancer);
-    game::RunLaunch::QueueClass(sim::ClassId::Pyromancer);
-    game::RunLaunch::QueueNew(1);
-    game::RunLaunch::LocalBotChoices() = sim::BotConfiguration(1);
-    platform::Scenes::Load(game::SimRunner::RunSceneName);
-    script.Frames(2);
+    StartPyromancerRun(script, 1);
     Check(Runner() != nullptr && Runner()->Run() != nullptr, "a solo run of seed 1 starts");
     RoadInput::Bots = true;
 

@@ -42,16 +42,6 @@ bool EnemiesUp() {
   return false;
 }
 
-// Frames at five ticks each with the world's cameras off, while `more`.
-template <class More>
-void FastFrames(Script& script, More more, int maxFrames) {
-  Draw(false);
-  platform::Capture::SetFrameRate(6);
-  for (int f = 0; f < maxFrames && more(); ++f) script.Frames();
-  platform::Capture::SetFrameRate(60);
-  Draw(true);
-}
-
 // The local mage's gait and its animator, as the game built them.
 const presentation::MageGait* GaitOf(int playerId) {
   const presentation::PlayerView* view =

@@ -49,6 +49,7 @@
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
 #include "tests/game/input/KeyMouseScript.h"
+#include "tests/game/input/touch/TouchScript.h"
 #include "tools/common/SeatDriver.h"
 #include "ui/hub/HubView.h"
 #include "ui/hudview/HudView.h"
@@ -174,6 +175,16 @@ inline void Draw(bool on) {
   if (on) culled.clear();
 }
 
+// Frames at five ticks each with the world's cameras off, while `more`.
+template <class More>
+void FastFrames(Script& script, More more, int maxFrames) {
+  Draw(false);
+  platform::Capture::SetFrameRate(6);
+  for (int f = 0; f < maxFrames && more(); ++f) script.Frames();
+  platform::Capture::SetFrameRate(60);
+  Draw(true);
+}
+
 inline int failures = 0;
 
 inline void Check(bool ok, const std::string& what) {
@@ -252,6 +263,67 @@ inline void PressAt(Script& script, const platform::ui::Element& element) {
   const float height = static_cast<float>(platform::Screen::Height());
   script.Point({centre.x * k, height - centre.y * k});
   script.Frames(2).Press().Frames(2).Lift().Frames(3);
+}
+
+// The first kit button below `root` that reads `text`.
+const ui::KitButton* ButtonReading(const platform::ui::Element& root, std::string_view text) {
+  if (const auto* b = dynamic_cast<const ui::KitButton*>(&root); b != nullptr && b->Text() == text)
+    return b;
+  for (const auto& child : root.Children())
+    if (const ui::KitButton* found = ButtonReading(*child, text)) return found;
+  return nullptr;
+}
+
+inline const sim::PlayerState* Me() {
+  game::SimRunner* runner = Runner();
+  return runner != nullptr && runner->Loop() != nullptr
+             ? runner->Loop()->World().FindPlayer(runner->PlayerId())
+             : nullptr;
+}
+
+// Walks the mage onto a ground point on the keys, a frame at a time, or
+// with `fingers` on the touch stick.
+inline bool WalkTo(Script& script, float x, float y, game_testing::TouchScript* fingers = nullptr) {
+  const auto stop = [&] {
+    script.ReleaseAll();
+    if (fingers != nullptr) fingers->Stick(sim::Vec2::Zero);
+  };
+  for (int f = 0; f < 900; ++f) {
+    const sim::PlayerState* me = Me();
+    if (me == nullptr) break;
+    const float dx = x - sim::ToSingle(me->Position.X);
+    const float dy = y - sim::ToSingle(me->Position.Y);
+    // Within half a metre: inside the station's reach, and slow frames
+    // (a big software-drawn window) step too far to come nearer.
+    if (dx * dx + dy * dy < 0.25f) {
+      stop();
+      script.Frames(6);
+      return true;
+    }
+    const int sx = dx > 0.3f ? 1 : (dx < -0.3f ? -1 : 0);
+    const int sy = dy > 0.3f ? 1 : (dy < -0.3f ? -1 : 0);
+    if (fingers != nullptr) {
+      fingers->CasterPosition = me->Position;
+      fingers->Stick(sim::Vec2(sim::SimScalar(sx), sim::SimScalar(sy)).Normalized());
+    } else {
+      script.Walk(sx, sy);
+    }
+    script.Frames();
+  }
+  stop();
+  script.Frames(2);
+  return false;
+}
+
+// From the hub, a pyromancer's run of `seed` with the three companions
+// that seed gives.
+inline void StartPyromancerRun(Script& script, int seed) {
+  game::RunLaunch::Claim(sim::ClassId::Pyromancer);
+  game::RunLaunch::QueueClass(sim::ClassId::Pyromancer);
+  game::RunLaunch::QueueNew(seed);
+  game::RunLaunch::LocalBotChoices() = sim::BotConfiguration(seed);
+  platform::Scenes::Load(game::SimRunner::RunSceneName);
+  script.Frames(2);
 }
 
 inline int LiveBodies() {

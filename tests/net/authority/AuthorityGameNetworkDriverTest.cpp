@@ -163,8 +163,9 @@ struct RosterFeed {
     Welcome.Roster[1] = {1, 1, 2, 3};
   }
   void Seat3(std::int32_t occupant, std::int32_t flags) {
-    Welcome.Roster[2] = occupant == 0 ? net::AuthorityGameRosterSeat{}
-                                      : net::AuthorityGameRosterSeat{occupant, 1, 3, flags};
+    Welcome.Roster[2] =
+        occupant == 0 ? net::AuthorityGameRosterSeat{}
+                      : net::AuthorityGameRosterSeat{occupant, (flags & 8) != 0 ? 0 : 1, 3, flags};
     Bytes bytes(256);
     ASSERT_EQ(AuthorityGameAdmissionCodec(Version).WriteWelcome(Welcome, bytes), 256);
     Party.End(1).AuthorityReceived.Raise(0, bytes, 256);
@@ -201,6 +202,34 @@ TEST(AuthorityGameNetworkDriver, RosterChangesOfOtherSeatsArePresenceChanges) {
   }
   EXPECT_EQ(kept, 16);
   EXPECT_EQ(last, Presence::Disconnected);
+}
+
+TEST(AuthorityGameNetworkDriver, ACompanionsSeatIsNoPresenceChange) {
+  AuthorityGameNetwork::PresenceChange change;
+  {
+    // The host reserves and frees seat 3 for a bot at a run's start and end.
+    net::LoopbackParty party(2);
+    auto host = AuthorityGameNetwork::Host(&party.End(0), 1, Version, {});
+    host->Pump(1.0, 8);
+    net::AuthoritySeatView view;
+    ASSERT_TRUE(host->HostSession()->Seats().TryReserveBot(3, view));
+    host->Pump(1.1, 8);
+    EXPECT_FALSE(host->TryTakePresenceChange(change));
+    ASSERT_TRUE(host->HostSession()->Seats().ReleaseBot(3, view.OccupantGeneration));
+    host->Pump(1.2, 8);
+    EXPECT_FALSE(host->TryTakePresenceChange(change));
+  }
+  // A guest's roster shows seat 3 a bot's, then free, then a person's.
+  RosterFeed feed;
+  feed.Seat3(0, 0);
+  feed.Welcome.BotChoices[2] = sim::BotChoice(1, -1, sim::BotTheme::None, sim::BotLoadout{});
+  feed.Seat3(3, 9);
+  feed.Welcome.BotChoices[2] = {};
+  feed.Seat3(0, 0);
+  EXPECT_FALSE(feed.Guest->TryTakePresenceChange(change));
+  feed.Seat3(4, 3);
+  ASSERT_TRUE(feed.Guest->TryTakePresenceChange(change));
+  EXPECT_EQ(change, (AuthorityGameNetwork::PresenceChange{3, 3, Presence::Joined}));
 }
 
 TEST(AuthorityGameNetworkDriver, AGuestHearsOnlyItsHostPeer) {

@@ -144,6 +144,38 @@ TEST_F(HubFlowTest, TheWaystonesPanelFollowsThePlayerInAndOut) {
   EXPECT_TRUE(overlays.NamePanel);
 }
 
+TEST_F(HubFlowTest, APartyHostedAtTheWaystoneOpensItsPanelAgainForTheCode) {
+  net::LoopbackParty loopback(2);
+  game::Party host(&loopback.End(0), 7);
+  game::Party* current = nullptr;
+  game::SimRunner& runner = Runner();
+  platform::Destroy(Flow());
+  Script->Frames();
+  runner.GameObject().AddComponent<HubFlow>(HubFlow::Setup{
+      .Runner = &runner,
+      .Input = runner.GameObject().GetComponent<game::LocalPlayerInput>(),
+      .World = nullptr,
+      .ConnectBusy = nullptr,
+      .Party = [&current] { return current; },
+  });
+  game::Overlays& overlays = runner.Overlays();
+  Script->Walk(-1, 0).Frames(6).Walk(0, 0).Frames(2);
+  ASSERT_EQ(Flow().Prompt().Kind, HubPromptKind::Waystone);
+  ASSERT_TRUE(overlays.HubPanel);
+  // "Host a party" closes the panel; the party comes up a little later.
+  overlays.HubPanel = false;
+  Script->Frames(5);
+  EXPECT_FALSE(overlays.HubPanel);
+  ASSERT_TRUE(host.IsHost());
+  current = &host;
+  Script->Frames(2);
+  EXPECT_TRUE(overlays.HubPanel);
+  // Closed again by the host, it stays closed.
+  overlays.HubPanel = false;
+  Script->Frames(5);
+  EXPECT_FALSE(overlays.HubPanel);
+}
+
 TEST_F(HubFlowTest, AClaimNeverAcceptedNeverDepartsAndABusyConnectHoldsTheRun) {
   // The scene's own flow steps aside once its claim is in.
   Flow().SetEnabled(false);

@@ -21,6 +21,7 @@
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/Objects.h"
 #include "platform/core/Scenes.h"
+#include "platform/core/Screen.h"
 #include "sim/bots/seats/BotConfiguration.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
@@ -230,13 +231,41 @@ TEST_F(HudRun, OnAPhoneTheRelicRowKeepsLeftOfSkillsAndMenu) {
     EXPECT_LT(relic.XMax(), skills.X) << i;
     EXPECT_GE(relic.Y, menu.Y - 0.5f) << i;  // on the navigation row's line
   }
-  // The points badge rides on SKILLS.
+  // The points badge rides on SKILLS; the spectate banner waits in the
+  // controls' safe area.
   EXPECT_EQ(hud->Points()->Parent(), controls->SkillsButton);
+  EXPECT_EQ(hud->Spectate()->Parent(), &controls->SafeContent());
+  // A touch on the room chip is the HUD's, not the aim's or the ping's.
+  ASSERT_TRUE(controls->HudTarget);
+  const platform::Rect chip = hud->Room()->Layout();
+  EXPECT_TRUE(controls->HudTarget({chip.X + chip.Width / 2, chip.Y + chip.Height / 2}));
+  EXPECT_FALSE(controls->HudTarget({panel.Width / 2, panel.Height / 2}));
+  // Pinned callouts keep 16 clear of a camera hole, after the HUD's own.
+  EXPECT_EQ(hud->PinnedCalloutBlockers({}), nullptr);
+  platform::Screen::SetCutouts({{0.0f, 300.0f, 40.0f, 120.0f}});
+  Backend->Step(kFrame, 2);
+  const std::vector<platform::Rect> own{{1.0f, 2.0f, 3.0f, 4.0f}};
+  const std::vector<platform::Rect>* blockers = hud->PinnedCalloutBlockers(own);
+  ASSERT_NE(blockers, nullptr);
+  ASSERT_EQ(blockers->size(), 2u);
+  EXPECT_EQ(blockers->front(), own.front());
+  const platform::Rect hole = blockers->back();
+  EXPECT_NEAR(hole.Width, 40.0f * k + 32.0f, 0.5f);
+  EXPECT_NEAR(hole.X, -16.0f, 0.5f);
+  platform::Screen::SetCutouts({});
   // The pause menu hides the navigation row; the relic row stays put.
   Runner()->Overlays().Menu().Open();
   Backend->Step(kFrame, 2);
   EXPECT_FALSE(ui::HudView::Shown(&controls->Navigation()));
   EXPECT_NEAR(hud->RelicRow()->Layout().XMax(), relics.XMax(), 0.5f);
+  // On the settings page the controls show, unusable, as a preview of
+  // their scale, opacity and side.
+  Runner()->Overlays().Menu().Go(game::MenuPage::Settings);
+  Backend->Step(kFrame, 2);
+  EXPECT_TRUE(ui::HudView::Shown(&controls->Navigation()));
+  EXPECT_TRUE(ui::HudView::Shown(&controls->ActionsBox()));
+  EXPECT_FALSE(controls->Navigation().EnabledSelf());
+  EXPECT_FALSE(controls->Shown());
   Runner()->Overlays().Menu().Close();
   Backend->Step(kFrame, 2);
   EXPECT_TRUE(ui::HudView::Shown(&controls->Navigation()));

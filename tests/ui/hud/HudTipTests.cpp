@@ -263,12 +263,19 @@ TEST_F(HudTipTest, TheFirstSlotTakesNoMomentumBonusAtAnyTier) {
 }
 
 TEST_F(HudTipTest, AnOpenScreenBlocksEveryTip) {
+  // A screen opening over an open tip closes it.
+  Ui.PointerMove(Centre(View.Abilities()->Slot(0).Box()));
+  Alt(true);
+  Frame();
+  ASSERT_TRUE(View.TipOpen());
   ui::HudFrame f;
   f.World = &World();
   f.Loop = &World();
   f.LocalId = 1;
   f.ScreenOpen = true;
   View.Refresh(f);
+  EXPECT_FALSE(View.TipOpen());
+  EXPECT_FALSE(TipShown());
   EXPECT_TRUE(View.SkillTipBlocked());
   EXPECT_FALSE(View.ShowSkillTip(0));
   EXPECT_FALSE(View.ShowSkillTip(ui::HudView::DashTip));

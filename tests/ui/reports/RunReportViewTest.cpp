@@ -365,6 +365,14 @@ TEST_F(ReportRowsTest, CategoryTooltipListsSixAndClampsToThePanel) {
   const auto notes = All(tip, "report-note");
   ASSERT_FALSE(notes.empty());
   EXPECT_EQ(notes.back()->Text(), "Select this bar to inspect all 9 sources.");
+  // Over the bar and over one of its segments, the panel's own tooltip
+  // (the segment's, the content's) never opens on top of it.
+  Ui.Update(1.0f);
+  EXPECT_EQ(Ui.ShownTooltip(), nullptr);
+  const auto segment = All(*buttons[0], "report-damage-segment").front()->Layout();
+  Ui.PointerMove({segment.X + 2.0f, segment.Y + segment.Height / 2});
+  Ui.Update(1.0f);
+  EXPECT_EQ(Ui.ShownTooltip(), nullptr);
   View->PositionSourceTooltip({1270, 700});
   Ui.Update(0.0f);
   const float width = View->Layout().Width;

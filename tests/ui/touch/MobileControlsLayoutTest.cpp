@@ -92,6 +92,15 @@ TEST(MobileControlsGeometry, TheNavigationBandAvoidsATopCornerCutout) {
   const std::vector<Rect> hole{{1150.0f, 0.0f, 60.0f, 40.0f}};
   const Rect avoiding = MobileControls::CornerBounds(safe, panel, footprint, hole);
   EXPECT_FLOAT_EQ(panel.x - avoiding.XMax(), 130.0f);
+  // A phone's camera hole in the left bar leaves the right corner in the
+  // safe area, 96 from the edge, and the left one clear of the hole.
+  const Rect phone{96.0f, 30.0f, 1088.0f, 660.0f};
+  const std::vector<Rect> camera{{0.0f, 300.0f, 80.0f, 120.0f}};
+  const Rect right = MobileControls::CornerBounds(phone, panel, footprint, camera);
+  EXPECT_FLOAT_EQ(panel.x - right.XMax(), 96.0f);
+  const Rect left =
+      MobileControls::CornerBounds(phone, panel, {24.0f, 280.0f, 280.0f, 96.0f}, camera);
+  EXPECT_FLOAT_EQ(left.X, 96.0f);
 }
 
 class MobileControlsLayout : public TouchTest {};

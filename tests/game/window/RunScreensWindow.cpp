@@ -1,0 +1,253 @@
+// A run's screens and HUD states in a real window under the game's own
+// interface, each through the layout check, whose table is printed; any
+// fault fails. A run of seed 1 with three companions (the party list of
+// four), the bots' controller playing the local seat but leaving its picks
+// to the person: the HUD while fighting, the HUD of the mage fallen and
+// spectating (its health set to nothing mid-fight), the cards once a pick
+// is owed, the HUD with the pick still owed after the cards are closed, the
+// tree with its dock and stats after a card is clicked and confirmed, then,
+// the bots' controller picking again, the floor's shop walked to and opened
+// with the interact key (on the desktop) and the HUD's boss bar, and last
+// the expedition report of the abandoned run and each of its tabs. Each is
+// a PNG.
+// Needs a display server (run it under xvfb-run).
+//   velmora_run_screens_window --out FOLDER [--width W --height H] [--phone]
+// --phone plays by touch, with a phone's safe area and a camera hole.
+#include <array>
+
+#include "game/input/MobileInputMode.h"
+#include "tests/game/window/LayoutCheck.h"
+#include "tests/game/window/WindowPlay.h"
+#include "ui/hud/HudBadges.h"
+#include "ui/hud/HudWrite.h"
+#include "ui/hud/PartyList.h"
+#include "ui/screens/CardScreen.h"
+#include "ui/screens/ShopScreen.h"
+#include "ui/screens/tree/TreeScreen.h"
+#include "ui/touch/MobileControls.h"
+
+namespace {
+
+using namespace window_play;
+
+ui::ScreensView* Screens() { return platform::Objects::FindFirst<ui::ScreensView>(); }
+ui::HudView* Hud() { return platform::Objects::FindFirst<ui::HudView>(); }
+game::RunScreen Current() { return Runner()->Screens().Current(); }
+// The local mage's record, for a test's setup.
+sim::PlayerState* Mine() { return Runner()->Loop()->World().FindPlayer(Runner()->PlayerId()); }
+
+// Steps fast, drawing nothing, until `done` or `frames` have passed;
+// whether done.
+template <typename Done>
+bool StepUntil(Script& script, int frames, Done done) {
+  FastFrames(
+      script, [&] { return !done(); }, frames);
+  return done();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const layout_check::Options options = layout_check::ParseOptions(argc, argv);
+  const bool phone = options.Phone;
+  const std::string tag = options.Tag();
+  try {
+    platform::Window window({.Title = "Velmora run screens",
+                             .Width = options.Width,
+                             .Height = options.Height,
+                             .ShaderDirectory = VELMORA_SHADER_DIR});
+    RegisterGame();
+    platform::Capture::SetFrameRate(60);
+    // A phone plays by touch, as `--touch on` chooses.
+    if (phone) game::MobileInputMode::SetDesktop(game::MobileInputMode::DesktopTouch::On);
+    window.Start(std::string(game::SimRunner::HubSceneName));
+    if (phone) layout_check::PhoneNotch();
+    WindowBackend backend(window);
+    Script script(backend);
+    std::vector<platform::DrawItem> draws;
+    layout_check::Table table;
+    const auto check = [&](const std::string& screen, const platform::ui::Element* root) {
+      // Past the screens' fade-in.
+      script.Frames(6);
+      Check(root != nullptr && layout_check::Shown(*root), "the " + screen + " shows");
+      if (root == nullptr) return;
+      table.Add(screen, tag, layout_check::Check(*root));
+      std::string file = screen;
+      std::replace(file.begin(), file.end(), ' ', '-');
+      Capture(window, backend, options.Out + "/run-" + file + "-" + tag + ".png", draws);
+    };
+    script.Frames(30).Tap(platform::Key::Enter).Frames(30);
+
+    StartPyromancerRun(script, 1);
+    if (phone) layout_check::PhoneNotch();
+    Check(Runner() != nullptr && Runner()->Run() != nullptr, "a run of seed 1 starts");
+    if (Runner() == nullptr || Runner()->Run() == nullptr) return 1;
+    RoadInput::Bots = true;
+    RoadInput::LeavePicks = true;
+    ui::HudView* hud = Hud();
+    ui::ScreensView* screens = Screens();
+    Check(hud != nullptr && screens != nullptr, "the HUD and the run screens are up");
+    if (hud == nullptr || screens == nullptr) return 1;
+    // The tree key and the cancel key, or on a phone the SKILLS and MENU buttons.
+    const auto tree = [&] {
+      if (!phone) {
+        script.Tap(platform::Key::Tab).Frames(6);
+      } else if (const ui::MobileControls* touch = hud->TouchControls()) {
+        if (touch->SkillsButton != nullptr) ClickOn(script, *touch->SkillsButton);
+        script.Frames(4);
+      }
+    };
+    // On a phone an open screen closes on its own Close button (the
+    // navigation row hides under it).
+    const auto closeOnPhone = [&](const platform::ui::Element* screen) {
+      if (const ui::KitButton* close =
+              screen != nullptr ? ButtonReading(*screen, "Close") : nullptr)
+        ClickOn(script, *close);
+      script.Frames(4);
+    };
+    const auto cancel = [&] {
+      if (!phone) {
+        script.Tap(platform::Key::Escape).Frames(6);
+      } else if (Current() == game::RunScreen::Tree) {
+        closeOnPhone(screens->Tree());
+      } else if (const ui::MobileControls* touch = hud->TouchControls()) {
+        if (const ui::KitButton* menuButton = ButtonReading(touch->Navigation(), "MENU"))
+          ClickOn(script, *menuButton);
+        script.Frames(4);
+      }
+    };
+
+    // 1. Fighting, the party's four in the list.
+    Check(StepUntil(script, 900,
+                    [&] { return LiveBodies() > 0 && Current() == game::RunScreen::None; }),
+          "the room's enemies are up");
+    script.Frames(20);
+    check("hud fighting", hud->Container());
+
+    // 2. Fallen while the companions fight on: spectating (in a cleared
+    // room the mage would rise at once).
+    if (sim::PlayerState* me = Mine()) {
+      me->Health = sim::SimScalar::Zero;
+      me->RegainTicksLeft = 0;
+      me->RegainPool = sim::SimScalar::Zero;
+    }
+    Check(StepUntil(
+              script, 60,
+              [&] { return hud->Spectate() != nullptr && layout_check::Shown(*hud->Spectate()); }),
+          "the fallen mage spectates");
+    check("hud fallen spectating", hud->Container());
+
+    Check(StepUntil(script, 1200,
+                    [&] {
+                      const sim::PlayerState* me = Me();
+                      return me != nullptr && me->Alive();
+                    }),
+          "the mage is lifted or rises");
+    // 3. The cards, once a pick is owed; closed, the HUD still owes it.
+    Check(StepUntil(script, 6000, [&] { return Current() == game::RunScreen::Cards; }),
+          "a card pick opens the cards");
+    check("cards", screens->Cards());
+    if (phone)
+      closeOnPhone(screens->Cards());
+    else
+      tree();
+    Check(Current() == game::RunScreen::None, "the cards close");
+    check("hud level-up owed", hud->Container());
+
+    // 4. A card clicked and confirmed; then the tree, its dock and stats.
+    tree();
+    Check(Current() == game::RunScreen::Cards, "the cards open again while the pick is owed");
+    ClickOn(script, *screens->Cards()->Card(0).Button);
+    ClickOn(script, screens->Cards()->ConfirmButton());
+    script.Frames(10);
+    if (Current() != game::RunScreen::Tree) tree();
+    Check(Current() == game::RunScreen::Tree, "after the pick the tree opens");
+    check("tree", screens->Tree());
+    if (screens->Tree() != nullptr) {
+      Check(layout_check::Shown(screens->Tree()->Dock()) &&
+                layout_check::Shown(screens->Tree()->Stats()),
+            "the tree shows its dock and its stats");
+      for (const auto& row : screens->Tree()->Stats().Children())
+        if (layout_check::Shown(*row))
+          Check(row->Layout().Height >= 14.0f,
+                "a stats row stands " + std::to_string(static_cast<int>(row->Layout().Height)) +
+                    " px tall (" + row->Path() + ")");
+    }
+    cancel();
+
+    // 5. The bots' controller picks again and plays on to the floor's shop,
+    // where the person walks onto the counter and opens it with the
+    // interact key (on the desktop: a phone's stick is not driven here),
+    // then on to the floor boss and its bar.
+    RoadInput::LeavePicks = false;
+    const auto shopOpen = [&] {
+      const sim::RunState* run = World().Run.get();
+      return run != nullptr && run->Type() == sim::RoomType::Shop &&
+             run->Phase == sim::RoomPhase::Cleared;
+    };
+    const auto bossUp = [&] { return ui::HudWrite::IsShown(hud->Boss()); };
+    const auto over = [&] { return World().Run == nullptr || World().Run->Over; };
+    if (!phone) {
+      Check(
+          StepUntil(script, 20000, [&] { return over() || bossUp() || shopOpen(); }) && shopOpen(),
+          "the run comes to a cleared shop");
+      if (shopOpen()) {
+        RoadInput::Bots = false;
+        script.ReleaseAll().Frames(60);
+        const game::Footprint counter = Runner()->ServiceFootprint();
+        WalkTo(script, sim::ToSingle(counter.Centre.X), sim::ToSingle(counter.Centre.Y));
+        for (int i = 0; i < 40 && Runner()->Prompt() != game::Service::Shop; ++i) script.Frames();
+        script.Tap(platform::Key::F).Frames(10);
+        Check(Current() == game::RunScreen::Shop, "the interact key at the counter opens the shop");
+        check("shop", screens->Shop());
+        cancel();
+        RoadInput::Bots = true;
+      }
+    }
+    Check(StepUntil(script, 40000, [&] { return over() || bossUp(); }) && bossUp(),
+          "the run comes to the floor boss");
+    // Past the boss's name card, with the boss up and fighting.
+    Check(StepUntil(script, 600,
+                    [&] {
+                      return over() ||
+                             (!ui::HudWrite::IsShown(hud->BossCard()) && LiveBodies() > 0);
+                    }) &&
+              bossUp(),
+          "the boss bar stands over the fight");
+    if (bossUp()) check("hud boss bar", hud->Container());
+
+    // 6. The run abandoned from the pause page: the report and its tabs.
+    RoadInput::Bots = false;
+    auto* menu = platform::Objects::FindFirst<ui::MenuView>();
+    for (int i = 0; i < 3 && menu != nullptr && !(menu->Menu() && menu->Menu()->IsOpen()); ++i)
+      cancel();
+    if (menu != nullptr && menu->AbandonEntry() != nullptr) ClickOn(script, *menu->AbandonEntry());
+    Check(StepUntil(script, 900,
+                    [&] {
+                      return Current() == game::RunScreen::Summary &&
+                             screens->Summary() != nullptr &&
+                             screens->Summary()->ReturnButton().Layout().Width > 0.0f;
+                    }),
+          "\"Abandon run\" shows the expedition report");
+    if (ui::RunReportView* report = screens->Summary()) {
+      script.Frames(20);
+      // Each press draws the tabs anew.
+      const std::size_t count = report->Tabs().Children().size();
+      for (std::size_t i = 0; i < count && i < report->Tabs().Children().size(); ++i) {
+        static constexpr std::array<std::string_view, 3> Names{"team", "builds", "combat"};
+        const std::string name(i < Names.size() ? Names[i] : "tab");
+        ClickOn(script, *report->Tabs().Children()[i]);
+        script.Frames(10);
+        check("report " + name, report);
+      }
+    }
+    table.Print();
+    Check(table.Faults() == 0,
+          "the layout check finds no fault (" + std::to_string(table.Faults()) + ")");
+  } catch (const std::exception& e) {
+    std::printf("FAIL %s\n", e.what());
+    return 1;
+  }
+  std::printf("%d failure(s)\n", failures);
+  return failures == 0 ? 0 : 1;
+}
