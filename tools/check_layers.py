@@ -80,19 +80,22 @@ SUB_RANKS = {
         # kit, pooled one-shots, and the faces (ShownRoom, ShownPlayers) the
         # views above fill in for those below.
         "kit": 0,
-        # The shared looks: the player view, telegraphs, status and hazard
-        # looks, floor heights, the effect library and ground marks.
+        # The shared looks: the mage and spell looks, telegraphs, status and
+        # hazard looks, floor heights, the effect library and ground marks.
         "looks": 1,
+        # The player views dressed with those looks, the mage template that
+        # builds them, and the revive rings and pulses drawn on them.
+        "players": 2,
         # Enemy bodies, hazards and their ground surfaces; then the effect
         # views, which lay those surfaces and draw the enemies' deliveries.
-        "enemies": 2, "effects": 3,
+        "enemies": 3, "effects": 4,
         # Boss views and their staging over the effects they fire.
-        "bosses": 4,
+        "bosses": 5,
         # The room view and the hub, then the world view that binds every view.
-        "rooms": 5, "world": 6,
+        "rooms": 6, "world": 7,
         # The sound that follows the world view, the scene dressing that wires
         # the room, the world and the sound together, and the card previews.
-        "audio": 7, "scene": 8, "preview": 9,
+        "audio": 8, "scene": 9, "preview": 10,
     },
     "game": {
         # What a run is made of and what the player keeps.

@@ -13,9 +13,9 @@
 #include "platform/assets/Templates.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
-#include "presentation/looks/PlayerView.h"
 #include "presentation/looks/mage/DashLook.h"
-#include "presentation/looks/mage/MageTemplate.h"
+#include "presentation/players/MageTemplate.h"
+#include "presentation/players/PlayerView.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "presentation/bosses/templates/EnemyBodies.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "presentation/enemies/EnemyTemplates.h"
-#include "presentation/looks/mage/MageTemplate.h"
+#include "presentation/players/MageTemplate.h"
 #include "presentation/preview/PreviewSandbox.h"
 #include "presentation/preview/PreviewStage.h"
 #include "presentation/preview/PreviewWorld.h"

@@ -16,7 +16,7 @@
 #include "platform/core/Objects.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
-#include "presentation/looks/PlayerView.h"
+#include "presentation/players/PlayerView.h"
 #include "presentation/world/WorldScene.h"
 #include "presentation/world/WorldView.h"
 #include "sim/bots/seats/BotConfiguration.h"

@@ -16,7 +16,7 @@
 #include "presentation/looks/ArcHopView.h"
 #include "presentation/looks/CooldownReadout.h"
 #include "presentation/looks/EffectLibrary.h"
-#include "presentation/looks/PlayerView.h"
+#include "presentation/players/PlayerView.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"

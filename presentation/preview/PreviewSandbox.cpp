@@ -29,7 +29,7 @@
 #include "presentation/kit/ThemeKit.h"
 #include "presentation/looks/EffectLibrary.h"
 #include "presentation/looks/EffectLook.h"
-#include "presentation/looks/PlayerView.h"
+#include "presentation/players/PlayerView.h"
 #include "presentation/rooms/RoomView.h"
 #include "presentation/world/UltimateFlourish.h"
 #include "presentation/world/WorldView.h"

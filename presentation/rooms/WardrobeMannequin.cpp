@@ -4,9 +4,9 @@
 #include "game/profile/Achievements.h"
 #include "game/profile/Preferences.h"
 #include "platform/core/GameObject.h"
-#include "presentation/looks/PlayerView.h"
 #include "presentation/looks/mage/ClassLook.h"
 #include "presentation/looks/mage/CosmeticWear.h"
+#include "presentation/players/PlayerView.h"
 
 namespace presentation {
 

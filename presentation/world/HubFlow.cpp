@@ -16,7 +16,7 @@
 #include "platform/core/Objects.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
-#include "presentation/looks/PlayerView.h"
+#include "presentation/players/PlayerView.h"
 #include "presentation/world/WorldView.h"
 #include "sim/core/PlayerCommand.h"
 #include "sim/core/SimWorld.h"

@@ -20,7 +20,7 @@
 #include "game/hub/HubTypes.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "presentation/looks/PlayerView.h"
+#include "presentation/players/PlayerView.h"
 #include "presentation/rooms/HubSeams.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/catalogs/ClassId.h"

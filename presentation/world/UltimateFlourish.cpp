@@ -6,7 +6,7 @@
 #include "platform/core/Time.h"
 #include "presentation/kit/ElementPalette.h"
 #include "presentation/looks/EffectLook.h"
-#include "presentation/looks/PlayerView.h"
+#include "presentation/players/PlayerView.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"

@@ -12,7 +12,7 @@
 #include "presentation/effects/templates/EnemyEffectTemplates.h"
 #include "presentation/kit/CameraRig.h"
 #include "presentation/kit/MobileViewport.h"
-#include "presentation/looks/mage/MageTemplate.h"
+#include "presentation/players/MageTemplate.h"
 #include "presentation/world/UltimateFlourish.h"
 #include "presentation/world/WorldView.h"
 

@@ -18,7 +18,7 @@
 #include "presentation/effects/EffectView.h"
 #include "presentation/kit/CameraRig.h"
 #include "presentation/looks/EffectLook.h"
-#include "presentation/looks/PlayerView.h"
+#include "presentation/players/PlayerView.h"
 #include "presentation/world/WorldView.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"

@@ -32,7 +32,7 @@
 #include "presentation/kit/Materials.h"
 #include "presentation/kit/templates/MageMeshes.h"
 #include "presentation/looks/EnemyStatusLook.h"
-#include "presentation/looks/mage/MageTemplate.h"
+#include "presentation/players/MageTemplate.h"
 
 namespace presentation {
 

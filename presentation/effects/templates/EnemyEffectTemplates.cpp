@@ -22,8 +22,8 @@
 #include "presentation/looks/GroundMarks.h"
 #include "presentation/looks/ReviveLook.h"
 #include "presentation/looks/mage/CastBursts.h"
-#include "presentation/looks/mage/MageTemplate.h"
-#include "presentation/looks/revive/ReviveRise.h"
+#include "presentation/players/MageTemplate.h"
+#include "presentation/players/revive/ReviveRise.h"
 
 namespace presentation {
 

@@ -36,7 +36,7 @@
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/enemies/hazards/HazardView.h"
 #include "presentation/kit/CameraRig.h"
-#include "presentation/looks/PlayerView.h"
+#include "presentation/players/PlayerView.h"
 #include "presentation/preview/CardPreviewSet.h"
 #include "presentation/scene/GameSceneDressing.h"
 #include "presentation/world/WorldView.h"

@@ -50,7 +50,7 @@
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/kit/CameraRig.h"
 #include "presentation/looks/ReviveLook.h"
-#include "presentation/looks/revive/ReviveViews.h"
+#include "presentation/players/revive/ReviveViews.h"
 #include "presentation/rooms/FloorIntroLook.h"
 #include "presentation/scene/GameSceneDressing.h"
 #include "presentation/world/WorldView.h"

@@ -14,7 +14,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/shaders/EffectShaders.h"
 #include "presentation/bosses/staging/UntouchableShell.h"
-#include "presentation/looks/PlayerView.h"
+#include "presentation/players/PlayerView.h"
 #include "sim/Simulation.h"
 #include "sim/combat/ReviveRules.h"
 #include "sim/core/SimWorld.h"

@@ -20,7 +20,7 @@
 #include "presentation/bosses/templates/EnemyBodies.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "presentation/enemies/EnemyView.h"
-#include "presentation/looks/PlayerView.h"
+#include "presentation/players/PlayerView.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/records/RunState.h"
 #include "tests/sim/bosses/warden/WardenArena.h"

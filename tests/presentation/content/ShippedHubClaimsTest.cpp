@@ -20,7 +20,7 @@
 #include "net/transport/RelayTransport.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/Objects.h"
-#include "presentation/looks/PlayerView.h"
+#include "presentation/players/PlayerView.h"
 #include "presentation/world/WorldView.h"
 #include "sim/core/catalogs/ClassId.h"
 #include "tests/game/session/HubHost.h"

@@ -10,10 +10,10 @@
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
 #include "presentation/kit/MageProps.h"
-#include "presentation/looks/PlayerView.h"
 #include "presentation/looks/mage/ClassLook.h"
 #include "presentation/looks/mage/CosmeticWear.h"
-#include "presentation/looks/mage/MageTemplate.h"
+#include "presentation/players/MageTemplate.h"
+#include "presentation/players/PlayerView.h"
 
 namespace {
 

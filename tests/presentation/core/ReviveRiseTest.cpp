@@ -10,7 +10,7 @@
 #include "platform/core/GameObject.h"
 #include "presentation/effects/templates/EnemyEffectTemplates.h"
 #include "presentation/looks/ReviveLook.h"
-#include "presentation/looks/revive/ReviveRise.h"
+#include "presentation/players/revive/ReviveRise.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "presentation/looks/ChainEffectPool.h"
 #include "presentation/looks/EffectLibrary.h"
 #include "presentation/looks/EffectRibbon.h"
-#include "presentation/looks/PlayerView.h"
+#include "presentation/players/PlayerView.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"

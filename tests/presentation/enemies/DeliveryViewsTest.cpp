@@ -27,7 +27,7 @@
 #include "presentation/looks/ChainEffectPool.h"
 #include "presentation/looks/EffectRibbon.h"
 #include "presentation/looks/TelegraphView.h"
-#include "presentation/looks/revive/ReviveViews.h"
+#include "presentation/players/revive/ReviveViews.h"
 #include "sim/Simulation.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"

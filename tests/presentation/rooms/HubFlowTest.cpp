@@ -32,7 +32,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
 #include "platform/core/Scenes.h"
-#include "presentation/looks/PlayerView.h"
+#include "presentation/players/PlayerView.h"
 #include "presentation/world/WorldScene.h"
 #include "presentation/world/WorldView.h"
 #include "sim/core/SimWorld.h"

@@ -30,7 +30,7 @@
 #include "presentation/kit/ShownRoom.h"
 #include "presentation/kit/WorldFace.h"
 #include "presentation/looks/FloorHeights.h"
-#include "presentation/looks/PlayerView.h"
+#include "presentation/players/PlayerView.h"
 #include "presentation/rooms/DoorView.h"
 #include "presentation/rooms/RoomView.h"
 #include "presentation/scene/RoomScene.h"

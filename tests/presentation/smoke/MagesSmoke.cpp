@@ -22,8 +22,8 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilders.h"
 #include "platform/render/Renderer.h"
-#include "presentation/looks/PlayerView.h"
-#include "presentation/looks/mage/MageTemplate.h"
+#include "presentation/players/MageTemplate.h"
+#include "presentation/players/PlayerView.h"
 #include "tests/presentation/smoke/StillStage.h"
 
 namespace {

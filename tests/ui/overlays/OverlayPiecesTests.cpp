@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "presentation/looks/revive/ReviveViews.h"
+#include "presentation/players/revive/ReviveViews.h"
 #include "sim/core/SimEvent.h"
 #include "tests/platform/ui/UiFixture.h"
 #include "ui/kit/EdgePin.h"

@@ -16,7 +16,7 @@
 #include "platform/core/Screen.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/ScreenPanel.h"
-#include "presentation/looks/revive/ReviveViews.h"
+#include "presentation/players/revive/ReviveViews.h"
 #include "presentation/scene/GameSceneDressing.h"
 #include "presentation/world/WorldView.h"
 #include "sim/core/SimEvent.h"

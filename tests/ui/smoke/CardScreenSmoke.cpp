@@ -30,7 +30,7 @@
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "presentation/enemies/EnemyTemplates.h"
 #include "presentation/enemies/EnemyView.h"
-#include "presentation/looks/mage/MageTemplate.h"
+#include "presentation/players/MageTemplate.h"
 #include "presentation/preview/PreviewSandbox.h"
 #include "presentation/preview/PreviewStage.h"
 #include "presentation/rooms/kits/RoomKits.h"

@@ -1,4 +1,4 @@
-#include "presentation/looks/PlayerView.h"
+#include "presentation/players/PlayerView.h"
 
 #include <cmath>
 

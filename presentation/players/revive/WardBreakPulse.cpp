@@ -1,4 +1,4 @@
-#include "presentation/looks/revive/WardBreakPulse.h"
+#include "presentation/players/revive/WardBreakPulse.h"
 
 #include <algorithm>
 #include <string>
@@ -6,7 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
-#include "presentation/looks/revive/ReviveViews.h"
+#include "presentation/players/revive/ReviveViews.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/tuning/Tuning.h"
 

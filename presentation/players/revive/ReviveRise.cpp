@@ -1,4 +1,4 @@
-#include "presentation/looks/revive/ReviveRise.h"
+#include "presentation/players/revive/ReviveRise.h"
 
 #include <algorithm>
 #include <cmath>

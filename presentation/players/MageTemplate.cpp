@@ -1,4 +1,4 @@
-#include "presentation/looks/mage/MageTemplate.h"
+#include "presentation/players/MageTemplate.h"
 
 #include <array>
 #include <cmath>
@@ -28,10 +28,10 @@
 #include "presentation/kit/Materials.h"
 #include "presentation/kit/UiPalette.h"
 #include "presentation/kit/templates/MageMeshes.h"
-#include "presentation/looks/PlayerView.h"
 #include "presentation/looks/mage/ClassLook.h"
 #include "presentation/looks/mage/CosmeticWear.h"
 #include "presentation/looks/mage/StaffGlow.h"
+#include "presentation/players/PlayerView.h"
 
 namespace presentation {
 

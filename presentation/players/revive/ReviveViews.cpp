@@ -1,4 +1,4 @@
-#include "presentation/looks/revive/ReviveViews.h"
+#include "presentation/players/revive/ReviveViews.h"
 
 #include <algorithm>
 #include <string>
@@ -12,8 +12,8 @@
 #include "platform/render/shaders/EffectShaders.h"
 #include "presentation/kit/UiPalette.h"
 #include "presentation/looks/FloorHeights.h"
-#include "presentation/looks/PlayerView.h"
 #include "presentation/looks/ReviveLook.h"
+#include "presentation/players/PlayerView.h"
 #include "sim/combat/ReviveRules.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimScalarFloat.h"
