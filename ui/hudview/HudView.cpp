@@ -913,7 +913,7 @@ void AddHudView(platform::GameObject& runnerObject) {
   const bool fights = runner == nullptr || runner->Mode() != game::SceneMode::Hub;
   object.AddComponent<EnemyOverlay>(runner, &KitIcons::Statuses(), fights);
   object.AddComponent<PlayerBars>(runner, &KitIcons::Statuses(), fights).SetClearance(&hud);
-  object.AddComponent<ReactionLabels>(runner);
+  object.AddComponent<ReactionLabels>(runner).SetBand(&hud);
   object.AddComponent<PracticeLabels>(PracticeLabels::Setup{
       .Runner = runner,
       .Icons = &KitIcons::Run(),

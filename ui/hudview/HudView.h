@@ -33,6 +33,7 @@
 #include "ui/kit/IconCatalogs.h"
 #include "ui/kit/SmallLabels.h"
 #include "ui/overlays/PlayerBars.h"
+#include "ui/overlays/ReactionLabels.h"
 
 namespace game {
 class SimRunner;
@@ -107,7 +108,7 @@ class PinnedServiceSource {
   ~PinnedServiceSource() = default;
 };
 
-class HudView : public platform::Component, public ReviveClearance {
+class HudView : public platform::Component, public ReviveClearance, public TopStatusBand {
  public:
   // Runs after the runner and the world view have consumed the frame.
   static constexpr int ExecutionOrder = 1200;
@@ -178,7 +179,7 @@ class HudView : public platform::Component, public ReviveClearance {
   // margin; none when there are none of those.
   const std::vector<platform::Rect>* PinnedCalloutBlockers(
       const std::vector<platform::Rect>& hudBlockers);
-  float TopStatusBottom() const;
+  float TopStatusBottom() const override;
   // The height of the top-left corner's footprint on touch.
   static float TopLeftFootprintHeight(float partyBottom) noexcept;
   // Between the top-right cluster and the on-screen SKILLS button, as

@@ -114,7 +114,7 @@ void ReactionLabelLayer::Spawn(const sim::SimEvent& e) {
 }
 
 void ReactionLabelLayer::Update(float deltaTime, const platform::Camera* camera,
-                                const Projector* project) {
+                                const Projector* project, float keepBelow) {
   const platform::ui::Panel* panel = _layer->OwnerPanel();
   const bool placing = panel != nullptr && camera != nullptr;
   for (std::size_t k = _live.size(); k-- > 0;) {
@@ -136,9 +136,13 @@ void ReactionLabelLayer::Update(float deltaTime, const platform::Camera* camera,
       const Vector3 screen = camera->WorldToScreenPoint(point);
       p = panel->ScreenToPanel({screen.x, screen.y});
     }
-    OverlayWrite::LeftTop(*f.Label, p.x + f.Slot.x + t * f.Drift, p.y + f.Slot.y, f.Left, f.Top);
-    OverlayWrite::Opacity(*f.Label, DamageNumberMerger::Alpha(t), f.Opacity);
     const float scale = Look::Pop(f.Age) * Look::SizeScaleOf(f.State);
+    float top = p.y + f.Slot.y;
+    // The label is drawn centred on its top, so half its scaled height
+    // reaches above it.
+    if (keepBelow > 0.0f) top = std::max(top, keepBelow + 0.5f * f.Label->Layout().Height * scale);
+    OverlayWrite::LeftTop(*f.Label, p.x + f.Slot.x + t * f.Drift, top, f.Left, f.Top);
+    OverlayWrite::Opacity(*f.Label, DamageNumberMerger::Alpha(t), f.Opacity);
     OverlayWrite::Scale(*f.Label, scale, scale, f.ScaleX, f.ScaleY);
     OverlayWrite::Rotate(*f.Label, f.Tilt, f.Rotation);
     if (f.State == sim::ReactedState::Velmora) {

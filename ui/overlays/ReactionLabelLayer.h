@@ -57,8 +57,11 @@ class ReactionLabelLayer {
   const std::vector<Floating>& Live() const noexcept { return _live; }
 
   void Spawn(const sim::SimEvent& e);
-  // Without `project` the camera's screen point on the layer's panel.
-  void Update(float deltaTime, const platform::Camera* camera, const Projector* project);
+  // Without `project` the camera's screen point on the layer's panel. A
+  // label never rises above `keepBelow` (panel units; 0 for none): the HUD's
+  // top band of room chip and boss bar stays readable under a fight's words.
+  void Update(float deltaTime, const platform::Camera* camera, const Projector* project,
+              float keepBelow = 0.0f);
   void Clear();
   // Labels of ended reactions, out of the layer, waiting for the next.
   int KeptCount() const noexcept { return static_cast<int>(_plain.size() + _glowing.size()); }

@@ -69,7 +69,8 @@ void ReactionLabels::OnFrame() {
 
 void ReactionLabels::OnAfterFrame() {
   if (_labels == nullptr) return;
-  _labels->Update(platform::Time::DeltaTime(), platform::Cameras::Main(), nullptr);
+  _labels->Update(platform::Time::DeltaTime(), platform::Cameras::Main(), nullptr,
+                  _band != nullptr ? _band->TopStatusBottom() : 0.0f);
 }
 
 }  // namespace ui

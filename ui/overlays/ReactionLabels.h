@@ -19,6 +19,16 @@ class SimWorld;
 
 namespace ui {
 
+// The lower edge of the HUD's top status band the labels keep below, in
+// panel units; 0 while nothing is shown there. The HUD view is one.
+class TopStatusBand {
+ public:
+  virtual float TopStatusBottom() const = 0;
+
+ protected:
+  ~TopStatusBand() = default;
+};
+
 class ReactionLabels : public platform::Component {
  public:
   static constexpr int ExecutionOrder = 1160;
@@ -31,6 +41,7 @@ class ReactionLabels : public platform::Component {
   bool Built() const noexcept { return _layer != nullptr; }
   // Spawns the frame's shown reactions.
   void ReadEvents(const game::GameLoop& loop, int localId);
+  void SetBand(const TopStatusBand* band) noexcept { _band = band; }
   ReactionLabelLayer* Labels() noexcept { return _labels.get(); }
   const ReactionLabelLayer* Labels() const noexcept { return _labels.get(); }
   // The owner of the first orbit with that id; 0 without one.
@@ -46,6 +57,7 @@ class ReactionLabels : public platform::Component {
   game::SimRunner* _runner;
   std::unique_ptr<ReactionLabelLayer> _labels;
   platform::ui::Element* _layer = nullptr;
+  const TopStatusBand* _band = nullptr;
 };
 
 }  // namespace ui

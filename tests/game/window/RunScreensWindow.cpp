@@ -14,6 +14,8 @@
 //   velmora_run_screens_window --out FOLDER [--width W --height H] [--phone]
 // --phone plays by touch, with a phone's safe area and a camera hole.
 #include <array>
+#include <cmath>
+#include <cstdio>
 
 #include "game/input/MobileInputMode.h"
 #include "tests/game/window/LayoutCheck.h"
@@ -21,6 +23,7 @@
 #include "ui/hud/HudBadges.h"
 #include "ui/hud/HudWrite.h"
 #include "ui/hud/PartyList.h"
+#include "ui/overlays/ReactionLabels.h"
 #include "ui/screens/CardScreen.h"
 #include "ui/screens/ShopScreen.h"
 #include "ui/screens/tree/TreeScreen.h"
@@ -215,6 +218,27 @@ int main(int argc, char** argv) {
               bossUp(),
           "the boss bar stands over the fight");
     if (bossUp()) check("hud boss bar", hud->Container());
+    // The fight's reaction words, wherever they pop, keep below the bar:
+    // each live word's top edge, half its scaled height above its placed top.
+    if (const auto* words = platform::Objects::FindFirst<ui::ReactionLabels>();
+        bossUp() && words != nullptr && words->Labels() != nullptr) {
+      int placed = 0, onBar = 0;
+      FastFrames(
+          script,
+          [&] {
+            const float barBottom = hud->Boss()->Layout().YMax();
+            for (const auto& f : words->Labels()->Live()) {
+              if (std::isnan(f.Top)) continue;
+              ++placed;
+              if (f.Top - 0.5f * f.Label->Layout().Height * f.ScaleY < barBottom - 0.5f) ++onBar;
+            }
+            return !over() && bossUp();
+          },
+          900);
+      std::printf("reaction words placed during the boss fight: %d, on the boss bar: %d\n", placed,
+                  onBar);
+      Check(onBar == 0, "no reaction word lies on the boss bar");
+    }
 
     // 6. The run abandoned from the pause page: the report and its tabs.
     RoadInput::Bots = false;

@@ -6,6 +6,8 @@
 
 #include "platform/assets/Assets.h"
 #include "platform/backend/headless/Platform.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Panel.h"
 #include "sim/core/SimEvent.h"
@@ -152,6 +154,42 @@ TEST(ReactionLabelLayer, CrowdedLabelsTakeSlotsAndDieAtTheirLifetime) {
   EXPECT_EQ(labels.LiveCount(), 1);
   labels.Update(0.1f, nullptr, nullptr);
   EXPECT_EQ(labels.LiveCount(), 0);
+}
+
+TEST(ReactionLabelLayer, WordsUnderTheTopStatusBandDropBelowItAndOthersStayPut) {
+  platform::Platform host;
+  platform::ui::Panel panel{"Overlays", {.Mode = platform::ui::PanelScale::ConstantPixelSize}};
+  auto& layer = panel.Root().Make<platform::ui::Element>("reaction-labels");
+  ui::OverlayStyles::Use(layer);
+  auto& eye = platform::GameObject::Create("Main Camera");
+  const platform::Camera& camera = eye.AddComponent<platform::Camera>();
+  // Ground x picks the panel's y, so each word has a spot of its own.
+  const ReactionLabelLayer::Projector project = [](Vector3 p) {
+    return Vector2{640.0f, 10.0f * p.x};
+  };
+  ReactionLabelLayer labels(layer);
+  labels.Spawn(Reaction(sim::ReactedState::Steam, {4, 0}));    // under the band
+  labels.Spawn(Reaction(sim::ReactedState::Velmora, {9, 0}));  // a bigger word, under it
+  labels.Spawn(Reaction(sim::ReactedState::Plasma, {30, 0}));  // well below it
+  constexpr float band = 120.0f;
+  // Unlaid-out labels stop at the band's edge.
+  labels.Update(0.0f, &camera, &project, band);
+  EXPECT_EQ(labels.Live()[0].Top, band);
+  EXPECT_EQ(labels.Live()[1].Top, band);
+  EXPECT_EQ(labels.Live()[2].Top, 300.0f);
+  panel.Update(0.0f);
+  // Settled (scale 1, the triple reaction's 1.2), half a word's height
+  // hangs above its top, and that half clears the band too.
+  labels.Update(0.3f, &camera, &project, band);
+  const float half = 0.5f * labels.Live()[0].Label->Layout().Height;
+  ASSERT_GT(half, 0.0f);
+  EXPECT_FLOAT_EQ(labels.Live()[0].Top, band + half);
+  EXPECT_FLOAT_EQ(labels.Live()[1].Top, band + 1.2f * half);
+  EXPECT_EQ(labels.Live()[2].Top, 300.0f);
+  // Without a band, the words sit where their reactions are.
+  labels.Update(0.01f, &camera, &project, 0.0f);
+  EXPECT_EQ(labels.Live()[0].Top, 40.0f);
+  EXPECT_EQ(labels.Live()[1].Top, 90.0f);
 }
 
 TEST(ReactionLabelLayer, WordsAndNumbersAreOutlinedAndTheTripleReactionGlows) {
