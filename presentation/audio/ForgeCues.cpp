@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "presentation/audio/BossCues.h"
-#include "presentation/enemies/ForgeLook.h"
+#include "presentation/bosses/forge/ForgeLook.h"
 #include "presentation/kit/CueCatalog.h"
 #include "sim/bosses/warden/WardenRules.h"
 #include "sim/core/SimScalarFloat.h"

@@ -23,11 +23,11 @@
 #include "platform/render/MeshBuilders.h"
 #include "presentation/enemies/ElementalBodyVfx.h"
 #include "presentation/enemies/EnemySpawnReserve.h"
-#include "presentation/enemies/ForgeLook.h"
 #include "presentation/enemies/HeldShieldView.h"
 #include "presentation/enemies/HitSparks.h"
 #include "presentation/enemies/MortarParts.h"
 #include "presentation/enemies/PracticeDummyMotion.h"
+#include "presentation/kit/AnvilLook.h"
 #include "presentation/kit/ElementPalette.h"
 #include "presentation/kit/FeedbackRules.h"
 #include "presentation/kit/ViewClocks.h"
@@ -320,7 +320,7 @@ void EnemyView::Bind(const game::GameLoop* loop, int enemyId) {
     ExternalFacing = true;
     const sim::SimWorld& world = loop->World();
     const sim::EnemyState* boss = world.Boss != nullptr ? Find(loop, world.Boss->EnemyId) : nullptr;
-    const float yaw = boss != nullptr ? ForgeLook::AnvilYaw(boss->Position, enemy->Position) : 0.0f;
+    const float yaw = boss != nullptr ? AnvilLook::AnvilYaw(boss->Position, enemy->Position) : 0.0f;
     Transform().SetRotation(platform::Euler(0.0f, yaw, 0.0f));
     ShowAnvilCracks(*enemy);
   }
@@ -565,9 +565,9 @@ void EnemyView::ShowAnvilCracks(const sim::EnemyState& enemy) {
     block.SetFloat("_Heat", 0.0f);
     block.SetFloat("_Cold", 1.0f);
     block.SetFloat("_CrackNet", 1.0f - share);
-    block.SetFloat("_CrackNetGlow", ForgeLook::AnvilCrackGlow(Clamp01(_anvilFlash)));
-    block.SetColor("_CrackNetColor", ForgeLook::AnvilCrackCore);
-    block.SetColor("_CrackNetEdge", ForgeLook::AnvilCrackEdge);
+    block.SetFloat("_CrackNetGlow", AnvilLook::AnvilCrackGlow(Clamp01(_anvilFlash)));
+    block.SetColor("_CrackNetColor", AnvilLook::AnvilCrackCore);
+    block.SetColor("_CrackNetEdge", AnvilLook::AnvilCrackEdge);
     renderer->SwapPropertyBlock(block);
   }
 }

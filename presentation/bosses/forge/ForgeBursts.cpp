@@ -11,8 +11,8 @@
 #include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Light.h"
+#include "presentation/bosses/forge/ForgeLook.h"
 #include "presentation/bosses/staging/BossParts.h"
-#include "presentation/enemies/ForgeLook.h"
 #include "presentation/kit/OneShotEffect.h"
 
 namespace presentation::ForgeBursts {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "presentation/enemies/ForgeLook.h"
+#include "presentation/bosses/forge/ForgeLook.h"
 
 namespace presentation {
 

@@ -12,9 +12,9 @@
 #include "platform/render/Renderer.h"
 #include "presentation/bosses/forge/ColossusRig.h"
 #include "presentation/bosses/forge/ForgeBursts.h"
+#include "presentation/bosses/forge/ForgeLook.h"
 #include "presentation/bosses/forge/ForgeView.h"
 #include "presentation/bosses/staging/BossParts.h"
-#include "presentation/enemies/ForgeLook.h"
 #include "presentation/kit/Materials.h"
 
 namespace presentation::ForgeTemplate {

@@ -11,6 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "presentation/bosses/forge/ForgeView.h"
+#include "presentation/kit/AnvilLook.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
@@ -139,7 +140,7 @@ void ForgeView::Anvils(const sim::SimWorld& world, const sim::BossState& boss, b
       at.y += 4.0f * AnvilArcHeight * t * (1.0f - t);
       anvil->SetPosition(at);
       const Quaternion face =
-          platform::AngleAxis(ForgeLook::AnvilYaw(from, seen.From), platform::Axes::Up);
+          platform::AngleAxis(AnvilLook::AnvilYaw(from, seen.From), platform::Axes::Up);
       const float g = Smoothstep(Clamp01(t / 0.3f));
       const Quaternion start = seen.HasLaunchTurn ? seen.LaunchTurn : face;
       anvil->SetRotation(glm::slerp(start, face, g) *

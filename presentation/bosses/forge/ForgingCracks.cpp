@@ -10,7 +10,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
 #include "platform/core/Time.h"
-#include "presentation/enemies/ForgeLook.h"
+#include "presentation/bosses/forge/ForgeLook.h"
 #include "presentation/kit/EnemyLook.h"
 #include "presentation/looks/DangerLook.h"
 #include "sim/core/SimScalarFloat.h"

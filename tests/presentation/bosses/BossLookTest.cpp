@@ -2,10 +2,10 @@
 // untouchable.
 #include <gtest/gtest.h>
 
+#include "presentation/bosses/forge/ForgeLook.h"
 #include "presentation/bosses/lich/LichLook.h"
 #include "presentation/bosses/staging/BossLook.h"
 #include "presentation/bosses/staging/WardenLook.h"
-#include "presentation/enemies/ForgeLook.h"
 #include "presentation/kit/ElementPalette.h"
 #include "tests/sim/bosses/warden/WardenArena.h"
 

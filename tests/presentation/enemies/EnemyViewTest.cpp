@@ -24,7 +24,7 @@
 #include "presentation/effects/templates/EnemyEffectTemplates.h"
 #include "presentation/enemies/DeathShards.h"
 #include "presentation/enemies/EnemyView.h"
-#include "presentation/enemies/ForgeLook.h"
+#include "presentation/kit/AnvilLook.h"
 #include "presentation/kit/CharacterAnimator.h"
 #include "presentation/kit/ElementPalette.h"
 #include "presentation/kit/EnemyLook.h"
@@ -458,12 +458,12 @@ TEST_F(EnemyViewTest, ACrackleBurstsShockSparksOnceFromAnUnshockedBody) {
   EXPECT_EQ(emitter.ParticleCount(), before) << "a dying body ignores it";
 }
 
-TEST(ForgeLook, AnvilsFaceAwayFromTheBossAndHitsBrightenTheirCracks) {
-  EXPECT_FLOAT_EQ(presentation::ForgeLook::AnvilYaw(sim::Vec2(1, 2), sim::Vec2(1, 2)), 0.0f);
-  EXPECT_NEAR(presentation::ForgeLook::AnvilYaw(sim::Vec2(0, 0), sim::Vec2(3, 0)), 90.0f, 1e-4f);
-  EXPECT_FLOAT_EQ(presentation::ForgeLook::AnvilCrackGlow(-0.5f), 1.0f);
-  EXPECT_FLOAT_EQ(presentation::ForgeLook::AnvilCrackGlow(0.5f), 1.7f);
-  EXPECT_FLOAT_EQ(presentation::ForgeLook::AnvilCrackGlow(3.0f), 2.4f);
+TEST(AnvilLook, AnvilsFaceAwayFromTheBossAndHitsBrightenTheirCracks) {
+  EXPECT_FLOAT_EQ(presentation::AnvilLook::AnvilYaw(sim::Vec2(1, 2), sim::Vec2(1, 2)), 0.0f);
+  EXPECT_NEAR(presentation::AnvilLook::AnvilYaw(sim::Vec2(0, 0), sim::Vec2(3, 0)), 90.0f, 1e-4f);
+  EXPECT_FLOAT_EQ(presentation::AnvilLook::AnvilCrackGlow(-0.5f), 1.0f);
+  EXPECT_FLOAT_EQ(presentation::AnvilLook::AnvilCrackGlow(0.5f), 1.7f);
+  EXPECT_FLOAT_EQ(presentation::AnvilLook::AnvilCrackGlow(3.0f), 2.4f);
 }
 
 TEST_F(EnemyViewTest, AKnockedBackEnemyIsCarriedWithoutWalking) {

@@ -8,7 +8,8 @@
 
 #include <glm/geometric.hpp>
 
-#include "presentation/enemies/ForgeLook.h"
+#include "presentation/bosses/forge/ForgeLook.h"
+#include "presentation/kit/AnvilLook.h"
 #include "sim/core/records/AiTypes.h"
 
 namespace {
@@ -191,11 +192,11 @@ TEST(ForgeRules, TheOpeningClockRunsAcrossItsStages) {
 }
 
 TEST(ForgeRules, AnvilsAndHammerCircles) {
-  EXPECT_EQ(L::AnvilYaw(sim::Vec2{3, 4}, sim::Vec2{3, 4}), 0.0f);
+  EXPECT_EQ(presentation::AnvilLook::AnvilYaw(sim::Vec2{3, 4}, sim::Vec2{3, 4}), 0.0f);
   EXPECT_EQ(L::AnvilCrack(-0.5f), 1.0f);
   EXPECT_EQ(L::AnvilCrack(0.25f), 0.75f);
-  EXPECT_EQ(L::AnvilCrackGlow(-1.0f), 1.0f);
-  EXPECT_FLOAT_EQ(L::AnvilCrackGlow(2.0f), 2.4f);
+  EXPECT_EQ(presentation::AnvilLook::AnvilCrackGlow(-1.0f), 1.0f);
+  EXPECT_FLOAT_EQ(presentation::AnvilLook::AnvilCrackGlow(2.0f), 2.4f);
   EXPECT_EQ(L::HammerImpact(sim::Vec2{1, 2}, sim::Vec2{0, 1}), (sim::Vec2{1, 6}));
 
   float size = 0.0f, progress = 0.0f, left = 0.0f, pop = 0.0f;

@@ -3,8 +3,9 @@
 // for each AI state (the attacks' wind-ups, blows and returns, the opening
 // and the fall), and the rules its effects read (which states wind up or
 // pulse, how hard each attack shakes, the exhaust pulse and its shudder, the
-// opening clock, where the hammer lands, how anvils face and crack, how a
-// hammer circle grows in). Pure: no scene, no state.
+// opening clock, where the hammer lands, how far an anvil has cracked, how a
+// hammer circle grows in; how anvils face and glow is in
+// presentation/kit/AnvilLook.h). Pure: no scene, no state.
 #include "platform/core/MathTypes.h"
 #include "presentation/kit/FeedbackRules.h"
 #include "presentation/kit/UiPalette.h"
@@ -76,7 +77,6 @@ extern const float IntroSlamSince;
 extern const float IntroHoldSeconds;
 inline constexpr float AnvilScale = 1.38f;
 inline constexpr float AnvilRestHeight = 0.67f;
-inline constexpr float AnvilHitFlare = 1.4f;
 inline constexpr float CircleAppearSeconds = 0.14f;
 inline constexpr float CircleAppearFrom = 0.55f;
 inline constexpr platform::Vector3 AnvilScoop{-2.2f, 0.9f, 1.4f};
@@ -95,9 +95,6 @@ inline constexpr Colour ShudderMark{2.2f, 0.9f, 0.3f, 1.0f};
 inline constexpr Colour ShieldEmber{1.6f, 0.6f, 0.12f, 0.55f};
 inline constexpr Colour ShieldEdge{3.2f, 1.4f, 0.35f, 1.0f};
 inline constexpr Colour ShudderCore{1.2f, 0.4f, 0.06f, 1.0f};
-// The crack network's core glows hotter than white; its edge is a deep ember.
-inline constexpr Colour AnvilCrackCore{2.6f, 0.36f, 0.05f, 1.0f};
-inline constexpr Colour AnvilCrackEdge{0.95f, 0.03f, 0.01f, 1.0f};
 
 // ----- Poses -----
 
@@ -176,11 +173,7 @@ float ReleaseKick(float since) noexcept;
 float IntroSince(const sim::AiState& ai, bool opening, float renderTick);
 float IntroSunk(float since) noexcept;
 
-// Degrees about world up from the boss toward the anvil; 0 when they meet.
-float AnvilYaw(sim::Vec2 boss, sim::Vec2 anvil);
 float AnvilCrack(float healthShare) noexcept;
-// A hit brightens the cracks instead of flashing the body.
-float AnvilCrackGlow(float flash) noexcept;
 sim::Vec2 Impact(sim::Vec2 body, sim::Vec2 facing) noexcept;
 sim::Vec2 HammerImpact(sim::Vec2 body, sim::Vec2 facing) noexcept;
 bool ChainCircle(int placedTick, int liveTick, float fineTick, float popSeconds, float& size,

@@ -1,4 +1,4 @@
-#include "presentation/enemies/ForgeLook.h"
+#include "presentation/bosses/forge/ForgeLook.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,6 @@
 
 #include <glm/geometric.hpp>
 
-#include "game/world/SimSpace.h"
 #include "presentation/kit/BossIntroClock.h"
 #include "sim/bosses/forge/ForgeAttacks.h"
 #include "sim/core/SimScalarFloat.h"
@@ -592,18 +591,8 @@ float IntroSunk(float since) noexcept {
   return std::pow(1.0f - Clamp01(since / EmergeSeconds()), IntroRisePower);
 }
 
-float AnvilYaw(sim::Vec2 boss, sim::Vec2 anvil) {
-  const platform::Vector3 to = game::SimSpace::ToWorld(anvil - boss, 0.0f);
-  if (to.x * to.x + to.z * to.z <= 1e-6f) return 0.0f;
-  return std::atan2(to.x, to.z) * 57.29578f;
-}
-
 float AnvilCrack(float healthShare) noexcept {
   return healthShare < 0.0f ? 1.0f : 1.0f - Clamp01(healthShare);
-}
-
-float AnvilCrackGlow(float flash) noexcept {
-  return flash < 0.0f ? 1.0f : 1.0f + AnvilHitFlare * Clamp01(flash);
 }
 
 sim::Vec2 Impact(sim::Vec2 body, sim::Vec2 facing) noexcept {
