@@ -507,7 +507,10 @@ TEST_F(ShippedCopies, AReturnedEnemyBodyDrawsWhatAFreshCopyDraws) {
       "an enemy body that lived and came back to the spawn reserve, taken for a second enemy, "
       "against a fresh copy, 60 frames:\n");
   int kinds = 0;
-  for (const auto& [kind, prefab] : presentation::EnemyTemplateTable().ByKind) {
+  for (const auto& entry : presentation::EnemyTemplateTable().ByKind) {
+    // Named, not bound: the lambdas below capture it.
+    const sim::EnemyKind kind = entry.first;
+    const auto& prefab = entry.second;
     if (reserve.BucketOf(kind) == nullptr) continue;
     sim::EnemyState& first = world(kind, sim_testing::At(2, 3));
     platform::GameObject* body = reserve.Take(prefab, {2.0f, 0.0f, 3.0f});
