@@ -77,8 +77,10 @@ inline constexpr float LimiterCeiling = 0.8912509f;
 inline constexpr double LimiterAttackSeconds = 0.0005;
 inline constexpr double LimiterHoldSeconds = 0.02;
 inline constexpr double LimiterReleaseSeconds = 0.15;
-// Frames of rendered sound the tap holds for the main thread (4 s at 48 kHz).
-inline constexpr std::size_t TapFrames = 4 * 48000;
+// Frames of rendered sound the tap holds for the main thread (16 s at 48 kHz,
+// 6 MB while a tap is on): a sanitizer build on a loaded machine has stalled
+// the main thread past 4 s.
+inline constexpr std::size_t TapFrames = 16 * 48000;
 
 // 0 at or below -80 dB, else 10^(db / 20).
 float ToLinear(float db) noexcept;
