@@ -722,6 +722,10 @@ struct GlRenderer::State {
       FullScreen(bloom, blurA.color, bright.fbo, bw, bh);
     }
     const bool fxaaOn = postOn && settings.Fxaa && camera.AntiAliasing();
+    // Made before the bloom is bound: making a target binds its texture on
+    // the active unit, which would put the target itself in the bloom's
+    // place for the frame that makes it (the first, or one after a resize).
+    if (fxaaOn) ldr.Ensure(outW, outH, GL_RGBA8, 1, false);
     glUseProgram(post.id);
     glUniform1i(post.At("uPost"), postOn ? 1 : 0);
     glUniform1f(post.At("uBloomIntensity"), bloomOn ? settings.BloomIntensity : 0.0f);
@@ -733,7 +737,6 @@ struct GlRenderer::State {
     glBindTexture(GL_TEXTURE_2D, bloomOn ? bright.color : white);
     glUniform1i(post.At("uBloom"), 1);
     if (fxaaOn) {
-      ldr.Ensure(outW, outH, GL_RGBA8, 1, false);
       FullScreen(post, scene, ldr.fbo, outW, outH);
       FullScreen(fxaa, ldr.color, outFbo, outW, outH);
     } else {

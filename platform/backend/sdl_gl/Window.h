@@ -49,10 +49,10 @@ class Window {
   // From here until the next captured frame (or screenshot), frames run
   // everything but the drawing and the swap; from that frame on every frame
   // is drawn again. A scripted test brings its scene to the moment it looks
-  // at without paying the renderer for frames nobody sees. Not every scene
-  // draws alike after undrawn frames (the hub's lamp pools are missing from
-  // its first drawn frame), so a test compares pictures only where it has
-  // shown them equal with every frame drawn.
+  // at without paying the renderer for frames nobody sees. The renderer
+  // keeps no picture from frame to frame, so the frame drawn looks as it
+  // would with every frame before it drawn (a test that compares pictures
+  // still shows that for its scene: a view may keep state of its own).
   void SkipDrawingUntilCapture() noexcept { _drawing = false; }
   // Every frame from the coming one on is drawn again, as after a capture
   // (for frames a test times rather than looks at).

@@ -48,11 +48,15 @@ using layout_check::SafeIn;
 
 ui::HubView* Hub() { return platform::Objects::FindFirst<ui::HubView>(); }
 
+// The frame written, then none drawn until the next: the layout check reads
+// the interface's own boxes and glyph runs, which every frame lays out
+// whether or not it is drawn.
 void Capture(platform::Window& window, const std::string& path) {
   window.CaptureNextFrame();
   window.Frame();
   Check(platform::Capture::WritePng(path, window.Width(), window.Height(), window.CapturedPixels()),
         path + " is written");
+  window.SkipDrawingUntilCapture();
 }
 
 }  // namespace
@@ -74,6 +78,10 @@ int main(int argc, char** argv) {
          .Touch =
              phone ? std::optional<game::TouchControls>(game::TouchControls::On) : std::nullopt});
     window.Start(std::string(game::SimRunner::HubSceneName));
+    // A tick a frame, however long a frame takes: the walks, the waits and
+    // the panels' fades last alike at every size, drawn or not.
+    platform::Capture::SetFrameRate(30);
+    window.SkipDrawingUntilCapture();
     const auto notch = [&] {
       if (phone) layout_check::PhoneNotch();
     };

@@ -102,11 +102,14 @@ class Fingers {
   platform::Window& _window;
 };
 
+// The frame written, then none drawn until the next: the checks read the
+// interface and the world, which every frame updates drawn or not.
 void Capture(platform::Window& window, const std::string& path) {
   window.CaptureNextFrame();
   window.Frame();
   Check(platform::Capture::WritePng(path, window.Width(), window.Height(), window.CapturedPixels()),
         path + " is written");
+  window.SkipDrawingUntilCapture();
 }
 
 game::SimRunner* Runner() { return platform::Objects::FindFirst<game::SimRunner>(); }
@@ -232,6 +235,9 @@ int main(int argc, char** argv) {
     velmora_tool::RegisterGame(
         {.Arguments = {}, .Window = true, .HubView = true, .Touch = game::TouchControls::On});
     window.Start(std::string(game::SimRunner::HubSceneName));
+    // A tick a frame, however long a frame takes, drawn or not.
+    platform::Capture::SetFrameRate(30);
+    window.SkipDrawingUntilCapture();
     // A phone's bars and rounded corners: 48 px at the sides, 24 above and below.
     const auto safe = [] {
       platform::Screen::SetSafeArea(
