@@ -11,7 +11,8 @@
 
 namespace presentation::cue_rows {
 
-inline constexpr std::size_t TypeCount = static_cast<std::size_t>(sim::SimEventType::PassiveProc) + 1;
+inline constexpr std::size_t TypeCount =
+    static_cast<std::size_t>(sim::SimEventType::PassiveProc) + 1;
 
 constexpr std::size_t IndexOf(sim::SimEventType type) noexcept {
   return static_cast<std::size_t>(type);

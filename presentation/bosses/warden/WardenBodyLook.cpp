@@ -302,10 +302,10 @@ void WardenView::DrawHeart(const sim::WardenState& state, int tick, float time, 
   if (state.Staggered(tick)) pulse *= 0.75f + 0.12f * std::sin(26.0f * time);
   const bool rising = state.Phase == sim::WardenPhase::Rising;
   SetWorldSize(heart->Transform(),
-               size * (rising ? 0.4f * pulse : pulse) * (1.0f + 0.22f * _stanceGlow));
+               size * (rising ? 0.4f * pulse : pulse) * (1.0f + 0.22f * _posture.Glow()));
   const float flare = FeedbackRules::BossFlare(now - _flashStart, 0.18f, Flash());
   EnsureHeartFacets();
-  const float k = (0.8f + 0.5f * g + 0.7f * _stanceGlow) * HeartIntensity *
+  const float k = (0.8f + 0.5f * g + 0.7f * _posture.Glow()) * HeartIntensity *
                   (_shown == sim::WardenPhase::Rising ? 0.35f : 1.0f);
   for (int facet = 0; facet < 6; ++facet) {
     const Color colour = Mix(Scaled(WardenLook::HeartFacet(state, tick, _shown, facet), k),

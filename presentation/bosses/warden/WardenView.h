@@ -30,6 +30,7 @@
 #include "presentation/bosses/warden/WardenBody.h"
 #include "presentation/bosses/warden/WardenFloorCrack.h"
 #include "presentation/bosses/warden/WardenHoldView.h"
+#include "presentation/bosses/warden/WardenPosture.h"
 #include "presentation/bosses/warden/WardenWind.h"
 #include "presentation/kit/FeedbackRules.h"
 #include "sim/core/SimScalar.h"
@@ -95,15 +96,6 @@ class WardenView final : public BossView {
   };
 
   enum class Ending : std::int32_t { None = 0, Pop = 1, Shatter = 2 };
-
-  // A bone slot: its rest rotation (the animated one offsets go on top of)
-  // and the local rotation last written.
-  struct BoneRef {
-    platform::Ref<platform::Transform> T;
-    platform::Quaternion Base{1.0f, 0.0f, 0.0f, 0.0f};
-    platform::Quaternion Applied{1.0f, 0.0f, 0.0f, 0.0f};
-    bool Seeded = false;
-  };
 
   // One flying chunk of a slam or of the death's burst.
   struct Shard {
@@ -245,20 +237,13 @@ class WardenView final : public BossView {
   void Draw() override;
 
   // ----- The stance -----
-  // The first transform under root (root and inactive ones included) named
-  // exactly `name`, or an empty slot.
-  static BoneRef FindBone(platform::Transform& root, std::string_view name);
-  static bool Same(platform::Quaternion a, platform::Quaternion b) noexcept;
-  // Turns a bone by degrees about the view's right, up and forward axes on
-  // top of its rest rotation, re-taken whenever something else moved it.
-  void Offset(BoneRef& bone, float pitch, float yaw, float roll) const;
+  const WardenPosture& Posture() const noexcept { return _posture; }
   // How far the farthest fist reaches in front of the view; -inf without.
-  float FistReach();
-  float StanceGlow() const noexcept { return _stanceGlow; }
-  bool StanceApplied() const noexcept { return _stanceApplied; }
-  WardenStance::Kind StanceKind() const noexcept { return _stanceKind; }
-  const WardenStance::Pose& StancePose() const noexcept { return _stancePose; }
-  bool CrouchPosed() const noexcept { return _crouchPosed; }
+  float FistReach() { return _posture.FistReach(Transform()); }
+  float StanceGlow() const noexcept { return _posture.Glow(); }
+  bool StanceApplied() const noexcept { return _posture.Applied(); }
+  WardenStance::Kind StanceKind() const noexcept { return _posture.Kind(); }
+  const WardenStance::Pose& StancePose() const noexcept { return _posture.Shown(); }
 
   // ----- Read-outs -----
   float Presence() const noexcept override { return _presence; }
@@ -418,29 +403,8 @@ class WardenView final : public BossView {
   void BindBody();
   void Stance(const sim::WardenState& state, int tick, float alpha, bool winding, float suppress,
               float turn);
-  void ApplyStance(const WardenStance::Pose& p, float close, float fade);
-  float TurnSide(const sim::SimWorld& world, const sim::WardenState& state,
-                 const sim::EnemyState& enemy);
 
-  // The stance.
-  std::vector<platform::Ref<platform::Transform>> _fists;
-  bool _fistsFound = false;
-  BoneRef _abdomen, _torso, _neck, _shoulderL, _shoulderR;
-  bool _bonesFound = false;
-  WardenStance::Kind _stanceKind = WardenStance::Kind::None;
-  WardenStance::Pose _stanceLast{};
-  float _stanceEndAt = std::numeric_limits<float>::quiet_NaN();
-  bool _stanceStruck = false;
-  bool _stanceChainHeld = false;
-  bool _crouchPosed = false;
-  platform::Vector3 _modelScale0{1.0f};
-  bool _stanceApplied = false;
-  WardenStance::Pose _chainFrom{};
-  WardenStance::Pose _stancePose{};
-  bool _chainCarry = false;
-  bool _stanceSeeded = false;
-  int _turnStart = std::numeric_limits<int>::min();
-  float _turnSide = 1.0f;
+  WardenPosture _posture;
 
   WardenBody::Parts _parts;
   bool _hullsHidden = false;
@@ -453,7 +417,6 @@ class WardenView final : public BossView {
   sim::WardenPhase _shown = sim::WardenPhase::Rising;
   bool _shownSeeded = false;
   float _coreLag = 0.0f;
-  float _stanceGlow = 0.0f;
   float _flareStart = -std::numeric_limits<float>::infinity();
   int _lastPhase = 0;
   int _lastCurrent = 0;
