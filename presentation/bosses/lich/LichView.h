@@ -42,6 +42,7 @@
 #include "platform/render/shaders/LichShaders.h"
 #include "presentation/bosses/lich/LichFrostView.h"
 #include "presentation/bosses/lich/LichLook.h"
+#include "presentation/bosses/lich/LichTornado.h"
 #include "presentation/bosses/staging/BossLook.h"
 #include "presentation/bosses/staging/BossView.h"
 #include "presentation/enemies/EnemyView.h"
@@ -68,7 +69,7 @@ namespace presentation {
 
 struct EffectLibrary;
 
-class LichView final : public BossView {
+class LichView final : public BossView, public LichPuffs {
  public:
   using Shape = BossTelegraphs::Shape;
   using ImpactCallback = std::function<void(sim::Vec2, FeedbackRules::ShakeTier, float)>;
@@ -139,12 +140,12 @@ class LichView final : public BossView {
     bool Landed = false;
   };
 
-  static constexpr float FunnelHeight = 4.6f;
-  static constexpr float FunnelWaist = 0.4f;
-  static constexpr float FunnelMouth = 1.7f;
-  static constexpr int FunnelShards = 36;
-  static constexpr int FunnelStrands = 3;
-  static constexpr const char* FunnelShardName = "TornadoShard";
+  static constexpr float FunnelHeight = LichTornado::FunnelHeight;
+  static constexpr float FunnelWaist = LichTornado::FunnelWaist;
+  static constexpr float FunnelMouth = LichTornado::FunnelMouth;
+  static constexpr int FunnelShards = LichTornado::FunnelShards;
+  static constexpr int FunnelStrands = LichTornado::FunnelStrands;
+  static constexpr const char* FunnelShardName = LichTornado::FunnelShardName;
   static constexpr float RearSeconds = 0.9f;
   static constexpr float ShatterSeconds = 1.7f;
   // The enemy view keeps the body this long: the break-up and its
@@ -220,8 +221,8 @@ class LichView final : public BossView {
   void QueueSpike(const QueuedSpike& spike) { _spikeQueue.push_back(spike); }
   void ReleaseQueuedSpikes();
   void DrawSpikes();
-  void Glints(platform::Vector3 at, int count, float radius, float speed);
-  void Mist(platform::Vector3 at, int count, float radius, float speed);
+  void Glints(platform::Vector3 at, int count, float radius, float speed) override;
+  void Mist(platform::Vector3 at, int count, float radius, float speed) override;
   void RingOfSpikes(sim::Vec2 at, float radius, int count, float height, float life);
 
   // ----- Tornado -----
@@ -229,14 +230,15 @@ class LichView final : public BossView {
                float dt);
   void TornadoSpawned(sim::Vec2 at);
   void TornadoEnded(sim::Vec2 at);
+  // What the tornado draws with, lent by the view each call.
+  LichTornado::Lent TornadoLent();
   static bool TornadoTimedOut(int endTickSeen, int tickNow, bool bossThere) noexcept {
-    return endTickSeen > 0 && bossThere && tickNow >= endTickSeen;
+    return LichTornado::TimedOut(endTickSeen, tickNow, bossThere);
   }
-  void BuildFunnel();
-  void DrawFunnel(sim::Vec2 at, float time, float dt, float grow, float pullRange);
-  void FunnelFade(float dt);
   // Takes rate x dt into carry and gives back the whole particles owed.
-  static int Owed(float& carry, float rate, float dt) noexcept;
+  static int Owed(float& carry, float rate, float dt) noexcept {
+    return LichTornado::Owed(carry, rate, dt);
+  }
   // ----- Stand dome -----
   static constexpr const char* DomeName = "LichStandDome";
   static constexpr const char* DomeMeshChild = "Dome";
@@ -485,16 +487,19 @@ class LichView final : public BossView {
   bool Bound() const noexcept { return _loop != nullptr; }
   bool Dead() const noexcept { return _dead; }
   bool Shattered() const noexcept { return _shattered; }
-  int TornadoId() const noexcept { return _tornadoId; }
-  sim::Vec2 TornadoPrev() const noexcept { return _tornadoPrev; }
-  sim::Vec2 TornadoCur() const noexcept { return _tornadoCur; }
-  int TornadoEndTickSeen() const noexcept { return _tornadoEndTickSeen; }
-  bool TornadoQuiet() const noexcept { return _tornadoQuiet; }
-  float TornadoHitAt() const noexcept { return _tornadoHitAt; }
-  float TornadoEndAt() const noexcept { return _tornadoEndAt; }
-  float MistCarry() const noexcept { return _mistCarry; }
-  float SwirlCarry() const noexcept { return _swirlCarry; }
-  const std::vector<platform::Ref<platform::Transform>>& Funnel() const noexcept { return _funnel; }
+  const LichTornado& TornadoPart() const noexcept { return _tornado; }
+  int TornadoId() const noexcept { return _tornado.Id(); }
+  sim::Vec2 TornadoPrev() const noexcept { return _tornado.Prev(); }
+  sim::Vec2 TornadoCur() const noexcept { return _tornado.Cur(); }
+  int TornadoEndTickSeen() const noexcept { return _tornado.EndTickSeen(); }
+  bool TornadoQuiet() const noexcept { return _tornado.Quiet(); }
+  float TornadoHitAt() const noexcept { return _tornado.HitAt(); }
+  float TornadoEndAt() const noexcept { return _tornado.EndAt(); }
+  float MistCarry() const noexcept { return _tornado.MistCarry(); }
+  float SwirlCarry() const noexcept { return _tornado.SwirlCarry(); }
+  const std::vector<platform::Ref<platform::Transform>>& Funnel() const noexcept {
+    return _tornado.Funnel();
+  }
   float DeadAt() const noexcept { return _deadAt; }
   sim::Vec2 DeadSim() const noexcept { return _deadSim; }
   const std::vector<Piece>& Pieces() const noexcept { return _pieces; }
@@ -570,20 +575,7 @@ class LichView final : public BossView {
   platform::MeshPtr _spikeMesh;
   std::vector<platform::Vector3> _crystalAt;
 
-  int _tornadoId = 0;
-  int _tornadoTick = -1;
-  sim::Vec2 _tornadoPrev{};
-  sim::Vec2 _tornadoCur{};
-  int _tornadoNextSeen = 0;
-  float _tornadoHitAt = -std::numeric_limits<float>::infinity();
-  float _tornadoBorn = 0.0f;
-  float _tornadoEndAt = -std::numeric_limits<float>::infinity();
-  float _mistCarry = 0.0f;
-  float _swirlCarry = 0.0f;
-  platform::Vector3 _tornadoLast{0.0f};
-  int _tornadoEndTickSeen = 0;
-  bool _tornadoQuiet = false;
-  std::vector<platform::Ref<platform::Transform>> _funnel;
+  LichTornado _tornado;
 
   platform::Ref<platform::Transform> _dome;
   platform::Ref<platform::MeshRenderer> _domeRenderer;

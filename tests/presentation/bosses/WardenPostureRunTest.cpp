@@ -83,9 +83,8 @@ TEST_F(WardenPostureRun, Seed3PosesEveryWindUpInItsKindAndRecoversToRest) {
     const WardenStance::Kind now_kind = WardenStance::Of(s->Ai.State, s->Attack());
     // A thunder call holds its pose while its bolts fall, past its wind-up.
     const bool windUp = presentation::WardenLook::Winding(s->Ai);
-    const bool held =
-        windUp ||
-        presentation::WardenLook::Running(s->Ai, sim::WardenAttack::ThunderCall, World().Tick);
+    const bool held = windUp || presentation::WardenLook::Running(
+                                    s->Ai, sim::WardenAttack::ThunderCall, World().Tick);
     if (windUp && now_kind != WardenStance::Kind::None && s->Ai.StateStartTick != start) {
       if (kind != WardenStance::Kind::None && endedAt >= 0.0)
         ++seen[static_cast<int>(kind)].CutShort;
@@ -104,8 +103,10 @@ TEST_F(WardenPostureRun, Seed3PosesEveryWindUpInItsKindAndRecoversToRest) {
     }
     if (endedAt < 0.0) {
       endedAt = now;
-      if (posed) ++seen[static_cast<int>(kind)].Posed;
-      else ADD_FAILURE() << "a wind-up from tick " << start << " was never posed";
+      if (posed)
+        ++seen[static_cast<int>(kind)].Posed;
+      else
+        ADD_FAILURE() << "a wind-up from tick " << start << " was never posed";
     }
     if (posture.Kind() == WardenStance::Kind::None) {
       const float took = static_cast<float>(now - endedAt);
