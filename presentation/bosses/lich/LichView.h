@@ -42,6 +42,7 @@
 #include "platform/render/shaders/LichShaders.h"
 #include "presentation/bosses/lich/LichFrostView.h"
 #include "presentation/bosses/lich/LichLook.h"
+#include "presentation/bosses/lich/LichPillarShadows.h"
 #include "presentation/bosses/lich/LichTornado.h"
 #include "presentation/bosses/staging/BossLook.h"
 #include "presentation/bosses/staging/BossView.h"
@@ -437,39 +438,37 @@ class LichView final : public BossView, public LichPuffs {
   const BossTelegraphs* WinterPainter() const noexcept { return _winter.get(); }
 
   // ----- Winter pillar shadows -----
-  static constexpr int WinterShadowCount = 6;
-  static constexpr const char* WinterShadowName = "LichWinterShadow";
-  static constexpr const char* WinterShadowMaterialName = "LichWinterShadow (run time)";
-  static constexpr int WinterShadowQueue = 2995;
-  static constexpr int PillarLookEvery = 30;
-  static constexpr float ShadowLift = 0.015f;
-  static constexpr float FootLift = 0.017f;
-  static constexpr const char* ShadowColourId = "_Color";
+  static constexpr int WinterShadowCount = LichPillarShadows::Count;
+  static constexpr const char* WinterShadowName = LichPillarShadows::Name;
+  static constexpr const char* WinterShadowMaterialName = LichPillarShadows::MaterialName;
+  static constexpr int WinterShadowQueue = LichPillarShadows::Queue;
+  static constexpr int PillarLookEvery = LichPillarShadows::PillarLookEvery;
+  static constexpr float ShadowLift = LichPillarShadows::ShadowLift;
+  static constexpr float FootLift = LichPillarShadows::FootLift;
+  static constexpr const char* ShadowColourId = LichPillarShadows::ColourId;
   // Absolute Winter on the shown AI state at the warning tick: the arena
   // telegraphed around the shadow holes while it gathers, the storm while it
   // bursts, and the hand-over to the pillar shadows.
   void Winter(const sim::BossState& s, const sim::AiState& shown, float tick);
-  // Shows, rebuilds and tints the shadows behind up to six pillars away from
-  // the light, or hides them all (no pillars, or strength 0.001 or less).
+  // The pillar shadows behind up to six pillars away from the light, under
+  // the view's shapes, at the arena's seat (see LichPillarShadows::Show).
   void WinterShadows(std::span<const sim::Vec2> pillars, sim::Vec2 light, float strength);
-  // One pillar's shadow: a feathered strip from the pillar away from the
-  // light and the half of its foot that faces away, around `at`.
   static void BuildShadow(platform::Mesh& mesh, platform::Transform& at, sim::Vec2 pillar,
-                          sim::Vec2 light);
-  // Switches the room's pillars' own shadows off, or gives them back.
-  void HidePillarShadows(bool hide);
-  void EndWinterShadows();
-  void DestroyWinterShadows();
-  const platform::MaterialPtr& ShadowMaterial() const noexcept { return _shadowMaterial; }
-  platform::MeshRenderer* WinterShadow(int i) const noexcept {
-    return i >= 0 && i < WinterShadowCount ? _shadows[static_cast<std::size_t>(i)].Get() : nullptr;
+                          sim::Vec2 light) {
+    LichPillarShadows::Build(mesh, at, pillar, light);
   }
+  void HidePillarShadows(bool hide) { _pillarShadows.HidePillars(hide); }
+  void EndWinterShadows() { _pillarShadows.End(); }
+  void DestroyWinterShadows() { _pillarShadows.Destroy(); }
+  const LichPillarShadows& PillarShadows() const noexcept { return _pillarShadows; }
+  const platform::MaterialPtr& ShadowMaterial() const noexcept { return _pillarShadows.Material(); }
+  platform::MeshRenderer* WinterShadow(int i) const noexcept { return _pillarShadows.Strip(i); }
   const platform::MeshPtr& WinterShadowMesh(int i) const noexcept {
-    return _shadowMeshes[static_cast<std::size_t>(i)];
+    return _pillarShadows.StripMesh(i);
   }
-  bool PillarShadowsHidden() const noexcept { return _pillarShadowsHidden; }
-  int PillarLookFrame() const noexcept { return _pillarLookFrame; }
-  std::size_t PillarCasters() const noexcept { return _pillarCasters.size(); }
+  bool PillarShadowsHidden() const noexcept { return _pillarShadows.PillarsHidden(); }
+  int PillarLookFrame() const noexcept { return _pillarShadows.PillarLookFrame(); }
+  std::size_t PillarCasters() const noexcept { return _pillarShadows.PillarCasters(); }
 
   // ----- Death -----
   void DrawDeath(float dt, float time);
@@ -678,15 +677,7 @@ class LichView final : public BossView, public LichPuffs {
   float _stormSnow = 0.0f;
   float _blastMist = 0.0f;
 
-  platform::MaterialPtr _shadowMaterial;
-  std::array<platform::Ref<platform::MeshRenderer>, WinterShadowCount> _shadows{};
-  std::array<platform::MeshPtr, WinterShadowCount> _shadowMeshes{};
-  sim::Vec2 _shadowLight{};
-  sim::Vec2 _shadowSeat{};
-  // Each pillar renderer whose shadows are off, with the casting it had.
-  std::vector<std::pair<platform::Ref<platform::Renderer>, bool>> _pillarCasters;
-  bool _pillarShadowsHidden = false;
-  int _pillarLookFrame = -1000;
+  LichPillarShadows _pillarShadows;
 
   std::optional<std::array<sim::Vec2, 6>> _pillarsAt;
   sim::Vec2 _pillarSeat{};
