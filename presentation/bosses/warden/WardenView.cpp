@@ -293,7 +293,7 @@ float WardenView::Dissolve(const sim::WardenState& record, const sim::EnemyState
   if (_wasTeleporting && !gone) {
     // Landed: the emergence starts over and the facing snaps again.
     _emergeTick = tick;
-    _faced = false;
+    _facing.Snap();
     _emergeSeconds = 0.4f;
   }
   _wasTeleporting = gone;

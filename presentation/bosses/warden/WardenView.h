@@ -28,6 +28,7 @@
 #include "presentation/bosses/staging/WardenStance.h"
 #include "presentation/bosses/staging/WardenStrikes.h"
 #include "presentation/bosses/warden/WardenBody.h"
+#include "presentation/bosses/warden/WardenFacing.h"
 #include "presentation/bosses/warden/WardenFloorCrack.h"
 #include "presentation/bosses/warden/WardenHoldView.h"
 #include "presentation/bosses/warden/WardenPosture.h"
@@ -348,7 +349,9 @@ class WardenView final : public BossView {
   void SetDarkGem(platform::MeshRenderer* gem, platform::Color colour);
   static void SetWorldSize(platform::Transform& t, float size);
 
-  float LockedYaw = std::numeric_limits<float>::quiet_NaN();
+  // Degrees between the arc lines' locked lane and the body; NaN unlocked.
+  float LockedYaw() const noexcept { return _facing.LockedYaw(); }
+  const WardenFacing& Facing() const noexcept { return _facing; }
   bool IntroRoared() const noexcept { return _introRoared; }
   float TelegraphFlash = 0.0f;
 
@@ -425,17 +428,8 @@ class WardenView final : public BossView {
   float _slump = 0.0f;
   bool _posed = false;
   platform::Quaternion _modelRest{1.0f, 0.0f, 0.0f, 0.0f};
-  float _yawVelocity = 0.0f;
-  float _turnLean = 0.0f;
-  bool _faced = false;
   bool _introRoared = false;
-  // The arc lock: the lane held, the offset and time the lock began, and the
-  // goal the facing eases back from.
-  bool _arcBlend = false;
-  int _arcLane = 0;
-  float _arcOffset0 = 0.0f;
-  float _arcLockAt = 0.0f;
-  float _arcGoal = 0.0f;
+  WardenFacing _facing;
   bool _stepping = false;
   float _sink = 0.0f;
   float _baseHeight = 0.0f;
@@ -486,9 +480,6 @@ class WardenView final : public BossView {
   platform::MaterialPtr _shardSlate;
   platform::MaterialPtr _shardGlow;
   bool _discarded = false;
-  int _arcTick = -1;
-  sim::Vec2 _arcFrom{};
-  sim::Vec2 _arcTo{};
   int _struckEnds = 0;
   int _cancelEnds = 0;
 
@@ -531,8 +522,6 @@ class WardenView final : public BossView {
   bool _novaInWindow = false;
   float _novaEndAt = -std::numeric_limits<float>::infinity();
   void BindNova();
-
-  float ArcDrawDegrees(sim::Vec2 aim, int tick, float alpha);
 };
 
 // The copy hook of the view, for templates that carry one.
