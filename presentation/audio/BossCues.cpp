@@ -1,7 +1,9 @@
 #include "presentation/audio/BossCues.h"
 
 #include <algorithm>
+#include <array>
 
+#include "presentation/audio/CueRows.h"
 #include "presentation/bosses/staging/WardenRift.h"
 #include "presentation/kit/CueCatalog.h"
 #include "sim/bosses/warden/WardenRules.h"
@@ -20,6 +22,12 @@ using A = sim::WardenAttack;
 
 const sim::WardenState* WardenOf(const sim::SimWorld* world) {
   return world != nullptr ? world->Warden.get() : nullptr;
+}
+
+// An event whose subject is the fight's Warden.
+bool FromWarden(const BossHeard& h) {
+  const sim::WardenState* w = WardenOf(h.World);
+  return w != nullptr && w->EnemyId != 0 && h.E.Subject == w->EnemyId;
 }
 
 std::string_view AttuneKey(sim::Element element) {
@@ -110,132 +118,181 @@ void WardenCueMap::BeginFrame(std::span<const sim::SimEvent> events, const sim::
   }
 }
 
+struct WardenCueMap::Rows {
+  using M = WardenCueMap;
+  static constexpr auto Claimed = std::to_array<BossCueRow<M>>({
+      {T::EnemyDied, &M::Died},
+      {T::PlayerHit, &M::ShardHurt},
+      {T::TelegraphStarted, &M::WindUp},
+      {T::HostileSpawned, &M::ShardSpawned},
+      {T::HostileEnded, &M::ShardEnded},
+      {T::HazardStruck, &M::HazardStruck},
+      {T::WardenPhaseChanged, &M::PhaseChanged},
+      {T::WardenAttuned, &M::Attuned},
+      {T::WardenStaggered, &M::Staggered},
+      {T::WardenStepped, &M::Stepped},
+      {T::WardenRising, &M::Claim},
+      {T::BossWindowTick, &M::WindowTick},
+      {T::BossRiftClosing, &M::RiftClosing},
+      {T::WardenHoldMoment, &M::HoldMoment},
+  });
+  static constexpr auto ByType = cue_rows::Spread(Claimed);
+};
+
+static_assert(cue_rows::InOrder(WardenCueMap::Rows::Claimed), "the rows follow the event types");
+
 bool WardenCueMap::For(const sim::SimEvent& e, const sim::SimWorld* world,
                        std::vector<CueCall>& into) {
-  const sim::WardenState* w = WardenOf(world);
-  const sim::Vec2 at = e.Position;
-  const bool fromWarden = w != nullptr && w->EnemyId != 0 && e.Subject == w->EnemyId;
-  switch (e.Type) {
-    case T::EnemyDied:
-      return Has(_deadWardens, e.Subject);
-    case T::PlayerHit:
-      if (w != nullptr && w->EnemyId != 0 && e.Other == w->EnemyId &&
-          w->Attack() == A::ShardVolley && !_shardHurt) {
-        _shardHurt = true;
-        Add(into, "warden.shard_hit", at, 1.0f);
-        Add(into, "warden.shard_hit_area", at, 1.0f);
-      }
-      return false;
-    case T::TelegraphStarted:
-      if (fromWarden) WindUp(e, *world, into);
-      return false;
-    case T::HostileSpawned:
-      if (w != nullptr && w->EnemyId != 0 && e.Other == w->EnemyId) _shards.push_back(e.Subject);
-      return false;
-    case T::HostileEnded: {
-      const auto found = std::find(_shards.begin(), _shards.end(), e.Subject);
-      if (found == _shards.end()) return false;
-      _shards.erase(found);
-      if (!_shardEnded) {
-        _shardEnded = true;
-        Add(into, "warden.shard_wall", at, 1.25f);
-      }
+  const auto map = cue_rows::Of(Rows::ByType, e.Type);
+  return map != nullptr && (this->*map)(BossHeard{e, world, into});
+}
+
+bool WardenCueMap::Claim(const BossHeard&) { return true; }
+
+bool WardenCueMap::Died(const BossHeard& h) { return Has(_deadWardens, h.E.Subject); }
+
+bool WardenCueMap::ShardHurt(const BossHeard& h) {
+  const sim::WardenState* w = WardenOf(h.World);
+  if (w != nullptr && w->EnemyId != 0 && h.E.Other == w->EnemyId && w->Attack() == A::ShardVolley &&
+      !_shardHurt) {
+    _shardHurt = true;
+    Add(h.Into, "warden.shard_hit", h.E.Position, 1.0f);
+    Add(h.Into, "warden.shard_hit_area", h.E.Position, 1.0f);
+  }
+  return false;
+}
+
+bool WardenCueMap::WindUp(const BossHeard& h) {
+  if (FromWarden(h)) WindUp(h.E, *h.World, h.Into);
+  return false;
+}
+
+bool WardenCueMap::ShardSpawned(const BossHeard& h) {
+  const sim::WardenState* w = WardenOf(h.World);
+  if (w != nullptr && w->EnemyId != 0 && h.E.Other == w->EnemyId) _shards.push_back(h.E.Subject);
+  return false;
+}
+
+bool WardenCueMap::ShardEnded(const BossHeard& h) {
+  const auto found = std::find(_shards.begin(), _shards.end(), h.E.Subject);
+  if (found == _shards.end()) return false;
+  _shards.erase(found);
+  if (!_shardEnded) {
+    _shardEnded = true;
+    Add(h.Into, "warden.shard_wall", h.E.Position, 1.25f);
+  }
+  return true;
+}
+
+bool WardenCueMap::HazardStruck(const BossHeard& h) {
+  const sim::Vec2 at = h.E.Position;
+  switch (static_cast<sim::HazardKind>(h.E.Other)) {
+    case sim::HazardKind::Embers:
+      Add(h.Into, "hazard.embers", at, 1.0f);
       return true;
-    }
-    case T::HazardStruck:
-      switch (static_cast<sim::HazardKind>(e.Other)) {
-        case sim::HazardKind::Embers:
-          Add(into, "hazard.embers", at, 1.0f);
-          return true;
-        case sim::HazardKind::Rime:
-          Add(into, "hazard.rime", at, 1.0f);
-          return true;
-        case sim::HazardKind::Static:
-          Add(into, "hazard.static", at, 1.0f);
-          return true;
-        case sim::HazardKind::RiftEruption:
-          Add(into, "hazard.eruption", at, 1.0f);
-          return true;
-        case sim::HazardKind::IceTrail:
-          return true;
-        default:
-          return false;
-      }
-    case T::WardenPhaseChanged:
-      if (e.Other < 0) {
-        Add(into, "warden.death", at, 0.55f);
-        Add(into, "warden.death.pyro", at, 1.0f);
-        Add(into, "warden.death.burst", at, 1.0f, 0.4f);
-      }
+    case sim::HazardKind::Rime:
+      Add(h.Into, "hazard.rime", at, 1.0f);
       return true;
-    case T::WardenAttuned:
-      Add(into, "warden.emerge", at, 0.8f, _stepOut);
-      Add(into, AttuneKey(e.Element), at, 0.6f, _stepOut + 0.2f);
-      Add(into, "warden.attune.ward", at, 1.0f, _stepOut + 0.2f);
+    case sim::HazardKind::Static:
+      Add(h.Into, "hazard.static", at, 1.0f);
       return true;
-    case T::WardenStaggered:
-      if (e.Amount > sim::SimScalar::Zero) {
-        Add(into, "warden.stagger.crash", at, 0.8f);
-        Add(into, "warden.stagger.pyro", at, 0.7f);
-        Add(into, "warden.stagger.slam", at, 0.75f);
-        Add(into, "warden.stagger.break", at, 1.0f, 0.15f);
-      }
+    case sim::HazardKind::RiftEruption:
+      Add(h.Into, "hazard.eruption", at, 1.0f);
       return true;
-    case T::WardenStepped:
-      if (e.Other == 0) Add(into, "warden.sink", at, 0.55f);
-      return true;
-    case T::WardenRising:
-      return true;
-    case T::BossWindowTick:
-      if (!fromWarden) return false;
-      if (e.Other >= 1) {
-        Add(into, "warden.strike.nova_clap", at, 1.05f + 0.04f * static_cast<float>(e.Other));
-        Add(into, "warden.strike.nova_combustion", at, 1.2f);
-      }
-      return true;
-    case T::BossRiftClosing: {
-      if (!fromWarden) return false;
-      Add(into, Cues::BossRiftClose, at, 0.6f, BossCalls::RiftCloseDelay());
-      if (w->InOpening()) {
-        const float d = sim::ToSingle(sim::Tuning::BossRiftCloseSeconds) +
-                        sim::ToSingle(sim::Tuning::BossZoomInSeconds) + 0.75f;
-        Swell(into, "warden.windup.rift_slam", at, 0.6f, d, w->EnemyId);
-        Strike(into, "warden.strike.rift_slam_boom", at, 0.6f, d, w->EnemyId);
-        Strike(into, "warden.attune.ward", at, 0.7f, d, w->EnemyId);
-      }
-      return true;
-    }
-    case T::WardenHoldMoment:
-      switch (static_cast<sim::WardenHoldMoment>(e.Other & 0xFF)) {
-        case sim::WardenHoldMoment::DomesRising:
-          Add(into, "warden.attune.ward", at, 0.55f);
-          break;
-        case sim::WardenHoldMoment::DomeHeld:
-          Add(into, "warden.attune.storm", at, 0.35f);
-          break;
-        case sim::WardenHoldMoment::DomeEmptied:
-          Add(into, "warden.sink", at, 0.45f);
-          break;
-        case sim::WardenHoldMoment::ShellOpened:
-          Add(into, "warden.stagger.break", at, 0.55f);
-          break;
-        case sim::WardenHoldMoment::ShellClosed:
-          Add(into, "warden.sink", at, 0.4f);
-          break;
-        case sim::WardenHoldMoment::CollapseTell:
-          Add(into, "warden.emerge", at, 0.7f);
-          break;
-        case sim::WardenHoldMoment::RingBurst:
-          Add(into, "warden.hold.burst_slam", at, 0.85f);
-          if (static_cast<int>(e.Amount) == 0) Add(into, "warden.hold.burst_boom", at, 0.75f);
-          break;
-        default:
-          break;
-      }
+    case sim::HazardKind::IceTrail:
       return true;
     default:
       return false;
   }
+}
+
+bool WardenCueMap::PhaseChanged(const BossHeard& h) {
+  if (h.E.Other < 0) {
+    Add(h.Into, "warden.death", h.E.Position, 0.55f);
+    Add(h.Into, "warden.death.pyro", h.E.Position, 1.0f);
+    Add(h.Into, "warden.death.burst", h.E.Position, 1.0f, 0.4f);
+  }
+  return true;
+}
+
+bool WardenCueMap::Attuned(const BossHeard& h) {
+  Add(h.Into, "warden.emerge", h.E.Position, 0.8f, _stepOut);
+  Add(h.Into, AttuneKey(h.E.Element), h.E.Position, 0.6f, _stepOut + 0.2f);
+  Add(h.Into, "warden.attune.ward", h.E.Position, 1.0f, _stepOut + 0.2f);
+  return true;
+}
+
+bool WardenCueMap::Staggered(const BossHeard& h) {
+  if (h.E.Amount > sim::SimScalar::Zero) {
+    const sim::Vec2 at = h.E.Position;
+    Add(h.Into, "warden.stagger.crash", at, 0.8f);
+    Add(h.Into, "warden.stagger.pyro", at, 0.7f);
+    Add(h.Into, "warden.stagger.slam", at, 0.75f);
+    Add(h.Into, "warden.stagger.break", at, 1.0f, 0.15f);
+  }
+  return true;
+}
+
+bool WardenCueMap::Stepped(const BossHeard& h) {
+  if (h.E.Other == 0) Add(h.Into, "warden.sink", h.E.Position, 0.55f);
+  return true;
+}
+
+bool WardenCueMap::WindowTick(const BossHeard& h) {
+  if (!FromWarden(h)) return false;
+  if (h.E.Other >= 1) {
+    Add(h.Into, "warden.strike.nova_clap", h.E.Position,
+        1.05f + 0.04f * static_cast<float>(h.E.Other));
+    Add(h.Into, "warden.strike.nova_combustion", h.E.Position, 1.2f);
+  }
+  return true;
+}
+
+bool WardenCueMap::RiftClosing(const BossHeard& h) {
+  if (!FromWarden(h)) return false;
+  const sim::WardenState* w = WardenOf(h.World);
+  const sim::Vec2 at = h.E.Position;
+  Add(h.Into, Cues::BossRiftClose, at, 0.6f, BossCalls::RiftCloseDelay());
+  if (w->InOpening()) {
+    const float d = sim::ToSingle(sim::Tuning::BossRiftCloseSeconds) +
+                    sim::ToSingle(sim::Tuning::BossZoomInSeconds) + 0.75f;
+    Swell(h.Into, "warden.windup.rift_slam", at, 0.6f, d, w->EnemyId);
+    Strike(h.Into, "warden.strike.rift_slam_boom", at, 0.6f, d, w->EnemyId);
+    Strike(h.Into, "warden.attune.ward", at, 0.7f, d, w->EnemyId);
+  }
+  return true;
+}
+
+bool WardenCueMap::HoldMoment(const BossHeard& h) {
+  const sim::Vec2 at = h.E.Position;
+  std::vector<CueCall>& into = h.Into;
+  switch (static_cast<sim::WardenHoldMoment>(h.E.Other & 0xFF)) {
+    case sim::WardenHoldMoment::DomesRising:
+      Add(into, "warden.attune.ward", at, 0.55f);
+      break;
+    case sim::WardenHoldMoment::DomeHeld:
+      Add(into, "warden.attune.storm", at, 0.35f);
+      break;
+    case sim::WardenHoldMoment::DomeEmptied:
+      Add(into, "warden.sink", at, 0.45f);
+      break;
+    case sim::WardenHoldMoment::ShellOpened:
+      Add(into, "warden.stagger.break", at, 0.55f);
+      break;
+    case sim::WardenHoldMoment::ShellClosed:
+      Add(into, "warden.sink", at, 0.4f);
+      break;
+    case sim::WardenHoldMoment::CollapseTell:
+      Add(into, "warden.emerge", at, 0.7f);
+      break;
+    case sim::WardenHoldMoment::RingBurst:
+      Add(into, "warden.hold.burst_slam", at, 0.85f);
+      if (static_cast<int>(h.E.Amount) == 0) Add(into, "warden.hold.burst_boom", at, 0.75f);
+      break;
+    default:
+      break;
+  }
+  return true;
 }
 
 void WardenCueMap::WindUp(const sim::SimEvent& e, const sim::SimWorld& world,

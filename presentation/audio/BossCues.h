@@ -39,6 +39,21 @@ const sim::BossState* BossOf(const sim::SimWorld* world, sim::EnemyKind kind) no
 float RiftCloseDelay();
 }  // namespace BossCalls
 
+// One event as a boss map's row hears it.
+struct BossHeard {
+  const sim::SimEvent& E;
+  const sim::SimWorld* World;
+  std::vector<CueCall>& Into;
+};
+
+// A boss map's row: an event type it maps and the function that does;
+// true claims the event from the general map.
+template <class Owner>
+struct BossCueRow {
+  sim::SimEventType Type;
+  bool (Owner::*Map)(const BossHeard&);
+};
+
 class WardenCueMap final : public BossCueMap {
  public:
   WardenCueMap();
@@ -46,8 +61,25 @@ class WardenCueMap final : public BossCueMap {
   bool For(const sim::SimEvent& e, const sim::SimWorld* world, std::vector<CueCall>& into) override;
   void Reset() override;
 
+  // The events it maps, in the event types' order.
+  struct Rows;
+
  private:
   void WindUp(const sim::SimEvent& e, const sim::SimWorld& world, std::vector<CueCall>& into);
+  bool Claim(const BossHeard& h);
+  bool Died(const BossHeard& h);
+  bool ShardHurt(const BossHeard& h);
+  bool WindUp(const BossHeard& h);
+  bool ShardSpawned(const BossHeard& h);
+  bool ShardEnded(const BossHeard& h);
+  bool HazardStruck(const BossHeard& h);
+  bool PhaseChanged(const BossHeard& h);
+  bool Attuned(const BossHeard& h);
+  bool Staggered(const BossHeard& h);
+  bool Stepped(const BossHeard& h);
+  bool WindowTick(const BossHeard& h);
+  bool RiftClosing(const BossHeard& h);
+  bool HoldMoment(const BossHeard& h);
 
   std::vector<int> _shards;
   std::vector<int> _deadWardens;
@@ -68,10 +100,25 @@ class ForgeCueMap final : public BossCueMap {
 
   static void SweepWhoosh(float windUp, float degrees, float& delay, float& pitch) noexcept;
 
+  // The events it maps, in the event types' order.
+  struct Rows;
+
  private:
   void Note(const sim::SimWorld* world);
   bool Known(int id) const noexcept;
   void WindUp(const sim::SimEvent& e, const sim::SimWorld& world, std::vector<CueCall>& into);
+  bool Spawned(const BossHeard& heard);
+  bool Died(const BossHeard& heard);
+  bool WindUp(const BossHeard& heard);
+  bool HazardStruck(const BossHeard& heard);
+  bool PhaseChanged(const BossHeard& heard);
+  bool Staggered(const BossHeard& heard);
+  bool Rising(const BossHeard& heard);
+  bool Sank(const BossHeard& heard);
+  bool WindowTick(const BossHeard& heard);
+  bool Vented(const BossHeard& heard);
+  bool RiftClosing(const BossHeard& heard);
+  bool ExhaustBurst(const BossHeard& heard);
 
   std::vector<int> _forges;
   std::vector<int> _deadForges;
@@ -86,10 +133,24 @@ class LichCueMap final : public BossCueMap {
   bool For(const sim::SimEvent& e, const sim::SimWorld* world, std::vector<CueCall>& into) override;
   void Reset() override;
 
+  // The events it maps, in the event types' order.
+  struct Rows;
+
  private:
   void Note(const sim::SimWorld* world);
   bool Known(int id) const noexcept;
   void Moment(const sim::SimEvent& e, const sim::SimWorld* world, std::vector<CueCall>& into);
+  bool Spawned(const BossHeard& heard);
+  bool Died(const BossHeard& heard);
+  bool WindUp(const BossHeard& heard);
+  bool PhaseChanged(const BossHeard& heard);
+  bool Staggered(const BossHeard& heard);
+  bool Rising(const BossHeard& heard);
+  bool Sank(const BossHeard& heard);
+  bool Blinked(const BossHeard& heard);
+  bool WindowTick(const BossHeard& heard);
+  bool RiftClosing(const BossHeard& heard);
+  bool Moment(const BossHeard& heard);
 
   std::vector<int> _liches;
   std::vector<int> _deadLiches;
@@ -104,8 +165,27 @@ class HoundCueMap final : public BossCueMap {
   bool For(const sim::SimEvent& e, const sim::SimWorld* world, std::vector<CueCall>& into) override;
   void Reset() override;
 
+  // The events it maps, in the event types' order.
+  struct Rows;
+
  private:
   bool Mapped(const sim::SimEvent& e, const sim::SimWorld* world, std::vector<CueCall>& into);
+  bool Claim(const BossHeard& heard);
+  bool WindUp(const BossHeard& heard);
+  bool Attacked(const BossHeard& heard);
+  bool PhaseChanged(const BossHeard& heard);
+  bool Staggered(const BossHeard& heard);
+  bool Rising(const BossHeard& heard);
+  bool Sank(const BossHeard& heard);
+  bool Charged(const BossHeard& heard);
+  bool Dazed(const BossHeard& heard);
+  bool Toppled(const BossHeard& heard);
+  bool WindowTick(const BossHeard& heard);
+  bool RiftClosing(const BossHeard& heard);
+  bool PursuitZap(const BossHeard& heard);
+  bool WallImpact(const BossHeard& heard);
+  bool BookSummoned(const BossHeard& heard);
+  bool ZoneMoment(const BossHeard& heard);
 
   std::vector<int> _hounds;
   bool _pageStruck = false;

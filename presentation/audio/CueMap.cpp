@@ -1,8 +1,10 @@
 #include "presentation/audio/CueMap.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "presentation/audio/BossCues.h"
+#include "presentation/audio/CueRows.h"
 #include "presentation/enemies/KillLook.h"
 #include "presentation/kit/CueCatalog.h"
 #include "presentation/kit/FeedbackRules.h"
@@ -211,255 +213,338 @@ void CueMap::Died(const sim::SimEvent& e, const sim::SimWorld* world, std::vecto
   }
 }
 
+// How a row's own cue sounds: at the event for an owner, centred, or
+// centred for the local player alone; and whose it is.
+enum class CueMap::Say : std::uint8_t { Silent, Here, Centred, Mine };
+enum class CueMap::Whose : std::uint8_t { Nobody, Subject, Other };
+
+struct CueMap::Rows {
+  struct Row {
+    SimEventType Type;
+    Say How;
+    Whose Owner;
+    std::string_view Key;
+    Handler Map;
+  };
+
+  static constexpr Say Silent = Say::Silent;
+  static constexpr Say Here = Say::Here;
+  static constexpr Say Centred = Say::Centred;
+  static constexpr Say Mine = Say::Mine;
+  static constexpr Whose Nobody = Whose::Nobody;
+  static constexpr Whose Subject = Whose::Subject;
+  static constexpr Whose Other = Whose::Other;
+
+  static constexpr std::array<Row, cue_rows::TypeCount> All{{
+      {T::AbilityCast, Silent, Nobody, {}, &CueMap::Cast},
+      {T::EffectSpawned, Silent, Nobody, {}, &CueMap::EffectSpawned},
+      {T::EffectEnded, Silent, Nobody, {}, &CueMap::EffectEnded},
+      {T::EnemySpawned, Silent, Nobody, {}, &CueMap::EnemySpawned},
+      {T::EnemyHit, Silent, Nobody, {}, &CueMap::Hit},
+      {T::EnemyDied, Silent, Nobody, {}, &CueMap::Died},
+      {T::EnemyExploded, Here, Nobody, Cues::ImpactVolatile, nullptr},
+      {T::EnemyAttackMissed, Silent, Nobody, {}, nullptr},
+      {T::Reaction, Silent, Nobody, {}, nullptr},
+      {T::StatusApplied, Silent, Nobody, {}, nullptr},
+      {T::PlayerHit, Silent, Nobody, {}, nullptr},
+      {T::PlayerDied, Here, Nobody, Cues::PlayerDeath, nullptr},
+      {T::PlayerDashed, Here, Subject, Cues::PlayerDash, nullptr},
+      {T::WardBroken, Here, Nobody, Cues::EnemyWardBreak, nullptr},
+      {T::TelegraphStarted, Silent, Nobody, {}, &CueMap::WindUp},
+      {T::TelegraphCancelled, Silent, Nobody, {}, nullptr},
+      {T::EnemyAttacked, Silent, Nobody, {}, &CueMap::Attacked},
+      {T::HostileSpawned, Silent, Nobody, {}, nullptr},
+      {T::HostileEnded, Silent, Nobody, {}, &CueMap::ShotLanded},
+      {T::AttackBlocked, Silent, Nobody, {}, &CueMap::Blocked},
+      {T::SpawnWarning, Here, Nobody, Cues::EnemySpawnWarning, nullptr},
+      {T::WaveStarted, Centred, Nobody, Cues::RunWaveStart, nullptr},
+      {T::RoomCleared, Centred, Nobody, Cues::RunRoomCleared, nullptr},
+      {T::RoomStarted, Centred, Nobody, Cues::RunRoomStart, nullptr},
+      {T::ExitOpened, Silent, Nobody, {}, nullptr},
+      {T::XpGained, Silent, Nobody, {}, nullptr},
+      {T::LevelUp, Silent, Nobody, {}, nullptr},
+      {T::GoldGained, Silent, Nobody, {}, nullptr},
+      {T::OrbDropped, Silent, Nobody, {}, nullptr},
+      {T::OrbPicked, Silent, Nobody, {}, nullptr},
+      {T::OrbExpired, Silent, Nobody, {}, nullptr},
+      {T::NodeLearned, Silent, Nobody, {}, nullptr},
+      {T::AbilityEquipped, Mine, Nobody, Cues::RunAbilityEquipped, nullptr},
+      {T::ItemBought, Silent, Nobody, {}, nullptr},
+      {T::RestTaken, Silent, Nobody, {}, nullptr},
+      {T::ActionRefused, Mine, Nobody, Cues::UiRefused, nullptr},
+      {T::UltimateCast, Here, Subject, Cues::PlayerUltimate, nullptr},
+      {T::RunEnded, Centred, Nobody, Cues::StingRunLose, nullptr},
+      {T::ArcStruck, Here, Nobody, Cues::StrikeArc, nullptr},
+      {T::BurnPassed, Silent, Nobody, {}, nullptr},
+      {T::RelicOffered, Silent, Nobody, {}, nullptr},
+      {T::RelicBought, Mine, Nobody, Cues::RunRelicBought, nullptr},
+      {T::LastBreath, Silent, Nobody, {}, nullptr},
+      {T::PlayerLeft, Silent, Nobody, {}, nullptr},
+      {T::ShockSpread, Silent, Nobody, {}, nullptr},
+      {T::ShotBlocked, Here, Nobody, Cues::BastionRipple, nullptr},
+      {T::VoteChanged, Silent, Nobody, {}, &CueMap::Voted},
+      {T::ClassClaimed, Silent, Nobody, {}, &CueMap::Claimed},
+      {T::DoorsOpened, Silent, Nobody, {}, nullptr},
+      {T::RoomChosen, Silent, Nobody, {}, nullptr},
+      {T::RewardGranted, Silent, Nobody, {}, nullptr},
+      {T::PlayerRevived, Here, Nobody, Cues::PlayerRevived, nullptr},
+      {T::PlayerArrived, Silent, Nobody, {}, nullptr},
+      {T::HazardWarned, Silent, Nobody, {}, nullptr},
+      {T::HazardStruck, Silent, Nobody, {}, &CueMap::HazardStruck},
+      {T::HazardEnded, Silent, Nobody, {}, nullptr},
+      {T::PlayerStatusChanged, Silent, Nobody, {}, nullptr},
+      {T::PlayerShockSpread, Silent, Nobody, {}, nullptr},
+      {T::SplitPending, Here, Nobody, Cues::EnemySplitSwell, nullptr},
+      {T::SplitBurst, Here, Nobody, Cues::EnemySplitBurst, nullptr},
+      {T::NodeUnlearned, Silent, Nobody, {}, nullptr},
+      {T::ClassSwapped, Centred, Nobody, Cues::HubClassClaim, nullptr},
+      {T::CooldownsToggled, Silent, Nobody, {}, &CueMap::CooldownsToggled},
+      {T::EnemiesCleared, Silent, Nobody, {}, nullptr},
+      {T::PracticeLeft, Silent, Nobody, {}, nullptr},
+      {T::EnemyLeapt, Here, Nobody, Cues::EnemyLeaperJump, nullptr},
+      {T::EnemyStunned, Silent, Nobody, {}, &CueMap::Stunned},
+      {T::ItemUpgraded, Mine, Nobody, Cues::ItemUpgrade, nullptr},
+      {T::ItemSold, Mine, Nobody, Cues::ItemSell, nullptr},
+      {T::OffersRerolled, Mine, Nobody, Cues::ItemReroll, nullptr},
+      {T::ItemSet, Silent, Nobody, {}, nullptr},
+      {T::CooldownReset, Silent, Nobody, {}, nullptr},
+      {T::HitCancelled, Silent, Nobody, {}, &CueMap::HitCancelled},
+      {T::PlayerWardHit, Silent, Nobody, {}, nullptr},
+      {T::PlayerWardBroken, Here, Subject, Cues::PlayerWardBreak, nullptr},
+      {T::RallyGiven, Here, Subject, Cues::PlayerRally, nullptr},
+      {T::DoorsUnlocked, Silent, Nobody, {}, nullptr},
+      {T::EffigySummoned, Silent, Nobody, {}, &CueMap::EffigySummoned},
+      {T::EffigyHit, Here, Nobody, Cues::EffigyHit, nullptr},
+      {T::EffigyEnded, Silent, Nobody, {}, &CueMap::EffigyEnded},
+      {T::WardenPhaseChanged, Silent, Nobody, {}, nullptr},
+      {T::WardenAttuned, Silent, Nobody, {}, nullptr},
+      {T::WardenStaggered, Silent, Nobody, {}, nullptr},
+      {T::WardenStepped, Silent, Nobody, {}, nullptr},
+      {T::PlayerExploded, Silent, Nobody, {}, nullptr},
+      {T::WardenRising, Silent, Nobody, {}, nullptr},
+      {T::BossPhaseChanged, Silent, Nobody, {}, nullptr},
+      {T::BossStaggered, Silent, Nobody, {}, nullptr},
+      {T::BossRising, Silent, Nobody, {}, nullptr},
+      {T::BossSank, Silent, Nobody, {}, nullptr},
+      {T::BossBlinked, Silent, Nobody, {}, nullptr},
+      {T::BossCharged, Silent, Nobody, {}, &CueMap::HoundCharged},
+      {T::BossDazed, Silent, Nobody, {}, &CueMap::HoundDazed},
+      {T::BossStackToppled, Silent, Nobody, {}, nullptr},
+      {T::BossStackStood, Silent, Nobody, {}, nullptr},
+      {T::BossWindowTick, Silent, Nobody, {}, nullptr},
+      {T::BossVented, Silent, Nobody, {}, nullptr},
+      {T::OrbThrown, Here, Other, Cues::CinderThrow, nullptr},
+      {T::BossRiftClosing, Silent, Nobody, {}, nullptr},
+      {T::BossExhaustBurst, Silent, Nobody, {}, nullptr},
+      {T::WardenWind, Silent, Nobody, {}, nullptr},
+      {T::ReviveStarted, Silent, Nobody, {}, nullptr},
+      {T::ReviveReset, Silent, Nobody, {}, nullptr},
+      {T::LichMoment, Silent, Nobody, {}, nullptr},
+      {T::BossPursuitZap, Silent, Nobody, {}, &CueMap::PursuitZap},
+      {T::BossStormWallImpact, Silent, Nobody, {}, nullptr},
+      {T::HoundBookSummoned, Silent, Nobody, {}, nullptr},
+      {T::EnemyDeliveryReleased, Silent, Nobody, {}, nullptr},
+      {T::EnemyDeliveryArrived, Silent, Nobody, {}, &CueMap::DeliveryArrived},
+      {T::Pinged, Here, Subject, Cues::CalloutPing, nullptr},
+      {T::BarrelExploded, Here, Nobody, Cues::BarrelBlast, nullptr},
+      {T::FirestormMeteor, Silent, Nobody, {}, nullptr},
+      {T::HeatShockPulse, Silent, Nobody, {}, &CueMap::HeatShock},
+      {T::IcebreakWave, Here, Subject, Cues::CastIcebreakWave, nullptr},
+      {T::FrostMirrorReflect, Silent, Nobody, {}, nullptr},
+      {T::LightningRodStrike, Silent, Nobody, {}, &CueMap::RodStrike},
+      {T::StormlineStrike, Silent, Nobody, {}, nullptr},
+      {T::UltimateFacetChosen, Silent, Nobody, {}, nullptr},
+      {T::WardenHoldMoment, Silent, Nobody, {}, nullptr},
+      {T::HoundZoneMoment, Silent, Nobody, {}, nullptr},
+      {T::CardPicked, Here, Subject, Cues::RunAbilityEquipped, nullptr},
+      {T::FacetMoment, Silent, Nobody, {}, &CueMap::Facet},
+      {T::UltimateChosen, Here, Subject, Cues::RunAbilityEquipped, nullptr},
+      {T::PassiveProc, Silent, Nobody, {}, &CueMap::PassiveProc},
+  }};
+
+  static const Row& Of(SimEventType type) noexcept {
+    static constexpr Row Unknown{T::AbilityCast, Silent, Nobody, {}, nullptr};
+    const auto index = static_cast<std::size_t>(static_cast<std::uint32_t>(type));
+    return index < All.size() ? All[index] : Unknown;
+  }
+};
+
+static_assert(cue_rows::Complete(CueMap::Rows::All),
+              "one row per event type, in the event types' order");
+
 void CueMap::For(const sim::SimEvent& e, const sim::SimWorld* world, const FindEffect& findEffect,
                  int localPlayerId, std::vector<CueCall>& into) {
   for (auto& boss : _bosses)
     if (boss && boss->For(e, world, into)) return;
-  const sim::Vec2 at = e.Position;
-  switch (e.Type) {
-    case T::AbilityCast: {
-      if (world == nullptr) break;
-      const std::string_view key = EffectLook::CastCue(world, e);
-      if (key.empty()) break;
-      Add(into, key, at, e.Subject);
-      into.back().GainDb = EffectLook::CastGainDb(e);
+  const Rows::Row& row = Rows::Of(e.Type);
+  const int owner = row.Owner == Whose::Subject ? e.Subject
+                    : row.Owner == Whose::Other ? e.Other
+                                                : 0;
+  if (row.How == Say::Here) Add(into, row.Key, e.Position, owner);
+  if (row.How == Say::Centred) AddCentred(into, row.Key);
+  if (row.How == Say::Mine) Mine(into, e.Subject, localPlayerId, row.Key);
+  if (row.Map != nullptr) (this->*row.Map)(Heard{e, world, findEffect, localPlayerId, into});
+}
+
+void CueMap::Cast(const Heard& h) {
+  if (h.World == nullptr) return;
+  const std::string_view key = EffectLook::CastCue(h.World, h.E);
+  if (key.empty()) return;
+  Add(h.Into, key, h.E.Position, h.E.Subject);
+  h.Into.back().GainDb = EffectLook::CastGainDb(h.E);
+}
+
+void CueMap::EffectSpawned(const Heard& h) {
+  const sim::EffectState* effect = Effect(h.Find, h.E.Subject);
+  _summonMarks.Claim(effect);
+  CueCall call;
+  if (effect != nullptr && EffectLook::SpawnCue(h.World, effect, call) && !call.Key.empty())
+    h.Into.push_back(call);
+}
+
+void CueMap::EffectEnded(const Heard& h) {
+  const sim::EffectState* effect = Effect(h.Find, h.E.Subject);
+  const bool summon = _summonMarks.IsSummonHit(h.E.Subject);
+  _summonMarks.Forget(h.E.Subject);
+  if (summon || effect == nullptr) return;
+  const std::string_view key = EffectLook::EndCue(effect, h.World);
+  if (!key.empty()) {
+    Add(h.Into, key, effect->Position, effect->OwnerId);
+    h.Into.back().GainDb = EffectLook::EndGainDb(h.World, effect);
+  }
+  EffectLook::EndLayers(h.World, effect, h.Into);
+}
+
+void CueMap::EnemySpawned(const Heard& h) { RememberKind(h.E.Subject, h.World); }
+
+void CueMap::Hit(const Heard& h) { Hit(h.E, h.World, h.Find, h.Into); }
+
+void CueMap::Died(const Heard& h) { Died(h.E, h.World, h.Into); }
+
+void CueMap::WindUp(const Heard& h) {
+  if (h.World != nullptr) Add(h.Into, WindUpCue(h.World->FindEnemy(h.E.Subject)), h.E.Position, 0);
+}
+
+void CueMap::Attacked(const Heard& h) {
+  if (h.E.Amount > sim::SimScalar::Zero) return;
+  Add(h.Into, AttackCue(h.World != nullptr ? h.World->FindEnemy(h.E.Subject) : nullptr),
+      h.E.Position, 0);
+}
+
+void CueMap::ShotLanded(const Heard& h) {
+  if (_roomChanged || Contains(_blockedShots, h.E.Subject)) return;
+  Add(h.Into, Cues::EnemyShotImpact, h.E.Position, 0);
+}
+
+void CueMap::Blocked(const Heard& h) {
+  const sim::EffectState* effect = Effect(h.Find, h.E.Other);
+  Add(h.Into, Cues::EnemyShieldBlock, h.E.Position, effect != nullptr ? effect->OwnerId : 0);
+}
+
+void CueMap::Voted(const Heard& h) {
+  AddCentred(h.Into, h.E.Other == -1 ? Cues::RunVoteOff : Cues::RunVoteOn);
+}
+
+void CueMap::Claimed(const Heard& h) {
+  if (h.E.Other != -1) AddCentred(h.Into, Cues::HubClassClaim);
+}
+
+void CueMap::HazardStruck(const Heard& h) {
+  switch (static_cast<sim::HazardKind>(h.E.Other)) {
+    case sim::HazardKind::Lava:
+      Add(h.Into, Cues::HazardLavaErupt, h.E.Position, 0);
       break;
-    }
-    case T::EffectSpawned: {
-      const sim::EffectState* effect = Effect(findEffect, e.Subject);
-      _summonMarks.Claim(effect);
-      CueCall call;
-      if (effect != nullptr && EffectLook::SpawnCue(world, effect, call) && !call.Key.empty())
-        into.push_back(call);
+    case sim::HazardKind::Strike:
+    case sim::HazardKind::EliteStormCircle:
+    case sim::HazardKind::EliteStormTrail:
+      Add(h.Into, Cues::HazardThunder, h.E.Position, 0);
       break;
-    }
-    case T::EffectEnded: {
-      const sim::EffectState* effect = Effect(findEffect, e.Subject);
-      const bool summon = _summonMarks.IsSummonHit(e.Subject);
-      _summonMarks.Forget(e.Subject);
-      if (summon || effect == nullptr) break;
-      const std::string_view key = EffectLook::EndCue(effect, world);
-      if (!key.empty()) {
-        Add(into, key, effect->Position, effect->OwnerId);
-        into.back().GainDb = EffectLook::EndGainDb(world, effect);
-      }
-      EffectLook::EndLayers(world, effect, into);
-      break;
-    }
-    case T::EnemySpawned:
-      RememberKind(e.Subject, world);
-      break;
-    case T::EnemyHit:
-      Hit(e, world, findEffect, into);
-      break;
-    case T::EnemyDied:
-      Died(e, world, into);
-      break;
-    case T::EnemyExploded:
-      Add(into, Cues::ImpactVolatile, at, 0);
-      break;
-    case T::PlayerDied:
-      Add(into, Cues::PlayerDeath, at, 0);
-      break;
-    case T::PlayerDashed:
-      Add(into, Cues::PlayerDash, at, e.Subject);
-      break;
-    case T::WardBroken:
-      Add(into, Cues::EnemyWardBreak, at, 0);
-      break;
-    case T::TelegraphStarted:
-      if (world != nullptr) Add(into, WindUpCue(world->FindEnemy(e.Subject)), at, 0);
-      break;
-    case T::EnemyAttacked:
-      if (e.Amount > sim::SimScalar::Zero) break;
-      Add(into, AttackCue(world != nullptr ? world->FindEnemy(e.Subject) : nullptr), at, 0);
-      break;
-    case T::HostileEnded:
-      if (_roomChanged || Contains(_blockedShots, e.Subject)) break;
-      Add(into, Cues::EnemyShotImpact, at, 0);
-      break;
-    case T::AttackBlocked: {
-      const sim::EffectState* effect = Effect(findEffect, e.Other);
-      Add(into, Cues::EnemyShieldBlock, at, effect != nullptr ? effect->OwnerId : 0);
-      break;
-    }
-    case T::SpawnWarning:
-      Add(into, Cues::EnemySpawnWarning, at, 0);
-      break;
-    case T::WaveStarted:
-      AddCentred(into, Cues::RunWaveStart);
-      break;
-    case T::RoomCleared:
-      AddCentred(into, Cues::RunRoomCleared);
-      break;
-    case T::RoomStarted:
-      AddCentred(into, Cues::RunRoomStart);
-      break;
-    case T::AbilityEquipped:
-      Mine(into, e.Subject, localPlayerId, Cues::RunAbilityEquipped);
-      break;
-    case T::ActionRefused:
-      Mine(into, e.Subject, localPlayerId, Cues::UiRefused);
-      break;
-    case T::UltimateCast:
-      Add(into, Cues::PlayerUltimate, at, e.Subject);
-      break;
-    case T::RunEnded:
-      AddCentred(into, Cues::StingRunLose);
-      break;
-    case T::ArcStruck:
-      Add(into, Cues::StrikeArc, at, 0);
-      break;
-    case T::RelicBought:
-      Mine(into, e.Subject, localPlayerId, Cues::RunRelicBought);
-      break;
-    case T::ShotBlocked:
-      Add(into, Cues::BastionRipple, at, 0);
-      break;
-    case T::VoteChanged:
-      AddCentred(into, e.Other == -1 ? Cues::RunVoteOff : Cues::RunVoteOn);
-      break;
-    case T::ClassClaimed:
-      if (e.Other != -1) AddCentred(into, Cues::HubClassClaim);
-      break;
-    case T::ClassSwapped:
-      AddCentred(into, Cues::HubClassClaim);
-      break;
-    case T::PlayerRevived:
-      Add(into, Cues::PlayerRevived, at, 0);
-      break;
-    case T::HazardStruck:
-      switch (static_cast<sim::HazardKind>(e.Other)) {
-        case sim::HazardKind::Lava:
-          Add(into, Cues::HazardLavaErupt, at, 0);
-          break;
-        case sim::HazardKind::Strike:
-        case sim::HazardKind::EliteStormCircle:
-        case sim::HazardKind::EliteStormTrail:
-          Add(into, Cues::HazardThunder, at, 0);
-          break;
-        case sim::HazardKind::StormPatch:
-        case sim::HazardKind::EliteFirePatch:
-        case sim::HazardKind::EliteFrostPatch:
-        case sim::HazardKind::EliteFireTrail:
-        case sim::HazardKind::EliteFrostTrail:
-          break;
-        default:
-          Add(into, Cues::ImpactVolatile, at, 0);
-          break;
-      }
-      break;
-    case T::SplitPending:
-      Add(into, Cues::EnemySplitSwell, at, 0);
-      break;
-    case T::SplitBurst:
-      Add(into, Cues::EnemySplitBurst, at, 0);
-      break;
-    case T::CooldownsToggled:
-      AddCentred(into, e.Other == 1 ? Cues::RunVoteOn : Cues::RunVoteOff);
-      break;
-    case T::EnemyLeapt:
-      Add(into, Cues::EnemyLeaperJump, at, 0);
-      break;
-    case T::EnemyStunned:
-      if (!EffectLook::IsHeatShockStun(e)) Add(into, Cues::EnemyChargerCrash, at, 0);
-      break;
-    case T::ItemUpgraded:
-      Mine(into, e.Subject, localPlayerId, Cues::ItemUpgrade);
-      break;
-    case T::ItemSold:
-      Mine(into, e.Subject, localPlayerId, Cues::ItemSell);
-      break;
-    case T::OffersRerolled:
-      Mine(into, e.Subject, localPlayerId, Cues::ItemReroll);
-      break;
-    case T::HitCancelled:
-      if (FeedbackRules::IsDashDodge(e) || FeedbackRules::IsBlindMiss(e)) break;
-      Add(into, Cues::PlayerBlocked, at, e.Subject);
-      break;
-    case T::PlayerWardBroken:
-      Add(into, Cues::PlayerWardBreak, at, e.Subject);
-      break;
-    case T::RallyGiven:
-      Add(into, Cues::PlayerRally, at, e.Subject);
-      break;
-    case T::EffigySummoned:
-      _summonMarks.Summoned(e.Other);
-      if (world != nullptr)
-        for (const auto& effigy : world->Effigies)
-          if (effigy && effigy->Id == e.Subject) _effigies.insert_or_assign(effigy->Id, effigy);
-      Add(into, Cues::EffigySummon, at, e.Other);
-      break;
-    case T::EffigyHit:
-      Add(into, Cues::EffigyHit, at, 0);
-      break;
-    case T::EffigyEnded: {
-      Add(into, EffigyLook::EndCue(e), at, 0);
-      const sim::EffigyState* effigy = world != nullptr ? world->FindEffigy(e.Subject) : nullptr;
-      std::shared_ptr<const sim::EffigyState> kept;
-      if (const auto found = _effigies.find(e.Subject); found != _effigies.end()) {
-        kept = std::move(found->second);
-        _effigies.erase(found);
-      }
-      if (effigy == nullptr) effigy = kept.get();
-      EffectLook::EntombCue(world, e, effigy, into);
-      break;
-    }
-    case T::BossCharged:
-      if (e.Other == 0 && LibraryHound(world, e.Subject))
-        Add(into, Cues::EnemyChargerRush, world->FindEnemy(e.Subject)->Position, 0);
-      break;
-    case T::BossDazed:
-      if (e.Amount > sim::SimScalar::Zero && LibraryHound(world, e.Subject))
-        Add(into, Cues::EnemyChargerCrash, at, 0);
-      break;
-    case T::OrbThrown:
-      Add(into, Cues::CinderThrow, at, e.Other);
-      break;
-    case T::BossPursuitZap:
-      if (e.Other == 1) Add(into, Cues::PlayerDash, at, 0);
-      break;
-    case T::EnemyDeliveryArrived:
-      if (_roomChanged || !(e.Amount > sim::SimScalar::Zero)) break;
-      Add(into, e.Other != 0 ? Cues::EnemyMenderHeal : Cues::EnemyBombardierImpact, at, 0);
-      break;
-    case T::Pinged:
-      Add(into, Cues::CalloutPing, at, e.Subject);
-      break;
-    case T::BarrelExploded:
-      Add(into, Cues::BarrelBlast, at, 0);
-      break;
-    case T::HeatShockPulse:
-      Add(into, Cues::ImpactHeatShock, at, e.Subject);
-      into.back().Pitch = 0.78f;
-      break;
-    case T::IcebreakWave:
-      Add(into, Cues::CastIcebreakWave, at, e.Subject);
-      break;
-    case T::LightningRodStrike:
-      if (e.Other == 4) {
-        Add(into, Cues::HazardThunder, at, e.Subject);
-        into.back().Pitch = 0.88f;
-      }
-      break;
-    case T::CardPicked:
-    case T::UltimateChosen:
-      Add(into, Cues::RunAbilityEquipped, at, e.Subject);
-      break;
-    case T::FacetMoment:
-      EffectLook::FacetCue(e, localPlayerId, into);
-      break;
-    case T::PassiveProc:
-      if (localPlayerId != 0 && e.Subject == localPlayerId && e.Amount > sim::SimScalar::Zero &&
-          (e.Other == QuickeningRule || e.Other == CloseCallRule)) {
-        AddCentred(into, Cues::ItemUpgrade);
-        into.back().Delay = 0.12f;
-        into.back().GainDb = -6.0f;
-      }
+    case sim::HazardKind::StormPatch:
+    case sim::HazardKind::EliteFirePatch:
+    case sim::HazardKind::EliteFrostPatch:
+    case sim::HazardKind::EliteFireTrail:
+    case sim::HazardKind::EliteFrostTrail:
       break;
     default:
+      Add(h.Into, Cues::ImpactVolatile, h.E.Position, 0);
       break;
   }
+}
+
+void CueMap::CooldownsToggled(const Heard& h) {
+  AddCentred(h.Into, h.E.Other == 1 ? Cues::RunVoteOn : Cues::RunVoteOff);
+}
+
+void CueMap::Stunned(const Heard& h) {
+  if (!EffectLook::IsHeatShockStun(h.E)) Add(h.Into, Cues::EnemyChargerCrash, h.E.Position, 0);
+}
+
+void CueMap::HitCancelled(const Heard& h) {
+  if (FeedbackRules::IsDashDodge(h.E) || FeedbackRules::IsBlindMiss(h.E)) return;
+  Add(h.Into, Cues::PlayerBlocked, h.E.Position, h.E.Subject);
+}
+
+void CueMap::EffigySummoned(const Heard& h) {
+  _summonMarks.Summoned(h.E.Other);
+  if (h.World != nullptr)
+    for (const auto& effigy : h.World->Effigies)
+      if (effigy && effigy->Id == h.E.Subject) _effigies.insert_or_assign(effigy->Id, effigy);
+  Add(h.Into, Cues::EffigySummon, h.E.Position, h.E.Other);
+}
+
+void CueMap::EffigyEnded(const Heard& h) {
+  Add(h.Into, EffigyLook::EndCue(h.E), h.E.Position, 0);
+  const sim::EffigyState* effigy = h.World != nullptr ? h.World->FindEffigy(h.E.Subject) : nullptr;
+  std::shared_ptr<const sim::EffigyState> kept;
+  if (const auto found = _effigies.find(h.E.Subject); found != _effigies.end()) {
+    kept = std::move(found->second);
+    _effigies.erase(found);
+  }
+  if (effigy == nullptr) effigy = kept.get();
+  EffectLook::EntombCue(h.World, h.E, effigy, h.Into);
+}
+
+void CueMap::HoundCharged(const Heard& h) {
+  if (h.E.Other == 0 && LibraryHound(h.World, h.E.Subject))
+    Add(h.Into, Cues::EnemyChargerRush, h.World->FindEnemy(h.E.Subject)->Position, 0);
+}
+
+void CueMap::HoundDazed(const Heard& h) {
+  if (h.E.Amount > sim::SimScalar::Zero && LibraryHound(h.World, h.E.Subject))
+    Add(h.Into, Cues::EnemyChargerCrash, h.E.Position, 0);
+}
+
+void CueMap::PursuitZap(const Heard& h) {
+  if (h.E.Other == 1) Add(h.Into, Cues::PlayerDash, h.E.Position, 0);
+}
+
+void CueMap::DeliveryArrived(const Heard& h) {
+  if (_roomChanged || !(h.E.Amount > sim::SimScalar::Zero)) return;
+  Add(h.Into, h.E.Other != 0 ? Cues::EnemyMenderHeal : Cues::EnemyBombardierImpact, h.E.Position,
+      0);
+}
+
+void CueMap::HeatShock(const Heard& h) {
+  Add(h.Into, Cues::ImpactHeatShock, h.E.Position, h.E.Subject);
+  h.Into.back().Pitch = 0.78f;
+}
+
+void CueMap::RodStrike(const Heard& h) {
+  if (h.E.Other != 4) return;
+  Add(h.Into, Cues::HazardThunder, h.E.Position, h.E.Subject);
+  h.Into.back().Pitch = 0.88f;
+}
+
+void CueMap::Facet(const Heard& h) { EffectLook::FacetCue(h.E, h.LocalPlayerId, h.Into); }
+
+void CueMap::PassiveProc(const Heard& h) {
+  const sim::SimEvent& e = h.E;
+  if (h.LocalPlayerId == 0 || e.Subject != h.LocalPlayerId || !(e.Amount > sim::SimScalar::Zero) ||
+      (e.Other != QuickeningRule && e.Other != CloseCallRule))
+    return;
+  AddCentred(h.Into, Cues::ItemUpgrade);
+  h.Into.back().Delay = 0.12f;
+  h.Into.back().GainDb = -6.0f;
 }
 
 }  // namespace presentation

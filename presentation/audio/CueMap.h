@@ -4,6 +4,7 @@
 // the effigies) so that a death or an effigy's end sounds right after the
 // world has forgotten the body. The boss fights' maps see every event first.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -67,6 +68,21 @@ class CueMap {
 
   std::span<const int> BoulderTrails() const noexcept { return _boulderTrails; }
 
+  // One event as a row's function hears it, with what it may read.
+  struct Heard {
+    const sim::SimEvent& E;
+    const sim::SimWorld* World;
+    const FindEffect& Find;
+    int LocalPlayerId;
+    std::vector<CueCall>& Into;
+  };
+  using Handler = void (CueMap::*)(const Heard&);
+  enum class Say : std::uint8_t;
+  enum class Whose : std::uint8_t;
+  // One row per event type: the cue it sounds as it is, and the function for
+  // the rest.
+  struct Rows;
+
  private:
   struct Damage {
     sim::Element Element = sim::Element::None;
@@ -77,6 +93,33 @@ class CueMap {
   void Hit(const sim::SimEvent& e, const sim::SimWorld* world, const FindEffect& findEffect,
            std::vector<CueCall>& into);
   void Died(const sim::SimEvent& e, const sim::SimWorld* world, std::vector<CueCall>& into);
+  // The rows' functions.
+  void Cast(const Heard& h);
+  void EffectSpawned(const Heard& h);
+  void EffectEnded(const Heard& h);
+  void EnemySpawned(const Heard& h);
+  void Hit(const Heard& h);
+  void Died(const Heard& h);
+  void WindUp(const Heard& h);
+  void Attacked(const Heard& h);
+  void ShotLanded(const Heard& h);
+  void Blocked(const Heard& h);
+  void Voted(const Heard& h);
+  void Claimed(const Heard& h);
+  void HazardStruck(const Heard& h);
+  void CooldownsToggled(const Heard& h);
+  void Stunned(const Heard& h);
+  void HitCancelled(const Heard& h);
+  void EffigySummoned(const Heard& h);
+  void EffigyEnded(const Heard& h);
+  void HoundCharged(const Heard& h);
+  void HoundDazed(const Heard& h);
+  void PursuitZap(const Heard& h);
+  void DeliveryArrived(const Heard& h);
+  void HeatShock(const Heard& h);
+  void RodStrike(const Heard& h);
+  void Facet(const Heard& h);
+  void PassiveProc(const Heard& h);
   const sim::EffectState* Effect(const FindEffect& findEffect, int id) const;
 
   std::vector<int> _blockedShots;

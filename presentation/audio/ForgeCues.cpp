@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "presentation/audio/BossCues.h"
+#include "presentation/audio/CueRows.h"
 #include "presentation/bosses/forge/ForgeLook.h"
 #include "presentation/kit/CueCatalog.h"
 #include "sim/bosses/warden/WardenRules.h"
@@ -75,134 +77,222 @@ void ForgeCueMap::SweepWhoosh(float windUp, float degrees, float& delay, float& 
   delay = std::max(0.0f, windUp - 0.5f * lead - SweepWhooshPeakSeconds / pitch);
 }
 
+struct ForgeCueMap::Rows {
+  using M = ForgeCueMap;
+  static constexpr auto Claimed = std::to_array<BossCueRow<M>>({
+      {T::EnemySpawned, &M::Spawned},
+      {T::EnemyDied, &M::Died},
+      {T::TelegraphStarted, &M::WindUp},
+      {T::HazardStruck, &M::HazardStruck},
+      {T::BossPhaseChanged, &M::PhaseChanged},
+      {T::BossStaggered, &M::Staggered},
+      {T::BossRising, &M::Rising},
+      {T::BossSank, &M::Sank},
+      {T::BossWindowTick, &M::WindowTick},
+      {T::BossVented, &M::Vented},
+      {T::BossRiftClosing, &M::RiftClosing},
+      {T::BossExhaustBurst, &M::ExhaustBurst},
+  });
+  static constexpr auto ByType = cue_rows::Spread(Claimed);
+};
+
+static_assert(cue_rows::InOrder(ForgeCueMap::Rows::Claimed), "the rows follow the event types");
+
 bool ForgeCueMap::For(const sim::SimEvent& e, const sim::SimWorld* world,
                       std::vector<CueCall>& into) {
   Note(world);
+  const auto map = cue_rows::Of(Rows::ByType, e.Type);
+  return map != nullptr && (this->*map)(BossHeard{e, world, into});
+}
+
+bool ForgeCueMap::Spawned(const BossHeard& heard) {
+  const sim::SimEvent& e = heard.E;
+  const sim::SimWorld* world = heard.World;
+  const sim::EnemyKind kind = KindOf(world, e.Subject, sim::EnemyKind::Runner);
+  if (kind == sim::EnemyKind::ForgeBoss) Remember(_forges, e.Subject);
+  if (kind != sim::EnemyKind::Anvil) return false;
+  Remember(_anvils, e.Subject);
+  return true;
+}
+
+bool ForgeCueMap::Died(const BossHeard& heard) {
+  const sim::SimEvent& e = heard.E;
+  std::vector<CueCall>& into = heard.Into;
+  const sim::Vec2 at = e.Position;
+  if (Has(_deadForges, e.Subject)) return true;
+  const auto anvil = std::find(_anvils.begin(), _anvils.end(), e.Subject);
+  if (anvil == _anvils.end()) return false;
+  _anvils.erase(anvil);
+  Add(into, "forge.stagger.break", at, 1.15f);
+  Add(into, "forge.strike.anvil", at, 1.3f);
+  return true;
+}
+
+bool ForgeCueMap::WindUp(const BossHeard& heard) {
+  const sim::SimEvent& e = heard.E;
+  const sim::SimWorld* world = heard.World;
+  std::vector<CueCall>& into = heard.Into;
   const sim::BossState* f = ForgeOf(world);
   const sim::Vec2 at = e.Position;
-  const bool forge = Known(e.Subject);
-  switch (e.Type) {
-    case T::EnemySpawned: {
-      const sim::EnemyKind kind = KindOf(world, e.Subject, sim::EnemyKind::Runner);
-      if (kind == sim::EnemyKind::ForgeBoss) Remember(_forges, e.Subject);
-      if (kind != sim::EnemyKind::Anvil) return false;
-      Remember(_anvils, e.Subject);
+  if (f == nullptr || f->EnemyId == 0 || e.Subject != f->EnemyId) return false;
+  if (ForgeLook::ExhaustPulseTell(f->Ai.State)) {
+    const float w = Seconds(e.Amount);
+    Swell(into, "forge.windup.forging", at, 1.25f, w, e.Subject);
+    Swell(into, "forge.windup.bellows", at, 1.35f, w, e.Subject);
+  } else {
+    WindUp(e, *world, into);
+  }
+  return false;
+}
+
+bool ForgeCueMap::HazardStruck(const BossHeard& heard) {
+  const sim::SimEvent& e = heard.E;
+  const sim::SimWorld* world = heard.World;
+  std::vector<CueCall>& into = heard.Into;
+  const sim::Vec2 at = e.Position;
+  switch (static_cast<sim::HazardKind>(e.Other)) {
+    case sim::HazardKind::StompArea:
+      Add(into, "forge.strike.stomp", at, 0.95f);
+      Add(into, "forge.step", at, 0.8f);
+      return true;
+    case sim::HazardKind::AnvilCrush:
+      Add(into, "forge.strike.slam_boom", at, 1.25f);
+      Add(into, "forge.strike.stomp", at, 1.1f);
+      return true;
+    case sim::HazardKind::DormantCrack:
+      return true;
+    case sim::HazardKind::HammerCircle: {
+      const sim::EnemyState* boss = world != nullptr && world->Boss != nullptr
+                                        ? world->FindEnemy(world->Boss->EnemyId)
+                                        : nullptr;
+      if (boss == nullptr) return true;
+      const float dx = Seconds(at.X - boss->Position.X);
+      const float dz = Seconds(at.Y - boss->Position.Y);
+      const float d = std::sqrt(dx * dx + dz * dz);
+      if (d <= Seconds(sim::Tuning::HammerCircleAhead[0]) + 0.5f) return true;
+      const bool far = d > Seconds(sim::Tuning::HammerCircleAhead[1]) + 0.5f;
+      Add(into, "forge.strike.stomp", at, far ? 0.85f : 0.95f);
+      Add(into, "forge.strike.slam_boom", at, far ? 1.0f : 1.1f);
       return true;
     }
-    case T::EnemyDied: {
-      if (Has(_deadForges, e.Subject)) return true;
-      const auto anvil = std::find(_anvils.begin(), _anvils.end(), e.Subject);
-      if (anvil == _anvils.end()) return false;
-      _anvils.erase(anvil);
-      Add(into, "forge.stagger.break", at, 1.15f);
-      Add(into, "forge.strike.anvil", at, 1.3f);
-      return true;
-    }
-    case T::TelegraphStarted:
-      if (f == nullptr || f->EnemyId == 0 || e.Subject != f->EnemyId) return false;
-      if (ForgeLook::ExhaustPulseTell(f->Ai.State)) {
-        const float w = Seconds(e.Amount);
-        Swell(into, "forge.windup.forging", at, 1.25f, w, e.Subject);
-        Swell(into, "forge.windup.bellows", at, 1.35f, w, e.Subject);
-      } else {
-        WindUp(e, *world, into);
-      }
-      return false;
-    case T::HazardStruck:
-      switch (static_cast<sim::HazardKind>(e.Other)) {
-        case sim::HazardKind::StompArea:
-          Add(into, "forge.strike.stomp", at, 0.95f);
-          Add(into, "forge.step", at, 0.8f);
-          return true;
-        case sim::HazardKind::AnvilCrush:
-          Add(into, "forge.strike.slam_boom", at, 1.25f);
-          Add(into, "forge.strike.stomp", at, 1.1f);
-          return true;
-        case sim::HazardKind::DormantCrack:
-          return true;
-        case sim::HazardKind::HammerCircle: {
-          const sim::EnemyState* boss = world != nullptr && world->Boss != nullptr
-                                            ? world->FindEnemy(world->Boss->EnemyId)
-                                            : nullptr;
-          if (boss == nullptr) return true;
-          const float dx = Seconds(at.X - boss->Position.X);
-          const float dz = Seconds(at.Y - boss->Position.Y);
-          const float d = std::sqrt(dx * dx + dz * dz);
-          if (d <= Seconds(sim::Tuning::HammerCircleAhead[0]) + 0.5f) return true;
-          const bool far = d > Seconds(sim::Tuning::HammerCircleAhead[1]) + 0.5f;
-          Add(into, "forge.strike.stomp", at, far ? 0.85f : 0.95f);
-          Add(into, "forge.strike.slam_boom", at, far ? 1.0f : 1.1f);
-          return true;
-        }
-        default:
-          return false;
-      }
-    case T::BossPhaseChanged:
-      if (e.Other < 0 && Has(_deadForges, e.Subject)) {
-        Add(into, "forge.death", at, 0.8f);
-        Add(into, "forge.death.burst", at, 0.9f, 0.35f);
-        return true;
-      }
-      if (f != nullptr && e.Other == 1 && f->OpeningIntro() && e.Subject == f->EnemyId) {
-        const float s = ForgeLook::IntroSlamSince;
-        const float emerge = Seconds(sim::Tuning::BossEmergeSeconds);
-        const int src = e.Subject;
-        Add(into, "forge.sink", at, 0.7f);
-        Swell(into, "forge.windup.bellows", at, 0.9f, s, src);
-        Strike(into, Cues::ForgeFootfall, at, 0.8f, emerge, src);
-        Strike(into, "forge.step", at, 0.8f, emerge, src);
-        Swell(into, "forge.windup.slam", at, 0.8f, s, src);
-        Strike(into, "forge.strike.slam", at, 0.95f, s, src);
-        Strike(into, "forge.strike.slam_boom", at, 0.75f, s, src);
-        Strike(into, "forge.strike.bellows", at, 0.9f, s, src);
-        return true;
-      }
-      return false;
-    case T::BossStaggered:
-      if (!forge) return false;
-      if (e.Amount > sim::SimScalar::Zero) {
-        Add(into, "forge.stagger", at, 0.9f);
-        Add(into, "forge.stagger.break", at, 0.8f, 0.12f);
-      }
-      return true;
-    case T::BossRising:
-      if (f == nullptr) return false;
-      Add(into, "forge.emerge", at, 0.8f,
-          f->OpeningIntro() && f->Phase == sim::BossPhase::Rising
-              ? Seconds(sim::Tuning::BossGateSeconds)
-              : 0.0f);
-      return true;
-    case T::BossSank:
-      if (f == nullptr) return false;
-      Add(into, "forge.sink", at, 0.7f);
-      return true;
-    case T::BossWindowTick:
-      if (!forge || _flared) return false;
-      _flared = true;
-      if (e.Other != 0) {
-        Add(into, "forge.strike.flare", at, 1.1f);
-      } else {
-        Add(into, "forge.strike.flare", at, 1.0f);
-        Add(into, "forge.strike.forging_boom", at, 0.75f);
-      }
-      return true;
-    case T::BossVented:
-      if (!forge) return false;
-      if (e.Amount > sim::SimScalar::Zero) Add(into, "forge.strike.bellows", at, 1.25f);
-      return true;
-    case T::BossRiftClosing:
-      if (f == nullptr || f->EnemyId == 0 || e.Subject != f->EnemyId) return false;
-      Add(into, Cues::BossRiftClose, at, 0.7f, BossCalls::RiftCloseDelay());
-      return true;
-    case T::BossExhaustBurst:
-      if (!forge) return false;
-      Add(into, "forge.ring", at, 0.8f);
-      Add(into, "forge.strike.bellows", at, 1.1f);
-      Add(into, "forge.strike.slam_boom", at, 0.7f);
-      return true;
     default:
       return false;
   }
+}
+
+bool ForgeCueMap::PhaseChanged(const BossHeard& heard) {
+  const sim::SimEvent& e = heard.E;
+  const sim::SimWorld* world = heard.World;
+  std::vector<CueCall>& into = heard.Into;
+  const sim::BossState* f = ForgeOf(world);
+  const sim::Vec2 at = e.Position;
+  if (e.Other < 0 && Has(_deadForges, e.Subject)) {
+    Add(into, "forge.death", at, 0.8f);
+    Add(into, "forge.death.burst", at, 0.9f, 0.35f);
+    return true;
+  }
+  if (f != nullptr && e.Other == 1 && f->OpeningIntro() && e.Subject == f->EnemyId) {
+    const float s = ForgeLook::IntroSlamSince;
+    const float emerge = Seconds(sim::Tuning::BossEmergeSeconds);
+    const int src = e.Subject;
+    Add(into, "forge.sink", at, 0.7f);
+    Swell(into, "forge.windup.bellows", at, 0.9f, s, src);
+    Strike(into, Cues::ForgeFootfall, at, 0.8f, emerge, src);
+    Strike(into, "forge.step", at, 0.8f, emerge, src);
+    Swell(into, "forge.windup.slam", at, 0.8f, s, src);
+    Strike(into, "forge.strike.slam", at, 0.95f, s, src);
+    Strike(into, "forge.strike.slam_boom", at, 0.75f, s, src);
+    Strike(into, "forge.strike.bellows", at, 0.9f, s, src);
+    return true;
+  }
+  return false;
+}
+
+bool ForgeCueMap::Staggered(const BossHeard& heard) {
+  const sim::SimEvent& e = heard.E;
+  std::vector<CueCall>& into = heard.Into;
+  const sim::Vec2 at = e.Position;
+  const bool forge = Known(e.Subject);
+  if (!forge) return false;
+  if (e.Amount > sim::SimScalar::Zero) {
+    Add(into, "forge.stagger", at, 0.9f);
+    Add(into, "forge.stagger.break", at, 0.8f, 0.12f);
+  }
+  return true;
+}
+
+bool ForgeCueMap::Rising(const BossHeard& heard) {
+  const sim::SimEvent& e = heard.E;
+  const sim::SimWorld* world = heard.World;
+  std::vector<CueCall>& into = heard.Into;
+  const sim::BossState* f = ForgeOf(world);
+  const sim::Vec2 at = e.Position;
+  if (f == nullptr) return false;
+  Add(into, "forge.emerge", at, 0.8f,
+      f->OpeningIntro() && f->Phase == sim::BossPhase::Rising
+          ? Seconds(sim::Tuning::BossGateSeconds)
+          : 0.0f);
+  return true;
+}
+
+bool ForgeCueMap::Sank(const BossHeard& heard) {
+  const sim::SimEvent& e = heard.E;
+  const sim::SimWorld* world = heard.World;
+  std::vector<CueCall>& into = heard.Into;
+  const sim::BossState* f = ForgeOf(world);
+  const sim::Vec2 at = e.Position;
+  if (f == nullptr) return false;
+  Add(into, "forge.sink", at, 0.7f);
+  return true;
+}
+
+bool ForgeCueMap::WindowTick(const BossHeard& heard) {
+  const sim::SimEvent& e = heard.E;
+  std::vector<CueCall>& into = heard.Into;
+  const sim::Vec2 at = e.Position;
+  const bool forge = Known(e.Subject);
+  if (!forge || _flared) return false;
+  _flared = true;
+  if (e.Other != 0) {
+    Add(into, "forge.strike.flare", at, 1.1f);
+  } else {
+    Add(into, "forge.strike.flare", at, 1.0f);
+    Add(into, "forge.strike.forging_boom", at, 0.75f);
+  }
+  return true;
+}
+
+bool ForgeCueMap::Vented(const BossHeard& heard) {
+  const sim::SimEvent& e = heard.E;
+  std::vector<CueCall>& into = heard.Into;
+  const sim::Vec2 at = e.Position;
+  const bool forge = Known(e.Subject);
+  if (!forge) return false;
+  if (e.Amount > sim::SimScalar::Zero) Add(into, "forge.strike.bellows", at, 1.25f);
+  return true;
+}
+
+bool ForgeCueMap::RiftClosing(const BossHeard& heard) {
+  const sim::SimEvent& e = heard.E;
+  const sim::SimWorld* world = heard.World;
+  std::vector<CueCall>& into = heard.Into;
+  const sim::BossState* f = ForgeOf(world);
+  const sim::Vec2 at = e.Position;
+  if (f == nullptr || f->EnemyId == 0 || e.Subject != f->EnemyId) return false;
+  Add(into, Cues::BossRiftClose, at, 0.7f, BossCalls::RiftCloseDelay());
+  return true;
+}
+
+bool ForgeCueMap::ExhaustBurst(const BossHeard& heard) {
+  const sim::SimEvent& e = heard.E;
+  std::vector<CueCall>& into = heard.Into;
+  const sim::Vec2 at = e.Position;
+  const bool forge = Known(e.Subject);
+  if (!forge) return false;
+  Add(into, "forge.ring", at, 0.8f);
+  Add(into, "forge.strike.bellows", at, 1.1f);
+  Add(into, "forge.strike.slam_boom", at, 0.7f);
+  return true;
 }
 
 void ForgeCueMap::WindUp(const sim::SimEvent& e, const sim::SimWorld& world,

@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <array>
 
 #include "presentation/audio/BossCues.h"
+#include "presentation/audio/CueRows.h"
 #include "presentation/bosses/lich/LichLook.h"
 #include "presentation/bosses/lich/LichView.h"
 #include "presentation/kit/CueCatalog.h"
@@ -73,112 +75,194 @@ void LichCueMap::BeginFrame(std::span<const sim::SimEvent> events, const sim::Si
       _deadLiches.push_back(e.Subject);
 }
 
+struct LichCueMap::Rows {
+  using M = LichCueMap;
+  static constexpr auto Claimed = std::to_array<BossCueRow<M>>({
+      {T::EnemySpawned, &M::Spawned},
+      {T::EnemyDied, &M::Died},
+      {T::TelegraphStarted, &M::WindUp},
+      {T::BossPhaseChanged, &M::PhaseChanged},
+      {T::BossStaggered, &M::Staggered},
+      {T::BossRising, &M::Rising},
+      {T::BossSank, &M::Sank},
+      {T::BossBlinked, &M::Blinked},
+      {T::BossWindowTick, &M::WindowTick},
+      {T::BossRiftClosing, &M::RiftClosing},
+      {T::LichMoment, &M::Moment},
+  });
+  static constexpr auto ByType = cue_rows::Spread(Claimed);
+};
+
+static_assert(cue_rows::InOrder(LichCueMap::Rows::Claimed), "the rows follow the event types");
+
 bool LichCueMap::For(const sim::SimEvent& e, const sim::SimWorld* world,
                      std::vector<CueCall>& into) {
   Note(world);
+  const auto map = cue_rows::Of(Rows::ByType, e.Type);
+  return map != nullptr && (this->*map)(BossHeard{e, world, into});
+}
+
+bool LichCueMap::Spawned(const BossHeard& heard) {
+  const sim::SimEvent& e = heard.E;
+  const sim::SimWorld* world = heard.World;
+  if (SpawnedAs(world, e.Subject, sim::EnemyKind::CatacombBoss)) Remember(_liches, e.Subject);
+  return false;
+}
+
+bool LichCueMap::Died(const BossHeard& heard) {
+  const sim::SimEvent& e = heard.E;
+  return Has(_deadLiches, e.Subject);
+}
+
+bool LichCueMap::WindUp(const BossHeard& heard) {
+  const sim::SimEvent& e = heard.E;
+  const sim::SimWorld* world = heard.World;
+  std::vector<CueCall>& into = heard.Into;
   const sim::BossState* l = BossOf(world, sim::EnemyKind::CatacombBoss);
   const sim::Vec2 at = e.Position;
-  const bool lich = Known(e.Subject);
   const bool fromLich = l != nullptr && l->EnemyId != 0 && e.Subject == l->EnemyId;
-  switch (e.Type) {
-    case T::EnemySpawned:
-      if (SpawnedAs(world, e.Subject, sim::EnemyKind::CatacombBoss)) Remember(_liches, e.Subject);
-      return false;
-    case T::EnemyDied:
-      return Has(_deadLiches, e.Subject);
-    case T::TelegraphStarted: {
-      if (!fromLich) return false;
-      const float w = Seconds(e.Amount);
-      const int src = e.Subject;
-      switch (l->Attack()) {
-        case B::IceSpearVolley:
-          Swell(into, "warden.windup.shard_volley", at, 1.1f, w, src);
-          Strike(into, "warden.strike.shard_volley", at, 1.05f, w, src);
-          break;
-        case B::Shatter:
-          Swell(into, "warden.windup.glacial_ring", at, 0.7f, w, src);
-          break;
-        case B::AbsoluteWinter:
-          Swell(into, "warden.windup.velmora_nova", at, 0.75f, w, src);
-          break;
-        case B::RimeSpiral:
-          Swell(into, "warden.windup.glacial_ring", at, 1.15f, w, src);
-          break;
-        case B::FrostTornado:
-          Swell(into, "warden.windup.glacial_ring", at, 0.8f, w, src);
-          break;
-        case B::RimeTrace:
-          Swell(into, "warden.windup.rim_lash", at, 1.1f, w, src);
-          break;
-        case B::PillarWeb:
-          Swell(into, "warden.windup.arc_lines", at, 0.9f, w, src);
-          break;
-        case B::RimeWall:
-          Swell(into, "warden.windup.rift_slam", at, 1.2f, w, src);
-          break;
-        default:
-          break;
-      }
-      return false;
-    }
-    case T::BossPhaseChanged:
-      if (e.Other < 0 && Has(_deadLiches, e.Subject)) {
-        Add(into, "warden.death", at, 1.15f);
-        Add(into, Cues::EffigyShatter, at, 0.7f, 1.7f);
-        Add(into, "warden.death.burst", at, 1.2f, 1.7f);
-        return true;
-      }
-      if (fromLich && e.Other == 1 && l->OpeningIntro()) {
-        const float c = LichLook::IntroCastSince;
-        const int src = e.Subject;
-        Swell(into, "warden.windup.velmora_nova", at, 0.8f, c, src);
-        Strike(into, Cues::CastFrostNova, at, 0.6f, c, src);
-        Strike(into, "warden.strike.glacial_ring2", at, 0.8f, c, src);
-        Strike(into, "warden.strike.nova", at, 0.9f, c, src);
-        return true;
-      }
-      return false;
-    case T::BossStaggered:
-      if (!lich) return false;
-      if (e.Amount > sim::SimScalar::Zero) {
-        Add(into, "warden.stagger.crash", at, 1.2f);
-        Add(into, Cues::EffigyShatter, at, 0.85f, 0.05f);
-      }
-      return true;
-    case T::BossRising:
-      if (l == nullptr) return false;
-      Add(into, "warden.emerge", at, 1.15f, EmergeDelay(l, true));
-      return true;
-    case T::BossSank:
-      if (l == nullptr) return false;
-      Add(into, "warden.sink", at, 1.15f);
-      return true;
-    case T::BossBlinked:
-      if (!lich) return false;
-      if (e.Other == 1) Add(into, Cues::CastFrostNova, at, 1.5f);
-      if (e.Other == 2) Add(into, Cues::CastFrostNova, at, 1.25f);
-      return true;
-    case T::BossWindowTick:
-      if (!lich || _pulsed) return false;
-      _pulsed = true;
-      if (e.Other != 0) {
-        Add(into, "warden.strike.glacial_ring", at, 0.8f + 0.04f * static_cast<float>(e.Other));
-      } else {
-        Add(into, "warden.strike.nova", at, 0.8f);
-        Add(into, "warden.strike.glacial_ring2", at, 0.7f);
-      }
-      return true;
-    case T::BossRiftClosing:
-      if (!fromLich) return false;
-      Add(into, Cues::BossRiftClose, at, 0.85f, RiftCloseDelay());
-      return true;
-    case T::LichMoment:
-      if (!lich) return false;
-      Moment(e, world, into);
-      return true;
+  if (!fromLich) return false;
+  const float w = Seconds(e.Amount);
+  const int src = e.Subject;
+  switch (l->Attack()) {
+    case B::IceSpearVolley:
+      Swell(into, "warden.windup.shard_volley", at, 1.1f, w, src);
+      Strike(into, "warden.strike.shard_volley", at, 1.05f, w, src);
+      break;
+    case B::Shatter:
+      Swell(into, "warden.windup.glacial_ring", at, 0.7f, w, src);
+      break;
+    case B::AbsoluteWinter:
+      Swell(into, "warden.windup.velmora_nova", at, 0.75f, w, src);
+      break;
+    case B::RimeSpiral:
+      Swell(into, "warden.windup.glacial_ring", at, 1.15f, w, src);
+      break;
+    case B::FrostTornado:
+      Swell(into, "warden.windup.glacial_ring", at, 0.8f, w, src);
+      break;
+    case B::RimeTrace:
+      Swell(into, "warden.windup.rim_lash", at, 1.1f, w, src);
+      break;
+    case B::PillarWeb:
+      Swell(into, "warden.windup.arc_lines", at, 0.9f, w, src);
+      break;
+    case B::RimeWall:
+      Swell(into, "warden.windup.rift_slam", at, 1.2f, w, src);
+      break;
     default:
-      return false;
+      break;
   }
+  return false;
+}
+
+bool LichCueMap::PhaseChanged(const BossHeard& heard) {
+  const sim::SimEvent& e = heard.E;
+  const sim::SimWorld* world = heard.World;
+  std::vector<CueCall>& into = heard.Into;
+  const sim::BossState* l = BossOf(world, sim::EnemyKind::CatacombBoss);
+  const sim::Vec2 at = e.Position;
+  const bool fromLich = l != nullptr && l->EnemyId != 0 && e.Subject == l->EnemyId;
+  if (e.Other < 0 && Has(_deadLiches, e.Subject)) {
+    Add(into, "warden.death", at, 1.15f);
+    Add(into, Cues::EffigyShatter, at, 0.7f, 1.7f);
+    Add(into, "warden.death.burst", at, 1.2f, 1.7f);
+    return true;
+  }
+  if (fromLich && e.Other == 1 && l->OpeningIntro()) {
+    const float c = LichLook::IntroCastSince;
+    const int src = e.Subject;
+    Swell(into, "warden.windup.velmora_nova", at, 0.8f, c, src);
+    Strike(into, Cues::CastFrostNova, at, 0.6f, c, src);
+    Strike(into, "warden.strike.glacial_ring2", at, 0.8f, c, src);
+    Strike(into, "warden.strike.nova", at, 0.9f, c, src);
+    return true;
+  }
+  return false;
+}
+
+bool LichCueMap::Staggered(const BossHeard& heard) {
+  const sim::SimEvent& e = heard.E;
+  std::vector<CueCall>& into = heard.Into;
+  const sim::Vec2 at = e.Position;
+  const bool lich = Known(e.Subject);
+  if (!lich) return false;
+  if (e.Amount > sim::SimScalar::Zero) {
+    Add(into, "warden.stagger.crash", at, 1.2f);
+    Add(into, Cues::EffigyShatter, at, 0.85f, 0.05f);
+  }
+  return true;
+}
+
+bool LichCueMap::Rising(const BossHeard& heard) {
+  const sim::SimEvent& e = heard.E;
+  const sim::SimWorld* world = heard.World;
+  std::vector<CueCall>& into = heard.Into;
+  const sim::BossState* l = BossOf(world, sim::EnemyKind::CatacombBoss);
+  const sim::Vec2 at = e.Position;
+  if (l == nullptr) return false;
+  Add(into, "warden.emerge", at, 1.15f, EmergeDelay(l, true));
+  return true;
+}
+
+bool LichCueMap::Sank(const BossHeard& heard) {
+  const sim::SimEvent& e = heard.E;
+  const sim::SimWorld* world = heard.World;
+  std::vector<CueCall>& into = heard.Into;
+  const sim::BossState* l = BossOf(world, sim::EnemyKind::CatacombBoss);
+  const sim::Vec2 at = e.Position;
+  if (l == nullptr) return false;
+  Add(into, "warden.sink", at, 1.15f);
+  return true;
+}
+
+bool LichCueMap::Blinked(const BossHeard& heard) {
+  const sim::SimEvent& e = heard.E;
+  std::vector<CueCall>& into = heard.Into;
+  const sim::Vec2 at = e.Position;
+  const bool lich = Known(e.Subject);
+  if (!lich) return false;
+  if (e.Other == 1) Add(into, Cues::CastFrostNova, at, 1.5f);
+  if (e.Other == 2) Add(into, Cues::CastFrostNova, at, 1.25f);
+  return true;
+}
+
+bool LichCueMap::WindowTick(const BossHeard& heard) {
+  const sim::SimEvent& e = heard.E;
+  std::vector<CueCall>& into = heard.Into;
+  const sim::Vec2 at = e.Position;
+  const bool lich = Known(e.Subject);
+  if (!lich || _pulsed) return false;
+  _pulsed = true;
+  if (e.Other != 0) {
+    Add(into, "warden.strike.glacial_ring", at, 0.8f + 0.04f * static_cast<float>(e.Other));
+  } else {
+    Add(into, "warden.strike.nova", at, 0.8f);
+    Add(into, "warden.strike.glacial_ring2", at, 0.7f);
+  }
+  return true;
+}
+
+bool LichCueMap::RiftClosing(const BossHeard& heard) {
+  const sim::SimEvent& e = heard.E;
+  const sim::SimWorld* world = heard.World;
+  std::vector<CueCall>& into = heard.Into;
+  const sim::BossState* l = BossOf(world, sim::EnemyKind::CatacombBoss);
+  const sim::Vec2 at = e.Position;
+  const bool fromLich = l != nullptr && l->EnemyId != 0 && e.Subject == l->EnemyId;
+  if (!fromLich) return false;
+  Add(into, Cues::BossRiftClose, at, 0.85f, RiftCloseDelay());
+  return true;
+}
+
+bool LichCueMap::Moment(const BossHeard& heard) {
+  const sim::SimEvent& e = heard.E;
+  const sim::SimWorld* world = heard.World;
+  std::vector<CueCall>& into = heard.Into;
+  const bool lich = Known(e.Subject);
+  if (!lich) return false;
+  Moment(e, world, into);
+  return true;
 }
 
 void LichCueMap::Moment(const sim::SimEvent& e, const sim::SimWorld* world,
@@ -274,176 +358,280 @@ bool HoundCueMap::For(const sim::SimEvent& e, const sim::SimWorld* world,
   return Mapped(e, world, into);
 }
 
+struct HoundCueMap::Rows {
+  using M = HoundCueMap;
+  static constexpr auto Claimed = std::to_array<BossCueRow<M>>({
+      {T::EnemyDied, &M::Claim},
+      {T::TelegraphStarted, &M::WindUp},
+      {T::EnemyAttacked, &M::Attacked},
+      {T::BossPhaseChanged, &M::PhaseChanged},
+      {T::BossStaggered, &M::Staggered},
+      {T::BossRising, &M::Rising},
+      {T::BossSank, &M::Sank},
+      {T::BossCharged, &M::Charged},
+      {T::BossDazed, &M::Dazed},
+      {T::BossStackToppled, &M::Toppled},
+      {T::BossWindowTick, &M::WindowTick},
+      {T::BossRiftClosing, &M::RiftClosing},
+      {T::BossPursuitZap, &M::PursuitZap},
+      {T::BossStormWallImpact, &M::WallImpact},
+      {T::HoundBookSummoned, &M::BookSummoned},
+      {T::HoundZoneMoment, &M::ZoneMoment},
+  });
+  static constexpr auto ByType = cue_rows::Spread(Claimed);
+};
+
+static_assert(cue_rows::InOrder(HoundCueMap::Rows::Claimed), "the rows follow the event types");
+
 bool HoundCueMap::Mapped(const sim::SimEvent& e, const sim::SimWorld* world,
                          std::vector<CueCall>& into) {
+  const auto map = cue_rows::Of(Rows::ByType, e.Type);
+  return map != nullptr && (this->*map)(BossHeard{e, world, into});
+}
+
+bool HoundCueMap::Claim(const BossHeard&) { return true; }
+
+bool HoundCueMap::WindUp(const BossHeard& heard) {
+  const sim::SimEvent& e = heard.E;
+  const sim::SimWorld* world = heard.World;
+  std::vector<CueCall>& into = heard.Into;
   const sim::BossState* h = BossOf(world, sim::EnemyKind::LibraryBoss);
   const sim::Vec2 at = e.Position;
   const int src = e.Subject;
-  switch (e.Type) {
-    case T::EnemyDied:
-      return true;
-    case T::TelegraphStarted: {
-      if (h == nullptr) return true;
-      const float w = Seconds(e.Amount);
-      switch (h->Attack()) {
-        case B::ThunderCharge:
-          Swell(into, "cast.thunderlance_charge", at, 0.8f, w, src);
-          break;
-        case B::DoubleBack:
-          Swell(into, Cues::CastArcBeam, at, 0.9f, w, src);
-          break;
-        case B::BoltLines:
-          Swell(into, "warden.windup.arc_lines", at, 1.2f, w, src);
-          break;
-        case B::PageStorm:
-          Swell(into, "warden.windup.thunder_call", at, 0.85f, w, src);
-          break;
-        case B::ThunderHowl:
-          Swell(into, Cues::CastLightningOrb, at, 0.7f, w, src);
-          break;
-        case B::ChainLash:
-          Swell(into, "warden.windup.rim_lash", at, 1.3f, w, src);
-          break;
-        case B::StormCircuit:
-          Swell(into, "warden.windup.velmora_nova", at, 1.4f, w, src);
-          break;
-        case B::HoundBite:
-          Swell(into, Cues::EnemyLeaperCrouch, at, 0.85f, w, src);
-          break;
-        case B::ChargedSwipe:
-          Swell(into, Cues::EnemyAttackSwing, at, 0.65f, w, src);
-          break;
-        case B::Cutoff:
-          Swell(into, "warden.windup.thunder_call", at, 1.2f, w, src);
-          break;
-        default:
-          break;
-      }
-      return true;
-    }
-    case T::EnemyAttacked:
-      switch (static_cast<B>(e.Other)) {
-        case B::DoubleBack:
-          Add(into, Cues::CastArcBeam, at, 1.2f);
-          Add(into, Cues::StrikeArc, at, 1.25f);
-          Bed(into, Cues::LoopArcBeam, at, 0.0f, Seconds(sim::HoundRules::StormStepSweepSeconds),
-              src);
-          break;
-        case B::BoltLines:
-          Add(into, "cast.thunderlance_fire", at, 1.15f);
-          break;
-        case B::ThunderHowl:
-          Add(into, Cues::CastLightningOrb, at, 1.1f);
-          Add(into, "strike.tempest", at, 1.3f);
-          break;
-        case B::ChainLash:
-          Add(into, Cues::StrikeArc, at, 0.8f);
-          Add(into, Cues::EnemyAttackSwing, at, 1.2f);
-          break;
-        case B::HoundBite:
-          Add(into, Cues::EnemyAttackLunge, at, 0.8f);
-          break;
-        case B::ChargedSwipe:
-          Add(into, Cues::EnemyAttackSwing, at, 0.85f);
-          break;
-        case B::Cutoff:
-          Add(into, "strike.thunderclap", at, 1.25f);
-          break;
-        default:
-          break;
-      }
-      return true;
-    case T::BossPhaseChanged:
-      if (e.Other < 0) {
-        Add(into, "warden.death", at, 0.85f);
-        Add(into, "strike.thunderclap", at, 0.7f, 1.1f);
-        Add(into, Cues::DeathSparks, at, 0.8f, 2.6f);
-      } else if (e.Other == 1 && h != nullptr && h->OpeningIntro()) {
-        const float c = Seconds(sim::Tuning::BossEmergeSeconds) +
-                        Seconds(sim::Tuning::BossRiftCloseSeconds) + 1.36f;
-        Swell(into, "cast.thunderlance_charge", at, 0.75f, c, src);
-        Strike(into, "warden.attune.storm", at, 0.65f, c, src);
-        Strike(into, "strike.thunderclap", at, 0.8f, c, src);
-      }
-      return true;
-    case T::BossStaggered:
-      if (e.Amount > sim::SimScalar::Zero) {
-        Add(into, "warden.stagger.crash", at, 0.85f);
-        Add(into, "warden.stagger.break", at, 0.8f);
-      }
-      return true;
-    case T::BossRising:
-      Add(into, "warden.emerge", at, 0.8f, EmergeDelay(h, false));
-      return true;
-    case T::BossSank:
-      Add(into, "warden.sink", at, 0.9f);
-      return true;
-    case T::BossCharged:
-      if (e.Other == 0 && h != nullptr && h->Attack() == B::ThunderCharge) {
-        const sim::EnemyState* body = world->FindEnemy(e.Subject);
-        const sim::Vec2 where = body != nullptr ? body->Position : at;
-        Add(into, Cues::EnemyChargerRush, where, 0.85f);
-        Add(into, "cast.thunderlance_fire", where, 0.8f);
-      }
-      return true;
-    case T::BossDazed:
-      if (e.Amount > sim::SimScalar::Zero) Add(into, Cues::EnemyChargerCrash, at, 0.9f);
-      return true;
-    case T::BossStackToppled:
-      Add(into, "warden.stagger.break", at, 1.2f);
-      return true;
-    case T::BossWindowTick: {
-      const int attack = static_cast<int>(e.Amount);
-      if (attack == static_cast<int>(B::PageStorm) && !_pageStruck) {
-        _pageStruck = true;
-        Add(into, Cues::HazardThunder, at, 1.1f);
-        Add(into, "strike.thunderclap", at, 0.9f);
-      } else if (attack == static_cast<int>(B::StormCircuit)) {
-        Add(into, Cues::EnemyChargerRush, at, 1.12f + 0.015f * static_cast<float>(e.Other));
-        Add(into, "cast.thunderlance_fire", at, 1.25f);
-      }
-      return true;
-    }
-    case T::BossRiftClosing:
-      Add(into, Cues::BossRiftClose, at, 1.1f, RiftCloseDelay());
-      return true;
-    case T::BossPursuitZap:
-      if (e.Other == 0) Add(into, "cast.thunderlance_charge", at, 1.35f);
-      if (e.Other == 1) Add(into, Cues::PlayerDash, at, 1.15f);
-      if (e.Other == 2) Add(into, Cues::ImpactStorm, at, 1.4f);
-      return true;
-    case T::BossStormWallImpact:
-      Add(into, Cues::EnemyChargerCrash, at, 0.85f);
-      Add(into, Cues::HazardThunder, at, 0.95f);
-      return true;
-    case T::HoundBookSummoned:
-      Add(into, Cues::CastLightningOrb, at, 0.7f);
-      Swell(into, "warden.windup.thunder_call", at, 0.95f, Seconds(e.Amount), src);
-      return true;
-    case T::HoundZoneMoment:
-      switch (static_cast<sim::HoundZoneMoment>(e.Other & 0xFF)) {
-        case sim::HoundZoneMoment::Opened:
-          Add(into, "warden.attune.storm", at, 1.1f);
-          break;
-        case sim::HoundZoneMoment::TomeDestroyed:
-          Add(into, "warden.stagger.break", at, 1.35f);
-          break;
-        case sim::HoundZoneMoment::WaveMarked:
-          Add(into, Cues::CastLightningOrb, at, 0.7f);
-          break;
-        case sim::HoundZoneMoment::TomeBurned:
-          Add(into, "strike.thunderclap", at, 1.25f);
-          break;
-        case sim::HoundZoneMoment::WaveLanded:
-          Add(into, "strike.thunderclap", at, 0.9f);
-          break;
-        default:
-          break;
-      }
-      return true;
+  if (h == nullptr) return true;
+  const float w = Seconds(e.Amount);
+  switch (h->Attack()) {
+    case B::ThunderCharge:
+      Swell(into, "cast.thunderlance_charge", at, 0.8f, w, src);
+      break;
+    case B::DoubleBack:
+      Swell(into, Cues::CastArcBeam, at, 0.9f, w, src);
+      break;
+    case B::BoltLines:
+      Swell(into, "warden.windup.arc_lines", at, 1.2f, w, src);
+      break;
+    case B::PageStorm:
+      Swell(into, "warden.windup.thunder_call", at, 0.85f, w, src);
+      break;
+    case B::ThunderHowl:
+      Swell(into, Cues::CastLightningOrb, at, 0.7f, w, src);
+      break;
+    case B::ChainLash:
+      Swell(into, "warden.windup.rim_lash", at, 1.3f, w, src);
+      break;
+    case B::StormCircuit:
+      Swell(into, "warden.windup.velmora_nova", at, 1.4f, w, src);
+      break;
+    case B::HoundBite:
+      Swell(into, Cues::EnemyLeaperCrouch, at, 0.85f, w, src);
+      break;
+    case B::ChargedSwipe:
+      Swell(into, Cues::EnemyAttackSwing, at, 0.65f, w, src);
+      break;
+    case B::Cutoff:
+      Swell(into, "warden.windup.thunder_call", at, 1.2f, w, src);
+      break;
     default:
-      return false;
+      break;
   }
+  return true;
+}
+
+bool HoundCueMap::Attacked(const BossHeard& heard) {
+  const sim::SimEvent& e = heard.E;
+  std::vector<CueCall>& into = heard.Into;
+  const sim::Vec2 at = e.Position;
+  const int src = e.Subject;
+  switch (static_cast<B>(e.Other)) {
+    case B::DoubleBack:
+      Add(into, Cues::CastArcBeam, at, 1.2f);
+      Add(into, Cues::StrikeArc, at, 1.25f);
+      Bed(into, Cues::LoopArcBeam, at, 0.0f, Seconds(sim::HoundRules::StormStepSweepSeconds), src);
+      break;
+    case B::BoltLines:
+      Add(into, "cast.thunderlance_fire", at, 1.15f);
+      break;
+    case B::ThunderHowl:
+      Add(into, Cues::CastLightningOrb, at, 1.1f);
+      Add(into, "strike.tempest", at, 1.3f);
+      break;
+    case B::ChainLash:
+      Add(into, Cues::StrikeArc, at, 0.8f);
+      Add(into, Cues::EnemyAttackSwing, at, 1.2f);
+      break;
+    case B::HoundBite:
+      Add(into, Cues::EnemyAttackLunge, at, 0.8f);
+      break;
+    case B::ChargedSwipe:
+      Add(into, Cues::EnemyAttackSwing, at, 0.85f);
+      break;
+    case B::Cutoff:
+      Add(into, "strike.thunderclap", at, 1.25f);
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+bool HoundCueMap::PhaseChanged(const BossHeard& heard) {
+  const sim::SimEvent& e = heard.E;
+  const sim::SimWorld* world = heard.World;
+  std::vector<CueCall>& into = heard.Into;
+  const sim::BossState* h = BossOf(world, sim::EnemyKind::LibraryBoss);
+  const sim::Vec2 at = e.Position;
+  const int src = e.Subject;
+  if (e.Other < 0) {
+    Add(into, "warden.death", at, 0.85f);
+    Add(into, "strike.thunderclap", at, 0.7f, 1.1f);
+    Add(into, Cues::DeathSparks, at, 0.8f, 2.6f);
+  } else if (e.Other == 1 && h != nullptr && h->OpeningIntro()) {
+    const float c = Seconds(sim::Tuning::BossEmergeSeconds) +
+                    Seconds(sim::Tuning::BossRiftCloseSeconds) + 1.36f;
+    Swell(into, "cast.thunderlance_charge", at, 0.75f, c, src);
+    Strike(into, "warden.attune.storm", at, 0.65f, c, src);
+    Strike(into, "strike.thunderclap", at, 0.8f, c, src);
+  }
+  return true;
+}
+
+bool HoundCueMap::Staggered(const BossHeard& heard) {
+  const sim::SimEvent& e = heard.E;
+  std::vector<CueCall>& into = heard.Into;
+  const sim::Vec2 at = e.Position;
+  if (e.Amount > sim::SimScalar::Zero) {
+    Add(into, "warden.stagger.crash", at, 0.85f);
+    Add(into, "warden.stagger.break", at, 0.8f);
+  }
+  return true;
+}
+
+bool HoundCueMap::Rising(const BossHeard& heard) {
+  const sim::SimEvent& e = heard.E;
+  const sim::SimWorld* world = heard.World;
+  std::vector<CueCall>& into = heard.Into;
+  const sim::BossState* h = BossOf(world, sim::EnemyKind::LibraryBoss);
+  const sim::Vec2 at = e.Position;
+  Add(into, "warden.emerge", at, 0.8f, EmergeDelay(h, false));
+  return true;
+}
+
+bool HoundCueMap::Sank(const BossHeard& heard) {
+  const sim::SimEvent& e = heard.E;
+  std::vector<CueCall>& into = heard.Into;
+  const sim::Vec2 at = e.Position;
+  Add(into, "warden.sink", at, 0.9f);
+  return true;
+}
+
+bool HoundCueMap::Charged(const BossHeard& heard) {
+  const sim::SimEvent& e = heard.E;
+  const sim::SimWorld* world = heard.World;
+  std::vector<CueCall>& into = heard.Into;
+  const sim::BossState* h = BossOf(world, sim::EnemyKind::LibraryBoss);
+  const sim::Vec2 at = e.Position;
+  if (e.Other == 0 && h != nullptr && h->Attack() == B::ThunderCharge) {
+    const sim::EnemyState* body = world->FindEnemy(e.Subject);
+    const sim::Vec2 where = body != nullptr ? body->Position : at;
+    Add(into, Cues::EnemyChargerRush, where, 0.85f);
+    Add(into, "cast.thunderlance_fire", where, 0.8f);
+  }
+  return true;
+}
+
+bool HoundCueMap::Dazed(const BossHeard& heard) {
+  const sim::SimEvent& e = heard.E;
+  std::vector<CueCall>& into = heard.Into;
+  const sim::Vec2 at = e.Position;
+  if (e.Amount > sim::SimScalar::Zero) Add(into, Cues::EnemyChargerCrash, at, 0.9f);
+  return true;
+}
+
+bool HoundCueMap::Toppled(const BossHeard& heard) {
+  const sim::SimEvent& e = heard.E;
+  std::vector<CueCall>& into = heard.Into;
+  const sim::Vec2 at = e.Position;
+  Add(into, "warden.stagger.break", at, 1.2f);
+  return true;
+}
+
+bool HoundCueMap::WindowTick(const BossHeard& heard) {
+  const sim::SimEvent& e = heard.E;
+  std::vector<CueCall>& into = heard.Into;
+  const sim::Vec2 at = e.Position;
+  const int attack = static_cast<int>(e.Amount);
+  if (attack == static_cast<int>(B::PageStorm) && !_pageStruck) {
+    _pageStruck = true;
+    Add(into, Cues::HazardThunder, at, 1.1f);
+    Add(into, "strike.thunderclap", at, 0.9f);
+  } else if (attack == static_cast<int>(B::StormCircuit)) {
+    Add(into, Cues::EnemyChargerRush, at, 1.12f + 0.015f * static_cast<float>(e.Other));
+    Add(into, "cast.thunderlance_fire", at, 1.25f);
+  }
+  return true;
+}
+
+bool HoundCueMap::RiftClosing(const BossHeard& heard) {
+  const sim::SimEvent& e = heard.E;
+  std::vector<CueCall>& into = heard.Into;
+  const sim::Vec2 at = e.Position;
+  Add(into, Cues::BossRiftClose, at, 1.1f, RiftCloseDelay());
+  return true;
+}
+
+bool HoundCueMap::PursuitZap(const BossHeard& heard) {
+  const sim::SimEvent& e = heard.E;
+  std::vector<CueCall>& into = heard.Into;
+  const sim::Vec2 at = e.Position;
+  if (e.Other == 0) Add(into, "cast.thunderlance_charge", at, 1.35f);
+  if (e.Other == 1) Add(into, Cues::PlayerDash, at, 1.15f);
+  if (e.Other == 2) Add(into, Cues::ImpactStorm, at, 1.4f);
+  return true;
+}
+
+bool HoundCueMap::WallImpact(const BossHeard& heard) {
+  const sim::SimEvent& e = heard.E;
+  std::vector<CueCall>& into = heard.Into;
+  const sim::Vec2 at = e.Position;
+  Add(into, Cues::EnemyChargerCrash, at, 0.85f);
+  Add(into, Cues::HazardThunder, at, 0.95f);
+  return true;
+}
+
+bool HoundCueMap::BookSummoned(const BossHeard& heard) {
+  const sim::SimEvent& e = heard.E;
+  std::vector<CueCall>& into = heard.Into;
+  const sim::Vec2 at = e.Position;
+  const int src = e.Subject;
+  Add(into, Cues::CastLightningOrb, at, 0.7f);
+  Swell(into, "warden.windup.thunder_call", at, 0.95f, Seconds(e.Amount), src);
+  return true;
+}
+
+bool HoundCueMap::ZoneMoment(const BossHeard& heard) {
+  const sim::SimEvent& e = heard.E;
+  std::vector<CueCall>& into = heard.Into;
+  const sim::Vec2 at = e.Position;
+  switch (static_cast<sim::HoundZoneMoment>(e.Other & 0xFF)) {
+    case sim::HoundZoneMoment::Opened:
+      Add(into, "warden.attune.storm", at, 1.1f);
+      break;
+    case sim::HoundZoneMoment::TomeDestroyed:
+      Add(into, "warden.stagger.break", at, 1.35f);
+      break;
+    case sim::HoundZoneMoment::WaveMarked:
+      Add(into, Cues::CastLightningOrb, at, 0.7f);
+      break;
+    case sim::HoundZoneMoment::TomeBurned:
+      Add(into, "strike.thunderclap", at, 1.25f);
+      break;
+    case sim::HoundZoneMoment::WaveLanded:
+      Add(into, "strike.thunderclap", at, 0.9f);
+      break;
+    default:
+      break;
+  }
+  return true;
 }
 
 }  // namespace presentation

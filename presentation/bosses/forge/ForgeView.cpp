@@ -548,58 +548,79 @@ void ForgeView::Draw() {
   const sim::EnemyState* bodyState = world.FindEnemy(_enemyId);
   if (bossState == nullptr || bodyState == nullptr || bossState->EnemyId != _enemyId)
     return Vacant(dt);
-  const sim::BossState& boss = *bossState;
-  const sim::EnemyState& body = *bodyState;
+  Frame f{.World = world, .Boss = *bossState, .Body = *bodyState, .Dt = dt};
+  ReadClocks(f);
+  TurnToFacing(f);
+  SettleSink(f);
+  MarkEdges(f);
+  TrackWindUp(f);
+  ForgeLook::HammerPose goal = TargetPose(f);
+  ExhaustAccents(f, goal);
+  ShowPose(f, goal);
+  PlaceBody(f);
+  MoveBody(f);
+  DrawTelegraphs(f);
+  StuckCue(f.State);
+  DrawCrackNetwork(f);
+  FurnaceEffects(f);
+}
 
-  // 3. Clocks.
-  const float fine = _loop->WarningTick();
-  const int tier = TierOf(boss);
-  Remember(world);
-  const sim::AiState& ai = boss.Ai;
-  const sim::StateId state = ai.State;
-  const float phase = StateClock::Phase(ai, fine);
-  const float since = StateClock::Since(ai, fine);
+void ForgeView::ReadClocks(Frame& f) {
+  f.Fine = _loop->WarningTick();
+  f.Tier = TierOf(f.Boss);
+  Remember(f.World);
+  f.State = f.Boss.Ai.State;
+  f.Phase = StateClock::Phase(f.Boss.Ai, f.Fine);
+  f.Since = StateClock::Since(f.Boss.Ai, f.Fine);
+}
+
+void ForgeView::TurnToFacing(Frame& f) {
   platform::Transform& self = Transform();
   const float oldYaw = YawOf(self.Rotation());
-
-  // 4. Facing.
-  const Vec2 dir = WalkFacing(boss, body);
+  const Vec2 dir = WalkFacing(f.Boss, f.Body);
   const Quaternion target = ViewMotion::Facing(dir, self.Rotation());
   const int released =
-      state.Attack == AiAttack::AnvilToss ? static_cast<int>(boss.Marks.size()) : 0;
+      f.State.Attack == AiAttack::AnvilToss ? static_cast<int>(f.Boss.Marks.size()) : 0;
   if (released > _anvilReleaseCount)
     self.SetRotation(target);
   else
     self.SetRotation(ViewMotion::Turn(self.Rotation(), target,
-                                      state.Stage == AiStage::Turn ? 30.0f : 14.0f, dt));
+                                      f.State.Stage == AiStage::Turn ? 30.0f : 14.0f, f.Dt));
   _anvilReleaseCount = released;
-  const float yawDelta = Wrap(YawOf(self.Rotation()) - oldYaw);
+  f.YawDelta = Wrap(YawOf(self.Rotation()) - oldYaw);
+}
 
-  // 5-7. Sink.
-  const bool inRift = boss.InRift();
-  const bool bursting = state == sim::StateId(AiAttack::GreatForging, AiStage::Bursting);
+void ForgeView::SettleSink(Frame& f) {
+  const sim::AiState& ai = f.Boss.Ai;
+  f.InRift = f.Boss.InRift();
+  f.Bursting = f.State == sim::StateId(AiAttack::GreatForging, AiStage::Bursting);
   if (!_settled) {
     _settled = true;
-    _sunk = SettledSink(state, since, inRift, boss.OpeningIntro());
-    _pulses = bursting && fine > static_cast<float>(ai.StateStartTick) ? 1 : 0;
-    _plateHeat =
-        state == sim::StateId(AiAttack::Overheat, AiStage::Stand) ? Clamp01(2.0f * since) : 0.0f;
+    _sunk = SettledSink(f.State, f.Since, f.InRift, f.Boss.OpeningIntro());
+    _pulses = f.Bursting && f.Fine > static_cast<float>(ai.StateStartTick) ? 1 : 0;
+    _plateHeat = f.State == sim::StateId(AiAttack::Overheat, AiStage::Stand)
+                     ? Clamp01(2.0f * f.Since)
+                     : 0.0f;
   }
-  const float rate = inRift ? 1.0f / SinkSeconds() : 1.0f / F(sim::Tuning::BossEmergeSeconds);
-  const float sinkTarget = inRift ? 1.0f : 0.0f;
-  _sunk += std::clamp(sinkTarget - _sunk, -rate * dt, rate * dt);
+  const float rate = f.InRift ? 1.0f / SinkSeconds() : 1.0f / F(sim::Tuning::BossEmergeSeconds);
+  const float sinkTarget = f.InRift ? 1.0f : 0.0f;
+  _sunk += std::clamp(sinkTarget - _sunk, -rate * f.Dt, rate * f.Dt);
+}
 
-  // 8. Edges.
-  const bool staggered = state.Stage == AiStage::Staggered;
-  if (EnemyView* enemy = _enemy.Get()) enemy->Dazed = staggered;
-  Edges(boss, body, staggered, inRift);
+void ForgeView::MarkEdges(Frame& f) {
+  f.Staggered = f.State.Stage == AiStage::Staggered;
+  if (EnemyView* enemy = _enemy.Get()) enemy->Dazed = f.Staggered;
+  Edges(f.Boss, f.Body, f.Staggered, f.InRift);
+}
 
-  // 9. Wind-up tracking.
-  const bool winding = ForgeLook::Winding(state);
-  const float wind = winding ? phase : 1.0f;
+void ForgeView::TrackWindUp(Frame& f) {
+  const sim::AiState& ai = f.Boss.Ai;
+  const bool winding = ForgeLook::Winding(f.State);
+  f.Winding = winding;
+  f.Wind = winding ? f.Phase : 1.0f;
   const bool fresh = winding && (!_wasWinding || ai.StateStartTick != _windStart);
-  if (_wasWinding && (!winding || ai.StateStartTick != _windStart) && Struck(state, _windAttack))
-    Resolved(body, boss, tier);
+  if (_wasWinding && (!winding || ai.StateStartTick != _windStart) && Struck(f.State, _windAttack))
+    Resolved(f.Body, f.Boss, f.Tier);
   if (!winding) {
     _clipStarted = false;
     _wasWinding = false;
@@ -612,10 +633,10 @@ void ForgeView::Draw() {
     _carrySet = _poseSeeded;
   }
   if (winding) {
-    _windAttack = sim::AiAttacks::ToBoss(state.Attack);
+    _windAttack = sim::AiAttacks::ToBoss(f.State.Attack);
     _wasWinding = true;
-    _windFacing = boss.Facing;
-    if (!_clipStarted && (static_cast<float>(ai.StateEndTick) - fine) * TickSeconds() <= 0.28f) {
+    _windFacing = f.Boss.Facing;
+    if (!_clipStarted && (static_cast<float>(ai.StateEndTick) - f.Fine) * TickSeconds() <= 0.28f) {
       _clipStarted = true;
       const bool clip =
           _windAttack == BossAttack::HammerSlam || _windAttack == BossAttack::ForgeSweep ||
@@ -626,123 +647,139 @@ void ForgeView::Draw() {
       }
     }
   }
-  const bool cancelled = _cancelSeen && !winding;
+  f.Cancelled = _cancelSeen && !winding;
+}
 
-  // 10. Target pose.
-  ForgeLook::Inputs inputs;
-  inputs.State = state;
-  inputs.Phase = phase;
-  inputs.Since = since;
-  inputs.StompBeat = StompBeat(world, fine);
-  inputs.Tier = tier;
-  inputs.Floor = boss.Floor;
-  inputs.Time = fine * TickSeconds();
+ForgeLook::HammerPose ForgeView::TargetPose(Frame& f) {
+  const sim::AiState& ai = f.Boss.Ai;
+  ForgeLook::Inputs& inputs = f.Inputs;
+  inputs.State = f.State;
+  inputs.Phase = f.Phase;
+  inputs.Since = f.Since;
+  inputs.StompBeat = StompBeat(f.World, f.Fine);
+  inputs.Tier = f.Tier;
+  inputs.Floor = f.Boss.Floor;
+  inputs.Time = f.Fine * TickSeconds();
   ForgeLook::HammerPose goal = ForgeLook::Pose(inputs);
-  const float introSince = ForgeLook::IntroSince(ai, boss.OpeningIntro(), fine);
-  if (introSince >= 0.0f) {
-    goal = ForgeLook::IntroPose(introSince, inputs.Time);
-    IntroBeats(boss, body, introSince);
+  f.IntroSince = ForgeLook::IntroSince(ai, f.Boss.OpeningIntro(), f.Fine);
+  if (f.IntroSince >= 0.0f) {
+    goal = ForgeLook::IntroPose(f.IntroSince, inputs.Time);
+    IntroBeats(f.Boss, f.Body, f.IntroSince);
   } else {
-    if (winding && _carrySet) goal = ForgeLook::Carry(_carryFrom, goal, since);
-    const float pivot = StateClock::TurnPivot(ai, fine);
-    if (pivot > 0.0f) ForgeLook::TurnPose(goal, TurnSide(world, boss, body, ai), pivot);
+    if (f.Winding && _carrySet) goal = ForgeLook::Carry(_carryFrom, goal, f.Since);
+    const float pivot = StateClock::TurnPivot(ai, f.Fine);
+    if (pivot > 0.0f) ForgeLook::TurnPose(goal, TurnSide(f.World, f.Boss, f.Body, ai), pivot);
   }
+  return goal;
+}
 
-  // 11. Exhaust accents.
-  const float secondsLeft = (static_cast<float>(ai.StateEndTick) - fine) * TickSeconds();
-  const float M = ForgeLook::ExhaustPulseLevel(state, phase, secondsLeft);
-  const float L = std::max(M, VentLevel(ai, fine));
-  const bool tell = ForgeLook::ExhaustPulseTell(state);
-  const bool pulsing = ForgeLook::ExhaustPulsing(state);
-  const float J =
-      tell ? ForgeLook::ShudderJolt(
-                 phase, static_cast<float>(ai.StateEndTick - ai.StateStartTick) * TickSeconds())
-           : 0.0f;
-  const float K = pulsing
-                      ? ForgeLook::ReleaseKick(
-                            (fine - 1.0f - static_cast<float>(ai.StateStartTick)) * TickSeconds())
-                      : 0.0f;
-  if (!staggered) Accents(goal, M, L, tell, pulsing, J, K);
+void ForgeView::ExhaustAccents(Frame& f, ForgeLook::HammerPose& goal) {
+  const sim::AiState& ai = f.Boss.Ai;
+  f.SecondsLeft = (static_cast<float>(ai.StateEndTick) - f.Fine) * TickSeconds();
+  f.M = ForgeLook::ExhaustPulseLevel(f.State, f.Phase, f.SecondsLeft);
+  f.L = std::max(f.M, VentLevel(ai, f.Fine));
+  f.Tell = ForgeLook::ExhaustPulseTell(f.State);
+  f.Pulsing = ForgeLook::ExhaustPulsing(f.State);
+  f.J = f.Tell
+            ? ForgeLook::ShudderJolt(
+                  f.Phase, static_cast<float>(ai.StateEndTick - ai.StateStartTick) * TickSeconds())
+            : 0.0f;
+  f.K = f.Pulsing ? ForgeLook::ReleaseKick((f.Fine - 1.0f - static_cast<float>(ai.StateStartTick)) *
+                                           TickSeconds())
+                  : 0.0f;
+  if (!f.Staggered) Accents(goal, f.M, f.L, f.Tell, f.Pulsing, f.J, f.K);
+}
 
-  // 12. Shown pose.
-  if (!_poseSeeded || ForgeLook::IsExact(inputs) || introSince >= 0.0f) {
+void ForgeView::ShowPose(const Frame& f, const ForgeLook::HammerPose& goal) {
+  if (!_poseSeeded || ForgeLook::IsExact(f.Inputs) || f.IntroSince >= 0.0f) {
     _pose = goal;
     _poseSeeded = true;
   } else {
-    Smooth(goal, dt);
+    Smooth(goal, f.Dt);
   }
+}
 
-  // 13. Placement.
-  float sink = Smoothstep(Clamp01(_sunk));
-  if (introSince >= 0.0f) sink = std::max(sink, ForgeLook::IntroSunk(introSince));
+void ForgeView::PlaceBody(Frame& f) {
+  platform::Transform& self = Transform();
+  f.Sink = Smoothstep(Clamp01(_sunk));
+  if (f.IntroSince >= 0.0f) f.Sink = std::max(f.Sink, ForgeLook::IntroSunk(f.IntroSince));
   const Vector3 placed = self.Position();
-  const Vector3 floor{placed.x, 0.0f, placed.z};
-  Vector3 at{floor.x, _pose.Hop - ForgeLook::IntroDepth * sink, floor.z};
-  if (tell && !staggered) {
-    const platform::Vector2 offset = ForgeLook::ShudderOffset(M, J, inputs.Time);
+  f.Floor = Vector3{placed.x, 0.0f, placed.z};
+  Vector3 at{f.Floor.x, _pose.Hop - ForgeLook::IntroDepth * f.Sink, f.Floor.z};
+  if (f.Tell && !f.Staggered) {
+    const platform::Vector2 offset = ForgeLook::ShudderOffset(f.M, f.J, f.Inputs.Time);
     at.x += offset.x;
     at.z += offset.y;
   }
   self.SetPosition(at);
-  _presence = 1.0f - sink;
+  _presence = 1.0f - f.Sink;
   if (platform::Transform* model = _parts.Model.Get())
     model->SetLocalScale(_baseScale * _pose.Swell);
+}
 
-  // 14. Body.
-  const bool held = introSince >= 0.0f || staggered || inRift || Planted(state);
-  const bool quiet = held || ForgeLook::PoseAttack(inputs) != BossAttack::None;
-  const float extra = state.Stage == AiStage::Turn
-                          ? std::abs(yawDelta) * Pi / 180.0f * ForgeLook::TurnStepPerRadian
+void ForgeView::MoveBody(const Frame& f) {
+  const bool held = f.IntroSince >= 0.0f || f.Staggered || f.InRift || Planted(f.State);
+  const bool quiet = held || ForgeLook::PoseAttack(f.Inputs) != BossAttack::None;
+  const float extra = f.State.Stage == AiStage::Turn
+                          ? std::abs(f.YawDelta) * Pi / 180.0f * ForgeLook::TurnStepPerRadian
                           : 0.0f;
-  Stride(floor, dt, held, quiet, extra);
-  SetEmbers(sink < 0.5f);
+  Stride(f.Floor, f.Dt, held, quiet, extra);
+  SetEmbers(f.Sink < 0.5f);
   PoseBody(_pose.Lean, _pose.Crouch);
-  PlaceHammer(sink);
-  Furnace(sink);
-  DrawShadow(body, sink);
-  Anvils(world, boss, winding, wind, fine);
+  PlaceHammer(f.Sink);
+  Furnace(f.Sink);
+  DrawShadow(f.Body, f.Sink);
+  Anvils(f.World, f.Boss, f.Winding, f.Wind, f.Fine);
+}
 
-  // 15. Telegraphs.
+void ForgeView::DrawTelegraphs(Frame& f) {
   _live.clear();
   _rims.clear();
-  const Vec2 centre = _loop->Interpolated(body.Id, body.Position);
-  float progress = wind;
-  float left = winding ? secondsLeft : 1.0f;
-  if (!inRift) {
-    if (winding) {
-      Describe(boss, _windAttack, centre, tier, _live);
-      if (_windAttack == BossAttack::AnvilToss) Landing(world, boss, fine, _live, progress, left);
-      HammerChain(world, boss, fine, _live, progress);
+  f.Centre = _loop->Interpolated(f.Body.Id, f.Body.Position);
+  float progress = f.Wind;
+  float left = f.Winding ? f.SecondsLeft : 1.0f;
+  if (!f.InRift) {
+    if (f.Winding) {
+      Describe(f.Boss, _windAttack, f.Centre, f.Tier, _live);
+      if (_windAttack == BossAttack::AnvilToss)
+        Landing(f.World, f.Boss, f.Fine, _live, progress, left);
+      HammerChain(f.World, f.Boss, f.Fine, _live, progress);
     } else {
-      if (tell) ExhaustTell(boss, centre, phase, fine, _live, progress, left);
-      Landing(world, boss, fine, _live, progress, left);
-      HammerChain(world, boss, fine, _live, progress);
+      if (f.Tell) ExhaustTell(f.Boss, f.Centre, f.Phase, f.Fine, _live, progress, left);
+      Landing(f.World, f.Boss, f.Fine, _live, progress, left);
+      HammerChain(f.World, f.Boss, f.Fine, _live, progress);
     }
   }
   _rimSparksEmitted = 0;
-  if (!_live.empty()) RimSparks(progress, left, dt);
-  if (_tele != nullptr) {
-    _tele->Telegraph(_live, EnemyLook::TelegraphColour, progress, left, cancelled,
-                     static_cast<int>(state.Attack));
-    // 16. Free painting.
-    _tele->BeginPaint();
-    PaintLive(boss, body, centre, winding, wind, fine);
-    if (!inRift) PulsePaint(boss, centre, tell, pulsing, phase, M, J, K, fine);
-    if (_shield != nullptr) _shield->Step(boss.BackConeOnly(), centre, boss.Facing, dt);
-    _tele->EndPaint();
-  }
-  StuckCue(state);
-  // 17. Crack network.
-  if (_net != nullptr) {
-    const float fuse = state == sim::StateId(AiAttack::GreatForging, AiStage::Fuse) ? phase : 0.0f;
-    _net->Draw(world, fine, fuse, (Now() - _flashAt) / ForgeLook::FlareSeconds, bursting, dt);
-    CrackTips(dt);
-  }
-  // 18. Furnace effects.
-  VentEffects(boss, centre, winding, wind, M, L, J, tell, pulsing, staggered, fine, dt);
-  if (!bursting) _pulses = 0;
-  Detonate(body);
-  if (bursting) Burn(world, dt);
+  if (!_live.empty()) RimSparks(progress, left, f.Dt);
+  if (_tele == nullptr) return;
+  _tele->Telegraph(_live, EnemyLook::TelegraphColour, progress, left, f.Cancelled,
+                   static_cast<int>(f.State.Attack));
+  PaintFreely(f);
+}
+
+void ForgeView::PaintFreely(const Frame& f) {
+  _tele->BeginPaint();
+  PaintLive(f.Boss, f.Body, f.Centre, f.Winding, f.Wind, f.Fine);
+  if (!f.InRift) PulsePaint(f.Boss, f.Centre, f.Tell, f.Pulsing, f.Phase, f.M, f.J, f.K, f.Fine);
+  if (_shield != nullptr) _shield->Step(f.Boss.BackConeOnly(), f.Centre, f.Boss.Facing, f.Dt);
+  _tele->EndPaint();
+}
+
+void ForgeView::DrawCrackNetwork(const Frame& f) {
+  if (_net == nullptr) return;
+  const float fuse =
+      f.State == sim::StateId(AiAttack::GreatForging, AiStage::Fuse) ? f.Phase : 0.0f;
+  _net->Draw(f.World, f.Fine, fuse, (Now() - _flashAt) / ForgeLook::FlareSeconds, f.Bursting, f.Dt);
+  CrackTips(f.Dt);
+}
+
+void ForgeView::FurnaceEffects(const Frame& f) {
+  VentEffects(f.Boss, f.Centre, f.Winding, f.Wind, f.M, f.L, f.J, f.Tell, f.Pulsing, f.Staggered,
+              f.Fine, f.Dt);
+  if (!f.Bursting) _pulses = 0;
+  Detonate(f.Body);
+  if (f.Bursting) Burn(f.World, f.Dt);
   _blown.clear();
 }
 

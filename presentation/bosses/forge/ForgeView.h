@@ -253,6 +253,57 @@ class ForgeView final : public BossView {
   void OnDestroy() override;
 
  private:
+  // What one frame's steps read and hand on, filled step by step in Draw's
+  // order: the clocks, the turn, the sink, the edges, the wind-up, the
+  // target pose with its exhaust accents, then the placement.
+  struct Frame {
+    const sim::SimWorld& World;
+    const sim::BossState& Boss;
+    const sim::EnemyState& Body;
+    float Dt = 0.0f;
+    float Fine = 0.0f;
+    int Tier = 0;
+    sim::StateId State{};
+    float Phase = 0.0f;
+    float Since = 0.0f;
+    float YawDelta = 0.0f;
+    bool InRift = false;
+    bool Bursting = false;
+    bool Staggered = false;
+    bool Winding = false;
+    float Wind = 1.0f;
+    bool Cancelled = false;
+    ForgeLook::Inputs Inputs{};
+    float IntroSince = -1.0f;
+    // The exhaust's pulse level, vent level, shudder jolt and release kick.
+    float SecondsLeft = 0.0f;
+    float M = 0.0f;
+    float L = 0.0f;
+    bool Tell = false;
+    bool Pulsing = false;
+    float J = 0.0f;
+    float K = 0.0f;
+    float Sink = 0.0f;
+    platform::Vector3 Floor{0.0f};
+    sim::Vec2 Centre{};
+  };
+
+  // Draw's steps, in order.
+  void ReadClocks(Frame& f);
+  void TurnToFacing(Frame& f);
+  void SettleSink(Frame& f);
+  void MarkEdges(Frame& f);
+  void TrackWindUp(Frame& f);
+  ForgeLook::HammerPose TargetPose(Frame& f);
+  void ExhaustAccents(Frame& f, ForgeLook::HammerPose& goal);
+  void ShowPose(const Frame& f, const ForgeLook::HammerPose& goal);
+  void PlaceBody(Frame& f);
+  void MoveBody(const Frame& f);
+  void DrawTelegraphs(Frame& f);
+  void PaintFreely(const Frame& f);
+  void DrawCrackNetwork(const Frame& f);
+  void FurnaceEffects(const Frame& f);
+
   void Vacant(float dt);
   void Resolved(const sim::EnemyState& body, const sim::BossState& boss, int tier);
   void StuckCue(sim::StateId state);

@@ -42,6 +42,8 @@
 #include "platform/render/shaders/LichShaders.h"
 #include "presentation/bosses/lich/LichFrostView.h"
 #include "presentation/bosses/lich/LichLook.h"
+#include "presentation/bosses/lich/LichPillarShadows.h"
+#include "presentation/bosses/lich/LichTornado.h"
 #include "presentation/bosses/staging/BossLook.h"
 #include "presentation/bosses/staging/BossView.h"
 #include "presentation/enemies/EnemyView.h"
@@ -68,7 +70,7 @@ namespace presentation {
 
 struct EffectLibrary;
 
-class LichView final : public BossView {
+class LichView final : public BossView, public LichPuffs {
  public:
   using Shape = BossTelegraphs::Shape;
   using ImpactCallback = std::function<void(sim::Vec2, FeedbackRules::ShakeTier, float)>;
@@ -139,12 +141,12 @@ class LichView final : public BossView {
     bool Landed = false;
   };
 
-  static constexpr float FunnelHeight = 4.6f;
-  static constexpr float FunnelWaist = 0.4f;
-  static constexpr float FunnelMouth = 1.7f;
-  static constexpr int FunnelShards = 36;
-  static constexpr int FunnelStrands = 3;
-  static constexpr const char* FunnelShardName = "TornadoShard";
+  static constexpr float FunnelHeight = LichTornado::FunnelHeight;
+  static constexpr float FunnelWaist = LichTornado::FunnelWaist;
+  static constexpr float FunnelMouth = LichTornado::FunnelMouth;
+  static constexpr int FunnelShards = LichTornado::FunnelShards;
+  static constexpr int FunnelStrands = LichTornado::FunnelStrands;
+  static constexpr const char* FunnelShardName = LichTornado::FunnelShardName;
   static constexpr float RearSeconds = 0.9f;
   static constexpr float ShatterSeconds = 1.7f;
   // The enemy view keeps the body this long: the break-up and its
@@ -220,8 +222,8 @@ class LichView final : public BossView {
   void QueueSpike(const QueuedSpike& spike) { _spikeQueue.push_back(spike); }
   void ReleaseQueuedSpikes();
   void DrawSpikes();
-  void Glints(platform::Vector3 at, int count, float radius, float speed);
-  void Mist(platform::Vector3 at, int count, float radius, float speed);
+  void Glints(platform::Vector3 at, int count, float radius, float speed) override;
+  void Mist(platform::Vector3 at, int count, float radius, float speed) override;
   void RingOfSpikes(sim::Vec2 at, float radius, int count, float height, float life);
 
   // ----- Tornado -----
@@ -229,14 +231,15 @@ class LichView final : public BossView {
                float dt);
   void TornadoSpawned(sim::Vec2 at);
   void TornadoEnded(sim::Vec2 at);
+  // What the tornado draws with, lent by the view each call.
+  LichTornado::Lent TornadoLent();
   static bool TornadoTimedOut(int endTickSeen, int tickNow, bool bossThere) noexcept {
-    return endTickSeen > 0 && bossThere && tickNow >= endTickSeen;
+    return LichTornado::TimedOut(endTickSeen, tickNow, bossThere);
   }
-  void BuildFunnel();
-  void DrawFunnel(sim::Vec2 at, float time, float dt, float grow, float pullRange);
-  void FunnelFade(float dt);
   // Takes rate x dt into carry and gives back the whole particles owed.
-  static int Owed(float& carry, float rate, float dt) noexcept;
+  static int Owed(float& carry, float rate, float dt) noexcept {
+    return LichTornado::Owed(carry, rate, dt);
+  }
   // ----- Stand dome -----
   static constexpr const char* DomeName = "LichStandDome";
   static constexpr const char* DomeMeshChild = "Dome";
@@ -435,39 +438,37 @@ class LichView final : public BossView {
   const BossTelegraphs* WinterPainter() const noexcept { return _winter.get(); }
 
   // ----- Winter pillar shadows -----
-  static constexpr int WinterShadowCount = 6;
-  static constexpr const char* WinterShadowName = "LichWinterShadow";
-  static constexpr const char* WinterShadowMaterialName = "LichWinterShadow (run time)";
-  static constexpr int WinterShadowQueue = 2995;
-  static constexpr int PillarLookEvery = 30;
-  static constexpr float ShadowLift = 0.015f;
-  static constexpr float FootLift = 0.017f;
-  static constexpr const char* ShadowColourId = "_Color";
+  static constexpr int WinterShadowCount = LichPillarShadows::Count;
+  static constexpr const char* WinterShadowName = LichPillarShadows::Name;
+  static constexpr const char* WinterShadowMaterialName = LichPillarShadows::MaterialName;
+  static constexpr int WinterShadowQueue = LichPillarShadows::Queue;
+  static constexpr int PillarLookEvery = LichPillarShadows::PillarLookEvery;
+  static constexpr float ShadowLift = LichPillarShadows::ShadowLift;
+  static constexpr float FootLift = LichPillarShadows::FootLift;
+  static constexpr const char* ShadowColourId = LichPillarShadows::ColourId;
   // Absolute Winter on the shown AI state at the warning tick: the arena
   // telegraphed around the shadow holes while it gathers, the storm while it
   // bursts, and the hand-over to the pillar shadows.
   void Winter(const sim::BossState& s, const sim::AiState& shown, float tick);
-  // Shows, rebuilds and tints the shadows behind up to six pillars away from
-  // the light, or hides them all (no pillars, or strength 0.001 or less).
+  // The pillar shadows behind up to six pillars away from the light, under
+  // the view's shapes, at the arena's seat (see LichPillarShadows::Show).
   void WinterShadows(std::span<const sim::Vec2> pillars, sim::Vec2 light, float strength);
-  // One pillar's shadow: a feathered strip from the pillar away from the
-  // light and the half of its foot that faces away, around `at`.
   static void BuildShadow(platform::Mesh& mesh, platform::Transform& at, sim::Vec2 pillar,
-                          sim::Vec2 light);
-  // Switches the room's pillars' own shadows off, or gives them back.
-  void HidePillarShadows(bool hide);
-  void EndWinterShadows();
-  void DestroyWinterShadows();
-  const platform::MaterialPtr& ShadowMaterial() const noexcept { return _shadowMaterial; }
-  platform::MeshRenderer* WinterShadow(int i) const noexcept {
-    return i >= 0 && i < WinterShadowCount ? _shadows[static_cast<std::size_t>(i)].Get() : nullptr;
+                          sim::Vec2 light) {
+    LichPillarShadows::Build(mesh, at, pillar, light);
   }
+  void HidePillarShadows(bool hide) { _pillarShadows.HidePillars(hide); }
+  void EndWinterShadows() { _pillarShadows.End(); }
+  void DestroyWinterShadows() { _pillarShadows.Destroy(); }
+  const LichPillarShadows& PillarShadows() const noexcept { return _pillarShadows; }
+  const platform::MaterialPtr& ShadowMaterial() const noexcept { return _pillarShadows.Material(); }
+  platform::MeshRenderer* WinterShadow(int i) const noexcept { return _pillarShadows.Strip(i); }
   const platform::MeshPtr& WinterShadowMesh(int i) const noexcept {
-    return _shadowMeshes[static_cast<std::size_t>(i)];
+    return _pillarShadows.StripMesh(i);
   }
-  bool PillarShadowsHidden() const noexcept { return _pillarShadowsHidden; }
-  int PillarLookFrame() const noexcept { return _pillarLookFrame; }
-  std::size_t PillarCasters() const noexcept { return _pillarCasters.size(); }
+  bool PillarShadowsHidden() const noexcept { return _pillarShadows.PillarsHidden(); }
+  int PillarLookFrame() const noexcept { return _pillarShadows.PillarLookFrame(); }
+  std::size_t PillarCasters() const noexcept { return _pillarShadows.PillarCasters(); }
 
   // ----- Death -----
   void DrawDeath(float dt, float time);
@@ -485,16 +486,19 @@ class LichView final : public BossView {
   bool Bound() const noexcept { return _loop != nullptr; }
   bool Dead() const noexcept { return _dead; }
   bool Shattered() const noexcept { return _shattered; }
-  int TornadoId() const noexcept { return _tornadoId; }
-  sim::Vec2 TornadoPrev() const noexcept { return _tornadoPrev; }
-  sim::Vec2 TornadoCur() const noexcept { return _tornadoCur; }
-  int TornadoEndTickSeen() const noexcept { return _tornadoEndTickSeen; }
-  bool TornadoQuiet() const noexcept { return _tornadoQuiet; }
-  float TornadoHitAt() const noexcept { return _tornadoHitAt; }
-  float TornadoEndAt() const noexcept { return _tornadoEndAt; }
-  float MistCarry() const noexcept { return _mistCarry; }
-  float SwirlCarry() const noexcept { return _swirlCarry; }
-  const std::vector<platform::Ref<platform::Transform>>& Funnel() const noexcept { return _funnel; }
+  const LichTornado& TornadoPart() const noexcept { return _tornado; }
+  int TornadoId() const noexcept { return _tornado.Id(); }
+  sim::Vec2 TornadoPrev() const noexcept { return _tornado.Prev(); }
+  sim::Vec2 TornadoCur() const noexcept { return _tornado.Cur(); }
+  int TornadoEndTickSeen() const noexcept { return _tornado.EndTickSeen(); }
+  bool TornadoQuiet() const noexcept { return _tornado.Quiet(); }
+  float TornadoHitAt() const noexcept { return _tornado.HitAt(); }
+  float TornadoEndAt() const noexcept { return _tornado.EndAt(); }
+  float MistCarry() const noexcept { return _tornado.MistCarry(); }
+  float SwirlCarry() const noexcept { return _tornado.SwirlCarry(); }
+  const std::vector<platform::Ref<platform::Transform>>& Funnel() const noexcept {
+    return _tornado.Funnel();
+  }
   float DeadAt() const noexcept { return _deadAt; }
   sim::Vec2 DeadSim() const noexcept { return _deadSim; }
   const std::vector<Piece>& Pieces() const noexcept { return _pieces; }
@@ -570,20 +574,7 @@ class LichView final : public BossView {
   platform::MeshPtr _spikeMesh;
   std::vector<platform::Vector3> _crystalAt;
 
-  int _tornadoId = 0;
-  int _tornadoTick = -1;
-  sim::Vec2 _tornadoPrev{};
-  sim::Vec2 _tornadoCur{};
-  int _tornadoNextSeen = 0;
-  float _tornadoHitAt = -std::numeric_limits<float>::infinity();
-  float _tornadoBorn = 0.0f;
-  float _tornadoEndAt = -std::numeric_limits<float>::infinity();
-  float _mistCarry = 0.0f;
-  float _swirlCarry = 0.0f;
-  platform::Vector3 _tornadoLast{0.0f};
-  int _tornadoEndTickSeen = 0;
-  bool _tornadoQuiet = false;
-  std::vector<platform::Ref<platform::Transform>> _funnel;
+  LichTornado _tornado;
 
   platform::Ref<platform::Transform> _dome;
   platform::Ref<platform::MeshRenderer> _domeRenderer;
@@ -686,15 +677,7 @@ class LichView final : public BossView {
   float _stormSnow = 0.0f;
   float _blastMist = 0.0f;
 
-  platform::MaterialPtr _shadowMaterial;
-  std::array<platform::Ref<platform::MeshRenderer>, WinterShadowCount> _shadows{};
-  std::array<platform::MeshPtr, WinterShadowCount> _shadowMeshes{};
-  sim::Vec2 _shadowLight{};
-  sim::Vec2 _shadowSeat{};
-  // Each pillar renderer whose shadows are off, with the casting it had.
-  std::vector<std::pair<platform::Ref<platform::Renderer>, bool>> _pillarCasters;
-  bool _pillarShadowsHidden = false;
-  int _pillarLookFrame = -1000;
+  LichPillarShadows _pillarShadows;
 
   std::optional<std::array<sim::Vec2, 6>> _pillarsAt;
   sim::Vec2 _pillarSeat{};

@@ -46,17 +46,6 @@ Color Scaled(Color c, float k) { return Color(c.r * k, c.g * k, c.b * k, c.a * k
 float Flash() { return game::Preferences::FlashScale(); }
 float Now() { return platform::Time::ScaledTime(); }
 
-float Degrees(sim::Vec2 v) {
-  return std::atan2(sim::ToSingle(v.Y), sim::ToSingle(v.X)) * 57.29578f;
-}
-
-// The yaw of a rotation's forward, 0..360.
-float YawOf(platform::Quaternion q) {
-  const Vector3 f = q * platform::Axes::Forward;
-  const float yaw = std::atan2(f.x, f.z) * 57.29578f;
-  return yaw < 0.0f ? yaw + 360.0f : yaw;
-}
-
 constexpr const char* kGlowColor = "_GlowColor";
 constexpr const char* kGlowColorB = "_GlowColorB";
 constexpr const char* kGlowColorC = "_GlowColorC";
@@ -302,10 +291,10 @@ void WardenView::DrawHeart(const sim::WardenState& state, int tick, float time, 
   if (state.Staggered(tick)) pulse *= 0.75f + 0.12f * std::sin(26.0f * time);
   const bool rising = state.Phase == sim::WardenPhase::Rising;
   SetWorldSize(heart->Transform(),
-               size * (rising ? 0.4f * pulse : pulse) * (1.0f + 0.22f * _stanceGlow));
+               size * (rising ? 0.4f * pulse : pulse) * (1.0f + 0.22f * _posture.Glow()));
   const float flare = FeedbackRules::BossFlare(now - _flashStart, 0.18f, Flash());
   EnsureHeartFacets();
-  const float k = (0.8f + 0.5f * g + 0.7f * _stanceGlow) * HeartIntensity *
+  const float k = (0.8f + 0.5f * g + 0.7f * _posture.Glow()) * HeartIntensity *
                   (_shown == sim::WardenPhase::Rising ? 0.35f : 1.0f);
   for (int facet = 0; facet < 6; ++facet) {
     const Color colour = Mix(Scaled(WardenLook::HeartFacet(state, tick, _shown, facet), k),
@@ -443,76 +432,15 @@ float WardenView::BodyYaw() const {
 void WardenView::Face(const sim::SimWorld& world, const sim::WardenState& state,
                       const sim::EnemyState& enemy) {
   _arenaCentre = game::SimSpace::ToWorld(state.Rift, 0.0f);
-  sim::Vec2 dir = state.Facing;
-  const sim::AiState& ai = state.Ai;
-  const sim::PlayerState* target = world.FindPlayer(state.TargetId);
-  const bool locked = state.Attack() == sim::WardenAttack::ArcLines && !_cancelSeen &&
-                      (WardenLook::Winding(ai) ||
-                       WardenLook::Running(ai, sim::WardenAttack::ArcLines, world.Tick)) &&
-                      target != nullptr && target->Alive();
-  int lane = 0;
-  float lead = 0.0f;
-  if (locked) {
-    const float alpha =
-        _loop != nullptr ? _loop->WarningTick() - static_cast<float>(world.Tick) : 0.0f;
-    const float base = ArcDrawDegrees(state.Aim, world.Tick, alpha);
-    const int lanes = sim::WardenRules::ArcLineCount(state.Encounter);
-    const sim::Vec2 to = target->Position - enemy.Position;
-    lane = WardenLook::NearestLane(Degrees(state.Aim), lanes, Degrees(to));
-    const float a =
-        (base + 360.0f / static_cast<float>(std::max(lanes, 1)) * static_cast<float>(lane)) *
-        0.017453292f;
-    dir = sim::Vec2(sim::FromSingle(std::cos(a)), sim::FromSingle(std::sin(a)));
-    lead = YawOf(ViewMotion::Facing(dir, Transform().Rotation()));
-  }
-  if (sim::Vec2::Dot(dir, dir).Raw < 4294) return;
-  platform::Transform& t = Transform();
-  const float targetYaw = YawOf(ViewMotion::Facing(dir, t.Rotation()));
-  if (!_faced) {
-    _faced = true;
-    _yawVelocity = 0.0f;
-    t.SetRotation(platform::AngleAxis(targetYaw, platform::Axes::Up));
-    return;
-  }
+  if (!_facing.Face(Transform(), _loop, world, state, enemy, _cancelSeen)) return;
   const float dt = platform::Time::DeltaTime();
-  const float yaw = BodyYaw();
-  if (locked) {
-    if (!_arcBlend || lane != _arcLane) {
-      _arcLane = lane;
-      _arcBlend = true;
-      _arcOffset0 = -WardenLook::WrappedDelta(lead, yaw);
-      _arcLockAt = Now();
-    }
-    const float next = WardenLook::ArcLockedYaw(lead, _arcOffset0, Now() - _arcLockAt);
-    _yawVelocity = 0.0f;
-    _arcGoal = next;
-    t.SetRotation(platform::AngleAxis(next, platform::Axes::Up));
-    LockedYaw = -WardenLook::WrappedDelta(lead, next);
-  } else {
-    LockedYaw = std::numeric_limits<float>::quiet_NaN();
-    float goal = targetYaw;
-    if (_arcBlend) {
-      const float step = WardenLook::ArcFaceDegreesPerSecond() * dt;
-      const float left = -WardenLook::WrappedDelta(_arcGoal, targetYaw);
-      _arcGoal = std::fabs(left) <= step ? targetYaw : _arcGoal + (left > 0.0f ? step : -step);
-      if (std::fabs(WardenLook::WrappedDelta(targetYaw, _arcGoal)) < 0.01f) _arcBlend = false;
-      goal = _arcGoal;
-    }
-    const bool turning = ai.State.Stage == sim::AiStage::Turn;
-    const float next =
-        turning ? WardenLook::TurnStep(yaw, goal, _yawVelocity, dt, WardenLook::PivotMaxDegrees,
-                                       WardenLook::PivotAcceleration, WardenLook::PivotMaxLag)
-                : WardenLook::TurnStep(yaw, goal, _yawVelocity, dt);
-    t.SetRotation(platform::AngleAxis(next, platform::Axes::Up));
-  }
-  _turnLean += (_yawVelocity - _turnLean) * Clamp01(1.0f - std::exp(-6.0f * dt));
-  _coreLag += (_yawVelocity - _coreLag) * Clamp01(1.0f - std::exp(-5.0f * dt));
+  _coreLag += (_facing.YawVelocity() - _coreLag) * Clamp01(1.0f - std::exp(-5.0f * dt));
 }
 
 void WardenView::Slump(float slump, float time) {
   auto* enemy = GetComponent<EnemyView>();
   if (enemy != nullptr) enemy->Dazed = slump > 0.5f;
-  const float tilt = WardenLook::TurnTilt(_turnLean);
+  const float tilt = WardenLook::TurnTilt(_facing.TurnLean());
   platform::Transform* model = _parts.Model.Get();
   if (model != nullptr && (slump > 0.01f || _posed || std::fabs(tilt) > 0.01f))
     model->SetLocalRotation(

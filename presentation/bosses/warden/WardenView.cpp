@@ -190,8 +190,7 @@ void WardenView::Die() {
   _deadAt = platform::Time::ScaledTime();
   _deadPosition = Transform().Position();
   _deadSim = game::SimSpace::ToSim(_deadPosition);
-  if (platform::Transform* model = _parts.Model.Get(); model != nullptr && _bonesFound)
-    model->SetLocalScale(_modelScale0);
+  _posture.RestScale(_parts.Model.Get());
   ClearCombatPresentation();
   _shadow.SetActive(false);
   _contact.SetActive(false);
@@ -294,7 +293,7 @@ float WardenView::Dissolve(const sim::WardenState& record, const sim::EnemyState
   if (_wasTeleporting && !gone) {
     // Landed: the emergence starts over and the facing snaps again.
     _emergeTick = tick;
-    _faced = false;
+    _facing.Snap();
     _emergeSeconds = 0.4f;
   }
   _wasTeleporting = gone;
@@ -390,8 +389,7 @@ void WardenView::Draw() {
     if (!_loop->OwnsSimulation())
       OnTelegraphStarted(TickSeconds() * static_cast<float>(ai.StateEndTick - ai.StateStartTick));
     _windStart = ai.StateStartTick;
-    _chainFrom = _stancePose;
-    _chainCarry = _stanceSeeded;
+    _posture.ChainFromShown();
   }
   IntroRoar(*record, *enemy, warning);
   if (winding) {
@@ -404,7 +402,7 @@ void WardenView::Draw() {
   }
   _wasWinding = winding;
   float turn = StateClock::TurnPivot(ai, warning);
-  turn = turn > 0.0f ? turn * TurnSide(world, *record, *enemy) : 0.0f;
+  turn = turn > 0.0f ? turn * _posture.TurnSide(world, *record, *enemy) : 0.0f;
   Stance(*record, tick, frac, winding, std::max(_slumpEase, Clamp01(2.0f * dissolve)), turn);
   if (_strikes != nullptr) {
     _strikes->Thunder(*record, tick);

@@ -28,8 +28,10 @@
 #include "presentation/bosses/staging/WardenStance.h"
 #include "presentation/bosses/staging/WardenStrikes.h"
 #include "presentation/bosses/warden/WardenBody.h"
+#include "presentation/bosses/warden/WardenFacing.h"
 #include "presentation/bosses/warden/WardenFloorCrack.h"
 #include "presentation/bosses/warden/WardenHoldView.h"
+#include "presentation/bosses/warden/WardenPosture.h"
 #include "presentation/bosses/warden/WardenWind.h"
 #include "presentation/kit/FeedbackRules.h"
 #include "sim/core/SimScalar.h"
@@ -95,15 +97,6 @@ class WardenView final : public BossView {
   };
 
   enum class Ending : std::int32_t { None = 0, Pop = 1, Shatter = 2 };
-
-  // A bone slot: its rest rotation (the animated one offsets go on top of)
-  // and the local rotation last written.
-  struct BoneRef {
-    platform::Ref<platform::Transform> T;
-    platform::Quaternion Base{1.0f, 0.0f, 0.0f, 0.0f};
-    platform::Quaternion Applied{1.0f, 0.0f, 0.0f, 0.0f};
-    bool Seeded = false;
-  };
 
   // One flying chunk of a slam or of the death's burst.
   struct Shard {
@@ -245,20 +238,13 @@ class WardenView final : public BossView {
   void Draw() override;
 
   // ----- The stance -----
-  // The first transform under root (root and inactive ones included) named
-  // exactly `name`, or an empty slot.
-  static BoneRef FindBone(platform::Transform& root, std::string_view name);
-  static bool Same(platform::Quaternion a, platform::Quaternion b) noexcept;
-  // Turns a bone by degrees about the view's right, up and forward axes on
-  // top of its rest rotation, re-taken whenever something else moved it.
-  void Offset(BoneRef& bone, float pitch, float yaw, float roll) const;
+  const WardenPosture& Posture() const noexcept { return _posture; }
   // How far the farthest fist reaches in front of the view; -inf without.
-  float FistReach();
-  float StanceGlow() const noexcept { return _stanceGlow; }
-  bool StanceApplied() const noexcept { return _stanceApplied; }
-  WardenStance::Kind StanceKind() const noexcept { return _stanceKind; }
-  const WardenStance::Pose& StancePose() const noexcept { return _stancePose; }
-  bool CrouchPosed() const noexcept { return _crouchPosed; }
+  float FistReach() { return _posture.FistReach(Transform()); }
+  float StanceGlow() const noexcept { return _posture.Glow(); }
+  bool StanceApplied() const noexcept { return _posture.Applied(); }
+  WardenStance::Kind StanceKind() const noexcept { return _posture.Kind(); }
+  const WardenStance::Pose& StancePose() const noexcept { return _posture.Shown(); }
 
   // ----- Read-outs -----
   float Presence() const noexcept override { return _presence; }
@@ -363,7 +349,9 @@ class WardenView final : public BossView {
   void SetDarkGem(platform::MeshRenderer* gem, platform::Color colour);
   static void SetWorldSize(platform::Transform& t, float size);
 
-  float LockedYaw = std::numeric_limits<float>::quiet_NaN();
+  // Degrees between the arc lines' locked lane and the body; NaN unlocked.
+  float LockedYaw() const noexcept { return _facing.LockedYaw(); }
+  const WardenFacing& Facing() const noexcept { return _facing; }
   bool IntroRoared() const noexcept { return _introRoared; }
   float TelegraphFlash = 0.0f;
 
@@ -418,29 +406,8 @@ class WardenView final : public BossView {
   void BindBody();
   void Stance(const sim::WardenState& state, int tick, float alpha, bool winding, float suppress,
               float turn);
-  void ApplyStance(const WardenStance::Pose& p, float close, float fade);
-  float TurnSide(const sim::SimWorld& world, const sim::WardenState& state,
-                 const sim::EnemyState& enemy);
 
-  // The stance.
-  std::vector<platform::Ref<platform::Transform>> _fists;
-  bool _fistsFound = false;
-  BoneRef _abdomen, _torso, _neck, _shoulderL, _shoulderR;
-  bool _bonesFound = false;
-  WardenStance::Kind _stanceKind = WardenStance::Kind::None;
-  WardenStance::Pose _stanceLast{};
-  float _stanceEndAt = std::numeric_limits<float>::quiet_NaN();
-  bool _stanceStruck = false;
-  bool _stanceChainHeld = false;
-  bool _crouchPosed = false;
-  platform::Vector3 _modelScale0{1.0f};
-  bool _stanceApplied = false;
-  WardenStance::Pose _chainFrom{};
-  WardenStance::Pose _stancePose{};
-  bool _chainCarry = false;
-  bool _stanceSeeded = false;
-  int _turnStart = std::numeric_limits<int>::min();
-  float _turnSide = 1.0f;
+  WardenPosture _posture;
 
   WardenBody::Parts _parts;
   bool _hullsHidden = false;
@@ -453,7 +420,6 @@ class WardenView final : public BossView {
   sim::WardenPhase _shown = sim::WardenPhase::Rising;
   bool _shownSeeded = false;
   float _coreLag = 0.0f;
-  float _stanceGlow = 0.0f;
   float _flareStart = -std::numeric_limits<float>::infinity();
   int _lastPhase = 0;
   int _lastCurrent = 0;
@@ -462,17 +428,8 @@ class WardenView final : public BossView {
   float _slump = 0.0f;
   bool _posed = false;
   platform::Quaternion _modelRest{1.0f, 0.0f, 0.0f, 0.0f};
-  float _yawVelocity = 0.0f;
-  float _turnLean = 0.0f;
-  bool _faced = false;
   bool _introRoared = false;
-  // The arc lock: the lane held, the offset and time the lock began, and the
-  // goal the facing eases back from.
-  bool _arcBlend = false;
-  int _arcLane = 0;
-  float _arcOffset0 = 0.0f;
-  float _arcLockAt = 0.0f;
-  float _arcGoal = 0.0f;
+  WardenFacing _facing;
   bool _stepping = false;
   float _sink = 0.0f;
   float _baseHeight = 0.0f;
@@ -523,9 +480,6 @@ class WardenView final : public BossView {
   platform::MaterialPtr _shardSlate;
   platform::MaterialPtr _shardGlow;
   bool _discarded = false;
-  int _arcTick = -1;
-  sim::Vec2 _arcFrom{};
-  sim::Vec2 _arcTo{};
   int _struckEnds = 0;
   int _cancelEnds = 0;
 
@@ -568,8 +522,6 @@ class WardenView final : public BossView {
   bool _novaInWindow = false;
   float _novaEndAt = -std::numeric_limits<float>::infinity();
   void BindNova();
-
-  float ArcDrawDegrees(sim::Vec2 aim, int tick, float alpha);
 };
 
 // The copy hook of the view, for templates that carry one.

@@ -39,24 +39,7 @@ Color Lerp(Color a, Color b, float t) { return a + (b - a) * t; }
 
 float AngleOf(Vec2 v) { return std::atan2(F(v.Y), F(v.X)) * kDegrees; }
 
-// a to b folded into (-180, 180].
-float DeltaDegrees(float a, float b) { return -WardenLook::WrappedDelta(a, b); }
-
 }  // namespace
-
-float WardenView::ArcDrawDegrees(Vec2 aim, int tick, float alpha) {
-  if (_arcTick < 0 || tick < _arcTick || tick > _arcTick + 1) {
-    _arcFrom = aim;
-    _arcTo = aim;
-  } else if (tick == _arcTick + 1) {
-    _arcFrom = _arcTo;
-    _arcTo = aim;
-  }
-  _arcTick = tick;
-  const float from = AngleOf(_arcFrom);
-  const float to = AngleOf(_arcTo);
-  return from + DeltaDegrees(from, to) * Clamp01(alpha);
-}
 
 void WardenView::Describe(const sim::SimWorld& world, const sim::WardenState& s,
                           const sim::EnemyState& body, int tick, float alpha,
@@ -119,7 +102,7 @@ void WardenView::Describe(const sim::SimWorld& world, const sim::WardenState& s,
     case WardenAttack::ArcLines: {
       const int n = sim::WardenRules::ArcLineCount(s.Encounter);
       if (n < 1) break;
-      const float base = ArcDrawDegrees(s.Aim, tick, alpha);
+      const float base = _facing.ArcDegrees(s.Aim, tick, alpha);
       const Vec2 baseDir(S(std::cos(base * kRadians)), S(std::sin(base * kRadians)));
       int lead = -1;
       if (const sim::PlayerState* target = world.FindPlayer(s.TargetId);

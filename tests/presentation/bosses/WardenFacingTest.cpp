@@ -97,22 +97,22 @@ TEST_F(WardenFacing, ArcLinesLockOntoTheTargetsLaneAndEaseBackOnceFree) {
   State(AiAttack::None, AiStage::Idle, 90, 0);
   Frame(100);
   ASSERT_NEAR(view->BodyYaw(), 90.0f, 1e-3f);
-  EXPECT_TRUE(std::isnan(view->LockedYaw));
+  EXPECT_TRUE(std::isnan(view->LockedYaw()));
   const float lead = 90.0f - bearing;
   const float offset = Delta(lead, 90.0f);
   State(AiAttack::ArcLines, AiStage::WindUp, 101, 160);
   Frame(101);  // the lock begins where the body faced
-  EXPECT_NEAR(view->LockedYaw, offset, 1e-3f);
+  EXPECT_NEAR(view->LockedYaw(), offset, 1e-3f);
   Frame(101);
   const float x = 1.0f - static_cast<float>(kTick) / 0.2f;
-  EXPECT_NEAR(view->LockedYaw, offset * x * x, 0.05f);
+  EXPECT_NEAR(view->LockedYaw(), offset * x * x, 0.05f);
   Frame(102, 0.25);
-  EXPECT_NEAR(view->LockedYaw, 0.0f, 1e-3f);
+  EXPECT_NEAR(view->LockedYaw(), 0.0f, 1e-3f);
   EXPECT_NEAR(Delta(lead, view->BodyYaw()), 0.0f, 1e-2f);
   // A cancel frees it: the facing eases back at 45° a second at most.
   view->OnTelegraphCancelled();
   Frame(103, 0.1);
-  EXPECT_TRUE(std::isnan(view->LockedYaw));
+  EXPECT_TRUE(std::isnan(view->LockedYaw()));
   const float moved = Delta(lead, view->BodyYaw());
   EXPECT_GT(moved * offset, 0.0f);
   EXPECT_LE(std::fabs(moved), 4.5f + 1e-3f);
@@ -126,7 +126,7 @@ TEST_F(WardenFacing, ADeadTargetLeavesTheFacingFree) {
   State(AiAttack::ArcLines, AiStage::WindUp, 100, 160);
   Frame(100);
   Frame(101);
-  EXPECT_TRUE(std::isnan(view->LockedYaw));
+  EXPECT_TRUE(std::isnan(view->LockedYaw()));
 }
 
 TEST_F(WardenFacing, TheOpeningRoarsOnceWithAHeavyShake) {

@@ -27,6 +27,7 @@
 
 namespace {
 
+using presentation::WardenPosture;
 using presentation::WardenStance;
 using presentation::WardenView;
 using sim::AiAttack;
@@ -212,12 +213,12 @@ TEST_F(WardenStanceView, ASuppressedBodyIsWrittenBackOnceAndThenLeftAlone) {
   torso->SetLocalRotation(away);
   Frame(122);
   Frame(123);
-  EXPECT_TRUE(WardenView::Same(torso->LocalRotation(), away)) << "then left alone";
+  EXPECT_TRUE(WardenPosture::Same(torso->LocalRotation(), away)) << "then left alone";
 }
 
 TEST_F(WardenStanceView, BonesAndFistsAreFoundByName) {
-  EXPECT_EQ(WardenView::FindBone(*model, "Missing").T.Get(), nullptr);
-  EXPECT_EQ(WardenView::FindBone(*model, "Torso").T.Get(), torso);
+  EXPECT_EQ(WardenPosture::FindBone(*model, "Missing").T.Get(), nullptr);
+  EXPECT_EQ(WardenPosture::FindBone(*model, "Torso").T.Get(), torso);
   EXPECT_GT(view->FistReach(), 0.0f);
   platform::GameObject& bare = platform::GameObject::Create("Bare");
   auto& lone = bare.AddComponent<WardenView>();

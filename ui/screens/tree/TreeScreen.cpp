@@ -98,7 +98,47 @@ TreeScreen::TreeScreen(std::shared_ptr<const sim::SkillTree> tree, const Ability
   AddClass("tree-screen");
   SetStyleText("position: absolute; left: 0; top: 0; right: 0; bottom: 0;");
 
-  // 1. The graph.
+  BuildGraph();
+  BuildHeader();
+  BuildMessage();
+  BuildBottomRow();
+  BuildInspector();
+  BuildTooltip();
+  BuildGhost();
+
+  // Touch gestures: heard on the way down, before the children.
+  const auto down = [this](Event& e) { FingerDown(e); };
+  On(EventType::PointerDown, down, platform::ui::EventPhase::TrickleDown);
+  _graph->On(EventType::PointerDown, down, platform::ui::EventPhase::TrickleDown);
+  On(
+      EventType::PointerMove, [this](Event& e) { FingerMove(e); },
+      platform::ui::EventPhase::TrickleDown);
+  On(
+      EventType::PointerUp, [this](Event& e) { FingerUp(e); },
+      platform::ui::EventPhase::TrickleDown);
+  const auto lost = [this](Event& e) {
+    if (_fingers.contains(e.PointerId)) CancelTouchGestures();
+  };
+  On(EventType::PointerCancel, lost);
+  On(EventType::PointerCaptureLost, lost);
+  On(EventType::DetachFromPanel, [this](Event&) { CancelTouchGestures(); });
+  for (int i = 0; i <= UltimateDockIndex; ++i) {
+    Element& slot = i < 4 ? static_cast<Element&>(*_slots[static_cast<std::size_t>(i)])
+                          : static_cast<Element&>(*_ult);
+    slot.On(EventType::Click, [this, i](Event&) {
+      if (game::MobileInputMode::Enabled()) SelectTouchSlot(i);
+    });
+    slot.On(EventType::PointerEnter, [this, i](Event&) { EnterSlot(i); });
+    slot.On(EventType::PointerLeave, [this, i](Event&) { LeaveSlot(i); });
+  }
+
+  _stateOf = [this](const sim::SkillNode& node) {
+    if (_member == nullptr) return NodeState::Locked;
+    return M::StateOf(_run, *_member, node, _plan);
+  };
+}
+
+void TreeScreen::BuildGraph() {
   _graph = &Make<TreeGraph>(_tree, _runIcons);
   _graph->Hovered = [this](std::int32_t id) { OnHovered(id); };
   _graph->Clicked = [this](std::int32_t id) { Click(id); };
@@ -112,8 +152,9 @@ TreeScreen::TreeScreen(std::shared_ptr<const sim::SkillTree> tree, const Ability
       }
     });
   }
+}
 
-  // 2. The header.
+void TreeScreen::BuildHeader() {
   Element& header = Child(*this, "tree-header");
   header.SetPicking(PickingMode::Ignore);
   _title = &Text(header, "tree-title");
@@ -135,14 +176,18 @@ TreeScreen::TreeScreen(std::shared_ptr<const sim::SkillTree> tree, const Ability
     _graph->CancelTouchNavigation();
     if (CloseRequested) CloseRequested();
   }));
+}
 
-  // 3. The footer message.
+// The footer message.
+void TreeScreen::BuildMessage() {
   _message = &Text(*this, "tree-message");
   _message->AddClass("k-warning");
   _message->SetPicking(PickingMode::Ignore);
   Shown(*_message, false);
+}
 
-  // 4. The bottom row: plan bar and dock.
+// The bottom row: plan bar and dock.
+void TreeScreen::BuildBottomRow() {
   Element& bottom = Child(*this, "tree-bottom");
   bottom.SetPicking(PickingMode::Ignore);
   bottom.OnLayoutChanged([this](Element&, Rect, Rect after) {
@@ -177,8 +222,10 @@ TreeScreen::TreeScreen(std::shared_ptr<const sim::SkillTree> tree, const Ability
                                     : sim::AbilityId::None;
         },
         i));
+}
 
-  // 5. The inspector with the stats list.
+// The inspector with the stats list.
+void TreeScreen::BuildInspector() {
   Element& inspector = Child(*this, "tree-inspector");
   inspector.SetPicking(PickingMode::Ignore);
   Element& statsPanel = inspector.Add(Kit::Panel("tree-stats-panel"));
@@ -209,48 +256,20 @@ TreeScreen::TreeScreen(std::shared_ptr<const sim::SkillTree> tree, const Ability
   inspector.OnLayoutChanged(place);
   _ult->OnLayoutChanged(place);
   _clear->OnLayoutChanged(place);
+}
 
-  // 6. The tooltip, in front.
+// The tooltip, in front.
+void TreeScreen::BuildTooltip() {
   _tooltip = &Make<TreeTooltip>();
   _tooltip->SetStyle("position", "absolute");
   _tooltip->SetStyle("width", "380px");
   _tooltip->OnLayoutChanged([this](Element&, Rect, Rect) { PlaceTooltip(); });
+}
 
-  // 7. The drag ghost.
+void TreeScreen::BuildGhost() {
   _ghost = &Child(*this, "tree-drag-ghost");
   _ghost->SetPicking(PickingMode::Ignore);
   Shown(*_ghost, false);
-
-  // Touch gestures: heard on the way down, before the children.
-  const auto down = [this](Event& e) { FingerDown(e); };
-  On(EventType::PointerDown, down, platform::ui::EventPhase::TrickleDown);
-  _graph->On(EventType::PointerDown, down, platform::ui::EventPhase::TrickleDown);
-  On(
-      EventType::PointerMove, [this](Event& e) { FingerMove(e); },
-      platform::ui::EventPhase::TrickleDown);
-  On(
-      EventType::PointerUp, [this](Event& e) { FingerUp(e); },
-      platform::ui::EventPhase::TrickleDown);
-  const auto lost = [this](Event& e) {
-    if (_fingers.contains(e.PointerId)) CancelTouchGestures();
-  };
-  On(EventType::PointerCancel, lost);
-  On(EventType::PointerCaptureLost, lost);
-  On(EventType::DetachFromPanel, [this](Event&) { CancelTouchGestures(); });
-  for (int i = 0; i <= UltimateDockIndex; ++i) {
-    Element& slot = i < 4 ? static_cast<Element&>(*_slots[static_cast<std::size_t>(i)])
-                          : static_cast<Element&>(*_ult);
-    slot.On(EventType::Click, [this, i](Event&) {
-      if (game::MobileInputMode::Enabled()) SelectTouchSlot(i);
-    });
-    slot.On(EventType::PointerEnter, [this, i](Event&) { EnterSlot(i); });
-    slot.On(EventType::PointerLeave, [this, i](Event&) { LeaveSlot(i); });
-  }
-
-  _stateOf = [this](const sim::SkillNode& node) {
-    if (_member == nullptr) return NodeState::Locked;
-    return M::StateOf(_run, *_member, node, _plan);
-  };
 }
 
 TreeScreen::~TreeScreen() = default;
@@ -466,13 +485,40 @@ void TreeScreen::Confirm() {
 
 void TreeScreen::Show(const sim::SimWorld* world, const sim::RunState* run,
                       const sim::RunPlayer& member, const sim::PlayerState* player) {
-  // 1. Leaving the room cancels what the pointer was doing.
+  FollowRoom(run);
+  const bool touch = ShowInputMode();
+  ShowHint(touch);
+  TakeFrame(world, run, member, player);
+  PlanAgainstLearned(run, member);
+  ShowTitle(member);
+  DropStaleUnlearns(run, member);
+  ShowPlanBar(run);
+  TrackBadge(run, member);
+  PreviewHoveredPath(member);
+  // The touch inspector, then the graph.
+  RefreshInspector();
+  _graph->Refresh(_stateOf, {}, member.Learned, _plan);
+  _graph->Pulse(static_cast<float>(Now()));
+  // Stats, with the hovered node when a node tip is wanted.
+  RefreshStats(member, _dockTip < 0 && _tipWanted && !Dragging() ? _tree->Get(_hovered) : nullptr);
+  ShowTip(run, member, player);
+  ShowDetails(touch);
+  if (!_browseOnly) RefreshDock();
+  // The message's deadline.
+  if (Now() > _messageUntil) Shown(*_message, false);
+}
+
+// Leaving the room cancels what the pointer was doing.
+void TreeScreen::FollowRoom(const sim::RunState* run) {
   if (run != nullptr) {
     const auto room = std::make_tuple(run->RunSeed, run->Floor, run->Room);
     if (_interactionRoom && *_interactionRoom != room) CancelPointerInteractions();
     _interactionRoom = room;
   }
-  // 2. Touch or desktop.
+}
+
+// Touch or desktop.
+bool TreeScreen::ShowInputMode() {
   const bool touch = game::MobileInputMode::Enabled();
   if (touch != HasClass("tree-screen--touch")) ResetPreview();
   EnableClass("tree-screen--touch", touch);
@@ -487,13 +533,21 @@ void TreeScreen::Show(const sim::SimWorld* world, const sim::RunState* run,
   }
   EnableClass("tree-screen--desktop-inspector", !touch);
   Shown(*_touchToolbar, touch);
-  // 3. Hint.
+  return touch;
+}
+
+// Hint.
+void TreeScreen::ShowHint(bool touch) {
   const char* hint = touch         ? TouchHintText
                      : _browseOnly ? BrowseHintText
                      : PointOwed   ? OwedHintText
                                    : HintText;
   if (_hint->Text() != hint) _hint->SetText(hint);
-  // 4. What this frame shows.
+}
+
+// What this frame shows.
+void TreeScreen::TakeFrame(const sim::SimWorld* world, const sim::RunState* run,
+                           const sim::RunPlayer& member, const sim::PlayerState* player) {
   _comboPercent = 0;
   if (world != nullptr) {
     const int tier = std::clamp(sim::MomentumRules::Tier(*world), 0,
@@ -505,25 +559,37 @@ void TreeScreen::Show(const sim::SimWorld* world, const sim::RunState* run,
   _member = &member;
   _player = player;
   ShowStartClass(member.Class);
-  // 5. Points and the plan against the learned set.
+}
+
+// Points and the plan against the learned set.
+void TreeScreen::PlanAgainstLearned(const sim::RunState* run, const sim::RunPlayer& member) {
   _owed = M::PlanPoints(run, member);
   _badgeOwed = InPractice(run) ? _owed : sim::Kits::OwedPoints(member, *_tree);
   _plan->Prune(*_tree, PlanningLearned(), M::PlanBudget);
-  // 6. Title.
+}
+
+// Title.
+void TreeScreen::ShowTitle(const sim::RunPlayer& member) {
   const std::int64_t titleKey =
       Hash().Add(static_cast<int>(member.Class)).Add(member.Level).Add(_browseOnly).Value();
   if (titleKey != _titleKey) {
     _titleKey = titleKey;
     _title->SetText(_browseOnly ? M::BrowseHeader(member) : M::Header(member));
   }
-  // 7. Staged unlearns stay only in practice while still learned.
+}
+
+// Staged unlearns stay only in practice while still learned.
+void TreeScreen::DropStaleUnlearns(const sim::RunState* run, const sim::RunPlayer& member) {
   for (std::size_t i = _touchUnlearn.size(); i-- > 0;) {
     const std::int32_t id = _touchUnlearn[i];
     if (InPractice(run) && Holds(member.Learned, id)) continue;
     if (Element* e = _graph->NodeElement(id)) e->RemoveClass("tree-node--unlearning");
     _touchUnlearn.erase(_touchUnlearn.begin() + static_cast<std::ptrdiff_t>(i));
   }
-  // 8. Plan bar.
+}
+
+// Plan bar.
+void TreeScreen::ShowPlanBar(const sim::RunState* run) {
   const std::int64_t plannedKey = Hash()
                                       .Add(_plan->Count())
                                       .Add(static_cast<std::int64_t>(_touchUnlearn.size()))
@@ -542,14 +608,20 @@ void TreeScreen::Show(const sim::SimWorld* world, const sim::RunState* run,
     _clear->SetEnabled(held > 0);
     if (_browseOnly) Shown(*_clear, _plan->Count() > 0);
   }
-  // 9. Badge.
+}
+
+// Badge.
+void TreeScreen::TrackBadge(const sim::RunState* run, const sim::RunPlayer& member) {
   _badge->Track(InPractice(run) ? member.Points : _badgeOwed, run,
                 static_cast<float>(platform::Time::UnscaledTime()));
   if (_pulseOnShow) {
     _pulseOnShow = false;
     _badge->PulseFrom(static_cast<float>(platform::Time::UnscaledTime()));
   }
-  // 10. Path preview of the hovered node.
+}
+
+// Path preview of the hovered node.
+void TreeScreen::PreviewHoveredPath(const sim::RunPlayer& member) {
   const std::int64_t previewKey = Hash()
                                       .Add(_hovered)
                                       .Add(_plan->Version)
@@ -569,13 +641,11 @@ void TreeScreen::Show(const sim::SimWorld* world, const sim::RunState* run,
       if (_previewRefusal == PlanRefusal::None) _preview = std::move(path);
     }
   }
-  // 11. The touch inspector, then the graph.
-  RefreshInspector();
-  _graph->Refresh(_stateOf, {}, member.Learned, _plan);
-  _graph->Pulse(static_cast<float>(Now()));
-  // 12. Stats, with the hovered node when a node tip is wanted.
-  RefreshStats(member, _dockTip < 0 && _tipWanted && !Dragging() ? _tree->Get(_hovered) : nullptr);
-  // 13. Tooltip.
+}
+
+// Tooltip.
+void TreeScreen::ShowTip(const sim::RunState* run, const sim::RunPlayer& member,
+                         const sim::PlayerState* player) {
   const auto slotHash = [&] {
     Hash h;
     if (player != nullptr)
@@ -606,17 +676,16 @@ void TreeScreen::Show(const sim::SimWorld* world, const sim::RunState* run,
   } else {
     _tooltip->Hide();
   }
-  // 14. Touch details show with the tooltip; on the desktop the tooltip is placed.
+}
+
+// Touch details show with the tooltip; on the desktop the tooltip is placed.
+void TreeScreen::ShowDetails(bool touch) {
   if (touch)
     Shown(*_details, _tooltip->Resolved().DisplayMode != platform::ui::Display::None ||
                          _tipWanted || _touchSlot >= 0);
   else
     Shown(*_details, false);
   if (!touch) PlaceTooltip();
-  // 15. Dock.
-  if (!_browseOnly) RefreshDock();
-  // 16. The message's deadline.
-  if (Now() > _messageUntil) Shown(*_message, false);
 }
 
 void TreeScreen::ShowTooltip() {

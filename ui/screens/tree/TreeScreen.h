@@ -167,6 +167,29 @@ class TreeScreen : public platform::ui::Element {
   Ids PlanningLearned();
   void Toggle(std::int32_t id);
   void OnHovered(std::int32_t id);
+  // The screen's parts, built in order, the later ones in front.
+  void BuildGraph();
+  void BuildHeader();
+  void BuildMessage();
+  void BuildBottomRow();
+  void BuildInspector();
+  void BuildTooltip();
+  void BuildGhost();
+  // Show's steps, in order.
+  void FollowRoom(const sim::RunState* run);
+  bool ShowInputMode();
+  void ShowHint(bool touch);
+  void TakeFrame(const sim::SimWorld* world, const sim::RunState* run, const sim::RunPlayer& member,
+                 const sim::PlayerState* player);
+  void PlanAgainstLearned(const sim::RunState* run, const sim::RunPlayer& member);
+  void ShowTitle(const sim::RunPlayer& member);
+  void DropStaleUnlearns(const sim::RunState* run, const sim::RunPlayer& member);
+  void ShowPlanBar(const sim::RunState* run);
+  void TrackBadge(const sim::RunState* run, const sim::RunPlayer& member);
+  void PreviewHoveredPath(const sim::RunPlayer& member);
+  void ShowTip(const sim::RunState* run, const sim::RunPlayer& member,
+               const sim::PlayerState* player);
+  void ShowDetails(bool touch);
   void ShowStartClass(sim::ClassId cls);
   void ShowTooltip();
   void PlaceTooltip();

@@ -1,0 +1,56 @@
+#pragma once
+// The cue maps' rows: each map names, per event type, the function that
+// makes its sounds. Rows are written in the event types' order, so a reader
+// finds a type where the enum has it and the compiler checks the order; the
+// map reads a row by the type's number, each type spread to its own slot.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "sim/core/SimEvent.h"
+
+namespace presentation::cue_rows {
+
+inline constexpr std::size_t TypeCount =
+    static_cast<std::size_t>(sim::SimEventType::PassiveProc) + 1;
+
+constexpr std::size_t IndexOf(sim::SimEventType type) noexcept {
+  return static_cast<std::size_t>(type);
+}
+
+// One row for every event type, each at the type's own number.
+template <class Row, std::size_t N>
+constexpr bool Complete(const std::array<Row, N>& rows) {
+  if (N != TypeCount) return false;
+  for (std::size_t i = 0; i < N; ++i)
+    if (IndexOf(rows[i].Type) != i) return false;
+  return true;
+}
+
+// Rows for some event types, strictly in the types' order: a type has at
+// most one row.
+template <class Row, std::size_t N>
+constexpr bool InOrder(const std::array<Row, N>& rows) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (IndexOf(rows[i].Type) >= TypeCount) return false;
+    if (i > 0 && IndexOf(rows[i - 1].Type) >= IndexOf(rows[i].Type)) return false;
+  }
+  return true;
+}
+
+// The rows' functions by event type; a type without a row gets none.
+template <class Row, std::size_t N>
+constexpr auto Spread(const std::array<Row, N>& rows) {
+  std::array<decltype(Row::Map), TypeCount> all{};
+  for (const Row& row : rows) all[IndexOf(row.Type)] = row.Map;
+  return all;
+}
+
+// The function for one event's type; none for a number past the enum's end.
+template <class Map, std::size_t N>
+constexpr Map Of(const std::array<Map, N>& spread, sim::SimEventType type) noexcept {
+  const auto index = static_cast<std::size_t>(static_cast<std::uint32_t>(type));
+  return index < N ? spread[index] : Map{};
+}
+
+}  // namespace presentation::cue_rows
