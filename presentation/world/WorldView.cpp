@@ -38,7 +38,9 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/FacetId.h"
 #include "sim/core/records/BossState.h"
+#include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/HostileState.h"
 #include "sim/core/records/ModifierEffects.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
@@ -235,12 +237,12 @@ void WorldView::DispatchFrame() {
   _breakingKinds.clear();
   BeginShockPresentation(events);
   const bool owns = loop->OwnsSimulation();
-  if (!owns) ObserveConfirmedRoom(*loop);
+  if (!owns) _confirmed.ObserveRoom(*loop);
   _effigySummons.BeginFrame();
   DispatchEvents(*loop);
   if (!owns) {
-    _guestHazardEvents.clear();
-    if (!loop->PresentationSuppressed()) ReconcileConfirmedWorld(*loop);
+    _confirmed.ClearHazardEvents();
+    if (!loop->PresentationSuppressed()) _confirmed.Reconcile(*loop);
     // A guest's pings follow only what the confirmed world still holds.
     _pings.ReconcileAttackTargets(world);
   }
@@ -258,12 +260,12 @@ void WorldView::DispatchFrame() {
     RetireEnemies(*loop);
     RetireAttackViews(*loop);
   } else {
-    RetireMissingEnemies(*loop);
-    RetireConfirmedAttackViews(*loop);
+    _confirmed.RetireEnemies(*loop);
+    _confirmed.RetireAttackViews(*loop);
   }
   ShowDeliveries(*loop);
   DrawHazards(*loop, events);
-  if (!owns) DrawConfirmedSpawnWarnings(*loop);
+  if (!owns) _confirmed.DrawSpawnWarnings(*loop);
   UpdateOverlapMarks(*loop);
   StepEffigies(*loop);
   StepOrbitalDrops(*loop, events);
@@ -286,9 +288,9 @@ void WorldView::DrawHazards(const game::GameLoop& loop, std::span<const SimEvent
   // A guest's strikes and ends come from its confirmed outcomes.
   if (!owns)
     for (const SimEvent& e : events)
-      if (e.Type == SimEventType::BarrelExploded) _guestHazardEvents.push_back(e);
-  _hazards->Frame(loop, owns ? events : std::span<const SimEvent>(_guestHazardEvents), _marks.Get(),
-                  owns || !_confirmedClearHazards);
+      if (e.Type == SimEventType::BarrelExploded) _confirmed.AddHazardEvent(e);
+  _hazards->Frame(loop, owns ? events : std::span<const SimEvent>(_confirmed.HazardEvents()),
+                  _marks.Get(), owns || !_confirmed.HazardsEnded());
 }
 
 void WorldView::ShowFloorIntro(const game::GameLoop& loop) {
@@ -368,6 +370,19 @@ void WorldView::BindTempestReach(const game::GameLoop& loop, PlayerView& view, i
     reach->Bind(&loop, playerId, PlayerAlpha(playerId));
 }
 
+void WorldView::SeedCurrentWorld(const game::GameLoop& loop) {
+  const sim::SimWorld& world = loop.World();
+  for (const auto& enemy : world.Enemies) {
+    if (!enemy->Alive()) continue;
+    SpawnEnemy(loop, enemy->Id, enemy->Position);
+    if (enemy->WindingUp() && !enemy->IsBoss()) ShowTelegraph(loop, enemy->Id);
+  }
+  for (const auto& effect : world.Effects)
+    if (!effect->Dead && (loop.OwnsSimulation() || !net::ConfirmedEffectEnd::Owns(effect.get())))
+      ShowEffect(loop, effect->Id, true);
+  for (const auto& shot : world.Hostiles) ShowShot(loop, shot->Id);
+}
+
 void WorldView::StartNewWorld(const game::GameLoop* loop) {
   EndEnemies();
   _pings.Clear();
@@ -384,10 +399,7 @@ void WorldView::StartNewWorld(const game::GameLoop* loop) {
   if (_aimLine.Get() != nullptr) _aimLine->Bind(nullptr, 0, nullptr);
   if (_setup.Rig != nullptr) _setup.Rig->Cue.Clear();
   ClearBossStaging();
-  _firstMissingEnemyTick.clear();
-  _firstMissingTelegraphTick.clear();
-  _firstMissingShotTick.clear();
-  _confirmedViewTick = -1;
+  _confirmed.BeginWorld();
   // The last world's wind-ups, shots, ground and grates end with it.
   ResetAttackViews(true);
   if (_hazards != nullptr) _hazards->Clear();
@@ -824,7 +836,7 @@ void WorldView::OnDestroy() {
       if (const RunEndHook* hook = runner->RunEndPresentationReady.target<RunEndHook>();
           hook != nullptr && hook->Owner == this)
         runner->RunEndPresentationReady = nullptr;
-  DropConfirmedEndViews();
+  _confirmed.DropEndViews();
   if (_ready) DiscardEffectViews();
   if (_grounds != nullptr) _grounds->Dispose();
   if (_facetLooks != nullptr) _facetLooks->Dispose();

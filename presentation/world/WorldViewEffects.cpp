@@ -225,7 +225,7 @@ void WorldView::StepOrbitalDrops(const game::GameLoop& loop,
   OrbitalDropView& drops = *_orbitalDrops.Get();
   // A guest lands its drops by the confirmed strikes due this frame.
   const std::span<const sim::SimEvent> landings =
-      loop.OwnsSimulation() ? events : std::span<const sim::SimEvent>(_guestHazardEvents);
+      loop.OwnsSimulation() ? events : std::span<const sim::SimEvent>(_confirmed.HazardEvents());
   for (const sim::SimEvent& e : landings) {
     if (static_cast<sim::HazardKind>(e.Other) != sim::HazardKind::OrbitalDrop) continue;
     if (e.Type == sim::SimEventType::HazardStruck)
