@@ -10,7 +10,9 @@
 #include <map>
 #include <vector>
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
+#include "presentation/effects/EffectView.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/catalogs/EnemyKind.h"
 
@@ -19,7 +21,6 @@ class GameLoop;
 }  // namespace game
 
 namespace platform {
-class GameObject;
 class Transform;
 }  // namespace platform
 
@@ -32,7 +33,6 @@ class SimWorld;
 
 namespace presentation {
 
-class EffectView;
 class WorldView;
 
 class ConfirmedWorldPass {
