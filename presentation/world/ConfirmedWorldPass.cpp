@@ -327,15 +327,14 @@ void ConfirmedWorldPass::ReconcileEffects(const game::GameLoop& loop) {
           _view._effectViews.erase(found);
           if (view == nullptr) continue;
           _firstMissingEffectTick.erase(id);
-          _view._overlapMarksTick = -1;
           view->StartConfirmedBurstImpact(state);
           _confirmedBurstViews[id] = view;
           // One shake for a landing seen as it happens, none for a late one.
           if (age < kShakingImpactTicks &&
               (std::isnan(_lastBurstPlaybackTick) || end.Tick > _lastBurstPlaybackTick)) {
             const std::string label = "attack:" + std::string(sim::NameOf(state.Source));
-            _view.ShakeAt(state.Position, EffectLook::ImpactTier(&state, false, &loop.World()),
-                          label.c_str());
+            _view._shake.At(state.Position, EffectLook::ImpactTier(&state, false, &loop.World()),
+                            label.c_str());
             ++_confirmedImpactShakes;
           }
         }
@@ -350,7 +349,6 @@ void ConfirmedWorldPass::ReconcileEffects(const game::GameLoop& loop) {
           if (view != nullptr) view->DiscardConfirmedBurst();
         }
         _firstMissingEffectTick.erase(id);
-        _view._overlapMarksTick = -1;
         continue;
       }
       if (Contains(_finishedConfirmedEffects, id)) continue;
@@ -410,7 +408,6 @@ void ConfirmedWorldPass::ResolveMovingEffect(const game::GameLoop& loop,
       _confirmedMovingEnds[id] = view;
     }
   }
-  _view._overlapMarksTick = -1;
   if (fresh)
     _view.ShowEffectEndFeedback(loop, id, &state, view, &ImpactRoot(), elapsed);
   else
@@ -443,7 +440,6 @@ void ConfirmedWorldPass::RetireMissingEffects(const game::GameLoop& loop) {
       if (!loop.OwnsSimulation() && net::ConfirmedEffectEnd::Owns(state))
         _confirmedMovingEnds[id] = view;
     }
-    _view._overlapMarksTick = -1;
   }
 }
 

@@ -55,8 +55,6 @@ using FeedbackRules::ShakeTier;
 using sim::SimEvent;
 using sim::SimEventType;
 
-std::function<void(const std::string&, ShakeTier, float)> WorldView::ShakeApplied;
-
 namespace {
 
 // The runner's run-end test: the summary waits for a fallen mage's death
@@ -246,7 +244,7 @@ void WorldView::DispatchFrame() {
     // A guest's pings follow only what the confirmed world still holds.
     _pings.ReconcileAttackTargets(world);
   }
-  PlayTeamLooks(*loop, events);
+  _team.Play(world, events, Transform(), _setup.Effects != nullptr);
   StepBossOpening(*loop);
   StepForgeViews(*loop);
   _revives.SetParent(&Transform());
@@ -266,10 +264,10 @@ void WorldView::DispatchFrame() {
   ShowDeliveries(*loop);
   DrawHazards(*loop, events);
   if (!owns) _confirmed.DrawSpawnWarnings(*loop);
-  UpdateOverlapMarks(*loop);
+  if (_setup.Effects != nullptr) _overlaps.Update(*loop, *_setup.Effects, _effectViews.Items());
   StepEffigies(*loop);
   StepOrbitalDrops(*loop, events);
-  SyncOrbits(*loop);
+  _orbits.Sync(_setup.Effects.get(), &Transform(), world, loop->MotionTick());
   PlayLevelUps(*loop, events);
   PlayClassChanges(events);
   PlayReadouts(world, events);
@@ -280,7 +278,7 @@ void WorldView::DrawHazards(const game::GameLoop& loop, std::span<const SimEvent
   if (_hazards == nullptr && _setup.Effects != nullptr) {
     _hazards = std::make_unique<HazardBindings>(Transform(), *_setup.Effects);
     _hazards->Shake = [this](sim::Vec2 at, ShakeTier tier, const char* label) {
-      ShakeAt(at, tier, label);
+      _shake.At(at, tier, label);
     };
   }
   if (_hazards == nullptr) return;
@@ -406,14 +404,14 @@ void WorldView::StartNewWorld(const game::GameLoop* loop) {
   _lightningRodStages.clear();
   _drawn = loop;
   DiscardEffectViews();
-  OrbitView::Clear(_orbitViews);
+  _orbits.Clear();
   if (loop != nullptr) {
     // A run starts with hidden discharge views ready for its first strikes.
     if (loop->World().Hub() == nullptr) {
       _dischargeViews.PrepareDischarge(
           _setup.Effects->ElementalView(sim::Element::Storm, EffectLook::ElementView::Burst), 4);
       // Once, with the first fight room: orbits then come and go copying nothing.
-      _orbitRoom.Prepare(_setup.Effects.get(), &Transform());
+      _orbits.PrepareRoom(_setup.Effects.get(), &Transform());
     }
     PrepareProjectileViews(loop->World());
     PrepareRoomAttackViews(loop->World());
@@ -579,42 +577,10 @@ float WorldView::VisualSeconds() const {
   return loop != nullptr ? loop->VisualTick() * sim::ToSingle(sim::Tuning::TickSeconds) : 0.0f;
 }
 
-platform::Camera* WorldView::ShakeCamera() {
-  if (_shakeCamera == nullptr && _setup.Rig != nullptr)
-    _shakeCamera = _setup.Rig->GetComponent<platform::Camera>();
-  return _shakeCamera;
-}
-
-void WorldView::ShakeAt(sim::Vec2 at, ShakeTier tier, const char* label) {
-  if (tier == ShakeTier::None || _setup.Rig == nullptr) return;
-  platform::Camera* camera = ShakeCamera();
-  if (camera == nullptr) return;
-  const platform::Vector3 pixel = camera->WorldToScreenPoint(game::SimSpace::ToWorld(at, 0.0f));
-  const platform::Rect rect = camera->PixelRect();
-  if (rect.Width <= 0.0f || rect.Height <= 0.0f) return;
-  const platform::Vector3 viewport{(pixel.x - rect.X) / rect.Width,
-                                   (pixel.y - rect.Y) / rect.Height, pixel.z};
-  if (!FeedbackRules::OnScreen(viewport)) return;
-  if (tier > _frameTier && ShakeApplied) _frameSource = label;
-  _frameTier = FeedbackRules::Max(_frameTier, tier);
-}
-
-void WorldView::BossShakeAs(sim::Vec2 at, ShakeTier tier, const char* label) {
-  _frameBossTier = FeedbackRules::Max(_frameBossTier, tier);
-  ShakeAt(at, tier, label);
-}
-
-void WorldView::ClearFrameShake() {
-  _frameSource.clear();
-  _frameTier = ShakeTier::None;
-  _frameBossTier = ShakeTier::None;
-  _localBossHit = false;
-}
-
 void WorldView::AfterFrame() {
   if (!_ready) return;
   if (_setup.Runner->PresentationSuppressed()) {
-    ClearFrameShake();
+    _shake.Clear();
     if (_grounds != nullptr) _grounds->Show(nullptr, PingBoard::Now(), nullptr);
     return;
   }
@@ -624,18 +590,11 @@ void WorldView::AfterFrame() {
   _pings.Follow([this](const LivePing& ping) { return PingAnchor(ping); });
   if (_grounds != nullptr) {
     const float now = PingBoard::Now();
-    const platform::Camera* camera = ShakeCamera();
+    const platform::Camera* camera = _shake.Camera();
     if (camera == nullptr) camera = platform::Cameras::Main();
     _grounds->Show(&_pings.Live(now), now, camera);
   }
-  const ShakeTier tier = FeedbackRules::FrameTier(_frameTier, _localBossHit, _frameBossTier);
-  if (tier > ShakeTier::None && _setup.Rig != nullptr) {
-    CameraShake& shake = _setup.Rig->Shake;
-    shake.Add(FeedbackRules::RaiseBy(shake.Trauma, tier, game::Preferences::ShakeScale()));
-    if (ShakeApplied)
-      ShakeApplied(tier == _frameTier ? _frameSource : "boss-hit-floor", tier, shake.Trauma);
-  }
-  ClearFrameShake();
+  _shake.Apply();
 }
 
 void WorldView::Discard(PlayerView& view) { platform::Destroy(view.GameObject()); }

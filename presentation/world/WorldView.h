@@ -62,6 +62,10 @@
 #include "presentation/players/revive/WardBreakPulse.h"
 #include "presentation/rooms/PingGrounds.h"
 #include "presentation/world/ConfirmedWorldPass.h"
+#include "presentation/world/FrameShake.h"
+#include "presentation/world/OrbitBindings.h"
+#include "presentation/world/OverlapMarkViews.h"
+#include "presentation/world/TeamLooks.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/catalogs/EnemyKind.h"
 
@@ -107,7 +111,8 @@ class WorldView final : public platform::Component, public WorldFace {
   explicit WorldView(Setup setup);
 
   // Told of every applied shake; nothing in the game subscribes.
-  static std::function<void(const std::string&, FeedbackRules::ShakeTier, float)> ShakeApplied;
+  static inline std::function<void(const std::string&, FeedbackRules::ShakeTier, float)>&
+      ShakeApplied = FrameShake::Applied;
 
   // Raised with (player id, levels) whenever a level-up flourish plays.
   int AddLevelUpPlayed(std::function<void(int, int)> handler);
@@ -189,7 +194,7 @@ class WorldView final : public platform::Component, public WorldFace {
   const ArcHopView* ShockLinkOf(int sourceId, int targetId) const;
   EffectView* EffectViewOf(int id) const;
   int EffectViewCount() const noexcept { return static_cast<int>(_effectViews.size()); }
-  const OrbitView::Views& OrbitViews() const noexcept { return _orbitViews; }
+  const OrbitView::Views& OrbitViews() const noexcept { return _orbits.Views(); }
   const EffectViewPool& FieldViews() const noexcept { return _fieldViews; }
   const EffectViewPool& OrbViews() const noexcept { return _orbViews; }
   const EffectViewPool& MeteorViews() const noexcept { return _meteorViews; }
@@ -384,9 +389,6 @@ class WorldView final : public platform::Component, public WorldFace {
   void PlayRevival(int playerId, sim::Vec2 at);
   // The current loop's visual tick in seconds; 0 without a loop.
   float VisualSeconds() const;
-  void ShakeAt(sim::Vec2 at, FeedbackRules::ShakeTier tier, const char* label);
-  void BossShakeAs(sim::Vec2 at, FeedbackRules::ShakeTier tier, const char* label);
-  void ClearFrameShake();
   void Discard(PlayerView& view);
   // The player's Tempest reach ring, under its view, when the catalogue has one.
   void BindTempestReach(const game::GameLoop& loop, PlayerView& view, int playerId);
@@ -400,7 +402,6 @@ class WorldView final : public platform::Component, public WorldFace {
   void DieEnemies(const game::GameLoop& loop);
   void RetireEnemies(const game::GameLoop& loop);
   void EndEnemies();
-  platform::Camera* ShakeCamera();
   void MakeAttackPools();
   // Each element's projectile views a run's fight has in flight at once,
   // made ahead for the mages there are: at most two a mage (fourteen fire
@@ -453,9 +454,6 @@ class WorldView final : public platform::Component, public WorldFace {
   // Shots cancelled; telegraphs cancelled (a new room) or ended (a new world).
   void ResetAttackViews(bool endTelegraphs = false);
   void ShowDeliveries(const game::GameLoop& loop);
-  // Ward-break and rally pulses, and buff-ups on rallied players and card picks.
-  void PlayTeamLooks(const game::GameLoop& loop, std::span<const sim::SimEvent> events);
-  RallyBuffUp* BuffUpOf(int playerId, PlayerView& view);
 
   Setup _setup;
   // The runner whose run-end test this view installed; it may go first.
@@ -473,11 +471,7 @@ class WorldView final : public platform::Component, public WorldFace {
   int _passThroughs = 0;
   bool _wardBrokeThisFrame = false;
   std::vector<int> _hitThisFrame;
-  FeedbackRules::ShakeTier _frameTier = FeedbackRules::ShakeTier::None;
-  FeedbackRules::ShakeTier _frameBossTier = FeedbackRules::ShakeTier::None;
-  bool _localBossHit = false;
-  std::string _frameSource;
-  platform::Camera* _shakeCamera = nullptr;
+  FrameShake _shake{_setup.Rig};
   bool _recoveryHidden = false;
   platform::Camera* _recoveryCamera = nullptr;
   bool _recoveryCameraWasEnabled = false;
@@ -485,11 +479,9 @@ class WorldView final : public platform::Component, public WorldFace {
   std::map<int, int> _levelsThisFrame;
   std::vector<std::pair<int, std::function<void(int, int)>>> _levelUpPlayed;
   ReviveViews _revives;
-  platform::Ref<WardBreakPulse> _wardPulse;
-  platform::Ref<WardBreakPulse> _rallyPulse;
-  RallyBuffUps _rallied;
-  std::vector<int> _ralliedNow;
-  std::map<int, platform::Ref<RallyBuffUp>> _buffUps;
+  // Ward-break and rally pulses, and buff-ups on rallied players and card picks.
+  TeamLooks _team{[this](int id) { return PlayerViewOf(id); },
+                  [this](int id) { return PlayerAlpha(id); }};
   std::unique_ptr<UltimateFacetLooks> _facetLooks;
   int _lastLevelUpHandler = 0;
   int _boundEvent = -1;
@@ -500,29 +492,14 @@ class WorldView final : public platform::Component, public WorldFace {
   std::unique_ptr<ViewPool<EffigyView>> _effigyPool;
   EffigyView::EnemyPlace _effigyEnemyPlace;
   std::vector<int> _effigiesGone;
-  // Overlap marks: the player pass runs once per tick, confirmed state or
-  // change of views; the world pass runs every frame.
-  OverlapMarks::Marks _overlapMarks;
-  OverlapMarks::Marks _worldOverlapMarks;
-  OverlapMarks::WorldScratch _overlapScratch;
-  // The player pass's marks, kept as the world pass keeps its own.
-  OverlapMarks::KeptRoom _overlapRoom;
-  std::vector<OverlapMarks::MarkKey> _overlapStale;
-  OverlapMarks::LiveList _overlapLive;
-  OverlapMarks::AlphaOf _overlapAlpha;
-  int _overlapTick = -1;
-  int _overlapSequence = -1;
-  std::size_t _overlapViews = 0;
-  void UpdateOverlapMarks(const game::GameLoop& loop);
+  OverlapMarkViews _overlaps{[this](int id) { return id == 0 ? 1.0f : PlayerAlpha(id); }};
   platform::Ref<OrbitalDropView> _orbitalDrops;
-  OrbitView::Views _orbitViews;
-  // Made with a fight's room, never in the hub.
-  OrbitRoom _orbitRoom;
-  std::vector<int> _orbitScratch;
-  OrbitView::CentreOf _orbitCentre;
-  OrbitView::AlphaOf _orbitAlpha;
-  void SyncOrbits(const game::GameLoop& loop);
-  void ClearOverlapMarks();
+  OrbitBindings _orbits{[this](int id) -> std::optional<platform::Vector3> {
+                          if (const PlayerView* view = PlayerViewOf(id))
+                            return view->Transform().Position();
+                          return std::nullopt;
+                        },
+                        [this](int id) { return PlayerAlpha(id); }};
   EffectViewPool _fieldViews{8};
   EffectViewPool _orbViews{24};
   EffectViewPool _meteorViews{8};
@@ -542,7 +519,6 @@ class WorldView final : public platform::Component, public WorldFace {
   ArcHopView::ShockLinks _shockLinks;
   std::vector<int> _shockTargetsThisFrame;
   bool _denseShockSpread = false;
-  int _overlapMarksTick = -1;
 
   KeptNodeMap<int, platform::Ref<EnemyView>> _enemies;
   // Bodies that swell before a split; they left the enemy map at death.

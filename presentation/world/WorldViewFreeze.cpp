@@ -143,7 +143,7 @@ void WorldView::ResetRoomPresentation() {
   _opening.Clear();
   if (_marks.Get() != nullptr) _marks->Clear();
   _confirmed.ClearBursts();
-  ClearOverlapMarks();
+  _overlaps.Clear();
   _pings.Clear();
 }
 
@@ -154,7 +154,7 @@ void WorldView::StopCombatPresentation(const sim::SimWorld& world) {
   _swelling.clear();
   if (_hazards != nullptr) _hazards->Clear();
   _opening.Clear();
-  ClearOverlapMarks();
+  _overlaps.Clear();
   ClearOrbMarkers();
   // A guest's confirmed impacts and ends stop with the rest.
   _confirmed.ClearBursts();

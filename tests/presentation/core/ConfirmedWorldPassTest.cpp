@@ -95,11 +95,12 @@ TEST_F(ConfirmedWorldPassRun, AGuestPlaysEachDueOutcomeOnceAndStartsEveryRoomAfr
     const sim::RunState* host = party.World.World().Run.get();
     if (host == nullptr || host->Over || (shownRoom >= 2 && !rooms[2].PlayedIds.empty())) break;
   }
-  std::printf("%-5s %7s %7s %7s %8s %9s %14s\n", "room", "starts", "frames", "played",
-              "pending", "warnings", "ended on clear");
+  std::printf("%-5s %7s %7s %7s %8s %9s %14s\n", "room", "starts", "frames", "played", "pending",
+              "warnings", "ended on clear");
   for (const auto& [number, room] : rooms)
-    std::printf("%-5d %7d %7d %7d %8d %9d %14s\n", number, room.Starts, room.Frames, static_cast<int>(room.PlayedIds.size()),
-                room.MostPending, room.MostWarnings, room.HazardsEnded ? "yes" : "no");
+    std::printf("%-5d %7d %7d %7d %8d %9d %14s\n", number, room.Starts, room.Frames,
+                static_cast<int>(room.PlayedIds.size()), room.MostPending, room.MostWarnings,
+                room.HazardsEnded ? "yes" : "no");
   ASSERT_TRUE(rooms.contains(1) && rooms.contains(2)) << "the guest reached room 2";
   EXPECT_FALSE(rooms[1].PlayedIds.empty()) << "room 1's confirmed outcomes played";
   EXPECT_GT(rooms[1].MostWarnings, 0) << "room 1's waves were warned of";
