@@ -38,7 +38,9 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/FacetId.h"
 #include "sim/core/records/BossState.h"
+#include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/HostileState.h"
 #include "sim/core/records/ModifierEffects.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
@@ -52,8 +54,6 @@ namespace presentation {
 using FeedbackRules::ShakeTier;
 using sim::SimEvent;
 using sim::SimEventType;
-
-std::function<void(const std::string&, ShakeTier, float)> WorldView::ShakeApplied;
 
 namespace {
 
@@ -235,16 +235,16 @@ void WorldView::DispatchFrame() {
   _breakingKinds.clear();
   BeginShockPresentation(events);
   const bool owns = loop->OwnsSimulation();
-  if (!owns) ObserveConfirmedRoom(*loop);
+  if (!owns) _confirmed.ObserveRoom(*loop);
   _effigySummons.BeginFrame();
   DispatchEvents(*loop);
   if (!owns) {
-    _guestHazardEvents.clear();
-    if (!loop->PresentationSuppressed()) ReconcileConfirmedWorld(*loop);
+    _confirmed.ClearHazardEvents();
+    if (!loop->PresentationSuppressed()) _confirmed.Reconcile(*loop);
     // A guest's pings follow only what the confirmed world still holds.
     _pings.ReconcileAttackTargets(world);
   }
-  PlayTeamLooks(*loop, events);
+  _team.Play(world, events, Transform(), _setup.Effects != nullptr);
   StepBossOpening(*loop);
   StepForgeViews(*loop);
   _revives.SetParent(&Transform());
@@ -258,16 +258,16 @@ void WorldView::DispatchFrame() {
     RetireEnemies(*loop);
     RetireAttackViews(*loop);
   } else {
-    RetireMissingEnemies(*loop);
-    RetireConfirmedAttackViews(*loop);
+    _confirmed.RetireEnemies(*loop);
+    _confirmed.RetireAttackViews(*loop);
   }
   ShowDeliveries(*loop);
   DrawHazards(*loop, events);
-  if (!owns) DrawConfirmedSpawnWarnings(*loop);
-  UpdateOverlapMarks(*loop);
+  if (!owns) _confirmed.DrawSpawnWarnings(*loop);
+  if (_setup.Effects != nullptr) _overlaps.Update(*loop, *_setup.Effects, _effectViews.Items());
   StepEffigies(*loop);
   StepOrbitalDrops(*loop, events);
-  SyncOrbits(*loop);
+  _orbits.Sync(_setup.Effects.get(), &Transform(), world, loop->MotionTick());
   PlayLevelUps(*loop, events);
   PlayClassChanges(events);
   PlayReadouts(world, events);
@@ -278,7 +278,7 @@ void WorldView::DrawHazards(const game::GameLoop& loop, std::span<const SimEvent
   if (_hazards == nullptr && _setup.Effects != nullptr) {
     _hazards = std::make_unique<HazardBindings>(Transform(), *_setup.Effects);
     _hazards->Shake = [this](sim::Vec2 at, ShakeTier tier, const char* label) {
-      ShakeAt(at, tier, label);
+      _shake.At(at, tier, label);
     };
   }
   if (_hazards == nullptr) return;
@@ -286,9 +286,9 @@ void WorldView::DrawHazards(const game::GameLoop& loop, std::span<const SimEvent
   // A guest's strikes and ends come from its confirmed outcomes.
   if (!owns)
     for (const SimEvent& e : events)
-      if (e.Type == SimEventType::BarrelExploded) _guestHazardEvents.push_back(e);
-  _hazards->Frame(loop, owns ? events : std::span<const SimEvent>(_guestHazardEvents), _marks.Get(),
-                  owns || !_confirmedClearHazards);
+      if (e.Type == SimEventType::BarrelExploded) _confirmed.AddHazardEvent(e);
+  _hazards->Frame(loop, owns ? events : std::span<const SimEvent>(_confirmed.HazardEvents()),
+                  _marks.Get(), owns || !_confirmed.HazardsEnded());
 }
 
 void WorldView::ShowFloorIntro(const game::GameLoop& loop) {
@@ -368,6 +368,19 @@ void WorldView::BindTempestReach(const game::GameLoop& loop, PlayerView& view, i
     reach->Bind(&loop, playerId, PlayerAlpha(playerId));
 }
 
+void WorldView::SeedCurrentWorld(const game::GameLoop& loop) {
+  const sim::SimWorld& world = loop.World();
+  for (const auto& enemy : world.Enemies) {
+    if (!enemy->Alive()) continue;
+    SpawnEnemy(loop, enemy->Id, enemy->Position);
+    if (enemy->WindingUp() && !enemy->IsBoss()) ShowTelegraph(loop, enemy->Id);
+  }
+  for (const auto& effect : world.Effects)
+    if (!effect->Dead && (loop.OwnsSimulation() || !net::ConfirmedEffectEnd::Owns(effect.get())))
+      ShowEffect(loop, effect->Id, true);
+  for (const auto& shot : world.Hostiles) ShowShot(loop, shot->Id);
+}
+
 void WorldView::StartNewWorld(const game::GameLoop* loop) {
   EndEnemies();
   _pings.Clear();
@@ -384,24 +397,21 @@ void WorldView::StartNewWorld(const game::GameLoop* loop) {
   if (_aimLine.Get() != nullptr) _aimLine->Bind(nullptr, 0, nullptr);
   if (_setup.Rig != nullptr) _setup.Rig->Cue.Clear();
   ClearBossStaging();
-  _firstMissingEnemyTick.clear();
-  _firstMissingTelegraphTick.clear();
-  _firstMissingShotTick.clear();
-  _confirmedViewTick = -1;
+  _confirmed.BeginWorld();
   // The last world's wind-ups, shots, ground and grates end with it.
   ResetAttackViews(true);
   if (_hazards != nullptr) _hazards->Clear();
   _lightningRodStages.clear();
   _drawn = loop;
   DiscardEffectViews();
-  OrbitView::Clear(_orbitViews);
+  _orbits.Clear();
   if (loop != nullptr) {
     // A run starts with hidden discharge views ready for its first strikes.
     if (loop->World().Hub() == nullptr) {
       _dischargeViews.PrepareDischarge(
           _setup.Effects->ElementalView(sim::Element::Storm, EffectLook::ElementView::Burst), 4);
       // Once, with the first fight room: orbits then come and go copying nothing.
-      _orbitRoom.Prepare(_setup.Effects.get(), &Transform());
+      _orbits.PrepareRoom(_setup.Effects.get(), &Transform());
     }
     PrepareProjectileViews(loop->World());
     PrepareRoomAttackViews(loop->World());
@@ -567,42 +577,10 @@ float WorldView::VisualSeconds() const {
   return loop != nullptr ? loop->VisualTick() * sim::ToSingle(sim::Tuning::TickSeconds) : 0.0f;
 }
 
-platform::Camera* WorldView::ShakeCamera() {
-  if (_shakeCamera == nullptr && _setup.Rig != nullptr)
-    _shakeCamera = _setup.Rig->GetComponent<platform::Camera>();
-  return _shakeCamera;
-}
-
-void WorldView::ShakeAt(sim::Vec2 at, ShakeTier tier, const char* label) {
-  if (tier == ShakeTier::None || _setup.Rig == nullptr) return;
-  platform::Camera* camera = ShakeCamera();
-  if (camera == nullptr) return;
-  const platform::Vector3 pixel = camera->WorldToScreenPoint(game::SimSpace::ToWorld(at, 0.0f));
-  const platform::Rect rect = camera->PixelRect();
-  if (rect.Width <= 0.0f || rect.Height <= 0.0f) return;
-  const platform::Vector3 viewport{(pixel.x - rect.X) / rect.Width,
-                                   (pixel.y - rect.Y) / rect.Height, pixel.z};
-  if (!FeedbackRules::OnScreen(viewport)) return;
-  if (tier > _frameTier && ShakeApplied) _frameSource = label;
-  _frameTier = FeedbackRules::Max(_frameTier, tier);
-}
-
-void WorldView::BossShakeAs(sim::Vec2 at, ShakeTier tier, const char* label) {
-  _frameBossTier = FeedbackRules::Max(_frameBossTier, tier);
-  ShakeAt(at, tier, label);
-}
-
-void WorldView::ClearFrameShake() {
-  _frameSource.clear();
-  _frameTier = ShakeTier::None;
-  _frameBossTier = ShakeTier::None;
-  _localBossHit = false;
-}
-
 void WorldView::AfterFrame() {
   if (!_ready) return;
   if (_setup.Runner->PresentationSuppressed()) {
-    ClearFrameShake();
+    _shake.Clear();
     if (_grounds != nullptr) _grounds->Show(nullptr, PingBoard::Now(), nullptr);
     return;
   }
@@ -612,18 +590,11 @@ void WorldView::AfterFrame() {
   _pings.Follow([this](const LivePing& ping) { return PingAnchor(ping); });
   if (_grounds != nullptr) {
     const float now = PingBoard::Now();
-    const platform::Camera* camera = ShakeCamera();
+    const platform::Camera* camera = _shake.Camera();
     if (camera == nullptr) camera = platform::Cameras::Main();
     _grounds->Show(&_pings.Live(now), now, camera);
   }
-  const ShakeTier tier = FeedbackRules::FrameTier(_frameTier, _localBossHit, _frameBossTier);
-  if (tier > ShakeTier::None && _setup.Rig != nullptr) {
-    CameraShake& shake = _setup.Rig->Shake;
-    shake.Add(FeedbackRules::RaiseBy(shake.Trauma, tier, game::Preferences::ShakeScale()));
-    if (ShakeApplied)
-      ShakeApplied(tier == _frameTier ? _frameSource : "boss-hit-floor", tier, shake.Trauma);
-  }
-  ClearFrameShake();
+  _shake.Apply();
 }
 
 void WorldView::Discard(PlayerView& view) { platform::Destroy(view.GameObject()); }
@@ -824,7 +795,7 @@ void WorldView::OnDestroy() {
       if (const RunEndHook* hook = runner->RunEndPresentationReady.target<RunEndHook>();
           hook != nullptr && hook->Owner == this)
         runner->RunEndPresentationReady = nullptr;
-  DropConfirmedEndViews();
+  _confirmed.DropEndViews();
   if (_ready) DiscardEffectViews();
   if (_grounds != nullptr) _grounds->Dispose();
   if (_facetLooks != nullptr) _facetLooks->Dispose();

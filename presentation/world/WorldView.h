@@ -61,6 +61,11 @@
 #include "presentation/players/revive/ReviveViews.h"
 #include "presentation/players/revive/WardBreakPulse.h"
 #include "presentation/rooms/PingGrounds.h"
+#include "presentation/world/ConfirmedWorldPass.h"
+#include "presentation/world/FrameShake.h"
+#include "presentation/world/OrbitBindings.h"
+#include "presentation/world/OverlapMarkViews.h"
+#include "presentation/world/TeamLooks.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/catalogs/EnemyKind.h"
 
@@ -106,7 +111,8 @@ class WorldView final : public platform::Component, public WorldFace {
   explicit WorldView(Setup setup);
 
   // Told of every applied shake; nothing in the game subscribes.
-  static std::function<void(const std::string&, FeedbackRules::ShakeTier, float)> ShakeApplied;
+  static inline std::function<void(const std::string&, FeedbackRules::ShakeTier, float)>&
+      ShakeApplied = FrameShake::Applied;
 
   // Raised with (player id, levels) whenever a level-up flourish plays.
   int AddLevelUpPlayed(std::function<void(int, int)> handler);
@@ -188,7 +194,7 @@ class WorldView final : public platform::Component, public WorldFace {
   const ArcHopView* ShockLinkOf(int sourceId, int targetId) const;
   EffectView* EffectViewOf(int id) const;
   int EffectViewCount() const noexcept { return static_cast<int>(_effectViews.size()); }
-  const OrbitView::Views& OrbitViews() const noexcept { return _orbitViews; }
+  const OrbitView::Views& OrbitViews() const noexcept { return _orbits.Views(); }
   const EffectViewPool& FieldViews() const noexcept { return _fieldViews; }
   const EffectViewPool& OrbViews() const noexcept { return _orbViews; }
   const EffectViewPool& MeteorViews() const noexcept { return _meteorViews; }
@@ -203,9 +209,6 @@ class WorldView final : public platform::Component, public WorldFace {
   void EndEffigy(const sim::SimWorld& world, const sim::SimEvent& e, const sim::EffigyState* state,
                  bool animate);
   void StepEffigies(const game::GameLoop& loop);
-  // On a guest, effigies whose confirmed summon or end is known but not due.
-  const std::vector<int>& PendingEffigySummons() const noexcept { return _pendingEffigySummons; }
-  const std::vector<int>& PendingEffigyEnds() const noexcept { return _pendingEffigyEnds; }
   EffigyView* EffigyViewOf(int id) const;
   int EffigyViewCount() const noexcept { return static_cast<int>(_effigyViews.size()); }
   const EffigySummonMarks& EffigySummons() const noexcept { return _effigySummons; }
@@ -272,22 +275,11 @@ class WorldView final : public platform::Component, public WorldFace {
   HostileView* ShotOf(int shotId) const;
   int TelegraphCount() const noexcept { return static_cast<int>(_telegraphs.size()); }
   int ShotCount() const noexcept { return static_cast<int>(_shots.size()); }
-  // ---- A guest's confirmed world ----
-  // A view whose id went missing from the confirmed world is due once the
-  // playback clock reaches the confirmed tick it was first missed at;
-  // `missing` keeps those stamps, dropped while the id is live.
-  static bool RetirementDue(const game::GameLoop& loop, int id, bool live,
-                            std::map<int, int>& missing);
-  // A confirmed outcome is animated when no new baseline came in since the
-  // last pass and the playback clock is less than 5 ticks past it.
-  static bool OutcomeAnimated(bool sameBaseline, double playbackTick, int outcomeTick) noexcept;
-  // The guest's pass after the frame's events: seeding, outcomes, retirement.
-  void ReconcileConfirmedWorld(const game::GameLoop& loop);
+  // A guest's pass over its confirmed world, after the frame's events.
+  ConfirmedWorldPass& Confirmed() noexcept { return _confirmed; }
+  const ConfirmedWorldPass& Confirmed() const noexcept { return _confirmed; }
+  // Views of what the world holds, as made by the events that are gone.
   void SeedCurrentWorld(const game::GameLoop& loop);
-  void ObserveConfirmedRoom(const game::GameLoop& loop);
-  void ReconcileRoomOutcomes(const game::GameLoop& loop);
-  // The highest confirmed outcome id played in this room; 0 after a new one.
-  int PlayedRoomOutcome() const noexcept { return _playedRoomOutcome; }
   // The hazard views' frame, after the confirmed pass on a guest; a guest
   // takes only its due confirmed strikes and the frame's barrel blasts.
   void DrawHazards(const game::GameLoop& loop, std::span<const sim::SimEvent> events);
@@ -295,35 +287,7 @@ class WorldView final : public platform::Component, public WorldFace {
   // confirmed strikes, not the frame's events.
   void StepOrbitalDrops(const game::GameLoop& loop, std::span<const sim::SimEvent> events);
   OrbitalDropView* OrbitalDrops() const noexcept { return _orbitalDrops.Get(); }
-  // Every hazard view ended (a cleared room); with a confirmed end, one.
-  void EndHazards();
-  void EndHazard(int hazardId, bool animate);
-  // A guest ended its room's hazards: it shows no unseen hazard after.
-  bool ConfirmedClearHazards() const noexcept { return _confirmedClearHazards; }
-  // Effects, splitting corpses, orb markers and player statuses against the
-  // confirmed world (the retirement rule, and the host's confirmed ends).
-  void ReconcileConfirmedEffects(const game::GameLoop& loop);
-  void RetireMissingEffects(const game::GameLoop& loop);
-  void RetireMissingSplits(const game::GameLoop& loop);
-  void ReconcileOrbMarkers(const game::GameLoop& loop);
-  void ReconcilePlayerStatuses(const sim::SimWorld& world, double playbackTick, bool newBaseline);
-  // A guest's enemy spawn warnings from the confirmed wave director, each
-  // drawn once, a late one part-way through its one-shot.
-  void DrawConfirmedSpawnWarnings(const game::GameLoop& loop);
-  int WarnedSpawnCount() const noexcept { return static_cast<int>(_warnedSpawns.size()); }
-  // Drops every view of a confirmed end, and a guest's views of effects
-  // with confirmed ends; a simulating peer's views stay.
-  void ClearConfirmedBursts();
-  // The parent of confirmed impacts, made on first use.
-  platform::Transform& ConfirmedImpactRoot();
-  int ConfirmedBurstCount() const noexcept { return static_cast<int>(_confirmedBurstViews.size()); }
-  int ConfirmedMovingEndCount() const noexcept {
-    return static_cast<int>(_confirmedMovingEnds.size());
-  }
   int SwellingCount() const noexcept { return static_cast<int>(_swelling.size()); }
-  // Meteor landings that shook the camera as they were first seen.
-  int ConfirmedImpactShakes() const noexcept { return _confirmedImpactShakes; }
-
   // The objects the last strike started.
   const std::vector<platform::GameObject*>& LastAttackEffects() const noexcept {
     return _attackMade;
@@ -354,6 +318,7 @@ class WorldView final : public platform::Component, public WorldFace {
   // The event rows route each event type to its receivers and name the
   // world view's own handler.
   friend struct EventRows;
+  friend class ConfirmedWorldPass;
   using EventHandler = void (WorldView::*)(const game::GameLoop&, const sim::SimEvent&);
   // A guest's confirmed outcome gives its strike and tick; the frame list neither.
   void Dispatch(const game::GameLoop& loop, const sim::SimEvent& e,
@@ -424,9 +389,6 @@ class WorldView final : public platform::Component, public WorldFace {
   void PlayRevival(int playerId, sim::Vec2 at);
   // The current loop's visual tick in seconds; 0 without a loop.
   float VisualSeconds() const;
-  void ShakeAt(sim::Vec2 at, FeedbackRules::ShakeTier tier, const char* label);
-  void BossShakeAs(sim::Vec2 at, FeedbackRules::ShakeTier tier, const char* label);
-  void ClearFrameShake();
   void Discard(PlayerView& view);
   // The player's Tempest reach ring, under its view, when the catalogue has one.
   void BindTempestReach(const game::GameLoop& loop, PlayerView& view, int playerId);
@@ -440,7 +402,6 @@ class WorldView final : public platform::Component, public WorldFace {
   void DieEnemies(const game::GameLoop& loop);
   void RetireEnemies(const game::GameLoop& loop);
   void EndEnemies();
-  platform::Camera* ShakeCamera();
   void MakeAttackPools();
   // Each element's projectile views a run's fight has in flight at once,
   // made ahead for the mages there are: at most two a mage (fourteen fire
@@ -493,9 +454,6 @@ class WorldView final : public platform::Component, public WorldFace {
   // Shots cancelled; telegraphs cancelled (a new room) or ended (a new world).
   void ResetAttackViews(bool endTelegraphs = false);
   void ShowDeliveries(const game::GameLoop& loop);
-  // Ward-break and rally pulses, and buff-ups on rallied players and card picks.
-  void PlayTeamLooks(const game::GameLoop& loop, std::span<const sim::SimEvent> events);
-  RallyBuffUp* BuffUpOf(int playerId, PlayerView& view);
 
   Setup _setup;
   // The runner whose run-end test this view installed; it may go first.
@@ -513,11 +471,7 @@ class WorldView final : public platform::Component, public WorldFace {
   int _passThroughs = 0;
   bool _wardBrokeThisFrame = false;
   std::vector<int> _hitThisFrame;
-  FeedbackRules::ShakeTier _frameTier = FeedbackRules::ShakeTier::None;
-  FeedbackRules::ShakeTier _frameBossTier = FeedbackRules::ShakeTier::None;
-  bool _localBossHit = false;
-  std::string _frameSource;
-  platform::Camera* _shakeCamera = nullptr;
+  FrameShake _shake{_setup.Rig};
   bool _recoveryHidden = false;
   platform::Camera* _recoveryCamera = nullptr;
   bool _recoveryCameraWasEnabled = false;
@@ -525,11 +479,9 @@ class WorldView final : public platform::Component, public WorldFace {
   std::map<int, int> _levelsThisFrame;
   std::vector<std::pair<int, std::function<void(int, int)>>> _levelUpPlayed;
   ReviveViews _revives;
-  platform::Ref<WardBreakPulse> _wardPulse;
-  platform::Ref<WardBreakPulse> _rallyPulse;
-  RallyBuffUps _rallied;
-  std::vector<int> _ralliedNow;
-  std::map<int, platform::Ref<RallyBuffUp>> _buffUps;
+  // Ward-break and rally pulses, and buff-ups on rallied players and card picks.
+  TeamLooks _team{[this](int id) { return PlayerViewOf(id); },
+                  [this](int id) { return PlayerAlpha(id); }};
   std::unique_ptr<UltimateFacetLooks> _facetLooks;
   int _lastLevelUpHandler = 0;
   int _boundEvent = -1;
@@ -540,29 +492,14 @@ class WorldView final : public platform::Component, public WorldFace {
   std::unique_ptr<ViewPool<EffigyView>> _effigyPool;
   EffigyView::EnemyPlace _effigyEnemyPlace;
   std::vector<int> _effigiesGone;
-  // Overlap marks: the player pass runs once per tick, confirmed state or
-  // change of views; the world pass runs every frame.
-  OverlapMarks::Marks _overlapMarks;
-  OverlapMarks::Marks _worldOverlapMarks;
-  OverlapMarks::WorldScratch _overlapScratch;
-  // The player pass's marks, kept as the world pass keeps its own.
-  OverlapMarks::KeptRoom _overlapRoom;
-  std::vector<OverlapMarks::MarkKey> _overlapStale;
-  OverlapMarks::LiveList _overlapLive;
-  OverlapMarks::AlphaOf _overlapAlpha;
-  int _overlapTick = -1;
-  int _overlapSequence = -1;
-  std::size_t _overlapViews = 0;
-  void UpdateOverlapMarks(const game::GameLoop& loop);
+  OverlapMarkViews _overlaps{[this](int id) { return id == 0 ? 1.0f : PlayerAlpha(id); }};
   platform::Ref<OrbitalDropView> _orbitalDrops;
-  OrbitView::Views _orbitViews;
-  // Made with a fight's room, never in the hub.
-  OrbitRoom _orbitRoom;
-  std::vector<int> _orbitScratch;
-  OrbitView::CentreOf _orbitCentre;
-  OrbitView::AlphaOf _orbitAlpha;
-  void SyncOrbits(const game::GameLoop& loop);
-  void ClearOverlapMarks();
+  OrbitBindings _orbits{[this](int id) -> std::optional<platform::Vector3> {
+                          if (const PlayerView* view = PlayerViewOf(id))
+                            return view->Transform().Position();
+                          return std::nullopt;
+                        },
+                        [this](int id) { return PlayerAlpha(id); }};
   EffectViewPool _fieldViews{8};
   EffectViewPool _orbViews{24};
   EffectViewPool _meteorViews{8};
@@ -582,7 +519,6 @@ class WorldView final : public platform::Component, public WorldFace {
   ArcHopView::ShockLinks _shockLinks;
   std::vector<int> _shockTargetsThisFrame;
   bool _denseShockSpread = false;
-  int _overlapMarksTick = -1;
 
   KeptNodeMap<int, platform::Ref<EnemyView>> _enemies;
   // Bodies that swell before a split; they left the enemy map at death.
@@ -638,62 +574,7 @@ class WorldView final : public platform::Component, public WorldFace {
   std::int64_t _pingGeneration = -1;
   const game::GameLoop* _pingLoop = nullptr;
 
-  struct ConfirmedRoom {
-    const game::GameLoop* Loop = nullptr;
-    std::int32_t Generation = 0;
-    const sim::RunState* Run = nullptr;
-    const sim::RoomLayout* Layout = nullptr;
-    int Floor = 0;
-    int Room = 0;
-    bool operator==(const ConfirmedRoom&) const = default;
-  };
-  void RetireConfirmedAttackViews(const game::GameLoop& loop);
-  void RetireMissingEnemies(const game::GameLoop& loop);
-  void RetireMissingHazards(const game::GameLoop& loop);
-  int _firstClearedTick = std::numeric_limits<std::int32_t>::max();
-  bool _confirmedClearHazards = false;
-  std::vector<int> _pendingEffigyEnds;
-  std::vector<int> _pendingEffigySummons;
-  std::map<int, int> _firstMissingHazardTick;
-  std::vector<int> _confirmedHazardIds;
-  int _confirmedViewTick = -1;
-  std::int32_t _confirmedViewSequence = 0;
-  std::int64_t _confirmedViewGeneration = -1;
-  ConfirmedRoom _confirmedRoom;
-  int _playedRoomOutcome = 0;
-  std::int64_t _roomOutcomeBaseline = -1;
-  std::map<int, int> _firstMissingEnemyTick;
-  std::map<int, int> _firstMissingTelegraphTick;
-  std::map<int, int> _firstMissingShotTick;
-  std::vector<int> _retiredViewIds;
-  // The confirmed impacts and moving ends and their root, and the pass's
-  // memory of them; also on destruction, when the loops may be gone.
-  void DropConfirmedEndViews();
-  void ResolveConfirmedMovingEffect(const game::GameLoop& loop, const sim::EffectState& state,
-                                    double age);
-  std::map<int, int> _firstMissingEffectTick;
-  std::map<int, int> _firstMissingSplitTick;
-  std::map<int, int> _firstMissingOrbTick;
-  std::map<int, platform::Ref<EffectView>> _confirmedBurstViews;
-  std::map<int, platform::Ref<EffectView>> _confirmedMovingEnds;
-  std::vector<int> _confirmedBurstIds;
-  std::vector<int> _finishedConfirmedEffects;
-  std::vector<int> _confirmedOrbIds;
-  std::vector<int> _retiredEffectIds;
-  // NaN until the first confirmed-effect pass after a reset.
-  double _lastBurstPlaybackTick = std::numeric_limits<double>::quiet_NaN();
-  platform::Ref<platform::GameObject> _confirmedImpactRoot;
-  int _confirmedImpactShakes = 0;
-  struct WarnedSpawn {
-    int AppearTick = 0;
-    sim::EnemyKind Kind{};
-    sim::Vec2 Point{};
-    bool operator==(const WarnedSpawn&) const = default;
-  };
-  std::vector<WarnedSpawn> _warnedSpawns;
-  int _prunedSpawnWarningsAt = -1;
-  // The hazard strikes and ends due this frame, for the hazard views.
-  std::vector<sim::SimEvent> _guestHazardEvents;
+  ConfirmedWorldPass _confirmed{*this};
 };
 
 }  // namespace presentation

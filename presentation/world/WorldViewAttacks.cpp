@@ -295,7 +295,7 @@ void WorldView::ShowShot(const game::GameLoop& loop, int shotId) {
 
 void WorldView::EndShot(const sim::SimWorld& world, const SimEvent& e, bool animate,
                         bool confirmed) {
-  _firstMissingShotTick.erase(e.Subject);
+  _confirmed.ForgetShot(e.Subject);
   const auto found = _shots.find(e.Subject);
   if (found == _shots.end()) return;
   HostileView* view = found->second.Get();
@@ -308,7 +308,7 @@ void WorldView::EndShot(const sim::SimWorld& world, const SimEvent& e, bool anim
     view->End();
   else
     // A confirmed outcome lands where the host saw the shot end.
-    view->End(e.Position, bossOwned ? &ConfirmedImpactRoot() : nullptr);
+    view->End(e.Position, bossOwned ? &_confirmed.ImpactRoot() : nullptr);
 }
 
 void WorldView::HandleAttackEvent(const game::GameLoop& loop, const SimEvent& e,
@@ -321,7 +321,7 @@ void WorldView::HandleAttackEvent(const game::GameLoop& loop, const SimEvent& e,
       break;
     }
     case SimEventType::TelegraphCancelled: {
-      _firstMissingTelegraphTick.erase(e.Subject);
+      _confirmed.ForgetTelegraph(e.Subject);
       const auto found = _telegraphs.find(e.Subject);
       if (found == _telegraphs.end()) break;
       if (TelegraphView* view = found->second.Get()) view->Cancel();
@@ -335,7 +335,7 @@ void WorldView::HandleAttackEvent(const game::GameLoop& loop, const SimEvent& e,
                          enemy->Ai.StateStartTick > *outcomeTick;
       EnemyView* body = EnemyViewOf(e.Subject);
       if (!stale) {
-        _firstMissingTelegraphTick.erase(e.Subject);
+        _confirmed.ForgetTelegraph(e.Subject);
         if (const auto found = _telegraphs.find(e.Subject); found != _telegraphs.end()) {
           if (TelegraphView* view = found->second.Get()) {
             if (enemy != nullptr && enemy->Attack == sim::AttackKind::Bombard)

@@ -121,10 +121,10 @@ void WorldView::BindBossViews(const game::GameLoop& loop, int enemyId, platform:
   warden->Bind(
       &loop, enemyId, _setup.Effects.get(),
       [this](sim::Vec2 at, FeedbackRules::ShakeTier tier, float) {
-        BossShakeAs(at, tier, "warden-impact");
+        _shake.BossAt(at, tier, "warden-impact");
       },
       [this](sim::Vec2 at, FeedbackRules::ShakeTier tier) {
-        BossShakeAs(at, tier, "warden-shake");
+        _shake.BossAt(at, tier, "warden-shake");
       });
   _bossViews.emplace(enemyId, warden);
   const sim::WardenState* state = loop.World().Warden.get();
@@ -149,7 +149,7 @@ void WorldView::BindForgeView(const game::GameLoop& loop, int enemyId, platform:
       [this](sim::Vec2 at, FeedbackRules::ShakeTier tier, float dust) {
         BossImpact(at, tier, dust);
       },
-      [this](sim::Vec2 at, FeedbackRules::ShakeTier tier) { BossShakeAs(at, tier, "boss"); });
+      [this](sim::Vec2 at, FeedbackRules::ShakeTier tier) { _shake.BossAt(at, tier, "boss"); });
   _bossViews.emplace(enemyId, forge);
   EffectMoments::PrepareOneShot(_setup.Effects->SlamDust, BossImpactDust);
   BossSeat::ReconcileSunkSeat(loop.World(), loop.PresentationTick());
@@ -161,7 +161,7 @@ void WorldView::BossImpact(sim::Vec2 at, FeedbackRules::ShakeTier tier, float du
     if (OneShotEffect* made = EffectMoments::PlayOneShot(
             _setup.Effects->SlamDust, game::SimSpace::ToWorld(at, 0.04f), nullptr))
       made->GameObject().SetActive(true);
-  BossShakeAs(at, tier, "boss-impact");
+  _shake.BossAt(at, tier, "boss-impact");
 }
 
 void WorldView::StepForgeViews(const game::GameLoop& loop) {
@@ -170,7 +170,7 @@ void WorldView::StepForgeViews(const game::GameLoop& loop) {
     sim::Vec2 at{};
     if (const auto* forge = dynamic_cast<const ForgeView*>(view.Get());
         forge != nullptr && forge->VentSucking(at))
-      BossShakeAs(at, FeedbackRules::ShakeTier::Small, "vent-suck");
+      _shake.BossAt(at, FeedbackRules::ShakeTier::Small, "vent-suck");
   }
 }
 
@@ -186,7 +186,7 @@ void WorldView::BindLichView(const game::GameLoop& loop, int enemyId, platform::
       [this](sim::Vec2 at, FeedbackRules::ShakeTier tier, float dust) {
         BossImpact(at, tier, dust);
       },
-      [this](sim::Vec2 at, FeedbackRules::ShakeTier tier) { BossShakeAs(at, tier, "lich"); });
+      [this](sim::Vec2 at, FeedbackRules::ShakeTier tier) { _shake.BossAt(at, tier, "lich"); });
   _bossViews.emplace(enemyId, lich);
 }
 
@@ -200,9 +200,11 @@ void WorldView::BindLibraryView(const game::GameLoop& loop, int enemyId, platfor
   library->Bind(
       &loop, enemyId, _setup.Effects.get(),
       [this](sim::Vec2 at, FeedbackRules::ShakeTier tier, float) {
-        BossShakeAs(at, tier, "hound-impact");
+        _shake.BossAt(at, tier, "hound-impact");
       },
-      [this](sim::Vec2 at, FeedbackRules::ShakeTier tier) { BossShakeAs(at, tier, "hound-shake"); },
+      [this](sim::Vec2 at, FeedbackRules::ShakeTier tier) {
+        _shake.BossAt(at, tier, "hound-shake");
+      },
       _bursts.Get(), _marks.Get());
   library->SetGroundUnion(&HostileGroundUnion::For(loop));
   _bossViews.emplace(enemyId, library);

@@ -304,9 +304,9 @@ void WorldView::OnPlayerHit(const game::GameLoop& loop, const SimEvent& e) {
   FeedbackRules::HitSource source = FeedbackRules::HitSource::Unknown;
   if (const sim::EnemyState* enemy = world.FindEnemy(e.Other))
     source = enemy->IsBoss() ? FeedbackRules::HitSource::Boss : FeedbackRules::HitSource::Enemy;
-  if (source == FeedbackRules::HitSource::Boss && jolts) _localBossHit = true;
+  if (source == FeedbackRules::HitSource::Boss && jolts) _shake.BossHitOnYou();
   if (const sim::PlayerState* player = world.FindPlayer(local))
-    ShakeAt(player->Position, FeedbackRules::HitOnYouTier(e, source), "hit-on-you");
+    _shake.At(player->Position, FeedbackRules::HitOnYouTier(e, source), "hit-on-you");
 }
 
 void WorldView::OnDashed(const game::GameLoop&, const SimEvent& e) {
@@ -469,9 +469,9 @@ void WorldView::OnEnemyAttacked(const game::GameLoop& loop, const SimEvent& e) {
   if (player == nullptr || !FeedbackRules::SmallShakes(e.Position, player->Position)) return;
   if (const sim::EnemyState* enemy = loop.FindEventEnemy(e.Subject)) {
     if (enemy->Kind == sim::EnemyKind::Leaper)
-      ShakeAt(e.Position, FeedbackRules::LeaperLandTier, "leaper-land");
+      _shake.At(e.Position, FeedbackRules::LeaperLandTier, "leaper-land");
     else if (enemy->Kind == sim::EnemyKind::Bruiser)
-      ShakeAt(e.Position, FeedbackRules::BruiserSlamTier, "bruiser-slam");
+      _shake.At(e.Position, FeedbackRules::BruiserSlamTier, "bruiser-slam");
   }
 }
 
@@ -479,18 +479,18 @@ void WorldView::OnEnemyStunned(const game::GameLoop& loop, const SimEvent& e) {
   // Without an enemy view every stun counts as a crash at the point.
   if (const sim::PlayerState* player = EventWorld(loop).FindPlayer(_setup.Runner->LocalPlayerId()))
     if (FeedbackRules::SmallShakes(e.Position, player->Position))
-      ShakeAt(e.Position, FeedbackRules::ChargerCrashTier, "charger-crash");
+      _shake.At(e.Position, FeedbackRules::ChargerCrashTier, "charger-crash");
 }
 
 void WorldView::OnWardenPhase(const game::GameLoop&, const SimEvent& e) {
   if (e.Other == static_cast<int>(sim::WardenPhase::Fractured) ||
       e.Other == static_cast<int>(sim::WardenPhase::Velmorance))
-    BossShakeAs(e.Position, FeedbackRules::WardenPhaseShake, "warden-phase");
+    _shake.BossAt(e.Position, FeedbackRules::WardenPhaseShake, "warden-phase");
 }
 
 void WorldView::OnWardenStaggered(const game::GameLoop&, const SimEvent& e) {
   if (e.Amount > sim::SimScalar::Zero)
-    BossShakeAs(e.Position, FeedbackRules::WardenStaggerShake, "warden-stagger");
+    _shake.BossAt(e.Position, FeedbackRules::WardenStaggerShake, "warden-stagger");
 }
 
 void WorldView::OnShotBlocked(const game::GameLoop&, const SimEvent& e) {
@@ -499,9 +499,8 @@ void WorldView::OnShotBlocked(const game::GameLoop&, const SimEvent& e) {
 }
 
 void WorldView::OnOrbThrown(const game::GameLoop&, const SimEvent& e) {
-  if (const auto orbit = _orbitViews.find(e.Subject); orbit != _orbitViews.end())
-    if (OrbitView* view = orbit->second.Get())
-      view->Throw(game::SimSpace::ToWorld(e.Position, 0.0f));
+  if (OrbitView* view = _orbits.ViewOf(e.Subject))
+    view->Throw(game::SimSpace::ToWorld(e.Position, 0.0f));
   if (PlayerView* view = PlayerViewOf(e.Other))
     view->CastFeedback(static_cast<int>(sim::Element::Fire), static_cast<int>(CastWeight::Light),
                        PlayerAlpha(e.Other), 0);
@@ -509,7 +508,7 @@ void WorldView::OnOrbThrown(const game::GameLoop&, const SimEvent& e) {
 
 void WorldView::OnPunishMoment(const game::GameLoop&, const SimEvent& e) {
   if (const ShakeTier punish = FeedbackRules::PunishShake(e); punish > ShakeTier::None)
-    BossShakeAs(e.Position, punish, "punish");
+    _shake.BossAt(e.Position, punish, "punish");
 }
 
 }  // namespace presentation

@@ -122,7 +122,6 @@ void WorldView::ShowEffect(const game::GameLoop& loop, int id, bool seed,
         bolt->SetRamp(stage->second);
         _lightningRodStages.erase(stage);
       }
-  _overlapMarksTick = -1;
 }
 
 bool WorldView::GroundBandTemplate(const std::string& name) {
@@ -150,7 +149,6 @@ void WorldView::EndEffect(const game::GameLoop& loop, int id) {
     _effectViews.erase(found);
     if (view != nullptr) {
       view->End();
-      _overlapMarksTick = -1;
     }
   }
   ShowEffectEndFeedback(loop, id, loop.FindEffect(id), view, nullptr, 0.0f);
@@ -180,7 +178,7 @@ void WorldView::ShowEffectEndFeedback(const game::GameLoop& loop, int id,
                                       EffectLook::ShakesOnlyOnAHit(state->Source), hit);
   if (tier == FeedbackRules::ShakeTier::None) return;
   const std::string label = "attack:" + std::string(sim::NameOf(state->Source));
-  ShakeAt(state->Position, tier, label.c_str());
+  _shake.At(state->Position, tier, label.c_str());
 }
 
 void WorldView::SeedEffects(const game::GameLoop& loop) {
@@ -189,28 +187,6 @@ void WorldView::SeedEffects(const game::GameLoop& loop) {
   if (loop.World().Hub() == nullptr) _shockLinks.reserve(EffectMoments::MostKeptOneShots);
   for (const auto& effect : loop.World().Effects)
     if (effect != nullptr && !effect->Dead) ShowEffect(loop, effect->Id, true);
-}
-
-void WorldView::UpdateOverlapMarks(const game::GameLoop& loop) {
-  if (_setup.Effects == nullptr) return;
-  if (!_overlapAlpha) _overlapAlpha = [this](int id) { return id == 0 ? 1.0f : PlayerAlpha(id); };
-  if (!_overlapRoom.Prepared && loop.World().Hub() == nullptr) {
-    _overlapRoom.Prepared = true;
-    _overlapRoom.KeepRoom();
-  }
-  const int tick = loop.World().Tick;
-  if (tick != _overlapTick || loop.ConfirmedStateSequence != _overlapSequence ||
-      _effectViews.size() != _overlapViews) {
-    _overlapTick = tick;
-    _overlapSequence = loop.ConfirmedStateSequence;
-    _overlapViews = _effectViews.size();
-    OverlapMarks::Update(&loop, _setup.Effects.get(), _effectViews.Items(), _overlapMarks,
-                         _overlapStale, _overlapLive, _overlapAlpha, &_overlapRoom);
-  } else {
-    OverlapMarks::Refresh(&loop, _overlapMarks);
-  }
-  OverlapMarks::UpdateWorld(&loop, _setup.Effects.get(), _worldOverlapMarks, _overlapScratch,
-                            _overlapAlpha);
 }
 
 void WorldView::StepOrbitalDrops(const game::GameLoop& loop,
@@ -225,7 +201,7 @@ void WorldView::StepOrbitalDrops(const game::GameLoop& loop,
   OrbitalDropView& drops = *_orbitalDrops.Get();
   // A guest lands its drops by the confirmed strikes due this frame.
   const std::span<const sim::SimEvent> landings =
-      loop.OwnsSimulation() ? events : std::span<const sim::SimEvent>(_guestHazardEvents);
+      loop.OwnsSimulation() ? events : std::span<const sim::SimEvent>(_confirmed.HazardEvents());
   for (const sim::SimEvent& e : landings) {
     if (static_cast<sim::HazardKind>(e.Other) != sim::HazardKind::OrbitalDrop) continue;
     if (e.Type == sim::SimEventType::HazardStruck)
@@ -237,30 +213,8 @@ void WorldView::StepOrbitalDrops(const game::GameLoop& loop,
   drops.Show(loop, _setup.Enemies.get());
 }
 
-void WorldView::SyncOrbits(const game::GameLoop& loop) {
-  const sim::SimWorld& world = loop.World();
-  if (world.Orbits.empty() && _orbitViews.empty() && _orbitRoom.Idle()) return;
-  // Made once: the sync runs every frame.
-  if (!_orbitCentre)
-    _orbitCentre = [this](int id) -> std::optional<platform::Vector3> {
-      if (const PlayerView* view = PlayerViewOf(id)) return view->Transform().Position();
-      return std::nullopt;
-    };
-  if (!_orbitAlpha) _orbitAlpha = [this](int id) { return PlayerAlpha(id); };
-  OrbitView::Sync(_orbitViews, _setup.Effects.get(), &Transform(), world, loop.MotionTick(),
-                  _orbitCentre, _orbitAlpha, _orbitScratch,
-                  _orbitRoom.Prepared ? &_orbitRoom : nullptr);
-}
-
-void WorldView::ClearOverlapMarks() {
-  OverlapMarks::Clear(_overlapMarks, &_overlapRoom);
-  OverlapMarks::ResetWorld(_worldOverlapMarks, _overlapScratch);
-  _overlapTick = -1;
-  _overlapViews = 0;
-}
-
 void WorldView::DiscardEffectViews() {
-  ClearOverlapMarks();
+  _overlaps.Clear();
   DiscardEffigyViews();
   if (OrbitalDropView* drops = _orbitalDrops.Get()) drops->Clear();
   for (auto& [id, ref] : _effectViews)
@@ -277,7 +231,6 @@ void WorldView::DiscardEffectViews() {
   _otherEffectViews.Clear();
   ClearOrbMarkers();
   ClearShockLinks();
-  _overlapMarksTick = -1;
 }
 
 platform::GameObject* WorldView::Marker(platform::Color colour, float scale) {

@@ -90,7 +90,7 @@ void WorldView::StepEffigies(const game::GameLoop& loop) {
   for (const auto& effigy : world.Effigies) {
     if (effigy == nullptr || EffigyViewOf(effigy->Id) != nullptr) continue;
     // A guest's summon plays with its confirmed outcome.
-    if (guest && pending(_pendingEffigySummons, effigy->Id)) continue;
+    if (guest && pending(_confirmed.PendingEffigySummons(), effigy->Id)) continue;
     if (_effigyPool == nullptr)
       _effigyPool = std::make_unique<ViewPool<EffigyView>>(_setup.Effects->Effigy, &Transform());
     if (EffigyView* view = EffigyView::Create(_setup.Effects.get(), *_effigyPool, effigy, 0.0f,
@@ -109,8 +109,8 @@ void WorldView::StepEffigies(const game::GameLoop& loop) {
   _effigiesGone.clear();
   for (const auto& [id, ref] : _effigyViews) {
     EffigyView* view = ref.Get();
-    if (view == nullptr ||
-        (world.FindEffigy(id) == nullptr && !(guest && pending(_pendingEffigyEnds, id)))) {
+    if (view == nullptr || (world.FindEffigy(id) == nullptr &&
+                            !(guest && pending(_confirmed.PendingEffigyEnds(), id)))) {
       _effigiesGone.push_back(id);
       if (view != nullptr) view->End(EffigyLook::Ending::Vanish);
       continue;

@@ -123,15 +123,12 @@ bool InOwnScene(const platform::Component& c) {
 }  // namespace
 
 void WorldView::ResetRoomPresentation() {
-  // The host numbers a new room's outcomes from 1 again.
-  _playedRoomOutcome = 0;
-  _roomOutcomeBaseline = -1;
+  _confirmed.BeginRoom();
   ClearShockLinks();
   for (auto& [id, view] : _swelling)
     if (EnemyView* body = view.Get()) body->Discard();
   _swelling.clear();
   ResetAttackViews();
-  _firstMissingShotTick.clear();
   if (_shotPool != nullptr)
     for (const auto& ref : _shotPool->Views())
       if (HostileView* shot = ref.Get(); shot != nullptr && shot->GameObject().ActiveSelf())
@@ -145,8 +142,8 @@ void WorldView::ResetRoomPresentation() {
   if (_hazards != nullptr) _hazards->Clear();
   _opening.Clear();
   if (_marks.Get() != nullptr) _marks->Clear();
-  ClearConfirmedBursts();
-  ClearOverlapMarks();
+  _confirmed.ClearBursts();
+  _overlaps.Clear();
   _pings.Clear();
 }
 
@@ -157,10 +154,10 @@ void WorldView::StopCombatPresentation(const sim::SimWorld& world) {
   _swelling.clear();
   if (_hazards != nullptr) _hazards->Clear();
   _opening.Clear();
-  ClearOverlapMarks();
+  _overlaps.Clear();
   ClearOrbMarkers();
   // A guest's confirmed impacts and ends stop with the rest.
-  ClearConfirmedBursts();
+  _confirmed.ClearBursts();
   // The players' status looks match the final world.
   for (const auto& player : world.Players)
     if (player != nullptr)

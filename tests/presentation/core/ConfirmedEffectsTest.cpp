@@ -75,7 +75,7 @@ class ConfirmedEffectsTest : public presentation_tests::GuestViewTest {
   void Frame(int confirmed, double playback) {
     World.Tick = confirmed;
     Loop->SetPresentationTick(playback);
-    View->ReconcileConfirmedWorld(*Loop);
+    View->Confirmed().Reconcile(*Loop);
   }
 };
 
@@ -86,33 +86,33 @@ TEST_F(ConfirmedEffectsTest, AMeteorPlaysItsConfirmedImpactWithOneShakeOnlyWhenS
   EXPECT_EQ(View->EffectViewCount(), 0) << "not started at the playback clock";
   Frame(104, 99.0);
   EXPECT_EQ(View->EffectViewCount(), 1) << "falling, shown from its confirmed state";
-  EXPECT_EQ(View->ConfirmedBurstCount(), 0);
+  EXPECT_EQ(View->Confirmed().BurstCount(), 0);
   // The playback clock one tick past the landing.
   Frame(105, 101.0);
-  EXPECT_EQ(View->ConfirmedBurstCount(), 1);
+  EXPECT_EQ(View->Confirmed().BurstCount(), 1);
   EXPECT_EQ(View->EffectViewCount(), 0) << "the impact left the effect views";
-  EXPECT_EQ(View->ConfirmedImpactShakes(), 1);
+  EXPECT_EQ(View->Confirmed().ImpactShakes(), 1);
   for (int t = 102; t < 286; t += 20) Frame(t + 4, t);
-  EXPECT_EQ(View->ConfirmedBurstCount(), 1);
-  EXPECT_EQ(View->ConfirmedImpactShakes(), 1) << "one shake for the landing";
+  EXPECT_EQ(View->Confirmed().BurstCount(), 1);
+  EXPECT_EQ(View->Confirmed().ImpactShakes(), 1) << "one shake for the landing";
   Frame(290, 286.0);
-  EXPECT_EQ(View->ConfirmedBurstCount(), 0) << "186 ticks after the landing it is gone";
+  EXPECT_EQ(View->Confirmed().BurstCount(), 0) << "186 ticks after the landing it is gone";
 
   // One first seen 10 ticks after it landed plays its impact without a shake.
   Ends.emplace_back(
       Effect(41, sim::AbilityId::Meteor, sim::Body::Burst, 250, sim::EndReason::Fired), 280);
   Frame(294, 290.0);
-  EXPECT_EQ(View->ConfirmedBurstCount(), 1);
-  EXPECT_EQ(View->ConfirmedImpactShakes(), 1);
+  EXPECT_EQ(View->Confirmed().BurstCount(), 1);
+  EXPECT_EQ(View->Confirmed().ImpactShakes(), 1);
   // A meteor that ended without landing shows no impact.
   Ends.emplace_back(
       Effect(42, sim::AbilityId::Meteor, sim::Body::Burst, 285, sim::EndReason::OwnerGone), 291);
   Frame(295, 292.0);
-  EXPECT_EQ(View->ConfirmedBurstCount(), 1);
+  EXPECT_EQ(View->Confirmed().BurstCount(), 1);
   EXPECT_EQ(View->EffectViewCount(), 0);
   // The run's end stops the impact with the rest of the combat.
   View->StopCombatPresentation(World);
-  EXPECT_EQ(View->ConfirmedBurstCount(), 0);
+  EXPECT_EQ(View->Confirmed().BurstCount(), 0);
 }
 
 TEST_F(ConfirmedEffectsTest, AFiredBurstEndsFromItsStateWhenFreshAndIsDiscardedWhenLate) {
@@ -136,8 +136,8 @@ TEST_F(ConfirmedEffectsTest, AFiredBurstEndsFromItsStateWhenFreshAndIsDiscardedW
     ASSERT_NE(View->EffectViewOf(c.Id), nullptr) << c.Id;
     Frame(c.EndTick + 6, c.FirstSeen);
     EXPECT_EQ(View->EffectViewOf(c.Id), nullptr) << c.Id;
-    EXPECT_EQ(View->ConfirmedMovingEndCount(), c.MovingEnds) << c.Id;
-    View->ClearConfirmedBursts();
+    EXPECT_EQ(View->Confirmed().MovingEndCount(), c.MovingEnds) << c.Id;
+    View->Confirmed().ClearBursts();
     Frame(c.EndTick + 7, c.FirstSeen + 1.0);
   }
 }
@@ -157,7 +157,7 @@ TEST_F(ConfirmedEffectsTest, ALiveEffectAppearsAtItsStartAndRetiresAtItsConfirme
   EXPECT_NE(View->EffectViewOf(60), nullptr);
   Frame(314, 310.0);
   EXPECT_EQ(View->EffectViewOf(60), nullptr);
-  EXPECT_EQ(View->ConfirmedMovingEndCount(), 1) << "a guest's effect with an end ends moving";
+  EXPECT_EQ(View->Confirmed().MovingEndCount(), 1) << "a guest's effect with an end ends moving";
 }
 
 TEST_F(ConfirmedEffectsTest, AnOrbMarkerStaysUntilThePlaybackClockReachesItsPickupsLoss) {
@@ -200,20 +200,20 @@ TEST_F(ConfirmedEffectsTest, ASpawnWarningIsDrawnOnceFromTheConfirmedDirectorUnt
   const auto at = [&](double warning) {
     const double motion = std::min(warning, static_cast<double>(run.World().Tick));
     guest->SetGuestPresentationClocks(motion, warning, static_cast<int>(motion));
-    View->DrawConfirmedSpawnWarnings(*guest);
+    View->Confirmed().DrawSpawnWarnings(*guest);
   };
   at(first.AppearTick - lead - 1.0);
-  EXPECT_EQ(View->WarnedSpawnCount(), 0) << "before its lead";
+  EXPECT_EQ(View->Confirmed().WarnedSpawnCount(), 0) << "before its lead";
   // Seen half a second into its lead: drawn once, part-way through.
   at(first.AppearTick - lead + 15.0);
-  const int warned = View->WarnedSpawnCount();
+  const int warned = View->Confirmed().WarnedSpawnCount();
   EXPECT_GE(warned, 1);
   at(first.AppearTick - lead + 16.0);
-  EXPECT_EQ(View->WarnedSpawnCount(), warned);
-  EXPECT_EQ(View->ConfirmedImpactRoot().ChildCount(), warned);
+  EXPECT_EQ(View->Confirmed().WarnedSpawnCount(), warned);
+  EXPECT_EQ(View->Confirmed().ImpactRoot().ChildCount(), warned);
   // Forgotten once the warning tick passes the appear tick.
   at(first.AppearTick + 0.5);
-  EXPECT_LT(View->WarnedSpawnCount(), warned);
+  EXPECT_LT(View->Confirmed().WarnedSpawnCount(), warned);
 }
 
 }  // namespace

@@ -35,6 +35,7 @@
 
 namespace {
 
+using presentation::ConfirmedWorldPass;
 using presentation::WorldView;
 
 struct GuestLoop {
@@ -52,25 +53,25 @@ TEST(ConfirmedWorld, AMissingIdRetiresOnceThePlaybackClockReachesTheTickItWentMi
   std::map<int, int> missing;
   // A shot that left the confirmed world at tick 400.
   guest.At(400, 396.5);
-  EXPECT_FALSE(WorldView::RetirementDue(*guest.Loop, 7, false, missing));
+  EXPECT_FALSE(ConfirmedWorldPass::RetirementDue(*guest.Loop, 7, false, missing));
   EXPECT_EQ(missing.at(7), 400);
   guest.At(403, 399.9);
-  EXPECT_FALSE(WorldView::RetirementDue(*guest.Loop, 7, false, missing));
+  EXPECT_FALSE(ConfirmedWorldPass::RetirementDue(*guest.Loop, 7, false, missing));
   EXPECT_EQ(missing.at(7), 400) << "the first miss keeps its stamp";
   guest.At(404, 400.0);
-  EXPECT_TRUE(WorldView::RetirementDue(*guest.Loop, 7, false, missing));
+  EXPECT_TRUE(ConfirmedWorldPass::RetirementDue(*guest.Loop, 7, false, missing));
 
   // An enemy missing at 500 and back at 502 while playback is at 498.
   guest.At(500, 497.0);
-  EXPECT_FALSE(WorldView::RetirementDue(*guest.Loop, 9, false, missing));
+  EXPECT_FALSE(ConfirmedWorldPass::RetirementDue(*guest.Loop, 9, false, missing));
   guest.At(502, 498.0);
-  EXPECT_FALSE(WorldView::RetirementDue(*guest.Loop, 9, true, missing));
+  EXPECT_FALSE(ConfirmedWorldPass::RetirementDue(*guest.Loop, 9, true, missing));
   EXPECT_FALSE(missing.contains(9));
   guest.At(503, 500.0);
-  EXPECT_FALSE(WorldView::RetirementDue(*guest.Loop, 9, true, missing));
+  EXPECT_FALSE(ConfirmedWorldPass::RetirementDue(*guest.Loop, 9, true, missing));
   // Missing again: stamped anew at the tick of this miss.
   guest.At(504, 501.0);
-  EXPECT_FALSE(WorldView::RetirementDue(*guest.Loop, 9, false, missing));
+  EXPECT_FALSE(ConfirmedWorldPass::RetirementDue(*guest.Loop, 9, false, missing));
   EXPECT_EQ(missing.at(9), 504);
 }
 
@@ -85,7 +86,7 @@ TEST(ConfirmedWorld, AnOutcomeIsAnimatedUnlessLateOrAfterANewBaseline) {
       {true, 110.0, 100, false}, {false, 100.0, 100, false}, {true, 100.0, 100, true},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(WorldView::OutcomeAnimated(c.SameBaseline, c.Playback, c.Tick), c.Animated)
+    EXPECT_EQ(ConfirmedWorldPass::OutcomeAnimated(c.SameBaseline, c.Playback, c.Tick), c.Animated)
         << c.Playback << " for " << c.Tick << (c.SameBaseline ? "" : " after a baseline");
 }
 
@@ -168,7 +169,7 @@ TEST_F(GuestBossSeat, TheSunkSeatOpensFromItsOutcomeAndClosesOnceTheBossLeftIt) 
     world.Tick = f.Tick;
     loop->SetPresentationTick(f.Playback);
     b.Ai.State = sim::StateId(sim::AiAttack::None, f.Stage);
-    view.ReconcileConfirmedWorld(*loop);
+    view.Confirmed().Reconcile(*loop);
     const presentation::BossSeat* seat = presentation::BossSeat::Current();
     ASSERT_EQ(seat != nullptr, f.Seat) << f.Why;
     if (seat == nullptr) continue;

@@ -57,7 +57,7 @@ class GuestAttacksTest : public presentation_tests::GuestViewTest {
     Loop->AppendPresentation(events, {}, {}, {});
     Loop->SetPresentationTick(playback);  // a new frame clears it
     View->DispatchEvents(*Loop);
-    View->ReconcileConfirmedWorld(*Loop);
+    View->Confirmed().Reconcile(*Loop);
   }
 
   sim::EnemyState& AddEnemy(int id, sim::EnemyKind kind, bool windingUp, int stateStart = 90) {
@@ -133,7 +133,7 @@ TEST_F(GuestAttacksTest, AnAttackMomentPlaysOnTheConfirmedStrikeOnlyWhenUnderFiv
     ConfirmAttack(c.Id, 100);
     const std::vector<platform::GameObject*> before = View->LastAttackEffects();
     Frame(static_cast<int>(c.PlayedAt) + 4, c.PlayedAt);
-    EXPECT_EQ(View->PlayedRoomOutcome(), 1);
+    EXPECT_EQ(View->Confirmed().PlayedRoomOutcome(), 1);
     if (!c.Shown) {
       EXPECT_EQ(View->LastAttackEffects(), before) << "a late moment is not shown";
       continue;
@@ -162,7 +162,7 @@ TEST_F(GuestAttacksTest, AStaleAttackOutcomeLeavesTheNextWindUpsTelegraphButStil
 
   ConfirmAttack(21, 100);
   Frame(105, 101.0);
-  EXPECT_EQ(View->PlayedRoomOutcome(), 1);
+  EXPECT_EQ(View->Confirmed().PlayedRoomOutcome(), 1);
   EXPECT_EQ(View->TelegraphOf(21), next);
   EXPECT_EQ(next->State(), TelegraphView::Phase::Showing);
   ASSERT_EQ(View->LastAttackEffects().size(), 1u) << "the stale outcome still plays its moment";
@@ -171,7 +171,7 @@ TEST_F(GuestAttacksTest, AStaleAttackOutcomeLeavesTheNextWindUpsTelegraphButStil
 
   ConfirmAttack(22, 100);
   Frame(106, 102.0);
-  EXPECT_EQ(View->PlayedRoomOutcome(), 2);
+  EXPECT_EQ(View->Confirmed().PlayedRoomOutcome(), 2);
   EXPECT_EQ(View->TelegraphOf(22), nullptr);
   EXPECT_EQ(struck->State(), TelegraphView::Phase::Popping);
 }

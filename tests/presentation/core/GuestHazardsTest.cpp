@@ -64,7 +64,7 @@ class GuestHazardsTest : public presentation_tests::GuestViewTest {
   void Frame(int confirmed, double playback, std::span<const sim::SimEvent> events = {}) {
     World.Tick = confirmed;
     Loop->SetPresentationTick(playback);
-    View->ReconcileConfirmedWorld(*Loop);
+    View->Confirmed().Reconcile(*Loop);
     View->DrawHazards(*Loop, events);
     View->StepEffigies(*Loop);
     View->StepOrbitalDrops(*Loop, events);
@@ -123,7 +123,7 @@ TEST_F(GuestHazardsTest, AStrikeIsShownOnlyWhenPlayedUnderFiveTicksLateAndALateE
     Frame(104, 99.0);
     EXPECT_EQ(view->State(), HazardView::Phase::Warning) << "not due yet";
     Frame(static_cast<int>(c.PlayedAt) + 4, c.PlayedAt);
-    EXPECT_EQ(View->PlayedRoomOutcome(), 1) << c.Id;
+    EXPECT_EQ(View->Confirmed().PlayedRoomOutcome(), 1) << c.Id;
     EXPECT_EQ(view->State() == HazardView::Phase::Striking, c.Struck) << c.Id;
     EXPECT_EQ(Shown(c.Id) == nullptr, c.Struck) << "a struck view leaves the bindings";
   }
@@ -192,9 +192,9 @@ TEST_F(GuestHazardsTest, TheRoomsHazardsEndAtItsClearAndNoneIsShownAfter) {
   World.Run->Phase = sim::RoomPhase::Cleared;
   Frame(500, 496.0);
   EXPECT_EQ(Shown(9), view) << "the clock has not reached the clear";
-  EXPECT_FALSE(View->ConfirmedClearHazards());
+  EXPECT_FALSE(View->Confirmed().HazardsEnded());
   Frame(504, 500.0);
-  EXPECT_TRUE(View->ConfirmedClearHazards());
+  EXPECT_TRUE(View->Confirmed().HazardsEnded());
   EXPECT_EQ(Hazards().ViewCount(), 0);
   EXPECT_FALSE(view->GameObject().ActiveSelf());
   // A hazard in the cleared confirmed world is no longer shown.
@@ -205,10 +205,10 @@ TEST_F(GuestHazardsTest, TheRoomsHazardsEndAtItsClearAndNoneIsShownAfter) {
   // A new room starts showing hazards again.
   World.Run->Room = 2;
   World.Run->Phase = sim::RoomPhase::Fighting;
-  View->ObserveConfirmedRoom(*Loop);
-  EXPECT_EQ(View->PlayedRoomOutcome(), 0);
+  View->Confirmed().ObserveRoom(*Loop);
+  EXPECT_EQ(View->Confirmed().PlayedRoomOutcome(), 0);
   Frame(510, 506.0);
-  EXPECT_FALSE(View->ConfirmedClearHazards());
+  EXPECT_FALSE(View->Confirmed().HazardsEnded());
   EXPECT_NE(Shown(10), nullptr);
 }
 
@@ -218,7 +218,7 @@ TEST_F(GuestHazardsTest, TheDoorsOutcomeEndsTheHazards) {
   ASSERT_NE(Shown(11), nullptr);
   Confirm(SimEventType::DoorsOpened, 0, 300);
   Frame(304, 300.0);
-  EXPECT_TRUE(View->ConfirmedClearHazards());
+  EXPECT_TRUE(View->Confirmed().HazardsEnded());
   EXPECT_EQ(Hazards().ViewCount(), 0);
 }
 
@@ -282,7 +282,7 @@ TEST_F(GuestHazardsTest, AnEffigyIsMadeAndEndedWhenItsConfirmedOutcomesPlay) {
   ASSERT_NE(view, nullptr) << "its end is not due";
   Frame(704, 700.0);
   EXPECT_EQ(View->EffigyViewOf(21), nullptr);
-  EXPECT_EQ(View->PlayedRoomOutcome(), 2);
+  EXPECT_EQ(View->Confirmed().PlayedRoomOutcome(), 2);
 
   // With no outcome pending, an effigy gone from the world vanishes.
   World.Effigies.push_back(Effigy(22));

@@ -18,24 +18,14 @@
 #include <string>
 #include <vector>
 
-#include "game/party/RunLaunch.h"
 #include "game/recording/RunRecorder.h"
 #include "game/recording/RunRecordingStreamSink.h"
-#include "game/session/AuthorityGameLoop.h"
-#include "game/session/GameScenes.h"
-#include "game/session/LocalInput.h"
 #include "game/session/SimRunner.h"
-#include "net/authority/AuthorityGameNetwork.h"
-#include "net/transport/LoopbackParty.h"
 #include "net/wire/WorldHash.h"
-#include "platform/backend/headless/Platform.h"
 #include "platform/core/Objects.h"
-#include "platform/core/Scenes.h"
-#include "platform/core/Time.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/looks/TelegraphView.h"
-#include "presentation/world/WorldScene.h"
 #include "presentation/world/WorldView.h"
 #include "sim/Simulation.h"
 #include "sim/core/SimWorld.h"
@@ -44,122 +34,32 @@
 #include "sim/core/records/RunState.h"
 #include "tests/game/recording/RecordedRun.h"
 #include "tests/game/recording/ToolRun.h"
-#include "tests/game/session/OpenHub.h"
 #include "tests/platform/sys/TempFolder.h"
 #include "tests/presentation/support/EventRowLedger.h"
-#include "tools/common/SeatDriver.h"
+#include "tests/presentation/support/GuestParty.h"
 
 namespace {
 
 using game::SimRunner;
+using presentation_testing::GuestParty;
 
-// The guest plays its seat with a bot and queues its choices as the panels
-// would.
-class BotInput final : public game::LocalInput {
- public:
-  sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
-    sim::PlayerCommand mine(playerId, {}, currentAim, sim::Buttons::None, std::nullopt, {});
-    const std::vector<SimRunner*> runners = platform::Objects::FindAll<SimRunner>(true);
-    if (runners.size() != 1 || runners.front()->Loop() == nullptr) return mine;
-    for (const sim::PlayerCommand& c : _bots.Commands(runners.front()->Loop()->World()))
-      if (c.PlayerId == playerId) mine = c;
-    if (mine.Actions.has_value())
-      for (const sim::PlayerAction& action : *mine.Actions) runners.front()->Queue(action);
-    mine.Actions.reset();
-    return mine;
-  }
-
- private:
-  headless::SeatDriver _bots{4};
-};
-
-class GuestWorldViewTest : public platform::test::TempFolderTest {
- protected:
-  void TearDown() override {
-    Backend.reset();
-    game::GameScenes::SetSceneDressing(nullptr);
-    game::RunLaunch::Reset();
-    HostLoop.reset();
-    TempFolderTest::TearDown();
-  }
-
- public:
-  std::unique_ptr<platform::Platform> Backend;
-  std::unique_ptr<game::AuthorityGameLoop> HostLoop;
-};
+class GuestWorldViewTest : public platform::test::TempFolderTest {};
 
 TEST_F(GuestWorldViewTest, AGuestFollowsTheHostsRunWithOneViewPerConfirmedEnemy) {
-  net::LoopbackParty loopback(2, {}, 8192);
-  loopback.Connect(1);
-  loopback.End(0).Poll();
-  loopback.End(1).Poll();
-  auto host = net::AuthorityGameNetwork::Host(&loopback.End(0), 41, "0.9.0", {});
-  std::vector<std::uint8_t> claim(32, 0);
-  claim[0] = 3;
-  claim[31] = 0x5a;
-  std::shared_ptr<net::AuthorityGameNetwork> guest(
-      net::AuthorityGameNetwork::Guest(&loopback.End(1), 0, "0.9.0", claim, {}));
-  // The scene, the hand-over and the host's loop go before the party does.
-  struct Leave {
-    GuestWorldViewTest& Test;
-    ~Leave() {
-      Test.Backend.reset();
-      game::RunLaunch::Reset();
-      Test.HostLoop.reset();
-    }
-  } leave{*this};
-  Backend = std::make_unique<platform::Platform>();
-  game::GameScenes::SetSceneDressing(presentation::AddWorldPresentation);
-  game::GameScenes::Register(game_testing::OpenHub(), [] { return std::make_shared<BotInput>(); });
-  game::GameScenes::AddStartUpHooks({});
-  Backend->Start(SimRunner::HubSceneName);
-  for (int f = 0;
-       f < 300 && guest->Admission()->Welcome().Status != net::AuthorityGameWelcomeStatus::Accepted;
-       ++f) {
-    loopback.Advance(16);
-    loopback.End(0).Poll();
-    loopback.End(1).Poll();
-    Backend->Step(1.0 / 60.0, 1);
-    host->Pump(platform::Time::RealTime(), 8);
-    guest->Pump(platform::Time::RealTime(), 8);
-  }
-  ASSERT_EQ(guest->Admission()->Welcome().Status, net::AuthorityGameWelcomeStatus::Accepted);
-
-  // The host's run of seed 1 with the guest in seat 2; its bot plays seat 1.
-  std::vector<net::AuthoritySeatActor> actors;
-  for (int s = 1; s <= 2; ++s) {
-    net::AuthoritySeatView view;
-    ASSERT_TRUE(host->HostSession()->Seats().TryGetSeat(s, view));
-    actors.emplace_back(s, view.OccupantGeneration, s);
-  }
-  sim::Simulation world(nullptr, 1);
-  const std::vector<sim::ClassId> classes{sim::ClassId::Pyromancer, sim::ClassId::Cryomancer};
-  world.StartRun(1, classes);
-  // Recorded the way the runner records the host's run.
+  GuestParty party;
+  ASSERT_TRUE(party.Admit());
+  // The host's run of seed 1 with the guest in seat 2; its bot plays seat 1,
+  // recorded the way the runner records the host's run.
+  sim::Simulation& world = party.World;
   std::ostringstream recorded;
-  auto recorder =
-      std::make_shared<game::RunRecorder>(game_testing::HeaderOf(world, 1, classes),
-                                          std::make_unique<game::RunRecordingStreamSink>(recorded));
-  game::RunRecorder::Attach(world.World(), recorder);
-  HostLoop = game::AuthorityGameLoop::Host(host.get(), &world, actors);
-  headless::SeatDriver hostBots{4};
-  std::int32_t hostSequence = 0;
-  int frameNumber = 0;
-  HostLoop->ReadLocalInput = [&](std::int32_t actor, std::int32_t tick) {
-    net::AuthorityInput input;
-    input.Sequence = ++hostSequence;
-    input.Tick = tick;
-    for (const sim::PlayerCommand& c : hostBots.Commands(world.World()))
-      if (c.PlayerId == actor) input.Command = c;
-    input.Command.PlayerId = actor;
-    if (input.Command.Actions.has_value() && host->CanStageActions())
-      for (const sim::PlayerAction& action : *input.Command.Actions)
-        host->TryStageAction(action, frameNumber);
-    input.Command.Actions.reset();
-    return input;
-  };
+  std::shared_ptr<game::RunRecorder> recorder;
+  party.StartRun([&](sim::Simulation& started) {
+    recorder = std::make_shared<game::RunRecorder>(
+        game_testing::HeaderOf(started, 1, party.Classes),
+        std::make_unique<game::RunRecordingStreamSink>(recorded));
+    game::RunRecorder::Attach(started.World(), recorder);
+  });
 
-  bool loaded = false;
   int maxViews = 0, worstLinger = 0, guestRoom = 0, drawnWindUps = 0, keptCopies = 0;
   // The event table's rows over the guest's confirmed world, from the first
   // frame its world view draws.
@@ -167,23 +67,9 @@ TEST_F(GuestWorldViewTest, AGuestFollowsTheHostsRunWithOneViewPerConfirmedEnemy)
   std::set<int> seen;
   std::map<int, int> lingering;  // frames an enemy view outlived its enemy
   for (int f = 0; f < 60 * 240; ++f) {
-    ++frameNumber;
-    loopback.Advance(16);
-    loopback.End(0).Poll();
-    loopback.End(1).Poll();
-    const double now = platform::Time::RealTime();
-    host->SealActionsBeforeFrame(frameNumber);
-    host->Pump(now, 8);
-    HostLoop->Advance(1.0f / 60.0f, now);
-    host->Pump(now, 8);
-    if (!loaded) guest->Pump(now, 8);
-    if (!loaded && guest->World() != nullptr && guest->Ready()) {
-      game::RunLaunch::SetAuthorityNetwork(guest);
-      platform::Scenes::Load(SimRunner::RunSceneName);
-      loaded = true;
-    }
+    const bool loaded = party.Advance();
     if (rows != nullptr) rows->BeforeFrame();
-    Backend->Step(1.0 / 60.0, 1);
+    party.Backend->Step(GuestParty::Frame, 1);
     if (!loaded) continue;
     const std::vector<SimRunner*> runners = platform::Objects::FindAll<SimRunner>(true);
     const std::vector<presentation::WorldView*> views =
@@ -235,7 +121,6 @@ TEST_F(GuestWorldViewTest, AGuestFollowsTheHostsRunWithOneViewPerConfirmedEnemy)
     const sim::RunState* run = world.World().Run.get();
     if (run == nullptr || run->Over || (run->Room >= 2 && guestRoom >= 2)) break;
   }
-  ASSERT_TRUE(loaded);
   ASSERT_NE(rows, nullptr);
   rows->Report("a guest's confirmed world into room 2");
   ASSERT_NE(world.World().Run, nullptr);

@@ -1,8 +1,8 @@
-// The team's ground pulses and buff-ups: ward breaks, rallies and card picks.
-#include "game/session/GameLoop.h"
+#include "presentation/world/TeamLooks.h"
+
 #include "game/world/SimSpace.h"
 #include "presentation/kit/ElementPalette.h"
-#include "presentation/world/WorldView.h"
+#include "presentation/players/revive/ReviveViews.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/ClassCatalog.h"
 #include "sim/core/records/RunState.h"
@@ -24,35 +24,32 @@ platform::Color PickColour(const sim::SimWorld& world, int playerId) {
 
 }  // namespace
 
-RallyBuffUp* WorldView::BuffUpOf(int playerId, PlayerView& view) {
+RallyBuffUp* TeamLooks::BuffUpOf(int playerId, PlayerView& view) {
   platform::Ref<RallyBuffUp>& held = _buffUps[playerId];
   if (held.Get() == nullptr)
-    held = &RallyBuffUp::Create(_setup.Effects != nullptr ? ReviveRing::Material() : nullptr,
-                                view.Transform());
+    held = &RallyBuffUp::Create(_materials ? ReviveRing::Material() : nullptr, view.Transform());
   return held.Get();
 }
 
-void WorldView::PlayTeamLooks(const game::GameLoop& loop, std::span<const sim::SimEvent> events) {
-  const sim::SimWorld& world = loop.World();
+void TeamLooks::Play(const sim::SimWorld& world, std::span<const sim::SimEvent> events,
+                     platform::Transform& parent, bool materials) {
+  _materials = materials;
   if (_wardPulse.Get() == nullptr) {
-    const platform::MaterialPtr ring = _setup.Effects != nullptr ? ReviveRing::Material() : nullptr;
-    _wardPulse =
-        &WardBreakPulse::Create(ring, &Transform(), WardBreakPulse::Ward(), "WardBreakPulse");
-    _rallyPulse =
-        &WardBreakPulse::Create(ring, &Transform(), WardBreakPulse::Rally(), "RallyPulse");
+    const platform::MaterialPtr ring = materials ? ReviveRing::Material() : nullptr;
+    _wardPulse = &WardBreakPulse::Create(ring, &parent, WardBreakPulse::Ward(), "WardBreakPulse");
+    _rallyPulse = &WardBreakPulse::Create(ring, &parent, WardBreakPulse::Rally(), "RallyPulse");
   }
   for (const sim::SimEvent& e : events) {
     switch (e.Type) {
       case sim::SimEventType::PlayerWardBroken:
-        _wardPulse->Play(game::SimSpace::ToWorld(e.Position, 0.0f), PlayerAlpha(e.Subject));
+        _wardPulse->Play(game::SimSpace::ToWorld(e.Position, 0.0f), _alphaOf(e.Subject));
         break;
       case sim::SimEventType::RallyGiven:
-        _rallyPulse->Play(game::SimSpace::ToWorld(e.Position, 0.0f), PlayerAlpha(e.Subject));
+        _rallyPulse->Play(game::SimSpace::ToWorld(e.Position, 0.0f), _alphaOf(e.Subject));
         break;
       case sim::SimEventType::CardPicked:
-        if (PlayerView* view = PlayerViewOf(e.Subject))
-          BuffUpOf(e.Subject, *view)
-              ->Play(PlayerAlpha(e.Subject), view, PickColour(world, e.Subject));
+        if (PlayerView* view = _viewOf(e.Subject))
+          BuffUpOf(e.Subject, *view)->Play(_alphaOf(e.Subject), view, PickColour(world, e.Subject));
         break;
       default:
         break;
@@ -60,7 +57,7 @@ void WorldView::PlayTeamLooks(const game::GameLoop& loop, std::span<const sim::S
   }
   _rallied.Collect(&world, events, _ralliedNow);
   for (const int id : _ralliedNow)
-    if (PlayerView* view = PlayerViewOf(id)) BuffUpOf(id, *view)->Play(PlayerAlpha(id), view);
+    if (PlayerView* view = _viewOf(id)) BuffUpOf(id, *view)->Play(_alphaOf(id), view);
 }
 
 }  // namespace presentation

@@ -1,7 +1,4 @@
-// A guest's views follow the confirmed world, not the event list alone: the
-// confirmed world runs ahead of the playback clock, so views are made for
-// what it holds, its room outcomes are played once as the clock reaches
-// them, and views of ids it lost stay until the clock reaches the loss.
+// The guest's confirmed-world pass; see the header.
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -71,8 +68,8 @@ bool FiredBurst(const sim::EffectState& state) {
 
 }  // namespace
 
-bool WorldView::RetirementDue(const game::GameLoop& loop, int id, bool live,
-                              std::map<int, int>& missing) {
+bool ConfirmedWorldPass::RetirementDue(const game::GameLoop& loop, int id, bool live,
+                                       std::map<int, int>& missing) {
   if (live) {
     missing.erase(id);
     return false;
@@ -81,11 +78,25 @@ bool WorldView::RetirementDue(const game::GameLoop& loop, int id, bool live,
   return loop.PresentationTick() >= stamp->second;
 }
 
-bool WorldView::OutcomeAnimated(bool sameBaseline, double playbackTick, int outcomeTick) noexcept {
+bool ConfirmedWorldPass::OutcomeAnimated(bool sameBaseline, double playbackTick,
+                                         int outcomeTick) noexcept {
   return sameBaseline && playbackTick - outcomeTick < kLateOutcomeTicks;
 }
 
-void WorldView::ObserveConfirmedRoom(const game::GameLoop& loop) {
+void ConfirmedWorldPass::BeginRoom() {
+  _playedRoomOutcome = 0;
+  _roomOutcomeBaseline = -1;
+  _firstMissingShotTick.clear();
+}
+
+void ConfirmedWorldPass::BeginWorld() {
+  _firstMissingEnemyTick.clear();
+  _firstMissingTelegraphTick.clear();
+  _firstMissingShotTick.clear();
+  _confirmedViewTick = -1;
+}
+
+void ConfirmedWorldPass::ObserveRoom(const game::GameLoop& loop) {
   const sim::RunState* run = loop.World().Run.get();
   const ConfirmedRoom room{.Loop = &loop,
                            .Generation = loop.ConfirmedRoomGeneration,
@@ -95,7 +106,7 @@ void WorldView::ObserveConfirmedRoom(const game::GameLoop& loop) {
                            .Room = run != nullptr ? run->Room : 0};
   if (room == _confirmedRoom) return;
   _confirmedRoom = room;
-  ResetRoomPresentation();
+  _view.ResetRoomPresentation();
   _warnedSpawns.clear();
   _prunedSpawnWarningsAt = -1;
   _firstClearedTick = std::numeric_limits<std::int32_t>::max();
@@ -104,28 +115,15 @@ void WorldView::ObserveConfirmedRoom(const game::GameLoop& loop) {
   _pendingEffigySummons.clear();
   _firstMissingHazardTick.clear();
   // The last room's confirmed impacts and ends do not carry over.
-  ClearConfirmedBursts();
+  ClearBursts();
 }
 
-void WorldView::SeedCurrentWorld(const game::GameLoop& loop) {
-  const sim::SimWorld& world = loop.World();
-  for (const auto& enemy : world.Enemies) {
-    if (!enemy->Alive()) continue;
-    SpawnEnemy(loop, enemy->Id, enemy->Position);
-    if (enemy->WindingUp() && !enemy->IsBoss()) ShowTelegraph(loop, enemy->Id);
-  }
-  for (const auto& effect : world.Effects)
-    if (!effect->Dead && (loop.OwnsSimulation() || !net::ConfirmedEffectEnd::Owns(effect.get())))
-      ShowEffect(loop, effect->Id, true);
-  for (const auto& shot : world.Hostiles) ShowShot(loop, shot->Id);
-}
-
-void WorldView::ReconcileConfirmedWorld(const game::GameLoop& loop) {
+void ConfirmedWorldPass::Reconcile(const game::GameLoop& loop) {
   const sim::SimWorld& world = loop.World();
   const bool newGeneration = _confirmedViewGeneration != loop.PresentationGeneration();
   if (newGeneration || _confirmedViewTick != world.Tick ||
       _confirmedViewSequence != loop.ConfirmedStateSequence || !loop.FrameEvents().empty()) {
-    SeedCurrentWorld(loop);
+    _view.SeedCurrentWorld(loop);
     _confirmedViewGeneration = loop.PresentationGeneration();
     _confirmedViewTick = world.Tick;
     _confirmedViewSequence = loop.ConfirmedStateSequence;
@@ -140,50 +138,51 @@ void WorldView::ReconcileConfirmedWorld(const game::GameLoop& loop) {
     EndHazards();
     _confirmedClearHazards = true;
   }
-  ReconcileConfirmedEffects(loop);
+  ReconcileEffects(loop);
   RetireMissingEffects(loop);
   RetireMissingSplits(loop);
   // A sinking the guest saw may be over in the confirmed world without the
   // rift-closing outcome ever playing.
   BossSeat::ReconcileSunkSeat(world, loop.PresentationTick());
-  ReconcileBossWinds(loop, world);
+  _view.ReconcileBossWinds(loop, world);
   ReconcileOrbMarkers(loop);
   ReconcilePlayerStatuses(world, loop.PresentationTick(), newGeneration);
   RetireMissingHazards(loop);
 }
 
-void WorldView::RetireMissingHazards(const game::GameLoop& loop) {
-  if (_hazards == nullptr || _hazards->Views().empty()) return;
+void ConfirmedWorldPass::RetireMissingHazards(const game::GameLoop& loop) {
+  if (_view._hazards == nullptr || _view._hazards->Views().empty()) return;
   _confirmedHazardIds.clear();
   for (const auto& hazard : loop.World().Hazards)
     if (hazard != nullptr) _confirmedHazardIds.push_back(hazard->Id);
   _retiredViewIds.clear();
-  for (const auto& [id, view] : _hazards->Views())
+  for (const auto& [id, view] : _view._hazards->Views())
     if (RetirementDue(loop, id, Contains(_confirmedHazardIds, id), _firstMissingHazardTick))
       _retiredViewIds.push_back(id);
   for (const int id : _retiredViewIds) {
     _firstMissingHazardTick.erase(id);
-    _hazards->RetireView(id);
+    _view._hazards->RetireView(id);
   }
 }
 
-void WorldView::EndHazards() {
+void ConfirmedWorldPass::EndHazards() {
   _firstMissingHazardTick.clear();
-  if (OrbitalDropView* drops = _orbitalDrops.Get())
+  if (OrbitalDropView* drops = _view._orbitalDrops.Get())
     while (!drops->Drops().empty()) drops->End(drops->Drops().begin()->first);
-  if (_hazards != nullptr) _hazards->EndHazards();
+  if (_view._hazards != nullptr) _view._hazards->EndHazards();
 }
 
-void WorldView::EndHazard(int hazardId, bool animate) {
-  if (OrbitalDropView* drops = _orbitalDrops.Get()) drops->End(hazardId);
+void ConfirmedWorldPass::EndHazard(int hazardId, bool animate) {
+  if (OrbitalDropView* drops = _view._orbitalDrops.Get()) drops->End(hazardId);
   _firstMissingHazardTick.erase(hazardId);
-  const game::GameLoop* loop = _setup.Runner != nullptr ? _setup.Runner->Loop() : nullptr;
-  if (_hazards != nullptr)
-    _hazards->EndHazard(hazardId, animate,
-                        loop != nullptr && !HazardBindings::LivingBoss(loop->World()));
+  const game::GameLoop* loop =
+      _view._setup.Runner != nullptr ? _view._setup.Runner->Loop() : nullptr;
+  if (_view._hazards != nullptr)
+    _view._hazards->EndHazard(hazardId, animate,
+                              loop != nullptr && !HazardBindings::LivingBoss(loop->World()));
 }
 
-void WorldView::ReconcileRoomOutcomes(const game::GameLoop& loop) {
+void ConfirmedWorldPass::ReconcileRoomOutcomes(const game::GameLoop& loop) {
   _guestHazardEvents.clear();
   _pendingEffigyEnds.clear();
   _pendingEffigySummons.clear();
@@ -211,44 +210,44 @@ void WorldView::ReconcileRoomOutcomes(const game::GameLoop& loop) {
         const sim::EnemyState* enemy = world.FindEnemy(e.Subject);
         if (enemy != nullptr && enemy->WindingUp() && enemy->Ai.StateStartTick > outcome.Tick)
           break;
-        Handle(loop, e);
+        _view.Handle(loop, e);
         break;
       }
       case SimEventType::HostileEnded:
-        EndShot(world, e, animated, true);
+        _view.EndShot(world, e, animated, true);
         break;
       case SimEventType::HazardStruck:
         if (!animated) break;
         if (!_confirmedClearHazards) _guestHazardEvents.push_back(e);
-        ShatterConfirmedPatches(loop, e);
+        _view.ShatterConfirmedPatches(loop, e);
         break;
       case SimEventType::HazardEnded:
         EndHazard(e.Subject, animated);
         break;
       case SimEventType::DoorsOpened:
-        _pings.EndBarrelAttacks();
+        _view._pings.EndBarrelAttacks();
         EndHazards();
         _confirmedClearHazards = true;
         break;
       case SimEventType::EffigyEnded:
-        EndEffigy(world, e, outcome.RetiredEffigy.get(), animated);
+        _view.EndEffigy(world, e, outcome.RetiredEffigy.get(), animated);
         break;
       case SimEventType::BossPhaseChanged:
-        Handle(loop, e);
+        _view.Handle(loop, e);
         break;
       default:
         if (!animated) break;
-        Dispatch(loop, e, outcome.Strike ? &*outcome.Strike : nullptr, outcome.Tick);
+        _view.Dispatch(loop, e, outcome.Strike ? &*outcome.Strike : nullptr, outcome.Tick);
         break;
     }
   }
   _roomOutcomeBaseline = loop.ConfirmedBaselineGeneration;
 }
 
-void WorldView::RetireMissingEnemies(const game::GameLoop& loop) {
+void ConfirmedWorldPass::RetireEnemies(const game::GameLoop& loop) {
   const sim::SimWorld& world = loop.World();
   _retiredViewIds.clear();
-  for (const auto& [id, view] : _enemies) {
+  for (const auto& [id, view] : _view._enemies) {
     const sim::EnemyState* enemy = world.FindEnemy(id);
     if (view.Get() == nullptr ||
         RetirementDue(loop, id, enemy != nullptr && enemy->Alive(), _firstMissingEnemyTick))
@@ -256,16 +255,16 @@ void WorldView::RetireMissingEnemies(const game::GameLoop& loop) {
   }
   for (const int id : _retiredViewIds) {
     _firstMissingEnemyTick.erase(id);
-    EndTelegraph(id);
-    if (EnemyView* view = EnemyViewOf(id)) view->Discard();
-    _enemies.erase(id);
+    _view.EndTelegraph(id);
+    if (EnemyView* view = _view.EnemyViewOf(id)) view->Discard();
+    _view._enemies.erase(id);
   }
 }
 
-void WorldView::RetireConfirmedAttackViews(const game::GameLoop& loop) {
+void ConfirmedWorldPass::RetireAttackViews(const game::GameLoop& loop) {
   const sim::SimWorld& world = loop.World();
   _retiredViewIds.clear();
-  for (const auto& [id, view] : _telegraphs) {
+  for (const auto& [id, view] : _view._telegraphs) {
     const sim::EnemyState* enemy = world.FindEnemy(id);
     const bool live = enemy != nullptr && enemy->Alive() && enemy->WindingUp();
     if (view.Get() == nullptr || RetirementDue(loop, id, live, _firstMissingTelegraphTick))
@@ -273,18 +272,18 @@ void WorldView::RetireConfirmedAttackViews(const game::GameLoop& loop) {
   }
   for (const int id : _retiredViewIds) {
     _firstMissingTelegraphTick.erase(id);
-    EndTelegraph(id);
+    _view.EndTelegraph(id);
   }
   _retiredViewIds.clear();
-  for (const auto& [id, view] : _shots)
+  for (const auto& [id, view] : _view._shots)
     if (view.Get() == nullptr || view->Ended() ||
         RetirementDue(loop, id, world.FindHostile(id) != nullptr, _firstMissingShotTick))
       _retiredViewIds.push_back(id);
   for (const int id : _retiredViewIds) {
     _firstMissingShotTick.erase(id);
-    const auto found = _shots.find(id);
+    const auto found = _view._shots.find(id);
     if (HostileView* view = found->second.Get(); view != nullptr && !view->Ended()) view->Cancel();
-    _shots.erase(found);
+    _view._shots.erase(found);
   }
 }
 
@@ -292,15 +291,15 @@ void WorldView::RetireConfirmedAttackViews(const game::GameLoop& loop) {
 
 namespace presentation {
 
-platform::Transform& WorldView::ConfirmedImpactRoot() {
+platform::Transform& ConfirmedWorldPass::ImpactRoot() {
   if (platform::GameObject* root = _confirmedImpactRoot.Get()) return root->Transform();
   platform::GameObject& root =
-      platform::GameObject::Create("Confirmed spell impacts", &Transform());
+      platform::GameObject::Create("Confirmed spell impacts", &_view.Transform());
   _confirmedImpactRoot = &root;
   return root.Transform();
 }
 
-void WorldView::ReconcileConfirmedEffects(const game::GameLoop& loop) {
+void ConfirmedWorldPass::ReconcileEffects(const game::GameLoop& loop) {
   const double tick = loop.PresentationTick();
   _confirmedBurstIds.clear();
   if (loop.ConfirmedEffectEnds != nullptr) {
@@ -316,27 +315,26 @@ void WorldView::ReconcileConfirmedEffects(const game::GameLoop& loop) {
       if (age < 0.0) {
         // Not ended yet at the playback clock: shown from its confirmed state.
         if ((state.IsBoulder() || FiredBurst(state)) && tick >= state.StartTick)
-          ShowEffect(loop, id, true, &state);
+          _view.ShowEffect(loop, id, true, &state);
         continue;
       }
       if (meteor && state.EndReason == sim::EndReason::Fired) {
         if (!_confirmedBurstViews.contains(id)) {
-          ShowEffect(loop, id, true, &state);
-          const auto found = _effectViews.find(id);
-          if (found == _effectViews.end()) continue;
+          _view.ShowEffect(loop, id, true, &state);
+          const auto found = _view._effectViews.find(id);
+          if (found == _view._effectViews.end()) continue;
           EffectView* view = found->second.Get();
-          _effectViews.erase(found);
+          _view._effectViews.erase(found);
           if (view == nullptr) continue;
           _firstMissingEffectTick.erase(id);
-          _overlapMarksTick = -1;
           view->StartConfirmedBurstImpact(state);
           _confirmedBurstViews[id] = view;
           // One shake for a landing seen as it happens, none for a late one.
           if (age < kShakingImpactTicks &&
               (std::isnan(_lastBurstPlaybackTick) || end.Tick > _lastBurstPlaybackTick)) {
             const std::string label = "attack:" + std::string(sim::NameOf(state.Source));
-            ShakeAt(state.Position, EffectLook::ImpactTier(&state, false, &loop.World()),
-                    label.c_str());
+            _view._shake.At(state.Position, EffectLook::ImpactTier(&state, false, &loop.World()),
+                            label.c_str());
             ++_confirmedImpactShakes;
           }
         }
@@ -345,18 +343,17 @@ void WorldView::ReconcileConfirmedEffects(const game::GameLoop& loop) {
         continue;
       }
       if (meteor) {
-        if (const auto found = _effectViews.find(id); found != _effectViews.end()) {
+        if (const auto found = _view._effectViews.find(id); found != _view._effectViews.end()) {
           EffectView* view = found->second.Get();
-          _effectViews.erase(found);
+          _view._effectViews.erase(found);
           if (view != nullptr) view->DiscardConfirmedBurst();
         }
         _firstMissingEffectTick.erase(id);
-        _overlapMarksTick = -1;
         continue;
       }
       if (Contains(_finishedConfirmedEffects, id)) continue;
       _finishedConfirmedEffects.push_back(id);
-      ResolveConfirmedMovingEffect(loop, state, age);
+      ResolveMovingEffect(loop, state, age);
     }
   }
   _lastBurstPlaybackTick = tick;
@@ -364,7 +361,7 @@ void WorldView::ReconcileConfirmedEffects(const game::GameLoop& loop) {
   for (const auto& effect : loop.World().Effects)
     if (effect != nullptr && !effect->Dead && net::ConfirmedEffectEnd::Owns(effect.get()) &&
         effect->StartTick <= tick)
-      ShowEffect(loop, effect->Id, true, effect.get());
+      _view.ShowEffect(loop, effect->Id, true, effect.get());
   for (auto it = _confirmedBurstViews.begin(); it != _confirmedBurstViews.end();) {
     if (Contains(_confirmedBurstIds, it->first)) {
       ++it;
@@ -384,7 +381,7 @@ void WorldView::ReconcileConfirmedEffects(const game::GameLoop& loop) {
   }
 }
 
-void WorldView::ResolveConfirmedMovingEffect(const game::GameLoop& loop,
+void ConfirmedWorldPass::ResolveMovingEffect(const game::GameLoop& loop,
                                              const sim::EffectState& state, double age) {
   const int id = state.Id;
   const float elapsed = static_cast<float>(age) * TickSeconds();
@@ -394,13 +391,13 @@ void WorldView::ResolveConfirmedMovingEffect(const game::GameLoop& loop,
       state.IsBoulder() && elapsed < kLateBoulderSeconds &&
       (state.EndReason == sim::EndReason::Expired || state.EndReason == sim::EndReason::Wall);
   const bool firedBurst = FiredBurst(state);
-  if (lateBoulder || (fresh && firedBurst)) ShowEffect(loop, id, !firedBurst, &state);
-  std::erase(_waveViews, id);
+  if (lateBoulder || (fresh && firedBurst)) _view.ShowEffect(loop, id, !firedBurst, &state);
+  std::erase(_view._waveViews, id);
   _firstMissingEffectTick.erase(id);
   EffectView* view = nullptr;
-  if (const auto found = _effectViews.find(id); found != _effectViews.end()) {
+  if (const auto found = _view._effectViews.find(id); found != _view._effectViews.end()) {
     view = found->second.Get();
-    _effectViews.erase(found);
+    _view._effectViews.erase(found);
   }
   if (view != nullptr) {
     if (state.EndReason == sim::EndReason::OwnerGone || (firedBurst && !fresh)) {
@@ -411,30 +408,29 @@ void WorldView::ResolveConfirmedMovingEffect(const game::GameLoop& loop,
       _confirmedMovingEnds[id] = view;
     }
   }
-  _overlapMarksTick = -1;
   if (fresh)
-    ShowEffectEndFeedback(loop, id, &state, view, &ConfirmedImpactRoot(), elapsed);
+    _view.ShowEffectEndFeedback(loop, id, &state, view, &ImpactRoot(), elapsed);
   else
-    (void)EffectMoments::EndMark(state, OwnerAlpha(&state), elapsed);
+    (void)EffectMoments::EndMark(state, _view.OwnerAlpha(&state), elapsed);
 }
 
-void WorldView::RetireMissingEffects(const game::GameLoop& loop) {
+void ConfirmedWorldPass::RetireMissingEffects(const game::GameLoop& loop) {
   const sim::SimWorld& world = loop.World();
   _retiredEffectIds.clear();
-  for (const auto& [id, view] : _effectViews) {
+  for (const auto& [id, view] : _view._effectViews) {
     const bool live = world.FindEffect(id) != nullptr || Contains(_confirmedBurstIds, id);
     if (RetirementDue(loop, id, live, _firstMissingEffectTick)) _retiredEffectIds.push_back(id);
   }
-  for (const int id : _waveViews)
+  for (const int id : _view._waveViews)
     if (RetirementDue(loop, id, world.FindEffect(id) != nullptr, _firstMissingEffectTick))
       AddOnce(_retiredEffectIds, id);
   for (const int id : _retiredEffectIds) {
     _firstMissingEffectTick.erase(id);
-    std::erase(_waveViews, id);
-    const auto found = _effectViews.find(id);
-    if (found == _effectViews.end()) continue;
+    std::erase(_view._waveViews, id);
+    const auto found = _view._effectViews.find(id);
+    if (found == _view._effectViews.end()) continue;
     EffectView* view = found->second.Get();
-    _effectViews.erase(found);
+    _view._effectViews.erase(found);
     if (view == nullptr) continue;
     const sim::EffectState* state = view->State();
     if (net::ConfirmedEffectEnd::IsMeteor(state) || (state != nullptr && state->IsBoulder())) {
@@ -444,74 +440,73 @@ void WorldView::RetireMissingEffects(const game::GameLoop& loop) {
       if (!loop.OwnsSimulation() && net::ConfirmedEffectEnd::Owns(state))
         _confirmedMovingEnds[id] = view;
     }
-    _overlapMarksTick = -1;
   }
 }
 
-void WorldView::RetireMissingSplits(const game::GameLoop& loop) {
-  if (_swelling.empty()) return;
+void ConfirmedWorldPass::RetireMissingSplits(const game::GameLoop& loop) {
+  if (_view._swelling.empty()) return;
   const sim::SimWorld& world = loop.World();
   _retiredViewIds.clear();
-  for (const auto& [id, view] : _swelling) {
+  for (const auto& [id, view] : _view._swelling) {
     bool live = false;
     for (const auto& split : world.PendingSplits) live = live || split->ParentId == id;
     if (view.Get() == nullptr || RetirementDue(loop, id, live, _firstMissingSplitTick))
       _retiredViewIds.push_back(id);
   }
   for (const int id : _retiredViewIds) {
-    const auto found = _swelling.find(id);
+    const auto found = _view._swelling.find(id);
     if (EnemyView* view = found->second.Get()) view->Discard();
-    _swelling.erase(found);
+    _view._swelling.erase(found);
     _firstMissingSplitTick.erase(id);
   }
 }
 
-void WorldView::ReconcileOrbMarkers(const game::GameLoop& loop) {
+void ConfirmedWorldPass::ReconcileOrbMarkers(const game::GameLoop& loop) {
   const sim::SimWorld& world = loop.World();
-  if (world.Pickups.empty() && _orbs.empty() && _endedOrbIds.empty()) return;
+  if (world.Pickups.empty() && _view._orbs.empty() && _view._endedOrbIds.empty()) return;
   _confirmedOrbIds.clear();
   for (const auto& pickup : world.Pickups) {
     _confirmedOrbIds.push_back(pickup->Id);
-    ShowOrbMarker(pickup->Id, pickup->Position);
+    _view.ShowOrbMarker(pickup->Id, pickup->Position);
   }
-  std::erase_if(_endedOrbIds, [this](int id) { return !Contains(_confirmedOrbIds, id); });
+  std::erase_if(_view._endedOrbIds, [this](int id) { return !Contains(_confirmedOrbIds, id); });
   _retiredViewIds.clear();
-  for (const auto& [id, marker] : _orbs)
+  for (const auto& [id, marker] : _view._orbs)
     if (RetirementDue(loop, id, Contains(_confirmedOrbIds, id), _firstMissingOrbTick))
       _retiredViewIds.push_back(id);
   for (const int id : _retiredViewIds) {
     _firstMissingOrbTick.erase(id);
-    EndOrbMarker(id);
+    _view.EndOrbMarker(id);
   }
 }
 
-void WorldView::ReconcilePlayerStatuses(const sim::SimWorld& world, double playbackTick,
-                                        bool newBaseline) {
+void ConfirmedWorldPass::ReconcilePlayerStatuses(const sim::SimWorld& world, double playbackTick,
+                                                 bool newBaseline) {
   for (const auto& player : world.Players)
-    if (PlayerView* view = PlayerViewOf(player->Id))
+    if (PlayerView* view = _view.PlayerViewOf(player->Id))
       view->ReconcileConfirmedStatuses(*player, world.Tick, static_cast<int>(playbackTick),
-                                       newBaseline, _setup.Effects->ArcMaterial());
+                                       newBaseline, _view._setup.Effects->ArcMaterial());
 }
 
-void WorldView::ClearConfirmedBursts() {
-  DropConfirmedEndViews();
+void ConfirmedWorldPass::ClearBursts() {
+  DropEndViews();
   // Only a guest's views: a view bound to another loop than the one drawn
   // belongs to a loop that is gone.
-  for (auto it = _effectViews.begin(); it != _effectViews.end();) {
+  for (auto it = _view._effectViews.begin(); it != _view._effectViews.end();) {
     EffectView* view = it->second.Get();
     const game::GameLoop* bound = view != nullptr ? view->Loop() : nullptr;
     if (bound != nullptr && net::ConfirmedEffectEnd::Owns(view->State()) &&
-        (bound != _drawn || !bound->OwnsSimulation())) {
+        (bound != _view._drawn || !bound->OwnsSimulation())) {
       view->DiscardConfirmedBurst();
       _firstMissingEffectTick.erase(it->first);
-      it = _effectViews.erase(it);
+      it = _view._effectViews.erase(it);
     } else {
       ++it;
     }
   }
 }
 
-void WorldView::DropConfirmedEndViews() {
+void ConfirmedWorldPass::DropEndViews() {
   for (auto& [id, ref] : _confirmedBurstViews)
     if (EffectView* view = ref.Get()) view->DiscardConfirmedBurst();
   _confirmedBurstViews.clear();
@@ -535,9 +530,9 @@ void WorldView::DropConfirmedEndViews() {
 
 namespace presentation {
 
-void WorldView::DrawConfirmedSpawnWarnings(const game::GameLoop& loop) {
+void ConfirmedWorldPass::DrawSpawnWarnings(const game::GameLoop& loop) {
   const sim::WaveDirector* director = loop.World().Director();
-  const std::string& name = _setup.Effects->SpawnWarning;
+  const std::string& name = _view._setup.Effects->SpawnWarning;
   if (director == nullptr || name.empty() || !platform::Assets::Detail::HasTemplate(name)) return;
   const float tick = loop.WarningTick();
   const int whole = static_cast<int>(std::floor(tick));
@@ -554,8 +549,8 @@ void WorldView::DrawConfirmedSpawnWarnings(const game::GameLoop& loop) {
     const WarnedSpawn key{spawn.AppearTick, spawn.Kind, spawn.Point};
     if (std::find(_warnedSpawns.begin(), _warnedSpawns.end(), key) != _warnedSpawns.end()) continue;
     _warnedSpawns.push_back(key);
-    if (_reserve != nullptr) _reserve->Prepare(spawn.Kind);
-    platform::GameObject* warning = platform::Assets::Instantiate(name, &ConfirmedImpactRoot());
+    if (_view._reserve != nullptr) _view._reserve->Prepare(spawn.Kind);
+    platform::GameObject* warning = platform::Assets::Instantiate(name, &ImpactRoot());
     if (warning == nullptr) continue;
     warning->Transform().SetPosition(game::SimSpace::ToWorld(spawn.Point, 0.04f));
     warning->SetActive(true);

@@ -1,0 +1,51 @@
+#pragma once
+// The marks drawn where the world's areas overlap: the player pass over the
+// effect views runs once per tick, per confirmed state or per change in how
+// many views there are, and only refreshes in between; the world pass runs
+// every frame. A fight's room keeps the player pass's marks, as the world
+// pass keeps its own.
+#include <cstddef>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Ref.h"
+#include "presentation/effects/EffectView.h"
+#include "presentation/effects/OverlapMarks.h"
+
+namespace game {
+class GameLoop;
+}  // namespace game
+
+namespace presentation {
+
+class EffectLibrary;
+
+class OverlapMarkViews {
+ public:
+  // `alphaOf` fades the marks of an owner's areas as its player view fades.
+  explicit OverlapMarkViews(OverlapMarks::AlphaOf alphaOf) : _alpha(std::move(alphaOf)) {}
+
+  void Update(const game::GameLoop& loop, const EffectLibrary& library,
+              const std::map<int, platform::Ref<EffectView>>& views);
+  // Every mark gone; the next update runs the player pass.
+  void Clear();
+
+  const OverlapMarks::Marks& PlayerMarks() const noexcept { return _marks; }
+  const OverlapMarks::Marks& WorldMarks() const noexcept { return _worldMarks; }
+
+ private:
+  OverlapMarks::Marks _marks;
+  OverlapMarks::Marks _worldMarks;
+  OverlapMarks::WorldScratch _scratch;
+  OverlapMarks::KeptRoom _room;
+  std::vector<OverlapMarks::MarkKey> _stale;
+  OverlapMarks::LiveList _live;
+  OverlapMarks::AlphaOf _alpha;
+  // What the last player pass ran over.
+  int _tick = -1;
+  int _sequence = -1;
+  std::size_t _views = 0;
+};
+
+}  // namespace presentation
