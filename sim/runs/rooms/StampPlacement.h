@@ -16,7 +16,11 @@
 
 namespace sim::RoomStamps {
 
-// A weighted draw over the kinds, by Tuning::StampWeight.
+// The pick weight of a stamp kind; large props and wall shelves are drawn in
+// Sanctum rooms only.
+int StampWeight(StampKind kind, RoomTheme theme) noexcept;
+
+// A weighted draw over the kinds, by StampWeight.
 StampKind RollKind(SimRandom& rng, RoomTheme theme);
 
 // Every cell of the inclusive rectangle is plain floor.
