@@ -9,7 +9,7 @@
 #include "sim/combat/OrbitSystem.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/catalogs/AbilityId.h"
+#include "sim/core/ids/AbilityId.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"

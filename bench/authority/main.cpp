@@ -22,7 +22,7 @@
 #include "net/authority/AuthorityGameDeltaCodec.h"
 #include "net/authority/AuthorityGameProjection.h"
 #include "sim/Simulation.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 #include "sim/core/records/RunState.h"
 #include "tools/common/SeatDriver.h"
 

@@ -18,8 +18,8 @@
 #include "presentation/preview/PreviewStage.h"
 #include "presentation/preview/PreviewWorld.h"
 #include "presentation/world/WorldScene.h"
-#include "sim/core/catalogs/AbilityId.h"
-#include "sim/core/catalogs/FacetId.h"
+#include "sim/core/ids/AbilityId.h"
+#include "sim/core/ids/FacetId.h"
 #include "sim/runs/progression/KitSpec.h"
 
 namespace {

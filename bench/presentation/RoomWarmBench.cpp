@@ -21,7 +21,7 @@
 #include "sim/Simulation.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/records/RoomSpec.h"
+#include "sim/core/ids/RoomSpec.h"
 #include "sim/core/records/RunState.h"
 #include "tools/common/SeatDriver.h"
 

@@ -17,7 +17,7 @@
 #include "platform/sys/Process.h"
 #include "platform/sys/RandomId.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "net/wire/RunSection.h"
-#include "sim/core/catalogs/AbilityId.h"
 #include "sim/core/catalogs/RelicCatalog.h"
+#include "sim/core/ids/AbilityId.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/core/stats/SkillTree.h"
 

@@ -27,7 +27,7 @@
 #include "sim/core/Errors.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/records/RoomSpec.h"
+#include "sim/core/ids/RoomSpec.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/tuning/TuningSpells.h"
 #include "sim/runs/RoomHazards.h"

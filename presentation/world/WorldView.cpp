@@ -36,7 +36,7 @@
 #include "sim/combat/MomentumRules.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/catalogs/FacetId.h"
+#include "sim/core/ids/FacetId.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/ModifierEffects.h"

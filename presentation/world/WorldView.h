@@ -62,7 +62,7 @@
 #include "presentation/players/revive/WardBreakPulse.h"
 #include "presentation/rooms/PingGrounds.h"
 #include "sim/core/SimEvent.h"
-#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/ids/EnemyKind.h"
 
 namespace game {
 class GameLoop;

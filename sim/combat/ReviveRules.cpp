@@ -2,7 +2,7 @@
 
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/catalogs/RuleId.h"
+#include "sim/core/ids/RuleId.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/core/stats/StatSheet.h"

@@ -8,7 +8,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AiAttacks.h"
 #include "sim/core/catalogs/EnemyCatalog.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/ModifierEffects.h"
 #include "sim/core/records/PendingHit.h"

@@ -2,7 +2,7 @@
 
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/ModifierEffects.h"
 #include "sim/core/records/RunState.h"

@@ -8,7 +8,7 @@
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/RelicCatalog.h"
-#include "sim/core/catalogs/RelicId.h"
+#include "sim/core/ids/RelicId.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"

@@ -15,7 +15,7 @@
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/RelicCatalog.h"
-#include "sim/core/catalogs/RelicId.h"
+#include "sim/core/ids/RelicId.h"
 #include "sim/core/records/BarrelSpot.h"
 #include "sim/core/records/PickupState.h"
 #include "sim/core/records/PlayerState.h"

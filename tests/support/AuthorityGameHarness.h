@@ -20,7 +20,7 @@
 #include "net/authority/AuthorityGameStateWire.h"
 #include "net/transport/LoopbackParty.h"
 #include "sim/Simulation.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 #include "sim/core/records/RunState.h"
 #include "tools/common/SeatDriver.h"
 

@@ -4,8 +4,8 @@
 
 #include "sim/combat/UltimateRules.h"
 #include "sim/core/catalogs/ClassCatalog.h"
+#include "sim/core/ids/RoomSpec.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RoomSpec.h"
 #include "sim/core/records/RoomThemes.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/records/WardenState.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "presentation/enemies/EnemyTemplates.h"
-#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/ids/EnemyKind.h"
 
 namespace presentation {
 

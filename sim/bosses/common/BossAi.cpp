@@ -9,7 +9,7 @@
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AiAttacks.h"
-#include "sim/core/catalogs/BossEnums.h"
+#include "sim/core/ids/BossEnums.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/tuning/BossSequence.h"

@@ -6,7 +6,7 @@
 #include "sim/bosses/lich/LichMomentEvent.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"

@@ -16,7 +16,7 @@
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
-#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/ids/EnemyKind.h"
 #include "sim/core/records/BarrelSpot.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"

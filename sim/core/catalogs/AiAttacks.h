@@ -3,9 +3,9 @@
 // and the element bosses into the state machines' AiAttack.
 #include <array>
 
-#include "sim/core/catalogs/BossEnums.h"
-#include "sim/core/catalogs/EnemyKind.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
+#include "sim/core/ids/BossEnums.h"
+#include "sim/core/ids/EnemyKind.h"
 #include "sim/core/records/WardenState.h"
 
 namespace sim::AiAttacks {

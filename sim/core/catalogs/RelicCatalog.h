@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "sim/core/SimScalar.h"
-#include "sim/core/catalogs/RelicId.h"
-#include "sim/core/catalogs/RuleId.h"
+#include "sim/core/ids/RelicId.h"
+#include "sim/core/ids/RuleId.h"
 #include "sim/core/stats/Modifier.h"
 
 namespace sim {

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "sim/core/SimEnums.h"
-#include "sim/core/catalogs/BossEnums.h"
-#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/ids/BossEnums.h"
+#include "sim/core/ids/EnemyKind.h"
 #include "sim/core/records/RunSeeds.h"
 
 namespace sim {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <span>
 
-#include "sim/core/catalogs/AbilityId.h"
-#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/ids/AbilityId.h"
+#include "sim/core/ids/EnemyKind.h"
 
 namespace sim {
 

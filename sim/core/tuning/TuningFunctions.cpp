@@ -1,7 +1,7 @@
 #include "sim/core/tuning/TuningFunctions.h"
 
 #include "sim/core/SimMath.h"
-#include "sim/core/records/RunEnums.h"
+#include "sim/core/ids/RunEnums.h"
 #include "sim/core/tuning/BossLadder.h"
 #include "sim/core/tuning/TuningBosses.h"
 #include "sim/core/tuning/TuningCore.h"

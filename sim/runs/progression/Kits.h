@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "sim/core/SimEnums.h"
-#include "sim/core/catalogs/AbilityId.h"
-#include "sim/core/catalogs/FacetId.h"
+#include "sim/core/ids/AbilityId.h"
+#include "sim/core/ids/FacetId.h"
 #include "sim/core/records/Card.h"
 #include "sim/core/records/CardOffers.h"
 #include "sim/core/stats/KitsQueries.h"

@@ -14,7 +14,7 @@
 #include "sim/core/Errors.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/ids/EnemyKind.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"

@@ -36,7 +36,7 @@
 #include "sim/core/Errors.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/catalogs/RuleId.h"
+#include "sim/core/ids/RuleId.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"

@@ -9,7 +9,7 @@
 #include "net/recording/RunReportRecorder.h"
 #include "sim/Simulation.h"
 #include "sim/core/SimEvent.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 #include "sim/core/records/RunState.h"
 #include "tools/common/FindEffect.h"
 #include "tools/common/SeatDriver.h"

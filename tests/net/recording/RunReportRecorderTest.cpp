@@ -13,7 +13,7 @@
 
 #include "sim/Simulation.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "sim/core/SimWorld.h"
-#include "sim/core/catalogs/RuleId.h"
+#include "sim/core/ids/RuleId.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/RunState.h"

@@ -24,7 +24,7 @@
 #include "presentation/audio/VoicePool.h"
 #include "sim/Simulation.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/records/RunEnums.h"
+#include "sim/core/ids/RunEnums.h"
 #include "sim/core/records/RunState.h"
 #include "tools/common/SeatDriver.h"
 

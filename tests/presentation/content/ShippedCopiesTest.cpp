@@ -63,7 +63,7 @@
 #include "sim/Simulation.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
-#include "sim/core/catalogs/AbilityId.h"
+#include "sim/core/ids/AbilityId.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyState.h"

@@ -42,7 +42,7 @@
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
-#include "sim/core/catalogs/RelicId.h"
+#include "sim/core/ids/RelicId.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"

@@ -60,7 +60,7 @@
 #include "sim/bots/seats/BotConfiguration.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/catalogs/AbilityId.h"
+#include "sim/core/ids/AbilityId.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"

@@ -20,7 +20,7 @@
 #include "presentation/rooms/ServiceIdle.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/records/RoomSpec.h"
+#include "sim/core/ids/RoomSpec.h"
 #include "sim/core/records/RunState.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "sim/combat/EffigySystem.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
-#include "sim/core/catalogs/RuleId.h"
+#include "sim/core/ids/RuleId.h"
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "tests/presentation/smoke/StillStage.h"

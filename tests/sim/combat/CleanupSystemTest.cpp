@@ -12,7 +12,7 @@
 #include "sim/core/SimRandom.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/EnemyCatalog.h"
-#include "sim/core/catalogs/RuleId.h"
+#include "sim/core/ids/RuleId.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HostileState.h"

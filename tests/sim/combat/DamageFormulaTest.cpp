@@ -7,7 +7,7 @@
 
 #include "sim/combat/HitSystem.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/catalogs/RelicId.h"
+#include "sim/core/ids/RelicId.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"

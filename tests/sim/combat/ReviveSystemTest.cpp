@@ -6,7 +6,7 @@
 #include "sim/combat/ReviveRules.h"
 #include "sim/combat/ReviveSystem.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/catalogs/RuleId.h"
+#include "sim/core/ids/RuleId.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/tuning/TuningShop.h"

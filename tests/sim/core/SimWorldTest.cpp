@@ -9,8 +9,8 @@
 
 #include "sim/core/Errors.h"
 #include "sim/core/ISimPresentationObserver.h"
-#include "sim/core/catalogs/BossEnums.h"
 #include "sim/core/catalogs/EnemyCatalog.h"
+#include "sim/core/ids/BossEnums.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyAttackDecl.h"

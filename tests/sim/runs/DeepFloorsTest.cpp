@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "sim/Simulation.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 #include "sim/core/records/RunState.h"
 #include "tools/common/SeatDriver.h"
 

@@ -7,7 +7,7 @@
 
 #include "sim/Simulation.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 #include "sim/core/records/PracticeState.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/tuning/Tuning.h"

@@ -9,7 +9,7 @@
 #include "sim/combat/Partners.h"
 #include "sim/combat/PlayerStatuses.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/catalogs/BossEnums.h"
+#include "sim/core/ids/BossEnums.h"
 #include "sim/core/records/Partner.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"

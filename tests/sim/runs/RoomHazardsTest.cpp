@@ -10,7 +10,7 @@
 #include "sim/combat/HazardSystem.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/catalogs/BossEnums.h"
+#include "sim/core/ids/BossEnums.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/PendingHit.h"

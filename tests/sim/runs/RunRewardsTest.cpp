@@ -8,7 +8,7 @@
 
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"

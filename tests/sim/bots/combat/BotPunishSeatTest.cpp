@@ -7,7 +7,7 @@
 #include "sim/Simulation.h"
 #include "sim/bots/combat/BotCombatPolicy.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"

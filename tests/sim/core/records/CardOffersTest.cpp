@@ -13,7 +13,7 @@
 #include "sim/core/SimRandom.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/FacetCatalog.h"
-#include "sim/core/catalogs/FacetId.h"
+#include "sim/core/ids/FacetId.h"
 #include "sim/core/records/RunSeeds.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/stats/SkillTree.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "sim/core/SimWorld.h"
-#include "sim/core/catalogs/BossEnums.h"
+#include "sim/core/ids/BossEnums.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PracticeState.h"
 #include "sim/core/records/RunState.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "sim/core/SimWorld.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/stats/SkillTree.h"
 #include "tests/sim/runs/practice/PracticeFixture.h"

@@ -7,7 +7,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "sim/core/records/RunEnums.h"
+#include "sim/core/ids/RunEnums.h"
 #include "sim/core/tuning/Tuning.h"
 #include "tests/support/SimMatchers.h"
 

@@ -9,7 +9,7 @@
 #include "sim/core/PlayerCommand.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/ClassCatalog.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 #include "sim/core/records/HubState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"

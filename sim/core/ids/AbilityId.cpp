@@ -1,4 +1,4 @@
-#include "sim/core/catalogs/AbilityId.h"
+#include "sim/core/ids/AbilityId.h"
 
 #include "sim/core/EnumFlags.h"
 namespace sim {

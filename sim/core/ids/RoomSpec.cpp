@@ -1,4 +1,4 @@
-#include "sim/core/records/RoomSpec.h"
+#include "sim/core/ids/RoomSpec.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/ids/EnemyKind.h"
 
 #include "sim/core/EnumFlags.h"
 

@@ -1,4 +1,4 @@
-#include "sim/core/catalogs/BossEnums.h"
+#include "sim/core/ids/BossEnums.h"
 
 #include "sim/core/EnumFlags.h"
 

@@ -1,4 +1,4 @@
-#include "sim/core/catalogs/RuleId.h"
+#include "sim/core/ids/RuleId.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "sim/core/records/RoomSpec.h"
+#include "sim/core/ids/RoomSpec.h"
 
 namespace sim {
 

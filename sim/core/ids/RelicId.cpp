@@ -1,4 +1,4 @@
-#include "sim/core/catalogs/RelicId.h"
+#include "sim/core/ids/RelicId.h"
 
 #include "sim/core/EnumFlags.h"
 

@@ -1,4 +1,4 @@
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
 
 #include <gtest/gtest.h>
 
