@@ -7,12 +7,12 @@
 
 #include "sim/combat/EffigySystem.h"
 #include "sim/combat/OrbitSystem.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/ids/AbilityId.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/space/FlowField.h"
 #include "sim/core/tuning/TuningShop.h"
 #include "sim/runs/RunSystem.h"

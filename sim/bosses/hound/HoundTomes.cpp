@@ -8,6 +8,7 @@
 #include "sim/bosses/hound/LibraryAttacks.h"
 #include "sim/bosses/warden/WardenRules.h"
 #include "sim/combat/EnemyReactionSystem.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/ids/AiTypes.h"
@@ -17,7 +18,6 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HoundState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/tuning/BossLadder.h"
 #include "sim/core/tuning/Tuning.h"
 

@@ -10,6 +10,7 @@
 #include "sim/bosses/warden/WardenRules.h"
 #include "sim/combat/BossRules.h"
 #include "sim/combat/EnemyReactionSystem.h"
+#include "sim/core/RunState.h"
 #include "sim/core/ScalarWide.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
@@ -20,7 +21,6 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PendingHit.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/tuning/Tuning.h"
 
 namespace sim::CatacombAttacks {

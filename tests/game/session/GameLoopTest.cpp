@@ -12,6 +12,7 @@
 #include "net/authority/guest/AuthorityGameInterpolation.h"
 #include "sim/Simulation.h"
 #include "sim/core/Errors.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/ids/EnemyKind.h"
@@ -20,7 +21,6 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HoundState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/tuning/TuningCore.h"
 
 namespace {

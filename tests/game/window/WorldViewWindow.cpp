@@ -53,6 +53,7 @@
 #include "sim/Simulation.h"
 #include "sim/bots/seats/BotConfiguration.h"
 #include "sim/core/PlayerCommand.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/ids/AbilityId.h"
@@ -63,7 +64,6 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HubState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "ui/hudview/HudView.h"
 
 namespace {

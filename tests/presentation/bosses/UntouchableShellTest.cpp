@@ -21,8 +21,8 @@
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/players/PlayerView.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimScalarFloat.h"
-#include "sim/core/records/RunState.h"
 #include "tests/sim/bosses/warden/WardenArena.h"
 
 namespace {

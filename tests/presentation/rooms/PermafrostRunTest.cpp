@@ -9,11 +9,11 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
 #include "sim/Simulation.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/ids/ClassId.h"
 #include "sim/core/ids/RoomSpec.h"
-#include "sim/core/records/RunState.h"
 #include "tests/presentation/rooms/RoomFixture.h"
 #include "tools/common/SeatDriver.h"
 

@@ -8,6 +8,7 @@
 
 #include "sim/combat/CleanupSystem.h"
 #include "sim/core/ISimPresentationObserver.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimRandom.h"
 #include "sim/core/SimWorld.h"
@@ -17,7 +18,6 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HostileState.h"
 #include "sim/core/records/PendingSplit.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomShape.h"
 #include "sim/core/stats/StatSheet.h"
 #include "sim/core/tuning/TuningCore.h"

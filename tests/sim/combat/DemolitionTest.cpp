@@ -9,6 +9,7 @@
 
 #include "sim/combat/DamageTargets.h"
 #include "sim/combat/RoomSolids.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/ids/AiTypes.h"
 #include "sim/core/ids/BossEnums.h"
@@ -18,7 +19,6 @@
 #include "sim/core/records/PendingHit.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/PracticeState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomGrid.h"
 #include "sim/core/space/RoomLayout.h"
 #include "sim/core/tuning/Tuning.h"

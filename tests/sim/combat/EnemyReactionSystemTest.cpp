@@ -8,6 +8,7 @@
 
 #include "sim/Simulation.h"
 #include "sim/combat/EnemyReactionSystem.h"
+#include "sim/core/RunState.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
@@ -22,7 +23,6 @@
 #include "sim/core/records/Partner.h"
 #include "sim/core/records/PendingHit.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/records/WardenState.h"
 #include "sim/core/space/RoomGrid.h"
 #include "sim/core/space/RoomLayout.h"

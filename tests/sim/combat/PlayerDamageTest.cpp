@@ -7,6 +7,7 @@
 
 #include "sim/Simulation.h"
 #include "sim/combat/PlayerDamage.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimRandom.h"
 #include "sim/core/SimWorld.h"
@@ -17,7 +18,6 @@
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/PracticeState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/core/stats/Modifier.h"
 #include "sim/core/tuning/Tuning.h"

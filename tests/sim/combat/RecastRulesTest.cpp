@@ -6,12 +6,12 @@
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/RecastRules.h"
 #include "sim/core/PlayerCommand.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/ids/RuleId.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "tests/support/CasterArena.h"
 #include "tests/support/WorldBuilder.h"
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "sim/core/RunState.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/ids/AiTypes.h"
@@ -14,7 +15,6 @@
 #include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/records/HostileState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomShape.h"
 #include "sim/core/tuning/Tuning.h"
 #include "tests/support/EffigyHelpers.h"

@@ -11,6 +11,7 @@
 
 #include "sim/core/Errors.h"
 #include "sim/core/PlayerCommand.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/ids/ClassId.h"
 #include "sim/core/ids/FacetId.h"
@@ -18,7 +19,6 @@
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/PracticeState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/core/stats/SkillTree.h"
 #include "sim/runs/progression/Kits.h"

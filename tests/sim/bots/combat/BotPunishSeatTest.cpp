@@ -6,12 +6,12 @@
 
 #include "sim/Simulation.h"
 #include "sim/bots/combat/BotCombatPolicy.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/ids/AiTypes.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/records/WardenState.h"
 #include "sim/core/tuning/TuningBosses.h"
 #include "tests/support/RunMembers.h"

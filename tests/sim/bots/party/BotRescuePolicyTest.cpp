@@ -8,12 +8,12 @@
 
 #include "sim/Simulation.h"
 #include "sim/bots/party/BotParty.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/ids/RunEnums.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/space/EnemyNavigation.h"
 #include "sim/core/tuning/Tuning.h"
 #include "tests/support/RunMembers.h"

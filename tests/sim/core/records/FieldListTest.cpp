@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/core/RunState.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/ids/AiTypes.h"
 #include "sim/core/ids/RoomSpec.h"
@@ -28,7 +29,6 @@
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/PracticeState.h"
 #include "sim/core/records/RecentBurst.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/records/WardenState.h"
 #include "tests/support/RecordFields.h"
 

@@ -1,4 +1,4 @@
-#include "sim/core/catalogs/RelicCatalog.h"
+#include "sim/core/stats/RelicCatalog.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

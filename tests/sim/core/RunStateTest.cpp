@@ -1,4 +1,4 @@
-#include "sim/core/records/RunState.h"
+#include "sim/core/RunState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "sim/core/records/PracticeRules.h"
+#include "sim/core/PracticeRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "sim/core/records/CardOffers.h"
+#include "sim/core/stats/CardOffers.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "sim/core/RunState.h"
 #include "sim/core/SimRandom.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/FacetCatalog.h"
 #include "sim/core/ids/FacetId.h"
 #include "sim/core/records/RunSeeds.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/stats/SkillTree.h"
 #include "sim/runs/progression/Kits.h"
 

@@ -1,4 +1,4 @@
-#include "sim/core/catalogs/AiAttacks.h"
+#include "sim/core/records/AiAttacks.h"
 
 #include <cstddef>
 #include <string>

@@ -1,13 +1,13 @@
-#include "sim/core/records/CardOffers.h"
+#include "sim/core/stats/CardOffers.h"
 
 #include <algorithm>
 #include <cstddef>
 
+#include "sim/core/RunState.h"
 #include "sim/core/SimRandom.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/ClassCatalog.h"
 #include "sim/core/catalogs/FacetCatalog.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/stats/KitsQueries.h"
 
 namespace sim::CardOffers {

@@ -21,7 +21,7 @@
 #include "sim/core/ids/RelicId.h"
 #include "sim/core/ids/RoomSpec.h"
 #include "sim/core/ids/RunEnums.h"
-#include "sim/core/records/CardOffers.h"
+#include "sim/core/stats/CardOffers.h"
 
 namespace sim {
 

@@ -1,4 +1,4 @@
-#include "sim/core/catalogs/AiAttacks.h"
+#include "sim/core/records/AiAttacks.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
-#include "sim/core/records/PracticeRules.h"
+#include "sim/core/PracticeRules.h"
 
 #include <algorithm>
 #include <vector>
 
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PracticeState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/stats/SkillTree.h"
 
 namespace sim::PracticeRules {
