@@ -22,7 +22,7 @@
 #include "platform/core/GameObject.h"
 #include "presentation/bosses/forge/ColossusRig.h"
 #include "presentation/bosses/forge/ForgeView.h"
-#include "presentation/bosses/templates/EnemyBodies.h"
+#include "presentation/bosses/templates/BossBodies.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/looks/EffectLibrary.h"
 #include "presentation/looks/TelegraphView.h"

@@ -17,7 +17,7 @@
 #include "presentation/bosses/staging/BossLook.h"
 #include "presentation/bosses/staging/IBossPresence.h"
 #include "presentation/bosses/staging/UntouchableShell.h"
-#include "presentation/bosses/templates/EnemyBodies.h"
+#include "presentation/bosses/templates/BossBodies.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/players/PlayerView.h"

@@ -18,7 +18,7 @@
 #include "platform/core/Objects.h"
 #include "platform/core/Transform.h"
 #include "platform/render/LineRenderer.h"
-#include "presentation/bosses/templates/EnemyBodies.h"
+#include "presentation/bosses/templates/BossBodies.h"
 #include "presentation/effects/OrbitalDropView.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "presentation/enemies/EnemyTrajectoryView.h"

@@ -18,7 +18,7 @@
 #include "presentation/audio/SoundRules.h"
 #include "presentation/audio/StandInSounds.h"
 #include "presentation/audio/VoicePool.h"
-#include "presentation/bosses/templates/EnemyBodies.h"
+#include "presentation/bosses/templates/BossBodies.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "presentation/enemies/EnemyTemplates.h"
 #include "presentation/players/MageTemplate.h"

@@ -21,7 +21,7 @@
 #include "platform/core/Scenes.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Camera.h"
-#include "presentation/bosses/templates/EnemyBodies.h"
+#include "presentation/bosses/templates/BossBodies.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/EffigyView.h"
 #include "presentation/effects/OrbitView.h"

@@ -26,7 +26,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/ui/ScreenPanel.h"
-#include "presentation/bosses/templates/EnemyBodies.h"
+#include "presentation/bosses/templates/BossBodies.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "presentation/enemies/EnemyTemplates.h"
 #include "presentation/enemies/EnemyView.h"

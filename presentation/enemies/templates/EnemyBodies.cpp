@@ -1,4 +1,4 @@
-#include "presentation/bosses/templates/EnemyBodies.h"
+#include "presentation/enemies/templates/EnemyBodies.h"
 
 #include <algorithm>
 #include <array>
@@ -20,10 +20,6 @@
 #include "platform/render/MeshBuilders.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
-#include "presentation/bosses/forge/ForgeTemplate.h"
-#include "presentation/bosses/hound/HoundModel.h"
-#include "presentation/bosses/hound/HoundRig.h"
-#include "presentation/bosses/lich/LichTemplate.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/enemies/HeldShieldView.h"
 #include "presentation/kit/CharacterAnimator.h"
@@ -698,12 +694,11 @@ void BuildLich(Body& b) {
 
 // The Hound's body is posed in code by its own rig; the animator's bones
 // stay bare.
-void BuildHound(Body& b) {
+void BuildHound(Body& b, const BossBodyParts& bosses) {
   Rig(b, 0.7f, 0.4f, 0.3f, 0.3f);
-  GameObject& hound = GameObject::Create("Hound Rig", b.Model);
-  HoundModel::Build(hound, {b.HideMat, b.DarkMat, b.GlowMat,
-                            [&b](platform::MeshRenderer& part) { b.Flashes(part); }});
-  hound.AddComponent<HoundRig>();
+  if (bosses.HoundModel)
+    bosses.HoundModel(*b.Model, {b.HideMat, b.DarkMat, b.GlowMat,
+                                 [&b](platform::MeshRenderer& part) { b.Flashes(part); }});
 }
 
 void BuildAnvil(Body& b) {
@@ -848,7 +843,7 @@ constexpr std::array<KindSpec, 16> kKinds{{
      1.3f},
 }};
 
-void BuildKind(GameObject& root, const KindSpec& spec) {
+void BuildKind(GameObject& root, const KindSpec& spec, const BossBodyParts& bosses) {
   Body b(root, spec.Kind, spec.Colours);
   switch (spec.Kind) {
     case sim::EnemyKind::Runner:
@@ -883,7 +878,7 @@ void BuildKind(GameObject& root, const KindSpec& spec) {
       BuildLich(b);
       break;
     case sim::EnemyKind::LibraryBoss:
-      BuildHound(b);
+      BuildHound(b, bosses);
       break;
     case sim::EnemyKind::Anvil:
       BuildAnvil(b);
@@ -903,16 +898,12 @@ void BuildKind(GameObject& root, const KindSpec& spec) {
   b.Finish(spec.Height * EnemyLook::Scale(spec.Kind) * EnemyLook::BodyScale(spec.Kind),
            spec.Width * EnemyLook::Scale(spec.Kind));
   root.AddComponent<EnemyView>(std::move(b.Parts));
-  if (spec.Kind == sim::EnemyKind::ForgeBoss) ForgeTemplate::Dress(root);
-  if (spec.Kind == sim::EnemyKind::CatacombBoss) LichTemplate::Dress(root);
+  if (spec.Kind == sim::EnemyKind::ForgeBoss && bosses.DressForge) bosses.DressForge(root);
+  if (spec.Kind == sim::EnemyKind::CatacombBoss && bosses.DressLich) bosses.DressLich(root);
 }
 
 void RegisterCopyHooks() {
   using platform::CopyHooks::Register;
-  // The rig finds its bones on its first pose, in the copy.
-  Register<HoundRig>([](const HoundRig&, GameObject& to, const platform::CopyMap&) -> HoundRig& {
-    return to.AddComponent<HoundRig>();
-  });
   // The parts go across as they are; the copy points them at its own.
   Register<EnemyView>(
       [](const EnemyView& from, GameObject& to, const platform::CopyMap&) -> EnemyView& {
@@ -982,15 +973,16 @@ std::string EnemyTemplateName(sim::EnemyKind kind) {
   return "Enemies/" + std::string(sim::NameOf(kind));
 }
 
-void RegisterEnemyTemplates() {
+void RegisterEnemyBodies(const BossBodyParts& bosses) {
   // The animator, particle and character-animator hooks come with the mage.
   if (!platform::Assets::Detail::HasTemplate(MageTemplateName)) RegisterMageTemplate();
   RegisterCopyHooks();
   if (!platform::Assets::Has(platform::AssetKind::Material, EnemyLook::MarkedGroundMaterial))
     RegisterSigilMaterial();
   for (const KindSpec& spec : kKinds)
-    platform::Assets::RegisterTemplate(EnemyTemplateName(spec.Kind),
-                                       [&spec](GameObject& root) { BuildKind(root, spec); });
+    platform::Assets::RegisterTemplate(
+        EnemyTemplateName(spec.Kind),
+        [&spec, bosses](GameObject& root) { BuildKind(root, spec, bosses); });
 }
 
 EnemyTemplates EnemyTemplateTable() {
