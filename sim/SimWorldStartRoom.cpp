@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EffigyState.h"
@@ -14,7 +15,6 @@
 #include "sim/core/records/OrbitState.h"
 #include "sim/core/records/PendingHit.h"
 #include "sim/core/records/PendingSplit.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomGrid.h"
 #include "sim/core/space/RoomLayout.h"
 #include "sim/runs/FloorIntroRules.h"

@@ -8,8 +8,8 @@
 #include "sim/core/PlayerCommand.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/catalogs/ClassId.h"
-#include "sim/core/catalogs/RelicId.h"
+#include "sim/core/ids/ClassId.h"
+#include "sim/core/ids/RelicId.h"
 
 namespace sim {
 

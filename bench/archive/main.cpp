@@ -25,7 +25,7 @@
 #include "platform/online/wire/AccessToken.h"
 #include "services/archive/Archive.h"
 #include "sim/Simulation.h"
-#include "sim/core/records/RunState.h"
+#include "sim/core/RunState.h"
 #include "tools/common/SeatDriver.h"
 
 namespace {

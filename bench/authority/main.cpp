@@ -22,8 +22,8 @@
 #include "net/authority/AuthorityGameDeltaCodec.h"
 #include "net/authority/AuthorityGameProjection.h"
 #include "sim/Simulation.h"
-#include "sim/core/catalogs/ClassId.h"
-#include "sim/core/records/RunState.h"
+#include "sim/core/RunState.h"
+#include "sim/core/ids/ClassId.h"
 #include "tools/common/SeatDriver.h"
 
 namespace {

@@ -22,16 +22,16 @@
 #include "platform/core/GameObject.h"
 #include "presentation/bosses/forge/ColossusRig.h"
 #include "presentation/bosses/forge/ForgeView.h"
-#include "presentation/bosses/templates/EnemyBodies.h"
+#include "presentation/bosses/templates/BossBodies.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/looks/EffectLibrary.h"
 #include "presentation/looks/TelegraphView.h"
 #include "sim/Simulation.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HazardState.h"
-#include "sim/core/records/RunState.h"
 #include "tools/common/SeatDriver.h"
 
 namespace {

@@ -22,10 +22,10 @@
 #include "presentation/looks/TelegraphView.h"
 #include "sim/Simulation.h"
 #include "sim/bosses/BossFights.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
-#include "sim/core/records/RunState.h"
 #include "tools/common/SeatDriver.h"
 
 namespace {

@@ -26,9 +26,9 @@
 #include "sim/bosses/BossFights.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/ids/RoomSpec.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
-#include "sim/core/records/RoomSpec.h"
 #include "sim/runs/rooms/RoomGen.h"
 
 namespace {

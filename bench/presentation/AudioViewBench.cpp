@@ -25,9 +25,9 @@
 #include "presentation/audio/PulseTracker.h"
 #include "presentation/audio/StandInSounds.h"
 #include "sim/Simulation.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EffectState.h"
-#include "sim/core/records/RunState.h"
 #include "tools/common/SeatDriver.h"
 
 namespace {

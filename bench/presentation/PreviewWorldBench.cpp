@@ -10,7 +10,7 @@
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
-#include "presentation/bosses/templates/EnemyBodies.h"
+#include "presentation/bosses/templates/BossBodies.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "presentation/enemies/EnemyTemplates.h"
 #include "presentation/players/MageTemplate.h"
@@ -18,8 +18,8 @@
 #include "presentation/preview/PreviewStage.h"
 #include "presentation/preview/PreviewWorld.h"
 #include "presentation/world/WorldScene.h"
-#include "sim/core/catalogs/AbilityId.h"
-#include "sim/core/catalogs/FacetId.h"
+#include "sim/core/ids/AbilityId.h"
+#include "sim/core/ids/FacetId.h"
 #include "sim/runs/progression/KitSpec.h"
 
 namespace {

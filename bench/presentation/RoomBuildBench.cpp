@@ -15,7 +15,7 @@
 #include "platform/core/GameObject.h"
 #include "presentation/rooms/RoomView.h"
 #include "presentation/rooms/kits/RoomKits.h"
-#include "sim/core/records/RoomSpec.h"
+#include "sim/core/ids/RoomSpec.h"
 #include "sim/runs/rooms/RoomGen.h"
 
 namespace {

@@ -19,10 +19,10 @@
 #include "presentation/rooms/RoomView.h"
 #include "presentation/rooms/kits/RoomKits.h"
 #include "sim/Simulation.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/records/RoomSpec.h"
-#include "sim/core/records/RunState.h"
+#include "sim/core/ids/RoomSpec.h"
 #include "tools/common/SeatDriver.h"
 
 namespace {

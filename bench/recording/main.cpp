@@ -24,7 +24,7 @@
 #include "net/wire/WorldHash.h"
 #include "platform/sys/Deflate.h"
 #include "sim/Simulation.h"
-#include "sim/core/records/RunState.h"
+#include "sim/core/RunState.h"
 #include "tools/common/SeatDriver.h"
 
 namespace {

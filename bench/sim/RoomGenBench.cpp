@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "sim/core/records/RoomSpec.h"
+#include "sim/core/ids/RoomSpec.h"
 #include "sim/runs/rooms/RoomGen.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include "game/session/SimRunner.h"
 #include "sim/Simulation.h"
 #include "sim/core/Errors.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/records/RunState.h"
 
 namespace game {
 

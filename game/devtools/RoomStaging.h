@@ -2,7 +2,7 @@
 // Puts a scene's running simulation into a chosen room, or its current room
 // already cleared, so a render or a test can show a room without playing up
 // to it. Never in a lockstep party.
-#include "sim/core/records/RoomSpec.h"
+#include "sim/core/ids/RoomSpec.h"
 
 namespace sim {
 class Simulation;

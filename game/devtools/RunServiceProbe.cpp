@@ -20,8 +20,8 @@
 #include "platform/core/Time.h"
 #include "platform/sys/Files.h"
 #include "sim/core/PlayerCommand.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/records/RunState.h"
 
 namespace game::RunServiceProbe {
 

@@ -13,7 +13,7 @@
 #include <span>
 #include <string>
 
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 
 namespace game::RunServiceProbe {
 

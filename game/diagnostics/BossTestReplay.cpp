@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "sim/core/RunState.h"
 #include "sim/core/catalogs/ClassCatalog.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/runs/progression/KitText.h"
 
 namespace game {

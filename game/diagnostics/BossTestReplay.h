@@ -6,8 +6,8 @@
 #include <optional>
 #include <string_view>
 
-#include "sim/core/catalogs/AbilityId.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/AbilityId.h"
+#include "sim/core/ids/ClassId.h"
 #include "sim/runs/progression/KitSpec.h"
 
 namespace sim {

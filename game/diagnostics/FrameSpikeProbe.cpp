@@ -7,8 +7,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/records/RunState.h"
 #include "sim/runs/waves/WaveDirector.h"
 
 namespace game {

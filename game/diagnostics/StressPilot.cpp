@@ -7,12 +7,12 @@
 #include "sim/bots/draft/BotDraftPolicy.h"
 #include "sim/combat/UltimateRules.h"
 #include "sim/core/Errors.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/ClassCatalog.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/runs/progression/KitText.h"
 
 namespace game {

@@ -11,9 +11,9 @@
 #include "sim/core/PlayerCommand.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/Vec2.h"
-#include "sim/core/catalogs/AbilityId.h"
-#include "sim/core/catalogs/ClassId.h"
-#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/ids/AbilityId.h"
+#include "sim/core/ids/ClassId.h"
+#include "sim/core/ids/EnemyKind.h"
 
 namespace sim {
 class SimWorld;

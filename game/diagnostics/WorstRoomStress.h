@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "sim/core/PlayerCommand.h"
-#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/ids/EnemyKind.h"
 
 namespace sim {
 class BotParty;

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "game/hub/HubTypes.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "sim/core/Vec2.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 
 namespace game {
 

@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "game/input/KeyNames.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/ids/RunEnums.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunEnums.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomLayout.h"
 #include "sim/core/tuning/TuningCore.h"
 #include "sim/runs/practice/PracticeArena.h"

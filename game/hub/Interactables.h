@@ -16,7 +16,7 @@
 #include "game/hub/Footprint.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/Vec2.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 
 namespace sim {
 struct PlayerState;

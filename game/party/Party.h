@@ -24,7 +24,7 @@
 
 #include "game/profile/PlayerLook.h"
 #include "net/transport/PartyTransport.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 
 namespace net::lockstep {
 class Session;

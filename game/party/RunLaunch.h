@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 
 namespace sim {
 class BotConfiguration;

@@ -16,10 +16,10 @@
 #include "platform/sys/Log.h"
 #include "platform/sys/Process.h"
 #include "platform/sys/RandomId.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 
 namespace game {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "game/profile/ProfileData.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 
 namespace net {
 struct RunReport;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/profile/ProfileData.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 
 namespace game {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "game/profile/ProfileData.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 
 namespace game {
 

@@ -12,7 +12,7 @@
 
 #include "game/profile/ProfileData.h"
 #include "game/profile/ProfileStore.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 
 namespace game::Preferences {
 

@@ -24,8 +24,8 @@
 #include "platform/sys/SysError.h"
 #include "sim/Simulation.h"
 #include "sim/core/Errors.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/records/RunState.h"
 
 namespace game {
 namespace {

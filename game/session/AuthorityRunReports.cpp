@@ -7,8 +7,8 @@
 #include "net/authority/AuthorityGameNetwork.h"
 #include "net/recording/RunReportWire.h"
 #include "sim/core/Errors.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/records/RunState.h"
 
 namespace game {
 

@@ -4,9 +4,9 @@
 
 #include "game/session/DoorVoteLook.h"
 #include "game/session/GameLoop.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 
 namespace game {
 

@@ -10,7 +10,7 @@
 #include <span>
 
 #include "sim/core/SimEvent.h"
-#include "sim/core/records/RunEnums.h"
+#include "sim/core/ids/RunEnums.h"
 
 namespace sim {
 class RunState;

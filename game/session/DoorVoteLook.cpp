@@ -5,11 +5,11 @@
 #include <iterator>
 #include <span>
 
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/PracticeState.h"
 #include "sim/core/records/RoomThemes.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomPoints.h"
 #include "sim/core/tuning/TuningCore.h"
 #include "sim/core/tuning/TuningFunctions.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "sim/core/catalogs/BossEnums.h"
-#include "sim/core/catalogs/EnemyKind.h"
-#include "sim/core/records/RoomSpec.h"
+#include "sim/core/ids/BossEnums.h"
+#include "sim/core/ids/EnemyKind.h"
+#include "sim/core/ids/RoomSpec.h"
 
 namespace sim {
 class HubState;

@@ -14,6 +14,7 @@
 #include "net/authority/guest/IGamePresentationPoses.h"
 #include "sim/Simulation.h"
 #include "sim/core/Errors.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EffectState.h"
@@ -21,7 +22,6 @@
 #include "sim/core/records/HostileState.h"
 #include "sim/core/records/HoundState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/tuning/TuningCore.h"
 
 namespace game {

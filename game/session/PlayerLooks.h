@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game/profile/PlayerLook.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 
 namespace game::PlayerLooks {
 

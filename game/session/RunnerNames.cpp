@@ -9,8 +9,8 @@
 #include "game/session/SimRunner.h"
 #include "sim/bots/draft/BotDraftPolicy.h"
 #include "sim/bots/seats/BotLoadout.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/records/RunState.h"
 
 namespace game::PlayerNames {
 namespace {

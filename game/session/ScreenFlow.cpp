@@ -1,6 +1,6 @@
 #include "game/session/ScreenFlow.h"
 
-#include "sim/core/records/RunState.h"
+#include "sim/core/RunState.h"
 #include "sim/runs/progression/Kits.h"
 
 namespace game {

@@ -13,8 +13,8 @@
 #include "net/authority/host/AuthorityGameHostSession.h"
 #include "net/recording/RunReportRecorder.h"
 #include "platform/sys/RandomId.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/records/RunState.h"
 
 namespace game {
 

@@ -27,9 +27,9 @@
 #include "platform/core/Time.h"
 #include "sim/Simulation.h"
 #include "sim/core/Errors.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomShape.h"
 #include "sim/runs/SpawnPlacement.h"
 

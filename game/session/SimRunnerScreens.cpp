@@ -15,9 +15,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scenes.h"
 #include "sim/bots/seats/BotConfiguration.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/runs/FloorIntroRules.h"
 
 namespace game {

@@ -5,9 +5,9 @@
 #include "net/wire/GameRecords.h"
 #include "net/wire/MinorRecords.h"
 #include "sim/core/Errors.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PracticeState.h"
-#include "sim/core/records/RunState.h"
 
 namespace net {
 

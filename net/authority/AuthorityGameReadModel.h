@@ -15,6 +15,7 @@
 #include "net/wire/GameRecords.h"
 #include "net/wire/RoomContext.h"
 #include "net/wire/WorldRecords.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EffigyState.h"
@@ -26,7 +27,6 @@
 #include "sim/core/records/PendingSplit.h"
 #include "sim/core/records/PickupState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/records/WardenState.h"
 
 namespace net {

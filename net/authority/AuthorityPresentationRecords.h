@@ -13,6 +13,7 @@
 #include "net/wire/GameRecords.h"
 #include "net/wire/MinorRecords.h"
 #include "sim/core/Errors.h"
+#include "sim/core/RunState.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EffigyState.h"
@@ -23,7 +24,6 @@
 #include "sim/core/records/OrbitState.h"
 #include "sim/core/records/PickupState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/records/WardenState.h"
 
 namespace net {

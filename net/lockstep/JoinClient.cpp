@@ -8,8 +8,8 @@
 #include "net/wire/PartyVersion.h"
 #include "sim/Simulation.h"
 #include "sim/core/Errors.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomPoints.h"
 #include "sim/core/space/RoomShape.h"
 

@@ -6,8 +6,8 @@
 #include "net/lockstep/RunWire.h"
 #include "net/wire/FullSnapshot.h"
 #include "sim/core/Errors.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomPoints.h"
 #include "sim/core/space/RoomShape.h"
 

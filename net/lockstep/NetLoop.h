@@ -17,7 +17,7 @@
 #include "net/lockstep/TickBarrier.h"
 #include "net/transport/PartyEvent.h"
 #include "sim/core/PlayerCommand.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 
 namespace sim {
 class SimWorld;

@@ -7,9 +7,9 @@
 #include "net/wire/CommandCodec.h"
 #include "net/wire/SimulationFormat.h"
 #include "sim/core/Errors.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomPoints.h"
 
 namespace net::lockstep {

@@ -9,12 +9,12 @@
 #include "net/wire/WorldHash.h"
 #include "sim/Simulation.h"
 #include "sim/core/Errors.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/ids/RoomSpec.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RoomSpec.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomShape.h"
 
 namespace net::ProductionReplay {

@@ -4,10 +4,10 @@
 #include <charconv>
 #include <system_error>
 
-#include "sim/core/catalogs/AbilityId.h"
+#include "sim/core/RunState.h"
 #include "sim/core/catalogs/ClassCatalog.h"
-#include "sim/core/catalogs/ClassId.h"
-#include "sim/core/records/RunState.h"
+#include "sim/core/ids/AbilityId.h"
+#include "sim/core/ids/ClassId.h"
 #include "sim/core/stats/KitsQueries.h"
 #include "sim/runs/progression/Kits.h"
 

@@ -12,7 +12,7 @@
 
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimEvent.h"
-#include "sim/core/catalogs/AbilityId.h"
+#include "sim/core/ids/AbilityId.h"
 
 namespace sim {
 class SimWorld;

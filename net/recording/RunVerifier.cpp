@@ -9,9 +9,9 @@
 #include "net/recording/RunRecordingReader.h"
 #include "net/wire/WorldHash.h"
 #include "sim/Simulation.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 
 namespace net {
 

@@ -6,7 +6,7 @@
 #include "net/wire/SimScalarCodec.h"
 #include "net/wire/SimulationFormat.h"
 #include "sim/core/Errors.h"
-#include "sim/core/records/RunEnums.h"
+#include "sim/core/ids/RunEnums.h"
 
 namespace net::CommandCodec {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "net/wire/RunSection.h"
-#include "sim/core/catalogs/AbilityId.h"
-#include "sim/core/catalogs/RelicCatalog.h"
+#include "sim/core/ids/AbilityId.h"
 #include "sim/core/stats/Builds.h"
+#include "sim/core/stats/RelicCatalog.h"
 #include "sim/core/stats/SkillTree.h"
 
 namespace net {

@@ -8,8 +8,8 @@
 #include <span>
 
 #include "net/wire/BytePrimitives.h"
+#include "sim/core/RunState.h"
 #include "sim/core/records/PracticeState.h"
-#include "sim/core/records/RunState.h"
 
 namespace sim {
 class SkillTree;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "net/wire/BytePrimitives.h"
-#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/ids/EnemyKind.h"
 #include "sim/core/records/BarrelSpot.h"
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyDeliveryState.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 
 namespace net {
 

@@ -11,7 +11,7 @@
 
 #include "net/wire/WorldRecords.h"
 #include "sim/core/Shapes.h"
-#include "sim/core/records/RoomSpec.h"
+#include "sim/core/ids/RoomSpec.h"
 #include "sim/core/space/DoorSlots.h"
 
 namespace sim {

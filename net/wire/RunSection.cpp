@@ -5,13 +5,13 @@
 #include <utility>
 
 #include "net/wire/WireFields.h"
+#include "sim/core/PracticeRules.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/ClassCatalog.h"
 #include "sim/core/catalogs/FacetCatalog.h"
-#include "sim/core/catalogs/RelicCatalog.h"
 #include "sim/core/records/Card.h"
-#include "sim/core/records/PracticeRules.h"
 #include "sim/core/stats/KitsQueries.h"
+#include "sim/core/stats/RelicCatalog.h"
 #include "sim/core/stats/SkillTree.h"
 #include "sim/runs/progression/Kits.h"
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "net/wire/BytePrimitives.h"
+#include "sim/core/RunState.h"
+#include "sim/core/ids/RoomSpec.h"
 #include "sim/core/records/PracticeState.h"
-#include "sim/core/records/RoomSpec.h"
-#include "sim/core/records/RunState.h"
 
 namespace sim {
 class RoomPoints;

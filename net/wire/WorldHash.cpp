@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "sim/core/Errors.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
 #include "sim/core/records/BarrelSpot.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EffectState.h"
@@ -25,7 +26,6 @@
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/PracticeState.h"
 #include "sim/core/records/RecentBurst.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/records/WardenState.h"
 #include "sim/core/space/FlowField.h"
 #include "sim/runs/waves/WaveDirector.h"

@@ -8,10 +8,10 @@
 #include "presentation/audio/AudioView.h"
 #include "presentation/audio/VoicePool.h"
 #include "presentation/bosses/forge/ForgeFootfalls.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/HubState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/records/WardenState.h"
 
 namespace presentation {

@@ -18,11 +18,11 @@
 #include "presentation/audio/VoicePool.h"
 #include "presentation/kit/DisplayOptions.h"
 #include "presentation/world/WorldView.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomLayout.h"
 #include "sim/runs/waves/WaveDirector.h"
 

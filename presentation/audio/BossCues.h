@@ -9,7 +9,7 @@
 #include "presentation/audio/CueMap.h"
 #include "presentation/kit/CueCall.h"
 #include "sim/core/SimEvent.h"
-#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/ids/EnemyKind.h"
 
 namespace sim {
 class SimWorld;

@@ -12,7 +12,7 @@
 #include "presentation/looks/EffigyLook.h"
 #include "sim/combat/MomentumRules.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/catalogs/RuleId.h"
+#include "sim/core/ids/RuleId.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 

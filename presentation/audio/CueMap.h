@@ -16,7 +16,7 @@
 #include "presentation/effects/EffigySummonMarks.h"
 #include "presentation/kit/CueCall.h"
 #include "sim/core/SimEvent.h"
-#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/ids/EnemyKind.h"
 #include "sim/core/records/EffigyState.h"
 
 namespace sim {

@@ -11,6 +11,7 @@
 #include "presentation/kit/CueCatalog.h"
 #include "presentation/looks/EffectLook.h"
 #include "sim/combat/ReviveRules.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BarrelSpot.h"
@@ -19,7 +20,6 @@
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/OrbitState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 
 namespace presentation {
 

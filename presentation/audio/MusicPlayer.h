@@ -14,8 +14,8 @@
 #include "platform/audio/Audio.h"
 #include "platform/core/Component.h"
 #include "presentation/audio/SoundBank.h"
-#include "sim/core/catalogs/BossEnums.h"
-#include "sim/core/records/RunEnums.h"
+#include "sim/core/ids/BossEnums.h"
+#include "sim/core/ids/RunEnums.h"
 
 namespace presentation {
 

@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "sim/combat/MomentumRules.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimScalarFloat.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/tuning/Tuning.h"
 
 namespace presentation {

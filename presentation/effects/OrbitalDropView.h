@@ -17,7 +17,7 @@
 #include "presentation/enemies/EnemyTrajectoryView.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/Vec2.h"
-#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/ids/EnemyKind.h"
 
 namespace game {
 class GameLoop;

@@ -13,7 +13,7 @@
 #include "presentation/kit/EnemyLook.h"
 #include "presentation/kit/ViewPool.h"
 #include "sim/core/SimEvent.h"
-#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/ids/EnemyKind.h"
 
 namespace platform {
 class GameObject;

@@ -28,7 +28,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 #include "presentation/enemies/EnemyTemplates.h"
-#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/ids/EnemyKind.h"
 
 namespace sim {
 class SimWorld;

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/ids/EnemyKind.h"
 
 namespace presentation {
 

@@ -25,7 +25,7 @@
 #include "presentation/kit/EnemyLook.h"
 #include "presentation/kit/StatusVisual.h"
 #include "sim/core/SimEnums.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
 
 namespace game {
 class GameLoop;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "sim/core/SimEnums.h"
-#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/ids/EnemyKind.h"
 
 namespace presentation {
 

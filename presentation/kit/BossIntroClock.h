@@ -2,7 +2,7 @@
 // The opening clock every element boss's view reads: seconds since the
 // body began to emerge, carried across the emerging, rift-closing and intro
 // stages. Kept here so no fight's folder includes another's.
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
 
 namespace presentation::BossIntroClock {
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/render/Texture.h"
-#include "sim/core/catalogs/AbilityId.h"
+#include "sim/core/ids/AbilityId.h"
 #include "sim/core/records/Card.h"
 
 namespace sim {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "sim/core/RunState.h"
 #include "sim/core/SimScalarFloat.h"
-#include "sim/core/records/RunState.h"
 
 namespace presentation {
 

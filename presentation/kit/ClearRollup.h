@@ -7,7 +7,7 @@
 #include <span>
 
 #include "sim/core/SimEvent.h"
-#include "sim/core/records/RoomSpec.h"
+#include "sim/core/ids/RoomSpec.h"
 
 namespace sim {
 class RunPlayer;

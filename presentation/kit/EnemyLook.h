@@ -12,8 +12,8 @@
 #include "presentation/kit/StatusVisual.h"
 #include "presentation/kit/UiPalette.h"
 #include "sim/core/Vec2.h"
-#include "sim/core/catalogs/EnemyKind.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
+#include "sim/core/ids/EnemyKind.h"
 #include "sim/enemies/ControlEffects.h"
 
 namespace sim {

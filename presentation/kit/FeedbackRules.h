@@ -10,7 +10,7 @@
 #include "presentation/kit/UiPalette.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/Vec2.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
 
 namespace sim {
 struct EffectState;

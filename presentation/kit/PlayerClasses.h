@@ -2,7 +2,7 @@
 // Which class each player is dressed in, for the interface's colours (pings,
 // the party list, ping markers). The view that registered a class owns its
 // entry: an older view going away never removes a newer one's.
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 
 namespace presentation {
 

@@ -8,7 +8,7 @@
 #include "platform/core/MathTypes.h"
 #include "presentation/kit/UiPalette.h"
 #include "sim/core/Vec2.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
 
 namespace presentation {
 

@@ -17,7 +17,7 @@
 #include "platform/text/GlyphAtlas.h"
 #include "platform/text/TextMeshRenderer.h"
 #include "sim/core/SimEvent.h"
-#include "sim/core/catalogs/RuleId.h"
+#include "sim/core/ids/RuleId.h"
 
 namespace presentation {
 

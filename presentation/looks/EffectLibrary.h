@@ -13,7 +13,7 @@
 #include "platform/render/Material.h"
 #include "presentation/looks/EffectLook.h"
 #include "sim/core/SimEnums.h"
-#include "sim/core/catalogs/AbilityId.h"
+#include "sim/core/ids/AbilityId.h"
 
 namespace sim {
 class SimWorld;

@@ -16,8 +16,8 @@
 #include "presentation/kit/FeedbackRules.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/Vec2.h"
-#include "sim/core/catalogs/AbilityId.h"
-#include "sim/core/catalogs/FacetId.h"
+#include "sim/core/ids/AbilityId.h"
+#include "sim/core/ids/FacetId.h"
 
 namespace sim {
 struct AbilityDef;

@@ -21,10 +21,10 @@
 #include "presentation/looks/mage/CosmeticWear.h"
 #include "presentation/looks/mage/DashLook.h"
 #include "sim/combat/ReviveRules.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/stats/StatSheet.h"
 #include "sim/core/tuning/Tuning.h"
 

@@ -33,6 +33,7 @@
 #include "presentation/rooms/RoomView.h"
 #include "presentation/world/UltimateFlourish.h"
 #include "presentation/world/WorldView.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
@@ -40,7 +41,6 @@
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/tuning/TuningSpells.h"
 
 namespace presentation {

@@ -5,11 +5,11 @@
 #include <initializer_list>
 #include <numbers>
 
+#include "sim/core/RunState.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimScalarMath.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/UltimateCatalog.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/tuning/Tuning.h"
 
 namespace presentation {

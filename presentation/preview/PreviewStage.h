@@ -8,9 +8,9 @@
 
 #include "presentation/looks/EffectLook.h"
 #include "sim/core/Vec2.h"
-#include "sim/core/catalogs/AbilityId.h"
-#include "sim/core/catalogs/ClassId.h"
-#include "sim/core/catalogs/FacetId.h"
+#include "sim/core/ids/AbilityId.h"
+#include "sim/core/ids/ClassId.h"
+#include "sim/core/ids/FacetId.h"
 #include "sim/core/records/Card.h"
 #include "sim/runs/progression/KitSpec.h"
 

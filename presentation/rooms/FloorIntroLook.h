@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/render/RenderTypes.h"
-#include "sim/core/catalogs/BossEnums.h"
+#include "sim/core/ids/BossEnums.h"
 
 namespace sim {
 class RoomLayout;

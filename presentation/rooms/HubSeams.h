@@ -13,7 +13,7 @@
 #include "game/session/DoorVoteLook.h"
 #include "presentation/rooms/WardrobeMannequin.h"
 #include "sim/core/Vec2.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 
 namespace game {
 class SimRunner;

@@ -11,7 +11,7 @@
 #include "platform/render/Renderer.h"
 #include "presentation/kit/pings/PingLook.h"
 #include "presentation/rooms/PracticeRings.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 
 namespace presentation {
 

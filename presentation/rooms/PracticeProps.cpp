@@ -6,9 +6,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "presentation/rooms/PracticeRings.h"
+#include "sim/core/PracticeRules.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/records/PracticeRules.h"
-#include "sim/core/records/RunState.h"
 #include "sim/runs/practice/PracticeArena.h"
 
 namespace presentation {

@@ -10,9 +10,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/text/GlyphAtlas.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/records/PracticeState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/tuning/TuningShop.h"
 #include "sim/runs/practice/PracticeArena.h"
 

@@ -2,7 +2,7 @@
 // Static rules of a room's floor composition: which stamp slot carries the
 // interior focal piece, and the footprint and form of each obstacle stamp.
 #include "platform/core/MathTypes.h"
-#include "sim/core/catalogs/BossEnums.h"
+#include "sim/core/ids/BossEnums.h"
 #include "sim/core/space/RoomLayout.h"
 
 namespace presentation::RoomComposition {

@@ -7,8 +7,8 @@
 #include "game/world/SimSpace.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomLayout.h"
 
 namespace presentation {

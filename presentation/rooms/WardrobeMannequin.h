@@ -11,7 +11,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
 #include "presentation/looks/mage/CosmeticWear.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 
 namespace presentation {
 

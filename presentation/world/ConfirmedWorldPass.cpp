@@ -19,6 +19,7 @@
 #include "presentation/kit/OneShotEffect.h"
 #include "presentation/looks/EffectLook.h"
 #include "presentation/world/WorldView.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
@@ -27,7 +28,6 @@
 #include "sim/core/records/PendingSplit.h"
 #include "sim/core/records/PickupState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/waves/WaveDirector.h"
 

@@ -23,7 +23,7 @@
 #include "presentation/players/PlayerView.h"
 #include "presentation/rooms/HubSeams.h"
 #include "sim/core/Vec2.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 
 namespace game {
 class LocalPlayerInput;

@@ -3,9 +3,9 @@
 #include "game/world/SimSpace.h"
 #include "presentation/kit/ElementPalette.h"
 #include "presentation/players/revive/ReviveViews.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/ClassCatalog.h"
-#include "sim/core/records/RunState.h"
 
 namespace presentation {
 

@@ -10,7 +10,7 @@
 #include "platform/core/Ref.h"
 #include "presentation/world/WorldView.h"
 #include "sim/core/SimEvent.h"
-#include "sim/core/catalogs/AbilityId.h"
+#include "sim/core/ids/AbilityId.h"
 
 namespace sim {
 class SimWorld;

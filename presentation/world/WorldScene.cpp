@@ -7,7 +7,7 @@
 #include "platform/assets/Templates.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
-#include "presentation/bosses/templates/EnemyBodies.h"
+#include "presentation/bosses/templates/BossBodies.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "presentation/effects/templates/EnemyEffectTemplates.h"
 #include "presentation/kit/CameraRig.h"

@@ -67,7 +67,7 @@
 #include "presentation/world/OverlapMarkViews.h"
 #include "presentation/world/TeamLooks.h"
 #include "sim/core/SimEvent.h"
-#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/ids/EnemyKind.h"
 
 namespace game {
 class GameLoop;

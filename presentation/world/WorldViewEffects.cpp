@@ -24,11 +24,11 @@
 #include "presentation/looks/DangerLook.h"
 #include "presentation/looks/EffectLook.h"
 #include "presentation/world/WorldView.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/HazardState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/tuning/Tuning.h"
 
 namespace presentation {

@@ -15,7 +15,7 @@
 #include "sim/core/ReactionRules.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/catalogs/FacetId.h"
+#include "sim/core/ids/FacetId.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/records/EnemyState.h"

@@ -10,10 +10,10 @@
 #include "sim/combat/ReachBox.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/ReactionRules.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 
 namespace sim::ContactSystem {
 

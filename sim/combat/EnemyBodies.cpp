@@ -8,7 +8,7 @@
 #include "sim/combat/PlayerSystem.h"
 #include "sim/combat/RoomSolids.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/ids/EnemyKind.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/space/RoomShape.h"

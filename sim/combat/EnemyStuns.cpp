@@ -5,9 +5,9 @@
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimHooks.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/catalogs/AbilityId.h"
-#include "sim/core/catalogs/EnemyKind.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AbilityId.h"
+#include "sim/core/ids/AiTypes.h"
+#include "sim/core/ids/EnemyKind.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/tuning/TuningFunctions.h"
 

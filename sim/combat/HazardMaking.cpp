@@ -8,6 +8,7 @@
 
 #include "sim/combat/WardenShelters.h"
 #include "sim/core/ListPool.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimRandom.h"
@@ -15,7 +16,6 @@
 #include "sim/core/catalogs/EnemyCatalog.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomGrid.h"
 #include "sim/core/space/RoomLayout.h"
 #include "sim/core/tuning/Tuning.h"

@@ -22,7 +22,7 @@
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/records/Partner.h"

@@ -15,11 +15,11 @@
 #include "sim/combat/RelicRules.h"
 #include "sim/combat/WardenShelters.h"
 #include "sim/core/Geometry.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/tuning/Tuning.h"
 
 namespace sim {

@@ -2,9 +2,9 @@
 
 #include <cstddef>
 
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/tuning/Tuning.h"
 
 namespace sim::MomentumRules {

@@ -11,7 +11,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/Turning.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
-#include "sim/core/catalogs/FacetId.h"
+#include "sim/core/ids/FacetId.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/tuning/Tuning.h"

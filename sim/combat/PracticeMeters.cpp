@@ -1,8 +1,8 @@
 #include "sim/combat/PracticeMeters.h"
 
+#include "sim/core/PracticeRules.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
-#include "sim/core/records/PracticeRules.h"
 #include "sim/core/records/PracticeState.h"
 
 namespace sim::PracticeMeters {

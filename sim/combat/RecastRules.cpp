@@ -3,7 +3,7 @@
 #include "sim/combat/EffigySystem.h"
 #include "sim/combat/OrbitSystem.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/catalogs/RuleId.h"
+#include "sim/core/ids/RuleId.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/OrbitState.h"

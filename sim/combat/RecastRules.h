@@ -3,7 +3,7 @@
 // behind: which thing it would recast, whether a live effect holds the slot,
 // and which delayed pulses follow or need their caster.
 #include "sim/core/PlayerCommand.h"
-#include "sim/core/catalogs/AbilityId.h"
+#include "sim/core/ids/AbilityId.h"
 
 namespace sim {
 class SimWorld;

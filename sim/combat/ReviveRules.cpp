@@ -1,9 +1,9 @@
 #include "sim/combat/ReviveRules.h"
 
+#include "sim/core/RunState.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/catalogs/RuleId.h"
-#include "sim/core/records/RunState.h"
+#include "sim/core/ids/RuleId.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/core/stats/StatSheet.h"
 #include "sim/core/tuning/Tuning.h"

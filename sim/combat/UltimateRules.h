@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "sim/core/SimScalar.h"
-#include "sim/core/catalogs/AbilityId.h"
+#include "sim/core/ids/AbilityId.h"
 
 namespace sim {
 

@@ -14,11 +14,11 @@
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
-#include "sim/core/catalogs/AbilityId.h"
-#include "sim/core/catalogs/ClassId.h"
-#include "sim/core/catalogs/EnemyKind.h"
-#include "sim/core/catalogs/FacetId.h"
-#include "sim/core/catalogs/RelicId.h"
+#include "sim/core/ids/AbilityId.h"
+#include "sim/core/ids/ClassId.h"
+#include "sim/core/ids/EnemyKind.h"
+#include "sim/core/ids/FacetId.h"
+#include "sim/core/ids/RelicId.h"
 
 namespace sim {
 

@@ -18,7 +18,7 @@
 #include "sim/core/SimScalar.h"
 #include "sim/core/Turning.h"
 #include "sim/core/Vec2.h"
-#include "sim/core/catalogs/BossEnums.h"
+#include "sim/core/ids/BossEnums.h"
 #include "sim/core/records/CollisionBody.h"
 #include "sim/core/records/ProjectileContact.h"
 #include "sim/core/space/RoomShape.h"

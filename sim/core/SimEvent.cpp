@@ -7,7 +7,7 @@
 #include "sim/core/EnumFlags.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/Vec2Text.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
 #include "sim/core/records/EnemyState.h"
 
 namespace sim {

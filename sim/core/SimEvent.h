@@ -17,8 +17,8 @@
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
-#include "sim/core/catalogs/AbilityId.h"
-#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/ids/AbilityId.h"
+#include "sim/core/ids/EnemyKind.h"
 
 namespace sim {
 

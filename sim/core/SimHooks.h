@@ -4,7 +4,7 @@
 // including the enemies' code. The tick driver binds every entry in
 // sim/SimHooks.cpp by constant initialisation, so no entry is ever empty and
 // no order of static initialisation matters.
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
 
 namespace sim {
 

@@ -5,14 +5,15 @@
 #include <string>
 #include <utility>
 
+#include "sim/core/EliteElements.h"
 #include "sim/core/Errors.h"
 #include "sim/core/ISimPresentationObserver.h"
+#include "sim/core/RunState.h"
 #include "sim/core/catalogs/EnemyCatalog.h"
 #include "sim/core/records/BarrelSpot.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EffigyState.h"
-#include "sim/core/records/EliteElements.h"
 #include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/records/EnemyDeliveryState.h"
 #include "sim/core/records/EnemyState.h"
@@ -26,7 +27,6 @@
 #include "sim/core/records/PickupState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RecentBurst.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/records/TrailSource.h"
 #include "sim/core/records/WardenState.h"
 #include "sim/core/records/WaveDirectorRecord.h"

@@ -16,8 +16,8 @@
 #include "sim/core/SimRandom.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
-#include "sim/core/catalogs/AbilityId.h"
-#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/ids/AbilityId.h"
+#include "sim/core/ids/EnemyKind.h"
 #include "sim/core/records/CollisionBody.h"
 
 namespace sim {

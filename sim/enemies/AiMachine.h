@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "sim/core/SimScalar.h"
-#include "sim/core/catalogs/EnemyKind.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
+#include "sim/core/ids/EnemyKind.h"
 #include "sim/core/records/StateRow.h"
 
 namespace sim {

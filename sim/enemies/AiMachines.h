@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "sim/core/EnumFlags.h"
-#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/ids/EnemyKind.h"
 #include "sim/enemies/AiMachine.h"
 
 namespace sim::AiMachines {

@@ -7,7 +7,7 @@
 #include <span>
 #include <utility>
 
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/enemies/AiMachine.h"
 

@@ -3,7 +3,7 @@
 #include "sim/combat/Collision.h"
 #include "sim/core/Errors.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/catalogs/AiAttacks.h"
+#include "sim/core/records/AiAttacks.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/space/RoomShape.h"
 #include "sim/core/tuning/Tuning.h"

@@ -2,7 +2,7 @@
 // How the enemy tick changes a regular enemy's state: entering a state,
 // reacting to a trigger, picking and applying a locomotion stage, and testing
 // whether the lane to a target is clear. The world's tick is the current tick.
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
 #include "sim/core/records/EnemyTarget.h"
 
 namespace sim {

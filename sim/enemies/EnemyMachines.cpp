@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "sim/core/catalogs/AiAttacks.h"
 #include "sim/core/catalogs/EnemyCatalog.h"
+#include "sim/core/records/AiAttacks.h"
 #include "sim/core/tuning/Tuning.h"
 
 namespace sim::EnemyMachines {

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "sim/core/EnumFlags.h"
-#include "sim/core/catalogs/EnemyKind.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
+#include "sim/core/ids/EnemyKind.h"
 #include "sim/enemies/AiMachine.h"
 
 namespace sim::EnemyMachines {

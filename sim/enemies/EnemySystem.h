@@ -13,7 +13,7 @@
 #include "sim/core/SimScalar.h"
 #include "sim/core/Turning.h"
 #include "sim/core/Vec2.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
 #include "sim/core/records/CollisionBody.h"
 #include "sim/core/records/EnemyTarget.h"
 #include "sim/core/records/PendingHit.h"

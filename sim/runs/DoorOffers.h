@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "sim/core/SimRandom.h"
-#include "sim/core/records/RoomSpec.h"
+#include "sim/core/ids/RoomSpec.h"
 #include "sim/core/records/RunSeeds.h"
 
 namespace sim {

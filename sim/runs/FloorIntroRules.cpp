@@ -1,7 +1,7 @@
 #include "sim/runs/FloorIntroRules.h"
 
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/waves/WaveDirector.h"
 

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "sim/core/SimMath.h"
-#include "sim/core/catalogs/RelicCatalog.h"
+#include "sim/core/stats/RelicCatalog.h"
 #include "sim/core/tuning/Tuning.h"
 
 namespace sim {

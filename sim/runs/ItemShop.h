@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "sim/core/SimScalar.h"
-#include "sim/core/catalogs/RelicId.h"
+#include "sim/core/ids/RelicId.h"
 
 namespace sim {
 

@@ -5,7 +5,7 @@
 #include "sim/combat/Demolition.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/ids/EnemyKind.h"
 #include "sim/core/records/BarrelSpot.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"

@@ -2,8 +2,8 @@
 // How big a floor's offers are. What the modifiers do in the room they lead
 // into (tiers, the Brood chance, Enrage) is in
 // sim/core/records/ModifierEffects.h, which the fight rules read.
+#include "sim/core/ids/RoomSpec.h"
 #include "sim/core/records/ModifierEffects.h"
-#include "sim/core/records/RoomSpec.h"
 
 namespace sim::RoomModifiers {
 

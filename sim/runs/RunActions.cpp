@@ -2,11 +2,11 @@
 
 #include <cstddef>
 
+#include "sim/core/RunState.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/records/CardOffers.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
+#include "sim/core/stats/CardOffers.h"
 #include "sim/runs/RunSystem.h"
 #include "sim/runs/practice/PracticeActions.h"
 #include "sim/runs/progression/Kits.h"

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "sim/core/PlayerCommand.h"
-#include "sim/core/catalogs/AbilityId.h"
+#include "sim/core/ids/AbilityId.h"
 
 namespace sim {
 

@@ -3,9 +3,9 @@
 #include <cstddef>
 
 #include "sim/core/EnumFlags.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomPoints.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/runs/DoorOffers.h"

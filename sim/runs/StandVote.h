@@ -7,11 +7,11 @@
 #include <ranges>
 #include <span>
 
+#include "sim/core/RunState.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/records/HubZone.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 
 namespace sim {
 

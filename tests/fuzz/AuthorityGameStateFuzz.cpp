@@ -11,7 +11,7 @@
 #include "net/authority/AuthorityGameReadModel.h"
 #include "net/wire/FullSnapshot.h"
 #include "sim/Simulation.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tools/common/SeatDriver.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "net/wire/RunSection.h"
-#include "sim/core/records/RunState.h"
+#include "sim/core/RunState.h"
 #include "sim/core/stats/SkillTree.h"
 #include "tests/fuzz/FuzzSupport.h"
 

@@ -5,7 +5,7 @@
 
 #include "net/wire/FullSnapshot.h"
 #include "sim/Simulation.h"
-#include "sim/core/records/RoomSpec.h"
+#include "sim/core/ids/RoomSpec.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tools/common/SeatDriver.h"
 

@@ -8,7 +8,7 @@
 #include "net/wire/FullSnapshot.h"
 #include "sim/Simulation.h"
 #include "sim/core/Errors.h"
-#include "sim/core/records/RunState.h"
+#include "sim/core/RunState.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tools/common/SeatDriver.h"
 

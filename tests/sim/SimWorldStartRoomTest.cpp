@@ -8,16 +8,16 @@
 #include <vector>
 
 #include "sim/core/ListPool.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/ids/RoomSpec.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/HostileState.h"
-#include "sim/core/records/RoomSpec.h"
-#include "sim/core/records/RunState.h"
 #include "sim/runs/waves/WaveDirector.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "sim/core/PlayerCommand.h"
+#include "sim/core/RunState.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomShape.h"
 #include "sim/core/stats/SkillTree.h"
 #include "sim/core/tuning/Tuning.h"

@@ -20,8 +20,8 @@
 #include "net/authority/AuthorityGameStateWire.h"
 #include "net/transport/LoopbackParty.h"
 #include "sim/Simulation.h"
-#include "sim/core/catalogs/ClassId.h"
-#include "sim/core/records/RunState.h"
+#include "sim/core/RunState.h"
+#include "sim/core/ids/ClassId.h"
 #include "tools/common/SeatDriver.h"
 
 namespace authority_testing {

@@ -11,8 +11,8 @@
 #include "sim/core/SimScalar.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/Vec2.h"
-#include "sim/core/catalogs/AbilityId.h"
-#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/ids/AbilityId.h"
+#include "sim/core/ids/EnemyKind.h"
 #include "sim/core/records/EffectState.h"
 #include "tests/support/WorldBuilder.h"
 

@@ -3,8 +3,8 @@
 #include <initializer_list>
 #include <utility>
 
-#include "sim/core/catalogs/AbilityId.h"
-#include "sim/core/catalogs/FacetId.h"
+#include "sim/core/ids/AbilityId.h"
+#include "sim/core/ids/FacetId.h"
 #include "sim/runs/progression/KitSpec.h"
 
 namespace sim_testing {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "sim/core/IdSet.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/records/BossState.h"
@@ -39,7 +40,6 @@
 #include "sim/core/records/PickupState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/PracticeState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/records/WardenState.h"
 
 namespace sim_testing {

@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/catalogs/RuleId.h"
-#include "sim/core/records/RunState.h"
+#include "sim/core/ids/RuleId.h"
 #include "sim/core/stats/Modifier.h"
 #include "sim/core/stats/StatSheet.h"
 

@@ -9,8 +9,8 @@
 #include "sim/Simulation.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/Vec2.h"
-#include "sim/core/catalogs/AbilityId.h"
-#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/ids/AbilityId.h"
+#include "sim/core/ids/EnemyKind.h"
 #include "sim/core/space/RoomShape.h"
 
 namespace sim_testing {

@@ -7,7 +7,7 @@
 #include "sim/core/SimScalar.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/Vec2.h"
-#include "sim/core/catalogs/AbilityId.h"
+#include "sim/core/ids/AbilityId.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/OrbitState.h"

@@ -1,8 +1,8 @@
 #include "tools/common/SeatDriver.h"
 
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 
 namespace headless {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "sim/core/Vec2Text.h"
-#include "sim/core/catalogs/BossEnums.h"
-#include "sim/core/records/RoomSpec.h"
+#include "sim/core/ids/BossEnums.h"
+#include "sim/core/ids/RoomSpec.h"
 #include "sim/runs/rooms/RoomExits.h"
 #include "sim/runs/rooms/RoomGen.h"
 #include "sim/runs/rooms/StampFootprints.h"

@@ -27,7 +27,7 @@
 #include "platform/sys/Files.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 #include "sim/core/records/HubState.h"
 #include "sim/core/records/PlayerState.h"
 #include "tools/common/NumberOption.h"

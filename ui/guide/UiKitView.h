@@ -17,9 +17,9 @@
 #include "platform/ui/Element.h"
 #include "presentation/kit/StatusVisual.h"
 #include "sim/core/SimEnums.h"
-#include "sim/core/catalogs/AbilityId.h"
-#include "sim/core/catalogs/FacetId.h"
-#include "sim/core/catalogs/RuleId.h"
+#include "sim/core/ids/AbilityId.h"
+#include "sim/core/ids/FacetId.h"
+#include "sim/core/ids/RuleId.h"
 #include "ui/kit/IconCatalogs.h"
 #include "ui/kit/SlotInput.h"
 

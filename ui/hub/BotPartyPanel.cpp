@@ -4,7 +4,7 @@
 #include "game/profile/PlayerNames.h"
 #include "presentation/kit/ElementPalette.h"
 #include "sim/bots/draft/BotDraftPolicy.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 #include "ui/hud/HudWrite.h"
 
 namespace ui {

@@ -30,7 +30,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Element.h"
 #include "sim/core/Vec2.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 #include "ui/hub/ShownMemo.h"
 #include "ui/kit/IconCatalogs.h"
 #include "ui/kit/Kit.h"

@@ -12,7 +12,7 @@
 
 #include "platform/ui/Element.h"
 #include "sim/core/SimEnums.h"
-#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/ids/EnemyKind.h"
 #include "ui/hud/HudWrite.h"
 #include "ui/kit/SegmentBar.h"
 

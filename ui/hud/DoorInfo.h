@@ -11,7 +11,7 @@
 
 #include "platform/core/Rect.h"
 #include "platform/ui/Element.h"
-#include "sim/core/records/RoomSpec.h"
+#include "sim/core/ids/RoomSpec.h"
 #include "ui/hud/HudWrite.h"
 #include "ui/kit/EdgePin.h"
 #include "ui/kit/IconCatalogs.h"

@@ -7,9 +7,9 @@
 
 #include "presentation/kit/UiPalette.h"
 #include "presentation/rooms/FloorIntroLook.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomLayout.h"
 #include "sim/runs/FloorIntroRules.h"
 #include "sim/runs/waves/WaveDirector.h"

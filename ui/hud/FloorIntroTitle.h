@@ -7,7 +7,7 @@
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/Element.h"
 #include "platform/ui/paint/Painter.h"
-#include "sim/core/catalogs/BossEnums.h"
+#include "sim/core/ids/BossEnums.h"
 #include "ui/hud/HudWrite.h"
 
 namespace sim {

@@ -1,11 +1,11 @@
 #include "ui/hud/HudAbilities.h"
 
 #include "game/input/KeyNames.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/core/stats/KitsQueries.h"
 #include "ui/hud/HudModel.h"

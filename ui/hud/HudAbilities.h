@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "platform/ui/Element.h"
-#include "sim/core/catalogs/AbilityId.h"
+#include "sim/core/ids/AbilityId.h"
 #include "ui/kit/IconCatalogs.h"
 #include "ui/kit/SlotElement.h"
 

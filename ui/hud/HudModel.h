@@ -13,10 +13,10 @@
 #include "platform/render/RenderTypes.h"
 #include "presentation/kit/StatusVisual.h"
 #include "sim/core/SimEnums.h"
-#include "sim/core/catalogs/AbilityId.h"
+#include "sim/core/ids/AbilityId.h"
+#include "sim/core/ids/RoomSpec.h"
+#include "sim/core/ids/RunEnums.h"
 #include "sim/core/records/Card.h"
-#include "sim/core/records/RoomSpec.h"
-#include "sim/core/records/RunEnums.h"
 #include "ui/kit/SlotInput.h"
 
 namespace sim {

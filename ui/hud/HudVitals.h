@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/ui/Element.h"
-#include "sim/core/records/RunEnums.h"
+#include "sim/core/ids/RunEnums.h"
 #include "ui/hud/HudWrite.h"
 #include "ui/kit/IconCatalogs.h"
 #include "ui/kit/SegmentBar.h"

@@ -13,10 +13,10 @@
 #include "presentation/kit/PlayerClasses.h"
 #include "presentation/kit/UiPalette.h"
 #include "sim/combat/UltimateRules.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "ui/hud/HudModel.h"
 #include "ui/kit/Invariant.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/tuning/TuningFunctions.h"
 #include "sim/runs/waves/WaveDirector.h"
 #include "ui/hud/BossBar.h"

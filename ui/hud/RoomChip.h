@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/ui/Element.h"
-#include "sim/core/records/RoomSpec.h"
-#include "sim/core/records/RunEnums.h"
+#include "sim/core/ids/RoomSpec.h"
+#include "sim/core/ids/RunEnums.h"
 #include "ui/hud/HudModel.h"
 #include "ui/hud/HudWrite.h"
 #include "ui/kit/IconCatalogs.h"

@@ -8,13 +8,13 @@
 
 #include "presentation/kit/StatusVisual.h"
 #include "sim/core/SimEnums.h"
-#include "sim/core/catalogs/AbilityId.h"
-#include "sim/core/catalogs/ClassId.h"
-#include "sim/core/catalogs/FacetId.h"
-#include "sim/core/catalogs/RelicId.h"
-#include "sim/core/catalogs/RuleId.h"
-#include "sim/core/records/RoomSpec.h"
-#include "sim/core/records/RunEnums.h"
+#include "sim/core/ids/AbilityId.h"
+#include "sim/core/ids/ClassId.h"
+#include "sim/core/ids/FacetId.h"
+#include "sim/core/ids/RelicId.h"
+#include "sim/core/ids/RoomSpec.h"
+#include "sim/core/ids/RuleId.h"
+#include "sim/core/ids/RunEnums.h"
 
 namespace sim {
 struct SkillNode;

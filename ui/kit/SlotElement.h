@@ -10,7 +10,7 @@
 
 #include "platform/ui/Element.h"
 #include "sim/core/SimEnums.h"
-#include "sim/core/catalogs/FacetId.h"
+#include "sim/core/ids/FacetId.h"
 #include "ui/kit/CooldownSweep.h"
 #include "ui/kit/IconCatalogs.h"
 #include "ui/kit/Kit.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/ui/Element.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 #include "ui/kit/SlotElement.h"
 
 namespace game {

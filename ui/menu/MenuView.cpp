@@ -20,7 +20,7 @@
 #include "platform/ui/Panel.h"
 #include "platform/ui/ScreenPanel.h"
 #include "sim/core/PlayerCommand.h"
-#include "sim/core/records/RunState.h"
+#include "sim/core/RunState.h"
 #include "ui/hudview/HudView.h"
 #include "ui/kit/SmallLabels.h"
 #include "ui/kit/UiLayers.h"

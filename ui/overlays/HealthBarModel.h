@@ -2,7 +2,7 @@
 // The bar rules shared by the enemy panels, the player bars and the practice
 // labels: when a bar shows, how its trail drains, and what is on screen.
 #include "platform/core/MathTypes.h"
-#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/ids/EnemyKind.h"
 
 namespace sim {
 struct EnemyState;

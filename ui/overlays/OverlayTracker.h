@@ -8,7 +8,7 @@
 
 #include "presentation/looks/EnemyStatusLook.h"
 #include "sim/core/SimScalar.h"
-#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/ids/EnemyKind.h"
 
 namespace sim {
 struct EnemyState;

@@ -9,7 +9,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Panel.h"
 #include "presentation/kit/pings/PingLook.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 #include "ui/kit/OverlayWrite.h"
 #include "ui/kit/UiLayers.h"
 #include "ui/overlays/CalloutLook.h"

@@ -14,7 +14,7 @@
 #include "platform/core/Component.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/Element.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 #include "ui/kit/IconCatalogs.h"
 #include "ui/overlays/InteractableMarker.h"
 #include "ui/overlays/KeyPrompt.h"

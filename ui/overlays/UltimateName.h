@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/ui/Element.h"
-#include "sim/core/catalogs/AbilityId.h"
+#include "sim/core/ids/AbilityId.h"
 #include "ui/overlays/UltimateNameTiming.h"
 
 namespace ui {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "presentation/kit/UiPalette.h"
-#include "sim/core/catalogs/AbilityId.h"
+#include "sim/core/ids/AbilityId.h"
 
 namespace ui {
 

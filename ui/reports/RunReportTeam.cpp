@@ -8,7 +8,7 @@
 #include "game/input/MobileInputMode.h"
 #include "presentation/looks/EnemyStatusLook.h"
 #include "sim/core/SimEnums.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 #include "ui/reports/ReportText.h"
 #include "ui/reports/RunReportView.h"
 #include "ui/skilltext/BuildText.h"

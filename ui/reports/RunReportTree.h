@@ -14,7 +14,7 @@
 #include "platform/core/MathTypes.h"
 #include "platform/core/Rect.h"
 #include "platform/ui/Element.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 #include "ui/kit/IconCatalogs.h"
 
 namespace sim {

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "sim/core/RunState.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimScalarFloat.h"
-#include "sim/core/catalogs/ClassId.h"
-#include "sim/core/records/RunState.h"
+#include "sim/core/ids/ClassId.h"
 #include "sim/core/stats/SkillTree.h"
 #include "sim/core/tuning/TuningCore.h"
 #include "ui/reports/ReportText.h"

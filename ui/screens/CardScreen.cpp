@@ -4,9 +4,9 @@
 
 #include "game/input/MobileInputMode.h"
 #include "platform/render/Texture.h"
+#include "sim/core/RunState.h"
 #include "sim/core/catalogs/UltimateCatalog.h"
-#include "sim/core/records/CardOffers.h"
-#include "sim/core/records/RunState.h"
+#include "sim/core/stats/CardOffers.h"
 #include "sim/core/stats/KitsQueries.h"
 #include "sim/runs/progression/Kits.h"
 #include "ui/kit/Invariant.h"

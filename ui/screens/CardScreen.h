@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "sim/core/PlayerCommand.h"
-#include "sim/core/catalogs/AbilityId.h"
+#include "sim/core/ids/AbilityId.h"
 #include "sim/core/records/Card.h"
 #include "ui/kit/IconCatalogs.h"
 #include "ui/kit/Kit.h"

@@ -1,7 +1,7 @@
 #include "ui/screens/KitBenchModel.h"
 
+#include "sim/core/RunState.h"
 #include "sim/core/catalogs/FacetCatalog.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/stats/KitsQueries.h"
 #include "ui/skilltext/BuildText.h"
 #include "ui/skilltext/SkillText.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "sim/core/PlayerCommand.h"
-#include "sim/core/catalogs/AbilityId.h"
-#include "sim/core/catalogs/FacetId.h"
+#include "sim/core/ids/AbilityId.h"
+#include "sim/core/ids/FacetId.h"
 
 namespace sim {
 class RunPlayer;

@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "sim/core/catalogs/RelicCatalog.h"
-#include "sim/core/records/RunState.h"
+#include "sim/core/RunState.h"
+#include "sim/core/stats/RelicCatalog.h"
 
 namespace ui::RackModel {
 

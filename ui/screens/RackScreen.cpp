@@ -6,7 +6,7 @@
 #include "game/input/MobileInputMode.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Events.h"
-#include "sim/core/records/RunState.h"
+#include "sim/core/RunState.h"
 #include "ui/kit/Invariant.h"
 #include "ui/screens/Displayed.h"
 #include "ui/skilltext/BuildText.h"

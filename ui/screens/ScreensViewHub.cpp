@@ -1,9 +1,9 @@
 // The skill tree in the hub: browsed, never learned, over a detached run of
 // the local player's claimed class.
 #include "game/session/SimRunner.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/stats/SkillTree.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/UiLayers.h"

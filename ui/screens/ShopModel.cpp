@@ -1,7 +1,7 @@
 #include "ui/screens/ShopModel.h"
 
-#include "sim/core/catalogs/RelicCatalog.h"
-#include "sim/core/records/RunState.h"
+#include "sim/core/RunState.h"
+#include "sim/core/stats/RelicCatalog.h"
 #include "sim/core/tuning/TuningShop.h"
 #include "sim/runs/ItemShop.h"
 #include "ui/skilltext/BuildText.h"

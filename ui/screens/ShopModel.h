@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "sim/core/PlayerCommand.h"
-#include "sim/core/catalogs/RelicId.h"
+#include "sim/core/ids/RelicId.h"
 
 namespace sim {
 class RunPlayer;

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "sim/core/RunState.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimScalarFloat.h"
-#include "sim/core/records/RunState.h"
 
 namespace ui::SpawnerModel {
 

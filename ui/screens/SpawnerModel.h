@@ -6,7 +6,7 @@
 #include <string>
 
 #include "sim/core/SimEnums.h"
-#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/ids/EnemyKind.h"
 
 namespace ui::SpawnerModel {
 

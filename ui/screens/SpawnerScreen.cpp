@@ -4,10 +4,10 @@
 
 #include "game/input/MobileInputMode.h"
 #include "platform/ui/Controls.h"
+#include "sim/core/PracticeRules.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/records/PracticeRules.h"
 #include "sim/core/records/PracticeState.h"
-#include "sim/core/records/RunState.h"
 #include "ui/screens/Displayed.h"
 
 namespace ui {

@@ -6,7 +6,7 @@
 
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
-#include "sim/core/catalogs/RelicCatalog.h"
+#include "sim/core/stats/RelicCatalog.h"
 #include "sim/core/stats/SkillTree.h"
 #include "sim/core/tuning/Tuning.h"
 #include "ui/skilltext/SkillText.h"

@@ -9,9 +9,9 @@
 
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"
-#include "sim/core/catalogs/AbilityId.h"
-#include "sim/core/catalogs/RelicId.h"
-#include "sim/core/records/RoomSpec.h"
+#include "sim/core/ids/AbilityId.h"
+#include "sim/core/ids/RelicId.h"
+#include "sim/core/ids/RoomSpec.h"
 #include "sim/core/stats/Modifier.h"
 
 namespace sim {

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "sim/core/RunState.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/catalogs/ClassCatalog.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/stats/KitsQueries.h"
 #include "sim/core/tuning/Tuning.h"
 #include "ui/skilltext/BuildText.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "sim/core/SimEnums.h"
-#include "sim/core/catalogs/FacetId.h"
+#include "sim/core/ids/FacetId.h"
 #include "sim/core/records/Card.h"
 
 namespace sim {

@@ -4,8 +4,8 @@
 #include <array>
 #include <vector>
 
-#include "sim/core/catalogs/AbilityId.h"
-#include "sim/core/catalogs/RuleId.h"
+#include "sim/core/ids/AbilityId.h"
+#include "sim/core/ids/RuleId.h"
 
 namespace platform::ui {
 class Element;

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "sim/core/SimEnums.h"
-#include "sim/core/catalogs/AbilityId.h"
-#include "sim/core/catalogs/FacetId.h"
-#include "sim/core/catalogs/RuleId.h"
+#include "sim/core/ids/AbilityId.h"
+#include "sim/core/ids/FacetId.h"
+#include "sim/core/ids/RuleId.h"
 #include "sim/core/stats/StatContext.h"
 #include "sim/core/stats/StatId.h"
 

@@ -1,7 +1,7 @@
 #include "ui/skilltext/SkillTooltip.h"
 
+#include "sim/core/RunState.h"
 #include "sim/core/catalogs/ClassCatalog.h"
-#include "sim/core/records/RunState.h"
 #include "ui/kit/Invariant.h"
 #include "ui/kit/Kit.h"
 #include "ui/skilltext/BuildText.h"

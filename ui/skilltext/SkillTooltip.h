@@ -11,7 +11,7 @@
 
 #include "platform/ui/Element.h"
 #include "sim/core/SimEnums.h"
-#include "sim/core/catalogs/AbilityId.h"
+#include "sim/core/ids/AbilityId.h"
 #include "ui/kit/IconCatalogs.h"
 #include "ui/skilltext/SkillTags.h"
 

@@ -33,7 +33,7 @@
 #include "sim/core/PlayerCommand.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
-#include "sim/core/catalogs/AbilityId.h"
+#include "sim/core/ids/AbilityId.h"
 #include "sim/core/records/PlayerState.h"
 
 namespace platform {

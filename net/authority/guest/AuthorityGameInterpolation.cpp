@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "sim/core/Errors.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
@@ -11,7 +12,6 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HostileState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/tuning/TuningCore.h"
 
 namespace net {

@@ -2,9 +2,9 @@
 
 #include "net/authority/host/AuthoritySeatTable.h"
 #include "sim/core/Errors.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 
 namespace net {
 

@@ -4,7 +4,7 @@
 // without one, Plain() edits the world alone.
 #include <cstdint>
 
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 
 namespace sim {
 class Simulation;

@@ -3,11 +3,11 @@
 #include <array>
 
 #include "sim/combat/UltimateRules.h"
+#include "sim/core/RunState.h"
 #include "sim/core/catalogs/ClassCatalog.h"
+#include "sim/core/ids/RoomSpec.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RoomSpec.h"
 #include "sim/core/records/RoomThemes.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/records/WardenState.h"
 #include "sim/core/space/RoomShape.h"
 

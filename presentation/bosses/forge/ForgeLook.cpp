@@ -10,7 +10,7 @@
 #include "presentation/kit/BossIntroClock.h"
 #include "sim/bosses/forge/ForgeAttacks.h"
 #include "sim/core/SimScalarFloat.h"
-#include "sim/core/catalogs/AiAttacks.h"
+#include "sim/core/records/AiAttacks.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/tuning/BossLadder.h"
 #include "sim/core/tuning/Tuning.h"

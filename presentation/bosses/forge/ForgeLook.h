@@ -10,8 +10,8 @@
 #include "presentation/kit/FeedbackRules.h"
 #include "presentation/kit/UiPalette.h"
 #include "sim/core/Vec2.h"
-#include "sim/core/catalogs/BossEnums.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
+#include "sim/core/ids/BossEnums.h"
 
 namespace sim {
 struct BossState;

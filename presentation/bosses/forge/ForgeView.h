@@ -44,8 +44,8 @@
 #include "presentation/kit/FeedbackRules.h"
 #include "presentation/looks/BossTelegraphs.h"
 #include "sim/core/Vec2.h"
-#include "sim/core/catalogs/BossEnums.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
+#include "sim/core/ids/BossEnums.h"
 
 namespace game {
 class GameLoop;

@@ -23,8 +23,8 @@
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
-#include "sim/core/catalogs/BossEnums.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
+#include "sim/core/ids/BossEnums.h"
 
 namespace game {
 class GameLoop;

@@ -2,8 +2,8 @@
 // The Library Hound's pose record and the pure curves that give its pose for a
 // moment of the fight; the rig lays its gait and foot planting over it.
 #include "platform/core/MathTypes.h"
-#include "sim/core/catalogs/BossEnums.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
+#include "sim/core/ids/BossEnums.h"
 
 namespace presentation {
 

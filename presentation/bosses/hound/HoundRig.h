@@ -13,8 +13,8 @@
 #include "platform/render/Properties.h"
 #include "presentation/bosses/hound/HoundBodyElectricity.h"
 #include "presentation/bosses/hound/HoundPose.h"
-#include "sim/core/catalogs/BossEnums.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
+#include "sim/core/ids/BossEnums.h"
 
 namespace platform {
 class Transform;

@@ -24,7 +24,7 @@
 #include "presentation/looks/BossTelegraphs.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/Vec2.h"
-#include "sim/core/catalogs/BossEnums.h"
+#include "sim/core/ids/BossEnums.h"
 
 namespace game {
 class GameLoop;

@@ -52,7 +52,7 @@
 #include "presentation/looks/BossTelegraphs.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/Vec2.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
 #include "sim/core/records/LichState.h"
 
 namespace game {

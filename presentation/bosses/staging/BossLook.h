@@ -9,7 +9,7 @@
 #include "platform/core/Ref.h"
 
 #include "platform/render/RenderTypes.h"
-#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/ids/EnemyKind.h"
 
 namespace sim {
 class SimWorld;

@@ -13,7 +13,7 @@
 #include "platform/render/Renderer.h"
 #include "presentation/bosses/staging/WardenRift.h"
 #include "sim/core/Vec2.h"
-#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/ids/EnemyKind.h"
 
 namespace platform {
 class Transform;

@@ -6,7 +6,7 @@
 
 #include "platform/core/Component.h"
 #include "presentation/bosses/staging/IBossPresence.h"
-#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/ids/EnemyKind.h"
 
 namespace game {
 class GameLoop;

@@ -12,7 +12,7 @@
 #include "sim/bosses/warden/WardenDomes.h"
 #include "sim/bosses/warden/WardenRules.h"
 #include "sim/core/SimScalarFloat.h"
-#include "sim/core/catalogs/AiAttacks.h"
+#include "sim/core/records/AiAttacks.h"
 #include "sim/core/tuning/TuningBossStaging.h"
 #include "sim/core/tuning/TuningCore.h"
 #include "sim/core/tuning/TuningFunctions.h"

@@ -10,7 +10,7 @@
 #include "presentation/kit/FeedbackRules.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
 #include "sim/core/records/WardenState.h"
 
 namespace presentation::WardenLook {

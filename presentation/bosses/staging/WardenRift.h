@@ -10,7 +10,7 @@
 #include "platform/render/Properties.h"
 #include "platform/render/Renderer.h"
 #include "sim/core/Vec2.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
 
 namespace platform {
 class Transform;

@@ -2,7 +2,7 @@
 // The Warden's procedural stances: for each attack family a wind-up pose the
 // body eases into, a strike pose it snaps into and a recovery back to rest,
 // as a pure function of the time to (or since) the strike.
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
 #include "sim/core/records/WardenState.h"
 
 namespace presentation {

@@ -14,11 +14,11 @@
 #include "presentation/looks/DangerLook.h"
 #include "presentation/looks/EffectLibrary.h"
 #include "presentation/looks/HazardLook.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/ModifierEffects.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/tuning/TuningSpells.h"
 
 namespace presentation {

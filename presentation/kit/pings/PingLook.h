@@ -6,8 +6,8 @@
 
 #include "presentation/kit/UiPalette.h"
 #include "sim/core/PlayerCommand.h"
-#include "sim/core/catalogs/ClassId.h"
-#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/ids/ClassId.h"
+#include "sim/core/ids/EnemyKind.h"
 
 namespace presentation::PingLook {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "presentation/kit/UiPalette.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 
 namespace presentation::ClassLook {
 

@@ -22,7 +22,7 @@
 #include "platform/render/Renderer.h"
 #include "presentation/kit/MageProps.h"
 #include "presentation/looks/mage/StaffGlow.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 
 namespace presentation {
 

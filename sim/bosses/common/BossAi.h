@@ -2,7 +2,7 @@
 // Runs an element boss's table-driven machine: entering states with their
 // lengths, clean-up when an attack is left, interrupts, the timed steps of
 // the opening, seat steps, dazes and teleports.
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
 #include "sim/core/tuning/BossSequence.h"
 
 namespace sim {

@@ -3,7 +3,7 @@
 // may not repeat.
 #include <cstdint>
 
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
 
 namespace sim {
 

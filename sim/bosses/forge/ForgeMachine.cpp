@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "sim/core/Errors.h"
-#include "sim/core/catalogs/AiAttacks.h"
+#include "sim/core/records/AiAttacks.h"
 #include "sim/core/tuning/BossLadder.h"
 #include "sim/core/tuning/Tuning.h"
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "sim/core/catalogs/BossEnums.h"
+#include "sim/core/ids/BossEnums.h"
 #include "sim/enemies/AiMachine.h"
 
 namespace sim::ForgeMachine {

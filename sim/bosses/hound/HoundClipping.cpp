@@ -4,7 +4,7 @@
 #include "sim/combat/BossRules.h"
 #include "sim/combat/Collision.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/catalogs/BossEnums.h"
+#include "sim/core/ids/BossEnums.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "sim/core/RunState.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/records/BossState.h"
-#include "sim/core/records/RunState.h"
 
 namespace sim::HoundShared {
 

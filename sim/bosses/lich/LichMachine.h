@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
 #include "sim/enemies/AiMachine.h"
 
 namespace sim::LichMachine {

@@ -1,6 +1,6 @@
 #pragma once
 // Moves the Warden through its machine; the driver decides when.
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
 #include "sim/core/records/WardenState.h"
 #include "sim/enemies/AiMachine.h"
 

@@ -4,7 +4,7 @@
 
 #include "sim/bosses/warden/WardenSystem.h"
 #include "sim/core/Errors.h"
-#include "sim/core/catalogs/AiAttacks.h"
+#include "sim/core/records/AiAttacks.h"
 #include "sim/core/tuning/BossLadder.h"
 #include "sim/core/tuning/Tuning.h"
 

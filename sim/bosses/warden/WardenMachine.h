@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
 #include "sim/core/records/WardenState.h"
 #include "sim/enemies/AiMachine.h"
 

@@ -1,11 +1,11 @@
 #include "sim/bosses/warden/WardenRules.h"
 
 #include "sim/core/Errors.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/ClassCatalog.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/tuning/BossLadder.h"
 #include "sim/core/tuning/Tuning.h"
 

@@ -3,7 +3,7 @@
 #include "sim/core/records/WardenState.h"
 
 #include "sim/bosses/warden/WardenAi.h"
-#include "sim/core/catalogs/AiAttacks.h"
+#include "sim/core/records/AiAttacks.h"
 #include "sim/enemies/AiMachine.h"
 
 namespace sim {

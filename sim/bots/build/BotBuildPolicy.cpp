@@ -4,11 +4,11 @@
 #include <cstddef>
 
 #include "sim/bots/draft/BotDraftPolicy.h"
+#include "sim/core/RunState.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/ClassCatalog.h"
-#include "sim/core/catalogs/RelicCatalog.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
+#include "sim/core/stats/RelicCatalog.h"
 #include "sim/core/stats/SkillTree.h"
 #include "sim/runs/ItemShop.h"
 #include "sim/runs/RunActions.h"

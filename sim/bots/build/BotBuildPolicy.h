@@ -12,7 +12,7 @@
 #include "sim/core/BotTheme.h"
 #include "sim/core/PlayerCommand.h"
 #include "sim/core/SimEnums.h"
-#include "sim/core/catalogs/RelicId.h"
+#include "sim/core/ids/RelicId.h"
 #include "sim/core/stats/TreeAreas.h"
 
 namespace sim {

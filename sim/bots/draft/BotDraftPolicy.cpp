@@ -1,12 +1,12 @@
 #include "sim/bots/draft/BotDraftPolicy.h"
 
 #include "sim/core/ReactionRules.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimRandom.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/ClassCatalog.h"
 #include "sim/core/catalogs/FacetCatalog.h"
 #include "sim/core/catalogs/UltimateCatalog.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/stats/KitsQueries.h"
 #include "sim/core/stats/Modifier.h"
 #include "sim/core/stats/SkillTree.h"

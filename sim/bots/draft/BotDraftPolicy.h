@@ -11,8 +11,8 @@
 
 #include "sim/core/BotTheme.h"
 #include "sim/core/SimEnums.h"
-#include "sim/core/catalogs/AbilityId.h"
-#include "sim/core/catalogs/RelicId.h"
+#include "sim/core/ids/AbilityId.h"
+#include "sim/core/ids/RelicId.h"
 #include "sim/core/records/Card.h"
 #include "sim/core/stats/StatId.h"
 

@@ -1,11 +1,11 @@
 #include "sim/bots/orders/BotOrderBook.h"
 
 #include "sim/combat/Demolition.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BarrelSpot.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/runs/PingSystem.h"
 
 namespace sim {

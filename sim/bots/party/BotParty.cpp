@@ -12,12 +12,12 @@
 #include "sim/combat/PlayerSystem.h"
 #include "sim/combat/RoomSolids.h"
 #include "sim/core/Errors.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimScalarMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/core/tuning/TuningCore.h"
 

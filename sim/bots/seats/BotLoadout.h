@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "sim/core/BotTheme.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 
 namespace sim {
 

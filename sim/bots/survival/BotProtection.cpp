@@ -10,10 +10,10 @@
 #include "sim/combat/MomentumRules.h"
 #include "sim/combat/PlayerSystem.h"
 #include "sim/combat/ReviveRules.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/tuning/Tuning.h"
 
 namespace sim::BotProtection {

@@ -6,8 +6,8 @@
 
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"
-#include "sim/core/catalogs/BossEnums.h"
-#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/ids/BossEnums.h"
+#include "sim/core/ids/EnemyKind.h"
 
 namespace sim {
 

@@ -4,8 +4,8 @@
 #include <span>
 
 #include "sim/core/SimEnums.h"
-#include "sim/core/catalogs/AbilityId.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/AbilityId.h"
+#include "sim/core/ids/ClassId.h"
 
 namespace sim {
 

@@ -5,7 +5,7 @@
 
 #include "sim/core/EnumFlags.h"
 #include "sim/core/SimScalar.h"
-#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/ids/EnemyKind.h"
 
 namespace sim {
 

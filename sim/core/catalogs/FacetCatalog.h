@@ -9,9 +9,9 @@
 
 #include "sim/core/BotTheme.h"
 #include "sim/core/SimScalar.h"
-#include "sim/core/catalogs/AbilityId.h"
-#include "sim/core/catalogs/FacetId.h"
-#include "sim/core/catalogs/RuleId.h"
+#include "sim/core/ids/AbilityId.h"
+#include "sim/core/ids/FacetId.h"
+#include "sim/core/ids/RuleId.h"
 
 namespace sim {
 

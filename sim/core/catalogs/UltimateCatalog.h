@@ -5,8 +5,8 @@
 #include <span>
 #include <string_view>
 
-#include "sim/core/catalogs/AbilityId.h"
 #include "sim/core/catalogs/FacetCatalog.h"
+#include "sim/core/ids/AbilityId.h"
 
 namespace sim::UltimateCatalog {
 

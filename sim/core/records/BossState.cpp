@@ -4,8 +4,8 @@
 
 #include "sim/core/BossHooks.h"
 #include "sim/core/Errors.h"
-#include "sim/core/catalogs/AiAttacks.h"
 #include "sim/core/catalogs/BossCatalog.h"
+#include "sim/core/records/AiAttacks.h"
 #include "sim/core/records/StateRow.h"
 #include "sim/core/tuning/BossSequence.h"
 #include "sim/core/tuning/Tuning.h"

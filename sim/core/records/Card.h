@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "sim/core/catalogs/AbilityId.h"
-#include "sim/core/catalogs/FacetId.h"
+#include "sim/core/ids/AbilityId.h"
+#include "sim/core/ids/FacetId.h"
 
 namespace sim {
 

@@ -6,9 +6,9 @@
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
-#include "sim/core/catalogs/AbilityId.h"
-#include "sim/core/catalogs/EnemyKind.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AbilityId.h"
+#include "sim/core/ids/AiTypes.h"
+#include "sim/core/ids/EnemyKind.h"
 #include "sim/core/tuning/TuningCore.h"
 #include "sim/core/tuning/TuningSpells.h"
 

@@ -4,8 +4,8 @@
 // enemy wind-ups and attack intervals. The offer sizes are in
 // sim/runs/RoomModifiers.h.
 #include "sim/core/SimScalar.h"
-#include "sim/core/catalogs/EnemyKind.h"
-#include "sim/core/records/RoomSpec.h"
+#include "sim/core/ids/EnemyKind.h"
+#include "sim/core/ids/RoomSpec.h"
 
 namespace sim {
 

@@ -8,7 +8,7 @@
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/Partner.h"
 #include "sim/core/records/PlayerState.h"

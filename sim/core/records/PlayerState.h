@@ -7,7 +7,7 @@
 #include "sim/core/PlayerCommand.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
-#include "sim/core/catalogs/AbilityId.h"
+#include "sim/core/ids/AbilityId.h"
 #include "sim/core/tuning/TuningCore.h"
 
 namespace sim {

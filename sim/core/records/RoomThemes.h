@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "sim/core/catalogs/BossEnums.h"
-#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/ids/BossEnums.h"
+#include "sim/core/ids/EnemyKind.h"
 #include "sim/core/records/RunSeeds.h"
 
 namespace sim::RoomThemes {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
 
 namespace sim {
 

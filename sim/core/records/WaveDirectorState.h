@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "sim/core/Vec2.h"
-#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/ids/EnemyKind.h"
 
 namespace sim {
 

@@ -6,7 +6,7 @@
 #include <span>
 
 #include "sim/core/SimMath.h"
-#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/ids/EnemyKind.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/space/EnemyNavigation.h"
 #include "sim/core/space/RoomClearance.h"

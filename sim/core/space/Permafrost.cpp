@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "sim/core/Geometry.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimMath.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomGrid.h"
 #include "sim/core/space/RoomLayout.h"
 #include "sim/core/tuning/Tuning.h"

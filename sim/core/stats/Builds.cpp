@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "sim/core/Errors.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/FacetCatalog.h"
-#include "sim/core/catalogs/FacetId.h"
-#include "sim/core/catalogs/RelicCatalog.h"
-#include "sim/core/catalogs/RelicId.h"
+#include "sim/core/ids/FacetId.h"
+#include "sim/core/ids/RelicId.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
+#include "sim/core/stats/RelicCatalog.h"
 #include "sim/core/stats/SkillTree.h"
 #include "sim/core/stats/StatSheet.h"
 #include "sim/core/tuning/Tuning.h"

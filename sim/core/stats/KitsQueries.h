@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "sim/core/SimEnums.h"
-#include "sim/core/catalogs/AbilityId.h"
-#include "sim/core/catalogs/FacetId.h"
+#include "sim/core/ids/AbilityId.h"
+#include "sim/core/ids/FacetId.h"
 
 namespace sim {
 

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "sim/core/Vec2.h"
-#include "sim/core/catalogs/AbilityId.h"
-#include "sim/core/catalogs/ClassId.h"
-#include "sim/core/catalogs/RuleId.h"
+#include "sim/core/ids/AbilityId.h"
+#include "sim/core/ids/ClassId.h"
+#include "sim/core/ids/RuleId.h"
 #include "sim/core/stats/Modifier.h"
 #include "sim/core/stats/TreeAreas.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "sim/core/SimEnums.h"
-#include "sim/core/catalogs/AbilityId.h"
+#include "sim/core/ids/AbilityId.h"
 
 namespace sim {
 

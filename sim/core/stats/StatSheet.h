@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "sim/core/SimScalar.h"
-#include "sim/core/catalogs/RuleId.h"
+#include "sim/core/ids/RuleId.h"
 #include "sim/core/stats/Modifier.h"
 #include "sim/core/stats/StatContext.h"
 #include "sim/core/stats/StatId.h"

@@ -1,8 +1,8 @@
 #pragma once
 // The lengths of a boss's opening: the rift opens, the body emerges, the rift
 // closes, the intro pose.
-#include "sim/core/catalogs/EnemyKind.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
+#include "sim/core/ids/EnemyKind.h"
 
 namespace sim::BossSequence {
 

@@ -1,9 +1,7 @@
 #include "sim/core/tuning/TuningFunctions.h"
 
 #include "sim/core/SimMath.h"
-#include "sim/core/catalogs/BossEnums.h"
-#include "sim/core/records/RunEnums.h"
-#include "sim/core/space/RoomLayout.h"
+#include "sim/core/ids/RunEnums.h"
 #include "sim/core/tuning/BossLadder.h"
 #include "sim/core/tuning/TuningBosses.h"
 #include "sim/core/tuning/TuningCore.h"
@@ -44,33 +42,6 @@ SimScalar AbsoluteWinterWindUpSeconds(int floor) {
 }
 
 SimScalar RevivePickupSeconds(int players) noexcept { return SimMath::Clamp(players, 2, 4) + 1; }
-
-int StampWeight(StampKind kind, RoomTheme theme) noexcept {
-  const bool sanctum = theme == RoomTheme::Sanctum;
-  switch (kind) {
-    case StampKind::Pillar:
-      return PillarWeight;
-    case StampKind::PillarPair:
-      return PillarPairWeight;
-    case StampKind::LowWall:
-      return LowWallWeight;
-    case StampKind::Rubble:
-      return RubbleWeight;
-    case StampKind::Dais:
-      return DaisWeight;
-    case StampKind::Prop:
-      return PropWeight;
-    case StampKind::PropLine:
-      return PropLineWeight;
-    case StampKind::Large:
-      return sanctum ? LargeWeight : 0;
-    case StampKind::LargeLong:
-      return LargeLongWeight;
-    case StampKind::WallShelf:
-      return sanctum ? WallShelfWeight : 0;
-  }
-  return 0;
-}
 
 RoomType ServiceAfter(int room) noexcept {
   switch (room) {

@@ -11,8 +11,6 @@
 
 namespace sim {
 
-enum class StampKind : std::int32_t;
-enum class RoomTheme : std::int32_t;
 enum class RoomType : std::int32_t;
 
 }  // namespace sim
@@ -64,10 +62,6 @@ SimScalar AbsoluteWinterWindUpSeconds(int floor);
 
 // Players clamped to 2 to 4, plus one: 3, 4 or 5 seconds.
 SimScalar RevivePickupSeconds(int players) noexcept;
-
-// The pick weight of a stamp kind; large props and wall shelves are drawn in
-// Sanctum rooms only.
-int StampWeight(StampKind kind, RoomTheme theme) noexcept;
 
 // The service that follows the clear of a floor's room: a rest after rooms
 // 3 and 6, the shop after room 5; every other room is followed by a fight.

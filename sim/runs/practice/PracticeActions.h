@@ -8,7 +8,7 @@
 
 #include "sim/core/PlayerCommand.h"
 #include "sim/core/Vec2.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 
 namespace sim {
 

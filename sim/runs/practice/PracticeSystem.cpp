@@ -4,11 +4,11 @@
 #include <span>
 
 #include "sim/combat/UltimateRules.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/PracticeState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomLayout.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/RunSystem.h"

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "sim/core/records/RunState.h"
+#include "sim/core/RunState.h"
 #include "sim/runs/progression/Kits.h"
 
 namespace sim {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "sim/core/PlayerCommand.h"
-#include "sim/core/catalogs/AbilityId.h"
-#include "sim/core/catalogs/FacetId.h"
+#include "sim/core/ids/AbilityId.h"
+#include "sim/core/ids/FacetId.h"
 #include "sim/core/records/Card.h"
 
 namespace sim {

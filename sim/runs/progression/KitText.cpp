@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <utility>
 
+#include "sim/core/RunState.h"
 #include "sim/core/catalogs/FacetCatalog.h"
 #include "sim/core/catalogs/UltimateCatalog.h"
-#include "sim/core/records/RunState.h"
 
 namespace sim::KitString {
 

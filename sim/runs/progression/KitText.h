@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "sim/core/catalogs/AbilityId.h"
-#include "sim/core/catalogs/FacetId.h"
+#include "sim/core/ids/AbilityId.h"
+#include "sim/core/ids/FacetId.h"
 #include "sim/runs/progression/KitSpec.h"
 
 namespace sim {

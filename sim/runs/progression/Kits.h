@@ -7,10 +7,10 @@
 #include <cstdint>
 
 #include "sim/core/SimEnums.h"
-#include "sim/core/catalogs/AbilityId.h"
-#include "sim/core/catalogs/FacetId.h"
+#include "sim/core/ids/AbilityId.h"
+#include "sim/core/ids/FacetId.h"
 #include "sim/core/records/Card.h"
-#include "sim/core/records/CardOffers.h"
+#include "sim/core/stats/CardOffers.h"
 #include "sim/core/stats/KitsQueries.h"
 
 namespace sim {

@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "sim/core/Errors.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimRandom.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/rooms/RoomExits.h"
 #include "sim/runs/rooms/RoomGen.h"

@@ -10,8 +10,8 @@
 
 #include "sim/core/Shapes.h"
 #include "sim/core/SimScalar.h"
-#include "sim/core/catalogs/BossEnums.h"
-#include "sim/core/records/RoomSpec.h"
+#include "sim/core/ids/BossEnums.h"
+#include "sim/core/ids/RoomSpec.h"
 #include "sim/core/space/DoorSlots.h"
 #include "sim/core/space/RoomGrid.h"
 #include "sim/core/space/RoomLayout.h"

@@ -13,9 +13,9 @@
 
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
-#include "sim/core/catalogs/BossEnums.h"
-#include "sim/core/catalogs/EnemyKind.h"
-#include "sim/core/records/RoomSpec.h"
+#include "sim/core/ids/BossEnums.h"
+#include "sim/core/ids/EnemyKind.h"
+#include "sim/core/ids/RoomSpec.h"
 #include "sim/core/records/RoomThemes.h"
 #include "sim/core/records/RunSeeds.h"
 #include "sim/core/space/DoorSlots.h"

@@ -286,14 +286,41 @@ class Placer {
 
 }  // namespace
 
+int StampWeight(StampKind kind, RoomTheme theme) noexcept {
+  const bool sanctum = theme == RoomTheme::Sanctum;
+  switch (kind) {
+    case StampKind::Pillar:
+      return Tuning::PillarWeight;
+    case StampKind::PillarPair:
+      return Tuning::PillarPairWeight;
+    case StampKind::LowWall:
+      return Tuning::LowWallWeight;
+    case StampKind::Rubble:
+      return Tuning::RubbleWeight;
+    case StampKind::Dais:
+      return Tuning::DaisWeight;
+    case StampKind::Prop:
+      return Tuning::PropWeight;
+    case StampKind::PropLine:
+      return Tuning::PropLineWeight;
+    case StampKind::Large:
+      return sanctum ? Tuning::LargeWeight : 0;
+    case StampKind::LargeLong:
+      return Tuning::LargeLongWeight;
+    case StampKind::WallShelf:
+      return sanctum ? Tuning::WallShelfWeight : 0;
+  }
+  return 0;
+}
+
 StampKind RollKind(SimRandom& rng, RoomTheme theme) {
   constexpr int last = static_cast<int>(LastKind);
   std::uint32_t sum = 0;
   for (int k = 0; k <= last; ++k)
-    sum += static_cast<std::uint32_t>(Tuning::StampWeight(static_cast<StampKind>(k), theme));
+    sum += static_cast<std::uint32_t>(StampWeight(static_cast<StampKind>(k), theme));
   auto r = static_cast<std::int64_t>(rng.NextUInt() % sum);
   for (int k = 0; k < last; ++k) {
-    r -= Tuning::StampWeight(static_cast<StampKind>(k), theme);
+    r -= StampWeight(static_cast<StampKind>(k), theme);
     if (r < 0) return static_cast<StampKind>(k);
   }
   return LastKind;

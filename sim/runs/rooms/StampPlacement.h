@@ -7,8 +7,8 @@
 #include "sim/core/Shapes.h"
 #include "sim/core/SimRandom.h"
 #include "sim/core/Vec2.h"
-#include "sim/core/catalogs/BossEnums.h"
-#include "sim/core/records/RoomSpec.h"
+#include "sim/core/ids/BossEnums.h"
+#include "sim/core/ids/RoomSpec.h"
 #include "sim/core/space/RoomGrid.h"
 #include "sim/core/space/RoomLayout.h"
 #include "sim/runs/rooms/StampFootprints.h"
@@ -16,7 +16,11 @@
 
 namespace sim::RoomStamps {
 
-// A weighted draw over the kinds, by Tuning::StampWeight.
+// The pick weight of a stamp kind; large props and wall shelves are drawn in
+// Sanctum rooms only.
+int StampWeight(StampKind kind, RoomTheme theme) noexcept;
+
+// A weighted draw over the kinds, by StampWeight.
 StampKind RollKind(SimRandom& rng, RoomTheme theme);
 
 // Every cell of the inclusive rectangle is plain floor.

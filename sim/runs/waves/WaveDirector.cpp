@@ -3,11 +3,11 @@
 #include <string>
 
 #include "sim/core/Errors.h"
+#include "sim/core/RunState.h"
 #include "sim/core/ScalarErrors.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/EnemyCatalog.h"
 #include "sim/core/records/EnemyState.h"
-#include "sim/core/records/RunState.h"
 
 namespace sim {
 

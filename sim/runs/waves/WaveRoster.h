@@ -9,7 +9,7 @@
 
 #include "sim/core/SimRandom.h"
 #include "sim/core/catalogs/EnemyCatalog.h"
-#include "sim/core/records/RoomSpec.h"
+#include "sim/core/ids/RoomSpec.h"
 #include "sim/core/records/WaveDirectorState.h"
 
 namespace sim::WaveRoster {

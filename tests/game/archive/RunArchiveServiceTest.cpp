@@ -26,7 +26,7 @@
 #include "platform/sys/Json.h"
 #include "platform/sys/RandomId.h"
 #include "sim/Simulation.h"
-#include "sim/core/records/RunState.h"
+#include "sim/core/RunState.h"
 #include "tests/platform/sys/TempFolder.h"
 #include "tools/common/FindEffect.h"
 #include "tools/common/SeatDriver.h"

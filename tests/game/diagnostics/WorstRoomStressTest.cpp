@@ -4,11 +4,11 @@
 #include "game/diagnostics/WorstRoomStress.h"
 #include "sim/Simulation.h"
 #include "sim/core/Errors.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/ClassCatalog.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RoomThemes.h"
-#include "sim/core/records/RunState.h"
 
 namespace game {
 namespace {

@@ -5,11 +5,11 @@
 #include "game/hub/HubPoints.h"
 #include "game/input/KeyNames.h"
 #include "sim/Simulation.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/ids/RunEnums.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunEnums.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomShape.h"
 
 namespace game {

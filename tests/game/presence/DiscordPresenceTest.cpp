@@ -19,7 +19,7 @@
 #include "platform/core/Objects.h"
 #include "platform/core/Scenes.h"
 #include "sim/Simulation.h"
-#include "sim/core/records/RoomSpec.h"
+#include "sim/core/ids/RoomSpec.h"
 #include "tests/game/presence/DiscordStandIn.h"
 #include "tests/game/session/OpenHub.h"
 #include "tests/platform/sys/TempFolder.h"

@@ -15,7 +15,7 @@
 #include "net/authority/host/AuthorityGameHostSession.h"
 #include "net/wire/WorldHash.h"
 #include "sim/Simulation.h"
-#include "sim/core/records/RunState.h"
+#include "sim/core/RunState.h"
 #include "tests/game/recording/RecordedRun.h"
 #include "tests/game/recording/ToolRun.h"
 

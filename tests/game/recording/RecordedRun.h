@@ -18,7 +18,7 @@
 #include "game/recording/RunRecordingStreamSink.h"
 #include "net/wire/WorldHash.h"
 #include "sim/Simulation.h"
-#include "sim/core/records/RunState.h"
+#include "sim/core/RunState.h"
 #include "tools/common/SeatDriver.h"
 
 namespace game_testing {

@@ -7,7 +7,7 @@
 #include "net/wire/WorldHash.h"
 #include "sim/Simulation.h"
 #include "sim/core/Errors.h"
-#include "sim/core/records/RunState.h"
+#include "sim/core/RunState.h"
 #include "tests/game/recording/RecordedRun.h"
 
 namespace {

@@ -15,10 +15,10 @@
 #include "net/transport/LoopbackParty.h"
 #include "sim/Simulation.h"
 #include "sim/core/Errors.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "tools/common/SeatDriver.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "net/authority/AuthorityGameNetwork.h"
 #include "net/recording/RunArchiveRejectedException.h"
 #include "sim/core/Errors.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/records/RunState.h"
 #include "tests/support/AuthorityLinkDriver.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include "game/session/ClearBeats.h"
 #include "game/session/DoorVoteLook.h"
 #include "game/session/PortalVoteLook.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/catalogs/AbilityId.h"
+#include "sim/core/ids/AbilityId.h"
 #include "sim/core/records/HubState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomPoints.h"
 
 namespace {

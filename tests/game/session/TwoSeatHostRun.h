@@ -13,7 +13,7 @@
 #include "net/authority/host/AuthorityGameHostSession.h"
 #include "net/transport/LoopbackParty.h"
 #include "sim/Simulation.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 
 namespace game_testing {
 

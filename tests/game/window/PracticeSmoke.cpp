@@ -19,7 +19,7 @@
 #include "platform/core/Scenes.h"
 #include "platform/ui/Panel.h"
 #include "presentation/scene/GameSceneDressing.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 #include "ui/hudview/HudView.h"
 #include "ui/overlays/PracticeLabels.h"
 

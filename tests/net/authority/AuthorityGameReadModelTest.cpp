@@ -13,7 +13,7 @@
 #include "net/wire/FullSnapshot.h"
 #include "net/wire/MinorRecords.h"
 #include "sim/Simulation.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 #include "tests/support/AuthorityGameHarness.h"
 #include "tools/common/SeatDriver.h"
 

@@ -14,7 +14,7 @@
 #include "net/wire/GameRecords.h"
 #include "sim/Simulation.h"
 #include "sim/core/Errors.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 #include "tools/common/SeatDriver.h"
 
 namespace {

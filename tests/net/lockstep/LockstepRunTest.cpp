@@ -14,8 +14,8 @@
 
 #include "net/lockstep/JoinClient.h"
 #include "sim/Simulation.h"
+#include "sim/core/RunState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "tests/net/lockstep/LockstepParty.h"
 #include "tools/common/SeatDriver.h"
 

@@ -8,9 +8,9 @@
 #include "net/lockstep/RunWire.h"
 #include "net/wire/PartyVersion.h"
 #include "sim/Simulation.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/records/RunState.h"
 #include "tests/net/lockstep/LockstepParty.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "net/recording/RunReport.h"
 #include "net/recording/RunReportRecorder.h"
 #include "sim/Simulation.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimEvent.h"
-#include "sim/core/catalogs/ClassId.h"
-#include "sim/core/records/RunState.h"
+#include "sim/core/ids/ClassId.h"
 #include "tools/common/FindEffect.h"
 #include "tools/common/SeatDriver.h"
 

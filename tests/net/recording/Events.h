@@ -4,7 +4,7 @@
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimScalar.h"
-#include "sim/core/catalogs/AbilityId.h"
+#include "sim/core/ids/AbilityId.h"
 
 namespace net_testing {
 

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "sim/Simulation.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "tests/net/recording/Events.h"
 #include "tests/net/recording/ReportPrinters.h"
 #include "tests/support/SimMatchers.h"

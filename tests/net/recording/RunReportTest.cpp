@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "sim/core/catalogs/AbilityId.h"
+#include "sim/core/RunState.h"
 #include "sim/core/catalogs/ClassCatalog.h"
-#include "sim/core/catalogs/FacetId.h"
-#include "sim/core/records/RunState.h"
+#include "sim/core/ids/AbilityId.h"
+#include "sim/core/ids/FacetId.h"
 #include "tests/net/recording/ReportPrinters.h"
 #include "tests/support/SimMatchers.h"
 

@@ -7,7 +7,7 @@
 #include "net/wire/BytePrimitives.h"
 #include "net/wire/SimScalarCodec.h"
 #include "net/wire/SimulationFormat.h"
-#include "sim/core/records/RunEnums.h"
+#include "sim/core/ids/RunEnums.h"
 #include "tests/support/SimMatchers.h"
 
 namespace {

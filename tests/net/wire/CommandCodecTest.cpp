@@ -6,8 +6,8 @@
 
 #include "net/wire/CommandCodec.h"
 #include "sim/Simulation.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/records/RunState.h"
 #include "tests/support/SimMatchers.h"
 #include "tools/common/SeatDriver.h"
 

@@ -14,8 +14,8 @@
 #include "net/wire/WorldHash.h"
 #include "net/wire/WorldRecords.h"
 #include "sim/Simulation.h"
-#include "sim/core/records/RoomSpec.h"
-#include "sim/core/records/RunState.h"
+#include "sim/core/RunState.h"
+#include "sim/core/ids/RoomSpec.h"
 #include "sim/core/space/FlowField.h"
 #include "tools/common/SeatDriver.h"
 

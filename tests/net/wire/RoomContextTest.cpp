@@ -9,7 +9,7 @@
 #include "net/wire/RoomContext.h"
 #include "net/wire/WorldRecords.h"
 #include "sim/Simulation.h"
-#include "sim/core/records/RunState.h"
+#include "sim/core/RunState.h"
 #include "sim/core/space/FlowField.h"
 #include "sim/core/space/RoomLayout.h"
 #include "sim/core/space/RoomShape.h"

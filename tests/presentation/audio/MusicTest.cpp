@@ -13,9 +13,9 @@
 #include "presentation/audio/AudioView.h"
 #include "presentation/audio/StandInSounds.h"
 #include "presentation/kit/CueCatalog.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/records/WardenState.h"
 #include "tests/presentation/audio/AudioViewFixture.h"
 

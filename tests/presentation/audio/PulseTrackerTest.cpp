@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "presentation/effects/RollingRock.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EffectState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/tuning/TuningSpells.h"
 
 namespace presentation {

@@ -23,9 +23,9 @@
 #include "presentation/audio/RunSound.h"
 #include "presentation/audio/VoicePool.h"
 #include "sim/Simulation.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/records/RunEnums.h"
-#include "sim/core/records/RunState.h"
+#include "sim/core/ids/RunEnums.h"
 #include "tools/common/SeatDriver.h"
 
 namespace {

@@ -20,8 +20,8 @@
 #include "presentation/kit/FeedbackRules.h"
 #include "presentation/kit/ViewClocks.h"
 #include "presentation/world/WorldScene.h"
+#include "sim/core/RunState.h"
 #include "sim/core/records/BossState.h"
-#include "sim/core/records/RunState.h"
 #include "tests/presentation/support/BotSeat.h"
 #include "tests/presentation/support/SoloRun.h"
 

@@ -21,9 +21,9 @@
 #include "presentation/kit/ViewClocks.h"
 #include "presentation/looks/TelegraphView.h"
 #include "sim/Simulation.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
-#include "sim/core/records/RunState.h"
 #include "tools/common/SeatDriver.h"
 
 namespace {

@@ -17,10 +17,10 @@
 #include "presentation/players/PlayerView.h"
 #include "sim/Simulation.h"
 #include "sim/combat/ReviveRules.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "tools/common/SeatDriver.h"
 
 namespace {

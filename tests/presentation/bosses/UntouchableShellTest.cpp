@@ -17,12 +17,12 @@
 #include "presentation/bosses/staging/BossLook.h"
 #include "presentation/bosses/staging/IBossPresence.h"
 #include "presentation/bosses/staging/UntouchableShell.h"
-#include "presentation/bosses/templates/EnemyBodies.h"
+#include "presentation/bosses/templates/BossBodies.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/players/PlayerView.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimScalarFloat.h"
-#include "sim/core/records/RunState.h"
 #include "tests/sim/bosses/warden/WardenArena.h"
 
 namespace {

@@ -19,9 +19,9 @@
 #include "presentation/looks/EffectLibrary.h"
 #include "presentation/looks/TelegraphView.h"
 #include "sim/Simulation.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/records/WardenState.h"
 #include "tools/common/SeatDriver.h"
 

@@ -22,7 +22,7 @@
 #include "platform/core/Objects.h"
 #include "presentation/players/PlayerView.h"
 #include "presentation/world/WorldView.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 #include "tests/game/session/HubHost.h"
 #include "tests/platform/sys/TempFolder.h"
 #include "tests/support/PlainWire.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "sim/core/records/RunState.h"
+#include "sim/core/RunState.h"
 
 namespace presentation {
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/shaders/EffectShaders.h"
 #include "presentation/kit/NovaClear.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
 #include "sim/core/records/WardenState.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include "presentation/kit/CharacterAnimator.h"
 #include "presentation/players/PlayerView.h"
 #include "sim/Simulation.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace {

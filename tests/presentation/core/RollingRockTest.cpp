@@ -24,7 +24,7 @@
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "sim/core/PlayerCommand.h"
 #include "sim/core/SimScalarFloat.h"
-#include "sim/core/catalogs/RuleId.h"
+#include "sim/core/ids/RuleId.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/space/RoomShape.h"
 #include "sim/core/tuning/TuningCore.h"

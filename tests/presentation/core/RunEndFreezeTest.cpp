@@ -33,11 +33,11 @@
 #include "presentation/world/WorldScene.h"
 #include "presentation/world/WorldView.h"
 #include "sim/bots/seats/BotConfiguration.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "tests/game/session/OpenHub.h"
 #include "tests/platform/sys/TempFolder.h"
 

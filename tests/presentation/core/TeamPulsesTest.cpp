@@ -12,7 +12,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Renderer.h"
-#include "presentation/bosses/templates/EnemyBodies.h"
+#include "presentation/bosses/templates/BossBodies.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/enemies/RallyBuffUp.h"
 #include "presentation/kit/EnemyLook.h"

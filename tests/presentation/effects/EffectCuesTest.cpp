@@ -7,13 +7,13 @@
 
 #include "presentation/kit/CueCall.h"
 #include "presentation/looks/EffectLook.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/catalogs/FacetId.h"
-#include "sim/core/catalogs/RuleId.h"
+#include "sim/core/ids/FacetId.h"
+#include "sim/core/ids/RuleId.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EffigyState.h"
-#include "sim/core/records/RunState.h"
 #include "tests/support/RunMembers.h"
 
 namespace {

@@ -16,9 +16,9 @@
 #include "presentation/effects/EffigyView.h"
 #include "presentation/world/WorldScene.h"
 #include "presentation/world/WorldView.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EffigyState.h"
-#include "sim/core/records/RunState.h"
 #include "tests/support/BotRunLoop.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
-#include "presentation/bosses/templates/EnemyBodies.h"
+#include "presentation/bosses/templates/BossBodies.h"
 #include "presentation/effects/EnemyDeliveryView.h"
 #include "presentation/effects/ShieldWaveViews.h"
 #include "presentation/enemies/EnemyTrajectoryView.h"

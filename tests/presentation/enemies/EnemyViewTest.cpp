@@ -20,7 +20,7 @@
 #include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Renderer.h"
-#include "presentation/bosses/templates/EnemyBodies.h"
+#include "presentation/bosses/templates/BossBodies.h"
 #include "presentation/effects/templates/EnemyEffectTemplates.h"
 #include "presentation/enemies/DeathShards.h"
 #include "presentation/enemies/EnemyView.h"

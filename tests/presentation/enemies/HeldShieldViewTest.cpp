@@ -17,7 +17,7 @@
 #include "platform/core/StrictNames.h"
 #include "platform/core/Transform.h"
 #include "platform/render/DrawList.h"
-#include "presentation/bosses/templates/EnemyBodies.h"
+#include "presentation/bosses/templates/BossBodies.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/enemies/HeldShieldView.h"
 #include "sim/Simulation.h"

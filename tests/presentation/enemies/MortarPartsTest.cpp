@@ -12,7 +12,7 @@
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
-#include "presentation/bosses/templates/EnemyBodies.h"
+#include "presentation/bosses/templates/BossBodies.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/enemies/MortarParts.h"
 #include "sim/Simulation.h"

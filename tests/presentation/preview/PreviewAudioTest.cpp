@@ -18,7 +18,7 @@
 #include "presentation/audio/SoundRules.h"
 #include "presentation/audio/StandInSounds.h"
 #include "presentation/audio/VoicePool.h"
-#include "presentation/bosses/templates/EnemyBodies.h"
+#include "presentation/bosses/templates/BossBodies.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "presentation/enemies/EnemyTemplates.h"
 #include "presentation/players/MageTemplate.h"
@@ -26,9 +26,9 @@
 #include "presentation/preview/PreviewSandbox.h"
 #include "presentation/preview/PreviewStage.h"
 #include "presentation/world/WorldScene.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 
 namespace presentation {
 namespace {

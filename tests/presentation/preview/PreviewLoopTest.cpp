@@ -19,7 +19,7 @@
 #include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Renderer.h"
-#include "presentation/bosses/templates/EnemyBodies.h"
+#include "presentation/bosses/templates/BossBodies.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/EffigyView.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"

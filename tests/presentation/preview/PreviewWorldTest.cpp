@@ -13,6 +13,7 @@
 #include "presentation/preview/PreviewStage.h"
 #include "presentation/preview/PreviewWorld.h"
 #include "sim/Simulation.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/SimulationDiagnostics.h"
@@ -22,7 +23,6 @@
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "tools/common/SeatDriver.h"
 
 namespace {

@@ -31,10 +31,10 @@
 #include "presentation/scene/RoomScene.h"
 #include "presentation/world/WorldScene.h"
 #include "presentation/world/WorldView.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/runs/practice/PracticeArena.h"
 #include "tests/platform/sys/TempFolder.h"
 

@@ -37,10 +37,10 @@
 #include "presentation/world/WorldScene.h"
 #include "presentation/world/WorldView.h"
 #include "sim/bots/seats/BotConfiguration.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomPoints.h"
 #include "tests/platform/sys/TempFolder.h"
 

@@ -18,10 +18,10 @@
 #include "platform/render/Renderer.h"
 #include "presentation/rooms/RunProps.h"
 #include "presentation/rooms/ServiceIdle.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/records/RoomSpec.h"
-#include "sim/core/records/RunState.h"
+#include "sim/core/ids/RoomSpec.h"
 
 namespace {
 

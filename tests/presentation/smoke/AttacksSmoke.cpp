@@ -6,101 +6,37 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 
-#include "game/hub/HubCourtyard.h"
-#include "game/party/RunLaunch.h"
-#include "game/session/GameLoop.h"
-#include "game/session/GameScenes.h"
-#include "game/session/LocalInput.h"
-#include "game/session/SimRunner.h"
 #include "game/world/SimSpace.h"
 #include "platform/assets/Templates.h"
-#include "platform/backend/sdl_gl/Window.h"
-#include "platform/capture/Capture.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/MathTypes.h"
-#include "platform/core/Objects.h"
-#include "platform/core/Scenes.h"
-#include "platform/core/Time.h"
-#include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Light.h"
-#include "platform/render/Material.h"
-#include "platform/render/MeshBuilders.h"
-#include "platform/render/Renderer.h"
-#include "presentation/bosses/templates/EnemyBodies.h"
+#include "presentation/bosses/templates/BossBodies.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/enemies/HostileView.h"
 #include "presentation/kit/CameraRig.h"
 #include "presentation/looks/TelegraphView.h"
-#include "presentation/world/WorldScene.h"
-#include "presentation/world/WorldView.h"
-#include "sim/bots/seats/BotConfiguration.h"
-#include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HostileState.h"
+#include "tests/presentation/smoke/RoomOneSmoke.h"
 
 namespace {
 
-class StillInput final : public game::LocalInput {
- public:
-  sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
-    return sim::PlayerCommand(playerId, {}, currentAim, sim::Buttons::None, std::nullopt, {});
-  }
-};
-
-void Floor(float size, platform::Vector3 at) {
-  auto& floor = platform::GameObject::Create("Smoke Floor");
-  floor.Transform().SetPosition(at);
-  floor.Transform().SetRotation(platform::Euler(90.0f, 0.0f, 0.0f));
-  floor.Transform().SetLocalScale({size, size, 1.0f});
-  auto stone = std::make_shared<platform::Material>("Velmora/Lit", "Smoke Floor");
-  stone->SetColor("_Color", {0.2f, 0.19f, 0.18f, 1.0f});
-  floor.AddComponent<platform::MeshRenderer>(platform::MeshBuilders::Quad(), stone);
-}
-
-bool Write(platform::Window& window, const std::string& out) {
-  if (!platform::Capture::WritePng(out, window.Width(), window.Height(), window.CapturedPixels())) {
-    std::fprintf(stderr, "attacks smoke: cannot write %s\n", out.c_str());
-    return false;
-  }
-  std::printf("screenshot %s\n", out.c_str());
-  return true;
-}
-
 bool Attacks(platform::Window& window, const std::string& out, int maxFrames) {
-  game::GameScenes::SetSceneDressing([](platform::GameObject& runner) {
-    presentation::AddWorldPresentation(runner);
-    auto& sun = platform::GameObject::Create("Sun");
-    sun.Transform().SetRotation(platform::Euler(55.0f, -30.0f, 0.0f));
-    sun.AddComponent<platform::Light>().SetType(platform::LightType::Directional);
-  });
-  game::GameScenes::Register(std::make_shared<const game::HubData>(game::HubCourtyard()),
-                             [] { return std::make_shared<StillInput>(); });
-  window.Start(std::string(game::SimRunner::HubSceneName));
-  platform::Time::SetCaptureRate(30);
-  window.Frame();
-  game::RunLaunch::Claim(sim::ClassId::Pyromancer);
-  game::RunLaunch::StartRun();
-  game::RunLaunch::QueueNew(1);
-  game::RunLaunch::LocalBotChoices() = sim::BotConfiguration(1);
-  platform::Scenes::Load(game::SimRunner::RunSceneName);
+  room_one_smoke::StartRoomOne(window);
   window.SkipDrawingUntilCapture();  // the frames up to the one written go undrawn
   bool floored = false;
   for (int f = 0; f < maxFrames; ++f) {
     window.Frame();
-    const auto views = platform::Objects::FindAll<presentation::WorldView>(false);
-    const auto runners = platform::Objects::FindAll<game::SimRunner>(false);
-    if (views.empty() || runners.empty() || runners.front()->Loop() == nullptr) continue;
-    const sim::SimWorld& world = runners.front()->Loop()->World();
+    const room_one_smoke::Shown shown = room_one_smoke::Find();
+    if (shown.View == nullptr) continue;
+    const sim::SimWorld& world = *shown.World;
     if (!floored) {
-      Floor(60.0f, {0.0f, -0.01f, 0.0f});
+      room_one_smoke::Floor(60.0f, {0.0f, -0.01f, 0.0f});
       floored = true;
     }
-    const presentation::WorldView& view = *views.front();
+    const presentation::WorldView& view = *shown.View;
     const presentation::HostileView* shot = nullptr;
     for (const auto& hostile : world.Hostiles)
       if (const presentation::HostileView* v = view.ShotOf(hostile->Id)) shot = v;
@@ -125,7 +61,7 @@ bool Attacks(platform::Window& window, const std::string& out, int maxFrames) {
                 telegraph->EnemyId(), world.Tick);
     window.CaptureNextFrame();
     window.Frame();
-    return Write(window, out);
+    return room_one_smoke::Write(window, out, "attacks");
   }
   std::fprintf(stderr, "attacks smoke: no frame with a shot and a telegraph\n");
   return false;
@@ -134,21 +70,8 @@ bool Attacks(platform::Window& window, const std::string& out, int maxFrames) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string out = "attacks.png";
-  int frames = 3000;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
-    if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(2, std::atoi(argv[i + 1]));
-  }
-  try {
-    platform::Window window({.Title = "Velmora attacks smoke",
-                             .Width = 1280,
-                             .Height = 720,
-                             .ShaderDirectory = VELMORA_SHADER_DIR});
-    if (!Attacks(window, out, frames)) return 1;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "attacks smoke: %s\n", e.what());
-    return 1;
-  }
-  return 0;
+  const std::string out = smoke_main::Arg(argc, argv, "--out", "attacks.png");
+  const int frames = smoke_main::Frames(argc, argv, 3000);
+  return smoke_main::InWindow(
+      "attacks", "attacks", [&](platform::Window& window) { return Attacks(window, out, frames); });
 }

@@ -3,7 +3,6 @@
 // Two boulders on a stone floor: one rolling, one 0.2 s into its break with
 // its shards, dust and embers in flight.
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -21,6 +20,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/tuning/TuningSpells.h"
+#include "tests/presentation/smoke/SmokeMain.h"
 #include "tests/presentation/smoke/StillStage.h"
 
 namespace {
@@ -45,14 +45,8 @@ sim::EffectState& Boulder(sim::SimWorld& world, int id, sim::Vec2 from, int star
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string out = "boulder.png";
-  for (int i = 1; i + 1 < argc; i += 2)
-    if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
-  try {
-    platform::Window window({.Title = "Velmora boulder smoke",
-                             .Width = 1280,
-                             .Height = 720,
-                             .ShaderDirectory = VELMORA_SHADER_DIR});
+  const std::string out = smoke_main::Arg(argc, argv, "--out", "boulder.png");
+  return smoke_main::InWindow("boulder", "boulder", [&](platform::Window& window) {
     window.Start("");
     platform::Time::SetCaptureRate(30);
     platform::StandInAssets::Register();
@@ -82,15 +76,12 @@ int main(int argc, char** argv) {
     if (!platform::Capture::WritePng(out, window.Width(), window.Height(),
                                      window.CapturedPixels())) {
       std::fprintf(stderr, "boulder smoke: cannot write %s\n", out.c_str());
-      return 1;
+      return false;
     }
     const auto* rock = views[1]->GetComponent<presentation::RollingRock>();
     std::printf("screenshot %s: breaking %d, %zu shards\n", out.c_str(),
                 rock != nullptr && rock->Breaking() ? 1 : 0,
                 rock != nullptr ? rock->Launched().size() : 0u);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "boulder smoke: %s\n", e.what());
-    return 1;
-  }
-  return 0;
+    return true;
+  });
 }

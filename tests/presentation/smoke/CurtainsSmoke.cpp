@@ -3,7 +3,6 @@
 // The Inferno (flame sectors, curtain of tongues, molten floor) beside the
 // Whiteout (blizzard wall and settling snow), both swollen to full size.
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -19,6 +18,7 @@
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EffectState.h"
+#include "tests/presentation/smoke/SmokeMain.h"
 #include "tests/presentation/smoke/StillStage.h"
 
 namespace {
@@ -41,14 +41,8 @@ sim::EffectState& Ultimate(sim::SimWorld& world, sim::AbilityId source, sim::Ele
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string out = "curtains.png";
-  for (int i = 1; i + 1 < argc; i += 2)
-    if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
-  try {
-    platform::Window window({.Title = "Velmora curtains smoke",
-                             .Width = 1280,
-                             .Height = 720,
-                             .ShaderDirectory = VELMORA_SHADER_DIR});
+  const std::string out = smoke_main::Arg(argc, argv, "--out", "curtains.png");
+  return smoke_main::InWindow("curtains", "curtains", [&](platform::Window& window) {
     window.Start("");
     platform::Time::SetCaptureRate(30);
     platform::StandInAssets::Register();
@@ -83,12 +77,9 @@ int main(int argc, char** argv) {
     if (!platform::Capture::WritePng(out, window.Width(), window.Height(),
                                      window.CapturedPixels())) {
       std::fprintf(stderr, "curtains smoke: cannot write %s\n", out.c_str());
-      return 1;
+      return false;
     }
     std::printf("screenshot %s: %d ultimate views\n", out.c_str(), shown);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "curtains smoke: %s\n", e.what());
-    return 1;
-  }
-  return 0;
+    return true;
+  });
 }

@@ -4,7 +4,6 @@
 // at half health, just hit, tied by its lifeline to an owner near the edge
 // of its reach (the range ring shows); right, one melting.
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -18,9 +17,10 @@
 #include "sim/combat/EffigySystem.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
-#include "sim/core/catalogs/RuleId.h"
+#include "sim/core/ids/RuleId.h"
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/PlayerState.h"
+#include "tests/presentation/smoke/SmokeMain.h"
 #include "tests/presentation/smoke/StillStage.h"
 #include "tests/support/RunMembers.h"
 #include "tests/support/WorldBuilder.h"
@@ -40,14 +40,8 @@ std::shared_ptr<const sim::EffigyState> Summon(sim::SimWorld& world, sim::Player
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string out = "effigy.png";
-  for (int i = 1; i + 1 < argc; i += 2)
-    if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
-  try {
-    platform::Window window({.Title = "Velmora effigy smoke",
-                             .Width = 1280,
-                             .Height = 720,
-                             .ShaderDirectory = VELMORA_SHADER_DIR});
+  const std::string out = smoke_main::Arg(argc, argv, "--out", "effigy.png");
+  return smoke_main::InWindow("effigy", "effigy", [&](platform::Window& window) {
     window.Start("");
     platform::Time::SetCaptureRate(30);
     platform::StandInAssets::Register();
@@ -77,7 +71,7 @@ int main(int argc, char** argv) {
     auto* melting = presentation::EffigyView::Create(catalogue.get(), nullptr, right, 0.0f, 1.0f);
     if (summoned == nullptr || standing == nullptr || melting == nullptr) {
       std::fprintf(stderr, "effigy smoke: no effigy template\n");
-      return 1;
+      return false;
     }
     for (int f = 0; f < 40; ++f) {
       if (f == 24) melting->End(presentation::EffigyLook::Ending::Melt);
@@ -92,12 +86,9 @@ int main(int argc, char** argv) {
     if (!platform::Capture::WritePng(out, window.Width(), window.Height(),
                                      window.CapturedPixels())) {
       std::fprintf(stderr, "effigy smoke: cannot write %s\n", out.c_str());
-      return 1;
+      return false;
     }
     std::printf("screenshot %s: 3 effigies\n", out.c_str());
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "effigy smoke: %s\n", e.what());
-    return 1;
-  }
-  return 0;
+    return true;
+  });
 }

@@ -6,105 +6,41 @@
 // frozen or stunned.
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 
-#include "game/hub/HubCourtyard.h"
-#include "game/party/RunLaunch.h"
-#include "game/session/GameLoop.h"
-#include "game/session/GameScenes.h"
-#include "game/session/LocalInput.h"
-#include "game/session/SimRunner.h"
 #include "game/world/SimSpace.h"
 #include "platform/assets/Templates.h"
-#include "platform/backend/sdl_gl/Window.h"
-#include "platform/capture/Capture.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/MathTypes.h"
-#include "platform/core/Objects.h"
-#include "platform/core/Scenes.h"
-#include "platform/core/Time.h"
-#include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Light.h"
-#include "platform/render/Material.h"
-#include "platform/render/MeshBuilders.h"
-#include "platform/render/Renderer.h"
-#include "presentation/bosses/templates/EnemyBodies.h"
+#include "presentation/bosses/templates/BossBodies.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/kit/CameraRig.h"
-#include "presentation/world/WorldScene.h"
-#include "presentation/world/WorldView.h"
-#include "sim/bots/seats/BotConfiguration.h"
-#include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
+#include "tests/presentation/smoke/RoomOneSmoke.h"
 
 namespace {
 
-class StillInput final : public game::LocalInput {
- public:
-  sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
-    return sim::PlayerCommand(playerId, {}, currentAim, sim::Buttons::None, std::nullopt, {});
-  }
-};
-
-void Floor(float size, platform::Vector3 at) {
-  auto& floor = platform::GameObject::Create("Smoke Floor");
-  floor.Transform().SetPosition(at);
-  floor.Transform().SetRotation(platform::Euler(90.0f, 0.0f, 0.0f));
-  floor.Transform().SetLocalScale({size, size, 1.0f});
-  auto stone = std::make_shared<platform::Material>("Velmora/Lit", "Smoke Floor");
-  stone->SetColor("_Color", {0.2f, 0.19f, 0.18f, 1.0f});
-  floor.AddComponent<platform::MeshRenderer>(platform::MeshBuilders::Quad(), stone);
-}
-
-bool Write(platform::Window& window, const std::string& out) {
-  if (!platform::Capture::WritePng(out, window.Width(), window.Height(), window.CapturedPixels())) {
-    std::fprintf(stderr, "enemies smoke: cannot write %s\n", out.c_str());
-    return false;
-  }
-  std::printf("screenshot %s\n", out.c_str());
-  return true;
-}
-
 // Room 1 until three bodies are drawn, then a look from above their middle.
 bool RoomOne(platform::Window& window, const std::string& out, int maxFrames) {
-  game::GameScenes::SetSceneDressing([](platform::GameObject& runner) {
-    presentation::AddWorldPresentation(runner);
-    auto& sun = platform::GameObject::Create("Sun");
-    sun.Transform().SetRotation(platform::Euler(55.0f, -30.0f, 0.0f));
-    sun.AddComponent<platform::Light>().SetType(platform::LightType::Directional);
-  });
-  game::GameScenes::Register(std::make_shared<const game::HubData>(game::HubCourtyard()),
-                             [] { return std::make_shared<StillInput>(); });
-  window.Start(std::string(game::SimRunner::HubSceneName));
-  platform::Time::SetCaptureRate(30);
-  window.Frame();
-  game::RunLaunch::Claim(sim::ClassId::Pyromancer);
-  game::RunLaunch::StartRun();
-  game::RunLaunch::QueueNew(1);
-  game::RunLaunch::LocalBotChoices() = sim::BotConfiguration(1);
-  platform::Scenes::Load(game::SimRunner::RunSceneName);
+  room_one_smoke::StartRoomOne(window);
   window.SkipDrawingUntilCapture();  // the frames up to the one written go undrawn
   bool floored = false;
   for (int f = 0; f < maxFrames; ++f) {
     window.Frame();
-    const auto views = platform::Objects::FindAll<presentation::WorldView>(false);
-    const auto runners = platform::Objects::FindAll<game::SimRunner>(false);
-    if (views.empty() || runners.empty() || runners.front()->Loop() == nullptr) continue;
-    const sim::SimWorld& world = runners.front()->Loop()->World();
+    const room_one_smoke::Shown shown = room_one_smoke::Find();
+    if (shown.View == nullptr) continue;
+    const sim::SimWorld& world = *shown.World;
     if (!floored) {
-      Floor(60.0f, {0.0f, -0.01f, 0.0f});
+      room_one_smoke::Floor(60.0f, {0.0f, -0.01f, 0.0f});
       floored = true;
     }
-    if (views.front()->EnemyViewCount() < 3) continue;
+    if (shown.View->EnemyViewCount() < 3) continue;
     // Let them walk in a little, then frame every living body.
     for (int settle = 0; settle < 20; ++settle) window.Frame();
     platform::Vector3 lo{1e9f}, hi{-1e9f};
     int bodies = 0;
     for (const auto& enemy : world.Enemies)
-      if (const presentation::EnemyView* body = views.front()->EnemyViewOf(enemy->Id)) {
+      if (const presentation::EnemyView* body = shown.View->EnemyViewOf(enemy->Id)) {
         lo = glm::min(lo, body->Transform().Position());
         hi = glm::max(hi, body->Transform().Position());
         ++bodies;
@@ -123,7 +59,7 @@ bool RoomOne(platform::Window& window, const std::string& out, int maxFrames) {
     window.Frame();
     window.CaptureNextFrame();
     window.Frame();
-    return Write(window, out);
+    return room_one_smoke::Write(window, out, "enemies");
   }
   std::fprintf(stderr, "enemies smoke: fewer than three enemy bodies in room 1\n");
   return false;
@@ -143,7 +79,7 @@ bool Lineup(platform::Window& window, const std::string& out) {
   auto& sun = platform::GameObject::Create("Sun");
   sun.Transform().SetRotation(platform::Euler(50.0f, -30.0f, 0.0f));
   sun.AddComponent<platform::Light>().SetType(platform::LightType::Directional);
-  Floor(30.0f, {0.0f, 0.0f, 4.0f});
+  room_one_smoke::Floor(30.0f, {0.0f, 0.0f, 4.0f});
   presentation::RegisterEnemyTemplates();
   using sim::EnemyKind;
   const EnemyKind front[] = {EnemyKind::SmallRunner, EnemyKind::Runner, EnemyKind::Spitter,
@@ -188,30 +124,16 @@ bool Lineup(platform::Window& window, const std::string& out) {
   for (int f = 0; f < 40; ++f) window.Frame();
   window.CaptureNextFrame();
   window.Frame();
-  return Write(window, out);
+  return room_one_smoke::Write(window, out, "enemies");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string out = "enemies.png";
-  std::string lineup;
-  int frames = 900;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
-    if (std::strcmp(argv[i], "--lineup") == 0) lineup = argv[i + 1];
-    if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(2, std::atoi(argv[i + 1]));
-  }
-  try {
-    platform::Window window({.Title = "Velmora enemies smoke",
-                             .Width = 1280,
-                             .Height = 720,
-                             .ShaderDirectory = VELMORA_SHADER_DIR});
-    if (!RoomOne(window, out, frames)) return 1;
-    if (!lineup.empty() && !Lineup(window, lineup)) return 1;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "enemies smoke: %s\n", e.what());
-    return 1;
-  }
-  return 0;
+  const std::string out = smoke_main::Arg(argc, argv, "--out", "enemies.png");
+  const std::string lineup = smoke_main::Arg(argc, argv, "--lineup", "");
+  const int frames = smoke_main::Frames(argc, argv, 900);
+  return smoke_main::InWindow("enemies", "enemies", [&](platform::Window& window) {
+    return RoomOne(window, out, frames) && (lineup.empty() || Lineup(window, lineup));
+  });
 }

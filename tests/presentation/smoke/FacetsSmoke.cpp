@@ -4,7 +4,6 @@
 // Stormline discharge across the middle with a Lightning Rod ring at its
 // far end, and a Fire Dance and an Icebreak wave rolling out on the right.
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -18,6 +17,7 @@
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/records/EffectState.h"
+#include "tests/presentation/smoke/SmokeMain.h"
 #include "tests/presentation/smoke/StillStage.h"
 
 namespace {
@@ -27,14 +27,8 @@ sim::Vec2 At(float x, float y) { return {sim::FromSingle(x), sim::FromSingle(y)}
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string out = "facets.png";
-  for (int i = 1; i + 1 < argc; i += 2)
-    if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
-  try {
-    platform::Window window({.Title = "Velmora facets smoke",
-                             .Width = 1280,
-                             .Height = 720,
-                             .ShaderDirectory = VELMORA_SHADER_DIR});
+  const std::string out = smoke_main::Arg(argc, argv, "--out", "facets.png");
+  return smoke_main::InWindow("facets", "facets", [&](platform::Window& window) {
     window.Start("");
     platform::Time::SetCaptureRate(30);
     platform::StandInAssets::Register();
@@ -92,13 +86,10 @@ int main(int argc, char** argv) {
     if (!platform::Capture::WritePng(out, window.Width(), window.Height(),
                                      window.CapturedPixels())) {
       std::fprintf(stderr, "facets smoke: cannot write %s\n", out.c_str());
-      return 1;
+      return false;
     }
     std::printf("screenshot %s: %d facet looks\n", out.c_str(), shown);
     looks.Dispose();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "facets smoke: %s\n", e.what());
-    return 1;
-  }
-  return 0;
+    return true;
+  });
 }

@@ -5,7 +5,6 @@
 // hostile outline, a storm patch, an ice trail of three segments and a
 // death-blast fuse, seen from above.
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +24,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/space/RoomShape.h"
+#include "tests/presentation/smoke/SmokeMain.h"
 #include "tests/presentation/smoke/StillStage.h"
 
 namespace {
@@ -48,14 +48,8 @@ void Add(sim::SimWorld& world, int id, sim::HazardKind kind, sim::Vec2 at, sim::
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string out = "hazards.png";
-  for (int i = 1; i + 1 < argc; i += 2)
-    if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
-  try {
-    platform::Window window({.Title = "Velmora hazards smoke",
-                             .Width = 1280,
-                             .Height = 720,
-                             .ShaderDirectory = VELMORA_SHADER_DIR});
+  const std::string out = smoke_main::Arg(argc, argv, "--out", "hazards.png");
+  return smoke_main::InWindow("hazards", "hazards", [&](platform::Window& window) {
     window.Start("");
     platform::Time::SetCaptureRate(30);
     platform::StandInAssets::Register();
@@ -100,12 +94,9 @@ int main(int argc, char** argv) {
     if (!platform::Capture::WritePng(out, window.Width(), window.Height(),
                                      window.CapturedPixels())) {
       std::fprintf(stderr, "hazards smoke: cannot write %s\n", out.c_str());
-      return 1;
+      return false;
     }
     std::printf("screenshot %s: %d hazard views\n", out.c_str(), bindings.ViewCount());
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "hazards smoke: %s\n", e.what());
-    return 1;
-  }
-  return 0;
+    return true;
+  });
 }

@@ -3,7 +3,6 @@
 // On the left a plain ring of five fire orbs; on the right a ring inside a
 // frost area, its orbs steaming.
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -18,19 +17,14 @@
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/OrbitState.h"
+#include "tests/presentation/smoke/SmokeMain.h"
 #include "tests/presentation/smoke/StillStage.h"
 #include "tests/support/WorldBuilder.h"
 #include "tests/support/WorldPieces.h"
 
 int main(int argc, char** argv) {
-  std::string out = "orbit.png";
-  for (int i = 1; i + 1 < argc; i += 2)
-    if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
-  try {
-    platform::Window window({.Title = "Velmora orbit smoke",
-                             .Width = 1280,
-                             .Height = 720,
-                             .ShaderDirectory = VELMORA_SHADER_DIR});
+  const std::string out = smoke_main::Arg(argc, argv, "--out", "orbit.png");
+  return smoke_main::InWindow("orbit", "orbit", [&](platform::Window& window) {
     window.Start("");
     platform::Time::SetCaptureRate(30);
     platform::StandInAssets::Register();
@@ -67,14 +61,11 @@ int main(int argc, char** argv) {
     if (!platform::Capture::WritePng(out, window.Width(), window.Height(),
                                      window.CapturedPixels())) {
       std::fprintf(stderr, "orbit smoke: cannot write %s\n", out.c_str());
-      return 1;
+      return false;
     }
     const auto* look = views[1]->Orb(0)->GetComponent<presentation::CinderOrbLook>();
     std::printf("screenshot %s: right orbit shows state %d\n", out.c_str(),
                 look != nullptr ? static_cast<int>(look->Shown().State) : -1);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "orbit smoke: %s\n", e.what());
-    return 1;
-  }
-  return 0;
+    return true;
+  });
 }

@@ -6,7 +6,6 @@
 // projected line must differ from the same pixels before the cast.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,6 +30,7 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "tests/presentation/smoke/BossFightSmoke.h"
+#include "tests/presentation/smoke/SmokeMain.h"
 #include "tests/presentation/smoke/StillStage.h"
 #include "tests/presentation/support/StormCast.h"
 
@@ -143,21 +143,12 @@ bool BeamFrame(platform::Window& window, const std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string out = "storm_beam.png";
-  for (int i = 1; i + 1 < argc; i += 2)
-    if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
-  try {
-    platform::Window window({.Title = "Velmora storm smoke",
-                             .Width = 1280,
-                             .Height = 720,
-                             .ShaderDirectory = VELMORA_SHADER_DIR});
+  const std::string out = smoke_main::Arg(argc, argv, "--out", "storm_beam.png");
+  return smoke_main::InWindow("storm", "storm", [&](platform::Window& window) {
     window.Start("");
     platform::Time::SetCaptureRate(60);
     platform::StandInAssets::Register();
-    if (!BeamFrame(window, out)) return 1;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "storm smoke: %s\n", e.what());
-    return 1;
-  }
-  return 0;
+    if (!BeamFrame(window, out)) return false;
+    return true;
+  });
 }

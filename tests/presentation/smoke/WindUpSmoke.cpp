@@ -8,45 +8,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "game/hub/HubCourtyard.h"
-#include "game/party/RunLaunch.h"
-#include "game/session/GameLoop.h"
-#include "game/session/GameScenes.h"
-#include "game/session/LocalInput.h"
-#include "game/session/SimRunner.h"
-#include "platform/backend/sdl_gl/Window.h"
-#include "platform/capture/Capture.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/MathTypes.h"
-#include "platform/core/Objects.h"
-#include "platform/core/Scenes.h"
-#include "platform/core/Time.h"
-#include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Light.h"
 #include "presentation/kit/CameraRig.h"
 #include "presentation/looks/TelegraphView.h"
-#include "presentation/world/WorldScene.h"
-#include "presentation/world/WorldView.h"
-#include "sim/bots/seats/BotConfiguration.h"
 #include "sim/core/SimScalarFloat.h"
-#include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
+#include "tests/presentation/smoke/RoomOneSmoke.h"
 
 namespace {
-
-class StillInput final : public game::LocalInput {
- public:
-  sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
-    return sim::PlayerCommand(playerId, {}, currentAim, sim::Buttons::None, std::nullopt, {});
-  }
-};
 
 struct Rect {
   int X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
@@ -88,22 +62,7 @@ float Redness(const std::vector<std::uint8_t>& rgba, int width, int height, Rect
 }
 
 bool WindUp(platform::Window& window, const std::string& out, int maxFrames) {
-  game::GameScenes::SetSceneDressing([](platform::GameObject& runner) {
-    presentation::AddWorldPresentation(runner);
-    auto& sun = platform::GameObject::Create("Sun");
-    sun.Transform().SetRotation(platform::Euler(55.0f, -30.0f, 0.0f));
-    sun.AddComponent<platform::Light>().SetType(platform::LightType::Directional);
-  });
-  game::GameScenes::Register(std::make_shared<const game::HubData>(game::HubCourtyard()),
-                             [] { return std::make_shared<StillInput>(); });
-  window.Start(std::string(game::SimRunner::HubSceneName));
-  platform::Time::SetCaptureRate(30);
-  window.Frame();
-  game::RunLaunch::Claim(sim::ClassId::Pyromancer);
-  game::RunLaunch::StartRun();
-  game::RunLaunch::QueueNew(1);
-  game::RunLaunch::LocalBotChoices() = sim::BotConfiguration(1);
-  platform::Scenes::Load(game::SimRunner::RunSceneName);
+  room_one_smoke::StartRoomOne(window);
   std::vector<std::uint8_t> before;
   std::vector<std::uint8_t> previous;
   int windUpEnemy = 0;
@@ -111,10 +70,9 @@ bool WindUp(platform::Window& window, const std::string& out, int maxFrames) {
   for (int f = 0; f < maxFrames; ++f) {
     window.CaptureNextFrame();
     window.Frame();
-    const auto views = platform::Objects::FindAll<presentation::WorldView>(false);
-    const auto runners = platform::Objects::FindAll<game::SimRunner>(false);
-    if (views.empty() || runners.empty() || runners.front()->Loop() == nullptr) continue;
-    const sim::SimWorld& world = runners.front()->Loop()->World();
+    const room_one_smoke::Shown shown = room_one_smoke::Find();
+    if (shown.View == nullptr) continue;
+    const sim::SimWorld& world = *shown.World;
     platform::Camera* camera = platform::Cameras::Main();
     if (camera == nullptr) continue;
     if (!placed && !world.Players.empty()) {
@@ -140,7 +98,7 @@ bool WindUp(platform::Window& window, const std::string& out, int maxFrames) {
       previous.clear();
       continue;
     }
-    const presentation::WorldView& view = *views.front();
+    const presentation::WorldView& view = *shown.View;
     const presentation::TelegraphView* telegraph = nullptr;
     for (const auto& enemy : world.Enemies)
       if (const presentation::TelegraphView* t = view.TelegraphOf(enemy->Id);
@@ -183,21 +141,8 @@ bool WindUp(platform::Window& window, const std::string& out, int maxFrames) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string out = "windup.png";
-  int frames = 3000;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
-    if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(2, std::atoi(argv[i + 1]));
-  }
-  try {
-    platform::Window window({.Title = "Velmora wind-up smoke",
-                             .Width = 1280,
-                             .Height = 720,
-                             .ShaderDirectory = VELMORA_SHADER_DIR});
-    if (!WindUp(window, out, frames)) return 1;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "windup smoke: %s\n", e.what());
-    return 1;
-  }
-  return 0;
+  const std::string out = smoke_main::Arg(argc, argv, "--out", "windup.png");
+  const int frames = smoke_main::Frames(argc, argv, 3000);
+  return smoke_main::InWindow(
+      "wind-up", "windup", [&](platform::Window& window) { return WindUp(window, out, frames); });
 }

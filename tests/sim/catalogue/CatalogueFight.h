@@ -15,7 +15,7 @@
 #include "sim/core/PlayerCommand.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/Vec2.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/runs/progression/KitSpec.h"

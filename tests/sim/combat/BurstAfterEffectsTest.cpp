@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "sim/combat/HitSystem.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "tests/support/HitFixture.h"
 #include "tests/support/RunMembers.h"
 #include "tests/support/WorldBuilder.h"

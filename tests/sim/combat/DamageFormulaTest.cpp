@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "sim/combat/HitSystem.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/catalogs/RelicId.h"
+#include "sim/core/ids/RelicId.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/stats/Modifier.h"
 #include "sim/core/stats/StatSheet.h"
 #include "tests/support/RunMembers.h"

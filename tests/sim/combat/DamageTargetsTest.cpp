@@ -7,7 +7,7 @@
 #include "sim/combat/HitSystem.h"
 #include "sim/core/Errors.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "tests/support/WorldBuilder.h"

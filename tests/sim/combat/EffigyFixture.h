@@ -7,15 +7,15 @@
 
 #include "sim/Simulation.h"
 #include "sim/combat/EffigySystem.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
-#include "sim/core/catalogs/RuleId.h"
+#include "sim/core/ids/RuleId.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "tests/support/RunMembers.h"
 #include "tests/support/WorldBuilder.h"
 

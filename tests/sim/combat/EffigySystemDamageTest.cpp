@@ -9,7 +9,7 @@
 #include "sim/combat/EffigySystem.h"
 #include "sim/combat/EnemyReactionSystem.h"
 #include "sim/combat/PlayerDamage.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyState.h"

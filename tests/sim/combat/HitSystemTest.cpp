@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "sim/combat/HitSystem.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/catalogs/RelicId.h"
+#include "sim/core/ids/RelicId.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HazardState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/stats/Modifier.h"
 #include "tests/support/HitFixture.h"
 #include "tests/support/RunMembers.h"

@@ -6,7 +6,7 @@
 #include "sim/Simulation.h"
 #include "sim/combat/Knockback.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "tests/support/WorldBuilder.h"

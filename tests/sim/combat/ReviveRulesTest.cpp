@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "sim/combat/ReviveRules.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/catalogs/RuleId.h"
+#include "sim/core/ids/RuleId.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "tests/support/RunMembers.h"
 #include "tests/support/WorldBuilder.h"
 

@@ -5,10 +5,10 @@
 
 #include "sim/combat/ReviveRules.h"
 #include "sim/combat/ReviveSystem.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/catalogs/RuleId.h"
+#include "sim/core/ids/RuleId.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/tuning/TuningShop.h"
 #include "sim/runs/RunSystem.h"
 #include "tests/support/RunMembers.h"

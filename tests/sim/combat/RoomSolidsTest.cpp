@@ -10,10 +10,10 @@
 
 #include "sim/combat/Demolition.h"
 #include "sim/combat/RoomSolids.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BarrelSpot.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomPoints.h"
 #include "sim/core/space/RoomShape.h"
 #include "tests/support/SimMatchers.h"

@@ -9,8 +9,9 @@
 
 #include "sim/core/Errors.h"
 #include "sim/core/ISimPresentationObserver.h"
-#include "sim/core/catalogs/BossEnums.h"
+#include "sim/core/RunState.h"
 #include "sim/core/catalogs/EnemyCatalog.h"
+#include "sim/core/ids/BossEnums.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyAttackDecl.h"
@@ -18,7 +19,6 @@
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/HostileState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/records/WardenState.h"
 #include "sim/core/space/FlowField.h"
 #include "sim/core/space/RoomGrid.h"

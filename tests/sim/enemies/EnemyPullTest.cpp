@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "sim/combat/EffectMovers.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
-#include "sim/core/catalogs/RuleId.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
+#include "sim/core/ids/RuleId.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/enemies/EnemyCrowd.h"
 #include "sim/enemies/EnemySystem.h"
 #include "tests/sim/enemies/EnemyFight.h"

@@ -4,7 +4,7 @@
 
 #include "sim/combat/HitSystem.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
 #include "sim/core/records/EnemyState.h"
 #include "tests/support/WorldBuilder.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "sim/Simulation.h"
-#include "sim/core/catalogs/ClassId.h"
-#include "sim/core/records/RunState.h"
+#include "sim/core/RunState.h"
+#include "sim/core/ids/ClassId.h"
 #include "tools/common/SeatDriver.h"
 
 namespace sim {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "sim/core/SimScalar.h"
-#include "sim/core/catalogs/RelicId.h"
+#include "sim/core/ids/RelicId.h"
 
 namespace sim {
 namespace {

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "sim/core/PlayerCommand.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
 #include "sim/core/records/BarrelSpot.h"
 #include "sim/core/records/EnemyState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/runs/RunActions.h"
 #include "tests/support/WorldBuilder.h"
 

@@ -5,11 +5,11 @@
 #include <memory>
 #include <vector>
 
+#include "sim/core/RunState.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/HubZone.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim {

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "sim/Simulation.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "tests/support/RunMembers.h"
 #include "tests/support/WorldBuilder.h"
 #include "tests/ui/kit/KitFixture.h"

@@ -3,9 +3,9 @@
 
 #include "presentation/looks/EnemyStatusLook.h"
 #include "sim/Simulation.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "tests/support/WorldBuilder.h"
 #include "ui/hud/HudModel.h"
 

@@ -6,7 +6,7 @@
 #include "platform/assets/Assets.h"
 #include "platform/ui/paint/MeshWriter.h"
 #include "presentation/looks/EnemyStatusLook.h"
-#include "sim/core/catalogs/RelicCatalog.h"
+#include "sim/core/stats/RelicCatalog.h"
 #include "sim/core/stats/SkillTree.h"
 #include "tests/ui/kit/KitFixture.h"
 #include "ui/kit/IconCatalogs.h"

@@ -35,7 +35,7 @@
 #include "platform/ui/ScreenPanel.h"
 #include "presentation/kit/DisplayOptions.h"
 #include "sim/bots/seats/BotConfiguration.h"
-#include "sim/core/records/RunState.h"
+#include "sim/core/RunState.h"
 #include "tests/game/input/KeyMouseScript.h"
 #include "tests/game/session/OpenHub.h"
 #include "tests/platform/sys/TempFolder.h"

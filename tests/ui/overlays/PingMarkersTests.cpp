@@ -12,7 +12,7 @@
 #include "platform/render/Camera.h"
 #include "presentation/kit/pings/PingBoard.h"
 #include "presentation/kit/pings/PingLook.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 #include "tests/platform/ui/UiFixture.h"
 #include "ui/overlays/CalloutLook.h"
 #include "ui/overlays/PingMarkers.h"

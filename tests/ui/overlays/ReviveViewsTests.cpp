@@ -20,10 +20,10 @@
 #include "presentation/players/revive/ReviveViews.h"
 #include "sim/Simulation.h"
 #include "sim/combat/ReviveRules.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "tests/support/RunMembers.h"
 #include "tests/support/WorldBuilder.h"
 

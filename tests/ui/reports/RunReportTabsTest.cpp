@@ -1,8 +1,8 @@
 // The report screen's player builds and combat analysis tabs, headless.
 #include <gtest/gtest.h>
 
-#include "sim/core/catalogs/AbilityId.h"
-#include "sim/core/catalogs/RelicId.h"
+#include "sim/core/ids/AbilityId.h"
+#include "sim/core/ids/RelicId.h"
 #include "sim/core/stats/SkillTree.h"
 #include "tests/ui/reports/ReportFixture.h"
 #include "ui/kit/icons/KitIcons.h"

@@ -2,7 +2,7 @@
 // a summary made from a run.
 #include <gtest/gtest.h>
 
-#include "sim/core/records/RunState.h"
+#include "sim/core/RunState.h"
 #include "sim/core/stats/SkillTree.h"
 #include "ui/reports/ReportText.h"
 #include "ui/reports/RunSummaryModel.h"

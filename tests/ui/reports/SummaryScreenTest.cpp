@@ -2,8 +2,8 @@
 // hover, pin and close, its rows, and where it opens.
 #include <gtest/gtest.h>
 
-#include "sim/core/catalogs/AbilityId.h"
-#include "sim/core/catalogs/RelicId.h"
+#include "sim/core/ids/AbilityId.h"
+#include "sim/core/ids/RelicId.h"
 #include "tests/ui/reports/ReportFixture.h"
 #include "ui/reports/SummaryScreen.h"
 

@@ -8,8 +8,8 @@
 
 #include "platform/render/Texture.h"
 #include "sim/core/PlayerCommand.h"
+#include "sim/core/RunState.h"
 #include "sim/core/catalogs/UltimateCatalog.h"
-#include "sim/core/records/RunState.h"
 #include "ui/screens/CardScreen.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "sim/core/records/RunState.h"
+#include "sim/core/RunState.h"
 #include "tests/ui/kit/KitFixture.h"
 #include "ui/kit/icons/KitIcons.h"
 #include "ui/screens/CardScreen.h"

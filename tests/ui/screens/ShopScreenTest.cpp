@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/backend/headless/Platform.h"
-#include "sim/core/catalogs/RelicCatalog.h"
-#include "sim/core/records/RunState.h"
+#include "sim/core/RunState.h"
+#include "sim/core/stats/RelicCatalog.h"
 #include "ui/screens/ShopModel.h"
 #include "ui/screens/ShopScreen.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "sim/core/catalogs/RelicCatalog.h"
+#include "sim/core/stats/RelicCatalog.h"
 #include "sim/core/stats/SkillTree.h"
 #include "ui/skilltext/BuildText.h"
 

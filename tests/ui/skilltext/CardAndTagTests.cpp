@@ -2,7 +2,7 @@
 
 #include "Sheets.h"
 #include "platform/ui/Element.h"
-#include "sim/core/records/RunState.h"
+#include "sim/core/RunState.h"
 #include "ui/skilltext/CardText.h"
 #include "ui/skilltext/SkillTags.h"
 #include "ui/skilltext/SkillText.h"

@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "sim/Simulation.h"
+#include "sim/core/RunState.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/FacetCatalog.h"
-#include "sim/core/catalogs/RelicCatalog.h"
-#include "sim/core/records/RunState.h"
+#include "sim/core/stats/RelicCatalog.h"
 #include "sim/core/stats/SkillTree.h"
 #include "sim/core/stats/StatSheet.h"
 #include "tools/common/SeatDriver.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Sheets.h"
+#include "sim/core/RunState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/stats/SkillTree.h"
 #include "ui/skilltext/SkillText.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Sheets.h"
-#include "sim/core/records/RunState.h"
+#include "sim/core/RunState.h"
 #include "tests/ui/kit/KitFixture.h"
 #include "ui/skilltext/SkillText.h"
 #include "ui/skilltext/SkillTooltip.h"

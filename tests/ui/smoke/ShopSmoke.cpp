@@ -16,7 +16,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/ScreenPanel.h"
-#include "sim/core/records/RunState.h"
+#include "sim/core/RunState.h"
 #include "ui/kit/icons/KitIcons.h"
 #include "ui/screens/CardScreen.h"
 #include "ui/screens/Displayed.h"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "sim/core/PlayerCommand.h"
+#include "sim/core/RunState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 
 namespace sim {
 class SimWorld;

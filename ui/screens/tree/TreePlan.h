@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "sim/core/PlayerCommand.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 #include "sim/core/stats/SkillTree.h"
 
 namespace ui {

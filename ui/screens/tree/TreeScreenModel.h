@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "sim/core/PlayerCommand.h"
-#include "sim/core/records/RunState.h"
+#include "sim/core/RunState.h"
 #include "sim/core/stats/SkillTree.h"
 #include "sim/runs/RunActions.h"
 #include "ui/screens/tree/LearnPreview.h"

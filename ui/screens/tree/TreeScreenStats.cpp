@@ -8,9 +8,9 @@
 
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/catalogs/ClassCatalog.h"
-#include "sim/core/catalogs/RelicCatalog.h"
 #include "sim/core/catalogs/UltimateCatalog.h"
 #include "sim/core/stats/KitsQueries.h"
+#include "sim/core/stats/RelicCatalog.h"
 #include "sim/core/tuning/TuningCore.h"
 #include "sim/core/tuning/TuningShop.h"
 #include "sim/core/tuning/TuningSpells.h"

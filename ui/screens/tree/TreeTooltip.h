@@ -9,7 +9,7 @@
 #include "platform/core/MathTypes.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Element.h"
-#include "sim/core/catalogs/AbilityId.h"
+#include "sim/core/ids/AbilityId.h"
 #include "ui/kit/IconCatalogs.h"
 #include "ui/skilltext/SkillTags.h"
 

@@ -8,7 +8,7 @@
 #include "sim/Simulation.h"
 #include "sim/core/Errors.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/runs/RunActions.h"
 

@@ -10,9 +10,9 @@
 
 #include "sim/Simulation.h"
 #include "sim/core/Errors.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 
 namespace {
 

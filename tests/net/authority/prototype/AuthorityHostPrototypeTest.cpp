@@ -7,8 +7,8 @@
 #include "net/authority/prototype/AuthorityArena.h"
 #include "net/authority/prototype/AuthorityHostCapture.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/ids/RoomSpec.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RoomSpec.h"
 
 namespace net {
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
 #include "presentation/bosses/forge/ForgeView.h"
-#include "presentation/bosses/templates/EnemyBodies.h"
+#include "presentation/bosses/templates/BossBodies.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/looks/EffectLibrary.h"
 #include "presentation/looks/TelegraphView.h"

@@ -15,10 +15,10 @@
 #include "platform/core/Objects.h"
 #include "presentation/bosses/forge/ForgeView.h"
 #include "presentation/scene/GameSceneDressing.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/HazardState.h"
-#include "sim/core/records/RunState.h"
 #include "tests/support/BotRunLoop.h"
 
 namespace {

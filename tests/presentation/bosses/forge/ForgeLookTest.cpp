@@ -10,7 +10,7 @@
 
 #include "presentation/bosses/forge/ForgeLook.h"
 #include "presentation/kit/AnvilLook.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
 
 namespace {
 

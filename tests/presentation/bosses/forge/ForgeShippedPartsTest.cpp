@@ -14,7 +14,7 @@
 #include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
 #include "presentation/bosses/forge/ForgeView.h"
-#include "presentation/bosses/templates/EnemyBodies.h"
+#include "presentation/bosses/templates/BossBodies.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "presentation/kit/OneShotEffect.h"
 

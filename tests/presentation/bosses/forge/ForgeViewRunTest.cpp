@@ -23,13 +23,13 @@
 #include "presentation/bosses/forge/ForgeView.h"
 #include "presentation/scene/GameSceneDressing.h"
 #include "presentation/world/WorldView.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/catalogs/AiAttacks.h"
+#include "sim/core/records/AiAttacks.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HazardState.h"
-#include "sim/core/records/RunState.h"
 #include "tests/support/BotRunLoop.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "platform/render/shaders/LichShaders.h"
 #include "presentation/bosses/lich/LichTemplate.h"
 #include "presentation/bosses/lich/LichView.h"
-#include "presentation/bosses/templates/EnemyBodies.h"
+#include "presentation/bosses/templates/BossBodies.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 
 namespace {

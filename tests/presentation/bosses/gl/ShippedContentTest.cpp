@@ -21,7 +21,7 @@
 #include "presentation/bosses/hound/HoundStormEffects.h"
 #include "presentation/bosses/lich/LichView.h"
 #include "presentation/bosses/staging/WardenStrikes.h"
-#include "presentation/bosses/templates/EnemyBodies.h"
+#include "presentation/bosses/templates/BossBodies.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "presentation/looks/EffectLibrary.h"
 #include "presentation/rooms/RoomView.h"

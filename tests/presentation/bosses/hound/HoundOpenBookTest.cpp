@@ -18,7 +18,7 @@
 #include "presentation/bosses/hound/HoundOpenBook.h"
 #include "presentation/bosses/hound/HoundTomeView.h"
 #include "sim/core/SimScalarFloat.h"
-#include "sim/core/catalogs/AiAttacks.h"
+#include "sim/core/records/AiAttacks.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
 

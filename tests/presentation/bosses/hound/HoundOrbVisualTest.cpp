@@ -26,7 +26,7 @@
 #include "presentation/kit/Lightning.h"
 #include "presentation/looks/EffectLibrary.h"
 #include "sim/core/SimScalarFloat.h"
-#include "sim/core/catalogs/AiAttacks.h"
+#include "sim/core/records/AiAttacks.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
 

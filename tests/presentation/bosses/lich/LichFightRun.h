@@ -3,9 +3,9 @@
 // the headless backend in strict mode, fast-forwarded undrawn to the
 // Catacomb Lich's fight.
 #include "presentation/scene/GameSceneDressing.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
-#include "sim/core/records/RunState.h"
 #include "tests/support/BotRunLoop.h"
 
 namespace lich_testing {

@@ -25,11 +25,11 @@
 #include "presentation/bosses/lich/LichFrostView.h"
 #include "presentation/bosses/lich/LichView.h"
 #include "sim/combat/LichFrost.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "tests/presentation/bosses/lich/LichFightRun.h"
 

@@ -22,12 +22,12 @@
 #include "platform/particles/ParticleSystem.h"
 #include "presentation/bosses/lich/LichView.h"
 #include "presentation/world/WorldView.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/catalogs/AiAttacks.h"
+#include "sim/core/records/AiAttacks.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
-#include "sim/core/records/RunState.h"
 #include "tests/presentation/bosses/lich/LichFightRun.h"
 
 namespace {

@@ -14,10 +14,10 @@
 #include "platform/render/Renderer.h"
 #include "presentation/bosses/lich/LichView.h"
 #include "presentation/rooms/RoomView.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
-#include "sim/core/records/RunState.h"
 #include "tests/presentation/bosses/lich/LichFightRun.h"
 #include "tests/presentation/bosses/lich/WinterShelter.h"
 

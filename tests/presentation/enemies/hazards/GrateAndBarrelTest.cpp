@@ -17,11 +17,11 @@
 #include "presentation/looks/EffectLibrary.h"
 #include "sim/Simulation.h"
 #include "sim/combat/Demolition.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BarrelSpot.h"
 #include "sim/core/records/HazardState.h"
-#include "sim/core/records/RunState.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace {

@@ -34,7 +34,7 @@
 #include "presentation/rooms/RoomView.h"
 #include "presentation/rooms/WardrobeMannequin.h"
 #include "presentation/scene/GameSceneDressing.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 
 namespace {
 

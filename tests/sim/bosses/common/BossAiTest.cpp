@@ -6,8 +6,8 @@
 
 #include "sim/bosses/hound/HoundRules.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/catalogs/BossEnums.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
+#include "sim/core/ids/BossEnums.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"

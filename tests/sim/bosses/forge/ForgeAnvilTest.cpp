@@ -5,7 +5,7 @@
 #include "sim/combat/Collision.h"
 #include "sim/combat/RoomSolids.h"
 #include "sim/core/Shapes.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
 #include "sim/core/records/BarrelSpot.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"

@@ -7,7 +7,7 @@
 
 #include "sim/Simulation.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/ids/EnemyKind.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyState.h"

@@ -6,8 +6,8 @@
 
 #include "sim/bosses/common/BossAi.h"
 #include "sim/bosses/common/BossGeometry.h"
-#include "sim/core/catalogs/BossEnums.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
+#include "sim/core/ids/BossEnums.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/PendingHit.h"
 #include "sim/core/tuning/Tuning.h"

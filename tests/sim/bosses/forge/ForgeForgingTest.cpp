@@ -4,7 +4,7 @@
 
 #include "sim/bosses/common/BossAi.h"
 #include "sim/bosses/forge/ForgeAttacks.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/records/HazardState.h"

@@ -8,7 +8,7 @@
 #include "sim/bosses/common/BossSystem.h"
 #include "sim/bosses/forge/ForgeAttacks.h"
 #include "sim/combat/EnemyReactionSystem.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/tuning/Tuning.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/combat/HitSystem.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PendingHit.h"

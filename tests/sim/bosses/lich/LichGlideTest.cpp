@@ -5,7 +5,7 @@
 #include "sim/bosses/lich/CatacombAttacks.h"
 #include "sim/bosses/lich/LichPillars.h"
 #include "sim/core/SimEvent.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
 #include "tests/sim/bosses/common/ElementFight.h"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/bosses/BossFights.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/records/EnemyState.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/core/SimEvent.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/records/LichState.h"

@@ -5,7 +5,7 @@
 #include "sim/bosses/warden/WardenAttacks.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimMath.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
 #include "sim/core/records/WardenState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "tests/sim/bosses/warden/WardenArena.h"

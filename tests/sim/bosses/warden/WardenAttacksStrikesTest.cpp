@@ -3,7 +3,7 @@
 #include "sim/bosses/BossFights.h"
 #include "sim/bosses/warden/WardenAttacks.h"
 #include "sim/core/SimMath.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
 #include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/records/HostileState.h"
 #include "sim/core/records/PendingHit.h"

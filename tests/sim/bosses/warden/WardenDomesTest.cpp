@@ -6,7 +6,7 @@
 
 #include "sim/bosses/warden/WardenDomes.h"
 #include "sim/core/SimEvent.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
 #include "sim/core/records/PendingHit.h"
 #include "sim/core/records/WardenState.h"
 #include "sim/core/tuning/Tuning.h"

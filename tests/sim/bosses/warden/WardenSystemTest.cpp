@@ -11,7 +11,7 @@
 #include "sim/combat/EnemyReactionSystem.h"
 #include "sim/core/SimRandom.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/HostileState.h"

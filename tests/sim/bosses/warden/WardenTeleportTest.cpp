@@ -7,7 +7,7 @@
 #include "sim/bosses/warden/WardenTeleport.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimMath.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
 #include "sim/core/records/WardenState.h"
 #include "sim/core/space/RoomGrid.h"
 #include "sim/core/tuning/Tuning.h"

@@ -9,9 +9,9 @@
 
 #include "sim/Simulation.h"
 #include "sim/bots/draft/BotDraftPolicy.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/stats/SkillTree.h"
 #include "sim/runs/ItemShop.h"
 #include "tests/support/WorldBuilder.h"

@@ -8,10 +8,10 @@
 
 #include "sim/Simulation.h"
 #include "sim/bots/party/BotParty.h"
+#include "sim/core/RunState.h"
 #include "sim/core/catalogs/ClassCatalog.h"
+#include "sim/core/ids/RunEnums.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunEnums.h"
-#include "sim/core/records/RunState.h"
 
 namespace {
 

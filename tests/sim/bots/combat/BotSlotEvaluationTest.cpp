@@ -6,10 +6,10 @@
 #include "sim/Simulation.h"
 #include "sim/bots/combat/BotCombatPolicy.h"
 #include "sim/bots/memory/BotAimMemory.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "tests/support/RunMembers.h"
 #include "tests/support/WorldBuilder.h"
 

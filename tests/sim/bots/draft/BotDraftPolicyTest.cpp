@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "sim/core/RunState.h"
 #include "sim/core/catalogs/FacetCatalog.h"
-#include "sim/core/records/RunState.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "sim/Simulation.h"
+#include "sim/core/RunState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/PracticeState.h"
-#include "sim/core/records/RunState.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace {

@@ -6,12 +6,12 @@
 
 #include "sim/Simulation.h"
 #include "sim/bots/party/BotParty.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/ids/RunEnums.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunEnums.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomShape.h"
 #include "tests/support/WorldBuilder.h"
 

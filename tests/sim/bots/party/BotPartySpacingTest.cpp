@@ -6,9 +6,9 @@
 
 #include "sim/Simulation.h"
 #include "sim/bots/party/BotParty.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomShape.h"
 #include "tests/support/WorldBuilder.h"
 

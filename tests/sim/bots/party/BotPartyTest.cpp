@@ -9,8 +9,8 @@
 
 #include "sim/Simulation.h"
 #include "sim/core/Errors.h"
+#include "sim/core/RunState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "tests/support/SimMatchers.h"
 #include "tests/support/WorldBuilder.h"
 

@@ -5,9 +5,9 @@
 
 #include "sim/Simulation.h"
 #include "sim/bots/survival/BotSurvival.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/space/EnemyNavigation.h"
 #include "sim/core/tuning/Tuning.h"
 #include "tests/support/RunMembers.h"

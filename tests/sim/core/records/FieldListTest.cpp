@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "sim/core/RunState.h"
 #include "sim/core/Shapes.h"
-#include "sim/core/records/AiTypes.h"
+#include "sim/core/ids/AiTypes.h"
+#include "sim/core/ids/RoomSpec.h"
 #include "sim/core/records/BarrelSpot.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EffectState.h"
@@ -27,8 +29,6 @@
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/PracticeState.h"
 #include "sim/core/records/RecentBurst.h"
-#include "sim/core/records/RoomSpec.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/records/WardenState.h"
 #include "tests/support/RecordFields.h"
 

@@ -4,7 +4,7 @@
 
 #include <type_traits>
 
-#include "sim/core/records/RunState.h"
+#include "sim/core/RunState.h"
 #include "sim/core/stats/SkillTree.h"
 
 namespace sim {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "sim/core/SimMath.h"
+#include "sim/core/ids/RoomSpec.h"
 #include "sim/core/records/EnemyState.h"
-#include "sim/core/records/RoomSpec.h"
 #include "sim/core/space/EnemyNavigation.h"
 #include "sim/core/space/RoomLayout.h"
 #include "sim/runs/rooms/RoomGen.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "sim/core/SimMath.h"
-#include "sim/core/records/RoomSpec.h"
+#include "sim/core/ids/RoomSpec.h"
 #include "sim/core/space/EnemyNavigation.h"
 #include "sim/core/space/RoomLayout.h"
 #include "sim/core/space/SightSweep.h"

@@ -7,9 +7,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "sim/core/catalogs/BossEnums.h"
-#include "sim/core/records/RunEnums.h"
-#include "sim/core/space/RoomLayout.h"
+#include "sim/core/ids/RunEnums.h"
 #include "sim/core/tuning/Tuning.h"
 #include "tests/support/SimMatchers.h"
 
@@ -197,20 +195,6 @@ TEST(TuningRevivePickupSeconds, GivesTheReviveTicks) {
     EXPECT_EQ(Ticks(seconds * UnyieldingReviveMore), c.Unyielding);
   }
   EXPECT_EQ((RevivePickupSeconds(2) * UnyieldingReviveMore).Raw, 0x219999999);
-}
-
-TEST(TuningStampWeight, FavoursPillarsAndKeepsLargePropsInTheSanctum) {
-  const std::array<int, 10> sanctum = {48, 0, 14, 0, 6, 22, 7, 2, 0, 4};
-  const std::array<int, 10> other = {48, 0, 14, 0, 6, 22, 7, 0, 0, 0};
-  for (int k = 0; k < 10; ++k) {
-    SCOPED_TRACE(k);
-    const auto kind = static_cast<StampKind>(k);
-    EXPECT_EQ(StampWeight(kind, RoomTheme::Sanctum), sanctum[static_cast<std::size_t>(k)]);
-    for (const RoomTheme theme : {RoomTheme::Library, RoomTheme::Forge, RoomTheme::Catacomb})
-      EXPECT_EQ(StampWeight(kind, theme), other[static_cast<std::size_t>(k)]);
-  }
-  EXPECT_EQ(StampWeight(static_cast<StampKind>(10), RoomTheme::Sanctum), 0);
-  EXPECT_EQ(StampWeight(static_cast<StampKind>(-1), RoomTheme::Sanctum), 0);
 }
 
 TEST(TuningServiceAfter, RestsAfterRoomsThreeAndSixAndShopsAfterFive) {

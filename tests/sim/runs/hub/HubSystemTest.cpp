@@ -7,12 +7,12 @@
 
 #include "sim/combat/PlayerSystem.h"
 #include "sim/core/PlayerCommand.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/ClassCatalog.h"
-#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/ids/ClassId.h"
 #include "sim/core/records/HubState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/runs/RunActions.h"
 #include "tests/support/WorldBuilder.h"
 

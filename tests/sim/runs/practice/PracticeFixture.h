@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "sim/Simulation.h"
+#include "sim/core/RunState.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/catalogs/ClassCatalog.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/PracticeState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomLayout.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/core/stats/SkillTree.h"

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "sim/core/PracticeRules.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/PracticeRules.h"
 #include "sim/core/tuning/Tuning.h"
 #include "tests/sim/runs/practice/PracticeFixture.h"
 #include "tests/support/WorldBuilder.h"

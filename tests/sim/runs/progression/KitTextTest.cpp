@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "sim/core/records/RunState.h"
+#include "sim/core/RunState.h"
 #include "tests/support/KitEntries.h"
 
 namespace sim {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -61,6 +62,21 @@ TEST(StampPlacement, RollKindWalksTheWeights) {
     ASSERT_NE(kind, K::Rubble);
     ASSERT_NE(kind, K::LargeLong);
   }
+}
+
+TEST(StampWeight, FavoursPillarsAndKeepsLargePropsInTheSanctum) {
+  const std::array<int, 10> sanctum = {48, 0, 14, 0, 6, 22, 7, 2, 0, 4};
+  const std::array<int, 10> other = {48, 0, 14, 0, 6, 22, 7, 0, 0, 0};
+  for (int k = 0; k < 10; ++k) {
+    SCOPED_TRACE(k);
+    const auto kind = static_cast<StampKind>(k);
+    EXPECT_EQ(RoomStamps::StampWeight(kind, RoomTheme::Sanctum),
+              sanctum[static_cast<std::size_t>(k)]);
+    for (const RoomTheme theme : {RoomTheme::Library, RoomTheme::Forge, RoomTheme::Catacomb})
+      EXPECT_EQ(RoomStamps::StampWeight(kind, theme), other[static_cast<std::size_t>(k)]);
+  }
+  EXPECT_EQ(RoomStamps::StampWeight(static_cast<StampKind>(10), RoomTheme::Sanctum), 0);
+  EXPECT_EQ(RoomStamps::StampWeight(static_cast<StampKind>(-1), RoomTheme::Sanctum), 0);
 }
 
 TEST(StampPlacement, ServiceStandsFarthestFromTheSpawnFirstInScanOrder) {

@@ -5,12 +5,12 @@
 #include <tuple>
 #include <vector>
 
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/ids/RoomSpec.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/PendingSplit.h"
-#include "sim/core/records/RoomSpec.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/records/WardenState.h"
 #include "sim/core/space/RoomPoints.h"
 #include "sim/runs/waves/WaveDirector.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/EnemyCatalog.h"
+#include "sim/core/ids/RoomSpec.h"
 #include "sim/core/records/EnemyState.h"
-#include "sim/core/records/RoomSpec.h"
-#include "sim/core/records/RunState.h"
 #include "tests/support/SimMatchers.h"
 #include "tests/support/WorldBuilder.h"
 

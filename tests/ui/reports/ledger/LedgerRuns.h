@@ -27,7 +27,7 @@
 #include "platform/sys/Json.h"
 #include "platform/sys/RandomId.h"
 #include "sim/Simulation.h"
-#include "sim/core/records/RunState.h"
+#include "sim/core/RunState.h"
 #include "tools/common/FindEffect.h"
 #include "tools/common/SeatDriver.h"
 

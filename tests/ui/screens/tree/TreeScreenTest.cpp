@@ -16,7 +16,7 @@
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/ClassCatalog.h"
-#include "sim/core/catalogs/FacetId.h"
+#include "sim/core/ids/FacetId.h"
 #include "sim/core/records/PracticeState.h"
 #include "sim/core/stats/KitsQueries.h"
 #include "sim/core/stats/StatSheet.h"
