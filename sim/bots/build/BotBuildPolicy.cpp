@@ -23,12 +23,15 @@ bool IsLearned(const RunPlayer& member, std::int32_t id) {
 }
 
 // The legal node of the group with the best theme score, ties to the lower id.
+// Legality is asked first: it is the cheaper test, and the one that rules out
+// most of the tree, so a group as dear as a path search asks only the few
+// nodes a point could buy.
 template <class Group>
 const SkillNode* Best(const RunState& run, const RunPlayer& member, BotTheme theme, Group group) {
   const SkillNode* best = nullptr;
   std::int32_t bestScore = 0;
   for (const SkillNode& node : run.Tree->Nodes()) {
-    if (!group(node) || !Legal(run, member, &node)) continue;
+    if (!Legal(run, member, &node) || !group(node)) continue;
     const std::int32_t score = BotDraftPolicy::TreeScore(node, member, theme);
     if (best == nullptr || score > bestScore || (score == bestScore && node.Id < best->Id)) {
       best = &node;
