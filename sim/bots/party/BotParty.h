@@ -253,6 +253,15 @@ class BotParty {
   bool _spaceLegHeld = false;
   BotRescuePolicy _rescue;
   std::vector<const EnemyState*> _retreatEnemies;
+  // Whom _retreatEnemies was filled for within one CrowdAndManeuver, whose
+  // retreat from the crowd and kept exits ask the same bot's list twice of
+  // one world; outside it every fill is made afresh.
+  struct RetreatFill {
+    bool Open = false;
+    std::int32_t Actor = 0;  // 0: not filled
+    SimScalar Range{};
+  };
+  RetreatFill _retreatFill;
   // Target's candidates, nearest first: kept for their storage.
   struct TargetCandidate {
     SimScalar Distance;  // squared

@@ -314,6 +314,9 @@ Vec2 BotParty::CombatManeuver(const SimWorld& world, const PlayerState& player,
 
 void BotParty::FillRetreatEnemies(const SimWorld& world, const PlayerState& player,
                                   SimScalar range) {
+  if (_retreatFill.Open && _retreatFill.Actor == player.Id && _retreatFill.Range == range) return;
+  _retreatFill.Actor = player.Id;
+  _retreatFill.Range = range;
   _retreatEnemies.clear();
   const SimScalar reachSquared = range * range * 4;
   for (const auto& held : world.Enemies) {
