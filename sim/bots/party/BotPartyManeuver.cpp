@@ -346,8 +346,11 @@ Vec2 BotParty::RetreatFromCrowd(const SimWorld& world, const PlayerState& player
   }
   const auto clearance = [&](Vec2 point) {
     SimScalar c = range;
+    // An enemy lowers the clearance only from nearer than c + its radius + R,
+    // which LengthBelow tells exactly without a root.
     for (const EnemyState* enemy : _retreatEnemies)
-      c = SimMath::Min(c, Vec2::Distance(point, enemy->Position) - enemy->Radius - R);
+      if ((point - enemy->Position).LengthBelow(c + enemy->Radius + R))
+        c = SimMath::Min(c, Vec2::Distance(point, enemy->Position) - enemy->Radius - R);
     return c;
   };
   const SimScalar here = clearance(position);
