@@ -197,20 +197,29 @@ std::int32_t Target(const SkillTree& tree, const RunPlayer& member, BotTheme the
   return tree.KeystoneOf(area)->Id;
 }
 
-std::optional<PlayerAction> Learn(const RunState& run, const RunPlayer& member, BotTheme theme) {
+void LearnScratch::Reserve(std::size_t nodes) {
+  Trial.reserve(nodes + 1);
+  Paths.Reserve(nodes);
+}
+
+std::optional<PlayerAction> Learn(const RunState& run, const RunPlayer& member, BotTheme theme,
+                                  LearnScratch& scratch) {
   if (run.Tree == nullptr || member.Points <= 0 ||
       Kits::NextPick(member, *run.Tree) != PickKind::Point)
     return std::nullopt;
   const SkillTree& tree = *run.Tree;
+  // Grows only for a tree larger than any searched before.
+  scratch.Reserve(tree.Nodes().size());
   const std::int32_t target = Target(tree, member, theme);
   if (target >= 0) {
-    const std::size_t steps = tree.PathTo(target, member.Learned).size();
+    const std::size_t steps = tree.PathTo(target, member.Learned, scratch.Paths).size();
     if (steps > 0) {
-      std::vector<std::int32_t> trial = member.Learned;
+      std::vector<std::int32_t>& trial = scratch.Trial;
+      trial.assign(member.Learned.begin(), member.Learned.end());
       trial.push_back(0);
       const SkillNode* step = Best(run, member, theme, [&](const SkillNode& node) {
         trial.back() = node.Id;
-        return tree.PathTo(target, trial).size() + 1 == steps;
+        return tree.PathTo(target, trial, scratch.Paths).size() + 1 == steps;
       });
       if (step != nullptr) return PlayerAction::Learn(step->Id);
     }

@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "sim/bots/build/BotBuildPolicy.h"
 #include "sim/bots/combat/BotEngagement.h"
 #include "sim/bots/memory/BotAimMemory.h"
 #include "sim/bots/memory/BotMovementState.h"
@@ -268,6 +269,7 @@ class BotParty {
     const EnemyState* Enemy;
   };
   std::vector<TargetCandidate> _targetCandidates;
+  BotBuildPolicy::LearnScratch _learnScratch;
   struct StrafePick;
   bool PickStrafePoint(const SimWorld& world, const PlayerState& player, const EnemyState& target,
                        SimScalar range, StrafePick& pick);

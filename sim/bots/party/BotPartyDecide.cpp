@@ -136,7 +136,7 @@ PlayerCommand BotParty::Decide(const SimWorld& world, const PlayerState& player,
   w.Goal = position;
   w.Aim = player.AimPoint;
 
-  w.Action = BotBuildPolicy::Learn(*run, *member, theme);
+  w.Action = BotBuildPolicy::Learn(*run, *member, theme, _learnScratch);
   if (!w.Fighting) {
     DecideCleared(world, w, autonomousDoor);
   } else {
