@@ -14,7 +14,7 @@
 #include "platform/core/Ref.h"
 #include "presentation/effects/EffectView.h"
 #include "sim/core/SimEvent.h"
-#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/ids/EnemyKind.h"
 
 namespace game {
 class GameLoop;

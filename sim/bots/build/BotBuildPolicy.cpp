@@ -23,12 +23,15 @@ bool IsLearned(const RunPlayer& member, std::int32_t id) {
 }
 
 // The legal node of the group with the best theme score, ties to the lower id.
+// Legality is asked first: it is the cheaper test, and the one that rules out
+// most of the tree, so a group as dear as a path search asks only the few
+// nodes a point could buy.
 template <class Group>
 const SkillNode* Best(const RunState& run, const RunPlayer& member, BotTheme theme, Group group) {
   const SkillNode* best = nullptr;
   std::int32_t bestScore = 0;
   for (const SkillNode& node : run.Tree->Nodes()) {
-    if (!group(node) || !Legal(run, member, &node)) continue;
+    if (!Legal(run, member, &node) || !group(node)) continue;
     const std::int32_t score = BotDraftPolicy::TreeScore(node, member, theme);
     if (best == nullptr || score > bestScore || (score == bestScore && node.Id < best->Id)) {
       best = &node;
@@ -194,20 +197,29 @@ std::int32_t Target(const SkillTree& tree, const RunPlayer& member, BotTheme the
   return tree.KeystoneOf(area)->Id;
 }
 
-std::optional<PlayerAction> Learn(const RunState& run, const RunPlayer& member, BotTheme theme) {
+void LearnScratch::Reserve(std::size_t nodes) {
+  Trial.reserve(nodes + 1);
+  Paths.Reserve(nodes);
+}
+
+std::optional<PlayerAction> Learn(const RunState& run, const RunPlayer& member, BotTheme theme,
+                                  LearnScratch& scratch) {
   if (run.Tree == nullptr || member.Points <= 0 ||
       Kits::NextPick(member, *run.Tree) != PickKind::Point)
     return std::nullopt;
   const SkillTree& tree = *run.Tree;
+  // Grows only for a tree larger than any searched before.
+  scratch.Reserve(tree.Nodes().size());
   const std::int32_t target = Target(tree, member, theme);
   if (target >= 0) {
-    const std::size_t steps = tree.PathTo(target, member.Learned).size();
+    const std::size_t steps = tree.PathTo(target, member.Learned, scratch.Paths).size();
     if (steps > 0) {
-      std::vector<std::int32_t> trial = member.Learned;
+      std::vector<std::int32_t>& trial = scratch.Trial;
+      trial.assign(member.Learned.begin(), member.Learned.end());
       trial.push_back(0);
       const SkillNode* step = Best(run, member, theme, [&](const SkillNode& node) {
         trial.back() = node.Id;
-        return tree.PathTo(target, trial).size() + 1 == steps;
+        return tree.PathTo(target, trial, scratch.Paths).size() + 1 == steps;
       });
       if (step != nullptr) return PlayerAction::Learn(step->Id);
     }

@@ -13,6 +13,7 @@
 #include "sim/core/PlayerCommand.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/ids/RelicId.h"
+#include "sim/core/stats/SkillTree.h"
 #include "sim/core/stats/TreeAreas.h"
 
 namespace sim {
@@ -40,7 +41,18 @@ inline constexpr std::size_t AreaSlots = static_cast<std::size_t>(TreeArea::Vola
 // The largest area among the keystone clusters.
 TreeArea MaxArea();
 
-std::optional<PlayerAction> Learn(const RunState& run, const RunPlayer& member, BotTheme theme);
+// The storage Learn searches in, kept by the bot across ticks: a point stays
+// pending for many ticks, and Learn weighs every node a point could buy.
+struct LearnScratch {
+  std::vector<std::int32_t> Trial{};  // the learned ids with one candidate after them
+  TreePathScratch Paths{};
+
+  // Room for searches of a tree of this many nodes.
+  void Reserve(std::size_t nodes);
+};
+
+std::optional<PlayerAction> Learn(const RunState& run, const RunPlayer& member, BotTheme theme,
+                                  LearnScratch& scratch);
 std::optional<PlayerAction> Equip(const SimWorld& world, const PlayerState& player,
                                   const RunPlayer& member);
 std::optional<PlayerAction> Shop(const RunPlayer& member, BotTheme theme);

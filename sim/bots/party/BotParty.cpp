@@ -49,6 +49,8 @@ BotParty::BotParty() : FiringDistanceCap(BotCombatPolicy::DefaultFiringDistanceC
   _commands.reserve(4);
   // Room for the enemies of a crowded room, so a retreat looks round without allocating.
   _retreatEnemies.reserve(64);
+  // Room for the game's tree, so a pending point is weighed without allocating.
+  _learnScratch.Reserve(SkillTree::Full()->Nodes().size());
 }
 
 void BotParty::Add(std::int32_t actor, BotLoadout loadout) {

@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "sim/bots/build/BotBuildPolicy.h"
 #include "sim/bots/combat/BotEngagement.h"
 #include "sim/bots/memory/BotAimMemory.h"
 #include "sim/bots/memory/BotMovementState.h"
@@ -253,12 +254,22 @@ class BotParty {
   bool _spaceLegHeld = false;
   BotRescuePolicy _rescue;
   std::vector<const EnemyState*> _retreatEnemies;
+  // Whom _retreatEnemies was filled for within one CrowdAndManeuver, whose
+  // retreat from the crowd and kept exits ask the same bot's list twice of
+  // one world; outside it every fill is made afresh.
+  struct RetreatFill {
+    bool Open = false;
+    std::int32_t Actor = 0;  // 0: not filled
+    SimScalar Range{};
+  };
+  RetreatFill _retreatFill;
   // Target's candidates, nearest first: kept for their storage.
   struct TargetCandidate {
     SimScalar Distance;  // squared
     const EnemyState* Enemy;
   };
   std::vector<TargetCandidate> _targetCandidates;
+  BotBuildPolicy::LearnScratch _learnScratch;
   struct StrafePick;
   bool PickStrafePoint(const SimWorld& world, const PlayerState& player, const EnemyState& target,
                        SimScalar range, StrafePick& pick);

@@ -136,7 +136,7 @@ PlayerCommand BotParty::Decide(const SimWorld& world, const PlayerState& player,
   w.Goal = position;
   w.Aim = player.AimPoint;
 
-  w.Action = BotBuildPolicy::Learn(*run, *member, theme);
+  w.Action = BotBuildPolicy::Learn(*run, *member, theme, _learnScratch);
   if (!w.Fighting) {
     DecideCleared(world, w, autonomousDoor);
   } else {
@@ -321,12 +321,14 @@ void BotParty::CrowdAndManeuver(const SimWorld& world, DecideWork& w, const Comb
   // Crowd and exits.
   const bool glacial = Glacial(world, player);
   Vec2 punishSeat{};
+  _retreatFill = {.Open = true};
   if ((c.Retreating || glacial) && w.Seat.CombatTarget != 0)
     w.Heading = RetreatFromCrowd(world, player, target, c.Band.Near, w.Heading, glacial);
   if (c.Retreating && c.CanMove && player.ChannelEffectId == 0 && !glacial &&
       w.Seat.CombatTarget != 0 && !Rallied(world, w.Actor) && !Retreating(world, w.Actor) &&
       !BotCombatPolicy::PunishSeatFor(world, player, punishSeat, _botMask))
     w.Heading = PreserveRetreatExits(world, player, target, c.Band.Near, w.Heading);
+  _retreatFill = {};
   w.Heading = OpenHeading(player, w.Heading);
 
   // The manoeuvre.

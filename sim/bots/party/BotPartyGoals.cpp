@@ -104,18 +104,23 @@ const EnemyState* BotParty::Target(const SimWorld& world, const PlayerState& pla
     if (enemy.Id == state.FocusTarget) focus = &enemy;
     candidates.push_back({(enemy.Position - player.Position).LengthSquared(), &enemy});
   }
-  std::sort(candidates.begin(), candidates.end(),
-            [](const TargetCandidate& a, const TargetCandidate& b) {
-              return a.Distance != b.Distance ? a.Distance < b.Distance : a.Enemy->Id < b.Enemy->Id;
-            });
+  // A heap hands them out nearest first (the ids keep the order total), and
+  // the nearest is most often in sight: no need to sort them all.
+  const auto farther = [](const TargetCandidate& a, const TargetCandidate& b) {
+    return a.Distance != b.Distance ? a.Distance > b.Distance : a.Enemy->Id > b.Enemy->Id;
+  };
+  std::make_heap(candidates.begin(), candidates.end(), farther);
   const EnemyState* best = candidates.empty() ? nullptr : candidates.front().Enemy;
   bool bestVisible = false;
-  for (const TargetCandidate& candidate : candidates)
-    if (Sight(world, player.Position, candidate.Enemy->Position)) {
-      best = candidate.Enemy;
+  for (auto end = candidates.end(); end != candidates.begin(); --end) {
+    const EnemyState* nearest = candidates.front().Enemy;
+    if (Sight(world, player.Position, nearest->Position)) {
+      best = nearest;
       bestVisible = true;
       break;
     }
+    std::pop_heap(candidates.begin(), end, farther);
+  }
   const EnemyState* chosen = best;
   bool chosenVisible = bestVisible;
   const auto focusVisible = [&] { return Sight(world, player.Position, focus->Position); };

@@ -314,6 +314,9 @@ Vec2 BotParty::CombatManeuver(const SimWorld& world, const PlayerState& player,
 
 void BotParty::FillRetreatEnemies(const SimWorld& world, const PlayerState& player,
                                   SimScalar range) {
+  if (_retreatFill.Open && _retreatFill.Actor == player.Id && _retreatFill.Range == range) return;
+  _retreatFill.Actor = player.Id;
+  _retreatFill.Range = range;
   _retreatEnemies.clear();
   const SimScalar reachSquared = range * range * 4;
   for (const auto& held : world.Enemies) {
@@ -343,8 +346,11 @@ Vec2 BotParty::RetreatFromCrowd(const SimWorld& world, const PlayerState& player
   }
   const auto clearance = [&](Vec2 point) {
     SimScalar c = range;
+    // An enemy lowers the clearance only from nearer than c + its radius + R,
+    // which LengthBelow tells exactly without a root.
     for (const EnemyState* enemy : _retreatEnemies)
-      c = SimMath::Min(c, Vec2::Distance(point, enemy->Position) - enemy->Radius - R);
+      if ((point - enemy->Position).LengthBelow(c + enemy->Radius + R))
+        c = SimMath::Min(c, Vec2::Distance(point, enemy->Position) - enemy->Radius - R);
     return c;
   };
   const SimScalar here = clearance(position);

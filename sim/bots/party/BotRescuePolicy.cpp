@@ -256,10 +256,14 @@ bool BotRescuePolicy::Safe(const SimWorld& world, const BotParty& party, const P
   for (const auto& held : world.Enemies) {
     const EnemyState& enemy = *held;
     if (!enemy.Targetable() || EnemyKinds::IsObstacle(enemy.Kind)) continue;
-    if (!party.Sight(world, point, enemy.Position)) continue;
+    // Only an enemy near the point, or near a weak bot, can make it unsafe,
+    // and then only in sight: the distances are asked first, the sight
+    // line, the dear part, only of those.
     const SimScalar keep = enemy.Radius + (IsBoss(enemy.Kind) ? 4 : 3);
-    if ((point - enemy.Position).LengthSquared() < keep * keep) return false;
-    if (weak && (bot.Position - enemy.Position).LengthSquared() < SimScalar(81)) return false;
+    const bool near = (point - enemy.Position).LengthSquared() < keep * keep;
+    if (!near && !(weak && (bot.Position - enemy.Position).LengthSquared() < SimScalar(81)))
+      continue;
+    if (party.Sight(world, point, enemy.Position)) return false;
   }
   return true;
 }

@@ -259,9 +259,15 @@ const int* BotPerception::FirstSeen(std::int64_t id) const {
 
 void BotPerception::Forget() {
   std::sort(_live.begin(), _live.end());
-  std::erase_if(_seen, [this](const std::pair<std::int64_t, int>& entry) {
-    return !std::binary_search(_live.begin(), _live.end(), entry.first);
-  });
+  // Both lists run up by id, so one walk along the live ids answers every
+  // entry in turn.
+  auto live = _live.cbegin();
+  std::size_t kept = 0;
+  for (const std::pair<std::int64_t, int>& entry : _seen) {
+    while (live != _live.cend() && *live < entry.first) ++live;
+    if (live != _live.cend() && *live == entry.first) _seen[kept++] = entry;
+  }
+  _seen.resize(kept);
 }
 
 BotPerceptionState BotPerception::Capture() const {

@@ -523,16 +523,23 @@ void ScanWalks(const PlanWork& w, SimScalar divisor, Choice& best) {
       if (d == Vec2::Zero) continue;
       d = d / divisor;
     }
-    if (!BotSurvival::Clear(w.World, w.Player, w.Navigation, d * w.Reach, false)) continue;
     Choice c;
     c.Move = d;
+    c.K = (d - w.Move).LengthSquared();
+    c.L = w.HasDodge ? (d - w.PreviousDodge).LengthSquared() : Max;
+    c.Doomed = w.DoomedAlong(d);
+    // Risk and advisory are never negative: against a best with neither, a
+    // walk wins only with neither too, and then only on what is known
+    // already, so one that would lose even so needs no clear walk nor
+    // forecast.
+    if (best.Risk == SimScalar::Zero && best.Advisory == SimScalar::Zero &&
+        !Better(c, best, w.HasDodge))
+      continue;
+    if (!BotSurvival::Clear(w.World, w.Player, w.Navigation, d * w.Reach, false)) continue;
     // A walk riskier than the best cannot win, however much riskier.
     BotSurvival::RiskQuery query = w.Walking(d, false);
     query.StopAbove = best.Risk;
     c.Risk = w.Risk(query, w.WalkCovers, c.Advisory);
-    c.K = (d - w.Move).LengthSquared();
-    c.L = w.HasDodge ? (d - w.PreviousDodge).LengthSquared() : Max;
-    c.Doomed = w.DoomedAlong(d);
     if (Better(c, best, w.HasDodge)) best = c;
   }
 }

@@ -144,7 +144,8 @@ class BotThreat {
   // max(0, reach - offset.Length()), taking the root only for an offset inside.
   static SimScalar DepthWithin(Vec2 offset, SimScalar reach);
   // A cheap pre-test against the box that bounds a planned path: only plain
-  // capsules can be ruled out; an overflow answers true.
+  // capsules and shots that do not track can be ruled out; an overflow
+  // answers true.
   bool MayIntersectTrajectory(Vec2 min, Vec2 max, SimScalar bodyRadius) const;
 
   template <class V, class... Self>

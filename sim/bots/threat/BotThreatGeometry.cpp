@@ -210,13 +210,19 @@ bool BotThreat::InShelter(Vec2 point, SimScalar radius, int pillar) const {
 }
 
 bool BotThreat::MayIntersectTrajectory(Vec2 min, Vec2 max, SimScalar bodyRadius) const {
-  if (_kind != BotThreatShape::Capsule || Nova.Present()) return true;
+  // A shot's every segment runs between A and the end of its flight: along
+  // is clamped to [0, flight] and each truncated product grows with it, so
+  // every ProjectilePoint lies in the box of those two. A tracking one is
+  // measured from its chaser instead, which that box does not bound.
+  const bool shot = _kind == BotThreatShape::Projectile && !Tracks;
+  if ((_kind != BotThreatShape::Capsule && !shot) || Nova.Present()) return true;
   try {
+    const Vec2 b = shot ? Shape.A + _direction * Flight() : Shape.B;
     const SimScalar r = Shape.Radius + bodyRadius + kBoxSlack;
-    const SimScalar lowX = SimMath::Min(Shape.A.X, Shape.B.X) - r;
-    const SimScalar highX = SimMath::Max(Shape.A.X, Shape.B.X) + r;
-    const SimScalar lowY = SimMath::Min(Shape.A.Y, Shape.B.Y) - r;
-    const SimScalar highY = SimMath::Max(Shape.A.Y, Shape.B.Y) + r;
+    const SimScalar lowX = SimMath::Min(Shape.A.X, b.X) - r;
+    const SimScalar highX = SimMath::Max(Shape.A.X, b.X) + r;
+    const SimScalar lowY = SimMath::Min(Shape.A.Y, b.Y) - r;
+    const SimScalar highY = SimMath::Max(Shape.A.Y, b.Y) + r;
     return max.X >= lowX && min.X <= highX && max.Y >= lowY && min.Y <= highY;
   } catch (const OverflowException&) {
     // A box too large to build may touch anything.

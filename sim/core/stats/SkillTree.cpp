@@ -118,25 +118,35 @@ const SkillNode* SkillTree::KeystoneOf(TreeArea area) const {
   return nullptr;
 }
 
+void TreePathScratch::Reserve(std::size_t nodes) {
+  for (std::vector<std::int32_t>* list : {&Seeds, &Known, &Kept, &Step, &Path})
+    list->reserve(nodes + 1);
+  From.reserve(nodes);
+  Queue.reserve(nodes);
+}
+
 // Breadth-first from the whole learned set; ties go to the first dequeued
 // predecessor, with learned ids dequeued in ascending order and each id's
 // links examined in ascending order.
-std::vector<std::int32_t> SkillTree::ShortestPath(std::int32_t target,
-                                                  std::span<const std::int32_t> learned) const {
+void SkillTree::ShortestPath(std::int32_t target, std::span<const std::int32_t> learned,
+                             TreePathScratch& scratch, std::vector<std::int32_t>& path) const {
+  path.clear();
   const int targetIndex = IndexOf(target);
-  if (targetIndex < 0) return {};
-  if (std::find(learned.begin(), learned.end(), target) != learned.end()) return {};
+  if (targetIndex < 0) return;
+  if (std::find(learned.begin(), learned.end(), target) != learned.end()) return;
 
-  std::vector<std::int32_t> seeds(learned.begin(), learned.end());
+  std::vector<std::int32_t>& seeds = scratch.Seeds;
+  seeds.assign(learned.begin(), learned.end());
   std::sort(seeds.begin(), seeds.end());
   seeds.erase(std::unique(seeds.begin(), seeds.end()), seeds.end());
-  if (seeds.empty()) return {};
+  if (seeds.empty()) return;
 
   constexpr int kUnseen = -2;
   constexpr int kSeed = -1;
-  std::vector<int> from(_nodes.size(), kUnseen);  // predecessor index, by node index
-  std::vector<int> queue;
-  queue.reserve(_nodes.size());
+  std::vector<int>& from = scratch.From;  // predecessor index, by node index
+  from.assign(_nodes.size(), kUnseen);
+  std::vector<int>& queue = scratch.Queue;
+  queue.clear();
   for (std::int32_t id : seeds) {
     const int i = IndexOf(id);
     if (i < 0) continue;  // an unknown id has no links to follow
@@ -153,40 +163,55 @@ std::vector<std::int32_t> SkillTree::ShortestPath(std::int32_t target,
       if (next != targetIndex && (kind == NodeKind::Keystone || kind == NodeKind::Fork)) continue;
       from[static_cast<std::size_t>(next)] = current;
       if (next == targetIndex) {
-        std::vector<std::int32_t> path;
         for (int at = next; from[static_cast<std::size_t>(at)] != kSeed;
              at = from[static_cast<std::size_t>(at)])
           path.push_back(_nodes[static_cast<std::size_t>(at)].Id);
         std::reverse(path.begin(), path.end());
-        return path;
+        return;
       }
       queue.push_back(next);
     }
   }
-  return {};
 }
 
 std::vector<std::int32_t> SkillTree::PathTo(std::int32_t target,
                                             std::span<const std::int32_t> learned) const {
+  TreePathScratch scratch;
+  const std::span<const std::int32_t> path = PathTo(target, learned, scratch);
+  return {path.begin(), path.end()};
+}
+
+std::span<const std::int32_t> SkillTree::PathTo(std::int32_t target,
+                                                std::span<const std::int32_t> learned,
+                                                TreePathScratch& scratch) const {
+  std::vector<std::int32_t>& result = scratch.Path;
   const SkillNode* node = Get(target);
   if (node == nullptr || node->Kind != NodeKind::Keystone ||
-      std::find(learned.begin(), learned.end(), target) != learned.end())
-    return ShortestPath(target, learned);
+      std::find(learned.begin(), learned.end(), target) != learned.end()) {
+    ShortestPath(target, learned, scratch, result);
+    return result;
+  }
 
   // A keystone needs its whole ring first: take the nearest missing ring node
   // again and again, each time from everything learned so far.
-  std::vector<std::int32_t> known(learned.begin(), learned.end());
-  std::vector<std::int32_t> result;
+  std::vector<std::int32_t>& known = scratch.Known;
+  known.assign(learned.begin(), learned.end());
+  result.clear();
+  std::vector<std::int32_t>& kept = scratch.Kept;
+  std::vector<std::int32_t>& path = scratch.Step;
   const std::span<const std::int32_t> links = Links(target);
   for (;;) {
-    std::vector<std::int32_t> kept;
+    kept.clear();
     bool anyLeft = false;
     for (std::int32_t id : links) {
       if (std::find(known.begin(), known.end(), id) != known.end()) continue;
       anyLeft = true;
-      std::vector<std::int32_t> path = ShortestPath(id, known);
-      if (path.empty()) return {};
-      if (kept.empty() || path.size() < kept.size()) kept = std::move(path);
+      ShortestPath(id, known, scratch, path);
+      if (path.empty()) {
+        result.clear();
+        return result;
+      }
+      if (kept.empty() || path.size() < kept.size()) kept.swap(path);
     }
     if (!anyLeft) break;
     result.insert(result.end(), kept.begin(), kept.end());

@@ -2,6 +2,7 @@
 // The passive skill tree: its nodes, their symmetric links, and the rules all
 // users share for where classes start, what may be learned next and which
 // nodes lead to a target. Immutable after construction.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -58,6 +59,22 @@ struct SkillNode {
                               std::vector<std::int32_t> neighbours);
 };
 
+// What a path search works in, kept by a caller that searches every tick so
+// that, once it holds room for the tree, searching allocates nothing. Only
+// valid within the call that filled it.
+struct TreePathScratch {
+  std::vector<std::int32_t> Seeds{};
+  std::vector<int> From{};
+  std::vector<int> Queue{};
+  std::vector<std::int32_t> Known{};
+  std::vector<std::int32_t> Kept{};
+  std::vector<std::int32_t> Step{};
+  std::vector<std::int32_t> Path{};
+
+  // Room for a search of a tree of this many nodes.
+  void Reserve(std::size_t nodes);
+};
+
 class SkillTree {
  public:
   // The version of the ids and layout that run reports store with learned ids.
@@ -94,13 +111,17 @@ class SkillTree {
   // learned already, unknown, or out of reach.
   std::vector<std::int32_t> PathTo(std::int32_t target,
                                    std::span<const std::int32_t> learned) const;
+  // PathTo in the scratch's storage; the span lives until the scratch is next used.
+  std::span<const std::int32_t> PathTo(std::int32_t target, std::span<const std::int32_t> learned,
+                                       TreePathScratch& scratch) const;
   // The first step of PathTo, or -1.
   std::int32_t NextStepToward(std::int32_t target, std::span<const std::int32_t> learned) const;
 
  private:
   int IndexOf(std::int32_t id) const;
-  std::vector<std::int32_t> ShortestPath(std::int32_t target,
-                                         std::span<const std::int32_t> learned) const;
+  // Leaves the path in `path`, which must be none of the scratch's search lists.
+  void ShortestPath(std::int32_t target, std::span<const std::int32_t> learned,
+                    TreePathScratch& scratch, std::vector<std::int32_t>& path) const;
 
   std::vector<SkillNode> _nodes;
   std::unordered_map<std::int32_t, int> _byId;  // lookup only, never walked

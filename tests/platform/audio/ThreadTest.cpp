@@ -4,44 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <optional>
 #include <thread>
 #include <vector>
 
 #include "platform/audio/Audio.h"
 
-// Allocations made on the device thread while it renders, counted where no
-// sanitizer owns operator new.
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
-#define VELMORA_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-#define VELMORA_SANITIZED 1
-#endif
-
-namespace {
-thread_local bool rendering = false;
-std::atomic<int> renderAllocations{0};
-}  // namespace
-
-#ifndef VELMORA_SANITIZED
-void* operator new(std::size_t size) {
-  if (rendering) renderAllocations.fetch_add(1);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpragmas"
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
-#endif
+// Allocations made on the device thread while it renders.
+#include "tests/support/CountedNew.h"
 
 namespace {
 
@@ -56,9 +27,9 @@ TEST(AudioThreads, MainThreadCallsWhileTheDeviceRenders) {
   std::thread device([&] {
     std::vector<float> buffer(2 * 256);
     while (!done.load()) {
-      rendering = true;
+      testsupport::CountingNew = true;
       Audio::Render(buffer, 2);
-      rendering = false;
+      testsupport::CountingNew = false;
       blocks.fetch_add(1);
       std::this_thread::yield();
     }
@@ -110,7 +81,7 @@ TEST(AudioThreads, MainThreadCallsWhileTheDeviceRenders) {
   device.join();
   Audio::Update();
   EXPECT_GT(Audio::FramesRendered(), 0u);
-  EXPECT_EQ(renderAllocations.load(), 0);
+  EXPECT_EQ(testsupport::CountedNews.load(), 0);
   EXPECT_TRUE(Audio::VoiceTable().empty());
   Audio::Reset();
 }

@@ -18,7 +18,7 @@
 #include "net/authority/AuthorityConfirmedOutcomes.h"
 #include "presentation/world/ConfirmedWorldPass.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/records/RunState.h"
+#include "sim/core/RunState.h"
 #include "tests/platform/sys/TempFolder.h"
 #include "tests/presentation/support/GuestParty.h"
 

@@ -16,7 +16,7 @@
 #include "presentation/bosses/lich/LichView.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
-#include "sim/core/records/RunState.h"
+#include "sim/core/RunState.h"
 #include "tests/presentation/bosses/lich/LichFightRun.h"
 
 namespace {

@@ -103,12 +103,16 @@ TEST(BotBuildPolicy, LearnsTowardItsKeystoneThenByScore) {
        9},
       {"nothing left to learn", {AbilityId::Fireball}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, -1, -1},
   };
+  // One scratch for every case, as a bot keeps it across ticks: nothing a
+  // search leaves in it may change the next answer.
+  Build::LearnScratch scratch;
   for (const LearnCase& c : cases) {
     SCOPED_TRACE(c.Name);
     const auto held = Pyromancer(c.Spellbook, c.Learned);
     const RunPlayer& member = *held;
     EXPECT_EQ(Build::Target(*run.Tree, member, BotTheme::Support), c.Target);
-    const std::optional<PlayerAction> action = Build::Learn(run, member, BotTheme::Support);
+    const std::optional<PlayerAction> action =
+        Build::Learn(run, member, BotTheme::Support, scratch);
     if (c.Learns < 0) {
       EXPECT_FALSE(action.has_value());
       continue;
@@ -122,11 +126,12 @@ TEST(BotBuildPolicy, LearnsNothingWithoutAPointOrWhileAnotherPickComesFirst) {
   const RunState run(nullptr, Tree());
   const auto held = Pyromancer({AbilityId::Fireball}, {1});
   RunPlayer& member = *held;
+  Build::LearnScratch scratch;
   member.Points = 0;
-  EXPECT_FALSE(Build::Learn(run, member, BotTheme::Support).has_value());
+  EXPECT_FALSE(Build::Learn(run, member, BotTheme::Support, scratch).has_value());
   member.Points = 1;
   member.UltimateRewards = 1;
-  EXPECT_FALSE(Build::Learn(run, member, BotTheme::Support).has_value());
+  EXPECT_FALSE(Build::Learn(run, member, BotTheme::Support, scratch).has_value());
   // The owed ultimate is the class's own, and only while it is the next pick.
   EXPECT_EQ(Build::Ultimate(run, member), PlayerAction::ChooseUltimate(AbilityId::Inferno));
   member.UltimateRewards = 0;

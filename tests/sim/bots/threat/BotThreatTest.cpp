@@ -273,10 +273,14 @@ TEST(BotThreatTest, OnlyATravellingGlacialRingIsStillComing) {
                    .RingStillComing(Vec2(8, 0), 0));
 }
 
-TEST(BotThreatTest, MayIntersectTrajectoryRulesOutOnlyPlainCapsules) {
+TEST(BotThreatTest, MayIntersectTrajectoryRulesOutOnlyPlainCapsulesAndShots) {
   const BotThreat circle = Circle(Vec2(0, 0), 1);
   // r = 1 + 0.5 + 2^-16, so the capsule's box ends at 1.5 + 65536 raw.
   const SimScalar edge = Raw(6442450944 + 65536);
+  const BotThreat shot =
+      BotThreat::Projectile(1, Vec2(0, 0), Vec2(1, 0), Half, ThirtyPerSecond, 0, 9);
+  // The shot's box: its flight from (0, 0) to (1, 0), grown by 0.5 + 0.5 + 2^-16.
+  const SimScalar shotEdge = Raw(4294967296 * 2 + 65536);
   struct Case {
     std::string Name;
     BotThreat Threat;
@@ -289,8 +293,12 @@ TEST(BotThreatTest, MayIntersectTrajectoryRulesOutOnlyPlainCapsules) {
       {"a sector", BotThreat::Sector(1, Vec2(0, 0), Vec2(1, 0), 1, 30, 0, 1, 0), Vec2(50, 50),
        true},
       {"a ring", BotThreat::Ring(1, Vec2(0, 0), 1, 0, Half, 0, 0, 1), Vec2(50, 50), true},
-      {"a projectile",
-       BotThreat::Projectile(1, Vec2(0, 0), Vec2(1, 0), Half, ThirtyPerSecond, 0, 9), Vec2(50, 50),
+      {"a shot's box touching", shot, Vec2(shotEdge, -1), true},
+      {"a shot's box one raw apart", shot, Vec2(shotEdge + Raw(1), -1), false},
+      {"a shot far off", shot, Vec2(50, 50), false},
+      // A chaser is measured from where it chases the walk, not along its flight.
+      {"a chaser far off",
+       BotThreat::Chaser(1, Vec2(0, 0), Vec2(1, 0), Half, ThirtyPerSecond, 0, 9), Vec2(50, 50),
        true},
       {"a nova shelter",
        BotThreat::NovaShelter(1, Vec2(0, 0), BotNovaCover(Vec2(), Vec2(), 0, 2, 5)), Vec2(500, 500),
@@ -300,6 +308,43 @@ TEST(BotThreatTest, MayIntersectTrajectoryRulesOutOnlyPlainCapsules) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     EXPECT_EQ(c.Threat.MayIntersectTrajectory(c.Min, c.Min + Vec2(5, 2), Half), c.May);
+  }
+}
+
+// A shot ruled out for a box touches no point of it at any tick of its
+// flight, before its start and after its end included; each side is probed
+// one raw beyond the box's reach, where the box is ruled out, and on it.
+TEST(BotThreatTest, AShotRuledOutForABoxTouchesNoneOfItsPoints) {
+  const Vec2 from(Raw(-7301234567), Raw(2147483648));
+  const Vec2 to(Raw(22345678901), Raw(-9876543210));
+  const BotThreat shot = BotThreat::Projectile(4, from, to, Half, ThirtyPerSecond, 0, 40);
+  const SimScalar body = Half;
+  const Vec2 end = from + shot.Direction() * shot.Flight();
+  const SimScalar reach = Half + body + Raw(65536);
+  const Vec2 low(SimMath::Min(from.X, end.X) - reach, SimMath::Min(from.Y, end.Y) - reach);
+  const Vec2 high(SimMath::Max(from.X, end.X) + reach, SimMath::Max(from.Y, end.Y) + reach);
+  const Vec2 size(1, 1);
+  struct Side {
+    const char* Name;
+    Vec2 Min;
+    Vec2 Inward;  // one raw toward the shot
+  };
+  const Side sides[] = {
+      {"left", Vec2(low.X - size.X - Raw(1), from.Y), Vec2(Raw(1), 0)},
+      {"right", Vec2(high.X + Raw(1), from.Y), Vec2(Raw(-1), 0)},
+      {"below", Vec2(from.X, low.Y - size.Y - Raw(1)), Vec2(0, Raw(1))},
+      {"above", Vec2(from.X, high.Y + Raw(1)), Vec2(0, Raw(-1))},
+  };
+  for (const Side& side : sides) {
+    SCOPED_TRACE(side.Name);
+    EXPECT_FALSE(shot.MayIntersectTrajectory(side.Min, side.Min + size, body));
+    for (int tick = -2; tick <= 42; ++tick)
+      for (const Vec2 corner : {side.Min, side.Min + size, Vec2(side.Min.X, side.Min.Y + size.Y),
+                                Vec2(side.Min.X + size.X, side.Min.Y)})
+        EXPECT_EQ(shot.Penetration(corner, body, tick), SimScalar::Zero) << tick;
+    // One raw nearer, the box may be met.
+    const Vec2 nearer = side.Min + side.Inward;
+    EXPECT_TRUE(shot.MayIntersectTrajectory(nearer, nearer + size, body));
   }
 }
 
