@@ -262,6 +262,8 @@ class HubView : public platform::Component {
   void BuildWaystoneWorldDocument(platform::ui::Element& panel);
   void PlaceWaystoneWorldDocument(const HubFrame& f);
   void ShowWaystonePanel(const HubFrame& f);
+  // The open waystone panel's box on the screen, in the labels' panel units.
+  std::optional<platform::Rect> WaystoneBox() const;
   void SetPage(game::HubRole role, int step);
   void RefreshJoinButtons();
   void Join();

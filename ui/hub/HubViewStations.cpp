@@ -192,6 +192,8 @@ void HubView::ShowStationLabels(const HubFrame& f, const std::string& card) {
     safe = _setup.Hud->SafeRect(f.Touch);
     blockers = _setup.Hud->Blockers(f.Touch);
   }
+  // The other stations' badges give way to the open waystone panel.
+  const std::optional<platform::Rect> waystone = WaystoneBox();
   for (std::size_t i = 0; i < stations.size(); ++i) {
     const auto& station = stations[i];
     platform::Transform* anchor = i < anchors.size() ? anchors[i] : nullptr;
@@ -243,6 +245,7 @@ void HubView::ShowStationLabels(const HubFrame& f, const std::string& card) {
       s.Safe = safe;
       s.Blockers = &blockers;
       s.IconOver = over;
+      s.GiveWay = waystone;
       s.PromptHeight = high ? LedgerPromptHeight : PromptHeight;
       s.DeltaTime = f.UnscaledDelta;
       s.Time = f.Unscaled;

@@ -1,5 +1,8 @@
 // The waystone party panel: host, join by code, leave or disband, standing
 // in the world over the waystone prop and facing the camera.
+#include <algorithm>
+#include <limits>
+#include <optional>
 #include <vector>
 
 #include "game/hub/HubData.h"
@@ -136,6 +139,27 @@ void HubView::PlaceWaystoneWorldDocument(const HubFrame& f) {
         {sim::ToSingle(at.X), WaystonePanelHeight + half, sim::ToSingle(at.Y)});
   }
   if (_camera != nullptr) _worldObject->Transform().SetRotation(_camera->Transform().Rotation());
+}
+
+std::optional<platform::Rect> HubView::WaystoneBox() const {
+  if (!_waystoneShown || _worldPanel == nullptr || _camera == nullptr || _labelHost == nullptr)
+    return std::nullopt;
+  const platform::ui::Panel* screen = _labelHost->OwnerPanel();
+  const platform::Rect laid = _waystone->Layout();
+  if (screen == nullptr || laid.Width <= 0.0f || laid.Height <= 0.0f) return std::nullopt;
+  float x0 = std::numeric_limits<float>::max(), y0 = x0;
+  float x1 = std::numeric_limits<float>::lowest(), y1 = x1;
+  for (const platform::Vector2 corner :
+       {platform::Vector2{laid.X, laid.Y}, platform::Vector2{laid.XMax(), laid.Y},
+        platform::Vector2{laid.X, laid.YMax()}, platform::Vector2{laid.XMax(), laid.YMax()}}) {
+    const platform::Vector3 pixel = _camera->WorldToScreenPoint(_worldPanel->PanelToWorld(corner));
+    const platform::Vector2 at = screen->ScreenToPanel({pixel.x, pixel.y});
+    x0 = std::min(x0, at.x);
+    y0 = std::min(y0, at.y);
+    x1 = std::max(x1, at.x);
+    y1 = std::max(y1, at.y);
+  }
+  return platform::Rect{x0, y0, x1 - x0, y1 - y0};
 }
 
 void HubView::SetPage(game::HubRole role, int step) {

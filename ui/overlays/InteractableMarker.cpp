@@ -139,6 +139,44 @@ Vector2 InteractableMarker::OverTop(const platform::ui::Panel& panel,
   return {centre.x, y};
 }
 
+bool InteractableMarker::ShowBadge(const Showing& s, float& badgeX) {
+  platform::ui::Panel* panel = _host->OwnerPanel();
+  const float bob = std::sin(2.0f * std::numbers::pi_v<float> * BobRate * s.Time);
+  Vector2 anchor;
+  if (panel != nullptr) {
+    if (s.IconOver.has_value()) {
+      anchor = OverTop(*panel, *s.IconOver, *s.Camera);
+      anchor.y -= bob * BobPixels + OverTopLift;
+    } else {
+      anchor = PanelPoint(*panel, *s.Camera, OnFloor(s.Point, s.IconHeight + bob * BobDepth));
+    }
+    // The size the badge had when last laid out: a hidden badge has none,
+    // and giving way by its last size keeps it from flickering in and out.
+    const platform::Rect laid = _badge->Layout();
+    if (laid.Width > 0.0f && laid.Height > 0.0f) _badgeSize = {laid.Width, laid.Height};
+    const platform::Rect box{anchor.x - _badgeSize.x * 0.5f, anchor.y - _badgeSize.y * 0.5f,
+                             _badgeSize.x, _badgeSize.y};
+    if (s.GiveWay.has_value() && box.X < s.GiveWay->XMax() && s.GiveWay->X < box.XMax() &&
+        box.Y < s.GiveWay->YMax() && s.GiveWay->Y < box.YMax()) {
+      OverlayWrite::Display(*_badge, false, _badgeShown);
+      return false;
+    }
+  }
+  if (s.Icon != _iconImage) {
+    _iconImage = s.Icon;
+    _icon->SetStyle("background-image", ImageUrl(_iconImage));
+  }
+  OverlayWrite::Opacity(*_badge, _iconShown, _badgeOpacity);
+  if (_badgeShown != 1) {
+    OverlayWrite::Display(*_badge, true, _badgeShown);
+    _pin.Reset();
+  }
+  if (panel == nullptr) return false;
+  Place(anchor, s.Safe, s.Blockers, s.ImmediateDodge, s.DeltaTime);
+  badgeX = anchor.x;
+  return true;
+}
+
 void InteractableMarker::Show(const Showing& s) {
   if (s.State == MarkerState::Hidden) {
     Hide();
@@ -166,35 +204,12 @@ void InteractableMarker::Show(const Showing& s) {
   _iconShown = _iconShown < target ? std::min(target, _iconShown + step)
                                    : std::max(target, _iconShown - step);
 
-  platform::ui::Panel* panel = _host->OwnerPanel();
   bool badgePlaced = false;
   float badgeX = 0.0f;
-  if (_iconShown > 0.001f && !s.Icon.empty() && s.Camera != nullptr) {
-    if (s.Icon != _iconImage) {
-      _iconImage = s.Icon;
-      _icon->SetStyle("background-image", ImageUrl(_iconImage));
-    }
-    OverlayWrite::Opacity(*_badge, _iconShown, _badgeOpacity);
-    if (_badgeShown != 1) {
-      OverlayWrite::Display(*_badge, true, _badgeShown);
-      _pin.Reset();
-    }
-    const float bob = std::sin(2.0f * std::numbers::pi_v<float> * BobRate * s.Time);
-    if (panel != nullptr) {
-      Vector2 anchor;
-      if (s.IconOver.has_value()) {
-        anchor = OverTop(*panel, *s.IconOver, *s.Camera);
-        anchor.y -= bob * BobPixels + OverTopLift;
-      } else {
-        anchor = PanelPoint(*panel, *s.Camera, OnFloor(s.Point, s.IconHeight + bob * BobDepth));
-      }
-      Place(anchor, s.Safe, s.Blockers, s.ImmediateDodge, s.DeltaTime);
-      badgePlaced = true;
-      badgeX = anchor.x;
-    }
-  } else {
+  if (_iconShown > 0.001f && !s.Icon.empty() && s.Camera != nullptr)
+    badgePlaced = ShowBadge(s, badgeX);
+  else
     OverlayWrite::Display(*_badge, false, _badgeShown);
-  }
 
   if (!s.Overlays || (s.Progress.empty() && s.Prompt.empty()) || s.Camera == nullptr) {
     OverlayWrite::Display(*_plate, false, _plateShown);
@@ -212,6 +227,28 @@ void InteractableMarker::Show(const Showing& s) {
   OverlayWrite::Display(*_plate, true, _plateShown);
   InteractPrompt::Place(_plate, _host, s.Camera, s.PromptPoint, s.PromptHeight);
   if (badgePlaced) _plate->SetStyle("left", Invariant(badgeX) + "px");
+  if (s.KeepClear.has_value())
+    StepBelow(s, badgePlaced ? std::optional<float>(badgeX) : std::nullopt);
+}
+
+void InteractableMarker::StepBelow(const Showing& s, std::optional<float> left) {
+  platform::ui::Panel* panel = _host->OwnerPanel();
+  const platform::Rect plate = _plate->Layout();
+  if (panel == nullptr || plate.Height <= 0.0f) return;
+  const Vector2 at = PanelPoint(*panel, *s.Camera, OnFloor(s.PromptPoint, s.PromptHeight));
+  const float centreX = left.value_or(at.x);
+  // The plate is centred on its left edge; what it shows is its widest row.
+  float width = 0.0f;
+  for (const Element* row :
+       {static_cast<const Element*>(_namePlate), static_cast<const Element*>(_progress),
+        static_cast<const Element*>(_prompt)})
+    if (row->Resolved().DisplayMode != platform::ui::Display::None)
+      width = std::max(width, row->Layout().Width);
+  const platform::Rect& clear = *s.KeepClear;
+  const bool across =
+      std::abs(centreX - (clear.X + clear.Width * 0.5f)) < (width + clear.Width) * 0.5f;
+  if (across && at.y < clear.YMax() && at.y + plate.Height > clear.Y)
+    _plate->SetStyle("top", Invariant(clear.YMax() + PlateGap) + "px");
 }
 
 void InteractableMarker::Dispose() {

@@ -46,6 +46,8 @@ class InteractableMarker {
   static constexpr float UsedGlow = 0.3f;
   static constexpr float RingMargin = 0.35f;
   static constexpr float RingCorner = 0.8f;
+  // Pixels between a plate stepped below the local player's name and it.
+  static constexpr float PlateGap = 2.0f;
 
   // What one frame shows; points are on the simulation plane.
   struct Showing {
@@ -63,6 +65,13 @@ class InteractableMarker {
     platform::Rect Safe{};
     const std::span<const platform::Rect>* Blockers = nullptr;
     std::optional<platform::Bounds> IconOver;
+    // A panel standing open over the world here (a station's), in the
+    // host's panel units: a badge that would lie on it is not drawn, so it
+    // never covers the panel's text.
+    std::optional<platform::Rect> GiveWay;
+    // The local player's bar and name, in the host's panel units: a plate
+    // that would hang over them hangs just below them instead.
+    std::optional<platform::Rect> KeepClear;
     float PromptHeight = InteractPrompt::Height;
     std::string_view Progress;
     bool ImmediateDodge = false;
@@ -111,6 +120,10 @@ class InteractableMarker {
 
  private:
   void Tint(platform::Color colour);
+  // Whether the badge was placed (at `badgeX`).
+  bool ShowBadge(const Showing& s, float& badgeX);
+  // The plate's left edge is the badge's when it stands under one.
+  void StepBelow(const Showing& s, std::optional<float> left);
 
   platform::GameObject* _root = nullptr;
   platform::MeshRenderer* _ring = nullptr;
@@ -129,6 +142,7 @@ class InteractableMarker {
   platform::ui::Label* _progress = nullptr;
   KeyPrompt* _prompt = nullptr;
   float _iconShown = 0.0f;
+  platform::Vector2 _badgeSize{0.0f, 0.0f};
   EdgePin _pin;
   bool _pinToEdge = true;
   bool _disposed = false;

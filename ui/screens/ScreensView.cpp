@@ -1,6 +1,8 @@
 #include "ui/screens/ScreensView.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <span>
 
 #include "game/archive/RunArchiveCloud.h"
@@ -455,6 +457,23 @@ MarkerState ScreensView::ServiceMarkerState(const sim::RunState& run, const sim:
   return used ? MarkerState::Used : MarkerState::Ready;
 }
 
+namespace {
+
+// A shown element's box on its panel, after its own and its ancestors'
+// moves; none while it is hidden.
+std::optional<platform::Rect> ShownBox(const platform::ui::Element* e) {
+  if (e == nullptr || e->Resolved().DisplayMode == platform::ui::Display::None) return std::nullopt;
+  const platform::Rect laid = e->Layout();
+  if (laid.Width <= 0.0f || laid.Height <= 0.0f) return std::nullopt;
+  const auto move = e->PanelTransform();
+  const platform::Vector2 a = move.Apply({laid.X, laid.Y});
+  const platform::Vector2 b = move.Apply({laid.XMax(), laid.YMax()});
+  return platform::Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
+                        std::abs(b.y - a.y)};
+}
+
+}  // namespace
+
 void ScreensView::DriveMarker(const sim::RunState& run, const sim::RunPlayer* member,
                               const sim::PlayerState* player, RunScreen current) {
   game::SimRunner* runner = _setup.Runner;
@@ -529,6 +548,12 @@ void ScreensView::DriveMarker(const sim::RunState& run, const sim::RunPlayer* me
   s.Progress = progress;
   s.ImmediateDodge = revive;
   s.RingWidth = 0.1f;
+  // The prompt shows with the local player in reach, so the player's own bar
+  // and name stand beside it.
+  if (!prompt.empty())
+    if (const auto* bars = GameObject().GetComponent<PlayerBars>())
+      if (const PlayerBars::Bar* bar = bars->BarOf(runner->PlayerId()))
+        s.KeepClear = ShownBox(bar->Root);
   s.DeltaTime = platform::Time::UnscaledDeltaTime();
   s.Time = platform::Time::UnscaledTime();
   _marker->Show(s);

@@ -13,11 +13,17 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Objects.h"
 #include "platform/core/Rect.h"
 #include "platform/core/Screen.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Element.h"
 #include "platform/ui/Panel.h"
+#include "platform/ui/WorldPanel.h"
+#include "ui/kit/SegmentBar.h"
+#include "ui/kit/ShapeElement.h"
+#include "ui/kit/UiLayers.h"
 
 namespace layout_check {
 
@@ -161,6 +167,98 @@ inline Result Check(const platform::ui::Element& screen, platform::Rect safe) {
       const platform::Rect both =
           Intersect(Intersect(Ink(a), Visible(a)), Intersect(Ink(b), Visible(b)));
       if (both.Width > 2.0f && both.Height > 2.0f) fault(a, "overlaps " + Name(b));
+    }
+  return result;
+}
+
+// What is drawn over the world (the bars and names over bodies, the door
+// panels, the station markers, and panels standing in the world) comes from
+// many owners that know nothing of one another. A mark is a text's glyphs,
+// an icon (with its badge) or a health bar, in window pixels (y down); its group is its
+// owner: one child of a world layer, or one world panel. Marks of one
+// group lie where their owner put them (a name on its bar); two marks of
+// different groups on one another are a fault.
+struct Mark {
+  const platform::ui::Element* Element = nullptr;
+  platform::Rect Box;
+  int Group = 0;
+};
+
+// An icon, its hex badge, or a health bar.
+inline bool Marks(const platform::ui::Element& e) {
+  const auto* shape = dynamic_cast<const ui::ShapeElement*>(&e);
+  return !e.Resolved().BackgroundImage.empty() ||
+         dynamic_cast<const ui::SegmentBar*>(&e) != nullptr ||
+         (shape != nullptr && shape->Kind() == ui::ShapeKind::Hex);
+}
+
+// The element's glyphs, or else its box, clipped as shown; in panel units.
+inline platform::Rect MarkBox(const platform::ui::Element& e) {
+  const platform::Rect ink = Ink(e);
+  return Intersect(ink.Width > 0.0f ? ink : e.Layout(), Visible(e));
+}
+
+// Every shown mark under `e`, each corner mapped to window pixels by `map`.
+template <typename Map>
+void GatherMarks(const platform::ui::Element& e, int group, Map map, std::vector<Mark>& out) {
+  if (!Shown(e)) return;
+  if (!Declared(e) && (Ink(e).Width > 0.0f || Marks(e))) {
+    const platform::Rect box = MarkBox(e);
+    if (box.Width >= 1.0f && box.Height >= 1.0f) {
+      const platform::OverlayTransform t = e.PanelTransform();
+      const platform::Vector2 a = map(t.Apply({box.X, box.Y}));
+      const platform::Vector2 b = map(t.Apply({box.XMax(), box.YMax()}));
+      out.push_back(
+          {&e,
+           {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)},
+           group});
+    }
+  }
+  for (const auto& child : e.Children()) GatherMarks(*child, group, map, out);
+}
+
+// The marks of the screen's world layers under `root` (the scene's
+// interface root) and of every world panel `camera` sees. The fight's
+// passing words (reactions, ultimate names) pop over everything on purpose
+// and are left out.
+inline std::vector<Mark> WorldMarks(const platform::ui::Element& root,
+                                    const platform::Camera* camera) {
+  std::vector<Mark> marks;
+  int group = 0;
+  const platform::ui::Panel* panel = root.OwnerPanel();
+  const float k = panel != nullptr ? panel->ScaleFactor() : 1.0f;
+  const auto screen = [k](platform::Vector2 p) { return platform::Vector2{p.x * k, p.y * k}; };
+  for (const auto& layer : root.Children()) {
+    const ui::UiLayers::Rank* rank = ui::UiLayers::RankOf(*layer);
+    if (rank == nullptr || !ui::UiLayers::IsWorld(rank->Layer) ||
+        rank->Layer == ui::UiLayer::ReactionLabels || rank->Layer == ui::UiLayer::UltimateNames ||
+        !Shown(*layer))
+      continue;
+    for (const auto& owner : layer->Children()) GatherMarks(*owner, ++group, screen, marks);
+  }
+  if (camera == nullptr) return marks;
+  const float height = static_cast<float>(platform::Screen::Height());
+  for (platform::ui::WorldPanel* world : platform::Objects::FindAll<platform::ui::WorldPanel>()) {
+    if (!world->Enabled() || !world->GameObject().ActiveInHierarchy()) continue;
+    const auto pixels = [&](platform::Vector2 p) {
+      const platform::Vector3 s = camera->WorldToScreenPoint(world->PanelToWorld(p));
+      return platform::Vector2{s.x, height - s.y};
+    };
+    GatherMarks(world->Root(), ++group, pixels, marks);
+  }
+  return marks;
+}
+
+inline Result CheckWorld(const platform::ui::Element& root, const platform::Camera* camera) {
+  Result result;
+  const std::vector<Mark> marks = WorldMarks(root, camera);
+  result.Checked = static_cast<int>(marks.size());
+  for (std::size_t i = 0; i < marks.size(); ++i)
+    for (std::size_t j = i + 1; j < marks.size(); ++j) {
+      if (marks[i].Group == marks[j].Group) continue;
+      const platform::Rect both = Intersect(marks[i].Box, marks[j].Box);
+      if (both.Width > 2.0f && both.Height > 2.0f)
+        result.Faults.push_back(Name(*marks[i].Element) + ": lies on " + Name(*marks[j].Element));
     }
   return result;
 }

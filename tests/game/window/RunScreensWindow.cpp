@@ -1,31 +1,43 @@
 // A run's screens and HUD states in a real window under the game's own
 // interface, each through the layout check, whose table is printed; any
-// fault fails. A run of seed 1 with three companions (the party list of
+// fault fails. First, on the desktop, the hub's waystone panel open with the
+// class pedestals about it, through the check of what is drawn over the
+// world (texts, icons and bars of different owners lying on one another).
+// Then a run of seed 1 with three companions (the party list of
 // four), the bots' controller playing the local seat but leaving its picks
 // to the person: the HUD while fighting, the HUD of the mage fallen and
 // spectating (its health set to nothing mid-fight), the cards once a pick
 // is owed, the HUD with the pick still owed after the cards are closed, the
 // tree with its dock and stats after a card is clicked and confirmed, then,
 // the bots' controller picking again, the floor's shop walked to and opened
-// with the interact key (on the desktop) and the HUD's boss bar, and last
-// the expedition report of the abandoned run and each of its tabs. Each is
-// a PNG.
+// with the interact key (on a phone the stick and the interaction button),
+// what is drawn over the world there once it closes, the HUD's boss bar,
+// the expedition report of the abandoned run and each of its tabs, and last
+// the practice room's spawner and rack, each opened at its prop. Each is a
+// PNG.
 // Needs a display server (run it under xvfb-run).
 //   velmora_run_screens_window --out FOLDER [--width W --height H] [--phone]
 // --phone plays by touch, with a phone's safe area and a camera hole.
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
+#include "game/hub/Interactables.h"
 #include "game/input/MobileInputMode.h"
+#include "game/party/RunLaunch.h"
+#include "platform/core/Application.h"
 #include "tests/game/window/LayoutCheck.h"
 #include "tests/game/window/WindowPlay.h"
+#include "ui/hub/HubView.h"
 #include "ui/hud/HudBadges.h"
 #include "ui/hud/HudWrite.h"
 #include "ui/hud/PartyList.h"
 #include "ui/overlays/ReactionLabels.h"
 #include "ui/screens/CardScreen.h"
+#include "ui/screens/RackScreen.h"
 #include "ui/screens/ShopScreen.h"
+#include "ui/screens/SpawnerScreen.h"
 #include "ui/screens/tree/TreeScreen.h"
 #include "ui/touch/MobileControls.h"
 
@@ -63,6 +75,9 @@ int main(int argc, char** argv) {
     platform::Capture::SetFrameRate(60);
     // A phone plays by touch, as `--touch on` chooses.
     if (phone) game::MobileInputMode::SetDesktop(game::MobileInputMode::DesktopTouch::On);
+    // As a host arrives back from hosting: beside the waystone.
+    platform::Application::AddLoadHook(platform::LoadHookTime::BeforeFirstScene,
+                                       [] { game::RunLaunch::ArriveAtWaystone(); });
     window.Start(std::string(game::SimRunner::HubSceneName));
     if (phone) layout_check::PhoneNotch();
     WindowBackend backend(window);
@@ -79,7 +94,39 @@ int main(int argc, char** argv) {
       std::replace(file.begin(), file.end(), ' ', '-');
       Capture(window, backend, options.Out + "/run-" + file + "-" + tag + ".png", draws);
     };
+    // What is drawn over the world, over the scene's whole interface and
+    // the panels standing in the world.
+    const auto checkWorld = [&](const std::string& screen) {
+      script.Frames(6);
+      const platform::ui::Element* root = nullptr;
+      if (const ui::HudView* h = Hud(); h != nullptr && h->Container() != nullptr)
+        if (const platform::ui::Panel* p = h->Container()->OwnerPanel()) root = &p->Root();
+      Check(root != nullptr, "the " + screen + " has an interface");
+      if (root == nullptr) return;
+      table.Add(screen, tag, layout_check::CheckWorld(*root, platform::Cameras::Main()));
+      std::string file = screen;
+      std::replace(file.begin(), file.end(), ' ', '-');
+      Capture(window, backend, options.Out + "/run-" + file + "-" + tag + ".png", draws);
+    };
     script.Frames(30).Tap(platform::Key::Enter).Frames(30);
+    // Only the frames looked at are drawn.
+    window.SkipDrawingUntilCapture();
+    // 0. The hub's waystone panel, open while the mage stands in its reach,
+    // the class pedestals nearby.
+    if (!phone) {
+      if (const game::HubData* hub = Runner()->Hub(); hub != nullptr && hub->HasWaystone()) {
+        // Arrived beside the waystone, a step to the left brings the mage
+        // into its reach.
+        script.Walk(-1, 0);
+        const auto* hubView = platform::Objects::FindFirst<ui::HubView>();
+        for (int f = 0; f < 40 && !(hubView != nullptr && hubView->WaystoneShown()); ++f)
+          script.Frames();
+        script.ReleaseAll().Frames(12);
+        Check(hubView != nullptr && hubView->WaystoneShown(),
+              "the waystone's reach opens its panel");
+        checkWorld("hub waystone world");
+      }
+    }
 
     StartPyromancerRun(script, 1);
     if (phone) layout_check::PhoneNotch();
@@ -190,22 +237,40 @@ int main(int argc, char** argv) {
     };
     const auto bossUp = [&] { return ui::HudWrite::IsShown(hud->Boss()); };
     const auto over = [&] { return World().Run == nullptr || World().Run->Over; };
-    if (!phone) {
-      Check(
-          StepUntil(script, 20000, [&] { return over() || bossUp() || shopOpen(); }) && shopOpen(),
-          "the run comes to a cleared shop");
-      if (shopOpen()) {
-        RoadInput::Bots = false;
-        script.ReleaseAll().Frames(60);
-        const game::Footprint counter = Runner()->ServiceFootprint();
-        WalkTo(script, sim::ToSingle(counter.Centre.X), sim::ToSingle(counter.Centre.Y));
-        for (int i = 0; i < 40 && Runner()->Prompt() != game::Service::Shop; ++i) script.Frames();
-        script.Tap(platform::Key::F).Frames(10);
-        Check(Current() == game::RunScreen::Shop, "the interact key at the counter opens the shop");
-        check("shop", screens->Shop());
+    // On a phone the mage walks on the touch stick and the interaction
+    // button stands for the interact key.
+    std::optional<game_testing::TouchScript> fingers;
+    if (phone && hud->TouchControls() != nullptr) fingers.emplace(*hud->TouchControls());
+    const auto interact = [&] {
+      if (fingers)
+        fingers->TapOn(hud->TouchControls()->Interaction());
+      else
+        script.Tap(platform::Key::F);
+      script.Frames(10);
+    };
+    const auto close = [&](const platform::ui::Element* screen) {
+      if (phone)
+        closeOnPhone(screen);
+      else
         cancel();
-        RoadInput::Bots = true;
-      }
+    };
+    Check(StepUntil(script, 20000, [&] { return over() || bossUp() || shopOpen(); }) && shopOpen(),
+          "the run comes to a cleared shop");
+    if (shopOpen()) {
+      RoadInput::Bots = false;
+      script.ReleaseAll().Frames(60);
+      const game::Footprint counter = Runner()->ServiceFootprint();
+      WalkTo(script, sim::ToSingle(counter.Centre.X), sim::ToSingle(counter.Centre.Y),
+             fingers ? &*fingers : nullptr);
+      for (int i = 0; i < 40 && Runner()->Prompt() != game::Service::Shop; ++i) script.Frames();
+      interact();
+      Check(Current() == game::RunScreen::Shop, "the interact key at the counter opens the shop");
+      check("shop", screens->Shop());
+      close(screens->Shop());
+      RoadInput::Bots = true;
+      // The mage at the counter, the companions about it: what is drawn
+      // over the world.
+      checkWorld("shop world");
     }
     Check(StepUntil(script, 40000, [&] { return over() || bossUp(); }) && bossUp(),
           "the run comes to the floor boss");
@@ -263,6 +328,53 @@ int main(int argc, char** argv) {
         ClickOn(script, *report->Tabs().Children()[i]);
         script.Frames(10);
         check("report " + name, report);
+      }
+    }
+    // 7. The practice room's rack and spawner, each opened at its prop.
+    RoadInput::Bots = false;
+    game::RunLaunch::Claim(sim::ClassId::Pyromancer);
+    game::RunLaunch::StartPractice();
+    platform::Scenes::Load(game::SimRunner::RunSceneName);
+    script.Frames(2);
+    Check(StepUntil(script, 600,
+                    [&] {
+                      return Runner() != nullptr && Runner()->Run() != nullptr &&
+                             Runner()->Run()->Practice != nullptr && Hud() != nullptr &&
+                             Screens() != nullptr;
+                    }),
+          "the practice room opens");
+    if (Runner() != nullptr && Runner()->Run() != nullptr && Runner()->Run()->Practice != nullptr) {
+      if (phone) layout_check::PhoneNotch();
+      hud = Hud();
+      screens = Screens();
+      fingers.reset();
+      if (phone && hud->TouchControls() != nullptr) fingers.emplace(*hud->TouchControls());
+      const auto& props = game::PracticeInteract::GeometryFor(Runner()->Run()->Layout);
+      struct Prop {
+        std::string Name;
+        game::PracticeProp Kind;
+        int Index;
+        game::RunScreen Screen;
+      };
+      for (const Prop& prop :
+           {Prop{"practice spawner", game::PracticeProp::Spawner, 5, game::RunScreen::Spawner},
+            Prop{"practice rack", game::PracticeProp::Rack, 6, game::RunScreen::Rack}}) {
+        const sim::Vec2 at = props.Position(prop.Index);
+        // Round the row of props, by the lane between it and the pedestals.
+        const float lane = 0.5f * sim::ToSingle(at.Y + props.Position(0).Y);
+        WalkTo(script, sim::ToSingle(at.X), lane, fingers ? &*fingers : nullptr);
+        WalkTo(script, sim::ToSingle(at.X), sim::ToSingle(at.Y), fingers ? &*fingers : nullptr,
+               [&] { return Runner()->PracticePrompt().Prop == prop.Kind; });
+        Check(Runner()->PracticePrompt().Prop == prop.Kind, "the mage stands at the " + prop.Name);
+        interact();
+        Check(Current() == prop.Screen, "the interact key opens the " + prop.Name);
+        const platform::ui::Element* screen =
+            prop.Screen == game::RunScreen::Rack
+                ? static_cast<const platform::ui::Element*>(screens->Rack())
+                : static_cast<const platform::ui::Element*>(screens->Spawner());
+        check(prop.Name, screen);
+        close(screen);
+        Check(Current() == game::RunScreen::None, "the " + prop.Name + " closes");
       }
     }
     table.Print();

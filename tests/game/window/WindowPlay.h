@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -282,8 +283,10 @@ inline const sim::PlayerState* Me() {
 }
 
 // Walks the mage onto a ground point on the keys, a frame at a time, or
-// with `fingers` on the touch stick.
-inline bool WalkTo(Script& script, float x, float y, game_testing::TouchScript* fingers = nullptr) {
+// with `fingers` on the touch stick; with `there`, stops as soon as it holds
+// (a solid prop's reach is met before its centre).
+inline bool WalkTo(Script& script, float x, float y, game_testing::TouchScript* fingers = nullptr,
+                   const std::function<bool()>& there = nullptr) {
   const auto stop = [&] {
     script.ReleaseAll();
     if (fingers != nullptr) fingers->Stick(sim::Vec2::Zero);
@@ -295,7 +298,7 @@ inline bool WalkTo(Script& script, float x, float y, game_testing::TouchScript* 
     const float dy = y - sim::ToSingle(me->Position.Y);
     // Within half a metre: inside the station's reach, and slow frames
     // (a big software-drawn window) step too far to come nearer.
-    if (dx * dx + dy * dy < 0.25f) {
+    if (dx * dx + dy * dy < 0.25f || (there && there())) {
       stop();
       script.Frames(6);
       return true;
