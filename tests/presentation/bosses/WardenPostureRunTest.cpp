@@ -16,8 +16,8 @@
 #include "presentation/bosses/warden/WardenPosture.h"
 #include "presentation/bosses/warden/WardenView.h"
 #include "presentation/scene/GameSceneDressing.h"
-#include "sim/core/SimWorld.h"
 #include "sim/core/RunState.h"
+#include "sim/core/SimWorld.h"
 #include "sim/core/records/WardenState.h"
 #include "tests/support/BotRunLoop.h"
 

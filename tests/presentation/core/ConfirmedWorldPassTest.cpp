@@ -17,8 +17,8 @@
 #include "game/session/GameLoop.h"
 #include "net/authority/AuthorityConfirmedOutcomes.h"
 #include "presentation/world/ConfirmedWorldPass.h"
-#include "sim/core/SimWorld.h"
 #include "sim/core/RunState.h"
+#include "sim/core/SimWorld.h"
 #include "tests/platform/sys/TempFolder.h"
 #include "tests/presentation/support/GuestParty.h"
 

@@ -76,7 +76,10 @@ TEST_F(FrameShakeTest, TheFramesStrongestOnScreenShakeIsAppliedOnceWithItsLabel)
        true,
        "boss-hit-floor",
        Tier::Heavy},
-      {"a boss's shake off screen, no jolt", {{true, far, Tier::Heavy, "boss"}}, false, "",
+      {"a boss's shake off screen, no jolt",
+       {{true, far, Tier::Heavy, "boss"}},
+       false,
+       "",
        Tier::None},
   };
   for (const Case& c : cases) {

@@ -14,9 +14,9 @@
 #include "platform/core/Objects.h"
 #include "presentation/bosses/lich/LichTornado.h"
 #include "presentation/bosses/lich/LichView.h"
+#include "sim/core/RunState.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
-#include "sim/core/RunState.h"
 #include "tests/presentation/bosses/lich/LichFightRun.h"
 
 namespace {
