@@ -41,9 +41,9 @@
 //   scenes: hub, run, cards, stress, worst, phone, forge (all when none is named)
 //
 // With VELMORA_BENCH_TRACE=N in the environment, the call stacks of the
-// measured frames' allocations are kept, and the N commonest are printed
-// after each scene's figures (named by addr2line; slow, and the frame times
-// then include the keeping).
+// measured frames' allocations (with --long, the steady frames') are kept, and the N commonest are
+// printed after each scene's figures (named by addr2line; slow, and the frame times then include
+// the keeping).
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -560,6 +560,9 @@ int Run(const Scene& scene, int frames, int warm, bool longMode) {
                     : sinceRoom <= kCrowdBuildSeconds ? CrowdBuild
                     : InArchivePass(seconds)          ? ArchivePass
                                                       : Steady);
+    // The long mode traces its steady frames alone: the builds allocate by design.
+    if (traced > 0 && longMode && kinds.back() != Steady) bench::DropTracesSinceMark();
+    bench::MarkTraces();
     const int enemies = EnemiesAlive();
     fewestEnemies = std::min(fewestEnemies, enemies);
     mostEnemies = std::max(mostEnemies, enemies);
