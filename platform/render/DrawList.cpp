@@ -89,6 +89,24 @@ float FloatOr(const PropertyMap& properties, PropertyId id, float fallback) {
   return std::get<float>(*found);
 }
 
+// The properties a draw's render state is read from.
+struct StateProperties {
+  PropertyId SrcBlend{"_SrcBlend"};
+  PropertyId DstBlend{"_DstBlend"};
+  PropertyId ZWrite{"_ZWrite"};
+  PropertyId Cull{"_Cull"};
+};
+
+const StateProperties& StateIds() {
+  static const StateProperties ids;
+  return ids;
+}
+
+bool SetsState(PropertyId id) {
+  const StateProperties& ids = StateIds();
+  return id == ids.SrcBlend || id == ids.DstBlend || id == ids.ZWrite || id == ids.Cull;
+}
+
 struct Source {
   // Null for one-off draws.
   const GameObject* object;
@@ -121,9 +139,12 @@ void CrowdedBatches(const std::vector<Renderer*>& renderers,
     if (mesh == nullptr) continue;
     const Bounds b = mesh->Bounds().Transformed(renderer->FrameMatrix());
     int reach = 0;
-    for (const Lights::PointLightAt& light : lights)
-      if (glm::length(light.Position - glm::clamp(light.Position, b.Min(), b.Max())) <= light.Range)
-        ++reach;
+    for (const Lights::PointLightAt& light : lights) {
+      const Vector3 gap = light.Position - glm::clamp(light.Position, b.Min(), b.Max());
+      // As the draws' own search: plainly out of range without a root.
+      if (glm::dot(gap, gap) > light.Range * light.Range * 1.001f) continue;
+      if (glm::length(gap) <= light.Range) ++reach;
+    }
     if (reach > Light::MaxPointLights) crowded.push_back(renderer);
   }
   std::sort(crowded.begin(), crowded.end());
@@ -517,8 +538,10 @@ void Expand(const Source& source, const Bounds& world, std::vector<DrawItem>& ou
     item.State = resolved.State;
     if (source.block != nullptr && !source.block->Empty()) {
       // A block's value wins wherever it fits the schema; the rest stays the
-      // material's resolution.
+      // material's resolution. Most blocks tint and leave the blending be,
+      // so the state is read again only when the block set part of it.
       const Shader& shader = material->Shader();
+      bool stated = false;
       for (const auto& [id, value] : source.block->Values()) {
         const ShaderProperty* property = shader.Find(id);
         if (property == nullptr) {
@@ -526,9 +549,11 @@ void Expand(const Source& source, const Bounds& world, std::vector<DrawItem>& ou
             StrictNames::Check("property of shader '" + shader.Name() + "'", id.Name());
           continue;
         }
-        if (Fits(value, property->Type)) item.Properties.insert_or_assign(id, value);
+        if (!Fits(value, property->Type)) continue;
+        item.Properties.insert_or_assign(id, value);
+        stated = stated || SetsState(id);
       }
-      item.State = StateOf(item.Properties);
+      if (stated) item.State = StateOf(item.Properties);
       item.PropertiesVersion = 0;
     }
     if (material->Keywords().size() > kept.MostKeywords) {
@@ -616,8 +641,7 @@ bool ResolvePropertiesInto(const Material& material, const PropertyBlock* block,
 }
 
 RenderState StateOf(const PropertyMap& properties) {
-  static const PropertyId srcBlend("_SrcBlend"), dstBlend("_DstBlend"), zWrite("_ZWrite"),
-      cull("_Cull");
+  const auto& [srcBlend, dstBlend, zWrite, cull] = StateIds();
   auto code = [&](PropertyId id, float fallback) {
     return static_cast<std::int32_t>(std::lround(FloatOr(properties, id, fallback)));
   };
