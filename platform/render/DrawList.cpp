@@ -301,8 +301,13 @@ void GiveRoom(Kept& kept) {
       }
 }
 
-// Most resolutions kept spare; past it a let-go resolution is freed.
-constexpr std::size_t MostSpareResolutions = 256;
+// Most resolutions kept spare; past it a let-go resolution is freed. A
+// fight's copies come and go with materials of their own (a boss's adds, a
+// crowd's bodies), so what a wave lets go is kept for the next wave's
+// rather than freed and made again; a room builds at most a few hundred
+// ahead (AheadResolutions).
+constexpr std::size_t MostSpareResolutions = 2048;
+constexpr std::size_t AheadResolutions = 256;
 
 // The resolution at `at` let go, its storage kept while there is room for
 // it among the spares; the next resolution.
@@ -368,8 +373,8 @@ void ResolveAhead(Kept& kept) {
   }
   // A fight also draws materials its renderers did not hold when the room
   // was built (a pooled view's own copy, an effect's tint): spare resolutions
-  // for one in eight renderers, within the spares' bound, wait for them.
-  const std::size_t spares = std::min(MostSpareResolutions, renderers / 8);
+  // for one in eight renderers, at most AheadResolutions, wait for them.
+  const std::size_t spares = std::min(AheadResolutions, renderers / 8);
   Kept::ResolutionMap maker;
   while (kept.SpareResolutions.size() < spares) {
     maker.try_emplace(nullptr);
