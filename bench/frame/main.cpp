@@ -40,10 +40,13 @@
 //   velmora_bench_frame [--frames N] [--warm N] [--long] [SCENE...]
 //   scenes: hub, run, cards, stress, worst, phone, forge (all when none is named)
 //
+// With VELMORA_BENCH_DRAWS in the environment, a hash of every measured
+// frame's draw records (path, mesh, material, queue, state, matrix, resolved
+// properties, lights) is printed, so two builds can be shown to draw alike.
 // With VELMORA_BENCH_TRACE=N in the environment, the call stacks of the
-// measured frames' allocations are kept, and the N commonest are printed
-// after each scene's figures (named by addr2line; slow, and the frame times
-// then include the keeping).
+// measured frames' allocations (with --long, the steady frames') are kept, and the N commonest are
+// printed after each scene's figures (named by addr2line; slow, and the frame times then include
+// the keeping).
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -62,6 +65,7 @@
 #include <system_error>
 #include <typeinfo>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #if __has_include(<valgrind/callgrind.h>)
@@ -344,6 +348,45 @@ std::int64_t SplitNow() {
   return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
+// FNV-1a over the bytes of what a frame drew.
+struct DrawHash {
+  std::uint64_t Value = 1469598103934665603ull;
+  void Bytes(const void* data, std::size_t size) {
+    const auto* at = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) {
+      Value ^= at[i];
+      Value *= 1099511628211ull;
+    }
+  }
+  void Text(const std::string& text) { Bytes(text.data(), text.size() + 1); }
+  template <class T>
+  void Plain(const T& value) {
+    Bytes(&value, sizeof value);
+  }
+  void Frame(const std::vector<platform::DrawRecord>& records) {
+    for (const platform::DrawRecord& record : records) {
+      Text(record.Path);
+      Text(record.Mesh);
+      Text(record.Material);
+      Plain(record.VertexCount);
+      Plain(record.Queue);
+      Plain(record.PointLights);
+      Plain(record.State.SrcBlend);
+      Plain(record.State.DstBlend);
+      Plain(record.State.ZWrite);
+      Plain(record.State.Cull);
+      Plain(record.Matrix);
+      for (const auto& [id, value] : record.Properties) {
+        Text(id.Name());
+        if (const float* f = std::get_if<float>(&value)) Plain(*f);
+        if (const platform::Vector4* v = std::get_if<platform::Vector4>(&value)) Plain(*v);
+        if (const platform::TexturePtr* t = std::get_if<platform::TexturePtr>(&value))
+          Text(*t != nullptr ? (*t)->Name() : std::string());
+      }
+    }
+  }
+};
+
 enum Part : int { Input, Hooks, Ticks, Views, Interface, DrawList, Overlays, Audio, PartCount };
 constexpr std::array<const char*, PartCount> kPartNames = {
     "input", "hooks", "ticks", "views", "interface", "drawlist", "overlays", "audio"};
@@ -538,6 +581,8 @@ int Run(const Scene& scene, int frames, int warm, bool longMode) {
   const char* trace = std::getenv("VELMORA_BENCH_TRACE");
   const int traced = trace != nullptr ? std::atoi(trace) : 0;
   if (traced > 0) bench::StartTracing();
+  const bool hashDraws = std::getenv("VELMORA_BENCH_DRAWS") != nullptr;
+  DrawHash drawn;
   for (int frame = 0; frame < frames && backend.Playing(); ++frame) {
     const double seconds = static_cast<double>(platform::Time::FrameCount()) * kFrameSeconds;
     if (scene.Bots) StageLocalChoices();
@@ -550,6 +595,7 @@ int Run(const Scene& scene, int frames, int warm, bool longMode) {
     times.push_back(took);
     allocations.push_back(bench::Allocations);
     draws.push_back(backend.DrawRecords().size());
+    if (hashDraws) drawn.Frame(backend.DrawRecords());
     const sim::RoomShape* now = World() != nullptr ? World()->Room().get() : nullptr;
     if (now != room) {
       room = now;
@@ -560,6 +606,9 @@ int Run(const Scene& scene, int frames, int warm, bool longMode) {
                     : sinceRoom <= kCrowdBuildSeconds ? CrowdBuild
                     : InArchivePass(seconds)          ? ArchivePass
                                                       : Steady);
+    // The long mode traces its steady frames alone: the builds allocate by design.
+    if (traced > 0 && longMode && kinds.back() != Steady) bench::DropTracesSinceMark();
+    bench::MarkTraces();
     const int enemies = EnemiesAlive();
     fewestEnemies = std::min(fewestEnemies, enemies);
     mostEnemies = std::max(mostEnemies, enemies);
@@ -688,6 +737,8 @@ int Run(const Scene& scene, int frames, int warm, bool longMode) {
     }
     std::printf("  (whole %.3f)\n", ms(Percentile(whole, 0.5)));
   }
+  if (hashDraws)
+    std::printf("        draws hash %016" PRIx64 " over %zu frames\n", drawn.Value, times.size());
   if (traced > 0) bench::PrintTraces(traced);
   std::fflush(stdout);
   backend.Quit();

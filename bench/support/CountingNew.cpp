@@ -35,6 +35,15 @@ Stack stacks[kSlots];
 bool tracing = false;
 bool inTrace = false;
 std::uint64_t dropped = 0;
+// The slots counted since the last mark, so they can be taken back; past
+// its room the rest of a frame stays counted.
+constexpr std::size_t kSinceMark = 1 << 16;
+std::size_t sinceMark[kSinceMark];
+std::size_t sinceMarkCount = 0;
+
+void Counted(std::size_t slot) {
+  if (sinceMarkCount < kSinceMark) sinceMark[sinceMarkCount++] = slot;
+}
 
 __attribute__((noinline)) void Record() {
   void* frames[kDepth + kSkip];
@@ -47,12 +56,15 @@ __attribute__((noinline)) void Record() {
   }
   if (hash == 0) hash = 1;
   for (std::size_t probe = 0; probe < kSlots; ++probe) {
-    Stack& slot = stacks[(hash + probe) % kSlots];
+    const std::size_t at = (hash + probe) % kSlots;
+    Stack& slot = stacks[at];
     if (slot.Hash == hash) {
       ++slot.Count;
+      Counted(at);
       return;
     }
     if (slot.Hash == 0) {
+      Counted(at);
       slot.Hash = hash;
       slot.Count = 1;
       slot.Depth = depth;
@@ -106,13 +118,20 @@ void StartTracing() {
 
 bool Tracing() { return tracing; }
 
+void MarkTraces() { sinceMarkCount = 0; }
+
+void DropTracesSinceMark() {
+  for (std::size_t i = 0; i < sinceMarkCount; ++i) --stacks[sinceMark[i]].Count;
+  sinceMarkCount = 0;
+}
+
 void PrintTraces(int most) {
   const bool was = Counting;
   Counting = false;
   std::vector<const Stack*> order;
   std::uint64_t total = 0;
   for (const Stack& stack : stacks)
-    if (stack.Hash != 0) {
+    if (stack.Hash != 0 && stack.Count > 0) {
       order.push_back(&stack);
       total += stack.Count;
     }

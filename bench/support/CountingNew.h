@@ -17,5 +17,9 @@ bool Tracing();
 // The `most` stacks that allocated most, commonest first, each frame named
 // by addr2line.
 void PrintTraces(int most);
+// The stacks counted since the last mark are kept or taken back: a caller
+// that files its frames after making them traces only the kind it wants.
+void MarkTraces();
+void DropTracesSinceMark();
 
 }  // namespace bench

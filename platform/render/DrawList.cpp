@@ -89,6 +89,24 @@ float FloatOr(const PropertyMap& properties, PropertyId id, float fallback) {
   return std::get<float>(*found);
 }
 
+// The properties a draw's render state is read from.
+struct StateProperties {
+  PropertyId SrcBlend{"_SrcBlend"};
+  PropertyId DstBlend{"_DstBlend"};
+  PropertyId ZWrite{"_ZWrite"};
+  PropertyId Cull{"_Cull"};
+};
+
+const StateProperties& StateIds() {
+  static const StateProperties ids;
+  return ids;
+}
+
+bool SetsState(PropertyId id) {
+  const StateProperties& ids = StateIds();
+  return id == ids.SrcBlend || id == ids.DstBlend || id == ids.ZWrite || id == ids.Cull;
+}
+
 struct Source {
   // Null for one-off draws.
   const GameObject* object;
@@ -121,9 +139,12 @@ void CrowdedBatches(const std::vector<Renderer*>& renderers,
     if (mesh == nullptr) continue;
     const Bounds b = mesh->Bounds().Transformed(renderer->FrameMatrix());
     int reach = 0;
-    for (const Lights::PointLightAt& light : lights)
-      if (glm::length(light.Position - glm::clamp(light.Position, b.Min(), b.Max())) <= light.Range)
-        ++reach;
+    for (const Lights::PointLightAt& light : lights) {
+      const Vector3 gap = light.Position - glm::clamp(light.Position, b.Min(), b.Max());
+      // As the draws' own search: plainly out of range without a root.
+      if (glm::dot(gap, gap) > light.Range * light.Range * 1.001f) continue;
+      if (glm::length(gap) <= light.Range) ++reach;
+    }
     if (reach > Light::MaxPointLights) crowded.push_back(renderer);
   }
   std::sort(crowded.begin(), crowded.end());
@@ -280,8 +301,13 @@ void GiveRoom(Kept& kept) {
       }
 }
 
-// Most resolutions kept spare; past it a let-go resolution is freed.
-constexpr std::size_t MostSpareResolutions = 256;
+// Most resolutions kept spare; past it a let-go resolution is freed. A
+// fight's copies come and go with materials of their own (a boss's adds, a
+// crowd's bodies), so what a wave lets go is kept for the next wave's
+// rather than freed and made again; a room builds at most a few hundred
+// ahead (AheadResolutions).
+constexpr std::size_t MostSpareResolutions = 2048;
+constexpr std::size_t AheadResolutions = 256;
 
 // The resolution at `at` let go, its storage kept while there is room for
 // it among the spares; the next resolution.
@@ -347,8 +373,8 @@ void ResolveAhead(Kept& kept) {
   }
   // A fight also draws materials its renderers did not hold when the room
   // was built (a pooled view's own copy, an effect's tint): spare resolutions
-  // for one in eight renderers, within the spares' bound, wait for them.
-  const std::size_t spares = std::min(MostSpareResolutions, renderers / 8);
+  // for one in eight renderers, at most AheadResolutions, wait for them.
+  const std::size_t spares = std::min(AheadResolutions, renderers / 8);
   Kept::ResolutionMap maker;
   while (kept.SpareResolutions.size() < spares) {
     maker.try_emplace(nullptr);
@@ -517,8 +543,10 @@ void Expand(const Source& source, const Bounds& world, std::vector<DrawItem>& ou
     item.State = resolved.State;
     if (source.block != nullptr && !source.block->Empty()) {
       // A block's value wins wherever it fits the schema; the rest stays the
-      // material's resolution.
+      // material's resolution. Most blocks tint and leave the blending be,
+      // so the state is read again only when the block set part of it.
       const Shader& shader = material->Shader();
+      bool stated = false;
       for (const auto& [id, value] : source.block->Values()) {
         const ShaderProperty* property = shader.Find(id);
         if (property == nullptr) {
@@ -526,9 +554,11 @@ void Expand(const Source& source, const Bounds& world, std::vector<DrawItem>& ou
             StrictNames::Check("property of shader '" + shader.Name() + "'", id.Name());
           continue;
         }
-        if (Fits(value, property->Type)) item.Properties.insert_or_assign(id, value);
+        if (!Fits(value, property->Type)) continue;
+        item.Properties.insert_or_assign(id, value);
+        stated = stated || SetsState(id);
       }
-      item.State = StateOf(item.Properties);
+      if (stated) item.State = StateOf(item.Properties);
       item.PropertiesVersion = 0;
     }
     if (material->Keywords().size() > kept.MostKeywords) {
@@ -616,8 +646,7 @@ bool ResolvePropertiesInto(const Material& material, const PropertyBlock* block,
 }
 
 RenderState StateOf(const PropertyMap& properties) {
-  static const PropertyId srcBlend("_SrcBlend"), dstBlend("_DstBlend"), zWrite("_ZWrite"),
-      cull("_Cull");
+  const auto& [srcBlend, dstBlend, zWrite, cull] = StateIds();
   auto code = [&](PropertyId id, float fallback) {
     return static_cast<std::int32_t>(std::lround(FloatOr(properties, id, fallback)));
   };

@@ -59,7 +59,13 @@ void Pick(const Bounds& bounds, const std::vector<PointLightAt>& candidates,
   for (const PointLightAt& candidate : candidates) {
     Light* light = candidate.Light;
     const Vector3 p = candidate.Position;
-    const float distance = glm::length(p - glm::clamp(p, bounds.Min(), bounds.Max()));
+    const Vector3 gap = p - glm::clamp(p, bounds.Min(), bounds.Max());
+    // Most lights of a crowded room are far from any one draw: those plainly
+    // out of range (by a margin past any rounding of the root) are passed
+    // over without one, and the rest are measured as before.
+    const float squared = glm::dot(gap, gap);
+    if (squared > candidate.Range * candidate.Range * 1.001f) continue;
+    const float distance = glm::length(gap);
     if (distance > candidate.Range) continue;
     int at = count;
     while (at > 0 && nearest[static_cast<std::size_t>(at - 1)].distance > distance) --at;

@@ -40,7 +40,7 @@ constexpr platform::Color ShieldColour{0.62f, 0.62f, 0.56f, 0.9f};
 // showing, so a fight's impacts stop copying templates once it has warmed.
 // Past the most kept, a showing takes a copy of its own, destroyed after.
 struct OneShotPool {
-  static constexpr std::size_t MostKept = MostKeptOneShots;
+  static constexpr std::size_t MostKept = MostHeldOneShots;
   bool Renewable = false;
   std::vector<platform::Ref<OneShotEffect>> Kept;
 };

@@ -148,8 +148,13 @@ EffectRibbon::Step StormEyeStep(EffectRibbon& ribbon, platform::Vector3 ground, 
                                 float opacity, float seconds);
 EffectRibbon::Step FrostImbueStep(EffectRibbon& ribbon, const EffectView& bolt);
 
-// The most copies of one one-shot kept switched off for the next showing.
+// Copies of one one-shot made ahead with a room, as many as a crowded fight
+// shows at once.
 inline constexpr int MostKeptOneShots = 24;
+// The most copies of one one-shot kept switched off for the next showing: a
+// peak past those made ahead (the stress sandbox's casters heap reactions)
+// keeps what it copied, so the next such peak copies nothing.
+inline constexpr int MostHeldOneShots = 128;
 
 // A one-shot of the catalogue at a world point, or none without one.
 OneShotEffect* PlayOneShot(const std::string& name, platform::Vector3 at,

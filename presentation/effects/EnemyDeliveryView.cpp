@@ -386,7 +386,7 @@ void EnemyDeliveryView::Draw() {
       ShieldWaveWarningView* warning = WarningOf(enemy->Id);
       if (warning == nullptr) {
         warning = TakeComponent(_warningPool, "Shield wave warning");
-        _waveWarnings[enemy->Id] = warning;
+        _waveWarnings.Put(enemy->Id, warning);
       }
       warning->Show(loop, *enemy, _telegraph);
     }
@@ -568,7 +568,7 @@ void EnemyDeliveryView::DrawFlight(const sim::EnemyDeliveryState& state) {
         wave = &platform::GameObject::Create("Shield wave", &Transform())
                     .AddComponent<ShieldWaveView>();
       wave->GameObject().SetActive(true);
-      _waves[state.Id] = wave;
+      _waves.Put(state.Id, wave);
     }
     wave->Show(state, loop.MotionTick());
     return;

@@ -180,9 +180,10 @@ class EnemyDeliveryView final : public platform::Component {
   std::vector<platform::Ref<HealingOrbView>> _explosionPool;
   std::vector<platform::Ref<MortarMuzzleFlash>> _muzzlePool;
   std::vector<platform::Ref<EnemyTrajectoryView>> _pulsePool;
-  std::map<int, platform::Ref<ShieldWaveView>> _waves;
+  // A wave or warning coming and going takes and gives back a kept node.
+  KeptNodeMap<int, platform::Ref<ShieldWaveView>> _waves;
   std::vector<platform::Ref<ShieldWaveView>> _wavePool;
-  std::map<int, platform::Ref<ShieldWaveWarningView>> _waveWarnings;
+  KeptNodeMap<int, platform::Ref<ShieldWaveWarningView>> _waveWarnings;
   std::vector<platform::Ref<ShieldWaveWarningView>> _warningPool;
   // Drawing and returning a delivery or a ring takes and gives back a kept node.
   KeptNodeMap<int, std::unique_ptr<Delivery>> _views;

@@ -6,9 +6,11 @@
 #include "game/world/SimSpace.h"
 #include "platform/assets/Assets.h"
 #include "platform/assets/Templates.h"
+#include "platform/core/Random.h"
 #include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Renderer.h"
+#include "presentation/effects/EffectMoments.h"
 #include "presentation/kit/OneShotEffect.h"
 #include "presentation/kit/ParticleSizes.h"
 #include "presentation/looks/EffectLibrary.h"
@@ -61,6 +63,17 @@ void Remove(platform::GameObject* object) {
   platform::Destroy(*object);
 }
 
+// A lifeless body's particle systems (its embers and mist) still run; one
+// taken again starts them as a new copy's start, with no particle left from
+// its last fall and seeds drawn as a copy draws its own: each object's, then
+// its children's, in tree order.
+void Restart(platform::Transform& at) {
+  for (const auto& component : at.GameObject().Components())
+    if (auto* system = dynamic_cast<platform::ParticleSystem*>(component.get()))
+      system->Reset(platform::Random::Global().NextUInt());
+  for (int i = 0; i < at.ChildCount(); ++i) Restart(at.Child(i));
+}
+
 }  // namespace
 
 std::optional<float> OrbitalDropView::BodyHeight(int liveTick, float t, int warning) noexcept {
@@ -90,7 +103,15 @@ void OrbitalDropView::Show(const game::GameLoop& loop, const EnemyTemplates* tem
     drop.Position = hazard->Position;
     drop.LiveTick = hazard->LiveTick;
     drop.Kind = hazard->DropEnemy;
-    _drops.emplace(hazard->Id, std::move(drop));
+    if (_spareNodes.empty()) {
+      _drops.emplace(hazard->Id, std::move(drop));
+      continue;
+    }
+    auto node = std::move(_spareNodes.back());
+    _spareNodes.pop_back();
+    node.key() = hazard->Id;
+    node.mapped() = std::move(drop);
+    _drops.insert(std::move(node));
   }
   _finished.clear();
   for (auto& [id, drop] : _drops) {
@@ -103,11 +124,8 @@ void OrbitalDropView::Show(const game::GameLoop& loop, const EnemyTemplates* tem
     if (!height) continue;
     if (drop.Body.Get() == nullptr) {
       if (templates == nullptr) continue;
-      const auto found = templates->ByKind.find(drop.Kind);
-      if (found == templates->ByKind.end()) continue;
-      platform::GameObject* body = Spawn(found->second, Vector3(0.0f), &Transform());
+      platform::GameObject* body = TakeBody(drop.Kind, *templates);
       if (body == nullptr) continue;
-      Still(body->Transform());
       drop.Body = body;
     }
     const Vector3 ground = game::SimSpace::ToWorld(drop.Position, 0.0f);
@@ -120,7 +138,7 @@ void OrbitalDropView::Show(const game::GameLoop& loop, const EnemyTemplates* tem
     const float age = static_cast<float>(static_cast<double>(t) - ring.StartTick);
     EnemyTrajectoryView* view = ring.View.Get();
     if (age >= RingTicks || view == nullptr) {
-      if (view != nullptr) Remove(&view->GameObject());
+      PutAway(view);
       _impacts.erase(_impacts.begin() + static_cast<std::ptrdiff_t>(i));
       continue;
     }
@@ -131,18 +149,71 @@ void OrbitalDropView::Show(const game::GameLoop& loop, const EnemyTemplates* tem
   }
 }
 
+void OrbitalDropView::OnCreate() {
+  _spareNodes.reserve(MostDrops);
+  _finished.reserve(MostDrops);
+  _impacts.reserve(MostRings);
+  _waitingBodies.reserve(MostDrops);
+  _waitingRings.reserve(MostRings);
+}
+
+// A waiting copy of the kind's template, taken again as a fresh copy would
+// be made (its systems' seeds drawn anew), else a new lifeless copy.
+platform::GameObject* OrbitalDropView::TakeBody(sim::EnemyKind kind,
+                                                const EnemyTemplates& templates) {
+  for (std::size_t i = _waitingBodies.size(); i-- > 0;) {
+    platform::GameObject* body = _waitingBodies[i].second.Get();
+    if (body != nullptr && _waitingBodies[i].first != kind) continue;
+    _waitingBodies.erase(_waitingBodies.begin() + static_cast<std::ptrdiff_t>(i));
+    if (body == nullptr || body->Destroying()) continue;
+    Restart(body->Transform());
+    body->Transform().SetRotation(platform::IdentityRotation);
+    body->SetActive(true);
+    return body;
+  }
+  const auto found = templates.ByKind.find(kind);
+  if (found == templates.ByKind.end()) return nullptr;
+  platform::GameObject* body = Spawn(found->second, Vector3(0.0f), &Transform());
+  if (body != nullptr) Still(body->Transform());
+  return body;
+}
+
+void OrbitalDropView::PutAway(platform::GameObject* body, sim::EnemyKind kind) {
+  if (body == nullptr || body->Destroying()) return;
+  if (_waitingBodies.size() >= static_cast<std::size_t>(MostDrops)) {
+    Remove(body);
+    return;
+  }
+  body->SetActive(false);
+  _waitingBodies.emplace_back(kind, body);
+}
+
+void OrbitalDropView::PutAway(EnemyTrajectoryView* ring) {
+  if (ring == nullptr || ring->GameObject().Destroying()) return;
+  if (_waitingRings.size() >= static_cast<std::size_t>(MostRings)) {
+    Remove(&ring->GameObject());
+    return;
+  }
+  ring->GameObject().SetActive(false);
+  _waitingRings.emplace_back(ring);
+}
+
 void OrbitalDropView::End(int id) {
   const auto found = _drops.find(id);
   if (found == _drops.end()) return;
   platform::GameObject* body = found->second.Body.Get();
-  _drops.erase(found);
-  Remove(body);
+  const sim::EnemyKind kind = found->second.Kind;
+  auto node = _drops.extract(found);
+  if (_spareNodes.size() < static_cast<std::size_t>(MostDrops)) {
+    node.mapped() = Drop{};
+    _spareNodes.push_back(std::move(node));
+  }
+  PutAway(body, kind);
 }
 
 void OrbitalDropView::Clear() {
   while (!_drops.empty()) End(_drops.begin()->first);
-  for (Landing& ring : _impacts)
-    if (EnemyTrajectoryView* view = ring.View.Get()) Remove(&view->GameObject());
+  for (Landing& ring : _impacts) PutAway(ring.View.Get());
   _impacts.clear();
 }
 
@@ -157,6 +228,14 @@ void OrbitalDropView::Reconcile(const game::GameLoop& loop) {
 }
 
 EnemyTrajectoryView* OrbitalDropView::Ring(const std::string& label) {
+  while (!_waitingRings.empty()) {
+    EnemyTrajectoryView* ring = _waitingRings.back().Get();
+    _waitingRings.pop_back();
+    if (ring == nullptr || ring->GameObject().Destroying()) continue;
+    ring->GameObject().SetName(label);
+    ring->GameObject().SetActive(true);
+    return ring;
+  }
   platform::GameObject& object = platform::GameObject::Create(label, &Transform());
   return &object.AddComponent<EnemyTrajectoryView>();
 }
@@ -174,13 +253,15 @@ void OrbitalDropView::Impact(const sim::SimEvent& landed, double tick,
   ring.StartTick = tick;
   _impacts.push_back(ring);
   if (effects == nullptr) return;
-  if (platform::GameObject* dust = Spawn(effects->SlamDust, point, &Transform()))
+  // Kept copies renewed from their templates, so the scaling below starts
+  // from the authored sizes each time.
+  if (OneShotEffect* dust = EffectMoments::PlayOneShot(effects->SlamDust, point, &Transform()))
     ScaleParticles(dust->Transform(), r * 1.35f / 2.0f);
-  if (platform::GameObject* kick = Spawn(effects->AttackKickUp, point, &Transform()))
+  if (OneShotEffect* kick = EffectMoments::PlayOneShot(effects->AttackKickUp, point, &Transform()))
     ScaleParticles(kick->Transform(), r / sim::ToSingle(sim::Tuning::SlamRadius));
-  if (platform::GameObject* flash =
-          Spawn(effects->Impact, point + Vector3(0.0f, 0.14f, 0.0f), &Transform())) {
-    if (auto* shot = flash->GetComponent<OneShotEffect>()) shot->Tint(Shock);
+  if (OneShotEffect* flash = EffectMoments::PlayOneShot(
+          effects->Impact, point + Vector3(0.0f, 0.14f, 0.0f), &Transform())) {
+    flash->Tint(Shock);
     ScaleParticles(flash->Transform(), r * 1.05f / 2.0f);
   }
 }
@@ -188,7 +269,10 @@ void OrbitalDropView::Impact(const sim::SimEvent& landed, double tick,
 // The bodies and rings are children and go with this object.
 void OrbitalDropView::OnDestroy() {
   _drops.clear();
+  _spareNodes.clear();
   _impacts.clear();
+  _waitingBodies.clear();
+  _waitingRings.clear();
 }
 
 }  // namespace presentation

@@ -3,9 +3,14 @@
 // falling body over the last half of the spawn warning, removed when the
 // enemy is really there, and the landing shock (an expanding ring, dust, a
 // kick-up and a tinted impact). It reads the world and never writes it.
+// Nothing it shows is copied twice: a body that has fallen waits switched
+// off for the next drop of its kind, a ring for the next landing, the
+// one-shots are the kept copies the effects renew, and the drops' records
+// reuse their nodes, so a room of drops allocates only to a new peak.
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -32,6 +37,10 @@ class OrbitalDropView final : public platform::Component {
   static constexpr float DropHeight = 13.0f;
   static constexpr float RingTicks = 10.0f;
   static constexpr platform::Color Shock{1.0f, 0.78f, 0.42f, 1.0f};
+  // Room kept for drops falling and rings spreading at once, and for
+  // fallen bodies waiting; past it a body is destroyed and a record made.
+  static constexpr int MostDrops = 64;
+  static constexpr int MostRings = 32;
 
   struct Drop {
     platform::Ref<platform::GameObject> Body;
@@ -61,8 +70,12 @@ class OrbitalDropView final : public platform::Component {
 
   const std::map<int, Drop>& Drops() const noexcept { return _drops; }
   int RingCount() const noexcept { return static_cast<int>(_impacts.size()); }
+  // Fallen bodies and finished rings waiting switched off.
+  int WaitingBodies() const noexcept { return static_cast<int>(_waitingBodies.size()); }
+  int WaitingRings() const noexcept { return static_cast<int>(_waitingRings.size()); }
 
  protected:
+  void OnCreate() override;
   void OnDestroy() override;
 
  private:
@@ -73,9 +86,16 @@ class OrbitalDropView final : public platform::Component {
     double StartTick = 0.0;
   };
 
+  platform::GameObject* TakeBody(sim::EnemyKind kind, const EnemyTemplates& templates);
+  void PutAway(platform::GameObject* body, sim::EnemyKind kind);
+  void PutAway(EnemyTrajectoryView* ring);
+
   std::map<int, Drop> _drops;
+  std::vector<std::map<int, Drop>::node_type> _spareNodes;
   std::vector<int> _finished;
   std::vector<Landing> _impacts;
+  std::vector<std::pair<sim::EnemyKind, platform::Ref<platform::GameObject>>> _waitingBodies;
+  std::vector<platform::Ref<EnemyTrajectoryView>> _waitingRings;
 };
 
 }  // namespace presentation

@@ -4,7 +4,7 @@
 // components refer to, the area ultimates carry their stages, and every pool
 // of the fight's views (effect views, one-shots, attack strikes, enemy bodies
 // of the spawn reserve, hazard views, death blasts, orbits, telegraphs, shots,
-// rush trails, overlap marks, effigies), a view used once, ended and taken
+// rush trails, overlap marks, effigies, orbital drops), a view used once, ended and taken
 // again, draws over 60 frames what a fresh copy shown the same draws, item
 // for item, one printed row each.
 #include <gtest/gtest.h>
@@ -41,6 +41,7 @@
 #include "presentation/effects/EffectViewPool.h"
 #include "presentation/effects/EffigyView.h"
 #include "presentation/effects/OrbitView.h"
+#include "presentation/effects/OrbitalDropView.h"
 #include "presentation/effects/OverlapMarks.h"
 #include "presentation/effects/UltimateStages.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
@@ -61,6 +62,7 @@
 #include "presentation/looks/HazardLook.h"
 #include "presentation/looks/TelegraphView.h"
 #include "sim/Simulation.h"
+#include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/ids/AbilityId.h"
@@ -1235,6 +1237,99 @@ TEST_F(ShippedCopies, APooledEffigyShowsTheNextEffigyAsAFreshOneDoes) {
     }
     host.Step(kFrame);
     Compare("effigy", name, reused, made);
+  }
+}
+
+// The orbital drop view keeps what a drop shows: a drop of each enemy kind
+// falls, lands in its shock ring and dust, and the view is shown a second
+// drop of that kind, its fallen body and ring taken again, against a fresh
+// view's.
+TEST_F(ShippedCopies, AKeptDropShowsTheNextDropAsAFreshViewDoes) {
+  using presentation::OrbitalDropView;
+  const auto library = presentation::EffectCatalogue();
+  const presentation::EnemyTemplates templates = presentation::EnemyTemplateTable();
+  ASSERT_GT(templates.ByKind.size(), 10u);
+  // A world whose drops land 14 ticks after they are warned, its clock a
+  // tick every two frames; the view is shown and told of each landing as the
+  // world view does.
+  struct Dropping {
+    explicit Dropping(int tick)
+        : simulation(sim_testing::WorldBuilder().Player(sim_testing::At(0, 0)).Build()),
+          loop(simulation.get()) {
+      simulation->World().Tick = tick;
+    }
+    void Warn(sim::EnemyKind kind, int x) {
+      sim::SimWorld& world = simulation->World();
+      sim::HazardState& hazard =
+          sim_testing::AddHazard(world, sim::HazardKind::OrbitalDrop, sim_testing::At(x, 2),
+                                 sim::SimScalar(2), world.Tick + 14, world.Tick + 14, {});
+      hazard.DropEnemy = kind;
+    }
+    void Frame(int frame, OrbitalDropView& view, const presentation::EffectLibrary* effects,
+               const presentation::EnemyTemplates& table) {
+      sim::SimWorld& world = simulation->World();
+      if (frame % 2 == 0) ++world.Tick;
+      for (auto& hazard : world.Hazards) {
+        if (hazard == nullptr || hazard->LiveTick != world.Tick || hazard->EndTick < 0) continue;
+        sim::SimEvent landed;
+        landed.Type = sim::SimEventType::HazardStruck;
+        landed.Subject = hazard->Id;
+        landed.Other = static_cast<int>(sim::HazardKind::OrbitalDrop);
+        landed.Position = hazard->Position;
+        landed.ReactionAmount = hazard->Radius;
+        view.Impact(landed, loop.MotionTick(), effects);
+        hazard->EndTick = -1;
+      }
+      view.Show(loop, &table);
+    }
+    std::unique_ptr<sim::Simulation> simulation;
+    game::GameLoop loop;
+  };
+  std::printf(
+      "a kept drop of each enemy kind fallen and landed, then a second drop of its kind, "
+      "against a fresh view's, 60 frames:\n");
+  // The second drop, of the same kind, watched on the view under `root`.
+  const auto second = [&](platform::GameObject& root, OrbitalDropView& view, Dropping& dropping,
+                          sim::EnemyKind kind) {
+    return Watch(
+        host,
+        [&]() -> platform::GameObject& {
+          dropping.Warn(kind, 3);
+          return root;
+        },
+        [&](int i) { dropping.Frame(i, view, library.get(), templates); });
+  };
+  for (const auto& [kind, prefab] : templates.ByKind) {
+    const std::string name = std::string(sim::NameOf(kind)) + " " + prefab;
+    Frames reused;
+    int tick = 0;
+    {
+      auto& root = platform::GameObject::Create("Drops");
+      auto& view = root.AddComponent<OrbitalDropView>();
+      Dropping dropping(0);
+      dropping.Warn(kind, 0);
+      for (int i = 0; i < 200; ++i) {
+        dropping.Frame(i, view, library.get(), templates);
+        host.Step(kFrame);
+      }
+      EXPECT_EQ(view.WaitingBodies(), 1) << name;
+      EXPECT_EQ(view.WaitingRings(), 1) << name;
+      tick = dropping.simulation->World().Tick;
+      reused = second(root, view, dropping, kind);
+      EXPECT_EQ(view.WaitingRings(), 1) << name << ": the ring taken again and put back";
+      platform::Destroy(root);
+    }
+    host.Step(kFrame);
+    Frames made;
+    {
+      auto& root = platform::GameObject::Create("Drops");
+      auto& view = root.AddComponent<OrbitalDropView>();
+      Dropping dropping(tick);
+      made = second(root, view, dropping, kind);
+      platform::Destroy(root);
+    }
+    host.Step(kFrame);
+    Compare("drop", name, reused, made);
   }
 }
 

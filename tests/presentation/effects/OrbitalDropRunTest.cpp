@@ -44,7 +44,7 @@ using presentation::OrbitalDropView;
 
 const EnemyTrajectoryView* ShockRing() {
   for (const EnemyTrajectoryView* ring : platform::Objects::FindAll<EnemyTrajectoryView>())
-    if (ring->GameObject().Name() == "Orbital shock ring" && !ring->GameObject().Destroying())
+    if (ring->GameObject().Name() == "Orbital shock ring" && ring->GameObject().ActiveSelf())
       return ring;
   return nullptr;
 }

@@ -155,4 +155,34 @@ TEST_F(PreparedOneShotsTest, TheCataloguesImpactsAreMadeAheadAndShownAsFreshCopi
   EXPECT_GE(checked, 4);
 }
 
+// A crowd of casters heaps more impacts at once than a room makes ahead: a
+// peak past them keeps what it copied, up to the held bound, so the next
+// such peak copies nothing, and a copy past the bound is gone after it plays.
+TEST_F(PreparedOneShotsTest, APeakKeepsWhatItCopiedForTheNextUpToTheHeldBound) {
+  const std::string& name = catalogue->Impact;
+  ASSERT_TRUE(platform::Assets::Detail::HasTemplate(name));
+  EffectMoments::PrepareOneShots(*catalogue, 2);
+  const std::size_t made = OneShots();
+  const auto showing = [] {
+    int active = 0;
+    for (OneShotEffect* effect : platform::Objects::FindAll<OneShotEffect>(true))
+      active += effect->GameObject().ActiveSelf() ? 1 : 0;
+    return active;
+  };
+  const auto peak = [&](int count) {
+    for (int i = 0; i < count; ++i)
+      EXPECT_NE(EffectMoments::PlayOneShot(name, Vector3(0.0f), nullptr), nullptr);
+    EXPECT_EQ(showing(), count);
+    for (int i = 0; i < 900 && showing() > 0; ++i) host.Step(kTick);
+    EXPECT_EQ(showing(), 0);
+  };
+  peak(30);
+  EXPECT_EQ(OneShots(), made + 28) << "28 copied past the two made ahead, and kept";
+  peak(30);
+  EXPECT_EQ(OneShots(), made + 28) << "the second peak copies nothing";
+  peak(EffectMoments::MostHeldOneShots + 10);
+  EXPECT_EQ(OneShots(), made - 2 + EffectMoments::MostHeldOneShots)
+      << "kept up to the bound, the ten past it gone";
+}
+
 }  // namespace
