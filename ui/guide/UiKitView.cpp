@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scenes.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/ScreenPanel.h"
 #include "platform/ui/style/StyleSheet.h"
@@ -122,7 +123,17 @@ void UiKitView::Build(Element& documentRoot) {
   auto root = std::make_unique<Element>(std::string(RootName));
   root->AddClass("kit-root");
   _root = &documentRoot.Add(std::move(root));
+  _scroll = &_root->Make<platform::ui::ScrollView>();
+  _scroll->AddClass("kit-scroll");
   _pages.clear();
+  _safe = {};
+  _size = {};
+  FitSafeArea();
+  _fitTick = [this] {
+    FitSafeArea();
+    _root->Schedule(0.1f, _fitTick);
+  };
+  _root->Schedule(0.1f, _fitTick);
 
   BuildTokens(AddPage("Tokens and text"));
   BuildSlots(AddPage("Slots and controls"));
@@ -142,16 +153,34 @@ void UiKitView::Teardown() {
   if (_root == nullptr) return;
   if (_root->Parent() != nullptr) _root->RemoveFromParent();
   _root = nullptr;
+  _scroll = nullptr;
   _pages.clear();
 }
 
 void UiKitView::Show(int page) {
   for (std::size_t i = 0; i < _pages.size(); ++i)
     _pages[i]->SetStyle("display", static_cast<int>(i) == page ? "flex" : "none");
+  if (_scroll != nullptr) _scroll->SetOffset(0.0f);
+}
+
+void UiKitView::FitSafeArea() {
+  const platform::ui::Panel* panel = _root != nullptr ? _root->OwnerPanel() : nullptr;
+  if (panel == nullptr) return;
+  const platform::Rect safe = panel->SafeArea();
+  const platform::Vector2 size = panel->Size();
+  if (safe == _safe && size.x == _size.x && size.y == _size.y) return;
+  _safe = safe;
+  _size = size;
+  // The root's page colour still fills the screen to its edges.
+  using presentation::UiPalette;
+  _scroll->SetStyle("margin-left", UiPalette::Px(std::max(0.0f, safe.X)));
+  _scroll->SetStyle("margin-top", UiPalette::Px(std::max(0.0f, safe.Y)));
+  _scroll->SetStyle("margin-right", UiPalette::Px(std::max(0.0f, size.x - safe.XMax())));
+  _scroll->SetStyle("margin-bottom", UiPalette::Px(std::max(0.0f, size.y - safe.YMax())));
 }
 
 Element& UiKitView::AddPage(std::string_view title) {
-  auto& page = _root->Make<Element>();
+  auto& page = _scroll->Content().Make<Element>();
   page.AddClass("kit-page");
   auto label = Kit::Text("k-title", title);
   label->AddClass("t-display");
@@ -560,6 +589,14 @@ void UiKitView::BuildRack(Element& page) {
   rack->AddClass("kit-rack");
   rack->Show(*_rackPlayer);
   RackScreen& shown = static_cast<RackScreen&>(page.Add(std::move(rack)));
+  // Drawn at the sheet's scale but laid out at its full height: a negative
+  // bottom margin gives the difference back, so that the page ends where
+  // the drawn rack does instead of scrolling on over nothing.
+  shown.OnLayoutChanged([](Element& e, platform::Rect before, platform::Rect after) {
+    if (before.Height == after.Height) return;
+    const float drawn = e.Resolved().Scale.y;
+    e.SetStyle("margin-bottom", presentation::UiPalette::Px((drawn - 1.0f) * after.Height));
+  });
   // Tier III of the third relic of the last row: three tier buttons an item.
   shown.Schedule(RackTipDelay, [this, &shown] {
     const auto rows = RackModel::Rows(*_rackPlayer);

@@ -3,7 +3,10 @@
 // with fixed sample data, one page per theme, in rows of captioned cells,
 // so the style sheets can be reviewed in one place. Every widget is built
 // through its normal operations; the guide reads no game state. Built when
-// enabled, torn down when disabled; nothing updates per frame.
+// enabled, torn down when disabled. The pages lie inside the screen's safe
+// area, looked at again every tenth of a second, and scroll where taller
+// than it; nothing updates per frame.
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <set>
@@ -22,6 +25,10 @@
 #include "sim/core/ids/RuleId.h"
 #include "ui/kit/IconCatalogs.h"
 #include "ui/kit/SlotInput.h"
+
+namespace platform::ui {
+class ScrollView;
+}  // namespace platform::ui
 
 namespace sim {
 class RunPlayer;
@@ -57,8 +64,10 @@ class UiKitView : public platform::Component {
   void Teardown();
   platform::ui::Element* GuideRoot() const noexcept { return _root; }
   const std::vector<platform::ui::Element*>& Pages() const noexcept { return _pages; }
+  // What holds the pages; a page taller than the safe area scrolls in it.
+  platform::ui::ScrollView* Scroll() const noexcept { return _scroll; }
   // Display flex for that page, none for every other (out of range: all
-  // hidden).
+  // hidden), scrolled to its top.
   void Show(int page);
 
   platform::ui::Element& AddPage(std::string_view title);
@@ -112,6 +121,9 @@ class UiKitView : public platform::Component {
   void BuildWard(platform::ui::Element& page);
   void BuildSkillTree(platform::ui::Element& page);
   void BuildSummary(platform::ui::Element& page);
+  // Insets the pages by what of the screen the safe area leaves out (a
+  // phone's camera hole and rounded corners), when that changed.
+  void FitSafeArea();
   // Burning shows three stacks on enemies, one on players.
   void StatusRow(platform::ui::Element& parent,
                  std::span<const presentation::StatusVisual> statuses, bool burningStacks) const;
@@ -122,6 +134,12 @@ class UiKitView : public platform::Component {
   Setup _setup;
   std::vector<platform::ui::Element*> _pages;
   platform::ui::Element* _root = nullptr;
+  platform::ui::ScrollView* _scroll = nullptr;
+  // The safe area the pages were last inset by, in panel units; the panel's
+  // size with it, since a resize moves the right and bottom insets.
+  platform::Rect _safe;
+  platform::Vector2 _size;
+  std::function<void()> _fitTick;
   // The rack reads its player for as long as it is shown.
   std::unique_ptr<sim::RunPlayer> _rackPlayer;
   // The summary sample reads its tally for as long as it is shown.

@@ -48,17 +48,6 @@ using layout_check::SafeIn;
 
 ui::HubView* Hub() { return platform::Objects::FindFirst<ui::HubView>(); }
 
-// The frame written, then none drawn until the next: the layout check reads
-// the interface's own boxes and glyph runs, which every frame lays out
-// whether or not it is drawn.
-void Capture(platform::Window& window, const std::string& path) {
-  window.CaptureNextFrame();
-  window.Frame();
-  Check(platform::Capture::WritePng(path, window.Width(), window.Height(), window.CapturedPixels()),
-        path + " is written");
-  window.SkipDrawingUntilCapture();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -309,13 +298,9 @@ int main(int argc, char** argv) {
       escape();
     }
 
-    table.Print();
-    Check(table.Faults() == 0,
-          "the layout check finds no fault (" + std::to_string(table.Faults()) + ")");
+    return Finish(table);
   } catch (const std::exception& e) {
     std::printf("FAIL %s\n", e.what());
     return 1;
   }
-  std::printf("%d failure(s)\n", failures);
-  return failures == 0 ? 0 : 1;
 }

@@ -5,7 +5,8 @@
 // measured glyphs spill past its own box; two texts drawn on one another
 // (unless one is declared an overlay: it, or an element above it, carries
 // OverlayClass); a button the pointer cannot reach (another element takes
-// the press at its centre). What a scroll view has scrolled out of sight
+// the press at its centre, unless that is a declared overlay: it covers
+// what lies beneath on purpose). What a scroll view has scrolled out of sight
 // is left out: the view clips it on purpose.
 #include <algorithm>
 #include <cstdio>
@@ -150,7 +151,7 @@ inline Result Check(const platform::ui::Element& screen, platform::Rect safe) {
         bool mine = false;
         for (const platform::ui::Element* a = picked; a != nullptr; a = a->Parent())
           if (a == &e) mine = true;
-        if (!mine)
+        if (!mine && (picked == nullptr || !Declared(*picked)))
           fault(e, "the pointer cannot reach it (" +
                        (picked != nullptr ? picked->Path() : std::string("nothing")) +
                        " takes the press)");

@@ -377,13 +377,9 @@ int main(int argc, char** argv) {
         Check(Current() == game::RunScreen::None, "the " + prop.Name + " closes");
       }
     }
-    table.Print();
-    Check(table.Faults() == 0,
-          "the layout check finds no fault (" + std::to_string(table.Faults()) + ")");
+    return Finish(table);
   } catch (const std::exception& e) {
     std::printf("FAIL %s\n", e.what());
     return 1;
   }
-  std::printf("%d failure(s)\n", failures);
-  return failures == 0 ? 0 : 1;
 }

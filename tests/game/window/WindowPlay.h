@@ -51,6 +51,7 @@
 #include "sim/core/records/PlayerState.h"
 #include "tests/game/input/KeyMouseScript.h"
 #include "tests/game/input/touch/TouchScript.h"
+#include "tests/game/window/LayoutCheck.h"
 #include "tools/common/SeatDriver.h"
 #include "ui/hub/HubView.h"
 #include "ui/hudview/HudView.h"
@@ -192,6 +193,27 @@ inline void Check(bool ok, const std::string& what) {
   std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
   std::fflush(stdout);
   if (!ok) ++failures;
+}
+
+// The frame written, then none drawn until the next: the layout check reads
+// the interface's own boxes and glyph runs, which every frame lays out
+// whether or not it is drawn.
+inline void Capture(platform::Window& window, const std::string& path) {
+  window.CaptureNextFrame();
+  window.Frame();
+  Check(platform::Capture::WritePng(path, window.Width(), window.Height(), window.CapturedPixels()),
+        path + " is written");
+  window.SkipDrawingUntilCapture();
+}
+
+// A layout test's end: its table printed, any fault in it a failure, then
+// the count of failures and the program's exit status.
+inline int Finish(const layout_check::Table& table) {
+  table.Print();
+  Check(table.Faults() == 0,
+        "the layout check finds no fault (" + std::to_string(table.Faults()) + ")");
+  std::printf("%d failure(s)\n", failures);
+  return failures == 0 ? 0 : 1;
 }
 
 inline game::SimRunner* Runner() { return platform::Objects::FindFirst<game::SimRunner>(); }
