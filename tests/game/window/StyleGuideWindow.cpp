@@ -82,17 +82,17 @@ int main(int argc, char** argv) {
       for (const auto& child : e.Children()) self(self, *child);
     };
     declare(declare, *guide->GuideRoot());
-    Check(floating == 2, "the guide holds one summary and one rack (" + std::to_string(floating) +
-                             ")");
+    Check(floating == 2,
+          "the guide holds one summary and one rack (" + std::to_string(floating) + ")");
     for (int page = 0; page < ui::UiKitView::PageCount; ++page) {
       if (page > 0) script.Tap(platform::Key::RightArrow);
       // Long enough for the rack's sample tooltip to open.
       script.Frames(12);
       notch();
       const int shown = ShownPage(*guide);
-      Check(shown == page && pages.Page() == page,
-            "the right arrow shows page " + std::to_string(page + 1) + " alone (" +
-                std::to_string(shown + 1) + ")");
+      Check(shown == page && pages.Page() == page, "the right arrow shows page " +
+                                                       std::to_string(page + 1) + " alone (" +
+                                                       std::to_string(shown + 1) + ")");
       char name[48];
       std::snprintf(name, sizeof name, "/guide-%02d-", page + 1);
       Capture(window, options.Out + name + tag + ".png");
