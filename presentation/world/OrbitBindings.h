@@ -17,7 +17,7 @@ class SimWorld;
 
 namespace presentation {
 
-class EffectLibrary;
+struct EffectLibrary;
 
 class OrbitBindings {
  public:

@@ -19,7 +19,7 @@ class GameLoop;
 
 namespace presentation {
 
-class EffectLibrary;
+struct EffectLibrary;
 
 class OverlapMarkViews {
  public:
