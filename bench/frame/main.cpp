@@ -520,7 +520,9 @@ struct Fight {
   void Frame() {
     const sim::SimWorld* world = World();
     if (world == nullptr) return;
-    for (const auto& [id, health] : Last) {
+    for (const auto& [enemyId, health] : Last) {
+      // Named apart: a lambda may not take a structured binding in clang 14.
+      const auto id = enemyId;
       const auto found = std::find_if(world->Enemies.begin(), world->Enemies.end(),
                                       [&](const auto& enemy) { return enemy->Id == id; });
       if (found == world->Enemies.end() || !(*found)->Alive()) {
