@@ -42,6 +42,22 @@ std::string ReadText(const std::string& path) {
   return text.str();
 }
 
+// A shader's source with each of its `#include "NAME"` lines replaced by
+// that file from the same folder (GLSL has no includes of its own), so two
+// programs can share one function.
+std::string ReadSource(const std::string& dir, const std::string& name) {
+  std::string source = ReadText(dir + "/" + name);
+  constexpr std::string_view directive = "#include \"";
+  for (std::size_t at = source.find(directive); at != std::string::npos;
+       at = source.find(directive, at)) {
+    const std::size_t first = at + directive.size();
+    const std::size_t last = source.find('"', first);
+    if (last == std::string::npos) throw Error("Shader '" + name + "' has an unclosed #include.");
+    source.replace(at, last + 1 - at, ReadText(dir + "/" + source.substr(first, last - first)));
+  }
+  return source;
+}
+
 GLuint Compile(GLenum kind, const std::string& source, const std::string& name) {
   GLuint shader = glCreateShader(kind);
   const char* text = source.c_str();
@@ -89,8 +105,8 @@ struct Program {
 // A variant's define goes right after the source's #version line.
 Program Link(const std::string& dir, const char* vert, const char* frag,
              const char* define = nullptr) {
-  const GLuint v = Compile(GL_VERTEX_SHADER, ReadText(dir + "/" + vert), vert);
-  std::string source = ReadText(dir + "/" + frag);
+  const GLuint v = Compile(GL_VERTEX_SHADER, ReadSource(dir, vert), vert);
+  std::string source = ReadSource(dir, frag);
   if (define != nullptr)
     source.insert(source.find('\n') + 1, std::string("#define ") + define + "\n");
   const GLuint f = Compile(GL_FRAGMENT_SHADER, source, frag);
@@ -537,8 +553,9 @@ struct GlRenderer::State {
                                                          v.Tint.r, v.Tint.g, v.Tint.b, v.Tint.a});
         }
       } else {
+        const Vector2 pixel = item.Transform.Pixel();
         for (const OverlayGlyph& glyph : overlayFrame.GlyphsOf(item)) {
-          const OverlayGlyph g = glyph.Rastered();
+          const OverlayGlyph g = glyph.Rastered(pixel);
           quad(g.Min, g.Max, g.UvMin, g.UvMax, g.Tint);
         }
       }
