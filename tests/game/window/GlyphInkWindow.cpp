@@ -98,8 +98,8 @@ int main(int argc, char** argv) {
     auto& camera = platform::GameObject::Create("Main Camera").AddComponent<platform::Camera>();
     camera.SetBackground(platform::Colors::Black);
     // The game's panel as its screens have it: its scale follows the window.
-    auto& screen = platform::GameObject::Create("Glyphs").AddComponent<platform::ui::ScreenPanel>(
-        "Glyphs");
+    auto& screen =
+        platform::GameObject::Create("Glyphs").AddComponent<platform::ui::ScreenPanel>("Glyphs");
     platform::ui::Panel& panel = screen.Panel();
     const float k = panel.ScaleFactor();
     const std::set<int> sizes = SheetFontSizes();
@@ -150,8 +150,8 @@ int main(int argc, char** argv) {
             std::u32string code;
             platform::DecodeUtf8(child->Text(), code);
             const float advance = atlas.Get(code.front(), bold).Advance;
-            layout_check::CheckGlyphInk(*child, advance, k, window.CapturedPixels(),
-                                        window.Width(), window.Height(), row);
+            layout_check::CheckGlyphInk(*child, advance, k, window.CapturedPixels(), window.Width(),
+                                        window.Height(), row);
           }
           // The smallest size of each face and scale, to look at.
           if (size == *sizes.begin()) {
@@ -167,9 +167,8 @@ int main(int argc, char** argv) {
         }
     Check(pictures == 2 * static_cast<int>(scales.size()), "each face and scale has its picture");
     table.Print();
-    Check(table.Dropped() == 0,
-          "every glyph with an advance and ink draws ink (" + std::to_string(table.Dropped()) +
-              " dropped)");
+    Check(table.Dropped() == 0, "every glyph with an advance and ink draws ink (" +
+                                    std::to_string(table.Dropped()) + " dropped)");
     std::printf("%d failure(s)\n", failures);
     return failures == 0 ? 0 : 1;
   } catch (const std::exception& e) {
