@@ -426,6 +426,33 @@ struct GlRenderer::State {
     return lightViewProjection;
   }
 
+  // The eye and the key light (none: straight down, dark) of a program that reads them.
+  static void KeyLight(Program& program, Vector3 eye, const Light* key) {
+    const Vector3 dir = key != nullptr ? key->Direction() : -Axes::Up;
+    const Vector3 color =
+        key != nullptr ? Vector3(key->LightColor()) * key->Intensity() : Vector3(0.0f);
+    glUniform3fv(program.At("uEye"), 1, glm::value_ptr(eye));
+    glUniform3fv(program.At("uKeyDirection"), 1, glm::value_ptr(dir));
+    glUniform3fv(program.At("uKeyColor"), 1, glm::value_ptr(color));
+  }
+
+  // Each point light as position and range, and colour times intensity.
+  static void PointLights(Program& program, std::span<const Light* const> lights) {
+    Vector4 positions[Light::MaxPointLights];
+    Vector3 colors[Light::MaxPointLights];
+    const int count = static_cast<int>(std::min<std::size_t>(lights.size(), Light::MaxPointLights));
+    for (int i = 0; i < count; ++i) {
+      const Light& light = *lights[static_cast<std::size_t>(i)];
+      positions[i] = Vector4(light.Transform().Position(), light.Range());
+      colors[i] = Vector3(light.LightColor()) * light.Intensity();
+    }
+    glUniform1i(program.At("uPointCount"), count);
+    if (count > 0) {
+      glUniform4fv(program.At("uPointPosition[0]"), count, glm::value_ptr(positions[0]));
+      glUniform3fv(program.At("uPointColor[0]"), count, glm::value_ptr(colors[0]));
+    }
+  }
+
   void ScenePass(Camera& camera, const std::vector<DrawItem>& items, const Light* key,
                  bool shadowed, const Matrix4& lightViewProjection,
                  const PipelineSettings& settings) {
@@ -456,43 +483,23 @@ struct GlRenderer::State {
         }
       }
       if (&program == &curtain) glUniform1f(program.At("uTime"), Time::ScaledTime());
-      if (&program == &wardenBody || &program == &wardenGem || &program == &novaDome ||
+      // The effect and boss shaders that read the key light take no point
+      // lights; the lit, ceremonial and toon surfaces take those reaching them.
+      const bool pointLit = &program == &lit || &program == &ceremonial || &program == &toon;
+      if (pointLit || &program == &wardenBody || &program == &wardenGem || &program == &novaDome ||
           &program == &untouchable || &program == &ice || &program == &lichIce) {
-        const Vector3 dir = key != nullptr ? key->Direction() : -Axes::Up;
-        const Vector3 color =
-            key != nullptr ? Vector3(key->LightColor()) * key->Intensity() : Vector3(0.0f);
-        glUniform3fv(program.At("uEye"), 1, glm::value_ptr(eye));
-        glUniform3fv(program.At("uKeyDirection"), 1, glm::value_ptr(dir));
-        glUniform3fv(program.At("uKeyColor"), 1, glm::value_ptr(color));
-        glUniform1i(program.At("uPointCount"), 0);
+        KeyLight(program, eye, key);
+        PointLights(program, pointLit ? std::span<const Light* const>(item.PointLights)
+                                      : std::span<const Light* const>{});
       }
       if (&program == &lit || &program == &ceremonial) {
         glUniform1i(program.At("uAlphaTest"), item.Keywords.contains("_ALPHATEST_ON") ? 1 : 0);
         glUniform1i(program.At("uEmission"), item.Keywords.contains("_EMISSION") ? 1 : 0);
-        glUniform3fv(program.At("uEye"), 1, glm::value_ptr(eye));
-        const Vector3 dir = key != nullptr ? key->Direction() : -Axes::Up;
-        const Vector3 color =
-            key != nullptr ? Vector3(key->LightColor()) * key->Intensity() : Vector3(0.0f);
-        glUniform3fv(program.At("uKeyDirection"), 1, glm::value_ptr(dir));
-        glUniform3fv(program.At("uKeyColor"), 1, glm::value_ptr(color));
         glUniform1f(program.At("uShadowStrength"), key != nullptr ? key->ShadowStrength() : 0.0f);
         glUniform1i(program.At("uShadows"), shadowed && item.ReceiveShadows ? 1 : 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, shadowMap != 0 ? shadowMap : white);
         glUniform1i(program.At("uShadowMap"), 0);
-        Vector4 positions[Light::MaxPointLights];
-        Vector3 colors[Light::MaxPointLights];
-        const int count = static_cast<int>(item.PointLights.size());
-        for (int i = 0; i < count; ++i) {
-          const Light& light = *item.PointLights[static_cast<std::size_t>(i)];
-          positions[i] = Vector4(light.Transform().Position(), light.Range());
-          colors[i] = Vector3(light.LightColor()) * light.Intensity();
-        }
-        glUniform1i(program.At("uPointCount"), count);
-        if (count > 0) {
-          glUniform4fv(program.At("uPointPosition[0]"), count, glm::value_ptr(positions[0]));
-          glUniform3fv(program.At("uPointColor[0]"), count, glm::value_ptr(colors[0]));
-        }
       }
       (void)settings;
       const RenderState& s = item.State;
