@@ -458,6 +458,8 @@ struct GlRenderer::State {
                  const PipelineSettings& settings) {
     const Matrix4 viewProjection = camera.ProjectionMatrix() * camera.ViewMatrix();
     const Vector3 eye = camera.Transform().Position();
+    GLint viewport[4] = {0, 0, 1, 1};
+    glGetIntegerv(GL_VIEWPORT, viewport);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glFrontFace(GL_CW);
@@ -483,6 +485,9 @@ struct GlRenderer::State {
         }
       }
       if (&program == &curtain) glUniform1f(program.At("uTime"), Time::ScaledTime());
+      if (&program == &text)
+        glUniform2f(program.At("uViewport"), static_cast<float>(viewport[2]),
+                    static_cast<float>(viewport[3]));
       // The effect and boss shaders that read the key light take no point
       // lights; the lit, ceremonial and toon surfaces take those reaching them.
       const bool pointLit = &program == &lit || &program == &ceremonial || &program == &toon;
@@ -782,7 +787,7 @@ GlRenderer::GlRenderer(std::string dir) : _state(std::make_unique<State>()) {
   s.ceremonial = Link(dir, "Mesh.vert", "Lit.frag", "CEREMONY");
   s.unlit = Link(dir, "Mesh.vert", "Unlit.frag");
   s.toon = Link(dir, "Mesh.vert", "Toon.frag");
-  s.text = Link(dir, "Mesh.vert", "Text.frag");
+  s.text = Link(dir, "Text.vert", "Text.frag");
   s.particle = Link(dir, "Mesh.vert", "Particle.frag");
   s.groundFx = Link(dir, "Mesh.vert", "GroundFx.frag");
   s.boltLine = Link(dir, "Mesh.vert", "BoltLine.frag");

@@ -357,20 +357,28 @@ struct GlyphRow {
   int DroppedCount = 0;
 };
 
-// `e` shows one glyph, drawn in the frame whose pixels are given; `k` is its
-// panel's scale.
-inline void CheckGlyphInk(const platform::ui::Element& e, float advance, float k,
-                          const std::vector<std::uint8_t>& rgba, int width, int height,
-                          GlyphRow& row) {
+// `e` shows one glyph, drawn in the frame whose pixels are given;
+// `toWindow` maps a point of its panel to a window pixel (y down).
+template <typename Map>
+void CheckGlyphInk(const platform::ui::Element& e, float advance, Map toWindow,
+                   const std::vector<std::uint8_t>& rgba, int width, int height, GlyphRow& row) {
   const platform::Rect ink = Ink(e);
   if (advance <= 0.0f || ink.Width <= 0.0f || ink.Height <= 0.0f) return;
   const platform::OverlayTransform t = e.PanelTransform();
-  const platform::Vector2 a = t.Apply({ink.X, ink.Y}) * k;
-  const platform::Vector2 b = t.Apply({ink.XMax(), ink.YMax()}) * k;
-  const int x0 = std::max(0, static_cast<int>(std::floor(std::min(a.x, b.x))) - 1);
-  const int y0 = std::max(0, static_cast<int>(std::floor(std::min(a.y, b.y))) - 1);
-  const int x1 = std::min(width - 1, static_cast<int>(std::ceil(std::max(a.x, b.x))) + 1);
-  const int y1 = std::min(height - 1, static_cast<int>(std::ceil(std::max(a.y, b.y))) + 1);
+  float lx = 1e9f, ly = 1e9f, hx = -1e9f, hy = -1e9f;
+  for (const platform::Vector2 corner :
+       {platform::Vector2{ink.X, ink.Y}, platform::Vector2{ink.XMax(), ink.Y},
+        platform::Vector2{ink.X, ink.YMax()}, platform::Vector2{ink.XMax(), ink.YMax()}}) {
+    const platform::Vector2 at = toWindow(t.Apply(corner));
+    lx = std::min(lx, at.x);
+    ly = std::min(ly, at.y);
+    hx = std::max(hx, at.x);
+    hy = std::max(hy, at.y);
+  }
+  const int x0 = std::max(0, static_cast<int>(std::floor(lx)) - 1);
+  const int y0 = std::max(0, static_cast<int>(std::floor(ly)) - 1);
+  const int x1 = std::min(width - 1, static_cast<int>(std::ceil(hx)) + 1);
+  const int y1 = std::min(height - 1, static_cast<int>(std::ceil(hy)) + 1);
   int peak = 0;
   for (int y = y0; y <= y1; ++y)
     for (int x = x0; x <= x1; ++x) {

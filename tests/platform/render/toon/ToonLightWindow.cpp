@@ -1,13 +1,14 @@
 // A toon-shaded ball drawn by the real renderer in a window, once with only
-// the ambient fill, once under a white key light shining from the camera, and once lit
-// only by a red point light between the camera and the ball: the key light
-// brightens the ball's face and the point light reddens it, so both reach
-// toon draws. Writes each frame as toon-dark.png, toon-key.png and
-// toon-point.png. Needs a display server (run it under xvfb-run).
+// the ambient fill, once under a white key light shining from the camera,
+// and once lit only by a red point light between the camera and the ball:
+// the key light brightens the ball's face and the point light reddens it,
+// so both reach toon draws. Writes each frame as toon-dark.png,
+// toon-key.png and toon-point.png. Needs a display server (run it under
+// xvfb-run).
 //   velmora_toon_light_window --out FOLDER
 #include <array>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string>
