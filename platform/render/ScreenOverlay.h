@@ -4,6 +4,7 @@
 // and glyph runs from an atlas, in painting order. Screen pixels, origin at
 // the top left, y down. Sources (interface panels) register with a sort
 // order; lower orders paint first, equal orders in registration order.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -38,17 +39,19 @@ struct OverlayGlyph {
   // The quad a backend rasters. A glyph under a pixel wide (an "i" or "'"
   // on a scaled panel) can fall between pixel centres and raster to
   // nothing, so it is widened to one pixel about its centre; its image is
-  // unchanged.
-  OverlayGlyph Rastered() const noexcept {
+  // unchanged. `pixel` is one screen pixel in the item's own units along
+  // each axis: an item its transform shrinks (a panel scaled to 0.667)
+  // needs its glyphs wider in its own units to reach a pixel on screen.
+  OverlayGlyph Rastered(Vector2 pixel = {1.0f, 1.0f}) const noexcept {
     OverlayGlyph g = *this;
-    const auto widen = [](float& lo, float& hi) {
-      if (hi - lo >= 1.0f) return;
+    const auto widen = [](float& lo, float& hi, float least) {
+      if (hi - lo >= least) return;
       const float mid = (lo + hi) * 0.5f;
-      lo = mid - 0.5f;
-      hi = mid + 0.5f;
+      lo = mid - least * 0.5f;
+      hi = mid + least * 0.5f;
     };
-    widen(g.Min.x, g.Max.x);
-    widen(g.Min.y, g.Max.y);
+    widen(g.Min.x, g.Max.x, pixel.x);
+    widen(g.Min.y, g.Max.y, pixel.y);
     return g;
   }
 };
@@ -83,6 +86,15 @@ struct OverlayTransform {
   }
   // The axis-aligned bounds of the mapped rectangle.
   Rect Bounds(Rect r) const noexcept;
+  // One screen pixel in the item's own units along each of its axes (a
+  // folded axis counts as unscaled).
+  Vector2 Pixel() const noexcept {
+    const auto along = [](Vector2 axis) {
+      const float length = std::sqrt(axis.x * axis.x + axis.y * axis.y);
+      return length > 1e-6f ? 1.0f / length : 1.0f;
+    };
+    return {along(X), along(Y)};
+  }
 };
 
 struct OverlayItem {

@@ -56,7 +56,11 @@ void TextMeshRenderer::Rebuild() {
   std::vector<Vector3> positions;
   std::vector<Color> colors;
   std::vector<Vector2> uvs;
+  // Each corner's offset from its quad's centre, as normals: the text
+  // shader widens a glyph under a pixel on screen by it.
+  std::vector<Vector3> reach;
   std::vector<std::uint32_t> indices;
+  reach.reserve(quads * 4);
   positions.reserve(quads * 4);
   colors.reserve(quads * 4);
   uvs.reserve(quads * 4);
@@ -77,6 +81,9 @@ void TextMeshRenderer::Rebuild() {
     uvs.insert(uvs.end(),
                {Vector2{glyph.UvMin.x, glyph.UvMin.y}, Vector2{glyph.UvMax.x, glyph.UvMin.y},
                 Vector2{glyph.UvMax.x, glyph.UvMax.y}, Vector2{glyph.UvMin.x, glyph.UvMax.y}});
+    const float across = (right - left) * 0.5f, up = (top - bottom) * 0.5f;
+    reach.insert(reach.end(), {Vector3{-across, -up, 0.0f}, Vector3{across, -up, 0.0f},
+                               Vector3{across, up, 0.0f}, Vector3{-across, up, 0.0f}});
     colors.insert(colors.end(), 4, glyph.Tint);
     indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     if (base == 0) low = high = Vector3{left, bottom, 0.0f};
@@ -88,6 +95,7 @@ void TextMeshRenderer::Rebuild() {
   bounds.Extents = (high - low) * 0.5f;
   _mesh.UploadDynamic(std::move(positions), std::move(colors), std::move(uvs), std::move(indices),
                       bounds);
+  _mesh.SetNormals(std::move(reach));
 }
 
 const Mesh* TextMeshRenderer::FrameMesh(Vector3) {

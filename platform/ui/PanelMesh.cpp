@@ -67,6 +67,7 @@ void PanelMesh::Triangle(const Corner& a, const Corner& b, const Corner& c) {
     _positions.push_back(k.Position);
     _colors.push_back(k.Tint);
     _uvs.push_back(k.Uv);
+    _reach.push_back({0.0f, 0.0f});
   }
   for (std::uint32_t i = 1; i + 1 < _clipA.size(); ++i)
     _indices.insert(_indices.end(), {first, first + i, first + i + 1});
@@ -84,10 +85,13 @@ void PanelMesh::Quad(Vector2 lo, Vector2 hi, Vector2 uvLo, Vector2 uvHi, Color t
                             bounds.XMax() <= clip.XMax() && bounds.YMax() <= clip.YMax())) {
     // Whole: four shared corners.
     const auto first = static_cast<std::uint32_t>(_positions.size());
+    const bool glyph = _runs.back().Glyphs;
+    const Vector2 centre = t.Apply((lo + hi) * 0.5f);
     for (const Corner* k : {&tl, &tr, &br, &bl}) {
       _positions.push_back(t.Apply(k->Position));
       _colors.push_back(k->Tint);
       _uvs.push_back(k->Uv);
+      _reach.push_back(glyph ? _positions.back() - centre : Vector2{0.0f, 0.0f});
     }
     _indices.insert(_indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
     _runs.back().IndexCount = _indices.size() - _runs.back().FirstIndex;
@@ -165,13 +169,14 @@ bool PanelMesh::Same(const PanelMesh& o) const noexcept {
         _runs[i].IndexCount != o._runs[i].IndexCount)
       return false;
   return _positions == o._positions && _colors == o._colors && _uvs == o._uvs &&
-         _indices == o._indices;
+         _reach == o._reach && _indices == o._indices;
 }
 
 void PanelMesh::Swap(PanelMesh& o) noexcept {
   _positions.swap(o._positions);
   _colors.swap(o._colors);
   _uvs.swap(o._uvs);
+  _reach.swap(o._reach);
   _indices.swap(o._indices);
   _runs.swap(o._runs);
 }
@@ -180,6 +185,7 @@ void PanelMesh::Build(const OverlayFrame& frame) {
   _positions.clear();
   _colors.clear();
   _uvs.clear();
+  _reach.clear();
   _indices.clear();
   _runs.clear();
   for (const OverlayItem& item : frame.Items()) {

@@ -31,6 +31,10 @@ class PanelMesh {
   // v runs up: a box's top edge samples v = 1, as on the screen.
   std::span<const Vector2> Uvs() const noexcept { return _uvs; }
   std::span<const std::uint32_t> Indices() const noexcept { return _indices; }
+  // For each corner of a whole glyph quad its offset from the quad's centre
+  // (zero for every other vertex), so a backend can widen a glyph that
+  // falls under a pixel on screen to one pixel, as the screen's text is.
+  std::span<const Vector2> GlyphReach() const noexcept { return _reach; }
   std::span<const PanelMeshRun> Runs() const noexcept { return _runs; }
   // The same triangles, colours, uvs and runs.
   bool Same(const PanelMesh& other) const noexcept;
@@ -51,6 +55,7 @@ class PanelMesh {
   std::vector<Vector2> _positions;
   std::vector<Color> _colors;
   std::vector<Vector2> _uvs;
+  std::vector<Vector2> _reach;
   std::vector<std::uint32_t> _indices;
   std::vector<PanelMeshRun> _runs;
   std::vector<Corner> _clipA, _clipB;

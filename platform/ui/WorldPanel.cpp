@@ -55,7 +55,13 @@ void WorldPanel::Rebuild() {
   for (Color c : _shown.Colors())
     _colors.push_back({std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f), c.a});
   _uvs.assign(_shown.Uvs().begin(), _shown.Uvs().end());
+  // The text shader reads a glyph's reach from the normals (text has no
+  // other use for them), in the mesh's units, y up.
+  _reach.clear();
+  for (Vector2 r : _shown.GlyphReach())
+    _reach.push_back({r.x / _pixelsPerUnit, -r.y / _pixelsPerUnit, 0.0f});
   _mesh->SetPositions(_positions);
+  _mesh->SetNormals(_reach);
   _mesh->SetColors(_colors);
   _mesh->SetUv0(_uvs);
   const auto runs = _shown.Runs();

@@ -67,6 +67,7 @@ class WorldPanel final : public Renderer {
   std::vector<Vector3> _positions;
   std::vector<Color> _colors;
   std::vector<Vector2> _uvs;
+  std::vector<Vector3> _reach;  // as normals: a glyph corner's offset from its quad's centre
   std::vector<std::uint32_t> _indices;
 };
 

@@ -166,6 +166,14 @@ void RunReportView::BuildPreview(Element& parent, const net::RunReportPlayer& pl
       .AddClass("report-preview-link-button");
 }
 
+presentation::StatusVisual RunReportView::StatusLook(sim::StatusKind kind) noexcept {
+  // The applied look of a mark or a stun is none (neither shows on the
+  // body's status emitters), yet each has its own icon.
+  if (kind == sim::StatusKind::Marked) return presentation::StatusVisual::Marked;
+  if (kind == sim::StatusKind::Stun) return presentation::StatusVisual::Stunned;
+  return presentation::EnemyStatusLook::FromApplied(kind);
+}
+
 int RunReportView::StatusColumns(float width, bool inset) noexcept {
   const int columns = static_cast<int>(std::floor(std::max(0.0f, width) / 155.0f));
   return std::clamp(columns, 1, inset ? 5 : 3);
@@ -217,8 +225,7 @@ void RunReportView::Statuses(Element& parent,
     cell.UserData() = kind;
     if (_statuses != nullptr)
       ScreenPanel::Icon(cell, "report-status-icon",
-                        _statuses->For(presentation::EnemyStatusLook::FromApplied(
-                            static_cast<sim::StatusKind>(kind))));
+                        _statuses->For(StatusLook(static_cast<sim::StatusKind>(kind))));
     auto& words = ScreenPanel::Child(cell, "report-status-words");
     words.Add(Kit::Text("report-status-name",
                         std::string(sim::NameOf(static_cast<sim::StatusKind>(kind)))));

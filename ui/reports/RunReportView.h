@@ -18,6 +18,7 @@
 #include "platform/core/Rect.h"
 #include "platform/ui/Controls.h"
 #include "presentation/kit/UiPalette.h"
+#include "sim/core/SimEnums.h"
 #include "ui/kit/IconCatalogs.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/ScreenPanel.h"
@@ -127,6 +128,8 @@ class RunReportView : public ScreenPanel {
   void BuildPreview(platform::ui::Element& parent, const net::RunReportPlayer& player);
   void Statuses(platform::ui::Element& parent,
                 const std::vector<const net::RunReportPlayer*>& players, bool inset);
+  // The status look whose icon a status kind's tally shows.
+  static presentation::StatusVisual StatusLook(sim::StatusKind kind) noexcept;
   // Columns of a status row that wide: floor(width / 155), 1 to 5 inset, else 1 to 3.
   static int StatusColumns(float width, bool inset) noexcept;
 

@@ -42,6 +42,22 @@ std::string ReadText(const std::string& path) {
   return text.str();
 }
 
+// A shader's source with each of its `#include "NAME"` lines replaced by
+// that file from the same folder (GLSL has no includes of its own), so two
+// programs can share one function.
+std::string ReadSource(const std::string& dir, const std::string& name) {
+  std::string source = ReadText(dir + "/" + name);
+  constexpr std::string_view directive = "#include \"";
+  for (std::size_t at = source.find(directive); at != std::string::npos;
+       at = source.find(directive, at)) {
+    const std::size_t first = at + directive.size();
+    const std::size_t last = source.find('"', first);
+    if (last == std::string::npos) throw Error("Shader '" + name + "' has an unclosed #include.");
+    source.replace(at, last + 1 - at, ReadText(dir + "/" + source.substr(first, last - first)));
+  }
+  return source;
+}
+
 GLuint Compile(GLenum kind, const std::string& source, const std::string& name) {
   GLuint shader = glCreateShader(kind);
   const char* text = source.c_str();
@@ -89,8 +105,8 @@ struct Program {
 // A variant's define goes right after the source's #version line.
 Program Link(const std::string& dir, const char* vert, const char* frag,
              const char* define = nullptr) {
-  const GLuint v = Compile(GL_VERTEX_SHADER, ReadText(dir + "/" + vert), vert);
-  std::string source = ReadText(dir + "/" + frag);
+  const GLuint v = Compile(GL_VERTEX_SHADER, ReadSource(dir, vert), vert);
+  std::string source = ReadSource(dir, frag);
   if (define != nullptr)
     source.insert(source.find('\n') + 1, std::string("#define ") + define + "\n");
   const GLuint f = Compile(GL_FRAGMENT_SHADER, source, frag);
@@ -410,11 +426,40 @@ struct GlRenderer::State {
     return lightViewProjection;
   }
 
+  // The eye and the key light (none: straight down, dark) of a program that reads them.
+  static void KeyLight(Program& program, Vector3 eye, const Light* key) {
+    const Vector3 dir = key != nullptr ? key->Direction() : -Axes::Up;
+    const Vector3 color =
+        key != nullptr ? Vector3(key->LightColor()) * key->Intensity() : Vector3(0.0f);
+    glUniform3fv(program.At("uEye"), 1, glm::value_ptr(eye));
+    glUniform3fv(program.At("uKeyDirection"), 1, glm::value_ptr(dir));
+    glUniform3fv(program.At("uKeyColor"), 1, glm::value_ptr(color));
+  }
+
+  // Each point light as position and range, and colour times intensity.
+  static void PointLights(Program& program, std::span<const Light* const> lights) {
+    Vector4 positions[Light::MaxPointLights];
+    Vector3 colors[Light::MaxPointLights];
+    const int count = static_cast<int>(std::min<std::size_t>(lights.size(), Light::MaxPointLights));
+    for (int i = 0; i < count; ++i) {
+      const Light& light = *lights[static_cast<std::size_t>(i)];
+      positions[i] = Vector4(light.Transform().Position(), light.Range());
+      colors[i] = Vector3(light.LightColor()) * light.Intensity();
+    }
+    glUniform1i(program.At("uPointCount"), count);
+    if (count > 0) {
+      glUniform4fv(program.At("uPointPosition[0]"), count, glm::value_ptr(positions[0]));
+      glUniform3fv(program.At("uPointColor[0]"), count, glm::value_ptr(colors[0]));
+    }
+  }
+
   void ScenePass(Camera& camera, const std::vector<DrawItem>& items, const Light* key,
                  bool shadowed, const Matrix4& lightViewProjection,
                  const PipelineSettings& settings) {
     const Matrix4 viewProjection = camera.ProjectionMatrix() * camera.ViewMatrix();
     const Vector3 eye = camera.Transform().Position();
+    GLint viewport[4] = {0, 0, 1, 1};
+    glGetIntegerv(GL_VIEWPORT, viewport);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glFrontFace(GL_CW);
@@ -440,43 +485,26 @@ struct GlRenderer::State {
         }
       }
       if (&program == &curtain) glUniform1f(program.At("uTime"), Time::ScaledTime());
-      if (&program == &wardenBody || &program == &wardenGem || &program == &novaDome ||
+      if (&program == &text)
+        glUniform2f(program.At("uViewport"), static_cast<float>(viewport[2]),
+                    static_cast<float>(viewport[3]));
+      // The effect and boss shaders that read the key light take no point
+      // lights; the lit, ceremonial and toon surfaces take those reaching them.
+      const bool pointLit = &program == &lit || &program == &ceremonial || &program == &toon;
+      if (pointLit || &program == &wardenBody || &program == &wardenGem || &program == &novaDome ||
           &program == &untouchable || &program == &ice || &program == &lichIce) {
-        const Vector3 dir = key != nullptr ? key->Direction() : -Axes::Up;
-        const Vector3 color =
-            key != nullptr ? Vector3(key->LightColor()) * key->Intensity() : Vector3(0.0f);
-        glUniform3fv(program.At("uEye"), 1, glm::value_ptr(eye));
-        glUniform3fv(program.At("uKeyDirection"), 1, glm::value_ptr(dir));
-        glUniform3fv(program.At("uKeyColor"), 1, glm::value_ptr(color));
-        glUniform1i(program.At("uPointCount"), 0);
+        KeyLight(program, eye, key);
+        PointLights(program, pointLit ? std::span<const Light* const>(item.PointLights)
+                                      : std::span<const Light* const>{});
       }
       if (&program == &lit || &program == &ceremonial) {
         glUniform1i(program.At("uAlphaTest"), item.Keywords.contains("_ALPHATEST_ON") ? 1 : 0);
         glUniform1i(program.At("uEmission"), item.Keywords.contains("_EMISSION") ? 1 : 0);
-        glUniform3fv(program.At("uEye"), 1, glm::value_ptr(eye));
-        const Vector3 dir = key != nullptr ? key->Direction() : -Axes::Up;
-        const Vector3 color =
-            key != nullptr ? Vector3(key->LightColor()) * key->Intensity() : Vector3(0.0f);
-        glUniform3fv(program.At("uKeyDirection"), 1, glm::value_ptr(dir));
-        glUniform3fv(program.At("uKeyColor"), 1, glm::value_ptr(color));
         glUniform1f(program.At("uShadowStrength"), key != nullptr ? key->ShadowStrength() : 0.0f);
         glUniform1i(program.At("uShadows"), shadowed && item.ReceiveShadows ? 1 : 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, shadowMap != 0 ? shadowMap : white);
         glUniform1i(program.At("uShadowMap"), 0);
-        Vector4 positions[Light::MaxPointLights];
-        Vector3 colors[Light::MaxPointLights];
-        const int count = static_cast<int>(item.PointLights.size());
-        for (int i = 0; i < count; ++i) {
-          const Light& light = *item.PointLights[static_cast<std::size_t>(i)];
-          positions[i] = Vector4(light.Transform().Position(), light.Range());
-          colors[i] = Vector3(light.LightColor()) * light.Intensity();
-        }
-        glUniform1i(program.At("uPointCount"), count);
-        if (count > 0) {
-          glUniform4fv(program.At("uPointPosition[0]"), count, glm::value_ptr(positions[0]));
-          glUniform3fv(program.At("uPointColor[0]"), count, glm::value_ptr(colors[0]));
-        }
       }
       (void)settings;
       const RenderState& s = item.State;
@@ -537,8 +565,9 @@ struct GlRenderer::State {
                                                          v.Tint.r, v.Tint.g, v.Tint.b, v.Tint.a});
         }
       } else {
+        const Vector2 pixel = item.Transform.Pixel();
         for (const OverlayGlyph& glyph : overlayFrame.GlyphsOf(item)) {
-          const OverlayGlyph g = glyph.Rastered();
+          const OverlayGlyph g = glyph.Rastered(pixel);
           quad(g.Min, g.Max, g.UvMin, g.UvMax, g.Tint);
         }
       }
@@ -758,7 +787,7 @@ GlRenderer::GlRenderer(std::string dir) : _state(std::make_unique<State>()) {
   s.ceremonial = Link(dir, "Mesh.vert", "Lit.frag", "CEREMONY");
   s.unlit = Link(dir, "Mesh.vert", "Unlit.frag");
   s.toon = Link(dir, "Mesh.vert", "Toon.frag");
-  s.text = Link(dir, "Mesh.vert", "Text.frag");
+  s.text = Link(dir, "Text.vert", "Text.frag");
   s.particle = Link(dir, "Mesh.vert", "Particle.frag");
   s.groundFx = Link(dir, "Mesh.vert", "GroundFx.frag");
   s.boltLine = Link(dir, "Mesh.vert", "BoltLine.frag");

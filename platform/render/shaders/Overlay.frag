@@ -22,6 +22,8 @@ float RoundedBox(vec2 p, vec2 halfSize, float radius) {
   return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
 }
 
+#include "GlyphCoverage.glsl"
+
 vec4 Premultiplied(vec4 c) { return vec4(c.rgb * c.a, c.a); }
 
 void main() {
@@ -30,7 +32,7 @@ void main() {
     return;
   }
   if (uMode == 1) {
-    fragColor = Premultiplied(vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r));
+    fragColor = Premultiplied(vec4(vColor.rgb, vColor.a * GlyphCoverage(uTexture, vUv)));
     return;
   }
   vec2 halfSize = uRect.zw * 0.5;

@@ -11,4 +11,8 @@ uniform sampler2D _MainTex;
 
 out vec4 fragColor;
 
-void main() { fragColor = vec4(_Color.rgb * vColor.rgb, _Color.a * vColor.a * texture(_MainTex, vUv).r); }
+#include "GlyphCoverage.glsl"
+
+void main() {
+  fragColor = vec4(_Color.rgb * vColor.rgb, _Color.a * vColor.a * GlyphCoverage(_MainTex, vUv));
+}

@@ -9,6 +9,8 @@
 // what lies beneath on purpose). What a scroll view has scrolled out of sight
 // is left out: the view clips it on purpose.
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -333,6 +335,81 @@ struct Table {
     for (const Row& r : Rows)
       for (const std::string& f : r.Faults)
         std::printf("  %s %s: %s\n", r.Screen.c_str(), r.Size.c_str(), f.c_str());
+  }
+};
+
+// A glyph dropped by the renderer: one that lays out with an advance and an
+// ink box yet puts nothing on the screen (a thin stem falling between pixel
+// centres or between the atlas taps of small text). One row is a face at a
+// size and scale; the ink is read from a frame's pixels (RGBA rows from the
+// top), the brightest channel anywhere in the glyph's box grown by a pixel.
+// Its faintest fair showing, an i's stem a third of a pixel wide at the
+// smallest size, reaches well above this.
+inline constexpr int InkLeast = 24;
+
+struct GlyphRow {
+  std::string Face;
+  int Size = 0;
+  float Scale = 1.0f;
+  int Checked = 0;
+  int Faintest = 255;
+  std::string Dropped;  // the dropped glyphs' texts, one after another
+  int DroppedCount = 0;
+};
+
+// `e` shows one glyph, drawn in the frame whose pixels are given;
+// `toWindow` maps a point of its panel to a window pixel (y down).
+template <typename Map>
+void CheckGlyphInk(const platform::ui::Element& e, float advance, Map toWindow,
+                   const std::vector<std::uint8_t>& rgba, int width, int height, GlyphRow& row) {
+  const platform::Rect ink = Ink(e);
+  if (advance <= 0.0f || ink.Width <= 0.0f || ink.Height <= 0.0f) return;
+  const platform::OverlayTransform t = e.PanelTransform();
+  float lx = 1e9f, ly = 1e9f, hx = -1e9f, hy = -1e9f;
+  for (const platform::Vector2 corner :
+       {platform::Vector2{ink.X, ink.Y}, platform::Vector2{ink.XMax(), ink.Y},
+        platform::Vector2{ink.X, ink.YMax()}, platform::Vector2{ink.XMax(), ink.YMax()}}) {
+    const platform::Vector2 at = toWindow(t.Apply(corner));
+    lx = std::min(lx, at.x);
+    ly = std::min(ly, at.y);
+    hx = std::max(hx, at.x);
+    hy = std::max(hy, at.y);
+  }
+  const int x0 = std::max(0, static_cast<int>(std::floor(lx)) - 1);
+  const int y0 = std::max(0, static_cast<int>(std::floor(ly)) - 1);
+  const int x1 = std::min(width - 1, static_cast<int>(std::ceil(hx)) + 1);
+  const int y1 = std::min(height - 1, static_cast<int>(std::ceil(hy)) + 1);
+  int peak = 0;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) {
+      const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                              static_cast<std::size_t>(x)) *
+                             4;
+      if (at + 2 < rgba.size())
+        peak = std::max({peak, static_cast<int>(rgba[at]), static_cast<int>(rgba[at + 1]),
+                         static_cast<int>(rgba[at + 2])});
+    }
+  ++row.Checked;
+  row.Faintest = std::min(row.Faintest, peak);
+  if (peak < InkLeast) {
+    ++row.DroppedCount;
+    row.Dropped += e.Text();
+  }
+}
+
+struct GlyphTable {
+  std::vector<GlyphRow> Rows;
+  int Dropped() const {
+    int n = 0;
+    for (const GlyphRow& r : Rows) n += r.DroppedCount;
+    return n;
+  }
+  void Print() const {
+    std::printf("%-18s %5s %6s %8s %8s %9s\n", "font", "size", "scale", "checked", "dropped",
+                "faintest");
+    for (const GlyphRow& r : Rows)
+      std::printf("%-18s %5d %6.3f %8d %8d %9d%s%s\n", r.Face.c_str(), r.Size, r.Scale, r.Checked,
+                  r.DroppedCount, r.Faintest, r.Dropped.empty() ? "" : "  ", r.Dropped.c_str());
   }
 };
 

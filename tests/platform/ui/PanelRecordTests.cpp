@@ -121,21 +121,29 @@ TEST(PanelOverlay, PanelsDrawBySortOrderWithTheirImagesScaledToTheScreen) {
   EXPECT_EQ(items[0].Box.ImageTint, Hex(0xff0000));
 }
 
-TEST(PanelOverlay, AGlyphUnderAPixelRastersAsOnePixelAboutItsCentre) {
+TEST(PanelOverlay, AGlyphUnderAScreenPixelRastersAsOnePixelAboutItsCentre) {
   struct Case {
     const char* Name;
     Vector2 Min, Max;
     Vector2 RasterMin, RasterMax;
+    float Scale = 1.0f;  // the item's transform
   };
   const Case cases[] = {
       {"a narrow i on a scaled panel", {10.2f, 4.0f}, {10.6f, 12.0f}, {9.9f, 4.0f}, {10.9f, 12.0f}},
       {"a flat mark", {2.0f, 7.0f}, {6.0f, 7.5f}, {2.0f, 6.75f}, {6.0f, 7.75f}},
       {"one pixel stays", {3.0f, 3.0f}, {4.0f, 9.0f}, {3.0f, 3.0f}, {4.0f, 9.0f}},
+      {"a pixel wide l in an item shrunk to two thirds",
+       {10.0f, 4.0f},
+       {11.0f, 12.0f},
+       {9.75f, 4.0f},
+       {11.25f, 12.0f},
+       2.0f / 3.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     const OverlayGlyph g{c.Min, c.Max, {0.25f, 0.5f}, {0.3f, 0.75f}, Colors::White};
-    const OverlayGlyph r = g.Rastered();
+    const OverlayTransform shrink{{c.Scale, 0.0f}, {0.0f, c.Scale}, {5.0f, 7.0f}};
+    const OverlayGlyph r = g.Rastered(shrink.Pixel());
     EXPECT_FLOAT_EQ(r.Min.x, c.RasterMin.x);
     EXPECT_FLOAT_EQ(r.Min.y, c.RasterMin.y);
     EXPECT_FLOAT_EQ(r.Max.x, c.RasterMax.x);

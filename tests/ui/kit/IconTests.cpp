@@ -119,7 +119,7 @@ TEST_F(KitTest, EveryIconPaintsAndBakesIntoItsTexture) {
   // The painted status markers, each a texture of the set.
   const auto& statuses = ui::KitIcons::Statuses();
   EXPECT_EQ(statuses.For(presentation::StatusVisual::Chilled), "Icons/Chilled");
-  EXPECT_EQ(statuses.For(presentation::StatusVisual::Frozen), "");
+  EXPECT_EQ(statuses.For(presentation::StatusVisual::Frozen), "Icons/Frozen");
   EXPECT_EQ(statuses.Revive(), "Icons/Revive");
   for (auto status : presentation::EnemyStatusLook::Order) {
     const auto& image = statuses.For(status);

@@ -85,12 +85,12 @@ TEST_F(UiKitViewTest, WithoutCatalogsTheIconPageShowsNoIcons) {
 }
 
 // The painted catalogs of this build: 26 abilities (the kit abilities have
-// art of their own), 6 statuses, no keystone art yet, the dash and gold.
+// art of their own), 9 statuses, no keystone art yet, the dash and gold.
 TEST_F(UiKitViewTest, WithTheKitsCatalogsTheIconPageCountsEachDistinctImageOnce) {
   ui::UiKitView& view = Make(true);
   const Element& icons = *view.Pages().at(2);
-  EXPECT_EQ(CountClass(icons, "kit-icon"), 34);
-  EXPECT_TRUE(HasText(icons, "34 distinct icons (30 expected)"));
+  EXPECT_EQ(CountClass(icons, "kit-icon"), 37);
+  EXPECT_TRUE(HasText(icons, "37 distinct icons (30 expected)"));
   // The frost slot's "StormTrail" shares the storm treads' art: one cell.
   EXPECT_TRUE(HasText(icons, "StormTreads"));
   EXPECT_FALSE(HasText(icons, "StormTrail"));

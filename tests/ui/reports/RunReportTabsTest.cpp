@@ -1,6 +1,9 @@
 // The report screen's player builds and combat analysis tabs, headless.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <memory>
+
 #include "sim/core/ids/AbilityId.h"
 #include "sim/core/ids/RelicId.h"
 #include "sim/core/stats/SkillTree.h"
@@ -488,9 +491,9 @@ TEST_F(ReportTreeTest, AnotherRevisionOrNoBuildLocksEveryNode) {
 namespace velmora::testing {
 namespace {
 
-// The status tallies show a status's look as an applied status maps it:
-// Marked and Stun have none.
-TEST_F(ReportBuildsTest, StatusIconsFollowTheAppliedStatusLook) {
+// The status tallies show a status's look as an applied status maps it,
+// but Marked and Stun, which have no applied look, show their own.
+TEST_F(ReportBuildsTest, StatusIconsFollowTheStatusLook) {
   using presentation::StatusVisual;
   ui::StatusIcons icons;
   icons.Configure({{StatusVisual::Burning, "burn"},
@@ -511,8 +514,46 @@ TEST_F(ReportBuildsTest, StatusIconsFollowTheAppliedStatusLook) {
   for (auto* cell : cells)
     images.push_back(All(*cell, "report-status-icon").front()->Resolved().BackgroundImage);
   EXPECT_NE(images[0].find("burn"), std::string::npos) << images[0];
-  EXPECT_EQ(images[1], "");
-  EXPECT_EQ(images[2], "");
+  EXPECT_NE(images[1].find("marked"), std::string::npos) << images[1];
+  EXPECT_NE(images[2].find("stunned"), std::string::npos) << images[2];
+}
+
+// Every status kind a report can tally, under the game's own status icons:
+// each cell's icon is a registered picture with ink in it, never the empty
+// frame a status without art leaves.
+TEST_F(ReportBuildsTest, EveryTalliedStatusShowsAPaintedIcon) {
+  ui::KitIcons::Register();
+  const auto images = ui::KitIcons::ImageSource();
+  constexpr int Kinds = static_cast<int>(sim::StatusKind::Stun) + 1;
+  RunReport r = Duo();
+  r.Players[0].StatusSeconds.assign(Kinds, 0.0f);
+  // Totals falling with the kind keep the cells in the kinds' order.
+  for (int k = 1; k < Kinds; ++k)
+    r.Players[0].StatusSeconds[static_cast<std::size_t>(k)] = static_cast<float>(Kinds - k);
+  View->Show(&r, 1, nullptr, nullptr, false, &ui::KitIcons::Statuses());
+  View->ShowTab(1);
+  Ui.Update(0.0f);
+  const auto cells = All(View->Content(), "report-status-duration");
+  ASSERT_EQ(cells.size(), static_cast<std::size_t>(Kinds - 1));
+  std::printf("%-10s %-18s %s\n", "status", "icon", "inked pixels");
+  for (int k = 1; k < Kinds; ++k) {
+    const auto kind = static_cast<sim::StatusKind>(k);
+    const auto& cell = *cells[static_cast<std::size_t>(k - 1)];
+    SCOPED_TRACE(std::string(sim::NameOf(kind)));
+    EXPECT_EQ(TextOf(cell, "report-status-name"), sim::NameOf(kind));
+    const auto icon = All(cell, "report-status-icon");
+    ASSERT_EQ(icon.size(), 1u);
+    const std::string& image = icon.front()->Resolved().BackgroundImage;
+    const auto texture = std::dynamic_pointer_cast<platform::Texture2D>(images(image));
+    int inked = 0;
+    if (texture)
+      for (std::size_t i = 3; i < texture->Pixels().size(); i += 4)
+        if (texture->Pixels()[i] >= 128) ++inked;
+    std::printf("%-10s %-18s %d\n", std::string(sim::NameOf(kind)).c_str(),
+                image.empty() ? "(none)" : image.c_str(), inked);
+    // A tenth of the 64 x 64 picture at the least: a painted glyph, not a speck.
+    EXPECT_GE(inked, 410) << image;
+  }
 }
 
 }  // namespace

@@ -53,7 +53,10 @@ enum class Glyph {
   Boot,
   Pendant,
   Gem,
-  Locket
+  Locket,
+  IceBlock,
+  Stars,
+  Sigil
 };
 
 struct Art {
@@ -66,7 +69,7 @@ constexpr Tone Of(Colour ink) noexcept { return {ink, UiPalette::Bone, ink}; }
 constexpr Tone EmberTone{UiPalette::Ember, HexOf(0xFFE2A8), UiPalette::Ember};
 constexpr Tone StoneTone{UiPalette::StoneHi, UiPalette::Sandstone, UiPalette::Stone};
 
-constexpr std::array<Art, 64> Table{{
+constexpr std::array<Art, 67> Table{{
     {"Fireball", Glyph::Orb, UiPalette::Fire},
     {"FlameWall", Glyph::Wall, UiPalette::Fire},
     {"Meteor", Glyph::Meteor, UiPalette::Fire},
@@ -102,6 +105,11 @@ constexpr std::array<Art, 64> Table{{
     {"Blind", Glyph::Eye, Of(UiPalette::BlindInk)},
     {"Brittle", Glyph::Crack, Of(UiPalette::BrittleInk)},
     {"Volatile", Glyph::Blast, Of(UiPalette::VolatileInk)},
+    // Frozen deepens the chill's blue; the stun and the mark take the
+    // colours of their stars and sigil over the enemy in the world.
+    {"Frozen", Glyph::IceBlock, Of(UiPalette::ChillInk)},
+    {"Stunned", Glyph::Stars, Of(HexOf(0xFFD94D))},
+    {"Marked", Glyph::Sigil, Of(HexOf(0xC7FF61))},
     {"Revive", Glyph::Shell, Of(UiPalette::Gain)},
     // Equipment: the relics by their ids, and each empty slot in stone.
     {"RelicEmberTreads", Glyph::Boot, UiPalette::Fire},
@@ -401,6 +409,32 @@ void Draw(Glyph glyph, Brush& b) {
       b.Dot({32.0f, 41.0f}, 4.0f, true);
       b.Line({32.0f, 41.0f}, {32.0f, 50.0f}, 3.0f, true);
       return;
+    case Glyph::IceBlock:
+      b.Poly({{16, 8}, {48, 8}, {58, 22}, {58, 52}, {48, 58}, {16, 58}, {6, 52}, {6, 22}});
+      b.Ink();
+      b.Line({16.0f, 20.0f}, {48.0f, 20.0f}, 3.0f, true);
+      b.Line({18.0f, 30.0f}, {34.0f, 48.0f}, 4.0f, true);
+      b.Line({38.0f, 30.0f}, {47.0f, 41.0f}, 3.5f, true);
+      return;
+    case Glyph::Stars:
+      b.Ring({32.0f, 40.0f}, 20.0f, 2.5f);
+      for (int i = 0; i < 3; ++i) {
+        const float a = 2.0f * Pi / 3.0f * static_cast<float>(i) - 0.5f * Pi;
+        b.Star(Vector2{32.0f, 40.0f} + Vector2{std::cos(a) * 20.0f, std::sin(a) * 12.0f}, 11.0f,
+               4.5f, 5, a);
+        b.Ink(3.0f);
+      }
+      return;
+    case Glyph::Sigil:
+      b.Ring(c, 23.0f, 3.5f);
+      b.Ring(c, 11.0f, 3.0f);
+      for (int i = 0; i < 4; ++i) {
+        const float a = 0.5f * Pi * static_cast<float>(i);
+        const Vector2 d{std::cos(a), std::sin(a)};
+        b.Line(c + d * 15.0f, c + d * 29.0f, 3.5f);
+      }
+      b.Dot(c, 4.0f, true);
+      return;
     case Glyph::Eye:
       b.Poly({{4, 32}, {18, 18}, {32, 14}, {46, 18}, {60, 32}, {46, 46}, {32, 50}, {18, 46}});
       b.Ink();
@@ -580,7 +614,10 @@ const StatusIcons& Statuses() {
                    {StatusVisual::Shocked, Image("Shocked")},
                    {StatusVisual::Volatile, Image("Volatile")},
                    {StatusVisual::Blind, Image("Blind")},
-                   {StatusVisual::Brittle, Image("Brittle")}},
+                   {StatusVisual::Brittle, Image("Brittle")},
+                   {StatusVisual::Frozen, Image("Frozen")},
+                   {StatusVisual::Stunned, Image("Stunned")},
+                   {StatusVisual::Marked, Image("Marked")}},
                   Image("Revive"));
     return out;
   }();
