@@ -206,8 +206,36 @@ void Panel::Update(float dt) {
   Refresh();
 }
 
+int Panel::AddSafeAreaChanged(std::function<void()> handler) {
+  _safeAreaChanged.emplace_back(++_lastSafeAreaHandler, std::move(handler));
+  return _lastSafeAreaHandler;
+}
+
+void Panel::RemoveSafeAreaChanged(int id) {
+  std::erase_if(_safeAreaChanged, [id](const auto& entry) { return entry.first == id; });
+}
+
+void Panel::NoteSafeArea(Vector2 size) {
+  const Rect safe = SafeArea();
+  if (safe == _safeSeen && size == _safeSeenSize) return;
+  _safeSeen = safe;
+  _safeSeenSize = size;
+  // By id, each handler called from a copy: one may remove itself or
+  // another, or add one, which then hears the next change.
+  const int newest = _lastSafeAreaHandler;
+  for (int last = 0;;) {
+    const auto next = std::find_if(_safeAreaChanged.begin(), _safeAreaChanged.end(),
+                                   [last](const auto& entry) { return entry.first > last; });
+    if (next == _safeAreaChanged.end() || next->first > newest) break;
+    last = next->first;
+    const std::function<void()> handler = next->second;
+    handler();
+  }
+}
+
 void Panel::Refresh() {
   const Vector2 size = Size();
+  NoteSafeArea(size);
   if (!_dirty && size == _laidOutSize) {
     if (_repick && _pointerIn) SetHover(Pick(_pointer));
     _repick = false;

@@ -69,6 +69,12 @@ class Panel final : public OverlaySource {
   Vector2 Size() const noexcept;
   // The screen's safe area in panel units (y down from the top).
   Rect SafeArea() const noexcept;
+  // Raised at the refresh that first sees the safe area or the panel's size
+  // changed (a resize moves the insets the safe area leaves), before that
+  // refresh lays out, so styles a handler sets show in the same frame.
+  // Answers an id to remove.
+  int AddSafeAreaChanged(std::function<void()> handler);
+  void RemoveSafeAreaChanged(int id);
   // A screen pixel (y up from the bottom) in panel units.
   Vector2 ScreenToPanel(Vector2 screen) const noexcept;
 
@@ -147,6 +153,9 @@ class Panel final : public OverlaySource {
   void InvalidateRuns(Element& e) noexcept;
   // One restyle and layout, then the handlers of what it changed.
   void LayOutPass(Vector2 size);
+  // Tells the safe area's listeners when it or the size moved since the last
+  // refresh.
+  void NoteSafeArea(Vector2 size);
   // The text's run into `out`, copied from a recent one of the same text
   // and settings where there is one.
   void LayOut(std::string_view text, const TextSettings& settings, TextLayout& out);
@@ -169,6 +178,11 @@ class Panel final : public OverlaySource {
   bool _repick = false;
   std::uint64_t _passes = 0;
   Vector2 _laidOutSize{-1.0f};
+  // The safe area and size the listeners last heard of.
+  Rect _safeSeen{};
+  Vector2 _safeSeenSize{-1.0f};
+  std::vector<std::pair<int, std::function<void()>>> _safeAreaChanged;
+  int _lastSafeAreaHandler = 0;
   // Elements with timers, and with running transitions: short lists, kept
   // as vectors so a timer scheduled again and again allocates nothing.
   std::vector<Element*> _timed;

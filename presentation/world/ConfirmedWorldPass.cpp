@@ -225,7 +225,7 @@ void ConfirmedWorldPass::ReconcileRoomOutcomes(const game::GameLoop& loop) {
         EndHazard(e.Subject, animated);
         break;
       case SimEventType::DoorsOpened:
-        _view._pings.EndBarrelAttacks();
+        _view._pings.Board().EndBarrelAttacks();
         EndHazards();
         _confirmedClearHazards = true;
         break;
@@ -255,7 +255,7 @@ void ConfirmedWorldPass::RetireEnemies(const game::GameLoop& loop) {
   }
   for (const int id : _retiredViewIds) {
     _firstMissingEnemyTick.erase(id);
-    _view.EndTelegraph(id);
+    _view._attacks.EndTelegraph(id);
     if (EnemyView* view = _view.EnemyViewOf(id)) view->Discard();
     _view._enemies.erase(id);
   }
@@ -264,7 +264,7 @@ void ConfirmedWorldPass::RetireEnemies(const game::GameLoop& loop) {
 void ConfirmedWorldPass::RetireAttackViews(const game::GameLoop& loop) {
   const sim::SimWorld& world = loop.World();
   _retiredViewIds.clear();
-  for (const auto& [id, view] : _view._telegraphs) {
+  for (const auto& [id, view] : _view._attacks.TelegraphViews()) {
     const sim::EnemyState* enemy = world.FindEnemy(id);
     const bool live = enemy != nullptr && enemy->Alive() && enemy->WindingUp();
     if (view.Get() == nullptr || RetirementDue(loop, id, live, _firstMissingTelegraphTick))
@@ -272,18 +272,19 @@ void ConfirmedWorldPass::RetireAttackViews(const game::GameLoop& loop) {
   }
   for (const int id : _retiredViewIds) {
     _firstMissingTelegraphTick.erase(id);
-    _view.EndTelegraph(id);
+    _view._attacks.EndTelegraph(id);
   }
   _retiredViewIds.clear();
-  for (const auto& [id, view] : _view._shots)
+  AttackViews::Shots& shots = _view._attacks.ShotViews();
+  for (const auto& [id, view] : shots)
     if (view.Get() == nullptr || view->Ended() ||
         RetirementDue(loop, id, world.FindHostile(id) != nullptr, _firstMissingShotTick))
       _retiredViewIds.push_back(id);
   for (const int id : _retiredViewIds) {
     _firstMissingShotTick.erase(id);
-    const auto found = _view._shots.find(id);
+    const auto found = shots.find(id);
     if (HostileView* view = found->second.Get(); view != nullptr && !view->Ended()) view->Cancel();
-    _view._shots.erase(found);
+    shots.erase(found);
   }
 }
 

@@ -57,6 +57,12 @@ using sim::SimEventType;
 
 namespace {
 
+// Each element's projectile views a run's fight has in flight at once, made
+// ahead for the mages there are: at most two a mage (fourteen fire bolts
+// among the stress room's seventeen casters, four among a run's four mages),
+// within the pool's figure for one template.
+constexpr int ProjectilesAheadPerMage = 2;
+
 // The runner's run-end test: the summary waits for a fallen mage's death
 // animation while this view lives.
 struct RunEndHook {
@@ -75,15 +81,6 @@ WorldView::WorldView(Setup setup) : _setup(std::move(setup)) {
       []() -> const ShownPlayers* { return platform::Objects::FindFirst<WorldView>(); });
   WorldFace::Install(
       []() -> const WorldFace* { return platform::Objects::FindFirst<WorldView>(); });
-}
-
-int WorldView::AddLevelUpPlayed(std::function<void(int, int)> handler) {
-  _levelUpPlayed.emplace_back(++_lastLevelUpHandler, std::move(handler));
-  return _lastLevelUpHandler;
-}
-
-void WorldView::RemoveLevelUpPlayed(int id) {
-  std::erase_if(_levelUpPlayed, [id](const auto& entry) { return entry.first == id; });
 }
 
 EnemyView* WorldView::EnemyViewOf(int enemyId) const {
@@ -140,9 +137,7 @@ void WorldView::Start() {
   _ready = true;
   _setup.Runner->RunEndPresentationReady = RunEndHook{platform::Ref<const WorldView>(this), this};
   _runEndRunner = _setup.Runner;
-  for (EffectViewPool* pool :
-       {&_fieldViews, &_orbViews, &_meteorViews, &_dischargeViews, &_otherEffectViews})
-    pool->SetParent(&Transform());
+  _effectPools.SetParent(&Transform());
   MakeSharedEffects();
   // As many as a crowded fight shows at once, so its impacts and bursts copy
   // no template mid-fight. The hub never fights: switched-off copies would
@@ -152,12 +147,11 @@ void WorldView::Start() {
     EffectMoments::PrepareOneShots(*_setup.Effects, EffectMoments::MostKeptOneShots);
   CooldownReadout::Prepare();
   platform::GameObject& reserveRoot = platform::GameObject::Create("Enemy Reserve", &Transform());
-  _reserve = std::make_unique<EnemySpawnReserve>(*_setup.Enemies, reserveRoot.Transform(),
-                                                 [this](int ready) { PrepareEnemyEffects(ready); });
-  MakeAttackPools();
-  if (!_setup.Effects->CalloutRing.empty())
-    if (auto material = platform::Assets::Find<platform::Material>(_setup.Effects->CalloutRing))
-      _grounds = std::make_unique<PingGrounds>(Transform(), std::move(material));
+  _reserve = std::make_unique<EnemySpawnReserve>(
+      *_setup.Enemies, reserveRoot.Transform(),
+      [this](int ready) { _attacks.PrepareEnemyEffects(ready, _reserve.get()); });
+  _attacks.Make(*_setup.Effects, Transform(), _setup.Runner->Mode() == game::SceneMode::Hub);
+  _pings.MakeGrounds(Transform(), *_setup.Effects);
   // Player views exist before the first frame.
   DrawPlayers();
   DressHubClaims();
@@ -170,24 +164,12 @@ void WorldView::DispatchFrame() {
   if (!_started) Start();
   if (!_ready) return;
   if (_setup.Runner->PresentationSuppressed()) {
-    if (!_recoveryHidden) {
-      if (_setup.Rig != nullptr) {
-        _recoveryCamera = _setup.Rig->GetComponent<platform::Camera>();
-        if (_recoveryCamera != nullptr) {
-          _recoveryCameraWasEnabled = _recoveryCamera->Enabled();
-          _recoveryCamera->SetEnabled(false);
-        }
-      }
-      _recoveryHidden = true;
-    }
-    _pings.Clear();
+    _recovery.Hide(_setup.Rig);
+    _pings.Board().Clear();
     return;
   }
-  const bool resumed = _recoveryHidden;
-  if (_recoveryHidden) {
-    _recoveryHidden = false;
-    if (_recoveryCamera != nullptr) _recoveryCamera->SetEnabled(_recoveryCameraWasEnabled);
-    _recoveryCamera = nullptr;
+  const bool resumed = _recovery.Resume();
+  if (resumed) {
     // Every id-bound view is rebuilt for the current world.
     _drawn = nullptr;
     if (_setup.Rig != nullptr) _setup.Rig->SnapToTarget();
@@ -200,7 +182,7 @@ void WorldView::DispatchFrame() {
   if (loop == nullptr) return;
   const sim::SimWorld& world = loop->World();
   if (resumed) {
-    _pings.Clear();
+    _pings.Board().Clear();
     // The new world above has no bodies: the events that made them were
     // dispatched before the pause. A guest seeds from its confirmed world.
     if (loop->OwnsSimulation()) SeedCurrentWorld(*loop);
@@ -212,66 +194,74 @@ void WorldView::DispatchFrame() {
     if (_terminalDrawn != loop) {
       _terminalDrawn = loop;
       StopCombatPresentation(world);
-      if (_grounds != nullptr) _grounds->Show(nullptr, PingBoard::Now(), nullptr);
+      _pings.HideGrounds();
     }
     return;
   }
   _terminalDrawn = nullptr;
+  PresentFrame(*loop);
+}
 
-  if (_pingLoop != loop || _pingGeneration != loop->PresentationGeneration()) {
-    _pingLoop = loop;
-    _pingGeneration = loop->PresentationGeneration();
-    _pings.Clear();
+void WorldView::PresentFrame(const game::GameLoop& loop) {
+  _pings.KeepFor(loop);
+  const std::span<const SimEvent> events = loop.FrameEvents();
+  BeginFrame(loop, events);
+  const bool owns = loop.OwnsSimulation();
+  if (!owns) _confirmed.ObserveRoom(loop);
+  _effigySummons.BeginFrame();
+  DispatchEvents(loop);
+  if (!owns) {
+    _confirmed.ClearHazardEvents();
+    if (!loop.PresentationSuppressed()) _confirmed.Reconcile(loop);
+    // A guest's pings follow only what the confirmed world still holds.
+    _pings.Board().ReconcileAttackTargets(loop.World());
   }
-  const std::span<const SimEvent> events = loop->FrameEvents();
+  StepViews(loop, events);
+}
+
+void WorldView::BeginFrame(const game::GameLoop& loop, std::span<const SimEvent> events) {
   _wardBrokeThisFrame = false;
   _passThroughs = 0;
   _hitThisFrame.clear();
   // An entry for each effect that struck: no more than the world holds.
-  _hitThisFrame.reserve(EventWorld(*loop).Effects.capacity());
+  _hitThisFrame.reserve(EventWorld(loop).Effects.capacity());
   ++_frameSerial;
   _diedThisFrame.clear();
   _breakingUp.clear();
   _breakingKinds.clear();
   BeginShockPresentation(events);
-  const bool owns = loop->OwnsSimulation();
-  if (!owns) _confirmed.ObserveRoom(*loop);
-  _effigySummons.BeginFrame();
-  DispatchEvents(*loop);
-  if (!owns) {
-    _confirmed.ClearHazardEvents();
-    if (!loop->PresentationSuppressed()) _confirmed.Reconcile(*loop);
-    // A guest's pings follow only what the confirmed world still holds.
-    _pings.ReconcileAttackTargets(world);
-  }
+}
+
+void WorldView::StepViews(const game::GameLoop& loop, std::span<const SimEvent> events) {
+  const sim::SimWorld& world = loop.World();
+  const bool owns = loop.OwnsSimulation();
   _team.Play(world, events, Transform(), _setup.Effects != nullptr);
-  StepBossOpening(*loop);
-  StepForgeViews(*loop);
+  StepBossOpening(loop);
+  StepForgeViews(loop);
   _revives.SetParent(&Transform());
   _revives.Sync(
-      &world, loop->MotionTick() + 1.0f - static_cast<float>(world.Tick),
+      &world, loop.MotionTick() + 1.0f - static_cast<float>(world.Tick),
       platform::Time::ScaledTime(), platform::Time::DeltaTime(),
       [this](int id) { return PlayerViewOf(id); },
       _setup.Runner != nullptr ? _setup.Runner->LocalPlayerId() : 0);
-  DieEnemies(*loop);
+  DieEnemies(loop);
   if (owns) {
-    RetireEnemies(*loop);
-    RetireAttackViews(*loop);
+    RetireEnemies(loop);
+    _attacks.Retire(loop);
   } else {
-    _confirmed.RetireEnemies(*loop);
-    _confirmed.RetireAttackViews(*loop);
+    _confirmed.RetireEnemies(loop);
+    _confirmed.RetireAttackViews(loop);
   }
-  ShowDeliveries(*loop);
-  DrawHazards(*loop, events);
-  if (!owns) _confirmed.DrawSpawnWarnings(*loop);
-  if (_setup.Effects != nullptr) _overlaps.Update(*loop, *_setup.Effects, _effectViews.Items());
-  StepEffigies(*loop);
-  StepOrbitalDrops(*loop, events);
-  _orbits.Sync(_setup.Effects.get(), &Transform(), world, loop->MotionTick());
-  PlayLevelUps(*loop, events);
-  PlayClassChanges(events);
+  ShowDeliveries(loop);
+  DrawHazards(loop, events);
+  if (!owns) _confirmed.DrawSpawnWarnings(loop);
+  if (_setup.Effects != nullptr) _overlaps.Update(loop, *_setup.Effects, _effectViews.Items());
+  StepEffigies(loop);
+  StepOrbitalDrops(loop, events);
+  _orbits.Sync(_setup.Effects.get(), &Transform(), world, loop.MotionTick());
+  _levelUps.Play(loop, *_setup.Runner, events, _setup.Effects->LevelUp);
   PlayReadouts(world, events);
-  ShowFloorIntro(*loop);
+  ShowFloorIntro(loop);
 }
 
 void WorldView::DrawHazards(const game::GameLoop& loop, std::span<const SimEvent> events) {
@@ -373,7 +363,7 @@ void WorldView::SeedCurrentWorld(const game::GameLoop& loop) {
   for (const auto& enemy : world.Enemies) {
     if (!enemy->Alive()) continue;
     SpawnEnemy(loop, enemy->Id, enemy->Position);
-    if (enemy->WindingUp() && !enemy->IsBoss()) ShowTelegraph(loop, enemy->Id);
+    if (enemy->WindingUp() && !enemy->IsBoss()) _attacks.ShowTelegraph(loop, enemy->Id);
   }
   for (const auto& effect : world.Effects)
     if (!effect->Dead && (loop.OwnsSimulation() || !net::ConfirmedEffectEnd::Owns(effect.get())))
@@ -383,15 +373,13 @@ void WorldView::SeedCurrentWorld(const game::GameLoop& loop) {
 
 void WorldView::StartNewWorld(const game::GameLoop* loop) {
   EndEnemies();
-  _pings.Clear();
+  _pings.Board().Clear();
   _revives.Clear();
   if (_reserve != nullptr) _reserve->Clear();
   for (auto& [id, view] : _players)
     if (view.Get() != nullptr) Discard(*view);
   _players.clear();
-  _levelUps.clear();
-  _levelUpHeld.clear();
-  _levelUpQueue.clear();
+  _levelUps.Clear();
   _rises.clear();
   _player = nullptr;
   if (_aimLine.Get() != nullptr) _aimLine->Bind(nullptr, 0, nullptr);
@@ -399,7 +387,7 @@ void WorldView::StartNewWorld(const game::GameLoop* loop) {
   ClearBossStaging();
   _confirmed.BeginWorld();
   // The last world's wind-ups, shots, ground and grates end with it.
-  ResetAttackViews(true);
+  _attacks.Reset(true);
   if (_hazards != nullptr) _hazards->Clear();
   _lightningRodStages.clear();
   _drawn = loop;
@@ -408,13 +396,13 @@ void WorldView::StartNewWorld(const game::GameLoop* loop) {
   if (loop != nullptr) {
     // A run starts with hidden discharge views ready for its first strikes.
     if (loop->World().Hub() == nullptr) {
-      _dischargeViews.PrepareDischarge(
+      _effectPools.PrepareDischarges(
           _setup.Effects->ElementalView(sim::Element::Storm, EffectLook::ElementView::Burst), 4);
       // Once, with the first fight room: orbits then come and go copying nothing.
       _orbits.PrepareRoom(_setup.Effects.get(), &Transform());
     }
     PrepareProjectileViews(loop->World());
-    PrepareRoomAttackViews(loop->World());
+    _attacks.PrepareRoom(loop->World(), _reserve.get());
     SeedEffects(*loop);
   }
 }
@@ -423,7 +411,7 @@ void WorldView::PrepareProjectileViews(const sim::SimWorld& world) {
   if (world.Hub() != nullptr) return;
   const int count = ProjectilesAheadPerMage * static_cast<int>(world.Players.size());
   for (const sim::Element element : {sim::Element::Fire, sim::Element::Frost, sim::Element::Storm})
-    _otherEffectViews.Prepare(
+    _effectPools.PrepareOthers(
         _setup.Effects->ElementalView(element, EffectLook::ElementView::Projectile), count);
 }
 
@@ -444,91 +432,6 @@ void WorldView::DressHubClaims() {
   }
 }
 
-void WorldView::PlayLevelUps(const game::GameLoop& loop, std::span<const SimEvent> events) {
-  _levelsThisFrame.clear();
-  for (const SimEvent& e : events)
-    if (e.Type == SimEventType::LevelUp) ++_levelsThisFrame[e.Subject];
-  for (const SimEvent& e : events)
-    if (e.Type == SimEventType::RestTaken || e.Type == SimEventType::UltimateFacetChosen)
-      PlayLevelUp(e.Subject, 1);
-  if (!_levelsThisFrame.empty() && !_setup.Effects->LevelUp.empty()) {
-    const bool rewarded = std::any_of(events.begin(), events.end(), [](const SimEvent& e) {
-      return e.Type == SimEventType::RewardGranted;
-    });
-    const sim::RunState* run = loop.World().Run.get();
-    for (const auto& [player, levels] : _levelsThisFrame) {
-      const sim::RunPlayer* record = run != nullptr ? run->For(player) : nullptr;
-      if (!rewarded || record == nullptr) {
-        PlayLevelUp(player, levels);
-        continue;
-      }
-      // A room reward's levels pop as the clear roll-up's bar crosses them.
-      if (_setup.Runner->ObserverCatchingUp()) continue;
-      double gained = 0.0;
-      for (const SimEvent& e : events)
-        if (e.Type == SimEventType::XpGained && e.Subject == player)
-          gained += sim::ToDouble(e.Amount);
-      const auto gain = static_cast<std::int32_t>(std::nearbyint(gained));
-      std::int32_t levelBefore = 0;
-      std::int32_t xpBefore = 0;
-      ClearRollup::Before(record->Level, record->Xp, gain, levelBefore, xpBefore);
-      for (int j = 1; j <= levels; ++j) {
-        const double moment = ClearRollup::Crossing(levelBefore, xpBefore, gain, j);
-        if (std::isfinite(moment)) _levelUpHeld.emplace_back(player, moment);
-      }
-    }
-  }
-  if (!_levelUpHeld.empty() && _setup.Runner->ClearBeats().Shown(game::ClearBeat::Pay)) {
-    const double now = platform::Time::UnscaledTimeAsDouble();
-    for (const auto& [player, moment] : _levelUpHeld)
-      _levelUpQueue.emplace_back(player, now + moment);
-    _levelUpHeld.clear();
-  }
-  const double now = platform::Time::UnscaledTimeAsDouble();
-  for (std::size_t i = _levelUpQueue.size(); i-- > 0;) {
-    if (_levelUpQueue[i].second > now) continue;
-    const int player = _levelUpQueue[i].first;
-    _levelUpQueue.erase(_levelUpQueue.begin() + static_cast<std::ptrdiff_t>(i));
-    PlayLevelUp(player, 1);
-  }
-}
-
-void WorldView::PlayClassChanges(std::span<const SimEvent> events) {
-  for (const SimEvent& e : events) {
-    std::optional<Colour> colour;
-    if (e.Type == SimEventType::ClassClaimed && e.Other != -1) {
-      colour = HubLook::ClassColor(static_cast<sim::ClassId>(std::lround(sim::ToSingle(e.Amount))));
-    } else if (e.Type == SimEventType::ClassSwapped) {
-      if (sim::SimScalar(e.Other) != e.Amount) {
-        const auto cls = static_cast<sim::ClassId>(std::lround(sim::ToSingle(e.Amount)));
-        if (PlayerView* view = PlayerViewOf(e.Subject)) view->Dress(static_cast<int>(cls));
-        colour = HubLook::ClassColor(cls);
-      } else {
-        colour = UiPalette::Ember;
-      }
-    }
-    if (!colour) continue;
-    PlayerView* view = PlayerViewOf(e.Subject);
-    if (view == nullptr) continue;
-    const float alpha = PlayerAlpha(e.Subject);
-    if (LevelUpBurst* burst = LevelUpBurstOf(e.Subject, *view)) burst->Play(1, alpha, &*colour);
-    view->Flash(*colour, 0.45f, alpha);
-  }
-}
-
-LevelUpBurst* WorldView::LevelUpBurstOf(int playerId, PlayerView& view) {
-  if (_setup.Effects->LevelUp.empty()) return nullptr;
-  // One burst per mage, made on its first flourish and played again after.
-  platform::Ref<LevelUpBurst>& burst = _levelUps[playerId];
-  if (burst.Get() == nullptr)
-    if (platform::GameObject* made =
-            platform::Assets::Instantiate(_setup.Effects->LevelUp, &view.Transform())) {
-      made->SetActive(true);
-      burst = made->GetComponent<LevelUpBurst>();
-    }
-  return burst.Get();
-}
-
 void WorldView::PlayReadouts(const sim::SimWorld& world, std::span<const SimEvent> events) {
   for (const SimEvent& e : events) {
     if (e.Type == SimEventType::PassiveProc)
@@ -538,16 +441,6 @@ void WorldView::PlayReadouts(const sim::SimWorld& world, std::span<const SimEven
       EffectMoments::FacetMoment(_setup.Effects.get(), &world, e, PlayerViewOf(e.Subject),
                                  &_enemies.Items(), PlayerAlpha(e.Subject));
   }
-}
-
-void WorldView::PlayLevelUp(int playerId, int levels) {
-  for (const auto& [id, handler] : _levelUpPlayed) handler(playerId, levels);
-  if (_setup.Effects->LevelUp.empty()) return;
-  PlayerView* view = PlayerViewOf(playerId);
-  if (view == nullptr) return;
-  const float alpha = PlayerAlpha(playerId);
-  view->Flash(UiPalette::Ember, 0.45f, alpha);
-  if (LevelUpBurst* playing = LevelUpBurstOf(playerId, *view)) playing->Play(levels, alpha);
 }
 
 void WorldView::PlayRevival(int playerId, sim::Vec2 at) {
@@ -581,19 +474,13 @@ void WorldView::AfterFrame() {
   if (!_ready) return;
   if (_setup.Runner->PresentationSuppressed()) {
     _shake.Clear();
-    if (_grounds != nullptr) _grounds->Show(nullptr, PingBoard::Now(), nullptr);
+    _pings.HideGrounds();
     return;
   }
   const game::GameLoop* loop = _setup.Runner->Loop();
   if (loop != nullptr && loop->World().Run != nullptr && loop->World().Run->Over) return;
   WarmEnemyPreparation(loop != nullptr ? &loop->World() : nullptr, platform::Time::RealTime());
-  _pings.Follow([this](const LivePing& ping) { return PingAnchor(ping); });
-  if (_grounds != nullptr) {
-    const float now = PingBoard::Now();
-    const platform::Camera* camera = _shake.Camera();
-    if (camera == nullptr) camera = platform::Cameras::Main();
-    _grounds->Show(&_pings.Live(now), now, camera);
-  }
+  _pings.Draw(_shake.Camera());
   _shake.Apply();
 }
 
@@ -772,7 +659,7 @@ void WorldView::RetireEnemies(const game::GameLoop& loop) {
   for (const auto& [id, view] : _enemies)
     if (view.Get() == nullptr || loop.FindEventEnemy(id) == nullptr) _retired.push_back(id);
   for (const int id : _retired) {
-    _pings.EndAttack(id);
+    _pings.Board().EndAttack(id);
     DiscardBossView(id);
     if (EnemyView* view = EnemyViewOf(id)) view->Discard();
     _enemies.erase(id);
@@ -797,10 +684,9 @@ void WorldView::OnDestroy() {
         runner->RunEndPresentationReady = nullptr;
   _confirmed.DropEndViews();
   if (_ready) DiscardEffectViews();
-  if (_grounds != nullptr) _grounds->Dispose();
   if (_facetLooks != nullptr) _facetLooks->Dispose();
-  _pings.Clear();
-  if (_recoveryCamera != nullptr) _recoveryCamera->SetEnabled(_recoveryCameraWasEnabled);
+  _pings.Dispose();
+  _recovery.Restore();
   HubLook::SimClock.reset();
 }
 

@@ -61,11 +61,16 @@
 #include "presentation/players/revive/ReviveViews.h"
 #include "presentation/players/revive/WardBreakPulse.h"
 #include "presentation/rooms/PingGrounds.h"
+#include "presentation/world/AttackViews.h"
 #include "presentation/world/ConfirmedWorldPass.h"
+#include "presentation/world/EffectViewPools.h"
 #include "presentation/world/FrameShake.h"
+#include "presentation/world/LevelUps.h"
 #include "presentation/world/OrbitBindings.h"
 #include "presentation/world/OverlapMarkViews.h"
+#include "presentation/world/RecoveryCamera.h"
 #include "presentation/world/TeamLooks.h"
+#include "presentation/world/WorldPings.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/ids/EnemyKind.h"
 
@@ -115,8 +120,10 @@ class WorldView final : public platform::Component, public WorldFace {
       ShakeApplied = FrameShake::Applied;
 
   // Raised with (player id, levels) whenever a level-up flourish plays.
-  int AddLevelUpPlayed(std::function<void(int, int)> handler);
-  void RemoveLevelUpPlayed(int id);
+  int AddLevelUpPlayed(std::function<void(int, int)> handler) {
+    return _levelUps.AddPlayed(std::move(handler));
+  }
+  void RemoveLevelUpPlayed(int id) { _levelUps.RemovePlayed(id); }
 
   PlayerView* PlayerViewOf(int playerId) const;
   // The live body of an enemy id, or none.
@@ -195,11 +202,9 @@ class WorldView final : public platform::Component, public WorldFace {
   EffectView* EffectViewOf(int id) const;
   int EffectViewCount() const noexcept { return static_cast<int>(_effectViews.size()); }
   const OrbitView::Views& OrbitViews() const noexcept { return _orbits.Views(); }
-  const EffectViewPool& FieldViews() const noexcept { return _fieldViews; }
-  const EffectViewPool& OrbViews() const noexcept { return _orbViews; }
-  const EffectViewPool& MeteorViews() const noexcept { return _meteorViews; }
-  const EffectViewPool& DischargeViews() const noexcept { return _dischargeViews; }
-  const EffectViewPool& OtherEffectViews() const noexcept { return _otherEffectViews; }
+  const EffectViewPools& EffectPools() const noexcept { return _effectPools; }
+  const EffectViewPool& FieldViews() const noexcept { return _effectPools.Fields(); }
+  const EffectViewPool& OtherEffectViews() const noexcept { return _effectPools.Others(); }
   int OrbMarkerCount() const noexcept { return static_cast<int>(_orbs.size()); }
   // Effigy bindings: one view per live effigy, taken from a pool of the
   // catalogue's effigy template; summons and their first pulses pair up.
@@ -217,64 +222,22 @@ class WorldView final : public platform::Component, public WorldFace {
 
   // Attack views: the pools, the warm-up that fills them ahead of a room's
   // attacks, and the telegraphs and shots bound to enemy and shot ids.
-  static constexpr int MaxWarmTarget = 64;
-  // Instances of each strike one-shot made with the pools: the most a
-  // crowded fight shows at once (six muzzle puffs in the stress room).
-  static constexpr int MostAttackOneShots = 8;
-  // Dust clouds of a boss's blows alive at once (a slam and its anvils').
-  static constexpr int BossImpactDust = 4;
-  // A spitter's shot flies and lingers about 1.5 s, longer than its attack
-  // interval; a rush trail settles for a second after the rush.
-  static constexpr int ShotsPerShooter = 2;
-  static constexpr int TrailsPerCharger = 2;
-  struct WarmTargets {
-    int Telegraph = 0;
-    int Shooter = 0;
-    int Runner = 0;
-    int Shielder = 0;
-    int Bruiser = 0;
-    int Charger = 0;
-    int Ring = 0;
-    // Shot and rush trail views kept for the shooters and chargers.
-    int Shots = 0;
-    int Trails = 0;
-  };
-  void PrepareEnemyEffects(int ready);
-  // What the room's enemies can have alive (those alive and those its waves
-  // still bring) sizes the telegraphs, shots and rush trails, made at once.
-  void PrepareRoomAttackViews(const sim::SimWorld& world);
-  // Adds to `kinds` the small runners a brood room's dead split into.
-  static void CountBroodChildren(const sim::SimWorld& world,
-                                 std::array<int, sim::EnemyKinds::StorageCount>& kinds);
-  // The telegraph, shot and rush trail pools filled to their targets.
-  void FillAttackViews();
-  int PendingEnemyEffects() const;
-  void WarmEnemyPreparation(const sim::SimWorld* world, double now);
-  template <class V>
-  static int PreparedViews(const std::vector<platform::Ref<V>>& views) {
-    int count = 0;
-    for (const auto& view : views)
-      if (view) ++count;
-    return count;
+  using WarmTargets = AttackViews::WarmTargets;
+  AttackViews& EnemyAttacks() noexcept { return _attacks; }
+  const AttackViews& EnemyAttacks() const noexcept { return _attacks; }
+  int PendingEnemyEffects() const { return _attacks.Pending(); }
+  void WarmEnemyPreparation(const sim::SimWorld* world, double now) {
+    _attacks.Warm(world, now, _reserve.get());
   }
-  const WarmTargets& Targets() const noexcept { return _targets; }
-  bool EnemyEffectsPending() const noexcept { return _enemyEffectsPending; }
-  double NextEnemyEffectAt() const noexcept { return _nextEnemyEffectAt; }
-  ViewPool<TelegraphView>* TelegraphPool() const noexcept { return _telegraphPool.get(); }
+  const WarmTargets& Targets() const noexcept { return _attacks.Targets(); }
+  bool EnemyEffectsPending() const noexcept { return _attacks.EnemyEffectsPending(); }
+  double NextEnemyEffectAt() const noexcept { return _attacks.NextEnemyEffectAt(); }
   const BossOpeningView& BossOpening() const noexcept { return _opening; }
-  ViewPool<HostileView>* ShotPool() const noexcept { return _shotPool.get(); }
-  AttackPuffPool* PuffPool() const noexcept { return _puffPool.get(); }
-  AttackOneShotPool* StreakPool() const noexcept { return _streakPool.get(); }
-  AttackOneShotPool* HeavySlashPool() const noexcept { return _heavySlashPool.get(); }
-  AttackOneShotPool* ShieldSparkPool() const noexcept { return _shieldSparkPool.get(); }
-  AttackOneShotPool* SlamRingPool() const noexcept { return _slamRingPool.get(); }
-  AttackOneShotPool* SlamDustPool() const noexcept { return _slamDustPool.get(); }
-  ViewPool<RushTrail>* RushTrailPool() const noexcept { return _rushTrailPool.get(); }
-  TelegraphView* TelegraphOf(int enemyId) const;
+  TelegraphView* TelegraphOf(int enemyId) const { return _attacks.TelegraphOf(enemyId); }
   EnemyDeliveryView* Deliveries() const noexcept { return _deliveries.Get(); }
-  HostileView* ShotOf(int shotId) const;
-  int TelegraphCount() const noexcept { return static_cast<int>(_telegraphs.size()); }
-  int ShotCount() const noexcept { return static_cast<int>(_shots.size()); }
+  HostileView* ShotOf(int shotId) const { return _attacks.ShotOf(shotId); }
+  int TelegraphCount() const noexcept { return _attacks.TelegraphCount(); }
+  int ShotCount() const noexcept { return _attacks.ShotCount(); }
   // A guest's pass over its confirmed world, after the frame's events.
   ConfirmedWorldPass& Confirmed() noexcept { return _confirmed; }
   const ConfirmedWorldPass& Confirmed() const noexcept { return _confirmed; }
@@ -290,22 +253,18 @@ class WorldView final : public platform::Component, public WorldFace {
   int SwellingCount() const noexcept { return static_cast<int>(_swelling.size()); }
   // The objects the last strike started.
   const std::vector<platform::GameObject*>& LastAttackEffects() const noexcept {
-    return _attackMade;
+    return _attacks.Made();
   }
 
   // The ultimates' facet looks, made on first use.
   UltimateFacetLooks& FacetLooks();
 
   // The players' live pings; the interface reads them for the badges.
-  PingBoard& Pings() noexcept { return _pings; }
-  const PingBoard& Pings() const noexcept override { return _pings; }
+  PingBoard& Pings() noexcept { return _pings.Board(); }
+  const PingBoard& Pings() const noexcept override { return _pings.Board(); }
   // None without the effect library's callout ground material.
-  PingGrounds* Grounds() const noexcept { return _grounds.get(); }
-  // The ping of a Pinged event, placed for its player.
-  void PlacePing(const game::GameLoop& loop, const sim::SimEvent& e);
-  // Where a following ping stands this frame: its target's view on the
-  // floor; none when that view does not exist.
-  std::optional<platform::Vector3> PingAnchor(const LivePing& ping) const;
+  PingGrounds* Grounds() const noexcept { return _pings.Grounds(); }
+  const RecoveryCamera& Recovery() const noexcept { return _recovery; }
 
  protected:
   void OnFirstFrame() override;
@@ -315,6 +274,13 @@ class WorldView final : public platform::Component, public WorldFace {
 
  private:
   void Start();
+  // The frame of a live world: its events through the dispatch, then the
+  // views' steps.
+  void PresentFrame(const game::GameLoop& loop);
+  // The frame's counts and marks start afresh.
+  void BeginFrame(const game::GameLoop& loop, std::span<const sim::SimEvent> events);
+  // After the frame's events: the bindings, retirements and flourishes.
+  void StepViews(const game::GameLoop& loop, std::span<const sim::SimEvent> events);
   // The event rows route each event type to its receivers and name the
   // world view's own handler.
   friend struct EventRows;
@@ -364,6 +330,8 @@ class WorldView final : public platform::Component, public WorldFace {
   void OnOrbThrown(const game::GameLoop& loop, const sim::SimEvent& e);
   // The bosses' moments that punish: a chain hit, a ring burst, a squall or a burned tome.
   void OnPunishMoment(const game::GameLoop& loop, const sim::SimEvent& e);
+  // The ping of a Pinged event, placed for its player.
+  void PlacePing(const game::GameLoop& loop, const sim::SimEvent& e);
   // The world the event being handled was raised in: on a guest the one
   // retained for it, else the loop's own.
   static const sim::SimWorld& EventWorld(const game::GameLoop& loop);
@@ -379,13 +347,7 @@ class WorldView final : public platform::Component, public WorldFace {
   // Back from a hidden stretch: no stale bursts, looping systems from empty.
   void ClearSceneParticles();
   void DressHubClaims();
-  // Level-ups of the frame; a room reward's are held for the clear roll-up.
-  void PlayLevelUps(const game::GameLoop& loop, std::span<const sim::SimEvent> events);
-  // A claimed or swapped class's flourish, in the class's colour.
-  void PlayClassChanges(std::span<const sim::SimEvent> events);
-  LevelUpBurst* LevelUpBurstOf(int playerId, PlayerView& view);
   void PlayReadouts(const sim::SimWorld& world, std::span<const sim::SimEvent> events);
-  void PlayLevelUp(int playerId, int levels);
   void PlayRevival(int playerId, sim::Vec2 at);
   // The current loop's visual tick in seconds; 0 without a loop.
   float VisualSeconds() const;
@@ -402,12 +364,6 @@ class WorldView final : public platform::Component, public WorldFace {
   void DieEnemies(const game::GameLoop& loop);
   void RetireEnemies(const game::GameLoop& loop);
   void EndEnemies();
-  void MakeAttackPools();
-  // Each element's projectile views a run's fight has in flight at once,
-  // made ahead for the mages there are: at most two a mage (fourteen fire
-  // bolts among the stress room's seventeen casters, four among a run's
-  // four mages), within the pool's figure for one template.
-  static constexpr int ProjectilesAheadPerMage = 2;
   void PrepareProjectileViews(const sim::SimWorld& world);
   void HandleAttackEvent(const game::GameLoop& loop, const sim::SimEvent& e,
                          const sim::EnemyStrike* confirmedStrike, std::optional<int> outcomeTick);
@@ -445,14 +401,9 @@ class WorldView final : public platform::Component, public WorldFace {
   // A boss's landing: slam dust at the point when dust is above 0, then the shake.
   void BossImpact(sim::Vec2 at, FeedbackRules::ShakeTier tier, float dust);
   const platform::MeshRenderer* TelegraphFootprint() const;
-  void ShowTelegraph(const game::GameLoop& loop, int enemyId);
-  void EndTelegraph(int enemyId);
   void ShowShot(const game::GameLoop& loop, int shotId);
   // A guest's confirmed outcome lands the shot at the event's point.
   void EndShot(const sim::SimWorld& world, const sim::SimEvent& e, bool animate, bool confirmed);
-  void RetireAttackViews(const game::GameLoop& loop);
-  // Shots cancelled; telegraphs cancelled (a new room) or ended (a new world).
-  void ResetAttackViews(bool endTelegraphs = false);
   void ShowDeliveries(const game::GameLoop& loop);
 
   Setup _setup;
@@ -472,18 +423,15 @@ class WorldView final : public platform::Component, public WorldFace {
   bool _wardBrokeThisFrame = false;
   std::vector<int> _hitThisFrame;
   FrameShake _shake{_setup.Rig};
-  bool _recoveryHidden = false;
-  platform::Camera* _recoveryCamera = nullptr;
-  bool _recoveryCameraWasEnabled = false;
+  RecoveryCamera _recovery;
   std::vector<int> _departed;
-  std::map<int, int> _levelsThisFrame;
-  std::vector<std::pair<int, std::function<void(int, int)>>> _levelUpPlayed;
+  LevelUps _levelUps{[this](int id) { return PlayerViewOf(id); },
+                     [this](int id) { return PlayerAlpha(id); }};
   ReviveViews _revives;
   // Ward-break and rally pulses, and buff-ups on rallied players and card picks.
   TeamLooks _team{[this](int id) { return PlayerViewOf(id); },
                   [this](int id) { return PlayerAlpha(id); }};
   std::unique_ptr<UltimateFacetLooks> _facetLooks;
-  int _lastLevelUpHandler = 0;
   int _boundEvent = -1;
 
   KeptNodeMap<int, platform::Ref<EffectView>> _effectViews;
@@ -500,20 +448,10 @@ class WorldView final : public platform::Component, public WorldFace {
                           return std::nullopt;
                         },
                         [this](int id) { return PlayerAlpha(id); }};
-  EffectViewPool _fieldViews{8};
-  EffectViewPool _orbViews{24};
-  EffectViewPool _meteorViews{8};
-  EffectViewPool _dischargeViews{8};
-  // Bolts, bursts, beams and the rest: a crowded fight keeps dozens of one
-  // template alive at once.
-  EffectViewPool _otherEffectViews{192, nullptr, 32};
+  EffectViewPools _effectPools;
   std::vector<int> _waveViews;
   // The rod stage of each mage's last strike, for its next sky bolt.
   std::map<int, int> _lightningRodStages;
-  // Whether a template draws in the ground band, by template name.
-  std::map<std::string, bool> _groundBandTemplates;
-  std::vector<platform::Renderer*> _rendererScratch;
-  bool GroundBandTemplate(const std::string& name);
   std::map<int, platform::Ref<platform::GameObject>> _orbs;
   std::vector<int> _endedOrbIds;
   ArcHopView::ShockLinks _shockLinks;
@@ -528,11 +466,6 @@ class WorldView final : public platform::Component, public WorldFace {
   platform::Ref<HitSparks> _sparks;
   platform::Ref<GroundMarks> _marks;
   platform::Ref<KillPulse> _killPulse;
-  std::map<int, platform::Ref<LevelUpBurst>> _levelUps;
-  // (player, seconds after the pay beat) held for the roll-up, then
-  // (player, due unscaled time) queued once the pay beat shows.
-  std::vector<std::pair<int, double>> _levelUpHeld;
-  std::vector<std::pair<int, double>> _levelUpQueue;
   // One revive rise per player, made on its first revive.
   std::map<int, platform::Ref<ReviveRise>> _rises;
   // (enemy id, colour) of the frame's hit flashes: one per colour.
@@ -544,35 +477,21 @@ class WorldView final : public platform::Component, public WorldFace {
   std::vector<int> _pieceShares;
   std::vector<int> _retired;
 
-  std::unique_ptr<ViewPool<TelegraphView>> _telegraphPool;
   BossOpeningView _opening;
-  std::unique_ptr<ViewPool<HostileView>> _shotPool;
-  std::unique_ptr<AttackPuffPool> _puffPool;
-  std::unique_ptr<AttackOneShotPool> _streakPool;
-  std::unique_ptr<AttackOneShotPool> _heavySlashPool;
-  std::unique_ptr<AttackOneShotPool> _shieldSparkPool;
-  std::unique_ptr<AttackOneShotPool> _slamRingPool;
-  std::unique_ptr<AttackOneShotPool> _slamDustPool;
-  std::unique_ptr<ViewPool<RushTrail>> _rushTrailPool;
-  std::unique_ptr<AttackOneShotPool> _skidPool;
-  WarmTargets _targets;
-  // By kind: the most the room being fought can have alive.
-  std::array<int, sim::EnemyKinds::StorageCount> _roomKinds{};
-  double _nextEnemyEffectAt = 0.0;
-  bool _enemyEffectsPending = false;
-  KeptNodeMap<int, platform::Ref<TelegraphView>> _telegraphs;
+  AttackViews _attacks{_enemies};
   // Every boss view by its body's enemy id.
   std::multimap<int, platform::Ref<BossView>> _bossViews;
-  KeptNodeMap<int, platform::Ref<HostileView>> _shots;
-  std::vector<int> _staleAttackViews;
-  std::vector<platform::GameObject*> _attackMade;
   platform::Ref<EnemyDeliveryView> _deliveries;
   std::unique_ptr<HazardBindings> _hazards;
 
-  PingBoard _pings;
-  std::unique_ptr<PingGrounds> _grounds;
-  std::int64_t _pingGeneration = -1;
-  const game::GameLoop* _pingLoop = nullptr;
+  WorldPings _pings{[this](const LivePing& ping) -> const platform::Transform* {
+    if (ping.FollowEnemy != 0) {
+      const EnemyView* view = EnemyViewOf(ping.FollowEnemy);
+      return view != nullptr ? &view->Transform() : nullptr;
+    }
+    const PlayerView* view = PlayerViewOf(ping.FollowPlayer);
+    return view != nullptr ? &view->Transform() : nullptr;
+  }};
 
   ConfirmedWorldPass _confirmed{*this};
 };

@@ -29,6 +29,13 @@ namespace presentation {
 
 using sim::SimEvent;
 
+namespace {
+
+// Dust clouds of a boss's blows alive at once (a slam and its anvils').
+constexpr int BossImpactDust = 4;
+
+}  // namespace
+
 const platform::MeshRenderer* WorldView::TelegraphFootprint() const {
   if (_setup.Effects == nullptr || _setup.Effects->Telegraph.empty()) return nullptr;
   const platform::GameObject* root = platform::Assets::Template(_setup.Effects->Telegraph);

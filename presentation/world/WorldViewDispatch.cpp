@@ -436,7 +436,7 @@ void WorldView::OnEnemiesCleared(const game::GameLoop&, const SimEvent&) { Clear
 void WorldView::OnEnemyDied(const game::GameLoop&, const SimEvent& e) {
   _sparkGate.Forget(e.Subject);
   _passGate.Forget(e.Subject);
-  _pings.EndAttack(e.Subject);
+  _pings.Board().EndAttack(e.Subject);
   if (const EnemyView* view = EnemyViewOf(e.Subject);
       view != nullptr && _setup.Rig != nullptr && sim::ModifierEffects::IsBoss(view->Kind()))
     _setup.Rig->Cue.Play(FeedbackRules::BossDeathCue(), game::SimSpace::ToWorld(e.Position, 0.0f),
@@ -453,10 +453,16 @@ void WorldView::OnBossRising(const game::GameLoop& loop, const SimEvent& e) {
 }
 
 void WorldView::OnBarrelExploded(const game::GameLoop&, const SimEvent& e) {
-  _pings.EndAttack(e.Subject);
+  _pings.Board().EndAttack(e.Subject);
 }
 
-void WorldView::OnDoorsOpened(const game::GameLoop&, const SimEvent&) { _pings.EndBarrelAttacks(); }
+void WorldView::OnDoorsOpened(const game::GameLoop&, const SimEvent&) {
+  _pings.Board().EndBarrelAttacks();
+}
+
+void WorldView::PlacePing(const game::GameLoop& loop, const SimEvent& e) {
+  _pings.Place(EventWorld(loop), e);
+}
 
 void WorldView::OnRoomStarted(const game::GameLoop& loop, const SimEvent&) {
   // A guest resets on the confirmed room's change instead.

@@ -91,18 +91,7 @@ void WorldView::ShowEffect(const game::GameLoop& loop, int id, bool seed,
   // Every effect's view comes back from a pool, restored to a fresh copy
   // (a meteor's fall and an orb's crackle reset as they are taken); fields,
   // discharges, moving storm orbs and meteors keep pools of their own.
-  EffectView* view = nullptr;
-  const EffectLook::ReuseFamily family = EffectLook::ReuseFor(state);
-  if (family == EffectLook::ReuseFamily::Field)
-    view = _fieldViews.Take(name);
-  else if (EffectLook::IsDischarge(&world, state))
-    view = _dischargeViews.Take(name);
-  else if (family == EffectLook::ReuseFamily::Orb)
-    view = _orbViews.Take(name);
-  else if (family == EffectLook::ReuseFamily::Meteor)
-    view = _meteorViews.Take(name);
-  else
-    view = _otherEffectViews.Take(name);
+  EffectView* view = _effectPools.Take(world, *state, name);
   if (view == nullptr) return;
   // Lasting ground joins the loop's friendly outline of its element.
   if (EffectLook::PersistentGround(state)) HostileGroundUnion::EnableFriendly(&loop, &Transform());
@@ -110,7 +99,7 @@ void WorldView::ShowEffect(const game::GameLoop& loop, int id, bool seed,
   view->BindGround(&library);
   // Ground looks sit under the mages, not over them; a template's answer
   // is worked out once.
-  if (GroundBandTemplate(name)) DangerLook::DropToPlayerTier(view->GameObject(), _rendererScratch);
+  _effectPools.SitUnderMages(*view, name);
   view->Show(&loop, *state, OwnerAlpha(state));
   _effectViews.Put(id, view);
   if (EffectLook::IsGlacialDraw(state, &world)) FacetLooks().GlacialDraw(*view, OwnerAlpha(state));
@@ -122,22 +111,6 @@ void WorldView::ShowEffect(const game::GameLoop& loop, int id, bool seed,
         bolt->SetRamp(stage->second);
         _lightningRodStages.erase(stage);
       }
-}
-
-bool WorldView::GroundBandTemplate(const std::string& name) {
-  if (const auto known = _groundBandTemplates.find(name); known != _groundBandTemplates.end())
-    return known->second;
-  bool ground = false;
-  if (platform::GameObject* root = platform::Assets::Template(name)) {
-    _rendererScratch.clear();
-    CollectRenderers(*root, _rendererScratch);
-    for (const platform::Renderer* renderer : _rendererScratch)
-      if (const platform::MaterialPtr material = renderer->SharedMaterial())
-        ground = ground || DangerLook::InGroundBand(material->Queue());
-    _rendererScratch.clear();
-  }
-  _groundBandTemplates.emplace(name, ground);
-  return ground;
 }
 
 void WorldView::EndEffect(const game::GameLoop& loop, int id) {
@@ -224,11 +197,7 @@ void WorldView::DiscardEffectViews() {
     }
   _effectViews.clear();
   _waveViews.clear();
-  _fieldViews.Clear();
-  _orbViews.Clear();
-  _meteorViews.Clear();
-  _dischargeViews.Clear();
-  _otherEffectViews.Clear();
+  _effectPools.Clear();
   ClearOrbMarkers();
   ClearShockLinks();
 }

@@ -128,23 +128,20 @@ void WorldView::ResetRoomPresentation() {
   for (auto& [id, view] : _swelling)
     if (EnemyView* body = view.Get()) body->Discard();
   _swelling.clear();
-  ResetAttackViews();
-  if (_shotPool != nullptr)
-    for (const auto& ref : _shotPool->Views())
-      if (HostileView* shot = ref.Get(); shot != nullptr && shot->GameObject().ActiveSelf())
-        shot->Cancel();
+  _attacks.Reset(false);
+  _attacks.CancelPooledShots();
   if (_reserve != nullptr) _reserve->BeginRoom();
   // Mages may have joined since the last room.
   if (_drawn != nullptr) {
     PrepareProjectileViews(_drawn->World());
-    PrepareRoomAttackViews(_drawn->World());
+    _attacks.PrepareRoom(_drawn->World(), _reserve.get());
   }
   if (_hazards != nullptr) _hazards->Clear();
   _opening.Clear();
   if (_marks.Get() != nullptr) _marks->Clear();
   _confirmed.ClearBursts();
   _overlaps.Clear();
-  _pings.Clear();
+  _pings.Board().Clear();
 }
 
 void WorldView::StopCombatPresentation(const sim::SimWorld& world) {
@@ -176,10 +173,8 @@ void WorldView::StopCombatPresentation(const sim::SimWorld& world) {
     FreezeCombatBody(view.Get());
   }
   _revives.Clear();
-  _pings.Clear();
-  _levelsThisFrame.clear();
-  _levelUpQueue.clear();
-  _levelUpHeld.clear();
+  _pings.Board().Clear();
+  _levelUps.Stop();
   if (_setup.Rig != nullptr) {
     _setup.Rig->Cue.Clear();
     _setup.Rig->Shake.Step(1.0f);

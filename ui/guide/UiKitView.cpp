@@ -129,11 +129,10 @@ void UiKitView::Build(Element& documentRoot) {
   _safe = {};
   _size = {};
   FitSafeArea();
-  _fitTick = [this] {
-    FitSafeArea();
-    _root->Schedule(0.1f, _fitTick);
-  };
-  _root->Schedule(0.1f, _fitTick);
+  if (platform::ui::Panel* panel = _root->OwnerPanel()) {
+    _fitPanel = panel;
+    _fitHandler = panel->AddSafeAreaChanged([this] { FitSafeArea(); });
+  }
 
   BuildTokens(AddPage("Tokens and text"));
   BuildSlots(AddPage("Slots and controls"));
@@ -151,6 +150,8 @@ void UiKitView::Build(Element& documentRoot) {
 
 void UiKitView::Teardown() {
   if (_root == nullptr) return;
+  if (_fitPanel != nullptr) _fitPanel->RemoveSafeAreaChanged(_fitHandler);
+  _fitPanel = nullptr;
   if (_root->Parent() != nullptr) _root->RemoveFromParent();
   _root = nullptr;
   _scroll = nullptr;

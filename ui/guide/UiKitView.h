@@ -4,8 +4,8 @@
 // so the style sheets can be reviewed in one place. Every widget is built
 // through its normal operations; the guide reads no game state. Built when
 // enabled, torn down when disabled. The pages lie inside the screen's safe
-// area, looked at again every tenth of a second, and scroll where taller
-// than it; nothing updates per frame.
+// area, fitted again whenever the panel says it or the panel's size moved,
+// and scroll where taller than it; nothing updates per frame.
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -122,7 +122,8 @@ class UiKitView : public platform::Component {
   void BuildSkillTree(platform::ui::Element& page);
   void BuildSummary(platform::ui::Element& page);
   // Insets the pages by what of the screen the safe area leaves out (a
-  // phone's camera hole and rounded corners), when that changed.
+  // phone's camera hole and rounded corners), when that changed; the panel
+  // calls it when its safe area or size moves.
   void FitSafeArea();
   // Burning shows three stacks on enemies, one on players.
   void StatusRow(platform::ui::Element& parent,
@@ -139,7 +140,9 @@ class UiKitView : public platform::Component {
   // size with it, since a resize moves the right and bottom insets.
   platform::Rect _safe;
   platform::Vector2 _size;
-  std::function<void()> _fitTick;
+  // The panel whose safe-area changes fit the pages, and the handler's id.
+  platform::ui::Panel* _fitPanel = nullptr;
+  int _fitHandler = 0;
   // The rack reads its player for as long as it is shown.
   std::unique_ptr<sim::RunPlayer> _rackPlayer;
   // The summary sample reads its tally for as long as it is shown.

@@ -2,6 +2,11 @@
 // layout-change notice.
 #include <gmock/gmock.h>
 
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "platform/core/Errors.h"
 #include "tests/platform/ui/UiFixture.h"
 
@@ -217,6 +222,76 @@ TEST_F(UiTest, ThePanelScalesWithTheScreenAndReportsTheSafeArea) {
   // y up in pixels becomes y down in panel units.
   EXPECT_EQ(hud.SafeArea(), (Rect{40.0f, 20.0f, 1200.0f, 680.0f}));
   EXPECT_EQ(hud.ScreenToPanel({200.0f, 1440.0f}), Vector2(100.0f, 0.0f));
+}
+
+// The panel tells its listeners once, at the refresh that first sees the
+// safe area or its size move and before that refresh lays out, so a style a
+// listener sets is laid out in the same frame; a listener removed, or one
+// that removes itself as it hears, hears nothing more.
+TEST_F(UiTest, ThePanelTellsOfASafeAreaOrSizeChangeOnceBeforeItLaysOut) {
+  Host.SetScreenSize(1280, 720);
+  Host.SetSafeArea({0.0f, 0.0f, 1280.0f, 720.0f});
+  ui::Panel hud("Hud", {.Mode = PanelScale::ConstantPixelSize});
+  Element& inset = hud.Root().Make<Element>();
+  inset.SetStyle("position", "absolute");
+  std::vector<std::string> heard;
+  const int fitter = hud.AddSafeAreaChanged([&] {
+    heard.push_back("fitter");
+    const Rect safe = hud.SafeArea();
+    inset.SetStyle("left", std::to_string(safe.X) + "px");
+    inset.SetStyle("width", std::to_string(safe.Width) + "px");
+  });
+  int once = 0;
+  once = hud.AddSafeAreaChanged([&] {
+    heard.push_back("once");
+    hud.RemoveSafeAreaChanged(once);
+  });
+  struct Step {
+    const char* Name;
+    std::function<void()> Change;
+    std::vector<std::string> Heard;
+    // The inset's box after the refresh: left and width.
+    float Left;
+    float Width;
+  };
+  const std::vector<Step> steps{
+      {"the first refresh", [] {}, {"fitter", "once"}, 0.0f, 1280.0f},
+      {"nothing moved", [] {}, {}, 0.0f, 1280.0f},
+      {"the safe area moved",
+       [&] {
+         Host.SetSafeArea({80.0f, 0.0f, 1120.0f, 720.0f});
+       },
+       {"fitter"},
+       80.0f,
+       1120.0f},
+      {"the screen grew, the safe area kept",
+       [&] { Host.SetScreenSize(1400, 720); },
+       {"fitter"},
+       80.0f,
+       1120.0f},
+      {"the fitter removed",
+       [&] {
+         hud.RemoveSafeAreaChanged(fitter);
+         Host.SetSafeArea({100.0f, 0.0f, 1000.0f, 720.0f});
+       },
+       {},
+       80.0f,
+       1120.0f},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.Name);
+    heard.clear();
+    step.Change();
+    const std::uint64_t passes = hud.LayoutPasses();
+    hud.Refresh();
+    EXPECT_EQ(heard, step.Heard);
+    EXPECT_EQ(inset.Layout().X, step.Left);
+    EXPECT_EQ(inset.Layout().Width, step.Width);
+    // What a listener set is laid out in the refresh that told it.
+    if (!step.Heard.empty()) {
+      EXPECT_GE(hud.LayoutPasses(), passes + 1);
+    }
+  }
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 
 namespace {
 
+using presentation::AttackViews;
 using presentation::WorldView;
 
 constexpr double kFrame = 1.0 / 60.0;
@@ -67,17 +68,17 @@ class AttackWarmUpTest : public platform::test::TempFolderTest {
   static Counts Count() {
     WorldView& v = View();
     Counts c{};
-    c.Telegraphs = WorldView::PreparedViews(v.TelegraphPool()->Views());
-    for (const auto& t : v.TelegraphPool()->Views())
+    c.Telegraphs = AttackViews::PreparedViews(v.EnemyAttacks().TelegraphPool()->Views());
+    for (const auto& t : v.EnemyAttacks().TelegraphPool()->Views())
       if (t && t->Prepared()) ++c.Prepared;
-    c.Shots = WorldView::PreparedViews(v.ShotPool()->Views());
-    c.Puffs = WorldView::PreparedViews(v.PuffPool()->Views());
-    c.Streaks = WorldView::PreparedViews(v.StreakPool()->Views());
-    c.Slashes = WorldView::PreparedViews(v.HeavySlashPool()->Views());
-    c.Sparks = WorldView::PreparedViews(v.ShieldSparkPool()->Views());
-    c.Rings = WorldView::PreparedViews(v.SlamRingPool()->Views());
-    c.Dust = WorldView::PreparedViews(v.SlamDustPool()->Views());
-    c.Trails = WorldView::PreparedViews(v.RushTrailPool()->Views());
+    c.Shots = AttackViews::PreparedViews(v.EnemyAttacks().ShotPool()->Views());
+    c.Puffs = AttackViews::PreparedViews(v.EnemyAttacks().PuffPool()->Views());
+    c.Streaks = AttackViews::PreparedViews(v.EnemyAttacks().StreakPool()->Views());
+    c.Slashes = AttackViews::PreparedViews(v.EnemyAttacks().HeavySlashPool()->Views());
+    c.Sparks = AttackViews::PreparedViews(v.EnemyAttacks().ShieldSparkPool()->Views());
+    c.Rings = AttackViews::PreparedViews(v.EnemyAttacks().SlamRingPool()->Views());
+    c.Dust = AttackViews::PreparedViews(v.EnemyAttacks().SlamDustPool()->Views());
+    c.Trails = AttackViews::PreparedViews(v.EnemyAttacks().RushTrailPool()->Views());
     return c;
   }
   std::unique_ptr<platform::Platform> Backend;
@@ -86,9 +87,9 @@ class AttackWarmUpTest : public platform::test::TempFolderTest {
 TEST_F(AttackWarmUpTest, ASpitterRoomMakesItsTelegraphsAndShotsTogether) {
   WorldView& view = View();
   ASSERT_NE(view.Reserve(), nullptr);
-  ASSERT_NE(view.TelegraphPool(), nullptr);
-  ASSERT_NE(view.RushTrailPool(), nullptr);
-  constexpr int kMost = WorldView::MostAttackOneShots;
+  ASSERT_NE(view.EnemyAttacks().TelegraphPool(), nullptr);
+  ASSERT_NE(view.EnemyAttacks().RushTrailPool(), nullptr);
+  constexpr int kMost = AttackViews::MostAttackOneShots;
   EXPECT_EQ(Count(), (Counts{0, 0, 0, kMost, kMost, kMost, kMost, kMost, kMost, 0}))
       << "the strike one-shots are made with their pools, before any body";
   view.Reserve()->Prepare(sim::EnemyKind::Spitter);
@@ -106,7 +107,7 @@ TEST_F(AttackWarmUpTest, ASpitterRoomMakesItsTelegraphsAndShotsTogether) {
   }
   EXPECT_EQ(view.Targets().Telegraph, 2);
   EXPECT_EQ(view.Targets().Shooter, 2);
-  EXPECT_EQ(view.Targets().Shots, 2 * WorldView::ShotsPerShooter);
+  EXPECT_EQ(view.Targets().Shots, 2 * AttackViews::ShotsPerShooter);
   EXPECT_EQ(view.Targets().Runner + view.Targets().Shielder + view.Targets().Bruiser +
                 view.Targets().Charger + view.Targets().Ring + view.Targets().Trails,
             0);
@@ -124,16 +125,17 @@ TEST_F(AttackWarmUpTest, ASpitterRoomMakesItsTelegraphsAndShotsTogether) {
   for (int i = 0; i < 5; ++i) view.WarmEnemyPreparation(&busy->World(), now += 0.01);
   EXPECT_EQ(view.PendingEnemyEffects(), 0) << "the strike one-shots were there already";
   const Counts warmed = Count();
-  EXPECT_EQ(warmed, (Counts{4, 4, 2 * WorldView::ShotsPerShooter, kMost, kMost, kMost, kMost, kMost,
-                            kMost, 0}));
-  EXPECT_EQ(view.ShotPool()->Unshown(), 2 * WorldView::ShotsPerShooter);
+  EXPECT_EQ(warmed, (Counts{4, 4, 2 * AttackViews::ShotsPerShooter, kMost, kMost, kMost, kMost,
+                            kMost, kMost, 0}));
+  EXPECT_EQ(view.EnemyAttacks().ShotPool()->Unshown(), 2 * AttackViews::ShotsPerShooter);
 
   // Every instance in use: a take makes one beyond the target.
-  for (int i = 0; i < 2 * WorldView::ShotsPerShooter; ++i)
-    ASSERT_NE(view.ShotPool()->Take(), nullptr);
-  EXPECT_EQ(view.ShotPool()->Unshown(), 0);
-  ASSERT_NE(view.ShotPool()->Take(), nullptr);
-  EXPECT_EQ(WorldView::PreparedViews(view.ShotPool()->Views()), 2 * WorldView::ShotsPerShooter + 1);
+  for (int i = 0; i < 2 * AttackViews::ShotsPerShooter; ++i)
+    ASSERT_NE(view.EnemyAttacks().ShotPool()->Take(), nullptr);
+  EXPECT_EQ(view.EnemyAttacks().ShotPool()->Unshown(), 0);
+  ASSERT_NE(view.EnemyAttacks().ShotPool()->Take(), nullptr);
+  EXPECT_EQ(AttackViews::PreparedViews(view.EnemyAttacks().ShotPool()->Views()),
+            2 * AttackViews::ShotsPerShooter + 1);
 }
 
 // The hub never fights: it holds no hazard views and no kept one-shots beyond
@@ -146,7 +148,7 @@ TEST_F(AttackWarmUpTest, TheHubHoldsNoHazardViewsOrKeptOneShotsAhead) {
   for (const auto* effect : platform::Objects::FindAll<presentation::OneShotEffect>(true))
     ++copies[effect->GameObject().Name()];
   for (const auto& [name, count] : copies)
-    EXPECT_LE(count, WorldView::MostAttackOneShots + 1) << name;
+    EXPECT_LE(count, AttackViews::MostAttackOneShots + 1) << name;
   // Nor a fight's telegraphs, shots, trails or boss adds.
   const Counts none = Count();
   EXPECT_EQ(none.Telegraphs + none.Shots + none.Trails, 0);

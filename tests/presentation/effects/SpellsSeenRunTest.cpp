@@ -186,17 +186,18 @@ TEST_F(SpellsSeenRun, MeteorsAndStormOrbsComeBackFromTheirPools) {
   struct Case {
     sim::ClassId Class;
     sim::AbilityId Ability;
-    const presentation::EffectViewPool& (WorldView::*Pool)() const noexcept;
+    const presentation::EffectViewPool& (presentation::EffectViewPools::*Pool)() const noexcept;
   };
-  for (const Case& c :
-       {Case{sim::ClassId::Pyromancer, sim::AbilityId::Meteor, &WorldView::MeteorViews},
-        Case{sim::ClassId::Stormcaller, sim::AbilityId::LightningOrb, &WorldView::OrbViews}}) {
+  for (const Case& c : {Case{sim::ClassId::Pyromancer, sim::AbilityId::Meteor,
+                             &presentation::EffectViewPools::Meteors},
+                        Case{sim::ClassId::Stormcaller, sim::AbilityId::LightningOrb,
+                             &presentation::EffectViewPools::Orbs}}) {
     SCOPED_TRACE(static_cast<int>(c.Ability));
     StartRun(true, c.Class);
     Backend->Step(kFrame);
     EquipOnQ(*Backend, c.Ability);
     auto& view = *platform::Objects::FindFirst<WorldView>();
-    const presentation::EffectViewPool& pool = (view.*c.Pool)();
+    const presentation::EffectViewPool& pool = (view.EffectPools().*c.Pool)();
     int first = 0;
     for (int frame = 0; frame < 3000 && first == 0; ++frame) {
       Runner().Screens().Close(game::RunScreen::Cards);

@@ -86,9 +86,10 @@ TEST_F(AttackRunTest, TheFirstShotFliesAWarmedViewAndWindUpsShowTelegraphs) {
   presentation::HostileView* shot = view.ShotOf(shotId);
   ASSERT_NE(shot, nullptr);
   bool pooled = false;
-  for (const auto& ref : view.ShotPool()->Views()) pooled = pooled || ref.Get() == shot;
+  for (const auto& ref : view.EnemyAttacks().ShotPool()->Views())
+    pooled = pooled || ref.Get() == shot;
   EXPECT_TRUE(pooled) << "taken from the pool the warm-up filled";
-  EXPECT_GT(presentation::WorldView::PreparedViews(view.ShotPool()->Views()), 0);
+  EXPECT_GT(presentation::AttackViews::PreparedViews(view.EnemyAttacks().ShotPool()->Views()), 0);
 
   bool ended = false;
   for (int frame = 0; frame < 600 && !ended; ++frame) {

@@ -298,11 +298,11 @@ TEST_F(EnemySpawnReserveTest, ABroodRoomDeclaresTheSmallRunnersItsDeadSplitInto)
   kinds[static_cast<std::size_t>(EnemyKind::Bruiser)] = 2;
   kinds[static_cast<std::size_t>(EnemyKind::SmallRunner)] = 3;
   const auto plain = kinds;
-  presentation::WorldView::CountBroodChildren(staged(sim::RoomSpec())->World(), kinds);
+  presentation::AttackViews::CountBroodChildren(staged(sim::RoomSpec())->World(), kinds);
   EXPECT_EQ(kinds, plain);
   const auto worst = staged(sim::RoomModifiers::WorstRoom());
   ASSERT_EQ(worst->World().Run->Current.TierOf(sim::RoomModifier::Brood), 5);
-  presentation::WorldView::CountBroodChildren(worst->World(), kinds);
+  presentation::AttackViews::CountBroodChildren(worst->World(), kinds);
   EXPECT_EQ(kinds[static_cast<std::size_t>(EnemyKind::SmallRunner)],
             7 * sim::Tuning::BroodChildren.back());
   EXPECT_EQ(kinds[static_cast<std::size_t>(EnemyKind::Runner)], 5);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/core/GameObject.h"
+#include "platform/ui/Controls.h"
 #include "tests/ui/hud/HudFixture.h"
 #include "ui/guide/UiKitView.h"
 #include "ui/kit/icons/KitIcons.h"
@@ -121,6 +122,27 @@ TEST_F(UiKitViewTest, RebuildingLeavesOneRootWithSeventeenPagesAndShowLeavesOneP
   view.Show(17);
   Layout();
   EXPECT_EQ(shown(), 0);
+}
+
+// The pages follow the screen's safe area at the refresh that sees it move,
+// with no time passing, and a rebuilt guide fits once more.
+TEST_F(UiKitViewTest, ThePagesFollowTheSafeAreaAtTheRefreshThatSeesItMove) {
+  Host.SetScreenSize(1280, 720);
+  Host.SetSafeArea({0.0f, 0.0f, 1280.0f, 720.0f});
+  ui::UiKitView& view = Make(true);
+  // Inside the root's own padding.
+  const platform::Rect full = view.Scroll()->Layout();
+  // A phone's camera hole on the left and rounded corners at the right and
+  // the bottom (y up in screen pixels): 96 left, 24 right, 24 below.
+  Host.SetSafeArea({96.0f, 24.0f, 1160.0f, 696.0f});
+  Ui.Refresh();
+  EXPECT_EQ(view.Scroll()->Layout(),
+            (platform::Rect{full.X + 96.0f, full.Y, full.Width - 120.0f, full.Height - 24.0f}));
+  view.Teardown();
+  view.Build(Root());
+  Host.SetSafeArea({0.0f, 0.0f, 1280.0f, 720.0f});
+  Ui.Refresh();
+  EXPECT_EQ(view.Scroll()->Layout(), full);
 }
 
 TEST_F(UiKitViewTest, EachPageHoldsItsWidgets) {

@@ -1,13 +1,17 @@
-// The world view's side of the pings: placing them from the frame's events
-// and anchoring the following ones on their targets' views.
+#include "presentation/world/WorldPings.h"
+
 #include "game/session/GameLoop.h"
 #include "game/world/SimSpace.h"
+#include "platform/assets/Assets.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
 #include "presentation/kit/PlayerClasses.h"
 #include "presentation/kit/pings/PingLook.h"
+#include "presentation/looks/EffectLibrary.h"
 #include "presentation/looks/FloorHeights.h"
-#include "presentation/world/WorldView.h"
 #include "sim/combat/Demolition.h"
+#include "sim/core/SimEvent.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
@@ -23,8 +27,13 @@ platform::Vector3 OnFloor(platform::Vector3 point) {
 
 }  // namespace
 
-void WorldView::PlacePing(const game::GameLoop& loop, const sim::SimEvent& e) {
-  const sim::SimWorld& world = EventWorld(loop);
+void WorldPings::MakeGrounds(platform::Transform& parent, const EffectLibrary& effects) {
+  if (effects.CalloutRing.empty()) return;
+  if (auto material = platform::Assets::Find<platform::Material>(effects.CalloutRing))
+    _grounds = std::make_unique<PingGrounds>(parent, std::move(material));
+}
+
+void WorldPings::Place(const sim::SimWorld& world, const sim::SimEvent& e) {
   if (world.FindPlayer(e.Subject) == nullptr) return;
   const platform::Vector3 point = OnFloor(game::SimSpace::ToWorld(e.Position, 0.0f));
   const auto callout = static_cast<sim::Callout>(e.Other);
@@ -46,20 +55,40 @@ void WorldView::PlacePing(const game::GameLoop& loop, const sim::SimEvent& e) {
       ring = PingLook::RingRadius(sim::ToSingle(enemy->Radius));
     }
   }
-  _pings.Place(e.Subject, static_cast<int>(PlayerClasses::Of(e.Subject)), point, e.Other,
+  _board.Place(e.Subject, static_cast<int>(PlayerClasses::Of(e.Subject)), point, e.Other,
                PingBoard::Now(), followEnemy, followPlayer, height, ring, followBarrel);
-  _pings.Follow([this](const LivePing& ping) { return PingAnchor(ping); });
+  _board.Follow([this](const LivePing& ping) { return Anchor(ping); });
 }
 
-std::optional<platform::Vector3> WorldView::PingAnchor(const LivePing& ping) const {
-  const platform::Transform* target = nullptr;
-  if (ping.FollowEnemy != 0) {
-    if (const EnemyView* view = EnemyViewOf(ping.FollowEnemy)) target = &view->Transform();
-  } else if (ping.FollowPlayer != 0) {
-    if (const PlayerView* view = PlayerViewOf(ping.FollowPlayer)) target = &view->Transform();
-  }
+std::optional<platform::Vector3> WorldPings::Anchor(const LivePing& ping) const {
+  const platform::Transform* target =
+      ping.FollowEnemy != 0 || ping.FollowPlayer != 0 ? _targetOf(ping) : nullptr;
   if (target == nullptr) return std::nullopt;
   return OnFloor(target->Position());
+}
+
+void WorldPings::KeepFor(const game::GameLoop& loop) {
+  if (_loop == &loop && _generation == loop.PresentationGeneration()) return;
+  _loop = &loop;
+  _generation = loop.PresentationGeneration();
+  _board.Clear();
+}
+
+void WorldPings::HideGrounds() {
+  if (_grounds != nullptr) _grounds->Show(nullptr, PingBoard::Now(), nullptr);
+}
+
+void WorldPings::Draw(const platform::Camera* camera) {
+  _board.Follow([this](const LivePing& ping) { return Anchor(ping); });
+  if (_grounds == nullptr) return;
+  const float now = PingBoard::Now();
+  if (camera == nullptr) camera = platform::Cameras::Main();
+  _grounds->Show(&_board.Live(now), now, camera);
+}
+
+void WorldPings::Dispose() {
+  if (_grounds != nullptr) _grounds->Dispose();
+  _board.Clear();
 }
 
 }  // namespace presentation
