@@ -122,7 +122,8 @@ struct OpeningCandidates {
 
 void OfferOpenings(const SimWorld& world, const PlayerState& player, const EnemyState* target,
                    const EnemyState* hittable, BotAimMemory& aim, Vec2 aimPoint,
-                   Buttons alwaysAllowed, std::span<AreaCandidate> cache, OpeningCandidates& out) {
+                   Buttons alwaysAllowed, std::span<AreaCandidate> cache, TargetSight& sight,
+                   OpeningCandidates& out) {
   const StatSheet& sheet = Builds::SheetFor(world, player.Id);
   for (int index = 0; index < 4; ++index) {
     const bool ultimate = index == 3;
@@ -132,7 +133,7 @@ void OfferOpenings(const SimWorld& world, const PlayerState& player, const Enemy
     Vec2 trial = aimPoint;
     RecastIntents scratch;
     if (!HasAny(UnpacedButtons(world, player, target, aim, trial, scratch, alwaysAllowed | button,
-                               cache) &
+                               cache, &sight) &
                 button))
       continue;
     out.Candidates = out.Candidates | button;
@@ -186,7 +187,9 @@ Buttons ButtonsFor(const SimWorld& world, const PlayerState& player, const Enemy
       alwaysAllowed = alwaysAllowed | PlayerState::ButtonFor(slot);
   }
   OpeningCandidates offered;
-  OfferOpenings(world, player, target, hittable, aim, aimPoint, alwaysAllowed, cache, offered);
+  TargetSight sight;
+  OfferOpenings(world, player, target, hittable, aim, aimPoint, alwaysAllowed, cache, sight,
+                offered);
   const Buttons urgent = offered.Urgent;
 
   const bool closeThreat = CloseThreat(world, player);
@@ -208,7 +211,8 @@ Buttons ButtonsFor(const SimWorld& world, const PlayerState& player, const Enemy
                              offered.Aims);
 
   const Buttons allowed = alwaysAllowed | urgent | (mayCast ? chosen : Buttons::None);
-  return UnpacedButtons(world, player, target, aim, aimPoint, recasts, allowed, cache) & allowed;
+  return UnpacedButtons(world, player, target, aim, aimPoint, recasts, allowed, cache, &sight) &
+         allowed;
 }
 
 }  // namespace sim::BotCombatPolicy

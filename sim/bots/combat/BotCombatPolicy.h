@@ -122,10 +122,16 @@ bool RetreatAllows(const AbilityDef& def);
 
 // --- Slot evaluation ------------------------------------------------------
 
-// cache may be empty, which turns caching off.
+// Whether the bot sees its target, found by the first of the looks that
+// share it: the world and the target stay as they were between them.
+struct TargetSight {
+  bool Known = false;
+  bool Clear = false;
+};
+// cache may be empty, which turns caching off; so does a null sight.
 Buttons UnpacedButtons(const SimWorld& world, const PlayerState& player, const EnemyState* target,
                        BotAimMemory& memory, Vec2& aim, RecastIntents& recasts, Buttons allowed,
-                       std::span<AreaCandidate> cache);
+                       std::span<AreaCandidate> cache, TargetSight* sight = nullptr);
 bool Fires(const SimWorld& world, const PlayerState& player, SkillKind kind, int hits, bool special,
            int remaining, bool patient);
 // slot -1 and away the player's aim point when there is no escape.

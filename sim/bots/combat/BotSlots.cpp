@@ -81,9 +81,10 @@ bool Fires(const SimWorld& world, const PlayerState& player, SkillKind kind, int
 bool FrostStepEscape(const SimWorld& world, const PlayerState& player, int& slot, Vec2& away) {
   slot = -1;
   away = player.AimPoint;
+  // Most looks end at the health, before the facet's lookup.
+  if (player.Health * 2 >= player.MaxHealth || Channelling(player)) return false;
   const SimScalar step = CastingSystem::Facet(world, player.Id, FacetId::FrostStep);
-  if (player.Health * 2 >= player.MaxHealth || Channelling(player) || step <= SimScalar::Zero)
-    return false;
+  if (step <= SimScalar::Zero) return false;
   int found = -1;
   for (int s = 1; s < PlayerState::SlotCount; ++s)
     if (player.Slots[static_cast<std::size_t>(s)] == AbilityId::FrostNova &&
@@ -274,7 +275,7 @@ bool PressUltimate(const SlotLook& look) {
 
 Buttons UnpacedButtons(const SimWorld& world, const PlayerState& player, const EnemyState* target,
                        BotAimMemory& memory, Vec2& aim, RecastIntents& recasts, Buttons allowed,
-                       std::span<AreaCandidate> cache) {
+                       std::span<AreaCandidate> cache, TargetSight* shared) {
   recasts = RecastIntents();
   const int tick = world.Tick;
   if (tick < player.RootedUntilTick || BossRules::HoldsPlayers(world, tick)) return Buttons::None;
@@ -288,7 +289,12 @@ Buttons UnpacedButtons(const SimWorld& world, const PlayerState& player, const E
   const StatSheet& sheet = Builds::SheetFor(world, player.Id);
   const bool targetValid =
       target != nullptr && target->Targetable() && !EnemyKinds::IsObstacle(target->Kind);
-  const bool sight = targetValid && Sight(world, player.Position, target->Position);
+  const auto seen = [&] {
+    if (shared == nullptr) return Sight(world, player.Position, target->Position);
+    if (!shared->Known) *shared = {true, Sight(world, player.Position, target->Position)};
+    return shared->Clear;
+  };
+  const bool sight = targetValid && seen();
   const int remaining = RemainingEnemies(world);
   const Vec2 targetPoint = targetValid ? target->Position : aim;
   Vec2 primaryAim = targetPoint;

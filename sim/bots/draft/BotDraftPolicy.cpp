@@ -152,10 +152,22 @@ std::int32_t Weight(const RunPlayer& member, BotTheme theme) {
 }
 
 BotTheme Dominant(const RunPlayer& member, BotTheme current) {
+  // Every theme's weight from one look at each ability and facet: the
+  // bots ask this of every seat every tick.
+  ThemeWeights sums;
+  const auto add = [&](const ThemeWeights& weights) {
+    sums.SingleTarget += weights.SingleTarget;
+    sums.AreaClear += weights.AreaClear;
+    sums.CrowdControl += weights.CrowdControl;
+    sums.Support += weights.Support;
+  };
+  for (const AbilityId ability : member.Spellbook) add(FacetCatalog::AbilityThemes(ability));
+  for (const FacetId facet : member.Facets)
+    if (facet != FacetId::None) add(FacetCatalog::Get(facet).Themes);
   std::int32_t best = 0;
   BotTheme result = BotTheme::None;
   for (const BotTheme theme : Themes) {
-    const std::int32_t w = Weight(member, theme);
+    const std::int32_t w = sums.For(theme);
     if (w > best || (theme == current && w == best && w >= 1)) {
       best = w;
       result = theme;

@@ -156,6 +156,8 @@ BotTheme BotParty::ThemeOf(const SimWorld& world, std::int32_t actor) const {
 const std::vector<PlayerCommand>& BotParty::Commands(const SimWorld& world,
                                                      std::span<const PlayerCommand> humans,
                                                      std::int32_t autonomousDoor) {
+  // The world stands still until the commands are made.
+  const BotSightMemo::Round round(_sightMemo, &world);
   CheckAutonomousDoor(world, autonomousDoor);
   for (BotSeat& seat : _seats) {
     seat.CombatTarget = 0;

@@ -20,6 +20,7 @@
 #include "sim/bots/party/BotDecision.h"
 #include "sim/bots/party/BotRescuePolicy.h"
 #include "sim/bots/party/BotSeat.h"
+#include "sim/bots/party/BotSightMemo.h"
 #include "sim/bots/perception/BotPerception.h"
 #include "sim/bots/seats/BotLoadout.h"
 #include "sim/core/PlayerCommand.h"
@@ -244,6 +245,8 @@ class BotParty {
   BotForecastGeometry _forecast;
   // The bots' own paths: player solids counted, queries counted.
   EnemyNavigation _navigation{true, true};
+  // Sight answers within one round of commands; Sight is a question, not a change.
+  mutable BotSightMemo _sightMemo;
   std::vector<PlayerCommand> _commands;
   std::int32_t _steeringSeed = 0;
   std::int32_t _steeringFloor = 0;

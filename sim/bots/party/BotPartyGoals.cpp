@@ -57,7 +57,9 @@ bool BotParty::Reachable(Vec2 from, Vec2 point) {
 }
 
 bool BotParty::Sight(const SimWorld& world, Vec2 from, Vec2 to) const {
-  return BotCombatPolicy::detail::Sight(world, from, to);
+  return _sightMemo.Sight(&world, from, to, [&](Vec2 a, Vec2 b) {
+    return BotCombatPolicy::detail::Sight(world, a, b);
+  });
 }
 
 bool BotParty::Cautious(const PlayerState& player, BotMovementState& state) noexcept {

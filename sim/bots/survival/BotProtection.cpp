@@ -189,6 +189,43 @@ bool FoundKeptWalk(const SimWorld& world, const PlayerState& player, const Forec
   return true;
 }
 
+// A walk at one speed that no wind, pull or dash's end moves, whose every
+// sub-step lands in the free box and out of every body's window, meets
+// nothing: each of its steps is its sub-steps added up, as MoveCircleAmong
+// would leave them. True with the points so walked; false when the walk
+// must be walked among its bodies and walls.
+bool WalkedClear(const PlayerState& player, std::span<const CollisionBody> bodies, int count,
+                 const Collision::WallFreeBox& free, const Collision::SubSteps& steps, int tick,
+                 const auto& held, std::span<Vec2> points) {
+  const std::size_t n = points.size();
+  if (player.DashEndTick > tick && player.DashEndTick < tick + static_cast<int>(n)) return false;
+  Vec2 p = points[0];
+  for (std::size_t i = 1; i < n; ++i) {
+    if (!held(tick + static_cast<int>(i)))
+      for (int k = 0; k < steps.Count; ++k) p = p + steps.Step;
+    points[i] = p;
+  }
+  // Every sub-step lies on the line from the origin to the last point, so
+  // their box is those two points'.
+  const Vec2 origin = points[0];
+  if (!free.Holds(origin, Tuning::PlayerRadius) || !free.Holds(p, Tuning::PlayerRadius))
+    return false;
+  const Vec2 low(SimMath::Min(origin.X, p.X), SimMath::Min(origin.Y, p.Y));
+  const Vec2 high(SimMath::Max(origin.X, p.X), SimMath::Max(origin.Y, p.Y));
+  // Wider than the bodies' own window, so a body this far off the box on
+  // an axis is outside that window at every sub-step.
+  constexpr SimScalar kWindow = SimScalar::FromRaw(SimScalar::Scale / 1024);
+  for (int b = 0; b < count; ++b) {
+    const CollisionBody& body = bodies[static_cast<std::size_t>(b)];
+    const SimScalar lim = Tuning::PlayerRadius + body.Radius + kWindow;
+    const Vec2 at = body.Position;
+    if (at.X - lim > high.X || at.X + lim < low.X || at.Y - lim > high.Y || at.Y + lim < low.Y)
+      continue;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void ForecastCore(const SimWorld& world, const PlayerState& player,
@@ -205,10 +242,9 @@ void ForecastCore(const SimWorld& world, const PlayerState& player,
   const bool windActive = Cover(threats, tick, first);
   // Without wind the walk reads no threat: one asked again since the
   // geometry's refresh is the one kept.
-  using KeptWalk = BotForecastGeometry::KeptWalk;
   const bool keep = !windActive && n <= static_cast<std::size_t>(BotForecastGeometry::KeptSteps) &&
                     (speeds.empty() || speeds.size() == n) && (track.empty() || track.size() == n);
-  KeptWalk kept;
+  BotForecastGeometry::KeptWalk kept;
   if (keep && FoundKeptWalk(world, player, walk, geometry, points, track, kept)) return;
   points[0] = origin;
   const BotVentPull vent(world, player);
@@ -227,15 +263,26 @@ void ForecastCore(const SimWorld& world, const PlayerState& player,
   };
   // At one speed every step is the same product, made once.
   const Vec2 even = speeds.empty() ? move * speed * Tuning::TickSeconds : Vec2::Zero;
-  // Walked among the bodies near it first (GatherNear says why).
   const SimScalar reach = WalkReach(walk, even, n);
-  const int nearCount = GatherNear(bodies, count, origin, reach, geometry.Near);
   // Walls far from every point the walk reaches push none of its steps, and
   // a step outside that box meets them as ever.
   const Collision::WallFreeBox free = FreeBoxOf(world, walk, even, n, reach, geometry);
   // One speed, one cut of the step for the whole walk.
   const Collision::SubSteps evenSteps =
       speeds.empty() ? Collision::SubStepsOf(even, Tuning::PlayerRadius) : Collision::SubSteps{};
+  const auto keepWalk = [&] {
+    std::copy_n(points.begin(), n, kept.Points.begin());
+    geometry.KeepWalk(kept);
+  };
+  if (speeds.empty() && !windActive && !vent.Present() && !tornado.Present() &&
+      WalkedClear(player, bodies, count, free, evenSteps, tick, held, points)) {
+    if (!track.empty()) std::fill(track.begin(), track.end(), tornado.At());
+    if (keep) std::fill_n(kept.Track.begin(), n, tornado.At());
+    if (keep) keepWalk();
+    return;
+  }
+  // Walked among the bodies near it first (GatherNear says why).
+  const int nearCount = GatherNear(bodies, count, origin, reach, geometry.Near);
   const auto walkAmong = [&](std::span<const CollisionBody> among, int amongCount) {
     for (std::size_t i = 1; i < n; ++i) {
       const int t = tick + static_cast<int>(i);
@@ -279,10 +326,7 @@ void ForecastCore(const SimWorld& world, const PlayerState& player,
       walkAmong(bodies, count);
     }
   }
-  if (keep) {
-    std::copy_n(points.begin(), n, kept.Points.begin());
-    geometry.KeepWalk(kept);
-  }
+  if (keep) keepWalk();
 }
 
 bool WalkingSpeedChangesWithin(const SimWorld& world, const PlayerState& player, int tick,

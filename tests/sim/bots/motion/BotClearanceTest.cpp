@@ -54,6 +54,12 @@ TEST(BotClearanceTest, AStepCrowdsOnlyWhenItEndsCloserThanBothNowAndContact) {
        At(3, 0) + Vec2(0, SimScalar(3) / 2), Vec2(), false},
       {"the other walks into that path", At(-3, 0) + Vec2(0, SimScalar(3) / 2),
        At(3, 0) + Vec2(0, SimScalar(3) / 2), Vec2(0, SimScalar(3) / 2), true},
+      {"grazing at the contact distance", At(-3, 0) + Vec2(0, SimScalar(11) / 10),
+       At(3, 0) + Vec2(0, SimScalar(11) / 10), Vec2(), false},
+      {"coming in on the diagonal, within contact on neither axis alone", At(3, 3),
+       Vec2(SimScalar(7) / 10, SimScalar(7) / 10), Vec2(), true},
+      {"the other walks off the path's box", At(-3, 0) + Vec2(0, SimScalar(1) / 2),
+       At(3, 0) + Vec2(0, SimScalar(1) / 2), Vec2(0, -SimScalar(2)), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
