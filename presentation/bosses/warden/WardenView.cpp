@@ -93,7 +93,7 @@ void WardenView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibra
           nullptr);
   _waveFront = Quad(*_footprint, _shapes->Transform());
   _waveTrail = Quad(*_footprint, _shapes->Transform());
-  BindNova();
+  _nova.Bind(*this, *_footprint, _shapes->Transform(), _fx);
   _charge = Quad(*_footprint, _shapes->Transform());
   _arcMark = Quad(*_footprint, _shapes->Transform());
   if (_hold == nullptr) {
@@ -273,7 +273,7 @@ void WardenView::OnAfterFrame() { Draw(); }
 
 void WardenView::Vacant() {
   ClearShapes();
-  HideNova();
+  _nova.Hide();
   if (_strikes != nullptr) _strikes->Clear();
   if (_hold != nullptr) _hold->Clear();
   if (_wind != nullptr) _wind->Clear();
@@ -425,7 +425,7 @@ void WardenView::Draw() {
     DrawChargeAndFront(*enemy, record->RingCentre, running, radius, thickness, charge);
   }
   DrawShock(*enemy);
-  DrawNova(world, *record, *enemy, winding, tick, frac);
+  _nova.Draw(world, *record, winding && !_cancelSeen, tick, frac);
   DrawArcMark(world, *record, winding);
   DrawShards();
   if (_hold != nullptr)
@@ -439,8 +439,7 @@ void WardenView::WindEnded(const sim::SimWorld& world, const sim::WardenState& s
   if (!WardenLook::Struck(state.Ai.State, _windAttack) || _cancelSeen) {
     ++_cancelEnds;
     if (_strikes != nullptr) _strikes->Cancelled();
-    if (_windAttack == WardenAttack::VelmoraNova && _novaShown)
-      _novaCancelAt = platform::Time::ScaledTime();
+    if (_windAttack == WardenAttack::VelmoraNova) _nova.Cancelled(platform::Time::ScaledTime());
     return;
   }
   ++_struckEnds;

@@ -31,7 +31,9 @@
 #include "presentation/bosses/warden/WardenFacing.h"
 #include "presentation/bosses/warden/WardenFloorCrack.h"
 #include "presentation/bosses/warden/WardenHoldView.h"
+#include "presentation/bosses/warden/WardenNova.h"
 #include "presentation/bosses/warden/WardenPosture.h"
+#include "presentation/bosses/warden/WardenShape.h"
 #include "presentation/bosses/warden/WardenWind.h"
 #include "presentation/kit/FeedbackRules.h"
 #include "sim/core/SimScalar.h"
@@ -61,40 +63,8 @@ class WardenView final : public BossView {
   using ImpactCallback = std::function<void(sim::Vec2, FeedbackRules::ShakeTier, float)>;
   using ShakeCallback = std::function<void(sim::Vec2, FeedbackRules::ShakeTier)>;
 
-  // One ground shape: where its quad lies and what the footprint shader is
-  // told about it. Offsets in Radii, the holes and Wall are metres from
-  // Centre.
-  struct Desc {
-    sim::Vec2 Centre{};
-    sim::Vec2 Size{};
-    float Yaw = 0.0f;
-    float Shape = 0.0f;
-    float ArcCos = 0.0f;
-    float Corner = 0.0f;
-    float FillMode = 0.0f;
-    platform::Vector4 Radii{0.0f};
-    platform::Vector4 HoleA{0.0f};
-    platform::Vector4 HoleB{0.0f};
-    platform::Vector4 HoleC{0.0f};
-    platform::Vector4 Wall{0.0f};
-    float BubbleFill = 0.0f;
-    bool Lead = false;
-  };
-
-  // One pooled ground quad: a "WardenShape" root with a "Fill" and a "Rim".
-  struct Quad {
-    platform::Ref<platform::GameObject> Root;
-    platform::Ref<platform::MeshRenderer> Fill;
-    platform::Ref<platform::MeshRenderer> Rim;
-
-    Quad() = default;
-    Quad(const platform::MeshRenderer& prototype, platform::Transform& parent);
-    static platform::MeshRenderer* Make(const platform::MeshRenderer& prototype,
-                                        platform::Transform& root, const char* name,
-                                        platform::MaterialPtr material);
-    bool Exists() const noexcept { return Root.Get() != nullptr; }
-    void SetActive(bool active) const;
-  };
+  using Desc = WardenShape;
+  using Quad = WardenQuad;
 
   enum class Ending : std::int32_t { None = 0, Pop = 1, Shatter = 2 };
 
@@ -214,27 +184,7 @@ class WardenView final : public BossView {
                           float radius, float thickness, float charge);
 
   // ----- The nova -----
-  static constexpr int NovaCircles = 3;
-  void DrawNova(const sim::SimWorld& world, const sim::WardenState& state,
-                const sim::EnemyState& enemy, bool winding, int tick, float tickAlpha);
-  void HideNova();
-  Desc NovaRing(float outer, float thickness) const;
-  void Triad(const Quad& quad, float spin);
-  void DrawLayer(const Quad& quad, float outer, float thickness, platform::Color colour, bool triad,
-                 float spin);
-  // Bases, then shades, then the layers (flash, scorch, scorch core, trail,
-  // mid, front).
-  const Quad& NovaBase(int k) const noexcept { return _novaBase[static_cast<std::size_t>(k)]; }
-  const Quad& NovaShade(int k) const noexcept { return _novaShade[static_cast<std::size_t>(k)]; }
-  std::span<const Quad> NovaLayers() const noexcept { return _novaLayers; }
-  platform::Transform* NovaDome(int k) const noexcept {
-    return _novaDome[static_cast<std::size_t>(k)].Get();
-  }
-  int NovaPulse() const noexcept { return _novaPulse; }
-  bool NovaShown() const noexcept { return _novaShown; }
-  std::span<const sim::Vec2> NovaMarks() const noexcept { return _novaMarks; }
-  sim::Vec2 NovaCentre() const noexcept { return _novaCentre; }
-  float NovaReach() const noexcept { return _novaReach; }
+  const WardenNova& Nova() const noexcept { return _nova; }
   void Draw() override;
 
   // ----- The stance -----
@@ -318,7 +268,6 @@ class WardenView final : public BossView {
   const WardenRift* LandingRift() const noexcept;
   float RiftAmount() const noexcept { return _riftAmount; }
   float ShockStart() const noexcept { return _shockStart; }
-  float NovaStart() const noexcept { return _novaStart; }
   const Quad& ShockQuad(int which) const noexcept;
 
   // ----- Flying shards -----
@@ -386,9 +335,6 @@ class WardenView final : public BossView {
   std::vector<platform::Ref<platform::GameObject>> _slamScars;
   platform::MaterialPtr _crackDecal;
   platform::MeshPtr _quad;
-  sim::Vec2 _novaCentre{};
-  float _novaReach = 0.0f;
-  float _novaStart = -std::numeric_limits<float>::infinity();
   std::unique_ptr<WardenStrikes> _strikes;
   std::unique_ptr<WardenHoldView> _hold;
   std::unique_ptr<WardenWind> _wind;
@@ -502,26 +448,7 @@ class WardenView final : public BossView {
   bool _cancelled = false;
   bool _cancelSeen = false;
 
-  // The nova.
-  std::array<Quad, NovaCircles> _novaBase;
-  std::array<Quad, NovaCircles> _novaShade;
-  std::array<platform::Ref<platform::Transform>, NovaCircles> _novaDome;
-  std::array<platform::Ref<platform::MeshRenderer>, NovaCircles> _novaDomeRenderer;
-  Quad _novaFlash, _novaScorch, _novaScorchCore, _novaTrail, _novaMid, _novaFront;
-  std::vector<Quad> _novaLayers;
-  platform::MeshPtr _domeMesh;
-  platform::MaterialPtr _domeMaterial;
-  platform::PropertyBlock _novaBlock;
-  bool _novaBlockMade = false;
-  std::vector<sim::Vec2> _novaMarks;
-  float _novaWindStart = 0.0f;
-  float _novaCancelAt = -std::numeric_limits<float>::infinity();
-  bool _novaWasWinding = false;
-  bool _novaShown = false;
-  int _novaPulse = -1;
-  bool _novaInWindow = false;
-  float _novaEndAt = -std::numeric_limits<float>::infinity();
-  void BindNova();
+  WardenNova _nova;
 };
 
 // The copy hook of the view, for templates that carry one.

@@ -167,12 +167,11 @@ void WardenView::RimLashed(const sim::EnemyState& enemy, const sim::WardenState&
 
 void WardenView::Novaed(const sim::SimWorld& world, const sim::EnemyState& enemy,
                         const sim::WardenState& state) {
-  SimScalar reach{};
-  ArenaDisc(world, state.Rift, _novaCentre, reach);
-  _novaReach = F(reach);
-  _novaStart = _flashStart = platform::Time::ScaledTime();
+  _flashStart = platform::Time::ScaledTime();
+  _nova.Burst(world, state, _flashStart);
   if (_strikes != nullptr)
-    _strikes->NovaBurst(enemy.Position, _novaCentre, _novaReach, state.Marks, Glow(), &Transform());
+    _strikes->NovaBurst(enemy.Position, _nova.Centre(), _nova.Reach(), state.Marks, Glow(),
+                        &Transform());
 }
 
 void WardenView::OnWindowTick(Vec2 at) {
@@ -295,7 +294,7 @@ void WardenView::DrawRift(const sim::WardenState& state, const sim::EnemyState& 
 void WardenView::ClearCombatPresentation() {
   NovaClear::Off();
   ClearShapes();
-  HideNova();
+  _nova.Hide();
   if (_strikes != nullptr) _strikes->Clear();
   if (_hold != nullptr) _hold->Clear();
   ClearAttackResidue();
