@@ -264,7 +264,7 @@ class LichView final : public BossView, public LichPuffs {
   void ChainEnded(sim::Vec2 at);
   // HideDome and HideOrb together.
   void ClearStand();
-  int ChainId() const noexcept { return _chainId; }
+  int ChainId() const noexcept { return _chainPath.Id(); }
   platform::Transform* OrbCore() const noexcept { return _orbCore.Get(); }
   platform::Transform* OrbHalo() const noexcept { return _orbHalo.Get(); }
   platform::ParticleSystem* OrbTrail() const noexcept { return _orbTrail.Get(); }
@@ -588,10 +588,7 @@ class LichView final : public BossView, public LichPuffs {
   platform::Ref<platform::Camera> _orbCamera;
   bool _orbCameraSought = false;
   platform::Vector3 _orbTrailAt{0.0f};
-  int _chainId = 0;
-  int _chainTick = -1;
-  sim::Vec2 _chainPrev{};
-  sim::Vec2 _chainCur{};
+  TickPath _chainPath;
   float _chainBorn = 0.0f;
 
   std::vector<std::pair<int, float>> _lineSpiked;

@@ -113,8 +113,8 @@ void LichView::BuildOrb() {
 }
 
 void LichView::HideOrb() {
-  if (_chainId == 0) return;
-  _chainId = 0;
+  if (_chainPath.Id() == 0) return;
+  _chainPath.Forget();
   if (platform::Transform* core = _orbCore.Get()) core->GameObject().SetActive(false);
   if (platform::Transform* halo = _orbHalo.Get()) halo->GameObject().SetActive(false);
 }
@@ -152,29 +152,12 @@ void LichView::Chain(const sim::SimWorld& world, const sim::BossState& s, float 
   const sim::LichState& lich = s.Lich;
   if (!lich.ChainAlive()) return HideOrb();
   const float now = Now();
-  if (lich.ChainId == _chainId) {
-    if (world.Tick != _chainTick) {
-      _chainPrev = world.Tick == _chainTick + 1 ? _chainCur : lich.ChainAt;
-      _chainCur = lich.ChainAt;
-      _chainTick = world.Tick;
-    }
-  } else {
-    _chainId = lich.ChainId;
-    _chainCur = _chainPrev = lich.ChainAt;
-    _chainTick = world.Tick;
+  if (_chainPath.Follow(lich.ChainId, world.Tick, lich.ChainAt)) {
     _chainBorn = now;
     BuildOrb();
     _orbTrailAt = game::SimSpace::ToWorld(lich.ChainAt, LichLook::OrbHeight);
   }
-  Vec2 q;
-  if (_loop == nullptr || _loop->OwnsSimulation()) {
-    const float px = sim::ToSingle(_chainPrev.X);
-    const float py = sim::ToSingle(_chainPrev.Y);
-    q = Vec2(sim::FromSingle(px + (sim::ToSingle(_chainCur.X) - px) * alpha),
-             sim::FromSingle(py + (sim::ToSingle(_chainCur.Y) - py) * alpha));
-  } else {
-    q = _loop->Interpolated(lich.ChainId, lich.ChainAt);
-  }
+  const Vec2 q = _chainPath.Drawn(_loop, lich.ChainAt, alpha);
   const float grow = Clamp01((now - _chainBorn) / 0.18f);
   const float d = grow * grow * (3.0f - 2.0f * grow);
   const bool paused = lich.ChainPauseEndTick != 0;
