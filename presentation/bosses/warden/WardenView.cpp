@@ -107,8 +107,7 @@ void WardenView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibra
   }
   const Color rim = DangerLook::HostileRim;
   Paint(_arcMark, Desc{}, rim, 0.0f, 0.0f, 0.0f, 0.0f, false, 1.0f, 1.0f, &rim);
-  // Room for the largest warning (ten arc lanes) and its fades.
-  for (std::vector<Desc>* list : {&_live, &_last, &_outgoing}) list->reserve(16);
+  _warnings.Reserve();
   for (platform::MeshRenderer* r : {_arcMark.Fill.Get(), _arcMark.Rim.Get()})
     if (r != nullptr) r->SetSortingOrder(8);
   BindMoments();
@@ -210,12 +209,12 @@ void WardenView::Discard() {
 void WardenView::OnTelegraphStarted(float seconds) {
   const float ticks = seconds / TickSeconds();
   _windTicks = std::max(1, static_cast<int>(std::nearbyint(ticks)));
-  _cancelled = false;
+  _warnings.Started();
   _cancelSeen = false;
 }
 
 void WardenView::OnTelegraphCancelled() {
-  _cancelled = true;
+  _warnings.Cancelled();
   _cancelSeen = true;
 }
 

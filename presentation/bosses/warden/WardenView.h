@@ -34,6 +34,7 @@
 #include "presentation/bosses/warden/WardenNova.h"
 #include "presentation/bosses/warden/WardenPosture.h"
 #include "presentation/bosses/warden/WardenShape.h"
+#include "presentation/bosses/warden/WardenWarnings.h"
 #include "presentation/bosses/warden/WardenWind.h"
 #include "presentation/kit/FeedbackRules.h"
 #include "sim/core/SimScalar.h"
@@ -66,7 +67,7 @@ class WardenView final : public BossView {
   using Desc = WardenShape;
   using Quad = WardenQuad;
 
-  enum class Ending : std::int32_t { None = 0, Pop = 1, Shatter = 2 };
+  using Ending = WardenWarnings::Ending;
 
   // One flying chunk of a slam or of the death's burst.
   struct Shard {
@@ -165,16 +166,10 @@ class WardenView final : public BossView {
   void Paint(const Quad& quad, const Desc& d, platform::Color colour, float progress, float flash,
              float bodyOpacity, float bodyLevel, bool shadow, float rimWidthScale,
              float rimLevelScale, const platform::Color* rim);
-  void DrawQuads(std::vector<Quad>& pool, std::span<const Desc> shapes, platform::Color colour,
-                 float progress, float flash, float fade, platform::Color rimColour);
-  void DrawQuads(std::span<const Desc> shapes, platform::Color colour, float progress, float flash,
-                 float fade, platform::Color rimColour);
-  void HideQuads(int from);
   void Describe(const sim::SimWorld& world, const sim::WardenState& s, const sim::EnemyState& body,
                 int tick, float alpha, std::vector<Desc>& into, float& progress);
   void DrawTelegraph(const sim::SimWorld& world, const sim::WardenState& state,
                      const sim::EnemyState& enemy, int tick, float alpha);
-  void DrawOutgoing();
   void ClearShapes();
   void DrawArcMark(const sim::SimWorld& world, const sim::WardenState& state, bool winding);
   // The frost charge disc under the Warden while a glacial ring winds up
@@ -202,17 +197,20 @@ class WardenView final : public BossView {
   bool Dead() const noexcept { return _dead; }
   bool Discarded() const noexcept { return _discarded; }
   int WindTicks() const noexcept { return _windTicks; }
-  Ending CurrentEnding() const noexcept { return _ending; }
+  const WardenWarnings& Warnings() const noexcept { return _warnings; }
+  Ending CurrentEnding() const noexcept { return _warnings.CurrentEnding(); }
   sim::WardenAttack WindAttack() const noexcept { return _windAttack; }
-  std::span<const Desc> Live() const noexcept { return _live; }
-  std::span<const Desc> Outgoing() const noexcept { return _outgoing; }
-  std::span<const Quad> Quads() const noexcept { return _quads; }
-  std::span<const Quad> OutQuads() const noexcept { return _outQuads; }
+  std::span<const Desc> Live() const noexcept { return _warnings.Live(); }
+  std::span<const Desc> Outgoing() const noexcept { return _warnings.Outgoing(); }
+  std::span<const Quad> Quads() const noexcept { return _warnings.Quads(); }
+  std::span<const Quad> OutQuads() const noexcept { return _warnings.OutQuads(); }
   const Quad& ArcMark() const noexcept { return _arcMark; }
   const Quad& WaveFront() const noexcept { return _waveFront; }
   const Quad& WaveTrail() const noexcept { return _waveTrail; }
   const Quad& Charge() const noexcept { return _charge; }
   platform::Transform* Shapes() const;
+  // The telegraph footprint every ground quad is cloned from.
+  const platform::MeshRenderer* Footprint() const noexcept { return _footprint.Get(); }
   sim::Vec2 WallCentre() const noexcept { return _wallCentre; }
   float WallRadius() const noexcept { return _wallRadius; }
   // Wind-ups seen to end, by whether they ended in their strike.
@@ -302,7 +300,8 @@ class WardenView final : public BossView {
   float LockedYaw() const noexcept { return _facing.LockedYaw(); }
   const WardenFacing& Facing() const noexcept { return _facing; }
   bool IntroRoared() const noexcept { return _introRoared; }
-  float TelegraphFlash = 0.0f;
+  // The flash this frame's warnings were drawn with.
+  float TelegraphFlash() const noexcept { return _warnings.Flash(); }
 
  protected:
   void OnAfterFrame() override;
@@ -391,8 +390,6 @@ class WardenView final : public BossView {
   platform::Ref<platform::GameObject> _prototype;
   platform::Ref<platform::MeshRenderer> _footprint;
   platform::Ref<platform::GameObject> _shapes;
-  std::vector<Quad> _quads;
-  std::vector<Quad> _outQuads;
   Quad _shadow;
   Quad _contact;
   Quad _arcMark;
@@ -429,23 +426,7 @@ class WardenView final : public BossView {
   int _struckEnds = 0;
   int _cancelEnds = 0;
 
-  // Warnings.
-  std::vector<Desc> _live;
-  std::vector<Desc> _last;
-  std::vector<Desc> _outgoing;
-  bool _hadLive = false;
-  sim::WardenAttack _liveAttack = sim::WardenAttack::None;
-  Ending _ending = Ending::None;
-  float _endingStart = 0.0f;
-  platform::Color _lastTint{1.0f};
-  float _lastProgress = 0.0f;
-  bool _lastWasLash = false;
-  bool _lastWasNova = false;
-  platform::Color _outgoingTint{1.0f};
-  float _outgoingAt = 0.0f;
-  bool _outgoingShatter = false;
-  float _outgoingProgress = 0.0f;
-  bool _cancelled = false;
+  WardenWarnings _warnings;
   bool _cancelSeen = false;
 
   WardenNova _nova;
