@@ -13,6 +13,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "presentation/bosses/lich/LichLook.h"
+#include "presentation/bosses/lich/LichViewShared.h"
 #include "presentation/kit/EnemyLook.h"
 #include "presentation/looks/BossTelegraphs.h"
 #include "sim/bosses/lich/LichSpinMoves.h"
@@ -23,6 +24,8 @@
 
 namespace presentation {
 
+using namespace LichViewShared;
+
 using platform::Vector3;
 using sim::SimScalar;
 using sim::Vec2;
@@ -32,8 +35,6 @@ namespace {
 constexpr float Pi = std::numbers::pi_v<float>;
 constexpr float Radians = Pi / 180.0f;
 
-float Clamp01(float v) noexcept { return std::clamp(v, 0.0f, 1.0f); }
-float Now() { return platform::Time::ScaledTime(); }
 platform::Random& Dice() { return platform::Random::Global(); }
 
 float Wrap360(float x) noexcept {

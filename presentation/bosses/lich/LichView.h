@@ -40,6 +40,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/shaders/DangerShaders.h"
 #include "platform/render/shaders/LichShaders.h"
+#include "presentation/bosses/lich/LichCrystalOrbit.h"
 #include "presentation/bosses/lich/LichFrostView.h"
 #include "presentation/bosses/lich/LichLook.h"
 #include "presentation/bosses/lich/LichPillarShadows.h"
@@ -130,7 +131,6 @@ class LichView final : public BossView, public LichPuffs {
 
   static constexpr float WakePerMetre = 9.0f;
   static constexpr float GlideEase = 6.0f;
-  static constexpr float LaunchOut = 0.45f;
   // One thrown piece of the broken body; its mesh is its own.
   struct Piece {
     platform::Ref<platform::Transform> T;
@@ -510,7 +510,7 @@ class LichView final : public BossView, public LichPuffs {
   float Glide() const noexcept { return _glide; }
   float WakeCarry() const noexcept { return _wakeCarry; }
   int WakeEmitted() const noexcept { return _wakeEmitted; }
-  float Launch() const noexcept { return _launch; }
+  float Launch() const noexcept { return _orbit.Launch(); }
   float LastHitAt() const noexcept { return _hitAt; }
   const LichLook::Pose& ShownPose() const noexcept { return _pose; }
   const std::vector<Shape>& Live() const noexcept { return _live; }
@@ -519,7 +519,7 @@ class LichView final : public BossView, public LichPuffs {
   const LichFrostView* Frost() const noexcept { return _frost.get(); }
   const std::vector<Spike>& Spikes() const noexcept { return _spikes; }
   const std::vector<QueuedSpike>& SpikeQueue() const noexcept { return _spikeQueue; }
-  std::span<const platform::Vector3> CrystalAt() const noexcept { return _crystalAt; }
+  std::span<const platform::Vector3> CrystalAt() const noexcept { return _orbit.CrystalAt(); }
   platform::Transform* Shapes() const;
   platform::Transform* Bone(int i) const noexcept;
   platform::Vector3 HandsAt() const;
@@ -541,9 +541,6 @@ class LichView final : public BossView, public LichPuffs {
   void PoseRig(const LichLook::Pose& pose);
   void Arm(int upper, int fore, int hand, platform::Vector3 upperDir, platform::Vector3 foreDir);
   void Glow(float frost, float shown, float time);
-  void Orbit(const sim::BossState& state, const sim::EnemyState& body, sim::StateId stateId,
-             float phase, float since, float seconds, int tier, float tick, float time, float dt,
-             float shown, float introSince);
   void Particles(float shown, float frost, bool inRift);
   void DrawShadow(sim::Vec2 centre, const sim::EnemyState& body, float shown);
   void Pulse();
@@ -572,7 +569,6 @@ class LichView final : public BossView, public LichPuffs {
   platform::Quaternion _capeRest{1.0f, 0.0f, 0.0f, 0.0f};
   platform::MaterialPtr _iceMaterial;
   platform::MeshPtr _spikeMesh;
-  std::vector<platform::Vector3> _crystalAt;
 
   LichTornado _tornado;
 
@@ -589,6 +585,7 @@ class LichView final : public BossView, public LichPuffs {
   bool _orbCameraSought = false;
   platform::Vector3 _orbTrailAt{0.0f};
   TickPath _chainPath;
+  LichCrystalOrbit _orbit;
   float _chainBorn = 0.0f;
 
   std::vector<std::pair<int, float>> _lineSpiked;
@@ -654,12 +651,6 @@ class LichView final : public BossView, public LichPuffs {
   float _wakeCarry = 0.0f;
   int _wakeEmitted = 0;
   std::vector<Shape> _live;
-  float _orbitTurn = 0.0f;
-  float _launch = 0.0f;
-  int _launchStart = 0;
-  int _launchSign = 1;
-  int _launchTier = 1;
-  sim::Vec2 _launchFrom{sim::SimScalar(1), sim::SimScalar(0)};
   std::vector<Spike> _spikes;
   std::vector<Spike> _spareSpikes;
   std::vector<QueuedSpike> _spikeQueue;

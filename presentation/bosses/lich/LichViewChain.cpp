@@ -14,6 +14,7 @@
 #include "platform/core/Time.h"
 #include "platform/render/Gradient.h"
 #include "presentation/bosses/lich/LichView.h"
+#include "presentation/bosses/lich/LichViewShared.h"
 #include "presentation/kit/EnemyLook.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
@@ -23,14 +24,14 @@
 
 namespace presentation {
 
+using namespace LichViewShared;
+
 using platform::Vector3;
 using sim::SimScalar;
 using sim::Vec2;
 
 namespace {
 
-float Clamp01(float v) noexcept { return std::clamp(v, 0.0f, 1.0f); }
-float Now() { return platform::Time::ScaledTime(); }
 platform::Random& Dice() { return platform::Random::Global(); }
 
 Vector3 InsideBall(float radius) {

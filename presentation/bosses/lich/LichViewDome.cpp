@@ -10,6 +10,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "presentation/bosses/lich/LichView.h"
+#include "presentation/bosses/lich/LichViewShared.h"
 #include "presentation/looks/EffectLibrary.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/records/BossState.h"
@@ -17,16 +18,11 @@
 
 namespace presentation {
 
+using namespace LichViewShared;
+
 using platform::Vector3;
 using sim::SimScalar;
 using sim::Vec2;
-
-namespace {
-
-float Clamp01(float v) noexcept { return std::clamp(v, 0.0f, 1.0f); }
-float Now() { return platform::Time::ScaledTime(); }
-
-}  // namespace
 
 void LichView::BuildDome() {
   if (_dome.Get() != nullptr) return;

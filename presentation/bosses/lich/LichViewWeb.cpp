@@ -13,6 +13,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "presentation/bosses/lich/LichView.h"
+#include "presentation/bosses/lich/LichViewShared.h"
 #include "presentation/bosses/staging/WardenStrikes.h"
 #include "presentation/looks/EffectLibrary.h"
 #include "sim/core/SimScalarFloat.h"
@@ -21,6 +22,8 @@
 #include "sim/core/tuning/Tuning.h"
 
 namespace presentation {
+
+using namespace LichViewShared;
 
 using platform::Vector3;
 using sim::SimScalar;
@@ -31,8 +34,6 @@ namespace {
 
 constexpr float NoTime = -std::numeric_limits<float>::infinity();
 
-float F(SimScalar v) { return sim::ToSingle(v); }
-float Now() { return platform::Time::ScaledTime(); }
 platform::Random& Dice() { return platform::Random::Global(); }
 Vec2 At(Vec2 p, Vec2 dir, float k) {
   return Vec2(sim::FromSingle(F(p.X) + F(dir.X) * k), sim::FromSingle(F(p.Y) + F(dir.Y) * k));

@@ -12,7 +12,6 @@
 #include "presentation/bosses/warden/WardenShape.h"
 #include "sim/core/records/WardenState.h"
 
-
 namespace presentation {
 
 class WardenView;
@@ -27,8 +26,7 @@ class WardenWarnings {
   std::vector<WardenShape>& Begin() noexcept;
   // Draws this frame's shapes at `progress`; with none, the last ones'
   // ending. False once an ending has run out and every quad is hidden.
-  bool Draw(WardenView& view, const sim::WardenState& state, int tick, float alpha,
-            float progress);
+  bool Draw(WardenView& view, const sim::WardenState& state, int tick, float alpha, float progress);
   void Started() noexcept { _cancelled = false; }
   void Cancelled() noexcept { _cancelled = true; }
   // Hides every quad and forgets the shapes.
