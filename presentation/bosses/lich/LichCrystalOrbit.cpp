@@ -141,15 +141,16 @@ void LichCrystalOrbit::Place(std::span<const platform::Ref<platform::MeshRendere
       const Vector3 point = Vector3(P.x, 0.0f, P.z) + platform::Axes::Up * 2.4f +
                             d * (bodyRadius + 0.9f + (i >= c ? 0.5f : 0.0f));
       position = MoveToward(position, point, ring.Gather);
-      rotation =
-          glm::slerp(rotation, platform::FromToRotation(platform::Axes::Up, d), Clamp01(ring.Gather));
+      rotation = glm::slerp(rotation, platform::FromToRotation(platform::Axes::Up, d),
+                            Clamp01(ring.Gather));
     }
     float reformScale = 1.0f;
     if (_launch > 0.0f) {
       float reform = 1.0f;
       const float angle =
           LichLook::SpiralLauncher(_launchStart, _launchTier, launchTick, n, i, reform);
-      const Vector3 d = WorldDir(LichView::Rotate(_launchFrom, angle * static_cast<float>(_launchSign)));
+      const Vector3 d =
+          WorldDir(LichView::Rotate(_launchFrom, angle * static_cast<float>(_launchSign)));
       const Vector3 point = Vector3(P.x, 1.0f, P.z) + d * (bodyRadius + LaunchOut);
       position = MoveToward(position, point, _launch);
       rotation =

@@ -35,8 +35,6 @@ namespace {
 constexpr float Pi = std::numbers::pi_v<float>;
 constexpr float Radians = Pi / 180.0f;
 
-platform::Random& Dice() { return platform::Random::Global(); }
-
 float Wrap360(float x) noexcept {
   return std::clamp(x - std::floor(x / 360.0f) * 360.0f, 0.0f, 360.0f);
 }

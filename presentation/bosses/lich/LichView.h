@@ -40,6 +40,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/shaders/DangerShaders.h"
 #include "platform/render/shaders/LichShaders.h"
+#include "presentation/bosses/lich/LichChainOrb.h"
 #include "presentation/bosses/lich/LichCrystalOrbit.h"
 #include "presentation/bosses/lich/LichFrostView.h"
 #include "presentation/bosses/lich/LichLook.h"
@@ -252,11 +253,9 @@ class LichView final : public BossView, public LichPuffs {
   float DomeFlashAt() const noexcept { return _domeFlashAt; }
 
   // ----- Chain orb -----
-  static constexpr const char* OrbTrailName = "ChainOrbTrail";
+  static constexpr const char* OrbTrailName = LichChainOrb::TrailName;
+  LichChainOrb::Lent ChainLent();
   void Chain(const sim::SimWorld& world, const sim::BossState& s, float alpha, float time);
-  void BuildOrb();
-  platform::Transform* OrbDisc(const char* name, const platform::MeshPtr& quad,
-                               const platform::MaterialPtr& material, platform::Color tint);
   void HideOrb();
   void LayTrail(platform::Vector3 at);
   void ChainJumped(sim::Vec2 at);
@@ -264,12 +263,13 @@ class LichView final : public BossView, public LichPuffs {
   void ChainEnded(sim::Vec2 at);
   // HideDome and HideOrb together.
   void ClearStand();
-  int ChainId() const noexcept { return _chainPath.Id(); }
-  platform::Transform* OrbCore() const noexcept { return _orbCore.Get(); }
-  platform::Transform* OrbHalo() const noexcept { return _orbHalo.Get(); }
-  platform::ParticleSystem* OrbTrail() const noexcept { return _orbTrail.Get(); }
-  platform::Vector3 OrbTrailAt() const noexcept { return _orbTrailAt; }
-  void SetOrbTrailAt(platform::Vector3 at) noexcept { _orbTrailAt = at; }
+  const LichChainOrb& ChainOrb() const noexcept { return _chain; }
+  int ChainId() const noexcept { return _chain.Id(); }
+  platform::Transform* OrbCore() const noexcept { return _chain.Core(); }
+  platform::Transform* OrbHalo() const noexcept { return _chain.Halo(); }
+  platform::ParticleSystem* OrbTrail() const noexcept { return _chain.Trail(); }
+  platform::Vector3 OrbTrailAt() const noexcept { return _chain.TrailAt(); }
+  void SetOrbTrailAt(platform::Vector3 at) noexcept { _chain.SetTrailAt(at); }
 
   // What the moves left behind: queued spikes, the spiral's lines, the
   // tornado's drawing, the walls and their flash, the dome and the orb.
@@ -578,15 +578,8 @@ class LichView final : public BossView, public LichPuffs {
   float _domeRise = 0.0f;
   float _domeFlashAt = -std::numeric_limits<float>::infinity();
 
-  platform::Ref<platform::Transform> _orbCore;
-  platform::Ref<platform::Transform> _orbHalo;
-  platform::Ref<platform::ParticleSystem> _orbTrail;
-  platform::Ref<platform::Camera> _orbCamera;
-  bool _orbCameraSought = false;
-  platform::Vector3 _orbTrailAt{0.0f};
-  TickPath _chainPath;
+  LichChainOrb _chain;
   LichCrystalOrbit _orbit;
-  float _chainBorn = 0.0f;
 
   std::vector<std::pair<int, float>> _lineSpiked;
   std::vector<std::pair<int, float>> _lineReach;

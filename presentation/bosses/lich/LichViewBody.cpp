@@ -35,8 +35,6 @@ namespace T = sim::Tuning;
 
 namespace {
 
-platform::Random& Dice() { return platform::Random::Global(); }
-
 Vector3 Normalised(Vector3 v, float floor = 1e-5f) noexcept {
   const float length = glm::length(v);
   return length <= floor ? Vector3(0.0f) : v / length;

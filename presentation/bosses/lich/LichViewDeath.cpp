@@ -33,8 +33,6 @@ using sim::Vec2;
 
 namespace {
 
-platform::Random& Dice() { return platform::Random::Global(); }
-
 void Stop(platform::ParticleSystem* system) {
   if (system != nullptr && system->Emission().Enabled) system->SetEmissionEnabled(false);
 }

@@ -37,7 +37,6 @@ namespace {
 constexpr SimScalar MinSpin = SimScalar::FromRaw(4294);
 constexpr SimScalar LaneMoved = SimScalar::FromRaw(42949672);
 
-platform::Random& Dice() { return platform::Random::Global(); }
 Vec2 At(Vec2 p, Vec2 dir, float k) {
   return Vec2(sim::FromSingle(F(p.X) + F(dir.X) * k), sim::FromSingle(F(p.Y) + F(dir.Y) * k));
 }

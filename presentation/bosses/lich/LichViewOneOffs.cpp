@@ -37,7 +37,6 @@ using sim::Vec2;
 
 namespace {
 
-platform::Random& Dice() { return platform::Random::Global(); }
 Vector3 At(Vec2 p, float height) { return game::SimSpace::ToWorld(p, height); }
 
 // The integer nearest x, halves to the even neighbour.

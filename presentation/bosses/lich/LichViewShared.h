@@ -1,9 +1,10 @@
 #pragma once
-// Small steps the Lich view's files share: units, clamps, the ease and the
-// view clock. Internal to the view and its parts; not part of their
+// Small steps the Lich view's files share: units, clamps, the ease, the
+// view clock and the presentation's dice. Internal to the view and its parts; not part of their
 // interface.
 #include <algorithm>
 
+#include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "sim/core/SimScalarFloat.h"
 
@@ -20,5 +21,7 @@ inline float Smooth(float x) noexcept {
   return c * c * (3.0f - 2.0f * c);
 }
 inline float Now() { return platform::Time::ScaledTime(); }
+// The platform's generator: presentation draws never touch the simulation's.
+inline platform::Random& Dice() { return platform::Random::Global(); }
 
 }  // namespace presentation::LichViewShared

@@ -28,7 +28,6 @@ namespace {
 constexpr SimScalar MinDir = SimScalar::FromRaw(42);
 constexpr int StationsPerFrame = 14;
 
-platform::Random& Dice() { return platform::Random::Global(); }
 Vec2 At(Vec2 p, Vec2 dir, float k) {
   return Vec2(sim::FromSingle(F(p.X) + F(dir.X) * k), sim::FromSingle(F(p.Y) + F(dir.Y) * k));
 }

@@ -41,7 +41,6 @@ namespace {
 
 constexpr float NoTime = -std::numeric_limits<float>::infinity();
 
-platform::Random& Dice() { return platform::Random::Global(); }
 float Length() { return F(T::LichWallLength); }
 float HalfThick() { return F(T::LichWallThickness) * 0.5f; }
 float BlastHalf() { return F(T::LichWallBlastHalf); }

@@ -34,7 +34,6 @@ namespace {
 
 constexpr float NoTime = -std::numeric_limits<float>::infinity();
 
-platform::Random& Dice() { return platform::Random::Global(); }
 Vec2 At(Vec2 p, Vec2 dir, float k) {
   return Vec2(sim::FromSingle(F(p.X) + F(dir.X) * k), sim::FromSingle(F(p.Y) + F(dir.Y) * k));
 }

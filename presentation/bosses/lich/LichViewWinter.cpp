@@ -46,8 +46,6 @@ namespace {
 
 constexpr float Pi = std::numbers::pi_v<float>;
 
-platform::Random& Dice() { return platform::Random::Global(); }
-
 }  // namespace
 
 void LichView::Winter(const sim::BossState& s, const sim::AiState& shown, float tick) {
