@@ -45,6 +45,7 @@
 #include "presentation/bosses/lich/LichFrostView.h"
 #include "presentation/bosses/lich/LichLook.h"
 #include "presentation/bosses/lich/LichPillarShadows.h"
+#include "presentation/bosses/lich/LichStandDome.h"
 #include "presentation/bosses/lich/LichTornado.h"
 #include "presentation/bosses/staging/BossLook.h"
 #include "presentation/bosses/staging/BossView.h"
@@ -242,15 +243,14 @@ class LichView final : public BossView, public LichPuffs {
     return LichTornado::Owed(carry, rate, dt);
   }
   // ----- Stand dome -----
-  static constexpr const char* DomeName = "LichStandDome";
-  static constexpr const char* DomeMeshChild = "Dome";
-  static constexpr const char* DomeMaterialName = "WardenNovaDome";
-  void BuildDome();
+  static constexpr const char* DomeName = LichStandDome::Name;
+  static constexpr const char* DomeMeshChild = LichStandDome::MeshChild;
+  static constexpr const char* DomeMaterialName = LichStandDome::MaterialName;
   void Dome(const sim::BossState& s, sim::Vec2 centre, float dt);
   void HideDome();
-  platform::Transform* DomeObject() const noexcept { return _dome.Get(); }
-  float DomeRise() const noexcept { return _domeRise; }
-  float DomeFlashAt() const noexcept { return _domeFlashAt; }
+  platform::Transform* DomeObject() const noexcept { return _dome.Object(); }
+  float DomeRise() const noexcept { return _dome.Rise(); }
+  float DomeFlashAt() const noexcept { return _dome.FlashAt(); }
 
   // ----- Chain orb -----
   static constexpr const char* OrbTrailName = LichChainOrb::TrailName;
@@ -572,11 +572,7 @@ class LichView final : public BossView, public LichPuffs {
 
   LichTornado _tornado;
 
-  platform::Ref<platform::Transform> _dome;
-  platform::Ref<platform::MeshRenderer> _domeRenderer;
-  platform::PropertyBlock _domeBlock;
-  float _domeRise = 0.0f;
-  float _domeFlashAt = -std::numeric_limits<float>::infinity();
+  LichStandDome _dome;
 
   LichChainOrb _chain;
   LichCrystalOrbit _orbit;

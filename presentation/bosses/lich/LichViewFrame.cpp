@@ -278,7 +278,7 @@ void LichView::OnMoment(sim::LichMoment moment, Vec2 at) {
       handGlints();
       return Shake(AiAttack::RimeStand, at);
     case M::StandFailed:
-      _domeFlashAt = Now();
+      _dome.Flare(Now());
       Glints(HandsAt(), 30, 0.5f, 4.0f);
       return Shake(AiAttack::RimeStand, at);
     case M::ChainLaunched:
