@@ -39,8 +39,7 @@ void LichStandDome::Build(const Lent& lent) {
   const platform::MeshPtr mesh = source != nullptr ? source->SharedMesh() : nullptr;
   if (mesh == nullptr || !platform::Assets::Has(platform::AssetKind::Material, MaterialName))
     return;
-  const platform::MaterialPtr material =
-      platform::Assets::Find<platform::Material>(MaterialName);
+  const platform::MaterialPtr material = platform::Assets::Find<platform::Material>(MaterialName);
   if (material == nullptr) return;
   platform::GameObject& object = platform::GameObject::Create(Name, holder);
   auto& renderer = object.AddComponent<platform::MeshRenderer>(mesh, material);
@@ -59,8 +58,8 @@ bool LichStandDome::Shown() const {
 
 void LichStandDome::Draw(const Lent& lent, const sim::BossState& s, Vec2 centre, float dt) {
   const float target = s.Standing() ? 1.0f : 0.0f;
-  _rise += std::clamp(target - _rise, -dt / LichLook::DomeRiseSeconds,
-                          dt / LichLook::DomeRiseSeconds);
+  _rise +=
+      std::clamp(target - _rise, -dt / LichLook::DomeRiseSeconds, dt / LichLook::DomeRiseSeconds);
   if (_rise <= 0.0f) {
     if (platform::Transform* dome = _dome.Get()) dome->GameObject().SetActive(false);
     return;
@@ -71,8 +70,8 @@ void LichStandDome::Draw(const Lent& lent, const sim::BossState& s, Vec2 centre,
   const float fade = 3.0f * x * x - 2.0f * x * x * x;
   if (lent.Guide != nullptr)
     lent.Guide->Paint(BossTelegraphs::Ring(centre, sim::Tuning::LichStandDomeRadius,
-                                       SimScalar(12) / SimScalar(100)),
-                  platform::Color(LichLook::DomeRing), 0.0f, fade, false);
+                                           SimScalar(12) / SimScalar(100)),
+                      platform::Color(LichLook::DomeRing), 0.0f, fade, false);
   platform::Transform* dome = _dome.Get();
   if (dome == nullptr) return;
   if (!dome->GameObject().ActiveSelf()) dome->GameObject().SetActive(true);
@@ -85,8 +84,8 @@ void LichStandDome::Draw(const Lent& lent, const sim::BossState& s, Vec2 centre,
   if (renderer == nullptr) return;
   // Traded in and out, so the renderer's block keeps its entries.
   renderer->SwapPropertyBlock(_block);
-  _block.SetColor(
-      "_Color", platform::Color(frost.r * gain, frost.g * gain, frost.b * gain, frost.a * fade));
+  _block.SetColor("_Color",
+                  platform::Color(frost.r * gain, frost.g * gain, frost.b * gain, frost.a * fade));
   _block.SetFloat("_Flash", 0.0f);
   _block.SetFloat("_Base", LichLook::DomeBase + 0.45f * f);
   _block.SetFloat("_FresnelPower", LichLook::DomeFresnel);

@@ -47,6 +47,7 @@
 #include "presentation/bosses/lich/LichPillarShadows.h"
 #include "presentation/bosses/lich/LichStandDome.h"
 #include "presentation/bosses/lich/LichTornado.h"
+#include "presentation/bosses/lich/LichWebStrands.h"
 #include "presentation/bosses/staging/BossLook.h"
 #include "presentation/bosses/staging/BossView.h"
 #include "presentation/enemies/EnemyView.h"
@@ -320,12 +321,12 @@ class LichView final : public BossView, public LichPuffs {
   static constexpr int WebSpikes = 150;
   static constexpr float WebEruptSeconds = 0.14f;
   static constexpr float WebFlashSeconds = 0.5f;
-  static constexpr int WebStrands = 15;
+  static constexpr int WebStrands = LichWebStrands::Most;
   void CacheWeb(const sim::BossState& s);
   void WebStrike();
   void WebFlash();
-  int WebLines() const noexcept { return _webLines; }
-  float WebStruckAt() const noexcept { return _webStruckAt; }
+  int WebLines() const noexcept { return _web.Lines(); }
+  float WebStruckAt() const noexcept { return _web.StruckAt(); }
 
   // Flat maps of the spiral lines in flight: id and value.
   const std::vector<std::pair<int, float>>& LineSpiked() const noexcept { return _lineSpiked; }
@@ -587,11 +588,7 @@ class LichView final : public BossView, public LichPuffs {
 
   std::vector<std::pair<int, Front>> _fronts;
   std::vector<int> _frontSeen;
-  std::array<sim::Vec2, WebStrands> _webFrom{};
-  std::array<sim::Vec2, WebStrands> _webTo{};
-  int _webLines = 0;
-  int _webStartSeen = std::numeric_limits<int>::min();
-  float _webStruckAt = -std::numeric_limits<float>::infinity();
+  LichWebStrands _web;
 
   std::vector<WallSlot> _wallSlots;
   std::vector<sim::RimeWall> _wallsSeen;
