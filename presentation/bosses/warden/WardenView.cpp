@@ -115,9 +115,7 @@ void WardenView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibra
 
 void WardenView::BindBody() {
   WardenBody::RegisterAssets();
-  _shardMesh = platform::Assets::Find<platform::Mesh>(WardenBody::ShardMesh);
-  _shardSlate = platform::Assets::Find<platform::Material>(WardenBody::ShardSlate);
-  _shardGlow = platform::Assets::Find<platform::Material>(WardenBody::ShardGlow);
+  _shards.Bind();
   platform::GameObject& self = GameObject();
   auto* enemy = self.GetComponent<EnemyView>();
   // The stand-in body replaces the plain enemy body the template carries.

@@ -34,6 +34,7 @@
 #include "presentation/bosses/warden/WardenNova.h"
 #include "presentation/bosses/warden/WardenPosture.h"
 #include "presentation/bosses/warden/WardenShape.h"
+#include "presentation/bosses/warden/WardenShards.h"
 #include "presentation/bosses/warden/WardenWarnings.h"
 #include "presentation/bosses/warden/WardenWind.h"
 #include "presentation/kit/FeedbackRules.h"
@@ -69,18 +70,7 @@ class WardenView final : public BossView {
 
   using Ending = WardenWarnings::Ending;
 
-  // One flying chunk of a slam or of the death's burst.
-  struct Shard {
-    platform::Ref<platform::Transform> T;
-    platform::Ref<platform::MeshRenderer> R;
-    platform::Vector3 Velocity{0.0f};
-    platform::Vector3 Spin{0.0f};
-    float Size = 1.0f;
-    float Life = 1.0f;
-    float Born = 0.0f;
-    bool Glow = false;
-    bool Landed = false;
-  };
+  using Shard = WardenShards::Shard;
 
   static float ShardHalfWidth();
 
@@ -235,7 +225,7 @@ class WardenView final : public BossView {
   std::array<bool, 3> LitAtDeath() const noexcept { return _litAtDeath; }
   int BlastsFired() const noexcept { return _blasts; }
   bool BurstDone() const noexcept { return _burst; }
-  std::span<const Shard> Shards() const noexcept { return _shardList; }
+  std::span<const Shard> Shards() const noexcept { return _shards.List(); }
   platform::Vector3 DeadPosition() const noexcept { return _deadPosition; }
 
   // ----- Attack moments and rifts -----
@@ -417,16 +407,12 @@ class WardenView final : public BossView {
   sim::Vec2 _deadSim{};
   int _blasts = 0;
   bool _burst = false;
-  std::vector<Shard> _shardList;
-  std::optional<platform::Vector3> _arenaCentre;
-  platform::MeshPtr _shardMesh;
-  platform::MaterialPtr _shardSlate;
-  platform::MaterialPtr _shardGlow;
   bool _discarded = false;
   int _struckEnds = 0;
   int _cancelEnds = 0;
 
   WardenWarnings _warnings;
+  WardenShards _shards;
   bool _cancelSeen = false;
 
   WardenNova _nova;

@@ -138,7 +138,7 @@ void WardenView::Slammed(const sim::EnemyState& enemy, const sim::WardenState& s
       crack->Transform().SetParent(&shapes->Transform(), true);
     _slamScars.emplace_back(&crack->GameObject());
   }
-  _arenaCentre = game::SimSpace::ToWorld(state.Rift, 0.0f);
+  _shards.Arena(game::SimSpace::ToWorld(state.Rift, 0.0f));
 }
 
 void WardenView::RimLashed(const sim::EnemyState& enemy, const sim::WardenState& state, int tick) {
@@ -317,11 +317,9 @@ void WardenView::ClearAttackResidue() {
   for (const auto& crack : _cracks)
     if (WardenFloorCrack* c = crack.Get()) ReleaseAttackObject(&c->GameObject());
   for (const auto& scar : _slamScars) ReleaseAttackObject(scar.Get());
-  for (const Shard& shard : _shardList)
-    if (platform::Transform* t = shard.T.Get()) ReleaseAttackObject(&t->GameObject());
+  _shards.Clear([](platform::Transform* t) { ReleaseAttackObject(&t->GameObject()); });
   _cracks.clear();
   _slamScars.clear();
-  _shardList.clear();
 }
 
 }  // namespace presentation
