@@ -66,6 +66,13 @@ void Strike(std::vector<CueCall>& into, std::string_view key, sim::Vec2 at, floa
                          .Source = source});
 }
 
+void WindUp(std::vector<CueCall>& into, const cue_rows::WindUpRow<sim::BossAttack>& row,
+            sim::Vec2 at, float windUp, int source) {
+  Swell(into, row.Swell.Key, at, row.Swell.Pitch, windUp, source);
+  for (const cue_rows::WindUpCue& strike : row.Strikes)
+    if (!strike.Key.empty()) Strike(into, strike.Key, at, strike.Pitch, windUp, source);
+}
+
 void Bed(std::vector<CueCall>& into, std::string_view key, sim::Vec2 at, float delay, float hold,
          int source) {
   into.push_back(CueCall{.Key = key,

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "presentation/audio/CueMap.h"
+#include "presentation/audio/CueRows.h"
 #include "presentation/kit/CueCall.h"
 #include "sim/core/SimEvent.h"
+#include "sim/core/ids/BossEnums.h"
 #include "sim/core/ids/EnemyKind.h"
 
 namespace sim {
@@ -27,6 +29,10 @@ void Swell(std::vector<CueCall>& into, std::string_view key, sim::Vec2 at, float
            float windUp, int source);
 void Strike(std::vector<CueCall>& into, std::string_view key, sim::Vec2 at, float pitch,
             float delay, int source);
+// A wind-up's row: its swell ending windUp seconds on and its strikes
+// landing then, all cancelled with their source.
+void WindUp(std::vector<CueCall>& into, const cue_rows::WindUpRow<sim::BossAttack>& row,
+            sim::Vec2 at, float windUp, int source);
 void Bed(std::vector<CueCall>& into, std::string_view key, sim::Vec2 at, float delay, float hold,
          int source);
 

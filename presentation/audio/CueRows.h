@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "sim/core/SimEvent.h"
 
@@ -51,6 +52,40 @@ template <class Map, std::size_t N>
 constexpr Map Of(const std::array<Map, N>& spread, sim::SimEventType type) noexcept {
   const auto index = static_cast<std::size_t>(static_cast<std::uint32_t>(type));
   return index < N ? spread[index] : Map{};
+}
+
+// One sound of a wind-up: its cue and pitch; an empty key is none.
+struct WindUpCue {
+  std::string_view Key;
+  float Pitch = 1.0f;
+};
+
+// What one attack's wind-up sounds: the swell that builds to its strike and
+// up to two strikes that land on it. A map keeps one row an attack, and its
+// attacks with sounds of their own timing out of the rows.
+template <class Attack>
+struct WindUpRow {
+  Attack Of{};
+  WindUpCue Swell;
+  std::array<WindUpCue, 2> Strikes{};
+};
+
+// The row of `attack`; none where the rows have no wind-up for it.
+template <class Attack, std::size_t N>
+constexpr const WindUpRow<Attack>* RowOf(const std::array<WindUpRow<Attack>, N>& rows,
+                                         Attack attack) noexcept {
+  for (const WindUpRow<Attack>& row : rows)
+    if (row.Of == attack) return &row;
+  return nullptr;
+}
+
+// No attack has two rows.
+template <class Attack, std::size_t N>
+constexpr bool OneRowEach(const std::array<WindUpRow<Attack>, N>& rows) {
+  for (std::size_t i = 0; i < N; ++i)
+    for (std::size_t j = i + 1; j < N; ++j)
+      if (rows[i].Of == rows[j].Of) return false;
+  return true;
 }
 
 }  // namespace presentation::cue_rows

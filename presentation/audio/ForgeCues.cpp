@@ -27,6 +27,24 @@ using BossCalls::Swell;
 using BossCalls::Has;
 using BossCalls::Remember;
 
+// The wind-ups whose swell and strikes all land at the wind-up's end; the
+// sweep's whoosh and the anvil's flight keep timings of their own.
+using WindUpRow = cue_rows::WindUpRow<B>;
+constexpr std::array kForgeWindUps{
+    WindUpRow{B::HammerSlam,
+              {"forge.windup.slam", 0.8f},
+              {{{"forge.strike.slam", 1.0f}, {"forge.strike.slam_boom", 0.8f}}}},
+    WindUpRow{B::Stomp, {"forge.windup.stomp", 0.8f}},
+    WindUpRow{B::SlagPour, {"forge.windup.slag", 0.9f}, {{{"forge.strike.slag", 0.8f}}}},
+    WindUpRow{B::GreatForging,
+              {"forge.windup.forging", 0.6f},
+              {{{"forge.strike.forging", 1.0f}, {"forge.strike.slam_boom", 0.7f}}}},
+    WindUpRow{B::FurnaceVent,
+              {"forge.windup.bellows", 1.0f},
+              {{{"forge.strike.bellows", 0.8f}, {"forge.strike.slam_boom", 0.9f}}}},
+};
+static_assert(cue_rows::OneRowEach(kForgeWindUps));
+
 const sim::BossState* ForgeOf(const sim::SimWorld* world) {
   return BossCalls::BossOf(world, sim::EnemyKind::ForgeBoss);
 }
@@ -301,15 +319,9 @@ void ForgeCueMap::WindUp(const sim::SimEvent& e, const sim::SimWorld& world,
   const float w = Seconds(e.Amount);
   const int src = e.Subject;
   const sim::Vec2 at = e.Position;
+  if (const auto* row = cue_rows::RowOf(kForgeWindUps, f.Attack()))
+    return BossCalls::WindUp(into, *row, at, w, src);
   switch (f.Attack()) {
-    case B::HammerSlam:
-      Swell(into, "forge.windup.slam", at, 0.8f, w, src);
-      Strike(into, "forge.strike.slam", at, 1.0f, w, src);
-      Strike(into, "forge.strike.slam_boom", at, 0.8f, w, src);
-      break;
-    case B::Stomp:
-      Swell(into, "forge.windup.stomp", at, 0.8f, w, src);
-      break;
     case B::ForgeSweep: {
       const float degrees = Seconds(sim::Tuning::Tier(sim::Tuning::ForgeSweepDegreesTier,
                                                       sim::WardenRules::BossTier(f.Encounter)));
@@ -322,15 +334,6 @@ void ForgeCueMap::WindUp(const sim::SimEvent& e, const sim::SimWorld& world,
       Strike(into, "forge.strike.sweep", at, 1.0f, w, src);
       break;
     }
-    case B::SlagPour:
-      Swell(into, "forge.windup.slag", at, 0.9f, w, src);
-      Strike(into, "forge.strike.slag", at, 0.8f, w, src);
-      break;
-    case B::GreatForging:
-      Swell(into, "forge.windup.forging", at, 0.6f, w, src);
-      Strike(into, "forge.strike.forging", at, 1.0f, w, src);
-      Strike(into, "forge.strike.slam_boom", at, 0.7f, w, src);
-      break;
     case B::AnvilToss: {
       const float flight =
           static_cast<float>(sim::BossLadder::Ticks(sim::Tuning::AnvilFlightSeconds, f.Floor)) *
@@ -341,11 +344,6 @@ void ForgeCueMap::WindUp(const sim::SimEvent& e, const sim::SimWorld& world,
       into.back().Hold = flight;
       break;
     }
-    case B::FurnaceVent:
-      Swell(into, "forge.windup.bellows", at, 1.0f, w, src);
-      Strike(into, "forge.strike.bellows", at, 0.8f, w, src);
-      Strike(into, "forge.strike.slam_boom", at, 0.9f, w, src);
-      break;
     default:
       break;
   }

@@ -29,6 +29,35 @@ using BossCalls::Has;
 using BossCalls::Remember;
 using BossCalls::RiftCloseDelay;
 
+// The wind-ups' sounds by attack; each borrows the Warden's or a spell's
+// cue of a like motion.
+using WindUpRow = cue_rows::WindUpRow<B>;
+constexpr std::array kLichWindUps{
+    WindUpRow{B::IceSpearVolley,
+              {"warden.windup.shard_volley", 1.1f},
+              {{{"warden.strike.shard_volley", 1.05f}}}},
+    WindUpRow{B::Shatter, {"warden.windup.glacial_ring", 0.7f}},
+    WindUpRow{B::AbsoluteWinter, {"warden.windup.velmora_nova", 0.75f}},
+    WindUpRow{B::RimeSpiral, {"warden.windup.glacial_ring", 1.15f}},
+    WindUpRow{B::FrostTornado, {"warden.windup.glacial_ring", 0.8f}},
+    WindUpRow{B::RimeTrace, {"warden.windup.rim_lash", 1.1f}},
+    WindUpRow{B::PillarWeb, {"warden.windup.arc_lines", 0.9f}},
+    WindUpRow{B::RimeWall, {"warden.windup.rift_slam", 1.2f}},
+};
+constexpr std::array kHoundWindUps{
+    WindUpRow{B::ThunderCharge, {"cast.thunderlance_charge", 0.8f}},
+    WindUpRow{B::DoubleBack, {Cues::CastArcBeam, 0.9f}},
+    WindUpRow{B::BoltLines, {"warden.windup.arc_lines", 1.2f}},
+    WindUpRow{B::PageStorm, {"warden.windup.thunder_call", 0.85f}},
+    WindUpRow{B::ThunderHowl, {Cues::CastLightningOrb, 0.7f}},
+    WindUpRow{B::ChainLash, {"warden.windup.rim_lash", 1.3f}},
+    WindUpRow{B::StormCircuit, {"warden.windup.velmora_nova", 1.4f}},
+    WindUpRow{B::HoundBite, {Cues::EnemyLeaperCrouch, 0.85f}},
+    WindUpRow{B::ChargedSwipe, {Cues::EnemyAttackSwing, 0.65f}},
+    WindUpRow{B::Cutoff, {"warden.windup.thunder_call", 1.2f}},
+};
+static_assert(cue_rows::OneRowEach(kLichWindUps) && cue_rows::OneRowEach(kHoundWindUps));
+
 bool SpawnedAs(const sim::SimWorld* world, int id, sim::EnemyKind kind) {
   if (world == nullptr) return false;
   const sim::EnemyState* enemy = world->FindEnemy(id);
@@ -124,35 +153,8 @@ bool LichCueMap::WindUp(const BossHeard& heard) {
   if (!fromLich) return false;
   const float w = Seconds(e.Amount);
   const int src = e.Subject;
-  switch (l->Attack()) {
-    case B::IceSpearVolley:
-      Swell(into, "warden.windup.shard_volley", at, 1.1f, w, src);
-      Strike(into, "warden.strike.shard_volley", at, 1.05f, w, src);
-      break;
-    case B::Shatter:
-      Swell(into, "warden.windup.glacial_ring", at, 0.7f, w, src);
-      break;
-    case B::AbsoluteWinter:
-      Swell(into, "warden.windup.velmora_nova", at, 0.75f, w, src);
-      break;
-    case B::RimeSpiral:
-      Swell(into, "warden.windup.glacial_ring", at, 1.15f, w, src);
-      break;
-    case B::FrostTornado:
-      Swell(into, "warden.windup.glacial_ring", at, 0.8f, w, src);
-      break;
-    case B::RimeTrace:
-      Swell(into, "warden.windup.rim_lash", at, 1.1f, w, src);
-      break;
-    case B::PillarWeb:
-      Swell(into, "warden.windup.arc_lines", at, 0.9f, w, src);
-      break;
-    case B::RimeWall:
-      Swell(into, "warden.windup.rift_slam", at, 1.2f, w, src);
-      break;
-    default:
-      break;
-  }
+  if (const auto* row = cue_rows::RowOf(kLichWindUps, l->Attack()))
+    BossCalls::WindUp(into, *row, at, w, src);
   return false;
 }
 
@@ -400,40 +402,8 @@ bool HoundCueMap::WindUp(const BossHeard& heard) {
   const int src = e.Subject;
   if (h == nullptr) return true;
   const float w = Seconds(e.Amount);
-  switch (h->Attack()) {
-    case B::ThunderCharge:
-      Swell(into, "cast.thunderlance_charge", at, 0.8f, w, src);
-      break;
-    case B::DoubleBack:
-      Swell(into, Cues::CastArcBeam, at, 0.9f, w, src);
-      break;
-    case B::BoltLines:
-      Swell(into, "warden.windup.arc_lines", at, 1.2f, w, src);
-      break;
-    case B::PageStorm:
-      Swell(into, "warden.windup.thunder_call", at, 0.85f, w, src);
-      break;
-    case B::ThunderHowl:
-      Swell(into, Cues::CastLightningOrb, at, 0.7f, w, src);
-      break;
-    case B::ChainLash:
-      Swell(into, "warden.windup.rim_lash", at, 1.3f, w, src);
-      break;
-    case B::StormCircuit:
-      Swell(into, "warden.windup.velmora_nova", at, 1.4f, w, src);
-      break;
-    case B::HoundBite:
-      Swell(into, Cues::EnemyLeaperCrouch, at, 0.85f, w, src);
-      break;
-    case B::ChargedSwipe:
-      Swell(into, Cues::EnemyAttackSwing, at, 0.65f, w, src);
-      break;
-    case B::Cutoff:
-      Swell(into, "warden.windup.thunder_call", at, 1.2f, w, src);
-      break;
-    default:
-      break;
-  }
+  if (const auto* row = cue_rows::RowOf(kHoundWindUps, h->Attack()))
+    BossCalls::WindUp(into, *row, at, w, src);
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/render/Shader.h"
 #include "platform/render/shaders/DangerShaders.h"
 #include "presentation/bosses/lich/LichFrostView.h"
+#include "presentation/bosses/lich/LichViewShared.h"
 #include "presentation/enemies/hazards/ElementalGroundSurface.h"
 #include "presentation/kit/EnemyLook.h"
 #include "presentation/kit/RendererWalk.h"
@@ -27,6 +28,8 @@
 
 namespace presentation {
 
+using namespace LichViewShared;
+
 using platform::Color;
 using platform::Color32;
 using platform::MeshRenderer;
@@ -34,8 +37,6 @@ using platform::MeshRenderer;
 namespace {
 
 constexpr const char* Area = "Lich";
-
-float Clamp01(float v) noexcept { return std::clamp(v, 0.0f, 1.0f); }
 
 platform::MeshPtr Dynamic(const char* name) {
   auto mesh = std::make_shared<platform::Mesh>(name);

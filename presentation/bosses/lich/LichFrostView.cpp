@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 
+#include "presentation/bosses/lich/LichViewShared.h"
 #include "presentation/kit/ViewClocks.h"
 #include "sim/combat/LichFrost.h"
 #include "sim/core/Shapes.h"
@@ -15,15 +16,14 @@
 
 namespace presentation {
 
+using namespace LichViewShared;
+
 using sim::FrostPatch;
 using sim::FrostShape;
 using sim::SimScalar;
 using sim::Vec2;
 
 namespace {
-
-float F(SimScalar v) { return sim::ToSingle(v); }
-float Clamp01(float v) noexcept { return std::clamp(v, 0.0f, 1.0f); }
 
 // The row's x interval inside the capsule (a, b, radius w) at height y.
 bool Span(float ax, float ay, float bx, float by, float w, float y, float& lo, float& hi) {

@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 
 #include "presentation/bosses/lich/LichFrostView.h"
+#include "presentation/bosses/lich/LichViewShared.h"
 #include "presentation/kit/BossIntroClock.h"
 #include "presentation/kit/ViewClocks.h"
 #include "sim/bosses/common/UltimateWindow.h"
@@ -15,19 +16,14 @@
 
 namespace presentation::LichLook {
 
+using namespace LichViewShared;
+
 namespace {
 
 using platform::Vector3;
 using sim::AiAttack;
 using sim::AiStage;
 using Tier = FeedbackRules::ShakeTier;
-
-float Clamp01(float v) noexcept { return std::clamp(v, 0.0f, 1.0f); }
-float Smooth(float x) noexcept {
-  const float c = Clamp01(x);
-  return c * c * (3.0f - 2.0f * c);
-}
-float F(sim::SimScalar v) { return sim::ToSingle(v); }
 
 Pose Make(Vector3 ru, Vector3 rf, Vector3 lu, Vector3 lf, float lean, float sink, float frost,
           float tilt) noexcept {

@@ -14,18 +14,19 @@
 #include "platform/render/Shader.h"
 #include "platform/render/shaders/DangerShaders.h"
 #include "presentation/bosses/lich/LichLook.h"
+#include "presentation/bosses/lich/LichViewShared.h"
 #include "presentation/kit/ShownRoom.h"
 #include "sim/core/SimScalarFloat.h"
 
 namespace presentation {
+
+using namespace LichViewShared;
 
 using platform::Vector2;
 using platform::Vector3;
 using sim::Vec2;
 
 namespace {
-
-float Clamp01(float v) noexcept { return std::clamp(v, 0.0f, 1.0f); }
 
 // A vertex colour as the mesh stores it, 8 bits a channel.
 float Byte(float v) noexcept { return std::round(Clamp01(v) * 255.0f) / 255.0f; }

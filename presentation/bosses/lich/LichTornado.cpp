@@ -13,6 +13,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "presentation/bosses/lich/LichLook.h"
+#include "presentation/bosses/lich/LichViewShared.h"
 #include "presentation/kit/EnemyLook.h"
 #include "presentation/looks/BossTelegraphs.h"
 #include "sim/bosses/lich/LichSpinMoves.h"
@@ -23,6 +24,8 @@
 
 namespace presentation {
 
+using namespace LichViewShared;
+
 using platform::Vector3;
 using sim::SimScalar;
 using sim::Vec2;
@@ -31,10 +34,6 @@ namespace {
 
 constexpr float Pi = std::numbers::pi_v<float>;
 constexpr float Radians = Pi / 180.0f;
-
-float Clamp01(float v) noexcept { return std::clamp(v, 0.0f, 1.0f); }
-float Now() { return platform::Time::ScaledTime(); }
-platform::Random& Dice() { return platform::Random::Global(); }
 
 float Wrap360(float x) noexcept {
   return std::clamp(x - std::floor(x / 360.0f) * 360.0f, 0.0f, 360.0f);
@@ -57,17 +56,7 @@ void LichTornado::Draw(const Lent& lent, const sim::SimWorld& world, const sim::
   const sim::LichState& lich = s.Lich;
   if (!lich.TornadoAlive()) return FunnelFade(dt);
   const float now = Now();
-  if (lich.TornadoId == _id) {
-    if (world.Tick != _tick) {
-      // Two ticks in one frame: lerp only across the last one.
-      _prev = world.Tick == _tick + 1 ? _cur : lich.TornadoAt;
-      _cur = lich.TornadoAt;
-      _tick = world.Tick;
-    }
-  } else {
-    _id = lich.TornadoId;
-    _cur = _prev = lich.TornadoAt;
-    _tick = world.Tick;
+  if (_path.Follow(lich.TornadoId, world.Tick, lich.TornadoAt)) {
     _nextSeen = lich.TornadoNextHitTick;
     _hitAt = _born = now;
     _endAt = -std::numeric_limits<float>::infinity();
@@ -80,15 +69,7 @@ void LichTornado::Draw(const Lent& lent, const sim::SimWorld& world, const sim::
   }
   _endTickSeen = lich.TornadoEndTick;
 
-  Vec2 p;
-  if (lent.Loop == nullptr || lent.Loop->OwnsSimulation()) {
-    const float px = sim::ToSingle(_prev.X);
-    const float py = sim::ToSingle(_prev.Y);
-    p = Vec2(sim::FromSingle(px + (sim::ToSingle(_cur.X) - px) * alpha),
-             sim::FromSingle(py + (sim::ToSingle(_cur.Y) - py) * alpha));
-  } else {
-    p = lent.Loop->Interpolated(lich.TornadoId, lich.TornadoAt);
-  }
+  const Vec2 p = _path.Drawn(lent.Loop, lich.TornadoAt, alpha);
   const float grow = Clamp01((now - _born) / 0.3f);
   const float pulse = Clamp01(1.0f - (now - _hitAt) / 0.18f);
   const float e = 3.0f * grow * grow - 2.0f * grow * grow * grow;
@@ -203,7 +184,7 @@ void LichTornado::DrawFunnel(const Lent& lent, Vec2 at, float time, float dt, fl
 }
 
 void LichTornado::FunnelFade(float dt) {
-  if (_id == 0) return;
+  if (_path.Id() == 0) return;
   const float now = Now();
   if (std::isfinite(_endAt) && (now - _endAt) / 0.4f < 1.0f) {
     const float k = _quiet ? 5.0f : 2.5f;
@@ -223,7 +204,7 @@ void LichTornado::FunnelFade(float dt) {
   }
   for (const auto& ref : _funnel)
     if (platform::Transform* t = ref.Get()) t->GameObject().SetActive(false);
-  _id = 0;
+  _path.Forget();
 }
 
 void LichTornado::Spawned(const Lent& lent, Vec2 at) {
@@ -252,7 +233,7 @@ void LichTornado::Ended(const Lent& lent, Vec2 at) {
 void LichTornado::Clear() {
   for (const auto& ref : _funnel)
     if (platform::Transform* t = ref.Get()) t->GameObject().SetActive(false);
-  _id = 0;
+  _path.Forget();
   _endTickSeen = 0;
 }
 

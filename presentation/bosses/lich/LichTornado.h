@@ -12,6 +12,7 @@
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "presentation/bosses/lich/TickPath.h"
 #include "sim/core/Vec2.h"
 
 namespace game {
@@ -70,9 +71,9 @@ class LichTornado {
   // Hides the funnel and forgets the tornado.
   void Clear();
 
-  int Id() const noexcept { return _id; }
-  sim::Vec2 Prev() const noexcept { return _prev; }
-  sim::Vec2 Cur() const noexcept { return _cur; }
+  int Id() const noexcept { return _path.Id(); }
+  sim::Vec2 Prev() const noexcept { return _path.Prev(); }
+  sim::Vec2 Cur() const noexcept { return _path.Cur(); }
   int EndTickSeen() const noexcept { return _endTickSeen; }
   bool Quiet() const noexcept { return _quiet; }
   float HitAt() const noexcept { return _hitAt; }
@@ -87,10 +88,7 @@ class LichTornado {
                   float pullRange);
   void FunnelFade(float dt);
 
-  int _id = 0;
-  int _tick = -1;
-  sim::Vec2 _prev{};
-  sim::Vec2 _cur{};
+  TickPath _path;
   int _nextSeen = 0;
   float _hitAt = -std::numeric_limits<float>::infinity();
   float _born = 0.0f;

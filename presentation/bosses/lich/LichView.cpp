@@ -1,4 +1,5 @@
 #include "presentation/bosses/lich/LichView.h"
+#include "presentation/bosses/lich/LichViewShared.h"
 
 #include <algorithm>
 #include <array>
@@ -16,6 +17,8 @@
 #include "sim/runs/rooms/RoomGen.h"
 
 namespace presentation {
+
+using namespace LichViewShared;
 
 namespace {
 
@@ -45,8 +48,6 @@ constexpr std::array<Lookup, 14> Lookups{{
 using sim::SimScalar;
 using sim::Vec2;
 namespace T = sim::Tuning;
-
-float F(SimScalar v) { return sim::ToSingle(v); }
 
 // Within 0.03 m of the segment counts as on it.
 constexpr SimScalar Tolerance = SimScalar::FromRaw(128849016);

@@ -40,10 +40,14 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/shaders/DangerShaders.h"
 #include "platform/render/shaders/LichShaders.h"
+#include "presentation/bosses/lich/LichChainOrb.h"
+#include "presentation/bosses/lich/LichCrystalOrbit.h"
 #include "presentation/bosses/lich/LichFrostView.h"
 #include "presentation/bosses/lich/LichLook.h"
 #include "presentation/bosses/lich/LichPillarShadows.h"
+#include "presentation/bosses/lich/LichStandDome.h"
 #include "presentation/bosses/lich/LichTornado.h"
+#include "presentation/bosses/lich/LichWebStrands.h"
 #include "presentation/bosses/staging/BossLook.h"
 #include "presentation/bosses/staging/BossView.h"
 #include "presentation/enemies/EnemyView.h"
@@ -130,7 +134,6 @@ class LichView final : public BossView, public LichPuffs {
 
   static constexpr float WakePerMetre = 9.0f;
   static constexpr float GlideEase = 6.0f;
-  static constexpr float LaunchOut = 0.45f;
   // One thrown piece of the broken body; its mesh is its own.
   struct Piece {
     platform::Ref<platform::Transform> T;
@@ -241,22 +244,19 @@ class LichView final : public BossView, public LichPuffs {
     return LichTornado::Owed(carry, rate, dt);
   }
   // ----- Stand dome -----
-  static constexpr const char* DomeName = "LichStandDome";
-  static constexpr const char* DomeMeshChild = "Dome";
-  static constexpr const char* DomeMaterialName = "WardenNovaDome";
-  void BuildDome();
+  static constexpr const char* DomeName = LichStandDome::Name;
+  static constexpr const char* DomeMeshChild = LichStandDome::MeshChild;
+  static constexpr const char* DomeMaterialName = LichStandDome::MaterialName;
   void Dome(const sim::BossState& s, sim::Vec2 centre, float dt);
   void HideDome();
-  platform::Transform* DomeObject() const noexcept { return _dome.Get(); }
-  float DomeRise() const noexcept { return _domeRise; }
-  float DomeFlashAt() const noexcept { return _domeFlashAt; }
+  platform::Transform* DomeObject() const noexcept { return _dome.Object(); }
+  float DomeRise() const noexcept { return _dome.Rise(); }
+  float DomeFlashAt() const noexcept { return _dome.FlashAt(); }
 
   // ----- Chain orb -----
-  static constexpr const char* OrbTrailName = "ChainOrbTrail";
+  static constexpr const char* OrbTrailName = LichChainOrb::TrailName;
+  LichChainOrb::Lent ChainLent();
   void Chain(const sim::SimWorld& world, const sim::BossState& s, float alpha, float time);
-  void BuildOrb();
-  platform::Transform* OrbDisc(const char* name, const platform::MeshPtr& quad,
-                               const platform::MaterialPtr& material, platform::Color tint);
   void HideOrb();
   void LayTrail(platform::Vector3 at);
   void ChainJumped(sim::Vec2 at);
@@ -264,12 +264,13 @@ class LichView final : public BossView, public LichPuffs {
   void ChainEnded(sim::Vec2 at);
   // HideDome and HideOrb together.
   void ClearStand();
-  int ChainId() const noexcept { return _chainId; }
-  platform::Transform* OrbCore() const noexcept { return _orbCore.Get(); }
-  platform::Transform* OrbHalo() const noexcept { return _orbHalo.Get(); }
-  platform::ParticleSystem* OrbTrail() const noexcept { return _orbTrail.Get(); }
-  platform::Vector3 OrbTrailAt() const noexcept { return _orbTrailAt; }
-  void SetOrbTrailAt(platform::Vector3 at) noexcept { _orbTrailAt = at; }
+  const LichChainOrb& ChainOrb() const noexcept { return _chain; }
+  int ChainId() const noexcept { return _chain.Id(); }
+  platform::Transform* OrbCore() const noexcept { return _chain.Core(); }
+  platform::Transform* OrbHalo() const noexcept { return _chain.Halo(); }
+  platform::ParticleSystem* OrbTrail() const noexcept { return _chain.Trail(); }
+  platform::Vector3 OrbTrailAt() const noexcept { return _chain.TrailAt(); }
+  void SetOrbTrailAt(platform::Vector3 at) noexcept { _chain.SetTrailAt(at); }
 
   // What the moves left behind: queued spikes, the spiral's lines, the
   // tornado's drawing, the walls and their flash, the dome and the orb.
@@ -320,12 +321,12 @@ class LichView final : public BossView, public LichPuffs {
   static constexpr int WebSpikes = 150;
   static constexpr float WebEruptSeconds = 0.14f;
   static constexpr float WebFlashSeconds = 0.5f;
-  static constexpr int WebStrands = 15;
+  static constexpr int WebStrands = LichWebStrands::Most;
   void CacheWeb(const sim::BossState& s);
   void WebStrike();
   void WebFlash();
-  int WebLines() const noexcept { return _webLines; }
-  float WebStruckAt() const noexcept { return _webStruckAt; }
+  int WebLines() const noexcept { return _web.Lines(); }
+  float WebStruckAt() const noexcept { return _web.StruckAt(); }
 
   // Flat maps of the spiral lines in flight: id and value.
   const std::vector<std::pair<int, float>>& LineSpiked() const noexcept { return _lineSpiked; }
@@ -510,7 +511,7 @@ class LichView final : public BossView, public LichPuffs {
   float Glide() const noexcept { return _glide; }
   float WakeCarry() const noexcept { return _wakeCarry; }
   int WakeEmitted() const noexcept { return _wakeEmitted; }
-  float Launch() const noexcept { return _launch; }
+  float Launch() const noexcept { return _orbit.Launch(); }
   float LastHitAt() const noexcept { return _hitAt; }
   const LichLook::Pose& ShownPose() const noexcept { return _pose; }
   const std::vector<Shape>& Live() const noexcept { return _live; }
@@ -519,7 +520,7 @@ class LichView final : public BossView, public LichPuffs {
   const LichFrostView* Frost() const noexcept { return _frost.get(); }
   const std::vector<Spike>& Spikes() const noexcept { return _spikes; }
   const std::vector<QueuedSpike>& SpikeQueue() const noexcept { return _spikeQueue; }
-  std::span<const platform::Vector3> CrystalAt() const noexcept { return _crystalAt; }
+  std::span<const platform::Vector3> CrystalAt() const noexcept { return _orbit.CrystalAt(); }
   platform::Transform* Shapes() const;
   platform::Transform* Bone(int i) const noexcept;
   platform::Vector3 HandsAt() const;
@@ -541,9 +542,6 @@ class LichView final : public BossView, public LichPuffs {
   void PoseRig(const LichLook::Pose& pose);
   void Arm(int upper, int fore, int hand, platform::Vector3 upperDir, platform::Vector3 foreDir);
   void Glow(float frost, float shown, float time);
-  void Orbit(const sim::BossState& state, const sim::EnemyState& body, sim::StateId stateId,
-             float phase, float since, float seconds, int tier, float tick, float time, float dt,
-             float shown, float introSince);
   void Particles(float shown, float frost, bool inRift);
   void DrawShadow(sim::Vec2 centre, const sim::EnemyState& body, float shown);
   void Pulse();
@@ -572,27 +570,13 @@ class LichView final : public BossView, public LichPuffs {
   platform::Quaternion _capeRest{1.0f, 0.0f, 0.0f, 0.0f};
   platform::MaterialPtr _iceMaterial;
   platform::MeshPtr _spikeMesh;
-  std::vector<platform::Vector3> _crystalAt;
 
   LichTornado _tornado;
 
-  platform::Ref<platform::Transform> _dome;
-  platform::Ref<platform::MeshRenderer> _domeRenderer;
-  platform::PropertyBlock _domeBlock;
-  float _domeRise = 0.0f;
-  float _domeFlashAt = -std::numeric_limits<float>::infinity();
+  LichStandDome _dome;
 
-  platform::Ref<platform::Transform> _orbCore;
-  platform::Ref<platform::Transform> _orbHalo;
-  platform::Ref<platform::ParticleSystem> _orbTrail;
-  platform::Ref<platform::Camera> _orbCamera;
-  bool _orbCameraSought = false;
-  platform::Vector3 _orbTrailAt{0.0f};
-  int _chainId = 0;
-  int _chainTick = -1;
-  sim::Vec2 _chainPrev{};
-  sim::Vec2 _chainCur{};
-  float _chainBorn = 0.0f;
+  LichChainOrb _chain;
+  LichCrystalOrbit _orbit;
 
   std::vector<std::pair<int, float>> _lineSpiked;
   std::vector<std::pair<int, float>> _lineReach;
@@ -604,11 +588,7 @@ class LichView final : public BossView, public LichPuffs {
 
   std::vector<std::pair<int, Front>> _fronts;
   std::vector<int> _frontSeen;
-  std::array<sim::Vec2, WebStrands> _webFrom{};
-  std::array<sim::Vec2, WebStrands> _webTo{};
-  int _webLines = 0;
-  int _webStartSeen = std::numeric_limits<int>::min();
-  float _webStruckAt = -std::numeric_limits<float>::infinity();
+  LichWebStrands _web;
 
   std::vector<WallSlot> _wallSlots;
   std::vector<sim::RimeWall> _wallsSeen;
@@ -657,12 +637,6 @@ class LichView final : public BossView, public LichPuffs {
   float _wakeCarry = 0.0f;
   int _wakeEmitted = 0;
   std::vector<Shape> _live;
-  float _orbitTurn = 0.0f;
-  float _launch = 0.0f;
-  int _launchStart = 0;
-  int _launchSign = 1;
-  int _launchTier = 1;
-  sim::Vec2 _launchFrom{sim::SimScalar(1), sim::SimScalar(0)};
   std::vector<Spike> _spikes;
   std::vector<Spike> _spareSpikes;
   std::vector<QueuedSpike> _spikeQueue;

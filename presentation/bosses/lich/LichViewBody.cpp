@@ -1,5 +1,5 @@
 // The Lich view's body steps: the glide measurement, the rig, the glow, the
-// crystal orbit, the ambient particles, the glide wake and the two ground
+// ambient particles, the glide wake and the two ground
 // shadows; and the pool of grave spikes with the glint and mist bursts.
 #include <algorithm>
 #include <cmath>
@@ -14,6 +14,7 @@
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "presentation/bosses/lich/LichView.h"
+#include "presentation/bosses/lich/LichViewShared.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
@@ -21,6 +22,8 @@
 #include "sim/core/tuning/Tuning.h"
 
 namespace presentation {
+
+using namespace LichViewShared;
 
 using platform::Quaternion;
 using platform::Vector3;
@@ -31,17 +34,6 @@ using sim::Vec2;
 namespace T = sim::Tuning;
 
 namespace {
-
-constexpr int MinSpinRaw = 4294;
-
-float F(SimScalar v) { return sim::ToSingle(v); }
-float Clamp01(float v) noexcept { return std::clamp(v, 0.0f, 1.0f); }
-float Smooth(float x) noexcept {
-  const float c = Clamp01(x);
-  return c * c * (3.0f - 2.0f * c);
-}
-float Now() { return platform::Time::ScaledTime(); }
-platform::Random& Dice() { return platform::Random::Global(); }
 
 Vector3 Normalised(Vector3 v, float floor = 1e-5f) noexcept {
   const float length = glm::length(v);
@@ -56,8 +48,6 @@ Vector3 InsideUnitSphere() {
   }
   return Vector3(0.0f);
 }
-
-Vector3 MoveToward(Vector3 from, Vector3 to, float t) { return from + (to - from) * Clamp01(t); }
 
 Vector3 WorldDir(Vec2 d) { return Normalised(game::SimSpace::ToWorld(d, 0.0f)); }
 
@@ -211,131 +201,6 @@ void LichView::Glow(float frost, float shown, float time) {
         i < _parts.GlowColours.size() ? _parts.GlowColours[i] : platform::Color(1.0f);
     colour.a *= Clamp01(l);
     Paint(card, _block, "_Color", colour);
-  }
-}
-
-// ----- Crystal orbit -----
-
-void LichView::Orbit(const sim::BossState& state, const sim::EnemyState& body, sim::StateId stateId,
-                     float phase, float since, float seconds, int tier, float tick, float time,
-                     float dt, float shown, float introSince) {
-  if (_parts.Crystals.empty() || _crystalAt.size() != _parts.Crystals.size()) return;
-  const Vector3 P = Transform().Position();
-  const int n = static_cast<int>(_parts.Crystals.size());
-  const float p = Clamp01(phase);
-  const AiAttack attack = stateId.Attack;
-  const AiStage stage = stateId.Stage;
-  float speed = LichLook::OrbitDegrees;
-  float radius = 2.5f;
-  float height = 2.5f;
-  float g = 0.0f;
-  if (attack == AiAttack::RimeSpiral && (stage == AiStage::WindUp || stage == AiStage::Active)) {
-    const float s = stage == AiStage::WindUp ? p : 1.0f;
-    speed = LichLook::OrbitDegrees * (1.0f + 7.0f * s);
-    radius = 2.5f * (1.0f + 0.5f * s);
-  } else if (attack == AiAttack::AbsoluteWinter && stage != AiStage::Recovery) {
-    speed = 152.0f;
-    radius = 0.9f;
-    height = 6.0f;
-  } else if (attack == AiAttack::IceSpearVolley && stage == AiStage::WindUp) {
-    g = Smooth(1.6f * phase);
-  }
-  if (introSince >= 0.0f) {
-    const float s = introSince - LichLook::IntroPoseSince;
-    const float o =
-        s >= 0.0f ? Smooth((s - 0.1f) / 0.8f) * (1.0f - Smooth((s - 0.9f) / 0.3f)) : 0.0f;
-    const float b = LichLook::IntroBurst(introSince);
-    speed *= 1.0f + 5.0f * o + 3.0f * b;
-    radius *= 1.0f - 0.4f * Clamp01(o) + 1.4f * b;
-    height += 2.0f * o;
-  }
-  float k = 0.0f;
-  float slump = 0.0f;
-  if (stage == AiStage::Staggered) {
-    k = LichLook::SlumpShare(since, seconds);
-    speed *= 1.0f - 0.85f * k;
-    slump = Clamp01(k);
-  }
-  _orbitTurn += speed * dt;
-  bool hidden = false;
-  float r = 1.0f;
-  if (stage == AiStage::Recovery && attack == AiAttack::IceSpearVolley) {
-    r = Clamp01((since - 0.2f) / 0.9f);
-    hidden = since < 0.2f;
-  }
-  const float regrow = Smooth(r);
-  const int c = T::Tier(T::IceSpearCountTier, tier);
-
-  const sim::LichState& lich = state.Lich;
-  float target = 0.0f;
-  const int spiralTicks = T::Ticks(T::LichSpiralSeconds);
-  if (attack == AiAttack::RimeSpiral && lich.SpinSign != 0 &&
-      lich.SpinStart.LengthSquared().Raw > MinSpinRaw) {
-    if (stage == AiStage::WindUp) {
-      target = Smooth((phase - 0.3f) / 0.6f);
-      _launchStart = state.Ai.StateEndTick;
-    } else if (stage == AiStage::Active) {
-      target = 1.0f;
-      _launchStart = state.Ai.StateStartTick;
-    } else if (stage == AiStage::Recovery) {
-      target = 1.0f - Smooth(2.0f * since);
-      _launchStart = state.Ai.StateStartTick - spiralTicks;
-    }
-    if (target > 0.0f) {
-      _launchFrom = lich.SpinStart.Normalized();
-      _launchTier = tier;
-      _launchSign = lich.SpinSign;
-    }
-  }
-  _launch = target >= _launch ? target : std::max(target, _launch - dt / 0.4f);
-  const float launchTick =
-      std::min(tick, static_cast<float>(_launchStart + spiralTicks + T::Ticks(SimScalar(1))));
-
-  radius += (1.9f - radius) * slump;
-  const float tilt = 48.0f + 34.0f * std::min(k, 1.0f);
-  const float spin = 90.0f * time * (1.0f - k);
-  const float bodyRadius = F(body.Radius);
-  const SimScalar fan = T::IceSpearFanDegrees;
-  for (int i = 0; i < n; ++i) {
-    platform::MeshRenderer* crystal = _parts.Crystals[static_cast<std::size_t>(i)].Get();
-    if (crystal == nullptr) continue;
-    const float a = 360.0f * static_cast<float>(i) / static_cast<float>(n) + _orbitTurn;
-    const float ar = glm::radians(a);
-    float y = P.y + height + 0.2f * std::sin(1.8f * time + 1.3f * static_cast<float>(i));
-    y += (0.35f + 0.08f * static_cast<float>(i % 3) - y) * slump;
-    Vector3 position(P.x + radius * std::sin(ar), y, P.z + radius * std::cos(ar));
-    Quaternion rotation = platform::Euler(0.0f, a, 0.0f) * platform::Euler(tilt, 0.0f, 0.0f) *
-                          platform::Euler(0.0f, spin + 40.0f * static_cast<float>(i), 0.0f);
-    if (g > 0.0f) {
-      float angle = 0.0f;
-      if (c >= 2)
-        angle = F(-fan / SimScalar(2) + fan * SimScalar(std::min(i, c - 1)) / SimScalar(c - 1));
-      const Vector3 d = WorldDir(Rotate(state.Facing, angle));
-      const Vector3 point = Vector3(P.x, 0.0f, P.z) + platform::Axes::Up * 2.4f +
-                            d * (bodyRadius + 0.9f + (i >= c ? 0.5f : 0.0f));
-      position = MoveToward(position, point, g);
-      rotation = glm::slerp(rotation, platform::FromToRotation(platform::Axes::Up, d), Clamp01(g));
-    }
-    float reformScale = 1.0f;
-    if (_launch > 0.0f) {
-      float reform = 1.0f;
-      const float angle =
-          LichLook::SpiralLauncher(_launchStart, _launchTier, launchTick, n, i, reform);
-      const Vector3 d = WorldDir(Rotate(_launchFrom, angle * static_cast<float>(_launchSign)));
-      const Vector3 point = Vector3(P.x, 1.0f, P.z) + d * (bodyRadius + LaunchOut);
-      position = MoveToward(position, point, _launch);
-      rotation =
-          glm::slerp(rotation, platform::FromToRotation(platform::Axes::Up, d), Clamp01(_launch));
-      reformScale = 1.0f + Clamp01(_launch) * (reform - 1.0f);
-    }
-    _crystalAt[static_cast<std::size_t>(i)] = position;
-    crystal->Transform().SetPosition(position);
-    crystal->Transform().SetRotation(rotation);
-    const float size =
-        hidden ? 0.0f : reformScale * regrow * std::max(k, shown) * (i % 2 == 0 ? 1.35f : 1.05f);
-    crystal->Transform().SetLocalScale(Vector3(std::max(size, 0.001f)));
-    const bool on = size > 0.01f;
-    if (crystal->Enabled() != on) crystal->SetEnabled(on);
   }
 }
 

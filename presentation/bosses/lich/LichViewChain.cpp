@@ -1,234 +1,36 @@
-// The Chain Lash's frost orb: a glowing core and halo facing the camera,
-// a trail laid at even spacing behind it, its guide disc and jump range on
-// the floor, and the glints and flares of its leaps, hits and end.
-#include <algorithm>
-#include <cmath>
-
-#include <glm/geometric.hpp>
-
-#include "game/session/GameLoop.h"
-#include "game/world/SimSpace.h"
-#include "platform/assets/Assets.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/Random.h"
-#include "platform/core/Time.h"
-#include "platform/render/Gradient.h"
+// The Lich view's chain orb, drawn by its own part with what the view lends
+// it; and the stand's two objects cleared together.
+#include "platform/particles/ParticleSystem.h"
 #include "presentation/bosses/lich/LichView.h"
-#include "presentation/kit/EnemyLook.h"
-#include "sim/core/SimScalarFloat.h"
-#include "sim/core/SimWorld.h"
-#include "sim/core/records/BossState.h"
-#include "sim/core/records/LichState.h"
-#include "sim/core/tuning/Tuning.h"
 
 namespace presentation {
 
-using platform::Vector3;
-using sim::SimScalar;
-using sim::Vec2;
-
-namespace {
-
-float Clamp01(float v) noexcept { return std::clamp(v, 0.0f, 1.0f); }
-float Now() { return platform::Time::ScaledTime(); }
-platform::Random& Dice() { return platform::Random::Global(); }
-
-Vector3 InsideBall(float radius) {
-  for (int i = 0; i < 16; ++i) {
-    const Vector3 v(Dice().Range(-1.0f, 1.0f), Dice().Range(-1.0f, 1.0f),
-                    Dice().Range(-1.0f, 1.0f));
-    if (glm::dot(v, v) <= 1.0f) return v * radius;
-  }
-  return Vector3(0.0f);
-}
-
-void Flare(platform::ParticleSystem* trail, Vector3 at, float life, float size) {
-  if (trail == nullptr) return;
-  platform::EmitParams p;
-  p.Position = at;
-  p.Velocity = Vector3(0.0f);
-  p.StartColor = platform::Color32::From(platform::Color(LichLook::OrbCore));
-  p.StartLifetime = life;
-  p.StartSize = size;
-  trail->Emit(p, 1);
-}
-
-}  // namespace
-
-platform::Transform* LichView::OrbDisc(const char* name, const platform::MeshPtr& quad,
-                                       const platform::MaterialPtr& material,
-                                       platform::Color tint) {
-  platform::Transform* holder = Shapes();
-  if (holder == nullptr) return nullptr;
-  platform::GameObject& object = platform::GameObject::Create(name, holder);
-  auto& renderer = object.AddComponent<platform::MeshRenderer>(quad, material);
-  renderer.SetCastShadows(false);
-  renderer.SetReceiveShadows(false);
-  platform::PropertyBlock block;
-  block.SetColor("_Color", tint);
-  renderer.SetPropertyBlock(std::move(block));
-  return &object.Transform();
-}
-
-void LichView::BuildOrb() {
-  if (_orbCore.Get() != nullptr && _orbHalo.Get() != nullptr) {
-    _orbCore->GameObject().SetActive(true);
-    _orbHalo->GameObject().SetActive(true);
-    return;
-  }
+LichChainOrb::Lent LichView::ChainLent() {
   platform::ParticleSystem* glints = _parts.Glints.Get();
-  platform::Transform* holder = Shapes();
-  const platform::MaterialPtr material = glints != nullptr ? glints->SharedMaterial() : nullptr;
-  if (material == nullptr || holder == nullptr) return;
-  const platform::MeshPtr quad = platform::Assets::Find<platform::Mesh>("Quad");
-  _orbHalo = OrbDisc("ChainOrbHalo", quad, material, platform::Color(LichLook::OrbHalo));
-  _orbCore = OrbDisc("ChainOrbCore", quad, material, platform::Color(LichLook::OrbCore));
-  if (_orbTrail.Get() != nullptr) return;
-  platform::GameObject& object = platform::GameObject::Create(OrbTrailName, holder);
-  auto& trail = object.AddComponent<platform::ParticleSystem>();
-  platform::ParticleSettings settings = trail.Settings();
-  settings.Main.PlayOnAwake = true;
-  settings.Main.Space = platform::SimulationSpace::World;
-  settings.Main.StartSpeed = platform::MinMaxCurve{0.0f};
-  settings.Main.MaxParticles = 300;
-  settings.Emission.Enabled = false;
-  settings.Emission.RateOverTime = platform::MinMaxCurve{0.0f};
-  settings.Shape.Enabled = false;
-  settings.SizeOverLifetime.Enabled = true;
-  settings.SizeOverLifetime.Size =
-      platform::MinMaxCurve(1.0f, platform::KeyCurve::Linear(1.0f, 0.12f));
-  platform::Gradient fade;
-  fade.SetKeys({{Vector3(1.0f), 0.0f},
-                {Vector3(0.5f, 0.78f, 1.0f), 0.4f},
-                {Vector3(0.18f, 0.42f, 1.0f), 1.0f}},
-               {{1.0f, 0.0f}, {0.7f, 0.5f}, {0.0f, 1.0f}});
-  settings.ColorOverLifetime.Enabled = true;
-  settings.ColorOverLifetime.Color = platform::MinMaxGradient(std::move(fade));
-  trail.SetSettings(settings);
-  trail.SetMaterial(material);
-  trail.SetCastShadows(false);
-  trail.SetReceiveShadows(false);
-  trail.Play(false);
-  _orbTrail = &trail;
+  return LichChainOrb::Lent{.Loop = _loop,
+                            .Guide = _guide.get(),
+                            .Holder = Shapes(),
+                            .Material = glints != nullptr ? glints->SharedMaterial() : nullptr,
+                            .Puffs = this};
 }
 
-void LichView::HideOrb() {
-  if (_chainId == 0) return;
-  _chainId = 0;
-  if (platform::Transform* core = _orbCore.Get()) core->GameObject().SetActive(false);
-  if (platform::Transform* halo = _orbHalo.Get()) halo->GameObject().SetActive(false);
+void LichView::Chain(const sim::SimWorld& world, const sim::BossState& s, float alpha, float time) {
+  _chain.Draw(ChainLent(), world, s, alpha, time);
 }
+
+void LichView::HideOrb() { _chain.Hide(); }
+
+void LichView::LayTrail(platform::Vector3 at) { _chain.LayTrail(ChainLent(), at); }
+
+void LichView::ChainJumped(sim::Vec2 at) { _chain.Jumped(ChainLent(), at); }
+
+void LichView::ChainHit(sim::Vec2 at) { _chain.Hit(ChainLent(), at); }
+
+void LichView::ChainEnded(sim::Vec2 at) { _chain.Ended(ChainLent(), at); }
 
 void LichView::ClearStand() {
   HideDome();
   HideOrb();
-}
-
-void LichView::LayTrail(Vector3 at) {
-  const float d = glm::distance(_orbTrailAt, at);
-  if (d > 3.0f) {
-    _orbTrailAt = at;
-    return;
-  }
-  constexpr float Step = LichLook::OrbTrailSpacing;
-  platform::ParticleSystem* trail = _orbTrail.Get();
-  if (d < Step || trail == nullptr) return;
-  const Vector3 dir = (at - _orbTrailAt) / d;
-  const int n = static_cast<int>(std::floor(d / Step));
-  platform::EmitParams p;
-  p.Velocity = Vector3(0.0f);
-  p.StartColor = platform::Color32::From(platform::Color(LichLook::ChainTrail));
-  p.StartLifetime = LichLook::OrbTrailSeconds;
-  for (int i = 1; i <= n; ++i) {
-    p.Position = _orbTrailAt + dir * (Step * static_cast<float>(i)) + InsideBall(0.08f);
-    p.StartSize = LichLook::OrbTrailSize * Dice().Range(0.92f, 1.08f);
-    trail->Emit(p, 1);
-  }
-  _orbTrailAt += dir * (Step * static_cast<float>(n));
-  if (Dice().Value() < 0.6f) Glints(at, 1, 0.6f, 1.6f);
-}
-
-void LichView::Chain(const sim::SimWorld& world, const sim::BossState& s, float alpha, float time) {
-  const sim::LichState& lich = s.Lich;
-  if (!lich.ChainAlive()) return HideOrb();
-  const float now = Now();
-  if (lich.ChainId == _chainId) {
-    if (world.Tick != _chainTick) {
-      _chainPrev = world.Tick == _chainTick + 1 ? _chainCur : lich.ChainAt;
-      _chainCur = lich.ChainAt;
-      _chainTick = world.Tick;
-    }
-  } else {
-    _chainId = lich.ChainId;
-    _chainCur = _chainPrev = lich.ChainAt;
-    _chainTick = world.Tick;
-    _chainBorn = now;
-    BuildOrb();
-    _orbTrailAt = game::SimSpace::ToWorld(lich.ChainAt, LichLook::OrbHeight);
-  }
-  Vec2 q;
-  if (_loop == nullptr || _loop->OwnsSimulation()) {
-    const float px = sim::ToSingle(_chainPrev.X);
-    const float py = sim::ToSingle(_chainPrev.Y);
-    q = Vec2(sim::FromSingle(px + (sim::ToSingle(_chainCur.X) - px) * alpha),
-             sim::FromSingle(py + (sim::ToSingle(_chainCur.Y) - py) * alpha));
-  } else {
-    q = _loop->Interpolated(lich.ChainId, lich.ChainAt);
-  }
-  const float grow = Clamp01((now - _chainBorn) / 0.18f);
-  const float d = grow * grow * (3.0f - 2.0f * grow);
-  const bool paused = lich.ChainPauseEndTick != 0;
-  const float b = paused ? 0.5f + 0.5f * std::sin(24.0f * time) : 0.0f;
-  if (BossTelegraphs* guide = _guide.get()) {
-    const platform::Color red(EnemyLook::TelegraphColour);
-    guide->Paint(
-        BossTelegraphs::Circle(q, sim::Tuning::LichChainRadius + SimScalar(1) / SimScalar(10)), red,
-        0.5f * b, 0.4f * d, true);
-    guide->Paint(
-        BossTelegraphs::Ring(q, sim::Tuning::LichChainJumpRange, SimScalar(35) / SimScalar(100)),
-        red, 0.0f, d * (0.6f + 0.4f * b), true);
-  }
-  platform::Transform* core = _orbCore.Get();
-  if (core == nullptr) return;
-  if (!_orbCameraSought) {
-    _orbCameraSought = true;
-    _orbCamera = platform::Cameras::Main();
-  }
-  const platform::Camera* camera = _orbCamera.Get();
-  const platform::Quaternion facing = camera != nullptr
-                                          ? camera->Transform().Rotation()
-                                          : platform::AngleAxis(90.0f, platform::Axes::Right);
-  const float size = d * (1.0f + 0.12f * std::sin(11.0f * time) + 0.25f * b);
-  const Vector3 at = game::SimSpace::ToWorld(q, LichLook::OrbHeight);
-  core->SetPosition(at);
-  core->SetRotation(facing);
-  core->SetLocalScale(Vector3(LichLook::OrbCoreSize * size));
-  if (platform::Transform* halo = _orbHalo.Get()) {
-    halo->SetPosition(at);
-    halo->SetRotation(facing);
-    halo->SetLocalScale(Vector3(LichLook::OrbHaloSize * size));
-  }
-  if (paused)
-    _orbTrailAt = at;
-  else
-    LayTrail(at);
-}
-
-void LichView::ChainJumped(Vec2 at) {
-  Glints(game::SimSpace::ToWorld(at, LichLook::OrbHeight), 14, 0.3f, 3.0f);
-}
-
-void LichView::ChainHit(Vec2 at) {
-  const Vector3 p = game::SimSpace::ToWorld(at, LichLook::OrbHeight);
-  Glints(p, 90, 0.5f, 8.0f);
-  Flare(_orbTrail.Get(), p, LichLook::ChainHitFlareSeconds, LichLook::ChainHitFlareSize);
-}
-
-void LichView::ChainEnded(Vec2 at) {
-  const Vector3 p = game::SimSpace::ToWorld(at, LichLook::OrbHeight);
-  Glints(p, 40, 0.6f, 5.5f);
-  Mist(p, 8, 0.6f, 1.6f);
-  Flare(_orbTrail.Get(), p, 0.3f, 4.8f);
 }
 
 }  // namespace presentation

@@ -18,6 +18,7 @@
 #include "platform/core/Time.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "presentation/bosses/lich/LichView.h"
+#include "presentation/bosses/lich/LichViewShared.h"
 #include "presentation/bosses/staging/ForgeBreak.h"
 #include "presentation/bosses/staging/WardenStrikes.h"
 #include "presentation/looks/EffectLibrary.h"
@@ -25,18 +26,12 @@
 
 namespace presentation {
 
+using namespace LichViewShared;
+
 using platform::Vector3;
 using sim::Vec2;
 
 namespace {
-
-float Clamp01(float v) noexcept { return std::clamp(v, 0.0f, 1.0f); }
-float Smooth(float x) noexcept {
-  const float c = Clamp01(x);
-  return c * c * (3.0f - 2.0f * c);
-}
-float Now() { return platform::Time::ScaledTime(); }
-platform::Random& Dice() { return platform::Random::Global(); }
 
 void Stop(platform::ParticleSystem* system) {
   if (system != nullptr && system->Emission().Enabled) system->SetEmissionEnabled(false);

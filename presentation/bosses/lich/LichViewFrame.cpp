@@ -16,6 +16,7 @@
 #include "platform/core/References.h"
 #include "platform/core/Time.h"
 #include "presentation/bosses/lich/LichView.h"
+#include "presentation/bosses/lich/LichViewShared.h"
 #include "presentation/bosses/warden/WardenBody.h"
 #include "presentation/kit/EnemyLook.h"
 #include "presentation/kit/FeedbackRules.h"
@@ -33,6 +34,8 @@
 
 namespace presentation {
 
+using namespace LichViewShared;
+
 using platform::Quaternion;
 using platform::Vector3;
 using sim::AiAttack;
@@ -44,18 +47,10 @@ using ShakeTier = FeedbackRules::ShakeTier;
 namespace {
 
 constexpr float Pi = std::numbers::pi_v<float>;
-constexpr int MinSpinRaw = 4294;
 constexpr std::array<std::string_view, 9> BoneNames{"spine",      "chest",      "head",
                                                     "upperarm.l", "upperarm.r", "lowerarm.l",
                                                     "lowerarm.r", "wrist.l",    "wrist.r"};
 
-float F(SimScalar v) { return sim::ToSingle(v); }
-float Clamp01(float v) noexcept { return std::clamp(v, 0.0f, 1.0f); }
-float Smooth(float x) noexcept {
-  const float c = Clamp01(x);
-  return c * c * (3.0f - 2.0f * c);
-}
-float Now() { return platform::Time::ScaledTime(); }
 float Toward(float value, float target, float step) noexcept {
   return value + std::clamp(target - value, -step, step);
 }
@@ -125,7 +120,7 @@ void LichView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibrary
   if (!_parts.Crystals.empty()) {
     if (platform::MeshRenderer* first = _parts.Crystals.front().Get())
       _spikeMesh = first->SharedMesh();
-    _crystalAt.assign(_parts.Crystals.size(), Vector3(0.0f));
+    _orbit.Bind(_parts.Crystals.size());
     for (const auto& crystal : _parts.Crystals)
       if (platform::MeshRenderer* c = crystal.Get()) c->Transform().SetParent(nullptr, true);
   }
@@ -283,7 +278,7 @@ void LichView::OnMoment(sim::LichMoment moment, Vec2 at) {
       handGlints();
       return Shake(AiAttack::RimeStand, at);
     case M::StandFailed:
-      _domeFlashAt = Now();
+      _dome.Flare(Now());
       Glints(HandsAt(), 30, 0.5f, 4.0f);
       return Shake(AiAttack::RimeStand, at);
     case M::ChainLaunched:
@@ -514,8 +509,9 @@ void LichView::Draw() {
 
   PoseRig(_pose);
   Glow(burst + _pose.Frost, _shown, time);
-  Orbit(state, body, stateId, phase, since, seconds, tier, tick, time, dt, _shown,
-        introSince >= 0.0f ? introSince : -1.0f);
+  const float intro = introSince >= 0.0f ? introSince : -1.0f;
+  _orbit.Place(_parts.Crystals, Transform().Position(),
+               {state, body, stateId, phase, since, seconds, tier, tick, time, dt, _shown, intro});
   Particles(_shown, _pose.Frost, inRift);
   Wake(state, centre, _shown, inRift);
   DrawShadow(centre, body, _shown);

@@ -11,6 +11,7 @@
 #include "game/world/SimSpace.h"
 #include "platform/core/Random.h"
 #include "presentation/bosses/lich/LichView.h"
+#include "presentation/bosses/lich/LichViewShared.h"
 #include "presentation/kit/EnemyLook.h"
 #include "sim/bosses/lich/LichSpinMoves.h"
 #include "sim/core/SimScalarFloat.h"
@@ -21,6 +22,8 @@
 #include "sim/core/tuning/Tuning.h"
 
 namespace presentation {
+
+using namespace LichViewShared;
 
 using platform::Vector3;
 using sim::AiAttack;
@@ -34,13 +37,6 @@ namespace {
 constexpr SimScalar MinSpin = SimScalar::FromRaw(4294);
 constexpr SimScalar LaneMoved = SimScalar::FromRaw(42949672);
 
-float F(SimScalar v) { return sim::ToSingle(v); }
-float Clamp01(float v) noexcept { return std::clamp(v, 0.0f, 1.0f); }
-float Smooth(float x) noexcept {
-  const float c = Clamp01(x);
-  return c * c * (3.0f - 2.0f * c);
-}
-platform::Random& Dice() { return platform::Random::Global(); }
 Vec2 At(Vec2 p, Vec2 dir, float k) {
   return Vec2(sim::FromSingle(F(p.X) + F(dir.X) * k), sim::FromSingle(F(p.Y) + F(dir.Y) * k));
 }

@@ -16,6 +16,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "presentation/bosses/lich/LichView.h"
+#include "presentation/bosses/lich/LichViewShared.h"
 #include "presentation/bosses/staging/WardenStrikes.h"
 #include "presentation/looks/EffectLibrary.h"
 #include "sim/combat/LichFrost.h"
@@ -27,6 +28,8 @@
 
 namespace presentation {
 
+using namespace LichViewShared;
+
 using platform::Vector3;
 using sim::AiAttack;
 using sim::AiStage;
@@ -34,9 +37,6 @@ using sim::Vec2;
 
 namespace {
 
-float F(sim::SimScalar v) { return sim::ToSingle(v); }
-float Now() { return platform::Time::ScaledTime(); }
-platform::Random& Dice() { return platform::Random::Global(); }
 Vector3 At(Vec2 p, float height) { return game::SimSpace::ToWorld(p, height); }
 
 // The integer nearest x, halves to the even neighbour.

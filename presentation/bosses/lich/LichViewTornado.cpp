@@ -33,8 +33,7 @@ void LichView::ClearMoves() {
   _lineReach.clear();
   _laneReachStart = std::numeric_limits<int>::min();
   _fronts.clear();
-  _webLines = 0;
-  _webStruckAt = -std::numeric_limits<float>::infinity();
+  _web.Clear();
   DispelWalls();
   _wallsBurstAt = -std::numeric_limits<float>::infinity();
   _wallsFlash.clear();

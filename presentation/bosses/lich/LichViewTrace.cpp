@@ -8,6 +8,7 @@
 #include "game/world/SimSpace.h"
 #include "platform/core/Random.h"
 #include "presentation/bosses/lich/LichView.h"
+#include "presentation/bosses/lich/LichViewShared.h"
 #include "sim/bosses/lich/LichTrace.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
@@ -15,6 +16,8 @@
 #include "sim/core/tuning/Tuning.h"
 
 namespace presentation {
+
+using namespace LichViewShared;
 
 using platform::Vector3;
 using sim::SimScalar;
@@ -25,8 +28,6 @@ namespace {
 constexpr SimScalar MinDir = SimScalar::FromRaw(42);
 constexpr int StationsPerFrame = 14;
 
-float F(SimScalar v) { return sim::ToSingle(v); }
-platform::Random& Dice() { return platform::Random::Global(); }
 Vec2 At(Vec2 p, Vec2 dir, float k) {
   return Vec2(sim::FromSingle(F(p.X) + F(dir.X) * k), sim::FromSingle(F(p.Y) + F(dir.Y) * k));
 }

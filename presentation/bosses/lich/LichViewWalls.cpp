@@ -18,6 +18,7 @@
 #include "platform/core/Time.h"
 #include "platform/render/Mesh.h"
 #include "presentation/bosses/lich/LichView.h"
+#include "presentation/bosses/lich/LichViewShared.h"
 #include "presentation/bosses/staging/WardenStrikes.h"
 #include "presentation/kit/ViewClocks.h"
 #include "presentation/looks/EffectLibrary.h"
@@ -27,6 +28,8 @@
 #include "sim/core/tuning/Tuning.h"
 
 namespace presentation {
+
+using namespace LichViewShared;
 
 using platform::Quaternion;
 using platform::Vector3;
@@ -38,14 +41,6 @@ namespace {
 
 constexpr float NoTime = -std::numeric_limits<float>::infinity();
 
-float F(SimScalar v) { return sim::ToSingle(v); }
-float Clamp01(float v) noexcept { return std::clamp(v, 0.0f, 1.0f); }
-float Smooth(float x) noexcept {
-  const float c = Clamp01(x);
-  return c * c * (3.0f - 2.0f * c);
-}
-float Now() { return platform::Time::ScaledTime(); }
-platform::Random& Dice() { return platform::Random::Global(); }
 float Length() { return F(T::LichWallLength); }
 float HalfThick() { return F(T::LichWallThickness) * 0.5f; }
 float BlastHalf() { return F(T::LichWallBlastHalf); }

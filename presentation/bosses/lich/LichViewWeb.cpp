@@ -13,6 +13,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "presentation/bosses/lich/LichView.h"
+#include "presentation/bosses/lich/LichViewShared.h"
 #include "presentation/bosses/staging/WardenStrikes.h"
 #include "presentation/looks/EffectLibrary.h"
 #include "sim/core/SimScalarFloat.h"
@@ -22,6 +23,8 @@
 
 namespace presentation {
 
+using namespace LichViewShared;
+
 using platform::Vector3;
 using sim::SimScalar;
 using sim::Vec2;
@@ -29,34 +32,20 @@ namespace T = sim::Tuning;
 
 namespace {
 
-constexpr float NoTime = -std::numeric_limits<float>::infinity();
-
-float F(SimScalar v) { return sim::ToSingle(v); }
-float Now() { return platform::Time::ScaledTime(); }
-platform::Random& Dice() { return platform::Random::Global(); }
 Vec2 At(Vec2 p, Vec2 dir, float k) {
   return Vec2(sim::FromSingle(F(p.X) + F(dir.X) * k), sim::FromSingle(F(p.Y) + F(dir.Y) * k));
 }
 
 }  // namespace
 
-void LichView::CacheWeb(const sim::BossState& s) {
-  if (s.Ai.StateStartTick == _webStartSeen && _webLines > 0) return;
-  _webLines = 0;
-  _webStartSeen = s.Ai.StateStartTick;
-  for (std::size_t i = 0; i + 1 < s.Marks.size() && _webLines < WebStrands; i += 2) {
-    _webFrom[static_cast<std::size_t>(_webLines)] = s.Marks[i];
-    _webTo[static_cast<std::size_t>(_webLines)] = s.Marks[i + 1];
-    ++_webLines;
-  }
-}
+void LichView::CacheWeb(const sim::BossState& s) { _web.Cache(s); }
 
 void LichView::WebStrike() {
   const sim::SimWorld* world = _loop != nullptr ? &_loop->World() : nullptr;
-  if (world != nullptr && world->Boss != nullptr && _webLines == 0) CacheWeb(*world->Boss);
-  if (_webLines == 0) return;
+  if (world != nullptr && world->Boss != nullptr && _web.Lines() == 0) CacheWeb(*world->Boss);
+  if (_web.Lines() == 0) return;
   const float now = Now();
-  _webStruckAt = now;
+  _web.Struck(now);
   const std::string* impact = nullptr;
   if (_fx != nullptr) {
     const std::string& name = _fx->ImpactOf(sim::Element::Frost, EffectLibrary::ElementView::Heavy);
@@ -64,14 +53,12 @@ void LichView::WebStrike() {
   }
   const float rw = F(T::LichWebWidth) * 0.5f;
   float total = 0.0f;
-  for (int k = 0; k < _webLines; ++k)
-    total += F(
-        Vec2::Distance(_webFrom[static_cast<std::size_t>(k)], _webTo[static_cast<std::size_t>(k)]));
+  for (int k = 0; k < _web.Lines(); ++k) total += F(Vec2::Distance(_web.From(k), _web.To(k)));
   const float spacing = std::max(WebSpikeEvery, total / static_cast<float>(WebSpikes));
   int queued = 0;
-  for (int k = 0; k < _webLines; ++k) {
-    const Vec2 a = _webFrom[static_cast<std::size_t>(k)];
-    const Vec2 b = _webTo[static_cast<std::size_t>(k)];
+  for (int k = 0; k < _web.Lines(); ++k) {
+    const Vec2 a = _web.From(k);
+    const Vec2 b = _web.To(k);
     const float c = F(Vec2::Distance(a, b));
     if (c < 0.001f) continue;
     const Vec2 e = (b - a) * sim::FromSingle(1.0f / c);
@@ -116,22 +103,8 @@ void LichView::WebStrike() {
 }
 
 void LichView::WebFlash() {
-  if (_webStruckAt == NoTime) return;
-  const float t = (Now() - _webStruckAt) / WebFlashSeconds;
-  if (t >= 1.0f) {
-    _webStruckAt = NoTime;
-    return;
-  }
   const sim::SimWorld* world = _loop != nullptr ? &_loop->World() : nullptr;
-  if (world == nullptr || world->Boss == nullptr || _webLines == 0 || _guide == nullptr) return;
-  const platform::Color colour = LichLook::StrikeFlash(t);
-  const float fade = std::pow(1.0f - t, 1.3f);
-  const SimScalar rw = T::LichWebWidth / 2;
-  for (int k = 0; k < _webLines; ++k)
-    _guide->Paint(BossTelegraphs::LaneClip(_webFrom[static_cast<std::size_t>(k)],
-                                           _webTo[static_cast<std::size_t>(k)], rw,
-                                           world->Boss->Seat, T::BossArenaRadius),
-                  colour, 0.6f * (1.0f - t), fade, true);
+  _web.Flash(_guide.get(), world != nullptr ? world->Boss.get() : nullptr, Now(), WebFlashSeconds);
 }
 
 }  // namespace presentation

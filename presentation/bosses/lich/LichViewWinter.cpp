@@ -21,6 +21,7 @@
 #include "platform/render/Shader.h"
 #include "platform/render/shaders/DangerShaders.h"
 #include "presentation/bosses/lich/LichView.h"
+#include "presentation/bosses/lich/LichViewShared.h"
 #include "presentation/kit/EnemyLook.h"
 #include "presentation/kit/ShownRoom.h"
 #include "presentation/kit/ViewClocks.h"
@@ -33,6 +34,8 @@
 
 namespace presentation {
 
+using namespace LichViewShared;
+
 using platform::Vector2;
 using platform::Vector3;
 using sim::AiAttack;
@@ -42,9 +45,6 @@ using sim::Vec2;
 namespace {
 
 constexpr float Pi = std::numbers::pi_v<float>;
-
-float Clamp01(float v) noexcept { return std::clamp(v, 0.0f, 1.0f); }
-platform::Random& Dice() { return platform::Random::Global(); }
 
 }  // namespace
 

@@ -431,7 +431,7 @@ float WardenView::BodyYaw() const {
 
 void WardenView::Face(const sim::SimWorld& world, const sim::WardenState& state,
                       const sim::EnemyState& enemy) {
-  _arenaCentre = game::SimSpace::ToWorld(state.Rift, 0.0f);
+  _shards.Arena(game::SimSpace::ToWorld(state.Rift, 0.0f));
   if (!_facing.Face(Transform(), _loop, world, state, enemy, _cancelSeen)) return;
   const float dt = platform::Time::DeltaTime();
   _coreLag += (_facing.YawVelocity() - _coreLag) * Clamp01(1.0f - std::exp(-5.0f * dt));

@@ -93,7 +93,7 @@ void WardenView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibra
           nullptr);
   _waveFront = Quad(*_footprint, _shapes->Transform());
   _waveTrail = Quad(*_footprint, _shapes->Transform());
-  BindNova();
+  _nova.Bind(*this, *_footprint, _shapes->Transform(), _fx);
   _charge = Quad(*_footprint, _shapes->Transform());
   _arcMark = Quad(*_footprint, _shapes->Transform());
   if (_hold == nullptr) {
@@ -107,8 +107,7 @@ void WardenView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibra
   }
   const Color rim = DangerLook::HostileRim;
   Paint(_arcMark, Desc{}, rim, 0.0f, 0.0f, 0.0f, 0.0f, false, 1.0f, 1.0f, &rim);
-  // Room for the largest warning (ten arc lanes) and its fades.
-  for (std::vector<Desc>* list : {&_live, &_last, &_outgoing}) list->reserve(16);
+  _warnings.Reserve();
   for (platform::MeshRenderer* r : {_arcMark.Fill.Get(), _arcMark.Rim.Get()})
     if (r != nullptr) r->SetSortingOrder(8);
   BindMoments();
@@ -116,9 +115,7 @@ void WardenView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibra
 
 void WardenView::BindBody() {
   WardenBody::RegisterAssets();
-  _shardMesh = platform::Assets::Find<platform::Mesh>(WardenBody::ShardMesh);
-  _shardSlate = platform::Assets::Find<platform::Material>(WardenBody::ShardSlate);
-  _shardGlow = platform::Assets::Find<platform::Material>(WardenBody::ShardGlow);
+  _shards.Bind();
   platform::GameObject& self = GameObject();
   auto* enemy = self.GetComponent<EnemyView>();
   // The stand-in body replaces the plain enemy body the template carries.
@@ -210,12 +207,12 @@ void WardenView::Discard() {
 void WardenView::OnTelegraphStarted(float seconds) {
   const float ticks = seconds / TickSeconds();
   _windTicks = std::max(1, static_cast<int>(std::nearbyint(ticks)));
-  _cancelled = false;
+  _warnings.Started();
   _cancelSeen = false;
 }
 
 void WardenView::OnTelegraphCancelled() {
-  _cancelled = true;
+  _warnings.Cancelled();
   _cancelSeen = true;
 }
 
@@ -273,7 +270,7 @@ void WardenView::OnAfterFrame() { Draw(); }
 
 void WardenView::Vacant() {
   ClearShapes();
-  HideNova();
+  _nova.Hide();
   if (_strikes != nullptr) _strikes->Clear();
   if (_hold != nullptr) _hold->Clear();
   if (_wind != nullptr) _wind->Clear();
@@ -425,7 +422,7 @@ void WardenView::Draw() {
     DrawChargeAndFront(*enemy, record->RingCentre, running, radius, thickness, charge);
   }
   DrawShock(*enemy);
-  DrawNova(world, *record, *enemy, winding, tick, frac);
+  _nova.Draw(world, *record, winding && !_cancelSeen, tick, frac);
   DrawArcMark(world, *record, winding);
   DrawShards();
   if (_hold != nullptr)
@@ -439,8 +436,7 @@ void WardenView::WindEnded(const sim::SimWorld& world, const sim::WardenState& s
   if (!WardenLook::Struck(state.Ai.State, _windAttack) || _cancelSeen) {
     ++_cancelEnds;
     if (_strikes != nullptr) _strikes->Cancelled();
-    if (_windAttack == WardenAttack::VelmoraNova && _novaShown)
-      _novaCancelAt = platform::Time::ScaledTime();
+    if (_windAttack == WardenAttack::VelmoraNova) _nova.Cancelled(platform::Time::ScaledTime());
     return;
   }
   ++_struckEnds;

@@ -31,7 +31,11 @@
 #include "presentation/bosses/warden/WardenFacing.h"
 #include "presentation/bosses/warden/WardenFloorCrack.h"
 #include "presentation/bosses/warden/WardenHoldView.h"
+#include "presentation/bosses/warden/WardenNova.h"
 #include "presentation/bosses/warden/WardenPosture.h"
+#include "presentation/bosses/warden/WardenShape.h"
+#include "presentation/bosses/warden/WardenShards.h"
+#include "presentation/bosses/warden/WardenWarnings.h"
 #include "presentation/bosses/warden/WardenWind.h"
 #include "presentation/kit/FeedbackRules.h"
 #include "sim/core/SimScalar.h"
@@ -61,55 +65,12 @@ class WardenView final : public BossView {
   using ImpactCallback = std::function<void(sim::Vec2, FeedbackRules::ShakeTier, float)>;
   using ShakeCallback = std::function<void(sim::Vec2, FeedbackRules::ShakeTier)>;
 
-  // One ground shape: where its quad lies and what the footprint shader is
-  // told about it. Offsets in Radii, the holes and Wall are metres from
-  // Centre.
-  struct Desc {
-    sim::Vec2 Centre{};
-    sim::Vec2 Size{};
-    float Yaw = 0.0f;
-    float Shape = 0.0f;
-    float ArcCos = 0.0f;
-    float Corner = 0.0f;
-    float FillMode = 0.0f;
-    platform::Vector4 Radii{0.0f};
-    platform::Vector4 HoleA{0.0f};
-    platform::Vector4 HoleB{0.0f};
-    platform::Vector4 HoleC{0.0f};
-    platform::Vector4 Wall{0.0f};
-    float BubbleFill = 0.0f;
-    bool Lead = false;
-  };
+  using Desc = WardenShape;
+  using Quad = WardenQuad;
 
-  // One pooled ground quad: a "WardenShape" root with a "Fill" and a "Rim".
-  struct Quad {
-    platform::Ref<platform::GameObject> Root;
-    platform::Ref<platform::MeshRenderer> Fill;
-    platform::Ref<platform::MeshRenderer> Rim;
+  using Ending = WardenWarnings::Ending;
 
-    Quad() = default;
-    Quad(const platform::MeshRenderer& prototype, platform::Transform& parent);
-    static platform::MeshRenderer* Make(const platform::MeshRenderer& prototype,
-                                        platform::Transform& root, const char* name,
-                                        platform::MaterialPtr material);
-    bool Exists() const noexcept { return Root.Get() != nullptr; }
-    void SetActive(bool active) const;
-  };
-
-  enum class Ending : std::int32_t { None = 0, Pop = 1, Shatter = 2 };
-
-  // One flying chunk of a slam or of the death's burst.
-  struct Shard {
-    platform::Ref<platform::Transform> T;
-    platform::Ref<platform::MeshRenderer> R;
-    platform::Vector3 Velocity{0.0f};
-    platform::Vector3 Spin{0.0f};
-    float Size = 1.0f;
-    float Life = 1.0f;
-    float Born = 0.0f;
-    bool Glow = false;
-    bool Landed = false;
-  };
+  using Shard = WardenShards::Shard;
 
   static float ShardHalfWidth();
 
@@ -195,16 +156,10 @@ class WardenView final : public BossView {
   void Paint(const Quad& quad, const Desc& d, platform::Color colour, float progress, float flash,
              float bodyOpacity, float bodyLevel, bool shadow, float rimWidthScale,
              float rimLevelScale, const platform::Color* rim);
-  void DrawQuads(std::vector<Quad>& pool, std::span<const Desc> shapes, platform::Color colour,
-                 float progress, float flash, float fade, platform::Color rimColour);
-  void DrawQuads(std::span<const Desc> shapes, platform::Color colour, float progress, float flash,
-                 float fade, platform::Color rimColour);
-  void HideQuads(int from);
   void Describe(const sim::SimWorld& world, const sim::WardenState& s, const sim::EnemyState& body,
                 int tick, float alpha, std::vector<Desc>& into, float& progress);
   void DrawTelegraph(const sim::SimWorld& world, const sim::WardenState& state,
                      const sim::EnemyState& enemy, int tick, float alpha);
-  void DrawOutgoing();
   void ClearShapes();
   void DrawArcMark(const sim::SimWorld& world, const sim::WardenState& state, bool winding);
   // The frost charge disc under the Warden while a glacial ring winds up
@@ -214,27 +169,7 @@ class WardenView final : public BossView {
                           float radius, float thickness, float charge);
 
   // ----- The nova -----
-  static constexpr int NovaCircles = 3;
-  void DrawNova(const sim::SimWorld& world, const sim::WardenState& state,
-                const sim::EnemyState& enemy, bool winding, int tick, float tickAlpha);
-  void HideNova();
-  Desc NovaRing(float outer, float thickness) const;
-  void Triad(const Quad& quad, float spin);
-  void DrawLayer(const Quad& quad, float outer, float thickness, platform::Color colour, bool triad,
-                 float spin);
-  // Bases, then shades, then the layers (flash, scorch, scorch core, trail,
-  // mid, front).
-  const Quad& NovaBase(int k) const noexcept { return _novaBase[static_cast<std::size_t>(k)]; }
-  const Quad& NovaShade(int k) const noexcept { return _novaShade[static_cast<std::size_t>(k)]; }
-  std::span<const Quad> NovaLayers() const noexcept { return _novaLayers; }
-  platform::Transform* NovaDome(int k) const noexcept {
-    return _novaDome[static_cast<std::size_t>(k)].Get();
-  }
-  int NovaPulse() const noexcept { return _novaPulse; }
-  bool NovaShown() const noexcept { return _novaShown; }
-  std::span<const sim::Vec2> NovaMarks() const noexcept { return _novaMarks; }
-  sim::Vec2 NovaCentre() const noexcept { return _novaCentre; }
-  float NovaReach() const noexcept { return _novaReach; }
+  const WardenNova& Nova() const noexcept { return _nova; }
   void Draw() override;
 
   // ----- The stance -----
@@ -252,17 +187,20 @@ class WardenView final : public BossView {
   bool Dead() const noexcept { return _dead; }
   bool Discarded() const noexcept { return _discarded; }
   int WindTicks() const noexcept { return _windTicks; }
-  Ending CurrentEnding() const noexcept { return _ending; }
+  const WardenWarnings& Warnings() const noexcept { return _warnings; }
+  Ending CurrentEnding() const noexcept { return _warnings.CurrentEnding(); }
   sim::WardenAttack WindAttack() const noexcept { return _windAttack; }
-  std::span<const Desc> Live() const noexcept { return _live; }
-  std::span<const Desc> Outgoing() const noexcept { return _outgoing; }
-  std::span<const Quad> Quads() const noexcept { return _quads; }
-  std::span<const Quad> OutQuads() const noexcept { return _outQuads; }
+  std::span<const Desc> Live() const noexcept { return _warnings.Live(); }
+  std::span<const Desc> Outgoing() const noexcept { return _warnings.Outgoing(); }
+  std::span<const Quad> Quads() const noexcept { return _warnings.Quads(); }
+  std::span<const Quad> OutQuads() const noexcept { return _warnings.OutQuads(); }
   const Quad& ArcMark() const noexcept { return _arcMark; }
   const Quad& WaveFront() const noexcept { return _waveFront; }
   const Quad& WaveTrail() const noexcept { return _waveTrail; }
   const Quad& Charge() const noexcept { return _charge; }
   platform::Transform* Shapes() const;
+  // The telegraph footprint every ground quad is cloned from.
+  const platform::MeshRenderer* Footprint() const noexcept { return _footprint.Get(); }
   sim::Vec2 WallCentre() const noexcept { return _wallCentre; }
   float WallRadius() const noexcept { return _wallRadius; }
   // Wind-ups seen to end, by whether they ended in their strike.
@@ -287,7 +225,7 @@ class WardenView final : public BossView {
   std::array<bool, 3> LitAtDeath() const noexcept { return _litAtDeath; }
   int BlastsFired() const noexcept { return _blasts; }
   bool BurstDone() const noexcept { return _burst; }
-  std::span<const Shard> Shards() const noexcept { return _shardList; }
+  std::span<const Shard> Shards() const noexcept { return _shards.List(); }
   platform::Vector3 DeadPosition() const noexcept { return _deadPosition; }
 
   // ----- Attack moments and rifts -----
@@ -318,7 +256,6 @@ class WardenView final : public BossView {
   const WardenRift* LandingRift() const noexcept;
   float RiftAmount() const noexcept { return _riftAmount; }
   float ShockStart() const noexcept { return _shockStart; }
-  float NovaStart() const noexcept { return _novaStart; }
   const Quad& ShockQuad(int which) const noexcept;
 
   // ----- Flying shards -----
@@ -353,7 +290,8 @@ class WardenView final : public BossView {
   float LockedYaw() const noexcept { return _facing.LockedYaw(); }
   const WardenFacing& Facing() const noexcept { return _facing; }
   bool IntroRoared() const noexcept { return _introRoared; }
-  float TelegraphFlash = 0.0f;
+  // The flash this frame's warnings were drawn with.
+  float TelegraphFlash() const noexcept { return _warnings.Flash(); }
 
  protected:
   void OnAfterFrame() override;
@@ -386,9 +324,6 @@ class WardenView final : public BossView {
   std::vector<platform::Ref<platform::GameObject>> _slamScars;
   platform::MaterialPtr _crackDecal;
   platform::MeshPtr _quad;
-  sim::Vec2 _novaCentre{};
-  float _novaReach = 0.0f;
-  float _novaStart = -std::numeric_limits<float>::infinity();
   std::unique_ptr<WardenStrikes> _strikes;
   std::unique_ptr<WardenHoldView> _hold;
   std::unique_ptr<WardenWind> _wind;
@@ -445,8 +380,6 @@ class WardenView final : public BossView {
   platform::Ref<platform::GameObject> _prototype;
   platform::Ref<platform::MeshRenderer> _footprint;
   platform::Ref<platform::GameObject> _shapes;
-  std::vector<Quad> _quads;
-  std::vector<Quad> _outQuads;
   Quad _shadow;
   Quad _contact;
   Quad _arcMark;
@@ -474,54 +407,15 @@ class WardenView final : public BossView {
   sim::Vec2 _deadSim{};
   int _blasts = 0;
   bool _burst = false;
-  std::vector<Shard> _shardList;
-  std::optional<platform::Vector3> _arenaCentre;
-  platform::MeshPtr _shardMesh;
-  platform::MaterialPtr _shardSlate;
-  platform::MaterialPtr _shardGlow;
   bool _discarded = false;
   int _struckEnds = 0;
   int _cancelEnds = 0;
 
-  // Warnings.
-  std::vector<Desc> _live;
-  std::vector<Desc> _last;
-  std::vector<Desc> _outgoing;
-  bool _hadLive = false;
-  sim::WardenAttack _liveAttack = sim::WardenAttack::None;
-  Ending _ending = Ending::None;
-  float _endingStart = 0.0f;
-  platform::Color _lastTint{1.0f};
-  float _lastProgress = 0.0f;
-  bool _lastWasLash = false;
-  bool _lastWasNova = false;
-  platform::Color _outgoingTint{1.0f};
-  float _outgoingAt = 0.0f;
-  bool _outgoingShatter = false;
-  float _outgoingProgress = 0.0f;
-  bool _cancelled = false;
+  WardenWarnings _warnings;
+  WardenShards _shards;
   bool _cancelSeen = false;
 
-  // The nova.
-  std::array<Quad, NovaCircles> _novaBase;
-  std::array<Quad, NovaCircles> _novaShade;
-  std::array<platform::Ref<platform::Transform>, NovaCircles> _novaDome;
-  std::array<platform::Ref<platform::MeshRenderer>, NovaCircles> _novaDomeRenderer;
-  Quad _novaFlash, _novaScorch, _novaScorchCore, _novaTrail, _novaMid, _novaFront;
-  std::vector<Quad> _novaLayers;
-  platform::MeshPtr _domeMesh;
-  platform::MaterialPtr _domeMaterial;
-  platform::PropertyBlock _novaBlock;
-  bool _novaBlockMade = false;
-  std::vector<sim::Vec2> _novaMarks;
-  float _novaWindStart = 0.0f;
-  float _novaCancelAt = -std::numeric_limits<float>::infinity();
-  bool _novaWasWinding = false;
-  bool _novaShown = false;
-  int _novaPulse = -1;
-  bool _novaInWindow = false;
-  float _novaEndAt = -std::numeric_limits<float>::infinity();
-  void BindNova();
+  WardenNova _nova;
 };
 
 // The copy hook of the view, for templates that carry one.

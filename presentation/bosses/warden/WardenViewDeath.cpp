@@ -1,6 +1,6 @@
 // The Warden's own death: kneel, blasts, popping cores, the heart's swell
-// and the burst into shards; and the shards' flight, which the slam's
-// chunks share.
+// and the burst into shards, thrown by the view's shards part, which the
+// slam's chunks share.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -36,17 +36,6 @@ float Ease(float x) {
 }
 float Mix(float a, float b, float t) { return a + (b - a) * t; }
 Color Mix(Color a, Color b, float t) { return a + (b - a) * t; }
-
-// The seeded draws behind a chunk layout, in [0, 1).
-class Draws {
- public:
-  explicit Draws(std::uint32_t seed) : _random(seed) {}
-  double Next() { return static_cast<double>(_random.NextUInt()) / 4294967296.0; }
-  float Lerp(float a, float b) { return a + (b - a) * static_cast<float>(Next()); }
-
- private:
-  platform::Random _random;
-};
 
 }  // namespace
 
@@ -182,114 +171,12 @@ void WardenView::Chunks(Vector3 floor, int count, float spreadMin, float spreadM
                         float highY, float outMin, float outMax, float sizeMin, float sizeMax,
                         float life, std::uint32_t seed, int glowEvery, float upMin, float upMax,
                         float yawCentre, float yawSpan, float spin) {
-  platform::GameObject* shapes = _shapes.Get();
-  if (_shardMesh == nullptr || _shardSlate == nullptr || shapes == nullptr || count < 1) return;
-  Draws draw(seed);
-  const float life0 = std::min(life, 1.2f);
-  const float now = platform::Time::ScaledTime();
-  _shardList.reserve(_shardList.size() + static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    platform::GameObject& object =
-        platform::GameObject::Create("WardenShard", &shapes->Transform());
-    const bool glow = glowEvery >= 1 && i % glowEvery == 0 && _shardGlow != nullptr;
-    auto& renderer = object.AddComponent<platform::MeshRenderer>();
-    renderer.SetMesh(_shardMesh);
-    renderer.SetMaterial(glow ? _shardGlow : _shardSlate);
-    renderer.SetCastShadows(false);
-    renderer.SetReceiveShadows(false);
-    const float first = static_cast<float>(draw.Next());
-    const float angle =
-        yawSpan >= 6.2821856f ? first * kTwoPi : yawCentre + (first - 0.5f) * yawSpan;
-    const float spread = static_cast<float>(draw.Next());
-    const float out = draw.Lerp(outMin, outMax);
-    const float up = draw.Lerp(upMin, upMax);
-    Shard shard;
-    shard.T = &object.Transform();
-    shard.R = &renderer;
-    shard.Velocity = Vector3(std::cos(angle) * out, up, std::sin(angle) * out);
-    const float sx = draw.Lerp(-spin, spin);
-    const float sy = draw.Lerp(-spin, spin);
-    const float sz = draw.Lerp(-spin, spin);
-    shard.Spin = Vector3(sx, sy, sz);
-    shard.Size = draw.Lerp(sizeMin, sizeMax);
-    shard.Life = life0 + (life - life0) * static_cast<float>(draw.Next());
-    shard.Born = now;
-    shard.Glow = glow;
-    const float height = draw.Lerp(lowY, highY);
-    const float d = Mix(spreadMin, spreadMax, spread);
-    object.Transform().SetPosition(floor +
-                                   Vector3(std::cos(angle) * d, height, std::sin(angle) * d));
-    const float rx = 360.0f * static_cast<float>(draw.Next());
-    const float ry = 360.0f * static_cast<float>(draw.Next());
-    const float rz = 360.0f * static_cast<float>(draw.Next());
-    object.Transform().SetRotation(platform::Euler(rx, ry, rz));
-    object.Transform().SetLocalScale(Vector3(shard.Size));
-    _shardList.push_back(shard);
-  }
+  _shards.Add(Shapes(), {floor, count, spreadMin, spreadMax, lowY, highY, outMin, outMax, sizeMin,
+                         sizeMax, life, seed, glowEvery, upMin, upMax, yawCentre, yawSpan, spin});
 }
 
 void WardenView::DrawShards() {
-  if (_shardList.empty()) return;
-  const float dt = platform::Time::DeltaTime();
-  const float now = platform::Time::ScaledTime();
-  const float wall = sim::ToSingle(sim::Tuning::BossArenaRadius) - 0.3f;
-  const Color tint = (ShardTint() + kWhite) * 0.5f;
-  for (std::size_t k = _shardList.size(); k-- > 0;) {
-    Shard& s = _shardList[k];
-    platform::Transform* t = s.T.Get();
-    const float age = now - s.Born;
-    if (t == nullptr || age >= s.Life) {
-      if (t != nullptr) platform::Destroy(t->GameObject());
-      _shardList.erase(_shardList.begin() + static_cast<std::ptrdiff_t>(k));
-      continue;
-    }
-    s.Velocity.y -= 17.0f * dt;
-    const Vector3 before = s.Velocity;
-    Vector3 p = t->Position();
-    p.y += dt * s.Velocity.y;
-    if (p.y < 0.12f) {
-      if (!s.Landed) {
-        s.Landed = true;
-        s.Velocity.x *= 0.45f;
-        s.Velocity.z *= 0.45f;
-        s.Velocity.y = std::fabs(s.Velocity.y) * 0.32f;
-      } else {
-        s.Velocity = Vector3(s.Velocity.x * 0.6f, 0.0f, s.Velocity.z * 0.6f);
-      }
-      p.y = 0.12f;
-    }
-    p.x += dt * before.x;
-    p.z += dt * before.z;
-    if (_arenaCentre.has_value()) {
-      const float dx = p.x - _arenaCentre->x;
-      const float dz = p.z - _arenaCentre->z;
-      const float d = std::sqrt(dx * dx + dz * dz);
-      if (d > wall && d > 0.00001f) {
-        const float ux = dx / d;
-        const float uz = dz / d;
-        p.x = _arenaCentre->x + ux * wall;
-        p.z = _arenaCentre->z + uz * wall;
-        const float outward = s.Velocity.x * ux + s.Velocity.z * uz;
-        if (outward > 0.0f) {
-          s.Velocity.x -= outward * ux;
-          s.Velocity.z -= outward * uz;
-        }
-      }
-    }
-    t->SetPosition(p);
-    const Vector3 turn = s.Spin * (dt * (s.Landed ? 0.25f : 1.0f));
-    t->SetLocalRotation(t->LocalRotation() * platform::Euler(turn));
-    const float f = Clamp01((s.Life - age) / 0.6f);
-    t->SetLocalScale(Vector3(f * s.Size));
-    platform::MeshRenderer* r = s.R.Get();
-    if (r == nullptr) continue;
-    if (r->Enabled() != (f > 0.01f)) r->SetEnabled(f > 0.01f);
-    if (!s.Glow) continue;
-    r->SwapPropertyBlock(_block);
-    _block.SetColor("_FlashColor", tint * (2.0f * f));
-    _block.SetFloat("_FlashAmount", 0.9f);
-    r->SwapPropertyBlock(_block);
-  }
+  if (!_shards.Empty()) _shards.Draw((ShardTint() + kWhite) * 0.5f);
 }
 
 }  // namespace presentation

@@ -138,7 +138,7 @@ void WardenView::Slammed(const sim::EnemyState& enemy, const sim::WardenState& s
       crack->Transform().SetParent(&shapes->Transform(), true);
     _slamScars.emplace_back(&crack->GameObject());
   }
-  _arenaCentre = game::SimSpace::ToWorld(state.Rift, 0.0f);
+  _shards.Arena(game::SimSpace::ToWorld(state.Rift, 0.0f));
 }
 
 void WardenView::RimLashed(const sim::EnemyState& enemy, const sim::WardenState& state, int tick) {
@@ -167,12 +167,11 @@ void WardenView::RimLashed(const sim::EnemyState& enemy, const sim::WardenState&
 
 void WardenView::Novaed(const sim::SimWorld& world, const sim::EnemyState& enemy,
                         const sim::WardenState& state) {
-  SimScalar reach{};
-  ArenaDisc(world, state.Rift, _novaCentre, reach);
-  _novaReach = F(reach);
-  _novaStart = _flashStart = platform::Time::ScaledTime();
+  _flashStart = platform::Time::ScaledTime();
+  _nova.Burst(world, state, _flashStart);
   if (_strikes != nullptr)
-    _strikes->NovaBurst(enemy.Position, _novaCentre, _novaReach, state.Marks, Glow(), &Transform());
+    _strikes->NovaBurst(enemy.Position, _nova.Centre(), _nova.Reach(), state.Marks, Glow(),
+                        &Transform());
 }
 
 void WardenView::OnWindowTick(Vec2 at) {
@@ -295,7 +294,7 @@ void WardenView::DrawRift(const sim::WardenState& state, const sim::EnemyState& 
 void WardenView::ClearCombatPresentation() {
   NovaClear::Off();
   ClearShapes();
-  HideNova();
+  _nova.Hide();
   if (_strikes != nullptr) _strikes->Clear();
   if (_hold != nullptr) _hold->Clear();
   ClearAttackResidue();
@@ -318,11 +317,9 @@ void WardenView::ClearAttackResidue() {
   for (const auto& crack : _cracks)
     if (WardenFloorCrack* c = crack.Get()) ReleaseAttackObject(&c->GameObject());
   for (const auto& scar : _slamScars) ReleaseAttackObject(scar.Get());
-  for (const Shard& shard : _shardList)
-    if (platform::Transform* t = shard.T.Get()) ReleaseAttackObject(&t->GameObject());
+  _shards.Clear([](platform::Transform* t) { ReleaseAttackObject(&t->GameObject()); });
   _cracks.clear();
   _slamScars.clear();
-  _shardList.clear();
 }
 
 }  // namespace presentation

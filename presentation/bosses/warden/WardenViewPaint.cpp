@@ -158,43 +158,4 @@ void WardenView::DrawChargeAndFront(const sim::EnemyState& enemy, sim::Vec2 fron
   Paint(_waveFront, d, scaled(1.1f, 0.78f), 1.0f, 0.25f, 0.0f, 1.0f, false, 1.0f, 1.0f, &rim);
 }
 
-void WardenView::DrawQuads(std::vector<Quad>& pool, std::span<const Desc> shapes, Color colour,
-                           float progress, float flash, float fade, Color rimColour) {
-  platform::MeshRenderer* footprint = _footprint.Get();
-  platform::GameObject* parent = _shapes.Get();
-  if (footprint == nullptr || parent == nullptr) return;
-  for (std::size_t i = 0; i < shapes.size(); ++i) {
-    while (pool.size() <= i) {
-      pool.emplace_back(*footprint, parent->Transform());
-      // Every property once now, so later paints only overwrite.
-      Paint(pool.back(), Desc{}, colour, 0.0f, 0.0f, 0.0f, 0.0f, false, 1.0f, 1.0f, &rimColour);
-    }
-    const Quad& quad = pool[i];
-    quad.SetActive(true);
-    const Desc& d = shapes[i];
-    Place(quad, d, DangerLook::WarningHeight);
-    Color c = colour;
-    float f = flash;
-    if (d.Lead) {
-      c.r *= WardenLook::ArcLeadGain;
-      c.g *= WardenLook::ArcLeadGain;
-      c.b *= WardenLook::ArcLeadGain;
-      f = std::max(f, DangerLook::Flash(WardenLook::ArcLeadFlash, FlashSetting()));
-    }
-    c.a = colour.a * fade;
-    Paint(quad, d, c, progress, f, 0.0f, 0.0f, false, 1.0f, 1.0f, &rimColour);
-  }
-  for (std::size_t i = shapes.size(); i < pool.size(); ++i) pool[i].SetActive(false);
-}
-
-void WardenView::DrawQuads(std::span<const Desc> shapes, Color colour, float progress, float flash,
-                           float fade, Color rimColour) {
-  DrawQuads(_quads, shapes, colour, progress, flash, fade, rimColour);
-}
-
-void WardenView::HideQuads(int from) {
-  for (std::size_t i = static_cast<std::size_t>(std::max(from, 0)); i < _quads.size(); ++i)
-    _quads[i].SetActive(false);
-}
-
 }  // namespace presentation

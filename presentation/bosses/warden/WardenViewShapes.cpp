@@ -38,7 +38,7 @@ Vec2 Midpoint(Vec2 a, Vec2 b) {
 
 }  // namespace
 
-WardenView::Quad::Quad(const platform::MeshRenderer& prototype, platform::Transform& parent) {
+WardenQuad::WardenQuad(const platform::MeshRenderer& prototype, platform::Transform& parent) {
   platform::GameObject& root = platform::GameObject::Create("WardenShape", &parent);
   Root = &root;
   const platform::MaterialPtr material = prototype.SharedMaterial();
@@ -48,9 +48,9 @@ WardenView::Quad::Quad(const platform::MeshRenderer& prototype, platform::Transf
   root.SetActive(false);
 }
 
-platform::MeshRenderer* WardenView::Quad::Make(const platform::MeshRenderer& prototype,
-                                               platform::Transform& root, const char* name,
-                                               platform::MaterialPtr material) {
+platform::MeshRenderer* WardenQuad::Make(const platform::MeshRenderer& prototype,
+                                         platform::Transform& root, const char* name,
+                                         platform::MaterialPtr material) {
   platform::GameObject& copy = platform::Assets::Instantiate(prototype.GameObject(), &root);
   copy.SetName(name);
   copy.SetActive(true);
@@ -65,7 +65,7 @@ platform::MeshRenderer* WardenView::Quad::Make(const platform::MeshRenderer& pro
   return renderer;
 }
 
-void WardenView::Quad::SetActive(bool active) const {
+void WardenQuad::SetActive(bool active) const {
   if (platform::GameObject* root = Root.Get(); root != nullptr && root->ActiveSelf() != active)
     root->SetActive(active);
 }

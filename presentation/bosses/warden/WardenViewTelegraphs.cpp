@@ -1,5 +1,5 @@
-// The Warden view's telegraphs: what each attack warns and the warning pass
-// that paints them each frame, with the outgoing fades and the arc mark.
+// The Warden view's telegraphs: what each attack warns, handed to its
+// warnings part each frame, and the arc mark.
 #include <algorithm>
 #include <cmath>
 
@@ -34,8 +34,6 @@ using namespace WardenViewShared;
 namespace {
 
 constexpr float kDegrees = 57.29578f;
-
-Color Lerp(Color a, Color b, float t) { return a + (b - a) * t; }
 
 float AngleOf(Vec2 v) { return std::atan2(F(v.Y), F(v.X)) * kDegrees; }
 
@@ -142,113 +140,15 @@ void WardenView::Describe(const sim::SimWorld& world, const sim::WardenState& s,
 
 void WardenView::DrawTelegraph(const sim::SimWorld& world, const sim::WardenState& state,
                                const sim::EnemyState& enemy, int tick, float alpha) {
-  const float now = platform::Time::ScaledTime();
-  _live.clear();
-  TelegraphFlash = 0.0f;
-  const Color colour = EnemyLook::TelegraphColour;
+  std::vector<Desc>& live = _warnings.Begin();
   float progress = 0.0f;
-  Describe(world, state, enemy, tick, alpha, _live, progress);
-  for (Desc& d : _live) d = Walled(d);
-  DrawOutgoing();
-  const WardenAttack attack = state.Attack();
-  if (_live.empty()) {
-    if (_hadLive) {
-      _hadLive = false;
-      if (_cancelled && state.Untouchable(tick)) {
-        _ending = Ending::None;
-        _cancelled = false;
-        _endingStart = now;
-        _last.clear();
-      } else {
-        _ending = _cancelled ? Ending::Shatter : Ending::Pop;
-        _cancelled = false;
-        _endingStart = now;
-      }
-    }
-    switch (_ending) {
-      case Ending::Shatter: {
-        const float t = (now - _endingStart) / DangerLook::FadeSeconds;
-        if (t >= 1.0f) return ClearShapes();
-        const float cancel = Clamp01(3.0f * t);
-        DrawQuads(_last, Lerp(_lastTint, EnemyLook::CancelColour, cancel), _lastProgress, 0.0f,
-                  1.0f - t, DangerLook::HostileRimAt(1.0f, cancel));
-        return;
-      }
-      case Ending::Pop: {
-        if (_lastWasLash || _lastWasNova) return ClearShapes();
-        const float t = (now - _endingStart) / DangerLook::PopSeconds;
-        if (t >= 1.0f) return ClearShapes();
-        DrawQuads(_last, _lastTint, 1.0f, DangerLook::Flash(1.0f - t, FlashSetting()), 1.0f - t,
-                  DangerLook::HostileRim);
-        return;
-      }
-      case Ending::None:
-        HideQuads(0);
-        return;
-    }
-    return;
-  }
-  if (_hadLive && attack != _liveAttack && !_last.empty() && !_lastWasLash && !_lastWasNova) {
-    _outgoing.assign(_last.begin(), _last.end());
-    _outgoingTint = _lastTint;
-    _outgoingAt = now;
-    _outgoingShatter = attack == WardenAttack::VelmoraNova;
-    _outgoingProgress = _lastProgress;
-    DrawOutgoing();
-  }
-  _liveAttack = attack;
-  _hadLive = true;
-  _ending = Ending::None;
-  _last.assign(_live.begin(), _live.end());
-  _lastTint = colour;
-  _lastProgress = progress;
-  _lastWasLash = attack == WardenAttack::RimLash;
-  _lastWasNova = attack == WardenAttack::VelmoraNova;
-  const float renderTick = static_cast<float>(tick) + alpha;
-  const float left =
-      WardenLook::Winding(state.Ai) ? WardenLook::SecondsLeft(state.Ai, renderTick) : 1.0f;
-  float flash = DangerLook::Flash(TelegraphView::CommitFlash(left), FlashSetting());
-  if (attack == WardenAttack::VelmoraNova && WardenLook::Winding(state.Ai))
-    flash =
-        std::max(flash, DangerLook::Flash(WardenLook::NovaPulse(progress, now), FlashSetting()));
-  TelegraphFlash = flash;
-  DrawQuads(_live, colour, progress, flash, 1.0f, DangerLook::HostileRim);
-}
-
-void WardenView::DrawOutgoing() {
-  if (_outgoing.empty()) return;
-  const float t = platform::Time::ScaledTime() - _outgoingAt;
-  bool ended = false;
-  if (_outgoingShatter) {
-    const float u = t / DangerLook::FadeSeconds;
-    if (u >= 1.0f) {
-      ended = true;
-    } else {
-      const float cancel = Clamp01(3.0f * u);
-      DrawQuads(_outQuads, _outgoing, Lerp(_outgoingTint, EnemyLook::CancelColour, cancel),
-                _outgoingProgress, 0.0f, 1.0f - u, DangerLook::HostileRimAt(1.0f, cancel));
-    }
-  } else {
-    const float u = t / DangerLook::PopSeconds;
-    if (u >= 1.0f) {
-      ended = true;
-    } else {
-      DrawQuads(_outQuads, _outgoing, _outgoingTint, 1.0f,
-                DangerLook::Flash(1.0f - u, FlashSetting()), 1.0f - u, DangerLook::HostileRim);
-    }
-  }
-  if (!ended) return;
-  _outgoing.clear();
-  for (const Quad& quad : _outQuads) quad.SetActive(false);
+  Describe(world, state, enemy, tick, alpha, live, progress);
+  for (Desc& d : live) d = Walled(d);
+  if (!_warnings.Draw(*this, state, tick, alpha, progress)) _arcMark.SetActive(false);
 }
 
 void WardenView::ClearShapes() {
-  _hadLive = false;
-  _ending = Ending::None;
-  _live.clear();
-  HideQuads(0);
-  _outgoing.clear();
-  for (const Quad& quad : _outQuads) quad.SetActive(false);
+  _warnings.Clear();
   _arcMark.SetActive(false);
 }
 

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "game/session/GameLoop.h"
@@ -16,6 +19,7 @@
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/ids/AiTypes.h"
+#include "sim/core/records/AiAttacks.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/WardenState.h"
@@ -296,6 +300,36 @@ TEST_F(BossCuesTest, TheForgesDeathFrame) {
   EXPECT_EQ(Frame({{.Type = T::BossPhaseChanged, .Subject = BossId, .Other = -1},
                    {.Type = T::EnemyDied, .Subject = BossId}}),
             (std::vector<Heard>{{"forge.death", 0.8f, 0.0f}, {"forge.death.burst", 0.9f, 0.35f}}));
+}
+
+// Every attack of the three bosses that share the boss record: a wind-up
+// sounds a swell cancelled with the boss, and every cue it names is one the
+// catalogue has (Calls checks that); one row printed an attack.
+TEST_F(BossCuesTest, EveryBossWindUpSwellsCataloguedCuesCancelledWithTheBoss) {
+  const std::pair<sim::EnemyKind, int> kinds[] = {{sim::EnemyKind::ForgeBoss, 7},
+                                                  {sim::EnemyKind::CatacombBoss, 8},
+                                                  {sim::EnemyKind::LibraryBoss, 10}};
+  for (const auto& [kind, sounded] : kinds) {
+    int heard = 0;
+    for (int a = 1; a <= static_cast<int>(sim::BossAttack::Cutoff); ++a) {
+      const auto attack = static_cast<sim::BossAttack>(a);
+      Boss(kind, sim::AiAttacks::Of(attack));
+      const std::vector<CueCall> calls =
+          Calls({{.Type = T::TelegraphStarted, .Subject = BossId, .Amount = Num(1.5f)}});
+      if (calls.empty()) continue;
+      ++heard;
+      std::string keys;
+      for (const CueCall& call : calls) {
+        EXPECT_EQ(call.Source, BossId) << call.Key;
+        keys += " " + std::string(call.Key);
+      }
+      EXPECT_TRUE(calls.front().AlignEnd) << keys;
+      EXPECT_NEAR(calls.front().Delay, 1.5f, 1e-3f) << keys;
+      std::printf("%-12s %-16s%s\n", std::string(sim::NameOf(kind)).c_str(),
+                  std::string(sim::NameOf(attack)).c_str(), keys.c_str());
+    }
+    EXPECT_EQ(heard, sounded) << static_cast<int>(kind);
+  }
 }
 
 // ----- Lich -----

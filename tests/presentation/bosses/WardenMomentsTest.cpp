@@ -314,8 +314,8 @@ TEST_F(WardenMoments, StruckWindUpsPlayTheirMomentsWithTheirShakes) {
   Frame(191);
   State(AiAttack::VelmoraNova, AiStage::Active, 220, 280);
   Frame(220);
-  EXPECT_EQ(view->NovaStart(), platform::Time::ScaledTime());
-  EXPECT_EQ(view->LastFlashStart(), view->NovaStart());
+  EXPECT_EQ(view->Nova().Start(), platform::Time::ScaledTime());
+  EXPECT_EQ(view->LastFlashStart(), view->Nova().Start());
   ASSERT_EQ(shakes.size(), 1u);
   view->OnWindowTick(V(3.0f, 4.0f));
   ASSERT_EQ(shakes.size(), 2u);

@@ -100,17 +100,17 @@ class WardenNova : public ::testing::Test {
     loop.SetGuestPresentationClocks(tick, tick, tick);
     host.Step(kTick);
   }
-  const WardenView::Quad& L(Layer l) const { return view->NovaLayers()[l]; }
+  const WardenView::Quad& L(Layer l) const { return view->Nova().Layers()[l]; }
   // The outer radius a layer was drawn at.
   float Outer(Layer l) const { return L(l).Fill->Transform().LocalScale().x * 0.5f; }
   float Alpha(Layer l) const { return VectorOf(L(l).Fill.Get(), "_Color").w; }
   int Circles() const {
     int n = 0;
-    for (int k = 0; k < WardenView::NovaCircles; ++k) n += Active(view->NovaBase(k));
+    for (int k = 0; k < presentation::WardenNova::Circles; ++k) n += Active(view->Nova().Base(k));
     return n;
   }
   bool AnyLayer() const {
-    for (const WardenView::Quad& q : view->NovaLayers())
+    for (const WardenView::Quad& q : view->Nova().Layers())
       if (Active(q)) return true;
     return false;
   }
@@ -146,8 +146,8 @@ TEST_F(WardenNova, ATwoSecondWindowPulsesEveryTenTicksAndLaterFrontsRunFaster) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.elapsed);
     Frame(kStart + c.elapsed);
-    EXPECT_EQ(view->NovaPulse(), c.pulse);
-    EXPECT_EQ(view->NovaPulse(), std::min(5, c.elapsed / 10));
+    EXPECT_EQ(view->Nova().Pulse(), c.pulse);
+    EXPECT_EQ(view->Nova().Pulse(), std::min(5, c.elapsed / 10));
     if (c.alpha == 0.0f) {
       EXPECT_FALSE(Active(L(Front))) << "the front has reached the edge";
     } else if (c.front > 0.0f) {
@@ -161,7 +161,7 @@ TEST_F(WardenNova, ATwoSecondWindowPulsesEveryTenTicksAndLaterFrontsRunFaster) {
   // After it the window is over.
   State(AiStage::Recovery, kEnd, kEnd + 30);
   Frame(kEnd);
-  EXPECT_EQ(view->NovaPulse(), -1);
+  EXPECT_EQ(view->Nova().Pulse(), -1);
 }
 
 TEST_F(WardenNova, TheWaveHasHolesOnlyAtTheFirstThreeMarks) {
@@ -179,8 +179,8 @@ TEST_F(WardenNova, TheWaveHasHolesOnlyAtTheFirstThreeMarks) {
     Window();
     Frame(kStart + 5);
     EXPECT_EQ(Circles(), c.circles);
-    for (int k = 0; k < WardenView::NovaCircles; ++k)
-      EXPECT_EQ(Active(view->NovaShade(k)), k < c.circles);
+    for (int k = 0; k < presentation::WardenNova::Circles; ++k)
+      EXPECT_EQ(Active(view->Nova().Shade(k)), k < c.circles);
     const platform::MeshRenderer* fill = L(Front).Fill.Get();
     EXPECT_EQ(FloatOf(fill, "_Shape"), 7.0f);
     const platform::Vector4 radii = VectorOf(fill, "_Radii");
@@ -199,11 +199,11 @@ TEST_F(WardenNova, AViewBoundInTheWindowTakesMarksAndArenaFromTheState) {
   Window();
   BindView();
   Frame(kStart + 12);
-  ASSERT_EQ(view->NovaMarks().size(), 3u);
-  EXPECT_EQ(view->NovaMarks()[2], Vec2(SimScalar(9), SimScalar(-8)));
-  EXPECT_EQ(view->NovaCentre(), Warden().Rift);
-  EXPECT_EQ(view->NovaReach(), kReach);
-  EXPECT_EQ(view->NovaPulse(), 1);
+  ASSERT_EQ(view->Nova().Marks().size(), 3u);
+  EXPECT_EQ(view->Nova().Marks()[2], Vec2(SimScalar(9), SimScalar(-8)));
+  EXPECT_EQ(view->Nova().Centre(), Warden().Rift);
+  EXPECT_EQ(view->Nova().Reach(), kReach);
+  EXPECT_EQ(view->Nova().Pulse(), 1);
   EXPECT_TRUE(Active(L(Front)));
   EXPECT_TRUE(Active(L(Scorch)));
   EXPECT_EQ(Circles(), 3);
@@ -222,21 +222,21 @@ TEST_F(WardenNova, DomesRiseFromFlatOver03SecondsAndFlareAsTheFrontCrosses) {
   BindView();
   WindUp();
   Frame(kStart - 20);
-  ASSERT_NE(view->NovaDome(0), nullptr);
-  EXPECT_NEAR(view->NovaDome(0)->LocalScale().y, 0.01f * 8.0f, 1e-5f);
-  EXPECT_EQ(view->NovaDome(0)->LocalScale().x, 8.0f);
+  ASSERT_NE(view->Nova().Dome(0), nullptr);
+  EXPECT_NEAR(view->Nova().Dome(0)->LocalScale().y, 0.01f * 8.0f, 1e-5f);
+  EXPECT_EQ(view->Nova().Dome(0)->LocalScale().x, 8.0f);
   EXPECT_FALSE(AnyLayer()) << "no wave while it winds up";
   for (int t = 1; t <= 10; ++t) Frame(kStart - 20 + t);
-  EXPECT_EQ(view->NovaDome(0)->LocalScale().y, 8.0f);
+  EXPECT_EQ(view->Nova().Dome(0)->LocalScale().y, 8.0f);
   const float calm =
-      FloatOf(view->NovaDome(0)->GameObject().GetComponent<platform::MeshRenderer>(), "_Base");
+      FloatOf(view->Nova().Dome(0)->GameObject().GetComponent<platform::MeshRenderer>(), "_Base");
   EXPECT_NEAR(calm, 0.03f, 1e-6f);
   // The first front reaches the dome at (0, 12), 15 m from the centre at the
   // latest by 9 ticks.
   Window();
   Frame(kStart + 9);
   EXPECT_GT(
-      FloatOf(view->NovaDome(0)->GameObject().GetComponent<platform::MeshRenderer>(), "_Base"),
+      FloatOf(view->Nova().Dome(0)->GameObject().GetComponent<platform::MeshRenderer>(), "_Base"),
       calm + 0.1f);
 }
 
@@ -253,7 +253,7 @@ TEST_F(WardenNova, WithFlashesOffNothingFlaresButTheWaveAndCirclesShow) {
   EXPECT_FALSE(Active(L(Flash)));
   EXPECT_TRUE(Active(L(Front)));
   EXPECT_EQ(Circles(), 3);
-  for (int k = 0; k < 3; ++k) EXPECT_EQ(FloatOf(view->NovaBase(k).Fill.Get(), "_Flash"), 0.0f);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(FloatOf(view->Nova().Base(k).Fill.Get(), "_Flash"), 0.0f);
 }
 
 TEST_F(WardenNova, TheStrikeBurstsAFlashGrowingFromTwoMetres) {
@@ -277,7 +277,7 @@ TEST_F(WardenNova, ACancelHidesEverythingAtOnceAndADroppedWindUpFadesItsCircles)
   view->OnTelegraphCancelled();
   Frame(kStart - 29);
   EXPECT_EQ(Circles(), 0);
-  EXPECT_FALSE(view->NovaShown());
+  EXPECT_FALSE(view->Nova().Shown());
 
   // A wind-up that ends without its strike and without a cancel event.
   view->OnTelegraphStarted(2.0f);
@@ -287,10 +287,10 @@ TEST_F(WardenNova, ACancelHidesEverythingAtOnceAndADroppedWindUpFadesItsCircles)
   Frame(kStart - 10);
   ASSERT_EQ(Circles(), 3);
   EXPECT_FALSE(AnyLayer());
-  const float alpha = VectorOf(view->NovaBase(0).Fill.Get(), "_Color").w;
+  const float alpha = VectorOf(view->Nova().Base(0).Fill.Get(), "_Color").w;
   EXPECT_NEAR(alpha, 1.0f, 1e-4f);
   for (int t = 1; t <= 5; ++t) Frame(kStart - 10 + t);  // 5 / 30 s of 0.3 s
-  EXPECT_NEAR(VectorOf(view->NovaBase(0).Fill.Get(), "_Color").w, 1.0f - (5.0f / 30.0f) / 0.3f,
+  EXPECT_NEAR(VectorOf(view->Nova().Base(0).Fill.Get(), "_Color").w, 1.0f - (5.0f / 30.0f) / 0.3f,
               1e-3f);
   for (int t = 1; t <= 5; ++t) Frame(kStart - 5 + t);
   EXPECT_EQ(Circles(), 0);
@@ -308,7 +308,7 @@ TEST_F(WardenNova, AfterTheWindowTheSustainAndCirclesFadeAndTheScorchLingers) {
   EXPECT_NEAR(Outer(Mid), kReach, 1e-4f);
   for (int t = 1; t <= 9; ++t) Frame(kEnd + t);  // 0.3 s after
   EXPECT_NEAR(Alpha(Mid), 0.15f, 1e-3f);
-  EXPECT_NEAR(VectorOf(view->NovaBase(0).Fill.Get(), "_Color").w, 0.5f, 1e-3f);
+  EXPECT_NEAR(VectorOf(view->Nova().Base(0).Fill.Get(), "_Color").w, 0.5f, 1e-3f);
   for (int t = 10; t <= 21; ++t) Frame(kEnd + t);  // 0.7 s after
   EXPECT_FALSE(Active(L(Mid)));
   EXPECT_TRUE(Active(L(Scorch)));
@@ -336,7 +336,7 @@ TEST_F(WardenNova, TheSafeCircleGlobalsFollowTheWardenAndGoOffInDeath) {
   Clear::Set(2);  // as if something published since
   Frame(kStart - 2);
   EXPECT_FALSE(Clear::Active()) << "the dead view switches them off every frame";
-  EXPECT_FALSE(view->NovaShown());
+  EXPECT_FALSE(view->Nova().Shown());
 }
 
 TEST(WardenNovaLook, WaveAgeInvertsTheFrontAndDomesFlareWhileItCrosses) {

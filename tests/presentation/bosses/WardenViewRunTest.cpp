@@ -194,8 +194,8 @@ TEST_F(WardenViewRun, Seed3FightDrawsEveryWindUpsWarningUntilItsStrike) {
     // The wave's layers carry a hole at each of the first three marks.
     if (view != nullptr && s != nullptr && s->Attack() == WardenAttack::VelmoraNova &&
         s->Ai.State.Stage == sim::AiStage::Active && w->Tick < s->Ai.StateEndTick &&
-        view->NovaLayers().size() == 6 && view->NovaLayers()[4].Root->ActiveSelf()) {
-      const platform::MeshRenderer* mid = view->NovaLayers()[4].Fill.Get();
+        view->Nova().Layers().size() == 6 && view->Nova().Layers()[4].Root->ActiveSelf()) {
+      const platform::MeshRenderer* mid = view->Nova().Layers()[4].Fill.Get();
       const platform::PropertyBlock& block = mid->GetPropertyBlock();
       const platform::Vector4 radii = std::get<platform::Vector4>(*block.Get("_Radii"));
       const char* holes[3] = {"_CapsuleA", "_CapsuleB", "_CapsuleC"};
@@ -203,7 +203,7 @@ TEST_F(WardenViewRun, Seed3FightDrawsEveryWindUpsWarningUntilItsStrike) {
         const bool has = i < s->Marks.size();
         EXPECT_EQ(radii[static_cast<int>(i)], has ? 4.0f : 0.0f);
         if (!has) continue;
-        const sim::Vec2 o = s->Marks[i] - view->NovaCentre();
+        const sim::Vec2 o = s->Marks[i] - view->Nova().Centre();
         const platform::Vector4 hole = std::get<platform::Vector4>(*block.Get(holes[i]));
         EXPECT_NEAR(hole.x, sim::ToSingle(o.X), 1e-4f);
         EXPECT_NEAR(hole.y, sim::ToSingle(o.Y), 1e-4f);

@@ -349,10 +349,10 @@ TEST_F(WardenShapes, AReplacedWarningFadesOnItsOwnPoolAndShattersBeforeTheNova) 
 TEST_F(WardenShapes, NoWarningFlashesWithTheFlashSettingOff) {
   Wind(AiAttack::RiftSlam, 100, 160);
   Draw(159, 0.9f);  // inside the last tenth of a second
-  EXPECT_GT(view->TelegraphFlash, 0.0f);
+  EXPECT_GT(view->TelegraphFlash(), 0.0f);
   game::Preferences::Current().hitFlash = game::FlashLevel::Off;
   Draw(159, 0.95f);
-  EXPECT_EQ(view->TelegraphFlash, 0.0f);
+  EXPECT_EQ(view->TelegraphFlash(), 0.0f);
   EXPECT_EQ(FloatOf(view->Quads()[0].Fill.Get(), "_Flash"), 0.0f);
   // Nor the lead arc lane.
   Wind(AiAttack::ArcLines, 100, 160);

@@ -96,13 +96,15 @@ bool Write(const std::string& out, int w, int h, const Frame& rgba) {
 bool NovaFrame(const platform::Camera& camera, const presentation::WardenView& view,
                const sim::WardenState& s, const Frame& before, const Frame& now, int w, int h,
                int tick, const std::string& out) {
-  const float cx = sim::ToSingle(view.NovaCentre().X), cy = sim::ToSingle(view.NovaCentre().Y);
+  const float cx = sim::ToSingle(view.Nova().Centre().X),
+              cy = sim::ToSingle(view.Nova().Centre().Y);
   long points = 0;
-  const double disc = DiscDifference(camera, before, now, cx, cy, view.NovaReach(), w, h, points);
+  const double disc =
+      DiscDifference(camera, before, now, cx, cy, view.Nova().Reach(), w, h, points);
   std::printf(
       "nova window at tick %d (pulse %d): the arena's disc differs from before the "
       "wind-up by %.1f over %ld points\n",
-      tick, view.NovaPulse(), disc, points);
+      tick, view.Nova().Pulse(), disc, points);
   bool ok = Write(out, w, h, now);
   if (!(disc > kDiffers)) {
     std::fprintf(stderr, "warden nova smoke: the arena looks as it did before the nova\n");
@@ -129,7 +131,7 @@ bool NovaFrame(const platform::Camera& camera, const presentation::WardenView& v
     for (int a = 0; a < 16; ++a) {
       const float t = 6.2831853f * static_cast<float>(a) / 16.0f;
       const float x = mx + (safe + 1.5f) * std::cos(t), y = my + (safe + 1.5f) * std::sin(t);
-      if (std::hypot(x - cx, y - cy) > view.NovaReach() - 0.5f) continue;
+      if (std::hypot(x - cx, y - cy) > view.Nova().Reach() - 0.5f) continue;
       const Pixel p = Project(camera, platform::Vector3(x, 0.0f, y), w, h);
       if (p.On) around.Add(now, At(p, w));
     }
