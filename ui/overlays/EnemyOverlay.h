@@ -92,6 +92,9 @@ class EnemyOverlay : public platform::Component {
     float ScaleX = OverlayWrite::Unset, ScaleY = OverlayWrite::Unset;
     int Hit = -1, Teammate = -1, Dot = -1;
     std::uint32_t Colour = 0;
+    // Where the number stepped to, off its own place, to keep clear of
+    // the bars, names and words about it.
+    platform::Vector2 Clear{};
   };
 
   // Health bars over damaged demolition barrels, one entry per barrel spot.
@@ -138,6 +141,8 @@ class EnemyOverlay : public platform::Component {
 
   OverlayTracker& Tracker() noexcept { return _tracker; }
   platform::ui::Element* Layer() const noexcept { return _layer; }
+  // The layer of the damage numbers, last in `Layer`.
+  platform::ui::Element* NumberLayer() const noexcept { return _numberLayer; }
   const DamageNumberMerger& Numbers() const noexcept { return _numbers; }
   const BarrelBars& Barrels() const noexcept { return _barrelBars; }
   const Panel* PanelOf(int enemyId) const;
@@ -149,6 +154,9 @@ class EnemyOverlay : public platform::Component {
   const BlindVeilLayer* Veil() const noexcept { return _veil.get(); }
   // Live numbers whose label is shown this frame.
   int ShownNumbers() const noexcept { return _shownNumbers; }
+  // What the overlay drew over the world this frame, in panel units: each
+  // shown panel's bar, status row and meter, then each shown number.
+  std::span<const platform::Rect> WorldMarks() const noexcept { return _marks; }
   // Whether a viewport point (x, y in 0..1, z the depth) counts as on screen.
   static bool OnScreen(const platform::Camera& camera, platform::Vector3 world,
                        platform::Vector3& viewport);
@@ -164,6 +172,8 @@ class EnemyOverlay : public platform::Component {
   void DrawEnemy(const sim::EnemyState& enemy, const game::GameLoop& loop,
                  const platform::Camera& camera, int tick, float timerTick, float now, float dt);
   void DrawNumbers(const platform::Camera& camera, float now);
+  // The box a shown panel fills above its anchor point `at`.
+  static platform::Rect PanelBox(const Panel& panel, platform::Vector2 at);
   void ShowMeter(Panel& panel, const sim::SimWorld& world, const sim::EnemyState& enemy, int tick);
   StatusFrame& Frame(Panel& panel, int index);
   std::unique_ptr<StatusFrame> MakeFrame(int index) const;
@@ -202,6 +212,10 @@ class EnemyOverlay : public platform::Component {
   const sim::SimWorld* _blindWorld = nullptr;
   int _blindPlayer = 0;
   int _shownNumbers = 0;
+  std::vector<platform::Rect> _marks;
+  // The marks the numbers keep clear of: the player bars' and this
+  // overlay's own.
+  std::vector<platform::Rect> _room;
   std::unique_ptr<BlindVeilLayer> _veil;
   const platform::Camera* _camera = nullptr;
   BlindVeilLayer::Projector _project;
