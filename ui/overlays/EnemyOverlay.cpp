@@ -463,20 +463,26 @@ void EnemyOverlay::DrawEnemy(const sim::EnemyState& enemy, const game::GameLoop&
     const StatusVisual s = Look::Order[static_cast<std::size_t>(i)];
     if (!presentation::Has(flags, s)) continue;
     const bool on = presentation::Has(active, s);
-    StatusFrame& frame = Frame(panel, i);
-    OverlayWrite::Display(frame, on, panel.FrameDisplay[static_cast<std::size_t>(i)]);
-    if (on) {
-      const int end = Look::EndTick(enemy, s);
-      const int start = s == StatusVisual::Branded
-                            ? end - sim::Tuning::Ticks(sim::Tuning::SearingBrandSeconds)
-                            : entry.StartTickAt(i);
-      const float left =
-          start < end
-              ? std::clamp((static_cast<float>(end) - timerTick) / static_cast<float>(end - start),
-                           0.0f, 1.0f)
-              : 0.0f;
-      frame.Set(left, Look::Stacks(enemy, s));
+    if (!on) {
+      // An ended status's frame goes back for whichever panel shows that
+      // status next, so a long fight's frames are the statuses up at once,
+      // not every status each enemy ever wore.
+      KeepFrame(panel, static_cast<std::size_t>(i));
+      flags = flags ^ s;
+      continue;
     }
+    StatusFrame& frame = Frame(panel, i);
+    OverlayWrite::Display(frame, true, panel.FrameDisplay[static_cast<std::size_t>(i)]);
+    const int end = Look::EndTick(enemy, s);
+    const int start = s == StatusVisual::Branded
+                          ? end - sim::Tuning::Ticks(sim::Tuning::SearingBrandSeconds)
+                          : entry.StartTickAt(i);
+    const float left =
+        start < end
+            ? std::clamp((static_cast<float>(end) - timerTick) / static_cast<float>(end - start),
+                         0.0f, 1.0f)
+            : 0.0f;
+    frame.Set(left, Look::Stacks(enemy, s));
     flags = flags ^ s;
   }
   panel.ShownStatuses = active;
@@ -605,8 +611,13 @@ bool EnemyOverlay::BeyondSight(sim::Vec2 blindAt, sim::Vec2 at) noexcept {
 void EnemyOverlay::Hide(int enemyId) {
   auto it = Find(_shown, enemyId);
   if (it == _shown.end() || it->first != enemyId) return;
-  it->second->Dormant = true;
-  OverlayWrite::Display(*it->second->Root, false, it->second->RootDisplay);
+  Panel& panel = *it->second;
+  panel.Dormant = true;
+  OverlayWrite::Display(*panel.Root, false, panel.RootDisplay);
+  // A hidden panel shows no status: its frames go back for the panels
+  // shown, and the statuses still up take theirs again when it shows.
+  for (std::size_t i = 0; i < panel.Frames.size(); ++i) KeepFrame(panel, i);
+  panel.ShownStatuses = StatusVisual::None;
 }
 
 void EnemyOverlay::Release(int enemyId) {
@@ -620,16 +631,18 @@ void EnemyOverlay::Release(int enemyId) {
   if (_layer == nullptr) return;
   // Its frames go back by status, so the next enemy's statuses find theirs
   // whichever panel it gets.
-  for (std::size_t i = 0; i < panel->Frames.size(); ++i) {
-    StatusFrame*& frame = panel->Frames[i];
-    if (frame == nullptr) continue;
-    std::unique_ptr<Element> owned = panel->Row->Remove(*frame);
-    if (owned) _keptFrames[i].emplace_back(static_cast<StatusFrame*>(owned.release()));
-    frame = nullptr;
-    panel->FrameDisplay[i] = -1;
-  }
+  for (std::size_t i = 0; i < panel->Frames.size(); ++i) KeepFrame(*panel, i);
   panel->ShownStatuses = StatusVisual::None;
   _free.push_back(std::move(panel));
+}
+
+void EnemyOverlay::KeepFrame(Panel& panel, std::size_t index) {
+  StatusFrame*& frame = panel.Frames[index];
+  if (frame == nullptr) return;
+  std::unique_ptr<Element> owned = panel.Row->Remove(*frame);
+  if (owned) _keptFrames[index].emplace_back(static_cast<StatusFrame*>(owned.release()));
+  frame = nullptr;
+  panel.FrameDisplay[index] = -1;
 }
 
 std::unique_ptr<EnemyOverlay::Panel> EnemyOverlay::Build() {

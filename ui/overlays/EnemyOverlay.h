@@ -176,6 +176,9 @@ class EnemyOverlay : public platform::Component {
   static platform::Rect PanelBox(const Panel& panel, platform::Vector2 at);
   void ShowMeter(Panel& panel, const sim::SimWorld& world, const sim::EnemyState& enemy, int tick);
   StatusFrame& Frame(Panel& panel, int index);
+  // The frame of the status at `index`, out of the panel's row, back with
+  // the frames kept for that status.
+  void KeepFrame(Panel& panel, std::size_t index);
   std::unique_ptr<StatusFrame> MakeFrame(int index) const;
   NumberView& MakeView(DamageNumberMerger::Number& number);
   Panel& Take(int enemyId, bool elite);
