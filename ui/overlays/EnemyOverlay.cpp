@@ -255,8 +255,9 @@ void EnemyOverlay::Build(Element& root) {
     if (_icons != nullptr && !_icons->For(status).empty())
       (void)platform::Assets::Find<platform::Texture>(_icons->For(status));
     auto& kept = _keptFrames[static_cast<std::size_t>(index)];
-    kept.reserve(2 * FramesAhead);
-    for (int i = 0; i < FramesAhead; ++i) {
+    const int ahead = FramesAheadOf[static_cast<std::size_t>(index)];
+    kept.reserve(static_cast<std::size_t>(2 * ahead));
+    for (int i = 0; i < ahead; ++i) {
       kept.push_back(MakeFrame(index));
       kept.back()->ReserveStyles(WrittenStyles);
       kept.back()->EdgeFill().ReserveStyles(WrittenStyles);

@@ -47,11 +47,15 @@ class EnemyOverlay : public platform::Component {
   // Metres above the ground where a barrel's bar stands.
   static constexpr float BarrelHeight = 1.66f;
   // Panels, and frames of each status, built with the overlay: a crowded
-  // fight's peak (the stress sandbox shows 24 panels at once, up to 13 of
-  // them plain and up to 15 elite, and 22 frames of one status), so a fight
-  // builds none. Past it they are built as needed.
+  // fight's peak, so a fight builds none; past it they are built as needed.
+  // The stress sandbox shows 24 panels at once, up to 13 of them plain and
+  // up to 15 elite. Frames by the order of the status look, with room to
+  // spare over what the worst room's peak crowd (about 150 alive) shows at
+  // once: 42 burning, 83 chilled, 75 shocked, 30 blind, 38 frozen, 58
+  // brittle, 32 hastened, and 24 of any other.
   static constexpr int PanelsAhead = 28;
-  static constexpr int FramesAhead = 24;
+  static constexpr std::array<int, OverlayTracker::StatusCount> FramesAheadOf{
+      48, 96, 88, 24, 36, 44, 24, 68, 24, 24, 24, 24, 36, 24};
   // Of those, panels whose bar wears the elite class from the start. A
   // panel keeps the class it was last shown with and goes to an enemy of
   // the same standing, so a fight's bars change class only past the peaks.

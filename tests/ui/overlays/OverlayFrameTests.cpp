@@ -354,7 +354,7 @@ TEST_F(OverlayFrame, PanelsFramesAndNumbersBuiltAheadShowWhatOnesBuiltInTheFight
   auto& host = platform::GameObject::Create("Fresh overlays");
   auto& fresh = host.AddComponent<ui::EnemyOverlay>(nullptr, &ui::KitIcons::Statuses(), false);
   fresh.Build(freshUi.Root());
-  EXPECT_EQ(Enemies->KeptFrames(0), ui::EnemyOverlay::FramesAhead);
+  EXPECT_EQ(Enemies->KeptFrames(0), ui::EnemyOverlay::FramesAheadOf[0]);
   EXPECT_EQ(fresh.KeptFrames(0), 0);
   sim::SimWorld& world = Sim->World();
   int framesSeen = 0;
