@@ -11,6 +11,7 @@
 #include "game/world/SimSpace.h"
 #include "platform/assets/Assets.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Objects.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Panel.h"
@@ -35,9 +36,12 @@
 #include "ui/kit/UiLayers.h"
 #include "ui/overlays/HealthBarModel.h"
 #include "ui/overlays/OverlayStyles.h"
+#include "ui/overlays/PlayerBars.h"
+#include "ui/overlays/WorldTextRoom.h"
 
 namespace ui {
 
+using platform::Rect;
 using platform::Vector2;
 using platform::Vector3;
 using platform::ui::Element;
@@ -46,6 +50,17 @@ using presentation::StatusVisual;
 namespace Look = presentation::EnemyStatusLook;
 
 namespace {
+
+// The box a number's glyphs fill at `scale`, centred on its place: as its
+// label was last laid out, or (a new text not laid out yet) as the tier's
+// face sets its figures, whichever is larger.
+Vector2 NumberSize(const platform::ui::Label& label, const DamageNumberMerger::Number& number,
+                   float scale) {
+  const float font = number.Status ? 16.0f : number.Teammate ? 18.0f : 22.0f;
+  const Vector2 ink = WorldTextRoom::InkSize(label);
+  const float letters = static_cast<float>(label.Text().size());
+  return {std::max(ink.x, letters * font * 0.6f) * scale, std::max(ink.y, font * 0.8f) * scale};
+}
 
 std::unique_ptr<Element> AnchorOf(std::unique_ptr<Element> content, bool group) {
   auto anchor = std::make_unique<Element>();
@@ -240,8 +255,9 @@ void EnemyOverlay::Build(Element& root) {
     if (_icons != nullptr && !_icons->For(status).empty())
       (void)platform::Assets::Find<platform::Texture>(_icons->For(status));
     auto& kept = _keptFrames[static_cast<std::size_t>(index)];
-    kept.reserve(2 * FramesAhead);
-    for (int i = 0; i < FramesAhead; ++i) {
+    const int ahead = FramesAheadOf[static_cast<std::size_t>(index)];
+    kept.reserve(static_cast<std::size_t>(2 * ahead));
+    for (int i = 0; i < ahead; ++i) {
       kept.push_back(MakeFrame(index));
       kept.back()->ReserveStyles(WrittenStyles);
       kept.back()->EdgeFill().ReserveStyles(WrittenStyles);
@@ -368,6 +384,7 @@ void EnemyOverlay::Draw(const game::GameLoop& loop, int localId, const platform:
   _veil->Step(_blind, _blindAt, deltaTime, _project);
   _barrelBars.Show(world, _layer, &camera, _numberLayer, _blind, _blindAt, now, deltaTime);
   _seen.clear();
+  _marks.clear();
   for (const auto& e : world.Enemies) {
     const sim::EnemyState& enemy = *e;
     if (!enemy.Alive()) continue;
@@ -447,23 +464,64 @@ void EnemyOverlay::DrawEnemy(const sim::EnemyState& enemy, const game::GameLoop&
     const StatusVisual s = Look::Order[static_cast<std::size_t>(i)];
     if (!presentation::Has(flags, s)) continue;
     const bool on = presentation::Has(active, s);
-    StatusFrame& frame = Frame(panel, i);
-    OverlayWrite::Display(frame, on, panel.FrameDisplay[static_cast<std::size_t>(i)]);
-    if (on) {
-      const int end = Look::EndTick(enemy, s);
-      const int start = s == StatusVisual::Branded
-                            ? end - sim::Tuning::Ticks(sim::Tuning::SearingBrandSeconds)
-                            : entry.StartTickAt(i);
-      const float left =
-          start < end
-              ? std::clamp((static_cast<float>(end) - timerTick) / static_cast<float>(end - start),
-                           0.0f, 1.0f)
-              : 0.0f;
-      frame.Set(left, Look::Stacks(enemy, s));
+    if (!on) {
+      // An ended status's frame goes back for whichever panel shows that
+      // status next, so a long fight's frames are the statuses up at once,
+      // not every status each enemy ever wore.
+      KeepFrame(panel, static_cast<std::size_t>(i));
+      flags = flags ^ s;
+      continue;
     }
+    StatusFrame& frame = Frame(panel, i);
+    OverlayWrite::Display(frame, true, panel.FrameDisplay[static_cast<std::size_t>(i)]);
+    const int end = Look::EndTick(enemy, s);
+    const int start = s == StatusVisual::Branded
+                          ? end - sim::Tuning::Ticks(sim::Tuning::SearingBrandSeconds)
+                          : entry.StartTickAt(i);
+    const float left =
+        start < end
+            ? std::clamp((static_cast<float>(end) - timerTick) / static_cast<float>(end - start),
+                         0.0f, 1.0f)
+            : 0.0f;
+    frame.Set(left, Look::Stacks(enemy, s));
     flags = flags ^ s;
   }
   panel.ShownStatuses = active;
+  if (const Rect box = PanelBox(panel, at); box.Height > 0.0f) _marks.push_back(box);
+}
+
+Rect EnemyOverlay::PanelBox(const Panel& panel, Vector2 at) {
+  // The panel stands on its anchor, the bar lowest, the status row above it
+  // (its time edges hanging into the bar's margin), the meter on top; each
+  // piece keeps the size it was last laid out at, or the style sheet's
+  // before its first layout.
+  const auto size = [](const Element& e, Vector2 sheet) {
+    const Rect r = e.Layout();
+    return r.Height > 0.0f ? Vector2{r.Width, r.Height} : sheet;
+  };
+  float width = 0.0f, height = 0.0f;
+  if (panel.BarDisplay == 1) {
+    const Vector2 bar = size(*panel.Bar, {66.0f, 9.0f});
+    width = bar.x;
+    height = bar.y + 2.0f;
+  }
+  int frames = 0;
+  Vector2 frame{20.0f, 23.0f};
+  for (std::size_t i = 0; i < panel.Frames.size(); ++i)
+    if (panel.Frames[i] != nullptr && panel.FrameDisplay[i] == 1) {
+      frame = size(*panel.Frames[i], frame);
+      ++frames;
+    }
+  if (frames > 0) {
+    width = std::max(width, static_cast<float>(frames) * (frame.x + 2.0f));
+    height += frame.y + 3.0f;
+  }
+  if (panel.Meter != nullptr && panel.MeterDisplay == 1) {
+    const Vector2 meter = size(*panel.Meter, {96.0f, 30.0f});
+    width = std::max(width, meter.x);
+    height += meter.y + 4.0f;
+  }
+  return {at.x - width * 0.5f, at.y - height, width, height};
 }
 
 void EnemyOverlay::ShowMeter(Panel& panel, const sim::SimWorld& world, const sim::EnemyState& enemy,
@@ -554,8 +612,13 @@ bool EnemyOverlay::BeyondSight(sim::Vec2 blindAt, sim::Vec2 at) noexcept {
 void EnemyOverlay::Hide(int enemyId) {
   auto it = Find(_shown, enemyId);
   if (it == _shown.end() || it->first != enemyId) return;
-  it->second->Dormant = true;
-  OverlayWrite::Display(*it->second->Root, false, it->second->RootDisplay);
+  Panel& panel = *it->second;
+  panel.Dormant = true;
+  OverlayWrite::Display(*panel.Root, false, panel.RootDisplay);
+  // A hidden panel shows no status: its frames go back for the panels
+  // shown, and the statuses still up take theirs again when it shows.
+  for (std::size_t i = 0; i < panel.Frames.size(); ++i) KeepFrame(panel, i);
+  panel.ShownStatuses = StatusVisual::None;
 }
 
 void EnemyOverlay::Release(int enemyId) {
@@ -569,16 +632,18 @@ void EnemyOverlay::Release(int enemyId) {
   if (_layer == nullptr) return;
   // Its frames go back by status, so the next enemy's statuses find theirs
   // whichever panel it gets.
-  for (std::size_t i = 0; i < panel->Frames.size(); ++i) {
-    StatusFrame*& frame = panel->Frames[i];
-    if (frame == nullptr) continue;
-    std::unique_ptr<Element> owned = panel->Row->Remove(*frame);
-    if (owned) _keptFrames[i].emplace_back(static_cast<StatusFrame*>(owned.release()));
-    frame = nullptr;
-    panel->FrameDisplay[i] = -1;
-  }
+  for (std::size_t i = 0; i < panel->Frames.size(); ++i) KeepFrame(*panel, i);
   panel->ShownStatuses = StatusVisual::None;
   _free.push_back(std::move(panel));
+}
+
+void EnemyOverlay::KeepFrame(Panel& panel, std::size_t index) {
+  StatusFrame*& frame = panel.Frames[index];
+  if (frame == nullptr) return;
+  std::unique_ptr<Element> owned = panel.Row->Remove(*frame);
+  if (owned) _keptFrames[index].emplace_back(static_cast<StatusFrame*>(owned.release()));
+  frame = nullptr;
+  panel.FrameDisplay[index] = -1;
 }
 
 std::unique_ptr<EnemyOverlay::Panel> EnemyOverlay::Build() {
@@ -631,6 +696,10 @@ void EnemyOverlay::DrawNumbers(const platform::Camera& camera, float now) {
   }
   const int others = game::Preferences::Current().othersEffectsPercent;
   _shownNumbers = 0;
+  _room.clear();
+  if (const auto* players = platform::Objects::FindFirst<PlayerBars>())
+    _room.insert(_room.end(), players->WorldMarks().begin(), players->WorldMarks().end());
+  _room.insert(_room.end(), _marks.begin(), _marks.end());
   for (const auto& owned : _numbers.Live()) {
     DamageNumberMerger::Number& number = *owned;
     auto found = _views.find(&number);
@@ -646,8 +715,8 @@ void EnemyOverlay::DrawNumbers(const platform::Camera& camera, float now) {
     OverlayWrite::Display(*view.Anchor, true, view.Shown);
     ++_shownNumbers;
     const Vector2 at = ToPanel(camera, world) +
-                       DamageNumberMerger::SlotOffsets[static_cast<std::size_t>(number.Slot)];
-    OverlayWrite::Translate(*view.Anchor, at.x + age * number.Drift * 16.0f, at.y, view.X, view.Y);
+                       DamageNumberMerger::SlotOffsets[static_cast<std::size_t>(number.Slot)] +
+                       Vector2{age * number.Drift * 16.0f, 0.0f};
     OverlayWrite::Opacity(*view.Label, DamageNumberMerger::Alpha(age), view.Opacity);
     OverlayWrite::Class(*view.Label, "tier-hit", !number.Status && !number.Teammate, view.Hit);
     OverlayWrite::Class(*view.Label, "tier-teammate", !number.Status && number.Teammate,
@@ -670,6 +739,15 @@ void EnemyOverlay::DrawNumbers(const platform::Camera& camera, float now) {
       number.LastDisplayed = display;
       view.Label->SetText(DamageNumberMerger::EnemyText(number));
     }
+    // Clear of the bars, rows and names about it and of the numbers shown
+    // before it, the oldest first.
+    const Vector2 size = NumberSize(*view.Label, number, scale);
+    view.Clear = WorldTextRoom::ClearOffset(at, size, _room, view.Clear);
+    const Vector2 placed = at + view.Clear;
+    OverlayWrite::Translate(*view.Anchor, placed.x, placed.y, view.X, view.Y);
+    const Rect box = WorldTextRoom::Around(placed, size);
+    _room.push_back(box);
+    _marks.push_back(box);
   }
 }
 

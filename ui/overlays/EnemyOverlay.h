@@ -47,11 +47,15 @@ class EnemyOverlay : public platform::Component {
   // Metres above the ground where a barrel's bar stands.
   static constexpr float BarrelHeight = 1.66f;
   // Panels, and frames of each status, built with the overlay: a crowded
-  // fight's peak (the stress sandbox shows 24 panels at once, up to 13 of
-  // them plain and up to 15 elite, and 22 frames of one status), so a fight
-  // builds none. Past it they are built as needed.
+  // fight's peak, so a fight builds none; past it they are built as needed.
+  // The stress sandbox shows 24 panels at once, up to 13 of them plain and
+  // up to 15 elite. Frames by the order of the status look, with room to
+  // spare over what the worst room's peak crowd (about 150 alive) shows at
+  // once: 42 burning, 83 chilled, 75 shocked, 30 blind, 38 frozen, 58
+  // brittle, 32 hastened, and 24 of any other.
   static constexpr int PanelsAhead = 28;
-  static constexpr int FramesAhead = 24;
+  static constexpr std::array<int, OverlayTracker::StatusCount> FramesAheadOf{
+      48, 96, 88, 24, 36, 44, 24, 68, 24, 24, 24, 24, 36, 24};
   // Of those, panels whose bar wears the elite class from the start. A
   // panel keeps the class it was last shown with and goes to an enemy of
   // the same standing, so a fight's bars change class only past the peaks.
@@ -92,6 +96,9 @@ class EnemyOverlay : public platform::Component {
     float ScaleX = OverlayWrite::Unset, ScaleY = OverlayWrite::Unset;
     int Hit = -1, Teammate = -1, Dot = -1;
     std::uint32_t Colour = 0;
+    // Where the number stepped to, off its own place, to keep clear of
+    // the bars, names and words about it.
+    platform::Vector2 Clear{};
   };
 
   // Health bars over damaged demolition barrels, one entry per barrel spot.
@@ -138,6 +145,8 @@ class EnemyOverlay : public platform::Component {
 
   OverlayTracker& Tracker() noexcept { return _tracker; }
   platform::ui::Element* Layer() const noexcept { return _layer; }
+  // The layer of the damage numbers, last in `Layer`.
+  platform::ui::Element* NumberLayer() const noexcept { return _numberLayer; }
   const DamageNumberMerger& Numbers() const noexcept { return _numbers; }
   const BarrelBars& Barrels() const noexcept { return _barrelBars; }
   const Panel* PanelOf(int enemyId) const;
@@ -149,6 +158,9 @@ class EnemyOverlay : public platform::Component {
   const BlindVeilLayer* Veil() const noexcept { return _veil.get(); }
   // Live numbers whose label is shown this frame.
   int ShownNumbers() const noexcept { return _shownNumbers; }
+  // What the overlay drew over the world this frame, in panel units: each
+  // shown panel's bar, status row and meter, then each shown number.
+  std::span<const platform::Rect> WorldMarks() const noexcept { return _marks; }
   // Whether a viewport point (x, y in 0..1, z the depth) counts as on screen.
   static bool OnScreen(const platform::Camera& camera, platform::Vector3 world,
                        platform::Vector3& viewport);
@@ -164,8 +176,13 @@ class EnemyOverlay : public platform::Component {
   void DrawEnemy(const sim::EnemyState& enemy, const game::GameLoop& loop,
                  const platform::Camera& camera, int tick, float timerTick, float now, float dt);
   void DrawNumbers(const platform::Camera& camera, float now);
+  // The box a shown panel fills above its anchor point `at`.
+  static platform::Rect PanelBox(const Panel& panel, platform::Vector2 at);
   void ShowMeter(Panel& panel, const sim::SimWorld& world, const sim::EnemyState& enemy, int tick);
   StatusFrame& Frame(Panel& panel, int index);
+  // The frame of the status at `index`, out of the panel's row, back with
+  // the frames kept for that status.
+  void KeepFrame(Panel& panel, std::size_t index);
   std::unique_ptr<StatusFrame> MakeFrame(int index) const;
   NumberView& MakeView(DamageNumberMerger::Number& number);
   Panel& Take(int enemyId, bool elite);
@@ -202,6 +219,10 @@ class EnemyOverlay : public platform::Component {
   const sim::SimWorld* _blindWorld = nullptr;
   int _blindPlayer = 0;
   int _shownNumbers = 0;
+  std::vector<platform::Rect> _marks;
+  // The marks the numbers keep clear of: the player bars' and this
+  // overlay's own.
+  std::vector<platform::Rect> _room;
   std::unique_ptr<BlindVeilLayer> _veil;
   const platform::Camera* _camera = nullptr;
   BlindVeilLayer::Projector _project;

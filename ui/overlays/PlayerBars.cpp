@@ -31,6 +31,7 @@
 #include "ui/overlays/EnemyOverlay.h"
 #include "ui/overlays/HealthBarModel.h"
 #include "ui/overlays/OverlayStyles.h"
+#include "ui/overlays/ReactionLabels.h"
 
 namespace ui {
 
@@ -342,6 +343,7 @@ void PlayerBars::Draw(const game::GameLoop& loop, int localId, const platform::C
   }
   _seen.clear();
   _feet.clear();
+  _marks.clear();
   const float renderTick =
       loop.OwnsSimulation() ? static_cast<float>(world.Tick) : loop.WarningTick();
   for (const auto& p : world.Players) {
@@ -376,6 +378,7 @@ void PlayerBars::Draw(const game::GameLoop& loop, int localId, const platform::C
       OverlayWrite::Display(*bar.Root, true, bar.RootDisplay);
       OverlayWrite::LeftTop(*bar.Root, std::round(at.x), std::round(at.y + Drop), bar.Left,
                             bar.Top);
+      _marks.push_back(BarBox(bar, !player.Alive(), {std::round(at.x), std::round(at.y + Drop)}));
       const float health = HudModel::Health(player);
       bar.Ghost = HudModel::Trail(bar.Ghost, health, deltaTime, GhostDrainPerSecond);
       const float max = sim::ToSingle(player.MaxHealth);
@@ -436,6 +439,7 @@ void PlayerBars::ShowChips(Bar& bar, const sim::PlayerState& player, const sim::
     OverlayWrite::Display(*bar.Chips, true, bar.ChipsDisplay);
     OverlayWrite::LeftTop(*bar.Chips, std::round(at.x), std::round(at.y), bar.ChipLeft,
                           bar.ChipTop);
+    int shown = 0;
     for (std::size_t i = 0; i < StatusCount; ++i) {
       const StatusVisual s = HudModel::PlayerStatusOrder[i];
       const bool present = presentation::Has(statuses, s);
@@ -454,7 +458,13 @@ void PlayerBars::ShowChips(Bar& bar, const sim::PlayerState& player, const sim::
               : HealthBarModel::RingFraction(start, HudModel::PlayerStatusEnd(player, s, tick),
                                              static_cast<int>(renderTick));
       bar.Frames[i]->Set(left, 1);
+      ++shown;
     }
+    // The row is centred on its point and stands on it.
+    // A status frame and its margins, as the style sheet sets them.
+    constexpr float frame = 22.0f;
+    _marks.push_back({std::round(at.x) - frame * 0.5f * static_cast<float>(shown),
+                      std::round(at.y) - 26.0f, frame * static_cast<float>(shown), 26.0f});
     return;
   }
   OverlayWrite::Display(*bar.Chips, false, bar.ChipsDisplay);
@@ -636,8 +646,23 @@ const Vector3* PlayerBars::Feet(int playerId) const noexcept {
   return nullptr;
 }
 
+platform::Rect PlayerBars::BarBox(const Bar& bar, bool down, Vector2 at) {
+  // Centred under its point: the bar, the name, and once down its DOWN;
+  // as last laid out, or before that, as the style sheet sets them.
+  const platform::Rect laid = bar.Root->Layout();
+  const float sheet = bar.Segments->Layout().Height + 16.0f + (down ? 15.0f : 0.0f);
+  const float width = laid.Width > 0.0f ? laid.Width : 96.0f;
+  return {at.x - width * 0.5f, at.y, width, std::max(laid.Height, sheet)};
+}
+
 void PlayerBars::DrawTaken(const sim::SimWorld& world, const platform::Camera& camera, float now) {
   _takenBounds.clear();
+  _takenBounds.insert(_takenBounds.end(), _marks.begin(), _marks.end());
+  if (const auto* enemies = platform::Objects::FindFirst<EnemyOverlay>())
+    _takenBounds.insert(_takenBounds.end(), enemies->WorldMarks().begin(),
+                        enemies->WorldMarks().end());
+  if (const auto* words = platform::Objects::FindFirst<ReactionLabels>())
+    _takenBounds.insert(_takenBounds.end(), words->Words().begin(), words->Words().end());
   _takenExpired.clear();
   _taken.Expire(now, &_takenExpired);
   for (DamageNumberMerger::Number* number : _takenExpired) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -154,6 +155,9 @@ class PlayerBars : public platform::Component {
   platform::ui::Element* TakenLayer() const noexcept { return _takenLayer; }
   platform::ui::Element* ReviveLayer() const noexcept { return _reviveLayer; }
   const TakenView* TakenViewOf(const DamageNumberMerger::Number& number) const;
+  // What stands over the players this frame, in panel units: each shown
+  // bar with its name and its DOWN, and each row of status chips.
+  std::span<const platform::Rect> WorldMarks() const noexcept { return _marks; }
 
  protected:
   void OnEnable() override;
@@ -178,6 +182,8 @@ class PlayerBars : public platform::Component {
                 float now);
   void DrawTaken(const sim::SimWorld& world, const platform::Camera& camera, float now);
   TakenView& TakenFor(DamageNumberMerger::Number& number);
+  // The box a shown bar fills, its top centre at `at`.
+  static platform::Rect BarBox(const Bar& bar, bool down, platform::Vector2 at);
   bool Project(const platform::Camera& camera, platform::Vector3 world,
                platform::Vector2& panel) const;
 
@@ -202,6 +208,9 @@ class PlayerBars : public platform::Component {
   std::vector<int> _effigySeen;
   std::vector<platform::Rect> _reviveBlockers;
   DamageNumberMerger _taken;
+  std::vector<platform::Rect> _marks;
+  // The taken numbers' placed boxes, after what they keep clear of: the
+  // bars, the enemies' panels and numbers and the reaction words.
   std::vector<platform::Rect> _takenBounds;
   std::vector<DamageNumberMerger::Number*> _takenExpired;
   std::vector<std::pair<int, platform::Vector3>> _feet;

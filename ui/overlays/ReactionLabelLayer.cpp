@@ -10,6 +10,7 @@
 #include "ui/hud/HudModel.h"
 #include "ui/overlays/DamageNumberMerger.h"
 #include "ui/overlays/ReactionLabelLook.h"
+#include "ui/overlays/WorldTextRoom.h"
 
 namespace ui {
 
@@ -114,18 +115,21 @@ void ReactionLabelLayer::Spawn(const sim::SimEvent& e) {
 }
 
 void ReactionLabelLayer::Update(float deltaTime, const platform::Camera* camera,
-                                const Projector* project, float keepBelow) {
-  const platform::ui::Panel* panel = _layer->OwnerPanel();
-  const bool placing = panel != nullptr && camera != nullptr;
+                                const Projector* project, float keepBelow,
+                                std::vector<platform::Rect>* room) {
   for (std::size_t k = _live.size(); k-- > 0;) {
     Floating& f = _live[k];
     f.Age += deltaTime;
     if (f.Age >= f.Lifetime) {
       Keep(f);
       _live.erase(_live.begin() + static_cast<std::ptrdiff_t>(k));
-      continue;
     }
-    if (!placing) continue;
+  }
+  const platform::ui::Panel* panel = _layer->OwnerPanel();
+  if (panel == nullptr || camera == nullptr) return;
+  // The oldest first: a word already read stays put and a new one steps
+  // round it.
+  for (Floating& f : _live) {
     const float t = f.Age / f.Lifetime;
     Vector3 point = f.Origin;
     point.y += t * RiseMetres;
@@ -137,11 +141,20 @@ void ReactionLabelLayer::Update(float deltaTime, const platform::Camera* camera,
       p = panel->ScreenToPanel({screen.x, screen.y});
     }
     const float scale = Look::Pop(f.Age) * Look::SizeScaleOf(f.State);
-    float top = p.y + f.Slot.y;
+    Vector2 at{p.x + f.Slot.x + t * f.Drift, p.y + f.Slot.y};
     // The label is drawn centred on its top, so half its scaled height
     // reaches above it.
-    if (keepBelow > 0.0f) top = std::max(top, keepBelow + 0.5f * f.Label->Layout().Height * scale);
-    OverlayWrite::LeftTop(*f.Label, p.x + f.Slot.x + t * f.Drift, top, f.Left, f.Top);
+    const float highest = keepBelow + 0.5f * f.Label->Layout().Height * scale;
+    if (keepBelow > 0.0f) at.y = std::max(at.y, highest);
+    if (room != nullptr) {
+      const Vector2 size = WordSize(f, scale);
+      // Stepping clear, it keeps below the band as well.
+      f.Clear = WorldTextRoom::ClearOffset(at, size, *room, f.Clear,
+                                           keepBelow > 0.0f ? highest - 0.5f * size.y : -1e9f);
+      at += f.Clear;
+      room->push_back(WorldTextRoom::Around(at, size));
+    }
+    OverlayWrite::LeftTop(*f.Label, at.x, at.y, f.Left, f.Top);
     OverlayWrite::Opacity(*f.Label, DamageNumberMerger::Alpha(t), f.Opacity);
     OverlayWrite::Scale(*f.Label, scale, scale, f.ScaleX, f.ScaleY);
     OverlayWrite::Rotate(*f.Label, f.Tilt, f.Rotation);
@@ -154,6 +167,19 @@ void ReactionLabelLayer::Update(float deltaTime, const platform::Camera* camera,
       }
     }
   }
+}
+
+Vector2 ReactionLabelLayer::WordSize(const Floating& f, float scale) {
+  // A label taken back from an earlier word was laid out with that word:
+  // its glyphs count only when they spell this one's letters.
+  const std::size_t letters = HudModel::ReactionText(f.State).size();
+  Vector2 ink = WorldTextRoom::InkSize(*f.Label);
+  if (f.Label->TextRun().Glyphs.size() != letters) ink = {};
+  // Before its first layout: the display face's capitals.
+  if (ink.x <= 0.0f) ink = {static_cast<float>(letters) * 20.0f, 22.0f};
+  // Tilted by up to a few degrees, its corners reach a little further.
+  const float tilt = std::abs(std::sin(f.Tilt * 0.017453292f));
+  return {(ink.x + ink.y * tilt) * scale, (ink.y + ink.x * tilt) * scale};
 }
 
 void ReactionLabelLayer::Keep(const Floating& f) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/MathTypes.h"
+#include "platform/core/Rect.h"
 #include "platform/ui/Element.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimEvent.h"
@@ -37,6 +38,9 @@ class ReactionLabelLayer {
     float Age = 0.0f;
     float Lifetime = 0.0f;
     int CycleStep = 0;
+    // Where the label stepped to, off its own place, to keep clear of what
+    // else is drawn over the world.
+    platform::Vector2 Clear{};
     float Left = OverlayWrite::Unset, Top = OverlayWrite::Unset, Opacity = OverlayWrite::Unset;
     float ScaleX = OverlayWrite::Unset, ScaleY = OverlayWrite::Unset,
           Rotation = OverlayWrite::Unset;
@@ -60,8 +64,14 @@ class ReactionLabelLayer {
   // Without `project` the camera's screen point on the layer's panel. A
   // label never rises above `keepBelow` (panel units; 0 for none): the HUD's
   // top band of room chip and boss bar stays readable under a fight's words.
+  // With `room` (what else is drawn over the world, in panel units) each
+  // placed label steps clear of it and of the labels placed before it, the
+  // oldest first, and its box is added to it.
   void Update(float deltaTime, const platform::Camera* camera, const Projector* project,
-              float keepBelow = 0.0f);
+              float keepBelow = 0.0f, std::vector<platform::Rect>* room = nullptr);
+  // The box a label's word fills at its present scale, centred on its
+  // place.
+  static platform::Vector2 WordSize(const Floating& f, float scale);
   void Clear();
   // Labels of ended reactions, out of the layer, waiting for the next.
   int KeptCount() const noexcept { return static_cast<int>(_plain.size() + _glowing.size()); }

@@ -5,13 +5,16 @@
 #include "game/session/GameLoop.h"
 #include "game/session/SimRunner.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Objects.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/ScreenPanel.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/OrbitState.h"
 #include "ui/kit/UiLayers.h"
+#include "ui/overlays/EnemyOverlay.h"
 #include "ui/overlays/OverlayStyles.h"
+#include "ui/overlays/PlayerBars.h"
 
 namespace ui {
 
@@ -69,8 +72,15 @@ void ReactionLabels::OnFrame() {
 
 void ReactionLabels::OnAfterFrame() {
   if (_labels == nullptr) return;
+  _room.clear();
+  if (const auto* enemies = platform::Objects::FindFirst<EnemyOverlay>())
+    _room.insert(_room.end(), enemies->WorldMarks().begin(), enemies->WorldMarks().end());
+  // The bars as they stood last frame: they are drawn after the words.
+  if (const auto* players = platform::Objects::FindFirst<PlayerBars>())
+    _room.insert(_room.end(), players->WorldMarks().begin(), players->WorldMarks().end());
+  _wordsFrom = _room.size();
   _labels->Update(platform::Time::DeltaTime(), platform::Cameras::Main(), nullptr,
-                  _band != nullptr ? _band->TopStatusBottom() : 0.0f);
+                  _band != nullptr ? _band->TopStatusBottom() : 0.0f, &_room);
 }
 
 }  // namespace ui

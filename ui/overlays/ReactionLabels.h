@@ -3,8 +3,11 @@
 // player's setting in the update phase and moves the live labels after every
 // frame's updates. It writes nothing to the world.
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Rect.h"
 #include "platform/ui/Element.h"
 #include "ui/overlays/ReactionLabelLayer.h"
 
@@ -43,6 +46,10 @@ class ReactionLabels : public platform::Component {
   void ReadEvents(const game::GameLoop& loop, int localId);
   void SetBand(const TopStatusBand* band) noexcept { _band = band; }
   ReactionLabelLayer* Labels() noexcept { return _labels.get(); }
+  // The boxes of this frame's placed words, in panel units.
+  std::span<const platform::Rect> Words() const noexcept {
+    return std::span<const platform::Rect>(_room).subspan(_wordsFrom);
+  }
   const ReactionLabelLayer* Labels() const noexcept { return _labels.get(); }
   // The owner of the first orbit with that id; 0 without one.
   static int OrbitOwner(const sim::SimWorld& world, int orbitId);
@@ -58,6 +65,10 @@ class ReactionLabels : public platform::Component {
   std::unique_ptr<ReactionLabelLayer> _labels;
   platform::ui::Element* _layer = nullptr;
   const TopStatusBand* _band = nullptr;
+  // What the words keep clear of (the enemies' panels and numbers, the
+  // players' bars), then the words themselves from `_wordsFrom` on.
+  std::vector<platform::Rect> _room;
+  std::size_t _wordsFrom = 0;
 };
 
 }  // namespace ui

@@ -101,6 +101,7 @@ SummaryScreen::SummaryScreen() : ScreenPanel("YOU FELL") {
   _reactionSection = &AddText(body, "panel-section", "Reactions");
   _reactionChips = &ScreenPanel::Child(body, "chip-row");
   auto& buttons = ScreenPanel::Child(body, "panel-buttons");
+  _buttons = &buttons;
   buttons.Add(Kit::Button(
       "Back to hub",
       [this] {
@@ -387,13 +388,37 @@ platform::Vector2 SummaryScreen::PlaceAt(platform::Rect anchor, platform::Vector
   return {x, y};
 }
 
+platform::Vector2 SummaryScreen::ClearOfButtons(platform::Vector2 at, platform::Vector2 card,
+                                                platform::Rect anchor, platform::Rect buttons,
+                                                platform::Rect root) noexcept {
+  const auto meets = [&](platform::Vector2 p) {
+    return p.x < buttons.XMax() && p.x + card.x > buttons.X && p.y < buttons.YMax() &&
+           p.y + card.y > buttons.Y;
+  };
+  const auto inside = [&](platform::Vector2 p) {
+    return p.x >= root.X + 8.0f && p.y >= root.Y + 8.0f && p.x + card.x <= root.XMax() - 8.0f &&
+           p.y + card.y <= root.YMax() - 8.0f;
+  };
+  if (buttons.Width <= 0.0f || buttons.Height <= 0.0f || !std::isfinite(card.y) || !meets(at))
+    return at;
+  const float lifted = buttons.Y - 8.0f - card.y;
+  const float otherSide =
+      at.x > anchor.X ? anchor.X - 12.0f - card.x : anchor.X + anchor.Width + 12.0f;
+  for (const platform::Vector2 p :
+       {platform::Vector2{at.x, lifted}, platform::Vector2{otherSide, at.y},
+        platform::Vector2{otherSide, lifted}, platform::Vector2{at.x, buttons.YMax() + 8.0f}})
+    if (inside(p) && !meets(p)) return p;
+  return at;
+}
+
 void SummaryScreen::Place() {
   if (_openAnchor == nullptr || _openAnchor->OwnerPanel() == nullptr) return;
   const platform::Rect anchor = _openAnchor->Layout();
   const platform::Vector2 card{_breakdown->Layout().Width, _breakdown->Layout().Height};
   if (!std::isfinite(anchor.X) || !std::isfinite(card.x)) return;
   const platform::Rect root = _openAnchor->OwnerPanel()->Root().Layout();
-  const platform::Vector2 at = PlaceAt(anchor, card, root);
+  const platform::Vector2 at =
+      ClearOfButtons(PlaceAt(anchor, card, root), card, anchor, _buttons->Layout(), root);
   const platform::Vector2 local{at.x - Layout().X, at.y - Layout().Y};
   _breakdown->SetStyle("left", UiPalette::Px(local.x));
   _breakdown->SetStyle("top", UiPalette::Px(local.y));

@@ -49,6 +49,14 @@ class SummaryScreen : public ScreenPanel {
   // root's bottom but never above 8.
   static platform::Vector2 PlaceAt(platform::Rect anchor, platform::Vector2 card,
                                    platform::Rect root) noexcept;
+  // Where a card placed at `at` goes instead when it would lie on the
+  // panel's buttons (a press meant for one would land on the card): lifted
+  // to end 8 above them, else beside the anchor's other side, lifted or
+  // not, else below them, each only where it stays 8 inside the root; `at`
+  // when none of those clears them either.
+  static platform::Vector2 ClearOfButtons(platform::Vector2 at, platform::Vector2 card,
+                                          platform::Rect anchor, platform::Rect buttons,
+                                          platform::Rect root) noexcept;
   // At least 10000: thousands with one decimal and "k"; else whole.
   static std::string Amount(float amount);
 
@@ -73,6 +81,7 @@ class SummaryScreen : public ScreenPanel {
   platform::ui::Element* _reactionChips = nullptr;
   platform::ui::Element* _players = nullptr;
   platform::ui::Element* _damageCell = nullptr;
+  platform::ui::Element* _buttons = nullptr;
   platform::ui::Element* _breakdown = nullptr;
   platform::ui::Label* _breakdownTitle = nullptr;
   platform::ui::Element* _breakdownSections = nullptr;

@@ -27,6 +27,8 @@
 #include "ui/kit/SegmentBar.h"
 #include "ui/kit/ShapeElement.h"
 #include "ui/kit/UiLayers.h"
+#include "ui/overlays/EnemyOverlay.h"
+#include "ui/overlays/PlayerBars.h"
 
 namespace layout_check {
 
@@ -175,16 +177,20 @@ inline Result Check(const platform::ui::Element& screen, platform::Rect safe) {
 }
 
 // What is drawn over the world (the bars and names over bodies, the door
-// panels, the station markers, and panels standing in the world) comes from
-// many owners that know nothing of one another. A mark is a text's glyphs,
-// an icon (with its badge) or a health bar, in window pixels (y down); its group is its
-// owner: one child of a world layer, or one world panel. Marks of one
-// group lie where their owner put them (a name on its bar); two marks of
-// different groups on one another are a fault.
+// panels, the station markers, the panels standing in the world, and what
+// passes over a fight: damage numbers and reaction words) comes from many
+// owners that know nothing of one another. A mark is a text's glyphs, an
+// icon (with its badge) or a health bar, in window pixels (y down); its
+// group is its owner: one child of a world layer, one number of a layer of
+// numbers, or one world panel. Marks of one group lie where their owner put
+// them (a name on its bar); two marks of different groups on one another
+// are a fault, so a number on its own enemy's bar is one.
 struct Mark {
   const platform::ui::Element* Element = nullptr;
   platform::Rect Box;
   int Group = 0;
+  // A damage number or a reaction word.
+  bool Passing = false;
 };
 
 // An icon, its hex badge, or a health bar.
@@ -195,15 +201,32 @@ inline bool Marks(const platform::ui::Element& e) {
          (shape != nullptr && shape->Kind() == ui::ShapeKind::Hex);
 }
 
+// The element's glyphs where they are painted: a line laid out at no
+// width of its own (a label that does not wrap) keeps its glyphs at the
+// left of its run, and painting moves them by the room its alignment
+// leaves.
+inline platform::Rect PaintedInk(const platform::ui::Element& e) {
+  platform::Rect ink = Ink(e);
+  const platform::ui::TextAlign align = e.Resolved().TextAlignment;
+  if (ink.Width <= 0.0f || align == platform::ui::TextAlign::Left) return ink;
+  const platform::Rect content = e.ContentRect();
+  const float spare = content.Width - e.TextRun().Size.x;
+  const float shift = align == platform::ui::TextAlign::Center ? spare * 0.5f : spare;
+  // Glyphs the layout aligned itself already stand that far in.
+  if (ink.X - content.X < shift - 1.0f) ink.X += shift;
+  return ink;
+}
+
 // The element's glyphs, or else its box, clipped as shown; in panel units.
 inline platform::Rect MarkBox(const platform::ui::Element& e) {
-  const platform::Rect ink = Ink(e);
+  const platform::Rect ink = PaintedInk(e);
   return Intersect(ink.Width > 0.0f ? ink : e.Layout(), Visible(e));
 }
 
 // Every shown mark under `e`, each corner mapped to window pixels by `map`.
 template <typename Map>
-void GatherMarks(const platform::ui::Element& e, int group, Map map, std::vector<Mark>& out) {
+void GatherMarks(const platform::ui::Element& e, int group, Map map, std::vector<Mark>& out,
+                 bool passing = false) {
   if (!Shown(e)) return;
   if (!Declared(e) && (Ink(e).Width > 0.0f || Marks(e))) {
     const platform::Rect box = MarkBox(e);
@@ -214,16 +237,25 @@ void GatherMarks(const platform::ui::Element& e, int group, Map map, std::vector
       out.push_back(
           {&e,
            {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)},
-           group});
+           group,
+           passing});
     }
   }
-  for (const auto& child : e.Children()) GatherMarks(*child, group, map, out);
+  for (const auto& child : e.Children()) GatherMarks(*child, group, map, out, passing);
+}
+
+// The layers of passing numbers, each number its own owner: the enemies'
+// damage numbers and the players' damage taken.
+inline bool PassingLayer(const platform::ui::Element& e) {
+  const auto* enemies = platform::Objects::FindFirst<ui::EnemyOverlay>();
+  const auto* players = platform::Objects::FindFirst<ui::PlayerBars>();
+  return (enemies != nullptr && enemies->NumberLayer() == &e) ||
+         (players != nullptr && players->TakenLayer() == &e);
 }
 
 // The marks of the screen's world layers under `root` (the scene's
-// interface root) and of every world panel `camera` sees. The fight's
-// passing words (reactions, ultimate names) pop over everything on purpose
-// and are left out.
+// interface root) and of every world panel `camera` sees. An ultimate's
+// name is spelled over its caster on purpose and is left out.
 inline std::vector<Mark> WorldMarks(const platform::ui::Element& root,
                                     const platform::Camera* camera) {
   std::vector<Mark> marks;
@@ -234,10 +266,17 @@ inline std::vector<Mark> WorldMarks(const platform::ui::Element& root,
   for (const auto& layer : root.Children()) {
     const ui::UiLayers::Rank* rank = ui::UiLayers::RankOf(*layer);
     if (rank == nullptr || !ui::UiLayers::IsWorld(rank->Layer) ||
-        rank->Layer == ui::UiLayer::ReactionLabels || rank->Layer == ui::UiLayer::UltimateNames ||
-        !Shown(*layer))
+        rank->Layer == ui::UiLayer::UltimateNames || !Shown(*layer))
       continue;
-    for (const auto& owner : layer->Children()) GatherMarks(*owner, ++group, screen, marks);
+    const bool words = rank->Layer == ui::UiLayer::ReactionLabels;
+    for (const auto& owner : layer->Children()) {
+      if (!PassingLayer(*owner)) {
+        GatherMarks(*owner, ++group, screen, marks, words);
+      } else if (Shown(*owner)) {
+        for (const auto& number : owner->Children())
+          GatherMarks(*number, ++group, screen, marks, true);
+      }
+    }
   }
   if (camera == nullptr) return marks;
   const float height = static_cast<float>(platform::Screen::Height());
@@ -252,16 +291,34 @@ inline std::vector<Mark> WorldMarks(const platform::ui::Element& root,
   return marks;
 }
 
-inline Result CheckWorld(const platform::ui::Element& root, const platform::Camera* camera) {
+// A box in whole pixels: "(x, y, w x h)".
+inline std::string Pixels(platform::Rect r) {
+  const auto n = [](float v) { return std::to_string(static_cast<int>(std::lround(v))); };
+  return "(" + n(r.X) + ", " + n(r.Y) + ", " + n(r.Width) + " x " + n(r.Height) + ")";
+}
+
+// With `passingOnly`, only where a damage number or a reaction word lies on
+// another mark (a fight's crowd of bodies and their bars is the fight's own);
+// `others`, when given, counts the rest of the overlaps left out.
+inline Result CheckWorld(const platform::ui::Element& root, const platform::Camera* camera,
+                         bool passingOnly = false, int* others = nullptr) {
   Result result;
   const std::vector<Mark> marks = WorldMarks(root, camera);
   result.Checked = static_cast<int>(marks.size());
   for (std::size_t i = 0; i < marks.size(); ++i)
     for (std::size_t j = i + 1; j < marks.size(); ++j) {
       if (marks[i].Group == marks[j].Group) continue;
+      if (passingOnly && !marks[i].Passing && !marks[j].Passing) {
+        if (others != nullptr && Intersect(marks[i].Box, marks[j].Box).Width > 2.0f &&
+            Intersect(marks[i].Box, marks[j].Box).Height > 2.0f)
+          ++*others;
+        continue;
+      }
       const platform::Rect both = Intersect(marks[i].Box, marks[j].Box);
       if (both.Width > 2.0f && both.Height > 2.0f)
-        result.Faults.push_back(Name(*marks[i].Element) + ": lies on " + Name(*marks[j].Element));
+        result.Faults.push_back(Name(*marks[i].Element) + " " + Pixels(marks[i].Box) +
+                                ": lies on " + Name(*marks[j].Element) + " " +
+                                Pixels(marks[j].Box));
     }
   return result;
 }

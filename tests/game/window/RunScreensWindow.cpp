@@ -6,12 +6,16 @@
 // Then a run of seed 1 with three companions (the party list of
 // four), the bots' controller playing the local seat but leaving its picks
 // to the person: the HUD while fighting, the HUD of the mage fallen and
-// spectating (its health set to nothing mid-fight), the cards once a pick
+// spectating (its health set to nothing mid-fight), the room's enemies then
+// drawn in about the fallen mage with the damage numbers popping over them
+// (each number through the world check), the cards once a pick
 // is owed, the HUD with the pick still owed after the cards are closed, the
 // tree with its dock and stats after a card is clicked and confirmed, then,
 // the bots' controller picking again, the floor's shop walked to and opened
 // with the interact key (on a phone the stick and the interaction button),
 // what is drawn over the world there once it closes, the HUD's boss bar,
+// the boss fight's reaction storm over the mage fallen again there (each
+// word and number through the world check),
 // the expedition report of the abandoned run and each of its tabs, and last
 // the practice room's spawner and rack, each opened at its prop. Each is a
 // PNG.
@@ -22,17 +26,21 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <set>
+#include <string>
 
 #include "game/hub/Interactables.h"
 #include "game/input/MobileInputMode.h"
 #include "game/party/RunLaunch.h"
 #include "platform/core/Application.h"
+#include "sim/core/SimScalarFloat.h"
 #include "tests/game/window/LayoutCheck.h"
 #include "tests/game/window/WindowPlay.h"
 #include "ui/hub/HubView.h"
 #include "ui/hud/HudBadges.h"
 #include "ui/hud/HudWrite.h"
 #include "ui/hud/PartyList.h"
+#include "ui/overlays/EnemyOverlay.h"
 #include "ui/overlays/ReactionLabels.h"
 #include "ui/screens/CardScreen.h"
 #include "ui/screens/RackScreen.h"
@@ -107,6 +115,95 @@ int main(int argc, char** argv) {
       std::string file = screen;
       std::replace(file.begin(), file.end(), ' ', '-');
       Capture(window, backend, options.Out + "/run-" + file + "-" + tag + ".png", draws);
+    };
+    // A fight over the fallen mage: the room's enemies drawn in close about
+    // it and the companions fighting them there, so their damage numbers
+    // and reaction words pop over the enemies' bars and status rows and
+    // over the mage's "YOU DOWN". Each frame with numbers or words up is
+    // drawn and checked (up to 60 of 600) for a number or word on another
+    // mark; the row sums the marks checked and counts each pair of marks
+    // found on one another once. The mage,
+    // lifted, falls again. The first frame with `words` words and
+    // `numbers` numbers up at once is the PNG; the fight must show both.
+    struct Storm {
+      std::string Name;
+      int Words = 0, Numbers = 0;
+    };
+    const auto fightStorm = [&](const ui::HudView& hudView, const Storm& want) {
+      sim::PlayerState* me = Mine();
+      const auto* enemies = platform::Objects::FindFirst<ui::EnemyOverlay>();
+      const auto* words = platform::Objects::FindFirst<ui::ReactionLabels>();
+      const platform::ui::Panel* panel =
+          hudView.Container() != nullptr ? hudView.Container()->OwnerPanel() : nullptr;
+      Check(me != nullptr && enemies != nullptr && words != nullptr && words->Labels() != nullptr &&
+                panel != nullptr,
+            "the " + want.Name + " has the mage, the enemies' overlay and the reaction words");
+      if (me == nullptr || enemies == nullptr || words == nullptr || words->Labels() == nullptr ||
+          panel == nullptr)
+        return;
+      const auto down = [](sim::PlayerState& mage) {
+        mage.Health = sim::SimScalar::Zero;
+        mage.RegainTicksLeft = 0;
+        mage.RegainPool = sim::SimScalar::Zero;
+      };
+      down(*me);
+      // In a ring about the mage, where the companions come to fight them
+      // and to lift it.
+      sim::SimWorld& world = Runner()->Loop()->World();
+      std::vector<sim::EnemyState*> near;
+      for (const auto& e : world.Enemies)
+        if (e->Alive() && near.size() < 6) near.push_back(e.get());
+      for (std::size_t i = 0; i < near.size(); ++i) {
+        const float a =
+            6.2831853f * (static_cast<float>(i) + 0.5f) / static_cast<float>(near.size());
+        near[i]->Position = {me->Position.X + sim::FromSingle(3.0f * std::cos(a)),
+                             me->Position.Y + sim::FromSingle(3.0f * std::sin(a))};
+      }
+      layout_check::Result storm;
+      std::set<std::string> seen;
+      int frames = 0, peakWords = 0, peakNumbers = 0, others = 0;
+      bool pictured = false;
+      for (int f = 0; f < 600 && frames < 60; ++f) {
+        script.Frames();
+        if (sim::PlayerState* mine = Mine(); mine != nullptr && mine->Alive()) {
+          down(*mine);
+          continue;
+        }
+        const int live = words->Labels()->LiveCount();
+        const int numbers = enemies->ShownNumbers();
+        if (live == 0 && numbers == 0) continue;
+        ++frames;
+        peakWords = std::max(peakWords, live);
+        peakNumbers = std::max(peakNumbers, numbers);
+        // The interface is laid out as it is drawn.
+        window.DrawSkippedFrame();
+        const layout_check::Result r =
+            layout_check::CheckWorld(panel->Root(), platform::Cameras::Main(), true, &others);
+        storm.Checked += r.Checked;
+        // A pair of marks on one another frame after frame is one fault,
+        // named at its first frame.
+        for (const std::string& fault : r.Faults) {
+          std::string key = fault;
+          for (std::size_t at; (at = key.find(" (")) != std::string::npos;)
+            key.erase(at, key.find(')', at) - at + 1);
+          if (seen.insert(key).second)
+            storm.Faults.push_back("frame " + std::to_string(f) + ": " + fault);
+        }
+        if (!pictured && live >= want.Words && numbers >= want.Numbers) {
+          pictured = true;
+          std::string file = want.Name;
+          std::replace(file.begin(), file.end(), ' ', '-');
+          Capture(window, backend, options.Out + "/run-" + file + "-" + tag + ".png", draws);
+        }
+      }
+      std::printf(
+          "%s: %d frames checked, up to %d reaction words and %d numbers at once; "
+          "%d overlaps of bars, names and markers among themselves left out\n",
+          want.Name.c_str(), frames, peakWords, peakNumbers, others);
+      Check(pictured, "the " + want.Name + " shows " + std::to_string(want.Words) +
+                          " reaction words and " + std::to_string(want.Numbers) +
+                          " damage numbers at once over the fallen mage");
+      table.Add(want.Name, tag, storm);
     };
     script.Frames(30).Tap(platform::Key::Enter).Frames(30);
     // Only the frames looked at are drawn.
@@ -186,6 +283,7 @@ int main(int argc, char** argv) {
               [&] { return hud->Spectate() != nullptr && layout_check::Shown(*hud->Spectate()); }),
           "the fallen mage spectates");
     check("hud fallen spectating", hud->Container());
+    fightStorm(*hud, {"fallen crowd world", 0, 4});
 
     Check(StepUntil(script, 1200,
                     [&] {
@@ -283,6 +381,8 @@ int main(int argc, char** argv) {
               bossUp(),
           "the boss bar stands over the fight");
     if (bossUp()) check("hud boss bar", hud->Container());
+    // The boss fight's reaction storm, the mage fallen in the middle of it.
+    if (bossUp()) fightStorm(*hud, {"boss storm world", 2, 1});
     // The fight's reaction words, wherever they pop, keep below the bar:
     // each live word's top edge, half its scaled height above its placed top.
     if (const auto* words = platform::Objects::FindFirst<ui::ReactionLabels>();

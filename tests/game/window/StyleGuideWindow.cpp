@@ -2,7 +2,9 @@
 // its developer option opens it: the "UiKit" scene with the page turner
 // beside it, every page reached with the right arrow a person presses,
 // written as a PNG and run through the layout check, whose table is
-// printed; any fault fails. Needs a display server (run it under xvfb-run).
+// printed; any fault fails. On the run summary's page, with the first
+// player's breakdown pinned, a person's first click on "New run (Enter)"
+// reaches the button. Needs a display server (run it under xvfb-run).
 //   velmora_style_guide_window --out FOLDER [--width W --height H] [--phone]
 // --phone gives the screen a phone's safe area and a camera hole.
 #include <algorithm>
@@ -70,9 +72,11 @@ int main(int argc, char** argv) {
     // The guide opens the summary's breakdown card and the rack's tooltip as
     // a pointer resting on them would: each floats over what lies beneath.
     int floating = 0;
+    ui::SummaryScreen* summary = nullptr;
     const auto declare = [&](auto&& self, platform::ui::Element& e) -> void {
-      if (auto* summary = dynamic_cast<ui::SummaryScreen*>(&e)) {
-        summary->Breakdown().AddClass(layout_check::OverlayClass);
+      if (auto* found = dynamic_cast<ui::SummaryScreen*>(&e)) {
+        found->Breakdown().AddClass(layout_check::OverlayClass);
+        summary = found;
         ++floating;
       }
       if (auto* rack = dynamic_cast<ui::RackScreen*>(&e)) {
@@ -117,6 +121,17 @@ int main(int argc, char** argv) {
         Capture(window, options.Out + name + tag + ".png");
       }
       table.Add(std::to_string(page + 1) + " " + title, tag, result);
+      if (summary != nullptr && layout_check::Shown(*summary) && summary->Pinned())
+        if (const ui::KitButton* newRun = ButtonReading(*summary, "New run (Enter)")) {
+          int newRuns = 0;
+          summary->NewRun = [&newRuns] { ++newRuns; };
+          PressAt(script, *newRun);
+          summary->NewRun = nullptr;
+          Check(newRuns == 1,
+                "beside the pinned breakdown, the first click on New run starts a "
+                "new run (" +
+                    std::to_string(newRuns) + " raised)");
+        }
     }
     // Round from the last page to the first.
     script.Tap(platform::Key::RightArrow).Frames(2);

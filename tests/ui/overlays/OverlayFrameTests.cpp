@@ -1,8 +1,9 @@
 // The enemy overlay and the player bars over a small world through a
 // presentation loop, a camera and a panel: panels at an enemy's first hit,
 // zero hits, Self hiding a teammate's hit, the blind's 8 m, blocked and
-// dodged hits, a departed player's bar and name going in one frame, and
-// panels and labels built ahead (or kept) showing what new ones would.
+// dodged hits, a departed player's bar and name going in one frame, an
+// ended status's frame passing to the next enemy that shows it, and panels
+// and labels built ahead (or kept) showing what new ones would.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -353,7 +354,7 @@ TEST_F(OverlayFrame, PanelsFramesAndNumbersBuiltAheadShowWhatOnesBuiltInTheFight
   auto& host = platform::GameObject::Create("Fresh overlays");
   auto& fresh = host.AddComponent<ui::EnemyOverlay>(nullptr, &ui::KitIcons::Statuses(), false);
   fresh.Build(freshUi.Root());
-  EXPECT_EQ(Enemies->KeptFrames(0), ui::EnemyOverlay::FramesAhead);
+  EXPECT_EQ(Enemies->KeptFrames(0), ui::EnemyOverlay::FramesAheadOf[0]);
   EXPECT_EQ(fresh.KeptFrames(0), 0);
   sim::SimWorld& world = Sim->World();
   int framesSeen = 0;
@@ -385,6 +386,43 @@ TEST_F(OverlayFrame, PanelsFramesAndNumbersBuiltAheadShowWhatOnesBuiltInTheFight
   EXPECT_TRUE(PanelShown(5));
   EXPECT_GT(framesSeen, 0);
   EXPECT_GT(Enemies->Numbers().Live().size(), 0u);
+  fresh.Teardown();
+  platform::Destroy(host);
+}
+
+// A status that ends gives its frame back: the same status on another
+// enemy next takes that frame, so an overlay that built nothing ahead holds
+// one frame of it however often it passes from enemy to enemy.
+TEST_F(OverlayFrame, AnEndedStatusesFrameGoesToTheNextEnemyShowingIt) {
+  platform::ui::Panel freshUi{"Overlays", {.Mode = platform::ui::PanelScale::ConstantPixelSize}};
+  auto& host = platform::GameObject::Create("Fresh overlays");
+  auto& fresh = host.AddComponent<ui::EnemyOverlay>(nullptr, &ui::KitIcons::Statuses(), false);
+  fresh.Build(freshUi.Root());
+  const int chilled = ui::OverlayTracker::Entry::IndexOf(presentation::StatusVisual::Chilled);
+  const auto frames = [&] {
+    int n = fresh.KeptFrames(chilled);
+    for (int enemy : {5, 6})
+      if (const ui::EnemyOverlay::Panel* p = fresh.PanelOf(enemy))
+        n += p->Frames[static_cast<std::size_t>(chilled)] != nullptr ? 1 : 0;
+    return n;
+  };
+  sim::SimWorld& world = Sim->World();
+  for (int turn = 0; turn < 6; ++turn) {
+    SCOPED_TRACE(turn);
+    const int enemy = turn % 2 == 0 ? 5 : 6;
+    world.FindEnemy(enemy)->ChillEndTick = world.Tick + 10;
+    for (int frame = 0; frame < 8; ++frame) {
+      world.Tick += 2;
+      FrameBoth(fresh, freshUi, {});
+      ExpectSamePanels(fresh, {5, 6});
+      EXPECT_EQ(frames(), 1) << frame;
+      if (frame == 1) {
+        const ui::EnemyOverlay::Panel* shown = fresh.PanelOf(enemy);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->FrameDisplay[static_cast<std::size_t>(chilled)], 1);
+      }
+    }
+  }
   fresh.Teardown();
   platform::Destroy(host);
 }

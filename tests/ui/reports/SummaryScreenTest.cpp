@@ -172,6 +172,28 @@ TEST(SummaryPlace, BesideTheAnchorFlippedAndLifted) {
     EXPECT_EQ(at, c.Expected) << c.Anchor.X << "," << c.Anchor.Y;
   }
   EXPECT_EQ(SummaryScreen::Amount(9999.6f), "10000");
+}
+
+TEST(SummaryPlace, APinnedCardKeepsOffThePanelsButtons) {
+  const Rect root{0, 0, 1280, 720};
+  const Rect low{60, 440, 500, 50};
+  struct Case {
+    Rect Buttons, Anchor;
+    Vector2 At, Card, Expected;
+  };
+  const Case cases[] = {
+      {low, {60, 320, 220, 100}, {292, 100}, {300, 300}, {292, 100}},  // clear of them: stays
+      {low, {60, 320, 220, 100}, {292, 320}, {300, 300}, {292, 132}},  // lifted to end at 432
+      // No room above: beside the anchor's other side, clear of the row.
+      {low, {600, 200, 100, 100}, {292, 200}, {300, 480}, {712, 200}},
+      // No room above nor on the other side: below them.
+      {{60, 200, 500, 50}, {60, 100, 220, 100}, {292, 100}, {300, 300}, {292, 258}},
+      // Nowhere clear: where it was.
+      {low, {60, 20, 220, 100}, {292, 20}, {300, 700}, {292, 20}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SummaryScreen::ClearOfButtons(c.At, c.Card, c.Anchor, c.Buttons, root), c.Expected)
+        << c.At.x << "," << c.At.y;
   EXPECT_EQ(SummaryScreen::Amount(10000.0f), "10.0k");
 }
 
