@@ -353,9 +353,9 @@ sim::PlayerCommand SimRunner::TakeLocalCommand() {
   if (_actions.empty() && _pings.empty()) {
     command.Actions.reset();
   } else {
-    std::vector<sim::PlayerAction> actions(_actions);
-    actions.insert(actions.end(), _pings.begin(), _pings.end());
-    command.Actions = std::move(actions);
+    // Queue and QueuePing keep both lists within one command's capacity.
+    command.Actions.emplace(_actions);
+    for (const sim::PlayerAction& ping : _pings) command.Actions->push_back(ping);
   }
   return command;
 }
@@ -389,8 +389,13 @@ bool SimRunner::Queue(const sim::PlayerAction& action) {
   }
   if (!_loop || HaltedForNow() || _choiceClosed || _pendingTick != -1) return false;
   if (action.Kind != sim::ActionKind::Abandon && FloorIntroHolds()) return false;
+  if (CommandFull()) return false;
   _actions.push_back(action);
   return true;
+}
+
+bool SimRunner::CommandFull() const noexcept {
+  return _actions.size() + _pings.size() >= sim::ActionList::Capacity;
 }
 
 bool SimRunner::QueuePing(const sim::PlayerAction& action) {
@@ -401,6 +406,7 @@ bool SimRunner::QueuePing(const sim::PlayerAction& action) {
   if (_authorityLoop) return QueueAuthorityPing(action);
   // An observer without a player has nobody to ping for.
   if (_session && _session->LocalPlayerId() == 0) return false;
+  if (CommandFull()) return false;
   _pings.push_back(action);
   return true;
 }

@@ -390,6 +390,8 @@ class SimRunner final : public platform::Component,
   void ChoicesAreOnTheirWay(int tick);
   void ClearLocalInput();
   void DropQueuedChoices();
+  // True once the queued choices and pings fill a command.
+  bool CommandFull() const noexcept;
   bool FloorIntroHolds() const;
   bool HaltedForNow() const noexcept {
     return _applicationPaused || _foregroundRecovery || _observerCatchingUp;

@@ -55,11 +55,9 @@ int ReadInt32(std::span<const std::uint8_t> buffer, int& offset) {
 }
 
 int Write(const sim::PlayerCommand& command, std::span<std::uint8_t> buffer, int offset) {
+  // The count is one byte, and a command's list holds no more than it counts.
+  static_assert(sim::ActionList::Capacity <= 255);
   const std::size_t n = command.Actions ? command.Actions->size() : 0;
-  // The count is one byte; a longer list would be cut without a trace.
-  if (n > 255)
-    throw sim::ArgumentOutOfRangeException("command", std::to_string(n),
-                                           "a command carries at most 255 actions");
   const int start = offset;
   WriteInt32(buffer, offset, SimulationFormat::Magic);
   WriteInt32(buffer, offset, SimulationFormat::Revision);
@@ -97,10 +95,11 @@ sim::PlayerCommand Read(std::span<const std::uint8_t> buffer, int offset, int& c
   const int slotE = ReadInt32(buffer, offset);
   const sim::RecastIntents recasts(primary, secondary, slotQ, slotE);
   const int n = Get(buffer, offset++);
-  std::optional<std::vector<sim::PlayerAction>> actions;
+  // A one-byte count fits the list, so a peer's or a file's count cannot overrun it.
+  static_assert(sim::ActionList::Capacity >= 255);
+  std::optional<sim::ActionList> actions;
   if (n > 0) {
     actions.emplace();
-    actions->reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
       const auto kind = static_cast<sim::ActionKind>(Get(buffer, offset++));
       const int value = ReadInt32(buffer, offset);

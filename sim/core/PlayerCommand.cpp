@@ -249,8 +249,23 @@ bool PlayerAction::AnyChoice(std::span<const PlayerAction> actions) noexcept {
   return false;
 }
 
-bool PlayerAction::AnyChoice(const std::optional<std::vector<PlayerAction>>& actions) noexcept {
+bool PlayerAction::AnyChoice(const std::optional<ActionList>& actions) noexcept {
   return actions.has_value() && AnyChoice(std::span<const PlayerAction>(*actions));
+}
+
+namespace {
+constexpr char kListFull[] = "a command carries at most 255 actions";
+static_assert(ActionList::Capacity == 255);
+}  // namespace
+
+void ActionList::push_back(const PlayerAction& action) {
+  if (!TryPush(action)) detail::ThrowArgumentOutOfRange("command", kListFull);
+}
+
+void ActionList::Assign(std::span<const PlayerAction> actions) {
+  if (actions.size() > Capacity) detail::ThrowArgumentOutOfRange("command", kListFull);
+  _size = actions.size();
+  std::copy(actions.begin(), actions.end(), _items);
 }
 
 int PlayerAction::PackSpawn(EnemyKind kind, EnemyModifier modifier, int count) noexcept {

@@ -2,8 +2,13 @@
 // One seat's input for one tick, and the discrete actions it carries. The
 // numbers and bit layouts here are shared by the input side, the bots, the
 // network and recording codecs and the simulation, so none may change.
+#include <algorithm>
+#include <concepts>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
+#include <ranges>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,6 +29,7 @@ namespace sim {
 
 // Defined with the run state; only its number travels in an action.
 enum class RestChoice : std::int32_t;
+class ActionList;
 
 enum class Buttons : std::int32_t {
   None = 0,
@@ -153,11 +159,92 @@ struct PlayerAction {
 
   static bool ValidUltimateFacetChoice(int value) noexcept;
   // True when the list exists and holds an action other than a ping.
-  static bool AnyChoice(const std::optional<std::vector<PlayerAction>>& actions) noexcept;
+  static bool AnyChoice(const std::optional<ActionList>& actions) noexcept;
   static bool AnyChoice(std::span<const PlayerAction> actions) noexcept;
 
   static int PackSpawn(EnemyKind kind, EnemyModifier modifier, int count) noexcept;
   static void UnpackSpawn(int value, EnemyKind& kind, EnemyModifier& modifier, int& count) noexcept;
+};
+
+// A command's actions, held inline so that making and copying a tick's
+// commands never reaches the heap. The capacity is the most a command can
+// carry anywhere: the wire and recording form counts its actions in one byte,
+// so every command any peer or file can hold fits, and none can overrun it.
+// Copies move only the held actions, not the whole capacity.
+class ActionList {
+ public:
+  static constexpr std::size_t Capacity = 255;
+
+  using value_type = PlayerAction;
+  using size_type = std::size_t;
+  using difference_type = std::ptrdiff_t;
+  using reference = PlayerAction&;
+  using const_reference = const PlayerAction&;
+  using iterator = PlayerAction*;
+  using const_iterator = const PlayerAction*;
+
+  ActionList() noexcept {}
+  ActionList(std::initializer_list<PlayerAction> actions) { Assign(actions); }
+  // Any contiguous run of actions, such as a vector or a span; more than the
+  // capacity throws as push_back does.
+  template <class Range>
+  requires(!std::same_as<std::remove_cvref_t<Range>, ActionList> &&
+           std::ranges::contiguous_range<const Range> &&
+           std::same_as<std::ranges::range_value_t<const Range>, PlayerAction>)
+      ActionList(const Range& actions) {
+    Assign(std::span<const PlayerAction>(std::ranges::data(actions), std::ranges::size(actions)));
+  }
+  ActionList(const ActionList& other) noexcept : _size(other._size) {
+    std::copy_n(other._items, _size, _items);
+  }
+  ActionList& operator=(const ActionList& other) noexcept {
+    _size = other._size;
+    std::copy_n(other._items, _size, _items);
+    return *this;
+  }
+  ~ActionList() = default;
+
+  size_type size() const noexcept { return _size; }
+  bool empty() const noexcept { return _size == 0; }
+  bool full() const noexcept { return _size == Capacity; }
+  static constexpr size_type max_size() noexcept { return Capacity; }
+
+  iterator begin() noexcept { return _items; }
+  iterator end() noexcept { return _items + _size; }
+  const_iterator begin() const noexcept { return _items; }
+  const_iterator end() const noexcept { return _items + _size; }
+  PlayerAction* data() noexcept { return _items; }
+  const PlayerAction* data() const noexcept { return _items; }
+  // Unchecked, as a vector's.
+  PlayerAction& operator[](size_type i) noexcept { return _items[i]; }
+  const PlayerAction& operator[](size_type i) const noexcept { return _items[i]; }
+  const PlayerAction& front() const noexcept { return _items[0]; }
+  const PlayerAction& back() const noexcept { return _items[_size - 1]; }
+  operator std::span<const PlayerAction>() const noexcept { return {_items, _size}; }
+
+  // False, leaving the list as it was, when it is full.
+  bool TryPush(const PlayerAction& action) noexcept {
+    if (full()) return false;
+    _items[_size++] = action;
+    return true;
+  }
+  // Throws ArgumentOutOfRangeException when the list is full.
+  void push_back(const PlayerAction& action);
+  void clear() noexcept { _size = 0; }
+
+  friend bool operator==(const ActionList& a, const ActionList& b) noexcept {
+    return std::ranges::equal(a, b);
+  }
+
+ private:
+  void Assign(std::span<const PlayerAction> actions);
+
+  size_type _size = 0;
+  // Left unmade past _size: a list is made on every tick, and only held
+  // actions are ever read.
+  union {
+    PlayerAction _items[Capacity];
+  };
 };
 
 struct PlayerCommand {
@@ -167,11 +254,11 @@ struct PlayerCommand {
   Buttons Held = Buttons::None;
   RecastIntents Recasts{};
   // None and an empty list mean the same to every consumer.
-  std::optional<std::vector<PlayerAction>> Actions{};
+  std::optional<ActionList> Actions{};
 
   PlayerCommand() = default;
   PlayerCommand(int playerId, Vec2 move, Vec2 aimPoint, Buttons held,
-                std::optional<std::vector<PlayerAction>> actions, RecastIntents recasts)
+                std::optional<ActionList> actions, RecastIntents recasts)
       : PlayerId(playerId),
         Move(move),
         AimPoint(aimPoint),

@@ -18,8 +18,7 @@ namespace {
 
 // The actions of the player's first command; reading them in place keeps the
 // tick free of copies.
-const std::vector<PlayerAction>* ActionsOf(const PlayerState& player,
-                                           std::span<const PlayerCommand> commands) {
+const ActionList* ActionsOf(const PlayerState& player, std::span<const PlayerCommand> commands) {
   for (const PlayerCommand& command : commands)
     if (command.PlayerId == player.Id) return command.Actions ? &*command.Actions : nullptr;
   return nullptr;
@@ -73,7 +72,7 @@ void Apply(SimWorld& world, std::span<const PlayerCommand> commands) {
   const std::size_t count = world.Players.size();
   for (std::size_t i = 0; i < count; ++i) {
     const PlayerState& player = *world.Players[i];
-    const std::vector<PlayerAction>* actions = ActionsOf(player, commands);
+    const ActionList* actions = ActionsOf(player, commands);
     if (actions == nullptr) continue;
     for (const PlayerAction& action : *actions) {
       if (action.Kind != ActionKind::Ping) continue;

@@ -262,8 +262,8 @@ int Run(const Options& options) {
     std::vector<sim::PlayerCommand> abandoning;  // empty, and so never allocated, but once
     if (ticks == options.AbandonAt && !planned.empty()) {
       abandoning = planned;
-      abandoning[0].Actions = std::vector<sim::PlayerAction>{
-          sim::PlayerAction(sim::ActionKind::Abandon, 0, sim::AbilityId::None)};
+      abandoning[0].Actions =
+          sim::ActionList{sim::PlayerAction(sim::ActionKind::Abandon, 0, sim::AbilityId::None)};
     }
     const std::vector<sim::PlayerCommand>& commands = abandoning.empty() ? planned : abandoning;
 #if VELMORA_RUN_RECORDINGS

@@ -150,8 +150,8 @@ PlayerCommand BotParty::Decide(const SimWorld& world, const PlayerState& player,
   const Buttons held = DecideButtons(world, w, close);
 
   w.Seat.Decision = BotDecision{actor, tick, w.Intent, w.Goal};
-  std::optional<std::vector<PlayerAction>> actions;
-  if (w.Action.has_value()) actions = std::vector<PlayerAction>{*w.Action};
+  std::optional<ActionList> actions;
+  if (w.Action.has_value()) actions.emplace({*w.Action});
   return PlayerCommand(actor, w.Move, w.Aim, held, std::move(actions), w.Recasts);
 }
 

@@ -21,8 +21,7 @@ bool IsHub(const SimWorld& world) noexcept {
 }
 
 // The actions of the player's first command, read in place.
-const std::vector<PlayerAction>* ActionsOf(const PlayerState& player,
-                                           std::span<const PlayerCommand> commands) {
+const ActionList* ActionsOf(const PlayerState& player, std::span<const PlayerCommand> commands) {
   for (const PlayerCommand& command : commands)
     if (command.PlayerId == player.Id) return command.Actions ? &*command.Actions : nullptr;
   return nullptr;
@@ -41,7 +40,7 @@ void Apply(SimWorld& world, std::span<const PlayerCommand> commands) {
   const std::size_t count = world.Players.size();
   for (std::size_t i = 0; i < count; ++i) {
     PlayerState& player = *world.Players[i];
-    const std::vector<PlayerAction>* actions = ActionsOf(player, commands);
+    const ActionList* actions = ActionsOf(player, commands);
     if (actions == nullptr) continue;
     for (const PlayerAction& action : *actions) Apply(world, player, action);
   }

@@ -243,6 +243,20 @@ TEST_F(SimRunnerTest, TheHubsInputAsksTheHubsWorldWhatAPressRecasts) {
   EXPECT_EQ(input.RecastIdForSlot(1), 0);
 }
 
+// A command holds 255 actions: the queue takes that many in a tick and
+// refuses the next, and the full command reaches the run.
+TEST_F(SimRunnerTest, TheQueueFillsOneCommandAndRefusesThePast) {
+  Start();
+  game::RunLaunch::Claim(ClassId::Pyromancer);
+  game::RunLaunch::StartRun();
+  SimRunner& runner = Load(SimRunner::RunSceneName, 1);
+  for (std::size_t i = 0; i < sim::ActionList::Capacity; ++i)
+    ASSERT_TRUE(runner.Queue(sim::PlayerAction::Abandon())) << i;
+  EXPECT_FALSE(runner.Queue(sim::PlayerAction::Abandon()));
+  for (int frame = 0; frame < 10 && !runner.Run()->Over; ++frame) Backend->Step(kFrame, 1);
+  EXPECT_TRUE(runner.Run()->Over);
+}
+
 // The runner's report of a solo run, stamped with the build's version, is
 // the one a recorder made on the world writes for the same ticks; the
 // frame-by-frame tally of the loop agrees with it.

@@ -20,7 +20,8 @@ sim::PlayerCommand CommandOf(int player, int actions) {
   sim::PlayerCommand command;
   command.PlayerId = player;
   if (actions > 0)
-    command.Actions.emplace(static_cast<std::size_t>(actions), sim::PlayerAction::Learn(1));
+    command.Actions.emplace(std::vector<sim::PlayerAction>(static_cast<std::size_t>(actions),
+                                                           sim::PlayerAction::Learn(1)));
   return command;
 }
 

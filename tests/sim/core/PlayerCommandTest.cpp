@@ -329,5 +329,36 @@ TEST(PlayerCommand, DefaultsToANeutralCommandWithoutActions) {
   EXPECT_EQ(command.Actions->size(), 1u);
 }
 
+TEST(ActionList, HoldsAWholeWireCommandInlineAndRefusesOneMore) {
+  ActionList list;
+  EXPECT_TRUE(list.empty());
+  for (int i = 0; i < 255; ++i) ASSERT_TRUE(list.TryPush(PlayerAction::Learn(i))) << i;
+  EXPECT_TRUE(list.full());
+  EXPECT_FALSE(list.TryPush(PlayerAction::Ready()));
+  EXPECT_THAT(
+      [&] { list.push_back(PlayerAction::Ready()); },
+      ThrowsSim<ArgumentOutOfRangeException>("a command carries at most 255 actions", "command"));
+  ASSERT_EQ(list.size(), 255u);
+  EXPECT_EQ(list.back(), PlayerAction::Learn(254));
+  EXPECT_THAT(
+      [] { (void)ActionList(std::vector<PlayerAction>(256)); },
+      ThrowsSim<ArgumentOutOfRangeException>("a command carries at most 255 actions", "command"));
+}
+
+TEST(ActionList, CopiesAndComparesOnlyTheHeldActions) {
+  ActionList longer{PlayerAction::Learn(1), PlayerAction::Learn(2), PlayerAction::Ready()};
+  ActionList shorter{PlayerAction::Learn(1), PlayerAction::Learn(2)};
+  EXPECT_NE(longer, shorter);
+  // What a longer list left past the end is not part of a shorter one.
+  ActionList reused = longer;
+  reused = shorter;
+  EXPECT_EQ(reused, shorter);
+  EXPECT_EQ(reused.size(), 2u);
+  reused.clear();
+  EXPECT_EQ(reused, ActionList());
+  const std::vector<PlayerAction> from{PlayerAction::Abandon()};
+  EXPECT_EQ(ActionList(from), ActionList{PlayerAction::Abandon()});
+}
+
 }  // namespace
 }  // namespace sim

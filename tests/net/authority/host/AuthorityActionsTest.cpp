@@ -62,7 +62,8 @@ struct Queue {
 };
 
 std::vector<PlayerAction> ActionsOf(const sim::PlayerCommand& c) {
-  return c.Actions.value_or(std::vector<PlayerAction>{});
+  if (!c.Actions) return {};
+  return {c.Actions->begin(), c.Actions->end()};
 }
 
 TEST(AuthorityActions, SequencesAreAdmittedInOrderAndRepeatsAnsweredByWhatIsHeld) {
