@@ -107,6 +107,13 @@ bool SetsState(PropertyId id) {
   return id == ids.SrcBlend || id == ids.DstBlend || id == ids.ZWrite || id == ids.Cull;
 }
 
+// Whether the block names part of a draw's state: where it does not, its
+// draws take their material's state whatever the block holds.
+bool SetsState(const PropertyBlock& block) {
+  return std::any_of(block.Values().begin(), block.Values().end(),
+                     [](const PropertyEntry& entry) { return SetsState(entry.first); });
+}
+
 struct Source {
   // Null for one-off draws.
   const GameObject* object;
@@ -200,8 +207,9 @@ struct Resolved {
   PropertyMap Properties;
   RenderState State;
   std::uint64_t Build = 0;
-  // Taken anew from Kept::Versions whenever a value changes.
+  // Taken anew from Kept::Versions whenever a value or the shader changes.
   std::uint64_t Version = 0;
+  const platform::Shader* Shader = nullptr;
   // The stamp of the material resolved: a material made later at the same
   // address holds another, and once this one's is gone, a material made
   // later (at that address or not) takes this resolution's storage.
@@ -259,6 +267,7 @@ struct Kept {
   std::size_t KeywordNodes = 0;
   std::size_t MostKeywords = 0;
   std::vector<Lights::PointLightAt> Lights;
+  Lights::PointLightIndex LightIndex;
   // The live renderers, in creation order.
   std::vector<Renderer*> Renderers;
   std::vector<const Renderer*> Crowded;
@@ -428,6 +437,21 @@ void CopyInPlace(const PropertyMap& from, PropertyMap& to, std::size_t& most) {
   to = from;
 }
 
+// A block's value wins wherever it fits the schema; the rest stays the
+// material's resolution. Without a map, only the names are checked (strict
+// mode may have come on since the map was written).
+void OverlayBlock(const PropertyBlock& block, const Shader& shader, PropertyMap* into) {
+  for (const auto& [id, value] : block.Values()) {
+    const ShaderProperty* property = shader.Find(id);
+    if (property == nullptr) {
+      if (StrictNames::Enabled())
+        StrictNames::Check("property of shader '" + shader.Name() + "'", id.Name());
+      continue;
+    }
+    if (into != nullptr && Fits(value, property->Type)) into->insert_or_assign(id, value);
+  }
+}
+
 // Enough spare keyword nodes that every item made could hold as many
 // keywords as the most any material has: then the sets, however the sort
 // deals them out, never run out of nodes. Bounded by the items made.
@@ -487,6 +511,7 @@ void FitTo(std::vector<DrawItem>& items, std::size_t used, Kept::Scratch& scratc
     item.Material.reset();
     item.Properties.clear();
     item.PropertiesVersion = 0;
+    item.PropertiesBlock = 0;
   }
   while (items.size() < used) GrowBy1(items, scratch);
 }
@@ -504,6 +529,9 @@ DrawItem& NextItem(std::vector<DrawItem>& out, std::size_t& used, Kept::Scratch&
   return out[used++];
 }
 
+// How many items ahead of the one being written their buffers are fetched.
+constexpr std::size_t kFetchAhead = 4;
+
 // Opaque only for the shadow casters, which leave transparent queues out.
 // `world` is the source's mesh bounds in the world. A source's items share
 // its path, which is walked up the hierarchy once, for the first of them.
@@ -515,6 +543,17 @@ void Expand(const Source& source, const Bounds& world, std::vector<DrawItem>& ou
     if (!material || submesh >= source.mesh->SubmeshCount()) return;
     if (opaqueOnly && Queues::IsTransparent(material->Queue())) return;
     DrawItem& item = NextItem(out, used, scratch);
+    // Items' maps and paths lie wherever the sort and the backend's records
+    // last left them, each a miss: the next few items' are asked for ahead.
+    if (used + kFetchAhead <= out.size()) {
+      const DrawItem& ahead = out[used + kFetchAhead - 1];
+      __builtin_prefetch(ahead.Path.data());
+      if (!ahead.Properties.empty()) {
+        const char* entries = reinterpret_cast<const char*>(&*ahead.Properties.begin());
+        for (std::size_t b = 0; b < ahead.Properties.size() * sizeof(PropertyEntry); b += 64)
+          __builtin_prefetch(entries + b);
+      }
+    }
     if (used - 1 == first) {
       PathInto(source.object, item.Path, kept.LongestPath);
     } else {
@@ -530,37 +569,34 @@ void Expand(const Source& source, const Bounds& world, std::vector<DrawItem>& ou
     Resolved& resolved = ResolutionOf(kept, material);
     // A resolution made ahead is resolved when it is first drawn.
     if (resolved.Build != kept.Build || resolved.Version == 0) {
-      if (ResolvePropertiesInto(*material, nullptr, resolved.Properties) || resolved.Version == 0) {
+      // Another shader may give a block's values other types to fit, even
+      // where the resolution reads the same.
+      const bool reshaded = resolved.Shader != &material->Shader();
+      if (ResolvePropertiesInto(*material, nullptr, resolved.Properties) || resolved.Version == 0 ||
+          reshaded) {
         resolved.State = StateOf(resolved.Properties);
         resolved.Version = ++kept.Versions;
+        resolved.Shader = &material->Shader();
       }
       resolved.Build = kept.Build;
     }
-    if (item.PropertiesVersion != resolved.Version) {
-      CopyInPlace(resolved.Properties, item.Properties, kept.MostProperties);
-      item.PropertiesVersion = resolved.Version;
-    }
-    item.State = resolved.State;
-    if (source.block != nullptr && !source.block->Empty()) {
-      // A block's value wins wherever it fits the schema; the rest stays the
-      // material's resolution. Most blocks tint and leave the blending be,
-      // so the state is read again only when the block set part of it.
-      const Shader& shader = material->Shader();
-      bool stated = false;
-      for (const auto& [id, value] : source.block->Values()) {
-        const ShaderProperty* property = shader.Find(id);
-        if (property == nullptr) {
-          if (StrictNames::Enabled())
-            StrictNames::Check("property of shader '" + shader.Name() + "'", id.Name());
-          continue;
-        }
-        if (!Fits(value, property->Type)) continue;
-        item.Properties.insert_or_assign(id, value);
-        stated = stated || SetsState(id);
-      }
-      if (stated) item.State = StateOf(item.Properties);
+    const PropertyBlock* block =
+        source.block != nullptr && !source.block->Empty() ? source.block : nullptr;
+    const std::uint64_t blockVersion = block != nullptr ? block->Version() : 0;
+    const bool sameResolution = item.PropertiesVersion == resolved.Version;
+    if (!sameResolution || item.PropertiesBlock != blockVersion) {
+      if (!sameResolution || item.PropertiesBlock != 0)
+        CopyInPlace(resolved.Properties, item.Properties, kept.MostProperties);
       item.PropertiesVersion = 0;
+      if (block != nullptr) OverlayBlock(*block, material->Shader(), &item.Properties);
+      item.PropertiesVersion = resolved.Version;
+      item.PropertiesBlock = blockVersion;
+    } else if (block != nullptr && StrictNames::Enabled()) {
+      OverlayBlock(*block, material->Shader(), nullptr);
     }
+    // Most blocks tint and leave the blending be, so the state is read again
+    // only when the block sets part of it.
+    item.State = block != nullptr && SetsState(*block) ? StateOf(item.Properties) : resolved.State;
     if (material->Keywords().size() > kept.MostKeywords) {
       kept.MostKeywords = material->Keywords().size();
       TopUpKeywords(kept);
@@ -676,6 +712,7 @@ void BuildDrawList(Camera& camera, std::vector<DrawItem>& items) {
   std::vector<DrawItem>& built = scratch.Items;
   std::size_t used = 0;
   Lights::LivePointLights(kept.Lights);
+  kept.LightIndex.Build(kept.Lights);
   LiveRenderers(kept.Renderers);
   CrowdedBatches(kept.Renderers, kept.Lights, kept.Crowded);
   Gather(kept.Renderers, camera, eye, kept.Sources, kept.Crowded);
@@ -687,7 +724,7 @@ void BuildDrawList(Camera& camera, std::vector<DrawItem>& items) {
     // A source's items share its bounds, so the lights that reach them are
     // looked for once.
     if (first == used) continue;
-    Lights::PointLightsFor(world, kept.Lights, built[first].PointLights);
+    kept.LightIndex.PointLightsFor(world, built[first].PointLights);
     for (std::size_t i = first + 1; i < used; ++i)
       built[i].PointLights.assign(built[first].PointLights.begin(), built[first].PointLights.end());
   }

@@ -211,20 +211,90 @@ TEST_F(KeptResolutions, AnItemCopiesItsPropertiesOnlyWhenItsResolutionChanged) {
   const std::uint64_t lit = filled.PropertiesVersion;
 
   // A block's value overrides the material's on that item alone, which then
-  // holds no resolution unchanged.
+  // holds the resolution under that version of the block.
   PropertyBlock block;
   block.SetFloat("_Glossiness", 0.1f);
   pillar->SetPropertyBlock(block);
+  const std::uint64_t held = pillar->GetPropertyBlock().Version();
   const DrawItem& blocked = Build("Pillar");
-  EXPECT_EQ(blocked.PropertiesVersion, 0u);
+  EXPECT_EQ(blocked.PropertiesVersion, lit);
+  EXPECT_EQ(blocked.PropertiesBlock, held);
   EXPECT_EQ(std::get<float>(blocked.Properties.at("_Glossiness")), 0.1f);
   EXPECT_EQ(std::get<float>(Build("Orb").Properties.at("_Glossiness")), 0.75f);
+
+  // The block swapped out, set to what it held and swapped back is the same
+  // version; a value it did not hold moves it, and the item follows.
+  PropertyBlock out;
+  pillar->SwapPropertyBlock(out);
+  EXPECT_EQ(out.Version(), held);
+  out.SetFloat("_Glossiness", 0.1f);
+  pillar->SwapPropertyBlock(out);
+  EXPECT_EQ(Build("Pillar").PropertiesBlock, held);
+  pillar->SwapPropertyBlock(out);
+  out.SetFloat("_Glossiness", 0.2f);
+  pillar->SwapPropertyBlock(out);
+  const DrawItem& reblocked = Build("Pillar");
+  EXPECT_NE(reblocked.PropertiesBlock, held);
+  EXPECT_EQ(reblocked.PropertiesBlock, pillar->GetPropertyBlock().Version());
+  EXPECT_EQ(std::get<float>(reblocked.Properties.at("_Glossiness")), 0.2f);
+  ExpectAsFresh();
 
   // Without it the pillar shares the material's resolution again.
   pillar->ClearPropertyBlock();
   const DrawItem& plain = Build("Pillar");
   EXPECT_EQ(plain.PropertiesVersion, lit);
+  EXPECT_EQ(plain.PropertiesBlock, 0u);
   EXPECT_EQ(std::get<float>(plain.Properties.at("_Glossiness")), 0.75f);
+}
+
+TEST(PropertyBlockTest, AVersionNamesWhatABlockHoldsWhereverItsValuesGo) {
+  PropertyBlock block;
+  block.SetFloat("_Glossiness", 0.5f);
+  const std::uint64_t first = block.Version();
+  // Set again to the very bits it holds: nothing changed.
+  block.SetFloat("_Glossiness", 0.5f);
+  EXPECT_EQ(block.Version(), first);
+  struct Case {
+    const char* Name;
+    std::function<void(PropertyBlock&)> Change;
+  };
+  const Case changes[] = {
+      {"another value", [](PropertyBlock& b) { b.SetFloat("_Glossiness", 0.25f); }},
+      {"a zero over a negative zero",
+       [](PropertyBlock& b) {
+         b.SetFloat("_Glossiness", -0.0f);
+         const std::uint64_t negative = b.Version();
+         b.SetFloat("_Glossiness", 0.0f);
+         EXPECT_NE(b.Version(), negative);
+       }},
+      {"another name", [](PropertyBlock& b) { b.SetColor("_Color", Colors::White); }},
+      {"cleared", [](PropertyBlock& b) { b.Clear(); }},
+  };
+  for (const Case& change : changes) {
+    SCOPED_TRACE(change.Name);
+    PropertyBlock changed;
+    changed.SetFloat("_Glossiness", 0.5f);
+    const std::uint64_t before = changed.Version();
+    change.Change(changed);
+    EXPECT_NE(changed.Version(), before);
+  }
+  // Moved, the version goes with the values and the emptied block names
+  // something else; a copy holds the same values under a version of its own.
+  PropertyBlock moved(std::move(block));
+  EXPECT_EQ(moved.Version(), first);
+  EXPECT_NE(block.Version(), first);
+  const PropertyBlock copy = moved;
+  EXPECT_EQ(copy.Values(), moved.Values());
+  EXPECT_NE(copy.Version(), first);
+  PropertyBlock assigned;
+  assigned = std::move(moved);
+  EXPECT_EQ(assigned.Version(), first);
+  EXPECT_NE(moved.Version(), first);
+  // Clearing an empty block changes nothing.
+  PropertyBlock empty;
+  const std::uint64_t none = empty.Version();
+  empty.Clear();
+  EXPECT_EQ(empty.Version(), none);
 }
 
 // A room builds its pools switched off, and their materials are first drawn
