@@ -218,6 +218,15 @@ struct Resolved {
 
 using KeywordSet = std::set<std::string, std::less<>>;
 
+// What a list's order reads of an item, and the item's place as built.
+struct SortKey {
+  bool Transparent;
+  int Queue;
+  int Order;
+  float Distance;
+  std::uint32_t Index;
+};
+
 // The sort trades items (and their keyword sets) between slots every frame,
 // so a set often meets a material of more keywords than it holds: it takes
 // nodes that other sets gave back (or that were made ahead, TopUpKeywords)
@@ -271,7 +280,7 @@ struct Kept {
   // The live renderers, in creation order.
   std::vector<Renderer*> Renderers;
   std::vector<const Renderer*> Crowded;
-  std::vector<std::uint32_t> Order;
+  std::vector<SortKey> Keys;
   // One scratch list for each list the items are handed out in: the sort
   // swaps a list's items with its scratch's, so a scratch shared between
   // cameras would meet another camera's items and copy every map again.
@@ -729,26 +738,29 @@ void BuildDrawList(Camera& camera, std::vector<DrawItem>& items) {
       built[i].PointLights.assign(built[first].PointLights.begin(), built[first].PointLights.end());
   }
   // Sorted by index, ties by position, as a stable sort of the items would.
-  std::vector<std::uint32_t>& order = kept.Order;
+  // The keys are read off the items once, into one small array: the sort
+  // then compares them without reaching into items and their renderers.
+  std::vector<SortKey>& keys = kept.Keys;
   // Room for every item made, so a list longer than the last grows this
   // only when it makes items too.
-  if (order.capacity() < kept.ItemsMade) order.reserve(kept.ItemsMade);
-  order.resize(used);
-  for (std::size_t i = 0; i < used; ++i) order[i] = static_cast<std::uint32_t>(i);
-  std::sort(order.begin(), order.end(), [&](std::uint32_t ia, std::uint32_t ib) {
-    const DrawItem& a = built[ia];
-    const DrawItem& b = built[ib];
-    const bool ta = Queues::IsTransparent(a.Queue), tb = Queues::IsTransparent(b.Queue);
-    if (ta != tb) return tb;
+  if (keys.capacity() < kept.ItemsMade) keys.reserve(kept.ItemsMade);
+  keys.resize(used);
+  for (std::size_t i = 0; i < used; ++i) {
+    const DrawItem& item = built[i];
+    keys[i] = {Queues::IsTransparent(item.Queue), item.Queue,
+               item.Source != nullptr ? item.Source->SortingOrder() : 0, item.Distance,
+               static_cast<std::uint32_t>(i)};
+  }
+  std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+    if (a.Transparent != b.Transparent) return b.Transparent;
     if (a.Queue != b.Queue) return a.Queue < b.Queue;
-    const int oa = a.Source != nullptr ? a.Source->SortingOrder() : 0;
-    const int ob = b.Source != nullptr ? b.Source->SortingOrder() : 0;
-    if (oa != ob) return oa < ob;
-    if (a.Distance != b.Distance) return ta ? a.Distance > b.Distance : a.Distance < b.Distance;
-    return ia < ib;
+    if (a.Order != b.Order) return a.Order < b.Order;
+    if (a.Distance != b.Distance)
+      return a.Transparent ? a.Distance > b.Distance : a.Distance < b.Distance;
+    return a.Index < b.Index;
   });
   FitTo(items, used, scratch);
-  for (std::size_t i = 0; i < used; ++i) std::swap(items[i], built[order[i]]);
+  for (std::size_t i = 0; i < used; ++i) std::swap(items[i], built[keys[i].Index]);
   KeepListRoom(built, scratch);
   KeepListRoom(items, scratch);
 }

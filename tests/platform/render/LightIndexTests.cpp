@@ -65,8 +65,8 @@ TEST(PointLightIndexTest, PicksWhatALookThroughEveryLightPicks) {
     for (std::size_t i = 0; i < layout.Lights; ++i) {
       Light& lamp = lamps.emplace_back(LightType::Point);
       const bool twin = layout.Stacked && i % 2 == 1;
-      const Vector3 at = twin ? lights.back().Position : Vector3(across(random), up(random),
-                                                                 across(random) * 0.5f);
+      const Vector3 at = twin ? lights.back().Position
+                              : Vector3(across(random), up(random), across(random) * 0.5f);
       lights.push_back({&lamp, at, twin ? lights.back().Range : reach(random)});
     }
     if (layout.Wide) lights.push_back({&lamps.emplace_back(LightType::Point), {}, 100.0f});
