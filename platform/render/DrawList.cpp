@@ -11,6 +11,8 @@
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -114,6 +116,68 @@ bool SetsState(const PropertyBlock& block) {
                      [](const PropertyEntry& entry) { return SetsState(entry.first); });
 }
 
+// The world matrices of the parents of this list's renderers, each worked
+// out once a build by the same steps as Transform::LocalToWorld (so to the
+// bit): a crowd's renderers hang in a few levels under one root each. An
+// open table of kept room; once half full, the rest are worked out whole.
+class WorldMatrices {
+ public:
+  // Room for twice the most parents met (in powers of two): a table grows
+  // only in the build after a crowd first outgrew it.
+  void Begin() {
+    ++_build;
+    const std::size_t room = std::bit_ceil(std::max<std::size_t>(256, 4 * _met));
+    if (_slots.size() < room) _slots.resize(room);
+    _filled = _met = 0;
+  }
+
+  Matrix4 Of(const Renderer& renderer) {
+    if (!renderer.FrameMatrixIsTransform()) return renderer.FrameMatrix();
+    return Of(renderer.Transform());
+  }
+
+ private:
+  static Matrix4 Local(const Transform& t) {
+    return glm::translate(Matrix4(1.0f), t.LocalPosition()) * glm::mat4_cast(t.LocalRotation()) *
+           glm::scale(Matrix4(1.0f), t.LocalScale());
+  }
+
+  Matrix4 Of(const Transform& t) {
+    const Transform* parent = t.Parent();
+    if (parent == nullptr) return Local(t);
+    return OfParent(*parent) * Local(t);
+  }
+
+  Matrix4 OfParent(const Transform& parent) {
+    const std::size_t mask = _slots.size() - 1;
+    std::size_t at =
+        (reinterpret_cast<std::uintptr_t>(&parent) >> 4) * 0x9E3779B97F4A7C15ull & mask;
+    while (_slots[at].Build == _build) {
+      if (_slots[at].Key == &parent) return _slots[at].World;
+      at = (at + 1) & mask;
+    }
+    const Matrix4 world = Of(parent);
+    ++_met;
+    if (2 * (_filled + 1) > _slots.size()) return world;
+    // Working out the parent's own parents may have filled this slot.
+    while (_slots[at].Build == _build) at = (at + 1) & mask;
+    ++_filled;
+    _slots[at] = {&parent, _build, world};
+    return world;
+  }
+
+  struct Slot {
+    const Transform* Key = nullptr;
+    std::uint64_t Build = 0;
+    Matrix4 World{1.0f};
+  };
+  std::vector<Slot> _slots;
+  std::uint64_t _build = 0;
+  std::size_t _filled = 0;
+  // Parents met this build, filed or not.
+  std::size_t _met = 0;
+};
+
 struct Source {
   // Null for one-off draws.
   const GameObject* object;
@@ -174,8 +238,10 @@ void LiveRenderers(std::vector<Renderer*>& into) {
 // thrown away. A merged renderer draws inside its live batch unless the
 // batch is among `crowded`, which then draws its parts instead.
 void Gather(const std::vector<Renderer*>& renderers, const Camera& camera, Vector3 eye,
-            std::vector<Source>& sources, const std::vector<const Renderer*>& crowded) {
+            std::vector<Source>& sources, const std::vector<const Renderer*>& crowded,
+            WorldMatrices& worlds) {
   sources.clear();
+  worlds.Begin();
   const auto isCrowded = [&](const Renderer* batch) {
     return std::binary_search(crowded.begin(), crowded.end(), batch);
   };
@@ -189,7 +255,7 @@ void Gather(const std::vector<Renderer*>& renderers, const Camera& camera, Vecto
     if (!camera.Sees(object.Layer())) continue;
     const Mesh* mesh = renderer->FrameMesh(eye);
     if (mesh == nullptr || mesh->VertexCount() == 0) continue;
-    sources.push_back({&object, object.Layer(), renderer, mesh, renderer->FrameMatrix(),
+    sources.push_back({&object, object.Layer(), renderer, mesh, worlds.Of(*renderer),
                        &renderer->Materials(), nullptr, -1, &renderer->GetPropertyBlock(),
                        renderer->CastShadows(), renderer->ReceiveShadows()});
   }
@@ -277,6 +343,7 @@ struct Kept {
   std::size_t MostKeywords = 0;
   std::vector<Lights::PointLightAt> Lights;
   Lights::PointLightIndex LightIndex;
+  WorldMatrices Worlds;
   // The live renderers, in creation order.
   std::vector<Renderer*> Renderers;
   std::vector<const Renderer*> Crowded;
@@ -724,7 +791,7 @@ void BuildDrawList(Camera& camera, std::vector<DrawItem>& items) {
   kept.LightIndex.Build(kept.Lights);
   LiveRenderers(kept.Renderers);
   CrowdedBatches(kept.Renderers, kept.Lights, kept.Crowded);
-  Gather(kept.Renderers, camera, eye, kept.Sources, kept.Crowded);
+  Gather(kept.Renderers, camera, eye, kept.Sources, kept.Crowded, kept.Worlds);
   for (const Source& source : kept.Sources) {
     const Bounds world = source.mesh->Bounds().Transformed(source.matrix);
     if (!Visible(planes, world)) continue;
@@ -781,7 +848,7 @@ void BuildShadowCasters(Camera& camera, std::vector<DrawItem>& items) {
   // The same shape either way: the batches cast.
   kept.Crowded.clear();
   LiveRenderers(kept.Renderers);
-  Gather(kept.Renderers, camera, eye, kept.Sources, kept.Crowded);
+  Gather(kept.Renderers, camera, eye, kept.Sources, kept.Crowded, kept.Worlds);
   for (const Source& source : kept.Sources)
     if (source.castShadows)
       Expand(source, source.mesh->Bounds().Transformed(source.matrix), items, used, eye, kept,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <new>
@@ -12,9 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
+
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/GlobalProperties.h"
@@ -571,6 +574,54 @@ TEST_F(KeptResolutions, ItemsKeptOverLongerAndShorterDrawsHoldWhatFreshOnesWould
 
 // The draw list asks for the longest schema on every list it builds; the
 // answer follows each registration, a replacement and a reset.
+// The list works out each parent's world matrix once a build; every draw's
+// matrix is still its renderer's own to the bit, siblings, deep chains and
+// more parents than the list's first table holds alike.
+TEST_F(KeptResolutions, EveryDrawStandsWhereItsRendererSaysToTheBit) {
+  const auto lit = scene.Lit;
+  const auto place = [](GameObject& object, int i) {
+    const float f = static_cast<float>(i);
+    object.Transform().SetLocalPosition({0.002f * f, 0.037f, -0.003f * f});
+    object.Transform().SetLocalRotation(
+        glm::angleAxis(0.3f + 0.11f * f, glm::normalize(Vector3(1.0f, 2.0f, 0.5f))));
+    object.Transform().SetLocalScale({1.0f + 0.01f * f, 0.9f, 1.1f});
+  };
+  std::vector<const Renderer*> placed;
+  GameObject& root = GameObject::Create("Crowd");
+  root.Transform().SetPosition(pillar->Transform().Position());
+  // 300 parents of two parts each, every fourth a chain four deep.
+  for (int i = 0; i < 300; ++i) {
+    platform::Transform* under = &root.Transform();
+    for (int depth = 0; depth < (i % 4 == 0 ? 4 : 1); ++depth) {
+      GameObject& level = GameObject::Create("Level", under);
+      place(level, i + depth);
+      under = &level.Transform();
+    }
+    for (int part = 0; part < 2; ++part) {
+      GameObject& object = GameObject::Create("Part", under);
+      place(object, part);
+      placed.push_back(&object.AddComponent<MeshRenderer>(MeshBuilders::Sphere(0.05f), lit));
+    }
+  }
+  for (int build = 0; build < 2; ++build) {
+    SCOPED_TRACE(build);
+    BuildDrawList(*camera, items);
+    std::size_t checked = 0;
+    for (const DrawItem& item : items) {
+      ASSERT_NE(item.Source, nullptr);
+      const Matrix4 own = item.Source->FrameMatrix();
+      ASSERT_EQ(std::memcmp(&item.Matrix, &own, sizeof(Matrix4)), 0) << item.Path;
+      ++checked;
+    }
+    std::size_t drawn = 0;
+    for (const Renderer* r : placed)
+      drawn += std::any_of(items.begin(), items.end(),
+                           [&](const DrawItem& item) { return item.Source == r; });
+    EXPECT_GT(drawn, 300u);
+    EXPECT_EQ(checked, items.size());
+  }
+}
+
 TEST(LongestSchema, FollowsRegistrationsReplacementsAndResets) {
   Shaders::Reset();
   const std::size_t builtIn = Shaders::LongestSchema();
