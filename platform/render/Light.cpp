@@ -51,7 +51,8 @@ namespace {
 // place in the list), so the lights may be offered in any order.
 class Nearest {
  public:
-  void Offer(const PointLightAt& candidate, std::uint32_t order, const Bounds& bounds) {
+  [[gnu::always_inline]] void Offer(const PointLightAt& candidate, std::uint32_t order,
+                                    const Bounds& bounds) {
     const Vector3 p = candidate.Position;
     const Vector3 gap = p - glm::clamp(p, bounds.Min(), bounds.Max());
     // Most lights of a crowded room are far from any one draw: those plainly
@@ -140,10 +141,10 @@ void PointLightIndex::Build(const std::vector<PointLightAt>& candidates) {
     highZ = i == 0 ? p.z + r : std::max(highZ, p.z + r);
     reach += r;
   }
-  // Cells about as wide as a light reaches, and no more of them than the
+  // Cells about half as wide as a light reaches, and no more of them than the
   // grid's most.
   const float widest = std::max(highX - lowX, highZ - lowZ);
-  _cell = std::max({reach / static_cast<float>(candidates.size()),
+  _cell = std::max({0.5f * reach / static_cast<float>(candidates.size()),
                     widest / static_cast<float>(kMostCells), 0.25f});
   _originX = lowX;
   _originZ = lowZ;
