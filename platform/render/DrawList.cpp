@@ -11,6 +11,8 @@
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -107,6 +109,75 @@ bool SetsState(PropertyId id) {
   return id == ids.SrcBlend || id == ids.DstBlend || id == ids.ZWrite || id == ids.Cull;
 }
 
+// Whether the block names part of a draw's state: where it does not, its
+// draws take their material's state whatever the block holds.
+bool SetsState(const PropertyBlock& block) {
+  return std::any_of(block.Values().begin(), block.Values().end(),
+                     [](const PropertyEntry& entry) { return SetsState(entry.first); });
+}
+
+// The world matrices of the parents of this list's renderers, each worked
+// out once a build by the same steps as Transform::LocalToWorld (so to the
+// bit): a crowd's renderers hang in a few levels under one root each. An
+// open table of kept room; once half full, the rest are worked out whole.
+class WorldMatrices {
+ public:
+  // Room for twice the most parents met (in powers of two): a table grows
+  // only in the build after a crowd first outgrew it.
+  void Begin() {
+    ++_build;
+    const std::size_t room = std::bit_ceil(std::max<std::size_t>(256, 4 * _met));
+    if (_slots.size() < room) _slots.resize(room);
+    _filled = _met = 0;
+  }
+
+  Matrix4 Of(const Renderer& renderer) {
+    if (!renderer.FrameMatrixIsTransform()) return renderer.FrameMatrix();
+    return Of(renderer.Transform());
+  }
+
+ private:
+  static Matrix4 Local(const Transform& t) {
+    return glm::translate(Matrix4(1.0f), t.LocalPosition()) * glm::mat4_cast(t.LocalRotation()) *
+           glm::scale(Matrix4(1.0f), t.LocalScale());
+  }
+
+  Matrix4 Of(const Transform& t) {
+    const Transform* parent = t.Parent();
+    if (parent == nullptr) return Local(t);
+    return OfParent(*parent) * Local(t);
+  }
+
+  Matrix4 OfParent(const Transform& parent) {
+    const std::size_t mask = _slots.size() - 1;
+    std::size_t at =
+        (reinterpret_cast<std::uintptr_t>(&parent) >> 4) * 0x9E3779B97F4A7C15ull & mask;
+    while (_slots[at].Build == _build) {
+      if (_slots[at].Key == &parent) return _slots[at].World;
+      at = (at + 1) & mask;
+    }
+    const Matrix4 world = Of(parent);
+    ++_met;
+    if (2 * (_filled + 1) > _slots.size()) return world;
+    // Working out the parent's own parents may have filled this slot.
+    while (_slots[at].Build == _build) at = (at + 1) & mask;
+    ++_filled;
+    _slots[at] = {&parent, _build, world};
+    return world;
+  }
+
+  struct Slot {
+    const Transform* Key = nullptr;
+    std::uint64_t Build = 0;
+    Matrix4 World{1.0f};
+  };
+  std::vector<Slot> _slots;
+  std::uint64_t _build = 0;
+  std::size_t _filled = 0;
+  // Parents met this build, filed or not.
+  std::size_t _met = 0;
+};
+
 struct Source {
   // Null for one-off draws.
   const GameObject* object;
@@ -167,8 +238,10 @@ void LiveRenderers(std::vector<Renderer*>& into) {
 // thrown away. A merged renderer draws inside its live batch unless the
 // batch is among `crowded`, which then draws its parts instead.
 void Gather(const std::vector<Renderer*>& renderers, const Camera& camera, Vector3 eye,
-            std::vector<Source>& sources, const std::vector<const Renderer*>& crowded) {
+            std::vector<Source>& sources, const std::vector<const Renderer*>& crowded,
+            WorldMatrices& worlds) {
   sources.clear();
+  worlds.Begin();
   const auto isCrowded = [&](const Renderer* batch) {
     return std::binary_search(crowded.begin(), crowded.end(), batch);
   };
@@ -182,7 +255,7 @@ void Gather(const std::vector<Renderer*>& renderers, const Camera& camera, Vecto
     if (!camera.Sees(object.Layer())) continue;
     const Mesh* mesh = renderer->FrameMesh(eye);
     if (mesh == nullptr || mesh->VertexCount() == 0) continue;
-    sources.push_back({&object, object.Layer(), renderer, mesh, renderer->FrameMatrix(),
+    sources.push_back({&object, object.Layer(), renderer, mesh, worlds.Of(*renderer),
                        &renderer->Materials(), nullptr, -1, &renderer->GetPropertyBlock(),
                        renderer->CastShadows(), renderer->ReceiveShadows()});
   }
@@ -200,8 +273,9 @@ struct Resolved {
   PropertyMap Properties;
   RenderState State;
   std::uint64_t Build = 0;
-  // Taken anew from Kept::Versions whenever a value changes.
+  // Taken anew from Kept::Versions whenever a value or the shader changes.
   std::uint64_t Version = 0;
+  const platform::Shader* Shader = nullptr;
   // The stamp of the material resolved: a material made later at the same
   // address holds another, and once this one's is gone, a material made
   // later (at that address or not) takes this resolution's storage.
@@ -209,6 +283,15 @@ struct Resolved {
 };
 
 using KeywordSet = std::set<std::string, std::less<>>;
+
+// What a list's order reads of an item, and the item's place as built.
+struct SortKey {
+  bool Transparent;
+  int Queue;
+  int Order;
+  float Distance;
+  std::uint32_t Index;
+};
 
 // The sort trades items (and their keyword sets) between slots every frame,
 // so a set often meets a material of more keywords than it holds: it takes
@@ -259,10 +342,12 @@ struct Kept {
   std::size_t KeywordNodes = 0;
   std::size_t MostKeywords = 0;
   std::vector<Lights::PointLightAt> Lights;
+  Lights::PointLightIndex LightIndex;
+  WorldMatrices Worlds;
   // The live renderers, in creation order.
   std::vector<Renderer*> Renderers;
   std::vector<const Renderer*> Crowded;
-  std::vector<std::uint32_t> Order;
+  std::vector<SortKey> Keys;
   // One scratch list for each list the items are handed out in: the sort
   // swaps a list's items with its scratch's, so a scratch shared between
   // cameras would meet another camera's items and copy every map again.
@@ -428,6 +513,21 @@ void CopyInPlace(const PropertyMap& from, PropertyMap& to, std::size_t& most) {
   to = from;
 }
 
+// A block's value wins wherever it fits the schema; the rest stays the
+// material's resolution. Without a map, only the names are checked (strict
+// mode may have come on since the map was written).
+void OverlayBlock(const PropertyBlock& block, const Shader& shader, PropertyMap* into) {
+  for (const auto& [id, value] : block.Values()) {
+    const ShaderProperty* property = shader.Find(id);
+    if (property == nullptr) {
+      if (StrictNames::Enabled())
+        StrictNames::Check("property of shader '" + shader.Name() + "'", id.Name());
+      continue;
+    }
+    if (into != nullptr && Fits(value, property->Type)) into->insert_or_assign(id, value);
+  }
+}
+
 // Enough spare keyword nodes that every item made could hold as many
 // keywords as the most any material has: then the sets, however the sort
 // deals them out, never run out of nodes. Bounded by the items made.
@@ -487,6 +587,7 @@ void FitTo(std::vector<DrawItem>& items, std::size_t used, Kept::Scratch& scratc
     item.Material.reset();
     item.Properties.clear();
     item.PropertiesVersion = 0;
+    item.PropertiesBlock = 0;
   }
   while (items.size() < used) GrowBy1(items, scratch);
 }
@@ -504,6 +605,9 @@ DrawItem& NextItem(std::vector<DrawItem>& out, std::size_t& used, Kept::Scratch&
   return out[used++];
 }
 
+// How many items ahead of the one being written their buffers are fetched.
+constexpr std::size_t kFetchAhead = 4;
+
 // Opaque only for the shadow casters, which leave transparent queues out.
 // `world` is the source's mesh bounds in the world. A source's items share
 // its path, which is walked up the hierarchy once, for the first of them.
@@ -515,6 +619,17 @@ void Expand(const Source& source, const Bounds& world, std::vector<DrawItem>& ou
     if (!material || submesh >= source.mesh->SubmeshCount()) return;
     if (opaqueOnly && Queues::IsTransparent(material->Queue())) return;
     DrawItem& item = NextItem(out, used, scratch);
+    // Items' maps and paths lie wherever the sort and the backend's records
+    // last left them, each a miss: the next few items' are asked for ahead.
+    if (used + kFetchAhead <= out.size()) {
+      const DrawItem& ahead = out[used + kFetchAhead - 1];
+      __builtin_prefetch(ahead.Path.data());
+      if (!ahead.Properties.empty()) {
+        const char* entries = reinterpret_cast<const char*>(&*ahead.Properties.begin());
+        for (std::size_t b = 0; b < ahead.Properties.size() * sizeof(PropertyEntry); b += 64)
+          __builtin_prefetch(entries + b);
+      }
+    }
     if (used - 1 == first) {
       PathInto(source.object, item.Path, kept.LongestPath);
     } else {
@@ -530,37 +645,34 @@ void Expand(const Source& source, const Bounds& world, std::vector<DrawItem>& ou
     Resolved& resolved = ResolutionOf(kept, material);
     // A resolution made ahead is resolved when it is first drawn.
     if (resolved.Build != kept.Build || resolved.Version == 0) {
-      if (ResolvePropertiesInto(*material, nullptr, resolved.Properties) || resolved.Version == 0) {
+      // Another shader may give a block's values other types to fit, even
+      // where the resolution reads the same.
+      const bool reshaded = resolved.Shader != &material->Shader();
+      if (ResolvePropertiesInto(*material, nullptr, resolved.Properties) || resolved.Version == 0 ||
+          reshaded) {
         resolved.State = StateOf(resolved.Properties);
         resolved.Version = ++kept.Versions;
+        resolved.Shader = &material->Shader();
       }
       resolved.Build = kept.Build;
     }
-    if (item.PropertiesVersion != resolved.Version) {
-      CopyInPlace(resolved.Properties, item.Properties, kept.MostProperties);
-      item.PropertiesVersion = resolved.Version;
-    }
-    item.State = resolved.State;
-    if (source.block != nullptr && !source.block->Empty()) {
-      // A block's value wins wherever it fits the schema; the rest stays the
-      // material's resolution. Most blocks tint and leave the blending be,
-      // so the state is read again only when the block set part of it.
-      const Shader& shader = material->Shader();
-      bool stated = false;
-      for (const auto& [id, value] : source.block->Values()) {
-        const ShaderProperty* property = shader.Find(id);
-        if (property == nullptr) {
-          if (StrictNames::Enabled())
-            StrictNames::Check("property of shader '" + shader.Name() + "'", id.Name());
-          continue;
-        }
-        if (!Fits(value, property->Type)) continue;
-        item.Properties.insert_or_assign(id, value);
-        stated = stated || SetsState(id);
-      }
-      if (stated) item.State = StateOf(item.Properties);
+    const PropertyBlock* block =
+        source.block != nullptr && !source.block->Empty() ? source.block : nullptr;
+    const std::uint64_t blockVersion = block != nullptr ? block->Version() : 0;
+    const bool sameResolution = item.PropertiesVersion == resolved.Version;
+    if (!sameResolution || item.PropertiesBlock != blockVersion) {
+      if (!sameResolution || item.PropertiesBlock != 0)
+        CopyInPlace(resolved.Properties, item.Properties, kept.MostProperties);
       item.PropertiesVersion = 0;
+      if (block != nullptr) OverlayBlock(*block, material->Shader(), &item.Properties);
+      item.PropertiesVersion = resolved.Version;
+      item.PropertiesBlock = blockVersion;
+    } else if (block != nullptr && StrictNames::Enabled()) {
+      OverlayBlock(*block, material->Shader(), nullptr);
     }
+    // Most blocks tint and leave the blending be, so the state is read again
+    // only when the block sets part of it.
+    item.State = block != nullptr && SetsState(*block) ? StateOf(item.Properties) : resolved.State;
     if (material->Keywords().size() > kept.MostKeywords) {
       kept.MostKeywords = material->Keywords().size();
       TopUpKeywords(kept);
@@ -676,9 +788,10 @@ void BuildDrawList(Camera& camera, std::vector<DrawItem>& items) {
   std::vector<DrawItem>& built = scratch.Items;
   std::size_t used = 0;
   Lights::LivePointLights(kept.Lights);
+  kept.LightIndex.Build(kept.Lights);
   LiveRenderers(kept.Renderers);
   CrowdedBatches(kept.Renderers, kept.Lights, kept.Crowded);
-  Gather(kept.Renderers, camera, eye, kept.Sources, kept.Crowded);
+  Gather(kept.Renderers, camera, eye, kept.Sources, kept.Crowded, kept.Worlds);
   for (const Source& source : kept.Sources) {
     const Bounds world = source.mesh->Bounds().Transformed(source.matrix);
     if (!Visible(planes, world)) continue;
@@ -687,31 +800,34 @@ void BuildDrawList(Camera& camera, std::vector<DrawItem>& items) {
     // A source's items share its bounds, so the lights that reach them are
     // looked for once.
     if (first == used) continue;
-    Lights::PointLightsFor(world, kept.Lights, built[first].PointLights);
+    kept.LightIndex.PointLightsFor(world, built[first].PointLights);
     for (std::size_t i = first + 1; i < used; ++i)
       built[i].PointLights.assign(built[first].PointLights.begin(), built[first].PointLights.end());
   }
   // Sorted by index, ties by position, as a stable sort of the items would.
-  std::vector<std::uint32_t>& order = kept.Order;
+  // The keys are read off the items once, into one small array: the sort
+  // then compares them without reaching into items and their renderers.
+  std::vector<SortKey>& keys = kept.Keys;
   // Room for every item made, so a list longer than the last grows this
   // only when it makes items too.
-  if (order.capacity() < kept.ItemsMade) order.reserve(kept.ItemsMade);
-  order.resize(used);
-  for (std::size_t i = 0; i < used; ++i) order[i] = static_cast<std::uint32_t>(i);
-  std::sort(order.begin(), order.end(), [&](std::uint32_t ia, std::uint32_t ib) {
-    const DrawItem& a = built[ia];
-    const DrawItem& b = built[ib];
-    const bool ta = Queues::IsTransparent(a.Queue), tb = Queues::IsTransparent(b.Queue);
-    if (ta != tb) return tb;
+  if (keys.capacity() < kept.ItemsMade) keys.reserve(kept.ItemsMade);
+  keys.resize(used);
+  for (std::size_t i = 0; i < used; ++i) {
+    const DrawItem& item = built[i];
+    keys[i] = {Queues::IsTransparent(item.Queue), item.Queue,
+               item.Source != nullptr ? item.Source->SortingOrder() : 0, item.Distance,
+               static_cast<std::uint32_t>(i)};
+  }
+  std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+    if (a.Transparent != b.Transparent) return b.Transparent;
     if (a.Queue != b.Queue) return a.Queue < b.Queue;
-    const int oa = a.Source != nullptr ? a.Source->SortingOrder() : 0;
-    const int ob = b.Source != nullptr ? b.Source->SortingOrder() : 0;
-    if (oa != ob) return oa < ob;
-    if (a.Distance != b.Distance) return ta ? a.Distance > b.Distance : a.Distance < b.Distance;
-    return ia < ib;
+    if (a.Order != b.Order) return a.Order < b.Order;
+    if (a.Distance != b.Distance)
+      return a.Transparent ? a.Distance > b.Distance : a.Distance < b.Distance;
+    return a.Index < b.Index;
   });
   FitTo(items, used, scratch);
-  for (std::size_t i = 0; i < used; ++i) std::swap(items[i], built[order[i]]);
+  for (std::size_t i = 0; i < used; ++i) std::swap(items[i], built[keys[i].Index]);
   KeepListRoom(built, scratch);
   KeepListRoom(items, scratch);
 }
@@ -732,7 +848,7 @@ void BuildShadowCasters(Camera& camera, std::vector<DrawItem>& items) {
   // The same shape either way: the batches cast.
   kept.Crowded.clear();
   LiveRenderers(kept.Renderers);
-  Gather(kept.Renderers, camera, eye, kept.Sources, kept.Crowded);
+  Gather(kept.Renderers, camera, eye, kept.Sources, kept.Crowded, kept.Worlds);
   for (const Source& source : kept.Sources)
     if (source.castShadows)
       Expand(source, source.mesh->Bounds().Transformed(source.matrix), items, used, eye, kept,

@@ -38,10 +38,12 @@ struct DrawItem {
   int Submesh = 0;
   MaterialPtr Material;
   PropertyMap Properties;
-  // Which resolution of its material Properties holds unchanged, so a list
-  // built again over it copies nothing when the resolution stayed the same;
-  // 0 (never one) once anything else is written there.
+  // Which resolution of its material Properties holds, and which version of
+  // the renderer's property block over it (0 for none), so a list built
+  // again over it copies nothing while both stayed the same; the resolution
+  // is 0 (never one) once anything else is written there.
   std::uint64_t PropertiesVersion = 0;
+  std::uint64_t PropertiesBlock = 0;
   std::set<std::string, std::less<>> Keywords;
   Matrix4 Matrix{1.0f};
   Bounds WorldBounds;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <glm/geometric.hpp>
 
 #include "platform/core/Objects.h"
@@ -45,42 +46,61 @@ void LivePointLights(std::vector<PointLightAt>& lights) {
 
 namespace {
 
-// A draw takes at most eight lights, so a small insertion list beats a sort;
-// ties keep creation order (a later light goes after every equal one).
-template <class Out>
-void Pick(const Bounds& bounds, const std::vector<PointLightAt>& candidates,
-          std::vector<Out>& chosen) {
-  struct Candidate {
-    Light* light;
-    float distance;
-  };
-  std::array<Candidate, Light::MaxPointLights> nearest{};
-  int count = 0;
-  for (const PointLightAt& candidate : candidates) {
-    Light* light = candidate.Light;
+// A draw takes at most eight lights, so a small insertion list beats a sort.
+// The nearest are kept by distance, ties by creation order (a candidate's
+// place in the list), so the lights may be offered in any order.
+class Nearest {
+ public:
+  [[gnu::always_inline]] void Offer(const PointLightAt& candidate, std::uint32_t order,
+                                    const Bounds& bounds) {
     const Vector3 p = candidate.Position;
     const Vector3 gap = p - glm::clamp(p, bounds.Min(), bounds.Max());
     // Most lights of a crowded room are far from any one draw: those plainly
     // out of range (by a margin past any rounding of the root) are passed
     // over without one, and the rest are measured as before.
     const float squared = glm::dot(gap, gap);
-    if (squared > candidate.Range * candidate.Range * 1.001f) continue;
+    if (squared > candidate.Range * candidate.Range * 1.001f) return;
     const float distance = glm::length(gap);
-    if (distance > candidate.Range) continue;
-    int at = count;
-    while (at > 0 && nearest[static_cast<std::size_t>(at - 1)].distance > distance) --at;
-    if (at >= Light::MaxPointLights) continue;
-    for (int i = std::min(count, Light::MaxPointLights - 1); i > at; --i)
-      nearest[static_cast<std::size_t>(i)] = nearest[static_cast<std::size_t>(i - 1)];
-    nearest[static_cast<std::size_t>(at)] = {light, distance};
-    count = std::min(count + 1, Light::MaxPointLights);
+    if (distance > candidate.Range) return;
+    int at = _count;
+    while (at > 0 && After(_nearest[static_cast<std::size_t>(at - 1)], distance, order)) --at;
+    if (at >= Light::MaxPointLights) return;
+    for (int i = std::min(_count, Light::MaxPointLights - 1); i > at; --i)
+      _nearest[static_cast<std::size_t>(i)] = _nearest[static_cast<std::size_t>(i - 1)];
+    _nearest[static_cast<std::size_t>(at)] = {candidate.Light, distance, order};
+    _count = std::min(_count + 1, Light::MaxPointLights);
   }
-  chosen.clear();
-  // Room for the most a draw takes at once, so a kept list that holds a
-  // different count each frame grows once rather than step by step.
-  if (count > 0 && chosen.capacity() < static_cast<std::size_t>(Light::MaxPointLights))
-    chosen.reserve(Light::MaxPointLights);
-  for (int i = 0; i < count; ++i) chosen.push_back(nearest[static_cast<std::size_t>(i)].light);
+
+  template <class Out>
+  void Into(std::vector<Out>& chosen) const {
+    chosen.clear();
+    // Room for the most a draw takes at once, so a kept list that holds a
+    // different count each frame grows once rather than step by step.
+    if (_count > 0 && chosen.capacity() < static_cast<std::size_t>(Light::MaxPointLights))
+      chosen.reserve(Light::MaxPointLights);
+    for (int i = 0; i < _count; ++i) chosen.push_back(_nearest[static_cast<std::size_t>(i)].light);
+  }
+
+ private:
+  struct Candidate {
+    Light* light;
+    float distance;
+    std::uint32_t order;
+  };
+  static bool After(const Candidate& kept, float distance, std::uint32_t order) noexcept {
+    return kept.distance > distance || (kept.distance == distance && kept.order > order);
+  }
+  std::array<Candidate, Light::MaxPointLights> _nearest{};
+  int _count = 0;
+};
+
+template <class Out>
+void Pick(const Bounds& bounds, const std::vector<PointLightAt>& candidates,
+          std::vector<Out>& chosen) {
+  Nearest nearest;
+  for (std::size_t i = 0; i < candidates.size(); ++i)
+    nearest.Offer(candidates[i], static_cast<std::uint32_t>(i), bounds);
+  nearest.Into(chosen);
 }
 
 }  // namespace
@@ -94,6 +114,120 @@ std::vector<Light*> PointLightsFor(const Bounds& bounds) {
   std::vector<Light*> chosen;
   Pick(bounds, LivePointLights(), chosen);
   return chosen;
+}
+
+namespace {
+
+// Fewer lights than this are looked through one by one.
+constexpr std::size_t kFewestFiled = 16;
+// The grid's cells at most, across and along.
+constexpr int kMostCells = 64;
+
+}  // namespace
+
+void PointLightIndex::Build(const std::vector<PointLightAt>& candidates) {
+  _candidates = &candidates;
+  _filed = false;
+  if (candidates.size() < kFewestFiled) return;
+  float lowX = 0.0f, highX = 0.0f, lowZ = 0.0f, highZ = 0.0f, reach = 0.0f;
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    const PointLightAt& light = candidates[i];
+    const float r = light.Range;
+    const Vector3 p = light.Position;
+    if (!std::isfinite(r) || !std::isfinite(p.x) || !std::isfinite(p.z) || r < 0.0f) return;
+    lowX = i == 0 ? p.x - r : std::min(lowX, p.x - r);
+    highX = i == 0 ? p.x + r : std::max(highX, p.x + r);
+    lowZ = i == 0 ? p.z - r : std::min(lowZ, p.z - r);
+    highZ = i == 0 ? p.z + r : std::max(highZ, p.z + r);
+    reach += r;
+  }
+  // Cells about half as wide as a light reaches, and no more of them than the
+  // grid's most.
+  const float widest = std::max(highX - lowX, highZ - lowZ);
+  _cell = std::max({0.5f * reach / static_cast<float>(candidates.size()),
+                    widest / static_cast<float>(kMostCells), 0.25f});
+  _originX = lowX;
+  _originZ = lowZ;
+  _cellsX = std::clamp(static_cast<int>((highX - lowX) / _cell) + 1, 1, kMostCells);
+  _cellsZ = std::clamp(static_cast<int>((highZ - lowZ) / _cell) + 1, 1, kMostCells);
+  const auto cells = static_cast<std::size_t>(_cellsX * _cellsZ);
+  // Room ahead for the most cells, and for every light there is (the live
+  // list has room for all, switched off or not) filed in up to 16 cells, so
+  // a crowd's lights coming on grow nothing.
+  const auto room = [](auto& list, std::size_t size) {
+    if (list.capacity() < size) list.reserve(std::bit_ceil(size));
+  };
+  constexpr std::size_t kMostGrid = static_cast<std::size_t>(kMostCells * kMostCells) + 1;
+  constexpr std::size_t kCellsALight = 16;
+  room(_starts, kMostGrid);
+  room(_fill, kMostGrid);
+  room(_seen, candidates.capacity());
+  room(_entries, kCellsALight * candidates.capacity());
+  _starts.assign(cells + 1, 0);
+  // Each light is filed in every cell its reach touches, a little widened so
+  // that no rounding leaves out a cell its measure would reach.
+  const auto eachCell = [&](const PointLightAt& light, auto&& visit) {
+    const float r = light.Range * 1.001f + 1e-3f;
+    const auto [x0, x1] = Span(light.Position.x - r, light.Position.x + r, _originX, _cellsX);
+    const auto [z0, z1] = Span(light.Position.z - r, light.Position.z + r, _originZ, _cellsZ);
+    for (int z = z0; z <= z1; ++z)
+      for (int x = x0; x <= x1; ++x) visit(static_cast<std::size_t>(z * _cellsX + x));
+  };
+  for (const PointLightAt& light : candidates)
+    eachCell(light, [&](std::size_t cell) { ++_starts[cell + 1]; });
+  for (std::size_t c = 0; c < cells; ++c) _starts[c + 1] += _starts[c];
+  room(_entries, _starts[cells]);
+  _entries.resize(_starts[cells]);
+  _fill.assign(_starts.begin(), _starts.end() - 1);
+  for (std::size_t i = 0; i < candidates.size(); ++i)
+    eachCell(candidates[i],
+             [&](std::size_t cell) { _entries[_fill[cell]++] = static_cast<std::uint32_t>(i); });
+  _seen.assign(candidates.size(), 0);
+  _pick = 0;
+  _filed = true;
+}
+
+std::pair<int, int> PointLightIndex::Span(float low, float high, float origin,
+                                          int cells) const noexcept {
+  const auto at = [&](float v) {
+    const float cell = std::floor((v - origin) / _cell);
+    return static_cast<int>(std::clamp(cell, 0.0f, static_cast<float>(cells - 1)));
+  };
+  return {at(low), at(high)};
+}
+
+void PointLightIndex::PointLightsFor(const Bounds& bounds, std::vector<const Light*>& chosen) {
+  const std::vector<PointLightAt>& candidates = *_candidates;
+  const Vector3 low = bounds.Min(), high = bounds.Max();
+  const bool finite = std::isfinite(low.x) && std::isfinite(high.x) && std::isfinite(low.z) &&
+                      std::isfinite(high.z);
+  if (!_filed || !finite) {
+    Pick(bounds, candidates, chosen);
+    return;
+  }
+  const auto [x0, x1] = Span(low.x, high.x, _originX, _cellsX);
+  const auto [z0, z1] = Span(low.z, high.z, _originZ, _cellsZ);
+  // A draw as wide as the room meets every light anyway.
+  if (static_cast<std::size_t>((x1 - x0 + 1) * (z1 - z0 + 1)) * 2 > candidates.size()) {
+    Pick(bounds, candidates, chosen);
+    return;
+  }
+  if (++_pick == 0) {
+    std::fill(_seen.begin(), _seen.end(), 0);
+    _pick = 1;
+  }
+  Nearest nearest;
+  for (int z = z0; z <= z1; ++z)
+    for (int x = x0; x <= x1; ++x) {
+      const auto cell = static_cast<std::size_t>(z * _cellsX + x);
+      for (std::uint32_t e = _starts[cell]; e < _starts[cell + 1]; ++e) {
+        const std::uint32_t i = _entries[e];
+        if (_seen[i] == _pick) continue;
+        _seen[i] = _pick;
+        nearest.Offer(candidates[i], i, bounds);
+      }
+    }
+  nearest.Into(chosen);
 }
 
 }  // namespace Lights

@@ -2,6 +2,10 @@
 // Lights. The key light is the first live directional light (in creation
 // order); it alone casts the shadow map. Point lights reach `Range` metres;
 // each draw takes up to MaxPointLights of them, nearest its bounds first.
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/render/RenderTypes.h"
 
@@ -67,6 +71,37 @@ void LivePointLights(std::vector<PointLightAt>& lights);
 // As above, picking only from `candidates` (written into `chosen`, reused).
 void PointLightsFor(const Bounds& bounds, const std::vector<PointLightAt>& candidates,
                     std::vector<const Light*>& chosen);
+
+// The same picks for many draws of one frame: the candidates filed once by
+// the ground each reaches (a grid across x and z), so a draw looks only at
+// the lights filed where it stands rather than at every light of a crowded
+// room. The picks are those of PointLightsFor, to the light.
+class PointLightIndex {
+ public:
+  // Files `candidates`, which must outlive the picks; the index's storage is
+  // kept for the next frame's.
+  void Build(const std::vector<PointLightAt>& candidates);
+  void PointLightsFor(const Bounds& bounds, std::vector<const Light*>& chosen);
+
+ private:
+  // The cells a stretch from `low` to `high` covers along one axis.
+  std::pair<int, int> Span(float low, float high, float origin, int cells) const noexcept;
+
+  const std::vector<PointLightAt>* _candidates = nullptr;
+  // Off when the lights are too few (or too strange) to be worth filing.
+  bool _filed = false;
+  float _originX = 0.0f, _originZ = 0.0f, _cell = 1.0f;
+  int _cellsX = 0, _cellsZ = 0;
+  // Cell c holds _entries[_starts[c]] up to _entries[_starts[c + 1]].
+  std::vector<std::uint32_t> _starts;
+  std::vector<std::uint32_t> _entries;
+  // The last pick each candidate was looked at for, so one filed in many of
+  // a draw's cells is looked at once.
+  std::vector<std::uint32_t> _seen;
+  std::uint32_t _pick = 0;
+  // Where each cell is being filled up to, while filing.
+  std::vector<std::uint32_t> _fill;
+};
 }  // namespace Lights
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/render/Properties.h"
 
+#include <bit>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <stdexcept>
@@ -144,6 +146,35 @@ bool PropertyMap::emplace(PropertyId id, PropertyValue value) {
   if (find(id) != end()) return false;
   Insert(id, std::move(value));
   return true;
+}
+
+namespace {
+
+// Bit for bit, so that a zero set over a negative zero still counts as a
+// change and the block holds exactly what was last set.
+bool SameBits(const PropertyValue& a, const PropertyValue& b) noexcept {
+  if (a.index() != b.index()) return false;
+  if (const auto* texture = std::get_if<TexturePtr>(&a)) return *texture == std::get<TexturePtr>(b);
+  if (const auto* number = std::get_if<float>(&a))
+    return std::bit_cast<std::uint32_t>(*number) ==
+           std::bit_cast<std::uint32_t>(std::get<float>(b));
+  return std::memcmp(&std::get<Vector4>(a), &std::get<Vector4>(b), sizeof(Vector4)) == 0;
+}
+
+}  // namespace
+
+void PropertyBlock::Set(PropertyId id, PropertyValue value) {
+  // Views set their tints every frame, most often to what they were.
+  if (const PropertyValue* held = _values.Find(id); held != nullptr && SameBits(*held, value))
+    return;
+  _values.insert_or_assign(id, std::move(value));
+  _version.Touch();
+}
+
+void PropertyBlock::Clear() noexcept {
+  if (_values.empty()) return;
+  _values.clear();
+  _version.Touch();
 }
 
 std::optional<PropertyValue> PropertyBlock::Get(std::string_view name) const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/render/RenderTypes.h"
+#include "platform/render/Revision.h"
 #include "platform/render/Texture.h"
 
 namespace platform {
@@ -121,12 +122,10 @@ class PropertyMap {
 
 class PropertyBlock {
  public:
-  void SetFloat(PropertyId id, float value) { _values.insert_or_assign(id, value); }
-  void SetVector(PropertyId id, Vector4 value) { _values.insert_or_assign(id, value); }
-  void SetColor(PropertyId id, Color value) { _values.insert_or_assign(id, value); }
-  void SetTexture(PropertyId id, TexturePtr value) {
-    _values.insert_or_assign(id, std::move(value));
-  }
+  void SetFloat(PropertyId id, float value) { Set(id, value); }
+  void SetVector(PropertyId id, Vector4 value) { Set(id, value); }
+  void SetColor(PropertyId id, Color value) { Set(id, value); }
+  void SetTexture(PropertyId id, TexturePtr value) { Set(id, std::move(value)); }
   void SetFloat(std::string_view name, float value) { SetFloat(PropertyId(name), value); }
   void SetVector(std::string_view name, Vector4 value) { SetVector(PropertyId(name), value); }
   void SetColor(std::string_view name, Color value) { SetColor(PropertyId(name), value); }
@@ -139,15 +138,22 @@ class PropertyBlock {
   const PropertyValue* Find(PropertyId id) const noexcept { return _values.Find(id); }
   bool Empty() const noexcept { return _values.empty(); }
   // Keeps the storage, so a block set again each frame allocates nothing.
-  void Clear() noexcept { _values.clear(); }
+  void Clear() noexcept;
   // Room for this many values, so a block first set in a fight (a pooled
   // renderer's) allocates nothing there.
   void Reserve(std::size_t count) { _values.reserve(count); }
   std::size_t Room() const noexcept { return _values.capacity(); }
   const PropertyMap& Values() const noexcept { return _values; }
+  // Names what the block holds: it moves on whenever a value changes (a
+  // value set again unchanged leaves it), travels with the values when the
+  // block is moved or swapped, and a copy has a new one, so a draw built
+  // over a block it drew last frame copies nothing while this stays.
+  std::uint64_t Version() const noexcept { return _version.Value(); }
 
  private:
+  void Set(PropertyId id, PropertyValue value);
   PropertyMap _values;
+  Revision _version;
 };
 
 }  // namespace platform

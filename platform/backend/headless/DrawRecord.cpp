@@ -75,6 +75,7 @@ void RecordInto(DrawRecord& record, const platform::Camera& camera, DrawItem& it
   std::swap(record.Path, item.Path);
   std::swap(record.Properties, item.Properties);
   std::swap(record.PropertiesVersion, item.PropertiesVersion);
+  std::swap(record.PropertiesBlock, item.PropertiesBlock);
   std::swap(record.Keywords, item.Keywords);
   FillRecord(record, camera, item);
 }
@@ -85,6 +86,7 @@ DrawRecord RecordOf(const platform::Camera& camera, DrawItem&& item) {
   std::string path = std::move(item.Path);
   item.Properties.clear();
   item.PropertiesVersion = 0;
+  item.PropertiesBlock = 0;
   item.Keywords.clear();
   DrawRecord record = RecordOf(camera, item);
   record.Path = std::move(path);
@@ -127,6 +129,7 @@ void RecordInto(DrawRecord& record, const DevGuiFrame& frame, const DevGuiComman
   record.Properties.insert_or_assign(clipRect, Vector4{c.X, c.Y, c.Width, c.Height});
   record.Properties.insert_or_assign(mainTex, frame.FontTexture);
   record.PropertiesVersion = 0;
+  record.PropertiesBlock = 0;
   ReleaseKeywords(record.Keywords);
   record.Matrix = Matrix4(1.0f);
   record.PointLights = 0;

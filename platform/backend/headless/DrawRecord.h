@@ -23,8 +23,9 @@ struct DrawRecord {
   int Queue = 0;
   RenderState State;
   PropertyMap Properties;
-  // Travels with Properties when an item's maps are traded in (RecordInto).
+  // Travel with Properties when an item's maps are traded in (RecordInto).
   std::uint64_t PropertiesVersion = 0;
+  std::uint64_t PropertiesBlock = 0;
   std::set<std::string, std::less<>> Keywords;
   Matrix4 Matrix{1.0f};
   int PointLights = 0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <new>
@@ -12,9 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
+
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/GlobalProperties.h"
@@ -211,20 +214,90 @@ TEST_F(KeptResolutions, AnItemCopiesItsPropertiesOnlyWhenItsResolutionChanged) {
   const std::uint64_t lit = filled.PropertiesVersion;
 
   // A block's value overrides the material's on that item alone, which then
-  // holds no resolution unchanged.
+  // holds the resolution under that version of the block.
   PropertyBlock block;
   block.SetFloat("_Glossiness", 0.1f);
   pillar->SetPropertyBlock(block);
+  const std::uint64_t held = pillar->GetPropertyBlock().Version();
   const DrawItem& blocked = Build("Pillar");
-  EXPECT_EQ(blocked.PropertiesVersion, 0u);
+  EXPECT_EQ(blocked.PropertiesVersion, lit);
+  EXPECT_EQ(blocked.PropertiesBlock, held);
   EXPECT_EQ(std::get<float>(blocked.Properties.at("_Glossiness")), 0.1f);
   EXPECT_EQ(std::get<float>(Build("Orb").Properties.at("_Glossiness")), 0.75f);
+
+  // The block swapped out, set to what it held and swapped back is the same
+  // version; a value it did not hold moves it, and the item follows.
+  PropertyBlock out;
+  pillar->SwapPropertyBlock(out);
+  EXPECT_EQ(out.Version(), held);
+  out.SetFloat("_Glossiness", 0.1f);
+  pillar->SwapPropertyBlock(out);
+  EXPECT_EQ(Build("Pillar").PropertiesBlock, held);
+  pillar->SwapPropertyBlock(out);
+  out.SetFloat("_Glossiness", 0.2f);
+  pillar->SwapPropertyBlock(out);
+  const DrawItem& reblocked = Build("Pillar");
+  EXPECT_NE(reblocked.PropertiesBlock, held);
+  EXPECT_EQ(reblocked.PropertiesBlock, pillar->GetPropertyBlock().Version());
+  EXPECT_EQ(std::get<float>(reblocked.Properties.at("_Glossiness")), 0.2f);
+  ExpectAsFresh();
 
   // Without it the pillar shares the material's resolution again.
   pillar->ClearPropertyBlock();
   const DrawItem& plain = Build("Pillar");
   EXPECT_EQ(plain.PropertiesVersion, lit);
+  EXPECT_EQ(plain.PropertiesBlock, 0u);
   EXPECT_EQ(std::get<float>(plain.Properties.at("_Glossiness")), 0.75f);
+}
+
+TEST(PropertyBlockTest, AVersionNamesWhatABlockHoldsWhereverItsValuesGo) {
+  PropertyBlock block;
+  block.SetFloat("_Glossiness", 0.5f);
+  const std::uint64_t first = block.Version();
+  // Set again to the very bits it holds: nothing changed.
+  block.SetFloat("_Glossiness", 0.5f);
+  EXPECT_EQ(block.Version(), first);
+  struct Case {
+    const char* Name;
+    std::function<void(PropertyBlock&)> Change;
+  };
+  const Case changes[] = {
+      {"another value", [](PropertyBlock& b) { b.SetFloat("_Glossiness", 0.25f); }},
+      {"a zero over a negative zero",
+       [](PropertyBlock& b) {
+         b.SetFloat("_Glossiness", -0.0f);
+         const std::uint64_t negative = b.Version();
+         b.SetFloat("_Glossiness", 0.0f);
+         EXPECT_NE(b.Version(), negative);
+       }},
+      {"another name", [](PropertyBlock& b) { b.SetColor("_Color", Colors::White); }},
+      {"cleared", [](PropertyBlock& b) { b.Clear(); }},
+  };
+  for (const Case& change : changes) {
+    SCOPED_TRACE(change.Name);
+    PropertyBlock changed;
+    changed.SetFloat("_Glossiness", 0.5f);
+    const std::uint64_t before = changed.Version();
+    change.Change(changed);
+    EXPECT_NE(changed.Version(), before);
+  }
+  // Moved, the version goes with the values and the emptied block names
+  // something else; a copy holds the same values under a version of its own.
+  PropertyBlock moved(std::move(block));
+  EXPECT_EQ(moved.Version(), first);
+  EXPECT_NE(block.Version(), first);
+  const PropertyBlock copy = moved;
+  EXPECT_EQ(copy.Values(), moved.Values());
+  EXPECT_NE(copy.Version(), first);
+  PropertyBlock assigned;
+  assigned = std::move(moved);
+  EXPECT_EQ(assigned.Version(), first);
+  EXPECT_NE(moved.Version(), first);
+  // Clearing an empty block changes nothing.
+  PropertyBlock empty;
+  const std::uint64_t none = empty.Version();
+  empty.Clear();
+  EXPECT_EQ(empty.Version(), none);
 }
 
 // A room builds its pools switched off, and their materials are first drawn
@@ -501,6 +574,54 @@ TEST_F(KeptResolutions, ItemsKeptOverLongerAndShorterDrawsHoldWhatFreshOnesWould
 
 // The draw list asks for the longest schema on every list it builds; the
 // answer follows each registration, a replacement and a reset.
+// The list works out each parent's world matrix once a build; every draw's
+// matrix is still its renderer's own to the bit, siblings, deep chains and
+// more parents than the list's first table holds alike.
+TEST_F(KeptResolutions, EveryDrawStandsWhereItsRendererSaysToTheBit) {
+  const auto lit = scene.Lit;
+  const auto place = [](GameObject& object, int i) {
+    const float f = static_cast<float>(i);
+    object.Transform().SetLocalPosition({0.002f * f, 0.037f, -0.003f * f});
+    object.Transform().SetLocalRotation(
+        glm::angleAxis(0.3f + 0.11f * f, glm::normalize(Vector3(1.0f, 2.0f, 0.5f))));
+    object.Transform().SetLocalScale({1.0f + 0.01f * f, 0.9f, 1.1f});
+  };
+  std::vector<const Renderer*> placed;
+  GameObject& root = GameObject::Create("Crowd");
+  root.Transform().SetPosition(pillar->Transform().Position());
+  // 300 parents of two parts each, every fourth a chain four deep.
+  for (int i = 0; i < 300; ++i) {
+    platform::Transform* under = &root.Transform();
+    for (int depth = 0; depth < (i % 4 == 0 ? 4 : 1); ++depth) {
+      GameObject& level = GameObject::Create("Level", under);
+      place(level, i + depth);
+      under = &level.Transform();
+    }
+    for (int part = 0; part < 2; ++part) {
+      GameObject& object = GameObject::Create("Part", under);
+      place(object, part);
+      placed.push_back(&object.AddComponent<MeshRenderer>(MeshBuilders::Sphere(0.05f), lit));
+    }
+  }
+  for (int build = 0; build < 2; ++build) {
+    SCOPED_TRACE(build);
+    BuildDrawList(*camera, items);
+    std::size_t checked = 0;
+    for (const DrawItem& item : items) {
+      ASSERT_NE(item.Source, nullptr);
+      const Matrix4 own = item.Source->FrameMatrix();
+      ASSERT_EQ(std::memcmp(&item.Matrix, &own, sizeof(Matrix4)), 0) << item.Path;
+      ++checked;
+    }
+    std::size_t drawn = 0;
+    for (const Renderer* r : placed)
+      drawn += std::any_of(items.begin(), items.end(),
+                           [&](const DrawItem& item) { return item.Source == r; });
+    EXPECT_GT(drawn, 300u);
+    EXPECT_EQ(checked, items.size());
+  }
+}
+
 TEST(LongestSchema, FollowsRegistrationsReplacementsAndResets) {
   Shaders::Reset();
   const std::size_t builtIn = Shaders::LongestSchema();
