@@ -750,6 +750,13 @@ float HudView::TopStatusBottom() const {
   return std::max(statusBottom(_room), statusBottom(_bossBar));
 }
 
+platform::Rect HudView::BannerBox() const {
+  if (!Shown(_spectate)) return {};
+  const Rect r = _spectate->Layout();
+  if (r.Width <= 0.0f || r.Height <= 0.0f) return {};
+  return _spectate->PanelTransform().Bounds(r);
+}
+
 float HudView::TopLeftFootprintHeight(float partyBottom) noexcept {
   if (!std::isfinite(partyBottom)) return 96.0f;
   return std::max(96.0f, partyBottom - 32.0f);

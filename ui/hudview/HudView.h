@@ -180,6 +180,7 @@ class HudView : public platform::Component, public ReviveClearance, public TopSt
   const std::vector<platform::Rect>* PinnedCalloutBlockers(
       const std::vector<platform::Rect>& hudBlockers);
   float TopStatusBottom() const override;
+  platform::Rect BannerBox() const override;
   // The height of the top-left corner's footprint on touch.
   static float TopLeftFootprintHeight(float partyBottom) noexcept;
   // Between the top-right cluster and the on-screen SKILLS button, as

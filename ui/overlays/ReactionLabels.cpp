@@ -78,6 +78,10 @@ void ReactionLabels::OnAfterFrame() {
   // The bars as they stood last frame: they are drawn after the words.
   if (const auto* players = platform::Objects::FindFirst<PlayerBars>())
     _room.insert(_room.end(), players->WorldMarks().begin(), players->WorldMarks().end());
+  if (_band != nullptr) {
+    const platform::Rect banner = _band->BannerBox();
+    if (banner.Width > 0.0f && banner.Height > 0.0f) _room.push_back(banner);
+  }
   _wordsFrom = _room.size();
   _labels->Update(platform::Time::DeltaTime(), platform::Cameras::Main(), nullptr,
                   _band != nullptr ? _band->TopStatusBottom() : 0.0f, &_room);

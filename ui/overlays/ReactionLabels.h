@@ -27,6 +27,10 @@ namespace ui {
 class TopStatusBand {
  public:
   virtual float TopStatusBottom() const = 0;
+  // The box the HUD's fallen and spectate banner paints, in panel units;
+  // empty while it is hidden. It hangs below the band, over the fight, so
+  // the words step round it as round a bar.
+  virtual platform::Rect BannerBox() const = 0;
 
  protected:
   ~TopStatusBand() = default;

@@ -177,8 +177,24 @@ int main(int argc, char** argv) {
         peakNumbers = std::max(peakNumbers, numbers);
         // The interface is laid out as it is drawn.
         window.DrawSkippedFrame();
-        const layout_check::Result r =
+        layout_check::Result r =
             layout_check::CheckWorld(panel->Root(), platform::Cameras::Main(), true, &others);
+        // The fallen mage's banner hangs over the fight: no word or number
+        // may lie on it.
+        if (const platform::ui::Element* banner = hudView.Spectate();
+            banner != nullptr && layout_check::Shown(*banner)) {
+          const float k = panel->ScaleFactor();
+          platform::Rect box = banner->PanelTransform().Bounds(banner->Layout());
+          box = {box.X * k, box.Y * k, box.Width * k, box.Height * k};
+          for (const layout_check::Mark& m :
+               layout_check::WorldMarks(panel->Root(), platform::Cameras::Main())) {
+            const platform::Rect both = layout_check::Intersect(m.Box, box);
+            if (m.Passing && both.Width > 2.0f && both.Height > 2.0f)
+              r.Faults.push_back(layout_check::Name(*m.Element) + " " +
+                                 layout_check::Pixels(m.Box) + ": lies on the spectate banner " +
+                                 layout_check::Pixels(box));
+          }
+        }
         storm.Checked += r.Checked;
         // A pair of marks on one another frame after frame is one fault,
         // named at its first frame.
