@@ -197,7 +197,7 @@ void WardenView::PlaceCores(const sim::WardenState& state, int tick, float time,
     if (core == nullptr) continue;
     const int i = static_cast<int>(k);
     const bool lit = WardenLook::IsLit(&state, tick, i, _shown);
-    _litAtDeath[k] = lit;
+    _death.Lit(k, lit);
     const float glow = lit ? WardenLook::CoreGlow(&state, tick, i, _shown) * stagger * rise : 0.0f;
     const bool on = (1.0f - edge) * 1.4f > 0.01f;
     if (core->Enabled() != on) core->SetEnabled(on);

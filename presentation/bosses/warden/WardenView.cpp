@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "game/profile/Preferences.h"
@@ -138,7 +139,7 @@ void WardenView::Hit() { _flashStart = platform::Time::ScaledTime(); }
 
 void WardenView::ShellHit(SimScalar amount) {
   // A dead Warden has no shell.
-  if (_dead || _loop == nullptr || _hold == nullptr) return;
+  if (_death.Dead() || _loop == nullptr || _hold == nullptr) return;
   const sim::SimWorld* eventWorld = _loop->EventWorld();
   const sim::SimWorld& world = eventWorld != nullptr ? *eventWorld : _loop->World();
   if (WardenLook::ShellFlares(world.Warden.get(), amount)) _hold->Struck();
@@ -182,11 +183,8 @@ void WardenView::Staggered() { _staggerAccentAt = platform::Time::ScaledTime(); 
 void WardenView::PhaseChanged() { _phaseAt = platform::Time::ScaledTime(); }
 
 void WardenView::Die() {
-  if (_dead) return;
-  _dead = true;
-  _deadAt = platform::Time::ScaledTime();
-  _deadPosition = Transform().Position();
-  _deadSim = game::SimSpace::ToSim(_deadPosition);
+  static const std::string noSmoke;
+  if (!_death.Start(*this, _modelRest, _onImpact, _fx != nullptr ? _fx->SlamDust : noSmoke)) return;
   _posture.RestScale(_parts.Model.Get());
   ClearCombatPresentation();
   _shadow.SetActive(false);
@@ -340,9 +338,9 @@ float WardenView::Dissolve(const sim::WardenState& record, const sim::EnemyState
 }
 
 void WardenView::Draw() {
-  if (_dead) {
+  if (_death.Dead()) {
     NovaClear::Off();
-    return DrawDeath(platform::Time::ScaledTime() - _born + _clockOffset);
+    return _death.Draw(platform::Time::ScaledTime() - _born + _clockOffset);
   }
   if (_loop == nullptr) return;
   const sim::SimWorld* eventWorld = _loop->EventWorld();

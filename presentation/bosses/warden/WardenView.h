@@ -28,6 +28,7 @@
 #include "presentation/bosses/staging/WardenStance.h"
 #include "presentation/bosses/staging/WardenStrikes.h"
 #include "presentation/bosses/warden/WardenBody.h"
+#include "presentation/bosses/warden/WardenDeath.h"
 #include "presentation/bosses/warden/WardenFacing.h"
 #include "presentation/bosses/warden/WardenFloorCrack.h"
 #include "presentation/bosses/warden/WardenHoldView.h"
@@ -73,21 +74,6 @@ class WardenView final : public BossView {
   using Shard = WardenShards::Shard;
 
   static float ShardHalfWidth();
-
-  // The death: blast offsets from the body (x, y, z) with their sizes, the
-  // seconds after death each goes off, and the burst's shard counts.
-  static constexpr std::array<platform::Vector4, 6> Blasts{{{-1.9f, 3.5f, 0.3f, 1.0f},
-                                                            {1.6f, 2.3f, 0.5f, 1.1f},
-                                                            {0.2f, 2.9f, -0.4f, 1.0f},
-                                                            {-2.3f, 1.6f, 0.2f, 1.15f},
-                                                            {1.0f, 0.9f, 0.4f, 1.2f},
-                                                            {0.0f, 3.7f, 0.0f, 2.2f}}};
-  static constexpr std::array<float, 6> BlastTimes{0.3f, 0.7f, 1.05f, 1.4f, 1.7f, 2.0f};
-  static constexpr int ShardSmall = 90;
-  static constexpr int ShardMedium = 22;
-  static constexpr int ShardBig = 8;
-  static constexpr float DeathSeconds = 2.8f;
-  static constexpr float BurstSeconds = 2.4f;
 
   static constexpr float CoreIntensity = 1.7f;
   static constexpr float SeamIntensity = 2.1f;
@@ -184,7 +170,7 @@ class WardenView final : public BossView {
   // ----- Read-outs -----
   float Presence() const noexcept override { return _presence; }
   int EnemyId() const noexcept { return _enemyId; }
-  bool Dead() const noexcept { return _dead; }
+  bool Dead() const noexcept { return _death.Dead(); }
   bool Discarded() const noexcept { return _discarded; }
   int WindTicks() const noexcept { return _windTicks; }
   const WardenWarnings& Warnings() const noexcept { return _warnings; }
@@ -222,11 +208,12 @@ class WardenView final : public BossView {
   float Sink() const noexcept { return _sink; }
   float FlareStart() const noexcept { return _flareStart; }
   float BodyYaw() const;
-  std::array<bool, 3> LitAtDeath() const noexcept { return _litAtDeath; }
-  int BlastsFired() const noexcept { return _blasts; }
-  bool BurstDone() const noexcept { return _burst; }
+  const WardenDeath& Death() const noexcept { return _death; }
+  std::array<bool, 3> LitAtDeath() const noexcept { return _death.LitAtDeath(); }
+  int BlastsFired() const noexcept { return _death.BlastsFired(); }
+  bool BurstDone() const noexcept { return _death.BurstDone(); }
   std::span<const Shard> Shards() const noexcept { return _shards.List(); }
-  platform::Vector3 DeadPosition() const noexcept { return _deadPosition; }
+  platform::Vector3 DeadPosition() const noexcept { return _death.Position(); }
 
   // ----- Attack moments and rifts -----
   void RingLaunched(const sim::EnemyState& enemy);
@@ -265,6 +252,12 @@ class WardenView final : public BossView {
               float highY, float outMin, float outMax, float sizeMin, float sizeMax, float life,
               std::uint32_t seed, int glowEvery, float upMin, float upMax, float yawCentre,
               float yawSpan, float spin);
+  // Moves the thrown shards on; glowing ones lit halfway to white from the
+  // core colour of the Warden's current element.
+  void DrawShards();
+  platform::Color ShardTint() const;
+  // The chips' glowing material the blasts burn with.
+  platform::MaterialPtr Glow() const;
 
   // ----- The body look -----
   void PaintBody(const sim::WardenState& state, int tick, float alpha, float time, float dissolve,
@@ -299,17 +292,8 @@ class WardenView final : public BossView {
 
  private:
   void Vacant();
-  // The death sequence; t is seconds since death, time the view clock.
-  void DrawDeath(float time);
-  void DrawDeathBlasts(float t);
-  void DrawDeathCores(float t, float time);
-  void DrawDeathHeart(float t, platform::Color seam);
-  void Burst();
-  void DrawShards();
-  platform::Color ShardTint() const;
   void WindEnded(const sim::SimWorld& world, const sim::WardenState& state,
                  const sim::EnemyState& enemy, int tick);
-  platform::MaterialPtr Glow() const;
   void BindMoments();
   float SettleRift(float target, float dt) const noexcept;
 
@@ -349,7 +333,6 @@ class WardenView final : public BossView {
   std::vector<bool> _hullWas;
   std::vector<platform::Ref<platform::ParticleSystem>> _halos;
   std::array<platform::Particle, 1> _haloParticle{};
-  std::array<bool, 3> _litAtDeath{};
   platform::MeshPtr _heartFacets;
   std::vector<platform::MaterialPtr> _heartSlots;
   sim::WardenPhase _shown = sim::WardenPhase::Rising;
@@ -401,12 +384,6 @@ class WardenView final : public BossView {
   float _flashStart = -std::numeric_limits<float>::infinity();
   float _staggerAccentAt = -std::numeric_limits<float>::infinity();
   float _phaseAt = -std::numeric_limits<float>::infinity();
-  bool _dead = false;
-  float _deadAt = 0.0f;
-  platform::Vector3 _deadPosition{0.0f};
-  sim::Vec2 _deadSim{};
-  int _blasts = 0;
-  bool _burst = false;
   bool _discarded = false;
   int _struckEnds = 0;
   int _cancelEnds = 0;
@@ -416,6 +393,7 @@ class WardenView final : public BossView {
   bool _cancelSeen = false;
 
   WardenNova _nova;
+  WardenDeath _death;
 };
 
 // The copy hook of the view, for templates that carry one.

@@ -124,7 +124,7 @@ TEST_F(WardenDeath, ALateFrameFiresEveryPassedBlastInTableOrder) {
       blasts.push_back(shapes.Child(c).Position());
   ASSERT_EQ(blasts.size(), 4u);
   for (std::size_t b = 0; b < 4; ++b) {
-    const platform::Vector4 o = WardenView::Blasts[b];
+    const platform::Vector4 o = presentation::WardenDeath::Blasts[b];
     const platform::Vector3 want = at + platform::Vector3(o.x, o.y + 0.4f, o.z - 2.2f) * k;
     EXPECT_NEAR(glm::length(blasts[b] - want), 0.0f, 1e-4f) << b;
   }
