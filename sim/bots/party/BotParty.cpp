@@ -204,6 +204,7 @@ void BotParty::Sense(const SimWorld& world) {
     _orderThreats.push_back(BotThreat::Careful(order.Spot, order.StartTick + 6, order.EndTick));
   _rescue.Refresh(world, *this, _navigation, _perception.Threats, _orderThreats,
                   RallyBody(world, order));
+  _forecast.Keep(world);
   if (!_orderThreats.empty())
     _forecast.Refresh(world);
   else
