@@ -5,6 +5,7 @@
 #include "sim/combat/PlayerSystem.h"
 #include "sim/combat/RoomSolids.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/BarrelSpot.h"
 #include "sim/core/records/PlayerState.h"
 
 namespace sim {
@@ -15,6 +16,8 @@ void BotForecastGeometry::Keep(const SimWorld& world) {
   if (Bodies.size() < crowd) Bodies.resize(crowd);
   if (_obstacles.size() < crowd) _obstacles.resize(crowd);
   if (Near.size() < crowd) Near.resize(crowd);
+  // A room's barrels, each solid until it blows, and the service box of a cleared room.
+  if (Walls.capacity() < world.BarrelSpots.size() + 1) Walls.reserve(world.BarrelSpots.size() + 1);
 }
 
 void BotForecastGeometry::Refresh(const SimWorld& world) {
