@@ -75,13 +75,16 @@ class BotRunLoopTest : public platform::test::TempFolderTest {
 
   // The hub with the scene's and the interface's dressings, then the run of
   // `seed` with the bots' choices.
+  using SeatInput = std::function<std::shared_ptr<game::LocalInput>()>;
+
+  // The local seat is the bots' unless `input` makes another.
   void StartRun(Dressing sceneDressing, Dressing interfaceDressing, std::uint64_t seed = 1,
-                sim::ClassId local = sim::ClassId::Pyromancer) {
+                sim::ClassId local = sim::ClassId::Pyromancer, SeatInput input = nullptr) {
+    if (!input) input = [] { return std::make_shared<BotSeatInput>(); };
     Backend = std::make_unique<platform::Platform>();
     game::GameScenes::SetSceneDressing(std::move(sceneDressing));
     game::GameScenes::SetInterfaceDressing(std::move(interfaceDressing));
-    game::GameScenes::Register(game_testing::OpenHub(),
-                               [] { return std::make_shared<BotSeatInput>(); });
+    game::GameScenes::Register(game_testing::OpenHub(), std::move(input));
     game::GameScenes::AddStartUpHooks({});
     Backend->Start(game::SimRunner::HubSceneName);
     Backend->Step(kBotRunFrame);

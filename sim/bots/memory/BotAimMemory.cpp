@@ -70,6 +70,10 @@ void BotAimMemory::Observe(const SimWorld& world) {
 
   ObserveCasts(world);
 
+  // As many as the world keeps room for, so no wave grows them mid-fight.
+  const std::size_t crowd = world.Enemies.capacity();
+  if (_next.capacity() < crowd) _next.reserve(crowd);
+  if (_motion.capacity() < crowd) _motion.reserve(crowd);
   _next.clear();
   for (const auto& held : world.Enemies) {
     const EnemyState& enemy = *held;

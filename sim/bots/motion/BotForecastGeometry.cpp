@@ -5,14 +5,23 @@
 #include "sim/combat/PlayerSystem.h"
 #include "sim/combat/RoomSolids.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/BarrelSpot.h"
 #include "sim/core/records/PlayerState.h"
 
 namespace sim {
 
+void BotForecastGeometry::Keep(const SimWorld& world) {
+  // As much as the world keeps room for: a wave's spawns find them grown.
+  const std::size_t crowd = world.Enemies.capacity();
+  if (Bodies.size() < crowd) Bodies.resize(crowd);
+  if (_obstacles.size() < crowd) _obstacles.resize(crowd);
+  if (Near.size() < crowd) Near.resize(crowd);
+  // A room's barrels, each solid until it blows, and the service box of a cleared room.
+  if (Walls.capacity() < world.BarrelSpots.size() + 1) Walls.reserve(world.BarrelSpots.size() + 1);
+}
+
 void BotForecastGeometry::Refresh(const SimWorld& world) {
-  const std::size_t enemies = world.Enemies.size();
-  if (Bodies.size() < enemies)
-    Bodies.resize(std::max(enemies, std::max<std::size_t>(8, 2 * Bodies.size())));
+  Keep(world);
   Count = PlayerSystem::FillEnemyBodies(world, Bodies, false);
   _obstacleCount = -1;
   _walkCount = 0;

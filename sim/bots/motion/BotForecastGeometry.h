@@ -27,6 +27,9 @@ class BotForecastGeometry {
   // Grows only, like Bodies.
   std::vector<CollisionBody> Near;
 
+  // Grows the lists to the world's crowd; each tick, threats or not, so the
+  // first threat of a fight finds them grown.
+  void Keep(const SimWorld& world);
   void Refresh(const SimWorld& world);
   // The bodies that block this player's walking and their count; a player
   // who walks through enemies meets the obstacles only.

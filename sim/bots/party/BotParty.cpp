@@ -196,14 +196,19 @@ void BotParty::Sense(const SimWorld& world) {
   _perception.Refresh(world);
   _aim.Observe(world);
 
-  // As much room as the perceived threats' list has, and one for an order.
-  _orderThreats.reserve(_perception.Threats.capacity() + 1);
+  // As much room as the perceived threats' list has, and one for an order;
+  // the lists a seat's reaction picks out of them hold as many.
+  const std::size_t threats = _perception.Threats.capacity() + 1;
+  _orderThreats.reserve(threats);
+  _wadeThreats.reserve(threats);
+  _shelterThreats.reserve(threats);
   _orderThreats.assign(_perception.Threats.begin(), _perception.Threats.end());
   const BotOrder& order = _orders.Current;
   if (order.Callout == Callout::Careful && order.Obeyed(world.Tick))
     _orderThreats.push_back(BotThreat::Careful(order.Spot, order.StartTick + 6, order.EndTick));
   _rescue.Refresh(world, *this, _navigation, _perception.Threats, _orderThreats,
                   RallyBody(world, order));
+  _forecast.Keep(world);
   if (!_orderThreats.empty())
     _forecast.Refresh(world);
   else

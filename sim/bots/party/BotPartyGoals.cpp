@@ -100,6 +100,8 @@ const EnemyState* BotParty::Target(const SimWorld& world, const PlayerState& pla
   const EnemyState* focus = nullptr;
   std::vector<TargetCandidate>& candidates = _targetCandidates;
   candidates.clear();
+  if (candidates.capacity() < world.Enemies.capacity())
+    candidates.reserve(world.Enemies.capacity());
   for (const auto& held : world.Enemies) {
     const EnemyState& enemy = *held;
     if (!Eligible(enemy, tomeWindow)) continue;

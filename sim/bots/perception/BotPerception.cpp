@@ -97,13 +97,18 @@ void BotPerception::Refresh(const SimWorld& world) {
   if (seed != _seed || floor != _floor || room != _room) {
     _seen.clear();
     // A room's threats come and go through the same lists for all of its
-    // fight: room for its busiest tick is made as it starts.
-    constexpr std::size_t kRoomThreats = 128;
-    _seen.reserve(kRoomThreats);
-    _live.reserve(kRoomThreats);
-    Threats.reserve(kRoomThreats);
-    _previous.reserve(kRoomThreats);
-    _bossScratch.reserve(kRoomThreats);
+    // fight: room for its busiest tick is made as it starts. A threat is an
+    // enemy's attack, a boss's, a delivery, a hazard, a barrel or a shot, so
+    // the most the world keeps room for of those bounds them.
+    const std::size_t roomThreats = std::max<std::size_t>(
+        128, world.Enemies.capacity() + world.EnemyDeliveries.capacity() +
+                 world.Hazards.capacity() + world.BarrelSpots.size() + world.Hostiles.capacity());
+    // What was seen holds the last tick's threats and this one's new ones.
+    _seen.reserve(2 * roomThreats);
+    _live.reserve(roomThreats);
+    Threats.reserve(roomThreats);
+    _previous.reserve(roomThreats);
+    _bossScratch.reserve(roomThreats);
     _tick = -1;
     _seed = seed;
     _floor = floor;

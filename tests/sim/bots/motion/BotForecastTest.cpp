@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 
 #include "sim/bots/motion/BotForecastGeometry.h"
@@ -18,31 +20,35 @@ namespace {
 using sim_testing::At;
 using sim_testing::WorldBuilder;
 
-TEST(BotForecastGeometryTest, BodiesGrowToAtLeastEightByDoubling) {
+TEST(BotForecastGeometryTest, BodiesHoldTheWorldsCrowdAndNeverShrink) {
   auto small = WorldBuilder().Player(At(0, 0));
   for (int i = 0; i < 3; ++i) small.Enemy(EnemyKind::Bruiser, At(3 * i - 3, 6));
   auto sim = small.Build();
   BotForecastGeometry geometry;
   EXPECT_EQ(geometry.Count, 0);
   geometry.Refresh(sim->World());
-  EXPECT_EQ(geometry.Bodies.size(), 8u);
+  const std::size_t room = sim->World().Enemies.capacity();
+  EXPECT_EQ(geometry.Bodies.size(), room);
+  EXPECT_EQ(geometry.Near.size(), room);
   EXPECT_EQ(geometry.Count, 3);
   EXPECT_EQ(geometry.Bodies[1].Position, At(0, 6));
 
-  BotForecastGeometry crowded = geometry;
-  auto twenty = WorldBuilder().Player(At(0, 0));
-  for (int i = 0; i < 20; ++i) twenty.Enemy(EnemyKind::Bruiser, At(2 * i - 20, 8));
-  crowded.Refresh(twenty.Build()->World());
-  EXPECT_EQ(crowded.Bodies.size(), 20u);
-  EXPECT_EQ(crowded.Count, 20);
+  // Grown before any threat asks for a forecast.
+  BotForecastGeometry kept;
+  kept.Keep(sim->World());
+  EXPECT_EQ(kept.Bodies.size(), room);
+  EXPECT_EQ(kept.Count, 0);
 
-  auto nine = WorldBuilder().Player(At(0, 0));
-  for (int i = 0; i < 9; ++i) nine.Enemy(EnemyKind::Bruiser, At(2 * i - 9, 8));
-  geometry.Refresh(nine.Build()->World());
-  EXPECT_EQ(geometry.Bodies.size(), 16u);
+  auto crowd = WorldBuilder().Player(At(0, 0));
+  for (int i = 0; i < 40; ++i) crowd.Enemy(EnemyKind::Bruiser, At(i - 20, 8 + i % 2));
+  auto crowded = crowd.Build();
+  const std::size_t most = std::max(room, crowded->World().Enemies.capacity());
+  geometry.Refresh(crowded->World());
+  EXPECT_EQ(geometry.Bodies.size(), most);
+  EXPECT_EQ(geometry.Count, 40);
   // A quieter room never shrinks it.
   geometry.Refresh(sim->World());
-  EXPECT_EQ(geometry.Bodies.size(), 16u);
+  EXPECT_EQ(geometry.Bodies.size(), most);
   EXPECT_EQ(geometry.Count, 3);
   int count = -1;
   EXPECT_EQ(geometry.ForWalking(sim->World(), *sim->World().Players[0], count).data(),
