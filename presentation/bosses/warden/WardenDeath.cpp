@@ -56,8 +56,7 @@ void WardenDeath::Draw(float time) {
   const float t = platform::Time::ScaledTime() - _at;
   const float kneel = WardenLook::Kneel(t);
   platform::Transform& self = _view->Transform();
-  Vector3 at(_position.x, _position.y * (1.0f - Ease(t / 0.7f)) - 1.2f * kneel,
-             _position.z);
+  Vector3 at(_position.x, _position.y * (1.0f - Ease(t / 0.7f)) - 1.2f * kneel, _position.z);
   if (t > 0.7f && t < BurstSeconds) {
     const float a = 0.03f * Clamp01((t - 0.7f) / 0.6f);
     at.x += a * std::sin(41.0f * t);
@@ -75,7 +74,7 @@ void WardenDeath::Draw(float time) {
   const Color rim = Mix(Color(0.5f, 0.62f, 1.0f, 1.0f), colour, 0.6f);
   const Color none(0.0f);
   view.PaintBodies(colour, strength, 1.6f, rim, dissolve, _position.y, 1.0f, 1, none, none, none,
-              0.0f);
+                   0.0f);
   if (!whole) view.FadeHulls(0.0f);
   for (const auto* list : {&parts.Bodies, &parts.Plates})
     for (const auto& ref : *list)
@@ -137,8 +136,8 @@ void WardenDeath::DrawCores(float t, float time) {
     ct.SetLocalScale(Vector3((1.0f - g) * WardenView::CoreSize * (1.0f + 0.8f * g) / s));
     const sim::Element element = WardenLook::CoreElement(i);
     if (_lit[k])
-      view.SetLitGem(core, Mix(WardenLook::Core(element), kWhite, Clamp01(g)) * (1.0f + 2.0f * build) *
-                          WardenView::CoreIntensity);
+      view.SetLitGem(core, Mix(WardenLook::Core(element), kWhite, Clamp01(g)) *
+                               (1.0f + 2.0f * build) * WardenView::CoreIntensity);
     else
       view.SetDarkGem(core, WardenLook::UnlitCore(element));
   }
@@ -151,8 +150,8 @@ void WardenDeath::DrawHeart(float t, Color seam) {
   if (heart->Enabled() != on) heart->SetEnabled(on);
   if (!on) return;
   const float a = Clamp01((t - 2.0f) / 0.4f);
-  WardenView::SetWorldSize(heart->Transform(),
-               (1.0f + 0.09f * a * std::sin(60.0f * t)) * (1.0f + 0.55f * a) * WardenView::HeartSize);
+  WardenView::SetWorldSize(heart->Transform(), (1.0f + 0.09f * a * std::sin(60.0f * t)) *
+                                                   (1.0f + 0.55f * a) * WardenView::HeartSize);
   const Color c(Mix(2.2f * seam.r, 5.0f, a), Mix(2.2f * seam.g, 5.0f, a),
                 Mix(2.2f * seam.b, 5.0f, a), 2.2f - 1.2f * a);
   _view->SetGem(heart, c, 0.95f, -1);
@@ -165,12 +164,12 @@ void WardenDeath::Burst() {
   const float low = _position.y - 1.0f;
   const float high = _position.y + 3.4f;
   const std::uint32_t seed = static_cast<std::uint32_t>(_view->EnemyId()) * 7919u;
-  _view->Chunks(floor, ShardSmall, 0.1f, 1.5f, low, high, 6.0f, 15.0f, 0.18f, 0.55f, 1.8f, seed + 13u, 4,
-         2.5f, 8.0f, 0.0f, kTwoPi, 900.0f);
-  _view->Chunks(floor, ShardMedium, 0.1f, 1.2f, low, high, 4.5f, 11.0f, 0.6f, 1.1f, 1.8f, seed + 14u, 3,
-         2.5f, 7.0f, 0.0f, kTwoPi, 700.0f);
-  _view->Chunks(floor, ShardBig, 0.1f, 0.9f, low, high, 3.0f, 7.0f, 1.2f, 2.0f, 1.8f, seed + 15u, 0, 2.0f,
-         5.5f, 0.0f, kTwoPi, 380.0f);
+  _view->Chunks(floor, ShardSmall, 0.1f, 1.5f, low, high, 6.0f, 15.0f, 0.18f, 0.55f, 1.8f,
+                seed + 13u, 4, 2.5f, 8.0f, 0.0f, kTwoPi, 900.0f);
+  _view->Chunks(floor, ShardMedium, 0.1f, 1.2f, low, high, 4.5f, 11.0f, 0.6f, 1.1f, 1.8f,
+                seed + 14u, 3, 2.5f, 7.0f, 0.0f, kTwoPi, 700.0f);
+  _view->Chunks(floor, ShardBig, 0.1f, 0.9f, low, high, 3.0f, 7.0f, 1.2f, 2.0f, 1.8f, seed + 15u, 0,
+                2.0f, 5.5f, 0.0f, kTwoPi, 380.0f);
 }
 
 void WardenDeath::Impact(FeedbackRules::ShakeTier tier, float seconds) const {

@@ -24,10 +24,10 @@ platform::Color WardenView::ShardTint() const {
                                                           : kWhite;
 }
 
-void WardenView::Chunks(platform::Vector3 floor, int count, float spreadMin, float spreadMax, float lowY,
-                        float highY, float outMin, float outMax, float sizeMin, float sizeMax,
-                        float life, std::uint32_t seed, int glowEvery, float upMin, float upMax,
-                        float yawCentre, float yawSpan, float spin) {
+void WardenView::Chunks(platform::Vector3 floor, int count, float spreadMin, float spreadMax,
+                        float lowY, float highY, float outMin, float outMax, float sizeMin,
+                        float sizeMax, float life, std::uint32_t seed, int glowEvery, float upMin,
+                        float upMax, float yawCentre, float yawSpan, float spin) {
   _shards.Add(Shapes(), {floor, count, spreadMin, spreadMax, lowY, highY, outMin, outMax, sizeMin,
                          sizeMax, life, seed, glowEvery, upMin, upMax, yawCentre, yawSpan, spin});
 }
