@@ -1,28 +1,20 @@
-// The Warden view's body look: seams, rim and dissolve of the body and its
+// The Warden's body look: seams, rim and dissolve of the body and its
 // plates, the hulls' fade, the orbiting cores with their halos, the heart's
-// facets, the crystals and the ground shadows; and the facing, slump and
-// flares that feed them.
+// facets, the crystals and the model's slump.
+#include "presentation/bosses/warden/WardenBodyLook.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "game/profile/Preferences.h"
-#include "game/session/GameLoop.h"
-#include "game/world/SimSpace.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "presentation/bosses/staging/WardenLook.h"
-#include "presentation/bosses/warden/WardenView.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/kit/CharacterAnimator.h"
 #include "presentation/kit/EnemyLook.h"
 #include "presentation/kit/FeedbackRules.h"
-#include "presentation/kit/ViewClocks.h"
-#include "sim/bosses/warden/WardenRules.h"
-#include "sim/core/SimScalarFloat.h"
-#include "sim/core/SimWorld.h"
-#include "sim/core/records/EnemyState.h"
-#include "sim/core/records/PlayerState.h"
 
 namespace presentation {
 
@@ -33,10 +25,6 @@ using platform::Vector3;
 using platform::Vector4;
 
 float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
-float Ease(float x) {
-  const float t = Clamp01(x);
-  return t * t * (3.0f - 2.0f * t);
-}
 float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 Color Mix(Color a, Color b, float t) { return a + (b - a) * t; }
 Color MixRgb(Color a, Color b, float t) {
@@ -71,15 +59,35 @@ float OutlineWidth() { return EnemyLook::OutlineWidthOf(sim::EnemyKind::Warden);
 
 // ----- Body -----
 
-void WardenView::PaintBody(const sim::WardenState& state, int tick, float alpha, float time,
-                           float dissolve, float baseY, float health, Color crack) {
+void WardenBodyLook::Bind(platform::Transform& self) {
+  _self = &self;
+  _parts = WardenBody::Find(self.GameObject());
+  if (platform::Transform* model = _parts.Model.Get()) _modelRest = model->LocalRotation();
+  MakeHalos();
+}
+
+void WardenBodyLook::Draw(const Frame& frame) {
+  WatchFlares(frame.State, frame.Tick);
+  PaintBody(frame);
+  PlaceCores(frame);
+  DrawHeart(frame);
+  DrawCrystals(frame);
+}
+
+void WardenBodyLook::PaintBody(const Frame& frame) {
+  const sim::WardenState& state = frame.State;
+  const int tick = frame.Tick;
+  const float time = frame.Time;
+  const float dissolve = frame.Dissolve;
+  Color crack = frame.Crack;
   Color a, b, c;
   float chase = 0.0f;
-  const int colours = WardenLook::CrackChase(&state, tick, _shown, alpha, a, b, c, chase);
+  const int colours =
+      WardenLook::CrackChase(&state, tick, frame.Shown, frame.Alpha, a, b, c, chase);
   float strength = crack.a;
   if (state.Staggered(tick)) strength *= 0.35f + 0.15f * std::sin(22.0f * time);
-  strength *= WardenLook::SeamStrength(health);
-  float width = WardenLook::SeamWidth(health);
+  strength *= WardenLook::SeamStrength(frame.Health);
+  float width = WardenLook::SeamWidth(frame.Health);
   Color rim(Lerp(0.5f, crack.r, 0.4f), Lerp(0.62f, crack.g, 0.4f), Lerp(1.0f, crack.b, 0.4f), 1.0f);
   float rimStrength = 1.0f;
   const float now = Now();
@@ -102,13 +110,14 @@ void WardenView::PaintBody(const sim::WardenState& state, int tick, float alpha,
     rimStrength += 1.2f * u;
   }
   const float amount = dissolve > 0.0001f ? 1.04f * Clamp01(dissolve) : 0.0f;
-  PaintBodies(crack, strength, width, rim, amount, baseY, rimStrength, colours, a, b, c, chase);
+  PaintBodies(crack, strength, width, rim, amount, frame.BaseY, rimStrength, colours, a, b, c,
+              chase);
   FadeHulls(1.0f - WardenLook::Edge(0.0f, 0.25f, dissolve));
 }
 
-void WardenView::PaintBodies(Color crack, float strength, float width, Color rim,
-                             float dissolveAmount, float baseY, float rimStrength, int colours,
-                             Color chaseA, Color chaseB, Color chaseC, float chase) {
+void WardenBodyLook::PaintBodies(Color crack, float strength, float width, Color rim,
+                                 float dissolveAmount, float baseY, float rimStrength, int colours,
+                                 Color chaseA, Color chaseB, Color chaseC, float chase) {
   const float seam = SeamIntensity;
   auto shared = [&] {
     _block.SetColor(kRimColor, rim);
@@ -140,7 +149,7 @@ void WardenView::PaintBodies(Color crack, float strength, float width, Color rim
   }
 }
 
-void WardenView::FadeHulls(float scale) {
+void WardenBodyLook::FadeHulls(float scale) {
   auto width = [this](platform::MeshRenderer& r, float w) {
     r.SwapPropertyBlock(_block);
     _block.SetFloat(kOutlineWidth, w);
@@ -176,19 +185,18 @@ void WardenView::FadeHulls(float scale) {
 
 // ----- Cores and halos -----
 
-void WardenView::PlaceCores(const sim::WardenState& state, int tick, float time, float dissolve) {
+void WardenBodyLook::PlaceCores(const Frame& frame) {
+  const sim::WardenState& state = frame.State;
+  const int tick = frame.Tick;
+  const float time = frame.Time;
   const float g = Now();
   const float orbit = WardenLook::OrbitAngle(time) + 0.12f * _coreLag;
   const float p = (1.0f - Clamp01(g - _phaseAt)) * (0.55f + 0.35f * std::sin(40.0f * g)) * Flash();
   const float flare = std::max(FeedbackRules::BossFlare(g - _flashStart, 0.18f, Flash()), p);
-  const float edge = WardenLook::Edge(0.05f, 0.5f, dissolve);
-  platform::Transform& self = Transform();
+  const float edge = WardenLook::Edge(0.05f, 0.5f, frame.Dissolve);
+  platform::Transform& self = *_self;
   const float stagger = state.Staggered(tick) ? 0.22f + 0.1f * std::sin(19.0f * time) : 1.0f;
-  float rise = 1.0f;
-  const float warning = _loop != nullptr ? _loop->WarningTick() : static_cast<float>(tick);
-  const float t = _emergeSeconds * WardenLook::Emerge(_emergeTick, warning, _emergeSeconds);
-  if (t >= 0.0f && t < _emergeSeconds + 0.6f)
-    rise = Ease((t - 0.6f * _emergeSeconds) / (0.4f * _emergeSeconds + 0.6f));
+  const float rise = frame.Rise;
   const float jitter = 0.18f * (1.0f - Clamp01(g - _phaseAt));
   const Vector3 at = self.Position();
   const std::size_t n = std::min<std::size_t>(_parts.Cores.size(), 3);
@@ -196,9 +204,10 @@ void WardenView::PlaceCores(const sim::WardenState& state, int tick, float time,
     platform::MeshRenderer* core = _parts.Cores[k].Get();
     if (core == nullptr) continue;
     const int i = static_cast<int>(k);
-    const bool lit = WardenLook::IsLit(&state, tick, i, _shown);
-    _death.Lit(k, lit);
-    const float glow = lit ? WardenLook::CoreGlow(&state, tick, i, _shown) * stagger * rise : 0.0f;
+    const bool lit = WardenLook::IsLit(&state, tick, i, frame.Shown);
+    _lit[k] = lit;
+    const float glow =
+        lit ? WardenLook::CoreGlow(&state, tick, i, frame.Shown) * stagger * rise : 0.0f;
     const bool on = (1.0f - edge) * 1.4f > 0.01f;
     if (core->Enabled() != on) core->SetEnabled(on);
     Vector3 pos = at + WardenLook::CoreOffset(i, orbit);
@@ -229,13 +238,12 @@ void WardenView::PlaceCores(const sim::WardenState& state, int tick, float time,
   }
 }
 
-void WardenView::MakeHalos() {
+void WardenBodyLook::MakeHalos() {
   platform::ParticleSystem* chips = _parts.Chips.Get();
   if (chips == nullptr || chips->SharedMaterial() == nullptr || !_halos.empty()) return;
   const std::size_t n = std::min<std::size_t>(_parts.Cores.size(), 3);
   for (std::size_t i = 0; i < n; ++i) {
-    platform::GameObject& object =
-        platform::GameObject::Create("Halo" + std::to_string(i), &Transform());
+    platform::GameObject& object = platform::GameObject::Create("Halo" + std::to_string(i), _self);
     auto& system = object.AddComponent<platform::ParticleSystem>();
     system.Stop();
     system.Clear();
@@ -257,7 +265,7 @@ void WardenView::MakeHalos() {
   }
 }
 
-void WardenView::Halo(int index, Vector3 at, float size, Color colour) {
+void WardenBodyLook::Halo(int index, Vector3 at, float size, Color colour) {
   if (index < 0 || static_cast<std::size_t>(index) >= _halos.size()) return;
   platform::ParticleSystem* system = _halos[static_cast<std::size_t>(index)].Get();
   if (system == nullptr) return;
@@ -278,10 +286,13 @@ void WardenView::Halo(int index, Vector3 at, float size, Color colour) {
 
 // ----- Heart and crystals -----
 
-void WardenView::DrawHeart(const sim::WardenState& state, int tick, float time, float dissolve) {
+void WardenBodyLook::DrawHeart(const Frame& frame) {
+  const sim::WardenState& state = frame.State;
+  const int tick = frame.Tick;
+  const float time = frame.Time;
   platform::MeshRenderer* heart = _parts.Heart.Get();
   if (heart == nullptr) return;
-  const float size = (1.0f - WardenLook::Edge(0.05f, 0.4f, dissolve)) * HeartSize;
+  const float size = (1.0f - WardenLook::Edge(0.05f, 0.4f, frame.Dissolve)) * HeartSize;
   const bool on = size > 0.01f;
   if (heart->Enabled() != on) heart->SetEnabled(on);
   if (!on) return;
@@ -291,19 +302,19 @@ void WardenView::DrawHeart(const sim::WardenState& state, int tick, float time, 
   if (state.Staggered(tick)) pulse *= 0.75f + 0.12f * std::sin(26.0f * time);
   const bool rising = state.Phase == sim::WardenPhase::Rising;
   SetWorldSize(heart->Transform(),
-               size * (rising ? 0.4f * pulse : pulse) * (1.0f + 0.22f * _posture.Glow()));
+               size * (rising ? 0.4f * pulse : pulse) * (1.0f + 0.22f * frame.Glow));
   const float flare = FeedbackRules::BossFlare(now - _flashStart, 0.18f, Flash());
   EnsureHeartFacets();
-  const float k = (0.8f + 0.5f * g + 0.7f * _posture.Glow()) * HeartIntensity *
-                  (_shown == sim::WardenPhase::Rising ? 0.35f : 1.0f);
+  const float k = (0.8f + 0.5f * g + 0.7f * frame.Glow) * HeartIntensity *
+                  (frame.Shown == sim::WardenPhase::Rising ? 0.35f : 1.0f);
   for (int facet = 0; facet < 6; ++facet) {
-    const Color colour = Mix(Scaled(WardenLook::HeartFacet(state, tick, _shown, facet), k),
+    const Color colour = Mix(Scaled(WardenLook::HeartFacet(state, tick, frame.Shown, facet), k),
                              kWhiteHot, Clamp01(flare));
     SetGem(heart, colour, 0.85f, facet);
   }
 }
 
-void WardenView::EnsureHeartFacets() {
+void WardenBodyLook::EnsureHeartFacets() {
   platform::MeshRenderer* heart = _parts.Heart.Get();
   if (_heartFacets != nullptr || heart == nullptr || heart->SharedMesh() == nullptr) return;
   const platform::Mesh& source = *heart->SharedMesh();
@@ -336,12 +347,12 @@ void WardenView::EnsureHeartFacets() {
   heart->SetMaterials(_heartSlots);
 }
 
-void WardenView::DrawCrystals(Color crack, float dissolve, const sim::WardenState& state, int tick,
-                              float time) {
-  const float edge = WardenLook::Edge(0.05f, 0.4f, dissolve);
+void WardenBodyLook::DrawCrystals(const Frame& frame) {
+  const Color crack = frame.Crack;
+  const float edge = WardenLook::Edge(0.05f, 0.4f, frame.Dissolve);
   float k = 1.15f;
-  if (state.Staggered(tick)) k *= 0.5f + 0.2f * std::sin(24.0f * time);
-  const float a = k * (state.Phase == sim::WardenPhase::Rising ? 0.3f : 1.0f);
+  if (frame.State.Staggered(frame.Tick)) k *= 0.5f + 0.2f * std::sin(24.0f * frame.Time);
+  const float a = k * (frame.State.Phase == sim::WardenPhase::Rising ? 0.3f : 1.0f);
   for (const auto& ref : _parts.Crystals) {
     platform::MeshRenderer* r = ref.Get();
     if (r == nullptr) continue;
@@ -353,8 +364,8 @@ void WardenView::DrawCrystals(Color crack, float dissolve, const sim::WardenStat
 
 // ----- Gems -----
 
-void WardenView::SetGem(platform::MeshRenderer* gem, Color colour, float amount,
-                        int materialIndex) {
+void WardenBodyLook::SetGem(platform::MeshRenderer* gem, Color colour, float amount,
+                            int materialIndex) {
   if (gem == nullptr) return;
   const float flash = std::min(amount, 0.5f) + (amount > 0.9f ? 0.1f : 0.0f);
   const Color base(0.55f * colour.r, 0.55f * colour.g, 0.55f * colour.b, 1.0f);
@@ -378,7 +389,7 @@ void WardenView::SetGem(platform::MeshRenderer* gem, Color colour, float amount,
   gem->SwapPropertyBlock(_block);
 }
 
-void WardenView::SetLitGem(platform::MeshRenderer* gem, Color colour) {
+void WardenBodyLook::SetLitGem(platform::MeshRenderer* gem, Color colour) {
   if (gem == nullptr) return;
   gem->SwapPropertyBlock(_block);
   _block.SetColor(kBaseColor, Color(0.8f * colour.r, 0.8f * colour.g, 0.8f * colour.b, 1.0f));
@@ -387,7 +398,7 @@ void WardenView::SetLitGem(platform::MeshRenderer* gem, Color colour) {
   gem->SwapPropertyBlock(_block);
 }
 
-void WardenView::SetDarkGem(platform::MeshRenderer* gem, Color colour) {
+void WardenBodyLook::SetDarkGem(platform::MeshRenderer* gem, Color colour) {
   if (gem == nullptr) return;
   gem->SwapPropertyBlock(_block);
   _block.SetColor(kBaseColor, colour);
@@ -396,51 +407,16 @@ void WardenView::SetDarkGem(platform::MeshRenderer* gem, Color colour) {
   gem->SwapPropertyBlock(_block);
 }
 
-void WardenView::SetWorldSize(platform::Transform& t, float size) {
+void WardenBodyLook::SetWorldSize(platform::Transform& t, float size) {
   const platform::Transform* parent = t.Parent();
   const float s = parent != nullptr ? size / std::max(parent->LossyScale().x, 0.0001f) : size;
   t.SetLocalScale(Vector3(s));
 }
 
-// ----- Shadows -----
+// ----- Slump, turn and accents -----
 
-void WardenView::DrawShadow(const sim::EnemyState& enemy, float dissolve) {
-  if (!_shadow.Exists()) return;
-  const float v = 1.0f - WardenLook::Edge(0.05f, 0.6f, dissolve);
-  const bool on = v > 0.001f;
-  _shadow.SetActive(on);
-  _contact.SetActive(on);
-  if (!on) return;
-  const sim::SimScalar r = enemy.Radius;
-  const Desc shadow = Circle(enemy.Position, r * sim::FromSingle(1.25f));
-  const Desc contact = Circle(enemy.Position, r * sim::FromSingle(0.82f));
-  Place(_shadow, shadow, 0.04f);
-  Place(_contact, contact, 0.04f);
-  Paint(_shadow, shadow, Color(0.0f, 0.0f, 0.0f, 0.3f * v), 0.0f, 0.0f, 0.3f * v, 0.0f, true, 1.0f,
-        1.0f, nullptr);
-  Paint(_contact, contact, Color(0.0f, 0.0f, 0.0f, 0.67f * v), 0.0f, 0.0f, 0.67f * v, 0.0f, true,
-        1.0f, 1.0f, nullptr);
-}
-
-// ----- Facing, slump and flares -----
-
-float WardenView::BodyYaw() const {
-  const Vector3 f = Transform().Forward();
-  return std::atan2(f.x, f.z) * 57.29578f;
-}
-
-void WardenView::Face(const sim::SimWorld& world, const sim::WardenState& state,
-                      const sim::EnemyState& enemy) {
-  _shards.Arena(game::SimSpace::ToWorld(state.Rift, 0.0f));
-  if (!_facing.Face(Transform(), _loop, world, state, enemy, _cancelSeen)) return;
-  const float dt = platform::Time::DeltaTime();
-  _coreLag += (_facing.YawVelocity() - _coreLag) * Clamp01(1.0f - std::exp(-5.0f * dt));
-}
-
-void WardenView::Slump(float slump, float time) {
-  auto* enemy = GetComponent<EnemyView>();
+void WardenBodyLook::Slump(EnemyView* enemy, float slump, float time, float tilt) {
   if (enemy != nullptr) enemy->Dazed = slump > 0.5f;
-  const float tilt = WardenLook::TurnTilt(_facing.TurnLean());
   platform::Transform* model = _parts.Model.Get();
   if (model != nullptr && (slump > 0.01f || _posed || std::fabs(tilt) > 0.01f))
     model->SetLocalRotation(
@@ -454,7 +430,7 @@ void WardenView::Slump(float slump, float time) {
   }
   _posed = slump > 0.01f;
   if (platform::Transform* stars = _parts.StunStars.Get()) {
-    const platform::Transform* holder = stars->Parent() != nullptr ? stars->Parent() : &Transform();
+    const platform::Transform* holder = stars->Parent() != nullptr ? stars->Parent() : _self;
     const float s = std::max(holder->LossyScale().y, 1e-4f);
     stars->SetLocalPosition(Vector3(0.0f, 5.0f / s, 0.2f / s));
     stars->SetLocalScale(Vector3(0.6f));
@@ -463,17 +439,24 @@ void WardenView::Slump(float slump, float time) {
   }
 }
 
-void WardenView::IntroRoar(const sim::WardenState& state, const sim::EnemyState& enemy,
-                           float renderTick) {
-  float since = 0.0f;
-  if (_introRoared || !WardenLook::InIntro(&state, renderTick, since) || since < 0.75f) return;
-  _introRoared = true;
-  if (since > 1.0f) return;
-  _flareStart = Now();
-  if (_onShake) _onShake(enemy.Position, FeedbackRules::ShakeTier::Heavy);
+void WardenBodyLook::Turn(float yawVelocity, float dt) {
+  _coreLag += (yawVelocity - _coreLag) * Clamp01(1.0f - std::exp(-5.0f * dt));
 }
 
-void WardenView::DetectFlare(const sim::WardenState& state, int tick) {
+void WardenBodyLook::HideHalos() {
+  for (int i = 0; i < static_cast<int>(_halos.size()); ++i)
+    Halo(i, Vector3(0.0f), 0.0f, Color(0.0f));
+}
+
+void WardenBodyLook::Hit() { _flashStart = Now(); }
+
+void WardenBodyLook::Staggered() { _staggerAccentAt = Now(); }
+
+void WardenBodyLook::PhaseChanged() { _phaseAt = Now(); }
+
+void WardenBodyLook::Flare() { _flareStart = Now(); }
+
+void WardenBodyLook::WatchFlares(const sim::WardenState& state, int tick) {
   const int phase = static_cast<int>(state.Phase);
   const int current = static_cast<int>(state.Current);
   if (!_flareSeeded) {

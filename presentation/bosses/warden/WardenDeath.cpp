@@ -73,9 +73,9 @@ void WardenDeath::Draw(float time) {
   const float dissolve = whole ? 0.0f : 1.06f * gone;
   const Color rim = Mix(Color(0.5f, 0.62f, 1.0f, 1.0f), colour, 0.6f);
   const Color none(0.0f);
-  view.PaintBodies(colour, strength, 1.6f, rim, dissolve, _position.y, 1.0f, 1, none, none, none,
-                   0.0f);
-  if (!whole) view.FadeHulls(0.0f);
+  view.Look().PaintBodies(colour, strength, 1.6f, rim, dissolve, _position.y, 1.0f, 1, none, none,
+                          none, 0.0f);
+  if (!whole) view.Look().FadeHulls(0.0f);
   for (const auto* list : {&parts.Bodies, &parts.Plates})
     for (const auto& ref : *list)
       if (platform::MeshRenderer* r = ref.Get(); r != nullptr && r->Enabled() != (gone < 1.0f))
@@ -88,7 +88,7 @@ void WardenDeath::Draw(float time) {
     platform::MeshRenderer* r = ref.Get();
     if (r == nullptr) continue;
     if (r->Enabled() != whole) r->SetEnabled(whole);
-    view.SetGem(r, gem, 0.9f, -1);
+    view.Look().SetGem(r, gem, 0.9f, -1);
   }
   if (!whole && !_burst) Burst();
   view.DrawShards();
@@ -119,7 +119,7 @@ void WardenDeath::DrawCores(float t, float time) {
     platform::MeshRenderer* core = parts.Cores[k].Get();
     if (core == nullptr) continue;
     const int i = static_cast<int>(k);
-    if (k < view.Halos().size()) view.Halo(i, Vector3(0.0f), 0.0f, Color(0.0f));
+    if (k < view.Halos().size()) view.Look().Halo(i, Vector3(0.0f), 0.0f, Color(0.0f));
     const float pop = static_cast<float>(i + 1) * 2.0f / 3.0f;
     const float d = t - pop;
     const bool on = d < 0.18f;
@@ -133,13 +133,13 @@ void WardenDeath::DrawCores(float t, float time) {
     const float s = std::max(holder->LossyScale().x, 0.0001f);
     ct.SetPosition(self.Position() + WardenLook::CoreOffset(i, orbit) * (1.0f - 0.35f * kneel));
     ct.SetRotation(platform::Euler(0.0f, 2.0f * orbit + 40.0f * static_cast<float>(i), 0.0f));
-    ct.SetLocalScale(Vector3((1.0f - g) * WardenView::CoreSize * (1.0f + 0.8f * g) / s));
+    ct.SetLocalScale(Vector3((1.0f - g) * WardenBodyLook::CoreSize * (1.0f + 0.8f * g) / s));
     const sim::Element element = WardenLook::CoreElement(i);
     if (_lit[k])
-      view.SetLitGem(core, Mix(WardenLook::Core(element), kWhite, Clamp01(g)) *
-                               (1.0f + 2.0f * build) * WardenView::CoreIntensity);
+      view.Look().SetLitGem(core, Mix(WardenLook::Core(element), kWhite, Clamp01(g)) *
+                                      (1.0f + 2.0f * build) * WardenBodyLook::CoreIntensity);
     else
-      view.SetDarkGem(core, WardenLook::UnlitCore(element));
+      view.Look().SetDarkGem(core, WardenLook::UnlitCore(element));
   }
 }
 
@@ -150,11 +150,12 @@ void WardenDeath::DrawHeart(float t, Color seam) {
   if (heart->Enabled() != on) heart->SetEnabled(on);
   if (!on) return;
   const float a = Clamp01((t - 2.0f) / 0.4f);
-  WardenView::SetWorldSize(heart->Transform(), (1.0f + 0.09f * a * std::sin(60.0f * t)) *
-                                                   (1.0f + 0.55f * a) * WardenView::HeartSize);
+  WardenBodyLook::SetWorldSize(
+      heart->Transform(),
+      (1.0f + 0.09f * a * std::sin(60.0f * t)) * (1.0f + 0.55f * a) * WardenBodyLook::HeartSize);
   const Color c(Mix(2.2f * seam.r, 5.0f, a), Mix(2.2f * seam.g, 5.0f, a),
                 Mix(2.2f * seam.b, 5.0f, a), 2.2f - 1.2f * a);
-  _view->SetGem(heart, c, 0.95f, -1);
+  _view->Look().SetGem(heart, c, 0.95f, -1);
 }
 
 void WardenDeath::Burst() {

@@ -114,28 +114,7 @@ void WardenView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibra
   BindMoments();
 }
 
-void WardenView::BindBody() {
-  WardenBody::RegisterAssets();
-  _shards.Bind();
-  platform::GameObject& self = GameObject();
-  auto* enemy = self.GetComponent<EnemyView>();
-  // The stand-in body replaces the plain enemy body the template carries.
-  if (enemy != nullptr && self.Transform().Find(WardenBody::Root) == nullptr) {
-    WardenBody::Build(self);
-    if (platform::Transform* model = enemy->Model())
-      if (model->GameObject().ActiveSelf()) model->GameObject().SetActive(false);
-  }
-  if (enemy != nullptr) {
-    enemy->ExternalFacing = true;
-    // The death plays on this view; the plain crumble would take the body.
-    enemy->ProceduralDeathSeconds = WardenLook::CorpseSeconds;
-  }
-  _parts = WardenBody::Find(self);
-  if (platform::Transform* model = _parts.Model.Get()) _modelRest = model->LocalRotation();
-  MakeHalos();
-}
-
-void WardenView::Hit() { _flashStart = platform::Time::ScaledTime(); }
+void WardenView::Hit() { _look.Hit(); }
 
 void WardenView::ShellHit(SimScalar amount) {
   // A dead Warden has no shell.
@@ -178,14 +157,15 @@ void WardenView::OnBossEvent(const game::GameLoop& loop, const sim::SimEvent& e,
   }
 }
 
-void WardenView::Staggered() { _staggerAccentAt = platform::Time::ScaledTime(); }
+void WardenView::Staggered() { _look.Staggered(); }
 
-void WardenView::PhaseChanged() { _phaseAt = platform::Time::ScaledTime(); }
+void WardenView::PhaseChanged() { _look.PhaseChanged(); }
 
 void WardenView::Die() {
   static const std::string noSmoke;
-  if (!_death.Start(*this, _modelRest, _onImpact, _fx != nullptr ? _fx->SlamDust : noSmoke)) return;
-  _posture.RestScale(_parts.Model.Get());
+  if (!_death.Start(*this, _look.ModelRest(), _onImpact, _fx != nullptr ? _fx->SlamDust : noSmoke))
+    return;
+  _posture.RestScale(_look.Parts().Model.Get());
   ClearCombatPresentation();
   _shadow.SetActive(false);
   _contact.SetActive(false);
@@ -273,8 +253,7 @@ void WardenView::Vacant() {
   if (_hold != nullptr) _hold->Clear();
   if (_wind != nullptr) _wind->Clear();
   _wasWinding = false;
-  for (int i = 0; i < static_cast<int>(_halos.size()); ++i)
-    Halo(i, platform::Vector3(0.0f), 0.0f, Color(0.0f));
+  _look.HideHalos();
   if (auto* enemy = GetComponent<EnemyView>()) enemy->Dazed = false;
   // Shards already thrown finish their flight.
   DrawShards();
@@ -337,6 +316,13 @@ float WardenView::Dissolve(const sim::WardenState& record, const sim::EnemyState
   return dissolve;
 }
 
+float WardenView::CoreRise(float warning) const {
+  const float t = _emergeSeconds * WardenLook::Emerge(_emergeTick, warning, _emergeSeconds);
+  if (!(t >= 0.0f && t < _emergeSeconds + 0.6f)) return 1.0f;
+  const float x = Clamp01((t - 0.6f * _emergeSeconds) / (0.4f * _emergeSeconds + 0.6f));
+  return x * x * (3.0f - 2.0f * x);
+}
+
 void WardenView::Draw() {
   if (_death.Dead()) {
     NovaClear::Off();
@@ -363,15 +349,23 @@ void WardenView::Draw() {
   const platform::Vector3 at = self.Position();
   self.SetPosition(platform::Vector3(at.x, _baseHeight - _sink, at.z));
   Face(world, *record, *enemy);
-  Slump(_slumpEase, _clock);
+  _look.Slump(GetComponent<EnemyView>(), _slumpEase, _clock,
+              WardenLook::TurnTilt(_facing.TurnLean()));
   const float health =
       enemy->MaxHealth > SimScalar(0) ? Clamp01(F(enemy->Health) / F(enemy->MaxHealth)) : 1.0f;
   const Color crack = WardenLook::Crack(record, tick, _shown, frac);
-  DetectFlare(*record, tick);
-  PaintBody(*record, tick, frac, _clock, dissolve, -_sink, health, crack);
-  PlaceCores(*record, tick, _clock, dissolve);
-  DrawHeart(*record, tick, _clock, dissolve);
-  DrawCrystals(crack, dissolve, *record, tick, _clock);
+  _look.Draw({.State = *record,
+              .Tick = tick,
+              .Alpha = frac,
+              .Time = _clock,
+              .Dissolve = dissolve,
+              .BaseY = -_sink,
+              .Health = health,
+              .Crack = crack,
+              .Shown = _shown,
+              .Rise = CoreRise(warning),
+              .Glow = _posture.Glow()});
+  for (std::size_t k = 0; k < 3; ++k) _death.Lit(k, _look.CoreLit(k));
   DrawShadow(*enemy, dissolve);
   DrawRift(*record, *enemy, tick, frac, _settled ? platform::Time::DeltaTime() : 0.0f);
   _settled = true;
@@ -458,7 +452,7 @@ void WardenView::WindEnded(const sim::SimWorld& world, const sim::WardenState& s
 }
 
 platform::MaterialPtr WardenView::Glow() const {
-  const platform::ParticleSystem* chips = _parts.Chips.Get();
+  const platform::ParticleSystem* chips = _look.Parts().Chips.Get();
   return chips != nullptr ? chips->SharedMaterial() : nullptr;
 }
 

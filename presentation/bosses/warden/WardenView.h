@@ -28,6 +28,7 @@
 #include "presentation/bosses/staging/WardenStance.h"
 #include "presentation/bosses/staging/WardenStrikes.h"
 #include "presentation/bosses/warden/WardenBody.h"
+#include "presentation/bosses/warden/WardenBodyLook.h"
 #include "presentation/bosses/warden/WardenDeath.h"
 #include "presentation/bosses/warden/WardenFacing.h"
 #include "presentation/bosses/warden/WardenFloorCrack.h"
@@ -74,13 +75,6 @@ class WardenView final : public BossView {
   using Shard = WardenShards::Shard;
 
   static float ShardHalfWidth();
-
-  static constexpr float CoreIntensity = 1.7f;
-  static constexpr float SeamIntensity = 2.1f;
-  static constexpr float CoreSize = 1.4f;
-  static constexpr float HeartSize = 1.7f;
-  static constexpr float HeartIntensity = 1.3f;
-  static constexpr float FlareSeconds = 0.9f;
 
   // The attack moments' chunks and scars.
   static constexpr int SlamChunks = 26;
@@ -191,22 +185,26 @@ class WardenView final : public BossView {
   float WallRadius() const noexcept { return _wallRadius; }
   // Wind-ups seen to end, by whether they ended in their strike.
   int WindUpsEnded(bool struck) const noexcept { return struck ? _struckEnds : _cancelEnds; }
-  float LastFlashStart() const noexcept { return _flashStart; }
-  float PhaseAt() const noexcept { return _phaseAt; }
-  float StaggerAccentAt() const noexcept { return _staggerAccentAt; }
+  float LastFlashStart() const noexcept { return _look.FlashStart(); }
+  float PhaseAt() const noexcept { return _look.PhaseAt(); }
+  float StaggerAccentAt() const noexcept { return _look.StaggerAccentAt(); }
   const WardenStrikes* Strikes() const noexcept { return _strikes.get(); }
   const WardenHoldView* Hold() const noexcept { return _hold.get(); }
   const WardenWind* Wind() const noexcept { return _wind.get(); }
   // The body's pieces, as found at bind.
-  const WardenBody::Parts& Body() const noexcept { return _parts; }
-  bool HullsHidden() const noexcept { return _hullsHidden; }
-  const platform::MeshPtr& HeartFacets() const noexcept { return _heartFacets; }
+  const WardenBody::Parts& Body() const noexcept { return _look.Parts(); }
+  const WardenBodyLook& Look() const noexcept { return _look; }
+  WardenBodyLook& Look() noexcept { return _look; }
+  bool HullsHidden() const noexcept { return _look.HullsHidden(); }
+  const platform::MeshPtr& HeartFacets() const noexcept { return _look.HeartFacets(); }
   // The heart's per-facet materials (this view's copies).
-  std::span<const platform::MaterialPtr> HeartSlots() const noexcept { return _heartSlots; }
-  std::span<const platform::Ref<platform::ParticleSystem>> Halos() const noexcept { return _halos; }
+  std::span<const platform::MaterialPtr> HeartSlots() const noexcept { return _look.HeartSlots(); }
+  std::span<const platform::Ref<platform::ParticleSystem>> Halos() const noexcept {
+    return _look.Halos();
+  }
   float SlumpAmount() const noexcept { return _slump; }
   float Sink() const noexcept { return _sink; }
-  float FlareStart() const noexcept { return _flareStart; }
+  float FlareStart() const noexcept { return _look.FlareStart(); }
   float BodyYaw() const;
   const WardenDeath& Death() const noexcept { return _death; }
   std::array<bool, 3> LitAtDeath() const noexcept { return _death.LitAtDeath(); }
@@ -259,26 +257,6 @@ class WardenView final : public BossView {
   // The chips' glowing material the blasts burn with.
   platform::MaterialPtr Glow() const;
 
-  // ----- The body look -----
-  void PaintBody(const sim::WardenState& state, int tick, float alpha, float time, float dissolve,
-                 float baseY, float health, platform::Color crack);
-  void PaintBodies(platform::Color crack, float strength, float width, platform::Color rim,
-                   float dissolveAmount, float baseY, float rimStrength, int colours,
-                   platform::Color chaseA, platform::Color chaseB, platform::Color chaseC,
-                   float chase);
-  void FadeHulls(float scale);
-  void PlaceCores(const sim::WardenState& state, int tick, float time, float dissolve);
-  void MakeHalos();
-  void Halo(int index, platform::Vector3 at, float size, platform::Color colour);
-  void DrawHeart(const sim::WardenState& state, int tick, float time, float dissolve);
-  void EnsureHeartFacets();
-  void DrawCrystals(platform::Color crack, float dissolve, const sim::WardenState& state, int tick,
-                    float time);
-  void SetGem(platform::MeshRenderer* gem, platform::Color colour, float amount, int materialIndex);
-  void SetLitGem(platform::MeshRenderer* gem, platform::Color colour);
-  void SetDarkGem(platform::MeshRenderer* gem, platform::Color colour);
-  static void SetWorldSize(platform::Transform& t, float size);
-
   // Degrees between the arc lines' locked lane and the body; NaN unlocked.
   float LockedYaw() const noexcept { return _facing.LockedYaw(); }
   const WardenFacing& Facing() const noexcept { return _facing; }
@@ -316,36 +294,22 @@ class WardenView final : public BossView {
   sim::Vec2 _windAim{};
   float Dissolve(const sim::WardenState& record, const sim::EnemyState& enemy, int tick,
                  float warning);
+  // How far the cores have risen out of the last emergence at `warning`.
+  float CoreRise(float warning) const;
   void DrawShadow(const sim::EnemyState& enemy, float dissolve);
   void Face(const sim::SimWorld& world, const sim::WardenState& state,
             const sim::EnemyState& enemy);
   void IntroRoar(const sim::WardenState& state, const sim::EnemyState& enemy, float renderTick);
-  void Slump(float slump, float time);
-  void DetectFlare(const sim::WardenState& state, int tick);
   void BindBody();
   void Stance(const sim::WardenState& state, int tick, float alpha, bool winding, float suppress,
               float turn);
 
   WardenPosture _posture;
 
-  WardenBody::Parts _parts;
-  bool _hullsHidden = false;
-  std::vector<bool> _hullWas;
-  std::vector<platform::Ref<platform::ParticleSystem>> _halos;
-  std::array<platform::Particle, 1> _haloParticle{};
-  platform::MeshPtr _heartFacets;
-  std::vector<platform::MaterialPtr> _heartSlots;
+  WardenBodyLook _look;
   sim::WardenPhase _shown = sim::WardenPhase::Rising;
   bool _shownSeeded = false;
-  float _coreLag = 0.0f;
-  float _flareStart = -std::numeric_limits<float>::infinity();
-  int _lastPhase = 0;
-  int _lastCurrent = 0;
-  bool _flareSeeded = false;
-  bool _wasStaggered = false;
   float _slump = 0.0f;
-  bool _posed = false;
-  platform::Quaternion _modelRest{1.0f, 0.0f, 0.0f, 0.0f};
   bool _introRoared = false;
   WardenFacing _facing;
   bool _stepping = false;
@@ -381,9 +345,6 @@ class WardenView final : public BossView {
   bool _wasTeleporting = false;
   bool _wasInRift = false;
   float _born = 0.0f;
-  float _flashStart = -std::numeric_limits<float>::infinity();
-  float _staggerAccentAt = -std::numeric_limits<float>::infinity();
-  float _phaseAt = -std::numeric_limits<float>::infinity();
   bool _discarded = false;
   int _struckEnds = 0;
   int _cancelEnds = 0;

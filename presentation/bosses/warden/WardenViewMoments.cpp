@@ -167,8 +167,8 @@ void WardenView::RimLashed(const sim::EnemyState& enemy, const sim::WardenState&
 
 void WardenView::Novaed(const sim::SimWorld& world, const sim::EnemyState& enemy,
                         const sim::WardenState& state) {
-  _flashStart = platform::Time::ScaledTime();
-  _nova.Burst(world, state, _flashStart);
+  _look.Hit();
+  _nova.Burst(world, state, _look.FlashStart());
   if (_strikes != nullptr)
     _strikes->NovaBurst(enemy.Position, _nova.Centre(), _nova.Reach(), state.Marks, Glow(),
                         &Transform());
@@ -275,7 +275,7 @@ void WardenView::DrawRift(const sim::WardenState& state, const sim::EnemyState& 
     else if (_stepping)
       target = 1.0f;
     _riftAmount = SettleRift(target, dt);
-    const float t = platform::Time::ScaledTime() - _phaseAt;
+    const float t = platform::Time::ScaledTime() - _look.PhaseAt();
     const float pulse =
         t >= 0.0f && t < 1.0f ? 1.0f + (1.0f - t) * 0.14f * std::sin(22.0f * t) : 1.0f;
     rift->Draw(p, pulse * Smooth(Clamp01(_riftAmount)), _clock, 0.0f);

@@ -8,7 +8,7 @@ namespace presentation {
 void WardenView::Stance(const sim::WardenState& state, int tick, float alpha, bool winding,
                         float suppress, float turn) {
   const WardenPosture::Seen seen{.View = Transform(),
-                                 .Model = _parts.Model.Get(),
+                                 .Model = _look.Parts().Model.Get(),
                                  .Body = GetComponent<EnemyView>(),
                                  .Clock = _clock,
                                  .WindTicks = _windTicks,

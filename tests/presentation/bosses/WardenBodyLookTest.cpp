@@ -207,11 +207,11 @@ TEST_F(WardenBodyLook, RisingShowsASmallerDimmerHeartAndDimCrystals) {
   Frame();
   const float time = 100.0f / 30.0f;
   const float pulse = Look::HeartPulse(sim::WardenPhase::Rising, time, 0.0f);
-  EXPECT_NEAR(view->Body().Heart->Transform().LossyScale().x, WardenView::HeartSize * 0.4f * pulse,
-              1e-4f);
+  EXPECT_NEAR(view->Body().Heart->Transform().LossyScale().x,
+              presentation::WardenBodyLook::HeartSize * 0.4f * pulse, 1e-4f);
   const platform::Color core = Look::Core(Warden().Current);
   EXPECT_NEAR(view->HeartSlots()[0]->GetVector("_FlashColor").x,
-              core.r * 0.8f * WardenView::HeartIntensity * 0.35f, 1e-4f);
+              core.r * 0.8f * presentation::WardenBodyLook::HeartIntensity * 0.35f, 1e-4f);
   // Crystals: (crack.r a, crack.g a, crack.b a, a) with a = 1.15 x 0.3.
   EXPECT_FLOAT_EQ(VectorOf(*view->Body().Crystals.front().Get(), "_FlashColor").w, 1.15f * 0.3f);
 }
@@ -231,8 +231,8 @@ TEST_F(WardenBodyLook, AnEmergenceKeepsTheCoresDarkUntil60PercentHasPassed) {
   const float rise = x * x * (3.0f - 2.0f * x);
   const platform::Color c = Look::Core(Look::CoreElement(lit));
   const float pulse = Look::LitPulse(130.0f / 30.0f, lit);
-  EXPECT_NEAR(VectorOf(Core(lit), "_FlashColor").x, c.r * rise * WardenView::CoreIntensity * pulse,
-              1e-3f);
+  EXPECT_NEAR(VectorOf(Core(lit), "_FlashColor").x,
+              c.r * rise * presentation::WardenBodyLook::CoreIntensity * pulse, 1e-3f);
 }
 
 TEST_F(WardenBodyLook, TheHoldShellIsAUnitHalfDomeOf48By12) {
