@@ -259,70 +259,6 @@ void WardenView::Vacant() {
   DrawShards();
 }
 
-float WardenView::Dissolve(const sim::WardenState& record, const sim::EnemyState& enemy, int tick,
-                           float warning) {
-  const sim::AiState& ai = record.Ai;
-  const WardenLook::WardenClip clip = WardenLook::Clip(ai.State);
-  const bool gone = WardenLook::GoneUntilLanding(ai.State, enemy.Position, record.Rift);
-  if (_wasTeleporting && !gone) {
-    // Landed: the emergence starts over and the facing snaps again.
-    _emergeTick = tick;
-    _facing.Snap();
-    _emergeSeconds = 0.4f;
-  }
-  _wasTeleporting = gone;
-  const float target = record.Staggered(tick) ? 1.0f : 0.0f;
-  if (!_settled) {
-    _slump = target;
-  } else {
-    const float step = 5.0f * platform::Time::DeltaTime();
-    _slump = _slump < target ? std::min(target, _slump + step) : std::max(target, _slump - step);
-  }
-  const float s = Clamp01(_slump);
-  const float slumpEase = s * s * (3.0f - 2.0f * s);
-  float dissolve = 0.0f;
-  if (clip == WardenLook::WardenClip::Sink && ai.StateStartTick >= record.SinkEndTick) {
-    _stepping = false;
-    dissolve = gone ? WardenLook::TeleportDissolve(0.0f) : WardenLook::StepDissolve(0.0f);
-  } else {
-    _stepping = WardenLook::Stepping(ai, tick);
-    const float progress = _stepping ? WardenLook::StepOut(ai, warning) : 0.0f;
-    dissolve = gone                                   ? WardenLook::TeleportDissolve(progress)
-               : clip == WardenLook::WardenClip::Sink ? WardenLook::SinkDissolve(progress)
-                                                      : WardenLook::StepDissolve(progress);
-  }
-  if (record.InRift()) {
-    _wasInRift = true;
-    if (!_stepping) dissolve = 1.0f;
-    if (!_shownSeeded) _shown = record.Phase;
-  } else {
-    _wasInRift = false;
-    _shown = record.Phase;
-  }
-  _shownSeeded = true;
-  float sink = 0.95f * slumpEase + 1.6f * dissolve;
-  if (clip == WardenLook::WardenClip::Emerge) {
-    _emergeTick = ai.StateStartTick;
-    const float seconds = StateClock::Seconds(ai);
-    _emergeSeconds = seconds > 0.0f ? seconds : WardenLook::EmergeSeconds();
-  }
-  const float e = WardenLook::Emerge(_emergeTick, warning, _emergeSeconds);
-  if (e >= 0.0f && e < 1.0f) {
-    sink += 4.2f * std::pow(1.0f - e, 2.2f);
-    dissolve = std::max(dissolve, 1.0f - WardenLook::Edge(0.0f, 0.8f, e));
-  }
-  _sink = sink;
-  _slumpEase = slumpEase;
-  return dissolve;
-}
-
-float WardenView::CoreRise(float warning) const {
-  const float t = _emergeSeconds * WardenLook::Emerge(_emergeTick, warning, _emergeSeconds);
-  if (!(t >= 0.0f && t < _emergeSeconds + 0.6f)) return 1.0f;
-  const float x = Clamp01((t - 0.6f * _emergeSeconds) / (0.4f * _emergeSeconds + 0.6f));
-  return x * x * (3.0f - 2.0f * x);
-}
-
 void WardenView::Draw() {
   if (_death.Dead()) {
     NovaClear::Off();
@@ -343,27 +279,26 @@ void WardenView::Draw() {
   ArenaDisc(world, record->Rift, _wallCentre, _wallRadiusSim);
   _wallRadius = F(_wallRadiusSim);
   if (_strikes != nullptr) _strikes->Wall(_wallCentre, _wallRadius);
-  const float dissolve = Dissolve(*record, *enemy, tick, warning);
-  _presence = 1.0f - dissolve;
+  const float dissolve = _presence.Update(*record, *enemy, tick, warning, _settled, _facing);
   platform::Transform& self = Transform();
   const platform::Vector3 at = self.Position();
-  self.SetPosition(platform::Vector3(at.x, _baseHeight - _sink, at.z));
+  self.SetPosition(platform::Vector3(at.x, -_presence.Sink(), at.z));
   Face(world, *record, *enemy);
-  _look.Slump(GetComponent<EnemyView>(), _slumpEase, _clock,
+  _look.Slump(GetComponent<EnemyView>(), _presence.SlumpEase(), _clock,
               WardenLook::TurnTilt(_facing.TurnLean()));
   const float health =
       enemy->MaxHealth > SimScalar(0) ? Clamp01(F(enemy->Health) / F(enemy->MaxHealth)) : 1.0f;
-  const Color crack = WardenLook::Crack(record, tick, _shown, frac);
+  const Color crack = WardenLook::Crack(record, tick, _presence.Shown(), frac);
   _look.Draw({.State = *record,
               .Tick = tick,
               .Alpha = frac,
               .Time = _clock,
               .Dissolve = dissolve,
-              .BaseY = -_sink,
+              .BaseY = -_presence.Sink(),
               .Health = health,
               .Crack = crack,
-              .Shown = _shown,
-              .Rise = CoreRise(warning),
+              .Shown = _presence.Shown(),
+              .Rise = _presence.CoreRise(warning),
               .Glow = _posture.Glow()});
   for (std::size_t k = 0; k < 3; ++k) _death.Lit(k, _look.CoreLit(k));
   DrawShadow(*enemy, dissolve);
@@ -392,7 +327,8 @@ void WardenView::Draw() {
   _wasWinding = winding;
   float turn = StateClock::TurnPivot(ai, warning);
   turn = turn > 0.0f ? turn * _posture.TurnSide(world, *record, *enemy) : 0.0f;
-  Stance(*record, tick, frac, winding, std::max(_slumpEase, Clamp01(2.0f * dissolve)), turn);
+  Stance(*record, tick, frac, winding, std::max(_presence.SlumpEase(), Clamp01(2.0f * dissolve)),
+         turn);
   if (_strikes != nullptr) {
     _strikes->Thunder(*record, tick);
     const bool running = sim::WardenAttacks::RingFrontRunning(*record, tick, 0);

@@ -35,6 +35,7 @@
 #include "presentation/bosses/warden/WardenHoldView.h"
 #include "presentation/bosses/warden/WardenNova.h"
 #include "presentation/bosses/warden/WardenPosture.h"
+#include "presentation/bosses/warden/WardenPresence.h"
 #include "presentation/bosses/warden/WardenShape.h"
 #include "presentation/bosses/warden/WardenShards.h"
 #include "presentation/bosses/warden/WardenWarnings.h"
@@ -162,7 +163,7 @@ class WardenView final : public BossView {
   const WardenStance::Pose& StancePose() const noexcept { return _posture.Shown(); }
 
   // ----- Read-outs -----
-  float Presence() const noexcept override { return _presence; }
+  float Presence() const noexcept override { return _presence.Presence(); }
   int EnemyId() const noexcept { return _enemyId; }
   bool Dead() const noexcept { return _death.Dead(); }
   bool Discarded() const noexcept { return _discarded; }
@@ -202,8 +203,8 @@ class WardenView final : public BossView {
   std::span<const platform::Ref<platform::ParticleSystem>> Halos() const noexcept {
     return _look.Halos();
   }
-  float SlumpAmount() const noexcept { return _slump; }
-  float Sink() const noexcept { return _sink; }
+  float SlumpAmount() const noexcept { return _presence.Slump(); }
+  float Sink() const noexcept { return _presence.Sink(); }
   float FlareStart() const noexcept { return _look.FlareStart(); }
   float BodyYaw() const;
   const WardenDeath& Death() const noexcept { return _death; }
@@ -292,10 +293,6 @@ class WardenView final : public BossView {
   std::optional<int> _confirmedWindStopTick;
   sim::Vec2 _windFacing{};
   sim::Vec2 _windAim{};
-  float Dissolve(const sim::WardenState& record, const sim::EnemyState& enemy, int tick,
-                 float warning);
-  // How far the cores have risen out of the last emergence at `warning`.
-  float CoreRise(float warning) const;
   void DrawShadow(const sim::EnemyState& enemy, float dissolve);
   void Face(const sim::SimWorld& world, const sim::WardenState& state,
             const sim::EnemyState& enemy);
@@ -307,17 +304,10 @@ class WardenView final : public BossView {
   WardenPosture _posture;
 
   WardenBodyLook _look;
-  sim::WardenPhase _shown = sim::WardenPhase::Rising;
-  bool _shownSeeded = false;
-  float _slump = 0.0f;
+  WardenPresence _presence;
   bool _introRoared = false;
   WardenFacing _facing;
-  bool _stepping = false;
-  float _sink = 0.0f;
-  float _baseHeight = 0.0f;
-  float _slumpEase = 0.0f;
 
-  float _presence = 1.0f;
   int _enemyId = 0;
   const game::GameLoop* _loop = nullptr;
   const EffectLibrary* _fx = nullptr;
@@ -340,10 +330,6 @@ class WardenView final : public BossView {
   bool _wasWinding = false;
   int _windStart = std::numeric_limits<int>::min();
   int _windTicks = 1;
-  int _emergeTick = std::numeric_limits<int>::min();
-  float _emergeSeconds = 0.0f;
-  bool _wasTeleporting = false;
-  bool _wasInRift = false;
   float _born = 0.0f;
   bool _discarded = false;
   int _struckEnds = 0;

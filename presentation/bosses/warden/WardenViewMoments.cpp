@@ -261,8 +261,7 @@ void WardenView::DrawRift(const sim::WardenState& state, const sim::EnemyState& 
   const float at = static_cast<float>(tick) + alpha;
   const sim::AiState& ai = state.Ai;
   if (!WardenLook::GoneUntilLanding(ai.State, p, state.Rift)) {
-    float rise = -1.0f;
-    if (_emergeSeconds == 0.4f) rise = WardenLook::Emerge(_emergeTick, at, 0.4f);
+    const float rise = _presence.Landing(at);
     if (landing != nullptr) {
       const float open = rise >= 0.0f && rise < 1.0f
                              ? Smooth(Clamp01(WardenLook::TeleportLandingClose(rise)))
@@ -272,7 +271,7 @@ void WardenView::DrawRift(const sim::WardenState& state, const sim::EnemyState& 
     float target = 0.0f;
     if (WardenLook::Clip(ai.State) == WardenLook::WardenClip::Shimmer && tick < ai.StateEndTick)
       target = WardenLook::ChangeRift(std::max(0.0f, StateClock::Phase(ai, at)));
-    else if (_stepping)
+    else if (_presence.Stepping())
       target = 1.0f;
     _riftAmount = SettleRift(target, dt);
     const float t = platform::Time::ScaledTime() - _look.PhaseAt();

@@ -14,7 +14,7 @@ void WardenView::Stance(const sim::WardenState& state, int tick, float alpha, bo
                                  .WindTicks = _windTicks,
                                  .WindAttack = _windAttack,
                                  .CancelSeen = _cancelSeen,
-                                 .Slump = _slump};
+                                 .Slump = _presence.Slump()};
   _posture.Show(seen, state, tick, alpha, winding, suppress, turn);
 }
 
