@@ -19,6 +19,7 @@
 #include "platform/render/MeshBuilders.h"
 #include "platform/render/Renderer.h"
 #include "presentation/bosses/staging/WardenLook.h"
+#include "presentation/bosses/staging/WardenStrikesShared.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/kit/BoltLines.h"
 #include "presentation/kit/Lightning.h"
@@ -42,7 +43,7 @@ namespace {
 using sim::Vec2;
 using sim::WardenAttack;
 
-float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+using WardenStrikesShared::Clamp01;
 
 template <class T>
 void EachInTree(platform::Transform& root, const auto& action) {
@@ -62,7 +63,7 @@ void DisableScripts(platform::Transform& root) {
 }  // namespace
 
 WardenStrikes::WardenStrikes(const EffectLibrary* fx)
-    : _fx(fx), _wallRadius(sim::ToSingle(sim::Tuning::BossArenaRadius)) {}
+    : _fx(fx), _wallRadius(sim::ToSingle(sim::Tuning::BossArenaRadius)), _ice(*this, fx) {}
 
 WardenStrikes::~WardenStrikes() { Clear(); }
 
@@ -321,8 +322,7 @@ void WardenStrikes::FireThunder(int tick, bool ended) {
 void WardenStrikes::Clear() {
   Cancelled();
   _visuals.Clear();
-  _spikes.clear();
-  _nextRow = -1.0f;
+  _ice.Clear();
   _thunderMarks.clear();
   _thunderLand.clear();
   _thunderStart = -1;
@@ -337,21 +337,10 @@ namespace {
 using platform::Color;
 using platform::Vector3;
 
-float Clamp01s(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
-platform::Random& Dice() { return platform::Random::Global(); }
-float NowS() { return platform::Time::ScaledTime(); }
-Vec2 Unit(float degrees) {
-  const float r = degrees * 0.017453292f;
-  return Vec2(sim::FromSingle(std::cos(r)), sim::FromSingle(std::sin(r)));
-}
-Vector3 InsideUnitSphere() {
-  for (int i = 0; i < 16; ++i) {
-    const Vector3 v(Dice().Range(-1.0f, 1.0f), Dice().Range(-1.0f, 1.0f),
-                    Dice().Range(-1.0f, 1.0f));
-    if (glm::dot(v, v) <= 1.0f) return v;
-  }
-  return Vector3(0.0f);
-}
+using WardenStrikesShared::Dice;
+using WardenStrikesShared::InsideUnitSphere;
+using WardenStrikesShared::NowS;
+using WardenStrikesShared::Unit;
 
 void ForSystems(platform::Transform& t, float scale) {
   if (auto* system = t.GameObject().GetComponent<platform::ParticleSystem>()) {
@@ -388,10 +377,6 @@ void WardenStrikes::ScaleParticles(platform::GameObject& root, float scale) {
   ForSystems(root.Transform(), scale);
 }
 
-int WardenStrikes::RowSpikes(float rho) noexcept {
-  return std::max(8, static_cast<int>(std::nearbyint(4.0f * 3.14159265f * rho)));
-}
-
 platform::GameObject* WardenStrikes::Flash(const std::string& name, Vector3 at, float scale,
                                            const Color* tint) {
   if (name.empty() || !platform::Assets::Detail::HasTemplate(name)) return nullptr;
@@ -403,102 +388,6 @@ platform::GameObject* WardenStrikes::Flash(const std::string& name, Vector3 at, 
   _visuals.Own(copy);
   ++_flashes;
   return copy;
-}
-
-bool WardenStrikes::SpikeLook() {
-  if (_spikeMesh != nullptr && _ice != nullptr) return true;
-  if (_spikeLookSought) return false;
-  _spikeLookSought = true;
-  if (_fx == nullptr) return false;
-  const std::string& name =
-      _fx->ElementalView(sim::Element::Frost, EffectLook::ElementView::Piercing);
-  if (name.empty() || !platform::Assets::Detail::HasTemplate(name)) return false;
-  const platform::GameObject* original = platform::Assets::Template(name);
-  const platform::Transform* shard =
-      original != nullptr ? original->Transform().Find("Shard") : nullptr;
-  const auto* renderer =
-      shard != nullptr ? shard->GameObject().GetComponent<platform::MeshRenderer>() : nullptr;
-  if (renderer == nullptr) return false;
-  _spikeMesh = renderer->SharedMesh();
-  _ice = renderer->SharedMaterial();
-  return _spikeMesh != nullptr && _ice != nullptr;
-}
-
-void WardenStrikes::Ring(bool running, Vec2 centre, float radius, float speed, float thickness,
-                         float to) {
-  if (!running) {
-    if (!_spikes.empty() && _ringEndedAt < 0.0f) _ringEndedAt = NowS();
-    _nextRow = -1.0f;
-    return;
-  }
-  if (_nextRow < 0.0f) _nextRow = sim::ToSingle(sim::Tuning::GlacialRingFrom);
-  _ringLast = radius;
-  _ringEndedAt = -1.0f;
-  const float limit = radius + 0.5f * thickness + WardenLook::SpikeLead;
-  const float step = std::max(0.25f * thickness, 0.01f);
-  while (_nextRow <= to && _nextRow <= limit) {
-    LayRow(centre, _nextRow, WardenLook::SpikeLaidAge(radius, _nextRow, speed, thickness), speed,
-           thickness);
-    _nextRow += step;
-  }
-}
-
-void WardenStrikes::LayRow(Vec2 centre, float rho, float laidAge, float speed, float thickness) {
-  if (!SpikeLook() || speed <= 0.0f || laidAge >= (thickness + 0.7f) / speed) return;
-  const int n = RowSpikes(rho);
-  const std::string* flash =
-      _fx != nullptr ? &_fx->ImpactOf(sim::Element::Frost, EffectLook::ElementView::Projectile)
-                     : nullptr;
-  const float phase = Dice().Range(0.0f, 360.0f);
-  const float now = NowS();
-  const float slice = 360.0f / static_cast<float>(n);
-  for (int i = 0; i < n; ++i) {
-    const float jitter = Dice().Range(-0.3f, 0.3f);
-    const Vec2 d = Unit(phase + (static_cast<float>(i) + 0.5f) * slice + jitter * slice);
-    const Vec2 p = centre + d * sim::FromSingle(rho);
-    if (!InsideWall(p)) continue;
-    const Vector3 o = game::SimSpace::ToWorld(d, 0.0f);
-    const Vector3 r = 0.15f * InsideUnitSphere();
-    const Vector3 lean = r - o * std::max(0.0f, glm::dot(o, r));
-    Vector3 axis = platform::Axes::Up - SpikeLeanIn * o + lean;
-    const float len = glm::length(axis);
-    axis = len > 1e-5f ? axis / len : Vector3(0.0f);
-    Spike spike;
-    spike.Base = game::SimSpace::ToWorld(p, 0.0f);
-    spike.Rotation = len > 1e-5f ? glm::quatLookAtLH(axis, o) : platform::IdentityRotation;
-    spike.Size = Dice().Range(SpikeSize.x, SpikeSize.y) * (i % 3 == 0 ? 1.15f : 1.0f);
-    spike.Born = now - laidAge;
-    _spikes.push_back(spike);
-    if (i % 24 == 0 && flash != nullptr)
-      Flash(*flash, game::SimSpace::ToWorld(p, 0.4f), 1.1f, nullptr);
-  }
-}
-
-void WardenStrikes::DrawSpikes(float speed, float thickness) {
-  if (_spikeMesh == nullptr || _ice == nullptr || speed <= 0.0f) {
-    _spikes.clear();
-    return;
-  }
-  const float life = (thickness + 0.7f) / speed;
-  const float now = NowS();
-  for (std::size_t k = _spikes.size(); k-- > 0;) {
-    const Spike& spike = _spikes[k];
-    const float age = now - spike.Born;
-    if (age >= life) {
-      _spikes[k] = _spikes.back();
-      _spikes.pop_back();
-      continue;
-    }
-    const float h = WardenLook::SpikeHeight(age, speed, thickness);
-    if (h <= 0.001f) continue;
-    const float w = 0.25f + 0.75f * Clamp01s(h);
-    const Vector3 scale(spike.Size * SpikeWidth * w, spike.Size * SpikeWidth * w, spike.Size * h);
-    const Vector3 at = spike.Base - platform::Axes::Up * (0.2f * (1.0f - h));
-    const platform::Matrix4 m = glm::translate(platform::Matrix4(1.0f), at) *
-                                glm::mat4_cast(spike.Rotation) *
-                                glm::scale(platform::Matrix4(1.0f), scale);
-    platform::Graphics::DrawMesh(_spikeMesh, m, _ice, 0);
-  }
 }
 
 void WardenStrikes::FrostCharge(Vec2 at, float bodyRadius, float progress) {
@@ -663,7 +552,7 @@ void WardenStrikes::LashEmbers(Vec2 centre, platform::MaterialPtr glow, Color ho
     const float t = age / 0.42f;
     const int target = std::min(static_cast<int>(std::floor(300.0f * t)) + 1, 300);
     if (_embers < target) {
-      const float k = Clamp01s(t);
+      const float k = Clamp01(t);
       const float sm = k * k * (3.0f - 2.0f * k);
       while (_embers < target) {
         const float a = Dice().Value() * 6.2831853f;
@@ -736,9 +625,9 @@ void WardenStrikes::SkyBolt(platform::Vector3 foot) {
       glow->Jag(top, bottom, 1.3f, 0.0f, 0.0f);
       *nextJag += 0.08f;
     }
-    platform::Color c = Lightning::Fading(HazardLook::Crackle, Clamp01s((a - 0.35f) / 0.65f));
+    platform::Color c = Lightning::Fading(HazardLook::Crackle, Clamp01((a - 0.35f) / 0.65f));
     c.a *= age >= 0.05f && age < 0.09f ? 0.3f : 1.0f;
-    bolt->Show(BoltWidth * (1.1f - 0.5f * Clamp01s(a)), c, true);
+    bolt->Show(BoltWidth * (1.1f - 0.5f * Clamp01(a)), c, true);
     glow->Show(0.52f, platform::Color(c.r, c.g, c.b, c.a * 0.55f), false);
     return true;
   });
@@ -802,9 +691,9 @@ platform::GameObject* WardenStrikes::LanceLane(const EffectLibrary* effects, Vec
       spear->Hide();
       second->Hide();
     } else {
-      platform::Color c = Lightning::Fading(Lightning::Glow, Clamp01s((t - 0.3f) / 0.7f));
+      platform::Color c = Lightning::Fading(Lightning::Glow, Clamp01((t - 0.3f) / 0.7f));
       c.a *= age >= 0.05f && age < 0.08f ? 0.35f : 1.0f;
-      spear->Show(boltWidth * (1.15f - 0.6f * Clamp01s(t)), c, true);
+      spear->Show(boltWidth * (1.15f - 0.6f * Clamp01(t)), c, true);
       second->Show(boltWidth * 0.5f, platform::Color(c.r, c.g, c.b, c.a * 0.6f), false);
     }
     if (age < 1.3f) return true;

@@ -2,9 +2,10 @@
 // The Warden's strike effects beside its body and ground warnings: the ember
 // rain's meteors, one per mark, falling over the wind-up and landing on the
 // strike; the thunder call's strikes fired as each bolt lands; the arc lines'
-// lanes from the body's rim, cut at the arena wall. Everything it spawns is
-// owned by one attack-effect list so a fight's effects clear at once. Plain
-// object, driven by the Warden view every frame and at every wind-up's end.
+// lanes from the body's rim, cut at the arena wall; the glacial ring's ice
+// spikes through a part of their own. Everything it spawns is owned by one
+// attack-effect list so a fight's effects clear at once. Plain object,
+// driven by the Warden view every frame and at every wind-up's end.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -24,6 +25,7 @@
 #include "platform/render/Properties.h"
 #include "platform/render/Renderer.h"
 #include "presentation/bosses/staging/BossLook.h"
+#include "presentation/bosses/staging/WardenIceSpikes.h"
 #include "presentation/bosses/staging/WardenLook.h"
 #include "presentation/kit/FeedbackRules.h"
 #include "sim/core/Vec2.h"
@@ -73,24 +75,14 @@ class WardenStrikes {
   static constexpr platform::Vector3 FallFrom{-2.8f, 10.0f, 1.4f};
   static constexpr float RockLift = 0.576f;
 
-  // Ice spikes, frost puffs and flashes, embers and the slam sweep.
-  static constexpr float SpikeSpacing = 0.5f;
-  static constexpr float SpikeLeanIn = 0.12f;
-  static constexpr float SpikeWidth = 0.55f;
+  // Frost puffs and flashes, embers and the slam sweep.
   static constexpr float ChargePuffStart = 0.16f;
   static constexpr float ChargePuffEnd = 0.05f;
   static constexpr float SweepSeconds = 0.2f;
   static constexpr int SweepColumns = 9;
-  static constexpr platform::Vector2 SpikeSize{1.0f, 1.7f};
   static constexpr std::array<float, 6> SweepRings{2.8f, 5.0f, 7.2f, 9.6f, 12.0f, 14.2f};
 
-  // One live ice spike, drawn each frame without a scene object.
-  struct Spike {
-    platform::Vector3 Base{0.0f};
-    platform::Quaternion Rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    float Size = 1.0f;
-    float Born = 0.0f;
-  };
+  using Spike = WardenIceSpikes::Spike;
 
   struct Meteor {
     platform::Ref<platform::GameObject> Root;
@@ -136,8 +128,10 @@ class WardenStrikes {
   void Thunder(const sim::WardenState& s, int tick);
   void Clear();
 
-  void Ring(bool running, sim::Vec2 centre, float radius, float speed, float thickness, float to);
-  void DrawSpikes(float speed, float thickness);
+  void Ring(bool running, sim::Vec2 centre, float radius, float speed, float thickness, float to) {
+    _ice.Ring(running, centre, radius, speed, thickness, to);
+  }
+  void DrawSpikes(float speed, float thickness) { _ice.Draw(speed, thickness); }
   void FrostCharge(sim::Vec2 at, float bodyRadius, float progress);
   void RingBurst(sim::Vec2 at, float bodyRadius, float scale);
   void NovaBurst(sim::Vec2 at, sim::Vec2 centre, float reach, std::span<const sim::Vec2> marks,
@@ -157,18 +151,20 @@ class WardenStrikes {
                                          float footprintWidth, float boltWidth,
                                          BossAttackVfx* owner);
   // Spikes in a row of that radius: one a half metre, at least 8.
-  static int RowSpikes(float rho) noexcept;
+  static int RowSpikes(float rho) noexcept { return WardenIceSpikes::RowSpikes(rho); }
+  // Whether a point lies inside the arena wall last set.
+  bool InsideWall(sim::Vec2 point) const;
   // A one-shot copy of a template at a world point, scaled, owned here.
   platform::GameObject* Flash(const std::string& name, platform::Vector3 at, float scale,
                               const platform::Color* tint);
 
-  const std::vector<Spike>& Spikes() const noexcept { return _spikes; }
+  const std::vector<Spike>& Spikes() const noexcept { return _ice.Spikes(); }
   // One-shots spawned so far (frost flashes, impacts and dust).
   int Flashes() const noexcept { return _flashes; }
   // Embers emitted into the last ember system.
   int EmbersEmitted() const noexcept { return _embers; }
   const platform::ParticleSystem* LastEmbers() const { return _lastEmbers.Get(); }
-  float NextRow() const noexcept { return _nextRow; }
+  float NextRow() const noexcept { return _ice.NextRow(); }
 
   std::function<void(sim::Vec2, FeedbackRules::ShakeTier)> Shake;
 
@@ -183,7 +179,6 @@ class WardenStrikes {
   int Bolts() const noexcept { return _bolts; }
 
  private:
-  bool InsideWall(sim::Vec2 point) const;
   void MakeMeteor(sim::Vec2 mark, int index);
   static void ShowRock(Meteor& meteor, bool shown);
   void FallMeteor(Meteor& meteor, float secondsLeft);
@@ -212,20 +207,12 @@ class WardenStrikes {
   std::vector<LaneSpan> _lanes;
 
   void SkyBolt(platform::Vector3 foot);
-  void LayRow(sim::Vec2 centre, float rho, float laidAge, float speed, float thickness);
-  bool SpikeLook();
   platform::ParticleSystem* Embers(const char* name, bool nova, platform::MaterialPtr glow,
                                    platform::Transform* parent, platform::Color hot);
   void Ember(platform::ParticleSystem& system, platform::Vector3 at, platform::Vector3 velocity,
              platform::Color colour, float size, float life);
 
-  platform::MeshPtr _spikeMesh;
-  platform::MaterialPtr _ice;
-  bool _spikeLookSought = false;
-  std::vector<Spike> _spikes;
-  float _nextRow = -1.0f;
-  float _ringEndedAt = -1.0f;
-  float _ringLast = 0.0f;
+  WardenIceSpikes _ice;
   float _puffAt = 0.0f;
   int _flashes = 0;
   int _bolts = 0;
