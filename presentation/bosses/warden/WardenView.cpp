@@ -302,7 +302,8 @@ void WardenView::Draw() {
               .Glow = _posture.Glow()});
   for (std::size_t k = 0; k < 3; ++k) _death.Lit(k, _look.CoreLit(k));
   DrawShadow(*enemy, dissolve);
-  DrawRift(*record, *enemy, tick, frac, _settled ? platform::Time::DeltaTime() : 0.0f);
+  _rifts.Draw(*record, enemy->Position, tick, frac, _settled ? platform::Time::DeltaTime() : 0.0f,
+              _clock, _presence, _look.PhaseAt());
   _settled = true;
   DrawTelegraph(world, *record, *enemy, tick, frac);
   const sim::AiState& ai = record->Ai;

@@ -36,6 +36,7 @@
 #include "presentation/bosses/warden/WardenNova.h"
 #include "presentation/bosses/warden/WardenPosture.h"
 #include "presentation/bosses/warden/WardenPresence.h"
+#include "presentation/bosses/warden/WardenRifts.h"
 #include "presentation/bosses/warden/WardenShape.h"
 #include "presentation/bosses/warden/WardenShards.h"
 #include "presentation/bosses/warden/WardenWarnings.h"
@@ -229,8 +230,6 @@ class WardenView final : public BossView {
   void DrawLashFlash(const sim::EnemyState& enemy);
   void DrawShockRing(const Quad& quad, const sim::EnemyState& enemy, float delay, float thickness,
                      float gain, platform::Color hdr, float alpha);
-  void DrawRift(const sim::WardenState& state, const sim::EnemyState& enemy, int tick, float alpha,
-                float dt);
   static void ReleaseAttackObject(platform::GameObject* root);
   // Hides the shock quads and destroys every crack, scar and shard.
   void ClearAttackResidue();
@@ -238,9 +237,9 @@ class WardenView final : public BossView {
   std::span<const platform::Ref<platform::GameObject>> SlamScars() const noexcept {
     return _slamScars;
   }
-  const WardenRift* Rift() const noexcept;
-  const WardenRift* LandingRift() const noexcept;
-  float RiftAmount() const noexcept { return _riftAmount; }
+  const WardenRift* Rift() const noexcept { return _rifts.Body(); }
+  const WardenRift* LandingRift() const noexcept { return _rifts.Landing(); }
+  float RiftAmount() const noexcept { return _rifts.Amount(); }
   float ShockStart() const noexcept { return _shockStart; }
   const Quad& ShockQuad(int which) const noexcept;
 
@@ -274,12 +273,9 @@ class WardenView final : public BossView {
   void WindEnded(const sim::SimWorld& world, const sim::WardenState& state,
                  const sim::EnemyState& enemy, int tick);
   void BindMoments();
-  float SettleRift(float target, float dt) const noexcept;
 
   // Attack moments and rifts.
-  platform::Ref<WardenRift> _rift;
-  platform::Ref<WardenRift> _landingRift;
-  float _riftAmount = 0.0f;
+  WardenRifts _rifts;
   Quad _shock, _shockEcho, _shockGlow, _lashFlash;
   Quad _waveFront, _waveTrail, _charge;
   float _shockStart = -std::numeric_limits<float>::infinity();

@@ -44,7 +44,6 @@ constexpr float kTwoPi = 6.2831853f;
 
 float F(SimScalar v) { return sim::ToSingle(v); }
 float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
-float Smooth(float x) { return x * x * (3.0f - 2.0f * x); }
 float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 
 int EncounterOf(const game::GameLoop* loop) {
@@ -63,19 +62,13 @@ void WardenView::BindMoments() {
     _crackDecal = platform::Assets::Find<platform::Material>(WardenBody::CrackDecal);
   if (footprint == nullptr || shapes == nullptr) return;
   if (_quad == nullptr) _quad = footprint->SharedMesh();
-  if (_rift.Get() == nullptr)
-    _rift = &WardenRift::Create(*footprint, &shapes->Transform(), "WardenBodyRift");
-  if (_landingRift.Get() == nullptr)
-    _landingRift = &WardenRift::Create(*footprint, &shapes->Transform(), "WardenLandingRift");
+  _rifts.Bind(*footprint, shapes->Transform());
   for (Quad* q : {&_shockGlow, &_shock, &_shockEcho, &_lashFlash}) {
     if (q->Exists()) continue;
     *q = Quad(*footprint, shapes->Transform());
     Paint(*q, Desc{}, Color(0.0f), 1.0f, 0.0f, 0.0f, 0.0f, false, 1.0f, 1.0f, nullptr);
   }
 }
-
-const WardenRift* WardenView::Rift() const noexcept { return _rift.Get(); }
-const WardenRift* WardenView::LandingRift() const noexcept { return _landingRift.Get(); }
 
 const WardenView::Quad& WardenView::ShockQuad(int which) const noexcept {
   switch (which) {
@@ -244,50 +237,6 @@ void WardenView::DrawLashFlash(const sim::EnemyState& enemy) {
   if (platform::MeshRenderer* rim = _lashFlash.Rim.Get()) rim->SetEnabled(false);
 }
 
-// ----- The rifts -----
-
-float WardenView::SettleRift(float target, float dt) const noexcept {
-  if (dt <= 0.0f) return target;
-  if (_riftAmount < target) return std::min(target, _riftAmount + 4.0f * dt);
-  return std::max(target, _riftAmount - 3.3333333f * dt);
-}
-
-void WardenView::DrawRift(const sim::WardenState& state, const sim::EnemyState& enemy, int tick,
-                          float alpha, float dt) {
-  WardenRift* rift = _rift.Get();
-  if (rift == nullptr) return;
-  const Vec2 p = enemy.Position;
-  WardenRift* landing = _landingRift.Get();
-  const float at = static_cast<float>(tick) + alpha;
-  const sim::AiState& ai = state.Ai;
-  if (!WardenLook::GoneUntilLanding(ai.State, p, state.Rift)) {
-    const float rise = _presence.Landing(at);
-    if (landing != nullptr) {
-      const float open = rise >= 0.0f && rise < 1.0f
-                             ? Smooth(Clamp01(WardenLook::TeleportLandingClose(rise)))
-                             : 0.0f;
-      landing->Draw(p, open, _clock, 0.0f);
-    }
-    float target = 0.0f;
-    if (WardenLook::Clip(ai.State) == WardenLook::WardenClip::Shimmer && tick < ai.StateEndTick)
-      target = WardenLook::ChangeRift(std::max(0.0f, StateClock::Phase(ai, at)));
-    else if (_presence.Stepping())
-      target = 1.0f;
-    _riftAmount = SettleRift(target, dt);
-    const float t = platform::Time::ScaledTime() - _look.PhaseAt();
-    const float pulse =
-        t >= 0.0f && t < 1.0f ? 1.0f + (1.0f - t) * 0.14f * std::sin(22.0f * t) : 1.0f;
-    rift->Draw(p, pulse * Smooth(Clamp01(_riftAmount)), _clock, 0.0f);
-    return;
-  }
-  const float progress = std::max(0.0f, StateClock::Phase(ai, at));
-  _riftAmount = WardenLook::TeleportDepartRift(progress);
-  rift->Draw(p, Smooth(Clamp01(_riftAmount)), _clock, 0.0f);
-  if (landing != nullptr)
-    landing->Draw(WardenLook::LandingSpot(state),
-                  Smooth(Clamp01(WardenLook::TeleportLandingRift(progress))), _clock, 0.0f);
-}
-
 // ----- Stopping -----
 
 void WardenView::ClearCombatPresentation() {
@@ -298,8 +247,7 @@ void WardenView::ClearCombatPresentation() {
   if (_hold != nullptr) _hold->Clear();
   ClearAttackResidue();
   if (_wind != nullptr) _wind->Clear();
-  for (WardenRift* rift : {_landingRift.Get(), _rift.Get()})
-    if (rift != nullptr) rift->Draw(Vec2{}, 0.0f, 0.0f, 0.0f);
+  _rifts.Close();
   if (auto* enemy = GetComponent<EnemyView>()) enemy->Dazed = false;
 }
 
