@@ -350,7 +350,7 @@ void WardenView::Draw() {
     _strikes->FrostCharge(enemy->Position, F(enemy->Radius), charge);
     DrawChargeAndFront(*enemy, record->RingCentre, running, radius, thickness, charge);
   }
-  DrawShock(*enemy);
+  _lash.Draw(*enemy);
   _nova.Draw(world, *record, winding && !_cancelSeen, tick, frac);
   DrawArcMark(world, *record, winding);
   DrawShards();

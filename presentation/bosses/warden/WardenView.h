@@ -33,6 +33,7 @@
 #include "presentation/bosses/warden/WardenFacing.h"
 #include "presentation/bosses/warden/WardenFloorCrack.h"
 #include "presentation/bosses/warden/WardenHoldView.h"
+#include "presentation/bosses/warden/WardenLashShock.h"
 #include "presentation/bosses/warden/WardenNova.h"
 #include "presentation/bosses/warden/WardenPosture.h"
 #include "presentation/bosses/warden/WardenPresence.h"
@@ -226,10 +227,6 @@ class WardenView final : public BossView {
               const sim::WardenState& state);
   void SpawnCrack(platform::Vector3 at, float size, platform::Color glow, float seconds,
                   float glowSeconds);
-  void DrawShock(const sim::EnemyState& enemy);
-  void DrawLashFlash(const sim::EnemyState& enemy);
-  void DrawShockRing(const Quad& quad, const sim::EnemyState& enemy, float delay, float thickness,
-                     float gain, platform::Color hdr, float alpha);
   static void ReleaseAttackObject(platform::GameObject* root);
   // Hides the shock quads and destroys every crack, scar and shard.
   void ClearAttackResidue();
@@ -240,8 +237,9 @@ class WardenView final : public BossView {
   const WardenRift* Rift() const noexcept { return _rifts.Body(); }
   const WardenRift* LandingRift() const noexcept { return _rifts.Landing(); }
   float RiftAmount() const noexcept { return _rifts.Amount(); }
-  float ShockStart() const noexcept { return _shockStart; }
-  const Quad& ShockQuad(int which) const noexcept;
+  float ShockStart() const noexcept { return _lash.StartedAt(); }
+  // The rim lash's glow, shock, echo, then its flash.
+  const Quad& ShockQuad(int which) const noexcept { return _lash.Quad(which); }
 
   // ----- Flying shards -----
   // Throws `count` shards from around `floor`, every value drawn from a
@@ -276,9 +274,8 @@ class WardenView final : public BossView {
 
   // Attack moments and rifts.
   WardenRifts _rifts;
-  Quad _shock, _shockEcho, _shockGlow, _lashFlash;
+  WardenLashShock _lash;
   Quad _waveFront, _waveTrail, _charge;
-  float _shockStart = -std::numeric_limits<float>::infinity();
   std::vector<platform::Ref<WardenFloorCrack>> _cracks;
   std::vector<platform::Ref<platform::GameObject>> _slamScars;
   platform::MaterialPtr _crackDecal;

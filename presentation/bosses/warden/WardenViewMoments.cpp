@@ -18,6 +18,7 @@
 #include "presentation/bosses/warden/WardenFloorCrack.h"
 #include "presentation/bosses/warden/WardenSlamCrack.h"
 #include "presentation/bosses/warden/WardenView.h"
+#include "presentation/bosses/warden/WardenViewShared.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/kit/NovaClear.h"
 #include "presentation/kit/ViewClocks.h"
@@ -39,12 +40,9 @@ using sim::SimScalar;
 using sim::Vec2;
 using sim::WardenAttack;
 
-constexpr float kRadians = 0.017453292f;
-constexpr float kTwoPi = 6.2831853f;
+using namespace WardenViewShared;
 
-float F(SimScalar v) { return sim::ToSingle(v); }
-float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
-float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+constexpr float kTwoPi = 6.2831853f;
 
 int EncounterOf(const game::GameLoop* loop) {
   if (loop == nullptr) return 1;
@@ -63,24 +61,7 @@ void WardenView::BindMoments() {
   if (footprint == nullptr || shapes == nullptr) return;
   if (_quad == nullptr) _quad = footprint->SharedMesh();
   _rifts.Bind(*footprint, shapes->Transform());
-  for (Quad* q : {&_shockGlow, &_shock, &_shockEcho, &_lashFlash}) {
-    if (q->Exists()) continue;
-    *q = Quad(*footprint, shapes->Transform());
-    Paint(*q, Desc{}, Color(0.0f), 1.0f, 0.0f, 0.0f, 0.0f, false, 1.0f, 1.0f, nullptr);
-  }
-}
-
-const WardenView::Quad& WardenView::ShockQuad(int which) const noexcept {
-  switch (which) {
-    case 0:
-      return _shockGlow;
-    case 1:
-      return _shock;
-    case 2:
-      return _shockEcho;
-    default:
-      return _lashFlash;
-  }
+  _lash.Bind(*this, *footprint, shapes->Transform());
 }
 
 // ----- The moments -----
@@ -137,7 +118,7 @@ void WardenView::Slammed(const sim::EnemyState& enemy, const sim::WardenState& s
 void WardenView::RimLashed(const sim::EnemyState& enemy, const sim::WardenState& state, int tick) {
   const Vec2 p = enemy.Position;
   if (_onShake) _onShake(p, WardenLook::ShakeOf(WardenAttack::RimLash));
-  _shockStart = platform::Time::ScaledTime();
+  _lash.Start(platform::Time::ScaledTime());
   const Vector3 origin = game::SimSpace::ToWorld(p, 0.04f);
   const Color hot = WardenLook::Crack(&state, tick, std::nullopt, 0.0f);
   const Color glow(hot.r, hot.g, hot.b, 1.0f);
@@ -185,58 +166,6 @@ void WardenView::SpawnCrack(Vector3 at, float size, Color glow, float seconds, f
   _cracks.emplace_back(&crack);
 }
 
-// ----- The rim lash's shock -----
-
-void WardenView::DrawShock(const sim::EnemyState& enemy) {
-  if (!_shock.Exists()) return;
-  DrawLashFlash(enemy);
-  DrawShockRing(_shockGlow, enemy, 0.0f, 6.84f, 1.0f, Color(2.6f, 0.6f, 0.2f, 1.0f), 0.5f);
-  DrawShockRing(_shock, enemy, 0.0f, WardenLook::LashShockThickness, 1.0f,
-                Color(3.4f, 2.8f, 2.0f, 1.0f), 1.0f);
-  DrawShockRing(_shockEcho, enemy, WardenLook::LashEchoDelay, 1.8f, 1.0f,
-                Color(3.2f, 1.5f, 0.5f, 1.0f), 0.9f);
-}
-
-void WardenView::DrawShockRing(const Quad& quad, const sim::EnemyState& enemy, float delay,
-                               float thickness, float gain, Color hdr, float alpha) {
-  if (!quad.Exists()) return;
-  const float t =
-      (platform::Time::ScaledTime() - _shockStart - delay) / WardenLook::LashShockSeconds;
-  if (!(t >= 0.0f && t < 1.0f)) return quad.SetActive(false);
-  const float s = Clamp01(t * t * (3.0f - 2.0f * t));
-  const float outer =
-      Lerp(F(sim::Tuning::WardenReach) - thickness, F(sim::Tuning::RimLashInner), s) + thickness;
-  Desc d;
-  d.Centre = enemy.Position;
-  const SimScalar size = sim::FromSingle(2.0f * outer);
-  d.Size = Vec2(size, size);
-  d.Shape = DangerLook::ShapeRing;
-  d.ArcCos = 1.0f;
-  d.Corner = thickness;
-  d.FillMode = DangerLook::FillInward;
-  d = Walled(d);
-  quad.SetActive(true);
-  Place(quad, d, 0.08f);
-  Paint(quad, d,
-        Color(hdr.r * gain, hdr.g * gain, hdr.b * gain, Clamp01((1.0f - t * t * t) * 1.6f) * alpha),
-        1.0f, 0.0f, 0.0f, 1.0f, false, 1.0f, 1.0f, nullptr);
-  if (platform::MeshRenderer* rim = quad.Rim.Get()) rim->SetEnabled(false);
-}
-
-void WardenView::DrawLashFlash(const sim::EnemyState& enemy) {
-  if (!_lashFlash.Exists()) return;
-  const float t = (platform::Time::ScaledTime() - _shockStart) / WardenLook::LashFlashSeconds;
-  if (!(t >= 0.0f && t < 1.0f)) return _lashFlash.SetActive(false);
-  const Desc d =
-      Walled(Annulus(enemy.Position, sim::Tuning::RimLashInner, sim::Tuning::WardenReach, 0.0f));
-  _lashFlash.SetActive(true);
-  Place(_lashFlash, d, 0.08f);
-  const float a = (1.0f - t) * (1.0f - t) * 0.5f * game::Preferences::FlashScale();
-  Paint(_lashFlash, d, Color(2.4f, 1.6f, 1.0f, a), 1.0f, 0.0f, 0.0f, 1.0f, false, 1.0f, 1.0f,
-        nullptr);
-  if (platform::MeshRenderer* rim = _lashFlash.Rim.Get()) rim->SetEnabled(false);
-}
-
 // ----- Stopping -----
 
 void WardenView::ClearCombatPresentation() {
@@ -258,9 +187,8 @@ void WardenView::ReleaseAttackObject(platform::GameObject* root) {
 }
 
 void WardenView::ClearAttackResidue() {
-  for (const Quad* q : {&_shock, &_shockEcho, &_shockGlow, &_lashFlash, &_arcMark, &_waveFront,
-                        &_waveTrail, &_charge})
-    q->SetActive(false);
+  _lash.Hide();
+  for (const Quad* q : {&_arcMark, &_waveFront, &_waveTrail, &_charge}) q->SetActive(false);
   for (const auto& crack : _cracks)
     if (WardenFloorCrack* c = crack.Get()) ReleaseAttackObject(&c->GameObject());
   for (const auto& scar : _slamScars) ReleaseAttackObject(scar.Get());

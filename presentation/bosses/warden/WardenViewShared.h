@@ -13,6 +13,7 @@ inline float F(sim::SimScalar v) { return sim::ToSingle(v); }
 inline sim::SimScalar S(float v) { return sim::FromSingle(v); }
 
 inline float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 
 inline float FlashSetting() { return game::Preferences::FlashScale(); }
 
