@@ -2,7 +2,7 @@
 // The Warden's death on its own body: the kneel, six blasts, the cores
 // popping one after another, the heart's swell and the burst into shards,
 // 2.8 s in all. A plain object owned by the Warden view, drawn once a frame
-// through the view's body and its shards part after the view has died.
+// through the view's body look and its shards part after the view has died.
 #include <array>
 #include <cstddef>
 #include <functional>

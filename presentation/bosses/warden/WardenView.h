@@ -6,6 +6,9 @@
 // annulus, the arena with safe holes), their endings (pop, shatter, fade of a
 // replaced warning) and the arc lines' target ring, all on pooled quads
 // cloned from the telegraph footprint and painted through one property block.
+// The rest lives in parts it owns, each with its own state: the body look,
+// its presence, posture and facing, the rifts, the strikes, the lash's
+// shock, the hold, the nova and its wind, the shards and the death.
 #include <array>
 #include <cstdint>
 #include <functional>
