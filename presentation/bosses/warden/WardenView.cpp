@@ -70,7 +70,7 @@ void WardenView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibra
   _born = platform::Time::ScaledTime();
   const sim::SimWorld* world = loop != nullptr ? &loop->World() : nullptr;
   const int floor = world != nullptr && world->Warden != nullptr ? world->Warden->Floor : 1;
-  _windTicks = std::max(1, sim::Tuning::Ticks(sim::WardenRules::EmberWindUp(floor)));
+  _windUp.Ticks(std::max(1, sim::Tuning::Ticks(sim::WardenRules::EmberWindUp(floor))));
   if (_shapes.Get() == nullptr) _shapes = &platform::GameObject::Create("WardenTelegraphs");
   if (_strikes == nullptr) _strikes = std::make_unique<WardenStrikes>(effects);
   _strikes->Shake = _onShake;
@@ -184,14 +184,13 @@ void WardenView::Discard() {
 
 void WardenView::OnTelegraphStarted(float seconds) {
   const float ticks = seconds / TickSeconds();
-  _windTicks = std::max(1, static_cast<int>(std::nearbyint(ticks)));
+  _windUp.Started(static_cast<int>(std::nearbyint(ticks)));
   _warnings.Started();
-  _cancelSeen = false;
 }
 
 void WardenView::OnTelegraphCancelled() {
   _warnings.Cancelled();
-  _cancelSeen = true;
+  _windUp.CancelSeen();
 }
 
 void WardenView::OnWind(bool blowing, float degrees) {
@@ -252,7 +251,7 @@ void WardenView::Vacant() {
   if (_strikes != nullptr) _strikes->Clear();
   if (_hold != nullptr) _hold->Clear();
   if (_wind != nullptr) _wind->Clear();
-  _wasWinding = false;
+  _windUp.Seen(false);
   _look.HideHalos();
   if (auto* enemy = GetComponent<EnemyView>()) enemy->Dazed = false;
   // Shards already thrown finish their flight.
@@ -308,24 +307,21 @@ void WardenView::Draw() {
   DrawTelegraph(world, *record, *enemy, tick, frac);
   const sim::AiState& ai = record->Ai;
   const bool winding = WardenLook::Winding(ai);
-  const bool fresh = winding && (!_wasWinding || ai.StateStartTick != _windStart);
-  if (_wasWinding && (!winding || fresh)) WindEnded(world, *record, *enemy, tick);
+  const bool fresh = _windUp.Fresh(ai, winding);
+  if (_windUp.Ending(winding, fresh)) WindEnded(world, *record, *enemy, tick);
   if (fresh) {
     if (!_loop->OwnsSimulation())
       OnTelegraphStarted(TickSeconds() * static_cast<float>(ai.StateEndTick - ai.StateStartTick));
-    _windStart = ai.StateStartTick;
+    _windUp.Begin(ai.StateStartTick);
     _posture.ChainFromShown();
   }
   IntroRoar(*record, *enemy, warning);
   if (winding) {
-    _windFacing = record->Facing;
-    _windAim = record->Aim;
-    _windTicks = WardenLook::WindTicks(*record, _windTicks);
-    _windAttack = record->Attack();
+    _windUp.Follow(*record);
     if (_strikes != nullptr)
       _strikes->Winding(*record, *enemy, tick, frac, _wallCentre, _wallRadius);
   }
-  _wasWinding = winding;
+  _windUp.Seen(winding);
   float turn = StateClock::TurnPivot(ai, warning);
   turn = turn > 0.0f ? turn * _posture.TurnSide(world, *record, *enemy) : 0.0f;
   Stance(*record, tick, frac, winding, std::max(_presence.SlumpEase(), Clamp01(2.0f * dissolve)),
@@ -351,7 +347,7 @@ void WardenView::Draw() {
     DrawChargeAndFront(*enemy, record->RingCentre, running, radius, thickness, charge);
   }
   _lash.Draw(*enemy);
-  _nova.Draw(world, *record, winding && !_cancelSeen, tick, frac);
+  _nova.Draw(world, *record, winding && !_windUp.Cancelled(), tick, frac);
   DrawArcMark(world, *record, winding);
   DrawShards();
   if (_hold != nullptr)
@@ -362,19 +358,14 @@ void WardenView::Draw() {
 
 void WardenView::WindEnded(const sim::SimWorld& world, const sim::WardenState& state,
                            const sim::EnemyState& enemy, int tick) {
-  if (!WardenLook::Struck(state.Ai.State, _windAttack) || _cancelSeen) {
-    ++_cancelEnds;
+  if (!_windUp.End(state)) {
     if (_strikes != nullptr) _strikes->Cancelled();
-    if (_windAttack == WardenAttack::VelmoraNova) _nova.Cancelled(platform::Time::ScaledTime());
+    if (_windUp.Attack() == WardenAttack::VelmoraNova)
+      _nova.Cancelled(platform::Time::ScaledTime());
     return;
   }
-  ++_struckEnds;
-  if (state.Attack() == _windAttack) {
-    _windFacing = state.Facing;
-    _windAim = state.Aim;
-  }
-  if (_strikes != nullptr) _strikes->Resolved(_windFacing, _windAim);
-  switch (_windAttack) {
+  if (_strikes != nullptr) _strikes->Resolved(_windUp.Facing(), _windUp.Aim());
+  switch (_windUp.Attack()) {
     case WardenAttack::GlacialRing:
       return RingLaunched(enemy);
     case WardenAttack::RiftSlam:

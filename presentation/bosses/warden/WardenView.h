@@ -6,9 +6,10 @@
 // annulus, the arena with safe holes), their endings (pop, shatter, fade of a
 // replaced warning) and the arc lines' target ring, all on pooled quads
 // cloned from the telegraph footprint and painted through one property block.
-// The rest lives in parts it owns, each with its own state: the body look,
-// its presence, posture and facing, the rifts, the strikes, the lash's
-// shock, the hold, the nova and its wind, the shards and the death.
+// The rest lives in parts it owns, each with its own state: the wind-up it
+// follows, the body look, its presence, posture and facing, the rifts, the
+// strikes, the lash's shock, the hold, the nova and its wind, the shards and
+// the death.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -45,6 +46,7 @@
 #include "presentation/bosses/warden/WardenShards.h"
 #include "presentation/bosses/warden/WardenWarnings.h"
 #include "presentation/bosses/warden/WardenWind.h"
+#include "presentation/bosses/warden/WardenWindUp.h"
 #include "presentation/kit/FeedbackRules.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
@@ -172,10 +174,10 @@ class WardenView final : public BossView {
   int EnemyId() const noexcept { return _enemyId; }
   bool Dead() const noexcept { return _death.Dead(); }
   bool Discarded() const noexcept { return _discarded; }
-  int WindTicks() const noexcept { return _windTicks; }
+  int WindTicks() const noexcept { return _windUp.Ticks(); }
   const WardenWarnings& Warnings() const noexcept { return _warnings; }
   Ending CurrentEnding() const noexcept { return _warnings.CurrentEnding(); }
-  sim::WardenAttack WindAttack() const noexcept { return _windAttack; }
+  sim::WardenAttack WindAttack() const noexcept { return _windUp.Attack(); }
   std::span<const Desc> Live() const noexcept { return _warnings.Live(); }
   std::span<const Desc> Outgoing() const noexcept { return _warnings.Outgoing(); }
   std::span<const Quad> Quads() const noexcept { return _warnings.Quads(); }
@@ -190,7 +192,7 @@ class WardenView final : public BossView {
   sim::Vec2 WallCentre() const noexcept { return _wallCentre; }
   float WallRadius() const noexcept { return _wallRadius; }
   // Wind-ups seen to end, by whether they ended in their strike.
-  int WindUpsEnded(bool struck) const noexcept { return struck ? _struckEnds : _cancelEnds; }
+  int WindUpsEnded(bool struck) const noexcept { return _windUp.Ended(struck); }
   float LastFlashStart() const noexcept { return _look.FlashStart(); }
   float PhaseAt() const noexcept { return _look.PhaseAt(); }
   float StaggerAccentAt() const noexcept { return _look.StaggerAccentAt(); }
@@ -287,8 +289,6 @@ class WardenView final : public BossView {
   std::unique_ptr<WardenHoldView> _hold;
   std::unique_ptr<WardenWind> _wind;
   std::optional<int> _confirmedWindStopTick;
-  sim::Vec2 _windFacing{};
-  sim::Vec2 _windAim{};
   void DrawShadow(const sim::EnemyState& enemy, float dissolve);
   void Face(const sim::SimWorld& world, const sim::WardenState& state,
             const sim::EnemyState& enemy);
@@ -322,18 +322,12 @@ class WardenView final : public BossView {
   bool _settled = false;
   float _clock = 0.0f;
   float _clockOffset = 0.0f;
-  sim::WardenAttack _windAttack = sim::WardenAttack::None;
-  bool _wasWinding = false;
-  int _windStart = std::numeric_limits<int>::min();
-  int _windTicks = 1;
+  WardenWindUp _windUp;
   float _born = 0.0f;
   bool _discarded = false;
-  int _struckEnds = 0;
-  int _cancelEnds = 0;
 
   WardenWarnings _warnings;
   WardenShards _shards;
-  bool _cancelSeen = false;
 
   WardenNova _nova;
   WardenDeath _death;

@@ -67,7 +67,7 @@ float WardenView::BodyYaw() const {
 void WardenView::Face(const sim::SimWorld& world, const sim::WardenState& state,
                       const sim::EnemyState& enemy) {
   _shards.Arena(game::SimSpace::ToWorld(state.Rift, 0.0f));
-  if (!_facing.Face(Transform(), _loop, world, state, enemy, _cancelSeen)) return;
+  if (!_facing.Face(Transform(), _loop, world, state, enemy, _windUp.Cancelled())) return;
   _look.Turn(_facing.YawVelocity(), platform::Time::DeltaTime());
 }
 

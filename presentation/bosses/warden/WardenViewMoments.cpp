@@ -88,7 +88,8 @@ float WardenView::SlamReach(Vec2 from, Vec2 facing, float halfDegrees) const {
 void WardenView::Slammed(const sim::EnemyState& enemy, const sim::WardenState& state, int tick) {
   const Vec2 p = enemy.Position;
   if (_onShake) _onShake(p, WardenLook::ShakeOf(WardenAttack::RiftSlam));
-  const Vec2 facing = Vec2::Dot(_windFacing, _windFacing).Raw > 4294 ? _windFacing : state.Facing;
+  const Vec2 wound = _windUp.Facing();
+  const Vec2 facing = Vec2::Dot(wound, wound).Raw > 4294 ? wound : state.Facing;
   const Vector3 origin = game::SimSpace::ToWorld(p, 0.04f);
   const SimScalar slam = sim::WardenRules::SlamDegrees(state.Encounter);
   if (_strikes != nullptr) _strikes->SlamSweep(p, facing, state.Encounter);

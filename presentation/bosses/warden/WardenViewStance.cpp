@@ -11,9 +11,9 @@ void WardenView::Stance(const sim::WardenState& state, int tick, float alpha, bo
                                  .Model = _look.Parts().Model.Get(),
                                  .Body = GetComponent<EnemyView>(),
                                  .Clock = _clock,
-                                 .WindTicks = _windTicks,
-                                 .WindAttack = _windAttack,
-                                 .CancelSeen = _cancelSeen,
+                                 .WindTicks = _windUp.Ticks(),
+                                 .WindAttack = _windUp.Attack(),
+                                 .CancelSeen = _windUp.Cancelled(),
                                  .Slump = _presence.Slump()};
   _posture.Show(seen, state, tick, alpha, winding, suppress, turn);
 }

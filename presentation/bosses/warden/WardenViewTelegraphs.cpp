@@ -155,8 +155,8 @@ void WardenView::ClearShapes() {
 void WardenView::DrawArcMark(const sim::SimWorld& world, const sim::WardenState& s, bool winding) {
   if (!_arcMark.Exists()) return;
   const sim::PlayerState* target = world.FindPlayer(s.TargetId);
-  if (!winding || s.Attack() != WardenAttack::ArcLines || _cancelSeen || target == nullptr ||
-      !target->Alive()) {
+  if (!winding || s.Attack() != WardenAttack::ArcLines || _windUp.Cancelled() ||
+      target == nullptr || !target->Alive()) {
     _arcMark.SetActive(false);
     return;
   }
