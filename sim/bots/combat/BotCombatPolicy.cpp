@@ -161,7 +161,7 @@ void OfferOpenings(const SimWorld& world, const PlayerState& player, const Enemy
 }  // namespace
 
 Buttons ButtonsFor(const SimWorld& world, const PlayerState& player, const EnemyState* target,
-                   BotAimMemory& aim, Vec2& aimPoint, RecastIntents& recasts) {
+                   BotAimMemory& aim, Vec2& aimPoint, RecastIntents& recasts, TargetSight sight) {
   BotOpeningState& opening = aim.OpeningFor(player.Id);
   const EnemyState* hittable =
       target != nullptr && Hittable(world, *target, player.Id) ? target : nullptr;
@@ -175,7 +175,8 @@ Buttons ButtonsFor(const SimWorld& world, const PlayerState& player, const Enemy
                        FrostStepEscape(world, player, escapeSlot, away);
   if (unpaced) {
     opening.ReactionSetup = -1;
-    return UnpacedButtons(world, player, target, aim, aimPoint, recasts, ~Buttons::None, {});
+    return UnpacedButtons(world, player, target, aim, aimPoint, recasts, ~Buttons::None, {},
+                          &sight);
   }
 
   const StatSheet& sheet = Builds::SheetFor(world, player.Id);
@@ -187,7 +188,6 @@ Buttons ButtonsFor(const SimWorld& world, const PlayerState& player, const Enemy
       alwaysAllowed = alwaysAllowed | PlayerState::ButtonFor(slot);
   }
   OpeningCandidates offered;
-  TargetSight sight;
   OfferOpenings(world, player, target, hittable, aim, aimPoint, alwaysAllowed, cache, sight,
                 offered);
   const Buttons urgent = offered.Urgent;

@@ -73,9 +73,22 @@ SimScalar FiringDistance(const PlayerState& player, SimScalar cap);
 // SimScalar::MaxValue when nothing asks for closeness.
 SimScalar CloseRange(const SimWorld& world, const PlayerState& player);
 
+// Whether the bot sees its target, found by the first of the looks that
+// share it: the world and the target stay as they were between them. Ask,
+// when set, answers the line as detail::Sight does (the party's memo of the
+// round's lines, which target choice has mostly asked already), given Asker.
+struct TargetSight {
+  bool Known = false;
+  bool Clear = false;
+  bool (*Ask)(const void* asker, const SimWorld& world, Vec2 from, Vec2 to) = nullptr;
+  const void* Asker = nullptr;
+};
+
 // target may be null: nothing to fight. May move aimPoint and set recasts.
+// sight, not yet known, says how the looks ask whether the target is seen.
 Buttons ButtonsFor(const SimWorld& world, const PlayerState& player, const EnemyState* target,
-                   BotAimMemory& aim, Vec2& aimPoint, RecastIntents& recasts);
+                   BotAimMemory& aim, Vec2& aimPoint, RecastIntents& recasts,
+                   TargetSight sight = {});
 
 Buttons RetreatButtons(const PlayerState& player, Buttons pressed, RecastIntents recasts);
 
@@ -122,12 +135,6 @@ bool RetreatAllows(const AbilityDef& def);
 
 // --- Slot evaluation ------------------------------------------------------
 
-// Whether the bot sees its target, found by the first of the looks that
-// share it: the world and the target stay as they were between them.
-struct TargetSight {
-  bool Known = false;
-  bool Clear = false;
-};
 // cache may be empty, which turns caching off; so does a null sight.
 Buttons UnpacedButtons(const SimWorld& world, const PlayerState& player, const EnemyState* target,
                        BotAimMemory& memory, Vec2& aim, RecastIntents& recasts, Buttons allowed,

@@ -291,7 +291,12 @@ Buttons UnpacedButtons(const SimWorld& world, const PlayerState& player, const E
       target != nullptr && target->Targetable() && !EnemyKinds::IsObstacle(target->Kind);
   const auto seen = [&] {
     if (shared == nullptr) return Sight(world, player.Position, target->Position);
-    if (!shared->Known) *shared = {true, Sight(world, player.Position, target->Position)};
+    if (!shared->Known) {
+      shared->Clear = shared->Ask != nullptr
+                          ? shared->Ask(shared->Asker, world, player.Position, target->Position)
+                          : Sight(world, player.Position, target->Position);
+      shared->Known = true;
+    }
     return shared->Clear;
   };
   const bool sight = targetValid && seen();
