@@ -118,7 +118,7 @@ PlayerCommand BotParty::Decide(const SimWorld& world, const PlayerState& player,
   if (member->Class != loadout.Class)
     throw InvalidOperationException("Bot class no longer matches its fixed loadout.");
 
-  const BotTheme theme = ThemeOf(world, actor);
+  const BotTheme theme = _roundThemes[At(actor)];
   const std::int32_t rank = RankOf(world, actor);
   DecideWork w{player,
                *run,
