@@ -246,6 +246,7 @@ void BotParty::Sense(const SimWorld& world) {
 void BotParty::DecideAll(const SimWorld& world, std::span<const PlayerCommand> humans,
                          std::int32_t autonomousDoor) {
   _roundThemes = Themes(world);
+  _roundRemaining = BotCombatPolicy::RemainingEnemies(world);
   for (const auto& held : world.Players) {
     const PlayerState& player = *held;
     PlayerCommand command = IdleCommand(player);

@@ -277,6 +277,8 @@ class BotParty {
   // Every seat's theme, as ThemeOf gives each; the round's, for its decisions.
   std::array<BotTheme, Actors> Themes(const SimWorld& world) const;
   std::array<BotTheme, Actors> _roundThemes{};
+  // The enemies the round's world has left to fight, as the slots' looks count them.
+  int _roundRemaining = -1;
   // A seat's last refit of its theme to its build and what it read: a build
   // changes between rooms, and a refit of the same build is the same.
   struct KeptRefit {
