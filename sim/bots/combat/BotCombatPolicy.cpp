@@ -122,7 +122,7 @@ struct OpeningCandidates {
 
 void OfferOpenings(const SimWorld& world, const PlayerState& player, const EnemyState* target,
                    const EnemyState* hittable, BotAimMemory& aim, Vec2 aimPoint,
-                   Buttons alwaysAllowed, std::span<AreaCandidate> cache, TargetSight& sight,
+                   Buttons alwaysAllowed, std::span<AreaCandidate> cache, SharedLook& sight,
                    OpeningCandidates& out) {
   const StatSheet& sheet = Builds::SheetFor(world, player.Id);
   for (int index = 0; index < 4; ++index) {
@@ -161,7 +161,7 @@ void OfferOpenings(const SimWorld& world, const PlayerState& player, const Enemy
 }  // namespace
 
 Buttons ButtonsFor(const SimWorld& world, const PlayerState& player, const EnemyState* target,
-                   BotAimMemory& aim, Vec2& aimPoint, RecastIntents& recasts) {
+                   BotAimMemory& aim, Vec2& aimPoint, RecastIntents& recasts, SharedLook look) {
   BotOpeningState& opening = aim.OpeningFor(player.Id);
   const EnemyState* hittable =
       target != nullptr && Hittable(world, *target, player.Id) ? target : nullptr;
@@ -175,7 +175,7 @@ Buttons ButtonsFor(const SimWorld& world, const PlayerState& player, const Enemy
                        FrostStepEscape(world, player, escapeSlot, away);
   if (unpaced) {
     opening.ReactionSetup = -1;
-    return UnpacedButtons(world, player, target, aim, aimPoint, recasts, ~Buttons::None, {});
+    return UnpacedButtons(world, player, target, aim, aimPoint, recasts, ~Buttons::None, {}, &look);
   }
 
   const StatSheet& sheet = Builds::SheetFor(world, player.Id);
@@ -187,8 +187,7 @@ Buttons ButtonsFor(const SimWorld& world, const PlayerState& player, const Enemy
       alwaysAllowed = alwaysAllowed | PlayerState::ButtonFor(slot);
   }
   OpeningCandidates offered;
-  TargetSight sight;
-  OfferOpenings(world, player, target, hittable, aim, aimPoint, alwaysAllowed, cache, sight,
+  OfferOpenings(world, player, target, hittable, aim, aimPoint, alwaysAllowed, cache, look,
                 offered);
   const Buttons urgent = offered.Urgent;
 
@@ -211,7 +210,7 @@ Buttons ButtonsFor(const SimWorld& world, const PlayerState& player, const Enemy
                              offered.Aims);
 
   const Buttons allowed = alwaysAllowed | urgent | (mayCast ? chosen : Buttons::None);
-  return UnpacedButtons(world, player, target, aim, aimPoint, recasts, allowed, cache, &sight) &
+  return UnpacedButtons(world, player, target, aim, aimPoint, recasts, allowed, cache, &look) &
          allowed;
 }
 

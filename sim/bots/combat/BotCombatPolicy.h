@@ -73,9 +73,24 @@ SimScalar FiringDistance(const PlayerState& player, SimScalar cap);
 // SimScalar::MaxValue when nothing asks for closeness.
 SimScalar CloseRange(const SimWorld& world, const PlayerState& player);
 
+// What the looks at the slots of one decision share, found by the first
+// that asks: the world and the target stay as they were between them.
+struct SharedLook {
+  // Whether the bot sees its target. Ask, when set, answers the line as
+  // detail::Sight does (the party's memo of the round's lines, which target
+  // choice has mostly asked already), given Asker.
+  bool Known = false;
+  bool Clear = false;
+  bool (*Ask)(const void* asker, const SimWorld& world, Vec2 from, Vec2 to) = nullptr;
+  const void* Asker = nullptr;
+  // RemainingEnemies of the world, or -1 before it is counted.
+  int Remaining = -1;
+};
+
 // target may be null: nothing to fight. May move aimPoint and set recasts.
+// look, with nothing known of this bot's target yet, is what the looks start from.
 Buttons ButtonsFor(const SimWorld& world, const PlayerState& player, const EnemyState* target,
-                   BotAimMemory& aim, Vec2& aimPoint, RecastIntents& recasts);
+                   BotAimMemory& aim, Vec2& aimPoint, RecastIntents& recasts, SharedLook look = {});
 
 Buttons RetreatButtons(const PlayerState& player, Buttons pressed, RecastIntents recasts);
 
@@ -122,16 +137,10 @@ bool RetreatAllows(const AbilityDef& def);
 
 // --- Slot evaluation ------------------------------------------------------
 
-// Whether the bot sees its target, found by the first of the looks that
-// share it: the world and the target stay as they were between them.
-struct TargetSight {
-  bool Known = false;
-  bool Clear = false;
-};
 // cache may be empty, which turns caching off; so does a null sight.
 Buttons UnpacedButtons(const SimWorld& world, const PlayerState& player, const EnemyState* target,
                        BotAimMemory& memory, Vec2& aim, RecastIntents& recasts, Buttons allowed,
-                       std::span<AreaCandidate> cache, TargetSight* sight = nullptr);
+                       std::span<AreaCandidate> cache, SharedLook* shared = nullptr);
 bool Fires(const SimWorld& world, const PlayerState& player, SkillKind kind, int hits, bool special,
            int remaining, bool patient);
 // slot -1 and away the player's aim point when there is no escape.

@@ -275,7 +275,7 @@ bool PressUltimate(const SlotLook& look) {
 
 Buttons UnpacedButtons(const SimWorld& world, const PlayerState& player, const EnemyState* target,
                        BotAimMemory& memory, Vec2& aim, RecastIntents& recasts, Buttons allowed,
-                       std::span<AreaCandidate> cache, TargetSight* shared) {
+                       std::span<AreaCandidate> cache, SharedLook* shared) {
   recasts = RecastIntents();
   const int tick = world.Tick;
   if (tick < player.RootedUntilTick || BossRules::HoldsPlayers(world, tick)) return Buttons::None;
@@ -291,11 +291,18 @@ Buttons UnpacedButtons(const SimWorld& world, const PlayerState& player, const E
       target != nullptr && target->Targetable() && !EnemyKinds::IsObstacle(target->Kind);
   const auto seen = [&] {
     if (shared == nullptr) return Sight(world, player.Position, target->Position);
-    if (!shared->Known) *shared = {true, Sight(world, player.Position, target->Position)};
+    if (!shared->Known) {
+      shared->Clear = shared->Ask != nullptr
+                          ? shared->Ask(shared->Asker, world, player.Position, target->Position)
+                          : Sight(world, player.Position, target->Position);
+      shared->Known = true;
+    }
     return shared->Clear;
   };
   const bool sight = targetValid && seen();
-  const int remaining = RemainingEnemies(world);
+  int remaining = shared != nullptr ? shared->Remaining : -1;
+  if (remaining < 0) remaining = RemainingEnemies(world);
+  if (shared != nullptr) shared->Remaining = remaining;
   const Vec2 targetPoint = targetValid ? target->Position : aim;
   Vec2 primaryAim = targetPoint;
   const AbilityDef* basic = AbilityIn(player, 0);

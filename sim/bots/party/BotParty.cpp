@@ -132,25 +132,53 @@ void BotParty::RefreshSteeringContext(const SimWorld& world) {
 }
 
 BotTheme BotParty::ThemeOf(const SimWorld& world, std::int32_t actor) const {
+  if (world.Run == nullptr || !Contains(actor)) return BotTheme::None;
+  return Themes(world)[At(actor)];
+}
+
+std::array<BotTheme, BotParty::Actors> BotParty::Themes(const SimWorld& world) const {
+  std::array<BotTheme, Actors> themes{};
   const RunState* run = world.Run.get();
-  if (run == nullptr || !Contains(actor)) return BotTheme::None;
-  const BotTheme fixed = _seats[At(actor)].Member->Theme;
-  if (fixed != BotTheme::None) return fixed;
+  if (run == nullptr) return themes;
   std::int32_t taken = 0;
   for (const auto& member : run->Players) {
     if (Contains(member->PlayerId)) continue;
     const BotTheme dominant = BotDraftPolicy::Dominant(*member, BotTheme::None);
     if (dominant != BotTheme::None) taken |= BotDraftPolicy::Bit(dominant);
   }
-  BotTheme theme = BotTheme::None;
-  for (std::int32_t seat = 1; seat <= actor; ++seat) {
+  // Each seat draws after the seats before it took theirs, so one pass in
+  // seat order draws every seat's as its own question would.
+  for (std::int32_t seat = 1; seat < Actors; ++seat) {
     if (!Contains(seat)) continue;
     const BotTheme own = _seats[At(seat)].Member->Theme;
-    theme = own != BotTheme::None ? own : BotDraftPolicy::Assign(run->RunSeed, seat, taken);
+    const BotTheme theme =
+        own != BotTheme::None ? own : BotDraftPolicy::Assign(run->RunSeed, seat, taken);
     taken |= BotDraftPolicy::Bit(theme);
+    const RunPlayer* member = run->For(seat);
+    themes[At(seat)] = own != BotTheme::None || member == nullptr
+                           ? theme
+                           : _refits[At(seat)].Refit(*member, theme);
   }
-  const RunPlayer* member = run->For(actor);
-  return member != nullptr ? BotDraftPolicy::Refit(*member, theme) : theme;
+  return themes;
+}
+
+BotTheme BotParty::KeptRefit::Refit(const RunPlayer& member, BotTheme current) {
+  if (member.Spellbook.size() < 3) return current;
+  // What the refit reads: the spellbook, the facets and the theme it keeps on a tie.
+  const std::size_t count = member.Spellbook.size();
+  const bool fits = count <= Spellbook.size();
+  if (fits && Valid && Current == current && Count == count && Facets == member.Facets &&
+      std::equal(member.Spellbook.begin(), member.Spellbook.end(), Spellbook.begin()))
+    return Result;
+  Result = BotDraftPolicy::Dominant(member, current);
+  Valid = fits;
+  if (fits) {
+    Current = current;
+    Count = count;
+    Facets = member.Facets;
+    std::copy(member.Spellbook.begin(), member.Spellbook.end(), Spellbook.begin());
+  }
+  return Result;
 }
 
 const std::vector<PlayerCommand>& BotParty::Commands(const SimWorld& world,
@@ -217,6 +245,8 @@ void BotParty::Sense(const SimWorld& world) {
 
 void BotParty::DecideAll(const SimWorld& world, std::span<const PlayerCommand> humans,
                          std::int32_t autonomousDoor) {
+  _roundThemes = Themes(world);
+  _roundRemaining = BotCombatPolicy::RemainingEnemies(world);
   for (const auto& held : world.Players) {
     const PlayerState& player = *held;
     PlayerCommand command = IdleCommand(player);

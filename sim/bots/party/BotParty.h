@@ -24,6 +24,7 @@
 #include "sim/bots/perception/BotPerception.h"
 #include "sim/bots/seats/BotLoadout.h"
 #include "sim/core/PlayerCommand.h"
+#include "sim/core/RunState.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
@@ -273,6 +274,24 @@ class BotParty {
   };
   std::vector<TargetCandidate> _targetCandidates;
   BotBuildPolicy::LearnScratch _learnScratch;
+  // Every seat's theme, as ThemeOf gives each; the round's, for its decisions.
+  std::array<BotTheme, Actors> Themes(const SimWorld& world) const;
+  std::array<BotTheme, Actors> _roundThemes{};
+  // The enemies the round's world has left to fight, as the slots' looks count them.
+  int _roundRemaining = -1;
+  // A seat's last refit of its theme to its build and what it read: a build
+  // changes between rooms, and a refit of the same build is the same.
+  struct KeptRefit {
+    bool Valid = false;
+    BotTheme Current = BotTheme::None;
+    BotTheme Result = BotTheme::None;
+    std::size_t Count = 0;
+    std::array<AbilityId, 32> Spellbook{};
+    std::array<FacetId, 2 * RunPlayer::KitPositions> Facets{};
+
+    BotTheme Refit(const RunPlayer& member, BotTheme current);
+  };
+  mutable std::array<KeptRefit, Actors> _refits{};
   struct StrafePick;
   bool PickStrafePoint(const SimWorld& world, const PlayerState& player, const EnemyState& target,
                        SimScalar range, StrafePick& pick);

@@ -118,7 +118,7 @@ PlayerCommand BotParty::Decide(const SimWorld& world, const PlayerState& player,
   if (member->Class != loadout.Class)
     throw InvalidOperationException("Bot class no longer matches its fixed loadout.");
 
-  const BotTheme theme = ThemeOf(world, actor);
+  const BotTheme theme = _roundThemes[At(actor)];
   const std::int32_t rank = RankOf(world, actor);
   DecideWork w{player,
                *run,
@@ -469,7 +469,15 @@ Buttons BotParty::DecideButtons(const SimWorld& world, DecideWork& w, bool close
   if (!(close && w.OwnButtons) && w.Fire) held = Buttons::Primary;
   if (w.Intent == BotIntent::Combat && w.State.GoalTarget != 0) w.Move = w.Move * StrafePace;
   if (w.Fighting && !w.OwnButtons) {
-    Buttons pressed = BotCombatPolicy::ButtonsFor(world, player, w.Target, _aim, w.Aim, w.Recasts);
+    // The looks ask the line to the target through the round's memo, and
+    // count the enemies left once a round.
+    const BotCombatPolicy::SharedLook look{
+        .Ask = [](const void* party, const SimWorld& seen, Vec2 from,
+                  Vec2 to) { return static_cast<const BotParty*>(party)->Sight(seen, from, to); },
+        .Asker = this,
+        .Remaining = _roundRemaining};
+    Buttons pressed =
+        BotCombatPolicy::ButtonsFor(world, player, w.Target, _aim, w.Aim, w.Recasts, look);
     if (Retreating(world, w.Actor))
       pressed = BotCombatPolicy::RetreatButtons(player, pressed, w.Recasts);
     held |= pressed;

@@ -106,6 +106,29 @@ bool LeftOut(const BotSurvival::RiskQuery& query, const BotThreat& threat, std::
   return LeftOutAnywhere(query, threat, k) || !threat.MayIntersectTrajectory(low, high, R + Margin);
 }
 
+// Whether the threat cannot meet the steps it is live for, though it may
+// meet the walk's whole box: ThreatSteps reads only the steps from its live
+// tick (a one-tick threat's own step) to its end, and MayIntersectTrajectory
+// bounds every point of any box. A tracking threat is measured from its
+// chaser and a crack at its pulses, so those keep the whole box's test, as
+// does a threat live over the whole horizon, whose box that is.
+bool MissesLiveSteps(const BotThreat& threat, int tick,
+                     const std::array<Vec2, BotSurvival::Steps>& points) {
+  if (threat.Tracks || threat.Hazard == HazardKind::DormantCrack) return false;
+  const int first = SimMath::Max(1, threat.LiveTick - tick);
+  const int last = SimMath::Min(BotSurvival::HorizonTicks, threat.EndTick - tick - 1);
+  if (first > last) return true;
+  if (first == 1 && last == BotSurvival::HorizonTicks) return false;
+  Vec2 low = points[static_cast<std::size_t>(first)];
+  Vec2 high = low;
+  for (int i = first + 1; i <= last; ++i) {
+    const Vec2 p = points[static_cast<std::size_t>(i)];
+    low = Vec2(SimMath::Min(low.X, p.X), SimMath::Min(low.Y, p.Y));
+    high = Vec2(SimMath::Max(high.X, p.X), SimMath::Max(high.Y, p.Y));
+  }
+  return !threat.MayIntersectTrajectory(low, high, R + Margin);
+}
+
 // A dormant crack erupts in pulses: each step keeps its deepest pulse.
 bool CrackPulses(RiskWalk& walk, const BotThreat& threat,
                  std::array<SimScalar, BotSurvival::Steps>& pulses) {
@@ -198,7 +221,7 @@ SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& pl
   bool anyPulse = false;
   for (std::size_t k = 0; k < threats.size(); ++k) {
     const BotThreat& threat = threats[k];
-    if (LeftOut(query, threat, k, low, high)) continue;
+    if (LeftOut(query, threat, k, low, high) || MissesLiveSteps(threat, tick, points)) continue;
     if (threat.Hazard == HazardKind::DormantCrack) {
       anyPulse = CrackPulses(walk, threat, pulses) || anyPulse;
     } else {
