@@ -41,7 +41,7 @@ void SimWorld::KeepFightRecords() {
   // An area effect lists the partners it has been labelled with: the other
   // areas, hazards, grounds and orbits it met, which in a busy fight run to a
   // few dozen.
-  constexpr std::size_t kLabelledPartners = 32;
+  constexpr std::size_t kLabelledPartners = 64;
   Spares.Effects.Fill(kRoomEffects, [](EffectState& effect) {
     effect.LabelledPartners.reserve(kLabelledPartners);
   });
