@@ -80,6 +80,8 @@ const TraceHistory* HistoryOf(const LichState& s, int playerId) {
 
 std::vector<Vec2> PathOf(const LichState& s, int playerId, Vec2 now) {
   std::vector<Vec2> points;
+  // The history, where the player is now, and where the path is stopped: made once.
+  points.reserve(static_cast<std::size_t>(TraceHistory::Capacity) + 2);
   if (const TraceHistory* h = HistoryOf(s, playerId)) {
     constexpr int n = TraceHistory::Capacity;
     for (int k = 0; k < h->Count; ++k)
