@@ -127,6 +127,10 @@ void ReserveLich(SimWorld& w, BossState& s) {
   lich.Frost.reserve(static_cast<std::size_t>(Tuning::LichFrostCap));
   lich.History.reserve(seats);
   lich.Paths.reserve(seats);
+  std::vector<std::vector<Vec2>>& points = w.Query.TracePoints;
+  points.reserve(seats);
+  while (points.size() < seats)
+    points.emplace_back().reserve(static_cast<std::size_t>(TraceHistory::Capacity) + 2);
   lich.Walls.reserve(2 * seats);
   w.Query.Solids.RimeWalls.reserve(2 * seats);
   s.Marks.reserve(std::max(s.Marks.capacity(), 2 * static_cast<std::size_t>(*std::max_element(
