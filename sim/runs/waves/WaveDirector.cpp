@@ -74,6 +74,7 @@ WaveDirector::WaveDirector(const WaveDirectorState* state) {
   _cleared = state->Cleared;
   _wave = state->Wave;
   _waveStartTick = state->WaveStartTick;
+  if (IsBoss()) ReserveAdds();
 }
 
 WaveDirectorState WaveDirector::Capture() const {
