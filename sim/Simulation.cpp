@@ -26,6 +26,7 @@
 #include "sim/core/catalogs/FacetCatalog.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/tuning/TuningCore.h"
 #include "sim/enemies/AiMachines.h"
 #include "sim/enemies/EnemySupportSystem.h"
 #include "sim/enemies/EnemySystem.h"
@@ -62,6 +63,9 @@ Simulation::Simulation(std::shared_ptr<const RoomShape> room, int seed)
   // first tick that reads them.
   AiMachines::Prepare();
   (void)FacetCatalog::All();
+  // A tick brings a command a seat at most.
+  _held.reserve(static_cast<std::size_t>(Tuning::MaxPlayers));
+  _risen.reserve(static_cast<std::size_t>(Tuning::MaxPlayers));
 }
 
 std::vector<SimEvent> Simulation::Step(std::span<const PlayerCommand> commands) {
