@@ -65,7 +65,8 @@ void SimWorld::KeepFightRecords() {
   Events.reserve(kTickEvents);
   RoomOutcomes.reserve(kTickEvents);
   PendingHits.reserve(kRoomShots);
-  EnemyAttackDecls.reserve(kRoomShots);
+  // A crowd's attacks and a shield wave's crescent segments, declared in one tick.
+  EnemyAttackDecls.reserve(2 * kRoomCrowd);
   // One effigy stands per player, and the one it replaced may still be
   // shown fading out while the next is summoned.
   Spares.Effigies.Fill(2 * Players.size());
@@ -98,6 +99,10 @@ void SimWorld::KeepFightRecords() {
   Query.Contacts.Keep(kNestedLists, kRoomCrowd);
   // Every hazard of the room may react.
   Query.Reactors.reserve(kRoomHazards);
+  // A meteor pulls what it marked among the crowd, the crowd and the seats blocking.
+  Query.MeteorTargets.reserve(kRoomCrowd);
+  if (Query.MeteorBlockers.size() < Players.size() + kRoomCrowd)
+    Query.MeteorBlockers.resize(Players.size() + kRoomCrowd);
   // A boss's markings list points up to one per open cell of the room's grid
   // (a pour's candidates), and a lava eruption orders every grate by id.
   std::size_t cells = 0;
