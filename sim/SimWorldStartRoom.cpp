@@ -15,6 +15,8 @@
 #include "sim/core/records/OrbitState.h"
 #include "sim/core/records/PendingHit.h"
 #include "sim/core/records/PendingSplit.h"
+#include "sim/core/records/TrailSource.h"
+#include "sim/core/space/EnemyNavigation.h"
 #include "sim/core/space/RoomGrid.h"
 #include "sim/core/space/RoomLayout.h"
 #include "sim/runs/FloorIntroRules.h"
@@ -39,7 +41,7 @@ void SimWorld::KeepFightRecords() {
   // An area effect lists the partners it has been labelled with: the other
   // areas, hazards, grounds and orbits it met, which in a busy fight run to a
   // few dozen.
-  constexpr std::size_t kLabelledPartners = 32;
+  constexpr std::size_t kLabelledPartners = 64;
   Spares.Effects.Fill(kRoomEffects, [](EffectState& effect) {
     effect.LabelledPartners.reserve(kLabelledPartners);
   });
@@ -63,15 +65,29 @@ void SimWorld::KeepFightRecords() {
   Events.reserve(kTickEvents);
   RoomOutcomes.reserve(kTickEvents);
   PendingHits.reserve(kRoomShots);
-  EnemyAttackDecls.reserve(kRoomShots);
+  // A crowd's attacks and a shield wave's crescent segments, declared in one tick.
+  EnemyAttackDecls.reserve(2 * kRoomCrowd);
   // One effigy stands per player, and the one it replaced may still be
   // shown fading out while the next is summoned.
   Spares.Effigies.Fill(2 * Players.size());
   // So does a player's orbit of cinders, which a view may still show
   // thrown while the next is cast.
-  Spares.Orbits.Fill(2 * Players.size());
+  // An orbit marks each enemy its orbs strike for a turn and lists the
+  // partners it was labelled with.
+  constexpr std::size_t kOrbitMarks = 64;
+  Spares.Orbits.Fill(2 * Players.size(), [](OrbitState& orbit) {
+    orbit.Marks.reserve(kOrbitMarks);
+    orbit.LabelledPartners.reserve(kLabelledPartners);
+  });
   Effigies.reserve(Players.size());
   Orbits.reserve(Players.size());
+  // A tick's labels, the bursts remembered for their reactions, the trails
+  // the Warden's shards leave and the area hits of each cast group.
+  StrikeLabels.reserve(kTickEvents);
+  BurstLabels.reserve(kTickEvents);
+  RecentBursts.reserve(kRoomEffects);
+  TrailSources.reserve(kRoomShots);
+  CastGroupHits.Reserve(4 * kRoomCrowd);
 
   // The lists a fight's queries rent, nested at most this deep (a hit that
   // spreads, inside a strike's own list).
@@ -79,6 +95,14 @@ void SimWorld::KeepFightRecords() {
   // The enemy lists of a query near a point or a spreading shock hold at
   // most the room's crowd.
   Query.Enemies.Keep(kNestedLists, kRoomCrowd);
+  // A shot's contacts hold at most the crowd too.
+  Query.Contacts.Keep(kNestedLists, kRoomCrowd);
+  // Every hazard of the room may react.
+  Query.Reactors.reserve(kRoomHazards);
+  // A meteor pulls what it marked among the crowd, the crowd and the seats blocking.
+  Query.MeteorTargets.reserve(kRoomCrowd);
+  if (Query.MeteorBlockers.size() < Players.size() + kRoomCrowd)
+    Query.MeteorBlockers.resize(Players.size() + kRoomCrowd);
   // A boss's markings list points up to one per open cell of the room's grid
   // (a pour's candidates), and a lava eruption orders every grate by id.
   std::size_t cells = 0;
@@ -94,7 +118,9 @@ void SimWorld::KeepFightRecords() {
   // the obstacles in the room (the bodies a boss throws down among them).
   const std::size_t steered = Players.size() + kRoomBodies + 4;
   BodyScratch.reserve(steered);
-  StepBodyScratch.reserve(steered);
+  // An enemy's step steers round the seats and every solid a room is sized for.
+  if (StepBodyScratch.size() < Players.size() + EnemyNavigation::kRoomSolids)
+    StepBodyScratch.resize(Players.size() + EnemyNavigation::kRoomSolids);
   Query.BossBodies.reserve(steered);
 }
 

@@ -23,8 +23,11 @@
 #include "sim/combat/StatusSystem.h"
 #include "sim/combat/UltimateSystem.h"
 #include "sim/core/RunState.h"
+#include "sim/core/catalogs/FacetCatalog.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/tuning/TuningCore.h"
+#include "sim/enemies/AiMachines.h"
 #include "sim/enemies/EnemySupportSystem.h"
 #include "sim/enemies/EnemySystem.h"
 #include "sim/enemies/HostileSystem.h"
@@ -56,6 +59,13 @@ void TakeEvents(SimWorld& world, std::vector<SimEvent>& events) {
 Simulation::Simulation(std::shared_ptr<const RoomShape> room, int seed)
     : _world(std::move(room), seed) {
   RegisterBossFights();
+  // The process's shared tables are built here, once, rather than in the
+  // first tick that reads them.
+  AiMachines::Prepare();
+  (void)FacetCatalog::All();
+  // A tick brings a command a seat at most.
+  _held.reserve(static_cast<std::size_t>(Tuning::MaxPlayers));
+  _risen.reserve(static_cast<std::size_t>(Tuning::MaxPlayers));
 }
 
 std::vector<SimEvent> Simulation::Step(std::span<const PlayerCommand> commands) {

@@ -60,6 +60,7 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/RoomThemes.h"
 #include "sim/core/stats/RelicCatalog.h"
+#include "tests/support/RewardEvents.h"
 #include "tools/common/NumberOption.h"
 #include "tools/common/SeatDriver.h"
 #include "tools/headless/EventDigest.h"
@@ -252,30 +253,6 @@ struct RunResult {
   std::vector<std::int64_t> FightAllocating;
 };
 
-// A step that clears a room, grants, offers, picks, learns or buys: what it
-// makes is the reward's, not the fight's.
-bool Grants(const std::vector<sim::SimEvent>& events) {
-  using T = sim::SimEventType;
-  for (const sim::SimEvent& event : events) switch (event.Type) {
-      case T::RoomCleared:
-      case T::LevelUp:
-      case T::NodeLearned:
-      case T::NodeUnlearned:
-      case T::ItemBought:
-      case T::RelicOffered:
-      case T::RelicBought:
-      case T::DoorsOpened:
-      case T::RewardGranted:
-      case T::OffersRerolled:
-      case T::CardPicked:
-      case T::DoorsUnlocked:
-        return true;
-      default:
-        break;
-    }
-  return false;
-}
-
 // What a run stages before it is played: floor 0 plays the generated run
 // from its first room; any other floor stages a room of it, an ordinary one
 // (the floor's rooms in turn by seed) unless Room is given.
@@ -385,7 +362,7 @@ RunResult PlayOnce(const Staging& staging, std::int32_t seed, std::int64_t ticks
         ++result.SteadyAllocatingTicks;
         result.SteadyAllocating.push_back(result.Ticks);
       }
-      if (!Grants(events)) {
+      if (!velmora_testing::Rewards(events)) {
         ++result.FightTicks;
         result.FightAllocations += made;
         if (made > 0) {

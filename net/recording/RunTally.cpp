@@ -7,6 +7,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/OrbitState.h"
+#include "sim/core/tuning/TuningCore.h"
 
 namespace net {
 
@@ -58,12 +59,22 @@ void RunTally::Line::Add(DamageSection section, sim::AbilityId ability, sim::Ele
 void RunTally::Reset() {
   _lines.clear();
   _closed = false;
+  KeepRoom();
+}
+
+void RunTally::KeepRoom() {
+  // The seats' lines and line 0.
+  constexpr auto lines = static_cast<std::size_t>(sim::Tuning::MaxPlayers + 1);
+  while (_room.size() < lines) _room.emplace_back().reserve(Line::PartRoom);
 }
 
 RunTally::Line& RunTally::For(std::int32_t playerId) {
   for (Line& line : _lines)
     if (line.PlayerId == playerId) return line;
-  return _lines.emplace_back(playerId);
+  if (_room.empty()) return _lines.emplace_back(playerId);
+  std::vector<Part> room = std::move(_room.back());
+  _room.pop_back();
+  return _lines.emplace_back(playerId, std::move(room));
 }
 
 int RunTally::OrbitOwner(const sim::SimWorld* world, int orbitId) {

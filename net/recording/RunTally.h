@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "sim/core/SimEnums.h"
@@ -61,6 +62,9 @@ class RunTally {
     // first met in a fight's frame grows nothing.
     static constexpr std::size_t PartRoom = 64;
     explicit Line(std::int32_t playerId) : PlayerId(playerId) { _breakdown.reserve(PartRoom); }
+    // The same, on a list that already has that room.
+    Line(std::int32_t playerId, std::vector<Part>&& room)
+        : PlayerId(playerId), _breakdown(std::move(room)) {}
 
     std::int32_t PlayerId = 0;
     float Damage = 0;  // the sum of every part's amount
@@ -83,7 +87,10 @@ class RunTally {
   // The player an orbit belongs to; 0 for none.
   using OrbitOwnerLookup = std::function<int(int orbitId)>;
 
-  RunTally() = default;
+  // The room of the lines a run's tally takes (its seats' and line 0) is
+  // made here and on Reset, so a tick that first credits a player grows
+  // nothing.
+  RunTally() { KeepRoom(); }
 
   // In the order players were first mentioned. A line stays where it is
   // while lines are added, so a reference to it stays good until Reset.
@@ -120,8 +127,10 @@ class RunTally {
 
  private:
   void AddHit(Line& line, const sim::SimEvent& e, bool spread);
+  void KeepRoom();
 
   std::deque<Line> _lines;
+  std::vector<std::vector<Part>> _room;  // breakdowns made ahead, for the next lines
   bool _closed = false;
   const void* _loop = nullptr;  // the loop Read(loop) last read, for its lookup
   EffectLookup _loopEffects;

@@ -119,6 +119,9 @@ struct QueryScratch {
   mutable Turning::TurnCache Turns{};
   // The enemy tick's per-enemy lists and pair grid.
   CrowdLists Crowd{};
+  // The point lists of the Lich's frozen trace paths, kept between its
+  // traces so that freezing one writes in a list already grown.
+  std::vector<std::vector<Vec2>> TracePoints{};
 
   QueryScratch() = default;
   QueryScratch(const QueryScratch&) = delete;

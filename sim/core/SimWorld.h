@@ -71,6 +71,7 @@ class CastGroupHitSet {
   bool Add(std::uint64_t key);
   bool Contains(std::uint64_t key) const;
   void Clear() noexcept { _keys.clear(); }
+  void Reserve(std::size_t keys) { _keys.reserve(keys); }
   std::size_t Count() const noexcept { return _keys.size(); }
 
  private:

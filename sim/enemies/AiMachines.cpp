@@ -59,4 +59,6 @@ const AiMachine& ForOther(EnemyKind kind) {
 
 bool Exists(EnemyKind kind) { return Find(kind) != nullptr; }
 
+void Prepare() { (void)detail::RegularMachines(); }
+
 }  // namespace sim::AiMachines

@@ -45,5 +45,7 @@ inline const AiMachine& For(EnemyKind kind) {
   return detail::ForOther(kind);
 }
 bool Exists(EnemyKind kind);
+// Builds the regular machines now, so that no tick pays for their first use.
+void Prepare();
 
 }  // namespace sim::AiMachines

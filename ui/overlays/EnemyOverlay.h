@@ -48,12 +48,12 @@ class EnemyOverlay : public platform::Component {
   static constexpr float BarrelHeight = 1.66f;
   // Panels, and frames of each status, built with the overlay: a crowded
   // fight's peak, so a fight builds none; past it they are built as needed.
-  // The stress sandbox shows 24 panels at once, up to 13 of them plain and
-  // up to 15 elite. Frames by the order of the status look, with room to
-  // spare over what the worst room's peak crowd (about 150 alive) shows at
-  // once: 42 burning, 83 chilled, 75 shocked, 30 blind, 38 frozen, 58
-  // brittle, 32 hastened, and 24 of any other.
-  static constexpr int PanelsAhead = 28;
+  // An enemy on screen shows one while its bar or a status shows, so the
+  // worst room's peak crowd (about 156 alive) may want one each: panels for
+  // 160, up to 15 of them elite. Frames by the order of the status look,
+  // with room to spare over what that crowd shows at once: 42 burning, 83 chilled, 75 shocked, 30
+  // blind, 38 frozen, 58 brittle, 32 hastened, and 24 of any other.
+  static constexpr int PanelsAhead = 160;
   static constexpr std::array<int, OverlayTracker::StatusCount> FramesAheadOf{
       48, 96, 88, 24, 36, 44, 24, 68, 24, 24, 24, 24, 36, 24};
   // Of those, panels whose bar wears the elite class from the start. A

@@ -45,7 +45,7 @@ void Enter(SimWorld& world, BossState& s, StateId next, int durationTicks) {
       durationTicks = BossSequence::OpeningTicks(next.Stage);
   }
   const StateId leaving = s.Ai.State;
-  Exit(s, leaving, next);
+  Exit(world, s, leaving, next);
   if (s.Kind == EnemyKind::CatacombBoss && leaving.Stage == AiStage::Teleport) {
     if (EnemyState* body = world.FindEnemy(s.EnemyId)) body->SetSunk(false);
   }
@@ -58,13 +58,13 @@ void Enter(SimWorld& world, BossState& s, StateId next, int durationTicks) {
   }
 }
 
-void Exit(BossState& s, StateId leaving, StateId next) {
+void Exit(SimWorld& world, BossState& s, StateId leaving, StateId next) {
   if (leaving.Attack == AiAttack::None || next.Attack == leaving.Attack) return;
   s.Aim = Vec2::Zero;
   s.Marks.clear();
   s.RingHit.clear();
   s.SecondRingHit.clear();
-  s.Lich.ClearAttack();
+  s.Lich.ClearAttack(world.Query.TracePoints);
   if (s.Kind == EnemyKind::LibraryBoss) {
     s.ChargeEndTick = 0;
     s.ChargeLeg = 0;

@@ -23,7 +23,7 @@ const StateRow& Row(const BossState& s);
 // then fails with InvalidOperationException.
 void Enter(SimWorld& world, BossState& s, StateId next, int durationTicks = -1);
 // Called only by Enter.
-void Exit(BossState& s, StateId leaving, StateId next);
+void Exit(SimWorld& world, BossState& s, StateId leaving, StateId next);
 bool Interrupt(SimWorld& world, BossState& s, EnemyState& body, AiTrigger trigger);
 // The timed transitions; once per tick.
 void Settle(SimWorld& world, BossState& s, EnemyState& body);

@@ -20,6 +20,7 @@
 #include "sim/core/catalogs/BossCatalog.h"
 #include "sim/core/records/AiAttacks.h"
 #include "sim/core/records/BossState.h"
+#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HostileState.h"
 #include "sim/core/records/PlayerState.h"
@@ -112,6 +113,35 @@ int Resolve(SimWorld& w, BossState& s, EnemyState& body, BossAttack attack) {
   return Module(s).Resolve(w, s, body, attack);
 }
 
+namespace {
+
+// The Lich's lists grow to their most here, so that none of its attacks
+// allocates: its frost ground holds at most its cap of patches and grows all
+// through the fight, and its shatter declares a blast for each; a seat has a
+// trace history, a frozen path and two walls; the web lays two marks a line;
+// a wave strikes each seat and effigy once.
+void ReserveLich(SimWorld& w, BossState& s) {
+  constexpr auto seats = static_cast<std::size_t>(Tuning::MaxPlayers);
+  const auto& lines = Tuning::LichWebLinesTier;
+  LichState& lich = s.Lich;
+  lich.Frost.reserve(static_cast<std::size_t>(Tuning::LichFrostCap));
+  lich.History.reserve(seats);
+  lich.Paths.reserve(seats);
+  std::vector<std::vector<Vec2>>& points = w.Query.TracePoints;
+  points.reserve(seats);
+  while (points.size() < seats)
+    points.emplace_back().reserve(static_cast<std::size_t>(TraceHistory::Capacity) + 2);
+  lich.Walls.reserve(2 * seats);
+  w.Query.Solids.RimeWalls.reserve(2 * seats);
+  s.Marks.reserve(std::max(s.Marks.capacity(), 2 * static_cast<std::size_t>(*std::max_element(
+                                                       lines.begin(), lines.end()))));
+  s.RingHit.reserve(2 * seats);
+  w.EnemyAttackDecls.reserve(w.EnemyAttackDecls.size() +
+                             static_cast<std::size_t>(Tuning::LichFrostCap));
+}
+
+}  // namespace
+
 // --- Entry points -----------------------------------------------------------
 
 BossState& Begin(SimWorld& w, EnemyKind kind, int floor, Vec2 seat, int encounter, bool pillars) {
@@ -133,10 +163,7 @@ BossState& Begin(SimWorld& w, EnemyKind kind, int floor, Vec2 seat, int encounte
   state->Marks.reserve(std::max<std::size_t>(
       16,
       w.Players.size() * static_cast<std::size_t>(*std::max_element(pours.begin(), pours.end()))));
-  // The Lich's frost ground holds at most its cap of patches, and grows all
-  // through the fight.
-  if (kind == EnemyKind::CatacombBoss)
-    state->Lich.Frost.reserve(static_cast<std::size_t>(Tuning::LichFrostCap));
+  if (kind == EnemyKind::CatacombBoss) ReserveLich(w, *state);
   Enter(w, *state, StateId(AiStage::RiftOpening), d);
   w.Boss = std::move(state);
   Emit(w, SimEventType::BossRising, 0, seat, 0, SimScalar(d) / SimScalar(30));

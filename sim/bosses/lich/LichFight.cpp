@@ -53,7 +53,7 @@ SimScalar StaggerThreshold(SimWorld& w, BossState& s, EnemyState& body, int owne
 void PhaseEnded(SimWorld& w, BossState& s) {
   LichChain::End(w, s);
   s.Lich.TeleportDue = false;
-  s.Lich.ClearAttack();
+  s.Lich.ClearAttack(w.Query.TracePoints);
   LichFrost::Clear(s.Lich);
 }
 

@@ -80,6 +80,14 @@ const TraceHistory* HistoryOf(const LichState& s, int playerId) {
 
 std::vector<Vec2> PathOf(const LichState& s, int playerId, Vec2 now) {
   std::vector<Vec2> points;
+  PathInto(s, playerId, now, points);
+  return points;
+}
+
+void PathInto(const LichState& s, int playerId, Vec2 now, std::vector<Vec2>& points) {
+  points.clear();
+  // The history, where the player is now, and where the path is stopped.
+  points.reserve(static_cast<std::size_t>(TraceHistory::Capacity) + 2);
   if (const TraceHistory* h = HistoryOf(s, playerId)) {
     constexpr int n = TraceHistory::Capacity;
     for (int k = 0; k < h->Count; ++k)
@@ -88,12 +96,12 @@ std::vector<Vec2> PathOf(const LichState& s, int playerId, Vec2 now) {
   points.push_back(now);
   for (std::size_t i = points.size() - 1; i >= 1; --i)
     if (points[i] == points[i - 1]) points.erase(points.begin() + static_cast<std::ptrdiff_t>(i));
-  return points;
 }
 
 void Freeze(SimWorld& w, BossState& s) {
   LichState& lich = s.Lich;
-  lich.Paths.clear();
+  std::vector<std::vector<Vec2>>& kept = w.Query.TracePoints;
+  lich.KeepPaths(kept);
   const RoomShape& room = *w.Room();
   for (std::size_t i = 0; i < w.Players.size(); ++i) {
     const PlayerState& p = *w.Players[i];
@@ -101,7 +109,11 @@ void Freeze(SimWorld& w, BossState& s) {
     TracePath path;
     path.PlayerId = p.Id;
     path.SourceId = w.NextId();
-    path.Points = PathOf(lich, p.Id, p.Position);
+    if (!kept.empty()) {
+      path.Points = std::move(kept.back());
+      kept.pop_back();
+    }
+    PathInto(lich, p.Id, p.Position, path.Points);
     const Vec2 last = path.Points.back();
     const Vec2 end = last + HeadingOf(path.Points, p.Facing) * Tuning::LichTraceLegMax;
     Vec2 stop{};

@@ -24,6 +24,8 @@ void Record(SimWorld& w, BossState& s);
 const TraceHistory* HistoryOf(const LichState& s, int playerId);
 // Oldest first, then `now`, without repeated points.
 std::vector<Vec2> PathOf(const LichState& s, int playerId, Vec2 now);
+// The same written over `points`, whose storage is kept.
+void PathInto(const LichState& s, int playerId, Vec2 now, std::vector<Vec2>& points);
 void Freeze(SimWorld& w, BossState& s);
 Vec2 HeadingOf(const std::vector<Vec2>& points, Vec2 facing);
 Vec2 PointAt(const TracePath& path, SimScalar distance);

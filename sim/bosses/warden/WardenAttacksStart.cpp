@@ -137,18 +137,51 @@ void EnterWindUp(SimWorld& world, WardenState& s, EnemyState& body, WardenAttack
                         .Amount = s.NovaWindAngle});
 }
 
+namespace {
+
+// The open cells around p far enough from every mark, in row order: counted
+// when `pick` is negative, else the pick-th of them. Walked twice rather than
+// listed, so marking allocates nothing.
+int EmberCandidates(const RoomGrid& grid, const WardenState& s, Vec2 p, int pick, Vec2& picked) {
+  const SimScalar spacing = Tuning::EmberRainRadius * 2;
+  int seen = 0;
+  for (int r = 0; r < grid.Rows; ++r) {
+    for (int c = 0; c < grid.Columns; ++c) {
+      if (!grid.IsOpen(c, r)) continue;
+      const Vec2 centre = grid.Centre(c, r);
+      const SimScalar d = Vec2::Distance(centre, p);
+      if (d < Tuning::EmberRainSpreadMin || d > Tuning::EmberRainSpreadMax) continue;
+      bool apart = true;
+      for (const Vec2 mark : s.Marks) {
+        if (Vec2::Distance(centre, mark) < spacing) {
+          apart = false;
+          break;
+        }
+      }
+      if (!apart) continue;
+      if (seen++ == pick) {
+        picked = centre;
+        return seen;
+      }
+    }
+  }
+  return seen;
+}
+
+}  // namespace
+
 void MarkEmberRain(SimWorld& world, WardenState& s) {
-  std::vector<Vec2> living;
+  // The living seats' own positions lead the marks, in seat order.
+  const std::size_t first = s.Marks.size();
   for (const auto& player : world.Players)
-    if (player->Alive()) living.push_back(player->Position);
-  for (const Vec2 at : living) s.Marks.push_back(at);
-  if (living.empty()) return;
+    if (player->Alive()) s.Marks.push_back(player->Position);
+  const std::size_t living = s.Marks.size() - first;
+  if (living == 0) return;
 
   const RoomGrid* grid = GridOf(world);
-  const SimScalar spacing = Tuning::EmberRainRadius * 2;
   const int extra = WardenRules::EmberRainCount(s.Encounter) - 1;
-  std::vector<Vec2> candidates;
-  for (const Vec2 p : living) {
+  for (std::size_t seat = 0; seat < living; ++seat) {
+    const Vec2 p = s.Marks[first + seat];
     for (int i = 0; i < extra; ++i) {
       if (grid == nullptr) {
         s.Marks.push_back(p +
@@ -156,25 +189,13 @@ void MarkEmberRain(SimWorld& world, WardenState& s) {
                               kEmberFallbackReach);
         continue;
       }
-      candidates.clear();
-      for (int r = 0; r < grid->Rows; ++r) {
-        for (int c = 0; c < grid->Columns; ++c) {
-          if (!grid->IsOpen(c, r)) continue;
-          const Vec2 centre = grid->Centre(c, r);
-          const SimScalar d = Vec2::Distance(centre, p);
-          if (d < Tuning::EmberRainSpreadMin || d > Tuning::EmberRainSpreadMax) continue;
-          bool apart = true;
-          for (const Vec2 mark : s.Marks) {
-            if (Vec2::Distance(centre, mark) < spacing) {
-              apart = false;
-              break;
-            }
-          }
-          if (apart) candidates.push_back(centre);
-        }
-      }
-      if (candidates.empty()) continue;
-      s.Marks.push_back(candidates[world.Random.NextUInt() % candidates.size()]);
+      Vec2 picked{};
+      const int count = EmberCandidates(*grid, s, p, -1, picked);
+      if (count == 0) continue;
+      const auto pick =
+          static_cast<int>(world.Random.NextUInt() % static_cast<std::uint32_t>(count));
+      EmberCandidates(*grid, s, p, pick, picked);
+      s.Marks.push_back(picked);
     }
   }
 }

@@ -46,6 +46,13 @@ int AllHeld(const WardenState& state) {
 
 }  // namespace
 
+void Reserve(WardenState& state) {
+  state.HoldDomes.reserve(kDomeCount);
+  state.CollapseOrigins.reserve(kDomeCount);
+  // A seat and an effigy of its own each, at most.
+  state.CollapseHit.reserve(static_cast<std::size_t>(kDomeCount * 2 * Tuning::MaxPlayers));
+}
+
 void Place(SimWorld& world, WardenState& state) {
   const SimScalar a = world.Random.NextFloat() * 360;
   state.HoldDomes.clear();

@@ -15,6 +15,9 @@ struct EnemyState;
 
 namespace WardenDomes {
 
+// Room for the domes and the seats and effigies their collapse strikes,
+// kept from the encounter's start.
+void Reserve(WardenState& state);
 void Place(SimWorld& world, WardenState& state);
 Vec2 OnCircle(const WardenState& state, SimScalar degrees);
 bool Open(const WardenState& state) noexcept;

@@ -105,19 +105,23 @@ std::vector<Element> Active(const WardenState& s) {
   return elements;
 }
 
-std::vector<WardenAttack> Pool(int encounter, int phaseIndex, Element current) {
+AttackPool PoolOf(int encounter, int phaseIndex, Element current) noexcept {
   const int count = ElementCount(encounter, phaseIndex);
-  std::vector<WardenAttack> pool;
-  pool.reserve(8);
+  AttackPool pool;
   for (int value = 1; value <= 7; ++value) {
     const auto attack = static_cast<WardenAttack>(value);
     const std::optional<Element> element = ElementOf(attack);
     bool attuned = !element.has_value();
     for (int i = 0; i < count && !attuned; ++i) attuned = *element == Shifted(current, i);
-    if (attuned) pool.push_back(attack);
+    if (attuned) pool.Add(attack);
   }
-  pool.push_back(WardenAttack::RimLash);
+  pool.Add(WardenAttack::RimLash);
   return pool;
+}
+
+std::vector<WardenAttack> Pool(int encounter, int phaseIndex, Element current) {
+  const std::span<const WardenAttack> pool = PoolOf(encounter, phaseIndex, current).View();
+  return {pool.begin(), pool.end()};
 }
 
 Element ClassElementOf(const SimWorld& world, int playerId) {

@@ -4,6 +4,7 @@
 // Warden ignores, the attuned elements and attack pool, and the nova's safe
 // circles. Pure functions; the tier and timing rules it shares with the
 // element bosses live below every fight (common/BossTiers.h).
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -69,7 +70,24 @@ std::optional<Element> ElementOf(WardenAttack attack) noexcept;
 bool Unlocked(WardenAttack attack, int encounter) noexcept;
 // The attuned elements, the current one first.
 std::vector<Element> Active(const WardenState& s);
-// The attacks a link may be drawn from, in value order, RimLash last.
+// The attacks a link may be drawn from, in value order, RimLash last: at
+// most the seven attuned or elementless ones and RimLash, so the list is
+// fixed and drawing a link allocates nothing.
+struct AttackPool {
+  std::array<WardenAttack, 8> Items{};
+  int Count = 0;
+  std::span<const WardenAttack> View() const noexcept {
+    return {Items.data(), static_cast<std::size_t>(Count)};
+  }
+  void Add(WardenAttack attack) noexcept { Items[static_cast<std::size_t>(Count++)] = attack; }
+  // Keeps the order of those left.
+  template <class Predicate>
+  void RemoveIf(Predicate predicate) {
+    Count = static_cast<int>(std::remove_if(Items.begin(), Items.begin() + Count, predicate) -
+                             Items.begin());
+  }
+};
+AttackPool PoolOf(int encounter, int phaseIndex, Element current) noexcept;
 std::vector<WardenAttack> Pool(int encounter, int phaseIndex, Element current);
 Element ClassElementOf(const SimWorld& world, int playerId);
 

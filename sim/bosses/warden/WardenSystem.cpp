@@ -96,6 +96,21 @@ Vec2 ShardOrigin(const HostileState& shot) {
 
 // ----- Starting and ending -----
 
+namespace {
+
+// The encounter's marks and hit lists grow to their most here, so that no
+// attack's tick allocates.
+void ReserveLists(WardenState& s) {
+  const int marks = std::max({Tuning::MaxPlayers * WardenRules::EmberRainCount(s.Encounter),
+                              WardenRules::ThunderBolts(s.Encounter), 1});
+  s.Marks.reserve(static_cast<std::size_t>(marks));
+  s.RingHit.reserve(
+      static_cast<std::size_t>(WardenRules::RingCount(s.Encounter) * 2 * Tuning::MaxPlayers));
+  WardenDomes::Reserve(s);
+}
+
+}  // namespace
+
 WardenState& Begin(SimWorld& world, int floor, Vec2 rift) {
   return BeginEncounter(world, floor, rift, floor);
 }
@@ -107,6 +122,7 @@ WardenState& BeginEncounter(SimWorld& world, int floor, Vec2 rift, int encounter
   state->Encounter = std::max(1, encounter);
   state->Phase = WardenPhase::Rising;
   state->Current = static_cast<Element>(world.Random.NextUInt() % 3u);
+  ReserveLists(*state);
   world.Warden = std::move(state);
   WardenState& s = *world.Warden;
   WardenAi::Enter(world, s, StateId(AiStage::RiftOpening));
@@ -513,25 +529,25 @@ bool EndEffect(SimWorld& world, WardenState& s, EnemyState& body, StateId effect
 }
 
 WardenAttack DrawLink(SimWorld& world, WardenState& s, const EnemyState& body) {
-  std::vector<WardenAttack> pool = WardenRules::Pool(s.Encounter, PhaseIndexOf(s), s.Current);
+  WardenRules::AttackPool pool = WardenRules::PoolOf(s.Encounter, PhaseIndexOf(s), s.Current);
   const std::uint64_t drawnBefore = s.Chain.DrawMask;
-  if (!AnyoneInLashRing(world, body)) std::erase(pool, WardenAttack::RimLash);
+  if (!AnyoneInLashRing(world, body))
+    pool.RemoveIf([](WardenAttack a) { return a == WardenAttack::RimLash; });
   if (s.Chain.LastElement != Element::None) {
     const auto following = static_cast<Element>((static_cast<int>(s.Chain.LastElement) + 1) % 3);
-    std::erase_if(pool, [following](WardenAttack a) {
+    pool.RemoveIf([following](WardenAttack a) {
       const std::optional<Element> element = WardenRules::ElementOf(a);
       return element.has_value() && *element != following;
     });
   }
-  if (pool.empty()) return WardenAttack::None;
+  if (pool.Count == 0) return WardenAttack::None;
   const ChainState chain = s.Chain;
-  std::vector<WardenAttack> fresh;
-  fresh.reserve(pool.size());
-  for (const WardenAttack a : pool)
-    if (!BossChain::Blocked(chain, AiAttacks::Of(a))) fresh.push_back(a);
-  const std::vector<WardenAttack>& choice = drawnBefore != 0 || !fresh.empty() ? fresh : pool;
-  if (choice.empty()) return WardenAttack::None;
-  return choice[world.Random.NextUInt() % static_cast<std::uint32_t>(choice.size())];
+  WardenRules::AttackPool fresh;
+  for (const WardenAttack a : pool.View())
+    if (!BossChain::Blocked(chain, AiAttacks::Of(a))) fresh.Add(a);
+  const WardenRules::AttackPool& choice = drawnBefore != 0 || fresh.Count > 0 ? fresh : pool;
+  if (choice.Count == 0) return WardenAttack::None;
+  return choice.Items[world.Random.NextUInt() % static_cast<std::uint32_t>(choice.Count)];
 }
 
 void StartLink(SimWorld& world, WardenState& s, EnemyState& body, WardenAttack attack,

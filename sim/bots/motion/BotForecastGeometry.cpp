@@ -6,7 +6,9 @@
 #include "sim/combat/RoomSolids.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BarrelSpot.h"
+#include "sim/core/records/HoundState.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/tuning/TuningCore.h"
 
 namespace sim {
 
@@ -16,8 +18,13 @@ void BotForecastGeometry::Keep(const SimWorld& world) {
   if (Bodies.size() < crowd) Bodies.resize(crowd);
   if (_obstacles.size() < crowd) _obstacles.resize(crowd);
   if (Near.size() < crowd) Near.resize(crowd);
-  // A room's barrels, each solid until it blows, and the service box of a cleared room.
-  if (Walls.capacity() < world.BarrelSpots.size() + 1) Walls.reserve(world.BarrelSpots.size() + 1);
+  // A room's barrels, each solid until it blows, or a boss's solids (the
+  // Hound's four shelf stacks, the Lich's two rime walls a seat), and the
+  // service box of a cleared room.
+  constexpr auto bossSolids =
+      static_cast<std::size_t>(std::max(HoundState::RackCount, 2 * Tuning::MaxPlayers));
+  const std::size_t walls = std::max(world.BarrelSpots.size(), bossSolids) + 1;
+  if (Walls.capacity() < walls) Walls.reserve(walls);
 }
 
 void BotForecastGeometry::Refresh(const SimWorld& world) {

@@ -1,5 +1,7 @@
 #include "sim/core/records/LichState.h"
 
+#include <utility>
+
 namespace sim {
 
 void LichState::ClearChain() {
@@ -17,6 +19,19 @@ void LichState::ClearTornado() {
   TornadoSide = 0;
   TornadoAt = Vec2::Zero;
   TornadoLastHit = Vec2::Zero;
+}
+
+void LichState::ClearAttack(std::vector<std::vector<Vec2>>& kept) {
+  KeepPaths(kept);
+  ClearAttack();
+}
+
+void LichState::KeepPaths(std::vector<std::vector<Vec2>>& kept) {
+  for (TracePath& path : Paths) {
+    path.Points.clear();
+    kept.push_back(std::move(path.Points));
+  }
+  Paths.clear();
 }
 
 void LichState::ClearAttack() {

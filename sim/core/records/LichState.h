@@ -137,6 +137,11 @@ struct LichState {
   void ClearTornado();
   // Between attacks; the frost, the histories, the tornado and the chain stay.
   void ClearAttack();
+  // The same, the frozen paths' point lists emptied into `kept` for the next
+  // trace to write in.
+  void ClearAttack(std::vector<std::vector<Vec2>>& kept);
+  // Drops the frozen paths, their point lists emptied into `kept`.
+  void KeepPaths(std::vector<std::vector<Vec2>>& kept);
 
   template <class V, class... Self>
   static constexpr void Fields(V&& v, Self&... self) {

@@ -1,5 +1,6 @@
 #include "sim/runs/waves/WaveDirector.h"
 
+#include <algorithm>
 #include <string>
 
 #include "sim/core/Errors.h"
@@ -23,6 +24,7 @@ WaveDirector::WaveDirector(int room, std::span<const Vec2> spawnPoints, SimRando
     _bossBudgets = sim::WaveBudgets::BudgetsFor(room, floor);
     _wave = 0;
     _waveStartTick = 0;
+    ReserveAdds();
     return;
   }
 
@@ -72,6 +74,7 @@ WaveDirector::WaveDirector(const WaveDirectorState* state) {
   _cleared = state->Cleared;
   _wave = state->Wave;
   _waveStartTick = state->WaveStartTick;
+  if (IsBoss()) ReserveAdds();
 }
 
 WaveDirectorState WaveDirector::Capture() const {
@@ -183,18 +186,33 @@ void WaveDirector::StartAdds(SimWorld& world, int phaseChange) {
   if (first >= end) return;
 
   const std::span<const int> budgets = WaveBudgets();
-  std::vector<int> baseline(static_cast<std::size_t>(end - first));
+  _baseline.assign(static_cast<std::size_t>(end - first), 0);
   for (int w = first; w < end; ++w) {
-    const std::vector<EnemyKind> kinds =
-        WaveRoster::Fill(_room, _floor, budgets[static_cast<std::size_t>(w)], world.Random);
-    for (const EnemyKind kind : kinds) _toWarn.push_back(Order{kind, false, w});
-    baseline[static_cast<std::size_t>(w - first)] = static_cast<int>(kinds.size());
+    WaveRoster::FillInto(_room, _floor, budgets[static_cast<std::size_t>(w)], world.Random, _drawn);
+    for (const EnemyKind kind : _drawn) _toWarn.push_back(Order{kind, false, w});
+    _baseline[static_cast<std::size_t>(w - first)] = static_cast<int>(_drawn.size());
   }
   const RoomSpec spec = world.Run != nullptr ? world.Run->Current : RoomSpec();
-  WaveRoster::AddModifiers(_toWarn, baseline, spec, _room, _floor, world.Random, first);
+  WaveRoster::AddModifiers(_toWarn, _baseline, spec, _room, _floor, world.Random, first);
   // Each add is warned of in turn: room for them all ahead of the spawns.
   _pending.reserve(_pending.size() + _toWarn.size());
   BeginWave(world, first);
+}
+
+void WaveDirector::ReserveAdds() {
+  int most = 0;
+  int widest = 0;
+  for (const int budget : _bossBudgets) {
+    const int drawn = WaveRoster::MostDrawn(budget);
+    most += drawn;
+    widest = std::max(widest, drawn);
+  }
+  // Both phases' adds may be queued or warned at once.
+  const auto orders = static_cast<std::size_t>(most + 2 * WaveRoster::MostExtras(most));
+  _toWarn.reserve(orders);
+  _pending.reserve(orders);
+  _drawn.reserve(static_cast<std::size_t>(widest));
+  _baseline.reserve(_bossBudgets.size());
 }
 
 void WaveDirector::BeginWave(SimWorld& world, int wave) {

@@ -138,6 +138,9 @@ class WaveDirector final : public WaveDirectorRecord {
   void StartAdds(SimWorld& world, int phaseChange);
 
  private:
+  // A boss room's room for its adds, kept from the room's start so that the
+  // phase changes that draw them allocate nothing.
+  void ReserveAdds();
   void StartWave(SimWorld& world, int wave);
   void BeginWave(SimWorld& world, int wave);
   void StepSpawns(SimWorld& world, int tick);
@@ -149,6 +152,10 @@ class WaveDirector final : public WaveDirectorRecord {
   void Force(EnemyKind kind, int wave);
   int EliteValue(int wave) const;
   int LivingValue(const SimWorld& world, int wave) const;
+
+  // Scratch of StartAdds: one wave's draws and each wave's count of them.
+  std::vector<EnemyKind> _drawn;
+  std::vector<int> _baseline;
 };
 
 }  // namespace sim

@@ -33,14 +33,20 @@ int WeightOn(const EnemyDef& def, int floor) {
 }
 
 std::vector<EnemyKind> Fill(int room, int floor, int budget, SimRandom& random) {
-  const std::span<const EnemyDef> defs = EnemyCatalog::All();
   std::vector<EnemyKind> kinds;
+  FillInto(room, floor, budget, random, kinds);
+  return kinds;
+}
+
+void FillInto(int room, int floor, int budget, SimRandom& random, std::vector<EnemyKind>& kinds) {
+  const std::span<const EnemyDef> defs = EnemyCatalog::All();
+  kinds.clear();
   int left = budget;
   for (;;) {
     std::uint32_t total = 0;
     for (const EnemyDef& def : defs)
       if (Fits(def, room, floor, left)) total += static_cast<std::uint32_t>(WeightOn(def, floor));
-    if (total == 0) return kinds;
+    if (total == 0) return;
 
     std::uint32_t r = random.NextUInt() % total;
     const EnemyDef* taken = nullptr;
@@ -57,6 +63,20 @@ std::vector<EnemyKind> Fill(int room, int floor, int budget, SimRandom& random) 
     kinds.push_back(taken->Kind);
     left -= taken->Price;
   }
+}
+
+int MostDrawn(int budget) noexcept {
+  int cheapest = 0;
+  for (const EnemyDef& def : EnemyCatalog::All())
+    if (def.Weight > 0 && def.Price > 0 && (cheapest == 0 || def.Price < cheapest))
+      cheapest = def.Price;
+  return cheapest > 0 && budget > 0 ? budget / cheapest : 0;
+}
+
+int MostExtras(int baseline) noexcept {
+  // Each modifier adds at least one and at most its top tier's share.
+  return Tuning::Percent(baseline, Tuning::HordeCountPercent.back()) +
+         Tuning::Percent(baseline, Tuning::EscortCountPercent.back()) + 2;
 }
 
 EnemyKind NormalKind(int room, int floor, SimRandom& random) {

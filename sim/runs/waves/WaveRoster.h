@@ -25,6 +25,13 @@ int WeightOn(const EnemyDef& def, int floor);
 // Draws kinds by WeightOn among those that fit the budget left until none
 // fits; the budget need not be spent in full.
 std::vector<EnemyKind> Fill(int room, int floor, int budget, SimRandom& random);
+// The same draws written over `kinds`, whose storage is kept.
+void FillInto(int room, int floor, int budget, SimRandom& random, std::vector<EnemyKind>& kinds);
+// The most kinds a fill of the budget can draw, and the most orders the Horde
+// and Escort extras can add to a baseline of that many: room enough, kept
+// ahead, for draws made later in a fight.
+int MostDrawn(int budget) noexcept;
+int MostExtras(int baseline) noexcept;
 
 // A non-elite open kind by plain catalog weight; throws
 // InvalidOperationException when none is open.

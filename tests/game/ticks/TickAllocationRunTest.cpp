@@ -1,11 +1,14 @@
-// A four-bot run played through the game's runner and loop, with the heap
+// Four-bot runs played through the game's runner and loop, with the heap
 // counted in the simulation's tick: from the moment the local seat's input is
 // read to the moment the tick's events are raised. The ticks that enter a new
 // room build it, and the ticks that reward, are counted apart. Once a room is
-// built the bots' decisions and the runner's commands allocate nothing; what
-// the step itself still allocates is printed beside them.
+// built a tick allocates nothing: neither the bots' decisions and the
+// runner's commands nor the step itself. Seed 3 meets the Warden and a boss's
+// adds; seed 1 the Lich, whose traces are frozen and whose rime walls stand
+// among the bots' forecast solids.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <span>
@@ -16,6 +19,7 @@
 #include "sim/core/SimWorld.h"
 #include "tests/support/BotRunLoop.h"
 #include "tests/support/CountedNew.h"
+#include "tests/support/RewardEvents.h"
 
 namespace {
 
@@ -36,30 +40,6 @@ class CountingSeatInput final : public game::LocalInput {
   velmora_testing::BotSeatInput _seat;
 };
 
-// A tick that clears a room, grants, offers, picks, learns or buys: what it
-// makes is the reward's, made as it comes, not the fight's.
-bool Grants(std::span<const sim::SimEvent> events) {
-  using T = sim::SimEventType;
-  for (const sim::SimEvent& event : events) switch (event.Type) {
-      case T::RoomCleared:
-      case T::LevelUp:
-      case T::NodeLearned:
-      case T::NodeUnlearned:
-      case T::ItemBought:
-      case T::RelicOffered:
-      case T::RelicBought:
-      case T::DoorsOpened:
-      case T::RewardGranted:
-      case T::OffersRerolled:
-      case T::CardPicked:
-      case T::DoorsUnlocked:
-        return true;
-      default:
-        break;
-    }
-  return false;
-}
-
 struct Tally {
   int Ticks = 0;
   int News = 0;
@@ -71,14 +51,15 @@ struct Tally {
   }
 };
 
-class TickAllocationRun : public BotRunLoopTest {};
+class TickAllocationRun : public BotRunLoopTest,
+                          public ::testing::WithParamInterface<std::uint64_t> {};
 
-TEST_F(TickAllocationRun, BotsDecideASteadyTickWithoutAllocating) {
+TEST_P(TickAllocationRun, BotsDecideASteadyTickWithoutAllocating) {
 #ifdef VELMORA_SANITIZED
   GTEST_SKIP() << "a sanitizer owns operator new";
 #endif
   constexpr int kTicks = 6000;
-  StartRun(nullptr, nullptr, 3, sim::ClassId::Pyromancer,
+  StartRun(nullptr, nullptr, GetParam(), sim::ClassId::Pyromancer,
            [] { return std::make_shared<CountingSeatInput>(); });
   game::GameLoop& loop = *Runner().Loop();
   const sim::RoomShape* room = nullptr;
@@ -104,7 +85,7 @@ TEST_F(TickAllocationRun, BotsDecideASteadyTickWithoutAllocating) {
     const bool entered = world.Room().get() != room;
     const bool sensing = std::exchange(justEntered, entered);
     if (entered || sensing) return builds.Add(news, commandNews);
-    if (Grants(events)) return rewards.Add(news, commandNews);
+    if (velmora_testing::Rewards(events)) return rewards.Add(news, commandNews);
     steady.Add(news, commandNews);
     if (news > worstNews) {
       worstNews = news;
@@ -116,17 +97,20 @@ TEST_F(TickAllocationRun, BotsDecideASteadyTickWithoutAllocating) {
               1.0 / 6.0);
   testsupport::CountingNew = false;
   std::printf(
-      "tick allocations: %d steady ticks checked, %d allocations in their commands, %d in all "
-      "(most %d, at tick %d); %d rooms built, %d allocations (%d in commands); %d rewarding "
-      "ticks, %d allocations (%d in commands); floor %d room %d\n",
-      steady.Ticks, steady.Commands, steady.News, worstNews, worstTick, builds.Ticks, builds.News,
-      builds.Commands, rewards.Ticks, rewards.News, rewards.Commands, World().Run->Floor,
-      World().Run->Room);
+      "tick allocations, seed %d: %d steady ticks checked, %d allocations in their commands, "
+      "%d in all (most %d, at tick %d); %d rooms built, %d allocations (%d in commands); %d "
+      "rewarding ticks, %d allocations (%d in commands); floor %d room %d\n",
+      static_cast<int>(GetParam()), steady.Ticks, steady.Commands, steady.News, worstNews,
+      worstTick, builds.Ticks, builds.News, builds.Commands, rewards.Ticks, rewards.News,
+      rewards.Commands, World().Run->Floor, World().Run->Room);
   EXPECT_GE(World().Tick, start + kTicks);
   EXPECT_GE(builds.Ticks, 3) << "the run should cross rooms";
   EXPECT_GE(steady.Ticks, kTicks * 9 / 10);
   EXPECT_EQ(steady.Commands, 0) << "the bots' decisions grew a list in a steady tick";
+  EXPECT_EQ(steady.News, 0) << "a steady tick allocated, most at tick " << worstTick;
   EXPECT_EQ(rewards.Commands, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, TickAllocationRun, ::testing::Values(3u, 1u));
 
 }  // namespace
