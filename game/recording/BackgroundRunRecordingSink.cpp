@@ -28,15 +28,14 @@ struct BackgroundRunRecordingSink::State {
     std::vector<std::uint8_t> Chunk;  // when Other is empty
   };
   // Chunks in flight at once: the queue and the spares hold this many from
-  // the start, and more only when the writer falls behind.
+  // the start, and more only when the writer falls eight chunks behind.
   static constexpr std::size_t KeptItems = 8;
-  // Each kept buffer's room from the start. The buffer taken next (the last
-  // spare, where the writer also puts back the one it has written) has room
-  // for a chunk as long as the record writer's own first buffer, so chunks
-  // allocate nothing while the writer keeps up; the others only stand in
-  // while it falls behind, and grow once if they must.
-  static constexpr std::size_t ChunkRoom = 4096;
-  static constexpr std::size_t NextChunkRoom = net::RunRecordWriter::InitialBytes;
+  // Each kept buffer has room from the start for a chunk as long as the
+  // record writer's own first buffer. A run played faster than real time (a
+  // bots' run, a check, a loaded machine) can hand over its next chunk
+  // before the writer has put the last one back; the spare it takes then
+  // must not grow in the tick that flushes.
+  static constexpr std::size_t ChunkRoom = net::RunRecordWriter::InitialBytes;
 
   // Writer thread only, after construction.
   RunRecordingStreamSink Inner;
@@ -127,7 +126,6 @@ BackgroundRunRecordingSink::BackgroundRunRecordingSink(std::unique_ptr<std::ostr
   _state->Queue.reserve(State::KeptItems);
   _state->Spare.resize(State::KeptItems);
   for (std::vector<std::uint8_t>& buffer : _state->Spare) buffer.reserve(State::ChunkRoom);
-  _state->Spare.back().reserve(State::NextChunkRoom);
   _state->OnFinished = std::move(finished);
   std::thread([state = _state] {
     // The system keeps 15 bytes of a thread's name.
