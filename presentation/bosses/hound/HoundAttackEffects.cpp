@@ -1,6 +1,7 @@
 #include "presentation/bosses/hound/HoundAttackEffects.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -9,6 +10,7 @@
 #include "platform/core/GameObject.h"
 #include "presentation/bosses/hound/HoundTomeView.h"
 #include "presentation/kit/EnemyLook.h"
+#include "presentation/kit/EventRows.h"
 #include "presentation/looks/EffectLibrary.h"
 #include "sim/bosses/hound/HoundRules.h"
 #include "sim/combat/Collision.h"
@@ -98,65 +100,85 @@ void HoundAttackEffects::Motion(platform::Vector3 from, platform::Vector3 to, Ai
   _storm->Motion(from, to, moving, attack == BossAttack::None || attack == BossAttack::DoubleBack);
 }
 
+// The effects' handler of each event type they draw, in the types' order.
+struct HoundAttackEffects::EventRows {
+  struct Row {
+    sim::SimEventType Type;
+    void (HoundAttackEffects::*Handler)(const sim::SimEvent&, float, const sim::BossState*);
+  };
+  using T = sim::SimEventType;
+  using H = HoundAttackEffects;
+  static constexpr std::array Rows{
+      Row{T::TelegraphCancelled, &H::OnCancelled},
+      Row{T::EnemyAttacked, &H::OnStrike},
+      Row{T::BossCharged, &H::OnCharged},
+      Row{T::BossWindowTick, &H::OnWindowTick},
+      Row{T::BossStormWallImpact, &H::OnWallImpact},
+      Row{T::HoundZoneMoment, &H::OnZoneMoment},
+  };
+  static_assert(event_rows::InOrder(Rows), "the rows follow the event types' order");
+  static constexpr auto ByType = event_rows::Spread<&Row::Handler>(Rows);
+};
+
 void HoundAttackEffects::OnEvent(const sim::SimEvent& e, float engineNow,
                                  const sim::BossState* state) {
-  using sim::SimEventType;
-  switch (e.Type) {
-    case SimEventType::EnemyAttacked:
-      switch (static_cast<BossAttack>(e.Other)) {
-        case BossAttack::BoltLines:
-          for (std::size_t n = 0; 2 * n + 1 < _locked.size(); ++n)
-            _storm->Lance(_locked[2 * n], _locked[2 * n + 1], sim::ToSingle(HR::LineHalfWidth),
-                          true);
-          break;
-        case BossAttack::ChainLash:
-          _storm->Tail(_origin, _aim, _reach);
-          break;
-        case BossAttack::ChargedSwipe:
-          _storm->Physical(_origin, _aim, _reach, false);
-          break;
-        case BossAttack::Cutoff:
-          _storm->Landing(e.Position, sim::ToSingle(HR::CutoffRadius));
-          break;
-        default:
-          break;
-      }
+  if (const auto handler = event_rows::Of(EventRows::ByType, e.Type))
+    (this->*handler)(e, engineNow, state);
+}
+
+void HoundAttackEffects::OnStrike(const sim::SimEvent& e, float, const sim::BossState*) {
+  switch (static_cast<BossAttack>(e.Other)) {
+    case BossAttack::BoltLines:
+      for (std::size_t n = 0; 2 * n + 1 < _locked.size(); ++n)
+        _storm->Lance(_locked[2 * n], _locked[2 * n + 1], sim::ToSingle(HR::LineHalfWidth), true);
       break;
-    case SimEventType::TelegraphCancelled:
-      for (HoundOrbVisual& orb : _chargeOrbs) orb.Hide();
-      _storm->Clear();
+    case BossAttack::ChainLash:
+      _storm->Tail(_origin, _aim, _reach);
       break;
-    case SimEventType::BossCharged:
-      if (e.Other == 0 && _attack == BossAttack::HoundBite)
-        _storm->Physical(_origin, _aim, sim::ToSingle(e.Amount), true);
+    case BossAttack::ChargedSwipe:
+      _storm->Physical(_origin, _aim, _reach, false);
       break;
-    case SimEventType::HoundZoneMoment: {
-      const auto moment = static_cast<sim::HoundZoneMoment>(e.Other & 0xFF);
-      if (moment == sim::HoundZoneMoment::SquallStruck)
-        _storm->Landing(e.Position, sim::ToSingle(sim::Tuning::HoundSquallRadius));
-      if (moment == sim::HoundZoneMoment::TomeDestroyed ||
-          moment == sim::HoundZoneMoment::TomeBurned)
-        _storm->Charge(game::SimSpace::ToWorld(e.Position, 2.0f), 1.0f);
-      if (moment == sim::HoundZoneMoment::TomeBurned) {
-        _burned.push_back(e.Position);
-        _burnedAt.push_back(engineNow);
-      }
-      break;
-    }
-    case SimEventType::BossWindowTick: {
-      const int attack = static_cast<int>(std::lround(sim::ToSingle(e.Amount)));
-      if (attack == static_cast<int>(BossAttack::StormCircuit))
-        _storm->Charge(game::SimSpace::ToWorld(e.Position, 1.5f), 1.0f);
-      else if (attack == static_cast<int>(BossAttack::PageStorm))
-        _storm->Landing(e.Position, sim::ToSingle(HR::BookRadius));
-      break;
-    }
-    case SimEventType::BossStormWallImpact:
-      _storm->WallImpact(e.Position, WallHeading(e, state));
+    case BossAttack::Cutoff:
+      _storm->Landing(e.Position, sim::ToSingle(HR::CutoffRadius));
       break;
     default:
       break;
   }
+}
+
+void HoundAttackEffects::OnCancelled(const sim::SimEvent&, float, const sim::BossState*) {
+  for (HoundOrbVisual& orb : _chargeOrbs) orb.Hide();
+  _storm->Clear();
+}
+
+void HoundAttackEffects::OnCharged(const sim::SimEvent& e, float, const sim::BossState*) {
+  if (e.Other == 0 && _attack == BossAttack::HoundBite)
+    _storm->Physical(_origin, _aim, sim::ToSingle(e.Amount), true);
+}
+
+void HoundAttackEffects::OnZoneMoment(const sim::SimEvent& e, float engineNow,
+                                      const sim::BossState*) {
+  const auto moment = static_cast<sim::HoundZoneMoment>(e.Other & 0xFF);
+  if (moment == sim::HoundZoneMoment::SquallStruck)
+    _storm->Landing(e.Position, sim::ToSingle(sim::Tuning::HoundSquallRadius));
+  if (moment == sim::HoundZoneMoment::TomeDestroyed || moment == sim::HoundZoneMoment::TomeBurned)
+    _storm->Charge(game::SimSpace::ToWorld(e.Position, 2.0f), 1.0f);
+  if (moment == sim::HoundZoneMoment::TomeBurned) {
+    _burned.push_back(e.Position);
+    _burnedAt.push_back(engineNow);
+  }
+}
+
+void HoundAttackEffects::OnWindowTick(const sim::SimEvent& e, float, const sim::BossState*) {
+  const int attack = static_cast<int>(std::lround(sim::ToSingle(e.Amount)));
+  if (attack == static_cast<int>(BossAttack::StormCircuit))
+    _storm->Charge(game::SimSpace::ToWorld(e.Position, 1.5f), 1.0f);
+  else if (attack == static_cast<int>(BossAttack::PageStorm))
+    _storm->Landing(e.Position, sim::ToSingle(HR::BookRadius));
+}
+
+void HoundAttackEffects::OnWallImpact(const sim::SimEvent& e, float, const sim::BossState* state) {
+  _storm->WallImpact(e.Position, WallHeading(e, state));
 }
 
 Vec2 HoundAttackEffects::WallHeading(const sim::SimEvent& e, const sim::BossState* state) const {

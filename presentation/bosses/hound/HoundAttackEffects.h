@@ -151,6 +151,14 @@ class HoundAttackEffects {
   const std::vector<sim::Vec2>& Locked() const noexcept { return _locked; }
 
  private:
+  // The rows naming the handler of each event type the effects draw.
+  struct EventRows;
+  void OnStrike(const sim::SimEvent& e, float engineNow, const sim::BossState* state);
+  void OnCancelled(const sim::SimEvent& e, float engineNow, const sim::BossState* state);
+  void OnCharged(const sim::SimEvent& e, float engineNow, const sim::BossState* state);
+  void OnZoneMoment(const sim::SimEvent& e, float engineNow, const sim::BossState* state);
+  void OnWindowTick(const sim::SimEvent& e, float engineNow, const sim::BossState* state);
+  void OnWallImpact(const sim::SimEvent& e, float engineNow, const sim::BossState* state);
   void PlaceBooks(const sim::BossState& state, float tick, float now, float progress,
                   float engineNow, bool chargeDue);
   void ShowStep(const sim::BossState& state, const sim::EnemyState& body, float tick, float now,

@@ -1,6 +1,7 @@
 #include "presentation/bosses/hound/LibraryView.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@
 #include "presentation/bosses/warden/WardenBody.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/kit/EnemyLook.h"
+#include "presentation/kit/EventRows.h"
 #include "presentation/kit/ViewClocks.h"
 #include "presentation/looks/EffectLibrary.h"
 #include "presentation/looks/TelegraphView.h"
@@ -69,31 +71,53 @@ bool LibraryView::Moving(BossAttack attack) noexcept {
          attack == BossAttack::HoundBite || attack == BossAttack::Cutoff;
 }
 
-Tier LibraryView::StrikeShake(const sim::SimEvent& e, BossAttack movingAttack) noexcept {
-  switch (e.Type) {
-    case SimEventType::EnemyAttacked:
-      switch (static_cast<BossAttack>(e.Other)) {
-        case BossAttack::DoubleBack:
-        case BossAttack::BoltLines:
-          return Tier::Medium;
-        case BossAttack::ThunderHowl:
-        case BossAttack::ChainLash:
-        case BossAttack::ChargedSwipe:
-        case BossAttack::Cutoff:
-          return Tier::Small;
-        default:
-          return Tier::None;
-      }
-    case SimEventType::BossCharged:
-      return e.Other != 0 && movingAttack == BossAttack::HoundBite ? Tier::Medium : Tier::None;
-    case SimEventType::BossWindowTick:
-      // A page-storm book lands; the frenzy's ticks (21) stay still.
-      return sim::ToSingle(e.Amount) == 18.0f ? Tier::Small : Tier::None;
-    case SimEventType::BossStormWallImpact:
-      return Tier::Heavy;
+namespace {
+
+Tier AttackShake(BossAttack attack) noexcept {
+  switch (attack) {
+    case BossAttack::DoubleBack:
+    case BossAttack::BoltLines:
+      return Tier::Medium;
+    case BossAttack::ThunderHowl:
+    case BossAttack::ChainLash:
+    case BossAttack::ChargedSwipe:
+    case BossAttack::Cutoff:
+      return Tier::Small;
     default:
       return Tier::None;
   }
+}
+
+// The shake of each strike the Hound's events land, in the types' order.
+struct ShakeRow {
+  SimEventType Type;
+  Tier (*Of)(const sim::SimEvent& e, BossAttack movingAttack) noexcept;
+};
+constexpr std::array kStrikeShakes{
+    ShakeRow{SimEventType::EnemyAttacked,
+             [](const sim::SimEvent& e, BossAttack) noexcept {
+               return AttackShake(static_cast<BossAttack>(e.Other));
+             }},
+    ShakeRow{SimEventType::BossCharged,
+             [](const sim::SimEvent& e, BossAttack moving) noexcept {
+               return e.Other != 0 && moving == BossAttack::HoundBite ? Tier::Medium : Tier::None;
+             }},
+    // A page-storm book lands; the frenzy's ticks (21) stay still.
+    ShakeRow{SimEventType::BossWindowTick,
+             [](const sim::SimEvent& e, BossAttack) noexcept {
+               return sim::ToSingle(e.Amount) == 18.0f ? Tier::Small : Tier::None;
+             }},
+    ShakeRow{SimEventType::BossStormWallImpact,
+             [](const sim::SimEvent&, BossAttack) noexcept { return Tier::Heavy; }},
+};
+static_assert(event_rows::InOrder(kStrikeShakes), "the rows follow the event types' order");
+constexpr auto kStrikeShakeOf = event_rows::Spread<&ShakeRow::Of>(kStrikeShakes);
+
+}  // namespace
+
+Tier LibraryView::StrikeShake(const sim::SimEvent& e, BossAttack movingAttack) noexcept {
+  const auto shake = event_rows::Of(kStrikeShakeOf, e.Type);
+  return shake != nullptr ? shake(e, movingAttack) : Tier::None;
 }
 
 void LibraryView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibrary* effects,
@@ -199,26 +223,33 @@ void LibraryView::OnEvent(const sim::SimEvent& e) {
   }
 }
 
+// The Library's handler of each event of its own body, in the types' order.
+struct LibraryView::EventRows {
+  struct Row {
+    SimEventType Type;
+    void (LibraryView::*Handler)(const sim::SimEvent&);
+  };
+  using T = SimEventType;
+  using L = LibraryView;
+  static constexpr std::array Rows{
+      Row{T::EnemyHit, &L::OnHit},           Row{T::TelegraphCancelled, &L::OnEvent},
+      Row{T::EnemyAttacked, &L::OnEvent},    Row{T::BossCharged, &L::OnEvent},
+      Row{T::BossStackToppled, &L::OnEvent}, Row{T::BossWindowTick, &L::OnEvent},
+      Row{T::BossPursuitZap, &L::OnEvent},   Row{T::BossStormWallImpact, &L::OnEvent},
+      Row{T::HoundZoneMoment, &L::OnEvent},
+  };
+  static_assert(event_rows::InOrder(Rows), "the rows follow the event types' order");
+  static constexpr auto ByType = event_rows::Spread<&Row::Handler>(Rows);
+};
+
 void LibraryView::OnBossEvent(const game::GameLoop&, const sim::SimEvent& e,
                               const BossEventSeen& seen) {
   if (!seen.Own) return;
-  switch (e.Type) {
-    case SimEventType::TelegraphCancelled:
-    case SimEventType::EnemyAttacked:
-    case SimEventType::BossCharged:
-    case SimEventType::BossStackToppled:
-    case SimEventType::BossWindowTick:
-    case SimEventType::BossPursuitZap:
-    case SimEventType::BossStormWallImpact:
-    case SimEventType::HoundZoneMoment:
-      OnEvent(e);
-      break;
-    case SimEventType::EnemyHit:
-      if (e.Amount == sim::SimScalar::Zero) ShieldStruck();
-      break;
-    default:
-      break;
-  }
+  if (const auto handler = event_rows::Of(EventRows::ByType, e.Type)) (this->*handler)(e);
+}
+
+void LibraryView::OnHit(const sim::SimEvent& e) {
+  if (e.Amount == sim::SimScalar::Zero) ShieldStruck();
 }
 
 void LibraryView::Draw() { Redraw(platform::Time::ScaledTime(), platform::Time::DeltaTime()); }

@@ -110,6 +110,10 @@ class LibraryView final : public BossView {
   void OnDestroy() override;
 
  private:
+  // The rows naming the handler of each event type the view takes.
+  struct EventRows;
+  // A hit on its body; one the tome shield absorbed strikes the shield.
+  void OnHit(const sim::SimEvent& e);
   void ClearEncounter();
   void DrawDeath(float age);
   void LandingDust();
