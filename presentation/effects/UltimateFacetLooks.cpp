@@ -122,10 +122,8 @@ UltimateFacetLooks::WaveTiming UltimateFacetLooks::TimingOf(const sim::EffectSta
 
 // The look of each facet event type, in the types' order.
 struct UltimateFacetLooks::EventRows {
-  struct Row {
-    sim::SimEventType Type;
-    platform::GameObject* (UltimateFacetLooks::*Look)(const sim::SimEvent&, float);
-  };
+  using Row =
+      event_rows::Row<platform::GameObject* (UltimateFacetLooks::*)(const sim::SimEvent&, float)>;
   using T = sim::SimEventType;
   using U = UltimateFacetLooks;
   static constexpr std::array Rows{
@@ -134,7 +132,7 @@ struct UltimateFacetLooks::EventRows {
       Row{T::StormlineStrike, &U::StormlineFor},
   };
   static_assert(event_rows::InOrder(Rows), "the rows follow the event types' order");
-  static constexpr auto ByType = event_rows::Spread<&Row::Look>(Rows);
+  static constexpr auto ByType = event_rows::Spread(Rows);
 };
 
 platform::GameObject* UltimateFacetLooks::ForEvent(const sim::SimEvent& e, float alpha) {

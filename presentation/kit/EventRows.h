@@ -51,6 +51,19 @@ constexpr auto Spread(const std::array<Row, N>& rows) {
   return all;
 }
 
+// A row of a table: an event type and what the table gives it.
+template <class V>
+struct Row {
+  sim::SimEventType Type;
+  V Value{};
+};
+
+// The rows' values by event type.
+template <class V, std::size_t N>
+constexpr std::array<V, TypeCount> Spread(const std::array<Row<V>, N>& rows) {
+  return Spread<&Row<V>::Value>(rows);
+}
+
 // The value for one event's type; the empty value for a number past the
 // enum's end.
 template <class Value, std::size_t N>

@@ -119,10 +119,7 @@ struct MomentShake {
   int Moment = 0;
   ShakeTier Tier = ShakeTier::None;
 };
-struct PunishRow {
-  SimEventType Type;
-  std::array<MomentShake, 2> Shakes;
-};
+using PunishRow = event_rows::Row<std::array<MomentShake, 2>>;
 constexpr std::array kPunishRows{
     PunishRow{SimEventType::LichMoment,
               {{{static_cast<int>(sim::LichMoment::ChainHit), ShakeTier::Small}}}},
@@ -133,7 +130,7 @@ constexpr std::array kPunishRows{
                 {static_cast<int>(sim::HoundZoneMoment::TomeBurned), ShakeTier::Small}}}},
 };
 static_assert(event_rows::InOrder(kPunishRows), "the rows follow the event types' order");
-constexpr auto kPunishShakes = event_rows::Spread<&PunishRow::Shakes>(kPunishRows);
+constexpr auto kPunishShakes = event_rows::Spread(kPunishRows);
 }  // namespace
 
 ShakeTier PunishShake(const SimEvent& e) noexcept {

@@ -542,10 +542,7 @@ void PreviewSandbox::SyncOrbits() {
 // The preview's handler of each event type it shows, in the types' order;
 // a type without a row passes the preview by.
 struct PreviewSandbox::EventRows {
-  struct Row {
-    sim::SimEventType Type;
-    EventHandler Handler;
-  };
+  using Row = event_rows::Row<EventHandler>;
   using T = sim::SimEventType;
   using S = PreviewSandbox;
   static constexpr std::array Rows{
@@ -571,7 +568,7 @@ struct PreviewSandbox::EventRows {
       Row{T::FacetMoment, &S::OnFacetMoment},
   };
   static_assert(event_rows::InOrder(Rows), "the rows follow the event types' order");
-  static constexpr auto ByType = event_rows::Spread<&Row::Handler>(Rows);
+  static constexpr auto ByType = event_rows::Spread(Rows);
 };
 
 void PreviewSandbox::Handle(const sim::SimEvent& e) {

@@ -187,10 +187,7 @@ void ConfirmedWorldPass::EndHazard(int hazardId, bool animate) {
 // The outcomes a guest plays its own way, in the types' order; every other
 // outcome goes through the world view's dispatch when animated.
 struct ConfirmedWorldPass::OutcomeRows {
-  struct Row {
-    SimEventType Type;
-    OutcomePlay Play;
-  };
+  using Row = event_rows::Row<OutcomePlay>;
   using T = SimEventType;
   using P = ConfirmedWorldPass;
   static constexpr std::array Rows{
@@ -209,7 +206,7 @@ struct ConfirmedWorldPass::OutcomeRows {
     return true;
   }();
   static_assert(AllOutcomes, "every row is a room outcome");
-  static constexpr auto ByType = event_rows::Spread<&Row::Play>(Rows);
+  static constexpr auto ByType = event_rows::Spread(Rows);
 };
 
 void ConfirmedWorldPass::ReconcileRoomOutcomes(const game::GameLoop& loop) {

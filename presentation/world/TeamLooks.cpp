@@ -36,10 +36,7 @@ RallyBuffUp* TeamLooks::BuffUpOf(int playerId, PlayerView& view) {
 
 // The team look each event type plays, in the types' order.
 struct TeamLooks::EventRows {
-  struct Row {
-    sim::SimEventType Type;
-    void (TeamLooks::*Look)(const sim::SimWorld&, const sim::SimEvent&);
-  };
+  using Row = event_rows::Row<void (TeamLooks::*)(const sim::SimWorld&, const sim::SimEvent&)>;
   using T = sim::SimEventType;
   static constexpr std::array Rows{
       Row{T::PlayerWardBroken, &TeamLooks::PulseWard},
@@ -47,7 +44,7 @@ struct TeamLooks::EventRows {
       Row{T::CardPicked, &TeamLooks::BuffUpPick},
   };
   static_assert(event_rows::InOrder(Rows), "the rows follow the event types' order");
-  static constexpr auto ByType = event_rows::Spread<&Row::Look>(Rows);
+  static constexpr auto ByType = event_rows::Spread(Rows);
 };
 
 void TeamLooks::PulseWard(const sim::SimWorld&, const sim::SimEvent& e) {

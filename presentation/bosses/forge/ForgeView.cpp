@@ -239,10 +239,7 @@ void ForgeView::Hit() {
 // What the Forge's view does with each event of its own body, in the types'
 // order.
 struct ForgeView::EventRows {
-  struct Row {
-    sim::SimEventType Type;
-    void (*Handle)(ForgeView& view, const sim::SimEvent& e);
-  };
+  using Row = event_rows::Row<void (*)(ForgeView& view, const sim::SimEvent& e)>;
   using T = sim::SimEventType;
   using E = const sim::SimEvent&;
   static constexpr std::array Rows{
@@ -253,7 +250,7 @@ struct ForgeView::EventRows {
       Row{T::BossExhaustBurst, [](ForgeView& view, E) { view.OnExhaustBurst(); }},
   };
   static_assert(event_rows::InOrder(Rows), "the rows follow the event types' order");
-  static constexpr auto ByType = event_rows::Spread<&Row::Handle>(Rows);
+  static constexpr auto ByType = event_rows::Spread(Rows);
 };
 
 void ForgeView::OnBossEvent(const game::GameLoop&, const sim::SimEvent& e,

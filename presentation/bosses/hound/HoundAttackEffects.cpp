@@ -102,10 +102,8 @@ void HoundAttackEffects::Motion(platform::Vector3 from, platform::Vector3 to, Ai
 
 // The effects' handler of each event type they draw, in the types' order.
 struct HoundAttackEffects::EventRows {
-  struct Row {
-    sim::SimEventType Type;
-    void (HoundAttackEffects::*Handler)(const sim::SimEvent&, float, const sim::BossState*);
-  };
+  using Row = event_rows::Row<void (HoundAttackEffects::*)(const sim::SimEvent&, float,
+                                                           const sim::BossState*)>;
   using T = sim::SimEventType;
   using H = HoundAttackEffects;
   static constexpr std::array Rows{
@@ -117,7 +115,7 @@ struct HoundAttackEffects::EventRows {
       Row{T::HoundZoneMoment, &H::OnZoneMoment},
   };
   static_assert(event_rows::InOrder(Rows), "the rows follow the event types' order");
-  static constexpr auto ByType = event_rows::Spread<&Row::Handler>(Rows);
+  static constexpr auto ByType = event_rows::Spread(Rows);
 };
 
 void HoundAttackEffects::OnEvent(const sim::SimEvent& e, float engineNow,

@@ -89,10 +89,8 @@ Tier AttackShake(BossAttack attack) noexcept {
 }
 
 // The shake of each strike the Hound's events land, in the types' order.
-struct ShakeRow {
-  SimEventType Type;
-  Tier (*Of)(const sim::SimEvent& e, BossAttack movingAttack) noexcept;
-};
+using ShakeRow =
+    event_rows::Row<Tier (*)(const sim::SimEvent& e, BossAttack movingAttack) noexcept>;
 constexpr std::array kStrikeShakes{
     ShakeRow{SimEventType::EnemyAttacked,
              [](const sim::SimEvent& e, BossAttack) noexcept {
@@ -111,7 +109,7 @@ constexpr std::array kStrikeShakes{
              [](const sim::SimEvent&, BossAttack) noexcept { return Tier::Heavy; }},
 };
 static_assert(event_rows::InOrder(kStrikeShakes), "the rows follow the event types' order");
-constexpr auto kStrikeShakeOf = event_rows::Spread<&ShakeRow::Of>(kStrikeShakes);
+constexpr auto kStrikeShakeOf = event_rows::Spread(kStrikeShakes);
 
 }  // namespace
 
@@ -225,10 +223,7 @@ void LibraryView::OnEvent(const sim::SimEvent& e) {
 
 // The Library's handler of each event of its own body, in the types' order.
 struct LibraryView::EventRows {
-  struct Row {
-    SimEventType Type;
-    void (LibraryView::*Handler)(const sim::SimEvent&);
-  };
+  using Row = event_rows::Row<void (LibraryView::*)(const sim::SimEvent&)>;
   using T = SimEventType;
   using L = LibraryView;
   static constexpr std::array Rows{
@@ -239,7 +234,7 @@ struct LibraryView::EventRows {
       Row{T::HoundZoneMoment, &L::OnEvent},
   };
   static_assert(event_rows::InOrder(Rows), "the rows follow the event types' order");
-  static constexpr auto ByType = event_rows::Spread<&Row::Handler>(Rows);
+  static constexpr auto ByType = event_rows::Spread(Rows);
 };
 
 void LibraryView::OnBossEvent(const game::GameLoop&, const sim::SimEvent& e,

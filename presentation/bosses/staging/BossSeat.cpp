@@ -342,10 +342,8 @@ void RiftClosing(const sim::SimWorld& world, const sim::SimEvent&, Footprint) {
 }
 
 // The staging's handler of each event type it stages, in the types' order.
-struct Row {
-  sim::SimEventType Type;
-  void (*Handle)(const sim::SimWorld& world, const sim::SimEvent& e, Footprint footprint);
-};
+using Row = event_rows::Row<void (*)(const sim::SimWorld& world, const sim::SimEvent& e,
+                                     Footprint footprint)>;
 constexpr std::array kRows{
     Row{sim::SimEventType::WardenRising, &WardenRising},
     Row{sim::SimEventType::BossPhaseChanged, &PhaseChanged},
@@ -354,7 +352,7 @@ constexpr std::array kRows{
     Row{sim::SimEventType::BossRiftClosing, &RiftClosing},
 };
 static_assert(event_rows::InOrder(kRows), "the rows follow the event types' order");
-constexpr auto kByType = event_rows::Spread<&Row::Handle>(kRows);
+constexpr auto kByType = event_rows::Spread(kRows);
 
 }  // namespace
 
