@@ -391,30 +391,9 @@ void HoundAttackEffects::LiveShapes(const sim::BossState& state, const sim::Enem
             hound.Origin, HR::FrenzyWallPoint(seat, hound.Origin, hound.MoveTo), HR::RushHalfWidth,
             seat, arena));
         break;
-      case BossAttack::DoubleBack: {
-        if (marks.size() < 2) break;
-        const Vec2 m0 = marks[0];
-        out.push_back(
-            Clock(BossTelegraphs::SectorClip(m0, state.Aim, sim::ToSingle(HR::StormStepHalfArc),
-                                             HR::StormStepHalfWidth, seat, arena),
-                  tick, windStart, stageEnd));
-        const SimScalar thin = sim::FromSingle(0.11f);
-        out.push_back(StepCue(
-            BossTelegraphs::LaneClip(m0, StepEnd(state, SimScalar::Zero, room), thin, seat, arena),
-            tick, windStart, stageEnd));
-        // The arrow lies 4.5 m out across the sweep and points the way the beam turns.
-        const Vec2 p =
-            Along(m0, HR::StormStepSweepDirection(state.Aim, sim::FromSingle(0.18f)), 4.5f);
-        const Vec2 s =
-            Along(m0, HR::StormStepSweepDirection(state.Aim, sim::FromSingle(0.42f)), 4.5f);
-        out.push_back(StepCue(BossTelegraphs::Lane(p, s, thin), tick, windStart, stageEnd));
-        const Vec2 v = (s - p).Normalized();
-        const Vec2 n{-v.Y, v.X};
-        for (const float side : {0.38f, -0.38f})
-          out.push_back(StepCue(BossTelegraphs::Lane(s, Along(Along(s, v, -0.65f), n, side), thin),
-                                tick, windStart, stageEnd));
+      case BossAttack::DoubleBack:
+        StormStepShapes(state, tick, room, out);
         break;
-      }
       case BossAttack::BoltLines:
         for (std::size_t i = 0; i + 1 < marks.size(); i += 2)
           out.push_back(BossTelegraphs::Lane(marks[i], marks[i + 1], HR::LineHalfWidth));
@@ -456,22 +435,56 @@ void HoundAttackEffects::LiveShapes(const sim::BossState& state, const sim::Enem
 
   // The frenzy always shows the next dash, wall to wall, one leg ahead.
   if (attack == BossAttack::StormCircuit &&
-      (stage == AiStage::Gathering || stage == AiStage::Bursting)) {
-    const bool bursting = stage == AiStage::Bursting;
-    const int k = bursting ? HR::FrenzyLeg(sim::FromSingle(tick - stageStart), state.Floor) + 1 : 0;
-    if (static_cast<std::size_t>(k) + 1 < marks.size()) {
-      const float start =
-          bursting ? stageStart + static_cast<float>(HR::FrenzyDashStart(k - 1, state.Floor))
-                   : stageStart;
-      const float hit = bursting
-                            ? stageStart + static_cast<float>(HR::FrenzyDashStart(k, state.Floor))
-                            : stageEnd;
-      const Vec2 from = k == 0 ? marks[0] : HR::FrenzyWallPoint(seat, marks[k + 1], marks[k]);
-      const Vec2 to = HR::FrenzyWallPoint(seat, marks[k], marks[k + 1]);
-      out.push_back(Clock(BossTelegraphs::LaneClip(from, to, HR::RushHalfWidth, seat, arena), tick,
-                          start, hit));
-    }
-  }
+      (stage == AiStage::Gathering || stage == AiStage::Bursting))
+    FrenzyDashShape(state, tick, out);
+}
+
+void HoundAttackEffects::StormStepShapes(const sim::BossState& state, float tick,
+                                         const sim::RoomShape* room, std::vector<Shape>& out) {
+  const std::vector<Vec2>& marks = state.Marks;
+  if (marks.size() < 2) return;
+  const Vec2 seat = state.Seat;
+  const SimScalar arena = sim::Tuning::BossArenaRadius;
+  const float windStart = static_cast<float>(state.WindUpStartTick);
+  const float stageEnd = static_cast<float>(state.Ai.StateEndTick);
+  const Vec2 m0 = marks[0];
+  out.push_back(Clock(BossTelegraphs::SectorClip(m0, state.Aim, sim::ToSingle(HR::StormStepHalfArc),
+                                                 HR::StormStepHalfWidth, seat, arena),
+                      tick, windStart, stageEnd));
+  const SimScalar thin = sim::FromSingle(0.11f);
+  out.push_back(StepCue(
+      BossTelegraphs::LaneClip(m0, StepEnd(state, SimScalar::Zero, room), thin, seat, arena), tick,
+      windStart, stageEnd));
+  // The arrow lies 4.5 m out across the sweep and points the way the beam turns.
+  const Vec2 p = Along(m0, HR::StormStepSweepDirection(state.Aim, sim::FromSingle(0.18f)), 4.5f);
+  const Vec2 s = Along(m0, HR::StormStepSweepDirection(state.Aim, sim::FromSingle(0.42f)), 4.5f);
+  out.push_back(StepCue(BossTelegraphs::Lane(p, s, thin), tick, windStart, stageEnd));
+  const Vec2 v = (s - p).Normalized();
+  const Vec2 n{-v.Y, v.X};
+  for (const float side : {0.38f, -0.38f})
+    out.push_back(StepCue(BossTelegraphs::Lane(s, Along(Along(s, v, -0.65f), n, side), thin), tick,
+                          windStart, stageEnd));
+}
+
+void HoundAttackEffects::FrenzyDashShape(const sim::BossState& state, float tick,
+                                         std::vector<Shape>& out) {
+  const std::vector<Vec2>& marks = state.Marks;
+  const Vec2 seat = state.Seat;
+  const SimScalar arena = sim::Tuning::BossArenaRadius;
+  const float stageStart = static_cast<float>(state.Ai.StateStartTick);
+  const float stageEnd = static_cast<float>(state.Ai.StateEndTick);
+  const bool bursting = state.Ai.State.Stage == AiStage::Bursting;
+  const int k = bursting ? HR::FrenzyLeg(sim::FromSingle(tick - stageStart), state.Floor) + 1 : 0;
+  if (static_cast<std::size_t>(k) + 1 >= marks.size()) return;
+  const float start = bursting
+                          ? stageStart + static_cast<float>(HR::FrenzyDashStart(k - 1, state.Floor))
+                          : stageStart;
+  const float hit =
+      bursting ? stageStart + static_cast<float>(HR::FrenzyDashStart(k, state.Floor)) : stageEnd;
+  const Vec2 from = k == 0 ? marks[0] : HR::FrenzyWallPoint(seat, marks[k + 1], marks[k]);
+  const Vec2 to = HR::FrenzyWallPoint(seat, marks[k], marks[k + 1]);
+  out.push_back(
+      Clock(BossTelegraphs::LaneClip(from, to, HR::RushHalfWidth, seat, arena), tick, start, hit));
 }
 
 void HoundAttackEffects::Show(const sim::BossState& state, const sim::EnemyState& body,
