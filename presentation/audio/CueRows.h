@@ -8,50 +8,20 @@
 #include <cstdint>
 #include <string_view>
 
-#include "sim/core/SimEvent.h"
+#include "presentation/kit/EventRows.h"
 
 namespace presentation::cue_rows {
 
-inline constexpr std::size_t TypeCount =
-    static_cast<std::size_t>(sim::SimEventType::PassiveProc) + 1;
-
-constexpr std::size_t IndexOf(sim::SimEventType type) noexcept {
-  return static_cast<std::size_t>(type);
-}
-
-// One row for every event type, each at the type's own number.
-template <class Row, std::size_t N>
-constexpr bool Complete(const std::array<Row, N>& rows) {
-  if (N != TypeCount) return false;
-  for (std::size_t i = 0; i < N; ++i)
-    if (IndexOf(rows[i].Type) != i) return false;
-  return true;
-}
-
-// Rows for some event types, strictly in the types' order: a type has at
-// most one row.
-template <class Row, std::size_t N>
-constexpr bool InOrder(const std::array<Row, N>& rows) {
-  for (std::size_t i = 0; i < N; ++i) {
-    if (IndexOf(rows[i].Type) >= TypeCount) return false;
-    if (i > 0 && IndexOf(rows[i - 1].Type) >= IndexOf(rows[i].Type)) return false;
-  }
-  return true;
-}
+using event_rows::Complete;
+using event_rows::IndexOf;
+using event_rows::InOrder;
+using event_rows::Of;
+using event_rows::TypeCount;
 
 // The rows' functions by event type; a type without a row gets none.
 template <class Row, std::size_t N>
 constexpr auto Spread(const std::array<Row, N>& rows) {
-  std::array<decltype(Row::Map), TypeCount> all{};
-  for (const Row& row : rows) all[IndexOf(row.Type)] = row.Map;
-  return all;
-}
-
-// The function for one event's type; none for a number past the enum's end.
-template <class Map, std::size_t N>
-constexpr Map Of(const std::array<Map, N>& spread, sim::SimEventType type) noexcept {
-  const auto index = static_cast<std::size_t>(static_cast<std::uint32_t>(type));
-  return index < N ? spread[index] : Map{};
+  return event_rows::Spread<&Row::Map>(rows);
 }
 
 // One sound of a wind-up: its cue and pitch; an empty key is none.

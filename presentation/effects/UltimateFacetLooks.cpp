@@ -1,6 +1,7 @@
 #include "presentation/effects/UltimateFacetLooks.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -16,6 +17,7 @@
 #include "presentation/effects/EffectView.h"
 #include "presentation/kit/AttackOneShotPool.h"
 #include "presentation/kit/BoltLines.h"
+#include "presentation/kit/EventRows.h"
 #include "presentation/kit/Lightning.h"
 #include "presentation/kit/OneShotEffect.h"
 #include "presentation/kit/WardenEffect.h"
@@ -118,19 +120,38 @@ UltimateFacetLooks::WaveTiming UltimateFacetLooks::TimingOf(const sim::EffectSta
           fire ? FireDanceLook.Dissipate : IcebreakLook.Dissipate};
 }
 
+// The look of each facet event type, in the types' order.
+struct UltimateFacetLooks::EventRows {
+  using Row =
+      event_rows::Row<platform::GameObject* (UltimateFacetLooks::*)(const sim::SimEvent&, float)>;
+  using T = sim::SimEventType;
+  using U = UltimateFacetLooks;
+  static constexpr std::array Rows{
+      Row{T::HeatShockPulse, &U::EruptionFor},
+      Row{T::LightningRodStrike, &U::RodRingFor},
+      Row{T::StormlineStrike, &U::StormlineFor},
+  };
+  static_assert(event_rows::InOrder(Rows), "the rows follow the event types' order");
+  static constexpr auto ByType = event_rows::Spread(Rows);
+};
+
 platform::GameObject* UltimateFacetLooks::ForEvent(const sim::SimEvent& e, float alpha) {
-  switch (e.Type) {
-    case sim::SimEventType::StormlineStrike:
-      return Stormline(e.Position, e.SegmentEnd, alpha);
-    case sim::SimEventType::LightningRodStrike:
-      if (e.Other <= 1) return nullptr;
-      return Ring(game::SimSpace::ToWorld(e.Position, RingHeight), RodRadius(e.Other),
-                  Dim(RodColour, alpha), RodSeconds, RodWidth);
-    case sim::SimEventType::HeatShockPulse:
-      return Eruption(e.Position, sim::ToSingle(e.Amount), alpha);
-    default:
-      return nullptr;
-  }
+  const auto look = event_rows::Of(EventRows::ByType, e.Type);
+  return look != nullptr ? (this->*look)(e, alpha) : nullptr;
+}
+
+platform::GameObject* UltimateFacetLooks::StormlineFor(const sim::SimEvent& e, float alpha) {
+  return Stormline(e.Position, e.SegmentEnd, alpha);
+}
+
+platform::GameObject* UltimateFacetLooks::RodRingFor(const sim::SimEvent& e, float alpha) {
+  if (e.Other <= 1) return nullptr;
+  return Ring(game::SimSpace::ToWorld(e.Position, RingHeight), RodRadius(e.Other),
+              Dim(RodColour, alpha), RodSeconds, RodWidth);
+}
+
+platform::GameObject* UltimateFacetLooks::EruptionFor(const sim::SimEvent& e, float alpha) {
+  return Eruption(e.Position, sim::ToSingle(e.Amount), alpha);
 }
 
 platform::GameObject* UltimateFacetLooks::FirestormLanded(const sim::EffectState& state,

@@ -136,6 +136,12 @@ class UltimateFacetLooks {
   void Dispose();
 
  private:
+  // The rows naming the look of each facet event type.
+  struct EventRows;
+  platform::GameObject* StormlineFor(const sim::SimEvent& e, float alpha);
+  // A rod's ring from its second stage on.
+  platform::GameObject* RodRingFor(const sim::SimEvent& e, float alpha);
+  platform::GameObject* EruptionFor(const sim::SimEvent& e, float alpha);
   struct BurstParts {
     platform::Ref<OneShotEffect> Owner;
     std::vector<platform::Ref<platform::ParticleSystem>> Systems;

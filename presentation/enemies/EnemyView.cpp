@@ -222,41 +222,60 @@ void EnemyView::Bind(const game::GameLoop* loop, int enemyId) {
   _drawnVelocity = {};
   _lookVector = {};
   const sim::EnemyState* enemy = Find(loop, enemyId);
-  if (!_restKnown) {
-    _model = Transform().Find("Model");
-    if (_model.Get() != nullptr) {
-      _modelScale = _model->LocalScale();
-      _modelRotation = _model->LocalRotation();
-      _modelPosition = _model->LocalPosition();
-    }
-    _restKnown = true;
-  }
+  KnowRestPose();
   if (enemy == nullptr) return;
-  _kind = enemy->Kind;
-  if (_kind == sim::EnemyKind::Dummy) {
-    auto* motion = GetComponent<PracticeDummyMotion>();
-    if (motion == nullptr) motion = &GameObject().AddComponent<PracticeDummyMotion>();
-    motion->Bind(_model.Get());
-  }
-  if (auto* shield = GetComponent<HeldShieldView>()) shield->Bind(loop, enemyId);
-  _affinity = enemy->ElementalAffinity;
-  ApplyAffinityMaterials();
-  _elite = EnemyLook::IsElite(_kind) || EnemyLook::IsBoss(_kind);
-  _maxHealth = sim::ToSingle(enemy->MaxHealth);
-  _radius = sim::ToSingle(enemy->Radius);
+  BindKind(loop, enemyId, *enemy);
   const float scale = EnemyLook::Scale(_kind);
-  Transform().SetPosition(game::SimSpace::ToWorld(enemy->Position, 0.0f));
-  Transform().SetLocalScale(Vector3(scale));
-  if (const auto facing = EnemyLook::FixedFacing(_kind))
-    Transform().SetRotation(ViewMotion::Facing(*facing, Transform().Rotation()));
-  else
-    Transform().SetRotation(ViewMotion::Facing(enemy->Facing, Transform().Rotation()));
+  PlaceBody(*enemy, scale);
 
   ApplyLook(EnemyLook::Body(StatusVisual::None));
   SetFlash(0.0f, {1.0f, 1.0f, 1.0f, 1.0f});
   _shownOutline = -1;
   ApplyOutline();
 
+  PaintParts(scale);
+  ResetMotion();
+  ShowBoundParts(*enemy);
+  RebuildAccent();
+  if (_kind == sim::EnemyKind::Anvil) FaceAnvil(loop, *enemy);
+}
+
+void EnemyView::KnowRestPose() {
+  if (_restKnown) return;
+  _model = Transform().Find("Model");
+  if (_model.Get() != nullptr) {
+    _modelScale = _model->LocalScale();
+    _modelRotation = _model->LocalRotation();
+    _modelPosition = _model->LocalPosition();
+  }
+  _restKnown = true;
+}
+
+void EnemyView::BindKind(const game::GameLoop* loop, int enemyId, const sim::EnemyState& enemy) {
+  _kind = enemy.Kind;
+  if (_kind == sim::EnemyKind::Dummy) {
+    auto* motion = GetComponent<PracticeDummyMotion>();
+    if (motion == nullptr) motion = &GameObject().AddComponent<PracticeDummyMotion>();
+    motion->Bind(_model.Get());
+  }
+  if (auto* shield = GetComponent<HeldShieldView>()) shield->Bind(loop, enemyId);
+  _affinity = enemy.ElementalAffinity;
+  ApplyAffinityMaterials();
+  _elite = EnemyLook::IsElite(_kind) || EnemyLook::IsBoss(_kind);
+  _maxHealth = sim::ToSingle(enemy.MaxHealth);
+  _radius = sim::ToSingle(enemy.Radius);
+}
+
+void EnemyView::PlaceBody(const sim::EnemyState& enemy, float scale) {
+  Transform().SetPosition(game::SimSpace::ToWorld(enemy.Position, 0.0f));
+  Transform().SetLocalScale(Vector3(scale));
+  if (const auto facing = EnemyLook::FixedFacing(_kind))
+    Transform().SetRotation(ViewMotion::Facing(*facing, Transform().Rotation()));
+  else
+    Transform().SetRotation(ViewMotion::Facing(enemy.Facing, Transform().Rotation()));
+}
+
+void EnemyView::PaintParts(float scale) {
   if (auto* ring = _parts.RootRing.Get()) {
     Paint(ring, "_Color", EnemyLook::IceColour);
     ring->Transform().SetLocalScale(
@@ -283,7 +302,9 @@ void EnemyView::Bind(const game::GameLoop* loop, int enemyId) {
       }
     });
   }
+}
 
+void EnemyView::ResetMotion() {
   _stunStartTick = INT32_MIN;
   _stunnedNow = false;
   _stunCrash = true;
@@ -299,31 +320,31 @@ void EnemyView::Bind(const game::GameLoop* loop, int enemyId) {
   RestModel();
   _growth = 0.0f;
   _attackWindUp = INT32_MIN;
+}
 
+void EnemyView::ShowBoundParts(const sim::EnemyState& enemy) {
   if (auto* ward = _parts.Ward.Get()) {
     _wardScale = EnemyLook::WardScale(_kind);
     ward->Transform().SetLocalScale(_wardScale);
     ward->Transform().SetLocalPosition(EnemyLook::WardCentre(_kind));
   }
-  Show(_parts.Ward.Get(), enemy->Ward > sim::SimScalar::Zero);
-  Show(_parts.Shield.Get(), enemy->Shielded);
+  Show(_parts.Ward.Get(), enemy.Ward > sim::SimScalar::Zero);
+  Show(_parts.Shield.Get(), enemy.Shielded);
   _shownStatuses = static_cast<StatusVisual>(-1);
   ShowStatuses(StatusVisual::None);
   _iceShown = -1;
   Show(_parts.IceShell.Get(), false);
   Show(_parts.Shadow.Get(), false);
   if (auto* stars = _parts.StunStars.Get()) stars->GameObject().SetActive(false);
+}
 
-  RebuildAccent();
-
-  if (_kind == sim::EnemyKind::Anvil) {
-    ExternalFacing = true;
-    const sim::SimWorld& world = loop->World();
-    const sim::EnemyState* boss = world.Boss != nullptr ? Find(loop, world.Boss->EnemyId) : nullptr;
-    const float yaw = boss != nullptr ? AnvilLook::AnvilYaw(boss->Position, enemy->Position) : 0.0f;
-    Transform().SetRotation(platform::Euler(0.0f, yaw, 0.0f));
-    ShowAnvilCracks(*enemy);
-  }
+void EnemyView::FaceAnvil(const game::GameLoop* loop, const sim::EnemyState& enemy) {
+  ExternalFacing = true;
+  const sim::SimWorld& world = loop->World();
+  const sim::EnemyState* boss = world.Boss != nullptr ? Find(loop, world.Boss->EnemyId) : nullptr;
+  const float yaw = boss != nullptr ? AnvilLook::AnvilYaw(boss->Position, enemy.Position) : 0.0f;
+  Transform().SetRotation(platform::Euler(0.0f, yaw, 0.0f));
+  ShowAnvilCracks(enemy);
 }
 
 void EnemyView::OnAfterFrame() { DrawFrame(); }
@@ -334,12 +355,7 @@ void EnemyView::DrawFrame() {
   const float dt = platform::Time::DeltaTime();
   DecayFlash(now);
   if (_dead) {
-    if (_swelling)
-      SwellStep(now);
-    else if (_crumbling)
-      Crumble(now);
-    else if (ProceduralDeathSeconds > 0.0f && now - _dieTime >= _goneAt)
-      Gone();
+    StepDeath(now);
     return;
   }
   ApplyOutline();
@@ -347,12 +363,7 @@ void EnemyView::DrawFrame() {
   if (enemy == nullptr) return;
   const sim::SimWorld& world = _loop->World();
   const int tick = world.Tick;
-  if (enemy->ElementalAffinity != _affinity) {
-    _affinity = enemy->ElementalAffinity;
-    ApplyAffinityMaterials();
-    ApplyLook(EnemyLook::Body(EnemyStatusLook::Active(*enemy, tick)));
-    RebuildAccent();
-  }
+  FollowAffinity(*enemy, tick);
   if (_kind == sim::EnemyKind::Anvil) {
     ShowAnvilCracks(*enemy);
     return;
@@ -368,24 +379,73 @@ void EnemyView::DrawFrame() {
   const bool frozen = bodyPose == sim::ControlEffect::Freeze;
 
   CharacterAnimator* animator = _parts.Animator.Get();
-  float speed = frozen ? 0.0f : clip == EnemyLook::BodyClip::Rush ? EnemyLook::RushPlayback : 1.0f;
-  if (clip == EnemyLook::BodyClip::StrikeWindUp && !frozen) {
-    const float phase = StateClock::Phase(enemy->Ai, _loop->VisualTick());
-    const float secondsLeft = (1.0f - phase) * StateClock::Seconds(enemy->Ai);
-    if (enemy->Ai.StateStartTick != _attackWindUp &&
-        EnemyLook::ClipTime(_kind, clip, phase) >= 0.0f && secondsLeft > 0.0f) {
-      _attackWindUp = enemy->Ai.StateStartTick;
-      _attackSpeed = EnemyLook::StrikeSpeed(_kind, secondsLeft);
-      _swingPending = true;
-      if (animator != nullptr) animator->Attack();
-    }
-    speed =
-        enemy->Ai.StateStartTick == _attackWindUp ? _attackSpeed : EnemyLook::WindUpAnimatorSpeed;
-  }
+  const float speed = PlaybackSpeed(*enemy, clip, frozen, animator);
   if (animator != nullptr) animator->SetPlaybackSpeed(speed);
 
   ShowStatuses(EnemyStatusLook::Active(*enemy, tick));
   const bool ice = EnemyLook::Has(overlays, EnemyLook::ControlOverlay::IceBlock);
+  ShowIce(ice, now);
+  ShowEnrage(world, *enemy, now, dt);
+  ShowWardAndShield(*enemy, now);
+
+  UpdateStunStars(EnemyLook::Has(overlays, EnemyLook::ControlOverlay::StunIcon) || Dazed, dt);
+
+  const Vector3 p0 = Transform().Position();
+  const Vector3 drawn =
+      game::SimSpace::ToWorld(_loop->Interpolated(_enemyId, enemy->Position), 0.0f);
+  const float height = FlightHeight(*enemy, clip, now);
+  _flightHeight = height;
+  Transform().SetPosition(drawn + platform::Axes::Up * height);
+  if (!frozen) UpdatePose(*enemy, tick, clip, bodyPose, dt, now);
+  ShowLeapShadow(height);
+
+  if (enemy->Shielded && !ExternalFacing)
+    Transform().SetRotation(ViewMotion::Facing(_loop->InterpolatedFacing(_enemyId, enemy->Facing),
+                                               Transform().Rotation()));
+  SampleVelocity(world, *enemy, p0, drawn, dt);
+
+  UpdateFacing(*enemy, EnemyLook::Controlled(sim::ControlEffects::Denied(*enemy, tick, false)), dt);
+  if (animator != nullptr)
+    animator->Drive(
+        std::sqrt(_drawnVelocity.x * _drawnVelocity.x + _drawnVelocity.y * _drawnVelocity.y), dt);
+  UpdateSigils(*enemy, tick, ice, dt);
+  if (_accent.Get() != nullptr) _accent->Animate(now);
+}
+
+void EnemyView::StepDeath(float now) {
+  if (_swelling)
+    SwellStep(now);
+  else if (_crumbling)
+    Crumble(now);
+  else if (ProceduralDeathSeconds > 0.0f && now - _dieTime >= _goneAt)
+    Gone();
+}
+
+void EnemyView::FollowAffinity(const sim::EnemyState& enemy, int tick) {
+  if (enemy.ElementalAffinity == _affinity) return;
+  _affinity = enemy.ElementalAffinity;
+  ApplyAffinityMaterials();
+  ApplyLook(EnemyLook::Body(EnemyStatusLook::Active(enemy, tick)));
+  RebuildAccent();
+}
+
+float EnemyView::PlaybackSpeed(const sim::EnemyState& enemy, EnemyLook::BodyClip clip, bool frozen,
+                               CharacterAnimator* animator) {
+  float speed = frozen ? 0.0f : clip == EnemyLook::BodyClip::Rush ? EnemyLook::RushPlayback : 1.0f;
+  if (clip != EnemyLook::BodyClip::StrikeWindUp || frozen) return speed;
+  const float phase = StateClock::Phase(enemy.Ai, _loop->VisualTick());
+  const float secondsLeft = (1.0f - phase) * StateClock::Seconds(enemy.Ai);
+  if (enemy.Ai.StateStartTick != _attackWindUp && EnemyLook::ClipTime(_kind, clip, phase) >= 0.0f &&
+      secondsLeft > 0.0f) {
+    _attackWindUp = enemy.Ai.StateStartTick;
+    _attackSpeed = EnemyLook::StrikeSpeed(_kind, secondsLeft);
+    _swingPending = true;
+    if (animator != nullptr) animator->Attack();
+  }
+  return enemy.Ai.StateStartTick == _attackWindUp ? _attackSpeed : EnemyLook::WindUpAnimatorSpeed;
+}
+
+void EnemyView::ShowIce(bool ice, float now) {
   if (_iceShown != static_cast<int>(ice)) {
     // The state shown at binding is taken as it stands, without a flash or
     // a thaw.
@@ -409,14 +469,21 @@ void EnemyView::DrawFrame() {
     ShellFlash(_parts.IceShell.Get(), x >= 1.0f ? 0.0f : 1.0f - x);
     if (x >= 1.0f) _freezeStart = -1.0f;
   }
+}
+
+void EnemyView::ShowEnrage(const sim::SimWorld& world, const sim::EnemyState& enemy, float now,
+                           float dt) {
   const sim::RoomSpec* room = world.Run != nullptr ? &world.Run->Current : nullptr;
-  _enraged = sim::ModifierEffects::Enraged(room, *enemy);
+  _enraged = sim::ModifierEffects::Enraged(room, enemy);
   _growth = std::clamp(_growth + (_enraged ? dt : -dt) / EnemyLook::EnrageGrowSeconds, 0.0f, 1.0f);
   if (_enraged) {
     const bool brittle = Has(_shownStatuses, StatusVisual::Brittle);
     ApplyLook(EnemyLook::Enraged(EnemyLook::Body(_shownStatuses), brittle, now));
   }
-  // The ward pops out and away when it breaks; the shield swells on a block.
+}
+
+// The ward pops out and away when it breaks; the shield swells on a block.
+void EnemyView::ShowWardAndShield(const sim::EnemyState& enemy, float now) {
   if (auto* ward = _parts.Ward.Get()) {
     bool popping = false;
     if (_wardPopStart >= 0.0f) {
@@ -432,78 +499,60 @@ void EnemyView::DrawFrame() {
         Show(ward, false);
       }
     }
-    if (!popping) Show(ward, enemy->Ward > sim::SimScalar::Zero);
+    if (!popping) Show(ward, enemy.Ward > sim::SimScalar::Zero);
   }
   if (auto* shield = _parts.Shield.Get()) {
-    Show(shield, enemy->Shielded);
+    Show(shield, enemy.Shielded);
     if (_shieldPulseStart >= 0.0f) {
       const float x = (now - _shieldPulseStart) / EnemyLook::ShieldPulseSeconds;
       ShellFlash(shield, x >= 1.0f ? 0.0f : 1.0f - x);
       if (x >= 1.0f) _shieldPulseStart = -1.0f;
     }
   }
+}
 
-  UpdateStunStars(EnemyLook::Has(overlays, EnemyLook::ControlOverlay::StunIcon) || Dazed, dt);
-
-  const Vector3 p0 = Transform().Position();
-  const Vector3 drawn =
-      game::SimSpace::ToWorld(_loop->Interpolated(_enemyId, enemy->Position), 0.0f);
+float EnemyView::FlightHeight(const sim::EnemyState& enemy, EnemyLook::BodyClip clip, float now) {
   if (clip == EnemyLook::BodyClip::Flight) {
-    _flight = enemy->Ai;
+    _flight = enemy.Ai;
     _flying = true;
   }
-  float height = 0.0f;
-  if (_flying) {
-    const float progress = EnemyLook::LeapProgress(_flight, _loop->MotionTick());
-    height = EnemyLook::LeapHeight(std::min(progress, 1.0f));
-    if (progress >= 1.0f) {
-      _flying = false;
-      height = 0.0f;
-      _landingLean = _leanDegrees;
-      _landUntil = now + EnemyLook::LandPoseSeconds;
-    }
-  }
-  _flightHeight = height;
-  Transform().SetPosition(drawn + platform::Axes::Up * height);
-  if (!frozen) UpdatePose(*enemy, tick, clip, bodyPose, dt, now);
+  if (!_flying) return 0.0f;
+  const float progress = EnemyLook::LeapProgress(_flight, _loop->MotionTick());
+  if (!(progress >= 1.0f)) return EnemyLook::LeapHeight(std::min(progress, 1.0f));
+  _flying = false;
+  _landingLean = _leanDegrees;
+  _landUntil = now + EnemyLook::LandPoseSeconds;
+  return 0.0f;
+}
 
-  if (auto* shadow = _parts.Shadow.Get()) {
-    Show(shadow, height > 0.0f);
-    if (height > 0.0f) {
-      Paint(shadow, "_Color", EnemyLook::LeapShadowColour);
-      const float share = 1.0f - 0.5f * height / EnemyLook::LeapApex;
-      shadow->Transform().SetLocalScale(
-          {EnemyLook::LeapShadowSize.x * share, EnemyLook::LeapShadowSize.y * share, 1.0f});
-      const Vector3 at = shadow->Transform().LocalPosition();
-      shadow->Transform().SetLocalPosition(
-          {at.x, (0.04f - height) / EnemyLook::Scale(_kind), at.z});
-    }
-  }
+void EnemyView::ShowLeapShadow(float height) {
+  auto* shadow = _parts.Shadow.Get();
+  if (shadow == nullptr) return;
+  Show(shadow, height > 0.0f);
+  if (!(height > 0.0f)) return;
+  Paint(shadow, "_Color", EnemyLook::LeapShadowColour);
+  const float share = 1.0f - 0.5f * height / EnemyLook::LeapApex;
+  shadow->Transform().SetLocalScale(
+      {EnemyLook::LeapShadowSize.x * share, EnemyLook::LeapShadowSize.y * share, 1.0f});
+  const Vector3 at = shadow->Transform().LocalPosition();
+  shadow->Transform().SetLocalPosition({at.x, (0.04f - height) / EnemyLook::Scale(_kind), at.z});
+}
 
-  if (enemy->Shielded && !ExternalFacing)
-    Transform().SetRotation(ViewMotion::Facing(_loop->InterpolatedFacing(_enemyId, enemy->Facing),
-                                               Transform().Rotation()));
-
+void EnemyView::SampleVelocity(const sim::SimWorld& world, const sim::EnemyState& enemy, Vector3 p0,
+                               Vector3 drawn, float dt) {
   platform::Vector2 sample{0.0f};
   const Vector3 from{p0.x, drawn.y, p0.z};
   if (ViewMotion::Speed(from, drawn, dt) > 0.0f && dt > 0.0f)
     sample = {(drawn.x - p0.x) / dt, (drawn.z - p0.z) / dt};
   // A pulled or knocked enemy does not walk: its forced motion comes off.
-  if ((sample.x != 0.0f || sample.y != 0.0f) && enemy->Alive()) {
-    const sim::Vec2 forced = sim::MagneticPull::PerSecond(world, *enemy) +
-                             sim::GlacialDrawPull::PerSecond(world, *enemy) +
-                             sim::ForcedMove::PerSecond(world, *enemy);
+  if ((sample.x != 0.0f || sample.y != 0.0f) && enemy.Alive()) {
+    const sim::Vec2 forced = sim::MagneticPull::PerSecond(world, enemy) +
+                             sim::GlacialDrawPull::PerSecond(world, enemy) +
+                             sim::ForcedMove::PerSecond(world, enemy);
     sample.x -= sim::ToSingle(forced.X);
     sample.y -= sim::ToSingle(forced.Y);
   }
   _drawnVelocity = ViewMotion::SmoothVelocity(_drawnVelocity, sample, 0.1f, dt);
-
-  UpdateFacing(*enemy, EnemyLook::Controlled(sim::ControlEffects::Denied(*enemy, tick, false)), dt);
-  if (animator != nullptr)
-    animator->Drive(
-        std::sqrt(_drawnVelocity.x * _drawnVelocity.x + _drawnVelocity.y * _drawnVelocity.y), dt);
-  UpdateSigils(*enemy, tick, ice, dt);
-  if (_accent.Get() != nullptr) _accent->Animate(now);
 }
 
 void EnemyView::UpdateSigils(const sim::EnemyState& enemy, int tick, bool ice, float dt) {

@@ -34,6 +34,7 @@ class GameLoop;
 namespace sim {
 struct EnemyState;
 struct SimEvent;
+class SimWorld;
 }  // namespace sim
 
 namespace presentation {
@@ -218,6 +219,31 @@ class EnemyView final : public platform::Component {
   void UpdateStunStars(bool stunned, float dt);
   void ApplyAffinityMaterials();
   void RebuildAccent();
+  // Bind's steps: the model's rest pose (once), the kind's parts, the
+  // body's place, the parts' paint, the motion's memory, the parts shown.
+  void KnowRestPose();
+  void BindKind(const game::GameLoop* loop, int enemyId, const sim::EnemyState& enemy);
+  void PlaceBody(const sim::EnemyState& enemy, float scale);
+  void PaintParts(float scale);
+  void ResetMotion();
+  void ShowBoundParts(const sim::EnemyState& enemy);
+  // An anvil faces away from its boss and shows its cracks.
+  void FaceAnvil(const game::GameLoop* loop, const sim::EnemyState& enemy);
+  // DrawFrame's steps.
+  void StepDeath(float now);
+  void FollowAffinity(const sim::EnemyState& enemy, int tick);
+  // The animator's speed; a new strike wind-up starts its swing.
+  float PlaybackSpeed(const sim::EnemyState& enemy, EnemyLook::BodyClip clip, bool frozen,
+                      CharacterAnimator* animator);
+  // The ice shell follows the control, flashing as it forms and thawing after.
+  void ShowIce(bool ice, float now);
+  void ShowEnrage(const sim::SimWorld& world, const sim::EnemyState& enemy, float now, float dt);
+  void ShowWardAndShield(const sim::EnemyState& enemy, float now);
+  // The height of a leap in flight; a landing ends it.
+  float FlightHeight(const sim::EnemyState& enemy, EnemyLook::BodyClip clip, float now);
+  void ShowLeapShadow(float height);
+  void SampleVelocity(const sim::SimWorld& world, const sim::EnemyState& enemy,
+                      platform::Vector3 p0, platform::Vector3 drawn, float dt);
   void UpdateSigils(const sim::EnemyState& enemy, int tick, bool ice, float dt);
   void ShowSigil(platform::Ref<platform::Transform>& sigil, const char* name, bool shown,
                  Colour colour, float turn, float share);

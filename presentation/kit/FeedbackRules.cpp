@@ -1,8 +1,10 @@
 #include "presentation/kit/FeedbackRules.h"
 
 #include <algorithm>
+#include <array>
 
 #include "presentation/kit/ElementPalette.h"
+#include "presentation/kit/EventRows.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/tuning/Tuning.h"
@@ -110,21 +112,31 @@ ShakeTier HitOnYouTier(const SimEvent& e, HitSource source) noexcept {
 bool SmallShakes(sim::Vec2 origin, sim::Vec2 player) noexcept {
   return (origin - player).LengthSquared() <= sim::SimScalar(36);
 }
+namespace {
+// The moments of the bosses' punish events that shake, by event type in the
+// types' order; a moment without its shake here stays still.
+struct MomentShake {
+  int Moment = 0;
+  ShakeTier Tier = ShakeTier::None;
+};
+using PunishRow = event_rows::Row<std::array<MomentShake, 2>>;
+constexpr std::array kPunishRows{
+    PunishRow{SimEventType::LichMoment,
+              {{{static_cast<int>(sim::LichMoment::ChainHit), ShakeTier::Small}}}},
+    PunishRow{SimEventType::WardenHoldMoment,
+              {{{static_cast<int>(sim::WardenHoldMoment::RingBurst), ShakeTier::Medium}}}},
+    PunishRow{SimEventType::HoundZoneMoment,
+              {{{static_cast<int>(sim::HoundZoneMoment::SquallStruck), ShakeTier::Medium},
+                {static_cast<int>(sim::HoundZoneMoment::TomeBurned), ShakeTier::Small}}}},
+};
+static_assert(event_rows::InOrder(kPunishRows), "the rows follow the event types' order");
+constexpr auto kPunishShakes = event_rows::Spread(kPunishRows);
+}  // namespace
+
 ShakeTier PunishShake(const SimEvent& e) noexcept {
-  switch (e.Type) {
-    case SimEventType::LichMoment:
-      return e.Other == static_cast<int>(sim::LichMoment::ChainHit) ? ShakeTier::Small
-                                                                    : ShakeTier::None;
-    case SimEventType::WardenHoldMoment:
-      return e.Other == static_cast<int>(sim::WardenHoldMoment::RingBurst) ? ShakeTier::Medium
-                                                                           : ShakeTier::None;
-    case SimEventType::HoundZoneMoment:
-      if (e.Other == static_cast<int>(sim::HoundZoneMoment::SquallStruck)) return ShakeTier::Medium;
-      if (e.Other == static_cast<int>(sim::HoundZoneMoment::TomeBurned)) return ShakeTier::Small;
-      return ShakeTier::None;
-    default:
-      return ShakeTier::None;
-  }
+  for (const MomentShake& shake : event_rows::Of(kPunishShakes, e.Type))
+    if (shake.Tier != ShakeTier::None && e.Other == shake.Moment) return shake.Tier;
+  return ShakeTier::None;
 }
 
 namespace {

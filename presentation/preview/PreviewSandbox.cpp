@@ -1,6 +1,7 @@
 #include "presentation/preview/PreviewSandbox.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@
 #include "presentation/enemies/hazards/HostileGroundUnion.h"
 #include "presentation/kit/CameraRig.h"
 #include "presentation/kit/ElementPalette.h"
+#include "presentation/kit/EventRows.h"
 #include "presentation/kit/FeedbackRules.h"
 #include "presentation/kit/OneShotEffect.h"
 #include "presentation/kit/ThemeKit.h"
@@ -378,41 +380,35 @@ EffigyView* PreviewSandbox::EffigyViewOf(int id) const {
   return found == _effigies.end() ? nullptr : found->second.Get();
 }
 
-void PreviewSandbox::HandleEffigy(const sim::SimEvent& e) {
-  const sim::SimWorld& world = _world->World();
-  switch (e.Type) {
-    case sim::SimEventType::EffigySummoned: {
-      _summonMarks.Summoned(e.Other);
-      const float radius = sim::ToSingle(e.ReactionAmount);
-      if (EffigyView* view = EffigyViewOf(e.Subject)) {
-        view->PlaySummon(radius);
-        break;
-      }
-      for (const auto& effigy : world.Effigies)
-        if (effigy != nullptr && effigy->Id == e.Subject) ShowEffigy(effigy, radius);
-      break;
-    }
-    case sim::SimEventType::EffigyHit:
-      if (EffigyView* view = EffigyViewOf(e.Subject)) {
-        view->Hit(e.Owner != 0);
-        AdoptOneShot(*view);
-      }
-      break;
-    case sim::SimEventType::EffigyEnded: {
-      EffigyView* view = EffigyViewOf(e.Subject);
-      _effigySpares.Erase(_effigies, e.Subject);
-      if (view == nullptr) break;
-      const sim::EffigyState* state = world.FindEffigy(e.Subject);
-      if (state == nullptr) state = view->State();
-      if (state != nullptr)
-        (void)EffectMoments::EffigyEnded(_assets.Effects.get(), &world, e, state, 1.0f, nullptr);
-      view->End(EffigyLook::EndingOf(e));
-      AdoptOneShot(*view);
-      break;
-    }
-    default:
-      break;
+void PreviewSandbox::OnEffigySummoned(const sim::SimEvent& e) {
+  _summonMarks.Summoned(e.Other);
+  const float radius = sim::ToSingle(e.ReactionAmount);
+  if (EffigyView* view = EffigyViewOf(e.Subject)) {
+    view->PlaySummon(radius);
+    return;
   }
+  for (const auto& effigy : _world->World().Effigies)
+    if (effigy != nullptr && effigy->Id == e.Subject) ShowEffigy(effigy, radius);
+}
+
+void PreviewSandbox::OnEffigyHit(const sim::SimEvent& e) {
+  if (EffigyView* view = EffigyViewOf(e.Subject)) {
+    view->Hit(e.Owner != 0);
+    AdoptOneShot(*view);
+  }
+}
+
+void PreviewSandbox::OnEffigyEnded(const sim::SimEvent& e) {
+  const sim::SimWorld& world = _world->World();
+  EffigyView* view = EffigyViewOf(e.Subject);
+  _effigySpares.Erase(_effigies, e.Subject);
+  if (view == nullptr) return;
+  const sim::EffigyState* state = world.FindEffigy(e.Subject);
+  if (state == nullptr) state = view->State();
+  if (state != nullptr)
+    (void)EffectMoments::EffigyEnded(_assets.Effects.get(), &world, e, state, 1.0f, nullptr);
+  view->End(EffigyLook::EndingOf(e));
+  AdoptOneShot(*view);
 }
 
 void PreviewSandbox::ShowEffigy(const std::shared_ptr<const sim::EffigyState>& effigy,
@@ -543,116 +539,145 @@ void PreviewSandbox::SyncOrbits() {
     if (OrbitView* view = ref.Get()) Adopt(&view->GameObject());
 }
 
-void PreviewSandbox::Handle(const sim::SimEvent& e) {
+// The preview's handler of each event type it shows, in the types' order;
+// a type without a row passes the preview by.
+struct PreviewSandbox::EventRows {
+  using Row = event_rows::Row<EventHandler>;
   using T = sim::SimEventType;
-  PlayerView* caster = e.Subject == _world->PlayerId() ? _player.Get() : nullptr;
-  switch (e.Type) {
-    case T::AbilityCast:
-      if (caster != nullptr) {
-        caster->Cast(e.Other);
-        caster->CastFeedback(static_cast<int>(e.Element),
-                             static_cast<int>(EffectLook::CastWeight(e.Ability)), 1.0f, e.Other);
-      }
-      break;
-    case T::UltimateCast:
-      if (caster != nullptr) UltimateFlourish::Play(*caster, e.Ability, 1.0f);
-      break;
-    case T::PlayerDashed:
-      if (caster != nullptr) caster->Dash(1.0f);
-      break;
-    case T::LightningRodStrike:
-      _lightningRodStages[e.Subject] = e.Other;
-      _facetLooks->ForEvent(e, 1.0f);
-      break;
-    case T::EffigySummoned:
-    case T::EffigyHit:
-    case T::EffigyEnded:
-      HandleEffigy(e);
-      break;
-    case T::StormlineStrike:
-    case T::HeatShockPulse:
-      _facetLooks->ForEvent(e, 1.0f);
-      break;
-    case T::FacetMoment:
-      EffectMoments::FacetMoment(_assets.Effects.get(), &_world->World(), e, caster, &_enemies,
-                                 1.0f);
-      break;
-    case T::EnemySpawned:
-      ShowEnemy(e.Subject);
-      break;
-    case T::EffectSpawned:
-      ShowEffect(e.Subject);
-      break;
-    case T::EffectEnded:
-      EndEffect(e.Subject);
-      break;
-    case T::OrbThrown:
-      if (const auto found = _orbits.find(e.Subject); found != _orbits.end())
-        if (OrbitView* view = found->second.Get())
-          view->Throw(game::SimSpace::ToWorld(e.Position, 0.0f));
-      break;
-    case T::EnemyHit: {
-      EnemyView* view = EnemyViewOf(e.Subject);
-      if (view == nullptr) break;
-      view->NoteDamage(e.Element, e.Reaction, e.Owner);
-      if (const auto found = _effects.find(e.Other); found != _effects.end())
-        EffectMoments::AreaStruck(found->second.Get(), view);
-      if (FeedbackRules::IsStatusDamage(e)) {
-        view->StatusFlicker(FeedbackRules::StatusFlickerColour(e));
-        break;
-      }
-      view->Hit(e);
-      if (HitSparks* sparks = _sparks.Get();
-          sparks != nullptr && _sparkGate.Allow(e.Subject, platform::Time::ScaledTime()))
-        sparks->Play(view->Chest(), FeedbackRules::SparkColour(e), HitSparks::SparkCount,
-                     e.Reaction != sim::ReactedState::None, ElementPalette::For(e.Reaction));
-      break;
-    }
-    case T::EnemyDied: {
-      _sparkGate.Forget(e.Subject);
-      const auto found = _enemies.find(e.Subject);
-      if (found == _enemies.end()) break;
-      EnemyView* view = found->second.Get();
-      _enemySpares.Erase(_enemies, found);
-      if (view == nullptr) break;
-      EffectMoments::Died(_assets.Effects.get(), &_world->World(), view);
-      view->Die(_deathShards.Get(), _sparks.Get(), 1.0f);
-      break;
-    }
-    case T::EnemyExploded:
-      PlayReaction(sim::ReactedState::Plasma, game::SimSpace::ToWorld(e.Position, 1.0f),
-                   e.ReactionAmount > sim::SimScalar::Zero
-                       ? sim::ToSingle(e.ReactionAmount)
-                       : sim::ToSingle(sim::Tuning::VolatileExplosionRadius));
-      break;
-    case T::Reaction:
-      PlayReaction(e.Reaction, game::SimSpace::ToWorld(e.Position, 1.0f), 0.0f);
-      if (!e.FromArea)
-        for (const int id : {e.Subject, e.Other})
-          if (const auto found = _effects.find(id); found != _effects.end())
-            if (EffectView* view = found->second.Get())
-              view->SetReactionPoint(game::SimSpace::ToWorld(e.Position, 1.0f));
-      break;
-    case T::ArcStruck:
-      if (const EnemyView* from = EnemyViewOf(e.Subject)) {
-        std::optional<Vector3> to;
-        if (const EnemyView* next = EnemyViewOf(e.Other)) to = next->Chest();
-        EffectMoments::ArcStruck(_assets.Effects.get(), from->Chest(), to, e.Position, e.Element,
-                                 1.0f);
-      }
-      break;
-    case T::ShockSpread: {
-      const EnemyView* source = EnemyViewOf(e.Other);
-      const EnemyView* target = EnemyViewOf(e.Subject);
-      EffectMoments::ShockSpread(
-          _assets.Effects.get(),
-          source != nullptr ? std::optional<Vector3>(source->Chest()) : std::nullopt,
-          target != nullptr ? std::optional<Vector3>(target->Chest()) : std::nullopt, true, 1.0f);
-      break;
-    }
-    default:
-      break;
+  using S = PreviewSandbox;
+  static constexpr std::array Rows{
+      Row{T::AbilityCast, &S::OnCast},
+      Row{T::EffectSpawned, &S::OnEffectSpawned},
+      Row{T::EffectEnded, &S::OnEffectEnded},
+      Row{T::EnemySpawned, &S::OnEnemySpawned},
+      Row{T::EnemyHit, &S::OnEnemyHit},
+      Row{T::EnemyDied, &S::OnEnemyDied},
+      Row{T::EnemyExploded, &S::OnEnemyExploded},
+      Row{T::Reaction, &S::OnReaction},
+      Row{T::PlayerDashed, &S::OnDashed},
+      Row{T::UltimateCast, &S::OnUltimateCast},
+      Row{T::ArcStruck, &S::OnArcStruck},
+      Row{T::ShockSpread, &S::OnShockSpread},
+      Row{T::EffigySummoned, &S::OnEffigySummoned},
+      Row{T::EffigyHit, &S::OnEffigyHit},
+      Row{T::EffigyEnded, &S::OnEffigyEnded},
+      Row{T::OrbThrown, &S::OnOrbThrown},
+      Row{T::HeatShockPulse, &S::OnFacetStrike},
+      Row{T::LightningRodStrike, &S::OnLightningRod},
+      Row{T::StormlineStrike, &S::OnFacetStrike},
+      Row{T::FacetMoment, &S::OnFacetMoment},
+  };
+  static_assert(event_rows::InOrder(Rows), "the rows follow the event types' order");
+  static constexpr auto ByType = event_rows::Spread(Rows);
+};
+
+void PreviewSandbox::Handle(const sim::SimEvent& e) {
+  if (const EventHandler handler = event_rows::Of(EventRows::ByType, e.Type)) (this->*handler)(e);
+}
+
+PlayerView* PreviewSandbox::CasterOf(const sim::SimEvent& e) const {
+  return e.Subject == _world->PlayerId() ? _player.Get() : nullptr;
+}
+
+void PreviewSandbox::OnCast(const sim::SimEvent& e) {
+  if (PlayerView* caster = CasterOf(e)) {
+    caster->Cast(e.Other);
+    caster->CastFeedback(static_cast<int>(e.Element),
+                         static_cast<int>(EffectLook::CastWeight(e.Ability)), 1.0f, e.Other);
   }
+}
+
+void PreviewSandbox::OnUltimateCast(const sim::SimEvent& e) {
+  if (PlayerView* caster = CasterOf(e)) UltimateFlourish::Play(*caster, e.Ability, 1.0f);
+}
+
+void PreviewSandbox::OnDashed(const sim::SimEvent& e) {
+  if (PlayerView* caster = CasterOf(e)) caster->Dash(1.0f);
+}
+
+void PreviewSandbox::OnLightningRod(const sim::SimEvent& e) {
+  _lightningRodStages[e.Subject] = e.Other;
+  OnFacetStrike(e);
+}
+
+void PreviewSandbox::OnFacetStrike(const sim::SimEvent& e) { _facetLooks->ForEvent(e, 1.0f); }
+
+void PreviewSandbox::OnFacetMoment(const sim::SimEvent& e) {
+  EffectMoments::FacetMoment(_assets.Effects.get(), &_world->World(), e, CasterOf(e), &_enemies,
+                             1.0f);
+}
+
+void PreviewSandbox::OnEnemySpawned(const sim::SimEvent& e) { ShowEnemy(e.Subject); }
+
+void PreviewSandbox::OnEffectSpawned(const sim::SimEvent& e) { ShowEffect(e.Subject); }
+
+void PreviewSandbox::OnEffectEnded(const sim::SimEvent& e) { EndEffect(e.Subject); }
+
+void PreviewSandbox::OnOrbThrown(const sim::SimEvent& e) {
+  if (const auto found = _orbits.find(e.Subject); found != _orbits.end())
+    if (OrbitView* view = found->second.Get())
+      view->Throw(game::SimSpace::ToWorld(e.Position, 0.0f));
+}
+
+void PreviewSandbox::OnEnemyHit(const sim::SimEvent& e) {
+  EnemyView* view = EnemyViewOf(e.Subject);
+  if (view == nullptr) return;
+  view->NoteDamage(e.Element, e.Reaction, e.Owner);
+  if (const auto found = _effects.find(e.Other); found != _effects.end())
+    EffectMoments::AreaStruck(found->second.Get(), view);
+  if (FeedbackRules::IsStatusDamage(e)) {
+    view->StatusFlicker(FeedbackRules::StatusFlickerColour(e));
+    return;
+  }
+  view->Hit(e);
+  if (HitSparks* sparks = _sparks.Get();
+      sparks != nullptr && _sparkGate.Allow(e.Subject, platform::Time::ScaledTime()))
+    sparks->Play(view->Chest(), FeedbackRules::SparkColour(e), HitSparks::SparkCount,
+                 e.Reaction != sim::ReactedState::None, ElementPalette::For(e.Reaction));
+}
+
+void PreviewSandbox::OnEnemyDied(const sim::SimEvent& e) {
+  _sparkGate.Forget(e.Subject);
+  const auto found = _enemies.find(e.Subject);
+  if (found == _enemies.end()) return;
+  EnemyView* view = found->second.Get();
+  _enemySpares.Erase(_enemies, found);
+  if (view == nullptr) return;
+  EffectMoments::Died(_assets.Effects.get(), &_world->World(), view);
+  view->Die(_deathShards.Get(), _sparks.Get(), 1.0f);
+}
+
+void PreviewSandbox::OnEnemyExploded(const sim::SimEvent& e) {
+  PlayReaction(sim::ReactedState::Plasma, game::SimSpace::ToWorld(e.Position, 1.0f),
+               e.ReactionAmount > sim::SimScalar::Zero
+                   ? sim::ToSingle(e.ReactionAmount)
+                   : sim::ToSingle(sim::Tuning::VolatileExplosionRadius));
+}
+
+void PreviewSandbox::OnReaction(const sim::SimEvent& e) {
+  PlayReaction(e.Reaction, game::SimSpace::ToWorld(e.Position, 1.0f), 0.0f);
+  if (!e.FromArea)
+    for (const int id : {e.Subject, e.Other})
+      if (const auto found = _effects.find(id); found != _effects.end())
+        if (EffectView* view = found->second.Get())
+          view->SetReactionPoint(game::SimSpace::ToWorld(e.Position, 1.0f));
+}
+
+void PreviewSandbox::OnArcStruck(const sim::SimEvent& e) {
+  if (const EnemyView* from = EnemyViewOf(e.Subject)) {
+    std::optional<Vector3> to;
+    if (const EnemyView* next = EnemyViewOf(e.Other)) to = next->Chest();
+    EffectMoments::ArcStruck(_assets.Effects.get(), from->Chest(), to, e.Position, e.Element, 1.0f);
+  }
+}
+
+void PreviewSandbox::OnShockSpread(const sim::SimEvent& e) {
+  const EnemyView* source = EnemyViewOf(e.Other);
+  const EnemyView* target = EnemyViewOf(e.Subject);
+  EffectMoments::ShockSpread(
+      _assets.Effects.get(),
+      source != nullptr ? std::optional<Vector3>(source->Chest()) : std::nullopt,
+      target != nullptr ? std::optional<Vector3>(target->Chest()) : std::nullopt, true, 1.0f);
 }
 
 void PreviewSandbox::EndEffect(int id) {

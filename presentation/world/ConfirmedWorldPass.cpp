@@ -1,5 +1,6 @@
 // The guest's confirmed-world pass; see the header.
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "presentation/effects/EffectMoments.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/kit/EnemyLook.h"
+#include "presentation/kit/EventRows.h"
 #include "presentation/kit/OneShotEffect.h"
 #include "presentation/looks/EffectLook.h"
 #include "presentation/world/WorldView.h"
@@ -182,12 +184,36 @@ void ConfirmedWorldPass::EndHazard(int hazardId, bool animate) {
                               loop != nullptr && !HazardBindings::LivingBoss(loop->World()));
 }
 
+// The outcomes a guest plays its own way, in the types' order; every other
+// outcome goes through the world view's dispatch when animated.
+struct ConfirmedWorldPass::OutcomeRows {
+  using Row = event_rows::Row<OutcomePlay>;
+  using T = SimEventType;
+  using P = ConfirmedWorldPass;
+  static constexpr std::array Rows{
+      Row{T::TelegraphCancelled, &P::PlayCancelledTelegraph},
+      Row{T::HostileEnded, &P::PlayShotEnd},
+      Row{T::DoorsOpened, &P::PlayDoorsOpened},
+      Row{T::HazardStruck, &P::PlayHazardStrike},
+      Row{T::HazardEnded, &P::PlayHazardEnd},
+      Row{T::EffigyEnded, &P::PlayEffigyEnd},
+      Row{T::BossPhaseChanged, &P::PlayEvenUnanimated},
+  };
+  static_assert(event_rows::InOrder(Rows), "the rows follow the event types' order");
+  static constexpr bool AllOutcomes = [] {
+    for (const Row& row : Rows)
+      if (!sim::RoomOutcome::Includes(row.Type)) return false;
+    return true;
+  }();
+  static_assert(AllOutcomes, "every row is a room outcome");
+  static constexpr auto ByType = event_rows::Spread(Rows);
+};
+
 void ConfirmedWorldPass::ReconcileRoomOutcomes(const game::GameLoop& loop) {
   _guestHazardEvents.clear();
   _pendingEffigyEnds.clear();
   _pendingEffigySummons.clear();
   if (loop.ConfirmedRoomOutcomes == nullptr) return;
-  const sim::SimWorld& world = loop.World();
   const double tick = loop.PresentationTick();
   const bool sameBaseline = _roomOutcomeBaseline == loop.ConfirmedBaselineGeneration;
   for (const net::ConfirmedRoomOutcome& confirmed : *loop.ConfirmedRoomOutcomes) {
@@ -203,45 +229,57 @@ void ConfirmedWorldPass::ReconcileRoomOutcomes(const game::GameLoop& loop) {
     }
     _playedRoomOutcome = confirmed.Id;
     const bool animated = OutcomeAnimated(sameBaseline, tick, outcome.Tick);
-    const SimEvent& e = outcome.Event;
-    switch (e.Type) {
-      case SimEventType::TelegraphCancelled: {
-        // A newer wind-up keeps its telegraph.
-        const sim::EnemyState* enemy = world.FindEnemy(e.Subject);
-        if (enemy != nullptr && enemy->WindingUp() && enemy->Ai.StateStartTick > outcome.Tick)
-          break;
-        _view.Handle(loop, e);
-        break;
-      }
-      case SimEventType::HostileEnded:
-        _view.EndShot(world, e, animated, true);
-        break;
-      case SimEventType::HazardStruck:
-        if (!animated) break;
-        if (!_confirmedClearHazards) _guestHazardEvents.push_back(e);
-        _view.ShatterConfirmedPatches(loop, e);
-        break;
-      case SimEventType::HazardEnded:
-        EndHazard(e.Subject, animated);
-        break;
-      case SimEventType::DoorsOpened:
-        _view._pings.Board().EndBarrelAttacks();
-        EndHazards();
-        _confirmedClearHazards = true;
-        break;
-      case SimEventType::EffigyEnded:
-        _view.EndEffigy(world, e, outcome.RetiredEffigy.get(), animated);
-        break;
-      case SimEventType::BossPhaseChanged:
-        _view.Handle(loop, e);
-        break;
-      default:
-        if (!animated) break;
-        _view.Dispatch(loop, e, outcome.Strike ? &*outcome.Strike : nullptr, outcome.Tick);
-        break;
-    }
+    const OutcomePlay play = event_rows::Of(OutcomeRows::ByType, outcome.Event.Type);
+    (this->*(play != nullptr ? play : &ConfirmedWorldPass::PlayOutcome))(loop, outcome, animated);
   }
   _roomOutcomeBaseline = loop.ConfirmedBaselineGeneration;
+}
+
+void ConfirmedWorldPass::PlayOutcome(const game::GameLoop& loop, const sim::RoomOutcome& outcome,
+                                     bool animated) {
+  if (animated)
+    _view.Dispatch(loop, outcome.Event, outcome.Strike ? &*outcome.Strike : nullptr, outcome.Tick);
+}
+
+void ConfirmedWorldPass::PlayCancelledTelegraph(const game::GameLoop& loop,
+                                                const sim::RoomOutcome& outcome, bool) {
+  // A newer wind-up keeps its telegraph.
+  const sim::EnemyState* enemy = loop.World().FindEnemy(outcome.Event.Subject);
+  if (enemy != nullptr && enemy->WindingUp() && enemy->Ai.StateStartTick > outcome.Tick) return;
+  _view.Handle(loop, outcome.Event);
+}
+
+void ConfirmedWorldPass::PlayShotEnd(const game::GameLoop& loop, const sim::RoomOutcome& outcome,
+                                     bool animated) {
+  _view.EndShot(loop.World(), outcome.Event, animated, true);
+}
+
+void ConfirmedWorldPass::PlayDoorsOpened(const game::GameLoop&, const sim::RoomOutcome&, bool) {
+  _view._pings.Board().EndBarrelAttacks();
+  EndHazards();
+  _confirmedClearHazards = true;
+}
+
+void ConfirmedWorldPass::PlayHazardStrike(const game::GameLoop& loop,
+                                          const sim::RoomOutcome& outcome, bool animated) {
+  if (!animated) return;
+  if (!_confirmedClearHazards) _guestHazardEvents.push_back(outcome.Event);
+  _view.ShatterConfirmedPatches(loop, outcome.Event);
+}
+
+void ConfirmedWorldPass::PlayHazardEnd(const game::GameLoop&, const sim::RoomOutcome& outcome,
+                                       bool animated) {
+  EndHazard(outcome.Event.Subject, animated);
+}
+
+void ConfirmedWorldPass::PlayEffigyEnd(const game::GameLoop& loop, const sim::RoomOutcome& outcome,
+                                       bool animated) {
+  _view.EndEffigy(loop.World(), outcome.Event, outcome.RetiredEffigy.get(), animated);
+}
+
+void ConfirmedWorldPass::PlayEvenUnanimated(const game::GameLoop& loop,
+                                            const sim::RoomOutcome& outcome, bool) {
+  _view.Handle(loop, outcome.Event);
 }
 
 void ConfirmedWorldPass::RetireEnemies(const game::GameLoop& loop) {

@@ -115,6 +115,22 @@ class ConfirmedWorldPass {
     bool operator==(const WarnedSpawn&) const = default;
   };
 
+  // How one confirmed outcome is played, by its type's row: the kinds a
+  // guest plays its own way have one, the rest the world view's dispatch.
+  struct OutcomeRows;
+  using OutcomePlay = void (ConfirmedWorldPass::*)(const game::GameLoop&, const sim::RoomOutcome&,
+                                                   bool animated);
+  void PlayOutcome(const game::GameLoop& loop, const sim::RoomOutcome& outcome, bool animated);
+  void PlayCancelledTelegraph(const game::GameLoop& loop, const sim::RoomOutcome& outcome,
+                              bool animated);
+  void PlayShotEnd(const game::GameLoop& loop, const sim::RoomOutcome& outcome, bool animated);
+  void PlayDoorsOpened(const game::GameLoop& loop, const sim::RoomOutcome& outcome, bool animated);
+  void PlayHazardStrike(const game::GameLoop& loop, const sim::RoomOutcome& outcome, bool animated);
+  void PlayHazardEnd(const game::GameLoop& loop, const sim::RoomOutcome& outcome, bool animated);
+  void PlayEffigyEnd(const game::GameLoop& loop, const sim::RoomOutcome& outcome, bool animated);
+  // A boss's phase change reaches the staging however late it is confirmed.
+  void PlayEvenUnanimated(const game::GameLoop& loop, const sim::RoomOutcome& outcome,
+                          bool animated);
   // Every hazard view ended (a cleared room); with a confirmed end, one.
   void EndHazards();
   void EndHazard(int hazardId, bool animate);

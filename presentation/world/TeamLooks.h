@@ -40,6 +40,12 @@ class TeamLooks {
   RallyBuffUp* BuffUpOf(int playerId, PlayerView& view);
 
  private:
+  // The rows naming the look each event type plays.
+  struct EventRows;
+  void PulseWard(const sim::SimWorld& world, const sim::SimEvent& e);
+  void PulseRally(const sim::SimWorld& world, const sim::SimEvent& e);
+  // A picked card's buff-up in the picker's class colour.
+  void BuffUpPick(const sim::SimWorld& world, const sim::SimEvent& e);
   ViewOf _viewOf;
   AlphaOf _alphaOf;
   bool _materials = false;

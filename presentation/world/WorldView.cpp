@@ -542,81 +542,81 @@ void WorldView::PlayReaction(sim::ReactedState reaction, sim::Vec2 at, float spl
   if (splashRadius > 0.0f) burst->SizeToSplash(splashRadius);
 }
 
-void WorldView::HandleEnemyEvent(const game::GameLoop& loop, const SimEvent& e) {
-  const sim::SimWorld& world = EventWorld(loop);
-  switch (e.Type) {
-    case SimEventType::SpawnWarning:
-      if (_reserve != nullptr) _reserve->Prepare(static_cast<sim::EnemyKind>(e.Other));
-      Flash(_setup.Effects->SpawnWarning, e.Position, EnemyLook::TelegraphColour, 0.04f);
-      break;
-    case SimEventType::EnemySpawned:
-      SpawnEnemy(loop, e.Subject, e.Position);
-      break;
-    case SimEventType::EnemyHit: {
-      EnemyView* view = EnemyViewOf(e.Subject);
-      if (view == nullptr) break;
-      view->NoteDamage(e.Element, e.Reaction, e.Owner);
-      if (EffectView* source = EffectViewOf(e.Other)) {
-        EffectMoments::AreaStruck(source, view);
-        source->Struck(view->Transform().Position() + platform::Axes::Up * 0.04f);
-      }
-      if (e.Group == sim::DamageGroup::Status) {
-        view->StatusFlicker(FeedbackRules::StatusFlickerColour(e));
-        break;
-      }
-      if (view->FirstFlashOf(_frameSerial, FeedbackRules::HitFlashColour(e))) view->Hit(e);
-      if (_sparks.Get() != nullptr && e.Amount > sim::SimScalar::Zero &&
-          _sparkGate.Allow(e.Subject, platform::Time::ScaledTime())) {
-        const float alpha = PlayerAlpha(e.Owner);
-        Colour colour = FeedbackRules::SparkColour(e);
-        colour.a *= alpha;
-        const bool ring = e.Reaction != sim::ReactedState::None;
-        Colour ringColour = ElementPalette::For(e.Reaction);
-        ringColour.a *= alpha;
-        _sparks->Play(view->Chest(), colour,
-                      HitSparks::CountFor(sim::MomentumRules::Tier(loop.World())), ring,
-                      ringColour);
-      }
-      break;
-    }
-    case SimEventType::EnemyDied:
-      if (EnemyViewOf(e.Subject) != nullptr &&
-          std::find(_diedThisFrame.begin(), _diedThisFrame.end(), e.Subject) ==
-              _diedThisFrame.end())
-        _diedThisFrame.push_back(e.Subject);
-      break;
-    case SimEventType::TelegraphCancelled:
-      if (EnemyView* view = EnemyViewOf(e.Subject)) view->CancelAttack();
-      break;
-    case SimEventType::EnemyStunned:
-      if (EnemyView* view = EnemyViewOf(e.Subject))
-        view->Stunned(world.Tick, view->Kind() == sim::EnemyKind::Charger && view->WasRushing() &&
-                                      e.Ability != sim::AbilityId::Inferno && !_wardBrokeThisFrame);
-      break;
-    case SimEventType::WardBroken:
-      Flash(_setup.Effects->Impact, e.Position, EnemyLook::WardColour, 1.0f);
-      if (EnemyView* view = EnemyViewOf(e.Subject)) view->BreakWard();
-      break;
-    case SimEventType::AttackBlocked:
-      if (EnemyView* view = EnemyViewOf(e.Subject)) view->PulseShield();
-      break;
-    case SimEventType::SplitBurst:
-      if (const auto found = _swelling.find(e.Subject); found != _swelling.end()) {
-        if (EnemyView* view = found->second.Get()) view->Burst();
-        _swelling.erase(found);
-      }
-      Flash(_setup.Effects->SlamDust, e.Position, EnemyLook::BurstDust, 0.04f);
-      Flash(_setup.Effects->Impact, e.Position, EnemyLook::BurstFlash, 1.0f);
-      break;
-    case SimEventType::EnemiesCleared:
-      if (_reserve != nullptr) _reserve->Clear();
-      for (auto& [id, view] : _swelling)
-        if (view.Get() != nullptr) view->Discard();
-      _swelling.clear();
-      break;
-    default:
-      break;
+void WorldView::OnSpawnWarning(const game::GameLoop&, const SimEvent& e) {
+  if (_reserve != nullptr) _reserve->Prepare(static_cast<sim::EnemyKind>(e.Other));
+  Flash(_setup.Effects->SpawnWarning, e.Position, EnemyLook::TelegraphColour, 0.04f);
+}
+
+void WorldView::OnEnemySpawned(const game::GameLoop& loop, const SimEvent& e) {
+  SpawnEnemy(loop, e.Subject, e.Position);
+}
+
+void WorldView::OnBodyHit(const game::GameLoop& loop, const SimEvent& e) {
+  EnemyView* view = EnemyViewOf(e.Subject);
+  if (view == nullptr) return;
+  view->NoteDamage(e.Element, e.Reaction, e.Owner);
+  if (EffectView* source = EffectViewOf(e.Other)) {
+    EffectMoments::AreaStruck(source, view);
+    source->Struck(view->Transform().Position() + platform::Axes::Up * 0.04f);
   }
+  if (e.Group == sim::DamageGroup::Status) {
+    view->StatusFlicker(FeedbackRules::StatusFlickerColour(e));
+    return;
+  }
+  if (view->FirstFlashOf(_frameSerial, FeedbackRules::HitFlashColour(e))) view->Hit(e);
+  if (_sparks.Get() != nullptr && e.Amount > sim::SimScalar::Zero &&
+      _sparkGate.Allow(e.Subject, platform::Time::ScaledTime())) {
+    const float alpha = PlayerAlpha(e.Owner);
+    Colour colour = FeedbackRules::SparkColour(e);
+    colour.a *= alpha;
+    const bool ring = e.Reaction != sim::ReactedState::None;
+    Colour ringColour = ElementPalette::For(e.Reaction);
+    ringColour.a *= alpha;
+    _sparks->Play(view->Chest(), colour,
+                  HitSparks::CountFor(sim::MomentumRules::Tier(loop.World())), ring, ringColour);
+  }
+}
+
+void WorldView::OnBodyDied(const game::GameLoop&, const SimEvent& e) {
+  if (EnemyViewOf(e.Subject) != nullptr &&
+      std::find(_diedThisFrame.begin(), _diedThisFrame.end(), e.Subject) == _diedThisFrame.end())
+    _diedThisFrame.push_back(e.Subject);
+}
+
+void WorldView::OnBodyAttackCancelled(const game::GameLoop&, const SimEvent& e) {
+  if (EnemyView* view = EnemyViewOf(e.Subject)) view->CancelAttack();
+}
+
+void WorldView::OnBodyStunned(const game::GameLoop& loop, const SimEvent& e) {
+  if (EnemyView* view = EnemyViewOf(e.Subject))
+    view->Stunned(EventWorld(loop).Tick,
+                  view->Kind() == sim::EnemyKind::Charger && view->WasRushing() &&
+                      e.Ability != sim::AbilityId::Inferno && !_wardBrokeThisFrame);
+}
+
+void WorldView::OnBodyWardBroken(const game::GameLoop&, const SimEvent& e) {
+  Flash(_setup.Effects->Impact, e.Position, EnemyLook::WardColour, 1.0f);
+  if (EnemyView* view = EnemyViewOf(e.Subject)) view->BreakWard();
+}
+
+void WorldView::OnAttackBlocked(const game::GameLoop&, const SimEvent& e) {
+  if (EnemyView* view = EnemyViewOf(e.Subject)) view->PulseShield();
+}
+
+void WorldView::OnSplitBurst(const game::GameLoop&, const SimEvent& e) {
+  if (const auto found = _swelling.find(e.Subject); found != _swelling.end()) {
+    if (EnemyView* view = found->second.Get()) view->Burst();
+    _swelling.erase(found);
+  }
+  Flash(_setup.Effects->SlamDust, e.Position, EnemyLook::BurstDust, 0.04f);
+  Flash(_setup.Effects->Impact, e.Position, EnemyLook::BurstFlash, 1.0f);
+}
+
+void WorldView::OnBodiesCleared(const game::GameLoop&, const SimEvent&) {
+  if (_reserve != nullptr) _reserve->Clear();
+  for (auto& [id, view] : _swelling)
+    if (view.Get() != nullptr) view->Discard();
+  _swelling.clear();
 }
 
 void WorldView::DieEnemies(const game::GameLoop& loop) {

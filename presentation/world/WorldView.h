@@ -208,7 +208,9 @@ class WorldView final : public platform::Component, public WorldFace {
   int OrbMarkerCount() const noexcept { return static_cast<int>(_orbs.size()); }
   // Effigy bindings: one view per live effigy, taken from a pool of the
   // catalogue's effigy template; summons and their first pulses pair up.
-  void HandleEffigyEvent(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnEffigySummoned(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnEffigyHit(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnEffigyEnded(const game::GameLoop& loop, const sim::SimEvent& e);
   // An effigy's end: its moment only with a state and when animated; the
   // view ends by the event's ending when animated, else vanishes.
   void EndEffigy(const sim::SimWorld& world, const sim::SimEvent& e, const sim::EffigyState* state,
@@ -286,6 +288,9 @@ class WorldView final : public platform::Component, public WorldFace {
   friend struct EventRows;
   friend class ConfirmedWorldPass;
   using EventHandler = void (WorldView::*)(const game::GameLoop&, const sim::SimEvent&);
+  // The attack views' handlers also take a guest's confirmed strike and tick.
+  using AttackHandler = void (WorldView::*)(const game::GameLoop&, const sim::SimEvent&,
+                                            const sim::EnemyStrike*, std::optional<int>);
   // A guest's confirmed outcome gives its strike and tick; the frame list neither.
   void Dispatch(const game::GameLoop& loop, const sim::SimEvent& e,
                 const sim::EnemyStrike* confirmedStrike, std::optional<int> outcomeTick);
@@ -360,13 +365,37 @@ class WorldView final : public platform::Component, public WorldFace {
   void ShowEffigyPulse(const game::GameLoop& loop, const sim::EffectState& pulse);
   void SeedEffects(const game::GameLoop& loop);
   void MakeSharedEffects();
-  void HandleEnemyEvent(const game::GameLoop& loop, const sim::SimEvent& e);
+  // The enemy bodies' handlers, named in the rows.
+  void OnSpawnWarning(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnEnemySpawned(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnBodyHit(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnBodyDied(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnBodyAttackCancelled(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnBodyStunned(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnBodyWardBroken(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnAttackBlocked(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnSplitBurst(const game::GameLoop& loop, const sim::SimEvent& e);
+  void OnBodiesCleared(const game::GameLoop& loop, const sim::SimEvent& e);
   void DieEnemies(const game::GameLoop& loop);
   void RetireEnemies(const game::GameLoop& loop);
   void EndEnemies();
   void PrepareProjectileViews(const sim::SimWorld& world);
-  void HandleAttackEvent(const game::GameLoop& loop, const sim::SimEvent& e,
-                         const sim::EnemyStrike* confirmedStrike, std::optional<int> outcomeTick);
+  // The attack views' handlers, named in the rows.
+  void OnTelegraphStarted(const game::GameLoop& loop, const sim::SimEvent& e,
+                          const sim::EnemyStrike* confirmedStrike, std::optional<int> outcomeTick);
+  void OnTelegraphCancelled(const game::GameLoop& loop, const sim::SimEvent& e,
+                            const sim::EnemyStrike* confirmedStrike,
+                            std::optional<int> outcomeTick);
+  void OnAttackStruck(const game::GameLoop& loop, const sim::SimEvent& e,
+                      const sim::EnemyStrike* confirmedStrike, std::optional<int> outcomeTick);
+  void OnStunSkid(const game::GameLoop& loop, const sim::SimEvent& e,
+                  const sim::EnemyStrike* confirmedStrike, std::optional<int> outcomeTick);
+  void OnAttackerDied(const game::GameLoop& loop, const sim::SimEvent& e,
+                      const sim::EnemyStrike* confirmedStrike, std::optional<int> outcomeTick);
+  void OnHostileSpawned(const game::GameLoop& loop, const sim::SimEvent& e,
+                        const sim::EnemyStrike* confirmedStrike, std::optional<int> outcomeTick);
+  void OnHostileEnded(const game::GameLoop& loop, const sim::SimEvent& e,
+                      const sim::EnemyStrike* confirmedStrike, std::optional<int> outcomeTick);
   // Seats, the Warden's intro rift and the boss opening.
   void HandleBossStaging(const game::GameLoop& loop, const sim::SimEvent& e);
   void StepBossOpening(const game::GameLoop& loop);

@@ -59,80 +59,81 @@ void WorldView::EndShot(const sim::SimWorld& world, const SimEvent& e, bool anim
     view->End(e.Position, bossOwned ? &_confirmed.ImpactRoot() : nullptr);
 }
 
-void WorldView::HandleAttackEvent(const game::GameLoop& loop, const SimEvent& e,
-                                  const sim::EnemyStrike* confirmedStrike,
-                                  std::optional<int> outcomeTick) {
-  switch (e.Type) {
-    case SimEventType::TelegraphStarted: {
-      const sim::EnemyState* enemy = loop.FindEventEnemy(e.Subject);
-      if (enemy != nullptr && enemy->Kind != EnemyKind::LibraryBoss)
-        _attacks.ShowTelegraph(loop, e.Subject);
-      break;
-    }
-    case SimEventType::TelegraphCancelled: {
-      _confirmed.ForgetTelegraph(e.Subject);
-      AttackViews::Telegraphs& telegraphs = _attacks.TelegraphViews();
-      const auto found = telegraphs.find(e.Subject);
-      if (found == telegraphs.end()) break;
-      if (TelegraphView* view = found->second.Get()) view->Cancel();
-      telegraphs.erase(found);
-      break;
-    }
-    case SimEventType::EnemyAttacked: {
-      const sim::EnemyState* enemy = loop.FindEventEnemy(e.Subject);
-      // A late outcome leaves the next wind-up's telegraph and pose alone.
-      const bool stale = outcomeTick.has_value() && enemy != nullptr && enemy->WindingUp() &&
-                         enemy->Ai.StateStartTick > *outcomeTick;
-      EnemyView* body = EnemyViewOf(e.Subject);
-      if (!stale) {
-        _confirmed.ForgetTelegraph(e.Subject);
-        AttackViews::Telegraphs& telegraphs = _attacks.TelegraphViews();
-        if (const auto found = telegraphs.find(e.Subject); found != telegraphs.end()) {
-          if (TelegraphView* view = found->second.Get()) {
-            if (enemy != nullptr && enemy->Attack == sim::AttackKind::Bombard)
-              view->End();
-            else
-              view->Strike();
-          }
-          telegraphs.erase(found);
-        }
-        if (body != nullptr) body->Attack();
+void WorldView::OnTelegraphStarted(const game::GameLoop& loop, const SimEvent& e,
+                                   const sim::EnemyStrike*, std::optional<int>) {
+  const sim::EnemyState* enemy = loop.FindEventEnemy(e.Subject);
+  if (enemy != nullptr && enemy->Kind != EnemyKind::LibraryBoss)
+    _attacks.ShowTelegraph(loop, e.Subject);
+}
+
+void WorldView::OnTelegraphCancelled(const game::GameLoop&, const SimEvent& e,
+                                     const sim::EnemyStrike*, std::optional<int>) {
+  _confirmed.ForgetTelegraph(e.Subject);
+  AttackViews::Telegraphs& telegraphs = _attacks.TelegraphViews();
+  const auto found = telegraphs.find(e.Subject);
+  if (found == telegraphs.end()) return;
+  if (TelegraphView* view = found->second.Get()) view->Cancel();
+  telegraphs.erase(found);
+}
+
+void WorldView::OnAttackStruck(const game::GameLoop& loop, const SimEvent& e,
+                               const sim::EnemyStrike* confirmedStrike,
+                               std::optional<int> outcomeTick) {
+  const sim::EnemyState* enemy = loop.FindEventEnemy(e.Subject);
+  // A late outcome leaves the next wind-up's telegraph and pose alone.
+  const bool stale = outcomeTick.has_value() && enemy != nullptr && enemy->WindingUp() &&
+                     enemy->Ai.StateStartTick > *outcomeTick;
+  EnemyView* body = EnemyViewOf(e.Subject);
+  if (!stale) {
+    _confirmed.ForgetTelegraph(e.Subject);
+    AttackViews::Telegraphs& telegraphs = _attacks.TelegraphViews();
+    if (const auto found = telegraphs.find(e.Subject); found != telegraphs.end()) {
+      if (TelegraphView* view = found->second.Get()) {
+        if (enemy != nullptr && enemy->Attack == sim::AttackKind::Bombard)
+          view->End();
+        else
+          view->Strike();
       }
-      if (e.Amount > sim::SimScalar::Zero) break;
-      const game::GameLoop* bound = &loop;
-      EnemyAttackEffects::Play(
-          _setup.Effects.get(), enemy, outcomeTick.value_or(EventWorld(loop).Tick),
-          [bound](int id) { return bound->FindEventEnemy(id); },
-          [bound](int id, sim::Vec2 at) { return bound->Interpolated(id, at); },
-          body != nullptr ? std::optional<platform::Vector3>(body->CastOrigin()) : std::nullopt,
-          _attacks.StrikePools(), confirmedStrike, _attacks.Made());
-      break;
+      telegraphs.erase(found);
     }
-    case SimEventType::EnemyStunned: {
-      EnemyView* body = EnemyViewOf(e.Subject);
-      const bool crash = body != nullptr && body->Kind() == EnemyKind::Charger &&
-                         body->WasRushing() && e.Ability != sim::AbilityId::Inferno &&
-                         !_wardBrokeThisFrame;
-      if (!crash && body != nullptr) break;
-      const platform::Vector3 at = game::SimSpace::ToWorld(e.Position, 0.04f);
-      if (OneShotEffect* dust = EffectMoments::PlayOneShot(_setup.Effects->SlamDust, at, nullptr))
-        dust->GameObject().SetActive(true);
-      EnemyAttackEffects::PlaySkid(_setup.Effects.get(), loop.FindEventEnemy(e.Subject), at,
-                                   _attacks.SkidPool());
-      break;
-    }
-    case SimEventType::EnemyDied:
-      _attacks.EndTelegraph(e.Subject);
-      break;
-    case SimEventType::HostileSpawned:
-      ShowShot(loop, e.Subject);
-      break;
-    case SimEventType::HostileEnded:
-      EndShot(EventWorld(loop), e, true, false);
-      break;
-    default:
-      break;
+    if (body != nullptr) body->Attack();
   }
+  if (e.Amount > sim::SimScalar::Zero) return;
+  const game::GameLoop* bound = &loop;
+  EnemyAttackEffects::Play(
+      _setup.Effects.get(), enemy, outcomeTick.value_or(EventWorld(loop).Tick),
+      [bound](int id) { return bound->FindEventEnemy(id); },
+      [bound](int id, sim::Vec2 at) { return bound->Interpolated(id, at); },
+      body != nullptr ? std::optional<platform::Vector3>(body->CastOrigin()) : std::nullopt,
+      _attacks.StrikePools(), confirmedStrike, _attacks.Made());
+}
+
+void WorldView::OnStunSkid(const game::GameLoop& loop, const SimEvent& e, const sim::EnemyStrike*,
+                           std::optional<int>) {
+  EnemyView* body = EnemyViewOf(e.Subject);
+  const bool crash = body != nullptr && body->Kind() == EnemyKind::Charger && body->WasRushing() &&
+                     e.Ability != sim::AbilityId::Inferno && !_wardBrokeThisFrame;
+  if (!crash && body != nullptr) return;
+  const platform::Vector3 at = game::SimSpace::ToWorld(e.Position, 0.04f);
+  if (OneShotEffect* dust = EffectMoments::PlayOneShot(_setup.Effects->SlamDust, at, nullptr))
+    dust->GameObject().SetActive(true);
+  EnemyAttackEffects::PlaySkid(_setup.Effects.get(), loop.FindEventEnemy(e.Subject), at,
+                               _attacks.SkidPool());
+}
+
+void WorldView::OnAttackerDied(const game::GameLoop&, const SimEvent& e, const sim::EnemyStrike*,
+                               std::optional<int>) {
+  _attacks.EndTelegraph(e.Subject);
+}
+
+void WorldView::OnHostileSpawned(const game::GameLoop& loop, const SimEvent& e,
+                                 const sim::EnemyStrike*, std::optional<int>) {
+  ShowShot(loop, e.Subject);
+}
+
+void WorldView::OnHostileEnded(const game::GameLoop& loop, const SimEvent& e,
+                               const sim::EnemyStrike*, std::optional<int>) {
+  EndShot(EventWorld(loop), e, true, false);
 }
 
 void WorldView::ShowDeliveries(const game::GameLoop& loop) {

@@ -32,35 +32,29 @@ EffigyView* WorldView::EffigyViewOf(int id) const {
   return found == _effigyViews.end() ? nullptr : found->second.Get();
 }
 
-void WorldView::HandleEffigyEvent(const game::GameLoop& loop, const sim::SimEvent& e) {
-  const sim::SimWorld& world = EventWorld(loop);
-  switch (e.Type) {
-    case sim::SimEventType::EffigySummoned: {
-      _effigySummons.Summoned(e.Other);
-      const float radius = sim::ToSingle(e.ReactionAmount);
-      if (EffigyView* view = EffigyViewOf(e.Subject)) {
-        view->PlaySummon(radius);
-        break;
-      }
-      std::shared_ptr<const sim::EffigyState> state = LiveEffigy(world, e.Subject);
-      if (state == nullptr || _setup.Effects == nullptr) break;
-      if (_effigyPool == nullptr)
-        _effigyPool = std::make_unique<ViewPool<EffigyView>>(_setup.Effects->Effigy, &Transform());
-      const float alpha = PlayerAlpha(state->OwnerId);
-      if (EffigyView* view = EffigyView::Create(_setup.Effects.get(), *_effigyPool,
-                                                std::move(state), radius, alpha))
-        _effigyViews[e.Subject] = view;
-      break;
-    }
-    case sim::SimEventType::EffigyHit:
-      if (EffigyView* view = EffigyViewOf(e.Subject)) view->Hit(e.Owner != 0);
-      break;
-    case sim::SimEventType::EffigyEnded:
-      EndEffigy(world, e, nullptr, true);
-      break;
-    default:
-      break;
+void WorldView::OnEffigySummoned(const game::GameLoop& loop, const sim::SimEvent& e) {
+  _effigySummons.Summoned(e.Other);
+  const float radius = sim::ToSingle(e.ReactionAmount);
+  if (EffigyView* view = EffigyViewOf(e.Subject)) {
+    view->PlaySummon(radius);
+    return;
   }
+  std::shared_ptr<const sim::EffigyState> state = LiveEffigy(EventWorld(loop), e.Subject);
+  if (state == nullptr || _setup.Effects == nullptr) return;
+  if (_effigyPool == nullptr)
+    _effigyPool = std::make_unique<ViewPool<EffigyView>>(_setup.Effects->Effigy, &Transform());
+  const float alpha = PlayerAlpha(state->OwnerId);
+  if (EffigyView* view =
+          EffigyView::Create(_setup.Effects.get(), *_effigyPool, std::move(state), radius, alpha))
+    _effigyViews[e.Subject] = view;
+}
+
+void WorldView::OnEffigyHit(const game::GameLoop&, const sim::SimEvent& e) {
+  if (EffigyView* view = EffigyViewOf(e.Subject)) view->Hit(e.Owner != 0);
+}
+
+void WorldView::OnEffigyEnded(const game::GameLoop& loop, const sim::SimEvent& e) {
+  EndEffigy(EventWorld(loop), e, nullptr, true);
 }
 
 void WorldView::EndEffigy(const sim::SimWorld& world, const sim::SimEvent& e,

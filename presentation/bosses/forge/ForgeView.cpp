@@ -24,6 +24,7 @@
 #include "presentation/effects/EffectMoments.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/kit/EnemyLook.h"
+#include "presentation/kit/EventRows.h"
 #include "presentation/kit/FeedbackRules.h"
 #include "presentation/kit/OneShotEffect.h"
 #include "presentation/kit/ViewClocks.h"
@@ -235,6 +236,23 @@ void ForgeView::Hit() {
   _hitAt = Now();
 }
 
+// What the Forge's view does with each event of its own body, in the types'
+// order.
+struct ForgeView::EventRows {
+  using Row = event_rows::Row<void (*)(ForgeView& view, const sim::SimEvent& e)>;
+  using T = sim::SimEventType;
+  using E = const sim::SimEvent&;
+  static constexpr std::array Rows{
+      Row{T::EnemyHit, [](ForgeView& view, E e) { view.HitBy(e); }},
+      Row{T::TelegraphStarted, [](ForgeView& view, E) { view.OnTelegraphStarted(); }},
+      Row{T::TelegraphCancelled, [](ForgeView& view, E) { view.OnTelegraphCancelled(); }},
+      Row{T::BossWindowTick, [](ForgeView& view, E e) { view.OnWindowTick(e.Position); }},
+      Row{T::BossExhaustBurst, [](ForgeView& view, E) { view.OnExhaustBurst(); }},
+  };
+  static_assert(event_rows::InOrder(Rows), "the rows follow the event types' order");
+  static constexpr auto ByType = event_rows::Spread(Rows);
+};
+
 void ForgeView::OnBossEvent(const game::GameLoop&, const sim::SimEvent& e,
                             const BossEventSeen& seen) {
   if (e.Type == sim::SimEventType::HazardStruck) {
@@ -245,26 +263,12 @@ void ForgeView::OnBossEvent(const game::GameLoop&, const sim::SimEvent& e,
   if (e.Type == sim::SimEventType::EnemyDied && seen.DiedBody == sim::EnemyKind::Anvil)
     OnAnvilBroke(e.Position);
   if (!seen.Own) return;
-  switch (e.Type) {
-    case sim::SimEventType::EnemyHit:
-      if (FeedbackRules::BossPartFlares(e)) Hit();
-      if (e.Amount == sim::SimScalar::Zero) ConeStruck();
-      break;
-    case sim::SimEventType::TelegraphStarted:
-      OnTelegraphStarted();
-      break;
-    case sim::SimEventType::TelegraphCancelled:
-      OnTelegraphCancelled();
-      break;
-    case sim::SimEventType::BossWindowTick:
-      OnWindowTick(e.Position);
-      break;
-    case sim::SimEventType::BossExhaustBurst:
-      OnExhaustBurst();
-      break;
-    default:
-      break;
-  }
+  if (const auto handle = event_rows::Of(EventRows::ByType, e.Type)) handle(*this, e);
+}
+
+void ForgeView::HitBy(const sim::SimEvent& e) {
+  if (FeedbackRules::BossPartFlares(e)) Hit();
+  if (e.Amount == sim::SimScalar::Zero) ConeStruck();
 }
 
 void ForgeView::ConeStruck() {

@@ -253,6 +253,10 @@ class ForgeView final : public BossView {
   void OnDestroy() override;
 
  private:
+  // The rows naming what the view does with each event type of its body.
+  struct EventRows;
+  // A hit on the body flares its part; one the cone took strikes the shield.
+  void HitBy(const sim::SimEvent& e);
   // What one frame's steps read and hand on, filled step by step in Draw's
   // order: the clocks, the turn, the sink, the edges, the wind-up, the
   // target pose with its exhaust accents, then the placement.

@@ -126,6 +126,28 @@ void ForgingCracks::Flush(bool growing) {
 bool ForgingCracks::Draw(const sim::SimWorld& world, float tick, float fuse, float flash,
                          bool bursting, float dt) {
   const float now = platform::Time::ScaledTime();
+  std::optional<int> live;
+  if (!TraceCracks(world, tick, live)) return FadeOut(now);
+
+  _goneAt = -std::numeric_limits<float>::infinity();
+  platform::Transform* root = _root.Get();
+  if (root != nullptr && !root->GameObject().ActiveSelf()) root->GameObject().SetActive(true);
+  _bandBuild.To(*_bandMesh);
+  _moltenBuild.To(*_moltenMesh);
+  _glowBuild.To(*_glowMesh);
+  _charBuild.To(*_charMesh);
+  _glintBuild.To(*_glintMesh);
+  _built = true;
+
+  const Color rim = Scaled(DangerLook::HostileRim, 1.3f);
+  if (bursting)
+    DrawBurst(flash, rim);
+  else
+    DrawFuse(now, tick, live, fuse, dt, rim);
+  return true;
+}
+
+bool ForgingCracks::TraceCracks(const sim::SimWorld& world, float tick, std::optional<int>& live) {
   const float tickSeconds = sim::ToSingle(sim::Tuning::TickSeconds);
   const float growSpeed = sim::ToSingle(sim::Tuning::GreatForgingGrowSpeed);
   _tips.clear();
@@ -134,7 +156,6 @@ bool ForgingCracks::Draw(const sim::SimWorld& world, float tick, float fuse, flo
     b->Clear();
   Flush(false);
   const float burn = sim::ToSingle(sim::Tuning::GreatForgingBurnWidth) * 0.5f;
-  std::optional<int> live;
   bool appeared = false;
   bool lastFull = false;
   sim::Vec2 lastEnd{};
@@ -173,57 +194,54 @@ bool ForgingCracks::Draw(const sim::SimWorld& world, float tick, float fuse, flo
     if (!lastFull) Flush(true);
   }
   Flush(false);
+  return appeared;
+}
 
+// No crack stands: a burst network fades out, then the view hides.
+bool ForgingCracks::FadeOut(float now) {
   platform::Transform* root = _root.Get();
-  if (!appeared) {
-    if (_built && _burstSeen && _goneAt == -std::numeric_limits<float>::infinity()) _goneAt = now;
-    const float b = Clamp01((now - _goneAt) / FadeSeconds);
-    if (!_built || !_burstSeen || b >= 1.0f) {
-      Hide();
-      _built = false;
-      _burstSeen = false;
-      return false;
-    }
-    if (root != nullptr && !root->GameObject().ActiveSelf()) root->GameObject().SetActive(true);
-    const float f = 1.0f - b;
-    for (platform::MeshRenderer* r : {_band.Get(), _bandRim.Get(), _char.Get(), _glint.Get()})
-      Show(r, false);
-    Show(_molten.Get(), true);
-    Show(_glow.Get(), true);
-    CrackRibbons::Tint(_molten.Get(), _block, 0.35f + 0.85f * std::min(f * f, 1.0f), f);
-    CrackRibbons::Tint(_glow.Get(), _block, 1.4f * f * f, f);
-    return true;
+  if (_built && _burstSeen && _goneAt == -std::numeric_limits<float>::infinity()) _goneAt = now;
+  const float b = Clamp01((now - _goneAt) / FadeSeconds);
+  if (!_built || !_burstSeen || b >= 1.0f) {
+    Hide();
+    _built = false;
+    _burstSeen = false;
+    return false;
   }
-
-  _goneAt = -std::numeric_limits<float>::infinity();
   if (root != nullptr && !root->GameObject().ActiveSelf()) root->GameObject().SetActive(true);
-  _bandBuild.To(*_bandMesh);
-  _moltenBuild.To(*_moltenMesh);
-  _glowBuild.To(*_glowMesh);
-  _charBuild.To(*_charMesh);
-  _glintBuild.To(*_glintMesh);
-  _built = true;
+  const float f = 1.0f - b;
+  for (platform::MeshRenderer* r : {_band.Get(), _bandRim.Get(), _char.Get(), _glint.Get()})
+    Show(r, false);
+  Show(_molten.Get(), true);
+  Show(_glow.Get(), true);
+  CrackRibbons::Tint(_molten.Get(), _block, 0.35f + 0.85f * std::min(f * f, 1.0f), f);
+  CrackRibbons::Tint(_glow.Get(), _block, 1.4f * f * f, f);
+  return true;
+}
 
-  const Color rim = Scaled(DangerLook::HostileRim, 1.3f);
-  if (bursting) {
-    _burstSeen = true;
-    const float s = flash >= 0.0f && std::isfinite(flash) ? flash * 0.45f : 0.0f;
-    const float w = 0.25f * (0.5f + 0.5f * std::cos(2.0f * Pi * s * 3.0f));
-    const float r = flash >= 0.0f && flash < 1.0f ? 1.0f - flash : 0.0f;
-    const float k = Clamp01(0.5f * r * r);
-    const Color hot =
-        Mix(Scaled(EnemyLook::TelegraphColour, 1.25f + w), Scaled(ForgeLook::Flare, 2.2f), k);
-    CrackRibbons::Paint(_band.Get(), _block, hot, 0.75f + 0.2f * r);
-    CrackRibbons::Paint(_bandRim.Get(), _block, rim, 1.0f);
-    CrackRibbons::Tint(_molten.Get(), _block, 1.6f + 0.8f * r, 1.0f);
-    CrackRibbons::Tint(_glow.Get(), _block, 1.5f + w + 1.6f * r, 1.0f);
-    for (platform::MeshRenderer* on : {_band.Get(), _bandRim.Get(), _molten.Get(), _glow.Get()})
-      Show(on, true);
-    Show(_char.Get(), false);
-    Show(_glint.Get(), false);
-    return true;
-  }
+// The forging bursts: the band flashes hot over the molten core.
+void ForgingCracks::DrawBurst(float flash, Color rim) {
+  _burstSeen = true;
+  const float s = flash >= 0.0f && std::isfinite(flash) ? flash * 0.45f : 0.0f;
+  const float w = 0.25f * (0.5f + 0.5f * std::cos(2.0f * Pi * s * 3.0f));
+  const float r = flash >= 0.0f && flash < 1.0f ? 1.0f - flash : 0.0f;
+  const float k = Clamp01(0.5f * r * r);
+  const Color hot =
+      Mix(Scaled(EnemyLook::TelegraphColour, 1.25f + w), Scaled(ForgeLook::Flare, 2.2f), k);
+  CrackRibbons::Paint(_band.Get(), _block, hot, 0.75f + 0.2f * r);
+  CrackRibbons::Paint(_bandRim.Get(), _block, rim, 1.0f);
+  CrackRibbons::Tint(_molten.Get(), _block, 1.6f + 0.8f * r, 1.0f);
+  CrackRibbons::Tint(_glow.Get(), _block, 1.5f + w + 1.6f * r, 1.0f);
+  for (platform::MeshRenderer* on : {_band.Get(), _bandRim.Get(), _molten.Get(), _glow.Get()})
+    Show(on, true);
+  Show(_char.Get(), false);
+  Show(_glint.Get(), false);
+}
 
+// The fuse burns: the charred line glints and the band pulses faster as it runs out.
+void ForgingCracks::DrawFuse(float now, float tick, std::optional<int> live, float fuse, float dt,
+                             Color rim) {
+  const float tickSeconds = sim::ToSingle(sim::Tuning::TickSeconds);
   Show(_molten.Get(), false);
   Show(_glow.Get(), false);
   CrackRibbons::Tint(_char.Get(), _block, 1.0f, 1.0f);
@@ -242,7 +260,6 @@ bool ForgingCracks::Draw(const sim::SimWorld& world, float tick, float fuse, flo
   CrackRibbons::Paint(_bandRim.Get(), _block, rim, 1.0f);
   Show(_band.Get(), true);
   Show(_bandRim.Get(), true);
-  return true;
 }
 
 void ForgingCracks::Clear() {

@@ -5,6 +5,7 @@
 // after the last crack is gone. Every ribbon is rebuilt each frame into
 // kept lists and dynamic meshes.
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "platform/core/MathTypes.h"
@@ -63,6 +64,13 @@ class ForgingCracks {
   bool BurstSeen() const noexcept { return _burstSeen; }
 
  private:
+  // Draw's steps. The standing cracks' ribbons, joined where one runs on
+  // from the last; whether any has appeared, and the first one's live tick.
+  bool TraceCracks(const sim::SimWorld& world, float tick, std::optional<int>& live);
+  bool FadeOut(float now);
+  void DrawBurst(float flash, platform::Color rim);
+  void DrawFuse(float now, float tick, std::optional<int> live, float fuse, float dt,
+                platform::Color rim);
   platform::MeshRenderer* Layer(const char* name, const platform::MaterialPtr& material,
                                 const platform::MeshPtr& mesh, float lift);
   void Flush(bool growing);

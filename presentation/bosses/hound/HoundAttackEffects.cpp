@@ -1,6 +1,7 @@
 #include "presentation/bosses/hound/HoundAttackEffects.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -9,6 +10,7 @@
 #include "platform/core/GameObject.h"
 #include "presentation/bosses/hound/HoundTomeView.h"
 #include "presentation/kit/EnemyLook.h"
+#include "presentation/kit/EventRows.h"
 #include "presentation/looks/EffectLibrary.h"
 #include "sim/bosses/hound/HoundRules.h"
 #include "sim/combat/Collision.h"
@@ -98,65 +100,83 @@ void HoundAttackEffects::Motion(platform::Vector3 from, platform::Vector3 to, Ai
   _storm->Motion(from, to, moving, attack == BossAttack::None || attack == BossAttack::DoubleBack);
 }
 
+// The effects' handler of each event type they draw, in the types' order.
+struct HoundAttackEffects::EventRows {
+  using Row = event_rows::Row<void (HoundAttackEffects::*)(const sim::SimEvent&, float,
+                                                           const sim::BossState*)>;
+  using T = sim::SimEventType;
+  using H = HoundAttackEffects;
+  static constexpr std::array Rows{
+      Row{T::TelegraphCancelled, &H::OnCancelled},
+      Row{T::EnemyAttacked, &H::OnStrike},
+      Row{T::BossCharged, &H::OnCharged},
+      Row{T::BossWindowTick, &H::OnWindowTick},
+      Row{T::BossStormWallImpact, &H::OnWallImpact},
+      Row{T::HoundZoneMoment, &H::OnZoneMoment},
+  };
+  static_assert(event_rows::InOrder(Rows), "the rows follow the event types' order");
+  static constexpr auto ByType = event_rows::Spread(Rows);
+};
+
 void HoundAttackEffects::OnEvent(const sim::SimEvent& e, float engineNow,
                                  const sim::BossState* state) {
-  using sim::SimEventType;
-  switch (e.Type) {
-    case SimEventType::EnemyAttacked:
-      switch (static_cast<BossAttack>(e.Other)) {
-        case BossAttack::BoltLines:
-          for (std::size_t n = 0; 2 * n + 1 < _locked.size(); ++n)
-            _storm->Lance(_locked[2 * n], _locked[2 * n + 1], sim::ToSingle(HR::LineHalfWidth),
-                          true);
-          break;
-        case BossAttack::ChainLash:
-          _storm->Tail(_origin, _aim, _reach);
-          break;
-        case BossAttack::ChargedSwipe:
-          _storm->Physical(_origin, _aim, _reach, false);
-          break;
-        case BossAttack::Cutoff:
-          _storm->Landing(e.Position, sim::ToSingle(HR::CutoffRadius));
-          break;
-        default:
-          break;
-      }
+  if (const auto handler = event_rows::Of(EventRows::ByType, e.Type))
+    (this->*handler)(e, engineNow, state);
+}
+
+void HoundAttackEffects::OnStrike(const sim::SimEvent& e, float, const sim::BossState*) {
+  switch (static_cast<BossAttack>(e.Other)) {
+    case BossAttack::BoltLines:
+      for (std::size_t n = 0; 2 * n + 1 < _locked.size(); ++n)
+        _storm->Lance(_locked[2 * n], _locked[2 * n + 1], sim::ToSingle(HR::LineHalfWidth), true);
       break;
-    case SimEventType::TelegraphCancelled:
-      for (HoundOrbVisual& orb : _chargeOrbs) orb.Hide();
-      _storm->Clear();
+    case BossAttack::ChainLash:
+      _storm->Tail(_origin, _aim, _reach);
       break;
-    case SimEventType::BossCharged:
-      if (e.Other == 0 && _attack == BossAttack::HoundBite)
-        _storm->Physical(_origin, _aim, sim::ToSingle(e.Amount), true);
+    case BossAttack::ChargedSwipe:
+      _storm->Physical(_origin, _aim, _reach, false);
       break;
-    case SimEventType::HoundZoneMoment: {
-      const auto moment = static_cast<sim::HoundZoneMoment>(e.Other & 0xFF);
-      if (moment == sim::HoundZoneMoment::SquallStruck)
-        _storm->Landing(e.Position, sim::ToSingle(sim::Tuning::HoundSquallRadius));
-      if (moment == sim::HoundZoneMoment::TomeDestroyed ||
-          moment == sim::HoundZoneMoment::TomeBurned)
-        _storm->Charge(game::SimSpace::ToWorld(e.Position, 2.0f), 1.0f);
-      if (moment == sim::HoundZoneMoment::TomeBurned) {
-        _burned.push_back(e.Position);
-        _burnedAt.push_back(engineNow);
-      }
-      break;
-    }
-    case SimEventType::BossWindowTick: {
-      const int attack = static_cast<int>(std::lround(sim::ToSingle(e.Amount)));
-      if (attack == static_cast<int>(BossAttack::StormCircuit))
-        _storm->Charge(game::SimSpace::ToWorld(e.Position, 1.5f), 1.0f);
-      else if (attack == static_cast<int>(BossAttack::PageStorm))
-        _storm->Landing(e.Position, sim::ToSingle(HR::BookRadius));
-      break;
-    }
-    case SimEventType::BossStormWallImpact:
-      _storm->WallImpact(e.Position, WallHeading(e, state));
+    case BossAttack::Cutoff:
+      _storm->Landing(e.Position, sim::ToSingle(HR::CutoffRadius));
       break;
     default:
       break;
   }
+}
+
+void HoundAttackEffects::OnCancelled(const sim::SimEvent&, float, const sim::BossState*) {
+  for (HoundOrbVisual& orb : _chargeOrbs) orb.Hide();
+  _storm->Clear();
+}
+
+void HoundAttackEffects::OnCharged(const sim::SimEvent& e, float, const sim::BossState*) {
+  if (e.Other == 0 && _attack == BossAttack::HoundBite)
+    _storm->Physical(_origin, _aim, sim::ToSingle(e.Amount), true);
+}
+
+void HoundAttackEffects::OnZoneMoment(const sim::SimEvent& e, float engineNow,
+                                      const sim::BossState*) {
+  const auto moment = static_cast<sim::HoundZoneMoment>(e.Other & 0xFF);
+  if (moment == sim::HoundZoneMoment::SquallStruck)
+    _storm->Landing(e.Position, sim::ToSingle(sim::Tuning::HoundSquallRadius));
+  if (moment == sim::HoundZoneMoment::TomeDestroyed || moment == sim::HoundZoneMoment::TomeBurned)
+    _storm->Charge(game::SimSpace::ToWorld(e.Position, 2.0f), 1.0f);
+  if (moment == sim::HoundZoneMoment::TomeBurned) {
+    _burned.push_back(e.Position);
+    _burnedAt.push_back(engineNow);
+  }
+}
+
+void HoundAttackEffects::OnWindowTick(const sim::SimEvent& e, float, const sim::BossState*) {
+  const int attack = static_cast<int>(std::lround(sim::ToSingle(e.Amount)));
+  if (attack == static_cast<int>(BossAttack::StormCircuit))
+    _storm->Charge(game::SimSpace::ToWorld(e.Position, 1.5f), 1.0f);
+  else if (attack == static_cast<int>(BossAttack::PageStorm))
+    _storm->Landing(e.Position, sim::ToSingle(HR::BookRadius));
+}
+
+void HoundAttackEffects::OnWallImpact(const sim::SimEvent& e, float, const sim::BossState* state) {
+  _storm->WallImpact(e.Position, WallHeading(e, state));
 }
 
 Vec2 HoundAttackEffects::WallHeading(const sim::SimEvent& e, const sim::BossState* state) const {
@@ -371,30 +391,9 @@ void HoundAttackEffects::LiveShapes(const sim::BossState& state, const sim::Enem
             hound.Origin, HR::FrenzyWallPoint(seat, hound.Origin, hound.MoveTo), HR::RushHalfWidth,
             seat, arena));
         break;
-      case BossAttack::DoubleBack: {
-        if (marks.size() < 2) break;
-        const Vec2 m0 = marks[0];
-        out.push_back(
-            Clock(BossTelegraphs::SectorClip(m0, state.Aim, sim::ToSingle(HR::StormStepHalfArc),
-                                             HR::StormStepHalfWidth, seat, arena),
-                  tick, windStart, stageEnd));
-        const SimScalar thin = sim::FromSingle(0.11f);
-        out.push_back(StepCue(
-            BossTelegraphs::LaneClip(m0, StepEnd(state, SimScalar::Zero, room), thin, seat, arena),
-            tick, windStart, stageEnd));
-        // The arrow lies 4.5 m out across the sweep and points the way the beam turns.
-        const Vec2 p =
-            Along(m0, HR::StormStepSweepDirection(state.Aim, sim::FromSingle(0.18f)), 4.5f);
-        const Vec2 s =
-            Along(m0, HR::StormStepSweepDirection(state.Aim, sim::FromSingle(0.42f)), 4.5f);
-        out.push_back(StepCue(BossTelegraphs::Lane(p, s, thin), tick, windStart, stageEnd));
-        const Vec2 v = (s - p).Normalized();
-        const Vec2 n{-v.Y, v.X};
-        for (const float side : {0.38f, -0.38f})
-          out.push_back(StepCue(BossTelegraphs::Lane(s, Along(Along(s, v, -0.65f), n, side), thin),
-                                tick, windStart, stageEnd));
+      case BossAttack::DoubleBack:
+        StormStepShapes(state, tick, room, out);
         break;
-      }
       case BossAttack::BoltLines:
         for (std::size_t i = 0; i + 1 < marks.size(); i += 2)
           out.push_back(BossTelegraphs::Lane(marks[i], marks[i + 1], HR::LineHalfWidth));
@@ -436,22 +435,56 @@ void HoundAttackEffects::LiveShapes(const sim::BossState& state, const sim::Enem
 
   // The frenzy always shows the next dash, wall to wall, one leg ahead.
   if (attack == BossAttack::StormCircuit &&
-      (stage == AiStage::Gathering || stage == AiStage::Bursting)) {
-    const bool bursting = stage == AiStage::Bursting;
-    const int k = bursting ? HR::FrenzyLeg(sim::FromSingle(tick - stageStart), state.Floor) + 1 : 0;
-    if (static_cast<std::size_t>(k) + 1 < marks.size()) {
-      const float start =
-          bursting ? stageStart + static_cast<float>(HR::FrenzyDashStart(k - 1, state.Floor))
-                   : stageStart;
-      const float hit = bursting
-                            ? stageStart + static_cast<float>(HR::FrenzyDashStart(k, state.Floor))
-                            : stageEnd;
-      const Vec2 from = k == 0 ? marks[0] : HR::FrenzyWallPoint(seat, marks[k + 1], marks[k]);
-      const Vec2 to = HR::FrenzyWallPoint(seat, marks[k], marks[k + 1]);
-      out.push_back(Clock(BossTelegraphs::LaneClip(from, to, HR::RushHalfWidth, seat, arena), tick,
-                          start, hit));
-    }
-  }
+      (stage == AiStage::Gathering || stage == AiStage::Bursting))
+    FrenzyDashShape(state, tick, out);
+}
+
+void HoundAttackEffects::StormStepShapes(const sim::BossState& state, float tick,
+                                         const sim::RoomShape* room, std::vector<Shape>& out) {
+  const std::vector<Vec2>& marks = state.Marks;
+  if (marks.size() < 2) return;
+  const Vec2 seat = state.Seat;
+  const SimScalar arena = sim::Tuning::BossArenaRadius;
+  const float windStart = static_cast<float>(state.WindUpStartTick);
+  const float stageEnd = static_cast<float>(state.Ai.StateEndTick);
+  const Vec2 m0 = marks[0];
+  out.push_back(Clock(BossTelegraphs::SectorClip(m0, state.Aim, sim::ToSingle(HR::StormStepHalfArc),
+                                                 HR::StormStepHalfWidth, seat, arena),
+                      tick, windStart, stageEnd));
+  const SimScalar thin = sim::FromSingle(0.11f);
+  out.push_back(StepCue(
+      BossTelegraphs::LaneClip(m0, StepEnd(state, SimScalar::Zero, room), thin, seat, arena), tick,
+      windStart, stageEnd));
+  // The arrow lies 4.5 m out across the sweep and points the way the beam turns.
+  const Vec2 p = Along(m0, HR::StormStepSweepDirection(state.Aim, sim::FromSingle(0.18f)), 4.5f);
+  const Vec2 s = Along(m0, HR::StormStepSweepDirection(state.Aim, sim::FromSingle(0.42f)), 4.5f);
+  out.push_back(StepCue(BossTelegraphs::Lane(p, s, thin), tick, windStart, stageEnd));
+  const Vec2 v = (s - p).Normalized();
+  const Vec2 n{-v.Y, v.X};
+  for (const float side : {0.38f, -0.38f})
+    out.push_back(StepCue(BossTelegraphs::Lane(s, Along(Along(s, v, -0.65f), n, side), thin), tick,
+                          windStart, stageEnd));
+}
+
+void HoundAttackEffects::FrenzyDashShape(const sim::BossState& state, float tick,
+                                         std::vector<Shape>& out) {
+  const std::vector<Vec2>& marks = state.Marks;
+  const Vec2 seat = state.Seat;
+  const SimScalar arena = sim::Tuning::BossArenaRadius;
+  const float stageStart = static_cast<float>(state.Ai.StateStartTick);
+  const float stageEnd = static_cast<float>(state.Ai.StateEndTick);
+  const bool bursting = state.Ai.State.Stage == AiStage::Bursting;
+  const int k = bursting ? HR::FrenzyLeg(sim::FromSingle(tick - stageStart), state.Floor) + 1 : 0;
+  if (static_cast<std::size_t>(k) + 1 >= marks.size()) return;
+  const float start = bursting
+                          ? stageStart + static_cast<float>(HR::FrenzyDashStart(k - 1, state.Floor))
+                          : stageStart;
+  const float hit =
+      bursting ? stageStart + static_cast<float>(HR::FrenzyDashStart(k, state.Floor)) : stageEnd;
+  const Vec2 from = k == 0 ? marks[0] : HR::FrenzyWallPoint(seat, marks[k + 1], marks[k]);
+  const Vec2 to = HR::FrenzyWallPoint(seat, marks[k], marks[k + 1]);
+  out.push_back(
+      Clock(BossTelegraphs::LaneClip(from, to, HR::RushHalfWidth, seat, arena), tick, start, hit));
 }
 
 void HoundAttackEffects::Show(const sim::BossState& state, const sim::EnemyState& body,

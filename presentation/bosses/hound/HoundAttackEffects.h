@@ -90,6 +90,12 @@ class HoundAttackEffects {
   // The live shapes of this frame, appended in their order.
   static void LiveShapes(const sim::BossState& state, const sim::EnemyState& body, float tick,
                          const sim::RoomShape* room, std::vector<Shape>& out);
+  // The storm step's wind-up: its sector, its beam's lane and the arrow of
+  // its turn.
+  static void StormStepShapes(const sim::BossState& state, float tick, const sim::RoomShape* room,
+                              std::vector<Shape>& out);
+  // The frenzy's next dash, wall to wall.
+  static void FrenzyDashShape(const sim::BossState& state, float tick, std::vector<Shape>& out);
   // The drawn position of a storm orb: the loop's interpolation on an
   // authority guest, else between its last two ticks.
   static sim::Vec2 OrbAt(const sim::HoundOrb& orb, int index, float tick,
@@ -151,6 +157,14 @@ class HoundAttackEffects {
   const std::vector<sim::Vec2>& Locked() const noexcept { return _locked; }
 
  private:
+  // The rows naming the handler of each event type the effects draw.
+  struct EventRows;
+  void OnStrike(const sim::SimEvent& e, float engineNow, const sim::BossState* state);
+  void OnCancelled(const sim::SimEvent& e, float engineNow, const sim::BossState* state);
+  void OnCharged(const sim::SimEvent& e, float engineNow, const sim::BossState* state);
+  void OnZoneMoment(const sim::SimEvent& e, float engineNow, const sim::BossState* state);
+  void OnWindowTick(const sim::SimEvent& e, float engineNow, const sim::BossState* state);
+  void OnWallImpact(const sim::SimEvent& e, float engineNow, const sim::BossState* state);
   void PlaceBooks(const sim::BossState& state, float tick, float now, float progress,
                   float engineNow, bool chargeDue);
   void ShowStep(const sim::BossState& state, const sim::EnemyState& body, float tick, float now,

@@ -1,6 +1,7 @@
 #include "presentation/bosses/hound/LibraryView.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@
 #include "presentation/bosses/warden/WardenBody.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/kit/EnemyLook.h"
+#include "presentation/kit/EventRows.h"
 #include "presentation/kit/ViewClocks.h"
 #include "presentation/looks/EffectLibrary.h"
 #include "presentation/looks/TelegraphView.h"
@@ -69,31 +71,51 @@ bool LibraryView::Moving(BossAttack attack) noexcept {
          attack == BossAttack::HoundBite || attack == BossAttack::Cutoff;
 }
 
-Tier LibraryView::StrikeShake(const sim::SimEvent& e, BossAttack movingAttack) noexcept {
-  switch (e.Type) {
-    case SimEventType::EnemyAttacked:
-      switch (static_cast<BossAttack>(e.Other)) {
-        case BossAttack::DoubleBack:
-        case BossAttack::BoltLines:
-          return Tier::Medium;
-        case BossAttack::ThunderHowl:
-        case BossAttack::ChainLash:
-        case BossAttack::ChargedSwipe:
-        case BossAttack::Cutoff:
-          return Tier::Small;
-        default:
-          return Tier::None;
-      }
-    case SimEventType::BossCharged:
-      return e.Other != 0 && movingAttack == BossAttack::HoundBite ? Tier::Medium : Tier::None;
-    case SimEventType::BossWindowTick:
-      // A page-storm book lands; the frenzy's ticks (21) stay still.
-      return sim::ToSingle(e.Amount) == 18.0f ? Tier::Small : Tier::None;
-    case SimEventType::BossStormWallImpact:
-      return Tier::Heavy;
+namespace {
+
+Tier AttackShake(BossAttack attack) noexcept {
+  switch (attack) {
+    case BossAttack::DoubleBack:
+    case BossAttack::BoltLines:
+      return Tier::Medium;
+    case BossAttack::ThunderHowl:
+    case BossAttack::ChainLash:
+    case BossAttack::ChargedSwipe:
+    case BossAttack::Cutoff:
+      return Tier::Small;
     default:
       return Tier::None;
   }
+}
+
+// The shake of each strike the Hound's events land, in the types' order.
+using ShakeRow =
+    event_rows::Row<Tier (*)(const sim::SimEvent& e, BossAttack movingAttack) noexcept>;
+constexpr std::array kStrikeShakes{
+    ShakeRow{SimEventType::EnemyAttacked,
+             [](const sim::SimEvent& e, BossAttack) noexcept {
+               return AttackShake(static_cast<BossAttack>(e.Other));
+             }},
+    ShakeRow{SimEventType::BossCharged,
+             [](const sim::SimEvent& e, BossAttack moving) noexcept {
+               return e.Other != 0 && moving == BossAttack::HoundBite ? Tier::Medium : Tier::None;
+             }},
+    // A page-storm book lands; the frenzy's ticks (21) stay still.
+    ShakeRow{SimEventType::BossWindowTick,
+             [](const sim::SimEvent& e, BossAttack) noexcept {
+               return sim::ToSingle(e.Amount) == 18.0f ? Tier::Small : Tier::None;
+             }},
+    ShakeRow{SimEventType::BossStormWallImpact,
+             [](const sim::SimEvent&, BossAttack) noexcept { return Tier::Heavy; }},
+};
+static_assert(event_rows::InOrder(kStrikeShakes), "the rows follow the event types' order");
+constexpr auto kStrikeShakeOf = event_rows::Spread(kStrikeShakes);
+
+}  // namespace
+
+Tier LibraryView::StrikeShake(const sim::SimEvent& e, BossAttack movingAttack) noexcept {
+  const auto shake = event_rows::Of(kStrikeShakeOf, e.Type);
+  return shake != nullptr ? shake(e, movingAttack) : Tier::None;
 }
 
 void LibraryView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibrary* effects,
@@ -199,26 +221,30 @@ void LibraryView::OnEvent(const sim::SimEvent& e) {
   }
 }
 
+// The Library's handler of each event of its own body, in the types' order.
+struct LibraryView::EventRows {
+  using Row = event_rows::Row<void (LibraryView::*)(const sim::SimEvent&)>;
+  using T = SimEventType;
+  using L = LibraryView;
+  static constexpr std::array Rows{
+      Row{T::EnemyHit, &L::OnHit},           Row{T::TelegraphCancelled, &L::OnEvent},
+      Row{T::EnemyAttacked, &L::OnEvent},    Row{T::BossCharged, &L::OnEvent},
+      Row{T::BossStackToppled, &L::OnEvent}, Row{T::BossWindowTick, &L::OnEvent},
+      Row{T::BossPursuitZap, &L::OnEvent},   Row{T::BossStormWallImpact, &L::OnEvent},
+      Row{T::HoundZoneMoment, &L::OnEvent},
+  };
+  static_assert(event_rows::InOrder(Rows), "the rows follow the event types' order");
+  static constexpr auto ByType = event_rows::Spread(Rows);
+};
+
 void LibraryView::OnBossEvent(const game::GameLoop&, const sim::SimEvent& e,
                               const BossEventSeen& seen) {
   if (!seen.Own) return;
-  switch (e.Type) {
-    case SimEventType::TelegraphCancelled:
-    case SimEventType::EnemyAttacked:
-    case SimEventType::BossCharged:
-    case SimEventType::BossStackToppled:
-    case SimEventType::BossWindowTick:
-    case SimEventType::BossPursuitZap:
-    case SimEventType::BossStormWallImpact:
-    case SimEventType::HoundZoneMoment:
-      OnEvent(e);
-      break;
-    case SimEventType::EnemyHit:
-      if (e.Amount == sim::SimScalar::Zero) ShieldStruck();
-      break;
-    default:
-      break;
-  }
+  if (const auto handler = event_rows::Of(EventRows::ByType, e.Type)) (this->*handler)(e);
+}
+
+void LibraryView::OnHit(const sim::SimEvent& e) {
+  if (e.Amount == sim::SimScalar::Zero) ShieldStruck();
 }
 
 void LibraryView::Draw() { Redraw(platform::Time::ScaledTime(), platform::Time::DeltaTime()); }
@@ -251,7 +277,6 @@ void LibraryView::Redraw(float now, float deltaTime) {
     return;
   }
   const float tick = _loop->WarningTick();
-  const float secondsPerTick = TickSeconds();
   platform::Transform& self = Transform();
 
   if (_head.Get() != nullptr && _stunStars.Get() != nullptr) {
@@ -260,52 +285,73 @@ void LibraryView::Redraw(float now, float deltaTime) {
     _stunStars->SetLocalScale(platform::Vector3{BossLook::HoundStunScale});
   }
 
-  const sim::AiState& ai = state->Ai;
-  const AiStage stage = ai.State.Stage;
+  const AiStage stage = state->Ai.State.Stage;
   const BossAttack attack = state->Attack();
-  const int span = ai.StateEndTick - ai.StateStartTick;
-  float p = Clamp01((tick - static_cast<float>(ai.StateStartTick)) /
-                    (span < 2 ? 1.0f : static_cast<float>(span)));
-  if (attack == BossAttack::DoubleBack && stage == AiStage::Active)
-    p = sim::ToSingle(sim::HoundRules::StormStepSweepProgress(
-        sim::FromSingle(tick - static_cast<float>(ai.StateStartTick)), span));
+  const float p = StageProgress(*state, tick);
 
   if (!state->InRift() && stage != AiStage::RiftOpening && stage != AiStage::Emerging &&
       stage != AiStage::Sunk && stage != AiStage::RiftClosing)
     BossSeat::CloseFor(sim::EnemyKind::LibraryBoss);
 
-  bool dashing = false;
-  float burstPhase = -1.0f;
-  if (stage == AiStage::Bursting && attack == BossAttack::StormCircuit) {
-    const SimScalar elapsed = sim::FromSingle(tick - static_cast<float>(ai.StateStartTick));
-    const int leg = sim::HoundRules::FrenzyLeg(elapsed, state->Floor);
-    const float part = sim::ToSingle(sim::HoundRules::FrenzyPart(elapsed, state->Floor));
-    // The last leg has no next mark: it dashes for one tick.
-    const float legSpan = static_cast<std::size_t>(leg) + 1 < state->Marks.size()
-                              ? static_cast<float>(sim::HoundRules::DashTicks(state->Floor))
-                              : 1.0f;
-    dashing = part >= 0.0f && part < legSpan;
-    burstPhase = part / std::max(legSpan, 1.0f);
-  }
+  const Frenzy frenzy = FrenzyOf(*state, tick);
   if (enemy != nullptr) enemy->Dazed = stage == AiStage::Staggered || stage == AiStage::Dazed;
-
-  if (stage == AiStage::Emerging)
-    _presence = p;
-  else if (stage == AiStage::Sunk)
-    _presence =
-        1.0f - Clamp01((tick - static_cast<float>(ai.StateStartTick)) /
-                       static_cast<float>(sim::Tuning::Ticks(sim::Tuning::BossSinkSeconds)));
-  else
-    _presence = state->InRift() ? 0.0f : 1.0f;
-  if (_model.Get() != nullptr)
-    _model->SetLocalPosition(
-        {0.0f, -(1.0f - _presence) * BossLook::HeadHeight(sim::EnemyKind::LibraryBoss), 0.0f});
+  FollowPresence(*state, tick, p);
 
   const platform::Vector3 at = self.Position();
   const float step = glm::length(at - _last);
   _distance += step;
+  Face(*state, at, frenzy.Dashing, deltaTime);
+  PoseRig(*state, tick, p, step, deltaTime, frenzy.Phase);
+  _lastAttack = attack;
+  DrawShapes(*world, *state, *body, tick, p, now, deltaTime, at, frenzy.Dashing);
+  ShowRacks(*state, *body, tick, at);
+  _last = at;
+}
 
-  // Facing: the body follows its own run while it charges or dashes.
+float LibraryView::StageProgress(const sim::BossState& state, float tick) {
+  const sim::AiState& ai = state.Ai;
+  const int span = ai.StateEndTick - ai.StateStartTick;
+  if (state.Attack() == BossAttack::DoubleBack && ai.State.Stage == AiStage::Active)
+    return sim::ToSingle(sim::HoundRules::StormStepSweepProgress(
+        sim::FromSingle(tick - static_cast<float>(ai.StateStartTick)), span));
+  return Clamp01((tick - static_cast<float>(ai.StateStartTick)) /
+                 (span < 2 ? 1.0f : static_cast<float>(span)));
+}
+
+LibraryView::Frenzy LibraryView::FrenzyOf(const sim::BossState& state, float tick) {
+  if (state.Ai.State.Stage != AiStage::Bursting || state.Attack() != BossAttack::StormCircuit)
+    return {};
+  const SimScalar elapsed = sim::FromSingle(tick - static_cast<float>(state.Ai.StateStartTick));
+  const int leg = sim::HoundRules::FrenzyLeg(elapsed, state.Floor);
+  const float part = sim::ToSingle(sim::HoundRules::FrenzyPart(elapsed, state.Floor));
+  // The last leg has no next mark: it dashes for one tick.
+  const float legSpan = static_cast<std::size_t>(leg) + 1 < state.Marks.size()
+                            ? static_cast<float>(sim::HoundRules::DashTicks(state.Floor))
+                            : 1.0f;
+  return {part >= 0.0f && part < legSpan, part / std::max(legSpan, 1.0f)};
+}
+
+void LibraryView::FollowPresence(const sim::BossState& state, float tick, float p) {
+  const AiStage stage = state.Ai.State.Stage;
+  if (stage == AiStage::Emerging)
+    _presence = p;
+  else if (stage == AiStage::Sunk)
+    _presence =
+        1.0f - Clamp01((tick - static_cast<float>(state.Ai.StateStartTick)) /
+                       static_cast<float>(sim::Tuning::Ticks(sim::Tuning::BossSinkSeconds)));
+  else
+    _presence = state.InRift() ? 0.0f : 1.0f;
+  if (_model.Get() != nullptr)
+    _model->SetLocalPosition(
+        {0.0f, -(1.0f - _presence) * BossLook::HeadHeight(sim::EnemyKind::LibraryBoss), 0.0f});
+}
+
+// The body follows its own run while it charges or dashes.
+void LibraryView::Face(const sim::BossState& state, platform::Vector3 at, bool dashing,
+                       float deltaTime) {
+  const AiStage stage = state.Ai.State.Stage;
+  const BossAttack attack = state.Attack();
+  platform::Transform& self = Transform();
   platform::Vector3 facing{0.0f};
   const bool runs = dashing || (stage == AiStage::Active && attack == BossAttack::ThunderCharge) ||
                     (stage == AiStage::Dash && attack == BossAttack::DoubleBack);
@@ -316,14 +362,14 @@ void LibraryView::Redraw(float now, float deltaTime) {
       _movementFacing = length > 1e-5f ? flat / length : platform::Vector3{0.0f};
     }
     facing = _movementFacing;
-    if (glm::dot(facing, facing) <= 0.001f) facing = World(state->Facing);
+    if (glm::dot(facing, facing) <= 0.001f) facing = World(state.Facing);
   } else {
     _movementFacing = platform::Vector3{0.0f};
-    facing = World(state->Facing);
+    facing = World(state.Facing);
   }
   if (attack == BossAttack::DoubleBack &&
       (stage == AiStage::WindUp || stage == AiStage::Active || stage == AiStage::Recovery))
-    facing = World(state->Aim);
+    facing = World(state.Aim);
   if (glm::dot(facing, facing) > 0.001f) {
     const platform::Quaternion target = ViewMotion::Facing(
         sim::Vec2{sim::FromSingle(facing.x), sim::FromSingle(facing.z)}, self.Rotation());
@@ -331,20 +377,31 @@ void LibraryView::Redraw(float now, float deltaTime) {
                          ? target
                          : ViewMotion::Turn(self.Rotation(), target, 24.0f, deltaTime));
   }
+}
 
-  if (HoundRig* rig = _rig.Get()) {
-    const float sinceStrike = (tick - static_cast<float>(_strikeTick)) * secondsPerTick;
-    const float fraction = sinceStrike / 0.22f;
-    rig->Pose(_distance, tick * secondsPerTick, stage, attack, p,
-              step / std::max(deltaTime, 0.001f),
-              fraction >= 0.0f && fraction < 1.0f ? fraction : -1.0f, _struck,
-              std::max(secondsPerTick, static_cast<float>(span) * secondsPerTick), sinceStrike,
-              burstPhase);
-  }
-  _lastAttack = attack;
+void LibraryView::PoseRig(const sim::BossState& state, float tick, float p, float step,
+                          float deltaTime, float burstPhase) {
+  HoundRig* rig = _rig.Get();
+  if (rig == nullptr) return;
+  const float secondsPerTick = TickSeconds();
+  const int span = state.Ai.StateEndTick - state.Ai.StateStartTick;
+  const float sinceStrike = (tick - static_cast<float>(_strikeTick)) * secondsPerTick;
+  const float fraction = sinceStrike / 0.22f;
+  rig->Pose(_distance, tick * secondsPerTick, state.Ai.State.Stage, state.Attack(), p,
+            step / std::max(deltaTime, 0.001f),
+            fraction >= 0.0f && fraction < 1.0f ? fraction : -1.0f, _struck,
+            std::max(secondsPerTick, static_cast<float>(span) * secondsPerTick), sinceStrike,
+            burstPhase);
+}
 
+// The tomes, the attack effects' live shapes and the telegraphs drawn from them.
+void LibraryView::DrawShapes(const sim::SimWorld& world, const sim::BossState& state,
+                             const sim::EnemyState& body, float tick, float p, float now,
+                             float deltaTime, platform::Vector3 at, bool dashing) {
+  const AiStage stage = state.Ai.State.Stage;
+  const BossAttack attack = state.Attack();
   _shapes.clear();
-  if (_tomes != nullptr) _tomes->Step(state, body->Position, tick, deltaTime);
+  if (_tomes != nullptr) _tomes->Step(&state, body.Position, tick, deltaTime);
   if (_attacks != nullptr) {
     _attacks->Motion(
         _last, at, stage, attack,
@@ -353,26 +410,29 @@ void LibraryView::Redraw(float now, float deltaTime) {
     const HoundRig* rig = _rig.Get();
     const std::optional<platform::Vector3> mouth =
         rig != nullptr ? std::optional(rig->Mouth()) : std::nullopt;
-    _attacks->Show(*state, *body, _shapes, _telegraphs.get(), tick, p, world->Room().get(), _loop,
-                   now, &at, mouth ? &*mouth : nullptr);
+    _attacks->Show(state, body, _shapes, _telegraphs.get(), tick, p, world.Room().get(), _loop, now,
+                   &at, mouth ? &*mouth : nullptr);
   }
   if (_telegraphs != nullptr) {
     const bool cancelled =
         stage == AiStage::Sunk || stage == AiStage::Staggered || stage == AiStage::Dazed;
     _telegraphs->Telegraph(_shapes, EnemyLook::TelegraphColour,
                            stage == AiStage::Bursting ? 1.0f : p,
-                           (static_cast<float>(ai.StateEndTick) - tick) * secondsPerTick, cancelled,
-                           _attacks != nullptr ? _attacks->WarningKey : 0);
+                           (static_cast<float>(state.Ai.StateEndTick) - tick) * TickSeconds(),
+                           cancelled, _attacks != nullptr ? _attacks->WarningKey : 0);
   }
+}
 
-  // A toppled rack stays standing until the drawn body reaches it.
+// A toppled rack stays standing until the drawn body reaches it.
+void LibraryView::ShowRacks(const sim::BossState& state, const sim::EnemyState& body, float tick,
+                            platform::Vector3 at) {
   for (int i = 0; i < 4; ++i) {
-    const int returns = state->Hound.RackReturnTick[i];
+    const int returns = state.Hound.RackReturnTick[i];
     _rackWarning[i] = returns >= 1 ? Clamp01(1.0f - (static_cast<float>(returns) - tick) /
                                                         static_cast<float>(sim::Tuning::Ticks(
                                                             SimScalar(3) / SimScalar(4))))
                                    : -1.0f;
-    const bool standing = state->StackDownUntilTick[i] == 0;
+    const bool standing = state.StackDownUntilTick[i] == 0;
     if (standing) {
       _rackAwaitContact[i] = false;
       _rackDown[i] = false;
@@ -385,8 +445,8 @@ void LibraryView::Redraw(float now, float deltaTime) {
     SimScalar t{};
     const bool touched =
         sim::Geometry::SegmentHitsObb(game::SimSpace::ToSim(_last), game::SimSpace::ToSim(at),
-                                      body->Radius + SimScalar::FromRaw(64424508),
-                                      sim::HoundRules::RackFootprint(state->Seat, i), t);
+                                      body.Radius + SimScalar::FromRaw(64424508),
+                                      sim::HoundRules::RackFootprint(state.Seat, i), t);
     if (touched || tick >= static_cast<float>(_rackContactDeadline[i])) {
       _rackAwaitContact[i] = false;
       _rackDown[i] = true;
@@ -394,15 +454,15 @@ void LibraryView::Redraw(float now, float deltaTime) {
       _rackDown[i] = false;
     }
   }
+  const float secondsPerTick = TickSeconds();
   for (int i = 0; i < 4; ++i) {
     LibraryRackModel* rack = _rackModels[i].Get();
     if (rack == nullptr) continue;
     platform::Transform& placed = rack->Transform();
-    placed.SetPosition(game::SimSpace::ToWorld(sim::BossRules::StackCentre(state->Seat, i), 0.0f));
+    placed.SetPosition(game::SimSpace::ToWorld(sim::BossRules::StackCentre(state.Seat, i), 0.0f));
     placed.SetRotation(platform::Euler(0.0f, 225.0f - 90.0f * static_cast<float>(i), 0.0f));
     rack->Show(!_rackDown[i], _rackWarning[i], tick * secondsPerTick);
   }
-  _last = at;
 }
 
 void LibraryView::ClearEncounter() {

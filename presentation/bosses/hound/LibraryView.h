@@ -31,6 +31,8 @@ class GameLoop;
 }  // namespace game
 
 namespace sim {
+struct BossState;
+struct EnemyState;
 class SimWorld;
 }  // namespace sim
 
@@ -110,6 +112,27 @@ class LibraryView final : public BossView {
   void OnDestroy() override;
 
  private:
+  // The rows naming the handler of each event type the view takes.
+  struct EventRows;
+  // A hit on its body; one the tome shield absorbed strikes the shield.
+  void OnHit(const sim::SimEvent& e);
+  // Redraw's steps. The stage's progress: the sweep's own on a storm step.
+  static float StageProgress(const sim::BossState& state, float tick);
+  // Whether the frenzy dashes now, and how far through its leg (-1 outside it).
+  struct Frenzy {
+    bool Dashing = false;
+    float Phase = -1.0f;
+  };
+  static Frenzy FrenzyOf(const sim::BossState& state, float tick);
+  void FollowPresence(const sim::BossState& state, float tick, float p);
+  void Face(const sim::BossState& state, platform::Vector3 at, bool dashing, float deltaTime);
+  void PoseRig(const sim::BossState& state, float tick, float p, float step, float deltaTime,
+               float burstPhase);
+  void DrawShapes(const sim::SimWorld& world, const sim::BossState& state,
+                  const sim::EnemyState& body, float tick, float p, float now, float deltaTime,
+                  platform::Vector3 at, bool dashing);
+  void ShowRacks(const sim::BossState& state, const sim::EnemyState& body, float tick,
+                 platform::Vector3 at);
   void ClearEncounter();
   void DrawDeath(float age);
   void LandingDust();

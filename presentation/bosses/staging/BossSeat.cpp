@@ -1,6 +1,7 @@
 #include "presentation/bosses/staging/BossSeat.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -12,6 +13,7 @@
 #include "presentation/bosses/staging/BossLook.h"
 #include "presentation/bosses/staging/WardenLook.h"
 #include "presentation/kit/ElementPalette.h"
+#include "presentation/kit/EventRows.h"
 #include "presentation/kit/FeedbackRules.h"
 #include "presentation/kit/ViewClocks.h"
 #include "presentation/looks/DangerLook.h"
@@ -309,35 +311,54 @@ void BossOpeningView::Clear() {
 
 namespace BossStaging {
 
+namespace {
+
+using Footprint = const platform::MeshRenderer*;
+
+void WardenRising(const sim::SimWorld&, const sim::SimEvent& e, Footprint footprint) {
+  WardenRift::BeginIntro(footprint, e.Position, sim::ToSingle(e.Amount));
+}
+
+void PhaseChanged(const sim::SimWorld&, const sim::SimEvent& e, Footprint) {
+  if (e.Other < 0) BossSeat::CloseAll();
+}
+
+void Rising(const sim::SimWorld& world, const sim::SimEvent& e, Footprint footprint) {
+  const sim::BossState* boss = world.Boss.get();
+  // The opening view draws a boss's first rising itself.
+  if (boss == nullptr || (boss->OpeningIntro() && sim::BossSequence::Applies(boss->Kind))) return;
+  BossSeat::Intro(footprint, boss->Kind, e.Position, sim::ToSingle(e.Amount), 0.0f,
+                  std::numeric_limits<float>::quiet_NaN());
+}
+
+void Sank(const sim::SimWorld& world, const sim::SimEvent& e, Footprint footprint) {
+  if (const sim::BossState* boss = world.Boss.get())
+    BossSeat::Sink(footprint, boss->Kind, e.Position, sim::ToSingle(sim::Tuning::BossSinkSeconds));
+}
+
+void RiftClosing(const sim::SimWorld& world, const sim::SimEvent&, Footprint) {
+  if (const sim::BossState* boss = world.Boss.get(); boss != nullptr && !boss->OpeningIntro())
+    BossSeat::CloseSunk(WardenRift::ShutSeconds());
+}
+
+// The staging's handler of each event type it stages, in the types' order.
+using Row = event_rows::Row<void (*)(const sim::SimWorld& world, const sim::SimEvent& e,
+                                     Footprint footprint)>;
+constexpr std::array kRows{
+    Row{sim::SimEventType::WardenRising, &WardenRising},
+    Row{sim::SimEventType::BossPhaseChanged, &PhaseChanged},
+    Row{sim::SimEventType::BossRising, &Rising},
+    Row{sim::SimEventType::BossSank, &Sank},
+    Row{sim::SimEventType::BossRiftClosing, &RiftClosing},
+};
+static_assert(event_rows::InOrder(kRows), "the rows follow the event types' order");
+constexpr auto kByType = event_rows::Spread(kRows);
+
+}  // namespace
+
 void Handle(const sim::SimWorld& world, const sim::SimEvent& e,
             const platform::MeshRenderer* footprint) {
-  using sim::SimEventType;
-  const sim::BossState* boss = world.Boss.get();
-  switch (e.Type) {
-    case SimEventType::BossRising:
-      // The opening view draws a boss's first rising itself.
-      if (boss == nullptr || (boss->OpeningIntro() && sim::BossSequence::Applies(boss->Kind)))
-        return;
-      BossSeat::Intro(footprint, boss->Kind, e.Position, sim::ToSingle(e.Amount), 0.0f,
-                      std::numeric_limits<float>::quiet_NaN());
-      return;
-    case SimEventType::BossSank:
-      if (boss != nullptr)
-        BossSeat::Sink(footprint, boss->Kind, e.Position,
-                       sim::ToSingle(sim::Tuning::BossSinkSeconds));
-      return;
-    case SimEventType::BossRiftClosing:
-      if (boss != nullptr && !boss->OpeningIntro()) BossSeat::CloseSunk(WardenRift::ShutSeconds());
-      return;
-    case SimEventType::BossPhaseChanged:
-      if (e.Other < 0) BossSeat::CloseAll();
-      return;
-    case SimEventType::WardenRising:
-      WardenRift::BeginIntro(footprint, e.Position, sim::ToSingle(e.Amount));
-      return;
-    default:
-      return;
-  }
+  if (const auto handle = event_rows::Of(kByType, e.Type)) handle(world, e, footprint);
 }
 
 }  // namespace BossStaging

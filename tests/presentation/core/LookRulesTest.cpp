@@ -81,6 +81,33 @@ TEST(FeedbackRules, ShakeTraumaFlashesAndVignettes) {
   EXPECT_NEAR(FeedbackRules::LowHealthVignetteOpacity(0.1f), 0.09f, 1e-6f);
 }
 
+// Only the punish moments that land shake, each by its own tier; moment 0
+// of every kind, a moment of another kind and another event type stay still.
+TEST(FeedbackRules, PunishMomentsShakeByTheirTier) {
+  using T = sim::SimEventType;
+  const struct {
+    T Type;
+    int Moment;
+    ShakeTier Want;
+  } cases[] = {
+      {T::LichMoment, static_cast<int>(sim::LichMoment::ChainHit), ShakeTier::Small},
+      {T::LichMoment, static_cast<int>(sim::LichMoment::WebStruck), ShakeTier::None},
+      {T::LichMoment, 0, ShakeTier::None},
+      {T::WardenHoldMoment, static_cast<int>(sim::WardenHoldMoment::RingBurst), ShakeTier::Medium},
+      {T::WardenHoldMoment, static_cast<int>(sim::WardenHoldMoment::CollapseTell), ShakeTier::None},
+      {T::WardenHoldMoment, 0, ShakeTier::None},
+      {T::HoundZoneMoment, static_cast<int>(sim::HoundZoneMoment::SquallStruck), ShakeTier::Medium},
+      {T::HoundZoneMoment, static_cast<int>(sim::HoundZoneMoment::TomeBurned), ShakeTier::Small},
+      {T::HoundZoneMoment, static_cast<int>(sim::HoundZoneMoment::TomeDestroyed), ShakeTier::None},
+      {T::HoundZoneMoment, 0, ShakeTier::None},
+      {T::EnemyHit, static_cast<int>(sim::HoundZoneMoment::SquallStruck), ShakeTier::None},
+      {static_cast<T>(100000), 0, ShakeTier::None},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FeedbackRules::PunishShake({.Type = c.Type, .Other = c.Moment}), c.Want)
+        << "type " << static_cast<int>(c.Type) << " moment " << c.Moment;
+}
+
 TEST(FeedbackRules, RecoilMarksAndHits) {
   EXPECT_NEAR(FeedbackRules::RecoilAmount(0.03f), 0.5f, 1e-6f);
   EXPECT_NEAR(FeedbackRules::RecoilAmount(0.06f), 1.0f, 1e-6f);
