@@ -42,32 +42,161 @@ std::size_t PathRoom(std::size_t longest) {
 // schema's worth, and items trade materials.
 std::size_t PropertyRoom(std::size_t most) { return std::max<std::size_t>(16, most); }
 
+// Values worked out once a build for the parents of this list's renderers
+// (a crowd's renderers hang in a few levels under one root each, so
+// siblings share theirs): an open table of kept room, with room for twice
+// the most parents met (in powers of two), so it grows only in the build
+// after a crowd first outgrew it; once half full, the rest go unfiled.
+template <class Value>
+class ParentTable {
+ public:
+  void Begin() {
+    ++_build;
+    const std::size_t room = std::bit_ceil(std::max<std::size_t>(256, 4 * _met));
+    if (_slots.size() < room) _slots.resize(room);
+    _filled = _met = 0;
+  }
+
+  // The value filed for the parent this build, or null.
+  const Value* Find(const Transform& parent) const {
+    for (std::size_t at = Home(parent); _slots[at].Build == _build; at = Next(at))
+      if (_slots[at].Key == &parent) return &_slots[at].Filed;
+    return nullptr;
+  }
+
+  // Whether the next parent met goes unfiled.
+  bool Full() const noexcept { return 2 * (_filled + 1) > _slots.size(); }
+
+  // Files the value for a parent not yet filed, unless the table is Full.
+  void File(const Transform& parent, const Value& value) {
+    ++_met;
+    if (Full()) return;
+    std::size_t at = Home(parent);
+    while (_slots[at].Build == _build) at = Next(at);
+    ++_filled;
+    _slots[at] = {&parent, _build, value};
+  }
+
+ private:
+  std::size_t Home(const Transform& parent) const noexcept {
+    return (reinterpret_cast<std::uintptr_t>(&parent) >> 4) * 0x9E3779B97F4A7C15ull &
+           (_slots.size() - 1);
+  }
+  std::size_t Next(std::size_t at) const noexcept { return (at + 1) & (_slots.size() - 1); }
+
+  struct Slot {
+    const Transform* Key = nullptr;
+    std::uint64_t Build = 0;
+    Value Filed{};
+  };
+  std::vector<Slot> _slots;
+  std::uint64_t _build = 0;
+  std::size_t _filled = 0;
+  // Parents met this build, filed or not.
+  std::size_t _met = 0;
+};
+
+// The paths of the parents of this list's renderers, each walked up the
+// hierarchy once a build. The paths lie end to end in one kept buffer.
+class ParentPaths {
+ public:
+  void Begin() {
+    _table.Begin();
+    _text.clear();
+  }
+
+  struct Span {
+    std::size_t At = 0;
+    std::size_t Length = 0;
+    // Not filed (the table was full): walked whenever asked for.
+    bool Walked = false;
+  };
+
+  // Where the parent's "Root/Child/Parent" lies, filed on first sight.
+  Span Of(const Transform& parent) {
+    Span span = Find(parent);
+    if (span.Walked) span.Length = WalkedLength(parent);
+    return span;
+  }
+
+  // The parent's path as found by Of, appended to `path`.
+  void Append(const Transform& parent, const Span& span, std::string& path) const {
+    if (span.Walked) {
+      AppendWalked(parent, path);
+      return;
+    }
+    path.append(_text, span.At, span.Length);
+  }
+
+ private:
+  static std::size_t WalkedLength(const Transform& t) {
+    std::size_t length = t.GameObject().Name().size();
+    for (const Transform* up = t.Parent(); up != nullptr; up = up->Parent())
+      length += up->GameObject().Name().size() + 1;
+    return length;
+  }
+
+  static void AppendWalked(const Transform& t, std::string& path) {
+    if (const Transform* parent = t.Parent(); parent != nullptr) {
+      AppendWalked(*parent, path);
+      path.push_back('/');
+    }
+    path.append(t.GameObject().Name());
+  }
+
+  Span Find(const Transform& parent) {
+    if (const Span* filed = _table.Find(parent)) return *filed;
+    if (_table.Full()) {
+      _table.File(parent, {});
+      return {0, 0, true};
+    }
+    const Transform* grand = parent.Parent();
+    const Span above = grand != nullptr ? Find(*grand) : Span{};
+    const std::string& name = parent.GameObject().Name();
+    Span span{_text.size(), 0, false};
+    if (above.Walked) {
+      AppendWalked(*grand, _text);
+      _text.push_back('/');
+    } else if (grand != nullptr) {
+      // The text grows by what it holds already, so its room doubles.
+      const std::size_t size = _text.size() + above.Length + 1 + name.size();
+      if (_text.capacity() < size) _text.reserve(std::bit_ceil(size));
+      _text.append(_text.data() + above.At, above.Length);
+      _text.push_back('/');
+    }
+    _text.append(name);
+    span.Length = _text.size() - span.At;
+    _table.File(parent, span);
+    return span;
+  }
+
+  ParentTable<Span> _table;
+  std::string _text;
+};
+
 // "Root/Child/Object" into a string kept from the last frame, so its buffer
 // is reused. `longest` is the longest path met so far.
-void PathInto(const GameObject* object, std::string& path, std::size_t& longest) {
+void PathInto(const GameObject* object, std::string& path, std::size_t& longest,
+              ParentPaths& parents) {
   if (object == nullptr) {
     path.assign("Graphics.DrawMesh");
     return;
   }
-  std::size_t length = object->Name().size();
-  for (const Transform* t = object->Transform().Parent(); t != nullptr; t = t->Parent())
-    length += t->GameObject().Name().size() + 1;
+  const Transform* parent = object->Transform().Parent();
+  const ParentPaths::Span above = parent != nullptr ? parents.Of(*parent) : ParentPaths::Span{};
+  const std::string& name = object->Name();
+  const std::size_t length = parent != nullptr ? above.Length + 1 + name.size() : name.size();
   // Items trade places as the list is sorted, so each meets paths of every
   // length: each item written takes room for the longest met so far, rather
   // than only the few that meet the longest one, one frame after another.
   longest = std::max(longest, length);
   if (const std::size_t room = PathRoom(longest); path.capacity() < room) path.reserve(room);
-  path.resize(length);
-  std::size_t end = length;
-  const auto put = [&](const std::string& name) {
-    end -= name.size();
-    path.replace(end, name.size(), name);
-  };
-  put(object->Name());
-  for (const Transform* t = object->Transform().Parent(); t != nullptr; t = t->Parent()) {
-    path[--end] = '/';
-    put(t->GameObject().Name());
+  path.clear();
+  if (parent != nullptr) {
+    parents.Append(*parent, above, path);
+    path.push_back('/');
   }
+  path.append(name);
 }
 
 // Planes of the frustum from a view-projection matrix, normals inward.
@@ -118,18 +247,10 @@ bool SetsState(const PropertyBlock& block) {
 
 // The world matrices of the parents of this list's renderers, each worked
 // out once a build by the same steps as Transform::LocalToWorld (so to the
-// bit): a crowd's renderers hang in a few levels under one root each. An
-// open table of kept room; once half full, the rest are worked out whole.
+// bit).
 class WorldMatrices {
  public:
-  // Room for twice the most parents met (in powers of two): a table grows
-  // only in the build after a crowd first outgrew it.
-  void Begin() {
-    ++_build;
-    const std::size_t room = std::bit_ceil(std::max<std::size_t>(256, 4 * _met));
-    if (_slots.size() < room) _slots.resize(room);
-    _filled = _met = 0;
-  }
+  void Begin() { _table.Begin(); }
 
   Matrix4 Of(const Renderer& renderer) {
     if (!renderer.FrameMatrixIsTransform()) return renderer.FrameMatrix();
@@ -149,33 +270,13 @@ class WorldMatrices {
   }
 
   Matrix4 OfParent(const Transform& parent) {
-    const std::size_t mask = _slots.size() - 1;
-    std::size_t at =
-        (reinterpret_cast<std::uintptr_t>(&parent) >> 4) * 0x9E3779B97F4A7C15ull & mask;
-    while (_slots[at].Build == _build) {
-      if (_slots[at].Key == &parent) return _slots[at].World;
-      at = (at + 1) & mask;
-    }
+    if (const Matrix4* filed = _table.Find(parent)) return *filed;
     const Matrix4 world = Of(parent);
-    ++_met;
-    if (2 * (_filled + 1) > _slots.size()) return world;
-    // Working out the parent's own parents may have filled this slot.
-    while (_slots[at].Build == _build) at = (at + 1) & mask;
-    ++_filled;
-    _slots[at] = {&parent, _build, world};
+    _table.File(parent, world);
     return world;
   }
 
-  struct Slot {
-    const Transform* Key = nullptr;
-    std::uint64_t Build = 0;
-    Matrix4 World{1.0f};
-  };
-  std::vector<Slot> _slots;
-  std::uint64_t _build = 0;
-  std::size_t _filled = 0;
-  // Parents met this build, filed or not.
-  std::size_t _met = 0;
+  ParentTable<Matrix4> _table;
 };
 
 struct Source {
@@ -344,6 +445,7 @@ struct Kept {
   std::vector<Lights::PointLightAt> Lights;
   Lights::PointLightIndex LightIndex;
   WorldMatrices Worlds;
+  ParentPaths Parents;
   // The live renderers, in creation order.
   std::vector<Renderer*> Renderers;
   std::vector<const Renderer*> Crowded;
@@ -476,6 +578,7 @@ void ResolveAhead(Kept& kept) {
 // materials not drawn for a while are let go.
 void BeginBuild(Kept& kept) {
   ++kept.Build;
+  kept.Parents.Begin();
   // A map holds no more than its shader's schema names (a block only sets
   // values the schema has), so room for the longest registered schema is
   // room for any registered material's.
@@ -631,7 +734,7 @@ void Expand(const Source& source, const Bounds& world, std::vector<DrawItem>& ou
       }
     }
     if (used - 1 == first) {
-      PathInto(source.object, item.Path, kept.LongestPath);
+      PathInto(source.object, item.Path, kept.LongestPath, kept.Parents);
     } else {
       if (const std::size_t room = PathRoom(kept.LongestPath); item.Path.capacity() < room)
         item.Path.reserve(room);
