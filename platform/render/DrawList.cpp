@@ -294,33 +294,55 @@ struct Source {
   bool receiveShadows;
 };
 
-// The batches that more of `lights` reach than a draw takes, sorted: their
-// parts draw in their place. No batch is crowded while the lights are no more
-// than a draw takes, as in most rooms.
-void CrowdedBatches(const std::vector<Renderer*>& renderers,
-                    const std::vector<Lights::PointLightAt>& lights,
-                    std::vector<const Renderer*>& crowded) {
-  crowded.clear();
-  if (lights.size() <= static_cast<std::size_t>(Light::MaxPointLights)) return;
-  // No more can be crowded than are drawn: room for all at once, rather than
-  // growing step by step as more batches are lit in a fight.
-  if (crowded.capacity() < renderers.size()) crowded.reserve(renderers.size());
-  for (Renderer* renderer : renderers) {
-    if (renderer->MergedParts().empty()) continue;
-    const Mesh* mesh = renderer->FrameMesh(Vector3(0.0f));
-    if (mesh == nullptr) continue;
-    const Bounds b = mesh->Bounds().Transformed(renderer->FrameMatrix());
+// Whether more of the lights reach a batch than a draw takes, so its parts
+// draw in its place, worked out the first time a build asks about the batch
+// (most renderers are no batch and belong to none). No batch is crowded while
+// the lights are no more than a draw takes, as in most rooms.
+class CrowdedBatches {
+ public:
+  // Null lights for a list that always draws the batches.
+  void Begin(const std::vector<Lights::PointLightAt>* lights) {
+    _lights = lights != nullptr && lights->size() > static_cast<std::size_t>(Light::MaxPointLights)
+                  ? lights
+                  : nullptr;
+    _known.clear();
+  }
+
+  bool Crowded(Renderer& batch) {
+    if (_lights == nullptr) return false;
+    const auto at = std::lower_bound(
+        _known.begin(), _known.end(), &batch,
+        [](const Known& known, const Renderer* key) { return std::less<>{}(known.Batch, key); });
+    if (at != _known.end() && at->Batch == &batch) return at->Crowded;
+    const bool crowded = Reached(batch);
+    _known.insert(at, {&batch, crowded});
+    return crowded;
+  }
+
+ private:
+  bool Reached(Renderer& batch) const {
+    if (batch.MergedParts().empty() || batch.Destroying()) return false;
+    const Mesh* mesh = batch.FrameMesh(Vector3(0.0f));
+    if (mesh == nullptr) return false;
+    const Bounds b = mesh->Bounds().Transformed(batch.FrameMatrix());
     int reach = 0;
-    for (const Lights::PointLightAt& light : lights) {
+    for (const Lights::PointLightAt& light : *_lights) {
       const Vector3 gap = light.Position - glm::clamp(light.Position, b.Min(), b.Max());
       // As the draws' own search: plainly out of range without a root.
       if (glm::dot(gap, gap) > light.Range * light.Range * 1.001f) continue;
       if (glm::length(gap) <= light.Range) ++reach;
     }
-    if (reach > Light::MaxPointLights) crowded.push_back(renderer);
+    return reach > Light::MaxPointLights;
   }
-  std::sort(crowded.begin(), crowded.end());
-}
+
+  struct Known {
+    const Renderer* Batch;
+    bool Crowded;
+  };
+  const std::vector<Lights::PointLightAt>* _lights = nullptr;
+  // Sorted by address; a room has a few dozen batches.
+  std::vector<Known> _known;
+};
 
 // The renderers that draw, in creation order, read off the kept set of every
 // renderer: a renderer is live only while enabled on an object active in the
@@ -337,21 +359,17 @@ void LiveRenderers(std::vector<Renderer*>& into) {
 
 // Only what the camera's layers show: naming and meshing the rest would be
 // thrown away. A merged renderer draws inside its live batch unless the
-// batch is among `crowded`, which then draws its parts instead.
+// batch is crowded, which then draws its parts instead.
 void Gather(const std::vector<Renderer*>& renderers, const Camera& camera, Vector3 eye,
-            std::vector<Source>& sources, const std::vector<const Renderer*>& crowded,
-            WorldMatrices& worlds) {
+            std::vector<Source>& sources, CrowdedBatches& crowded, WorldMatrices& worlds) {
   sources.clear();
   worlds.Begin();
-  const auto isCrowded = [&](const Renderer* batch) {
-    return std::binary_search(crowded.begin(), crowded.end(), batch);
-  };
   for (Renderer* renderer : renderers) {
     if (renderer->Materials().empty()) continue;
-    if (const Renderer* batch = renderer->MergedInto();
-        batch != nullptr && batch->Live() && !isCrowded(batch))
+    if (Renderer* batch = renderer->MergedInto();
+        batch != nullptr && batch->Live() && !crowded.Crowded(*batch))
       continue;
-    if (!renderer->MergedParts().empty() && isCrowded(renderer)) continue;
+    if (!renderer->MergedParts().empty() && crowded.Crowded(*renderer)) continue;
     const GameObject& object = renderer->GameObject();
     if (!camera.Sees(object.Layer())) continue;
     const Mesh* mesh = renderer->FrameMesh(eye);
@@ -448,7 +466,7 @@ struct Kept {
   ParentPaths Parents;
   // The live renderers, in creation order.
   std::vector<Renderer*> Renderers;
-  std::vector<const Renderer*> Crowded;
+  CrowdedBatches Crowded;
   std::vector<SortKey> Keys;
   // One scratch list for each list the items are handed out in: the sort
   // swaps a list's items with its scratch's, so a scratch shared between
@@ -570,7 +588,6 @@ void ResolveAhead(Kept& kept) {
     kept.SpareResolutions.push_back(std::move(node));
   }
   kept.Resolutions.reserve(kept.Resolutions.size() + kept.SpareResolutions.size());
-  if (kept.Crowded.capacity() < renderers) kept.Crowded.reserve(renderers);
   if (kept.Renderers.capacity() < renderers) kept.Renderers.reserve(renderers);
 }
 
@@ -893,7 +910,7 @@ void BuildDrawList(Camera& camera, std::vector<DrawItem>& items) {
   Lights::LivePointLights(kept.Lights);
   kept.LightIndex.Build(kept.Lights);
   LiveRenderers(kept.Renderers);
-  CrowdedBatches(kept.Renderers, kept.Lights, kept.Crowded);
+  kept.Crowded.Begin(&kept.Lights);
   Gather(kept.Renderers, camera, eye, kept.Sources, kept.Crowded, kept.Worlds);
   for (const Source& source : kept.Sources) {
     const Bounds world = source.mesh->Bounds().Transformed(source.matrix);
@@ -949,7 +966,7 @@ void BuildShadowCasters(Camera& camera, std::vector<DrawItem>& items) {
   scratch.Build = kept.Build;
   std::size_t used = 0;
   // The same shape either way: the batches cast.
-  kept.Crowded.clear();
+  kept.Crowded.Begin(nullptr);
   LiveRenderers(kept.Renderers);
   Gather(kept.Renderers, camera, eye, kept.Sources, kept.Crowded, kept.Worlds);
   for (const Source& source : kept.Sources)
