@@ -8,6 +8,7 @@
 #include <cmath>
 #include <iterator>
 #include <memory>
+#include <optional>
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
@@ -432,6 +433,59 @@ void AssignKeywords(const KeywordSet& from, KeywordSet& into,
   }
 }
 
+// Where each draw of the list handed out last frame lies, by its renderer
+// and submesh, so the item built for that draw again takes back the path,
+// properties and keywords it wrote then, wherever the sort put them: the
+// draws of a crowd shift place from frame to frame as others come and go,
+// and an item that met another draw's buffers would copy them all again.
+// An open table of kept room, filed anew each build.
+class LastPlaces {
+ public:
+  void File(const std::vector<DrawItem>& last) {
+    ++_build;
+    const std::size_t room = std::bit_ceil(std::max<std::size_t>(256, 2 * last.size()));
+    if (_slots.size() < room) _slots.resize(room);
+    for (std::size_t k = 0; k < last.size(); ++k)
+      if (last[k].Source != nullptr) {
+        std::size_t at = Home(last[k].Source, last[k].Submesh);
+        while (_slots[at].Build == _build) at = Next(at);
+        _slots[at] = {last[k].Source, last[k].Submesh, _build, static_cast<std::uint32_t>(k)};
+      }
+  }
+
+  // The place of the renderer's submesh in the last list, taken so that no
+  // other item takes it; null when it was not drawn.
+  std::optional<std::size_t> Take(const Renderer* source, int submesh) {
+    if (source == nullptr || _slots.empty()) return std::nullopt;
+    for (std::size_t at = Home(source, submesh); _slots[at].Build == _build; at = Next(at)) {
+      Slot& slot = _slots[at];
+      if (slot.Source == source && slot.Submesh == submesh && !slot.Taken) {
+        slot.Taken = true;
+        return slot.Place;
+      }
+    }
+    return std::nullopt;
+  }
+
+ private:
+  std::size_t Home(const Renderer* source, int submesh) const noexcept {
+    const auto key = (reinterpret_cast<std::uintptr_t>(source) >> 4) +
+                     static_cast<std::uintptr_t>(submesh) * 0x51ED27ull;
+    return key * 0x9E3779B97F4A7C15ull & (_slots.size() - 1);
+  }
+  std::size_t Next(std::size_t at) const noexcept { return (at + 1) & (_slots.size() - 1); }
+
+  struct Slot {
+    const Renderer* Source = nullptr;
+    int Submesh = 0;
+    std::uint64_t Build = 0;
+    std::uint32_t Place = 0;
+    bool Taken = false;
+  };
+  std::vector<Slot> _slots;
+  std::uint64_t _build = 0;
+};
+
 // What building a list keeps from one frame to the next, so a frame in the
 // steady state allocates nothing.
 struct Kept {
@@ -464,6 +518,7 @@ struct Kept {
   Lights::PointLightIndex LightIndex;
   WorldMatrices Worlds;
   ParentPaths Parents;
+  LastPlaces Last;
   // The live renderers, in creation order.
   std::vector<Renderer*> Renderers;
   CrowdedBatches Crowded;
@@ -725,31 +780,20 @@ DrawItem& NextItem(std::vector<DrawItem>& out, std::size_t& used, Kept::Scratch&
   return out[used++];
 }
 
-// How many items ahead of the one being written their buffers are fetched.
-constexpr std::size_t kFetchAhead = 4;
-
 // Opaque only for the shadow casters, which leave transparent queues out.
 // `world` is the source's mesh bounds in the world. A source's items share
 // its path, which is walked up the hierarchy once, for the first of them.
 void Expand(const Source& source, const Bounds& world, std::vector<DrawItem>& out,
             std::size_t& used, Vector3 eye, Kept& kept, Kept::Scratch& scratch,
-            bool opaqueOnly = false) {
+            std::vector<DrawItem>* last, bool opaqueOnly = false) {
   const std::size_t first = used;
   auto emit = [&](const MaterialPtr& material, int submesh) {
     if (!material || submesh >= source.mesh->SubmeshCount()) return;
     if (opaqueOnly && Queues::IsTransparent(material->Queue())) return;
     DrawItem& item = NextItem(out, used, scratch);
-    // Items' maps and paths lie wherever the sort and the backend's records
-    // last left them, each a miss: the next few items' are asked for ahead.
-    if (used + kFetchAhead <= out.size()) {
-      const DrawItem& ahead = out[used + kFetchAhead - 1];
-      __builtin_prefetch(ahead.Path.data());
-      if (!ahead.Properties.empty()) {
-        const char* entries = reinterpret_cast<const char*>(&*ahead.Properties.begin());
-        for (std::size_t b = 0; b < ahead.Properties.size() * sizeof(PropertyEntry); b += 64)
-          __builtin_prefetch(entries + b);
-      }
-    }
+    if (last != nullptr)
+      if (const auto place = kept.Last.Take(source.renderer, submesh))
+        TradeBuffers(item, (*last)[*place]);
     if (used - 1 == first) {
       PathInto(source.object, item.Path, kept.LongestPath, kept.Parents);
     } else {
@@ -907,6 +951,7 @@ void BuildDrawList(Camera& camera, std::vector<DrawItem>& items) {
   scratch.Build = kept.Build;
   std::vector<DrawItem>& built = scratch.Items;
   std::size_t used = 0;
+  kept.Last.File(items);
   Lights::LivePointLights(kept.Lights);
   kept.LightIndex.Build(kept.Lights);
   LiveRenderers(kept.Renderers);
@@ -916,7 +961,7 @@ void BuildDrawList(Camera& camera, std::vector<DrawItem>& items) {
     const Bounds world = source.mesh->Bounds().Transformed(source.matrix);
     if (!Visible(planes, world)) continue;
     const std::size_t first = used;
-    Expand(source, world, built, used, eye, kept, scratch);
+    Expand(source, world, built, used, eye, kept, scratch, &items);
     // A source's items share its bounds, so the lights that reach them are
     // looked for once.
     if (first == used) continue;
@@ -972,7 +1017,7 @@ void BuildShadowCasters(Camera& camera, std::vector<DrawItem>& items) {
   for (const Source& source : kept.Sources)
     if (source.castShadows)
       Expand(source, source.mesh->Bounds().Transformed(source.matrix), items, used, eye, kept,
-             scratch, true);
+             scratch, nullptr, true);
   FitTo(items, used, scratch);
   KeepListRoom(items, scratch);
 }
