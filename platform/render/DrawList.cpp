@@ -404,7 +404,23 @@ struct Resolved {
 
 using KeywordSet = std::set<std::string, std::less<>>;
 
-// What a list's order reads of an item, and the item's place as built.
+// One draw of a visible source, waiting for its place in the sorted list.
+struct Pending {
+  std::uint32_t Visible;
+  int Submesh;
+  const MaterialPtr* Material;
+};
+
+// A source in view: its bounds in the world, and where the lights that
+// reach them lie in Kept::Lit.
+struct VisibleSource {
+  const Source* Of;
+  Bounds World;
+  std::uint32_t LitAt;
+  std::uint32_t LitCount;
+};
+
+// What a list's order reads of a draw, and the draw's place as met.
 struct SortKey {
   bool Transparent;
   int Queue;
@@ -523,9 +539,16 @@ struct Kept {
   std::vector<Renderer*> Renderers;
   CrowdedBatches Crowded;
   std::vector<SortKey> Keys;
-  // One scratch list for each list the items are handed out in: the sort
-  // swaps a list's items with its scratch's, so a scratch shared between
-  // cameras would meet another camera's items and copy every map again.
+  // The draws of this list's visible sources as met, which the keys index,
+  // and each visible source's bounds and lights.
+  std::vector<Pending> Draws;
+  std::vector<VisibleSource> Visible;
+  std::vector<const Light*> Lit;
+  std::vector<const Light*> Chosen;
+  // One scratch list for each list the items are handed out in: a list and
+  // its scratch trade items each build (the scratch keeping last frame's
+  // list while this one's draws take their buffers back), so a scratch
+  // shared between cameras would meet another camera's items.
   struct Scratch {
     std::vector<DrawItem> Items;
     // Items the list handed out no longer needs, kept whole for the frames
@@ -721,8 +744,8 @@ void TopUpKeywords(Kept& kept) {
 // Another item at the end of the list, a spare one. Out of spares, so many
 // are made at once that this list's items number four times the list, each
 // with room for the longest path, the most properties, the keywords and the
-// lights a draw may hold. The built list and the list handed out share
-// them, so both can grow to twice the peak met: a fight's draws swing by a
+// lights a draw may hold. The list and its scratch trade them each build,
+// so both can grow to twice the peak met: a fight's draws swing by a
 // third from frame to frame, and its next peaks find their items made. The
 // items never outnumber four peak lists (and a few).
 void GrowBy1(std::vector<DrawItem>& out, Kept::Scratch& scratch) {
@@ -783,80 +806,118 @@ DrawItem& NextItem(std::vector<DrawItem>& out, std::size_t& used, Kept::Scratch&
 // Opaque only for the shadow casters, which leave transparent queues out.
 // `world` is the source's mesh bounds in the world. A source's items share
 // its path, which is walked up the hierarchy once, for the first of them.
-void Expand(const Source& source, const Bounds& world, std::vector<DrawItem>& out,
-            std::size_t& used, Vector3 eye, Kept& kept, Kept::Scratch& scratch,
-            std::vector<DrawItem>* last, bool opaqueOnly = false) {
-  const std::size_t first = used;
-  auto emit = [&](const MaterialPtr& material, int submesh) {
-    if (!material || submesh >= source.mesh->SubmeshCount()) return;
-    if (opaqueOnly && Queues::IsTransparent(material->Queue())) return;
-    DrawItem& item = NextItem(out, used, scratch);
-    if (last != nullptr)
-      if (const auto place = kept.Last.Take(source.renderer, submesh))
-        TradeBuffers(item, (*last)[*place]);
-    if (used - 1 == first) {
-      PathInto(source.object, item.Path, kept.LongestPath, kept.Parents);
-    } else {
-      if (const std::size_t room = PathRoom(kept.LongestPath); item.Path.capacity() < room)
-        item.Path.reserve(room);
-      item.Path.assign(out[first].Path);
+// Every field of the item but its lights, for the source's submesh drawn
+// with the material. The item holds buffers some earlier draw wrote (its own
+// where LastPlaces found them): each is written only where it differs.
+void WriteItem(DrawItem& item, const Source& source, const Bounds& world,
+               const MaterialPtr& material, int submesh, Vector3 eye, Kept& kept) {
+  PathInto(source.object, item.Path, kept.LongestPath, kept.Parents);
+  item.Layer = source.layer;
+  item.Source = source.renderer;
+  item.Mesh = source.mesh;
+  item.Submesh = submesh;
+  item.Material = material;
+  Resolved& resolved = ResolutionOf(kept, material);
+  // A resolution made ahead is resolved when it is first drawn.
+  if (resolved.Build != kept.Build || resolved.Version == 0) {
+    // Another shader may give a block's values other types to fit, even
+    // where the resolution reads the same.
+    const bool reshaded = resolved.Shader != &material->Shader();
+    if (ResolvePropertiesInto(*material, nullptr, resolved.Properties) || resolved.Version == 0 ||
+        reshaded) {
+      resolved.State = StateOf(resolved.Properties);
+      resolved.Version = ++kept.Versions;
+      resolved.Shader = &material->Shader();
     }
-    item.Layer = source.layer;
-    item.Source = source.renderer;
-    item.Mesh = source.mesh;
-    item.Submesh = submesh;
-    item.Material = material;
-    Resolved& resolved = ResolutionOf(kept, material);
-    // A resolution made ahead is resolved when it is first drawn.
-    if (resolved.Build != kept.Build || resolved.Version == 0) {
-      // Another shader may give a block's values other types to fit, even
-      // where the resolution reads the same.
-      const bool reshaded = resolved.Shader != &material->Shader();
-      if (ResolvePropertiesInto(*material, nullptr, resolved.Properties) || resolved.Version == 0 ||
-          reshaded) {
-        resolved.State = StateOf(resolved.Properties);
-        resolved.Version = ++kept.Versions;
-        resolved.Shader = &material->Shader();
-      }
-      resolved.Build = kept.Build;
-    }
-    const PropertyBlock* block =
-        source.block != nullptr && !source.block->Empty() ? source.block : nullptr;
-    const std::uint64_t blockVersion = block != nullptr ? block->Version() : 0;
-    const bool sameResolution = item.PropertiesVersion == resolved.Version;
-    if (!sameResolution || item.PropertiesBlock != blockVersion) {
-      if (!sameResolution || item.PropertiesBlock != 0)
-        CopyInPlace(resolved.Properties, item.Properties, kept.MostProperties);
-      item.PropertiesVersion = 0;
-      if (block != nullptr) OverlayBlock(*block, material->Shader(), &item.Properties);
-      item.PropertiesVersion = resolved.Version;
-      item.PropertiesBlock = blockVersion;
-    } else if (block != nullptr && StrictNames::Enabled()) {
-      OverlayBlock(*block, material->Shader(), nullptr);
-    }
-    // Most blocks tint and leave the blending be, so the state is read again
-    // only when the block sets part of it.
-    item.State = block != nullptr && SetsState(*block) ? StateOf(item.Properties) : resolved.State;
-    if (material->Keywords().size() > kept.MostKeywords) {
-      kept.MostKeywords = material->Keywords().size();
-      TopUpKeywords(kept);
-    }
-    AssignKeywords(material->Keywords(), item.Keywords, kept.SpareKeywords);
-    item.Matrix = source.matrix;
-    item.WorldBounds = world;
-    item.Queue = material->Queue();
-    item.Distance = glm::length(world.Center - eye);
-    item.CastShadows = source.castShadows;
-    item.ReceiveShadows = source.receiveShadows;
-    item.PointLights.clear();
+    resolved.Build = kept.Build;
+  }
+  const PropertyBlock* block =
+      source.block != nullptr && !source.block->Empty() ? source.block : nullptr;
+  const std::uint64_t blockVersion = block != nullptr ? block->Version() : 0;
+  const bool sameResolution = item.PropertiesVersion == resolved.Version;
+  if (!sameResolution || item.PropertiesBlock != blockVersion) {
+    if (!sameResolution || item.PropertiesBlock != 0)
+      CopyInPlace(resolved.Properties, item.Properties, kept.MostProperties);
+    item.PropertiesVersion = 0;
+    if (block != nullptr) OverlayBlock(*block, material->Shader(), &item.Properties);
+    item.PropertiesVersion = resolved.Version;
+    item.PropertiesBlock = blockVersion;
+  } else if (block != nullptr && StrictNames::Enabled()) {
+    OverlayBlock(*block, material->Shader(), nullptr);
+  }
+  // Most blocks tint and leave the blending be, so the state is read again
+  // only when the block sets part of it.
+  item.State = block != nullptr && SetsState(*block) ? StateOf(item.Properties) : resolved.State;
+  if (material->Keywords().size() > kept.MostKeywords) {
+    kept.MostKeywords = material->Keywords().size();
+    TopUpKeywords(kept);
+  }
+  AssignKeywords(material->Keywords(), item.Keywords, kept.SpareKeywords);
+  item.Matrix = source.matrix;
+  item.WorldBounds = world;
+  item.Queue = material->Queue();
+  item.Distance = glm::length(world.Center - eye);
+  item.CastShadows = source.castShadows;
+  item.ReceiveShadows = source.receiveShadows;
+}
+
+// Each submesh the source draws, with its material.
+template <class Visit>
+void EachDraw(const Source& source, Visit&& visit) {
+  const auto draw = [&](const MaterialPtr& material, int submesh) {
+    if (material && submesh < source.mesh->SubmeshCount()) visit(material, submesh);
   };
   if (source.single != nullptr) {
-    emit(*source.single, source.submesh);
+    draw(*source.single, source.submesh);
     return;
   }
   const auto& materials = *source.materials;
   for (int s = 0; s < source.mesh->SubmeshCount(); ++s)
-    emit(materials[std::min(static_cast<std::size_t>(s), materials.size() - 1)], s);
+    draw(materials[std::min(static_cast<std::size_t>(s), materials.size() - 1)], s);
+}
+
+// The opaque draws of a source at the end of the list, unlit.
+void ExpandOpaque(const Source& source, const Bounds& world, std::vector<DrawItem>& out,
+                  std::size_t& used, Vector3 eye, Kept& kept, Kept::Scratch& scratch) {
+  EachDraw(source, [&](const MaterialPtr& material, int submesh) {
+    if (Queues::IsTransparent(material->Queue())) return;
+    DrawItem& item = NextItem(out, used, scratch);
+    WriteItem(item, source, world, material, submesh, eye, kept);
+    item.PointLights.clear();
+  });
+}
+
+// The draws of the visible sources, each with its key, and the lights that
+// reach each source (its draws share its bounds, so they are looked for
+// once).
+void MeetDraws(Kept& kept, const std::array<Vector4, 6>& planes, Vector3 eye) {
+  kept.Draws.clear();
+  kept.Keys.clear();
+  kept.Visible.clear();
+  kept.Lit.clear();
+  // Room for every item made, so a list longer than the last grows these
+  // only when it makes items too.
+  if (kept.Keys.capacity() < kept.ItemsMade) kept.Keys.reserve(kept.ItemsMade);
+  if (kept.Draws.capacity() < kept.ItemsMade) kept.Draws.reserve(kept.ItemsMade);
+  for (const Source& source : kept.Sources) {
+    const Bounds world = source.mesh->Bounds().Transformed(source.matrix);
+    if (!Visible(planes, world)) continue;
+    const std::size_t first = kept.Draws.size();
+    const auto at = static_cast<std::uint32_t>(kept.Visible.size());
+    EachDraw(source, [&](const MaterialPtr& material, int submesh) {
+      const int queue = material->Queue();
+      kept.Keys.push_back({Queues::IsTransparent(queue), queue,
+                           source.renderer != nullptr ? source.renderer->SortingOrder() : 0,
+                           glm::length(world.Center - eye),
+                           static_cast<std::uint32_t>(kept.Draws.size())});
+      kept.Draws.push_back({at, submesh, &material});
+    });
+    if (first == kept.Draws.size()) continue;
+    kept.LightIndex.PointLightsFor(world, kept.Chosen);
+    kept.Visible.push_back({&source, world, static_cast<std::uint32_t>(kept.Lit.size()),
+                            static_cast<std::uint32_t>(kept.Chosen.size())});
+    kept.Lit.insert(kept.Lit.end(), kept.Chosen.begin(), kept.Chosen.end());
+  }
 }
 
 }  // namespace
@@ -945,44 +1006,18 @@ void BuildDrawList(Camera& camera, std::vector<DrawItem>& items) {
   BeginBuild(kept);
   const Vector3 eye = camera.Transform().Position();
   const auto planes = Planes(camera.ProjectionMatrix() * camera.ViewMatrix());
-  // Built in the kept scratch list, then moved into items in sorted order, so
-  // both lists' items keep their storage.
   Kept::Scratch& scratch = kept.Scratches[&items];
   scratch.Build = kept.Build;
-  std::vector<DrawItem>& built = scratch.Items;
-  std::size_t used = 0;
-  kept.Last.File(items);
   Lights::LivePointLights(kept.Lights);
   kept.LightIndex.Build(kept.Lights);
   LiveRenderers(kept.Renderers);
   kept.Crowded.Begin(&kept.Lights);
   Gather(kept.Renderers, camera, eye, kept.Sources, kept.Crowded, kept.Worlds);
-  for (const Source& source : kept.Sources) {
-    const Bounds world = source.mesh->Bounds().Transformed(source.matrix);
-    if (!Visible(planes, world)) continue;
-    const std::size_t first = used;
-    Expand(source, world, built, used, eye, kept, scratch, &items);
-    // A source's items share its bounds, so the lights that reach them are
-    // looked for once.
-    if (first == used) continue;
-    kept.LightIndex.PointLightsFor(world, built[first].PointLights);
-    for (std::size_t i = first + 1; i < used; ++i)
-      built[i].PointLights.assign(built[first].PointLights.begin(), built[first].PointLights.end());
-  }
-  // Sorted by index, ties by position, as a stable sort of the items would.
-  // The keys are read off the items once, into one small array: the sort
-  // then compares them without reaching into items and their renderers.
+  MeetDraws(kept, planes, eye);
+  // By key, ties by the order met, as a stable sort of the draws would. The
+  // keys are read off the sources once, into one small array, and each
+  // item is then written once, in its sorted place.
   std::vector<SortKey>& keys = kept.Keys;
-  // Room for every item made, so a list longer than the last grows this
-  // only when it makes items too.
-  if (keys.capacity() < kept.ItemsMade) keys.reserve(kept.ItemsMade);
-  keys.resize(used);
-  for (std::size_t i = 0; i < used; ++i) {
-    const DrawItem& item = built[i];
-    keys[i] = {Queues::IsTransparent(item.Queue), item.Queue,
-               item.Source != nullptr ? item.Source->SortingOrder() : 0, item.Distance,
-               static_cast<std::uint32_t>(i)};
-  }
   std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
     if (a.Transparent != b.Transparent) return b.Transparent;
     if (a.Queue != b.Queue) return a.Queue < b.Queue;
@@ -991,9 +1026,24 @@ void BuildDrawList(Camera& camera, std::vector<DrawItem>& items) {
       return a.Transparent ? a.Distance > b.Distance : a.Distance < b.Distance;
     return a.Index < b.Index;
   });
+  // Last frame's list waits in the scratch, its items' buffers taken back
+  // by the draws that wrote them; the scratch's items become this list's.
+  std::swap(items, scratch.Items);
+  std::vector<DrawItem>& last = scratch.Items;
+  kept.Last.File(last);
+  const std::size_t used = keys.size();
   FitTo(items, used, scratch);
-  for (std::size_t i = 0; i < used; ++i) std::swap(items[i], built[keys[i].Index]);
-  KeepListRoom(built, scratch);
+  for (std::size_t i = 0; i < used; ++i) {
+    const Pending& draw = kept.Draws[keys[i].Index];
+    const VisibleSource& visible = kept.Visible[draw.Visible];
+    DrawItem& item = items[i];
+    if (const auto place = kept.Last.Take(visible.Of->renderer, draw.Submesh))
+      TradeBuffers(item, last[*place]);
+    WriteItem(item, *visible.Of, visible.World, *draw.Material, draw.Submesh, eye, kept);
+    const auto lit = kept.Lit.begin() + visible.LitAt;
+    item.PointLights.assign(lit, lit + visible.LitCount);
+  }
+  KeepListRoom(last, scratch);
   KeepListRoom(items, scratch);
 }
 
@@ -1016,8 +1066,8 @@ void BuildShadowCasters(Camera& camera, std::vector<DrawItem>& items) {
   Gather(kept.Renderers, camera, eye, kept.Sources, kept.Crowded, kept.Worlds);
   for (const Source& source : kept.Sources)
     if (source.castShadows)
-      Expand(source, source.mesh->Bounds().Transformed(source.matrix), items, used, eye, kept,
-             scratch, nullptr, true);
+      ExpandOpaque(source, source.mesh->Bounds().Transformed(source.matrix), items, used, eye, kept,
+                   scratch);
   FitTo(items, used, scratch);
   KeepListRoom(items, scratch);
 }
