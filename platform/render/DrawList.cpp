@@ -307,10 +307,21 @@ class CrowdedBatches {
                   ? lights
                   : nullptr;
     _known.clear();
+    _last = nullptr;
   }
 
   bool Crowded(Renderer& batch) {
     if (_lights == nullptr) return false;
+    // A batch's parts were made one after another, so they mostly ask in a
+    // row.
+    if (&batch == _last) return _lastCrowded;
+    _last = &batch;
+    _lastCrowded = Look(batch);
+    return _lastCrowded;
+  }
+
+ private:
+  bool Look(Renderer& batch) {
     const auto at = std::lower_bound(
         _known.begin(), _known.end(), &batch,
         [](const Known& known, const Renderer* key) { return std::less<>{}(known.Batch, key); });
@@ -320,7 +331,6 @@ class CrowdedBatches {
     return crowded;
   }
 
- private:
   bool Reached(Renderer& batch) const {
     if (batch.MergedParts().empty() || batch.Destroying()) return false;
     const Mesh* mesh = batch.FrameMesh(Vector3(0.0f));
@@ -341,6 +351,8 @@ class CrowdedBatches {
     bool Crowded;
   };
   const std::vector<Lights::PointLightAt>* _lights = nullptr;
+  const Renderer* _last = nullptr;
+  bool _lastCrowded = false;
   // Sorted by address; a room has a few dozen batches.
   std::vector<Known> _known;
 };
