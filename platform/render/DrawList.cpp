@@ -8,6 +8,7 @@
 #include <cmath>
 #include <iterator>
 #include <memory>
+#include <optional>
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
@@ -42,32 +43,161 @@ std::size_t PathRoom(std::size_t longest) {
 // schema's worth, and items trade materials.
 std::size_t PropertyRoom(std::size_t most) { return std::max<std::size_t>(16, most); }
 
+// Values worked out once a build for the parents of this list's renderers
+// (a crowd's renderers hang in a few levels under one root each, so
+// siblings share theirs): an open table of kept room, with room for twice
+// the most parents met (in powers of two), so it grows only in the build
+// after a crowd first outgrew it; once half full, the rest go unfiled.
+template <class Value>
+class ParentTable {
+ public:
+  void Begin() {
+    ++_build;
+    const std::size_t room = std::bit_ceil(std::max<std::size_t>(256, 4 * _met));
+    if (_slots.size() < room) _slots.resize(room);
+    _filled = _met = 0;
+  }
+
+  // The value filed for the parent this build, or null.
+  const Value* Find(const Transform& parent) const {
+    for (std::size_t at = Home(parent); _slots[at].Build == _build; at = Next(at))
+      if (_slots[at].Key == &parent) return &_slots[at].Filed;
+    return nullptr;
+  }
+
+  // Whether the next parent met goes unfiled.
+  bool Full() const noexcept { return 2 * (_filled + 1) > _slots.size(); }
+
+  // Files the value for a parent not yet filed, unless the table is Full.
+  void File(const Transform& parent, const Value& value) {
+    ++_met;
+    if (Full()) return;
+    std::size_t at = Home(parent);
+    while (_slots[at].Build == _build) at = Next(at);
+    ++_filled;
+    _slots[at] = {&parent, _build, value};
+  }
+
+ private:
+  std::size_t Home(const Transform& parent) const noexcept {
+    return (reinterpret_cast<std::uintptr_t>(&parent) >> 4) * 0x9E3779B97F4A7C15ull &
+           (_slots.size() - 1);
+  }
+  std::size_t Next(std::size_t at) const noexcept { return (at + 1) & (_slots.size() - 1); }
+
+  struct Slot {
+    const Transform* Key = nullptr;
+    std::uint64_t Build = 0;
+    Value Filed{};
+  };
+  std::vector<Slot> _slots;
+  std::uint64_t _build = 0;
+  std::size_t _filled = 0;
+  // Parents met this build, filed or not.
+  std::size_t _met = 0;
+};
+
+// The paths of the parents of this list's renderers, each walked up the
+// hierarchy once a build. The paths lie end to end in one kept buffer.
+class ParentPaths {
+ public:
+  void Begin() {
+    _table.Begin();
+    _text.clear();
+  }
+
+  struct Span {
+    std::size_t At = 0;
+    std::size_t Length = 0;
+    // Not filed (the table was full): walked whenever asked for.
+    bool Walked = false;
+  };
+
+  // Where the parent's "Root/Child/Parent" lies, filed on first sight.
+  Span Of(const Transform& parent) {
+    Span span = Find(parent);
+    if (span.Walked) span.Length = WalkedLength(parent);
+    return span;
+  }
+
+  // The parent's path as found by Of, appended to `path`.
+  void Append(const Transform& parent, const Span& span, std::string& path) const {
+    if (span.Walked) {
+      AppendWalked(parent, path);
+      return;
+    }
+    path.append(_text, span.At, span.Length);
+  }
+
+ private:
+  static std::size_t WalkedLength(const Transform& t) {
+    std::size_t length = t.GameObject().Name().size();
+    for (const Transform* up = t.Parent(); up != nullptr; up = up->Parent())
+      length += up->GameObject().Name().size() + 1;
+    return length;
+  }
+
+  static void AppendWalked(const Transform& t, std::string& path) {
+    if (const Transform* parent = t.Parent(); parent != nullptr) {
+      AppendWalked(*parent, path);
+      path.push_back('/');
+    }
+    path.append(t.GameObject().Name());
+  }
+
+  Span Find(const Transform& parent) {
+    if (const Span* filed = _table.Find(parent)) return *filed;
+    if (_table.Full()) {
+      _table.File(parent, {});
+      return {0, 0, true};
+    }
+    const Transform* grand = parent.Parent();
+    const Span above = grand != nullptr ? Find(*grand) : Span{};
+    const std::string& name = parent.GameObject().Name();
+    Span span{_text.size(), 0, false};
+    if (above.Walked) {
+      AppendWalked(*grand, _text);
+      _text.push_back('/');
+    } else if (grand != nullptr) {
+      // The text grows by what it holds already, so its room doubles.
+      const std::size_t size = _text.size() + above.Length + 1 + name.size();
+      if (_text.capacity() < size) _text.reserve(std::bit_ceil(size));
+      _text.append(_text.data() + above.At, above.Length);
+      _text.push_back('/');
+    }
+    _text.append(name);
+    span.Length = _text.size() - span.At;
+    _table.File(parent, span);
+    return span;
+  }
+
+  ParentTable<Span> _table;
+  std::string _text;
+};
+
 // "Root/Child/Object" into a string kept from the last frame, so its buffer
 // is reused. `longest` is the longest path met so far.
-void PathInto(const GameObject* object, std::string& path, std::size_t& longest) {
+void PathInto(const GameObject* object, std::string& path, std::size_t& longest,
+              ParentPaths& parents) {
   if (object == nullptr) {
     path.assign("Graphics.DrawMesh");
     return;
   }
-  std::size_t length = object->Name().size();
-  for (const Transform* t = object->Transform().Parent(); t != nullptr; t = t->Parent())
-    length += t->GameObject().Name().size() + 1;
+  const Transform* parent = object->Transform().Parent();
+  const ParentPaths::Span above = parent != nullptr ? parents.Of(*parent) : ParentPaths::Span{};
+  const std::string& name = object->Name();
+  const std::size_t length = parent != nullptr ? above.Length + 1 + name.size() : name.size();
   // Items trade places as the list is sorted, so each meets paths of every
   // length: each item written takes room for the longest met so far, rather
   // than only the few that meet the longest one, one frame after another.
   longest = std::max(longest, length);
   if (const std::size_t room = PathRoom(longest); path.capacity() < room) path.reserve(room);
-  path.resize(length);
-  std::size_t end = length;
-  const auto put = [&](const std::string& name) {
-    end -= name.size();
-    path.replace(end, name.size(), name);
-  };
-  put(object->Name());
-  for (const Transform* t = object->Transform().Parent(); t != nullptr; t = t->Parent()) {
-    path[--end] = '/';
-    put(t->GameObject().Name());
+  path.clear();
+  if (parent != nullptr) {
+    parents.Append(*parent, above, path);
+    path.push_back('/');
   }
+  path.append(name);
 }
 
 // Planes of the frustum from a view-projection matrix, normals inward.
@@ -118,18 +248,10 @@ bool SetsState(const PropertyBlock& block) {
 
 // The world matrices of the parents of this list's renderers, each worked
 // out once a build by the same steps as Transform::LocalToWorld (so to the
-// bit): a crowd's renderers hang in a few levels under one root each. An
-// open table of kept room; once half full, the rest are worked out whole.
+// bit).
 class WorldMatrices {
  public:
-  // Room for twice the most parents met (in powers of two): a table grows
-  // only in the build after a crowd first outgrew it.
-  void Begin() {
-    ++_build;
-    const std::size_t room = std::bit_ceil(std::max<std::size_t>(256, 4 * _met));
-    if (_slots.size() < room) _slots.resize(room);
-    _filled = _met = 0;
-  }
+  void Begin() { _table.Begin(); }
 
   Matrix4 Of(const Renderer& renderer) {
     if (!renderer.FrameMatrixIsTransform()) return renderer.FrameMatrix();
@@ -149,33 +271,13 @@ class WorldMatrices {
   }
 
   Matrix4 OfParent(const Transform& parent) {
-    const std::size_t mask = _slots.size() - 1;
-    std::size_t at =
-        (reinterpret_cast<std::uintptr_t>(&parent) >> 4) * 0x9E3779B97F4A7C15ull & mask;
-    while (_slots[at].Build == _build) {
-      if (_slots[at].Key == &parent) return _slots[at].World;
-      at = (at + 1) & mask;
-    }
+    if (const Matrix4* filed = _table.Find(parent)) return *filed;
     const Matrix4 world = Of(parent);
-    ++_met;
-    if (2 * (_filled + 1) > _slots.size()) return world;
-    // Working out the parent's own parents may have filled this slot.
-    while (_slots[at].Build == _build) at = (at + 1) & mask;
-    ++_filled;
-    _slots[at] = {&parent, _build, world};
+    _table.File(parent, world);
     return world;
   }
 
-  struct Slot {
-    const Transform* Key = nullptr;
-    std::uint64_t Build = 0;
-    Matrix4 World{1.0f};
-  };
-  std::vector<Slot> _slots;
-  std::uint64_t _build = 0;
-  std::size_t _filled = 0;
-  // Parents met this build, filed or not.
-  std::size_t _met = 0;
+  ParentTable<Matrix4> _table;
 };
 
 struct Source {
@@ -193,33 +295,67 @@ struct Source {
   bool receiveShadows;
 };
 
-// The batches that more of `lights` reach than a draw takes, sorted: their
-// parts draw in their place. No batch is crowded while the lights are no more
-// than a draw takes, as in most rooms.
-void CrowdedBatches(const std::vector<Renderer*>& renderers,
-                    const std::vector<Lights::PointLightAt>& lights,
-                    std::vector<const Renderer*>& crowded) {
-  crowded.clear();
-  if (lights.size() <= static_cast<std::size_t>(Light::MaxPointLights)) return;
-  // No more can be crowded than are drawn: room for all at once, rather than
-  // growing step by step as more batches are lit in a fight.
-  if (crowded.capacity() < renderers.size()) crowded.reserve(renderers.size());
-  for (Renderer* renderer : renderers) {
-    if (renderer->MergedParts().empty()) continue;
-    const Mesh* mesh = renderer->FrameMesh(Vector3(0.0f));
-    if (mesh == nullptr) continue;
-    const Bounds b = mesh->Bounds().Transformed(renderer->FrameMatrix());
+// Whether more of the lights reach a batch than a draw takes, so its parts
+// draw in its place, worked out the first time a build asks about the batch
+// (most renderers are no batch and belong to none). No batch is crowded while
+// the lights are no more than a draw takes, as in most rooms.
+class CrowdedBatches {
+ public:
+  // Null lights for a list that always draws the batches.
+  void Begin(const std::vector<Lights::PointLightAt>* lights) {
+    _lights = lights != nullptr && lights->size() > static_cast<std::size_t>(Light::MaxPointLights)
+                  ? lights
+                  : nullptr;
+    _known.clear();
+    _last = nullptr;
+  }
+
+  bool Crowded(Renderer& batch) {
+    if (_lights == nullptr) return false;
+    // A batch's parts were made one after another, so they mostly ask in a
+    // row.
+    if (&batch == _last) return _lastCrowded;
+    _last = &batch;
+    _lastCrowded = Look(batch);
+    return _lastCrowded;
+  }
+
+ private:
+  bool Look(Renderer& batch) {
+    const auto at = std::lower_bound(
+        _known.begin(), _known.end(), &batch,
+        [](const Known& known, const Renderer* key) { return std::less<>{}(known.Batch, key); });
+    if (at != _known.end() && at->Batch == &batch) return at->Crowded;
+    const bool crowded = Reached(batch);
+    _known.insert(at, {&batch, crowded});
+    return crowded;
+  }
+
+  bool Reached(Renderer& batch) const {
+    if (batch.MergedParts().empty() || batch.Destroying()) return false;
+    const Mesh* mesh = batch.FrameMesh(Vector3(0.0f));
+    if (mesh == nullptr) return false;
+    const Bounds b = mesh->Bounds().Transformed(batch.FrameMatrix());
     int reach = 0;
-    for (const Lights::PointLightAt& light : lights) {
+    for (const Lights::PointLightAt& light : *_lights) {
       const Vector3 gap = light.Position - glm::clamp(light.Position, b.Min(), b.Max());
       // As the draws' own search: plainly out of range without a root.
       if (glm::dot(gap, gap) > light.Range * light.Range * 1.001f) continue;
       if (glm::length(gap) <= light.Range) ++reach;
     }
-    if (reach > Light::MaxPointLights) crowded.push_back(renderer);
+    return reach > Light::MaxPointLights;
   }
-  std::sort(crowded.begin(), crowded.end());
-}
+
+  struct Known {
+    const Renderer* Batch;
+    bool Crowded;
+  };
+  const std::vector<Lights::PointLightAt>* _lights = nullptr;
+  const Renderer* _last = nullptr;
+  bool _lastCrowded = false;
+  // Sorted by address; a room has a few dozen batches.
+  std::vector<Known> _known;
+};
 
 // The renderers that draw, in creation order, read off the kept set of every
 // renderer: a renderer is live only while enabled on an object active in the
@@ -236,21 +372,17 @@ void LiveRenderers(std::vector<Renderer*>& into) {
 
 // Only what the camera's layers show: naming and meshing the rest would be
 // thrown away. A merged renderer draws inside its live batch unless the
-// batch is among `crowded`, which then draws its parts instead.
+// batch is crowded, which then draws its parts instead.
 void Gather(const std::vector<Renderer*>& renderers, const Camera& camera, Vector3 eye,
-            std::vector<Source>& sources, const std::vector<const Renderer*>& crowded,
-            WorldMatrices& worlds) {
+            std::vector<Source>& sources, CrowdedBatches& crowded, WorldMatrices& worlds) {
   sources.clear();
   worlds.Begin();
-  const auto isCrowded = [&](const Renderer* batch) {
-    return std::binary_search(crowded.begin(), crowded.end(), batch);
-  };
   for (Renderer* renderer : renderers) {
     if (renderer->Materials().empty()) continue;
-    if (const Renderer* batch = renderer->MergedInto();
-        batch != nullptr && batch->Live() && !isCrowded(batch))
+    if (Renderer* batch = renderer->MergedInto();
+        batch != nullptr && batch->Live() && !crowded.Crowded(*batch))
       continue;
-    if (!renderer->MergedParts().empty() && isCrowded(renderer)) continue;
+    if (!renderer->MergedParts().empty() && crowded.Crowded(*renderer)) continue;
     const GameObject& object = renderer->GameObject();
     if (!camera.Sees(object.Layer())) continue;
     const Mesh* mesh = renderer->FrameMesh(eye);
@@ -284,7 +416,23 @@ struct Resolved {
 
 using KeywordSet = std::set<std::string, std::less<>>;
 
-// What a list's order reads of an item, and the item's place as built.
+// One draw of a visible source, waiting for its place in the sorted list.
+struct Pending {
+  std::uint32_t Visible;
+  int Submesh;
+  const MaterialPtr* Material;
+};
+
+// A source in view: its bounds in the world, and where the lights that
+// reach them lie in Kept::Lit.
+struct VisibleSource {
+  const Source* Of;
+  Bounds World;
+  std::uint32_t LitAt;
+  std::uint32_t LitCount;
+};
+
+// What a list's order reads of a draw, and the draw's place as met.
 struct SortKey {
   bool Transparent;
   int Queue;
@@ -312,6 +460,59 @@ void AssignKeywords(const KeywordSet& from, KeywordSet& into,
     into.insert(into.end(), std::move(node));
   }
 }
+
+// Where each draw of the list handed out last frame lies, by its renderer
+// and submesh, so the item built for that draw again takes back the path,
+// properties and keywords it wrote then, wherever the sort put them: the
+// draws of a crowd shift place from frame to frame as others come and go,
+// and an item that met another draw's buffers would copy them all again.
+// An open table of kept room, filed anew each build.
+class LastPlaces {
+ public:
+  void File(const std::vector<DrawItem>& last) {
+    ++_build;
+    const std::size_t room = std::bit_ceil(std::max<std::size_t>(256, 2 * last.size()));
+    if (_slots.size() < room) _slots.resize(room);
+    for (std::size_t k = 0; k < last.size(); ++k)
+      if (last[k].Source != nullptr) {
+        std::size_t at = Home(last[k].Source, last[k].Submesh);
+        while (_slots[at].Build == _build) at = Next(at);
+        _slots[at] = {last[k].Source, last[k].Submesh, _build, static_cast<std::uint32_t>(k)};
+      }
+  }
+
+  // The place of the renderer's submesh in the last list, taken so that no
+  // other item takes it; null when it was not drawn.
+  std::optional<std::size_t> Take(const Renderer* source, int submesh) {
+    if (source == nullptr || _slots.empty()) return std::nullopt;
+    for (std::size_t at = Home(source, submesh); _slots[at].Build == _build; at = Next(at)) {
+      Slot& slot = _slots[at];
+      if (slot.Source == source && slot.Submesh == submesh && !slot.Taken) {
+        slot.Taken = true;
+        return slot.Place;
+      }
+    }
+    return std::nullopt;
+  }
+
+ private:
+  std::size_t Home(const Renderer* source, int submesh) const noexcept {
+    const auto key = (reinterpret_cast<std::uintptr_t>(source) >> 4) +
+                     static_cast<std::uintptr_t>(submesh) * 0x51ED27ull;
+    return key * 0x9E3779B97F4A7C15ull & (_slots.size() - 1);
+  }
+  std::size_t Next(std::size_t at) const noexcept { return (at + 1) & (_slots.size() - 1); }
+
+  struct Slot {
+    const Renderer* Source = nullptr;
+    int Submesh = 0;
+    std::uint64_t Build = 0;
+    std::uint32_t Place = 0;
+    bool Taken = false;
+  };
+  std::vector<Slot> _slots;
+  std::uint64_t _build = 0;
+};
 
 // What building a list keeps from one frame to the next, so a frame in the
 // steady state allocates nothing.
@@ -344,13 +545,22 @@ struct Kept {
   std::vector<Lights::PointLightAt> Lights;
   Lights::PointLightIndex LightIndex;
   WorldMatrices Worlds;
+  ParentPaths Parents;
+  LastPlaces Last;
   // The live renderers, in creation order.
   std::vector<Renderer*> Renderers;
-  std::vector<const Renderer*> Crowded;
+  CrowdedBatches Crowded;
   std::vector<SortKey> Keys;
-  // One scratch list for each list the items are handed out in: the sort
-  // swaps a list's items with its scratch's, so a scratch shared between
-  // cameras would meet another camera's items and copy every map again.
+  // The draws of this list's visible sources as met, which the keys index,
+  // and each visible source's bounds and lights.
+  std::vector<Pending> Draws;
+  std::vector<VisibleSource> Visible;
+  std::vector<const Light*> Lit;
+  std::vector<const Light*> Chosen;
+  // One scratch list for each list the items are handed out in: a list and
+  // its scratch trade items each build (the scratch keeping last frame's
+  // list while this one's draws take their buffers back), so a scratch
+  // shared between cameras would meet another camera's items.
   struct Scratch {
     std::vector<DrawItem> Items;
     // Items the list handed out no longer needs, kept whole for the frames
@@ -468,7 +678,6 @@ void ResolveAhead(Kept& kept) {
     kept.SpareResolutions.push_back(std::move(node));
   }
   kept.Resolutions.reserve(kept.Resolutions.size() + kept.SpareResolutions.size());
-  if (kept.Crowded.capacity() < renderers) kept.Crowded.reserve(renderers);
   if (kept.Renderers.capacity() < renderers) kept.Renderers.reserve(renderers);
 }
 
@@ -476,6 +685,7 @@ void ResolveAhead(Kept& kept) {
 // materials not drawn for a while are let go.
 void BeginBuild(Kept& kept) {
   ++kept.Build;
+  kept.Parents.Begin();
   // A map holds no more than its shader's schema names (a block only sets
   // values the schema has), so room for the longest registered schema is
   // room for any registered material's.
@@ -546,8 +756,8 @@ void TopUpKeywords(Kept& kept) {
 // Another item at the end of the list, a spare one. Out of spares, so many
 // are made at once that this list's items number four times the list, each
 // with room for the longest path, the most properties, the keywords and the
-// lights a draw may hold. The built list and the list handed out share
-// them, so both can grow to twice the peak met: a fight's draws swing by a
+// lights a draw may hold. The list and its scratch trade them each build,
+// so both can grow to twice the peak met: a fight's draws swing by a
 // third from frame to frame, and its next peaks find their items made. The
 // items never outnumber four peak lists (and a few).
 void GrowBy1(std::vector<DrawItem>& out, Kept::Scratch& scratch) {
@@ -605,94 +815,121 @@ DrawItem& NextItem(std::vector<DrawItem>& out, std::size_t& used, Kept::Scratch&
   return out[used++];
 }
 
-// How many items ahead of the one being written their buffers are fetched.
-constexpr std::size_t kFetchAhead = 4;
-
 // Opaque only for the shadow casters, which leave transparent queues out.
 // `world` is the source's mesh bounds in the world. A source's items share
 // its path, which is walked up the hierarchy once, for the first of them.
-void Expand(const Source& source, const Bounds& world, std::vector<DrawItem>& out,
-            std::size_t& used, Vector3 eye, Kept& kept, Kept::Scratch& scratch,
-            bool opaqueOnly = false) {
-  const std::size_t first = used;
-  auto emit = [&](const MaterialPtr& material, int submesh) {
-    if (!material || submesh >= source.mesh->SubmeshCount()) return;
-    if (opaqueOnly && Queues::IsTransparent(material->Queue())) return;
-    DrawItem& item = NextItem(out, used, scratch);
-    // Items' maps and paths lie wherever the sort and the backend's records
-    // last left them, each a miss: the next few items' are asked for ahead.
-    if (used + kFetchAhead <= out.size()) {
-      const DrawItem& ahead = out[used + kFetchAhead - 1];
-      __builtin_prefetch(ahead.Path.data());
-      if (!ahead.Properties.empty()) {
-        const char* entries = reinterpret_cast<const char*>(&*ahead.Properties.begin());
-        for (std::size_t b = 0; b < ahead.Properties.size() * sizeof(PropertyEntry); b += 64)
-          __builtin_prefetch(entries + b);
-      }
+// Every field of the item but its lights, for the source's submesh drawn
+// with the material. The item holds buffers some earlier draw wrote (its own
+// where LastPlaces found them): each is written only where it differs.
+void WriteItem(DrawItem& item, const Source& source, const Bounds& world,
+               const MaterialPtr& material, int submesh, Vector3 eye, Kept& kept) {
+  PathInto(source.object, item.Path, kept.LongestPath, kept.Parents);
+  item.Layer = source.layer;
+  item.Source = source.renderer;
+  item.Mesh = source.mesh;
+  item.Submesh = submesh;
+  item.Material = material;
+  Resolved& resolved = ResolutionOf(kept, material);
+  // A resolution made ahead is resolved when it is first drawn.
+  if (resolved.Build != kept.Build || resolved.Version == 0) {
+    // Another shader may give a block's values other types to fit, even
+    // where the resolution reads the same.
+    const bool reshaded = resolved.Shader != &material->Shader();
+    if (ResolvePropertiesInto(*material, nullptr, resolved.Properties) || resolved.Version == 0 ||
+        reshaded) {
+      resolved.State = StateOf(resolved.Properties);
+      resolved.Version = ++kept.Versions;
+      resolved.Shader = &material->Shader();
     }
-    if (used - 1 == first) {
-      PathInto(source.object, item.Path, kept.LongestPath);
-    } else {
-      if (const std::size_t room = PathRoom(kept.LongestPath); item.Path.capacity() < room)
-        item.Path.reserve(room);
-      item.Path.assign(out[first].Path);
-    }
-    item.Layer = source.layer;
-    item.Source = source.renderer;
-    item.Mesh = source.mesh;
-    item.Submesh = submesh;
-    item.Material = material;
-    Resolved& resolved = ResolutionOf(kept, material);
-    // A resolution made ahead is resolved when it is first drawn.
-    if (resolved.Build != kept.Build || resolved.Version == 0) {
-      // Another shader may give a block's values other types to fit, even
-      // where the resolution reads the same.
-      const bool reshaded = resolved.Shader != &material->Shader();
-      if (ResolvePropertiesInto(*material, nullptr, resolved.Properties) || resolved.Version == 0 ||
-          reshaded) {
-        resolved.State = StateOf(resolved.Properties);
-        resolved.Version = ++kept.Versions;
-        resolved.Shader = &material->Shader();
-      }
-      resolved.Build = kept.Build;
-    }
-    const PropertyBlock* block =
-        source.block != nullptr && !source.block->Empty() ? source.block : nullptr;
-    const std::uint64_t blockVersion = block != nullptr ? block->Version() : 0;
-    const bool sameResolution = item.PropertiesVersion == resolved.Version;
-    if (!sameResolution || item.PropertiesBlock != blockVersion) {
-      if (!sameResolution || item.PropertiesBlock != 0)
-        CopyInPlace(resolved.Properties, item.Properties, kept.MostProperties);
-      item.PropertiesVersion = 0;
-      if (block != nullptr) OverlayBlock(*block, material->Shader(), &item.Properties);
-      item.PropertiesVersion = resolved.Version;
-      item.PropertiesBlock = blockVersion;
-    } else if (block != nullptr && StrictNames::Enabled()) {
-      OverlayBlock(*block, material->Shader(), nullptr);
-    }
-    // Most blocks tint and leave the blending be, so the state is read again
-    // only when the block sets part of it.
-    item.State = block != nullptr && SetsState(*block) ? StateOf(item.Properties) : resolved.State;
-    if (material->Keywords().size() > kept.MostKeywords) {
-      kept.MostKeywords = material->Keywords().size();
-      TopUpKeywords(kept);
-    }
-    AssignKeywords(material->Keywords(), item.Keywords, kept.SpareKeywords);
-    item.Matrix = source.matrix;
-    item.WorldBounds = world;
-    item.Queue = material->Queue();
-    item.Distance = glm::length(world.Center - eye);
-    item.CastShadows = source.castShadows;
-    item.ReceiveShadows = source.receiveShadows;
-    item.PointLights.clear();
+    resolved.Build = kept.Build;
+  }
+  const PropertyBlock* block =
+      source.block != nullptr && !source.block->Empty() ? source.block : nullptr;
+  const std::uint64_t blockVersion = block != nullptr ? block->Version() : 0;
+  const bool sameResolution = item.PropertiesVersion == resolved.Version;
+  if (!sameResolution || item.PropertiesBlock != blockVersion) {
+    if (!sameResolution || item.PropertiesBlock != 0)
+      CopyInPlace(resolved.Properties, item.Properties, kept.MostProperties);
+    item.PropertiesVersion = 0;
+    if (block != nullptr) OverlayBlock(*block, material->Shader(), &item.Properties);
+    item.PropertiesVersion = resolved.Version;
+    item.PropertiesBlock = blockVersion;
+  } else if (block != nullptr && StrictNames::Enabled()) {
+    OverlayBlock(*block, material->Shader(), nullptr);
+  }
+  // Most blocks tint and leave the blending be, so the state is read again
+  // only when the block sets part of it.
+  item.State = block != nullptr && SetsState(*block) ? StateOf(item.Properties) : resolved.State;
+  if (material->Keywords().size() > kept.MostKeywords) {
+    kept.MostKeywords = material->Keywords().size();
+    TopUpKeywords(kept);
+  }
+  AssignKeywords(material->Keywords(), item.Keywords, kept.SpareKeywords);
+  item.Matrix = source.matrix;
+  item.WorldBounds = world;
+  item.Queue = material->Queue();
+  item.Distance = glm::length(world.Center - eye);
+  item.CastShadows = source.castShadows;
+  item.ReceiveShadows = source.receiveShadows;
+}
+
+// Each submesh the source draws, with its material.
+template <class Visit>
+void EachDraw(const Source& source, Visit&& visit) {
+  const auto draw = [&](const MaterialPtr& material, int submesh) {
+    if (material && submesh < source.mesh->SubmeshCount()) visit(material, submesh);
   };
   if (source.single != nullptr) {
-    emit(*source.single, source.submesh);
+    draw(*source.single, source.submesh);
     return;
   }
   const auto& materials = *source.materials;
   for (int s = 0; s < source.mesh->SubmeshCount(); ++s)
-    emit(materials[std::min(static_cast<std::size_t>(s), materials.size() - 1)], s);
+    draw(materials[std::min(static_cast<std::size_t>(s), materials.size() - 1)], s);
+}
+
+// The opaque draws of a source at the end of the list, unlit.
+void ExpandOpaque(const Source& source, const Bounds& world, std::vector<DrawItem>& out,
+                  std::size_t& used, Vector3 eye, Kept& kept, Kept::Scratch& scratch) {
+  EachDraw(source, [&](const MaterialPtr& material, int submesh) {
+    if (Queues::IsTransparent(material->Queue())) return;
+    DrawItem& item = NextItem(out, used, scratch);
+    WriteItem(item, source, world, material, submesh, eye, kept);
+    item.PointLights.clear();
+  });
+}
+
+// The draws of the visible sources, each with its key, and the lights that
+// reach each source (its draws share its bounds, so they are looked for
+// once).
+void MeetDraws(Kept& kept, const std::array<Vector4, 6>& planes, Vector3 eye) {
+  kept.Draws.clear();
+  kept.Keys.clear();
+  kept.Visible.clear();
+  kept.Lit.clear();
+  // Room for every item made, so a list longer than the last grows these
+  // only when it makes items too.
+  if (kept.Keys.capacity() < kept.ItemsMade) kept.Keys.reserve(kept.ItemsMade);
+  if (kept.Draws.capacity() < kept.ItemsMade) kept.Draws.reserve(kept.ItemsMade);
+  for (const Source& source : kept.Sources) {
+    const Bounds world = source.mesh->Bounds().Transformed(source.matrix);
+    if (!Visible(planes, world)) continue;
+    const std::size_t first = kept.Draws.size();
+    const auto at = static_cast<std::uint32_t>(kept.Visible.size());
+    EachDraw(source, [&](const MaterialPtr& material, int submesh) {
+      const int queue = material->Queue();
+      kept.Keys.push_back({Queues::IsTransparent(queue), queue,
+                           source.renderer != nullptr ? source.renderer->SortingOrder() : 0,
+                           glm::length(world.Center - eye),
+                           static_cast<std::uint32_t>(kept.Draws.size())});
+      kept.Draws.push_back({at, submesh, &material});
+    });
+    if (first == kept.Draws.size()) continue;
+    kept.LightIndex.PointLightsFor(world, kept.Chosen);
+    kept.Visible.push_back({&source, world, static_cast<std::uint32_t>(kept.Lit.size()),
+                            static_cast<std::uint32_t>(kept.Chosen.size())});
+    kept.Lit.insert(kept.Lit.end(), kept.Chosen.begin(), kept.Chosen.end());
+  }
 }
 
 }  // namespace
@@ -781,43 +1018,18 @@ void BuildDrawList(Camera& camera, std::vector<DrawItem>& items) {
   BeginBuild(kept);
   const Vector3 eye = camera.Transform().Position();
   const auto planes = Planes(camera.ProjectionMatrix() * camera.ViewMatrix());
-  // Built in the kept scratch list, then moved into items in sorted order, so
-  // both lists' items keep their storage.
   Kept::Scratch& scratch = kept.Scratches[&items];
   scratch.Build = kept.Build;
-  std::vector<DrawItem>& built = scratch.Items;
-  std::size_t used = 0;
   Lights::LivePointLights(kept.Lights);
   kept.LightIndex.Build(kept.Lights);
   LiveRenderers(kept.Renderers);
-  CrowdedBatches(kept.Renderers, kept.Lights, kept.Crowded);
+  kept.Crowded.Begin(&kept.Lights);
   Gather(kept.Renderers, camera, eye, kept.Sources, kept.Crowded, kept.Worlds);
-  for (const Source& source : kept.Sources) {
-    const Bounds world = source.mesh->Bounds().Transformed(source.matrix);
-    if (!Visible(planes, world)) continue;
-    const std::size_t first = used;
-    Expand(source, world, built, used, eye, kept, scratch);
-    // A source's items share its bounds, so the lights that reach them are
-    // looked for once.
-    if (first == used) continue;
-    kept.LightIndex.PointLightsFor(world, built[first].PointLights);
-    for (std::size_t i = first + 1; i < used; ++i)
-      built[i].PointLights.assign(built[first].PointLights.begin(), built[first].PointLights.end());
-  }
-  // Sorted by index, ties by position, as a stable sort of the items would.
-  // The keys are read off the items once, into one small array: the sort
-  // then compares them without reaching into items and their renderers.
+  MeetDraws(kept, planes, eye);
+  // By key, ties by the order met, as a stable sort of the draws would. The
+  // keys are read off the sources once, into one small array, and each
+  // item is then written once, in its sorted place.
   std::vector<SortKey>& keys = kept.Keys;
-  // Room for every item made, so a list longer than the last grows this
-  // only when it makes items too.
-  if (keys.capacity() < kept.ItemsMade) keys.reserve(kept.ItemsMade);
-  keys.resize(used);
-  for (std::size_t i = 0; i < used; ++i) {
-    const DrawItem& item = built[i];
-    keys[i] = {Queues::IsTransparent(item.Queue), item.Queue,
-               item.Source != nullptr ? item.Source->SortingOrder() : 0, item.Distance,
-               static_cast<std::uint32_t>(i)};
-  }
   std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
     if (a.Transparent != b.Transparent) return b.Transparent;
     if (a.Queue != b.Queue) return a.Queue < b.Queue;
@@ -826,9 +1038,24 @@ void BuildDrawList(Camera& camera, std::vector<DrawItem>& items) {
       return a.Transparent ? a.Distance > b.Distance : a.Distance < b.Distance;
     return a.Index < b.Index;
   });
+  // Last frame's list waits in the scratch, its items' buffers taken back
+  // by the draws that wrote them; the scratch's items become this list's.
+  std::swap(items, scratch.Items);
+  std::vector<DrawItem>& last = scratch.Items;
+  kept.Last.File(last);
+  const std::size_t used = keys.size();
   FitTo(items, used, scratch);
-  for (std::size_t i = 0; i < used; ++i) std::swap(items[i], built[keys[i].Index]);
-  KeepListRoom(built, scratch);
+  for (std::size_t i = 0; i < used; ++i) {
+    const Pending& draw = kept.Draws[keys[i].Index];
+    const VisibleSource& visible = kept.Visible[draw.Visible];
+    DrawItem& item = items[i];
+    if (const auto place = kept.Last.Take(visible.Of->renderer, draw.Submesh))
+      TradeBuffers(item, last[*place]);
+    WriteItem(item, *visible.Of, visible.World, *draw.Material, draw.Submesh, eye, kept);
+    const auto lit = kept.Lit.begin() + visible.LitAt;
+    item.PointLights.assign(lit, lit + visible.LitCount);
+  }
+  KeepListRoom(last, scratch);
   KeepListRoom(items, scratch);
 }
 
@@ -846,13 +1073,13 @@ void BuildShadowCasters(Camera& camera, std::vector<DrawItem>& items) {
   scratch.Build = kept.Build;
   std::size_t used = 0;
   // The same shape either way: the batches cast.
-  kept.Crowded.clear();
+  kept.Crowded.Begin(nullptr);
   LiveRenderers(kept.Renderers);
   Gather(kept.Renderers, camera, eye, kept.Sources, kept.Crowded, kept.Worlds);
   for (const Source& source : kept.Sources)
     if (source.castShadows)
-      Expand(source, source.mesh->Bounds().Transformed(source.matrix), items, used, eye, kept,
-             scratch, true);
+      ExpandOpaque(source, source.mesh->Bounds().Transformed(source.matrix), items, used, eye, kept,
+                   scratch);
   FitTo(items, used, scratch);
   KeepListRoom(items, scratch);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/render/Camera.h"
@@ -55,6 +56,18 @@ struct DrawItem {
   bool ReceiveShadows = true;
   std::vector<const Light*> PointLights;
 };
+
+// The buffers a draw's item wrote (its path, properties with what they
+// hold, and keywords) traded with another holder of such buffers: an item
+// of another list or a backend's record of it.
+template <class Holder>
+void TradeBuffers(DrawItem& item, Holder& other) noexcept {
+  std::swap(item.Path, other.Path);
+  std::swap(item.Properties, other.Properties);
+  std::swap(item.PropertiesVersion, other.PropertiesVersion);
+  std::swap(item.PropertiesBlock, other.PropertiesBlock);
+  std::swap(item.Keywords, other.Keywords);
+}
 
 // The room the draw list gives an item's path and properties. Buffers that
 // trade places with an item's (as the headless backend's records do) want

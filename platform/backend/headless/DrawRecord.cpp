@@ -71,12 +71,10 @@ DrawRecord RecordOf(const platform::Camera& camera, const DrawItem& item) {
   return record;
 }
 
+void GiveBack(DrawRecord& record, DrawItem& item) noexcept { TradeBuffers(item, record); }
+
 void RecordInto(DrawRecord& record, const platform::Camera& camera, DrawItem& item) {
-  std::swap(record.Path, item.Path);
-  std::swap(record.Properties, item.Properties);
-  std::swap(record.PropertiesVersion, item.PropertiesVersion);
-  std::swap(record.PropertiesBlock, item.PropertiesBlock);
-  std::swap(record.Keywords, item.Keywords);
+  GiveBack(record, item);
   FillRecord(record, camera, item);
 }
 

@@ -42,6 +42,10 @@ DrawRecord RecordOf(const platform::Camera& camera, const DrawItem& item);
 // and keywords change places with the record's rather than being copied, so
 // both keep their storage for the next frame.
 void RecordInto(DrawRecord& record, const platform::Camera& camera, DrawItem& item);
+// Trades back what RecordInto traded, so the item holds again the buffers
+// the draw list wrote for its draw (which follow that draw into the next
+// list); the record keeps the item's, to be written over.
+void GiveBack(DrawRecord& record, DrawItem& item) noexcept;
 // Takes the item's path, properties and keywords instead of copying them.
 DrawRecord RecordOf(const platform::Camera& camera, DrawItem&& item);
 

@@ -133,6 +133,7 @@ void Platform::Render() {
   // Nothing here has pixels to save.
   Capture::TakeScreenshotRequests();
   Observe(StepPart::DrawList);
+  GiveBackTraded();
   Cameras::All(_cameras);
   if (_items.size() > _cameras.size())
     std::erase_if(_items, [&](const auto& entry) {
@@ -142,6 +143,7 @@ void Platform::Render() {
     Cameras::BeginRender(*camera);
     std::vector<DrawItem>& items = _items[camera];
     BuildDrawList(*camera, items);
+    _traded.push_back({camera, drawn, items.size()});
     for (DrawItem& item : items) RecordInto(next(), *camera, item);
     Cameras::EndRender(*camera);
   }
@@ -150,6 +152,19 @@ void Platform::Render() {
   const DevGuiFrame& gui = DevGui::Frame();
   for (std::size_t i = 0; i < gui.Commands.size(); ++i)
     RecordInto(next(), gui, gui.Commands[i], static_cast<int>(i));
+}
+
+// Every camera's at once, before any record is written over.
+void Platform::GiveBackTraded() {
+  for (const Traded& traded : _traded) {
+    const auto found = _items.find(traded.Viewer);
+    if (found == _items.end()) continue;
+    std::vector<DrawItem>& items = found->second;
+    const std::size_t count = std::min(
+        {traded.Count, items.size(), _draws.size() - std::min(_draws.size(), traded.First)});
+    for (std::size_t i = 0; i < count; ++i) GiveBack(_draws[traded.First + i], items[i]);
+  }
+  _traded.clear();
 }
 
 void Platform::Quit() { Runtime::Quit(); }

@@ -92,6 +92,7 @@ class Platform {
 
  private:
   void Render();
+  void GiveBackTraded();
   void Observe(StepPart part) const {
     if (_observer != nullptr) _observer(part);
   }
@@ -102,6 +103,14 @@ class Platform {
   std::vector<Camera*> _cameras;
   // Each camera's list kept apart, so its items meet their own last frame.
   std::unordered_map<const Camera*, std::vector<DrawItem>> _items;
+  // Which records each camera's items were traded into last frame, so they
+  // are traded back before its list is built again.
+  struct Traded {
+    const platform::Camera* Viewer;
+    std::size_t First;
+    std::size_t Count;
+  };
+  std::vector<Traded> _traded;
   StepObserver _observer = nullptr;
   OverlayFrame _overlay;
   CursorRecord _cursor;

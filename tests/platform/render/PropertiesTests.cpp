@@ -644,3 +644,41 @@ TEST(LongestSchema, FollowsRegistrationsReplacementsAndResets) {
 }
 
 }  // namespace
+
+// A draw that comes in ahead of the rest moves every later draw a place
+// down each camera's sorted list: each of them, through the backend's
+// records, still holds the very path and properties it wrote the frame
+// before, so the kept lists copy nothing for a crowd whose draws shift.
+TEST_F(KeptResolutions, EveryDrawKeepsItsOwnBuffersWhenAnotherComesInAheadOfIt) {
+  using Held = std::pair<const char*, const PropertyEntry*>;
+  const auto held = [&] {
+    std::vector<std::pair<std::string, Held>> each;
+    for (const DrawRecord& record : host.DrawRecords())
+      if (!record.Properties.empty())
+        each.push_back({record.Camera + ": " + record.Path,
+                        {record.Path.data(), &*record.Properties.begin()}});
+    return each;
+  };
+  host.Step(1.0 / 60.0, 1);
+  const auto before = held();
+  ASSERT_GE(before.size(), 3u);
+  GameObject& ahead = GameObject::Create("Ahead");
+  ahead.Transform().SetPosition(pillar->Transform().Position());
+  ahead.AddComponent<MeshRenderer>(pillar->SharedMesh(), scene.Lit).SetSortingOrder(-100);
+  host.Step(1.0 / 60.0, 1);
+  const auto after = held();
+  ASSERT_GT(after.size(), before.size());
+  std::size_t moved = 0;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    const auto& [draw, buffers] = before[i];
+    SCOPED_TRACE(draw);
+    const auto now = std::find_if(after.begin(), after.end(),
+                                  [&](const auto& entry) { return entry.first == draw; });
+    ASSERT_NE(now, after.end());
+    EXPECT_EQ(now->second, buffers);
+    if (static_cast<std::size_t>(now - after.begin()) != i) ++moved;
+  }
+  EXPECT_GT(moved, 0u);
+  BuildDrawList(*camera, items);
+  ExpectAsFresh();
+}
