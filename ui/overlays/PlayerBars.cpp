@@ -616,6 +616,7 @@ void PlayerBars::DrawRevives(const sim::SimWorld& world,
           length > 1e-3f ? centre + away / length * 10000.0f : centre + Vector2{0.0f, 10000.0f};
     }
     it->second->Show(anchor, safe, _reviveBlockers, on, drawn, lifting, draining, dt, unscaledDt);
+    if (Rect box; it->second->Placed(box)) _marks.push_back(box);
   }
 }
 

@@ -156,7 +156,8 @@ class PlayerBars : public platform::Component {
   platform::ui::Element* ReviveLayer() const noexcept { return _reviveLayer; }
   const TakenView* TakenViewOf(const DamageNumberMerger::Number& number) const;
   // What stands over the players this frame, in panel units: each shown
-  // bar with its name and its DOWN, and each row of status chips.
+  // bar with its name and its DOWN, each row of status chips, and each
+  // shown revive marker.
   std::span<const platform::Rect> WorldMarks() const noexcept { return _marks; }
 
  protected:

@@ -29,6 +29,7 @@
 #include "ui/kit/UiLayers.h"
 #include "ui/overlays/EnemyOverlay.h"
 #include "ui/overlays/PlayerBars.h"
+#include "ui/overlays/ReviveMarker.h"
 
 namespace layout_check {
 
@@ -193,11 +194,13 @@ struct Mark {
   bool Passing = false;
 };
 
-// An icon, its hex badge, or a health bar.
+// An icon, its hex badge, a health bar, or a revive dial (painted, so it
+// holds neither text nor picture of its own).
 inline bool Marks(const platform::ui::Element& e) {
   const auto* shape = dynamic_cast<const ui::ShapeElement*>(&e);
   return !e.Resolved().BackgroundImage.empty() ||
          dynamic_cast<const ui::SegmentBar*>(&e) != nullptr ||
+         dynamic_cast<const ui::ReviveDial*>(&e) != nullptr ||
          (shape != nullptr && shape->Kind() == ui::ShapeKind::Hex);
 }
 
