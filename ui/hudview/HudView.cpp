@@ -688,8 +688,6 @@ void HudView::ShowRelics(const sim::RunPlayer& member, const sim::RunState* run)
 
 bool HudView::Shown(const Element* element) noexcept { return HudWrite::IsShown(element); }
 
-const platform::ui::Element* HudView::ReviveBanner() const { return _spectate; }
-
 Rect HudView::SafeRect(bool touch) const {
   if (!Built()) return {};
   Rect r = _container->Layout();
@@ -741,20 +739,23 @@ const std::vector<Rect>* HudView::PinnedCalloutBlockers(const std::vector<Rect>&
   return &_pingBlockers;
 }
 
+Rect HudView::ShownLayout(const Element* element) noexcept {
+  if (!Shown(element)) return {};
+  const Rect r = element->Layout();
+  return GoodRect(r) ? r : Rect{};
+}
+
 float HudView::TopStatusBottom() const {
   const auto statusBottom = [](const Element* e) {
-    if (!Shown(e)) return 0.0f;
-    const Rect r = e->Layout();
+    const Rect r = ShownLayout(e);
     return r.Height > 0.0f ? r.YMax() : 0.0f;
   };
   return std::max(statusBottom(_room), statusBottom(_bossBar));
 }
 
 platform::Rect HudView::BannerBox() const {
-  if (!Shown(_spectate)) return {};
-  const Rect r = _spectate->Layout();
-  if (r.Width <= 0.0f || r.Height <= 0.0f) return {};
-  return _spectate->PanelTransform().Bounds(r);
+  const Rect r = ShownLayout(_spectate);
+  return r.Height > 0.0f ? _spectate->PanelTransform().Bounds(r) : Rect{};
 }
 
 float HudView::TopLeftFootprintHeight(float partyBottom) noexcept {

@@ -168,7 +168,6 @@ class HudView : public platform::Component, public ReviveClearance, public TopSt
   const std::vector<platform::Rect>& Blockers(bool touch = false);
   platform::Rect ReviveSafeRect() const override { return SafeRect(); }
   const std::vector<platform::Rect>& ReviveBlockers() override { return Blockers(); }
-  const platform::ui::Element* ReviveBanner() const override;
   // Blockers and the pinned revive markers; hasRevive tells whether any were
   // added.
   const std::vector<platform::Rect>& ServiceMarkerBlockers(bool& hasRevive, bool touch = false);
@@ -180,6 +179,7 @@ class HudView : public platform::Component, public ReviveClearance, public TopSt
   const std::vector<platform::Rect>* PinnedCalloutBlockers(
       const std::vector<platform::Rect>& hudBlockers);
   float TopStatusBottom() const override;
+  // The band's and the revive markers' one answer.
   platform::Rect BannerBox() const override;
   // The height of the top-left corner's footprint on touch.
   static float TopLeftFootprintHeight(float partyBottom) noexcept;
@@ -191,6 +191,9 @@ class HudView : public platform::Component, public ReviveClearance, public TopSt
   // of a navigation row reaching `navigationReach` in from the right edge.
   static float TopRightInset(float bandInset, float navigationReach) noexcept;
   static bool Shown(const platform::ui::Element* element) noexcept;
+  // The box a shown element is laid out in; empty while it is hidden or
+  // not laid out.
+  static platform::Rect ShownLayout(const platform::ui::Element* element) noexcept;
   bool OverHudTarget(platform::Vector2 point) const;
   void FitHudCorners(bool touch);
   void FitTouchCorners();

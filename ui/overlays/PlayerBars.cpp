@@ -25,7 +25,6 @@
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/TuningCore.h"
-#include "ui/hud/HudWrite.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/UiLayers.h"
 #include "ui/overlays/EnemyOverlay.h"
@@ -578,11 +577,8 @@ void PlayerBars::DrawRevives(const sim::SimWorld& world,
   if (hud != nullptr) {
     const auto& blockers = hud->ReviveBlockers();
     _reviveBlockers.insert(_reviveBlockers.end(), blockers.begin(), blockers.end());
-    const Element* banner = hud->ReviveBanner();
-    if (HudWrite::IsShown(banner)) {
-      const Rect b = banner->Layout();
-      if (std::isfinite(b.Width) && b.Width > 0.0f && b.Height > 0.0f) _reviveBlockers.push_back(b);
-    }
+    if (const Rect banner = hud->BannerBox(); banner.Width > 0.0f && banner.Height > 0.0f)
+      _reviveBlockers.push_back(banner);
   }
   for (const auto& p : world.Players) {
     const sim::PlayerState& player = *p;

@@ -51,7 +51,9 @@ class ReviveClearance {
  public:
   virtual platform::Rect ReviveSafeRect() const = 0;
   virtual const std::vector<platform::Rect>& ReviveBlockers() = 0;
-  virtual const platform::ui::Element* ReviveBanner() const = 0;
+  // The box the spectate banner paints, in panel units; empty while it is
+  // hidden. The HUD view's one answer serves the reaction words as well.
+  virtual platform::Rect BannerBox() const = 0;
 
  protected:
   ~ReviveClearance() = default;

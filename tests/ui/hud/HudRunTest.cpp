@@ -198,6 +198,14 @@ TEST_F(HudRun, TheRunnersFrameHidesTheSkillsUnderTheTreeAndShowsTheFallenBanner)
   EXPECT_EQ(hud->Spectate()->Watching().Text(),
             "Watching " + game::PlayerNames::For(2) + "  \u00B7  Click to switch");
   EXPECT_EQ(hud->Spectate()->Body().Picking(), platform::ui::PickingMode::Position);
+  // What the revive markers and the reaction words keep clear of is where
+  // the banner paints, centred over the HUD by its translate, not where
+  // its box was laid out before it.
+  Backend->Step(kFrame);
+  const platform::Rect banner = static_cast<const ui::ReviveClearance&>(*hud).BannerBox();
+  const platform::Rect hudBox = hud->Container()->Layout();
+  EXPECT_EQ(banner.Width, hud->Spectate()->Layout().Width);
+  EXPECT_NEAR(banner.X + 0.5f * banner.Width, hudBox.X + 0.5f * hudBox.Width, 0.5f);
 }
 
 // On a phone the on-screen SKILLS and MENU buttons stand in the top-right
