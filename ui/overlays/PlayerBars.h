@@ -168,6 +168,16 @@ class PlayerBars : public platform::Component {
   void OnAfterFrame() override;
 
  private:
+  // The saved look, a ward's shatter and an ultimate's name, from the
+  // frame's events.
+  void ReadBarEvents(std::span<const sim::SimEvent> events, int localId, float now);
+  // The player's bar with its name, its status chips and its ultimate's
+  // name, each where the player stands this frame.
+  void DrawBar(const game::GameLoop& loop, const sim::PlayerState& player, int localId,
+               const platform::Camera& camera, const presentation::ShownPlayers* view,
+               float renderTick, float now, float deltaTime);
+  // The bars, names and markers of players no longer in the world go.
+  void DropStale();
   Bar& Take(int playerId);
   void BuildChips(Bar& bar);
   StatusFrame& Frame(Bar& bar, std::size_t index);
