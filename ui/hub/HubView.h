@@ -247,8 +247,19 @@ class HubView : public platform::Component {
   game::Overlays* Flags() const;
   game::SimRunner* Runner() const;
 
-  // Stations, markers and the vote card.
+  // Build's steps, in its order: the style sheets on the root's panel;
+  // the layers (touch controls, screens, station labels, pings, callouts,
+  // cursor) and the archive's own ledger; stations, markers and the vote
+  // card; the vote reasons, the interact prompt and the countdown card;
+  // the waystone's party code; the earned achievements' announcements; the
+  // party connection's overlay.
+  void AttachStyles(platform::ui::Element& root);
+  void BuildLayers(platform::ui::Element& root);
   void BuildStations();
+  void BuildPrompts();
+  void BuildPartyCode();
+  void SubscribeEarned();
+  void BuildConnectionOverlay();
   // The card's text, kept until the next frame's.
   const std::string& ShowVoteCard(const HubFrame& f);
   void ShowStationLabels(const HubFrame& f, const std::string& card);
