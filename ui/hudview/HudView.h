@@ -234,6 +234,29 @@ class HudView : public platform::Component, public ReviveClearance, public TopSt
   void DriveCallouts(const HudFrame& frame);
   void ShowRelics(const sim::RunPlayer& member, const sim::RunState* run);
   void RefreshWidgets(const HudFrame& frame);
+  // RefreshWidgets' steps, in its order: the widgets moved for touch or
+  // back; the room's fade, the floor intro (true while it hides the HUD)
+  // and the room's title; the doors, the room chip and the boss's card and
+  // bar; the spectate banner and the party code chip; the local player's
+  // events (true when an ultimate was chosen); the ability and ultimate
+  // slots; the room-clear roll-up's age and whether it rolls; the vitals
+  // and the relics (the level they show); the pick badge.
+  void FitForTouch(bool touch);
+  bool ShowFadeAndIntro(const HudFrame& frame, const std::optional<float>& renderTick,
+                        bool blocked);
+  void ShowTop(const HudFrame& frame, bool shown, bool blocked, bool intro,
+               const std::optional<float>& renderTick);
+  void ShowSpectate(const HudFrame& frame, bool intro, bool blocked);
+  void SetVignette(float opacity);
+  bool ReadLocalEvents(const HudFrame& frame);
+  void ShowSlots(const HudFrame& frame, const sim::PlayerState& player,
+                 const sim::RunPlayer* member, bool slotsBlocked,
+                 const std::optional<float>& renderTick, bool chosen);
+  void StepRollUp(const HudFrame& frame, const sim::RunPlayer* member, float& age, bool& rolling);
+  int ShowVitals(const HudFrame& frame, const sim::PlayerState& player,
+                 const sim::RunPlayer* member, float age, bool rolling);
+  void ShowPickBadge(const HudFrame& frame, const sim::RunPlayer* member, int level, bool rolling,
+                     bool shown);
   void BuildSkillTips();
   void DismissInspection(const platform::ui::Element* pressed);
   // What the tips read: the frame being refreshed, else the runner's, else
