@@ -118,6 +118,17 @@ class RunReportView : public ScreenPanel {
   void BuildDamage(platform::ui::Element& parent, const net::RunReportPlayer& player);
   void Sources(platform::ui::Element* parent,
                const std::vector<const net::RunReportPlayer*>& players);
+  // Sources' three forms: the combat tab's skills, each row under the
+  // player who dealt most of it; on touch the leading sources with the rest
+  // folded away; else the three categories' bars, each opening its
+  // breakdown.
+  void SkillSources(platform::ui::Element& content,
+                    const std::vector<const net::RunReportPlayer*>& kept,
+                    const std::vector<net::RunReportSource>& sources, double total);
+  void LeadingSources(platform::ui::Element& content,
+                      const std::vector<net::RunReportSource>& sources, double total);
+  void CategorySources(platform::ui::Element& content,
+                       const std::vector<net::RunReportSource>& sources, double total);
   void PositionSourceTooltip(platform::Vector2 point);
 
   // The team overview tab.
