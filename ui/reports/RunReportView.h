@@ -146,6 +146,16 @@ class RunReportView : public ScreenPanel {
 
   // The player builds tab and its inspector's selections.
   void Builds();
+  // Builds' steps: the spell, ultimate and earlier-spell tiles (what the
+  // inspector opens on: the tile asked for, else the first); the learned
+  // keystones and the equipment, either taking the inspector when asked
+  // for; the context bar's shortcuts.
+  std::function<void()> LoadoutTiles(const net::RunReportPlayer& player);
+  void KeystoneItems(platform::ui::Element& keystones, const net::RunReportBuild& build,
+                     std::function<void()>& action);
+  void EquipmentItems(platform::ui::Element& equipment, const net::RunReportBuild& build,
+                      std::function<void()>& action);
+  void Shortcuts(bool treeButtons, int playerId);
   static std::string SlotLabel(int slot);
   // The player's stats at the end of the run, recomposed from the report's build.
   static std::shared_ptr<const sim::StatSheet> SavedSheet(const net::RunReportPlayer& player);
