@@ -193,6 +193,20 @@ Element& RunReportView::BuildDamageRow(Element& parent, const net::RunReportPlay
   second.Add(Kit::Text("report-source-kind", kind));
   second.Add(Kit::Text("report-source-share", Percent(entry.Total(), total)));
 
+  const std::string split = DamageSplit(words, entry, total);
+
+  ReactionDetail(words, entry);
+
+  std::string tip = entry.Name + " \u00B7 " + Number(entry.Total()) + " damage \u00B7 " +
+                    Percent(entry.Total(), total) + " \u00B7 " + split;
+  if (link) tip += " \u00B7 Inspect " + PlayerName(*player) + "'s final build";
+  row->SetTooltip(std::move(tip));
+  return *row;
+}
+
+std::string RunReportView::DamageSplit(Element& words, const BuildDamageEntry& entry,
+                                       double total) {
+  const auto& first = entry.Sources.front();
   auto& bar = ScreenPanel::Child(words, "report-bar");
   bar.SetStyle("flex-direction", "row");
   bar.SetStyle("height", "8px");
@@ -222,7 +236,10 @@ Element& RunReportView::BuildDamageRow(Element& parent, const net::RunReportPlay
     if (!split.empty()) split += " \u00B7 ";
     split += label;
   }
+  return split;
+}
 
+void RunReportView::ReactionDetail(Element& words, const BuildDamageEntry& entry) {
   std::vector<std::pair<int, double>> reactions;
   for (const auto& source : entry.Sources) {
     if (source.Section != 1 || source.Reaction == 0) continue;
@@ -244,12 +261,6 @@ Element& RunReportView::BuildDamageRow(Element& parent, const net::RunReportPlay
     auto& line = words.Add(Kit::Text("report-source-kind", detail));
     line.SetStyle("white-space", "normal");
   }
-
-  std::string tip = entry.Name + " \u00B7 " + Number(entry.Total()) + " damage \u00B7 " +
-                    Percent(entry.Total(), total) + " \u00B7 " + split;
-  if (link) tip += " \u00B7 Inspect " + PlayerName(*player) + "'s final build";
-  row->SetTooltip(std::move(tip));
-  return *row;
 }
 
 Element& RunReportView::SourceRow(Element& parent, const net::RunReportSource& source,

@@ -113,6 +113,11 @@ class RunReportView : public ScreenPanel {
                                         const net::RunReportPlayer* player,
                                         const BuildDamageEntry& entry, int rank, double total,
                                         bool showFacet);
+  // A damage row's bar and legend split into direct, reaction and status
+  // damage (the legend's text, for the tooltip), and its reactions' line.
+  std::string DamageSplit(platform::ui::Element& words, const BuildDamageEntry& entry,
+                          double total);
+  void ReactionDetail(platform::ui::Element& words, const BuildDamageEntry& entry);
   platform::ui::Element& SourceRow(platform::ui::Element& parent,
                                    const net::RunReportSource& source, double total);
   void BuildDamage(platform::ui::Element& parent, const net::RunReportPlayer& player);
