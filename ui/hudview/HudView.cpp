@@ -74,6 +74,10 @@ bool GoodRect(const Rect& r) noexcept {
   return std::isfinite(r.Width) && r.Width > 0.0f && r.Height > 0.0f;
 }
 
+// Where the element paints, in panel units: its laid-out box moved by its
+// own and its ancestors' transforms (the room chip's translate centres it).
+Rect Painted(const Element& e) { return e.PanelTransform().Bounds(e.Layout()); }
+
 }  // namespace
 
 HudView::HudView(Setup setup) : _setup(std::move(setup)) {}
@@ -767,8 +771,7 @@ const std::vector<Rect>& HudView::Blockers(bool touch) {
                              _points, _codeChip, touch ? _vitals : nullptr};
   for (const Element* e : panels) {
     if (e == nullptr || !e->Visible() || !Displayed(e)) continue;
-    const Rect r = e->Layout();
-    if (GoodRect(r)) _blockers.push_back(r);
+    if (GoodRect(e->Layout())) _blockers.push_back(Painted(*e));
   }
   return _blockers;
 }
@@ -827,7 +830,7 @@ float HudView::TopRightInset(float bandInset, float navigationReach) noexcept {
 bool HudView::OverHudTarget(platform::Vector2 point) const {
   const auto inside = [point](const Element* e) {
     if (!Shown(e)) return false;
-    const Rect r = e->Layout();
+    const Rect r = Painted(*e);
     return point.x >= r.X && point.x < r.XMax() && point.y >= r.Y && point.y < r.YMax();
   };
   if (inside(_room)) return true;

@@ -5,6 +5,7 @@
 // runner fills it: the tree open, and the local player fallen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -245,8 +246,17 @@ TEST_F(HudRun, OnAPhoneTheRelicRowKeepsLeftOfSkillsAndMenu) {
   EXPECT_EQ(hud->Spectate()->Parent(), &controls->SafeContent());
   // A touch on the room chip is the HUD's, not the aim's or the ping's.
   ASSERT_TRUE(controls->HudTarget);
-  const platform::Rect chip = hud->Room()->Layout();
-  EXPECT_TRUE(controls->HudTarget({chip.X + chip.Width / 2, chip.Y + chip.Height / 2}));
+  // Where the chip paints: its style's translate moves it half its width
+  // left of where it is laid out, and a touch anywhere on it is the HUD's;
+  // the pinned markers keep clear of the same box.
+  const platform::Rect chip = hud->Room()->PanelTransform().Bounds(hud->Room()->Layout());
+  for (const float x : {0.1f, 0.5f, 0.9f})
+    EXPECT_TRUE(controls->HudTarget({chip.X + chip.Width * x, chip.Y + chip.Height / 2})) << x;
+  EXPECT_FALSE(controls->HudTarget({chip.XMax() + 20.0f, chip.Y + chip.Height / 2}));
+  const std::vector<platform::Rect>& hudBlockers = hud->Blockers(true);
+  EXPECT_TRUE(std::any_of(hudBlockers.begin(), hudBlockers.end(), [&](const platform::Rect& b) {
+    return std::abs(b.X - chip.X) < 0.5f && std::abs(b.Width - chip.Width) < 0.5f;
+  }));
   EXPECT_FALSE(controls->HudTarget({panel.Width / 2, panel.Height / 2}));
   // Pinned callouts keep 16 clear of a camera hole, after the HUD's own.
   EXPECT_EQ(hud->PinnedCalloutBlockers({}), nullptr);
