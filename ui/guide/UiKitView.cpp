@@ -733,6 +733,10 @@ void UiKitView::BuildSkillTree(Element& page) {
     Cell(regions, TreeGraph::SampleNode(NodeKind::Notable, ink.Region, NodeState::Learned, nullptr),
          ink.Name);
 
+  SkillTreeTips(page);
+}
+
+void UiKitView::SkillTreeTips(Element& page) {
   const sim::SkillTree& tree = *sim::SkillTree::Full();
   const auto upper = [](std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),

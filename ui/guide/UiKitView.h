@@ -120,6 +120,8 @@ class UiKitView : public platform::Component {
   void BuildRack(platform::ui::Element& page);
   void BuildWard(platform::ui::Element& page);
   void BuildSkillTree(platform::ui::Element& page);
+  // The skill tree page's tooltips: three nodes, the start and the ultimates.
+  void SkillTreeTips(platform::ui::Element& page);
   void BuildSummary(platform::ui::Element& page);
   // Insets the pages by what of the screen the safe area leaves out (a
   // phone's camera hole and rounded corners), when that changed; the panel

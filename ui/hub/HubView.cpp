@@ -118,73 +118,15 @@ void HubView::OnAfterFrame() {
 void HubView::Build(Element& root) {
   if (Built()) return;
   _root = &root;
-  if (platform::ui::Panel* panel = root.OwnerPanel()) {
-    for (const std::string& name : _setup.Styles) {
-      auto sheet = platform::ui::StyleSheet::Load(name);
-      if (sheet == nullptr) continue;
-      const auto attached = panel->StyleSheets();
-      if (std::find(attached.begin(), attached.end(), sheet) == attached.end())
-        panel->AddStyleSheet(std::move(sheet));
-    }
-  }
-  BuildTouchControls(root);
-  auto container = std::make_unique<Element>("hub");
-  FillParent(*container);
-  _container = &UiLayers::Add(root, std::move(container), UiLayer::Screens);
-  auto labels = std::make_unique<Element>("hub-labels");
-  FillParent(*labels);
-  _labelHost = &UiLayers::Add(root, std::move(labels), UiLayer::StationLabels);
-  _pings = std::make_unique<PingMarkers>(root);
-  _wheelHost = std::make_unique<CalloutWheelHost>(root);
-  auto highlight = std::make_unique<CursorHighlight>();
-  _highlight = highlight.get();
-  UiLayers::Add(root, std::move(highlight), UiLayer::Boot);
-  if (_setup.Ledger == nullptr && _setup.ArchiveLedger) {
-    _ownLedger = std::make_unique<HubArchiveLedger>(*_container, &KitIcons::Abilities(),
-                                                    _setup.Icons, &KitIcons::Statuses());
-    _setup.Ledger = _ownLedger.get();
-  }
-
+  AttachStyles(root);
+  BuildLayers(root);
   BuildStations();
-  for (auto& reason : _reasons) {
-    auto label = Kit::Text("vote-reason", NoClassText);
-    _shown.Set(label.get(), false);
-    reason = label.get();
-    _labelHost->Add(std::move(label));
-  }
-
-  auto prompt = InteractPrompt::New();
-  _prompt = prompt.get();
-  _container->Add(std::move(prompt));
-  InteractPrompt::Hide(_prompt);
-  auto card = InteractPrompt::New();
-  card->AddClass("portal-countdown");
-  _voteCard = card.get();
-  _container->Add(std::move(card));
-  InteractPrompt::Hide(_voteCard);
-  _voteRim = &VoteRim::Add(*_voteCard);
-
-  auto code = std::make_unique<Element>("waystone-party-code");
-  code->AddClass("hub-waystone-code");
-  _shown.Set(code.get(), false);
-  _codeDisplay = &code->Make<CodeDisplay>([] {
-    if (game::RunLaunch::ActiveTransport() == nullptr) return;
-    std::optional<std::string> joined = game::RunLaunch::JoinCode();
-    if (!joined || joined->empty()) joined = game::RunLaunch::ActiveTransport()->JoinCode();
-    if (joined && !joined->empty()) platform::Clipboard::SetText(*joined);
-  });
-  _shown.Set(&_codeDisplay->Caption(), false);
-  _pendingPanel = std::move(code);
+  BuildPrompts();
+  BuildPartyCode();
   BuildWaystonePanel();
   BuildNamePanel();
   BuildWardrobePanel();
-
-  if (_earnedSubscribed) game::AchievementSync::RemoveEarned(_earnedToken);
-  _earnedToken =
-      game::AchievementSync::AddEarned([alive = _alive](const std::vector<std::string>& ids) {
-        if (*alive != nullptr) (*alive)->AnnounceEarned(ids);
-      });
-  _earnedSubscribed = true;
+  SubscribeEarned();
 
   auto message = MenuKit::Text("hub-message", "");
   message->SetPicking(PickingMode::Ignore);
@@ -202,7 +144,90 @@ void HubView::Build(Element& root) {
   fade->AddClass("hub-fade");
   fade->SetPicking(PickingMode::Ignore);
   _fade = &_container->Add(std::move(fade));
+  BuildConnectionOverlay();
 
+  _fadeAlpha = game::PartyDoor::Transitioning() ? 1.0f : 0.0f;
+  _fade->SetStyle("opacity", Invariant(_fadeAlpha));
+  _shown.Set(_fade, _fadeAlpha > 0.0f);
+  game::PartyDoor::Arrived();
+}
+
+void HubView::AttachStyles(Element& root) {
+  if (platform::ui::Panel* panel = root.OwnerPanel()) {
+    for (const std::string& name : _setup.Styles) {
+      auto sheet = platform::ui::StyleSheet::Load(name);
+      if (sheet == nullptr) continue;
+      const auto attached = panel->StyleSheets();
+      if (std::find(attached.begin(), attached.end(), sheet) == attached.end())
+        panel->AddStyleSheet(std::move(sheet));
+    }
+  }
+}
+
+void HubView::BuildLayers(Element& root) {
+  BuildTouchControls(root);
+  auto container = std::make_unique<Element>("hub");
+  FillParent(*container);
+  _container = &UiLayers::Add(root, std::move(container), UiLayer::Screens);
+  auto labels = std::make_unique<Element>("hub-labels");
+  FillParent(*labels);
+  _labelHost = &UiLayers::Add(root, std::move(labels), UiLayer::StationLabels);
+  _pings = std::make_unique<PingMarkers>(root);
+  _wheelHost = std::make_unique<CalloutWheelHost>(root);
+  auto highlight = std::make_unique<CursorHighlight>();
+  _highlight = highlight.get();
+  UiLayers::Add(root, std::move(highlight), UiLayer::Boot);
+  if (_setup.Ledger == nullptr && _setup.ArchiveLedger) {
+    _ownLedger = std::make_unique<HubArchiveLedger>(*_container, &KitIcons::Abilities(),
+                                                    _setup.Icons, &KitIcons::Statuses());
+    _setup.Ledger = _ownLedger.get();
+  }
+}
+
+void HubView::BuildPrompts() {
+  for (auto& reason : _reasons) {
+    auto label = Kit::Text("vote-reason", NoClassText);
+    _shown.Set(label.get(), false);
+    reason = label.get();
+    _labelHost->Add(std::move(label));
+  }
+
+  auto prompt = InteractPrompt::New();
+  _prompt = prompt.get();
+  _container->Add(std::move(prompt));
+  InteractPrompt::Hide(_prompt);
+  auto card = InteractPrompt::New();
+  card->AddClass("portal-countdown");
+  _voteCard = card.get();
+  _container->Add(std::move(card));
+  InteractPrompt::Hide(_voteCard);
+  _voteRim = &VoteRim::Add(*_voteCard);
+}
+
+void HubView::BuildPartyCode() {
+  auto code = std::make_unique<Element>("waystone-party-code");
+  code->AddClass("hub-waystone-code");
+  _shown.Set(code.get(), false);
+  _codeDisplay = &code->Make<CodeDisplay>([] {
+    if (game::RunLaunch::ActiveTransport() == nullptr) return;
+    std::optional<std::string> joined = game::RunLaunch::JoinCode();
+    if (!joined || joined->empty()) joined = game::RunLaunch::ActiveTransport()->JoinCode();
+    if (joined && !joined->empty()) platform::Clipboard::SetText(*joined);
+  });
+  _shown.Set(&_codeDisplay->Caption(), false);
+  _pendingPanel = std::move(code);
+}
+
+void HubView::SubscribeEarned() {
+  if (_earnedSubscribed) game::AchievementSync::RemoveEarned(_earnedToken);
+  _earnedToken =
+      game::AchievementSync::AddEarned([alive = _alive](const std::vector<std::string>& ids) {
+        if (*alive != nullptr) (*alive)->AnnounceEarned(ids);
+      });
+  _earnedSubscribed = true;
+}
+
+void HubView::BuildConnectionOverlay() {
   auto overlay = MenuKit::Panel("hub-connection");
   overlay->SetName("party-connection");
   overlay->SetStyleText(
@@ -219,11 +244,6 @@ void HubView::Build(Element& root) {
   overlay->Add(MenuKit::Text("m-muted", "This may take a few seconds."));
   _shown.Set(overlay.get(), false);
   _connection = &_container->Add(std::move(overlay));
-
-  _fadeAlpha = game::PartyDoor::Transitioning() ? 1.0f : 0.0f;
-  _fade->SetStyle("opacity", Invariant(_fadeAlpha));
-  _shown.Set(_fade, _fadeAlpha > 0.0f);
-  game::PartyDoor::Arrived();
 }
 
 void HubView::Teardown() {

@@ -41,6 +41,9 @@ class CalloutInput;
 class HubData;
 class Overlays;
 class SimRunner;
+namespace HubStations {
+struct Station;
+}
 }  // namespace game
 namespace platform {
 class Camera;
@@ -247,11 +250,31 @@ class HubView : public platform::Component {
   game::Overlays* Flags() const;
   game::SimRunner* Runner() const;
 
-  // Stations, markers and the vote card.
+  // Build's steps, in its order: the style sheets on the root's panel;
+  // the layers (touch controls, screens, station labels, pings, callouts,
+  // cursor) and the archive's own ledger; stations, markers and the vote
+  // card; the vote reasons, the interact prompt and the countdown card;
+  // the waystone's party code; the earned achievements' announcements; the
+  // party connection's overlay.
+  void AttachStyles(platform::ui::Element& root);
+  void BuildLayers(platform::ui::Element& root);
   void BuildStations();
+  void BuildPrompts();
+  void BuildPartyCode();
+  void SubscribeEarned();
+  void BuildConnectionOverlay();
   // The card's text, kept until the next frame's.
   const std::string& ShowVoteCard(const HubFrame& f);
   void ShowStationLabels(const HubFrame& f, const std::string& card);
+  // A station without a marker: its label or key prompt, shown at its
+  // anchor when the callout there is a label.
+  void ShowStationLabel(const game::HubStations::Station& station, platform::ui::Element* label,
+                        platform::Transform* anchor, game::Callout callout);
+  // The "no class" reasons over the vote markers.
+  void ShowVoteReasons(const HubFrame& f);
+  // The "!" over the ledger and the wardrobe while an earned achievement is
+  // unseen.
+  void ShowUnseenDots();
   const IconImage* IconFor(int station) const;
   // A station's point from the hub's layout, for a station without anchor.
   std::optional<sim::Vec2> StationPoint(int station, const game::HubData* hub);

@@ -252,25 +252,34 @@ void HubView::ShowStationLabels(const HubFrame& f, const std::string& card) {
       marker->Show(s);
       continue;
     }
-    const bool shown =
-        anchor != nullptr &&
-        game::HubCallouts::For(station, portalPrompt, voteCard) == game::Callout::Label;
-    if (!shown) {
-      // Key prompts keep their own display.
-      if (dynamic_cast<KeyPrompt*>(label) != nullptr)
-        InteractPrompt::Hide(label);
-      else
-        _shown.Set(label, false);
-      continue;
-    }
-    const platform::Vector3 at = anchor->Position();
-    if (auto* keyPrompt = dynamic_cast<KeyPrompt*>(label))
-      InteractPrompt::Show(keyPrompt, _labelHost, _camera, PlanePoint(at), station.Name, at.y);
-    else {
-      _shown.Set(label, true);
-      InteractPrompt::Place(label, _labelHost, _camera, at);
-    }
+    ShowStationLabel(station, label, anchor,
+                     game::HubCallouts::For(station, portalPrompt, voteCard));
   }
+  ShowVoteReasons(f);
+  ShowUnseenDots();
+}
+
+void HubView::ShowStationLabel(const game::HubStations::Station& station, Element* label,
+                               platform::Transform* anchor, game::Callout callout) {
+  const bool shown = anchor != nullptr && callout == game::Callout::Label;
+  if (!shown) {
+    // Key prompts keep their own display.
+    if (dynamic_cast<KeyPrompt*>(label) != nullptr)
+      InteractPrompt::Hide(label);
+    else
+      _shown.Set(label, false);
+    return;
+  }
+  const platform::Vector3 at = anchor->Position();
+  if (auto* keyPrompt = dynamic_cast<KeyPrompt*>(label))
+    InteractPrompt::Show(keyPrompt, _labelHost, _camera, PlanePoint(at), station.Name, at.y);
+  else {
+    _shown.Set(label, true);
+    InteractPrompt::Place(label, _labelHost, _camera, at);
+  }
+}
+
+void HubView::ShowVoteReasons(const HubFrame& f) {
   const auto states = _setup.Stations != nullptr ? _setup.Stations->MarkerStates()
                                                  : std::span<const game::VoteMarkerState>{};
   for (int seat = 0; seat < static_cast<int>(_reasons.size()); ++seat) {
@@ -287,8 +296,9 @@ void HubView::ShowStationLabels(const HubFrame& f, const std::string& card) {
       InteractPrompt::Place(reason, _labelHost, _camera, at);
     }
   }
-  // The "!" over the ledger and the wardrobe while an earned achievement is
-  // unseen.
+}
+
+void HubView::ShowUnseenDots() {
   bool unseen = false;
   for (const std::string& id : game::PlayerAchievements::Earned())
     if (game::PlayerAchievements::Unseen(id)) unseen = true;

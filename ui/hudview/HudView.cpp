@@ -74,6 +74,10 @@ bool GoodRect(const Rect& r) noexcept {
   return std::isfinite(r.Width) && r.Width > 0.0f && r.Height > 0.0f;
 }
 
+// Where the element paints, in panel units: its laid-out box moved by its
+// own and its ancestors' transforms (the room chip's translate centres it).
+Rect Painted(const Element& e) { return e.PanelTransform().Bounds(e.Layout()); }
+
 }  // namespace
 
 HudView::HudView(Setup setup) : _setup(std::move(setup)) {}
@@ -391,6 +395,54 @@ void HudView::Refresh(const HudFrame& frame) {
 
 void HudView::RefreshWidgets(const HudFrame& frame) {
   const bool touch = frame.Touch;
+  FitForTouch(touch);
+  const sim::SimWorld* world = frame.World;
+  const sim::RunState* run = world != nullptr ? world->Run.get() : nullptr;
+  const bool tree = frame.TreeOpen;
+  const bool blocked = frame.ScreenOpen || tree || frame.OverlayOpen;
+  const std::optional<float> renderTick =
+      frame.Loop != nullptr && frame.Guest ? std::optional<float>(frame.WarningTick) : std::nullopt;
+  const bool intro = ShowFadeAndIntro(frame, renderTick, blocked);
+  const bool shown = run == nullptr || run->Practice == nullptr;
+  ShowTop(frame, shown, blocked, intro, renderTick);
+  ShowSpectate(frame, intro, blocked);
+
+  const int localId = frame.LocalId;
+  const sim::PlayerState* player = world != nullptr ? world->FindPlayer(localId) : nullptr;
+  if (world == nullptr || player == nullptr) {
+    SetVignette(0.0f);
+    _combo->Show(nullptr, 0.0f, 0.0f, frame.Unscaled);
+    if (!frame.Spectating && !frame.Fallen) return;
+  }
+  _party->Show(world, run, localId);
+  HudWrite::Display(*_party, !tree, _partyShown);
+  _room->ShowEnemies(HudModel::RemainingEnemies(world));
+  if (player == nullptr) return;
+
+  const sim::RunPlayer* member = sim::RunState::For(run, player->Id);
+  const float maxHealth = sim::ToSingle(player->MaxHealth);
+  const float healthShare =
+      player->Alive() && maxHealth > 0.0f ? sim::ToSingle(player->Health) / maxHealth : 0.0f;
+  const bool chosen = ReadLocalEvents(frame);
+  SetVignette(
+      blocked || !player->Alive()
+          ? 0.0f
+          : std::max(presentation::FeedbackRules::LowHealthVignetteOpacity(healthShare),
+                     presentation::FeedbackRules::VignetteOpacity(frame.Clock - _lastPlayerHit)));
+
+  _partyStreak.Read(run);
+  _combo->Show(&_partyStreak, frame.StreakNow, frame.VisualTick * TickSeconds, frame.Unscaled);
+
+  const bool slotsBlocked = frame.ScreenOpen || tree || !player->Alive() || frame.OverlayOpen;
+  if (!touch) ShowSlots(frame, *player, member, slotsBlocked, renderTick, chosen);
+  float age = -1.0f;
+  bool rolling = false;
+  StepRollUp(frame, member, age, rolling);
+  const int level = ShowVitals(frame, *player, member, age, rolling);
+  ShowPickBadge(frame, member, level, rolling, shown);
+}
+
+void HudView::FitForTouch(bool touch) {
   _touchShown = touch;
   HudWrite::Class(*_container, "hud-root--touch", touch);
   FitHudCorners(touch);
@@ -410,15 +462,11 @@ void HudView::RefreshWidgets(const HudFrame& frame) {
     _container->Add(_combo->RemoveFromParent());
     _combo->AddClass("mobile-combo");
   }
-  const sim::SimWorld* world = frame.World;
-  const sim::RunState* run = world != nullptr ? world->Run.get() : nullptr;
-  const sim::WaveDirector* director = world != nullptr ? world->Director() : nullptr;
-  const bool tree = frame.TreeOpen;
-  const bool blocked = frame.ScreenOpen || tree || frame.OverlayOpen;
-  const std::optional<float> renderTick =
-      frame.Loop != nullptr && frame.Guest ? std::optional<float>(frame.WarningTick) : std::nullopt;
+}
 
-  // Room fade, then the floor intro which hides the whole HUD.
+bool HudView::ShowFadeAndIntro(const HudFrame& frame, const std::optional<float>& renderTick,
+                               bool blocked) {
+  const sim::SimWorld* world = frame.World;
   bool roomStarted = false;
   for (const sim::SimEvent& e : frame.Events)
     if (e.Type == sim::SimEventType::RoomStarted) roomStarted = true;
@@ -430,7 +478,16 @@ void HudView::RefreshWidgets(const HudFrame& frame) {
   HudWrite::Display(*_container, !intro, _containerShown);
   _title->Show(world, frame.Loop != nullptr ? frame.WarningTick : 0.0f,
                frame.RoomBuilt && _fade->AlphaShown() <= 0.0f, blocked);
+  return intro;
+}
 
+void HudView::ShowTop(const HudFrame& frame, bool shown, bool blocked, bool intro,
+                      const std::optional<float>& renderTick) {
+  const bool touch = frame.Touch;
+  const bool tree = frame.TreeOpen;
+  const sim::SimWorld* world = frame.World;
+  const sim::RunState* run = world != nullptr ? world->Run.get() : nullptr;
+  const sim::WaveDirector* director = world != nullptr ? world->Director() : nullptr;
   const bool doorsPending = !frame.DoorsShown;
   const int localId = frame.LocalId;
   // Read only within this refresh, and kept for its storage: the line shows
@@ -443,7 +500,6 @@ void HudView::RefreshWidgets(const HudFrame& frame) {
   _doors->Show(world, localId, frame.Camera, blocked || intro || doorsPending, SafeRect(touch),
                Blockers(touch), blocked || intro, waiting.has_value(), frame.Unscaled);
 
-  const bool shown = run == nullptr || run->Practice == nullptr;
   _room->Show(run, director, !doorsPending, waiting);
   _room->Display(shown && !tree);
   _vitals->SetRunProgress(shown);
@@ -456,7 +512,12 @@ void HudView::RefreshWidgets(const HudFrame& frame) {
   HudWrite::Display(*_vignette, !tree, _vignetteShown);
   HudWrite::Display(*_topRight, !tree, _topRightShown);
   HudWrite::Display(*_version, !frame.ScreenOpen && !frame.OverlayOpen, _versionShown);
+}
 
+void HudView::ShowSpectate(const HudFrame& frame, bool intro, bool blocked) {
+  const bool touch = frame.Touch;
+  const sim::SimWorld* world = frame.World;
+  const sim::RunState* run = world != nullptr ? world->Run.get() : nullptr;
   const bool spectating = frame.Spectating;
   const bool fallen = frame.Fallen;
   std::optional<std::string> watched;
@@ -479,28 +540,16 @@ void HudView::RefreshWidgets(const HudFrame& frame) {
     HudWrite::Display(*_ultimate, false, _ultimateShown);
   }
   _codeChip->Refresh(blocked);
+}
 
-  const sim::PlayerState* player = world != nullptr ? world->FindPlayer(localId) : nullptr;
-  const auto setVignette = [this](float opacity) {
-    if (opacity == _vignetteOpacity) return;
-    _vignetteOpacity = opacity;
-    _vignette->SetStyle("opacity", Invariant(opacity));
-  };
-  if (world == nullptr || player == nullptr) {
-    setVignette(0.0f);
-    _combo->Show(nullptr, 0.0f, 0.0f, frame.Unscaled);
-    if (!spectating && !fallen) return;
-  }
-  _party->Show(world, run, localId);
-  HudWrite::Display(*_party, !tree, _partyShown);
-  _room->ShowEnemies(HudModel::RemainingEnemies(world));
-  if (player == nullptr) return;
+void HudView::SetVignette(float opacity) {
+  if (opacity == _vignetteOpacity) return;
+  _vignetteOpacity = opacity;
+  _vignette->SetStyle("opacity", Invariant(opacity));
+}
 
-  const sim::RunPlayer* member = sim::RunState::For(run, player->Id);
-  const float maxHealth = sim::ToSingle(player->MaxHealth);
-  const float healthShare =
-      player->Alive() && maxHealth > 0.0f ? sim::ToSingle(player->Health) / maxHealth : 0.0f;
-
+bool HudView::ReadLocalEvents(const HudFrame& frame) {
+  const int localId = frame.LocalId;
   bool chosen = false;
   for (const sim::SimEvent& e : frame.Events) {
     if (e.Subject != localId) continue;
@@ -524,58 +573,56 @@ void HudView::RefreshWidgets(const HudFrame& frame) {
         break;
     }
   }
-  setVignette(
-      blocked || !player->Alive()
-          ? 0.0f
-          : std::max(presentation::FeedbackRules::LowHealthVignetteOpacity(healthShare),
-                     presentation::FeedbackRules::VignetteOpacity(frame.Clock - _lastPlayerHit)));
+  return chosen;
+}
 
-  _partyStreak.Read(run);
-  _combo->Show(&_partyStreak, frame.StreakNow, frame.VisualTick * TickSeconds, frame.Unscaled);
-
-  const bool slotsBlocked = frame.ScreenOpen || tree || !player->Alive() || frame.OverlayOpen;
-  if (!touch) {
-    _abilities->Show(*world, *player, _setup.Icons,
-                     _setup.RunIcons != nullptr ? _setup.RunIcons->Dash() : IconImage{},
-                     slotsBlocked, renderTick);
-    const sim::AbilityId ultimate = member != nullptr ? member->Ultimate : sim::AbilityId::None;
-    float activeLeft = HudModel::UltimateAuraLeft(*world, player->Id, renderTick);
-    if (activeLeft < 0.0f)
-      activeLeft = HudModel::TempestLeft(world->Tick, player->TempestEndTick, _tempestEnd,
-                                         _tempestTotal, renderTick);
-    const bool waits = HudModel::UltimateWaits(world, player, member);
-    const SlotInput input = HudModel::UltimateInput(*player, member, slotsBlocked, activeLeft);
-    const IconImage icon = _setup.Icons != nullptr && ultimate != sim::AbilityId::None
-                               ? _setup.Icons->For(ultimate, member->UltimateFacet)
-                               : IconImage{};
-    const sim::Element element = ultimate != sim::AbilityId::None
-                                     ? sim::AbilityCatalog::Get(ultimate).Element
-                                     : sim::Element::None;
-    _ultimate->Show(input, icon, element, waits);
-    if (member != nullptr && member->UltimateFacet != 0)
-      _ultimate->Slot().SetUltimateFacet(_setup.Icons != nullptr
-                                             ? _setup.Icons->For(ultimate, member->UltimateFacet)
-                                             : IconImage{},
-                                         sim::UltimateRules::FacetTier(run, member));
-    else
-      _ultimate->Slot().SetUltimateFacet({}, 0);
-    if (!slotsBlocked && frame.CastPresses != 0) {
-      for (int i = 0; i < 4; ++i)
-        if ((frame.CastPresses & (1 << i)) != 0) _abilities->Slot(i).FlashCastPress();
-      if ((frame.CastPresses & 0x20) != 0 && !waits) _ultimate->Slot().FlashCastPress();
-    }
-    // A press that cannot take effect in a cleared room.
-    if (waits && (frame.LocalPresses & 0x20) != 0) _ultimate->PulseNotHere();
-    if (ultimate != sim::AbilityId::None) {
-      if (chosen) _chosenFlashPending = true;
-      if (_chosenFlashPending && !slotsBlocked) {
-        _chosenFlashPending = false;
-        _ultimate->FlashChosen();
-      }
+void HudView::ShowSlots(const HudFrame& frame, const sim::PlayerState& player,
+                        const sim::RunPlayer* member, bool slotsBlocked,
+                        const std::optional<float>& renderTick, bool chosen) {
+  const sim::SimWorld& world = *frame.World;
+  const sim::RunState* run = world.Run.get();
+  _abilities->Show(world, player, _setup.Icons,
+                   _setup.RunIcons != nullptr ? _setup.RunIcons->Dash() : IconImage{}, slotsBlocked,
+                   renderTick);
+  const sim::AbilityId ultimate = member != nullptr ? member->Ultimate : sim::AbilityId::None;
+  float activeLeft = HudModel::UltimateAuraLeft(world, player.Id, renderTick);
+  if (activeLeft < 0.0f)
+    activeLeft = HudModel::TempestLeft(world.Tick, player.TempestEndTick, _tempestEnd,
+                                       _tempestTotal, renderTick);
+  const bool waits = HudModel::UltimateWaits(&world, &player, member);
+  const SlotInput input = HudModel::UltimateInput(player, member, slotsBlocked, activeLeft);
+  const IconImage icon = _setup.Icons != nullptr && ultimate != sim::AbilityId::None
+                             ? _setup.Icons->For(ultimate, member->UltimateFacet)
+                             : IconImage{};
+  const sim::Element element = ultimate != sim::AbilityId::None
+                                   ? sim::AbilityCatalog::Get(ultimate).Element
+                                   : sim::Element::None;
+  _ultimate->Show(input, icon, element, waits);
+  if (member != nullptr && member->UltimateFacet != 0)
+    _ultimate->Slot().SetUltimateFacet(
+        _setup.Icons != nullptr ? _setup.Icons->For(ultimate, member->UltimateFacet) : IconImage{},
+        sim::UltimateRules::FacetTier(run, member));
+  else
+    _ultimate->Slot().SetUltimateFacet({}, 0);
+  if (!slotsBlocked && frame.CastPresses != 0) {
+    for (int i = 0; i < 4; ++i)
+      if ((frame.CastPresses & (1 << i)) != 0) _abilities->Slot(i).FlashCastPress();
+    if ((frame.CastPresses & 0x20) != 0 && !waits) _ultimate->Slot().FlashCastPress();
+  }
+  // A press that cannot take effect in a cleared room.
+  if (waits && (frame.LocalPresses & 0x20) != 0) _ultimate->PulseNotHere();
+  if (ultimate != sim::AbilityId::None) {
+    if (chosen) _chosenFlashPending = true;
+    if (_chosenFlashPending && !slotsBlocked) {
+      _chosenFlashPending = false;
+      _ultimate->FlashChosen();
     }
   }
+}
 
-  // The room-clear roll-up.
+void HudView::StepRollUp(const HudFrame& frame, const sim::RunPlayer* member, float& age,
+                         bool& rolling) {
+  const int localId = frame.LocalId;
   if (frame.Loop != _rollLoop || frame.PresentationSuppressed) {
     _rollLoop = frame.Loop;
     _rollPending = _chosenFlashPending = false;
@@ -598,12 +645,18 @@ void HudView::RefreshWidgets(const HudFrame& frame) {
     _rollPending = false;
     _rollStart = frame.Unscaled;
   }
-  float age = -1.0f;
-  bool rolling = _rollPending;
+  age = -1.0f;
+  rolling = _rollPending;
   if (_rollStart >= 0.0f) {
     age = frame.Unscaled - _rollStart;
     rolling = _rollPending || (age >= 0.0f && age < _rollSeconds);
   }
+}
+
+int HudView::ShowVitals(const HudFrame& frame, const sim::PlayerState& player,
+                        const sim::RunPlayer* member, float age, bool rolling) {
+  const sim::SimWorld& world = *frame.World;
+  const sim::RunState* run = world.Run.get();
   int gold = 0;
   int level = 1;
   float xp = 0.0f;
@@ -622,11 +675,11 @@ void HudView::RefreshWidgets(const HudFrame& frame) {
       xp = static_cast<float>(fill);
     }
   }
-  _vitals->ShowValues(sim::ToSingle(player->Health), maxHealth, level, xp, gold, frame.FrameSeconds,
-                      HudModel::Ward(*player), frame.Clock);
-  _vitals->Tag().Set(
-      player->Id, member != nullptr ? member->Class : presentation::PlayerClasses::Of(player->Id),
-      world->Players.size() > 1);
+  _vitals->ShowValues(sim::ToSingle(player.Health), sim::ToSingle(player.MaxHealth), level, xp,
+                      gold, frame.FrameSeconds, HudModel::Ward(player), frame.Clock);
+  _vitals->Tag().Set(player.Id,
+                     member != nullptr ? member->Class : presentation::PlayerClasses::Of(player.Id),
+                     world.Players.size() > 1);
   _vitals->ShowGain(_goldGain, _xpGain, _rollDoor, age, _xpSweep);
 
   if (member != nullptr) {
@@ -635,7 +688,14 @@ void HudView::RefreshWidgets(const HudFrame& frame) {
       if (_equipSlots[i] != nullptr)
         HudWrite::Class(*_equipSlots[i], "equip-slot--flash", frame.Unscaled < _flashUntil[i]);
   }
+  return level;
+}
 
+void HudView::ShowPickBadge(const HudFrame& frame, const sim::RunPlayer* member, int level,
+                            bool rolling, bool shown) {
+  const bool tree = frame.TreeOpen;
+  const sim::SimWorld& world = *frame.World;
+  const sim::RunState* run = world.Run.get();
   const int owedPoints = run != nullptr && member != nullptr && run->Tree != nullptr
                              ? sim::Kits::OwedPoints(*member, *run->Tree)
                              : 0;
@@ -655,7 +715,7 @@ void HudView::RefreshWidgets(const HudFrame& frame) {
                                          pendingCards, points));
   HudWrite::SetText(_points->Label(), text);
   HudWrite::Display(*_points, shown && !tree && !text.empty(), _pointsShown);
-  HudWrite::Display(*_cooldownsOff, sim::PracticeRules::NoCooldowns(*world) && !tree,
+  HudWrite::Display(*_cooldownsOff, sim::PracticeRules::NoCooldowns(world) && !tree,
                     _cooldownsShown);
   _points->Track(points, frame.Loop, frame.Clock);
 }
@@ -688,8 +748,6 @@ void HudView::ShowRelics(const sim::RunPlayer& member, const sim::RunState* run)
 
 bool HudView::Shown(const Element* element) noexcept { return HudWrite::IsShown(element); }
 
-const platform::ui::Element* HudView::ReviveBanner() const { return _spectate; }
-
 Rect HudView::SafeRect(bool touch) const {
   if (!Built()) return {};
   Rect r = _container->Layout();
@@ -713,8 +771,7 @@ const std::vector<Rect>& HudView::Blockers(bool touch) {
                              _points, _codeChip, touch ? _vitals : nullptr};
   for (const Element* e : panels) {
     if (e == nullptr || !e->Visible() || !Displayed(e)) continue;
-    const Rect r = e->Layout();
-    if (GoodRect(r)) _blockers.push_back(r);
+    if (GoodRect(e->Layout())) _blockers.push_back(Painted(*e));
   }
   return _blockers;
 }
@@ -741,20 +798,23 @@ const std::vector<Rect>* HudView::PinnedCalloutBlockers(const std::vector<Rect>&
   return &_pingBlockers;
 }
 
+Rect HudView::ShownLayout(const Element* element) noexcept {
+  if (!Shown(element)) return {};
+  const Rect r = element->Layout();
+  return GoodRect(r) ? r : Rect{};
+}
+
 float HudView::TopStatusBottom() const {
   const auto statusBottom = [](const Element* e) {
-    if (!Shown(e)) return 0.0f;
-    const Rect r = e->Layout();
+    const Rect r = ShownLayout(e);
     return r.Height > 0.0f ? r.YMax() : 0.0f;
   };
   return std::max(statusBottom(_room), statusBottom(_bossBar));
 }
 
 platform::Rect HudView::BannerBox() const {
-  if (!Shown(_spectate)) return {};
-  const Rect r = _spectate->Layout();
-  if (r.Width <= 0.0f || r.Height <= 0.0f) return {};
-  return _spectate->PanelTransform().Bounds(r);
+  const Rect r = ShownLayout(_spectate);
+  return r.Height > 0.0f ? _spectate->PanelTransform().Bounds(r) : Rect{};
 }
 
 float HudView::TopLeftFootprintHeight(float partyBottom) noexcept {
@@ -770,7 +830,7 @@ float HudView::TopRightInset(float bandInset, float navigationReach) noexcept {
 bool HudView::OverHudTarget(platform::Vector2 point) const {
   const auto inside = [point](const Element* e) {
     if (!Shown(e)) return false;
-    const Rect r = e->Layout();
+    const Rect r = Painted(*e);
     return point.x >= r.X && point.x < r.XMax() && point.y >= r.Y && point.y < r.YMax();
   };
   if (inside(_room)) return true;

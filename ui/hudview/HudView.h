@@ -168,7 +168,6 @@ class HudView : public platform::Component, public ReviveClearance, public TopSt
   const std::vector<platform::Rect>& Blockers(bool touch = false);
   platform::Rect ReviveSafeRect() const override { return SafeRect(); }
   const std::vector<platform::Rect>& ReviveBlockers() override { return Blockers(); }
-  const platform::ui::Element* ReviveBanner() const override;
   // Blockers and the pinned revive markers; hasRevive tells whether any were
   // added.
   const std::vector<platform::Rect>& ServiceMarkerBlockers(bool& hasRevive, bool touch = false);
@@ -180,6 +179,7 @@ class HudView : public platform::Component, public ReviveClearance, public TopSt
   const std::vector<platform::Rect>* PinnedCalloutBlockers(
       const std::vector<platform::Rect>& hudBlockers);
   float TopStatusBottom() const override;
+  // The band's and the revive markers' one answer.
   platform::Rect BannerBox() const override;
   // The height of the top-left corner's footprint on touch.
   static float TopLeftFootprintHeight(float partyBottom) noexcept;
@@ -191,6 +191,9 @@ class HudView : public platform::Component, public ReviveClearance, public TopSt
   // of a navigation row reaching `navigationReach` in from the right edge.
   static float TopRightInset(float bandInset, float navigationReach) noexcept;
   static bool Shown(const platform::ui::Element* element) noexcept;
+  // The box a shown element is laid out in; empty while it is hidden or
+  // not laid out.
+  static platform::Rect ShownLayout(const platform::ui::Element* element) noexcept;
   bool OverHudTarget(platform::Vector2 point) const;
   void FitHudCorners(bool touch);
   void FitTouchCorners();
@@ -231,6 +234,29 @@ class HudView : public platform::Component, public ReviveClearance, public TopSt
   void DriveCallouts(const HudFrame& frame);
   void ShowRelics(const sim::RunPlayer& member, const sim::RunState* run);
   void RefreshWidgets(const HudFrame& frame);
+  // RefreshWidgets' steps, in its order: the widgets moved for touch or
+  // back; the room's fade, the floor intro (true while it hides the HUD)
+  // and the room's title; the doors, the room chip and the boss's card and
+  // bar; the spectate banner and the party code chip; the local player's
+  // events (true when an ultimate was chosen); the ability and ultimate
+  // slots; the room-clear roll-up's age and whether it rolls; the vitals
+  // and the relics (the level they show); the pick badge.
+  void FitForTouch(bool touch);
+  bool ShowFadeAndIntro(const HudFrame& frame, const std::optional<float>& renderTick,
+                        bool blocked);
+  void ShowTop(const HudFrame& frame, bool shown, bool blocked, bool intro,
+               const std::optional<float>& renderTick);
+  void ShowSpectate(const HudFrame& frame, bool intro, bool blocked);
+  void SetVignette(float opacity);
+  bool ReadLocalEvents(const HudFrame& frame);
+  void ShowSlots(const HudFrame& frame, const sim::PlayerState& player,
+                 const sim::RunPlayer* member, bool slotsBlocked,
+                 const std::optional<float>& renderTick, bool chosen);
+  void StepRollUp(const HudFrame& frame, const sim::RunPlayer* member, float& age, bool& rolling);
+  int ShowVitals(const HudFrame& frame, const sim::PlayerState& player,
+                 const sim::RunPlayer* member, float age, bool rolling);
+  void ShowPickBadge(const HudFrame& frame, const sim::RunPlayer* member, int level, bool rolling,
+                     bool shown);
   void BuildSkillTips();
   void DismissInspection(const platform::ui::Element* pressed);
   // What the tips read: the frame being refreshed, else the runner's, else

@@ -283,7 +283,12 @@ void EdgePin::Stand(Vector2 anchor) {
 
 bool EdgePin::TryGetPinnedBounds(Rect& bounds) const {
   bounds = {};
-  if (Pin() <= 0.01f || _element->OwnerPanel() == nullptr) return false;
+  return Pin() > 0.01f && TryGetBounds(bounds);
+}
+
+bool EdgePin::TryGetBounds(Rect& bounds) const {
+  bounds = {};
+  if (_element->OwnerPanel() == nullptr) return false;
   const auto& style = _element->Resolved();
   if (style.DisplayMode == platform::ui::Display::None || !_element->Visible() || _visible == 0)
     return false;

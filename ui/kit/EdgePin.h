@@ -37,6 +37,10 @@ class EdgePin {
              const std::span<const platform::Rect>* blockers, bool immediateDodge, float deltaTime);
   // Pivot on the anchor, never pinned.
   void Stand(platform::Vector2 anchor);
+  // The box the element stands in as last placed, scaled as drawn, pinned
+  // or not; false while it is hidden or not yet laid out.
+  bool TryGetBounds(platform::Rect& bounds) const;
+  // The same, only while the element is pinned to the edge.
   bool TryGetPinnedBounds(platform::Rect& bounds) const;
 
   // 0 inside `view` (right and bottom edges are outside), else 1.

@@ -129,7 +129,21 @@ void MenuView::Build(Element& root) {
         [this](const auto& sheet) { return sheet && sheet->Name() == _setup.StyleSheet; });
     if (!present) panel->AddStyleSheet(_setup.StyleSheet);
   }
+  BuildLayer(root);
+  BuildTitleCard();
+  BuildPausePage();
+  BuildConfirmations();
+  BuildSettingsPages();
+  _content->Add(VersionLabel::New());
+  for (Element* page : {static_cast<Element*>(_title), _main, _confirmAbandon, _confirmLeave,
+                        static_cast<Element*>(_settings), static_cast<Element*>(_controls)})
+    Show(page, false);
+  BuildRecoveryCard(root);
+  BuildAnnouncement(root);
+  _shown = -1;
+}
 
+void MenuView::BuildLayer(Element& root) {
   auto layer = std::make_unique<Element>("menu");
   layer->AddClass("m-layer");
   _layer = &UiLayers::Add(root, std::move(layer), UiLayer::Menu);
@@ -143,8 +157,9 @@ void MenuView::Build(Element& root) {
       platform::ui::EventType::PointerDown, [this](platform::ui::Event& e) { PointerDown(e); },
       platform::ui::EventPhase::TrickleDown);
   BootFade::AttachOnce(&root);
+}
 
-  // The title card.
+void MenuView::BuildTitleCard() {
   _title = &_content->Make<Element>("title-card");
   _title->AddClass("m-title-card");
   _title->SetPicking(PickingMode::Ignore);
@@ -166,8 +181,9 @@ void MenuView::Build(Element& root) {
     _titleWord->SetStyle("font-size", Px(size));
     _titleWord->SetStyle("letter-spacing", Px(size * 0.08f));
   });
+}
 
-  // The pause page.
+void MenuView::BuildPausePage() {
   _main = &_content->Add(MenuKit::Panel("m-menu"));
   _main->SetName("main-menu");
   _main->AddClass("m-main-menu");
@@ -194,16 +210,19 @@ void MenuView::Build(Element& root) {
   _abandon = &Added(options.Content(), MenuKit::ButtonFor("Abandon run", [this] { OnAbandon(); }));
   options.Content().Add(
       MenuKit::ButtonFor("Quit to desktop", [] { platform::Application::Quit(); }));
+}
 
-  const auto back = [this] {
-    if (game::PauseMenu* menu = Menu()) menu->Back();
-  };
-  const auto backButton = [&back] {
-    auto button = MenuKit::ButtonFor("Back", back);
-    button->Cue = game::UiCue::Back;
-    return button;
-  };
+void MenuView::GoBack() {
+  if (game::PauseMenu* menu = Menu()) menu->Back();
+}
 
+std::unique_ptr<KitButton> MenuView::BackButton() {
+  auto button = MenuKit::ButtonFor("Back", [this] { GoBack(); });
+  button->Cue = game::UiCue::Back;
+  return button;
+}
+
+void MenuView::BuildConfirmations() {
   // End-run confirmation.
   _confirmAbandon = &_content->Add(MenuKit::Panel("m-menu"));
   _confirmAbandon->SetName("confirm-end-run");
@@ -217,7 +236,7 @@ void MenuView::Build(Element& root) {
   Show(_abandonNote, false);
   {
     std::vector<std::unique_ptr<KitButton>> row;
-    row.push_back(backButton());
+    row.push_back(BackButton());
     row.push_back(MenuKit::ButtonFor(
         "End run", [this] { Abandon(); }, false, true));
     row.push_back(MenuKit::ButtonFor(
@@ -234,30 +253,30 @@ void MenuView::Build(Element& root) {
       "m-muted", "You\u2019ll return to your own hub.\nYour party can keep playing."));
   {
     std::vector<std::unique_ptr<KitButton>> row;
-    row.push_back(backButton());
+    row.push_back(BackButton());
     row.push_back(MenuKit::ButtonFor(
         "Leave party", [this] { LeaveParty(); }, false, true));
     _confirmLeave->Add(ConfirmRow(std::move(row)));
   }
+}
 
-  // Settings and controls.
-  _settings = &Added(*_content, std::make_unique<SettingsPage>(back, [this] {
-    if (game::PauseMenu* menu = Menu()) menu->Go(MenuPage::Controls);
-  }));
-  _controls =
-      &Added(*_content, std::make_unique<ControlsPage>([this] { return LocalInput(); }, back,
-                                                       [this](SettingsTab tab) {
-                                                         if (game::PauseMenu* menu = Menu())
-                                                           menu->Back();
-                                                         if (_settings != nullptr)
-                                                           _settings->ShowTab(tab);
-                                                       }));
-  _content->Add(VersionLabel::New());
-  for (Element* page : {static_cast<Element*>(_title), _main, _confirmAbandon, _confirmLeave,
-                        static_cast<Element*>(_settings), static_cast<Element*>(_controls)})
-    Show(page, false);
+void MenuView::BuildSettingsPages() {
+  _settings = &Added(*_content, std::make_unique<SettingsPage>([this] { GoBack(); },
+                                                               [this] {
+                                                                 if (game::PauseMenu* menu = Menu())
+                                                                   menu->Go(MenuPage::Controls);
+                                                               }));
+  _controls = &Added(*_content, std::make_unique<ControlsPage>([this] { return LocalInput(); },
+                                                               [this] { GoBack(); },
+                                                               [this](SettingsTab tab) {
+                                                                 if (game::PauseMenu* menu = Menu())
+                                                                   menu->Back();
+                                                                 if (_settings != nullptr)
+                                                                   _settings->ShowTab(tab);
+                                                               }));
+}
 
-  // The party recovery card.
+void MenuView::BuildRecoveryCard(Element& root) {
   auto recovery = std::make_unique<Element>("party-recovery");
   recovery->AddClass("m-layer");
   _recoveryLayer = &UiLayers::Add(root, std::move(recovery), UiLayer::Menu);
@@ -281,8 +300,9 @@ void MenuView::Build(Element& root) {
     row.push_back(std::move(accept));
     card.Add(ConfirmRow(std::move(row)));
   }
+}
 
-  // The announcement banner, over the recovery card and the menu.
+void MenuView::BuildAnnouncement(Element& root) {
   _hud = GameObject().GetComponent<HudView>();
   auto notice = Kit::Panel("party-announcement");
   notice->SetName("party-announcement");
@@ -290,7 +310,6 @@ void MenuView::Build(Element& root) {
   _partyNoticeText = &Added(*notice, Kit::Text("party-announcement-text", ""));
   _partyNotice = &UiLayers::Add(root, std::move(notice), UiLayer::Menu);
   Show(_partyNotice, false);
-  _shown = -1;
 }
 
 void MenuView::Teardown() {

@@ -124,6 +124,21 @@ class MenuView final : public platform::Component {
   void RefreshParty();
   void RefreshRecovery();
   void PointerDown(platform::ui::Event& e);
+  // Build's steps, in its order: the menu's layer and content; the title
+  // card; the pause page; the end-run and leave confirmations; the
+  // settings and controls pages (then every page hidden); the party
+  // recovery card; the announcement banner, over the recovery card and the
+  // menu.
+  void BuildLayer(platform::ui::Element& root);
+  void BuildTitleCard();
+  void BuildPausePage();
+  void BuildConfirmations();
+  void BuildSettingsPages();
+  void BuildRecoveryCard(platform::ui::Element& root);
+  void BuildAnnouncement(platform::ui::Element& root);
+  // One page back, as Back and Escape go.
+  void GoBack();
+  std::unique_ptr<KitButton> BackButton();
 
   Setup _setup;
   platform::Ref<platform::Component> _runner;

@@ -93,6 +93,17 @@ SettingsPage::SettingsPage(std::function<void()> back, std::function<void()> con
   _touch->SetName("mobile-touch-settings");
   _touch->Add(MenuKit::Text("m-muted", TouchNoteText));
 
+  BuildDisplay();
+  BuildReadability();
+  BuildTouch();
+  BuildPerformance();
+  BuildAudio();
+  BuildFooter();
+  ApplyTouchMode();
+  ShowTab(_tab);
+}
+
+void SettingsPage::BuildDisplay() {
   _window =
       &Choice(*_display, "Window mode", Strings(Modes), [this](int i) { ChooseWindowMode(i); });
   _sizes = presentation::DisplayOptions::Resolutions();
@@ -100,7 +111,9 @@ SettingsPage::SettingsPage(std::function<void()> back, std::function<void()> con
   for (const auto& [w, h] : _sizes) sizes.push_back(SizeText(w, h));
   _resolution =
       &Choice(*_display, "Resolution", std::move(sizes), [this](int i) { ChooseResolution(i); });
+}
 
+void SettingsPage::BuildReadability() {
   _shake = &Choice(*_readability, "Screen shake", Strings(ShakeLabels), [this](int i) {
     Change([i](game::ProfileData& p) {
       p.shake = ShakeOrder[static_cast<std::size_t>(std::clamp(i, 0, 4))];
@@ -142,7 +155,9 @@ SettingsPage::SettingsPage(std::function<void()> back, std::function<void()> con
     presentation::DisplayOptions::ApplyShadows(game::Preferences::Current());
   });
   _shadows->SetName("shadows");
+}
 
+void SettingsPage::BuildTouch() {
   _touchScale = &Volume(
       *_touch, "Touch control size",
       [this](int v) {
@@ -180,7 +195,9 @@ SettingsPage::SettingsPage(std::function<void()> back, std::function<void()> con
       MenuKit::Text("m-muted",
                     "Tap Ping, then tap the ground to mark a spot. Hold on the ground to open "
                     "the callout wheel, then drag and release to choose."));
+}
 
+void SettingsPage::BuildPerformance() {
   _mobileGraphics =
       &Choice(*_performance, "Graphics quality", Strings(GraphicsLabels), [this](int i) {
         Change([i](game::ProfileData& p) {
@@ -211,7 +228,9 @@ SettingsPage::SettingsPage(std::function<void()> back, std::function<void()> con
   _captureStatus = &static_cast<Label&>(
       _performance->Add(MenuKit::Text("m-muted", game::DevelopmentDiagnostics::FrameStatus())));
   _shownStatus = game::DevelopmentDiagnostics::FrameStatus();
+}
 
+void SettingsPage::BuildAudio() {
   const auto volume = [this](int game::ProfileData::*field) {
     return [this, field](int v) { Preview([field, v](game::ProfileData& p) { p.*field = v; }); };
   };
@@ -222,7 +241,9 @@ SettingsPage::SettingsPage(std::function<void()> back, std::function<void()> con
   _muteUnfocused = &Switch(*_audio, "Mute when unfocused", [this](bool on) {
     Change([on](game::ProfileData& p) { p.muteWhenUnfocused = on; });
   });
+}
 
+void SettingsPage::BuildFooter() {
   auto keep = std::make_unique<Element>("keep");
   keep->AddClass("m-keep");
   _keepText = &static_cast<Label&>(keep->Add(MenuKit::Text("m-warning", "")));
@@ -245,9 +266,6 @@ SettingsPage::SettingsPage(std::function<void()> back, std::function<void()> con
   backButton->Cue = game::UiCue::Back;
   backRow.push_back(std::move(backButton));
   Add(MenuKit::Row(std::move(backRow)));
-
-  ApplyTouchMode();
-  ShowTab(_tab);
 }
 
 Element& SettingsPage::TabButton(SettingsTab tab) const {

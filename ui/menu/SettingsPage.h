@@ -130,6 +130,14 @@ class SettingsPage final : public platform::ui::Element {
   static bool IsShown(const platform::ui::Element& element);
 
  private:
+  // The constructor's steps, one a tab's section, then the resolution's
+  // keep row and the Back row.
+  void BuildDisplay();
+  void BuildReadability();
+  void BuildTouch();
+  void BuildPerformance();
+  void BuildAudio();
+  void BuildFooter();
   using Edit = std::function<void(game::ProfileData&)>;
 
   platform::ui::Element& Section(platform::ui::Element& parent);

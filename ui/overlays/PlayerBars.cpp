@@ -25,7 +25,6 @@
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/TuningCore.h"
-#include "ui/hud/HudWrite.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/UiLayers.h"
 #include "ui/overlays/EnemyOverlay.h"
@@ -330,6 +329,32 @@ void PlayerBars::Draw(const game::GameLoop& loop, int localId, const platform::C
   if (!Built() || _layer->OwnerPanel() == nullptr) return;
   const sim::SimWorld& world = loop.World();
   const std::span<const sim::SimEvent> events = loop.FrameEvents();
+  ReadBarEvents(events, localId, now);
+  _seen.clear();
+  _feet.clear();
+  _marks.clear();
+  const float renderTick =
+      loop.OwnsSimulation() ? static_cast<float>(world.Tick) : loop.WarningTick();
+  for (const auto& p : world.Players)
+    DrawBar(loop, *p, localId, camera, view, renderTick, now, deltaTime);
+  DrawEffigyBars(world, localId, camera, deltaTime);
+  DrawRevives(world, view != nullptr ? revives : nullptr, hud, camera, deltaTime,
+              unscaledDeltaTime);
+  DropStale();
+  for (const sim::SimEvent& e : events) {
+    if (e.Type == sim::SimEventType::PlayerHit)
+      AddTaken(e, presentation::FeedbackRules::IsStatusDamage(e), _blocked.Take(e), false, localId,
+               now);
+    else if (e.Type == sim::SimEventType::HitCancelled)
+      AddTaken(e, false, false, true, localId, now);
+    else
+      _blocked.Take(e);
+  }
+  _blocked.Clear();
+  DrawTaken(world, camera, now);
+}
+
+void PlayerBars::ReadBarEvents(std::span<const sim::SimEvent> events, int localId, float now) {
   for (const sim::SimEvent& e : events) {
     if (e.Type == sim::SimEventType::LastBreath) {
       auto it = _bars.find(e.Subject);
@@ -341,59 +366,56 @@ void PlayerBars::Draw(const game::GameLoop& loop, int localId, const platform::C
       CastName(e.Subject, e.Ability, e.Subject == localId, now);
     }
   }
-  _seen.clear();
-  _feet.clear();
-  _marks.clear();
-  const float renderTick =
-      loop.OwnsSimulation() ? static_cast<float>(world.Tick) : loop.WarningTick();
-  for (const auto& p : world.Players) {
-    const sim::PlayerState& player = *p;
-    _seen.push_back(player.Id);
-    Vector3 feet{};
-    const platform::Transform* t = view != nullptr ? view->PlayerTransform(player.Id) : nullptr;
-    if (t != nullptr)
-      feet = t->Position();
-    else
-      feet = game::SimSpace::ToWorld(loop.Interpolated(player.Id, player.Position), 0.0f);
-    _feet.emplace_back(player.Id, feet);
-    Bar& bar = Take(player.Id);
-    const bool local = player.Id == localId;
-    if (local) {
-      ShowIdentity(bar, true, nullptr);
-    } else {
-      const std::string name = game::PlayerNames::For(player.Id);
-      ShowIdentity(bar, false, &name);
-    }
-    Vector2 at{};
-    auto name = _names.find(player.Id);
-    if (name != _names.end() && name->second.Name->Step(now)) {
-      Vector3 head = feet;
-      head.y += NameHeight;
-      NameView& v = name->second;
-      if (Project(camera, head, at))
-        OverlayWrite::LeftTop(*v.Name, std::round(at.x), std::round(at.y), v.Left, v.Top);
-    }
-    ShowChips(bar, player, world, renderTick, feet, camera);
-    if (Project(camera, feet, at)) {
-      OverlayWrite::Display(*bar.Root, true, bar.RootDisplay);
-      OverlayWrite::LeftTop(*bar.Root, std::round(at.x), std::round(at.y + Drop), bar.Left,
-                            bar.Top);
-      _marks.push_back(BarBox(bar, !player.Alive(), {std::round(at.x), std::round(at.y + Drop)}));
-      const float health = HudModel::Health(player);
-      bar.Ghost = HudModel::Trail(bar.Ghost, health, deltaTime, GhostDrainPerSecond);
-      const float max = sim::ToSingle(player.MaxHealth);
-      bar.Segments->SetHealth(health * max, max, HudModel::Ward(player) * max, bar.Ghost * max,
-                              deltaTime);
-      bar.Segments->Tick(now);
-      OverlayWrite::Class(*bar.Root, "player-bar--down", !player.Alive(), bar.DownClass);
-      OverlayWrite::Class(*bar.Root, "player-bar--saved", now < bar.SavedUntil, bar.SavedClass);
-    } else {
-      OverlayWrite::Display(*bar.Root, false, bar.RootDisplay);
-    }
+}
+
+void PlayerBars::DrawBar(const game::GameLoop& loop, const sim::PlayerState& player, int localId,
+                         const platform::Camera& camera, const presentation::ShownPlayers* view,
+                         float renderTick, float now, float deltaTime) {
+  const sim::SimWorld& world = loop.World();
+  _seen.push_back(player.Id);
+  Vector3 feet{};
+  const platform::Transform* t = view != nullptr ? view->PlayerTransform(player.Id) : nullptr;
+  if (t != nullptr)
+    feet = t->Position();
+  else
+    feet = game::SimSpace::ToWorld(loop.Interpolated(player.Id, player.Position), 0.0f);
+  _feet.emplace_back(player.Id, feet);
+  Bar& bar = Take(player.Id);
+  const bool local = player.Id == localId;
+  if (local) {
+    ShowIdentity(bar, true, nullptr);
+  } else {
+    const std::string name = game::PlayerNames::For(player.Id);
+    ShowIdentity(bar, false, &name);
   }
-  DrawEffigyBars(world, localId, camera, deltaTime);
-  DrawRevives(world, view != nullptr ? revives : nullptr, hud, camera, deltaTime,
-              unscaledDeltaTime);
+  Vector2 at{};
+  auto name = _names.find(player.Id);
+  if (name != _names.end() && name->second.Name->Step(now)) {
+    Vector3 head = feet;
+    head.y += NameHeight;
+    NameView& v = name->second;
+    if (Project(camera, head, at))
+      OverlayWrite::LeftTop(*v.Name, std::round(at.x), std::round(at.y), v.Left, v.Top);
+  }
+  ShowChips(bar, player, world, renderTick, feet, camera);
+  if (Project(camera, feet, at)) {
+    OverlayWrite::Display(*bar.Root, true, bar.RootDisplay);
+    OverlayWrite::LeftTop(*bar.Root, std::round(at.x), std::round(at.y + Drop), bar.Left, bar.Top);
+    _marks.push_back(BarBox(bar, !player.Alive(), {std::round(at.x), std::round(at.y + Drop)}));
+    const float health = HudModel::Health(player);
+    bar.Ghost = HudModel::Trail(bar.Ghost, health, deltaTime, GhostDrainPerSecond);
+    const float max = sim::ToSingle(player.MaxHealth);
+    bar.Segments->SetHealth(health * max, max, HudModel::Ward(player) * max, bar.Ghost * max,
+                            deltaTime);
+    bar.Segments->Tick(now);
+    OverlayWrite::Class(*bar.Root, "player-bar--down", !player.Alive(), bar.DownClass);
+    OverlayWrite::Class(*bar.Root, "player-bar--saved", now < bar.SavedUntil, bar.SavedClass);
+  } else {
+    OverlayWrite::Display(*bar.Root, false, bar.RootDisplay);
+  }
+}
+
+void PlayerBars::DropStale() {
   _stale.clear();
   for (const auto& [id, bar] : _bars)
     if (std::find(_seen.begin(), _seen.end(), id) == _seen.end()) _stale.push_back(id);
@@ -414,17 +436,6 @@ void PlayerBars::Draw(const game::GameLoop& loop, int localId, const platform::C
       _revives.erase(marker);
     }
   }
-  for (const sim::SimEvent& e : events) {
-    if (e.Type == sim::SimEventType::PlayerHit)
-      AddTaken(e, presentation::FeedbackRules::IsStatusDamage(e), _blocked.Take(e), false, localId,
-               now);
-    else if (e.Type == sim::SimEventType::HitCancelled)
-      AddTaken(e, false, false, true, localId, now);
-    else
-      _blocked.Take(e);
-  }
-  _blocked.Clear();
-  DrawTaken(world, camera, now);
 }
 
 void PlayerBars::ShowChips(Bar& bar, const sim::PlayerState& player, const sim::SimWorld& world,
@@ -578,11 +589,8 @@ void PlayerBars::DrawRevives(const sim::SimWorld& world,
   if (hud != nullptr) {
     const auto& blockers = hud->ReviveBlockers();
     _reviveBlockers.insert(_reviveBlockers.end(), blockers.begin(), blockers.end());
-    const Element* banner = hud->ReviveBanner();
-    if (HudWrite::IsShown(banner)) {
-      const Rect b = banner->Layout();
-      if (std::isfinite(b.Width) && b.Width > 0.0f && b.Height > 0.0f) _reviveBlockers.push_back(b);
-    }
+    if (const Rect banner = hud->BannerBox(); banner.Width > 0.0f && banner.Height > 0.0f)
+      _reviveBlockers.push_back(banner);
   }
   for (const auto& p : world.Players) {
     const sim::PlayerState& player = *p;
@@ -616,6 +624,7 @@ void PlayerBars::DrawRevives(const sim::SimWorld& world,
           length > 1e-3f ? centre + away / length * 10000.0f : centre + Vector2{0.0f, 10000.0f};
     }
     it->second->Show(anchor, safe, _reviveBlockers, on, drawn, lifting, draining, dt, unscaledDt);
+    if (Rect box; it->second->Placed(box)) _marks.push_back(box);
   }
 }
 

@@ -51,7 +51,9 @@ class ReviveClearance {
  public:
   virtual platform::Rect ReviveSafeRect() const = 0;
   virtual const std::vector<platform::Rect>& ReviveBlockers() = 0;
-  virtual const platform::ui::Element* ReviveBanner() const = 0;
+  // The box the spectate banner paints, in panel units; empty while it is
+  // hidden. The HUD view's one answer serves the reaction words as well.
+  virtual platform::Rect BannerBox() const = 0;
 
  protected:
   ~ReviveClearance() = default;
@@ -156,7 +158,8 @@ class PlayerBars : public platform::Component {
   platform::ui::Element* ReviveLayer() const noexcept { return _reviveLayer; }
   const TakenView* TakenViewOf(const DamageNumberMerger::Number& number) const;
   // What stands over the players this frame, in panel units: each shown
-  // bar with its name and its DOWN, and each row of status chips.
+  // bar with its name and its DOWN, each row of status chips, and each
+  // shown revive marker.
   std::span<const platform::Rect> WorldMarks() const noexcept { return _marks; }
 
  protected:
@@ -165,6 +168,16 @@ class PlayerBars : public platform::Component {
   void OnAfterFrame() override;
 
  private:
+  // The saved look, a ward's shatter and an ultimate's name, from the
+  // frame's events.
+  void ReadBarEvents(std::span<const sim::SimEvent> events, int localId, float now);
+  // The player's bar with its name, its status chips and its ultimate's
+  // name, each where the player stands this frame.
+  void DrawBar(const game::GameLoop& loop, const sim::PlayerState& player, int localId,
+               const platform::Camera& camera, const presentation::ShownPlayers* view,
+               float renderTick, float now, float deltaTime);
+  // The bars, names and markers of players no longer in the world go.
+  void DropStale();
   Bar& Take(int playerId);
   void BuildChips(Bar& bar);
   StatusFrame& Frame(Bar& bar, std::size_t index);

@@ -47,6 +47,9 @@ class ReviveMarker {
   const EdgePin& Pin() const noexcept { return _pin; }
   float Shown() const noexcept { return _shown; }
   float Opacity() const noexcept { return _opacity; }
+  // The box the marker stands in as last placed, in panel units; false
+  // while it is hidden.
+  bool Placed(platform::Rect& box) const { return _display == 1 && _pin.TryGetBounds(box); }
 
   void Show(platform::Vector2 anchor, const platform::Rect& safe,
             std::span<const platform::Rect> blockers, bool on, float drawn, bool lifting,

@@ -20,7 +20,7 @@ namespace ui::WorldTextRoom {
 inline constexpr float Margin = 3.0f;
 // Rows a box may climb, each its own height up, before it gives up and
 // keeps its own place.
-inline constexpr int Rows = 6;
+inline constexpr int Rows = 10;
 
 // A box of `size` centred on `centre`.
 platform::Rect Around(platform::Vector2 centre, platform::Vector2 size) noexcept;

@@ -109,12 +109,34 @@ void RunReportView::Builds() {
   Note(*_inspector, "Select a spell, facet, keystone or item to learn what it does.");
 
   const net::RunReportBuild& build = p->Build;
-  const int requestedAbility = _inspectAbility;
-  const int requestedNode = _inspectNode;
-  const int requestedEquipment = _inspectEquipment;
-  std::function<void()> action;
-
   _loadout = &ScreenPanel::Child(final, "report-loadout");
+  std::function<void()> action = LoadoutTiles(*p);
+
+  auto& sections = ScreenPanel::Child(final, "report-build-sections");
+  auto& keystones = ScreenPanel::Child(sections, "report-build-section");
+  auto& equipment = ScreenPanel::Child(sections, "report-build-section");
+  equipment.AddClass("report-build-equipment");
+
+  KeystoneItems(keystones, build, action);
+  EquipmentItems(equipment, build, action);
+
+  if (action) action();
+  const bool treeButtons = build.HasCurrentTree() && static_cast<bool>(RunReportTree::Maker());
+  const int playerId = p->PlayerId;
+  if (treeButtons)
+    keystones.Add(Kit::Button("View learned skill tree", [this, playerId] { OpenTree(playerId); }))
+        .AddClass("report-small-action");
+  Statuses(final, {p}, true);
+  BuildDamage(*_content, *p);
+
+  Shortcuts(treeButtons, playerId);
+}
+
+std::function<void()> RunReportView::LoadoutTiles(const net::RunReportPlayer& player) {
+  const net::RunReportPlayer* p = &player;
+  const net::RunReportBuild& build = p->Build;
+  const int requestedAbility = _inspectAbility;
+  std::function<void()> action;
   const std::size_t slots = std::min<std::size_t>(build.Abilities.size(), 4);
   bool requestedShown = false;
   for (std::size_t i = 0; i < slots; ++i) {
@@ -157,12 +179,12 @@ void RunReportView::Builds() {
   }
   if (requestedAbility != 0 && !requestedShown)
     action = [this, requestedAbility] { EarlierSpell(requestedAbility); };
+  return action;
+}
 
-  auto& sections = ScreenPanel::Child(final, "report-build-sections");
-  auto& keystones = ScreenPanel::Child(sections, "report-build-section");
-  auto& equipment = ScreenPanel::Child(sections, "report-build-section");
-  equipment.AddClass("report-build-equipment");
-
+void RunReportView::KeystoneItems(Element& keystones, const net::RunReportBuild& build,
+                                  std::function<void()>& action) {
+  const int requestedNode = _inspectNode;
   keystones.Add(Kit::Text("report-build-heading", "Keystones & learned nodes"));
   const auto learned = build.CurrentLearnedNodes();
   const auto& tree = *sim::SkillTree::Full();
@@ -181,7 +203,11 @@ void RunReportView::Builds() {
   if (!anyKeystone) Note(keystones, "No keystones taken");
   if (build.HasCurrentTree())
     Note(keystones, std::to_string(learned.size()) + " learned nodes \u00B7 Read-only build");
+}
 
+void RunReportView::EquipmentItems(Element& equipment, const net::RunReportBuild& build,
+                                   std::function<void()>& action) {
+  const int requestedEquipment = _inspectEquipment;
   equipment.Add(Kit::Text("report-build-heading", "Equipment"));
   bool anyRelic = false;
   for (std::size_t i = 0; i < build.Equipment.size(); ++i) {
@@ -202,16 +228,9 @@ void RunReportView::Builds() {
     if (slot == requestedEquipment) action = [this, slot] { SelectEquipment(slot); };
   }
   if (!anyRelic) Note(equipment, "No equipment recorded");
+}
 
-  if (action) action();
-  const bool treeButtons = build.HasCurrentTree() && static_cast<bool>(RunReportTree::Maker());
-  const int playerId = p->PlayerId;
-  if (treeButtons)
-    keystones.Add(Kit::Button("View learned skill tree", [this, playerId] { OpenTree(playerId); }))
-        .AddClass("report-small-action");
-  Statuses(final, {p}, true);
-  BuildDamage(*_content, *p);
-
+void RunReportView::Shortcuts(bool treeButtons, int playerId) {
   auto& shortcuts = ScreenPanel::Child(*_contextBar, "report-build-shortcuts");
   shortcuts.Add(Kit::Button("Build details", [this] { _scroll->SetOffset(0.0f); }));
   shortcuts.Add(Kit::Button("Damage breakdown", [this] {

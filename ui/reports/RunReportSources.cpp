@@ -193,6 +193,20 @@ Element& RunReportView::BuildDamageRow(Element& parent, const net::RunReportPlay
   second.Add(Kit::Text("report-source-kind", kind));
   second.Add(Kit::Text("report-source-share", Percent(entry.Total(), total)));
 
+  const std::string split = DamageSplit(words, entry, total);
+
+  ReactionDetail(words, entry);
+
+  std::string tip = entry.Name + " \u00B7 " + Number(entry.Total()) + " damage \u00B7 " +
+                    Percent(entry.Total(), total) + " \u00B7 " + split;
+  if (link) tip += " \u00B7 Inspect " + PlayerName(*player) + "'s final build";
+  row->SetTooltip(std::move(tip));
+  return *row;
+}
+
+std::string RunReportView::DamageSplit(Element& words, const BuildDamageEntry& entry,
+                                       double total) {
+  const auto& first = entry.Sources.front();
   auto& bar = ScreenPanel::Child(words, "report-bar");
   bar.SetStyle("flex-direction", "row");
   bar.SetStyle("height", "8px");
@@ -222,7 +236,10 @@ Element& RunReportView::BuildDamageRow(Element& parent, const net::RunReportPlay
     if (!split.empty()) split += " \u00B7 ";
     split += label;
   }
+  return split;
+}
 
+void RunReportView::ReactionDetail(Element& words, const BuildDamageEntry& entry) {
   std::vector<std::pair<int, double>> reactions;
   for (const auto& source : entry.Sources) {
     if (source.Section != 1 || source.Reaction == 0) continue;
@@ -244,12 +261,6 @@ Element& RunReportView::BuildDamageRow(Element& parent, const net::RunReportPlay
     auto& line = words.Add(Kit::Text("report-source-kind", detail));
     line.SetStyle("white-space", "normal");
   }
-
-  std::string tip = entry.Name + " \u00B7 " + Number(entry.Total()) + " damage \u00B7 " +
-                    Percent(entry.Total(), total) + " \u00B7 " + split;
-  if (link) tip += " \u00B7 Inspect " + PlayerName(*player) + "'s final build";
-  row->SetTooltip(std::move(tip));
-  return *row;
 }
 
 Element& RunReportView::SourceRow(Element& parent, const net::RunReportSource& source,
@@ -325,55 +336,72 @@ void RunReportView::Sources(Element* parent,
     }
 
   if (_tab == 2) {
-    std::string who = "Whole party";
-    if (_player != -1)
-      for (const auto* player : kept)
-        if (player->PlayerId == _player) who = PlayerName(*player);
-    Note(content, who + " \u00B7 " + ScopeText());
-    auto& totals = ScreenPanel::Child(content, "report-source-total");
-    totals.Add(Kit::Text("report-small", "Damage dealt"));
-    totals.Add(Kit::Text("report-source-total-value", Number(total))).AddClass("t-num");
-    auto& list = ScreenPanel::Child(content, "report-skill-source-list");
-    const auto entries = DamageEntries(sources);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      const net::RunReportPlayer* owner = nullptr;
-      double best = 0.0;
-      for (const auto* player : kept) {
-        if (player->PlayerId < 1) continue;
-        double sum = 0.0;
-        bool any = false;
-        for (const auto& source : player->Sources)
-          if (source.Ability == entries[i].Ability && source.Amount > 0.0f) {
-            sum += source.Amount;
-            any = true;
-          }
-        if (any && (owner == nullptr || sum > best)) {
-          owner = player;
-          best = sum;
-        }
-      }
-      BuildDamageRow(list, owner, entries[i], static_cast<int>(i) + 1, total, _player != -1);
-    }
-    if (total <= 0.0) Note(content, "No damage recorded in this scope.");
+    SkillSources(content, kept, sources, total);
     return;
   }
 
   if (game::MobileInputMode::Enabled()) {
-    const auto grouped = GroupSources(sources);
-    Note(content, "Leading sources \u00B7 " + Number(total) + " total damage");
-    for (std::size_t i = 0; i < grouped.size() && i < 3; ++i) SourceRow(content, grouped[i], total);
-    if (grouped.empty()) Note(content, "No damage recorded.");
-    if (grouped.size() > 3) {
-      auto& details = content.Make<platform::ui::Foldout>("All " + std::to_string(grouped.size()) +
-                                                          " damage sources");
-      details.AddClass("report-source-details");
-      details.SetOpen(false);
-      for (std::size_t i = 3; i < grouped.size(); ++i)
-        SourceRow(details.Content(), grouped[i], total);
-    }
+    LeadingSources(content, sources, total);
     return;
   }
 
+  CategorySources(content, sources, total);
+}
+
+void RunReportView::SkillSources(Element& content,
+                                 const std::vector<const net::RunReportPlayer*>& kept,
+                                 const std::vector<net::RunReportSource>& sources, double total) {
+  std::string who = "Whole party";
+  if (_player != -1)
+    for (const auto* player : kept)
+      if (player->PlayerId == _player) who = PlayerName(*player);
+  Note(content, who + " \u00B7 " + ScopeText());
+  auto& totals = ScreenPanel::Child(content, "report-source-total");
+  totals.Add(Kit::Text("report-small", "Damage dealt"));
+  totals.Add(Kit::Text("report-source-total-value", Number(total))).AddClass("t-num");
+  auto& list = ScreenPanel::Child(content, "report-skill-source-list");
+  const auto entries = DamageEntries(sources);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const net::RunReportPlayer* owner = nullptr;
+    double best = 0.0;
+    for (const auto* player : kept) {
+      if (player->PlayerId < 1) continue;
+      double sum = 0.0;
+      bool any = false;
+      for (const auto& source : player->Sources)
+        if (source.Ability == entries[i].Ability && source.Amount > 0.0f) {
+          sum += source.Amount;
+          any = true;
+        }
+      if (any && (owner == nullptr || sum > best)) {
+        owner = player;
+        best = sum;
+      }
+    }
+    BuildDamageRow(list, owner, entries[i], static_cast<int>(i) + 1, total, _player != -1);
+  }
+  if (total <= 0.0) Note(content, "No damage recorded in this scope.");
+}
+
+void RunReportView::LeadingSources(Element& content,
+                                   const std::vector<net::RunReportSource>& sources, double total) {
+  const auto grouped = GroupSources(sources);
+  Note(content, "Leading sources \u00B7 " + Number(total) + " total damage");
+  for (std::size_t i = 0; i < grouped.size() && i < 3; ++i) SourceRow(content, grouped[i], total);
+  if (grouped.empty()) Note(content, "No damage recorded.");
+  if (grouped.size() > 3) {
+    auto& details = content.Make<platform::ui::Foldout>("All " + std::to_string(grouped.size()) +
+                                                        " damage sources");
+    details.AddClass("report-source-details");
+    details.SetOpen(false);
+    for (std::size_t i = 3; i < grouped.size(); ++i)
+      SourceRow(details.Content(), grouped[i], total);
+  }
+}
+
+void RunReportView::CategorySources(Element& content,
+                                    const std::vector<net::RunReportSource>& sources,
+                                    double total) {
   Note(content, "Select a category to see its damage sources.");
   auto& drill = ScreenPanel::Child(content, "report-source-drilldown");
   drill.SetName("report-source-detail");

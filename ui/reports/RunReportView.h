@@ -113,11 +113,27 @@ class RunReportView : public ScreenPanel {
                                         const net::RunReportPlayer* player,
                                         const BuildDamageEntry& entry, int rank, double total,
                                         bool showFacet);
+  // A damage row's bar and legend split into direct, reaction and status
+  // damage (the legend's text, for the tooltip), and its reactions' line.
+  std::string DamageSplit(platform::ui::Element& words, const BuildDamageEntry& entry,
+                          double total);
+  void ReactionDetail(platform::ui::Element& words, const BuildDamageEntry& entry);
   platform::ui::Element& SourceRow(platform::ui::Element& parent,
                                    const net::RunReportSource& source, double total);
   void BuildDamage(platform::ui::Element& parent, const net::RunReportPlayer& player);
   void Sources(platform::ui::Element* parent,
                const std::vector<const net::RunReportPlayer*>& players);
+  // Sources' three forms: the combat tab's skills, each row under the
+  // player who dealt most of it; on touch the leading sources with the rest
+  // folded away; else the three categories' bars, each opening its
+  // breakdown.
+  void SkillSources(platform::ui::Element& content,
+                    const std::vector<const net::RunReportPlayer*>& kept,
+                    const std::vector<net::RunReportSource>& sources, double total);
+  void LeadingSources(platform::ui::Element& content,
+                      const std::vector<net::RunReportSource>& sources, double total);
+  void CategorySources(platform::ui::Element& content,
+                       const std::vector<net::RunReportSource>& sources, double total);
   void PositionSourceTooltip(platform::Vector2 point);
 
   // The team overview tab.
@@ -135,6 +151,16 @@ class RunReportView : public ScreenPanel {
 
   // The player builds tab and its inspector's selections.
   void Builds();
+  // Builds' steps: the spell, ultimate and earlier-spell tiles (what the
+  // inspector opens on: the tile asked for, else the first); the learned
+  // keystones and the equipment, either taking the inspector when asked
+  // for; the context bar's shortcuts.
+  std::function<void()> LoadoutTiles(const net::RunReportPlayer& player);
+  void KeystoneItems(platform::ui::Element& keystones, const net::RunReportBuild& build,
+                     std::function<void()>& action);
+  void EquipmentItems(platform::ui::Element& equipment, const net::RunReportBuild& build,
+                      std::function<void()>& action);
+  void Shortcuts(bool treeButtons, int playerId);
   static std::string SlotLabel(int slot);
   // The player's stats at the end of the run, recomposed from the report's build.
   static std::shared_ptr<const sim::StatSheet> SavedSheet(const net::RunReportPlayer& player);

@@ -349,16 +349,7 @@ void ScreensView::Refresh() {
     return;
   }
   if (run == nullptr) {
-    MutePreviews();
-    _marker->Hide();
-    _markerShown = MarkerState::Hidden;
-    if (_shown == AsInt(RunScreen::Summary)) {
-      Display(_summaryVeil, false);
-      Display(_summary, false);
-      Display(_authorityReportCard, false);
-      _shown = AsInt(RunScreen::None);
-    }
-    if (runner != nullptr && runner->Mode() == game::SceneMode::Hub) BrowseHub();
+    LeaveRun(runner);
     return;
   }
   EnsureRecorder();
@@ -374,6 +365,30 @@ void ScreensView::Refresh() {
   BuildPanels();
   if (_tree == nullptr && run->Tree != nullptr) BuildTree(*run);
   const RunScreen current = runner->Screens().Current();
+  SwitchTo(current, run, member, player);
+  ShowCurrent(current, *runner, world, run, member, player);
+  if (current != RunScreen::Cards) MutePreviews();
+  const auto now = static_cast<float>(platform::Time::RealTime());
+  ScreenPanel* open = OpenPanel(AsInt(current));
+  ShowRefusals(current, *loop, localId, open, now);
+  DriveMarker(*run, member, player, current);
+}
+
+void ScreensView::LeaveRun(const game::SimRunner* runner) {
+  MutePreviews();
+  _marker->Hide();
+  _markerShown = MarkerState::Hidden;
+  if (_shown == AsInt(RunScreen::Summary)) {
+    Display(_summaryVeil, false);
+    Display(_summary, false);
+    Display(_authorityReportCard, false);
+    _shown = AsInt(RunScreen::None);
+  }
+  if (runner != nullptr && runner->Mode() == game::SceneMode::Hub) BrowseHub();
+}
+
+void ScreensView::SwitchTo(RunScreen current, const sim::RunState* run,
+                           const sim::RunPlayer* member, const sim::PlayerState* player) {
   if (AsInt(current) != _shown) {
     Leave(_shown);
     Open(AsInt(current));
@@ -398,7 +413,11 @@ void ScreensView::Refresh() {
   Display(_bench, current == RunScreen::Bench);
   Display(_summary, current == RunScreen::Summary);
   Display(_tree, current == RunScreen::Tree);
+}
 
+void ScreensView::ShowCurrent(RunScreen current, const game::SimRunner& runner,
+                              const sim::SimWorld& world, const sim::RunState* run,
+                              const sim::RunPlayer* member, const sim::PlayerState* player) {
   switch (current) {
     case RunScreen::Shop:
       if (member != nullptr) _shop->Show(*member);
@@ -420,18 +439,19 @@ void ScreensView::Refresh() {
     case RunScreen::Tree:
       if (_tree != nullptr && member != nullptr) {
         _tree->PointOwed =
-            game::ScreenFlow::OwedPick(run, member, runner->ClearBeats().PayShownFor(&world),
-                                       runner->Spectating()) == sim::PickKind::Point;
+            game::ScreenFlow::OwedPick(run, member, runner.ClearBeats().PayShownFor(&world),
+                                       runner.Spectating()) == sim::PickKind::Point;
         _tree->Show(&world, run, *member, player);
       }
       break;
     default:
       break;
   }
-  if (current != RunScreen::Cards) MutePreviews();
-  const auto now = static_cast<float>(platform::Time::RealTime());
-  ScreenPanel* open = OpenPanel(AsInt(current));
-  for (const sim::SimEvent& e : loop->FrameEvents()) {
+}
+
+void ScreensView::ShowRefusals(RunScreen current, const game::GameLoop& loop, int localId,
+                               ScreenPanel* open, float now) {
+  for (const sim::SimEvent& e : loop.FrameEvents()) {
     if (e.Type != sim::SimEventType::ActionRefused || e.Subject != localId) continue;
     if (current == RunScreen::Cards)
       _cards->Refused();
@@ -441,7 +461,6 @@ void ScreensView::Refresh() {
       open->Message(TreeScreenModel::RefuseText(e.Other), now + MessageSeconds);
   }
   if (open != nullptr) open->Expire(now);
-  DriveMarker(*run, member, player, current);
 }
 
 MarkerState ScreensView::ServiceMarkerState(const sim::RunState& run, const sim::RunPlayer* member,

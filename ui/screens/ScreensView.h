@@ -148,6 +148,18 @@ class ScreensView final : public platform::Component, public PinnedServiceSource
   void SetStatus(std::string_view text);
   void DriveMarker(const sim::RunState& run, const sim::RunPlayer* member,
                    const sim::PlayerState* player, game::RunScreen current);
+  // Refresh's steps: without a run, the screens put away (the summary
+  // closed, the hub's browsing); the current screen opened and the others
+  // hidden; the current screen shown from the run; a refused action told on
+  // the open screen, and its message expired.
+  void LeaveRun(const game::SimRunner* runner);
+  void SwitchTo(game::RunScreen current, const sim::RunState* run, const sim::RunPlayer* member,
+                const sim::PlayerState* player);
+  void ShowCurrent(game::RunScreen current, const game::SimRunner& runner,
+                   const sim::SimWorld& world, const sim::RunState* run,
+                   const sim::RunPlayer* member, const sim::PlayerState* player);
+  void ShowRefusals(game::RunScreen current, const game::GameLoop& loop, int localId,
+                    ScreenPanel* open, float now);
 
   Setup _setup;
   // A scene unload may destroy the runner before this view is torn down.

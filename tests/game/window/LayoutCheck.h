@@ -29,6 +29,7 @@
 #include "ui/kit/UiLayers.h"
 #include "ui/overlays/EnemyOverlay.h"
 #include "ui/overlays/PlayerBars.h"
+#include "ui/overlays/ReviveMarker.h"
 
 namespace layout_check {
 
@@ -84,8 +85,9 @@ inline bool InsideScroll(const platform::ui::Element& e) {
   return false;
 }
 
-// The box the element's glyphs fill, in panel units; empty without text.
-inline platform::Rect Ink(const platform::ui::Element& e) {
+// The box the element's glyphs fill as its run lays them out, in panel
+// units; empty without text.
+inline platform::Rect RunInk(const platform::ui::Element& e) {
   const auto& run = e.TextRun();
   if (run.Glyphs.empty()) return {};
   const platform::Rect box = e.ContentRect();
@@ -97,6 +99,23 @@ inline platform::Rect Ink(const platform::ui::Element& e) {
     y1 = std::max(y1, g.Max.y);
   }
   return {box.X + x0, box.Y + y0, x1 - x0, y1 - y0};
+}
+
+// The box the element's glyphs fill where they are painted, in panel
+// units; empty without text; every pass measures text by it. A line laid
+// out at no width of its own (a label that does not wrap) keeps its glyphs
+// at the left of its run, and painting moves them by the room its
+// alignment leaves.
+inline platform::Rect Ink(const platform::ui::Element& e) {
+  platform::Rect ink = RunInk(e);
+  const platform::ui::TextAlign align = e.Resolved().TextAlignment;
+  if (ink.Width <= 0.0f || align == platform::ui::TextAlign::Left) return ink;
+  const platform::Rect content = e.ContentRect();
+  const float spare = content.Width - e.TextRun().Size.x;
+  const float shift = align == platform::ui::TextAlign::Center ? spare * 0.5f : spare;
+  // Glyphs the layout aligned itself already stand that far in.
+  if (ink.X - content.X < shift - 1.0f) ink.X += shift;
+  return ink;
 }
 
 inline std::string Name(const platform::ui::Element& e) {
@@ -193,33 +212,19 @@ struct Mark {
   bool Passing = false;
 };
 
-// An icon, its hex badge, or a health bar.
+// An icon, its hex badge, a health bar, or a revive dial (painted, so it
+// holds neither text nor picture of its own).
 inline bool Marks(const platform::ui::Element& e) {
   const auto* shape = dynamic_cast<const ui::ShapeElement*>(&e);
   return !e.Resolved().BackgroundImage.empty() ||
          dynamic_cast<const ui::SegmentBar*>(&e) != nullptr ||
+         dynamic_cast<const ui::ReviveDial*>(&e) != nullptr ||
          (shape != nullptr && shape->Kind() == ui::ShapeKind::Hex);
-}
-
-// The element's glyphs where they are painted: a line laid out at no
-// width of its own (a label that does not wrap) keeps its glyphs at the
-// left of its run, and painting moves them by the room its alignment
-// leaves.
-inline platform::Rect PaintedInk(const platform::ui::Element& e) {
-  platform::Rect ink = Ink(e);
-  const platform::ui::TextAlign align = e.Resolved().TextAlignment;
-  if (ink.Width <= 0.0f || align == platform::ui::TextAlign::Left) return ink;
-  const platform::Rect content = e.ContentRect();
-  const float spare = content.Width - e.TextRun().Size.x;
-  const float shift = align == platform::ui::TextAlign::Center ? spare * 0.5f : spare;
-  // Glyphs the layout aligned itself already stand that far in.
-  if (ink.X - content.X < shift - 1.0f) ink.X += shift;
-  return ink;
 }
 
 // The element's glyphs, or else its box, clipped as shown; in panel units.
 inline platform::Rect MarkBox(const platform::ui::Element& e) {
-  const platform::Rect ink = PaintedInk(e);
+  const platform::Rect ink = Ink(e);
   return Intersect(ink.Width > 0.0f ? ink : e.Layout(), Visible(e));
 }
 

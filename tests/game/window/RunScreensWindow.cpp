@@ -14,8 +14,9 @@
 // the bots' controller picking again, the floor's shop walked to and opened
 // with the interact key (on a phone the stick and the interaction button),
 // what is drawn over the world there once it closes, the HUD's boss bar,
-// the boss fight's reaction storm over the mage fallen again there (each
-// word and number through the world check),
+// the boss fight's reaction storm over the mage fallen again at the boss's
+// feet, where the words pop over its revive dial (each word and number
+// through the world check),
 // the expedition report of the abandoned run and each of its tabs, and last
 // the practice room's spawner and rack, each opened at its prop. Each is a
 // PNG.
@@ -125,9 +126,13 @@ int main(int argc, char** argv) {
     // found on one another once. The mage,
     // lifted, falls again. The first frame with `words` words and
     // `numbers` numbers up at once is the PNG; the fight must show both.
+    // With `AtFoe`, the mage falls at the first enemy's feet, where that
+    // enemy's reaction words pop over the mage's revive dial, and the
+    // enemies are left where they fight.
     struct Storm {
       std::string Name;
       int Words = 0, Numbers = 0;
+      bool AtFoe = false;
     };
     const auto fightStorm = [&](const ui::HudView& hudView, const Storm& want) {
       sim::PlayerState* me = Mine();
@@ -153,6 +158,10 @@ int main(int argc, char** argv) {
       std::vector<sim::EnemyState*> near;
       for (const auto& e : world.Enemies)
         if (e->Alive() && near.size() < 6) near.push_back(e.get());
+      if (want.AtFoe && !near.empty()) {
+        me->Position = {near[0]->Position.X, near[0]->Position.Y - near[0]->Radius};
+        near.clear();
+      }
       for (std::size_t i = 0; i < near.size(); ++i) {
         const float a =
             6.2831853f * (static_cast<float>(i) + 0.5f) / static_cast<float>(near.size());
@@ -398,7 +407,7 @@ int main(int argc, char** argv) {
           "the boss bar stands over the fight");
     if (bossUp()) check("hud boss bar", hud->Container());
     // The boss fight's reaction storm, the mage fallen in the middle of it.
-    if (bossUp()) fightStorm(*hud, {"boss storm world", 2, 1});
+    if (bossUp()) fightStorm(*hud, {"boss storm world", 2, 1, true});
     // The fight's reaction words, wherever they pop, keep below the bar:
     // each live word's top edge, half its scaled height above its placed top.
     if (const auto* words = platform::Objects::FindFirst<ui::ReactionLabels>();

@@ -5,6 +5,7 @@
 // runner fills it: the tree open, and the local player fallen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -198,6 +199,14 @@ TEST_F(HudRun, TheRunnersFrameHidesTheSkillsUnderTheTreeAndShowsTheFallenBanner)
   EXPECT_EQ(hud->Spectate()->Watching().Text(),
             "Watching " + game::PlayerNames::For(2) + "  \u00B7  Click to switch");
   EXPECT_EQ(hud->Spectate()->Body().Picking(), platform::ui::PickingMode::Position);
+  // What the revive markers and the reaction words keep clear of is where
+  // the banner paints, centred over the HUD by its translate, not where
+  // its box was laid out before it.
+  Backend->Step(kFrame);
+  const platform::Rect banner = static_cast<const ui::ReviveClearance&>(*hud).BannerBox();
+  const platform::Rect hudBox = hud->Container()->Layout();
+  EXPECT_EQ(banner.Width, hud->Spectate()->Layout().Width);
+  EXPECT_NEAR(banner.X + 0.5f * banner.Width, hudBox.X + 0.5f * hudBox.Width, 0.5f);
 }
 
 // On a phone the on-screen SKILLS and MENU buttons stand in the top-right
@@ -237,8 +246,17 @@ TEST_F(HudRun, OnAPhoneTheRelicRowKeepsLeftOfSkillsAndMenu) {
   EXPECT_EQ(hud->Spectate()->Parent(), &controls->SafeContent());
   // A touch on the room chip is the HUD's, not the aim's or the ping's.
   ASSERT_TRUE(controls->HudTarget);
-  const platform::Rect chip = hud->Room()->Layout();
-  EXPECT_TRUE(controls->HudTarget({chip.X + chip.Width / 2, chip.Y + chip.Height / 2}));
+  // Where the chip paints: its style's translate moves it half its width
+  // left of where it is laid out, and a touch anywhere on it is the HUD's;
+  // the pinned markers keep clear of the same box.
+  const platform::Rect chip = hud->Room()->PanelTransform().Bounds(hud->Room()->Layout());
+  for (const float x : {0.1f, 0.5f, 0.9f})
+    EXPECT_TRUE(controls->HudTarget({chip.X + chip.Width * x, chip.Y + chip.Height / 2})) << x;
+  EXPECT_FALSE(controls->HudTarget({chip.XMax() + 20.0f, chip.Y + chip.Height / 2}));
+  const std::vector<platform::Rect>& hudBlockers = hud->Blockers(true);
+  EXPECT_TRUE(std::any_of(hudBlockers.begin(), hudBlockers.end(), [&](const platform::Rect& b) {
+    return std::abs(b.X - chip.X) < 0.5f && std::abs(b.Width - chip.Width) < 0.5f;
+  }));
   EXPECT_FALSE(controls->HudTarget({panel.Width / 2, panel.Height / 2}));
   // Pinned callouts keep 16 clear of a camera hole, after the HUD's own.
   EXPECT_EQ(hud->PinnedCalloutBlockers({}), nullptr);

@@ -291,7 +291,33 @@ TreeGraph::TreeGraph(std::shared_ptr<const sim::SkillTree> tree, const RunIcons*
   AddClass("tree-graph");
   SetClipsChildren(true);
 
-  // Bounds and the median link length, kept for navigation.
+  MeasureBounds();
+
+  const float cx0 = std::min(_bounds.X, 0.0f), cy0 = std::min(_bounds.Y, 0.0f);
+  const float cx1 = std::max(_bounds.XMax(), ContentWidth);
+  const float cy1 = std::max(_bounds.YMax(), ContentHeight);
+  _contentRect = Rect{cx0, cy0, cx1 - cx0, cy1 - cy0};
+  _content = &Plain(*this, "tree-content");
+  _content->SetStyle("position", "absolute");
+  _content->SetStyle("left", "0px");
+  _content->SetStyle("top", "0px");
+  _content->SetStyle("transform-origin", "left top");
+  _content->SetStyle("width", UiPalette::Px(std::max(_bounds.XMax(), ContentWidth)));
+  _content->SetStyle("height", UiPalette::Px(std::max(_bounds.YMax(), ContentHeight)));
+
+  AddClusterArt();
+
+  _lines = &Plain(*_content, "tree-lines");
+  _lines->SetStyle("position", "absolute");
+  for (const char* side : {"left", "top", "right", "bottom"}) _lines->SetStyle(side, "0px");
+  _lines->OnPaint([this](Painter& p) { DrawLines(p); });
+
+  AddNodes();
+  ListenForPointer();
+  ApplyTransform();
+}
+
+void TreeGraph::MeasureBounds() {
   const auto nodes = _tree->Nodes();
   if (nodes.empty()) {
     _bounds = Rect{0.0f, 0.0f, ContentWidth, ContentHeight};
@@ -316,26 +342,10 @@ TreeGraph::TreeGraph(std::shared_ptr<const sim::SkillTree> tree, const RunIcons*
     std::sort(lengths.begin(), lengths.end());
     _spacing = lengths[lengths.size() / 2];
   }
+}
 
-  const float cx0 = std::min(_bounds.X, 0.0f), cy0 = std::min(_bounds.Y, 0.0f);
-  const float cx1 = std::max(_bounds.XMax(), ContentWidth);
-  const float cy1 = std::max(_bounds.YMax(), ContentHeight);
-  _contentRect = Rect{cx0, cy0, cx1 - cx0, cy1 - cy0};
-  _content = &Plain(*this, "tree-content");
-  _content->SetStyle("position", "absolute");
-  _content->SetStyle("left", "0px");
-  _content->SetStyle("top", "0px");
-  _content->SetStyle("transform-origin", "left top");
-  _content->SetStyle("width", UiPalette::Px(std::max(_bounds.XMax(), ContentWidth)));
-  _content->SetStyle("height", UiPalette::Px(std::max(_bounds.YMax(), ContentHeight)));
-
-  AddClusterArt();
-
-  _lines = &Plain(*_content, "tree-lines");
-  _lines->SetStyle("position", "absolute");
-  for (const char* side : {"left", "top", "right", "bottom"}) _lines->SetStyle(side, "0px");
-  _lines->OnPaint([this](Painter& p) { DrawLines(p); });
-
+void TreeGraph::AddNodes() {
+  const auto nodes = _tree->Nodes();
   _nodeOrder.reserve(nodes.size());
   for (const sim::SkillNode& node : nodes) {
     const IconImage* icon = nullptr;
@@ -357,7 +367,9 @@ TreeGraph::TreeGraph(std::shared_ptr<const sim::SkillTree> tree, const RunIcons*
     _nodes.emplace(id, raw);
     _nodeOrder.push_back(raw);
   }
+}
 
+void TreeGraph::ListenForPointer() {
   const auto local = [this](const Event& e) {
     return e.Position - Vector2(Layout().X, Layout().Y);
   };
@@ -396,7 +408,6 @@ TreeGraph::TreeGraph(std::shared_ptr<const sim::SkillTree> tree, const RunIcons*
   });
   On(EventType::DetachFromPanel, [this](Event&) { CancelNavigation(); });
   OnLayoutChanged([this](Element&, Rect, Rect) { Apply(); });
-  ApplyTransform();
 }
 
 TreeGraph::~TreeGraph() = default;

@@ -138,6 +138,12 @@ class TreeGraph : public platform::ui::Element {
                                                  const IconImage* icon, bool iconSlot,
                                                  ShapeElement** shape);
   void AddClusterArt();
+  // The constructor's steps: the nodes' bounds and the median link length,
+  // kept for navigation; each node drawn, telling its hover, in the tree's
+  // order; the pointer's presses, drags, wheel and touches.
+  void MeasureBounds();
+  void AddNodes();
+  void ListenForPointer();
   void Place(platform::ui::Element& element, sim::NodeKind kind, Vector2 at);
   Vector2 LayoutOf(const sim::SkillNode& node) const noexcept;
   bool ViewSize(float& w, float& h) const noexcept;
