@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/support/CountingNew.h"
+#include "bench/support/ViewFrames.h"
 #include "game/session/GameLoop.h"
 #include "game/world/SimSpace.h"
 #include "platform/assets/StandInAssets.h"
@@ -108,15 +109,7 @@ int main() {
     std::printf("no Hound fight in seed 2\n");
     return 1;
   }
-  std::sort(micros.begin(), micros.end());
-  const double median = micros[micros.size() / 2];
-  const double p99 = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-  std::printf("Library view after-frame, seed 2 fight from tick %d, %zu frames\n", from,
-              micros.size());
-  std::printf("  median %.2f us, p99 %.2f us, max %.2f us\n", median, p99, micros.back());
-  std::printf("  heap allocations after warm-up: %llu in %d frames (%.4f per frame)\n",
-              static_cast<unsigned long long>(afterWarmUp), allocatingFrames,
-              frames > 120 ? static_cast<double>(afterWarmUp) / (frames - 120) : 0.0);
+  bench::PrintViewFrames("Library", 2, from, micros, afterWarmUp, allocatingFrames, frames);
   std::sort(wakeMicros.begin(), wakeMicros.end());
   if (!wakeMicros.empty())
     std::printf("  with a live trail: %zu frames, median %.2f us, p99 %.2f us\n", wakeMicros.size(),
