@@ -13,6 +13,7 @@
 #include <new>
 #include <vector>
 
+#include "bench/support/BenchRun.h"
 #include "bench/support/CountingNew.h"
 #include "bench/support/ViewFrames.h"
 #include "game/session/GameLoop.h"
@@ -89,8 +90,7 @@ int main() {
   library.Telegraph = presentation::TelegraphTemplateName;
   sim::Simulation simulation(nullptr, 8);
   headless::SeatDriver driver(4);
-  std::vector<sim::ClassId> classes;
-  for (int i = 0; i < 4; ++i) classes.push_back(static_cast<sim::ClassId>(i % 3));
+  const std::vector<sim::ClassId> classes = bench::ClassesFor(4);
   simulation.StartRun(8, classes);
   game::GameLoop loop(&simulation.World(), nullptr);
 

@@ -14,6 +14,7 @@
 #include <new>
 #include <vector>
 
+#include "bench/support/BenchRun.h"
 #include "bench/support/CountingNew.h"
 #include "bench/support/ViewFrames.h"
 #include "game/session/GameLoop.h"
@@ -50,8 +51,7 @@ int main() {
   library.Telegraph = presentation::TelegraphTemplateName;
   sim::Simulation simulation(nullptr, 2);
   headless::SeatDriver driver(4);
-  std::vector<sim::ClassId> classes;
-  for (int i = 0; i < 4; ++i) classes.push_back(static_cast<sim::ClassId>(i % 3));
+  const std::vector<sim::ClassId> classes = bench::ClassesFor(4);
   simulation.StartRun(2, classes);
   game::GameLoop loop(&simulation.World(), nullptr);
   platform::GameObject* body = nullptr;

@@ -12,6 +12,7 @@
 #include <new>
 #include <vector>
 
+#include "bench/support/BenchRun.h"
 #include "bench/support/CountingNew.h"
 #include "bench/support/ViewFrames.h"
 #include "game/session/GameLoop.h"
@@ -44,8 +45,7 @@ int main() {
   library.Telegraph = presentation::TelegraphTemplateName;
   sim::Simulation simulation(nullptr, 3);
   headless::SeatDriver driver(4);
-  std::vector<sim::ClassId> classes;
-  for (int i = 0; i < 4; ++i) classes.push_back(static_cast<sim::ClassId>(i % 3));
+  const std::vector<sim::ClassId> classes = bench::ClassesFor(4);
   simulation.StartRun(3, classes);
   // Drawn as a guest draws, its warning clock on the world tick.
   game::GameLoop loop(&simulation.World(), nullptr);

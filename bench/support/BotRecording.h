@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchRun.h"
 #include "game/recording/RunRecorder.h"
 #include "game/recording/RunRecordingFiles.h"
 #include "game/recording/RunRecordingStreamSink.h"
@@ -16,13 +17,6 @@
 #include "tools/common/SeatDriver.h"
 
 namespace bench {
-
-// The classes in turn, as velmora-headless seats them.
-inline std::vector<sim::ClassId> ClassesFor(int seats) {
-  std::vector<sim::ClassId> classes;
-  for (int i = 0; i < seats; ++i) classes.push_back(static_cast<sim::ClassId>(i % 3));
-  return classes;
-}
 
 // The header of a development run of `seed` just started with ClassesFor(seats).
 inline net::RunRecordingHeader BotRunHeader(const sim::Simulation& simulation, std::int32_t seed,
