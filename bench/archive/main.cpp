@@ -16,17 +16,11 @@
 #include <thread>
 #include <vector>
 
-#include "game/recording/RunRecorder.h"
-#include "game/recording/RunRecordingFiles.h"
-#include "game/recording/RunRecordingStreamSink.h"
+#include "bench/support/BotRecording.h"
 #include "net/recording/RunReportJson.h"
 #include "net/recording/RunServiceWire.h"
-#include "net/wire/WorldHash.h"
 #include "platform/online/wire/AccessToken.h"
 #include "services/archive/Archive.h"
-#include "sim/Simulation.h"
-#include "sim/core/RunState.h"
-#include "tools/common/SeatDriver.h"
 
 namespace {
 
@@ -36,12 +30,6 @@ double Seconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
-std::vector<sim::ClassId> ClassesFor(int seats) {
-  std::vector<sim::ClassId> classes;
-  for (int i = 0; i < seats; ++i) classes.push_back(static_cast<sim::ClassId>(i % 3));
-  return classes;
-}
-
 struct Run {
   std::string Id, Recording, Report;
 };
@@ -49,33 +37,9 @@ struct Run {
 Run Recorded(std::int32_t seed, int seats) {
   char id[33];
   std::snprintf(id, sizeof id, "%032x", static_cast<unsigned>(seed));
-  sim::Simulation simulation(nullptr, seed);
-  simulation.StartRun(seed, ClassesFor(seats));
-  std::ostringstream out;
-  const net::RunRecordingHeader header{
-      .GameVersion = "bench",
-      .Fingerprint = "",
-      .RunId = id,
-      .BuildKind = net::RunBuildKind::Development,
-      .WorldSeed = seed,
-      .RunSeed = seed,
-      .Classes = ClassesFor(seats),
-      .StartHash = net::WorldHash::Of(simulation.World()),
-      .Seats = game::RunRecordingFiles::StartingSeats(simulation.World())};
-  auto recorder = std::make_shared<game::RunRecorder>(
-      header, std::make_unique<game::RunRecordingStreamSink>(out));
-  headless::SeatDriver driver(seats);
-  sim::SimWorld& world = simulation.World();
-  for (int i = 0; i < Ticks && !world.Run->Over; ++i) {
-    const std::vector<sim::PlayerCommand>& commands = driver.Commands(world);
-    recorder->Step(commands);
-    simulation.Step(commands);
-    recorder->Stepped(world);
-  }
-  recorder->Close(world);
   net::RunReport report;
   report.RunId = id;
-  return Run{id, out.str(), net::RunReportJson::Write(report)};
+  return Run{id, bench::RecordedBotRun(seed, seats, Ticks, id), net::RunReportJson::Write(report)};
 }
 
 }  // namespace

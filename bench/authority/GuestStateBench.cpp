@@ -17,6 +17,7 @@
 #include <new>
 #include <vector>
 
+#include "bench/support/BenchRun.h"
 #include "bench/support/CountingNew.h"
 #include "net/authority/AuthorityGamePublisher.h"
 #include "net/authority/AuthorityGameStateClient.h"
@@ -53,14 +54,9 @@ struct Steady {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int ticks = 20000;
-  if (argc == 3 && std::strcmp(argv[1], "--ticks") == 0) ticks = std::atoi(argv[2]);
-  if (ticks < 2) {
-    std::fprintf(stderr, "usage: velmora_bench_guest_state [--ticks N]\n");
-    return 2;
-  }
-  const std::vector<sim::ClassId> classes = {sim::ClassId(0), sim::ClassId(1), sim::ClassId(2),
-                                             sim::ClassId(0)};
+  const int ticks = bench::TicksOption(argc, argv, 20000, 2, "velmora_bench_guest_state");
+  if (ticks == 0) return 2;
+  const std::vector<sim::ClassId> classes = bench::ClassesFor(4);
   sim::Simulation simulation(nullptr, 7);
   simulation.StartRun(7, classes);
   headless::SeatDriver driver(4);

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <map>
 
+#include "bench/support/BenchRun.h"
 #include "tests/support/AuthorityLinkDriver.h"
 
 namespace {
@@ -37,12 +38,8 @@ struct Room {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int ticks = 9000;
-  if (argc == 3 && std::strcmp(argv[1], "--ticks") == 0) ticks = std::atoi(argv[2]);
-  if (ticks < 30) {
-    std::fprintf(stderr, "usage: velmora_bench_link [--ticks N]\n");
-    return 2;
-  }
+  const int ticks = bench::TicksOption(argc, argv, 9000, 30, "velmora_bench_link");
+  if (ticks == 0) return 2;
   authority_testing::LinkDriver driver(3, {});
   if (!driver.Admit() || !driver.StartRun(7)) return 1;
   driver.SetHostBot();

@@ -13,7 +13,9 @@
 #include <new>
 #include <vector>
 
+#include "bench/support/BenchRun.h"
 #include "bench/support/CountingNew.h"
+#include "bench/support/ViewFrames.h"
 #include "game/session/GameLoop.h"
 #include "game/world/SimSpace.h"
 #include "platform/assets/StandInAssets.h"
@@ -88,8 +90,7 @@ int main() {
   library.Telegraph = presentation::TelegraphTemplateName;
   sim::Simulation simulation(nullptr, 8);
   headless::SeatDriver driver(4);
-  std::vector<sim::ClassId> classes;
-  for (int i = 0; i < 4; ++i) classes.push_back(static_cast<sim::ClassId>(i % 3));
+  const std::vector<sim::ClassId> classes = bench::ClassesFor(4);
   simulation.StartRun(8, classes);
   game::GameLoop loop(&simulation.World(), nullptr);
 
@@ -164,15 +165,7 @@ int main() {
     std::printf("no Forge fight in seed 8\n");
     return 1;
   }
-  std::sort(micros.begin(), micros.end());
-  const double median = micros[micros.size() / 2];
-  const double p99 = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-  std::printf("Forge view after-frame, seed 8 fight from tick %d, %zu frames\n", from,
-              micros.size());
-  std::printf("  median %.2f us, p99 %.2f us, max %.2f us\n", median, p99, micros.back());
-  std::printf("  heap allocations after warm-up: %llu in %d frames (%.4f per frame)\n",
-              static_cast<unsigned long long>(afterWarmUp), allocatingFrames,
-              frames > 120 ? static_cast<double>(afterWarmUp) / (frames - 120) : 0.0);
+  bench::PrintViewFrames("Forge", 8, from, micros, afterWarmUp, allocatingFrames, frames);
   if (!crackMicros.empty()) {
     std::vector<double> sorted = crackMicros;
     std::sort(sorted.begin(), sorted.end());

@@ -14,7 +14,9 @@
 #include <new>
 #include <vector>
 
+#include "bench/support/BenchRun.h"
 #include "bench/support/CountingNew.h"
+#include "bench/support/ViewFrames.h"
 #include "game/session/GameLoop.h"
 #include "game/world/SimSpace.h"
 #include "platform/assets/StandInAssets.h"
@@ -49,8 +51,7 @@ int main() {
   library.Telegraph = presentation::TelegraphTemplateName;
   sim::Simulation simulation(nullptr, 2);
   headless::SeatDriver driver(4);
-  std::vector<sim::ClassId> classes;
-  for (int i = 0; i < 4; ++i) classes.push_back(static_cast<sim::ClassId>(i % 3));
+  const std::vector<sim::ClassId> classes = bench::ClassesFor(4);
   simulation.StartRun(2, classes);
   game::GameLoop loop(&simulation.World(), nullptr);
   platform::GameObject* body = nullptr;
@@ -108,15 +109,7 @@ int main() {
     std::printf("no Hound fight in seed 2\n");
     return 1;
   }
-  std::sort(micros.begin(), micros.end());
-  const double median = micros[micros.size() / 2];
-  const double p99 = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-  std::printf("Library view after-frame, seed 2 fight from tick %d, %zu frames\n", from,
-              micros.size());
-  std::printf("  median %.2f us, p99 %.2f us, max %.2f us\n", median, p99, micros.back());
-  std::printf("  heap allocations after warm-up: %llu in %d frames (%.4f per frame)\n",
-              static_cast<unsigned long long>(afterWarmUp), allocatingFrames,
-              frames > 120 ? static_cast<double>(afterWarmUp) / (frames - 120) : 0.0);
+  bench::PrintViewFrames("Library", 2, from, micros, afterWarmUp, allocatingFrames, frames);
   std::sort(wakeMicros.begin(), wakeMicros.end());
   if (!wakeMicros.empty())
     std::printf("  with a live trail: %zu frames, median %.2f us, p99 %.2f us\n", wakeMicros.size(),

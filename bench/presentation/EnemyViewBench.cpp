@@ -26,15 +26,11 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
 #include "tests/game/session/OpenHub.h"
+#include "tests/game/session/StillInput.h"
 
 namespace {
 
-class StillInput final : public game::LocalInput {
- public:
-  sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
-    return sim::PlayerCommand(playerId, {}, currentAim, sim::Buttons::None, std::nullopt, {});
-  }
-};
+using game_testing::StillInput;
 
 game::SimRunner* FoughtRoom(platform::Platform& backend) {
   game::GameScenes::SetSceneDressing(presentation::AddWorldPresentation);

@@ -16,57 +16,24 @@
 #include <string_view>
 #include <vector>
 
-#include "game/recording/RunRecorder.h"
-#include "game/recording/RunRecordingFiles.h"
-#include "game/recording/RunRecordingStreamSink.h"
+#include "bench/support/BotRecording.h"
 #include "net/recording/RunRecordWriter.h"
 #include "net/recording/RunVerifier.h"
 #include "net/wire/WorldHash.h"
 #include "platform/sys/Deflate.h"
 #include "sim/Simulation.h"
-#include "sim/core/RunState.h"
-#include "tools/common/SeatDriver.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 namespace F = net::RunRecordingFormat;
 
-std::vector<sim::ClassId> ClassesFor(int seats) {
-  std::vector<sim::ClassId> classes;
-  for (int i = 0; i < seats; ++i) classes.push_back(static_cast<sim::ClassId>(i % 3));
-  return classes;
-}
-
 net::RunRecordingHeader HeaderOf(const sim::Simulation& simulation, std::int32_t seed, int seats) {
-  return net::RunRecordingHeader{
-      .GameVersion = "bench",
-      .Fingerprint = "",
-      .RunId = "bench",
-      .BuildKind = net::RunBuildKind::Development,
-      .WorldSeed = seed,
-      .RunSeed = seed,
-      .Classes = ClassesFor(seats),
-      .StartHash = net::WorldHash::Of(simulation.World()),
-      .Seats = game::RunRecordingFiles::StartingSeats(simulation.World())};
+  return bench::BotRunHeader(simulation, seed, seats, "bench");
 }
 
 std::string Recorded(std::int32_t seed, int seats, int ticks) {
-  sim::Simulation simulation(nullptr, seed);
-  simulation.StartRun(seed, ClassesFor(seats));
-  std::ostringstream out;
-  auto recorder = std::make_shared<game::RunRecorder>(
-      HeaderOf(simulation, seed, seats), std::make_unique<game::RunRecordingStreamSink>(out));
-  headless::SeatDriver driver(seats);
-  sim::SimWorld& world = simulation.World();
-  for (int i = 0; i < ticks && !world.Run->Over; ++i) {
-    const std::vector<sim::PlayerCommand>& commands = driver.Commands(world);
-    recorder->Step(commands);
-    simulation.Step(commands);
-    recorder->Stepped(world);
-  }
-  recorder->Close(world);
-  return out.str();
+  return bench::RecordedBotRun(seed, seats, ticks, "bench");
 }
 
 void Append(std::string& into, net::RunRecordingFrameType type, const Bytes& payload) {
@@ -79,7 +46,7 @@ void Append(std::string& into, net::RunRecordingFrameType type, const Bytes& pay
 
 std::string Flood(const net::RunRecordWriter& records) {
   sim::Simulation simulation(nullptr, 7);
-  simulation.StartRun(7, ClassesFor(1));
+  simulation.StartRun(7, bench::ClassesFor(1));
   const auto prologue = F::Prologue();
   std::string file(prologue.begin(), prologue.end());
   Append(file, net::RunRecordingFrameType::Header, F::EncodeHeader(HeaderOf(simulation, 7, 1)));
@@ -123,7 +90,7 @@ int main(int argc, char** argv) {
   }
   // Checkpoints of the start world, so the first one holds.
   sim::Simulation start(nullptr, 7);
-  start.StartRun(7, ClassesFor(1));
+  start.StartRun(7, bench::ClassesFor(1));
   net::RunRecordWriter checkpoints;
   while (checkpoints.Length() < 16 * 1024)
     checkpoints.Checkpoint(start.World().Tick, net::WorldHash::Of(start.World()));

@@ -454,19 +454,12 @@ void RunWire::OnDropped(std::int32_t playerId) {
 
 // ---- admission (host) ----
 
-RunWire::PendingJoin* RunWire::PendingOf(std::int32_t transportId) {
-  for (auto& join : _pending)
-    if (join.TransportId == transportId) return &join;
-  return nullptr;
-}
-
-JoinAdmission RunWire::Admit(std::int32_t transportId, std::int32_t effectiveTick,
-                             const sim::SimWorld& world, sim::Vec2 seatOrigin) {
-  if (world.Run) return AdmitToRun(transportId, world);
+std::size_t RunWire::ListenerSlot(std::int32_t transportId, const sim::SimWorld& world,
+                                  const std::string& arrival) const {
   if (world.Tick != _net->Tick())
     throw sim::ArgumentException(
-        Format("the world stands on tick {0} but this loop stands on {1}; the newcomer would "
-               "restore a world from another tick than the one it steps from",
+        Format("the world stands on tick {0} but this loop stands on {1}; the " + arrival +
+                   " would restore a world from another tick than the one it steps from",
                {world.Tick, _net->Tick()}),
         "world");
   const int index = ListenerIndex(transportId);
@@ -476,10 +469,28 @@ JoinAdmission RunWire::Admit(std::int32_t transportId, std::int32_t effectiveTic
                "which of the party's commands it has heard",
                {transportId}),
         "transportId");
-  const auto i = static_cast<std::size_t>(index);
+  return static_cast<std::size_t>(index);
+}
+
+std::optional<JoinAdmission> RunWire::ListenerRefusal(std::int32_t transportId,
+                                                      std::size_t slot) const {
   if (HasLeft(transportId)) return JoinAdmission::Gone;
-  if (_listeningVersion[i] != SimulationFormat::AdmissionVersion(_version))
+  if (_listeningVersion[slot] != SimulationFormat::AdmissionVersion(_version))
     return JoinAdmission::VersionMismatch;
+  return std::nullopt;
+}
+
+RunWire::PendingJoin* RunWire::PendingOf(std::int32_t transportId) {
+  for (auto& join : _pending)
+    if (join.TransportId == transportId) return &join;
+  return nullptr;
+}
+
+JoinAdmission RunWire::Admit(std::int32_t transportId, std::int32_t effectiveTick,
+                             const sim::SimWorld& world, sim::Vec2 seatOrigin) {
+  if (world.Run) return AdmitToRun(transportId, world);
+  const std::size_t i = ListenerSlot(transportId, world, "newcomer");
+  if (const auto refusal = ListenerRefusal(transportId, i)) return *refusal;
   if (_session->SessionIdOf(transportId) != 0) return JoinAdmission::HasAPlayer;
   if (_net->ArrivalCatchingUp()) return JoinAdmission::EarlierArrivalCatchingUp;
   if (_net->Tick() < _listeningOnTick[i] + _net->HearingLeadTicks()) return JoinAdmission::NotYet;
@@ -497,23 +508,8 @@ JoinAdmission RunWire::AdmitToRun(std::int32_t transportId, const sim::SimWorld&
   if (!run.Generated) return JoinAdmission::NotAHub;
   if (!_session->IsHost())
     throw sim::InvalidOperationException("only the host lets anybody into a run");
-  if (world.Tick != _net->Tick())
-    throw sim::ArgumentException(
-        Format("the world stands on tick {0} but this loop stands on {1}; the joiner would "
-               "restore a world from another tick than the one it steps from",
-               {world.Tick, _net->Tick()}),
-        "world");
-  const int index = ListenerIndex(transportId);
-  if (index < 0)
-    throw sim::ArgumentException(
-        Format("transport {0} never told this wire it was listening, so there is no knowing "
-               "which of the party's commands it has heard",
-               {transportId}),
-        "transportId");
-  const auto i = static_cast<std::size_t>(index);
-  if (HasLeft(transportId)) return JoinAdmission::Gone;
-  if (_listeningVersion[i] != SimulationFormat::AdmissionVersion(_version))
-    return JoinAdmission::VersionMismatch;
+  const std::size_t i = ListenerSlot(transportId, world, "joiner");
+  if (const auto refusal = ListenerRefusal(transportId, i)) return *refusal;
   if (run.Over) return JoinAdmission::RunEnding;
   if (_session->SessionIdOf(transportId) != 0 || PendingOf(transportId) != nullptr)
     return JoinAdmission::HasAPlayer;

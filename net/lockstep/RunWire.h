@@ -129,6 +129,11 @@ class RunWire {
 
  private:
   JoinAdmission AdmitToRun(std::int32_t transportId, const sim::SimWorld& world);
+  // Both admissions first check the caller's world and transport (a fault there throws), then
+  // whether the listener is still here and speaks this build's admission version.
+  std::size_t ListenerSlot(std::int32_t transportId, const sim::SimWorld& world,
+                           const std::string& arrival) const;
+  std::optional<JoinAdmission> ListenerRefusal(std::int32_t transportId, std::size_t slot) const;
   void SendEnvelope(std::int32_t transportId, const std::vector<std::uint8_t>& envelope);
   void CatchUp(std::int32_t transportId, std::int32_t fromTick);
   void TurnAway(std::int32_t transportId, JoinAdmission why);

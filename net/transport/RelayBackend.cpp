@@ -40,6 +40,23 @@ void RelayBackend::SignInAsync(PartyDone done) {
   ServicesAuthentication::EnsureAsync(std::move(done));
 }
 
+RelayBackend* RelayBackend::Settled(const std::weak_ptr<RelayBackend*>& alive,
+                                    const Async<online::SessionHandle>& ended,
+                                    const PartyWireDone& done, const char* doing) {
+  const auto self = alive.lock();
+  if (!self || (*self)->_disposed) {
+    done(nullptr, std::string("Cancelled: the party backend was released while it ") + doing);
+    return nullptr;
+  }
+  RelayBackend* const backend = *self;
+  if (ended.IsFailed() || !backend->_wire) {
+    done(nullptr,
+         DescribeFailure(ended.IsFailed() ? std::optional(ended.Failure()) : std::nullopt));
+    return nullptr;
+  }
+  return backend;
+}
+
 void RelayBackend::HostAsync(int maxPlayers, PartyWireDone done) {
   _wire = std::make_unique<UtpWire>(true);
   online::SessionOptions options;
@@ -51,17 +68,9 @@ void RelayBackend::HostAsync(int maxPlayers, PartyWireDone done) {
         {std::string(VersionProperty), _version, online::wire::Visibility::Member});
   ServicesAuthentication::Sessions().CreateSession(options).OnEnd(
       [alive = std::weak_ptr(_self), done](const Async<online::SessionHandle>& ended) {
-        const auto self = alive.lock();
-        if (!self || (*self)->_disposed) {
-          done(nullptr, "Cancelled: the party backend was released while it hosted");
-          return;
-        }
-        RelayBackend& backend = **self;
-        if (ended.IsFailed() || !backend._wire) {
-          done(nullptr,
-               DescribeFailure(ended.IsFailed() ? std::optional(ended.Failure()) : std::nullopt));
-          return;
-        }
+        RelayBackend* const found = Settled(alive, ended, done, "hosted");
+        if (found == nullptr) return;
+        RelayBackend& backend = *found;
         backend._session = ended.Value();
         backend._wire->AttachSession(ended.Value());
         done(backend._wire.get(), std::nullopt);
@@ -108,17 +117,9 @@ void RelayBackend::JoinAsync(const std::string& joinCode, PartyWireDone done) {
       },
       [alive = std::weak_ptr(_self), done, key,
        remembered](const Async<online::SessionHandle>& ended) {
-        const auto self = alive.lock();
-        if (!self || (*self)->_disposed) {
-          done(nullptr, "Cancelled: the party backend was released while it joined");
-          return;
-        }
-        RelayBackend& backend = **self;
-        if (ended.IsFailed() || !backend._wire) {
-          done(nullptr,
-               DescribeFailure(ended.IsFailed() ? std::optional(ended.Failure()) : std::nullopt));
-          return;
-        }
+        RelayBackend* const found = Settled(alive, ended, done, "joined");
+        if (found == nullptr) return;
+        RelayBackend& backend = *found;
         const online::SessionHandle& session = ended.Value();
         backend._session = session;
         if (!remembered || *remembered != session.Id) {

@@ -55,6 +55,12 @@ class RelayBackend final : public IPartyBackend, public ILeavableBackend, public
   static std::optional<std::string> ProfileFrom(std::span<const std::string> args);
 
  private:
+  // The backend a host's or join's session call ended for, or null once `done` has heard why
+  // there is none: released while it `doing`, or the call failed.
+  static RelayBackend* Settled(const std::weak_ptr<RelayBackend*>& alive,
+                               const platform::Async<platform::online::SessionHandle>& ended,
+                               const PartyWireDone& done, const char* doing);
+
   std::unique_ptr<UtpWire> _wire;
   std::optional<platform::online::SessionHandle> _session;
   bool _disposed = false;

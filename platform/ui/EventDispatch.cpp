@@ -149,7 +149,7 @@ void Panel::PointerLeave() {
   if (mouse.Capture == nullptr) Retarget(mouse, nullptr);
 }
 
-void Panel::PointerMove(int id, Vector2 position) {
+Panel::Tracked Panel::Track(int id, Vector2 position) {
   Refresh();
   if (id == MousePointerId) {
     _pointer = position;
@@ -160,22 +160,18 @@ void Panel::PointerMove(int id, Vector2 position) {
   pointer.Position = position;
   Element* target = pointer.Capture != nullptr ? pointer.Capture : Pick(position);
   Retarget(pointer, target);
+  return {pointer, target};
+}
+
+void Panel::PointerMove(int id, Vector2 position) {
+  Element* target = Track(id, position).Target;
   if (target == nullptr || target->_panel != this) return;
   Event moved{.Type = EventType::PointerMove, .PointerId = id, .Position = position};
   SendTo(*target, moved);
 }
 
 void Panel::PointerDown(int id, Vector2 position, int button) {
-  Refresh();
-  if (id == MousePointerId) {
-    _pointer = position;
-    _pointerIn = true;
-    SetHover(Pick(position));
-  }
-  PointerState& pointer = Pointer(id);
-  pointer.Position = position;
-  Element* target = pointer.Capture != nullptr ? pointer.Capture : Pick(position);
-  Retarget(pointer, target);
+  auto [pointer, target] = Track(id, position);
   pointer.Pressed = target;
   for (Element* e = target; e != nullptr; e = e->_parent) e->SetState(StateActive, true);
   Element* focusable = target;

@@ -233,6 +233,13 @@ class Panel final : public OverlaySource {
   };
   PointerState& Pointer(int id);
   void Retarget(PointerState& pointer, Element* target);
+  // A move and a press both first bring the mouse's hover and the pointer's enter and leave up
+  // to where it now is; the target is its capture, if it has one, else what it is over.
+  struct Tracked {
+    PointerState& Pointer;
+    Element* Target;
+  };
+  Tracked Track(int id, Vector2 position);
   void SendTo(Element& target, Event& event);
   std::deque<PointerState> _pointers;  // kept in place while handlers run
   std::vector<std::vector<Element*>*> _dispatching;

@@ -98,24 +98,6 @@ constexpr std::array<KitLookup, 31> KitTable{{
 
 RoomView* g_found = nullptr;
 
-std::string_view ArchetypeName(sim::RoomArchetype archetype) {
-  switch (archetype) {
-    case sim::RoomArchetype::Arena:
-      return "Arena";
-    case sim::RoomArchetype::LongHall:
-      return "LongHall";
-    case sim::RoomArchetype::LShape:
-      return "LShape";
-    case sim::RoomArchetype::Cross:
-      return "Cross";
-    case sim::RoomArchetype::Plain:
-      return "Plain";
-    case sim::RoomArchetype::Round:
-      return "Round";
-  }
-  return "Unknown";
-}
-
 double SteadyMs() {
   using namespace std::chrono;
   return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
@@ -354,7 +336,7 @@ void RoomView::Build(std::shared_ptr<const sim::RoomLayout> layout,
   _lastBuildMs = static_cast<float>(elapsed);
   if (_lastBuildMs > BudgetMs) {
     char line[160];
-    const std::string_view name = ArchetypeName(_built->Archetype);
+    const std::string_view name = sim::ArchetypeName(_built->Archetype);
     std::snprintf(line, sizeof line,
                   "RoomView: the %.*s room took %.1f ms to build (budget %d ms).",
                   static_cast<int>(name.size()), name.data(), static_cast<double>(_lastBuildMs),

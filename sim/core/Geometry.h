@@ -79,6 +79,33 @@ inline bool CircleOverlapsBox(Vec2 centre, SimScalar radius, Box box, Vec2& push
 namespace detail {
 bool CircleNearObbOverlaps(Vec2 centre, SimScalar radius, Obb box, Vec2& push);
 
+struct ClearFigures {
+  std::uint64_t M = 0, A = 0, H = 0, R = 0;
+};
+
+// M, A, H and |r| for the clearance tests, or false where they cannot be had: an offset that
+// does not fit a word is beyond the limit anyway, and a negative half fails the exact test.
+[[gnu::always_inline]] inline bool ClearFiguresOf(Vec2 centre, SimScalar radius, const Obb& box,
+                                                  ClearFigures& out) {
+  const auto magnitude = [](std::int64_t v) {
+    const auto u = static_cast<std::uint64_t>(v);
+    return v < 0 ? 0 - u : u;
+  };
+  std::int64_t dx = 0;
+  std::int64_t dy = 0;
+  if (__builtin_sub_overflow(centre.X.Raw, box.Centre.X.Raw, &dx) ||
+      __builtin_sub_overflow(centre.Y.Raw, box.Centre.Y.Raw, &dy))
+    return false;
+  const std::int64_t length = box.HalfLength.Raw;
+  const std::int64_t width = box.HalfWidth.Raw;
+  if ((length | width) < 0) return false;
+  out.M = std::max(magnitude(dx), magnitude(dy));
+  out.A = std::max(magnitude(box.Axis.X.Raw), magnitude(box.Axis.Y.Raw));
+  out.H = static_cast<std::uint64_t>(std::max(length, width));
+  out.R = magnitude(radius.Raw);
+  return true;
+}
+
 // Whether the circle surely misses the box, told without its frame: true
 // only where the exact test gives false without failing. Let M and A be the
 // larger raw magnitude of the centre's offset and of the axis, H the larger
@@ -94,23 +121,9 @@ bool CircleNearObbOverlaps(Vec2 centre, SimScalar radius, Obb box, Vec2& push);
 [[gnu::always_inline]] inline bool CircleClearOfObb(Vec2 centre, SimScalar radius, Obb box) {
   __extension__ using UWide = unsigned __int128;
   constexpr std::uint64_t kLimit = std::uint64_t{1} << 62;
-  const auto magnitude = [](std::int64_t v) {
-    const auto u = static_cast<std::uint64_t>(v);
-    return v < 0 ? 0 - u : u;
-  };
-  // An offset that does not fit a word is beyond the limit anyway.
-  std::int64_t dx = 0;
-  std::int64_t dy = 0;
-  if (__builtin_sub_overflow(centre.X.Raw, box.Centre.X.Raw, &dx) ||
-      __builtin_sub_overflow(centre.Y.Raw, box.Centre.Y.Raw, &dy))
-    return false;
-  const std::uint64_t m = std::max(magnitude(dx), magnitude(dy));
-  const std::uint64_t a = std::max(magnitude(box.Axis.X.Raw), magnitude(box.Axis.Y.Raw));
-  const std::int64_t length = box.HalfLength.Raw;
-  const std::int64_t width = box.HalfWidth.Raw;
-  const std::uint64_t r = magnitude(radius.Raw);
-  if ((length | width) < 0) return false;
-  const auto h = static_cast<std::uint64_t>(std::max(length, width));
+  ClearFigures f;
+  if (!ClearFiguresOf(centre, radius, box, f)) return false;
+  const auto [m, a, h, r] = f;
   if (h > kLimit || r > (std::uint64_t{1} << 46) || a > kLimit || m > kLimit) return false;
   const UWide ma = UWide{m} * a;
   if (ma >= (UWide{1} << 77)) return false;
@@ -168,23 +181,10 @@ struct CircleReach {
   __extension__ using UWide = unsigned __int128;
   constexpr std::uint64_t kLimit = std::uint64_t{1} << 62;
   constexpr std::int64_t kReachLimit = std::int64_t{1} << 48;
-  const auto magnitude = [](std::int64_t v) {
-    const auto u = static_cast<std::uint64_t>(v);
-    return v < 0 ? 0 - u : u;
-  };
   if (reach < 0 || reach > kReachLimit) return false;
-  std::int64_t dx = 0;
-  std::int64_t dy = 0;
-  if (__builtin_sub_overflow(from.X.Raw, box.Centre.X.Raw, &dx) ||
-      __builtin_sub_overflow(from.Y.Raw, box.Centre.Y.Raw, &dy))
-    return false;
-  const std::uint64_t m = std::max(magnitude(dx), magnitude(dy));
-  const std::uint64_t a = std::max(magnitude(box.Axis.X.Raw), magnitude(box.Axis.Y.Raw));
-  const std::int64_t length = box.HalfLength.Raw;
-  const std::int64_t width = box.HalfWidth.Raw;
-  const std::uint64_t r = magnitude(radius.Raw);
-  if ((length | width) < 0) return false;
-  const auto h = static_cast<std::uint64_t>(std::max(length, width));
+  ClearFigures f;
+  if (!ClearFiguresOf(from, radius, box, f)) return false;
+  const auto [m, a, h, r] = f;
   const auto grown = static_cast<std::uint64_t>(reach);
   // Each centre's own offsets (within reach of from's) must pass the checks too.
   if (h > kLimit || r > (std::uint64_t{1} << 46) || a > kLimit || m > kLimit - grown) return false;

@@ -17,6 +17,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "net/authority/AuthorityGameDeltaCodec.h"
@@ -355,5 +356,18 @@ class LinkDriver {
   std::int32_t _lastPublished = 0;
   std::vector<std::pair<std::int32_t, std::uint64_t>> _published;
 };
+
+// Whether every (sequence, digest) pair a guest applied was published, in the order the host
+// published them.
+inline bool Subsequence(const std::vector<std::pair<std::int32_t, std::uint64_t>>& applied,
+                        const std::vector<std::pair<std::int32_t, std::uint64_t>>& published) {
+  std::size_t at = 0;
+  for (const auto& pair : applied) {
+    while (at < published.size() && published[at] != pair) ++at;
+    if (at == published.size()) return false;
+    ++at;
+  }
+  return true;
+}
 
 }  // namespace authority_testing

@@ -12,6 +12,7 @@
 #include "sim/core/Vec2Text.h"
 #include "sim/core/ids/BossEnums.h"
 #include "sim/core/ids/RoomSpec.h"
+#include "sim/core/space/RoomLayout.h"
 #include "sim/runs/rooms/RoomExits.h"
 #include "sim/runs/rooms/RoomGen.h"
 #include "sim/runs/rooms/StampFootprints.h"
@@ -46,24 +47,6 @@ struct Parsed {
   std::string Error;
   bool Help = false;
 };
-
-std::string_view ArchetypeName(sim::RoomArchetype archetype) {
-  switch (archetype) {
-    case sim::RoomArchetype::Arena:
-      return "Arena";
-    case sim::RoomArchetype::LongHall:
-      return "LongHall";
-    case sim::RoomArchetype::LShape:
-      return "LShape";
-    case sim::RoomArchetype::Cross:
-      return "Cross";
-    case sim::RoomArchetype::Plain:
-      return "Plain";
-    case sim::RoomArchetype::Round:
-      return "Round";
-  }
-  return "?";
-}
 
 std::string_view SideName(sim::WallSide side) {
   switch (side) {
@@ -200,8 +183,8 @@ void Print(const Options& options, const sim::RoomLayout& layout) {
               sim::ToString(options.Reward).c_str());
   std::printf("theme %s archetype %.*s size %s sub-seed %d fallback %s identity %d\n",
               sim::ToString(layout.Theme).c_str(),
-              static_cast<int>(ArchetypeName(layout.Archetype).size()),
-              ArchetypeName(layout.Archetype).data(),
+              static_cast<int>(sim::ArchetypeName(layout.Archetype).size()),
+              sim::ArchetypeName(layout.Archetype).data(),
               layout.Size == sim::RoomSize::Large ? "Large" : "Normal", layout.Seed,
               layout.Fallback ? "yes" : "no", layout.IdentityIndex);
   for (const std::string& line : Picture(layout)) std::printf("%s\n", line.c_str());

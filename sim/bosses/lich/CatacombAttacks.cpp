@@ -6,6 +6,7 @@
 #include "sim/bosses/common/BossSystem.h"
 #include "sim/bosses/common/BossTurn.h"
 #include "sim/bosses/lich/LichChain.h"
+#include "sim/bosses/lich/LichHits.h"
 #include "sim/bosses/lich/LichMomentEvent.h"
 #include "sim/bosses/lich/LichPillars.h"
 #include "sim/bosses/lich/LichSpinMoves.h"
@@ -191,28 +192,6 @@ int Strike(SimWorld& w, BossState& s, EnemyState& body, AiAttack attack) {
   return s.Ai.StateEndTick;
 }
 
-void Hit(SimWorld& w, const EnemyState& body, PlayerState& player, SimScalar amount,
-         AttackShape shape, AiAttack cause, SimScalar whole) {
-  EnemyReactionSystem::Hit(w, w.PendingHits, player,
-                           {.Amount = amount,
-                            .SourceId = body.Id,
-                            .Element = Element::Frost,
-                            .Whole = whole,
-                            .SourceKey = body.Id,
-                            .Shape = shape,
-                            .Cause = cause});
-}
-
-void HitEffigy(SimWorld& w, const EnemyState& body, EffigyState& effigy, SimScalar amount,
-               AttackShape shape, SimScalar whole) {
-  EnemyReactionSystem::HitEffigy(w, w.PendingHits, effigy,
-                                 {.Amount = amount,
-                                  .Element = Element::Frost,
-                                  .Whole = whole,
-                                  .SourceKey = body.Id,
-                                  .Shape = shape});
-}
-
 int Living(const SimWorld& w) {
   int n = 0;
   for (const auto& p : w.Players)
@@ -279,12 +258,12 @@ int ResolveShatter(SimWorld& w, BossState& s, EnemyState& body) {
   for (std::size_t i = 0; i < w.Players.size(); ++i) {
     PlayerState& p = *w.Players[i];
     if (p.Alive() && InBlast(lich.Frost, Capsule::Circle(p.Position, Tuning::PlayerRadius)))
-      Hit(w, body, p, amount, AttackShape::Burst, AiAttack::Shatter, SimScalar::Zero);
+      LichHits::Player(w, body, p, amount, AttackShape::Burst, AiAttack::Shatter);
   }
   for (std::size_t i = 0; i < w.Effigies.size(); ++i) {
     EffigyState& e = *w.Effigies[i];
     if (InBlast(lich.Frost, Capsule::Circle(e.Position, Tuning::EffigyRadius)))
-      HitEffigy(w, body, e, amount, AttackShape::Burst, SimScalar::Zero);
+      LichHits::Effigy(w, body, e, amount, AttackShape::Burst);
   }
   LichMoments::Emit(w, body.Id, body.Position, LichMoment::Shattered, amount);
   LichFrost::Clear(lich);

@@ -15,12 +15,9 @@ namespace sim {
 class SimWorld;
 struct BossState;
 struct EnemyState;
-struct PlayerState;
-struct EffigyState;
 struct HazardState;
 struct HostileState;
 struct FrostPatch;
-enum class AttackShape : std::int32_t;
 }  // namespace sim
 
 namespace sim::CatacombAttacks {
@@ -47,10 +44,6 @@ bool NoStaggerEdge(const BossState& s);
 // Enters (attack, Active) with no end and leaves it at once; the end tick of
 // the state it leaves behind.
 int Strike(SimWorld& w, BossState& s, EnemyState& body, AiAttack attack);
-void Hit(SimWorld& w, const EnemyState& body, PlayerState& player, SimScalar amount,
-         AttackShape shape, AiAttack cause, SimScalar whole);
-void HitEffigy(SimWorld& w, const EnemyState& body, EffigyState& effigy, SimScalar amount,
-               AttackShape shape, SimScalar whole);
 int Living(const SimWorld& w);
 SimScalar CreepRadius(const HazardState& hazard, int tick);
 int ShatterCadence(const BossState& s);

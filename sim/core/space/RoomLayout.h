@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "sim/core/Shapes.h"
@@ -37,6 +38,25 @@ enum class RoomArchetype : std::int32_t {
   Plain = 4,  // the fallback
   Round = 5,  // boss rooms
 };
+
+// The plan's name as logs and the room tool print it.
+constexpr std::string_view ArchetypeName(RoomArchetype archetype) {
+  switch (archetype) {
+    case RoomArchetype::Arena:
+      return "Arena";
+    case RoomArchetype::LongHall:
+      return "LongHall";
+    case RoomArchetype::LShape:
+      return "LShape";
+    case RoomArchetype::Cross:
+      return "Cross";
+    case RoomArchetype::Plain:
+      return "Plain";
+    case RoomArchetype::Round:
+      return "Round";
+  }
+  return "Unknown";
+}
 
 enum class StampKind : std::int32_t {
   Pillar = 0,

@@ -19,6 +19,7 @@
 #include "platform/sys/Files.h"
 #include "platform/sys/RandomId.h"
 #include "sim/Simulation.h"
+#include "tests/game/archive/CloudHooks.h"
 #include "tests/game/archive/StubService.h"
 #include "tests/game/recording/RecordedRun.h"
 #include "tests/platform/sys/TempFolder.h"
@@ -53,18 +54,7 @@ class RunArchiveCloudTest : public ::testing::Test {
   // The service at address, a sign-in that answers a token at once, and a
   // clock that only notes each wait.
   void Use(const std::string& address) {
-    RunArchiveCloud::SetHooksForTests(RunArchiveCloud::Hooks{
-        .SignIn = [] { return platform::Async<std::string>::Succeeded("token-7"); },
-        .Wait =
-            [this](int seconds) {
-              Waits.push_back(seconds);
-              return platform::Async<platform::Unit>::Succeeded({});
-            },
-        .Arguments =
-            [address] {
-              return std::vector<std::string>{"-velmora-run-service", address};
-            },
-    });
+    RunArchiveCloud::SetHooksForTests(game_testing::CloudHooks(address, "token-7", Waits));
   }
   template <typename T>
   static void Finish(const platform::Async<T>& operation) {

@@ -15,6 +15,7 @@
 #include "platform/core/Scheduler.h"
 #include "platform/core/Time.h"
 #include "sim/Simulation.h"
+#include "tests/game/archive/CloudHooks.h"
 #include "tests/game/archive/StubService.h"
 #include "tests/game/recording/RecordedRun.h"
 #include "tests/platform/sys/TempFolder.h"
@@ -69,18 +70,7 @@ class RunArchiveUploadsTest : public ::testing::Test {
   void SetUp() override {
     RunArchiveCloud::ResetForTests();
     const std::string address = Stub.Address();
-    RunArchiveCloud::SetHooksForTests(RunArchiveCloud::Hooks{
-        .SignIn = [] { return platform::Async<std::string>::Succeeded("token"); },
-        .Wait =
-            [this](int seconds) {
-              Waits.push_back(seconds);
-              return platform::Async<platform::Unit>::Succeeded({});
-            },
-        .Arguments =
-            [address] {
-              return std::vector<std::string>{"-velmora-run-service", address};
-            },
-    });
+    RunArchiveCloud::SetHooksForTests(game_testing::CloudHooks(address, "token", Waits));
     game::AchievementSync::SetFetchOverride([this] {
       ++Refreshes;
       return platform::Async<game::AchievementSync::Fetched>::Succeeded({});

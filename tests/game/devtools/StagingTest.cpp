@@ -18,6 +18,7 @@
 #include "sim/core/catalogs/ClassCatalog.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/space/RoomShape.h"
+#include "tests/game/session/StillInput.h"
 
 namespace game {
 namespace {
@@ -77,12 +78,7 @@ TEST(BossTestReplayTest, CaptureMatchesAndPlaceTouchOnlyTheThreeSkillSlots) {
   EXPECT_EQ(player.CooldownReadyTick, (std::array<int, 4>{5, 0, 0, 0}));
 }
 
-class StillInput final : public LocalInput {
- public:
-  sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
-    return sim::PlayerCommand(playerId, {}, currentAim, sim::Buttons::None, std::nullopt, {});
-  }
-};
+using game_testing::StillInput;
 
 TEST(RoomStagingTest, StagesTheRunnersSimulationAndRefusesBadRooms) {
   platform::Platform backend;

@@ -22,6 +22,7 @@
 #include "sim/core/ids/RoomSpec.h"
 #include "tests/game/presence/DiscordStandIn.h"
 #include "tests/game/session/OpenHub.h"
+#include "tests/game/session/StillInput.h"
 #include "tests/platform/sys/TempFolder.h"
 
 namespace {
@@ -36,12 +37,7 @@ using presence_testing::StandInPipes;
 
 constexpr double kFrame = 1.0 / 60.0;
 
-class StillInput final : public game::LocalInput {
- public:
-  sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
-    return sim::PlayerCommand(playerId, {}, currentAim, sim::Buttons::None, std::nullopt, {});
-  }
-};
+using game_testing::StillInput;
 
 // The activity inside a set-activity command, or "" when it is no such command.
 std::string ActivityOf(const std::string& command) {

@@ -18,17 +18,7 @@
 namespace {
 
 using authority_testing::LinkDriver;
-
-bool Subsequence(const std::vector<std::pair<std::int32_t, std::uint64_t>>& applied,
-                 const std::vector<std::pair<std::int32_t, std::uint64_t>>& published) {
-  std::size_t at = 0;
-  for (const auto& pair : applied) {
-    while (at < published.size() && published[at] != pair) ++at;
-    if (at == published.size()) return false;
-    ++at;
-  }
-  return true;
-}
+using authority_testing::Subsequence;
 
 TEST(AuthorityLinkRun, ThreeGuestsOnALossyLaneFollowTheHostsRecordedRun) {
   net::LoopbackImpairment lane;

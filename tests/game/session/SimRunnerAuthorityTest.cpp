@@ -34,6 +34,7 @@
 #include "sim/core/records/PlayerState.h"
 #include "tests/game/input/KeyMouseScript.h"
 #include "tests/game/session/OpenHub.h"
+#include "tests/game/session/StillInput.h"
 #include "tests/game/session/TwoSeatHostRun.h"
 #include "tests/platform/sys/TempFolder.h"
 
@@ -41,12 +42,7 @@ namespace {
 
 using game::SimRunner;
 
-class StillInput final : public game::LocalInput {
- public:
-  sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
-    return sim::PlayerCommand(playerId, {}, currentAim, sim::Buttons::None, std::nullopt, {});
-  }
-};
+using game_testing::StillInput;
 
 class SimRunnerAuthorityTest : public platform::test::TempFolderTest {
  protected:

@@ -45,6 +45,7 @@
 #include "sim/runs/FloorIntroRules.h"
 #include "tests/game/input/KeyMouseScript.h"
 #include "tests/game/session/OpenHub.h"
+#include "tests/game/session/StillInput.h"
 #include "tests/platform/sys/TempFolder.h"
 #include "tools/common/FindEffect.h"
 
@@ -59,12 +60,7 @@ constexpr double kFrame = 1.0 / 60.0;
 
 sim::Vec2 At(int x, int y) { return sim::Vec2(sim::SimScalar(x), sim::SimScalar(y)); }
 
-class StillInput final : public game::LocalInput {
- public:
-  sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
-    return sim::PlayerCommand(playerId, {}, currentAim, sim::Buttons::None, std::nullopt, {});
-  }
-};
+using game_testing::StillInput;
 
 class SimRunnerTest : public platform::test::TempFolderTest {
  protected:

@@ -13,20 +13,8 @@
 namespace {
 
 using authority_testing::LinkDriver;
+using authority_testing::Subsequence;
 using net::AuthorityGameNetwork;
-
-// Whether every (sequence, digest) pair the guest applied was published,
-// in the order the host published them.
-bool Subsequence(const std::vector<std::pair<std::int32_t, std::uint64_t>>& applied,
-                 const std::vector<std::pair<std::int32_t, std::uint64_t>>& published) {
-  std::size_t at = 0;
-  for (const auto& pair : applied) {
-    while (at < published.size() && published[at] != pair) ++at;
-    if (at == published.size()) return false;
-    ++at;
-  }
-  return true;
-}
 
 TEST(AuthorityGameNetwork, GuestsAreAdmittedAndFollowTheHostsRun) {
   LinkDriver driver(3, {});

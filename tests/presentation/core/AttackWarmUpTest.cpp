@@ -24,6 +24,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
 #include "tests/game/session/OpenHub.h"
+#include "tests/game/session/StillInput.h"
 #include "tests/platform/sys/TempFolder.h"
 #include "tests/support/WorldBuilder.h"
 
@@ -34,12 +35,7 @@ using presentation::WorldView;
 
 constexpr double kFrame = 1.0 / 60.0;
 
-class StillInput final : public game::LocalInput {
- public:
-  sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
-    return sim::PlayerCommand(playerId, {}, currentAim, sim::Buttons::None, std::nullopt, {});
-  }
-};
+using game_testing::StillInput;
 
 class AttackWarmUpTest : public platform::test::TempFolderTest {
  protected:

@@ -30,6 +30,7 @@
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
 #include "tests/game/session/OpenHub.h"
+#include "tests/game/session/StillInput.h"
 #include "tests/platform/sys/TempFolder.h"
 #include "tests/support/WorldBuilder.h"
 
@@ -90,12 +91,7 @@ TEST(ConfirmedWorld, AnOutcomeIsAnimatedUnlessLateOrAfterANewBaseline) {
         << c.Playback << " for " << c.Tick << (c.SameBaseline ? "" : " after a baseline");
 }
 
-class StillInput final : public game::LocalInput {
- public:
-  sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
-    return sim::PlayerCommand(playerId, {}, currentAim, sim::Buttons::None, std::nullopt, {});
-  }
-};
+using game_testing::StillInput;
 
 sim::Vec2 P(float x, float y) { return sim::Vec2(sim::FromSingle(x), sim::FromSingle(y)); }
 

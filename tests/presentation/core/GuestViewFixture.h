@@ -24,16 +24,12 @@
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "tests/game/session/OpenHub.h"
+#include "tests/game/session/StillInput.h"
 #include "tests/platform/sys/TempFolder.h"
 
 namespace presentation_tests {
 
-class StillInput final : public game::LocalInput {
- public:
-  sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
-    return sim::PlayerCommand(playerId, {}, currentAim, sim::Buttons::None, std::nullopt, {});
-  }
-};
+using game_testing::StillInput;
 
 inline sim::Vec2 P(float x, float y) { return sim::Vec2(sim::FromSingle(x), sim::FromSingle(y)); }
 

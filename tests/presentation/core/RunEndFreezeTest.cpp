@@ -39,6 +39,7 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "tests/game/session/OpenHub.h"
+#include "tests/game/session/StillInput.h"
 #include "tests/platform/sys/TempFolder.h"
 
 namespace {
@@ -52,12 +53,7 @@ using sim::SimEventType;
 
 constexpr double kFrame = 1.0 / 60.0;
 
-class StillInput final : public game::LocalInput {
- public:
-  sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
-    return sim::PlayerCommand(playerId, {}, currentAim, sim::Buttons::None, std::nullopt, {});
-  }
-};
+using game_testing::StillInput;
 
 class RunEndFreezeTest : public platform::test::TempFolderTest {
  protected:

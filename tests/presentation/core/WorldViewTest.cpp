@@ -71,6 +71,7 @@
 #include "sim/core/tuning/Tuning.h"
 #include "tests/game/input/KeyMouseScript.h"
 #include "tests/game/session/OpenHub.h"
+#include "tests/game/session/StillInput.h"
 #include "tests/platform/sys/TempFolder.h"
 #include "tests/presentation/support/EventRowLedger.h"
 #include "tools/common/SeatDriver.h"
@@ -88,12 +89,7 @@ using sim::SimEventType;
 
 constexpr double kFrame = 1.0 / 60.0;
 
-class StillInput final : public game::LocalInput {
- public:
-  sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
-    return sim::PlayerCommand(playerId, {}, currentAim, sim::Buttons::None, std::nullopt, {});
-  }
-};
+using game_testing::StillInput;
 
 // In a run the bots' controller plays the local seat too, as a player would
 // through the rooms; elsewhere it stands still.

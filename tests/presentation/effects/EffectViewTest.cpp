@@ -45,6 +45,7 @@
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "tests/game/session/OpenHub.h"
+#include "tests/game/session/StillInput.h"
 #include "tests/platform/sys/TempFolder.h"
 #include "tests/presentation/support/TreeOrder.h"
 #include "tests/support/EffigyHelpers.h"
@@ -465,13 +466,6 @@ TEST_F(EffectViewTest, ArcsJagByLengthAndStrikesOpenWide) {
 }
 
 // The world view of the hub, bound to effects put into its world by hand.
-class Unmoving final : public game::LocalInput {
- public:
-  sim::PlayerCommand Read(int playerId, sim::Vec2 aim) override {
-    return sim::PlayerCommand(playerId, {}, aim, sim::Buttons::None, std::nullopt, {});
-  }
-};
-
 class EffectBindingsTest : public platform::test::TempFolderTest {
  protected:
   void SetUp() override {
@@ -479,7 +473,7 @@ class EffectBindingsTest : public platform::test::TempFolderTest {
     Backend = std::make_unique<platform::Platform>();
     game::GameScenes::SetSceneDressing(presentation::AddWorldPresentation);
     game::GameScenes::Register(game_testing::OpenHub(),
-                               [] { return std::make_shared<Unmoving>(); });
+                               [] { return std::make_shared<game_testing::StillInput>(); });
     game::GameScenes::AddStartUpHooks({});
     Backend->Start(game::SimRunner::HubSceneName);
     Backend->Step(kFrame, 30);

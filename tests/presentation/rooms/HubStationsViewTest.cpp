@@ -30,6 +30,7 @@
 #include "presentation/scene/RoomScene.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
+#include "tests/game/session/StillInput.h"
 #include "tests/platform/sys/TempFolder.h"
 
 namespace {
@@ -95,12 +96,7 @@ TEST(HubStationsViewTest, TwoVisibleMarkersOfFourSitCentredOneSpacingApart) {
                 0.6f * static_cast<float>(i), 1e-5f);
 }
 
-class StillInput final : public game::LocalInput {
- public:
-  sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
-    return sim::PlayerCommand(playerId, {}, currentAim, sim::Buttons::None, std::nullopt, {});
-  }
-};
+using game_testing::StillInput;
 
 class HubStationsSceneTest : public platform::test::TempFolderTest {
  protected:

@@ -36,6 +36,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/runs/practice/PracticeArena.h"
+#include "tests/game/session/StillInput.h"
 #include "tests/platform/sys/TempFolder.h"
 
 namespace {
@@ -95,12 +96,7 @@ TEST(PracticeRingsTest, NumbersAreEngravedFlatAndCentred) {
   }
 }
 
-class StillInput final : public game::LocalInput {
- public:
-  sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
-    return sim::PlayerCommand(playerId, {}, currentAim, sim::Buttons::None, std::nullopt, {});
-  }
-};
+using game_testing::StillInput;
 
 class PracticeSceneTest : public platform::test::TempFolderTest {
  protected:

@@ -22,6 +22,7 @@
 #include "presentation/rooms/RoomView.h"
 #include "presentation/rooms/SanctuaryHubView.h"
 #include "presentation/scene/RoomScene.h"
+#include "tests/game/session/StillInput.h"
 #include "tests/platform/sys/TempFolder.h"
 
 namespace {
@@ -143,12 +144,7 @@ TEST(SanctuaryHubViewTest, TheWindSwaysABannerFromBelowItsTop) {
   EXPECT_NEAR(half.x, 2.0f + 0.25f * 0.05f * std::sin(0.8f * t + 0.4f), 1e-6f);
 }
 
-class StillInput final : public game::LocalInput {
- public:
-  sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
-    return sim::PlayerCommand(playerId, {}, currentAim, sim::Buttons::None, std::nullopt, {});
-  }
-};
+using game_testing::StillInput;
 
 class SanctuarySceneTest : public platform::test::TempFolderTest {
  protected:

@@ -22,6 +22,7 @@
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/ids/RoomSpec.h"
+#include "tests/game/session/StillInput.h"
 
 namespace {
 
@@ -69,12 +70,7 @@ TEST(ServiceIdleTest, SamplesMotionsEmbersGoldAndLight) {
   EXPECT_NEAR(swing.Transform().LocalPosition().y, 2.0f, 1e-6f);
 }
 
-class StillInput final : public game::LocalInput {
- public:
-  sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
-    return sim::PlayerCommand(playerId, {}, currentAim, sim::Buttons::None, std::nullopt, {});
-  }
-};
+using game_testing::StillInput;
 
 TEST(RunPropsTest, TheCampfireShowsOnlyInAClearedRestRoomAfterItsBeat) {
   platform::Platform backend;

@@ -33,15 +33,11 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/PlayerState.h"
+#include "tests/game/session/StillInput.h"
 
 namespace {
 
-class StillInput final : public game::LocalInput {
- public:
-  sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
-    return sim::PlayerCommand(playerId, {}, currentAim, sim::Buttons::None, std::nullopt, {});
-  }
-};
+using game_testing::StillInput;
 
 // Effects of every element around the local player, alive for ten seconds.
 void AddEffects() {

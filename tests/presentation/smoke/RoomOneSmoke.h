@@ -29,16 +29,12 @@
 #include "presentation/world/WorldView.h"
 #include "sim/bots/seats/BotConfiguration.h"
 #include "sim/core/SimWorld.h"
+#include "tests/game/session/StillInput.h"
 #include "tests/presentation/smoke/SmokeMain.h"
 
 namespace room_one_smoke {
 
-class StillInput final : public game::LocalInput {
- public:
-  sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
-    return sim::PlayerCommand(playerId, {}, currentAim, sim::Buttons::None, std::nullopt, {});
-  }
-};
+using game_testing::StillInput;
 
 inline void Floor(float size, platform::Vector3 at) {
   auto& floor = platform::GameObject::Create("Smoke Floor");

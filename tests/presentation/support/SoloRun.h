@@ -22,6 +22,7 @@
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
 #include "tests/game/session/OpenHub.h"
+#include "tests/game/session/StillInput.h"
 #include "tests/platform/sys/TempFolder.h"
 
 namespace presentation_testing {
@@ -29,12 +30,7 @@ namespace presentation_testing {
 inline constexpr double kRunFrame = 1.0 / 60.0;
 
 // The local player stands still and casts nothing.
-class StillInput final : public game::LocalInput {
- public:
-  sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
-    return sim::PlayerCommand(playerId, {}, currentAim, sim::Buttons::None, std::nullopt, {});
-  }
-};
+using game_testing::StillInput;
 
 class SoloRunTest : public platform::test::TempFolderTest {
  protected:
