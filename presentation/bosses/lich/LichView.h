@@ -144,12 +144,6 @@ class LichView final : public BossView, public LichPuffs {
     bool Landed = false;
   };
 
-  static constexpr float FunnelHeight = LichTornado::FunnelHeight;
-  static constexpr float FunnelWaist = LichTornado::FunnelWaist;
-  static constexpr float FunnelMouth = LichTornado::FunnelMouth;
-  static constexpr int FunnelShards = LichTornado::FunnelShards;
-  static constexpr int FunnelStrands = LichTornado::FunnelStrands;
-  static constexpr const char* FunnelShardName = LichTornado::FunnelShardName;
   static constexpr float RearSeconds = 0.9f;
   static constexpr float ShatterSeconds = 1.7f;
   // The enemy view keeps the body this long: the break-up and its
@@ -244,9 +238,6 @@ class LichView final : public BossView, public LichPuffs {
     return LichTornado::Owed(carry, rate, dt);
   }
   // ----- Stand dome -----
-  static constexpr const char* DomeName = LichStandDome::Name;
-  static constexpr const char* DomeMeshChild = LichStandDome::MeshChild;
-  static constexpr const char* DomeMaterialName = LichStandDome::MaterialName;
   void Dome(const sim::BossState& s, sim::Vec2 centre, float dt);
   void HideDome();
   platform::Transform* DomeObject() const noexcept { return _dome.Object(); }
@@ -254,7 +245,6 @@ class LichView final : public BossView, public LichPuffs {
   float DomeFlashAt() const noexcept { return _dome.FlashAt(); }
 
   // ----- Chain orb -----
-  static constexpr const char* OrbTrailName = LichChainOrb::TrailName;
   LichChainOrb::Lent ChainLent();
   void Chain(const sim::SimWorld& world, const sim::BossState& s, float alpha, float time);
   void HideOrb();
@@ -321,7 +311,6 @@ class LichView final : public BossView, public LichPuffs {
   static constexpr int WebSpikes = 150;
   static constexpr float WebEruptSeconds = 0.14f;
   static constexpr float WebFlashSeconds = 0.5f;
-  static constexpr int WebStrands = LichWebStrands::Most;
   void CacheWeb(const sim::BossState& s);
   void WebStrike();
   void WebFlash();
@@ -439,14 +428,6 @@ class LichView final : public BossView, public LichPuffs {
   const BossTelegraphs* WinterPainter() const noexcept { return _winter.get(); }
 
   // ----- Winter pillar shadows -----
-  static constexpr int WinterShadowCount = LichPillarShadows::Count;
-  static constexpr const char* WinterShadowName = LichPillarShadows::Name;
-  static constexpr const char* WinterShadowMaterialName = LichPillarShadows::MaterialName;
-  static constexpr int WinterShadowQueue = LichPillarShadows::Queue;
-  static constexpr int PillarLookEvery = LichPillarShadows::PillarLookEvery;
-  static constexpr float ShadowLift = LichPillarShadows::ShadowLift;
-  static constexpr float FootLift = LichPillarShadows::FootLift;
-  static constexpr const char* ShadowColourId = LichPillarShadows::ColourId;
   // Absolute Winter on the shown AI state at the warning tick: the arena
   // telegraphed around the shadow holes while it gathers, the storm while it
   // bursts, and the hand-over to the pillar shadows.

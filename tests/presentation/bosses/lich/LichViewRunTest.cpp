@@ -94,7 +94,8 @@ bool MomentDrawn(const LichView& view, const sim::SimWorld& w, const sim::SimEve
         return false;
       return FreshNear(glints, body, 3.0f);
     case LichMoment::TornadoSpawned:
-      return view.TornadoId() == lich.TornadoId && ActiveFunnel(view) == LichView::FunnelShards &&
+      return view.TornadoId() == lich.TornadoId &&
+             ActiveFunnel(view) == presentation::LichTornado::FunnelShards &&
              FreshNear(mist, at, 2.5f);
     case LichMoment::TornadoEnded:
       return view.TornadoEndAt() == now;
