@@ -43,6 +43,7 @@
 #include "presentation/bosses/lich/LichChainOrb.h"
 #include "presentation/bosses/lich/LichCrystalOrbit.h"
 #include "presentation/bosses/lich/LichFrostView.h"
+#include "presentation/bosses/lich/LichGraveSpikes.h"
 #include "presentation/bosses/lich/LichLook.h"
 #include "presentation/bosses/lich/LichPillarShadows.h"
 #include "presentation/bosses/lich/LichStandDome.h"
@@ -108,29 +109,8 @@ class LichView final : public BossView, public LichPuffs {
                                                             platform::DangerShaders::ParticleTex};
   static constexpr std::array<const char*, 4> IceProperties{"_Color", "_Mid", "_Deep", "_Flash"};
 
-  // One live grave spike, pooled.
-  struct Spike {
-    platform::Ref<platform::Transform> T;
-    platform::Ref<platform::MeshRenderer> Renderer;
-    float Born = 0.0f;
-    float Height = 0.0f;
-    float Life = 0.0f;
-    float Rise = 0.02f;
-    float Width = 0.0f;
-    float Flash = 0.0f;
-    bool Rooted = false;
-    platform::Quaternion Turn{1.0f, 0.0f, 0.0f, 0.0f};
-  };
-
-  // A spike waiting for its time.
-  struct QueuedSpike {
-    sim::Vec2 At{};
-    platform::Vector3 Lean{0.0f, 1.0f, 0.0f};
-    float Height = 0.0f;
-    float Life = 0.0f;
-    float Due = 0.0f;
-    bool Rooted = false;
-  };
+  using Spike = LichGraveSpikes::Spike;
+  using QueuedSpike = LichGraveSpikes::Queued;
 
   static constexpr float WakePerMetre = 9.0f;
   static constexpr float GlideEase = 6.0f;
@@ -153,11 +133,6 @@ class LichView final : public BossView, public LichPuffs {
   static constexpr float PieceFloor = 0.15f;
   static constexpr const char* PieceName = "LichPiece";
   static constexpr int WakeMax = 12;
-  static constexpr int MaxLiveSpikes = 220;
-  static constexpr int SpikesPerFrame = 40;
-  static constexpr float StrikeRiseSeconds = 0.09f;
-  static constexpr float StrikeSpikeWidth = 1.3f;
-  static constexpr float StrikeSpikeFlash = 0.55f;
   static constexpr float CreepShatterRadius = 3.0f;
   static constexpr const char* ShapeName = "LichShape";
   static float SinkSeconds();
@@ -216,9 +191,7 @@ class LichView final : public BossView, public LichPuffs {
   // ----- Spikes and bursts -----
   void AddSpike(sim::Vec2 at, float height, platform::Vector3 lean, float life, bool shadows,
                 bool rooted, float rise, float width, float flash);
-  void QueueSpike(const QueuedSpike& spike) { _spikeQueue.push_back(spike); }
-  void ReleaseQueuedSpikes();
-  void DrawSpikes();
+  void QueueSpike(const QueuedSpike& spike) { _graveSpikes.Queue(spike); }
   void Glints(platform::Vector3 at, int count, float radius, float speed) override;
   void Mist(platform::Vector3 at, int count, float radius, float speed) override;
   void RingOfSpikes(sim::Vec2 at, float radius, int count, float height, float life);
@@ -499,8 +472,8 @@ class LichView final : public BossView, public LichPuffs {
   const BossTelegraphs* Telegraphs() const noexcept { return _tele.get(); }
   const BossTelegraphs* Guide() const noexcept { return _guide.get(); }
   const LichFrostView* Frost() const noexcept { return _frost.get(); }
-  const std::vector<Spike>& Spikes() const noexcept { return _spikes; }
-  const std::vector<QueuedSpike>& SpikeQueue() const noexcept { return _spikeQueue; }
+  const std::vector<Spike>& Spikes() const noexcept { return _graveSpikes.Live(); }
+  const std::vector<QueuedSpike>& SpikeQueue() const noexcept { return _graveSpikes.Waiting(); }
   std::span<const platform::Vector3> CrystalAt() const noexcept { return _orbit.CrystalAt(); }
   platform::Transform* Shapes() const;
   platform::Transform* Bone(int i) const noexcept;
@@ -549,8 +522,7 @@ class LichView final : public BossView, public LichPuffs {
   std::array<platform::Quaternion, 9> _rest{};
   platform::Quaternion _robeRest{1.0f, 0.0f, 0.0f, 0.0f};
   platform::Quaternion _capeRest{1.0f, 0.0f, 0.0f, 0.0f};
-  platform::MaterialPtr _iceMaterial;
-  platform::MeshPtr _spikeMesh;
+  LichGraveSpikes _graveSpikes;
 
   LichTornado _tornado;
 
@@ -618,9 +590,6 @@ class LichView final : public BossView, public LichPuffs {
   float _wakeCarry = 0.0f;
   int _wakeEmitted = 0;
   std::vector<Shape> _live;
-  std::vector<Spike> _spikes;
-  std::vector<Spike> _spareSpikes;
-  std::vector<QueuedSpike> _spikeQueue;
 
   sim::StateId _stateSeen{};
   int _stateStartSeen = std::numeric_limits<int>::min();

@@ -115,11 +115,14 @@ void LichView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibrary
   }
   if (platform::Transform* robe = _parts.Robe.Get()) _robeRest = robe->LocalRotation();
   if (platform::Transform* cape = _parts.Cape.Get()) _capeRest = cape->LocalRotation();
+  platform::MaterialPtr ice = _graveSpikes.Ice();
   if (!_parts.Ice.empty())
-    if (platform::Renderer* ice = _parts.Ice.front().Get()) _iceMaterial = ice->SharedMaterial();
+    if (platform::Renderer* iceRenderer = _parts.Ice.front().Get())
+      ice = iceRenderer->SharedMaterial();
+  platform::MeshPtr spikeMesh = _graveSpikes.Mesh();
   if (!_parts.Crystals.empty()) {
     if (platform::MeshRenderer* first = _parts.Crystals.front().Get())
-      _spikeMesh = first->SharedMesh();
+      spikeMesh = first->SharedMesh();
     _orbit.Bind(_parts.Crystals.size());
     for (const auto& crystal : _parts.Crystals)
       if (platform::MeshRenderer* c = crystal.Get()) c->Transform().SetParent(nullptr, true);
@@ -132,6 +135,7 @@ void LichView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibrary
       if (const auto* view = root->GetComponent<TelegraphView>())
         prototype = view->FootprintRenderer();
   platform::Transform& shapes = _shapes->Transform();
+  _graveSpikes.Bind(&shapes, std::move(spikeMesh), std::move(ice));
   if (_tele == nullptr) _tele = std::make_unique<BossTelegraphs>(prototype, shapes, ShapeName);
   if (_winter == nullptr)
     _winter = std::make_unique<BossTelegraphs>(prototype, shapes, "LichWinter");
@@ -147,10 +151,8 @@ void LichView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibrary
   _lineSeen.reserve(32);
   _fronts.reserve(8);
   _frontSeen.reserve(8);
-  _spikes.reserve(MaxLiveSpikes);
   _fragments.reserve(MaxFragments);
   _spareFragments.reserve(MaxFragments);
-  _spareSpikes.reserve(MaxLiveSpikes);
   if (const sim::SimWorld* world = EventWorld(); world != nullptr && world->Boss != nullptr)
     Transform().SetRotation(ViewMotion::Facing(world->Boss->Facing, Transform().Rotation()));
 }
@@ -310,11 +312,7 @@ void LichView::Die() {
 
 void LichView::ClearAttackResidue() {
   if (_frost != nullptr) _frost->Clear();
-  for (Spike& spike : _spikes)
-    if (platform::Transform* t = spike.T.Get()) t->GameObject().SetActive(false);
-  for (Spike& spike : _spikes)
-    if (spike.T.Get() != nullptr) _spareSpikes.push_back(std::move(spike));
-  _spikes.clear();
+  _graveSpikes.Clear();
   for (WallSlot& slot : _wallSlots) Hide(slot);
   for (Fragment& f : _fragments)
     if (platform::Transform* t = f.T.Get()) {
@@ -362,8 +360,7 @@ void LichView::OnDestroy() {
   _pieces.clear();
   if (platform::GameObject* shapes = _shapes.Get()) platform::Destroy(*shapes);
   _shapes = nullptr;
-  _spikes.clear();
-  _spareSpikes.clear();
+  _graveSpikes.Destroy();
   DestroyWinterShadows();
   DestroyWalls();
 }
@@ -456,7 +453,7 @@ void LichView::Draw() {
   const float dt = platform::Time::DeltaTime();
   SinkWalls();
   DrawFragments(dt);
-  DrawSpikes();
+  _graveSpikes.Draw();
   if (_dead) return DrawDeath(dt, Now() - _born);
   const sim::SimWorld& world = *EventWorld();
   if (_frost != nullptr) _frost->Draw(world, _loop->VisualTick(), Now());

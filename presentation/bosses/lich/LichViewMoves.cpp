@@ -135,7 +135,7 @@ float LichView::LaneReach(const sim::BossState& s, int activeStart, Vec2 centre,
 void LichView::SpiralLines(const sim::SimWorld& world, const sim::BossState& s) {
   _lineSeen.clear();
   const SimScalar half = T::LichSpiralWidth / 2;
-  int budget = SpikesPerFrame;
+  int budget = LichGraveSpikes::PerFrame;
   const platform::Color colour(EnemyLook::TelegraphColour);
   for (const auto& held : world.Hostiles) {
     if (held == nullptr) continue;

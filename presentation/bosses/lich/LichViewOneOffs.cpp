@@ -112,8 +112,8 @@ void LichView::Erupt() {
       const Vector3 lean = Vector3(sx * k, 0.0f, sy * k) * 0.6f + platform::Axes::Up;
       const float height = Dice().Range(1.4f, 2.1f);
       const float life = Dice().Range(0.55f, 0.7f);
-      AddSpike(point, height, lean, life, false, true, StrikeRiseSeconds, StrikeSpikeWidth,
-               StrikeSpikeFlash);
+      AddSpike(point, height, lean, life, false, true, LichGraveSpikes::StrikeRiseSeconds,
+               LichGraveSpikes::StrikeWidth, LichGraveSpikes::StrikeFlash);
       nextSpike += spacing;
       ++spikes;
     }

@@ -4,6 +4,9 @@
 // interface.
 #include <algorithm>
 
+#include <glm/geometric.hpp>
+
+#include "platform/core/MathTypes.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "sim/core/SimScalarFloat.h"
@@ -19,6 +22,11 @@ inline float Clamp01(float v) noexcept { return std::clamp(v, 0.0f, 1.0f); }
 inline float Smooth(float x) noexcept {
   const float c = Clamp01(x);
   return c * c * (3.0f - 2.0f * c);
+}
+// v scaled to unit length; none when it is shorter than floor.
+inline platform::Vector3 Normalised(platform::Vector3 v, float floor = 1e-5f) noexcept {
+  const float length = glm::length(v);
+  return length <= floor ? platform::Vector3(0.0f) : v / length;
 }
 inline float Now() { return platform::Time::ScaledTime(); }
 // The platform's generator: presentation draws never touch the simulation's.

@@ -11,8 +11,8 @@ LichTornado::Lent LichView::TornadoLent() {
   return LichTornado::Lent{.Loop = _loop,
                            .Guide = _guide.get(),
                            .Holder = Shapes(),
-                           .Spike = _spikeMesh,
-                           .Ice = _iceMaterial,
+                           .Spike = _graveSpikes.Mesh(),
+                           .Ice = _graveSpikes.Ice(),
                            .MistSystem = _parts.Burst.Get(),
                            .Puffs = this};
 }
@@ -27,7 +27,7 @@ void LichView::TornadoSpawned(sim::Vec2 at) { _tornado.Spawned(TornadoLent(), at
 void LichView::TornadoEnded(sim::Vec2 at) { _tornado.Ended(TornadoLent(), at); }
 
 void LichView::ClearMoves() {
-  _spikeQueue.clear();
+  _graveSpikes.DropQueue();
   _tornado.Clear();
   _lineSpiked.clear();
   _lineReach.clear();

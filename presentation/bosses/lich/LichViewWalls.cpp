@@ -175,22 +175,23 @@ LichView::WallSlot& LichView::WallSlotAt(int i) {
   while (static_cast<int>(_wallSlots.size()) <= i) _wallSlots.emplace_back();
   WallSlot& slot = _wallSlots[static_cast<std::size_t>(i)];
   platform::Transform* holder = Shapes();
-  if (slot.Root.Get() != nullptr || holder == nullptr || _iceMaterial == nullptr) return slot;
+  if (slot.Root.Get() != nullptr || holder == nullptr || _graveSpikes.Ice() == nullptr) return slot;
   const int variant = i % 2;
   const platform::MeshPtr& mesh = WallMesh(variant);
   platform::GameObject& root = platform::GameObject::Create(WallName, holder);
   platform::GameObject& body = platform::GameObject::Create("Slab", &root.Transform());
-  auto& slab = body.AddComponent<platform::MeshRenderer>(mesh, _iceMaterial);
+  auto& slab = body.AddComponent<platform::MeshRenderer>(mesh, _graveSpikes.Ice());
   slab.SetCastShadows(false);
   slot.Root = &root.Transform();
   slot.Body = &body.Transform();
   slot.Slab = &slab;
   slot.Crystals.clear();
-  if (_spikeMesh != nullptr) {
+  if (_graveSpikes.Mesh() != nullptr) {
     const std::span<const Vector3> crests = WallCrests(variant);
     for (std::size_t c = 0; c < crests.size(); ++c) {
       platform::GameObject& crystal = platform::GameObject::Create("Crystal", &body.Transform());
-      auto& renderer = crystal.AddComponent<platform::MeshRenderer>(_spikeMesh, _iceMaterial);
+      auto& renderer =
+          crystal.AddComponent<platform::MeshRenderer>(_graveSpikes.Mesh(), _graveSpikes.Ice());
       renderer.SetCastShadows(false);
       const float tilt = (16.0f + 8.0f * static_cast<float>(c)) * (c % 2 == 1 ? -1.0f : 1.0f);
       const Quaternion turn =
@@ -494,7 +495,7 @@ void LichView::OnWallsBurst() {
 
 void LichView::AddFragment(Vector3 at, Vector3 velocity, float size, float life) {
   platform::Transform* holder = Shapes();
-  if (_spikeMesh == nullptr || _iceMaterial == nullptr || holder == nullptr) return;
+  if (_graveSpikes.Mesh() == nullptr || _graveSpikes.Ice() == nullptr || holder == nullptr) return;
   Fragment f;
   if (static_cast<int>(_fragments.size()) >= MaxFragments) {
     f = std::move(_fragments.front());
@@ -504,7 +505,8 @@ void LichView::AddFragment(Vector3 at, Vector3 velocity, float size, float life)
     _spareFragments.pop_back();
   } else {
     platform::GameObject& object = platform::GameObject::Create(WallShardName, holder);
-    auto& renderer = object.AddComponent<platform::MeshRenderer>(_spikeMesh, _iceMaterial);
+    auto& renderer =
+        object.AddComponent<platform::MeshRenderer>(_graveSpikes.Mesh(), _graveSpikes.Ice());
     renderer.SetCastShadows(false);
     f.T = &object.Transform();
     f.Renderer = &renderer;

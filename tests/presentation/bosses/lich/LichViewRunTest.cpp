@@ -247,7 +247,7 @@ TEST_F(LichViewRun, Seed1FightWarnsEveryWindUpThroughTheLoop) {
   EXPECT_GT(windFrames, 0);
   EXPECT_EQ(undrawn, 0);
   EXPECT_GT(followed, 0);
-  EXPECT_LE(mostSpikes, LichView::MaxLiveSpikes);
+  EXPECT_LE(mostSpikes, presentation::LichGraveSpikes::MaxLive);
   EXPECT_TRUE(windUps.contains(AiAttack::IceSpearVolley));
   for (const char* name :
        {"TornadoSpawned", "TornadoEnded", "TraceStarted", "WebStruck", "WallsRaised", "WallsBurst",
