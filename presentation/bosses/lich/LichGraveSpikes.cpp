@@ -73,8 +73,7 @@ void LichGraveSpikes::ReleaseDue() {
     }
     _queue.erase(_queue.begin() + static_cast<std::ptrdiff_t>(i));
     if (q.Rooted)
-      Add(q.At, q.Height, q.Lean, q.Life, false, true, StrikeRiseSeconds, StrikeWidth,
-          StrikeFlash);
+      Add(q.At, q.Height, q.Lean, q.Life, false, true, StrikeRiseSeconds, StrikeWidth, StrikeFlash);
     else
       Add(q.At, q.Height, q.Lean, q.Life, false, false, 0.1f, 0.55f, 0.0f);
     ++started;

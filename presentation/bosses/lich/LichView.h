@@ -46,6 +46,7 @@
 #include "presentation/bosses/lich/LichGraveSpikes.h"
 #include "presentation/bosses/lich/LichLook.h"
 #include "presentation/bosses/lich/LichPillarShadows.h"
+#include "presentation/bosses/lich/LichRimeWalls.h"
 #include "presentation/bosses/lich/LichStandDome.h"
 #include "presentation/bosses/lich/LichTornado.h"
 #include "presentation/bosses/lich/LichWebStrands.h"
@@ -295,73 +296,10 @@ class LichView final : public BossView, public LichPuffs {
   const std::vector<std::pair<int, float>>& LineReach() const noexcept { return _lineReach; }
 
   // ----- Rime walls -----
-  static constexpr float WallRiseSeconds = 0.1f;
-  static constexpr float WallSinkSeconds = 0.4f;
-  static constexpr float WallPeak = 2.45f;
-  static constexpr float WallShoulder = 1.8f;
-  static constexpr int WallShards = 10;
-  static constexpr int MaxFragments = 120;
-  static constexpr float WallFlashSeconds = 0.5f;
-  static constexpr const char* WallName = "RimeWall";
-  static constexpr const char* WallShardName = "WallShard";
-  // One wall's objects, made once per index and reused.
-  struct WallSlot {
-    platform::Ref<platform::Transform> Root;
-    platform::Ref<platform::Transform> Body;
-    platform::Ref<platform::MeshRenderer> Slab;
-    std::vector<platform::Ref<platform::MeshRenderer>> Crystals;
-    sim::Vec2 Centre{};
-    sim::Vec2 Axis{};
-    bool Standing = false;
-    bool Sinking = false;
-    float SinkAt = 0.0f;
-    float Seed = 0.0f;
-  };
-  // One flying shard of a burst wall, reused.
-  struct Fragment {
-    platform::Ref<platform::Transform> T;
-    platform::Ref<platform::MeshRenderer> Renderer;
-    platform::Vector3 Velocity{0.0f};
-    platform::Vector3 Spin{0.0f};
-    float Born = 0.0f;
-    float Life = 0.0f;
-    float Size = 1.0f;
-    bool Landed = false;
-  };
-  using BandBuffer = std::array<platform::Vector4, BossTelegraphs::PolyMax>;
-  // True on the frame the walls went without a burst.
-  bool TrackWalls(const sim::BossState& s, const sim::AiState& shown, float tick, float time,
-                  float dt);
-  void WallBands(const sim::BossState& s, std::vector<Shape>& into);
-  Shape VBand(std::span<const sim::RimeWall> walls, int first, std::deque<BandBuffer>& pool,
-              int slot);
-  void OnWallsRaised();
-  void OnWallsBurst();
-  void SinkWalls();
-  void DrawFragments(float dt);
-  void Hide(WallSlot& slot);
-  void DestroyWalls();
-  // Slot i, made on first use (Slot alone is the object's own).
-  WallSlot& WallSlotAt(int i);
-  void Stand(WallSlot& slot, const sim::RimeWall& wall, int i);
-  void DrawStanding(WallSlot& slot, int i, float time, float dt);
-  void SetFlash(WallSlot& slot, float flash);
-  void AddFragment(platform::Vector3 at, platform::Vector3 velocity, float size, float life);
-  const platform::MeshPtr& WallMesh(int variant);
-  bool SameWalls(std::span<const sim::RimeWall> walls) const;
-  // Standing walls start sinking; the seen walls are forgotten.
-  void DispelWalls();
-  void WallFlash();
-  std::span<const platform::Vector3> WallCrests(int variant) const {
-    return _wallCrests[static_cast<std::size_t>(variant & 1)];
-  }
-  const std::vector<WallSlot>& WallSlots() const noexcept { return _wallSlots; }
-  const std::vector<Fragment>& Fragments() const noexcept { return _fragments; }
-  const std::vector<sim::RimeWall>& WallsSeen() const noexcept { return _wallsSeen; }
-  const std::vector<sim::RimeWall>& WallsFlash() const noexcept { return _wallsFlash; }
-  float WallsBurstAt() const noexcept { return _wallsBurstAt; }
-  float WallRise() const noexcept { return _wallRise; }
-  float WallCharge() const noexcept { return _wallCharge; }
+  // What the walls draw with, lent by the view each call.
+  LichRimeWalls::Lent WallsLent();
+  LichRimeWalls& Walls() noexcept { return _walls; }
+  const LichRimeWalls& Walls() const noexcept { return _walls; }
 
   // ----- One-off effects -----
   static constexpr float EnterLate = 0.25f;
@@ -543,21 +481,7 @@ class LichView final : public BossView, public LichPuffs {
   std::vector<int> _frontSeen;
   LichWebStrands _web;
 
-  std::vector<WallSlot> _wallSlots;
-  std::vector<sim::RimeWall> _wallsSeen;
-  std::vector<sim::RimeWall> _wallsFlash;
-  float _wallsBurstAt = -std::numeric_limits<float>::infinity();
-  float _wallRise = 1.0f;
-  float _wallCharge = 0.0f;
-  std::array<platform::MeshPtr, 2> _wallMeshes;
-  std::array<std::vector<platform::Vector3>, 2> _wallCrests;
-  std::array<sim::Vec2, 3> _vPoints{};
-  std::array<float, 3> _vAt{};
-  // Deques: shapes built this frame point into their buffers.
-  std::deque<BandBuffer> _vBands;
-  std::deque<BandBuffer> _vFlashes;
-  std::vector<Fragment> _fragments;
-  std::vector<Fragment> _spareFragments;
+  LichRimeWalls _walls;
 
   bool _dead = false;
   float _deadAt = 0.0f;

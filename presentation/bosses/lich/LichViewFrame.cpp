@@ -151,8 +151,7 @@ void LichView::Bind(const game::GameLoop* loop, int enemyId, const EffectLibrary
   _lineSeen.reserve(32);
   _fronts.reserve(8);
   _frontSeen.reserve(8);
-  _fragments.reserve(MaxFragments);
-  _spareFragments.reserve(MaxFragments);
+  _walls.Reserve();
   if (const sim::SimWorld* world = EventWorld(); world != nullptr && world->Boss != nullptr)
     Transform().SetRotation(ViewMotion::Facing(world->Boss->Facing, Transform().Rotation()));
 }
@@ -166,6 +165,18 @@ const sim::SimWorld* LichView::EventWorld() const {
 platform::Transform* LichView::Shapes() const {
   platform::GameObject* shapes = _shapes.Get();
   return shapes != nullptr ? &shapes->Transform() : nullptr;
+}
+
+LichRimeWalls::Lent LichView::WallsLent() {
+  return LichRimeWalls::Lent{.Loop = _loop,
+                             .Effects = _fx,
+                             .Holder = Shapes(),
+                             .Spikes = &_graveSpikes,
+                             .Tele = _tele.get(),
+                             .Guide = _guide.get(),
+                             .Puffs = this,
+                             .Vfx = &_attackVfx,
+                             .Misting = _parts.Burst.Get() != nullptr};
 }
 
 platform::Transform* LichView::Bone(int i) const noexcept {
@@ -263,11 +274,11 @@ void LichView::OnMoment(sim::LichMoment moment, Vec2 at) {
       return Shake(AiAttack::PillarWeb, at);
     case M::WallsRaised:
       handGlints();
-      OnWallsRaised();
+      _walls.Raised(WallsLent());
       if (_onShake) _onShake(at, static_cast<ShakeTier>(LichLook::WallRaiseShake));
       return;
     case M::WallsBurst:
-      OnWallsBurst();
+      _walls.Burst(WallsLent());
       Pulse();
       return Shake(AiAttack::RimeWall, at);
     case M::Shattered:
@@ -313,13 +324,7 @@ void LichView::Die() {
 void LichView::ClearAttackResidue() {
   if (_frost != nullptr) _frost->Clear();
   _graveSpikes.Clear();
-  for (WallSlot& slot : _wallSlots) Hide(slot);
-  for (Fragment& f : _fragments)
-    if (platform::Transform* t = f.T.Get()) {
-      t->GameObject().SetActive(false);
-      _spareFragments.push_back(std::move(f));
-    }
-  _fragments.clear();
+  _walls.Clear();
   StopAll(GameObject());
 }
 
@@ -362,7 +367,7 @@ void LichView::OnDestroy() {
   _shapes = nullptr;
   _graveSpikes.Destroy();
   DestroyWinterShadows();
-  DestroyWalls();
+  _walls.Destroy();
 }
 
 // ----- The frame -----
@@ -451,8 +456,8 @@ void LichView::PlaceBody(const sim::AiState& clock, float tick, float time, floa
 void LichView::Draw() {
   if (_loop == nullptr || _discarded) return;
   const float dt = platform::Time::DeltaTime();
-  SinkWalls();
-  DrawFragments(dt);
+  _walls.Sink(WallsLent());
+  _walls.DrawFragments(dt);
   _graveSpikes.Draw();
   if (_dead) return DrawDeath(dt, Now() - _born);
   const sim::SimWorld& world = *EventWorld();
@@ -512,7 +517,7 @@ void LichView::Draw() {
   Particles(_shown, _pose.Frost, inRift);
   Wake(state, centre, _shown, inRift);
   DrawShadow(centre, body, _shown);
-  if (TrackWalls(state, clock, tick, Now(), dt)) _cancelSeen = true;
+  if (_walls.Track(WallsLent(), state, clock, tick, Now(), dt)) _cancelSeen = true;
 
   const bool wallFuse =
       !inRift && stateId.Attack == AiAttack::RimeWall && stateId.Stage == AiStage::Fuse;
@@ -520,7 +525,7 @@ void LichView::Draw() {
   const float secondsLeft =
       windUp || wallFuse ? (static_cast<float>(clock.StateEndTick) - tick) * tickSeconds : 1.0f;
   if (windUp && !inRift) Describe(state, stateId, body, centre, tier, _live);
-  if (wallFuse) WallBands(state, _live);
+  if (wallFuse) _walls.Bands(state, _live);
   if (_tele != nullptr)
     _tele->Telegraph(_live, platform::Color(EnemyLook::TelegraphColour),
                      windUp || wallFuse ? phase : 1.0f, secondsLeft, _cancelSeen && !windUp,

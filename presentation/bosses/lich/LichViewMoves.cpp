@@ -76,7 +76,7 @@ void LichView::Moves(const sim::SimWorld& world, const sim::BossState& s, sim::S
   Waves(world, s, state, alpha, dt);
   if (state.Attack == AiAttack::PillarWeb && winding) CacheWeb(s);
   WebFlash();
-  WallFlash();
+  _walls.Flash(WallsLent());
 }
 
 // ----- The spiral -----

@@ -34,9 +34,8 @@ void LichView::ClearMoves() {
   _laneReachStart = std::numeric_limits<int>::min();
   _fronts.clear();
   _web.Clear();
-  DispelWalls();
-  _wallsBurstAt = -std::numeric_limits<float>::infinity();
-  _wallsFlash.clear();
+  _walls.Dispel(WallsLent());
+  _walls.ForgetFlash();
   ClearStand();
 }
 

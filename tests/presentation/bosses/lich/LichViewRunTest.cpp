@@ -103,12 +103,12 @@ bool MomentDrawn(const LichView& view, const sim::SimWorld& w, const sim::SimEve
       return view.WebStruckAt() == now && view.WebLines() > 0 && view.PulseAt() == now;
     case LichMoment::WallsRaised: {
       int standing = 0;
-      for (const LichView::WallSlot& slot : view.WallSlots())
+      for (const presentation::LichRimeWalls::Slot& slot : view.Walls().Slots())
         if (slot.Standing && Shown(slot.Root.Get())) ++standing;
       return !lich.Walls.empty() && standing == static_cast<int>(lich.Walls.size());
     }
     case LichMoment::WallsBurst:
-      return view.WallsBurstAt() == now && !view.Fragments().empty();
+      return view.Walls().BurstAt() == now && !view.Walls().Fragments().empty();
     case LichMoment::Shattered:
       return view.Frost() != nullptr && view.Frost()->BlastAt() == now && view.PulseAt() == now;
     case LichMoment::StandStarted:
